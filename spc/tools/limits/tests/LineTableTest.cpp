@@ -2,7 +2,9 @@
 // enabled rows with rising IDs and bound values, refused rows named, old rows dropped; read back
 // with the sqlite3 shell.
 #include "spc/tools/limits/LineTable.h"
+#include "outside/sqliteserver/SqliteServer.h"
 #include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/SqlStatement.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -105,6 +107,34 @@ TEST(LineTable, AnEmptyTableStartsAtOne) {
     EXPECT_EQ(writer.WriteRows(rows), 2);
     EXPECT_TRUE(errors.empty()) << errors[0];
     EXPECT_EQ(Shell(file, "select ID, NAME, XUCL from L order by ID"), "1.0|a|1.0\n2.0|b|2.0\n");
+}
+
+} // namespace
+
+namespace {
+
+// Over the remote SQLite server the values travel as literals; a quote in a name stays.
+TEST(LineTableRemote, WritesWithLiterals) {
+    TTempFolder folder;
+    const std::string file = folder.File("remote.db");
+    Shell(file, CreateLineTableStatement("KP_StaticLine", LineDialectTypes(ldKvDB), false));
+    TSqliteServer server(file);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    std::unique_ptr<TAbstractSQL> db = OpenSqlConnection("*127.0.0.1", "", "", server.Port());
+    ASSERT_TRUE(db && db->Connected());
+    TDataListRecord rows;
+    rows.SetCount(3);
+    rows.Items(1) = Row('1', "it's", "12.5");
+    rows.Items(2) = Row('1', "b", "NAN");
+    std::vector<std::string> errors;
+    TLineTableWriter writer(
+        *db, "KP_StaticLine", [&](const std::string &t) { errors.push_back(t); }, [](const std::string &) {},
+        [] { return EncodeDate(2026, 5, 6) + 0.5; });
+    EXPECT_EQ(writer.WriteRows(rows), 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("XUCL is not a number", 0), 0u);
+    db->DisConnect();
+    EXPECT_EQ(Shell(file, "select ID, PTIME, NAME, XUCL, P10 from KP_StaticLine"), "1.0|46148.5|it's|12.5|p10\n");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The registration program's settings file and its writes on SQLite through ODBC, read back with
 // the sqlite3 shell: one entered row, and a batch that a failing row undoes whole.
 #include "spc/tools/registration/IntakeData.h"
+#include "outside/sqliteserver/SqliteServer.h"
 #include "shared/services/db/LocalODBC.h"
 #include "testing/TempFolder.h"
 
@@ -154,6 +155,32 @@ TEST_F(IntakeTable, ABatchWithAFailingRowWritesNothing) {
         EXPECT_NE(std::string(e.what()).find("UNIQUE"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Shell(file, "select count(*) from KP_DATA_LOG"), "3\n");
+}
+
+} // namespace
+
+namespace {
+
+// The same entry over the remote SQLite server, which takes statement text only: the values
+// travel as literals, the date as "#...#", which the server keeps as a day number.
+TEST(IntakeRemote, RegistersWithLiterals) {
+    TTempFolder folder;
+    const std::string file = folder.File("remote.db");
+    Shell(file, IntakeCreateStatement("KP_DATA_LOG", IntakeDataLayout(3), false));
+    TSqliteServer server(file);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    std::unique_ptr<TAbstractSQL> db = OpenSqlConnection("*127.0.0.1", "", "", server.Port());
+    ASSERT_TRUE(db && db->Connected());
+    TIntakeSettings settings = DefaultIntakeSettings();
+    TIntakeEntry e;
+    e.PTime = EncodeDate(2026, 5, 6) + 0.5;
+    e.Lot = "it's";
+    e.Data[0] = "2.5";
+    RegisterIntakeEntry(*db, settings, e, EncodeDate(2026, 5, 7), [](const std::string &) {});
+    RegisterIntakeEntry(*db, settings, e, EncodeDate(2026, 5, 7), [](const std::string &) {});
+    db->DisConnect();
+    EXPECT_EQ(Shell(file, "select ID, PTIME, LOT, DATA1 from KP_DATA_LOG order by ID"),
+              "1.0|46148.5|it's|2.5\n2.0|46148.5|it's|2.5\n");
 }
 
 } // namespace
