@@ -29,8 +29,8 @@
 namespace {
 
 // The walker programs, each over the forms of one family of the suite.
-const char *const Walkers[] = {"SpcControlChartForms", "SpcChartForms", "TrendForms",
-                               "PrintForms",           "EventListForms", "EventManagerForms", "SuiteForms",
+const char *const Walkers[] = {"SpcControlChartForms", "SpcChartForms",     "SpcToolForms", "TrendForms",
+                               "PrintForms",           "EventListForms",    "EventManagerForms", "SuiteForms",
                                "MailForms",            "CollectForms"};
 
 std::string Walker(const char *name) {

@@ -1,0 +1,29 @@
+#include "spc/tools/common/SpcToolProgram.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <spawn.h>
+#include <stdexcept>
+
+extern char **environ;
+
+void RunToolProgram(const std::vector<std::string> &argv) {
+    std::string line;
+    for (const std::string &a : argv)
+        line += (line.empty() ? "" : " ") + a;
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    const int code = argv.empty() ? EINVAL : posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (code != 0)
+        throw std::runtime_error("Exec Error " + std::to_string(code) + "\r\n" + line);
+}
+
+std::string ChartSettingsPath(const std::string &xmlFile, const std::string &document) {
+    const std::filesystem::path file(xmlFile);
+    if (xmlFile.empty() || file.is_absolute() || document.empty())
+        return xmlFile;
+    return (std::filesystem::path(document).parent_path() / file).string();
+}

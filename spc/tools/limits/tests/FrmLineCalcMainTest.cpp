@@ -1,0 +1,271 @@
+// The control-limit tool's windows driven headless: the settings dialog (a width that is no
+// number keeps it open with its message; hidden columns leave the grid, not the rows; the table
+// it creates), the SQL dialog, the document commands and the grid's display, the worksheet
+// exchange read by openpyxl, and every window rendered for a look.
+#include "spc/tools/limits/FrmLineCalcMain.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/DialogDriver.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/TextFit.h"
+#include "shared/services/widgets/MOStringGrid.h"
+#include "spc/tools/limits/FrmSQLSetDLG.h"
+#include "spc/tools/limits/FrmSetting.h"
+#include "testing/OdbcFolder.h"
+#include "testing/TempFolder.h"
+
+#include <QApplication>
+#include <QListWidgetItem>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+const std::string Samples = KV_LIMITS_SAMPLES;
+
+class LineCalcWindows : public testing::Test {
+protected:
+    void SetUp() override {
+        TDialogDriver::Clear();
+        ClearRecordedMessages();
+        RunProgram({"/usr/bin/sqlite3", folder.File("lines.db"), ".read " + Samples + "/KP_DATA_LOG.sql"});
+        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KorSPC_Lines", folder.File("lines.db")));
+    }
+    void TearDown() override { EXPECT_TRUE(TDialogDriver::Failures().empty()); }
+    // Renders the widget where a run of the tests leaves its pictures, when asked to.
+    void Look(QWidget &w, const std::string &name) {
+        EXPECT_TRUE(TextOverflows(&w).empty()) << name << ": " << TextOverflows(&w)[0];
+        if (const char *dir = std::getenv("KV_LIMITS_PICTURES"))
+            RenderWidgetToPng(&w, std::string(dir) + "/" + name + ".png");
+    }
+    std::vector<std::string> Messages() {
+        std::vector<std::string> texts;
+        for (const TRecordedMessage &m : RecordedMessages())
+            texts.push_back(m.Text);
+        return texts;
+    }
+    TTempFolder folder;
+};
+
+TEST_F(LineCalcWindows, SettingsRefuseAWidthThatIsNoNumber) {
+    TDataObject data;
+    data.Rows.SetCount(3);
+    data.Rows.Items(1).CMT = "kept";
+    TFrmSetting dialog;
+    TDialogDriver::Expect<TFrmSetting>([this](TFrmSetting &d) {
+        EXPECT_EQ(d.mgDispName->Cells(0, 1), "01:有効");
+        d.mgDispName->SetCells(3, 2, "wide");
+        TDialogDriver::Click(d, "BtnOK");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(Messages(), std::vector<std::string>{"列幅には数値を入力してください"});
+        d.mgDispName->SetCells(3, 2, "120");
+        d.mgDispName->SetCells(1, 4, "0"); // CMT hidden
+        TDialogDriver::SetText(d, "EdXMLFile", "/x/chart.xml");
+        TDialogDriver::SetText(d, "EdPWD", "pw");
+        d.SpEdlblDecimalPlace->SetValue(2);
+        d.RdGrCalcType->SetItemIndex(1);
+        for (int page = 0; page < 3; ++page) {
+            d.PageControl1->SetActivePageIndex(page);
+            Look(d, "FrmSetting-" + std::to_string(page));
+        }
+        TDialogDriver::Click(d, "BtnOK");
+    });
+    ASSERT_TRUE(dialog.EditSettings(data));
+    EXPECT_EQ(data.Cols[1].Width, 120);
+    EXPECT_EQ(data.Cols[3].Visible, '0');
+    EXPECT_EQ(data.XmlFile, "/x/chart.xml");
+    EXPECT_EQ(data.DB.PWD, "pw");
+    EXPECT_EQ(data.DecPlace, 2);
+    EXPECT_EQ(data.CalcType, 1);
+
+    TFrmLineCalcMain form(folder.Path());
+    form.Data.Cols = data.Cols;
+    form.Data.Rows = data.Rows;
+    form.RowsToGrid();
+    EXPECT_EQ(form.MOStringGrid1->ColCount(), 21);
+    EXPECT_EQ(form.MOStringGrid1->Cells(4, 0), "XUCL");
+    form.GridToRows();
+    EXPECT_EQ(form.Data.Rows.Items(1).CMT, "kept");
+}
+
+TEST_F(LineCalcWindows, SettingsCreateTheTable) {
+    TFrmSetting dialog;
+    TDialogDriver::Expect<TFrmSetting>([this](TFrmSetting &d) {
+        d.CbxDSN->SetText("KorSPC_Lines");
+        d.CbxTable->SetText("KP_Lines2");
+        d.RadioGroup1->SetItemIndex(3);
+        d.FillTableTypes(3);
+        EXPECT_EQ(d.mgCreateTable->Cells(1, 1), "");
+        d.FillTableTypes(2);
+        EXPECT_EQ(d.mgCreateTable->Cells(1, 2), "DATETIME");
+        PushMessageBoxAnswer(IDOK);
+        d.BtnCreateTableClick();
+        TDialogDriver::Click(d, "BtnCancel");
+    });
+    TDataObject data;
+    EXPECT_FALSE(dialog.EditSettings(data));
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1], "KP_Lines2テーブルを作成しました");
+    std::string schema;
+    RunProgram({"/usr/bin/sqlite3", folder.File("lines.db"), ".schema KP_Lines2"}, &schema);
+    EXPECT_NE(schema.find("KP_Lines2( ID FLOAT,PTIME DATETIME,NAME varchar(14),CMT varchar(14),XUCL FLOAT"),
+              std::string::npos)
+        << schema;
+    EXPECT_NE(schema.find("KP_Lines2_IDX on KP_Lines2( ID )"), std::string::npos) << schema;
+}
+
+TEST_F(LineCalcWindows, SqlDialogBuildsTheQuery) {
+    {
+        TFrmSQLSetDLG dialog;
+        dialog.PrepareDialog("", "", "");
+        dialog.SQL = "select 1";
+        TDialogDriver::Expect<TFrmSQLSetDLG>([](TFrmSQLSetDLG &d) {
+            EXPECT_FALSE(d.GroupTable->isVisible());
+            EXPECT_EQ(d.MemoSQL->Text(), "select 1");
+            TDialogDriver::Click(d, "BtnOK");
+        });
+        ASSERT_EQ(dialog.ShowModal(), mrOk);
+        EXPECT_EQ(dialog.SQL, "select 1");
+    }
+    TFrmSQLSetDLG dialog;
+    dialog.PrepareDialog("KorSPC_Lines", "", "");
+    TDialogDriver::Expect<TFrmSQLSetDLG>([this](TFrmSQLSetDLG &d) {
+        EXPECT_TRUE(d.GroupTable->isVisible());
+        const std::vector<std::string> tables = d.CbxTable->Items();
+        d.CbxTable->SetItemIndex(
+            static_cast<int>(std::find(tables.begin(), tables.end(), "KP_DATA_LOG") - tables.begin()));
+        ASSERT_EQ(d.CbxKEY->Items().size(), 7u);
+        d.CbxKEY->SetItemIndex(1);
+        d.CbxPTIME->SetItemIndex(0);
+        d.CListDATA->item(2)->setCheckState(Qt::Checked);
+        d.CListDATA->item(3)->setCheckState(Qt::Checked);
+        EXPECT_EQ(d.MemoSQL->Text(), "select LOT, DATA1, DATA2 From KP_DATA_LOG Where PTIME >= :tfrom and "
+                                     "PTIME <= :tto order by PTIME");
+        Look(d, "FrmSQLSetDLG");
+        TDialogDriver::Click(d, "BtnOK");
+    });
+    ASSERT_EQ(dialog.ShowModal(), mrOk);
+    EXPECT_EQ(dialog.SQL.substr(0, 18), "select LOT, DATA1,");
+}
+
+TEST_F(LineCalcWindows, DocumentsOpenSaveAndShowTheirLines) {
+    TFrmLineCalcMain form(folder.Path());
+    form.Clock = [] { return EncodeDate(2026, 7, 20) + 0.5; };
+    form.resize(800, 573);
+    form.show();
+    ASSERT_TRUE(form.LoadSettingsFile(Samples + "/LineItems.kplc"));
+    EXPECT_EQ(form.windowTitle().toStdString(), "KorSPCLineCalc - " + Samples + "/LineItems.kplc");
+    EXPECT_EQ(form.MOStringGrid1->RowCount(), 4);
+    EXPECT_EQ(form.MOStringGrid1->Cells(2, 1), "Boiler A");
+    EXPECT_EQ(form.Period().Start, EncodeDate(2026, 7, 14));
+
+    form.BtnCalcLineClick();
+    EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    EXPECT_EQ(form.StatusPanel->text().toStdString(), "2/2");
+    // Three decimals shown, the number kept; "NAN" as it stands.
+    EXPECT_EQ(form.MOStringGrid1->CellText(7, 1), "12.000");
+    EXPECT_EQ(form.MOStringGrid1->Cells(7, 1), "12");
+    EXPECT_EQ(form.MOStringGrid1->CellText(5, 3), "NAN");
+    EXPECT_EQ(form.MOStringGrid1->Cells(5, 2), "");
+    Look(form, "FrmLineCalcMain");
+
+    form.ShowRowGraph(1);
+    EXPECT_TRUE(form.ChartPanel->isVisible());
+    EXPECT_EQ(form.DisplayedRow, 1);
+    Look(form, "FrmLineCalcMain-graph");
+
+    const std::string saved = folder.File("copy.kplc");
+    form.SaveSettingsFile(saved);
+    TFrmLineCalcMain again(folder.Path());
+    ASSERT_TRUE(again.LoadSettingsFile(saved));
+    for (int c = 1; c <= 20; ++c)
+        for (int r = 1; r <= 3; ++r)
+            EXPECT_EQ(again.MOStringGrid1->Cells(c, r), form.MOStringGrid1->Cells(c, r)) << c << "," << r;
+
+    // A file that is not a .kplc is not read and cannot become the document.
+    folder.Write("other.txt", "x");
+    again.OpenRecent(folder.File("other.txt"));
+    EXPECT_EQ(again.FileName, saved);
+    // A damaged document leaves the open one as it was.
+    folder.Write("bad.kplc", "<root><DATE><FPERIODFROMDATE>x</FPERIODFROMDATE></DATE></root>");
+    ClearRecordedMessages();
+    EXPECT_FALSE(again.LoadSettingsFile(folder.File("bad.kplc")));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find(folder.File("bad.kplc")), std::string::npos);
+    EXPECT_NE(Messages()[0].find("bad date in FPERIODFROMDATE"), std::string::npos);
+    EXPECT_EQ(again.MOStringGrid1->Cells(2, 1), "Boiler A");
+    // A missing one says so and leaves the recent list.
+    ClearRecordedMessages();
+    EXPECT_FALSE(again.LoadSettingsFile(folder.File("gone.kplc")));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"ファイルが見つかりませんでした\r\n" + folder.File("gone.kplc")});
+}
+
+TEST_F(LineCalcWindows, WorksheetExchange) {
+    TFrmLineCalcMain form(folder.Path());
+    ASSERT_TRUE(form.LoadSettingsFile(Samples + "/LineItems.kplc"));
+    const std::string book = folder.File("items.xlsx");
+    form.ExportToSpreadsheet(book);
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import openpyxl,sys\n"
+                          "ws = openpyxl.load_workbook(sys.argv[1])['KorSPCLineCalc']\n"
+                          "for r in ws.iter_rows(min_row=1, max_row=4, max_col=4, values_only=True): print(r)\n"
+                          "ws['A2'] = '0'\n"
+                          "ws.parent.save(sys.argv[1])\n",
+                          book},
+                         &out),
+              0);
+    EXPECT_EQ(out, "('有効', '名前', 'SQL', 'CMT')\n"
+                   "('1', 'Boiler A', 'select LOT, DATA1, DATA2, DATA3, DATA4, DATA5 From KP_DATA_LOG Where PTIME >= "
+                   ":tfrom and PTIME <= :tto order by PTIME', 'all five values')\n"
+                   "('0', 'Boiler B', 'select LOT, DATA1, DATA2, DATA3, DATA4, DATA5 From KP_DATA_LOG Where PTIME >= "
+                   ":tfrom and PTIME <= :tto order by PTIME', 'not enabled')\n"
+                   "('1', 'Boiler C', 'select LOT, DATA1, DATA2, DATA3, DATA4, DATA5 From KP_DATA_LOG Where PTIME >= "
+                   ":tfrom and PTIME <= :tto order by PTIME limit 0', 'no data: NAN')\n");
+    ASSERT_TRUE(form.ImportFromSpreadsheet(book, true));
+    EXPECT_EQ(form.Data.Rows.Count(), 2);
+    EXPECT_EQ(form.Data.Rows.Items(1).NAME, "Boiler C");
+    ASSERT_TRUE(form.ImportFromSpreadsheet(book, false));
+    EXPECT_EQ(form.Data.Rows.Count(), 4);
+    EXPECT_EQ(form.MOStringGrid1->Cells(2, 2), "Boiler B");
+    ClearRecordedMessages();
+    EXPECT_FALSE(form.ImportFromSpreadsheet(folder.File("none.xlsx"), false));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("Not Found " + folder.File("none.xlsx"), 0), 0u);
+}
+
+TEST(LineCalcArgumentsTest, OptionsAndDocuments) {
+    TTempFolder folder;
+    folder.Write("R", "");
+    struct TCase {
+        std::vector<std::string> Args;
+        bool Run, Tray, Close;
+        std::string Document, Workbook;
+    };
+    const TCase cases[] = {
+        {{"/R", "/C", "a.kplc"}, true, false, true, "a.kplc", ""},
+        {{"/X", "book.xlsx", "/R"}, true, false, false, "", "book.xlsx"},
+        {{"/r"}, false, false, false, "", ""},
+        {{"/IC", "/data/CR/x.kplc"}, false, true, true, "/data/CR/x.kplc", ""},
+        {{folder.File("R")}, false, false, false, folder.File("R"), ""},
+    };
+    for (const TCase &c : cases) {
+        TLineCalcArguments a;
+        std::string problem;
+        ASSERT_TRUE(ParseLineCalcArguments(c.Args, a, problem)) << problem;
+        EXPECT_EQ(a.Run, c.Run);
+        EXPECT_EQ(a.Tray, c.Tray);
+        EXPECT_EQ(a.Close, c.Close);
+        EXPECT_EQ(a.Document, c.Document);
+        EXPECT_EQ(a.Workbook, c.Workbook);
+    }
+    TLineCalcArguments a;
+    std::string problem;
+    EXPECT_FALSE(ParseLineCalcArguments({"a.kplc", "/X"}, a, problem));
+    EXPECT_EQ(problem, "\"/X\" needs the workbook after it");
+}
+
+} // namespace

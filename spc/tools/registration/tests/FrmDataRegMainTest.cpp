@@ -1,0 +1,179 @@
+// The registration program's windows driven headless over SQLite through ODBC: the design dialog
+// creating every table (the masters with their five rows), an entry registered from the main form
+// and checked by the chart, the row dialog's update, insert and delete, the program's command line,
+// and every window rendered for a look.
+#include "spc/tools/registration/FrmDataRegMain.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/DialogDriver.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/StdCtrls.h"
+#include "platform/ui/TextFit.h"
+#include "shared/services/widgets/MOStringGrid.h"
+#include "spc/controlchart/activex/KSPCCChartX.h"
+#include "spc/tools/registration/FrmDBDesign.h"
+#include "spc/tools/registration/FrmDBEditDlg.h"
+#include "testing/OdbcFolder.h"
+#include "testing/TempFolder.h"
+
+#include <QDateTimeEdit>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+const std::string Samples = KV_INTAKE_SAMPLES;
+
+std::string Shell(const std::string &db, const std::string &sql) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/sqlite3", "-separator", "|", db, sql}, &out), 0) << sql;
+    return out;
+}
+
+class IntakeWindows : public testing::Test {
+protected:
+    void SetUp() override {
+        TDialogDriver::Clear();
+        ClearRecordedMessages();
+        db = folder.File("intake.db");
+        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KorSPC_Intake", db));
+        for (const char *name : {"Boiler.kpdr", "IntakeChart.xml"}) {
+            std::ifstream in(Samples + "/" + name, std::ios::binary);
+            std::ofstream(folder.File(name), std::ios::binary) << in.rdbuf();
+        }
+    }
+    void TearDown() override { EXPECT_TRUE(TDialogDriver::Failures().empty()); }
+    void Look(QWidget &w, const std::string &name) {
+        EXPECT_TRUE(TextOverflows(&w).empty()) << name << ": " << TextOverflows(&w)[0];
+        if (const char *dir = std::getenv("KV_INTAKE_PICTURES"))
+            RenderWidgetToPng(&w, std::string(dir) + "/" + name + ".png");
+    }
+    std::vector<std::string> Messages() {
+        std::vector<std::string> texts;
+        for (const TRecordedMessage &m : RecordedMessages())
+            texts.push_back(m.Text);
+        return texts;
+    }
+    // Every table of the sample made through the design dialog.
+    void CreateTables(TFrmDataRegMain &form) {
+        TDialogDriver::Expect<TFrmDBDesign>([this](TFrmDBDesign &d) {
+            EXPECT_EQ(d.mgCreateTable->Cells(1, 2), "DATETIME");
+            d.CreateAllTables();
+            d.PageControl1->SetActivePageIndex(2);
+            EXPECT_EQ(d.ListBox1->Items().size(), 6u);
+            for (int page = 0; page < 3; ++page) {
+                d.PageControl1->SetActivePageIndex(page);
+                Look(d, "FrmDBDesign-" + std::to_string(page));
+            }
+            TDialogDriver::Click(d, "btnOK");
+        });
+        form.Setting1Execute();
+        for (const std::string &m : Messages())
+            EXPECT_NE(m.find("テーブルを作成しました"), std::string::npos) << m;
+    }
+    TTempFolder folder;
+    std::string db;
+};
+
+TEST_F(IntakeWindows, RegistersAnEntryFromTheForm) {
+    TFrmDataRegMain form(folder.Path());
+    form.Clock = [] { return EncodeDate(2026, 7, 14) + 0.25; };
+    form.show();
+    ASSERT_TRUE(form.LoadSettings(folder.File("Boiler.kpdr")));
+    EXPECT_EQ(form.windowTitle().toStdString(), "ZIRiduZadedir - " + folder.File("Boiler.kpdr"));
+    EXPECT_FALSE(form.DataEdits[5]->isVisibleTo(&form)); // DATA6 not entered
+    CreateTables(form);
+    EXPECT_EQ(Shell(db, "select ID, DATA from KP_CHARGE order by ID"),
+              "1|KP_CHARGE1\n2|KP_CHARGE2\n3|KP_CHARGE3\n4|KP_CHARGE4\n5|KP_CHARGE5\n");
+    ClearRecordedMessages();
+
+    form.DateTimePicker1->setDateTime(QDateTime(QDate(2026, 7, 14), QTime(9, 30, 0)));
+    form.CbxLOT->SetText("L'7");
+    form.MasterBoxes[1]->SetText("press");
+    const char *values[] = {"10", "11", "12", "13", "14"};
+    for (int i = 0; i < 5; ++i)
+        form.DataEdits[size_t(i)]->SetText(values[i]);
+    form.CmtEdits[0]->SetText("first");
+    PushMessageBoxAnswer(IDOK);
+    form.Button2Click();
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"データ登録しますか？", "データ登録しました"}));
+    EXPECT_EQ(Shell(db, "select ID, PTIME, LOT, ITEM, PROCESS, DATA1, DATA5, CMT1 from KP_DATA_LOG"),
+              "1.0|2026-07-14 09:30:00.000|L'7|KP_ITEM1|press|10.0|14.0|first\n");
+    EXPECT_EQ(form.DataEdits[0]->Text(), "");
+    EXPECT_EQ(form.Edit1->Text(), "0");
+    int32_t count = 0;
+    form.Chart().GetChartDataCount(count);
+    EXPECT_EQ(count, 1);
+    Look(form, "FrmDataRegMain");
+
+    // A value that is no number writes nothing and keeps the inputs for correction.
+    form.DataEdits[0]->SetText("ten");
+    ClearRecordedMessages();
+    PushMessageBoxAnswer(IDOK);
+    form.Button2Click();
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[1].rfind("DATA1 is not a number: \"ten\"", 0), 0u) << Messages()[1];
+    EXPECT_EQ(form.DataEdits[0]->Text(), "ten");
+    EXPECT_EQ(Shell(db, "select count(*) from KP_DATA_LOG"), "1\n");
+
+    // The settings saved and read back; a damaged file keeps the form as it was.
+    form.SaveSettings(folder.File("copy.kpdr"));
+    EXPECT_EQ(ReadIntakeSettings(folder.File("copy.kpdr")).Selected[1], "press");
+    folder.Write("bad.kpdr", "[DB]\nDBTTYPE=9\n");
+    ClearRecordedMessages();
+    EXPECT_FALSE(form.LoadSettings(folder.File("bad.kpdr")));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find(folder.File("bad.kpdr")), std::string::npos);
+    EXPECT_NE(Messages()[0].find("DBTTYPE out of 0 to 3"), std::string::npos);
+    EXPECT_EQ(form.FileName, folder.File("copy.kpdr"));
+}
+
+TEST_F(IntakeWindows, RowDialogUpdatesInsertsAndDeletes) {
+    Shell(db, "create table M (ID varchar(14), DATA varchar(14)); insert into M values ('1', 'one');");
+    {
+        TFrmDBEditDlg dialog;
+        ASSERT_TRUE(dialog.Prepare("KorSPC_Intake", "", true, {"1", "one"}, "M", ""));
+        EXPECT_EQ(dialog.MOStringGrid1->Cells(0, 2), "DATA");
+        dialog.MOStringGrid1->SetCells(1, 1, "9");
+        dialog.MOStringGrid1->SetCells(1, 2, "nine's");
+        Look(dialog, "FrmDBEditDlg");
+        ASSERT_TRUE(dialog.Apply(TFrmDBEditDlg::akUpdate));
+        ASSERT_TRUE(dialog.Apply(TFrmDBEditDlg::akInsert));
+        ASSERT_TRUE(dialog.Apply(TFrmDBEditDlg::akInsert));
+    }
+    EXPECT_EQ(Shell(db, "select ID, DATA from M order by rowid"), "9|nine's\n9|nine's\n9|nine's\n");
+    TFrmDBEditDlg dialog;
+    ASSERT_TRUE(dialog.Prepare("KorSPC_Intake", "", true, {"9", "nine's"}, "M", ""));
+    ASSERT_TRUE(dialog.Apply(TFrmDBEditDlg::akDelete));
+    EXPECT_EQ(Shell(db, "select count(*) from M"), "0\n");
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"更新しました", "追加しました", "追加しました", "削除しました"}));
+}
+
+TEST(IntakeProgram, CommandLine) {
+    TTempFolder folder;
+    const std::string program = KV_BIN_DIR "/KspcRecordIntake";
+    auto run = [&](std::vector<std::string> args, std::string *out) {
+        std::vector<std::string> argv = {"/usr/bin/env",
+                                         "QT_QPA_PLATFORM=offscreen",
+                                         "HOME=" + folder.Path(),
+                                         "XDG_CONFIG_HOME=" + folder.File("config"),
+                                         "KORVANE_REGISTRY_DIR=" + folder.File("registry"),
+                                         "/bin/sh",
+                                         "-c",
+                                         "exec \"$0\" \"$@\" 2>&1",
+                                         program};
+        argv.insert(argv.end(), args.begin(), args.end());
+        return RunProgram(argv, out);
+    };
+    std::string out;
+    EXPECT_EQ(run({"--help"}, &out), 0);
+    EXPECT_EQ(out.rfind("usage: KspcRecordIntake", 0), 0u);
+    EXPECT_EQ(run({"--bad"}, &out), 2);
+    EXPECT_EQ(run({"--snapshot", folder.File("a.png"), folder.File("none.kpdr")}, &out), 1);
+    EXPECT_NE(out.find(folder.File("none.kpdr")), std::string::npos) << out;
+    EXPECT_EQ(run({"--snapshot", folder.File("a.png"), Samples + "/Boiler.kpdr"}, &out), 0) << out;
+}
+
+} // namespace

@@ -1,0 +1,186 @@
+// The registration program's settings file and its writes on SQLite through ODBC, read back with
+// the sqlite3 shell: one entered row, and a batch that a failing row undoes whole.
+#include "spc/tools/registration/IntakeData.h"
+#include "outside/sqliteserver/SqliteServer.h"
+#include "shared/services/db/LocalODBC.h"
+#include "testing/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::string Shell(const std::string &db, const std::string &sql) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/sqlite3", "-separator", "|", db, sql}, &out), 0) << sql;
+    return out;
+}
+
+TEST(IntakeSettingsFile, ReadsBackWhatItWrote) {
+    TTempFolder folder;
+    TIntakeSettings s = DefaultIntakeSettings();
+    s.XmlFile = "/c/chart.xml";
+    s.Masters[2] = {"設備名", false};
+    s.Columns[5] = {"温度", false, false};
+    s.DSN = "KorSPC_Intake";
+    s.USER = "u";
+    s.PWD = "secret";
+    s.Tables[3] = "KP_EQ";
+    s.DataPeriod = 9;
+    s.DBType = 3;
+    s.ColStyle[19] = "style";
+    s.Selected[0] = "ボルト";
+    WriteIntakeSettings(s, folder.File("a.kpdr"));
+    const std::string bytes = folder.Read("a.kpdr");
+    EXPECT_EQ(bytes.find("secret"), std::string::npos);
+    EXPECT_LT(bytes.find("[COMMON]"), bytes.find("[DISP]"));
+    EXPECT_LT(bytes.find("KINDTITLE1"), bytes.find("KINDVISIBLE1"));
+    const TIntakeSettings r = ReadIntakeSettings(folder.File("a.kpdr"));
+    EXPECT_EQ(r.XmlFile, s.XmlFile);
+    EXPECT_EQ(r.Masters[2].Title, "設備名");
+    EXPECT_FALSE(r.Masters[2].Offered);
+    EXPECT_EQ(r.Columns[5].Title, "温度");
+    EXPECT_FALSE(r.Columns[5].Input);
+    EXPECT_TRUE(r.Columns[4].Rule);
+    EXPECT_EQ(r.PWD, "secret");
+    EXPECT_EQ(r.Tables, s.Tables);
+    EXPECT_EQ(r.DataPeriod, 9);
+    EXPECT_EQ(r.DBType, 3);
+    EXPECT_EQ(r.ColStyle, s.ColStyle);
+    EXPECT_EQ(r.Selected, s.Selected);
+
+    // What an older file leaves out takes the defaults; a readable password is taken as it is.
+    folder.Write("old.kpdr", "[db]\r\npwd=plain\r\n");
+    const TIntakeSettings old = ReadIntakeSettings(folder.File("old.kpdr"));
+    EXPECT_EQ(old.PWD, "plain");
+    EXPECT_EQ(old.Masters[4].Title, "担当者");
+    EXPECT_FALSE(old.Columns[0].Rule);
+    EXPECT_TRUE(old.Columns[11].Rule);
+    EXPECT_EQ(old.Tables[0], "");
+}
+
+TEST(IntakeSettingsFile, DamagedFilesAreRefused) {
+    TTempFolder folder;
+    const std::pair<const char *, const char *> cases[] = {
+        {"[DB]\nDATAPERIOD=7x\n", "bad integer in [DB] DATAPERIOD"},
+        {"[DB]\nDBTTYPE=4\n", "DBTTYPE out of 0 to 3"},
+        {"[DB]\nPWD=KVWP:AAAA\n", "the password cannot be read"},
+    };
+    for (auto [bytes, cause] : cases) {
+        folder.Write("bad.kpdr", bytes);
+        try {
+            ReadIntakeSettings(folder.File("bad.kpdr"));
+            ADD_FAILURE() << bytes;
+        } catch (const EIntakeSettings &e) {
+            EXPECT_NE(std::string(e.what()).find(cause), std::string::npos) << e.what();
+        }
+    }
+}
+
+class IntakeTable : public testing::Test {
+protected:
+    void SetUp() override {
+        file = folder.File("intake.db");
+        Shell(file, IntakeCreateStatement("KP_DATA_LOG", IntakeDataLayout(1), false));
+        db.Connect("DRIVER=SQLite3;Database=" + file);
+        ASSERT_TRUE(db.Connected());
+        settings = DefaultIntakeSettings();
+    }
+    TTempFolder folder;
+    std::string file;
+    TLocalODBC db;
+    TIntakeSettings settings;
+};
+
+TEST_F(IntakeTable, RegistersOneEntryWithBoundValues) {
+    EXPECT_EQ(IntakeCreateStatement("KP_ITEM", IntakeMasterLayout(2), true),
+              "Create Table KP_ITEM( ID varchar2(14), DATA varchar2(14))");
+    TIntakeEntry e;
+    e.PTime = EncodeDate(2026, 5, 6) + 0.5;
+    e.Lot = "L'1";
+    e.Masters = {"bolt", "", "press 2", "", "O'Neil"};
+    e.Data[0] = "10.5";
+    e.Data[2] = "-3";
+    e.Cmt[1] = "note";
+    settings.Masters[2].Offered = false;
+    std::vector<std::string> warnings;
+    auto warn = [&](const std::string &t) { warnings.push_back(t); };
+    RegisterIntakeEntry(db, settings, e, EncodeDate(2026, 5, 7), warn);
+    RegisterIntakeEntry(db, settings, e, EncodeDate(2026, 5, 7), warn);
+    EXPECT_TRUE(warnings.empty());
+    EXPECT_EQ(Shell(file, "select ID, PTIME, LOT, ITEM, PROCESS, EQUIPMENT, CHARGE, DATA1, DATA2, DATA3, CMT1, CMT2 "
+                          "from KP_DATA_LOG order by ID"),
+              "1.0|2026-05-06 12:00:00.000|L'1|bolt|||O'Neil|10.5||-3.0||note\n"
+              "2.0|2026-05-06 12:00:00.000|L'1|bolt|||O'Neil|10.5||-3.0||note\n");
+    EXPECT_EQ(IntakeSubgroupText(settings, e, false), "10.5,-3");
+    EXPECT_EQ(IntakeSubgroupText(settings, e, true), "L'1,10.5,-3");
+
+    e.Data[1] = "1,5";
+    try {
+        RegisterIntakeEntry(db, settings, e, EncodeDate(2026, 5, 7), warn);
+        ADD_FAILURE();
+    } catch (const ESQLerror &error) {
+        EXPECT_EQ(std::string(error.what()).rfind("DATA2 is not a number: \"1,5\"\r\nINSERT INTO KP_DATA_LOG ( ID,", 0),
+                  0u)
+            << error.what();
+    }
+    EXPECT_EQ(Shell(file, "select count(*) from KP_DATA_LOG"), "2\n");
+}
+
+TEST_F(IntakeTable, ABatchWithAFailingRowWritesNothing) {
+    Shell(file, "insert into KP_DATA_LOG (ID, PTIME, LOT) values (1, '2026-01-01 00:00:00', 'kept');");
+    const std::vector<std::string> columns = {"ID", "PTIME", "LOT", "DATA1"};
+    std::vector<std::vector<std::string>> rows = {{"1", "2026/02/01 08:00:00", "new'1", "1.5"},
+                                                  {"2", "2026/02/02 08:00:00", "two", "2"},
+                                                  {"3", "yesterday", "three", "3"}};
+    try {
+        WriteRowsToTable(db, "KP_DATA_LOG", columns, rows);
+        ADD_FAILURE();
+    } catch (const ESQLerror &e) {
+        EXPECT_STREQ(e.what(), "row 3: PTIME does not read as a date: \"yesterday\"");
+    }
+    EXPECT_EQ(Shell(file, "select ID, LOT from KP_DATA_LOG"), "1.0|kept\n");
+    rows[2][1] = "#2026/02/03 08:00:00#";
+    WriteRowsToTable(db, "KP_DATA_LOG", columns, rows);
+    EXPECT_EQ(Shell(file, "select ID, PTIME, LOT, DATA1 from KP_DATA_LOG order by ID"),
+              "1.0|2026-02-01 08:00:00.000|new'1|1.5\n2.0|2026-02-02 08:00:00.000|two|2.0\n"
+              "3.0|2026-02-03 08:00:00.000|three|3.0\n");
+    // A database refusal undoes the batch too, naming its row.
+    Shell(file, "create unique index KP_DATA_LOG_LOT on KP_DATA_LOG(LOT)");
+    rows = {{"4", "2026/02/04 08:00:00", "four", "4"}, {"5", "2026/02/05 08:00:00", "two", "5"}};
+    try {
+        WriteRowsToTable(db, "KP_DATA_LOG", columns, rows);
+        ADD_FAILURE();
+    } catch (const ESQLerror &e) {
+        EXPECT_EQ(std::string(e.what()).rfind("row 2: ", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("UNIQUE"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Shell(file, "select count(*) from KP_DATA_LOG"), "3\n");
+}
+
+} // namespace
+
+namespace {
+
+// The same entry over the remote SQLite server, which takes statement text only: the values
+// travel as literals, the date as "#...#", which the server keeps as a day number.
+TEST(IntakeRemote, RegistersWithLiterals) {
+    TTempFolder folder;
+    const std::string file = folder.File("remote.db");
+    Shell(file, IntakeCreateStatement("KP_DATA_LOG", IntakeDataLayout(3), false));
+    TSqliteServer server(file);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    std::unique_ptr<TAbstractSQL> db = OpenSqlConnection("*127.0.0.1", "", "", server.Port());
+    ASSERT_TRUE(db && db->Connected());
+    TIntakeSettings settings = DefaultIntakeSettings();
+    TIntakeEntry e;
+    e.PTime = EncodeDate(2026, 5, 6) + 0.5;
+    e.Lot = "it's";
+    e.Data[0] = "2.5";
+    RegisterIntakeEntry(*db, settings, e, EncodeDate(2026, 5, 7), [](const std::string &) {});
+    RegisterIntakeEntry(*db, settings, e, EncodeDate(2026, 5, 7), [](const std::string &) {});
+    db->DisConnect();
+    EXPECT_EQ(Shell(file, "select ID, PTIME, LOT, DATA1 from KP_DATA_LOG order by ID"),
+              "1.0|46148.5|it's|2.5\n2.0|46148.5|it's|2.5\n");
+}
+
+} // namespace
