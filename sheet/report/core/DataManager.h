@@ -12,11 +12,11 @@
 #include "platform/system/DateTime.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Streams.h"
+#include "sheet/report/data/ReportKind.h"
 
 namespace sheet {
 
 enum TRepMode : std::uint8_t { rmHour = 0, rmDay = 1, rmMonth = 2, rmRaw = 3 };
-enum TRepType : std::int32_t { repDaily = 0, repMonthly = 1, repAnnual = 2, repQuery = 3, repNone = 4 };
 enum TValueType : std::uint8_t { tyNull = 0, tyDouble = 1, tyString = 2, tyBlob = 3, tyRecTime = 4 };
 
 // One value of one column; only the field named by the type counts (setting a type keeps the

@@ -1,5 +1,6 @@
 #include "sheet/report/core/RepCore.h"
 
+#include "platform/system/CodePage.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/core/NoImagePicture.h"
@@ -54,18 +55,18 @@ bool IsDefinitionKind(const std::u16string &line) {
 
 TQueryLineType LineType(const std::u16string &word) {
     if (word == u"TEXT")
-        return tyText;
+        return TQueryLineType::tyText;
     if (word == u"DATE")
-        return tyDate;
+        return TQueryLineType::tyDate;
     if (word == u"NUM")
-        return tyNum;
+        return TQueryLineType::tyNum;
     if (word == u"DATETIME")
-        return tyDateTime;
+        return TQueryLineType::tyDateTime;
     if (word == u"TIME")
-        return tyTime;
+        return TQueryLineType::tyTime;
     if (word == u"-")
-        return tySkip;
-    return tyNone;
+        return TQueryLineType::tySkip;
+    return TQueryLineType::tyNone;
 }
 
 // The shapes of the active sheet: rectangles and text boxes, with their names and lines.
@@ -122,8 +123,8 @@ TRyxRepCore::~TRyxRepCore() {
 }
 
 void TRyxRepCore::Clear(bool bFree) {
-    fQuery.Dialog = false;
-    fQuery.Lines.clear();
+    fQuery.fDialog = false;
+    fQuery.fLines.clear();
     if (bFree) {
         fsr.reset();
         fProp.reset();
@@ -218,23 +219,23 @@ void TRyxRepCore::ReadProperties() {
 
 void TRyxRepCore::ParseQuery(TExcelFile &xls) {
     const int active = xls.ActiveSheet();
-    fQuery.Dialog = false;
-    fQuery.Lines.assign(kDialogLines, TQueryLine());
+    fQuery.fDialog = false;
+    fQuery.fLines.assign(kDialogLines, TQueryLine());
     int dialogSheet = 0;
     for (int sheet = 1; sheet <= xls.SheetCount() && !dialogSheet; ++sheet)
         if (xls.SheetNameAt(sheet) == u"QUERY_DIALOG")
             dialogSheet = sheet;
     if (!dialogSheet) {
-        fQuery.Lines.clear();
+        fQuery.fLines.clear();
         return;
     }
-    fQuery.Dialog = true;
+    fQuery.fDialog = true;
     xls.SetActiveSheet(dialogSheet);
     for (const TShape &shape : ShapesOfSheet(xls))
         if (shape.Name == u"QUERY_FUNCTION") {
-            fQuery.Script.clear();
+            fQuery.fScript.clear();
             for (std::size_t i = 0; i < shape.Lines.size(); ++i)
-                fQuery.Script += (i ? u"\r\n" : u"") + shape.Lines[i];
+                fQuery.fScript += (i ? "\r\n" : "") + Utf16ToUtf8(shape.Lines[i]);
         }
     int anchor = 0;
     for (int i = 1; i <= xls.NamedRangeCount() && !anchor; ++i)
@@ -245,19 +246,19 @@ void TRyxRepCore::ParseQuery(TExcelFile &xls) {
         const TXlsNamedRange range = xls.NamedRangeAt(anchor);
         const int top = range.Top, left = range.Left;
         if (top > 1)
-            fQuery.Caption = ReadCellText(xls, top - 1, left + 1);
+            fQuery.fCaption = Utf16ToUtf8(ReadCellText(xls, top - 1, left + 1));
         for (; count < kDialogLines; ++count) {
             const int row = top + 1 + static_cast<int>(count);
             const TQueryLineType type = LineType(ReadCellText(xls, row, left));
-            if (type == tyNone)
+            if (type == TQueryLineType::tyNone)
                 break;
-            TQueryLine &line = fQuery.Lines[count];
+            TQueryLine &line = fQuery.fLines[count];
             line.fType = type;
             for (int k = 1; k <= 5; ++k)
-                line.fStr[static_cast<std::size_t>(k)] = ReadCellText(xls, row, left + k);
+                line.fStr[static_cast<std::size_t>(k)] = Utf16ToUtf8(ReadCellText(xls, row, left + k));
         }
     }
-    fQuery.Lines.resize(count);
+    fQuery.fLines.resize(count);
     xls.SetActiveSheet(active);
 }
 
@@ -266,7 +267,7 @@ bool TRyxRepCore::RequestTableData(const std::u16string &tableName, const std::v
     const auto found = fReps->find(tableName);
     if (found == fReps->end() || !fDataNotify)
         return false;
-    fDataNotify(tableName, fRepType, fDate1, fDate2, fPara, found->second, columns, data, fQuery.QueryText);
+    fDataNotify(tableName, fRepType, fDate1, fDate2, fPara, found->second, columns, data, fQuery.fQuery);
     return true;
 }
 

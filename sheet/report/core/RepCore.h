@@ -10,6 +10,7 @@
 
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/report/core/DataManager.h"
+#include "sheet/report/data/QueryDefinition.h"
 
 namespace sheet {
 
@@ -21,24 +22,7 @@ struct TLoadTableEventArgs;
 using TDataNotify =
     std::function<void(const std::u16string &Tab, TRepType ARep, TDateTime aDt1, TDateTime aDt2,
                        const std::u16string &aPara, const std::vector<std::u16string> &sl,
-                       const std::vector<std::u16string> &colList, TDataManager &AData, const std::u16string &aSQL)>;
-
-enum TQueryLineType : std::uint8_t { tyNone, tyText, tyDate, tyNum, tyDateTime, tyTime, tySkip };
-
-struct TQueryLine {
-    TQueryLineType fType = tyNone;
-    std::u16string fCaption;
-    // [1] label, [2] first variable, [3] its initial value, [4] second variable, [5] its initial value.
-    std::array<std::u16string, 6> fStr;
-};
-
-struct TQueryDefinition {
-    bool Dialog = false; // the template has a QUERY_DIALOG sheet
-    std::u16string Script;
-    std::u16string Caption;
-    std::vector<TQueryLine> Lines;
-    std::u16string QueryText; // written by the query dialog
-};
+                       const std::vector<std::u16string> &colList, TDataManager &AData, const TReportQuery &aSQL)>;
 
 inline constexpr char16_t kDefaultSaveFolder[] = u"c:\\DAZAZAVUZ\\REP%YY%MM%DD%SEQ";
 

@@ -78,7 +78,7 @@ QFrame *Strip(QWidget *parent, const QColor &color) {
 TFormRep::TFormRep(QWidget *owner) : TForm(owner) {
     for (const QString &argument : QCoreApplication::arguments().mid(1))
         fCommandLine.push_back(argument.toStdString());
-    fNewCore = NewEngineReportCore;
+    fNewCore = NewReportCore;
     fToday = [] { return Date(); };
     fShellOpen = [](const std::string &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))); };
     fOnError = [this](const std::string &message) { KvMessageBox(message, Caption(), MB_OK | MB_ICONERROR); };

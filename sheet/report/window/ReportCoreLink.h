@@ -6,13 +6,12 @@
 #include <string>
 
 #include "platform/system/DateTime.h"
+#include "sheet/report/data/ReportKind.h"
 
 namespace sheet {
 
 class TExcelFile;
 class TStream;
-
-enum TRepType : int { repDaily = 0, repMonthly = 1, repAnnual = 2, repQuery = 3, repNone = 4 };
 
 class IReportCore {
 public:
@@ -27,9 +26,10 @@ public:
     virtual void ShowXls(TExcelFile &xls, TDateTime date1, TDateTime date2) = 0;
 };
 
-// The core over the report engine: the property lines of the shape named "INIT_PARAM", the
-// report values DATE1 and DATE2, and the tables the template's own configuration sheet defines.
-std::unique_ptr<IReportCore> NewEngineReportCore();
+// The report core: the property lines of the shape named "INIT_PARAM", the report values DATE1
+// and DATE2, the tables the template's shapes define, filled by the data loader over ODBC or the
+// remote SQLite server, and those of the template's own configuration sheet.
+std::unique_ptr<IReportCore> NewReportCore();
 
 // Whether a drawing object of any sheet, a rectangle or a text box, is named exactly "INIT_PARAM".
 bool IsReportTemplate(TExcelFile &workbook);

@@ -5,10 +5,13 @@
 
 #include "platform/system/CodePage.h"
 #include "shared/services/db/LocalODBC.h"
+#include "testing/OdbcFolder.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/report/core/DataManagerTarget.h"
 #include "sheet/report/core/NoImagePicture.h"
 #include "sheet/report/core/RepCore.h"
+#include "sheet/report/data/DbLoader.h"
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xlsx/package/tests/PackageTestSupport.h"
@@ -90,6 +93,41 @@ protected:
         return columns;
     }
 
+    // The same run with the report data loader filling the table over the same database.
+    void RunDailyWithLoader(TXlsFile &result) {
+        TRyxRepCore core;
+        Load(core);
+        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("PlantLog", Folder.File("plant.db")));
+        core.fDataNotify = [](const std::u16string &table, TRepType kind, TDateTime dt1, TDateTime dt2,
+                                        const std::u16string &para, const std::vector<std::u16string> &sl,
+                                        const std::vector<std::u16string> &colList, TDataManager &data,
+                                        const TReportQuery &query) {
+            auto utf8 = [](const std::vector<std::u16string> &lines) {
+                TStringList texts;
+                for (const std::u16string &line : lines)
+                    texts.push_back(Utf16ToUtf8(line));
+                return texts;
+            };
+            TDbLoader loader;
+            loader.fbExternalDSN = true;
+            loader.fExternalDSN = "PlantLog";
+            TDataManagerTarget target(data);
+            loader.DoNotify(Utf16ToUtf8(table), kind, dt1, dt2, Utf16ToUtf8(para), utf8(sl), utf8(colList), target,
+                            query);
+        };
+        const TDateTime day = EncodeDate(2020, 4, 1);
+        core.ShowXls(result, day, day + 1, u"");
+    }
+
+    std::string Dump(TXlsFile &result, const std::string &name) {
+        TMemoryStream saved;
+        result.WriteWorkbookStream(saved, ffXlsx);
+        Folder.Write(name, std::string(saved.Data().begin(), saved.Data().end()));
+        std::string dump;
+        EXPECT_EQ(RunPython(DumpScript, {Folder.File(name)}, &dump), 0);
+        return dump;
+    }
+
     // The loader's part for the test: the definition's statement for the report day, placed
     // into hour buckets by the time column.
     TDataNotify SqliteNotify(std::vector<std::u16string> *seenColumns) {
@@ -97,7 +135,7 @@ protected:
         return [connection, seenColumns](const std::u16string &, TRepType kind, TDateTime dt1, TDateTime dt2,
                                          const std::u16string &, const std::vector<std::u16string> &sl,
                                          const std::vector<std::u16string> &colList, TDataManager &data,
-                                         const std::u16string &) {
+                                         const TReportQuery &) {
             EXPECT_EQ(kind, repDaily);
             *seenColumns = colList;
             std::u16string sql;
@@ -150,15 +188,15 @@ TEST_F(RepCorePeer, ControlTextsAndPicturePlaceholders) {
     EXPECT_EQ(core.fReps->at(u"T1"),
               (std::vector<std::u16string>{u"QUERY_SQL", u"NAME: T1", u"TABLE: LOG", u"TIME_FIELD: TS", u"SQL:",
                                            u"select * from LOG where TS>={DATE1} and TS<{DATE2} order by TS"}));
-    EXPECT_TRUE(core.fQuery.Dialog);
-    EXPECT_EQ(core.fQuery.Script, u"return 1\r\nend");
-    EXPECT_EQ(core.fQuery.Caption, u"Choose the report");
-    ASSERT_EQ(core.fQuery.Lines.size(), 2u);
-    EXPECT_EQ(core.fQuery.Lines[0].fType, tyText);
-    EXPECT_EQ(core.fQuery.Lines[0].fStr[1], u"Line");
-    EXPECT_EQ(core.fQuery.Lines[0].fStr[3], u"'A'");
-    EXPECT_EQ(core.fQuery.Lines[1].fType, tyDate);
-    EXPECT_EQ(core.fQuery.Lines[1].fStr[2], u"D1");
+    EXPECT_TRUE(core.fQuery.fDialog);
+    EXPECT_EQ(core.fQuery.fScript, "return 1\r\nend");
+    EXPECT_EQ(core.fQuery.fCaption, "Choose the report");
+    ASSERT_EQ(core.fQuery.fLines.size(), 2u);
+    EXPECT_EQ(core.fQuery.fLines[0].fType, TQueryLineType::tyText);
+    EXPECT_EQ(core.fQuery.fLines[0].fStr[1], "Line");
+    EXPECT_EQ(core.fQuery.fLines[0].fStr[3], "'A'");
+    EXPECT_EQ(core.fQuery.fLines[1].fType, TQueryLineType::tyDate);
+    EXPECT_EQ(core.fQuery.fLines[1].fStr[2], "D1");
 
     TXlsFile stored(true);
     stored.ReadWorkbookStream(*core.fsr);
@@ -170,7 +208,7 @@ TEST_F(RepCorePeer, ControlTextsAndPicturePlaceholders) {
     // A run whose data fails leaves the shown workbook as it was.
     core.fDataNotify = [](const std::u16string &, TRepType, TDateTime, TDateTime, const std::u16string &,
                           const std::vector<std::u16string> &, const std::vector<std::u16string> &, TDataManager &,
-                          const std::u16string &) { throw EZoduVerException(u"the database is away"); };
+                          const TReportQuery &) { throw EZoduVerException(u"the database is away"); };
     TXlsFile shown(true);
     shown.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
     shown.WriteCellText(1, 1, -1, u"previous report");
@@ -272,6 +310,16 @@ TEST_F(RepCorePeer, DailyRunOverSqliteFillsImagesShapesLinksAndHeader) {
               0);
     const std::string png = Folder.Read("page-1.png");
     EXPECT_GT(png.size(), 1000u);
+}
+
+// The table's definition names no report type, so the data loader hands the day's records over
+// as they are, in time order, each with its picture.
+TEST_F(RepCorePeer, TheDataLoaderFillsTheTablesOfTheTemplate) {
+    TXlsFile loaded(true);
+    RunDailyWithLoader(loaded);
+    const std::string dump = Dump(loaded, "loaded.xlsx");
+    for (const char *line : {"B5=12.5\n", "B6=20\n", "B7=99\n", "B8=7.25\n", "B9=3\n", "image row 8 col 3\n"})
+        EXPECT_NE(dump.find(line), std::string::npos) << "missing " << line << "in\n" << dump;
 }
 
 TEST_F(RepCorePeer, ABoxInsideAGroupIsFilledPerRecord) {
