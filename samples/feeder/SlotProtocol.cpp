@@ -1,5 +1,6 @@
 #include "samples/feeder/SlotProtocol.h"
 
+#include "outside/coreapi/Wire.h"
 #include "platform/system/CodePage.h"
 
 #include <cstring>
@@ -13,34 +14,6 @@ template <class T> void Put(std::vector<unsigned char> &bytes, T v) {
     std::memcpy(raw, &v, sizeof v);
     bytes.insert(bytes.end(), raw, raw + sizeof v);
 }
-
-class TReplyReader {
-public:
-    TReplyReader(const unsigned char *data, size_t size) : FData(data), FSize(size) {}
-    template <class T> T Get() {
-        Need(sizeof(T));
-        T v;
-        std::memcpy(&v, FData + FPos, sizeof v);
-        FPos += sizeof v;
-        return v;
-    }
-    std::string Text(size_t length) {
-        Need(length);
-        std::string text(reinterpret_cast<const char *>(FData + FPos), length);
-        FPos += length;
-        return text;
-    }
-    bool AtEnd() const { return FPos == FSize; }
-
-private:
-    void Need(size_t n) const {
-        if (FSize - FPos < n)
-            throw ESlotProtocolError("the reply is cut short");
-    }
-    const unsigned char *FData;
-    size_t FSize;
-    size_t FPos = 0;
-};
 
 } // namespace
 
@@ -108,36 +81,42 @@ std::uint32_t SlotReplyLength(const unsigned char header[4]) {
 }
 
 TVariant DecodeSlotReply(const unsigned char *body, size_t size) {
-    TReplyReader in(body, size);
+    TWireReader in(body, size);
     TVariant value;
-    const auto type = in.Get<std::uint8_t>();
-    switch (type) {
-    case VtEmpty:
-        break;
-    case VtInt16:
-        value = TVariant(in.Get<std::int16_t>());
-        break;
-    case VtInt32:
-        value = TVariant(in.Get<std::int32_t>());
-        break;
-    case VtSingle:
-        value = TVariant(in.Get<float>());
-        break;
-    case VtDouble:
-        value = TVariant(in.Get<double>());
-        break;
-    case VtBoolean:
-        value = TVariant(in.Get<std::int16_t>() != 0);
-        break;
-    case VtText: {
-        std::string text = in.Text(in.Get<std::uint32_t>());
-        if (!IsValidUtf8(text))
-            throw ESlotProtocolError("the reply text is not UTF-8");
-        value = TVariant(std::move(text));
-        break;
-    }
-    default:
-        throw ESlotProtocolError("a reply value of unknown type " + std::to_string(type));
+    try {
+        const auto type = in.Get<std::uint8_t>();
+        switch (type) {
+        case VtEmpty:
+            break;
+        case VtInt16:
+            value = TVariant(in.Get<std::int16_t>());
+            break;
+        case VtInt32:
+            value = TVariant(in.Get<std::int32_t>());
+            break;
+        case VtSingle:
+            value = TVariant(in.Get<float>());
+            break;
+        case VtDouble:
+            value = TVariant(in.Get<double>());
+            break;
+        case VtBoolean:
+            value = TVariant(in.Get<std::int16_t>() != 0);
+            break;
+        case VtText: {
+            std::string text(in.GetCount(1), '\0');
+            for (char &c : text)
+                c = in.Get<char>();
+            if (!IsValidUtf8(text))
+                throw ESlotProtocolError("the reply text is not UTF-8");
+            value = TVariant(std::move(text));
+            break;
+        }
+        default:
+            throw ESlotProtocolError("a reply value of unknown type " + std::to_string(type));
+        }
+    } catch (const EWireError &) {
+        throw ESlotProtocolError("the reply is cut short");
     }
     if (!in.AtEnd())
         throw ESlotProtocolError("stray bytes after the reply value");

@@ -3,6 +3,7 @@
 // ends at once. With "--snapshot FILE" the window is rendered, before anything is started, and
 // the program ends.
 #include "platform/system/CommandLine.h"
+#include "platform/system/DynamicLibrary.h"
 #include "platform/system/NamedMutex.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
@@ -14,7 +15,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -29,12 +29,6 @@ const char *const Usage =
     "The demonstration files are in ../DirOzoz beside the program's folder; the web server front\n"
     "end is ../bin/KvWebHost, opened in the browser at http://localhost:81/.\n"
     "exit codes: 0 ended (also a second copy that ends at once), 1 the snapshot failed, 2 bad arguments\n";
-
-std::string ProgramFolder(const char *argv0) {
-    std::error_code code;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", code);
-    return (code ? std::filesystem::absolute(argv0) : self).parent_path().string();
-}
 
 bool ParseHostPort(const std::string &text, std::string &host, int &port) {
     const size_t colon = text.rfind(':');
@@ -66,7 +60,7 @@ int main(int argc, char **argv) {
     TKvSrvCtlLink srvCtl(host, port);
     TKvComApiLink comApi(host, port);
     TDesktopBrowser browser;
-    TDtForm form(srvCtl, comApi, browser, TFeederPaths(ProgramFolder(argv[0])), TVozoGenerators{});
+    TDtForm form(srvCtl, comApi, browser, TFeederPaths(ProgramFolder()), TVozoGenerators{});
     if (!snapshot.empty()) {
         form.show();
         std::string error;
