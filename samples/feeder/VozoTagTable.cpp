@@ -5,7 +5,6 @@
 #include "samples/feeder/KvComApi.h"
 
 #include <cstdio>
-#include <map>
 #include <set>
 #include <utility>
 

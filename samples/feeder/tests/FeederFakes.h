@@ -48,7 +48,7 @@ private:
     std::vector<std::string> &FLog;
 };
 
-// Logs "Start NAME" and "Step NAME"; its step writes slot base + 0 of its group.
+// Logs "Start NAME" and "Step NAME".
 class TRecordingGenerator : public TVozoGenerator {
 public:
     TRecordingGenerator(std::vector<std::string> &log, std::string name) : FLog(log), FName(std::move(name)) {}
