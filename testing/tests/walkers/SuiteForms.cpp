@@ -1,5 +1,5 @@
 // The forms of the energy, grid, schedule, building, record-editor, live-sheet, screen-viewer,
-// security, logger and video families.
+// security, logger and video families, and the demonstration feeder.
 #include "FormWalker.h"
 
 #include "building/viewer/forms/ConfigForm.h"
@@ -16,6 +16,9 @@
 #include "grid/control/SearchDlg.h"
 #include "reporthelpers/recordeditor/FormMain.h"
 #include "reporthelpers/recordeditor/OKBottomDlg.h"
+#include "samples/feeder/ComponentLink.h"
+#include "samples/feeder/DtForm.h"
+#include "samples/feeder/FeederBrowser.h"
 #include "schedule/gantt/GanttForm.h"
 #include "schedule/scheduler/forms/AssignForms.h"
 #include "schedule/scheduler/forms/HostingForm.h"
@@ -100,6 +103,13 @@ int main(int argc, char **argv) {
         {"CKeypadDialog", [] { return std::make_unique<CKeypadDialog>(value); }},
         {"CMessageDialog", MakeForm<CMessageDialog>(std::string("The valve is closed."), std::string("Valve 1"))},
         {"CTextEntryDialog", MakeForm<CTextEntryDialog>(std::string("Batch name"), std::string("Entry"), 16)},
+        // Never loaded, so its components are not reached.
+        {"DtForm", [] {
+             static TKvSrvCtlLink srvCtl("127.0.0.1", 7310);
+             static TKvComApiLink comApi("127.0.0.1", 7310);
+             static TDesktopBrowser browser;
+             return std::make_unique<TDtForm>(srvCtl, comApi, browser, TFeederPaths("."), TVozoGenerators{});
+         }},
     };
     return RunFormWalk(argc, argv, forms);
 }
