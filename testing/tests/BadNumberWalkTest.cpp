@@ -28,6 +28,10 @@ TWalk BadNumberWalk(const char *walker) {
     return walk;
 }
 
+bool Faulty(const std::string &fieldLine) {
+    return fieldLine.find(": exception") != std::string::npos || fieldLine.find(": crashed") != std::string::npos;
+}
+
 } // namespace
 
 TEST(BadNumberWalk, NoNonNumberEscapesOrCrashesADialog) {
@@ -38,8 +42,7 @@ TEST(BadNumberWalk, NoNonNumberEscapesOrCrashesADialog) {
             if (line.rfind("form ", 0) == 0)
                 form = line.substr(5);
             else
-                EXPECT_TRUE(line.find(": exception") == std::string::npos && line.find(": crashed") == std::string::npos)
-                    << walker << ", " << form << ":" << line;
+                EXPECT_FALSE(Faulty(line)) << walker << ", " << form << ":" << line;
         }
         EXPECT_EQ(walk.ExitCode, 0) << walker << " ended in " << form << ": " << walk.Lines.back();
     }
