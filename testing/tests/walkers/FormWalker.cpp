@@ -144,9 +144,9 @@ int BadNumberWalk(const TFormTable &forms) {
     for (const auto &[name, make] : forms) {
         std::unique_ptr<QWidget> probe = make();
         auto *dialog = qobject_cast<QDialog *>(probe.get());
-        if (!dialog || !AcceptButton(*dialog) || TypedFields(*dialog).empty())
+        const size_t count = dialog ? TypedFields(*dialog).size() : 0;
+        if (count == 0 || !AcceptButton(*dialog))
             continue;
-        const size_t count = TypedFields(*dialog).size();
         probe.reset();
         std::printf("form %s\n", name.c_str());
         for (const char *text : {"abc", "1e999"})
@@ -167,6 +167,7 @@ int BadNumberWalk(const TFormTable &forms) {
                 } catch (const std::exception &e) {
                     outcome = std::string("exception ") + e.what();
                 }
+                TDialogDriver::Clear(); // an action a dialog never took must not reach the next one
                 form.reset();
                 std::printf("%s\n", outcome.c_str());
                 std::fflush(stdout);
