@@ -104,7 +104,8 @@ std::string Shown(size_t messagesBefore, size_t logBefore) {
 }
 
 std::string PressOk(QDialog &dialog, QWidget *field, const std::string &text) {
-    Type(field, text);
+    if (field)
+        Type(field, text);
     QAbstractButton *ok = AcceptButton(dialog);
     const size_t messages = RecordedMessages().size();
     const size_t log = TDialogDriver::Log().size();
@@ -138,6 +139,32 @@ std::string PressOk(QDialog &dialog, QWidget *field, const std::string &text) {
     std::_Exit(3);
 }
 
+// One fresh dialog, the text typed into its field number *field (none when null), OK pressed.
+void PressOkOnce(const TFormMaker &make, const size_t *field, const std::string &text) {
+    std::unique_ptr<QWidget> form = make();
+    auto *d = qobject_cast<QDialog *>(form.get());
+    QWidget *typed = field ? TypedFields(*d)[*field] : nullptr;
+    if (typed)
+        std::printf("  %s %s: ", FieldName(typed, *field).c_str(), text.c_str());
+    else
+        std::printf("  (as made): ");
+    std::fflush(stdout);
+    std::string outcome = "not shown";
+    TDialogDriver::OnNextModal([&outcome, typed, text](QDialog &shown) { outcome = PressOk(shown, typed, text); });
+    try {
+        if (auto *f = qobject_cast<TForm *>(d))
+            f->ShowModal();
+        else
+            d->exec();
+    } catch (const std::exception &e) {
+        outcome = std::string("exception ") + e.what();
+    }
+    TDialogDriver::Clear(); // an action a dialog never took must not reach the next one
+    form.reset();
+    std::printf("%s\n", outcome.c_str());
+    std::fflush(stdout);
+}
+
 int BadNumberWalk(const TFormTable &forms) {
     std::set_terminate(NameEscapedException);
     SetMessageBoxHandler({});
@@ -149,29 +176,11 @@ int BadNumberWalk(const TFormTable &forms) {
             continue;
         probe.reset();
         std::printf("form %s\n", name.c_str());
+        // As made first: a dialog that refuses that refuses every field too, whatever it holds.
+        PressOkOnce(make, nullptr, "");
         for (const char *text : {"abc", "1e999"})
-            for (size_t i = 0; i < count; ++i) {
-                std::unique_ptr<QWidget> form = make();
-                auto *d = qobject_cast<QDialog *>(form.get());
-                QWidget *field = TypedFields(*d)[i];
-                std::printf("  %s %s: ", FieldName(field, i).c_str(), text);
-                std::fflush(stdout);
-                std::string outcome = "not shown";
-                TDialogDriver::OnNextModal(
-                    [&outcome, field, text](QDialog &shown) { outcome = PressOk(shown, field, text); });
-                try {
-                    if (auto *f = qobject_cast<TForm *>(d))
-                        f->ShowModal();
-                    else
-                        d->exec();
-                } catch (const std::exception &e) {
-                    outcome = std::string("exception ") + e.what();
-                }
-                TDialogDriver::Clear(); // an action a dialog never took must not reach the next one
-                form.reset();
-                std::printf("%s\n", outcome.c_str());
-                std::fflush(stdout);
-            }
+            for (size_t i = 0; i < count; ++i)
+                PressOkOnce(make, &i, text);
     }
     return 0;
 }
