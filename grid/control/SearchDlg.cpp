@@ -115,9 +115,11 @@ void TDlgSearch::ReadResult(TNullType &nullType, std::vector<std::string> &filte
 }
 
 void TDlgSearch::ButtonedEdit1Change() {
+    QListWidgetItem *first = EasyListview1->item(0);
+    if (!first) // not filled by DoEdit yet
+        return;
     FChanging = true;
     const QString text = ButtonedEdit1->text();
-    QListWidgetItem *first = EasyListview1->item(0);
     first->setText(QString::fromUtf8(text.isEmpty() ? SelectAll : SelectAllResults));
     first->setData(RoleData, text.isEmpty() ? roleAll : roleAllResults);
     const QString wanted = UpperAscii(text);

@@ -4,6 +4,7 @@
 // family of the suite; a form of the sources that no walker makes fails the walk too, so a new
 // form cannot slip past it. The controls come from their modules, as a container loads them.
 #include "testing/TempFolder.h"
+#include "testing/tests/WalkerPrograms.h"
 
 #include "platform/com/Control.h"
 #include "platform/com/ControlModule.h"
@@ -27,23 +28,6 @@
 #include <sstream>
 
 namespace {
-
-// The walker programs, each over the forms of one family of the suite.
-const char *const Walkers[] = {"SpcControlChartForms", "SpcChartForms",     "SpcToolForms", "TrendForms",
-                               "PrintForms",           "EventListForms",    "EventManagerForms", "SuiteForms",
-                               "MailForms",            "CollectForms"};
-
-std::string Walker(const char *name) {
-    return std::string(KV_WALKER_DIR) + "/" + name;
-}
-
-std::vector<std::string> Lines(const std::string &text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 // The control modules and the class each serves, with a document where the control's texts
 // come from one.

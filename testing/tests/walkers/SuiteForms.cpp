@@ -26,6 +26,7 @@
 #include "schedule/scheduler/forms/ScheduleEditors.h"
 #include "schedule/scheduler/forms/SmallDialogs.h"
 #include "schedule/scheduler/forms/TimeDialogs.h"
+#include "sheet/report/data/DialogQuery.h"
 #include "sheet/report/view/FormExcel.h"
 #include "sheet/report/window/FormRep.h"
 #include "shared/services/logger/FormMelCSV.h"
@@ -61,6 +62,26 @@ private:
     QWidget *FPicture = new QWidget;
 };
 
+// A template's query dialog with a number line and a text line, and a script that reads both.
+std::unique_ptr<QWidget> QueryDialog() {
+    static sheet::TQueryDefinition definition;
+    definition.fDialog = true;
+    definition.fCaption = "Production query";
+    definition.fScript = "function DO_OK()\n"
+                         "  return \"select * from LOG where LINE = ? and COUNT >= ?\", "
+                         "{ KX9_VAR(\"L1\"), tonumber(KX9_VAR(\"N1\")) or 0 }\n"
+                         "end\n";
+    sheet::TQueryLine count, line;
+    count.fType = sheet::TQueryLineType::tyNum;
+    count.fStr = {"", "Count", "N1", "12", "", ""};
+    line.fType = sheet::TQueryLineType::tyText;
+    line.fStr = {"", "Production line", "L1", "'A'", "", ""};
+    definition.fLines = {count, line};
+    auto dialog = std::make_unique<sheet::TDialogQuery>();
+    dialog->Init(definition);
+    return dialog;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -80,6 +101,7 @@ int main(int argc, char **argv) {
         {"TFormGrid", MakeForm<kvgrid::TFormGrid>()},
         {"TFormExcel", MakeForm<sheet::TFormExcel>()},
         {"TFormRep", MakeForm<sheet::TFormRep>()},
+        {"TDialogQuery", QueryDialog},
         {"TFormMain", MakeForm<recordeditor::TFormMain>()},
         {"TOKBottomDlg", MakeForm<recordeditor::TOKBottomDlg>()},
         {"TfrmGanttForm", MakeForm<TfrmGanttForm>()},
