@@ -22,10 +22,6 @@ namespace {
 const char *const PeriodNames[3] = {"日", "月", "年"};
 const char *const CompareNames[3] = {"CD", "CM", "CY"};
 
-bool InStackRange(int type) {
-    return (type >= 1 && type <= 9) || (type >= 101 && type <= 104);
-}
-
 double Number(const std::string &text) {
     double value = 0;
     return TryTextToFloat(text, value) ? value : 0;
@@ -269,7 +265,7 @@ void TFormEMS::DrawGrap1b() {
     chart.XMax = window ? xMax : firstLabel + (g.RowCount() - 7);
 
     const int stackType = LeadingInt(g.Cells(1, 2));
-    const bool stacking = InStackRange(stackType);
+    const bool stacking = IsStackingType(stackType);
     std::vector<int> barColumns, compareColumns;
     int axisNumber = 2;
     for (int col = 1; col < g.ColCount(); ++col) {

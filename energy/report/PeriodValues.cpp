@@ -104,6 +104,10 @@ std::array<double, 101> ConversionCoefficients(TAbstractSQL &connection, const T
 
 } // namespace
 
+bool IsStackingType(int type) {
+    return (type >= 1 && type <= 9) || (type >= 101 && type <= 104);
+}
+
 TDateTime PeriodStart(const TEnergySettings &settings, const TPeriodRequest &request, int k) {
     TCalendarTime t = DecodeDateTime(request.Date);
     TDateTime start = EncodeDate(t.Year, request.ReportType == rtYear ? 1 : t.Month,
@@ -215,7 +219,7 @@ TPeriodResult LoadPeriodValues(TAbstractSQL &connection, const TEnergySettings &
                     result.Values[i + 1][s] /= counters[i + 1][s];
 
     const int stackType = meterCount ? result.EffectiveType[1] : 0;
-    if ((stackType >= 1 && stackType <= 9) || (stackType >= 101 && stackType <= 104))
+    if (IsStackingType(stackType))
         for (size_t i = 0; i < meterCount; ++i) {
             if (result.EffectiveType[i + 1] != stackType)
                 continue;

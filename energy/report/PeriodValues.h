@@ -33,6 +33,9 @@ struct TPeriodResult {
     TDateTime Start = 0, End = 0;
 };
 
+// Meters of a data type 1 to 9 or a conversion target 101 to 104 stack; other types do not.
+bool IsStackingType(int type);
+
 // The first day of the period of a request, compare entry k moved (0 the current period).
 TDateTime PeriodStart(const TEnergySettings &settings, const TPeriodRequest &request, int k);
 // The statement for one site, or empty when none of the meters belongs to it.

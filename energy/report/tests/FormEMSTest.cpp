@@ -238,3 +238,27 @@ TEST_F(FormEMSTest, TheRefreshButtonAndItsTimer) {
     Form.Timer1Timer();
     EXPECT_DOUBLE_EQ(Form.PickerDate(), EncodeDate(2024, 1, 1));
 }
+
+TEST_F(FormEMSTest, TheTimerWaitsMoreThanTheInterval) {
+    auto document = [](const std::string &refresh) {
+        return "<KvEMS><DB DSN=\"EnergyTest\" UID=\"\" PWD=\"\" TabDef=\"KvEMS_DEF\" TabHour=\"KvEMS_HOUR\" "
+               "TabConv=\"KvEMS_CONV\" ID=\"1\" REFRESH=\"" + refresh +
+               "\" AUTO_REFRESH=\"true\" Period=\"1\" Convert=\"0\"/></KvEMS>";
+    };
+    // The button is a toggle from an interval of 1 second on.
+    for (const auto &[refresh, group] : {std::pair{"-1", 0}, {"0", 0}, {"1", 1}, {"2", 1}}) {
+        Form.Load(document(refresh));
+        EXPECT_EQ(Form.SpeedButton1->GroupIndex(), group) << refresh;
+    }
+    Form.Load(document("60"));
+    std::int64_t now = 1000000;
+    Form.TickCount = [&] { return now; };
+    Form.Timer1Timer();
+    const TDateTime untouched = EncodeDate(2024, 2, 10);
+    for (const auto &[elapsed, refreshes] : {std::pair{59999, false}, {60000, false}, {60001, true}}) {
+        now = 1000000 + elapsed;
+        Form.SetPickerDate(untouched);
+        Form.Timer1Timer();
+        EXPECT_EQ(Form.PickerDate() != untouched, refreshes) << elapsed;
+    }
+}

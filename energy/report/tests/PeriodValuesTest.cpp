@@ -201,3 +201,13 @@ TEST_F(PeriodValuesTest, TheRemoteServerGivesTheSameMonth) {
             EXPECT_NEAR(viaRemote.Values[row][slot], viaOdbc.Values[row][slot], 1e-9) << row << " " << slot;
     EXPECT_NE(viaRemote.Values[1][0], NoValue);
 }
+
+TEST(PeriodValues, StackingTypes) {
+    const struct {
+        int Type;
+        bool Stacks;
+    } cases[] = {{0, false},   {1, true},    {9, true},    {10, false}, {100, false},
+                 {101, true},  {104, true},  {105, false}, {-1, false}};
+    for (const auto &c : cases)
+        EXPECT_EQ(IsStackingType(c.Type), c.Stacks) << c.Type;
+}

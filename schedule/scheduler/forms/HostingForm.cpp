@@ -62,9 +62,10 @@ TFormSche10::TFormSche10(QWidget *owner) : TForm(owner) {
             return Monitor->ScheduleData->GenerateDay(date);
         return Monitor->ScheduleTabs ? Monitor->ScheduleTabs->GenerateDay(date) : TDaySchedule();
     };
-    Monitor->OnToday = [this] { OpenDay(Date()); };
-    Monitor->OnNextDay = [this] { OpenDay(Date() + 1); };
-    Monitor->OnDayN = [this](int days) { OpenDay(Date() + days); };
+    Today = [] { return Date(); };
+    Monitor->OnToday = [this] { OpenDay(Today()); };
+    Monitor->OnNextDay = [this] { OpenDay(Today() + 1); };
+    Monitor->OnDayN = [this](int days) { OpenDay(Today() + days); };
     Monitor->OnCalendar = [this] { OpenCalendar(); };
     Monitor->OnMaster = [this] { OpenMaster(); };
     LbButton1->OnClick = [this] { Save(); };
@@ -154,8 +155,8 @@ void TFormSche10::OpenCalendar() {
         for (const auto &row : Monitor->BasicSettings->MOStrGridSpDay)
             definitions += row[1] + "|" + row[2] + "|" + row[3] + "\r\n";
     Calendar->LoadSpecialDays(&days, &definitions);
-    Calendar->BuildMonths(Date());
-    Calendar->SelectDate(static_cast<int>(std::floor(Date())));
+    Calendar->BuildMonths(Today());
+    Calendar->SelectDate(static_cast<int>(std::floor(Today())));
     Panel1->show();
     FormPool1->hide();
     FCalendarArea->show();
@@ -194,7 +195,7 @@ bool TFormSche10::Save() {
                  TStreamItem{Utf8ToAnsi(Calendar->SaveSpecialDays())}};
     } else if (Page() == pgDay) {
         TCalendarTime t = DecodeDateTime(DayForm->DayDate);
-        row = DayForm->DayDate == std::floor(Date()) ? 2 : 3;
+        row = DayForm->DayDate == std::floor(Today()) ? 2 : 3;
         operation =
             "スケジュール変更[" + QString::asprintf("%04d/%02d/%02d", t.Year, t.Month, t.Day).toStdString() + "]";
         items = {std::string("SCHEDULE"), Monitor->TerminalName, Monitor->ScheduleFileName,

@@ -6,6 +6,8 @@
 
 #include "platform/ui/Form.h"
 
+#include <functional>
+
 class QScrollArea;
 class QStackedWidget;
 class TButton;
@@ -33,6 +35,8 @@ public:
     TFormAssign *AssignForm;
     TFormAssignP *AssignPForm;
     TKCalGrid *Calendar;
+    // Today's date for the day buttons and the today/tomorrow security rows.
+    std::function<double()> Today;
 
     // Null shows the monitor without a document. Raises when the document does not read.
     void AttachSchedule(const std::string *bytes);

@@ -345,3 +345,63 @@ TEST_F(Monitor, TerminalNameAndRegeneratedDays) {
     host10.CloseEditor();
     EXPECT_EQ(host10.Page(), TFormSche10::pgMonitor);
 }
+
+TEST_F(Monitor, DaySavesTakeTheTodayOrTheNextDayRow) {
+    setenv("KORVANE_LIB_PATH", KV_TEST_GUARD_DIR, 1);
+    TFormSche10 host;
+    host.resize(1100, 500);
+    host.Monitor->ScheduleFileName = "PLANT.KVSC2";
+    host.Monitor->TerminalName = "T1";
+    // Today's row grants (right 5), the next day's refuses (right 4).
+    std::string archive = Archive("SecuToday|1|0|5|0|0|0||0\r\nSecuNextday|1|0|4|0|0|0||0\r\n");
+    host.AttachSchedule(&archive);
+    const double today = 46000; // a fixed date
+    host.Today = [today] { return today; };
+    const struct {
+        const char *What;
+        std::function<void()> Open;
+        int Right;
+    } cases[] = {
+        {"today", [&] { host.Monitor->OnToday(); }, 5},
+        {"today, late", [&] { host.OpenDay(today + 0.99); }, 5},
+        {"tomorrow", [&] { host.Monitor->OnNextDay(); }, 4},
+        {"yesterday", [&] { host.OpenDay(today - 1); }, 4},
+        {"in three days", [&] { host.Monitor->OnDayN(3); }, 4},
+    };
+    size_t sent = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        const std::string record = std::string("guard-") + c.What;
+        setenv("KV_GUARD_RECORD", Temp.File(record).c_str(), 1);
+        c.Open();
+        ASSERT_EQ(host.Page(), TFormSche10::pgDay);
+        const bool granted = c.Right == 5;
+        EXPECT_EQ(host.Save(), granted);
+        EXPECT_EQ(Temp.Read(record).substr(0, 8), "check|" + std::to_string(c.Right) + "|");
+        sent += granted ? 1 : 0;
+        EXPECT_EQ(Kept().size(), sent);
+        EXPECT_EQ(host.Page(), granted ? TFormSche10::pgMonitor : TFormSche10::pgDay);
+        host.CloseEditor();
+    }
+    unsetenv("KV_GUARD_RECORD");
+}
+
+TEST_F(Monitor, DayFormButtonsSaveOrClose) {
+    TFormSche10 host;
+    host.resize(1100, 500);
+    host.Monitor->ScheduleFileName = "PLANT.KVSC2";
+    host.Monitor->TerminalName = "T1";
+    std::string archive = Archive();
+    host.AttachSchedule(&archive);
+    host.Today = [] { return 46000.0; };
+    host.Monitor->OnToday();
+    ASSERT_EQ(host.Page(), TFormSche10::pgDay);
+    host.DayForm->LbButton2->click(); // Close
+    EXPECT_EQ(host.Page(), TFormSche10::pgMonitor);
+    EXPECT_TRUE(Kept().empty());
+    host.Monitor->OnToday();
+    host.DayForm->LbButton1->click(); // Save
+    EXPECT_EQ(host.Page(), TFormSche10::pgMonitor);
+    ASSERT_EQ(Kept().size(), 1u);
+    EXPECT_EQ(Kept()[0].substr(8, 8), "SCHEDULE");
+}

@@ -80,3 +80,56 @@ TEST(ScheObj, BooleanAndIntegerFieldTexts) {
     action.SetField(-1, "x");
     EXPECT_EQ(text, "unchanged");
 }
+
+TEST(ScheObj, EventWordsBothWays) {
+    const struct {
+        const char *Text;
+        int Code;
+        const char *Word;
+    } cases[] = {
+        {"OFF", 0, "OFF"}, {"OF", 0, "OFF"}, {"ON", 1, "ON"},   {"P1", 2, "P1"},   {"P4", 5, "P4"},
+        {"FR", 6, "FR"},   {"FRx", 6, "FR"}, {"PF", 7, "PF"},  {"PFAIL", 7, "PF"}, {"T1", 8, "T1"},
+        {"T8", 15, "T8"},  {"T9", 0, "OFF"},  {"P5", 0, "OFF"}, {"F", 0, "OFF"},   {"", 0, "OFF"},
+    };
+    for (const auto &c : cases) {
+        TKAction1 action;
+        action.SetField(3, c.Text);
+        EXPECT_EQ(action.EventCode, c.Code) << c.Text;
+        std::string text;
+        action.GetField(3, text);
+        EXPECT_EQ(text, c.Word) << c.Text;
+    }
+    EXPECT_EQ(EventWord(-1), "OFF");
+    EXPECT_EQ(EventWord(16), "OFF");
+}
+
+TEST(ScheObj, ActionFieldsAtTheEdgesOfTheCheckBlocks) {
+    using TRead = std::string (*)(const TKAction1 &);
+    const struct {
+        int Index;
+        const char *Text;
+        TRead Read;
+        const char *Stored;
+        const char *Given; // the field's text form
+    } cases[] = {
+        {6, "4", [](const TKAction1 &a) { return std::to_string(a.LogMode); }, "4", "4"},
+        {7, "true", [](const TKAction1 &a) { return std::to_string(a.PreCheck.Enabled); }, "1", "True"},
+        {14, "pre", [](const TKAction1 &a) { return a.PreCheck.Command; }, "pre", "pre"},
+        {15, "1", [](const TKAction1 &a) { return std::to_string(a.DoWrite); }, "1", "True"},
+        {20, "cmd", [](const TKAction1 &a) { return a.Command; }, "cmd", "cmd"},
+        {21, "TRUE", [](const TKAction1 &a) { return std::to_string(a.PostCheck.Enabled); }, "1", "True"},
+        {22, "[x]>1", [](const TKAction1 &a) { return a.PostCheck.Expression; }, "[x]>1", "[x]>1"},
+        {23, "7", [](const TKAction1 &a) { return std::to_string(a.PostCheck.Timeout); }, "7", "7"},
+        {27, "1", [](const TKAction1 &a) { return std::to_string(a.PostCheck.CommandOnFailure); }, "1", "True"},
+        {28, "post", [](const TKAction1 &a) { return a.PostCheck.Command; }, "post", "post"},
+        {29, "grp", [](const TKAction1 &a) { return a.GroupName; }, "grp", "grp"},
+    };
+    for (const auto &c : cases) {
+        TKAction1 action;
+        action.SetField(c.Index, c.Text);
+        EXPECT_EQ(c.Read(action), c.Stored) << c.Index;
+        std::string text;
+        action.GetField(c.Index, text);
+        EXPECT_EQ(text, c.Given) << c.Index;
+    }
+}

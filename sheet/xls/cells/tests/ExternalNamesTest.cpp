@@ -48,8 +48,8 @@ TEST(ExternNameRecord, BodiesOfEachKind) {
 
 TEST(ExternalSheetData, PositionsAndReplacedCells) {
     TSheetVozoFeeder feeder;
-    EXPECT_EQ(feeder.SheetData(65531), nullptr);
-    EXPECT_EQ(feeder.SheetData(-1), nullptr);
+    for (const auto &[index, exists] : {std::pair{-1, false}, {0, true}, {65530, true}, {65531, false}})
+        EXPECT_EQ(TSheetVozoFeeder().SheetData(index) != nullptr, exists) << index;
     TExternalSheetData *third = feeder.SheetData(3);
     ASSERT_NE(third, nullptr);
     EXPECT_EQ(feeder.Count(), 4);

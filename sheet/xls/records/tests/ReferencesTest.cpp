@@ -150,6 +150,33 @@ TEST(References, EntriesFollowInsertedAndDeletedSheets) {
     EXPECT_EQ(AdapterCode([&] { full.ShiftSheets(0, 1); }), 51);
 }
 
+TEST(References, ShiftedSheetNumbersAndCountsStopAt65530) {
+    const struct {
+        int Sheets, Sheet, Count;
+        const char16_t *Message; // none when the number moves
+    } cases[] = {
+        {65529, 65529, 1, nullptr},
+        {65529, 0, 1, nullptr},
+        {65530, 65530, -65530, nullptr},
+        {100, 65530, 1, u"Too many sheets in the file (65532): Maximum is 65531."},
+        {100, 65529, 2, u"Too many sheets in the file (65532): Maximum is 65531."},
+        {65530, 0, 1, u"Too many sheets in the file (65532): Maximum is 65531."},
+    };
+    for (const auto &c : cases) {
+        TReferences refs;
+        const int i = refs.LocalSheetRef(c.Sheets, c.Sheet);
+        std::u16string message;
+        EXPECT_EQ(AdapterCode([&] { refs.ShiftSheets(0, c.Count); }, &message), c.Message ? 51 : -1) << c.Sheet;
+        if (c.Message) {
+            EXPECT_EQ(message, c.Message);
+            EXPECT_EQ(refs.SupBooks()[0]->SheetNameCount(), c.Sheets) << "not stored";
+        } else {
+            EXPECT_EQ(refs.Ref(i).FirstSheet, c.Sheet + c.Count);
+            EXPECT_EQ(refs.SupBooks()[0]->SheetNameCount(), c.Sheets + c.Count);
+        }
+    }
+}
+
 struct TWriteCase {
     const char *Name;
     bool SupBook;

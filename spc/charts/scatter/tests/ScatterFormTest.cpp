@@ -7,6 +7,8 @@
 #include "spc/charts/scatter/ScatterChartU.h"
 #include "spc/charts/scatter/ScatterDialogs.h"
 #include "spc/charts/scatter/ScatterDocument.h"
+#include "spc/charts/common/ChartDbDialogs.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <QApplication>
@@ -181,6 +183,74 @@ TEST_F(ScatterForm, DialogsWriteOnlyOnOk) {
     TDialogDriver::OnNextModal([](QDialog &d) { TDialogDriver::Click(d, "OK"); });
     ASSERT_TRUE(period.Execute(start, end));
     EXPECT_EQ(start, end);
+}
+
+TEST_F(ScatterForm, MarkerLabelAndHintBoxesWriteTheirOwnFlags) {
+    for (const auto &[label, hint] : {std::pair{true, false}, {false, true}}) {
+        TFormat f;
+        f.bMarkLabel = label;
+        f.bMarkHint = hint;
+        // The boxes open with the flags: OK alone keeps them.
+        TGraphParam unchanged(f);
+        TDialogDriver::OnNextModal([](QDialog &d) { TDialogDriver::Click(d, "OK"); });
+        ASSERT_TRUE(unchanged.Execute());
+        EXPECT_EQ(f.bMarkLabel, label);
+        EXPECT_EQ(f.bMarkHint, hint);
+        TGraphParam flipped(f);
+        TDialogDriver::OnNextModal([label, hint](QDialog &d) {
+            TDialogDriver::SetChecked(d, "bMarkLabel", !label);
+            TDialogDriver::SetChecked(d, "bMarkHint", !hint);
+            TDialogDriver::Click(d, "OK");
+        });
+        ASSERT_TRUE(flipped.Execute());
+        EXPECT_EQ(f.bMarkLabel, !label);
+        EXPECT_EQ(f.bMarkHint, !hint);
+    }
+}
+
+// The table picker over a SQLite data source: the key column is optional, both data columns
+// are required.
+TEST_F(ScatterForm, TablePickerTakesAnOptionalKeyColumn) {
+    std::string out;
+    ASSERT_EQ(RunProgram({"sqlite3", Folder.File("t.db"), "create table T (TM real, K text, A real, B real, W text)"},
+                         &out),
+              0);
+    OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvScatterPick", Folder.File("t.db")));
+    setenv("ODBCINI", Folder.File("none.ini").c_str(), 1);
+    const struct {
+        int KeyRow; // -1: no key column
+        const char *Select;
+    } cases[] = {{-1, "select \"A\", \"B\""}, {1, "select \"K\", \"A\", \"B\""}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.KeyRow);
+        Form.Settings.DBSQL = "";
+        TDialogDriver::OnNextModal([&c](QDialog &d) {
+            TDialogDriver::SetText(d, "DataSource", "KvScatterPick");
+            TDialogDriver::OnNextModal([&c](QDialog &picker) {
+                auto &set = dynamic_cast<TChartTableSet &>(picker);
+                TDialogDriver::SetItemIndex(picker, "Table", 0);
+                TDialogDriver::SetItemIndex(picker, "TimeColumn", 0);
+                if (c.KeyRow >= 0)
+                    set.ClickCheck(0, c.KeyRow);
+                auto last = [] { return RecordedMessages().empty() ? "" : RecordedMessages().back().Text; };
+                TDialogDriver::Click(picker, "OK");
+                EXPECT_EQ(last(), "Data1の項目が選択されていません");
+                set.ClickCheck(1, 2);
+                TDialogDriver::Click(picker, "OK");
+                EXPECT_EQ(last(), "Data2の項目が選択されていません");
+                set.ClickCheck(2, 3);
+                ClearRecordedMessages();
+                TDialogDriver::Click(picker, "OK");
+                EXPECT_TRUE(RecordedMessages().empty());
+            });
+            TDialogDriver::Click(d, "TableSet");
+            TDialogDriver::Click(d, "OK");
+        });
+        Form.SetDBConnect();
+        EXPECT_EQ(Form.Settings.DBSQL, std::string(c.Select) +
+                                           "\r\nfrom \"T\"\r\nwhere \"TM\" >= :tfrom\r\nand \"TM\" <= :tto\r\n---");
+    }
+    unsetenv("ODBCINI");
 }
 
 } // namespace

@@ -182,13 +182,21 @@ TEST(ItemStatistics, ValueWidthFollowsTheColumnsOfARow) {
 TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
     struct TCase {
         const char *Name;
-        bool Data, Limits;
+        bool Data, Limits, Free;
+        double RangeLower; // rlcl of every record
         double Span, Centre, SecondSpan;
+        double ItemSecondSpan, ItemSecondCentre; // the item's own, after the fits
     } cases[] = {
         // 2 G from the largest deviation of any item; the centre stays.
-        {"no fit switch", false, false, 2 * 4.0, 5, 2 * 3.0},
+        {"no fit switch", false, false, false, 0, 2 * 4.0, 5, 2 * 3.0, 3 / 0.9, 1.5 / 0.9},
         // Values 2 .. 8 fill 80 % of the height; ranges 0 .. 3 put the top at 90 %.
-        {"data", true, false, 6 / 0.8, 5, 3 / 0.9},
+        {"data", true, false, false, 0, 6 / 0.8, 5, 3 / 0.9, 3 / 0.9, 1.5 / 0.9},
+        // Limits 3 .. 9 around the old centre 5; range limits 0 .. 4 fill 80 %.
+        {"limits only", false, true, false, 0, 6 / 0.8, 6, 4 / 0.8, 4 / 0.9, 2 / 0.9},
+        // Shown lines 10 (line) and 1 (value of line 7); range line 5 (name) over the centre 3.
+        {"free lines", false, false, true, 0, 9 / 0.8, 5.5, 5 / 0.9, 5 / 0.9, 2.5 / 0.9},
+        // A range limit below zero: the item's span reaches down to it, the view keeps its fit.
+        {"negative bottom", false, true, false, -0.5, 6 / 0.8, 6, 4.5 / 0.8, 4.5 / 0.8, 2.25 / 0.8 - 0.5},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -204,6 +212,13 @@ TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
             p->AutoScale = k == 0;
             p->bAtScaleOutData = c.Data;
             p->bAtScaleUCLLCL = c.Limits;
+            p->bAtScaleStVal = c.Free;
+            if (c.Free) {
+                // Line 0 does not exist; line 2 is not shown.
+                p->XVStyle.KikakuArrayVisible[0] = p->XVStyle.KikakuArrayVisible[1] = true;
+                p->XVStyle.KikakuArrayValueVis[7] = true;
+                p->RVStyle.KikakuArrayNameVis[1] = true;
+            }
             p->CalcXCL = 5;
             p->CurXCentre = 5;
             p->XMaxgap = k == 0 ? 3 : 4;
@@ -216,6 +231,10 @@ TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
                 r.Visible = true;
                 r.xave = v;
                 r.rave = v / 8 * 3;
+                r.xucl = 9, r.xlcl = 3;
+                r.rucl = 4, r.rlcl = c.RangeLower;
+                r.xkikaku[0] = -100, r.xkikaku[1] = 10, r.xkikaku[2] = 100, r.xkikaku[7] = 1;
+                r.rkikaku[1] = 5, r.rkikaku[2] = 100;
             }
         }
         chart.AutoScale();
@@ -225,6 +244,8 @@ TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
         EXPECT_DOUBLE_EQ(chart.FXGrapCenter, c.Centre);
         EXPECT_NEAR(chart.FRGrapValHight, c.SecondSpan, 1e-12);
         EXPECT_NEAR(chart.FRGrapCenter, c.SecondSpan / 2, 1e-12);
+        EXPECT_NEAR(e.CurRSSpan, c.ItemSecondSpan, 1e-12);
+        EXPECT_NEAR(e.CurRSCentre, c.ItemSecondCentre, 1e-12);
         // The other item keeps its scale.
         EXPECT_EQ(chart.FParams.Items(1)->CurXSpan, 0);
     }

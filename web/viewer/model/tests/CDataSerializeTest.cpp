@@ -361,6 +361,13 @@ TEST(CDataSerialize, Version105ConvertsRangesAndOldActions) {
         {10, 0, "", 0, 0, 0, 1, "0", "old label"},
         {13, 0, "", 0, 0, 0, 1, "old label", DefaultActionLabel},
         {12, 0, "", 10, 0, 0, 1, "", "old label"},
+        {0, 0, "text", 0, 0, 0, 0, "", "old label"},
+        {1, 0, "text", 6, 0, 0, 0, "", "old label"},
+        {2, 0, "", 7, 0, 0, 0, "", "old label"},
+        {4, 0, "", 9, 0, 0, 0, "", "old label"},
+        {7, 0, "", 2, 0, 0, 1, "", "old label"},
+        {8, 0, "", 1, 0, 0, 1, "", "old label"},
+        {14, 0, "", 0, 0, 0, 1, "old label", DefaultActionLabel},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(int(c.OldKind));

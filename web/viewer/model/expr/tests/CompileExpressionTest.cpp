@@ -130,6 +130,8 @@ TEST(ClassifyCompiled, Kinds) {
     EXPECT_EQ(ClassifyCompiled(nullptr), -3);
     EXPECT_EQ(classify("[Pump1]"), 3);
     EXPECT_EQ(classify("[Pump1.3]"), 0);
+    EXPECT_EQ(classify("[Pump1.0]"), 0);
+    EXPECT_EQ(classify("[Pump1.1.2]"), 0);
     EXPECT_EQ(classify("{n}"), 2);
     EXPECT_EQ(classify("{$s}"), 1);
     EXPECT_EQ(classify("\"x\""), -1);

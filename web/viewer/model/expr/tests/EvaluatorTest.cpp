@@ -179,7 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     References, EvaluatorTable,
     testing::Values(TEvalCase{"[T]", N, 13}, TEvalCase{"[S]", S, 0, "abc"}, TEvalCase{"[Pump1.3]", N, 1},
-                    TEvalCase{"[Pump1.1]", N, 0}, TEvalCase{"[Pump1.3.2]", N, 3}, TEvalCase{"[Invalid.3]", N, kInf},
+                    TEvalCase{"[Pump1.1]", N, 0}, TEvalCase{"[Pump1.3.2]", N, 3},
+                    // Bit 0 is a selection too (13 is 1101b).
+                    TEvalCase{"[Pump1.0]", N, 1}, TEvalCase{"[Pump1.1.2]", N, 1}, TEvalCase{"[Pump1.2.3]", N, 5},
+                    TEvalCase{"[Invalid.3]", N, kInf},
                     TEvalCase{"[NeverSent]", N, kInf}, TEvalCase{"{n} * 2", N, 10}, TEvalCase{"{unset}", N, kInf},
                     TEvalCase{"{$s}", S, 0, "xyz"}, TEvalCase{"{$unset}", S, 0, ""},
                     // Operands this viewer has no value for.

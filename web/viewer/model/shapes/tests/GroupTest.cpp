@@ -257,6 +257,32 @@ TEST(Group, FunctionKeysGoToTheFirstMarkedNames) {
     EXPECT_EQ(keys.Entry(2), nullptr);
 }
 
+TEST(Group, FunctionKeyMarkerIsAtLetterAt) {
+    const struct {
+        const char *FName;
+        int FKey; // the function key taken, -1 for none
+    } cases[] = {
+        {"@a@", 0},  {"@a@pump", 0}, {"@t@", 19}, {"@b#pump", -1}, {"@bb@", -1}, {"#b@pump", -1},
+        {"@b", -1},  {"@`@", -1},    {"@u@", -1}, {"@A@", -1},     {"", -1},
+    };
+    for (const auto &c : cases) {
+        CGroup root;
+        auto object = Square(0, 0, 10);
+        Name(*object, c.FName);
+        CData *marked = object.get();
+        root.InsertMember(std::move(object), -1);
+        TRecordingWindow window;
+        HotKeyTable keys(&window);
+        keys.Rebuild(root, true);
+        const std::vector<std::pair<int, int>> expected =
+            c.FKey < 0 ? std::vector<std::pair<int, int>>{}
+                       : std::vector<std::pair<int, int>>{{4000 + c.FKey, 0x70 + c.FKey}};
+        EXPECT_EQ(window.Registered, expected) << c.FName;
+        if (c.FKey >= 0)
+            EXPECT_EQ(keys.Entry(c.FKey), marked) << c.FName;
+    }
+}
+
 TEST(Group, FunctionKeyPressedOnTheWindowReachesItsObject) {
     CGroup root;
     auto pump = Square(0, 0, 10);
