@@ -278,8 +278,9 @@ TEST(Group, FunctionKeyMarkerIsAtLetterAt) {
             c.FKey < 0 ? std::vector<std::pair<int, int>>{}
                        : std::vector<std::pair<int, int>>{{4000 + c.FKey, 0x70 + c.FKey}};
         EXPECT_EQ(window.Registered, expected) << c.FName;
-        if (c.FKey >= 0)
+        if (c.FKey >= 0) {
             EXPECT_EQ(keys.Entry(c.FKey), marked) << c.FName;
+        }
     }
 }
 
