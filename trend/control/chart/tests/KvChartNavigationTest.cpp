@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <cmath>
+
 using NavigationTest = ChartFixture;
 
 namespace {
@@ -259,6 +261,22 @@ TEST_F(CursorTest, StringPenShowsItsText) {
     Add(1, E - 1000, 7);
     chart->UpdateDigitalGrid();
     EXPECT_EQ(chart->FGrid->Cells(3, 1), "");
+}
+
+TEST_F(CursorTest, StringPenValuesOfNoIndexShowNoText) {
+    OnePen();
+    TKvSeriresAttibutes &sa = chart->SeriesAttribute[1];
+    sa.MinValueC = sa.MaxValueC = 0;
+    chart->fStrList = {"", "停止", "運転"};
+    struct {
+        double Value;
+        const char *Text;
+    } cases[] = {{2.5, "運転"}, {-0.5, ""}, {-1, ""}, {-HUGE_VAL, ""}, {-4.3e9, ""}, {-1e300, ""}, {3, ""}};
+    for (const auto &c : cases) {
+        Add(1, E - 1000, c.Value);
+        chart->UpdateDigitalGrid();
+        EXPECT_EQ(chart->FGrid->Cells(3, 1), c.Text) << c.Value;
+    }
 }
 
 TEST_F(CursorTest, CursorEventReportsTheWindow) {
