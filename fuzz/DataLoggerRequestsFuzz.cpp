@@ -7,13 +7,6 @@
 
 namespace {
 
-std::uint32_t Get32(const std::string &s, size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | std::uint8_t(s[at + size_t(i)]);
-    return v;
-}
-
 std::string OpenRequest() {
     std::string r(35, '\0');
     r[0] = 35;
@@ -41,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::string reply = StandInExchange(server.CommandPort(), std::string(reinterpret_cast<const char *>(data), size));
     for (size_t at = 0; at < reply.size();) {
         FUZZ_CHECK(reply.size() - at >= 4);
-        std::uint32_t length = Get32(reply, at);
+        std::uint32_t length = FuzzLE32(reply, at);
         FUZZ_CHECK(length >= 4 && length <= reply.size() - at);
         at += length;
     }
     std::string open = StandInExchange(server.CommandPort(), OpenRequest());
-    FUZZ_CHECK(open.size() == 33 && Get32(open, 0) == 33);
+    FUZZ_CHECK(open.size() == 33 && FuzzLE32(open, 0) == 33);
     return 0;
 }

@@ -6,13 +6,6 @@
 
 namespace {
 
-std::int32_t Int32(const std::string &s, size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | std::uint8_t(s[at + size_t(i)]);
-    return std::int32_t(v);
-}
-
 TSecurityService &Service() {
     static TSecurityStore store;
     static TSecurityService *service = [] {
@@ -35,14 +28,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const ESecurityStoreError &) {
         return 0; // answered as a refusal by the service
     }
-    bool framed = size >= 8 && Int32(request, 0) == std::int32_t(size);
+    bool framed = size >= 8 && FuzzLE32(request, 0) == size;
     FUZZ_CHECK(reply.empty() == !framed);
     if (reply.empty())
         return 0;
-    FUZZ_CHECK(reply.size() >= 8 && Int32(reply, 0) == std::int32_t(reply.size()));
-    if (Int32(request, 4) == 2001) {
+    FUZZ_CHECK(reply.size() >= 8 && FuzzLE32(reply, 0) == reply.size());
+    if (FuzzLE32(request, 4) == 2001) {
         FUZZ_CHECK(reply.size() == 40);
-        if (Int32(reply, 4) == 0)
+        if (FuzzLE32(reply, 4) == 0)
             FUZZ_CHECK(request.find("oper") != std::string::npos && request.find("pw") != std::string::npos);
     }
     return 0;

@@ -7,13 +7,6 @@
 
 namespace {
 
-std::uint32_t Get32(const std::string &s, size_t at) {
-    std::uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = v << 8 | std::uint8_t(s[at + size_t(i)]);
-    return v;
-}
-
 std::string ClipRequest(const std::string &camera) {
     std::string r("KV\0\0", 4);
     auto put32 = [&](std::uint32_t v) {
@@ -56,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     if (!reply.empty()) {
         FUZZ_CHECK(reply.size() >= 8 && reply.compare(0, 4, std::string("KV\0\0", 4)) == 0);
-        FUZZ_CHECK(Get32(reply, 4) == reply.size() && (reply.size() == 8 || reply.substr(8) == Clip));
+        FUZZ_CHECK(FuzzLE32(reply, 4) == reply.size() && (reply.size() == 8 || reply.substr(8) == Clip));
     }
     FUZZ_CHECK(StandInExchange(server.Port(), ClipRequest("CAM1")) ==
                std::string("KV\0\0", 4) + char(8 + Clip.size()) + std::string(3, '\0') + Clip);

@@ -30,6 +30,16 @@ TEST_F(NavigationTest, RangeButtonKeepsTheTimeUnderTheCursor) {
     EXPECT_EQ(chart->FXValueMAX64D, before + 1800000);
 }
 
+TEST_F(NavigationTest, AWidthOfNoDaysOrPastTheCalendarIsRefused) {
+    for (double days : {0.0, -1.0, std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, 3652060.0}) {
+        chart->FXValueRange64 = 10000;
+        chart->SetXValueRange(days);
+        EXPECT_EQ(chart->FXValueRange64, 10000) << days;
+    }
+    chart->SetXValueRange(0.5);
+    EXPECT_EQ(chart->FXValueRange64, 43200000);
+}
+
 TEST_F(NavigationTest, MoveButtonsShiftByPartsOfTheWidth) {
     chart->FXValueRange64 = 10000;
     chart->MoveButtonClick(2);
