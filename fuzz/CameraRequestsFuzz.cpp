@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         LastCommand.clear();
     }
     if (which == 0) {
-        std::string reply = StandInExchange(server.HttpPort(), request);
+        std::string reply = StandInExchange(server.HttpPort(), request).value_or("");
         FUZZ_CHECK(reply.empty() || reply.rfind("HTTP/1.0 200 OK\r\n", 0) == 0 ||
                    reply.rfind("HTTP/1.0 404 Not Found\r\n", 0) == 0);
     } else if (which == 1) {
@@ -64,10 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             request.replace(24, 20, own);
             request.replace(56, 5, port);
         }
-        std::string reply = StandInExchange(server.MelookPort(), request);
+        std::string reply = StandInExchange(server.MelookPort(), request).value_or("");
         FUZZ_CHECK(reply.empty() || reply == "OK");
     } else {
-        std::string reply = StandInExchange(server.CommandPort(), request);
+        std::string reply = StandInExchange(server.CommandPort(), request).value_or("");
         FUZZ_CHECK(reply.empty() || reply == "OK");
         std::lock_guard<std::mutex> lock(ReportLock);
         const std::string ok = " ok";
@@ -76,7 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             FUZZ_CHECK(request.rfind(MelookCommandFrame(command), 0) == 0);
         }
     }
-    std::string control = StandInExchange(server.HttpPort(), "GET /-wvhttp-01-/control.cgi?p=1 HTTP/1.0\r\n\r\n");
+    std::string control =
+        StandInProbe(server.HttpPort(), "GET /-wvhttp-01-/control.cgi?p=1 HTTP/1.0\r\n\r\n").value_or("");
     FUZZ_CHECK(control.rfind("HTTP/1.0 200 OK\r\n", 0) == 0 && control.size() > 3 &&
                control.compare(control.size() - 3, 3, "OK\n") == 0);
     return 0;

@@ -31,14 +31,16 @@ TDataLoggerServer &Server() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     TDataLoggerServer &server = Server();
-    std::string reply = StandInExchange(server.CommandPort(), std::string(reinterpret_cast<const char *>(data), size));
+    std::string reply = StandInExchange(server.CommandPort(), std::string(reinterpret_cast<const char *>(data), size))
+                            .value_or("");
     for (size_t at = 0; at < reply.size();) {
         FUZZ_CHECK(reply.size() - at >= 4);
         std::uint32_t length = FuzzLE32(reply, at);
         FUZZ_CHECK(length >= 4 && length <= reply.size() - at);
         at += length;
     }
-    std::string open = StandInExchange(server.CommandPort(), OpenRequest());
-    FUZZ_CHECK(open.size() == 33 && FuzzLE32(open, 0) == 33);
+    std::optional<std::string> open = StandInProbe(server.CommandPort(), OpenRequest());
+    FUZZ_CHECK(open);
+    FUZZ_CHECK(open->size() == 33 && FuzzLE32(*open, 0) == 33);
     return 0;
 }

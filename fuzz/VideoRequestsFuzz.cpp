@@ -41,7 +41,8 @@ TVideoServer &Server() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     TVideoServer &server = Server();
-    std::string reply = StandInExchange(server.Port(), std::string(reinterpret_cast<const char *>(data), size));
+    std::string reply =
+        StandInExchange(server.Port(), std::string(reinterpret_cast<const char *>(data), size)).value_or("");
     if (reply.rfind("HTTP/", 0) == 0) {
         size_t head = reply.find("\r\n\r\n");
         FUZZ_CHECK(head != std::string::npos);
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(reply.size() >= 8 && reply.compare(0, 4, std::string("KV\0\0", 4)) == 0);
         FUZZ_CHECK(FuzzLE32(reply, 4) == reply.size() && (reply.size() == 8 || reply.substr(8) == Clip));
     }
-    FUZZ_CHECK(StandInExchange(server.Port(), ClipRequest("CAM1")) ==
+    FUZZ_CHECK(StandInProbe(server.Port(), ClipRequest("CAM1")) ==
                std::string("KV\0\0", 4) + char(8 + Clip.size()) + std::string(3, '\0') + Clip);
     return 0;
 }
