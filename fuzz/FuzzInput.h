@@ -43,6 +43,14 @@ private:
     std::size_t FPos = 0;
 };
 
+// The little-endian 32-bit word at that offset of a record (the caller checks the size).
+inline std::uint32_t FuzzLE32(std::string_view bytes, std::size_t at) {
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | std::uint8_t(bytes[at + std::size_t(i)]);
+    return v;
+}
+
 // A path for the file form of the input, in a private folder made once per process.
 inline std::string FuzzFilePath(const char *fileName) {
     char folder[] = "/tmp/kv-fuzz-XXXXXX";

@@ -129,8 +129,12 @@ std::optional<std::string> TTcpClient::RecvBuf() {
             // The length is the peer's word: refuse the impossible before gathering it.
             if (length < 5 || length > MaxBlockBytes)
                 return std::nullopt;
-            if (block.size() >= length)
+            if (block.size() >= length) {
+                // Bytes past the block belong to whatever the peer sends next.
+                fRead = block.substr(length);
+                block.resize(length);
                 return block;
+            }
         }
         long n = fSocket.Valid() ? fSocket.Receive(buffer, sizeof buffer) : -1;
         if (n <= 0)

@@ -290,8 +290,9 @@ void TControlChart::LiveControlValues() {
         double lcl = 0, ucl = 0, cl = 0;
         {
             std::lock_guard lock(FTagLock);
+            // Only 0..4 select anything; a text slot, -inf or any far value selects nothing.
             if (FRData[base] < KMissingFill)
-                idx = static_cast<int>(std::trunc(FRData[base]));
+                idx = FRData[base] > -1 && FRData[base] < 5 ? static_cast<int>(std::trunc(FRData[base])) : -1;
             if (p.StaiType == 4) {
                 cl = styles[c]->vCL;
                 ucl = styles[c]->vUCL;

@@ -217,7 +217,8 @@ void TMControlChartCalc::FOnTimer() {
                 continue;
             const size_t base = static_cast<size_t>(101 + chart * 4);
             const double pv = p->TagValues[base];
-            const int trigger = pv >= KMissingValue || pv <= KTextSlot ? -1 : static_cast<int>(std::trunc(pv));
+            // Only 0..4 mean anything to the modes; NaN, a missing or text slot and far values do not.
+            const int trigger = pv > -1 && pv < 5 ? static_cast<int>(std::trunc(pv)) : -1;
             const TOneBased<TItemControlVal, 4> &stored =
                 chart == 0 ? p->XControlVals : chart == 1 ? p->RControlVals : p->SControlVals;
             if (s.StaiType == 4) {

@@ -162,6 +162,9 @@ void TMControlChartCalc::SetValueFromTo(const std::string &text) {
     const TDateTime to = ReadWindowTime(comma == std::string::npos ? std::string() : text.substr(comma + 1));
     if (to <= from)
         throw EConvertError("the window's end '" + text.substr(comma + 1) + "' is not after its start");
+    // The width is kept in seconds in an int.
+    if ((to - from) * 24 * 60 * 60 + 0.5 >= 2147483648.0)
+        throw EConvertError("the window '" + text + "' is longer than 68 years");
     FMaxTime = to;
     FTimeWidth = static_cast<int32_t>(std::trunc((to - from) * 24 * 60 * 60 + 0.5));
     p->TimeWidths[1].STime = FTimeWidth;

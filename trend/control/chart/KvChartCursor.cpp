@@ -206,9 +206,9 @@ void TKvChart::UpdateDigitalGrid() {
             if (!(v < KvGapLimit) || col >= FGrid->ColCount())
                 continue;
             if (sa.IsTextPen()) {
-                int index = static_cast<int>(std::trunc(v));
-                if (index >= 0 && index < static_cast<int>(fStrList.size()))
-                    FGrid->SetCells(col, row, fStrList[index]);
+                // Checked as a double first: a far value from a reply is no index.
+                if (v > -1 && v < static_cast<double>(fStrList.size()))
+                    FGrid->SetCells(col, row, fStrList[static_cast<size_t>(std::trunc(v))]);
             } else {
                 char format[16], text[64];
                 std::snprintf(format, sizeof format, "%%.%df", std::clamp(GetSeriesZeroP(row), 0, 15));

@@ -127,7 +127,9 @@ void TKvChart::SetXValueMaxUp(TDateTime value) {
 }
 
 void TKvChart::SetXValueRange(double days) {
-    if (!(days > 0))
+    // No width at all, or one longer than the calendar (inf, NaN), is refused.
+    constexpr double CalendarDays = 3652059;
+    if (!(days > 0 && days <= CalendarDays))
         return;
     FXValueRange64 = static_cast<std::int64_t>(std::trunc(days * 86400 + 0.5)) * 1000;
     m_DataDirty = true;

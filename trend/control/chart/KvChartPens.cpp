@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace {
@@ -393,7 +394,9 @@ void TKvChart::DrawBand(TCanvas &c, TPaintContext &pc, int n, int start, std::in
         };
         int runStart = -1, state = 0;
         for (int i = start; i < d.fUsedRec; ++i) {
-            int s = static_cast<int>(std::trunc(d.DataXY[i].y));
+            // A gap, NaN or a value past an int is no state of its own: one unknown state for all of them.
+            double y = d.DataXY[i].y;
+            int s = std::fabs(y) < 2e9 ? static_cast<int>(std::trunc(y)) : std::numeric_limits<int>::min();
             bool gap = G >= 1 && i > start && d.DataXY[i].x - d.DataXY[i - 1].x >= G;
             if (runStart >= 0 && gap) {
                 box(px(runStart), px(i - 1), state);

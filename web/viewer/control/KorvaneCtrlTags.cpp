@@ -174,8 +174,10 @@ void CKorvaneCtrl::SetUserTagValue(TVariant tag, TVariant value) {
     std::string text = value.Type() == TVarType::Text ? value.AsText().substr(0, MaxVariantText) : std::string();
     if (IsText(*entry)) {
         if (value.Type() != TVarType::Text) {
-            char digits[32];
-            std::snprintf(digits, sizeof digits, "%d", static_cast<int>(std::trunc(number)));
+            // The whole part of any finite number, even one past an int; no digits for NaN or inf.
+            char digits[400] = "";
+            if (std::isfinite(number))
+                std::snprintf(digits, sizeof digits, "%.0f", std::trunc(number) + 0.0);
             text = digits;
         }
         entry->FSecondText = text;

@@ -247,3 +247,18 @@ TEST_F(RegistryFolder, HostAliasesComeFromKorNetCnf) {
     sql.Connect("local");
     EXPECT_EQ(sql.Client().RemoteHost, "localhost");
 }
+
+TEST(TcpClientBlocks, ABlockEndsWhereItsLengthSays) {
+    // Two blocks and the start of a third arrive in one piece: each read takes one block only.
+    std::string first("\x09\0\0\0ABCDE", 9), second("\x05\0\0\0Z", 5);
+    TScriptedServer server(
+        [&](const std::string &, bool &) -> std::string { return first + second + std::string("\x20\0\0", 3); });
+    TTcpClient client;
+    client.RemoteHost = "127.0.0.1";
+    client.RemotePort = server.Port();
+    client.Connect();
+    ASSERT_TRUE(client.Connected());
+    ASSERT_TRUE(client.SendBuf("go;", 3));
+    EXPECT_EQ(client.RecvBuf(), first);
+    EXPECT_EQ(client.RecvBuf(), second);
+}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -159,4 +160,33 @@ TEST_F(LiveTags, ATriggerOfReadType3SamplesAndIsResetTo0) {
     ASSERT_TRUE(WaitFor([&] { return Chart.FChartData.Count() == 1; }));
     EXPECT_EQ(PlottedValues(Chart), (TGroups{{1, 4}}));
     EXPECT_TRUE(WaitFor([&] { return Read("TRG") == 0; }));
+}
+
+TEST(LiveSampling, APointTagNoNumberOfARuleSetsNoControlValues) {
+    // Type 2 takes the control values while the point tag reads 0; NaN, infinities, a text slot
+    // and values far past an int are no 0.
+    const double odd[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, TControlChart::KTextSlot, 4.3e9, -4.3e9, 1e99};
+    for (double point : odd) {
+        TControlChart chart;
+        chart.Init();
+        chart.FKvStati.XParam.bKvStati = true;
+        chart.FKvStati.XParam.StaiType = 2;
+        const double cl = chart.FXVStyle.vCL;
+        chart.FRData[101] = point;
+        chart.FRData[102] = 20;
+        chart.FRData[103] = 30;
+        chart.FRData[104] = 10;
+        chart.FOnTimer();
+        EXPECT_EQ(chart.FXVStyle.vCL, cl) << point;
+    }
+    TControlChart chart;
+    chart.Init();
+    chart.FKvStati.XParam.bKvStati = true;
+    chart.FKvStati.XParam.StaiType = 2;
+    chart.FRData[101] = -0.5;
+    chart.FRData[102] = 20;
+    chart.FRData[103] = 30;
+    chart.FRData[104] = 10;
+    chart.FOnTimer();
+    EXPECT_EQ(chart.FXVStyle.vCL, 20);
 }

@@ -160,6 +160,10 @@ TEST_F(MultiChartControl, MembersActOnTheShownItem) {
     EXPECT_EQ(Get("ValueFromTo").AsText(), "2031/01/05 09:30:00,2031/01/05 10:30:00");
     std::vector<TVariant> backwards{TVariant(std::string("2031/01/05 10:30:00,2031/01/05 09:30:00"))};
     EXPECT_FALSE(Control->Invoke("ValueFromTo", DISPATCH_PROPERTYPUT, backwards).Ok());
+    // A window past the width's seconds in an int is refused and the last one kept.
+    std::vector<TVariant> centuries{TVariant(std::string("1900/01/01 00:00:00,2031/01/05 09:30:00"))};
+    EXPECT_FALSE(Control->Invoke("ValueFromTo", DISPATCH_PROPERTYPUT, centuries).Ok());
+    EXPECT_EQ(chart.FTimeWidth, 3600);
 
     std::vector<TVariant> pick{TVariant(int32_t(1))};
     ASSERT_TRUE(Control->Invoke("SelectParam", DISPATCH_METHOD, pick).Ok());

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <thread>
@@ -176,3 +177,24 @@ TEST_F(MultiChartPanel, ParamListRowsNeedBothTextsAndConfirmedRowsReloadTheItems
 }
 
 } // namespace
+
+TEST_F(MultiChartPanel, APointTagNoNumberOfARuleSetsNoLines) {
+    // Mode 2 takes the tag lines while the point tag reads 0; NaN, infinities, a text slot and
+    // values far past an int are no 0.
+    Load(2);
+    TMChartEngine &c = Panel->Chart();
+    ASSERT_GE(c.FSyncID, 0);
+    ASSERT_TRUE(WaitFor([&] { return c.FRData[101] < KMissingValue; })); // CL delivered
+    const double odd[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, TMChartEngine::KTextSlot, 4.3e9, -4.3e9};
+    for (double point : odd) {
+        const double shown = c.FParams.Items(0)->XVStyle.vCL;
+        c.FRData[100] = point;
+        c.FRData[101] = shown + 1;
+        c.FOnTimer();
+        EXPECT_EQ(c.FParams.Items(0)->XVStyle.vCL, shown) << point;
+    }
+    c.FRData[100] = 0.5;
+    c.FRData[101] = 44;
+    c.FOnTimer();
+    EXPECT_EQ(c.FParams.Items(0)->XVStyle.vCL, 44);
+}

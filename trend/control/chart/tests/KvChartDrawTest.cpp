@@ -177,6 +177,28 @@ TEST_F(DrawTest, TextBandBoxesAlternateColours) {
     EXPECT_EQ(bmp.Canvas().Pixel(Px(E - 100000) + 5, y), clWhite); // the last point only closes
 }
 
+TEST_F(DrawTest, TextBandValuesOfNoIntAreOneUnknownState) {
+    OnePen();
+    TKvSeriresAttibutes &sa = chart->SeriesAttribute[1];
+    sa.MinValueC = sa.MaxValueC = 0; // a text pen
+    sa.FGrapMode = 1;
+    sa.FBitGrapPos = 40;
+    sa.FBitGrapHeight = 20;
+    sa.LineColor = clYellow;
+    chart->fStrList = {"停止", "運転"};
+    const double states[] = {0, std::nan(""), -HUGE_VAL, -4.3e9, 1, 1};
+    for (int k = 0; k < 6; ++k)
+        Add(1, E - 500000 + k * 80000, states[k]);
+    TBitmap &bmp = Paint();
+    const TRect &r = chart->FDrawRect;
+    int top = static_cast<int>(std::trunc((r.Bottom - r.Top) * 40 / 100.0 + r.Top + 0.5));
+    int y = top + 3;
+    EXPECT_EQ(bmp.Canvas().Pixel(Px(E - 500000) + 5, y), clYellow);
+    for (int k = 1; k < 4; ++k)
+        EXPECT_EQ(bmp.Canvas().Pixel(Px(E - 500000 + k * 80000) + 5, y), clYellow ^ 0xFFFFFF) << k;
+    EXPECT_EQ(bmp.Canvas().Pixel(Px(E - 180000) + 5, y), clYellow);
+}
+
 TEST_F(DrawTest, ReadPasswordHidesThePens) {
     OnePen();
     Add(1, E - 500000, 50);

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QMouseEvent>
 
+#include <cmath>
+
 using NavigationTest = ChartFixture;
 
 namespace {
@@ -26,6 +28,16 @@ TEST_F(NavigationTest, RangeButtonKeepsTheTimeUnderTheCursor) {
     EXPECT_EQ(chart->FXValueRange64, 3600000);
     EXPECT_EQ(chart->CursorTime(chart->FXValueMAX64D), before);
     EXPECT_EQ(chart->FXValueMAX64D, before + 1800000);
+}
+
+TEST_F(NavigationTest, AWidthOfNoDaysOrPastTheCalendarIsRefused) {
+    for (double days : {0.0, -1.0, std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300, 3652060.0}) {
+        chart->FXValueRange64 = 10000;
+        chart->SetXValueRange(days);
+        EXPECT_EQ(chart->FXValueRange64, 10000) << days;
+    }
+    chart->SetXValueRange(0.5);
+    EXPECT_EQ(chart->FXValueRange64, 43200000);
 }
 
 TEST_F(NavigationTest, MoveButtonsShiftByPartsOfTheWidth) {
@@ -259,6 +271,22 @@ TEST_F(CursorTest, StringPenShowsItsText) {
     Add(1, E - 1000, 7);
     chart->UpdateDigitalGrid();
     EXPECT_EQ(chart->FGrid->Cells(3, 1), "");
+}
+
+TEST_F(CursorTest, StringPenValuesOfNoIndexShowNoText) {
+    OnePen();
+    TKvSeriresAttibutes &sa = chart->SeriesAttribute[1];
+    sa.MinValueC = sa.MaxValueC = 0;
+    chart->fStrList = {"", "停止", "運転"};
+    struct {
+        double Value;
+        const char *Text;
+    } cases[] = {{2.5, "運転"}, {-0.5, ""}, {-1, ""}, {-HUGE_VAL, ""}, {-4.3e9, ""}, {-1e300, ""}, {3, ""}};
+    for (const auto &c : cases) {
+        Add(1, E - 1000, c.Value);
+        chart->UpdateDigitalGrid();
+        EXPECT_EQ(chart->FGrid->Cells(3, 1), c.Text) << c.Value;
+    }
 }
 
 TEST_F(CursorTest, CursorEventReportsTheWindow) {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 struct TFired {
@@ -161,6 +163,19 @@ TEST_F(Control, UserTagPutsFireUserTagChange) {
     EXPECT_EQ(Fired[1].Args[5].AsInt32(), 2);
     EXPECT_EQ(Call("UserTagText", {TVariant(t)}).AsText(), "12");
     EXPECT_EQ(Call("UserTagValue", {TVariant(n)}).AsDouble(), 3.5);
+}
+
+TEST_F(Control, ANumberPutIntoATextUserTagKeepsItsWholePart) {
+    AdoptTables();
+    struct {
+        double Value;
+        const char *Text;
+    } cases[] = {{-2.75, "-2"}, {-0.5, "0"}, {4.3e9, "4300000000"}, {-4.3e9, "-4300000000"},
+                 {1e20, "100000000000000000000"}, {std::nan(""), ""}, {HUGE_VAL, ""}, {-HUGE_VAL, ""}};
+    for (const auto &c : cases) {
+        PutIndexed("UserTagValue", {TVariant(std::string("$t")), TVariant(c.Value)});
+        EXPECT_EQ(Call("UserTagValue", {TVariant(std::string("$t"))}).AsText(), c.Text) << c.Value;
+    }
 }
 
 } // namespace

@@ -1,0 +1,39 @@
+// One exchange with a stand-in service on the loopback interface: the request bytes, the end of
+// the client's stream, then whatever comes back until the service closes (at most maxReply
+// bytes, each wait at most five seconds). By then the service has read the whole request. None
+// when the connection could not be made or the request not sent (the machine out of ports for a
+// moment), which says nothing about the service.
+#pragma once
+
+#include "platform/net/Socket.h"
+
+#include <sys/socket.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <thread>
+
+inline std::optional<std::string> StandInExchange(int port, const std::string &request, size_t maxReply = 1 << 20) {
+    TSocket s = ConnectTcp("127.0.0.1", port);
+    if (!s.Valid() || !s.SendAll(request.data(), request.size()))
+        return std::nullopt;
+    ::shutdown(s.Fd(), SHUT_WR);
+    std::string reply;
+    char buffer[4096];
+    for (long n; reply.size() < maxReply && (n = s.Receive(buffer, sizeof buffer, 5000)) > 0;)
+        reply.append(buffer, size_t(n));
+    return reply;
+}
+
+// The exchange of a proper request after the fuzz input's: tried again while no connection could
+// be made.
+inline std::optional<std::string> StandInProbe(int port, const std::string &request) {
+    std::optional<std::string> reply;
+    for (int attempt = 0; attempt < 5 && !reply; ++attempt) {
+        if (attempt)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        reply = StandInExchange(port, request);
+    }
+    return reply;
+}
