@@ -81,7 +81,7 @@ void TBoolErrRecord::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &)
         writer.WriteElementText(u"v", FormulaErrorToText(KnownErrorOrNA(Value)));
     } else {
         writer.WriteAttrText(u"t", u"b");
-        writer.WriteElementText(u"v", Value == 1 ? u"1" : u"0");
+        writer.WriteElementText(u"v", Value != 0 ? u"1" : u"0");
     }
 }
 
