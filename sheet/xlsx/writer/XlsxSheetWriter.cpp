@@ -8,6 +8,7 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
+#include "sheet/model/values/FormatLimits.h"
 #include "sheet/model/values/SheetKind.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/formats/RleList.h"
@@ -203,7 +204,8 @@ void TXlsxRecordWriter::WriteSheetViews(TSheet &sheet, int kind) {
         w.OpenElement(u"pane");
         w.WriteAttrIntIfNotDefault(u"xSplit", pane->HorizontalSplit, 0);
         w.WriteAttrIntIfNotDefault(u"ySplit", pane->VerticalSplit, 0);
-        w.WriteAttrText(u"topLeftCell", CellRef(pane->TopRow, pane->LeftCol));
+        if (pane->TopRow <= MaxRowIndex && pane->LeftCol <= MaxColIndex)
+            w.WriteAttrText(u"topLeftCell", CellRef(pane->TopRow, pane->LeftCol));
         if (pane->ActivePane >= 0 && pane->ActivePane <= 2)
             w.WriteAttrText(u"activePane", PaneName(pane->ActivePane));
         if (window && window->Frozen())
@@ -222,7 +224,11 @@ void TXlsxRecordWriter::WriteSheetViews(TSheet &sheet, int kind) {
             w.OpenElement(u"selection");
             if (pane != 3)
                 w.WriteAttrText(u"pane", PaneName(pane));
-            w.WriteAttrText(u"activeCell", CellRef(record->UInt16At(1), record->UInt16At(3)));
+            // An old file's selection may point past the sheet: readers refuse such a cell, and
+            // the attribute may be left out.
+            const int activeRow = record->UInt16At(1), activeCol = record->UInt16At(3);
+            if (activeRow <= MaxRowIndex && activeCol <= MaxColIndex)
+                w.WriteAttrText(u"activeCell", CellRef(activeRow, activeCol));
             w.WriteAttrIntIfNotDefault(u"activeCellId", record->UInt16At(5), 0);
             std::u16string sqref;
             for (const TXlsCellRange &r : ranges) {
