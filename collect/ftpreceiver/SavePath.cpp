@@ -89,7 +89,7 @@ std::string ExpandSavePath(const std::string &pattern, const TCalendarTime &at, 
             const size_t n = std::stoul(text.substr(i + 1, end - i - 1));
             if (n >= 1 && n <= parts.size()) {
                 const std::string &part = parts[n - 1];
-                if (part == "." || part == ".." || part.find_first_of("\\:%") != std::string::npos)
+                if (part == "." || part == ".." || part.find_first_of("/\\:%") != std::string::npos)
                     throw ESavePathRefused("path part not allowed: " + part);
                 out += part;
                 i = end;

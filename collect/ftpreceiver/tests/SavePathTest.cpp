@@ -28,6 +28,7 @@ TEST(SavePath, TokensAndPathParts) {
         {"/d/%2F", "/abc.csv", nullptr},       // no second part: the token stays
         {"/d/%2F", "/x/..\\..\\evil", nullptr}, // "\" in a part
         {"/d/%2F", "/x/../evil", nullptr},
+        {"/d/%1F", "/\"a/../../etc\"/b", nullptr}, // a quoted part that holds "/"
         {"/d/%1F", "/c:evil", nullptr},
         {"/d/%X", "/a", nullptr},
         {"", "/a", nullptr},
