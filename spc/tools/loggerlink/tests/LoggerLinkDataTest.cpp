@@ -86,3 +86,14 @@ TEST(LoggerLinkDocument, RulesComeFromTheChartSettings) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(LoggerLinkDocument, TheSampleReads) {
+    const meldl::TDataObject data = meldl::ReadLoggerLinkDocument(KV_LOGGERLINK_SAMPLES "/MelLogger.kpmd");
+    EXPECT_EQ(data.FTPFile, "*MEL*.csv");
+    EXPECT_EQ(data.Rules[0].EXEC, "/usr/bin/logger -t KspcLoggerSetup \"X: out of limits\"");
+    EXPECT_EQ(data.Rules[2].COMMENT, "連続片側");
+}
+
+} // namespace
