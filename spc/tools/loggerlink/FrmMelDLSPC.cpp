@@ -379,12 +379,13 @@ void TFrmMelDLSPC::ProcessLoggerFile(const std::string &path) {
     }
     if (!problem.empty())
         throw std::runtime_error(problem);
-    if (!result.Marked)
-        return;
-    for (const meldl::TRuleAction &action : meldl::RuleActions(Data, result.XRule, result.RSRule)) {
-        AddLog(action.Level, action.Text);
-        RunRuleCommand(action.Command);
-    }
+    // Every marked line's violations act, not only the last line's: an alarm of an earlier line
+    // of the same file is not lost.
+    for (const auto &[xRule, rsRule] : result.Rules)
+        for (const meldl::TRuleAction &action : meldl::RuleActions(Data, xRule, rsRule)) {
+            AddLog(action.Level, action.Text);
+            RunRuleCommand(action.Command);
+        }
 }
 
 void TFrmMelDLSPC::RunRuleCommand(const std::string &commandLine) {
@@ -400,7 +401,15 @@ void TFrmMelDLSPC::RunRuleCommand(const std::string &commandLine) {
 }
 
 void TFrmMelDLSPC::AddLog(int kind, const std::string &text) {
+    // The log keeps its newest 1000 entries at all times, so that a long run does not grow it.
     Logs.push_back({kind, Clock(), text});
+    if (Logs.size() > LogLimit) {
+        // The view holds the shown entries in log order: the oldest one, when shown, is its first.
+        if (FilterButtons[static_cast<size_t>(std::clamp(Logs.front().Kind, 0, 5))]->isChecked() &&
+            LogView->topLevelItemCount() > 0)
+            delete LogView->takeTopLevelItem(0);
+        Logs.pop_front();
+    }
     ShowLog(Logs.back());
 }
 

@@ -90,9 +90,7 @@ void ReadLoggerFile(const std::string &path, int dataCol, const TAddData &addDat
         result.Triggers.emplace_back(static_cast<double>(i - 3), value);
         int x = 0, rs = 0;
         addData(at, fields[d], x, rs);
-        result.Marked = true;
-        result.XRule = x;
-        result.RSRule = rs;
+        result.Rules.emplace_back(x, rs);
         char text[64];
         std::snprintf(text, sizeof text, " %.2f", value);
         log(when + text);

@@ -1,7 +1,7 @@
 // What the data-logger link tool does with an announced file: the pattern match of its full path,
 // the reading of the logger's CSV (three header lines, date and time in fields 0 and 1, the
 // value in the data column, "*" marking a trigger line) and the rule entries that act on the
-// rules the chart returned for the last marked line.
+// rules the chart returned for each marked line.
 #pragma once
 
 #include "platform/system/DateTime.h"
@@ -32,8 +32,8 @@ struct TLoggerFileResult {
     std::vector<TLoggerRow> Rows;
     std::vector<double> Values;
     std::vector<std::pair<double, double>> Triggers; // (line - 3, value)
-    bool Marked = false; // a marked line was fed
-    int XRule = 0, RSRule = 0; // the chart's rules for the last marked line
+    // The chart's rules (X, R/S) for each marked line fed, in file order.
+    std::vector<std::pair<int, int>> Rules;
 };
 
 // Feeds one subgroup to the chart; answers the rules violated on the X and the second chart.
@@ -55,8 +55,8 @@ struct TRuleAction {
     std::string Text;    // Sub ":" Comment
     std::string Command; // the entry's command line
 };
-// The entries whose rule number equals the X rule, then those that equal the R/S rule (each
-// only when not 0), in entry order.
+// In entry order, each entry whose rule number equals the X rule and then (again) each whose
+// number equals the R/S rule; a rule 0 is none.
 std::vector<TRuleAction> RuleActions(const TDataObject &settings, int xRule, int rsRule);
 
 } // namespace meldl

@@ -114,6 +114,11 @@ TEST_F(LoggerLinkWindows, AnnouncedFilesReachTheChart) {
     form.FilterButtons[5]->setChecked(true);
     form.RefreshLogView();
     EXPECT_EQ(form.LogView->topLevelItemCount(), 5);
+    for (int i = 0; i < 1000; ++i)
+        form.AddLog(4, "many");
+    EXPECT_EQ(form.Logs.size(), 1000u) << "the newest 1000 stay";
+    EXPECT_EQ(form.LogView->topLevelItemCount(), 1000);
+    EXPECT_EQ(form.LogView->topLevelItem(0)->text(2).toStdString(), "many");
     form.resize(1024, 768);
     // The embedded chart's own bars are the chart's: the tool's parts are checked.
     Look(form, *form.LogView->parentWidget()->parentWidget(), "FrmMelDLSPC");

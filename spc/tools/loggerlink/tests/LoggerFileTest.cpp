@@ -1,5 +1,5 @@
 // The logger file as the tool reads it: the path pattern, the data lines with their marks, the
-// lines that stop a file, and the rule entries that act on the last marked line's rules.
+// lines that stop a file, and the rule entries that act on a marked line's rules.
 #include "spc/tools/loggerlink/LoggerFile.h"
 #include "testing/TempFolder.h"
 
@@ -57,9 +57,7 @@ TEST(LoggerFile, MarkedLinesFeedTheChart) {
     EXPECT_EQ(result.Rows[2].Number, "3*");
     EXPECT_EQ(result.Rows[3].Number, "4");
     EXPECT_EQ(result.Rows[2].DateTime, "2026/12/19 10:00:05");
-    EXPECT_TRUE(result.Marked);
-    EXPECT_EQ(result.XRule, 3) << "the last marked line's rules";
-    EXPECT_EQ(result.RSRule, 2);
+    EXPECT_EQ(result.Rules, (std::vector<std::pair<int, int>>{{7, 0}, {3, 2}}));
 }
 
 TEST(LoggerFile, ShortAndBrokenFiles) {
@@ -71,7 +69,7 @@ TEST(LoggerFile, ShortAndBrokenFiles) {
     result.Values = {1};
     ReadLoggerFile(folder.File("three.csv"), 2, feed, log, result);
     EXPECT_TRUE(result.Rows.empty());
-    EXPECT_FALSE(result.Marked);
+    EXPECT_TRUE(result.Rules.empty());
 
     folder.Write("short.csv", "a\nb\nc\n2026/12/19,10:00:00,1\n2026/12/19,10:00:01\n");
     EXPECT_THROW(ReadLoggerFile(folder.File("short.csv"), 2, feed, log, result), ELoggerFile);
