@@ -4,6 +4,8 @@
 // open one; the settings dialog refuses a rule number that is no number and stays open; and the
 // windows rendered for a look.
 #include "spc/tools/loggerlink/FrmMelDLSPC.h"
+#include "spc/controlchart/activex/KSPCCChartX.h"
+#include "spc/controlchart/panel/CChart.h"
 #include "collect/ftpreceiver/StoreNotice.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
@@ -24,6 +26,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <thread>
 #include <cstdlib>
 
 namespace {
@@ -129,6 +133,29 @@ TEST_F(LoggerLinkWindows, AnnouncedFilesReachTheChart) {
     form.ActStopExecute();
     EXPECT_EQ(form.Logs.back().Text, "Stop:\"\"");
     EXPECT_TRUE(form.Action("ActRun")->isEnabled());
+}
+
+TEST_F(LoggerLinkWindows, ReportedRulesLogAndStartTheirCommands) {
+    TFrmMelDLSPC form(folder.Path());
+    form.InitDocument();
+    TControlChart &chart = form.Chart().Panel().Chart();
+    chart.FbAlarmVisible = true;
+    chart.FTCLRule = "proc Func {i} {return 3}\nproc Func2 {i} {return 0}";
+    form.Data.FTPFile = "*.csv";
+    form.Data.Rules[4] = {3, "X", "up", 2, "/usr/bin/touch \"" + folder.File("ran here") + "\""};
+    form.Data.Rules[5] = {3, "X", "again", 3, ""};
+    folder.Write("MEL_2.csv", TenLines());
+    form.ActRunExecute();
+    form.ProcessLoggerFile(folder.File("MEL_2.csv"));
+    // Each of the two marked lines: both entries of rule 3 log; the one with a command starts it.
+    EXPECT_EQ(Kinds(form), (std::vector<int>{0, 4, 5, 5, 2, 0, 3, 2, 0, 3}));
+    EXPECT_EQ(form.Logs[4].Text, "X:up");
+    EXPECT_EQ(form.Logs[5].Text, "Exec:\"/usr/bin/touch \"" + folder.File("ran here") + "\"\"");
+    EXPECT_EQ(form.Logs[6].Text, "X:again");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(folder.File("ran here")) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(std::filesystem::exists(folder.File("ran here"))) << "one argument, with its blank, no shell";
 }
 
 TEST_F(LoggerLinkWindows, MissingAndDamagedDocumentsKeepTheOpenOne) {
