@@ -388,16 +388,16 @@ void TFrmMelDLSPC::ProcessLoggerFile(const std::string &path) {
         }
 }
 
+// Split into arguments and started detached, so that no shell reads the line and a finished
+// command leaves no process behind in a tool that runs for days. A command that does not start
+// is not reported.
 void TFrmMelDLSPC::RunRuleCommand(const std::string &commandLine) {
-    std::vector<std::string> argv;
-    for (const QString &word : QProcess::splitCommand(Q(commandLine)))
-        argv.push_back(word.toStdString());
-    try {
-        RunToolProgram(argv);
-    } catch (const std::exception &) {
-        return; // a command that does not start is not reported
-    }
-    AddLog(0, "Exec:" + Quoted(commandLine));
+    QStringList argv = QProcess::splitCommand(Q(commandLine));
+    if (argv.isEmpty())
+        return;
+    const QString program = argv.takeFirst();
+    if (QProcess::startDetached(program, argv))
+        AddLog(0, "Exec:" + Quoted(commandLine));
 }
 
 void TFrmMelDLSPC::AddLog(int kind, const std::string &text) {

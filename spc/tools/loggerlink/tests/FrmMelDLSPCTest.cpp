@@ -144,11 +144,13 @@ TEST_F(LoggerLinkWindows, ReportedRulesLogAndStartTheirCommands) {
     form.Data.FTPFile = "*.csv";
     form.Data.Rules[4] = {3, "X", "up", 2, "/usr/bin/touch \"" + folder.File("ran here") + "\""};
     form.Data.Rules[5] = {3, "X", "again", 3, ""};
+    form.Data.Rules[6] = {3, "X", "missing", 1, folder.File("no such program")};
     folder.Write("MEL_2.csv", TenLines());
     form.ActRunExecute();
     form.ProcessLoggerFile(folder.File("MEL_2.csv"));
-    // Each of the two marked lines: both entries of rule 3 log; the one with a command starts it.
-    EXPECT_EQ(Kinds(form), (std::vector<int>{0, 4, 5, 5, 2, 0, 3, 2, 0, 3}));
+    // Each of the two marked lines: every entry of rule 3 logs; only a command that starts is
+    // logged as started.
+    EXPECT_EQ(Kinds(form), (std::vector<int>{0, 4, 5, 5, 2, 0, 3, 1, 2, 0, 3, 1}));
     EXPECT_EQ(form.Logs[4].Text, "X:up");
     EXPECT_EQ(form.Logs[5].Text, "Exec:\"/usr/bin/touch \"" + folder.File("ran here") + "\"\"");
     EXPECT_EQ(form.Logs[6].Text, "X:again");
