@@ -1,0 +1,211 @@
+// The logger link tool's windows driven headless: files announced through the store notice while
+// it runs reach the chart, the grid, the trend and the log (a path that does not match, or the
+// same path again, is left); the log filters; documents that are missing or damaged keep the
+// open one; the settings dialog refuses a rule number that is no number and stays open; and the
+// windows rendered for a look.
+#include "spc/tools/loggerlink/FrmMelDLSPC.h"
+#include "spc/controlchart/activex/KSPCCChartX.h"
+#include "spc/controlchart/panel/CChart.h"
+#include "collect/ftpreceiver/StoreNotice.h"
+#include "platform/system/DocumentError.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/DialogDriver.h"
+#include "platform/ui/Snapshot.h"
+#include "platform/ui/TextFit.h"
+#include "shared/services/widgets/MOStringGrid.h"
+#include "spc/tools/loggerlink/FrmMDLSetting.h"
+#include "spc/tools/loggerlink/LoggerTrend.h"
+#include "spc/tools/loggerlink/StoredListener.h"
+#include "testing/TempFolder.h"
+
+#include <QCoreApplication>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+#include <cstdlib>
+
+namespace {
+
+class LoggerLinkWindows : public testing::Test {
+protected:
+    void SetUp() override {
+        TDialogDriver::Clear();
+        ClearRecordedMessages();
+    }
+    void TearDown() override { EXPECT_TRUE(TDialogDriver::Failures().empty()); }
+    void Look(QWidget &w, const std::string &name) { Look(w, w, name); }
+    // The text of checked must fit; w is rendered.
+    void Look(QWidget &w, QWidget &checked, const std::string &name) {
+        EXPECT_TRUE(TextOverflows(&checked).empty()) << name << ": " << TextOverflows(&checked)[0];
+        if (const char *dir = std::getenv("KV_LOGGERLINK_PICTURES"))
+            RenderWidgetToPng(&w, std::string(dir) + "/" + name + ".png");
+    }
+    std::vector<std::string> Messages() {
+        std::vector<std::string> texts;
+        for (const TRecordedMessage &m : RecordedMessages())
+            texts.push_back(m.Text);
+        return texts;
+    }
+    // Announces the path as the FTP receiving server does and lets the window take the message.
+    bool Announce(TStoreNotice &notice, TFrmMelDLSPC &form, const std::string &path) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (form.LastFile != path && std::chrono::steady_clock::now() < deadline) {
+            notice.Announce(path);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        }
+        return form.LastFile == path;
+    }
+    std::vector<int> Kinds(const TFrmMelDLSPC &form) {
+        std::vector<int> kinds;
+        for (const TLog1 &entry : form.Logs)
+            kinds.push_back(entry.Kind);
+        return kinds;
+    }
+    TTempFolder folder;
+};
+
+std::string TenLines() {
+    std::string text = "HighSpeed,DataLogger\r\nDATE,TIME,CH1\r\nyyyy/mm/dd,hh:nn:ss,V\r\n";
+    for (int i = 3; i < 13; ++i)
+        text += "2026/12/19,10:00:" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "," +
+                std::to_string(i) + ".5" + (i == 5 || i == 9 ? ",\"*\"" : "") + "\r\n";
+    return text;
+}
+
+TEST_F(LoggerLinkWindows, AnnouncedFilesReachTheChart) {
+    TFrmMelDLSPC form(folder.Path());
+    form.Clock = [] { return EncodeDateTime({2026, 12, 19, 10, 30, 0, 0}); };
+    ASSERT_TRUE(form.Listener->Listening());
+    form.InitDocument();
+    form.Data.FTPFile = "*MEL*.csv";
+    folder.Write("MEL_1.csv", TenLines());
+    folder.Write("other.csv", TenLines());
+    TStoreNotice notice;
+    ASSERT_TRUE(notice.Open()) << notice.LastError();
+
+    form.ActRunExecute();
+    EXPECT_FALSE(form.Action("ActRun")->isEnabled());
+    ASSERT_TRUE(Announce(notice, form, folder.File("other.csv")));
+    EXPECT_EQ(Kinds(form), std::vector<int>{0}) << "a path that does not match is not read";
+    ASSERT_TRUE(Announce(notice, form, folder.File("MEL_1.csv")));
+    EXPECT_EQ(Kinds(form), (std::vector<int>{0, 4, 5, 5}));
+    EXPECT_EQ(form.Logs[0].Text, "Start:\"\"");
+    EXPECT_EQ(form.Logs[1].Text, folder.File("MEL_1.csv"));
+    EXPECT_EQ(form.Logs[3].Text, "2026/12/19 10:00:09 9.50");
+    EXPECT_EQ(form.Chart1->Triggers(), (std::vector<std::pair<double, double>>{{2, 5.5}, {6, 9.5}}));
+    EXPECT_EQ(form.Chart1->Values().size(), 10u);
+    EXPECT_EQ(form.DataGrid->RowCount(), 11);
+    EXPECT_EQ(form.DataGrid->Cells(0, 7), "7*");
+    EXPECT_EQ(form.DataGrid->Cells(2, 7), "9.5");
+    ASSERT_EQ(form.LogView->topLevelItemCount(), 4);
+    EXPECT_EQ(form.LogView->topLevelItem(3)->text(1).toStdString(), "2026/12/19 10:30:00");
+
+    form.HandleStoredMessage();
+    EXPECT_EQ(form.Logs.size(), 4u) << "the same path again is left";
+
+    // Released filters hide entries that the log still keeps.
+    form.FilterButtons[5]->setChecked(false);
+    form.RefreshLogView();
+    EXPECT_EQ(form.LogView->topLevelItemCount(), 2);
+    form.AddLog(5, "hidden");
+    EXPECT_EQ(form.LogView->topLevelItemCount(), 2);
+    form.FilterButtons[5]->setChecked(true);
+    form.RefreshLogView();
+    EXPECT_EQ(form.LogView->topLevelItemCount(), 5);
+    for (int i = 0; i < 1000; ++i)
+        form.AddLog(4, "many");
+    EXPECT_EQ(form.Logs.size(), 1000u) << "the newest 1000 stay";
+    EXPECT_EQ(form.LogView->topLevelItemCount(), 1000);
+    EXPECT_EQ(form.LogView->topLevelItem(0)->text(2).toStdString(), "many");
+    form.resize(1024, 768);
+    // The embedded chart's own bars are the chart's: the tool's parts are checked.
+    Look(form, *form.LogView->parentWidget()->parentWidget(), "FrmMelDLSPC");
+    EXPECT_TRUE(TextOverflows(form.ToolBar1).empty());
+    form.PageControl1->setCurrentIndex(1);
+    Look(form, *form.DataGrid, "FrmMelDLSPC-data");
+
+    form.ActStopExecute();
+    EXPECT_EQ(form.Logs.back().Text, "Stop:\"\"");
+    EXPECT_TRUE(form.Action("ActRun")->isEnabled());
+}
+
+TEST_F(LoggerLinkWindows, ReportedRulesLogAndStartTheirCommands) {
+    TFrmMelDLSPC form(folder.Path());
+    form.InitDocument();
+    TControlChart &chart = form.Chart().Panel().Chart();
+    chart.FbAlarmVisible = true;
+    chart.FTCLRule = "proc Func {i} {return 3}\nproc Func2 {i} {return 0}";
+    form.Data.FTPFile = "*.csv";
+    form.Data.Rules[4] = {3, "X", "up", 2, "/usr/bin/touch \"" + folder.File("ran here") + "\""};
+    form.Data.Rules[5] = {3, "X", "again", 3, ""};
+    form.Data.Rules[6] = {3, "X", "missing", 1, folder.File("no such program")};
+    folder.Write("MEL_2.csv", TenLines());
+    form.ActRunExecute();
+    form.ProcessLoggerFile(folder.File("MEL_2.csv"));
+    // Each of the two marked lines: every entry of rule 3 logs; only a command that starts is
+    // logged as started.
+    EXPECT_EQ(Kinds(form), (std::vector<int>{0, 4, 5, 5, 2, 0, 3, 1, 2, 0, 3, 1}));
+    EXPECT_EQ(form.Logs[4].Text, "X:up");
+    EXPECT_EQ(form.Logs[5].Text, "Exec:\"/usr/bin/touch \"" + folder.File("ran here") + "\"\"");
+    EXPECT_EQ(form.Logs[6].Text, "X:again");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(folder.File("ran here")) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(std::filesystem::exists(folder.File("ran here"))) << "one argument, with its blank, no shell";
+}
+
+TEST_F(LoggerLinkWindows, MissingAndDamagedDocumentsKeepTheOpenOne) {
+    TFrmMelDLSPC form(folder.Path());
+    form.InitDocument();
+    form.Data.FTPFile = "*.csv";
+    form.SaveSettingsFile(folder.File("good.kpmd"));
+    ASSERT_TRUE(form.LoadSettingsFile(folder.File("good.kpmd")));
+    EXPECT_EQ(form.windowTitle().toStdString(), "KorSPC HighSpeedDataLogger for Mitsubishi - " + folder.File("good.kpmd"));
+
+    folder.Write("bad.kpmd", "<KORSPCMELFDL><SETTING1><RULE3 RULENO=\"three\" LEVEL=\"1\"/></SETTING1></KORSPCMELFDL>");
+    EXPECT_FALSE(form.LoadSettingsFile(folder.File("bad.kpmd")));
+    EXPECT_FALSE(form.LoadSettingsFile(folder.File("gone.kpmd")));
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0], DocumentOpenError(folder.File("bad.kpmd"), "a data-logger link document",
+                                             "RULE3 has no integer RULENO: \"three\""));
+    EXPECT_EQ(messages[1], "ファイルが見つかりませんでした\r\n" + folder.File("gone.kpmd"));
+    EXPECT_EQ(form.FileName, folder.File("good.kpmd"));
+    EXPECT_EQ(form.Data.FTPFile, "*.csv");
+}
+
+TEST_F(LoggerLinkWindows, SettingsRefuseARuleThatIsNoNumber) {
+    meldl::TDataObject data;
+    data.ResetSettings();
+    data.Rules[0] = {4, "X", "up", 2, "/bin/true"};
+    TFrmMDLSetting dialog;
+    TDialogDriver::Expect<TFrmMDLSetting>([this](TFrmMDLSetting &d) {
+        EXPECT_EQ(d.MOStringGrid1->Cells(1, 1), "4");
+        EXPECT_EQ(d.SpEdDataCol->Value(), 2);
+        d.MOStringGrid1->SetCells(1, 2, "two");
+        TDialogDriver::Click(d, "BtnOK");
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_EQ(Messages(), std::vector<std::string>{"Ruleには整数を入力してください"});
+        d.MOStringGrid1->SetCells(1, 2, "2");
+        d.MOStringGrid1->SetCells(4, 2, "7");
+        EXPECT_EQ(d.MOStringGrid1->CellText(4, 2), "1");
+        TDialogDriver::SetText(d, "EdTrigger", "*MEL*.csv");
+        d.SpEdDataCol->SetValue(4);
+        Look(d, "FrmMDLSetting");
+        TDialogDriver::Click(d, "BtnOK");
+    });
+    ASSERT_TRUE(dialog.EditSettings(data));
+    EXPECT_EQ(data.Rules[0], (meldl::TRuleParam{4, "X", "up", 2, "/bin/true"}));
+    EXPECT_EQ(data.Rules[1].RULENO, 2);
+    EXPECT_EQ(data.Rules[1].LEVEL, 1) << "a level out of 1 to 3 is taken as 1";
+    EXPECT_EQ(data.FTPFile, "*MEL*.csv");
+    EXPECT_EQ(data.DataCol, 4);
+}
+
+} // namespace
