@@ -393,6 +393,12 @@ TEST_F(FormRep, TheQueryButtonRunsWithTheDialogsTextOnlyOnOk) {
     EXPECT_FALSE(Form->tbDay->isVisible() || Form->DatetimePicker1->isVisible() || Form->tbFromTo->isVisible() ||
                  Form->DateTimePicker2->isVisible());
     ASSERT_EQ(runs, std::vector<std::string>{"select * from LOG where KIND=A"}) << "the first run uses DO_OK";
+    QCoreApplication::processEvents();
+    EXPECT_GE(Form->tbQuery->width(), Form->tbQuery->fontMetrics().horizontalAdvance(Form->tbQuery->text()));
+    if (const char *keep = std::getenv("KV_SNAPSHOT_DIR")) {
+        RenderWidget(Form.get()).save(QString::fromUtf8(keep) + "/report-window-query.png");
+        RenderWidget(Form->fDialogQuery).save(QString::fromUtf8(keep) + "/report-query-dialog.png");
+    }
 
     TDialogDriver::Expect<TDialogQuery>([](TDialogQuery &dialog) {
         static_cast<QLineEdit *>(dialog.fQueryCon[0][0])->setText(QStringLiteral("B"));
