@@ -53,7 +53,12 @@ public:
                 if (stream.empty())
                     return; // a failed request leaves the table empty
                 TMemoryStream reply(TBytes(stream.begin(), stream.end()));
-                data.LoadFromStream(reply);
+                try {
+                    data.LoadFromStream(reply);
+                } catch (const EDataTableStreamError &error) {
+                    throw EDataTableStreamError(u"The web server's data of the table \"" + table +
+                                                u"\" is damaged: " + error.Message());
+                }
                 return;
             }
             TDataManagerTarget target(data);

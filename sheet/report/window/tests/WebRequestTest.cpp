@@ -147,3 +147,38 @@ TEST(WebRequest, WebModeFillsTheTableFromTheServersStream) {
     EXPECT_EQ(form.ShownReport().ReadCell(8, 1, format).ToString(), u"End");
     EXPECT_NE(server.Request.find("select VALUE from LOG"), std::string::npos) << "the definition went to the server";
 }
+
+TEST(WebRequest, ADamagedTableStreamIsAClearError) {
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.WriteCellText(5, 1, -1, u"<#T1.VALUE>");
+    book.AddNamedRange(TXlsNamedRange(u"__T1__", 1, 5, 1, 5, 1, u"", 0));
+    const int init = book.AddTextBox(TClientAnchor::Create(atMoveAndResize, 2, 0, 5, 0, 6, 0, 8, 0),
+                                     TRichString::Create(u"**DAILY_REPORT**"));
+    book.SetObjectName(init, u"", u"INIT_PARAM");
+    book.AddTextBox(TClientAnchor::Create(atMoveAndResize, 10, 0, 5, 0, 14, 0, 8, 0),
+                    TRichString::Create(u"QUERY_SQL\nNAME: T1\nSQL:\nselect VALUE from LOG"));
+    TMemoryStream templateStream;
+    book.WriteWorkbookStream(templateStream, ffXlsx);
+    storedriver::TDataManager sent;
+    sent.fnc = 1;
+    storedriver::TDataRecord row;
+    row.Items = {{storedriver::tyDouble, 1, ""}};
+    sent.Records = {row};
+    const std::string whole = sent.SaveToStream();
+    TOneReplyServer server(whole.substr(0, whole.size() - 3)); // the last record cut short
+
+    TSheetRenderEngine::Install();
+    TFormRep form;
+    form.fbInWeb = true;
+    form.fHttpServer = "http://127.0.0.1:" + std::to_string(server.Port);
+    form.fToday = [] { return EncodeDate(2020, 4, 10); };
+    try {
+        form.LoadFromStream(templateStream, "web.xlsx");
+        ADD_FAILURE() << "a damaged stream was taken";
+    } catch (const std::exception &error) {
+        EXPECT_EQ(std::string(error.what()).rfind("The web server's data of the table \"T1\" is damaged: ", 0), 0u)
+            << error.what();
+    }
+    EXPECT_FALSE(form.fbReady);
+}
