@@ -138,3 +138,15 @@ TEST_F(KvRepAst, BadCommandLinesAndTemplates) {
     EXPECT_EQ(Run({"--help"}, &usage), 0);
     EXPECT_EQ(usage.rfind("usage: KvRepAst", 0), 0u) << usage;
 }
+
+TEST_F(KvRepAst, AHistoryWithoutItsTableWritesNothing) {
+    std::filesystem::remove(Folder.File("history.db"));
+    std::string out; // the message on standard error
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
+                          Template, "/DATE1", "2020/04/01", "/XLSX", "/PDF", "/EXIT"},
+                         &out),
+              1);
+    EXPECT_NE(out.find("KvRepAst: The data source \"KvDailyHistory\" could not run the statement: "), std::string::npos)
+        << out;
+    EXPECT_TRUE(NothingWritten());
+}
