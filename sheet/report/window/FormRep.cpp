@@ -20,11 +20,11 @@
 #include <cmath>
 #include <strings.h>
 
+#include "platform/system/CodePage.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/remote/print/PrintDialog.h"
-#include "platform/system/CodePage.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/report/data/DialogQuery.h"
 #include "sheet/report/view/ProgressThread.h"
@@ -359,11 +359,10 @@ void TFormRep::actGoExecute() {
         DateTimePicker2->setDate(DatetimePicker1->date());
     }
     if (fbInWeb)
-        fCore->SetWebNotify([this](const std::string &tab, TRepType aRep, TDateTime aDt1, TDateTime aDt2,
-                                   const std::string &aPara, const std::vector<std::string> &sl,
-                                   const std::vector<std::string> &colList, const std::string &aSQL) {
-            return WebNotify(tab, aRep, aDt1, aDt2, aPara, sl, colList, aSQL);
-        });
+        fCore->SetWebNotify(
+            [this](const std::string &tab, TRepType aRep, TDateTime aDt1, TDateTime aDt2, const std::string &aPara,
+                   const std::vector<std::string> &sl, const std::vector<std::string> &colList,
+                   const std::string &aSQL) { return WebNotify(tab, aRep, aDt1, aDt2, aPara, sl, colList, aSQL); });
     else
         fCore->SetWebNotify(nullptr);
     fCore->ShowXls(*fXls, FromQDate(DatetimePicker1->date()), FromQDate(DateTimePicker2->date()));

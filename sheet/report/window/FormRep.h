@@ -107,8 +107,8 @@ public:
     void StartPrint(int firstPage, int count);
 
     QToolBar *ToolBar1;
-    QToolButton *ToolButton1, *tbQuery, *tbDay, *tbFromTo, *ToolButton5, *ToolButton2, *ToolButton7, *ToolButton8, *ToolButton9,
-        *ToolButton11, *ToolButtonZoom;
+    QToolButton *ToolButton1, *tbQuery, *tbDay, *tbFromTo, *ToolButton5, *ToolButton2, *ToolButton7, *ToolButton8,
+        *ToolButton9, *ToolButton11, *ToolButtonZoom;
     QAction *ToolButton10; // the separator after ToolButton9
     QAction *ToolButton9Action;
     QDateEdit *DatetimePicker1, *DateTimePicker2;

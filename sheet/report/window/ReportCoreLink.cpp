@@ -1,5 +1,6 @@
 // The report window's core: the template's control texts and runs through the report core, its
-// tables filled by the data loader (in web mode from the web server's data-table streams); and whether a workbook is a report template at all.
+// tables filled by the data loader, or in web mode from the web server's data-table streams; and
+// whether a workbook is a report template at all.
 #include <vector>
 
 #include "platform/system/CodePage.h"
@@ -44,9 +45,9 @@ class TReportCoreLink : public IReportCore {
 public:
     TReportCoreLink() {
         FCore.fDataNotify = [this](const std::u16string &table, TRepType kind, TDateTime dt1, TDateTime dt2,
-                               const std::u16string &para, const std::vector<std::u16string> &definition,
-                               const std::vector<std::u16string> &columns, TDataManager &data,
-                               const TReportQuery &query) {
+                                   const std::u16string &para, const std::vector<std::u16string> &definition,
+                                   const std::vector<std::u16string> &columns, TDataManager &data,
+                                   const TReportQuery &query) {
             if (FWebNotify) {
                 const std::string stream = FWebNotify(Utf16ToUtf8(table), kind, dt1, dt2, Utf16ToUtf8(para),
                                                       Utf8Lines(definition), Utf8Lines(columns), query.fText);
@@ -56,8 +57,8 @@ public:
                 try {
                     data.LoadFromStream(reply);
                 } catch (const EDataTableStreamError &error) {
-                    throw EDataTableStreamError(u"The web server's data of the table \"" + table +
-                                                u"\" is damaged: " + error.Message());
+                    throw EDataTableStreamError(u"The web server's data of the table \"" + table + u"\" is damaged: " +
+                                                error.Message());
                 }
                 return;
             }

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include "platform/system/CodePage.h"
-#include "sheet/formula/names/NamedRange.h"
 #include "reporthelpers/storedriver/DataManager.h"
 #include "reporthelpers/storedriver/StoreRequest.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/values/CellValue.h"
 #include "sheet/report/view/SheetRenderEngine.h"
