@@ -69,6 +69,24 @@ private:
     std::thread FThread;
 };
 
+// A daily template whose band row 5 shows the values of table T1 above the text "End"; its
+// definition names a data source that does not exist, so only web mode can fill it.
+TMemoryStream WebTemplate() {
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.WriteCellText(5, 1, -1, u"<#T1.VALUE>");
+    book.WriteCellText(6, 1, -1, u"End");
+    book.AddNamedRange(TXlsNamedRange(u"__T1__", 1, 5, 1, 5, 2, u"", 0));
+    const int init = book.AddTextBox(TClientAnchor::Create(atMoveAndResize, 2, 0, 5, 0, 6, 0, 8, 0),
+                                     TRichString::Create(u"**DAILY_REPORT**"));
+    book.SetObjectName(init, u"", u"INIT_PARAM");
+    book.AddTextBox(TClientAnchor::Create(atMoveAndResize, 10, 0, 5, 0, 14, 0, 8, 0),
+                    TRichString::Create(u"QUERY_SQL\nNAME: T1\nDSN: nowhere\nSQL:\nselect VALUE from LOG"));
+    TMemoryStream stream;
+    book.WriteWorkbookStream(stream, ffXlsx);
+    return stream;
+}
+
 } // namespace
 
 TEST(WebRequest, TheStoreDriverReadsTheBody) {
@@ -108,20 +126,7 @@ TEST(WebRequest, AFailedRequestGivesNoStream) {
 }
 
 TEST(WebRequest, WebModeFillsTheTableFromTheServersStream) {
-    // A daily template whose band row A5:B5 shows the values of table T1.
-    TXlsFile book(true);
-    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
-    book.WriteCellText(5, 1, -1, u"<#T1.VALUE>");
-    book.WriteCellText(6, 1, -1, u"End");
-    book.AddNamedRange(TXlsNamedRange(u"__T1__", 1, 5, 1, 5, 2, u"", 0));
-    const int init = book.AddTextBox(TClientAnchor::Create(atMoveAndResize, 2, 0, 5, 0, 6, 0, 8, 0),
-                                     TRichString::Create(u"**DAILY_REPORT**"));
-    book.SetObjectName(init, u"", u"INIT_PARAM");
-    book.AddTextBox(TClientAnchor::Create(atMoveAndResize, 10, 0, 5, 0, 14, 0, 8, 0),
-                    TRichString::Create(u"QUERY_SQL\nNAME: T1\nDSN: nowhere\nSQL:\nselect VALUE from LOG"));
-    TMemoryStream templateStream;
-    book.WriteWorkbookStream(templateStream, ffXlsx);
-
+    TMemoryStream templateStream = WebTemplate();
     storedriver::TDataManager sent;
     sent.fnc = 1;
     sent.fRepMode = storedriver::rmRaw;
@@ -149,17 +154,7 @@ TEST(WebRequest, WebModeFillsTheTableFromTheServersStream) {
 }
 
 TEST(WebRequest, ADamagedTableStreamIsAClearError) {
-    TXlsFile book(true);
-    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
-    book.WriteCellText(5, 1, -1, u"<#T1.VALUE>");
-    book.AddNamedRange(TXlsNamedRange(u"__T1__", 1, 5, 1, 5, 1, u"", 0));
-    const int init = book.AddTextBox(TClientAnchor::Create(atMoveAndResize, 2, 0, 5, 0, 6, 0, 8, 0),
-                                     TRichString::Create(u"**DAILY_REPORT**"));
-    book.SetObjectName(init, u"", u"INIT_PARAM");
-    book.AddTextBox(TClientAnchor::Create(atMoveAndResize, 10, 0, 5, 0, 14, 0, 8, 0),
-                    TRichString::Create(u"QUERY_SQL\nNAME: T1\nSQL:\nselect VALUE from LOG"));
-    TMemoryStream templateStream;
-    book.WriteWorkbookStream(templateStream, ffXlsx);
+    TMemoryStream templateStream = WebTemplate();
     storedriver::TDataManager sent;
     sent.fnc = 1;
     storedriver::TDataRecord row;
