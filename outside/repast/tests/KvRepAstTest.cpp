@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 namespace {
@@ -25,6 +26,8 @@ protected:
             GTEST_SKIP() << "python3-xlsxwriter and python3-openpyxl are needed";
         Template = Folder.File("daily.xlsx");
         ASSERT_EQ(RunProgram({MakeTemplate, Template, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+        // The data source the template's hourly table names, over the history written beside it.
+        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvDailyHistory", Folder.File("history.db")));
     }
     int Run(std::vector<std::string> args, std::string *out = nullptr) {
         args.insert(args.begin(), {"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program});
@@ -40,10 +43,13 @@ protected:
     std::string Template;
 };
 
+// The date, the 24 hour rows (each hour's first reading, taken at five past), the totals' formula.
 const char *const ReadBack = R"(
 import sys, openpyxl
 s = openpyxl.load_workbook(sys.argv[1]).active
-print(s['B2'].value.strftime('%Y-%m-%d'), s['B2'].number_format, s['B29'].value)
+hours = [r for r in range(5, 29) if s.cell(r, 1).value.hour == r - 5 and s.cell(r, 5).value.minute == 5
+         and s.cell(r, 2).value == 100 + ((r - 5) % 6) * 2.5]
+print(s['B2'].value.strftime('%Y-%m-%d'), s['B2'].number_format, len(hours), s['A29'].value, s['B30'].value)
 )";
 
 } // namespace
@@ -51,7 +57,7 @@ print(s['B2'].value.strftime('%Y-%m-%d'), s['B2'].number_format, s['B29'].value)
 TEST_F(KvRepAst, WritesTheFilledWorkbookAndItsPdf) {
     ASSERT_EQ(Run({Template, "/DATE1", "2020/04/01", "/xlsx", "/PDF", "/EXIT"}), 0);
     const std::string xlsx = Folder.Path() + "/R/20200401.XLSX", pdf = Folder.Path() + "/R/20200401.PDF";
-    EXPECT_EQ(Python(ReadBack, xlsx), "2020-04-01 yyyy/mm/dd =SUM(B5:B28)\n");
+    EXPECT_EQ(Python(ReadBack, xlsx), "2020-04-01 yyyy/mm/dd 24 None =SUM(B4:B29)\n");
 
     if (access("/usr/bin/soffice", X_OK) == 0) {
         // LibreOffice recalculates the totals of the saved workbook.
@@ -60,8 +66,8 @@ TEST_F(KvRepAst, WritesTheFilledWorkbookAndItsPdf) {
                               "--headless", "--norestore", "--convert-to", "csv", "--outdir", lo, xlsx}),
                   0);
         std::string csv = Folder.Read("lo/20200401.csv");
-        EXPECT_NE(csv.find("Total,2550,81,6096\n"), std::string::npos) << csv;
-        EXPECT_NE(csv.find("Mean,106.25,3.375,254\n"), std::string::npos) << csv;
+        EXPECT_NE(csv.find("Total,2550,81,6096"), std::string::npos) << csv;
+        EXPECT_NE(csv.find("Mean,106.25,3.375,254"), std::string::npos) << csv;
     }
 
     std::string text;
@@ -88,7 +94,7 @@ TEST_F(KvRepAst, AnswersTheWebServersCommandLine) {
     const std::string cache = Folder.Path() + "/cache";
     std::filesystem::create_directory(cache);
     ASSERT_EQ(Run({"/X", "20200401", cache + "/REP_Daily20200401.xlsx", Template}), 0);
-    EXPECT_EQ(Python(ReadBack, cache + "/REP_Daily20200401.xlsx"), "2020-04-01 yyyy/mm/dd =SUM(B5:B28)\n");
+    EXPECT_EQ(Python(ReadBack, cache + "/REP_Daily20200401.xlsx"), "2020-04-01 yyyy/mm/dd 24 None =SUM(B4:B29)\n");
     ASSERT_EQ(Run({"/C", "20200402", cache + "/REP_Daily20200402.csv", Template}), 0);
     std::string csv;
     ASSERT_EQ(RunProgram({"/bin/cat", cache + "/REP_Daily20200402.csv"}, &csv), 0);
@@ -131,4 +137,16 @@ TEST_F(KvRepAst, BadCommandLinesAndTemplates) {
     std::string usage;
     EXPECT_EQ(Run({"--help"}, &usage), 0);
     EXPECT_EQ(usage.rfind("usage: KvRepAst", 0), 0u) << usage;
+}
+
+TEST_F(KvRepAst, AHistoryWithoutItsTableWritesNothing) {
+    std::filesystem::remove(Folder.File("history.db"));
+    std::string out; // the message on standard error
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
+                          Template, "/DATE1", "2020/04/01", "/XLSX", "/PDF", "/EXIT"},
+                         &out),
+              1);
+    EXPECT_NE(out.find("KvRepAst: The data source \"KvDailyHistory\" could not run the statement: "), std::string::npos)
+        << out;
+    EXPECT_TRUE(NothingWritten());
 }

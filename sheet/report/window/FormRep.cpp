@@ -20,12 +20,13 @@
 #include <cmath>
 #include <strings.h>
 
+#include "platform/system/CodePage.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/remote/print/PrintDialog.h"
-#include "platform/system/CodePage.h"
 #include "sheet/model/core/Streams.h"
+#include "sheet/report/data/DialogQuery.h"
 #include "sheet/report/view/ProgressThread.h"
 #include "sheet/report/window/ReportFileName.h"
 #include "sheet/report/window/ReportPdf.h"
@@ -147,6 +148,9 @@ TFormRep::TFormRep(QWidget *owner) : TForm(owner) {
     };
     ToolButton1 = button(actOpen, {}, {});
     ToolBar1->actions().back()->setVisible(false);
+    tbQuery = button(nullptr, QStringLiteral("条件"), QStringLiteral("検索条件"));
+    FQueryAction = ToolBar1->actions().back();
+    FQueryAction->setVisible(false);
     tbDay = button(nullptr, QStringLiteral("期間"), QStringLiteral("1日、期間指定の切替"));
     tbDay->setCheckable(true);
     tbDay->setEnabled(false);
@@ -154,13 +158,15 @@ TFormRep::TFormRep(QWidget *owner) : TForm(owner) {
     DatetimePicker1->setCalendarPopup(true);
     DatetimePicker1->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     DatetimePicker1->setToolTip(QStringLiteral("検索開始日"));
-    ToolBar1->addWidget(DatetimePicker1);
+    FDateActions.push_back(ToolBar1->actions().back());
+    FDateActions.push_back(ToolBar1->addWidget(DatetimePicker1));
     tbFromTo = button(nullptr, QStringLiteral("～"), {});
+    FDateActions.push_back(ToolBar1->actions().back());
     DateTimePicker2 = new QDateEdit(ToolBar1);
     DateTimePicker2->setCalendarPopup(true);
     DateTimePicker2->setDisplayFormat(QStringLiteral("yyyy/MM/dd"));
     DateTimePicker2->setToolTip(QStringLiteral("検索最終日"));
-    ToolBar1->addWidget(DateTimePicker2);
+    FDateActions.push_back(ToolBar1->addWidget(DateTimePicker2));
     ComboBox1 = new QComboBox(ToolBar1);
     ToolBar1->addWidget(ComboBox1)->setVisible(false);
     ToolButton5 = button(actGo, {}, {});
@@ -173,6 +179,14 @@ TFormRep::TFormRep(QWidget *owner) : TForm(owner) {
     ToolButton11 = button(nullptr, QStringLiteral("Fit"), {});
     ToolButtonZoom = button(nullptr, QStringLiteral("Zoom"), {});
     connect(tbDay, &QToolButton::clicked, this, [this] { tbDayClick(); });
+    connect(tbQuery, &QToolButton::clicked, this, [this] {
+        try {
+            tbQueryClick();
+        } catch (const std::exception &error) {
+            Failed(error);
+        }
+    });
+    fDialogQuery = new TDialogQuery(this);
     connect(ToolButton11, &QToolButton::clicked, this, [this] { ShowFitMenu(); });
     connect(ToolButtonZoom, &QToolButton::clicked, this, [this] { ShowZoomPanel(); });
     layout->addWidget(ToolBar1);
@@ -286,6 +300,7 @@ void TFormRep::LoadFromStream(TStream &rt, const std::string &path) {
     if (Printing())
         throw std::runtime_error("a report is being printed; load the template when printing has ended");
     ZoduVerPreviewer1->SetZoom(1);
+    FQueryAction->setVisible(false);
     SetCaption(path + " - " + Title);
     DateTimePicker2->setDate(ToQDate(fToday()));
     tbFromTo->setEnabled(false);
@@ -304,8 +319,19 @@ void TFormRep::LoadFromStream(TStream &rt, const std::string &path) {
     tbDay->setEnabled(fCore->RepType() == repDaily);
     tbFromTo->setEnabled(false);
     tbDay->setChecked(false);
+    const bool query = fCore->Query().fDialog;
+    FQueryAction->setVisible(query);
+    for (QAction *action : FDateActions)
+        action->setVisible(!query);
+    // A failing script shows its message in the dialog; the run then has no query text.
+    fDialogQuery->Init(fCore->Query());
     UpdateActions();
     actGoExecute();
+}
+
+void TFormRep::tbQueryClick() {
+    if (fDialogQuery->exec() == QDialog::Accepted)
+        actGoExecute();
 }
 
 void TFormRep::SetPeriod(bool period) {
@@ -332,6 +358,13 @@ void TFormRep::actGoExecute() {
     } else {
         DateTimePicker2->setDate(DatetimePicker1->date());
     }
+    if (fbInWeb)
+        fCore->SetWebNotify(
+            [this](const std::string &tab, TRepType aRep, TDateTime aDt1, TDateTime aDt2, const std::string &aPara,
+                   const std::vector<std::string> &sl, const std::vector<std::string> &colList,
+                   const std::string &aSQL) { return WebNotify(tab, aRep, aDt1, aDt2, aPara, sl, colList, aSQL); });
+    else
+        fCore->SetWebNotify(nullptr);
     fCore->ShowXls(*fXls, FromQDate(DatetimePicker1->date()), FromQDate(DateTimePicker2->date()));
     ZoduVerPreviewer1->Refresh();
     fbReady = true;

@@ -27,6 +27,7 @@ class QToolButton;
 
 namespace sheet {
 
+class TDialogQuery;
 class TPrintingThread;
 class TSheetPreview;
 class TXlsFile;
@@ -67,6 +68,7 @@ public:
     bool fbInWeb = false;
     std::string fHttpServer;
     TSiteLocation fClientSite;
+    TDialogQuery *fDialogQuery; // the template's query dialog, a child of the window
 
     // The process's arguments after the program; the host may replace them before DoInit.
     std::vector<std::string> fCommandLine;
@@ -89,6 +91,8 @@ public:
     void actSaveExcelExecute();
     void actSavePDFExecute();
     void tbDayClick();
+    // The query dialog, modal; OK runs the report with its query text.
+    void tbQueryClick();
     void btnPrintCancelClick();
     void ToolBar1Click();
     void UpdateActions();
@@ -103,8 +107,8 @@ public:
     void StartPrint(int firstPage, int count);
 
     QToolBar *ToolBar1;
-    QToolButton *ToolButton1, *tbDay, *tbFromTo, *ToolButton5, *ToolButton2, *ToolButton7, *ToolButton8, *ToolButton9,
-        *ToolButton11, *ToolButtonZoom;
+    QToolButton *ToolButton1, *tbQuery, *tbDay, *tbFromTo, *ToolButton5, *ToolButton2, *ToolButton7, *ToolButton8,
+        *ToolButton9, *ToolButton11, *ToolButtonZoom;
     QAction *ToolButton10; // the separator after ToolButton9
     QAction *ToolButton9Action;
     QDateEdit *DatetimePicker1, *DateTimePicker2;
@@ -127,6 +131,8 @@ private:
     bool Printing() const;
 
     std::unique_ptr<TXlsFile> fXls;
+    QAction *FQueryAction;               // tbQuery's place on the tool bar
+    std::vector<QAction *> FDateActions; // tbDay, the two pickers and tbFromTo
     bool fCloseAfterPrint = false;
 };
 

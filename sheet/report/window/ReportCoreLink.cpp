@@ -1,5 +1,6 @@
 // The report window's core: the template's control texts and runs through the report core, its
-// tables filled by the data loader; and whether a workbook is a report template at all.
+// tables filled by the data loader, or in web mode from the web server's data-table streams; and
+// whether a workbook is a report template at all.
 #include <vector>
 
 #include "platform/system/CodePage.h"
@@ -43,10 +44,24 @@ std::vector<std::string> Utf8Lines(const std::vector<std::u16string> &lines) {
 class TReportCoreLink : public IReportCore {
 public:
     TReportCoreLink() {
-        FCore.fDataNotify = [](const std::u16string &table, TRepType kind, TDateTime dt1, TDateTime dt2,
-                               const std::u16string &para, const std::vector<std::u16string> &definition,
-                               const std::vector<std::u16string> &columns, TDataManager &data,
-                               const TReportQuery &query) {
+        FCore.fDataNotify = [this](const std::u16string &table, TRepType kind, TDateTime dt1, TDateTime dt2,
+                                   const std::u16string &para, const std::vector<std::u16string> &definition,
+                                   const std::vector<std::u16string> &columns, TDataManager &data,
+                                   const TReportQuery &query) {
+            if (FWebNotify) {
+                const std::string stream = FWebNotify(Utf16ToUtf8(table), kind, dt1, dt2, Utf16ToUtf8(para),
+                                                      Utf8Lines(definition), Utf8Lines(columns), query.fText);
+                if (stream.empty())
+                    return; // a failed request leaves the table empty
+                TMemoryStream reply(TBytes(stream.begin(), stream.end()));
+                try {
+                    data.LoadFromStream(reply);
+                } catch (const EDataTableStreamError &error) {
+                    throw EDataTableStreamError(u"The web server's data of the table \"" + table + u"\" is damaged: " +
+                                                error.Message());
+                }
+                return;
+            }
             TDataManagerTarget target(data);
             TDbLoader loader;
             loader.DoNotify(Utf16ToUtf8(table), kind, dt1, dt2, Utf16ToUtf8(para), Utf8Lines(definition),
@@ -62,6 +77,8 @@ public:
     int RepOffset() const override { return FCore.fRepOffset; }
     std::string RepSaveFolder() const override { return Utf16ToUtf8(FCore.fRepSaveFolder); }
     bool RepSaveSeq() const override { return FCore.fbRepSaveSeq; }
+    TQueryDefinition &Query() override { return FCore.fQuery; }
+    void SetWebNotify(TWebNotify notify) override { FWebNotify = std::move(notify); }
     void ShowXls(TExcelFile &xls, TDateTime date1, TDateTime date2) override {
         if (FCore.fsr)
             FCore.ShowXls(xls, date1, date2, u"");
@@ -69,6 +86,7 @@ public:
 
 private:
     TRyxRepCore FCore;
+    TWebNotify FWebNotify;
 };
 
 } // namespace

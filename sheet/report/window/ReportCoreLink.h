@@ -2,16 +2,24 @@
 // of the template's property shape, and a run of the template into a workbook for two dates.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/system/DateTime.h"
+#include "sheet/report/data/QueryDefinition.h"
 #include "sheet/report/data/ReportKind.h"
 
 namespace sheet {
 
 class TExcelFile;
 class TStream;
+
+// Web mode's data request of one table: the data table's stream, empty when the request failed.
+using TWebNotify = std::function<std::string(const std::string &tab, TRepType aRep, TDateTime aDt1, TDateTime aDt2,
+                                             const std::string &aPara, const std::vector<std::string> &sl,
+                                             const std::vector<std::string> &colList, const std::string &aSQL)>;
 
 class IReportCore {
 public:
@@ -22,6 +30,10 @@ public:
     virtual int RepOffset() const = 0;
     virtual std::string RepSaveFolder() const = 0;
     virtual bool RepSaveSeq() const = 0;
+    // The template's query dialog definition; the dialog writes its query text for the runs.
+    virtual TQueryDefinition &Query() = 0;
+    // Set: the tables are read from the streams it answers instead of by the data loader.
+    virtual void SetWebNotify(TWebNotify notify) = 0;
     // The report for the dates into xls, replacing its content; xls keeps it on an error.
     virtual void ShowXls(TExcelFile &xls, TDateTime date1, TDateTime date2) = 0;
 };

@@ -18,6 +18,7 @@
 #include "platform/ui/Application.h"
 #include "sheet/report/control/KvExcelImpl.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -179,6 +180,7 @@ TEST(KvExcel, TheControlHostShowsTheSampleTemplate) {
     ASSERT_EQ(RunProgram({std::string(KV_SOURCE_DIR) + "/samples/dailyreport/make-daily-template", daily,
                           folder.Path() + "/R/{YYYY}{MM}{DD}"}),
               0);
+    OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvDailyHistory", folder.File("history.db")));
     const std::string png = folder.File("control.png");
     ASSERT_EQ(RunProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "KORVANE_REGISTRY_DIR=" + folder.File("reg"),
                           std::string(KV_BIN_DIR) + "/KvControlHost", "--register",

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QToolBar>
@@ -19,6 +20,7 @@
 #include "platform/ui/Snapshot.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/values/CellValue.h"
+#include "sheet/report/data/DialogQuery.h"
 #include "sheet/report/view/SheetRenderEngine.h"
 #include "sheet/report/window/FormRep.h"
 #include "sheet/report/window/ReportSwitches.h"
@@ -348,4 +350,73 @@ TEST_F(FormRep, TheWindowsPicture) {
         EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()))
             << button->text().toStdString();
     }
+}
+
+namespace {
+
+// A daily core whose query dialog's DO_OK gives the text of its one input; runs keep the query
+// text they were given.
+class TQueryCore : public IReportCore {
+public:
+    explicit TQueryCore(std::vector<std::string> &runs) : FRuns(runs) {
+        FQuery.fDialog = true;
+        FQuery.fCaption = "Search";
+        FQuery.fScript = "function DO_OK() return 'select * from LOG where KIND=' .. KX9_VAR('kind') end";
+        TQueryLine line;
+        line.fType = TQueryLineType::tyText;
+        line.fStr = {"", "Kind", "kind", "'A'", "", ""};
+        FQuery.fLines.push_back(line);
+    }
+    void LoadFromStream(TStream &) override {}
+    TRepType RepType() const override { return repDaily; }
+    int RepOffset() const override { return 0; }
+    std::string RepSaveFolder() const override { return ""; }
+    bool RepSaveSeq() const override { return false; }
+    TQueryDefinition &Query() override { return FQuery; }
+    void SetWebNotify(TWebNotify) override {}
+    void ShowXls(TExcelFile &, TDateTime, TDateTime) override { FRuns.push_back(FQuery.fQuery.fText); }
+
+private:
+    std::vector<std::string> &FRuns;
+    TQueryDefinition FQuery;
+};
+
+} // namespace
+
+TEST_F(FormRep, TheQueryButtonRunsWithTheDialogsTextOnlyOnOk) {
+    std::vector<std::string> runs;
+    Form->fNewCore = [&runs] { return std::make_unique<TQueryCore>(runs); };
+    TMemoryStream none;
+    Form->LoadFromStream(none, "query.xlsx");
+    Form->show();
+    EXPECT_TRUE(Form->tbQuery->isVisible());
+    EXPECT_FALSE(Form->tbDay->isVisible() || Form->DatetimePicker1->isVisible() || Form->tbFromTo->isVisible() ||
+                 Form->DateTimePicker2->isVisible());
+    ASSERT_EQ(runs, std::vector<std::string>{"select * from LOG where KIND=A"}) << "the first run uses DO_OK";
+    QCoreApplication::processEvents();
+    EXPECT_GE(Form->tbQuery->width(), Form->tbQuery->fontMetrics().horizontalAdvance(Form->tbQuery->text()));
+    if (const char *keep = std::getenv("KV_SNAPSHOT_DIR")) {
+        RenderWidget(Form.get()).save(QString::fromUtf8(keep) + "/report-window-query.png");
+        RenderWidget(Form->fDialogQuery).save(QString::fromUtf8(keep) + "/report-query-dialog.png");
+    }
+
+    TDialogDriver::Expect<TDialogQuery>([](TDialogQuery &dialog) {
+        static_cast<QLineEdit *>(dialog.fQueryCon[0][0])->setText(QStringLiteral("B"));
+        dialog.OnClick(1);
+    });
+    Form->tbQuery->click();
+    TDialogDriver::Expect<TDialogQuery>([](TDialogQuery &dialog) {
+        static_cast<QLineEdit *>(dialog.fQueryCon[0][0])->setText(QStringLiteral("C"));
+        dialog.OnClick(0);
+    });
+    Form->tbQuery->click();
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+    EXPECT_EQ(runs, (std::vector<std::string>{"select * from LOG where KIND=A", "select * from LOG where KIND=B"}));
+    EXPECT_TRUE(Errors.empty());
+
+    Form->fNewCore = NewReportCore;
+    Form->InternalOpen(WriteTemplate(Folder, "daily.xlsx", {}));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(Form->tbQuery->isVisible()) << "a template without a dialog shows the dates again";
+    EXPECT_TRUE(Form->DatetimePicker1->isVisible() && Form->tbDay->isVisible());
 }

@@ -8,9 +8,16 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/system/CodePage.h"
+#include "reporthelpers/storedriver/DataManager.h"
 #include "reporthelpers/storedriver/StoreRequest.h"
+#include "sheet/formula/names/NamedRange.h"
+#include "sheet/model/core/Streams.h"
+#include "sheet/model/values/CellValue.h"
+#include "sheet/report/view/SheetRenderEngine.h"
 #include "sheet/report/window/FormRep.h"
 #include "sheet/report/window/ReportWebRequest.h"
+#include "sheet/xls/file/XlsFile.h"
 
 using namespace sheet;
 
@@ -62,6 +69,24 @@ private:
     std::thread FThread;
 };
 
+// A daily template whose band row 5 shows the values of table T1 above the text "End"; its
+// definition names a data source that does not exist, so only web mode can fill it.
+TMemoryStream WebTemplate() {
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.WriteCellText(5, 1, -1, u"<#T1.VALUE>");
+    book.WriteCellText(6, 1, -1, u"End");
+    book.AddNamedRange(TXlsNamedRange(u"__T1__", 1, 5, 1, 5, 2, u"", 0));
+    const int init = book.AddTextBox(TClientAnchor::Create(atMoveAndResize, 2, 0, 5, 0, 6, 0, 8, 0),
+                                     TRichString::Create(u"**DAILY_REPORT**"));
+    book.SetObjectName(init, u"", u"INIT_PARAM");
+    book.AddTextBox(TClientAnchor::Create(atMoveAndResize, 10, 0, 5, 0, 14, 0, 8, 0),
+                    TRichString::Create(u"QUERY_SQL\nNAME: T1\nDSN: nowhere\nSQL:\nselect VALUE from LOG"));
+    TMemoryStream stream;
+    book.WriteWorkbookStream(stream, ffXlsx);
+    return stream;
+}
+
 } // namespace
 
 TEST(WebRequest, TheStoreDriverReadsTheBody) {
@@ -98,4 +123,57 @@ TEST(WebRequest, AFailedRequestGivesNoStream) {
         EXPECT_EQ(WebRequestStream({}, "http://127.0.0.1:" + std::to_string(shortReply.Port), "body"), "");
     }
     EXPECT_EQ(WebRequestStream({}, "", "body"), "") << "no server and no page";
+}
+
+TEST(WebRequest, WebModeFillsTheTableFromTheServersStream) {
+    TMemoryStream templateStream = WebTemplate();
+    storedriver::TDataManager sent;
+    sent.fnc = 1;
+    sent.fRepMode = storedriver::rmRaw;
+    for (double value : {4.5, 7.25, 9.0}) {
+        storedriver::TDataRecord row;
+        row.Items = {{storedriver::tyDouble, value, ""}};
+        sent.Records.push_back(row);
+    }
+    TOneReplyServer server(sent.SaveToStream()); // as the store driver answers
+
+    TSheetRenderEngine::Install();
+    TFormRep form;
+    form.fbInWeb = true;
+    form.fHttpServer = "http://127.0.0.1:" + std::to_string(server.Port);
+    std::vector<std::string> errors;
+    form.fOnError = [&errors](const std::string &message) { errors.push_back(message); };
+    form.fToday = [] { return EncodeDate(2020, 4, 10); };
+    form.LoadFromStream(templateStream, "web.xlsx");
+    EXPECT_TRUE(errors.empty());
+    int format = 0;
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(form.ShownReport().ReadCell(5 + r, 1, format).ToNumber(), sent.Records[r].Items[0].Number) << r;
+    EXPECT_EQ(form.ShownReport().ReadCell(8, 1, format).ToString(), u"End");
+    EXPECT_NE(server.Request.find("select VALUE from LOG"), std::string::npos) << "the definition went to the server";
+}
+
+TEST(WebRequest, ADamagedTableStreamIsAClearError) {
+    TMemoryStream templateStream = WebTemplate();
+    storedriver::TDataManager sent;
+    sent.fnc = 1;
+    storedriver::TDataRecord row;
+    row.Items = {{storedriver::tyDouble, 1, ""}};
+    sent.Records = {row};
+    const std::string whole = sent.SaveToStream();
+    TOneReplyServer server(whole.substr(0, whole.size() - 3)); // the last record cut short
+
+    TSheetRenderEngine::Install();
+    TFormRep form;
+    form.fbInWeb = true;
+    form.fHttpServer = "http://127.0.0.1:" + std::to_string(server.Port);
+    form.fToday = [] { return EncodeDate(2020, 4, 10); };
+    try {
+        form.LoadFromStream(templateStream, "web.xlsx");
+        ADD_FAILURE() << "a damaged stream was taken";
+    } catch (const std::exception &error) {
+        EXPECT_EQ(std::string(error.what()).rfind("The web server's data of the table \"T1\" is damaged: ", 0), 0u)
+            << error.what();
+    }
+    EXPECT_FALSE(form.fbReady);
 }

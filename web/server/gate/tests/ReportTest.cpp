@@ -7,6 +7,7 @@
 
 #include "platform/registry/Registry.h"
 #include "platform/system/CodePage.h"
+#include "testing/OdbcFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,7 @@ TEST(ReportAssistant, AnswersWithTheFilledTemplate) {
     ASSERT_EQ(RunProgram({std::string(KV_SOURCE_DIR) + "/samples/dailyreport/make-daily-template",
                           gate.Folder.File("rep/Daily.krp"), gate.Folder.File("saved/{YYYY}{MM}{DD}")}),
               0);
+    OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvDailyHistory", gate.Folder.File("rep/history.db")));
     TRegistry registry(THive::HKLM);
     ASSERT_TRUE(registry.OpenKey("\\Software\\Ryx\\Korvane\\Net", true));
     registry.WriteString("path", KV_BIN_DIR);
