@@ -120,7 +120,8 @@ TEST(ValueRecords, PackageCells) {
         {std::make_shared<TNumberRecord>(1), true, true, "<c t=\"d\"><v>1904-01-02</v></c>"},
         {std::make_shared<TNumberRecord>(2958000), true, true, "<c><v>2958000</v></c>"}, // past 9999 from 1904
         {std::make_shared<TBoolErrRecord>(1, 0), false, false, "<c t=\"b\"><v>1</v></c>"},
-        {std::make_shared<TBoolErrRecord>(2, 0), false, false, "<c t=\"b\"><v>0</v></c>"}, // TRUE, but written 0
+        {std::make_shared<TBoolErrRecord>(2, 0), false, false, "<c t=\"b\"><v>1</v></c>"}, // any nonzero byte is TRUE
+        {std::make_shared<TBoolErrRecord>(0, 0), false, false, "<c t=\"b\"><v>0</v></c>"},
         {std::make_shared<TBoolErrRecord>(7, 1), false, false, "<c t=\"e\"><v>#DIV/0!</v></c>"},
         {std::make_shared<TBoolErrRecord>(0x63, 1), false, false, "<c t=\"e\"><v>#N/A</v></c>"},
     };
