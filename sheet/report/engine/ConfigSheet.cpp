@@ -12,7 +12,7 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/engine/ConfigSheetReader.h"
 #include "sheet/report/engine/RecordSourceProvider.h"
-#include "sheet/report/engine/SpecialDataTables.h"
+#include "sheet/report/engine/CommandTables.h"
 #include "sheet/report/engine/TagParser.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 

@@ -51,8 +51,10 @@ public:
             if (FWebNotify) {
                 const std::string stream = FWebNotify(Utf16ToUtf8(table), kind, dt1, dt2, Utf16ToUtf8(para),
                                                       Utf8Lines(definition), Utf8Lines(columns), query.fText);
+                // A web server that does not answer is said, never shown as an empty report.
                 if (stream.empty())
-                    return; // a failed request leaves the table empty
+                    throw EDataTableStreamError(u"The web server gave no data for the table \"" + table +
+                                                u"\": it did not answer or sent nothing");
                 TMemoryStream reply(TBytes(stream.begin(), stream.end()));
                 try {
                     data.LoadFromStream(reply);

@@ -177,3 +177,21 @@ TEST(WebRequest, ADamagedTableStreamIsAClearError) {
     }
     EXPECT_FALSE(form.fbReady);
 }
+
+TEST(WebRequest, AServerThatDoesNotAnswerIsAClearError) {
+    TMemoryStream templateStream = WebTemplate();
+    TOneReplyServer server(std::string("\x04\0\0\0", 4)); // the length alone, no table
+    TSheetRenderEngine::Install();
+    TFormRep form;
+    form.fbInWeb = true;
+    form.fHttpServer = "http://127.0.0.1:" + std::to_string(server.Port);
+    form.fToday = [] { return EncodeDate(2020, 4, 10); };
+    try {
+        form.LoadFromStream(templateStream, "web.xlsx");
+        ADD_FAILURE() << "an empty answer was shown as a report";
+    } catch (const std::exception &error) {
+        EXPECT_EQ(std::string(error.what()).rfind("The web server gave no data for the table \"T1\"", 0), 0u)
+            << error.what();
+    }
+    EXPECT_FALSE(form.fbReady);
+}

@@ -1,6 +1,6 @@
 // Cursors of the command tables. Random reads (GetValueAt) go to the row asked for in the inner
 // table, whatever the inner cursors' positions are.
-#include "sheet/report/engine/SpecialDataTables.h"
+#include "sheet/report/engine/CommandTables.h"
 
 #include <algorithm>
 #include <climits>

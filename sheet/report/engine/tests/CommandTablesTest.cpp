@@ -4,7 +4,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/engine/MemoryDataTable.h"
-#include "sheet/report/engine/SpecialDataTables.h"
+#include "sheet/report/engine/CommandTables.h"
 #include "sheet/report/engine/tests/ReportTestSupport.h"
 
 using namespace sheet;
@@ -43,7 +43,7 @@ using Lines = std::vector<std::u16string>;
 
 } // namespace
 
-TEST(SpecialDataTables, TopKeepsTheFirstRecords) {
+TEST(CommandTables, TopKeepsTheFirstRecords) {
     auto few = Numbered(u"O", {u"A"}, 3), many = Numbered(u"O", {u"A"}, 10);
     TTopDataTable topFew(u"T", few.get(), false, few.get(), 5), topMany(u"T", many.get(), false, many.get(), 5);
     EXPECT_EQ(Records(topFew), (Lines{u"OA1", u"OA2", u"OA3"}));
@@ -54,7 +54,7 @@ TEST(SpecialDataTables, TopKeepsTheFirstRecords) {
     EXPECT_EQ(Records(*copy).size(), 5u);
 }
 
-TEST(SpecialDataTables, AtLeastPadsWithTheDefault) {
+TEST(CommandTables, AtLeastPadsWithTheDefault) {
     auto three = Numbered(u"O", {u"A", u"B"}, 3), five = Numbered(u"O", {u"A"}, 5), none = Numbered(u"O", {u"A"}, 0);
     TMinDataTable padded(u"M", three.get(), false, three.get(), 5, 1, TCellValue::FromText(u"x"));
     EXPECT_EQ(Records(padded), (Lines{u"OA1|OB1", u"OA2|OB2", u"OA3|OB3", u"x|x", u"x|x"}));
@@ -69,7 +69,7 @@ TEST(SpecialDataTables, AtLeastPadsWithTheDefault) {
     EXPECT_EQ(RoundUpToMultiple(2147483647, 2), 2147483647);
 }
 
-TEST(SpecialDataTables, RowsHasRecordsButNoColumns) {
+TEST(CommandTables, RowsHasRecordsButNoColumns) {
     TNRowsDataTable none(u"R", nullptr, 0), three(u"R", nullptr, 3);
     EXPECT_TRUE(Records(none).empty());
     EXPECT_EQ(Records(three).size(), 3u);
@@ -79,7 +79,7 @@ TEST(SpecialDataTables, RowsHasRecordsButNoColumns) {
     EXPECT_EQ(CoreCode([&] { three.FilterData(u"X", u"true"); }), 126);
 }
 
-TEST(SpecialDataTables, ColumnsListsTheSourceColumns) {
+TEST(CommandTables, ColumnsListsTheSourceColumns) {
     auto source = Numbered(u"S", {u"A", u"B"}, 1);
     TColumnsDataTable columns(u"C", source.get());
     EXPECT_EQ(Records(columns), (Lines{u"0|A", u"1|B"}));
@@ -94,7 +94,7 @@ TEST(SpecialDataTables, ColumnsListsTheSourceColumns) {
     EXPECT_EQ(CoreCode([&] { columns.FilterData(u"C5", u"[Kind] = 1"); }), 43);
 }
 
-TEST(SpecialDataTables, JoinPutsTablesSideBySide) {
+TEST(CommandTables, JoinPutsTablesSideBySide) {
     auto two = Numbered(u"P", {u"X"}, 2), four = Numbered(u"Q", {u"X", u"Y"}, 4);
     TJoinDataTable join(u"J", two.get(), {two.get(), four.get()});
     EXPECT_EQ(join.ColumnCount(), 3);
@@ -116,7 +116,7 @@ TEST(SpecialDataTables, JoinPutsTablesSideBySide) {
     EXPECT_EQ(CoreCode([&] { join.FilterData(u"X", u"true"); }), 126);
 }
 
-TEST(SpecialDataTables, JoinFollowsItsMaster) {
+TEST(CommandTables, JoinFollowsItsMaster) {
     auto master = std::make_unique<TMemoryDataTable>(u"M", std::vector<std::u16string>{u"Id"});
     master->AddRow({TCellValue::FromNumber(1)});
     master->AddRow({TCellValue::FromNumber(2)});
@@ -136,7 +136,7 @@ TEST(SpecialDataTables, JoinFollowsItsMaster) {
     EXPECT_EQ(state->FilteredRecordCount(links), 2);
 }
 
-TEST(SpecialDataTables, UnionPutsTablesOneAfterTheOther) {
+TEST(CommandTables, UnionPutsTablesOneAfterTheOther) {
     auto first = Numbered(u"F", {u"A", u"B"}, 2), empty = Numbered(u"E", {u"A"}, 0),
          second = Numbered(u"S", {u"B", u"C"}, 1);
     TUnionDataTable onion(u"U", first.get(), {first.get(), empty.get(), second.get()});
