@@ -40,6 +40,9 @@ TFormConfig::TFormConfig(QWidget *owner) : TForm(owner) {
     FormPanel1 = new TFormPanel(this, "FormPanel1");
     FormPanel1->setMinimumHeight(ExtendedHeight - PlainHeight); // the extended display's share
     layout->addWidget(FormPanel1, 1);
+    FPanel = new TFormConfigSub(this);
+    FPanel->OnChange = [this](QObject *) { Button1->setEnabled(FPanel->HasChanges()); };
+    FormPanel1->Dock(FPanel);
     auto *buttons = new QHBoxLayout;
     ckShowExt = new TCheckBox(this, "ckShowExt", "拡張表示");
     btnCtrlInfo = new TButton(this, "btnCtrlInfo", "自動制御情報");
@@ -103,10 +106,6 @@ std::string TFormConfig::Execute(const TBaTarget &target, TKClientMas &master, b
         }
     }
     Block.clear();
-    delete FPanel;
-    FPanel = new TFormConfigSub(this);
-    FPanel->OnChange = [this](QObject *) { Button1->setEnabled(FPanel->HasChanges()); };
-    FormPanel1->Dock(FPanel);
     FPanel->LoadFromStatus(target, master);
     FormPanel1->setMinimumSize(FPanel->sizeHint().expandedTo(QSize(0, ExtendedHeight - PlainHeight)));
     Button1->setEnabled(FPanel->HasChanges());
@@ -128,7 +127,7 @@ void TFormConfig::ShowExtended(bool on) {
 
 void TFormConfig::Button1Click() {
     // A value the panel refuses keeps the dialog open with that edit focused.
-    if (!FPanel || !FPanel->HasChanges())
+    if (!FPanel->HasChanges())
         return;
     if (std::optional<std::string> block = FPanel->BuildOperationBlock()) {
         Block = std::move(*block);

@@ -41,7 +41,7 @@ private:
     TPaintBox *PaintBox1;
     TPanel *Panels[7];
     TFormPanel *FormPanel1;
-    TFormConfigSub *FPanel = nullptr;
+    TFormConfigSub *FPanel;
     TButton *Button1, *Button2, *btnCtrlInfo;
     TCheckBox *ckShowExt;
     QTimer Timer1;

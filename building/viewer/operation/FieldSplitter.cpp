@@ -10,7 +10,7 @@ bool IsLeadByte(unsigned char c) {
 
 } // namespace
 
-std::string NextField(std::string_view ansi, int &pos, char delimiter) {
+std::string NextAnsiField(std::string_view ansi, int &pos, char delimiter) {
     size_t i = pos < 1 ? 0 : size_t(pos - 1);
     const size_t start = i;
     while (i < ansi.size()) {
@@ -36,6 +36,6 @@ std::vector<std::string> SplitFields(std::string_view utf8, char delimiter) {
     std::vector<std::string> fields;
     int pos = 1;
     while (pos != FieldSplitterEnd)
-        fields.push_back(AnsiToUtf8(NextField(ansi, pos, delimiter)));
+        fields.push_back(AnsiToUtf8(NextAnsiField(ansi, pos, delimiter)));
     return fields;
 }

@@ -7,13 +7,13 @@
 #include <string_view>
 #include <vector>
 
-// Position NextField sets once no delimiter is left.
+// Position NextAnsiField sets once no delimiter is left.
 constexpr int FieldSplitterEnd = 9999;
 
 // The field from pos (1-based) up to the next delimiter; pos moves past the delimiter. Without a
 // delimiter the rest of the text (at most 999 characters) is the field and pos becomes
 // FieldSplitterEnd.
-std::string NextField(std::string_view ansi, int &pos, char delimiter);
+std::string NextAnsiField(std::string_view ansi, int &pos, char delimiter);
 
 // Every field of a UTF-8 text, split on its ANSI form and given back in UTF-8.
 std::vector<std::string> SplitFields(std::string_view utf8, char delimiter);

@@ -18,7 +18,7 @@ TDialogOpe::TDialogOpe(QWidget *owner) : TForm(owner) {
     FormPanel1->Dock(FPanel);
     FormPanel1->setMinimumSize(FPanel->sizeHint());
     auto *buttons = new QHBoxLayout;
-    btnOK = new TButton(this, "btnOK", "OK", mrOk);
+    btnOK = new TButton(this, "btnOK", "OK");
     Button2 = new TButton(this, "Button2", "Cancel", mrCancel);
     btnOK->SetDefault(true);
     Button2->Cancel = true;
@@ -26,6 +26,10 @@ TDialogOpe::TDialogOpe(QWidget *owner) : TForm(owner) {
     buttons->addWidget(btnOK);
     buttons->addWidget(Button2);
     layout->addLayout(buttons);
+    btnOK->OnClick = [this] {
+        if (FPanel->CheckTextValues())
+            SetModalResult(mrOk);
+    };
 }
 
 bool TDialogOpe::Execute(const std::string &title, const std::string &text, const std::string *offCaption,

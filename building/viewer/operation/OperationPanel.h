@@ -26,6 +26,8 @@ public:
     // Design mode; state names fill the state list (none: the list of the texts "1" to "16").
     void LoadFromText(const std::string &text, const std::vector<std::string> *stateNames);
     std::string SaveToText() const;
+    // Design mode: every chosen number reads as one; else its tab and edit are shown and false.
+    bool CheckTextValues();
     // The block on passing checks; none after activating the tab and focusing the failing edit.
     std::optional<std::string> BuildOperationBlock();
     bool HasChanges() const;

@@ -4,6 +4,7 @@
 #include "building/viewer/operation/OperationPanel.h"
 #include "shared/services/widgets/KNumEdit.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -181,6 +182,32 @@ void TFormConfigSub::LoadFromText(const std::string &text, const std::vector<std
     DesignRunModeRule();
     paintWndVolume->Invalidate();
     paintWndDirect->Invalidate();
+}
+
+bool TFormConfigSub::CheckTextValues() {
+    auto whole = [](const TEdit *e) {
+        const std::string t = Trim(e->Text());
+        char *end = nullptr;
+        std::strtol(t.c_str(), &end, 10);
+        return t.empty() || (*end == 0 && t.size() < 9);
+    };
+    auto real = [](const TEdit *e) {
+        const std::string t = Trim(e->Text());
+        char *end = nullptr;
+        const double v = std::strtod(t.c_str(), &end);
+        return t.empty() || (*end == 0 && std::isfinite(v));
+    };
+    if (ckSetTemp->Checked() && !whole(edSetTemp))
+        return Fail(TabSheet1, edSetTemp);
+    if (ckTempLimit->Checked())
+        for (TKNumEdit *e : {edCUP, edCLow, edHUp, edHLow})
+            if (!whole(e))
+                return Fail(TabSheet1, e);
+    if (ckAnaOut->Checked() && !real(EdAo))
+        return Fail(TabSheet3, EdAo);
+    if (ckPreSet->Checked() && !real(edPreSet))
+        return Fail(TabSheet7, edPreSet);
+    return true;
 }
 
 std::string TFormConfigSub::SaveToText() const {

@@ -184,7 +184,8 @@ bool TFormTime::CheckTimeEdit(TSpinHexEdit *spin, TComboBox *companion) {
 }
 
 void TFormTime::btnOKClick() {
-    if (!CheckTimeEdit(SpinEdit1, FHourList) || !CheckTimeEdit(SpinEdit2, FMinuteList))
+    if (!CheckTimeEdit(SpinEdit1, FHourList) || !CheckTimeEdit(SpinEdit2, FMinuteList) ||
+        !FPanel->CheckTextValues())
         return;
     UpdateOkButton();
     if (btnOK->isEnabled())

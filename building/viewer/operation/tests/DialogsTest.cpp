@@ -2,19 +2,25 @@
 // would: loading, the rules between their controls, what OK refuses and what they give back.
 #include "building/viewer/operation/ConditionDialog.h"
 #include "building/viewer/operation/DialogLaunchers.h"
+#include "building/viewer/operation/OperationDialog.h"
 #include "building/viewer/operation/OperationPanel.h"
 #include "building/viewer/operation/PointSelectionDialog.h"
 #include "building/viewer/operation/ScheduleDialog.h"
 #include "building/viewer/operation/UnitInterlockDialog.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
+#include "platform/ui/Snapshot.h"
 #include "schedule/scheduler/forms/InputClock.h"
 #include "shared/services/widgets/SpinHexEdit.h"
 
 #include "PanelTestSupport.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QTabWidget>
 #include <QTreeWidget>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -375,4 +381,55 @@ TEST(OperationDialogLauncher, SharedStateNamesAndCaptionsOfTheTargets) {
     plant.Master.Status = none;
     EXPECT_TRUE(OperationChoices(plant.Master, "A01").StateNames.empty());
     EXPECT_TRUE(OperationChoices(plant.Master, "").StateNames.empty());
+}
+
+// Each dialog as an operator sees it, written as a picture when KV_DIALOG_SNAPSHOTS names a folder.
+TEST(OperationDialogs, EachRendersWithItsControls) {
+    TDriven driven;
+    TPlant plant;
+    plant.Master.Status = FullUnit();
+    const char *folder = std::getenv("KV_DIALOG_SNAPSHOTS");
+    auto snap = [&](QWidget &w, const std::string &name, QWidget *page = nullptr) {
+        w.show();
+        if (page)
+            if (auto *tabs = w.findChild<QTabWidget *>("PageControl1"))
+                tabs->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        EXPECT_GT(w.width(), 200) << name;
+        if (folder)
+            TryRenderWidgetToPng(&w, std::string(folder) + "/" + name + ".png");
+        w.hide();
+    };
+    TFormConfigSub live;
+    TPointInfo1 point;
+    live.LoadFromStatus({&point, nullptr, nullptr}, plant.Master);
+    live.Find<TCheckBox>("ckRUNMODE")->SetChecked(true);
+    live.Find<TCheckBox>("ckWndVolume")->SetChecked(true);
+    live.Find<TCheckBox>("ckWndDirect")->SetChecked(true);
+    for (const char *tab : {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5", "TabSheet7", "TabSheet6"})
+        snap(live, std::string("ba-panel-") + tab, live.Find<QWidget>(tab));
+    TDialogOpe ope;
+    ope.Panel()->LoadFromText("ON;COOL;TEMP:26;FS:HIGH;AD:7;TL:28:20:24:16;", nullptr);
+    ope.SetCaption("運転設定");
+    snap(ope, "ba-operation-dialog");
+    TUnitInterlockDialog unit;
+    unit.SetCaption("デマンド設定ダイアログ");
+    unit.LoadFromText("COOL:3;HEAT:-2;RKK_ON;OUT:70;");
+    snap(unit, "ba-unit-action");
+    TFormTime time;
+    time.Panel()->LoadFromText("OFF;", nullptr);
+    snap(time, "ba-schedule-entry");
+    TPointSelDialog sel;
+    std::string out;
+    TDialogDriver::Expect<TPointSelDialog>([&](TPointSelDialog &d) {
+        snap(d, "ba-point-selection");
+        d.Press("Button3");
+    });
+    sel.Execute(true, "", plant.Master.ControlGroups, plant.Master.Points, out, "A01,GONE");
+    TInterlockSelDialog cond;
+    TDialogDriver::Expect<TInterlockSelDialog>([&](TInterlockSelDialog &d) {
+        snap(d, "ba-condition");
+        d.Press("btnCancel");
+    });
+    cond.Execute("条件設定ダイアログ", "[[A01:ONOFF]] = 1 And Hour >= 8", false, plant.Master.Points, out);
 }

@@ -11,7 +11,7 @@ std::vector<std::string> AnsiFields(const std::string &text, char delimiter = ';
     std::vector<std::string> fields;
     int pos = 1;
     while (pos != FieldSplitterEnd)
-        fields.push_back(NextField(text, pos, delimiter));
+        fields.push_back(NextAnsiField(text, pos, delimiter));
     return fields;
 }
 
@@ -19,11 +19,11 @@ std::vector<std::string> AnsiFields(const std::string &text, char delimiter = ';
 
 TEST(FieldSplitter, FieldsPositionsAndTheEnd) {
     int pos = 1;
-    EXPECT_EQ(NextField("ON;COOL;", pos, ';'), "ON");
+    EXPECT_EQ(NextAnsiField("ON;COOL;", pos, ';'), "ON");
     EXPECT_EQ(pos, 4);
-    EXPECT_EQ(NextField("ON;COOL;", pos, ';'), "COOL");
+    EXPECT_EQ(NextAnsiField("ON;COOL;", pos, ';'), "COOL");
     EXPECT_EQ(pos, 9);
-    EXPECT_EQ(NextField("ON;COOL;", pos, ';'), "");
+    EXPECT_EQ(NextAnsiField("ON;COOL;", pos, ';'), "");
     EXPECT_EQ(pos, FieldSplitterEnd);
 
     const struct {
@@ -50,14 +50,14 @@ TEST(FieldSplitter, FieldsPositionsAndTheEnd) {
 TEST(FieldSplitter, TheRestIsCutAfter999CharactersNeverInsideOne) {
     std::string single(1200, 'a');
     int pos = 1;
-    EXPECT_EQ(NextField(single, pos, ';').size(), 999u);
+    EXPECT_EQ(NextAnsiField(single, pos, ';').size(), 999u);
     // 998 single bytes and then a double-byte character: it is the 999th and stays whole.
     std::string mixed = std::string(998, 'a') + "\x88\x9F" + "tail";
     pos = 1;
-    EXPECT_EQ(NextField(mixed, pos, ';'), std::string(998, 'a') + "\x88\x9F");
+    EXPECT_EQ(NextAnsiField(mixed, pos, ';'), std::string(998, 'a') + "\x88\x9F");
     // A field ended by a delimiter is never cut.
     pos = 1;
-    EXPECT_EQ(NextField(single + ";", pos, ';').size(), 1200u);
+    EXPECT_EQ(NextAnsiField(single + ";", pos, ';').size(), 1200u);
 }
 
 TEST(FieldSplitter, Utf8TextsAreSplitOnTheirAnsiForm) {

@@ -132,3 +132,27 @@ TEST(OperationDialog, ReturnsTheTextOnOkAndCaptionsNeedBoth) {
     EXPECT_EQ(result, "kept");
     EXPECT_TRUE(TDialogDriver::Failures().empty());
 }
+
+TEST(OperationDialog, ChosenNumbersThatAreNoNumbersKeepTheDialogOpen) {
+    TApplication::Ensure();
+    TDialogDriver::Clear();
+    std::string result = "kept";
+    TDialogDriver::Expect<TDialogOpe>([](TDialogOpe &d) {
+        for (const char *bad : {"abc", "1e999", "2.5"}) {
+            d.Panel()->Find<TEdit>("edSetTemp")->SetText(bad);
+            d.Press("btnOK");
+            EXPECT_EQ(d.ModalResult(), mrNone) << bad;
+            EXPECT_EQ(d.Panel()->Find<QTabWidget>("PageControl1")->currentWidget()->objectName(), "TabSheet1");
+        }
+        d.Panel()->Find<TEdit>("edSetTemp")->SetText("");
+        d.Panel()->Find<TEdit>("EdAo")->SetText("1e999");
+        d.Press("btnOK");
+        EXPECT_EQ(d.ModalResult(), mrNone);
+        d.Panel()->Find<TEdit>("EdAo")->SetText(" 2.5 ");
+        d.Press("btnOK");
+    });
+    TDialogOpe dialog;
+    EXPECT_TRUE(dialog.Execute("t", "TEMP:20;AO:1;", nullptr, nullptr, nullptr, result));
+    EXPECT_EQ(result, "TEMP:0;AO:2.5;") << "an empty edit reads as 0";
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+}
