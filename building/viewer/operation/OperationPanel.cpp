@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -308,6 +309,10 @@ TFormConfigSub::TFormConfigSub(QWidget *owner) : TForm(owner) {
     }
     page6->addWidget(grTenken.Box);
     page6->addStretch(1);
+
+    // Every tab caption stays readable: the page control is as wide as its seven tabs.
+    PageControl1->setUsesScrollButtons(false);
+    PageControl1->setMinimumWidth(PageControl1->tabBar()->sizeHint().width() + 8);
 
     FRunModeButtons = {rbAuto, rbFan, rbCool, rbheat, rbAir, rbDry};
     for (TRadioButton *b : FRunModeButtons)
