@@ -3,6 +3,7 @@
 #include "building/viewer/operation/OperationPanel.h"
 
 #include "building/viewer/model/BaCodec.h"
+#include "building/viewer/operation/NumberEdits.h"
 #include "platform/ui/Canvas.h"
 #include "shared/services/widgets/KNumEdit.h"
 
@@ -22,44 +23,9 @@ namespace {
 
 const char TagProperty[] = "kvTag";
 
-std::string Trim(const std::string &s) {
-    size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-// A whole number, empty reading as 0; false for anything else.
-bool ReadWhole(const std::string &text, int &value) {
-    const std::string t = Trim(text);
-    if (t.empty()) {
-        value = 0;
-        return true;
-    }
-    char *end = nullptr;
-    long v = std::strtol(t.c_str(), &end, 10);
-    if (*end || v < -1000000 || v > 1000000)
-        return false;
-    value = int(v);
-    return true;
-}
-
-// A finite real number, empty reading as 0.
-bool ReadReal(const std::string &text, double &value) {
-    const std::string t = Trim(text);
-    if (t.empty()) {
-        value = 0;
-        return true;
-    }
-    char *end = nullptr;
-    double v = std::strtod(t.c_str(), &end);
-    if (*end || !std::isfinite(v))
-        return false;
-    value = v;
-    return true;
-}
-
 int WholeOrZero(const TEdit *edit) {
     int v = 0;
-    return ReadWhole(edit->Text(), v) ? v : 0;
+    return ReadWholeNumber(edit->Text(), v) ? v : 0;
 }
 
 std::string General(double v) {
@@ -162,8 +128,8 @@ TFormConfigSub::TFormConfigSub(QWidget *owner) : TForm(owner) {
             TKNumEdit *edit = NumEdit(grTempLimit.Box, l.Name, "");
             *l.Edit = edit;
             const bool cooling = l.Cooling, upper = l.Upper;
-            *l.UpButton = Stepper(grTempLimit.Box, l.Up, true, [=] { StepLimit(edit, 1, cooling, upper); });
-            *l.DownButton = Stepper(grTempLimit.Box, l.Down, false, [=] { StepLimit(edit, -1, cooling, upper); });
+            *l.UpButton = Stepper(grTempLimit.Box, l.Up, true, [this, edit, cooling, upper] { StepLimit(edit, 1, cooling, upper); });
+            *l.DownButton = Stepper(grTempLimit.Box, l.Down, false, [this, edit, cooling, upper] { StepLimit(edit, -1, cooling, upper); });
             grid->addWidget(edit, l.Row, l.Col);
             grid->addWidget(*l.UpButton, l.Row, l.Col + 1);
             grid->addWidget(*l.DownButton, l.Row, l.Col + 2);
@@ -390,8 +356,7 @@ TKNumEdit *TFormConfigSub::NumEdit(QWidget *parent, const std::string &name, con
 }
 
 TButton *TFormConfigSub::Stepper(QWidget *parent, const std::string &name, bool up, std::function<void()> step) {
-    auto *b = new TButton(parent, name, up ? "▲" : "▼");
-    b->setFixedWidth(b->fontMetrics().horizontalAdvance("▲") + 14);
+    TButton *b = NewStepper(parent, name, up);
     b->OnClick = std::move(step);
     if (parent->layout() && parent != grTempLimit.Box)
         parent->layout()->addWidget(b);
@@ -868,10 +833,10 @@ void TFormConfigSub::StepAirDir(bool up) {
 }
 
 void TFormConfigSub::StepReal(TKNumEdit *edit, int step, bool preset) {
-    if (preset && Trim(edit->Text()).empty())
+    if (preset && TrimBlanks(edit->Text()).empty())
         edit->SetText("0");
     double v = 0;
-    if (!ReadReal(edit->Text(), v))
+    if (!ReadRealNumber(edit->Text(), v))
         v = 0;
     const double next = v + step;
     bool refused = false;
@@ -953,7 +918,7 @@ std::optional<std::string> TFormConfigSub::BuildOperationBlock() {
                 return Tag(b);
         return 0;
     };
-    auto whole = [&](TKNumEdit *e, int &v) { return ReadWhole(e->Text(), v); };
+    auto whole = [&](TKNumEdit *e, int &v) { return ReadWholeNumber(e->Text(), v); };
     w.WriteInt32(0);
     w.WriteInt32(0);
     if (ckTenken->Checked()) {
@@ -1030,7 +995,7 @@ std::optional<std::string> TFormConfigSub::BuildOperationBlock() {
             item(4105, checkedTag({rdVentV1, rdVentV2, rdVentV3, rdVentV1f, rdVentV2f, rdVentV3f}));
         if (ckAnaOut->Checked()) {
             double v = 0;
-            if (!ReadReal(EdAo->Text(), v) || v > FAoMax || !(v >= FAoMin))
+            if (!ReadRealNumber(EdAo->Text(), v) || v > FAoMax || !(v >= FAoMin))
                 return Fail(TabSheet3, EdAo), std::nullopt;
             w.WriteInt32(4112);
             w.WriteDouble(v);
@@ -1051,7 +1016,7 @@ std::optional<std::string> TFormConfigSub::BuildOperationBlock() {
             item(4118, cbxStateVal->ItemIndex() + 1);
         if (ckPreSet->Checked()) {
             double v = 0;
-            if (!ReadReal(edPreSet->Text(), v) || v > FPresetMax || !(v >= 0))
+            if (!ReadRealNumber(edPreSet->Text(), v) || v > FPresetMax || !(v >= 0))
                 return Fail(TabSheet7, edPreSet), std::nullopt;
             w.WriteInt32(4119);
             w.WriteDouble(v);

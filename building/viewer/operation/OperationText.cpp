@@ -1,23 +1,11 @@
 // The operation panel's design mode: reading and writing an operation text, ";"-ended tokens
 // such as ON;COOL;TEMP:26;FS:HIGH;TL:28:20:24:16; that say what to do with a target.
 #include "building/viewer/operation/FieldSplitter.h"
+#include "building/viewer/operation/NumberEdits.h"
 #include "building/viewer/operation/OperationPanel.h"
 #include "shared/services/widgets/KNumEdit.h"
 
-#include <cmath>
-#include <cstdlib>
-
 namespace {
-
-std::string Trim(const std::string &s) {
-    size_t b = s.find_first_not_of(" \t\r\n"), e = s.find_last_not_of(" \t\r\n");
-    return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
-}
-
-// A whole number read as far as it goes; 0 when it does not start with one.
-int LeadingWhole(const std::string &text) {
-    return int(std::strtol(Trim(text).c_str(), nullptr, 10));
-}
 
 bool Starts(const std::string &field, const char *prefix) {
     return field.rfind(prefix, 0) == 0;
@@ -114,7 +102,7 @@ void TFormConfigSub::LoadFromText(const std::string &text, const std::vector<std
             std::vector<std::string> parts = SplitFields(value3, ':');
             TKNumEdit *edits[4] = {edCUP, edCLow, edHUp, edHLow};
             for (size_t i = 0; i < 4; ++i)
-                edits[i]->SetText(i < parts.size() ? Trim(parts[i]) : std::string());
+                edits[i]->SetText(i < parts.size() ? TrimBlanks(parts[i]) : std::string());
         } else if (Starts(field, "VM:")) {
             ckVentMode->SetChecked(true);
             if (value3 == "1")
@@ -186,16 +174,12 @@ void TFormConfigSub::LoadFromText(const std::string &text, const std::vector<std
 
 bool TFormConfigSub::CheckTextValues() {
     auto whole = [](const TEdit *e) {
-        const std::string t = Trim(e->Text());
-        char *end = nullptr;
-        std::strtol(t.c_str(), &end, 10);
-        return t.empty() || (*end == 0 && t.size() < 9);
+        int v = 0;
+        return ReadWholeNumber(e->Text(), v);
     };
     auto real = [](const TEdit *e) {
-        const std::string t = Trim(e->Text());
-        char *end = nullptr;
-        const double v = std::strtod(t.c_str(), &end);
-        return t.empty() || (*end == 0 && std::isfinite(v));
+        double v = 0;
+        return ReadRealNumber(e->Text(), v);
     };
     if (ckSetTemp->Checked() && !whole(edSetTemp))
         return Fail(TabSheet1, edSetTemp);
@@ -248,7 +232,7 @@ std::string TFormConfigSub::SaveToText() const {
             t += "VFHIGH;";
     }
     if (ckAnaOut->Checked())
-        t += "AO:" + Trim(EdAo->Text()) + ";";
+        t += "AO:" + TrimBlanks(EdAo->Text()) + ";";
     if (cKRK->Checked()) {
         t += "RK:";
         t += rbRKONOFF1->Checked() ? "1:" : rbRKONOFF2->Checked() ? "2:" : "0:";
@@ -264,6 +248,6 @@ std::string TFormConfigSub::SaveToText() const {
     if (ckStateVal->Checked() && cbxStateVal->ItemIndex() >= 0)
         t += "SV:" + std::to_string(cbxStateVal->ItemIndex() + 1) + ";";
     if (ckPreSet->Checked())
-        t += "PR:" + Trim(edPreSet->Text()) + ";";
+        t += "PR:" + TrimBlanks(edPreSet->Text()) + ";";
     return t;
 }

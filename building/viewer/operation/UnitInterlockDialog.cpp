@@ -1,6 +1,7 @@
 #include "building/viewer/operation/UnitInterlockDialog.h"
 
 #include "building/viewer/operation/FieldSplitter.h"
+#include "building/viewer/operation/NumberEdits.h"
 #include "shared/services/widgets/FormShowModalNested.h"
 #include "shared/services/widgets/KNumEdit.h"
 
@@ -9,37 +10,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-#include <cstdlib>
 
-namespace {
-
-// A whole number, or false when the text holds anything else (an empty text reads as 0).
-bool ReadWhole(const std::string &text, int &value) {
-    size_t b = text.find_first_not_of(' '), e = text.find_last_not_of(' ');
-    if (b == std::string::npos) {
-        value = 0;
-        return true;
-    }
-    const std::string t = text.substr(b, e - b + 1);
-    char *end = nullptr;
-    long v = std::strtol(t.c_str(), &end, 10);
-    if (*end || v < -100000 || v > 100000)
-        return false;
-    value = int(v);
-    return true;
-}
-
-int LeadingWhole(const std::string &text) {
-    return int(std::strtol(text.c_str(), nullptr, 10));
-}
-
-TButton *Stepper(QWidget *parent, const std::string &name, bool up) {
-    auto *b = new TButton(parent, name, up ? "▲" : "▼");
-    b->setFixedWidth(b->fontMetrics().horizontalAdvance("▲") + 14);
-    return b;
-}
-
-} // namespace
 
 TUnitInterlockDialog::TUnitInterlockDialog(QWidget *owner) : TForm(owner) {
     SetBorderStyle(bsDialog);
@@ -65,13 +36,13 @@ TUnitInterlockDialog::TUnitInterlockDialog(QWidget *owner) : TForm(owner) {
     ckThermoOff = new TCheckBox(grTEMP, "ckThermoOff", "サーモスタット強制OFFを実行する");
     lbCShift = new TLabel(grTEMP, "lbCShift", "冷房シフト量");
     edCShift = new TKNumEdit(grTEMP, "edCShift", "0");
-    btnCShift1 = Stepper(grTEMP, "btnCShift1", true);
-    btnCShift2 = Stepper(grTEMP, "btnCShift2", false);
+    btnCShift1 = NewStepper(grTEMP, "btnCShift1", true);
+    btnCShift2 = NewStepper(grTEMP, "btnCShift2", false);
     lbCUnit = new TLabel(grTEMP, "lbCUnit", "℃");
     lbHShift = new TLabel(grTEMP, "lbHShift", "暖房シフト量");
     edHShift = new TKNumEdit(grTEMP, "edHShift", "0");
-    btnHShift1 = Stepper(grTEMP, "btnHShift1", true);
-    btnHShift2 = Stepper(grTEMP, "btnHShift2", false);
+    btnHShift1 = NewStepper(grTEMP, "btnHShift1", true);
+    btnHShift2 = NewStepper(grTEMP, "btnHShift2", false);
     lbHUnit = new TLabel(grTEMP, "lbHUnit", "℃");
     ckRKKNotBan = new TCheckBox(grTEMP, "ckRKKNotBan", "リモコン操作を禁止しない");
     for (TKNumEdit *e : {edCShift, edHShift})
@@ -101,8 +72,8 @@ TUnitInterlockDialog::TUnitInterlockDialog(QWidget *owner) : TForm(owner) {
     edPower->setReadOnly(true);
     edPower->setFixedWidth(edPower->fontMetrics().horizontalAdvance("0000") + 16);
     lbPowerUnit = new TLabel(grPOWER, "lbPowerUnit", "％");
-    btnPower1 = Stepper(grPOWER, "btnPower1", true);
-    btnPower2 = Stepper(grPOWER, "btnPower2", false);
+    btnPower1 = NewStepper(grPOWER, "btnPower1", true);
+    btnPower2 = NewStepper(grPOWER, "btnPower2", false);
     l3->addWidget(ckPower, 0, 0, 1, 7);
     l3->addWidget(lbPower, 1, 1);
     l3->addWidget(edPower, 1, 2);
@@ -179,7 +150,7 @@ void TUnitInterlockDialog::OkEnabling() {
 
 void TUnitInterlockDialog::StepShift(TKNumEdit *edit, int step, bool cooling) {
     int v = 0;
-    if (!ReadWhole(edit->Text(), v))
+    if (!ReadWholeNumber(edit->Text(), v))
         v = 0;
     v += step;
     if (cooling)
@@ -191,7 +162,7 @@ void TUnitInterlockDialog::StepShift(TKNumEdit *edit, int step, bool cooling) {
 
 void TUnitInterlockDialog::StepPower(bool up) {
     int v = 0;
-    if (!ReadWhole(edPower->Text(), v))
+    if (!ReadWholeNumber(edPower->Text(), v))
         return;
     static const int ring[4] = {0, 40, 70, 100};
     for (int i = 0; i < 4; ++i)
@@ -250,8 +221,8 @@ std::string TUnitInterlockDialog::SaveToText() const {
             t += "THERMOOFF;";
         } else {
             int c = 0, h = 0;
-            ReadWhole(edCShift->Text(), c);
-            ReadWhole(edHShift->Text(), h);
+            ReadWholeNumber(edCShift->Text(), c);
+            ReadWholeNumber(edHShift->Text(), h);
             t += "COOL:" + std::to_string(c) + ";HEAT:" + std::to_string(h) + ";";
             if (ckRKKNotBan->Checked())
                 t += "RKK_ON;";
@@ -259,7 +230,7 @@ std::string TUnitInterlockDialog::SaveToText() const {
     }
     if (ckPower->Checked()) {
         int p = 0;
-        ReadWhole(edPower->Text(), p);
+        ReadWholeNumber(edPower->Text(), p);
         t += "OUT:" + std::to_string(p) + ";";
     }
     return t;
@@ -274,14 +245,14 @@ void TUnitInterlockDialog::btnOKClick() {
     };
     if (ckTemp->Checked() && !ckThermoOff->Checked()) {
         int c = 0, h = 0;
-        if (!ReadWhole(edCShift->Text(), c) || c < 0 || c > 16)
+        if (!ReadWholeNumber(edCShift->Text(), c) || c < 0 || c > 16)
             return refuse(edCShift);
-        if (!ReadWhole(edHShift->Text(), h) || h < -16 || h > 0)
+        if (!ReadWholeNumber(edHShift->Text(), h) || h < -16 || h > 0)
             return refuse(edHShift);
     }
     if (ckPower->Checked()) {
         int p = 0;
-        if (!ReadWhole(edPower->Text(), p) || (p != 0 && p != 40 && p != 70 && p != 100))
+        if (!ReadWholeNumber(edPower->Text(), p) || (p != 0 && p != 40 && p != 70 && p != 100))
             return refuse(edPower);
     }
     SetModalResult(mrOk);

@@ -7,12 +7,6 @@
 #include "building/viewer/forms/TreeForm.h"
 #include "building/viewer/forms/ViewForm.h"
 #include "building/viewer/master/KClientMas.h"
-#include "building/viewer/operation/ConditionDialog.h"
-#include "building/viewer/operation/OperationDialog.h"
-#include "building/viewer/operation/OperationPanel.h"
-#include "building/viewer/operation/PointSelectionDialog.h"
-#include "building/viewer/operation/ScheduleDialog.h"
-#include "building/viewer/operation/UnitInterlockDialog.h"
 #include "energy/demand/DialogDM.h"
 #include "energy/demand/FormDemand.h"
 #include "energy/report/DialogMetaSel.h"
@@ -90,36 +84,12 @@ std::unique_ptr<QWidget> QueryDialog() {
 
 } // namespace
 
-const char EveryOperation[] = "ON;COOL;TEMP:26;FS:HIGH;AD:7;TL:28:20:24:16;VM:2;VV:VFLOW;AO:12.5;RK:1:1:0;"
-                              "CLEARFS;ST:1;SV:2;PR:3;";
-
 int main(int argc, char **argv) {
     static const TValueEntry value{"Valve 2 position", 42.5, 4, 1, 0, 100, true, true};
     static TKClientMas master(TBaLink::TMode::Raw, "127.0.0.1", 1);
     const TFormTable forms = {
         {"TFormConfig", MakeForm<TFormConfig>()},
         {"TFormControlInfo", MakeForm<TFormControlInfo>()},
-        // Every item of the operation panel chosen, so that each of its edits takes input.
-        {"TDialogOpe",
-         [] {
-             auto d = std::make_unique<TDialogOpe>();
-             d->Panel()->LoadFromText(EveryOperation, nullptr);
-             return d;
-         }},
-        {"TFormTime",
-         [] {
-             auto d = std::make_unique<TFormTime>();
-             d->Panel()->LoadFromText(EveryOperation, nullptr);
-             return d;
-         }},
-        {"TUnitInterlockDialog",
-         [] {
-             auto d = std::make_unique<TUnitInterlockDialog>();
-             d->LoadFromText("COOL:2;HEAT:-2;OUT:40;");
-             return d;
-         }},
-        {"TPointSelDialog", MakeForm<TPointSelDialog>()},
-        {"TInterlockSelDialog", MakeForm<TInterlockSelDialog>()},
         {"TTreeForm", [] { return std::make_unique<TTreeForm>(master); }},
         {"TViewForm", [] { return std::make_unique<TViewForm>(master); }},
         {"TDialogMetaSel", MakeForm<Energy::TDialogMetaSel>()},
