@@ -3,6 +3,7 @@
 // pushes the new state back, and the viewer shows it. A right the user lacks sends nothing.
 #include "building/viewer/forms/BaPanelHost.h"
 #include "building/viewer/forms/ConfigForm.h"
+#include "building/viewer/model/BaCodec.h"
 #include "building/viewer/operation/OperationPanel.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
@@ -170,4 +171,45 @@ TEST(OperationEndToEnd, ForbiddenOperationIsRefusedBeforeAnythingIsSent) {
     EXPECT_EQ(log.find("operation "), log.find("operation PMP-01 by operator1"));
     EXPECT_EQ(log.find("operation ", log.find("operation ") + 1), std::string::npos);
     EXPECT_TRUE(WaitFor([&] { return pump->RunState == 1; }));
+}
+
+TEST(OperationEndToEnd, FixedExtendedDisplayAndAControlGroupStopped) {
+    unsetenv("KV_TEST_BA_RIGHT");
+    TDialogDriver::Clear();
+    ClearRecordedMessages();
+    TBaFixture fixture(TRoad::Raw, std::string(BaTestModel) + "CONFIG_EXTEND=1\nCONFIG_MESSAGE=0\n");
+    ASSERT_TRUE(fixture.Started);
+    auto master = fixture.Master();
+    master->SetViews(std::make_unique<TBaPanelHost>(*master));
+    master->Start(false);
+    TCGroup1 *group = master->FindGroup("C_0001");
+    ASSERT_NE(group, nullptr);
+    TDialogDriver::Expect<TFormConfig>([](TFormConfig &d) {
+        EXPECT_TRUE(d.Find<TCheckBox>("ckShowExt")->Checked());
+        EXPECT_TRUE(d.Find<QWidget>("ckShowExt")->isHidden()) << "the operator cannot switch it off";
+        EXPECT_FALSE(d.Find<QWidget>("FormPanel1")->isHidden());
+        d.Panel()->Find<TCheckBox>("ckOnOff")->SetChecked(true);
+        d.Panel()->Find<TRadioButton>("RadioButton2")->SetChecked(true);
+        d.Press("Button1");
+    });
+    master->OpenSettings({nullptr, group, nullptr}, nullptr);
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+    EXPECT_TRUE(RecordedMessages().empty()) << "CONFIG_MESSAGE=0 asks nothing";
+    std::vector<TBaRecord> records = fixture.Server.Records();
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].Code, 8289);
+    TBaReader r(records[0].Payload);
+    EXPECT_EQ(r.ReadInt32(), 1);
+    EXPECT_EQ(r.ReadBaString(), "C_0001");
+    EXPECT_EQ(r.ReadInt32(), 2);
+    EXPECT_EQ(r.ReadInt32(), 0);
+    EXPECT_EQ(r.ReadInt32(), 1);
+    EXPECT_EQ(r.ReadBaString(), "");
+    r.ReadBaString();
+    EXPECT_EQ(r.ReadBaString(), "operator1");
+    std::vector<int32_t> block;
+    while (r.Remaining() >= 4)
+        block.push_back(r.ReadInt32());
+    EXPECT_EQ(block, (std::vector<int32_t>{16, 1, 4097, 0}));
+    EXPECT_TRUE(WaitFor([&] { return master->FindPoint("AHU-01")->RunState == 0; }));
 }
