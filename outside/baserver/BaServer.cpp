@@ -241,7 +241,24 @@ std::string TBaServer::Answer(TTcpServer::TClientId, int32_t code, std::string_v
             s.OnOffCaps = 3;
             s.OnOffOperable = 1;
             s.OnOffState = p ? p->RunState : 0;
+            s.InspectionAvail = p ? 1 : 0;
             s.InspectionOn = p ? p->Inspection : 0;
+            if (p && p->Kind == 0) {
+                // An indoor unit: modes, set temperature and limits, fan and air direction.
+                s.OnOffCaps = 7;
+                s.RunModeCaps = 256 | 1 | 2 | 4 | 64;
+                s.RunMode = 4;
+                s.TempBlock = 1;
+                s.TempFlags = 5;
+                s.SetTemp = 26;
+                s.CoolUpper = 28;
+                s.CoolLower = 20;
+                s.HeatUpper = 24;
+                s.HeatLower = 16;
+                s.FanSteps = 2;
+                s.FanSpeed = 1;
+                s.AirDirCaps = 1;
+            }
         } else {
             s.Inhibit = 2;
         }
