@@ -9,8 +9,10 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <set>
 
 namespace {
@@ -239,7 +241,24 @@ std::string TBaServer::Answer(TTcpServer::TClientId, int32_t code, std::string_v
             s.OnOffCaps = 3;
             s.OnOffOperable = 1;
             s.OnOffState = p ? p->RunState : 0;
+            s.InspectionAvail = p ? 1 : 0;
             s.InspectionOn = p ? p->Inspection : 0;
+            if (p && p->Kind == 0) {
+                // An indoor unit: modes, set temperature and limits, fan and air direction.
+                s.OnOffCaps = 7;
+                s.RunModeCaps = 256 | 1 | 2 | 4 | 64;
+                s.RunMode = 4;
+                s.TempBlock = 1;
+                s.TempFlags = 5;
+                s.SetTemp = 26;
+                s.CoolUpper = 28;
+                s.CoolLower = 20;
+                s.HeatUpper = 24;
+                s.HeatLower = 16;
+                s.FanSteps = 2;
+                s.FanSpeed = 1;
+                s.AirDirCaps = 1;
+            }
         } else {
             s.Inhibit = 2;
         }
@@ -287,7 +306,9 @@ std::string TBaServer::Answer(TTcpServer::TClientId, int32_t code, std::string_v
 }
 
 void TBaServer::ApplyOperation(std::string_view payload) {
-    // The popup's ON/OFF: targets, 2, 0, flag, comment, host, user, then {16, 1, 4097, on}.
+    // Targets, 2, 0, flag, comment, host, user, then the block: its length, its item count and
+    // the items, each a code and its value (four values for the limits, a double for the analog
+    // output and the preset). Run/stop and inspection change the plant; every item is logged.
     TBaReader r(payload);
     int32_t n = r.ReadInt32();
     if (n <= 0 || n > 10000)
@@ -299,11 +320,33 @@ void TBaServer::ApplyOperation(std::string_view payload) {
     r.ReadInt32();
     r.ReadInt32();
     r.ReadBaString();
-    r.ReadBaString();
-    r.ReadBaString();
-    if (r.Remaining() < 16 || r.ReadInt32() != 16 || r.ReadInt32() != 1 || r.ReadInt32() != 4097)
+    const std::string host = r.ReadBaString(), user = r.ReadBaString();
+    if (r.Remaining() < 8)
         return;
-    int32_t on = r.ReadInt32();
+    const int32_t length = r.ReadInt32(), count = r.ReadInt32();
+    if (length < 8 || size_t(length) != r.Remaining() + 8 || count < 0 || count > 64)
+        return;
+    std::optional<int32_t> run, inspection;
+    std::string items;
+    for (int32_t i = 0; i < count; ++i) {
+        const int32_t code = r.ReadInt32();
+        items += " " + std::to_string(code) + "=";
+        if (code == 4103) {
+            for (int k = 0; k < 4; ++k)
+                items += (k ? ":" : "") + std::to_string(r.ReadInt32());
+        } else if (code == 4112 || code == 4119) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%g", r.ReadDouble());
+            items += text;
+        } else {
+            const int32_t v = r.ReadInt32();
+            items += std::to_string(v);
+            if (code == 4097)
+                run = v;
+            else if (code == 4096)
+                inspection = v;
+        }
+    }
     std::vector<TPointInfo1 *> changed;
     for (const std::string &id : ids) {
         if (TPointInfo1 *p = FModel.Find(id))
@@ -314,8 +357,20 @@ void TBaServer::ApplyOperation(std::string_view payload) {
                     if (TPointInfo1 *p = FModel.Find(m))
                         changed.push_back(p);
     }
-    for (TPointInfo1 *p : changed)
-        p->RunState = on ? 1 : 0;
+    if (OnOperation) {
+        std::string targets;
+        for (const std::string &id : ids)
+            targets += (targets.empty() ? "" : ",") + id;
+        OnOperation("operation " + targets + " by " + user + " at " + host + ":" + items);
+    }
+    if (!run && !inspection)
+        return;
+    for (TPointInfo1 *p : changed) {
+        if (run)
+            p->RunState = *run ? 1 : 0;
+        if (inspection)
+            p->Inspection = *inspection ? 1 : 0;
+    }
     if (!changed.empty() && !FSilent) {
         std::string message = BaFrame(BaCode::PointChanges, PointStatesPayload(changed));
         for (auto &s : FSubscribers)

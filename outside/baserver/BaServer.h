@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -24,6 +25,9 @@ public:
     ~TBaServer();
 
     int IdleTimeoutMs = 60000;
+    // One line per operation request: its targets, user, host and items (called on the server's
+    // thread, under its lock).
+    std::function<void(const std::string &line)> OnOperation;
 
     // Port 0 picks a free one; false when the port cannot be bound.
     bool Start(int port, const std::string &address = "127.0.0.1");

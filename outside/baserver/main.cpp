@@ -84,6 +84,10 @@ int main(int argc, char **argv) {
     TBaServer server(std::move(plant));
     server.SetHeartbeatMs(heartbeat);
     server.IdleTimeoutMs = idle * 1000;
+    server.OnOperation = [](const std::string &line) {
+        std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
     if (!server.Start(port, bind)) {
         std::fprintf(stderr, "KvBaServer: cannot listen on %s:%d\n", bind.c_str(), port);
         return 1;

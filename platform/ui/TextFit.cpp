@@ -137,6 +137,8 @@ int TabBarOverflow(const QTabBar *bar) {
     const int space = bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, &option, bar);
     int overflow = Unmeasured;
     for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabVisible(i)) // a hidden tab has no room and needs none
+            continue;
         const int need = TextWidth(bar, bar->tabText(i), Qt::TextShowMnemonic) + space +
                          IconRoom(bar->tabIcon(i), bar->iconSize());
         overflow = std::max(overflow, need - bar->tabRect(i).width());

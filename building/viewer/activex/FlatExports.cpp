@@ -2,12 +2,17 @@
 
 #include "building/viewer/activex/BaConnections.h"
 #include "building/viewer/link/BaMessages.h"
+#include "building/viewer/operation/FieldSplitter.h"
+#include "building/viewer/operation/OperationDialog.h"
+#include "building/viewer/operation/PointSelectionDialog.h"
+#include "building/viewer/operation/ScheduleDialog.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 
 #include <QPainter>
 #include <QWidget>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -44,15 +49,13 @@ std::set<char *> &Handed() {
     return strings;
 }
 
-[[maybe_unused]] char *Hand(const std::string &utf8) {
+char *Hand(const std::string &utf8) {
     std::string ansi = Utf8ToAnsi(utf8);
     char *s = new char[ansi.size() + 1];
     std::memcpy(s, ansi.c_str(), ansi.size() + 1);
     Handed().insert(s);
     return s;
 }
-
-bool CalendarMode = false;
 
 } // namespace
 
@@ -187,7 +190,7 @@ int16_t DoOperation(int32_t, intptr_t handle, const char *text1, const char *tex
 
 namespace {
 
-// The selection dialogs are not part of this library yet: after the refresh they answer Cancel.
+// The control-group selection is not part of this library yet: after the refresh it answers Cancel.
 int16_t SelectionDialog(intptr_t handle) {
     TBaConnection *c = FindBaConnection(handle);
     if (!c)
@@ -200,37 +203,116 @@ int16_t SelectionDialog(intptr_t handle) {
     return 0;
 }
 
+int32_t ScheduleDialog(void *owner, const char *caption, int32_t *minutes, char **text,
+                       const std::vector<std::string> *stateNames, const std::string &run, const std::string &stop) {
+    int time = minutes ? *minutes : 0;
+    std::string setting = text && *text ? Text(*text) : std::string();
+    TFormTime dialog(static_cast<QWidget *>(owner));
+    const int result = dialog.Execute(Text(caption), time, setting, stateNames, run, stop);
+    if (result == 1) {
+        if (minutes)
+            *minutes = time;
+        if (text)
+            *text = Hand(setting);
+    }
+    return result;
+}
+
 } // namespace
 
-int16_t ShowPointDialog(void *, intptr_t handle, const char *, const char *, char **) {
-    return SelectionDialog(handle);
+int16_t ShowPointDialog(void *owner, intptr_t handle, const char *caption, const char *selection, char **result) {
+    TBaConnection *c = FindBaConnection(handle);
+    if (!c)
+        return 0;
+    try {
+        c->Master->Refresh(false);
+    } catch (const std::exception &e) {
+        KvMessageBox(e.what(), "", MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    std::string chosen;
+    TPointSelDialog dialog(static_cast<QWidget *>(owner));
+    if (!dialog.Execute(true, Text(caption), c->Master->ControlGroups, c->Master->GetPointList(), chosen,
+                        Text(selection)))
+        return 0;
+    if (result)
+        *result = Hand(chosen);
+    return -1;
 }
 
 int16_t ShowCGroupDialog(void *, intptr_t handle, const char *, const char *, char **) {
     return SelectionDialog(handle);
 }
 
-int16_t ShowOpeDialog(void *, intptr_t, const char *, const char *, char **) {
-    return 0;
+int16_t ShowOpeDialog(void *owner, intptr_t, const char *caption, const char *text, char **result) {
+    std::string edited;
+    TDialogOpe dialog(static_cast<QWidget *>(owner));
+    if (!dialog.Execute(Text(caption), Text(text), nullptr, nullptr, nullptr, edited))
+        return 0;
+    if (result)
+        *result = Hand(edited);
+    return -1;
 }
 
 int16_t ShowManuDialog(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) {
     return 0;
 }
 
-int32_t ShowScheDialog(void *, const char *, int32_t *, char **) {
-    return 2;
+int32_t ShowScheDialog(void *owner, const char *caption, int32_t *minutes, char **text) {
+    return ScheduleDialog(owner, caption, minutes, text, nullptr, "", "");
 }
 
-int32_t ShowScheDialog2(void *, intptr_t handle, const char *, const char *, const char *, int32_t *, char **) {
-    if (TBaConnection *c = FindBaConnection(handle)) {
-        try {
-            c->Master->Refresh(false);
-            c->Master->ApplyPointStates(c->Master->RequestCode(BaCode::PointStates));
-        } catch (const std::exception &) {
+int32_t ShowScheDialog2(void *owner, intptr_t handle, const char *caption, const char *, const char *groups,
+                        int32_t *minutes, char **text) {
+    TBaConnection *c = FindBaConnection(handle);
+    if (!c)
+        return ScheduleDialog(owner, caption, minutes, text, nullptr, "", "");
+    TKClientMas &m = *c->Master;
+    std::string run, stop;
+    std::vector<std::string> names;
+    try {
+        m.Refresh(false);
+        m.ApplyPointStates(m.RequestCode(BaCode::PointStates));
+    } catch (const std::exception &) {
+    }
+    m.GetOnOffCaptions({}, run, stop);
+    std::vector<TCGroup1 *> found;
+    for (const std::string &id : SplitFields(Text(groups), ';'))
+        if (TCGroup1 *g = id.empty() ? nullptr : m.FindGroup(id))
+            found.push_back(g);
+    bool haveSet = false;
+    int32_t set = -1;
+    for (TCGroup1 *g : found) {
+        std::unique_ptr<TControlStatus> s = m.GetControlStatus({nullptr, g, nullptr});
+        if (!s || (s->MultiStateAvail == 1 && (s->StateSetId == -1 || (haveSet && s->StateSetId != set)))) {
+            names.clear();
+            break;
+        }
+        if (s->MultiStateAvail != 1 || haveSet)
+            continue;
+        haveSet = true;
+        set = s->StateSetId;
+        for (int i = 0; i < std::min(s->StateCount, int(s->StateNames.size())); ++i)
+            names.push_back(s->StateNames[size_t(i)]);
+    }
+    std::string commonRun, commonStop;
+    for (TCGroup1 *g : found) {
+        std::string on, off;
+        m.GetOnOffCaptions({nullptr, g, nullptr}, on, off);
+        if (g == found.front()) {
+            commonRun = on;
+            commonStop = off;
+        } else if (on != commonRun || off != commonStop) {
+            commonRun.clear();
+            commonStop.clear();
+            break;
         }
     }
-    return 2;
+    if (!commonRun.empty() && !commonStop.empty()) {
+        run = commonRun;
+        stop = commonStop;
+    }
+    return ScheduleDialog(owner, caption, minutes, text, &names, run, stop);
 }
 
 void FreeString(char *text) {

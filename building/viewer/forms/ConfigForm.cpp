@@ -1,6 +1,7 @@
 #include "building/viewer/forms/ConfigForm.h"
 
 #include "building/viewer/forms/ControlInfoForm.h"
+#include "building/viewer/operation/OperationPanel.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -36,9 +37,12 @@ TFormConfig::TFormConfig(QWidget *owner) : TForm(owner) {
     }
     head->addLayout(texts, 1);
     layout->addLayout(head);
-    FormPanel1 = new TPanel(this, "FormPanel1");
-    FormPanel1->setFixedHeight(ExtendedHeight - PlainHeight); // the extended display's share
+    FormPanel1 = new TFormPanel(this, "FormPanel1");
+    FormPanel1->setMinimumHeight(ExtendedHeight - PlainHeight); // the extended display's share
     layout->addWidget(FormPanel1, 1);
+    FPanel = new TFormConfigSub(this);
+    FPanel->OnChange = [this](QObject *) { Button1->setEnabled(FPanel->HasChanges()); };
+    FormPanel1->Dock(FPanel);
     auto *buttons = new QHBoxLayout;
     ckShowExt = new TCheckBox(this, "ckShowExt", "拡張表示");
     btnCtrlInfo = new TButton(this, "btnCtrlInfo", "自動制御情報");
@@ -102,7 +106,12 @@ std::string TFormConfig::Execute(const TBaTarget &target, TKClientMas &master, b
         }
     }
     Block.clear();
+    FPanel->LoadFromStatus(target, master);
+    FormPanel1->setMinimumSize(FPanel->sizeHint().expandedTo(QSize(0, ExtendedHeight - PlainHeight)));
+    Button1->setEnabled(FPanel->HasChanges());
     ckShowExt->SetChecked(extended);
+    // With the extended display fixed on, the operator cannot switch it off.
+    ckShowExt->setVisible(!extended);
     ShowExtended(extended);
     return FormShowModalNested(this) == mrOk ? Block : std::string();
 }
@@ -117,9 +126,13 @@ void TFormConfig::ShowExtended(bool on) {
 }
 
 void TFormConfig::Button1Click() {
-    // The block comes from the operation panel; without one there is nothing to confirm.
-    if (!Block.empty())
+    // A value the panel refuses keeps the dialog open with that edit focused.
+    if (!FPanel->HasChanges())
+        return;
+    if (std::optional<std::string> block = FPanel->BuildOperationBlock()) {
+        Block = std::move(*block);
         SetModalResult(mrOk);
+    }
 }
 
 void TFormConfig::btnCtrlInfoClick() {

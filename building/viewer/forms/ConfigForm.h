@@ -1,10 +1,11 @@
 // TFormConfig ("設定ダイアログ"): one point or control group in detail, its large live symbol and
-// texts, with the way to its control information. The operation panel it embeds composes the
-// block an OK sends; until the panel exists here the dialog has nothing to send.
+// texts, with the way to its control information. The operation panel of its extended display
+// composes the block an OK gives back for sending; OK waits until something is chosen.
 #pragma once
 
 #include "building/viewer/master/KClientMas.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/FormPanel.h"
 
 #include <QTimer>
 
@@ -12,6 +13,7 @@
 
 class TButton;
 class TCheckBox;
+class TFormConfigSub;
 class TPaintBox;
 class TPanel;
 
@@ -26,6 +28,7 @@ public:
     // The texts of Panel1 to Panel7.
     std::string PanelText(int n) const;
     void ShowExtended(bool on);
+    TFormConfigSub *Panel() const { return FPanel; }
 
 private:
     void Button1Click();
@@ -37,7 +40,8 @@ private:
     std::string Block;
     TPaintBox *PaintBox1;
     TPanel *Panels[7];
-    TPanel *FormPanel1;
+    TFormPanel *FormPanel1;
+    TFormConfigSub *FPanel;
     TButton *Button1, *Button2, *btnCtrlInfo;
     TCheckBox *ckShowExt;
     QTimer Timer1;

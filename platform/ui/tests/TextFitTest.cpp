@@ -7,7 +7,9 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TextFit.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+#include <QTabBar>
 
 namespace {
 
@@ -87,3 +89,16 @@ TEST(TextFit, LaidOutRowsGetTheRoomOfTheirTexts) {
 }
 
 } // namespace
+
+TEST(TextFit, HiddenTabsNeedNoRoom) {
+    TForm form;
+    auto *layout = new QHBoxLayout(&form);
+    auto *pages = new TPageControl(&form, "pages");
+    layout->addWidget(pages);
+    pages->AddPage("one", "First page");
+    pages->AddPage("two", "A second page with a long caption");
+    pages->setTabVisible(1, false);
+    form.show();
+    QCoreApplication::processEvents();
+    EXPECT_LE(TextOverflow(pages->tabBar()), 0);
+}

@@ -57,6 +57,8 @@ struct TFlat {
     int16_t (*DoOperation)(int32_t, intptr_t, const char *, const char *, const char *);
     int32_t (*ShowScheDialog)(void *, const char *, int32_t *, char **);
     void (*FreeString)(char *);
+    int16_t (*ShowPointDialog)(void *, intptr_t, const char *, const char *, char **);
+    int16_t (*ShowOpeDialog)(void *, intptr_t, const char *, const char *, char **);
 };
 
 class BuildingView : public testing::Test {
@@ -73,7 +75,8 @@ protected:
         registry.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(Server.Port()));
         ASSERT_TRUE(Library.Load(Module));
         const char *names[] = {"ConnectHost", "ConnectHttp", "DisconnectHost", "SetViewWinNo", "DrawPoint2",
-                               "DrawScaledPoint2", "PointIsDirty", "DoOperation", "ShowScheDialog", "FreeString"};
+                               "DrawScaledPoint2", "PointIsDirty", "DoOperation", "ShowScheDialog", "FreeString",
+                               "ShowPointDialog", "ShowOpeDialog"};
         void **entries = reinterpret_cast<void **>(&Flat);
         for (size_t i = 0; i < std::size(names); ++i) {
             entries[i] = Library.Symbol(names[i]);
@@ -136,6 +139,12 @@ TEST_F(BuildingView, ExportsDrawAndFollowThePoints) {
     int32_t minutes = 10;
     EXPECT_EQ(Flat.ShowScheDialog(nullptr, "c", &minutes, &text), 2);
     EXPECT_EQ(text, nullptr);
+    // Dialogs nobody answers close as Cancel and hand out nothing; a point dialog needs a handle.
+    EXPECT_EQ(Flat.ShowOpeDialog(nullptr, 0, "c", "ON;", &text), 0);
+    EXPECT_EQ(Flat.ShowPointDialog(nullptr, handle, "c", "AHU-01", &text), 0);
+    EXPECT_EQ(Flat.ShowPointDialog(nullptr, 0, "c", "AHU-01", &text), 0);
+    EXPECT_EQ(text, nullptr);
+    EXPECT_EQ(minutes, 10);
     Flat.FreeString(nullptr);
     Flat.DisconnectHost(handle);
     EXPECT_EQ(Flat.PointIsDirty(handle, "AHU-02", desc), -1);

@@ -1,0 +1,435 @@
+// The unit action, schedule entry, point selection and condition dialogs, driven as an operator
+// would: loading, the rules between their controls, what OK refuses and what they give back.
+#include "building/viewer/operation/ConditionDialog.h"
+#include "building/viewer/operation/DialogLaunchers.h"
+#include "building/viewer/operation/OperationDialog.h"
+#include "building/viewer/operation/OperationPanel.h"
+#include "building/viewer/operation/PointSelectionDialog.h"
+#include "building/viewer/operation/ScheduleDialog.h"
+#include "building/viewer/operation/UnitInterlockDialog.h"
+#include "platform/system/MessageBox.h"
+#include "platform/ui/DialogDriver.h"
+#include "platform/ui/Snapshot.h"
+#include "schedule/scheduler/forms/InputClock.h"
+#include "shared/services/widgets/SpinHexEdit.h"
+
+#include "PanelTestSupport.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TDriven {
+    TDriven() {
+        TApplication::Ensure();
+        TDialogDriver::Clear();
+    }
+    ~TDriven() { EXPECT_TRUE(TDialogDriver::Failures().empty()); }
+};
+
+
+} // namespace
+
+TEST(UnitInterlockDialog, TextsLoadAndAreWrittenInTheirOrder) {
+    TDriven driven;
+    const struct {
+        const char *In, *Out;
+    } cases[] = {
+        {"OFF_L_WS;", "OFF_L_WS;"},
+        {"OFF;", "OFF_S;"},
+        {"OFF_S_WS;OUT:40;", "OFF_S_WS;OUT:40;"},
+        {"RKK_ON;HEAT:-2;COOL:3;", "COOL:3;HEAT:-2;RKK_ON;"},
+        {"HEAT:-5", "COOL:0;HEAT:-5;"},
+        {"THERMOOFF;COOL:3;", "THERMOOFF;"},
+        {"OUT:70;", "OUT:70;"},
+        {"BOGUS;;OUT:0;", "OUT:0;"},
+        {"OFF_L;COOL:3;", "OFF_L;"}, // stopping excludes the temperature actions
+    };
+    for (const auto &c : cases) {
+        TUnitInterlockDialog d;
+        d.LoadFromText(c.In);
+        EXPECT_EQ(d.SaveToText(), c.Out) << c.In;
+    }
+}
+
+TEST(UnitInterlockDialog, EmptyTextStopBoxesSteppersAndOk) {
+    TDriven driven;
+    std::string result = "kept";
+    TDialogDriver::Expect<TUnitInterlockDialog>([](TUnitInterlockDialog &d) {
+        EXPECT_FALSE(d.Find<QWidget>("btnOK")->isEnabled());
+        EXPECT_FALSE(d.Find<TCheckBox>("ckTemp")->Checked());
+        d.Press("btnOK");
+        EXPECT_EQ(d.ModalResult(), mrNone);
+        d.Press("Button2");
+    });
+    TUnitInterlockDialog empty;
+    EXPECT_FALSE(empty.Execute("デマンド設定ダイアログ", "", true, result));
+    EXPECT_EQ(result, "kept");
+
+    // OFF_L_WS with the no-return option hidden: the four stop boxes, temperature disabled.
+    TDialogDriver::Expect<TUnitInterlockDialog>([](TUnitInterlockDialog &d) {
+        for (const char *c : {"ckDemOff", "ckDemOff2", "CheckDemSL", "CheckDemWS"})
+            EXPECT_TRUE(d.Find<TCheckBox>(c)->Checked()) << c;
+        EXPECT_TRUE(d.Find<QWidget>("CheckDemSL")->isHidden());
+        EXPECT_FALSE(d.Find<QWidget>("ckTemp")->isEnabled());
+        d.Press("btnOK");
+    });
+    TUnitInterlockDialog stop;
+    EXPECT_TRUE(stop.Execute("省エネ設定ダイアログ", "OFF_L_WS;", false, result));
+    EXPECT_EQ(result, "OFF_L_WS;");
+
+    TDialogDriver::Expect<TUnitInterlockDialog>([](TUnitInterlockDialog &d) {
+        d.Find<TCheckBox>("ckTemp")->SetChecked(true);
+        EXPECT_TRUE(d.Find<QWidget>("btnOK")->isEnabled());
+        d.Find<TEdit>("edCShift")->SetText("16");
+        d.Press("btnCShift1");
+        EXPECT_EQ(d.Find<TEdit>("edCShift")->Text(), "0");
+        d.Press("btnCShift2");
+        EXPECT_EQ(d.Find<TEdit>("edCShift")->Text(), "16");
+        d.Press("btnHShift1");
+        EXPECT_EQ(d.Find<TEdit>("edHShift")->Text(), "-16");
+        d.Press("btnHShift2");
+        EXPECT_EQ(d.Find<TEdit>("edHShift")->Text(), "0");
+        d.Press("btnHShift1");
+        d.Press("btnHShift1");
+        EXPECT_EQ(d.Find<TEdit>("edHShift")->Text(), "-15");
+        d.Find<TCheckBox>("ckPower")->SetChecked(true);
+        std::vector<std::string> ring;
+        for (int i = 0; i < 4; ++i) {
+            d.Press("btnPower1");
+            ring.push_back(d.Find<TEdit>("edPower")->Text());
+        }
+        EXPECT_EQ(ring, (std::vector<std::string>{"0", "40", "70", "100"}));
+        d.Press("btnPower2");
+        EXPECT_EQ(d.Find<TEdit>("edPower")->Text(), "70");
+        // A shift out of range or no number keeps the dialog open.
+        for (const char *bad : {"17", "-1", "abc", "1e999"}) {
+            d.Find<TEdit>("edCShift")->SetText(bad);
+            d.Press("btnOK");
+            EXPECT_EQ(d.ModalResult(), mrNone) << bad;
+        }
+        d.Find<TEdit>("edCShift")->SetText("0");
+        d.Press("btnOK");
+    });
+    TUnitInterlockDialog temp;
+    EXPECT_TRUE(temp.Execute("t", "", true, result));
+    EXPECT_EQ(result, "COOL:0;HEAT:-15;OUT:70;");
+}
+
+TEST(ScheduleDialog, NewEntriesTimesAndTheOkRule) {
+    TDriven driven;
+    CalendarMode = false;
+    int time = 61;
+    std::string setting;
+    TDialogDriver::Expect<TFormTime>([](TFormTime &d) {
+        EXPECT_EQ(d.Find<TSpinHexEdit>("SpinEdit1")->Text(), "1");
+        EXPECT_EQ(d.Find<TSpinHexEdit>("SpinEdit2")->Text(), "1");
+        EXPECT_FALSE(d.Find<QWidget>("btnDelete")->isEnabled());
+        EXPECT_FALSE(d.Find<QWidget>("btnOK")->isEnabled());
+        d.Find<TSpinHexEdit>("SpinEdit1")->SetText("7");
+        EXPECT_EQ(d.Find<TInputClock>("InputClock1")->Time(), 7 * 60 + 1);
+        EXPECT_FALSE(d.Find<QWidget>("btnOK")->isEnabled()) << "a new entry needs a setting";
+        d.Panel()->Find<TCheckBox>("ckOnOff")->SetChecked(true);
+        d.Panel()->Find<TRadioButton>("RadioButton1")->SetChecked(true);
+        EXPECT_TRUE(d.Find<QWidget>("btnOK")->isEnabled());
+        d.Press("btnOK");
+    });
+    TFormTime entry;
+    EXPECT_EQ(entry.Execute("c", time, setting, nullptr, "", ""), 1);
+    EXPECT_EQ(time, 421);
+    EXPECT_EQ(setting, "ON;");
+
+    // An existing entry changed back to how it came is not confirmable; the clock stops at 23:59.
+    time = 1439;
+    setting = "ON;";
+    TDialogDriver::Expect<TFormTime>([](TFormTime &d) {
+        EXPECT_EQ(d.Find<TSpinHexEdit>("SpinEdit1")->Text(), "23");
+        EXPECT_EQ(d.Find<TSpinHexEdit>("SpinEdit2")->Text(), "59");
+        EXPECT_TRUE(d.Find<QWidget>("btnDelete")->isEnabled());
+        EXPECT_FALSE(d.Find<QWidget>("btnOK")->isEnabled());
+        d.Find<TSpinHexEdit>("SpinEdit2")->SetText("58");
+        EXPECT_TRUE(d.Find<QWidget>("btnOK")->isEnabled());
+        d.Find<TSpinHexEdit>("SpinEdit2")->SetText("59");
+        EXPECT_FALSE(d.Find<QWidget>("btnOK")->isEnabled());
+        auto *clock = d.Find<TInputClock>("InputClock1");
+        clock->SetTime(1440);
+        clock->TimeChange();
+        EXPECT_EQ(clock->Time(), 1439);
+        d.Panel()->Find<TCheckBox>("ckOnOff")->SetChecked(false);
+        EXPECT_FALSE(d.Find<QWidget>("btnOK")->isEnabled()) << "no setting left";
+        d.Panel()->Find<TCheckBox>("ckOnOff")->SetChecked(true);
+        d.Panel()->Find<TRadioButton>("RadioButton2")->SetChecked(true);
+        // Hour text outside the range or no number: the clock clamps, OK refuses.
+        ClearRecordedMessages();
+        for (const char *bad : {"24", "ab"}) {
+            d.Find<TSpinHexEdit>("SpinEdit1")->SetText(bad);
+            EXPECT_EQ(d.Find<TInputClock>("InputClock1")->Time() / 60, std::string(bad) == "24" ? 23 : 0);
+            d.Press("btnOK");
+            EXPECT_EQ(d.ModalResult(), mrNone) << bad;
+        }
+        d.Press("btnDelete");
+    });
+    TFormTime existing;
+    EXPECT_EQ(existing.Execute("c", time, setting, nullptr, "入", "切"), 6);
+    EXPECT_EQ(time, 1439);
+    EXPECT_EQ(setting, "ON;");
+    const std::vector<TRecordedMessage> messages = RecordedMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].Text, "時刻の設定が無効です");
+    EXPECT_EQ(messages[1].Flags & MB_ICONERROR, unsigned(MB_ICONERROR));
+}
+
+TEST(ScheduleDialog, CalendarModeShowsListsThatMoveTheClock) {
+    TDriven driven;
+    CalendarMode = true;
+    int time = 0;
+    std::string setting = "OFF;";
+    TDialogDriver::Expect<TFormTime>([](TFormTime &d) {
+        auto *hours = d.Find<QComboBox>("cbxHour");
+        auto *minutes = d.Find<QComboBox>("cbxMinute");
+        ASSERT_TRUE(hours && minutes);
+        EXPECT_EQ(hours->count(), 24);
+        EXPECT_EQ(hours->itemText(0).toStdString(), "0");
+        EXPECT_EQ(minutes->count(), 60);
+        EXPECT_EQ(minutes->itemText(59).toStdString(), "59");
+        EXPECT_TRUE(d.Find<QWidget>("SpinEdit1")->isHidden());
+        minutes->setCurrentIndex(30);
+        hours->setCurrentIndex(7);
+        EXPECT_EQ(d.Find<TInputClock>("InputClock1")->Time(), 7 * 60 + 30);
+        d.Press("btnOK");
+    });
+    TFormTime entry;
+    EXPECT_EQ(entry.Execute("c", time, setting, nullptr, "", ""), 1);
+    EXPECT_EQ(time, 450);
+    CalendarMode = false;
+}
+
+namespace {
+
+struct TPlant {
+    TStatusMaster Master;
+    TPlant() {
+        auto add = [&](const char *id, const char *name, int kind) {
+            auto p = std::make_unique<TPointInfo1>();
+            p->PointId = id;
+            p->Name = name;
+            p->ShortName = id;
+            p->Kind = uint8_t(kind);
+            p->Place = "1F";
+            Master.Points.push_back(std::move(p));
+        };
+        add("A01", "空調1", 0);
+        add("A02", "空調2", 0);
+        add("AC01", "空調3", 0);
+        add("AI01", "温度", 6);
+        add("AO01", "弁開度", 7);
+        add("DI01", "警報", 4);
+        auto g = std::make_unique<TCGroup1>();
+        g->GroupId = "C_0001";
+        g->Name = "1F空調";
+        g->Members = {"A01", "A02"};
+        Master.ControlGroups.push_back(std::move(g));
+        Master.SortGroupsById();
+    }
+};
+
+std::vector<std::string> Shown(QTreeWidget *list) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        if (!list->topLevelItem(i)->isHidden())
+            ids.push_back(list->topLevelItem(i)->text(0).toStdString());
+    return ids;
+}
+
+} // namespace
+
+TEST(PointSelection, IdListsAreSplitLikeCommaText) {
+    const struct {
+        const char *Text;
+        std::vector<std::string> Entries;
+    } cases[] = {{"", {}},
+                 {"A01, A02", {"A01", "A02"}},
+                 {"A01 A02", {"A01", "A02"}},
+                 {"A01,", {"A01", ""}},
+                 {"\"A 1\",B", {"A 1", "B"}},
+                 {",A", {"", "A"}}};
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitIdList(c.Text), c.Entries) << c.Text;
+}
+
+TEST(PointSelection, ChoosingFilteringAndUnknownIds) {
+    TDriven driven;
+    TPlant plant;
+    std::string out = "kept";
+    TDialogDriver::Expect<TPointSelDialog>([](TPointSelDialog &d) {
+        auto *chosen = d.Find<QTreeWidget>("EasyListview1");
+        auto *candidates = d.Find<QTreeWidget>("ELKouho");
+        EXPECT_EQ(Shown(chosen), (std::vector<std::string>{"", "A01", "a02"}));
+        EXPECT_EQ(Shown(candidates), (std::vector<std::string>{"AC01", "AI01", "AO01", "C_0001", "DI01"}))
+            << "chosen IDs never show, whatever their case";
+        d.Find<TComboBox>("cbxTypeFilter")->SetText("制御グループ");
+        EXPECT_EQ(Shown(candidates), (std::vector<std::string>{"C_0001"}));
+        d.Find<TComboBox>("cbxTypeFilter")->SetText("室内機");
+        EXPECT_EQ(Shown(candidates), (std::vector<std::string>{"AC01"}));
+        d.Find<TComboBox>("cbxTypeFilter")->SetItemIndex(0);
+        d.Find<TEdit>("edtPointMask")->SetText("a[io]*");
+        d.Find<TCheckBox>("chkPointMask")->SetChecked(true);
+        EXPECT_EQ(Shown(candidates), (std::vector<std::string>{"AI01", "AO01"}));
+        d.Find<TEdit>("edtPointMask")->SetText("x*");
+        EXPECT_FALSE(d.Find<TCheckBox>("chkPointMask")->Checked()) << "editing the mask unchecks it";
+        EXPECT_EQ(Shown(candidates).size(), 5u);
+        // The trailing comma's empty entry blocks OK and is shown selected.
+        d.Press("Button4");
+        EXPECT_EQ(d.ModalResult(), mrNone);
+        ASSERT_EQ(chosen->selectedItems().size(), 1);
+        EXPECT_EQ(chosen->selectedItems()[0]->text(0).toStdString(), "");
+        d.Press("Button2");
+        EXPECT_EQ(Shown(chosen).size(), 2u);
+        // Adding a candidate hides it; removing a chosen point shows it again.
+        for (int i = 0; i < candidates->topLevelItemCount(); ++i)
+            candidates->topLevelItem(i)->setSelected(candidates->topLevelItem(i)->text(0) == "AI01");
+        d.Press("Button1");
+        EXPECT_EQ(Shown(candidates), (std::vector<std::string>{"AC01", "AO01", "C_0001", "DI01"}));
+        chosen->clearSelection();
+        for (int i = 0; i < chosen->topLevelItemCount(); ++i)
+            chosen->topLevelItem(i)->setSelected(chosen->topLevelItem(i)->text(0) == "A01");
+        d.Press("Button2");
+        EXPECT_EQ(Shown(candidates).front(), "A01");
+        d.Press("Button4");
+    });
+    EXPECT_EQ(ShowPointSelDialog(plant.Master, nullptr, true, "", "A01, a02,", out), -1);
+    EXPECT_EQ(out, "AI01,a02");
+
+    TDialogDriver::Expect<TPointSelDialog>([](TPointSelDialog &d) {
+        EXPECT_EQ(d.Caption(), "対象管理点設定ダイアログ");
+        EXPECT_EQ(Shown(d.Find<QTreeWidget>("ELKouho")).size(), 7u);
+        d.Press("Button4");
+    });
+    EXPECT_EQ(ShowPointSelDialog(plant.Master, nullptr, false, "", "", out), -1);
+    EXPECT_EQ(out, "");
+    TDialogDriver::Expect<TPointSelDialog>([](TPointSelDialog &d) { d.Press("Button3"); });
+    out = "kept";
+    EXPECT_EQ(ShowPointSelDialog(plant.Master, nullptr, false, "t", "A01", out), 0);
+    EXPECT_EQ(out, "kept");
+}
+
+TEST(ConditionDialog, ClassesFunctionsOperatorsAndTheMemo) {
+    TDriven driven;
+    TPlant plant;
+    std::string out;
+    TDialogDriver::Expect<TInterlockSelDialog>([](TInterlockSelDialog &d) {
+        auto *classes = d.Find<QTreeWidget>("elClassListView");
+        auto *points = d.Find<QTreeWidget>("elPointListView");
+        EXPECT_EQ(classes->topLevelItemCount(), 11);
+        EXPECT_EQ(Shown(points), (std::vector<std::string>{"A01", "A02", "AC01", "DI01"})) << "class 01";
+        auto select = [&](const char *no) {
+            for (int i = 0; i < classes->topLevelItemCount(); ++i)
+                if (classes->topLevelItem(i)->text(0) == no)
+                    classes->setCurrentItem(classes->topLevelItem(i));
+        };
+        select("05");
+        auto row = [&](const char *id) {
+            for (int i = 0; i < points->topLevelItemCount(); ++i)
+                if (points->topLevelItem(i)->text(0) == id)
+                    return points->topLevelItem(i);
+            return static_cast<QTreeWidgetItem *>(nullptr);
+        };
+        d.PointDoubleClick(row("AC01"));
+        select("99");
+        EXPECT_EQ(Shown(points), (std::vector<std::string>{"Day", "Hour", "Minute", "Month", "WDay", "Year"}));
+        d.PointDoubleClick(row("WDay"));
+        d.PointDoubleClick(nullptr);
+        d.Press(">=");
+        d.Press("And");
+        select("04");
+        d.Find<TComboBox>("cbxTypeFilter")->SetText("AI");
+        EXPECT_EQ(Shown(points), (std::vector<std::string>{"AI01"}));
+        d.Press("btnOK");
+    });
+    EXPECT_EQ(ShowInterlockSelDialog(plant.Master, nullptr, "条件設定ダイアログ", "x\n", out, false), -1);
+    EXPECT_EQ(out, "x\n[[AC01:E_UNMATCH]] WDay >= And ");
+
+    TDialogDriver::Expect<TInterlockSelDialog>([](TInterlockSelDialog &d) {
+        auto *classes = d.Find<QTreeWidget>("elClassListView");
+        ASSERT_EQ(classes->topLevelItemCount(), 1);
+        EXPECT_EQ(classes->topLevelItem(0)->text(0).toStdString(), "02");
+        EXPECT_TRUE(classes->topLevelItem(0)->isSelected());
+        EXPECT_EQ(Shown(d.Find<QTreeWidget>("elPointListView")), (std::vector<std::string>{"AI01", "AO01"}));
+        EXPECT_TRUE(d.Find<QWidget>("Panel5")->isHidden());
+        d.Press("btnClearAll");
+        d.Press("btnOK");
+    });
+    EXPECT_EQ(ShowInterlockSelDialog(plant.Master, nullptr, "t", "old", out, true), -1);
+    EXPECT_EQ(out, "");
+}
+
+TEST(OperationDialogLauncher, SharedStateNamesAndCaptionsOfTheTargets) {
+    TPlant plant;
+    plant.Master.Status = FullUnit();
+    TOperationChoices c = OperationChoices(plant.Master, "A01,A02,NONE");
+    EXPECT_EQ(c.StateNames, (std::vector<std::string>{"停止", "低速", "高速"}));
+    EXPECT_EQ(c.RunCaption, "運転");
+    TControlStatus none = FullUnit();
+    none.StateSetId = -1;
+    plant.Master.Status = none;
+    EXPECT_TRUE(OperationChoices(plant.Master, "A01").StateNames.empty());
+    EXPECT_TRUE(OperationChoices(plant.Master, "").StateNames.empty());
+}
+
+// Each dialog as an operator sees it, written as a picture when KV_DIALOG_SNAPSHOTS names a folder.
+TEST(OperationDialogs, EachRendersWithItsControls) {
+    TDriven driven;
+    TPlant plant;
+    plant.Master.Status = FullUnit();
+    const char *folder = std::getenv("KV_DIALOG_SNAPSHOTS");
+    auto snap = [&](QWidget &w, const std::string &name, QWidget *page = nullptr) {
+        w.show();
+        if (page)
+            if (auto *tabs = w.findChild<QTabWidget *>("PageControl1"))
+                tabs->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        EXPECT_GT(w.width(), 200) << name;
+        if (folder)
+            TryRenderWidgetToPng(&w, std::string(folder) + "/" + name + ".png");
+        w.hide();
+    };
+    TFormConfigSub live;
+    TPointInfo1 point;
+    live.LoadFromStatus({&point, nullptr, nullptr}, plant.Master);
+    live.Find<TCheckBox>("ckRUNMODE")->SetChecked(true);
+    live.Find<TCheckBox>("ckWndVolume")->SetChecked(true);
+    live.Find<TCheckBox>("ckWndDirect")->SetChecked(true);
+    for (const char *tab : {"TabSheet1", "TabSheet2", "TabSheet3", "TabSheet4", "TabSheet5", "TabSheet7", "TabSheet6"})
+        snap(live, std::string("ba-panel-") + tab, live.Find<QWidget>(tab));
+    TDialogOpe ope;
+    ope.Panel()->LoadFromText("ON;COOL;TEMP:26;FS:HIGH;AD:7;TL:28:20:24:16;", nullptr);
+    ope.SetCaption("運転設定");
+    snap(ope, "ba-operation-dialog");
+    TUnitInterlockDialog unit;
+    unit.SetCaption("デマンド設定ダイアログ");
+    unit.LoadFromText("COOL:3;HEAT:-2;RKK_ON;OUT:70;");
+    snap(unit, "ba-unit-action");
+    TFormTime time;
+    time.Panel()->LoadFromText("OFF;", nullptr);
+    snap(time, "ba-schedule-entry");
+    TPointSelDialog sel;
+    std::string out;
+    TDialogDriver::Expect<TPointSelDialog>([&](TPointSelDialog &d) {
+        snap(d, "ba-point-selection");
+        d.Press("Button3");
+    });
+    sel.Execute(true, "", plant.Master.ControlGroups, plant.Master.Points, out, "A01,GONE");
+    TInterlockSelDialog cond;
+    TDialogDriver::Expect<TInterlockSelDialog>([&](TInterlockSelDialog &d) {
+        snap(d, "ba-condition");
+        d.Press("btnCancel");
+    });
+    cond.Execute("条件設定ダイアログ", "[[A01:ONOFF]] = 1 And Hour >= 8", false, plant.Master.Points, out);
+}
