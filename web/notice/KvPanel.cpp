@@ -109,7 +109,11 @@ void TKvPanel::ValueCallback(void *context, int32_t, int32_t count, const void *
 }
 
 void TKvPanel::OpenDefinition(const std::string &address) {
-    WebDisconnect(fAsync);
+    if (fAsync) {
+        // Ending the subscription is a lost link too: the last value is no longer live.
+        WebDisconnect(fAsync);
+        fValue.store(NotConnected);
+    }
     fLinkEnded.store(false);
     fSrc = address;
     fDefinition = TMessageDefinition();
@@ -198,7 +202,11 @@ void TKvPanel::ShowState(double value) {
 }
 
 void TKvPanel::TimerTick() {
-    ShowValue(false, fValue.load());
+    // A panel sized while hidden (drawn offscreen) had no resize event: its first tick lays it out.
+    if (Shown() && fLaidOut != size())
+        LayoutChildren();
+    else
+        ShowValue(false, fValue.load());
 }
 
 void TKvPanel::SoundCheckClick() {
@@ -253,7 +261,10 @@ void TKvPanel::LayoutChildren() {
 
 void TKvPanel::resizeEvent(QResizeEvent *event) {
     QWidget::resizeEvent(event);
-    LayoutChildren();
+    // A hidden panel gets its resize event late, when it is drawn: laid out already at that size,
+    // it keeps its display.
+    if (fLaidOut != size())
+        LayoutChildren();
 }
 
 void TKvPanel::paintEvent(QPaintEvent *event) {

@@ -20,7 +20,7 @@ TLightStr::TLightStr(QWidget *owner) : QWidget(owner), fTimer(new TTimer(this)) 
     f.setPixelSize(fFontH);
     setFont(f);
     resize(300, 34);
-    fScreen = QImage(width(), Cell * fFontH, QImage::Format_RGB32);
+    fScreen = QImage(ScreenWidth(), Cell * fFontH, QImage::Format_RGB32);
     fScreen.fill(ToQColor(fBackColor));
     fMask = QImage(1, fFontH, QImage::Format_RGB32);
     fMask.fill(White);
@@ -57,7 +57,7 @@ void TLightStr::SetShowFontH(int height) {
     f.setPixelSize(height);
     setFont(f);
     resize(width(), Cell * height);
-    fScreen = QImage(fScreen.width(), Cell * height, QImage::Format_RGB32);
+    fScreen = QImage(ScreenWidth(), Cell * height, QImage::Format_RGB32);
     fScreen.fill(ToQColor(fBackColor));
     fScreenValid = false;
     update();
@@ -94,6 +94,7 @@ void TLightStr::FillDarkPattern() {
 }
 
 void TLightStr::ClearScreen() {
+    SyncScreen();
     FillDarkPattern();
     fMask.fill(White);
     fScreenValid = true;
@@ -108,7 +109,7 @@ void TLightStr::Stop() {
 }
 
 void TLightStr::ResetMask() {
-    fMask = QImage(width() / Cell + 1, fFontH, QImage::Format_RGB32);
+    fMask = QImage(ScreenWidth() / Cell + 1, fFontH, QImage::Format_RGB32);
     fMask.fill(White);
     fMaskWidth = fMask.width();
     fShowIndex = -1;
@@ -160,7 +161,7 @@ void TLightStr::Start(bool bounded, int step) {
     fColumnsLeft = 0;
     fStep = std::max(1, step);
     if (bounded)
-        fColumnsLeft = width() / Cell - 1;
+        fColumnsLeft = ScreenWidth() / Cell - 1;
     if (fShowActive)
         return;
     fShowActive = !fStrings.isEmpty();
@@ -187,6 +188,7 @@ bool TLightStr::DrawColumn() {
 }
 
 void TLightStr::Tick() {
+    SyncScreen();
     if (++fColumn >= fMaskWidth) {
         NextLine();
         ++fColumn;
@@ -220,20 +222,26 @@ void TLightStr::Tick() {
     update();
 }
 
-void TLightStr::AdjustGeometry() {
-    if (fScreen.width() != width()) {
-        int w = std::max(Cell, width() / Cell * Cell);
-        if (w != width())
-            resize(w, height());
-        fScreen = QImage(w, Cell * fFontH, QImage::Format_RGB32);
-        FillDarkPattern();
-    }
-    if (height() != Cell * fFontH)
-        resize(width(), Cell * fFontH);
+int TLightStr::ScreenWidth() const {
+    return std::max(Cell, width() / Cell * Cell);
+}
+
+void TLightStr::SyncScreen() {
+    if (fScreen.width() == ScreenWidth() && fScreen.height() == Cell * fFontH)
+        return;
+    fScreen = QImage(ScreenWidth(), Cell * fFontH, QImage::Format_RGB32);
+    FillDarkPattern();
+}
+
+void TLightStr::resizeEvent(QResizeEvent *event) {
+    QWidget::resizeEvent(event);
+    // Whole cells across, three pixel rows per dot row.
+    if (width() != ScreenWidth() || height() != Cell * fFontH)
+        resize(ScreenWidth(), Cell * fFontH);
 }
 
 void TLightStr::paintEvent(QPaintEvent *) {
-    AdjustGeometry();
+    SyncScreen();
     if (!fScreenValid)
         ClearScreen();
     QPainter painter(this);

@@ -60,6 +60,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -68,7 +69,9 @@ private:
     void NextLine();
     // Draws one mask column at fDrawX; false when the bounded count is used up.
     bool DrawColumn();
-    void AdjustGeometry();
+    // The picture's width: the panel's in whole cells.
+    int ScreenWidth() const;
+    void SyncScreen();
     QFont MaskFont() const;
 
     TColor fLightColor = clLime, fDarkColor = clTeal, fBackColor = clBlack;

@@ -22,7 +22,7 @@ public:
 
     const TMemberTable &Members() const override;
     const TEventTable *EventInterface() const override;
-    QSize DefaultSize() const override { return QSize(400, 64); }
+    QSize DefaultSize() const override { return QSize(400, 80); }
 
     TKvPanel &Panel();
 

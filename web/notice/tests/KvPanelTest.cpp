@@ -261,3 +261,39 @@ TEST_F(KvPanelTest, DefinitionsThatCannotBeUsedSubscribeNothingAndSaySo) {
     EXPECT_FALSE(Panel->Subscribed());
     EXPECT_TRUE(Panel->Definition().Entries.empty());
 }
+
+TEST_F(KvPanelTest, TheMessageScrollsInTwoColumnsPerTickAndStopsOneScreenIn) {
+    Panel->OpenDefinition(Base + "/notice/tank.txt");
+    ASSERT_TRUE(Arrives(1));
+    TLightStr *display = Panel->Display();
+    const QImage &screen = display->Screen();
+    const int cells = screen.width() / 3;
+    auto litCells = [&] {
+        std::vector<int> lit;
+        for (int cell = 0; cell < cells; ++cell)
+            for (int y = 0; y < screen.height(); y += 3)
+                if (QColor(screen.pixel(3 * cell, y)) == ToQColor(clRed)) {
+                    lit.push_back(cell);
+                    break;
+                }
+        return lit;
+    };
+    EXPECT_TRUE(litCells().empty());
+    int ticks = 0;
+    while (display->TimerEnabled() && ticks < 1000) {
+        display->Tick();
+        ++ticks;
+        if (ticks == 10) {
+            // Twenty columns in: the text's first column stands twenty cells from the right.
+            std::vector<int> lit = litCells();
+            ASSERT_FALSE(lit.empty());
+            EXPECT_GE(lit.front(), cells - 20);
+        }
+    }
+    // One screen less one column, two per tick, then the tick that finds the count used up.
+    EXPECT_EQ(ticks, (cells - 1 + 1) / 2 + 1);
+    std::vector<int> lit = litCells();
+    ASSERT_FALSE(lit.empty());
+    // The glyphs keep a few blank columns before their first stroke.
+    EXPECT_LT(lit.front(), 10);
+}
