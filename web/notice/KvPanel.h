@@ -57,6 +57,9 @@ public:
     // The WAV bytes of the sound now playing (or last started), empty for none.
     const std::string &Sound() const { return fSound; }
     bool SoundPlaying() const;
+    // The panel's own visibility: false only when its owner hid it, not while the window that
+    // holds it is not shown yet.
+    bool Shown() const;
 
     QPushButton *StatusButton() const { return fStatusButton; }
     QCheckBox *SoundCheck() const { return fSoundCheck; }
@@ -76,7 +79,6 @@ private:
     // The bytes at address, "" when it is empty or does not download.
     std::string LoadResource(const std::string &address) const;
     void Problem(const std::string &text);
-    bool Shown() const;
 
     QPushButton *fStatusButton = nullptr;
     TLightStr *fLightStr = nullptr;

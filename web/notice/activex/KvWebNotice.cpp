@@ -70,7 +70,7 @@ void TKvWebNotice::SetSrc(const std::string &value) {
 }
 
 bool TKvWebNotice::GetVisible() {
-    return !Panel().isHidden();
+    return Panel().Shown();
 }
 
 void TKvWebNotice::SetVisible(bool value) {

@@ -1,13 +1,14 @@
 // The message panel against the real web server library over a KvTagServer: the definition and
 // its sounds fetched from the server, values arriving through the live subscription and shown at
-// the next tick (the test drives the ticks), the lost link, the operator's reconnect, and
-// definitions that cannot be used.
+// the next tick (the test drives the ticks), the lost link, the operator's reconnect and
+// definitions that cannot be used; then the bad replies of a loopback server.
 #include "web/notice/KvPanel.h"
 
 #include "GateTestSupport.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/ProblemReport.h"
 #include "shared/remote/sound/WaveOut.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "web/notice/LightStr.h"
 
 #include <QApplication>
@@ -296,4 +297,81 @@ TEST_F(KvPanelTest, TheMessageScrollsInTwoColumnsPerTickAndStopsOneScreenIn) {
     ASSERT_FALSE(lit.empty());
     // The glyphs keep a few blank columns before their first stroke.
     EXPECT_LT(lit.front(), 10);
+}
+
+namespace {
+
+std::string Int(int32_t v) {
+    return Le(static_cast<uint32_t>(v), 4);
+}
+std::string Double(double v) {
+    return std::string(reinterpret_cast<const char *>(&v), 8);
+}
+std::string Header(int32_t id) {
+    return "Kv" + std::string(2, '\0') + Int(24) + std::string(12, '\0') + Int(id) + Int(0);
+}
+std::string Packet(int32_t count, const std::string &entries) {
+    return Int(static_cast<int32_t>(12 + entries.size())) + Int(0) + Int(count) + entries;
+}
+
+// A server that serves the definition and answers /CONNECT with the test's reply header.
+class KvPanelBadReplies : public ::testing::Test {
+protected:
+    void SetUp() override { SetProblemHandler([](const std::string &) {}); }
+    void TearDown() override {
+        Panel.reset();
+        SetProblemHandler({});
+    }
+    void Open(const std::string &header) {
+        Server = std::make_unique<TLoopbackHttp>([header](const THttpSeen &seen) {
+            if (seen.Path == "/tank.txt")
+                return TLoopbackHttp::Reply(200, "x\nLEVEL\nnormal\n0\n");
+            return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\n\r\n" + header, false};
+        });
+        Panel = std::make_unique<TKvPanel>(nullptr, std::make_shared<TSilentWaveOut>());
+        Panel->resize(300, 40);
+        Panel->show();
+        QApplication::processEvents();
+        Panel->OpenDefinition(Server->Base() + "/tank.txt");
+    }
+    std::string Caption() const { return Panel->StatusButton()->text().toStdString(); }
+
+    std::unique_ptr<TLoopbackHttp> Server;
+    std::unique_ptr<TKvPanel> Panel;
+};
+
+} // namespace
+
+TEST_F(KvPanelBadReplies, AHeaderThatIsNoSubscriptionOrKnowsNoTagMakesNoLink) {
+    for (const std::string &header : {std::string("XX") + std::string(22, '\0'), Header(-1), std::string("Kv")}) {
+        Open(header);
+        EXPECT_FALSE(Panel->Subscribed());
+        EXPECT_FALSE(Panel->LinkError().empty());
+        Panel->TimerTick();
+        EXPECT_EQ(Caption(), "未接続");
+    }
+}
+
+TEST_F(KvPanelBadReplies, ALyingChangePacketEndsTheLinkVisibly) {
+    Open(Header(7));
+    ASSERT_TRUE(Panel->Subscribed()) << Panel->LinkError();
+    Server->Push(Packet(1, Int(0) + Double(4)));
+    ASSERT_TRUE(WaitUntil([&] { return Panel->Value() == 4; }));
+    Panel->TimerTick();
+    EXPECT_EQ(Caption(), "4");
+    // Five entries announced, one present.
+    Server->Push(Packet(5, Int(0) + Double(9)));
+    ASSERT_TRUE(WaitUntil([&] { return Panel->LinkEnded(); }));
+    Panel->TimerTick();
+    EXPECT_EQ(Caption(), "未接続");
+}
+
+TEST_F(KvPanelBadReplies, ATextEntryCarriesNoValue) {
+    Open(Header(7));
+    ASSERT_TRUE(Panel->Subscribed()) << Panel->LinkError();
+    Server->Push(Packet(1, Int(static_cast<int32_t>(0x80000000u)) + std::string(16, 'A')));
+    Server->Push(Packet(1, Int(0) + Double(2)));
+    ASSERT_TRUE(WaitUntil([&] { return Panel->Value() == 2; }));
+    Panel->TimerTick();
+    EXPECT_EQ(Caption(), "2");
 }

@@ -65,12 +65,27 @@ protected:
         return Control->Invoke(id, DISPATCH_PROPERTYPUT, args);
     }
     TKvWebNotice &Notice() { return *static_cast<TKvWebNotice *>(Control->AsControl()); }
+    // KvControlHost with the control, the arguments and --snapshot; its exit code, its output in
+    // Output and the picture in image.
+    int Snapshot(const std::vector<std::string> &args, QImage &image) {
+        if (RunProgram({Host, "--register", Module}, &Output) != 0)
+            return -1;
+        const std::string png = Gate.Folder.File("snapshot.png");
+        std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", Host,
+                                      "KvWebNoticeXControl1.KvWebNotice"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        argv.insert(argv.end(), {"--snapshot", png});
+        const int code = RunProgram(argv, &Output);
+        image = QImage(QString::fromStdString(png));
+        return code;
+    }
 
     TGateFixture Gate;
     std::unique_ptr<TTagServerProcess> Tagger;
     std::string Base;
     TAutoPtr<TAutoObject> Control;
     std::vector<std::string> Problems;
+    std::string Output;
 };
 
 TEST_F(KvWebNoticeTest, RegistersAndAnswersItsMembers) {
@@ -142,16 +157,9 @@ TEST_F(KvWebNoticeTest, SrcActsAtOnceAndHttpSeverWaitsForTheNextOpening) {
 }
 
 TEST_F(KvWebNoticeTest, KvControlHostShowsTheMessageInItsColour) {
-    const std::string png = Gate.Folder.File("notice.png");
-    std::string output;
-    ASSERT_EQ(RunProgram({Host, "--register", Module}, &output), 0) << output;
-    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", Host, "KvWebNoticeXControl1.KvWebNotice",
-                          "Src=" + Base + "/notice/tank.txt", "--size", "400x64", "--settle-ms", "6000",
-                          "--snapshot", png},
-                         &output),
-              0)
-        << output;
-    QImage image(QString::fromStdString(png));
+    QImage image;
+    ASSERT_EQ(Snapshot({"Src=" + Base + "/notice/tank.txt", "--size", "400x64", "--settle-ms", "6000"}, image), 0)
+        << Output;
     ASSERT_EQ(image.size(), QSize(400, 64));
     // The entry's red dots, the green status button with the value.
     EXPECT_GT(DotsOf(image, QColor(255, 0, 0)), 40);
@@ -164,33 +172,23 @@ TEST_F(KvWebNoticeTest, TheSampleShowsARunningPumpInGreen) {
         std::ifstream in(std::string(KV_SOURCE_DIR "/samples/notice/") + file, std::ios::binary);
         Gate.WriteFile(std::string("notice/") + file, std::string(std::istreambuf_iterator<char>(in), {}));
     }
-    const std::string png = Gate.Folder.File("sample.png");
-    std::string output;
-    ASSERT_EQ(RunProgram({Host, "--register", Module}, &output), 0) << output;
-    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", Host, "KvWebNoticeXControl1.KvWebNotice",
-                          "--location", Base + "/notice/", "Src=" + Base + "/notice/PumpNotice.txt", "--settle-ms",
-                          "4000", "--snapshot", png},
-                         &output),
+    QImage image;
+    ASSERT_EQ(Snapshot({"--location", Base + "/notice/", "Src=" + Base + "/notice/PumpNotice.txt", "--settle-ms",
+                        "4000"},
+                       image),
               0)
-        << output;
-    QImage image(QString::fromStdString(png));
+        << Output;
     ASSERT_EQ(image.size(), QSize(400, 80));
     EXPECT_GT(DotsOf(image, QColor(0, 255, 0)), 40);
     EXPECT_EQ(DotsOf(image, QColor(255, 0, 0)), 0);
 }
 
 TEST_F(KvWebNoticeTest, KvControlHostFailsASnapshotWhoseDefinitionDoesNotDownload) {
-    const std::string png = Gate.Folder.File("missing.png");
-    std::string output;
-    ASSERT_EQ(RunProgram({Host, "--register", Module}, &output), 0) << output;
-    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", Host, "KvWebNoticeXControl1.KvWebNotice",
-                          "Src=" + Base + "/notice/absent.txt", "--snapshot", png},
-                         &output),
-              1)
-        << output;
-    EXPECT_NE(output.find("the message definition " + Base + "/notice/absent.txt could not be downloaded"),
+    QImage image;
+    EXPECT_EQ(Snapshot({"Src=" + Base + "/notice/absent.txt"}, image), 1) << Output;
+    EXPECT_NE(Output.find("the message definition " + Base + "/notice/absent.txt could not be downloaded"),
               std::string::npos)
-        << output;
+        << Output;
 }
 
 } // namespace
