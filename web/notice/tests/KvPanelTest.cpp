@@ -326,7 +326,8 @@ protected:
         Server = std::make_unique<TLoopbackHttp>([header](const THttpSeen &seen) {
             if (seen.Path == "/tank.txt")
                 return TLoopbackHttp::Reply(200, "x\nLEVEL\nnormal\n0\n");
-            return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\n\r\n" + header, false};
+            // A header cut short ends with the connection, so that its reader does not wait.
+            return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\n\r\n" + header, header.size() < 8};
         });
         Panel = std::make_unique<TKvPanel>(nullptr, std::make_shared<TSilentWaveOut>());
         Panel->resize(300, 40);
