@@ -221,7 +221,11 @@ void TKvPanel::StatusClick() {
         return;
     WebDisconnect(fAsync);
     ShowValue(true, NotConnected);
-    OpenDefinition(fSrc);
+    try {
+        OpenDefinition(fSrc);
+    } catch (const std::exception &e) {
+        Problem(std::string("reconnecting failed: ") + e.what());
+    }
 }
 
 void TKvPanel::LayoutChildren() {
