@@ -29,19 +29,22 @@ std::string ValueText(double value) {
     return text;
 }
 
-// The largest pixel size at which the text fits the room, so that a small panel's square
-// button still shows its whole caption.
-void FitFont(QWidget *widget, const QString &text, QSize room) {
+// The largest pixel size (6 at least) at which the text fits the room, so that a small panel's
+// square button still shows its whole caption; false when not even that fits.
+bool FitFont(QWidget *widget, const QString &text, QSize room) {
     QFont f = widget->font();
+    bool fits = false;
     int size = std::max(6, room.height() * 2 / 3);
-    for (; size > 6; --size) {
+    for (; size >= 6 && !fits; --size) {
         f.setPixelSize(size);
         QFontMetrics metrics(f);
-        if (metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height())
-            break;
+        fits = metrics.horizontalAdvance(text) <= room.width() && metrics.height() <= room.height();
     }
-    f.setPixelSize(size);
+    f.setPixelSize(std::max(6, size + 1));
     widget->setFont(f);
+    // A caption too long for the button still reads in full above it.
+    widget->setToolTip(text);
+    return fits;
 }
 
 void PaintButton(QPushButton *button, TColor color) {
@@ -250,9 +253,10 @@ void TKvPanel::LayoutChildren() {
     const int half = h / 2;
     fStatusButton->setGeometry(0, 0, half, half);
     fSoundCheck->setGeometry(0, half, half, half);
-    FitFont(fSoundCheck, QString::fromUtf8(SoundCaption),
-            QSize(std::max(1, half - 20), std::max(1, half - 2)));
-    fSoundCheck->setText(QString::fromUtf8(SoundCaption));
+    // Beside its box where there is room; else the box alone, its caption in its tip.
+    const bool captionFits = FitFont(fSoundCheck, QString::fromUtf8(SoundCaption),
+                                     QSize(std::max(1, half - 20), std::max(1, half - 2)));
+    fSoundCheck->setText(captionFits ? QString::fromUtf8(SoundCaption) : QString());
     fSoundCheck->setEnabled(false);
     fSoundCheck->show();
     fStatusButton->show();

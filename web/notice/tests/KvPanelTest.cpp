@@ -223,8 +223,14 @@ TEST_F(KvPanelTest, AResizeReplacesTheDisplayAndReplaysTheEntrysSound) {
     EXPECT_EQ(Panel->Display()->geometry().left(), 45);
     EXPECT_EQ(Panel->StatusButton()->size(), QSize(45, 45));
     EXPECT_EQ(Panel->SoundCheck()->geometry(), QRect(0, 45, 45, 45));
+    EXPECT_EQ(Panel->SoundCheck()->text().toStdString(), "音");
     EXPECT_EQ(Shown(), "レベル低");
     EXPECT_GT(static_cast<size_t>(Sound->Opens()), played);
+    // Too small a box for its caption beside it: the caption goes to its tip.
+    Panel->resize(300, 40);
+    QApplication::processEvents();
+    EXPECT_EQ(Panel->SoundCheck()->text().toStdString(), "");
+    EXPECT_EQ(Panel->SoundCheck()->toolTip().toStdString(), "音");
 }
 
 TEST_F(KvPanelTest, OpeningASecondDefinitionEndsTheFirstSubscription) {
