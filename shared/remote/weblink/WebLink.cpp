@@ -187,7 +187,7 @@ bool WebRunControlInstalled() {
 std::unique_ptr<TWebLink> WebConnectTags(const TSiteLocation &site, const std::string &serverUrl,
                                          const std::string &documentName, bool alternativePath, std::string &errorText,
                                          TWebLinkCallback callback, void *context, int idOffset, int nameOffset,
-                                         int stride, void *base, int count) {
+                                         int stride, void *base, int count, bool streamedOnly) {
     errorText.clear();
     std::vector<std::string> names = TableTagNames(base, count, stride, nameOffset);
     if (names.empty())
@@ -202,7 +202,7 @@ std::unique_ptr<TWebLink> WebConnectTags(const TSiteLocation &site, const std::s
     std::string prefix = "http://" + host + ":" + std::to_string(port) + "/";
     std::string header;
     std::unique_ptr<TWebLink> link;
-    if (WebRunControlInstalled()) {
+    if (!streamedOnly && WebRunControlInstalled()) {
         auto polling = std::make_unique<TPolling>(context, callback, names.size());
         if (!polling->DoRequst(prefix + "POLLING", packet, header, errorText))
             return nullptr;

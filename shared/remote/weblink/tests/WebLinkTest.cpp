@@ -249,6 +249,19 @@ TEST_F(WebLinkTest, PollsWhenTheRuntimeViewerIsInstalled) {
     link.reset();
 }
 
+TEST_F(WebLinkTest, AStreamedOnlyLinkConnectsEvenWhereTheRuntimeViewerIsInstalled) {
+    TRegistry reg(THive::HKCR);
+    ASSERT_TRUE(reg.OpenKey("CLSID\\{02D4BFF9-F136-4EA2-BB4A-DEEBBD86565F}", true));
+    TLoopbackHttp server([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, Header({4})); });
+    TTable table({"A"});
+    std::string error;
+    auto link = WebConnectTags(TSiteLocation(), server.Base(), "doc.txt", false, error, &TDeliveries::Callback, &Seen,
+                               -1, 0, 256, table.Bytes.data(), 1, true);
+    ASSERT_TRUE(link) << error;
+    EXPECT_EQ(server.Seen(1)[0].Path, "/CONNECT");
+    link.reset();
+}
+
 TEST_F(WebLinkTest, APollThatFailsEndsTheLinkVisibly) {
     std::atomic<int> polls{0};
     std::string first = Header({3}) + Packet(1, Int(0) + Double(1.5));
