@@ -1,6 +1,7 @@
 // The multi-chart sample host's window.
 #include "samples/multicharthost/MultiChartSampleForm.h"
 
+#include "platform/com/Control.h"
 #include "platform/system/DateTime.h"
 #include "platform/ui/Dialogs.h"
 #include "spc/multichart/activex/KSPCMCChartX.h"
@@ -89,7 +90,9 @@ TMultiChartSampleForm::TMultiChartSampleForm(const std::string &progId) {
     layout->setContentsMargins(Margin, Margin + ChartHeight + Margin, Margin, Margin);
     layout->addLayout(rows);
     // Wide enough for the button rows; the control takes the width less 300 twips when shown.
-    resize(std::max(ChartWidth + 300 / 15, rows->sizeHint().width() + 2 * Margin),
+    // The control's own lower buttons need its default width.
+    const int controlWidth = std::max(ChartWidth, FChart->Object().AsControl()->DefaultSize().width());
+    resize(std::max(controlWidth + 300 / 15, rows->sizeHint().width() + 2 * Margin),
            ChartHeight + 3 * Margin + rows->sizeHint().height());
 }
 

@@ -49,6 +49,8 @@ TMainForm::TMainForm(const std::string &paramFile, std::function<TDateTime()> cl
     FChart = std::make_unique<TEmbeddedControl>(KSPCCChartXProgId, this);
     FChart->Widget()->hide();
     FMail = std::make_unique<TEmbeddedControl>(KvMailSenderProgId, this);
+    // The monitor uses the mail control only to run commands; its button stays hidden.
+    FMail->Widget()->resize(FMail->Widget()->sizeHint());
     FMail->Widget()->hide();
     FMonitor = std::make_unique<TRuleMonitor>(FSettings, FChart->Object(), FMail->Object(), *this, std::move(clock));
 
@@ -121,7 +123,7 @@ void TMainForm::Action(int index) {
         break;
     }
     case 3:
-        if (lstLog->isVisible()) {
+        if (!lstLog->isHidden()) {
             lstLog->hide();
             ChartWidget()->show();
         } else {

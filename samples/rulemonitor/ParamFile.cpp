@@ -27,13 +27,13 @@ std::string Trimmed(std::string_view text) {
 // The file's items in order: each ends at a comma or a line end, blanks around it dropped.
 class TItemReader {
 public:
-    explicit TItemReader(std::string_view text) : FText(text) {}
+    explicit TItemReader(std::string text) : FText(std::move(text)) {}
     bool AtEnd() const { return FPos >= FText.size(); }
     std::string Next() {
         size_t start = FPos;
         while (FPos < FText.size() && FText[FPos] != ',' && FText[FPos] != '\r' && FText[FPos] != '\n')
             ++FPos;
-        std::string item = Trimmed(FText.substr(start, FPos - start));
+        std::string item = Trimmed(std::string_view(FText).substr(start, FPos - start));
         if (FPos < FText.size()) {
             if (FText[FPos] == '\r' && FPos + 1 < FText.size() && FText[FPos + 1] == '\n')
                 ++FPos;
@@ -41,7 +41,7 @@ public:
         }
         return item;
     }
-    // The items up to ";" (or the end of the file); line is the field's line for messages.
+    // The items up to ";" (or the end of the file).
     std::vector<std::string> Field() {
         std::vector<std::string> items;
         while (!AtEnd()) {
@@ -54,7 +54,7 @@ public:
     }
 
 private:
-    std::string_view FText;
+    std::string FText;
     size_t FPos = 0;
 };
 

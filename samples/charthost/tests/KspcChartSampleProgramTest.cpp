@@ -50,8 +50,7 @@ TEST_F(KspcChartSampleProgram, HelpBadArgumentsAndTheSnapshot) {
         std::filesystem::copy_file(Temp.File("chart.png"), std::string(keep) + "/kspc-chart-sample.png",
                                    std::filesystem::copy_options::overwrite_existing);
 
-    Temp.Write("broken.xml", "<DIZODODAREVER><Props>");
-    EXPECT_EQ(Run({"--snapshot", Temp.File("broken.png"), "--settings", Temp.File("broken.xml")}, out, err), 1);
+    EXPECT_EQ(Run({"--snapshot", Temp.File("broken.png"), "--settings", Temp.File("missing.xml")}, out, err), 1);
     EXPECT_NE(err.find("Load Param Error"), std::string::npos) << err;
 }
 

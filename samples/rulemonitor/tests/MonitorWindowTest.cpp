@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -145,6 +146,8 @@ TEST_F(MonitorWindowTest, TheSettingsWindowEditsTheListAndWritesTheFile) {
     EXPECT_EQ(w.edtFileName->text().toStdString(), path);
     EXPECT_EQ(w.edtPWD->echoMode(), QLineEdit::Password);
 
+    if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
+        RenderWidgetToPng(&w, std::string(keep) + "/live-rule-settings.png");
     w.lstMail->setCurrentRow(4);
     EXPECT_EQ(w.edtRuleNo->text().toStdString(), " 5");
     EXPECT_EQ(w.edtMail->text().toStdString(), "KvBatchMailer five.KIM");
@@ -239,24 +242,27 @@ TEST_F(MonitorWindowTest, TheChartJudgesAFixedSeriesAndTheBrokenRuleMails) {
     Settings.bMailUse = 1;
     liverule::TMainForm form(Write(Settings), [this] { return Clock; });
     ASSERT_TRUE(form.Monitor().Running());
-    // Samples inside the limits, then one far above the upper control line.
+    // Samples inside the limits, then one far above the upper control line, a minute apart in
+    // the last hour, which the chart's time window shows.
     const double values[] = {10.0, 10.2, 9.8, 10.1, 9.9, 10.0, 30.0};
-    std::vector<std::string> verdicts;
+    const TDateTime base = std::floor((Now() - 20.0 / 1440) * 1440) / 1440;
+    Clock = base;
+    form.btnAction[1]->click();
+    form.btnAction[0]->click();
     for (size_t i = 0; i < std::size(values); ++i) {
         TLocalODBC db;
         db.Connect("DRIVER=SQLite3;Database=" + Folder.File("line.db"));
+        const TCalendarTime t = DecodeDateTime(base + (i + 0.5) / 1440);
         char row[160];
-        std::snprintf(row, sizeof row, "INSERT INTO 検査データ VALUES ('2026-03-02 08:%02zu:01', %g)", i, values[i]);
+        std::snprintf(row, sizeof row, "INSERT INTO 検査データ VALUES ('%04d-%02d-%02d %02d:%02d:%02d.000', %g)", t.Year,
+                      t.Month, t.Day, t.Hour, t.Minute, t.Second, values[i]);
         db.Exec(row, 0);
         ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
         db.DisConnect();
-        Clock = EncodeDate(2026, 3, 2) + EncodeTime(8, static_cast<int>(i), 30, 0);
+        Clock = base + (i + 1.0) / 1440;
         form.Monitor().Tick();
-        verdicts.push_back(LogLines(form).back());
     }
     const std::vector<std::string> lines = LogLines(form);
-    for (const std::string &line : lines)
-        std::printf("%s\n", line.c_str());
     EXPECT_EQ(std::count_if(lines.begin(), lines.end(), [](const std::string &l) { return l.rfind("データ　：　", 0) == 0; }),
               7);
     EXPECT_NE(std::find(lines.begin(), lines.end(), "データ　：　 30"), lines.end());

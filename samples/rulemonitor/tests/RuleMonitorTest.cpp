@@ -77,7 +77,8 @@ protected:
         ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
     }
     void Row(const char *time, const char *a, const char *b) {
-        Exec(std::string("INSERT INTO 検査データ VALUES ('") + time + "', " + a + ", " + b + ", 'x')");
+        // Stored as the driver writes a timestamp, so that text comparison keeps the bounds.
+        Exec(std::string("INSERT INTO 検査データ VALUES ('") + time + ".000', " + a + ", " + b + ", 'x')");
     }
     std::vector<TRecordedCall> CallsOf(TDispId id) const {
         std::vector<TRecordedCall> calls;
@@ -290,7 +291,7 @@ TEST_F(RuleMonitorTest, TextAndMissingValuesReachTheChartAsMissing) {
     Settings.SQL = "NONAME1,NOTE,NONAME2";
     TRuleMonitor monitor(Settings, *Chart, *Mail, Log, [this] { return Clock; });
     ASSERT_TRUE(monitor.Start());
-    Exec("INSERT INTO 検査データ VALUES ('2026-03-02 10:00:01', NULL, 'x', 4)");
+    Exec("INSERT INTO 検査データ VALUES ('2026-03-02 10:00:01', NULL, 4, 'x')");
     Clock = At(10, 0, 2);
     monitor.Tick();
     ASSERT_EQ(CallsOf(ChartAddDataId).size(), 1u);
