@@ -4,15 +4,20 @@
 #include "samples/rulemonitor/ParamFile.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
 
 // The password key of the runs lives in a folder of their own.
+std::string gKeyFolder;
 const bool KKeyFolder = [] {
     char folder[] = "/tmp/kv-fuzz-monitor-XXXXXX";
-    if (mkdtemp(folder))
+    if (mkdtemp(folder)) {
+        gKeyFolder = folder;
         setenv("XDG_CONFIG_HOME", folder, 1);
+        std::atexit([] { std::filesystem::remove_all(gKeyFolder); });
+    }
     return true;
 }();
 

@@ -152,6 +152,7 @@ TParamForm::TParamForm(TParamHost &host, QWidget *parent) : QDialog(parent), FHo
     mailGrid->addWidget(edtMail, 4, 1, 1, 3);
     mailGrid->setColumnStretch(1, 1);
     lstMail->setMinimumHeight(160);
+    edtRuleNo->setMinimumWidth(edtRuleNo->fontMetrics().horizontalAdvance(" 100") + 16);
 
     auto *file = new QHBoxLayout;
     file->addWidget(new QLabel("ファイル名"));
