@@ -1,0 +1,57 @@
+// The program as its callers see it: --help, refused arguments and the snapshot with the
+// sample chart-list file.
+#include "testing/TempFolder.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace {
+
+class KspcMultiChartSampleProgram : public testing::Test {
+protected:
+    void SetUp() override {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        setenv("XDG_CONFIG_HOME", Temp.File("config").c_str(), 1);
+        setenv("KV_ERR", Temp.File("stderr.txt").c_str(), 1);
+        setenv("KV_SRC", KV_SOURCE_DIR, 1);
+    }
+    int Run(const std::vector<std::string> &args, std::string &out, std::string &err) {
+        std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$KV_SRC\" && exec \"$0\" \"$@\" 2>\"$KV_ERR\"",
+                                         std::string(KV_BIN_DIR) + "/KspcMultiChartSample"};
+        argv.insert(argv.end(), args.begin(), args.end());
+        int code = RunProgram(argv, &out);
+        err = Temp.Read("stderr.txt");
+        return code;
+    }
+    TTempFolder Temp;
+};
+
+TEST_F(KspcMultiChartSampleProgram, HelpBadArgumentsAndTheSnapshot) {
+    std::string out, err;
+    EXPECT_EQ(Run({"--help"}, out, err), 0);
+    EXPECT_EQ(out.rfind("usage: KspcMultiChartSample", 0), 0u);
+    EXPECT_EQ(Run({"--bogus"}, out, err), 2);
+    EXPECT_EQ(err.rfind("KspcMultiChartSample: unknown option --bogus", 0), 0u) << err;
+    EXPECT_EQ(Run({"--chart-list", "x.xml"}, out, err), 2);
+    EXPECT_EQ(Run({"extra"}, out, err), 2);
+
+    ASSERT_EQ(Run({"--snapshot", Temp.File("chart.png"), "--chart-list", "samples/multichart/PlantLines.kmc"}, out,
+                  err),
+              0)
+        << err;
+    QImage picture(QString::fromStdString(Temp.File("chart.png")));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), 865);
+    if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
+        std::filesystem::copy_file(Temp.File("chart.png"), std::string(keep) + "/kspc-multichart-sample.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+
+    EXPECT_EQ(Run({"--snapshot", Temp.File("missing.png"), "--chart-list", Temp.File("missing.xml")}, out, err), 1);
+    EXPECT_NE(err.find("missing.xml"), std::string::npos) << err;
+}
+
+} // namespace
