@@ -46,6 +46,8 @@ void CPanelView::Reset() {
     FBaRecord = {};
     FKeptRecords = {};
     FHalfHeader = {};
+    // A new document starts unscaled; its trailer switches fit-to-size on again.
+    FDesignWidth = FDesignHeight = 0;
     for (int i = 0; i < PanelWindowCount; ++i) {
         CPanelWindow &w = *FWindows[i];
         int a = 10 + 20 * i;

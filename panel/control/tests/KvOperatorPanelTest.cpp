@@ -4,10 +4,10 @@
 #include "panel/control/KvOperatorPanel.h"
 
 #include "panel/view/DocumentKinds.h"
+#include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
 
 #include <QCoreApplication>
-#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,14 @@ namespace {
 
 const std::string Sample = std::string(KV_SAMPLES) + "/panel/DemoPlant.kvp";
 
+struct TWithApplication {
+    TWithApplication() { TApplication::Ensure(); }
+    ~TWithApplication() { TApplication::Release(); }
+};
+
 class TPanelFixture : public ::testing::Test {
 protected:
+    TWithApplication Application;
     static void SetUpTestSuite() {
         Registry = new TTempFolder;
         setenv("KORVANE_REGISTRY_DIR", Registry->File("registry").c_str(), 1);

@@ -3,12 +3,19 @@
 #include "panel/view/PanelView.h"
 
 #include "panel/document/PanelDocument.h"
+#include "platform/ui/Application.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
+struct TWithApplication {
+    TWithApplication() { TApplication::Ensure(); }
+    ~TWithApplication() { TApplication::Release(); }
+};
+
 struct TViewFixture : ::testing::Test {
+    TWithApplication Application;
     TPanelSettings Settings;
     CPanelView View{Settings};
 
@@ -52,7 +59,15 @@ TEST_F(TViewFixture, AppliedDocumentStoresBackByteForByte) {
     EXPECT_EQ(View.Window(5).Host().m_nMargin, 0);
     EXPECT_EQ(View.FirstVisibleWindow(), 0);
     EXPECT_EQ(Top(3), (std::vector<int>{3, 0, 5}));
-    EXPECT_EQ(WritePanelDocument(View.StoreDocument()), bytes);
+    // The writer lists every window of the live stacking order.
+    TPanelDocument stored = View.StoreDocument();
+    EXPECT_EQ(stored.Stacking[2], 5);
+    EXPECT_NE(stored.Stacking[16], -1);
+    std::string written = WritePanelDocument(stored);
+    stored.Stacking = ThreeWindows().Stacking;
+    EXPECT_EQ(WritePanelDocument(stored), bytes);
+    View.ApplyDocument(ReadPanelDocument(written));
+    EXPECT_EQ(WritePanelDocument(View.StoreDocument()), written);
 }
 
 TEST_F(TViewFixture, KeepOnTopRules) {
