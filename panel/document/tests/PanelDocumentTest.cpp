@@ -3,6 +3,8 @@
 // with the cause and as much applied as the reader promises.
 #include "panel/document/PanelDocument.h"
 
+#include "testing/TempFolder.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -197,4 +199,16 @@ TEST(PanelDocument, DamagedDocumentsNameTheCauseAndKeepWhatWasRead) {
         std::string expected = c.Stage >= TPanelReadStage::FirstWindows ? "plant.kdt" : "";
         EXPECT_EQ(read.Document.Windows[3].Path, expected) << c.Name;
     }
+}
+
+TEST(PanelDocument, DocumentOfAnotherWriterReadsAndWritesTheSameBytes) {
+    // The sample's writer is a separate Python program, written from the layout alone.
+    TTempFolder temp;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", std::string(KV_SAMPLES) + "/panel/make-panel", temp.File("p.kvp")}), 0);
+    std::string bytes = temp.Read("p.kvp");
+    TPanelReadResult read = ReadPanelDocument(bytes);
+    ASSERT_TRUE(read.Ok()) << read.Error;
+    EXPECT_EQ(read.Document.Windows[1].Path, "../eventlist/PlantEvents.kgr");
+    EXPECT_EQ(read.Document.DesignWidth, 1000);
+    EXPECT_EQ(WritePanelDocument(read.Document), bytes);
 }
