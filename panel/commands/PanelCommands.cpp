@@ -214,9 +214,6 @@ void TPanelCommands::ShowFile(const TCommandSource &source, const std::string &c
             }
             if (pos <= args.size())
                 caption = Trim(args.substr(pos));
-            // The caption field is written quoted ("ShowFile3 \"\",,,,,\"Trend\"").
-            if (caption.size() >= 2 && caption.front() == '"' && caption.back() == '"')
-                caption = caption.substr(1, caption.size() - 2);
         }
     }
     if (window >= 0)

@@ -108,7 +108,7 @@ TEST_F(TCommandsFixture, CommandTable) {
         TLog Expected;
     } cases[] = {
         {"ShowFile12", "a.kdt", {"show 12 1", "load 12 [a.kdt] [] []"}},
-        {"ShowFile17 \"\",,,,,\"x\"", "a.kdt", {"show 1 1", "load 1 [a.kdt] [] [x]"}},
+        {"ShowFile17 \"\",,,,,\"x\"", "a.kdt", {"show 1 1", "load 1 [a.kdt] [] [\"x\"]"}},
         {"showfile3 \"ren\",1,2,3,4, Trend caption ", "t.kdt", {"show 3 1", "load 3 [t.kdt] [ren] [Trend caption]"}},
         {"ShowFile \"r\"", "p.kgr", {"show 2 1", "load 2 [p.kgr] [r] []"}},
         {"ShowWindow", "", {"show 2 1"}},
