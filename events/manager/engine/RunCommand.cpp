@@ -1,4 +1,4 @@
-// Splitting, joining and filling the engine's program command lines.
+// Joining and filling the engine's program command lines.
 #include "events/manager/engine/RunCommand.h"
 
 #include <algorithm>
@@ -18,40 +18,7 @@ bool MatchesAt(std::string_view text, size_t at, std::string_view key) {
     return true;
 }
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 } // namespace
-
-TArgv SplitCommandLine(std::string_view line) {
-    TArgv argv;
-    size_t i = 0;
-    while (i < line.size()) {
-        while (i < line.size() && IsBlank(line[i]))
-            ++i;
-        if (i >= line.size())
-            break;
-        std::string arg;
-        bool quoted = false;
-        for (; i < line.size() && (quoted || !IsBlank(line[i])); ++i) {
-            char c = line[i];
-            if (c == '\\' && i + 1 < line.size() && line[i + 1] == '"') {
-                arg += '"';
-                ++i;
-            } else if (c == '"') {
-                if (quoted && i + 1 < line.size() && line[i + 1] == '"') {
-                    arg += '"';
-                    ++i;
-                } else
-                    quoted = !quoted;
-            } else
-                arg += c;
-        }
-        argv.push_back(std::move(arg));
-    }
-    return argv;
-}
 
 std::string JoinCommandLine(const TArgv &argv) {
     std::string line;

@@ -3,6 +3,8 @@
 // value (a tag text, a comment) always stays one argument and never reaches a shell.
 #pragma once
 
+#include "platform/system/ProgramLine.h"
+
 #include <string>
 #include <string_view>
 #include <utility>
@@ -11,8 +13,6 @@
 using TArgv = std::vector<std::string>;
 using TKeyValues = std::vector<std::pair<std::string, std::string>>;
 
-// Blanks separate arguments; double quotes group, and inside them "" or \" is a quote.
-TArgv SplitCommandLine(std::string_view line);
 // The arguments as one line for logs: arguments that are empty or hold blanks or quotes in
 // double quotes, a quote inside written \".
 std::string JoinCommandLine(const TArgv &argv);

@@ -1,0 +1,350 @@
+// The operator panel control: its members, the panel document load from a file or a download,
+// and the scroll extent over the visible windows.
+#include "panel/control/KvOperatorPanel.h"
+
+#include "panel/view/DocumentKinds.h"
+#include "platform/com/ControlModule.h"
+#include "platform/net/HttpClient.h"
+#include "platform/system/DebugLog.h"
+#include "platform/system/DocumentError.h"
+#include "platform/system/MessageBox.h"
+#include "shared/services/net/UrlUtil.h"
+
+#include <QEvent>
+#include <QResizeEvent>
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+constexpr TDispId DispIdAboutBox = -552;
+constexpr std::int32_t SetInputDialogType = 100000;
+// A panel document is a few kilobytes; a download beyond this is no panel document.
+constexpr std::size_t DownloadLimit = 16 * 1024 * 1024;
+constexpr int DownloadTimeoutMs = 30000;
+
+class TSizeWatcher : public QObject {
+public:
+    TSizeWatcher(QObject *parent, std::function<void()> changed) : QObject(parent), FChanged(std::move(changed)) {}
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Resize)
+            FChanged();
+        return false;
+    }
+
+private:
+    std::function<void()> FChanged;
+};
+
+std::string Upper(std::string text) {
+    for (char &c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Folder part of a path or URL, with its separator.
+std::string FolderOf(const std::string &path) {
+    std::size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+} // namespace
+
+TKvOperatorPanel::TKvOperatorPanel() = default;
+
+TKvOperatorPanel::~TKvOperatorPanel() {
+    FPrintShortcut.reset();
+    delete FScroll.data();
+}
+
+const TMemberTable &TKvOperatorPanel::Members() const {
+    using C = TKvOperatorPanel;
+    static const TMemberTable table =
+        TMemberTable("_DKvOperatorPanel")
+            .Property("HTTPServer", 1, &C::GetHTTPServer, &C::SetHTTPServer)
+            .Property("SRC", 2, &C::GetSRC, &C::SetSRC)
+            .Method("SetWindowFile", 3, &C::SetWindowFile, {"window", "Filename"})
+            .Method("SetWindowAttribute", 4, &C::SetWindowAttribute,
+                    {"window", "title", "visible", "x", "y", "w", "h", "attr"})
+            .Method("SetOther", 5, &C::SetOther, {"p1", "p2", "p3"})
+            .Method("SetBackColor", 6, &C::SetBackColor, {"Color"})
+            .Method("SetWindowTop", 7, &C::SetWindowTop, {"window"})
+            .Method("SetPrintKey", 8, &C::SetPrintKey, {"Key"})
+            .Method("KvSExecEvent", 9, &C::KvSExecEvent,
+                    {"id1", "id2", "iDlg", "bLog", "UserStr", "UserInt", "ReasonID", "strTitle", "strCaption",
+                     "strEquip", "strUserName", "strComment", "strEvent", "strUserDef"})
+            .Method("ShowFile", 10, &C::ShowFile,
+                    {"iWin", "path", "title", "iX", "iY", "w", "h", "v", "f", "t", "s", "p", "c"})
+            .Method("SetLoginUser", 11, &C::SetLoginUser, {"user", "passwd"})
+            .Method("AboutBox", DispIdAboutBox, &C::AboutBox);
+    return table;
+}
+
+const TEventTable *TKvOperatorPanel::EventInterface() const {
+    static const TEventTable events = TEventTable("_DKvOperatorPanelEvents").Event("DoExitRequest", 1);
+    return &events;
+}
+
+QWidget *TKvOperatorPanel::CreateControlWidget() {
+    FScroll = new QScrollArea;
+    FScroll->setFrameShape(QFrame::NoFrame);
+    FScroll->setWidgetResizable(false);
+    FScroll->setBackgroundRole(QPalette::Base);
+    FView = new CPanelView(FSettings);
+    FView->ModuleFolder = FolderOf(TControlModule::ModulePath(reinterpret_cast<const void *>(&FolderOf)));
+    FView->OnWindowsChanged = [this] { RefitScrollSize(); };
+    FView->OnExitRequest = [this](int) { Fire("DoExitRequest"); };
+    FScroll->setWidget(FView);
+    FScroll->viewport()->installEventFilter(new TSizeWatcher(FScroll, [this] { SizeChanged(); }));
+    return FScroll;
+}
+
+void TKvOperatorPanel::SizeChanged() {
+    QSize size = FScroll->viewport()->size();
+    if (size.width() <= 30 || size.height() <= 30)
+        return;
+    FView->SetCurrentSize(size);
+    if (FView->FitToSize())
+        FView->FitWindowsToControl();
+    RefitScrollSize();
+}
+
+void TKvOperatorPanel::RefitScrollSize() {
+    if (!FScroll || !FView)
+        return;
+    QSize viewport = FScroll->viewport()->size();
+    QSize extent = FView->VisibleExtent();
+    FView->resize(std::max(extent.width(), viewport.width()), std::max(extent.height(), viewport.height()));
+}
+
+void TKvOperatorPanel::SetSRC(const std::string &value) {
+    m_strSRC = value;
+    Widget();
+    LoadPanelDocument();
+}
+
+std::string TKvOperatorPanel::DownloadDocument(const std::string &url) {
+    TUrlInfo info;
+    if (!CrackUrl(url, info))
+        throw std::runtime_error("the address is no URL");
+    bool secure = Upper(info.Scheme) == "HTTPS";
+    int port = info.port > 0 ? info.port : secure ? 443 : 80;
+    THttpRequest request;
+    std::string path = info.UrlPath.empty() ? "/" : info.UrlPath;
+    if (!request.Send(info.HostName, port, "GET", path, "", nullptr, 0, DownloadTimeoutMs, secure))
+        throw std::runtime_error("the web server " + info.HostName + ":" + std::to_string(port) + " does not answer");
+    if (request.Status() != 200)
+        throw std::runtime_error("the web server answers status " + std::to_string(request.Status()));
+    std::string bytes;
+    char buffer[4096];
+    while (std::size_t n = request.Read(buffer, sizeof buffer)) {
+        bytes.append(buffer, n);
+        if (bytes.size() > DownloadLimit)
+            throw std::runtime_error("the download is larger than any panel document");
+    }
+    if (request.ContentLength() >= 0 && bytes.size() != std::size_t(request.ContentLength()))
+        throw std::runtime_error("the download ended after " + std::to_string(bytes.size()) + " of " +
+                                 std::to_string(request.ContentLength()) + " bytes");
+    return bytes;
+}
+
+std::string TKvOperatorPanel::ReadDocumentBytes() {
+    if (m_bInBrowser)
+        return DownloadDocument(ResolveSrc(m_strLoadedSrc));
+    std::ifstream in(m_strLoadedSrc, std::ios::binary);
+    if (!in)
+        throw std::runtime_error(std::strerror(errno));
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void TKvOperatorPanel::LoadPanelDocument() {
+    std::lock_guard lock(m_hLoadLock);
+    FView->SetFirstVisibleWindow(-1);
+    std::string problem;
+    if (!m_strSRC.empty()) {
+        m_bInBrowser = InWebBrowser();
+        m_strLoadedSrc = m_strSRC;
+        bool load = true;
+        if (m_bInBrowser) {
+            DebugTrace("DEBUG2015ab Start Serialize >>" + m_strSRC + "<<");
+            load = m_strSRC.size() >= 4 && Upper(m_strSRC.substr(m_strSRC.size() - 4)) == ".KVP";
+        }
+        if (load) {
+            try {
+                std::string bytes = ReadDocumentBytes();
+                FSettings.Folder = m_bInBrowser ? FolderOf(ResolveSrc(m_strLoadedSrc))
+                                                : std::filesystem::absolute(m_strLoadedSrc).parent_path().string();
+                TPanelReadResult read = ReadPanelDocument(bytes);
+                FView->ApplyDocument(read);
+                for (const std::string &line : FView->LoadProblems)
+                    DebugTrace("panel " + m_strLoadedSrc + ": " + line);
+                if (!read.Ok())
+                    problem = DocumentOpenError(m_strLoadedSrc, "a panel document", read.Error);
+            } catch (const std::exception &e) {
+                problem = DocumentOpenError(m_strLoadedSrc, "a panel document", e.what());
+            }
+            if (m_bInBrowser) {
+                m_strServerHost.clear();
+                m_nServerPort = 80;
+                std::string from = FSettings.HttpServer.empty() ? ResolveSrc(m_strLoadedSrc) : FSettings.HttpServer;
+                if (!TryParseHttpHostPort(from, m_strServerHost, m_nServerPort) || m_strServerHost.empty())
+                    TryParseHttpHostPort(Location(), m_strServerHost, m_nServerPort);
+            }
+        }
+    }
+    RefitScrollSize();
+    if (m_bInBrowser && FView->FirstVisibleWindow() >= 0) {
+        // Hiding and showing the first window again makes a browser page repaint it.
+        int first = FView->FirstVisibleWindow();
+        QMetaObject::invokeMethod(FView, [view = FView, first] {
+            if (view) {
+                view->Window(first).hide();
+                view->Window(first).show();
+            }
+        }, Qt::QueuedConnection);
+    }
+    if (!problem.empty())
+        throw std::runtime_error(problem);
+}
+
+CPanelWindow *TKvOperatorPanel::PanelWindow(std::int32_t window) {
+    Widget();
+    if (window < 0 || window >= PanelWindowCount)
+        return nullptr;
+    return &FView->Window(window);
+}
+
+void TKvOperatorPanel::SetWindowFile(std::int32_t window, const std::string &filename) {
+    if (CPanelWindow *w = PanelWindow(window)) {
+        w->Host().LoadDocument(filename, {}, 0, {});
+        w->Relayout();
+    }
+}
+
+void TKvOperatorPanel::SetWindowAttribute(std::int32_t window, const std::string &title, std::int32_t visible,
+                                          std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height,
+                                          std::int32_t attr) {
+    CPanelWindow *w = PanelWindow(window);
+    if (!w)
+        return;
+    w->SetCaption(title);
+    QRect r = w->geometry();
+    w->setGeometry(x < 0 ? r.x() : x, y < 0 ? r.y() : y, width <= 0 ? r.width() : width,
+                   height <= 0 ? r.height() : height);
+    if (visible == 0)
+        w->hide();
+    else if (visible == 1)
+        w->show();
+    if (attr != -1) {
+        w->FFixed = (attr & 1) != 0;
+        w->SetNoTitleBar((attr & 2) != 0);
+    }
+    w->Relayout();
+}
+
+void TKvOperatorPanel::SetOther(std::int32_t p1, std::int32_t p2, const std::string &) {
+    if (p1 != SetInputDialogType)
+        return;
+    Widget();
+    FSettings.InputDlgType = static_cast<std::int16_t>(p2);
+    for (int i = 0; i < PanelWindowCount; ++i) {
+        CDocumentHost &host = FView->Window(i).Host();
+        if (host.ControlObject() && host.ControlClass() == DocumentKindOf(".kda")->ClassId) {
+            TVariant value(FSettings.InputDlgType);
+            host.ControlObject()->Invoke(16, DISPATCH_PROPERTYPUT, std::span<TVariant>(&value, 1));
+        }
+    }
+}
+
+void TKvOperatorPanel::SetBackColor(std::int32_t colour) {
+    Widget();
+    // An OLE colour taken as a plain RGB value: red in the low byte.
+    auto c = static_cast<std::uint32_t>(colour);
+    FView->SetBackColor(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+}
+
+void TKvOperatorPanel::SetWindowTop(std::int32_t window) {
+    if (CPanelWindow *w = PanelWindow(window))
+        w->raise();
+}
+
+void TKvOperatorPanel::SetPrintKey(std::int32_t key) {
+    Widget();
+    FPrintShortcut.reset();
+    FPrintKey = 0;
+    if (key >= 1 && key <= 12)
+        FPrintKey = Qt::Key_F1 + key - 1;
+    else if (key == 100)
+        FPrintKey = Qt::Key_Print;
+    if (FPrintKey == 0)
+        return;
+    // A key of the window the panel sits in: Linux desktops give no global hot keys to a control.
+    FPrintShortcut = std::make_unique<QShortcut>(QKeySequence(FPrintKey), FScroll);
+    FPrintShortcut->setContext(Qt::WindowShortcut);
+    QObject::connect(FPrintShortcut.get(), &QShortcut::activated, FScroll, [this] { FView->PrintWindowImage(FScroll); });
+}
+
+void TKvOperatorPanel::KvSExecEvent(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::string &,
+                                    std::int32_t, std::int32_t, const std::string &, const std::string &,
+                                    const std::string &, const std::string &, const std::string &,
+                                    const std::string &, const std::string &) {
+    // Runs only under a user-security session, which a panel without security has not.
+}
+
+void TKvOperatorPanel::ShowFile(std::int32_t iWin, const std::string &path, const std::string &title, std::int32_t iX,
+                                std::int32_t iY, std::int32_t w, std::int32_t h, std::int16_t v, std::int16_t f,
+                                std::int16_t t, std::int16_t s, std::int16_t p, std::int16_t c) {
+    CPanelWindow *window = PanelWindow(iWin);
+    if (!window)
+        return;
+    bool moved = false;
+    for (auto [value, target] : {std::pair{iX, &window->FDesignX}, std::pair{iY, &window->FDesignY},
+                                 std::pair{w, &window->FDesignWidth}, std::pair{h, &window->FDesignHeight}})
+        if (value != -1) {
+            *target = value;
+            moved = true;
+        }
+    if (moved)
+        FView->PlaceWindow(*window);
+    window->SetCaption(title);
+    if (v == 1) {
+        if (!path.empty())
+            window->PostCommand("ShowFile" + std::to_string(iWin) + " \"\",,,,,\"\"", path);
+        window->show();
+        window->raise();
+        FView->ApplyKeepOnTop();
+        window->raise();
+    } else if (v != -1) {
+        window->hide();
+    }
+    if (f != -1)
+        window->FFixed = f != 0;
+    if (t != -1)
+        window->SetNoTitleBar(t != 0);
+    if (s != -1)
+        window->Host().m_nMargin = s != 0 ? 0 : 4;
+    if (p != -1)
+        window->FPrintButton = p != 0;
+    if (c != -1)
+        window->FCloseButton = c != 0;
+    if (t != -1 || s != -1)
+        window->Relayout();
+    window->update();
+}
+
+bool TKvOperatorPanel::SetLoginUser(const std::string &, const std::string &) {
+    std::lock_guard lock(m_hLoadLock);
+    // Without a user-security session there is no login to hand the user to.
+    return true;
+}
+
+void TKvOperatorPanel::AboutBox() {
+    KvMessageBox("KvOperatorPanel\nVersion 1.0", "KvOperatorPanel", MB_OK | MB_ICONINFORMATION);
+}

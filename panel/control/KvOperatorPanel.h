@@ -1,0 +1,85 @@
+// TKvOperatorPanel: the operator panel control (class KvOperatorPanel, interface
+// _DKvOperatorPanel, events _DKvOperatorPanelEvents). Its SRC names a panel document (.kvp), a
+// file or, in a browser page, a URL; the panel view then shows up to 17 windows, each hosting
+// the suite control of its document, and runs the panel commands their events raise.
+#pragma once
+
+#include "panel/view/PanelView.h"
+#include "platform/com/Control.h"
+
+#include <QPointer>
+#include <QScrollArea>
+#include <QShortcut>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+inline constexpr const char *KvOperatorPanelClassId = "{4A734F20-142A-4774-BC85-0A79F20A9C99}";
+inline constexpr const char *KvOperatorPanelProgId = "KVOPERATORPANEL.KvOperatorPanelCtrl.1";
+inline constexpr const char *KvOperatorPanelExtension = ".kvp";
+inline constexpr const char *KvOperatorPanelMimeType = "application/ryx-kvp";
+
+class TKvOperatorPanel : public TControl {
+public:
+    TKvOperatorPanel();
+    ~TKvOperatorPanel() override;
+
+    const TMemberTable &Members() const override;
+    const TEventTable *EventInterface() const override;
+    QSize DefaultSize() const override { return QSize(800, 600); }
+
+    CPanelView *View() const { return FView; }
+    const std::string &Folder() const { return FSettings.Folder; }
+    const std::string &ServerHost() const { return m_strServerHost; }
+    int ServerPort() const { return m_nServerPort; }
+    // The key the print hot key sits on, 0 for none.
+    int PrintKey() const { return FPrintKey; }
+
+    // --- _DKvOperatorPanel
+    std::string GetHTTPServer() { return FSettings.HttpServer; }
+    void SetHTTPServer(const std::string &value) { FSettings.HttpServer = value; }
+    std::string GetSRC() { return m_strSRC; }
+    void SetSRC(const std::string &value);
+    void SetWindowFile(std::int32_t window, const std::string &filename);
+    void SetWindowAttribute(std::int32_t window, const std::string &title, std::int32_t visible, std::int32_t x,
+                            std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t attr);
+    void SetOther(std::int32_t p1, std::int32_t p2, const std::string &p3);
+    void SetBackColor(std::int32_t colour);
+    void SetWindowTop(std::int32_t window);
+    void SetPrintKey(std::int32_t key);
+    void KvSExecEvent(std::int32_t id1, std::int32_t id2, std::int32_t iDlg, std::int32_t bLog,
+                      const std::string &userStr, std::int32_t userInt, std::int32_t reasonId,
+                      const std::string &title, const std::string &caption, const std::string &equip,
+                      const std::string &userName, const std::string &comment, const std::string &event,
+                      const std::string &userDef);
+    void ShowFile(std::int32_t iWin, const std::string &path, const std::string &title, std::int32_t iX,
+                  std::int32_t iY, std::int32_t w, std::int32_t h, std::int16_t v, std::int16_t f, std::int16_t t,
+                  std::int16_t s, std::int16_t p, std::int16_t c);
+    bool SetLoginUser(const std::string &user, const std::string &password);
+    void AboutBox();
+
+protected:
+    QWidget *CreateControlWidget() override;
+
+private:
+    void LoadPanelDocument();
+    std::string ReadDocumentBytes();
+    std::string DownloadDocument(const std::string &url);
+    void SizeChanged();
+    void RefitScrollSize();
+    CPanelWindow *PanelWindow(std::int32_t window);
+
+    TPanelSettings FSettings;
+    std::string m_strSRC;
+    std::string m_strLoadedSrc;
+    std::string m_strServerHost;
+    int m_nServerPort = 80;
+    bool m_bInBrowser = false;
+    std::recursive_mutex m_hLoadLock;
+    QPointer<QScrollArea> FScroll;
+    QPointer<CPanelView> FView;
+    std::unique_ptr<QShortcut> FPrintShortcut;
+    int FPrintKey = 0;
+};

@@ -1,0 +1,152 @@
+// The operator panel control: the sample panel document opened with the suite's trend, event
+// list and screen controls registered in a temporary registry, damaged documents refused with
+// the file and the cause, and the members that change windows, keys and the exit request.
+#include "panel/control/KvOperatorPanel.h"
+
+#include "panel/view/DocumentKinds.h"
+#include "platform/ui/Application.h"
+#include "testing/TempFolder.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+const std::string Sample = std::string(KV_SAMPLES) + "/panel/DemoPlant.kvp";
+
+struct TWithApplication {
+    TWithApplication() { TApplication::Ensure(); }
+    ~TWithApplication() { TApplication::Release(); }
+};
+
+class TPanelFixture : public ::testing::Test {
+protected:
+    TWithApplication Application;
+    static void SetUpTestSuite() {
+        Registry = new TTempFolder;
+        setenv("KORVANE_REGISTRY_DIR", Registry->File("registry").c_str(), 1);
+        for (const char *module : {"libKvPlotControl.so", "libKvAlarmBoard.so", "libKvWebScreen.so"})
+            ASSERT_EQ(RunProgram({std::string(KV_BIN_DIR) + "/KvControlHost", "--register",
+                                  std::string(KV_BIN_DIR) + "/" + module}),
+                      0)
+                << module;
+    }
+    static void TearDownTestSuite() {
+        unsetenv("KORVANE_REGISTRY_DIR");
+        delete Registry;
+    }
+
+    TInvokeResult PutSrc(const std::string &src) {
+        TVariant value(src);
+        return Panel->Invoke("SRC", DISPATCH_PROPERTYPUT, std::span<TVariant>(&value, 1));
+    }
+
+    static TTempFolder *Registry;
+    TAutoPtr<TKvOperatorPanel> Panel{MakeAuto<TKvOperatorPanel>()};
+};
+
+TTempFolder *TPanelFixture::Registry = nullptr;
+
+} // namespace
+
+TEST_F(TPanelFixture, SamplePanelHostsTheTrendEventListAndScreen) {
+    Panel->SetSize(QSize(1000, 720));
+    ASSERT_TRUE(PutSrc(Sample).Ok()) << PutSrc(Sample).Description;
+    CPanelView &view = *Panel->View();
+    struct TCase {
+        int Window;
+        const char *Caption, *Extension;
+    } cases[] = {{0, "Tank levels", ".kdt"}, {1, "Plant events", ".kgr"}, {2, "Tanks", ".kda"}};
+    for (const TCase &c : cases) {
+        CPanelWindow &w = view.Window(c.Window);
+        EXPECT_EQ(w.Caption(), c.Caption);
+        EXPECT_TRUE(w.isVisibleTo(&view)) << c.Caption;
+        EXPECT_EQ(w.Host().ControlClass(), DocumentKindOf(c.Extension)->ClassId) << c.Caption << ": "
+                                                                                 << w.Host().LoadProblem();
+        EXPECT_EQ(w.Host().ControlId(), DocumentKindOf(c.Extension)->ControlId);
+    }
+    EXPECT_FALSE(view.Window(3).isVisibleTo(&view));
+    EXPECT_TRUE(view.FitToSize());
+    EXPECT_EQ(view.ZOrder().front(), 0);
+}
+
+TEST_F(TPanelFixture, DamagedDocumentsAreRefusedNamingFileAndCause) {
+    TTempFolder temp;
+    std::ifstream in(Sample, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    struct TCase {
+        const char *Name;
+        std::string Bytes;
+        const char *Cause;
+    } cases[] = {
+        {"empty.kvp", "", "ends inside a window caption"},
+        {"cut.kvp", bytes.substr(0, 300), "window record"},
+        {"second-half.kvp", bytes.substr(0, bytes.size() - 100), "window record 1"},
+    };
+    for (const TCase &c : cases) {
+        temp.Write(c.Name, c.Bytes);
+        TInvokeResult result = PutSrc(temp.File(c.Name));
+        EXPECT_FALSE(result.Ok()) << c.Name;
+        EXPECT_NE(result.Description.find(temp.File(c.Name)), std::string::npos) << result.Description;
+        EXPECT_NE(result.Description.find(c.Cause), std::string::npos) << result.Description;
+    }
+    // The first half of the last one is shown.
+    EXPECT_EQ(Panel->View()->Window(0).Caption(), "Tank levels");
+    TInvokeResult missing = PutSrc(temp.File("missing.kvp"));
+    EXPECT_NE(missing.Description.find("missing.kvp"), std::string::npos) << missing.Description;
+}
+
+TEST_F(TPanelFixture, EmptySrcLoadsNothing) {
+    EXPECT_TRUE(PutSrc("").Ok());
+    EXPECT_EQ(Panel->View()->Window(0).Caption(), "Window0");
+}
+
+TEST_F(TPanelFixture, ShowFileMethodLoadsOnceThePostedCommandRuns) {
+    Panel->Widget();
+    Panel->ShowFile(3, "plain.none", "Caption 3", -1, -1, -1, -1, 1, -1, -1, -1, -1, -1);
+    CPanelWindow &w = Panel->View()->Window(3);
+    EXPECT_EQ(w.Caption(), "Caption 3");
+    EXPECT_TRUE(w.isVisibleTo(Panel->View()));
+    EXPECT_EQ(w.geometry().topLeft(), QPoint(70, 70));
+    EXPECT_EQ(w.Host().m_strPath, "");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.Host().m_strPath, "plain.none");
+    Panel->ShowFile(17, "x", "", -1, -1, -1, -1, 1, -1, -1, -1, -1, -1); // ignored
+    Panel->ShowFile(3, "", "", 5, -1, -1, -1, 0, 1, 1, 1, 1, 1);
+    EXPECT_FALSE(w.isVisibleTo(Panel->View()));
+    EXPECT_EQ(w.FDesignX, 5);
+    EXPECT_TRUE(w.FFixed && w.FNoTitleBar && w.FPrintButton && w.FCloseButton);
+    EXPECT_EQ(w.Host().m_nMargin, 0);
+    EXPECT_EQ(w.Host().m_nTopMargin, 0);
+}
+
+TEST_F(TPanelFixture, EndWithAnExitCodeFiresDoExitRequest) {
+    Panel->Widget();
+    int fired = 0;
+    Panel->Advise([&](const std::string &name, TDispId, std::span<TVariant>) { fired += name == "DoExitRequest"; });
+    Panel->View()->RunPanelCommand(TCommandSource::Of(0), "End", "2");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fired, 1);
+}
+
+TEST_F(TPanelFixture, PrintKeyAndOtherSettings) {
+    Panel->SetPrintKey(100);
+    EXPECT_EQ(Panel->PrintKey(), int(Qt::Key_Print));
+    Panel->SetPrintKey(3);
+    EXPECT_EQ(Panel->PrintKey(), int(Qt::Key_F3));
+    Panel->SetPrintKey(13);
+    EXPECT_EQ(Panel->PrintKey(), 0);
+    Panel->SetWindowAttribute(4, "Four", 1, -1, 50, 0, 120, 3);
+    CPanelWindow &w = Panel->View()->Window(4);
+    EXPECT_EQ(w.geometry(), QRect(90, 50, 390, 120));
+    EXPECT_TRUE(w.FFixed && w.FNoTitleBar);
+    EXPECT_EQ(w.FDesignY, 90); // the design rectangle stays
+    Panel->SetWindowAttribute(20, "none", 1, 0, 0, 0, 0, -1);
+    Panel->SetBackColor(0x0000FF);
+    EXPECT_EQ(Panel->View()->BackColor(), QColor(255, 0, 0));
+    EXPECT_TRUE(Panel->SetLoginUser("operator", "x"));
+}

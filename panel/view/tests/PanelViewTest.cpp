@@ -1,0 +1,145 @@
+// The panel view: the reset layout, documents applied and stored back byte for byte, the
+// stacking and keep-on-top rules, fit-to-size scaling, hit testing, and a cut-off document.
+#include "panel/view/PanelView.h"
+
+#include "panel/document/PanelDocument.h"
+#include "platform/ui/Application.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct TWithApplication {
+    TWithApplication() { TApplication::Ensure(); }
+    ~TWithApplication() { TApplication::Release(); }
+};
+
+struct TViewFixture : ::testing::Test {
+    TWithApplication Application;
+    TPanelSettings Settings;
+    CPanelView View{Settings};
+
+    std::vector<int> Top(std::size_t count) {
+        std::vector<int> order = View.ZOrder();
+        order.resize(std::min(count, order.size()));
+        return order;
+    }
+};
+
+TPanelDocument ThreeWindows() {
+    TPanelDocument d;
+    for (int i : {0, 3, 5}) {
+        d.Windows[i].Visible = 1;
+        d.Windows[i].Caption = "Window " + std::to_string(i);
+    }
+    d.Windows[3].Flags = PanelWindowFixed | PanelWindowCloseButton;
+    d.Windows[5].TitleMarker = "1";
+    d.Windows[5].BorderMarker = "NoBorder";
+    d.Stacking = {3, 0, 5, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    d.Trailer[0] = "kept";
+    return d;
+}
+
+} // namespace
+
+TEST_F(TViewFixture, ResetLayout) {
+    EXPECT_TRUE(View.Window(0).isVisibleTo(&View));
+    EXPECT_EQ(View.Window(0).geometry(), QRect(10, 10, 390, 290));
+    EXPECT_EQ(View.Window(0).Caption(), "Window0");
+    EXPECT_FALSE(View.Window(16).isVisibleTo(&View));
+    EXPECT_EQ(View.Window(16).geometry().topLeft(), QPoint(330, 330));
+}
+
+TEST_F(TViewFixture, AppliedDocumentStoresBackByteForByte) {
+    std::string bytes = WritePanelDocument(ThreeWindows());
+    View.ApplyDocument(ReadPanelDocument(bytes));
+    EXPECT_TRUE(View.Window(3).FFixed);
+    EXPECT_TRUE(View.Window(3).FCloseButton);
+    EXPECT_TRUE(View.Window(5).FNoTitleBar);
+    EXPECT_EQ(View.Window(5).Host().m_nMargin, 0);
+    EXPECT_EQ(View.FirstVisibleWindow(), 0);
+    EXPECT_EQ(Top(3), (std::vector<int>{3, 0, 5}));
+    // The writer lists every window of the live stacking order.
+    TPanelDocument stored = View.StoreDocument();
+    EXPECT_EQ(stored.Stacking[2], 5);
+    EXPECT_NE(stored.Stacking[16], -1);
+    std::string written = WritePanelDocument(stored);
+    stored.Stacking = ThreeWindows().Stacking;
+    EXPECT_EQ(WritePanelDocument(stored), bytes);
+    View.ApplyDocument(ReadPanelDocument(written));
+    EXPECT_EQ(WritePanelDocument(View.StoreDocument()), written);
+}
+
+TEST_F(TViewFixture, KeepOnTopRules) {
+    TPanelDocument d = ThreeWindows();
+    TPanelSecurity s;
+    s.Window0AtBottom = s.Window8OnTop = true;
+    d.Trailer[2] = FormatPanelSecurity(s);
+    View.ApplyDocument(ReadPanelDocument(WritePanelDocument(d)));
+    View.ShowPanelWindow(3, 1);
+    std::vector<int> order = View.ZOrder();
+    EXPECT_EQ(order.front(), 8);
+    EXPECT_EQ(order[1], 3);
+    EXPECT_EQ(order.back(), 0);
+}
+
+TEST_F(TViewFixture, FitToSizeScalesDesignRectangles) {
+    TPanelDocument d;
+    d.DesignWidth = 800;
+    d.DesignHeight = 600;
+    d.Windows[0].Right = 400;
+    d.Windows[0].Bottom = 300;
+    View.SetCurrentSize(QSize(1600, 1200));
+    View.ApplyDocument(ReadPanelDocument(WritePanelDocument(d)));
+    CPanelWindow &w = View.Window(0);
+    EXPECT_EQ(w.geometry(), QRect(20, 20, 780, 580));
+    w.move(w.x() + 10, w.y());
+    View.StoreDesignRect(w);
+    EXPECT_EQ(w.FDesignX, 15);
+    TPanelDocument off;
+    off.DesignWidth = 0;
+    off.DesignHeight = 600;
+    View.ApplyDocument(ReadPanelDocument(WritePanelDocument(off)));
+    EXPECT_FALSE(View.FitToSize());
+    EXPECT_EQ(View.Window(0).geometry(), QRect(10, 10, 390, 290));
+}
+
+TEST_F(TViewFixture, HitTestOfTheFrame) {
+    CPanelWindow &w = View.Window(0); // 390 x 290, margin 4, title 20
+    w.FCloseButton = true;
+    struct TCase {
+        QPoint Point;
+        int Part;
+    } cases[] = {{{385, 285}, HitCorner}, {{100, 1}, HitTop}, {{370, 1}, HitTop}, {{100, 19}, HitMove},
+                 {{1, 100}, HitLeft},     {{388, 100}, HitRight}, {{100, 288}, HitBottom}, {{100, 100}, HitNone}};
+    for (const TCase &c : cases)
+        EXPECT_EQ(w.HitTest(c.Point), c.Part) << c.Point.x() << "," << c.Point.y();
+    w.FFixed = true;
+    EXPECT_EQ(w.HitTest({100, 19}), HitNone);
+}
+
+TEST_F(TViewFixture, CutOffSecondHalfStillShowsTheFirstAndRestoresStacking) {
+    TPanelDocument d = ThreeWindows();
+    d.Windows[12].Visible = 1;
+    std::string bytes = WritePanelDocument(d);
+    TPanelReadResult read = ReadPanelDocument(bytes.substr(0, bytes.size() - 200));
+    ASSERT_EQ(read.Stage, TPanelReadStage::SecondHalfCut);
+    View.ApplyDocument(read);
+    EXPECT_TRUE(View.Window(3).isVisibleTo(&View));
+    EXPECT_FALSE(View.Window(12).isVisibleTo(&View));
+    EXPECT_EQ(Top(3), (std::vector<int>{3, 0, 5}));
+}
+
+TEST_F(TViewFixture, CommandsReachTheWindows) {
+    View.RunPanelCommand(TCommandSource::Of(0), "ShowWindow12 2", "");
+    EXPECT_TRUE(View.Window(12).isVisibleTo(&View));
+    View.RunPanelCommand(TCommandSource::Of(0), "ShowWindow12 2", "");
+    EXPECT_FALSE(View.Window(12).isVisibleTo(&View));
+    View.RunPanelCommand(TCommandSource::Of(4), "ShowFile7", "plain.unknown");
+    EXPECT_TRUE(View.Window(7).isVisibleTo(&View));
+    EXPECT_EQ(View.Window(7).Host().m_strPath, "plain.unknown");
+    EXPECT_NE(View.Window(7).Host().LoadProblem().find(".unknown"), std::string::npos);
+    View.RunPanelCommand(TCommandSource::Of(7), "End", "");
+    EXPECT_FALSE(View.Window(7).isVisibleTo(&View));
+    EXPECT_EQ(View.Window(7).Host().m_strPath, "");
+}
