@@ -1,6 +1,7 @@
 #include "building/viewer/activex/FlatExports.h"
 
 #include "building/viewer/activex/BaConnections.h"
+#include "building/viewer/editors/CGroupSel.h"
 #include "building/viewer/link/BaMessages.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
@@ -44,7 +45,7 @@ std::set<char *> &Handed() {
     return strings;
 }
 
-[[maybe_unused]] char *Hand(const std::string &utf8) {
+char *Hand(const std::string &utf8) {
     std::string ansi = Utf8ToAnsi(utf8);
     char *s = new char[ansi.size() + 1];
     std::memcpy(s, ansi.c_str(), ansi.size() + 1);
@@ -149,12 +150,13 @@ void PointClick(intptr_t handle, const char *name, void *owner, uint8_t *descrip
         c->Master->ShowPointMenu(Text(name), static_cast<QWidget *>(owner), {descriptor});
 }
 
-void DoBaCmd(intptr_t handle, void *, const char *command, const char *) {
+void DoBaCmd(intptr_t handle, void *owner, const char *command, const char *argument) {
     TBaConnection *c = FindBaConnection(handle);
-    // The system editors (":BA:EDIT" commands) are not part of this library yet.
-    if (c && !c->Master->Started())
+    if (!c)
+        return;
+    if (!c->Master->Started())
         c->Master->Start(false);
-    (void)command;
+    c->System->DoCommand(static_cast<QWidget *>(owner), Text(command), Text(argument));
 }
 
 int16_t DoOperation(int32_t, intptr_t handle, const char *text1, const char *text2, const char *text3) {
@@ -187,7 +189,7 @@ int16_t DoOperation(int32_t, intptr_t handle, const char *text1, const char *tex
 
 namespace {
 
-// The selection dialogs are not part of this library yet: after the refresh they answer Cancel.
+// The point selection dialog is not part of this library yet: after the refresh it answers Cancel.
 int16_t SelectionDialog(intptr_t handle) {
     TBaConnection *c = FindBaConnection(handle);
     if (!c)
@@ -206,8 +208,22 @@ int16_t ShowPointDialog(void *, intptr_t handle, const char *, const char *, cha
     return SelectionDialog(handle);
 }
 
-int16_t ShowCGroupDialog(void *, intptr_t handle, const char *, const char *, char **) {
-    return SelectionDialog(handle);
+int16_t ShowCGroupDialog(void *owner, intptr_t handle, const char *caption, const char *selection, char **result) {
+    TBaConnection *c = FindBaConnection(handle);
+    if (!c || !result)
+        return 0;
+    try {
+        c->Master->Refresh(false);
+    } catch (const std::exception &e) {
+        KvMessageBox(e.what(), "", MB_OK | MB_ICONERROR);
+        return 0;
+    }
+    TCGroupSelDialog dialog(static_cast<QWidget *>(owner));
+    std::string chosen;
+    if (!dialog.Execute(Text(caption), Text(selection), c->Master->ControlGroups, chosen))
+        return 0;
+    *result = Hand(chosen);
+    return -1;
 }
 
 int16_t ShowOpeDialog(void *, intptr_t, const char *, const char *, char **) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 class QPainter;
+class QWidget;
 
 // What a symbol shows, cached per point, group and tree node after each update.
 struct TBaSummary {
@@ -130,6 +131,13 @@ public:
     virtual bool DrawScaledSymbol(QPainter &, const TBaTarget &, bool, int, int, double, double, int, bool &) {
         return false;
     }
+
+    // The dialogs of the rule editor's cells: each edits the text in place and answers true on OK.
+    virtual bool ShowInterlockSelDialog(QWidget *, const std::string &, std::string &, bool) { return false; }
+    virtual bool ShowPointSelDialog(QWidget *, const std::string &, std::string &, bool) { return false; }
+    // targets: the row's target points, comma-separated.
+    virtual bool ShowOperationDialog(QWidget *, const std::string &, std::string &, const std::string &) { return false; }
+    virtual bool ShowUnitInterlockDialog(QWidget *, const std::string &, std::string &, bool) { return false; }
 
     void SortGroupsById();
     void LoadKindIcons(std::string_view stream);
