@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             LoadRuleDocument(again, written);
             FUZZ_CHECK(again.Cells == grid.Cells);
         } else {
-            const std::string path = "/tmp/kv-fuzz-rules-" + std::to_string(getpid()) + ((which / 6) % 2 ? ".xls" : ".xlsx");
+            const std::string path =
+                "/tmp/kv-fuzz-rules-" + std::to_string(getpid()) + ((which / 6) % 2 ? ".xls" : ".xlsx");
             std::ofstream(path, std::ios::binary) << bytes;
             ImportRuleSheet(path, grid);
             std::remove(path.c_str());

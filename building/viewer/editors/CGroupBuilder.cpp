@@ -305,7 +305,7 @@ void TCGroupBuilderDialog::MoveMembers(bool up) {
     // Rows keep the member places they show; the members move between them.
     auto exchange = [&](int a, int b) {
         std::swap(g->Members[members[size_t(a)]], g->Members[members[size_t(b)]]);
-        std::swap(selected[size_t(a)], selected[size_t(b)]);
+        std::vector<bool>::swap(selected[size_t(a)], selected[size_t(b)]);
     };
     if (up) {
         for (int k = 1; k < n; ++k)

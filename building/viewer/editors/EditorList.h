@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QTreeWidget>
+#include <functional>
 
 #include <set>
 #include <string>

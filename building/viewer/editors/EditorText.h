@@ -6,8 +6,8 @@
 
 #include <QIcon>
 
-#include <string>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 

@@ -34,8 +34,8 @@ TIntegrationDialog::TIntegrationDialog(QWidget *owner) : TForm(owner) {
     Position = poOwnerFormCenter;
     auto *layout = new QVBoxLayout(this);
     ELIntegration = new TEditorList(this, "ELIntegration", true);
-    ELIntegration->SetColumns({"名前", "略称", "ポイントID", "位置", "種別", "運転回数", "運転回数警告値", "運転時間[h]",
-                               "運転時間警告値[h]"});
+    ELIntegration->SetColumns({"名前", "略称", "ポイントID", "位置", "種別", "運転回数", "運転回数警告値",
+                               "運転時間[h]", "運転時間警告値[h]"});
     ELIntegration->SetSortable({5, 6, 7, 8});
     ELIntegration->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *menu = new QMenu(this);
@@ -73,7 +73,8 @@ bool TIntegrationDialog::Execute(std::vector<std::unique_ptr<TINTEG2>> &totals) 
     FTotals = &totals;
     ELIntegration->clear();
     FillKindFilter(*cbxTypeFilter);
-    std::stable_sort(totals.begin(), totals.end(), [](const auto &a, const auto &b) { return a->PointId < b->PointId; });
+    std::stable_sort(totals.begin(), totals.end(),
+                     [](const auto &a, const auto &b) { return a->PointId < b->PointId; });
     for (size_t i = 0; i < totals.size(); ++i)
         ELIntegration->AddRow(RowTexts(*totals[i]), int(i));
     ApplyFilter();
@@ -88,7 +89,8 @@ void TIntegrationDialog::ApplyFilter() {
     for (int i = 0; i < ELIntegration->RowCount(); ++i) {
         QTreeWidgetItem *row = ELIntegration->Row(i);
         const TINTEG2 &t = *(*FTotals)[size_t(TEditorList::Record(row))];
-        const bool hide = (kind > 0 && int(t.Kind) != kind - 1) || (masked && !IdMatchesMask(t.PointId, edtSearch->Text()));
+        const bool hide =
+            (kind > 0 && int(t.Kind) != kind - 1) || (masked && !IdMatchesMask(t.PointId, edtSearch->Text()));
         row->setHidden(hide);
         if (hide)
             row->setSelected(false);

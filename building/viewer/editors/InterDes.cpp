@@ -8,6 +8,7 @@
 #include "shared/services/widgets/FormShowModalNested.h"
 #include "shared/services/widgets/MOStringGrid.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 

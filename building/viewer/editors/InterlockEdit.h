@@ -8,6 +8,9 @@
 
 #include <QPointer>
 
+#include <array>
+
+class TButton;
 class TKClientMas;
 
 class TFormInterlock : public TForm {

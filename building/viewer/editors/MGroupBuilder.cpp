@@ -11,6 +11,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QVBoxLayout>
+#include <functional>
 
 #include <algorithm>
 
@@ -217,9 +218,8 @@ bool TMGroupBuilderDialog::Execute(TMGroupManager &root, TPointList &candidates,
         ELKouho->SetColumns({"名称", "略称", "ポイントID", "位置", "種別"});
     }
     auto key = [this](const TPointInfo1 &r) { return QString::fromStdString(FTreeMode ? r.Name : r.PointId); };
-    std::stable_sort(candidates.begin(), candidates.end(), [&](const auto &a, const auto &b) {
-        return key(*a).compare(key(*b), Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [&](const auto &a, const auto &b) { return key(*a).compare(key(*b), Qt::CaseInsensitive) < 0; });
     FillKindFilter(*cbxTypeFilter);
     TreeView1->clear();
     FItems.clear();

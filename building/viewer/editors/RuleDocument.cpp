@@ -11,9 +11,12 @@
 namespace {
 
 std::vector<TRuleColumn> InterlockColumns() {
-    return {{"有効", rkCheck, "Enable", 42},          {"名前", rkText, "Name", 144},
-            {"条件", rkEllipsis, "Terms", 121},       {"対象管理点", rkEllipsis, "Point", 67},
-            {"実行項目", rkEllipsis, "Item", 64},     {"実行タイミング", rkTiming, "Timing", 80},
+    return {{"有効", rkCheck, "Enable", 42},
+            {"名前", rkText, "Name", 144},
+            {"条件", rkEllipsis, "Terms", 121},
+            {"対象管理点", rkEllipsis, "Point", 67},
+            {"実行項目", rkEllipsis, "Item", 64},
+            {"実行タイミング", rkTiming, "Timing", 80},
             {"発火時ON", rkEllipsis, "StatusPoint", 89}};
 }
 
@@ -162,8 +165,8 @@ void LoadRuleDocument(TRuleGrid &grid, std::string_view document) {
         }
     }
     if (xml.hasError())
-        throw ERuleDocument("the document is not well-formed XML (line " + std::to_string(xml.lineNumber()) +
-                            ": " + xml.errorString().toStdString() + ")");
+        throw ERuleDocument("the document is not well-formed XML (line " + std::to_string(xml.lineNumber()) + ": " +
+                            xml.errorString().toStdString() + ")");
     if (!rootSeen)
         throw ERuleDocument("the document has no \"" + root + "\" element");
     grid = std::move(loaded);

@@ -27,7 +27,7 @@ struct TRuleColumn {
 };
 
 constexpr int RuleRowCount = 1000;
-inline const std::array<const char *, 7> RuleTimings = {"0:無し",       "1:立ち上げ", "2:立ち下げ", "3:両エッジ",
+inline const std::array<const char *, 7> RuleTimings = {"0:無し",     "1:立ち上げ", "2:立ち下げ", "3:両エッジ",
                                                         "4:１０秒毎", "5:３０秒毎", "6:１分毎"};
 
 // The columns after the grid's fixed row-number column, in order.

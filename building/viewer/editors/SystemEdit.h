@@ -5,6 +5,8 @@
 
 #include "platform/ui/Form.h"
 
+#include <functional>
+
 class TKClientMas;
 class TButton;
 

@@ -9,6 +9,8 @@
 #include "building/viewer/editors/InterlockEdit.h"
 #include "building/viewer/editors/MGroupBuilder.h"
 #include "building/viewer/editors/SystemEdit.h"
+#include "building/viewer/link/BaMessages.h"
+#include "building/viewer/model/GroupDocuments.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/ExtCtrls.h"
@@ -19,6 +21,8 @@
 #include "../../master/tests/BaTestSupport.h"
 
 #include <QTest>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +89,7 @@ TEST_F(CGroup1, ProposesTheFirstFreeName) {
             name = d.EdNAME->Text();
             shortName = d.EdSNAME->Text();
             id = d.EdPOINTID->Text();
-            d.btnOKClick();
+            d.Press("btnOK");
         });
         std::unique_ptr<TCGroup1> created;
         ASSERT_TRUE(dialog.Execute(nullptr, nullptr, c.Points, c.Groups, created));
@@ -134,7 +138,7 @@ TEST_F(CGroup1, ChecksEveryFieldInOrder) {
                 d.SpEdDeray1->SetValue(std::stoi(c.Delay1));
             if (*c.Delay2)
                 d.SpEdDeray2->SetValue(std::stoi(c.Delay2));
-            d.btnOKClick();
+            d.Press("btnOK");
             closed = d.ModalResult() == mrOk;
         });
         std::unique_ptr<TCGroup1> created;
@@ -161,7 +165,7 @@ TEST_F(CGroup1, TypedIdBecomesCapitalsAndStrangeIconsOpenAsOne) {
             selected = d.cbxIcon->ItemIndex();
             d.EdPOINTID->clear();
             QTest::keyClicks(d.EdPOINTID, "ab-1");
-            d.btnOKClick();
+            d.Press("btnOK");
         });
         std::unique_ptr<TCGroup1> created;
         ASSERT_TRUE(dialog.Execute(nullptr, working[0].get(), points, working, created));
@@ -210,7 +214,7 @@ TEST_F(CGroupBuilder, CancelLeavesTheGroupsAsTheyWere) {
     TPointList points = Points({"P1", "P2"});
     TCGroupBuilderDialog dialog;
     TDialogDriver::Expect<TCGroupBuilderDialog>([&](TCGroupBuilderDialog &d) {
-        TDialogDriver::Expect<TCGroup1Dialog>([](TCGroup1Dialog &g) { g.btnOKClick(); });
+        TDialogDriver::Expect<TCGroup1Dialog>([](TCGroup1Dialog &g) { g.Press("btnOK"); });
         d.btnAddGroupClick();
         EXPECT_EQ(d.Working().size(), 3u);
         d.ELCtrlGroup->SelectOnly(d.ELCtrlGroup->Row(0));
@@ -264,7 +268,8 @@ TEST_F(CGroupSel, ChoicesComeBackAsTheyWereGiven) {
     } cases[] = {
         {"", [](TCGroupSelDialog &) {}, true, ""},
         {"g1", [](TCGroupSelDialog &) {}, true, "g1"},
-        {"G1, NONE", [](TCGroupSelDialog &d) {
+        {"G1, NONE",
+         [](TCGroupSelDialog &d) {
              d.Button3Click();
              ASSERT_EQ(d.EasyListview1->RowCount(), 2);
              EXPECT_EQ(TEditorList::Text(d.EasyListview1->Row(1), 1), "");
@@ -273,12 +278,14 @@ TEST_F(CGroupSel, ChoicesComeBackAsTheyWereGiven) {
              d.Button2Click();
          },
          true, "G1"},
-        {"G1,G1,G2", [](TCGroupSelDialog &d) {
+        {"G1,G1,G2",
+         [](TCGroupSelDialog &d) {
              d.EasyListview1->SelectOnly(d.EasyListview1->Row(0));
              d.Button2Click();
          },
          true, "G2"},
-        {"", [](TCGroupSelDialog &d) {
+        {"",
+         [](TCGroupSelDialog &d) {
              d.EasyListview2->Row(0)->setSelected(true);
              d.EasyListview2->Row(2)->setSelected(true);
              d.Button1Click();
@@ -288,7 +295,8 @@ TEST_F(CGroupSel, ChoicesComeBackAsTheyWereGiven) {
              EXPECT_FALSE(d.EasyListview2->Row(0)->isHidden());
          },
          true, "G3"},
-        {"G2,", [](TCGroupSelDialog &d) {
+        {"G2,",
+         [](TCGroupSelDialog &d) {
              d.Button3Click();
              EXPECT_EQ(d.ModalResult(), mrNone);
              d.EasyListview1->SelectOnly(d.EasyListview1->Row(1));
@@ -300,7 +308,7 @@ TEST_F(CGroupSel, ChoicesComeBackAsTheyWereGiven) {
         TCGroupSelDialog dialog;
         TDialogDriver::Expect<TCGroupSelDialog>([&](TCGroupSelDialog &d) {
             c.Act(d);
-            d.Button3Click();
+            d.Press("Button3");
         });
         std::string result = "untouched";
         EXPECT_EQ(dialog.Execute("選択", c.Choice, groups, result), c.Ok) << c.Choice;
@@ -340,9 +348,9 @@ TEST_F(MGroupBuilder, UnknownItemsDropAndNodesMoveWithTheirSubtree) {
         QTreeWidgetItem *top = d.TreeView1->topLevelItem(0);
         QTreeWidgetItem *a = top->child(0), *a1 = a->child(0), *b = top->child(1);
         EXPECT_FALSE(d.RemoveGroupUpdate()); // the root is selected
-        EXPECT_FALSE(d.MoveNode(a1, a));    // into its own subtree
+        EXPECT_FALSE(d.MoveNode(a1, a));     // into its own subtree
         EXPECT_FALSE(d.MoveNode(a, top));
-        EXPECT_TRUE(d.MoveNode(b, a));      // A goes under B, A1 with it
+        EXPECT_TRUE(d.MoveNode(b, a)); // A goes under B, A1 with it
         EXPECT_EQ(a->parent(), b);
         d.TreeView1->setCurrentItem(a);
         EXPECT_EQ(d.ELPointGroup->RowCount(), 1);
@@ -393,7 +401,7 @@ TEST_F(MGroupBuilder, NodeDialogRefusesAnEmptyName) {
         bool ok = false;
         TDialogDriver::Expect<TMGroup1Dialog>([&](TMGroup1Dialog &d) {
             d.EdName->SetText(name);
-            d.btnOKClick();
+            d.Press("btnOK");
             ok = d.ModalResult() == mrOk;
         });
         std::string text = "x";
@@ -477,17 +485,21 @@ TEST_F(Integration, RowsSortFilterAndReset) {
         d.chkSearch->SetChecked(false);
         EXPECT_EQ(Column(l, 2), std::vector<std::string>{"C4"});
         d.cbxTypeFilter->SetItemIndex(0);
-        l.sortByColumn(2, Qt::AscendingOrder);
-        l.Row(0)->setSelected(true);
-        l.Row(1)->setSelected(true);
-        l.Row(2)->setSelected(true);
-        TDialogDriver::AnswerMessage(IDYES);
+        std::map<std::string, QTreeWidgetItem *> rows;
+        for (int i = 0; i < l.RowCount(); ++i)
+            rows[TEditorList::Text(l.Row(i), 2)] = l.Row(i);
+        for (const char *id : {"A3", "B1", "C4"})
+            rows[id]->setSelected(true);
+        PushMessageBoxAnswer(IDYES);
         d.btnIntegResetClick();
-        EXPECT_EQ(TEditorList::Text(l.Row(0), 5), "0");
-        EXPECT_EQ(TEditorList::Text(l.Row(0), 7), "0");
-        EXPECT_EQ(TEditorList::Text(l.Row(2), 6), "1");
+        for (const char *id : {"A3", "B1", "C4"}) {
+            EXPECT_EQ(TEditorList::Text(rows[id], 5), "0") << id;
+            EXPECT_EQ(TEditorList::Text(rows[id], 7), "0") << id;
+        }
+        EXPECT_EQ(TEditorList::Text(rows["C4"], 6), "1");
+        EXPECT_EQ(TEditorList::Text(rows["a2"], 5), "3");
         master.Fail = true;
-        TDialogDriver::AnswerMessage(IDYES);
+        PushMessageBoxAnswer(IDYES);
         d.btnIntegResetClick();
         d.Press("btnClose");
     });
@@ -560,7 +572,7 @@ TEST_F(SystemPanel, ControlGroupsReachTheServerOnlyOnOk) {
     form.btnCGroupClick();
     EXPECT_EQ(Stored(BaCode::StoreControlGroups), 0u);
     TDialogDriver::Expect<TCGroupBuilderDialog>([](TCGroupBuilderDialog &d) {
-        TDialogDriver::Expect<TCGroup1Dialog>([](TCGroup1Dialog &g) { g.btnOKClick(); });
+        TDialogDriver::Expect<TCGroup1Dialog>([](TCGroup1Dialog &g) { g.Press("btnOK"); });
         d.btnAddGroupClick();
         d.Press("btnOK");
     });
@@ -575,12 +587,14 @@ TEST_F(SystemPanel, DemandRulesAreSentInTheirMode) {
     TDialogDriver::Expect<TFormInterDes>([](TFormInterDes &d) {
         EXPECT_EQ(d.Caption(), "デマンド制御設定");
         d.MOStringGrid1->SetCells(2, 3, "peak");
-        d.OkClick();
+        d.Press("SpeedButton2");
+        d.CheckModalResult();
     });
     form.btnDemandClick();
     ASSERT_EQ(Stored(BaCode::StoreDemandRules), 1u);
-    EXPECT_NE(Fixture.Server.Records().back().Payload.find("<ReVADDemand><Grid><Item Row=\"3\" Enable=\"0\" Name=\"peak\""),
-              std::string::npos);
+    EXPECT_NE(
+        Fixture.Server.Records().back().Payload.find("<ReVADDemand><Grid><Item Row=\"3\" Enable=\"0\" Name=\"peak\""),
+        std::string::npos);
 }
 
 using InterlockPanel = TLivePanels;
@@ -655,19 +669,19 @@ TEST_F(RuleEditor, SheetExchangeThroughTheEditor) {
 
 TEST_F(RuleEditor, EveryEditorRendersToAPicture) {
     TTempFolder folder;
-    TTotalsMaster master;
-    std::vector<std::unique_ptr<QWidget>> forms;
-    forms.push_back(std::make_unique<TCGroup1Dialog>());
-    forms.push_back(std::make_unique<TCGroupBuilderDialog>());
-    forms.push_back(std::make_unique<TCGroupSelDialog>());
-    forms.push_back(std::make_unique<TMGroup1Dialog>());
-    forms.push_back(std::make_unique<TMGroupBuilderDialog>());
-    forms.push_back(std::make_unique<TIntegrationDialog>());
-    forms.push_back(std::make_unique<TFormInterDes>(nullptr, rmDemand));
-    int n = 0;
-    for (auto &form : forms) {
-        const std::string path = folder.Path() + "/" + std::to_string(n++) + ".png";
-        RenderWidgetToPng(form.get(), path);
+    const char *snapshots = std::getenv("KV_DIALOG_SNAPSHOTS");
+    const std::string into = snapshots ? snapshots : folder.Path();
+    std::vector<std::pair<std::string, std::unique_ptr<QWidget>>> forms;
+    forms.emplace_back("ba-cgroup1", std::make_unique<TCGroup1Dialog>());
+    forms.emplace_back("ba-cgroup-builder", std::make_unique<TCGroupBuilderDialog>());
+    forms.emplace_back("ba-cgroup-select", std::make_unique<TCGroupSelDialog>());
+    forms.emplace_back("ba-mgroup1", std::make_unique<TMGroup1Dialog>());
+    forms.emplace_back("ba-mgroup-builder", std::make_unique<TMGroupBuilderDialog>());
+    forms.emplace_back("ba-totals", std::make_unique<TIntegrationDialog>());
+    forms.emplace_back("ba-rules-demand", std::make_unique<TFormInterDes>(nullptr, rmDemand));
+    for (auto &[name, form] : forms) {
+        const std::string path = into + "/" + name + ".png";
+        ASSERT_TRUE(TryRenderWidgetToPng(form.get(), path)) << path;
         EXPECT_FALSE(QImage(QString::fromStdString(path)).isNull()) << path;
     }
 }

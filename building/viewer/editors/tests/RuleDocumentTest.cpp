@@ -13,7 +13,7 @@
 
 namespace {
 
-std::string Run(const std::string &command) {
+std::string Shell(const std::string &command) {
     std::string out;
     std::unique_ptr<FILE, int (*)(FILE *)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe)
@@ -55,7 +55,8 @@ TEST(RuleDocument, EachModeWritesItsAttributesInOrder) {
         {rmInterlock, "ReVADInterLock",
          "<Item Row=\"1\" Enable=\"0\" Name=\"n\" Terms=\"\" Point=\"\" Item=\"\" Timing=\"0\" StatusPoint=\"\"/>"},
         {rmDemand, "ReVADDemand",
-         "<Item Row=\"1\" Enable=\"0\" Name=\"n\" Terms=\"\" Point=\"\" Level1=\"\" Level2=\"\" Level3=\"\" Level4=\"\" "
+         "<Item Row=\"1\" Enable=\"0\" Name=\"n\" Terms=\"\" Point=\"\" Level1=\"\" Level2=\"\" Level3=\"\" "
+         "Level4=\"\" "
          "Level5=\"\" Level6=\"\" Level7=\"\" Level8=\"\" StatusPoint=\"\"/>"},
         {rmSaving, "ReVADSaving",
          "<Item Row=\"1\" Enable=\"0\" Name=\"n\" Terms=\"\" Point=\"\" Item=\"\" StatusPoint=\"\"/>"},
@@ -69,7 +70,8 @@ TEST(RuleDocument, EachModeWritesItsAttributesInOrder) {
         EXPECT_EQ(Items(doc), c.Item) << c.Root;
         TRuleGrid back(c.Mode);
         LoadRuleDocument(back, doc);
-        EXPECT_EQ(back.Cells, grid.Cells) << c.Root;
+        grid.Cells[0][0] = "0"; // a written row's check box reads back as "0"
+        EXPECT_TRUE(back.Cells == grid.Cells) << c.Root;
     }
 }
 
@@ -78,13 +80,14 @@ TEST(RuleDocument, TextsSurviveTheRoundTrip) {
     grid.Cells[999] = {"1", "名前 <&\"'>", "[[AHU-01:ON]]\tAND", "AHU-01,AHU-02", "ON;", "6:１分毎", "FAN-01"};
     TRuleGrid back(rmInterlock);
     LoadRuleDocument(back, SaveRuleDocument(grid));
-    EXPECT_EQ(back.Cells[999], grid.Cells[999]);
+    EXPECT_TRUE(back.Cells[999] == grid.Cells[999]);
 }
 
 TEST(RuleDocument, RowsOutsideTheGridAreSkipped) {
     for (const char *row : {"Row=\"0\"", "Row=\"1001\"", "", "Row=\"x\"", "Row=\"99999999999\""}) {
         TRuleGrid grid(rmSaving);
-        LoadRuleDocument(grid, std::string("<ReVADSaving><Grid><Item ") + row + " Enable=\"1\" Name=\"a\"/></Grid></ReVADSaving>");
+        LoadRuleDocument(grid, std::string("<ReVADSaving><Grid><Item ") + row +
+                                   " Enable=\"1\" Name=\"a\"/></Grid></ReVADSaving>");
         EXPECT_TRUE(grid.Cells == TRuleGrid(rmSaving).Cells) << row;
     }
     TRuleGrid grid(rmInterlock);
@@ -154,14 +157,17 @@ TEST_P(RuleSheetFile, ExportedSheetReadsBackAndInThePeers) {
     EXPECT_EQ(back.Cells[0][1], "二回目");
 
     if (ext == ".xlsx" && HavePython("openpyxl")) {
-        const std::string out = Run("python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1])['ReVADInterLock'];"
-                                    "print(ws['A1'].value, ws['B2'].value, ws['F2'].value, ws['B1001'].value, ws['B1001'].data_type)\" " +
-                                    path);
+        const std::string out =
+            Shell("python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1])['ReVADInterLock'];"
+                "print(ws['A1'].value, ws['B2'].value, ws['F2'].value, ws['B1001'].value, ws['B1001'].data_type)\" " +
+                path);
         EXPECT_EQ(out, "有効 二回目 1:立ち上げ =1+1 s\n");
     }
     if (ext == ".xls" && HavePython("xlrd")) {
-        const std::string out = Run("python3 -c \"import xlrd,sys; s=xlrd.open_workbook(sys.argv[1]).sheet_by_name('ReVADInterLock');"
-                                    "print(s.cell_value(0,0), s.cell_value(1,1), s.cell_value(1,5), s.nrows)\" " + path);
+        const std::string out =
+            Shell("python3 -c \"import xlrd,sys; s=xlrd.open_workbook(sys.argv[1]).sheet_by_name('ReVADInterLock');"
+                "print(s.cell_value(0,0), s.cell_value(1,1), s.cell_value(1,5), s.nrows)\" " +
+                path);
         EXPECT_EQ(out, "有効 二回目 1:立ち上げ 1001\n");
     }
 }
@@ -174,7 +180,8 @@ TEST_P(RuleSheetFile, LibreOfficeOpensTheSheet) {
     TRuleGrid grid(rmDemand);
     grid.Cells[1] = {"1", "デマンド", "", "AHU-01", "OFF_S", "", "", "", "", "", "", "", ""};
     ExportRuleSheet(path, grid);
-    Run("cd " + folder.Path() + " && HOME=" + folder.Path() + " timeout 120 soffice --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir " +
+    Shell("cd " + folder.Path() + " && HOME=" + folder.Path() +
+        " timeout 120 soffice --headless --convert-to csv:\"Text - txt - csv (StarCalc)\":44,34,76 --outdir " +
         folder.Path() + "/csv " + path + " >/dev/null 2>&1");
     std::ifstream csv(folder.Path() + "/csv/rules.csv");
     std::string first, second, third;
