@@ -98,8 +98,9 @@ int32_t DrawPoint2(intptr_t handle, void *dc, int32_t left, int32_t top, int32_t
         return 0;
     QRect out;
     bool anim = false;
-    int64_t count = master->DrawPointLayout(*static_cast<QPainter *>(dc), QRect(QPoint(left, top), QPoint(right, bottom)),
-                                            Text(name), Text(layout), out, {descriptor}, anim);
+    int64_t count =
+        master->DrawPointLayout(*static_cast<QPainter *>(dc), QRect(QPoint(left, top), QPoint(right, bottom)),
+                                Text(name), Text(layout), out, {descriptor}, anim);
     PutBounds(bounds, out);
     if (anim && animating)
         *animating = 1;
@@ -189,38 +190,36 @@ int16_t DoOperation(int32_t, intptr_t handle, const char *text1, const char *tex
 
 namespace {
 
-// The point selection dialog is not part of this library yet: after the refresh it answers Cancel.
-int16_t SelectionDialog(intptr_t handle) {
+// The connection's master with its lists fetched anew; null for no connection or a failed fetch
+// (which is shown).
+TKClientMas *Refreshed(intptr_t handle) {
     TBaConnection *c = FindBaConnection(handle);
     if (!c)
-        return 0;
+        return nullptr;
     try {
         c->Master->Refresh(false);
     } catch (const std::exception &e) {
         KvMessageBox(e.what(), "", MB_OK | MB_ICONERROR);
+        return nullptr;
     }
-    return 0;
+    return c->Master.get();
 }
 
 } // namespace
 
+// The point selection dialog is not part of this library yet: after the refresh it answers Cancel.
 int16_t ShowPointDialog(void *, intptr_t handle, const char *, const char *, char **) {
-    return SelectionDialog(handle);
+    Refreshed(handle);
+    return 0;
 }
 
 int16_t ShowCGroupDialog(void *owner, intptr_t handle, const char *caption, const char *selection, char **result) {
-    TBaConnection *c = FindBaConnection(handle);
-    if (!c || !result)
+    TKClientMas *master = result ? Refreshed(handle) : nullptr;
+    if (!master)
         return 0;
-    try {
-        c->Master->Refresh(false);
-    } catch (const std::exception &e) {
-        KvMessageBox(e.what(), "", MB_OK | MB_ICONERROR);
-        return 0;
-    }
     TCGroupSelDialog dialog(static_cast<QWidget *>(owner));
     std::string chosen;
-    if (!dialog.Execute(Text(caption), Text(selection), c->Master->ControlGroups, chosen))
+    if (!dialog.Execute(Text(caption), Text(selection), master->ControlGroups, chosen))
         return 0;
     *result = Hand(chosen);
     return -1;

@@ -1,6 +1,7 @@
 #include "building/viewer/editors/CGroupBuilder.h"
 
 #include "building/viewer/editors/CGroup1Dialog.h"
+#include "building/viewer/editors/CandidateArea.h"
 #include "building/viewer/editors/EditorText.h"
 #include "platform/ui/StdCtrls.h"
 #include "shared/services/widgets/FormShowModalNested.h"
@@ -45,33 +46,15 @@ TCGroupBuilderDialog::TCGroupBuilderDialog(QWidget *owner) : TForm(owner) {
     top->addWidget(BoxMembers, 2);
     layout->addLayout(top, 1);
 
-    BoxCandidates = new TGroupBox(this, "BoxCandidates", "候補");
-    auto *candidates = new QVBoxLayout(BoxCandidates);
-    ELKouho = new TEditorList(BoxCandidates, "ELKouho", true);
-    ELKouho->SetSortable();
-    candidates->addWidget(ELKouho);
-    auto *candidateButtons = new QHBoxLayout;
-    btnAddPoint = new TButton(BoxCandidates, "btnAddPoint", "管理点に登録");
-    cbxTypeFilter = new TComboBox(BoxCandidates, "cbxTypeFilter");
-    candidateButtons->addWidget(btnAddPoint);
-    candidateButtons->addWidget(cbxTypeFilter);
-    candidateButtons->addStretch(1);
-    candidates->addLayout(candidateButtons);
-    layout->addWidget(BoxCandidates, 1);
-
-    auto *bottom = new QHBoxLayout;
-    CheckBox1 = new TCheckBox(this, "CheckBox1", "管理番号絞込");
-    Edit1 = new TEdit(this, "Edit1");
-    btnOK = new TButton(this, "btnOK", "OK", mrOk);
-    btnCancel = new TButton(this, "btnCancel", "Cancel", mrCancel);
-    btnOK->SetDefault(true);
-    btnCancel->Cancel = true;
-    bottom->addWidget(CheckBox1);
-    bottom->addWidget(Edit1);
-    bottom->addStretch(1);
-    bottom->addWidget(btnOK);
-    bottom->addWidget(btnCancel);
-    layout->addLayout(bottom);
+    const TCandidateArea area = AddCandidateArea(*this, *layout, "管理点に登録");
+    BoxCandidates = area.Box;
+    ELKouho = area.List;
+    btnAddPoint = area.Add;
+    cbxTypeFilter = area.Filter;
+    CheckBox1 = area.Mask;
+    Edit1 = area.MaskText;
+    btnOK = area.OK;
+    btnCancel = area.Cancel;
 
     ELCtrlGroup->SetColumns({"名称", "略称", "管理番号", "アイコン", "起動待秒", "停止待秒"});
     ELPointGroup->SetColumns({"名称", "略称", "ポイントID"});

@@ -63,6 +63,7 @@ TIntegrationDialog::TIntegrationDialog(QWidget *owner) : TForm(owner) {
     bottom->addWidget(btnClose);
     layout->addLayout(bottom);
     SetClientSize(763, 540);
+    FillKindFilter(*cbxTypeFilter);
     cbxTypeFilter->OnChange = [this] { ApplyFilter(); };
     chkSearch->OnClick = [this] { ApplyFilter(); };
     edtSearch->OnChange = [this] { chkSearch->SetChecked(false); };

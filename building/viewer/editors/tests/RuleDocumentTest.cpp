@@ -24,10 +24,6 @@ std::string Shell(const std::string &command) {
     return out;
 }
 
-bool HavePython(const char *module) {
-    return std::system(("python3 -c 'import " + std::string(module) + "' 2>/dev/null").c_str()) == 0;
-}
-
 std::string Items(const std::string &document) {
     const size_t from = document.find("<Grid>"), to = document.find("</Grid>");
     return from == std::string::npos || to == std::string::npos ? document : document.substr(from + 6, to - from - 6);
@@ -156,16 +152,16 @@ TEST_P(RuleSheetFile, ExportedSheetReadsBackAndInThePeers) {
     ASSERT_TRUE(ImportRuleSheet(path, back));
     EXPECT_EQ(back.Cells[0][1], "二回目");
 
-    if (ext == ".xlsx" && HavePython("openpyxl")) {
+    if (ext == ".xlsx") {
         const std::string out =
-            Shell("python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1])['ReVADInterLock'];"
+            Shell("/usr/bin/python3 -c \"import openpyxl,sys; ws=openpyxl.load_workbook(sys.argv[1])['ReVADInterLock'];"
                 "print(ws['A1'].value, ws['B2'].value, ws['F2'].value, ws['B1001'].value, ws['B1001'].data_type)\" " +
                 path);
         EXPECT_EQ(out, "有効 二回目 1:立ち上げ =1+1 s\n");
     }
-    if (ext == ".xls" && HavePython("xlrd")) {
+    if (ext == ".xls") {
         const std::string out =
-            Shell("python3 -c \"import xlrd,sys; s=xlrd.open_workbook(sys.argv[1]).sheet_by_name('ReVADInterLock');"
+            Shell("/usr/bin/python3 -c \"import xlrd,sys; s=xlrd.open_workbook(sys.argv[1]).sheet_by_name('ReVADInterLock');"
                 "print(s.cell_value(0,0), s.cell_value(1,1), s.cell_value(1,5), s.nrows)\" " +
                 path);
         EXPECT_EQ(out, "有効 二回目 1:立ち上げ 1001\n");
