@@ -170,8 +170,7 @@ std::string TBaServer::IconStream(int size) {
         used.insert(node.Icon);
         if (screens)
             for (const std::string &item : node.Items) {
-                size_t first = item.find('\t'),
-                       second = first == std::string::npos ? first : item.find('\t', first + 1);
+                size_t first = item.find('\t'), second = first == std::string::npos ? first : item.find('\t', first + 1);
                 if (second != std::string::npos)
                     used.insert(std::atoi(item.c_str() + second + 1));
             }
@@ -234,8 +233,8 @@ std::string TBaServer::Answer(TTcpServer::TClientId, int32_t code, std::string_v
         std::string id = r.ReadBaString();
         TControlStatus s;
         TPointInfo1 *p = FModel.Find(id);
-        bool group =
-            std::any_of(FModel.Groups.begin(), FModel.Groups.end(), [&](const auto &g) { return g->GroupId == id; });
+        bool group = std::any_of(FModel.Groups.begin(), FModel.Groups.end(),
+                                 [&](const auto &g) { return g->GroupId == id; });
         if (p || group) {
             s.OnOffCaps = 3;
             s.OnOffOperable = 1;

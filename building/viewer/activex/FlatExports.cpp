@@ -98,9 +98,8 @@ int32_t DrawPoint2(intptr_t handle, void *dc, int32_t left, int32_t top, int32_t
         return 0;
     QRect out;
     bool anim = false;
-    int64_t count =
-        master->DrawPointLayout(*static_cast<QPainter *>(dc), QRect(QPoint(left, top), QPoint(right, bottom)),
-                                Text(name), Text(layout), out, {descriptor}, anim);
+    int64_t count = master->DrawPointLayout(*static_cast<QPainter *>(dc), QRect(QPoint(left, top), QPoint(right, bottom)),
+                                            Text(name), Text(layout), out, {descriptor}, anim);
     PutBounds(bounds, out);
     if (anim && animating)
         *animating = 1;

@@ -159,8 +159,7 @@ void TKvBaViewer::OnTreeEvent(int window, const std::string &text) {
         if (c && c->Panels->ShowTreeInProgress())
             return;
         std::string digits = path.substr(semicolon + 1, 2);
-        if (!digits.empty() &&
-            std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+        if (!digits.empty() && std::all_of(digits.begin(), digits.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
             window = std::stoi(digits);
         path.resize(semicolon);
         if (path.empty()) {
