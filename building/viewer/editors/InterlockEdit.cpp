@@ -5,11 +5,15 @@
 #include "platform/ui/StdCtrls.h"
 #include "shared/remote/security/KvGuard.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
 TFormInterlock::TFormInterlock(QWidget *owner, TKClientMas &master) : TForm(owner), FMaster(master) {
     auto *layout = new QVBoxLayout(this);
+    // Docked in a host's panel the form keeps the application's font and covers the panel's caption.
+    setFont(QApplication::font());
+    setAutoFillBackground(true);
     Band = new QWidget(this);
     Band->setObjectName("Band");
     auto *band = new QHBoxLayout(Band);

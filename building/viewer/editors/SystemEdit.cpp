@@ -8,6 +8,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/StdCtrls.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -26,6 +27,9 @@ TPointList Copy(const TPointList &list) {
 
 TFormSystem::TFormSystem(QWidget *owner, TKClientMas &master) : TForm(owner), FMaster(master) {
     SetCaption("システム設定");
+    // Docked in a host's panel the form keeps the application's font and covers the panel's caption.
+    setFont(QApplication::font());
+    setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(this);
     auto box = [&](const char *name, const char *caption) {
         auto *b = new TGroupBox(this, name, caption);
