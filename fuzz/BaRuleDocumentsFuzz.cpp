@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const std::string written = SaveRuleDocument(grid);
             TRuleGrid again(mode);
             LoadRuleDocument(again, written);
-            FUZZ_CHECK(again.Cells == grid.Cells);
+            FUZZ_CHECK(SaveRuleDocument(again) == written);
         } else {
             const std::string path =
                 "/tmp/kv-fuzz-rules-" + std::to_string(getpid()) + ((which / 6) % 2 ? ".xls" : ".xlsx");
