@@ -294,6 +294,23 @@ std::string TBaServer::Answer(TTcpServer::TClientId, int32_t code, std::string_v
     case BaCode::Operation:
         ApplyOperation(payload);
         break;
+    case BaCode::InterlockSet0:
+    case BaCode::InterlockSet0 + 1:
+    case BaCode::InterlockSet0 + 2:
+    case BaCode::InterlockSet0 + 3:
+    case BaCode::DemandRules:
+    case BaCode::SavingRules:
+        return BaFrame(code, FRuleDocuments[code]);
+    case BaCode::StoreInterlockSet0:
+    case BaCode::StoreInterlockSet0 + 1:
+    case BaCode::StoreInterlockSet0 + 2:
+    case BaCode::StoreInterlockSet0 + 3:
+        FRuleDocuments[BaCode::InterlockSet0 + (code - BaCode::StoreInterlockSet0)] = std::string(payload);
+        break;
+    case BaCode::StoreDemandRules:
+    case BaCode::StoreSavingRules:
+        FRuleDocuments[code - 2] = std::string(payload);
+        break;
     default:
         break;
     }

@@ -70,6 +70,8 @@ private:
     std::map<TTcpServer::TClientId, std::string> FBuffers;
     std::map<TTcpServer::TClientId, bool> FSubscribers;
     std::vector<TBaRecord> FRecords;
+    // The rule documents stored, by the code that fetches them.
+    std::map<int32_t, std::string> FRuleDocuments;
     std::vector<int32_t> FCodes;
     std::map<int, std::string> FIcons;
     int32_t FConnections = 0;

@@ -24,6 +24,8 @@ intptr_t AddBaConnection(TBaLink::TMode mode, const std::string &host, int port)
     auto panels = std::make_unique<TBaPanelHost>(*connection->Master);
     connection->Panels = panels.get();
     connection->Master->SetViews(std::move(panels));
+    connection->System = std::make_unique<TFormSystem>(nullptr, *connection->Master);
+    connection->Interlock = std::make_unique<TFormInterlock>(nullptr, *connection->Master);
     TTable &t = Table();
     intptr_t handle = t.Next++;
     if (t.Next > 0x7FFFFFFF)

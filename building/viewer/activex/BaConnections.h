@@ -2,6 +2,8 @@
 // number that a script or another process passes in is looked up and a wrong one is refused.
 #pragma once
 
+#include "building/viewer/editors/InterlockEdit.h"
+#include "building/viewer/editors/SystemEdit.h"
 #include "building/viewer/forms/BaPanelHost.h"
 
 #include <cstdint>
@@ -10,6 +12,13 @@
 struct TBaConnection {
     std::unique_ptr<TKClientMas> Master;
     TBaPanelHost *Panels = nullptr; // owned by the master
+    // The system settings and interlock panels a control embeds (EDIT_SYSTEM., EDIT_INTERLOCK.).
+    std::unique_ptr<TFormSystem> System;
+    std::unique_ptr<TFormInterlock> Interlock;
+    ~TBaConnection() {
+        Interlock.reset();
+        System.reset();
+    }
 };
 
 intptr_t AddBaConnection(TBaLink::TMode mode, const std::string &host, int port);

@@ -1,6 +1,7 @@
 #include "building/viewer/activex/FlatExports.h"
 
 #include "building/viewer/activex/BaConnections.h"
+#include "building/viewer/editors/CGroupSel.h"
 #include "building/viewer/link/BaMessages.h"
 #include "building/viewer/operation/FieldSplitter.h"
 #include "building/viewer/operation/OperationDialog.h"
@@ -152,12 +153,13 @@ void PointClick(intptr_t handle, const char *name, void *owner, uint8_t *descrip
         c->Master->ShowPointMenu(Text(name), static_cast<QWidget *>(owner), {descriptor});
 }
 
-void DoBaCmd(intptr_t handle, void *, const char *command, const char *) {
+void DoBaCmd(intptr_t handle, void *owner, const char *command, const char *argument) {
     TBaConnection *c = FindBaConnection(handle);
-    // The system editors (":BA:EDIT" commands) are not part of this library yet.
-    if (c && !c->Master->Started())
+    if (!c)
+        return;
+    if (!c->Master->Started())
         c->Master->Start(false);
-    (void)command;
+    c->System->DoCommand(static_cast<QWidget *>(owner), Text(command), Text(argument));
 }
 
 int16_t DoOperation(int32_t, intptr_t handle, const char *text1, const char *text2, const char *text3) {
@@ -190,17 +192,19 @@ int16_t DoOperation(int32_t, intptr_t handle, const char *text1, const char *tex
 
 namespace {
 
-// The control-group selection is not part of this library yet: after the refresh it answers Cancel.
-int16_t SelectionDialog(intptr_t handle) {
+// The connection's master with its lists fetched anew; null for no connection or a failed fetch
+// (which is shown).
+TKClientMas *Refreshed(intptr_t handle) {
     TBaConnection *c = FindBaConnection(handle);
     if (!c)
-        return 0;
+        return nullptr;
     try {
         c->Master->Refresh(false);
     } catch (const std::exception &e) {
         KvMessageBox(e.what(), "", MB_OK | MB_ICONERROR);
+        return nullptr;
     }
-    return 0;
+    return c->Master.get();
 }
 
 int32_t ScheduleDialog(void *owner, const char *caption, int32_t *minutes, char **text,
@@ -221,27 +225,28 @@ int32_t ScheduleDialog(void *owner, const char *caption, int32_t *minutes, char 
 } // namespace
 
 int16_t ShowPointDialog(void *owner, intptr_t handle, const char *caption, const char *selection, char **result) {
-    TBaConnection *c = FindBaConnection(handle);
-    if (!c)
+    TKClientMas *master = Refreshed(handle);
+    if (!master)
         return 0;
-    try {
-        c->Master->Refresh(false);
-    } catch (const std::exception &e) {
-        KvMessageBox(e.what(), "", MB_OK | MB_ICONERROR);
-        return 0;
-    }
     std::string chosen;
     TPointSelDialog dialog(static_cast<QWidget *>(owner));
-    if (!dialog.Execute(true, Text(caption), c->Master->ControlGroups, c->Master->GetPointList(), chosen,
-                        Text(selection)))
+    if (!dialog.Execute(true, Text(caption), master->ControlGroups, master->GetPointList(), chosen, Text(selection)))
         return 0;
     if (result)
         *result = Hand(chosen);
     return -1;
 }
 
-int16_t ShowCGroupDialog(void *, intptr_t handle, const char *, const char *, char **) {
-    return SelectionDialog(handle);
+int16_t ShowCGroupDialog(void *owner, intptr_t handle, const char *caption, const char *selection, char **result) {
+    TKClientMas *master = result ? Refreshed(handle) : nullptr;
+    if (!master)
+        return 0;
+    TCGroupSelDialog dialog(static_cast<QWidget *>(owner));
+    std::string chosen;
+    if (!dialog.Execute(Text(caption), Text(selection), master->ControlGroups, chosen))
+        return 0;
+    *result = Hand(chosen);
+    return -1;
 }
 
 int16_t ShowOpeDialog(void *owner, intptr_t, const char *caption, const char *text, char **result) {

@@ -12,6 +12,7 @@
 TKvBaViewer::TKvBaViewer() : TFormControl("KvBaViewer") {}
 
 TKvBaViewer::~TKvBaViewer() {
+    ReleaseEditor();
     if (TBaConnection *c = Connection())
         c->Panels->ReleasePanel(FormPanel1);
     FireFormEvent("OnDestroy");
@@ -57,6 +58,7 @@ void TKvBaViewer::SetConnection(int32_t handle) {
     fHandedOver = true;
     if (handle == fHandle && !fOwnConnection)
         return;
+    ReleaseEditor();
     if (TBaConnection *c = Connection())
         c->Panels->ReleasePanel(FormPanel1);
     DropOwnConnection();
@@ -90,12 +92,14 @@ TBaConnection *TKvBaViewer::ConnectionForDocument() {
 void TKvBaViewer::ShowTree() {
     TBaConnection *c = ConnectionForDocument();
     Widget();
+    ReleaseEditor();
     c->Panels->ShowTreeInPanel(FormPanel1, [this](int window, const std::string &text) { OnTreeEvent(window, text); });
 }
 
 void TKvBaViewer::ShowPoints() {
     TBaConnection *c = ConnectionForDocument();
     Widget();
+    ReleaseEditor();
     c->Panels->ShowPointsInPanel(FormPanel1);
 }
 
@@ -107,11 +111,39 @@ void TKvBaViewer::SetSRC(const std::string &path) {
     std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char ch) { return char(std::toupper(ch)); });
     if (upper.rfind("TREE.", 0) == 0)
         ShowTree();
-    else if (upper.rfind("EDIT_SYSTEM.", 0) == 0 || upper.rfind("EDIT_INTERLOCK.", 0) == 0) {
-        // The system and interlock panels are not part of this library yet: the caption stays.
-        ConnectionForDocument();
-    } else
+    else if (upper.rfind("EDIT_SYSTEM.", 0) == 0)
+        ShowEditor(false);
+    else if (upper.rfind("EDIT_INTERLOCK.", 0) == 0)
+        ShowEditor(true);
+    else
         ShowPoints();
+}
+
+void TKvBaViewer::ReleaseEditor() {
+    TBaConnection *c = Connection();
+    TForm *form = FormPanel1 ? FormPanel1->Form() : nullptr;
+    if (!c || !form || (form != c->System.get() && form != c->Interlock.get()))
+        return;
+    // The panels belong to the connection, not to this control's window.
+    c->Interlock->CancelEdit();
+    form->hide();
+    form->setParent(nullptr);
+    FormPanel1->Dock(nullptr);
+}
+
+void TKvBaViewer::ShowEditor(bool interlock) {
+    TBaConnection *c = ConnectionForDocument();
+    Widget();
+    ReleaseEditor();
+    if (!c->Master->Started())
+        c->Master->Start(false);
+    if (interlock) {
+        // Handing the panel out again discards an edit left open.
+        c->Interlock->CancelEdit();
+        c->Interlock->SetCaptions();
+        FormPanel1->Dock(c->Interlock.get());
+    } else
+        FormPanel1->Dock(c->System.get());
 }
 
 void TKvBaViewer::OnTreeEvent(int window, const std::string &text) {

@@ -29,6 +29,8 @@ public:
     void SetConnection(int32_t handle);
     void ShowTree();
     void ShowPoints();
+    // The system settings panel, or the interlock panel.
+    void ShowEditor(bool interlock);
     // The client master's callback for a tree choice.
     void OnTreeEvent(int window, const std::string &text);
     TFormPanel *Panel() const { return FormPanel1; }
@@ -44,6 +46,7 @@ private:
     // default BA server; raises when the handed-over number names no open connection.
     struct TBaConnection *ConnectionForDocument();
     void DropOwnConnection();
+    void ReleaseEditor();
 
     int32_t fHandle = 0;
     bool fHandedOver = false;

@@ -4,11 +4,7 @@
 
 #include <QXmlStreamReader>
 
-namespace {
-
-// Attribute values escaped; tab and line ends as character references, which the parser keeps
-// (written as they are it would turn them into blanks).
-std::string Attr(std::string_view value) {
+std::string BaXmlAttr(std::string_view value) {
     std::string escaped = XmlEscaped(value);
     std::string out;
     for (char c : escaped)
@@ -22,6 +18,8 @@ std::string Attr(std::string_view value) {
             out += c;
     return out;
 }
+
+namespace {
 
 int LeadingNumber(const std::string &text) {
     long long value = 0;
@@ -41,7 +39,7 @@ void Line(std::string &out, std::string_view text) {
 }
 
 void WriteNode(std::string &out, const TMGroupManager &node, const std::string &p) {
-    Line(out, p + "<Group Name=\"" + Attr(node.Name) + "\" ICON=\"" + std::to_string(node.Icon) + "\">");
+    Line(out, p + "<Group Name=\"" + BaXmlAttr(node.Name) + "\" ICON=\"" + std::to_string(node.Icon) + "\">");
     if (node.Children.empty()) {
         Line(out, p + "\t<Groups/>");
     } else {
@@ -55,7 +53,7 @@ void WriteNode(std::string &out, const TMGroupManager &node, const std::string &
     } else {
         Line(out, p + "\t<Items>");
         for (const std::string &item : node.Items)
-            Line(out, p + "\t\t<Item POINTID=\"" + Attr(item) + "\"/>");
+            Line(out, p + "\t\t<Item POINTID=\"" + BaXmlAttr(item) + "\"/>");
         Line(out, p + "\t</Items>");
     }
     Line(out, p + "</Group>");
@@ -95,15 +93,15 @@ std::string SaveControlGroups(const std::vector<std::unique_ptr<TCGroup1>> &grou
     }
     Line(out, "<ControlGroups>");
     for (const auto &g : groups) {
-        Line(out, "\t<GROUP NAME=\"" + Attr(g->Name) + "\" SNAME=\"" + Attr(g->ShortName) + "\" POINT=\"" +
-                      Attr(g->GroupId) + "\" ICON=\"" + std::to_string(g->Icon) + "\" DELAY1=\"" +
+        Line(out, "\t<GROUP NAME=\"" + BaXmlAttr(g->Name) + "\" SNAME=\"" + BaXmlAttr(g->ShortName) + "\" POINT=\"" +
+                      BaXmlAttr(g->GroupId) + "\" ICON=\"" + std::to_string(g->Icon) + "\" DELAY1=\"" +
                       std::to_string(g->Delay1) + "\" DELAY2=\"" + std::to_string(g->Delay2) + "\">");
         if (g->Members.empty()) {
             Line(out, "\t\t<POINTS/>");
         } else {
             Line(out, "\t\t<POINTS>");
             for (const std::string &m : g->Members)
-                Line(out, "\t\t\t<POINT NAME=\"" + Attr(m) + "\"/>");
+                Line(out, "\t\t\t<POINT NAME=\"" + BaXmlAttr(m) + "\"/>");
             Line(out, "\t\t</POINTS>");
         }
         Line(out, "\t</GROUP>");

@@ -14,6 +14,10 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// An attribute value escaped; tab and line ends as character references, which a parser keeps
+// (written as they are it would turn them into blanks).
+std::string BaXmlAttr(std::string_view value);
+
 std::string SaveControlGroups(const std::vector<std::unique_ptr<TCGroup1>> &groups);
 // An empty document leaves the groups as they are; a damaged one raises EBaDocument and
 // leaves them as they are as well.

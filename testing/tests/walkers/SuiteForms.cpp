@@ -2,6 +2,14 @@
 // security, logger and video families, and the demonstration feeder.
 #include "FormWalker.h"
 
+#include "building/viewer/editors/CGroup1Dialog.h"
+#include "building/viewer/editors/CGroupBuilder.h"
+#include "building/viewer/editors/CGroupSel.h"
+#include "building/viewer/editors/IntegrationDialog.h"
+#include "building/viewer/editors/InterDes.h"
+#include "building/viewer/editors/InterlockEdit.h"
+#include "building/viewer/editors/MGroupBuilder.h"
+#include "building/viewer/editors/SystemEdit.h"
 #include "building/viewer/forms/ConfigForm.h"
 #include "building/viewer/forms/ControlInfoForm.h"
 #include "building/viewer/forms/TreeForm.h"
@@ -92,6 +100,15 @@ int main(int argc, char **argv) {
         {"TFormControlInfo", MakeForm<TFormControlInfo>()},
         {"TTreeForm", [] { return std::make_unique<TTreeForm>(master); }},
         {"TViewForm", [] { return std::make_unique<TViewForm>(master); }},
+        {"TCGroup1Dialog", MakeForm<TCGroup1Dialog>()},
+        {"TCGroupBuilderDialog", MakeForm<TCGroupBuilderDialog>()},
+        {"TCGroupSelDialog", MakeForm<TCGroupSelDialog>()},
+        {"TMGroup1Dialog", MakeForm<TMGroup1Dialog>()},
+        {"TMGroupBuilderDialog", MakeForm<TMGroupBuilderDialog>()},
+        {"TIntegrationDialog", MakeForm<TIntegrationDialog>()},
+        {"TFormInterDes", [] { return std::make_unique<TFormInterDes>(nullptr, rmDemand); }},
+        {"TFormSystem", [] { return std::make_unique<TFormSystem>(nullptr, master); }},
+        {"TFormInterlock", [] { return std::make_unique<TFormInterlock>(nullptr, master); }},
         {"TDialogMetaSel", MakeForm<Energy::TDialogMetaSel>()},
         {"TFormEMS", MakeForm<Energy::TFormEMS>()},
         {"TFormDemand", MakeForm<Demand::TFormDemand>()},

@@ -278,3 +278,48 @@ TEST_F(BuildingView, HostShowsTheCaptionWithoutAConnection) {
 }
 
 } // namespace
+
+namespace {
+
+// The system and interlock panels are the connection's: the control docks them for their
+// documents, gives them back for another document, and an open interlock edit is discarded.
+TEST_F(BuildingView, EditorDocumentsDockTheConnectionsPanels) {
+    TAutoPtr<TKvBaViewer> viewer = MakeAuto<TKvBaViewer>();
+    intptr_t handle = AddBaConnection(TBaLink::TMode::Raw, "127.0.0.1", Server.Port());
+    TBaConnection *c = FindBaConnection(handle);
+    viewer->SetConnection(int32_t(handle));
+    viewer->Put("SRC", TVariant(std::string("edit_system.kvba")));
+    EXPECT_EQ(viewer->Panel()->Form(), static_cast<TForm *>(c->System.get()));
+    viewer->Put("SRC", TVariant(std::string("EDIT_INTERLOCK.kvba")));
+    EXPECT_EQ(viewer->Panel()->Form(), static_cast<TForm *>(c->Interlock.get()));
+    c->Interlock->LbButton1Click(2);
+    ASSERT_TRUE(c->Interlock->Editing());
+    viewer->Put("SRC", TVariant(std::string("EDIT_INTERLOCK.kvba")));
+    EXPECT_FALSE(c->Interlock->Editing());
+    viewer->Put("SRC", TVariant(std::string("Tree.kvba")));
+    EXPECT_EQ(viewer->Panel()->Form(), static_cast<TForm *>(c->Panels->TreeForm()));
+    EXPECT_EQ(c->Interlock->parent(), nullptr);
+    viewer = nullptr;
+    EXPECT_EQ(c->System->parent(), nullptr);
+    RemoveBaConnection(handle);
+}
+
+TEST_F(BuildingView, GroupSelectionAndEditCommandsThroughTheExports) {
+    auto showCGroup = reinterpret_cast<int16_t (*)(void *, intptr_t, const char *, const char *, char **)>(
+        Library.Symbol("ShowCGroupDialog"));
+    auto doBaCmd = reinterpret_cast<void (*)(intptr_t, void *, const char *, const char *)>(Library.Symbol("DoBaCmd"));
+    ASSERT_TRUE(showCGroup && doBaCmd);
+    intptr_t handle = Flat.ConnectHost(nullptr);
+    char *result = nullptr;
+    // Offscreen, the dialog nobody answers is cancelled: no result.
+    EXPECT_EQ(showCGroup(nullptr, handle, "選択", "C_0001", &result), 0);
+    EXPECT_EQ(result, nullptr);
+    EXPECT_EQ(showCGroup(nullptr, 0, "選択", "", &result), 0);
+    // ":BA:EDIT" with a target opens its editor (cancelled again): nothing is stored.
+    doBaCmd(handle, nullptr, ":BA:EDIT", "cgroup");
+    doBaCmd(handle, nullptr, ":BA:EDIT", "INTERLOCK");
+    EXPECT_TRUE(Server.Records().empty());
+    Flat.DisconnectHost(handle);
+}
+
+} // namespace
