@@ -10,6 +10,7 @@
 #include "samples/feeder/ComponentLink.h"
 #include "samples/feeder/DtForm.h"
 #include "samples/feeder/FeederBrowser.h"
+#include "samples/simulations/VozoSimulations.h"
 
 #include <QTimer>
 
@@ -60,7 +61,9 @@ int main(int argc, char **argv) {
     TKvSrvCtlLink srvCtl(host, port);
     TKvComApiLink comApi(host, port);
     TDesktopBrowser browser;
-    TDtForm form(srvCtl, comApi, browser, TFeederPaths(ProgramFolder()), TVozoGenerators{});
+    TClockRandom random;
+    TSystemClock clock;
+    TDtForm form(srvCtl, comApi, browser, TFeederPaths(ProgramFolder()), MakeVozoGenerators(random, clock));
     if (!snapshot.empty()) {
         form.show();
         std::string error;
