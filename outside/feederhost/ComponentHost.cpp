@@ -5,7 +5,6 @@
 #include "platform/system/CodePage.h"
 
 #include <chrono>
-#include <thread>
 #include <unistd.h>
 
 using namespace VozoDispId;
@@ -232,15 +231,16 @@ void TComponentHost::StartServer(const std::string &tagFile, const std::string &
     // Callers name and connect their slots right after: the server answers before this returns.
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(FOptions.StartWaitMs);
     while (std::chrono::steady_clock::now() < until) {
+        // Its end is looked at first: another server may answer on the same socket.
+        if (FTagServer.Wait(50)) {
+            FLog("the tag server " + serverName + " on " + tagFile + " ended at start (exit code " +
+                 std::to_string(FTagServer.ExitCode()) + ")");
+            return;
+        }
         std::string error;
         if (int fd = ConnectUnixSocket(FOptions.SocketPath, error); fd >= 0) {
             ::close(fd);
             FLog("tag server " + serverName + " serves " + tagFile + " on " + FOptions.SocketPath);
-            return;
-        }
-        if (FTagServer.Wait(50)) {
-            FLog("the tag server " + serverName + " on " + tagFile + " ended at start (exit code " +
-                 std::to_string(FTagServer.ExitCode()) + ")");
             return;
         }
     }

@@ -10,9 +10,9 @@ namespace {
 enum : std::uint8_t { VtEmpty = 0, VtInt16 = 2, VtInt32 = 3, VtSingle = 4, VtDouble = 5, VtText = 8, VtBoolean = 11 };
 
 template <class T> void Put(std::vector<unsigned char> &bytes, T v) {
-    unsigned char raw[sizeof v];
-    std::memcpy(raw, &v, sizeof v);
-    bytes.insert(bytes.end(), raw, raw + sizeof v);
+    const size_t at = bytes.size();
+    bytes.resize(at + sizeof v);
+    std::memcpy(bytes.data() + at, &v, sizeof v);
 }
 
 // One value at the reader; EWireError when cut short.
@@ -94,8 +94,7 @@ void AppendSlotValue(std::vector<unsigned char> &bytes, const TVariant &value) {
 }
 
 std::vector<unsigned char> EncodeSlotCall(TSlotCallKind kind, std::int32_t dispId, const std::vector<TVariant> &args) {
-    std::vector<unsigned char> body;
-    body.push_back(static_cast<std::uint8_t>(kind));
+    std::vector<unsigned char> body(1, static_cast<std::uint8_t>(kind));
     Put(body, dispId);
     body.push_back(static_cast<std::uint8_t>(args.size()));
     for (const TVariant &arg : args)
