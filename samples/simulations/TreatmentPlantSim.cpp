@@ -10,6 +10,14 @@ namespace {
 
 double Flag(bool on) { return on ? 1 : 0; }
 
+// A tank's flag turns on at its high mark and off at its low one.
+void Latch(bool &flag, double level, double high, double low) {
+    if (level >= high)
+        flag = true;
+    if (level <= low)
+        flag = false;
+}
+
 bool AnyOne(const std::array<double, TTreatmentPlantSim::Slots> &s, std::initializer_list<int> offsets) {
     for (int n : offsets)
         if (s[static_cast<size_t>(n)] == 1)
@@ -51,10 +59,7 @@ void TTreatmentPlantSim::StorageAndDenitrification(TKvComApi &api, int base) {
     const auto storage = [&s](int level, bool &full, int high, int low) {
         if (!full)
             s[level] += 2;
-        if (s[level] >= 80)
-            full = true;
-        if (s[level] <= 40)
-            full = false;
+        Latch(full, s[level], 80, 40);
         s[high] = Flag(s[level] >= 76);
         s[low] = Flag(s[level] <= 20);
     };
@@ -75,10 +80,7 @@ void TTreatmentPlantSim::StorageAndDenitrification(TKvComApi &api, int base) {
 
     if (!F4)
         s[14] += 3;
-    if (s[14] >= 80)
-        F4 = true;
-    if (s[14] <= 40)
-        F4 = false;
+    Latch(F4, s[14], 80, 40);
     s[73] = Flag(s[14] >= 76);
     s[74] = Flag(s[14] <= 20);
 
@@ -92,10 +94,7 @@ void TTreatmentPlantSim::StorageAndDenitrification(TKvComApi &api, int base) {
     } else {
         s[78] = 0;
     }
-    if (s[17] >= 80)
-        F6 = true;
-    if (s[17] <= 40)
-        F6 = false;
+    Latch(F6, s[17], 80, 40);
     if (!F1 && F6)
         s[17] -= 3;
 
@@ -112,10 +111,7 @@ void TTreatmentPlantSim::StorageAndDenitrification(TKvComApi &api, int base) {
     } else {
         s[21] = 0;
     }
-    if (s[15] >= 80)
-        F5 = true;
-    if (s[15] <= 20)
-        F5 = false;
+    Latch(F5, s[15], 80, 20);
     if (F5)
         s[15] -= 4;
 
@@ -149,10 +145,7 @@ void TTreatmentPlantSim::NitrificationAndSettling(TKvComApi &api, int base) {
 
     const auto nitrification = [&s, r](int level, bool &draining, int run, int lamp, int flow, double centre) {
         s[level] += draining ? -4 : 4;
-        if (s[level] >= 80)
-            draining = true;
-        if (s[level] <= 20)
-            draining = false;
+        Latch(draining, s[level], 80, 20);
         s[run] = s[lamp] = Flag(!draining);
         s[flow] = draining ? 0 : r + centre;
     };
@@ -166,20 +159,14 @@ void TTreatmentPlantSim::NitrificationAndSettling(TKvComApi &api, int base) {
     s[56] = s[57] = Flag(G1);
 
     s[2] += G3 ? -4 : 4;
-    if (s[2] >= 90)
-        G3 = true;
-    if (s[2] <= 10)
-        G3 = false;
+    Latch(G3, s[2], 90, 10);
     s[46] = Flag(!G3);
 
     if (!G4 && G3)
         s[3] += 4;
     if (G4 && !G5)
         s[3] -= 4;
-    if (s[3] >= 90)
-        G4 = true;
-    if (s[3] <= 10)
-        G4 = false;
+    Latch(G4, s[3], 90, 10);
 
     if (!G5 && G4)
         s[4] += 4;
