@@ -1,7 +1,7 @@
 // The component host's reply to a get: any bytes give a value or the reason they do not; a value
 // other than a boolean goes out again as the very bytes it came from.
 #include "fuzz/FuzzInput.h"
-#include "samples/feeder/SlotProtocol.h"
+#include "outside/feederhost/SlotProtocol.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     if (size < 4)

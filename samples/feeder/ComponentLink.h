@@ -7,7 +7,7 @@
 
 #include "platform/net/Socket.h"
 #include "samples/feeder/KvComApi.h"
-#include "samples/feeder/SlotProtocol.h"
+#include "outside/feederhost/SlotProtocol.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 // VozoFeeder, the demonstration data feeder: one window that prepares the demonstration tag
-// server, feeds its tags every 2 seconds and stops everything when it closes. A second copy
-// ends at once. With "--snapshot FILE" the window is rendered, before anything is started, and
+// server, feeds its tags every 2 seconds and stops everything when it closes (also on SIGINT or
+// SIGTERM, which close the window). A second copy ends at once. With "--snapshot FILE" the window is rendered, before anything is started, and
 // the program ends.
 #include "platform/system/CommandLine.h"
 #include "platform/system/DynamicLibrary.h"
@@ -10,8 +10,14 @@
 #include "samples/feeder/ComponentLink.h"
 #include "samples/feeder/DtForm.h"
 #include "samples/feeder/FeederBrowser.h"
+#include "samples/simulations/VozoSimulations.h"
 
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +35,29 @@ const char *const Usage =
     "The demonstration files are in ../DirOzoz beside the program's folder; the web server front\n"
     "end is ../bin/KvWebHost, opened in the browser at http://localhost:81/.\n"
     "exit codes: 0 ended (also a second copy that ends at once), 1 the snapshot failed, 2 bad arguments\n";
+
+int SignalPipe[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(SignalPipe[1], &byte, 1);
+}
+
+// A stop signal closes the window on its own thread, so that unloading runs as by the button.
+void CloseOnStopSignals(QWidget &form) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalPipe) != 0)
+        return;
+    auto *notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, &form);
+    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
+        char byte;
+        [[maybe_unused]] const ssize_t read = ::read(SignalPipe[0], &byte, 1);
+        form.close();
+    });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 bool ParseHostPort(const std::string &text, std::string &host, int &port) {
     const size_t colon = text.rfind(':');
@@ -60,7 +89,9 @@ int main(int argc, char **argv) {
     TKvSrvCtlLink srvCtl(host, port);
     TKvComApiLink comApi(host, port);
     TDesktopBrowser browser;
-    TDtForm form(srvCtl, comApi, browser, TFeederPaths(ProgramFolder()), TVozoGenerators{});
+    TClockRandom random;
+    TSystemClock clock;
+    TDtForm form(srvCtl, comApi, browser, TFeederPaths(ProgramFolder()), MakeVozoGenerators(random, clock));
     if (!snapshot.empty()) {
         form.show();
         std::string error;
@@ -72,6 +103,7 @@ int main(int argc, char **argv) {
     TNamedMutex running;
     if (!running.Create("VozoFeeder") || running.AlreadyExisted())
         return 0; // another copy feeds already; touch nothing
+    CloseOnStopSignals(form);
     form.show();
     QTimer::singleShot(0, &form, [&form] { form.Load(); });
     return application.Run();

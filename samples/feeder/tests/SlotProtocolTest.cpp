@@ -2,7 +2,7 @@
 // replies to gets, and replies that are damaged or never come.
 #include "platform/net/TcpServer.h"
 #include "samples/feeder/ComponentLink.h"
-#include "samples/feeder/SlotProtocol.h"
+#include "outside/feederhost/SlotProtocol.h"
 #include "samples/feeder/VozoTagTable.h"
 #include "testing/TempFolder.h"
 
