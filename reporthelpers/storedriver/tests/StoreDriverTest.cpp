@@ -77,11 +77,14 @@ TEST(StoreRequest, FieldsAndShortRequests) {
     EXPECT_EQ(r.Date2, 42074);
     EXPECT_EQ(r.Sql, "SELECT 2");
     // Cut anywhere: what is there is read, the rest stays 0 or empty.
-    for (size_t cut : {size_t(0), size_t(3), size_t(27), size_t(40), bytes.size() - 1}) {
+    for (size_t cut : {size_t(0), size_t(3), size_t(27), size_t(40), bytes.size() - 5}) {
         EXPECT_FALSE(ReadStoreRequest(bytes.substr(0, cut), r, error)) << cut;
         EXPECT_EQ(r.Sql, "") << cut;
         EXPECT_FALSE(error.empty());
     }
+    // Cut inside the count of values: the SQL text is there, the request is not whole.
+    EXPECT_FALSE(ReadStoreRequest(bytes.substr(0, bytes.size() - 1), r, error));
+    EXPECT_EQ(r.Sql, "SELECT 2");
     ASSERT_FALSE(ReadStoreRequest(bytes.substr(0, 40), r, error));
     EXPECT_EQ(r.Query, full.Query);
     EXPECT_EQ(r.Table, "T");
