@@ -225,8 +225,7 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
                 for (int k = 0; k < spread; ++k) {
                     second.Reset();
                     second.ExpansionColumn = k;
-                    second.WaitingRanges = FWaitingRanges;
-                    second.RangeFormats = FRangeFormats;
+                    // Only cell formats follow each spread column; ranges were queued by the cell.
                     second.CellFormats = &cellFormats;
                     try {
                         cell->Evaluate(templateRow - 1, cell->TemplateColumn - 1, rowShift, colShift, second);
