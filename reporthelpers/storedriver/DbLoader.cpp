@@ -131,7 +131,7 @@ bool IsSingleSelect(const std::string &sql) {
 
 void TDbLoader::DoNotify(const std::string &, TRepType type, TDateTime date1, TDateTime date2, const std::string &,
                          const std::vector<std::string> &query, const std::vector<std::string> &, TDataManager &data,
-                         const std::string &sql) {
+                         const std::string &sql, const std::vector<TSqlValue> &values) {
     if (query.empty() || Upper(Trimmed(query[0])) != "QUERY_SQL")
         return;
     const TSqlSection section = ReadSection(query);
@@ -150,10 +150,14 @@ void TDbLoader::DoNotify(const std::string &, TRepType type, TDateTime date1, TD
     data.fdt2 = end;
     data.fdt0 = date1;
     data.fRepMode = ModeOf(type);
-    db->fbNoColonConvert = true;
-    db->Exec(statement, 0);
-    if (auto *odbc = dynamic_cast<TLocalODBC *>(db.get()); odbc && odbc->fbError)
-        throw EDbLoaderError(odbc->fErrorInfo.ErrorMsg);
+    if (!sql.empty() && !values.empty()) {
+        ExecSqlStatement(*db, TSqlStatement(statement, values));
+    } else {
+        db->fbNoColonConvert = true;
+        db->Exec(statement, 0);
+        if (auto *odbc = dynamic_cast<TLocalODBC *>(db.get()); odbc && odbc->fbError)
+            throw EDbLoaderError(odbc->fErrorInfo.ErrorMsg);
+    }
     data.fnc = db->FieldCount();
     for (int i = 0; i < data.fnc && !section.TimeField.empty(); ++i)
         if (Upper(db->Colname(i)) == Upper(section.TimeField))

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "reporthelpers/storedriver/DataManager.h"
+#include "shared/services/db/SqlStatement.h"
 
 #include <stdexcept>
 #include <string>
@@ -23,10 +24,12 @@ public:
     bool fbExternalDSN = false;
     std::string fExternalDSN, fExternalUID, fExternalPWD;
 
-    // Raises EDbLoaderError when the statement is refused or the database fails.
+    // The request's SQL text (when not empty) replaces the section's, its "?" markers bound to
+    // the values. Raises EDbLoaderError when the statement is refused, ESQLerror or
+    // std::logic_error (values that do not match the markers) when the database fails it.
     void DoNotify(const std::string &table, TRepType type, TDateTime date1, TDateTime date2, const std::string &param,
                   const std::vector<std::string> &query, const std::vector<std::string> &columns, TDataManager &data,
-                  const std::string &sql);
+                  const std::string &sql, const std::vector<TSqlValue> &values);
 };
 
 // The period a report of this type covers for the two dates: [start, end); EDbLoaderError for

@@ -51,7 +51,7 @@ extern "C" __attribute__((visibility("default"))) void DoReq(int size, const voi
         loader.fExternalUID = Kept().Uid;
         loader.fExternalPWD = Kept().Pwd;
         loader.DoNotify(r.Table, RequestRepType(r.Type), r.Date1, r.Date2, r.Param, SplitLines(r.Query),
-                        SplitLines(r.Columns), data, r.Sql);
+                        SplitLines(r.Columns), data, r.Sql, r.Values);
     } catch (...) {
         failed = 1;
         data = TDataManager();

@@ -1,6 +1,7 @@
 #include "reporthelpers/storedriver/StoreRequest.h"
 
 #include "reporthelpers/storedriver/ByteFields.h"
+#include "shared/services/db/SqlValueBytes.h"
 
 #include <cctype>
 #include <cstring>
@@ -28,16 +29,23 @@ void PutString(std::string &out, const std::string &text) {
     out += text;
 }
 
+// The values after the SQL text; none when the request ends there.
+bool TakeValues(const std::string &bytes, size_t &at, std::vector<TSqlValue> &values, std::string &error) {
+    return at == bytes.size() || TakeSqlValues(bytes, at, values, error);
+}
+
 } // namespace
 
 bool ReadStoreRequest(const std::string &bytes, TStoreRequest &r, std::string &error) {
     r = TStoreRequest();
+    error.clear();
     size_t at = 0;
     const bool complete = TakeString(bytes, at, r.Query) && TakeString(bytes, at, r.Table) &&
                           TakeField(bytes, at, r.Type) && TakeField(bytes, at, r.Date1) &&
                           TakeField(bytes, at, r.Date2) && TakeString(bytes, at, r.Param) &&
-                          TakeString(bytes, at, r.Columns) && TakeString(bytes, at, r.Sql);
-    if (!complete)
+                          TakeString(bytes, at, r.Columns) && TakeString(bytes, at, r.Sql) &&
+                          TakeValues(bytes, at, r.Values, error);
+    if (!complete && error.empty())
         error = "the request ends at byte " + std::to_string(at) + " before all of its fields";
     return complete;
 }
@@ -52,6 +60,7 @@ std::string WriteStoreRequest(const TStoreRequest &r) {
     PutString(out, r.Param);
     PutString(out, r.Columns);
     PutString(out, r.Sql);
+    PutSqlValues(out, r.Values);
     return out;
 }
 

@@ -1,9 +1,11 @@
 // A report-data request of the web server's store driver: the template's query section, the
-// table, the report type, the two dates, a parameter, the column list and an SQL text.
-// Little-endian; a string is a 32-bit byte count and that many UTF-8 bytes.
+// table, the report type, the two dates, a parameter, the column list, an SQL text and the
+// values of its "?" markers (SqlValueBytes.h). Little-endian; a string is a 32-bit byte count
+// and that many UTF-8 bytes. A request that ends after the SQL text has no values.
 #pragma once
 
 #include "reporthelpers/storedriver/DataManager.h"
+#include "shared/services/db/SqlStatement.h"
 
 #include <string>
 #include <vector>
@@ -15,10 +17,11 @@ struct TStoreRequest {
     std::int32_t Type = 0;
     double Date1 = 0, Date2 = 0;
     std::string Param, Columns, Sql;
+    std::vector<TSqlValue> Values;
 };
 
-// Fields missing at the end read as 0 or empty; a string whose count runs past the end ends
-// the reading there. False, with the cause in error, when the request was cut short.
+// False, with the cause in error, when the request was cut short or a value's kind is unknown;
+// the fields read so far are kept.
 bool ReadStoreRequest(const std::string &bytes, TStoreRequest &request, std::string &error);
 std::string WriteStoreRequest(const TStoreRequest &request);
 

@@ -77,11 +77,14 @@ TEST(StoreRequest, FieldsAndShortRequests) {
     EXPECT_EQ(r.Date2, 42074);
     EXPECT_EQ(r.Sql, "SELECT 2");
     // Cut anywhere: what is there is read, the rest stays 0 or empty.
-    for (size_t cut : {size_t(0), size_t(3), size_t(27), size_t(40), bytes.size() - 1}) {
+    for (size_t cut : {size_t(0), size_t(3), size_t(27), size_t(40), bytes.size() - 5}) {
         EXPECT_FALSE(ReadStoreRequest(bytes.substr(0, cut), r, error)) << cut;
         EXPECT_EQ(r.Sql, "") << cut;
         EXPECT_FALSE(error.empty());
     }
+    // Cut inside the count of values: the SQL text is there, the request is not whole.
+    EXPECT_FALSE(ReadStoreRequest(bytes.substr(0, bytes.size() - 1), r, error));
+    EXPECT_EQ(r.Sql, "SELECT 2");
     ASSERT_FALSE(ReadStoreRequest(bytes.substr(0, 40), r, error));
     EXPECT_EQ(r.Query, full.Query);
     EXPECT_EQ(r.Table, "T");
@@ -97,6 +100,35 @@ TEST(StoreRequest, FieldsAndShortRequests) {
     EXPECT_EQ(RequestRepType(2), repAnnual);
     EXPECT_EQ(SplitLines("A\r\nB\r\n"), (std::vector<std::string>{"A", "B"}));
     EXPECT_TRUE(SplitLines("").empty());
+}
+
+TEST(StoreRequest, BoundValuesRoundTrip) {
+    TStoreRequest full{"Q", "T", 0, 1, 2, "", "", "SELECT ? ? ? ? ?"};
+    full.Values = {TSqlNull{}, 7LL, 2.5, std::string("it's"), TSqlDateTime{42073.5}};
+    const std::string bytes = WriteStoreRequest(full);
+    TStoreRequest r;
+    std::string error;
+    ASSERT_TRUE(ReadStoreRequest(bytes, r, error)) << error;
+    ASSERT_EQ(r.Values.size(), 5u);
+    EXPECT_TRUE(std::holds_alternative<TSqlNull>(r.Values[0]));
+    EXPECT_EQ(std::get<long long>(r.Values[1]), 7);
+    EXPECT_EQ(std::get<double>(r.Values[2]), 2.5);
+    EXPECT_EQ(std::get<std::string>(r.Values[3]), "it's");
+    EXPECT_EQ(std::get<TSqlDateTime>(r.Values[4]).fValue, 42073.5);
+    // A request that ends after its SQL text has no values.
+    const std::string noValues = WriteStoreRequest({"Q", "T", 0, 1, 2, "", "", "SELECT 1"});
+    ASSERT_TRUE(ReadStoreRequest(noValues.substr(0, noValues.size() - 4), r, error)) << error;
+    EXPECT_TRUE(r.Values.empty());
+    EXPECT_EQ(r.Sql, "SELECT 1");
+    // An unknown kind, or a count past the values that follow.
+    std::string unknown = noValues;
+    unknown.replace(unknown.size() - 4, 4, std::string("\x01\0\0\0\x09", 5));
+    EXPECT_FALSE(ReadStoreRequest(unknown, r, error));
+    EXPECT_NE(error.find("unknown kind 9"), std::string::npos) << error;
+    std::string counted = noValues;
+    counted.replace(counted.size() - 4, 4, std::string("\x02\0\0\0\0", 5));
+    EXPECT_FALSE(ReadStoreRequest(counted, r, error));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(StoreRequest, ConnectionText) {
@@ -138,12 +170,13 @@ protected:
         }
     }
     void TearDown() override { unsetenv("ODBCINI"); }
-    std::string Load(TRepType type, double d1, double d2, const std::string &sql = {}) {
+    std::string Load(TRepType type, double d1, double d2, const std::string &sql = {},
+                     const std::vector<TSqlValue> &values = {}) {
         TDbLoader loader;
         loader.fbExternalDSN = true;
         loader.fExternalDSN = "KvStore";
         TDataManager data;
-        loader.DoNotify("FLOW", type, d1, d2, "", Section, {"V", "NOTE"}, data, sql);
+        loader.DoNotify("FLOW", type, d1, d2, "", Section, {"V", "NOTE"}, data, sql, values);
         return Decode(data.SaveToStream());
     }
     const std::vector<std::string> Section = {"QUERY_SQL", "DSN:elsewhere", "TIME_FIELD:TIME",
@@ -167,8 +200,19 @@ TEST_F(StoreDriverDb, QuerySectionsLoadTheReportsPeriod) {
     EXPECT_THROW(Load(repDaily, day, 0, "SELECT * FROM NOWHERE"), EDbLoaderError);
     TDbLoader other;
     TDataManager empty;
-    other.DoNotify("FLOW", repDaily, day, 0, "", {"QUERY_TABLE"}, {}, empty, "SELECT 1");
+    other.DoNotify("FLOW", repDaily, day, 0, "", {"QUERY_TABLE"}, {}, empty, "SELECT 1", {});
     EXPECT_TRUE(empty.Records.empty());
+}
+
+// The query dialog's values reach the database bound to the "?" markers, never as SQL text.
+TEST_F(StoreDriverDb, TheRequestsValuesAreBoundToItsMarkers) {
+    const double day = EncodeDate(2015, 3, 10);
+    const std::string sql = "SELECT TIME, V, NOTE FROM FLOW WHERE NOTE = ? AND V > ?";
+    EXPECT_EQ(Load(repDaily, day, 0, sql, {std::string("b"), 2.0}),
+              "85|2015/03/10 00:00:00-2015/03/11 00:00:00|00|3|0|1;2015/03/10 13:00:00,t,3,'b'");
+    EXPECT_EQ(Load(repDaily, day, 0, sql, {std::string("b' OR '1'='1"), 0.0}),
+              "49|2015/03/10 00:00:00-2015/03/11 00:00:00|00|3|0|0");
+    EXPECT_THROW(Load(repDaily, day, 0, sql, {std::string("b")}), std::logic_error);
 }
 
 // A POST through curl to the running web server, the answer's body.

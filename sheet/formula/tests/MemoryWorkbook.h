@@ -688,6 +688,7 @@ public:
                                       int optionId) override;
     void SetObjectShapeOptionRecord(int objectIndex, std::u16string_view objectPath, int optionId,
                                         const TBytes &record) override;
+    void SetObjectHyperlink(int objectIndex, std::u16string_view objectPath, const THyperLink &link) override;
     std::vector<std::int64_t> ObjectsOfSheet(int sheet) override;
     void DeleteObjectByPath(int objectIndex, std::u16string_view objectPath) override;
     TUIRectangle ObjectAnchorToBounds(const TClientAnchor &anchor) override;

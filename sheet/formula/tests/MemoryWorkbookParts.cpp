@@ -873,6 +873,10 @@ void TMemoryWorkbook::SetObjectShapeOptionRecord(int, std::u16string_view, int, 
     DrawingLayerMissing();
 }
 
+void TMemoryWorkbook::SetObjectHyperlink(int, std::u16string_view, const THyperLink &) {
+    DrawingLayerMissing();
+}
+
 std::vector<std::int64_t> TMemoryWorkbook::ObjectsOfSheet(int) {
     DrawingLayerMissing();
 }

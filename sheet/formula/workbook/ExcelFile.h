@@ -838,6 +838,8 @@ public:
                                           int optionId) = 0;
     virtual void SetObjectShapeOptionRecord(int objectIndex, std::u16string_view objectPath, int optionId,
                                             const TBytes &record) = 0;
+    // The shape's hyperlink (its address, location and screen tip); an empty link removes it.
+    virtual void SetObjectHyperlink(int objectIndex, std::u16string_view objectPath, const THyperLink &link) = 0;
     // The shape ids of the drawing objects of a sheet, in drawing order.
     virtual std::vector<std::int64_t> ObjectsOfSheet(int sheet) = 0;
     virtual void DeleteObjectByPath(int objectIndex, std::u16string_view objectPath) = 0;

@@ -186,27 +186,37 @@ void TBand::RecordAddedColumns(int count, int firstRow, int lastRow, int rowOffs
 }
 
 int TBand::OwnCrossColumnsBefore(int column) const {
+    if (!CrossBand)
+        return 0;
     int sum = 0;
-    for (TBand *child : Children)
-        if (child->IsCrossed && child->Left() < column && child->CrossExtent > 0)
-            sum = CheckedAdd(sum, CheckedMul(child->CrossExtent - 1, child->Right() - child->Left() + 1));
+    for (TBand *child : CrossBand->Children)
+        if (child->IsCrossed && child->BandType == btFixedColumns && child->Left() < column && child->CopiesMade > 0)
+            sum = CheckedAdd(sum, CheckedMul(child->CopiesMade - 1, child->Right() - child->Left() + 1));
     return sum;
 }
 
 int TBand::CrossColumnsBefore(int column) const {
-    if (!MasterBand || !MasterBand->CrossBand)
-        return 0;
-    return MasterBand->CrossBand->OwnCrossColumnsBefore(column);
+    return MasterBand ? MasterBand->OwnCrossColumnsBefore(column) : 0;
 }
 
-int TBand::CrossRowsBefore(int row) const {
-    if (!MasterBand || !MasterBand->CrossBand)
-        return 0;
-    int sum = 0;
-    for (TBand *child : MasterBand->CrossBand->Children)
-        if (child->IsCrossed && child->Top() < row)
-            sum = CheckedAdd(sum, child->CrossExtent);
-    return sum;
+void TBand::FixedRowWindow(int &first, int &end) const {
+    const int rows = static_cast<int>(RowValues.size());
+    first = 0;
+    end = rows;
+    if (BandType != btFixedRows && BandType != btFixedColumns)
+        return;
+    auto onFirst = [](TBand *b) { return b->DataSource->Position() <= 0; };
+    auto onLast = [](TBand *b) { return b->DataSource->Position() >= b->DataSource->RecordCount() - 1; };
+    for (TBand *m = MasterBand; m; m = m->MasterBand)
+        if (m->DataSource && !onFirst(m)) {
+            first = std::max(0, std::min(rows, m->Top() - Top()));
+            break;
+        }
+    for (TBand *m = MasterBand; m; m = m->MasterBand)
+        if (m->DataSource && !onLast(m)) {
+            end = std::max(0, std::min(rows, m->Bottom() - Top() + 1));
+            break;
+        }
 }
 
 void TBand::SetChunkCountFromBands(const std::vector<TBand *> &bands) {

@@ -133,7 +133,8 @@ public:
     bool IsIncludeRoot = false;
     TBand *CrossBand = nullptr;
     bool IsCrossed = false;
-    int CrossExtent = 0;
+    // A fixed band's copies, made once for the largest record count of all its runs.
+    int CopiesMade = 0;
 
     int Top() const override { return Range.Top; }
     int Left() const override { return Range.Left; }
@@ -152,9 +153,14 @@ public:
     void AddColumnsAt(int count, int firstRow, int lastRow, int rowOffset);
     void RecordAddedRows(int count, int firstCol, int lastCol, int colOffset);
     void RecordAddedColumns(int count, int firstRow, int lastRow, int rowOffset);
+    // The columns that the fixed column bands crossing the master's (own) rows have added left
+    // of the column.
     int CrossColumnsBefore(int column) const;
     int OwnCrossColumnsBefore(int column) const;
-    int CrossRowsBefore(int row) const;
+    // The template rows of this copy of a fixed band, [first, end): rows above the nearest master
+    // past its first record, or below the nearest master before its last one, belong to the
+    // copies of that master's other records.
+    void FixedRowWindow(int &first, int &end) const;
     // For a band over a split master table: its chunk count while it has no detail source.
     void SetChunkCountFromBands(const std::vector<TBand *> &bands);
 

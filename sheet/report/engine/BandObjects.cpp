@@ -11,6 +11,8 @@
 #include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/report/engine/ReportTag.h"
 #include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/xls/charts/XlsChart.h"
+#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xlsx/images/ImageData.h"
 
 namespace sheet {
@@ -21,31 +23,43 @@ namespace {
 constexpr int kTextProperties[] = {192, 897, 193};
 
 constexpr int kPictureObject = 8;
+// The shape's hyperlink, and the boolean set whose bit 3 makes the shape act as a button.
+constexpr int kHyperlinkProperty = 898, kGroupBooleans = 959, kButtonBit = 3;
 
 struct TBandObject {
     int Index;
     std::u16string Path; // a group member's path ("\\object\\member..."); empty for the object itself
-    int Row, Col;        // the top-level object's top-left cell
-    bool Picture;
+    // An object inside the chart that Index and Path give (1-based, with its own member path);
+    // 0 for an object of the sheet.
+    int Member = 0;
+    std::u16string MemberPath;
+    int Row = 0, Col = 0; // the top-level object's top-left cell
+    bool Picture = false;
     std::u16string Name, Text;
     std::u16string Properties[3]; // the texts of kTextProperties
+    THyperLink Link;
 };
 
 // A group's members (recursively, each before the group that holds it), then the object.
-void AddObject(std::vector<TBandObject> &objects, const TObjectProperties &properties, int index,
-               const std::u16string &path, int row, int col, bool picture, std::u16string name) {
+void AddObject(std::vector<TBandObject> &objects, const TObjectProperties &properties, TBandObject where,
+               bool picture, std::u16string name) {
     if (properties.Children)
         for (std::size_t k = 0; k < properties.Children->size(); ++k)
-            if (const IObjectProperties &member = (*properties.Children)[k])
-                AddObject(objects, *member, index,
-                          (path.empty() ? u"\\" + IntToString(index) : path) + u"\\" +
-                              IntToString(static_cast<std::int64_t>(k + 1)),
-                          row, col, member->ObjectType == kPictureObject, member->ShapeName);
-    TBandObject object{index, path, row, col, picture, std::move(name), properties.GetText(nullptr).Text, {}};
+            if (const IObjectProperties &member = (*properties.Children)[k]) {
+                TBandObject child = where;
+                std::u16string &path = where.Member ? child.MemberPath : child.Path;
+                path = (path.empty() ? u"\\" + IntToString(where.Member ? where.Member : where.Index) : path) +
+                       u"\\" + IntToString(static_cast<std::int64_t>(k + 1));
+                AddObject(objects, *member, child, member->ObjectType == kPictureObject, member->ShapeName);
+            }
+    where.Picture = picture;
+    where.Name = std::move(name);
+    where.Text = properties.GetText(nullptr).Text;
     if (properties.ShapeOptions && properties.ShapeOptions->Options)
         for (int k = 0; k < 3; ++k)
-            object.Properties[k] = properties.ShapeOptions->Options->GetString(kTextProperties[k], u"");
-    objects.push_back(std::move(object));
+            where.Properties[k] = properties.ShapeOptions->Options->GetString(kTextProperties[k], u"");
+    where.Link = TDrawingHyperlink::ToHyperLink(properties.ClickHyperlink);
+    objects.push_back(std::move(where));
 }
 
 bool InChildRange(const TBand &band, int row, int col, int rowOffset, int colOffset) {
@@ -68,9 +82,23 @@ std::vector<TBandObject> ObjectsOfCopy(TExcelFile &book, const TBand &band, int 
         const int row = properties->Anchor.Row1, col = properties->Anchor.Col1;
         if (!target.Contains(row, col) || InChildRange(band, row, col, rowOffset, colOffset))
             continue;
-        AddObject(objects, *properties, i, u"", row, col, book.ObjectImageIndex(i) > 0, book.ObjectNameAt(i));
+        TBandObject where{i, u"", 0, u"", row, col};
+        // The objects inside a chart come before the chart.
+        if (TXlsFile *xls = book.AsXlsFile())
+            if (IExcelChart chart = xls->GetChart(i))
+                for (int j = 1; j <= chart->ObjectCount(); ++j)
+                    if (std::shared_ptr<TObjectProperties> member = chart->ObjectPropertiesAt(j, true)) {
+                        TBandObject inside = where;
+                        inside.Member = j;
+                        AddObject(objects, *member, inside, member->ObjectType == kPictureObject, member->ShapeName);
+                    }
+        AddObject(objects, *properties, where, book.ObjectImageIndex(i) > 0, book.ObjectNameAt(i));
     }
     return objects;
+}
+
+bool HoldsTag(const std::u16string &text) {
+    return text.find(ReportTag::StrOpen()) != std::u16string::npos;
 }
 
 } // namespace
@@ -78,8 +106,9 @@ std::vector<TBandObject> ObjectsOfCopy(TExcelFile &book, const TBand &band, int 
 void TZoduVerReport::ParseBandObjects(TBand *band) {
     const std::u16string &open = ReportTag::StrOpen();
     for (const TBandObject &object : ObjectsOfCopy(*Workbook, *band, 0, 0)) {
-        for (const std::u16string *text :
-             {&object.Name, &object.Text, &object.Properties[0], &object.Properties[1], &object.Properties[2]}) {
+        const std::u16string linkTarget = UnescapeLinkTags(object.Link.Text), linkHint = UnescapeLinkTags(object.Link.Hint);
+        for (const std::u16string *text : {&object.Name, &object.Text, &object.Properties[0], &object.Properties[1],
+                                           &object.Properties[2], &linkTarget, &linkHint}) {
             const bool tagged =
                 text == &object.Name ? StrStartsWith(*text, open) : text->find(open) != std::u16string::npos;
             TOneCellValue *known = nullptr;
@@ -120,43 +149,84 @@ void TZoduVerReport::FillBandObjects(TBand *band, int rowOffset, int colOffset, 
         return;
     TValueAndXF context;
     context.Workbook = Workbook;
+    TXlsFile *xls = Workbook->AsXlsFile();
     // From the last object, so that a deleted one leaves the indexes of those still to come.
     std::vector<TBandObject> objects = ObjectsOfCopy(*Workbook, *band, rowOffset, colOffset);
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
         const TBandObject &object = *it;
         const int templateRow = object.Row - rowOffset, templateCol = object.Col - colOffset;
         try {
+            IExcelChart chart = object.Member && xls ? xls->GetChart(object.Index, object.Path) : nullptr;
+            if (object.Member && !chart)
+                continue; // the chart went with an object before it
+            IEmbeddedObjects &container = chart ? static_cast<IEmbeddedObjects &>(*chart) : *Workbook;
+            const int index = chart ? object.Member : object.Index;
+            const std::u16string &path = chart ? object.MemberPath : object.Path;
             if (StrStartsWith(object.Name, ReportTag::StrOpen())) {
                 const bool evaluated = EvaluateObjectText(band, object.Name, templateRow, templateCol, rowOffset,
                                                           colOffset, clear, context);
                 if (clear || (evaluated && context.DeleteImage)) {
-                    Workbook->DeleteObjectByPath(object.Index, object.Path);
+                    if (chart)
+                        chart->DeleteObject(index, path);
+                    else
+                        Workbook->DeleteObjectByPath(index, path);
                     continue;
                 }
-                if (evaluated && object.Picture)
-                    ReplaceImage(object.Index, object.Path, object.Name, context);
+                if (evaluated && object.Picture && !chart)
+                    ReplaceImage(index, path, object.Name, context);
             }
             if (EvaluateObjectText(band, object.Text, templateRow, templateCol, rowOffset, colOffset, clear, context)) {
                 const TCellValue &value = context.Value.Value;
                 if (value.IsString() && (context.HtmlMode == 1 || (context.HtmlMode == 0 && HtmlText)))
-                    Workbook->SetObjectTextFromHtml(object.Index, object.Path, value.RichText.Text);
+                    container.SetObjectTextFromHtml(index, path, value.RichText.Text);
                 else if (value.IsString())
-                    Workbook->SetObjectRichText(object.Index, object.Path, value.RichText);
+                    container.SetObjectRichText(index, path, value.RichText);
                 else
-                    Workbook->SetObjectText(object.Index, object.Path,
-                                            value.IsEmpty() ? std::u16string() : value.ToString());
+                    container.SetObjectText(index, path, value.IsEmpty() ? std::u16string() : value.ToString());
             }
+            // Shape properties and links are the sheet's drawing's; a chart keeps its own.
+            if (chart)
+                continue;
             for (int k = 0; k < 3; ++k)
                 if (!object.Properties[k].empty() &&
                     EvaluateObjectText(band, object.Properties[k], templateRow, templateCol, rowOffset, colOffset,
                                        clear, context))
-                    Workbook->SetObjectShapeOptionText(object.Index, object.Path, kTextProperties[k],
+                    Workbook->SetObjectShapeOptionText(index, path, kTextProperties[k],
                                                        context.Value.Value.IsEmpty() ? std::u16string()
                                                                                      : context.Value.Value.ToString());
+            FillObjectLink(band, object.Link, index, path, templateRow, templateCol, rowOffset, colOffset, clear);
         } catch (const Exception &e) {
             ReportCellError(object.Row, object.Col, e);
         }
     }
+}
+
+// A shape's hyperlink whose target or hint holds a tag (in any of its spellings) gets the texts
+// of this copy; one whose target comes out empty, and every one in clear mode, goes, and the
+// shape stops acting as a button.
+void TZoduVerReport::FillObjectLink(TBand *band, const THyperLink &templateLink, int index, const std::u16string &path,
+                                    int row, int col, int rowOffset, int colOffset, bool clear) {
+    if (templateLink.Text.empty())
+        return;
+    const std::u16string target = UnescapeLinkTags(templateLink.Text), hint = UnescapeLinkTags(templateLink.Hint);
+    if (!HoldsTag(target) && !HoldsTag(hint))
+        return;
+    THyperLink link = templateLink;
+    TValueAndXF context;
+    context.Workbook = Workbook;
+    if (!clear) {
+        if (EvaluateObjectText(band, target, row, col, rowOffset, colOffset, false, context)) {
+            link.Text = context.Value.Value.IsEmpty() ? std::u16string() : context.Value.Value.ToString();
+            SetLinkType(link);
+        }
+        if (EvaluateObjectText(band, hint, row, col, rowOffset, colOffset, false, context))
+            link.Hint = context.Value.Value.IsEmpty() ? std::u16string() : context.Value.Value.ToString();
+    }
+    if (clear || link.Text.empty()) {
+        link = THyperLink();
+        Workbook->SetObjectShapeOptionBool(index, path, false, kButtonBit, kGroupBooleans);
+    }
+    Workbook->SetObjectHyperlink(index, path, link);
 }
 
 namespace {

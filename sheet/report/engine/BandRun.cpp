@@ -137,6 +137,30 @@ int TZoduVerReport::SetDateTimeFormat(int formatIndex, double value) {
     return Workbook->AddFormat(format);
 }
 
+// A template row that lands on the row its master removed as spare is left out; rows after it
+// moved up by one. Answers 0 for a row left out.
+namespace {
+int FixedTargetRow(const TBand &band, int templateRow, int rowOffset) {
+    const int row = templateRow + rowOffset;
+    const bool fixed = band.BandType == btFixedRows || band.BandType == btFixedColumns;
+    const int spare = fixed && band.MasterBand ? band.MasterBand->XDeletedAt : 0;
+    if (spare <= 0 || row < spare)
+        return row;
+    return row == spare ? 0 : row - 1;
+}
+} // namespace
+
+// An automatic filter on the row of a spreading cell widens to the columns the cell filled.
+void TZoduVerReport::WidenAutoFilter(int templateRow, int templateCol, int spread) {
+    if (spread <= 1 || !Workbook->HasAutoFilter())
+        return;
+    const TXlsCellRange filter = Workbook->AutoFilterRange();
+    if (!filter.HasValue || filter.Top != templateRow || templateCol < filter.Left || templateCol > filter.Right)
+        return;
+    Workbook->SetAutoFilter(filter.Top, std::min(filter.Left, templateCol),
+                            std::max(filter.Right, templateCol + spread - 1));
+}
+
 void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool clear, TSheetState &state) {
     FillBandObjects(band, rowOffset, colOffset, clear);
     TValueAndXF context;
@@ -146,32 +170,39 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
     context.WaitingRanges = clear ? nullptr : FWaitingRanges;
     context.RangeFormats = clear ? nullptr : FRangeFormats;
     context.CellFormats = clear ? nullptr : &cellFormats;
-    for (std::size_t q = 0; q < band->RowValues.size(); ++q) {
-        const int templateRow = band->Range.Top + static_cast<int>(q);
-        const int targetRow = templateRow + rowOffset;
+    int firstRow = 0, endRow = 0;
+    band->FixedRowWindow(firstRow, endRow);
+    const int colBase = colOffset + band->CrossColumnsBefore(band->Left());
+    for (int q = firstRow; q < endRow; ++q) {
+        const int templateRow = band->Range.Top + q;
+        const int targetRow = FixedTargetRow(*band, templateRow, rowOffset);
+        if (targetRow == 0)
+            continue;
+        const int rowShift = targetRow - templateRow;
         std::unique_ptr<TConfigFormat> ownedRowFormat;
         TConfigFormat *rowFormat = nullptr;
-        for (const auto &cell : band->RowValues[q]->Cells) {
+        for (const auto &cell : band->RowValues[static_cast<std::size_t>(q)]->Cells) {
             context.Reset();
             std::unique_ptr<TDebugStack> trace;
             if (Debug) {
                 trace = std::make_unique<TDebugStack>();
                 context.Trace = trace.get();
             }
-            const int targetCol = cell->TemplateColumn + colOffset;
+            const int colShift = colBase + band->OwnCrossColumnsBefore(cell->TemplateColumn);
+            const int targetCol = cell->TemplateColumn + colShift;
             try {
                 if (clear) {
                     context.Value.Clear();
                     context.XF = EmptyValueFormat(cell->CellXF, targetRow, targetCol);
                 } else {
-                    cell->Evaluate(templateRow - 1, cell->TemplateColumn - 1, rowOffset, colOffset, context);
+                    cell->Evaluate(templateRow - 1, cell->TemplateColumn - 1, rowShift, colShift, context);
                 }
                 if (context.AutoPageBreakMinPercent >= 0)
                     state.AutoPageBreakMinPercent = context.AutoPageBreakMinPercent;
                 if (context.AutoPageBreakRealSizePercent >= 0)
                     state.AutoPageBreakRealSizePercent = context.AutoPageBreakRealSizePercent;
                 WriteCellValue(targetRow, targetCol, context);
-                ApplyCellFormats(cellFormats, templateRow, cell->TemplateColumn, rowOffset, colOffset);
+                ApplyCellFormats(cellFormats, templateRow, cell->TemplateColumn, rowShift, colShift);
             } catch (const Exception &e) {
                 ReportCellError(targetRow, targetCol, e);
             }
@@ -194,26 +225,31 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
                 for (int k = 0; k < spread; ++k) {
                     second.Reset();
                     second.ExpansionColumn = k;
+                    // Only cell formats follow each spread column; ranges were queued by the cell.
+                    second.CellFormats = &cellFormats;
                     try {
-                        cell->Evaluate(templateRow - 1, cell->TemplateColumn - 1, rowOffset, colOffset, second);
+                        cell->Evaluate(templateRow - 1, cell->TemplateColumn - 1, rowShift, colShift, second);
                         if (second.Value.Value.IsDateTime())
                             second.XF = SetDateTimeFormat(second.XF, second.Value.Value.AsDateTime());
                         WriteCellValue(targetRow, targetCol + k, second);
+                        ApplyCellFormats(cellFormats, templateRow, cell->TemplateColumn + k, rowShift, colShift);
                     } catch (const Exception &e) {
                         ReportCellError(targetRow, targetCol + k, e);
                     }
                 }
+                WidenAutoFilter(templateRow, cell->TemplateColumn, spread);
                 break; // a spreading cell takes the rest of its template row
             }
         }
         if (rowFormat)
             Workbook->ApplyRowFormat(targetRow, MergedFormat(Workbook->RowFormat(targetRow), *rowFormat), false);
-        for (const auto &comment : band->RowValues[q]->Comments) {
-            const int targetCol = comment->TemplateColumn + colOffset;
+        for (const auto &comment : band->RowValues[static_cast<std::size_t>(q)]->Comments) {
+            const int colShift = colBase + band->OwnCrossColumnsBefore(comment->TemplateColumn);
+            const int targetCol = comment->TemplateColumn + colShift;
             context.Reset();
             try {
                 if (!clear)
-                    comment->Evaluate(templateRow - 1, comment->TemplateColumn - 1, rowOffset, colOffset, context);
+                    comment->Evaluate(templateRow - 1, comment->TemplateColumn - 1, rowShift, colShift, context);
                 Workbook->WriteCommentAtCell(targetRow, targetCol, false, nullptr, u"",
                                              context.Value.Value.ToRichString());
             } catch (const Exception &e) {
@@ -282,6 +318,10 @@ void TZoduVerReport::SetLinkTarget(THyperLink &link, TOneCellValue &value, const
     if (IsPlainText(value))
         return;
     EvaluateLinkText(Workbook, value, parsed, rowOffset, colOffset, link.Text);
+    SetLinkType(link);
+}
+
+void TZoduVerReport::SetLinkType(THyperLink &link) {
     const std::u16string upper = StrToUpperInvariant(link.Text);
     if (link.LinkType == hlLocalFile &&
         (StrStartsWith(upper, u"HTTP:") || StrStartsWith(upper, u"HTTPS:") || StrStartsWith(upper, u"FTP:")))
@@ -344,15 +384,24 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
         }
     }
     const int copies = std::max(band->CopyCount(), 1);
-    if (copies > 1 && rowBand) {
-        Workbook->InsertCopiesOfRange(target, target.Bottom + 1, target.Left, copies - 1, RowShiftMode(*band));
+    // A fixed band keeps the copies of its earlier runs and adds only those a larger record
+    // count needs.
+    const bool fixed = band->BandType == btFixedRows || band->BandType == btFixedColumns;
+    const int made = fixed ? std::max(band->CopiesMade, 1) : 1;
+    const int missing = copies - made;
+    if (missing > 0 && rowBand) {
+        Workbook->InsertCopiesOfRange(target, target.Bottom + 1 + (made - 1) * rows, target.Left, missing,
+                                      RowShiftMode(*band));
         if (band->BandType != btFixedRows)
-            band->AddRowsAt(rows * (copies - 1), target.Left, target.Right, colOffset);
-    } else if (copies > 1 && columnBand) {
-        Workbook->InsertCopiesOfRange(target, target.Top, target.Right + 1, copies - 1, ColumnShiftMode(*band));
+            band->AddRowsAt(rows * missing, target.Left, target.Right, colOffset);
+    } else if (missing > 0 && columnBand) {
+        Workbook->InsertCopiesOfRange(target, target.Top, target.Right + 1 + (made - 1) * cols, missing,
+                                      ColumnShiftMode(*band));
         if (band->BandType != btFixedColumns)
-            band->AddColumnsAt(cols * (copies - 1), target.Top, target.Bottom, rowOffset);
+            band->AddColumnsAt(cols * missing, target.Top, target.Bottom, rowOffset);
     }
+    if (fixed)
+        band->CopiesMade = std::max(made, copies);
 
     // The records: one filled copy each, with the nested bands run inside it.
     band->MoveFirstRecursive(1);

@@ -54,9 +54,10 @@ void MakeChild(TBand *mainBand, TBand *parent, TBand *child) {
     parent->Children.Add(child);
 }
 
+// A column band across a row band reaches past the rows of the band it belongs to.
 bool CoveredByChild(const TBand &band, int row, int col) {
     for (TBand *child : band.Children)
-        if (child->Range.HasValue && child->Range.Contains(row, col))
+        if ((child->Range.HasValue && child->Range.Contains(row, col)) || CoveredByChild(*child, row, col))
             return true;
     return false;
 }

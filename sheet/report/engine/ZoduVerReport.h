@@ -125,6 +125,9 @@ public:
     static std::u16string UnescapeLinkTags(std::u16string_view text);
     // No location and no address, or an address with nothing but slashes after "://".
     static bool IsEmptyLink(const THyperLink &link);
+    // The link's type from its address: web (http, https, ftp), local file (file://) or network
+    // path (unc:// or two backslashes).
+    static void SetLinkType(THyperLink &link);
 
 private:
     std::vector<std::unique_ptr<TBand>> FSheetBands; // per-table whole-sheet bands
@@ -159,6 +162,7 @@ private:
     void RunBand(TBand *band, int rowOffset, int colOffset, TSheetState &state);
     void FillBand(TBand *band, int rowOffset, int colOffset, bool clear, TSheetState &state);
     void WriteCellValue(int row, int col, const TValueAndXF &context);
+    void WidenAutoFilter(int templateRow, int templateCol, int spread);
     // The format of a cell written empty: the template's with the empty-band setting 1, else the
     // row's, the column's or the default format.
     int EmptyValueFormat(int cellFormat, int row, int col);
@@ -187,6 +191,8 @@ private:
     bool EvaluateObjectText(TBand *band, const std::u16string &text, int row, int col, int rowOffset, int colOffset,
                             bool clear, TValueAndXF &context);
     void ReplaceImage(int objectIndex, const std::u16string &path, const std::u16string &name, TValueAndXF &context);
+    void FillObjectLink(TBand *band, const THyperLink &templateLink, int index, const std::u16string &path, int row,
+                        int col, int rowOffset, int colOffset, bool clear);
     void FillPageTexts(TBand *band);
 };
 

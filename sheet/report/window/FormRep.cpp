@@ -80,7 +80,7 @@ TFormRep::TFormRep(QWidget *owner) : TForm(owner) {
     for (const QString &argument : QCoreApplication::arguments().mid(1))
         fCommandLine.push_back(argument.toStdString());
     fNewCore = NewReportCore;
-    fToday = [] { return Date(); };
+    fClock = [] { return ::Now(); };
     fShellOpen = [](const std::string &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))); };
     fOnError = [this](const std::string &message) { KvMessageBox(message, Caption(), MB_OK | MB_ICONERROR); };
     setWindowFlags(Qt::Window);
@@ -248,7 +248,7 @@ TFormRep::TFormRep(QWidget *owner) : TForm(owner) {
     fXls = std::make_unique<TXlsFile>(true);
     fXls->CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
     ZoduVerPreviewer1->SetWorkbook(fXls.get());
-    DatetimePicker1->setDate(ToQDate(fToday()));
+    DatetimePicker1->setDate(ToQDate(Today()));
     if (!DateTimePicker2->isEnabled())
         DateTimePicker2->setDate(DatetimePicker1->date());
     UpdateActions();
@@ -302,7 +302,7 @@ void TFormRep::LoadFromStream(TStream &rt, const std::string &path) {
     ZoduVerPreviewer1->SetZoom(1);
     FQueryAction->setVisible(false);
     SetCaption(path + " - " + Title);
-    DateTimePicker2->setDate(ToQDate(fToday()));
+    DateTimePicker2->setDate(ToQDate(Today()));
     tbFromTo->setEnabled(false);
     tbDay->setEnabled(false);
     fPath = path;
@@ -314,7 +314,7 @@ void TFormRep::LoadFromStream(TStream &rt, const std::string &path) {
     UpdateActions();
     if (fCore->RepType() == repNone)
         return;
-    DatetimePicker1->setDate(ToQDate(fToday() + fCore->RepOffset()));
+    DatetimePicker1->setDate(ToQDate(Today() + fCore->RepOffset()));
     DateTimePicker2->setEnabled(false);
     tbDay->setEnabled(fCore->RepType() == repDaily);
     tbFromTo->setEnabled(false);
@@ -324,6 +324,7 @@ void TFormRep::LoadFromStream(TStream &rt, const std::string &path) {
     for (QAction *action : FDateActions)
         action->setVisible(!query);
     // A failing script shows its message in the dialog; the run then has no query text.
+    fDialogQuery->fClock = fClock;
     fDialogQuery->Init(fCore->Query());
     UpdateActions();
     actGoExecute();
@@ -362,7 +363,7 @@ void TFormRep::actGoExecute() {
         fCore->SetWebNotify(
             [this](const std::string &tab, TRepType aRep, TDateTime aDt1, TDateTime aDt2, const std::string &aPara,
                    const std::vector<std::string> &sl, const std::vector<std::string> &colList,
-                   const std::string &aSQL) { return WebNotify(tab, aRep, aDt1, aDt2, aPara, sl, colList, aSQL); });
+                   const TReportQuery &aSQL) { return WebNotify(tab, aRep, aDt1, aDt2, aPara, sl, colList, aSQL); });
     else
         fCore->SetWebNotify(nullptr);
     fCore->ShowXls(*fXls, FromQDate(DatetimePicker1->date()), FromQDate(DateTimePicker2->date()));
@@ -536,7 +537,7 @@ void TFormRep::ToolBar1Click() {
 
 std::string TFormRep::WebNotify(const std::string &tab, TRepType aRep, TDateTime aDt1, TDateTime aDt2,
                                 const std::string &aPara, const std::vector<std::string> &sl,
-                                const std::vector<std::string> &colList, const std::string &aSQL) {
+                                const std::vector<std::string> &colList, const TReportQuery &aSQL) {
     return WebRequestStream(fClientSite, fHttpServer, WebRequestBody(sl, tab, aRep, aDt1, aDt2, aPara, colList, aSQL));
 }
 

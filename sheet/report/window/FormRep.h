@@ -3,6 +3,8 @@
 // the background and saves it as XLS, XLSX or PDF. A host may drive it by command switches.
 #pragma once
 
+#include <cmath>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -50,7 +52,7 @@ public:
     // it, empty when the request failed (the table then stays empty).
     std::string WebNotify(const std::string &tab, TRepType aRep, TDateTime aDt1, TDateTime aDt2,
                           const std::string &aPara, const std::vector<std::string> &sl,
-                          const std::vector<std::string> &colList, const std::string &aSQL);
+                          const std::vector<std::string> &colList, const TReportQuery &aSQL);
 
     // Applies the command line (fCommandLine) once the message loop runs.
     void DoInit();
@@ -72,9 +74,10 @@ public:
 
     // The process's arguments after the program; the host may replace them before DoInit.
     std::vector<std::string> fCommandLine;
-    // Makes the core of each template; the clock of the proposed dates; the shell's "open".
+    // Makes the core of each template; the local clock that the proposed dates and the query
+    // dialog's values read; the shell's "open".
     std::function<std::unique_ptr<IReportCore>()> fNewCore;
-    std::function<TDateTime()> fToday;
+    std::function<TDateTime()> fClock;
     std::function<void(const std::string &path)> fShellOpen;
     // An error of a switch run or of a run by the user; a message box by default.
     std::function<void(const std::string &message)> fOnError;
@@ -129,6 +132,7 @@ private:
     void Failed(const std::exception &error);
     void CloseWhenIdle();
     bool Printing() const;
+    TDateTime Today() const { return std::floor(fClock()); }
 
     std::unique_ptr<TXlsFile> fXls;
     QAction *FQueryAction;               // tbQuery's place on the tool bar

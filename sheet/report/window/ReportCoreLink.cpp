@@ -50,7 +50,7 @@ public:
                                    const TReportQuery &query) {
             if (FWebNotify) {
                 const std::string stream = FWebNotify(Utf16ToUtf8(table), kind, dt1, dt2, Utf16ToUtf8(para),
-                                                      Utf8Lines(definition), Utf8Lines(columns), query.fText);
+                                                      Utf8Lines(definition), Utf8Lines(columns), query);
                 // A web server that does not answer is said, never shown as an empty report.
                 if (stream.empty())
                     throw EDataTableStreamError(u"The web server gave no data for the table \"" + table +

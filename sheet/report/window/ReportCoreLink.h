@@ -19,7 +19,7 @@ class TStream;
 // Web mode's data request of one table: the data table's stream, empty when the request failed.
 using TWebNotify = std::function<std::string(const std::string &tab, TRepType aRep, TDateTime aDt1, TDateTime aDt2,
                                              const std::string &aPara, const std::vector<std::string> &sl,
-                                             const std::vector<std::string> &colList, const std::string &aSQL)>;
+                                             const std::vector<std::string> &colList, const TReportQuery &aSQL)>;
 
 class IReportCore {
 public:

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "shared/remote/sql/WebData.h"
+#include "shared/services/db/SqlValueBytes.h"
 
 namespace sheet {
 
@@ -38,7 +39,7 @@ void Float64(std::string &out, double value) {
 
 std::string WebRequestBody(const std::vector<std::string> &definition, const std::string &table, int repType,
                            TDateTime date1, TDateTime date2, const std::string &parameter,
-                           const std::vector<std::string> &columns, const std::string &sql) {
+                           const std::vector<std::string> &columns, const TReportQuery &query) {
     std::string body;
     Text(body, Lines(definition));
     Text(body, table);
@@ -47,7 +48,8 @@ std::string WebRequestBody(const std::vector<std::string> &definition, const std
     Float64(body, date2);
     Text(body, parameter);
     Text(body, Lines(columns));
-    Text(body, sql);
+    Text(body, query.fText);
+    PutSqlValues(body, query.fValues);
     return body;
 }
 

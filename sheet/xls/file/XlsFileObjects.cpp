@@ -226,6 +226,10 @@ void TXlsFile::SetObjectShapeOptionRecord(int objectIndex, std::u16string_view o
     ObjectOpt(objectIndex, objectPath).SetComplex(optionId, &record);
 }
 
+void TXlsFile::SetObjectHyperlink(int objectIndex, std::u16string_view objectPath, const THyperLink &link) {
+    ActiveDrawing().SetShapeHyperlink(ObjectOpt(objectIndex, objectPath), TDrawingHyperlink::FromHyperLink(link));
+}
+
 void TXlsFile::DeleteObjectByPath(int objectIndex, std::u16string_view objectPath) {
     const int object = CheckedObject(objectIndex, objectPath);
     ActiveDrawing().DeleteObjectByPath(object, std::u16string(objectPath));

@@ -171,6 +171,14 @@ void TDrawing::ApplyObjectProperties(const TObjectProperties &p, bool withLine, 
         opt.SetVisible(false);
 }
 
+void TDrawing::SetShapeHyperlink(TEscherOPTRecord &opt, const TDrawingHyperlink &link) {
+    WriteHyperlinkOption(link, opt);
+    auto *shape = dynamic_cast<TEscherSpContainerRecord *>(opt.Parent());
+    const bool hasTip = shape && shape->FindChild(EscherXlsxShapeId);
+    if (!link.Tooltip.empty() || hasTip)
+        SetTooltip(opt, link.IsEmpty() ? std::u16string() : link.Tooltip);
+}
+
 void TDrawing::SetTooltip(TEscherOPTRecord &opt, const std::u16string &text) {
     auto *shape = dynamic_cast<TEscherSpContainerRecord *>(opt.Parent());
     if (!shape)

@@ -350,6 +350,9 @@ public:
     // The flags of a list box with multiple selection, one per line; empty for other objects.
     std::vector<bool> GetMultiSelection(int index, const std::u16string &path) const;
     void SetMultiSelection(int index, const std::u16string &path, const std::vector<bool> &selected);
+    // The hyperlink option of the shape whose option table this is, with its screen tip; an
+    // empty link removes both.
+    void SetShapeHyperlink(TEscherOPTRecord &opt, const TDrawingHyperlink &link);
 
 private:
     TEscherContainerRecord *RequirePatriarch() const; // adapter error 20 without one

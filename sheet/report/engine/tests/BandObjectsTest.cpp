@@ -1,14 +1,17 @@
-// What a band copy writes besides plain values: hyperlinks with targets from the data (their
-// spellings, types and empty targets), formulas entered from texts, and the page texts.
+// What a band copy writes besides plain values: hyperlinks of cells and shapes with targets from
+// the data (their spellings, types and empty targets), formulas entered from texts, pictures,
+// the objects inside charts, and the page texts.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImage>
 
 #include "sheet/formula/names/NamedRange.h"
+#include "sheet/model/charts/ChartTypeOptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/xls/charts/XlsChart.h"
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/file/XlsFile.h"
 
@@ -201,5 +204,75 @@ TEST(BandObjects, BandPicturesTakeEachRecordsImageAndTheHandlersSize) {
         EXPECT_EQ(book.ImageDataAt(i, type), properties->Anchor.Row1 == 2 ? red : grey)
             << "row " << properties->Anchor.Row1;
         EXPECT_NEAR(w, properties->Anchor.Row1 == 2 ? 80 : 40, 1) << "row " << properties->Anchor.Row1;
+    }
+}
+
+namespace {
+
+// The hyperlink of the shape whose top-left cell is on the row, as a sheet link.
+THyperLink ShapeLinkOnRow(TXlsFile &book, int row) {
+    for (int i = 1; i <= book.ObjectCount(); ++i) {
+        auto properties = book.ObjectPropertiesAt(i, u"", false);
+        if (properties && properties->Anchor.Row1 == row)
+            return TDrawingHyperlink::ToHyperLink(properties->ClickHyperlink);
+    }
+    ADD_FAILURE() << "no shape on row " << row;
+    return {};
+}
+
+} // namespace
+
+// A shape's link written with the link spellings of tags takes each record's address and screen
+// tip; a record without an address leaves its copy without a link.
+TEST(BandObjects, ShapeHyperlinksTakeEachRecordsTarget) {
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.WriteCellText(1, 1, -1, u"<#Links.Value>");
+    const int box = book.AddTextBox(TClientAnchor::Create(atMoveAndResize, 1, 0, 2, 0, 1, 200, 3, 0),
+                                    TRichString::Create(u"open"));
+    book.SetObjectHyperlink(box, u"", THyperLink{hlURL, u"", u"", u"", u"*.Links.Url.*", u"<.Links.Value>"});
+    book.AddNamedRange(TXlsNamedRange(u"__Links__", 1, 1, 1, 1, 3, u"", 0));
+    auto *table = new TMemoryDataTable(u"Links", {u"Url", u"Value"});
+    for (const char16_t *url : {u"https://plant.example/a", u"", u"\\\\server\\share\\b.xlsx"})
+        table->AddRow({TCellValue::FromText(url), TCellValue::FromText(std::u16string(u"tip ") + url)});
+    TZoduVerReport report;
+    report.AddTable(u"Links", table, 1);
+    report.RunOnWorkbook(book);
+    ASSERT_EQ(book.ObjectCount(), 3);
+    const THyperLink first = ShapeLinkOnRow(book, 1);
+    EXPECT_EQ(first.Text, u"https://plant.example/a");
+    EXPECT_EQ(first.Hint, u"tip https://plant.example/a");
+    EXPECT_EQ(ShapeLinkOnRow(book, 2).Text, u"");
+    EXPECT_EQ(ShapeLinkOnRow(book, 3).Text, u"\\\\server\\share\\b.xlsx");
+}
+
+// The objects inside a chart are filled like the sheet's: a band without records whose range
+// stays clears its copy, and a tagged picture in the chart goes with it.
+TEST(BandObjects, ObjectsInsideAChartFollowTheBand) {
+    for (const int records : {0, 1}) {
+        SCOPED_TRACE(records);
+        TXlsFile book(true);
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+        book.WriteCellText(1, 1, -1, u"<#Items.Name>");
+        book.WriteCellValue(1, 2, -1, TCellValue::FromNumber(3));
+        const int object = book.AddChart(TClientAnchor::Create(atMoveAndResize, 1, 0, 3, 0, 8, 0, 8, 0), ctBar,
+                                         TXls3DRange::Create(1, 1, 1, 2, 1, 2));
+        IExcelChart chart = book.GetChart(object);
+        ASSERT_TRUE(chart);
+        TImageProperties picture(TClientAnchor::CreateFull(true, atMoveAndResize, 100, 0, 100, 0, 1000, 0, 1000, 0),
+                                 u"", u"<#Items.Name>");
+        chart->PlaceImage(Png(10, 10, Qt::blue), xitPng, picture);
+        ASSERT_EQ(book.GetChart(object)->ObjectCount(), 1);
+        book.AddNamedRange(TXlsNamedRange(u"__Items__", 1, 1, 1, 8, 8, u"", 0));
+        auto *table = new TMemoryDataTable(u"Items", {u"Name"});
+        for (int i = 0; i < records; ++i)
+            table->AddRow({TCellValue::FromText(u"one")});
+        TZoduVerReport report;
+        report.EmptyBandMode = 1;
+        report.AddTable(u"Items", table, 1);
+        report.RunOnWorkbook(book);
+        IExcelChart filled = book.GetChart(object);
+        ASSERT_TRUE(filled);
+        EXPECT_EQ(filled->ObjectCount(), records);
     }
 }

@@ -287,3 +287,69 @@ TEST(ReportRun, APreprocessCellThatWritesAnotherIsRefused) {
         EXPECT_EQ(e.Message(), u"Error in cell Sheet1!C2: \"A \"preprocess\" tag cannot be nested.\"");
     }
 }
+
+namespace {
+
+TMemoryDataTable *Columns(int count) {
+    auto *table = new TMemoryDataTable(u"Cols", {u"Name"});
+    for (int i = 1; i <= count; ++i)
+        table->AddRow({TCellValue::FromText(u"c" + IntToString(i))});
+    return table;
+}
+
+} // namespace
+
+// A fixed column band across a row band: its columns are inserted once, each row record fills
+// only the band's rows inside the row band, and the rows below it come with the last record.
+TEST(ReportRun, AFixedColumnBandAcrossARowBandFillsItsFooterOnce) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name>");
+    t.Text(1, 2, u"<#Cols.Name>-<#Items.Qty>");
+    t.Text(1, 3, u"<#Items.Qty>");
+    t.Text(2, 2, u"<#Cols.Name> total");
+    t.Name(u"_Items_", 1, 1, 1, 3);
+    t.Name(u"I_Cols_IFIXED", 1, 2, 2, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(3), 1);
+    report.AddTable(u"Cols", Columns(2), 1);
+    auto out = t.Run(report);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::u16string n = IntToString(i);
+        EXPECT_EQ(At(*out, i, 1), u"item" + n);
+        EXPECT_EQ(At(*out, i, 2), u"c1-" + n);
+        EXPECT_EQ(At(*out, i, 3), u"c2-" + n);
+        EXPECT_EQ(At(*out, i, 4), n); // moved right by the inserted column
+        EXPECT_EQ(At(*out, i, 5), u"");
+    }
+    EXPECT_EQ(At(*out, 4, 2), u"c1 total");
+    EXPECT_EQ(At(*out, 4, 3), u"c2 total");
+    EXPECT_EQ(At(*out, 5, 2), u"");
+}
+
+// A spreading header cell on the automatic filter's row widens the filter over the columns it
+// fills; a filter on another row stays as it is.
+TEST(ReportRun, ASpreadingCellWidensTheAutoFilterOnItsRow) {
+    struct TCase {
+        int FilterRow, ExpectedLeft, ExpectedRight;
+    };
+    for (const TCase c : {TCase{1, 1, 3}, TCase{3, 1, 1}}) {
+        SCOPED_TRACE(c.FilterRow);
+        TTemplate t;
+        t.Text(1, 1, u"<#Wide.**>");
+        t.Text(2, 1, u"<#Wide.*>");
+        t.Name(u"__Wide__", 2, 1, 2, 1);
+        t.Book.SetAutoFilter(c.FilterRow, 1, 1);
+        TZoduVerReport report;
+        auto *wide = new TMemoryDataTable(u"Wide", {u"A", u"B", u"C"});
+        wide->AddRow({TCellValue::FromNumber(1), TCellValue::FromNumber(2), TCellValue::FromNumber(3)});
+        report.AddTable(u"Wide", wide, 1);
+        auto out = t.Run(report);
+        EXPECT_EQ(At(*out, 1, 3), u"C");
+        const TXlsCellRange filter = out->AutoFilterRange();
+        ASSERT_TRUE(filter.HasValue);
+        EXPECT_EQ(filter.Top, c.FilterRow);
+        EXPECT_EQ(filter.Left, c.ExpectedLeft);
+        EXPECT_EQ(filter.Right, c.ExpectedRight);
+    }
+}

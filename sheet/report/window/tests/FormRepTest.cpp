@@ -75,7 +75,7 @@ protected:
         TSheetRenderEngine::Install();
         TDialogDriver::Clear();
         Form = std::make_unique<TFormRep>();
-        Form->fToday = [] { return April10; };
+        Form->fClock = [] { return April10; };
         Form->fOnError = [this](const std::string &message) { Errors.push_back(message); };
         Form->fOnExit = [this] { ++Exits; };
         Form->fShellOpen = [this](const std::string &path) { Opened.push_back(path); };
@@ -358,13 +358,16 @@ namespace {
 // text they were given.
 class TQueryCore : public IReportCore {
 public:
-    explicit TQueryCore(std::vector<std::string> &runs) : FRuns(runs) {
+    explicit TQueryCore(std::vector<std::string> &runs, const std::string &initial = "'A'",
+                        const std::string &script =
+                            "function DO_OK() return 'select * from LOG where KIND=' .. KX9_VAR('kind') end")
+        : FRuns(runs) {
         FQuery.fDialog = true;
         FQuery.fCaption = "Search";
-        FQuery.fScript = "function DO_OK() return 'select * from LOG where KIND=' .. KX9_VAR('kind') end";
+        FQuery.fScript = script;
         TQueryLine line;
         line.fType = TQueryLineType::tyText;
-        line.fStr = {"", "Kind", "kind", "'A'", "", ""};
+        line.fStr = {"", "Kind", "kind", initial, "", ""};
         FQuery.fLines.push_back(line);
     }
     void LoadFromStream(TStream &) override {}
@@ -419,4 +422,19 @@ TEST_F(FormRep, TheQueryButtonRunsWithTheDialogsTextOnlyOnOk) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(Form->tbQuery->isVisible()) << "a template without a dialog shows the dates again";
     EXPECT_TRUE(Form->DatetimePicker1->isVisible() && Form->tbDay->isVisible());
+}
+
+// The dialog's KX9_ values read the window's clock, not the machine's.
+TEST_F(FormRep, TheQueryDialogReadsTheWindowsClock) {
+    std::vector<std::string> runs;
+    Form->fClock = [] { return EncodeDate(2021, 7, 9) + 0.75; };
+    Form->fNewCore = [&runs] {
+        return std::make_unique<TQueryCore>(runs, "KX9_YEAR() .. '-' .. KX9_MONTH() .. '-' .. KX9_DAY()",
+                                            "function DO_OK() return KX9_VAR('kind') .. ' ' .. KX9_NOW() end");
+    };
+    TMemoryStream none;
+    Form->LoadFromStream(none, "query.xlsx");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], "2021-7-9 44386.75");
+    EXPECT_TRUE(Errors.empty());
 }

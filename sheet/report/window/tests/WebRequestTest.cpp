@@ -91,7 +91,9 @@ TMemoryStream WebTemplate() {
 
 TEST(WebRequest, TheStoreDriverReadsTheBody) {
     const std::string body = WebRequestBody({"QUERY_SQL", "NAME: T1", "SQL:", "select * from LOG"}, "T1", repMonthly,
-                                            43922, 43923.5, "", {"A", "B"}, "select 1");
+                                            43922, 43923.5, "", {"A", "B"},
+                                            TReportQuery{"select * from LOG where NAME = ? and N > ?",
+                                                         {std::string("it's"), 3LL}});
     storedriver::TStoreRequest request;
     std::string error;
     ASSERT_TRUE(storedriver::ReadStoreRequest(body, request, error)) << error;
@@ -102,7 +104,11 @@ TEST(WebRequest, TheStoreDriverReadsTheBody) {
     EXPECT_EQ(request.Date2, 43923.5);
     EXPECT_EQ(request.Param, "");
     EXPECT_EQ(request.Columns, "A\r\nB\r\n");
-    EXPECT_EQ(request.Sql, "select 1");
+    // The dialog's values travel bound to the text's markers, not spliced into it.
+    EXPECT_EQ(request.Sql, "select * from LOG where NAME = ? and N > ?");
+    ASSERT_EQ(request.Values.size(), 2u);
+    EXPECT_EQ(std::get<std::string>(request.Values[0]), "it's");
+    EXPECT_EQ(std::get<long long>(request.Values[1]), 3);
 }
 
 TEST(WebRequest, TheReplyBecomesTheDataTablesStream) {
@@ -111,7 +117,7 @@ TEST(WebRequest, TheReplyBecomesTheDataTablesStream) {
     TFormRep form;
     form.fbInWeb = true;
     form.fHttpServer = "http://127.0.0.1:" + std::to_string(server.Port);
-    const std::string stream = form.WebNotify("T1", repDaily, 43922, 43922, "", {"QUERY_SQL", "NAME: T1"}, {"A", "B"}, "");
+    const std::string stream = form.WebNotify("T1", repDaily, 43922, 43922, "", {"QUERY_SQL", "NAME: T1"}, {"A", "B"}, {});
     EXPECT_EQ(stream, std::string("\x05\0\0\0", 4) + "table");
     EXPECT_NE(server.Request.find("POST /KorDashCmd "), std::string::npos) << server.Request;
     EXPECT_NE(server.Request.find(std::string("\x06\0\0\0A\r\nB\r\n", 10)), std::string::npos);
@@ -143,7 +149,7 @@ TEST(WebRequest, WebModeFillsTheTableFromTheServersStream) {
     form.fHttpServer = "http://127.0.0.1:" + std::to_string(server.Port);
     std::vector<std::string> errors;
     form.fOnError = [&errors](const std::string &message) { errors.push_back(message); };
-    form.fToday = [] { return EncodeDate(2020, 4, 10); };
+    form.fClock = [] { return EncodeDate(2020, 4, 10); };
     form.LoadFromStream(templateStream, "web.xlsx");
     EXPECT_TRUE(errors.empty());
     int format = 0;
@@ -167,7 +173,7 @@ TEST(WebRequest, ADamagedTableStreamIsAClearError) {
     TFormRep form;
     form.fbInWeb = true;
     form.fHttpServer = "http://127.0.0.1:" + std::to_string(server.Port);
-    form.fToday = [] { return EncodeDate(2020, 4, 10); };
+    form.fClock = [] { return EncodeDate(2020, 4, 10); };
     try {
         form.LoadFromStream(templateStream, "web.xlsx");
         ADD_FAILURE() << "a damaged stream was taken";
@@ -185,7 +191,7 @@ TEST(WebRequest, AServerThatDoesNotAnswerIsAClearError) {
     TFormRep form;
     form.fbInWeb = true;
     form.fHttpServer = "http://127.0.0.1:" + std::to_string(server.Port);
-    form.fToday = [] { return EncodeDate(2020, 4, 10); };
+    form.fClock = [] { return EncodeDate(2020, 4, 10); };
     try {
         form.LoadFromStream(templateStream, "web.xlsx");
         ADD_FAILURE() << "an empty answer was shown as a report";
