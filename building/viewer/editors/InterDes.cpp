@@ -31,7 +31,7 @@ TFormInterDes::TFormInterDes(QWidget *owner, TRuleMode mode) : TForm(owner), FMo
     band->addStretch(1);
     layout->addLayout(band);
     MOStringGrid1 = new TMOStringGrid(this, "MOStringGrid1");
-    MOStringGrid1->SetOptions(MOStringGrid1->Options() | goEditing | goColSizing);
+    MOStringGrid1->SetOptions(MOStringGrid1->Options() | goEditing | goColSizing | goRowMoving);
     MOStringGrid1->SetGridStyle(mgsStriped);
     MOStringGrid1->SetFixAutoNum(true);
     layout->addWidget(MOStringGrid1, 1);

@@ -542,6 +542,22 @@ void TCustomGrid::UpdateEdit() {
 
 void TCustomGrid::SizeChanged(int, int) {}
 
+void TCustomGrid::RowMoved(int, int) {}
+
+void TCustomGrid::MoveRow(int fromIndex, int toIndex) {
+    if (fromIndex == toIndex || fromIndex < fFixedRows || toIndex < fFixedRows || fromIndex >= fRowCount ||
+        toIndex >= fRowCount)
+        return;
+    HideEditor();
+    const auto from = fRowHeights.begin() + fromIndex, to = fRowHeights.begin() + toIndex;
+    if (fromIndex < toIndex)
+        std::rotate(from, from + 1, to + 1);
+    else
+        std::rotate(to, from, from + 1);
+    RowMoved(fromIndex, toIndex);
+    Invalidate();
+}
+
 void TCustomGrid::DrawCell(int ACol, int ARow, const TRect &rect, TGridDrawState state) {
     if (OnDrawCell)
         OnDrawCell(this, ACol, ARow, rect, state);
@@ -802,7 +818,11 @@ void TCustomGrid::BaseMousePress(QMouseEvent *event) {
     if (event->button() == Qt::LeftButton) {
         int col, row;
         MouseToCell(p.x(), p.y(), col, row);
-        if (col >= fFixedCols && row >= fFixedRows) {
+        if ((fOptions & goRowMoving) && col >= 0 && col < fFixedCols && row >= fFixedRows) {
+            HideEditor();
+            fMovingRow = row;
+            viewport()->setCursor(Qt::SizeVerCursor);
+        } else if (col >= fFixedCols && row >= fFixedRows) {
             if (col == fCol && row == fRow) {
                 if ((fOptions & goEditing) && !fEditorMode && event->type() != QEvent::MouseButtonDblClick)
                     ShowEditor();
@@ -818,6 +838,18 @@ void TCustomGrid::BaseMouseRelease(QMouseEvent *event) {
     QPoint p = event->position().toPoint();
     if (fSizingCol >= 0) {
         fSizingCol = -1;
+        return;
+    }
+    if (fMovingRow >= 0) {
+        const int from = fMovingRow;
+        fMovingRow = -1;
+        viewport()->setCursor(Qt::ArrowCursor);
+        int col, row;
+        MouseToCell(p.x(), p.y(), col, row);
+        if (row >= fFixedRows && row != from) {
+            MoveRow(from, row);
+            FocusCell(fCol, row);
+        }
         return;
     }
     if (event->button() == Qt::LeftButton && viewport()->rect().contains(event->position().toPoint()))
@@ -840,6 +872,8 @@ void TCustomGrid::mouseMoveEvent(QMouseEvent *event) {
         SetColWidths(fSizingCol, std::max(p.x() + fSizingOffset - ColLeft(fSizingCol), 1));
         return;
     }
+    if (fMovingRow >= 0)
+        return;
     viewport()->setCursor(SizingColumnAt(p.x(), p.y()) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
     QAbstractScrollArea::mouseMoveEvent(event);
 }
@@ -914,6 +948,16 @@ void TStringGrid::SizeChanged(int, int) {
     fCells.resize(ColCount());
     for (auto &col : fCells)
         col.resize(RowCount());
+}
+
+void TStringGrid::RowMoved(int fromIndex, int toIndex) {
+    for (auto &col : fCells) {
+        const auto from = col.begin() + fromIndex, to = col.begin() + toIndex;
+        if (fromIndex < toIndex)
+            std::rotate(from, from + 1, to + 1);
+        else
+            std::rotate(to, from, from + 1);
+    }
 }
 
 void TStringGrid::DrawCell(int ACol, int ARow, const TRect &rect, TGridDrawState state) {

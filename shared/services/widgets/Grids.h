@@ -24,6 +24,7 @@ enum TGridOption : unsigned {
     goDrawFocusSelected = 1 << 5,
     goRowSizing = 1 << 6,
     goColSizing = 1 << 7,
+    goRowMoving = 1 << 8,
     goEditing = 1 << 10,
     goTabs = 1 << 11,
     goRowSelect = 1 << 12,
@@ -137,6 +138,10 @@ public:
     void HideEditor();
     TInplaceEdit *InplaceEditor() const { return fInplaceEdit; }
 
+    // Moves a non-fixed row to another place; the rows between shift by one. With goRowMoving a
+    // row is dragged by its fixed cell.
+    void MoveRow(int fromIndex, int toIndex);
+
     // The canvas of the paint in progress (null outside painting).
     TCanvas *Canvas() const { return fCanvas; }
 
@@ -161,6 +166,8 @@ protected:
     virtual TInplaceEdit *CreateEditor();
     // Called after the column or row count changed.
     virtual void SizeChanged(int oldColCount, int oldRowCount);
+    // Called by MoveRow: descendants move what they keep per row.
+    virtual void RowMoved(int fromIndex, int toIndex);
     virtual void Paint();
     // A key press of the grid or of its editor: OnKeyDown, then the navigation keys, Enter,
     // F2 and Escape. A key that was used comes back as 0.
@@ -227,6 +234,7 @@ private:
     TCanvas *fCanvas = nullptr;
     int fSizingCol = -1; // the column being resized by its line
     int fSizingOffset = 0;
+    int fMovingRow = -1; // the row being dragged by its fixed cell
 };
 
 // A grid that keeps one text per cell.
@@ -245,6 +253,7 @@ public:
 protected:
     void DrawCell(int ACol, int ARow, const TRect &rect, TGridDrawState state) override;
     void SizeChanged(int oldColCount, int oldRowCount) override;
+    void RowMoved(int fromIndex, int toIndex) override;
 
 private:
     std::vector<std::vector<std::string>> fCells; // by column, then row

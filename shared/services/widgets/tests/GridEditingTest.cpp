@@ -433,3 +433,36 @@ TEST_F(GridEditing, ClickingElsewhereClosesTheDropDowns) {
 }
 
 } // namespace
+
+namespace {
+
+// Rows dragged by their fixed cell land where they are dropped; the rows between shift by one.
+TEST_F(GridEditing, ARowDraggedByItsFixedCellMovesWithItsTexts) {
+    for (int row = 1; row < fGrid->RowCount(); ++row)
+        fGrid->SetCells(colName, row, "r" + std::to_string(row));
+    fGrid->SetRowHeights(1, 30);
+    const auto names = [&] {
+        std::string all;
+        for (int row = 1; row < fGrid->RowCount(); ++row)
+            all += fGrid->Cells(colName, row) + " ";
+        return all;
+    };
+    QTest::mousePress(fGrid->viewport(), Qt::LeftButton, {}, Center(0, 1));
+    QTest::mouseRelease(fGrid->viewport(), Qt::LeftButton, {}, Center(0, 4));
+    EXPECT_EQ(names(), "r1 r2 r3 r4 r5 ") << "rows do not move without goRowMoving";
+
+    fGrid->SetOptions(fGrid->Options() | goRowMoving);
+    QTest::mousePress(fGrid->viewport(), Qt::LeftButton, {}, Center(0, 1));
+    QTest::mouseRelease(fGrid->viewport(), Qt::LeftButton, {}, Center(0, 4));
+    EXPECT_EQ(names(), "r2 r3 r4 r1 r5 ");
+    EXPECT_EQ(fGrid->RowHeights(4), 30);
+    EXPECT_EQ(fGrid->Row(), 4);
+
+    fGrid->MoveRow(5, 1);
+    EXPECT_EQ(names(), "r5 r2 r3 r4 r1 ");
+    fGrid->MoveRow(0, 3); // the caption row stays
+    fGrid->MoveRow(2, 9);
+    EXPECT_EQ(names(), "r5 r2 r3 r4 r1 ");
+}
+
+} // namespace
