@@ -4,17 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 using TBytes = std::vector<unsigned char>;
 
-TBytes Frame(TBytes body) {
-    TBytes frame(4);
+TBytes Frame(const TBytes &body) {
     const auto length = static_cast<std::uint32_t>(body.size());
+    TBytes frame(4 + body.size());
     std::memcpy(frame.data(), &length, 4);
-    frame.insert(frame.end(), body.begin(), body.end());
+    std::copy(body.begin(), body.end(), frame.begin() + 4);
     return frame;
 }
 
