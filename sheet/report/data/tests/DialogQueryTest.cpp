@@ -165,6 +165,21 @@ TEST_F(QueryDialog, FailingScriptsAreShownAndGiveNoQueryText) {
     EXPECT_FALSE(Dialog.Init(badInitial));
     EXPECT_NE(Dialog.LastError().find("The initial value of N1 (nosuch()) failed"), std::string::npos)
         << Dialog.LastError();
+
+    // A number no calendar holds is refused by a date input, and the input shows today.
+    for (TQueryLineType type : {TQueryLineType::tyDate, TQueryLineType::tyDateTime, TQueryLineType::tyTime})
+        for (const char *outside : {"0/0", "1/0", "-1/0", "1e300", "3e6"}) {
+            TQueryDefinition definition = Definition;
+            definition.fLines[0] = Line(type, "Start day", "D1", outside);
+            EXPECT_FALSE(Dialog.Init(definition)) << outside;
+            EXPECT_NE(Dialog.LastError().find("The initial value of D1 (" + std::string(outside) + ") is no date-time"),
+                      std::string::npos)
+                << Dialog.LastError();
+            ASSERT_NE(Dialog.fQueryCon[0][0], nullptr);
+        }
+    auto *today = dynamic_cast<QTimeEdit *>(Dialog.fQueryCon[0][0]);
+    ASSERT_TRUE(today);
+    EXPECT_EQ(today->time(), QTime(0, 0));
 }
 
 TEST_F(QueryDialog, WithoutAScriptInputsStartEmptyOrTodayAndTheQueryTextIsEmpty) {
