@@ -1,6 +1,7 @@
 #include "spc/tools/registration/IntakeSettings.h"
 
 #include "platform/registry/IniFile.h"
+#include "platform/system/CodePage.h"
 #include "shared/services/secrets/PasswordProtection.h"
 #include "shared/services/xml/DomHelpers.h"
 
@@ -14,8 +15,9 @@ const char *const TableKeys[IntakeTables] = {"DATATABLE", "ITEMTABLE", "PROCTABL
 const char *const SelectedKeys[IntakeMasters] = {"SEL_ITEM", "SEL_PROCESS", "SEL_EQUIPMENT", "SEL_INSPECTION",
                                                  "SEL_CHARGE"};
 
+// At most 255 characters, never cut inside one.
 std::string Cut(const std::string &text) {
-    return text.substr(0, 255);
+    return Utf8Prefix(text, 255);
 }
 
 // A value the INI writer cannot store again (a CR or NUL inside it) refuses the file, so that
