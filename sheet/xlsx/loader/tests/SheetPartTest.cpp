@@ -188,10 +188,10 @@ TEST(XlsxSheetPart, SizesAndSplitsNoIntegerHoldsRefuseTheFile) {
         {"<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"-1e300\"/></sheetView></sheetViews>",
          "ySplit -1e300"},
     };
-    for (const auto &[children, expected] : cases) {
+    for (const auto &c : cases) {
         TXlsFile file;
-        const std::string message = MessageOf([&] { OpenBytes(file, OneSheet(children + Data)); });
-        EXPECT_NE(message.find(expected), std::string::npos) << children << ": " << message;
+        const std::string message = MessageOf([&] { OpenBytes(file, OneSheet(c.first + Data)); });
+        EXPECT_NE(message.find(c.second), std::string::npos) << c.first << ": " << message;
     }
     TXlsFile file;
     OpenBytes(file, OneSheet("<sheetFormatPr defaultColWidth=\"10.5\" defaultRowHeight=\"20.25\"/>" + Data));
