@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -18,8 +19,13 @@ std::string Bytes(const std::string &path) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
-    setenv("XDG_CONFIG_HOME", "/tmp/kv-fuzz-intake", 0);
-    char path[] = "/tmp/kv-fuzz-intake-XXXXXX";
+    // Every key the settings write is synced to disk: TMPDIR on a memory file system keeps the
+    // target fast.
+    const char *folder = std::getenv("TMPDIR");
+    const std::string temporary = folder && *folder ? folder : "/tmp";
+    setenv("XDG_CONFIG_HOME", (temporary + "/kv-fuzz-intake").c_str(), 0);
+    std::string name = temporary + "/kv-fuzz-intake-XXXXXX";
+    char *path = name.data();
     const int fd = mkstemp(path);
     if (fd < 0)
         return 0;

@@ -2,6 +2,7 @@
 // the actions with their idle updates, the menus, the tool bar and the recent-file list.
 #include "trend/monitor/Sdimain.h"
 
+#include "platform/system/DateTime.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/services/imaging/KvHCopy.h"
@@ -43,6 +44,8 @@ QString Q(const std::string &text) {
 } // namespace
 
 std::int64_t DateTimeToMs(TDateTime d) {
+    if (!IsDateTimeInRange(d))
+        return 0;
     return static_cast<std::int64_t>(std::trunc(d * 86400.0 + 0.5)) * 1000;
 }
 

@@ -23,7 +23,8 @@ class TKvHCopy;
 class TKvChartD9;
 class TOpenFileHistories;
 
-// Whole seconds rounded half up, in milliseconds; 0 stays 0.
+// Whole seconds rounded half up, in milliseconds; 0 stays 0, and so does a date-time outside the
+// years 1 to 9999 (no fixed end).
 std::int64_t DateTimeToMs(TDateTime d);
 
 class TSDIAppForm : public QMainWindow {

@@ -6,6 +6,7 @@
 #include "events/manager/engine/ChangeEntries.h"
 #include "shared/services/db/SqlStatement.h"
 #include "events/manager/rules/RuleFunctions.h"
+#include "platform/system/CheckedNumber.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DebugLog.h"
 #include "platform/ui/Timer.h"
@@ -319,13 +320,13 @@ void TFormSumm::DefineParserFunctions() {
         [this](PExpressionRec r) {
             bool set = false;
             double value =
-                TagFunction(static_cast<int>(std::trunc(*r->Args[0])), static_cast<int>(std::trunc(*r->Args[1])), set);
+                TagFunction(ClampTruncated<int>(*r->Args[0]), ClampTruncated<int>(*r->Args[1]), set);
             if (set)
                 r->Res = value;
         },
         2, true);
     fParser->DefineFunctionOfObject(
-        "IsFKEY", [this](PExpressionRec r) { r->Res = IsFKEY(static_cast<int>(std::trunc(*r->Args[0]))); }, 1, true);
+        "IsFKEY", [this](PExpressionRec r) { r->Res = IsFKEY(ClampTruncated<int>(*r->Args[0])); }, 1, true);
     DefineRuleFunctions(*fParser);
     fParser->ClearExpressions();
     for (int k = 1; k <= SourceCount; ++k) {

@@ -7,6 +7,7 @@
 #include "events/manager/rules/ExpCompiler.h"
 #include "events/manager/rules/PointValue.h"
 #include "events/manager/rules/RecordText.h"
+#include "platform/system/CheckedNumber.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DebugLog.h"
 #include "shared/remote/sql/SqlText.h"
@@ -478,7 +479,10 @@ void TFormSumm::RecoveryActions(TPointItem1 &P, TRule1 &R, int ruleIndex, TStatu
 
 void TFormSumm::ComputeRuleTexts(TPointItem1 &P, TRule1 &R, int ruleIndex) {
     using namespace RuleSlot;
-    auto userInt = [](double v) { return v >= 1e198 || std::isnan(v) ? 0 : static_cast<int>(std::trunc(v)); };
+    auto userInt = [](double v) {
+        int whole = 0;
+        return v >= 1e198 || !TryTruncate(v, whole) ? 0 : whole;
+    };
     TArgv &runArgs = FRunArgs[static_cast<size_t>(ruleIndex)];
     TArgv &repRunArgs = FRepRunArgs[static_cast<size_t>(ruleIndex)];
     if (fLua) {

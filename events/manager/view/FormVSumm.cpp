@@ -9,6 +9,7 @@
 #include "events/manager/rules/RuleFunctions.h"
 #include "events/manager/view/EventTime.h"
 #include "events/manager/view/SortMarks.h"
+#include "platform/system/CheckedNumber.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/ProblemReport.h"
 #include "platform/ui/Align.h"
@@ -214,8 +215,8 @@ bool TFormVSumm::DoStart(TDataObject *Data, std::string &ErrMsg, int &EPage, int
     fParser->DefineFunctionOfObject(
         "tag",
         [this](PExpressionRec r) {
-            const int i = static_cast<int>(std::trunc(*r->Args[0]));
-            const int c = static_cast<int>(std::trunc(*r->Args[1]));
+            const int i = ClampTruncated<int>(*r->Args[0]);
+            const int c = ClampTruncated<int>(*r->Args[1]);
             if (i < 0 || i >= fnTag || c < 0 || c > 2)
                 return;
             const TTagValue &v = fpTagValues[static_cast<size_t>(i)];
@@ -329,7 +330,8 @@ void TFormVSumm::ReadSumm() {
     // 1.
     if (fiChange >= 0) {
         const double v = fpTagValues[static_cast<size_t>(fiChange)].val0;
-        fvChange = v > 1e199 || std::isnan(v) ? -1 : static_cast<int>(std::trunc(v));
+        int change = -1;
+        fvChange = v > 1e199 || !TryTruncate(v, change) ? -1 : change;
     }
     // 2.
     const int points = fPointList->Count();
@@ -337,6 +339,13 @@ void TFormVSumm::ReadSumm() {
         try {
             fDB->Exec("select * from " + db.fStrSumTab + " where EV_SID = " + std::to_string(db.FiServerID), 0);
             ThrowOnOdbcError(*fDB);
+            // A whole number of a field; the fallback when it is none or no int holds it.
+            auto whole = [this](int column, int fallback) {
+                double number = 0;
+                int value = 0;
+                return TryTextToFloat(fDB->FieldString(column), number) && TryTruncate(number, value) ? value
+                                                                                                     : fallback;
+            };
             while (fDB->FetchNext() == 0) {
                 if (fDB->FieldCount() <= cAckId)
                     continue;
@@ -348,17 +357,15 @@ void TFormVSumm::ReadSumm() {
                     cache = std::make_unique<TSummCache1>();
                     cache->fiRev = -1;
                 }
-                double number = 0;
-                cache->fiRev = TryTextToFloat(fDB->FieldString(cRev), number) ? static_cast<int>(number) : -1;
+                cache->fiRev = whole(cRev, -1);
                 cache->fStatus1 = fDB->FieldString(cStatus1);
                 cache->fStatus2 = fDB->FieldString(cStatus2);
-                cache->fLevel = TryTextToFloat(fDB->FieldString(cLevel), number) ? static_cast<int>(number) : 0;
+                cache->fLevel = whole(cLevel, 0);
                 cache->fStart = fDB->FieldString(cEDate).empty() ? 0 : fDB->FieldDateTime(cEDate);
                 cache->fFinish = fDB->FieldString(cRDate).empty() ? 0 : fDB->FieldDateTime(cRDate);
                 cache->fEV = NumberOrEmpty(fDB->FieldString(cEVal));
                 cache->fRV = NumberOrEmpty(fDB->FieldString(cRVal));
-                const std::string ack = fDB->FieldString(cAckId);
-                cache->fAckID = TryTextToFloat(ack, number) ? static_cast<int>(number) : -1;
+                cache->fAckID = whole(cAckId, -1);
             }
             fDB->Final();
         } catch (const std::exception &e) {
@@ -663,9 +670,10 @@ void TFormVSumm::Timer1Timer() {
     if (fiChange < 0)
         return;
     const double v = fpTagValues[static_cast<size_t>(fiChange)].val0;
-    if (v > 1e199 || std::isnan(v))
+    int change = -1;
+    if (v > 1e199 || !TryTruncate(v, change))
         return;
-    if (static_cast<int>(std::trunc(v)) != fvChange) {
+    if (change != fvChange) {
         ReadSumm();
         Refresh();
     }

@@ -1,6 +1,7 @@
 // The monitor's loading, live states, badges, operator access and commands.
 #include "schedule/scheduler/forms/MonitorForm.h"
 
+#include "platform/system/CheckedNumber.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/MessageBox.h"
@@ -274,7 +275,7 @@ void TFromSche1::LoadSchedule(const std::string *bytes) {
     FTagNames.clear();
     FParser = std::make_unique<TExpressionParser>('.');
     FParser->DefineFunctionOfObject(
-        "TAG", [this](PExpressionRec rec) { rec->Res = TagValue(static_cast<int>(std::trunc(*rec->Args[0]))); }, 1,
+        "TAG", [this](PExpressionRec rec) { rec->Res = TagValue(ClampTruncated<int>(*rec->Args[0])); }, 1,
         true);
     FParser->ClearExpressions();
     bool tagMode = !ArchiveMode || BasicSettings->IsTagMode();

@@ -4,6 +4,8 @@
 // clipped.
 #include "sheet/report/data/DialogQuery.h"
 
+#include "platform/system/DateTime.h"
+
 #include <QDateEdit>
 #include <QDateTimeEdit>
 #include <QFontMetrics>
@@ -151,8 +153,13 @@ void TDialogQuery::CreateQueryInput(int r, int c) {
             text = fLua->ResultText();
             bool isNumber = false;
             const double v = fLua->ResultNumber(isNumber);
-            if (isNumber)
+            // A date input takes only a date-time a calendar holds.
+            const bool dateInput = line.fType == TQueryLineType::tyDate || line.fType == TQueryLineType::tyDateTime ||
+                                   line.fType == TQueryLineType::tyTime;
+            if (isNumber && IsDateTimeInRange(v))
                 value = v;
+            else if (isNumber && dateInput && FLastError.empty())
+                FLastError = "The initial value of " + name + " (" + expression + ") is no date-time: " + text;
         } else if (FLastError.empty()) {
             FLastError = "The initial value of " + name + " (" + expression + ") failed: " + fLua->LastError();
         }

@@ -37,6 +37,16 @@ bool TNumberRecord::IsInvalidNumber() const {
     return !std::isfinite(Value);
 }
 
+TCellValue TNumberRecord::CellValue() const {
+    return IsInvalidNumber() ? TCellValue::FromError(ErrNum) : TCellValue::FromNumber(Value);
+}
+
+TNumericCellValue TNumberRecord::NumericValue() const {
+    if (IsInvalidNumber())
+        return {0, fvError, ErrNum};
+    return {Value, fvNumber, 255};
+}
+
 void TNumberRecord::WriteBiff(IDataStream &stream, TSaveData *, int) {
     stream.WriteMemory(&Value, 8);
 }

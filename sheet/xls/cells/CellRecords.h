@@ -58,8 +58,9 @@ public:
     void WritePocket(TPxlStream &stream, int row, TPxlSaveData *saveData) override;
     std::int64_t BodySize() const override { return 14; }
     int PocketId() const override { return 3; }
-    TCellValue CellValue() const override { return TCellValue::FromNumber(Value); }
-    TNumericCellValue NumericValue() const override { return {Value, fvNumber, 255}; }
+    // NaN and infinities read as #NUM!, which is what every save makes of them.
+    TCellValue CellValue() const override;
+    TNumericCellValue NumericValue() const override;
     // NaN and infinities as #NUM!; dates of a date format as ISO text.
     void WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const override;
 

@@ -46,7 +46,8 @@ std::u16string SheetNameOfFile(const std::u16string &fileName) {
 }
 
 // The old formats' formula tokens are rebuilt as BIFF8 ones; a rebuilt formula that cannot be
-// written as text would throw later, when the cell is read, so the file is refused at open.
+// written as text would throw later, when the cell is read, and one of no tokens has no text (an
+// .xls save of it reads back as its value), so the file is refused at open.
 void CheckFormulaTexts(const TWorkbook &book) {
     for (int s = 0; s < book.Sheets().Count(); ++s) {
         const TCellList &cells = book.Sheets().Item(s).Cells();
@@ -56,12 +57,15 @@ void CheckFormulaTexts(const TWorkbook &book) {
                 TFormulaRecord *formula = records->ItemAt(index).FormulaRecord();
                 if (!formula)
                     continue;
+                bool readable = false;
                 try {
                     TFormulaTextOptions options;
                     options.CellRow = formula->Row();
                     options.CellCol = formula->Col();
-                    FormulaToText(*formula->Tokens(), options);
+                    readable = FormulaToText(*formula->Tokens(), options).size() > 1;
                 } catch (const Exception &) {
+                }
+                if (!readable) {
                     const TCellAddress cell(formula->Row() + 1, formula->Col() + 1);
                     RaiseInvalidFile(u"the formula of cell " + cell.ToString() + u" on sheet " +
                                      IntToString(s + 1) + u" cannot be read");

@@ -152,14 +152,15 @@ void TPxlRecordLoader::CopyRawRecord(TMiscRecordList &, int &) { RaiseXlsAdapter
 std::unique_ptr<TBOFRecord> TPxlRecordLoader::ReadBof() {
     const int pxlId = FPxlId;
     const TBytes d = ReadFixed();
-    ReadRecordHeader();
-    if (pxlId != PxlBofId)
-        return nullptr;
-    if (FFileVersion == 0) {
+    // The version decides the size of every record after the BOF, the next one's included.
+    if (pxlId == PxlBofId && FFileVersion == 0) {
         FFileVersion = FileVersionOf(Word(d, 0));
         if (FFileVersion == 0)
             RaiseXlsAdapterError(60);
     }
+    ReadRecordHeader();
+    if (pxlId != PxlBofId)
+        return nullptr;
     return Biff8BofOfType(Word(d, 2));
 }
 

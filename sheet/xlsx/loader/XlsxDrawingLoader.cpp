@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/system/CheckedNumber.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
@@ -25,7 +26,8 @@ constexpr int DescriptionOption = 0x0381, RotationOption = 0x0004;
 // Whole pixels at 96 dpi, halves to even.
 double EmuToPixels(std::int64_t emu) { return std::nearbyint(static_cast<double>(emu) / 12700.0 * 4 / 3); }
 
-int CropFixed(double fraction) { return static_cast<int>(std::nearbyint(fraction * 65536)); }
+// A crop fraction from the file in 16.16 fixed point; one past what the record holds stays at its end.
+int CropFixed(double fraction) { return ClampTruncated<int>(std::nearbyint(fraction * 65536)); }
 
 } // namespace
 

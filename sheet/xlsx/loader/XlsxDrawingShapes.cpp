@@ -3,6 +3,7 @@
 // sheet's escher drawing with their connector ends.
 #include <cmath>
 
+#include "platform/system/CheckedNumber.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/shapes/MsObj.h"
@@ -172,7 +173,7 @@ void TXlsxDrawingLoader::ReadGroupPicture(TObjectProperties &object) {
             object.TBaseImageProperties::Fill = fill;
             if (fill && fill->SourceRect().HasValue()) {
                 const TDrawingRelativeRect &r = fill->SourceRect().Value();
-                auto fixed = [](double f) { return static_cast<int>(std::nearbyint(f * 65536)); };
+                auto fixed = [](double f) { return ClampTruncated<int>(std::nearbyint(f * 65536)); };
                 object.SetCropArea({fixed(r.Top), fixed(r.Bottom), fixed(r.Left), fixed(r.Right)});
             }
         } else if (child == u"spPr") {

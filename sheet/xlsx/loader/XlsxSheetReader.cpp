@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/system/CheckedNumber.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/formula/workbook/ExcelFile.h"
@@ -481,12 +482,19 @@ int TXlsxSheetReader::DefaultFontRowHeight() {
     }
 }
 
+int TXlsxSheetReader::WholeAttr(double value, const std::u16string &attribute) {
+    int whole = 0;
+    if (!TryTruncate(value, whole))
+        RaiseInvalidFile(attribute + u" " + R.GetAttrText(attribute) + u" in part \"" + R.CurrentPartName() + u"\"");
+    return whole;
+}
+
 void TXlsxSheetReader::ReadSheetFormatPr() {
     double base = R.GetAttrDouble(u"baseColWidth", 8);
     if (!(base > 0))
         base = 8;
     const double w = DigitWidth();
-    const int roundedBase = static_cast<int>(RoundHalfEven(base));
+    const int roundedBase = WholeAttr(RoundHalfEven(base), u"baseColWidth");
     const int roundedW = static_cast<int>(RoundHalfEven(w));
     double p = 8 * (std::trunc((w + 3) / 16) + 1) + (roundedBase % 8) * (4 - ((roundedW + 4) % 8));
     const double hi = 2 * std::trunc((w - 1) / 4) + 10;
@@ -496,11 +504,11 @@ void TXlsxSheetReader::ReadSheetFormatPr() {
         p -= 8;
     const double computed = w > 0 ? std::trunc(((base * w + p) / w) * 256) / 256 : base;
     const double width = R.GetAttrDouble(u"defaultColWidth", computed);
-    S.Columns.SetDefaultWidth(static_cast<int>(std::trunc(width * 256)));
+    S.Columns.SetDefaultWidth(WholeAttr(width * 256, u"defaultColWidth"));
     const double height = R.HasAttribute(u"defaultRowHeight")
                               ? R.GetAttrDouble(u"defaultRowHeight", 15)
                               : DefaultFontRowHeight() / 20.0;
-    S.SetDefaultRowHeightValue(static_cast<int>(std::trunc(height * 20)));
+    S.SetDefaultRowHeightValue(WholeAttr(height * 20, u"defaultRowHeight"));
     int flags = 0;
     if (R.GetAttrBool(u"customHeight", false))
         flags |= 1;
@@ -655,8 +663,8 @@ void TXlsxSheetReader::ReadSheetView() {
 
 void TXlsxSheetReader::ReadPane() {
     auto pane = std::make_unique<TPaneRecord>();
-    pane->HorizontalSplit = static_cast<int>(std::trunc(R.GetAttrDouble(u"xSplit", 0)));
-    pane->VerticalSplit = static_cast<int>(std::trunc(R.GetAttrDouble(u"ySplit", 0)));
+    pane->HorizontalSplit = WholeAttr(R.GetAttrDouble(u"xSplit", 0), u"xSplit");
+    pane->VerticalSplit = WholeAttr(R.GetAttrDouble(u"ySplit", 0), u"ySplit");
     const TCellAddress topLeft = R.GetAttrCellRef(u"topLeftCell");
     if (topLeft.Row > 0 && topLeft.Col > 0) {
         pane->TopRow = topLeft.Row - 1;

@@ -50,6 +50,8 @@ private:
     // The current ext (or other child of the extension list) kept whole with its uri.
     void KeepExt(const std::u16string &uri);
     void ReadSheetFormatPr();
+    // value truncated to an int; the file is refused, naming the attribute, when it holds none.
+    int WholeAttr(double value, const std::u16string &attribute);
     // Pixels of the default font's widest digit at the screen scaling.
     double DigitWidth();
     // Twips of the default font's standard row.

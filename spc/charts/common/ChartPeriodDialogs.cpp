@@ -1,6 +1,7 @@
 // The period dialogs of the SPC charts.
 #include "spc/charts/common/ChartPeriodDialogs.h"
 
+#include "platform/system/CheckedNumber.h"
 #include "shared/remote/sql/SqlText.h"
 #include "spc/charts/common/ChartQuery.h"
 #include "spc/charts/common/ChartTimeStep.h"
@@ -89,7 +90,8 @@ TChartSpanDialog::TChartSpanDialog(double offset, std::string badText, int maxHo
     auto *from = new TLabel(this, "Label1", "現時点から");
     from->setGeometry(8, 8, 200, 20);
     // Whole days, the whole hours of the fraction, then the remaining minutes (rounded).
-    const int totalMinutes = int(std::lround(offset * 1440));
+    // A settings file may give any number: held within what the fields show.
+    const int totalMinutes = ClampTruncated(std::round(offset * 1440), 0, 9999 * 1440 + 1439);
     const int values[] = {totalMinutes / 1440, totalMinutes % 1440 / 60, totalMinutes % 60};
     const char *names[] = {"Days", "Hours", "Minutes"}, *captions[] = {"日前", "時間前", "分前"};
     TSpinEdit **fields[] = {&FDays, &FHours, &FMinutes};

@@ -1,6 +1,7 @@
 // The p/np chart's settings dialogs and its alarm list window.
 #include "spc/charts/pnp/PnPDialogs.h"
 
+#include "platform/system/CheckedNumber.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/TextFile.h"
@@ -409,7 +410,7 @@ void TPnPRuleSet::SaveFile() {
 void TPnPRuleSet::Apply() {
     for (int k = 0; k < PnPRuleCount; ++k) {
         TAlarmStruct &r = FRules[k];
-        r.RuleNo = int(std::trunc(PnPLeadingNumber(CellText(FGrid, k, RuleNo))));
+        r.RuleNo = ClampTruncated<int>(PnPLeadingNumber(CellText(FGrid, k, RuleNo)));
         r.RuleColor = CellText(FGrid, k, RuleColor);
         r.RuleSubCmt = CellText(FGrid, k, RuleSub);
         r.RuleCmt = CellText(FGrid, k, RuleCmt);
@@ -428,9 +429,10 @@ TDateTimeSet::TDateTimeSet(double dt, TDateTime to, QWidget *owner) : TForm(owne
     SetCaption("スポット表示期間設定画面");
     resize(560, 250);
     Label(this, "Label1", "検索開始日時（From）", 8, 8, 200);
-    FDays = Spin(this, "Days", 0, 9999, int(std::trunc(dt)), 8, 32);
+    // The period comes from the settings file: any number, held within the fields.
+    FDays = Spin(this, "Days", 0, 9999, ClampTruncated(dt, 0, 9999), 8, 32);
     Label(this, "Label2", "日前", 104, 34, 60);
-    FHours = Spin(this, "Hours", 0, 999999, int(std::trunc((dt - std::trunc(dt)) * 24)), 170, 32);
+    FHours = Spin(this, "Hours", 0, 999999, ClampTruncated((dt - std::trunc(dt)) * 24, 0, 999999), 170, 32);
     Label(this, "Label3", "時間前", 266, 34, 60);
     Label(this, "Label4", "検索終了日時（To）", 8, 70, 200);
     FEnd = new TEdit(this, "EndTime", FormatSlashDateTime(to));

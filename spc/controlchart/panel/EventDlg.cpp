@@ -1,6 +1,7 @@
 // The event comment dialog over the event tables of the chart's database.
 #include "spc/controlchart/panel/EventDlg.h"
 
+#include "platform/system/CheckedNumber.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/NumberText.h"
@@ -190,9 +191,12 @@ bool TEventDlg::SetEventCmt(TEventDataRec &data, const TDataManager &ChartData, 
     data.eStr = Cut(dlg.ComboBox2->Text());
     const int i = dlg.ComboBox1->ItemIndex();
     if (dlg.FFromTable) {
+        // The comment table's code: 0 when it is no number or no int holds it.
         double code = 0;
-        TryTextToFloat(dlg.FCmtList[static_cast<size_t>(i)][0], code);
-        data.cmttype = static_cast<int32_t>(code);
+        int32_t whole = 0;
+        if (TryTextToFloat(dlg.FCmtList[static_cast<size_t>(i)][0], code))
+            TryTruncate(code, whole);
+        data.cmttype = whole;
     } else {
         data.cmttype = i;
     }

@@ -1,5 +1,6 @@
 #include "spc/tools/limits/FrmSetting.h"
 
+#include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/services/db/LocalODBC.h"
@@ -201,7 +202,7 @@ bool TFrmSetting::TakeValues(TDataObject &data) {
         int kind = r;
         TryWholeInt(head.substr(0, head.find(':')), kind);
         const std::string visible = mgDispName->Cells(1, r);
-        cols[static_cast<size_t>(r - 1)] = {kind, r, mgDispName->Cells(2, r).substr(0, LineTextLimit),
+        cols[static_cast<size_t>(r - 1)] = {kind, r, Utf8Prefix(mgDispName->Cells(2, r), LineTextLimit),
                                             visible.empty() ? '0' : visible[0], width};
     }
     data.Cols = cols;

@@ -1,5 +1,6 @@
 #include "spc/tools/limits/LineCalcData.h"
 
+#include "platform/system/CodePage.h"
 #include "shared/remote/sql/SqlText.h"
 
 #include <cmath>
@@ -56,7 +57,7 @@ std::string TColData1::Field(int kind) const {
 }
 
 void TColData1::SetField(int kind, const std::string &text) {
-    std::string cut = text.substr(0, LineTextLimit);
+    std::string cut = Utf8Prefix(text, LineTextLimit);
     switch (kind) {
     case lckName:
         NAME = cut;

@@ -1,5 +1,6 @@
 #include "spc/tools/limits/LineCalcDocument.h"
 
+#include "platform/system/CodePage.h"
 #include "shared/services/secrets/PasswordProtection.h"
 #include "shared/services/xml/AttrValues.h"
 #include "shared/services/xml/DomHelpers.h"
@@ -137,7 +138,7 @@ TDataObject LineCalcDocumentFromBytes(const std::string &bytes, int decimals) {
                 c.Position = AttrInt(e, "POS").value_or(n);
                 std::string visible = Attr(e, "VISIBLE");
                 c.Visible = visible.empty() ? '0' : visible[0];
-                c.Caption = AttrText(e, "CAPTION").value_or(DefaultColumnCaption(n)).substr(0, LineTextLimit);
+                c.Caption = Utf8Prefix(AttrText(e, "CAPTION").value_or(DefaultColumnCaption(n)), LineTextLimit);
                 c.Width = AttrInt(e, "WIDTH").value_or(DefaultColumnWidth(n));
             }
         } else if (name == "DATE") {

@@ -305,15 +305,23 @@ bool TFrmDataRegMain::LoadSettings(const std::string &path) {
     return true;
 }
 
-void TFrmDataRegMain::SaveSettings(const std::string &path) {
+bool TFrmDataRegMain::SaveSettings(const std::string &path) {
     for (size_t m = 0; m < IntakeMasters; ++m)
         Settings.Selected[m] = MasterBoxes[m]->Text();
-    WriteIntakeSettings(Settings, path);
+    try {
+        WriteIntakeSettings(Settings, path);
+    } catch (const EIntakeSettings &e) {
+        const std::string message = "設定ファイルの保存に失敗しました\r\n" + path + "\r\n" + PrintableText(e.what());
+        KvMessageBox(message, Title, MB_OK | MB_ICONERROR);
+        ReportProblem(message);
+        return false;
+    }
     FileName = path;
     OpenFileHistories1->AddHistory(path);
     OpenFileHistories1->UpDate();
     OpenFileHistories1->SaveHistories(HistoryName);
     SetCaption();
+    return true;
 }
 
 void TFrmDataRegMain::FileSave(bool ask) {

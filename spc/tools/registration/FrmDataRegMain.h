@@ -39,7 +39,8 @@ public:
     // False with the message naming the file when it is missing or damaged; the form then keeps
     // what it showed.
     bool LoadSettings(const std::string &path);
-    void SaveSettings(const std::string &path);
+    // False with the message naming the file and the cause when it cannot be written.
+    bool SaveSettings(const std::string &path);
     void ApplySettings();
     // 0 check only, 1 with the chart's alarm outputs; the rule numbers go to Edit1 and Edit2.
     void RunRuleCheck(int mode);

@@ -1,6 +1,7 @@
 #include "spc/tools/registration/IntakeSettings.h"
 
 #include "platform/registry/IniFile.h"
+#include "platform/system/CodePage.h"
 #include "shared/services/secrets/PasswordProtection.h"
 #include "shared/services/xml/DomHelpers.h"
 
@@ -14,12 +15,23 @@ const char *const TableKeys[IntakeTables] = {"DATATABLE", "ITEMTABLE", "PROCTABL
 const char *const SelectedKeys[IntakeMasters] = {"SEL_ITEM", "SEL_PROCESS", "SEL_EQUIPMENT", "SEL_INSPECTION",
                                                  "SEL_CHARGE"};
 
+// At most 255 characters, never cut inside one.
 std::string Cut(const std::string &text) {
-    return text.substr(0, 255);
+    return Utf8Prefix(text, 255);
+}
+
+// A value the INI writer cannot store again (a CR or NUL inside it) refuses the file, so that
+// what opens can always be saved.
+std::string ReadText(const TIniFile &ini, const char *section, const std::string &key,
+                     const std::string &fallback) {
+    std::string text = ini.ReadString(section, key, fallback);
+    if (text.find_first_of(std::string("\r\0", 2)) != std::string::npos)
+        throw EIntakeSettings("a CR or NUL inside the value of [" + std::string(section) + "] " + key);
+    return text;
 }
 
 int ReadInt(const TIniFile &ini, const char *section, const std::string &key) {
-    const std::string text = ini.ReadString(section, key, "");
+    const std::string text = ReadText(ini, section, key, "");
     int value = 0;
     if (text.empty())
         return 0;
@@ -29,7 +41,7 @@ int ReadInt(const TIniFile &ini, const char *section, const std::string &key) {
 }
 
 bool ReadFlag(const TIniFile &ini, const std::string &key, bool fallback) {
-    const std::string text = ini.ReadString("DISP", key, "");
+    const std::string text = ReadText(ini, "DISP", key, "");
     return text.empty() ? fallback : text == "1";
 }
 
@@ -68,34 +80,40 @@ void WriteIntakeSettings(const TIntakeSettings &s, const std::string &path) {
     // Written whole beside the file, then put in its place: the keys come in their order and a
     // failed write leaves the old file.
     const std::string temporary = path + ".tmp" + std::to_string(getpid());
-    std::filesystem::remove(temporary);
-    {
-        TIniFile ini(temporary);
-        ini.WriteString("COMMON", "XML", s.XmlFile);
-        for (int n = 1; n <= IntakeMasters; ++n) {
-            const TIntakeMaster &m = s.Masters[static_cast<size_t>(n - 1)];
-            ini.WriteString("DISP", "KINDTITLE" + std::to_string(n), m.Title);
-            ini.WriteString("DISP", "KINDVISIBLE" + std::to_string(n), m.Offered ? "1" : "0");
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    try {
+        {
+            TIniFile ini(temporary);
+            ini.WriteString("COMMON", "XML", s.XmlFile);
+            for (int n = 1; n <= IntakeMasters; ++n) {
+                const TIntakeMaster &m = s.Masters[static_cast<size_t>(n - 1)];
+                ini.WriteString("DISP", "KINDTITLE" + std::to_string(n), m.Title);
+                ini.WriteString("DISP", "KINDVISIBLE" + std::to_string(n), m.Offered ? "1" : "0");
+            }
+            for (int n = 1; n <= IntakeColumns; ++n) {
+                const TIntakeColumn &c = s.Columns[static_cast<size_t>(n - 1)];
+                ini.WriteString("DISP", "DATATITLE" + std::to_string(n), c.Title);
+                ini.WriteString("DISP", "DATAVISIBLE" + std::to_string(n), c.Input ? "1" : "0");
+                ini.WriteString("DISP", "DATARULECHECK" + std::to_string(n), c.Rule ? "1" : "0");
+            }
+            ini.WriteString("DB", "DSN", s.DSN);
+            ini.WriteString("DB", "USER", s.USER);
+            ini.WriteString("DB", "PWD", UserPasswordProtector().Protect(s.PWD));
+            for (int i = 0; i < IntakeTables; ++i)
+                ini.WriteString("DB", TableKeys[i], s.Tables[static_cast<size_t>(i)]);
+            ini.WriteString("DB", "DATAPERIOD", std::to_string(s.DataPeriod));
+            ini.WriteString("DB", "DBTTYPE", std::to_string(s.DBType));
+            for (int n = 1; n <= 20; ++n)
+                ini.WriteString("DB", "COLSTYLE" + std::to_string(n), s.ColStyle[static_cast<size_t>(n - 1)]);
+            for (int i = 0; i < IntakeMasters; ++i)
+                ini.WriteString("MAIN", SelectedKeys[i], s.Selected[static_cast<size_t>(i)]);
         }
-        for (int n = 1; n <= IntakeColumns; ++n) {
-            const TIntakeColumn &c = s.Columns[static_cast<size_t>(n - 1)];
-            ini.WriteString("DISP", "DATATITLE" + std::to_string(n), c.Title);
-            ini.WriteString("DISP", "DATAVISIBLE" + std::to_string(n), c.Input ? "1" : "0");
-            ini.WriteString("DISP", "DATARULECHECK" + std::to_string(n), c.Rule ? "1" : "0");
-        }
-        ini.WriteString("DB", "DSN", s.DSN);
-        ini.WriteString("DB", "USER", s.USER);
-        ini.WriteString("DB", "PWD", UserPasswordProtector().Protect(s.PWD));
-        for (int i = 0; i < IntakeTables; ++i)
-            ini.WriteString("DB", TableKeys[i], s.Tables[static_cast<size_t>(i)]);
-        ini.WriteString("DB", "DATAPERIOD", std::to_string(s.DataPeriod));
-        ini.WriteString("DB", "DBTTYPE", std::to_string(s.DBType));
-        for (int n = 1; n <= 20; ++n)
-            ini.WriteString("DB", "COLSTYLE" + std::to_string(n), s.ColStyle[static_cast<size_t>(n - 1)]);
-        for (int i = 0; i < IntakeMasters; ++i)
-            ini.WriteString("MAIN", SelectedKeys[i], s.Selected[static_cast<size_t>(i)]);
+        std::filesystem::rename(temporary, path);
+    } catch (const std::exception &e) {
+        std::filesystem::remove(temporary, ignored);
+        throw EIntakeSettings(e.what());
     }
-    std::filesystem::rename(temporary, path);
 }
 
 TIntakeSettings ReadIntakeSettings(const std::string &path) {
@@ -104,34 +122,34 @@ TIntakeSettings ReadIntakeSettings(const std::string &path) {
         throw EIntakeSettings("no such file");
     TIniFile ini(path);
     TIntakeSettings s = DefaultIntakeSettings();
-    s.XmlFile = ini.ReadString("COMMON", "XML", "");
+    s.XmlFile = ReadText(ini, "COMMON", "XML", "");
     for (int n = 1; n <= IntakeMasters; ++n) {
         TIntakeMaster &m = s.Masters[static_cast<size_t>(n - 1)];
-        m.Title = Cut(ini.ReadString("DISP", "KINDTITLE" + std::to_string(n), m.Title));
+        m.Title = Cut(ReadText(ini, "DISP", "KINDTITLE" + std::to_string(n), m.Title));
         m.Offered = ReadFlag(ini, "KINDVISIBLE" + std::to_string(n), m.Offered);
     }
     for (int n = 1; n <= IntakeColumns; ++n) {
         TIntakeColumn &c = s.Columns[static_cast<size_t>(n - 1)];
-        c.Title = Cut(ini.ReadString("DISP", "DATATITLE" + std::to_string(n), c.Title));
+        c.Title = Cut(ReadText(ini, "DISP", "DATATITLE" + std::to_string(n), c.Title));
         c.Input = ReadFlag(ini, "DATAVISIBLE" + std::to_string(n), c.Input);
         c.Rule = ReadFlag(ini, "DATARULECHECK" + std::to_string(n), c.Rule);
     }
-    s.DSN = ini.ReadString("DB", "DSN", "");
-    s.USER = ini.ReadString("DB", "USER", "");
+    s.DSN = ReadText(ini, "DB", "DSN", "");
+    s.USER = ReadText(ini, "DB", "USER", "");
     try {
-        s.PWD = UserPasswordProtector().Unprotect(ini.ReadString("DB", "PWD", ""));
+        s.PWD = UserPasswordProtector().Unprotect(ReadText(ini, "DB", "PWD", ""));
     } catch (const std::exception &e) {
         throw EIntakeSettings(std::string("the password cannot be read: ") + e.what());
     }
     for (int i = 0; i < IntakeTables; ++i)
-        s.Tables[static_cast<size_t>(i)] = ini.ReadString("DB", TableKeys[i], "");
+        s.Tables[static_cast<size_t>(i)] = ReadText(ini, "DB", TableKeys[i], "");
     s.DataPeriod = ReadInt(ini, "DB", "DATAPERIOD");
     s.DBType = ReadInt(ini, "DB", "DBTTYPE");
     if (s.DBType < 0 || s.DBType > 3)
         throw EIntakeSettings("DBTTYPE out of 0 to 3: " + std::to_string(s.DBType));
     for (int n = 1; n <= 20; ++n)
-        s.ColStyle[static_cast<size_t>(n - 1)] = Cut(ini.ReadString("DB", "COLSTYLE" + std::to_string(n), ""));
+        s.ColStyle[static_cast<size_t>(n - 1)] = Cut(ReadText(ini, "DB", "COLSTYLE" + std::to_string(n), ""));
     for (int i = 0; i < IntakeMasters; ++i)
-        s.Selected[static_cast<size_t>(i)] = ini.ReadString("MAIN", SelectedKeys[i], "");
+        s.Selected[static_cast<size_t>(i)] = ReadText(ini, "MAIN", SelectedKeys[i], "");
     return s;
 }

@@ -101,12 +101,13 @@ bool TryParseRowDateTime(const std::string &text, TDateTime &value) {
 }
 
 bool TryRowTime(TAbstractSQL &db, bool remote, TDateTime &value) {
+    // A number of days no calendar holds is no time (it would not become milliseconds).
     if (!remote && db.FieldType(0) == fdtDate) {
         value = db.FieldDateTime(0);
-        return true;
+        return IsDateTimeInRange(value);
     }
     std::string s = db.FieldString(0);
     if (TryRowValue(s, false, value))
-        return std::isfinite(value);
+        return IsDateTimeInRange(value);
     return TryParseRowDateTime(s, value);
 }

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 namespace {
 
@@ -44,6 +45,10 @@ TEST(Sdimain, MillisecondsRoundWholeSecondsHalfUp) {
     EXPECT_EQ(DateTimeToMs(1.0), 86400000);
     EXPECT_EQ(DateTimeToMs(1.0 + 0.5 / 86400), 86401000);
     EXPECT_EQ(DateTimeToMs(1.0 + 0.4 / 86400), 86400000);
+    const double inf = std::numeric_limits<double>::infinity();
+    for (double outside : {std::numeric_limits<double>::quiet_NaN(), inf, -inf, 1.6e190, -1e300, 2958466.0})
+        EXPECT_EQ(DateTimeToMs(outside), 0) << outside;
+    EXPECT_EQ(DateTimeToMs(2958465.0), 2958465LL * 86400000);
 }
 
 TEST(Sdimain, CommandLineRange) {

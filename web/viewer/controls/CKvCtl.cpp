@@ -3,6 +3,7 @@
 // the groups, the layer filter and the static border bevel).
 #include "web/viewer/controls/CKvCtl.h"
 
+#include "platform/system/CheckedNumber.h"
 #include "platform/ui/Canvas.h"
 #include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/controls/ControlWindows.h"
@@ -388,7 +389,8 @@ bool CKvCtl::BoundNumber(TagValueTable &tags, TagValueTable &variables, ExprCont
 }
 
 int CKvCtl::ClampToRange(double x, int minimum, int maximum) {
-    return std::clamp(static_cast<int>(x), std::min(minimum, maximum), std::max(minimum, maximum));
+    // A tag's value may be no number or far outside the range.
+    return ClampTruncated(x, std::min(minimum, maximum), std::max(minimum, maximum));
 }
 
 bool CKvCtl::StoreRange(int32_t &minimum, int32_t &maximum, int newMinimum, int newMaximum) {

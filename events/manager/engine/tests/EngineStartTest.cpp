@@ -118,3 +118,13 @@ TEST_F(EngineTest, FunctionKeysAreSeenByTheNextScanOnly) {
     ScanAt(4000);
     EXPECT_EQ(State(0, 0).fStatus, RuleState::Normal);
 }
+
+TEST_F(EngineTest, AKeyNumberNoIntegerHoldsIsNoKey) {
+    Tags("A,double,0\n");
+    TKevDocument doc = OneRule("IsFKEY(99999999999) + IsFKEY(-99999999999) + IsFKEY(3)");
+    doc.DB.clear();
+    ASSERT_TRUE(Start(doc));
+    EXPECT_TRUE(Engine->fFuncKeys[3].registered);
+    ScanAt(2000);
+    EXPECT_EQ(State(0, 0).fStatus, RuleState::Normal);
+}

@@ -165,6 +165,29 @@ TEST_F(QueryDialog, FailingScriptsAreShownAndGiveNoQueryText) {
     EXPECT_FALSE(Dialog.Init(badInitial));
     EXPECT_NE(Dialog.LastError().find("The initial value of N1 (nosuch()) failed"), std::string::npos)
         << Dialog.LastError();
+
+    // A number no calendar holds is refused by a date input; one that is no number (NaN, the
+    // infinities) is no initial value. Either way the input shows today.
+    const struct {
+        const char *Expression;
+        bool Refused;
+    } outside[] = {{"1e300", true}, {"-1e300", true}, {"3e6", true}, {"0/0", false}, {"1/0", false}, {"-1/0", false}};
+    for (TQueryLineType type : {TQueryLineType::tyDate, TQueryLineType::tyDateTime, TQueryLineType::tyTime})
+        for (const auto &o : outside) {
+            TQueryDefinition definition = Definition;
+            definition.fLines[0] = Line(type, "Start day", "D1", o.Expression);
+            EXPECT_EQ(Dialog.Init(definition), !o.Refused) << o.Expression;
+            if (o.Refused)
+                EXPECT_NE(Dialog.LastError().find("The initial value of D1 (" + std::string(o.Expression) +
+                                                  ") is no date-time"),
+                          std::string::npos)
+                    << Dialog.LastError();
+            auto *edit = dynamic_cast<QDateTimeEdit *>(Dialog.fQueryCon[0][0]);
+            ASSERT_TRUE(edit) << o.Expression;
+            EXPECT_EQ(edit->time(), QTime(0, 0)) << o.Expression;
+            if (type != TQueryLineType::tyTime)
+                EXPECT_EQ(edit->date(), QDate(2020, 4, 1)) << o.Expression;
+        }
 }
 
 TEST_F(QueryDialog, WithoutAScriptInputsStartEmptyOrTodayAndTheQueryTextIsEmpty) {

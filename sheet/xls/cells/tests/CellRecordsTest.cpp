@@ -9,6 +9,7 @@
 #include "sheet/formula/adjust/AdjustContext.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/xls/cells/CellRecords.h"
 #include "sheet/xls/cells/tests/XlsxCellText.h"
 #include "sheet/xls/records/ExcelRange.h"
@@ -59,7 +60,8 @@ TBytes TableBody(int r1, int r2, int c1, int c2, int flags, int ir1, int ic1, in
 
 TEST(NumberRecord, KeepsEveryBitAndRefusesShortBodies) {
     for (double v : {0.0, -1.5, 1e308, std::numeric_limits<double>::quiet_NaN(),
-                     -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min()}) {
+                     std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::denorm_min()}) {
         const TBytes body = NumberBody(v);
         auto record = TNumberRecord::CreateFromBiff(body);
         EXPECT_EQ(record->IsInvalidNumber(), !std::isfinite(v));
@@ -67,6 +69,17 @@ TEST(NumberRecord, KeepsEveryBitAndRefusesShortBodies) {
         record->WriteBiff(out, nullptr, 0);
         EXPECT_EQ(out.Bytes, TBytes(body.begin() + 6, body.end()));
         EXPECT_EQ(record->FullSize(), 18);
+        // What no save keeps as a number reads as the #NUM! every save writes.
+        const TCellValue value = record->CellValue();
+        const TNumericCellValue numeric = record->NumericValue();
+        if (std::isfinite(v)) {
+            EXPECT_EQ(value, TCellValue::FromNumber(v));
+            EXPECT_EQ(numeric.Kind, fvNumber);
+        } else {
+            EXPECT_EQ(value, TCellValue::FromError(ErrNum)) << v;
+            EXPECT_EQ(numeric.Kind, fvError);
+            EXPECT_EQ(numeric.Error, ErrNum);
+        }
     }
     std::u16string message;
     EXPECT_EQ(AdapterCode([] { TNumberRecord::CreateFromBiff(TBytes(13)); }, &message), 4);

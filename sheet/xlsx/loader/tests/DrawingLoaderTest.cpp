@@ -3,6 +3,8 @@
 // and a damaged part.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
@@ -144,6 +146,20 @@ TEST(XlsxDrawingLoader, NamesLocksAndCropComeBackAfterSaving) {
         EXPECT_EQ(opt.Title, u"T");
         EXPECT_EQ(opt.GetUInt(0x03BF, 0) & 0x20002, 0x20002u);
     }
+}
+
+TEST(XlsxDrawingLoader, CropsNoFixedPointHoldsStayAtItsEnds) {
+    TXlsFile loaded;
+    Load(loaded, Part(Prefixed("<twoCellAnchor>" + From + To +
+                               Pic("id=\"3\" name=\"Logo\"", "<a:srcRect l=\"1e300\" r=\"-1e300\" t=\"4e9\" b=\"-9e9\"/>") +
+                               "<clientData/></twoCellAnchor>")));
+    loaded.SetActiveSheet(1);
+    ASSERT_EQ(loaded.ImageCount(), 1);
+    const auto crop = loaded.ImagePropertiesAt(1)->CropArea();
+    EXPECT_EQ(crop.CropFromLeft, std::numeric_limits<int>::max());
+    EXPECT_EQ(crop.CropFromRight, std::numeric_limits<int>::lowest());
+    EXPECT_EQ(crop.CropFromTop, std::numeric_limits<int>::max());
+    EXPECT_EQ(crop.CropFromBottom, std::numeric_limits<int>::lowest());
 }
 
 TEST(XlsxDrawingLoader, FaultsDropOnlyWhatTheyTouch) {

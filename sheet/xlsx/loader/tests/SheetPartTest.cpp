@@ -176,6 +176,28 @@ TEST(XlsxSheetPart, BaseColumnWidthZeroIsEight) {
     EXPECT_GT(SheetOf(eight).Columns.DefaultWidth(), 8 * 256);
 }
 
+TEST(XlsxSheetPart, SizesAndSplitsNoIntegerHoldsRefuseTheFile) {
+    const std::pair<std::string, const char *> cases[] = {
+        {"<sheetFormatPr defaultColWidth=\"1e300\"/>", "defaultColWidth 1e300"},
+        {"<sheetFormatPr defaultColWidth=\"-1E10\"/>", "defaultColWidth -1E10"},
+        {"<sheetFormatPr defaultRowHeight=\"2e8\"/>", "defaultRowHeight 2e8"},
+        {"<sheetFormatPr baseColWidth=\"1e300\"/>", "baseColWidth 1e300"},
+        {"<sheetFormatPr defaultColWidth=\"NaN\"/>", "NaN"},
+        {"<sheetFormatPr defaultRowHeight=\"INF\"/>", "INF"},
+        {"<sheetViews><sheetView workbookViewId=\"0\"><pane xSplit=\"3e9\"/></sheetView></sheetViews>", "xSplit 3e9"},
+        {"<sheetViews><sheetView workbookViewId=\"0\"><pane ySplit=\"-1e300\"/></sheetView></sheetViews>",
+         "ySplit -1e300"},
+    };
+    for (const auto &c : cases) {
+        TXlsFile file;
+        const std::string message = MessageOf([&] { OpenBytes(file, OneSheet(c.first + Data)); });
+        EXPECT_NE(message.find(c.second), std::string::npos) << c.first << ": " << message;
+    }
+    TXlsFile file;
+    OpenBytes(file, OneSheet("<sheetFormatPr defaultColWidth=\"10.5\" defaultRowHeight=\"20.25\"/>" + Data));
+    EXPECT_EQ(SheetOf(file).Columns.DefaultWidth(), 2688);
+}
+
 TEST(XlsxSheetPart, StrictPackagesReadLikeTransitionalOnes) {
     TTestPackage package;
     package.Strict = true;

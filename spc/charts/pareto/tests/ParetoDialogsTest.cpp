@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -200,6 +201,32 @@ TEST_F(ParetoDialogs, PeriodLength) {
     ASSERT_TRUE(dialog.Execute(offset));
     EXPECT_EQ(RecordedMessages().at(0).Text, "日付時刻の指定が不正です。");
     EXPECT_DOUBLE_EQ(offset, 0.25 + 30.0 / 1440);
+}
+
+TEST_F(ParetoDialogs, APeriodLengthNoFieldHoldsShowsTheNearestEnd) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double offset;
+        const char *days, *hours, *minutes;
+    } cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "0", "0", "0"},
+        {-inf, "0", "0", "0"},
+        {-2.5, "0", "0", "0"},
+        {inf, "9999", "23", "59"},
+        {1e300, "9999", "23", "59"},
+        {2e6, "9999", "23", "59"},
+    };
+    for (const auto &c : cases) {
+        TStartTimeSet dialog(c.offset);
+        TDialogDriver::OnNextModal([&](QDialog &d) {
+            EXPECT_EQ(TDialogDriver::Text(d, "Days"), c.days) << c.offset;
+            EXPECT_EQ(TDialogDriver::Text(d, "Hours"), c.hours) << c.offset;
+            EXPECT_EQ(TDialogDriver::Text(d, "Minutes"), c.minutes) << c.offset;
+            TDialogDriver::Click(d, "Cancel");
+        });
+        double offset = c.offset;
+        EXPECT_FALSE(dialog.Execute(offset));
+    }
 }
 
 class ParetoDbDialogs : public ParetoDialogs {

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -87,6 +88,8 @@ TEST_F(PnPDialogs, RuleSetWritesTheGridAndTheScript) {
         QTableWidget *grid = dialog.Grid();
         grid->item(9, 0)->setText("7a");
         grid->item(9, 3)->setText("七");
+        grid->item(10, 0)->setText("1e300");
+        grid->item(11, 0)->setText("-3e9");
         TDialogDriver::ChooseColor(0x00FF00);
         dialog.ChooseColor(9);
         EXPECT_EQ(grid->item(9, 1)->text().toStdString(), "00ff00");
@@ -96,6 +99,9 @@ TEST_F(PnPDialogs, RuleSetWritesTheGridAndTheScript) {
     ASSERT_TRUE(dialog.Execute());
     EXPECT_EQ(rules[9], (TAlarmStruct{7, "00ff00", "", "七"}));
     EXPECT_EQ(rules[0].RuleSubCmt, "Rule1");
+    // A rule number no integer holds stays at the nearest end.
+    EXPECT_EQ(rules[10].RuleNo, std::numeric_limits<int>::max());
+    EXPECT_EQ(rules[11].RuleNo, std::numeric_limits<int>::lowest());
     EXPECT_EQ(s.TCLRule, "proc Func {i} { return 0 }");
 }
 
@@ -125,6 +131,28 @@ TEST_F(PnPDialogs, PeriodButtonsAndChecks) {
     ASSERT_TRUE(dialog.Execute(dt, to));
     EXPECT_DOUBLE_EQ(dt, 0.25);
     EXPECT_EQ(FormatSlashDateTime(to), "2024/02/29 10:00:00");
+}
+
+TEST_F(PnPDialogs, APeriodNoFieldHoldsShowsTheNearestEnd) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double dt;
+        const char *days, *hours;
+    } cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), "0", "0"}, {inf, "9999", "0"}, {-inf, "0", "0"},
+        {1e300, "9999", "0"}, {-1e300, "0", "0"}, {3e9 + 0.5, "9999", "12"},
+    };
+    for (const auto &c : cases) {
+        TDateTimeSet dialog(c.dt, 0);
+        TDialogDriver::OnNextModal([&](QDialog &d) {
+            EXPECT_EQ(TDialogDriver::Text(d, "Days"), c.days) << c.dt;
+            EXPECT_EQ(TDialogDriver::Text(d, "Hours"), c.hours) << c.dt;
+            TDialogDriver::Click(d, "Cancel");
+        });
+        double dt = 0;
+        TDateTime to = 0;
+        EXPECT_FALSE(dialog.Execute(dt, to));
+    }
 }
 
 TEST_F(PnPDialogs, CsvSettings) {

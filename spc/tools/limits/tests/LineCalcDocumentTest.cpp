@@ -75,6 +75,30 @@ TEST(LineCalcDocument, ReadsBackWhatItWrote) {
     ExpectSame(d, ReadLineCalcDocument(folder.File("a.kplc")));
 }
 
+TEST(LineCalcDocument, LongTextsAreCutToWholeCharactersAndWriteBackTheSame) {
+    std::string kana;
+    for (int i = 0; i < 300; ++i)
+        kana += "あ";
+    const std::string invalid = "a" + std::string(60, '\xC0') + "\xFF" + std::string(250, 'b');
+    const struct {
+        std::string Text;
+        size_t Characters;
+    } cases[] = {{kana, 255}, {"x" + kana, 255}, {invalid, 255}, {std::string(255, 'c'), 255}, {"短い", 2}};
+    for (const auto &c : cases) {
+        const std::string bytes = "<root><DISP><DATA1 DEFAULTNO=\"1\" CAPTION=\"" + c.Text +
+                                  "\"/></DISP><GRID><DATA1 ENABLE=\"1\" SQL=\"" + c.Text + "\"/></GRID></root>";
+        const TDataObject d = LineCalcDocumentFromBytes(bytes);
+        for (const std::string &cut : {d.Rows.Items(1).SQL, d.Cols[0].Caption}) {
+            size_t characters = 0;
+            for (unsigned char b : cut)
+                characters += (b & 0xC0) != 0x80;
+            EXPECT_EQ(characters, c.Characters) << c.Text.substr(0, 20);
+        }
+        const std::string first = LineCalcDocumentBytes(d);
+        EXPECT_EQ(LineCalcDocumentBytes(LineCalcDocumentFromBytes(first)), first) << c.Text.substr(0, 20);
+    }
+}
+
 TEST(LineCalcDocument, OlderFilesGetTheDefaults) {
     const TDataObject d = LineCalcDocumentFromBytes(
         "<?xml version=\"1.0\"?><root><DB><PWD>plain</PWD></DB>"

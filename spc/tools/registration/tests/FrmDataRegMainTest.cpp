@@ -119,8 +119,14 @@ TEST_F(IntakeWindows, RegistersAnEntryFromTheForm) {
     EXPECT_EQ(Shell(db, "select count(*) from KP_DATA_LOG"), "1\n");
 
     // The settings saved and read back; a damaged file keeps the form as it was.
-    form.SaveSettings(folder.File("copy.kpdr"));
+    EXPECT_TRUE(form.SaveSettings(folder.File("copy.kpdr")));
     EXPECT_EQ(ReadIntakeSettings(folder.File("copy.kpdr")).Selected[1], "press");
+    ClearRecordedMessages();
+    EXPECT_FALSE(form.SaveSettings(folder.File("no folder/copy.kpdr")));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("設定ファイルの保存に失敗しました\r\n" + folder.File("no folder/copy.kpdr"), 0), 0u)
+        << Messages()[0];
+    EXPECT_EQ(form.FileName, folder.File("copy.kpdr"));
     folder.Write("bad.kpdr", "[DB]\nDBTTYPE=9\n");
     ClearRecordedMessages();
     EXPECT_FALSE(form.LoadSettings(folder.File("bad.kpdr")));

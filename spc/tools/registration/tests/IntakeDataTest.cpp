@@ -5,7 +5,9 @@
 #include "shared/services/db/LocalODBC.h"
 #include "testing/TempFolder.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <iterator>
 
 namespace {
 
@@ -60,20 +62,41 @@ TEST(IntakeSettingsFile, ReadsBackWhatItWrote) {
 
 TEST(IntakeSettingsFile, DamagedFilesAreRefused) {
     TTempFolder folder;
-    const std::pair<const char *, const char *> cases[] = {
+    const std::pair<std::string, const char *> cases[] = {
         {"[DB]\nDATAPERIOD=7x\n", "bad integer in [DB] DATAPERIOD"},
         {"[DB]\nDBTTYPE=4\n", "DBTTYPE out of 0 to 3"},
         {"[DB]\nPWD=KVWP:AAAA\n", "the password cannot be read"},
+        // A lone CR or a NUL stays inside a value on reading but no INI file can store it again.
+        {"[DISP]\r\nDATATITLE3=a\rb\r\n", "a CR or NUL inside the value of [DISP] DATATITLE3"},
+        {"[MAIN]\nSEL_ITEM=x\ry\n", "a CR or NUL inside the value of [MAIN] SEL_ITEM"},
+        {std::string("[DB]\nDSN=a\0b\n", 13), "a CR or NUL inside the value of [DB] DSN"},
     };
-    for (auto [bytes, cause] : cases) {
+    for (const auto &[bytes, cause] : cases) {
         folder.Write("bad.kpdr", bytes);
         try {
             ReadIntakeSettings(folder.File("bad.kpdr"));
-            ADD_FAILURE() << bytes;
+            ADD_FAILURE() << cause;
         } catch (const EIntakeSettings &e) {
             EXPECT_NE(std::string(e.what()).find(cause), std::string::npos) << e.what();
         }
     }
+}
+
+TEST(IntakeSettingsFile, AWriteThatFailsIsReportedAndKeepsTheOldFile) {
+    TTempFolder folder;
+    TIntakeSettings s = DefaultIntakeSettings();
+    WriteIntakeSettings(s, folder.File("a.kpdr"));
+    const std::string before = folder.Read("a.kpdr");
+    const std::pair<std::string, std::string> cases[] = {
+        {"title\rwith a CR", folder.File("a.kpdr")},
+        {"title", folder.File("no folder/a.kpdr")},
+    };
+    for (const auto &[title, path] : cases) {
+        s.Columns[0].Title = title;
+        EXPECT_THROW(WriteIntakeSettings(s, path), EIntakeSettings) << path;
+    }
+    EXPECT_EQ(folder.Read("a.kpdr"), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
 class IntakeTable : public testing::Test {

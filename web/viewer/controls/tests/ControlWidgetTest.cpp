@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+#include <limits>
 
 #include <cmath>
 #include <filesystem>
@@ -516,6 +517,24 @@ TEST(ControlLimits, ValuesAreTruncatedAndClamped) {
     progress.SetValue(49.99);
     EXPECT_EQ(progress.GetValue(), 49);
     EXPECT_EQ(progress.SetRange(10, 10), -1);
+}
+
+TEST(ControlLimits, ATagValueThatIsNoNumberOrHugeStaysInTheRange) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        double shown;
+    } cases[] = {
+        {std::numeric_limits<double>::quiet_NaN(), 0}, {inf, 100}, {-inf, 0}, {1e300, 100}, {-1e300, 0}, {3e9, 100},
+    };
+    for (const auto &c : cases) {
+        CKvCtlScroll scroll;
+        scroll.SetValue(c.value);
+        EXPECT_EQ(scroll.GetValue(), c.shown) << c.value;
+        CKvCtlProgress progress;
+        progress.SetValue(c.value);
+        EXPECT_EQ(progress.GetValue(), c.shown) << c.value;
+    }
 }
 
 TEST_F(ControlWindows, SliderKeysAndDrag) {
