@@ -1,6 +1,7 @@
 #include "building/viewer/editors/CGroupSel.h"
 
 #include "building/viewer/editors/EditorText.h"
+#include "building/viewer/operation/IdList.h"
 #include "platform/ui/StdCtrls.h"
 #include "shared/services/widgets/FormShowModalNested.h"
 
@@ -8,46 +9,6 @@
 #include <QLabel>
 #include <QSplitter>
 #include <QVBoxLayout>
-
-std::vector<std::string> SplitIdList(const std::string &text) {
-    std::vector<std::string> entries;
-    size_t i = 0;
-    const size_t n = text.size();
-    auto separator = [](unsigned char c) { return c <= ' '; };
-    while (i < n) {
-        while (i < n && separator((unsigned char)text[i]))
-            ++i;
-        if (i >= n)
-            break;
-        std::string entry;
-        if (text[i] == '"') {
-            // "" inside quotes stands for one quote.
-            for (++i; i < n; ++i) {
-                if (text[i] == '"') {
-                    if (i + 1 < n && text[i + 1] == '"') {
-                        entry += '"';
-                        ++i;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                entry += text[i];
-            }
-        }
-        while (i < n && text[i] != ',' && !separator((unsigned char)text[i]))
-            entry += text[i++];
-        entries.push_back(entry);
-        while (i < n && separator((unsigned char)text[i]))
-            ++i;
-        if (i < n && text[i] == ',') {
-            ++i;
-            if (i == n)
-                entries.emplace_back();
-        }
-    }
-    return entries;
-}
 
 TCGroupSelDialog::TCGroupSelDialog(QWidget *owner) : TForm(owner) {
     Position = poOwnerFormCenter;

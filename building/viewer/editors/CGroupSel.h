@@ -31,6 +31,3 @@ private:
     const std::vector<std::unique_ptr<TCGroup1>> *FGroups = nullptr;
 };
 
-// The entries of a comma-separated ID list: blanks and control characters also separate and are
-// skipped, a double-quoted part is one entry, a comma at the very end adds an empty entry.
-std::vector<std::string> SplitIdList(const std::string &text);

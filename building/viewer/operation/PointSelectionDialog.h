@@ -14,10 +14,6 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// The entries of an ID list: split at commas, blanks and control characters, with optional
-// double quotes; a comma at the very end gives a last, empty entry.
-std::vector<std::string> SplitIdList(const std::string &text);
-
 class TPointSelDialog : public TForm {
     Q_OBJECT
 public:

@@ -9,6 +9,7 @@
 #include "building/viewer/editors/InterlockEdit.h"
 #include "building/viewer/editors/MGroupBuilder.h"
 #include "building/viewer/editors/SystemEdit.h"
+#include "building/viewer/operation/IdList.h"
 #include "building/viewer/link/BaMessages.h"
 #include "building/viewer/model/GroupDocuments.h"
 #include "platform/system/MessageBox.h"

@@ -2,6 +2,7 @@
 // would: loading, the rules between their controls, what OK refuses and what they give back.
 #include "building/viewer/operation/ConditionDialog.h"
 #include "building/viewer/operation/DialogLaunchers.h"
+#include "building/viewer/operation/IdList.h"
 #include "building/viewer/operation/OperationDialog.h"
 #include "building/viewer/operation/OperationPanel.h"
 #include "building/viewer/operation/PointSelectionDialog.h"
