@@ -11,6 +11,7 @@
 #include <QPushButton>
 
 #include <algorithm>
+#include <string.h>
 
 namespace {
 
@@ -108,15 +109,20 @@ void CKeypadLoginDlg::PressKey(const std::string &key) {
 }
 
 bool CKeypadLoginDlg::TryLogin(const std::string &user, const std::string &password) {
-    const std::string ansiUser = Utf8ToAnsi(user), ansiPassword = Utf8ToAnsi(password);
-    if (KvSecLogin(1, m_phSession, ansiUser.c_str(), ansiPassword.c_str(), m_nRight1, m_nRight2) != 1)
+    const std::string ansiUser = Utf8ToAnsi(user);
+    std::string ansiPassword = Utf8ToAnsi(password);
+    const bool accepted = KvSecLogin(1, m_phSession, ansiUser.c_str(), ansiPassword.c_str(), m_nRight1, m_nRight2) == 1;
+    explicit_bzero(ansiPassword.data(), ansiPassword.size());
+    if (!accepted)
         return false;
     QMetaObject::invokeMethod(this, [this] { emit LoginSucceeded(); }, Qt::QueuedConnection);
     return true;
 }
 
 void CKeypadLoginDlg::Login() {
-    TryLogin(m_hUserCombo->currentText().toStdString(), FPassword->text().toStdString());
+    std::string password = FPassword->text().toStdString();
+    TryLogin(m_hUserCombo->currentText().toStdString(), password);
+    explicit_bzero(password.data(), password.size());
 }
 
 void CKeypadLoginDlg::LoginAs(const std::string &user, const std::string &password) {

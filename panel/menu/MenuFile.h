@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,9 @@ std::string MenuEntryCommand(int32_t window);
 TMenuTree ReadMenuTree(const std::string &text, const std::string &label, const std::string &menuFolder,
                        bool inBrowser);
 TMenuPopupTree ReadMenuPopup(const std::string &text, const std::string &label);
+
+// Fetches a URL's bytes (the panel's download callback); false when nothing came.
+using TMenuDownload = std::function<bool(const std::string &url, std::string &bytes)>;
 
 // The file's bytes; false with error "FILE: cause" when it cannot be read.
 bool ReadMenuFileBytes(const std::string &path, std::string &bytes, std::string &error);

@@ -28,11 +28,19 @@ int RunAtMouse(QMenu &menu) {
 } // namespace
 
 bool ShowMenuPopup(QWidget *owner, const std::string &path, bool inBrowser, const std::string &folder,
-                   std::string &command, std::string &argument, std::string *error, const TPopupRunner &runner) {
+                   std::string &command, std::string &argument, std::string *error, const TPopupRunner &runner,
+                   const TMenuDownload &download) {
     const TMenuLocation location = ResolveMenuPath(path, inBrowser, folder);
     std::string bytes, failure;
     TMenuPopupTree popup;
-    if (ReadMenuFileBytes(location.FullPath, bytes, failure)) {
+    bool read;
+    if (location.FullPath.starts_with("http://")) {
+        read = download && download(location.FullPath, bytes) && !bytes.empty();
+        if (!read)
+            failure = location.FullPath + ": the menu file could not be downloaded";
+    } else
+        read = ReadMenuFileBytes(location.FullPath, bytes, failure);
+    if (read) {
         popup = ReadMenuPopup(bytes, location.FullPath);
         failure = popup.Error;
     }

@@ -15,7 +15,8 @@ class QWidget;
 using TPopupRunner = std::function<int(QMenu &menu)>;
 
 // True with the chosen entry's command (its name) and argument (always empty); false when
-// nothing was chosen or the file could not be read (error then says why).
+// nothing was chosen or the file could not be read (error then says why). An "http://" path is
+// fetched with download.
 bool ShowMenuPopup(QWidget *owner, const std::string &path, bool inBrowser, const std::string &folder,
                    std::string &command, std::string &argument, std::string *error = nullptr,
-                   const TPopupRunner &runner = {});
+                   const TPopupRunner &runner = {}, const TMenuDownload &download = {});

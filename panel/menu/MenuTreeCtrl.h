@@ -14,8 +14,7 @@ class TMenuCommandSink;
 class CMenuTreeCtrl : public QTreeWidget {
     Q_OBJECT
 public:
-    // Fetches a URL's bytes for a menu inside a browser page; false when nothing came.
-    using TDownload = std::function<bool(const std::string &url, std::string &bytes)>;
+    using TDownload = TMenuDownload;
 
     explicit CMenuTreeCtrl(TMenuCommandSink *sink, QWidget *parent = nullptr);
 

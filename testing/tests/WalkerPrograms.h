@@ -8,7 +8,7 @@
 
 inline const char *const Walkers[] = {"SpcControlChartForms", "SpcChartForms",  "SpcToolForms",      "TrendForms",
                                       "PrintForms",           "EventListForms", "EventManagerForms", "SuiteForms",
-                                      "MailForms",            "CollectForms"};
+                                      "MailForms",            "CollectForms",      "PanelForms"};
 
 inline std::string Walker(const char *name) {
     return std::string(KV_WALKER_DIR) + "/" + name;

@@ -170,4 +170,16 @@ TEST_F(MenuTreeCtrlTest, PopupRunsTheChosenNameAndNothingWithoutAChoice) {
     EXPECT_FALSE(ShowMenuPopup(nullptr, FTemp.File("none.kvmn"), false, "", command, argument, &error,
                                [](QMenu &) { return 1; }));
     EXPECT_EQ(error, FTemp.File("none.kvmn") + ": No such file or directory");
+
+    // In a browser page the popup's file comes over HTTP.
+    std::string asked;
+    auto download = [&](const std::string &url, std::string &bytes) {
+        asked = url;
+        bytes = FTemp.Read("popup.kvmn");
+        return true;
+    };
+    EXPECT_TRUE(ShowMenuPopup(nullptr, "popup.kvmn", true, "http://host/panel/", command, argument, &error,
+                              choose("PrintWindow"), download));
+    EXPECT_EQ(asked, "http://host/panel/popup.kvmn");
+    EXPECT_EQ(command, "PrintWindow");
 }
