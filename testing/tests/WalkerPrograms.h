@@ -8,7 +8,8 @@
 
 inline const char *const Walkers[] = {"SpcControlChartForms", "SpcChartForms",  "SpcToolForms",      "TrendForms",
                                       "PrintForms",           "EventListForms", "EventManagerForms", "SuiteForms",
-                                      "MailForms",            "CollectForms",   "BaOperationForms",  "SampleForms"};
+                                      "MailForms",            "CollectForms",   "BaOperationForms",  "SampleForms",
+                                      "PanelForms"};
 
 inline std::string Walker(const char *name) {
     return std::string(KV_WALKER_DIR) + "/" + name;
