@@ -20,6 +20,35 @@ void TXlsFile::CalculateIndependentCells(int firstSheet, int lastSheet) {
     if (threads < 2 || HasUnsupportedFormulaList() || CalcTrace() || IterativeCalculation() ||
         firstSheet > lastSheet)
         return;
+    auto compute = [&](TFormulaChainRecord *record, int sheet) {
+        TCalcState state;
+        TFormulaCache &cache = FWorkbook->Sheets().Item(sheet - 1).Cells().FormulaCache();
+        record->Compute(this, cache.CalcStamp(), sheet, state);
+    };
+    std::size_t count = 0;
+    for (int s = firstSheet; s <= lastSheet; ++s)
+        for (TFormulaChainRecord *r = FWorkbook->Sheets().Item(s - 1).Cells().FormulaCache().First(); r; r = r->Next)
+            ++count;
+    // The first cells, in the order a plain recalculation takes them, tell what a cell costs; cheap
+    // cells are left to that order, since the plan and the helpers would cost more than they save.
+    int sheet = firstSheet;
+    TFormulaChainRecord *next = FWorkbook->Sheets().Item(sheet - 1).Cells().FormulaCache().First();
+    TCellCost cost;
+    const std::size_t first = CalculateFirstCells(
+        count,
+        [&](std::size_t) {
+            while (!next && sheet < lastSheet)
+                next = FWorkbook->Sheets().Item(++sheet - 1).Cells().FormulaCache().First();
+            if (!next)
+                return;
+            // The next record is taken first, as the plain walk does: a record may leave the chain.
+            TFormulaChainRecord *record = next;
+            next = record->Next;
+            compute(record, sheet);
+        },
+        cost, SteadySeconds);
+    if (!WorthThreads(count - first, cost, threads, false))
+        return;
     std::vector<TCalcLevelCell> pending;
     std::vector<TFormulaChainRecord *> pendingRecords;
     for (int s = firstSheet; s <= lastSheet; ++s)
@@ -28,18 +57,6 @@ void TXlsFile::CalculateIndependentCells(int firstSheet, int lastSheet) {
             pending.push_back({s, r->Row() + 1, r->Col() + 1, r->HasDataTable() ? nullptr : r->Tokens()});
             pendingRecords.push_back(r);
         }
-    auto compute = [&](TFormulaChainRecord *record, int sheet) {
-        TCalcState state;
-        TFormulaCache &cache = FWorkbook->Sheets().Item(sheet - 1).Cells().FormulaCache();
-        record->Compute(this, cache.CalcStamp(), sheet, state);
-    };
-    // The first cells, in the order a plain recalculation takes them, tell what a cell costs; cheap
-    // cells are left to that order, since the plan and the helpers would cost more than they save.
-    TCellCost cost;
-    const std::size_t first = CalculateFirstCells(
-        pending.size(), [&](std::size_t i) { compute(pendingRecords[i], pending[i].Sheet); }, cost, SteadySeconds);
-    if (!WorthThreads(pending.size() - first, cost, threads, false))
-        return;
     // Those the first cells read are calculated already: the plan takes them as cells of no cost.
     const std::vector<TCalcLevelCell> cells(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
     const std::vector<TFormulaChainRecord *> records(pendingRecords.begin() + static_cast<std::ptrdiff_t>(first),
