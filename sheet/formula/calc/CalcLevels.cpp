@@ -1,7 +1,9 @@
 #include "sheet/formula/calc/CalcLevels.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "sheet/formula/calc/CalcWorkers.h"
 
@@ -142,22 +144,69 @@ void TCalcLevels::Visit(int root) {
     }
 }
 
+namespace {
+
+// Waking the helpers for one level, with their caches cold.
+constexpr double ShareSeconds = 200e-6;
+// Finding the precedents and level of one cell.
+constexpr double PlanSecondsPerCell = 1e-6;
+
+} // namespace
+
+bool WorthThreads(std::size_t cells, const TCellCost &cost, int threads, bool planned) {
+    if (threads < 2 || cells < 2)
+        return false;
+    const double n = static_cast<double>(cells);
+    const double saved = n * cost.SecondsPerCell * (1 - 1.0 / threads) - cost.WarmUpSeconds;
+    const double spent = ShareSeconds + (planned ? 0 : n * PlanSecondsPerCell);
+    return saved > 2 * spent;
+}
+
+double SteadySeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+std::size_t CalculateFirstCells(std::size_t count, const std::function<void(std::size_t cell)> &calculate,
+                                TCellCost &cost, const std::function<double()> &clock) {
+    // Enough cells and time to see past the caches' first requests, and never more than a
+    // sixteenth of the cells.
+    constexpr double JudgeSeconds = 4e-3;
+    constexpr std::size_t MinCells = 64;
+    const std::size_t most = std::min(count, std::max(MinCells, count / 16));
+    std::vector<double> after{0}; // after[i]: seconds when i cells were done
+    after.reserve(most + 1);
+    const double start = clock();
+    std::size_t done = 0;
+    cost = TCellCost();
+    try {
+        while (done < most && (done < MinCells || after.back() < JudgeSeconds)) {
+            calculate(done++);
+            after.push_back(clock() - start);
+        }
+    } catch (...) {
+        return done;
+    }
+    if (done == 0)
+        return 0;
+    const std::size_t half = done / 2;
+    cost.SecondsPerCell = (after[done] - after[half]) / static_cast<double>(done - half);
+    cost.WarmUpSeconds = std::max(0.0, after[half] - cost.SecondsPerCell * static_cast<double>(half));
+    return done;
+}
+
 long long CalculateLevels(const TExcelFile &file, int threads, const std::vector<std::vector<int>> &levels,
-                          const std::function<void(int cell)> &calculate) {
-    constexpr std::size_t MinParallelCells = 64;
-    bool parallel = false;
-    for (const auto &level : levels)
-        parallel = parallel || level.size() >= MinParallelCells;
-    std::unique_ptr<TCalcWorkers> workers;
-    if (parallel && threads > 1)
-        workers = std::make_unique<TCalcWorkers>(file, threads);
+                          const TCellCost &cost, const std::function<void(int cell)> &calculate) {
+    std::unique_ptr<TCalcWorkers> workers; // made for the first level worth sharing
     try {
         for (const auto &level : levels) {
-            if (workers && level.size() >= MinParallelCells)
+            if (WorthThreads(level.size(), cost, threads, true)) {
+                if (!workers)
+                    workers = std::make_unique<TCalcWorkers>(file, threads);
                 workers->ForEach(level.size(), [&](std::size_t i) { calculate(level[i]); });
-            else
+            } else {
                 for (int cell : level)
                     calculate(cell);
+            }
         }
     } catch (...) {
     }

@@ -78,11 +78,31 @@ private:
     }
 };
 
-// Calculates the levels in turn, each over threads (a level too small to share on the calling
-// thread alone). A failure ends the run quietly: the cells left are calculated in reading order,
-// which meets the failure where a plain recalculation does. Returns the cell reads the helper
-// threads counted.
+// What a cell costs a recalculation: its seconds once the caches it reads are made, and the
+// seconds the first cells spent making them, which each helper spends again on its own caches.
+struct TCellCost {
+    double SecondsPerCell = 0;
+    double WarmUpSeconds = 0;
+};
+
+// Whether cells of that cost are worth sharing over threads: the time the helpers save must be
+// well over what waking them costs and, for cells not yet put into levels, the plan.
+bool WorthThreads(std::size_t cells, const TCellCost &cost, int threads, bool planned);
+
+// Calculates cells 0, 1, ... of count on the calling thread, as reading order would, until they
+// have taken long enough to judge the rest by (or a share of count is done), and measures their
+// cost: the later half gives the seconds per cell, the excess of the earlier half the warm-up.
+// Returns how many it calculated; after a failure the cost is nothing (the rest then goes in
+// reading order). clock gives seconds.
+std::size_t CalculateFirstCells(std::size_t count, const std::function<void(std::size_t cell)> &calculate,
+                                TCellCost &cost, const std::function<double()> &clock);
+double SteadySeconds();
+
+// Calculates the levels in turn, each over threads when WorthThreads says so for its size and
+// the cost, else on the calling thread alone. A failure ends the run quietly: the cells left
+// are calculated in reading order, which meets the failure where a plain recalculation does.
+// Returns the cell reads the helper threads counted.
 long long CalculateLevels(const TExcelFile &file, int threads, const std::vector<std::vector<int>> &levels,
-                          const std::function<void(int cell)> &calculate);
+                          const TCellCost &cost, const std::function<void(int cell)> &calculate);
 
 } // namespace sheet

@@ -2,6 +2,7 @@
 #include "sheet/formula/calc/FormulaCache.h"
 
 #include <cmath>
+#include <optional>
 
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/tokens/ParsedToken.h"
@@ -68,7 +69,10 @@ void TFormulaCache::NextCalcStamp() {
 }
 
 void TFormulaCache::Recalculate(TExcelFile *workbook, int sheet) {
-    TRecalcCacheScope caches(*workbook);
+    // Inside a recalculation the caches its earlier steps made stay: the cells have not changed.
+    std::optional<TRecalcCacheScope> caches;
+    if (!workbook->AggregateCache().Enabled())
+        caches.emplace(*workbook);
     bool iterative = workbook->IterativeCalculation();
     std::vector<TFormulaChainRecord *> circular;
     std::u16string sheetName = workbook->SheetNameAt(sheet);
@@ -100,6 +104,8 @@ void TFormulaCache::Recalculate(TExcelFile *workbook, int sheet) {
         if (converged)
             break;
     }
+    // What the passes cached holds values of earlier passes.
+    workbook->InvalidateCalcCaches();
 }
 
 } // namespace sheet

@@ -44,7 +44,10 @@ void TMemoryWorkbook::CalculateIndependentCells(int firstSheet, int lastSheet) {
         return false;
     };
     TCalcLevels plan(*this, firstSheet, lastSheet, cells, pendingElsewhere);
-    CellReads += CalculateLevels(*this, threads, plan.Levels, [&](int i) {
+    // This test workbook takes each cell for ten microseconds, whatever it costs, so that its
+    // wide levels go to the helpers and its narrow ones stay on the calling thread.
+    const TCellCost assumed{10e-6, 0};
+    CellReads += CalculateLevels(*this, threads, plan.Levels, assumed, [&](int i) {
         TCalcState state;
         CellValueFor(cells[i].Sheet, cells[i].Row, cells[i].Col, found[i], 0, &state);
     });

@@ -6,9 +6,11 @@
 
 #include <cstring>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "sheet/formula/calc/CalcLevels.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/ResultDifferences.h"
 #include "sheet/formula/tests/TokenDump.h"
@@ -168,6 +170,85 @@ TEST_F(ParallelRecalcTest, ChainsAndCircularPathsKeepTheirOrder) {
         }
         EXPECT_EQ(Differences(results[1], results[0]), std::vector<std::string>());
     }
+}
+
+// A share of cells goes to the helpers only when the time they save is well over what waking them
+// (and, before the plan, the plan itself) costs.
+TEST(RecalcThreads, ShareOnlyWhatPays) {
+    struct TCase {
+        const char *Name;
+        std::size_t Cells;
+        TCellCost Cost;
+        int Threads;
+        bool Planned;
+        bool Worth;
+    };
+    const TCase cases[] = {
+        {"one thread", 1000000, {1e-3, 0}, 1, true, false},
+        {"a single cell", 1, {10, 0}, 8, true, false},
+        {"two slow cells", 2, {0.1, 0}, 2, true, true},
+        {"many cells of nothing", 1000000, {0, 0}, 8, true, false},
+        {"running totals: cheap cells, plan to make", 100000, {0.4e-6, 0}, 2, false, false},
+        {"the same planned already", 100000, {0.4e-6, 0}, 2, true, true},
+        {"a small level of cheap cells", 64, {0.4e-6, 0}, 8, true, false},
+        {"lookups of some microseconds", 100000, {20e-6, 0}, 2, false, true},
+        {"the same, each helper making a slow cache", 100000, {20e-6, 2}, 2, false, false},
+        {"slow cells, plan to make", 10000, {1e-3, 0}, 4, false, true},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(WorthThreads(c.Cells, c.Cost, c.Threads, c.Planned), c.Worth) << c.Name;
+}
+
+// The first cells are calculated in order until they have taken long enough to judge by, and
+// never more than a sixteenth of them (at least 64); the later half gives the seconds per cell,
+// the excess of the earlier half the warm-up. The clock is the test's own.
+TEST(RecalcThreads, FirstCellsMeasureWhatACellCosts) {
+    constexpr double Tick = 1.0 / (1 << 20); // adds up exactly
+    struct TCase {
+        const char *Name;
+        std::size_t Count;
+        double FirstSeconds, TickSeconds; // the clock moves so much for the first cell, then per cell
+        std::size_t Expected;
+        double WarmUp;
+    };
+    const TCase cases[] = {
+        {"slow cells stop after 64", 100000, 1e-3, 1e-3, 64, 0},
+        {"cheap cells run to four milliseconds", 100000, Tick, Tick, 4195, 0},
+        {"cells of nothing stop at a sixteenth", 100000, 0, 0, 6250, 0},
+        {"a short list is done", 10, Tick, Tick, 10, 0},
+        {"a small list runs 64", 100, 0, 0, 64, 0},
+        {"a first cell that makes a cache", 100000, 10e-3, Tick, 64, 10e-3 - Tick},
+    };
+    for (const TCase &c : cases) {
+        double now = 0;
+        std::vector<std::size_t> order;
+        TCellCost cost;
+        const std::size_t done = CalculateFirstCells(
+            c.Count,
+            [&](std::size_t i) {
+                order.push_back(i);
+                now += i == 0 ? c.FirstSeconds : c.TickSeconds;
+            },
+            cost, [&] { return now; });
+        EXPECT_EQ(done, c.Expected) << c.Name;
+        ASSERT_EQ(order.size(), done) << c.Name;
+        for (std::size_t i = 0; i < order.size(); ++i)
+            ASSERT_EQ(order[i], i) << c.Name;
+        EXPECT_NEAR(cost.SecondsPerCell, c.TickSeconds, 1e-12) << c.Name;
+        EXPECT_NEAR(cost.WarmUpSeconds, c.WarmUp, 1e-9) << c.Name;
+    }
+    // A failure stops the measure: the rest goes in reading order.
+    TCellCost cost{1, 1};
+    const std::size_t done = CalculateFirstCells(
+        100,
+        [](std::size_t i) {
+            if (i == 3)
+                throw std::runtime_error("cell");
+        },
+        cost, [] { return 0.0; });
+    EXPECT_EQ(done, 4u);
+    EXPECT_EQ(cost.SecondsPerCell, 0);
+    EXPECT_FALSE(WorthThreads(96, cost, 8, true));
 }
 
 } // namespace

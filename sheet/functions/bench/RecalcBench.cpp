@@ -6,7 +6,11 @@
 // once on one thread and once on --threads (default: one per hardware thread); LibreOffice runs
 // with its own threaded calculation.
 //
-// Usage: sheet_functions_bench [--rows N] [--lookups N] [--countifs N] [--sumproducts N] [--threads N] [--no-peer]
+// Our two runs alternate --runs times (which goes first swaps each run); each figure is the median
+// with its spread.
+//
+// Usage: sheet_functions_bench [--rows N] [--lookups N] [--countifs N] [--sumproducts N] [--threads N] [--runs N]
+//                              [--no-peer]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +29,7 @@
 #include "sheet/formula/calc/CalcWorkers.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "testing/BenchMeasure.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -140,6 +145,7 @@ int main(int argc, char **argv) {
     const int sumproducts = std::min(rows, Option(argc, argv, "--sumproducts", 10000));
     const bool peer = !Flag(argc, argv, "--no-peer");
     const int threads = Option(argc, argv, "--threads", MachineThreadCount());
+    const int runs = std::max(1, Option(argc, argv, "--runs", 5));
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     RegisterWorksheetFunctions();
 
@@ -200,26 +206,47 @@ int main(int argc, char **argv) {
         }
     }
 
-    std::printf("%d rows; LibreOffice load of the cells alone %.2f s (subtracted); our threads 1 and %d\n", rows,
-                peerLoad, threads);
-    // The ratios are LibreOffice's recalculation time over ours: above 1 we are faster.
-    std::printf("%-22s %8s %10s %10s %10s %12s %8s %8s  %s\n", "family", "formulas", "our parse", "1 thread", "threads",
-                "LibreOffice", "ratio 1", "ratio N", "first result");
+    std::printf("%d rows; LibreOffice load of the cells alone %.2f s (subtracted); our threads 1 and %d, %d runs\n",
+                rows, peerLoad, threads, runs);
+    // The ratios are LibreOffice's recalculation time over ours: above 1 we are faster. "N / 1" is
+    // our time on the threads over ours on one: above 1 the threads are slower.
+    std::printf("%-22s %8s %10s %24s %24s %22s %12s %8s %8s  %s\n", "family", "formulas", "our parse", "1 thread",
+                "threads", "N / 1", "LibreOffice", "ratio 1", "ratio N", "first result");
+    auto spread = [](const std::vector<double> &values, const char *unit) {
+        const TBenchSpread s = MedianSpread(values);
+        char text[64];
+        std::snprintf(text, sizeof text, "%.3f%s (%.3f-%.3f)", s.Median, unit, s.Low, s.High);
+        return std::string(text);
+    };
     for (std::size_t i = 0; i < families.size(); ++i) {
         const TFamily &f = families[i];
-        TOurTimes single = RunOurs(rows, keys, f, 1);
-        TOurTimes multi = RunOurs(rows, keys, f, threads);
-        if (multi.Sample != single.Sample)
-            std::printf("%s: %d threads give %s, one thread %s\n", f.Name.c_str(), threads, multi.Sample.c_str(),
-                        single.Sample.c_str());
+        std::vector<double> one, many, ratio;
+        TOurTimes single, multi;
+        for (int run = 0; run < runs; ++run) {
+            if (run % 2) {
+                multi = RunOurs(rows, keys, f, threads);
+                single = RunOurs(rows, keys, f, 1);
+            } else {
+                single = RunOurs(rows, keys, f, 1);
+                multi = RunOurs(rows, keys, f, threads);
+            }
+            if (multi.Sample != single.Sample)
+                std::printf("%s: %d threads give %s, one thread %s\n", f.Name.c_str(), threads, multi.Sample.c_str(),
+                            single.Sample.c_str());
+            one.push_back(single.Recalc);
+            many.push_back(multi.Recalc);
+            ratio.push_back(multi.Recalc / single.Recalc);
+        }
+        const double oneMedian = MedianSpread(one).Median, manyMedian = MedianSpread(many).Median;
         if (peer) {
             double theirs = peerSeconds["family" + std::to_string(i) + ".tsv"] - peerLoad;
-            std::printf("%-22s %8d %9.3fs %9.3fs %9.3fs %11.2fs %7.3gx %7.3gx  %s\n", f.Name.c_str(), f.Count,
-                        single.Parse, single.Recalc, multi.Recalc, theirs, theirs / single.Recalc,
-                        theirs / multi.Recalc, single.Sample.c_str());
+            std::printf("%-22s %8d %9.3fs %24s %24s %22s %11.2fs %7.3gx %7.3gx  %s\n", f.Name.c_str(), f.Count,
+                        single.Parse, spread(one, "s").c_str(), spread(many, "s").c_str(), spread(ratio, "x").c_str(),
+                        theirs, theirs / oneMedian, theirs / manyMedian, single.Sample.c_str());
         } else
-            std::printf("%-22s %8d %9.3fs %9.3fs %9.3fs %12s %8s %8s  %s\n", f.Name.c_str(), f.Count, single.Parse,
-                        single.Recalc, multi.Recalc, "-", "-", "-", single.Sample.c_str());
+            std::printf("%-22s %8d %9.3fs %24s %24s %22s %12s %8s %8s  %s\n", f.Name.c_str(), f.Count, single.Parse,
+                        spread(one, "s").c_str(), spread(many, "s").c_str(), spread(ratio, "x").c_str(), "-", "-",
+                        "-", single.Sample.c_str());
     }
     return 0;
 }

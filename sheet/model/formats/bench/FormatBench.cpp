@@ -1,14 +1,20 @@
-// Number-format throughput: 1,000,000 values rendered through ten typical formats, against
-// snprintf("%.15g") on the same values as the floor. Prints the time ratio after the table.
-#include <benchmark/benchmark.h>
-
+// Number-format throughput: 1,000,000 values rendered through ten typical formats, against the same
+// ten formats written in C (FormatPeer.c) on the same values. The two sides alternate run by run
+// (which goes first swaps each run); each prints its median time with the spread, then the ratio.
+//
+// Usage: sheet_model_formats_bench [--runs N] (default 7)
+#include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "FormatPeer.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
+#include "testing/BenchMeasure.h"
 
 using namespace sheet;
 
@@ -16,76 +22,91 @@ namespace {
 
 constexpr int N = 1000000;
 
-const std::vector<double> &Values() {
-    static const std::vector<double> values = [] {
-        std::vector<double> v(N);
-        std::mt19937_64 rng(42);
-        std::uniform_real_distribution<double> magnitude(-3, 7);
-        std::uniform_real_distribution<double> sign(-1, 1);
-        for (double &x : v)
-            x = std::pow(10.0, magnitude(rng)) * (sign(rng) < 0 ? -1 : 1);
-        return v;
-    }();
-    return values;
-}
-
 const std::u16string Formats[10] = {u"General", u"0",        u"0.00",  u"#,##0",      u"#,##0.00",
                                     u"0%",      u"0.00E+00", u"# ?/?", u"yyyy-mm-dd", u"#,##0.00;[Red](#,##0.00)"};
 
-void OursTenFormats(benchmark::State &state) {
-    TFormatSettingsRecord settings;
-    TryCultureSettings(u"en-US", settings);
-    const std::vector<double> &values = Values();
-    for (auto _ : state) {
-        std::size_t length = 0;
-        for (int i = 0; i < N; ++i) {
-            double x = values[i];
-            const std::u16string &format = Formats[i % 10];
-            // Dates need serials inside the calendar.
-            if (i % 10 == 8)
-                x = std::fabs(x) < 2958000 ? std::fabs(x) : 45000;
-            length += FormatNumberText(x, format, settings, false).size();
-        }
-        benchmark::DoNotOptimize(length);
+// Value i goes through format i % 10; dates need serials inside the calendar.
+std::vector<double> MakeValues() {
+    std::vector<double> v(N);
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> magnitude(-3, 7);
+    std::uniform_real_distribution<double> sign(-1, 1);
+    for (int i = 0; i < N; ++i) {
+        double x = std::pow(10.0, magnitude(rng)) * (sign(rng) < 0 ? -1 : 1);
+        if (i % 10 == 8)
+            x = std::fabs(x) < 2958000 ? std::fabs(x) : 45000;
+        v[i] = x;
     }
-    state.SetItemsProcessed(state.iterations() * N);
+    return v;
 }
 
-void PeerSnprintf(benchmark::State &state) {
-    const std::vector<double> &values = Values();
-    char buffer[64];
-    for (auto _ : state) {
-        std::size_t length = 0;
-        for (int i = 0; i < N; ++i)
-            length += static_cast<std::size_t>(std::snprintf(buffer, sizeof buffer, "%.15g", values[i]));
-        benchmark::DoNotOptimize(length);
-    }
-    state.SetItemsProcessed(state.iterations() * N);
+double Ours(const std::vector<double> &values, const TFormatSettingsRecord &settings, std::size_t &length) {
+    const auto start = std::chrono::steady_clock::now();
+    length = 0;
+    for (int i = 0; i < N; ++i)
+        length += FormatNumberText(values[i], Formats[i % 10], settings, false).size();
+    return SecondsSince(start);
 }
 
-BENCHMARK(OursTenFormats)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(PeerSnprintf)->Unit(benchmark::kMillisecond)->Iterations(3);
+double Peer(const std::vector<double> &values, std::size_t &length) {
+    const auto start = std::chrono::steady_clock::now();
+    char buffer[400];
+    length = 0;
+    for (int i = 0; i < N; ++i)
+        length += FormatPeerText(values[i], i % 10, buffer, sizeof buffer);
+    return SecondsSince(start);
+}
 
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override {
-        for (const Run &r : runs)
-            Times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> Times;
-};
+void Report(const char *what, const std::vector<double> &values, const char *unit) {
+    const TBenchSpread s = MedianSpread(values);
+    std::printf("%-40s median %.3f%s (%.3f-%.3f)\n", what, s.Median, unit, s.Low, s.High);
+}
 
 } // namespace
 
 int main(int argc, char **argv) {
-    benchmark::Initialize(&argc, argv);
-    TRatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ours = reporter.Times.find("OursTenFormats/iterations:3");
-    auto peer = reporter.Times.find("PeerSnprintf/iterations:3");
-    if (ours != reporter.Times.end() && peer != reporter.Times.end())
-        std::printf("ten formats / snprintf(%%.15g) = %.2f\n", ours->second / peer->second);
-    benchmark::Shutdown();
+    int runs = 7;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::printf("Usage: %s [--runs N]\n", argv[0]);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--runs") == 0 && i + 1 < argc)
+            runs = std::max(1, std::atoi(argv[++i]));
+    }
+    TFormatSettingsRecord settings;
+    TryCultureSettings(u"en-US", settings);
+    const std::vector<double> values = MakeValues();
+
+    std::printf("%-26s %-24s %s\n", "format", "ours", "C");
+    for (int f = 0; f < 10; ++f) {
+        const double x = f == 8 ? 45291.75 : -1234567.375;
+        const std::u16string ours = FormatNumberText(x, Formats[f], settings, false);
+        char peer[400];
+        FormatPeerText(x, f, peer, sizeof peer);
+        std::printf("%-26s %-24s %s\n", std::string(Formats[f].begin(), Formats[f].end()).c_str(),
+                    std::string(ours.begin(), ours.end()).c_str(), peer);
+    }
+
+    std::vector<double> ours, peer, ratio;
+    for (int run = 0; run < runs; ++run) {
+        std::size_t lengthOurs = 0, lengthPeer = 0;
+        double a, b;
+        if (run % 2) {
+            b = Peer(values, lengthPeer);
+            a = Ours(values, settings, lengthOurs);
+        } else {
+            a = Ours(values, settings, lengthOurs);
+            b = Peer(values, lengthPeer);
+        }
+        std::printf("run %d: ours %.3f s (%zu characters), C %.3f s (%zu characters)\n", run + 1, a, lengthOurs, b,
+                    lengthPeer);
+        ours.push_back(a);
+        peer.push_back(b);
+        ratio.push_back(a / b);
+    }
+    Report("ours: 10^6 values, ten formats", ours, " s");
+    Report("C: the same ten formats", peer, " s");
+    Report("ours / C", ratio, "x");
     return 0;
 }

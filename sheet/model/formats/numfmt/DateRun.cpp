@@ -24,8 +24,8 @@ const char16_t *const EraNames[] = {u"", u"令和", u"平成", u"昭和", u"大�
 const char16_t *const EraChars[] = {u"", u"令", u"平", u"昭", u"大", u"明"};
 const char16_t *const EraLetters[] = {u"", u"R", u"H", u"S", u"T", u"M"};
 
-const char16_t *const SpecialCodes[] = {u"gggee", u"ggge", u"ggee", u"gge",   u"gee",  u"ge", u"dddd",
-                                        u"ddd",   u"aaaa", u"aaa",  u"mmmmm", u"mmmm", u"mmm"};
+constexpr std::u16string_view SpecialCodes[] = {u"gggee", u"ggge", u"ggee", u"gge",   u"gee",  u"ge", u"dddd",
+                                                u"ddd",   u"aaaa", u"aaa",  u"mmmmm", u"mmmm", u"mmm"};
 
 std::u16string PadYear(int year, bool twoDigits) {
     std::u16string s = IntToString(year);
@@ -143,7 +143,8 @@ int RenderDateRun(TSectionState &st, double value) {
     const int start = st.Pos;
     int pos = start;
     int special = -1;
-    for (int k = 0; k < static_cast<int>(std::size(SpecialCodes)); ++k) {
+    const char16_t lead = text[pos];
+    for (int k = 0; k < static_cast<int>(std::size(SpecialCodes)) && (lead == u'g' || lead == u'd' || lead == u'a' || lead == u'm'); ++k) {
         std::u16string_view code = SpecialCodes[k];
         if (text.substr(pos, code.size()) == code) {
             special = k;

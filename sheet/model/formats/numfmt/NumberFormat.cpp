@@ -3,7 +3,9 @@
 // booleans, errors and the General format.
 #include "sheet/model/formats/numfmt/NumberFormat.h"
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include "sheet/model/core/DateTimeFormat.h"
 #include "sheet/model/core/FormulaSymbols.h"
@@ -169,8 +171,7 @@ void RenderFormatSection(TSectionState &st, double x) {
     }
 }
 
-int SystemFormatType(std::u16string_view section) {
-    std::u16string upper = AsciiUpper(section);
+int SystemFormatType(std::u16string_view upper) {
     if (upper.find(u"[$-F800]") != std::u16string::npos)
         return 1;
     if (upper.find(u"[$-F400]") != std::u16string::npos)
@@ -178,10 +179,39 @@ int SystemFormatType(std::u16string_view section) {
     return 0;
 }
 
+// A format text split once: its sections, their upper-case copies and system date-time types.
+struct TCompiledFormat {
+    explicit TCompiledFormat(std::u16string_view format) : Sections(format) {
+        for (int i = 0; i < 4; ++i) {
+            Upper[i] = AsciiUpper(Sections.Section(i).Text);
+            SystemType[i] = SystemFormatType(Upper[i]);
+        }
+    }
+    TFormatSections Sections;
+    std::array<std::u16string, 4> Upper;
+    std::array<int, 4> SystemType{};
+};
+
+// A sheet shows few distinct formats, each over many cells: the last ones used are kept per thread
+// (recalculation helpers format too), and shared so that a rendering that formats again inside
+// keeps its own.
+std::shared_ptr<const TCompiledFormat> CompiledFormat(std::u16string_view format) {
+    constexpr std::size_t Kept = 16;
+    thread_local std::array<std::shared_ptr<const TCompiledFormat>, Kept> kept;
+    thread_local std::size_t next = 0;
+    for (const auto &entry : kept)
+        if (entry && entry->Sections.FormatText() == format)
+            return entry;
+    auto made = std::make_shared<const TCompiledFormat>(format);
+    kept[next] = made;
+    next = (next + 1) % Kept;
+    return made;
+}
+
 class TValueRenderer {
 public:
-    TValueRenderer(const TNumberFormatEnv &env, const TFormatSections &sections, TNumberFormatResult &result)
-        : FEnv(env), FSections(sections), FResult(result) {}
+    TValueRenderer(const TNumberFormatEnv &env, const TCompiledFormat &format, TNumberFormatResult &result)
+        : FEnv(env), FFormat(format), FSections(format.Sections), FResult(result) {}
 
     // A serial (or plain number) through its section; dateTime is set when the value was a date-time.
     void RenderNumber(double x, const double *dateTime) {
@@ -195,8 +225,7 @@ public:
             FResult.Text.Text = GeneralNumberText(x, *FEnv.Current);
             return;
         }
-        const std::u16string &section = FSections.Section(index).Text;
-        if (int type = SystemFormatType(section)) {
+        if (int type = FFormat.SystemType[index]) {
             double d;
             if (dateTime)
                 d = *dateTime;
@@ -213,12 +242,12 @@ public:
                 FResult.Text.Text = OverflowText;
                 return;
             }
-            Section(section, -x, drop);
+            Section(index, -x, drop);
             FResult.Text.Text.insert(FResult.Text.Text.begin(), u'-');
             FResult.Adaptive.InsertOne(0);
             return;
         }
-        Section(section, x, drop);
+        Section(index, x, drop);
     }
 
     void RenderString(const TRichString &value) {
@@ -234,8 +263,7 @@ public:
                 FResult.Color = color;
             return;
         }
-        std::u16string upper = AsciiUpper(pattern);
-        TSectionState st(FEnv, pattern, upper);
+        TSectionState st(FEnv, pattern, FFormat.Upper[3]);
         const int n = static_cast<int>(pattern.size());
         st.Pos = ReadColorTag(pattern, FEnv.Workbook, st.Color);
         while (st.Pos < n) {
@@ -261,9 +289,8 @@ public:
     }
 
 private:
-    void Section(std::u16string_view section, double x, bool drop) {
-        std::u16string upper = AsciiUpper(section);
-        TSectionState st(FEnv, section, upper);
+    void Section(int index, double x, bool drop) {
+        TSectionState st(FEnv, FSections.Section(index).Text, FFormat.Upper[index]);
         st.DropSign = drop;
         RenderFormatSection(st, x);
         FResult.IsDate = st.DateSeen;
@@ -280,6 +307,7 @@ private:
     }
 
     const TNumberFormatEnv &FEnv;
+    const TCompiledFormat &FFormat;
     const TFormatSections &FSections;
     TNumberFormatResult &FResult;
 };
@@ -295,7 +323,8 @@ TNumberFormatResult FormatValueDetailed(const TCellValue &value, std::u16string_
     env.Dates1904 = options.Workbook ? options.Workbook->Dates1904() : options.Dates1904;
     if (value.Kind == cvNumber && value.Number == 0 && options.HideZeros)
         return result;
-    TFormatSections sections(format);
+    const std::shared_ptr<const TCompiledFormat> compiled = CompiledFormat(format);
+    const TFormatSections &sections = compiled->Sections;
     if (value.Kind == cvString && value.RichText.RunCount() > 0 && !sections.HasTextSection()) {
         result.Text = value.RichText;
         return result;
@@ -304,7 +333,7 @@ TNumberFormatResult FormatValueDetailed(const TCellValue &value, std::u16string_
         result.Text.Text = GeneralText(value, *env.Current);
         return result;
     }
-    TValueRenderer renderer(env, sections, result);
+    TValueRenderer renderer(env, *compiled, result);
     switch (value.Kind) {
     case cvEmpty:
         break;

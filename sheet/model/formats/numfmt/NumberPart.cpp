@@ -2,7 +2,10 @@
 // trailing commas, percent, scientific notation and fractions. The rest of the section is scanned
 // into a template once; the value is converted to one digit string; placeholders are then filled
 // from it right to left.
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,20 +28,79 @@ bool IsAsciiLetter(char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// |q| as fixed-point text with `decimals` decimals and at most 15 significant digits; halves go
-// away from zero as judged on the 18-digit expansion of q. Leading zeros are dropped; 0 gives "".
-std::u16string DigitString(long double q, int decimals) {
-    std::u16string result;
-    if (q == 0)
-        return result;
+// The digits kept by rounding q to `keep` significant digits the way DigitString's printf path
+// does, found with one exact power-of-ten scaling instead of an 18-digit printf of a long double.
+// False when the scaled value lies too near the edge that decides the rounding: the caller then
+// takes the printf path.
+bool RoundedDigitsFast(long double q, int decimals, char *digits, int &count, int &e10) {
+    static_assert(std::numeric_limits<long double>::digits >= 64, "the error bound needs a 64-bit mantissa");
+    // Powers of ten up to 10^27 are exact in a 64-bit mantissa.
+    static const std::array<long double, 28> powers = [] {
+        std::array<long double, 28> p{};
+        p[0] = 1;
+        for (int i = 1; i < 28; ++i)
+            p[i] = p[i - 1] * 10;
+        return p;
+    }();
+    auto scaled = [&](int n) { return n >= 0 ? q * powers[n] : q / powers[-n]; };
+    if (!(q >= 1e-12L && q < 1e27L))
+        return false;
+    // log10(2) below 0.30103: a first guess that the two loops below correct.
+    int e = std::clamp(static_cast<int>(std::floor(std::ilogb(q) * 0.30103)), -12, 26);
+    // A product that rounds up to the next power of ten is one the 18-digit rounding carries too.
+    while (e > -12 && scaled(-e) < 1)
+        --e;
+    while (e < 26 && scaled(-e - 1) >= 1)
+        ++e;
+    e10 = e;
+    const int keep = std::min(15, e + 1 + decimals);
+    if (keep < 0) {
+        count = 0;
+        return true;
+    }
+    const int n = keep - 1 - e;
+    if (n > 27 || n < -27)
+        return false;
+    // y holds the kept digits before its point and the 18-digit expansion's rest after it; one
+    // rounding puts it within q * 2^-64 of the true value, far inside the margin.
+    const long double y = scaled(n);
+    const long double whole = std::floor(y);
+    const long double rest = y - whole;
+    const long double edge = 0.5L - 0.5L * (keep >= 18 ? 1 : 1.0L / powers[18 - keep]);
+    const long double margin = (y + 1) * 1e-18L;
+    if (std::fabs(rest - edge) <= margin)
+        return false;
+    unsigned long long kept = static_cast<unsigned long long>(whole) + (rest > edge ? 1 : 0);
+    if (keep == 0) {
+        count = kept ? 1 : 0;
+        if (kept) {
+            digits[0] = '1';
+            ++e10;
+        }
+        return true;
+    }
+    char text[24];
+    int length = 0;
+    for (char *end = text + sizeof text; kept; kept /= 10, ++length)
+        *--end = static_cast<char>('0' + kept % 10);
+    if (length < keep)
+        return false;
+    if (length > keep)
+        ++e10; // 99.96 kept to three digits becomes 100.0
+    count = keep;
+    std::memcpy(digits, text + sizeof text - length, count);
+    return true;
+}
+
+// The same from the 18-digit printf expansion of q: halves go away from zero as judged on it.
+void RoundedDigitsPrintf(long double q, int decimals, char *digits, int &count, int &e10) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.17Le", q);
-    char digits[20];
     digits[0] = buf[0];
     std::memcpy(digits + 1, buf + 2, 17);
-    int e10 = std::atoi(std::strchr(buf, 'e') + 1);
+    e10 = std::atoi(std::strchr(buf, 'e') + 1);
     int keep = std::min(15, e10 + 1 + decimals);
-    int count = 0; // significant digits kept in `digits`
+    count = 0;
     if (keep < 0) {
         count = 0;
     } else if (keep == 0) {
@@ -62,6 +124,19 @@ std::u16string DigitString(long double q, int decimals) {
             }
         }
     }
+}
+
+// |q| as fixed-point text with `decimals` decimals and at most 15 significant digits; halves go
+// away from zero as judged on the 18-digit expansion of q. Leading zeros are dropped; 0 gives "".
+std::u16string DigitString(long double q, int decimals) {
+    std::u16string result;
+    if (q == 0)
+        return result;
+    char digits[24];
+    int e10 = 0;
+    int count = 0; // significant digits kept in `digits`
+    if (!RoundedDigitsFast(q, decimals, digits, count, e10))
+        RoundedDigitsPrintf(q, decimals, digits, count, e10);
     auto digitAt = [&](int exponent) -> char16_t { // the digit of weight 10^exponent
         int index = e10 - exponent;
         return index >= 0 && index < count ? static_cast<char16_t>(digits[index]) : u'0';
@@ -364,7 +439,10 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
     int nInt = std::max(1, mantissa.IntegerCount);
     double lg = ax == 0 ? 0 : std::log10(ax);
     int e = static_cast<int>(std::floor(lg / nInt)) * nInt;
-    double p = std::pow(10.0, e);
+    // 10^0 .. 10^22 are exact doubles, so the table gives what pow gives.
+    static constexpr double ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double p = e >= 0 && e <= 22 ? ExactPowers[e] : std::pow(10.0, e);
     // For the smallest subnormals 10^e underflows; the quotient then takes the power exactly.
     const bool underflow = !std::isnormal(p);
     int s = exponentPosition >= 0 ? 0 : e;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "sheet/model/formats/numfmt/DateCodes.h"
 #include "sheet/model/formats/numfmt/FormatSections.h"
@@ -162,6 +163,61 @@ TEST_P(FormatTable, RendersText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, FormatTable, ::testing::ValuesIn(Cases));
+
+// Rounding of the digit placeholders near its edges: a half goes up as judged on the value's
+// 18-digit expansion, so a double just below a half stays down (1.005 is 1.00499...), a carry
+// adds a digit (9.995, 999.5, 999999999999999.5) and at most 15 digits are significant.
+const TFormatCase RoundingEdgeCases[] = {
+    {2.5, "0", "en-US", "3"},
+    {-2.5, "0", "en-US", "-3"},
+    {2.5, "0%", "en-US", "250%"},
+    {1.005, "0.00", "en-US", "1.00"},
+    {1.005, "0.000", "en-US", "1.005"},
+    {2.675, "0.00", "en-US", "2.67"},
+    {4.35, "0.00", "en-US", "4.35"},
+    {9.995, "0", "en-US", "10"},
+    {9.995, "0.00", "en-US", "9.99"},
+    {99.995, "0.00", "en-US", "100.00"},
+    {99.995, "0.0,", "en-US", "0.1"},
+    {999.5, "#,##0", "en-US", "1,000"},
+    {999.5, "0.0,", "en-US", "1.0"},
+    {9999999.5, "#,##0", "en-US", "10,000,000"},
+    {999999999999999.5, "#,##0", "en-US", "1,000,000,000,000,000"},
+    {999999999999999.5, "0.00E+00", "en-US", "1.00E+15"},
+    {0.99999999999999989, "0.000", "en-US", "1.000"},
+    {1.0000000000000002, "0.00", "en-US", "1.00"},
+    {0.045, "0%", "en-US", "5%"},
+    {0.045, "0.00E+00", "en-US", "4.50E-02"},
+    {0.0045, "0.000", "en-US", "0.004"},
+    {0.1 + 0.2, "0.00", "en-US", "0.30"},
+    {1.25e-5, "0.00E+00", "en-US", "1.25E-05"},
+    {1e-300, "0.00E+00", "en-US", "1.00E-300"},
+    {1e15, "#,##0", "en-US", "1,000,000,000,000,000"},
+    {123456789012345678.0, "#,##0", "en-US", "123,456,789,012,346,000"},
+    {1234.5678, "0.000", "en-US", "1234.568"},
+    {1234.5678, "# ?/?", "en-US", "1234 4/7"},
+    {-1234.5678, "#,##0.00;[Red](#,##0.00)", "en-US", "(1,234.57)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(RoundingEdges, FormatTable, ::testing::ValuesIn(RoundingEdgeCases));
+
+// The renderer keeps the formats it split lately; rendering through many formats in turn, each
+// again, gives what it gave the first time.
+TEST(NumberFormat, FormatsKeptBetweenCallsGiveTheSameText) {
+    TFormatSettingsRecord s = Culture("en-US");
+    std::vector<std::u16string> formats;
+    for (int i = 0; i < 40; ++i)
+        formats.push_back(u"0." + std::u16string(i % 8 + 1, u'0') + (i % 2 ? u";[Red](0.0)" : u"") +
+                          std::u16string(i / 8, u' '));
+    std::vector<std::u16string> first;
+    for (const auto &f : formats)
+        first.push_back(FormatNumberText(-1234.56789, f, s, false));
+    for (int round = 0; round < 2; ++round)
+        for (std::size_t i = 0; i < formats.size(); ++i)
+            EXPECT_EQ(FormatNumberText(-1234.56789, formats[i], s, false), first[i]) << i;
+    EXPECT_EQ(first[1], u"(1234.6)");
+    EXPECT_EQ(first[2], u"-1234.568");
+}
 
 TNumberFormatResult Detailed(const TCellValue &v, const char *format, bool hideZeros = false) {
     TFormatSettingsRecord s = Culture("en-US");
