@@ -2,6 +2,7 @@
 // reader (the Shift_JIS field splitter, an operation text, a unit action text, a target list
 // with an ID mask). Any bytes load; what a dialog wrote reads back and is written the same.
 #include "building/viewer/operation/FieldSplitter.h"
+#include "building/viewer/operation/IdList.h"
 #include "building/viewer/operation/IdMask.h"
 #include "building/viewer/operation/OperationPanel.h"
 #include "building/viewer/operation/PointSelectionDialog.h"

@@ -67,7 +67,7 @@ std::string Decode(const std::string &bytes) {
 }
 
 TEST(StoreRequest, FieldsAndShortRequests) {
-    TStoreRequest full{"QUERY_SQL\r\nSQL:SELECT 1", "T", 1, 42073.5, 42074, "p", "A\r\nB", "SELECT 2"};
+    TStoreRequest full{"QUERY_SQL\r\nSQL:SELECT 1", "T", 1, 42073.5, 42074, "p", "A\r\nB", "SELECT 2", {}};
     const std::string bytes = WriteStoreRequest(full);
     TStoreRequest r;
     std::string error;
@@ -103,7 +103,7 @@ TEST(StoreRequest, FieldsAndShortRequests) {
 }
 
 TEST(StoreRequest, BoundValuesRoundTrip) {
-    TStoreRequest full{"Q", "T", 0, 1, 2, "", "", "SELECT ? ? ? ? ?"};
+    TStoreRequest full{"Q", "T", 0, 1, 2, "", "", "SELECT ? ? ? ? ?", {}};
     full.Values = {TSqlNull{}, 7LL, 2.5, std::string("it's"), TSqlDateTime{42073.5}};
     const std::string bytes = WriteStoreRequest(full);
     TStoreRequest r;
@@ -116,7 +116,7 @@ TEST(StoreRequest, BoundValuesRoundTrip) {
     EXPECT_EQ(std::get<std::string>(r.Values[3]), "it's");
     EXPECT_EQ(std::get<TSqlDateTime>(r.Values[4]).fValue, 42073.5);
     // A request that ends after its SQL text has no values.
-    const std::string noValues = WriteStoreRequest({"Q", "T", 0, 1, 2, "", "", "SELECT 1"});
+    const std::string noValues = WriteStoreRequest({"Q", "T", 0, 1, 2, "", "", "SELECT 1", {}});
     ASSERT_TRUE(ReadStoreRequest(noValues.substr(0, noValues.size() - 4), r, error)) << error;
     EXPECT_TRUE(r.Values.empty());
     EXPECT_EQ(r.Sql, "SELECT 1");
@@ -243,12 +243,12 @@ TEST_F(StoreDriverDb, TheWebServerLoadsThePluginAndAnswersWithTheRecords) {
     std::string query;
     for (const std::string &line : Section)
         query += line + "\r\n";
-    Temp.Write("daily.bin", WriteStoreRequest({query, "FLOW", 0, EncodeDate(2015, 3, 10), 0, "", "V\r\nNOTE", ""}));
+    Temp.Write("daily.bin", WriteStoreRequest({query, "FLOW", 0, EncodeDate(2015, 3, 10), 0, "", "V\r\nNOTE", "", {}}));
     const std::string daily = Post(server->Port(), Temp.File("daily.bin"));
     EXPECT_EQ(Decode(daily), "116|2015/03/10 00:00:00-2015/03/11 00:00:00|00|3|0|2;2015/03/10 01:00:00,t,2.5,n;"
                              "2015/03/10 13:00:00,t,3,'b'");
     // A statement that would change the database is refused with an empty, valid answer.
-    Temp.Write("delete.bin", WriteStoreRequest({query, "FLOW", 0, 0, 0, "", "", "DELETE FROM FLOW"}));
+    Temp.Write("delete.bin", WriteStoreRequest({query, "FLOW", 0, 0, 0, "", "", "DELETE FROM FLOW", {}}));
     EXPECT_EQ(Decode(Post(server->Port(), Temp.File("delete.bin"))),
               "49|1899/12/30 00:00:00-1899/12/30 00:00:00|-1-1|0|3|0");
     Temp.Write("short.bin", "\x05");
@@ -269,7 +269,7 @@ TEST(StoreDriverPlugin, ExportsAsTheWebServerBindsThem) {
     init(name, "DSN=none", &result);
     EXPECT_STREQ(name, "KorDashCmd");
     EXPECT_EQ(result, 0);
-    const std::string request = WriteStoreRequest({"QUERY_TABLE", "T", 3, 1, 2, "", "", ""});
+    const std::string request = WriteStoreRequest({"QUERY_TABLE", "T", 3, 1, 2, "", "", "", {}});
     void *reply = nullptr;
     int error = 5, size = 0;
     req(int(request.size()), request.data(), &reply, &error, &size);
@@ -281,7 +281,7 @@ TEST(StoreDriverPlugin, ExportsAsTheWebServerBindsThem) {
     EXPECT_EQ(first, size);
     EXPECT_EQ(Decode(bytes), "49|1899/12/30 00:00:00-1899/12/30 00:00:00|-1-1|0|3|0");
     // Cut short, or a date no calendar holds: error 1 and a valid answer without records.
-    const std::string farOff = WriteStoreRequest({"QUERY_SQL\r\nSQL:SELECT 1", "T", 0, 1e300, 0, "", "", ""});
+    const std::string farOff = WriteStoreRequest({"QUERY_SQL\r\nSQL:SELECT 1", "T", 0, 1e300, 0, "", "", "", {}});
     for (const std::string &bad : {std::string("abc"), farOff}) {
         req(int(bad.size()), bad.data(), &reply, &error, &size);
         EXPECT_EQ(error, 1);
