@@ -82,7 +82,7 @@ std::vector<TBandObject> ObjectsOfCopy(TExcelFile &book, const TBand &band, int 
         const int row = properties->Anchor.Row1, col = properties->Anchor.Col1;
         if (!target.Contains(row, col) || InChildRange(band, row, col, rowOffset, colOffset))
             continue;
-        TBandObject where{i, u"", 0, u"", row, col};
+        TBandObject where{i, u"", 0, u"", row, col, false, u"", u"", {}, {}};
         // The objects inside a chart come before the chart.
         if (TXlsFile *xls = book.AsXlsFile())
             if (IExcelChart chart = xls->GetChart(i))

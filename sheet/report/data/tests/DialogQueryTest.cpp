@@ -177,16 +177,18 @@ TEST_F(QueryDialog, FailingScriptsAreShownAndGiveNoQueryText) {
             TQueryDefinition definition = Definition;
             definition.fLines[0] = Line(type, "Start day", "D1", o.Expression);
             EXPECT_EQ(Dialog.Init(definition), !o.Refused) << o.Expression;
-            if (o.Refused)
+            if (o.Refused) {
                 EXPECT_NE(Dialog.LastError().find("The initial value of D1 (" + std::string(o.Expression) +
                                                   ") is no date-time"),
                           std::string::npos)
                     << Dialog.LastError();
+            }
             auto *edit = dynamic_cast<QDateTimeEdit *>(Dialog.fQueryCon[0][0]);
             ASSERT_TRUE(edit) << o.Expression;
             EXPECT_EQ(edit->time(), QTime(0, 0)) << o.Expression;
-            if (type != TQueryLineType::tyTime)
+            if (type != TQueryLineType::tyTime) {
                 EXPECT_EQ(edit->date(), QDate(2020, 4, 1)) << o.Expression;
+            }
         }
 }
 
