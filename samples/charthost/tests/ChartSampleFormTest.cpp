@@ -227,8 +227,9 @@ TEST_F(ChartSampleFormTest, TheWindowHostsTheRealChartAndEveryTextFits) {
     form.show();
     EXPECT_EQ(form.Chart().Widget()->geometry(), QRect(8, 8, 777, 537));
     for (QPushButton *b : form.findChildren<QPushButton *>())
-        if (b->isVisibleTo(&form) && !form.Chart().Widget()->isAncestorOf(b))
+        if (b->isVisibleTo(&form) && !form.Chart().Widget()->isAncestorOf(b)) {
             EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 4) << b->text().toStdString();
+        }
     TVariant path(std::string(KV_SOURCE_DIR) + "/samples/controlchart/BoilerPressure.xml");
     EXPECT_TRUE(form.Chart().Call(203, std::span<TVariant>(&path, 1)).Ok());
     RenderWidgetToPng(&form, folder.File("chart-sample.png"));

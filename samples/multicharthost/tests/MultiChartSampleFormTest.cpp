@@ -142,8 +142,9 @@ TEST_F(MultiChartSampleFormTest, TheRealControlTakesTheWindowWidthAndTheFixedSql
         form.Button("設定ファイル保存")->click();
         EXPECT_TRUE(std::filesystem::exists(folder.File("C:\\test.XML")));
         for (QPushButton *b : form.findChildren<QPushButton *>())
-            if (!form.Chart().Widget()->isAncestorOf(b))
+            if (!form.Chart().Widget()->isAncestorOf(b)) {
                 EXPECT_GE(b->width(), b->fontMetrics().horizontalAdvance(b->text()) + 4) << b->text().toStdString();
+            }
         RenderWidgetToPng(&form, folder.File("multichart-sample.png"));
         if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
             std::filesystem::copy_file(folder.File("multichart-sample.png"),
