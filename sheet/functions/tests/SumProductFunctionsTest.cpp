@@ -45,6 +45,8 @@ TEST_F(SumProductFunctionsTest, SumProduct) {
 TEST(SumProductCache, SameAreasAreFoldedOncePerRecalculation) {
     RegisterWorksheetFunctions();
     TMemoryWorkbook b(1);
+    // Each recalculation thread keeps caches of its own; one thread shows the folds counted.
+    b.SetRecalcThreadCount(1);
     for (int r = 1; r <= 1000; ++r) {
         b.SetNumber(1, r, 1, r);
         b.SetNumber(1, r, 2, 1.0 / r);

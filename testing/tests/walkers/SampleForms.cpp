@@ -42,8 +42,8 @@ private:
 
 int main(int argc, char **argv) {
     const TFormTable forms = {
-        {"MainForm (live rule monitor)", MakeForm<liverule::TMainForm>(std::string())},
-        {"ParamForm (live rule monitor)", MakeForm<TWalkParamForm>()},
+        {"TMainForm (live rule monitor)", MakeForm<liverule::TMainForm>(std::string())},
+        {"TParamForm (live rule monitor)", MakeForm<TWalkParamForm>()},
         {"TChartSampleForm", MakeForm<chartsample::TChartSampleForm>()},
         {"TMultiChartSampleForm", MakeForm<multichartsample::TMultiChartSampleForm>()},
     };
