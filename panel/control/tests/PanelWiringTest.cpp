@@ -20,15 +20,19 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-struct TWithApplication {
-    TWithApplication() { TApplication::Ensure(); }
-    ~TWithApplication() { TApplication::Release(); }
+// One application for the whole run: the dialog driver watches the application it was set up in.
+class TUiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { TApplication::Ensure(); }
+    void TearDown() override { TApplication::Release(); }
 };
+::testing::Environment *const gUi = ::testing::AddGlobalTestEnvironment(new TUiEnvironment);
 
 void Settle() {
     for (int i = 0; i < 5; ++i)
@@ -88,7 +92,6 @@ protected:
     }
     CPanelWindow &Window(int i) { return FPanel->View()->Window(i); }
 
-    TWithApplication FApplication;
     TTempFolder FTemp;
     TSecurityStore FStore;
     std::unique_ptr<TSecurityService> FService;
