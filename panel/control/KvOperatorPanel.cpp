@@ -342,8 +342,15 @@ void TKvOperatorPanel::ShowFile(std::int32_t iWin, const std::string &path, cons
         FView->PlaceWindow(*window);
     window->SetCaption(title);
     if (v == 1) {
-        if (!path.empty())
-            window->PostCommand("ShowFile" + std::to_string(iWin) + " \"\",,,,,\"\"", path);
+        if (!path.empty()) {
+            // The container's own request: posted as message 11015 is, but not held to the
+            // login the panel's content needs (SetWindowFile is not either).
+            QMetaObject::invokeMethod(FView, [view = FView, iWin, path] {
+                if (view)
+                    view->CPanelView::RunPanelCommand(TCommandSource::Of(iWin),
+                                                      "ShowFile" + std::to_string(iWin) + " \"\",,,,,\"\"", path);
+            }, Qt::QueuedConnection);
+        }
         window->show();
         window->raise();
         FView->ApplyKeepOnTop();

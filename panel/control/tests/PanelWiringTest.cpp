@@ -34,6 +34,12 @@ public:
 };
 ::testing::Environment *const gUi = ::testing::AddGlobalTestEnvironment(new TUiEnvironment);
 
+// Pictures to look at, into $KV_PICTURES when it is set.
+void SavePicture(TControl &control, const char *name) {
+    if (const char *out = getenv("KV_PICTURES"))
+        control.Render().save(QString(out) + "/" + name);
+}
+
 void Settle() {
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
@@ -120,9 +126,15 @@ TEST_F(PanelWiring, AMenuCommandIsRefusedBeforeTheLoginAndRunsAfterIt) {
     EXPECT_FALSE(view.isVisibleTo(FPanel->Widget()));
     EXPECT_TRUE(view.LoginDialog().isVisibleTo(FPanel->Widget()));
 
+    SavePicture(*FPanel, "panel-login.png");
     ClickPumps();
     EXPECT_EQ(view.RefusedCommands(), 1);
     EXPECT_FALSE(Window(2).isVisibleTo(&view));
+    // The container's own ShowFile is not held to the login.
+    FPanel->ShowFile(5, "doc.none", "Five", -1, -1, -1, -1, 1, -1, -1, -1, -1, -1);
+    Settle();
+    EXPECT_EQ(Window(5).Host().m_strPath, "doc.none");
+    EXPECT_EQ(view.RefusedCommands(), 1);
 
     // A user without right 5 does not get past the keypad.
     EXPECT_TRUE(FPanel->SetLoginUser("guest", "0000"));
@@ -138,6 +150,7 @@ TEST_F(PanelWiring, AMenuCommandIsRefusedBeforeTheLoginAndRunsAfterIt) {
     EXPECT_TRUE(Window(2).isVisibleTo(&view));
     EXPECT_EQ(Window(2).Host().m_strPath, FTemp.Path() + "/pumps.none");
     EXPECT_EQ(view.RefusedCommands(), 1);
+    SavePicture(*FPanel, "panel-after-login.png");
 
     // "LOGOFF;" runs its command, then logs off: the next command is refused again.
     view.RunPanelCommand(TCommandSource::Of(0), "LOGOFF;ShowWindow3", "");
