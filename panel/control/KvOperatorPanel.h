@@ -21,7 +21,8 @@ inline constexpr const char *KvOperatorPanelProgId = "KVOPERATORPANEL.KvOperator
 inline constexpr const char *KvOperatorPanelExtension = ".kvp";
 inline constexpr const char *KvOperatorPanelMimeType = "application/ryx-kvp";
 inline constexpr const char *KvOperatorPanelPropPageClassId = "{DEE530C1-1AEF-4542-A259-9079D48CC0E6}";
-inline constexpr const char *KvOperatorPanelPropPageProgId = "KVOPERATORPANEL.KvOperatorPanelPropPage.1";
+// A program id has at most 39 characters: "...PropPage.1" is cut to "...PropPg.1".
+inline constexpr const char *KvOperatorPanelPropPageProgId = "KVOPERATORPANEL.KvOperatorPanelPropPg.1";
 
 class TKvOperatorPanel : public TControl {
 public:
