@@ -8,7 +8,6 @@
 #include "platform/system/DynamicLibrary.h"
 #include "shared/services/net/UrlUtil.h"
 
-#include <QWidget>
 
 #include <cctype>
 #include <cstdio>
