@@ -251,3 +251,19 @@ TEST_F(PanelReports, WebServerResults) {
     EXPECT_EQ(PostToWebServer("", server + "/panel/a.kvp", "full", "b", reply, length, 3), PostSucceeded);
     EXPECT_EQ(reply, "abc");
 }
+
+// With the record editor beside the panel, "DbEdit" in a browser page fetches the setting file
+// by its name (the second word) from the server's report folder and hands it to the editor;
+// without the library it does nothing.
+TEST_F(PanelReports, DataEditingFetchesTheSettingByName) {
+    FStub.Answer("@@@LOAD_KREP", "HTTP/1.0 404 Not Found\r\n\r\n");
+    FReports.DbEdit("", "edit reports/daily.krp");
+    EXPECT_TRUE(FStub.Requests().empty());
+
+    TPanelReports withEditor(nullptr, FServer, KV_BIN_DIR);
+    withEditor.DbEdit("", "edit reports/daily.krp");
+    withEditor.DbEdit("", "single.krp");
+    ASSERT_EQ(FStub.Requests().size(), 2u);
+    EXPECT_EQ(FStub.Requests()[0], "/@@@LOAD_KREP daily.krp");
+    EXPECT_EQ(FStub.Requests()[1], "/@@@LOAD_KREP single.krp");
+}
