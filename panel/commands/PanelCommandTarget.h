@@ -54,6 +54,12 @@ public:
     virtual bool HasSecuritySession() = 0;
     virtual void LogOff() = 0;
 
+    // The parameter of "ExternalProgram" before it starts: in a browser page a report assistant
+    // line becomes a report URL. False ends the command there.
+    virtual bool PrepareProgram(std::string &parameter) {
+        (void)parameter;
+        return true;
+    }
     // Starts a program with its argument vector; never through a shell.
     virtual void StartProgram(const std::vector<std::string> &argv) = 0;
     // Opens a file or URL with the desktop's default application.

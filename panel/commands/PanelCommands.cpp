@@ -254,8 +254,11 @@ void TPanelCommands::ShowWindow(const TCommandSource &source, const std::string 
     FTarget.ShowPanelWindow(window, mode);
 }
 
-void TPanelCommands::ExternalProgram(const std::string &command, const std::string &parameter) {
+void TPanelCommands::ExternalProgram(const std::string &command, const std::string &given) {
     int n = NumberAt(command, 15);
+    std::string parameter = given;
+    if (!FTarget.PrepareProgram(parameter))
+        return;
     if (n < 1) {
         std::vector<std::string> argv = SplitCommandLine(parameter);
         if (!argv.empty())

@@ -95,8 +95,19 @@ QWidget *TKvOperatorPanel::CreateControlWidget() {
     FScroll->setFrameShape(QFrame::NoFrame);
     FScroll->setWidgetResizable(false);
     FScroll->setBackgroundRole(QPalette::Base);
-    FView = new CPanelView(FSettings);
-    FView->ModuleFolder = FolderOf(TControlModule::ModulePath(reinterpret_cast<const void *>(&FolderOf)));
+    FSettings.Download = [this](const std::string &url, std::string &bytes) {
+        try {
+            bytes = DownloadDocument(url);
+            return true;
+        } catch (const std::exception &e) {
+            DebugTrace("panel: " + url + ": " + e.what());
+            return false;
+        }
+    };
+    std::string folder = FolderOf(TControlModule::ModulePath(reinterpret_cast<const void *>(&FolderOf)));
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    FView = new TOperatorPanelView(FSettings, FServer, FScroll, folder);
     FView->OnWindowsChanged = [this] { RefitScrollSize(); };
     FView->OnExitRequest = [this](int) { Fire("DoExitRequest"); };
     FScroll->setWidget(FView);
@@ -111,6 +122,14 @@ void TKvOperatorPanel::SizeChanged() {
     FView->SetCurrentSize(size);
     if (FView->FitToSize())
         FView->FitWindowsToControl();
+    if (!FLoadedOnce) {
+        // The first usable size loads the document the container's property bag named.
+        try {
+            LoadPanelDocument();
+        } catch (const std::exception &e) {
+            DebugTrace(std::string("panel: ") + e.what());
+        }
+    }
     RefitScrollSize();
 }
 
@@ -154,7 +173,7 @@ std::string TKvOperatorPanel::DownloadDocument(const std::string &url) {
 }
 
 std::string TKvOperatorPanel::ReadDocumentBytes() {
-    if (m_bInBrowser)
+    if (FServer.InBrowser)
         return DownloadDocument(ResolveSrc(m_strLoadedSrc));
     std::ifstream in(m_strLoadedSrc, std::ios::binary);
     if (!in)
@@ -165,21 +184,23 @@ std::string TKvOperatorPanel::ReadDocumentBytes() {
 }
 
 void TKvOperatorPanel::LoadPanelDocument() {
-    std::lock_guard lock(m_hLoadLock);
+    std::lock_guard lock(FView->Session().LoadLock());
+    FLoadedOnce = true;
     FView->SetFirstVisibleWindow(-1);
     std::string problem;
     if (!m_strSRC.empty()) {
-        m_bInBrowser = InWebBrowser();
+        FSettings.ClientSite = ClientSite();
+        FServer.InBrowser = InWebBrowser();
         m_strLoadedSrc = m_strSRC;
         bool load = true;
-        if (m_bInBrowser) {
+        if (FServer.InBrowser) {
             DebugTrace("DEBUG2015ab Start Serialize >>" + m_strSRC + "<<");
             load = m_strSRC.size() >= 4 && Upper(m_strSRC.substr(m_strSRC.size() - 4)) == ".KVP";
         }
         if (load) {
             try {
                 std::string bytes = ReadDocumentBytes();
-                FSettings.Folder = m_bInBrowser ? FolderOf(ResolveSrc(m_strLoadedSrc))
+                FSettings.Folder = FServer.InBrowser ? FolderOf(ResolveSrc(m_strLoadedSrc))
                                                 : std::filesystem::absolute(m_strLoadedSrc).parent_path().string();
                 TPanelReadResult read = ReadPanelDocument(bytes);
                 FView->ApplyDocument(read);
@@ -190,17 +211,20 @@ void TKvOperatorPanel::LoadPanelDocument() {
             } catch (const std::exception &e) {
                 problem = DocumentOpenError(m_strLoadedSrc, "a panel document", e.what());
             }
-            if (m_bInBrowser) {
-                m_strServerHost.clear();
-                m_nServerPort = 80;
+            if (FServer.InBrowser) {
+                FServer.Host.clear();
+                FServer.Port = 80;
                 std::string from = FSettings.HttpServer.empty() ? ResolveSrc(m_strLoadedSrc) : FSettings.HttpServer;
-                if (!TryParseHttpHostPort(from, m_strServerHost, m_nServerPort) || m_strServerHost.empty())
-                    TryParseHttpHostPort(Location(), m_strServerHost, m_nServerPort);
+                if (!TryParseHttpHostPort(from, FServer.Host, FServer.Port) || FServer.Host.empty())
+                    TryParseHttpHostPort(Location(), FServer.Host, FServer.Port);
             }
         }
     }
+    DebugTrace("DEBUG2015a Serialize 9");
+    // Also after a damaged read: the session follows what the view took of the document.
+    FView->InitSecurity();
     RefitScrollSize();
-    if (m_bInBrowser && FView->FirstVisibleWindow() >= 0) {
+    if (FServer.InBrowser && FView->FirstVisibleWindow() >= 0) {
         // Hiding and showing the first window again makes a browser page repaint it.
         int first = FView->FirstVisibleWindow();
         QMetaObject::invokeMethod(FView, [view = FView, first] {
@@ -291,11 +315,14 @@ void TKvOperatorPanel::SetPrintKey(std::int32_t key) {
     QObject::connect(FPrintShortcut.get(), &QShortcut::activated, FScroll, [this] { FView->PrintWindowImage(FScroll); });
 }
 
-void TKvOperatorPanel::KvSExecEvent(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::string &,
-                                    std::int32_t, std::int32_t, const std::string &, const std::string &,
-                                    const std::string &, const std::string &, const std::string &,
-                                    const std::string &, const std::string &) {
-    // Runs only under a user-security session, which a panel without security has not.
+void TKvOperatorPanel::KvSExecEvent(std::int32_t id1, std::int32_t id2, std::int32_t iDlg, std::int32_t bLog,
+                                    const std::string &userStr, std::int32_t userInt, std::int32_t reasonId,
+                                    const std::string &title, const std::string &caption, const std::string &equip,
+                                    const std::string &userName, const std::string &comment,
+                                    const std::string &event, const std::string &userDef) {
+    Widget();
+    FView->Session().KvSExecEvent(id1, id2, iDlg, bLog, userStr, userInt, reasonId, title, caption, equip, userName,
+                                  comment, event, userDef);
 }
 
 void TKvOperatorPanel::ShowFile(std::int32_t iWin, const std::string &path, const std::string &title, std::int32_t iX,
@@ -315,8 +342,15 @@ void TKvOperatorPanel::ShowFile(std::int32_t iWin, const std::string &path, cons
         FView->PlaceWindow(*window);
     window->SetCaption(title);
     if (v == 1) {
-        if (!path.empty())
-            window->PostCommand("ShowFile" + std::to_string(iWin) + " \"\",,,,,\"\"", path);
+        if (!path.empty()) {
+            // The container's own request: posted as message 11015 is, but not held to the
+            // login the panel's content needs (SetWindowFile is not either).
+            QMetaObject::invokeMethod(FView, [view = FView, iWin, path] {
+                if (view)
+                    view->CPanelView::RunPanelCommand(TCommandSource::Of(iWin),
+                                                      "ShowFile" + std::to_string(iWin) + " \"\",,,,,\"\"", path);
+            }, Qt::QueuedConnection);
+        }
         window->show();
         window->raise();
         FView->ApplyKeepOnTop();
@@ -339,10 +373,22 @@ void TKvOperatorPanel::ShowFile(std::int32_t iWin, const std::string &path, cons
     window->update();
 }
 
-bool TKvOperatorPanel::SetLoginUser(const std::string &, const std::string &) {
-    std::lock_guard lock(m_hLoadLock);
-    // Without a user-security session there is no login to hand the user to.
-    return true;
+bool TKvOperatorPanel::SetLoginUser(const std::string &user, const std::string &password) {
+    Widget();
+    return FView->Session().SetLoginUser(user, password);
+}
+
+void TKvOperatorPanel::LoadProperties(const std::map<std::string, TVariant> &bag) {
+    auto text = [&](const char *key) {
+        auto it = bag.find(key);
+        return it == bag.end() ? std::string() : it->second.AsText();
+    };
+    FSettings.HttpServer = text("HTTPSERVER");
+    m_strSRC = text("SRC");
+}
+
+std::vector<std::pair<std::string, TVariant>> TKvOperatorPanel::SaveProperties() const {
+    return {{"HTTPSERVER", TVariant(FSettings.HttpServer)}, {"SRC", TVariant(m_strSRC)}};
 }
 
 void TKvOperatorPanel::AboutBox() {

@@ -4,7 +4,7 @@
 // the suite control of its document, and runs the panel commands their events raise.
 #pragma once
 
-#include "panel/view/PanelView.h"
+#include "panel/control/OperatorPanelView.h"
 #include "platform/com/Control.h"
 
 #include <QPointer>
@@ -12,14 +12,17 @@
 #include <QShortcut>
 
 #include <cstdint>
+#include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 inline constexpr const char *KvOperatorPanelClassId = "{4A734F20-142A-4774-BC85-0A79F20A9C99}";
 inline constexpr const char *KvOperatorPanelProgId = "KVOPERATORPANEL.KvOperatorPanelCtrl.1";
 inline constexpr const char *KvOperatorPanelExtension = ".kvp";
 inline constexpr const char *KvOperatorPanelMimeType = "application/ryx-kvp";
+inline constexpr const char *KvOperatorPanelPropPageClassId = "{DEE530C1-1AEF-4542-A259-9079D48CC0E6}";
+// A program id has at most 39 characters: "...PropPage.1" is cut to "...PropPg.1".
+inline constexpr const char *KvOperatorPanelPropPageProgId = "KVOPERATORPANEL.KvOperatorPanelPropPg.1";
 
 class TKvOperatorPanel : public TControl {
 public:
@@ -30,10 +33,15 @@ public:
     const TEventTable *EventInterface() const override;
     QSize DefaultSize() const override { return QSize(800, 600); }
 
-    CPanelView *View() const { return FView; }
+    TOperatorPanelView *View() const { return FView; }
     const std::string &Folder() const { return FSettings.Folder; }
-    const std::string &ServerHost() const { return m_strServerHost; }
-    int ServerPort() const { return m_nServerPort; }
+    const std::string &ServerHost() const { return FServer.Host; }
+    int ServerPort() const { return FServer.Port; }
+
+    // The persisted properties ("HTTPSERVER", "SRC"), exchanged with the container's property
+    // bag; loading them does not load the document (the first size change does).
+    void LoadProperties(const std::map<std::string, TVariant> &bag);
+    std::vector<std::pair<std::string, TVariant>> SaveProperties() const;
     // The key the print hot key sits on, 0 for none.
     int PrintKey() const { return FPrintKey; }
 
@@ -74,12 +82,11 @@ private:
     TPanelSettings FSettings;
     std::string m_strSRC;
     std::string m_strLoadedSrc;
-    std::string m_strServerHost;
-    int m_nServerPort = 80;
-    bool m_bInBrowser = false;
-    std::recursive_mutex m_hLoadLock;
+    // The web server derived at load time and whether the control sits in a browser page.
+    TPanelServer FServer;
     QPointer<QScrollArea> FScroll;
-    QPointer<CPanelView> FView;
+    QPointer<TOperatorPanelView> FView;
     std::unique_ptr<QShortcut> FPrintShortcut;
     int FPrintKey = 0;
+    bool FLoadedOnce = false;
 };

@@ -218,9 +218,9 @@ std::string BoolText(bool value) { return value ? "1" : "0"; }
 
 } // namespace
 
-TPanelSecurity ParsePanelSecurity(const std::string &record) {
+TPanelSecurityRecord ParsePanelSecurity(const std::string &record) {
     TFieldReader f(record);
-    TPanelSecurity s;
+    TPanelSecurityRecord s;
     s.Security = f.Bool();
     s.LogoffMinutes = f.Number();
     s.Kept = f.Next();
@@ -239,7 +239,7 @@ TPanelSecurity ParsePanelSecurity(const std::string &record) {
     return s;
 }
 
-std::string FormatPanelSecurity(const TPanelSecurity &s) {
+std::string FormatPanelSecurity(const TPanelSecurityRecord &s) {
     return Join({BoolText(s.Security), std::to_string(s.LogoffMinutes), s.Kept, std::to_string(s.Right1),
                  std::to_string(s.Right2), s.LogText, std::to_string(s.LogNumber), s.Prompt, BoolText(s.LoginLog),
                  BoolText(s.NoLoginScreen), BoolText(s.Window0AtBottom), BoolText(s.Window8OnTop),

@@ -85,7 +85,7 @@ TPanelReadResult ReadPanelDocument(std::string_view bytes);
 std::string WritePanelDocument(const TPanelDocument &document);
 
 // The security record (trailer record 2): 15 fields, each followed by a TAB.
-struct TPanelSecurity {
+struct TPanelSecurityRecord {
     bool Security = false;
     int LogoffMinutes = 0;
     std::string Kept;
@@ -102,11 +102,11 @@ struct TPanelSecurity {
     bool DesktopLock = false;
     bool ClearHistory = false;
 
-    bool operator==(const TPanelSecurity &) const = default;
+    bool operator==(const TPanelSecurityRecord &) const = default;
 };
 
-TPanelSecurity ParsePanelSecurity(const std::string &record);
-std::string FormatPanelSecurity(const TPanelSecurity &security);
+TPanelSecurityRecord ParsePanelSecurity(const std::string &record);
+std::string FormatPanelSecurity(const TPanelSecurityRecord &security);
 
 // The building-automation record (trailer record 3): a kept flag, a kept text and the view's
 // window number.

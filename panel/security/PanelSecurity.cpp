@@ -77,7 +77,11 @@ TPanelSecurity::TPanelSecurity(TPanelSecurityHost &host, CKeypadLoginDlg *loginD
                                QObject *parent)
     : QObject(parent), FHost(host), FLoginDialog(loginDialog), FActivity(activity) {
     FIdleTimer.setInterval(IdleIntervalMs);
-    connect(&FIdleTimer, &QTimer::timeout, this, &TPanelSecurity::IdleCheck);
+    connect(&FIdleTimer, &QTimer::timeout, this, [this] {
+        IdleCheck();
+        if (AfterTimer)
+            AfterTimer();
+    });
     if (FLoginDialog)
         connect(FLoginDialog, &CKeypadLoginDlg::LoginSucceeded, this, [this] { LoginMessage(false); });
 }
@@ -243,16 +247,40 @@ void TPanelSecurity::IdleCheck() {
         InitPanelSecurity();
 }
 
-void TPanelSecurity::KvSExecEvent(int32_t, int32_t, int32_t, int32_t bLog, const std::string &UserStr,
-                                  int32_t UserInt, int32_t, const std::string &, const std::string &strCaption,
-                                  const std::string &strEquip, const std::string &strUserName,
+bool TPanelSecurity::CommandAllowed() {
+    if (!FSettings.SecurityOn)
+        return true;
+    if (!m_hSecSession)
+        return false;
+    int32_t loggedIn = 0;
+    KvSecLastTick(&m_hSecSession, &loggedIn);
+    char user[256] = {}, comment[256] = {};
+    return loggedIn && KvSecCheckUser(DialogParent(), &m_hSecSession, FSettings.Right1, FSettings.Right2, 0, 0, "", 0,
+                                      0, "", "", "", user, comment) == 1;
+}
+
+void *TPanelSecurity::DialogParent() const {
+    return FLoginDialog && FLoginDialog->parentWidget() ? FLoginDialog->parentWidget()->window() : nullptr;
+}
+
+void TPanelSecurity::KvSExecEvent(int32_t id1, int32_t id2, int32_t iDlg, int32_t bLog, const std::string &UserStr,
+                                  int32_t UserInt, int32_t ReasonID, const std::string &strTitle,
+                                  const std::string &strCaption, const std::string &strEquip, const std::string &,
                                   const std::string &strComment, const std::string &strEvent,
                                   const std::string &strUserDef) {
     if (!m_hSecSession)
         return;
+    // The caller names the rights and how to ask; the user and comment come from the check.
+    char user[256] = {}, comment[256] = {};
+    if (KvSecCheckUser(DialogParent(), &m_hSecSession, id1, id2, iDlg, 0, Ansi(UserStr).c_str(), UserInt, ReasonID,
+                       Ansi(strTitle).c_str(), Ansi(strCaption).c_str(), Ansi(strEquip).c_str(), user,
+                       comment) != 1)
+        return;
+    user[sizeof user - 1] = comment[sizeof comment - 1] = 0;
+    const std::string checkedComment = comment[0] ? std::string(comment) : Ansi(strComment);
     if (bLog)
-        KvSecSaveLog(&m_hSecSession, LogKind, Ansi(UserStr).c_str(), UserInt, Ansi(strUserName).c_str(), "",
-                     Ansi(strEquip).c_str(), "", Ansi(strCaption).c_str(), Ansi(strComment).c_str(), "", "");
+        KvSecSaveLog(&m_hSecSession, LogKind, Ansi(UserStr).c_str(), UserInt, user, "", Ansi(strEquip).c_str(), "",
+                     Ansi(strCaption).c_str(), checkedComment.c_str(), "", "");
     FHost.RunPanelCommand(strEvent, strUserDef);
 }
 

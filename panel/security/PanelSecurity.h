@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -51,6 +52,12 @@ public:
     void LogOffUser();
     // The idle check of the view's timer.
     void IdleCheck();
+    // With security on, a panel command runs only for a logged-in user who holds one of the
+    // document's two rights (checked by the service, without a dialog); without security every
+    // command runs.
+    bool CommandAllowed();
+    // The event's command runs when the user holds right id1 or id2, asked for as iDlg says
+    // (the service's check modes); the log entry names the user the service checked.
     void KvSExecEvent(int32_t id1, int32_t id2, int32_t iDlg, int32_t bLog, const std::string &UserStr,
                       int32_t UserInt, int32_t ReasonID, const std::string &strTitle, const std::string &strCaption,
                       const std::string &strEquip, const std::string &strUserName, const std::string &strComment,
@@ -61,6 +68,9 @@ public:
     bool IdleTimerRunning() const { return FIdleTimer.isActive(); }
     // The logged-in user's name (UTF-8), empty when nobody is.
     std::string UserName();
+
+    // Runs after each idle check (the view's deferred commands run at every timer of the view).
+    std::function<void()> AfterTimer;
 
     // The texts given to SetLoginUser, for all panels of the process.
     static const std::string &StoredLoginUser();
@@ -73,6 +83,8 @@ private:
     void CloseSession();
     void WriteLoginLog();
     void StartDesktopLock();
+    // The window the service's login dialog is owned by.
+    void *DialogParent() const;
 
     TPanelSecurityHost &FHost;
     CKeypadLoginDlg *FLoginDialog;

@@ -113,9 +113,7 @@ void CDocumentHost::LoadDocument(const std::optional<std::string> &givenPath, co
             return;
         }
     }
-    FControl.Release();
-    FClassId.clear();
-    FControlId = 0;
+    ReleaseControl();
     if (!m_pParentWnd)
         return;
     if (extension.empty()) {
@@ -126,7 +124,41 @@ void CDocumentHost::LoadDocument(const std::optional<std::string> &givenPath, co
     CreateControl(m_strPath, extension);
 }
 
+CDocumentHost::~CDocumentHost() {
+    delete FMenu.data();
+}
+
+void CDocumentHost::ReleaseControl() {
+    delete FMenu.data();
+    FControl.Release();
+    FClassId.clear();
+    FControlId = 0;
+}
+
+void CDocumentHost::RunMenuCommand(const std::string &command, const std::string &argument) {
+    if (OnMenuCommand)
+        OnMenuCommand(command, argument);
+}
+
+void CDocumentHost::CreateMenu(const std::string &path) {
+    FTopInset = m_nTopMargin;
+    auto *tree = new CMenuTreeCtrl(this, m_pParentWnd);
+    FMenu = tree;
+    FControlId = OtherControlId;
+    QRect client = m_pParentWnd->rect();
+    tree->setGeometry(m_nMargin, FTopInset, std::max(0, client.width() - 2 * m_nMargin),
+                      std::max(0, client.height() - m_nMargin - FTopInset));
+    const bool inBrowser = FSettings.ClientSite && FSettings.ClientSite->IsWebBrowser();
+    tree->LoadMenuFile(inBrowser ? path : DocumentPath(path), inBrowser, FSettings.Folder, FSettings.Download);
+    FProblem = tree->LoadError();
+    tree->show();
+}
+
 void CDocumentHost::CreateControl(const std::string &path, const std::string &extension) {
+    if (extension == ".kvmn") {
+        CreateMenu(path);
+        return;
+    }
     const TDocumentKind *kind = DocumentKindOf(extension);
     if (!kind) {
         FProblem = "no control of the suite shows " + extension + " documents";
@@ -223,7 +255,7 @@ void CDocumentHost::CreateControl(const std::string &path, const std::string &ex
 }
 
 void CDocumentHost::LayoutControl() {
-    QWidget *w = FControl.Widget();
+    QWidget *w = ControlWidget();
     if (!w || !m_pParentWnd)
         return;
     QRect client = m_pParentWnd->rect();

@@ -5,6 +5,8 @@
 // OnControlEvent with the control identifier they are routed by.
 #pragma once
 
+#include "panel/menu/MenuCommandSink.h"
+#include "panel/menu/MenuTreeCtrl.h"
 #include "platform/com/ClientSite.h"
 #include "platform/com/Variant.h"
 #include "web/viewer/controls/HostedControl.h"
@@ -25,15 +27,17 @@ struct TPanelSettings {
     std::string HttpServer; // the web server address, may be empty
     std::shared_ptr<TClientSite> ClientSite;
     std::int16_t InputDlgType = 0;
+    // Fetches a URL's bytes (menu files in a browser page); false when nothing came.
+    std::function<bool(const std::string &url, std::string &bytes)> Download;
 };
 
-class CDocumentHost {
+class CDocumentHost : public TMenuCommandSink {
 public:
     // control id, event dispatch id, event arguments
     using TEventSink = std::function<void(int controlId, int dispId, std::span<TVariant> args)>;
 
     explicit CDocumentHost(const TPanelSettings &settings) : FSettings(settings) {}
-    virtual ~CDocumentHost() = default;
+    ~CDocumentHost() override;
     CDocumentHost(const CDocumentHost &) = delete;
     CDocumentHost &operator=(const CDocumentHost &) = delete;
 
@@ -59,7 +63,8 @@ public:
 
     std::vector<std::string> History() const { return FHistory; }
     int HistoryPos() const { return FHistoryPos; }
-    QWidget *ControlWidget() const { return FControl.Widget(); }
+    QWidget *ControlWidget() const { return FMenu ? static_cast<QWidget *>(FMenu.data()) : FControl.Widget(); }
+    CMenuTreeCtrl *MenuTree() const { return FMenu.data(); }
     TAutoObject *ControlObject() const { return FControl.Object(); }
     int ControlId() const { return FControlId; }
     // The class id of the hosted control, "" without one.
@@ -68,15 +73,21 @@ public:
     const std::string &LoadProblem() const { return FProblem; }
 
     TEventSink OnControlEvent;
+    // A click on an entry of a menu document (the tree's message 11015).
+    std::function<void(const std::string &command, const std::string &argument)> OnMenuCommand;
+    void RunMenuCommand(const std::string &command, const std::string &argument) override;
     // Posted before and after a load (the panel refits its scroll size).
     std::function<void(int window)> OnDocumentChanging;
 
 private:
     void CreateControl(const std::string &path, const std::string &extension);
+    void CreateMenu(const std::string &path);
+    void ReleaseControl();
     std::string DocumentPath(const std::string &path) const;
 
     const TPanelSettings &FSettings;
     THostedControl FControl;
+    QPointer<CMenuTreeCtrl> FMenu;
     std::string FClassId;
     int FControlId = 0;
     int FTopInset = 0;

@@ -45,12 +45,13 @@ public:
     // The largest right and bottom edges of the visible windows, each at least 100.
     QSize VisibleExtent() const;
 
-    const TPanelSecurity &Security() const { return FSecurity; }
+    const TPanelSecurityRecord &Security() const { return FSecurity; }
     int FirstVisibleWindow() const { return FFirstVisible; }
     void SetFirstVisibleWindow(int window) { FFirstVisible = window; }
     int BaViewWindow() const { return FBaRecord.ViewWindow; }
 
-    void RunPanelCommand(const TCommandSource &source, const std::string &command, const std::string &parameter);
+    virtual void RunPanelCommand(const TCommandSource &source, const std::string &command,
+                                 const std::string &parameter);
     // A command record: run once the event loop returns.
     void PostCommand(const TCommandSource &source, const std::string &command, const std::string &parameter);
     void PrintWindowImage(QWidget *window);
@@ -106,7 +107,7 @@ private:
     int FDesignWidth = 0, FDesignHeight = 0;
     int FCurrentWidth = 0, FCurrentHeight = 0;
     std::array<std::int32_t, PanelWindowCount> FStacking{};
-    TPanelSecurity FSecurity;
+    TPanelSecurityRecord FSecurity;
     TPanelBaRecord FBaRecord;
     std::array<std::string, 2> FKeptRecords;
     TPanelHalfHeader FHalfHeader;

@@ -346,4 +346,34 @@ TEST_F(SampleDocuments, SchedulerWeekFromTheService) {
     EXPECT_GT(green, 200);
 }
 
+// The sample panel in the control host: the tank trend, the plant's event list and the tank
+// screen in their three windows, the screen's values live from the web host the panel names.
+TEST_F(SampleDocuments, OperatorPanelShowsTheDemoPlantLive) {
+    const int webPort = FreeLoopbackPort();
+    const std::string kvw = Temp->File("PanelWeb.kvw");
+    std::string settings = ReadBytes("samples/webhost/PlantWeb.kvw");
+    settings = Replaced(settings, "<PORTNO>8085</PORTNO>", "<PORTNO>" + std::to_string(webPort) + "</PORTNO>");
+    settings = Replaced(settings, "<rootdir>..</rootdir>", std::string("<rootdir>") + KV_SOURCE_DIR "/samples</rootdir>");
+    WriteBytes(kvw, settings);
+    TSampleServer web({KV_BIN_DIR "/KvWebHost", kvw, "/start"});
+    ASSERT_TRUE(Listening(webPort));
+
+    const QImage panel = Render({"HTTPServer=127.0.0.1:" + std::to_string(webPort), "--document",
+                                 "samples/panel/DemoPlant.kvp", "--settle-ms", "3000"},
+                                "panel");
+    const QImage blank = Render({"KVOPERATORPANEL.KvOperatorPanelCtrl.1"}, "panel-blank");
+    ASSERT_EQ(panel.size(), QSize(900, 560));
+    ASSERT_EQ(blank.size(), panel.size());
+    // Each window's client area (the document scaled from 1000 x 720) holds a drawing of its own.
+    const QRect windows[] = {{14, 36, 520, 220}, {14, 296, 870, 250}, {555, 36, 330, 220}};
+    for (const QRect &area : windows) {
+        std::set<QRgb> colours;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                colours.insert(panel.pixel(x, y));
+        EXPECT_GE(colours.size(), 6u) << area.x() << "," << area.y();
+    }
+    EXPECT_GT(Differing(panel, blank), panel.width() * panel.height() / 4);
+}
+
 } // namespace

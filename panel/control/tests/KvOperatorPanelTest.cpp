@@ -18,14 +18,16 @@ namespace {
 
 const std::string Sample = std::string(KV_SAMPLES) + "/panel/DemoPlant.kvp";
 
-struct TWithApplication {
-    TWithApplication() { TApplication::Ensure(); }
-    ~TWithApplication() { TApplication::Release(); }
+// One application for the whole run, as the other panel tests of this program need.
+class TUiEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { TApplication::Ensure(); }
+    void TearDown() override { TApplication::Release(); }
 };
+::testing::Environment *const gUi = ::testing::AddGlobalTestEnvironment(new TUiEnvironment);
 
 class TPanelFixture : public ::testing::Test {
 protected:
-    TWithApplication Application;
     static void SetUpTestSuite() {
         Registry = new TTempFolder;
         setenv("KORVANE_REGISTRY_DIR", Registry->File("registry").c_str(), 1);

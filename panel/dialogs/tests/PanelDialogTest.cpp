@@ -5,6 +5,7 @@
 #include "panel/dialogs/PanelDialog.h"
 
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,11 @@ TEST(PanelDialog, KeysAndClosing) {
 }
 
 TEST(PanelDialog, ShowModalRunsUntilClosedAndEscapeCancels) {
+    // The keys below end the modal run, not the driver's cancelling of unattended dialogs.
+    TDialogDriver::SetAutoCancel(false);
+    struct TRestore {
+        ~TRestore() { TDialogDriver::SetAutoCancel(true); }
+    } restore;
     TFakeView view;
     TFakeHost issuing;
     bool wasListed = false;

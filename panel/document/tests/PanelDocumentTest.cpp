@@ -47,7 +47,7 @@ TEST(PanelDocument, WrittenDocumentsReadBackByteForByte) {
         {"sample", [](TPanelDocument &d) { d = SampleDocument(); }},
         {"security record",
          [](TPanelDocument &d) {
-             TPanelSecurity s;
+             TPanelSecurityRecord s;
              s.Security = true;
              s.LogoffMinutes = 5;
              s.Prompt = "ログイン";
@@ -122,7 +122,7 @@ TEST(PanelDocument, ReaderTakesEveryTextForm) {
 }
 
 TEST(PanelDocument, SecurityRecordFields) {
-    TPanelSecurity s = ParsePanelSecurity("1\t5\t\t1\t0\t\t0\tLogin\t1\t0\t0\t0\t1\t0\t0\t");
+    TPanelSecurityRecord s = ParsePanelSecurity("1\t5\t\t1\t0\t\t0\tLogin\t1\t0\t0\t0\t1\t0\t0\t");
     EXPECT_TRUE(s.Security);
     EXPECT_EQ(s.LogoffMinutes, 5);
     EXPECT_EQ(s.Right1, 1);
@@ -132,7 +132,7 @@ TEST(PanelDocument, SecurityRecordFields) {
     EXPECT_EQ(FormatPanelSecurity(s), "1\t5\t\t1\t0\t\t0\tLogin\t1\t0\t0\t0\t1\t0\t0\t");
 
     // Missing fields read as empty: numbers 0, flags false, the user list true.
-    TPanelSecurity shortRecord = ParsePanelSecurity("1\t");
+    TPanelSecurityRecord shortRecord = ParsePanelSecurity("1\t");
     EXPECT_TRUE(shortRecord.Security);
     EXPECT_EQ(shortRecord.Right1, 0);
     EXPECT_TRUE(shortRecord.UserList);

@@ -315,15 +315,26 @@ TEST_F(PanelSecurityTest, DesktopLockAtEachUserChange) {
     EXPECT_EQ(FHost.Started.size(), 3u);
 }
 
-TEST_F(PanelSecurityTest, ExecEventLogsAndRunsItsCommand) {
+TEST_F(PanelSecurityTest, ExecEventLogsAndRunsItsCommandForAUserWithTheRight) {
     Load(Secured());
-    FSecurity->KvSExecEvent(1, 2, 3, 1, "valve opened", 7, 9, "title", "caption", "EQ1", "oper", "checked",
+    // Nobody logged in: a silent check (mode 0) of right 5 refuses the command.
+    FSecurity->KvSExecEvent(5, 0, 0, 1, "valve opened", 7, 9, "title", "caption", "EQ1", "oper", "checked",
+                            "ShowFile3", "b.kvp");
+    EXPECT_TRUE(FHost.Commands.empty());
+    EXPECT_TRUE(FStore.LogRows().empty());
+
+    intptr_t session = FSecurity->Session();
+    ASSERT_EQ(KvSecLogin(1, &session, "oper", "1234", 0, 0), 1);
+    // The log names the user the service checked, not the one the caller wrote.
+    FSecurity->KvSExecEvent(5, 0, 3, 1, "valve opened", 7, 9, "title", "caption", "EQ1", "someone", "checked",
                             "ShowFile3", "b.kvp");
     ASSERT_EQ(FHost.Commands.size(), 1u);
     EXPECT_EQ(FHost.Commands[0], (std::pair<std::string, std::string>("ShowFile3", "b.kvp")));
-    const auto rows = FStore.LogRows();
+    std::vector<TOperationLogRow> rows;
+    for (const TOperationLogRow &row : FStore.LogRows())
+        if (row.Kind == 65)
+            rows.push_back(row);
     ASSERT_EQ(rows.size(), 1u);
-    EXPECT_EQ(rows[0].Kind, 65);
     EXPECT_EQ(rows[0].Text1, "valve opened");
     EXPECT_EQ(rows[0].Number, 7);
     EXPECT_EQ(rows[0].Text2, "oper");
@@ -331,9 +342,36 @@ TEST_F(PanelSecurityTest, ExecEventLogsAndRunsItsCommand) {
     EXPECT_EQ(rows[0].Texts3To9[3], "caption");
     EXPECT_EQ(rows[0].Texts3To9[4], "checked");
 
+    // Right 7 is not oper's; right 0 asks for none; bLog 0 writes nothing.
+    FSecurity->KvSExecEvent(7, 0, 0, 1, "", 0, 0, "", "", "", "", "", "End", "");
+    EXPECT_EQ(FHost.Commands.size(), 1u);
     FSecurity->KvSExecEvent(0, 0, 0, 0, "", 0, 0, "", "", "", "", "", "End", "");
     EXPECT_EQ(FHost.Commands.size(), 2u);
-    EXPECT_EQ(FStore.LogRows().size(), 1u);
+    size_t logged = 0;
+    for (const TOperationLogRow &row : FStore.LogRows())
+        logged += row.Kind == 65;
+    EXPECT_EQ(logged, 1u);
+}
+
+TEST_F(PanelSecurityTest, CommandsNeedALoggedInUserWithTheDocumentsRight) {
+    EXPECT_TRUE(FSecurity->CommandAllowed()); // no security: every command runs
+    TPanelSecuritySettings s = Secured();
+    s.NoLoginScreen = true;
+    s.Right1 = 7;
+    s.Right2 = 5;
+    Load(s);
+    EXPECT_FALSE(FSecurity->CommandAllowed());
+    intptr_t session = FSecurity->Session();
+    ASSERT_EQ(KvSecLogin(1, &session, Utf8ToAnsi("山田").c_str(), "9876", 0, 0), 1);
+    EXPECT_FALSE(FSecurity->CommandAllowed()); // logged in, but neither right
+    ASSERT_EQ(KvSecLogin(1, &session, "oper", "1234", 0, 0), 1);
+    EXPECT_TRUE(FSecurity->CommandAllowed()); // right 5
+    FSecurity->LogOffUser();
+    EXPECT_FALSE(FSecurity->CommandAllowed());
+    s.Right1 = 0;
+    s.Right2 = 0;
+    Load(s);
+    EXPECT_FALSE(FSecurity->CommandAllowed()); // no right asked for, still a login
 }
 
 TEST_F(PanelSecurityTest, AMenuCommandThatNeedsARightRunsOnlyAfterTheLogin) {

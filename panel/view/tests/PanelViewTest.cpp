@@ -72,7 +72,7 @@ TEST_F(TViewFixture, AppliedDocumentStoresBackByteForByte) {
 
 TEST_F(TViewFixture, KeepOnTopRules) {
     TPanelDocument d = ThreeWindows();
-    TPanelSecurity s;
+    TPanelSecurityRecord s;
     s.Window0AtBottom = s.Window8OnTop = true;
     d.Trailer[2] = FormatPanelSecurity(s);
     View.ApplyDocument(ReadPanelDocument(WritePanelDocument(d)));
