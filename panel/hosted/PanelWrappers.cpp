@@ -4,6 +4,8 @@
 
 #include <stdexcept>
 
+namespace Panel {
+
 CPanelWrapper::CPanelWrapper(const char *wrapper) : FClass(PanelWrapperClassOf(wrapper)) {
     if (!FClass)
         throw std::logic_error(std::string("no panel wrapper ") + wrapper);
@@ -43,3 +45,5 @@ TVariant CPanelWrapper::InvokeHelper(TDispId id, TPanelCall call, std::vector<TV
                                  result.Code);
     return result.Value;
 }
+
+} // namespace Panel

@@ -9,12 +9,21 @@
 #include "platform/com/ClientSite.h"
 #include "platform/ui/Types.h"
 #include "web/viewer/controls/HostedControl.h"
-#include "web/viewer/hosted/HostedWrappers.h"
 
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+// The panel's own wrappers; the screen viewer has wrappers of some of the same controls.
+namespace Panel {
+
+class EDispatchException : public std::runtime_error {
+public:
+    EDispatchException(const std::string &message, long code) : std::runtime_error(message), Code(code) {}
+    long Code;
+};
 
 class CPanelWrapper {
 public:
@@ -187,3 +196,5 @@ public:
     void SetProperty1(const std::string &text) { InvokeHelper(1, TPanelCall::PropertyPut, {TVariant(text)}); }
     bool Member3() { return InvokeHelper(3, TPanelCall::Method, {}).AsBoolean(); }
 };
+
+} // namespace Panel

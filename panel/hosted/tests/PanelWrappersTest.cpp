@@ -13,6 +13,8 @@
 
 #include <cstdlib>
 
+using namespace Panel;
+
 namespace {
 
 class TUiEnvironment : public ::testing::Environment {
