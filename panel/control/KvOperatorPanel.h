@@ -4,11 +4,11 @@
 // the suite control of its document, and runs the panel commands their events raise.
 #pragma once
 
+#include "panel/scroll/ScrollOleControl.h"
 #include "panel/view/PanelView.h"
 #include "platform/com/Control.h"
 
 #include <QPointer>
-#include <QScrollArea>
 #include <QShortcut>
 
 #include <cstdint>
@@ -78,7 +78,7 @@ private:
     int m_nServerPort = 80;
     bool m_bInBrowser = false;
     std::recursive_mutex m_hLoadLock;
-    QPointer<QScrollArea> FScroll;
+    QPointer<CScrollOleControl> FScroll;
     QPointer<CPanelView> FView;
     std::unique_ptr<QShortcut> FPrintShortcut;
     int FPrintKey = 0;

@@ -40,7 +40,9 @@ CReportDateDialog::CReportDateDialog(QWidget *parent, bool japanese) : QDialog(p
     FPicker = new QDateTimeEdit(this);
     FPicker->setObjectName(QStringLiteral("1013"));
     FPicker->setCalendarPopup(true);
-    FPicker->setDisplayFormat(QLocale(japanese ? QLocale::Japanese : QLocale::English).dateFormat(QLocale::LongFormat));
+    const QLocale locale(japanese ? QLocale::Japanese : QLocale::English);
+    FPicker->setLocale(locale);
+    FPicker->setDisplayFormat(locale.dateFormat(QLocale::LongFormat));
     FPicker->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(FOk, &QPushButton::clicked, this, [this] { OnOK(); });
     connect(FCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -54,10 +56,9 @@ CReportDateDialog::CReportDateDialog(QWidget *parent, bool japanese) : QDialog(p
                                       metrics.horizontalAdvance(FCancel->text()) + 16});
     const int buttonHeight = std::max(uy(14), FOk->sizeHint().height());
     const QDate longest(2026, 9, 30); // a long month and weekday name
-    const int pickerWidth = std::max(ux(104), metrics.horizontalAdvance(QLocale(japanese ? QLocale::Japanese
-                                                                                         : QLocale::English)
-                                                                            .toString(longest, FPicker->displayFormat())) +
-                                                  FPicker->sizeHint().height() + 16);
+    const int pickerWidth =
+        std::max(ux(104), metrics.horizontalAdvance(locale.toString(longest, FPicker->displayFormat())) +
+                              FPicker->sizeHint().height() + 16);
     const int pickerHeight = std::max(uy(16), FPicker->sizeHint().height());
     FPicker->setGeometry(ux(4), uy(8), pickerWidth, pickerHeight);
     const int buttonsLeft = std::max(ux(130), ux(4) + pickerWidth + ux(8));

@@ -39,10 +39,11 @@ TVariant CPanelWrapper::InvokeHelper(TDispId id, TPanelCall call, std::vector<TV
         return TVariant();
     const TInvokeResult result = object->Invoke(
         id, call == TPanelCall::PropertyPut ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD, std::span<TVariant>(args));
-    if (!result.Ok())
-        throw EDispatchException(std::string(FClass->Control) + " member " + std::to_string(id) + ": " +
-                                     (result.Description.empty() ? ResultText(result.Code) : result.Description),
-                                 result.Code);
+    if (!result.Ok()) {
+        std::string text = result.Description.empty() ? ResultText(result.Code) : result.Description;
+        throw EDispatchException(std::string(FClass->Control) + " member " + std::to_string(id) + ": " + text,
+                                 result.Code, text);
+    }
     return result.Value;
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The panel's own wrappers; the screen viewer has wrappers of some of the same controls.
@@ -21,8 +22,10 @@ namespace Panel {
 
 class EDispatchException : public std::runtime_error {
 public:
-    EDispatchException(const std::string &message, long code) : std::runtime_error(message), Code(code) {}
+    EDispatchException(const std::string &message, long code, std::string description)
+        : std::runtime_error(message), Code(code), Description(std::move(description)) {}
     long Code;
+    std::string Description; // the control's own error text
 };
 
 class CPanelWrapper {
