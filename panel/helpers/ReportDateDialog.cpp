@@ -52,8 +52,8 @@ CReportDateDialog::CReportDateDialog(QWidget *parent, bool japanese) : QDialog(p
     const QFontMetrics metrics(this->font());
     auto ux = [&](int units) { return units * metrics.averageCharWidth() / 4; };
     auto uy = [&](int units) { return units * metrics.height() / 8; };
-    const int buttonWidth = std::max({ux(50), metrics.horizontalAdvance(FOk->text()) + 16,
-                                      metrics.horizontalAdvance(FCancel->text()) + 16});
+    const int buttonWidth = std::max(
+        {ux(50), metrics.horizontalAdvance(FOk->text()) + 16, metrics.horizontalAdvance(FCancel->text()) + 16});
     const int buttonHeight = std::max(uy(14), FOk->sizeHint().height());
     const QDate longest(2026, 9, 30); // a long month and weekday name
     const int pickerWidth =

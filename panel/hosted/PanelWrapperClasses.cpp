@@ -22,7 +22,7 @@ constexpr TPanelMember Run030Members[] = {
 };
 constexpr TPanelMember BaViewerMembers[] = {
     {217, "SetConnection", C::Method, {A::Int32}, A::None},
-    {220, "SRC", C::Method, {A::Text}, A::None},
+    {220, "SRC", C::MethodOrPut, {A::Text}, A::None},
 };
 constexpr TPanelMember TrendMembers[] = {
     {2, "httpserver", C::PropertyPut, {A::Text}, A::None},

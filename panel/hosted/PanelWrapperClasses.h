@@ -8,7 +8,9 @@
 #include <span>
 #include <string>
 
-enum class TPanelCall { PropertyPut, Method };
+// MethodOrPut: a method of the type library that the suite's control serves as a property (the
+// BA viewer's SRC); the call reaches either form.
+enum class TPanelCall { PropertyPut, Method, MethodOrPut };
 
 enum class TPanelArg {
     None,

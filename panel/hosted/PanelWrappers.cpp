@@ -37,8 +37,10 @@ TVariant CPanelWrapper::InvokeHelper(TDispId id, TPanelCall call, std::vector<TV
     TAutoObject *object = FControl.Object();
     if (!object)
         return TVariant();
-    const TInvokeResult result = object->Invoke(
-        id, call == TPanelCall::PropertyPut ? DISPATCH_PROPERTYPUT : DISPATCH_METHOD, std::span<TVariant>(args));
+    const TInvokeFlags flags = call == TPanelCall::PropertyPut ? DISPATCH_PROPERTYPUT
+                               : call == TPanelCall::Method    ? DISPATCH_METHOD
+                                                               : TInvokeFlags(DISPATCH_METHOD | DISPATCH_PROPERTYPUT);
+    const TInvokeResult result = object->Invoke(id, flags, std::span<TVariant>(args));
     if (!result.Ok()) {
         std::string text = result.Description.empty() ? ResultText(result.Code) : result.Description;
         throw EDispatchException(std::string(FClass->Control) + " member " + std::to_string(id) + ": " + text,

@@ -41,8 +41,8 @@ public:
 
     // The class name is ignored: the control is always the wrapper's class id. False (and no
     // control site) when the class is not installed; error says why.
-    bool Create(const char *className, const std::string &windowName, bool visible, const TRect &rect,
-                QWidget *parent, int id, std::string &error);
+    bool Create(const char *className, const std::string &windowName, bool visible, const TRect &rect, QWidget *parent,
+                int id, std::string &error);
     bool HasControlSite() const { return FControl.Exists(); }
     QWidget *GetSafeHwnd() const { return FControl.Widget(); }
     TAutoObject *Object() const { return FControl.Object(); }
@@ -67,7 +67,8 @@ public:
         InvokeHelper(41, TPanelCall::PropertyPut, {Site(site), TVariant(value)});
     }
     void SetLoadKdaFile(const std::string &path, const std::string &rename, int32_t scroll, bool value) {
-        InvokeHelper(42, TPanelCall::PropertyPut, {TVariant(path), TVariant(rename), TVariant(scroll), TVariant(value)});
+        InvokeHelper(42, TPanelCall::PropertyPut,
+                     {TVariant(path), TVariant(rename), TVariant(scroll), TVariant(value)});
     }
     void SetBAServer(int32_t handle) { InvokeHelper(400, TPanelCall::Method, {TVariant(handle)}); }
     // provider: the number of the callback in the panel's provider table (a pointer cannot
@@ -93,7 +94,7 @@ class CKvBaViewer : public CPanelWrapper {
 public:
     CKvBaViewer() : CPanelWrapper("CKvBaViewer") {}
     void SetConnection(int32_t handle) { InvokeHelper(217, TPanelCall::Method, {TVariant(handle)}); }
-    void SRC(const std::string &path) { InvokeHelper(220, TPanelCall::Method, {TVariant(path)}); }
+    void SRC(const std::string &path) { InvokeHelper(220, TPanelCall::MethodOrPut, {TVariant(path)}); }
 };
 
 class CKvTrend : public CPanelWrapper {
@@ -102,7 +103,9 @@ public:
     ~CKvTrend() override { DestroyWindow(); }
     void SetHttpserver(const std::string &server) { InvokeHelper(2, TPanelCall::PropertyPut, {TVariant(server)}); }
     void SetSRC(const std::string &path) { InvokeHelper(6, TPanelCall::PropertyPut, {TVariant(path)}); }
-    void SetClientSite2(const std::shared_ptr<TClientSite> &site) { InvokeHelper(214, TPanelCall::Method, {Site(site)}); }
+    void SetClientSite2(const std::shared_ptr<TClientSite> &site) {
+        InvokeHelper(214, TPanelCall::Method, {Site(site)});
+    }
     void ShowCSVButton(int32_t visible) { InvokeHelper(215, TPanelCall::Method, {TVariant(visible)}); }
 };
 
@@ -112,7 +115,9 @@ public:
     using CPanelWrapper::CPanelWrapper;
     void SetSRC(const std::string &path) { InvokeHelper(229, TPanelCall::PropertyPut, {TVariant(path)}); }
     void SetHttpserver(const std::string &server) { InvokeHelper(230, TPanelCall::PropertyPut, {TVariant(server)}); }
-    void SetClientSite(const std::shared_ptr<TClientSite> &site) { InvokeHelper(231, TPanelCall::Method, {Site(site)}); }
+    void SetClientSite(const std::shared_ptr<TClientSite> &site) {
+        InvokeHelper(231, TPanelCall::Method, {Site(site)});
+    }
 };
 
 class CKvExcel : public CPanelDocumentWrapper {
@@ -134,7 +139,9 @@ class CKvEmsControl : public CPanelWrapper {
 public:
     CKvEmsControl() : CPanelWrapper("CKvEmsControl") {}
     void SetSRC(const std::string &path) { InvokeHelper(229, TPanelCall::PropertyPut, {TVariant(path)}); }
-    void SetClientSite2(const std::shared_ptr<TClientSite> &site) { InvokeHelper(230, TPanelCall::Method, {Site(site)}); }
+    void SetClientSite2(const std::shared_ptr<TClientSite> &site) {
+        InvokeHelper(230, TPanelCall::Method, {Site(site)});
+    }
     void SetHttpserver(const std::string &server) { InvokeHelper(231, TPanelCall::PropertyPut, {TVariant(server)}); }
 };
 
@@ -143,7 +150,9 @@ public:
     CKvEvGrid() : CPanelWrapper("CKvEvGrid") {}
     void SetSRC(const std::string &path) { InvokeHelper(217, TPanelCall::PropertyPut, {TVariant(path)}); }
     void SetHttpserver(const std::string &server) { InvokeHelper(224, TPanelCall::PropertyPut, {TVariant(server)}); }
-    void SetOleClientSite(const std::shared_ptr<TClientSite> &site) { InvokeHelper(225, TPanelCall::Method, {Site(site)}); }
+    void SetOleClientSite(const std::shared_ptr<TClientSite> &site) {
+        InvokeHelper(225, TPanelCall::Method, {Site(site)});
+    }
 };
 
 class CKvEvMan : public CPanelWrapper {
@@ -154,7 +163,9 @@ public:
     void SetEnableExec(bool on) { InvokeHelper(219, TPanelCall::PropertyPut, {TVariant(on)}); }
     void SetEnableWriteTag(bool on) { InvokeHelper(221, TPanelCall::PropertyPut, {TVariant(on)}); }
     void SetHttpserver(const std::string &server) { InvokeHelper(229, TPanelCall::PropertyPut, {TVariant(server)}); }
-    void SetClientSite(const std::shared_ptr<TClientSite> &site) { InvokeHelper(230, TPanelCall::Method, {Site(site)}); }
+    void SetClientSite(const std::shared_ptr<TClientSite> &site) {
+        InvokeHelper(230, TPanelCall::Method, {Site(site)});
+    }
 };
 
 // The scheduler and the demand monitor.
@@ -162,7 +173,9 @@ class CPanelServerWrapper : public CPanelWrapper {
 public:
     using CPanelWrapper::CPanelWrapper;
     void SetSRC(const std::string &path) { InvokeHelper(217, TPanelCall::PropertyPut, {TVariant(path)}); }
-    void SetOleClientSite(const std::shared_ptr<TClientSite> &site) { InvokeHelper(218, TPanelCall::Method, {Site(site)}); }
+    void SetOleClientSite(const std::shared_ptr<TClientSite> &site) {
+        InvokeHelper(218, TPanelCall::Method, {Site(site)});
+    }
     void SetServer(const std::string &server) { InvokeHelper(219, TPanelCall::PropertyPut, {TVariant(server)}); }
 };
 

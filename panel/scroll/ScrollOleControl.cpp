@@ -57,7 +57,8 @@ TScrollMetrics &ScrollMetrics() {
 }
 
 CScrollOleControl::CScrollOleControl(QWidget *parent)
-    : QWidget(parent), FHorizontal(new QScrollBar(Qt::Horizontal, this)), FVertical(new QScrollBar(Qt::Vertical, this)) {
+    : QWidget(parent), FHorizontal(new QScrollBar(Qt::Horizontal, this)),
+      FVertical(new QScrollBar(Qt::Vertical, this)) {
     TScrollMetrics &m = ScrollMetrics();
     if (m.VerticalBarWidth == 0) {
         m.VerticalBarWidth = style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 1;

@@ -20,8 +20,7 @@ struct TScrollSize {
 };
 
 // Mapping modes of the sizes a caller gives; the panel uses the text mode (1 unit = 1 pixel).
-inline constexpr int MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5,
-                     MM_TWIPS = 6;
+inline constexpr int MM_TEXT = 1, MM_LOMETRIC = 2, MM_HIMETRIC = 3, MM_LOENGLISH = 4, MM_HIENGLISH = 5, MM_TWIPS = 6;
 
 // Scroll codes, one byte per direction in OnScroll.
 inline constexpr unsigned SB_LINEUP = 0, SB_LINEDOWN = 1, SB_PAGEUP = 2, SB_PAGEDOWN = 3, SB_THUMBPOSITION = 4,
@@ -35,7 +34,7 @@ inline constexpr unsigned WHEEL_PAGESCROLL = UINT_MAX;
 struct TScrollMetrics {
     bool WheelLinesKnown = false;
     unsigned WheelLines = 3;
-    int VerticalBarWidth = 0;   // 0 until first used
+    int VerticalBarWidth = 0; // 0 until first used
     int HorizontalBarHeight = 0;
 };
 TScrollMetrics &ScrollMetrics();

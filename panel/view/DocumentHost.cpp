@@ -171,7 +171,8 @@ bool CDocumentHost::Reuse(const std::string &extension, const std::string &docum
     if (!m_pControl)
         return false;
     TBaViewerBridge &ba = *m_pBaBridge;
-    if (extension == ".kda" && m_bInBrowser && m_pControl->IsKindOf("CKvWebScreen")) {
+    // Outside a browser page a hosted screen viewer stands in for the screen runtime control.
+    if (extension == ".kda" && m_pControl->IsKindOf("CKvWebScreen")) {
         auto &screen = static_cast<CKvWebScreen &>(*m_pControl);
         screen.SetInputDlgType(FSettings.InputDlgType);
         screen.SetCurrentDir(FSettings.Folder);
@@ -202,15 +203,20 @@ bool CDocumentHost::Reuse(const std::string &extension, const std::string &docum
 }
 
 void CDocumentHost::DisposeControl(const std::string &previousPath) {
-    delete FMenuTree.data();
+    if (FMenuTree) {
+        // A click of the tree itself may have asked for the new document.
+        FMenuTree->hide();
+        FMenuTree->deleteLater();
+        FMenuTree = nullptr;
+    }
     if (!m_pControl)
         return;
     if (m_pControl->IsKindOf("CKvWebScreen")) {
         // The viewer may be inside one of its own event handlers: it goes on the next turn of
         // the event loop, as the panel's message 2027 does.
         std::shared_ptr<CPanelWrapper> later(std::move(m_pControl));
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [later] { later->DestroyWindow(); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [later] { later->DestroyWindow(); }, Qt::QueuedConnection);
     } else {
         if (!previousPath.empty())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -221,7 +227,10 @@ void CDocumentHost::DisposeControl(const std::string &previousPath) {
 }
 
 void CDocumentHost::CreateControl(const std::string &extension) {
-    const TDocumentKind *kind = DocumentKindOf(extension, m_bInBrowser);
+    CreateControl(DocumentKindOf(extension, m_bInBrowser), extension);
+}
+
+void CDocumentHost::CreateControl(const TDocumentKind *kind, const std::string &extension) {
     if (!kind) {
         FProblem = "no control of the suite shows " + extension + " documents";
         return;
@@ -242,13 +251,14 @@ void CDocumentHost::CreateControl(const std::string &extension) {
         FMenuTree = tree;
         FControlId = kind->ControlId;
         TDownloadLimits limits;
-        tree->LoadMenuFile(document, m_bInBrowser, FSettings.Folder, [limits](const std::string &url, std::string &bytes) {
-            std::string error;
-            if (DownloadToMemory(url, limits, bytes, error))
-                return true;
-            DebugTrace("panel menu: " + error);
-            return false;
-        });
+        tree->LoadMenuFile(document, m_bInBrowser, FSettings.Folder,
+                           [limits](const std::string &url, std::string &bytes) {
+                               std::string error;
+                               if (DownloadToMemory(url, limits, bytes, error))
+                                   return true;
+                               DebugTrace("panel menu: " + error);
+                               return false;
+                           });
         if (!tree->LoadError().empty())
             FProblem = tree->LoadError();
         return;
@@ -303,8 +313,13 @@ void CDocumentHost::CreateControl(const std::string &extension) {
                                       m_pParentWnd, kind->ControlId, error);
     if (!created) {
         FProblem = std::string("the ") + made->Class().Control + " cannot be shown: " + error;
+        // Without the SCADA product's screen runtime the suite's screen viewer shows the screen.
+        if (kind->Feed == TFeedKind::ScreenRuntime) {
+            FProblem.clear();
+            return CreateControl(DocumentKindOf(extension, true), extension);
+        }
         // Only the screens are checked; the other wrappers stay and their calls do nothing.
-        if (kind->Feed == TFeedKind::WebScreen || kind->Feed == TFeedKind::ScreenRuntime)
+        if (kind->Feed == TFeedKind::WebScreen)
             return;
     }
     m_pControl = std::move(made);

@@ -22,6 +22,7 @@
 #include <vector>
 
 class TBaViewerBridge;
+struct TDocumentKind;
 
 // The panel's values every host reads at each load.
 struct TPanelSettings {
@@ -95,6 +96,7 @@ private:
     bool Reuse(const std::string &extension, const std::string &document);
     void DisposeControl(const std::string &previousPath);
     void CreateControl(const std::string &extension);
+    void CreateControl(const TDocumentKind *kind, const std::string &extension);
     int TopInset() const;
     std::string DocumentPath(const std::string &path) const;
     std::optional<std::string> BaServerAddress() const;

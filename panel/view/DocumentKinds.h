@@ -7,7 +7,8 @@
 enum class TTopInset { MarginAndTop, TopOrMargin, Top };
 
 enum class TFeedKind {
-    WebScreen,     // .kda in a browser page: CurrentDir, InputDlgType, SetClientSite, KvWebServer, SetGetBaHandle, LoadKdaFile
+    WebScreen,     // .kda in a browser page: CurrentDir, InputDlgType, SetClientSite, KvWebServer, SetGetBaHandle,
+                   // LoadKdaFile
     ScreenRuntime, // .kda otherwise: member 400, property 2, property 19, member 118
     BaViewer,      // .kvba: SetConnection 217, SRC method 220
     Trend,         // .kdt: ShowCSVButton, SetClientSite2, httpserver, SRC

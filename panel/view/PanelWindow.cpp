@@ -52,6 +52,9 @@ CPanelWindow::CPanelWindow(CPanelView &view, int number, const TPanelSettings &s
     FHost->m_nWindowIndex = number;
     FHost->OnControlEvent = [this](int id, int dispId, std::span<TVariant> args) { RouteEvent(id, dispId, args); };
     FHost->OnDocumentChanging = [this](int) { FView.NotifyWindowsChanged(); };
+    FHost->OnMenuCommand = [this](const std::string &command, const std::string &argument) {
+        PostCommand(command, argument);
+    };
 }
 
 CPanelWindow::~CPanelWindow() = default;

@@ -1,8 +1,8 @@
 // The URL download against a scripted loopback server (whole, cut, refused, oversized and silent
 // answers) and against python's web server: only a complete 2xx answer is a document, every
 // failure names the URL and its cause.
-#include "panel/download/DownloadCallback.h"
 #include "panel/download/UrlStream.h"
+#include "panel/download/DownloadCallback.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -124,15 +124,25 @@ TEST(UrlStream, FailuresNameTheUrlAndTheCause) {
         std::size_t MaxBytes;
         const char *Cause;
     } cases[] = {
-        {"cut", {"HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n", Body(400)}, 1 << 20,
+        {"cut",
+         {"HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n", Body(400)},
+         1 << 20,
          ": the download ended after 400 of 1000 bytes"},
-        {"not found", {"HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"}, 1 << 20,
+        {"not found",
+         {"HTTP/1.0 404 Not Found\r\nContent-Length: 9\r\n\r\nnot found"},
+         1 << 20,
          ": the server answers status 404"},
-        {"server error without body", {"HTTP/1.0 500 Broken\r\nContent-Length: 0\r\n\r\n"}, 1 << 20,
+        {"server error without body",
+         {"HTTP/1.0 500 Broken\r\nContent-Length: 0\r\n\r\n"},
+         1 << 20,
          ": the server answers status 500"},
-        {"declared too large", {"HTTP/1.0 200 OK\r\nContent-Length: 5000\r\n\r\n", Body(5000)}, 1000,
+        {"declared too large",
+         {"HTTP/1.0 200 OK\r\nContent-Length: 5000\r\n\r\n", Body(5000)},
+         1000,
          ": the download is larger than 1000 bytes"},
-        {"too large without length", {"HTTP/1.0 200 OK\r\n\r\n", Body(5000)}, 1000,
+        {"too large without length",
+         {"HTTP/1.0 200 OK\r\n\r\n", Body(5000)},
+         1000,
          ": the download is larger than 1000 bytes"},
         {"bad chunk", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\nZZ\r\n"}, 1 << 20, ": "},
     };

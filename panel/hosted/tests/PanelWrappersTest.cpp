@@ -120,7 +120,7 @@ TEST_F(PanelWrappersTest, RefusedCallRaisesWithTheControlsText) {
     ASSERT_TRUE(ba.Create("", "KvBaViewer1", true, TRect{0, 0, 100, 80}, &Parent, 201, error)) << error;
     ba.SetConnection(0);
     try {
-        ba.SRC(Temp->File("plant.kvba"));
+        ba.SRC(Temp->File("TREE.kvba"));
         ADD_FAILURE() << "a BA document without a connection loaded";
     } catch (const EDispatchException &e) {
         EXPECT_NE(std::string(e.what()).find("SetConnection"), std::string::npos) << e.what();

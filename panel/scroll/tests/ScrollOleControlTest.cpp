@@ -53,12 +53,13 @@ TEST_F(ScrollFixture, WheelDistances) {
         unsigned LinesPerNotch;
         int Delta, StartY, ExpectedY;
     } cases[] = {
-        {3, -120, 0, 24},              // towards the user: 3 lines of 8
-        {20, -120, 0, 80},             // 160 limited to a page downwards
-        {20, 120, 300, 140},           // 160 upwards, more than a page
-        {WHEEL_PAGESCROLL, -120, 0, 80}, {WHEEL_PAGESCROLL, 120, 300, 220},
-        {1, 120, 300, 220},            // the line count is -1: a whole page up
-        {1, -120, 0, 8},               // one line down
+        {3, -120, 0, 24},    // towards the user: 3 lines of 8
+        {20, -120, 0, 80},   // 160 limited to a page downwards
+        {20, 120, 300, 140}, // 160 upwards, more than a page
+        {WHEEL_PAGESCROLL, -120, 0, 80},
+        {WHEEL_PAGESCROLL, 120, 300, 220},
+        {1, 120, 300, 220}, // the line count is -1: a whole page up
+        {1, -120, 0, 8},    // one line down
     };
     for (const TCase &c : cases) {
         ScrollMetrics().WheelLines = c.LinesPerNotch;

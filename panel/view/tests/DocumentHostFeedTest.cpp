@@ -24,10 +24,9 @@ using TCalls = std::vector<std::string>;
 const std::string True = TVariant(true).AsText();
 const std::string False = TVariant(false).AsText();
 
-const std::vector<std::string> AllWrappers = {"CKvWebScreen", "CKvRUN030",    "CKvBaViewer", "CKvTrend",
-                                              "CKvExcel",     "CKvGrid",      "CKvGantt",    "CKvEmsControl",
-                                              "CKvEvGrid",    "CKvEvMan",     "CKvScheduler", "CKvDemand",
-                                              "CKSPCCChartX", "CWebBrowser2"};
+const std::vector<std::string> AllWrappers = {"CKvWebScreen", "CKvRUN030", "CKvBaViewer",   "CKvTrend",    "CKvExcel",
+                                              "CKvGrid",      "CKvGantt",  "CKvEmsControl", "CKvEvGrid",   "CKvEvMan",
+                                              "CKvScheduler", "CKvDemand", "CKSPCCChartX",  "CWebBrowser2"};
 
 struct TWithApplication {
     TWithApplication() { TApplication::Ensure(); }
@@ -77,29 +76,51 @@ TEST_F(FeedFixture, EveryExtensionGetsItsControlFedInOrder) {
         int Top;
         TCalls Calls;
     } cases[] = {
-        {false, "a.kdt", 123, 24, {"CKvTrend 215 1", "CKvTrend 214 site", "CKvTrend 2 plant:8080", "CKvTrend 6 /plant/a.kdt"}},
+        {false,
+         "a.kdt",
+         123,
+         24,
+         {"CKvTrend 215 1", "CKvTrend 214 site", "CKvTrend 2 plant:8080", "CKvTrend 6 /plant/a.kdt"}},
         {false, "r.xlsx", 32773, 24, {"CKvExcel 231 site", "CKvExcel 230 plant:8080", "CKvExcel 229 /plant/r.xlsx"}},
         {false, "r.xls", 32773, 24, {"CKvExcel 231 site", "CKvExcel 230 plant:8080", "CKvExcel 229 /plant/r.xls"}},
         {false, "g.kvgr", 32772, 24, {"CKvGrid 231 site", "CKvGrid 230 plant:8080", "CKvGrid 229 /plant/g.kvgr"}},
         {false, "t.kvgnt", 32772, 24, {"CKvGantt 231 site", "CKvGantt 230 plant:8080", "CKvGantt 229 /plant/t.kvgnt"}},
-        {false, "e.kemsm", 123, 24,
+        {false,
+         "e.kemsm",
+         123,
+         24,
          {"CKvEmsControl 230 site", "CKvEmsControl 231 plant:8080", "CKvEmsControl 229 /plant/e.kemsm"}},
         {false, "l.kgr", 32770, 24, {"CKvEvGrid 224 plant:8080", "CKvEvGrid 225 site", "CKvEvGrid 217 /plant/l.kgr"}},
-        {false, "m.kev2", 32769, 20,
+        {false,
+         "m.kev2",
+         32769,
+         20,
          {"CKvEvMan 219 " + True, "CKvEvMan 218 " + True, "CKvEvMan 221 " + True, "CKvEvMan 229 plant:8080",
           "CKvEvMan 230 site", "CKvEvMan 217 /plant/m.kev2"}},
-        {false, "s.kvsc2", 32771, 20,
+        {false,
+         "s.kvsc2",
+         32771,
+         20,
          {"CKvScheduler 219 plant:8080", "CKvScheduler 218 site", "CKvScheduler 217 /plant/s.kvsc2"}},
-        {false, "s.kvsc", 32771, 20,
+        {false,
+         "s.kvsc",
+         32771,
+         20,
          {"CKvScheduler 219 plant:8080", "CKvScheduler 218 site", "CKvScheduler 217 /plant/s.kvsc"}},
         {false, "d.kvdm", 32771, 20, {"CKvDemand 219 plant:8080", "CKvDemand 218 site", "CKvDemand 217 /plant/d.kvdm"}},
         {false, "c.xml", 32771, 20, {"CKSPCCChartX 222 plant:8080", "CKSPCCChartX 221 /plant/c.xml"}},
         {false, "p.html", 32771, 20, {"CWebBrowser2 104 /plant/p.html absent absent absent absent"}},
         {false, "p.htm", 32771, 20, {"CWebBrowser2 104 /plant/p.htm absent absent absent absent"}},
         {false, "b.kvba", 201, 24, {"CKvBaViewer 217 0", "CKvBaViewer 220 /plant/b.kvba"}},
-        {false, "s.kda", 32768, 24,
+        {false,
+         "s.kda",
+         32768,
+         24,
          {"CKvRUN030 400 0", "CKvRUN030 2 /plant", "CKvRUN030 19 2", "CKvRUN030 118 /plant/s.kda ren -1"}},
-        {true, "s.kda", 32768, 24,
+        {true,
+         "s.kda",
+         32768,
+         24,
          {"CKvWebScreen 1 /plant", "CKvWebScreen 16 2", "CKvWebScreen 41 site " + True, "CKvWebScreen 2 plant:8080",
           "CKvWebScreen 401 " + N() + " " + N(), "CKvWebScreen 42 s.kda ren -1 " + False}},
     };
@@ -123,8 +144,8 @@ TEST_F(FeedFixture, ReportScreenAndBaControlsAreReused) {
 
     Load("s.kda");
     QWidget *screen = Host.ControlWidget();
-    EXPECT_EQ(Load("T.KDA", "r2"), (TCalls{"CKvRUN030 19 2", "CKvRUN030 2 /plant", "CKvRUN030 400 0",
-                                          "CKvRUN030 118 /plant/T.KDA r2 -1"}));
+    EXPECT_EQ(Load("T.KDA", "r2"),
+              (TCalls{"CKvRUN030 19 2", "CKvRUN030 2 /plant", "CKvRUN030 400 0", "CKvRUN030 118 /plant/T.KDA r2 -1"}));
     EXPECT_EQ(Host.ControlWidget(), screen);
 
     Load("b.kvba");
@@ -180,6 +201,32 @@ TEST_F(FeedFixture, RefusedMembersReachTheCallerExceptTheEventManagersSrc) {
     TCalls calls = Load("m.kev2");
     EXPECT_EQ(calls.size(), 5u);
     EXPECT_NE(Host.ControlWidget(), nullptr);
+}
+
+TEST(DocumentHostFeed, WithoutTheScreenRuntimeTheScreenViewerShowsScreens) {
+    TApplication::Ensure();
+    TTempFolder temp;
+    setenv("KORVANE_REGISTRY_DIR", temp.File("registry").c_str(), 1);
+    TRecordingControls viewer({"CKvWebScreen"});
+    TPanelSettings settings;
+    settings.Folder = "/plant";
+    settings.ClientSite = std::make_shared<TFixedClientSite>("/plant/main.kvp");
+    QWidget parent;
+    CDocumentHost host(settings);
+    host.m_pParentWnd = &parent;
+    RecordedCalls().clear();
+    host.LoadDocument("s.kda", "r", 0, {});
+    ASSERT_NE(host.Control(), nullptr);
+    EXPECT_TRUE(host.Control()->IsKindOf("CKvWebScreen"));
+    EXPECT_EQ(host.LoadProblem(), "");
+    ASSERT_FALSE(RecordedCalls().empty());
+    EXPECT_EQ(RecordedCalls().back(), "CKvWebScreen 42 /plant/s.kda r -1 " + False);
+    QWidget *screen = host.ControlWidget();
+    RecordedCalls().clear();
+    host.LoadDocument("t.kda", "", 0, {});
+    EXPECT_EQ(host.ControlWidget(), screen);
+    EXPECT_EQ(RecordedCalls().size(), 7u);
+    unsetenv("KORVANE_REGISTRY_DIR");
 }
 
 TEST(DocumentHostFeed, ControlsThatAreNotInstalled) {

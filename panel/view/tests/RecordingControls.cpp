@@ -47,7 +47,9 @@ public:
             if (m.Call == TPanelCall::PropertyPut && count == 1) {
                 member.Kind = TMemberKind::Property;
                 member.CanPut = true;
-                member.Put = [c, id](TAutoObject &, const TVariant &v) { Record(*c, id, std::span<const TVariant>(&v, 1)); };
+                member.Put = [c, id](TAutoObject &, const TVariant &v) {
+                    Record(*c, id, std::span<const TVariant>(&v, 1));
+                };
             } else if (m.Call == TPanelCall::PropertyPut) {
                 member.Kind = TMemberKind::Method;
                 for (int i = 0; i + 1 < count; ++i)
