@@ -2,9 +2,9 @@
 // and the scroll extent over the visible windows.
 #include "panel/control/KvOperatorPanel.h"
 
-#include "panel/view/DocumentKinds.h"
+#include "panel/babridge/BaViewerBridge.h"
+#include "panel/download/UrlStream.h"
 #include "platform/com/ControlModule.h"
-#include "platform/net/HttpClient.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
@@ -58,6 +58,7 @@ std::string FolderOf(const std::string &path) {
 TKvOperatorPanel::TKvOperatorPanel() = default;
 
 TKvOperatorPanel::~TKvOperatorPanel() {
+    TBaViewerBridge::Process().DisconnectBaServer();
     FPrintShortcut.reset();
     delete FScroll.data();
 }
@@ -91,9 +92,7 @@ const TEventTable *TKvOperatorPanel::EventInterface() const {
 }
 
 QWidget *TKvOperatorPanel::CreateControlWidget() {
-    FScroll = new QScrollArea;
-    FScroll->setFrameShape(QFrame::NoFrame);
-    FScroll->setWidgetResizable(false);
+    FScroll = new CScrollOleControl;
     FScroll->setBackgroundRole(QPalette::Base);
     FSettings.Download = [this](const std::string &url, std::string &bytes) {
         try {
@@ -110,13 +109,13 @@ QWidget *TKvOperatorPanel::CreateControlWidget() {
     FView = new TOperatorPanelView(FSettings, FServer, FScroll, folder);
     FView->OnWindowsChanged = [this] { RefitScrollSize(); };
     FView->OnExitRequest = [this](int) { Fire("DoExitRequest"); };
-    FScroll->setWidget(FView);
-    FScroll->viewport()->installEventFilter(new TSizeWatcher(FScroll, [this] { SizeChanged(); }));
+    FScroll->SetContent(FView);
+    FScroll->installEventFilter(new TSizeWatcher(FScroll, [this] { SizeChanged(); }));
     return FScroll;
 }
 
 void TKvOperatorPanel::SizeChanged() {
-    QSize size = FScroll->viewport()->size();
+    QSize size = FScroll->ClientSize();
     if (size.width() <= 30 || size.height() <= 30)
         return;
     FView->SetCurrentSize(size);
@@ -136,9 +135,8 @@ void TKvOperatorPanel::SizeChanged() {
 void TKvOperatorPanel::RefitScrollSize() {
     if (!FScroll || !FView)
         return;
-    QSize viewport = FScroll->viewport()->size();
     QSize extent = FView->VisibleExtent();
-    FView->resize(std::max(extent.width(), viewport.width()), std::max(extent.height(), viewport.height()));
+    FScroll->SetScrollSizes(MM_TEXT, {extent.width(), extent.height()});
 }
 
 void TKvOperatorPanel::SetSRC(const std::string &value) {
@@ -148,27 +146,12 @@ void TKvOperatorPanel::SetSRC(const std::string &value) {
 }
 
 std::string TKvOperatorPanel::DownloadDocument(const std::string &url) {
-    TUrlInfo info;
-    if (!CrackUrl(url, info))
-        throw std::runtime_error("the address is no URL");
-    bool secure = Upper(info.Scheme) == "HTTPS";
-    int port = info.port > 0 ? info.port : secure ? 443 : 80;
-    THttpRequest request;
-    std::string path = info.UrlPath.empty() ? "/" : info.UrlPath;
-    if (!request.Send(info.HostName, port, "GET", path, "", nullptr, 0, DownloadTimeoutMs, secure))
-        throw std::runtime_error("the web server " + info.HostName + ":" + std::to_string(port) + " does not answer");
-    if (request.Status() != 200)
-        throw std::runtime_error("the web server answers status " + std::to_string(request.Status()));
-    std::string bytes;
-    char buffer[4096];
-    while (std::size_t n = request.Read(buffer, sizeof buffer)) {
-        bytes.append(buffer, n);
-        if (bytes.size() > DownloadLimit)
-            throw std::runtime_error("the download is larger than any panel document");
-    }
-    if (request.ContentLength() >= 0 && bytes.size() != std::size_t(request.ContentLength()))
-        throw std::runtime_error("the download ended after " + std::to_string(bytes.size()) + " of " +
-                                 std::to_string(request.ContentLength()) + " bytes");
+    TDownloadLimits limits;
+    limits.MaxBytes = DownloadLimit;
+    limits.TotalTimeoutMs = DownloadTimeoutMs;
+    std::string bytes, error;
+    if (!DownloadToMemory(url, limits, bytes, error))
+        throw std::runtime_error(error);
     return bytes;
 }
 
@@ -280,10 +263,8 @@ void TKvOperatorPanel::SetOther(std::int32_t p1, std::int32_t p2, const std::str
     FSettings.InputDlgType = static_cast<std::int16_t>(p2);
     for (int i = 0; i < PanelWindowCount; ++i) {
         CDocumentHost &host = FView->Window(i).Host();
-        if (host.ControlObject() && host.ControlClass() == DocumentKindOf(".kda")->ClassId) {
-            TVariant value(FSettings.InputDlgType);
-            host.ControlObject()->Invoke(16, DISPATCH_PROPERTYPUT, std::span<TVariant>(&value, 1));
-        }
+        if (host.ControlObject() && host.Control()->IsKindOf("CKvWebScreen"))
+            static_cast<Panel::CKvWebScreen *>(host.Control())->SetInputDlgType(FSettings.InputDlgType);
     }
 }
 

@@ -5,10 +5,10 @@
 #pragma once
 
 #include "panel/control/OperatorPanelView.h"
+#include "panel/scroll/ScrollOleControl.h"
 #include "platform/com/Control.h"
 
 #include <QPointer>
-#include <QScrollArea>
 #include <QShortcut>
 
 #include <cstdint>
@@ -84,7 +84,7 @@ private:
     std::string m_strLoadedSrc;
     // The web server derived at load time and whether the control sits in a browser page.
     TPanelServer FServer;
-    QPointer<QScrollArea> FScroll;
+    QPointer<CScrollOleControl> FScroll;
     QPointer<TOperatorPanelView> FView;
     std::unique_ptr<QShortcut> FPrintShortcut;
     int FPrintKey = 0;

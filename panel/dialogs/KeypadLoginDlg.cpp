@@ -20,7 +20,7 @@ const char *const Keys[4][3] = {{"7", "8", "9"}, {"4", "5", "6"}, {"1", "2", "3"
 
 } // namespace
 
-CKeypadLoginDlg::CKeypadLoginDlg(QWidget *parent) : QWidget(parent) {
+CKeypadLoginDlg::CKeypadLoginDlg(QWidget *parent) : CPanelModelessDialog(parent) {
     // 210 x 116 dialog units of the 9-point dialog font; wider where a text needs it.
     FPrompt = new QLabel(this);
     auto *userLabel = new QLabel("User", this);

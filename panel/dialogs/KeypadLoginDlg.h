@@ -4,7 +4,7 @@
 // shows nothing, and the dialog never closes itself.
 #pragma once
 
-#include <QWidget>
+#include "panel/helpers/PanelModelessDialog.h"
 
 #include <cstdint>
 #include <string>
@@ -14,10 +14,11 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-class CKeypadLoginDlg : public QWidget {
+class CKeypadLoginDlg : public CPanelModelessDialog {
     Q_OBJECT
 public:
     static constexpr int MaxPassword = 255;
+    static constexpr int TemplateId = 165;
 
     explicit CKeypadLoginDlg(QWidget *parent = nullptr);
 

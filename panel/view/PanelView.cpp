@@ -2,11 +2,12 @@
 // target the panel command language acts on.
 #include "panel/view/PanelView.h"
 
+#include "panel/babridge/BaViewerBridge.h"
+#include "panel/hosted/PanelWrappers.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/Process.h"
-#include "web/viewer/controls/HostedControl.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -19,7 +20,6 @@ namespace {
 
 constexpr int DeferredTimerMs = 500;
 // The outside control of the "ShowMelsecFP" command.
-constexpr const char *MelsecClassId = "{B6AB7F76-58A9-11D5-9C14-0001033A0DB3}";
 
 } // namespace
 
@@ -108,8 +108,10 @@ void CPanelView::ApplyDocument(const TPanelReadResult &read) {
         FStacking[k] = d.Stacking[k];
     FKeptRecords = {d.Trailer[0], d.Trailer[1]};
     FSecurity = ParsePanelSecurity(d.Trailer[2]);
-    if (!d.Trailer[3].empty())
+    if (!d.Trailer[3].empty()) {
         FBaRecord = ParsePanelBaRecord(d.Trailer[3]);
+        TBaViewerBridge::Process().SetViewWindowNumber(FBaRecord.ViewWindow);
+    }
     FDesignWidth = d.DesignWidth;
     FDesignHeight = d.DesignHeight;
     if (read.Stage == TPanelReadStage::FirstHalf)
@@ -336,18 +338,17 @@ std::optional<std::pair<std::string, std::string>> CPanelView::ShowMenu(const TC
 }
 
 void CPanelView::ShowMelsecPanel(const std::string &text) {
-    THostedControl control;
+    Panel::CFBDQTDA control;
     std::string error;
     // Without the outside control installed the command has no effect.
-    if (!control.Create(MelsecClassId, this, TRect{0, 0, 10, 10}, "MELSEC", 123, error))
+    if (!control.Create(nullptr, "", false, TRect{0, 0, 10, 10}, this, 123, error))
         return;
-    TVariant value(text);
-    TInvokeResult result = control.Object()->Invoke(1, DISPATCH_PROPERTYPUT, std::span<TVariant>(&value, 1));
-    if (result.Ok())
-        result = control.Object()->Invoke(3, DISPATCH_METHOD);
-    if (!result.Ok())
-        KvMessageBox(result.Description.empty() ? ResultText(result.Code) : result.Description, text,
-                     MB_OK | MB_ICONWARNING);
+    try {
+        control.SetProperty1(text);
+        control.Member3();
+    } catch (const Panel::EDispatchException &e) {
+        KvMessageBox(e.Description, text, MB_OK | MB_ICONWARNING);
+    }
 }
 
 void CPanelView::OpenPopup(const TCommandSource &, const std::string &, const std::string &) {}

@@ -3,6 +3,7 @@
 // the file and the cause, and the members that change windows, keys and the exit request.
 #include "panel/control/KvOperatorPanel.h"
 
+#include "panel/hosted/PanelWrapperClasses.h"
 #include "panel/view/DocumentKinds.h"
 #include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
@@ -67,9 +68,11 @@ TEST_F(TPanelFixture, SamplePanelHostsTheTrendEventListAndScreen) {
         CPanelWindow &w = view.Window(c.Window);
         EXPECT_EQ(w.Caption(), c.Caption);
         EXPECT_TRUE(w.isVisibleTo(&view)) << c.Caption;
-        EXPECT_EQ(w.Host().ControlClass(), DocumentKindOf(c.Extension)->ClassId) << c.Caption << ": "
-                                                                                 << w.Host().LoadProblem();
-        EXPECT_EQ(w.Host().ControlId(), DocumentKindOf(c.Extension)->ControlId);
+        // Outside a browser page the screen viewer stands in for the screen runtime control.
+        const TDocumentKind *kind = DocumentKindOf(c.Extension, true);
+        EXPECT_EQ(w.Host().ControlClass(), PanelWrapperClassOf(kind->Wrapper)->ClassId)
+            << c.Caption << ": " << w.Host().LoadProblem();
+        EXPECT_EQ(w.Host().ControlId(), kind->ControlId);
     }
     EXPECT_FALSE(view.Window(3).isVisibleTo(&view));
     EXPECT_TRUE(view.FitToSize());

@@ -1,10 +1,11 @@
-// The operator panel's forms: the keypad login, the question box of "End" and a dialog window
-// (with an empty document host).
+// The operator panel's forms: the keypad login, the question box of "End", a dialog window
+// (with an empty document host) and the report date dialog.
 #include "FormWalker.h"
 
 #include "panel/dialogs/ConfirmBox.h"
 #include "panel/dialogs/KeypadLoginDlg.h"
 #include "panel/dialogs/PanelDialog.h"
+#include "panel/helpers/ReportDateDialog.h"
 
 #include <QWidget>
 
@@ -57,6 +58,9 @@ int main(int argc, char **argv) {
              static TQuietView *view = new TQuietView; // made once the application exists
              return std::unique_ptr<QWidget>(std::make_unique<CPanelDialog>(view, nullptr));
          }},
+        {"CReportDateDialog", [] { return std::unique_ptr<QWidget>(std::make_unique<CReportDateDialog>(nullptr, false)); }},
+        {"CReportDateDialog (Japanese)",
+         [] { return std::unique_ptr<QWidget>(std::make_unique<CReportDateDialog>(nullptr, true)); }},
     };
     return RunFormWalk(argc, argv, forms);
 }
