@@ -4,6 +4,7 @@
 
 #include "panel/dialogs/ConfirmBox.h"
 #include "panel/dialogs/KeypadLoginDlg.h"
+#include "panel/helpers/ReportDateDialog.h"
 #include "platform/system/DebugLog.h"
 #include "shared/services/locale/UiLocale.h"
 
@@ -95,6 +96,12 @@ TOperatorPanelView::TOperatorPanelView(TPanelSettings &settings, const TPanelSer
     // The idle timer is a timer of the view: the deferred commands run after it too.
     FSecurity->AfterTimer = [this] { Commands().RunDeferred(); };
     FReports.Location = [this] { return Location(); };
+    FReports.AskReportDate = [this]() -> std::optional<TDateTime> {
+        CReportDateDialog dialog(this, IsJapaneseUi());
+        if (dialog.DoModal() != QDialog::Accepted || !dialog.m_value.Valid)
+            return std::nullopt;
+        return dialog.m_value.Value;
+    };
     FReports.StartCommandLine = [this](const std::string &line) {
         std::vector<std::string> argv = SplitWords(line);
         if (!argv.empty())
