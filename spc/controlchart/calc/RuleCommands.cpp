@@ -247,26 +247,32 @@ template <int K, bool Second> int FreeLine(ClientData cd, Tcl_Interp *interp, in
 // --- windows -------------------------------------------------------------------------------
 
 // The largest count over the complete, all-visible windows of count positions holding i; -1
-// when that is 0 or no window counts.
+// when that is 0 or no window counts. Each window is the previous one moved by a position: one
+// subgroup leaves it and one enters.
 template <typename Hit> int WindowCount(const TChart &c, int i, int count, TSeries v, Hit hit) {
     const bool s = SecondIsS(c);
     const int n = c.FChartData.Count();
     if (count <= 0 || count > n)
         return -1;
-    int best = 0;
     // Only windows inside the list count.
-    for (int start = std::max(i - count + 1, 0); start <= std::min(i, n - count); ++start) {
-        int sum = 0;
-        bool counts = true;
-        for (int p = start; p < start + count; ++p) {
-            const TDataRec &r = c.FChartData.Items(p);
-            if (!r.Visible) {
-                counts = false;
-                break;
-            }
-            sum += hit(v(r, s));
-        }
-        if (counts)
+    const int first = std::max(i - count + 1, 0), last = std::min(i, n - count);
+    if (first > last)
+        return -1;
+    int best = 0, sum = 0, hidden = 0;
+    auto enter = [&](const TDataRec &r, int sign) {
+        if (r.Visible)
+            sum += sign * hit(v(r, s));
+        else
+            hidden += sign;
+    };
+    for (int p = first; p < first + count; ++p)
+        enter(c.FChartData.Items(p), 1);
+    if (hidden == 0)
+        best = sum;
+    for (int start = first + 1; start <= last; ++start) {
+        enter(c.FChartData.Items(start - 1), -1);
+        enter(c.FChartData.Items(start + count - 1), 1);
+        if (hidden == 0)
             best = std::max(best, sum);
     }
     return best == 0 ? -1 : best;
