@@ -15,6 +15,9 @@
 namespace {
 
 constexpr size_t MaxBlobBytes = 33554432;
+// Rows of one block fetch: large enough that the calls per row vanish, small enough that the
+// buffers of a wide row stay in the cache.
+constexpr SQLULEN BlockRows = 512;
 
 bool Ok(SQLRETURN rc) {
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
@@ -34,10 +37,11 @@ bool IsNameChar(unsigned char c) {
     return std::isalnum(c) || c == '_' || c >= 0x80;
 }
 
-// The whole text of a column, read in pieces; false for NULL.
-bool ReadWideText(SQLHSTMT stmt, SQLUSMALLINT col, std::string &out) {
+// The whole text of a column, read in pieces into all (kept by the caller for its capacity);
+// false for NULL.
+bool ReadWideText(SQLHSTMT stmt, SQLUSMALLINT col, std::string &out, std::u16string &all) {
     out.clear();
-    std::u16string all;
+    all.clear();
     SQLWCHAR buffer[2048];
     for (;;) {
         SQLLEN ind = 0;
@@ -170,6 +174,7 @@ void TLocalODBC::ExecArray(const std::string &s, const std::vector<TSqlColumn> &
     Final();
     fcol.clear();
     fdl.clear();
+    fPresent.clear();
     std::vector<std::string> names;
     std::u16string wide = Wide(MarkersToPlaceholders(s, names));
     const SQLULEN rows = columns.empty() ? 0 : columns.front().Rows();
@@ -321,6 +326,7 @@ void TLocalODBC::DisConnect() {
     fbConnected = false;
     fcol.clear();
     fdl.clear();
+    fPresent.clear();
 }
 
 int TLocalODBC::Exec(const std::string &s, int) {
@@ -395,6 +401,7 @@ void TLocalODBC::RunStatement(const std::string &s, const TSqlArgs &args) {
     Final();
     fcol.clear();
     fdl.clear();
+    fPresent.clear();
     fLastFetch = 0;
     std::vector<std::string> names;
     std::string text = (fbNoParam || fbNoColonConvert) ? s : MarkersToPlaceholders(s, names);
@@ -435,6 +442,70 @@ void TLocalODBC::RunStatement(const std::string &s, const TSqlArgs &args) {
             type = digits <= 0 ? SQL_INTEGER : SQL_DOUBLE;
         fcol.push_back({FromWide(name, std::min<SQLSMALLINT>(std::max<SQLSMALLINT>(nameLength, 0), 256)), type});
     }
+    fBlock = !fcol.empty() && BindBlock();
+}
+
+bool TLocalODBC::BindBlock() {
+    fBound.assign(fcol.size(), TBoundColumn());
+    for (size_t i = 0; i < fcol.size(); ++i) {
+        switch (fcol[i].SqlType) {
+        case SQL_NUMERIC:
+        case SQL_FLOAT:
+        case SQL_REAL:
+        case SQL_DOUBLE:
+            fBound[i].Kind = fdtDouble;
+            break;
+        case SQL_INTEGER:
+        case SQL_SMALLINT:
+        case SQL_TINYINT:
+            fBound[i].Kind = fdtInteger;
+            break;
+        case SQL_TIMESTAMP:
+        case SQL_TYPE_TIMESTAMP:
+            fBound[i].Kind = fdtDate;
+            break;
+        case SQL_BIT:
+            fBound[i].Kind = fdtBoolean;
+            break;
+        default:
+            // Texts and bytes of any length are read value by value.
+            fBound.clear();
+            return false;
+        }
+    }
+    fRowStatus.assign(BlockRows, SQL_ROW_SUCCESS);
+    fBlockRows = fBlockAt = 0;
+    SQLULEN granted = 0;
+    bool ok = Ok(SQLSetStmtAttr(fStmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) &&
+              Ok(SQLSetStmtAttr(fStmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(BlockRows), 0)) &&
+              Ok(SQLGetStmtAttr(fStmt, SQL_ATTR_ROW_ARRAY_SIZE, &granted, 0, nullptr)) && granted >= 1 &&
+              granted <= BlockRows && Ok(SQLSetStmtAttr(fStmt, SQL_ATTR_ROWS_FETCHED_PTR, &fBlockRows, 0)) &&
+              Ok(SQLSetStmtAttr(fStmt, SQL_ATTR_ROW_STATUS_PTR, fRowStatus.data(), 0));
+    for (size_t i = 0; ok && i < fBound.size(); ++i) {
+        TBoundColumn &b = fBound[i];
+        const SQLUSMALLINT col = static_cast<SQLUSMALLINT>(i + 1);
+        b.Indicators.assign(BlockRows, 0);
+        if (b.Kind == fdtDate) {
+            b.Stamps.assign(BlockRows, SQL_TIMESTAMP_STRUCT{});
+            ok = Ok(SQLBindCol(fStmt, col, SQL_C_TIMESTAMP, b.Stamps.data(), sizeof(SQL_TIMESTAMP_STRUCT),
+                               b.Indicators.data()));
+        } else if (b.Kind == fdtBoolean) {
+            b.Bits.assign(BlockRows, 0);
+            ok = Ok(SQLBindCol(fStmt, col, SQL_C_BIT, b.Bits.data(), 1, b.Indicators.data()));
+        } else {
+            b.Numbers.assign(BlockRows, 0.0);
+            ok = Ok(SQLBindCol(fStmt, col, SQL_C_DOUBLE, b.Numbers.data(), sizeof(double), b.Indicators.data()));
+        }
+    }
+    if (ok)
+        return true;
+    // The driver takes no row arrays: back to one row at a time, value by value.
+    SQLFreeStmt(fStmt, SQL_UNBIND);
+    SQLSetStmtAttr(fStmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+    SQLSetStmtAttr(fStmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+    SQLSetStmtAttr(fStmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+    fBound.clear();
+    return false;
 }
 
 int TLocalODBC::FetchNext() {
@@ -442,19 +513,62 @@ int TLocalODBC::FetchNext() {
         return -1;
     if (fcol.empty())
         return fLastFetch = 100;
+    fAIndex = -100;
+    if (fBlock) {
+        if (fBlockAt + 1 < fBlockRows) {
+            ++fBlockAt;
+        } else {
+            fBlockRows = 0;
+            SQLRETURN rc = SQLFetchScroll(fStmt, SQL_FETCH_NEXT, 0);
+            if (Ok(rc) && fBlockRows == 0)
+                rc = SQL_NO_DATA;
+            if (!Ok(rc))
+                return fLastFetch = rc;
+            fBlockResult = rc;
+            fBlockAt = 0;
+        }
+        ReadBlockRow();
+        return fLastFetch = fBlockResult;
+    }
     SQLRETURN rc = SQLFetch(fStmt);
     if (Ok(rc))
         ReadRow();
-    fAIndex = -100;
     fLastFetch = rc;
     return rc;
 }
 
+void TLocalODBC::ReadBlockRow() {
+    fdl.resize(fcol.size());
+    fPresent.assign(fcol.size(), 0);
+    const bool rowRead = fRowStatus[fBlockAt] != SQL_ROW_ERROR && fRowStatus[fBlockAt] != SQL_ROW_NOROW;
+    for (size_t i = 0; i < fBound.size(); ++i) {
+        const TBoundColumn &b = fBound[i];
+        TData1 &value = fdl[i];
+        value.fdt = b.Kind;
+        value.FString.clear();
+        value.fData.clear();
+        const bool present = rowRead && b.Indicators[fBlockAt] != SQL_NULL_DATA;
+        TDateTime stamp = 0;
+        if (b.Kind == fdtDate)
+            value.fDouble = present && TryTimestampToDateTime(b.Stamps[fBlockAt], stamp) ? stamp : 0;
+        else if (b.Kind == fdtBoolean)
+            value.fDouble = b.Bits[fBlockAt] ? 1 : 0;
+        else
+            value.fDouble = b.Numbers[fBlockAt];
+        fPresent[i] = present;
+    }
+}
+
 void TLocalODBC::ReadRow() {
-    fdl.assign(fcol.size(), std::nullopt);
+    fdl.resize(fcol.size());
+    fPresent.assign(fcol.size(), 0);
     for (size_t i = 0; i < fcol.size(); ++i) {
         SQLUSMALLINT col = static_cast<SQLUSMALLINT>(i + 1);
-        TData1 value;
+        // The slot is reused row after row: its text and bytes keep their capacity.
+        TData1 &value = fdl[i];
+        value.fDouble = 0;
+        value.FString.clear();
+        value.fData.clear();
         SQLLEN ind = 0;
         bool present = false;
         switch (fcol[i].SqlType) {
@@ -494,11 +608,10 @@ void TLocalODBC::ReadRow() {
             break;
         default:
             value.fdt = fdtString;
-            present = ReadWideText(fStmt, col, value.FString);
+            present = ReadWideText(fStmt, col, value.FString, fWideText);
             break;
         }
-        if (present)
-            fdl[i] = std::move(value);
+        fPresent[i] = present;
     }
 }
 
@@ -506,6 +619,10 @@ void TLocalODBC::Final() {
     if (fStmt != SQL_NULL_HSTMT)
         SQLFreeHandle(SQL_HANDLE_STMT, fStmt);
     fStmt = SQL_NULL_HSTMT;
+    // The bound buffers go with the statement; the current row stays readable.
+    fBlock = false;
+    fBound.clear();
+    fBlockRows = fBlockAt = 0;
 }
 
 bool TLocalODBC::Eof() {
@@ -513,9 +630,9 @@ bool TLocalODBC::Eof() {
 }
 
 const TData1 *TLocalODBC::Value(int id) const {
-    if (id < 0 || static_cast<size_t>(id) >= fdl.size() || !fdl[static_cast<size_t>(id)])
+    if (id < 0 || static_cast<size_t>(id) >= fdl.size() || !fPresent[static_cast<size_t>(id)])
         return nullptr;
-    return &*fdl[static_cast<size_t>(id)];
+    return &fdl[static_cast<size_t>(id)];
 }
 
 std::string TLocalODBC::FieldString(int id) {
@@ -577,8 +694,9 @@ void TLocalODBC::GetTableNames(TStringList &sl) {
     if (Ok(SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0))) {
         while (Ok(SQLFetch(stmt))) {
             std::string name, type;
-            ReadWideText(stmt, 3, name);
-            ReadWideText(stmt, 4, type);
+            std::u16string scratch;
+            ReadWideText(stmt, 3, name, scratch);
+            ReadWideText(stmt, 4, type, scratch);
             type = UpperAscii(type);
             if (type == "TABLE" || type == "VIEW")
                 sl.push_back(name);
@@ -597,8 +715,9 @@ void TLocalODBC::GetColumnNames(const std::string &tabname, TStringList &sl) {
         if (Ok(SQLColumnsW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0))) {
             while (Ok(SQLFetch(stmt))) {
                 std::string table, column;
-                ReadWideText(stmt, 3, table);
-                ReadWideText(stmt, 4, column);
+                std::u16string scratch;
+                ReadWideText(stmt, 3, table, scratch);
+                ReadWideText(stmt, 4, column, scratch);
                 if (UpperAscii(table) == wanted)
                     sl.push_back(column);
             }

@@ -1,6 +1,7 @@
 // TLocalODBC: the SQL connection to an ODBC data source on this machine (unixODBC). Date
 // literals between '#' and ":NAME" markers become bound parameters; rows are read into typed
-// values and served as text, number, date-time or bytes.
+// values and served as text, number, date-time or bytes. A result of numbers, date-times and
+// flags only is fetched in blocks of rows into bound column arrays.
 #pragma once
 
 #include "shared/remote/sql/AbstractSQL.h"
@@ -10,7 +11,6 @@
 
 #include <deque>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -106,15 +106,36 @@ private:
         std::string Name;
         int SqlType = 0;
     };
+    // One result column bound to a block of rows: numbers (and flags) as doubles, date-times
+    // as timestamps, each with its length or NULL indicator.
+    struct TBoundColumn {
+        TDataKind Kind = fdtDouble;
+        std::vector<double> Numbers;
+        std::vector<SQL_TIMESTAMP_STRUCT> Stamps;
+        std::vector<unsigned char> Bits;
+        std::vector<SQLLEN> Indicators;
+    };
     void RunStatement(const std::string &s, const TSqlArgs &args);
     bool BindParameters(const std::vector<std::string> &names, const TSqlArgs &args);
+    bool BindBlock();
     void ReadRow();
+    void ReadBlockRow();
     void TakeError(SQLSMALLINT handleType, SQLHANDLE handle);
     const TData1 *Value(int id) const;
 
     std::vector<TColumn> fcol;
     SQLHSTMT fStmt = SQL_NULL_HSTMT;
-    std::vector<std::optional<TData1>> fdl;
+    // The current row; fPresent tells a value from a NULL or unreadable one.
+    std::vector<TData1> fdl;
+    std::vector<char> fPresent;
+    std::u16string fWideText;
+    // Block fetch: the bound columns, the rows of the block and the current one.
+    std::vector<TBoundColumn> fBound;
+    std::vector<SQLUSMALLINT> fRowStatus;
+    SQLULEN fBlockRows = 0;
+    SQLULEN fBlockAt = 0;
+    bool fBlock = false;
+    SQLRETURN fBlockResult = SQL_SUCCESS;
     SQLHDBC fhDBC = SQL_NULL_HDBC;
     SQLHENV fhEnv = SQL_NULL_HENV;
     bool fbConnected = false;

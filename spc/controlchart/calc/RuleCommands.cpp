@@ -3,12 +3,16 @@
 #include "spc/controlchart/calc/RuleCommands.h"
 
 #include "platform/system/MessageBox.h"
+#include "platform/system/NumberText.h"
 #include "shared/remote/sql/SqlText.h"
 #include "spc/controlchart/calc/ControlChartCalc.h"
 #include "spc/controlchart/calc/RuleScriptText.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -25,12 +29,84 @@ int Answer(Tcl_Interp *interp, const std::string &text) {
     return TCL_OK;
 }
 
+// A float answer is its 15-digit text. The text also carries the number it reads as, so that a
+// command taking the answer as an argument does not read the text again; anything else Tcl does
+// with it goes by the text.
+void UpdateRuleFloatText(Tcl_Obj *obj) {
+    const std::string text = RuleFloatText(obj->internalRep.doubleValue);
+    obj->bytes = Tcl_Alloc(static_cast<unsigned>(text.size() + 1));
+    std::memcpy(obj->bytes, text.c_str(), text.size() + 1);
+    obj->length = static_cast<int>(text.size());
+}
+
+const Tcl_ObjType RuleFloatType = {"korvaneRuleFloat", nullptr, nullptr, UpdateRuleFloatText, nullptr};
+
+// The text as the commands read a number: TryTextToFloat, NaN refused.
+bool ReadFloat(Tcl_Obj *obj, double &v) {
+    if (obj->typePtr == &RuleFloatType) {
+        v = obj->internalRep.doubleValue;
+        return true;
+    }
+    return TryTextToFloat(Tcl_GetString(obj), v) && !std::isnan(v);
+}
+
+Tcl_Obj *NewRuleFloat(double value) {
+    const std::string text = RuleFloatText(value);
+    Tcl_Obj *obj = Tcl_NewStringObj(text.c_str(), static_cast<int>(text.size()));
+    double read = 0;
+    if (TryTextToFloat(text, read) && !std::isnan(read)) {
+        obj->internalRep.doubleValue = read;
+        obj->typePtr = &RuleFloatType;
+    }
+    return obj;
+}
+
+// The lines of a chart answer the same few values for every subgroup: one shared answer object
+// per recent value and interpreter, released with the interpreter.
+struct TFloatAnswers {
+    struct TSlot {
+        std::uint64_t Bits = 0;
+        Tcl_Obj *Obj = nullptr;
+    };
+    std::array<TSlot, 64> Slots{};
+    ~TFloatAnswers() {
+        for (TSlot &slot : Slots)
+            if (slot.Obj)
+                Tcl_DecrRefCount(slot.Obj);
+    }
+};
+
+constexpr const char *FloatAnswersKey = "korvane rule float answers";
+
+void DeleteFloatAnswers(ClientData data, Tcl_Interp *) {
+    delete static_cast<TFloatAnswers *>(data);
+}
+
 int AnswerFloat(Tcl_Interp *interp, double v) {
-    return Answer(interp, RuleFloatText(v));
+    auto *answers = static_cast<TFloatAnswers *>(Tcl_GetAssocData(interp, FloatAnswersKey, nullptr));
+    if (!answers) {
+        Tcl_SetObjResult(interp, NewRuleFloat(v));
+        return TCL_OK;
+    }
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    TFloatAnswers::TSlot &slot = answers->Slots[(bits ^ (bits >> 29) ^ (bits >> 47)) % answers->Slots.size()];
+    if (!slot.Obj || slot.Bits != bits) {
+        if (slot.Obj)
+            Tcl_DecrRefCount(slot.Obj);
+        slot.Obj = NewRuleFloat(v);
+        slot.Bits = bits;
+        // The slot's reference keeps the object shared, so a script that changes a value it
+        // holds changes a copy.
+        Tcl_IncrRefCount(slot.Obj);
+    }
+    Tcl_SetObjResult(interp, slot.Obj);
+    return TCL_OK;
 }
 
 int AnswerInt(Tcl_Interp *interp, long long v) {
-    return Answer(interp, std::to_string(v));
+    Tcl_SetObjResult(interp, Tcl_NewWideIntObj(static_cast<Tcl_WideInt>(v)));
+    return TCL_OK;
 }
 
 int Fail(Tcl_Interp *interp, const std::string &text) {
@@ -58,10 +134,9 @@ bool Index(Tcl_Interp *interp, const TChart &c, Tcl_Obj *obj, int &i) {
 }
 
 bool Number(Tcl_Interp *interp, Tcl_Obj *obj, double &v) {
-    const char *text = Tcl_GetString(obj);
-    if (TryTextToFloat(text, v) && !std::isnan(v))
+    if (ReadFloat(obj, v))
         return true;
-    Fail(interp, std::string("'") + text + "' is not a valid floating point value");
+    Fail(interp, std::string("'") + Tcl_GetString(obj) + "' is not a valid floating point value");
     return false;
 }
 
@@ -172,26 +247,32 @@ template <int K, bool Second> int FreeLine(ClientData cd, Tcl_Interp *interp, in
 // --- windows -------------------------------------------------------------------------------
 
 // The largest count over the complete, all-visible windows of count positions holding i; -1
-// when that is 0 or no window counts.
+// when that is 0 or no window counts. Each window is the previous one moved by a position: one
+// subgroup leaves it and one enters.
 template <typename Hit> int WindowCount(const TChart &c, int i, int count, TSeries v, Hit hit) {
     const bool s = SecondIsS(c);
     const int n = c.FChartData.Count();
     if (count <= 0 || count > n)
         return -1;
-    int best = 0;
     // Only windows inside the list count.
-    for (int start = std::max(i - count + 1, 0); start <= std::min(i, n - count); ++start) {
-        int sum = 0;
-        bool counts = true;
-        for (int p = start; p < start + count; ++p) {
-            const TDataRec &r = c.FChartData.Items(p);
-            if (!r.Visible) {
-                counts = false;
-                break;
-            }
-            sum += hit(v(r, s));
-        }
-        if (counts)
+    const int first = std::max(i - count + 1, 0), last = std::min(i, n - count);
+    if (first > last)
+        return -1;
+    int best = 0, sum = 0, hidden = 0;
+    auto enter = [&](const TDataRec &r, int sign) {
+        if (r.Visible)
+            sum += sign * hit(v(r, s));
+        else
+            hidden += sign;
+    };
+    for (int p = first; p < first + count; ++p)
+        enter(c.FChartData.Items(p), 1);
+    if (hidden == 0)
+        best = sum;
+    for (int start = first + 1; start <= last; ++start) {
+        enter(c.FChartData.Items(start - 1), -1);
+        enter(c.FChartData.Items(start + count - 1), 1);
+        if (hidden == 0)
             best = std::max(best, sum);
     }
     return best == 0 ? -1 : best;
@@ -205,9 +286,9 @@ bool WindowArgs(Tcl_Interp *interp, const TChart &c, int objc, Tcl_Obj *const ob
         return false;
     if (!openBounds)
         return Number(interp, objv[3], upper) && Number(interp, objv[4], lower);
-    if (!TryTextToFloat(Tcl_GetString(objv[3]), upper) || std::isnan(upper))
+    if (!ReadFloat(objv[3], upper))
         upper = 1e200;
-    if (!TryTextToFloat(Tcl_GetString(objv[4]), lower) || std::isnan(lower))
+    if (!ReadFloat(objv[4], lower))
         lower = -1e200;
     return true;
 }
@@ -374,7 +455,7 @@ int KSCheckChangeLine(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *cons
     const bool s = b == KButtonXbarS || b == KButtonS;
     const bool r = b == KButtonXbarR || b == KButtonR;
     if (count <= 0)
-        return Answer(interp, "0");
+        return AnswerInt(interp, 0);
     const int last = static_cast<int>(std::min<long long>(0LL + i + count - 1, c.FChartData.Count() - 1));
     for (int t = static_cast<int>(std::max<long long>(1, 0LL + i - count + 1)); t <= last; ++t) {
         const TDataRec &now = c.FChartData.Items(t), &before = c.FChartData.Items(t - 1);
@@ -383,9 +464,9 @@ int KSCheckChangeLine(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *cons
         if ((x && LinesDiffer(now, before, &TDataRec::xucl, &TDataRec::xlcl, &TDataRec::xcl, &TDataRec::xkikaku)) ||
             (s && LinesDiffer(now, before, &TDataRec::sucl, &TDataRec::slcl, &TDataRec::scl, &TDataRec::skikaku)) ||
             (r && LinesDiffer(now, before, &TDataRec::rucl, &TDataRec::rlcl, &TDataRec::rcl, &TDataRec::rkikaku)))
-            return Answer(interp, "1");
+            return AnswerInt(interp, 1);
     }
-    return Answer(interp, "0");
+    return AnswerInt(interp, 0);
 }
 
 int KSDebugPrint(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
@@ -400,7 +481,7 @@ int KSFindLotName(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const ob
     int i;
     if (!Args(interp, objc, objv, 2, "i name") || !Index(interp, c, objv[1], i))
         return TCL_ERROR;
-    return Answer(interp, c.FChartData.Items(i).mLot == Tcl_GetString(objv[2]) ? "1" : "0");
+    return AnswerInt(interp, c.FChartData.Items(i).mLot == Tcl_GetString(objv[2]) ? 1 : 0);
 }
 
 struct TRuleCommand {
@@ -469,6 +550,9 @@ static_assert(std::size(KRuleCommands) == 52);
 
 void RegisterRuleCommands(Tcl_Interp *interp, TControlChartCalc &chart, TRuleCommandSet set) {
     const bool multi = set == TRuleCommandSet::MultiChart;
+    // The multi chart registers the commands again for each item on the same interpreter.
+    if (!Tcl_GetAssocData(interp, FloatAnswersKey, nullptr))
+        Tcl_SetAssocData(interp, FloatAnswersKey, DeleteFloatAnswers, new TFloatAnswers);
     for (const TRuleCommand &cmd : KRuleCommands) {
         const std::string_view name = cmd.Name;
         if (multi && (name == "KSUDi" || name == "KSLDi" || name == "KSUUDi" || name == "KSULDi" ||

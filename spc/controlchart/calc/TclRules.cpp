@@ -11,6 +11,30 @@
 
 namespace {
 
+// "Func i" as a command of two words: the same call as the text, without reading the text.
+class TRuleCall {
+public:
+    TRuleCall(Tcl_Interp *interp, const char *proc) : FInterp(interp), FProc(Tcl_NewStringObj(proc, -1)) {
+        Tcl_IncrRefCount(FProc);
+    }
+    ~TRuleCall() { Tcl_DecrRefCount(FProc); }
+    TRuleCall(const TRuleCall &) = delete;
+    TRuleCall &operator=(const TRuleCall &) = delete;
+
+    // The string result whatever the return code.
+    const char *operator()(int i) {
+        Tcl_Obj *objv[2] = {FProc, Tcl_NewIntObj(i)};
+        Tcl_IncrRefCount(objv[1]);
+        Tcl_EvalObjv(FInterp, 2, objv, 0);
+        Tcl_DecrRefCount(objv[1]);
+        return Tcl_GetStringResult(FInterp);
+    }
+
+private:
+    Tcl_Interp *FInterp;
+    Tcl_Obj *FProc;
+};
+
 void RuleError(const char *chart) {
     KvMessageBox(std::string(chart) + "管理図" + "ルール" + "実行" + "エラー", "エラーメッセージ",
                  MB_OK | MB_ICONERROR);
@@ -40,6 +64,7 @@ void TControlChartCalc::TCLXRule() {
     RuleEnableCheck();
     interp.Eval(DecodeRuleScript(FRuleEnable));
 
+    TRuleCall func(interp.Interp(), "Func"), func2(interp.Interp(), "Func2");
     bool failed = false;
     for (int i = 0; i < count; ++i) {
         TDataRec &r = FChartData.Items(i);
@@ -47,7 +72,7 @@ void TControlChartCalc::TCLXRule() {
         if (!r.Visible)
             continue;
         int rule = 0;
-        failed |= !TryReadRuleNumber(interp.Eval("Func " + std::to_string(i)), rule);
+        failed |= !TryReadRuleNumber(func(i), rule);
         r.Xrule = rule;
     }
     if (failed)
@@ -61,7 +86,7 @@ void TControlChartCalc::TCLXRule() {
         if (!r.Visible)
             continue;
         int rule = 0;
-        failed |= !TryReadRuleNumber(interp.Eval("Func2 " + std::to_string(i)), rule);
+        failed |= !TryReadRuleNumber(func2(i), rule);
         if (FVisibleGrap == KGrapS)
             r.Srule = rule;
         else if (FVisibleGrap == KGrapR)

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <string_view>
 
 namespace {
 
-std::string Trimmed(const std::string &s) {
+// A view: every row passes through here, so nothing is copied.
+std::string_view Trimmed(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && static_cast<unsigned char>(s[b]) <= ' ')
         ++b;
@@ -19,7 +21,7 @@ std::string Trimmed(const std::string &s) {
     return s.substr(b, e - b);
 }
 
-bool ReadInt(const std::string &s, size_t &i, int digits, int &v) {
+bool ReadInt(std::string_view s, size_t &i, int digits, int &v) {
     v = 0;
     int n = 0;
     while (i < s.size() && s[i] >= '0' && s[i] <= '9' && (digits == 0 || n < digits)) {
@@ -36,7 +38,7 @@ bool IsBlankText(const std::string &s) {
 }
 
 bool TryRowValue(const std::string &s, bool withSpecials, double &value) {
-    std::string t = Trimmed(s);
+    const std::string_view t = Trimmed(s);
     if (t.empty())
         return false;
     if (withSpecials) {
@@ -55,13 +57,15 @@ bool TryRowValue(const std::string &s, bool withSpecials, double &value) {
     for (char ch : t)
         if (!((ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == '+' || ch == 'e' || ch == 'E'))
             return false;
+    // strtod reads up to a terminator: the trimmed text ends where the blanks began.
+    const std::string text(t);
     char *end = nullptr;
-    value = std::strtod(t.c_str(), &end);
+    value = std::strtod(text.c_str(), &end);
     return end && *end == 0;
 }
 
 bool TryParseRowDateTime(const std::string &text, TDateTime &value) {
-    std::string s = Trimmed(text);
+    const std::string_view s = Trimmed(text);
     size_t i = 0;
     int y, mo, d, h = 0, mi = 0, se = 0;
     if (!ReadInt(s, i, 4, y) || i >= s.size() || (s[i] != '/' && s[i] != '-'))
@@ -86,7 +90,7 @@ bool TryParseRowDateTime(const std::string &text, TDateTime &value) {
             ++i;
             while (i < s.size() && s[i] >= '0' && s[i] <= '9')
                 ++i;
-            frac = std::strtod(s.substr(start, i - start).c_str(), nullptr);
+            frac = std::strtod(std::string(s.substr(start, i - start)).c_str(), nullptr);
         }
         if (i != s.size())
             return false;

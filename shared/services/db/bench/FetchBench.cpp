@@ -1,33 +1,33 @@
-// Fetch of 100,000 (time, value) rows from one SQLite file three ways: TLocalODBC through
-// the SQLite ODBC driver, TRemoteSQLite3 through the stand-in server, and the sqlite3 shell.
-// Prints rows per second of each and the ratios against the shell.
+// Fetch of 100,000 (time, value) rows from one SQLite file: TLocalODBC through the SQLite ODBC
+// driver reading both numbers as the history loader does, against the sqlite3 library running
+// the same statement on the same file; and TRemoteSQLite3 through the stand-in server, which
+// delivers text. Each side keeps its connection open and prepares, runs and reads the whole
+// statement per run; the sides take turns. Prints medians of the rates with their spread and the
+// rate of each against the library.
 #include "outside/sqliteserver/SqliteServer.h"
 #include "shared/remote/sql/RemoteSL3.h"
 #include "shared/services/db/LocalODBC.h"
+#include "testing/BenchMeasure.h"
 #include "testing/TempFolder.h"
 
-#include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int Rows = 100000;
+constexpr int Rounds = 9;
 const char *const Query = "select TIME, VALUE from TREND order by TIME";
 
-TTempFolder *Temp;
-std::string Db;
-std::map<std::string, double> BestSeconds;
-
-void MakeDatabase() {
+void MakeDatabase(const std::string &file) {
     sqlite3 *db = nullptr;
-    sqlite3_open(Db.c_str(), &db);
+    sqlite3_open(file.c_str(), &db);
     sqlite3_exec(db, "create table TREND (TIME real, VALUE real); begin;", nullptr, nullptr, nullptr);
     sqlite3_stmt *insert = nullptr;
     sqlite3_prepare_v2(db, "insert into TREND values (?, ?)", -1, &insert, nullptr);
@@ -42,97 +42,105 @@ void MakeDatabase() {
     sqlite3_close(db);
 }
 
-// Reads every row as the history loader does: both fields as text.
-size_t FetchAll(TAbstractSQL &sql) {
-    size_t rows = 0, bytes = 0;
-    sql.Exec(Query, 0);
+// Numbers as numbers: what the history loader takes from numeric ODBC columns.
+size_t FetchNumbers(TLocalODBC &odbc, double &sum) {
+    size_t rows = 0;
+    odbc.Exec(Query, 0);
     int answer;
-    while ((answer = sql.FetchNext()) == 0 || answer == 1) {
-        bytes += sql.FieldString(0).size() + sql.FieldString(1).size();
+    while ((answer = odbc.FetchNext()) == 0 || answer == 1) {
+        if (odbc.FieldType(0) == fdtDouble && odbc.FieldType(1) == fdtDouble)
+            sum += odbc.FieldDouble(0) + odbc.FieldDouble(1);
         ++rows;
     }
-    sql.Final();
-    benchmark::DoNotOptimize(bytes);
+    odbc.Final();
     return rows;
 }
 
-void Record(benchmark::State &state, const std::string &name, double seconds, size_t rows) {
-    if (rows != static_cast<size_t>(Rows))
-        state.SkipWithError(("fetched " + std::to_string(rows) + " rows").c_str());
-    state.SetIterationTime(seconds);
-    auto it = BestSeconds.find(name);
-    if (it == BestSeconds.end() || seconds < it->second)
-        BestSeconds[name] = seconds;
-}
-
-template <class F> double Timed(F &&f, size_t &rows) {
-    auto start = std::chrono::steady_clock::now();
-    rows = f();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-void BM_LocalODBC(benchmark::State &state) {
-    TLocalODBC odbc;
-    odbc.Connect("DRIVER=SQLite3;Database=" + Db);
-    for (auto _ : state) {
-        size_t rows = 0;
-        double s = Timed([&] { return FetchAll(odbc); }, rows);
-        Record(state, "TLocalODBC", s, rows);
+// The remote road delivers text: every field read as text.
+size_t FetchTexts(TAbstractSQL &sql, double &sum) {
+    size_t rows = 0;
+    sql.Exec(Query, 0);
+    int answer;
+    while ((answer = sql.FetchNext()) == 0 || answer == 1) {
+        sum += static_cast<double>(sql.FieldString(0).size() + sql.FieldString(1).size());
+        ++rows;
     }
-    state.SetItemsProcessed(state.iterations() * Rows);
+    sql.Final();
+    return rows;
 }
 
-void BM_RemoteSQLite3(benchmark::State &state) {
-    TSqliteServer server(Db);
+size_t FetchLibrary(sqlite3 *db, double &sum) {
+    sqlite3_stmt *stmt = nullptr;
+    size_t rows = 0;
+    if (sqlite3_prepare_v2(db, Query, -1, &stmt, nullptr) != SQLITE_OK)
+        return 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        sum += sqlite3_column_double(stmt, 0) + sqlite3_column_double(stmt, 1);
+        ++rows;
+    }
+    sqlite3_finalize(stmt);
+    return rows;
+}
+
+struct TContender {
+    const char *Name;
+    std::function<size_t(double &)> Fetch;
+    std::vector<double> Rates;
+};
+
+} // namespace
+
+int main() {
+    TTempFolder temp;
+    const std::string file = temp.File("trend.db");
+    setenv("KORVANE_REGISTRY_DIR", temp.File("registry").c_str(), 1);
+    MakeDatabase(file);
+
+    TLocalODBC odbc;
+    odbc.Connect("DRIVER=SQLite3;Database=" + file);
+    TSqliteServer server(file);
     server.Start("127.0.0.1", 0);
     TRemoteSQLite3 remote;
     remote.fServerPort = server.Port();
     remote.Connect("127.0.0.1");
-    for (auto _ : state) {
-        size_t rows = 0;
-        double s = Timed([&] { return FetchAll(remote); }, rows);
-        Record(state, "TRemoteSQLite3", s, rows);
+    sqlite3 *library = nullptr;
+    sqlite3_open_v2(file.c_str(), &library, SQLITE_OPEN_READONLY, nullptr);
+    if (!odbc.Connected() || !remote.Connected() || !library) {
+        std::fprintf(stderr, "a connection failed\n");
+        return 1;
     }
-    state.SetItemsProcessed(state.iterations() * Rows);
-}
 
-void BM_Sqlite3Shell(benchmark::State &state) {
-    for (auto _ : state) {
-        std::string out;
-        size_t rows = 0;
-        double s = Timed(
-            [&] {
-                RunProgram({"/usr/bin/sqlite3", "-batch", "-separator", "\t", Db, Query}, &out);
-                size_t n = 0;
-                for (char c : out)
-                    n += c == '\n';
-                return n;
-            },
-            rows);
-        Record(state, "sqlite3 shell", s, rows);
+    std::vector<TContender> sides = {
+        {"sqlite3 library", [&](double &sum) { return FetchLibrary(library, sum); }, {}},
+        {"TLocalODBC", [&](double &sum) { return FetchNumbers(odbc, sum); }, {}},
+        {"TRemoteSQLite3", [&](double &sum) { return FetchTexts(remote, sum); }, {}},
+    };
+    for (int round = 0; round < Rounds; ++round) {
+        for (size_t turn = 0; turn < sides.size(); ++turn) {
+            TContender &side = sides[(turn + static_cast<size_t>(round)) % sides.size()];
+            double sum = 0;
+            const auto start = std::chrono::steady_clock::now();
+            const size_t rows = side.Fetch(sum);
+            const double seconds = SecondsSince(start);
+            if (rows != static_cast<size_t>(Rows) || sum == 0) {
+                std::fprintf(stderr, "%s fetched %zu rows\n", side.Name, rows);
+                return 1;
+            }
+            side.Rates.push_back(Rows / seconds);
+        }
     }
-    state.SetItemsProcessed(state.iterations() * Rows);
-}
+    sqlite3_close(library);
 
-} // namespace
-
-BENCHMARK(BM_LocalODBC)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_RemoteSQLite3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_Sqlite3Shell)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
-
-int main(int argc, char **argv) {
-    TTempFolder temp;
-    Temp = &temp;
-    Db = temp.File("trend.db");
-    setenv("KORVANE_REGISTRY_DIR", temp.File("registry").c_str(), 1);
-    MakeDatabase();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    auto shell = BestSeconds.find("sqlite3 shell");
-    std::printf("\n%-16s %14s %22s\n", "fetch of 100000", "rows/s (best)", "time vs sqlite3 shell");
-    for (const auto &[name, seconds] : BestSeconds)
-        std::printf("%-16s %14.0f %21.2fx\n", name.c_str(), Rows / seconds,
-                    shell == BestSeconds.end() ? 0.0 : seconds / shell->second);
+    std::printf("fetch of %d rows, medians of %d alternated runs (min-max)\n", Rows, Rounds);
+    std::printf("%-16s %24s %26s\n", "", "rows/s", "rate vs sqlite3 library");
+    for (const TContender &side : sides) {
+        const TBenchSpread rate = MedianSpread(side.Rates);
+        std::vector<double> ratios;
+        for (size_t k = 0; k < side.Rates.size(); ++k)
+            ratios.push_back(side.Rates[k] / sides[0].Rates[k]);
+        const TBenchSpread ratio = MedianSpread(ratios);
+        std::printf("%-16s %9.0f (%.0f-%.0f) %12.2f (%.2f-%.2f)\n", side.Name, rate.Median, rate.Low, rate.High,
+                    ratio.Median, ratio.Low, ratio.High);
+    }
     return 0;
 }

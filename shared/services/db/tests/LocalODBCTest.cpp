@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -36,6 +37,48 @@ std::vector<std::string> Rows(TAbstractSQL &sql, const std::string &statement) {
     }
     sql.Final();
     return rows;
+}
+
+// Every value of every row as its kind, number and text; a NULL is kind -1.
+struct TTypedValue {
+    int Kind;
+    double Number;
+    std::string Text;
+    bool operator==(const TTypedValue &o) const {
+        return Kind == o.Kind && (Number == o.Number || (Number != Number && o.Number != o.Number)) && Text == o.Text;
+    }
+};
+
+std::vector<std::vector<TTypedValue>> TypedRows(TLocalODBC &sql, const std::string &statement, int columns) {
+    std::vector<std::vector<TTypedValue>> rows;
+    sql.Exec(statement, 0);
+    EXPECT_FALSE(sql.fbError) << sql.fErrorInfo.ErrorMsg;
+    int answer;
+    while ((answer = sql.FetchNext()) == 0 || answer == 1) {
+        auto &row = rows.emplace_back();
+        for (int c = 0; c < columns; ++c)
+            row.push_back({sql.FieldType(c), sql.FieldDouble(c), sql.FieldString(c)});
+    }
+    EXPECT_EQ(answer, 100);
+    EXPECT_TRUE(sql.Eof());
+    sql.Final();
+    return rows;
+}
+
+// A result of numbers and date-times only comes in blocks of rows; the same columns beside a
+// text come value by value. Both must read alike, NULLs and block edges included.
+void ExpectBlocksReadAsValueByValue(TLocalODBC &sql, const std::string &columns, const std::string &rest,
+                                    size_t rows) {
+    const int count = static_cast<int>(std::count(columns.begin(), columns.end(), ',')) + 1;
+    const auto blocks = TypedRows(sql, "select " + columns + " " + rest, count);
+    const auto values = TypedRows(sql, "select " + columns + ", 'text' " + rest, count);
+    ASSERT_EQ(blocks.size(), rows);
+    EXPECT_TRUE(blocks == values);
+    int nulls = 0;
+    for (const auto &row : blocks)
+        for (const TTypedValue &v : row)
+            nulls += v.Kind == -1;
+    EXPECT_GT(nulls, 0);
 }
 
 class SqliteOdbc : public ::testing::Test {
@@ -212,6 +255,37 @@ TEST_F(SqliteOdbc, GivesTheSameRowsAsTheRemoteServerOnTheSameFile) {
         EXPECT_FALSE(odbcRows.empty()) << statement;
         EXPECT_EQ(odbcRows, remoteRows) << statement;
     }
+}
+
+TEST_F(SqliteOdbc, NumbersAndDateTimesInBlocksReadAsValueByValue) {
+    // 1300 rows: two full blocks and a part; a NULL every seventh value of a column.
+    Sql(Db, "create table B (T timestamp, R real, I integer, F real); insert into B with recursive k(i) as "
+            "(select 0 union all select i + 1 from k where i < 1299) select case when i % 7 = 3 then null else "
+            "strftime('%Y-%m-%d %H:%M:%S', '2026-12-01', '+' || i || ' minutes') end, case when i % 7 = 5 then null "
+            "else i * 0.1 - 20 end, case when i % 7 = 6 then null else i end, 1.0 / (i + 1) from k;");
+    ExpectBlocksReadAsValueByValue(Odbc, "T, R, I, F", "from B order by rowid", 1300);
+    Odbc.Exec("select T, R from B where I = 11", 0);
+    ASSERT_EQ(Odbc.FetchNext(), 0);
+    EXPECT_EQ(Odbc.FieldType(0), fdtDate);
+    EXPECT_EQ(Odbc.FieldString(0), "2026/12/01 00:11:00");
+    EXPECT_EQ(Odbc.FieldDouble(1), 11 * 0.1 - 20);
+    EXPECT_EQ(Odbc.FetchNext(), 100);
+    Odbc.Final();
+}
+
+TEST(PostgresOdbc, NumbersAndDateTimesInBlocksReadAsValueByValue) {
+    TPostgresServer server;
+    ASSERT_TRUE(server.Started());
+    TLocalODBC pg;
+    pg.Connect(server.ConnectionText() + ";UseDeclareFetch=1;Fetch=300");
+    ASSERT_TRUE(pg.Connected());
+    pg.Exec("create table b as select case when i % 7 = 3 then null else timestamp '2026-12-01' + i * interval "
+            "'1 minute' end as t, case when i % 7 = 5 then null else i * 0.1 - 20 end::double precision as r, "
+            "case when i % 7 = 6 then null else i end::integer as i, "
+            "(i * 0.25)::numeric(10,2) as d from generate_series(0, 1299) i",
+            0);
+    ASSERT_FALSE(pg.fbError) << pg.fErrorInfo.ErrorMsg;
+    ExpectBlocksReadAsValueByValue(pg, "t, r, i, d", "from b order by i nulls first, t", 1300);
 }
 
 TEST(PostgresOdbc, BindsTimestampsAndParametersAndReadsTypedValues) {

@@ -1,93 +1,114 @@
 // 100,000 measurements in 20,000 subgroups of five, one row a measurement in a SQLite file:
 // loaded into the control chart through the SQLite ODBC driver (rows merged into subgroups,
-// limits and rules computed, one frame painted), against the sqlite3 shell reading the same
-// rows. Prints the time of each and the ratio.
+// limits and rules computed), against the sqlite3 library running the same statement on the same
+// file and reading every field. The sides take turns; prints medians with their spread and the
+// ratio.
 #include "platform/ui/Application.h"
 #include "shared/remote/sql/SqlText.h"
 #include "spc/controlchart/panel/ControlChart.h"
+#include "testing/BenchMeasure.h"
 #include "testing/TempFolder.h"
 
-#include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int Subgroups = 20000;
 constexpr int Size = 5;
+constexpr int Rounds = 5;
+const char *const Query = "select PTIME, V from M order by PTIME";
 
-TTempFolder *Temp;
-std::string Db;
-double ChartSeconds = 0, ShellSeconds = 0;
-
-void MakeDatabase() {
-    std::string sql = "create table M (PTIME timestamp, V real);\nbegin;\n";
+void MakeDatabase(const std::string &file) {
+    sqlite3 *db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    sqlite3_exec(db, "create table M (PTIME timestamp, V real); begin;", nullptr, nullptr, nullptr);
+    sqlite3_stmt *insert = nullptr;
+    sqlite3_prepare_v2(db, "insert into M values (?, ?)", -1, &insert, nullptr);
     const TDateTime start = EncodeDate(2031, 1, 1);
     for (int g = 0; g < Subgroups; ++g) {
         const std::string when = FormatIsoDateTime(start + g / 1440.0);
-        for (int k = 0; k < Size; ++k)
-            sql +=
-                "insert into M values ('" + when + "', " + std::to_string(10 + ((g * 7 + k * 13) % 17) / 17.0) + ");\n";
+        for (int k = 0; k < Size; ++k) {
+            sqlite3_bind_text(insert, 1, when.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_double(insert, 2, 10 + ((g * 7 + k * 13) % 17) / 17.0);
+            sqlite3_step(insert);
+            sqlite3_reset(insert);
+        }
     }
-    sql += "commit;\n";
-    Temp->Write("make.sql", sql);
-    std::string out;
-    RunProgram({"/bin/sh", "-c", "/usr/bin/sqlite3 " + Db + " < " + Temp->File("make.sql")}, &out);
+    sqlite3_finalize(insert);
+    sqlite3_exec(db, "commit;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
 }
 
-void ChartFromOdbc(benchmark::State &state) {
-    for (auto _ : state) {
-        TControlChart chart;
-        chart.Init();
-        chart.resize(1000, 700);
-        chart.FSCType[9] = {"20日", 20 * 86400};
-        chart.FScale.PT = 9;
-        chart.FDBP.DataSource = "KvSpcBench";
-        chart.FMaxTime = EncodeDate(2031, 1, 15);
-        chart.FDBP.sql = "select PTIME, V from M order by PTIME ---";
-        const auto t0 = std::chrono::steady_clock::now();
-        chart.LoadDB();
-        ChartSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (chart.FChartData.Count() != Subgroups || chart.FMaxRow != Size)
-            state.SkipWithError("the chart did not load every subgroup");
-        state.SetIterationTime(ChartSeconds);
+double ChartFromOdbc() {
+    TControlChart chart;
+    chart.Init();
+    chart.resize(1000, 700);
+    chart.FSCType[9] = {"20日", 20 * 86400};
+    chart.FScale.PT = 9;
+    chart.FDBP.DataSource = "KvSpcBench";
+    chart.FMaxTime = EncodeDate(2031, 1, 15);
+    chart.FDBP.sql = std::string(Query) + " ---";
+    const auto start = std::chrono::steady_clock::now();
+    chart.LoadDB();
+    const double seconds = SecondsSince(start);
+    if (chart.FChartData.Count() != Subgroups || chart.FMaxRow != Size) {
+        std::fprintf(stderr, "the chart did not load every subgroup\n");
+        return -1;
     }
+    return seconds;
 }
 
-void SqliteShell(benchmark::State &state) {
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        std::string out;
-        RunProgram({"/usr/bin/sqlite3", Db, "select PTIME, V from M order by PTIME"}, &out);
-        ShellSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        benchmark::DoNotOptimize(out.size());
-        state.SetIterationTime(ShellSeconds);
+double LibraryRead(const std::string &file) {
+    const auto start = std::chrono::steady_clock::now();
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
+        sqlite3_prepare_v2(db, Query, -1, &stmt, nullptr) != SQLITE_OK)
+        return -1;
+    size_t rows = 0, bytes = 0;
+    double sum = 0;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        bytes += static_cast<size_t>(sqlite3_column_bytes(stmt, 0));
+        sum += sqlite3_column_double(stmt, 1);
+        ++rows;
     }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    const double seconds = SecondsSince(start);
+    return rows == static_cast<size_t>(Subgroups) * Size && bytes > 0 && sum > 0 ? seconds : -1;
 }
-
-BENCHMARK(ChartFromOdbc)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(SqliteShell)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv) {
+int main() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    Temp = new TTempFolder;
-    Db = Temp->File("bench.db");
-    Temp->Write("odbc.ini", "[KvSpcBench]\nDriver=SQLite3\nDatabase=" + Db + "\n");
-    setenv("ODBCINI", Temp->File("odbc.ini").c_str(), 1);
-    setenv("KORVANE_REGISTRY_DIR", Temp->File("registry").c_str(), 1);
+    TTempFolder temp;
+    const std::string file = temp.File("bench.db");
+    temp.Write("odbc.ini", "[KvSpcBench]\nDriver=SQLite3\nDatabase=" + file + "\n");
+    setenv("ODBCINI", temp.File("odbc.ini").c_str(), 1);
+    setenv("KORVANE_REGISTRY_DIR", temp.File("registry").c_str(), 1);
     TApplication::Ensure();
-    MakeDatabase();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    std::printf("chart (load, limits, frame): %.3f s, sqlite3 shell: %.3f s, ratio %.2f\n", ChartSeconds, ShellSeconds,
-                ShellSeconds > 0 ? ChartSeconds / ShellSeconds : 0.0);
+    MakeDatabase(file);
+    std::vector<double> chart, library, ratio;
+    for (int round = 0; round < Rounds; ++round) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const double s = (round + turn) % 2 == 0 ? ChartFromOdbc() : LibraryRead(file);
+            if (s < 0)
+                return 1;
+            ((round + turn) % 2 == 0 ? chart : library).push_back(s);
+        }
+        ratio.push_back(chart.back() / library.back());
+    }
+    const TBenchSpread c = MedianSpread(chart), l = MedianSpread(library), r = MedianSpread(ratio);
+    std::printf("%d measurements, medians (min-max) of %d alternated runs\n", Subgroups * Size, Rounds);
+    std::printf("chart (load, subgroups, limits, rules): %.3f s (%.3f-%.3f)\n", c.Median, c.Low, c.High);
+    std::printf("sqlite3 library, same rows:             %.3f s (%.3f-%.3f)\n", l.Median, l.Low, l.High);
+    std::printf("ratio chart / library: %.2f (%.2f-%.2f)\n", r.Median, r.Low, r.High);
     TApplication::Release();
-    delete Temp;
     return 0;
 }

@@ -6,6 +6,7 @@
 // connect.
 #include "platform/ui/Application.h"
 #include "shared/services/db/tests/PostgresServer.h"
+#include "testing/BenchMeasure.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
@@ -27,7 +28,7 @@
 namespace {
 
 constexpr int Rows = 1000000;
-constexpr int Rounds = 3;
+constexpr int Rounds = 5;
 
 struct TResult {
     double Seconds = 0;
@@ -180,11 +181,6 @@ template <class F> TResult InChild(F &&contender) {
     return r;
 }
 
-double Median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // Both contenders in turns; prints their medians.
 template <class Chart, class Peer> void Compare(const char *road, const char *peerName, Chart &&loadChart, Peer &&readPeer) {
     std::vector<double> chartS, peerS;
@@ -201,14 +197,18 @@ template <class Chart, class Peer> void Compare(const char *road, const char *pe
             }
         }
     }
-    double c = Median(chartS), l = Median(peerS);
-    std::printf("== %s: rows %d, pens 16, one thread each side, medians of %d alternated runs with connect\n", road,
-                Rows, Rounds);
-    std::printf("chart load through ODBC: %.3f s, peak %.1f MB (%.1f MB before connecting), %ld points in pen 1\n", c,
-                chart.PeakKb / 1024.0, chart.BeforeKb / 1024.0, chart.Points);
-    std::printf("%s, same rows: %.3f s, peak %.1f MB (%.1f MB before), %ld rows\n", peerName, l, peer.PeakKb / 1024.0,
-                peer.BeforeKb / 1024.0, peer.Points);
-    std::printf("rate chart / %s: %.2f\n", peerName, l / c);
+    std::vector<double> rates;
+    for (size_t k = 0; k < chartS.size(); ++k)
+        rates.push_back(peerS[k] / chartS[k]);
+    const TBenchSpread c = MedianSpread(chartS), l = MedianSpread(peerS), rate = MedianSpread(rates);
+    std::printf("== %s: rows %d, pens 16, one thread each side, medians (min-max) of %d alternated runs with connect\n",
+                road, Rows, Rounds);
+    std::printf("chart load through ODBC: %.3f s (%.3f-%.3f), peak %.1f MB (%.1f MB before connecting), %ld points in "
+                "pen 1\n",
+                c.Median, c.Low, c.High, chart.PeakKb / 1024.0, chart.BeforeKb / 1024.0, chart.Points);
+    std::printf("%s, same rows: %.3f s (%.3f-%.3f), peak %.1f MB (%.1f MB before), %ld rows\n", peerName, l.Median,
+                l.Low, l.High, peer.PeakKb / 1024.0, peer.BeforeKb / 1024.0, peer.Points);
+    std::printf("rate chart / %s: %.2f (%.2f-%.2f)\n", peerName, rate.Median, rate.Low, rate.High);
     std::printf("load peak above the start: %.1f MB\n", (chart.PeakKb - chart.BeforeKb) / 1024.0);
 }
 
