@@ -32,9 +32,10 @@ bool IsAsciiLetter(char16_t c) {
 // does, found with one exact power-of-ten scaling instead of an 18-digit printf of a long double.
 // False when the scaled value lies too near the edge that decides the rounding: the caller then
 // takes the printf path.
-bool RoundedDigitsFast(long double q, int decimals, char *digits, int &count, int &e10) {
-    static_assert(std::numeric_limits<long double>::digits >= 64, "the error bound needs a 64-bit mantissa");
-    // Powers of ten up to 10^27 are exact in a 64-bit mantissa.
+static_assert(std::numeric_limits<long double>::digits >= 64, "exact powers and error bounds need a 64-bit mantissa");
+
+// Powers of ten up to 10^27 are exact in a 64-bit mantissa.
+const std::array<long double, 28> &ExactPowersL() {
     static const std::array<long double, 28> powers = [] {
         std::array<long double, 28> p{};
         p[0] = 1;
@@ -42,6 +43,11 @@ bool RoundedDigitsFast(long double q, int decimals, char *digits, int &count, in
             p[i] = p[i - 1] * 10;
         return p;
     }();
+    return powers;
+}
+
+bool RoundedDigitsFast(long double q, int decimals, char *digits, int &count, int &e10) {
+    const std::array<long double, 28> &powers = ExactPowersL();
     auto scaled = [&](int n) { return n >= 0 ? q * powers[n] : q / powers[-n]; };
     if (!(q >= 1e-12L && q < 1e27L))
         return false;
@@ -124,6 +130,26 @@ void RoundedDigitsPrintf(long double q, int decimals, char *digits, int &count, 
             }
         }
     }
+}
+
+// 10^e as a double: 10^0 .. 10^22 are exact doubles, so the table gives what pow gives.
+double PowerOfTen(int e) {
+    static constexpr double ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return e >= 0 && e <= 22 ? ExactPowers[e] : std::pow(10.0, e);
+}
+
+// ax / 10^shift in extended precision, not rounded to double. Within 10^27 the power is exact,
+// and a negative shift multiplies by it, so a decimal half stays one (0.125 shifted by one is
+// 1.25, where a division by the double 0.1 gives 1.2499...). Beyond, p stands for the power; for
+// the smallest subnormals, where it underflows, the power is taken in extended precision.
+long double Shifted(double ax, int shift, double p) {
+    const std::array<long double, 28> &powers = ExactPowersL();
+    if (shift >= 0 && shift < 28)
+        return ax / powers[shift];
+    if (shift < 0 && shift > -28)
+        return ax * powers[-shift];
+    return ax / (std::isnormal(p) ? static_cast<long double>(p) : std::pow(10.0L, shift));
 }
 
 // |q| as fixed-point text with `decimals` decimals and at most 15 significant digits; halves go
@@ -439,12 +465,7 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
     int nInt = std::max(1, mantissa.IntegerCount);
     double lg = ax == 0 ? 0 : std::log10(ax);
     int e = static_cast<int>(std::floor(lg / nInt)) * nInt;
-    // 10^0 .. 10^22 are exact doubles, so the table gives what pow gives.
-    static constexpr double ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    double p = e >= 0 && e <= 22 ? ExactPowers[e] : std::pow(10.0, e);
-    // For the smallest subnormals 10^e underflows; the quotient then takes the power exactly.
-    const bool underflow = !std::isnormal(p);
+    double p = PowerOfTen(e);
     int s = exponentPosition >= 0 ? 0 : e;
     int decimals = (mantissa.Count() - mantissa.IntegerCount) + s;
     if (exponentPosition >= 0) {
@@ -458,9 +479,13 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
         }
     }
     decimals = std::min(decimals, 15);
-    long double quotient = static_cast<long double>(ax) /
-                           (underflow ? std::pow(10.0L, exponentPosition >= 0 ? e : s) : static_cast<long double>(p));
-    std::u16string digits = DigitString(quotient, decimals);
+    std::u16string digits = DigitString(Shifted(ax, exponentPosition >= 0 ? e : s, p), decimals);
+    if (exponentPosition >= 0 && static_cast<int>(std::min(digits.find(u'.'), digits.size())) > nInt) {
+        // The rounding carried into one more integer digit (99.995 as "0.00E+00"): the exponent
+        // moves up and the mantissa is rounded again from the value, which gives 1 and zeros.
+        e += nInt;
+        digits = DigitString(Shifted(ax, e, PowerOfTen(e)), decimals);
+    }
     bool significant = false;
     for (char16_t d : digits)
         if (d != u'0' && d != u'.' && d != u',') {
