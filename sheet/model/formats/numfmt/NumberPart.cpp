@@ -295,30 +295,24 @@ void RenderFraction(TSectionOutput &out, TFraction &fraction, std::u16string_vie
     }
 }
 
-} // namespace
-
-int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16string_view upper, int pos,
-                     const TWorkingSettings &settings, const TNumberFormatEnv &env, double x, bool trailingSpace) {
+// The scan of the rest of the section from pos into plan; settings is the scan's own copy, which
+// a locale tag may switch.
+void ScanNumberPart(TNumberPartPlan &plan, std::u16string_view text, int pos, TWorkingSettings &settings,
+                    const TNumberFormatEnv &env) {
     const int n = static_cast<int>(text.size());
-    TWorkingSettings scanSettings(settings);
-    std::u16string tmpl;
+    std::u16string &tmpl = plan.Template;
     tmpl.reserve(n - pos + 8);
-    TDigitCollection mantissa, exponent;
-    TDigitCollection *current = &mantissa;
+    TDigitCollection *current = &plan.Mantissa;
+    TFraction &fraction = plan.Fraction;
     std::vector<int> commas;
-    int exponentPosition = -1;
-    bool minusOnly = false;
-    int percent = 0;
-    double ax = std::fabs(x);
-    TFraction fraction(text, pos);
-    TAdaptativeFormats local;
 
     int i = pos;
     while (i < n) {
         char16_t c = text[i];
         if (c == u'[') {
-            int next = ReadCurrencyLocaleTag(text, i, tmpl, false, scanSettings, *env.Current);
+            int next = ReadCurrencyLocaleTag(text, i, tmpl, false, settings, *env.Current);
             if (next != i) {
+                plan.TagRead = true;
                 i = next;
                 continue;
             }
@@ -347,14 +341,13 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
             ++i;
             continue;
         case u'%':
-            ++percent;
-            ax *= 100;
+            ++plan.Percent;
             tmpl += c;
             ++i;
             continue;
         case u'*':
             if (i + 1 < n) {
-                local.FillPosition = static_cast<int>(tmpl.size());
+                plan.Adaptive.FillPosition = static_cast<int>(tmpl.size());
                 tmpl += text[i + 1];
             }
             i += 2;
@@ -378,7 +371,7 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
                 current->IntegerCount = current->Count();
                 current->DecimalPosition = static_cast<int>(tmpl.size());
             }
-            tmpl += scanSettings.Get().DecimalSeparator;
+            tmpl += settings.Get().DecimalSeparator;
             ++i;
             continue;
         case u'/':
@@ -388,11 +381,11 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
             continue;
         case u'E':
         case u'e':
-            if (i + 1 < n && exponentPosition < 0) {
-                minusOnly = text[i + 1] == u'-';
-                exponentPosition = static_cast<int>(tmpl.size());
+            if (i + 1 < n && plan.ExponentPosition < 0) {
+                plan.MinusOnly = text[i + 1] == u'-';
+                plan.ExponentPosition = static_cast<int>(tmpl.size());
                 tmpl += c;
-                current = &exponent;
+                current = &plan.Exponent;
                 i += 2;
             } else if (i + 1 < n) {
                 tmpl += c;
@@ -411,7 +404,7 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
             }
             continue;
         case u'_':
-            local.PutPaddingFromText(text, i + 1, static_cast<int>(tmpl.size()));
+            plan.Adaptive.PutPaddingFromText(text, i + 1, static_cast<int>(tmpl.size()));
             tmpl += u' ';
             i += 2 + (StartsSurrogatePair(text, i + 1) ? 1 : 0);
             continue;
@@ -421,18 +414,44 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
             continue;
         }
     }
-    if (mantissa.Count() == 0 && exponent.Count() == 0) {
-        out.NothingShown = true;
-        return pos;
-    }
-    out.PercentCount += percent;
+    TDigitCollection &mantissa = plan.Mantissa, &exponent = plan.Exponent;
+    plan.HasDigits = mantissa.Count() > 0 || exponent.Count() > 0;
+    if (!plan.HasDigits)
+        return;
     if (mantissa.IntegerCount == -1) {
         mantissa.IntegerCount = mantissa.Count();
-        mantissa.DecimalPosition = exponentPosition < 0 ? static_cast<int>(tmpl.size()) : exponentPosition;
+        mantissa.DecimalPosition =
+            plan.ExponentPosition < 0 ? static_cast<int>(tmpl.size()) : plan.ExponentPosition;
     }
     if (exponent.IntegerCount == -1)
         exponent.IntegerCount = exponent.Count();
     exponent.DecimalPosition = static_cast<int>(tmpl.size());
+
+    // Walking the commas from the last: scaling commas after the last placeholder divide, until
+    // a grouping comma turns grouping on.
+    const int lastPlaceholder = mantissa.Count() > 0 ? mantissa.Item(mantissa.Count() - 1) : -1;
+    for (int k = static_cast<int>(commas.size()) - 1; k >= 0; --k) {
+        if (commas[k] < 0) {
+            plan.Grouping = true;
+            break;
+        }
+        if (commas[k] > lastPlaceholder)
+            ++plan.Scalings;
+    }
+}
+
+int RenderPlanned(TSectionOutput &out, const TNumberPartPlan &plan, std::u16string_view text,
+                  std::u16string_view upper, const TWorkingSettings &settings, const TNumberFormatEnv &env, double x,
+                  bool trailingSpace) {
+    const int n = static_cast<int>(text.size());
+    if (!plan.HasDigits) {
+        out.NothingShown = true;
+        return plan.Start;
+    }
+    out.PercentCount += plan.Percent;
+    double ax = std::fabs(x);
+    for (int k = 0; k < plan.Percent; ++k)
+        ax *= 100;
 
     auto fail = [&] {
         out.Text = FormulaErrorToText(36);
@@ -440,23 +459,18 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
         return n;
     };
 
-    if (fraction.IsFraction()) {
+    if (plan.Fraction.IsFraction()) {
         if (!std::isfinite(ax))
             return fail();
-        RenderFraction(out, fraction, upper, scanSettings, env, x, ax);
+        TFraction fraction(plan.Fraction);
+        RenderFraction(out, fraction, upper, settings, env, x, ax);
         return n;
     }
 
-    bool grouping = false;
-    int lastPlaceholder = mantissa.Count() > 0 ? mantissa.Item(mantissa.Count() - 1) : -1;
-    for (int k = static_cast<int>(commas.size()) - 1; k >= 0; --k) {
-        if (commas[k] < 0) {
-            grouping = true;
-            break;
-        }
-        if (commas[k] > lastPlaceholder)
-            ax /= 1000;
-    }
+    const TDigitCollection &mantissa = plan.Mantissa, &exponent = plan.Exponent;
+    const int exponentPosition = plan.ExponentPosition;
+    for (int k = 0; k < plan.Scalings; ++k)
+        ax /= 1000;
     if (exponentPosition >= 0)
         ax = std::fabs(x);
     if (!std::isfinite(ax))
@@ -505,25 +519,44 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
             break;
         }
 
-    const char16_t thousands = scanSettings.Get().ThousandSeparator;
+    std::u16string tmpl = plan.Template;
+    TAdaptativeFormats local = plan.Adaptive;
+    const char16_t thousands = settings.Get().ThousandSeparator;
     if (exponentPosition >= 0) {
         std::u16string expDigits = IntToString(e < 0 ? -static_cast<long long>(e) : e) + u".";
         int ek = static_cast<int>(expDigits.size()) - 1;
         TPlacement ep{tmpl, local, expDigits, ek, ek, 0, false, false, false, thousands, e != 0};
         ep.Place(exponent);
-        if (e < 0 || !minusOnly) {
+        if (e < 0 || !plan.MinusOnly) {
             tmpl.insert(tmpl.begin() + exponentPosition + 1, e < 0 ? u'-' : u'+');
             local.InsertOne(exponentPosition + 1);
         }
     }
     TPlacement mp{
-        tmpl,      local,      digits, kDot, last, s, grouping, trailingSpace, exponentPosition >= 0 && x == 0,
+        tmpl,      local,      digits, kDot, last, s, plan.Grouping, trailingSpace, exponentPosition >= 0 && x == 0,
         thousands, significant};
     mp.Place(mantissa);
 
     out.Adaptive.AppendShifted(local, static_cast<int>(out.Text.size()));
     out.Text += tmpl;
     return n;
+}
+
+} // namespace
+
+int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16string_view upper, int pos,
+                     const TWorkingSettings &settings, const TNumberFormatEnv &env, double x, bool trailingSpace,
+                     std::unique_ptr<TNumberPartPlan> *kept) {
+    const char16_t separator = settings.Get().DecimalSeparator;
+    if (kept && *kept && (*kept)->Holds(pos, separator))
+        return RenderPlanned(out, **kept, text, upper, settings, env, x, trailingSpace);
+    TWorkingSettings scanSettings(settings);
+    auto plan = std::make_unique<TNumberPartPlan>(text, pos, separator);
+    ScanNumberPart(*plan, text, pos, scanSettings, env);
+    const int end = RenderPlanned(out, *plan, text, upper, scanSettings, env, x, trailingSpace);
+    if (kept && !plan->TagRead)
+        *kept = std::move(plan);
+    return end;
 }
 
 } // namespace sheet
