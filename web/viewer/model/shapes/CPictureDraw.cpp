@@ -5,6 +5,7 @@
 
 #include "platform/ui/Canvas.h"
 #include "web/viewer/model/DrawClock.h"
+#include "web/viewer/model/shapes/CGroup.h"
 #include "web/viewer/model/shapes/CPixmaps.h"
 #include "web/viewer/model/shapes/PictureRendering.h"
 #include "web/viewer/model/shapes/PolygonRegion.h"
@@ -17,16 +18,25 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 namespace {
 
 constexpr TColor PureRed = 0x0000FF;
 
 QPolygon ToPolygon(const TPoint *points, int count) {
-    QPolygon poly;
+    QPolygon poly(count);
     for (int i = 0; i < count; ++i)
-        poly << QPoint(points[i].X, points[i].Y);
+        poly[i] = QPoint(points[i].X, points[i].Y);
     return poly;
+}
+
+// The enclosing picture: nearly always a group, which an exact type check finds without the
+// cost of a dynamic_cast.
+const CPicture *EnclosingPicture(const CData *g) {
+    if (typeid(*g) == typeid(CGroup))
+        return static_cast<const CGroup *>(g);
+    return dynamic_cast<const CPicture *>(g);
 }
 
 } // namespace
@@ -61,7 +71,7 @@ const CPicture *CPicture::LineOwner() const {
     if ((FLineStates && FLineStates->FEnabled) || !BorrowsGroupLooks())
         return this;
     for (const CData *g = FParent; g; g = g->FParent)
-        if (const auto *p = dynamic_cast<const CPicture *>(g); p && p->FLineStates && p->FLineStates->FEnabled)
+        if (const CPicture *p = EnclosingPicture(g); p && p->FLineStates && p->FLineStates->FEnabled)
             return p;
     return this;
 }
@@ -70,7 +80,7 @@ const CPicture *CPicture::FillOwner() const {
     if ((FFillStates && FFillStates->FEnabled) || !BorrowsGroupLooks())
         return this;
     for (const CData *g = FParent; g; g = g->FParent)
-        if (const auto *p = dynamic_cast<const CPicture *>(g); p && p->FFillStates && p->FFillStates->FEnabled)
+        if (const CPicture *p = EnclosingPicture(g); p && p->FFillStates && p->FFillStates->FEnabled)
             return p;
     return this;
 }
@@ -315,8 +325,6 @@ void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
             std::max(grown.Top, u.Top) >= std::min(grown.Bottom, u.Bottom))
             return;
     }
-    const CPicture *lineOwner = LineOwner();
-    const CPicture *fillOwner = FillOwner();
     const TRunFlags *run = args.RunFlags;
     if (run && run->FLiveView) {
         if (FDisplayMode == 0 || FDisplayMode == 5)
@@ -336,6 +344,7 @@ void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
         return;
     }
     const int n = std::min<int>(FDevicePointCount, static_cast<int>(FDeviceOutline.size()));
+    const CPicture *fillOwner = FillOwner();
     const TColor fillColour = fillOwner->GetFillColor(0);
     if (fillColour >= 0)
         DrawFill(dc, fillOwner->FFill, args);
@@ -348,7 +357,7 @@ void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
             return;
         }
     }
-    const TLineLook &look = lineOwner->FLineLook;
+    const TLineLook &look = LineOwner()->FLineLook;
     if (look.FStyle != 0 && n > 0) {
         const int phase = look.FFlow && run ? run->FLineStream : 0;
         BeforeLine(dc);
