@@ -141,14 +141,18 @@ double PowerOfTen(int e) {
 
 // ax / 10^shift in extended precision, not rounded to double. Within 10^27 the power is exact,
 // and a negative shift multiplies by it, so a decimal half stays one (0.125 shifted by one is
-// 1.25, where a division by the double 0.1 gives 1.2499...). Beyond, p stands for the power; for
-// the smallest subnormals, where it underflows, the power is taken in extended precision.
-long double Shifted(double ax, int shift, double p) {
+// 1.25, where a division by the double 0.1 gives 1.2499...). Beyond, the power is the double
+// 10^e times ten for each step from e up to the shift; for the smallest subnormals, where it
+// underflows, the power is taken in extended precision.
+long double Shifted(double ax, int shift, int e) {
     const std::array<long double, 28> &powers = ExactPowersL();
     if (shift >= 0 && shift < 28)
         return ax / powers[shift];
     if (shift < 0 && shift > -28)
         return ax * powers[-shift];
+    double p = PowerOfTen(e);
+    for (int k = e; k < shift; ++k)
+        p *= 10;
     return ax / (std::isnormal(p) ? static_cast<long double>(p) : std::pow(10.0L, shift));
 }
 
@@ -479,7 +483,6 @@ int RenderPlanned(TSectionOutput &out, const TNumberPartPlan &plan, std::u16stri
     int nInt = std::max(1, mantissa.IntegerCount);
     double lg = ax == 0 ? 0 : std::log10(ax);
     int e = static_cast<int>(std::floor(lg / nInt)) * nInt;
-    double p = PowerOfTen(e);
     int s = exponentPosition >= 0 ? 0 : e;
     int decimals = (mantissa.Count() - mantissa.IntegerCount) + s;
     if (exponentPosition >= 0) {
@@ -489,16 +492,15 @@ int RenderPlanned(TSectionOutput &out, const TNumberPartPlan &plan, std::u16stri
         while (decimals < 0) {
             ++s;
             ++decimals;
-            p *= 10;
         }
     }
     decimals = std::min(decimals, 15);
-    std::u16string digits = DigitString(Shifted(ax, exponentPosition >= 0 ? e : s, p), decimals);
+    std::u16string digits = DigitString(Shifted(ax, exponentPosition >= 0 ? e : s, e), decimals);
     if (exponentPosition >= 0 && static_cast<int>(std::min(digits.find(u'.'), digits.size())) > nInt) {
         // The rounding carried into one more integer digit (99.995 as "0.00E+00"): the exponent
         // moves up and the mantissa is rounded again from the value, which gives 1 and zeros.
         e += nInt;
-        digits = DigitString(Shifted(ax, e, PowerOfTen(e)), decimals);
+        digits = DigitString(Shifted(ax, e, e), decimals);
     }
     bool significant = false;
     for (char16_t d : digits)
