@@ -267,8 +267,10 @@ bool OnlySpacesSince(const std::u16string &text, std::size_t from) {
     return true;
 }
 
-void RenderFraction(TSectionOutput &out, TFraction &fraction, std::u16string_view upper,
+// The parts go through number parts of their own, kept in the fraction's plan.
+void RenderFraction(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_view upper,
                     const TWorkingSettings &settings, const TNumberFormatEnv &env, double x, double v) {
+    TFraction fraction(plan.Fraction);
     fraction.Compute(v);
     auto upperOf = [&](std::u16string_view part) {
         return upper.substr(part.data() - fraction.SectionText.data(), part.size());
@@ -276,27 +278,22 @@ void RenderFraction(TSectionOutput &out, TFraction &fraction, std::u16string_vie
     if (fraction.HasIntegerPart) {
         std::size_t l0 = out.Text.size();
         std::u16string_view f = fraction.IntegerFormat();
-        RenderNumberPart(out, f, upperOf(f), 0, settings, env, fraction.IntegerPart, false);
+        RenderNumberPart(out, f, upperOf(f), 0, settings, env, fraction.IntegerPart, false, &plan.FractionParts[0]);
         if (x == 0 && OnlySpacesSince(out.Text, l0))
             out.Text += u'0';
     }
     std::size_t l1 = out.Text.size();
     std::u16string_view nf = fraction.NumeratorFormat();
-    RenderNumberPart(out, nf, upperOf(nf), 0, settings, env, fraction.Numerator, false);
+    RenderNumberPart(out, nf, upperOf(nf), 0, settings, env, fraction.Numerator, false, &plan.FractionParts[1]);
     if (!fraction.HasIntegerPart && OnlySpacesSince(out.Text, l1))
         out.Text += u'0';
     if (!OnlySpacesSince(out.Text, l1)) {
         out.Text += u'/';
-        std::u16string df = fraction.DenominatorFormat();
-        std::u16string du = AsciiUpper(df);
-        RenderNumberPart(out, df, du, 0, settings, env, fraction.Denominator, true);
+        RenderNumberPart(out, plan.DenominatorText, plan.DenominatorUpper, 0, settings, env, fraction.Denominator, true,
+                         &plan.FractionParts[2]);
     }
-    std::u16string_view rest = fraction.RestFormat();
-    if (!rest.empty()) {
-        std::u16string rf = u"#" + std::u16string(rest);
-        std::u16string ru = AsciiUpper(rf);
-        RenderNumberPart(out, rf, ru, 0, settings, env, 0, false);
-    }
+    if (!plan.RestText.empty())
+        RenderNumberPart(out, plan.RestText, plan.RestUpper, 0, settings, env, 0, false, &plan.FractionParts[3]);
 }
 
 // The scan of the rest of the section from pos into plan; settings is the scan's own copy, which
@@ -422,6 +419,14 @@ void ScanNumberPart(TNumberPartPlan &plan, std::u16string_view text, int pos, TW
     plan.HasDigits = mantissa.Count() > 0 || exponent.Count() > 0;
     if (!plan.HasDigits)
         return;
+    if (fraction.IsFraction()) {
+        plan.DenominatorText = fraction.DenominatorFormat();
+        plan.DenominatorUpper = AsciiUpper(plan.DenominatorText);
+        if (std::u16string_view rest = fraction.RestFormat(); !rest.empty()) {
+            plan.RestText = u"#" + std::u16string(rest);
+            plan.RestUpper = AsciiUpper(plan.RestText);
+        }
+    }
     if (mantissa.IntegerCount == -1) {
         mantissa.IntegerCount = mantissa.Count();
         mantissa.DecimalPosition =
@@ -444,7 +449,7 @@ void ScanNumberPart(TNumberPartPlan &plan, std::u16string_view text, int pos, TW
     }
 }
 
-int RenderPlanned(TSectionOutput &out, const TNumberPartPlan &plan, std::u16string_view text,
+int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_view text,
                   std::u16string_view upper, const TWorkingSettings &settings, const TNumberFormatEnv &env, double x,
                   bool trailingSpace) {
     const int n = static_cast<int>(text.size());
@@ -466,8 +471,7 @@ int RenderPlanned(TSectionOutput &out, const TNumberPartPlan &plan, std::u16stri
     if (plan.Fraction.IsFraction()) {
         if (!std::isfinite(ax))
             return fail();
-        TFraction fraction(plan.Fraction);
-        RenderFraction(out, fraction, upper, settings, env, x, ax);
+        RenderFraction(out, plan, upper, settings, env, x, ax);
         return n;
     }
 

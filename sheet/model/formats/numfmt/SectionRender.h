@@ -2,6 +2,7 @@
 // part, fractions and date runs. Internal to the number-format engine.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -72,6 +73,10 @@ struct TNumberPartPlan {
     int Scalings = 0; // trailing commas, each a division by 1000
     TFraction Fraction;
     TAdaptativeFormats Adaptive;
+    // A fraction's integer part, numerator, denominator and rest, each rendered as a number part
+    // of its own, and the texts of the last two, which the fraction makes from the section.
+    std::array<std::unique_ptr<TNumberPartPlan>, 4> FractionParts;
+    std::u16string DenominatorText, DenominatorUpper, RestText, RestUpper;
 };
 
 struct TSectionState {
