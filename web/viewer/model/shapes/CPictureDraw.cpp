@@ -5,7 +5,6 @@
 
 #include "platform/ui/Canvas.h"
 #include "web/viewer/model/DrawClock.h"
-#include "web/viewer/model/shapes/CGroup.h"
 #include "web/viewer/model/shapes/CPixmaps.h"
 #include "web/viewer/model/shapes/PictureRendering.h"
 #include "web/viewer/model/shapes/PolygonRegion.h"
@@ -19,6 +18,8 @@
 #include <cmath>
 #include <numbers>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -31,15 +32,26 @@ QPolygon ToPolygon(const TPoint *points, int count) {
     return poly;
 }
 
-// The enclosing picture: nearly always a group, which an exact type check finds without the
-// cost of a dynamic_cast.
-const CPicture *EnclosingPicture(const CData *g) {
-    if (typeid(*g) == typeid(CGroup))
-        return static_cast<const CGroup *>(g);
-    return dynamic_cast<const CPicture *>(g);
-}
 
 } // namespace
+
+const CPicture *AsPicture(const CData *object) {
+    // A screen has a few dozen classes at most; each is tested once per thread.
+    thread_local std::vector<std::pair<const std::type_info *, bool>> known;
+    if (!object)
+        return nullptr;
+    const std::type_info *type = &typeid(*object);
+    for (const auto &[t, picture] : known)
+        if (t == type)
+            return picture ? static_cast<const CPicture *>(object) : nullptr;
+    const CPicture *p = dynamic_cast<const CPicture *>(object);
+    known.emplace_back(type, p != nullptr);
+    return p;
+}
+
+CPicture *AsPicture(CData *object) {
+    return const_cast<CPicture *>(AsPicture(static_cast<const CData *>(object)));
+}
 
 void CPicture::RootZoomOf(double &x, double &y) const {
     const CData *root = this;
@@ -71,7 +83,7 @@ const CPicture *CPicture::LineOwner() const {
     if ((FLineStates && FLineStates->FEnabled) || !BorrowsGroupLooks())
         return this;
     for (const CData *g = FParent; g; g = g->FParent)
-        if (const CPicture *p = EnclosingPicture(g); p && p->FLineStates && p->FLineStates->FEnabled)
+        if (const CPicture *p = AsPicture(g); p && p->FLineStates && p->FLineStates->FEnabled)
             return p;
     return this;
 }
@@ -80,7 +92,7 @@ const CPicture *CPicture::FillOwner() const {
     if ((FFillStates && FFillStates->FEnabled) || !BorrowsGroupLooks())
         return this;
     for (const CData *g = FParent; g; g = g->FParent)
-        if (const CPicture *p = EnclosingPicture(g); p && p->FFillStates && p->FFillStates->FEnabled)
+        if (const CPicture *p = AsPicture(g); p && p->FFillStates && p->FFillStates->FEnabled)
             return p;
     return this;
 }
