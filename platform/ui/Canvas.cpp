@@ -167,6 +167,35 @@ TCanvas::TFontCache &TCanvas::CurrentFont() {
     return cache;
 }
 
+struct TCanvas::TPenCache {
+    std::optional<TPen> PenFrom;
+    QPen Pen;
+    std::optional<TBrush> BrushFrom;
+    QBrush Brush;
+    std::vector<QPoint> Points;
+
+    const QPen &PenOf(const TPen &pen) {
+        if (PenFrom != pen) {
+            Pen = MakePen(pen);
+            PenFrom = pen;
+        }
+        return Pen;
+    }
+    const QBrush &BrushOf(const TBrush &brush) {
+        if (BrushFrom != brush) {
+            Brush = MakeBrush(brush);
+            BrushFrom = brush;
+        }
+        return Brush;
+    }
+    const QPoint *PointsOf(std::span<const TPoint> points) {
+        Points.resize(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i)
+            Points[i] = QPoint(points[i].X, points[i].Y);
+        return Points.data();
+    }
+};
+
 TCanvas::TCanvas() = default;
 
 TCanvas::TCanvas(QPaintDevice *device) : fOwnPainter(std::make_unique<QPainter>()) {
@@ -179,6 +208,12 @@ TCanvas::TCanvas(QPaintDevice *device) : fOwnPainter(std::make_unique<QPainter>(
 TCanvas::TCanvas(QPainter *painter) : fPainter(painter) {
     if (fPainter)
         fPainter->setRenderHint(QPainter::TextAntialiasing, true);
+}
+
+TCanvas::TPenCache &TCanvas::Made() {
+    if (!fPenCache)
+        fPenCache = std::make_unique<TPenCache>();
+    return *fPenCache;
 }
 
 TCanvas::~TCanvas() {
@@ -247,8 +282,8 @@ QPainter *TCanvas::Prepare(bool pen, bool brush) {
         return nullptr;
     BkMode(); // follows a changed brush style
     p->setRenderHint(QPainter::Antialiasing, false);
-    p->setPen(pen ? MakePen(Pen) : QPen(Qt::NoPen));
-    p->setBrush(brush ? MakeBrush(Brush) : QBrush(Qt::NoBrush));
+    p->setPen(pen ? Made().PenOf(Pen) : QPen(Qt::NoPen));
+    p->setBrush(brush ? Made().BrushOf(Brush) : QBrush(Qt::NoBrush));
     p->setBackgroundMode(Qt::TransparentMode);
     ApplyMode(p, Pen.Mode);
     return p;
@@ -280,22 +315,14 @@ void TCanvas::Polyline(std::span<const TPoint> points) {
     QPainter *p = points.size() >= 2 ? Prepare(true, false) : nullptr;
     if (!p)
         return;
-    QPolygon polygon;
-    polygon.reserve(int(points.size()));
-    for (const TPoint &pt : points)
-        polygon << QPoint(pt.X, pt.Y);
-    p->drawPolyline(polygon);
+    p->drawPolyline(Made().PointsOf(points), int(points.size()));
 }
 
 void TCanvas::Polygon(std::span<const TPoint> points) {
     QPainter *p = Prepare(true, true);
     if (!p || points.empty())
         return;
-    QPolygon polygon;
-    polygon.reserve(int(points.size()));
-    for (const TPoint &pt : points)
-        polygon << QPoint(pt.X, pt.Y);
-    p->drawPolygon(polygon, Qt::OddEvenFill);
+    p->drawPolygon(Made().PointsOf(points), int(points.size()), Qt::OddEvenFill);
 }
 
 void TCanvas::Rectangle(int left, int top, int right, int bottom) {

@@ -152,9 +152,14 @@ private:
     void ArcShape(int kind, int x1, int y1, int x2, int y2, int x3, int y3, int x4, int y4);
     void FillTextBackground(QPainter *p, const TRect &r);
 
+    struct TPenCache;
+    // The Qt pen and brush last made from Pen and Brush (a line drawn dash by dash makes them
+    // once) and the point buffer that every polyline and polygon reuses.
+    TPenCache &Made();
     TBkMode fBkMode = bkOpaque;
     TBrushStyle fLastBrushStyle = bsSolid;
     TPoint fBrushOrigin;
     std::optional<TRect> fClip;
     std::unique_ptr<TFontCache> fFontCache;
+    std::unique_ptr<TPenCache> fPenCache;
 };

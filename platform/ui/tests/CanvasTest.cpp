@@ -89,6 +89,34 @@ TEST(Canvas, PolylineJoinsAndKeepsPenPos) {
     EXPECT_EQ(bmp.Image(), before);
 }
 
+// The canvas keeps the Qt pen and brush it made last: each change of Pen or Brush between
+// shapes still shows in the next one, and a shape with fewer points follows one with more.
+TEST(Canvas, EachShapeTakesThePenAndBrushInForce) {
+    TBitmap bmp = White(30, 30);
+    TCanvas &c = bmp.Canvas();
+    c.Pen.Color = clRed;
+    c.Polyline({{2, 2}, {20, 2}, {20, 20}, {2, 20}});
+    c.Pen.Color = clBlue;
+    c.Polyline({{2, 5}, {20, 5}});
+    c.Pen.Width = 3;
+    c.Polyline({{2, 10}, {20, 10}});
+    c.Pen = TPen{};
+    c.Pen.Color = clLime;
+    c.Brush.Color = clRed;
+    c.Polygon({{4, 13}, {10, 13}, {10, 18}, {4, 18}});
+    c.Brush.Color = clBlue;
+    c.Polygon({{12, 13}, {18, 13}, {18, 18}});
+    EXPECT_EQ(c.Pixel(10, 2), clRed);
+    EXPECT_EQ(c.Pixel(10, 5), clBlue);
+    EXPECT_EQ(c.Pixel(10, 9), clBlue);
+    EXPECT_EQ(c.Pixel(10, 11), clBlue);
+    EXPECT_EQ(c.Pixel(20, 15), clRed);
+    EXPECT_EQ(c.Pixel(4, 13), clLime);
+    EXPECT_EQ(c.Pixel(7, 15), clRed);
+    EXPECT_EQ(c.Pixel(17, 15), clBlue);
+    EXPECT_EQ(c.Pixel(12, 17), clWhite); // outside the triangle
+}
+
 TEST(Canvas, ColoursAreBlueGreenRedAndSystemColoursNegative) {
     EXPECT_EQ(RGB(255, 0, 0), 0x0000FF);
     EXPECT_EQ(clRed, 0x0000FF);

@@ -135,7 +135,7 @@ void RenderFormatSection(TSectionState &st, double x) {
             continue;
         }
         if (!st.DateSeen && !st.TimeSeen) {
-            q = RenderNumberPart(st.Out, t, st.Upper, p, st.Settings, st.Env, x, false);
+            q = RenderNumberPart(st.Out, t, st.Upper, p, st.Settings, st.Env, x, false, st.NumberPart);
             if (q != p) {
                 st.Pos = q;
                 continue;
@@ -190,6 +190,8 @@ struct TCompiledFormat {
     TFormatSections Sections;
     std::array<std::u16string, 4> Upper;
     std::array<int, 4> SystemType{};
+    // Filled by the first number rendered through each section; the format is used by one thread.
+    mutable std::array<std::unique_ptr<TNumberPartPlan>, 4> NumberParts;
 };
 
 // A sheet shows few distinct formats, each over many cells: the last ones used are kept per thread
@@ -291,6 +293,7 @@ public:
 private:
     void Section(int index, double x, bool drop) {
         TSectionState st(FEnv, FSections.Section(index).Text, FFormat.Upper[index]);
+        st.NumberPart = &FFormat.NumberParts[index];
         st.DropSign = drop;
         RenderFormatSection(st, x);
         FResult.IsDate = st.DateSeen;

@@ -32,9 +32,10 @@ bool IsAsciiLetter(char16_t c) {
 // does, found with one exact power-of-ten scaling instead of an 18-digit printf of a long double.
 // False when the scaled value lies too near the edge that decides the rounding: the caller then
 // takes the printf path.
-bool RoundedDigitsFast(long double q, int decimals, char *digits, int &count, int &e10) {
-    static_assert(std::numeric_limits<long double>::digits >= 64, "the error bound needs a 64-bit mantissa");
-    // Powers of ten up to 10^27 are exact in a 64-bit mantissa.
+static_assert(std::numeric_limits<long double>::digits >= 64, "exact powers and error bounds need a 64-bit mantissa");
+
+// Powers of ten up to 10^27 are exact in a 64-bit mantissa.
+const std::array<long double, 28> &ExactPowersL() {
     static const std::array<long double, 28> powers = [] {
         std::array<long double, 28> p{};
         p[0] = 1;
@@ -42,6 +43,11 @@ bool RoundedDigitsFast(long double q, int decimals, char *digits, int &count, in
             p[i] = p[i - 1] * 10;
         return p;
     }();
+    return powers;
+}
+
+bool RoundedDigitsFast(long double q, int decimals, char *digits, int &count, int &e10) {
+    const std::array<long double, 28> &powers = ExactPowersL();
     auto scaled = [&](int n) { return n >= 0 ? q * powers[n] : q / powers[-n]; };
     if (!(q >= 1e-12L && q < 1e27L))
         return false;
@@ -124,6 +130,30 @@ void RoundedDigitsPrintf(long double q, int decimals, char *digits, int &count, 
             }
         }
     }
+}
+
+// 10^e as a double: 10^0 .. 10^22 are exact doubles, so the table gives what pow gives.
+double PowerOfTen(int e) {
+    static constexpr double ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    return e >= 0 && e <= 22 ? ExactPowers[e] : std::pow(10.0, e);
+}
+
+// ax / 10^shift in extended precision, not rounded to double. Within 10^27 the power is exact,
+// and a negative shift multiplies by it, so a decimal half stays one (0.125 shifted by one is
+// 1.25, where a division by the double 0.1 gives 1.2499...). Beyond, the power is the double
+// 10^e times ten for each step from e up to the shift; for the smallest subnormals, where it
+// underflows, the power is taken in extended precision.
+long double Shifted(double ax, int shift, int e) {
+    const std::array<long double, 28> &powers = ExactPowersL();
+    if (shift >= 0 && shift < 28)
+        return ax / powers[shift];
+    if (shift < 0 && shift > -28)
+        return ax * powers[-shift];
+    double p = PowerOfTen(e);
+    for (int k = e; k < shift; ++k)
+        p *= 10;
+    return ax / (std::isnormal(p) ? static_cast<long double>(p) : std::pow(10.0L, shift));
 }
 
 // |q| as fixed-point text with `decimals` decimals and at most 15 significant digits; halves go
@@ -237,8 +267,10 @@ bool OnlySpacesSince(const std::u16string &text, std::size_t from) {
     return true;
 }
 
-void RenderFraction(TSectionOutput &out, TFraction &fraction, std::u16string_view upper,
+// The parts go through number parts of their own, kept in the fraction's plan.
+void RenderFraction(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_view upper,
                     const TWorkingSettings &settings, const TNumberFormatEnv &env, double x, double v) {
+    TFraction fraction(plan.Fraction);
     fraction.Compute(v);
     auto upperOf = [&](std::u16string_view part) {
         return upper.substr(part.data() - fraction.SectionText.data(), part.size());
@@ -246,53 +278,42 @@ void RenderFraction(TSectionOutput &out, TFraction &fraction, std::u16string_vie
     if (fraction.HasIntegerPart) {
         std::size_t l0 = out.Text.size();
         std::u16string_view f = fraction.IntegerFormat();
-        RenderNumberPart(out, f, upperOf(f), 0, settings, env, fraction.IntegerPart, false);
+        RenderNumberPart(out, f, upperOf(f), 0, settings, env, fraction.IntegerPart, false, &plan.FractionParts[0]);
         if (x == 0 && OnlySpacesSince(out.Text, l0))
             out.Text += u'0';
     }
     std::size_t l1 = out.Text.size();
     std::u16string_view nf = fraction.NumeratorFormat();
-    RenderNumberPart(out, nf, upperOf(nf), 0, settings, env, fraction.Numerator, false);
+    RenderNumberPart(out, nf, upperOf(nf), 0, settings, env, fraction.Numerator, false, &plan.FractionParts[1]);
     if (!fraction.HasIntegerPart && OnlySpacesSince(out.Text, l1))
         out.Text += u'0';
     if (!OnlySpacesSince(out.Text, l1)) {
         out.Text += u'/';
-        std::u16string df = fraction.DenominatorFormat();
-        std::u16string du = AsciiUpper(df);
-        RenderNumberPart(out, df, du, 0, settings, env, fraction.Denominator, true);
+        RenderNumberPart(out, plan.DenominatorText, plan.DenominatorUpper, 0, settings, env, fraction.Denominator, true,
+                         &plan.FractionParts[2]);
     }
-    std::u16string_view rest = fraction.RestFormat();
-    if (!rest.empty()) {
-        std::u16string rf = u"#" + std::u16string(rest);
-        std::u16string ru = AsciiUpper(rf);
-        RenderNumberPart(out, rf, ru, 0, settings, env, 0, false);
-    }
+    if (!plan.RestText.empty())
+        RenderNumberPart(out, plan.RestText, plan.RestUpper, 0, settings, env, 0, false, &plan.FractionParts[3]);
 }
 
-} // namespace
-
-int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16string_view upper, int pos,
-                     const TWorkingSettings &settings, const TNumberFormatEnv &env, double x, bool trailingSpace) {
+// The scan of the rest of the section from pos into plan; settings is the scan's own copy, which
+// a locale tag may switch.
+void ScanNumberPart(TNumberPartPlan &plan, std::u16string_view text, int pos, TWorkingSettings &settings,
+                    const TNumberFormatEnv &env) {
     const int n = static_cast<int>(text.size());
-    TWorkingSettings scanSettings(settings);
-    std::u16string tmpl;
+    std::u16string &tmpl = plan.Template;
     tmpl.reserve(n - pos + 8);
-    TDigitCollection mantissa, exponent;
-    TDigitCollection *current = &mantissa;
+    TDigitCollection *current = &plan.Mantissa;
+    TFraction &fraction = plan.Fraction;
     std::vector<int> commas;
-    int exponentPosition = -1;
-    bool minusOnly = false;
-    int percent = 0;
-    double ax = std::fabs(x);
-    TFraction fraction(text, pos);
-    TAdaptativeFormats local;
 
     int i = pos;
     while (i < n) {
         char16_t c = text[i];
         if (c == u'[') {
-            int next = ReadCurrencyLocaleTag(text, i, tmpl, false, scanSettings, *env.Current);
+            int next = ReadCurrencyLocaleTag(text, i, tmpl, false, settings, *env.Current);
             if (next != i) {
+                plan.TagRead = true;
                 i = next;
                 continue;
             }
@@ -321,14 +342,13 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
             ++i;
             continue;
         case u'%':
-            ++percent;
-            ax *= 100;
+            ++plan.Percent;
             tmpl += c;
             ++i;
             continue;
         case u'*':
             if (i + 1 < n) {
-                local.FillPosition = static_cast<int>(tmpl.size());
+                plan.Adaptive.FillPosition = static_cast<int>(tmpl.size());
                 tmpl += text[i + 1];
             }
             i += 2;
@@ -352,7 +372,7 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
                 current->IntegerCount = current->Count();
                 current->DecimalPosition = static_cast<int>(tmpl.size());
             }
-            tmpl += scanSettings.Get().DecimalSeparator;
+            tmpl += settings.Get().DecimalSeparator;
             ++i;
             continue;
         case u'/':
@@ -362,11 +382,11 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
             continue;
         case u'E':
         case u'e':
-            if (i + 1 < n && exponentPosition < 0) {
-                minusOnly = text[i + 1] == u'-';
-                exponentPosition = static_cast<int>(tmpl.size());
+            if (i + 1 < n && plan.ExponentPosition < 0) {
+                plan.MinusOnly = text[i + 1] == u'-';
+                plan.ExponentPosition = static_cast<int>(tmpl.size());
                 tmpl += c;
-                current = &exponent;
+                current = &plan.Exponent;
                 i += 2;
             } else if (i + 1 < n) {
                 tmpl += c;
@@ -385,7 +405,7 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
             }
             continue;
         case u'_':
-            local.PutPaddingFromText(text, i + 1, static_cast<int>(tmpl.size()));
+            plan.Adaptive.PutPaddingFromText(text, i + 1, static_cast<int>(tmpl.size()));
             tmpl += u' ';
             i += 2 + (StartsSurrogatePair(text, i + 1) ? 1 : 0);
             continue;
@@ -395,18 +415,52 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
             continue;
         }
     }
-    if (mantissa.Count() == 0 && exponent.Count() == 0) {
-        out.NothingShown = true;
-        return pos;
+    TDigitCollection &mantissa = plan.Mantissa, &exponent = plan.Exponent;
+    plan.HasDigits = mantissa.Count() > 0 || exponent.Count() > 0;
+    if (!plan.HasDigits)
+        return;
+    if (fraction.IsFraction()) {
+        plan.DenominatorText = fraction.DenominatorFormat();
+        plan.DenominatorUpper = AsciiUpper(plan.DenominatorText);
+        if (std::u16string_view rest = fraction.RestFormat(); !rest.empty()) {
+            plan.RestText = u"#" + std::u16string(rest);
+            plan.RestUpper = AsciiUpper(plan.RestText);
+        }
     }
-    out.PercentCount += percent;
     if (mantissa.IntegerCount == -1) {
         mantissa.IntegerCount = mantissa.Count();
-        mantissa.DecimalPosition = exponentPosition < 0 ? static_cast<int>(tmpl.size()) : exponentPosition;
+        mantissa.DecimalPosition =
+            plan.ExponentPosition < 0 ? static_cast<int>(tmpl.size()) : plan.ExponentPosition;
     }
     if (exponent.IntegerCount == -1)
         exponent.IntegerCount = exponent.Count();
     exponent.DecimalPosition = static_cast<int>(tmpl.size());
+
+    // Walking the commas from the last: scaling commas after the last placeholder divide, until
+    // a grouping comma turns grouping on.
+    const int lastPlaceholder = mantissa.Count() > 0 ? mantissa.Item(mantissa.Count() - 1) : -1;
+    for (int k = static_cast<int>(commas.size()) - 1; k >= 0; --k) {
+        if (commas[k] < 0) {
+            plan.Grouping = true;
+            break;
+        }
+        if (commas[k] > lastPlaceholder)
+            ++plan.Scalings;
+    }
+}
+
+int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_view text,
+                  std::u16string_view upper, const TWorkingSettings &settings, const TNumberFormatEnv &env, double x,
+                  bool trailingSpace) {
+    const int n = static_cast<int>(text.size());
+    if (!plan.HasDigits) {
+        out.NothingShown = true;
+        return plan.Start;
+    }
+    out.PercentCount += plan.Percent;
+    double ax = std::fabs(x);
+    for (int k = 0; k < plan.Percent; ++k)
+        ax *= 100;
 
     auto fail = [&] {
         out.Text = FormulaErrorToText(36);
@@ -414,23 +468,17 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
         return n;
     };
 
-    if (fraction.IsFraction()) {
+    if (plan.Fraction.IsFraction()) {
         if (!std::isfinite(ax))
             return fail();
-        RenderFraction(out, fraction, upper, scanSettings, env, x, ax);
+        RenderFraction(out, plan, upper, settings, env, x, ax);
         return n;
     }
 
-    bool grouping = false;
-    int lastPlaceholder = mantissa.Count() > 0 ? mantissa.Item(mantissa.Count() - 1) : -1;
-    for (int k = static_cast<int>(commas.size()) - 1; k >= 0; --k) {
-        if (commas[k] < 0) {
-            grouping = true;
-            break;
-        }
-        if (commas[k] > lastPlaceholder)
-            ax /= 1000;
-    }
+    const TDigitCollection &mantissa = plan.Mantissa, &exponent = plan.Exponent;
+    const int exponentPosition = plan.ExponentPosition;
+    for (int k = 0; k < plan.Scalings; ++k)
+        ax /= 1000;
     if (exponentPosition >= 0)
         ax = std::fabs(x);
     if (!std::isfinite(ax))
@@ -439,12 +487,6 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
     int nInt = std::max(1, mantissa.IntegerCount);
     double lg = ax == 0 ? 0 : std::log10(ax);
     int e = static_cast<int>(std::floor(lg / nInt)) * nInt;
-    // 10^0 .. 10^22 are exact doubles, so the table gives what pow gives.
-    static constexpr double ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-    double p = e >= 0 && e <= 22 ? ExactPowers[e] : std::pow(10.0, e);
-    // For the smallest subnormals 10^e underflows; the quotient then takes the power exactly.
-    const bool underflow = !std::isnormal(p);
     int s = exponentPosition >= 0 ? 0 : e;
     int decimals = (mantissa.Count() - mantissa.IntegerCount) + s;
     if (exponentPosition >= 0) {
@@ -454,13 +496,16 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
         while (decimals < 0) {
             ++s;
             ++decimals;
-            p *= 10;
         }
     }
     decimals = std::min(decimals, 15);
-    long double quotient = static_cast<long double>(ax) /
-                           (underflow ? std::pow(10.0L, exponentPosition >= 0 ? e : s) : static_cast<long double>(p));
-    std::u16string digits = DigitString(quotient, decimals);
+    std::u16string digits = DigitString(Shifted(ax, exponentPosition >= 0 ? e : s, e), decimals);
+    if (exponentPosition >= 0 && static_cast<int>(std::min(digits.find(u'.'), digits.size())) > nInt) {
+        // The rounding carried into one more integer digit (99.995 as "0.00E+00"): the exponent
+        // moves up and the mantissa is rounded again from the value, which gives 1 and zeros.
+        e += nInt;
+        digits = DigitString(Shifted(ax, e, e), decimals);
+    }
     bool significant = false;
     for (char16_t d : digits)
         if (d != u'0' && d != u'.' && d != u',') {
@@ -480,25 +525,44 @@ int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16stri
             break;
         }
 
-    const char16_t thousands = scanSettings.Get().ThousandSeparator;
+    std::u16string tmpl = plan.Template;
+    TAdaptativeFormats local = plan.Adaptive;
+    const char16_t thousands = settings.Get().ThousandSeparator;
     if (exponentPosition >= 0) {
         std::u16string expDigits = IntToString(e < 0 ? -static_cast<long long>(e) : e) + u".";
         int ek = static_cast<int>(expDigits.size()) - 1;
         TPlacement ep{tmpl, local, expDigits, ek, ek, 0, false, false, false, thousands, e != 0};
         ep.Place(exponent);
-        if (e < 0 || !minusOnly) {
+        if (e < 0 || !plan.MinusOnly) {
             tmpl.insert(tmpl.begin() + exponentPosition + 1, e < 0 ? u'-' : u'+');
             local.InsertOne(exponentPosition + 1);
         }
     }
     TPlacement mp{
-        tmpl,      local,      digits, kDot, last, s, grouping, trailingSpace, exponentPosition >= 0 && x == 0,
+        tmpl,      local,      digits, kDot, last, s, plan.Grouping, trailingSpace, exponentPosition >= 0 && x == 0,
         thousands, significant};
     mp.Place(mantissa);
 
     out.Adaptive.AppendShifted(local, static_cast<int>(out.Text.size()));
     out.Text += tmpl;
     return n;
+}
+
+} // namespace
+
+int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16string_view upper, int pos,
+                     const TWorkingSettings &settings, const TNumberFormatEnv &env, double x, bool trailingSpace,
+                     std::unique_ptr<TNumberPartPlan> *kept) {
+    const char16_t separator = settings.Get().DecimalSeparator;
+    if (kept && *kept && (*kept)->Holds(pos, separator))
+        return RenderPlanned(out, **kept, text, upper, settings, env, x, trailingSpace);
+    TWorkingSettings scanSettings(settings);
+    auto plan = std::make_unique<TNumberPartPlan>(text, pos, separator);
+    ScanNumberPart(*plan, text, pos, scanSettings, env);
+    const int end = RenderPlanned(out, *plan, text, upper, scanSettings, env, x, trailingSpace);
+    if (kept && !plan->TagRead)
+        *kept = std::move(plan);
+    return end;
 }
 
 } // namespace sheet

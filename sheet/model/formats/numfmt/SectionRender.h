@@ -2,12 +2,15 @@
 // part, fractions and date runs. Internal to the number-format engine.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/formats/numfmt/AdaptativeFormats.h"
+#include "sheet/model/formats/numfmt/FormatCollections.h"
+#include "sheet/model/formats/numfmt/Fraction.h"
 #include "sheet/model/values/UIColor.h"
 
 namespace sheet {
@@ -46,11 +49,42 @@ private:
     std::unique_ptr<TFormatSettingsRecord> FOwn;
 };
 
+// The scan of a section's number part: its template with the placeholders in place, the digit
+// collections, the commas' grouping and scaling and the fraction's positions. It depends on the
+// section text, the start and the decimal separator only, unless the scan read a currency or
+// locale tag; so a compiled format keeps one per section and renders each value from it.
+struct TNumberPartPlan {
+    TNumberPartPlan(std::u16string_view text, int start, char16_t decimalSeparator)
+        : Start(start), DecimalSeparator(decimalSeparator), Fraction(text, start) {}
+    bool Holds(int start, char16_t decimalSeparator) const {
+        return Start == start && DecimalSeparator == decimalSeparator && !TagRead;
+    }
+
+    int Start;
+    char16_t DecimalSeparator;
+    bool TagRead = false;     // a "[$...]" tag was read: the plan serves this call only
+    bool HasDigits = false;   // the mantissa or the exponent holds a placeholder
+    std::u16string Template;
+    TDigitCollection Mantissa, Exponent;
+    int ExponentPosition = -1;
+    bool MinusOnly = false;
+    int Percent = 0;
+    bool Grouping = false;
+    int Scalings = 0; // trailing commas, each a division by 1000
+    TFraction Fraction;
+    TAdaptativeFormats Adaptive;
+    // A fraction's integer part, numerator, denominator and rest, each rendered as a number part
+    // of its own, and the texts of the last two, which the fraction makes from the section.
+    std::array<std::unique_ptr<TNumberPartPlan>, 4> FractionParts;
+    std::u16string DenominatorText, DenominatorUpper, RestText, RestUpper;
+};
+
 struct TSectionState {
     TSectionState(const TNumberFormatEnv &env, std::u16string_view text, std::u16string_view upper)
         : Env(env), Text(text), Upper(upper), Settings(*env.Current) {}
     const TNumberFormatEnv &Env;
     std::u16string_view Text, Upper;
+    std::unique_ptr<TNumberPartPlan> *NumberPart = nullptr; // the compiled section's kept scan
     int Pos = 0;
     TSectionOutput Out;
     TWorkingSettings Settings;
@@ -68,8 +102,10 @@ int ReadCurrencyLocaleTag(std::u16string_view text, int pos, std::u16string &out
 // Any other "[...]" at pos is skipped (a "[$" prefix outputs its text). Returns pos when none.
 int SkipBracketTag(std::u16string_view text, int pos, std::u16string &out);
 
+// kept, when given, holds the scan of an earlier call and takes this one's when it may be reused.
 int RenderNumberPart(TSectionOutput &out, std::u16string_view text, std::u16string_view upper, int pos,
-                     const TWorkingSettings &settings, const TNumberFormatEnv &env, double x, bool trailingSpace);
+                     const TWorkingSettings &settings, const TNumberFormatEnv &env, double x, bool trailingSpace,
+                     std::unique_ptr<TNumberPartPlan> *kept = nullptr);
 int RenderDateRun(TSectionState &state, double value);
 int RenderElapsedTime(TSectionState &state, double value);
 

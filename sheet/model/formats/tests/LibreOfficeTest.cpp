@@ -40,9 +40,17 @@ std::vector<TSample> Samples() {
     const std::vector<std::string> dateFormats = {"yyyy-mm-dd",       "h:mm:ss",     "[h]:mm",      "dd-mmm-yy",
                                                   "mm/dd/yyyy hh:mm", "d mmmm yyyy", "hh:mm AM/PM", "[mm]:ss"};
     const std::vector<double> dates = {45000.75, 43586.25, 36526.5, 1000.1, 73050.999};
+    // Decimal halves (exact, or doubles just above them) and mantissas that round up to ten.
+    const std::vector<std::string> roundingFormats = {"0", "0.0", "0.00", "0.000", "#,##0.00", "0.00%", "0.00E+00",
+                                                      "##0.0E+0"};
+    const std::vector<double> halves = {0.125,   -0.125, 0.375, 0.055, 0.0625, 0.00125, 2.5,
+                                        12.5,    99.995, 999.5, 0.5,   9.9996, -0.099967};
     std::vector<TSample> samples;
     for (const std::string &f : numberFormats)
         for (double v : f.find('/') != std::string::npos ? fractions : numbers)
+            samples.push_back({v, f});
+    for (const std::string &f : roundingFormats)
+        for (double v : halves)
             samples.push_back({v, f});
     for (const std::string &f : dateFormats)
         for (double v : dates)

@@ -74,7 +74,7 @@ const TFormatCase Cases[] = {
     {-5, "x", "en-US", "5"},
     // Digit placeholders, rounding, grouping, scaling, scientific notation.
     {2.125, "0.00", "en-US", "2.13"},
-    {0.125, "0.00", "en-US", "0.12"},
+    {0.125, "0.00", "en-US", "0.13"},
     {9.996, "0.00", "en-US", "10.00"},
     {1234567, "#,##0", "en-US", "1,234,567"},
     {1234567, "#,##0", "de-DE", "1.234.567"},
@@ -197,6 +197,28 @@ const TFormatCase RoundingEdgeCases[] = {
     {1234.5678, "0.000", "en-US", "1234.568"},
     {1234.5678, "# ?/?", "en-US", "1234 4/7"},
     {-1234.5678, "#,##0.00;[Red](#,##0.00)", "en-US", "(1,234.57)"},
+    // Mended: a value below 1 is shifted by an exact power of ten, so a decimal half (0.125, or a
+    // double just above one, as 0.055 is) rounds up as its own digits say, while a double just
+    // below one (0.285 is 0.28499...) stays down.
+    {0.375, "0.00", "en-US", "0.38"},
+    {-0.125, "0.00", "en-US", "-0.13"},
+    {0.055, "0.00", "en-US", "0.06"},
+    {0.285, "0.00", "en-US", "0.28"},
+    {0.0625, "0.000", "en-US", "0.063"},
+    {0.25, "0.0", "en-US", "0.3"},
+    {0.0195, "0.000", "en-US", "0.020"},
+    {0.125, "0.00E+00", "en-US", "1.25E-01"},
+    {0.005875, "0.00E+00", "en-US", "5.88E-03"},
+    {0.00125, "0.00%", "en-US", "0.13%"},
+    // Mended: a mantissa that rounds up to ten moves the exponent up instead of showing "10.00".
+    {99.995, "0.00E+00", "en-US", "1.00E+02"},
+    {999.5, "0.00E+00", "en-US", "1.00E+03"},
+    {-0.099967, "0.00E+00", "en-US", "-1.00E-01"},
+    {9.9996e-10, "0.00E+00", "en-US", "1.00E-09"},
+    {999.96, "##0.0E+0", "en-US", "1.0E+3"},
+    {0.99996, "##0.0E+0", "en-US", "1.0E+0"},
+    {99999.5, "0E+0", "en-US", "1E+5"},
+    {9.9996, "0.00E+00%", "en-US", "1.00E+01%"},
 };
 
 INSTANTIATE_TEST_SUITE_P(RoundingEdges, FormatTable, ::testing::ValuesIn(RoundingEdgeCases));

@@ -524,17 +524,26 @@ EStep TEvaluation::Function(int code) {
 
 } // namespace
 
+void ClearFloatingPointStatus() {
+    if (std::fetestexcept(FE_ALL_EXCEPT))
+        std::feclearexcept(FE_ALL_EXCEPT);
+}
+
 int32_t EvaluateExpression(std::string &text, double &number, const CompiledExpression *compiled, TagValueTable &,
                            TagValueTable &, const ExprContext &context, const std::string &screenPath) {
     if (compiled == nullptr)
         return kExprResultFailed;
-    // Division, roots and powers give infinities and NaNs, never traps.
+    // Division, roots and powers give infinities and NaNs, never traps: traps a host enabled are
+    // held for the evaluation (holding costs as much as a short evaluation, so only then).
+    const bool traps = fegetexcept() != 0;
     std::fenv_t environment;
-    std::feholdexcept(&environment);
+    if (traps)
+        std::feholdexcept(&environment);
     TEvaluation evaluation(context, screenPath);
     const EStep step = evaluation.Run(*compiled);
-    std::fesetenv(&environment);
-    std::feclearexcept(FE_ALL_EXCEPT);
+    if (traps)
+        std::fesetenv(&environment);
+    ClearFloatingPointStatus();
 
     if (step == EStep::Fail)
         return kExprResultFailed;

@@ -26,6 +26,10 @@ struct ExprContext {
     IExprIpSource *FIpSource = nullptr;
 };
 
+// Clears the floating-point status flags that evaluations leave; it tests them first, since a
+// clear costs more than most evaluations.
+void ClearFloatingPointStatus();
+
 // Results of EvaluateExpression.
 inline constexpr int32_t kExprResultText = 1;
 inline constexpr int32_t kExprResultNumber = 0;

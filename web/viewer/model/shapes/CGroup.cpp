@@ -361,7 +361,7 @@ void CGroup::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
     for (auto &m : FMembers) {
         if (controlsOnly && (args.Pass != PassNormal || !IsControlObject(*m)))
             continue;
-        if (auto *p = dynamic_cast<CPicture *>(m.get()))
+        if (auto *p = AsPicture(m.get()))
             p->Draw(dc, args);
         else
             m->Draw(dc, args.Pass);
@@ -381,7 +381,7 @@ void CGroup::DrawAll(TCanvas &dc, CPixmaps *pictures, int options, int pass) {
         area = area.IsEmpty() ? m->FBounds : Union(area, m->FBounds);
     args.UpdateRect = area;
     for (auto &m : FMembers) {
-        if (auto *p = dynamic_cast<CPicture *>(m.get()))
+        if (auto *p = AsPicture(m.get()))
             p->Draw(dc, args);
         else
             m->Draw(dc, pass);
@@ -448,7 +448,7 @@ int64_t CGroup::DrawCost(const TRunFlags *runFlags) const {
     for (const auto &m : FMembers) {
         if (const auto *g = dynamic_cast<const CGroup *>(m.get()))
             sum += g->DrawCost(runFlags);
-        else if (const auto *p = dynamic_cast<const CPicture *>(m.get()))
+        else if (const auto *p = AsPicture(m.get()))
             sum += p->FDrawTime;
     }
     return sum;
@@ -456,7 +456,7 @@ int64_t CGroup::DrawCost(const TRunFlags *runFlags) const {
 
 template <class F, class Ok> int CGroup::FirstAnswer(F f, Ok ok, int none) {
     for (auto &m : FMembers)
-        if (auto *p = dynamic_cast<CPicture *>(m.get())) {
+        if (auto *p = AsPicture(m.get())) {
             const int answer = f(*p);
             if (ok(answer))
                 return answer;

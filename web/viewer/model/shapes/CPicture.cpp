@@ -5,11 +5,11 @@
 
 #include "web/viewer/model/ConditionSelection.h"
 #include "web/viewer/model/ScreenArchive.h"
+#include "web/viewer/model/expr/ExprEvaluator.h"
 #include "web/viewer/model/expr/ExpressionCompiler.h"
 #include "web/viewer/model/shapes/CPixmaps.h"
 
 #include <algorithm>
-#include <cfenv>
 #include <climits>
 #include <cmath>
 
@@ -245,7 +245,7 @@ bool CPicture::EvaluateStates(TagValueTable &tags, TagValueTable &variables, con
     }
     if (FLineLook.FFlow && runFlags && runFlags->FLiveView)
         changed = true;
-    std::feclearexcept(FE_ALL_EXCEPT);
+    ClearFloatingPointStatus();
     return changed;
 }
 

@@ -219,6 +219,11 @@ private:
     bool FContentsChanged = false;
 };
 
+// The object as a picture, or null: a dynamic_cast remembered per dynamic type, since a repaint
+// asks it of every member in every pass.
+CPicture *AsPicture(CData *object);
+const CPicture *AsPicture(const CData *object);
+
 // A shape that is never filled, whatever fill its document holds.
 template <class Base> class TNeverFilled : public Base {
 public:

@@ -17,19 +17,41 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 namespace {
 
 constexpr TColor PureRed = 0x0000FF;
 
 QPolygon ToPolygon(const TPoint *points, int count) {
-    QPolygon poly;
+    QPolygon poly(count);
     for (int i = 0; i < count; ++i)
-        poly << QPoint(points[i].X, points[i].Y);
+        poly[i] = QPoint(points[i].X, points[i].Y);
     return poly;
 }
 
+
 } // namespace
+
+const CPicture *AsPicture(const CData *object) {
+    // A screen has a few dozen classes at most; each is tested once per thread.
+    thread_local std::vector<std::pair<const std::type_info *, bool>> known;
+    if (!object)
+        return nullptr;
+    const std::type_info *type = &typeid(*object);
+    for (const auto &[t, picture] : known)
+        if (t == type)
+            return picture ? static_cast<const CPicture *>(object) : nullptr;
+    const CPicture *p = dynamic_cast<const CPicture *>(object);
+    known.emplace_back(type, p != nullptr);
+    return p;
+}
+
+CPicture *AsPicture(CData *object) {
+    return const_cast<CPicture *>(AsPicture(static_cast<const CData *>(object)));
+}
 
 void CPicture::RootZoomOf(double &x, double &y) const {
     const CData *root = this;
@@ -61,7 +83,7 @@ const CPicture *CPicture::LineOwner() const {
     if ((FLineStates && FLineStates->FEnabled) || !BorrowsGroupLooks())
         return this;
     for (const CData *g = FParent; g; g = g->FParent)
-        if (const auto *p = dynamic_cast<const CPicture *>(g); p && p->FLineStates && p->FLineStates->FEnabled)
+        if (const CPicture *p = AsPicture(g); p && p->FLineStates && p->FLineStates->FEnabled)
             return p;
     return this;
 }
@@ -70,7 +92,7 @@ const CPicture *CPicture::FillOwner() const {
     if ((FFillStates && FFillStates->FEnabled) || !BorrowsGroupLooks())
         return this;
     for (const CData *g = FParent; g; g = g->FParent)
-        if (const auto *p = dynamic_cast<const CPicture *>(g); p && p->FFillStates && p->FFillStates->FEnabled)
+        if (const CPicture *p = AsPicture(g); p && p->FFillStates && p->FFillStates->FEnabled)
             return p;
     return this;
 }
@@ -315,8 +337,6 @@ void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
             std::max(grown.Top, u.Top) >= std::min(grown.Bottom, u.Bottom))
             return;
     }
-    const CPicture *lineOwner = LineOwner();
-    const CPicture *fillOwner = FillOwner();
     const TRunFlags *run = args.RunFlags;
     if (run && run->FLiveView) {
         if (FDisplayMode == 0 || FDisplayMode == 5)
@@ -336,6 +356,7 @@ void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
         return;
     }
     const int n = std::min<int>(FDevicePointCount, static_cast<int>(FDeviceOutline.size()));
+    const CPicture *fillOwner = FillOwner();
     const TColor fillColour = fillOwner->GetFillColor(0);
     if (fillColour >= 0)
         DrawFill(dc, fillOwner->FFill, args);
@@ -348,7 +369,7 @@ void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
             return;
         }
     }
-    const TLineLook &look = lineOwner->FLineLook;
+    const TLineLook &look = LineOwner()->FLineLook;
     if (look.FStyle != 0 && n > 0) {
         const int phase = look.FFlow && run ? run->FLineStream : 0;
         BeforeLine(dc);

@@ -300,6 +300,18 @@ TEST_F(Evaluator, FloatingPointStatusIsClearAfterwards) {
     EXPECT_EQ(std::fetestexcept(FE_ALL_EXCEPT), 0);
 }
 
+// A host that turned floating-point traps on gets no trap from an evaluation, and its traps back.
+TEST_F(Evaluator, TrapsOfTheHostAreHeldDuringEvaluation) {
+    feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+    const auto result = Evaluate("POW(0, -1) + SQRT(-1) + 1e308 * 10 + 1 / 0").FResult;
+    const int traps = fegetexcept();
+    const int flags = std::fetestexcept(FE_ALL_EXCEPT);
+    fedisableexcept(FE_ALL_EXCEPT);
+    EXPECT_EQ(result, N);
+    EXPECT_EQ(traps, FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+    EXPECT_EQ(flags, 0);
+}
+
 std::string LocalText(const char *format, std::time_t at) {
     std::tm local{};
     localtime_r(&at, &local);

@@ -77,6 +77,22 @@ public:
 
 } // namespace
 
+// Members are told apart by their dynamic type, which is remembered: asking again, in either
+// order, gives the same answers, and a class derived from a picture is one.
+TEST(Group, MembersAreTakenAsPicturesByTheirClass) {
+    CGroup group;
+    CPolygon polygon;
+    CPolyLine line;
+    TControlStandIn control;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(AsPicture(static_cast<CData *>(&control)), nullptr);
+        EXPECT_EQ(AsPicture(static_cast<CData *>(&polygon)), &polygon);
+        EXPECT_EQ(AsPicture(static_cast<const CData *>(&line)), &line);
+        EXPECT_EQ(AsPicture(static_cast<CData *>(&group)), &group);
+    }
+    EXPECT_EQ(AsPicture(static_cast<CData *>(nullptr)), nullptr);
+}
+
 TEST(Group, BoxFollowsTheMembersOfANestedGroup) {
     CGroup root;
     auto inner = std::make_unique<CGroup>();
