@@ -197,7 +197,8 @@ TEST_F(XlsxChartPeer, AxisFontsAndLinesEditedAreWhatOpenpyxlAndLibreOfficeSee) {
     font.Color = TExcelColor::FromArgb(0xFFC00000);
     x.Font = ChartFontFrom(font);
     const IFillStyle red = std::make_shared<TSolidFill>(TDrawingColor::FromRgb(0xFFC00000));
-    x.LineOptions->AxisLine = NewChartLineOptions(NewShapeLineWithStyle(true, std::make_shared<TLineStyle>(red, 38100)));
+    x.LineOptions->AxisLine =
+        NewChartLineOptions(NewShapeLineWithStyle(true, std::make_shared<TLineStyle>(red, 38100)));
     y.LineOptions->MinorGridLines = y.LineOptions->MajorGridLines;
     chart->SetChartAxis(pairs[0]);
     const std::string saved = Folder.File("axes.xlsx");
