@@ -156,7 +156,7 @@ void TOpenXmlReader::FreeCurrentPart() {
 
 void TOpenXmlReader::MakeCurrent(const std::u16string &partName, const std::u16string &namespaceUri) {
     FreeCurrentPart();
-    FDefaultNamespace = namespaceUri;
+    SetDefaultNamespace(namespaceUri);
     if (!FPackage || partName.empty())
         return;
     FCurrentPart = FPackage->GetPart(partName);
@@ -215,7 +215,7 @@ void TOpenXmlReader::SelectPart(const std::u16string &partName, const std::u16st
 void TOpenXmlReader::EnterRelatedPart(const std::u16string &id, const std::u16string &namespaceUri) {
     if (!FCurrentPart) {
         SavePartState();
-        FDefaultNamespace = namespaceUri;
+        SetDefaultNamespace(namespaceUri);
         return;
     }
     const std::u16string source = FCurrentPart->PartName();
@@ -236,7 +236,7 @@ void TOpenXmlReader::RestorePartState() {
     FPartStack.pop_back();
     FXml = std::move(state.Xml);
     FCurrentPart = std::move(state.Part);
-    FDefaultNamespace = std::move(state.DefaultNamespace);
+    SetDefaultNamespace(std::move(state.DefaultNamespace));
 }
 
 void TOpenXmlReader::SelectSharedStringsPart() {
@@ -353,7 +353,8 @@ bool TOpenXmlReader::Settle() {
         if (!FXml || FXml->AtEnd())
             return false;
         static const std::u16string AlternateContent = u"AlternateContent";
-        if (!FXml->IsEndElement() && FXml->LocalName() == AlternateContent) {
+        if (!FXml->IsEndElement() && FXml->LocalName().size() == AlternateContent.size() &&
+            FXml->LocalName() == AlternateContent) {
             if (FAlternateDepth > MaxAlternateDepth)
                 RaiseBadFile();
             EnterAlternateContent();
@@ -524,15 +525,28 @@ std::u16string TOpenXmlReader::NamespaceUri() const {
     return FXml ? FXml->NamespaceURI() : std::u16string();
 }
 
+bool TOpenXmlReader::InDefaultNamespace() const {
+    TNamespaceAnswer &kept = FNamespaceAnswer;
+    if (kept.BindingVersion == FXml->NamespaceVersion() && kept.DefaultVersion == FDefaultNamespaceVersion &&
+        kept.Prefix == FXml->Prefix())
+        return kept.InDefault;
+    const bool in = FXml->InNamespace(FDefaultNamespace);
+    kept.BindingVersion = FXml->NamespaceVersion();
+    kept.DefaultVersion = FDefaultNamespaceVersion;
+    kept.Prefix = FXml->Prefix();
+    kept.InDefault = in;
+    return in;
+}
+
 bool TOpenXmlReader::IsElement(std::u16string_view localName) const {
     // The namespace first: an unbound prefix fails here as it does there.
-    return FXml && FXml->InNamespace(FDefaultNamespace) && FXml->LocalName() == localName;
+    return FXml && InDefaultNamespace() && FXml->LocalName() == localName;
 }
 
 std::u16string TOpenXmlReader::QualifiedName() const {
     if (!FXml)
         return {};
-    if (FXml->InNamespace(FDefaultNamespace))
+    if (InDefaultNamespace())
         return FXml->LocalName();
     return FXml->NamespaceURI() + u":" + FXml->LocalName();
 }

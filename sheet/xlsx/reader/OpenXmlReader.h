@@ -55,7 +55,10 @@ public:
     bool HasPackage() const { return FPackage != nullptr; }
     const std::u16string &WorkbookPart() const { return FWorkbookPart; }
     const std::u16string &DefaultNamespace() const { return FDefaultNamespace; }
-    void SetDefaultNamespace(std::u16string uri) { FDefaultNamespace = std::move(uri); }
+    void SetDefaultNamespace(std::u16string uri) {
+        FDefaultNamespace = std::move(uri);
+        ++FDefaultNamespaceVersion;
+    }
     TEncryptionData *EncryptionData() const { return FEncryptionData.get(); }
 
     // Part selection. Each frees the current part first; when nothing is found there is no
@@ -222,6 +225,9 @@ private:
     void LeaveBranch();
     bool EndOfElement(const std::u16string &name, bool popFormat);
     bool IsMarkupElement(std::u16string_view localName) const;
+    // Whether the tag is in the default namespace; the answer is kept while the tag's prefix, its
+    // binding and the default namespace stay the same, as they do over a sheet's cells.
+    bool InDefaultNamespace() const;
     bool RequiresUnderstood(const std::u16string &requiredPrefixes) const;
     [[noreturn]] void RaiseBadFile() const;
     void ReportMissingPart(const std::u16string &partName) const;
@@ -245,6 +251,13 @@ private:
     std::vector<std::u16string> FBlockNames; // as written, one per open branch
     bool FNotAPackage = false;
     std::u16string FDefaultNamespace;
+    std::uint64_t FDefaultNamespaceVersion = 0;
+    struct TNamespaceAnswer {
+        std::uint64_t BindingVersion = 0, DefaultVersion = 0;
+        std::u16string Prefix;
+        bool InDefault = false;
+    };
+    mutable TNamespaceAnswer FNamespaceAnswer;
     std::unique_ptr<TEncryptionData> FEncryptionData;
 };
 

@@ -595,6 +595,45 @@ void TXlsxChart::AddSubchart(int chartType, int axisIndex) {
 
 // --- Axes ------------------------------------------------------------------------------------
 
+namespace {
+
+// Gridlines drawn in the automatic line still read as gridlines, so that writing the axis back
+// keeps them.
+IChartLineOptions GridLinesOf(const TXlsxChartShapePropsPtr &props) {
+    if (!props)
+        return nullptr;
+    if (IChartLineOptions line = ChartLineOptionsOf(props))
+        return line;
+    return NewChartLineOptions(NewShapeLineWithStyle(true, nullptr));
+}
+
+TXlsxChartShapePropsPtr GridLinesProps(const IChartLineOptions &line) {
+    if (!line)
+        return {};
+    TXlsxChartShapePropsPtr props = ChartLineShapeProps(line);
+    if (!props)
+        props.Make();
+    return props;
+}
+
+// The axis line goes into the axis's shape properties; a fill there stays.
+void SetAxisLine(const IChartLineOptions &line, TXlsxChartShapePropsPtr &props) {
+    if (line && line->ShapeLine() && line->ShapeLine()->OwnLineStyle()) {
+        TXlsxChartShapeProps &p = props ? *props : props.Make();
+        p.Line = line->ShapeLine()->OwnLineStyle()->Clone();
+        p.LineVisible = line->ShapeLine()->HasLine();
+        return;
+    }
+    if (!props)
+        return;
+    props->Line.reset();
+    props->LineVisible = true;
+    if (!props->Fill && !props->Effects)
+        props.reset();
+}
+
+} // namespace
+
 std::vector<IChartAxis> TXlsxChart::Axes() const {
     std::vector<IChartAxis> axes;
     const TXlsxChartPlotArea *plot = PlotArea();
@@ -658,10 +697,14 @@ std::vector<IChartAxis> TXlsxChart::Axes() const {
                 axis->NumberFormat = a->NumFmt->FormatCode;
                 axis->NumberFormatLinked = a->NumFmt->SourceLinked;
             }
-            axis->LineOptions = std::make_unique<TAxisLineOptions>(nullptr, nullptr, nullptr, a->Deleted);
-            axis->TickOptions = std::make_unique<TAxisTickOptions>(a->MajorTickMark, a->MinorTickMark,
-                                                                   a->TickLabelPosition, 0, TDrawingColor(),
-                                                                   NullableInt32());
+            axis->Font = ChartFontOf(a->TextProps, GetDefaultAxisLabelFont());
+            axis->LineOptions = std::make_unique<TAxisLineOptions>(ChartLineOptionsOf(a->ShapeProps),
+                                                                   GridLinesOf(a->MajorGridlines),
+                                                                   GridLinesOf(a->MinorGridlines), a->Deleted);
+            const std::optional<int> rotation = a->TextProps ? ChartRotationOf(a->TextProps->Body) : std::nullopt;
+            axis->TickOptions = std::make_unique<TAxisTickOptions>(
+                a->MajorTickMark, a->MinorTickMark, a->TickLabelPosition, 0, TDrawingColor(),
+                rotation ? NullableInt32(*rotation) : NullableInt32());
             if (a->Title && a->Title->Tx) {
                 IDataLabel title = std::make_shared<TDataLabel>();
                 if (a->Title->Tx->Ref)
@@ -702,8 +745,24 @@ void TXlsxChart::SetChartAxis(const IChartAxis &axis) {
             a->NumFmt.reset();
         else
             a->NumFmt = TXlsxChartNumFmt{from->NumberFormat, from->NumberFormatLinked};
-        if (from->LineOptions)
+        if (from->LineOptions) {
             a->Deleted = from->LineOptions->AxisHidden;
+            SetAxisLine(from->LineOptions->AxisLine, a->ShapeProps);
+            a->MajorGridlines = GridLinesProps(from->LineOptions->MajorGridLines);
+            a->MinorGridlines = GridLinesProps(from->LineOptions->MinorGridLines);
+        }
+        if (from->TickOptions) {
+            a->MajorTickMark = from->TickOptions->MajorTickType;
+            a->MinorTickMark = from->TickOptions->MinorTickType;
+            a->TickLabelPosition = from->TickOptions->LabelPosition;
+        }
+        // The chart's axis-label font, as Axes() hands it out, is no font of the axis's own.
+        const TZvChartFont defaultFont = GetDefaultAxisLabelFont();
+        const bool ownFont = ChartFontHasFont(from->Font) && !(from->Font.Flag && from->Font.Font == defaultFont.Font);
+        const NullableInt32 rotation = from->TickOptions ? from->TickOptions->LabelRotation() : NullableInt32();
+        if (ownFont || rotation.HasValue() || a->TextProps)
+            WriteChartTextProps(rotation.ValueOrDefault(), 2, ownFont ? from->Font : EmptyChartFont(), 1,
+                                a->TextProps ? *a->TextProps : a->TextProps.emplace());
         if (const auto *value = dynamic_cast<const TValueAxis *>(from); value && a->Kind == cakValue) {
             auto set = [&](std::optional<double> &field, double v, TValueAxisOptions autoFlag) {
                 if (value->Options & autoFlag)

@@ -1,6 +1,8 @@
 // Namespace scopes with a one-entry cache: most lookups ask for the prefix asked before.
 #include "sheet/xlsx/xml/NamespaceStack.h"
 
+#include <atomic>
+
 #include "sheet/xlsx/xml/XmlWriter.h"
 
 namespace sheet {
@@ -10,7 +12,13 @@ namespace {
 // No real key equals it.
 const std::u16string EmptyCacheKey = u"\x0001\x0002\x0001";
 
+std::atomic<std::uint64_t> Versions{0};
+
 } // namespace
+
+void TNamespaceStack::NewVersion() {
+    FVersion = Versions.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
 TNamespaceStack::TNamespaceStack() {
     ResetCache();
@@ -22,6 +30,7 @@ TNamespaceStack::TNamespaceStack() {
 void TNamespaceStack::ResetCache() {
     FLastKey = EmptyCacheKey;
     FLastValue.clear();
+    NewVersion();
 }
 
 void TNamespaceStack::Push() {
@@ -51,6 +60,7 @@ void TNamespaceStack::Pop() {
 void TNamespaceStack::Declare(std::u16string key, std::u16string value) {
     FLastKey = key;
     FLastValue = value;
+    NewVersion();
     FBindings.push_back({FLevel, std::move(key), std::move(value)});
 }
 
@@ -68,6 +78,7 @@ const std::u16string *TNamespaceStack::Find(const std::u16string &key) {
         if (it->Key == key) {
             FLastKey = key;
             FLastValue = it->Value;
+            NewVersion();
             return &FLastValue;
         }
     return nullptr;

@@ -3,6 +3,7 @@
 // stay visible while its end tag or empty-element tag is handled.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -30,18 +31,24 @@ public:
     // The declarations of the current level, newest first, as ` xmlns:p = "u"`; their keys join `declared`.
     std::u16string CurrentDeclarations(std::unordered_set<std::u16string> &declared) const;
 
+    // Changes whenever a binding that Find answers may have changed; unique over every stack, so
+    // that a caller may keep an answer of Find for as long as it stays the same.
+    std::uint64_t Version() const { return FVersion; }
+
     int Level() const { return FLevel; }
     const std::vector<TNamespaceAndLevel> &Bindings() const { return FBindings; }
 
 private:
     void Pop();
     void ResetCache();
+    void NewVersion();
 
     std::vector<TNamespaceAndLevel> FBindings;
     int FLevel = 0;
     bool FPendingPop = false;
     std::u16string FLastKey;
     std::u16string FLastValue;
+    std::uint64_t FVersion = 0;
 };
 
 } // namespace sheet

@@ -63,6 +63,7 @@ public:
     char16_t LocalNameChar() const { return FLocalName.size() == 1 ? FLocalName[0] : u'\0'; }
 
     TNamespaceStack &Namespaces() { return FNamespaces; }
+    std::uint64_t NamespaceVersion() const { return FNamespaces.Version(); }
 
 private:
     int Next() { return FDecoder.Next(); }

@@ -469,6 +469,70 @@ TEST(XlsxChartApi, LegendAndTitleFonts) {
     EXPECT_EQ(read->TextOptions()->Font().Font.Name, u"Courier New");
 }
 
+TEST(XlsxChartApi, AxisFontsAndLines) {
+    TXlsFile file;
+    const std::string axes =
+        "<c:catAx><c:axId val=\"10\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/>"
+        "<c:axPos val=\"b\"/><c:majorGridlines/><c:tickLblPos val=\"nextTo\"/><c:spPr><a:ln w=\"19050\">"
+        "<a:solidFill><a:srgbClr val=\"FF0000\"/></a:solidFill></a:ln></c:spPr><c:txPr><a:bodyPr rot=\"-2700000\"/>"
+        "<a:p><a:pPr><a:defRPr sz=\"900\" i=\"1\"><a:latin typeface=\"Georgia\"/></a:defRPr></a:pPr>"
+        "<a:endParaRPr lang=\"en-US\"/></a:p></c:txPr><c:crossAx val=\"20\"/></c:catAx>"
+        "<c:valAx><c:axId val=\"20\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/>"
+        "<c:axPos val=\"l\"/><c:majorGridlines><c:spPr><a:ln w=\"3175\"><a:solidFill><a:srgbClr val=\"00FF00\"/>"
+        "</a:solidFill></a:ln></c:spPr></c:majorGridlines><c:crossAx val=\"10\"/></c:valAx>";
+    Load(file, {ChartPart("<c:plotArea><c:layout/><c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes +
+                          "</c:barChart>" + axes + "</c:plotArea>")});
+    const IXlsxChart chart = file.GetXlsxChart(1);
+    std::vector<IChartAxis> pairs = chart->Axes();
+    ASSERT_EQ(pairs.size(), 1u);
+    const TBaseAxis &x = *pairs[0]->XAxis(), &y = *pairs[0]->YAxis();
+    EXPECT_EQ(x.Font.Font.Name, u"Georgia");
+    EXPECT_EQ(x.Font.Font.Size20, 180);
+    EXPECT_EQ(x.TickOptions->LabelRotation(), NullableInt32(45));
+    ASSERT_TRUE(x.LineOptions->AxisLine);
+    EXPECT_EQ(x.LineOptions->AxisLine->ShapeLine()->OwnLineStyle()->Width, NullableInt32(19050));
+    // Gridlines in the automatic line are gridlines still; the value axis has its own line.
+    EXPECT_TRUE(x.LineOptions->MajorGridLines);
+    EXPECT_FALSE(x.LineOptions->MinorGridLines);
+    ASSERT_TRUE(y.LineOptions->MajorGridLines);
+    EXPECT_EQ(y.LineOptions->MajorGridLines->ShapeLine()->OwnLineStyle()->Width, NullableInt32(3175));
+    EXPECT_FALSE(y.LineOptions->AxisLine);
+    // The value axis says nothing of its font: the chart's axis-label font, marked as a default.
+    EXPECT_TRUE(y.Font.Flag);
+
+    // Written back unchanged, both keep what they had, and the value axis gains no text properties.
+    chart->SetChartAxis(pairs[0]);
+    const std::vector<TXlsxChartAxis> &records = Space(file).Chart->PlotArea->Axes;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_TRUE(records[0].MajorGridlines);
+    EXPECT_FALSE(records[0].MinorGridlines);
+    ASSERT_TRUE(records[0].ShapeProps && records[0].ShapeProps->Line);
+    EXPECT_TRUE(records[1].MajorGridlines && records[1].MajorGridlines->Line);
+    EXPECT_FALSE(records[1].TextProps);
+    EXPECT_EQ(ChartFontOf(records[0].TextProps, TZvChartFont()).Font.Name, u"Georgia");
+
+    // A new font, no axis line, minor gridlines copied from the major ones, and the major ones gone.
+    pairs = chart->Axes();
+    TBaseAxis &edited = *pairs[0]->XAxis();
+    TZvFont font = TZvFont::InitDefault();
+    font.Name = u"Courier New";
+    font.Size20 = 240;
+    edited.Font = ChartFontFrom(font);
+    edited.LineOptions->AxisLine = nullptr;
+    edited.LineOptions->MinorGridLines = pairs[0]->YAxis()->LineOptions->MajorGridLines;
+    edited.LineOptions->MajorGridLines = nullptr;
+    chart->SetChartAxis(pairs[0]);
+    EXPECT_FALSE(records[0].ShapeProps);
+    EXPECT_FALSE(records[0].MajorGridlines);
+    ASSERT_TRUE(records[0].MinorGridlines && records[0].MinorGridlines->Line);
+    EXPECT_EQ(records[0].MinorGridlines->Line->Width, NullableInt32(3175));
+    pairs = chart->Axes();
+    const TBaseAxis &read = *pairs[0]->XAxis();
+    EXPECT_EQ(read.Font.Font.Name, u"Courier New");
+    EXPECT_EQ(read.Font.Font.Size20, 240);
+    EXPECT_EQ(read.TickOptions->LabelRotation(), NullableInt32(45));
+}
+
 TEST(XlsxChartApi, DataLabels) {
     TXlsFile file;
     const std::string shown = "<c:dLbls><c:dLblPos val=\"bestFit\"/><c:showVal val=\"1\"/></c:dLbls>";

@@ -8,6 +8,9 @@
 #include <iterator>
 #include <sstream>
 
+#include "sheet/model/drawingml/FillStyles.h"
+#include "sheet/model/drawingml/LineStyles.h"
+#include "sheet/model/formats/drawing/ShapeFillLine.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 
@@ -174,6 +177,43 @@ TEST_F(XlsxChartPeer, LibreOfficeChartsLoadEditAndSaveAndLibreOfficeDrawsThem) {
             EXPECT_NE(text.find("West"), std::string::npos) << kind.Name;
         }
     }
+}
+
+TEST_F(XlsxChartPeer, AxisFontsAndLinesEditedAreWhatOpenpyxlAndLibreOfficeSee) {
+    TXlsFile file;
+    file.ReadWorkbookFile(Utf8ToUtf16(Book("column")));
+    file.SetActiveSheet(1);
+    ASSERT_EQ(file.XlsxChartCount(), 1);
+    const IXlsxChart chart = file.GetXlsxChart(1);
+    std::vector<IChartAxis> pairs = chart->Axes();
+    ASSERT_EQ(pairs.size(), 1u);
+    // xlsxwriter gives the value axis gridlines in the automatic line and neither axis a font.
+    TBaseAxis &x = *pairs[0]->XAxis(), &y = *pairs[0]->YAxis();
+    EXPECT_TRUE(y.LineOptions->MajorGridLines);
+    EXPECT_FALSE(x.LineOptions->MajorGridLines);
+    TZvFont font = TZvFont::InitDefault();
+    font.Name = u"DejaVu Serif";
+    font.Size20 = 280;
+    font.Color = TExcelColor::FromArgb(0xFFC00000);
+    x.Font = ChartFontFrom(font);
+    const IFillStyle red = std::make_shared<TSolidFill>(TDrawingColor::FromRgb(0xFFC00000));
+    x.LineOptions->AxisLine =
+        NewChartLineOptions(NewShapeLineWithStyle(true, std::make_shared<TLineStyle>(red, 38100)));
+    y.LineOptions->MinorGridLines = y.LineOptions->MajorGridLines;
+    chart->SetChartAxis(pairs[0]);
+    const std::string saved = Folder.File("axes.xlsx");
+    file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", Script, "axes", saved}, &output), 0);
+    EXPECT_EQ(Lines(output), (std::vector<std::string>{"catAx DejaVu Serif 38100 0 0", "valAx - - 1 1"}));
+    if (!HasLibreOffice())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    // LibreOffice draws the category labels in the new typeface; nothing else of the book uses it.
+    Convert({saved}, "pdf", "pdf");
+    std::string fonts;
+    ASSERT_EQ(RunProgram({"pdffonts", Folder.File("pdf") + "/axes.pdf"}, &fonts), 0);
+    EXPECT_NE(fonts.find("DejaVuSerif"), std::string::npos) << fonts;
 }
 
 TEST_F(XlsxChartPeer, XlsChartsSavedAsXlsxKeepTheirSeries) {

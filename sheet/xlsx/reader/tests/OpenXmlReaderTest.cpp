@@ -208,6 +208,31 @@ TEST(OpenXmlReader, ElementKeysFollowTheDefaultNamespace) {
     EXPECT_EQ(reader->QualifiedName(), u":plain");
 }
 
+TEST(OpenXmlReader, ElementChecksFollowRebindingsAndTheDefaultNamespace) {
+    TMemoryStream stream;
+    // The same prefix over and over, bound to another namespace on one element and back after it.
+    auto reader = OnXml(stream, "<x:sheetData xmlns:x=\"" + Main + "\"><x:c/><x:c xmlns:x=\"" + X14 +
+                                    "\"/><x:c/><c/></x:sheetData>");
+    reader->SetDefaultNamespace(U(Main));
+    EXPECT_TRUE(reader->IsElement(u"sheetData"));
+    reader->ReadNextElement();
+    EXPECT_TRUE(reader->IsElement(u"c"));
+    reader->ReadNextElement();
+    EXPECT_FALSE(reader->IsElement(u"c"));
+    EXPECT_EQ(S(reader->QualifiedName()), X14 + ":c");
+    reader->ReadNextElement();
+    EXPECT_TRUE(reader->IsElement(u"c"));
+    // Another default namespace for the same tag changes the answer at once.
+    reader->SetDefaultNamespace(U(X14));
+    EXPECT_FALSE(reader->IsElement(u"c"));
+    reader->SetDefaultNamespace(U(Main));
+    EXPECT_TRUE(reader->IsElement(u"c"));
+    // An unprefixed tag without a default declaration is in no namespace.
+    reader->ReadNextElement();
+    EXPECT_FALSE(reader->IsElement(u"c"));
+    EXPECT_EQ(reader->QualifiedName(), u":c");
+}
+
 TEST(OpenXmlReader, TypedAttributes) {
     TMemoryStream stream;
     auto reader = OnXml(stream, "<e p1=\"50%\" p2=\"50000\" c1=\"2.54cm\" c2=\"914400\" c3=\"1in\" c4=\"72pt\" "

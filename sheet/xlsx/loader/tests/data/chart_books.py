@@ -4,6 +4,8 @@
 make DIR       one workbook per chart type python3-xlsxwriter writes, DIR/<type>.xlsx
 dump FILE      per chart of the first sheet, one line per series: chart number, the chart's
                type tags, and the series' title, categories and values references (openpyxl)
+axes FILE      per axis of the first sheet's first chart: its kind, the typeface of its labels,
+               its line width and whether it has major and minor gridlines (openpyxl)
 """
 import sys
 
@@ -98,8 +100,25 @@ def dump(path):
             print("%d %s %s %s %s" % (n + 1, tags, title, cat, val))
 
 
+def axes(path):
+    chart = load(path).worksheets[0]._charts[0]
+    for axis in (chart.x_axis, chart.y_axis):
+        face = "-"
+        tx = axis.txPr
+        if tx is not None and tx.p and tx.p[0].pPr is not None and tx.p[0].pPr.defRPr is not None:
+            latin = tx.p[0].pPr.defRPr.latin
+            face = latin.typeface if latin is not None else "-"
+        width = "-"
+        if axis.spPr is not None and axis.spPr.ln is not None and axis.spPr.ln.w is not None:
+            width = str(int(axis.spPr.ln.w))
+        print("%s %s %s %d %d" % (axis.tagname, face, width, axis.majorGridlines is not None,
+                                  axis.minorGridlines is not None))
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2])
     elif sys.argv[1] == "dump":
         dump(sys.argv[2])
+    elif sys.argv[1] == "axes":
+        axes(sys.argv[2])
