@@ -311,6 +311,12 @@ TEST_F(SampleDocuments, WebHostServesTheScreensAndTheCamera) {
     const QImage blank = Render({"KVWEBSCREEN.KvWebScreenCtrl.1"}, "screen-blank");
     ASSERT_EQ(tanks.size(), QSize(900, 560));
     EXPECT_GT(Differing(tanks, blank), tanks.width() * tanks.height() / 50);
+    // The tanks' live levels (at least a tenth of each) fill them in the screen's level colour.
+    int filled = 0;
+    for (int y = 0; y < tanks.height(); ++y)
+        for (int x = 0; x < tanks.width(); ++x)
+            filled += QColor(tanks.pixel(x, y)) == QColor(0x3a, 0x7b, 0xd5);
+    EXPECT_GT(filled, 4000) << "the screen shows no live levels";
 
     const QImage gate = Render({"--document", server + "/camera/Gate.kda", "--settle-ms", "3000"}, "camera");
     ASSERT_EQ(gate.size(), QSize(900, 560));
