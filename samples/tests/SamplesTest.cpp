@@ -311,6 +311,12 @@ TEST_F(SampleDocuments, WebHostServesTheScreensAndTheCamera) {
     const QImage blank = Render({"KVWEBSCREEN.KvWebScreenCtrl.1"}, "screen-blank");
     ASSERT_EQ(tanks.size(), QSize(900, 560));
     EXPECT_GT(Differing(tanks, blank), tanks.width() * tanks.height() / 50);
+    // The tanks' live levels (at least a tenth of each) fill them in the screen's level colour.
+    int filled = 0;
+    for (int y = 0; y < tanks.height(); ++y)
+        for (int x = 0; x < tanks.width(); ++x)
+            filled += QColor(tanks.pixel(x, y)) == QColor(0x3a, 0x7b, 0xd5);
+    EXPECT_GT(filled, 4000) << "the screen shows no live levels";
 
     const QImage gate = Render({"--document", server + "/camera/Gate.kda", "--settle-ms", "3000"}, "camera");
     ASSERT_EQ(gate.size(), QSize(900, 560));
@@ -348,25 +354,60 @@ TEST_F(SampleDocuments, SchedulerWeekFromTheService) {
 
 // The sample panel in the control host: the tank trend, the plant's event list and the tank
 // screen in their three windows, the screen's values live from the web host the panel names.
+// The demo plant's tag server serves both tank levels as plain values, written between the
+// two pictures: the tanks' blue fill follows them.
 TEST_F(SampleDocuments, OperatorPanelShowsTheDemoPlantLive) {
+    std::ostringstream plant;
+    {
+        std::istringstream lines(ReadBytes(KV_SOURCE_DIR "/outside/coreapi/demo/DemoPlant.csv"));
+        for (std::string line; std::getline(lines, line);)
+            plant << (line.starts_with("Tank1.Level,") || line.starts_with("Tank2.Level,")
+                          ? line.substr(0, line.find(',', line.find(',') + 1)) + ",50"
+                          : line)
+                  << "\n";
+    }
+    const std::string tagFile = Temp->File("PanelPlant.csv"), socket = Temp->File("panel-tags.sock");
+    WriteBytes(tagFile, plant.str());
+    TSampleServer tagServer({KV_BIN_DIR "/KvTagServer", "--socket", socket, "--tags", tagFile});
+    for (int i = 0; i < 250 && !std::filesystem::exists(socket); ++i)
+        usleep(20000);
+    ASSERT_TRUE(std::filesystem::exists(socket));
+    // The web host and the panel's trend read the tag server; the other samples the embedded plant.
+    struct TTagServerEnv {
+        explicit TTagServerEnv(const std::string &path) { setenv("KORVANE_TAGSERVER", path.c_str(), 1); }
+        ~TTagServerEnv() { unsetenv("KORVANE_TAGSERVER"); }
+    } tagServerEnv(socket);
+    auto setLevels = [](const char *level) {
+        for (const char *tag : {"Tank1.Level", "Tank2.Level"}) {
+            std::string output;
+            EXPECT_EQ(RunProgram({KV_BIN_DIR "/KvTagClient", "write", tag, level}, &output), 0) << output;
+        }
+    };
+
     const int webPort = FreeLoopbackPort();
     const std::string kvw = Temp->File("PanelWeb.kvw");
     std::string settings = ReadBytes("samples/webhost/PlantWeb.kvw");
     settings = Replaced(settings, "<PORTNO>8085</PORTNO>", "<PORTNO>" + std::to_string(webPort) + "</PORTNO>");
-    settings = Replaced(settings, "<rootdir>..</rootdir>", std::string("<rootdir>") + KV_SOURCE_DIR "/samples</rootdir>");
+    settings =
+        Replaced(settings, "<rootdir>..</rootdir>", std::string("<rootdir>") + KV_SOURCE_DIR "/samples</rootdir>");
     WriteBytes(kvw, settings);
     TSampleServer web({KV_BIN_DIR "/KvWebHost", kvw, "/start"});
     ASSERT_TRUE(Listening(webPort));
 
-    const QImage panel = Render({"HTTPServer=127.0.0.1:" + std::to_string(webPort), "--document",
-                                 "samples/panel/DemoPlant.kvp", "--settle-ms", "3000"},
-                                "panel");
+    const std::vector<std::string> args{"HTTPServer=127.0.0.1:" + std::to_string(webPort), "--document",
+                                        "samples/panel/DemoPlant.kvp", "--settle-ms", "3000"};
+    setLevels("15");
+    const QImage low = Render(args, "panel-low");
+    setLevels("85");
+    const QImage panel = Render(args, "panel");
     const QImage blank = Render({"KVOPERATORPANEL.KvOperatorPanelCtrl.1"}, "panel-blank");
     ASSERT_EQ(panel.size(), QSize(900, 560));
+    ASSERT_EQ(low.size(), panel.size());
     ASSERT_EQ(blank.size(), panel.size());
-    // Each window's client area (the document scaled from 1000 x 720) holds a drawing of its own.
-    const QRect windows[] = {{14, 36, 520, 220}, {14, 296, 870, 250}, {555, 36, 330, 220}};
-    for (const QRect &area : windows) {
+    // The windows' client areas (the document scaled from 1000 x 720): the trend and the event
+    // list draw in many colours; the screen's flat colours are judged by its tanks below.
+    const QRect trend{14, 36, 520, 220}, events{14, 296, 870, 250}, screen{555, 36, 330, 220};
+    for (const QRect &area : {trend, events}) {
         std::set<QRgb> colours;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x)
@@ -374,6 +415,16 @@ TEST_F(SampleDocuments, OperatorPanelShowsTheDemoPlantLive) {
         EXPECT_GE(colours.size(), 6u) << area.x() << "," << area.y();
     }
     EXPECT_GT(Differing(panel, blank), panel.width() * panel.height() / 4);
+    // The tanks' fill (the screen's level colour) rises from below the window's edge into it.
+    auto filled = [&](const QImage &picture) {
+        int n = 0;
+        for (int y = screen.top(); y <= screen.bottom(); ++y)
+            for (int x = screen.left(); x <= screen.right(); ++x)
+                n += QColor(picture.pixel(x, y)) == QColor(0x3a, 0x7b, 0xd5);
+        return n;
+    };
+    EXPECT_GT(filled(panel), 5000) << "the screen shows no live levels";
+    EXPECT_LT(filled(low), filled(panel) / 10);
 }
 
 } // namespace

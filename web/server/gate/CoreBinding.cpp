@@ -5,6 +5,7 @@
 #include "platform/system/DynamicLibrary.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -52,6 +53,13 @@ TCoreEntries &Entries() {
             e.GetAlarmLogInfo = e.Common.Bind<TGetAlarmLogInfo>("GetAlarmLogInfo");
         e.Usable = e.ConnectNet && e.DisconnectNet && e.KvRemoveAsync && e.KvAsyncSelect && e.KvGetTagIDS &&
                    e.KvWrite && e.KvWrite_LS && e.GetAlarmLogInfo;
+        // Without it every live session is closed at once; the viewers only say they cannot connect.
+        if (!e.Usable) {
+            const TDynamicLibrary &missing = e.Core.Loaded() ? e.Common : e.Core;
+            std::fprintf(stderr, "KvHttpGate: no live values are served: %s\n",
+                         missing.LastError().empty() ? "an entry point of the core API or of KvCommon is missing"
+                                                     : missing.LastError().c_str());
+        }
     });
     return entries;
 }
