@@ -1,8 +1,7 @@
 // The store driver's readers of outside bytes: a report-data request with its query section,
 // the statement check, and the web server's connection text.
 #include "fuzz/FuzzInput.h"
-#include "reporthelpers/storedriver/DbLoader.h"
-#include "reporthelpers/storedriver/StoreRequest.h"
+#include "reporthelpers/storedriver/StoreLoad.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     TFuzzInput input(data, size);
@@ -16,15 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     storedriver::TStoreRequest request;
     std::string error;
     storedriver::ReadStoreRequest(bytes, request, error);
-    storedriver::SplitLines(request.Query);
+    storedriver::SectionStatement(storedriver::SplitLines(request.Query));
     storedriver::SplitLines(request.Columns);
     storedriver::IsSingleSelect(request.Sql);
-    TDateTime start, end;
-    try {
-        storedriver::ReportPeriod(storedriver::RequestRepType(request.Type), request.Date1, request.Date2, start, end);
-        storedriver::TimestampLiteral(start);
-        storedriver::TimestampLiteral(end);
-    } catch (const storedriver::EDbLoaderError &) {
-    }
     return 0;
 }

@@ -2,8 +2,7 @@
 // command "KorDashCmd" and keeps the server's data source; each DoReq loads the records a
 // report template asks for and keeps their stream form until DoRes copies it out.
 #include "platform/system/CodePage.h"
-#include "reporthelpers/storedriver/DbLoader.h"
-#include "reporthelpers/storedriver/StoreRequest.h"
+#include "reporthelpers/storedriver/StoreLoad.h"
 
 #include <cstring>
 #include <string>
@@ -12,12 +11,8 @@ using namespace storedriver;
 
 namespace {
 
-struct TConnection {
-    std::string Dsn, Uid, Pwd;
-};
-
-TConnection &Kept() {
-    static TConnection connection;
+TStoreConnection &Kept() {
+    static TStoreConnection connection;
     return connection;
 }
 
@@ -28,7 +23,7 @@ extern "C" __attribute__((visibility("default"))) void DoInit(char *name, const 
         std::strcpy(name, "KorDashCmd");
     if (result)
         *result = 0;
-    TConnection &c = Kept();
+    TStoreConnection &c = Kept();
     ReadConnectText(param ? AnsiToUtf8(param) : std::string(), c.Dsn, c.Uid, c.Pwd);
 }
 
@@ -37,7 +32,7 @@ extern "C" __attribute__((visibility("default"))) void DoInit(char *name, const 
 extern "C" __attribute__((visibility("default"))) void DoReq(int size, const void *request, void **reply, int *error,
                                                              int *replySize) {
     int failed = 0;
-    TDataManager data;
+    std::string stream;
     try {
         TStoreRequest r;
         std::string cause;
@@ -45,24 +40,20 @@ extern "C" __attribute__((visibility("default"))) void DoReq(int size, const voi
                                                   : std::string(),
                               r, cause))
             failed = 1;
-        TDbLoader loader;
-        loader.fbExternalDSN = true;
-        loader.fExternalDSN = Kept().Dsn;
-        loader.fExternalUID = Kept().Uid;
-        loader.fExternalPWD = Kept().Pwd;
-        loader.DoNotify(r.Table, RequestRepType(r.Type), r.Date1, r.Date2, r.Param, SplitLines(r.Query),
-                        SplitLines(r.Columns), data, r.Sql, r.Values);
+        sheet::TDataManager data;
+        LoadStoreRequest(r, Kept(), data);
+        stream = StreamOf(data);
     } catch (...) {
         failed = 1;
-        data = TDataManager();
+        stream = StreamOf(sheet::TDataManager());
     }
-    auto *stream = new std::string(data.SaveToStream());
+    auto *kept = new std::string(std::move(stream));
     if (reply)
-        *reply = stream;
+        *reply = kept;
     if (error)
         *error = failed;
     if (replySize)
-        *replySize = int(stream->size());
+        *replySize = int(kept->size());
 }
 
 extern "C" __attribute__((visibility("default"))) void DoRes(void *reply, void *buffer) {

@@ -64,8 +64,8 @@ std::string WriteStoreRequest(const TStoreRequest &r) {
     return out;
 }
 
-TRepType RequestRepType(std::int32_t type) {
-    return type >= 0 && type <= 2 ? TRepType(type) : repNone;
+sheet::TRepType RequestRepType(std::int32_t type) {
+    return type >= 0 && type <= 2 ? sheet::TRepType(type) : sheet::repNone;
 }
 
 std::vector<std::string> SplitLines(const std::string &text) {

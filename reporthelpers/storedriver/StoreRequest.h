@@ -4,8 +4,8 @@
 // and that many UTF-8 bytes. A request that ends after the SQL text has no values.
 #pragma once
 
-#include "reporthelpers/storedriver/DataManager.h"
 #include "shared/services/db/SqlStatement.h"
+#include "sheet/report/data/ReportKind.h"
 
 #include <string>
 #include <vector>
@@ -26,7 +26,7 @@ bool ReadStoreRequest(const std::string &bytes, TStoreRequest &request, std::str
 std::string WriteStoreRequest(const TStoreRequest &request);
 
 // Report types other than daily, monthly and annual pass on as repNone.
-TRepType RequestRepType(std::int32_t type);
+sheet::TRepType RequestRepType(std::int32_t type);
 // Lines split at CR LF (a lone LF also ends a line); no empty line after the last break.
 std::vector<std::string> SplitLines(const std::string &text);
 // The values of DSN, UID and PWD of a connection text ("DSN=a;UID=b;PWD=c"), names in any case.

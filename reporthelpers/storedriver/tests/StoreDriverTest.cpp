@@ -2,8 +2,7 @@
 // against SQLite through ODBC, and the plug-in loaded by a running web server that curl asks
 // for a report's records.
 #include "platform/system/DynamicLibrary.h"
-#include "reporthelpers/storedriver/DbLoader.h"
-#include "reporthelpers/storedriver/StoreRequest.h"
+#include "reporthelpers/storedriver/StoreLoad.h"
 #include "shared/services/db/LocalODBC.h"
 #include "testing/TempFolder.h"
 #include "web/server/gate/DriverPlugins.h"
@@ -17,6 +16,8 @@
 #include <filesystem>
 
 using namespace storedriver;
+using sheet::TRepType, sheet::repDaily, sheet::repMonthly, sheet::repAnnual, sheet::repNone, sheet::tyDouble,
+    sheet::tyString, sheet::tyNull;
 
 namespace {
 
@@ -164,7 +165,7 @@ protected:
                                 "INSERT INTO FLOW VALUES ('2015-03-09 23:00:00', 1, 'late')",
                                 "INSERT INTO FLOW VALUES ('2015-03-10 01:00:00', 2.5, NULL)",
                                 "INSERT INTO FLOW VALUES ('2015-03-10 13:00:00', 3, 'b')",
-                                "INSERT INTO FLOW VALUES ('2015-04-01 00:00:00', 4, 'next')"}) {
+                                "INSERT INTO FLOW VALUES ('2015-04-01 06:00:00', 4, 'next')"}) {
             db.Exec(sql, 0);
             ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
         }
@@ -172,12 +173,16 @@ protected:
     void TearDown() override { unsetenv("ODBCINI"); }
     std::string Load(TRepType type, double d1, double d2, const std::string &sql = {},
                      const std::vector<TSqlValue> &values = {}) {
-        TDbLoader loader;
-        loader.fbExternalDSN = true;
-        loader.fExternalDSN = "KvStore";
-        TDataManager data;
-        loader.DoNotify("FLOW", type, d1, d2, "", Section, {"V", "NOTE"}, data, sql, values);
-        return Decode(data.SaveToStream());
+        TStoreRequest request{Query(), "FLOW", type, d1, d2, "", "TIME\r\nV\r\nNOTE", sql, values};
+        sheet::TDataManager data;
+        LoadStoreRequest(request, {"KvStore", "", ""}, data);
+        return Decode(StreamOf(data));
+    }
+    std::string Query() const {
+        std::string query;
+        for (const std::string &line : Section)
+            query += line + "\r\n";
+        return query;
     }
     const std::vector<std::string> Section = {"QUERY_SQL", "DSN:elsewhere", "TIME_FIELD:TIME",
                                               "SQL:SELECT TIME, V, NOTE FROM FLOW WHERE TIME >= {DATE1}",
@@ -187,21 +192,22 @@ protected:
 
 TEST_F(StoreDriverDb, QuerySectionsLoadTheReportsPeriod) {
     const double day = EncodeDate(2015, 3, 10);
-    EXPECT_EQ(Load(repDaily, day + 0.5, 0),
-              "116|2015/03/10 00:00:00-2015/03/11 00:00:00|00|3|0|2;2015/03/10 01:00:00,t,2.5,n;"
-              "2015/03/10 13:00:00,t,3,'b'");
-    EXPECT_EQ(Load(repMonthly, day, 0).substr(0, 52), "155|2015/03/01 00:00:00-2015/04/01 00:00:00|00|3|1|3");
-    // Any other type is the two dates as they are.
-    EXPECT_EQ(Load(repNone, day - 1, day + 0.1).substr(0, 52), "119|2015/03/09 00:00:00-2015/03/10 02:24:00|00|3|3|2");
-    EXPECT_EQ(Load(repDaily, day, 0, "SELECT COUNT(*) FROM FLOW"),
-              "78|2015/03/10 00:00:00-2015/03/11 00:00:00|-1-1|1|0|1;"
-              "1899/12/30 00:00:00,4");
-    EXPECT_THROW(Load(repDaily, day, 0, "DELETE FROM FLOW"), EDbLoaderError);
-    EXPECT_THROW(Load(repDaily, day, 0, "SELECT * FROM NOWHERE"), EDbLoaderError);
-    TDbLoader other;
-    TDataManager empty;
-    other.DoNotify("FLOW", repDaily, day, 0, "", {"QUERY_TABLE"}, {}, empty, "SELECT 1", {});
-    EXPECT_TRUE(empty.Records.empty());
+    // The report loader's raw table: the time column is the records' time.
+    EXPECT_EQ(Load(repDaily, day, 0), "136|2015/03/10 00:00:00-2015/03/11 00:00:00|-10|3|3|2;"
+                                      "2015/03/10 01:00:00,42073,2.5,'';2015/03/10 13:00:00,42073.5,3,'b'");
+    EXPECT_EQ(Load(repMonthly, day, 0).substr(0, 53), "183|2015/03/01 00:00:00-2015/04/01 00:00:00|-10|3|3|3");
+    // A report without a period reads nothing of it.
+    EXPECT_EQ(Load(repNone, day - 1, day + 0.1), "49|1899/12/30 00:00:00-1899/12/30 00:00:00|-10|3|3|0");
+    // The request's statement replaces the section's; its columns are those the table names.
+    EXPECT_EQ(Load(repDaily, day, 0, "SELECT COUNT(*) AS V FROM FLOW"),
+              "80|2015/03/10 00:00:00-2015/03/11 00:00:00|-10|3|3|1;1899/12/30 00:00:00,n,4,n");
+    EXPECT_THROW(Load(repDaily, day, 0, "DELETE FROM FLOW"), EStoreLoadError);
+    EXPECT_THROW(Load(repDaily, day, 0, "SELECT 1; DELETE FROM FLOW"), EStoreLoadError);
+    EXPECT_THROW(Load(repDaily, 1e300, 0), EStoreLoadError);
+    EXPECT_THROW(Load(repDaily, day, 0, "SELECT * FROM NOWHERE"), ESQLerror);
+    sheet::TDataManager empty;
+    LoadStoreRequest({"QUERY_TABLE", "FLOW", 0, day, 0, "", "", "SELECT 1", {}}, {"KvStore", "", ""}, empty);
+    EXPECT_EQ(empty.Count(), 0);
 }
 
 // The query dialog's values reach the database bound to the "?" markers, never as SQL text.
@@ -209,10 +215,10 @@ TEST_F(StoreDriverDb, TheRequestsValuesAreBoundToItsMarkers) {
     const double day = EncodeDate(2015, 3, 10);
     const std::string sql = "SELECT TIME, V, NOTE FROM FLOW WHERE NOTE = ? AND V > ?";
     EXPECT_EQ(Load(repDaily, day, 0, sql, {std::string("b"), 2.0}),
-              "85|2015/03/10 00:00:00-2015/03/11 00:00:00|00|3|0|1;2015/03/10 13:00:00,t,3,'b'");
+              "93|2015/03/10 00:00:00-2015/03/11 00:00:00|-10|3|3|1;2015/03/10 13:00:00,42073.5,3,'b'");
     EXPECT_EQ(Load(repDaily, day, 0, sql, {std::string("b' OR '1'='1"), 0.0}),
-              "49|2015/03/10 00:00:00-2015/03/11 00:00:00|00|3|0|0");
-    EXPECT_THROW(Load(repDaily, day, 0, sql, {std::string("b")}), std::logic_error);
+              "49|2015/03/10 00:00:00-2015/03/11 00:00:00|-10|3|3|0");
+    EXPECT_THROW(Load(repDaily, day, 0, sql, {std::string("b")}), ESQLerror);
 }
 
 // A POST through curl to the running web server, the answer's body.
@@ -240,17 +246,16 @@ TEST_F(StoreDriverDb, TheWebServerLoadsThePluginAndAnswersWithTheRecords) {
     auto server = TWebServer::Create(config);
     ASSERT_TRUE(server->Start());
     ASSERT_EQ(server->Plugins().Count(), 1u);
-    std::string query;
-    for (const std::string &line : Section)
-        query += line + "\r\n";
-    Temp.Write("daily.bin", WriteStoreRequest({query, "FLOW", 0, EncodeDate(2015, 3, 10), 0, "", "V\r\nNOTE", "", {}}));
+    const std::string query = Query();
+    Temp.Write("daily.bin",
+               WriteStoreRequest({query, "FLOW", 0, EncodeDate(2015, 3, 10), 0, "", "TIME\r\nV\r\nNOTE", "", {}}));
     const std::string daily = Post(server->Port(), Temp.File("daily.bin"));
-    EXPECT_EQ(Decode(daily), "116|2015/03/10 00:00:00-2015/03/11 00:00:00|00|3|0|2;2015/03/10 01:00:00,t,2.5,n;"
-                             "2015/03/10 13:00:00,t,3,'b'");
+    EXPECT_EQ(Decode(daily), "136|2015/03/10 00:00:00-2015/03/11 00:00:00|-10|3|3|2;"
+                             "2015/03/10 01:00:00,42073,2.5,'';2015/03/10 13:00:00,42073.5,3,'b'");
     // A statement that would change the database is refused with an empty, valid answer.
     Temp.Write("delete.bin", WriteStoreRequest({query, "FLOW", 0, 0, 0, "", "", "DELETE FROM FLOW", {}}));
     EXPECT_EQ(Decode(Post(server->Port(), Temp.File("delete.bin"))),
-              "49|1899/12/30 00:00:00-1899/12/30 00:00:00|-1-1|0|3|0");
+              "49|1899/12/30 00:00:00-1899/12/30 00:00:00|00|0|0|0");
     Temp.Write("short.bin", "\x05");
     EXPECT_EQ(Decode(Post(server->Port(), Temp.File("short.bin"))).substr(0, 3), "49|");
     EXPECT_EQ(Decode(Post(server->Port(), Temp.File("daily.bin"))), Decode(daily));
@@ -279,7 +284,7 @@ TEST(StoreDriverPlugin, ExportsAsTheWebServerBindsThem) {
     std::int32_t first = 0;
     std::memcpy(&first, bytes.data(), 4);
     EXPECT_EQ(first, size);
-    EXPECT_EQ(Decode(bytes), "49|1899/12/30 00:00:00-1899/12/30 00:00:00|-1-1|0|3|0");
+    EXPECT_EQ(Decode(bytes), "49|1899/12/30 00:00:00-1899/12/30 00:00:00|00|0|0|0");
     // Cut short, or a date no calendar holds: error 1 and a valid answer without records.
     const std::string farOff = WriteStoreRequest({"QUERY_SQL\r\nSQL:SELECT 1", "T", 0, 1e300, 0, "", "", "", {}});
     for (const std::string &bad : {std::string("abc"), farOff}) {

@@ -135,6 +135,8 @@ public:
     bool IsCrossed = false;
     // A fixed band's copies, made once for the largest record count of all its runs.
     int CopiesMade = 0;
+    // The sheet rows that a fixed column band's last insertion of copies shifted.
+    int InsertedTop = 0, InsertedBottom = -1;
 
     int Top() const override { return Range.Top; }
     int Left() const override { return Range.Left; }

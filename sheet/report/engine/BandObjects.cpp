@@ -23,6 +23,8 @@ namespace {
 constexpr int kTextProperties[] = {192, 897, 193};
 
 constexpr int kPictureObject = 8;
+// The units of a chart's own coordinates across and down the chart.
+constexpr double kChartUnits = 4000;
 // The shape's hyperlink, and the boolean set whose bit 3 makes the shape act as a button.
 constexpr int kHyperlinkProperty = 898, kGroupBooleans = 959, kButtonBit = 3;
 
@@ -34,6 +36,7 @@ struct TBandObject {
     int Member = 0;
     std::u16string MemberPath;
     int Row = 0, Col = 0; // the top-level object's top-left cell
+    TClientAnchor Anchor;  // the object's own, in the chart's units inside a chart
     bool Picture = false;
     std::u16string Name, Text;
     std::u16string Properties[3]; // the texts of kTextProperties
@@ -53,6 +56,7 @@ void AddObject(std::vector<TBandObject> &objects, const TObjectProperties &prope
                 AddObject(objects, *member, child, member->ObjectType == kPictureObject, member->ShapeName);
             }
     where.Picture = picture;
+    where.Anchor = properties.Anchor;
     where.Name = std::move(name);
     where.Text = properties.GetText(nullptr).Text;
     if (properties.ShapeOptions && properties.ShapeOptions->Options)
@@ -82,7 +86,7 @@ std::vector<TBandObject> ObjectsOfCopy(TExcelFile &book, const TBand &band, int 
         const int row = properties->Anchor.Row1, col = properties->Anchor.Col1;
         if (!target.Contains(row, col) || InChildRange(band, row, col, rowOffset, colOffset))
             continue;
-        TBandObject where{i, u"", 0, u"", row, col, false, u"", u"", {}, {}};
+        TBandObject where{i, u"", 0, u"", row, col, properties->Anchor, false, u"", u"", {}, {}};
         // The objects inside a chart come before the chart.
         if (TXlsFile *xls = book.AsXlsFile())
             if (IExcelChart chart = xls->GetChart(i))
@@ -102,6 +106,44 @@ bool HoldsTag(const std::u16string &text) {
 }
 
 } // namespace
+
+// Where an object lives: the active sheet, or a chart of it whose objects are reached the same way.
+struct TObjectHolder {
+    TExcelFile &Sheet;
+    TXlsChart *Chart; // nil for the sheet's own objects
+
+    IEmbeddedObjects &Objects() { return Chart ? static_cast<IEmbeddedObjects &>(*Chart) : Sheet; }
+    void SetAnchor(int index, const std::u16string &path, const TClientAnchor &anchor) {
+        if (Chart)
+            Chart->SetObjectAnchorByPath(index, path, anchor);
+        else
+            Sheet.SetObjectAnchorByPath(index, path, anchor);
+    }
+    void SetImageData(int index, const std::u16string &path, const TBytes &data, int type) {
+        if (Chart)
+            Chart->SetImageData(index, path, &data, type);
+        else
+            Sheet.SetImageData(index, path, &data, type);
+    }
+    void SetShapeOptionText(int index, const std::u16string &path, int option, std::u16string text) {
+        if (Chart)
+            Chart->SetObjectShapeOptionText(index, path, option, std::move(text));
+        else
+            Sheet.SetObjectShapeOptionText(index, path, option, std::move(text));
+    }
+    void SetShapeOptionBool(int index, const std::u16string &path, bool value, int bit, int option) {
+        if (Chart)
+            Chart->SetObjectShapeOptionBool(index, path, value, bit, option);
+        else
+            Sheet.SetObjectShapeOptionBool(index, path, value, bit, option);
+    }
+    void SetHyperlink(int index, const std::u16string &path, const THyperLink &link) {
+        if (Chart)
+            Chart->SetObjectHyperlink(index, path, link);
+        else
+            Sheet.SetObjectHyperlink(index, path, link);
+    }
+};
 
 void TZoduVerReport::ParseBandObjects(TBand *band) {
     const std::u16string &open = ReportTag::StrOpen();
@@ -159,7 +201,7 @@ void TZoduVerReport::FillBandObjects(TBand *band, int rowOffset, int colOffset, 
             IExcelChart chart = object.Member && xls ? xls->GetChart(object.Index, object.Path) : nullptr;
             if (object.Member && !chart)
                 continue; // the chart went with an object before it
-            IEmbeddedObjects &container = chart ? static_cast<IEmbeddedObjects &>(*chart) : *Workbook;
+            TObjectHolder container{*Workbook, chart.get()};
             const int index = chart ? object.Member : object.Index;
             const std::u16string &path = chart ? object.MemberPath : object.Path;
             if (StrStartsWith(object.Name, ReportTag::StrOpen())) {
@@ -172,29 +214,36 @@ void TZoduVerReport::FillBandObjects(TBand *band, int rowOffset, int colOffset, 
                         Workbook->DeleteObjectByPath(index, path);
                     continue;
                 }
-                if (evaluated && object.Picture && !chart)
-                    ReplaceImage(index, path, object.Name, context);
+                if (evaluated && object.Picture) {
+                    // A sheet's picture as it stands now; one inside a chart by the chart's size.
+                    const TClientAnchor sheetAnchor =
+                        Workbook->ObjectPropertiesAt(object.Index, object.Path, false)->Anchor;
+                    double chartHeight = 0, chartWidth = 0;
+                    if (chart)
+                        sheetAnchor.PixelSize(*Workbook, chartHeight, chartWidth);
+                    ReplaceImage(container, index, path, object.Name, context, chart ? object.Anchor : sheetAnchor,
+                                 chartHeight, chartWidth);
+                }
             }
             if (EvaluateObjectText(band, object.Text, templateRow, templateCol, rowOffset, colOffset, clear, context)) {
                 const TCellValue &value = context.Value.Value;
                 if (value.IsString() && (context.HtmlMode == 1 || (context.HtmlMode == 0 && HtmlText)))
-                    container.SetObjectTextFromHtml(index, path, value.RichText.Text);
+                    container.Objects().SetObjectTextFromHtml(index, path, value.RichText.Text);
                 else if (value.IsString())
-                    container.SetObjectRichText(index, path, value.RichText);
+                    container.Objects().SetObjectRichText(index, path, value.RichText);
                 else
-                    container.SetObjectText(index, path, value.IsEmpty() ? std::u16string() : value.ToString());
+                    container.Objects().SetObjectText(index, path,
+                                                      value.IsEmpty() ? std::u16string() : value.ToString());
             }
-            // Shape properties and links are the sheet's drawing's; a chart keeps its own.
-            if (chart)
-                continue;
             for (int k = 0; k < 3; ++k)
                 if (!object.Properties[k].empty() &&
                     EvaluateObjectText(band, object.Properties[k], templateRow, templateCol, rowOffset, colOffset,
                                        clear, context))
-                    Workbook->SetObjectShapeOptionText(index, path, kTextProperties[k],
-                                                       context.Value.Value.IsEmpty() ? std::u16string()
-                                                                                     : context.Value.Value.ToString());
-            FillObjectLink(band, object.Link, index, path, templateRow, templateCol, rowOffset, colOffset, clear);
+                    container.SetShapeOptionText(index, path, kTextProperties[k],
+                                                 context.Value.Value.IsEmpty() ? std::u16string()
+                                                                               : context.Value.Value.ToString());
+            FillObjectLink(band, container, object.Link, index, path, templateRow, templateCol, rowOffset, colOffset,
+                           clear);
         } catch (const Exception &e) {
             ReportCellError(object.Row, object.Col, e);
         }
@@ -204,8 +253,9 @@ void TZoduVerReport::FillBandObjects(TBand *band, int rowOffset, int colOffset, 
 // A shape's hyperlink whose target or hint holds a tag (in any of its spellings) gets the texts
 // of this copy; one whose target comes out empty, and every one in clear mode, goes, and the
 // shape stops acting as a button.
-void TZoduVerReport::FillObjectLink(TBand *band, const THyperLink &templateLink, int index, const std::u16string &path,
-                                    int row, int col, int rowOffset, int colOffset, bool clear) {
+void TZoduVerReport::FillObjectLink(TBand *band, TObjectHolder &container, const THyperLink &templateLink,
+                                    int index, const std::u16string &path, int row, int col, int rowOffset,
+                                    int colOffset, bool clear) {
     if (templateLink.Text.empty())
         return;
     const std::u16string target = UnescapeLinkTags(templateLink.Text), hint = UnescapeLinkTags(templateLink.Hint);
@@ -224,9 +274,9 @@ void TZoduVerReport::FillObjectLink(TBand *band, const THyperLink &templateLink,
     }
     if (clear || link.Text.empty()) {
         link = THyperLink();
-        Workbook->SetObjectShapeOptionBool(index, path, false, kButtonBit, kGroupBooleans);
+        container.SetShapeOptionBool(index, path, false, kButtonBit, kGroupBooleans);
     }
-    Workbook->SetObjectHyperlink(index, path, link);
+    container.SetHyperlink(index, path, link);
 }
 
 namespace {
@@ -259,16 +309,20 @@ bool Fits(int mode, int wanted, int current) {
 
 } // namespace
 
-void TZoduVerReport::ReplaceImage(int objectIndex, const std::u16string &path, const std::u16string &name,
-                                  TValueAndXF &context) {
+void TZoduVerReport::ReplaceImage(TObjectHolder &container, int objectIndex, const std::u16string &path,
+                                  const std::u16string &name, TValueAndXF &context, const TClientAnchor &anchor,
+                                  double chartHeight, double chartWidth) {
     if (!context.Value.Image || context.Value.Image->empty())
         return; // no image for this record: the template's picture stays
-    std::shared_ptr<TObjectProperties> properties = Workbook->ObjectPropertiesAt(objectIndex, path, false);
-    const TClientAnchor anchor = properties->Anchor;
+    const bool inChart = anchor.ChartAnchor || chartHeight > 0 || chartWidth > 0;
     double boxHeight = 0, boxWidth = 0;
-    anchor.PixelSize(*Workbook, boxHeight, boxWidth);
+    if (inChart) {
+        boxHeight = (anchor.Row2 - anchor.Row1) * chartHeight / kChartUnits;
+        boxWidth = (anchor.Col2 - anchor.Col1) * chartWidth / kChartUnits;
+    } else {
+        anchor.PixelSize(*Workbook, boxHeight, boxWidth);
+    }
     const double oldHeight = boxHeight, oldWidth = boxWidth;
-
     if (const TImageSizeParams *size = context.ImageSize) {
         int h = 0, w = 0;
         MeasureImage(*context.Value.Image, h, w);
@@ -297,6 +351,17 @@ void TZoduVerReport::ReplaceImage(int objectIndex, const std::u16string &path, c
     if (type == xitUnknown)
         return;
 
+    if (inChart) {
+        // A chart has no rows or columns to fit or place the picture in: only its box changes.
+        if (path.empty() && (boxHeight != oldHeight || boxWidth != oldWidth) && chartHeight > 0 && chartWidth > 0) {
+            TClientAnchor sized = anchor;
+            sized.Row2 = anchor.Row1 + static_cast<int>(std::lround(boxHeight * kChartUnits / chartHeight));
+            sized.Col2 = anchor.Col1 + static_cast<int>(std::lround(boxWidth * kChartUnits / chartWidth));
+            container.SetAnchor(objectIndex, path, sized);
+        }
+        container.SetImageData(objectIndex, path, args.ImageData, type);
+        return;
+    }
     const int row = anchor.Row1, col = anchor.Col1;
     if (const TImageFitParams *fit = context.ImageFit) {
         const int height =
@@ -329,10 +394,10 @@ void TZoduVerReport::ReplaceImage(int objectIndex, const std::u16string &path, c
     }
     // A group's member keeps its place in the group.
     if (path.empty() && (boxHeight != oldHeight || boxWidth != oldWidth || dy != oldDy || dx != oldDx))
-        Workbook->SetObjectAnchor(objectIndex,
-                                  TClientAnchor::CreateFromSize(anchor.AnchorType, row, std::max(0.0, dy), col,
-                                                                std::max(0.0, dx), boxHeight, boxWidth, Workbook));
-    Workbook->SetImageData(objectIndex, path, &args.ImageData, type);
+        container.SetAnchor(objectIndex, path,
+                            TClientAnchor::CreateFromSize(anchor.AnchorType, row, std::max(0.0, dy), col,
+                                                          std::max(0.0, dx), boxHeight, boxWidth, Workbook));
+    container.SetImageData(objectIndex, path, args.ImageData, type);
 }
 
 void TZoduVerReport::FillPageTexts(TBand *band) {

@@ -84,6 +84,53 @@ int TZoduVerReport::AlignAddedRows(TBand *band, const std::vector<TBand *> &chil
     return most;
 }
 
+std::vector<std::pair<TBand *, int>> TZoduVerReport::FixedColumnBands(TBand *band) {
+    std::vector<std::pair<TBand *, int>> fixed;
+    auto add = [&fixed](TBand *child) {
+        if (child->BandType == btFixedColumns)
+            fixed.emplace_back(child, std::max(child->CopiesMade, 1));
+    };
+    for (TBand *child : band->Children)
+        add(child);
+    if (band->CrossBand && band->CrossBand != band)
+        for (TBand *child : band->CrossBand->Children)
+            if (child->IsCrossed)
+                add(child);
+    return fixed;
+}
+
+// The copies of a row band are inserted before its first copy is filled, so those after the
+// first lack the columns that its fixed column bands inserted while an earlier copy ran: this
+// copy's rows of those bands get the same columns, from the rightmost band leftwards. A band
+// crossing the row band gets them before the copy is filled (the fill places the cells right of
+// it past its columns); one inside it after the fill, as the first copy had them.
+void TZoduVerReport::CatchUpFixedColumns(TBand *band, const std::vector<std::pair<TBand *, int>> &fixedBands,
+                                         bool crossing, int copyRow, int colOffset) {
+    std::vector<std::pair<TBand *, int>> order;
+    for (const auto &entry : fixedBands)
+        if (entry.first->IsCrossed == crossing)
+            order.push_back(entry);
+    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first->Left() > b.first->Left(); });
+    for (const auto &[fixed, madeBefore] : order) {
+        const int extra = std::max(fixed->CopiesMade, 1) - madeBefore;
+        const int top = std::max(fixed->Top(), band->Top()), bottom = std::min(fixed->Bottom(), band->Bottom());
+        // Rows that the band's own insertion reached already have the columns.
+        if (extra <= 0 || top > bottom ||
+            (fixed->InsertedTop <= top + copyRow && bottom + copyRow <= fixed->InsertedBottom))
+            continue;
+        // The copies this copy's rows hold so far: those of the bands to the left that are still
+        // to come have their earlier count; crossing ones were brought up before the fill.
+        int left = fixed->Left() + colOffset + (crossing ? 0 : band->OwnCrossColumnsBefore(fixed->Left()));
+        for (const auto &[other, otherBefore] : order)
+            if (other->Left() < fixed->Left())
+                left += (otherBefore - 1) * other->Range.ColCount();
+        const int cols = fixed->Range.ColCount();
+        const TXlsCellRange first = TXlsCellRange::Create(top + copyRow, left, bottom + copyRow, left + cols - 1);
+        Workbook->InsertCopiesOfRange(first, first.Top, first.Right + 1 + (madeBefore - 1) * cols, extra,
+                                      ColumnShiftMode(*fixed));
+    }
+}
+
 // The parts of the requested format that it names, merged into the format the row or column has.
 int TZoduVerReport::MergedFormat(int currentIndex, TConfigFormat &request) {
     TZvFormat merged = Workbook->FormatAt(std::max(0, currentIndex));
@@ -397,6 +444,8 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
     } else if (missing > 0 && columnBand) {
         Workbook->InsertCopiesOfRange(target, target.Top, target.Right + 1 + (made - 1) * cols, missing,
                                       ColumnShiftMode(*band));
+        band->InsertedTop = target.Top;
+        band->InsertedBottom = target.Bottom;
         if (band->BandType != btFixedColumns)
             band->AddColumnsAt(cols * missing, target.Top, target.Bottom, rowOffset);
     }
@@ -406,14 +455,20 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
     // The records: one filled copy each, with the nested bands run inside it.
     band->MoveFirstRecursive(1);
     const int passes = records == 0 ? (removed ? 0 : 1) : records;
+    const std::vector<std::pair<TBand *, int>> fixedBands =
+        rowBand && passes > 1 ? FixedColumnBands(band) : std::vector<std::pair<TBand *, int>>();
     for (int i = 0; i < passes; ++i) {
         const int copyRow = rowOffset + (rowBand ? i * rows + band->DetailRowsAdded : 0);
         const int copyCol = colOffset + (columnBand ? i * cols + band->DetailColumnsAdded : 0);
+        if (i > 0 && !fixedBands.empty())
+            CatchUpFixedColumns(band, fixedBands, true, copyRow, copyCol);
         TWaitingRangeList waiting;
         TFormatRangeList rangeFormats;
         FWaitingRanges = &waiting;
         FRangeFormats = &rangeFormats;
         FillBand(band, copyRow, copyCol, records == 0, state);
+        if (i > 0 && !fixedBands.empty())
+            CatchUpFixedColumns(band, fixedBands, false, copyRow, copyCol);
         FWaitingRanges = nullptr;
         FRangeFormats = nullptr;
         if (records != 0)

@@ -17,6 +17,7 @@ namespace sheet {
 
 class TWaitingRangeList;
 class TFormatRangeList;
+struct TObjectHolder;
 
 // A function of the application that a tag calls by name.
 class TZoduVerUserFunction {
@@ -171,6 +172,11 @@ private:
     bool MayRemoveBand(TBand *band);
     int MergedFormat(int currentIndex, TConfigFormat &request);
     int AlignAddedRows(TBand *band, const std::vector<TBand *> &children, int copyRow, int colOffset);
+    // The fixed column bands inside or across a row band, with the copies each had made when the
+    // band's own copies were inserted.
+    std::vector<std::pair<TBand *, int>> FixedColumnBands(TBand *band);
+    void CatchUpFixedColumns(TBand *band, const std::vector<std::pair<TBand *, int>> &fixedBands, bool crossing,
+                             int copyRow, int colOffset);
 
     // Waiting ranges and range formats that the cells of the band copy being filled record.
     TWaitingRangeList *FWaitingRanges = nullptr;
@@ -190,9 +196,13 @@ private:
     void FillBandObjects(TBand *band, int rowOffset, int colOffset, bool clear);
     bool EvaluateObjectText(TBand *band, const std::u16string &text, int row, int col, int rowOffset, int colOffset,
                             bool clear, TValueAndXF &context);
-    void ReplaceImage(int objectIndex, const std::u16string &path, const std::u16string &name, TValueAndXF &context);
-    void FillObjectLink(TBand *band, const THyperLink &templateLink, int index, const std::u16string &path, int row,
-                        int col, int rowOffset, int colOffset, bool clear);
+    // chartHeight and chartWidth: the pixel size of the chart the picture lies in, whose anchor is
+    // in the chart's units; 0 for a picture of the sheet.
+    void ReplaceImage(TObjectHolder &container, int objectIndex, const std::u16string &path,
+                      const std::u16string &name, TValueAndXF &context, const TClientAnchor &anchor,
+                      double chartHeight, double chartWidth);
+    void FillObjectLink(TBand *band, TObjectHolder &container, const THyperLink &templateLink, int index,
+                        const std::u16string &path, int row, int col, int rowOffset, int colOffset, bool clear);
     void FillPageTexts(TBand *band);
 };
 

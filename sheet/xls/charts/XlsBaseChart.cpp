@@ -2,7 +2,9 @@
 
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/drawingml/DrawingText.h"
 #include "sheet/model/formats/html/RichStringHtml.h"
+#include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -71,6 +73,53 @@ void TXlsBaseChart::SetObjectImage(int imageIndex, const TBytes &data, int image
     TExcelFile::EnsureInRange(imageIndex, 1, drawing ? drawing->BlipCount() : 0, zpImageIndex);
     const TBytes picture = Storable(data, imageType);
     drawing->SetPictureData(imageIndex - 1, picture, imageType);
+    ObjectsChanged();
+}
+
+TEscherOPTRecord &TXlsBaseChart::ObjectOpt(int objectIndex, std::u16string_view objectPath) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    TEscherSpContainerRecord *shape = Drawing(false)->ShapeByPath(object, std::u16string(objectPath));
+    if (!shape || !shape->Opt)
+        RaiseXlsAdapterError(25);
+    return *shape->Opt;
+}
+
+void TXlsBaseChart::SetObjectAnchorByPath(int objectIndex, std::u16string_view objectPath,
+                                          const TClientAnchor &anchor) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    Drawing(false)->SetObjectAnchor(object, std::u16string(objectPath), anchor);
+    ObjectsChanged();
+}
+
+void TXlsBaseChart::SetImageData(int objectIndex, std::u16string_view objectPath, const TBytes *data, int imageType) {
+    TEscherOPTRecord &opt = ObjectOpt(objectIndex, objectPath);
+    if (!data || data->empty())
+        opt.SetImageData(BlankImage(), BlankImageType);
+    else
+        opt.SetImageData(Storable(*data, imageType), imageType);
+    ObjectsChanged();
+}
+
+void TXlsBaseChart::SetObjectShapeOptionText(int objectIndex, std::u16string_view objectPath, int optionId,
+                                             std::u16string text) {
+    ObjectOpt(objectIndex, objectPath).SetString(optionId, text);
+    ObjectsChanged();
+}
+
+void TXlsBaseChart::SetObjectShapeOptionBool(int objectIndex, std::u16string_view objectPath, bool value, int bit,
+                                             int optionId) {
+    const std::uint32_t mask = 1u << bit, use = 1u << (bit + 16);
+    TEscherOPTRecord &opt = ObjectOpt(objectIndex, objectPath);
+    if (value)
+        opt.SetBits(optionId, mask | use, ~0u);
+    else
+        opt.SetBits(optionId, use, ~mask);
+    ObjectsChanged();
+}
+
+void TXlsBaseChart::SetObjectHyperlink(int objectIndex, std::u16string_view objectPath, const THyperLink &link) {
+    TEscherOPTRecord &opt = ObjectOpt(objectIndex, objectPath);
+    Drawing(false)->SetShapeHyperlink(opt, TDrawingHyperlink::FromHyperLink(link));
     ObjectsChanged();
 }
 

@@ -14,6 +14,7 @@
 namespace sheet {
 
 class TDrawing;
+class TEscherOPTRecord;
 class TExcelFile;
 
 class TXlsBaseChart : public TRefCountObject, public IEmbeddedObjects {
@@ -63,6 +64,15 @@ public:
     int PlaceImage(const TBytes &data, int imageType, const TImageProperties &properties) override;
     // The picture of imageIndex (1..the chart's picture count, ImageIndex) shows the new bytes.
     void SetObjectImage(int imageIndex, const TBytes &data, int imageType);
+    // The setters of an object's anchor (in the chart's coordinates), picture, shape options and
+    // hyperlink, by index or path as above.
+    void SetObjectAnchorByPath(int objectIndex, std::u16string_view objectPath, const TClientAnchor &anchor);
+    void SetImageData(int objectIndex, std::u16string_view objectPath, const TBytes *data, int imageType);
+    void SetObjectShapeOptionText(int objectIndex, std::u16string_view objectPath, int optionId,
+                                  std::u16string text);
+    void SetObjectShapeOptionBool(int objectIndex, std::u16string_view objectPath, bool value, int bit,
+                                  int optionId);
+    void SetObjectHyperlink(int objectIndex, std::u16string_view objectPath, const THyperLink &link);
 
 protected:
     TZvChartFont FDefaultFont = EmptyChartFont(), FKind0Font = EmptyChartFont(), FKind3Font = EmptyChartFont(),
@@ -74,6 +84,8 @@ private:
     TDrawing *Drawing(bool create) const { return FObjects.Drawing ? FObjects.Drawing(create) : nullptr; }
     // The 0-based object, checked.
     int CheckedObject(int objectIndex, std::u16string_view objectPath);
+    // The shape options of the object, adapter error 25 without them.
+    TEscherOPTRecord &ObjectOpt(int objectIndex, std::u16string_view objectPath);
     TBytes Storable(const TBytes &data, int &imageType) const {
         return FObjects.Storable ? FObjects.Storable(data, imageType) : data;
     }

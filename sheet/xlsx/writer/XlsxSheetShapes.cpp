@@ -64,10 +64,28 @@ TXlsxDrawingObjectPtr FromShape(const TShapeProperties &p, TXlsFile &file) {
     return o;
 }
 
+// The object types of the drawing tools older writers use for plain shapes (LibreOffice among
+// them): line, rectangle, oval, arc and polygon.
+constexpr int kLineObject = 1, kRectangleObject = 2, kOvalObject = 3, kArcObject = 4, kPolygonObject = 9;
+
 bool IsShapeKind(const TDrawing &drawing, int index) {
     const TEscherClientDataRecord *data = drawing.ClientDataOfObject(index);
     const TMsObj *obj = data ? data->MsObj() : nullptr;
-    return obj && (obj->ObjType() == otOfficeArt || obj->ObjType() == otTextBox || obj->ObjType() == otGroup);
+    if (!obj)
+        return false;
+    switch (obj->ObjType()) {
+    case otOfficeArt:
+    case otTextBox:
+    case otGroup:
+    case kLineObject:
+    case kRectangleObject:
+    case kOvalObject:
+    case kArcObject:
+    case kPolygonObject:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace

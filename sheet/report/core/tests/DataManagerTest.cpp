@@ -4,7 +4,6 @@
 
 #include <cstring>
 
-#include "reporthelpers/storedriver/DataManager.h"
 #include "sheet/report/core/DataManager.h"
 
 using namespace sheet;
@@ -227,24 +226,42 @@ TEST(DataManager, KeyValueLines) {
     EXPECT_EQ(value, u"");
 }
 
+namespace {
+
+template <class T> void PutBytes(std::string &out, T value) {
+    char bytes[sizeof value];
+    std::memcpy(bytes, &value, sizeof value);
+    out.append(bytes, sizeof value);
+}
+
+} // namespace
+
+// The stream as the store driver's reply carries it, written out field by field: the total
+// length, a spare word, the span, the time indexes, the column count, the mode and the records.
 TEST(DataManager, ReadsTheStoreDriversStream) {
-    storedriver::TDataManager sent;
-    sent.fdt1 = Day(1);
-    sent.fdt2 = Day(2);
-    sent.fdt0 = Day(1);
-    sent.fRTimeIndex = 0;
-    sent.fTimeIndex = 1;
-    sent.fnc = 3;
-    sent.fRepMode = storedriver::rmHour;
-    storedriver::TDataRecord row;
-    row.fDt1 = Day(1) + 2.0 / 24;
-    row.fDt2 = Day(1) + 2.5 / 24;
-    row.Items = {{storedriver::tyRecTime, 0, ""},
-                 {storedriver::tyDouble, 4.5, ""},
-                 {storedriver::tyString, 0, "\xe7\xac\xac 1"},
-                 {storedriver::tyBlob, 0, std::string("\x00\x01", 2)}};
-    sent.Records = {row};
-    const std::string bytes = sent.SaveToStream();
+    std::string bytes;
+    PutBytes(bytes, std::int32_t(0));
+    PutBytes(bytes, std::int32_t(0));
+    for (TDateTime t : {Day(1), Day(2), Day(1)})
+        PutBytes(bytes, t);
+    for (std::int32_t n : {0, 1, 3})
+        PutBytes(bytes, n);
+    PutBytes(bytes, std::uint8_t(rmHour));
+    PutBytes(bytes, std::int32_t(1));
+    PutBytes(bytes, Day(1) + 2.0 / 24);
+    PutBytes(bytes, Day(1) + 2.5 / 24);
+    PutBytes(bytes, std::int32_t(4));
+    PutBytes(bytes, std::uint8_t(tyRecTime));
+    PutBytes(bytes, std::uint8_t(tyDouble));
+    PutBytes(bytes, 4.5);
+    PutBytes(bytes, std::uint8_t(tyString));
+    PutBytes(bytes, std::int32_t(5));
+    bytes += "\xe7\xac\xac 1";
+    PutBytes(bytes, std::uint8_t(tyBlob));
+    PutBytes(bytes, std::int32_t(2));
+    bytes += std::string("\x00\x01", 2);
+    const std::int32_t total = static_cast<std::int32_t>(bytes.size());
+    std::memcpy(bytes.data(), &total, sizeof total);
 
     TMemoryStream in(TBytes(bytes.begin(), bytes.end()));
     TDataManager received;

@@ -4,8 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <cmath>
+#include <fstream>
+#include <iterator>
 #include <QImage>
 
+#include "platform/system/CodePage.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/charts/ChartTypeOptions.h"
 #include "sheet/model/core/StrUtils.h"
@@ -14,6 +18,7 @@
 #include "sheet/xls/charts/XlsChart.h"
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "testing/TempFolder.h"
 
 using namespace sheet;
 
@@ -275,4 +280,60 @@ TEST(BandObjects, ObjectsInsideAChartFollowTheBand) {
         ASSERT_TRUE(filled);
         EXPECT_EQ(filled->ObjectCount(), records);
     }
+}
+
+// A picture inside a chart takes its record's image, sized by IMGSIZE in the chart's units, and
+// its description and hyperlink take the record's texts, in every copy of the band.
+TEST(BandObjects, PicturesInsideAChartTakeTheirRecordsImageTextsAndLink) {
+    TTempFolder folder;
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.WriteCellText(1, 1, -1, u"<#Pics.Name>");
+    const int object = book.AddChart(TClientAnchor::Create(atMoveAndResize, 1, 0, 2, 0, 4, 0, 6, 0), ctBar,
+                                     TXls3DRange::Create(1, 1, 1, 1, 1, 1));
+    IExcelChart chart = book.GetChart(object);
+    ASSERT_TRUE(chart);
+    const TBytes grey = Png(40, 20, Qt::gray), red = Png(60, 30, Qt::red);
+    TImageProperties picture(TClientAnchor::CreateFull(true, atMoveAndResize, 400, 0, 400, 0, 1400, 0, 1400, 0), u"",
+                             u"<#Pics.Photo><#IMGSIZE(50;0)>");
+    chart->PlaceImage(grey, xitPng, picture);
+    chart->SetObjectShapeOptionText(1, u"", 897, u"photo of <#Pics.Name>");
+    chart->SetObjectHyperlink(1, u"", THyperLink{hlURL, u"", u"", u"", u"https://plant.example/*.Pics.Name.*", u""});
+    book.AddNamedRange(TXlsNamedRange(u"__Pics__", 1, 1, 1, 4, 6, u"", 0));
+    TZoduVerReport report;
+    report.AddTable(u"Pics", new TPictureTable(red), 1);
+    std::vector<double> heights, widths;
+    report.OnGetImageData = [&](TZoduVerReport &, TGetImageDataEventArgs &args) {
+        heights.push_back(args.Height);
+        widths.push_back(args.Width);
+    };
+    report.RunOnWorkbook(book);
+    ASSERT_EQ(book.ObjectCount(), 3);
+    // Only the second record has bytes: 60 x 30 pixels at 50 %, measured at the PNG's resolution.
+    ASSERT_EQ(heights.size(), 1u);
+    EXPECT_NEAR(heights[0], 15, 2);
+    EXPECT_NEAR(widths[0], 30, 2);
+    for (int i = 1; i <= 3; ++i) {
+        IExcelChart filled = book.GetChart(i);
+        ASSERT_TRUE(filled);
+        ASSERT_EQ(filled->ObjectCount(), 1);
+        const TClientAnchor at = book.ObjectPropertiesAt(i, u"", false)->Anchor;
+        const std::u16string name = u"p" + IntToString((at.Row1 - 1) / 4);
+        SCOPED_TRACE(std::string(name.begin(), name.end()));
+        auto inside = filled->ObjectPropertiesAt(1, true);
+        ASSERT_TRUE(inside->ShapeOptions && inside->ShapeOptions->Options);
+        EXPECT_EQ(inside->ShapeOptions->Options->GetString(897, u""), u"photo of " + name);
+        EXPECT_EQ(TDrawingHyperlink::ToHyperLink(inside->ClickHyperlink).Text, u"https://plant.example/" + name);
+        double chartHeight = 0, chartWidth = 0;
+        at.PixelSize(book, chartHeight, chartWidth);
+        // The copy with the image has the image's half size in the chart's units; the others keep theirs.
+        EXPECT_EQ(inside->Anchor.Row2, at.Row1 == 5 ? 400 + std::lround(heights[0] * 4000 / chartHeight) : 1400);
+        EXPECT_EQ(inside->Anchor.Col2, at.Row1 == 5 ? 400 + std::lround(widths[0] * 4000 / chartWidth) : 1400);
+    }
+    const std::string saved = folder.File("pics.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic);
+    std::ifstream in(saved, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(bytes.find(std::string(red.begin(), red.end())), std::string::npos);
+    EXPECT_NE(bytes.find(std::string(grey.begin(), grey.end())), std::string::npos);
 }

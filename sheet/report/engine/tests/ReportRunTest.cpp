@@ -353,3 +353,104 @@ TEST(ReportRun, ASpreadingCellWidensTheAutoFilterOnItsRow) {
         EXPECT_EQ(filter.Right, c.ExpectedRight);
     }
 }
+
+// A fixed column band over only the first row of a two-row band: the columns it inserts shift
+// that row alone, so the cells of the second row stay in their template columns and no template
+// text is left behind right of the band.
+TEST(ReportRun, AFixedColumnBandShiftsOnlyTheRowsItCovers) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name>");
+    t.Text(1, 2, u"<#Cols.Name>-<#Items.Qty>");
+    t.Text(1, 3, u"<#Items.Qty>");
+    t.Text(2, 1, u"<#Items.Name> note");
+    t.Text(2, 3, u"<#Items.Qty> more");
+    t.Name(u"_Items_", 1, 1, 2, 3);
+    t.Name(u"I_Cols_IFIXED", 1, 2, 1, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(2), 1);
+    report.AddTable(u"Cols", Columns(3), 1);
+    auto out = t.Run(report);
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        const std::u16string n = IntToString(i);
+        const int row = 2 * i - 1;
+        EXPECT_EQ(At(*out, row, 1), u"item" + n);
+        EXPECT_EQ(At(*out, row, 2), u"c1-" + n);
+        EXPECT_EQ(At(*out, row, 3), u"c2-" + n);
+        EXPECT_EQ(At(*out, row, 4), u"c3-" + n);
+        EXPECT_EQ(At(*out, row, 5), n);
+        EXPECT_EQ(At(*out, row + 1, 1), u"item" + n + u" note");
+        EXPECT_EQ(At(*out, row + 1, 3), n + u" more");
+        for (int col = 4; col <= 6; ++col)
+            EXPECT_EQ(At(*out, row + 1, col), u"") << "column " << col;
+    }
+}
+
+namespace {
+
+TMemoryDataTable *Groups(int count) {
+    auto *table = new TMemoryDataTable(u"Groups", {u"Name"});
+    for (int i = 1; i <= count; ++i)
+        table->AddRow({TCellValue::FromText(u"g" + IntToString(i))});
+    return table;
+}
+
+} // namespace
+
+// A band with the spare-row option, run once per outer record, around a fixed column band: the
+// band forgets its removed spare row at the start of every run, before its nested bands fill, so
+// each copy of the fixed band fills every one of its rows and only the spare rows go.
+TEST(ReportRun, AFixedBandInsideASpareRowBandFillsAllItsRowsInEveryRun) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Groups.Name>");
+    t.Text(2, 1, u"<#Items.Name>");
+    t.Text(2, 2, u"<#Cols.Name>-<#Items.Qty>");
+    t.Text(4, 1, u"end <#Groups.Name>");
+    t.Name(u"_Groups_", 1, 1, 4, 3);
+    t.Name(u"_Items_X", 2, 1, 2, 3);
+    t.Name(u"I_Cols_IFIXED", 2, 2, 2, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Groups", Groups(2), 1);
+    report.AddTable(u"Items", Items(2), 1);
+    report.AddTable(u"Cols", Columns(2), 1);
+    auto out = t.Run(report);
+    // Each group: its name, two item rows, its end row; the spare row 3 of the template is gone.
+    for (int g = 1; g <= 2; ++g) {
+        SCOPED_TRACE(g);
+        const int top = 1 + (g - 1) * 4;
+        EXPECT_EQ(At(*out, top, 1), u"g" + IntToString(g));
+        for (int i = 1; i <= 2; ++i) {
+            const std::u16string n = IntToString(i);
+            EXPECT_EQ(At(*out, top + i, 1), u"item" + n);
+            EXPECT_EQ(At(*out, top + i, 2), u"c1-" + n);
+            EXPECT_EQ(At(*out, top + i, 3), u"c2-" + n);
+        }
+        EXPECT_EQ(At(*out, top + 3, 1), u"end g" + IntToString(g));
+    }
+    EXPECT_EQ(At(*out, 9, 1), u"");
+}
+
+// The copies of a row band are made before a fixed column band inside it inserts its columns:
+// every copy gets those columns, so a template cell right of an empty one moves in every copy
+// and no copy keeps the template's text where the cell stood.
+TEST(ReportRun, EveryCopyOfARowBandGetsTheColumnsOfItsFixedBand) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name>");
+    t.Text(1, 2, u"<#Cols.Name>");
+    t.Text(1, 4, u"<#Items.Qty>");
+    t.Name(u"_Items_", 1, 1, 1, 4);
+    t.Name(u"I_Cols_IFIXED", 1, 2, 1, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(3), 1);
+    report.AddTable(u"Cols", Columns(3), 1);
+    auto out = t.Run(report);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(At(*out, i, 1), u"item" + IntToString(i));
+        EXPECT_EQ(At(*out, i, 2), u"c1");
+        EXPECT_EQ(At(*out, i, 3), u"c2");
+        EXPECT_EQ(At(*out, i, 4), u"c3");
+        EXPECT_EQ(At(*out, i, 5), u"");
+        EXPECT_EQ(At(*out, i, 6), IntToString(i));
+    }
+}

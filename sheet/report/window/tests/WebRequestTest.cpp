@@ -9,8 +9,7 @@
 #include <unistd.h>
 
 #include "platform/system/CodePage.h"
-#include "reporthelpers/storedriver/DataManager.h"
-#include "reporthelpers/storedriver/StoreRequest.h"
+#include "reporthelpers/storedriver/StoreLoad.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/values/CellValue.h"
@@ -87,6 +86,21 @@ TMemoryStream WebTemplate() {
     return stream;
 }
 
+// A raw table of one number column, one record per value.
+std::unique_ptr<TDataManager> RawTable(const std::vector<double> &values) {
+    auto table = std::make_unique<TDataManager>();
+    table->fnc = 1;
+    table->fRepMode = rmRaw;
+    table->fList = std::make_unique<std::vector<std::unique_ptr<TRecord>>>();
+    for (double value : values) {
+        auto row = std::make_unique<TRecord>();
+        row->fItem.resize(1);
+        row->fItem[0].SetDouble(value);
+        table->fList->push_back(std::move(row));
+    }
+    return table;
+}
+
 } // namespace
 
 TEST(WebRequest, TheStoreDriverReadsTheBody) {
@@ -133,15 +147,8 @@ TEST(WebRequest, AFailedRequestGivesNoStream) {
 
 TEST(WebRequest, WebModeFillsTheTableFromTheServersStream) {
     TMemoryStream templateStream = WebTemplate();
-    storedriver::TDataManager sent;
-    sent.fnc = 1;
-    sent.fRepMode = storedriver::rmRaw;
-    for (double value : {4.5, 7.25, 9.0}) {
-        storedriver::TDataRecord row;
-        row.Items = {{storedriver::tyDouble, value, ""}};
-        sent.Records.push_back(row);
-    }
-    TOneReplyServer server(sent.SaveToStream()); // as the store driver answers
+    const std::vector<double> values = {4.5, 7.25, 9.0};
+    TOneReplyServer server(storedriver::StreamOf(*RawTable(values))); // as the store driver answers
 
     TSheetRenderEngine::Install();
     TFormRep form;
@@ -154,19 +161,14 @@ TEST(WebRequest, WebModeFillsTheTableFromTheServersStream) {
     EXPECT_TRUE(errors.empty());
     int format = 0;
     for (int r = 0; r < 3; ++r)
-        EXPECT_EQ(form.ShownReport().ReadCell(5 + r, 1, format).ToNumber(), sent.Records[r].Items[0].Number) << r;
+        EXPECT_EQ(form.ShownReport().ReadCell(5 + r, 1, format).ToNumber(), values[r]) << r;
     EXPECT_EQ(form.ShownReport().ReadCell(8, 1, format).ToString(), u"End");
     EXPECT_NE(server.Request.find("select VALUE from LOG"), std::string::npos) << "the definition went to the server";
 }
 
 TEST(WebRequest, ADamagedTableStreamIsAClearError) {
     TMemoryStream templateStream = WebTemplate();
-    storedriver::TDataManager sent;
-    sent.fnc = 1;
-    storedriver::TDataRecord row;
-    row.Items = {{storedriver::tyDouble, 1, ""}};
-    sent.Records = {row};
-    const std::string whole = sent.SaveToStream();
+    const std::string whole = storedriver::StreamOf(*RawTable({1}));
     TOneReplyServer server(whole.substr(0, whole.size() - 3)); // the last record cut short
 
     TSheetRenderEngine::Install();

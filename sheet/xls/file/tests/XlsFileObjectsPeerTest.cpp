@@ -401,3 +401,35 @@ TEST(XlsFileObjects, MacrosGoWithASheetCopiedIntoAnotherWorkbook) {
 
 } // namespace
 } // namespace sheet
+
+namespace sheet {
+namespace {
+
+// Shapes named in LibreOffice and saved by it as .xls (lo_named_boxes.py made the file): a
+// rectangle, a custom shape with a Japanese name and a text box with a long name and text keep
+// their names and texts as LibreOffice wrote them, also after our save in either format.
+TEST(LibreOfficeBoxNames, NamedShapesOfALibreOfficeXls) {
+    const std::u16string names[] = {u"INIT_PARAM", U("日報ボックス"), std::u16string(40, u'A')};
+    std::u16string longText;
+    for (int i = 0; i < 60; ++i)
+        longText += u"long ";
+    const std::u16string texts[] = {u"**DAILY_REPORT**\nline 2", U("テキスト"), longText};
+    TTempFolder folder;
+    TXlsFile book;
+    book.ReadWorkbookFile(U(KV_TEST_DATA "/lo_named_boxes.xls"));
+    book.WriteWorkbookFile(U(folder.File("again.xls")), ffAutomatic);
+    book.WriteWorkbookFile(U(folder.File("again.xlsx")), ffAutomatic);
+    for (const char *file : {KV_TEST_DATA "/lo_named_boxes.xls", "again.xls", "again.xlsx"}) {
+        SCOPED_TRACE(file);
+        TXlsFile read;
+        read.ReadWorkbookFile(U(file[0] == '/' ? std::string(file) : folder.File(file)));
+        ASSERT_EQ(read.ObjectCount(), 3);
+        for (int i = 1; i <= 3; ++i) {
+            EXPECT_EQ(read.ObjectNameAt(i), names[i - 1]) << i;
+            EXPECT_EQ(read.ObjectPropertiesAt(i, u"", false)->GetText(nullptr).Text, texts[i - 1]) << i;
+        }
+    }
+}
+
+} // namespace
+} // namespace sheet
