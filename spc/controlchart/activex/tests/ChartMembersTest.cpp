@@ -409,6 +409,16 @@ TEST_F(ChartMembers, RecordsRulesAndEvents) {
     Run("GetChartData", data); // outside the list: nothing read, the name is emptied
     EXPECT_EQ(data[2].AsText(), "");
     EXPECT_EQ(data[3].AsDouble(), 3.0);
+    // A lot name reads as at most 255 whole characters, as its record holds them.
+    std::string lot;
+    for (int i = 0; i < 300; ++i)
+        lot += "ロ";
+    c.FLotType = true;
+    c.FChartData.Items(1).mLot = lot;
+    data = {TVariant(int32_t(1)), TVariant(int32_t(1)), TVariant(std::string()), TVariant(0.0)};
+    Run("GetChartData", data);
+    EXPECT_EQ(data[2].AsText(), lot.substr(0, 255 * 3));
+    c.FLotType = false;
 
     std::vector<TVariant> rule{TVariant(int32_t(1)), TVariant(int32_t(2)), TVariant(std::string()),
                                TVariant(int32_t(-1))};
