@@ -102,6 +102,16 @@ TEST_F(FormTest, FailedValidationKeepsTheDialogOpen) {
 TEST_F(FormTest, DrivingAClosedDialogFailsWithoutActing) {
     TDialogDriver::Expect<TSampleForm>([](TSampleForm &f) {
         EXPECT_TRUE(TDialogDriver::SetText(f, "Edit1", "圧力"));
+        // An empty text empties a spin edit rather than setting it to 0.
+        EXPECT_TRUE(TDialogDriver::SetText(f, "SpinEdit1", ""));
+        EXPECT_TRUE(f.SpinEdit1->IsEmpty());
+        EXPECT_TRUE(TDialogDriver::SetText(f, "SpinEdit1", "1"));
+        EXPECT_FALSE(f.SpinEdit1->IsEmpty());
+        // A disabled button is not pressed.
+        f.Button1->setEnabled(false);
+        EXPECT_FALSE(f.Press("OK"));
+        EXPECT_TRUE(f.isVisible());
+        f.Button1->setEnabled(true);
         EXPECT_TRUE(f.Press("OK"));
         ASSERT_FALSE(f.isVisible());
         // The script goes on as if the dialog were still there.

@@ -302,6 +302,14 @@ TEST_F(ChartMembers, AccessorPropertiesReadBack) {
         EXPECT_EQ(chart->Get(k.Name).AsText(), k.Expected.AsText()) << k.Name << " " << k.Value.AsText();
     }
     EXPECT_EQ(Chart().FCSVStati.CSVHAxis, "");
+    // A stored column that is not wholly a number names no column.
+    for (const char *stored : {"3x", "x", "3.5"}) {
+        Chart().FCSVStati.CSVHAxis = stored;
+        EXPECT_EQ(chart->Get("ControlLineCSVAxisCol").AsText(), "-1") << stored;
+    }
+    Chart().FCSVStati.CSVHAxis = "3";
+    EXPECT_EQ(chart->Get("ControlLineCSVAxisCol").AsText(), "3");
+    Chart().FCSVStati.CSVHAxis = "";
     EXPECT_EQ(Chart().FCtrlLineType, 2);
     std::vector<TVariant> none;
     EXPECT_EQ(Run("GetGraphType", none).Value.AsInt32(), KGrapR);

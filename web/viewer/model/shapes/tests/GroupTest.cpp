@@ -130,9 +130,11 @@ TEST(Group, HitTestsFromTheTopWithTheActionOwner) {
     hit(40, 40, &owner, true);
     EXPECT_EQ(owner, nullptr) << "nothing acts inside a disabled group";
     g->FDisplayMode = 1;
-    upper->FDisplayMode = 0;
-    EXPECT_EQ(hit(40, 40, &owner, true), lower) << "hidden members are skipped live";
-    EXPECT_EQ(hit(40, 40, nullptr, false), g);
+    for (uint8_t hidden : {0, 5}) {
+        upper->FDisplayMode = hidden;
+        EXPECT_EQ(hit(40, 40, &owner, true), lower) << "hidden members are skipped live: " << int(hidden);
+        EXPECT_EQ(hit(40, 40, nullptr, false), g);
+    }
 
     upper->FDisplayMode = 1;
     Paper(test);
@@ -372,6 +374,11 @@ TEST(Group, StateTablePassesReachMembersOfNestedGroups) {
     root.InsertMember(SquareWithStates({Fill(FillKindPicture, 0, 3), Fill(FillKindPicture, 0, 9)}, {0}), -1);
 
     EXPECT_FALSE(root.UsesExtendedLineStyles());
+    for (int16_t style : {4, 5}) {
+        CGroup single;
+        single.InsertMember(SquareWithStates({}, {1, style}), -1);
+        EXPECT_EQ(single.UsesExtendedLineStyles(), style == 5) << style;
+    }
     root.UpgradeLineStyles();
     std::vector<int16_t> styles;
     for (const LineStateEntry &e : shape->FLineStates->FEntries)
