@@ -67,17 +67,6 @@ void ForEachObject(CData &object, const std::function<void(CData &)> &visit) {
             ForEachObject(*group->Member(i), visit);
 }
 
-// The objects that get control ids and windows: an object on the front layer stays a static image
-// in the background, and so does everything inside a group on it, to any depth.
-void ForEachLiveObject(CData &object, const std::function<void(CData &)> &visit) {
-    if (object.FObjectFlag == 1)
-        return;
-    visit(object);
-    if (auto *group = dynamic_cast<CGroup *>(&object))
-        for (int i = 0; i < group->MemberCount(); ++i)
-            ForEachLiveObject(*group->Member(i), visit);
-}
-
 } // namespace
 
 CGroup *CKorvaneCtrl::RootGroup() const {
@@ -390,7 +379,7 @@ void CKorvaneCtrl::CreateControlWindows() {
     int last = 1000;
     // The hosted controls resolve their documents against the page, as the viewer's site gives it.
     const std::shared_ptr<TClientSite> site = Site();
-    ForEachLiveObject(*root, [&](CData &object) {
+    ForEachObject(*root, [&](CData &object) {
         if (&object == root)
             return;
         last = object.AssignControlId(last);
@@ -398,7 +387,8 @@ void CKorvaneCtrl::CreateControlWindows() {
             host->FClientSite = site;
         object.CreateControlWindow(Widget(), FScrollOrigin[0], FScrollOrigin[1], false);
         auto *live = dynamic_cast<CKvCtl *>(&object);
-        if (!live || object.GetControlKind() <= 0 || !live->Window())
+        const bool front = object.FObjectFlag == 1 || (object.FParent && object.FParent->FObjectFlag == 1);
+        if (!live || object.GetControlKind() <= 0 || front || !live->Window())
             return;
         FControlsById[live->FControlId] = &object;
         // The window shows its object's cursor and tool tip itself.

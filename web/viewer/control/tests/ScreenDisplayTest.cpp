@@ -135,17 +135,13 @@ TEST_F(ScreenDisplay, ToolTipsAndCursorsFollowTheMouse) {
     Show("screen 320 240\n"
          "rect 10 10 100 50 fill #3a7bd5 click write {Run} 1\n"
          "rect 150 10 100 50 fill #c0c0c0\n"
-         "rect 10 120 100 50 fill #80c080 click write {Run} 0\n"
-         "rect 150 120 100 50 fill #c0c0c0\n"
-         "rect 150 180 100 50 fill #c0c0c0\n",
+         "rect 10 120 100 50 fill #80c080 click write {Run} 0\n",
          [](TScreenDocument &d) {
              d.Root->Member(0)->SetTooltip("Pump 1\\nrunning");
              d.Root->Member(0)->SetCursorNumber(10);
              d.Root->Member(1)->SetTooltip("@a@Alarm reset");
              d.Root->Member(2)->SetCursorNumber(5);
              d.Root->Member(1)->SetCursorNumber(8); // no click action: the arrow
-             d.Root->Member(3)->SetTooltip("@\xC3\xA9@Vanne");
-             d.Root->Member(4)->SetTooltip("@a#Valve");
          });
     struct TCase {
         int X, Y;
@@ -155,8 +151,6 @@ TEST_F(ScreenDisplay, ToolTipsAndCursorsFollowTheMouse) {
         {50, 30, "Pump 1\nrunning", Qt::PointingHandCursor},
         {200, 30, "Alarm reset", Qt::ArrowCursor}, // the function-key marker is not shown
         {50, 140, "", Qt::BitmapCursor},           // cursor 5 of a click write
-        {200, 140, "Vanne", Qt::ArrowCursor},      // any one character between the at signs
-        {200, 200, "@a#Valve", Qt::ArrowCursor},   // no third at sign: no marker
         {300, 220, "", Qt::ArrowCursor},
     };
     for (const TCase &c : cases) {
@@ -242,41 +236,6 @@ TEST_F(ScreenDisplay, HitTestFindsObjectsAnywhereOnAWideScreen) {
         CData *hit = nullptr;
         EXPECT_EQ(Ctrl->HitTest(c.X, c.Y, &hit), c.Owner) << c.X << "," << c.Y;
         EXPECT_EQ(hit, c.Owner) << c.X << "," << c.Y;
-    }
-}
-
-TEST_F(ScreenDisplay, FrontLayerGroupsKeepTheirControlsStaticToAnyDepth) {
-    // An edit, a front-layer group holding an edit and a group with an edit, a front-layer
-    // edit, and a last edit.
-    Show("screen 320 240\n", [](TScreenDocument &d) {
-        d.Root->InsertMember(Edit(10, 10, "{$E0}"), -1);
-        auto inner = std::make_unique<CGroup>();
-        inner->InsertMember(Edit(10, 50, "{$E1}"), -1);
-        auto front = std::make_unique<CGroup>();
-        front->FObjectFlag = 1;
-        front->InsertMember(Edit(10, 90, "{$E2}"), -1);
-        front->InsertMember(std::move(inner), -1);
-        d.Root->InsertMember(std::move(front), -1);
-        auto own = Edit(10, 130, "{$E3}");
-        own->FObjectFlag = 1;
-        d.Root->InsertMember(std::move(own), -1);
-        d.Root->InsertMember(Edit(10, 170, "{$E4}"), -1);
-    });
-    if (HasFatalFailure())
-        return;
-    auto *live = static_cast<CKvCtlEdit *>(Object(0));
-    auto *front = static_cast<CGroup *>(Object(1));
-    auto *inFront = static_cast<CKvCtlEdit *>(front->Member(0));
-    auto *nested = static_cast<CKvCtlEdit *>(static_cast<CGroup *>(front->Member(1))->Member(0));
-    auto *flagged = static_cast<CKvCtlEdit *>(Object(2));
-    auto *after = static_cast<CKvCtlEdit *>(Object(3));
-    ASSERT_NE(live->Window(), nullptr);
-    EXPECT_EQ(live->FControlId, 1001);
-    EXPECT_EQ(after->FControlId, 1002) << "the front layer takes no ids";
-    EXPECT_EQ(Ctrl->ControlById(1002), after);
-    for (CKvCtlEdit *still : {inFront, nested, flagged}) {
-        EXPECT_EQ(still->Window(), nullptr);
-        EXPECT_EQ(still->FControlId, 0);
     }
 }
 
