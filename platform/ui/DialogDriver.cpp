@@ -26,6 +26,8 @@ namespace {
 
 constexpr const char *DrivenProperty = "kvDriven";
 constexpr const char *AnswerProperty = "kvAnswer";
+// Set when a driven dialog has finished: acting on it then is the test's fault, not a click.
+constexpr const char *ClosedProperty = "kvClosed";
 
 struct TDriverState {
     std::deque<TDialogDriver::TAction> Actions;
@@ -78,6 +80,9 @@ void Drive(QPointer<QDialog> dialog) {
         return;
     TDriverState &s = State();
     s.Log.push_back(Describe(*dialog));
+    dialog->setProperty(ClosedProperty, false);
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [guard = QPointer<QDialog>(dialog)] { guard->setProperty(ClosedProperty, true); });
     if (!s.Actions.empty()) {
         TDialogDriver::TAction action = std::move(s.Actions.front());
         s.Actions.pop_front();
@@ -113,6 +118,15 @@ protected:
         return false;
     }
 };
+
+// A dialog the driver showed and that has finished takes no more input: the attempt is a failure.
+bool RefusedAsClosed(QWidget &root, const std::string &name) {
+    auto *dialog = qobject_cast<QDialog *>(root.window());
+    if (!dialog || !dialog->property(ClosedProperty).toBool())
+        return false;
+    TDialogDriver::RecordFailure("\"" + name + "\" of the closed dialog \"" + Describe(*dialog) + "\"");
+    return true;
+}
 
 } // namespace
 
@@ -210,6 +224,8 @@ void TDialogDriver::SetAutoCancel(bool on) {
 }
 
 bool TDialogDriver::SetText(QWidget &root, const std::string &name, const std::string &text) {
+    if (RefusedAsClosed(root, name))
+        return false;
     QWidget *w = root.findChild<QWidget *>(ToQString(name));
     QString q = ToQString(text);
     if (auto *spin = qobject_cast<TSpinEdit *>(w)) {
@@ -235,6 +251,8 @@ bool TDialogDriver::SetText(QWidget &root, const std::string &name, const std::s
 }
 
 bool TDialogDriver::SetChecked(QWidget &root, const std::string &name, bool checked) {
+    if (RefusedAsClosed(root, name))
+        return false;
     auto *button = root.findChild<QAbstractButton *>(ToQString(name));
     if (!button || !button->isCheckable())
         return false;
@@ -243,6 +261,8 @@ bool TDialogDriver::SetChecked(QWidget &root, const std::string &name, bool chec
 }
 
 bool TDialogDriver::SetItemIndex(QWidget &root, const std::string &name, int index) {
+    if (RefusedAsClosed(root, name))
+        return false;
     QWidget *w = root.findChild<QWidget *>(ToQString(name));
     if (auto *combo = qobject_cast<QComboBox *>(w))
         combo->setCurrentIndex(index);
@@ -258,6 +278,8 @@ bool TDialogDriver::SetItemIndex(QWidget &root, const std::string &name, int ind
 }
 
 bool TDialogDriver::Click(QWidget &root, const std::string &nameOrCaption) {
+    if (RefusedAsClosed(root, nameOrCaption))
+        return false;
     QString key = ToQString(nameOrCaption);
     auto *button = root.findChild<QAbstractButton *>(key);
     if (!button) {

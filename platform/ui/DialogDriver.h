@@ -41,7 +41,8 @@ public:
     // Starts watching for modal dialogs; called by the first use and by TApplication.
     static void Install();
 
-    // Acting on any dialog by object name (or, for Click, the button's caption without "&").
+    // Acting on any dialog by object name (or, for Click, the button's caption without "&"). A
+    // driven dialog that has finished is not acted on: false, and a failure recorded.
     static bool SetText(QWidget &root, const std::string &name, const std::string &text);
     static bool SetChecked(QWidget &root, const std::string &name, bool checked);
     static bool SetItemIndex(QWidget &root, const std::string &name, int index);

@@ -99,6 +99,48 @@ TEST_F(FormTest, FailedValidationKeepsTheDialogOpen) {
     EXPECT_EQ(messages[0].Text, "タイトルを入力してください");
 }
 
+TEST_F(FormTest, DrivingAClosedDialogFailsWithoutActing) {
+    TDialogDriver::Expect<TSampleForm>([](TSampleForm &f) {
+        EXPECT_TRUE(TDialogDriver::SetText(f, "Edit1", "圧力"));
+        // An empty text empties a spin edit rather than setting it to 0.
+        EXPECT_TRUE(TDialogDriver::SetText(f, "SpinEdit1", ""));
+        EXPECT_TRUE(f.SpinEdit1->IsEmpty());
+        EXPECT_TRUE(TDialogDriver::SetText(f, "SpinEdit1", "1"));
+        EXPECT_FALSE(f.SpinEdit1->IsEmpty());
+        // A disabled button is not pressed.
+        f.Button1->setEnabled(false);
+        EXPECT_FALSE(f.Press("OK"));
+        EXPECT_TRUE(f.isVisible());
+        f.Button1->setEnabled(true);
+        EXPECT_TRUE(f.Press("OK"));
+        ASSERT_FALSE(f.isVisible());
+        // The script goes on as if the dialog were still there.
+        EXPECT_FALSE(TDialogDriver::SetText(f, "Edit1", "温度"));
+        EXPECT_FALSE(TDialogDriver::SetText(f, "SpinEdit1", "9"));
+        EXPECT_FALSE(TDialogDriver::SetChecked(f, "CheckBox1", true));
+        EXPECT_FALSE(TDialogDriver::SetItemIndex(f, "cmbPF", 1));
+        EXPECT_FALSE(TDialogDriver::Click(f, "OK"));
+    });
+    TSampleForm form;
+    EXPECT_TRUE(form.DoEdit(Caption, Width, LeftAxis, PowerFactor));
+    EXPECT_EQ(Caption, "圧力") << "what came after the close changed nothing";
+    EXPECT_EQ(Width, 1);
+    EXPECT_FALSE(LeftAxis);
+    const auto failures = TDialogDriver::Failures();
+    ASSERT_EQ(failures.size(), 5u);
+    EXPECT_EQ(failures[0], "\"Edit1\" of the closed dialog \"線属性変更\"");
+    EXPECT_EQ(failures[4], "\"OK\" of the closed dialog \"線属性変更\"");
+    // Shown again, the same dialog takes input again.
+    TDialogDriver::Clear();
+    TDialogDriver::Expect<TSampleForm>([](TSampleForm &f) {
+        EXPECT_TRUE(TDialogDriver::SetText(f, "Edit1", "水位"));
+        EXPECT_TRUE(f.Press("OK"));
+    });
+    EXPECT_TRUE(form.DoEdit(Caption, Width, LeftAxis, PowerFactor));
+    EXPECT_EQ(Caption, "水位");
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+}
+
 TEST_F(FormTest, OnCloseQueryCanRefuse) {
     TDialogDriver::Expect<TSampleForm>([](TSampleForm &f) {
         bool allow = false;

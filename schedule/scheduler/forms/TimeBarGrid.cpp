@@ -1,6 +1,7 @@
 // Painting, mouse and menu of the time-bar grid.
 #include "schedule/scheduler/forms/TimeBarGrid.h"
 
+#include "platform/system/CodePage.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Color.h"
 #include "schedule/scheduler/forms/TimeDialogs.h"
@@ -170,7 +171,7 @@ void TKGanttGrid::LoadDisplaySettings(const std::string *text) {
         } else if (nextState <= 4 && SameText(f[0], "StateColor" + std::to_string(nextState))) {
             std::int32_t font = 0, back = 0;
             if (TryStringToColor(field(2), font) && TryStringToColor(field(3), back)) {
-                StateEntries[nextState - 1] = {field(1).substr(0, 255), font, back};
+                StateEntries[nextState - 1] = {Utf8Prefix(field(1), 255), font, back};
                 ++nextState;
             }
         }

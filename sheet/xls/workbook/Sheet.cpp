@@ -471,6 +471,7 @@ void TSheet::WriteItem(IDataStream &stream, TSaveData &saveData, int item) {
         if (auto *guts = dynamic_cast<TGutsRecord *>(SingleRecord(ssGuts)); guts && guts->Recompute) {
             FCells.UpdateGutsRowLevels(*guts);
             Columns.UpdateGuts(*guts);
+            guts->Recompute = false;
         }
         FSlots[item]->WriteBiff(stream, &saveData, 0);
         break;

@@ -2,6 +2,7 @@
 // catalog and go into the query quoted; nothing is written back before OK.
 #include "spc/charts/pareto/ParetoDbDialogs.h"
 
+#include "platform/system/CodePage.h"
 #include "shared/services/db/LocalODBC.h"
 
 namespace {
@@ -30,8 +31,7 @@ TTParam ParamOf(const TChartTableChoice &choice) {
 std::vector<std::string> ParetoDataSourceNames() {
     std::vector<std::string> names = ChartDataSourceNames();
     for (std::string &name : names)
-        if (name.size() > 31)
-            name.resize(31);
+        name = Utf8Prefix(name, 31);
     return names;
 }
 

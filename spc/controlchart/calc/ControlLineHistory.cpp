@@ -2,6 +2,7 @@
 // CSV file (UTF-8 or Shift_JIS, split at commas), and the lookup of the row in force.
 #include "spc/controlchart/calc/ControlLineHistory.h"
 
+#include "platform/system/CodePage.h"
 #include "platform/system/CsvText.h"
 #include "platform/system/TextFile.h"
 #include "shared/remote/sql/AbstractSQL.h"
@@ -187,7 +188,7 @@ TControlLineList LoadCSVControlLines(const TCSVStatiParams &stati, int kind, boo
             const std::string &f = fields[static_cast<size_t>(pos)];
             if (pos == axis) {
                 if (lotMode)
-                    row.LOT = f.substr(0, 255);
+                    row.LOT = Utf8Prefix(f, 255);
                 else
                     row.PTIME = TextToDateTime(f);
             }

@@ -1,5 +1,6 @@
 #include "spc/controlchart/dialogs/ChartParamsDlg.h"
 
+#include "platform/system/CodePage.h"
 #include "spc/controlchart/dialogs/DialogCells.h"
 
 #include "platform/system/MessageBox.h"
@@ -260,8 +261,8 @@ bool TChartParamsDlg::ReadBack() {
     s.bAtScaleUCLLCL = FUclLcl->Checked();
     s.bAtScaleStVal = FStVal->Checked();
     // 5.
-    s.Titol = FTitle->Text().substr(0, 255);
-    s.Uni = FUnit->Text().substr(0, 255);
+    s.Titol = Utf8Prefix(FTitle->Text(), 255);
+    s.Uni = Utf8Prefix(FUnit->Text(), 255);
     s.LotFontSize = FLotFontSize->Value();
     s.LotItemHeight = FLotItemHeight->Value();
     s.bLotFontReverse = FLotReverse->Checked();

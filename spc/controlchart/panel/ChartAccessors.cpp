@@ -2,6 +2,7 @@
 // force, statistics-line columns and query flags, pens, cut values and single records.
 #include "spc/controlchart/panel/ControlChart.h"
 
+#include "platform/system/CodePage.h"
 #include "platform/system/DateTimeLabel.h"
 
 namespace {
@@ -52,8 +53,9 @@ std::string ColumnText(int col) {
     return col < 0 ? std::string() : std::to_string(col);
 }
 
-std::string Cut256(const std::string &s) {
-    return s.size() <= 256 ? s : s.substr(0, 256);
+// The record's 256 wide characters hold 255 and the terminator.
+std::string Cut255(const std::string &s) {
+    return Utf8Prefix(s, 255);
 }
 
 } // namespace
@@ -184,7 +186,7 @@ void TControlChart::GetChartData(int GCode, int Index, std::string &Name, double
     if (Index < 0 || Index >= FChartData.Count())
         return;
     const TDataRec &r = FChartData.Items(Index);
-    Name = FLotType ? Cut256(r.mLot) : FormatDateTimeLabel(KLabelTime, r.pTime);
+    Name = FLotType ? Cut255(r.mLot) : FormatDateTimeLabel(KLabelTime, r.pTime);
     if (GCode == KChartX)
         Data = r.xave;
     else if (GCode == KChartR)
@@ -199,7 +201,7 @@ void TControlChart::GetEventData(int EvIndex, std::string &DateTime, int &etype,
         return;
     const TEventRec &e = *FEventData.Items(EvIndex);
     DateTime = FormatDateTimeLabel(KLabelTime, e.eTime);
-    str = Cut256(e.eStr);
+    str = Cut255(e.eStr);
     etype = e.eType;
     Cmt = EventCmt(e);
     SubCmt = EventSubCmt(e);

@@ -1,6 +1,8 @@
 // Copying an item's settings document into its record.
 #include "spc/multichart/engine/ItemSettings.h"
 
+#include "platform/system/CodePage.h"
+
 #include <algorithm>
 #include <array>
 #include <tuple>
@@ -174,8 +176,8 @@ void Copy(const TPFormat &pf, PParamRec &p, bool withDbLogin) {
     p.YScalVal = pf.Float("YScalVal");
     p.SScalVal = pf.Float("SScalVal");
     p.DrowScaleSet = pf.Int("DrowScaleSet");
-    p.Titol = pf.Text("Titol").substr(0, 255);
-    p.Uni = pf.Text("Uni").substr(0, 255);
+    p.Titol = Utf8Prefix(pf.Text("Titol"), 255);
+    p.Uni = Utf8Prefix(pf.Text("Uni"), 255);
     p.LotFontSize = pf.Int("LotFontSize");
     p.LotItemHeight = pf.Int("LotItemHeight");
     p.LotThin = ver < 463 ? true : pf.Bool("LotThin");

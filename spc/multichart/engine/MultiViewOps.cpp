@@ -2,6 +2,7 @@
 // rule switches, the alarm switch, the item selection and the time window.
 #include "spc/multichart/engine/MControlChartCalc.h"
 
+#include "platform/system/CodePage.h"
 #include "shared/remote/sql/SqlText.h"
 #include "spc/controlchart/calc/SpcCsvRows.h"
 
@@ -66,7 +67,7 @@ std::string TMControlChartCalc::SQLGet() const {
 
 void TMControlChartCalc::TitleName(const std::string &text) {
     if (PParamRec *p = SelectedItem()) {
-        p->Titol = text.substr(0, 255);
+        p->Titol = Utf8Prefix(text, 255);
         ReSize();
     }
 }

@@ -1,5 +1,6 @@
 #include "spc/tools/loggerlink/FrmMelDLSPC.h"
 
+#include "platform/system/CodePage.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
@@ -450,6 +451,6 @@ void TFrmMelDLSPC::dropEvent(QDropEvent *event) {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty())
         return;
-    LoadSettingsFile(urls.first().toLocalFile().toStdString().substr(0, 255));
+    LoadSettingsFile(Utf8Prefix(urls.first().toLocalFile().toStdString(), 255));
     event->acceptProposedAction();
 }

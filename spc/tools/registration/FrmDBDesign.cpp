@@ -1,5 +1,6 @@
 #include "spc/tools/registration/FrmDBDesign.h"
 
+#include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/services/db/LocalODBC.h"
@@ -278,9 +279,9 @@ bool TFrmDBDesign::EditSettings(TIntakeSettings &s) {
 bool TFrmDBDesign::TakeValues(TIntakeSettings &s) {
     s.XmlFile = EdXMLFile->Text();
     for (int r = 1; r <= IntakeMasters; ++r)
-        s.Masters[size_t(r - 1)] = {mgDispList->Cells(1, r).substr(0, 255), mgDispList->Cells(2, r) == "1"};
+        s.Masters[size_t(r - 1)] = {Utf8Prefix(mgDispList->Cells(1, r), 255), mgDispList->Cells(2, r) == "1"};
     for (int r = 1; r <= IntakeColumns; ++r)
-        s.Columns[size_t(r - 1)] = {mgDataNameList->Cells(1, r).substr(0, 255), mgDataNameList->Cells(2, r) == "1",
+        s.Columns[size_t(r - 1)] = {Utf8Prefix(mgDataNameList->Cells(1, r), 255), mgDataNameList->Cells(2, r) == "1",
                                     mgDataNameList->Cells(3, r) == "1"};
     s.DSN = CbxDSN->Text();
     s.USER = EdUSER->Text();

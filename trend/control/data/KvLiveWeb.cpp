@@ -41,7 +41,7 @@ TWebLink *TKvLiveBinding::KvTag2Web() {
     DebugTrace("KvTag2Web: WebConnectTags " + server);
     FWebError.clear();
     FWebLink =
-        WebConnectTags(FData.FSite, server, c.FSrc.substr(0, 255), false, FWebError, &TKvLiveBinding::OnWebValues,
+        WebConnectTags(FData.FSite, server, Utf8Prefix(c.FSrc, 255), false, FWebError, &TKvLiveBinding::OnWebValues,
                        context.get(), -1, 0, 256, nameSlots.data(), static_cast<int>(FNames.size()));
     DebugTrace(std::string("KvTag2Web: ") + (FWebLink ? "linked" : "no link " + FWebError));
     FWebContext = std::move(context);

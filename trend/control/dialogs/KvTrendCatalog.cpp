@@ -1,6 +1,7 @@
 // Creating, reading and saving the trend catalog table.
 #include "trend/control/dialogs/KvTrendCatalog.h"
 
+#include "platform/system/CodePage.h"
 #include "trend/control/chart/MaxValueName.h"
 #include "trend/control/data/KvChartDB.h"
 
@@ -129,7 +130,7 @@ TInfoList LoadCatalogModel(TKvChartDB &db) {
     TStringList tables;
     db.GetTableNames(tables);
     for (const std::string &name : Sorted(tables)) {
-        if (name.size() > 32)
+        if (Utf8ToUtf16(name).size() > 32)
             continue;
         TTabList tab{name, name, "", {}};
         TStringList columns;

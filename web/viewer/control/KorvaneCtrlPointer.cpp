@@ -7,6 +7,7 @@
 #include "web/viewer/controls/CKvCtl.h"
 #include "web/viewer/controls/CKvCtlPush.h"
 #include "web/viewer/model/shapes/CGroup.h"
+#include "web/viewer/model/shapes/HotKeyTable.h"
 
 #include <QCursor>
 #include <QTimer>
@@ -84,8 +85,7 @@ void CKorvaneCtrl::UpdatePointer(int x, int y) {
     std::string tip;
     for (CData *object = hit; object && tip.empty(); object = object->FParent)
         tip = CaptionLines(object->GetTooltip());
-    if (tip.size() > 2 && tip[0] == '@' && tip[2] == '@')
-        tip.erase(0, 3);
+    tip.erase(0, HotKeyMarkerSize(tip));
     if (tip != FLastToolTip) {
         FLastToolTip = tip;
         FToolTipPoint = {x, y};

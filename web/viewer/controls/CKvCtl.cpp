@@ -4,6 +4,7 @@
 #include "web/viewer/controls/CKvCtl.h"
 
 #include "platform/system/CheckedNumber.h"
+#include "platform/system/CodePage.h"
 #include "platform/ui/Canvas.h"
 #include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/controls/ControlWindows.h"
@@ -254,7 +255,7 @@ void CKvCtl::BuildControlFont() {
     const int width = static_cast<int>(FFontWidth * sx);
     const int height = static_cast<int>(FFontHeight * sy);
     FCanvasFont = TFont();
-    FCanvasFont.Name = FFaceName.substr(0, 31);
+    FCanvasFont.Name = Utf8Prefix(FFaceName, 31);
     FCanvasFont.Height = height;
     FCanvasFont.Style = (FBold == 1 ? TFontStyles(fsBold) : 0u) | (FItalic == 1 ? TFontStyles(fsItalic) : 0u);
     QFont font = ToQFont(FCanvasFont);

@@ -152,6 +152,13 @@ TEST_F(SheetSettings, OutlinesMarkGutsAndCollapse) {
     const auto &guts = *dynamic_cast<const TGutsRecord *>(Sheet.SingleRecord(ssGuts));
     EXPECT_EQ(guts.RowLevels(), 3);
     EXPECT_EQ(guts.ColLevels(), 4);
+    EXPECT_FALSE(guts.Recompute) << "written once, the gutter stands until an outline changes";
+    Sheet.SetRowOutlineLevel(5, 4);
+    EXPECT_TRUE(guts.Recompute);
+    TBiffBytesStream again;
+    Sheet.WriteRecords(again, saveData);
+    EXPECT_EQ(guts.RowLevels(), 5);
+    EXPECT_FALSE(guts.Recompute);
 }
 
 TEST_F(SheetSettings, FreezingAndSplitting) {

@@ -302,6 +302,14 @@ TEST_F(ChartMembers, AccessorPropertiesReadBack) {
         EXPECT_EQ(chart->Get(k.Name).AsText(), k.Expected.AsText()) << k.Name << " " << k.Value.AsText();
     }
     EXPECT_EQ(Chart().FCSVStati.CSVHAxis, "");
+    // A stored column that is not wholly a number names no column.
+    for (const char *stored : {"3x", "x", "3.5"}) {
+        Chart().FCSVStati.CSVHAxis = stored;
+        EXPECT_EQ(chart->Get("ControlLineCSVAxisCol").AsText(), "-1") << stored;
+    }
+    Chart().FCSVStati.CSVHAxis = "3";
+    EXPECT_EQ(chart->Get("ControlLineCSVAxisCol").AsText(), "3");
+    Chart().FCSVStati.CSVHAxis = "";
     EXPECT_EQ(Chart().FCtrlLineType, 2);
     std::vector<TVariant> none;
     EXPECT_EQ(Run("GetGraphType", none).Value.AsInt32(), KGrapR);
@@ -409,6 +417,16 @@ TEST_F(ChartMembers, RecordsRulesAndEvents) {
     Run("GetChartData", data); // outside the list: nothing read, the name is emptied
     EXPECT_EQ(data[2].AsText(), "");
     EXPECT_EQ(data[3].AsDouble(), 3.0);
+    // A lot name reads as at most 255 whole characters, as its record holds them.
+    std::string lot;
+    for (int i = 0; i < 300; ++i)
+        lot += "ロ";
+    c.FLotType = true;
+    c.FChartData.Items(1).mLot = lot;
+    data = {TVariant(int32_t(1)), TVariant(int32_t(1)), TVariant(std::string()), TVariant(0.0)};
+    Run("GetChartData", data);
+    EXPECT_EQ(data[2].AsText(), lot.substr(0, 255 * 3));
+    c.FLotType = false;
 
     std::vector<TVariant> rule{TVariant(int32_t(1)), TVariant(int32_t(2)), TVariant(std::string()),
                                TVariant(int32_t(-1))};

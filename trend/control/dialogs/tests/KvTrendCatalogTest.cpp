@@ -27,6 +27,12 @@ protected:
         unsetenv("ODBCINI");
     }
     void Exec(const std::string &text) { db.fDatabase->Exec(text, -1); }
+    static std::string Repeated(const std::string &piece, int times) {
+        std::string text;
+        for (int i = 0; i < times; ++i)
+            text += piece;
+        return text;
+    }
     std::vector<std::string> Column(const std::string &query) {
         std::vector<std::string> values;
         db.fDatabase->Exec(query, -1);
@@ -53,12 +59,15 @@ TEST_F(TrendCatalog, CreatedWithThirteenColumnsAndAnEmptyModel) {
     db.GetColumnNames("KvTRENDDEF", columns);
     EXPECT_EQ(columns, (TStringList{"ID", "TABNAME", "TABDISPNAME", "TABXCOL", "COLNAME", "COLDISPNAME", "STRUNIT",
                                     "STRCOMMENT", "CANSELECT", "MINVALUE", "MAXVALUE", "TAGNAME", "ZEROP"}));
+    Exec("create table \"" + Repeated("温", 32) + "\" (V double)");
     TInfoList model = LoadCatalogModel(db);
-    // The 33-character name is never listed; the catalog is a table of the database too.
-    ASSERT_EQ(model.size(), 3u);
+    // The 33-character name is never listed, one of 32 characters is (96 bytes); the catalog is a
+    // table of the database too.
+    ASSERT_EQ(model.size(), 4u);
     EXPECT_EQ(model[0].tabName, "BOILER");
     EXPECT_EQ(model[1].tabName, "KVTRENDDEF"); // created in upper case
     EXPECT_EQ(model[2].tabName, "TEXTONLY");
+    EXPECT_EQ(model[3].tabName, Repeated("温", 32));
     ASSERT_EQ(model[0].Cols.size(), 4u);
     EXPECT_EQ(model[0].Cols[0].ftype, kfDateTime);
     EXPECT_EQ(model[0].Cols[1].ftype, kfInteger);

@@ -135,13 +135,17 @@ TEST_F(ScreenDisplay, ToolTipsAndCursorsFollowTheMouse) {
     Show("screen 320 240\n"
          "rect 10 10 100 50 fill #3a7bd5 click write {Run} 1\n"
          "rect 150 10 100 50 fill #c0c0c0\n"
-         "rect 10 120 100 50 fill #80c080 click write {Run} 0\n",
+         "rect 10 120 100 50 fill #80c080 click write {Run} 0\n"
+         "rect 150 120 100 50 fill #c0c0c0\n"
+         "rect 150 180 100 50 fill #c0c0c0\n",
          [](TScreenDocument &d) {
              d.Root->Member(0)->SetTooltip("Pump 1\\nrunning");
              d.Root->Member(0)->SetCursorNumber(10);
              d.Root->Member(1)->SetTooltip("@a@Alarm reset");
              d.Root->Member(2)->SetCursorNumber(5);
              d.Root->Member(1)->SetCursorNumber(8); // no click action: the arrow
+             d.Root->Member(3)->SetTooltip("@\xC3\xA9@Vanne");
+             d.Root->Member(4)->SetTooltip("@a#Valve");
          });
     struct TCase {
         int X, Y;
@@ -151,6 +155,8 @@ TEST_F(ScreenDisplay, ToolTipsAndCursorsFollowTheMouse) {
         {50, 30, "Pump 1\nrunning", Qt::PointingHandCursor},
         {200, 30, "Alarm reset", Qt::ArrowCursor}, // the function-key marker is not shown
         {50, 140, "", Qt::BitmapCursor},           // cursor 5 of a click write
+        {200, 140, "Vanne", Qt::ArrowCursor},      // any one character between the at signs
+        {200, 200, "@a#Valve", Qt::ArrowCursor},   // no third at sign: no marker
         {300, 220, "", Qt::ArrowCursor},
     };
     for (const TCase &c : cases) {

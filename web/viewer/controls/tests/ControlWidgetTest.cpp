@@ -686,6 +686,16 @@ TEST(ControlBase, FontRuleIdsAndSpecs) {
     EXPECT_EQ(e.FFontWidth, 7);
     EXPECT_EQ(e.FFontHeight, 15);
     EXPECT_EQ(e.FFaceName, "IPAGothic");
+    // The font description holds 31 characters of a longer face name, whole characters.
+    for (const auto &[face, held] : {std::pair{std::string(40, 'F'), std::string(31, 'F')},
+                                     {std::string(31, 'F'), std::string(31, 'F')},
+                                     {"ＩＰＡ明朝ＩＰＡ明朝ＩＰＡ明朝ＩＰＡ明朝ＩＰＡ明朝ＩＰＡ明朝ＩＰＡ明朝ＩＰＡ",
+                                      "ＩＰＡ明朝ＩＰＡ明朝ＩＰＡ明朝ＩＰＡ明朝ＩＰＡ明朝ＩＰＡ明朝Ｉ"}}) {
+        e.FFaceName = face;
+        e.CreateControlFont();
+        EXPECT_EQ(e.CanvasFont().Name, held) << face;
+    }
+    e.FFaceName = "IPAGothic";
     EXPECT_EQ(e.AssignControlId(1000), 1001);
     EXPECT_EQ(e.FControlId, 1001);
     CKvCtl plain;

@@ -526,3 +526,26 @@ int CGroup::GetTextFontInfo(std::string &face, int &bold, int &italic, int &widt
 void CGroup::SetTextFontInfo(const std::string &face, int bold, int italic, int width, int height) {
     ForPictures([&](CPicture &p) { p.SetTextFontInfo(face, bold, italic, width, height); });
 }
+
+void CGroup::CountPixmapUse(std::vector<int> &counts) {
+    ForPictures([&](CPicture &p) { p.CountPixmapUse(counts); });
+}
+
+void CGroup::UpgradeLineStyles() {
+    ForPictures([](CPicture &p) { p.UpgradeLineStyles(); });
+}
+
+void CGroup::UpgradeFillPatterns() {
+    ForPictures([](CPicture &p) { p.UpgradeFillPatterns(); });
+}
+
+bool CGroup::UsesExtendedLineStyles() {
+    for (auto &m : FMembers)
+        if (auto *p = dynamic_cast<CPicture *>(m.get()); p && p->UsesExtendedLineStyles())
+            return true;
+    return false;
+}
+
+void CGroup::RenumberPixmaps(const std::vector<TPixmapRenumbering> &rows) {
+    ForPictures([&](CPicture &p) { p.RenumberPixmaps(rows); });
+}

@@ -84,6 +84,13 @@ public:
                         const TTextSubstitution *control) override;
     void SetTextFontInfo(const std::string &face, int bold, int italic, int width, int height) override;
 
+    // The members' tables only; the group's own are left as they are.
+    void CountPixmapUse(std::vector<int> &counts) override;
+    void UpgradeLineStyles() override;
+    void UpgradeFillPatterns() override;
+    bool UsesExtendedLineStyles() override;
+    void RenumberPixmaps(const std::vector<TPixmapRenumbering> &rows) override;
+
     // A group holds a live control when one of its members is one.
     bool IsControl() const;
     // A live control, or a group that holds one.

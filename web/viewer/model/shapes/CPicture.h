@@ -16,6 +16,13 @@
 class CPixmaps;
 class QRegion;
 
+// A row of the picture renumbering: the old index, the fit byte and the new index.
+struct TPixmapRenumbering {
+    int16_t FOld = 0;
+    uint8_t FFit = 0;
+    int16_t FNew = 0;
+};
+
 // The control's text substitution, as the font query of a text shape asks it; none outside a
 // screen.
 using TTextSubstitution = std::function<std::string(const std::string &)>;
@@ -155,6 +162,20 @@ public:
     virtual void SetTextEffect(int, int) {}
     // The frame the text is laid out in: five points (the last repeats the first).
     virtual bool GetTextFrame(std::array<TPoint, 5> &, double) { return false; }
+
+    // Over the state tables of a screen made by older editors and of pictures moved between stores.
+    // Fill entries of picture kind count one use of their picture in counts (indices beyond it
+    // are not counted); other kinds fall back to picture 1.
+    virtual void CountPixmapUse(std::vector<int> &counts);
+    // Line styles 3 and 4 become the dashes 5 and 6 of today's numbering.
+    virtual void UpgradeLineStyles();
+    // Pattern fills move to today's pattern numbers; old pattern 6 was the solid fill.
+    virtual void UpgradeFillPatterns();
+    // A line state of a style above 4.
+    virtual bool UsesExtendedLineStyles();
+    // Negative picture indices become 1; others are looked up in the rows, which end at an old
+    // index of -999.
+    virtual void RenumberPixmaps(const std::vector<TPixmapRenumbering> &rows);
 
     // Maps the unit outline to the device outline in pixels.
     void MapDeviceOutline();

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstddef>
+#include <string_view>
 
 class CData;
 class CGroup;
@@ -18,6 +19,10 @@ public:
     virtual bool RegisterHotKey(int id, int virtualKey) = 0;
     virtual void UnregisterHotKey(int id) = 0;
 };
+
+// The bytes of the function-key marker a text begins with: "@", one character and "@"; 0 when the
+// text begins with none. The tool tip drops any such marker, the table keys only letters a to t.
+size_t HotKeyMarkerSize(std::string_view text);
 
 class HotKeyTable {
 public:

@@ -146,9 +146,11 @@ TEST(Group, HitTestsFromTheTopWithTheActionOwner) {
     hit(40, 40, &owner, true);
     EXPECT_EQ(owner, nullptr) << "nothing acts inside a disabled group";
     g->FDisplayMode = 1;
-    upper->FDisplayMode = 0;
-    EXPECT_EQ(hit(40, 40, &owner, true), lower) << "hidden members are skipped live";
-    EXPECT_EQ(hit(40, 40, nullptr, false), g);
+    for (uint8_t hidden : {0, 5}) {
+        upper->FDisplayMode = hidden;
+        EXPECT_EQ(hit(40, 40, &owner, true), lower) << "hidden members are skipped live: " << int(hidden);
+        EXPECT_EQ(hit(40, 40, nullptr, false), g);
+    }
 
     upper->FDisplayMode = 1;
     Paper(test);
@@ -300,6 +302,20 @@ TEST(Group, FunctionKeyMarkerIsAtLetterAt) {
     }
 }
 
+TEST(Group, FunctionKeyMarkerIsAtOneCharacterAt) {
+    const struct {
+        const char *FText;
+        size_t FSize;
+    } cases[] = {
+        {"@a@", 3},         {"@z@tip", 3},         {"@@@", 3},      {"@a#", 0},       {"@a", 0},
+        {"a@@", 0},         {"@ab@", 0},           {"", 0},         {"@\xC3\xA9@x", 4}, {"@\xE3\x81\x82@", 5},
+        {"@\xC3\xA9#", 0}, {"@\xF0\x9F\x98\x80@", 0}, {"@\xA9@", 0}, {"@\xC3@", 0},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(HotKeyMarkerSize(c.FText), c.FSize) << c.FText;
+    }
+}
+
 TEST(Group, FunctionKeyPressedOnTheWindowReachesItsObject) {
     CGroup root;
     auto pump = Square(0, 0, 10);
@@ -323,4 +339,89 @@ TEST(Group, FunctionKeyPressedOnTheWindowReachesItsObject) {
     keys.Clear();
     QTest::keyClick(&window, Qt::Key_F5);
     EXPECT_EQ(pressed.size(), 1u) << "a cleared table holds no key";
+}
+
+namespace {
+
+// A square whose fill table holds entries of these kinds, patterns and pictures, and whose line
+// table holds entries of these styles.
+std::unique_ptr<CPolygon> SquareWithStates(const std::vector<TFillBlock> &fills, const std::vector<int16_t> &styles) {
+    auto square = Square(0, 0, 10);
+    auto fillTable = std::make_unique<FillStateTable>();
+    for (const TFillBlock &f : fills)
+        fillTable->FEntries.push_back(FillStateEntry{f, {}, {}});
+    fillTable->FEnabled = 1;
+    square->FFillStates = TDeepPtr<FillStateTable>(std::move(fillTable));
+    auto lineTable = std::make_unique<LineStateTable>();
+    for (int16_t style : styles) {
+        LineStateEntry e;
+        e.FLook.FStyle = style;
+        lineTable->FEntries.push_back(std::move(e));
+    }
+    lineTable->FEnabled = 1;
+    square->FLineStates = TDeepPtr<LineStateTable>(std::move(lineTable));
+    return square;
+}
+
+TFillBlock Fill(uint8_t kind, int16_t pattern, int16_t picture) {
+    TFillBlock f;
+    f.FKind = kind;
+    f.FPattern = pattern;
+    f.FPictureIndex = picture;
+    return f;
+}
+
+} // namespace
+
+TEST(Group, StateTablePassesReachMembersOfNestedGroups) {
+    // Patterns 0 to 9 of the pattern kind, a picture fill, and a solid fill of pattern 3.
+    std::vector<TFillBlock> fills;
+    for (int16_t n = 0; n < 10; ++n)
+        fills.push_back(Fill(FillKindPattern, n, 1));
+    fills.push_back(Fill(FillKindPicture, 0, 3));
+    fills.push_back(Fill(FillKindSolid, 3, 7));
+    fills.push_back(Fill(FillKindPattern, 2, -2));
+    CGroup root;
+    auto inner = std::make_unique<CGroup>();
+    auto square = SquareWithStates(fills, {1, 3, 4, 2});
+    CPolygon *shape = square.get();
+    inner->InsertMember(std::move(square), -1);
+    root.InsertMember(std::move(inner), -1);
+    root.InsertMember(SquareWithStates({Fill(FillKindPicture, 0, 3), Fill(FillKindPicture, 0, 9)}, {0}), -1);
+
+    EXPECT_FALSE(root.UsesExtendedLineStyles());
+    for (int16_t style : {4, 5}) {
+        CGroup single;
+        single.InsertMember(SquareWithStates({}, {1, style}), -1);
+        EXPECT_EQ(single.UsesExtendedLineStyles(), style == 5) << style;
+    }
+    root.UpgradeLineStyles();
+    std::vector<int16_t> styles;
+    for (const LineStateEntry &e : shape->FLineStates->FEntries)
+        styles.push_back(e.FLook.FStyle);
+    EXPECT_EQ(styles, (std::vector<int16_t>{1, 5, 6, 2}));
+    EXPECT_TRUE(root.UsesExtendedLineStyles());
+
+    root.UpgradeFillPatterns();
+    const std::vector<int16_t> patterns = {12, 11, 6, 5, 17, 18, 1, 2, 3, 4, 0, 3, 6};
+    for (size_t i = 0; i < patterns.size(); ++i) {
+        EXPECT_EQ(shape->FFillStates->FEntries[i].FFill.FPattern, patterns[i]) << "entry " << i;
+    }
+    EXPECT_EQ(shape->FFillStates->FEntries[6].FFill.FKind, FillKindSolid) << "old pattern 6 was the solid fill";
+    EXPECT_EQ(shape->FFillStates->FEntries[5].FFill.FKind, FillKindPattern);
+
+    // Picture 3 is used twice, picture 9 lies beyond the counters; the other kinds fall back to 1.
+    std::vector<int> counts(5, 0);
+    root.CountPixmapUse(counts);
+    EXPECT_EQ(counts, (std::vector<int>{0, 0, 0, 2, 0}));
+    EXPECT_EQ(shape->FFillStates->FEntries[11].FFill.FPictureIndex, 1);
+    EXPECT_EQ(shape->FFillStates->FEntries[10].FFill.FPictureIndex, 3);
+
+    shape->FFillStates->FEntries[12].FFill.FPictureIndex = -2;
+    shape->FFillStates->FEntries[0].FFill.FPictureIndex = 5;
+    root.RenumberPixmaps({{3, 2, 8}, {-999, 0, 0}, {5, 1, 6}});
+    EXPECT_EQ(shape->FFillStates->FEntries[10].FFill.FPictureIndex, 8);
+    EXPECT_EQ(shape->FFillStates->FEntries[10].FFill.FPictureFit, 2);
+    EXPECT_EQ(shape->FFillStates->FEntries[12].FFill.FPictureIndex, 1) << "a negative index becomes 1";
+    EXPECT_EQ(shape->FFillStates->FEntries[0].FFill.FPictureIndex, 5) << "rows after -999 are not read";
 }
