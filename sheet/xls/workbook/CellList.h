@@ -56,6 +56,9 @@ public:
     // The formulas kept as read become the model's formulas, once the workbook's names are read.
     // Adapter error 4 naming the cell for a formula that cannot be read.
     void ParseKeptFormulas();
+    // Adapter error 4 naming the cell for a formula that points at an array formula or a data
+    // table the sheet does not hold: it has no text, and a save would keep only its value.
+    void CheckFormulaAnchors() const;
     // A copy of every row for another sheet; texts go to the destination's string table.
     void CopyFrom(const TCellList &other, const TSheetInfo *sheetInfo);
 

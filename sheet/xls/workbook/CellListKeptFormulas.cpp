@@ -2,10 +2,14 @@
 // workbook's defined names exist: a formula's name tokens point into that list.
 #include "sheet/xls/workbook/CellList.h"
 
+#include "sheet/formula/functions/TableTokens.h"
+#include "sheet/formula/tokens/RefTokens.h"
 #include "sheet/model/values/CellAddress.h"
+#include "sheet/xls/cells/ArrayRecord.h"
 #include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/cells/SharedFormulas.h"
+#include "sheet/xls/records/TableRecord.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -35,6 +39,52 @@ void TCellList::ParseKeptFormulas() {
                                                   e.ErrorCode());
             }
             list->ReplaceCellAt(i, TCell::FromRecord(entry.Column(), entry.FormatIndex(), formula.release()));
+        }
+    }
+}
+
+namespace {
+
+template <class TBlock> bool Covers(const TBlock *block, int row, int col) {
+    return block && row >= block->FirstRow && row <= block->LastRow && col >= block->FirstCol && col <= block->LastCol;
+}
+
+} // namespace
+
+void TCellList::CheckFormulaAnchors() const {
+    for (int row = 0; row < RowCount(); ++row) {
+        const TCellAndRowRecordList *list = CellRow(row);
+        for (int i = 0; list && i < list->Count(); ++i) {
+            TFormulaRecord *formula = list->ItemAt(i).FormulaRecord();
+            if (!formula)
+                continue;
+            const TParsedTokenList &tokens = *formula->Tokens();
+            bool pointing = false;
+            for (int t = 0; t < tokens.Count() && !pointing; ++t)
+                pointing = dynamic_cast<const TExp_Token *>(tokens.GetItem(t)) ||
+                           dynamic_cast<const TTableToken *>(tokens.GetItem(t));
+            if (!pointing)
+                continue;
+            const int col = list->ItemAt(i).Column();
+            int anchorRow = 0, anchorCol = 0;
+            TArrayRecord *array = nullptr;
+            TTableRecord *table = nullptr;
+            std::u16string what;
+            if (formula->ExpTarget(anchorRow, anchorCol)) {
+                if (TryGetArrayRecord(anchorRow, anchorCol, array) && Covers(array, row, col))
+                    continue;
+                what = u"an array formula";
+            } else if (formula->TableTarget(anchorRow, anchorCol)) {
+                if (TryGetTableRecord(anchorRow, anchorCol, table) && Covers(table, row, col))
+                    continue;
+                what = u"a data table";
+            } else {
+                RaiseInvalidFile(u"the formula of cell " + TCellAddress(row + 1, col + 1).ToString() +
+                                 u" refers to an array formula or data table inside a longer formula");
+            }
+            RaiseInvalidFile(u"the formula of cell " + TCellAddress(row + 1, col + 1).ToString() + u" points at " +
+                             what + u" at " + TCellAddress(anchorRow + 1, anchorCol + 1).ToString() +
+                             u" that the sheet does not hold");
         }
     }
 }

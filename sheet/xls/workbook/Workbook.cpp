@@ -70,6 +70,7 @@ void TWorkbook::FinishLoad(const TEncryptionData &encryption, TProtection *prote
     for (int i = 0; i < FSheets->Count(); ++i) {
         try {
             FSheets->Item(i).Cells().ParseKeptFormulas();
+            FSheets->Item(i).Cells().CheckFormulaAnchors();
             FSheets->Item(i).CheckChartReferences();
         } catch (const EZoduVerXlsAdapterException &e) {
             const std::u16string name = i < FGlobals->SheetCount() ? FGlobals->SheetName(i) : u"#" + IntToString(i + 1);

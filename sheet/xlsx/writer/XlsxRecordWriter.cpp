@@ -61,6 +61,11 @@ TWorkbookGlobals &TXlsxRecordWriter::Globals() const {
 }
 
 void TXlsxRecordWriter::Save(bool isMacroEnabled, bool isTemplate) {
+    // A sheet left out would change the sheet count and every sheet index after it.
+    for (int i = 0; i < FWorkbook.Sheets().Count(); ++i)
+        if (FWorkbook.SheetKindAt(i) == skUnsupported)
+            throw EZoduVerException(u"Sheet \"" + Globals().SheetName(i) +
+                                    u"\" is of a kind an .xlsx file cannot hold; save the workbook as .xls");
     FWorkbook.PrepareForSave();
     Globals().SST.RemoveUnusedStrings();
     WriteWorkbookPart(isMacroEnabled, isTemplate);
@@ -227,8 +232,6 @@ void TXlsxRecordWriter::WriteSheetEntries() {
     TWorkbookGlobals &g = Globals();
     w.OpenElement(u"sheets");
     for (int i = 0; i < g.SheetCount(); ++i) {
-        if (FWorkbook.SheetKindAt(i) == skUnsupported)
-            continue;
         w.OpenElement(u"sheet");
         w.WriteAttrText(u"name", g.SheetName(i));
         w.WriteAttrUInt(u"sheetId", g.BoundSheets.TabIdAt(i));

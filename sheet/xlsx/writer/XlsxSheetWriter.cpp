@@ -61,8 +61,6 @@ void TXlsxRecordWriter::WriteSheetParts() {
 void TXlsxRecordWriter::WriteSheetPart(int index, TSheetFileCounters &counters) {
     TSheet &sheet = FWorkbook.Sheets().Item(index);
     const int kind = sheet.SheetKind();
-    if (kind == skUnsupported)
-        return;
     TOpenXmlWriter &w = FWriter;
     const TSheetRelationship part = w.NewSheetPart(kind, sheet.HasIntlRecord());
     w.CreateXmlPart(part.PartName, part.ContentType);

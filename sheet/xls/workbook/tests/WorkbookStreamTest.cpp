@@ -3,12 +3,15 @@
 // substream order and count are checked, and unsupported and macro sheets keep their records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <tuple>
 
 #include <functional>
 
+#include "platform/system/CodePage.h"
 #include "sheet/model/values/Trace.h"
+#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/records/Hyperlinks.h"
 #include "sheet/xls/workbook/SheetKinds.h"
@@ -142,6 +145,54 @@ TEST_F(WorkbookStream, DamagedAndMisplacedRecordsAreRefusedNamingSheetAndRecord)
     }
 }
 
+struct TPointingFormula {
+    const char *Name;
+    std::uint16_t Flags;
+    TBytes Tokens;
+    std::u16string Message;
+};
+
+// A formula whose only token points at a block (array formula, data table or shared formula) has no
+// text of its own: without the block it would read as a placeholder and save as its value.
+TEST_F(WorkbookStream, FormulasPointingAtBlocksTheSheetDoesNotHoldAreRefused) {
+    const TPointingFormula cases[] = {
+        {"array",
+         0,
+         {0x01, 0, 0, 5, 0},
+         u"the formula of cell F1 points at an array formula at F1 that the sheet does not hold"},
+        {"array elsewhere", 0, {0x01, 1, 0, 5, 0}, u"points at an array formula at F2"},
+        {"data table", 0, {0x02, 0, 0, 5, 0}, u"the formula of cell F1 points at a data table at F1"},
+        {"shared formula", 0x0008, {0x01, 0, 0, 5, 0}, u"points at a shared formula the sheet does not hold"},
+        {"inside a sum", 0, {0x01, 0, 0, 5, 0, 0x1E, 1, 0, 0x03}, u"inside a longer formula"},
+    };
+    for (const TPointingFormula &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRecords records = *Original;
+        // F1 of the first sheet holds =SUM(A1:A40).
+        const auto f1 = std::find_if(records.begin() + static_cast<std::ptrdiff_t>(BofAt(records, 1)), records.end(),
+                                     [](const TRawRecord &r) {
+                                         return r.Id == 0x0006 && r.Body.size() > 22 && r.Body[0] == 0 &&
+                                                r.Body[1] == 0 && r.Body[2] == 5 && r.Body[3] == 0;
+                                     });
+        ASSERT_NE(f1, records.end());
+        TBytes body(f1->Body.begin(), f1->Body.begin() + 20);
+        body[14] = static_cast<std::uint8_t>(c.Flags);
+        body[15] = 0;
+        body.push_back(static_cast<std::uint8_t>(c.Tokens.size()));
+        body.push_back(0);
+        body.insert(body.end(), c.Tokens.begin(), c.Tokens.end());
+        f1->Body = body;
+        try {
+            LoadWorkbookFile(WithRecords(records, std::string("pointing_") + c.Name + ".xls"));
+            ADD_FAILURE() << "loaded";
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), 4);
+            EXPECT_NE(e.Message().find(c.Message), std::u16string::npos) << Utf16ToUtf8(e.Message());
+            EXPECT_NE(e.Message().find(u"sheet \"Numbers\""), std::u16string::npos);
+        }
+    }
+}
+
 TEST_F(WorkbookStream, RecordsThatFollowTheirOwnerAreAccepted) {
     TRecords records = *Original;
     const std::size_t bof = BofAt(records, 1);
@@ -268,6 +319,29 @@ TEST_F(WorkbookStream, UnsupportedSubstreamsAreWrittenBackAsRead) {
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(saved[savedBof + i].Id, expected[i].Id) << i;
         EXPECT_EQ(saved[savedBof + i].Body, expected[i].Body) << i;
+    }
+}
+
+// A package has no part for a module sheet: leaving it out would change the sheet count, so an
+// .xlsx save is refused naming the sheet, and an .xls save keeps all four.
+TEST_F(WorkbookStream, ModuleSheetsAreNotLeftOutOfAPackage) {
+    TRecords records = *Original;
+    records[BofAt(records, 3)].Body[2] = 0x06;
+    TXlsFile book;
+    book.ReadWorkbookFile(Utf8ToUtf16(WithRecords(records, "module_sheet.xls")));
+    ASSERT_EQ(book.SheetCount(), 4);
+    TMemoryStream xls;
+    book.WriteWorkbookStream(xls, ffXls);
+    xls.Seek(0, 0);
+    TXlsFile again;
+    again.ReadWorkbookStream(xls);
+    EXPECT_EQ(again.SheetCount(), 4);
+    TMemoryStream xlsx;
+    try {
+        book.WriteWorkbookStream(xlsx, ffXlsx);
+        ADD_FAILURE() << "saved";
+    } catch (const EZoduVerException &e) {
+        EXPECT_EQ(e.Message(), u"Sheet \"Hidden\" is of a kind an .xlsx file cannot hold; save the workbook as .xls");
     }
 }
 
