@@ -166,6 +166,9 @@ void TFormConfigSub::LoadFromText(const std::string &text, const std::vector<std
             edSetTemp->SetText(std::to_string(LeadingWhole(field.substr(5))));
         }
     }
+    // Inspection leaves the on/off item out wherever the tokens stand, as checking it by hand does.
+    if (ckTenken->Checked())
+        ckOnOff->SetChecked(false);
     ApplyItemsDesign();
     DesignRunModeRule();
     paintWndVolume->Invalidate();

@@ -150,6 +150,9 @@ TOle2File::TOle2File(TStream &stream, bool tolerateNonOle2)
     // Only 512-byte sectors with 64-byte mini sectors (version 3 files) are read.
     if (FHeader.SectorShift != 9 || FHeader.MiniSectorShift != 6)
         RaiseXlsAdapterError(7);
+    // Saving pads a new stream up to the cutoff, so a damaged one would cost gigabytes.
+    if (FHeader.MiniStreamCutoff != 4096)
+        RaiseInvalidFile(u"the header's mini stream cutoff is " + Num(FHeader.MiniStreamCutoff) + u", not 4096");
     FSectorsInFile = available > 512 ? CeilDiv(available - 512, 512) : 0;
     auto checkCount = [&](std::uint32_t count, const char16_t *what) {
         if (static_cast<std::int64_t>(count) > FSectorsInFile)

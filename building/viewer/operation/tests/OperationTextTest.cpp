@@ -46,6 +46,8 @@ TEST(OperationText, HandMadeTextsAreWrittenInTheWritingOrder) {
         {"XYZ;;ON;", "ON;"},                                 // unknown and empty fields skipped
         {"SV:0;SV:99;", ""},                                 // no state chosen, none written
         {"ON;ON;OFF;", "OFF;"},
+        {"ON;OC:1;", "OC:1;"},                               // inspection leaves on/off out
+        {"OC:0;OFF;", "OC:0;"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(RoundTrip(c.In), c.Out) << c.In;

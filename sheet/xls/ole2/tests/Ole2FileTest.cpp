@@ -252,6 +252,7 @@ TEST(Ole2File, DamagedFilesFailWithTheAdapterError) {
          [](Bytes &f, auto &b) { cfbtest::Put32(f, 512 + 4 * b.StreamStart[0], 90000); }},
         {"truncated", [](Bytes &f, auto &) { f.resize(f.size() / 2); }},
         {"mini FAT count beyond the file", [](Bytes &f, auto &) { cfbtest::Put32(f, 64, 0x10000000); }},
+        {"mini stream cutoff not 4096", [](Bytes &f, auto &) { cfbtest::Put32(f, 56, 0x02FFFFFF); }},
     };
     for (const auto &c : cases) {
         auto built = Sample();
