@@ -399,7 +399,12 @@ TBinaryOutcome BinaryRange(TProbe &probe, int lo0, int hi0, int mode, bool prefe
             TBinaryOutcome upper = BinaryRange(probe, mid + 1, hi - 1, mode, preferLast, descending, depth + 1);
             if (upper.Position >= 0)
                 return upper;
-            return BinaryRange(probe, lo, mid - 1, mode, preferLast, descending, depth + 1);
+            TBinaryOutcome lower = BinaryRange(probe, lo, mid - 1, mode, preferLast, descending, depth + 1);
+            if (lower.Position >= 0)
+                return lower;
+            // Neither side lands: the answer is the edge this search had already reached, which
+            // lies outside both sides (the last key below the value just before a run of blanks).
+            break;
         }
         if (descending)
             c = -c;
@@ -422,9 +427,10 @@ TBinaryOutcome BinaryRange(TProbe &probe, int lo0, int hi0, int mode, bool prefe
     }
     if (mode == 0)
         return {};
-    int p = lo;
+    // lo and hi meet unless the search stopped at values it cannot compare.
+    int p = hi;
     if ((mode == -1 && !descending) || (mode == 1 && descending))
-        --p;
+        p = lo - 1;
     if (p < lo0 || p > hi0)
         return {};
     probe.Read(p);

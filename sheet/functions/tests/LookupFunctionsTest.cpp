@@ -186,3 +186,41 @@ TEST(LookupCacheTest, CellWritesInvalidateTheCache) {
 }
 
 } // namespace
+
+// Approximate lookups into a long sorted column land on the largest key not above the value,
+// through a whole column as through the bounded range, also when a recalculation shares its
+// lookup cache between them.
+TEST(LookupSearchTest, ApproximateVLookupsOverALongSortedColumn) {
+    RegisterWorksheetFunctions();
+    TMemoryWorkbook book(1);
+    const int rows = 100000, lookups = 65000;
+    for (int r = 1; r <= rows; ++r) {
+        book.SetNumber(1, r, 1, 2 * r);
+        book.SetNumber(1, r, 2, r);
+        // A fixed scramble of the keys.
+        book.SetNumber(1, r, 3, 2 * (1 + (static_cast<long long>(r) * 7919) % rows));
+    }
+    for (int r = 1; r <= lookups; ++r)
+        book.SetFormula(1, r, 4, Utf16("=VLOOKUP(C" + std::to_string(r) + "+1," + (r % 2 ? "A:B" : "A$1:B$100000") +
+                                       ",2,TRUE)"));
+    int wrong = 0;
+    for (int r = 1; r <= rows && wrong < 5; ++r)
+        for (const char *range : {"A:B", "A1:B100000"}) {
+            const std::string f = "=VLOOKUP(" + std::to_string(2 * r + 1) + "," + range + ",2,TRUE)";
+            const std::string got = Utf8(book.Evaluate(Utf16(f), 1, 1, 5).ToString());
+            if (got != std::to_string(r)) {
+                ADD_FAILURE() << f << " gives " << got;
+                ++wrong;
+            }
+        }
+    book.Recalc();
+    for (int r = 1; r <= lookups && wrong < 5; ++r) {
+        TFormulaValue v;
+        CellValueToFormulaValue(book.GetCell(1, r, 4), v);
+        const long long expected = 1 + (static_cast<long long>(r) * 7919) % rows;
+        if (Utf8(v.ToString()) != std::to_string(expected)) {
+            ADD_FAILURE() << "row " << r << " gives " << Utf8(v.ToString()) << ", not " << expected;
+            ++wrong;
+        }
+    }
+}
