@@ -473,11 +473,12 @@ void TFrmKvPostmanMain::OnWMINIT_KIM(const std::vector<std::string> &words) {
     bool messageOnly = false, editable = false;
     std::string job;
     for (const std::string &word : words) {
-        if (!word.empty() && word[0] == '/') {
+        // A job file first: an absolute path also begins with "/".
+        if (QString::fromStdString(word).toUpper().contains(".KIM")) {
+            job = word;
+        } else if (!word.empty() && word[0] == '/') {
             messageOnly |= word.find('M') != std::string::npos;
             editable |= word.find('E') != std::string::npos;
-        } else if (QString::fromStdString(word).toUpper().contains(".KIM")) {
-            job = word;
         }
     }
     if (messageOnly) {

@@ -93,7 +93,8 @@ TEST_F(PostmanWindowTest, RunModesRenameTheRunButton) {
 
 TEST_F(PostmanWindowTest, MessageOnlyViewAndAMissingJob) {
     TFrmKvPostmanMain window(Temp.File("MailAdd.add"));
-    window.OnWMINIT_KIM({"/M", Temp.File("missing.KIM")});
+    // A job path holding "E" and "M" is not read as switches.
+    window.OnWMINIT_KIM({"/M", Temp.File("EDIT-MODE/missing.KIM")});
     EXPECT_FALSE(window.Pages->isTabVisible(0));
     EXPECT_FALSE(window.Pages->isTabVisible(2));
     EXPECT_FALSE(window.EdSubject->isEnabled());
