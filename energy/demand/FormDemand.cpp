@@ -44,7 +44,7 @@ TKOdoMeter *Odometer(QWidget *parent, int y, TColor color) {
 std::string GetClientStationName() {
     const char *session = std::getenv("SESSIONNAME");
     if (session && *session && std::string(session) != "Console")
-        return std::string(session).substr(0, 256);
+        return Utf8Prefix(session, 256); // characters, never a cut inside one
     char host[256] = {0};
     gethostname(host, sizeof host - 1);
     return host;

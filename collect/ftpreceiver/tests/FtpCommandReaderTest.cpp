@@ -27,4 +27,21 @@ TEST(FtpCommandReader, LinesInPiecesAndTooLong) {
     EXPECT_EQ(command.Verb, "PWD") << "the rest of the long line is skipped";
 }
 
+TEST(FtpCommandReader, TheLongestLineThatIsStillACommand) {
+    TFtpCommandReader reader;
+    TFtpCommand command;
+    const std::string longest = "NOOP " + std::string(TFtpCommandReader::MaxLine - 5, 'a');
+    reader.Feed(longest + "\n" + longest + "b\nPWD\n");
+    ASSERT_EQ(reader.Next(command), TFtpCommandReader::frCommand);
+    EXPECT_EQ(command.Argument.size(), TFtpCommandReader::MaxLine - 5);
+    EXPECT_EQ(reader.Next(command), TFtpCommandReader::frTooLong);
+    ASSERT_EQ(reader.Next(command), TFtpCommandReader::frCommand);
+    EXPECT_EQ(command.Verb, "PWD");
+    // Without its line end yet, the same lengths wait and are refused.
+    reader.Feed(longest);
+    EXPECT_EQ(reader.Next(command), TFtpCommandReader::frNone);
+    reader.Feed("b");
+    EXPECT_EQ(reader.Next(command), TFtpCommandReader::frTooLong);
+}
+
 } // namespace

@@ -42,6 +42,17 @@ TEST(SavePath, TokensAndPathParts) {
     }
 }
 
+TEST(SavePath, TheTwoDigitYearAndThreeDigitPartNumbers) {
+    EXPECT_EQ(ExpandSavePath("/d/%Y/%4Y", {1999, 12, 31, 23, 59, 58}, "/a"), "/d/99/1999");
+    EXPECT_EQ(ExpandSavePath("/d/%Y", {2107, 1, 2, 3, 4, 5}, "/a"), "/d/07");
+    std::string path;
+    for (int n = 1; n <= 100; ++n)
+        path += "/p" + std::to_string(n);
+    EXPECT_EQ(ExpandSavePath("/d/%9F-%10F-%99F-%100F", At, path), "/d/p9-p10-p99-p100");
+    EXPECT_EQ(ExpandSavePath("/d/%010F", At, path), "/d/p10");
+    EXPECT_THROW(ExpandSavePath("/d/%101F", At, path), ESavePathRefused);
+}
+
 TEST(SavePath, NumbersNeverReplaceAFile) {
     TTempFolder temp;
     const std::string base = temp.File("made/MEL");

@@ -23,6 +23,19 @@ TEST(FieldValues, ConvertAsTheDataTypeReads) {
     EXPECT_EQ(CsvDateTimeValue("yesterday"), 0) << "no date is 1899/12/30 00:00:00";
 }
 
+TEST(FieldValues, RowsTakePartWithANameOneOfTheFourTypesAndAColumn) {
+    const struct {
+        TFieldRow Row;
+        bool Takes;
+    } cases[] = {
+        {{"a", fkInteger, 0}, true},  {{"a", fkString, 3}, true}, {{"a", 3, 255}, true},
+        {{"a", 4, 0}, false},         {{"a", -1, 0}, false},      {{"a", fkFloat, -1}, false},
+        {{" \t", fkFloat, 1}, false}, {{"", 0, 0}, false},        {{" b ", fkDatetime, 2}, true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TakesPart(c.Row), c.Takes) << "'" << c.Row.Field << "' " << c.Row.Type << " " << c.Row.Index;
+}
+
 TEST(FieldValues, ColumnTypesGiveDataTypes) {
     const struct {
         const char *type;

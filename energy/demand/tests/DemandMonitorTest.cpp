@@ -91,6 +91,24 @@ TEST_F(DemandMonitorTest, AlarmLinesRunFromStartToFinishOfTheTarget) {
     EXPECT_FALSE(Monitor.Lines()[5].Computed);
 }
 
+TEST_F(DemandMonitorTest, ATargetAboveTheLimitDrawsTheLinesOnTen) {
+    Settings.Alarms[0].Start = 40;
+    Settings.Alarms[0].Finish = 90;
+    const struct {
+        double Target;
+        int Counter;
+        double ChartTarget;
+        int Finish;
+    } cases[] = {{1e200, -1, 10, 9}, {2e199, -1, 10, 9}, {1e199, INT32_MAX, 1e199, INT32_MAX}, {1000, 1000, 1000, 900}};
+    for (const auto &c : cases) {
+        Settings.DemandValue = c.Target;
+        Monitor.ComputeAlarmLines();
+        EXPECT_EQ(Monitor.TargetCounter(), c.Counter) << c.Target;
+        EXPECT_EQ(Monitor.ChartTarget(), c.ChartTarget) << c.Target;
+        EXPECT_EQ(Monitor.Lines()[0].FinishValue, c.Finish) << c.Target;
+    }
+}
+
 // Minute by minute over a scripted load curve, the per-minute predictions and alert counts
 // agree with an independent computation in python.
 TEST_F(DemandMonitorTest, PredictionsAndAlertsMatchAnIndependentComputation) {
@@ -169,6 +187,25 @@ TEST_F(DemandMonitorTest, PerLineAlarmsAreRaisedAndClearedAtTheirMinutes) {
     EXPECT_EQ(seen[15], "01"); // alarm 1 cleared at minute 16
     EXPECT_EQ(seen[19], "00"); // alarm 2 ends with its window at minute 20
     EXPECT_FALSE(Monitor.AnyAlarm());
+}
+
+TEST_F(DemandMonitorTest, ALineIsViolatedOnlyAboveItsValueOrBelowThePrediction) {
+    Settings.DemandValue = 1000;
+    Settings.Alarms[0] = {true, "a", 0, 30, 0, 30, 0}; // 10 m, finishing at 300
+    Bind({slPrediction});
+    Monitor.Start();
+    Monitor.ComputeAlarmLines();
+    const struct {
+        double History, Prediction;
+        bool Active;
+    } cases[] = {{100, 300, false}, {100.5, 300, true}, {100, 301, true}, {99, 299, false}};
+    for (const auto &c : cases) {
+        Minute(10, c.History);
+        Deliver(slPrediction, c.Prediction);
+        Monitor.UpdateDemandView();
+        EXPECT_DOUBLE_EQ(Monitor.Lines()[0].Value, 100) << c.History << " " << c.Prediction;
+        EXPECT_EQ(Monitor.Lines()[0].Active, c.Active) << c.History << " " << c.Prediction;
+    }
 }
 
 TEST_F(DemandMonitorTest, AlertCountsOpenAndCloseLogLines) {

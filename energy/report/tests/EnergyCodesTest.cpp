@@ -11,6 +11,14 @@ TEST(EnergyCodes, CaptionsNameTheCodeAndItsText) {
     EXPECT_EQ(HourMethodCaption("7"), "7: ON時間(秒)");
     EXPECT_EQ(MonthMethodCaption("6"), "6: 合計");
     EXPECT_EQ(MonthMethodCaption(""), ": ");
+    // The last code of each table, and the first beyond it.
+    EXPECT_EQ(DataTypeCaption("10"), "10: 他");
+    EXPECT_EQ(DataTypeCaption("11"), "11: ");
+    EXPECT_EQ(DataTypeCaption("104"), "104: 金額換算");
+    EXPECT_EQ(DataTypeCaption("105"), "105: ");
+    EXPECT_EQ(HourMethodCaption("10"), "10: 最新");
+    EXPECT_EQ(HourMethodCaption("11"), "11: ");
+    EXPECT_EQ(MonthMethodCaption("7"), "7: ");
 }
 
 TEST(EnergyCodes, SiteListsAreSortedDistinctAndKeepTheDefault) {
@@ -18,6 +26,8 @@ TEST(EnergyCodes, SiteListsAreSortedDistinctAndKeepTheDefault) {
     EXPECT_EQ(ParseSidList(1, "3,5-7,5", &joined), (std::vector<int>{1, 3, 5, 6, 7}));
     EXPECT_EQ(joined, "1,3,5,6,7");
     EXPECT_EQ(ParseSidList(1, "7-5"), (std::vector<int>{1}));
+    EXPECT_EQ(ParseSidList(1, "5-5"), (std::vector<int>{1, 5}));
+    EXPECT_EQ(ParseSidList(1, "0-2,-3"), (std::vector<int>{1}));
     EXPECT_EQ(ParseSidList(0, ",,4"), (std::vector<int>{0, 4}));
     EXPECT_TRUE(ParseSidList(1, "", &joined).empty());
     EXPECT_EQ(joined, "");

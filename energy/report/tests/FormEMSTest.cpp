@@ -249,6 +249,8 @@ TEST_F(FormEMSTest, TheTimerWaitsMoreThanTheInterval) {
     for (const auto &[refresh, group] : {std::pair{"-1", 0}, {"0", 0}, {"1", 1}, {"2", 1}}) {
         Form.Load(document(refresh));
         EXPECT_EQ(Form.SpeedButton1->GroupIndex(), group) << refresh;
+        // Automatic refresh starts only with a toggle to hold it.
+        EXPECT_EQ(Form.SpeedButton1->Down(), group == 1) << refresh;
     }
     Form.Load(document("60"));
     std::int64_t now = 1000000;

@@ -144,6 +144,41 @@ TEST_F(PeriodValuesTest, ConversionScalesOnlyWhenTheFirstMeterConverts) {
     ExpectSlots(r.Values[2], Shell(std::string("select ") + DayOfMonth + ", sum(METER003)" + from), 31, "water");
 }
 
+TEST_F(PeriodValuesTest, ConversionCodesAtTheEdgesOfTheirRanges) {
+    // Type 9 is the last first-meter type that converts; 100 the last source code of the table.
+    Shell("insert into KvEMS_CONV values (9, 103, 4), (100, 103, 2), (101, 103, 8)");
+    TEnergySettings s;
+    s.fMeterL = {Line("1", 9, 6), Line("3", 100, 6), Line("2", 101, 6)};
+    TPeriodResult r = LoadPeriodValues(Odbc, s, {rtMonth, 3, EncodeDate(2026, 3, 1)}, 0);
+    EXPECT_EQ(r.EffectiveType[1], 103);
+    EXPECT_EQ(r.EffectiveType[2], 103);
+    EXPECT_EQ(r.EffectiveType[3], 101);
+    const std::string from = std::string(" from KvEMS_HOUR where KvEMS_SID = 1 and ") + March + " group by 1";
+    ExpectSlots(r.Values[1], Shell(std::string("select ") + DayOfMonth + ", sum(METER001) * 4" + from), 31, "type 9");
+    ExpectSlots(r.Values[2], Shell(std::string("select ") + DayOfMonth + ", sum(METER003) * 2" + from), 31, "type 100");
+    ExpectSlots(r.Values[3], Shell(std::string("select ") + DayOfMonth + ", sum(METER002)" + from), 31, "type 101");
+}
+
+TEST_F(PeriodValuesTest, FaultMarkersOfTheMeterAreNoReadings) {
+    // Site 3 on 2 March: hour 1 holds the fault marker itself, hour 2 its negative, hour 3 a reading
+    // just below it, hour 4 a plain reading. A marker is left out rather than counted as 0, so it
+    // neither overwrites the hour nor pulls down a mean or a minimum.
+    Shell("insert into KvEMS_HOUR(KvEMS_PTIME, KvEMS_SID, METER001) values "
+          "('2026-03-02 01:00:00.000', 3, 1e200), ('2026-03-02 02:00:00.000', 3, -1e200), "
+          "('2026-03-02 03:00:00.000', 3, 9.9e199), ('2026-03-02 04:00:00.000', 3, 5)");
+    TEnergySettings s;
+    s.fDBID = 3;
+    s.fMeterL = {Line("1", 10, 6)};
+    TPeriodResult r = LoadPeriodValues(Odbc, s, {rtDay, 0, EncodeDate(2026, 3, 2)}, 0);
+    EXPECT_EQ(r.Values[1][1], NoValue);
+    EXPECT_EQ(r.Values[1][2], NoValue);
+    EXPECT_DOUBLE_EQ(r.Values[1][3], 9.9e199);
+    EXPECT_DOUBLE_EQ(r.Values[1][4], 5);
+    s.fMeterL = {Line("1", 10, 5)};
+    r = LoadPeriodValues(Odbc, s, {rtMonth, 0, EncodeDate(2026, 3, 2)}, 0);
+    EXPECT_DOUBLE_EQ(r.Values[1][1], (9.9e199 + 5) / 2);
+}
+
 TEST_F(PeriodValuesTest, CompareEntriesAndSitesPickTheirOwnRows) {
     TEnergySettings s;
     s.fDBIDs = "2";

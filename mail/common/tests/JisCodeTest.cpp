@@ -77,6 +77,21 @@ TEST(JisCodeTest, Conversions) {
     for (const auto &c : cases)
         EXPECT_EQ(Utf8(ConvertJapaneseText(Sjis(c.In), 64, c.Mode, c.Kind)), c.Out)
             << "kind " << c.Kind << " mode " << c.Mode << " " << c.In;
+    // The ends of each shift range, and the codes just outside them.
+    const struct {
+        int Kind;
+        unsigned In, Out;
+    } codes[] = {
+        {3, 0x8340, 0x829F}, {3, 0x837E, 0x82DD}, {3, 0x8380, 0x82DE}, {3, 0x8393, 0x82F1}, {3, 0x8397, 0x8397},
+        {4, 0x829E, 0x833F}, {4, 0x82DD, 0x837E}, {4, 0x82DE, 0x8380}, {4, 0x82F1, 0x8393}, {4, 0x829D, 0x829D},
+        {5, 0x825F, 0x8280}, {5, 0x8279, 0x829A}, {5, 0x825E, 0x825E}, {5, 0x827A, 0x827A}, {6, 0x8280, 0x825F},
+        {6, 0x829A, 0x8279}, {6, 0x827E, 0x827E}, {6, 0x829B, 0x829B},
+    };
+    for (const auto &c : codes) {
+        const std::string in{static_cast<char>(c.In >> 8), static_cast<char>(c.In & 0xFF)};
+        const std::string out{static_cast<char>(c.Out >> 8), static_cast<char>(c.Out & 0xFF)};
+        EXPECT_EQ(Hex(ConvertJapaneseText(in, 8, 0, c.Kind)), Hex(out)) << "kind " << c.Kind << " " << Hex(in);
+    }
     // Kind 4 leaves the codes kind 3 would once have made for ヴ, ヵ and ヶ.
     EXPECT_EQ(HiraganaToKatakana("\x82\xF2\x82\xF4", 8), "\x82\xF2\x82\xF4");
 }
@@ -89,6 +104,11 @@ TEST(JisCodeTest, BudgetAndEmptyResults) {
     // A two-byte result never goes half into the last free byte.
     EXPECT_EQ(ConvertJapaneseText("abc", 5, 0, 1), Sjis("ａｂ"));
     EXPECT_EQ(ConvertJapaneseText(Sjis("ガ"), 1, 0, 2), "");
+    // Both ends of each lead-byte run keep their two-byte character whole, trail byte and all.
+    for (const char *whole : {"\x81\x40", "\x9F\x40", "\xE0\x40", "\xFC\x40", "\x81\xFC", "\x88\x7E", "\x88\x80"})
+        EXPECT_EQ(Hex(ToFullWidthText(whole, 0)), Hex(whole));
+    // 0xA0 and 0xFD lead nothing: the byte after them is a character of its own.
+    EXPECT_EQ(Hex(ToFullWidthText("\xFD\x41", 0)), "fd8260");
     // A lead byte at the end is a one-byte character of its own.
     EXPECT_EQ(ToFullWidthText("a\x82", 0), Sjis("ａ") + "\x82");
 }

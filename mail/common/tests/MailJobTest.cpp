@@ -126,6 +126,25 @@ TEST_F(MailJobTest, BlockRules) {
     EXPECT_FALSE(job.CommLog);
 }
 
+TEST_F(MailJobTest, RunModesAndFlagsAreReadFromTheirFirstCharacter) {
+    struct {
+        const char *Value;
+        int ExeKind;
+        bool Flag;
+    } cases[] = {{"0", ekNormal, false},     {"1", ekDialupOnly, true}, {"2", ekHangupOnly, true},
+                 {"21", ekHangupOnly, true}, {"3", ekNormal, true},     {"", ekNormal, false},
+                 {"07", ekNormal, false},    {"x", ekNormal, true}};
+    for (const auto &c : cases) {
+        TMailJob job;
+        job.ExeKind = ekDialupOnly;
+        ASSERT_TRUE(ReadMailJob(
+            Crlf(std::string("KvBATCHMAIL 100\nEXE_KIND\n1\n") + c.Value + "\nUSE_DIALUP\n1\n" + c.Value + "\n"), job,
+            Protector));
+        EXPECT_EQ(job.ExeKind, c.ExeKind) << c.Value;
+        EXPECT_EQ(job.UseDialup, c.Flag) << c.Value;
+    }
+}
+
 TEST_F(MailJobTest, SecurityTypeFromThePortWhenTheFileHasNone) {
     struct {
         std::string Auth, Port;
@@ -148,6 +167,8 @@ TEST_F(MailJobTest, DamagedBlocksStopWithTheLine) {
         {"FROM_ADDR\n1\nkept\nSLEEPAFTERPOP\n1\n5s\n", "\"SLEEPAFTERPOP\" is not a whole number"},
         {"FROM_ADDR\n1\nkept\nSUBJECT\n0\n", "\"SUBJECT\" has no value"},
         {"FROM_ADDR\n1\nkept\nSMTP_SSLCONNECT\n1\n7\n", "security type 7 is not one of 0 to 4"},
+        {"FROM_ADDR\n1\nkept\nSMTP_SSLCONNECT\n1\n5\n", "security type 5 is not one of 0 to 4"},
+        {"FROM_ADDR\n1\nkept\nSMTP_SSLCONNECT\n1\n-1\n", "security type -1 is not one of 0 to 4"},
         {"FROM_ADDR\n1\nkept\nSMTP_PWD\n1\nKVWP:AAAA\n", "\"SMTP_PWD\": a protected password is damaged"},
     };
     for (const auto &c : cases) {

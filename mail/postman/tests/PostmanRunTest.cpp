@@ -215,6 +215,10 @@ TEST(PostmanRunRules, ParametersAndAddresses) {
     EXPECT_EQ(run.ApplyParameters("x<%1>y<%F>z<%x>"), "xABy" "Fz<%x>");
     run.FParNumList.pop_back();
     EXPECT_EQ(run.ApplyParameters("<%1>"), "<%1>") << "names and values differ in number";
+    // Only names of exactly three characters count: /p10 and /p1x never stand for <%1>.
+    run.FParNumList = {"/p10", "/p1x", "/p", "/p1"};
+    run.FParTextList = {"Z", "Y", "W", "A"};
+    EXPECT_EQ(run.ApplyParameters("<%1><%0>"), "A<%0>");
     EXPECT_EQ(ExtractAddress("運転課 <op@example.com>  "), "op@example.com");
     EXPECT_EQ(ExtractAddress("  b@example.com   "), "b@example.com");
     EXPECT_EQ(ExtractAddress("<a<b>"), "b");

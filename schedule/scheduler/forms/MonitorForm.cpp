@@ -48,7 +48,7 @@ const char *const ManualOperations[6] = {"手動OFF", "手動ON", "手動P1", "�
 std::string TerminalNameOfSession() {
     const char *session = std::getenv("SESSIONNAME");
     if (session && *session && std::string(session) != "Console")
-        return std::string(session).substr(0, 1024);
+        return Utf8Prefix(session, 1024); // characters, never a cut inside one
     char name[1025] = {};
     gethostname(name, sizeof name - 1);
     return name;

@@ -328,6 +328,12 @@ TEST_F(Monitor, OlderDocumentsAreShownWithoutAssignment) {
 TEST_F(Monitor, TerminalNameAndRegeneratedDays) {
     setenv("SESSIONNAME", "RDP-Tcp#3", 1);
     EXPECT_EQ(TFromSche1().TerminalName, "RDP-Tcp#3");
+    // The name is cut at 1024 characters, not bytes: a Japanese name keeps whole characters.
+    std::string japanese;
+    for (int i = 0; i < 1100; ++i)
+        japanese += "端";
+    setenv("SESSIONNAME", japanese.c_str(), 1);
+    EXPECT_EQ(TFromSche1().TerminalName, japanese.substr(0, 1024 * 3));
     setenv("SESSIONNAME", "Console", 1);
     char host[1025] = {};
     gethostname(host, sizeof host - 1);

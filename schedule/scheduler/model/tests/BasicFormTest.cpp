@@ -62,3 +62,38 @@ TEST(BasicForm, BadValuesStopTheLoadAfterTheLinesBefore) {
     std::string number = "SecuAdmin|1|1|x|0|0|0||0\r\n";
     EXPECT_THROW(basic.LoadBasicSettings(&number), EBasicTextError);
 }
+
+TEST(BasicForm, AuthenticationMethodsAreTheFiveOfTheList) {
+    for (int n = -1; n <= 5; ++n) {
+        TFormBasic basic;
+        std::string text = "SecuAdmin|1|1|0|0|" + std::to_string(n) + "|0||0\r\n";
+        if (n < 0 || n > 4) {
+            EXPECT_THROW(basic.LoadBasicSettings(&text), EBasicTextError) << n;
+        } else {
+            basic.LoadBasicSettings(&text);
+            EXPECT_EQ(basic.MOStrGridSecurity[0][TFormBasic::MethodColumn], TFormBasic::AuthenticationMethods[n]) << n;
+        }
+    }
+}
+
+TEST(BasicForm, ChartColourLinesTakeTheShadowFromTheFifthValue) {
+    TFormBasic basic;
+    std::string text = "ChartColor2|0x000001|0x000002|0x000003|0x000004|0x000005\r\n"
+                       "ChartColor3|0x000011|0x000012|0x000013|0x000014\r\n"
+                       "ChartColor4|0x000021|0x000022|0x000023|0x000024|\r\n";
+    basic.LoadBasicSettings(&text);
+    const struct {
+        int Row;
+        const char *Color, *Light, *Shadow, *Font;
+    } rows[] = {{1, "0x000001", "0x000002", "0x000005", "0x000004"},
+                {2, "0x000011", "0x000012", "0x646464", "0x000014"},
+                {3, "0x000021", "0x000022", "0x646464", "0x000024"}};
+    for (const auto &r : rows) {
+        EXPECT_EQ(basic.MOStrGridColor[r.Row][1], r.Color) << r.Row;
+        EXPECT_EQ(basic.MOStrGridColor[r.Row][2], r.Light) << r.Row;
+        EXPECT_EQ(basic.MOStrGridColor[r.Row][3], r.Shadow) << r.Row;
+        EXPECT_EQ(basic.MOStrGridColor[r.Row][4], r.Font) << r.Row;
+    }
+    EXPECT_NE(basic.WriteBasicText().find("ChartColor3|0x000011|0x000012|0x646464|0x000014|0x646464\r\n"),
+              std::string::npos);
+}
