@@ -139,10 +139,9 @@ TEST_F(TCommandsFixture, CommandTable) {
         {"Unknown", "x", {}},
         {"", "x", {}},
         {"ShowMenu", "m.kvmn", {"menu [m.kvmn]"}},
-        // Edges of the tables: windows 10 to 16 only, languages 1 to 32, exit codes 1 to 4.
+        // Edges of the tables: windows 10 to 16 only, exit codes 1 to 4.
         {"ShowWindow16", "", {"show 16 1"}},
         {"ShowWindow17", "", {"show 1 7"}},
-        {"DefaultLang0", "", {}},
         {"End", "5", {"show 2 0", "load 2 [] [] []"}},
         {"End", "0", {"show 2 0", "load 2 [] [] []"}},
         {"End", "4", {"exit 4"}},
@@ -261,6 +260,7 @@ TEST_F(TCommandsFixture, DefaultLangStoresTheLanguageNumber) {
     TTempFolder temp;
     setenv("KORVANE_REGISTRY_DIR", temp.File("registry").c_str(), 1);
     Run("DefaultLang33");
+    Run("DefaultLang0");
     TRegistry registry(THive::HKCU);
     EXPECT_FALSE(registry.OpenKeyReadOnly("Software\\ryx\\Korvane\\KvTrans"));
     Run("DefaultLang2");
