@@ -24,6 +24,7 @@
 
 #include <chrono>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -287,6 +288,29 @@ TEST_F(PanelSecurityTest, IdleLogOffOnlyPastTheLimit) {
     FActivity.Advance = 60001;
     FSecurity->IdleCheck();
     EXPECT_EQ(FSecurity->UserName(), "");
+}
+
+// Only a changed keyboard state or a moved cursor is activity that the service is told of.
+TEST_F(PanelSecurityTest, AStillCursorIsNoActivity) {
+    TPanelSecuritySettings s = Secured();
+    s.IdleMinutes = 5;
+    Load(s);
+    Type("oper", "1234");
+    auto lastActivity = [this] {
+        intptr_t session = FSecurity->Session();
+        int32_t loggedIn = 0;
+        return KvSecLastTick(&session, &loggedIn);
+    };
+    FActivity.Cursor = QPoint(3, 4);
+    FSecurity->IdleCheck();
+    const uint32_t moved = lastActivity();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    FSecurity->IdleCheck();
+    EXPECT_EQ(lastActivity(), moved);
+    FActivity.Cursor = QPoint(4, 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    FSecurity->IdleCheck();
+    EXPECT_NE(lastActivity(), moved);
 }
 
 // The document's user-list choice reaches the service: its own login dialog lists the users
