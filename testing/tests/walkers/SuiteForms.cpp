@@ -90,6 +90,14 @@ std::unique_ptr<QWidget> QueryDialog() {
     return dialog;
 }
 
+// The document password prompt lies over the screen control's window.
+std::unique_ptr<QWidget> DocPassword() {
+    auto control = std::make_unique<QWidget>();
+    control->resize(400, 300);
+    new CDocPasswordDialog(control.get(), "secret", true);
+    return control;
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
@@ -138,6 +146,7 @@ int main(int argc, char **argv) {
         {"KvSecLoginDialog", [] { return std::make_unique<KvSecLoginDialog>(klJapanese); }},
         {"KvSecLoginDialog (English)", [] { return std::make_unique<KvSecLoginDialog>(klEnglish); }},
         {"CPasswordDialog", [] { return std::make_unique<CPasswordDialog>(nullptr, 1, 2046); }},
+        {"CDocPasswordDialog (over a screen control)", DocPassword},
         {"CValueDialog", [] { return std::make_unique<CValueDialog>(value); }},
         {"CKeypadDialog", [] { return std::make_unique<CKeypadDialog>(value); }},
         {"CMessageDialog", MakeForm<CMessageDialog>(std::string("The valve is closed."), std::string("Valve 1"))},
