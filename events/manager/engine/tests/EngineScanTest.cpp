@@ -400,3 +400,21 @@ TEST_F(EngineTest, PendingStatesAndTheAcknowledgementIdWrap) {
     EXPECT_EQ(Read("Out"), 100);
     EXPECT_EQ(p.fSummV.fStat1, SummCode::Normal);
 }
+
+// A result of 1e200 or above is no value, so it is not true.
+TEST_F(EngineTest, AResultOfNoValueIsNotTrue) {
+    Tags("A,double,0\n");
+    TKevDocument doc;
+    doc.Rules = {{{"ID", "1"}, {"Enabled", "1"}, {"RuleID", "1"}, {"RuleID2", "1"}, {"Rule", "[A]"},
+                  {"EnableRep", "1"}, {"DbLevel", "1"}}};
+    doc.Points = {{{"ID", "1"}, {"Enabled", "1"}, {"COMMENT", "P"}, {"RuleID", "1"}, {"DES1S", ""}}};
+    ASSERT_TRUE(Start(doc));
+    for (const auto &[value, raised] : {std::pair{1e200, false}, std::pair{1e300, false}, std::pair{1e199, true},
+                                        std::pair{-1.0, true}, std::pair{0.0, false}}) {
+        Write("A", value);
+        WaitSeen("A", value);
+        Tick += 1000;
+        ScanAt(Tick);
+        EXPECT_EQ(State(0, 0).fStatus == RuleState::Raised, raised) << value;
+    }
+}
