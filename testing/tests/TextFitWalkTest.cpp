@@ -77,7 +77,8 @@ std::map<std::string, std::set<std::string>> FormClassesInSources() {
     std::map<std::string, std::set<std::string>> bases; // class -> its bases
     for (const auto &entry : std::filesystem::recursive_directory_iterator(KV_SOURCE_DIR)) {
         const std::string path = entry.path().string();
-        if (entry.path().extension() != ".h" || path.find("/tests/") != std::string::npos ||
+        const auto extension = entry.path().extension();
+        if ((extension != ".h" && extension != ".cpp") || path.find("/tests/") != std::string::npos ||
             path.find("/build") != std::string::npos)
             continue;
         std::ifstream in(entry.path());

@@ -7,9 +7,11 @@
 #include "events/list/grid/WildcardMatch.h"
 
 void ReadColorRules(TAbstractSQL &source, const std::string &sql, int keyColumns, TColorList &rules) {
+    constexpr int MaxRules = 200;
     try {
-        RunGridQuery(source, sql, 200);
-        while (source.FetchNext() == 0) {
+        RunGridQuery(source, sql, MaxRules);
+        // Not every source honours the row limit of the statement.
+        for (int read = 0; read < MaxRules && source.FetchNext() == 0; ++read) {
             const int count = source.FieldCount();
             TColor1 rule;
             for (int i = 0; i < keyColumns; ++i)

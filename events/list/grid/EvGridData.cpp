@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -31,6 +32,13 @@ bool IsRow(int fetched) {
 double CellNumber(const std::string &text) {
     double value = 0;
     return TryTextToFloat(text, value) ? value : TEvGridData::NoValue;
+}
+
+// A number in a colour key: "%g", six significant digits, as the colour table's patterns are written.
+std::string ColorKeyNumber(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
 } // namespace
@@ -298,7 +306,7 @@ void TEvGridData::ComputeRowColor(int r) {
         case dtFloat:
         case dtDate:
             if (cell.dbl < EmptyNumber)
-                key += FloatToText(cell.dbl);
+                key += ColorKeyNumber(cell.dbl);
             break;
         case dtString:
             key += StringAt(cell.strIndex);

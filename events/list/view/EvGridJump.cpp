@@ -11,14 +11,16 @@
 bool TEvGrid::ScreenJump(int row) {
     if (!fDB || !fData.fbJumpTable || fData.fJumpTable.empty() || !fMapList)
         return false;
-    RunGridQuery(*fDB, "select C_CODE, C_FILEpath,c_windowno from " + fData.fJumpTable + " order by c_key", 100);
+    constexpr int MaxJumps = 100;
+    RunGridQuery(*fDB, "select C_CODE, C_FILEpath,c_windowno from " + fData.fJumpTable + " order by c_key", MaxJumps);
     // The statement is finalised however the search ends.
     struct TFinal {
         TAbstractSQL &db;
         ~TFinal() { db.Final(); }
     } final{*fDB};
-    // FetchNext answers 0 or 1 for a row.
-    for (int fetched = fDB->FetchNext(); fetched == 0 || fetched == 1; fetched = fDB->FetchNext()) {
+    // FetchNext answers 0 or 1 for a row; not every source honours the statement's row limit.
+    for (int fetched = fDB->FetchNext(), read = 1; (fetched == 0 || fetched == 1) && read <= MaxJumps;
+         fetched = fDB->FetchNext(), ++read) {
         if (fDB->FieldCount() < 3)
             continue;
         const std::string code = TrimRight(fDB->FieldString(0));

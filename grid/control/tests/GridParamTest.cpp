@@ -25,6 +25,8 @@ TEST(GridParam, SourcesReadByTheirFirstCharacter) {
         {"12.5", ty0Num, "", 12.5},
         {"12a", ty0Str, "12a", 0},
         {"-3", ty0Num, "", -3},
+        {"12 ", ty0Str, "12 ", 0},
+        {" 12", ty0Str, " 12", 0},
         {"[C]", ty0Tag, "", 0},
     };
     for (const auto &c : cases) {
@@ -57,7 +59,11 @@ TEST(GridParam, HexNamesAndFilterClear) {
     c.ftypOpe1 = tyContain;
     c.ftypOpe2 = tyLast;
     c.fbAnd = false;
+    c.fsPattern1 = "a*";
+    c.fsPattern2 = "?b";
     c.FilterClear();
+    EXPECT_EQ(c.fsPattern1, "");
+    EXPECT_EQ(c.fsPattern2, "");
     EXPECT_EQ(c.ftypFilter, tyFilterNon);
     EXPECT_EQ(c.ftypOpe1, tyEqual);
     EXPECT_EQ(c.ftypOpe2, tyOpeNon);

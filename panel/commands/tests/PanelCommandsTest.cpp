@@ -139,6 +139,12 @@ TEST_F(TCommandsFixture, CommandTable) {
         {"Unknown", "x", {}},
         {"", "x", {}},
         {"ShowMenu", "m.kvmn", {"menu [m.kvmn]"}},
+        // Edges of the tables: windows 10 to 16 only, exit codes 1 to 4.
+        {"ShowWindow16", "", {"show 16 1"}},
+        {"ShowWindow17", "", {"show 1 7"}},
+        {"End", "5", {"show 2 0", "load 2 [] [] []"}},
+        {"End", "0", {"show 2 0", "load 2 [] [] []"}},
+        {"End", "4", {"exit 4"}},
     };
     for (const TCase &c : cases) {
         Target.Tick += 1000; // apart enough for the ShowFile guard
@@ -223,10 +229,38 @@ TEST_F(TCommandsFixture, ShowFileGuardHoldsBackCommandsCloseTogether) {
     EXPECT_EQ(Run("ShowFile4", "d.kdt"), (TLog{"show 4 1", "load 4 [d.kdt] [] []"}));
 }
 
+// A command 300 ms after the last one passes the guard; a held one runs only once it is more
+// than 500 ms old; window 16 is guarded as the others are.
+TEST_F(TCommandsFixture, ShowFileGuardAtItsBounds) {
+    for (const char *command : {"ShowFile5", "ShowFile16"}) {
+        SCOPED_TRACE(command);
+        const std::string window = std::string(command).substr(8);
+        Target.Tick += 1000;
+        EXPECT_EQ(Run(command, "a.kdt").size(), 2u);
+        Target.Tick += 299;
+        EXPECT_EQ(Run(command, "b.kdt"), TLog{});
+        Target.Log.clear();
+        Target.Tick += 500;
+        Commands.RunDeferred();
+        EXPECT_EQ(Target.Log, TLog{});
+        Target.Tick += 1;
+        Commands.RunDeferred();
+        EXPECT_EQ(Target.Log, (TLog{"show " + window + " 1", "load " + window + " [b.kdt] [] []"}));
+        Target.Tick += 300;
+        EXPECT_EQ(Run(command, "c.kdt").size(), 2u);
+    }
+}
+
+TEST_F(TCommandsFixture, AWindowOfMinusOneIsNoWindow) {
+    EXPECT_EQ(Run("ShowWindow", "", TCommandSource::Of(-1)), TLog{});
+    EXPECT_EQ(Run("ShowWindow0", "", TCommandSource::Of(-1)), TLog{});
+}
+
 TEST_F(TCommandsFixture, DefaultLangStoresTheLanguageNumber) {
     TTempFolder temp;
     setenv("KORVANE_REGISTRY_DIR", temp.File("registry").c_str(), 1);
     Run("DefaultLang33");
+    Run("DefaultLang0");
     TRegistry registry(THive::HKCU);
     EXPECT_FALSE(registry.OpenKeyReadOnly("Software\\ryx\\Korvane\\KvTrans"));
     Run("DefaultLang2");

@@ -242,7 +242,7 @@ TEST(KeypadLogin, KeysEditThePasswordAtItsEnd) {
 
     for (int i = 0; i < 300; ++i)
         dialog.PressKey("7");
-    EXPECT_EQ(dialog.PasswordEdit()->text().size(), CKeypadLoginDlg::MaxPassword);
+    EXPECT_EQ(dialog.PasswordEdit()->text().size(), 255);
 
     dialog.show();
     Press(&dialog, Qt::Key_Escape); // Cancel neither closes nor hides

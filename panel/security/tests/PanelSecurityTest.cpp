@@ -10,6 +10,7 @@
 #include "outside/securityservice/SecurityStore.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/CodePage.h"
+#include "platform/ui/DialogDriver.h"
 #include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
 #include "web/security/KvGuard.h"
@@ -22,6 +23,8 @@
 #include <QLineEdit>
 
 #include <chrono>
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -54,12 +57,16 @@ public:
 };
 
 // The service's monotonic milliseconds moved on by Advance; keys and cursor set by the test.
+// With Base set, the clock is Base() + Advance, so that the idle time is exactly Advance.
 class TFakeActivity : public TPanelActivity {
 public:
     int64_t Advance = 0;
     TKeyState Keys{};
     QPoint Cursor;
+    std::function<uint32_t()> Base;
     uint32_t TickCount() override {
+        if (Base)
+            return static_cast<uint32_t>(Base() + Advance);
         auto now = std::chrono::steady_clock::now().time_since_epoch();
         return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() + Advance);
     }
@@ -261,6 +268,67 @@ TEST_F(PanelSecurityTest, IdleLogOffAfterTheConfiguredMinutes) {
     EXPECT_GE(FHost.Trims, 1);
     EXPECT_TRUE(FSecurity->LoginShown());
     EXPECT_FALSE(FHost.ViewShown);
+}
+
+// Idle exactly the configured minutes is not yet too long; one millisecond more is.
+TEST_F(PanelSecurityTest, IdleLogOffOnlyPastTheLimit) {
+    TPanelSecuritySettings s = Secured();
+    s.IdleMinutes = 1;
+    Load(s);
+    Type("oper", "1234");
+    ASSERT_FALSE(FSecurity->LoginShown());
+    FActivity.Base = [this] {
+        intptr_t session = FSecurity->Session();
+        int32_t loggedIn = 0;
+        return KvSecLastTick(&session, &loggedIn);
+    };
+    FActivity.Advance = 60000;
+    FSecurity->IdleCheck();
+    EXPECT_EQ(FSecurity->UserName(), "oper");
+    FActivity.Advance = 60001;
+    FSecurity->IdleCheck();
+    EXPECT_EQ(FSecurity->UserName(), "");
+}
+
+// Only a changed keyboard state or a moved cursor is activity that the service is told of.
+TEST_F(PanelSecurityTest, AStillCursorIsNoActivity) {
+    TPanelSecuritySettings s = Secured();
+    s.IdleMinutes = 5;
+    Load(s);
+    Type("oper", "1234");
+    auto lastActivity = [this] {
+        intptr_t session = FSecurity->Session();
+        int32_t loggedIn = 0;
+        return KvSecLastTick(&session, &loggedIn);
+    };
+    FActivity.Cursor = QPoint(3, 4);
+    FSecurity->IdleCheck();
+    const uint32_t moved = lastActivity();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    FSecurity->IdleCheck();
+    EXPECT_EQ(lastActivity(), moved);
+    FActivity.Cursor = QPoint(4, 4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    FSecurity->IdleCheck();
+    EXPECT_NE(lastActivity(), moved);
+}
+
+// The document's user-list choice reaches the service: its own login dialog lists the users
+// only when the list is on.
+TEST_F(PanelSecurityTest, TheUserListChoiceReachesTheServicesDialog) {
+    for (bool list : {false, true}) {
+        TPanelSecuritySettings s = Secured();
+        s.UserList = list;
+        Load(s);
+        int listed = -1;
+        TDialogDriver::OnNextModal([&](QDialog &dialog) {
+            if (auto *users = dialog.findChild<QComboBox *>("UserName"))
+                listed = users->count();
+        });
+        FSecurity->KvSExecEvent(5, 0, 1, 0, "", 0, 0, "title", "", "", "", "", "End", "");
+        EXPECT_EQ(listed, list ? 3 : 0) << list;
+        EXPECT_TRUE(FHost.Commands.empty());
+    }
 }
 
 TEST_F(PanelSecurityTest, IdleLogOffWithAPopupOpenLeavesThePanelShown) {

@@ -3,6 +3,7 @@
 
 #include "spc/charts/alarmlist/KSAlarmListFormU.h"
 #include "spc/charts/alarmlist/KSAlarmODBCU.h"
+#include "spc/charts/common/ChartDbDialogs.h"
 #include "spc/charts/common/ChartTimeSet.h"
 #include "spc/charts/pareto/PChartU.h"
 #include "spc/charts/pareto/ParetoDbDialogs.h"
@@ -29,7 +30,17 @@ struct TEdited {
     TDBSet ParetoDB;
     TTParam ParetoTable;
     Todbc Alarm;
+    TChartDBSet ScatterDB;
+    TChartTableChoice ScatterTable;
 };
+
+// The roles the scatter chart gives its database dialogs, and the statement it builds.
+std::vector<TChartColumnRole> ScatterRoles() {
+    return {{"Key", ""}, {"Data1", "Data1の項目が選択されていません"}, {"Data2", "Data2の項目が選択されていません"}, {"Where", ""}};
+}
+std::string ScatterBlock(const TChartTableChoice &c) {
+    return "select " + c.Columns[1] + ", " + c.Columns[2] + "\r\nfrom " + c.Table + "\r\n";
+}
 
 } // namespace
 
@@ -49,6 +60,11 @@ int main(int argc, char **argv) {
         {"TPDBConnect", [] { return std::make_unique<TPDBConnect>(e.ParetoDB, 0); }},
         {"TPDBTableSet", [] { return std::make_unique<TPDBTableSet>(e.ParetoTable, 0); }},
         {"TDBWebUse", MakeForm<TDBWebUse>()},
+        {"TChartDBConnect (scatter)",
+         [] { return std::make_unique<TChartDBConnect>(e.ScatterDB, ScatterRoles(), ScatterBlock, 0); }},
+        {"TChartTableSet (scatter)",
+         [] { return std::make_unique<TChartTableSet>(e.ScatterTable, ScatterRoles(), 0); }},
+        {"TChartWebDBConnect", MakeForm<TChartWebDBConnect>(std::string("エラーメッセージ"))},
         {"TPChartTime", MakeForm<TPChartTime>(45000.0, 45000.5)},
         {"TStartTimeSet", MakeForm<TStartTimeSet>(0.25)},
         {"TGraphParam", [] { return std::make_unique<TGraphParam>(e.Scatter); }},

@@ -42,6 +42,7 @@
 #include "shared/services/video/FormVideoBox.h"
 #include "web/security/KvSecLoginDialog.h"
 #include "web/viewer/control/PasswordDialog.h"
+#include "web/viewer/model/AskThreeWay.h"
 #include "web/viewer/control/TextDialogs.h"
 #include "web/viewer/control/ValueDialogs.h"
 
@@ -88,6 +89,14 @@ std::unique_ptr<QWidget> QueryDialog() {
     auto dialog = std::make_unique<sheet::TDialogQuery>();
     dialog->Init(definition);
     return dialog;
+}
+
+// The document password prompt lies over the screen control's window.
+std::unique_ptr<QWidget> DocPassword() {
+    auto control = std::make_unique<QWidget>();
+    control->resize(400, 300);
+    new CDocPasswordDialog(control.get(), "secret", true);
+    return control;
 }
 
 } // namespace
@@ -138,6 +147,9 @@ int main(int argc, char **argv) {
         {"KvSecLoginDialog", [] { return std::make_unique<KvSecLoginDialog>(klJapanese); }},
         {"KvSecLoginDialog (English)", [] { return std::make_unique<KvSecLoginDialog>(klEnglish); }},
         {"CPasswordDialog", [] { return std::make_unique<CPasswordDialog>(nullptr, 1, 2046); }},
+        {"CDocPasswordDialog (over a screen control)", DocPassword},
+        {"TThreeWayDialog", MakeForm<TThreeWayDialog>(std::string("保存しますか?"), std::string("はい"),
+                                                      std::string("いいえ"), std::string("取消"))},
         {"CValueDialog", [] { return std::make_unique<CValueDialog>(value); }},
         {"CKeypadDialog", [] { return std::make_unique<CKeypadDialog>(value); }},
         {"CMessageDialog", MakeForm<CMessageDialog>(std::string("The valve is closed."), std::string("Valve 1"))},

@@ -63,6 +63,8 @@ TEST(Summary, GroupsAndNodes) {
     points.push_back(Point("B", 0, 0, 0, 0, 0, 2, 1)); // stopped, comm error, overlay 1
     points.push_back(Point("C", 0, 1, 0, 0, 1, 4));    // out of service, emergency stop
     points.back()->Indicators[2] = true;
+    points.push_back(Point("D", 0, 1, 0, 1, 0, 3, 2)); // under inspection, running, lamp 3
+    points.back()->Indicators[2] = true;
     SortPointList(points);
     struct {
         std::vector<std::string> Members;
@@ -70,6 +72,8 @@ TEST(Summary, GroupsAndNodes) {
     } cases[] = {
         {{"A"}, 5, 0, 0, 0},           {{"A", "B"}, 0, 2, 1, 0}, {{"C"}, 6, 0, 0, 1},
         {{"B", "C"}, 1, 2, 1, 1},      {{"NONE"}, 5, 0, 0, 0},   {{}, 5, 0, 0, 0},
+        // A member under inspection after one that is not gives its lamps only; first, it is skipped.
+        {{"B", "D"}, 0, 2, 1, 1},      {{"D", "B"}, 0, 2, 1, 0},
     };
     for (const auto &c : cases) {
         TCGroup1 g;

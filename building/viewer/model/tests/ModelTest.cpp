@@ -107,6 +107,40 @@ TEST(PointTexts, StateModeAndKind) {
     EXPECT_EQ(text, "");
 }
 
+// Each kind's state text and name, each run-mode text of kinds 0 and 1, the modes in which a set
+// temperature applies, and the totals texts at 0.
+TEST(PointTexts, EveryKindAndRunMode) {
+    const char *const names[] = {"室内機", "全熱交", "室外機", "DIO", "DI", "DO", "AI", "AO", "PI", "照明", "MV"};
+    for (int kind = 0; kind <= 10; ++kind) {
+        std::string name, state;
+        KindName(kind, name);
+        EXPECT_EQ(name, names[kind]) << kind;
+        PointStateText(Point(kind, 1), state);
+        const bool stateless = kind == 2 || kind == 6 || kind == 7 || kind == 8;
+        EXPECT_EQ(state, stateless ? "" : kind == 10 ? "中" : "運転") << kind;
+    }
+    const struct {
+        int Kind, Mode;
+        const char *Text;
+        bool Applies;
+    } modes[] = {
+        {0, 1, "送風", false},  {0, 2, "暖房", true},  {0, 4, "冷房", true},    {0, 8, "", false},
+        {0, 16, "温調", true},  {0, 32, "換気", false}, {0, 64, "ドライ", false}, {0, 128, "", false},
+        {0, 256, "自動", true}, {0, 512, "自動", true}, {1, 1, "自動", false},    {1, 2, "全熱交", false},
+        {1, 4, "普通", false},  {1, 16, "", false},     {3, 2, "", false},
+    };
+    for (const auto &m : modes) {
+        std::string text;
+        PointModeText(Point(m.Kind, 1, m.Mode), text);
+        EXPECT_EQ(text, m.Text) << m.Kind << "/" << m.Mode;
+        EXPECT_EQ(PointModeApplies(Point(m.Kind, 1, m.Mode)), m.Applies) << m.Kind << "/" << m.Mode;
+    }
+    EXPECT_EQ(TotalsCountText(0), "0");
+    EXPECT_EQ(TotalsCountText(-1), "");
+    EXPECT_EQ(TotalsLimitText(0), "");
+    EXPECT_EQ(TotalsLimitText(1), "1");
+}
+
 TEST(GroupDocuments, ControlGroupLinesAreExact) {
     std::vector<std::unique_ptr<TCGroup1>> groups;
     EXPECT_EQ(SaveControlGroups(groups), "<?xml version=\"1.0\"?>\r\n<ControlGroups/>\r\n");

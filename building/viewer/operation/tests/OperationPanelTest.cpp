@@ -4,10 +4,12 @@
 
 #include "PanelTestSupport.h"
 
+#include <QImage>
 #include <QPushButton>
 #include <QTabWidget>
 
 #include <cstring>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +190,63 @@ TEST(OperationPanel, SteppersKeepTheSetTemperatureInsideTheLimits) {
     c.Get<TEdit>("edHUp")->SetText("20");
     c.Click("btnHUP2");
     EXPECT_EQ(c.Text("edHUp"), "19");
+}
+
+// The bounds themselves may be reached; "温調" takes its limits from the reported mode; with both
+// limits a limit may not pass the other kind's limit of the same side.
+TEST(OperationPanel, SteppersReachTheirBoundsAndTemperatureControlFollowsTheReportedMode) {
+    TLivePanel c;
+    c.Check("ckSetTemp");
+    c.Get<TEdit>("edSetTemp")->SetText("27");
+    c.Click("btnSetTemp1");
+    EXPECT_EQ(c.Text("edSetTemp"), "28") << "cooling: up to its upper 28";
+    c.Get<TEdit>("edSetTemp")->SetText("21");
+    c.Click("btnSetTemp2");
+    EXPECT_EQ(c.Text("edSetTemp"), "20") << "cooling: down to its lower 20";
+
+    for (const auto &[reported, from, to] : {std::tuple{4, "20", "20"}, std::tuple{2, "24", "24"},
+                                             std::tuple{16, "16", "16"}}) {
+        TControlStatus s = FullUnit();
+        s.RunMode = reported;
+        TLivePanel a(s);
+        a.Choose("rbAir");
+        a.Check("ckSetTemp");
+        a.Get<TEdit>("edSetTemp")->SetText(from);
+        a.Click(reported == 2 ? "btnSetTemp1" : "btnSetTemp2");
+        EXPECT_EQ(a.Text("edSetTemp"), to) << "reported " << reported;
+    }
+
+    TControlStatus s = FullUnit();
+    s.RunMode = 256;
+    TLivePanel b(s);
+    b.Check("ckTempLimit");
+    b.Get<TEdit>("edCUP")->SetText("26");
+    b.Get<TEdit>("edHUp")->SetText("25");
+    b.Click("btnCUP2");
+    EXPECT_EQ(b.Text("edCUP"), "26") << "the new cooling upper 25 is not below the heating upper 25";
+    b.Get<TEdit>("edHUp")->SetText("26");
+    b.Click("btnCUP2");
+    EXPECT_EQ(b.Text("edCUP"), "25");
+    b.Get<TEdit>("edSetTemp")->SetText("20");
+    b.Get<TEdit>("edHLow")->SetText("21");
+    b.Click("btnCLow1");
+    EXPECT_EQ(b.Text("edCLow"), "20") << "the heating lower 21 is not below the new cooling lower 21";
+    b.Get<TEdit>("edHLow")->SetText("20");
+    b.Click("btnCLow1");
+    EXPECT_EQ(b.Text("edCLow"), "21");
+}
+
+// Two fan speeds at the higher one light levels 0 and 1.
+TEST(OperationPanel, FanPictureLightsTheLevelsOfTheSpeed) {
+    TControlStatus s = FullUnit();
+    s.FanSteps = 1;
+    s.FanSpeed = 2;
+    TLivePanel p(s);
+    const QImage image = p.Get("paintWndVolume")->grab().toImage();
+    const QRgb navy = qRgb(0, 0, 128), silver = qRgb(192, 192, 192);
+    EXPECT_EQ(image.pixel(40, 29), navy);
+    EXPECT_EQ(image.pixel(24, 29), navy);
+    EXPECT_EQ(image.pixel(6, 29), silver);
 }
 
 TEST(OperationPanel, FanAndAirDirectionRings) {

@@ -231,19 +231,23 @@ TEST_F(EventLogGrid, TimeAndFilterMarkersLimitTheRowsOnBothRoads) {
 }
 
 TEST_F(EventLogGrid, InlineValueTablesKeepOnlyTheirEntries) {
-    TEvGridData g;
-    LoadDocument(g, "KvEventLog", "KvLOG");
-    g.fDefList[3]->fStrFmt = 3; // numbers are compared in their written-back form
-    g.fDefList[3]->fStrOption = "2=中;3.0=none;3=高";
-    g.fDefList[4]->fStrFmt = 4; // display only: no filtering
-    g.fDefList[4]->fStrOption = "0=OFF";
-    g.LoadData(false);
-    EXPECT_EQ(GridRows(g), Expected(" and Kv_LEVEL in ('2', '3')"));
-    std::string shown;
-    ASSERT_TRUE(g.fDefList[3]->fStrHash00->Value("3", shown));
-    EXPECT_EQ(shown, "高");
-    EXPECT_TRUE(g.fDefList[5]->fStrHash00->Value("R", shown));
-    EXPECT_EQ(shown, "復帰");
+    // The kind is the format modulo 5: 8 is an inline table as 3 is, 9 display only as 4 is.
+    for (const auto &[filtering, display] : {std::pair{3, 4}, std::pair{8, 9}}) {
+        SCOPED_TRACE(filtering);
+        TEvGridData g;
+        LoadDocument(g, "KvEventLog", "KvLOG");
+        g.fDefList[3]->fStrFmt = filtering; // numbers are compared in their written-back form
+        g.fDefList[3]->fStrOption = "2=中;3.0=none;3=高";
+        g.fDefList[4]->fStrFmt = display; // display only: no filtering
+        g.fDefList[4]->fStrOption = "0=OFF";
+        g.LoadData(false);
+        EXPECT_EQ(GridRows(g), Expected(" and Kv_LEVEL in ('2', '3')"));
+        std::string shown;
+        ASSERT_TRUE(g.fDefList[3]->fStrHash00->Value("3", shown));
+        EXPECT_EQ(shown, "高");
+        EXPECT_TRUE(g.fDefList[5]->fStrHash00->Value("R", shown));
+        EXPECT_EQ(shown, "復帰");
+    }
 }
 
 TEST_F(EventLogGrid, RowColoursFollowTheFirstMatchingRule) {
@@ -286,6 +290,41 @@ TEST_F(EventLogGrid, EmptyColourColumnsKeepTheDefaultColours) {
     EXPECT_EQ(g.Row(1)[0].color.fcl, 255);
     // The key of the third row is "5": no ";", so the catch-all rule of two columns does not match.
     EXPECT_EQ(g.Row(2)[0].color.fcl, g.fFontColor);
+}
+
+// Switch keys are "1" and "0" and empty without a value; number keys are written "%g"; a rule
+// of only key, text and background colour never blinks; at most 200 rules are read.
+TEST_F(EventLogGrid, ColourKeysAndRulesAtTheirEdges) {
+    TEvGridData g;
+    LoadDocument(g, "KvEventLog", "KvLOG");
+    g.fDefList.resize(1);
+    g.fDefList[0]->fbColor = true;
+    g.fDefList[0]->fStrFmt = 0;
+    g.fDefList[0]->fDataType = dtBool;
+    g.fData.fSQL = "select null union all select 0 union all select 1";
+    g.fData.fSQLC = "select '1', 255, 7 union all select '0', 128, 9";
+    g.LoadData(false);
+    ASSERT_EQ(g.fRecordCount, 3);
+    ASSERT_EQ(g.fColorList->size(), 2u);
+    EXPECT_FALSE((*g.fColorList)[0].fbBlink);
+    EXPECT_EQ(g.Row(0)[0].color.fcl, g.fFontColor);
+    EXPECT_EQ(std::tuple(g.Row(1)[0].color.fcl, g.Row(1)[0].color.bcl), std::tuple(128, 9));
+    EXPECT_EQ(std::tuple(g.Row(2)[0].color.fcl, g.Row(2)[0].color.bcl, g.Row(2)[0].color.fbBlink),
+              std::tuple(255, 7, false));
+
+    g.fDefList[0]->fDataType = dtFloat;
+    g.fData.fSQL = "select 0.5 union all select 1234567.0 union all select 1234567.5";
+    g.fData.fSQLC = "select '1.23457e+06', 1, 0 union all select '0.5', 2, 0";
+    g.LoadData(false);
+    ASSERT_EQ(g.fRecordCount, 3);
+    EXPECT_EQ(g.Row(0)[0].color.fcl, 2);
+    EXPECT_EQ(g.Row(1)[0].color.fcl, 1);
+    EXPECT_EQ(g.Row(2)[0].color.fcl, 1);
+
+    g.fData.fSQLC = "with recursive n(i) as (select 1 union all select i + 1 from n where i < 250) "
+                    "select i, 0, i, i from n";
+    g.LoadData(false);
+    EXPECT_EQ(g.fColorList->size(), 200u);
 }
 
 TEST_F(EventLogGrid, RowLimitStopsTheFetch) {

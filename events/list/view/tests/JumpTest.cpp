@@ -51,6 +51,17 @@ TEST_F(JumpTest, BadWindowNumberRaisesAndTheGridGoesOn) {
     EXPECT_EQ(Fired, (std::vector<std::string>{"ShowFile4 \"\",,,,,\"\"|/s/abc.kvs"}));
 }
 
+TEST_F(JumpTest, OnlyTheFirstHundredRowsAreSearched) {
+    Shell(Db, "with recursive n(i) as (select 1 union all select i + 1 from n where i < 100) "
+              "insert into KvJUMP select 'none' || i, '/s/none.kvs', '1', i from n;"
+              "insert into KvJUMP values ('ABC', '/s/abc.kvs', '1', 101);");
+    Load("select * from KvLOG order by ID");
+    EXPECT_FALSE(Grid->ScreenJump(1));
+    Shell(Db, "delete from KvJUMP where c_key = 100;");
+    EXPECT_TRUE(Grid->ScreenJump(1));
+    EXPECT_EQ(Fired, (std::vector<std::string>{"ShowFile1 \"\",,,,,\"\"|/s/abc.kvs"}));
+}
+
 TEST_F(JumpTest, WithoutAHandlerTheSearchEndsQuietly) {
     Shell(Db, "insert into KvJUMP values ('ABC', '/s/abc.kvs', '1', 1);");
     Load("select * from KvLOG order by ID");

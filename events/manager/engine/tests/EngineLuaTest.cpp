@@ -83,3 +83,30 @@ TEST_F(EngineTest, ALuaRuleThatDoesNotLoadIsDisabledAndTheOthersRun) {
     EXPECT_EQ(State(1, 0).fStatus, RuleState::Raised);
     EXPECT_NE(State(0, 0).fStatus, RuleState::Raised); // the disabled rule never raises
 }
+
+// Lua truth: a number that is not 0 and below 1e200, a string that is not empty.
+TEST_F(EngineTest, LuaResultsAreTrueByTheirType) {
+    Tags("T1,double,0\n");
+    TKevDocument doc;
+    doc.Root = {{"LuaExpMode", "true"}};
+    auto rule = [](const char *id2, const char *condition) {
+        return TAttributes{{"ID", id2},          {"Enabled", "true"}, {"RuleID", "1"}, {"RuleID2", id2},
+                           {"Rule", condition}, {"EnableRep", "1"},  {"DbLevel", "1"}};
+    };
+    doc.Rules = {rule("1", "SRC1"), rule("2", "SRC1 > 5 and 'x' or ''")};
+    doc.Points = {{{"ID", "1"}, {"Enabled", "1"}, {"COMMENT", "P"}, {"RuleID", "1"}, {"DES1S", ""}, {"SRC1", "[T1]"}}};
+    std::string message;
+    ASSERT_TRUE(Start(doc, &message)) << message;
+    const struct {
+        double Value;
+        bool Number, Text;
+    } cases[] = {{1e200, false, true}, {1e199, true, true}, {0, false, false}, {3, true, false}};
+    for (const auto &c : cases) {
+        Write("T1", c.Value);
+        WaitSeen("T1", c.Value);
+        Tick += 1000;
+        ScanAt(Tick);
+        EXPECT_EQ(State(0, 0).fStatus == RuleState::Raised, c.Number) << c.Value;
+        EXPECT_EQ(State(0, 1).fStatus == RuleState::Raised, c.Text) << c.Value;
+    }
+}

@@ -349,3 +349,72 @@ TEST_F(EngineTest, TheSummaryKeepsTheValueAnEventWasRaisedWith) {
     EXPECT_EQ(State(0, 1).fStatus, RuleState::Raised);
     EXPECT_EQ(p.fSumm.fVal1, "90");
 }
+
+// The not-raised descriptions follow the pending raise as they do the normal state; a recovery
+// dead band of one second still waits; the acknowledgement id after 100 is 0.
+TEST_F(EngineTest, PendingStatesAndTheAcknowledgementIdWrap) {
+    Tags("A,double,0\nOut,double,0\n");
+    OdbcDatabase(std::string(EvLogSchema) + SummarySchema);
+    Engine->fbDoWt = true;
+    TKevDocument doc;
+    doc.DB = {{"DSN", "KvEvents"}, {"SumTable", "EVSUM"}, {"ServerID", "2"}};
+    doc.Rules = {{{"ID", "1"},
+                  {"Enabled", "1"},
+                  {"RuleID", "1"},
+                  {"RuleID2", "1"},
+                  {"LogCaption", "A on"},
+                  {"Rule", "[A] > 0"},
+                  {"DeadBand", "5"},
+                  {"EnableRep", "1"},
+                  {"RepDeadBand", "1"},
+                  {"DbLevel", "1"},
+                  {"DESEXP3S", "[A] + 100"}}};
+    doc.Points = {{{"ID", "1"},
+                   {"Enabled", "1"},
+                   {"EnableSum", "1"},
+                   {"COMMENT", "P"},
+                   {"RuleID", "1"},
+                   {"DES1S", ""},
+                   {"DES3S", "Out"}}};
+    ASSERT_TRUE(Start(doc));
+    EXPECT_EQ(Read("Out"), 100);
+    TPointItem1 &p = (*Engine->fPointList)[0];
+    p.fAckID = 100;
+    Write("A", 1);
+    WaitSeen("A", 1);
+    ScanAt(2000);
+    EXPECT_EQ(State(0, 0).fStatus, RuleState::RaisePending);
+    EXPECT_EQ(Read("Out"), 101);
+    ScanAt(7000);
+    ASSERT_EQ(State(0, 0).fStatus, RuleState::Raised);
+    EXPECT_EQ(p.fAckID, 0);
+    Write("A", 0);
+    WaitSeen("A", 0);
+    ScanAt(8000);
+    EXPECT_EQ(State(0, 0).fStatus, RuleState::RecoveryPending);
+    EXPECT_EQ(Read("Out"), 101);
+    ScanAt(8999);
+    EXPECT_EQ(State(0, 0).fStatus, RuleState::RecoveryPending);
+    ScanAt(9000);
+    EXPECT_EQ(State(0, 0).fStatus, RuleState::Normal);
+    EXPECT_EQ(Read("Out"), 100);
+    EXPECT_EQ(p.fSummV.fStat1, SummCode::Normal);
+}
+
+// A result of 1e200 or above is no value, so it is not true.
+TEST_F(EngineTest, AResultOfNoValueIsNotTrue) {
+    Tags("A,double,0\n");
+    TKevDocument doc;
+    doc.Rules = {{{"ID", "1"}, {"Enabled", "1"}, {"RuleID", "1"}, {"RuleID2", "1"}, {"Rule", "[A]"},
+                  {"EnableRep", "1"}, {"DbLevel", "1"}}};
+    doc.Points = {{{"ID", "1"}, {"Enabled", "1"}, {"COMMENT", "P"}, {"RuleID", "1"}, {"DES1S", ""}}};
+    ASSERT_TRUE(Start(doc));
+    for (const auto &[value, raised] : {std::pair{1e200, false}, std::pair{1e300, false}, std::pair{1e199, true},
+                                        std::pair{-1.0, true}, std::pair{0.0, false}}) {
+        Write("A", value);
+        WaitSeen("A", value);
+        Tick += 1000;
+        ScanAt(Tick);
+        EXPECT_EQ(State(0, 0).fStatus == RuleState::Raised, raised) << value;
+    }
+}
