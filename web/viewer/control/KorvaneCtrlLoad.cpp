@@ -1,5 +1,5 @@
 // Loading a screen document into the control: the request with its rename list, the document
-// name made complete (CurrentDir, http), the download, the read, the tag tables of the new
+// name made complete (CurrentDir, http), the download's tries, the read, the tag tables of the new
 // screen, its live windows, timers and session. A document that cannot be had or read leaves
 // the screen shown before it in place and says why.
 #include "web/viewer/control/KorvaneCtrl.h"
@@ -298,7 +298,7 @@ std::string CKorvaneCtrl::OpenScreenFile(const std::string &path, std::string &t
         std::string file = path;
         if (http) {
             file.clear();
-            for (int download = 1; download <= tries && file.empty(); ++download) {
+            for (int download = 1; download <= tries; ++download) {
                 if (DownloadOnce(url, temporary, why)) {
                     file = temporary;
                     break;
