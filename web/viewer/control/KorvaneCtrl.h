@@ -316,6 +316,10 @@ private:
     bool LoadScreenFile(const std::string &path, int32_t mode);
     // The local file of the document name: the file itself, or the download of an http name.
     std::string FetchDocument(const std::string &path, std::string &temporary);
+    // The file a screen is read from, after the download's tries: the file itself, the download
+    // of an http name (temporary receives it), or SRC when every download failed and SRC is a
+    // local screen document. Throws EScreenFormat with the cause after the last try.
+    std::string OpenScreenFile(const std::string &path, std::string &temporary);
     // What a document host asks for (message 6136): the local copy of a document named relative
     // to the screen, "" when it cannot be had. Downloads stay until the screen is released.
     std::string DownloadToCache(const std::string &name);

@@ -1,15 +1,17 @@
 // Loading a screen document into the control: the request with its rename list, the document
-// name made complete (CurrentDir, http), the download, the read, the tag tables of the new
+// name made complete (CurrentDir, http), the download's tries, the read, the tag tables of the new
 // screen, its live windows, timers and session. A document that cannot be had or read leaves
 // the screen shown before it in place and says why.
 #include "web/viewer/control/KorvaneCtrl.h"
 
 #include "platform/com/ClientSite.h"
 #include "platform/registry/Registry.h"
+#include "platform/net/HttpClient.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/DocumentError.h"
+#include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
-#include "shared/services/net/InternetRequest.h"
+#include "shared/services/net/UrlUtil.h"
 #include "web/viewer/control/BrowserNavigation.h"
 #include "web/viewer/control/LinkPackets.h"
 #include "web/viewer/control/LinkSettings.h"
@@ -31,9 +33,12 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <strings.h>
 #include <thread>
 #include <unistd.h>
 
@@ -43,21 +48,82 @@ constexpr int DefaultTries = 3;
 constexpr int RetryPauseMs = 1000;
 constexpr int AnimationMs = 250;
 constexpr int DefaultBlinkMs = 1000;
+// A download that stalls this long counts as failed.
+constexpr int DownloadTimeoutMs = 600000;
 
 bool IsHttp(const std::string &path) {
     return path.size() >= 7 && std::equal(path.begin(), path.begin() + 7, "http://",
                                           [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-int DownloadTries() {
+// The registry's DWORD value of the viewer's key, or the default when it is absent.
+int ViewerSetting(const char *name, int fallback) {
     try {
         TRegistry reg(THive::HKLM);
-        int32_t tries = 0;
-        if (reg.OpenKeyReadOnly(ViewerSettingsKey) && reg.TryReadInteger("DEBUG_FILE_RETRY", tries) && tries > 0)
-            return tries;
+        int32_t value = 0;
+        if (reg.OpenKeyReadOnly(ViewerSettingsKey) && reg.TryReadInteger(name, value))
+            return value;
     } catch (const ERegistryError &) {
     }
-    return DefaultTries;
+    return fallback;
+}
+
+int DownloadTries() {
+    const int tries = ViewerSetting("DEBUG_FILE_RETRY", DefaultTries);
+    return tries > 0 ? tries : DefaultTries;
+}
+
+std::string Printed(const char *format, int a, int b, const std::string &path) {
+    std::string text(std::snprintf(nullptr, 0, format, a, b, path.c_str()) + 1, '\0');
+    std::snprintf(text.data(), text.size(), format, a, b, path.c_str());
+    text.pop_back();
+    return text;
+}
+
+// One GET of the URL into a new temporary file of the system's temporary folder (TMPDIR when
+// set); false with the cause when no document came.
+bool DownloadOnce(const std::string &url, std::string &temporary, std::string &why) {
+    TUrlInfo info;
+    if (!CrackUrl(url, info)) {
+        why = "the address does not parse";
+        return false;
+    }
+    THttpRequest request;
+    if (!request.Send(info.HostName, info.port, "GET", info.UrlPath, "", nullptr, 0, DownloadTimeoutMs,
+                      info.port == 443 || strcasecmp(info.Scheme.c_str(), "https") == 0)) {
+        why = "the server does not answer";
+        return false;
+    }
+    if (request.Status() != 200) {
+        why = "the server answers HTTP " + std::to_string(request.Status());
+        return false;
+    }
+    std::string body, block(65536, '\0');
+    while (const size_t n = request.Read(block.data(), block.size()))
+        body.append(block.data(), n);
+    std::string name = (std::filesystem::temp_directory_path() / "KoXXXXXX").string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        why = "there is no temporary file for it";
+        return false;
+    }
+    close(fd);
+    temporary = name;
+    std::ofstream out(name, std::ios::binary);
+    out.write(body.data(), static_cast<std::streamsize>(body.size()));
+    if (!out) {
+        why = "its download cannot be stored";
+        return false;
+    }
+    return true;
+}
+
+void RemoveTemporary(std::string &temporary) {
+    if (temporary.empty())
+        return;
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+    temporary.clear();
 }
 
 void ForEachObject(CData &object, const std::function<void(CData &)> &visit) {
@@ -120,6 +186,12 @@ bool CKorvaneCtrl::InternalLoadKdaFile(const std::string &path, const std::strin
         if (RunMode())
             DropLink();
         loaded = LoadScreenFile(FFilename, mode);
+        if (!loaded && RunMode() && !FDocument) {
+            // Nothing is shown: the status screen stands at the origin, without scroll bars.
+            FDisplayMode = 0;
+            FScrollOrigin = {0, 0};
+            UpdateScrollBars();
+        }
         if (loaded && RunMode()) {
             StartScreenTimers();
             if (FServerTags && FServerTags->Count() > 0) {
@@ -202,30 +274,67 @@ std::string CKorvaneCtrl::FetchDocument(const std::string &path, std::string &te
         return path;
     const std::string url = UrlEncodeUtf8(path);
     const int tries = DownloadTries();
-    int status = 0;
+    std::string why;
     for (int attempt = 1; attempt <= tries; ++attempt) {
-        std::string body;
-        status = HttpGetToStream(url, body);
-        if (status == 200) {
-            // In the system's temporary folder (TMPDIR when set).
-            std::string name = (std::filesystem::temp_directory_path() / "KoXXXXXX").string();
-            const int fd = mkstemp(name.data());
-            if (fd < 0)
-                throw EScreenFormat("no temporary file for the screen document " + path);
-            close(fd);
-            std::ofstream out(name, std::ios::binary);
-            out.write(body.data(), static_cast<std::streamsize>(body.size()));
-            if (!out)
-                throw EScreenFormat("the download of the screen document " + path + " cannot be stored");
-            temporary = name;
+        if (DownloadOnce(url, temporary, why))
             return temporary;
-        }
+        RemoveTemporary(temporary);
         if (attempt < tries)
             std::this_thread::sleep_for(std::chrono::milliseconds(RetryPauseMs));
     }
-    throw EScreenFormat("the screen document " + path + " cannot be downloaded: " +
-                        (status == 0 ? std::string("the server does not answer")
-                                     : "the server answers HTTP " + std::to_string(status)));
+    throw EScreenFormat("the screen document " + path + " cannot be downloaded: " + why);
+}
+
+std::string CKorvaneCtrl::OpenScreenFile(const std::string &path, std::string &temporary) {
+    const bool http = IsHttp(path);
+    const std::string url = http ? UrlEncodeUtf8(path) : path;
+    std::string why;
+    for (int attempt = 1;; ++attempt) {
+        // The settings are read again at every try.
+        const int tries = DownloadTries();
+        const int flags = ViewerSetting("DEBUG_FILE_DIALOG", 0);
+        if (flags & 1)
+            KvMessageBox("TRY Download " + url, "DEBUG", MB_OK);
+        std::string file = path;
+        if (http) {
+            file.clear();
+            for (int download = 1; download <= tries; ++download) {
+                if (DownloadOnce(url, temporary, why)) {
+                    file = temporary;
+                    break;
+                }
+                if (flags & 2)
+                    KvMessageBox(Printed("Download FAIL %d/%d %s", download, tries, url), "DEBUG", MB_OK);
+                RemoveTemporary(temporary);
+                if (download < tries)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(RetryPauseMs));
+            }
+            if (file.empty()) {
+                why = "the screen document " + path + " cannot be downloaded: " + why;
+                // SRC stands in only when it is itself a local screen document, named in full.
+                std::string source = FSRC;
+                if (source.rfind("file://", 0) == 0)
+                    source.erase(0, 7);
+                if (!source.empty() && source.front() == '/' && IsScreenName(source)) {
+                    file = source;
+                    ReportProblem(why + "; SRC " + source + " is opened in its place");
+                }
+            }
+        }
+        if (!file.empty()) {
+            std::ifstream in(file, std::ios::binary);
+            if (in.is_open())
+                return file;
+            const int error = errno;
+            why = "the screen document " + (file == temporary ? path : file) + " cannot be read: " +
+                  std::strerror(error);
+        }
+        RemoveTemporary(temporary);
+        if (flags & 2)
+            KvMessageBox(Printed("Download FAIL2 %d/%d %s", attempt, tries, url), "DEBUG", MB_OK);
+        if (attempt >= tries)
+            throw EScreenFormat(why);
+    }
 }
 
 bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
@@ -261,7 +370,7 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
     TScreenDocument document;
     std::string temporary;
     try {
-        document = ReadScreenDocument(FetchDocument(full, temporary));
+        document = ReadScreenDocument(OpenScreenFile(full, temporary));
     } catch (const EScreenFormat &e) {
         if (!temporary.empty()) {
             std::error_code ignored;
@@ -376,19 +485,18 @@ void CKorvaneCtrl::CreateControlWindows() {
     CGroup *root = RootGroup();
     if (!root || !HasWidget())
         return;
-    int last = 1000;
     // The hosted controls resolve their documents against the page, as the viewer's site gives it.
     const std::shared_ptr<TClientSite> site = Site();
     ForEachObject(*root, [&](CData &object) {
-        if (&object == root)
-            return;
-        last = object.AssignControlId(last);
         if (auto *host = dynamic_cast<CKvCtl2 *>(&object))
             host->FClientSite = site;
-        object.CreateControlWindow(Widget(), FScrollOrigin[0], FScrollOrigin[1], false);
+    });
+    // The groups leave out what lies on the front layer, to any depth.
+    FHighestControlId = root->AssignControlId(1000);
+    root->CreateControlWindow(Widget(), FScrollOrigin[0], FScrollOrigin[1], false);
+    ForEachObject(*root, [&](CData &object) {
         auto *live = dynamic_cast<CKvCtl *>(&object);
-        const bool front = object.FObjectFlag == 1 || (object.FParent && object.FParent->FObjectFlag == 1);
-        if (!live || object.GetControlKind() <= 0 || front || !live->Window())
+        if (!live || object.GetControlKind() <= 0 || object.FObjectFlag == 1 || !live->Window())
             return;
         FControlsById[live->FControlId] = &object;
         // The window shows its object's cursor and tool tip itself.
@@ -399,7 +507,6 @@ void CKorvaneCtrl::CreateControlWindows() {
         window->setToolTip(QString::fromStdString(CaptionLines(object.GetTooltip())));
         window->setToolTipDuration(5000);
     });
-    FHighestControlId = last;
 }
 
 void CKorvaneCtrl::StartScreenTimers() {

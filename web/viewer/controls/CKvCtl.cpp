@@ -341,9 +341,17 @@ void CKvCtl::SyncWithGroups() {
         FWindow->setEnabled(enabled);
 }
 
+bool CKvCtl::OnFrontLayer() const {
+    // A group on the front layer gives nothing inside it a window, to any depth, so everything
+    // inside it is painted with the front layer.
+    for (const CData *o = this; o; o = o->FParent)
+        if (o->FObjectFlag == 1)
+            return true;
+    return false;
+}
+
 bool CKvCtl::SkippedByLayer(int pass) {
-    const uint8_t groupFront = FParent ? FParent->FObjectFlag : 0;
-    const bool front = FObjectFlag == 1 || groupFront == 1;
+    const bool front = OnFrontLayer();
     if ((pass == PassFront && !front) || (pass == PassNormal && front)) {
         FDrawTime = 0;
         return true;

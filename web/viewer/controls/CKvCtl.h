@@ -64,7 +64,6 @@ public:
     void SetFontSpec(const std::string &face, uint8_t bold, uint8_t italic, int16_t width, int16_t height);
 
     int CreateControlWindow(QWidget *parent, int scrollX, int scrollY, bool createHidden) override;
-    virtual void UpdateControlWindow() {}
     // A changed look places the window again.
     void OnDynamicsChanged() override { UpdateControlWindow(); }
     int GetBinding(ControlBinding &out) override;
@@ -75,7 +74,7 @@ public:
     void ApplyControlFont() override;
     bool IsBound() override { return FBinding && FBinding->FEnabled; }
     void CreateControlFont() override { BuildControlFont(); }
-    void GetPointBounds(TRect &out) const;
+    void GetPointBounds(TRect &out) const override;
     // The screen rectangle with left <= right and top <= bottom.
     TRect NormalizedScreenRect() const;
     static TRect Normalized(const TRect &r);
@@ -127,6 +126,8 @@ protected:
     void PlaceWindow(bool withFont, bool onlyStateThreeDisables = false);
     // Keeps the live window in step with the display states of its groups.
     void SyncWithGroups();
+    // The control or one of its groups is on the front layer: it has no window of its own.
+    bool OnFrontLayer() const;
     // True (with a draw cost of 0) when the pass leaves the object out.
     bool SkippedByLayer(int pass);
     // The shared start of the kinds' Draw: on a live screen the window follows its groups and

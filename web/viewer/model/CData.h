@@ -71,7 +71,8 @@ public:
     virtual void Hook014() {}
     virtual bool Hook015() { return false; }
     virtual void Hook016() {}
-    virtual void Hook017() {}
+    // Adds the object's link targets to the list; the base has none.
+    virtual void CollectLinkTargets(std::vector<std::string> & /*list*/) {}
     // The position of a member in a group; -1 for any other object.
     virtual int IndexOfMember(const CData *) { return -1; }
     virtual bool Hook019() { return false; }
@@ -207,6 +208,8 @@ public:
     virtual void SetBinding(const ControlBinding & /*binding*/) {}
     virtual bool IsLocked() { return false; }
     virtual void ShowByState(int /*state*/) {}
+    // A live control places its window again; a group passes it on.
+    virtual void UpdateControlWindow() {}
     // Kind of the live window (4 combo box ...); 0: no window of its own.
     virtual int GetControlKind() { return 0; }
     virtual int Hook142() { return -1; }
@@ -264,9 +267,12 @@ public:
     }
     virtual int Hook185() { return 0; }
     virtual int Hook186() { return 0; }
-    virtual void Hook187() {}
-    virtual void Hook188() {}
-    virtual void Hook189() {}
+    // What the object draws over the whole drawing, for the update rectangle; the base draws nothing.
+    virtual void DrawOverlay(TCanvas & /*dc*/, const TRect & /*rect*/) {}
+    // The rectangle around the object's display points, left as it is by the base.
+    virtual void GetPointBounds(TRect & /*out*/) const {}
+    // The object lays out its contents again; nothing in the base.
+    virtual void RefreshLayout() {}
     virtual void Hook190() {}
     virtual int Hook191() { return Hook193(); }
     virtual void Hook192() {}

@@ -245,6 +245,80 @@ TEST_F(ScreenDisplay, HitTestFindsObjectsAnywhereOnAWideScreen) {
     }
 }
 
+// The rows of the rectangle in which the picture holds dark pixels.
+int DarkRows(const QImage &picture, const TRect &r) {
+    int rows = 0;
+    for (int y = r.Top; y < r.Bottom; ++y) {
+        bool dark = false;
+        for (int x = r.Left; x < r.Right && !dark; ++x)
+            dark = qGray(picture.pixel(x, y)) < 96;
+        rows += dark ? 1 : 0;
+    }
+    return rows;
+}
+
+TEST_F(ScreenDisplay, FrontLayerGroupsKeepTheirControlsStaticWithTheirFontToAnyDepth) {
+    // Text of 32 pixels in a frameless edit of 150 x 44 at (x, y).
+    const auto big = [](int x, int y) {
+        auto edit = Edit(x, y, "");
+        edit->FDesignRect[1] = {(x + 150) * 16, (y + 44) * 16};
+        edit->SetCornersFromPoints(edit->FDesignRect[0], edit->FDesignRect[1]);
+        edit->FBinding->FEnabled = 0;
+        edit->FBorderStyle = 0;
+        edit->FText = "HHH";
+        edit->FFaceName = "IPAGothic";
+        edit->FFontHeight = 32;
+        edit->FTextColor = 0;
+        edit->FBackColor = 0xFFFFFF;
+        return edit;
+    };
+    // An edit; a front-layer group holding an edit and a group with an edit; an edit on the front
+    // layer itself; a last edit.
+    Show("screen 320 240 background #ffffff\n", [&](TScreenDocument &d) {
+        d.Root->InsertMember(Edit(10, 10, "{$E0}"), -1);
+        auto inner = std::make_unique<CGroup>();
+        inner->InsertMember(big(165, 50), -1);
+        auto front = std::make_unique<CGroup>();
+        front->FObjectFlag = 1;
+        inner->RecomputeBox();
+        front->InsertMember(big(10, 50), -1);
+        front->InsertMember(std::move(inner), -1);
+        front->RecomputeBox();
+        d.Root->InsertMember(std::move(front), -1);
+        auto own = big(10, 110);
+        own->FObjectFlag = 1;
+        d.Root->InsertMember(std::move(own), -1);
+        d.Root->InsertMember(Edit(10, 170, "{$E4}"), -1);
+    });
+    if (HasFatalFailure())
+        return;
+    ASSERT_EQ(Ctrl->RootGroup()->MemberCount(), 4);
+    auto *live = static_cast<CKvCtlEdit *>(Object(0));
+    auto *front = static_cast<CGroup *>(Object(1));
+    ASSERT_EQ(front->MemberCount(), 2);
+    ASSERT_EQ(static_cast<CGroup *>(front->Member(1))->MemberCount(), 1);
+    auto *inFront = static_cast<CKvCtlEdit *>(front->Member(0));
+    auto *nested = static_cast<CKvCtlEdit *>(static_cast<CGroup *>(front->Member(1))->Member(0));
+    auto *flagged = static_cast<CKvCtlEdit *>(Object(2));
+    auto *after = static_cast<CKvCtlEdit *>(Object(3));
+    ASSERT_NE(live->Window(), nullptr);
+    EXPECT_EQ(live->FControlId, 1001);
+    EXPECT_EQ(after->FControlId, 1002) << "the front layer takes no ids";
+    EXPECT_EQ(Ctrl->ControlById(1002), after);
+    EXPECT_NE(after->Window(), nullptr);
+    const QImage background = Ctrl->BackgroundBitmap();
+    const QImage shown = View().Render();
+    Save(shown, "screen-front-layer.png");
+    for (CKvCtlEdit *still : {inFront, nested, flagged}) {
+        SCOPED_TRACE(still->FBounds.Left * 1000 + still->FBounds.Top);
+        EXPECT_EQ(still->Window(), nullptr);
+        EXPECT_EQ(still->FControlId, 0);
+        // Capitals of the 32-pixel face stand over 20 rows; the default font's would not.
+        EXPECT_GT(DarkRows(background, still->FBounds), 20) << "the static image keeps the control's font";
+        EXPECT_GT(DarkRows(shown, still->FBounds), 20);
+    }
+}
+
 TEST_F(ScreenDisplay, TabAndEnterWalkTheControlWindows) {
     QWidget container;
     auto *layout = new QHBoxLayout(&container);

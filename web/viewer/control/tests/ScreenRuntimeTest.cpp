@@ -13,6 +13,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/DialogDriver.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ScreenView.h"
@@ -210,6 +211,83 @@ TEST_F(ScreenRuntime, DamagedScreensKeepTheLastGoodOne) {
     Ctrl->Put("SRC", http + "plant.kda");
     EXPECT_TRUE(Ctrl->LoadError().empty());
     EXPECT_NE(Ctrl->Document(), nullptr);
+}
+
+// Each try downloads up to R times, then the file is opened; R and the debug dialogs come from
+// the registry at every try.
+TEST_F(ScreenRuntime, DownloadTriesNestTheirAttempts) {
+    TRegistry reg(THive::HKLM);
+    reg.OpenKey("Software\\Ryx\\KvWebScreen", true);
+    reg.WriteInteger("DEBUG_FILE_RETRY", 2);
+    reg.WriteInteger("DEBUG_FILE_DIALOG", 3);
+    ClearRecordedMessages();
+    const std::string url = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/missing.kda";
+    Ctrl->Put("SRC", url);
+    reg.WriteInteger("DEBUG_FILE_DIALOG", 0);
+    std::vector<std::string> shown;
+    for (const TRecordedMessage &m : RecordedMessages())
+        if (m.Caption == "DEBUG")
+            shown.push_back(m.Text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"TRY Download " + url, "Download FAIL 1/2 " + url,
+                                               "Download FAIL 2/2 " + url, "Download FAIL2 1/2 " + url,
+                                               "TRY Download " + url, "Download FAIL 1/2 " + url,
+                                               "Download FAIL 2/2 " + url, "Download FAIL2 2/2 " + url}));
+    EXPECT_EQ(Ctrl->StatusState(), StatusReadError);
+    EXPECT_NE(Ctrl->LoadError().find("HTTP 404"), std::string::npos) << Ctrl->LoadError();
+}
+
+// When every download fails, SRC is read in its place, but only when it names a local screen
+// document in full.
+TEST_F(ScreenRuntime, FailedDownloadsFallBackToSrcAsALocalScreen) {
+    std::vector<std::string> problems;
+    SetProblemHandler([&](const std::string &text) { problems.push_back(text); });
+    Gate.WriteFile("notes.txt", "plain text");
+    const std::string copy = Gate.Root() + "/copy.kda";
+    std::filesystem::copy_file(ScreenPath, copy);
+    const std::string missing = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/missing.kda";
+    const struct {
+        std::string Src;
+        std::string Read; // the file read in the place of the download, if any
+    } cases[] = {
+        {ScreenPath, ScreenPath},
+        {"file://" + copy, copy},
+        {"plant.kda", ""},                // relative: it would be read from wherever the program runs
+        {Gate.Root() + "/notes.txt", ""}, // no screen document
+        {"http://127.0.0.1:1/plant.kda", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Src);
+        Ctrl->Put("SRC", c.Src);
+        problems.clear();
+        Ctrl->LoadKdaFile(missing, "", -1);
+        if (!c.Read.empty()) {
+            EXPECT_TRUE(Ctrl->LoadError().empty()) << Ctrl->LoadError();
+            ASSERT_NE(Ctrl->RootGroup(), nullptr);
+            EXPECT_EQ(Ctrl->RootGroup()->MemberCount(), 7) << "the screen of SRC";
+            ASSERT_EQ(problems.size(), 1u) << "the stand-in is said";
+            EXPECT_NE(problems[0].find("missing.kda cannot be downloaded"), std::string::npos) << problems[0];
+            EXPECT_NE(problems[0].find("SRC " + c.Read + " is opened in its place"), std::string::npos) << problems[0];
+        } else {
+            EXPECT_NE(Ctrl->LoadError().find("HTTP 404"), std::string::npos) << Ctrl->LoadError();
+        }
+    }
+    SetProblemHandler({});
+}
+
+// A load that leaves nothing shown puts the status screen at the origin without scroll bars.
+TEST_F(ScreenRuntime, EmptiedScreenDropsItsScrollPosition) {
+    const std::string big = Gate.Root() + "/big.kda";
+    WriteKda(big, "screen 640 480\nrect 500 400 100 40 fill #ff0000\n");
+    ASSERT_TRUE(Ctrl->LoadKdaFile(big, "", 1));
+    Ctrl->ScrollTo(100, 80);
+    ASSERT_EQ(Ctrl->ScrollOrigin(), (TPoint{100, 80}));
+    Ctrl->Put("SRC", "");
+    EXPECT_EQ(Ctrl->RootGroup(), nullptr);
+    EXPECT_EQ(Ctrl->DisplayMode(), 0);
+    EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{0, 0}));
+    for (QScrollBar *bar : Ctrl->Widget()->findChildren<QScrollBar *>()) {
+        EXPECT_FALSE(bar->isVisibleTo(Ctrl->Widget()));
+    }
 }
 
 TEST_F(ScreenRuntime, ClicksWriteTagsThatAnotherProcessReads) {

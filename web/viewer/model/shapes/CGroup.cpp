@@ -341,6 +341,36 @@ bool CGroup::IsControlObject(const CData &object) {
     return (code >= 14 && code <= 22) || (code >= 24 && code <= 28);
 }
 
+int CGroup::CreateControlWindow(QWidget *parent, int scrollX, int scrollY, bool createHidden) {
+    ForLiveMembers([&](CData &m) { m.CreateControlWindow(parent, scrollX, scrollY, createHidden); });
+    return 1;
+}
+
+void CGroup::UpdateControlWindow() {
+    ForLiveMembers([](CData &m) { m.UpdateControlWindow(); });
+}
+
+void CGroup::CreateControlFont() {
+    ForLiveMembers([](CData &m) { m.CreateControlFont(); });
+}
+
+void CGroup::ApplyControlFont() {
+    ForLiveMembers([](CData &m) { m.ApplyControlFont(); });
+}
+
+void CGroup::UncheckRadioGroup(int group, int exceptId) {
+    ForLiveMembers([&](CData &m) { m.UncheckRadioGroup(group, exceptId); });
+}
+
+int CGroup::AssignControlId(int last) {
+    ForLiveMembers([&](CData &m) { last = m.AssignControlId(last); });
+    return last;
+}
+
+void CGroup::ShowByState(int state) {
+    ForMembers([&](CData &m) { m.ShowByState(state); });
+}
+
 bool CGroup::IsControl() const {
     return std::any_of(FMembers.begin(), FMembers.end(), [](const auto &m) { return IsControlObject(*m); });
 }
@@ -386,6 +416,33 @@ void CGroup::DrawAll(TCanvas &dc, CPixmaps *pictures, int options, int pass) {
         else
             m->Draw(dc, pass);
     }
+    ForMembers([&](CData &m) { m.DrawOverlay(dc, area); });
+}
+
+void CGroup::DrawOverlay(TCanvas &dc, const TRect &rect) {
+    for (auto &m : FMembers)
+        if (!IntersectRect(InflateRect(m->FBounds, 1, 1), rect).IsEmpty())
+            m->DrawOverlay(dc, rect);
+}
+
+void CGroup::GetPointBounds(TRect &out) const {
+    out = {};
+    for (const auto &m : FMembers) {
+        TRect r{};
+        m->GetPointBounds(r);
+        if (r.IsEmpty())
+            continue;
+        out = out.IsEmpty() ? r : Union(out, r);
+    }
+}
+
+void CGroup::RefreshLayout() {
+    ForMembers([](CData &m) { m.RefreshLayout(); });
+}
+
+void CGroup::CollectLinkTargets(std::vector<std::string> &list) {
+    CData::CollectLinkTargets(list);
+    ForMembers([&](CData &m) { m.CollectLinkTargets(list); });
 }
 
 void CGroup::DrawForHitTest(TCanvas &dc, int x, int y, int flags) {
@@ -548,4 +605,16 @@ bool CGroup::UsesExtendedLineStyles() {
 
 void CGroup::RenumberPixmaps(const std::vector<TPixmapRenumbering> &rows) {
     ForPictures([&](CPicture &p) { p.RenumberPixmaps(rows); });
+}
+
+void CGroup::ReleasePixmapRefs(CPixmaps &store) {
+    ForPictures([&](CPicture &p) { p.ReleasePixmapRefs(store); });
+}
+
+void CGroup::AddPixmapRefs(CPixmaps &store) {
+    ForPictures([&](CPicture &p) { p.AddPixmapRefs(store); });
+}
+
+void CGroup::CopyPixmaps(CPixmaps &target, const CPixmaps &source) {
+    ForPictures([&](CPicture &p) { p.CopyPixmaps(target, source); });
 }

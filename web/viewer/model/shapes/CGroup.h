@@ -53,8 +53,15 @@ public:
     using CPicture::Draw;
     void Draw(TCanvas &dc, const TPictureDrawArgs &args) override;
     void DrawForHitTest(TCanvas &dc, int x, int y, int flags) override;
-    // Draws every member as in design with the group's box as update rectangle.
+    // Draws every member as in design with the group's box as update rectangle, then lets each
+    // member draw its overlay for the same rectangle.
     void DrawAll(TCanvas &dc, CPixmaps *pictures, int options, int pass);
+    // The overlays of the members whose bounding rectangle, grown by 1, meets rect.
+    void DrawOverlay(TCanvas &dc, const TRect &rect) override;
+    // The union of the members' answers; empty answers add nothing, no members give all zero.
+    void GetPointBounds(TRect &out) const override;
+    void RefreshLayout() override;
+    void CollectLinkTargets(std::vector<std::string> &list) override;
 
     // Members are tried from the top; live skips hidden members and makes the nearest group
     // with a click action the action owner (none inside a disabled group). Without live the
@@ -90,6 +97,20 @@ public:
     void UpgradeFillPatterns() override;
     bool UsesExtendedLineStyles() override;
     void RenumberPixmaps(const std::vector<TPixmapRenumbering> &rows) override;
+    void ReleasePixmapRefs(CPixmaps &store) override;
+    void AddPixmapRefs(CPixmaps &store) override;
+    void CopyPixmaps(CPixmaps &target, const CPixmaps &source) override;
+
+    // The live windows, their fonts and ids: a group on the front layer keeps everything inside
+    // it a static image, to any depth; other groups pass the call to their members that are not
+    // on the front layer.
+    int CreateControlWindow(QWidget *parent, int scrollX, int scrollY, bool createHidden) override;
+    void UpdateControlWindow() override;
+    void CreateControlFont() override;
+    void ApplyControlFont() override;
+    void UncheckRadioGroup(int group, int exceptId) override;
+    int AssignControlId(int last) override;
+    void ShowByState(int state) override;
 
     // A group holds a live control when one of its members is one.
     bool IsControl() const;
@@ -125,6 +146,14 @@ private:
     template <class F> void ForMembers(F f) {
         for (auto &m : FMembers)
             f(*m);
+    }
+    // The members that can have live windows: none of a group on the front layer.
+    template <class F> void ForLiveMembers(F f) {
+        if (FObjectFlag == 1)
+            return;
+        for (auto &m : FMembers)
+            if (m->FObjectFlag != 1)
+                f(*m);
     }
     template <class F> void ForPictures(F f) {
         for (auto &m : FMembers)

@@ -176,6 +176,16 @@ public:
     // Negative picture indices become 1; others are looked up in the rows, which end at an old
     // index of -999.
     virtual void RenumberPixmaps(const std::vector<TPixmapRenumbering> &rows);
+    // The fill entries' uses of the picture store: released for every index but -1, added for
+    // indexes above 1 (then the fill in force follows the current entry).
+    virtual void ReleasePixmapRefs(CPixmaps &store);
+    virtual void AddPixmapRefs(CPixmaps &store);
+    // For an object moved between screens: each picture above 1 is taken from the source store
+    // into the target store under its new index; -1 and pictures the source lacks become 1.
+    virtual void CopyPixmaps(CPixmaps &target, const CPixmaps &source);
+
+    // The smallest rectangle around the display points; all zero without any.
+    void GetPointBounds(TRect &out) const override;
 
     // Maps the unit outline to the device outline in pixels.
     void MapDeviceOutline();

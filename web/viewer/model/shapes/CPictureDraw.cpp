@@ -71,6 +71,19 @@ void CPicture::MapDeviceOutline() {
     FDevicePointCount = static_cast<int32_t>(n);
 }
 
+void CPicture::GetPointBounds(TRect &out) const {
+    const size_t n = std::min(static_cast<size_t>(std::max(FDevicePointCount, 0)), FDeviceOutline.size());
+    if (n == 0) {
+        out = {};
+        return;
+    }
+    out = {FDeviceOutline[0].X, FDeviceOutline[0].Y, FDeviceOutline[0].X, FDeviceOutline[0].Y};
+    for (size_t i = 1; i < n; ++i) {
+        const TPoint &p = FDeviceOutline[i];
+        out = {std::min(out.Left, p.X), std::min(out.Top, p.Y), std::max(out.Right, p.X), std::max(out.Bottom, p.Y)};
+    }
+}
+
 void CPicture::RecalcGeometry() {
     ComposeWorld();
     MapToDevice(4, FLocal.Corners.data(), FWorld.Corners.data(), false);

@@ -1,6 +1,9 @@
-// The picture base's passes over its state tables: picture use counts and renumbering, and the
-// upgrade of line styles and fill patterns from the numbering of older editors.
+// The picture base's passes over its state tables: picture use counts and renumbering, the
+// uses of the picture store and pictures taken from another store, and the upgrade of line
+// styles and fill patterns from the numbering of older editors.
 #include "web/viewer/model/shapes/CPicture.h"
+
+#include "web/viewer/model/shapes/CPixmaps.h"
 
 namespace {
 
@@ -80,4 +83,44 @@ void CPicture::RenumberPixmaps(const std::vector<TPixmapRenumbering> &rows) {
             }
         }
     }
+}
+
+void CPicture::ReleasePixmapRefs(CPixmaps &store) {
+    if (!FFillStates)
+        return;
+    for (const FillStateEntry &e : FFillStates->FEntries) {
+        const int16_t index = e.FFill.FPictureIndex;
+        // An index the store does not hold has no use to release.
+        if (index != -1 && index >= 0 && index < store.PictureCount())
+            store.RemoveRef(index);
+    }
+}
+
+void CPicture::AddPixmapRefs(CPixmaps &store) {
+    if (!FFillStates)
+        return;
+    for (const FillStateEntry &e : FFillStates->FEntries) {
+        const int16_t index = e.FFill.FPictureIndex;
+        if (index > 1 && index < store.PictureCount())
+            store.AddRef(index);
+    }
+    if (const FillStateEntry *e = CurrentFillEntry())
+        FFill.FPictureIndex = e->FFill.FPictureIndex;
+}
+
+void CPicture::CopyPixmaps(CPixmaps &target, const CPixmaps &source) {
+    if (!FFillStates)
+        return;
+    for (FillStateEntry &e : FFillStates->FEntries) {
+        int16_t &index = e.FFill.FPictureIndex;
+        if (index == -1) {
+            index = PictureBlank;
+        } else if (index > 1) {
+            const TImageRecord *image = index < source.PictureCount() ? source.GetImage(index) : nullptr;
+            index = image ? static_cast<int16_t>(target.AddImageRecord(*image)) : int16_t(PictureBlank);
+        }
+    }
+    // The fill in force would still name the source store's picture.
+    if (const FillStateEntry *e = CurrentFillEntry())
+        FFill.FPictureIndex = e->FFill.FPictureIndex;
 }

@@ -1,12 +1,15 @@
 // The group: its box, hit tests live and in design with the action owner, the next object
-// under the pointer, a hidden group around a live control, the text answers of its members, and
-// the function keys of marked names, registered as window shortcuts and pressed headless.
+// under the pointer, a hidden group around a live control, the text answers of its members, the
+// function keys of marked names, registered as window shortcuts and pressed headless, the passes
+// it hands to its members (overlays, link targets, layout, point bounds, picture uses) and the
+// front layer that keeps whatever lies inside it without windows.
 #include "ShapeFixtures.h"
 
 #include "platform/ui/Canvas.h"
 #include "web/viewer/model/UpdateRegion.h"
 #include "web/viewer/model/expr/ExprEvaluator.h"
 #include "web/viewer/model/shapes/CGroup.h"
+#include "web/viewer/model/shapes/CPixmaps.h"
 #include "web/viewer/model/shapes/CPolygon.h"
 #include "web/viewer/model/shapes/HotKeyTable.h"
 #include "web/viewer/model/shapes/ShortcutHotKeys.h"
@@ -16,6 +19,9 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
 
 namespace {
 
@@ -424,4 +430,212 @@ TEST(Group, StateTablePassesReachMembersOfNestedGroups) {
     EXPECT_EQ(shape->FFillStates->FEntries[10].FFill.FPictureFit, 2);
     EXPECT_EQ(shape->FFillStates->FEntries[12].FFill.FPictureIndex, 1) << "a negative index becomes 1";
     EXPECT_EQ(shape->FFillStates->FEntries[0].FFill.FPictureIndex, 5) << "rows after -999 are not read";
+}
+
+namespace {
+
+// An object that records what its group asks of it, in one log shared by several objects.
+class TProbe : public CData {
+public:
+    TProbe(std::string name, std::vector<std::string> &log) : Name(std::move(name)), Log(log) {}
+    void Draw(TCanvas &, int) override { Log.push_back("draw " + Name); }
+    void DrawOverlay(TCanvas &, const TRect &rect) override {
+        Log.push_back("overlay " + Name);
+        Overlays.push_back(rect);
+    }
+    void CollectLinkTargets(std::vector<std::string> &list) override { list.push_back(Name); }
+    void RefreshLayout() override { Log.push_back("layout " + Name); }
+    int AssignControlId(int last) override { return Id = last + 1; }
+    int CreateControlWindow(QWidget *, int, int, bool) override {
+        Log.push_back("window " + Name);
+        return 0;
+    }
+    void UpdateControlWindow() override { Log.push_back("place " + Name); }
+    void CreateControlFont() override { Log.push_back("font " + Name); }
+    void ApplyControlFont() override { Log.push_back("apply " + Name); }
+    void UncheckRadioGroup(int, int) override { Log.push_back("uncheck " + Name); }
+    void ShowByState(int) override { Log.push_back("show " + Name); }
+    std::string Name;
+    std::vector<std::string> &Log;
+    std::vector<TRect> Overlays;
+    int Id = 0;
+};
+
+} // namespace
+
+TEST(Group, DrawAllDrawsEveryMemberThenTheOverlays) {
+    std::vector<std::string> log;
+    CGroup root;
+    auto a = std::make_unique<TProbe>("a", log);
+    auto nested = std::make_unique<CGroup>();
+    auto near = std::make_unique<TProbe>("near", log), corner = std::make_unique<TProbe>("corner", log),
+         far = std::make_unique<TProbe>("far", log);
+    TProbe *pa = a.get(), *pNear = near.get(), *pCorner = corner.get(), *pFar = far.get();
+    CGroup *g = nested.get();
+    nested->InsertMember(std::move(near), -1);
+    nested->InsertMember(std::move(corner), -1);
+    nested->InsertMember(std::move(far), -1);
+    root.InsertMember(std::move(a), -1);
+    root.InsertMember(std::move(nested), -1);
+    pa->FBounds = {20, 20, 30, 30};
+    pNear->FBounds = {10, 10, 20, 20};
+    pCorner->FBounds = {0, 0, 19, 19};
+    pFar->FBounds = {40, 40, 50, 50};
+    g->FBounds = {0, 0, 50, 50};
+    TBitmap b(64, 64);
+    // Grown by 1, near meets the rectangle's corner pixel; corner only touches it.
+    g->DrawOverlay(b.Canvas(), {20, 20, 30, 30});
+    EXPECT_EQ(log, (std::vector<std::string>{"overlay near"}));
+    log.clear();
+    root.DrawAll(b.Canvas(), nullptr, 0, 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"draw a", "draw near", "draw corner", "draw far", "overlay a",
+                                             "overlay near", "overlay corner", "overlay far"}));
+    EXPECT_EQ(pa->Overlays, (std::vector<TRect>{{0, 0, 50, 50}})) << "the members' box is the update rectangle";
+}
+
+TEST(Group, LinkTargetsAndLayoutReachNestedMembers) {
+    std::vector<std::string> log;
+    CGroup root;
+    auto nested = std::make_unique<CGroup>();
+    nested->InsertMember(std::make_unique<TProbe>("b", log), -1);
+    nested->InsertMember(std::make_unique<TProbe>("c", log), -1);
+    root.InsertMember(std::make_unique<TProbe>("a", log), -1);
+    root.InsertMember(std::move(nested), -1);
+    root.InsertMember(std::make_unique<TProbe>("d", log), -1);
+    std::vector<std::string> targets{"kept"};
+    root.CollectLinkTargets(targets);
+    EXPECT_EQ(targets, (std::vector<std::string>{"kept", "a", "b", "c", "d"}));
+    root.RefreshLayout();
+    EXPECT_EQ(log, (std::vector<std::string>{"layout a", "layout b", "layout c", "layout d"}));
+}
+
+TEST(Group, PointBoundsAreTheUnionOfTheMembers) {
+    std::vector<std::string> log;
+    CGroup empty;
+    TRect r{1, 2, 3, 4};
+    empty.GetPointBounds(r);
+    EXPECT_EQ(r, TRect{}) << "no members";
+
+    CGroup root;
+    auto nested = std::make_unique<CGroup>();
+    nested->InsertMember(Square(50, 40, 10), -1);
+    root.InsertMember(Square(10, 10, 20), -1);
+    root.InsertMember(std::move(nested), -1);
+    // An object with no points answers nothing and adds nothing.
+    root.InsertMember(std::make_unique<TProbe>("none", log), -1);
+    root.RecalcGeometry();
+    root.Member(0)->GetPointBounds(r);
+    EXPECT_EQ(r, (TRect{10, 10, 30, 30}));
+    root.GetPointBounds(r);
+    EXPECT_EQ(r, (TRect{10, 10, 60, 50}));
+    CPolygon pointless;
+    pointless.GetPointBounds(r);
+    EXPECT_EQ(r, TRect{}) << "a shape without display points";
+}
+
+TEST(Group, PictureUsesMoveWithTheFillStatesOfEveryMember) {
+    TImageRecord red, blue;
+    red.Width = blue.Width = 1;
+    red.Height = blue.Height = 1;
+    red.Pixels = {0xF800};
+    blue.Pixels = {0x001F};
+    CPixmaps source, target;
+    ASSERT_EQ(source.AddImageRecord(red), 8);
+    ASSERT_EQ(source.AddImageRecord(blue), 9);
+    ASSERT_EQ(target.AddImageRecord(blue), 8);
+    // Entries: none, the blank picture, red, blue, a free source entry, the preview.
+    const std::vector<int16_t> indexes = {-1, 1, 8, 9, 12, 0};
+    std::vector<TFillBlock> fills;
+    for (int16_t i : indexes)
+        fills.push_back(Fill(FillKindPicture, 0, i));
+    CGroup root;
+    auto nested = std::make_unique<CGroup>();
+    auto square = SquareWithStates(fills, {1});
+    CPolygon *shape = square.get();
+    shape->FFillStates->FCurrent = 2;
+    nested->InsertMember(std::move(square), -1);
+    root.InsertMember(std::move(nested), -1);
+    auto other = SquareWithStates({Fill(FillKindPicture, 0, 8)}, {1});
+    CPolygon *second = other.get();
+    root.InsertMember(std::move(other), -1);
+
+    root.CopyPixmaps(target, source);
+    std::vector<int16_t> copied;
+    for (const FillStateEntry &e : shape->FFillStates->FEntries)
+        copied.push_back(e.FFill.FPictureIndex);
+    EXPECT_EQ(copied, (std::vector<int16_t>{1, 1, 9, 8, 1, 0})) << "blue is found in the target, red is added";
+    EXPECT_EQ(shape->GetPictureIndex(), 9) << "the fill in force follows the current entry";
+    EXPECT_EQ(second->FFillStates->FEntries[0].FFill.FPictureIndex, 9);
+    EXPECT_EQ(*target.GetImage(9), red);
+    EXPECT_EQ(target.UseCount(8), 2);
+    EXPECT_EQ(target.UseCount(9), 2);
+
+    shape->FFill.FPictureIndex = 0;
+    root.AddPixmapRefs(target);
+    EXPECT_EQ(target.UseCount(8), 3);
+    EXPECT_EQ(target.UseCount(9), 4);
+    EXPECT_EQ(target.UseCount(PicturePreview), 1) << "only pictures above 1 are added";
+    EXPECT_EQ(shape->GetPictureIndex(), 9);
+
+    root.ReleasePixmapRefs(target);
+    EXPECT_EQ(target.UseCount(8), 2);
+    EXPECT_EQ(target.UseCount(9), 2);
+    EXPECT_EQ(target.UseCount(PicturePreview), 0) << "every index but -1 is released";
+}
+
+TEST(Group, FrontLayerKeepsEverythingInsideWithoutWindowsToAnyDepth) {
+    std::vector<std::string> log;
+    std::map<std::string, TProbe *> probes;
+    const auto probe = [&](const char *name, bool front = false) {
+        auto p = std::make_unique<TProbe>(name, log);
+        p->FObjectFlag = front ? 1 : 0;
+        probes[name] = p.get();
+        return p;
+    };
+    // root: a, front group [b, group [c]], d on the front layer itself, group [e, f on the front layer].
+    CGroup root;
+    auto front = std::make_unique<CGroup>();
+    front->FObjectFlag = 1;
+    auto inner = std::make_unique<CGroup>();
+    inner->InsertMember(probe("c"), -1);
+    front->InsertMember(probe("b"), -1);
+    front->InsertMember(std::move(inner), -1);
+    auto plain = std::make_unique<CGroup>();
+    plain->InsertMember(probe("e"), -1);
+    plain->InsertMember(probe("f", true), -1);
+    root.InsertMember(probe("a"), -1);
+    root.InsertMember(std::move(front), -1);
+    root.InsertMember(probe("d", true), -1);
+    root.InsertMember(std::move(plain), -1);
+
+    EXPECT_EQ(root.AssignControlId(1000), 1002);
+    EXPECT_EQ(probes["a"]->Id, 1001);
+    EXPECT_EQ(probes["e"]->Id, 1002);
+    for (const char *still : {"b", "c", "d", "f"}) {
+        EXPECT_EQ(probes[still]->Id, 0) << still;
+    }
+    using TCall = std::function<void()>;
+    const std::vector<std::pair<std::string, TCall>> calls = {
+        {"window", [&] { EXPECT_EQ(root.CreateControlWindow(nullptr, 0, 0, false), 1); }},
+        {"place", [&] { root.UpdateControlWindow(); }},
+        {"font", [&] { root.CreateControlFont(); }},
+        {"apply", [&] { root.ApplyControlFont(); }},
+        {"uncheck", [&] { root.UncheckRadioGroup(1, 0); }},
+    };
+    for (const auto &[verb, call] : calls) {
+        log.clear();
+        call();
+        EXPECT_EQ(log, (std::vector<std::string>{verb + " a", verb + " e"}));
+    }
+    log.clear();
+    root.ShowByState(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"show a", "show b", "show c", "show d", "show e", "show f"}))
+        << "the display state reaches every member";
+    // A group on the front layer passes nothing on, whoever asks it.
+    auto *frontGroup = static_cast<CGroup *>(root.Member(1));
+    log.clear();
+    EXPECT_EQ(frontGroup->AssignControlId(7), 7);
+    frontGroup->CreateControlWindow(nullptr, 0, 0, false);
+    frontGroup->CreateControlFont();
+    EXPECT_TRUE(log.empty());
 }
