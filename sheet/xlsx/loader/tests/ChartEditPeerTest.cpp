@@ -219,5 +219,24 @@ TEST_F(XlsxChartEditPeer, ACopiedSheetTakesItsChartsOverItsOwnCells) {
     EXPECT_NE(text.find("Copied sales"), std::string::npos) << text;
 }
 
+TEST_F(XlsxChartEditPeer, ASheetCopiedIntoAnotherWorkbookTakesItsChart) {
+    TXlsFile source;
+    source.ReadWorkbookFile(Utf8ToUtf16(Folder.File("column.xlsx")));
+    TXlsFile file;
+    file.CreateEmptyWorkbook(1);
+    file.InsertSheetCopies(1, 1, 1, &source);
+    file.SetActiveSheet(1);
+    file.RenameActiveSheet(u"Figures");
+    const std::string saved = Folder.File("other.xlsx");
+    Save(file, saved);
+    EXPECT_EQ(PeerCharts(saved), (TLines{"Figures 1 title Figures!$E$1",
+                                         "Figures 1 Figures!$B$1 Figures!$A$2:$A$6 Figures!$B$2:$B$6",
+                                         "Figures 1 Figures!$C$1 Figures!$A$2:$A$6 Figures!$C$2:$C$6", "parts 1"}));
+    // The source keeps its own chart.
+    source.SetActiveSheet(1);
+    ASSERT_EQ(source.XlsxChartCount(), 1);
+    EXPECT_EQ(source.GetXlsxChart(1)->GetSeries(1, true, false, false)->ValuesFormula(), u"Data!$B$2:$B$6");
+}
+
 } // namespace
 } // namespace sheet
