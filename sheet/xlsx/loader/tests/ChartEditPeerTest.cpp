@@ -4,6 +4,7 @@
 // LibreOffice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -37,12 +38,12 @@ TLines PeerCharts(const std::string &path) {
 
 // The levels of a multi-level category cache, empty points as "-".
 TLines Levels(const TXlsxChartMultiLvlStrData &cache) {
+    std::int64_t count = 0;
+    for (const TXlsxChartLvl &level : cache.Levels)
+        for (const TXlsxChartStrVal &point : level.Points)
+            count = std::max(count, point.Index + 1);
     TLines levels;
     for (const TXlsxChartLvl &level : cache.Levels) {
-        std::int64_t count = 0;
-        for (const TXlsxChartLvl &l : cache.Levels)
-            for (const TXlsxChartStrVal &point : l.Points)
-                count = std::max(count, point.Index + 1);
         std::vector<std::string> points(static_cast<std::size_t>(count), "-");
         for (const TXlsxChartStrVal &point : level.Points)
             points.at(static_cast<std::size_t>(point.Index)) = Utf16ToUtf8(point.Value);
