@@ -1,5 +1,5 @@
 // The chart reader over any bytes given as the chart part of a sheet's drawing frame, then the
-// chart object over what was read, and the workbook saved.
+// chart object over what was read, the cells edited and the sheet copied, and the workbook saved.
 #include "fuzz/LoaderPackage.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/workbook/Sheet.h"
@@ -47,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             chart->Axes();
             chart->Title();
         }
+        // The references follow rows inserted, a column deleted and a sheet copy.
+        package.File.InsertCopiesOfRange(TXlsCellRange::Create(2, 1, 3, 1), 2, 1, 1, 2);
+        package.File.RemoveRangeShifting(1, 1, TXlsCellRange::Create(1, 2, 1, 2), 3);
+        package.File.InsertSheetCopies(1, 2, 1, nullptr);
         TMemoryStream saved;
         package.File.WriteWorkbookStream(saved, ffXlsx, nullptr, u'\t');
     } catch (const Exception &) {

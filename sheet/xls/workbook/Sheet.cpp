@@ -692,6 +692,8 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
         // workbook's caches, which another workbook does not have.
         if (!sheetInfo || !sheetInfo->CrossesWorkbooks())
             Xlsx.CopyTo(target.Xlsx);
+        else
+            Xlsx.CopyChartsTo(target.Xlsx);
         CopyTablesTo(target, &pass);
         if (sheetInfo && sheetInfo->CrossesWorkbooks()) {
             const TRangeEditTokens tokens(sheetInfo);

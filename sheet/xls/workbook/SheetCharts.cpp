@@ -1,6 +1,7 @@
 // The series references of a sheet's charts (the chart of a chart sheet, the charts embedded in
-// its drawing) following the range edits and sheet copies of the workbook. The charts keep their
-// records as read; a reference is parsed when it has to change and written back at once.
+// its drawing, the charts of its DrawingML drawing) following the range edits and sheet copies of
+// the workbook. The binary charts keep their records as read; a reference is parsed when it has to
+// change and written back at once.
 #include "sheet/xls/workbook/Sheet.h"
 
 #include "sheet/xls/charts/ChartDef.h"
@@ -9,6 +10,7 @@
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/SheetReferenceAdjust.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/xlsx/drawing/DrawingObject.h"
 
 namespace sheet {
 
@@ -84,6 +86,9 @@ void TSheet::AdjustChartsForInsert(const TXlsCellRange &range, int rowCount, con
     UpdateChartReferences([&](TChartAIRecord &reference) {
         reference.InsertRowsOrColumns(block, rowCount, colCount, tokens.Info(), &Globals->Names);
     });
+    for (TXlsxSheetChart &chart : Xlsx.Charts)
+        if (chart.Chart)
+            chart.Chart->ArrangeInsertRange(block, rowCount, colCount, tokens.Info());
 }
 
 void TSheet::AdjustChartsForMove(const TXlsCellRange &range, int newRow, const TSheetInfo *sheetInfo, int newCol) {
@@ -92,11 +97,17 @@ void TSheet::AdjustChartsForMove(const TXlsCellRange &range, int newRow, const T
     UpdateChartReferences([&](TChartAIRecord &reference) {
         reference.MoveCells(block, newRow + 1, newCol + 1, tokens.Info(), &Globals->Names);
     });
+    for (TXlsxSheetChart &chart : Xlsx.Charts)
+        if (chart.Chart)
+            chart.Chart->ArrangeMoveRange(block, newRow + 1, newCol + 1, tokens.Info());
 }
 
 void TSheet::AdjustChartsForSheetCopy(const TTokenSheetInfo &info) {
     UpdateChartReferences(
         [&](TChartAIRecord &reference) { reference.AdjustSheetIndexes(info, &Globals->Names); });
+    for (TXlsxSheetChart &chart : Xlsx.Charts)
+        if (chart.Chart)
+            chart.Chart->ArrangeCopySheet(info);
 }
 
 void TSheet::MarkChartDeletedRanges(IDeletedRanges &ranges) {

@@ -1,5 +1,7 @@
 #include "sheet/xls/workbook/XlsxSheetParts.h"
 
+#include "sheet/xlsx/drawing/DrawingObject.h"
+
 namespace sheet {
 
 void TXlsxSheetParts::CopyTo(TXlsxSheetParts &target) const {
@@ -9,6 +11,14 @@ void TXlsxSheetParts::CopyTo(TXlsxSheetParts &target) const {
     PivotTables.CopyPivotsTo(target.PivotTables);
     target.ExtList = TFutureStorage::CopyOrNil(ExtList.get());
     target.NoteFutureStorage = TFutureStorage::CopyOrNil(NoteFutureStorage.get());
+    CopyChartsTo(target);
+}
+
+void TXlsxSheetParts::CopyChartsTo(TXlsxSheetParts &target) const {
+    target.Charts = Charts;
+    for (TXlsxSheetChart &chart : target.Charts)
+        if (chart.Chart)
+            chart.Chart = chart.Chart->CloneSpace();
 }
 
 } // namespace sheet

@@ -20,6 +20,9 @@ struct TXlsxSheetParts {
     // A copy for a copied sheet: every kept item cloned (the tables are copied by the sheet, which
     // knows the workbook's name cache).
     void CopyTo(TXlsxSheetParts &target) const;
+    // The charts alone, each with records of its own, for a sheet copied into another workbook;
+    // their references still name this workbook's sheets until the copy adjusts them.
+    void CopyChartsTo(TXlsxSheetParts &target) const;
 
     TXlsxTableList Tables;
     TTimelineList Timelines;
@@ -32,7 +35,7 @@ struct TXlsxSheetParts {
     TTableSingleCellList SingleCells;
     // Children of the comments element nobody reads.
     std::unique_ptr<TFutureStorage> NoteFutureStorage;
-    // The charts of the drawing, in drawing order; a copied sheet goes without them.
+    // The charts of the drawing, in drawing order.
     TXlsxSheetCharts Charts;
 };
 

@@ -128,10 +128,22 @@ struct TChartUserShape {
     std::int64_t Cx = 0, Cy = 0;
 };
 
+struct TXlsCellRange;
+struct TTokenSheetInfo;
+
 // A chart as the drawing writer sees it: its user shapes. The chart side derives from it to keep
-// the chart records that its part writer writes.
+// the chart records that its part writer writes, and to let their cell references follow the
+// sheet's edits; a chart without records has nothing to follow.
 struct TXlsxChartSpace {
     virtual ~TXlsxChartSpace() = default;
+    // The chart of a copied sheet.
+    virtual std::shared_ptr<TXlsxChartSpace> CloneSpace() const { return std::make_shared<TXlsxChartSpace>(*this); }
+    // Rows and columns inserted (negative counts: deleted) at the 1-based block.
+    virtual void ArrangeInsertRange(const TXlsCellRange &, int, int, const TTokenSheetInfo &) {}
+    // The 1-based block moved to the 1-based corner.
+    virtual void ArrangeMoveRange(const TXlsCellRange &, int, int, const TTokenSheetInfo &) {}
+    // The chart now lives on the sheet copy the information names.
+    virtual void ArrangeCopySheet(const TTokenSheetInfo &) {}
     std::vector<TChartUserShape> UserShapes;
 };
 

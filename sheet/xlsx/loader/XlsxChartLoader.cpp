@@ -1259,7 +1259,8 @@ void TXlsxChartReader::ReadCategories(TXlsxChartAxDataSource &source) {
         TXlsxChartAxDataSource next;
         if (name == u"strRef" || name == u"numRef" || name == u"multiLvlStrRef") {
             next.Kind = name == u"strRef" ? cskStrRef : name == u"numRef" ? cskNumRef : cskMultiLevelRef;
-            ReadReference(next.Ref, &next.StrLit, &next.NumLit);
+            ReadReference(next.Ref, &next.StrLit, &next.NumLit,
+                          next.Kind == cskMultiLevelRef ? &next.MultiLevel : nullptr);
             // A reference that did not convert keeps what its cache showed.
             if (next.Ref.IsEmpty())
                 next.Kind = name == u"numRef" ? cskNumLit : cskStrLit;
@@ -1295,7 +1296,7 @@ void TXlsxChartReader::ReadNumSource(TXlsxChartNumDataSource &source) {
 }
 
 void TXlsxChartReader::ReadReference(TXlsxChartFormulaRecord &ref, TXlsxChartStrData *strCache,
-                                     TXlsxChartNumData *numCache) {
+                                     TXlsxChartNumData *numCache, std::optional<TXlsxChartMultiLvlStrData> *levels) {
     ref = TXlsxChartFormulaRecord();
     FReader.ReadChildren([&] {
         const std::u16string name = FReader.QualifiedName();
@@ -1305,19 +1306,11 @@ void TXlsxChartReader::ReadReference(TXlsxChartFormulaRecord &ref, TXlsxChartStr
             ReadStrCache(*strCache);
         } else if (name == u"numCache" && numCache) {
             ReadNumCache(*numCache);
-        } else if (name == u"multiLvlStrCache" && strCache) {
+        } else if (name == u"multiLvlStrCache" && strCache && levels) {
+            ReadMultiLevelCache(*levels, strCache->PointCount);
             // The first level is what a one-level category shows.
-            bool first = true;
-            FReader.ReadChildren([&] {
-                if (FReader.QualifiedName() == u"lvl" && first) {
-                    first = false;
-                    ReadStrCache(*strCache);
-                } else if (FReader.QualifiedName() == u"ptCount") {
-                    strCache->PointCount = Int64Val(0);
-                } else {
-                    FReader.SkipElement();
-                }
-            });
+            if (*levels && !(*levels)->Levels.empty())
+                strCache->Points = (*levels)->Levels.front().Points;
         } else if (name == u"extLst") {
             Keep(ref.Kept);
         } else {
@@ -1341,6 +1334,29 @@ TXlsxChartFormulaRecord TXlsxChartReader::ReadFormula() {
     if (!record.Tokens)
         record.Tokens = std::make_unique<TParsedTokenList>();
     return record;
+}
+
+void TXlsxChartReader::ReadMultiLevelCache(std::optional<TXlsxChartMultiLvlStrData> &cache, std::int64_t &pointCount) {
+    cache.reset();
+    if (FReader.IsEmptyElement()) {
+        FReader.SkipElement();
+        return;
+    }
+    TXlsxChartMultiLvlStrData &data = cache.emplace();
+    FReader.ReadChildren([&] {
+        const std::u16string name = FReader.QualifiedName();
+        if (name == u"lvl") {
+            TXlsxChartStrData level;
+            ReadStrCache(level);
+            data.Levels.push_back({std::move(level.Points)});
+        } else if (name == u"ptCount") {
+            pointCount = Int64Val(0);
+        } else if (name == u"extLst") {
+            Keep(data.Kept);
+        } else {
+            FReader.SkipElement();
+        }
+    });
 }
 
 void TXlsxChartReader::ReadStrCache(TXlsxChartStrData &data) {

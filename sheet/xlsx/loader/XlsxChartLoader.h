@@ -61,7 +61,11 @@ private:
     void ReadView3D(TXlsxChartView3D &view);
     void ReadCategories(TXlsxChartAxDataSource &source);
     void ReadNumSource(TXlsxChartNumDataSource &source);
-    void ReadReference(TXlsxChartFormulaRecord &ref, TXlsxChartStrData *strCache, TXlsxChartNumData *numCache);
+    // levels receives a multi-level cache, whose first level also goes into strCache.
+    void ReadReference(TXlsxChartFormulaRecord &ref, TXlsxChartStrData *strCache, TXlsxChartNumData *numCache,
+                       std::optional<TXlsxChartMultiLvlStrData> *levels = nullptr);
+    // Nil for an empty element; pointCount takes its point count.
+    void ReadMultiLevelCache(std::optional<TXlsxChartMultiLvlStrData> &cache, std::int64_t &pointCount);
     TXlsxChartFormulaRecord ReadFormula();
     void ReadStrCache(TXlsxChartStrData &data);
     void ReadNumCache(TXlsxChartNumData &data);

@@ -223,12 +223,19 @@ void TXlsxChartPartWriter::TContext::Cache(const std::u16string &kind, const TEv
         return;
     W.OpenElementEx(kind, false);
     if (multiLevel) {
-        const std::size_t count = range.Rows.empty() ? 0 : range.Rows.front().size();
+        // The points run along the longer side (down the rows when square); the levels across it,
+        // the innermost (last) written first.
+        const std::size_t rows = range.Rows.size(), cols = range.Rows.front().size();
+        const bool down = rows >= cols;
+        const std::size_t count = down ? rows : cols, levels = down ? cols : rows;
         Int(u"ptCount", static_cast<std::int64_t>(count));
-        for (std::size_t level = range.Rows.size(); level-- > 0;) {
+        for (std::size_t level = levels; level-- > 0;) {
             W.OpenElementEx(u"lvl", true);
-            for (std::size_t j = 0; j < range.Rows[level].size(); ++j)
-                Point(kind, static_cast<std::int64_t>(j), range.Rows[level][j], range.Formats[level][j]);
+            for (std::size_t j = 0; j < count; ++j) {
+                const std::size_t row = down ? j : level, col = down ? level : j;
+                if (col < range.Rows[row].size())
+                    Point(kind, static_cast<std::int64_t>(j), range.Rows[row][col], range.Formats[row][col]);
+            }
             W.CloseElement();
         }
     } else {

@@ -6,6 +6,7 @@
 
 #include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/xls/records/PageSetup.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -196,13 +197,27 @@ void TXlsxChartChartRecord::ForEachReference(const std::function<void(TXlsxChart
     }
 }
 
+TOwned<TXlsxChartSpaceRecord> TXlsxChartSpaceRecord::Clone() const {
+    auto copy = std::make_unique<TXlsxChartSpaceRecord>(*this);
+    if (PageSetup)
+        copy->PageSetup = std::shared_ptr<TPageSetup>(PageSetup->Copy(nullptr));
+    return TOwned<TXlsxChartSpaceRecord>(std::move(copy));
+}
+
+std::shared_ptr<TXlsxChartSpace> TXlsxChartSpaceRecord::CloneSpace() const {
+    TOwned<TXlsxChartSpaceRecord> copy = Clone();
+    return std::make_shared<TXlsxChartSpaceRecord>(std::move(*copy));
+}
+
 void TXlsxChartSpaceRecord::ArrangeInsertRange(const TXlsCellRange &block, int rowCount, int colCount,
                                                const TTokenSheetInfo &info) {
     if (Chart)
         Chart->ForEachReference([&](TXlsxChartFormulaRecord &ref) {
             if (!ref.IsEmpty())
-                TTokenManipulator::UpdateTokensForInsert(*ref.Tokens, block, -1, -1, rowCount, colCount, 0, 0, info,
-                                                         false, nullptr);
+                AsChartFormulaError(*ref.Tokens, [&] {
+                    TTokenManipulator::UpdateTokensForInsert(*ref.Tokens, block, -1, -1, rowCount, colCount, 0, 0,
+                                                             info, false, nullptr);
+                });
         });
 }
 
@@ -211,7 +226,9 @@ void TXlsxChartSpaceRecord::ArrangeMoveRange(const TXlsCellRange &block, int new
     if (Chart)
         Chart->ForEachReference([&](TXlsxChartFormulaRecord &ref) {
             if (!ref.IsEmpty())
-                TTokenManipulator::UpdateTokensForMove(*ref.Tokens, block, -1, -1, newRow, newCol, info, nullptr);
+                AsChartFormulaError(*ref.Tokens, [&] {
+                    TTokenManipulator::UpdateTokensForMove(*ref.Tokens, block, -1, -1, newRow, newCol, info, nullptr);
+                });
         });
 }
 
@@ -221,6 +238,8 @@ void TXlsxChartSpaceRecord::ArrangeCopySheet(const TTokenSheetInfo &info) {
             if (!ref.IsEmpty())
                 AsChartFormulaError(*ref.Tokens, [&] { TTokenManipulator::UpdateTokensForSheetChange(*ref.Tokens, info); });
         });
+    if (info.DestFormulaSheet >= 0)
+        SheetIndex = info.DestFormulaSheet + 1;
 }
 
 void TXlsxChartSpaceRecord::ArrangeCopyRange(int rowOffset, int colOffset, const TTokenSheetInfo &info) {

@@ -114,6 +114,15 @@ struct TXlsxChartNumData {
     std::vector<TXlsxChartNumVal> Points;
     TKeptXml Kept;
 };
+// One level of a multi-level category cache, and the cache: its levels in file order, the
+// innermost first.
+struct TXlsxChartLvl {
+    std::vector<TXlsxChartStrVal> Points;
+};
+struct TXlsxChartMultiLvlStrData {
+    std::vector<TXlsxChartLvl> Levels;
+    TKeptXml Kept;
+};
 
 // Source kinds of category data: 0-2 a reference (multi-level, number, string as read), 3 a
 // string literal, 4 a number literal.
@@ -122,8 +131,9 @@ enum TXlsxChartSourceKind : int { cskMultiLevelRef = 0, cskNumRef = 1, cskStrRef
 struct TXlsxChartAxDataSource {
     int Kind = cskNumRef;
     TXlsxChartFormulaRecord Ref;
-    TXlsxChartStrData StrLit;
+    TXlsxChartStrData StrLit; // a literal, or the cache of a reference (a multi-level one's first level)
     TXlsxChartNumData NumLit;
+    std::optional<TXlsxChartMultiLvlStrData> MultiLevel; // the cache of a multi-level reference
 };
 // Values: a reference, or a number literal when it holds none.
 struct TXlsxChartNumDataSource {
@@ -487,12 +497,16 @@ class TXlsxChartSpaceRecord : public TXlsxChartSpace {
 public:
     // Deep copy, for a copied chart or sheet; the user shapes are shared by the copy.
     TOwned<TXlsxChartSpaceRecord> Clone() const;
+    std::shared_ptr<TXlsxChartSpace> CloneSpace() const override;
 
     // Reference upkeep, forwarded to every reference of the chart. Rows and columns inserted
-    // (negative counts: deleted) at the 1-based block, or moved from it to the 1-based corner.
-    void ArrangeInsertRange(const TXlsCellRange &block, int rowCount, int colCount, const TTokenSheetInfo &info);
-    void ArrangeMoveRange(const TXlsCellRange &block, int newRow, int newCol, const TTokenSheetInfo &info);
-    void ArrangeCopySheet(const TTokenSheetInfo &info);
+    // (negative counts: deleted) at the 1-based block, or moved from it to the 1-based corner. A
+    // reference whose cells are all deleted becomes #REF!.
+    void ArrangeInsertRange(const TXlsCellRange &block, int rowCount, int colCount,
+                            const TTokenSheetInfo &info) override;
+    void ArrangeMoveRange(const TXlsCellRange &block, int newRow, int newCol, const TTokenSheetInfo &info) override;
+    // References to the copied sheet go to the copy, which the chart's formulas are now relative to.
+    void ArrangeCopySheet(const TTokenSheetInfo &info) override;
     void ArrangeCopyRange(int rowOffset, int colOffset, const TTokenSheetInfo &info);
     void ArrangeRenameTable(const std::u16string &oldName, const std::u16string &newName);
     // Whether any reference points into another workbook.

@@ -79,6 +79,31 @@ TEST_F(ChartPartWriter, CategoriesOfNumbersAndBlanksAreANumberReference) {
         << xml;
 }
 
+TEST_F(ChartPartWriter, TwoLevelCategoriesRunAlongTheLongerSideInnermostLevelFirst) {
+    // Outer labels with a blank under them, inner labels beside: down columns A:B, or along rows 5:6.
+    const char16_t *outer[] = {u"N", nullptr, u"S"}, *inner[] = {u"x", u"y", u"z"};
+    for (int i = 0; i < 3; ++i) {
+        if (outer[i]) {
+            Cell(i + 1, 1, TCellValue::FromText(outer[i]));
+            Cell(5, i + 1, TCellValue::FromText(outer[i]));
+        }
+        Cell(i + 1, 2, TCellValue::FromText(inner[i]));
+        Cell(6, i + 1, TCellValue::FromText(inner[i]));
+    }
+    const std::string levels = R"(<c:ptCount val="3"/><c:lvl><c:pt idx="0"><c:v>x</c:v></c:pt><c:pt idx="1"><c:v>y</c:v>)"
+                               R"(</c:pt><c:pt idx="2"><c:v>z</c:v></c:pt></c:lvl><c:lvl><c:pt idx="0"><c:v>N</c:v></c:pt>)"
+                               R"(<c:pt idx="2"><c:v>S</c:v></c:pt></c:lvl></c:multiLvlStrCache>)";
+    for (const char16_t *range : {u"=Sheet1!$A$1:$B$3", u"=Sheet1!$A$5:$C$6"}) {
+        Space.Chart->PlotArea = TOwned<TXlsxChartPlotArea>(std::make_unique<TXlsxChartPlotArea>(Sequence({7})));
+        Bars().Series[0].Categories.Ref.Tokens = Book.ConvertFormulaText(1, range);
+        const std::string xml = Write();
+        EXPECT_NE(xml.find(R"(<c:cat><c:multiLvlStrRef><c:f>)" + Utf16ToUtf8(range + 1) +
+                           R"(</c:f><c:multiLvlStrCache>)" + levels),
+                  std::string::npos)
+            << xml;
+    }
+}
+
 TEST_F(ChartPartWriter, RootOrderStyleAndOmittedDefaults) {
     Space.Style = 102;
     TXlsxChartDefinition &bars = Bars();

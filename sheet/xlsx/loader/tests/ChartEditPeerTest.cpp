@@ -1,0 +1,243 @@
+// Charts whose cells are edited: two-level categories from python3-xlsxwriter and LibreOffice kept
+// level by level, series and title references that follow inserted, deleted and moved rows and
+// columns, and charts that go with a copied sheet; saved, read back by openpyxl and drawn by
+// LibreOffice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <sstream>
+
+#include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
+#include "sheet/xlsx/writer/XlsxChart.h"
+
+namespace sheet {
+namespace {
+
+const std::string Script = KV_TEST_DATA "/chart_edits.py";
+constexpr int RowsDown = 2, ColumnsRight = 3;
+
+using TLines = std::vector<std::string>;
+
+TLines Lines(const std::string &text) {
+    TLines lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty())
+            lines.push_back(line);
+    return lines;
+}
+
+// What openpyxl sees of the charts of every sheet.
+TLines PeerCharts(const std::string &path) {
+    std::string output;
+    if (RunProgram({"/usr/bin/python3", Script, "dump", path}, &output) != 0)
+        return {"openpyxl failed"};
+    return Lines(output);
+}
+
+// The levels of a multi-level category cache, empty points as "-".
+TLines Levels(const TXlsxChartMultiLvlStrData &cache) {
+    std::int64_t count = 0;
+    for (const TXlsxChartLvl &level : cache.Levels)
+        for (const TXlsxChartStrVal &point : level.Points)
+            count = std::max(count, point.Index + 1);
+    TLines levels;
+    for (const TXlsxChartLvl &level : cache.Levels) {
+        std::vector<std::string> points(static_cast<std::size_t>(count), "-");
+        for (const TXlsxChartStrVal &point : level.Points)
+            points.at(static_cast<std::size_t>(point.Index)) = Utf16ToUtf8(point.Value);
+        std::string line;
+        for (const std::string &p : points)
+            line += (line.empty() ? "" : "|") + p;
+        levels.push_back(line);
+    }
+    return levels;
+}
+
+const TLines TwoLevels{"Jan|Feb|Jan|Feb", "North|-|South|-"};
+
+class XlsxChartEditPeer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (RunProgram({"/usr/bin/python3", "-c", "import openpyxl, xlsxwriter"}) != 0)
+            GTEST_SKIP() << "python3-openpyxl or python3-xlsxwriter is not installed";
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", Script, "make", Folder.Path()}), 0);
+    }
+    bool HasLibreOffice() { return RunProgram({"/usr/bin/which", "soffice"}) == 0; }
+    void Convert(const std::vector<std::string> &sources, const std::string &format, const std::string &outDir) {
+        std::vector<std::string> argv{"soffice", "-env:UserInstallation=file://" + Folder.File("lo"), "--headless",
+                                      "--convert-to", format, "--outdir", Folder.File(outDir)};
+        argv.insert(argv.end(), sources.begin(), sources.end());
+        ASSERT_EQ(RunProgram(argv), 0);
+    }
+    std::string PdfText(const std::string &pdf) {
+        std::string text;
+        EXPECT_EQ(RunProgram({"pdftotext", "-layout", pdf, "-"}, &text), 0) << pdf;
+        return text;
+    }
+    void Save(TXlsFile &file, const std::string &path) {
+        file.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic, nullptr, u'\t');
+    }
+    TTempFolder Folder;
+};
+
+TEST_F(XlsxChartEditPeer, TwoLevelCategoriesKeepEveryLevelThroughASave) {
+    if (!HasLibreOffice())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    // xlsxwriter leaves the two-column range without a cache; LibreOffice writes it with both levels.
+    Convert({Folder.File("levels.xlsx")}, "xlsx", "lo");
+    const struct {
+        std::string Source;
+        int Kind;
+        TLines Levels;
+    } cases[] = {
+        {Folder.File("levels.xlsx"), cskNumRef, {}},
+        {Folder.File("lo") + "/levels.xlsx", cskMultiLevelRef, TwoLevels},
+    };
+    ASSERT_EQ(RunProgram({"/usr/bin/mkdir", Folder.File("ours")}), 0);
+    std::vector<std::string> saved;
+    for (const auto &c : cases) {
+        TXlsFile file;
+        file.ReadWorkbookFile(Utf8ToUtf16(c.Source));
+        file.SetActiveSheet(1);
+        ASSERT_EQ(file.XlsxChartCount(), 1) << c.Source;
+        const TXlsxChartAxDataSource &categories =
+            file.GetXlsxChart(1)->Space().Chart->PlotArea->Definitions.at(0).Series.at(0).Categories;
+        EXPECT_EQ(categories.Kind, c.Kind) << c.Source;
+        EXPECT_EQ(categories.MultiLevel ? Levels(*categories.MultiLevel) : TLines{}, c.Levels) << c.Source;
+        const std::string ours = Folder.File("ours/levels" + std::to_string(saved.size() + 1) + ".xlsx");
+        Save(file, ours);
+        EXPECT_EQ(PeerCharts(ours), (TLines{"Data 1 title ", "Data 1 Data!$C$1 Data!$A$2:$B$5 Data!$C$2:$C$5",
+                                            "Data 1 level: Jan|Feb|Jan|Feb", "Data 1 level: North|-|South|-",
+                                            "parts 1"}))
+            << c.Source;
+        // Our own file reads back with both levels, innermost first.
+        TXlsFile again;
+        again.ReadWorkbookFile(Utf8ToUtf16(ours));
+        again.SetActiveSheet(1);
+        ASSERT_EQ(again.XlsxChartCount(), 1);
+        const TXlsxChartAxDataSource &read =
+            again.GetXlsxChart(1)->Space().Chart->PlotArea->Definitions.at(0).Series.at(0).Categories;
+        EXPECT_EQ(read.Kind, cskMultiLevelRef);
+        EXPECT_EQ(read.MultiLevel ? Levels(*read.MultiLevel) : TLines{}, TwoLevels);
+        saved.push_back(ours);
+    }
+    // LibreOffice draws both label rows under the columns.
+    Convert(saved, "pdf", "pdf");
+    for (std::size_t i = 1; i <= saved.size(); ++i) {
+        const std::string text = PdfText(Folder.File("pdf") + "/levels" + std::to_string(i) + ".pdf");
+        for (const char *label : {"Sales by region", "North", "South", "Jan", "Feb"}) {
+            EXPECT_NE(text.find(label), std::string::npos) << label << "\n" << text;
+        }
+    }
+}
+
+TEST_F(XlsxChartEditPeer, ReferencesFollowInsertedDeletedAndMovedCells) {
+    const auto rows = [](int first, int last) { return TXlsCellRange::Create(first, 1, last, 1); };
+    const auto cols = [](int first, int last) { return TXlsCellRange::Create(1, first, 1, last); };
+    const struct {
+        const char *Name;
+        std::function<void(TXlsFile &)> Edit;
+        TLines Charts;
+    } cases[] = {
+        {"two rows inserted inside the data",
+         [&](TXlsFile &b) { b.InsertCopiesOfRange(rows(3, 4), 3, 1, 1, RowsDown); },
+         {"Data 1 title Data!$E$1", "Data 1 Data!$B$1 Data!$A$2:$A$8 Data!$B$2:$B$8",
+          "Data 1 Data!$C$1 Data!$A$2:$A$8 Data!$C$2:$C$8", "Summary 1 title ",
+          "Summary 1 Data!$C$1 Data!$A$2:$A$8 Data!$C$2:$C$8", "parts 2"}},
+        {"a column inserted before them",
+         [&](TXlsFile &b) { b.InsertCopiesOfRange(cols(1, 1), 1, 1, 1, ColumnsRight); },
+         {"Data 1 title Data!$F$1", "Data 1 Data!$C$1 Data!$B$2:$B$6 Data!$C$2:$C$6",
+          "Data 1 Data!$D$1 Data!$B$2:$B$6 Data!$D$2:$D$6", "Summary 1 title ",
+          "Summary 1 Data!$D$1 Data!$B$2:$B$6 Data!$D$2:$D$6", "parts 2"}},
+        {"two rows deleted inside the data", [&](TXlsFile &b) { b.RemoveRangeShifting(1, 1, rows(3, 4), RowsDown); },
+         {"Data 1 title Data!$E$1", "Data 1 Data!$B$1 Data!$A$2:$A$4 Data!$B$2:$B$4",
+          "Data 1 Data!$C$1 Data!$A$2:$A$4 Data!$C$2:$C$4", "Summary 1 title ",
+          "Summary 1 Data!$C$1 Data!$A$2:$A$4 Data!$C$2:$C$4", "parts 2"}},
+        {"every data row deleted", [&](TXlsFile &b) { b.RemoveRangeShifting(1, 1, rows(2, 6), RowsDown); },
+         {"Data 1 title Data!$E$1", "Data 1 Data!$B$1 Data!#REF! Data!#REF!", "Data 1 Data!$C$1 Data!#REF! Data!#REF!",
+          "Summary 1 title ", "Summary 1 Data!$C$1 Data!#REF! Data!#REF!", "parts 2"}},
+        {"the first series' column deleted", [&](TXlsFile &b) { b.RemoveRangeShifting(1, 1, cols(2, 2), ColumnsRight); },
+         {"Data 1 title Data!$D$1", "Data 1 Data!#REF! Data!$A$2:$A$6 Data!#REF!",
+          "Data 1 Data!$B$1 Data!$A$2:$A$6 Data!$B$2:$B$6", "Summary 1 title ",
+          "Summary 1 Data!$B$1 Data!$A$2:$A$6 Data!$B$2:$B$6", "parts 2"}},
+        {"the second series' values moved",
+         [&](TXlsFile &b) { b.MoveCellRange(TXlsCellRange::Create(2, 3, 6, 3), 12, 4, 0); },
+         {"Data 1 title Data!$E$1", "Data 1 Data!$B$1 Data!$A$2:$A$6 Data!$B$2:$B$6",
+          "Data 1 Data!$C$1 Data!$A$2:$A$6 Data!$D$12:$D$16", "Summary 1 title ",
+          "Summary 1 Data!$C$1 Data!$A$2:$A$6 Data!$D$12:$D$16", "parts 2"}},
+        {"rows inserted on the other sheet",
+         [&](TXlsFile &b) {
+             b.SetActiveSheet(2);
+             b.InsertCopiesOfRange(rows(1, 3), 1, 1, 1, RowsDown);
+         },
+         {"Data 1 title Data!$E$1", "Data 1 Data!$B$1 Data!$A$2:$A$6 Data!$B$2:$B$6",
+          "Data 1 Data!$C$1 Data!$A$2:$A$6 Data!$C$2:$C$6", "Summary 1 title ",
+          "Summary 1 Data!$C$1 Data!$A$2:$A$6 Data!$C$2:$C$6", "parts 2"}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        TXlsFile file;
+        file.ReadWorkbookFile(Utf8ToUtf16(Folder.File("column.xlsx")));
+        file.SetActiveSheet(1);
+        c.Edit(file);
+        const std::string saved = Folder.File("edited" + std::to_string(++n) + ".xlsx");
+        Save(file, saved);
+        EXPECT_EQ(PeerCharts(saved), c.Charts) << c.Name;
+    }
+}
+
+TEST_F(XlsxChartEditPeer, ACopiedSheetTakesItsChartsOverItsOwnCells) {
+    TXlsFile file;
+    file.ReadWorkbookFile(Utf8ToUtf16(Folder.File("column.xlsx")));
+    file.SetActiveSheet(1);
+    file.InsertSheetCopies(1, 2, 1, nullptr);
+    ASSERT_EQ(file.SheetCount(), 3);
+    file.SetActiveSheet(2);
+    file.RenameActiveSheet(u"Copy");
+    file.WriteCellValue(1, 5, -1, TCellValue::FromText(u"Copied sales"));
+    ASSERT_EQ(file.XlsxChartCount(), 1);
+    // The copy's chart has records of its own: an edit of it leaves the original alone.
+    IChartSeries west = NewChartSeries();
+    west->SetTitleFormula(u"=Copy!$B$1");
+    west->SetValuesFormula(u"Copy!$B$2:$B$4");
+    file.GetXlsxChart(1)->SetSeries(2, *west);
+    const std::string saved = Folder.File("copied.xlsx");
+    Save(file, saved);
+    EXPECT_EQ(PeerCharts(saved),
+              (TLines{"Data 1 title Data!$E$1", "Data 1 Data!$B$1 Data!$A$2:$A$6 Data!$B$2:$B$6",
+                      "Data 1 Data!$C$1 Data!$A$2:$A$6 Data!$C$2:$C$6", "Copy 1 title Copy!$E$1",
+                      "Copy 1 Copy!$B$1 Copy!$A$2:$A$6 Copy!$B$2:$B$6",
+                      "Copy 1 Copy!$B$1  Copy!$B$2:$B$4", "Summary 1 title ",
+                      "Summary 1 Data!$C$1 Data!$A$2:$A$6 Data!$C$2:$C$6", "parts 3"}));
+    if (!HasLibreOffice())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    // LibreOffice opens the file and draws both titles, each from its own sheet.
+    Convert({saved}, "pdf", "pdf");
+    const std::string text = PdfText(Folder.File("pdf") + "/copied.pdf");
+    EXPECT_NE(text.find("Sales per month"), std::string::npos) << text;
+    EXPECT_NE(text.find("Copied sales"), std::string::npos) << text;
+}
+
+TEST_F(XlsxChartEditPeer, ASheetCopiedIntoAnotherWorkbookTakesItsChart) {
+    TXlsFile source;
+    source.ReadWorkbookFile(Utf8ToUtf16(Folder.File("column.xlsx")));
+    TXlsFile file;
+    file.CreateEmptyWorkbook(1);
+    file.InsertSheetCopies(1, 1, 1, &source);
+    file.SetActiveSheet(1);
+    file.RenameActiveSheet(u"Figures");
+    const std::string saved = Folder.File("other.xlsx");
+    Save(file, saved);
+    EXPECT_EQ(PeerCharts(saved), (TLines{"Figures 1 title Figures!$E$1",
+                                         "Figures 1 Figures!$B$1 Figures!$A$2:$A$6 Figures!$B$2:$B$6",
+                                         "Figures 1 Figures!$C$1 Figures!$A$2:$A$6 Figures!$C$2:$C$6", "parts 1"}));
+    // The source keeps its own chart.
+    source.SetActiveSheet(1);
+    ASSERT_EQ(source.XlsxChartCount(), 1);
+    EXPECT_EQ(source.GetXlsxChart(1)->GetSeries(1, true, false, false)->ValuesFormula(), u"Data!$B$2:$B$6");
+}
+
+} // namespace
+} // namespace sheet
