@@ -3,6 +3,7 @@
 // headless; the pictures are written for a look.
 #include "energy/report/DialogMetaSel.h"
 #include "energy/report/FormEMS.h"
+#include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
@@ -198,6 +199,25 @@ TEST(EnergyChart, ShadowsSlotsAndValueUnderTheMouse) {
     chart.Series[0].Points = {{5, 10}, {150, 10}};
     chart.Picture();
     EXPECT_EQ(chart.ValueAt(QPointF(150, 120)), "A  5: 10");
+}
+
+// No data source, or a value table that is not there: the meter columns stand with empty
+// values, and the form shows no message.
+TEST_F(FormEMSTest, NoSourceOrABadTableLeavesTheValuesEmptyWithoutAMessage) {
+    Form.fSettings.fMeterL = {Line(1, 1)};
+    for (const auto &[dsn, table] : {std::pair{"", "KvEMS_HOUR"}, {"EnergyTest", "NoSuchTable"}}) {
+        SCOPED_TRACE(std::string(dsn) + " " + table);
+        ClearRecordedMessages();
+        Form.fSettings.fstrDBDSN = dsn;
+        Form.fSettings.fstrDBTabH = table;
+        Report(rtDay, EncodeDate(2024, 1, 1));
+        EXPECT_EQ(Cell(1, 0), "1");
+        EXPECT_EQ(Cell(1, 1), "M1");
+        for (int row = 6; row < Form.DataGrid00->RowCount(); ++row) {
+            EXPECT_EQ(Cell(1, row), "") << row;
+        }
+        EXPECT_TRUE(RecordedMessages().empty());
+    }
 }
 
 TEST_F(FormEMSTest, ClipboardTextDropsTrailingEmptyCellsAndQuotes) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <vector>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 #include "sheet/model/drawingml/FillStyles.h"
@@ -245,6 +246,21 @@ TEST(DrawingProperties, LegacyControlsTakeTheirShapeAndDefinition) {
         EXPECT_EQ(legacy.Used, c.LegacyId == legacyId ? std::vector<int>{1025} : std::vector<int>{});
         EXPECT_EQ(p->ShapeName, u"Own") << "the description itself is left as it was";
     }
+}
+
+TEST(DrawingProperties, ADrawingWithoutItsGroupAddsNothing) {
+    TEvenGrid grid;
+    TDrawing d(nullptr, nullptr);
+    d.SetSheet(&grid);
+    for (const IObjectProperties &p : {Described(otCheckBox, u"Tick", Cells(1, 1, 2, 2)), Shape(u"Box", 1)}) {
+        try {
+            d.AddFromProperties(nullptr, 1, nullptr, *p);
+            ADD_FAILURE() << "added without a drawing group";
+        } catch (const std::logic_error &e) {
+            EXPECT_STREQ(e.what(), "DrawingGroup can't be null");
+        }
+    }
+    EXPECT_EQ(d.ObjectCount(), 0);
 }
 
 TEST(DrawingProperties, OptionTablesTakeNamesFlagsFillAndHiddenState) {
