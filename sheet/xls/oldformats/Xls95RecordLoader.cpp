@@ -217,8 +217,12 @@ void TXls95RecordLoader::LoadBiff5Record(TOldRecord &record, bool inGlobals) {
         return;
     case ObjId:
         KeepObj(record);
-        if (d.size() >= 6 && ReadUInt16LE(d, 4) == TMsObj95::ChartObject && FHeaderId == BofRecordId)
+        if (d.size() >= 6 && ReadUInt16LE(d, 4) == TMsObj95::ChartObject) {
+            // A chart object brings its chart as the substream right behind it.
+            if (FHeaderId != BofRecordId)
+                RaiseInvalidFile(u"a chart object without its chart substream");
             SkipEmbeddedChart();
+        }
         return;
     case TImDataRecord::Id:
         KeepImData(CurrentSheetIndex, record);
