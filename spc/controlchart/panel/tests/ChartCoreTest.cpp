@@ -187,6 +187,11 @@ TEST_F(ChartCore, ASoundWithADelaySoundsFromTheNextRepeatOnAndPlaysItsCount) {
     Chart.mAlarmOutPut.xSoundEnable = false;
     Add(At2031(10, 2), "1,2");
     EXPECT_FALSE(Chart.FSound);
+    // A sound file that is not there plays nothing.
+    Chart.mAlarmOutPut.xSoundEnable = true;
+    Chart.mAlarmOutPut.sound[1].path = Temp.File("gone.wav");
+    Add(At2031(10, 3), "1,2");
+    EXPECT_FALSE(Chart.FSound);
 }
 
 TEST_F(ChartCore, AContinuingAlarmKeepsOneLogRowAndClosesItWhenItEnds) {

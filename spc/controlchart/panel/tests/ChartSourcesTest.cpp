@@ -185,6 +185,22 @@ TEST_F(ChartSources, QueryFailures) {
     EXPECT_EQ(Chart.FChartData.Count(), 0);
 }
 
+// A result key that is no date and time is named in a message and ends the reading; the rows
+// before it are the chart's.
+TEST_F(ChartSources, AKeyThatIsNoTimeEndsTheReading) {
+    TSqliteDataSource source(Temp);
+    source.Shell("create table T (N integer, PTIME text, A real);"
+                 "insert into T values (1, '2031-01-05 09:50:00', 1), (2, 'soon', 2), (3, '2031-01-05 09:55:00', 3);");
+    Chart.FDBP.DataSource = source.Dsn();
+    Chart.FMaxTime = At2031(10, 0);
+    Chart.FDBP.sql = "select PTIME, A from T order by N ---";
+    Chart.LoadDB();
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "'soon' is not a valid date and time");
+    EXPECT_EQ(RecordedMessages()[0].Caption, "Error");
+    EXPECT_EQ(PlottedValues(Chart), (TGroups{{1}}));
+}
+
 TEST_F(ChartSources, LimitsAndCapabilityAgreeWithAnIndependentComputation) {
     // 25 subgroups of five around 10, a pseudo-random spread of +-0.5.
     std::string csv = "PTIME,x1,x2,x3,x4,x5\n";
