@@ -241,6 +241,8 @@ void RecordDispatcher::LeaveSheet() {
 }
 
 void RecordDispatcher::SetColumnFormats(int firstCol, const std::vector<int> &xfs) {
+    if (!FSheet)
+        return;
     for (std::size_t i = 0; i < xfs.size(); ++i)
         if (xfs[i] > 0)
             FSheet->SetColFormat(firstCol + static_cast<int>(i), xfs[i], false);
@@ -248,7 +250,7 @@ void RecordDispatcher::SetColumnFormats(int firstCol, const std::vector<int> &xf
 
 void RecordDispatcher::ApplyStandardWidthFlags(std::span<const std::uint8_t> body) {
     constexpr std::size_t GcwSize = 34, BitsOffset = 2;
-    if (body.size() != GcwSize)
+    if (!FSheet || body.size() != GcwSize)
         return;
     TColInfoList &columns = FSheet->Columns;
     for (int i = 0; i < columns.ItemCount(); ++i) {

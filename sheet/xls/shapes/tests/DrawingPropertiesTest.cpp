@@ -223,6 +223,7 @@ TEST(DrawingProperties, LegacyControlsTakeTheirShapeAndDefinition) {
         {legacyId, -1, true, u"Check Box 1", u"$B$2", 4},          // the legacy shape and its definition
         {std::u16string(u"\0s10x", 5), 1025, false, u"", u"", 0}, // a text that is no id names nothing
         {u"x1025", 1025, false, u"", u"", 0},                      // neither does another text
+        {u"xs1025", 1025, false, u"", u"", 0},
         {u"", 9, true, u"Own", u"$C$3", 1},                        // the shape id's definition alone
         {u"", 7, true, u"Own", u"", 1},                            // no definition: as without legacy controls
         {u"", -1, true, u"Own", u"", 1},
