@@ -1,7 +1,11 @@
 #include "energy/report/EnergyChart.h"
 
+#include "platform/ui/Graphics.h"
+
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +38,10 @@ QString Number(double v) {
     return QString::number(v, 'g', 10);
 }
 
+std::string Hint(const std::string &name, double x, double y) {
+    return name + "  " + Number(x).toStdString() + ": " + Number(y).toStdString();
+}
+
 } // namespace
 
 TEnergyChart::TEnergyChart(QWidget *parent) : QWidget(parent) {
@@ -43,6 +51,7 @@ TEnergyChart::TEnergyChart(QWidget *parent) : QWidget(parent) {
 void TEnergyChart::Clear() {
     Series.clear();
     Axes.clear();
+    XValues.clear();
     Title.clear();
     XTitle.clear();
     YMax = 0;
@@ -64,12 +73,34 @@ void TEnergyChart::paintEvent(QPaintEvent *) {
     Draw(p, rect());
 }
 
+void TEnergyChart::SetShowValues(bool on) {
+    setMouseTracking(on);
+}
+
+std::string TEnergyChart::ValueAt(const QPointF &pos) const {
+    // The last drawn wins: lines lie over bars, later bars over earlier ones.
+    for (auto it = FHits.rbegin(); it != FHits.rend(); ++it)
+        if (it->first.contains(pos))
+            return it->second;
+    return {};
+}
+
+void TEnergyChart::mouseMoveEvent(QMouseEvent *event) {
+    const std::string text = ValueAt(event->position());
+    if (text.empty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPosition().toPoint(), QString::fromStdString(text), this);
+    QWidget::mouseMoveEvent(event);
+}
+
 void TEnergyChart::Draw(QPainter &p, const QRect &area) {
     const QColor back = Dark ? QColor(0x46, 0x46, 0x46) : Qt::white;
     const QColor text = Dark ? Qt::white : Qt::black;
     p.fillRect(area, back);
     p.setRenderHint(QPainter::Antialiasing, true);
-    QFont font("IPAGothic");
+    FHits.clear();
+    QFont font(QString::fromStdString(MapFontFamily(FontName)));
     font.setPointSize(FontSize);
     QFont titleFont = font;
     titleFont.setPointSize(TitleSize);
@@ -103,14 +134,24 @@ void TEnergyChart::Draw(QPainter &p, const QRect &area) {
                 highest = std::max(highest, y);
         }
     const double yMax = YMax > 0 ? YMax : (highest > 0 ? highest * 1.05 : 1);
-    const double xMin = XMin, xMax = std::max(XMax, XMin + 1);
-    // Slots sit between grid lines: one slot per X value from the window's start.
-    double first = xMin, last = xMax;
+    // Slots sit between grid lines: one per X value from the lowest to the highest labelled or
+    // plotted value inside the window; the whole window when there is none.
+    double first = XMax, last = XMin;
+    auto take = [&](double x) {
+        if (x < XMin || x > XMax)
+            return;
+        first = std::min(first, x);
+        last = std::max(last, x);
+    };
+    for (double x : XValues)
+        take(x);
     for (const TChartSeries &s : Series)
-        for (const auto &point : s.Points) {
-            first = std::min(first, point.first);
-            last = std::max(last, point.first);
-        }
+        for (const auto &point : s.Points)
+            take(point.first);
+    if (first > last) {
+        first = XMin;
+        last = std::max(XMax, XMin + 1);
+    }
     const double slotCount = last - first + 1;
     auto X = [&](double x) { return plot.left() + (x - first + 0.5) / slotCount * plot.width(); };
     auto Y = [&](double y, double lo, double hi) { return plot.bottom() - (y - lo) / (hi - lo) * plot.height(); };
@@ -145,10 +186,14 @@ void TEnergyChart::Draw(QPainter &p, const QRect &area) {
         for (const auto &[x, y] : s.Points) {
             if (y <= 0)
                 continue;
+            if (x < first || x > last)
+                continue;
             double b = base[x];
             QRectF bar(X(x) - barWidth / 2, Y(b + y, 0, yMax), barWidth, Y(b, 0, yMax) - Y(b + y, 0, yMax));
-            p.fillRect(bar.translated(2, -2).intersected(plot), QColor(0, 0, 0, 40));
+            if (Shadows)
+                p.fillRect(bar.translated(3, -3).intersected(plot), QColor(0, 0, 0, 60));
             p.fillRect(bar.intersected(plot), colour);
+            FHits.push_back({bar.intersected(plot), Hint(s.Name, x, y)});
             base[x] = b + y;
         }
     }
@@ -195,6 +240,8 @@ void TEnergyChart::Draw(QPainter &p, const QRect &area) {
         for (size_t k = 0; k < s.Points.size(); ++k) {
             QPointF at(X(s.Points[k].first), Y(s.Points[k].second, lo, hi));
             k ? path.lineTo(at) : path.moveTo(at);
+            const double r = std::max(4, s.Width + 2);
+            FHits.push_back({QRectF(at.x() - r, at.y() - r, 2 * r, 2 * r), Hint(s.Name, s.Points[k].first, s.Points[k].second)});
         }
         p.setPen(QPen(SeriesColor(i), s.Width));
         p.drawPath(path);

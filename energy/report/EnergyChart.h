@@ -36,10 +36,13 @@ public:
     std::string Title, XTitle;
     // The main axis: fixed range; a maximum of 0 or less lets the bars decide.
     double YMax = 0;
-    // X window.
+    // The X values labelled, one slot each; only those inside the window XMin..XMax are shown.
+    std::vector<double> XValues;
     double XMin = 0, XMax = 100;
     int ColorMode = 0;
     bool Dark = false;
+    bool Shadows = false;
+    std::string FontName = "Tahoma";
     int FontSize = 8, TitleSize = 14;
     std::vector<TChartSeries> Series;
     std::vector<TChartAxis> Axes;
@@ -48,11 +51,20 @@ public:
     QColor SeriesColor(size_t i) const;
     QImage Picture();
 
+    // The hint shown while the mouse rests on a point.
+    void SetShowValues(bool on);
+    bool ShowValues() const { return hasMouseTracking(); }
+    // The series name, X and value of the point drawn at pos by the last paint ("" for none).
+    std::string ValueAt(const QPointF &pos) const;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
 
 private:
     void Draw(QPainter &p, const QRect &area);
+    // What the last paint drew where: the rectangle of a bar or round a line point.
+    std::vector<std::pair<QRectF, std::string>> FHits;
 };
 
 } // namespace Energy

@@ -74,6 +74,8 @@ TFormEMS::TFormEMS(QWidget *owner) : TForm(owner) {
     TTabSheet *graph = PageControl1->AddPage("TabSheet1", "グラフ");
     fNice = new TEnergyChart(graph);
     SetAlign(fNice, alClient);
+    fNice->SetShowValues(true);
+    fNice->FontName = "Tahoma";
     TTabSheet *data = PageControl1->AddPage("TabSheet2", "データ");
     DataGrid00 = new TMOStringGrid(data, "DataGrid00");
     SetAlign(DataGrid00, alClient);
@@ -236,6 +238,7 @@ void TFormEMS::DrawGrap1b() {
     ArrangeAligned(this);
     ApplyFonts();
     chart.Clear();
+    chart.Shadows = true;
     chart.ColorMode = s.fColorMode;
     chart.Dark = s.fBackMode != 0;
     const int type = std::clamp(ReportType(), 0, 2);
@@ -261,8 +264,10 @@ void TFormEMS::DrawGrap1b() {
         xMax = s.fiHour2 <= s.fiHour1 || s.fiHour2 > 23 ? 23 : s.fiHour2;
     }
     const double firstLabel = Number(g.Cells(0, 6));
-    chart.XMin = window ? xMin : firstLabel;
-    chart.XMax = window ? xMax : firstLabel + (g.RowCount() - 7);
+    chart.XMin = xMin;
+    chart.XMax = xMax;
+    for (int row = 6; row < g.RowCount(); ++row)
+        chart.XValues.push_back(row - 6 + firstLabel);
 
     const int stackType = LeadingInt(g.Cells(1, 2));
     const bool stacking = IsStackingType(stackType);

@@ -10,3 +10,12 @@ std::string CommonAppDataFolder() {
     const char *home = std::getenv("HOME");
     return std::string(home ? home : "/tmp") + "/.local/share/korvane-common";
 }
+
+std::string UserAppDataFolder() {
+    if (const char *base = std::getenv("KORVANE_USER_APPDATA"); base && *base)
+        return base;
+    if (const char *state = std::getenv("XDG_STATE_HOME"); state && *state)
+        return std::string(state) + "/korvane";
+    const char *home = std::getenv("HOME");
+    return std::string(home ? home : "/tmp") + "/.local/state/korvane";
+}

@@ -3,6 +3,7 @@
 // headless; the pictures are written for a look.
 #include "energy/report/DialogMetaSel.h"
 #include "energy/report/FormEMS.h"
+#include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
@@ -139,6 +140,84 @@ TEST_F(FormEMSTest, DayWindowAndCumulativeLine) {
     Form.LoadData();
     EXPECT_TRUE(chart.Series.empty());
     EXPECT_EQ(chart.Title, "");
+}
+
+// Month, year and a day without an hour window plot their row labels inside the window 0 to
+// 100; a day with an hour window plots those hours only. The chart casts bar shadows, shows
+// values under the mouse, and writes in Tahoma.
+TEST_F(FormEMSTest, XWindowOfEachReport) {
+    Form.fSettings.fMeterL = {Line(1, 1)};
+    const struct {
+        int Type, Hour1, Hour2;
+        double Min, Max, First, Last, LastPoint;
+    } cases[] = {{rtMonth, 8, 17, 0, 100, 1, 29, 29}, {rtYear, 8, 17, 0, 100, 1, 12, 4}, // the data end in April
+                 {rtDay, 0, 0, 0, 100, 0, 23, 23},    {rtDay, -1, 0, 0, 100, 0, 23, 23},
+                 {rtDay, 8, 17, 8, 17, 0, 23, 17},    {rtDay, -3, 5, 0, 5, 0, 23, 5},
+                 {rtDay, 9, 9, 9, 23, 0, 23, 23},     {rtDay, 1, 24, 1, 23, 0, 23, 23}};
+    TEnergyChart &chart = *Form.fNice;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.Type) + " " + std::to_string(c.Hour1) + " " + std::to_string(c.Hour2));
+        Form.fSettings.fiHour1 = c.Hour1;
+        Form.fSettings.fiHour2 = c.Hour2;
+        Report(c.Type, EncodeDate(2024, 2, 10));
+        EXPECT_EQ(chart.XMin, c.Min);
+        EXPECT_EQ(chart.XMax, c.Max);
+        ASSERT_FALSE(chart.XValues.empty());
+        EXPECT_EQ(chart.XValues.front(), c.First);
+        EXPECT_EQ(chart.XValues.back(), c.Last);
+        ASSERT_FALSE(chart.Series.empty());
+        EXPECT_EQ(chart.Series[0].Points.front().first, std::max(c.Min, c.First));
+        EXPECT_EQ(chart.Series[0].Points.back().first, c.LastPoint);
+        EXPECT_TRUE(chart.Shadows);
+    }
+    EXPECT_TRUE(chart.ShowValues());
+    EXPECT_EQ(chart.FontName, "Tahoma");
+}
+
+// The chart draws shadows only when asked, keeps to the labelled slots inside its window,
+// and names the point under a position.
+TEST(EnergyChart, ShadowsSlotsAndValueUnderTheMouse) {
+    TEnergyChart chart(nullptr);
+    chart.resize(300, 200);
+    chart.XMin = 0;
+    chart.XMax = 100;
+    chart.XValues = {5};
+    chart.YMax = 10;
+    TChartSeries bars;
+    bars.Name = "A";
+    bars.Bar = true;
+    bars.Points = {{5, 10}};
+    chart.Series = {bars};
+    const QImage plain = chart.Picture();
+    // One slot fills the plot: the bar stands in the middle, from the bottom to the top.
+    EXPECT_EQ(chart.ValueAt(QPointF(150, 120)), "A  5: 10");
+    EXPECT_EQ(chart.ValueAt(QPointF(2, 2)), "");
+    chart.Shadows = true;
+    const QImage shadowed = chart.Picture();
+    EXPECT_NE(plain, shadowed);
+    // A point outside the window has no slot and no hint.
+    chart.Series[0].Points = {{5, 10}, {150, 10}};
+    chart.Picture();
+    EXPECT_EQ(chart.ValueAt(QPointF(150, 120)), "A  5: 10");
+}
+
+// No data source, or a value table that is not there: the meter columns stand with empty
+// values, and the form shows no message.
+TEST_F(FormEMSTest, NoSourceOrABadTableLeavesTheValuesEmptyWithoutAMessage) {
+    Form.fSettings.fMeterL = {Line(1, 1)};
+    for (const auto &[dsn, table] : {std::pair{"", "KvEMS_HOUR"}, {"EnergyTest", "NoSuchTable"}}) {
+        SCOPED_TRACE(std::string(dsn) + " " + table);
+        ClearRecordedMessages();
+        Form.fSettings.fstrDBDSN = dsn;
+        Form.fSettings.fstrDBTabH = table;
+        Report(rtDay, EncodeDate(2024, 1, 1));
+        EXPECT_EQ(Cell(1, 0), "1");
+        EXPECT_EQ(Cell(1, 1), "M1");
+        for (int row = 6; row < Form.DataGrid00->RowCount(); ++row) {
+            EXPECT_EQ(Cell(1, row), "") << row;
+        }
+        EXPECT_TRUE(RecordedMessages().empty());
+    }
 }
 
 TEST_F(FormEMSTest, ClipboardTextDropsTrailingEmptyCellsAndQuotes) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <span>
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
@@ -206,6 +207,18 @@ int SortDataKind(const TxBaseRecord &record) {
     return record.DataLength() >= 14 ? (record.UInt16At(12) >> 3) & 7 : 0;
 }
 
+bool IsZeroGuid(std::span<const std::uint8_t> guid) {
+    return std::all_of(guid.begin(), guid.end(), [](std::uint8_t b) { return b == 0; });
+}
+
+// The custom view a record names by the GUID at offset, if the sheet has read one with it.
+bool NamesKnownView(const TSheet &sheet, const TxBaseRecord &record, std::size_t offset) {
+    TViewGuid guid;
+    std::copy(record.Data.begin() + static_cast<std::ptrdiff_t>(offset),
+              record.Data.begin() + static_cast<std::ptrdiff_t>(offset + guid.size()), guid.begin());
+    return sheet.CustomViews().FindByGuid(guid) != nullptr;
+}
+
 // A FORMULA whose tokens are only a pointer to the cell holding the shared or array formula.
 bool IsSharedFormulaReference(const TxBaseRecord &formula) {
     return formula.DataLength() >= 23 && formula.UInt16At(20) == 5 && formula.Data[22] == 0x01;
@@ -227,6 +240,27 @@ void RecordDispatcher::LeaveSheet() {
     FStack.pop_back();
 }
 
+void RecordDispatcher::SetColumnFormats(int firstCol, const std::vector<int> &xfs) {
+    if (!FSheet)
+        return;
+    for (std::size_t i = 0; i < xfs.size(); ++i)
+        if (xfs[i] > 0)
+            FSheet->SetColFormat(firstCol + static_cast<int>(i), xfs[i], false);
+}
+
+void RecordDispatcher::ApplyStandardWidthFlags(std::span<const std::uint8_t> body) {
+    constexpr std::size_t GcwSize = 34, BitsOffset = 2;
+    if (!FSheet || body.size() != GcwSize)
+        return;
+    TColInfoList &columns = FSheet->Columns;
+    for (int i = 0; i < columns.ItemCount(); ++i) {
+        TColInfo &info = *columns.ItemAt(i);
+        const int c = info.First;
+        if (c >= 0 && c <= 255 && (body[BitsOffset + static_cast<std::size_t>(c / 8)] >> (c % 8) & 1))
+            info.Options &= ~TColInfoList::CustomWidthBit;
+    }
+}
+
 void RecordDispatcher::FlushConditionalFormats() {
     if (!FInfo.ConditionalFormats)
         return;
@@ -243,6 +277,9 @@ void RecordDispatcher::Dispatch(TDispatchOp op, std::unique_ptr<TxBaseRecord> re
         // Everything between USERSVIEWBEGIN and USERSVIEWEND belongs to that view.
         if (op == Op::EndCustomView)
             FInfo.CustomViewOpen = false;
+        // The AutoFilter's sort state is the sheet's alone: a view's copy is dropped.
+        if (op == Op::AddSortData && SortDataKind(*record) == 2)
+            return;
         FSheet->Place(ssCustomViews, std::move(record));
         return;
     }
@@ -419,10 +456,11 @@ bool RecordDispatcher::DispatchSheet(TDispatchOp op, std::unique_ptr<TxBaseRecor
         constexpr int ViewGuidOffset = 12, ViewGuidSize = 16;
         if (record->DataLength() < ViewGuidOffset + ViewGuidSize)
             return true;
-        // A view's GUID gives the header and footer of that custom view, kept beside the views.
-        const bool sheetOwn = std::all_of(record->Data.begin() + ViewGuidOffset,
-                                          record->Data.begin() + ViewGuidOffset + ViewGuidSize,
-                                          [](std::uint8_t b) { return b == 0; });
+        // A view's GUID gives the header and footer of that custom view, kept beside the views;
+        // one naming no view read is dropped.
+        const bool sheetOwn = IsZeroGuid(std::span(record->Data).subspan(ViewGuidOffset, ViewGuidSize));
+        if (!sheetOwn && !NamesKnownView(*FSheet, *record, ViewGuidOffset))
+            return true;
         FSheet->Place(sheetOwn ? ssHeaderFooter : ssCustomViews, std::move(record));
         return true;
     }
@@ -434,9 +472,19 @@ bool RecordDispatcher::DispatchSheet(TDispatchOp op, std::unique_ptr<TxBaseRecor
         FSheet->Place(ssCustomViews, std::move(record));
         return true;
     case Op::AddAutoFilter12: {
-        // Only a record of no table belongs to the AutoFilter.
+        // Only a record of no table belongs to an AutoFilter: the sheet's for no view GUID, else
+        // that custom view's (kept beside the views), dropped when no view has the GUID.
+        constexpr int ViewGuidOffset = 44, ViewGuidSize = 16;
         const bool filter = record->DataLength() >= 44 && record->UInt32At(40) == 0xFFFFFFFF;
-        FSheet->Place(filter ? ssSortAndFilter : ssFeatures11, std::move(record));
+        if (!filter) {
+            FSheet->Place(ssFeatures11, std::move(record));
+            return true;
+        }
+        const bool sheetOwn = record->DataLength() < ViewGuidOffset + ViewGuidSize ||
+                              IsZeroGuid(std::span(record->Data).subspan(ViewGuidOffset, ViewGuidSize));
+        if (!sheetOwn && !NamesKnownView(*FSheet, *record, ViewGuidOffset))
+            return true;
+        FSheet->Place(sheetOwn ? ssSortAndFilter : ssCustomViews, std::move(record));
         return true;
     }
     case Op::AddSortData: {

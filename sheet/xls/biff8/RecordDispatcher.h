@@ -4,7 +4,9 @@
 // sheets (embedded substreams) stack their state.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "sheet/xls/biff8/DispatchTable.h"
@@ -47,6 +49,12 @@ public:
     void SetLastRecordId(int id) { FInfo.LastRecordId = id; }
     TSheet *CurrentSheet() const { return FSheet; }
     const TLoaderInfo &Info() const { return FInfo; }
+    // BIFF2 COLUMNDEFAULT: column firstCol + i of the current sheet takes the format xfs[i] when
+    // it is above 0; the cells keep theirs. Nothing outside a sheet.
+    void SetColumnFormats(int firstCol, const std::vector<int> &xfs);
+    // GCW: a body of 34 bytes (count 32, then one bit per column 0..255) clears the custom-width
+    // option of every column item whose first column has its bit set; other bodies change nothing.
+    void ApplyStandardWidthFlags(std::span<const std::uint8_t> body);
     // The conditional-format records read become the sheet's conditional formats.
     void FlushConditionalFormats();
     // In virtual mode cells go to sink (not owned; null ends it) and ROW records are dropped.

@@ -235,6 +235,12 @@ void TOldFormatLoader::Hand(int biff8Id, TBytes body, bool inGlobals) {
     HandOp(inGlobals ? entry->GlobalsOp : entry->SheetOp, biff8Id, std::move(body));
 }
 
+void TOldFormatLoader::ApplyStandardWidthFlags() {
+    if (!FPendingStandardWidthFlags.empty() && FDispatcher.CurrentSheet())
+        FDispatcher.ApplyStandardWidthFlags(FPendingStandardWidthFlags);
+    FPendingStandardWidthFlags.clear();
+}
+
 void TOldFormatLoader::HandOp(TDispatchOp op, int biff8Id, TBytes body) {
     FDispatcher.Dispatch(op, std::make_unique<TxBaseRecord>(biff8Id, std::move(body)));
 }

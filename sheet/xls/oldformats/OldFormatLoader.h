@@ -123,6 +123,10 @@ protected:
     // decoded is left out) becomes a picture of the sheet.
     void KeepImData(int sheet, TOldRecord &record);
     void RememberFontCharSet(int charSet) { FFontCharSets.push_back(charSet); }
+    // GCW waits for the sheet's end, when every COLINFO of the sheet is in, and then clears the
+    // custom-width option of the columns it flags.
+    void KeepStandardWidthFlags(TBytes body) { FPendingStandardWidthFlags = std::move(body); }
+    void ApplyStandardWidthFlags();
 
     TBytes FStream;
     std::size_t FPosition = 0;
@@ -147,6 +151,7 @@ private:
 
     TOldFormatContent FContent;
     std::unique_ptr<TMsObj95> FPendingObject;
+    TBytes FPendingStandardWidthFlags;
     std::vector<int> FXFFonts;       // font index of each file XF
     std::vector<int> FFontCharSets;  // character set of each font, in file order
     std::map<int, std::unique_ptr<TEncoding>> FCharSetEncodings;

@@ -447,7 +447,31 @@ void TXls2_4RecordLoader::LoadBiff2to4Record(TOldRecord &record) {
         Hand(id, std::move(d), true);
         return;
     case 0x000A:
+        ApplyStandardWidthFlags();
         Hand(id, {}, false);
+        return;
+    case 0x0020: {
+        if (FBiffVersion != 2)
+            return;
+        // COLUMNDEFAULT: first column, last column + 1, then a cell attribute triple per column;
+        // a column whose attributes give XF 0 keeps no format of its own.
+        CheckBodyHolds(d, 0, 4, u"COLUMNDEFAULT");
+        const int first = Word(d, 0), end = Word(d, 2);
+        const TBiff8XFMap *map = FGlobals.XFMap();
+        std::vector<int> xfs;
+        for (int col = first; col < end && col <= 255; ++col) {
+            const std::size_t at = 4 + 3 * static_cast<std::size_t>(col - first);
+            CheckBodyHolds(d, at, 3, u"COLUMNDEFAULT");
+            int k = d[at] & 0x3F;
+            if (k == 63 && FIxfe > 0)
+                k = FIxfe;
+            xfs.push_back(k == 0 ? 0 : map ? map->CellXFIndexOf(k + 2) : k + 2);
+        }
+        Dispatcher().SetColumnFormats(first, xfs);
+        return;
+    }
+    case 0x00AB:
+        KeepStandardWidthFlags(std::move(d));
         return;
     case 0x003D: {
         CheckBodyHolds(d, 0, 9, u"WINDOW1");

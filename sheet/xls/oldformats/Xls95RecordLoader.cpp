@@ -166,7 +166,13 @@ void TXls95RecordLoader::LoadBiff5Record(TOldRecord &record, bool inGlobals) {
         return;
     }
     case 0x000A:
+        if (!inGlobals)
+            ApplyStandardWidthFlags();
         Hand(id, {}, inGlobals);
+        return;
+    case 0x00AB:
+        if (!inGlobals)
+            KeepStandardWidthFlags(std::move(d));
         return;
     case 0x000C: case 0x000D: case 0x000E: case 0x000F: case 0x0010: case 0x0011: case 0x0012: case 0x0013:
     case 0x0019: case 0x001D: case 0x0022: case 0x0026: case 0x0027: case 0x0028: case 0x0029: case 0x002A:
@@ -211,8 +217,12 @@ void TXls95RecordLoader::LoadBiff5Record(TOldRecord &record, bool inGlobals) {
         return;
     case ObjId:
         KeepObj(record);
-        if (d.size() >= 6 && ReadUInt16LE(d, 4) == TMsObj95::ChartObject && FHeaderId == BofRecordId)
+        if (d.size() >= 6 && ReadUInt16LE(d, 4) == TMsObj95::ChartObject) {
+            // A chart object brings its chart as the substream right behind it.
+            if (FHeaderId != BofRecordId)
+                RaiseInvalidFile(u"a chart object without its chart substream");
             SkipEmbeddedChart();
+        }
         return;
     case TImDataRecord::Id:
         KeepImData(CurrentSheetIndex, record);

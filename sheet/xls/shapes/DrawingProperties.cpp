@@ -9,6 +9,7 @@
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/drawing/EscherIds.h"
+#include "sheet/xls/shapes/LegacyControls.h"
 #include "sheet/xls/shapes/OptDescription.h"
 #include "sheet/xls/shapes/OptTemplates.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
@@ -19,6 +20,22 @@
 namespace sheet {
 
 namespace {
+
+// The control id of a legacy id text: the number after U+0000 and "s" (_x0000_s1025 once
+// unescaped); -1 for any other text.
+int LegacyControlId(const std::u16string &text) {
+    if (text.size() < 3 || text[0] != u'\0' || text[1] != u's')
+        return -1;
+    long long value = 0;
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return -1;
+        value = value * 10 + (text[i] - u'0');
+        if (value > 0x7FFFFFFF)
+            return -1;
+    }
+    return static_cast<int>(value);
+}
 
 constexpr int AdjustOption = 0x0147, AdjustDefault = 10800;
 constexpr int TextBooleansOption = 0x00BF, TextFitValue = 0x20002;
@@ -405,6 +422,41 @@ int TDrawing::AddFormControl(TExcelFile *workbook, int sheet, TEscherContainerRe
     return ObjectCount() - 1;
 }
 
+void TDrawing::AddLegacyControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
+                                const TObjectProperties &p, ILegacyControls &legacy) {
+    const int id = p.LegacyShapeId.empty() ? p.ShapeId : LegacyControlId(p.LegacyShapeId);
+    TObjectProperties control = p;
+    control.ShapeOptions = p.ShapeOptions ? p.ShapeOptions->Copy() : NewShapeProperties();
+    const IObjectProperties shape = legacy.LegacyShape(id);
+    if (shape) {
+        control.Fill = shape->Fill;
+        control.Line = shape->Line;
+        control.TextProperties = shape->TextProperties;
+        if (!shape->Anchor.IsNull()) {
+            control.Anchor = shape->Anchor;
+        } else {
+            control.Offset = shape->Offset;
+            control.Extent = shape->Extent;
+            control.ChildOffset = shape->ChildOffset;
+            control.ChildExtent = shape->ChildExtent;
+        }
+        control.ShapeName = shape->ShapeName;
+        control.Print = shape->Print;
+        legacy.MarkLegacyShapeUsed(id);
+    }
+    const std::optional<bool> isControl = legacy.ApplyControlDefinition(id, control);
+    if (isControl && control.ObjectType == otPicture) {
+        control.ShapeOptions->LegacyFlag1 = *isControl;
+        control.ShapeOptions->LegacyFlag2 = !*isControl;
+    }
+    if (!shape && !isControl)
+        return;
+    if (control.ObjectType == otPicture)
+        AddPictureControl(workbook, sheet, group, control);
+    else
+        AddFormControl(workbook, sheet, group, control);
+}
+
 int TDrawing::AddChartFromProperties(std::unique_ptr<TEmbeddedChart> chart, TEscherContainerRecord *group,
                                      const TObjectProperties &p) {
     const int index = AddChart(std::move(chart), p.Anchor, p.ShapeName, p.GetText(nullptr), group, ChildRectOf(p));
@@ -419,14 +471,18 @@ int TDrawing::AddChartFromProperties(std::unique_ptr<TEmbeddedChart> chart, TEsc
 }
 
 void TDrawing::AddFromProperties(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
-                                 const TObjectProperties &p) {
+                                 const TObjectProperties &p, ILegacyControls *legacy) {
     if (p.ObjectType < 0) {
         if (!p.Children || p.Children->empty())
             return;
         TEscherContainerRecord *made = AddGroup(workbook, sheet, group, p);
         for (const IObjectProperties &child : *p.Children)
             if (child)
-                AddFromProperties(workbook, sheet, made, *child);
+                AddFromProperties(workbook, sheet, made, *child, legacy);
+        return;
+    }
+    if (legacy && (!p.LegacyShapeId.empty() || (p.ShapeId >= 0 && legacy->HasControlDefinition(p.ShapeId)))) {
+        AddLegacyControl(workbook, sheet, group, p, *legacy);
         return;
     }
     switch (p.ObjectType) {

@@ -21,6 +21,7 @@
 
 namespace sheet {
 
+class ILegacyControls;
 class TBaseImageProperties;
 class TObjectProperties;
 struct TObjectFlags;
@@ -209,9 +210,11 @@ public:
     // for the control OBJ types, nothing for a chart, an autoshape or a picture for the others (by
     // whether a picture comes with it), and for no OBJ type a group with its members added in
     // turn. Formulas (linked cell, input range, macro) are parsed on sheet (1-based) of workbook
-    // before anything is added.
+    // before anything is added. With legacy controls, an object that names a legacy shape or a
+    // control definition takes the place, looks and name of that shape and the settings of that
+    // definition, and is added only when either exists.
     void AddFromProperties(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
-                           const TObjectProperties &p);
+                           const TObjectProperties &p, ILegacyControls *legacy = nullptr);
     // An autoshape with the shape options, text, macro and connector ends of the description; nil
     // without shape options. Its client-data atom.
     TEscherClientDataRecord *AddAutoShape(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
@@ -356,6 +359,10 @@ public:
 
 private:
     TEscherContainerRecord *RequirePatriarch() const; // adapter error 20 without one
+    // The control of the description, its legacy id text (else its shape id) naming the legacy
+    // shape and the control definition; nothing when neither exists.
+    void AddLegacyControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group, const TObjectProperties &p,
+                          ILegacyControls &legacy);
     // Names, file name, crop, colour settings and the OBJ's flags of a picture's option table.
     static void ReadPictureSettings(const TEscherOPTRecord &opt, TImageProperties &p);
     // The container of the shape with the id, a group's for its own shape; nil when none.

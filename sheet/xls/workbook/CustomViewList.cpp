@@ -1,5 +1,7 @@
 #include "sheet/xls/workbook/CustomViewList.h"
 
+#include <algorithm>
+
 #include "sheet/xls/records/BaseRecord.h"
 #include "sheet/xls/records/Window.h"
 #include "sheet/xls/workbook/SortAndFilterRecords.h"
@@ -58,6 +60,16 @@ std::unique_ptr<TAutoFilter> TCustomViewList::AutoFilter(const TView &view) cons
     for (int i = view.First; i < view.End; ++i)
         if (const TxBaseRecord *record = Record(i))
             ReadAutoFilterRecord(*filter, *record);
+    // An AUTOFILTER12 naming the view by its GUID stands beside the views, as HEADERFOOTER does.
+    constexpr std::size_t ViewGuidOffset = 44;
+    for (int i = 0; i < FRecords.Count(); ++i) {
+        const TxBaseRecord *record = Record(i);
+        if (!record || record->Id != AutoFilter12RecordId || (i >= view.First && i < view.End) ||
+            record->Data.size() < ViewGuidOffset + view.Guid.size())
+            continue;
+        if (std::equal(view.Guid.begin(), view.Guid.end(), record->Data.begin() + ViewGuidOffset))
+            ReadAutoFilterRecord(*filter, *record);
+    }
     return filter;
 }
 

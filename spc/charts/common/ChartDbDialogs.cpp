@@ -248,6 +248,7 @@ void TChartDBConnect::TableSet() {
     choice.Login = FLogin->Text();
     choice.Password = FPassword->Text();
     TChartTableSet dialog(choice, FRoles, FRemotePort, this);
+    dialog.setFont(font()); // a window does not inherit its owner's face by itself
     if (!dialog.Execute())
         return;
     std::string text = CrLfText(*FMemo);

@@ -10,9 +10,16 @@
 
 namespace {
 
-TEdit *TimeBox(TForm *form, const std::string &name, const std::string &caption, int y, TDateTime value) {
+TEdit *TimeBox(TForm *form, const std::string &name, const std::string &heading, const std::string &caption, int y,
+               TDateTime value) {
+    int x = 8;
+    if (!heading.empty()) {
+        auto *head = new TLabel(form, "H" + name, heading);
+        head->setGeometry(x, y, 100, 20);
+        x += 104;
+    }
     auto *label = new TLabel(form, "L" + name, caption);
-    label->setGeometry(8, y, 100, 20);
+    label->setGeometry(x, y, 100, 20);
     auto *box = new TEdit(form, name, FormatSlashDateTime(value));
     QFont font = box->font();
     font.setPointSize(16);
@@ -25,13 +32,14 @@ TEdit *TimeBox(TForm *form, const std::string &name, const std::string &caption,
 
 // --- TChartPeriodDialog
 
-TChartPeriodDialog::TChartPeriodDialog(TDateTime start, TDateTime end, std::string badText, QWidget *owner)
+TChartPeriodDialog::TChartPeriodDialog(TDateTime start, TDateTime end, std::string badText, QWidget *owner,
+                                       const std::string &heading)
     : TForm(owner), FBadText(std::move(badText)) {
     setObjectName("PChartTime");
     SetCaption("スポット表示期間設定画面");
     resize(560, 240);
-    FStart = TimeBox(this, "StartTime", "開始時刻", 8, start);
-    FEnd = TimeBox(this, "EndTime", "終了時刻", 100, end);
+    FStart = TimeBox(this, "StartTime", heading, "開始時刻", 8, start);
+    FEnd = TimeBox(this, "EndTime", heading, "終了時刻", 100, end);
     static constexpr const char *Units[] = {"Sec", "Min", "Hour", "Day", "Month", "Year"};
     for (TEdit *box : {FStart, FEnd}) {
         const std::string prefix = box == FStart ? "S" : "E";

@@ -13,7 +13,9 @@
 class TChartPeriodDialog : public TForm {
     Q_OBJECT
 public:
-    TChartPeriodDialog(TDateTime start, TDateTime end, std::string badText, QWidget *owner = nullptr);
+    // heading: a word put before each of the two captions ("" for none).
+    TChartPeriodDialog(TDateTime start, TDateTime end, std::string badText, QWidget *owner = nullptr,
+                       const std::string &heading = "");
     // A start after the end is taken as the end.
     bool Execute(TDateTime &start, TDateTime &end);
     TEdit *StartBox() const { return FStart; }

@@ -417,6 +417,7 @@ void TScatterChartForm::SetDBConnect() {
                QuoteSqlIdentifier(c.Table) + "\r\n" + ChartQueryTail(c.TimeColumn, c.Columns[3]);
     };
     TChartDBConnect dialog(set, roles, block, Loader.FRemotePort, this);
+    UseScatterDialogFont(&dialog);
     if (!dialog.Execute())
         return;
     Settings.DBDSN = set.DataSource;
@@ -488,6 +489,7 @@ void TScatterChartForm::LoadParam(const std::string &path) {
         }
         if (doc.WebConnect && !InWeb) {
             TChartWebDBConnect dialog("エラーメッセージ", this);
+            UseScatterDialogFont(&dialog);
             if (!dialog.Execute(doc.DBDSN, doc.DBUID, doc.DBPWD)) {
                 Init();
                 return;

@@ -2,6 +2,7 @@
 #include "spc/charts/scatter/ScatterDialogs.h"
 
 #include "shared/remote/sql/SqlText.h"
+#include "platform/ui/Graphics.h"
 #include "spc/charts/common/ChartQuery.h"
 
 namespace {
@@ -42,10 +43,17 @@ double Number(TEdit *edit) {
 
 } // namespace
 
+void UseScatterDialogFont(QWidget *dialog) {
+    TFont font;
+    font.Name = ScatterDialogFont;
+    ApplyFont(dialog, font);
+}
+
 // --- TGraphParam
 
 TGraphParam::TGraphParam(TFormat &format, QWidget *owner) : TForm(owner), FFormat(format) {
     setObjectName("GraphParam");
+    UseScatterDialogFont(this);
     SetCaption("表示設定");
     resize(520, 380);
     const TFormat &f = format;
@@ -128,6 +136,7 @@ bool TGraphParam::Execute() {
 
 TChartParam::TChartParam(TFormat &format, QWidget *owner) : TForm(owner), FFormat(format) {
     setObjectName("ChartParam");
+    UseScatterDialogFont(this);
     SetCaption("グラフ設定画面");
     resize(520, 400);
     const TFormat &f = format;
@@ -205,10 +214,15 @@ bool TChartParam::Apply() {
         ChartError(e.what());
         return false;
     }
-    if (!(xMax > xMin) || !(yMax > yMin)) {
-        ChartError("最大値は最小値以上でなければいけません");
+    // Each axis that fails gets its own message, X first; the dialog stays open if either did.
+    bool valid = true;
+    for (bool axisValid : {xMax > xMin, yMax > yMin})
+        if (!axisValid) {
+            ChartError("最大値は最小値以上でなければいけません");
+            valid = false;
+        }
+    if (!valid)
         return false;
-    }
     TFormat &f = FFormat;
     f.ChartTitle = FEdits["ChartTitle"]->Text();
     f.TitleSize = FSpins["TitleSize"]->Value();

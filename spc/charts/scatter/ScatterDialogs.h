@@ -11,6 +11,10 @@
 #include <map>
 #include <string>
 
+// The face every text of the scatter dialogs uses; the shared database dialogs get it from here.
+inline constexpr const char *ScatterDialogFont = "ＭＳ Ｐゴシック";
+void UseScatterDialogFont(QWidget *dialog);
+
 class TGraphParam : public TForm {
     Q_OBJECT
 public:
@@ -45,11 +49,15 @@ private:
 class TDBSelsectTime : public TChartPeriodDialog {
 public:
     TDBSelsectTime(TDateTime start, TDateTime end, QWidget *owner = nullptr)
-        : TChartPeriodDialog(start, end, "日付時刻の指定が不正です", owner) {}
+        : TChartPeriodDialog(start, end, "日付時刻の指定が不正です", owner, "サンプリング") {
+        UseScatterDialogFont(this);
+    }
 };
 
 class TDBTimeScale : public TChartSpanDialog {
 public:
     explicit TDBTimeScale(double date, QWidget *owner = nullptr)
-        : TChartSpanDialog(date, "日付時刻の指定が不正です", 99999, 99999, owner) {}
+        : TChartSpanDialog(date, "日付時刻の指定が不正です", 99999, 99999, owner) {
+        UseScatterDialogFont(this);
+    }
 };

@@ -85,10 +85,16 @@ void TControlChart::LoadCSV(const std::string &pathIn) {
 }
 
 void TControlChart::DBConnect() {
+    FDBP.colum = FList1;
+    FDBP.filter = FList2;
+    FDBP.acc = FList3;
     FDBP.bLot = FLotType;
     FDBP.accCount = FaccCnt;
     if (!RunSettingsDialog(TChartDialog::DBConnect))
         return;
+    FList1 = FDBP.colum;
+    FList2 = FDBP.filter;
+    FList3 = FDBP.acc;
     FLotType = FDBP.bLot;
     FaccCnt = FDBP.accCount;
     LoadDB();

@@ -129,6 +129,8 @@ void TControlChart::Init() {
     FDBP = {};
     FaccCnt = 0;
     FList1.clear();
+    FList2.clear();
+    FList3.clear();
     FbHData = false;
     FbDrowButtons = true;
     FDataName = {};

@@ -54,7 +54,9 @@ public:
     std::string FCSVFileName;
     TCSVFormat FCSVForm;
     int32_t FaccCnt = 0;
-    std::vector<std::string> FList1; // table names
+    // The database dialog's data, filter and accessory columns between dialogs; FList1 is what
+    // the settings document keeps as its table names.
+    std::vector<std::string> FList1, FList2, FList3;
     bool FbHData = false;
     bool FbDrowButtons = true;
     TOneBased<std::string, KDataNameCount> FDataName{};
@@ -146,6 +148,9 @@ public:
     void AddDataRuleCheck(TDateTime dt, const std::string &Data, int32_t &rule1, int32_t &rule2);
     void AddData(TDateTime dt, const std::string &Data, int32_t &rule1, int32_t &rule2);
     void ClearData();
+    // Diagnostic trace: ss becomes one more line of SPC.LOG in the user's own folder when that
+    // file exists; it is never created.
+    void AppendLog(const std::string &ss);
     void LoadCSV(const std::string &path);
     void DBConnect();
     void LoadDB();

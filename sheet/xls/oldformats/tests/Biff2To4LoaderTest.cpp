@@ -84,6 +84,62 @@ TEST(Biff2To4Conversions, Biff2CellsFindTheirXFThroughTheThreeFirstEntriesAndIxf
     EXPECT_NE(ixfe, zero);
 }
 
+TEST(Biff2To4Conversions, Biff2ColumnDefaultsFormatTheColumnsAndLeaveTheCells) {
+    // Columns 2, 3 and 4 default to XF 20, XF 0 and XF 63 (IXFE 20); the cell in column 2 keeps
+    // its own XF 0.
+    const TBytes stream = Biff2([](B &s) {
+        s.Record(0x001E, B::Text("General", 1));
+        s.Record(0x001E, B::Text("0.00", 1));
+        for (int i = 0; i < 22; ++i)
+            s.Record(0x0043, Bytes({0, 0, i == 20 ? 1 : 0, 0}));
+        s.Record(0x0044, B::Words({20}));
+        s.Record(0x0004, Biff2Label(0, 2, 0, "zero"));
+        s.Record(0x0004, Biff2Label(1, 0, 20, "twenty"));
+        TBytes defaults = B::Words({2, 5});
+        B::Append(defaults, Bytes({20, 0, 0, 0, 0, 0, 63, 0, 0}));
+        s.Record(0x0020, defaults);
+    });
+    auto book = LoadOld(stream);
+    TSheet &sheet = book->Sheets().Item(0);
+    int zero, twenty;
+    sheet.Cells().GetCellValue(0, 2, -1, zero);
+    sheet.Cells().GetCellValue(1, 0, -1, twenty);
+    ASSERT_NE(zero, twenty);
+    EXPECT_EQ(sheet.Columns.ColFormat(2), twenty);
+    EXPECT_FALSE(sheet.Columns.HasColInfo(3));
+    EXPECT_EQ(sheet.Columns.ColFormat(4), twenty);
+    int cell;
+    sheet.Cells().GetCellValue(0, 2, -1, cell);
+    EXPECT_EQ(cell, zero);
+}
+
+TEST(Biff2To4Conversions, StandardWidthFlagsClearTheCustomWidthOfTheColumnsTheyFlag) {
+    // GCW before the COLINFO records still applies to them: columns 1 and 5..6 have custom widths,
+    // the flags name columns 1 and 6; an entry is flagged by its first column.
+    TBytes flags(34, 0);
+    flags[0] = 32;
+    flags[2] = 1 << 1;
+    flags[2] |= 1 << 6;
+    const struct {
+        TBytes Gcw;
+        bool OneCustom;
+    } cases[] = {{flags, false}, {TBytes(flags.begin(), flags.end() - 1), true}, {TBytes(), true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Gcw.size());
+        B s;
+        s.Record(0x0409, B::Words({0, 0x10, 0}));
+        if (!c.Gcw.empty())
+            s.Record(0x00AB, c.Gcw);
+        s.Record(0x007D, B::Words({1, 1, 3000, 15, 0, 0}));
+        s.Record(0x007D, B::Words({5, 6, 4000, 15, 0, 0}));
+        s.Record(0x000A, {});
+        auto book = LoadOld(s.Bytes);
+        const TSheet &sheet = book->Sheets().Item(0);
+        EXPECT_EQ((sheet.Columns.ColOptions(1) & TColInfoList::CustomWidthBit) != 0, c.OneCustom);
+        EXPECT_NE(sheet.Columns.ColOptions(5) & TColInfoList::CustomWidthBit, 0);
+    }
+}
+
 TEST(Biff2To4Conversions, CodePagesOfTheFileAndOfTheCaller) {
     const std::unique_ptr<TEncoding> western = EncodingForCodePage(1252);
     const char *const westernHello = "\xC3\x8F\xC3\xB0\xC3\xA8\xC3\xA2\xC3\xA5\xC3\xB2";

@@ -155,6 +155,17 @@ TEST(Biff5Loader, PicturesComeWithTheAnchorOfTheirObjAndEmbeddedChartsAreSkipped
     EXPECT_EQ(picture.Anchor.Dy2(), 128);
 }
 
+TEST(Biff5Loader, AChartObjectWithoutItsChartIsRefused) {
+    TBytes records = B().Record(0x005D, Obj(5)).Record(0x0204, TBytes(12)).Bytes;
+    try {
+        LoadBook(Biff5Book(0, {}, records));
+        ADD_FAILURE() << "loaded";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 4);
+        EXPECT_NE(e.Message().find(u"a chart object without its chart substream"), std::u16string::npos);
+    }
+}
+
 TEST(Biff5Loader, ImDataPictureStreams) {
     TBytes bitmap = B::Words({9, 1, 3000, 0});
     bitmap.resize(8 + 3000);

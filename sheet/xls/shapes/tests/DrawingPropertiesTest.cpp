@@ -1,6 +1,10 @@
 // Objects added to a sheet drawing from their description: what kind each becomes, where it goes
 // inside groups, the settings that reach its OBJ and option table, the turns and flips of picture
 // orientations and the text of slicer placeholders.
+#include <map>
+#include <optional>
+#include <vector>
+#include <stdexcept>
 #include <gtest/gtest.h>
 
 #include "sheet/model/drawingml/FillStyles.h"
@@ -10,6 +14,7 @@
 #include "sheet/xls/drawing/EscherBreaks.h"
 #include "sheet/xls/drawing/EscherIds.h"
 #include "sheet/xls/shapes/DrawingGroup.h"
+#include "sheet/xls/shapes/LegacyControls.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 
@@ -177,6 +182,86 @@ TEST(DrawingProperties, ControlsTakeTheirStateListScrollSettingsAndFormulas) {
     badMacro->Macro = u"(";
     EXPECT_ANY_THROW(d.AddFromProperties(nullptr, 1, nullptr, *badMacro));
     EXPECT_EQ(d.ObjectCount(), 3);
+}
+
+// Legacy shapes and control definitions by id; a definition sets the linked cell it names.
+class TFakeLegacyControls : public ILegacyControls {
+public:
+    IObjectProperties LegacyShape(int id) const override {
+        const auto found = Shapes.find(id);
+        return found == Shapes.end() ? nullptr : found->second;
+    }
+    void MarkLegacyShapeUsed(int id) override { Used.push_back(id); }
+    bool HasControlDefinition(int id) const override { return Links.count(id) > 0; }
+    std::optional<bool> ApplyControlDefinition(int id, TObjectProperties &object) const override {
+        const auto found = Links.find(id);
+        if (found == Links.end())
+            return std::nullopt;
+        object.LinkedCell = found->second;
+        return true;
+    }
+    std::map<int, IObjectProperties> Shapes;
+    std::map<int, std::u16string> Links;
+    std::vector<int> Used;
+};
+
+TEST(DrawingProperties, LegacyControlsTakeTheirShapeAndDefinition) {
+    TFakeLegacyControls legacy;
+    IObjectProperties vml = Described(otCheckBox, u"Check Box 1", Cells(4, 4, 6, 6));
+    vml->Print = false;
+    legacy.Shapes[1025] = vml;
+    legacy.Links[1025] = u"$B$2";
+    legacy.Links[9] = u"$C$3";
+    const std::u16string legacyId(u"\0s1025", 6);
+    const struct {
+        std::u16string LegacyId;
+        int ShapeId;
+        bool Added;
+        std::u16string Name, Link;
+        int Row1;
+    } cases[] = {
+        {legacyId, -1, true, u"Check Box 1", u"$B$2", 4},          // the legacy shape and its definition
+        {std::u16string(u"\0s10x", 5), 1025, false, u"", u"", 0}, // a text that is no id names nothing
+        {u"x1025", 1025, false, u"", u"", 0},                      // neither does another text
+        {u"xs1025", 1025, false, u"", u"", 0},
+        {u"", 9, true, u"Own", u"$C$3", 1},                        // the shape id's definition alone
+        {u"", 7, true, u"Own", u"", 1},                            // no definition: as without legacy controls
+        {u"", -1, true, u"Own", u"", 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.ShapeId) + " " + std::to_string(c.LegacyId.size()));
+        TNewDrawing n;
+        TDrawing &d = n.Drawing;
+        legacy.Used.clear();
+        IObjectProperties p = Described(otCheckBox, u"Own", Cells(1, 1, 2, 2), u"on");
+        p->LegacyShapeId = c.LegacyId;
+        p->ShapeId = c.ShapeId;
+        d.AddFromProperties(nullptr, 1, nullptr, *p, &legacy);
+        ASSERT_EQ(d.ObjectCount(), c.Added ? 1 : 0);
+        if (!c.Added)
+            continue;
+        const IShapeProperties added = d.ShapePropertiesOf(0, u"", nullptr);
+        EXPECT_EQ(added->Name, c.Name);
+        EXPECT_EQ(added->ClientAnchor.Row1, c.Row1);
+        EXPECT_EQ(d.GetLinkedCell(nullptr, 1, 0, u""), c.Link);
+        EXPECT_EQ(legacy.Used, c.LegacyId == legacyId ? std::vector<int>{1025} : std::vector<int>{});
+        EXPECT_EQ(p->ShapeName, u"Own") << "the description itself is left as it was";
+    }
+}
+
+TEST(DrawingProperties, ADrawingWithoutItsGroupAddsNothing) {
+    TEvenGrid grid;
+    TDrawing d(nullptr, nullptr);
+    d.SetSheet(&grid);
+    for (const IObjectProperties &p : {Described(otCheckBox, u"Tick", Cells(1, 1, 2, 2)), Shape(u"Box", 1)}) {
+        try {
+            d.AddFromProperties(nullptr, 1, nullptr, *p);
+            ADD_FAILURE() << "added without a drawing group";
+        } catch (const std::logic_error &e) {
+            EXPECT_STREQ(e.what(), "DrawingGroup can't be null");
+        }
+    }
+    EXPECT_EQ(d.ObjectCount(), 0);
 }
 
 TEST(DrawingProperties, OptionTablesTakeNamesFlagsFillAndHiddenState) {

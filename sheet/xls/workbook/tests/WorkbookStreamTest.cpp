@@ -581,17 +581,66 @@ TEST_F(WorkbookStream, TheAutoFilterKeepsOneSortState) {
 
 TEST_F(WorkbookStream, HeadersAndFootersOfCustomViewsStayBesideTheSheetsOwn) {
     TRecords records = *Original;
-    const std::size_t bof = BofAt(records, 1);
-    TBytes own(38, 0), view(38, 0), shortBody(20, 0);
+    std::size_t at = BofAt(records, 1) + 1;
+    TBytes begin(64, 0);
+    begin[0] = 0x77;
+    Insert(records, at++, 0x01AA, begin);
+    Insert(records, at++, 0x01AB, {1, 0});
+    // The sheet's own, one of view 0x77, one of a view the sheet does not have, a short one.
+    TBytes own(38, 0), view(38, 0), unknown(38, 0), shortBody(20, 0);
     own[28] = 0x0C;
     view[12] = 0x77;
-    for (const TBytes &body : {own, view, shortBody})
-        Insert(records, bof + 1, 0x089C, body);
+    view[28] = 0x01;
+    unknown[12] = 0x78;
+    for (const TBytes &body : {own, view, unknown, shortBody})
+        Insert(records, at++, 0x089C, body);
     auto book = LoadWorkbookFile(WithRecords(records, "header_footer.xls"));
     const TSheet &sheet = book->Sheets().Item(0);
     ASSERT_EQ(sheet.Slot(ssHeaderFooter).Count(), 1);
     EXPECT_EQ(static_cast<const TxBaseRecord *>(sheet.SingleRecord(ssHeaderFooter))->Data, own);
-    ASSERT_EQ(sheet.Slot(ssCustomViews).Count(), 1);
+    // The view's block and its HEADERFOOTER; the unknown view's is dropped.
+    ASSERT_EQ(sheet.Slot(ssCustomViews).Count(), 3);
+    TViewGuid guid{};
+    guid[0] = 0x77;
+    EXPECT_TRUE(sheet.PageSetupForView(guid)->HeaderAndFooter.DifferentOddEven);
+}
+
+TEST_F(WorkbookStream, AutoFilterRecordsOfCustomViewsGoToTheirViewOnly) {
+    TRecords records = *Original;
+    std::size_t at = BofAt(records, 1) + 1;
+    TBytes begin(64, 0);
+    begin[0] = 0x11;
+    TBytes viewSort(20, 0);
+    viewSort[12] = 2 << 3;
+    // View 0x11 with a sort state of the AutoFilter, which is the sheet's alone.
+    Insert(records, at++, 0x01AA, begin);
+    Insert(records, at++, 0x0895, viewSort);
+    Insert(records, at++, 0x01AB, {1, 0});
+    auto filter12 = [](int guid) {
+        TBytes body(64, 0);
+        for (int i = 40; i < 44; ++i)
+            body[static_cast<std::size_t>(i)] = 0xFF;
+        body[44] = static_cast<std::uint8_t>(guid);
+        return body;
+    };
+    // AUTOFILTER12 of view 0x11, of no view read (0x22) and of the sheet (zero GUID).
+    for (int guid : {0x11, 0x22, 0})
+        Insert(records, at++, 0x087E, filter12(guid));
+    const int sheetFilter = LoadWorkbookFile(Source())->Sheets().Item(0).Slot(ssSortAndFilter).Count();
+    auto book = LoadWorkbookFile(WithRecords(records, "view_filters.xls"));
+    const TSheet &sheet = book->Sheets().Item(0);
+    ASSERT_EQ(sheet.Slot(ssCustomViews).Count(), 3);
+    EXPECT_EQ(sheet.Slot(ssSortAndFilter).Count(), sheetFilter + 1);
+    TViewGuid view{}, none{};
+    view[0] = 0x11;
+    const auto viewFilter = sheet.AutoFilterForView(view);
+    EXPECT_EQ(viewFilter->FilterRecords.Count(), 1);
+    EXPECT_EQ(viewFilter->SecondRecords.Count(), 0);
+    EXPECT_EQ(sheet.AutoFilterForView(none)->FilterRecords.Count(), 1);
+    // Written and read again, the view keeps its filter.
+    SaveWorkbookFile(*book, Source(), Folder->File("view_filters_saved.xls"));
+    auto again = LoadWorkbookFile(Folder->File("view_filters_saved.xls"));
+    EXPECT_EQ(again->Sheets().Item(0).AutoFilterForView(view)->FilterRecords.Count(), 1);
 }
 
 TEST_F(WorkbookStream, SavingNeedsAVisibleSelectedSheet) {

@@ -4,6 +4,7 @@
 #include "platform/print/Printer.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
+#include "platform/ui/Graphics.h"
 #include "spc/charts/scatter/ScatterChartU.h"
 #include "spc/charts/scatter/ScatterDialogs.h"
 #include "spc/charts/scatter/ScatterDocument.h"
@@ -183,6 +184,65 @@ TEST_F(ScatterForm, DialogsWriteOnlyOnOk) {
     TDialogDriver::OnNextModal([](QDialog &d) { TDialogDriver::Click(d, "OK"); });
     ASSERT_TRUE(period.Execute(start, end));
     EXPECT_EQ(start, end);
+}
+
+// Each axis whose Max is not above its Min gets its own message, scale enabled or not.
+TEST_F(ScatterForm, ChartDialogNamesEachFailingAxis) {
+    const struct {
+        const char *XMax, *XMin, *YMax, *YMin;
+        size_t Messages;
+    } cases[] = {{"1", "1", "5", "0", 1}, {"5", "0", "0", "0", 1}, {"0", "1", "-1", "2", 2}, {"2", "1", "2", "1", 0}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.XMax) + " " + c.XMin + " " + c.YMax + " " + c.YMin);
+        TFormat f;
+        f.bXVal = f.bYVal = false;
+        TChartParam chart(f);
+        TDialogDriver::OnNextModal([&c, &f](QDialog &d) {
+            TDialogDriver::SetText(d, "XMaxVal", c.XMax);
+            TDialogDriver::SetText(d, "XMinVal", c.XMin);
+            TDialogDriver::SetText(d, "YMaxVal", c.YMax);
+            TDialogDriver::SetText(d, "YMinVal", c.YMin);
+            ClearRecordedMessages();
+            TDialogDriver::Click(d, "OK");
+            EXPECT_EQ(RecordedMessages().size(), c.Messages);
+            for (const TRecordedMessage &m : RecordedMessages()) {
+                EXPECT_EQ(m.Text, "最大値は最小値以上でなければいけません");
+                EXPECT_EQ(m.Caption, "エラーメッセージ");
+            }
+            if (c.Messages > 0) {
+                EXPECT_TRUE(d.isVisible());
+                EXPECT_DOUBLE_EQ(f.XMaxVal, TFormat().XMaxVal);
+                TDialogDriver::Click(d, "Cancel");
+            }
+        });
+        EXPECT_EQ(chart.Execute(), c.Messages == 0);
+    }
+}
+
+// Every text of the seven dialogs is in the one face; the period dialog heads both captions.
+TEST_F(ScatterForm, DialogsUseTheirFaceAndHeadings) {
+    const std::string family = MapFontFamily(ScatterDialogFont);
+    TFormat f;
+    TGraphParam graph(f);
+    TChartParam chart(f);
+    TDBSelsectTime period(0, 1);
+    TDBTimeScale scale(1);
+    for (QWidget *dialog : std::initializer_list<QWidget *>{&graph, &chart, &period, &scale}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        for (QWidget *w : dialog->findChildren<QWidget *>()) {
+            EXPECT_EQ(w->font().family().toStdString(), family) << w->objectName().toStdString();
+        }
+    }
+    for (const char *name : {"HStartTime", "HEndTime"}) {
+        EXPECT_EQ(TDialogDriver::Text(period, name), "サンプリング");
+    }
+    // The database dialogs the form opens, and the picker they open, carry the same face.
+    TDialogDriver::OnNextModal([&family](QDialog &d) {
+        EXPECT_EQ(d.font().family().toStdString(), family);
+        TDialogDriver::Click(d, "Cancel");
+    });
+    Form.SetDBConnect();
+    EXPECT_EQ(TDialogDriver::Pending(), 0);
 }
 
 TEST_F(ScatterForm, MarkerLabelAndHintBoxesWriteTheirOwnFlags) {

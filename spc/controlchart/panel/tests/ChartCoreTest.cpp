@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -76,6 +77,19 @@ TEST_F(ChartCore, UnreadableValuesAreNoSamples) {
     // A text without a single value adds nothing.
     Add(At2031(10, 5), "x,");
     EXPECT_EQ(PlottedValues(Chart), (TGroups{{1, 3}}));
+}
+
+// The trace goes into SPC.LOG of the user's folder only when the file is there already.
+TEST_F(ChartCore, TheTraceAppendsLinesToAnExistingLogOnly) {
+    setenv("KORVANE_USER_APPDATA", Temp.Path().c_str(), 1);
+    const std::string log = Temp.File("SPC.LOG");
+    Chart.AppendLog("first");
+    EXPECT_FALSE(std::filesystem::exists(log));
+    Temp.Write("SPC.LOG", "kept\r\n");
+    Chart.AppendLog("one");
+    Chart.AppendLog("two");
+    EXPECT_EQ(Temp.Read("SPC.LOG"), "kept\r\none\r\ntwo\r\n");
+    unsetenv("KORVANE_USER_APPDATA");
 }
 
 TEST_F(ChartCore, TheCacheKeepsTheWindow) {
@@ -172,6 +186,11 @@ TEST_F(ChartCore, ASoundWithADelaySoundsFromTheNextRepeatOnAndPlaysItsCount) {
     Chart.FSound.reset();
     Chart.mAlarmOutPut.xSoundEnable = false;
     Add(At2031(10, 2), "1,2");
+    EXPECT_FALSE(Chart.FSound);
+    // A sound file that is not there plays nothing.
+    Chart.mAlarmOutPut.xSoundEnable = true;
+    Chart.mAlarmOutPut.sound[1].path = Temp.File("gone.wav");
+    Add(At2031(10, 3), "1,2");
     EXPECT_FALSE(Chart.FSound);
 }
 

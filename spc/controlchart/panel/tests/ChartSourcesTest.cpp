@@ -44,6 +44,42 @@ const char *const KRows[][4] = {
 
 } // namespace
 
+// The database dialog opens with the column lists the chart keeps, which take its choice on OK
+// only; the data columns are what the settings document saves.
+TEST_F(ChartSources, TheDatabaseDialogOpensWithTheKeptColumnListsAndKeepsItsChoice) {
+    using TList = std::vector<std::string>;
+    Chart.FList1 = {"V1", "V2"};
+    Chart.FList2 = {"F"};
+    Chart.FList3 = {"A"};
+    Chart.SettingsDialog = [this](TChartDialog d) {
+        EXPECT_EQ(d, TChartDialog::DBConnect);
+        EXPECT_EQ(Chart.FDBP.colum, (TList{"V1", "V2"}));
+        EXPECT_EQ(Chart.FDBP.filter, TList{"F"});
+        EXPECT_EQ(Chart.FDBP.acc, TList{"A"});
+        Chart.FDBP.colum = {"W"};
+        Chart.FDBP.filter.clear();
+        Chart.FDBP.acc = {"B", "C"};
+        return true;
+    };
+    Chart.DBConnect();
+    EXPECT_EQ(Chart.FList1, TList{"W"});
+    EXPECT_TRUE(Chart.FList2.empty());
+    EXPECT_EQ(Chart.FList3, (TList{"B", "C"}));
+    Chart.SettingsDialog = [this](TChartDialog) {
+        Chart.FDBP.colum = {"Z"};
+        return false;
+    };
+    Chart.DBConnect();
+    EXPECT_EQ(Chart.FList1, TList{"W"});
+    Chart.WriteParam(Temp.File("lists.xml"));
+    TControlChart read;
+    read.Init();
+    read.ReadParam(Temp.File("lists.xml"));
+    EXPECT_EQ(read.FList1, TList{"W"});
+    Chart.Init();
+    EXPECT_TRUE(Chart.FList1.empty() && Chart.FList2.empty() && Chart.FList3.empty());
+}
+
 TEST_F(ChartSources, TheCsvExampleGivesFourValuesAndTheText) {
     Temp.Write("one.csv", "Time,a,b,c,d,e\n2031/01/05 10:00,1.1,1.2,1.3,1.4,OK\n");
     Chart.FCSVForm.titolCheck = true;
@@ -147,6 +183,22 @@ TEST_F(ChartSources, QueryFailures) {
     Chart.FDBP.sql = "select PTIME, A from T";
     EXPECT_THROW(Chart.LoadDB(), std::runtime_error);
     EXPECT_EQ(Chart.FChartData.Count(), 0);
+}
+
+// A result key that is no date and time is named in a message and ends the reading; the rows
+// before it are the chart's.
+TEST_F(ChartSources, AKeyThatIsNoTimeEndsTheReading) {
+    TSqliteDataSource source(Temp);
+    source.Shell("create table T (N integer, PTIME text, A real);"
+                 "insert into T values (1, '2031-01-05 09:50:00', 1), (2, 'soon', 2), (3, '2031-01-05 09:55:00', 3);");
+    Chart.FDBP.DataSource = source.Dsn();
+    Chart.FMaxTime = At2031(10, 0);
+    Chart.FDBP.sql = "select PTIME, A from T order by N ---";
+    Chart.LoadDB();
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "'soon' is not a valid date and time");
+    EXPECT_EQ(RecordedMessages()[0].Caption, "Error");
+    EXPECT_EQ(PlottedValues(Chart), (TGroups{{1}}));
 }
 
 TEST_F(ChartSources, LimitsAndCapabilityAgreeWithAnIndependentComputation) {
