@@ -8,6 +8,7 @@
 #include "web/viewer/model/shapes/CPixmaps.h"
 #include "web/viewer/model/shapes/PictureRendering.h"
 #include "web/viewer/model/shapes/PolygonRegion.h"
+#include "web/viewer/model/shapes/RasterShortcuts.h"
 #include "web/viewer/model/shapes/StyledLine.h"
 
 #include <QPainter>
@@ -193,7 +194,16 @@ void CPicture::FillShape(TCanvas &dc, const TPoint *points, int count) {
     if (!p || count < 3)
         return;
     p->setPen(Qt::NoPen);
-    p->drawPolygon(ToPolygon(points, count), Qt::OddEvenFill);
+    if (FillAxisBox(*p, points, count))
+        return;
+    // Small curved outlines repeat many of their pixels; a repeat adds nothing to the fill.
+    thread_local std::vector<TPoint> kept;
+    thread_local std::vector<QPoint> device;
+    const int n = DropRepeatedPoints(points, count, false, kept);
+    device.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        device[static_cast<size_t>(i)] = QPoint(kept[static_cast<size_t>(i)].X, kept[static_cast<size_t>(i)].Y);
+    p->drawPolygon(device.data(), n, Qt::OddEvenFill);
 }
 
 QRegion CPicture::FillRegion(const TPoint *points, int count) {
