@@ -205,6 +205,8 @@ protected:
     // The clip of the fill: the shape region (when given) cut by the level polygon (with run
     // flags only); false when nothing clips.
     bool SelectFillClip(TCanvas &dc, const TRunFlags *runFlags, const QRegion *shape);
+    // Whether the fill is clipped to a partial level (with run flags only).
+    bool ClipsToLevel(const TRunFlags *runFlags) const;
     // The number of points the line is drawn with; open lines are cut to the level.
     virtual int PrepareLinePoints(const TPoint *points, int count);
     virtual void DrawLine(const TLineLook &look, TCanvas &dc, const TPoint *points, int phase);

@@ -168,17 +168,22 @@ int CPicture::GetLevelPolygon(std::vector<TPoint> &points) {
     return static_cast<int>(points.size());
 }
 
+bool CPicture::ClipsToLevel(const TRunFlags *runFlags) const {
+    // A full level leaves the whole frame, so only a partial one clips.
+    return runFlags && !(FLevelPercent >= 100 && FLevelDirection != 6 && FLevelDirection != 7);
+}
+
 bool CPicture::SelectFillClip(TCanvas &dc, const TRunFlags *runFlags, const QRegion *shape) {
     QPainter *p = dc.Painter();
     if (!p)
         return false;
     std::optional<QRegion> level;
-    // A full level leaves the whole frame, so only a partial one clips.
-    const bool full = FLevelPercent >= 100 && FLevelDirection != 6 && FLevelDirection != 7;
-    if (runFlags && !full) {
-        std::vector<TPoint> polygon(FLocal.Corners.begin(), FLocal.Corners.end());
+    if (ClipsToLevel(runFlags)) {
+        // Buffers kept between drawings: every shape with a level makes its polygon each time.
+        thread_local std::vector<TPoint> polygon, display;
+        polygon.assign(FLocal.Corners.begin(), FLocal.Corners.end());
         const int n = GetLevelPolygon(polygon);
-        std::vector<TPoint> display(static_cast<size_t>(n));
+        display.resize(static_cast<size_t>(n));
         MapToDevice(n, polygon.data(), display.data(), true);
         level = PolygonRegion(ToPolygon(display.data(), n));
     }
@@ -238,6 +243,20 @@ void CPicture::DrawFill(TCanvas &dc, const TFillBlock &fill, const TPictureDrawA
     if (!p || n < 1)
         return;
     const TPoint *pts = FDeviceOutline.data();
+    if (fill.FKind == FillKindSolid && !ClipsToLevel(args.RunFlags)) {
+        // Most fills change only the pen, the brush and the antialiasing; a saved painter state
+        // cost more than the fill of a small shape.
+        const QPen pen = p->pen();
+        const QBrush brush = p->brush();
+        const bool antialiased = p->testRenderHint(QPainter::Antialiasing);
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setBrush(ToQColor(fill.FFirstColour));
+        FillShape(dc, pts, n);
+        p->setPen(pen);
+        p->setBrush(brush);
+        p->setRenderHint(QPainter::Antialiasing, antialiased);
+        return;
+    }
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
     switch (fill.FKind) {
