@@ -9,6 +9,9 @@
 #include "web/viewer/model/shapes/PictureRendering.h"
 #include "web/viewer/model/shapes/PolygonRegion.h"
 #include "web/viewer/model/shapes/RasterShortcuts.h"
+#include "web/viewer/model/shapes/CFan.h"
+#include "web/viewer/model/shapes/CPolygon.h"
+#include "web/viewer/model/shapes/EllipseShapes.h"
 #include "web/viewer/model/shapes/StyledLine.h"
 
 #include <QPainter>
@@ -387,6 +390,32 @@ void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
     const int n = std::min<int>(FDevicePointCount, static_cast<int>(FDeviceOutline.size()));
     const CPicture *fillOwner = FillOwner();
     const TColor fillColour = fillOwner->GetFillColor(0);
+    const TLineLook &look = LineOwner()->FLineLook;
+    const bool lined = look.FStyle != 0 && n > 0;
+    const auto drawLine = [&](TCanvas &c) {
+        const int phase = look.FFlow && run ? run->FLineStream : 0;
+        BeforeLine(c);
+        FPreparedCount = PrepareLinePoints(FDeviceOutline.data(), n);
+        DrawLine(look, c, FDeviceOutline.data(), phase);
+        AfterLine();
+        AfterLineRestore(c);
+    };
+    QPainter *painter = dc.Painter();
+    if (painter && KeepsPicture(fillOwner, look, args.RunFlags, n)) {
+        const TSpriteLook kept{FDeviceOutline.data(), n, fillColour >= 0 ? fillColour : -1,
+                               lined ? ColorToRGB(look.FColour) : -1};
+        if (FSprite.Get().Draw(*painter, kept, [&](TCanvas &c) {
+                if (fillColour >= 0)
+                    DrawFill(c, fillOwner->FFill, args);
+                if (lined)
+                    drawLine(c);
+            })) {
+            if (lined && args.Pass != PassFront && FMarkerState == 1)
+                DrawSelection(dc, 0, 0);
+            FDrawTime = DrawClock() - start;
+            return;
+        }
+    }
     if (fillColour >= 0)
         DrawFill(dc, fillOwner->FFill, args);
     if (HasText())
@@ -398,18 +427,30 @@ void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
             return;
         }
     }
-    const TLineLook &look = LineOwner()->FLineLook;
-    if (look.FStyle != 0 && n > 0) {
-        const int phase = look.FFlow && run ? run->FLineStream : 0;
-        BeforeLine(dc);
-        FPreparedCount = PrepareLinePoints(FDeviceOutline.data(), n);
-        DrawLine(look, dc, FDeviceOutline.data(), phase);
-        AfterLine();
-        AfterLineRestore(dc);
+    if (lined) {
+        drawLine(dc);
         if (args.Pass != PassFront && FMarkerState == 1)
             DrawSelection(dc, 0, 0);
     }
     FDrawTime = DrawClock() - start;
+}
+
+bool CPicture::KeepsPicture(const CPicture *fillOwner, const TLineLook &look, const TRunFlags *runFlags,
+                            int count) {
+    // Only the shapes drawn by the base alone: an outline, a solid fill and a thin solid line.
+    const std::type_info &type = typeid(*this);
+    if (type != typeid(CPolygon) && type != typeid(CCircle) && type != typeid(CBow) && type != typeid(CFan) &&
+        type != typeid(CArch))
+        return false;
+    if (count < 1 || HasText() || HasBorder() || IsOpenLine())
+        return false;
+    const bool filled = fillOwner->GetFillColor(0) >= 0;
+    if (filled && (fillOwner->FFill.FKind != FillKindSolid || ClipsToLevel(runFlags)))
+        return false;
+    const bool lined = look.FStyle != 0;
+    if (lined && (look.FStyle != 1 || look.FWidth > 1 || look.FFlags != 0))
+        return false;
+    return filled || lined;
 }
 
 void CPicture::DrawOutline(TCanvas &dc, int mode, int dx, int dy, const std::array<double, 4> &m,
