@@ -5,13 +5,13 @@
 
 #include "platform/ui/Canvas.h"
 #include "web/viewer/model/DrawClock.h"
+#include "web/viewer/model/shapes/CFan.h"
 #include "web/viewer/model/shapes/CPixmaps.h"
+#include "web/viewer/model/shapes/CPolygon.h"
+#include "web/viewer/model/shapes/EllipseShapes.h"
 #include "web/viewer/model/shapes/PictureRendering.h"
 #include "web/viewer/model/shapes/PolygonRegion.h"
 #include "web/viewer/model/shapes/RasterShortcuts.h"
-#include "web/viewer/model/shapes/CFan.h"
-#include "web/viewer/model/shapes/CPolygon.h"
-#include "web/viewer/model/shapes/EllipseShapes.h"
 #include "web/viewer/model/shapes/StyledLine.h"
 
 #include <QPainter>

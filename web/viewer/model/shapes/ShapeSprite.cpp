@@ -10,11 +10,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
 // Room around the outline's points for the pixels a one-pixel line sets beyond them.
 constexpr int Margin = 2;
+// Larger shapes fill faster than their pictures blend, and would keep much memory.
+constexpr int MaxPixels = 48 * 48;
 
 } // namespace
 
@@ -30,7 +33,10 @@ bool TShapeSprite::Draw(QPainter &painter, const TSpriteLook &look, const std::f
                                               [](const TPoint &a, const TPoint &b) { return a.X < b.X; });
     const auto [ys, ye] = std::minmax_element(look.Outline, look.Outline + look.Count,
                                               [](const TPoint &a, const TPoint &b) { return a.Y < b.Y; });
-    const QRect area(xs->X - Margin, ys->Y - Margin, xe->X - xs->X + 2 * Margin + 1, ye->Y - ys->Y + 2 * Margin + 1);
+    const int64_t width = int64_t(xe->X) - xs->X + 2 * Margin + 1, height = int64_t(ye->Y) - ys->Y + 2 * Margin + 1;
+    if (width * height > MaxPixels)
+        return false;
+    const QRect area(xs->X - Margin, ys->Y - Margin, static_cast<int>(width), static_cast<int>(height));
     // The direct drawing is cut at the image's edge, where lines lose a pixel of their corners.
     if (!QRect(0, 0, device->width(), device->height()).contains(area.translated(int(t.dx()), int(t.dy()))))
         return false;

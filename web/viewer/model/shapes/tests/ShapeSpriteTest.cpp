@@ -110,7 +110,11 @@ TEST(ShapeSprite, ANewLookIsDrawnDirectlyThenKept) {
     EXPECT_FALSE(sprite.Draw(painter, red, paint));
     EXPECT_TRUE(sprite.Draw(painter, red, paint));
     EXPECT_EQ(painted, 2);
-    // Clipped, scaled or at the edge: never from the picture.
+    // Larger than 48 x 48 pixels, clipped, scaled or at the edge: never from the picture.
+    const std::vector<TPoint> big = {{2, 2}, {60, 2}, {60, 60}, {2, 60}, {2, 2}};
+    const TSpriteLook large{big.data(), 5, RGB(0, 200, 0), 0};
+    EXPECT_FALSE(sprite.Draw(painter, large, paint));
+    EXPECT_FALSE(sprite.Draw(painter, large, paint));
     painter.setClipRect(0, 0, 50, 50);
     EXPECT_FALSE(sprite.Draw(painter, red, paint));
     painter.setClipping(false);
