@@ -6,12 +6,12 @@
 #include <QString>
 
 #include <algorithm>
-#include <array>
 #include <cfenv>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <ctime>
+#include <memory>
 
 #include "platform/system/CodePage.h"
 
@@ -150,6 +150,9 @@ class TEvaluation {
 public:
     TEvaluation(const ExprContext &context, const std::string &screenPath)
         : FContext(context), FScreenPath(screenPath) {}
+    TEvaluation(const TEvaluation &) = delete;
+    TEvaluation &operator=(const TEvaluation &) = delete;
+    ~TEvaluation() { std::destroy_n(FStack, FBuilt); }
 
     EStep Run(const CompiledExpression &compiled);
     const TStackEntry &Result() const { return FStack[0]; }
@@ -193,9 +196,21 @@ private:
         return true;
     }
 
+    // The entry at the top, made the first time the stack grows that deep.
+    TStackEntry &Pushed() {
+        if (FTop == FBuilt)
+            std::construct_at(FStack + FBuilt++);
+        return FStack[FTop++];
+    }
+
     const ExprContext &FContext;
     const std::string &FScreenPath;
-    std::array<TStackEntry, kExprStackMax> FStack;
+    // Most expressions use a few entries of the deepest stack; making all of them for every
+    // evaluation cost as much as a short evaluation.
+    union {
+        TStackEntry FStack[kExprStackMax];
+    };
+    size_t FBuilt = 0;
     size_t FTop = 0;
 };
 
@@ -212,18 +227,18 @@ EStep TEvaluation::PushNumber(double value) {
     if (FTop >= kExprStackMax)
         return EStep::Fail;
     // The entry keeps whatever text it held, as the result's text shows.
-    FStack[FTop].FIsText = false;
-    FStack[FTop].FNumber = value;
-    ++FTop;
+    TStackEntry &entry = Pushed();
+    entry.FIsText = false;
+    entry.FNumber = value;
     return EStep::Go;
 }
 
 EStep TEvaluation::PushText(std::string value) {
     if (FTop >= kExprStackMax)
         return EStep::Fail;
-    FStack[FTop].FIsText = true;
-    FStack[FTop].FText = std::move(value);
-    ++FTop;
+    TStackEntry &entry = Pushed();
+    entry.FIsText = true;
+    entry.FText = std::move(value);
     return EStep::Go;
 }
 

@@ -68,8 +68,9 @@ void CBow::BuildOutline() {
     // Room for the closing point of a bow.
     const int segments =
         static_cast<int>(std::clamp(std::ceil(std::abs(sweep) / ArcStep), 1.0, double(MaxOutlinePoints - 2)));
-    std::vector<TPoint> points;
-    points.reserve(static_cast<size_t>(segments + 2));
+    // The outline is rebuilt in place: a live sweep rebuilds it in every update cycle.
+    std::vector<TPoint> &points = FUnitOutline;
+    points.clear();
     // Angles at the ends of the double range can step past them; such points sit at the centre.
     auto unit = [](double v) { return std::isfinite(v) ? v * UnitRadius : 0.0; };
     for (int i = 0; i <= segments; ++i) {
@@ -82,7 +83,6 @@ void CBow::BuildOutline() {
                               static_cast<int>(std::lround(unit(std::sin(a))))});
     }
     FOutlineCount = static_cast<int32_t>(points.size());
-    FUnitOutline = std::move(points);
     CloseOutline();
     FOutlineCapacity = FOutlineCount + 16;
     FUnitOutline.resize(static_cast<size_t>(FOutlineCapacity));

@@ -7,6 +7,7 @@
 #include "platform/ui/Color.h"
 #include "web/viewer/model/CData.h"
 #include "web/viewer/model/shapes/PictureStates.h"
+#include "web/viewer/model/shapes/ShapeSprite.h"
 
 #include <array>
 #include <functional>
@@ -215,6 +216,10 @@ protected:
     // The clip of the fill: the shape region (when given) cut by the level polygon (with run
     // flags only); false when nothing clips.
     bool SelectFillClip(TCanvas &dc, const TRunFlags *runFlags, const QRegion *shape);
+    // Whether the fill is clipped to a partial level (with run flags only).
+    bool ClipsToLevel(const TRunFlags *runFlags) const;
+    // Whether the drawing is a plain shape's fill and thin line, which a kept picture can show.
+    bool KeepsPicture(const CPicture *fillOwner, const TLineLook &look, const TRunFlags *runFlags, int count);
     // The number of points the line is drawn with; open lines are cut to the level.
     virtual int PrepareLinePoints(const TPoint *points, int count);
     virtual void DrawLine(const TLineLook &look, TCanvas &dc, const TPoint *points, int phase);
@@ -248,6 +253,7 @@ private:
     void RootZoomOf(double &x, double &y) const;
 
     bool FContentsChanged = false;
+    TSpriteSlot FSprite;
 };
 
 // The object as a picture, or null: a dynamic_cast remembered per dynamic type, since a repaint

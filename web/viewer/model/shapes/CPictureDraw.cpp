@@ -5,9 +5,13 @@
 
 #include "platform/ui/Canvas.h"
 #include "web/viewer/model/DrawClock.h"
+#include "web/viewer/model/shapes/CFan.h"
 #include "web/viewer/model/shapes/CPixmaps.h"
+#include "web/viewer/model/shapes/CPolygon.h"
+#include "web/viewer/model/shapes/EllipseShapes.h"
 #include "web/viewer/model/shapes/PictureRendering.h"
 #include "web/viewer/model/shapes/PolygonRegion.h"
+#include "web/viewer/model/shapes/RasterShortcuts.h"
 #include "web/viewer/model/shapes/StyledLine.h"
 
 #include <QPainter>
@@ -180,17 +184,22 @@ int CPicture::GetLevelPolygon(std::vector<TPoint> &points) {
     return static_cast<int>(points.size());
 }
 
+bool CPicture::ClipsToLevel(const TRunFlags *runFlags) const {
+    // A full level leaves the whole frame, so only a partial one clips.
+    return runFlags && !(FLevelPercent >= 100 && FLevelDirection != 6 && FLevelDirection != 7);
+}
+
 bool CPicture::SelectFillClip(TCanvas &dc, const TRunFlags *runFlags, const QRegion *shape) {
     QPainter *p = dc.Painter();
     if (!p)
         return false;
     std::optional<QRegion> level;
-    // A full level leaves the whole frame, so only a partial one clips.
-    const bool full = FLevelPercent >= 100 && FLevelDirection != 6 && FLevelDirection != 7;
-    if (runFlags && !full) {
-        std::vector<TPoint> polygon(FLocal.Corners.begin(), FLocal.Corners.end());
+    if (ClipsToLevel(runFlags)) {
+        // Buffers kept between drawings: every shape with a level makes its polygon each time.
+        thread_local std::vector<TPoint> polygon, display;
+        polygon.assign(FLocal.Corners.begin(), FLocal.Corners.end());
         const int n = GetLevelPolygon(polygon);
-        std::vector<TPoint> display(static_cast<size_t>(n));
+        display.resize(static_cast<size_t>(n));
         MapToDevice(n, polygon.data(), display.data(), true);
         level = PolygonRegion(ToPolygon(display.data(), n));
     }
@@ -206,7 +215,16 @@ void CPicture::FillShape(TCanvas &dc, const TPoint *points, int count) {
     if (!p || count < 3)
         return;
     p->setPen(Qt::NoPen);
-    p->drawPolygon(ToPolygon(points, count), Qt::OddEvenFill);
+    if (FillAxisBox(*p, points, count))
+        return;
+    // Small curved outlines repeat many of their pixels; a repeat adds nothing to the fill.
+    thread_local std::vector<TPoint> kept;
+    thread_local std::vector<QPoint> device;
+    const int n = DropRepeatedPoints(points, count, false, kept);
+    device.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        device[static_cast<size_t>(i)] = QPoint(kept[static_cast<size_t>(i)].X, kept[static_cast<size_t>(i)].Y);
+    p->drawPolygon(device.data(), n, Qt::OddEvenFill);
 }
 
 QRegion CPicture::FillRegion(const TPoint *points, int count) {
@@ -241,6 +259,20 @@ void CPicture::DrawFill(TCanvas &dc, const TFillBlock &fill, const TPictureDrawA
     if (!p || n < 1)
         return;
     const TPoint *pts = FDeviceOutline.data();
+    if (fill.FKind == FillKindSolid && !ClipsToLevel(args.RunFlags)) {
+        // Most fills change only the pen, the brush and the antialiasing; a saved painter state
+        // cost more than the fill of a small shape.
+        const QPen pen = p->pen();
+        const QBrush brush = p->brush();
+        const bool antialiased = p->testRenderHint(QPainter::Antialiasing);
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setBrush(ToQColor(fill.FFirstColour));
+        FillShape(dc, pts, n);
+        p->setPen(pen);
+        p->setBrush(brush);
+        p->setRenderHint(QPainter::Antialiasing, antialiased);
+        return;
+    }
     p->save();
     p->setRenderHint(QPainter::Antialiasing, false);
     switch (fill.FKind) {
@@ -371,6 +403,32 @@ void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
     const int n = std::min<int>(FDevicePointCount, static_cast<int>(FDeviceOutline.size()));
     const CPicture *fillOwner = FillOwner();
     const TColor fillColour = fillOwner->GetFillColor(0);
+    const TLineLook &look = LineOwner()->FLineLook;
+    const bool lined = look.FStyle != 0 && n > 0;
+    const auto drawLine = [&](TCanvas &c) {
+        const int phase = look.FFlow && run ? run->FLineStream : 0;
+        BeforeLine(c);
+        FPreparedCount = PrepareLinePoints(FDeviceOutline.data(), n);
+        DrawLine(look, c, FDeviceOutline.data(), phase);
+        AfterLine();
+        AfterLineRestore(c);
+    };
+    QPainter *painter = dc.Painter();
+    if (painter && KeepsPicture(fillOwner, look, args.RunFlags, n)) {
+        const TSpriteLook kept{FDeviceOutline.data(), n, fillColour >= 0 ? fillColour : -1,
+                               lined ? ColorToRGB(look.FColour) : -1};
+        if (FSprite.Get().Draw(*painter, kept, [&](TCanvas &c) {
+                if (fillColour >= 0)
+                    DrawFill(c, fillOwner->FFill, args);
+                if (lined)
+                    drawLine(c);
+            })) {
+            if (lined && args.Pass != PassFront && FMarkerState == 1)
+                DrawSelection(dc, 0, 0);
+            FDrawTime = DrawClock() - start;
+            return;
+        }
+    }
     if (fillColour >= 0)
         DrawFill(dc, fillOwner->FFill, args);
     if (HasText())
@@ -382,18 +440,30 @@ void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
             return;
         }
     }
-    const TLineLook &look = LineOwner()->FLineLook;
-    if (look.FStyle != 0 && n > 0) {
-        const int phase = look.FFlow && run ? run->FLineStream : 0;
-        BeforeLine(dc);
-        FPreparedCount = PrepareLinePoints(FDeviceOutline.data(), n);
-        DrawLine(look, dc, FDeviceOutline.data(), phase);
-        AfterLine();
-        AfterLineRestore(dc);
+    if (lined) {
+        drawLine(dc);
         if (args.Pass != PassFront && FMarkerState == 1)
             DrawSelection(dc, 0, 0);
     }
     FDrawTime = DrawClock() - start;
+}
+
+bool CPicture::KeepsPicture(const CPicture *fillOwner, const TLineLook &look, const TRunFlags *runFlags,
+                            int count) {
+    // Only the shapes drawn by the base alone: an outline, a solid fill and a thin solid line.
+    const std::type_info &type = typeid(*this);
+    if (type != typeid(CPolygon) && type != typeid(CCircle) && type != typeid(CBow) && type != typeid(CFan) &&
+        type != typeid(CArch))
+        return false;
+    if (count < 1 || HasText() || HasBorder() || IsOpenLine())
+        return false;
+    const bool filled = fillOwner->GetFillColor(0) >= 0;
+    if (filled && (fillOwner->FFill.FKind != FillKindSolid || ClipsToLevel(runFlags)))
+        return false;
+    const bool lined = look.FStyle != 0;
+    if (lined && (look.FStyle != 1 || look.FWidth > 1 || look.FFlags != 0))
+        return false;
+    return filled || lined;
 }
 
 void CPicture::DrawOutline(TCanvas &dc, int mode, int dx, int dy, const std::array<double, 4> &m,

@@ -5,6 +5,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/QtText.h"
 #include "web/viewer/model/shapes/HatchPatterns.h"
+#include "web/viewer/model/shapes/LaidOutText.h"
 
 #include <QBrush>
 #include <QFontMetrics>
@@ -198,14 +199,14 @@ void DrawSegments(QPainter &p, uint8_t code, int l, int tp, int r, int b, int t,
 
 // Writes the text with its reference point at (x, y) under the alignment flags.
 void AlignedText(QPainter &p, int x, int y, unsigned align, const QString &text) {
-    const QFontMetrics m(p.font());
-    const int w = m.horizontalAdvance(text);
+    const TLaidOutText laid = LaidOutText(p, text);
+    const int w = laid.Advance;
     if ((align & TA_CENTER) == TA_CENTER)
         x -= w / 2;
     else if (align & TA_RIGHT)
         x -= w;
-    const int top = (align & TA_BOTTOM) ? y - m.height() : y;
-    p.drawText(x, top + m.ascent(), text);
+    const int top = (align & TA_BOTTOM) ? y - laid.Height : y;
+    DrawLaidOutText(p, x, top + laid.Ascent, text, laid);
 }
 
 } // namespace

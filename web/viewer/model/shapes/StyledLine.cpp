@@ -4,6 +4,7 @@
 #include "web/viewer/model/shapes/StyledLine.h"
 
 #include "platform/ui/Canvas.h"
+#include "web/viewer/model/shapes/RasterShortcuts.h"
 
 #include <QPainter>
 #include <QPen>
@@ -89,7 +90,16 @@ public:
             FCanvas.Pen.Width = 1;
             FCanvas.Pen.Style = psSolid;
             FCanvas.Pen.Mode = pmCopy;
-            FCanvas.Polyline(std::span(points, static_cast<size_t>(count)));
+            // Outlines flattened to pixels repeat points, and a repeat costs the line rasteriser
+            // a segment; boxes need no rasteriser at all.
+            thread_local std::vector<TPoint> kept;
+            const int n = DropRepeatedPoints(points, count, true, kept);
+            if (QPainter *p = n == 5 ? FCanvas.Painter() : nullptr) {
+                p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+                if (FrameAxisBox(*p, kept.data(), n, FColour))
+                    return;
+            }
+            FCanvas.Polyline(std::span(kept.data(), static_cast<size_t>(n)));
             return;
         }
         QPainter *p = FCanvas.Painter();

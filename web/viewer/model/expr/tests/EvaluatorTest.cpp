@@ -213,6 +213,13 @@ TEST_F(Evaluator, NumberResultKeepsTheLastTextOfItsEntry) {
     EXPECT_EQ(value.FText, "ab");
 }
 
+TEST_F(Evaluator, AnEntryHoldsNoTextOfAnEarlierEvaluation) {
+    EXPECT_EQ(Evaluate("\"ab\" = \"ab\"").FText, "ab");
+    const TValue value = Evaluate("1 + (2 + 3)");
+    EXPECT_EQ(value.FNumber, 6);
+    EXPECT_EQ(value.FText, "");
+}
+
 TEST_F(Evaluator, ContextOperands) {
     const uint8_t beat = 200;
     FContext.FCounter1 = 1;

@@ -4,12 +4,14 @@
 
 #include "web/viewer/model/UpdateRegion.h"
 #include "web/viewer/model/expr/ExprEvaluator.h"
+#include "web/viewer/model/shapes/CFan.h"
 #include "web/viewer/model/shapes/EllipseShapes.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -82,6 +84,21 @@ TEST(Ellipse, QuarterSegmentArcAndRing) {
     EXPECT_EQ(arch->FUnitOutline[31], (TPoint{500, 0}));
     EXPECT_EQ(arch->FUnitOutline[32], arch->FUnitOutline[0]);
     EXPECT_EQ(arch->FLocal.Corners[2], (TPoint{1000, 1000}));
+}
+
+TEST(Ellipse, SegmentRebuiltInPlaceMatchesAFreshOne) {
+    // From a wide sweep down to a narrow one and back: nothing of the longer outline is left.
+    auto reused = Shape<CFan>(0, 2 * Pi - 0.1);
+    for (const auto &[start, end] : {std::pair{0.5, 0.7}, std::pair{-1.0, 3.0}, std::pair{0.0, 2 * Pi}}) {
+        reused->FStartAngle = start;
+        reused->FEndAngle = end;
+        reused->BuildOutline();
+        const auto fresh = Shape<CFan>(start, end);
+        EXPECT_EQ(reused->FOutlineCount, fresh->FOutlineCount) << start << " " << end;
+        EXPECT_EQ(reused->FOutlineCapacity, fresh->FOutlineCapacity);
+        EXPECT_EQ(reused->FUnitOutline, fresh->FUnitOutline);
+        EXPECT_EQ(reused->FDeviceOutline, fresh->FDeviceOutline);
+    }
 }
 
 TEST(Ellipse, ArchBuffersAndTinySweeps) {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
 namespace {
 
 constexpr TColor Red = RGB(255, 0, 0);
@@ -155,6 +157,28 @@ TEST(PictureRender, LevelShowsPartOfTheBox) {
     Paper(design);
     box->Draw(design.Canvas(), 0);
     EXPECT_EQ(PixelAt(design, 80, 30), Blue);
+}
+
+TEST(PictureRender, FillsLeaveThePaintersPenBrushAndAntialiasingAsTheyWere) {
+    TBitmap b(40, 40);
+    QPainter *p = b.Canvas().Painter();
+    ASSERT_NE(p, nullptr);
+    const QPen pen(QColor(1, 2, 3), 3);
+    const QBrush brush(QColor(4, 5, 6), Qt::Dense3Pattern);
+    for (int level : {100, 40}) {
+        auto box = Box(2, 2, 30, 30, Fill(FillKindSolid, Red, 0));
+        box->FLevelPercent = level;
+        p->setPen(pen);
+        p->setBrush(brush);
+        p->setRenderHint(QPainter::Antialiasing, true);
+        DrawLive(*box, b);
+        EXPECT_EQ(p->pen(), pen) << level;
+        EXPECT_EQ(p->brush(), brush) << level;
+        EXPECT_TRUE(p->testRenderHint(QPainter::Antialiasing)) << level;
+        EXPECT_FALSE(p->hasClipping()) << level;
+        EXPECT_EQ(PixelAt(b, 16, 30), Red) << level;
+        p->setRenderHint(QPainter::Antialiasing, false);
+    }
 }
 
 TEST(PictureRender, BevelFrames) {
