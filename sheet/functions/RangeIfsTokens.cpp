@@ -289,6 +289,17 @@ bool FoldCachedValues(TWorkbookInfo *info, const TAddressOrError *value, const s
                 foldAt(pos);
         return true;
     }
+    // The matches are folded in position order: a long run is marked and swept, a short one sorted.
+    if (static_cast<std::size_t>(last - first) > positions / 16) {
+        std::vector<std::uint8_t> marked(positions, 0);
+        for (const int *p = first; p != last; ++p)
+            if (static_cast<std::size_t>(*p) < positions && matchesAll(static_cast<std::size_t>(*p)))
+                marked[static_cast<std::size_t>(*p)] = 1;
+        for (std::size_t pos = 0; pos < positions; ++pos)
+            if (marked[pos])
+                foldAt(pos);
+        return true;
+    }
     std::vector<int> matched;
     for (const int *p = first; p != last; ++p)
         if (static_cast<std::size_t>(*p) < positions && matchesAll(static_cast<std::size_t>(*p)))

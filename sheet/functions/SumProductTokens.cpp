@@ -1,6 +1,7 @@
 // SUMPRODUCT, CORREL, COVAR, KURT and SKEW.
 #include "sheet/functions/SumProductTokens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -146,7 +147,7 @@ TBlockValues *CachedFactors(TBaseSumProductToken *token, const TFactorSource &s,
         return values;
     const int cols = s.Cols;
     const std::size_t from = static_cast<std::size_t>(values->Rows) * cols,
-                      size = static_cast<std::size_t>(s.ReadRows - values->Rows) * cols;
+                      size = static_cast<std::size_t>(std::max(0, s.ReadRows - values->Rows)) * cols;
     if (!cache.KeptNumbersLeft(size))
         return nullptr;
     std::vector<double> factor(size);
@@ -164,8 +165,9 @@ TBlockValues *CachedFactors(TBaseSumProductToken *token, const TFactorSource &s,
     walk.Factor = factor.data();
     walk.NonNumber = nonNumber.data();
     walk.IsNumber = isNumber.data();
-    s.Book->VisitStoredCellsForCalc(s.Sheet, s.Row1 + values->Rows, s.Row1 + s.ReadRows - 1, s.Col1,
-                                    s.Col1 + cols - 1, calcFlag, calcState, false, false, walk);
+    if (size > 0)
+        s.Book->VisitStoredCellsForCalc(s.Sheet, s.Row1 + values->Rows, s.Row1 + s.ReadRows - 1, s.Col1,
+                                        s.Col1 + cols - 1, calcFlag, calcState, false, false, walk);
     if (calcState && calcState->Aborted) {
         const int requests = values->Requests;
         *values = TBlockValues();
@@ -187,7 +189,7 @@ TBlockValues *CachedFactors(TBaseSumProductToken *token, const TFactorSource &s,
         values->Error = walk.ErrorCode;
         values->Rows = values->ErrorRow - 1;
     } else
-        values->Rows = s.ReadRows;
+        values->Rows = std::max(values->Rows, s.ReadRows);
     values->Made = true;
     return values;
 }
