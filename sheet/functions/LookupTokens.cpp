@@ -2,6 +2,8 @@
 #include "sheet/functions/LookupTokens.h"
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 
 #include "sheet/formula/calc/AggregateCache.h"
 #include "sheet/formula/calc/CalcState.h"
@@ -93,33 +95,46 @@ namespace {
 
 // The position (0-based) of the first number of a one-column table equal to x within the lookup
 // tolerance, through the column's sorted numbers once its exact MATCHes repeat in a recalculation;
-// false when the probe is to search.
+// false when the probe is to search. Tables with the same top row and column share the sorted
+// numbers, which grow down to the longest table asked for (reading only the table's own cells); a
+// shorter table takes the first position when it lies inside it.
 bool MatchSortedNumber(const TTable &table, double x, std::uint8_t calcFlag, TCalcState *calcState, bool date1904,
                        int &position) {
     TAggregateCache &cache = table.Book->AggregateCache();
     // The qualifier keeps these apart from the counting views of the same block.
-    TSortedNumbers *sorted = cache.SortedNumbers(
-        MakeCacheRange(table.Sheet, table.Sheet, table.Row1, table.Row2, table.Col1, table.Col1, 1.0, calcState));
+    TSortedNumbers *sorted =
+        cache.SortedNumbers(MakeCacheRange(table.Sheet, table.Sheet, table.Row1, 0, table.Col1, table.Col1, 1.0, calcState));
     if (!sorted)
         return false;
-    if (!sorted->Made) {
-        if (++sorted->Requests < 2)
-            return false;
+    const int rows = table.Row2 - table.Row1 + 1;
+    if (!sorted->Made && ++sorted->Requests < 2)
+        return false;
+    if (!sorted->Made || rows > sorted->Rows) {
         std::vector<std::pair<double, int>> entries;
-        bool complete = VisitLookupNumbers(*table.Book, table.Sheet, table.Row1, table.Row2, table.Col1, table.Col1,
-                                           calcFlag, calcState, date1904, [&](double number, int row) {
+        bool complete = VisitLookupNumbers(*table.Book, table.Sheet, table.Row1 + sorted->Rows, table.Row2, table.Col1,
+                                           table.Col1, calcFlag, calcState, date1904, [&](double number, int row) {
                                                entries.push_back({number, row - table.Row1});
                                            });
         if (!complete || !cache.KeptNumbersLeft(2 * entries.size()))
             return false;
         std::sort(entries.begin(), entries.end());
         cache.CountKeptNumbers(2 * entries.size());
-        sorted->Numbers.reserve(entries.size());
-        sorted->Positions.reserve(entries.size());
-        for (const auto &[number, at] : entries) {
+        std::vector<std::pair<double, int>> held;
+        held.reserve(sorted->Numbers.size());
+        for (std::size_t i = 0; i < sorted->Numbers.size(); ++i)
+            held.push_back({sorted->Numbers[i], sorted->Positions[i]});
+        std::vector<std::pair<double, int>> merged;
+        merged.reserve(held.size() + entries.size());
+        std::merge(held.begin(), held.end(), entries.begin(), entries.end(), std::back_inserter(merged));
+        sorted->Numbers.clear();
+        sorted->Positions.clear();
+        sorted->Numbers.reserve(merged.size());
+        sorted->Positions.reserve(merged.size());
+        for (const auto &[number, at] : merged) {
             sorted->Numbers.push_back(number);
             sorted->Positions.push_back(at);
         }
+        sorted->Rows = std::max(sorted->Rows, rows);
         sorted->Made = true;
     }
     // The numbers equal to x lie together in the order; the first position among them is the answer.
@@ -133,6 +148,8 @@ bool MatchSortedNumber(const TTable &table, double x, std::uint8_t calcFlag, TCa
             position = p;
         at = std::upper_bound(at, n.end(), *at); // the first position of the next number
     }
+    if (position >= rows)
+        position = -1;
     return true;
 }
 
@@ -326,8 +343,13 @@ int LinearSearchInColumn(TExcelFile *book, int sheet, int row1, int row2, int co
     PrepareLookupValue(lookup, date1904, key);
     int last = std::max(row1, std::min(row2, book->RowCountOnSheet(sheet) + 1));
     TLookupCache *cache = book->LookupCache();
-    TLookupCacheKey span = MakeLookupCacheKey(sheet, row1, col, last, col2, reverse);
     bool nearest = mode == -1 || mode == 1;
+    // Forward exact searches from one top row share what they learn whatever their last row: a
+    // value's first row is the first row of every span that reaches it, and a span that ends above
+    // it does not hold it.
+    const bool shared = !nearest && !reverse && last - row1 >= 5;
+    TLookupCacheKey span =
+        MakeLookupCacheKey(sheet, row1, col, shared ? std::numeric_limits<int>::max() : last, col2, reverse);
     int candidate = -1, s = mode == 1 ? -1 : 1;
     TFormulaValue best;
     // Positions count in scan order from row1; the cache's scan end is one of them.
@@ -338,11 +360,14 @@ int LinearSearchInColumn(TExcelFile *book, int sheet, int row1, int row2, int co
         // must not hide an earlier "apple".
         bool usable = LookupCacheUsable(mode, key);
         if (usable && cache->TryCachedRow(span, key, row))
-            return row;
+            return row <= last ? row : -1;
         if (nearest)
             cache->DropUntrackedEntry(span);
         recordedEnd = cache->CachedScanEnd(span);
         if (usable) {
+            // Every row of the span was scanned without finding the value.
+            if (shared && recordedEnd >= last)
+                return -1;
             resumeAfter = recordedEnd;
             if (nearest) {
                 TFormulaValue found;

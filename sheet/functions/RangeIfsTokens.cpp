@@ -126,41 +126,49 @@ bool Stopped(TCalcState *calcState) {
     return calcState && (calcState->Aborted || calcState->ShouldStop());
 }
 
-// The values of a whole range argument from the recalculation's cache, made on the range's second
-// request; null before, with the cache off or without room for them.
+// The values of a range argument from the recalculation's cache, made on the second request for
+// its columns from its top row; null before, with the cache off or without room for them. Ranges
+// that share their top row and columns share one block, which grows down to the longest used part
+// asked for, so ranges that end on different rows read each cell once. Only cells inside a range
+// asked for are read: a block never reaches cells the formulas do not refer to.
 TBlockValues *CachedBlockValues(TWorkbookInfo *info, const TAddressOrError &range, std::uint8_t calcFlag,
                                 TCalcState *calcState) {
     TExcelFile *book = BookOf(range.First, info);
     TAggregateCache &cache = book->AggregateCache();
     const int sheet = range.First.Sheet;
     // The qualifier keeps these apart from the sorted numbers of the same block.
-    TBlockValues *values = cache.BlockValues(MakeCacheRange(sheet, sheet, range.First.Row, range.Last.Row,
-                                                            range.First.Col, range.Last.Col, 2.0, calcState));
-    if (!values || values->Made)
-        return values;
-    if (++values->Requests < 2)
+    TBlockValues *values =
+        cache.BlockValues(MakeCacheRange(sheet, sheet, range.First.Row, 0, range.First.Col, range.Last.Col, 2.0,
+                                         calcState));
+    if (!values)
         return nullptr;
     const int cols = range.Cols();
     const int used = std::clamp(book->RowCountOnSheet(sheet) - range.First.Row + 1, 0, range.Rows());
-    const std::size_t n = static_cast<std::size_t>(used) * cols;
+    if (values->Made && used <= values->Rows)
+        return values;
+    if (!values->Made && ++values->Requests < 2)
+        return nullptr;
+    const std::size_t from = static_cast<std::size_t>(values->Rows) * cols, n = static_cast<std::size_t>(used) * cols;
     // A kind and a number per position, and room for the order of the numbers.
-    const std::size_t kept = n + n / 2;
+    const std::size_t kept = (n - from) + (n - from) / 2;
     if (!cache.KeptNumbersLeft(kept))
         return nullptr;
-    values->Kinds.assign(n, TBlockValues::Empty);
-    values->Numbers.assign(n, 0);
+    values->Kinds.resize(n, TBlockValues::Empty);
+    values->Numbers.resize(n, 0);
     const bool complete =
-        used == 0 || VisitBlock(info, range, 0, used - 1, cols, calcFlag, calcState,
-                                [&](std::size_t pos, const TCellView *view, const TFormulaValue *full) {
-                                    const bool number = view ? view->Kind == cvNumber : full->IsNumber();
-                                    if (number) {
-                                        values->Kinds[pos] = TBlockValues::Number;
-                                        values->Numbers[pos] = view ? view->Number : full->ToSingle().Number;
-                                    } else if (!view || view->Kind != cvEmpty) {
-                                        values->Kinds[pos] = TBlockValues::Other;
-                                        values->OnlyNumbers = false;
-                                    }
-                                });
+        used <= values->Rows ||
+        VisitBlock(info, range, values->Rows, used - 1, cols, calcFlag, calcState,
+                   [&](std::size_t pos, const TCellView *view, const TFormulaValue *full) {
+                       pos += from;
+                       const bool number = view ? view->Kind == cvNumber : full->IsNumber();
+                       if (number) {
+                           values->Kinds[pos] = TBlockValues::Number;
+                           values->Numbers[pos] = view ? view->Number : full->ToSingle().Number;
+                       } else if (!view || view->Kind != cvEmpty) {
+                           values->Kinds[pos] = TBlockValues::Other;
+                           values->OnlyNumbers = false;
+                       }
+                   });
     if (!complete || (calcState && calcState->Aborted)) {
         const int requests = values->Requests;
         *values = TBlockValues();
@@ -168,7 +176,11 @@ TBlockValues *CachedBlockValues(TWorkbookInfo *info, const TAddressOrError &rang
         return nullptr;
     }
     cache.CountKeptNumbers(kept);
+    values->Rows = used;
     values->Made = true;
+    // The order of the numbers is made again over the grown block when next asked for.
+    values->OrderMade = false;
+    values->Order.clear();
     return values;
 }
 
@@ -274,6 +286,17 @@ bool FoldCachedValues(TWorkbookInfo *info, const TAddressOrError *value, const s
     if (driver == pairs.size()) {
         for (std::size_t pos = 0; pos < positions; ++pos)
             if (matchesAll(pos))
+                foldAt(pos);
+        return true;
+    }
+    // The matches are folded in position order: a long run is marked and swept, a short one sorted.
+    if (static_cast<std::size_t>(last - first) > positions / 16) {
+        std::vector<std::uint8_t> marked(positions, 0);
+        for (const int *p = first; p != last; ++p)
+            if (static_cast<std::size_t>(*p) < positions && matchesAll(static_cast<std::size_t>(*p)))
+                marked[static_cast<std::size_t>(*p)] = 1;
+        for (std::size_t pos = 0; pos < positions; ++pos)
+            if (marked[pos])
                 foldAt(pos);
         return true;
     }

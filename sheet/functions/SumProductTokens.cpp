@@ -1,6 +1,7 @@
 // SUMPRODUCT, CORREL, COVAR, KURT and SKEW.
 #include "sheet/functions/SumProductTokens.h"
 
+#include <algorithm>
 #include <cmath>
 #include <typeinfo>
 
@@ -127,6 +128,105 @@ private:
     }
 };
 
+// The numbers of one area argument from the recalculation's cache, made on the second request for
+// its columns from its top row; null before, under a state that keeps nothing or without room.
+// Areas that share their top row and columns share them: they grow down to the longest area asked
+// for and stop at the first error, so SUMPRODUCTs over areas that end on different rows read each
+// cell once.
+TBlockValues *CachedFactors(TBaseSumProductToken *token, const TFactorSource &s, bool date1904, std::uint8_t calcFlag,
+                            TCalcState *calcState) {
+    TAggregateCache &cache = s.Book->AggregateCache();
+    // The qualifier keeps these apart from the criteria values of the same block.
+    TBlockValues *values = cache.BlockValues(
+        MakeCacheRange(s.Sheet, s.Sheet, s.Row1, 0, s.Col1, s.Col1 + s.Cols - 1, date1904 ? 4.0 : 3.0, calcState));
+    if (!values)
+        return nullptr;
+    if (!values->Made && ++values->Requests < 2)
+        return nullptr;
+    if (values->Made && (s.ReadRows <= values->Rows || values->ErrorRow != 0))
+        return values;
+    const int cols = s.Cols;
+    const std::size_t from = static_cast<std::size_t>(values->Rows) * cols,
+                      size = static_cast<std::size_t>(std::max(0, s.ReadRows - values->Rows)) * cols;
+    if (!cache.KeptNumbersLeft(size))
+        return nullptr;
+    std::vector<double> factor(size);
+    std::vector<char> nonNumber(size, 0), isNumber(size, 0);
+    TFactorWalk walk;
+    walk.Token = token;
+    walk.Source = &s;
+    walk.First = true;
+    walk.PlainProduct = true;
+    walk.Date1904 = date1904;
+    walk.CalcFlag = calcFlag;
+    walk.CalcState = calcState;
+    walk.Top = values->Rows;
+    walk.Cols = cols;
+    walk.Factor = factor.data();
+    walk.NonNumber = nonNumber.data();
+    walk.IsNumber = isNumber.data();
+    if (size > 0)
+        s.Book->VisitStoredCellsForCalc(s.Sheet, s.Row1 + values->Rows, s.Row1 + s.ReadRows - 1, s.Col1,
+                                        s.Col1 + cols - 1, calcFlag, calcState, false, false, walk);
+    if (calcState && calcState->Aborted) {
+        const int requests = values->Requests;
+        *values = TBlockValues();
+        values->Requests = requests;
+        return nullptr;
+    }
+    if (cols == 1 && walk.ErrorRow == 0)
+        std::fill(nonNumber.begin() + static_cast<std::ptrdiff_t>(walk.Next), nonNumber.end(), 1);
+    values->Kinds.resize(from + size, TBlockValues::Empty);
+    values->Numbers.resize(from + size, 0);
+    for (std::size_t at = 0; at < size; ++at)
+        if (cols == 1 ? !nonNumber[at] : isNumber[at] != 0) {
+            values->Kinds[from + at] = TBlockValues::Number;
+            values->Numbers[from + at] = factor[at];
+        }
+    cache.CountKeptNumbers(size);
+    if (walk.ErrorRow != 0) {
+        values->ErrorRow = walk.ErrorRow - s.Row1 + 1;
+        values->Error = walk.ErrorCode;
+        values->Rows = values->ErrorRow - 1;
+    } else
+        values->Rows = std::max(values->Rows, s.ReadRows);
+    values->Made = true;
+    return values;
+}
+
+// SUMPRODUCT over the cached numbers of its areas: the factors and their sum in the order of the walk.
+TFormulaValue FoldCachedFactors(TBaseSumProductToken *token, const std::vector<TFactorSource> &sources,
+                                const std::vector<const TBlockValues *> &cached, int rows, int cols,
+                                bool plainProduct) {
+    // The earliest argument holding an error gives its first one.
+    for (std::size_t k = 0; k < sources.size(); ++k)
+        if (cached[k]->ErrorRow != 0 && cached[k]->ErrorRow <= sources[k].ReadRows)
+            return Err(cached[k]->Error);
+    const std::size_t positions = static_cast<std::size_t>(rows) * cols;
+    std::vector<std::size_t> held;
+    for (std::size_t k = 0; k < sources.size(); ++k)
+        held.push_back(static_cast<std::size_t>(sources[k].ReadRows) * cols);
+    double sum = 0;
+    for (std::size_t at = 0; at < positions; ++at) {
+        double factor = 0;
+        bool number = true;
+        for (std::size_t k = 0; k < sources.size(); ++k) {
+            if (at >= held[k] || cached[k]->Kinds[at] != TBlockValues::Number) {
+                number = false;
+                break;
+            }
+            const double x = cached[k]->Numbers[at];
+            if (plainProduct)
+                factor = k == 0 ? x : factor * x;
+            else
+                factor = k == 0 ? token->FirstFactor(x) : token->CombineFactor(x, factor);
+        }
+        if (number)
+            sum += factor;
+    }
+    return TFormulaValue::FromNumber(sum);
+}
+
 // The key of a result over areas only, or "" when it is not kept (an array argument, or a state
 // under which nothing is cached).
 std::string ResultCacheKey(const char *function, const std::vector<TFactorSource> &sources, TCalcState *calcState,
@@ -227,6 +327,18 @@ void TBaseSumProductToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info
     // SUMPRODUCT's own factors, multiplied in place instead of through the virtual calls.
     bool plainProduct = typeid(*this) == typeid(TSumProductToken);
     const int cols = shape.Cols;
+    if (!cacheKey.empty()) {
+        // Every area is asked, so that all of them are cached from the same request on.
+        std::vector<const TBlockValues *> cached;
+        for (const TFactorSource &s : sources)
+            if (TBlockValues *values = CachedFactors(this, s, date1904, calcFlag, calcState))
+                cached.push_back(values);
+        if (cached.size() == sources.size()) {
+            result = FoldCachedFactors(this, sources, cached, rows, cols, plainProduct);
+            cache.StoreCachedResult(cacheKey, result);
+            return;
+        }
+    }
     // The factors are made and summed a block of rows at a time, a block small enough to stay in
     // the cache; the sum still runs over the positions in reading order.
     const int blockRows = std::max(1, 4096 / cols);

@@ -49,6 +49,7 @@ TCacheRange MakeBlockCacheRange(int sheet1, int sheet2, int row1, int row2, int 
 
 void TAggregateCache::ClearAggregateCache() {
     FRunning.reset();
+    FTopmost.reset();
     FSorted.reset();
     FBlockValues.reset();
     FKeptNumbers = 0;
@@ -123,7 +124,25 @@ TRunningSum *TAggregateCache::RunningSum(TCacheRange key) {
         return nullptr;
     running = std::make_shared<TRunningSum>();
     FRunning->SetItem(key, running);
+    if (!FTopmost)
+        FTopmost = std::make_unique<TFDictionary<TCacheRange, TTopmost>>(std::make_shared<TCacheRangeComparer>());
+    TCacheRange columns = key;
+    columns.Row1 = 0;
+    TTopmost topmost;
+    if (!FTopmost->TryGetValue(columns, topmost) || key.Row1 < topmost.Top)
+        FTopmost->SetItem(columns, {key.Row1, running});
     return running.get();
+}
+
+TRunningSum *TAggregateCache::TopmostRunningSum(const TCacheRange &key, int &top) const {
+    TCacheRange columns = key;
+    columns.Row1 = 0;
+    columns.Row2 = 0;
+    TTopmost topmost;
+    if (!FEnabled || key.NotCacheable || !FTopmost || !FTopmost->TryGetValue(columns, topmost))
+        return nullptr;
+    top = topmost.Top;
+    return topmost.Sums.get();
 }
 
 namespace {

@@ -65,15 +65,21 @@ struct TRunningSum {
     int ErrorRow = 0;         // the first row holding an error, 0 while none has been met
     int Error = 0;
     bool Growing = false; // a fold is running: a formula inside the block asks for the same block
+    // The leading sums made of whole numbers whose magnitudes add up to at most 2^52: each of them
+    // is exact, so the difference of two is the exact sum of the rows between, in any order.
+    int ExactSums = 0;
+    bool Exact = true;
+    double Magnitude = 0;
 };
 
 // The numbers of a block in ascending order, made once the block's ordered COUNTIFs (or exact
 // MATCHes) repeat within a recalculation: COUNTIF(A:A,">"&C1) down a column counts by binary search.
 // For exact MATCHes of numbers in one column the positions go with them, ordered by number, then
-// position.
+// position; those are kept by the column's top row and grow down with the longest column asked for.
 struct TSortedNumbers {
     int Requests = 0;
     bool Made = false;
+    int Rows = 0; // for MATCH: the rows read, from the top row
     std::vector<double> Numbers;
     std::vector<int> Positions;
 };
@@ -81,11 +87,16 @@ struct TSortedNumbers {
 // The cells of a one-sheet block as COUNTIFS, SUMIFS, AVERAGEIFS, MINIFS and MAXIFS test and fold
 // them, position by position (row-major) over the block's used rows, made once the block's criteria
 // repeat within a recalculation: COUNTIFS(A:A,">"&C1,B:B,"<="&B1) down a column reads A and B
-// once, and an ordered number criterion finds its matches by binary search in the order.
+// once, and an ordered number criterion finds its matches by binary search in the order. The block
+// is kept by its top row and columns; it holds the rows read so far and grows when a longer range
+// with the same top asks for it.
 struct TBlockValues {
     enum TKind : std::uint8_t { Empty = 0, Number = 1, Other = 2 };
     int Requests = 0;
     bool Made = false;
+    int Rows = 0;                    // the rows held, from the top row
+    // SUMPRODUCT's factors stop at the first error: its row (1 for the top row; 0 for none) and code.
+    int ErrorRow = 0, Error = 0;
     bool OnlyNumbers = true;         // numbers and empty cells alone: no text, logical or error
     std::vector<std::uint8_t> Kinds; // per position
     std::vector<double> Numbers;     // per position, 0 where no number
@@ -113,6 +124,9 @@ public:
     // The running sums of the block of key (its Row2 ignored), made on first use; null when the
     // cache is off, the key is not cacheable or the running sums hold their most rows already.
     TRunningSum *RunningSum(TCacheRange key);
+    // The running sums with the topmost first row among those made for the columns of key (its rows
+    // ignored), and that row; null when none is made.
+    TRunningSum *TopmostRunningSum(const TCacheRange &key, int &top) const;
     // The sorted numbers of the block of key; null as for RunningSum.
     TSortedNumbers *SortedNumbers(const TCacheRange &key);
     // The values of the block of key; null as for RunningSum.
@@ -129,6 +143,11 @@ private:
     std::array<std::unique_ptr<TDoubleSlot>, acDoubleSlots> FDoubles;
     std::array<std::unique_ptr<TAverageSlot>, acAverageSlots> FAverages;
     std::unique_ptr<TFDictionary<TCacheRange, std::shared_ptr<TRunningSum>>> FRunning;
+    struct TTopmost {
+        int Top = 0;
+        std::shared_ptr<TRunningSum> Sums;
+    };
+    std::unique_ptr<TFDictionary<TCacheRange, TTopmost>> FTopmost;
     std::unique_ptr<TFDictionary<TCacheRange, std::shared_ptr<TSortedNumbers>>> FSorted;
     std::unique_ptr<TFDictionary<TCacheRange, std::shared_ptr<TBlockValues>>> FBlockValues;
     std::size_t FKeptNumbers = 0;

@@ -8,12 +8,16 @@
 #include "sheet/model/core/FormulaSymbols.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sheet {
 
 namespace {
 
 TSumAggregate SumAggregateInstance;
+
+// The largest sum of whole numbers' magnitudes whose every partial sum is exact.
+constexpr double MaxExactMagnitude = 4503599627370496.0; // 2^52
 
 // SUM of a block of one sheet through the running sums of its first row; false when they are not
 // kept (the cache is off or full, or the block is being folded further up the stack).
@@ -32,8 +36,11 @@ bool RunningSum(TExcelFile *file, int sheet, int row1, int row2, int col1, int c
         double sum = running->Sums.empty() ? 0 : running->Sums.back();
         for (int row = reached + 1; row <= last; ++row) {
             int error = WalkNumbers(file, sheet, sheet, row, row, col1, col2, calcFlag, calcState, [&](double x, int kind) {
-                if (kind == 1)
-                    sum += x;
+                if (kind != 1)
+                    return;
+                sum += x;
+                running->Exact = running->Exact && x == std::floor(x);
+                running->Magnitude += std::fabs(x);
             });
             if (calcState && calcState->ShouldStop()) {
                 running->Growing = false;
@@ -47,6 +54,8 @@ bool RunningSum(TExcelFile *file, int sheet, int row1, int row2, int col1, int c
             }
             running->Sums.push_back(sum);
             cache.CountKeptNumbers(1);
+            if (running->Exact && running->Magnitude <= MaxExactMagnitude)
+                running->ExactSums = static_cast<int>(running->Sums.size());
         }
         running->Growing = false;
         reached = row1 + static_cast<int>(running->Sums.size()) - 1;
@@ -55,6 +64,37 @@ bool RunningSum(TExcelFile *file, int sheet, int row1, int row2, int col1, int c
         result = TFormulaValue::FromError(running->Error);
     else
         result = TFormulaValue::FromNumber(last < row1 ? 0 : running->Sums[std::min(last, reached) - row1]);
+    return true;
+}
+
+// SUM of a block of one sheet as the difference of two running sums of the same columns from a row
+// above it (SUM(A$k:An) down a column, k varying), where both sums are exact. The running sums
+// grow only over the block's own rows: false where they stop above the block, where they are not
+// exact that far, or where none is kept.
+bool SumFromTopmost(TExcelFile *file, int sheet, int row1, int row2, int col1, int col2, std::uint8_t calcFlag,
+                    TCalcState *calcState, const TCacheRange &key, TFormulaValue &result) {
+    TAggregateCache &cache = file->AggregateCache();
+    int top = 0;
+    TRunningSum *running = cache.TopmostRunningSum(key, top);
+    if (!running || top >= row1 || running->Growing)
+        return false;
+    const int last = std::min(row2, file->RowCountOnSheet(sheet));
+    // The sum just above the block must be exact, and the walk stays within the block.
+    if (last < row1 || running->ExactSums < row1 - top || top + static_cast<int>(running->Sums.size()) < row1 ||
+        (running->ErrorRow != 0 && running->ErrorRow < row1))
+        return false;
+    TCacheRange own = key;
+    own.Row1 = top;
+    TFormulaValue through;
+    if (!RunningSum(file, sheet, top, row2, col1, col2, calcFlag, calcState, own, through))
+        return false;
+    if (through.IsError()) {
+        result = through;
+        return true;
+    }
+    if (running->ExactSums < last - top + 1)
+        return false;
+    result = TFormulaValue::FromNumber(through.ToSingle().Number - running->Sums[row1 - 1 - top]);
     return true;
 }
 
@@ -72,7 +112,8 @@ void TSumAggregate::AggRange(TWorkbookInfo *info, int sheet1, TFormulaValue &res
         result = TFormulaValue::FromNumber(sum);
         return;
     }
-    if (sheet1 == sheet2 && RunningSum(file, sheet1, row1, row2, col1, col2, calcFlag, calcState, key, result))
+    if (sheet1 == sheet2 && (SumFromTopmost(file, sheet1, row1, row2, col1, col2, calcFlag, calcState, key, result) ||
+                             RunningSum(file, sheet1, row1, row2, col1, col2, calcFlag, calcState, key, result)))
         return;
     int error = WalkNumbers(file, sheet1, sheet2, row1, row2, col1, col2, calcFlag, calcState, [&](double x, int kind) {
         if (kind == 1)

@@ -145,6 +145,11 @@ TEST(CellWalkFunctionsTest, BulkWalkMatchesSingleCellReads) {
 
 // COUNTIFs with ordered number criteria over one block, repeated in a recalculation, count in the
 // block's sorted numbers: the same counts as the walk, at the edges of equality too.
+// The recalculated result of the formula of row in column AA.
+std::u16string Show(TMemoryWorkbook &b, int row) {
+    return TFormulaValue::FromSingle(b.GetCell(1, row, 27).FormulaResult).ToString();
+}
+
 TEST(CellWalkFunctionsTest, RepeatedOrderedCountsAgreeWithTheWalk) {
     RegisterWorksheetFunctions();
     TMemoryWorkbook b(1);
@@ -302,6 +307,113 @@ TEST(CellWalkFunctionsTest, SumProductAcrossBlocks) {
     // The arguments are taken last first: the last one's error wins over an earlier one of the first.
     EXPECT_EQ(Utf8(bulk.Evaluate(u"=SUMPRODUCT(A:A,B:B)", 1, 1, 5).ToString()), "#REF!");
     EXPECT_EQ(Utf8(bulk.Evaluate(u"=SUMPRODUCT(B:B,A:A)", 1, 1, 5).ToString()), "#N/A");
+}
+
+// Ranges that share their top row but end on different rows share one cached block, which grows
+// with the longest range asked for: COUNTIFS, SUMIFS, SUMPRODUCT and exact MATCH over such ranges,
+// longer and shorter in turn, give the walk's results bit for bit, also where a text or an error
+// lies below the shorter ranges and where a number is found only below them; and again after cells
+// change between two recalculations.
+TEST(CellWalkFunctionsTest, RangesSharingTheirTopRowAgreeWithTheWalk) {
+    RegisterWorksheetFunctions();
+    TMemoryWorkbook b(1);
+    for (int r = 1; r <= 60; ++r) {
+        b.SetNumber(1, r, 1, (r * 37 % 61) * 0.1 + 1.0 / r);
+        b.SetNumber(1, r, 2, r % 9 == 0 ? 0.3 : r * 1.1);
+    }
+    b.SetNumber(1, 50, 1, 999);
+    b.SetText(1, 44, 2, u"text below the short ranges");
+    b.SetCell(1, 52, 2, TCellValue::FromError(ErrDiv0));
+    const int ends[] = {30, 12, 60, 43, 20, 51, 62, 8, 44, 30};
+    const char *const formulas[] = {
+        "=COUNTIFS(A$1:A$@,\">\"&Z#,B$1:B$@,\"<=\"&Y#)", "=COUNTIFS(A$1:A$@,\"<\"&Z#)",
+        "=SUMIFS(B$1:B$@,A$1:A$@,\">=\"&Z#,B$1:B$@,\"<\"&Y#)", "=SUMIFS(A$1:A$@,A$1:A$@,\"<>\"&Z#)",
+        "=SUMPRODUCT(A$1:A$@,B$1:B$@)", "=SUMPRODUCT(B$1:B$@,A$1:A$@)", "=MATCH(Z#,A$1:A$@,0)",
+        "=MATCH(999,A$1:A$@,0)",
+    };
+    std::vector<std::pair<int, std::u16string>> cells;
+    int row = 1;
+    for (const char *formula : formulas)
+        for (int end : ends) {
+            b.SetNumber(1, row, 26, (row * 13 % 61) * 0.1 + 1.0 / (row % 60 + 1));
+            b.SetNumber(1, row, 25, row % 50 * 1.3);
+            std::string f = formula;
+            for (std::size_t at; (at = f.find('#')) != std::string::npos;)
+                f.replace(at, 1, std::to_string(row));
+            for (std::size_t at; (at = f.find('@')) != std::string::npos;)
+                f.replace(at, 1, std::to_string(end));
+            b.SetFormula(1, row, 27, Utf16(f));
+            cells.push_back({row, Utf16(f)});
+            ++row;
+        }
+    // MATCH's looked-up numbers are the column's own, once in and once below the shorter ranges.
+    b.SetFormula(1, 61, 26, u"=A7");
+    b.SetFormula(1, 62, 26, u"=A40");
+    auto check = [&] {
+        b.Recalc();
+        for (const auto &[at, f] : cells) {
+            TFormulaValue walked = b.Evaluate(f, 1, at, 27); // outside a recalculation: the walk
+            EXPECT_EQ(Exact(TFormulaValue::FromSingle(b.GetCell(1, at, 27).FormulaResult)), Exact(walked)) << Utf8(f);
+        }
+    };
+    check();
+    EXPECT_EQ(Utf8(Show(b, 7 * 10 + 3)), "50"); // MATCH(999,A$1:A$60,0)
+    EXPECT_EQ(Utf8(Show(b, 7 * 10 + 2)), "#N/A"); // MATCH(999,A$1:A$12,0)
+    // Edits between recalculations: a number, a number turned text, a cleared error, a new row.
+    b.SetNumber(1, 5, 1, 3.25);
+    b.SetText(1, 9, 1, u"now text");
+    b.SetNumber(1, 52, 2, 2.5);
+    b.SetNumber(1, 61, 1, 7.5);
+    b.SetNumber(1, 61, 2, 1.5);
+    b.SetNumber(1, 10, 1, 999);
+    check();
+    EXPECT_EQ(Utf8(Show(b, 7 * 10 + 3)), "10");
+}
+
+// SUMs from varying top rows down a column take the difference of the running sums from the
+// topmost row where those are exact (whole numbers), and walk where they are not (fractions, huge
+// magnitudes, errors); exact VLOOKUPs from one top row share their scan whatever their last row.
+// Both give the walk's results bit for bit, before and after cells change.
+TEST(CellWalkFunctionsTest, VaryingTopSumsAndSharedLookupScansAgreeWithTheWalk) {
+    RegisterWorksheetFunctions();
+    TMemoryWorkbook b(1);
+    for (int r = 1; r <= 60; ++r) {
+        b.SetNumber(1, r, 1, (r * 37 % 61) - 30);
+        b.SetNumber(1, r, 2, r * 0.1 + 1.0 / r);
+        b.SetNumber(1, r, 3, r % 7 == 0 ? 4503599627370496.0 : r);
+        b.SetNumber(1, r, 4, (r * 17 % 41) + 0.5 * (r % 2));
+    }
+    b.SetCell(1, 45, 1, TCellValue::FromError(ErrNA));
+    b.SetText(1, 20, 1, u"text is skipped");
+    std::vector<std::pair<int, std::u16string>> cells;
+    int row = 1;
+    auto add = [&](const std::string &f) {
+        b.SetFormula(1, row, 27, Utf16(f));
+        cells.push_back({row, Utf16(f)});
+        ++row;
+    };
+    for (int r = 1; r <= 60; r += 3) {
+        const std::string n = std::to_string(r), k = std::to_string(1 + r * 31 % 61 % r), j = std::to_string(1 + r / 2);
+        add("=SUM(A$1:A" + n + ")");
+        add("=SUM(A$" + k + ":A" + n + ")");
+        add("=SUM(A$" + j + ":A" + n + ")");
+        add("=SUM(B$" + j + ":B" + n + ")");
+        add("=SUM(C$1:C" + n + ")+SUM(C$" + j + ":C" + n + ")");
+        add("=VLOOKUP(" + std::to_string(r % 40 + 0.5) + ",D$1:E$" + std::to_string(10 + r * 13 % 50) + ",1,FALSE)");
+        add("=VLOOKUP(D" + n + ",D$1:D$" + std::to_string(5 + r * 29 % 55) + ",1,FALSE)");
+    }
+    auto check = [&] {
+        b.Recalc();
+        for (const auto &[at, f] : cells) {
+            TFormulaValue walked = b.Evaluate(f, 1, at, 27); // outside a recalculation: the walk
+            EXPECT_EQ(Exact(TFormulaValue::FromSingle(b.GetCell(1, at, 27).FormulaResult)), Exact(walked)) << Utf8(f);
+        }
+    };
+    check();
+    b.SetNumber(1, 3, 1, 0.25);
+    b.SetNumber(1, 45, 1, 2);
+    b.SetNumber(1, 8, 4, 21.5);
+    check();
 }
 
 } // namespace
