@@ -6,6 +6,7 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xlsx/loader/XlsxDrawingLoader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 #include "sheet/xlsx/reader/XlsxDrawingML.h"
@@ -302,6 +303,10 @@ void TXlsxChartReader::ReadChartSpace(TXlsxChartSpaceRecord &space) {
             space.Protection = p;
         } else if (name == u"chart") {
             ReadChart(space.Chart.Make());
+        } else if (name == u"userShapes") {
+            const std::u16string id = FReader.GetAttrRelId(u"id");
+            TXlsxDrawingLoader(FReader, FFile, FSheetIndex).ReadChartUserShapes(id, space);
+            FReader.SkipElement();
         } else if (ReadFormatting(name, &space.ShapeProps, &space.TextProps)) {
         } else if (name == u"extLst") {
             Keep(space.Kept);

@@ -121,6 +121,19 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
             FReader.SkipElement();
         }
     });
+    if (sheet.SheetKind() == skChart) {
+        // A chart sheet shows one chart, the last the part gives; its place and size are kept as
+        // written, even when they are empty.
+        if (picture.ChartFrame.Chart) {
+            TClientAnchor anchor = AnchorOf(picture, sheet);
+            if (anchor.IsNull())
+                anchor = TClientAnchor::Create(atDontMoveDontResize, 1, 0, 1, 0, 1, 0, 1, 0);
+            anchor.CellAnchorType = caAbsolute;
+            sheet.Xlsx.Charts.clear();
+            AddChartFrame(std::move(picture.ChartFrame), anchor, sheet);
+        }
+        return;
+    }
     if (picture.ChartFrame.Chart) {
         AddChartFrame(std::move(picture.ChartFrame), AnchorOf(picture, sheet), sheet);
         return;
@@ -146,7 +159,7 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
     cache.Workbook = &FFile;
     // A shape the drawing cannot take (a formula that does not parse) is left out alone.
     try {
-        AddObject(object, sheet, nullptr, sheetIndex);
+        AddObject(object, sheet.EnsuredDrawing(), nullptr, sheetIndex);
     } catch (const Exception &) {
     }
     cache.Workbook = saved;

@@ -20,12 +20,14 @@
 
 namespace sheet {
 
+class TDrawing;
 class TEscherContainerRecord;
 class TEscherRecord;
 class TEscherSpContainerRecord;
 class TExcelFile;
 class TOpenXmlReader;
 class TSheet;
+class TXlsxChartSpaceRecord;
 class TXlsxDrawingML;
 
 class TXlsxDrawingLoader {
@@ -42,6 +44,11 @@ public:
     // The elements of one object, also for the other readers of DrawingML: an sp, cxnSp, grpSp or
     // pic into the description (false, not moved, for any other element); spPr; style.
     bool ReadObjectElement(TObjectProperties &object);
+
+    // With a chart part current: the user-shapes part it relates by the id, each anchor's corners
+    // (fractions of the chart area) or corner and size into the chart's user shapes, its object
+    // into the chart's own drawing. A damaged part keeps the shapes read before the fault.
+    void ReadChartUserShapes(const std::u16string &relationshipId, TXlsxChartSpaceRecord &space);
     void ReadShapeProperties(TObjectProperties &object);
     void ReadShapeStyle(TObjectProperties &object);
 
@@ -75,6 +82,7 @@ private:
 
     void ReadAnchor(int kind, TSheet &sheet, int sheetIndex);
     void ReadMarker(TMarker &marker);
+    void ReadUserShapeAnchor(bool absolute, TXlsxChartSpaceRecord &space);
     bool ReadShapeElement(TPicture &picture);
     // Graphic frames (charts, slicers, web extensions) are read here.
     void ReadGraphicFrame(TPicture &picture);
@@ -100,7 +108,7 @@ private:
     void ReadGeometry(TObjectProperties &object, bool preset);
     void ReadShapePropertiesExtensions(TObjectProperties &object);
     // The described object into the sheet's drawing (inside group when given), with its members.
-    void AddObject(const TObjectProperties &object, TSheet &sheet, TEscherContainerRecord *group, int sheetIndex);
+    void AddObject(const TObjectProperties &object, TDrawing &drawing, TEscherContainerRecord *group, int sheetIndex);
     void NoteShape(std::int64_t fileId, TEscherRecord *container);
     void TieConnectors(TSheet &sheet);
 

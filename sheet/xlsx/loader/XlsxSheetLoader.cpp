@@ -115,7 +115,7 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
     TSheet &sheet = sheets.Item(before);
     FReader.SelectWorkbookPartById(relationshipId);
     ReadRelatedSheetParts(FReader, sheet, globals.XlsxKept.PivotCaches);
-    if (sheet.SheetKind() == 0) {
+    if (sheet.SheetKind() == skWorksheet || sheet.SheetKind() == skChart) {
         TXlsxDrawingLoader drawings(FReader, FFile, sheetIndex + 1);
         for (const std::u16string &id : legacy.DrawingIds)
             drawings.ReadSheetDrawing(id, sheet, sheetIndex);

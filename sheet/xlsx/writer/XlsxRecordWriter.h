@@ -20,6 +20,7 @@ class TWorkbook;
 class TWorkbookGlobals;
 class TXlsxConditionalFormatWriter;
 class TXlsxDrawingWriter;
+struct TXlsxDrawingObject;
 class TXlsxPivotCacheList;
 
 // The part counters that number side parts over the whole package (the first table of the
@@ -156,6 +157,8 @@ private:
     std::unique_ptr<TWorkbookRelationshipIds> FIds;
     std::vector<bool> FDateFormats; // per cell format, strict saves only
     std::vector<int> FSheetDxfOffsets;
+    // The chart of the chart sheet being written, its drawing's one object; nil for other sheets.
+    std::shared_ptr<TXlsxDrawingObject> FChartSheetChart;
 };
 
 } // namespace sheet

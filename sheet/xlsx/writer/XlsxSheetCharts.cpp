@@ -9,7 +9,9 @@
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xlsx/writer/ChartUserShapeDrawing.h"
 #include "sheet/xlsx/writer/XlsChartExport.h"
+#include "sheet/xlsx/writer/XlsxSheetPictures.h"
 
 namespace sheet {
 
@@ -40,6 +42,38 @@ TXlsxDrawingObjectPtr ChartFrame(const TClientAnchor &anchor, std::shared_ptr<TX
     return frame;
 }
 
+// Each user shape takes its object, as the chart's drawing holds it now.
+void TakeUserShapeObjects(TXlsxChartSpace &chart, TXlsFile &file) {
+    auto *space = dynamic_cast<TXlsxChartSpaceRecord *>(&chart);
+    if (!space || !space->UserShapeDrawing)
+        return;
+    const TDrawing &drawing = space->UserShapeDrawing->Drawing();
+    for (std::size_t i = 0; i < space->UserShapes.size(); ++i) {
+        const int index = static_cast<int>(i);
+        space->UserShapes[i].Object = index < drawing.ObjectCount() ? SheetShape(drawing, index, file) : nullptr;
+    }
+}
+
+// The frame of a chart kept from a package, with its names and locks.
+TXlsxDrawingObjectPtr KeptChartFrame(const TXlsxSheetChart &chart, TXlsFile &file) {
+    TakeUserShapeObjects(*chart.Chart, file);
+    TXlsxDrawingObjectPtr frame = ChartFrame(chart.Anchor, chart.Chart);
+    frame->ShapeId = chart.ShapeId;
+    frame->Macro = chart.Macro;
+    frame->Published = chart.Published;
+    frame->Locked = chart.Locked;
+    frame->Printed = chart.Printed;
+    frame->Title = chart.Title;
+    frame->LockAspectRatio = chart.LockAspectRatio;
+    if (!chart.Name.empty())
+        frame->Options->SetString(NameOption, chart.Name);
+    if (!chart.Description.empty())
+        frame->Options->SetString(DescriptionOption, chart.Description);
+    if (chart.Hidden)
+        frame->Options->SetLong(GroupFlagsOption, 0x20002, 0);
+    return frame;
+}
+
 } // namespace
 
 bool SheetHasCharts(const TSheet &sheet) {
@@ -60,20 +94,7 @@ void AppendSheetCharts(const TSheet &sheet, TXlsFile &file, TXlsxDrawingSheet &d
     for (const TXlsxSheetChart &chart : sheet.Xlsx.Charts) {
         if (!chart.Chart || chart.Anchor.IsNull())
             continue;
-        TXlsxDrawingObjectPtr frame = ChartFrame(chart.Anchor, chart.Chart);
-        frame->Macro = chart.Macro;
-        frame->Published = chart.Published;
-        frame->Locked = chart.Locked;
-        frame->Printed = chart.Printed;
-        frame->Title = chart.Title;
-        frame->LockAspectRatio = chart.LockAspectRatio;
-        if (!chart.Name.empty())
-            frame->Options->SetString(NameOption, chart.Name);
-        if (!chart.Description.empty())
-            frame->Options->SetString(DescriptionOption, chart.Description);
-        if (chart.Hidden)
-            frame->Options->SetLong(GroupFlagsOption, 0x20002, 0);
-        add(std::move(frame));
+        add(KeptChartFrame(chart, file));
     }
     const TDrawing *sheetDrawing = sheet.Drawing();
     for (int object : XlsChartObjects(sheet)) {
@@ -96,6 +117,32 @@ void AppendSheetCharts(const TSheet &sheet, TXlsFile &file, TXlsxDrawingSheet &d
             frame->Options->SetString(NameOption, name);
         add(std::move(frame));
     }
+}
+
+TXlsxDrawingObjectPtr ChartSheetObject(const TSheet &sheet, TXlsFile &file) {
+    for (const TXlsxSheetChart &chart : sheet.Xlsx.Charts)
+        if (chart.Chart && !chart.Anchor.IsNull()) {
+            TXlsxDrawingObjectPtr frame = KeptChartFrame(chart, file);
+            frame->ShapeId = std::max<std::int64_t>(frame->ShapeId, 1);
+            return frame;
+        }
+    if (sheet.ChartSheetRecords().empty())
+        return nullptr;
+    // The chart of a binary chart sheet fills the sheet from its corner.
+    std::shared_ptr<TXlsxChartSpaceRecord> space;
+    try {
+        if (IExcelChart chart = file.GetChart(0))
+            space = XlsxChartOfXlsChart(*chart, file, file.ActiveSheet());
+    } catch (const Exception &) {
+        space.reset();
+    }
+    if (!space)
+        return nullptr;
+    TClientAnchor anchor = TClientAnchor::Create(atDontMoveDontResize, 1, 0, 1, 0, 1, 0, 1, 0);
+    anchor.CellAnchorType = caAbsolute;
+    TXlsxDrawingObjectPtr frame = ChartFrame(anchor, std::move(space));
+    frame->ShapeId = 1;
+    return frame;
 }
 
 } // namespace sheet

@@ -5,11 +5,14 @@
 
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/shapes/SheetMetrics.h"
+#include "sheet/model/values/SheetKind.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
 #include "sheet/xlsx/writer/ConditionalFormatWriter.h"
+#include "sheet/xlsx/drawing/DrawingObject.h"
 #include "sheet/xlsx/writer/XlsxSheetNotes.h"
 #include "sheet/xlsx/writer/XlsxSheetPictures.h"
 
@@ -54,6 +57,23 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
         FFile.SetActiveSheet(index + 1);
         try {
             FDrawing->WriteDrawingPart(counter, SheetPictures(sheet, FFile), partName, index + 1);
+        } catch (...) {
+            FFile.SetActiveSheet(kept);
+            throw;
+        }
+        FFile.SetActiveSheet(kept);
+    }
+    if (sheet.SheetKind() == skChart && FChartSheetChart) {
+        counter = CheckedAdd(counter, 1);
+        TXlsxDrawingSheet drawing;
+        drawing.Kind = skChart;
+        drawing.ChartSheetObject = FChartSheetChart;
+        const int kept = FFile.ActiveSheet();
+        FFile.SetActiveSheet(index + 1);
+        drawing.ColumnWidthPx = [this](int col) { return ColWidthPx(FFile, col); };
+        drawing.RowHeightPx = [this](int row) { return RowHeightPx(FFile, row); };
+        try {
+            FDrawing->WriteDrawingPart(counter, drawing, partName, index + 1);
         } catch (...) {
             FFile.SetActiveSheet(kept);
             throw;
