@@ -6,11 +6,13 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
+#include "sheet/xls/shapes/CommentBoxes.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/ShapeRecords.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xlsx/images/ImageData.h"
+#include "sheet/xlsx/loader/LegacyShapeHolders.h"
 #include "sheet/xlsx/loader/SheetRowColSize.h"
 #include "sheet/xlsx/loader/XlsxChartLoader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
@@ -39,9 +41,11 @@ TXlsxDrawingLoader::TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file,
 
 TXlsxDrawingLoader::~TXlsxDrawingLoader() = default;
 
-void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet, int sheetIndex) {
+void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet, int sheetIndex,
+                                          const TCommentLocator *comments) {
     if (relationshipId.empty())
         return;
+    FComments = comments;
     // An id the sheet's relationships do not know names no drawing; a missing part is reported as
     // the file's error options say.
     try {
@@ -153,6 +157,8 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
     object.Anchor = anchor.ToZeroBased();
     object.Locked = picture.LocksWithSheet;
     object.Print = picture.PrintsWithSheet;
+    if (AddCommentShape(object, sheet))
+        return;
     // Fills, lines and theme colours turn into escher options through the workbook.
     TEscherDwgCache &cache = sheet.EnsuredDrawing().Cache();
     const IFormatsWorkbook *saved = cache.Workbook;
@@ -163,6 +169,20 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
     } catch (const Exception &) {
     }
     cache.Workbook = saved;
+}
+
+bool TXlsxDrawingLoader::AddCommentShape(const TObjectProperties &object, TSheet &sheet) {
+    const TXlsxCommentInfo *comment = FComments && object.ShapeId >= 0 ? FComments->TryGetComment(object.ShapeId)
+                                                                       : nullptr;
+    if (!comment)
+        return false;
+    // The comment's place, size, visibility, fill and line are the shape's.
+    TCommentProperties properties;
+    static_cast<TObjectProperties &>(properties) = object;
+    const int row = comment->Cell.Row, col = comment->Cell.Col;
+    sheet.DeleteComment(row, col);
+    ApplyCommentProperties(sheet.AddComment(row, col, object.Anchor, comment->Author, u""), comment->Text, properties);
+    return true;
 }
 
 void TXlsxDrawingLoader::ReadMarker(TMarker &marker) {

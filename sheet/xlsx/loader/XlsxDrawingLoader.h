@@ -20,6 +20,7 @@
 
 namespace sheet {
 
+class TCommentLocator;
 class TDrawing;
 class TEscherContainerRecord;
 class TEscherRecord;
@@ -39,7 +40,9 @@ public:
     // With the sheet part current; sheetIndex is the sheet's 0-based place, on which formulas of
     // the objects are read. A damaged drawing part ends its own reading: the objects read before
     // the fault stay, the one being read is dropped, and the load goes on.
-    void ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet, int sheetIndex = 0);
+    // The shapes whose ids the comments of a strict package name become those comments' boxes.
+    void ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet, int sheetIndex = 0,
+                          const TCommentLocator *comments = nullptr);
 
     // The elements of one object, also for the other readers of DrawingML: an sp, cxnSp, grpSp or
     // pic into the description (false, not moved, for any other element); spPr; style.
@@ -111,6 +114,8 @@ private:
     void AddObject(const TObjectProperties &object, TDrawing &drawing, TEscherContainerRecord *group, int sheetIndex);
     void NoteShape(std::int64_t fileId, TEscherRecord *container);
     void TieConnectors(TSheet &sheet);
+    // The comment of the object's shape id, when there is one, takes the object as its box.
+    bool AddCommentShape(const TObjectProperties &object, TSheet &sheet);
 
     TOpenXmlReader &FReader;
     TExcelFile &FFile;
@@ -119,6 +124,7 @@ private:
     // Shape ids of the part -> shape ids in the drawing, and the connectors waiting for them.
     std::map<std::int64_t, std::uint32_t> FShapeIds;
     std::vector<TPendingConnector> FConnectors;
+    const TCommentLocator *FComments = nullptr;
 };
 
 } // namespace sheet

@@ -116,6 +116,9 @@ private:
     void WriteAutoFilter(TSheet &sheet, int index);
     void WriteMergedCells(TSheet &sheet);
     void WriteConditionalFormatsAndValidations(TSheet &sheet, int index, bool x14);
+    // Whether the sheet gets a drawing part: pictures, shapes and charts, a chart sheet's chart,
+    // and in a strict package the boxes of its comments.
+    bool SheetHasDrawing(TSheet &sheet) const;
     void WriteDrawing(TSheet &sheet, int &counter);
     void WriteLegacyDrawing(TSheet &sheet, int &counter);
     // The conditional-format writer, set to the 0-based sheet whose differential formats it writes.

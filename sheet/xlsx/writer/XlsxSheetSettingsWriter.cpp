@@ -9,6 +9,7 @@
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/records/PageSetup.h"
 #include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/writer/XlsxSheetNotes.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
 #include "sheet/xlsx/writer/XlsxCellRefs.h"
@@ -247,8 +248,15 @@ void TXlsxRecordWriter::WritePageBreaks(TSheet &sheet, bool rows) {
     w.CloseElement();
 }
 
+bool TXlsxRecordWriter::SheetHasDrawing(TSheet &sheet) const {
+    if (sheet.SheetKind() == skChart)
+        return FChartSheetChart != nullptr;
+    // A strict package draws the comments' boxes in the drawing part.
+    return SheetHasPictures(sheet) || (Strict() && SheetHasNotes(sheet));
+}
+
 void TXlsxRecordWriter::WriteDrawing(TSheet &sheet, int &counter) {
-    if (sheet.SheetKind() == skChart ? !FChartSheetChart : !SheetHasPictures(sheet))
+    if (!SheetHasDrawing(sheet))
         return;
     counter = CheckedAdd(counter, 1);
     FWriter.OpenElement(u"drawing");

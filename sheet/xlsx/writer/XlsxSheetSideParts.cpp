@@ -50,13 +50,16 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
             bytes.data(), static_cast<std::int64_t>(bytes.size()));
         FWriter.AddRelationship(partName, FWriter.Namespaces().Uri(TOfficeNamespace::PrinterSettingsRel), counter);
     }
-    if ((sheet.SheetKind() == skWorksheet || sheet.SheetKind() == skMacro) && SheetHasPictures(sheet)) {
+    if ((sheet.SheetKind() == skWorksheet || sheet.SheetKind() == skMacro) && SheetHasDrawing(sheet)) {
         counter = CheckedAdd(counter, 1);
         // Anchors are measured in the sheet's own rows and columns.
         const int kept = FFile.ActiveSheet();
         FFile.SetActiveSheet(index + 1);
         try {
-            FDrawing->WriteDrawingPart(counter, SheetPictures(sheet, FFile), partName, index + 1);
+            TXlsxDrawingSheet drawing = SheetPictures(sheet, FFile);
+            if (Strict())
+                drawing.Notes = SheetNoteShapes(sheet, FFile);
+            FDrawing->WriteDrawingPart(counter, drawing, partName, index + 1);
         } catch (...) {
             FFile.SetActiveSheet(kept);
             throw;
@@ -87,7 +90,8 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
         comments.WriteHeaderFooterVmlPart(sheet, counter, partName, counters.VmlDrawings, SheetPictureCount());
     WriteSheetTables(sheet, index, partName, counter, counters);
     WriteKeptSheetSideParts(sheet, partName, counters, counter);
-    if (!Strict() && SheetHasNotes(sheet) && TXlsxCommentsWriter::NeedsObjectVml(sheet, false)) {
+    // A strict package names each comment's box by its shape id instead of a legacy drawing.
+    if (SheetHasNotes(sheet) && (Strict() || TXlsxCommentsWriter::NeedsObjectVml(sheet, false))) {
         WriteSheetComments(comments, sheet, index + 1, counter, partName);
     }
     if (sheet.Xlsx.SingleCells.Count() > 0)
