@@ -34,6 +34,8 @@ struct TXlsxSheetParts {
     std::unique_ptr<TFutureStorage> NoteFutureStorage;
     // The charts of the drawing, in drawing order; a copied sheet goes without them.
     TXlsxSheetCharts Charts;
+    // The web extensions of the drawing, in drawing order.
+    TXlsxSheetCharts WebExtensions;
 };
 
 } // namespace sheet

@@ -103,6 +103,21 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
     const std::u16string editAs = FReader.GetAttrText(u"editAs");
     picture.Behaviour = editAs == u"absolute" ? atDontMoveDontResize : editAs == u"oneCell" ? atMoveDontResize
                                                                                             : atMoveAndResize;
+    // A web extension's picture stands in the fallback branch its frame's branch passes over.
+    struct THookScope {
+        TOpenXmlReader &Reader;
+        ~THookScope() { Reader.SetSkippedElementHook(nullptr); }
+    } hookScope{FReader};
+    // The branch is left before the frame it held is known to be one: any picture passed over is
+    // kept aside.
+    FReader.SetSkippedElementHook([this, &picture](const std::u16string &localName) {
+        if (localName != u"blipFill")
+            return false;
+        TPicture fallback;
+        ReadPictureFill(fallback);
+        picture.FallbackBytes = std::move(fallback.Bytes);
+        return true;
+    });
     FReader.ReadChildren([&] {
         const std::u16string child = FReader.QualifiedName();
         if (child == u"from" && kind > 0) {
@@ -125,6 +140,15 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
             FReader.SkipElement();
         }
     });
+    if (picture.ChartFrame.WebExtension) {
+        const TClientAnchor anchor = AnchorOf(picture, sheet);
+        if (anchor.IsNull() || sheet.SheetKind() != skWorksheet)
+            return;
+        picture.ChartFrame.Anchor = anchor;
+        picture.ChartFrame.Preview = std::move(picture.FallbackBytes);
+        sheet.Xlsx.WebExtensions.push_back(std::move(picture.ChartFrame));
+        return;
+    }
     if (sheet.SheetKind() == skChart) {
         // A chart sheet shows one chart, the last the part gives; its place and size are kept as
         // written, even when they are empty.

@@ -71,7 +71,8 @@ private:
         bool Hidden = false, Published = false, LockAspectRatio = false, PreferRelativeResize = true;
         bool LocksWithSheet = true, PrintsWithSheet = true;
         TBytes Bytes;
-        TXlsxSheetChart ChartFrame; // a graphic frame holding a chart
+        TBytes FallbackBytes;       // the picture of a branch passed over
+        TXlsxSheetChart ChartFrame; // a graphic frame holding a chart or a web extension
         bool HasCrop = false;
         double CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
         IObjectProperties Object; // a shape, connector or group

@@ -4,11 +4,13 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/charts/XlsChart.h"
+#include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xlsx/images/ImageData.h"
 #include "sheet/xlsx/writer/ChartUserShapeDrawing.h"
 #include "sheet/xlsx/writer/XlsChartExport.h"
 #include "sheet/xlsx/writer/XlsxSheetPictures.h"
@@ -17,7 +19,7 @@ namespace sheet {
 
 namespace {
 
-constexpr int NameOption = 0x0380, DescriptionOption = 0x0381, GroupFlagsOption = 0x03BF;
+constexpr int NameOption = 0x0380, DescriptionOption = 0x0381, GroupFlagsOption = 0x03BF, BlipOption = 0x0104;
 constexpr int ChartShapeType = 201;
 
 // The top-level objects of the binary drawing that hold a chart.
@@ -54,6 +56,36 @@ void TakeUserShapeObjects(TXlsxChartSpace &chart, TXlsFile &file) {
     }
 }
 
+// A web extension goes back with the picture shown in its place, which a frame cannot do without.
+bool IsWritableWebExtension(const TXlsxSheetChart &frame) {
+    return frame.WebExtension && !frame.Anchor.IsNull() && DetectImageType(frame.Preview) != xitUnknown;
+}
+
+// The frame of a web extension: a picture object that carries the extension's part tree.
+TXlsxDrawingObjectPtr WebExtensionObject(const TXlsxSheetChart &frame) {
+    auto object = std::make_shared<TXlsxDrawingObject>();
+    object->ObjectType = otPicture;
+    object->Anchor = frame.Anchor;
+    object->Extension = std::make_shared<TXlsxObjectExtension>(u"", etWebExtension);
+    object->WebExtensionParts = frame.WebExtension.get();
+    object->Macro = frame.Macro;
+    object->Published = frame.Published;
+    object->Locked = frame.Locked;
+    object->Printed = frame.Printed;
+    object->Title = frame.Title;
+    object->LockAspectRatio = frame.LockAspectRatio;
+    if (!frame.Name.empty())
+        object->Options->SetString(NameOption, frame.Name);
+    if (!frame.Description.empty())
+        object->Options->SetString(DescriptionOption, frame.Description);
+    if (frame.Hidden)
+        object->Options->SetLong(GroupFlagsOption, 0x20002, 0);
+    object->PictureBytes = frame.Preview;
+    object->PictureKind = DetectImageType(frame.Preview);
+    object->Options->SetLong(BlipOption, 1, 0);
+    return object;
+}
+
 // The frame of a chart kept from a package, with its names and locks.
 TXlsxDrawingObjectPtr KeptChartFrame(const TXlsxSheetChart &chart, TXlsFile &file) {
     TakeUserShapeObjects(*chart.Chart, file);
@@ -79,6 +111,7 @@ TXlsxDrawingObjectPtr KeptChartFrame(const TXlsxSheetChart &chart, TXlsFile &fil
 bool SheetHasCharts(const TSheet &sheet) {
     return std::any_of(sheet.Xlsx.Charts.begin(), sheet.Xlsx.Charts.end(),
                        [](const TXlsxSheetChart &chart) { return chart.Chart && !chart.Anchor.IsNull(); }) ||
+           std::any_of(sheet.Xlsx.WebExtensions.begin(), sheet.Xlsx.WebExtensions.end(), IsWritableWebExtension) ||
            !XlsChartObjects(sheet).empty();
 }
 
@@ -96,6 +129,9 @@ void AppendSheetCharts(const TSheet &sheet, TXlsFile &file, TXlsxDrawingSheet &d
             continue;
         add(KeptChartFrame(chart, file));
     }
+    for (const TXlsxSheetChart &frame : sheet.Xlsx.WebExtensions)
+        if (IsWritableWebExtension(frame))
+            add(WebExtensionObject(frame));
     const TDrawing *sheetDrawing = sheet.Drawing();
     for (int object : XlsChartObjects(sheet)) {
         const TClientAnchor anchor = sheetDrawing->GetObjectAnchor(object, u"");
