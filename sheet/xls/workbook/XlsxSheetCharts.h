@@ -11,6 +11,7 @@
 
 namespace sheet {
 
+class TPartsAndRelationships;
 struct TXlsxChartSpace;
 
 struct TXlsxSheetChart {
@@ -20,6 +21,10 @@ struct TXlsxSheetChart {
     bool Hidden = false, Published = false, LockAspectRatio = false;
     bool Locked = true, Printed = true;
     std::shared_ptr<TXlsxChartSpace> Chart; // nil: the frame holds no chart
+    // A frame of a web extension (an add-in's task pane or content): the extension's part tree,
+    // kept and written back as read, and the picture readers show in its place.
+    std::shared_ptr<TPartsAndRelationships> WebExtension;
+    std::vector<std::uint8_t> Preview;
 };
 
 using TXlsxSheetCharts = std::vector<TXlsxSheetChart>;

@@ -37,6 +37,8 @@ struct TXlsxSheetParts {
     std::unique_ptr<TFutureStorage> NoteFutureStorage;
     // The charts of the drawing, in drawing order.
     TXlsxSheetCharts Charts;
+    // The web extensions of the drawing, in drawing order.
+    TXlsxSheetCharts WebExtensions;
 };
 
 } // namespace sheet

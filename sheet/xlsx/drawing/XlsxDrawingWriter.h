@@ -61,9 +61,16 @@ struct TXlsxChartAndUri {
     std::u16string Uri;
     std::shared_ptr<const TXlsxChartSpace> ChartSpace;
     TSheetAndNumber SheetAndNumber;
+    // The chart parts are written after the sheets: the sheet is kept for them as it was.
+    std::shared_ptr<const TXlsxDrawingSheet> Sheet;
     static TXlsxChartAndUri Create(std::u16string uri, std::shared_ptr<const TXlsxChartSpace> chartSpace,
                                    const TSheetAndNumber &sheetAndNumber) {
-        return {std::move(uri), std::move(chartSpace), sheetAndNumber};
+        TXlsxChartAndUri entry{std::move(uri), std::move(chartSpace), sheetAndNumber, nullptr};
+        if (sheetAndNumber.Sheet) {
+            entry.Sheet = std::make_shared<const TXlsxDrawingSheet>(*sheetAndNumber.Sheet);
+            entry.SheetAndNumber.Sheet = entry.Sheet.get();
+        }
+        return entry;
     }
     void Clear() { *this = TXlsxChartAndUri(); }
 };

@@ -6,6 +6,8 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xlsx/loader/XlsxDrawingLoader.h"
+#include "sheet/xlsx/package/PartsAndRelationships.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 #include "sheet/xlsx/reader/XlsxDrawingML.h"
@@ -118,6 +120,18 @@ void TXlsxChartReader::ReadFrameProperties(TXlsxSheetChart &frame) {
 void TXlsxChartReader::ReadGraphicData(TXlsxSheetChart &frame) {
     FReader.ReadChildren([&] {
         const std::u16string ns = FReader.NamespaceUri();
+        if (FReader.LocalName() == u"webextensionref" && ns == OfficeUri(u"webextensions/webextension/2010/11")) {
+            const std::u16string id = FReader.GetAttrRelId(u"id");
+            // An extension whose part is missing or damaged leaves the frame empty.
+            try {
+                if (!id.empty())
+                    frame.WebExtension = FReader.ReadLinkedPartTree(id);
+            } catch (const Exception &) {
+                frame.WebExtension.reset();
+            }
+            FReader.SkipElement();
+            return;
+        }
         const bool chartNs = ns.find(u"drawingml") != std::u16string::npos && ns.size() >= 5 &&
                              ns.compare(ns.size() - 5, 5, u"chart") == 0;
         if (FReader.LocalName() != u"chart" || !chartNs) {
@@ -302,6 +316,10 @@ void TXlsxChartReader::ReadChartSpace(TXlsxChartSpaceRecord &space) {
             space.Protection = p;
         } else if (name == u"chart") {
             ReadChart(space.Chart.Make());
+        } else if (name == u"userShapes") {
+            const std::u16string id = FReader.GetAttrRelId(u"id");
+            TXlsxDrawingLoader(FReader, FFile, FSheetIndex).ReadChartUserShapes(id, space);
+            FReader.SkipElement();
         } else if (ReadFormatting(name, &space.ShapeProps, &space.TextProps)) {
         } else if (name == u"extLst") {
             Keep(space.Kept);

@@ -6,11 +6,13 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
+#include "sheet/xls/shapes/CommentBoxes.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/ShapeRecords.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xlsx/images/ImageData.h"
+#include "sheet/xlsx/loader/LegacyShapeHolders.h"
 #include "sheet/xlsx/loader/SheetRowColSize.h"
 #include "sheet/xlsx/loader/XlsxChartLoader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
@@ -39,9 +41,11 @@ TXlsxDrawingLoader::TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file,
 
 TXlsxDrawingLoader::~TXlsxDrawingLoader() = default;
 
-void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet, int sheetIndex) {
+void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet, int sheetIndex,
+                                          const TCommentLocator *comments) {
     if (relationshipId.empty())
         return;
+    FComments = comments;
     // An id the sheet's relationships do not know names no drawing; a missing part is reported as
     // the file's error options say.
     try {
@@ -99,6 +103,21 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
     const std::u16string editAs = FReader.GetAttrText(u"editAs");
     picture.Behaviour = editAs == u"absolute" ? atDontMoveDontResize : editAs == u"oneCell" ? atMoveDontResize
                                                                                             : atMoveAndResize;
+    // A web extension's picture stands in the fallback branch its frame's branch passes over.
+    struct THookScope {
+        TOpenXmlReader &Reader;
+        ~THookScope() { Reader.SetSkippedElementHook(nullptr); }
+    } hookScope{FReader};
+    // The branch is left before the frame it held is known to be one: any picture passed over is
+    // kept aside.
+    FReader.SetSkippedElementHook([this, &picture](const std::u16string &localName) {
+        if (localName != u"blipFill")
+            return false;
+        TPicture fallback;
+        ReadPictureFill(fallback);
+        picture.FallbackBytes = std::move(fallback.Bytes);
+        return true;
+    });
     FReader.ReadChildren([&] {
         const std::u16string child = FReader.QualifiedName();
         if (child == u"from" && kind > 0) {
@@ -121,6 +140,28 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
             FReader.SkipElement();
         }
     });
+    if (picture.ChartFrame.WebExtension) {
+        const TClientAnchor anchor = AnchorOf(picture, sheet);
+        if (anchor.IsNull() || sheet.SheetKind() != skWorksheet)
+            return;
+        picture.ChartFrame.Anchor = anchor;
+        picture.ChartFrame.Preview = std::move(picture.FallbackBytes);
+        sheet.Xlsx.WebExtensions.push_back(std::move(picture.ChartFrame));
+        return;
+    }
+    if (sheet.SheetKind() == skChart) {
+        // A chart sheet shows one chart, the last the part gives; its place and size are kept as
+        // written, even when they are empty.
+        if (picture.ChartFrame.Chart) {
+            TClientAnchor anchor = AnchorOf(picture, sheet);
+            if (anchor.IsNull())
+                anchor = TClientAnchor::Create(atDontMoveDontResize, 1, 0, 1, 0, 1, 0, 1, 0);
+            anchor.CellAnchorType = caAbsolute;
+            sheet.Xlsx.Charts.clear();
+            AddChartFrame(std::move(picture.ChartFrame), anchor, sheet);
+        }
+        return;
+    }
     if (picture.ChartFrame.Chart) {
         AddChartFrame(std::move(picture.ChartFrame), AnchorOf(picture, sheet), sheet);
         return;
@@ -140,16 +181,32 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
     object.Anchor = anchor.ToZeroBased();
     object.Locked = picture.LocksWithSheet;
     object.Print = picture.PrintsWithSheet;
+    if (AddCommentShape(object, sheet))
+        return;
     // Fills, lines and theme colours turn into escher options through the workbook.
     TEscherDwgCache &cache = sheet.EnsuredDrawing().Cache();
     const IFormatsWorkbook *saved = cache.Workbook;
     cache.Workbook = &FFile;
     // A shape the drawing cannot take (a formula that does not parse) is left out alone.
     try {
-        AddObject(object, sheet, nullptr, sheetIndex);
+        AddObject(object, sheet.EnsuredDrawing(), nullptr, sheetIndex);
     } catch (const Exception &) {
     }
     cache.Workbook = saved;
+}
+
+bool TXlsxDrawingLoader::AddCommentShape(const TObjectProperties &object, TSheet &sheet) {
+    const TXlsxCommentInfo *comment = FComments && object.ShapeId >= 0 ? FComments->TryGetComment(object.ShapeId)
+                                                                       : nullptr;
+    if (!comment)
+        return false;
+    // The comment's place, size, visibility, fill and line are the shape's.
+    TCommentProperties properties;
+    static_cast<TObjectProperties &>(properties) = object;
+    const int row = comment->Cell.Row, col = comment->Cell.Col;
+    sheet.DeleteComment(row, col);
+    ApplyCommentProperties(sheet.AddComment(row, col, object.Anchor, comment->Author, u""), comment->Text, properties);
+    return true;
 }
 
 void TXlsxDrawingLoader::ReadMarker(TMarker &marker) {

@@ -20,12 +20,15 @@
 
 namespace sheet {
 
+class TCommentLocator;
+class TDrawing;
 class TEscherContainerRecord;
 class TEscherRecord;
 class TEscherSpContainerRecord;
 class TExcelFile;
 class TOpenXmlReader;
 class TSheet;
+class TXlsxChartSpaceRecord;
 class TXlsxDrawingML;
 
 class TXlsxDrawingLoader {
@@ -37,11 +40,18 @@ public:
     // With the sheet part current; sheetIndex is the sheet's 0-based place, on which formulas of
     // the objects are read. A damaged drawing part ends its own reading: the objects read before
     // the fault stay, the one being read is dropped, and the load goes on.
-    void ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet, int sheetIndex = 0);
+    // The shapes whose ids the comments of a strict package name become those comments' boxes.
+    void ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet, int sheetIndex = 0,
+                          const TCommentLocator *comments = nullptr);
 
     // The elements of one object, also for the other readers of DrawingML: an sp, cxnSp, grpSp or
     // pic into the description (false, not moved, for any other element); spPr; style.
     bool ReadObjectElement(TObjectProperties &object);
+
+    // With a chart part current: the user-shapes part it relates by the id, each anchor's corners
+    // (fractions of the chart area) or corner and size into the chart's user shapes, its object
+    // into the chart's own drawing. A damaged part keeps the shapes read before the fault.
+    void ReadChartUserShapes(const std::u16string &relationshipId, TXlsxChartSpaceRecord &space);
     void ReadShapeProperties(TObjectProperties &object);
     void ReadShapeStyle(TObjectProperties &object);
 
@@ -61,7 +71,8 @@ private:
         bool Hidden = false, Published = false, LockAspectRatio = false, PreferRelativeResize = true;
         bool LocksWithSheet = true, PrintsWithSheet = true;
         TBytes Bytes;
-        TXlsxSheetChart ChartFrame; // a graphic frame holding a chart
+        TBytes FallbackBytes;       // the picture of a branch passed over
+        TXlsxSheetChart ChartFrame; // a graphic frame holding a chart or a web extension
         bool HasCrop = false;
         double CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
         IObjectProperties Object; // a shape, connector or group
@@ -75,6 +86,7 @@ private:
 
     void ReadAnchor(int kind, TSheet &sheet, int sheetIndex);
     void ReadMarker(TMarker &marker);
+    void ReadUserShapeAnchor(bool absolute, TXlsxChartSpaceRecord &space);
     bool ReadShapeElement(TPicture &picture);
     // Graphic frames (charts, slicers, web extensions) are read here.
     void ReadGraphicFrame(TPicture &picture);
@@ -100,9 +112,11 @@ private:
     void ReadGeometry(TObjectProperties &object, bool preset);
     void ReadShapePropertiesExtensions(TObjectProperties &object);
     // The described object into the sheet's drawing (inside group when given), with its members.
-    void AddObject(const TObjectProperties &object, TSheet &sheet, TEscherContainerRecord *group, int sheetIndex);
+    void AddObject(const TObjectProperties &object, TDrawing &drawing, TEscherContainerRecord *group, int sheetIndex);
     void NoteShape(std::int64_t fileId, TEscherRecord *container);
     void TieConnectors(TSheet &sheet);
+    // The comment of the object's shape id, when there is one, takes the object as its box.
+    bool AddCommentShape(const TObjectProperties &object, TSheet &sheet);
 
     TOpenXmlReader &FReader;
     TExcelFile &FFile;
@@ -111,6 +125,7 @@ private:
     // Shape ids of the part -> shape ids in the drawing, and the connectors waiting for them.
     std::map<std::int64_t, std::uint32_t> FShapeIds;
     std::vector<TPendingConnector> FConnectors;
+    const TCommentLocator *FComments = nullptr;
 };
 
 } // namespace sheet

@@ -418,11 +418,10 @@ void TXlsxDrawingLoader::NoteShape(std::int64_t fileId, TEscherRecord *container
         FShapeIds[fileId] = shape->Sp->GetShapeId();
 }
 
-void TXlsxDrawingLoader::AddObject(const TObjectProperties &object, TSheet &sheet, TEscherContainerRecord *group,
+void TXlsxDrawingLoader::AddObject(const TObjectProperties &object, TDrawing &drawing, TEscherContainerRecord *group,
                                    int sheetIndex) {
     if (object.ShapeId < 0)
         return;
-    TDrawing &drawing = sheet.EnsuredDrawing();
     drawing.EnsureRoot();
     if (object.ObjectType < 0) {
         if (!object.Children || object.Children->empty())
@@ -430,7 +429,7 @@ void TXlsxDrawingLoader::AddObject(const TObjectProperties &object, TSheet &shee
         TEscherContainerRecord *made = drawing.AddGroup(&FFile, sheetIndex + 1, group, object);
         NoteShape(object.ShapeId, made->Children.ItemAt(0));
         for (const IObjectProperties &member : *object.Children)
-            AddObject(*member, sheet, made, sheetIndex);
+            AddObject(*member, drawing, made, sheetIndex);
         return;
     }
     if (object.ObjectType == otPicture) {

@@ -855,8 +855,9 @@ void TXlsxLegacyDrawingReader::ReadComment(TSheet &sheet, const std::vector<std:
         properties.Anchor = NewDefaultCommentProperties(cell.Row, cell.Col, measures)->Anchor;
     }
     sheet.DeleteComment(cell.Row - 1, cell.Col - 1);
-    ApplyCommentProperties(sheet.AddComment(cell.Row - 1, cell.Col - 1, box->Anchor.ToZeroBased(), author, u""), text,
-                           properties);
+    // A box without an anchor stands where a new comment of its cell would.
+    ApplyCommentProperties(sheet.AddComment(cell.Row - 1, cell.Col - 1, properties.Anchor.ToZeroBased(), author, u""),
+                           text, properties);
 }
 
 } // namespace sheet

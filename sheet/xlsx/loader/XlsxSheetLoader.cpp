@@ -115,24 +115,24 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
     TSheet &sheet = sheets.Item(before);
     FReader.SelectWorkbookPartById(relationshipId);
     ReadRelatedSheetParts(FReader, sheet, globals.XlsxKept.PivotCaches);
-    if (sheet.SheetKind() == 0) {
-        TXlsxDrawingLoader drawings(FReader, FFile, sheetIndex + 1);
-        for (const std::u16string &id : legacy.DrawingIds)
-            drawings.ReadSheetDrawing(id, sheet, sheetIndex);
-    }
-    // The legacy drawings with the sheet part current; a sheet without them needs no reader.
     const bool strict = Namespaces().IsStrict();
-    if (legacy.LegacyHeaderFooterIds.empty() && legacy.LegacyDrawingIds.empty() && !strict)
-        return;
     TXlsxLegacyDrawingReader vml(FReader, FFile, globals);
-    if (!legacy.LegacyHeaderFooterIds.empty())
-        vml.ReadLegacyDrawingsHF(sheet, legacy.LegacyHeaderFooterIds);
     TCommentLocator locator;
-    if (!legacy.LegacyDrawingIds.empty())
-        vml.ReadLegacyDrawings(legacy.LegacyDrawingIds, sheetIndex, locator, legacy, sheet);
+    // A strict package's comments come first and wait by shape id for the drawing shapes that
+    // draw them.
     if (strict && !FReader.GetRelatedPartNames(Namespaces().Uri(TOfficeNamespace::CommentsRel)).empty())
         vml.ReadComments(sheet, sheetIndex, locator, true);
-    else if (!strict && locator.Count() > 0)
+    if (sheet.SheetKind() == skWorksheet || sheet.SheetKind() == skChart) {
+        TXlsxDrawingLoader drawings(FReader, FFile, sheetIndex + 1);
+        for (const std::u16string &id : legacy.DrawingIds)
+            drawings.ReadSheetDrawing(id, sheet, sheetIndex, &locator);
+    }
+    // The legacy drawings with the sheet part current.
+    if (!legacy.LegacyHeaderFooterIds.empty())
+        vml.ReadLegacyDrawingsHF(sheet, legacy.LegacyHeaderFooterIds);
+    if (!legacy.LegacyDrawingIds.empty())
+        vml.ReadLegacyDrawings(legacy.LegacyDrawingIds, sheetIndex, locator, legacy, sheet);
+    if (!strict && locator.Count() > 0)
         vml.ReadComments(sheet, sheetIndex, locator, false);
 }
 

@@ -409,8 +409,36 @@ void TOpenXmlReader::EnterBranch(const std::u16string &blockName, std::u16string
 
 // After a chosen branch: passes over the block's other children and its end tag.
 void TOpenXmlReader::LeaveRemainingBranches(const std::u16string &blockName) {
-    while (!PassedBlockEnd(blockName))
+    while (!PassedBlockEnd(blockName)) {
+        if (FSkippedElementHook)
+            PassOverElement(0);
+        else
+            FXml->SkipElement();
+    }
+}
+
+// On a start tag in a branch not taken: the element and what it holds offered to the hook, then
+// passed over. Deep inside, what is left is skipped whole.
+void TOpenXmlReader::PassOverElement(int depth) {
+    constexpr int MaxOfferedDepth = 32;
+    if (depth > MaxOfferedDepth) {
         FXml->SkipElement();
+        return;
+    }
+    if (FSkippedElementHook(FXml->LocalName()))
+        return;
+    if (FXml->IsEmptyElement()) {
+        AdvanceRaw();
+        return;
+    }
+    if (!AdvanceRaw())
+        RaiseBadFile();
+    while (!FXml->IsEndElement()) {
+        if (FXml->AtEnd())
+            RaiseBadFile();
+        PassOverElement(depth + 1);
+    }
+    AdvanceRaw();
 }
 
 // At the block's end tag: advances past it. Error 4 when the data ends first or another element

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -142,6 +143,11 @@ public:
     bool IsElement(std::u16string_view localName) const;
     std::u16string CurrentRequires() const;
     int AlternateDepth() const { return FAlternateDepth; }
+    // Told the local name of each element passed over in the branches after a chosen one, outer
+    // elements first; it answers true when it read the element, the reader then after it. Empty:
+    // the branches are skipped whole.
+    using TSkippedElementHook = std::function<bool(const std::u16string &localName)>;
+    void SetSkippedElementHook(TSkippedElementHook hook) { FSkippedElementHook = std::move(hook); }
 
     // Contents and XML.
     std::u16string ReadElementText();
@@ -221,6 +227,7 @@ private:
     void EnterAlternateContent();
     void EnterBranch(const std::u16string &blockName, std::u16string requiresUri);
     void LeaveRemainingBranches(const std::u16string &blockName);
+    void PassOverElement(int depth);
     bool PassedBlockEnd(const std::u16string &blockName);
     void LeaveBranch();
     bool EndOfElement(const std::u16string &name, bool popFormat);
@@ -247,6 +254,7 @@ private:
     std::vector<TExcelFileFormat> FFormatStack;
     TExcelFileFormat FFileFormat = TExcelFileFormat::v2007;
     int FAlternateDepth = 0;
+    TSkippedElementHook FSkippedElementHook;
     std::vector<std::u16string> FRequiresStack;
     std::vector<std::u16string> FBlockNames; // as written, one per open branch
     bool FNotAPackage = false;

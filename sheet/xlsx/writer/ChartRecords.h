@@ -26,6 +26,7 @@
 
 namespace sheet {
 
+class TChartUserShapeDrawing;
 class TExcelFile;
 class TPageSetup;
 
@@ -534,6 +535,8 @@ public:
     TXlsxChartShapePropsPtr ShapeProps;
     std::optional<TTxPr> TextProps;
     std::shared_ptr<TPageSetup> PageSetup; // written by the chart page-settings writer
+    // The objects of the user shapes, one per entry of UserShapes; shared by copies.
+    std::shared_ptr<TChartUserShapeDrawing> UserShapeDrawing;
     TKeptXml Kept;
 };
 

@@ -72,9 +72,11 @@ public:
     // subcharts are removed.
     void AddSubchart(int chartType, int axisIndex);
 
-    // One axis pair per axis group: the axes of the first subchart that uses them.
+    // One pair per axis record that comes first in a chart definition, in axis-list order, with
+    // the axis it crosses (core error 182 when that axis is missing).
     std::vector<IChartAxis> Axes() const;
-    // The scale, position, number format, deleted flag and title of the axis pair of its group.
+    // The two records of the pair of the axis's group (0 or 1, core error 5; adapter error 106
+    // when the chart has no such pair): scale, crossing, position, format, lines, ticks, title.
     void SetChartAxis(const IChartAxis &axis);
 
     // Null without a title. The text is its formula (with "=") or its literal text as one value.
@@ -120,6 +122,11 @@ private:
     // 0 for the primary axis pair, 1 for the secondary: the place of the definition's first axis
     // among the plot area's axes that come first in a definition.
     int AxisIndexOf(const TXlsxChartDefinition &d) const;
+    // The API axis of a record; other is the other record of its pair, first says which it is.
+    std::unique_ptr<TBaseAxis> AxisOf(const TXlsxChartAxis &record, const TXlsxChartAxis &other, bool first) const;
+    void ReadAxisCommon(const TXlsxChartAxis &record, int titleKind, TBaseAxis &axis) const;
+    // The API axis into its record; other is the other API axis of the pair (may be absent).
+    void WriteAxis(const TBaseAxis &axis, const TBaseAxis *other, TXlsxChartAxis &record) const;
     void CheckSeriesIndex(int seriesIndex) const;
     bool SheetExists() const { return !FSheetIndex || FSheetIndex() > 0; }
     IChartSeries BuildSeries(const TXlsxChartSer &series, int subchart, bool withFormulas, bool withValues) const;

@@ -20,6 +20,7 @@ class TWorkbook;
 class TWorkbookGlobals;
 class TXlsxConditionalFormatWriter;
 class TXlsxDrawingWriter;
+struct TXlsxDrawingObject;
 class TXlsxPivotCacheList;
 
 // The part counters that number side parts over the whole package (the first table of the
@@ -115,6 +116,9 @@ private:
     void WriteAutoFilter(TSheet &sheet, int index);
     void WriteMergedCells(TSheet &sheet);
     void WriteConditionalFormatsAndValidations(TSheet &sheet, int index, bool x14);
+    // Whether the sheet gets a drawing part: pictures, shapes and charts, a chart sheet's chart,
+    // and in a strict package the boxes of its comments.
+    bool SheetHasDrawing(TSheet &sheet) const;
     void WriteDrawing(TSheet &sheet, int &counter);
     void WriteLegacyDrawing(TSheet &sheet, int &counter);
     // The conditional-format writer, set to the 0-based sheet whose differential formats it writes.
@@ -156,6 +160,8 @@ private:
     std::unique_ptr<TWorkbookRelationshipIds> FIds;
     std::vector<bool> FDateFormats; // per cell format, strict saves only
     std::vector<int> FSheetDxfOffsets;
+    // The chart of the chart sheet being written, its drawing's one object; nil for other sheets.
+    std::shared_ptr<TXlsxDrawingObject> FChartSheetChart;
 };
 
 } // namespace sheet

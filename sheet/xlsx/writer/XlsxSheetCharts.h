@@ -13,5 +13,9 @@ class TXlsFile;
 bool SheetHasCharts(const TSheet &sheet);
 // The sheet is the file's active one.
 void AppendSheetCharts(const TSheet &sheet, TXlsFile &file, TXlsxDrawingSheet &drawing);
+// The frame of a chart sheet's chart, its place and properties as kept; a binary chart sheet's
+// chart turned into records. Nil when the sheet shows no chart that can be written. The sheet is
+// the file's active one.
+TXlsxDrawingObjectPtr ChartSheetObject(const TSheet &sheet, TXlsFile &file);
 
 } // namespace sheet

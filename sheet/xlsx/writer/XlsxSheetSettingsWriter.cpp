@@ -5,9 +5,11 @@
 
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/values/SheetKind.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/records/PageSetup.h"
 #include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/writer/XlsxSheetNotes.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
 #include "sheet/xlsx/writer/XlsxCellRefs.h"
@@ -153,16 +155,21 @@ void TXlsxRecordWriter::WritePageSetup(TSheet &sheet, int &counter) {
     TOpenXmlWriter &w = FWriter;
     const int options = setup->UInt16At(10);
     const bool noPrinter = (options & TSetupRecord::NoPrinterFieldsOption) != 0;
+    // A chart sheet prints one page of no cells: no scale, fitting, page order, comments or errors.
+    const bool cells = sheet.SheetKind() != skChart;
     w.OpenElementEx(u"pageSetup", true);
     if (!noPrinter) {
         w.WriteAttrIntIfNotDefault(u"paperSize", setup->PaperSize(), 1);
-        w.WriteAttrIntIfNotDefault(u"scale", setup->Scale(), 100);
+        if (cells)
+            w.WriteAttrIntIfNotDefault(u"scale", setup->Scale(), 100);
     }
     if (const std::optional<int> first = setup->FirstPageNumber())
         w.WriteAttrUInt(u"firstPageNumber", static_cast<std::uint32_t>(*first));
-    w.WriteAttrIntIfNotDefault(u"fitToWidth", setup->FitWidth(), 1);
-    w.WriteAttrIntIfNotDefault(u"fitToHeight", setup->FitHeight(), 1);
-    if (options & 0x0001)
+    if (cells) {
+        w.WriteAttrIntIfNotDefault(u"fitToWidth", setup->FitWidth(), 1);
+        w.WriteAttrIntIfNotDefault(u"fitToHeight", setup->FitHeight(), 1);
+    }
+    if (cells && (options & 0x0001))
         w.WriteAttrText(u"pageOrder", u"overThenDown");
     w.WriteAttrBoolIfNotDefault(u"usePrinterDefaults", !noPrinter, true);
     w.WriteAttrBoolIfNotDefault(u"blackAndWhite", (options & 0x0008) != 0, false);
@@ -170,9 +177,9 @@ void TXlsxRecordWriter::WritePageSetup(TSheet &sheet, int &counter) {
     if (!noPrinter)
         w.WriteAttrText(u"orientation", (options & TSetupRecord::PortraitOption) ? u"portrait" : u"landscape");
     w.WriteAttrBoolIfNotDefault(u"useFirstPageNumber", (options & TSetupRecord::UsePageStartOption) != 0, false);
-    if (options & 0x0020)
+    if (cells && (options & 0x0020))
         w.WriteAttrText(u"cellComments", (options & 0x0200) ? u"atEnd" : u"asDisplayed");
-    switch ((options >> 10) & 3) {
+    switch (cells ? (options >> 10) & 3 : 0) {
     case 1:
         w.WriteAttrText(u"errors", u"blank");
         break;
@@ -241,8 +248,15 @@ void TXlsxRecordWriter::WritePageBreaks(TSheet &sheet, bool rows) {
     w.CloseElement();
 }
 
+bool TXlsxRecordWriter::SheetHasDrawing(TSheet &sheet) const {
+    if (sheet.SheetKind() == skChart)
+        return FChartSheetChart != nullptr;
+    // A strict package draws the comments' boxes in the drawing part.
+    return SheetHasPictures(sheet) || (Strict() && SheetHasNotes(sheet));
+}
+
 void TXlsxRecordWriter::WriteDrawing(TSheet &sheet, int &counter) {
-    if (!SheetHasPictures(sheet))
+    if (!SheetHasDrawing(sheet))
         return;
     counter = CheckedAdd(counter, 1);
     FWriter.OpenElement(u"drawing");

@@ -5,7 +5,10 @@
 
 #include "sheet/model/formats/drawing/ShapeProperties.h"
 #include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/shapes/CommentBoxes.h"
 #include "sheet/xls/shapes/MsObj.h"
+#include "sheet/xls/shapes/NoteList.h"
+#include "sheet/xls/shapes/NoteRecord.h"
 #include "sheet/xls/shapes/ShapeRecords.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/Sheet.h"
@@ -66,6 +69,7 @@ TXlsxDrawingObjectPtr FromShape(const TShapeProperties &p, TXlsFile &file) {
 
 // The object types of the drawing tools older writers use for plain shapes (LibreOffice among
 // them): line, rectangle, oval, arc and polygon.
+constexpr int GroupFlagsOption = 0x03BF;
 constexpr int kLineObject = 1, kRectangleObject = 2, kOvalObject = 3, kArcObject = 4, kPolygonObject = 9;
 
 bool IsShapeKind(const TDrawing &drawing, int index) {
@@ -110,6 +114,44 @@ TXlsxDrawingObjectPtr SheetShape(const TDrawing &drawing, int index, TXlsFile &f
     TXlsxDrawingObjectPtr object = FromShape(*shape, file);
     object->Anchor = anchor.ToOneBased();
     return object;
+}
+
+std::vector<TXlsxDrawingObjectPtr> SheetNoteShapes(const TSheet &sheet, TXlsFile &file) {
+    std::vector<TXlsxDrawingObjectPtr> boxes;
+    const TDrawing *drawing = sheet.Drawing();
+    if (!drawing)
+        return boxes;
+    const TNoteList &notes = sheet.Notes();
+    for (int row = 0; row < notes.RowCount(); ++row) {
+        if (!notes.HasNotesInRow(row))
+            continue;
+        const TNoteRecordList &list = notes.RowNotes(row);
+        for (int i = 0; i < list.Count(); ++i) {
+            TNoteRecord *note = list.NoteAt(i);
+            const TEscherSpContainerRecord *container = note ? note->Container() : nullptr;
+            int index = -1;
+            for (int k = 0; container && index < 0 && k < drawing->ObjectCount(); ++k)
+                if (drawing->TopContainer(k) == container)
+                    index = k;
+            if (index < 0)
+                continue;
+            // The box's place follows its cell.
+            const TClientAnchor anchor = note->GetBoxAnchor(row, list.ColumnAt(i));
+            const IShapeProperties shape = drawing->ShapePropertiesOf(index, u"", nullptr, true);
+            if (anchor.IsNull() || !shape)
+                continue;
+            TXlsxDrawingObjectPtr box = FromShape(*shape, file);
+            box->ObjectType = otNote;
+            box->Anchor = anchor.ToOneBased();
+            // A box shows only while its comment is shown, whatever its shape's own flags say.
+            box->Options = box->Options->Clone();
+            const std::uint32_t flags = box->Options->GetUInt(GroupFlagsOption, 0);
+            const bool shown = (note->Flags & NoteShownFlag) != 0;
+            box->Options->SetLong(GroupFlagsOption, shown ? (flags & ~0x2u) | 0x20000u : flags | 0x20002u, 0);
+            boxes.push_back(std::move(box));
+        }
+    }
+    return boxes;
 }
 
 } // namespace sheet

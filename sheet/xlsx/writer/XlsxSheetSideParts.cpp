@@ -5,11 +5,14 @@
 
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/shapes/SheetMetrics.h"
+#include "sheet/model/values/SheetKind.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
 #include "sheet/xlsx/writer/ConditionalFormatWriter.h"
+#include "sheet/xlsx/drawing/DrawingObject.h"
 #include "sheet/xlsx/writer/XlsxSheetNotes.h"
 #include "sheet/xlsx/writer/XlsxSheetPictures.h"
 
@@ -47,13 +50,33 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
             bytes.data(), static_cast<std::int64_t>(bytes.size()));
         FWriter.AddRelationship(partName, FWriter.Namespaces().Uri(TOfficeNamespace::PrinterSettingsRel), counter);
     }
-    if ((sheet.SheetKind() == skWorksheet || sheet.SheetKind() == skMacro) && SheetHasPictures(sheet)) {
+    if ((sheet.SheetKind() == skWorksheet || sheet.SheetKind() == skMacro) && SheetHasDrawing(sheet)) {
         counter = CheckedAdd(counter, 1);
         // Anchors are measured in the sheet's own rows and columns.
         const int kept = FFile.ActiveSheet();
         FFile.SetActiveSheet(index + 1);
         try {
-            FDrawing->WriteDrawingPart(counter, SheetPictures(sheet, FFile), partName, index + 1);
+            TXlsxDrawingSheet drawing = SheetPictures(sheet, FFile);
+            if (Strict())
+                drawing.Notes = SheetNoteShapes(sheet, FFile);
+            FDrawing->WriteDrawingPart(counter, drawing, partName, index + 1);
+        } catch (...) {
+            FFile.SetActiveSheet(kept);
+            throw;
+        }
+        FFile.SetActiveSheet(kept);
+    }
+    if (sheet.SheetKind() == skChart && FChartSheetChart) {
+        counter = CheckedAdd(counter, 1);
+        TXlsxDrawingSheet drawing;
+        drawing.Kind = skChart;
+        drawing.ChartSheetObject = FChartSheetChart;
+        const int kept = FFile.ActiveSheet();
+        FFile.SetActiveSheet(index + 1);
+        drawing.ColumnWidthPx = [this](int col) { return ColWidthPx(FFile, col); };
+        drawing.RowHeightPx = [this](int row) { return RowHeightPx(FFile, row); };
+        try {
+            FDrawing->WriteDrawingPart(counter, drawing, partName, index + 1);
         } catch (...) {
             FFile.SetActiveSheet(kept);
             throw;
@@ -67,7 +90,8 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
         comments.WriteHeaderFooterVmlPart(sheet, counter, partName, counters.VmlDrawings, SheetPictureCount());
     WriteSheetTables(sheet, index, partName, counter, counters);
     WriteKeptSheetSideParts(sheet, partName, counters, counter);
-    if (!Strict() && SheetHasNotes(sheet) && TXlsxCommentsWriter::NeedsObjectVml(sheet, false)) {
+    // A strict package names each comment's box by its shape id instead of a legacy drawing.
+    if (SheetHasNotes(sheet) && (Strict() || TXlsxCommentsWriter::NeedsObjectVml(sheet, false))) {
         WriteSheetComments(comments, sheet, index + 1, counter, partName);
     }
     if (sheet.Xlsx.SingleCells.Count() > 0)

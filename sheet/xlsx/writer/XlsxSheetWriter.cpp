@@ -16,7 +16,9 @@
 #include "sheet/xls/records/Window.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/reader/XlsxRichText.h"
+#include "sheet/xlsx/drawing/DrawingObject.h"
 #include "sheet/xlsx/writer/XlsxCellRefs.h"
+#include "sheet/xlsx/writer/XlsxSheetCharts.h"
 
 namespace sheet {
 
@@ -72,6 +74,19 @@ void TXlsxRecordWriter::WriteSheetPart(int index, TSheetFileCounters &counters) 
     } else {
         w.WriteStartRoot(part.RootElement, true);
     }
+    FChartSheetChart.reset();
+    if (kind == skChart) {
+        // Decided before the sheet XML, which names the drawing only when there is one.
+        const int kept = FFile.ActiveSheet();
+        FFile.SetActiveSheet(index + 1);
+        try {
+            FChartSheetChart = ChartSheetObject(sheet, FFile);
+        } catch (...) {
+            FFile.SetActiveSheet(kept);
+            throw;
+        }
+        FFile.SetActiveSheet(kept);
+    }
     int counter = 0;
     WriteWorksheetElements(sheet, index, kind, counter);
     w.WriteEndRoot();
@@ -104,8 +119,9 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
     if (cells) {
         WritePageBreaks(sheet, true);
         WritePageBreaks(sheet, false);
-        WriteDrawing(sheet, counter);
     }
+    if (cells || kind == skChart)
+        WriteDrawing(sheet, counter);
     WriteLegacyDrawing(sheet, counter);
     WriteLegacyDrawingHF(sheet, counter);
     if (cells)
@@ -125,6 +141,11 @@ void TXlsxRecordWriter::WriteSheetProperties(TSheet &sheet, int kind) {
         w.OpenElement(u"tabColor");
         WriteXlsxColor(&FFile, w, tab, FIndexedColorsAsRgb);
         w.CloseElement();
+    }
+    // A chart sheet has no outline and no fit to pages of its own.
+    if (kind == skChart) {
+        w.CloseElement();
+        return;
     }
     const int wsBool = sheet.GetWsBoolFlags();
     w.OpenElementEx(u"outlinePr", true);
@@ -172,6 +193,15 @@ void TXlsxRecordWriter::WriteSheetViews(TSheet &sheet, int kind) {
     w.WriteAttrBoolIfNotDefault(u"windowProtection", protection.WindowProtect && protection.WindowProtect->IsSet(),
                                 false);
     const int options = window ? window->OptionFlags() : 0x00B6;
+    if (kind == skChart) {
+        // A chart sheet's view has no cells: selected, zoom and the window only.
+        w.WriteAttrBoolIfNotDefault(u"tabSelected", (options & TWindow2Record::SelectedBit) != 0, false);
+        w.WriteAttrIntIfNotDefault(u"zoomScale", sheet.GetZoom(), 100);
+        w.WriteAttrText(u"workbookViewId", u"0");
+        w.CloseElement();
+        w.CloseElement();
+        return;
+    }
     w.WriteAttrBoolIfNotDefault(u"showFormulas", (options & TWindow2Record::ShowFormulasBit) != 0, false);
     w.WriteAttrBoolIfNotDefault(u"showGridLines", (options & TWindow2Record::ShowGridLinesBit) != 0, true);
     w.WriteAttrBoolIfNotDefault(u"showRowColHeaders", (options & TWindow2Record::ShowHeadersBit) != 0, true);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/model/drawingml/FillStyles.h"
+#include "sheet/model/drawingml/ThemeColorScheme.h"
 #include "sheet/model/formats/drawing/ShapeFillLine.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/SheetList.h"
@@ -531,6 +532,98 @@ TEST(XlsxChartApi, AxisFontsAndLines) {
     EXPECT_EQ(read.Font.Font.Name, u"Courier New");
     EXPECT_EQ(read.Font.Font.Size20, 240);
     EXPECT_EQ(read.TickOptions->LabelRotation(), NullableInt32(45));
+}
+
+std::string AxisRecord(const std::string &kind, int id, int crosses, const std::string &scaling,
+                       const std::string &before, const std::string &after) {
+    return "<c:" + kind + "><c:axId val=\"" + std::to_string(id) + "\"/><c:scaling>" + scaling +
+           "</c:scaling>" + before + "<c:crossAx val=\"" + std::to_string(crosses) + "\"/>" + after + "</c:" + kind +
+           ">";
+}
+
+TEST(XlsxChartApi, AxisPairsCrossingsAndErrors) {
+    TXlsFile file;
+    const std::string minMax = "<c:orientation val=\"minMax\"/>";
+    const std::string labels = "<c:spPr><a:solidFill><a:srgbClr val=\"FFFF00\"/></a:solidFill></c:spPr><c:txPr>"
+                               "<a:bodyPr/><a:p><a:pPr><a:defRPr><a:solidFill><a:srgbClr val=\"0000FF\"/>"
+                               "</a:solidFill></a:defRPr></a:pPr><a:endParaRPr lang=\"en-US\"/></a:p></c:txPr>";
+    const std::string plot =
+        "<c:plotArea><c:layout/><c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes +
+        "</c:barChart><c:lineChart>" + Ser(1, "C") + "<c:axId val=\"30\"/><c:axId val=\"40\"/></c:lineChart>" +
+        AxisRecord("catAx", 10, 20, minMax, "<c:delete val=\"0\"/><c:axPos val=\"b\"/>" + labels,
+                   "<c:crosses val=\"autoZero\"/><c:tickLblSkip val=\"0\"/>") +
+        AxisRecord("valAx", 20, 10, minMax, "<c:delete val=\"0\"/><c:axPos val=\"l\"/>",
+                   "<c:crosses val=\"autoZero\"/><c:crossBetween val=\"between\"/>") +
+        AxisRecord("catAx", 30, 40, minMax, "<c:delete val=\"1\"/><c:axPos val=\"b\"/>", "<c:crossesAt val=\"2\"/>") +
+        AxisRecord("valAx", 40, 30, "<c:orientation val=\"maxMin\"/><c:min val=\"5\"/>",
+                   "<c:delete val=\"0\"/><c:axPos val=\"r\"/>", "<c:crosses val=\"max\"/>") +
+        "</c:plotArea>";
+    const std::string pie = "<c:plotArea><c:layout/><c:pieChart>" + Ser(0, "B") + "</c:pieChart></c:plotArea>";
+    const std::string half = "<c:plotArea><c:layout/><c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes +
+                             "</c:barChart>" + AxisRecord("catAx", 10, 99, minMax, "", "") + "</c:plotArea>";
+    const std::string dated = "<c:plotArea><c:layout/><c:lineChart>" + Ser(0, "B") + BarAxes + "</c:lineChart>" +
+                              AxisRecord("dateAx", 10, 20, minMax, "", "<c:auto val=\"1\"/>") +
+                              AxisRecord("valAx", 20, 10, minMax, "", "<c:crosses val=\"autoZero\"/>") +
+                              "</c:plotArea>";
+    Load(file, {ChartPart(plot), ChartPart(pie), ChartPart(half), ChartPart(dated)});
+    const IXlsxChart chart = file.GetXlsxChart(1);
+    std::vector<IChartAxis> pairs = chart->Axes();
+    ASSERT_EQ(pairs.size(), 2u);
+
+    // The primary pair: label colour and background from the category axis's own formatting, and
+    // a value axis crossed at zero with nothing fixed.
+    const auto &x = dynamic_cast<const TCategoryAxis &>(*pairs[0]->XAxis());
+    const auto &y = dynamic_cast<const TValueAxis &>(*pairs[0]->YAxis());
+    EXPECT_EQ(x.TickOptions->LabelColor, TDrawingColor::FromRgb(0xFF0000FF));
+    EXPECT_EQ(x.TickOptions->BackgroundMode, bmOpaque);
+    EXPECT_EQ(x.RangeOptions->LabelFrequency, 1);
+    EXPECT_TRUE(x.RangeOptions->CrossBetween);
+    EXPECT_EQ(y.TickOptions->LabelColor, TDrawingColor::FromTheme(tcDark1));
+    EXPECT_EQ(y.TickOptions->BackgroundMode, bmTransparent);
+    EXPECT_EQ(y.Options, 0x1F);
+
+    // The secondary pair: a hidden category axis crossing the value axis at 2, and a reversed
+    // value axis crossing at the last category.
+    const auto &x2 = dynamic_cast<const TCategoryAxis &>(*pairs[1]->XAxis());
+    const auto &y2 = dynamic_cast<const TValueAxis &>(*pairs[1]->YAxis());
+    EXPECT_EQ(pairs[1]->AxisGroup(), 1);
+    EXPECT_TRUE(x2.LineOptions->AxisHidden);
+    EXPECT_TRUE(x2.RangeOptions->CrossesAtMax);
+    EXPECT_EQ(y2.Min, 5);
+    EXPECT_EQ(y2.CrossesAt, 2);
+    EXPECT_EQ(y2.Options, vaoAutoMax | vaoAutoMajor | vaoAutoMinor | vaoReversed);
+
+    // Written back, the secondary records keep their crossings; a new maximum and a value axis no
+    // longer at the last category reach only axes 30 and 40.
+    const std::vector<TXlsxChartAxis> &records = Space(file).Chart->PlotArea->Axes;
+    chart->SetChartAxis(pairs[1]);
+    EXPECT_EQ(records[2].CrossesKind, 1);
+    EXPECT_EQ(records[2].CrossesAt, 2);
+    EXPECT_EQ(records[3].CrossesKind, 3);
+    auto &editedY = dynamic_cast<TValueAxis &>(*pairs[1]->YAxis());
+    editedY.Options &= static_cast<TValueAxisOptions>(~vaoAutoMax);
+    editedY.Max = 50;
+    dynamic_cast<TCategoryAxis &>(*pairs[1]->XAxis()).RangeOptions->CrossesAtMax = false;
+    chart->SetChartAxis(pairs[1]);
+    EXPECT_EQ(records[3].Max, std::optional<double>(50));
+    EXPECT_EQ(records[3].CrossesKind, 2);
+    EXPECT_EQ(records[3].CrossAxisId, 30);
+    EXPECT_FALSE(records[1].Max);
+    EXPECT_EQ(records[1].CrossesKind, 2);
+
+    // Group 2 is no group; a pie chart has no pair; a pair missing its second axis; a date axis
+    // without a base unit.
+    pairs[1]->SetAxisGroup(2);
+    EXPECT_EQ(MessageOf([&] { chart->SetChartAxis(pairs[1]); }),
+              "Invalid value for parameter \"AxisIndex\": 2 is not on the range 0 - 1");
+    EXPECT_EQ(MessageOf([&] { file.GetXlsxChart(2)->SetChartAxis(NewChartAxis(0, nullptr, nullptr)); }),
+              "The axis Id \"0\" is too big. It must be less than 0.");
+    EXPECT_EQ(MessageOf([&] { file.GetXlsxChart(3)->Axes(); }), "Invalid xlsx file.");
+    const std::vector<IChartAxis> dates = file.GetXlsxChart(4)->Axes();
+    ASSERT_EQ(dates.size(), 1u);
+    const auto &date = dynamic_cast<const TCategoryAxis &>(*dates[0]->XAxis());
+    EXPECT_EQ(date.Options, caoAutoMin | caoAutoMax | caoAutoMajor | caoAutoMinor | caoDateAxis | caoAutoBase |
+                                caoAutoCross | caoAutoDate);
 }
 
 TEST(XlsxChartApi, DataLabels) {
