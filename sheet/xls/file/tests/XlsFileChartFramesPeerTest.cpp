@@ -1,7 +1,8 @@
 // DrawingML chart frames through row and column edits: python3-xlsxwriter's charts, anchored to
 // cells with each edit-as rule, move, stretch or stay when rows and columns are inserted or deleted
-// before them, as openpyxl reads our saved .xlsx. A chart sheet of an .xls (LibreOffice's
-// conversion of an xlsxwriter chart sheet) saved as .xlsx keeps the chart and its series.
+// before them, as openpyxl reads our saved .xlsx. LibreOffice's .xls of an xlsxwriter chart sheet
+// (it writes the chart sheet as a worksheet holding the chart) saved as .xlsx keeps the chart and
+// its series.
 #include <gtest/gtest.h>
 
 #include "platform/system/CodePage.h"
@@ -72,7 +73,7 @@ TEST(XlsFileChartFramesPeers, FramesFollowInsertedAndDeletedRowsAndColumns) {
     }
 }
 
-TEST(XlsFileChartFramesPeers, AnXlsChartSheetSavedAsXlsxKeepsItsSeries) {
+TEST(XlsFileChartFramesPeers, AnXlsChartOfAChartSheetSavedAsXlsxKeepsItsSeries) {
     TTempFolder folder;
     ASSERT_EQ(RunProgram({"/usr/bin/python3", Script, "make", folder.Path()}), 0);
     const std::string xls = ConvertWithLibreOffice(folder, folder.File("chartsheet.xlsx"), "xls", "xls");
@@ -82,7 +83,7 @@ TEST(XlsFileChartFramesPeers, AnXlsChartSheetSavedAsXlsxKeepsItsSeries) {
     const std::string ours = folder.File("ours.xlsx");
     book.WriteWorkbookFile(Utf8ToUtf16(ours), ffAutomatic);
     EXPECT_EQ(ScriptOutput("sheets", ours), "Worksheet Data\n"
-                                            "Chartsheet Sales\n"
+                                            "Worksheet Sales\n"
                                             "  LineChart Data!$B$2:$B$5 Data!$A$2:$A$5\n"
                                             "  LineChart Data!$C$2:$C$5 Data!$A$2:$A$5\n");
 }

@@ -8,7 +8,7 @@ make DIR       DIR/frames.xlsx (python3-xlsxwriter): sheet "Data" with values in
                of the series Data!B2:B5 and Data!C2:C5 over Data!A2:A5.
 anchors FILE   per chart of the first sheet (openpyxl): its anchor kind and edit-as rule, then from row and
                column, then to row and column (0-based) where the anchor has them
-sheets FILE    per sheet its kind and title, and per chart of a chart sheet one line per series
+sheets FILE    per sheet its kind and title, and per chart of the sheet one line per series
                with its values and categories references
 """
 import sys
@@ -64,8 +64,6 @@ def sheets(path):
     book = openpyxl.load_workbook(path)
     for sheet in book._sheets:
         print(type(sheet).__name__, sheet.title)
-        if type(sheet).__name__ != "Chartsheet":
-            continue
         for chart in sheet._charts:
             for series in chart.series:
                 cat = series.cat.numRef or series.cat.strRef if series.cat else None
