@@ -17,6 +17,7 @@
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/ByteCounter.h"
+#include "sheet/xls/workbook/ChartFrameAnchors.h"
 #include "sheet/xls/workbook/SheetReferenceAdjust.h"
 #include "sheet/xls/workbook/SortAndFilterRecords.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
@@ -272,6 +273,7 @@ int TSheet::RowHeightForAnchor(int row) const {
 void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TSheetInfo *sheetInfo, int copyMode,
                                 int colCopies, int rowCopies, int destCol, int destRow) {
     const TRangeEditTokens tokens(sheetInfo);
+    TChartFrameAnchors frames(*this);
     FCells.InsertAndCopyCells(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
     FNotes->InsertAndCopyCells(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
     MergedCells.InsertAndCopyRange(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
@@ -289,6 +291,14 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TShe
                                               insertMode == 3 ? 0 : rowCopies, insertMode == 2 ? 0 : colCopies,
                                               tokens.Info());
         }
+    }
+    {
+        TXlsCellRange block = range.OffsetForInsertMode(destRow, destCol, insertMode);
+        if (insertMode == 3)
+            block.Bottom = MaxRowIndex;
+        if (insertMode == 2)
+            block.Right = MaxColIndex;
+        frames.Shift(block, rowCopies, sheetInfo, colCopies);
     }
     Hyperlinks.InsertAndCopyRange(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
     InsertTablesForRange(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
@@ -392,12 +402,15 @@ bool TSheet::DeleteComment(int row, int column) { return FNotes->DeleteNote(row,
 
 void TSheet::DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *sheetInfo, int colCount) {
     const TRangeEditTokens tokens(sheetInfo);
+    TChartFrameAnchors frames(*this);
     FCells.RemoveRange(range, rowCount, sheetInfo, colCount);
     FNotes->RemoveRange(range, rowCount, sheetInfo, colCount);
     if (FDrawing) {
         FDrawing->DeleteCells(range, rowCount, sheetInfo, colCount);
         FDrawing->AdjustFormulasForInsert(range, -rowCount, -colCount, tokens.Info());
     }
+    frames.DropDeletedFrames(range);
+    frames.Shift(range, -rowCount, sheetInfo, -colCount);
     ConditionalFormats.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
     DataValidations.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
     Hyperlinks.DeleteRange(range, rowCount, sheetInfo, colCount);
