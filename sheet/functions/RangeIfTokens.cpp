@@ -119,8 +119,8 @@ public:
 // matches of the rows below it, or counts its own rows when those are fewer. False when the walk is
 // to count.
 bool CountInSortedNumbers(TExcelFile *book, int sheet, int top, int lastRow, int left, int right,
-                          const IValueCriteria &criterion, std::uint8_t calcFlag, TCalcState *calcState,
-                          bool date1904, TFormulaValue &result) {
+                          const IValueCriteria &criterion, std::uint8_t calcFlag, TCalcState *calcState, bool date1904,
+                          TFormulaValue &result) {
     const auto *number = dynamic_cast<const TDoubleCriteria *>(&criterion);
     if (!number || number->Operator == TCriteriaType::Equal || number->Operator == TCriteriaType::NotEqual)
         return false;
@@ -360,7 +360,8 @@ TFormulaValue TRangeIfToken::AggregateArea(TWorkbookInfo *info, TCalcState *calc
     };
     TFormulaValue counted;
     if (!separateSum && sheet1 == sheet2 && typeid(*this) == typeid(TCountIfToken) &&
-        CountInSortedNumbers(book, sheet1, top, lastRow, left, right, *criterion, calcFlag, calcState, date1904, counted))
+        CountInSortedNumbers(book, sheet1, top, lastRow, left, right, *criterion, calcFlag, calcState, date1904,
+                             counted))
         return counted;
     if (!emptyMatches) {
         // Nothing but the stored criteria cells to visit: one bulk walk over light views.

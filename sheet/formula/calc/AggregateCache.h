@@ -84,7 +84,7 @@ struct TSortedNumbers {
     int Rows = 0; // the rows read, from the top row
     std::vector<double> Numbers;
     std::vector<int> Positions;
-    std::vector<double> Walked; // for COUNTIF: the numbers in the walk's order
+    std::vector<double> Walked;  // for COUNTIF: the numbers in the walk's order
     std::vector<int> WalkedRows; // and their rows from the top row, ascending
 };
 
