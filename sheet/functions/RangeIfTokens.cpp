@@ -114,28 +114,44 @@ public:
 
 // COUNTIF over a block of one sheet with an ordered number criterion (">"&C1, "<=5"): once the
 // block's counts repeat within a recalculation its numbers are sorted, and each count is a binary
-// search in them. False when the walk is to count.
-bool CountInSortedNumbers(TExcelFile *book, int sheet, int top, int bottom, int lastRow, int left, int right,
-                          const IValueCriteria &criterion, std::uint8_t calcFlag, TCalcState *calcState,
-                          bool date1904, TFormulaValue &result) {
+// search in them. Ranges with the same top row and columns share the numbers, which grow down to the
+// longest used part asked for; a shorter range takes the count of the whole and leaves out the
+// matches of the rows below it, or counts its own rows when those are fewer. False when the walk is
+// to count.
+bool CountInSortedNumbers(TExcelFile *book, int sheet, int top, int lastRow, int left, int right,
+                          const IValueCriteria &criterion, std::uint8_t calcFlag, TCalcState *calcState, bool date1904,
+                          TFormulaValue &result) {
     const auto *number = dynamic_cast<const TDoubleCriteria *>(&criterion);
     if (!number || number->Operator == TCriteriaType::Equal || number->Operator == TCriteriaType::NotEqual)
         return false;
     TAggregateCache &cache = book->AggregateCache();
-    TSortedNumbers *sorted = cache.SortedNumbers(MakeBlockCacheRange(sheet, sheet, top, bottom, left, right, calcState));
+    TSortedNumbers *sorted = cache.SortedNumbers(MakeBlockCacheRange(sheet, sheet, top, 0, left, right, calcState));
     if (!sorted)
         return false;
-    if (!sorted->Made) {
-        if (++sorted->Requests < 2)
-            return false;
+    const int rows = std::max(0, lastRow - top + 1);
+    if (!sorted->Made && ++sorted->Requests < 2)
+        return false;
+    if (!sorted->Made || rows > sorted->Rows) {
+        const int held = sorted->Rows;
         std::vector<double> numbers;
-        bool complete = VisitLookupNumbers(*book, sheet, top, lastRow, left, right, calcFlag, calcState, date1904,
-                                           [&](double number, int) { numbers.push_back(number); });
-        if (!complete || !cache.KeptNumbersLeft(numbers.size()))
+        std::vector<int> at;
+        bool complete = VisitLookupNumbers(*book, sheet, top + held, lastRow, left, right, calcFlag, calcState,
+                                           date1904, [&](double x, int row) {
+                                               numbers.push_back(x);
+                                               at.push_back(row - top);
+                                           });
+        // A formula read on the way may have grown the same numbers: this walk would add its rows twice.
+        if (!complete || sorted->Rows != held || !std::is_sorted(at.begin(), at.end()) ||
+            !cache.KeptNumbersLeft(3 * numbers.size()))
             return false;
+        cache.CountKeptNumbers(3 * numbers.size());
+        sorted->Walked.insert(sorted->Walked.end(), numbers.begin(), numbers.end());
+        sorted->WalkedRows.insert(sorted->WalkedRows.end(), at.begin(), at.end());
         std::sort(numbers.begin(), numbers.end());
-        cache.CountKeptNumbers(numbers.size());
-        sorted->Numbers = std::move(numbers);
+        const auto middle = static_cast<std::ptrdiff_t>(sorted->Numbers.size());
+        sorted->Numbers.insert(sorted->Numbers.end(), numbers.begin(), numbers.end());
+        std::inplace_merge(sorted->Numbers.begin(), sorted->Numbers.begin() + middle, sorted->Numbers.end());
+        sorted->Rows = rows;
         sorted->Made = true;
     }
     // A number matches from some place in the order on, or up to some place: the tolerance of
@@ -147,12 +163,20 @@ bool CountInSortedNumbers(TExcelFile *book, int sheet, int top, int bottom, int 
         v.Number = x;
         return matcher.Matches(v);
     };
-    const std::vector<double> &n = sorted->Numbers;
-    const bool upward =
-        number->Operator == TCriteriaType::Greater || number->Operator == TCriteriaType::GreaterOrEqual;
-    const std::ptrdiff_t count =
-        upward ? n.end() - std::partition_point(n.begin(), n.end(), [&](double x) { return !matches(x); })
-               : std::partition_point(n.begin(), n.end(), matches) - n.begin();
+    const std::vector<double> &w = sorted->Walked;
+    const auto inside = static_cast<std::ptrdiff_t>(
+        std::lower_bound(sorted->WalkedRows.begin(), sorted->WalkedRows.end(), rows) - sorted->WalkedRows.begin());
+    std::ptrdiff_t count = 0;
+    if (inside < static_cast<std::ptrdiff_t>(w.size()) - inside)
+        count = std::count_if(w.begin(), w.begin() + inside, matches);
+    else {
+        const std::vector<double> &n = sorted->Numbers;
+        const bool upward =
+            number->Operator == TCriteriaType::Greater || number->Operator == TCriteriaType::GreaterOrEqual;
+        count = upward ? n.end() - std::partition_point(n.begin(), n.end(), [&](double x) { return !matches(x); })
+                       : std::partition_point(n.begin(), n.end(), matches) - n.begin();
+        count -= std::count_if(w.begin() + inside, w.end(), matches);
+    }
     result = TFormulaValue::FromNumber(static_cast<double>(count));
     return true;
 }
@@ -336,7 +360,7 @@ TFormulaValue TRangeIfToken::AggregateArea(TWorkbookInfo *info, TCalcState *calc
     };
     TFormulaValue counted;
     if (!separateSum && sheet1 == sheet2 && typeid(*this) == typeid(TCountIfToken) &&
-        CountInSortedNumbers(book, sheet1, top, bottom, lastRow, left, right, *criterion, calcFlag, calcState, date1904,
+        CountInSortedNumbers(book, sheet1, top, lastRow, left, right, *criterion, calcFlag, calcState, date1904,
                              counted))
         return counted;
     if (!emptyMatches) {

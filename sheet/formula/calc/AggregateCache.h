@@ -76,12 +76,16 @@ struct TRunningSum {
 // MATCHes) repeat within a recalculation: COUNTIF(A:A,">"&C1) down a column counts by binary search.
 // For exact MATCHes of numbers in one column the positions go with them, ordered by number, then
 // position; those are kept by the column's top row and grow down with the longest column asked for.
+// COUNTIF's are kept by the block's top row and columns as well, and also hold the numbers in the
+// walk's order with their rows, so that a range ending on another row counts the rows it differs by.
 struct TSortedNumbers {
     int Requests = 0;
     bool Made = false;
-    int Rows = 0; // for MATCH: the rows read, from the top row
+    int Rows = 0; // the rows read, from the top row
     std::vector<double> Numbers;
     std::vector<int> Positions;
+    std::vector<double> Walked;  // for COUNTIF: the numbers in the walk's order
+    std::vector<int> WalkedRows; // and their rows from the top row, ascending
 };
 
 // The cells of a one-sheet block as COUNTIFS, SUMIFS, AVERAGEIFS, MINIFS and MAXIFS test and fold

@@ -310,7 +310,7 @@ TEST(CellWalkFunctionsTest, SumProductAcrossBlocks) {
 }
 
 // Ranges that share their top row but end on different rows share one cached block, which grows
-// with the longest range asked for: COUNTIFS, SUMIFS, SUMPRODUCT and exact MATCH over such ranges,
+// with the longest range asked for: COUNTIF, COUNTIFS, SUMIFS, SUMPRODUCT and exact MATCH over such ranges,
 // longer and shorter in turn, give the walk's results bit for bit, also where a text or an error
 // lies below the shorter ranges and where a number is found only below them; and again after cells
 // change between two recalculations.
@@ -329,7 +329,9 @@ TEST(CellWalkFunctionsTest, RangesSharingTheirTopRowAgreeWithTheWalk) {
         "=COUNTIFS(A$1:A$@,\">\"&Z#,B$1:B$@,\"<=\"&Y#)", "=COUNTIFS(A$1:A$@,\"<\"&Z#)",
         "=SUMIFS(B$1:B$@,A$1:A$@,\">=\"&Z#,B$1:B$@,\"<\"&Y#)", "=SUMIFS(A$1:A$@,A$1:A$@,\"<>\"&Z#)",
         "=SUMPRODUCT(A$1:A$@,B$1:B$@)", "=SUMPRODUCT(B$1:B$@,A$1:A$@)", "=MATCH(Z#,A$1:A$@,0)",
-        "=MATCH(999,A$1:A$@,0)",
+        "=MATCH(999,A$1:A$@,0)", "=COUNTIF(A$1:A$@,\">\"&Z#)", "=COUNTIF(A$1:A$@,\"<=\"&A%)",
+        "=COUNTIF(B$1:B$@,\">=\"&Y#)", "=COUNTIF(A$1:B$@,\"<\"&Z#)", "=SUMIF(A$1:A$@,\">\"&Z#,B$1:B$@)",
+        "=AVERAGEIF(A$1:A$@,\"<=\"&Z#)",
     };
     std::vector<std::pair<int, std::u16string>> cells;
     int row = 1;
@@ -342,6 +344,8 @@ TEST(CellWalkFunctionsTest, RangesSharingTheirTopRowAgreeWithTheWalk) {
                 f.replace(at, 1, std::to_string(row));
             for (std::size_t at; (at = f.find('@')) != std::string::npos;)
                 f.replace(at, 1, std::to_string(end));
+            for (std::size_t at; (at = f.find('%')) != std::string::npos;)
+                f.replace(at, 1, std::to_string(row % 60 + 1));
             b.SetFormula(1, row, 27, Utf16(f));
             cells.push_back({row, Utf16(f)});
             ++row;
