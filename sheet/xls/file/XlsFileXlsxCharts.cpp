@@ -2,6 +2,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xlsx/writer/ChartUserShapeDrawing.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 
 namespace sheet {
@@ -22,8 +23,16 @@ std::shared_ptr<TXlsxChart> TXlsFile::GetXlsxChart(int chartIndex) {
     if (!space)
         RaiseCoreError(0);
     const TGuid guid = sheet.Guid;
-    return std::make_shared<TXlsxChart>(space, ChartContext(guid), [this, guid] { return SheetIndexOfGuid(guid); },
-                                        [this] { Changed(); });
+    auto chart = std::make_shared<TXlsxChart>(space, ChartContext(guid), [this, guid] { return SheetIndexOfGuid(guid); },
+                                              [this] { Changed(); });
+    // The chart's embedded objects live in its own drawing, made with the first one.
+    chart->SetChartObjects({[space](bool create) -> TDrawing * {
+                                if (!space->UserShapeDrawing && create)
+                                    space->UserShapeDrawing = std::make_shared<TChartUserShapeDrawing>();
+                                return space->UserShapeDrawing ? &space->UserShapeDrawing->Drawing() : nullptr;
+                            },
+                            [this] { Changed(); }, StorablePicture, this});
+    return chart;
 }
 
 } // namespace sheet
