@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
@@ -20,6 +22,18 @@ const std::string Script = KV_TEST_DATA "/chart_pictures.py";
 TBytes FileBytes(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
     return TBytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The core error an action raises with the text it names; -1 when it raises none.
+int CoreErrorOf(const std::function<void()> &action, std::u16string *message = nullptr) {
+    try {
+        action();
+    } catch (const EZoduVerCoreException &e) {
+        if (message)
+            *message = e.Message();
+        return e.ErrorCode();
+    }
+    return -1;
 }
 
 // Two corners in the chart's coordinates: 4000 to the chart area's width and height.
@@ -121,18 +135,95 @@ TEST_F(XlsxChartUserShapePicturesPeer, PictureOfAUserShapeKeepsItsImageThroughLo
     EXPECT_NE(images.find(" image       6     4  rgb "), std::string::npos) << images;
 }
 
+TEST_F(XlsxChartUserShapePicturesPeer, IndexesOfTheChartsObjectsAndPicturesAreChecked) {
+    Make(true);
+    TXlsFile file;
+    file.ReadWorkbookFile(Utf8ToUtf16(Folder.File("picture.xlsx")));
+    const IXlsxChart chart = DataChart(file);
+    ASSERT_TRUE(chart);
+    TMemoryStream stream;
+    IObjectProperties unplaced = NewObjectProperties();
+    unplaced->ObjectType = 30;
+    unplaced->ShapeOptions = NewShapeProperties();
+    const struct {
+        const char *Case;
+        std::function<void()> Action;
+        int Error;
+        std::u16string Names;
+    } cases[] = {
+        {"object 0", [&] { chart->ObjectPropertiesAt(0, false); }, 5, u"ObjectIndex"},
+        {"object past the last", [&] { chart->ObjectPropertiesAt(3, false); }, 5, u"ObjectIndex"},
+        {"delete past the last", [&] { chart->DeleteObject(3, u""); }, 5, u"ObjectIndex"},
+        {"text of object 0", [&] { chart->SetObjectText(0, u"", u"x"); }, 5, u"ObjectIndex"},
+        {"image of object past the last", [&] { chart->GetObjectImage(3, u"", true, stream); }, 5, u"ImageIndex"},
+        {"picture past the only one", [&] { chart->GetObjectImage(2, u"", false, stream); }, 5, u"ImageIndex"},
+        {"object without an anchor", [&] { chart->AddObject(*unplaced); }, 170, u"anchor"},
+        {"picture 1", [&] { chart->GetObjectImage(1, u"", false, stream); }, -1, u""},
+    };
+    for (const auto &c : cases) {
+        std::u16string message;
+        EXPECT_EQ(CoreErrorOf(c.Action, &message), c.Error) << c.Case;
+        EXPECT_NE(message.find(c.Names), std::u16string::npos) << c.Case;
+    }
+    EXPECT_EQ(chart->ObjectCount(), 2);
+    EXPECT_EQ(stream.Data(), Logo);
+
+    // A chart without objects has an empty list.
+    Make(false);
+    TXlsFile plain;
+    plain.ReadWorkbookFile(Utf8ToUtf16(Folder.File("picture.xlsx")));
+    const IXlsxChart empty = DataChart(plain);
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(empty->ObjectCount(), 0);
+    EXPECT_EQ(CoreErrorOf([&] { empty->ObjectPropertiesAt(1, false); }), 6);
+    EXPECT_EQ(CoreErrorOf([&] { empty->GetObjectImage(1, u"", false, stream); }), 6);
+}
+
+TEST_F(XlsxChartUserShapePicturesPeer, ACopiedSheetsChartChangesItsObjectsApartFromTheOriginal) {
+    Make(true);
+    TXlsFile file;
+    file.ReadWorkbookFile(Utf8ToUtf16(Folder.File("picture.xlsx")));
+    file.InsertSheetCopies(1, 2, 1, nullptr);
+    file.SetActiveSheet(2);
+    ASSERT_EQ(file.XlsxChartCount(), 1);
+    const IXlsxChart copy = file.GetXlsxChart(1);
+    ASSERT_EQ(copy->ObjectCount(), 2);
+    copy->DeleteObject(2, u"");
+    ASSERT_EQ(copy->ObjectCount(), 1);
+    const IXlsxChart original = DataChart(file);
+    ASSERT_TRUE(original);
+    ASSERT_EQ(original->ObjectCount(), 2);
+    EXPECT_EQ(original->ObjectPropertiesAt(2, false)->ShapeName, u"Note");
+
+    const std::string saved = Folder.File("copied.xlsx");
+    file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(saved));
+    const IXlsxChart first = DataChart(again);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->ObjectCount(), 2);
+    again.SetActiveSheet(2);
+    ASSERT_EQ(again.XlsxChartCount(), 1);
+    const IXlsxChart second = again.GetXlsxChart(1);
+    ASSERT_EQ(second->ObjectCount(), 1);
+    TBytes image;
+    EXPECT_EQ(ObjectImage(*second, 1, image), xitPng);
+    EXPECT_EQ(image, Logo);
+    // Both pictures have their image part.
+    const std::string view = Dump(saved);
+    std::size_t pictures = 0;
+    for (std::size_t at = view.find(" picture image/png "); at != std::string::npos;
+         at = view.find(" picture image/png ", at + 1))
+        ++pictures;
+    EXPECT_EQ(pictures, 2u) << view;
+}
+
 TEST_F(XlsxChartUserShapePicturesPeer, ShapesAndPicturesAddedThroughTheChartAreSaved) {
     Make(false);
     TXlsFile file;
     file.ReadWorkbookFile(Utf8ToUtf16(Folder.File("picture.xlsx")));
     const IXlsxChart chart = DataChart(file);
     ASSERT_TRUE(chart);
-    EXPECT_EQ(chart->ObjectCount(), 0);
-
-    IObjectProperties none = NewObjectProperties();
-    none->ObjectType = 30;
-    none->ShapeOptions = NewShapeProperties();
-    EXPECT_THROW(chart->AddObject(*none), Exception);
     EXPECT_EQ(chart->ObjectCount(), 0);
 
     IObjectProperties note = NewObjectProperties();
