@@ -59,8 +59,8 @@ std::shared_ptr<TXlsxChart> TXlsFile::GetXlsxChart(int chartIndex) {
     if (!space)
         RaiseCoreError(0);
     const TGuid guid = sheet.Guid;
-    auto chart = std::make_shared<TXlsxChart>(space, ChartContext(guid), [this, guid] { return SheetIndexOfGuid(guid); },
-                                              [this] { Changed(); });
+    auto chart = std::make_shared<TXlsxChart>(
+        space, ChartContext(guid), [this, guid] { return SheetIndexOfGuid(guid); }, [this] { Changed(); });
     // The chart's embedded objects live in its own drawing, made with the first one.
     chart->SetChartObjects({[this, space, guid](bool create) -> TDrawing * {
                                 OwnUserShapeDrawing(*space, *this, std::max(SheetIndexOfGuid(guid), 1));

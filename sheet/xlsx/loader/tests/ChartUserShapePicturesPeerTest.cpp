@@ -77,8 +77,8 @@ protected:
         EXPECT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder.File("lo"), "--headless",
                               "--convert-to", "pdf", "--outdir", Folder.Path(), xlsx}),
                   0);
-        const std::string pdf = Folder.File(xlsx.substr(xlsx.rfind('/') + 1, xlsx.rfind('.') - xlsx.rfind('/') - 1) +
-                                            ".pdf");
+        const std::string pdf =
+            Folder.File(xlsx.substr(xlsx.rfind('/') + 1, xlsx.rfind('.') - xlsx.rfind('/') - 1) + ".pdf");
         std::string text;
         EXPECT_EQ(RunProgram({"pdftotext", "-layout", pdf, "-"}, &text), 0);
         EXPECT_EQ(RunProgram({"pdfimages", "-list", pdf}, &images), 0);
