@@ -230,10 +230,11 @@ TEST_F(XlsxChartUserShapePicturesPeer, ShapesAndPicturesAddedThroughTheChartAreS
     note->ObjectType = 30;
     note->ShapeName = u"Added note";
     note->Anchor = ChartUnits(400, 400, 2000, 1200);
-    note->TextBody.Text = TDrawingRichString::FromText(u"Added through the chart");
+    note->TextBody.Text = TDrawingRichString::FromText(u"Draft");
     note->ShapeOptions = NewShapeProperties();
     note->ShapeOptions->ShapeType = 1;
     EXPECT_EQ(chart->AddObject(*note), 1);
+    chart->SetObjectText(1, u"", u"Added through the chart");
     TImageProperties place;
     place.Anchor = ChartUnits(2400, 400, 3600, 1600);
     place.ShapeName = u"Added logo";
