@@ -63,7 +63,8 @@ public:
     // without one); the new object's index.
     int PlaceImage(const TBytes &data, int imageType, const TImageProperties &properties) override;
     // An embedded shape, text box, group or picture as the description gives it, placed by its
-    // anchor in the chart's coordinates (core error 170 without one); the new object's index.
+    // anchor in the chart's coordinates (core error 170 without one); the new object's index, 0
+    // when the description gives the drawing nothing to add (a group without members).
     int AddObject(const TObjectProperties &properties);
     // The picture of imageIndex (1..the chart's picture count, ImageIndex) shows the new bytes.
     void SetObjectImage(int imageIndex, const TBytes &data, int imageType);
