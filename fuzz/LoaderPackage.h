@@ -15,6 +15,26 @@
 inline const std::string FuzzMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 inline const std::string FuzzRelRoot = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
 
+// A sheet drawing part holding one chart frame, whose chart is the part's relationship rId1.
+inline const std::string FuzzChartFrameDrawing =
+    "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
+    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><xdr:twoCellAnchor>"
+    "<xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>1</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>"
+    "<xdr:to><xdr:col>5</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>9</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>"
+    "<xdr:graphicFrame><xdr:nvGraphicFramePr><xdr:cNvPr id=\"2\" name=\"Chart 1\"/><xdr:cNvGraphicFramePr/>"
+    "</xdr:nvGraphicFramePr><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
+    "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId1\"/></a:graphicData>"
+    "</a:graphic></xdr:graphicFrame><xdr:clientData/></xdr:twoCellAnchor></xdr:wsDr>";
+
+// A 6 x 4 PNG, for the pictures of the fuzzed parts.
+inline const std::string FuzzPng(
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x06"
+    "\x00\x00\x00\x04\x08\x02\x00\x00\x00\x22\x66\xd9\x14\x00\x00\x00\x13\x49\x44\x41"
+    "\x54\x78\x9c\x63\xf8\xcf\xc0\x00\x41\x30\xfa\x3f\x03\xb9\x42\x00\x8c\xe9\x17\xe9"
+    "\x74\x61\xd1\xc5\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
+    76);
+
 inline std::string FuzzRels(const std::vector<std::pair<std::string, std::string>> &typeAndTarget) {
     std::string xml = "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
     for (std::size_t i = 0; i < typeAndTarget.size(); ++i)

@@ -1,26 +1,17 @@
 // The user-shapes reader over any bytes given as the user-shapes part of a chart in a sheet's
-// drawing frame; the chart's shapes are then written back with the workbook.
+// drawing frame, whose relationship rId1 is a PNG; the chart object then describes the shapes and
+// gives their pictures, and the chart's shapes are written back with the workbook.
 #include "fuzz/LoaderPackage.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/SheetList.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
+#include "sheet/xlsx/writer/XlsxChart.h"
 
 using namespace sheet;
 
 namespace {
-
-const std::string Drawing =
-    "<xdr:wsDr xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
-    "xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" "
-    "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><xdr:twoCellAnchor>"
-    "<xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>1</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>"
-    "<xdr:to><xdr:col>5</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>9</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to>"
-    "<xdr:graphicFrame><xdr:nvGraphicFramePr><xdr:cNvPr id=\"2\" name=\"Chart 1\"/><xdr:cNvGraphicFramePr/>"
-    "</xdr:nvGraphicFramePr><a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\">"
-    "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId1\"/></a:graphicData>"
-    "</a:graphic></xdr:graphicFrame><xdr:clientData/></xdr:twoCellAnchor></xdr:wsDr>";
 
 const std::string Chart =
     "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" "
@@ -39,14 +30,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             {{"xl/_rels/workbook.xml.rels", FuzzRels({{"worksheet", "worksheets/sheet1.xml"}})},
              {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"" + FuzzMainNs + "\"/>"},
              {"xl/worksheets/_rels/sheet1.xml.rels", FuzzRels({{"drawing", "../drawings/drawing1.xml"}})},
-             {"xl/drawings/drawing1.xml", Drawing},
+             {"xl/drawings/drawing1.xml", FuzzChartFrameDrawing},
              {"xl/drawings/_rels/drawing1.xml.rels", FuzzRels({{"chart", "../charts/chart1.xml"}})},
              {"xl/charts/chart1.xml", Chart},
              {"xl/charts/_rels/chart1.xml.rels", FuzzRels({{"chartUserShapes", "../drawings/drawing9.xml"}})},
-             {"xl/drawings/drawing9.xml", bytes}});
+             {"xl/drawings/drawing9.xml", bytes},
+             {"xl/drawings/_rels/drawing9.xml.rels", FuzzRels({{"image", "../media/image1.png"}})},
+             {"xl/media/image1.png", FuzzPng}});
         TSheet &sheet = package.File.Workbook().Sheets().Item(0);
         package.Reader->SelectPart(u"/xl/worksheets/sheet1.xml", package.Reader->Namespaces().MainNamespace());
         TXlsxDrawingLoader(*package.Reader, package.File, 1).ReadSheetDrawing(u"rId1", sheet);
+        package.File.SetActiveSheet(1);
+        for (int i = 1; i <= package.File.XlsxChartCount(); ++i) {
+            const IXlsxChart chart = package.File.GetXlsxChart(i);
+            for (int object = 1; object <= chart->ObjectCount(); ++object) {
+                chart->ObjectPropertiesAt(object, true);
+                TMemoryStream image;
+                chart->GetObjectImage(object, u"", true, image);
+            }
+        }
         TMemoryStream saved;
         package.File.WriteWorkbookStream(saved, ffXlsx, nullptr, u'\t');
     } catch (const Exception &) {

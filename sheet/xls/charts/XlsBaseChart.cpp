@@ -4,6 +4,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/drawingml/DrawingText.h"
 #include "sheet/model/formats/html/RichStringHtml.h"
+#include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -52,7 +53,12 @@ void TXlsBaseChart::SetObjectTextFromHtml(int objectIndex, std::u16string_view o
 
 void TXlsBaseChart::DeleteObject(int objectIndex, std::u16string_view objectPath) {
     const int object = CheckedObject(objectIndex, objectPath);
-    Drawing(false)->DeleteObjectByPath(object, std::u16string(objectPath));
+    TDrawing &drawing = *Drawing(false);
+    const int before = drawing.ObjectCount();
+    drawing.DeleteObjectByPath(object, std::u16string(objectPath));
+    // A path may name a member of a group, which leaves the top-level objects as they were.
+    if (objectPath.empty() && drawing.ObjectCount() < before)
+        ObjectDeleted(object);
     ObjectsChanged();
 }
 
@@ -64,6 +70,35 @@ int TXlsBaseChart::PlaceImage(const TBytes &data, int imageType, const TImagePro
         RaiseCoreError(2);
     const TBytes picture = Storable(data, imageType);
     const int object = drawing->AddPicture(picture, imageType, properties.Anchor, properties.ShapeName, &properties);
+    ObjectAdded(object, properties.Anchor);
+    ObjectsChanged();
+    return object + 1;
+}
+
+int TXlsBaseChart::AddObject(const TObjectProperties &properties) {
+    if (properties.Anchor.IsNull())
+        RaiseCoreError(170, {u"anchor"});
+    TDrawing *drawing = Drawing(true);
+    if (!drawing)
+        RaiseCoreError(2);
+    const int before = drawing->ObjectCount();
+    // Fills, lines and theme colours turn into escher options through the workbook.
+    TEscherDwgCache &cache = drawing->Cache();
+    const IFormatsWorkbook *saved = cache.Workbook;
+    if (!saved)
+        cache.Workbook = FObjects.Workbook;
+    try {
+        drawing->AddFromProperties(FObjects.Workbook, FSheetIndex ? FSheetIndex() : 0, nullptr, properties);
+    } catch (...) {
+        cache.Workbook = saved;
+        throw;
+    }
+    cache.Workbook = saved;
+    // A description the drawing takes nothing from (a group without members, a chart) adds no object.
+    if (drawing->ObjectCount() == before)
+        return 0;
+    const int object = drawing->ObjectCount() - 1;
+    ObjectAdded(object, properties.Anchor);
     ObjectsChanged();
     return object + 1;
 }
@@ -74,6 +109,23 @@ void TXlsBaseChart::SetObjectImage(int imageIndex, const TBytes &data, int image
     const TBytes picture = Storable(data, imageType);
     drawing->SetPictureData(imageIndex - 1, picture, imageType);
     ObjectsChanged();
+}
+
+int TXlsBaseChart::GetObjectImage(int index, std::u16string_view objectPath, bool byObject, TStream &stream) {
+    const TDrawing *drawing = Drawing(false);
+    int imageType = xitUnknown;
+    if (byObject) {
+        TExcelFile::EnsureInRangeUnlessPath(objectPath, index, 1, ObjectCount(), zpImageIndex);
+        if (!drawing)
+            RaiseXlsAdapterError(58, {std::u16string(objectPath)});
+        const TEscherSpContainerRecord *shape = drawing->ShapeByPath(index - 1, std::u16string(objectPath));
+        if (shape && shape->Opt && shape->Opt->HasPictureBlip())
+            shape->Opt->SaveImage(stream, imageType, 0x0104);
+        return imageType;
+    }
+    TExcelFile::EnsureInRange(index, 1, drawing ? drawing->BlipCount() : 0, zpImageIndex);
+    drawing->GetPictureData(index - 1, stream, imageType);
+    return imageType;
 }
 
 TEscherOPTRecord &TXlsBaseChart::ObjectOpt(int objectIndex, std::u16string_view objectPath) {

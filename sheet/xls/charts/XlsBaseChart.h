@@ -62,8 +62,16 @@ public:
     // A picture placed by the anchor of properties, in the chart's coordinates (core error 170
     // without one); the new object's index.
     int PlaceImage(const TBytes &data, int imageType, const TImageProperties &properties) override;
+    // An embedded shape, text box, group or picture as the description gives it, placed by its
+    // anchor in the chart's coordinates (core error 170 without one); the new object's index, 0
+    // when the description gives the drawing nothing to add (a group without members).
+    int AddObject(const TObjectProperties &properties);
     // The picture of imageIndex (1..the chart's picture count, ImageIndex) shows the new bytes.
     void SetObjectImage(int imageIndex, const TBytes &data, int imageType);
+    // The bytes of a picture into stream; its image type (8 when the object shows none). By object
+    // the index is an object's (1..ObjectCount, unless a path names it), else a picture's
+    // (1..the chart's picture count); either is checked as ImageIndex.
+    int GetObjectImage(int index, std::u16string_view objectPath, bool byObject, TStream &stream);
     // The setters of an object's anchor (in the chart's coordinates), picture, shape options and
     // hyperlink, by index or path as above.
     void SetObjectAnchorByPath(int objectIndex, std::u16string_view objectPath, const TClientAnchor &anchor);
@@ -75,6 +83,11 @@ public:
     void SetObjectHyperlink(int objectIndex, std::u16string_view objectPath, const THyperLink &link);
 
 protected:
+    // Told after an object was added at the 0-based top-level place with its anchor, and after the
+    // top-level object at that place was deleted.
+    virtual void ObjectAdded(int, const TClientAnchor &) {}
+    virtual void ObjectDeleted(int) {}
+
     TZvChartFont FDefaultFont = EmptyChartFont(), FKind0Font = EmptyChartFont(), FKind3Font = EmptyChartFont(),
                  FFourthFont = EmptyChartFont(), FTitleFont = EmptyChartFont();
     double FHorizontalGrowth = 1, FVerticalGrowth = 1;

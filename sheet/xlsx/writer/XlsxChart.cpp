@@ -5,6 +5,7 @@
 #include <set>
 #include <typeinfo>
 
+#include "platform/system/CheckedNumber.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/workbook/ExcelFile.h"
@@ -82,6 +83,38 @@ TXlsxChart::TXlsxChart(std::shared_ptr<TXlsxChartSpaceRecord> space, TChartFormu
     FAxisTitleFont = CopyChartFont(FAxisLabelFont);
     FTitleFont = CopyChartFont(FDefaultFont);
     FTitleFont.Font.Size20 = 360;
+}
+
+int TXlsxChart::ObjectCount() {
+    return static_cast<int>(FSpace->UserShapes.size());
+}
+
+std::shared_ptr<TObjectProperties> TXlsxChart::ObjectPropertiesAt(int objectIndex, bool withShapeOptions) {
+    std::shared_ptr<TObjectProperties> properties = TXlsBaseChart::ObjectPropertiesAt(objectIndex, withShapeOptions);
+    if (!properties)
+        return properties;
+    const TChartUserShape &shape = FSpace->UserShapes[objectIndex - 1];
+    auto units = [](double fraction) { return ClampTruncated<int>(fraction * 4000); };
+    const int type = properties->Anchor.IsNull() ? atDontMoveDontResize : properties->Anchor.AnchorType;
+    properties->Anchor = TClientAnchor::CreateFull(true, type, units(shape.Y1), 0, units(shape.X1), 0, units(shape.Y2),
+                                                   0, units(shape.X2), 0);
+    return properties;
+}
+
+void TXlsxChart::ObjectAdded(int object, const TClientAnchor &anchor) {
+    TChartUserShape shape;
+    shape.X1 = anchor.Col1 / 4000.0;
+    shape.Y1 = anchor.Row1 / 4000.0;
+    shape.X2 = anchor.Col2 / 4000.0;
+    shape.Y2 = anchor.Row2 / 4000.0;
+    std::vector<TChartUserShape> &shapes = FSpace->UserShapes;
+    shapes.insert(shapes.begin() + std::min<std::size_t>(object, shapes.size()), shape);
+}
+
+void TXlsxChart::ObjectDeleted(int object) {
+    std::vector<TChartUserShape> &shapes = FSpace->UserShapes;
+    if (object >= 0 && static_cast<std::size_t>(object) < shapes.size())
+        shapes.erase(shapes.begin() + object);
 }
 
 int TXlsxChart::ChartStyle() const {

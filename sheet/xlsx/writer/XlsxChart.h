@@ -116,6 +116,16 @@ public:
     // An empty font clears the chart space's text properties first.
     void SetDefaultFont(const TZvChartFont &font);
 
+    // The embedded shapes are the chart's user shapes: one entry each, whose corners give the
+    // anchor an object answers (fractions of the chart area times 4000, truncated).
+    int ObjectCount() override;
+    std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, bool withShapeOptions) override;
+
+protected:
+    // A new object stands by two corners, its anchor's chart units over 4000.
+    void ObjectAdded(int object, const TClientAnchor &anchor) override;
+    void ObjectDeleted(int object) override;
+
 private:
     TXlsxChartPlotArea *PlotArea() const;
     TXlsxChartDefinition &Subchart(int subchartPos) const;

@@ -52,7 +52,8 @@ void TakeUserShapeObjects(TXlsxChartSpace &chart, TXlsFile &file) {
     const TDrawing &drawing = space->UserShapeDrawing->Drawing();
     for (std::size_t i = 0; i < space->UserShapes.size(); ++i) {
         const int index = static_cast<int>(i);
-        space->UserShapes[i].Object = index < drawing.ObjectCount() ? SheetShape(drawing, index, file) : nullptr;
+        space->UserShapes[i].Object =
+            index < drawing.ObjectCount() ? ChartDrawingObject(drawing, index, file) : nullptr;
     }
 }
 

@@ -23,6 +23,21 @@ const TEscherOPTRecord *PictureOpt(const TDrawing &drawing, int object) {
     return !owner || owner->ObjType() == otPicture ? opt : nullptr;
 }
 
+// A top-level picture with its shape record and property table; where its bytes come from is the
+// caller's.
+TXlsxDrawingObjectPtr PictureObject(const TEscherOPTRecord &opt) {
+    auto picture = std::make_shared<TXlsxDrawingObject>();
+    picture->ObjectType = otPicture;
+    picture->ShapeId = opt.ShapeId();
+    picture->ShapeType = opt.ShapeType();
+    picture->Options = opt.GetShapeOptions();
+    picture->Title = opt.Title;
+    picture->LockAspectRatio = opt.LockAspectRatio();
+    picture->PreferRelativeResize = opt.PreferRelativeResize();
+    picture->PictureKind = opt.BlipType(BlipProperty);
+    return picture;
+}
+
 } // namespace
 
 bool SheetHasPictures(const TSheet &sheet) {
@@ -35,6 +50,20 @@ bool SheetHasPictures(const TSheet &sheet) {
         if (PictureOpt(*drawing, i))
             return true;
     return SheetHasShapes(sheet);
+}
+
+TXlsxDrawingObjectPtr ChartDrawingObject(const TDrawing &drawing, int index, TXlsFile &file) {
+    const TEscherOPTRecord *opt = PictureOpt(drawing, index);
+    if (!opt)
+        return SheetShape(drawing, index, file);
+    TXlsxDrawingObjectPtr picture = PictureObject(*opt);
+    picture->Anchor = drawing.GetObjectAnchor(index, u"");
+    TMemoryStream bytes;
+    int imageType = picture->PictureKind;
+    opt->SaveImage(bytes, imageType, BlipProperty);
+    picture->PictureKind = imageType;
+    picture->PictureBytes = bytes.Data();
+    return picture;
 }
 
 TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TXlsFile &file) {
@@ -52,16 +81,8 @@ TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TXlsFile &file) {
         const TClientAnchor anchor = drawing->GetObjectAnchor(i, u"");
         if (anchor.IsNull())
             continue;
-        auto picture = std::make_shared<TXlsxDrawingObject>();
-        picture->ObjectType = otPicture;
+        TXlsxDrawingObjectPtr picture = PictureObject(*opt);
         picture->Anchor = anchor.ToOneBased();
-        picture->ShapeId = opt->ShapeId();
-        picture->ShapeType = opt->ShapeType();
-        picture->Options = opt->GetShapeOptions();
-        picture->Title = opt->Title;
-        picture->LockAspectRatio = opt->LockAspectRatio();
-        picture->PreferRelativeResize = opt->PreferRelativeResize();
-        picture->PictureKind = opt->BlipType(BlipProperty);
         // Base 0: the sheet drawings' store comes first among the media parts.
         picture->StoreNumber = opt->BlipIndex(BlipProperty);
         pictures.Objects.push_back(std::move(picture));

@@ -18,6 +18,10 @@ bool SheetHasPictures(const TSheet &sheet); // pictures or shapes
 bool SheetHasShapes(const TSheet &sheet);
 // The autoshape, text box, connector or group at that place, or nil for other objects.
 TXlsxDrawingObjectPtr SheetShape(const TDrawing &drawing, int index, TXlsFile &file);
+// The object at that place of a chart's own drawing: a shape as above, or a picture that carries
+// its bytes, since the chart's pictures live in the chart drawing's own store rather than in the
+// workbook's.
+TXlsxDrawingObjectPtr ChartDrawingObject(const TDrawing &drawing, int index, TXlsFile &file);
 // The boxes of the sheet's comments, which a strict package draws in the sheet's drawing part.
 std::vector<TXlsxDrawingObjectPtr> SheetNoteShapes(const TSheet &sheet, TXlsFile &file);
 // Widths and heights are measured on the file's active sheet: the caller makes it this one.
