@@ -30,7 +30,7 @@ char32_t CodePointOf(std::string_view text, std::size_t pos, std::size_t length)
 
 // Small letters of the double-byte repertoire of the documents' code page made capital.
 char32_t UpperWide(char32_t c) {
-    if ((c >= U'\uFF41' && c <= U'\uFF5A') || (c >= U'\u03B1' && c <= U'\u03C9' && c != U'\u03C2') ||
+    if ((c >= U'\uFF41' && c <= U'\uFF5A') || (c >= U'\u03B1' && c <= U'\u03C9') ||
         (c >= U'\u0430' && c <= U'\u044F'))
         return c - 0x20;
     if (c == U'\u0451')

@@ -73,6 +73,8 @@ TEST(SchedulerText, CompareCharTakesCaseAsAsked) {
         {"[", "{", true, true, -1},       {"a", "b", true, true, -1},        {"b", "A", true, false, 1},
         {"ａ", "Ａ", true, false, 1},     {"ａ", "Ａ", true, true, 0},       {"ａ", "Ａ", false, true, 1},
         {"α", "Α", true, true, 0},        {"ж", "Ж", true, true, 0},         {"ё", "Ё", true, true, 0},
+        {"ω", "Ω", true, true, 0},        {"я", "Я", true, true, 0},         {"ｚ", "Ｚ", true, true, 0},
+        {"ⅿ", "Ⅿ", true, true, 0},
         {"ⅲ", "Ⅲ", true, true, 0},        {"表", "表", false, false, 0},     {"表", "a", true, true, 1},
         {"A", "Ａ", true, true, -1},      {"", "", true, true, 0},           {"", "a", false, false, -1},
         {"a", "", false, false, 1},       {"表", "", true, true, 1},
