@@ -31,6 +31,8 @@ TEST(FormatKind, KindsOfFormats) {
         {u"@", cfkText},
         {u"\"Name: \"@", cfkText},
         {u"0;-0;0;@", cfkNumber},
+        {u"0;@", cfkNumber},
+        {u"0.0%;@", cfkPercent},
         // A date only in the section for negative numbers does not make the format a date.
         {u"0;yyyy", cfkNumber},
     };
