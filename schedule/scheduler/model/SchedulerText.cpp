@@ -2,6 +2,7 @@
 // separator is ever found inside a character.
 #include "schedule/scheduler/model/SchedulerText.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace scheduler {
@@ -14,6 +15,29 @@ bool IsBlankOrControl(char c) {
 
 char UpperChar(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The code point of a whole UTF-8 sequence of the given length (a broken one is its first byte).
+char32_t CodePointOf(std::string_view text, std::size_t pos, std::size_t length) {
+    auto byte = [&](std::size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(text[pos + k])); };
+    if (length == 1)
+        return byte(0);
+    char32_t c = byte(0) & (0x7F >> length);
+    for (std::size_t k = 1; k < length; ++k)
+        c = c << 6 | (byte(k) & 0x3F);
+    return c;
+}
+
+// Small letters of the double-byte repertoire of the documents' code page made capital.
+char32_t UpperWide(char32_t c) {
+    if ((c >= U'\uFF41' && c <= U'\uFF5A') || (c >= U'\u03B1' && c <= U'\u03C9') ||
+        (c >= U'\u0430' && c <= U'\u044F'))
+        return c - 0x20;
+    if (c == U'\u0451')
+        return U'\u0401';
+    if (c >= U'\u2170' && c <= U'\u217F')
+        return c - 0x10;
+    return c;
 }
 
 } // namespace
@@ -37,8 +61,35 @@ std::size_t NextChar(std::string_view text, std::size_t &pos) {
     return length;
 }
 
+int CompareChar(std::string_view text1, std::size_t &pos1, std::string_view text2, std::size_t &pos2, bool ignoreCase,
+                bool ignoreWideCase) {
+    const std::size_t length1 = CharLengthAt(text1, pos1);
+    const std::size_t length2 = CharLengthAt(text2, pos2);
+    if (length1 == 0 || length2 == 0)
+        return length1 == length2 ? 0 : length1 == 0 ? -1 : 1;
+    auto key = [&](std::string_view text, std::size_t pos, std::size_t length) {
+        const char32_t c = CodePointOf(text, pos, length);
+        if (!ignoreCase)
+            return c;
+        return length == 1 ? static_cast<char32_t>(UpperChar(static_cast<char>(c)) & 0xFF)
+               : ignoreWideCase ? UpperWide(c)
+                                : c;
+    };
+    const char32_t c1 = key(text1, pos1, length1);
+    const char32_t c2 = key(text2, pos2, length2);
+    if (c1 != c2)
+        return c1 < c2 ? -1 : 1;
+    pos1 += length1;
+    pos2 += length2;
+    return 0;
+}
+
 bool MatchAt(std::string_view text, std::string_view pattern) {
-    return text.substr(0, pattern.size()) == pattern;
+    std::size_t t = 0, p = 0;
+    while (p < pattern.size())
+        if (CompareChar(text, t, pattern, p, false, false) != 0)
+            return false;
+    return true;
 }
 
 std::size_t DbcsPos(std::string_view pattern, std::string_view text) {
@@ -95,7 +146,8 @@ std::string TakeField(std::string_view text, std::size_t &index, char separator)
             index = pos + 2;
             return std::string(text.substr(start, pos - start));
         }
-    index = std::string_view::npos;
+    // The rest is kept whole: a cut would lose the end of a long field without a word.
+    index = std::max(TakeFieldDone, text.size() + 1);
     return start < text.size() ? std::string(text.substr(start)) : std::string();
 }
 

@@ -16,6 +16,13 @@ namespace scheduler {
 std::size_t CharLengthAt(std::string_view text, std::size_t pos);
 // Moves pos over one character and answers its length; 0 at the end.
 std::size_t NextChar(std::string_view text, std::size_t &pos);
+// Compares the character at pos1 of text1 with the one at pos2 of text2: -1, 0 or 1. Letters
+// a..z and A..Z are the same when ignoreCase; the cased letters of multi-byte characters (full-width
+// Latin, Greek, Cyrillic, Roman numerals) only when ignoreWideCase is set as well. On 0 both
+// positions move over their character; a text that has ended is less than one that has not, and
+// two ended texts are equal.
+int CompareChar(std::string_view text1, std::size_t &pos1, std::string_view text2, std::size_t &pos2, bool ignoreCase,
+                bool ignoreWideCase);
 // True when text starts with the whole pattern.
 bool MatchAt(std::string_view text, std::string_view pattern);
 // 1-based byte position of the first match starting at a character boundary; 0 when either is
@@ -29,8 +36,11 @@ bool SameText(std::string_view a, std::string_view b);
 std::string TrimLineEnd(std::string_view text);
 // The pieces between separators, each through TrimLineEnd; always at least one piece.
 std::vector<std::string> SplitAtChar(std::string_view text, char separator);
+// What TakeField leaves in index once the text has no separator left (beyond the end of longer
+// texts as well, so that a further call gives an empty field).
+inline constexpr std::size_t TakeFieldDone = 9999;
 // The field from the 1-based index up to the next separator; index moves past it. Without a
-// separator the rest of the text, and index := npos.
+// separator the rest of the text, whole, and index := TakeFieldDone.
 std::string TakeField(std::string_view text, std::size_t &index, char separator);
 // Fields separated only by the delimiter; a field starting with the quote is a quoted string
 // in which a doubled quote stands for one. An empty text or a final delimiter adds no field.

@@ -419,7 +419,7 @@ public:
 
     // --- Formats.
     virtual std::u16string FormatStringOfFormat(int formatIndex) = 0;
-    virtual int CellFormatKind(int row, int col) = 0; // 0 when none
+    virtual int CellFormatKind(int row, int col) = 0; // TCellFormatKind flags; 0 for General
     virtual bool CellFormatHasKind(int row, int col, int kind) = 0;
 
     // --- Rows and columns.

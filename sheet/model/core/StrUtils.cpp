@@ -384,6 +384,11 @@ std::vector<std::u16string> StrSplit(std::u16string_view text, std::u16string_vi
     return out;
 }
 
+void ResetStringArray(std::size_t count, std::vector<std::u16string> &strings) {
+    strings.clear();
+    strings.resize(count);
+}
+
 std::vector<std::u16string> StrSplitRemoveEmpty(std::u16string_view text, std::u16string_view separators,
                                                 bool removeEmpty) {
     if (!removeEmpty)
@@ -395,7 +400,8 @@ std::vector<std::u16string> StrSplitRemoveEmpty(std::u16string_view text, std::u
     for (std::size_t i = 0; i < text.size(); ++i)
         if (isSeparator(text[i]) && (i == 0 || !isSeparator(text[i - 1])))
             ++slotCount;
-    std::vector<std::u16string> out(slotCount);
+    std::vector<std::u16string> out;
+    ResetStringArray(slotCount, out);
     std::size_t current = 0;
     for (char16_t c : text) {
         if (isSeparator(c)) {

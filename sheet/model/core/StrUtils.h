@@ -76,6 +76,8 @@ int StrCompareByMode(std::u16string_view a, std::u16string_view b, int mode);
 bool StrEqualsByMode(std::u16string_view a, std::u16string_view b, int mode);
 int StrCompareSubByMode(std::u16string_view a, int startA, std::u16string_view b, int mode, int count, int startB);
 std::vector<std::u16string> StrSplit(std::u16string_view text, std::u16string_view separators);
+// strings := count empty strings, whatever it held.
+void ResetStringArray(std::size_t count, std::vector<std::u16string> &strings);
 // separators empty: white space separates.
 std::vector<std::u16string> StrSplitRemoveEmpty(std::u16string_view text, std::u16string_view separators,
                                                 bool removeEmpty);

@@ -67,6 +67,20 @@ TEST(StringHelpers, SplitAndEdit) {
     EXPECT_FALSE(CharIsWhiteSpace(u'x'));
 }
 
+TEST(StringHelpers, ResetStringArrayLeavesCountEmptyStrings) {
+    using V = std::vector<std::u16string>;
+    struct Case {
+        V before;
+        std::size_t count;
+    };
+    const Case cases[] = {{{}, 0}, {{}, 3}, {{u"a", u"b"}, 1}, {{u"a", u"b"}, 2}, {{u"a"}, 4}, {{u"x", u"y"}, 0}};
+    for (const Case &c : cases) {
+        V strings = c.before;
+        ResetStringArray(c.count, strings);
+        EXPECT_EQ(strings, V(c.count)) << c.count;
+    }
+}
+
 TEST(NumberHelpers, RoundingAndParsing) {
     EXPECT_THROW(RoundToInt32(3e9), ERangeError);
     EXPECT_EQ(RoundToInt32(2.5), 2);

@@ -2,6 +2,7 @@
 #include "sheet/xls/file/XlsFile.h"
 
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/formats/numfmt/FormatKind.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/ExcelColor.h"
 #include "sheet/xls/formats/XFRecord.h"
@@ -89,6 +90,14 @@ void TXlsFile::SetFormatAt(int formatIndex, const TZvFormat &format) {
 
 std::u16string TXlsFile::FormatStringOfFormat(int formatIndex) {
     return FormatAt(formatIndex).Format;
+}
+
+int TXlsFile::CellFormatKind(int row, int col) {
+    return FormatKindOf(FormatStringOfFormat(CellFormatIndex(row, col)));
+}
+
+bool TXlsFile::CellFormatHasKind(int row, int col, int kind) {
+    return FormatHasKind(FormatStringOfFormat(CellFormatIndex(row, col)), kind);
 }
 
 int TXlsFile::FontCount() {

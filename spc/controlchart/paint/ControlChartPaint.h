@@ -85,6 +85,9 @@ public:
     // Row of a value on the X chart and on the second chart.
     int XValueY(double v) const;
     int SecondValueY(double v) const;
+    // False when the row of v cannot be computed (see TryValueToPixel).
+    bool TryXValueY(double v, int &y) const;
+    bool TrySecondValueY(double v, int &y) const;
 
     // Automatic scale and the toolbar's zoom and shift buttons.
     void AutoScale();

@@ -29,6 +29,15 @@ int ValueToPixel(const TRect &r, double v, double center, double valHight) {
     return Trunc(r.Top + (r.Bottom - r.Top) / 2 - (v - center) * h / valHight);
 }
 
+bool TryValueToPixel(const TRect &r, double v, double center, double valHight, int &y) {
+    double h = r.Bottom - r.Top;
+    const double row = r.Top + (r.Bottom - r.Top) / 2 - (v - center) * h / valHight;
+    if (!std::isfinite(row) || row >= double(INT_MAX) + 1.0 || row <= double(INT_MIN) - 1.0)
+        return false;
+    y = int(std::trunc(row));
+    return true;
+}
+
 int TimeToPixel(const TRect &r, TDateTime t, TDateTime maxTime, double timeWidth) {
     return Trunc((1 - (maxTime - t) / (timeWidth / kDay)) * r.Width()) + r.Left;
 }

@@ -11,6 +11,8 @@
 // Row of value v in a chart rectangle whose middle shows center and whose height spans
 // valHight; 0 when the row is outside the 32-bit range or cannot be computed.
 int ValueToPixel(const TRect &r, double v, double center, double valHight);
+// The same row; false, leaving y alone, when it cannot be computed or leaves the 32-bit range.
+bool TryValueToPixel(const TRect &r, double v, double center, double valHight, int &y);
 
 // x of a subgroup at time t on a time axis ending at maxTime and spanning timeWidth seconds.
 int TimeToPixel(const TRect &r, TDateTime t, TDateTime maxTime, double timeWidth);

@@ -32,6 +32,14 @@ int TControlChartPaint::SecondValueY(double v) const {
     return ValueToPixel(FURect, v, FRGrapCenter, FRGrapValHight);
 }
 
+bool TControlChartPaint::TryXValueY(double v, int &y) const {
+    return TryValueToPixel(FXRect, v, FXGrapCenter, FXGrapValHight, y);
+}
+
+bool TControlChartPaint::TrySecondValueY(double v, int &y) const {
+    return TryValueToPixel(FURect, v, FRGrapCenter, FRGrapValHight, y);
+}
+
 int TControlChartPaint::ChartRowOf(int Graph, const TRect &r, double v) const {
     return Graph == 1 ? ValueToPixel(r, v, FXGrapCenter, FXGrapValHight)
                       : ValueToPixel(r, v, FRGrapCenter, FRGrapValHight);

@@ -6,8 +6,8 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/DebugLog.h"
-#include "platform/system/KnownFolders.h"
 #include "platform/system/NumberText.h"
+#include "platform/system/UserTrace.h"
 #include "shared/remote/sound/KWavePlayer.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
@@ -199,14 +199,7 @@ void TControlChart::AddDataRuleCheck(TDateTime dt, const std::string &Data, int3
 }
 
 void TControlChart::AppendLog(const std::string &ss) {
-    // A trace at a fixed path every user shares could be planted or read by another: the file
-    // lives in the user's own folder.
-    const std::filesystem::path path = std::filesystem::path(UserAppDataFolder()) / "SPC.LOG";
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
-        return;
-    std::ofstream log(path, std::ios::app | std::ios::binary);
-    log << Utf8ToAnsi(ss) << "\r\n";
+    AppendUserTrace("SPC.LOG", Utf8ToAnsi(ss) + "\r\n");
 }
 
 void TControlChart::AddData(TDateTime dt, const std::string &Data, int32_t &rule1, int32_t &rule2) {

@@ -3,7 +3,9 @@
 
 #include "shared/remote/weblink/WebLink.h"
 
+#include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/UserTrace.h"
 #include "spc/multichart/engine/ItemSettings.h"
 #include "spc/multichart/engine/StatiCalculat.h"
 
@@ -502,4 +504,8 @@ void TMControlChartCalc::GraphNum(int type) {
     }
     if (FXglaf && position >= 0)
         FileLoad(position);
+}
+
+void TMControlChartCalc::AppendLog(const std::string &text) {
+    AppendUserTrace("ZEVE.LOG", Utf8ToAnsi(text) + "\r\n");
 }

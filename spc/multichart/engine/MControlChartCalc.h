@@ -193,6 +193,9 @@ public:
     int32_t FSyncID = -1; // the subscription; in a browser 1 with a web link, 0 without
     std::unique_ptr<TWebLink> FWebID;
     bool InitKorCoreApi();
+    // Diagnostic trace: text becomes one more line of ZEVE.LOG in the user's own folder when that
+    // file exists; nothing is written otherwise.
+    void AppendLog(const std::string &text);
     // (Re)subscribes every slot; true when a tag resolved.
     bool ConnectKorvane(int item);
     void RemoveSubscription();

@@ -1,6 +1,7 @@
 // Page layout, frames, control-chart painting and the data list of the multi chart.
 #include "spc/multichart/paint/MControlChartPaint.h"
 
+#include "shared/remote/sql/SqlText.h"
 #include "spc/controlchart/calc/SpcFactorTables.h"
 #include "spc/controlchart/paint/SpcChartAxis.h"
 #include "spc/controlchart/paint/SpcLabelFormat.h"
@@ -330,9 +331,11 @@ void TMControlChartPaint::SPCGlaf() {
     }
 }
 
-std::vector<TPoint> TMControlChartPaint::CentreSteps(const TRect &rect,
-                                                     const std::function<int(const TDataRec &)> &row) const {
+std::vector<TPoint>
+TMControlChartPaint::CentreSteps(const TRect &rect, int startY,
+                                 const std::function<std::optional<int>(const TDataRec &)> &row) const {
     std::vector<TPoint> steps;
+    int y = startY;
     const TDataManager &l = FPage.FChartData;
     for (int j = 0; j < l.Count(); ++j) {
         const TDataRec &r = l.Items(j);
@@ -340,7 +343,7 @@ std::vector<TPoint> TMControlChartPaint::CentreSteps(const TRect &rect,
                                         : TimeStepSpan(rect, r.pTime, l.Items(std::max(j - 1, 0)).pTime,
                                                        j + 1 < l.Count() ? l.Items(j + 1).pTime : FMaxTime,
                                                        FMaxTime, FTimeWidth);
-        const int y = row(r);
+        y = row(r).value_or(y);
         steps.push_back({span.X1, y});
         steps.push_back({span.X2, y});
     }
@@ -396,7 +399,13 @@ void TMControlChartPaint::PaintX(const PParamRec &p, int N, double xScal) {
     c.Font.Color = p.XCLPen.cl;
     int y = g.XValueY(FXAvl);
     if (p.RecLines) {
-        const std::vector<TPoint> steps = CentreSteps(FXRect, [&](const TDataRec &r) { return g.XValueY(r.xcl); });
+        const std::vector<TPoint> steps = CentreSteps(FXRect, y, [&](const TDataRec &r) -> std::optional<int> {
+            int row = 0;
+            if (g.TryXValueY(r.xcl, row))
+                return row;
+            AppendLog(FloatToText(r.xcl) + "/" + FloatToText(FXGrapCenter) + "/" + FloatToText(FXGrapValHight));
+            return std::nullopt;
+        });
         if (!steps.empty()) {
             y = steps.back().Y;
             FXAvl = g.FChartData.Items(g.FChartData.Count() - 1).xcl;
@@ -451,8 +460,12 @@ void TMControlChartPaint::PaintSecond(const PParamRec &p, int N, double xScal) {
     const int y = g.SecondValueY(cl);
     if (v.bCL) {
         if (p.RecLines) {
-            const std::vector<TPoint> steps =
-                CentreSteps(FURect, [&](const TDataRec &r) { return g.SecondValueY(s ? r.scl : r.rcl); });
+            const std::vector<TPoint> steps = CentreSteps(FURect, y, [&](const TDataRec &r) -> std::optional<int> {
+                int row = 0;
+                if (g.TrySecondValueY(s ? r.scl : r.rcl, row))
+                    return row;
+                return std::nullopt;
+            });
             c.SetClipRect(FURect);
             c.Polyline(steps);
             c.RemoveClip();

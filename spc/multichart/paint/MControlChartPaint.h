@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -142,8 +143,10 @@ private:
     void PaintSecond(const PParamRec &p, int N, double xScal);
     void PaintSeries(int k, bool xChart, bool second);
     void PaintHeader(const PParamRec &p, const TDataManager &list);
-    // The per-record centre line's steps, each centred on its record, at the rows given.
-    std::vector<TPoint> CentreSteps(const TRect &rect, const std::function<int(const TDataRec &)> &row) const;
+    // The per-record centre line's steps, each centred on its record, at the rows given; a record
+    // whose row cannot be computed keeps the previous step's row (startY for the first).
+    std::vector<TPoint> CentreSteps(const TRect &rect, int startY,
+                                    const std::function<std::optional<int>(const TDataRec &)> &row) const;
     struct TDivision {
         int N = 0;
         double XScal = 0;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/com/FormControl.h"
+#include "platform/system/DateTime.h"
 #include "platform/ui/Types.h"
 #include "web/viewer/control/LinkEvent.h"
 #include "web/viewer/model/expr/ExprEvaluator.h"
@@ -192,6 +193,8 @@ public:
     // One value to one server tag (kind 0 text, 1 number); 0, or -1 after reporting.
     int WriteValues(int kind, int32_t id, const std::string &text, double value, int errorCode);
     int WriteGateway(int count, int dataLength, const int32_t *ids, const void *data);
+    // The local time that stamps the lines of the write-error log (tests set their own).
+    std::function<TDateTime()> WriteLogClock = [] { return Now(); };
     void QueueMomentary(CData &object, int seconds, uint32_t startTick);
     // An assignment of an action list: the target reference and the value expression (none:
     // the target's own write value).

@@ -8,6 +8,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/UserTrace.h"
 #include "shared/services/net/InternetRequest.h"
 #include "web/viewer/control/LanguageDictionary.h"
 #include "web/viewer/control/PasswordDialog.h"
@@ -27,8 +28,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <fstream>
 #include <thread>
 
 namespace {
@@ -38,7 +37,8 @@ constexpr size_t MaxAnsiText = 1023;
 constexpr size_t MaxTagText = 255;
 constexpr size_t MaxControlText = 16;
 constexpr int WriteRefused = -789;
-const char *const WriteErrorLog = "c:\\KvRUN_WRITE_ERROR_LOG.txt";
+// In the user's own state folder: a fixed path every user shares could be planted or read.
+const char *const WriteErrorLog = "KvRUN_WRITE_ERROR_LOG.txt";
 
 // The process-wide switch that turns every write into a success that sends nothing.
 bool NoWriteSwitch() {
@@ -55,17 +55,9 @@ bool NoWriteSwitch() {
     return on;
 }
 
-void AppendWriteErrorLog(const std::string &report) {
-    std::error_code missing;
-    std::ifstream probe(WriteErrorLog);
-    if (!probe)
-        return;
-    probe.close();
-    std::ofstream log(WriteErrorLog, std::ios::app | std::ios::binary);
-    char stamp[64];
-    const std::time_t now = std::time(nullptr);
-    std::strftime(stamp, sizeof stamp, "%c", std::localtime(&now));
-    log << Utf8ToAnsi(std::string(stamp) + " " + report);
+// A line of the write-error log, only when the log file exists.
+void AppendWriteErrorLog(TDateTime now, const std::string &report) {
+    AppendUserTrace(WriteErrorLog, Utf8ToAnsi(DateTimeToText(now) + " " + report));
 }
 
 // The bound tag of an object's left action, or of a live control's binding: kind and entry.
@@ -143,7 +135,7 @@ int CKorvaneCtrl::WriteValues(int kind, int32_t id, const std::string &text, dou
                 report += std::string(item) + "(" + FServerTags->At(i).FName + ") ";
             }
     report += "\n";
-    AppendWriteErrorLog(report);
+    AppendWriteErrorLog(WriteLogClock(), report);
     std::fputs(report.c_str(), stderr);
     return result == WriteRefused ? WriteRefused : -1;
 }
@@ -152,7 +144,7 @@ int CKorvaneCtrl::WriteTag(CData *object, int mode, double value, const std::str
                            const std::string &comment) {
     if (!object) {
         const std::string message = ViewerString(StrFailToWrite) + ":: Error3";
-        AppendWriteErrorLog(message + "\n");
+        AppendWriteErrorLog(WriteLogClock(), message + "\n");
         KvMessageBox(message, "", MB_OK);
         return -1;
     }

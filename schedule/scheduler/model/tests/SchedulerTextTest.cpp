@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 using namespace scheduler;
 
 TEST(SchedulerText, SplitAtCharKeepsEmptyPiecesAndWholeCharacters) {
@@ -39,7 +41,68 @@ TEST(SchedulerText, TakeFieldMovesThePositionPastTheSeparator) {
     EXPECT_EQ(TakeField("ab,cd", index, ','), "ab");
     EXPECT_EQ(index, 4u);
     EXPECT_EQ(TakeField("ab,cd", index, ','), "cd");
-    EXPECT_EQ(index, std::string::npos);
+    EXPECT_EQ(index, TakeFieldDone);
+    EXPECT_EQ(TakeField("ab,cd", index, ','), "");
+    EXPECT_EQ(index, TakeFieldDone);
+    // A separator byte never ends a field inside a multi-byte character.
+    index = 1;
+    EXPECT_EQ(TakeField("表,x", index, ','), "表");
+    EXPECT_EQ(index, 5u);
+}
+
+TEST(SchedulerText, TakeFieldKeepsALongLastFieldWholeAndEndsBeyondIt) {
+    const std::string text = "a," + std::string(12000, 'x');
+    std::size_t index = 1;
+    EXPECT_EQ(TakeField(text, index, ','), "a");
+    EXPECT_EQ(TakeField(text, index, ',').size(), 12000u);
+    EXPECT_EQ(index, text.size() + 1);
+    EXPECT_EQ(TakeField(text, index, ','), "");
+    index = 1;
+    EXPECT_EQ(TakeField(std::string(1500, 'y'), index, ',').size(), 1500u);
+    EXPECT_EQ(index, TakeFieldDone);
+}
+
+TEST(SchedulerText, CompareCharTakesCaseAsAsked) {
+    struct Case {
+        const char *a, *b;
+        bool ignoreCase, ignoreWideCase;
+        int result;
+    };
+    const Case cases[] = {
+        {"a", "a", false, false, 0},      {"a", "A", false, false, 1},       {"a", "A", true, false, 0},
+        {"[", "{", true, true, -1},       {"a", "b", true, true, -1},        {"b", "A", true, false, 1},
+        {"ａ", "Ａ", true, false, 1},     {"ａ", "Ａ", true, true, 0},       {"ａ", "Ａ", false, true, 1},
+        {"α", "Α", true, true, 0},        {"ж", "Ж", true, true, 0},         {"ё", "Ё", true, true, 0},
+        {"ω", "Ω", true, true, 0},        {"я", "Я", true, true, 0},         {"ｚ", "Ｚ", true, true, 0},
+        {"ⅿ", "Ⅿ", true, true, 0},
+        {"ⅲ", "Ⅲ", true, true, 0},        {"表", "表", false, false, 0},     {"表", "a", true, true, 1},
+        {"A", "Ａ", true, true, -1},      {"", "", true, true, 0},           {"", "a", false, false, -1},
+        {"a", "", false, false, 1},       {"表", "", true, true, 1},
+    };
+    for (const Case &c : cases) {
+        std::size_t p1 = 0, p2 = 0;
+        const int result = CompareChar(c.a, p1, c.b, p2, c.ignoreCase, c.ignoreWideCase);
+        EXPECT_EQ(result, c.result) << c.a << " / " << c.b;
+        // The positions move over the characters only when they are equal.
+        EXPECT_EQ(p1, result == 0 ? std::strlen(c.a) : 0u) << c.a << " / " << c.b;
+        EXPECT_EQ(p2, result == 0 ? std::strlen(c.b) : 0u) << c.a << " / " << c.b;
+    }
+}
+
+TEST(SchedulerText, CompareCharWalksTwoTextsCharacterByCharacter) {
+    const std::string a = "xＡ表", b = "Xａ表!";
+    std::size_t p1 = 0, p2 = 0;
+    EXPECT_EQ(CompareChar(a, p1, b, p2, true, true), 0);
+    EXPECT_EQ(CompareChar(a, p1, b, p2, true, true), 0);
+    EXPECT_EQ(p1, 4u);
+    EXPECT_EQ(CompareChar(a, p1, b, p2, true, true), 0);
+    EXPECT_EQ(CompareChar(a, p1, b, p2, true, true), -1);
+    EXPECT_EQ(p1, a.size());
+    EXPECT_EQ(p2, a.size());
+    EXPECT_TRUE(MatchAt("表示", "表"));
+    EXPECT_FALSE(MatchAt("表", "表示"));
+    EXPECT_FALSE(MatchAt("abc", "aB"));
+    EXPECT_TRUE(MatchAt("abc", ""));
 }
 
 TEST(SchedulerText, LineReaderGivesEmptyLinesAndStopsAtTheEnd) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/system/CodePage.h"
+#include "sheet/model/formats/numfmt/FormatKind.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
@@ -168,6 +169,28 @@ TEST(XlsFilePeers, ColumnWidthsAndHiddenColumnsAreSaved) {
               0)
         << out;
     EXPECT_EQ(out, "1 5000 0\n2 " + std::to_string(again.ColWidthOnSheet(1, 3)) + " 1\n3 3000 0\n4 3000 0\n");
+}
+
+// The kinds of the formats of an .xls LibreOffice wrote, cell by cell; the same after our save.
+TEST(XlsFilePeers, FormatKindsOfALibreOfficeFile) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/format_kinds.py", folder.File("kinds.xlsx")}), 0);
+    const std::string source = ConvertWithLibreOffice(folder, folder.File("kinds.xlsx"), "xls", "lo");
+    const int kinds[] = {cfkNone, cfkNumber, cfkNumber,         cfkPercent, cfkNumber,
+                         cfkDate, cfkTime,   cfkDate | cfkTime, cfkText};
+    TXlsFile book(U(source));
+    book.WriteWorkbookFile(U(folder.File("ours.xls")), ffAutomatic);
+    TXlsFile again(U(folder.File("ours.xls")));
+    for (TXlsFile *file : {&book, &again})
+        for (int row = 1; row <= static_cast<int>(std::size(kinds)); ++row) {
+            SCOPED_TRACE(Utf16ToUtf8(file->FormatStringOfFormat(file->CellFormatIndex(row, 1))));
+            EXPECT_EQ(file->CellFormatKind(row, 1), kinds[row - 1]) << row;
+            EXPECT_TRUE(file->CellFormatHasKind(row, 1, kinds[row - 1])) << row;
+        }
+    EXPECT_FALSE(book.CellFormatHasKind(8, 1, cfkPercent));
+    EXPECT_TRUE(book.CellFormatHasKind(8, 1, cfkTime));
+    // An empty cell of an unformatted column has the General format.
+    EXPECT_EQ(book.CellFormatKind(1, 5), cfkNone);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "platform/system/CodePage.h"
 
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/formats/numfmt/FormatKind.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/file/tests/ErrorCodes.h"
@@ -189,6 +190,47 @@ TEST(XlsFileTypedText, TextBecomesTheValueAndFormatItImplies) {
     int format;
     EXPECT_EQ(book.ReadCell(11, 1, format).AsText(), u"one\ntwo");
     EXPECT_TRUE(book.FormatAt(format).WrapText);
+}
+
+TEST(XlsFileFormats, CellFormatKindsOfTheCellsFormats) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    // Typed text chooses its own format.
+    book.WriteCellFromText(1, 1, TRichString{u"12", {}}, nullptr);
+    book.WriteCellFromText(2, 1, TRichString{u"12%", {}}, nullptr);
+    book.WriteCellFromText(3, 1, TRichString{u"10:30", {}}, nullptr);
+    book.WriteCellFromText(4, 1, TRichString{u"pump", {}}, nullptr);
+    const int typed[] = {cfkNone, cfkPercent, cfkTime, cfkNone};
+    for (int row = 1; row <= 4; ++row) {
+        EXPECT_EQ(book.CellFormatKind(row, 1), typed[row - 1]) << row;
+    }
+    // Formats given with the number.
+    struct Case {
+        std::u16string format;
+        int kind;
+    };
+    const Case cases[] = {{u"0.00", cfkNumber},
+                          {u"yyyy/mm/dd", cfkDate},
+                          {u"yyyy/mm/dd hh:mm", cfkDate | cfkTime},
+                          {u"@", cfkText},
+                          {u"General", cfkNone}};
+    int row = 1;
+    for (const Case &c : cases) {
+        TZvFormat format = book.FormatAt(0);
+        format.Format = c.format;
+        book.WriteCellNumber(row, 2, book.AddFormat(format), 45000.5);
+        EXPECT_EQ(book.CellFormatKind(row, 2), c.kind) << Utf16ToUtf8(c.format);
+        EXPECT_TRUE(book.CellFormatHasKind(row, 2, c.kind)) << Utf16ToUtf8(c.format);
+        ++row;
+    }
+    EXPECT_TRUE(book.CellFormatHasKind(3, 2, cfkDate));
+    EXPECT_FALSE(book.CellFormatHasKind(2, 2, cfkTime));
+    EXPECT_FALSE(book.CellFormatHasKind(1, 2, cfkNone));
+    // An empty cell has the General format.
+    EXPECT_EQ(book.CellFormatKind(9, 9), cfkNone);
+    // Without a workbook there is no cell to ask about.
+    TXlsFile none;
+    EXPECT_EQ(CoreErrorOf([&] { none.CellFormatKind(1, 1); }), 2);
 }
 
 TEST(XlsFileOpen, DamagedAndForeignStreamsSayWhy) {

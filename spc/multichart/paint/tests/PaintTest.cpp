@@ -3,12 +3,16 @@
 #include "EngineFixture.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
+#include "shared/remote/sql/SqlText.h"
 #include "spc/controlchart/paint/SpcChartAxis.h"
 #include "spc/multichart/paint/MControlChartPaint.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -171,4 +175,37 @@ TEST_F(Paint, DataListShowsTheNewestThousandNewestFirst) {
     EXPECT_EQ(chart.FDataList[1][1], "1499.50");
     EXPECT_EQ(chart.FDataList[1][4], "note");
     EXPECT_EQ(chart.FDataList[1000][0], "L500");
+}
+
+// A per-record centre line whose row cannot be computed is traced into ZEVE.LOG of the user's own
+// folder (only when that file is there) and keeps the previous step's row; painting goes on.
+TEST_F(Paint, UnplaceableCentreStepIsTracedAndPaintingGoesOn) {
+    TTempFolder state;
+    setenv("KORVANE_USER_APPDATA", state.Path().c_str(), 1);
+    TMControlChartPaint chart;
+    LoadTwoItems(chart, "a");
+    PParamRec &p = *chart.FParams.Items(0);
+    p.RecLines = true;
+    p.RVStyle.bCL = true;
+    TDataManager &list = chart.FChartDataArray.Items(0);
+    ASSERT_GT(list.Count(), 5);
+    for (int j = 0; j < list.Count(); ++j)
+        list.Items(j).xcl = p.CalcXCL;
+    list.Items(3).xcl = 1e300;
+    list.Items(3).rcl = list.Items(3).scl = 1e300;
+
+    chart.SPCsize();
+    EXPECT_FALSE(std::filesystem::exists(state.File("ZEVE.LOG")));
+    state.Write("ZEVE.LOG", "kept\r\n");
+    chart.SPCsize();
+    // One line for the X chart's step; the second chart's steps say nothing.
+    EXPECT_EQ(state.Read("ZEVE.LOG"),
+              "kept\r\n1e+300/" + FloatToText(chart.FXGrapCenter) + "/" + FloatToText(chart.FXGrapValHight) + "\r\n");
+    const TRect x = chart.FXRect;
+    const int yc = ValueToPixel(x, p.CalcXCL, chart.FXGrapCenter, chart.FXGrapValHight);
+    // The steps run under the records, the unplaceable one at its neighbour's row.
+    EXPECT_GT(Count(chart.FBitmap, {x.Left, yc, x.Right, yc + 1}, KOrange), x.Width() / 4);
+    EXPECT_EQ(Count(chart.FBitmap, {x.Left, x.Top, x.Right, yc - 2}, KOrange), 0);
+    EXPECT_TRUE(RecordedMessages().empty());
+    unsetenv("KORVANE_USER_APPDATA");
 }

@@ -2,12 +2,16 @@
 // exchange, tag accessors by identifier and name, and the user tag puts with their event.
 #include "web/viewer/control/KorvaneCtrl.h"
 
+#include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
+#include "testing/TempFolder.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -179,3 +183,22 @@ TEST_F(Control, ANumberPutIntoATextUserTagKeepsItsWholePart) {
 }
 
 } // namespace
+
+// Failed writes are logged, stamped with the control's clock, into the user's own folder and
+// only while the log file is there.
+TEST_F(Control, WriteErrorsGoToTheUserLogWhileItExists) {
+    TTempFolder state;
+    setenv("KORVANE_USER_APPDATA", state.Path().c_str(), 1);
+    const std::string log = "KvRUN_WRITE_ERROR_LOG.txt";
+    Ctrl->WriteLogClock = [] { return EncodeDate(2031, 1, 5) + EncodeTime(10, 20, 30); };
+    ClearRecordedMessages();
+    EXPECT_EQ(Ctrl->WriteTag(nullptr, 1, 0, "", "", ""), -1);
+    EXPECT_FALSE(std::filesystem::exists(state.File(log)));
+    state.Write(log, "kept\n");
+    EXPECT_EQ(Ctrl->WriteTag(nullptr, 1, 0, "", "", ""), -1);
+    ASSERT_EQ(RecordedMessages().size(), 2u);
+    EXPECT_NE(Ctrl->WriteValues(1, 7, "", 2.5, 12), 0);
+    EXPECT_EQ(state.Read(log), "kept\n" + Utf8ToAnsi("2031/01/05 10:20:30 " + RecordedMessages()[1].Text + "\n") +
+                                   "2031/01/05 10:20:30 Write Error at 12 ::\n");
+    unsetenv("KORVANE_USER_APPDATA");
+}
