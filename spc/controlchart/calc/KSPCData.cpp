@@ -1,11 +1,32 @@
 // The subgroup list and the rule style lookups.
 #include "spc/controlchart/calc/KSPCData.h"
 
+#include <sys/mman.h>
+
 #include <cstdlib>
+#include <new>
+
+// A block of records is about 1.6 MB. Filled 100,000 subgroups at a time, the first touch of
+// its pages cost more than the statistics; in 2 MB pages a block faults once instead of ~400
+// times.
+TDataManager::TBlock *TDataManager::NewBlock() {
+    constexpr size_t hugePage = size_t{2} << 20;
+    const size_t bytes = (sizeof(TBlock) + hugePage - 1) / hugePage * hugePage;
+    void *memory = std::aligned_alloc(hugePage, bytes);
+    if (!memory)
+        throw std::bad_alloc();
+    madvise(memory, bytes, MADV_HUGEPAGE);
+    return new (memory) TBlock();
+}
+
+void TDataManager::TBlockDelete::operator()(TBlock *block) const {
+    block->~TBlock();
+    std::free(block);
+}
 
 TDataRec &TDataManager::AddRec() {
     if (FCount == static_cast<int>(FBlocks.size()) * BlockSize)
-        FBlocks.push_back(std::make_unique<std::array<TDataRec, BlockSize>>());
+        FBlocks.emplace_back(NewBlock());
     return Items(FCount++);
 }
 

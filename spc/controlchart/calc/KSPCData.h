@@ -93,7 +93,12 @@ public:
     const TDataRec &Items(int i) const { return (*FBlocks[i / BlockSize])[i % BlockSize]; }
 
 private:
-    std::vector<std::unique_ptr<std::array<TDataRec, BlockSize>>> FBlocks;
+    using TBlock = std::array<TDataRec, BlockSize>;
+    struct TBlockDelete {
+        void operator()(TBlock *block) const;
+    };
+    static TBlock *NewBlock();
+    std::vector<std::unique_ptr<TBlock, TBlockDelete>> FBlocks;
     int FCount = 0;
 };
 
