@@ -144,14 +144,12 @@ bool SecondIsS(const TChart &c) {
     return c.FVisibleGrap == KGrapS;
 }
 
-// Series the window and run commands look at.
-double XValue(const TDataRec &r, bool) {
-    return r.xave;
+// The series the window and run commands look at: a field of the record, so that the scans
+// read it in place.
+using TSeries = double TDataRec::*;
+TSeries SeriesOf(const TChart &c, bool second) {
+    return !second ? &TDataRec::xave : (SecondIsS(c) ? &TDataRec::save : &TDataRec::rave);
 }
-double SecondValue(const TDataRec &r, bool s) {
-    return s ? r.save : r.rave;
-}
-using TSeries = double (*)(const TDataRec &, bool);
 
 // --- X chart lines ---------------------------------------------------------------------------
 
@@ -234,7 +232,6 @@ template <int K, bool Second> double FreeLine(const TChart &c, int i) {
 // when that is 0 or no window counts. Each window is the previous one moved by a position: one
 // subgroup leaves it and one enters.
 template <typename Hit> int WindowCount(const TChart &c, int i, int count, TSeries v, Hit hit) {
-    const bool s = SecondIsS(c);
     const int n = c.FChartData.Count();
     if (count <= 0 || count > n)
         return -1;
@@ -245,7 +242,7 @@ template <typename Hit> int WindowCount(const TChart &c, int i, int count, TSeri
     int best = 0, sum = 0, hidden = 0;
     auto enter = [&](const TDataRec &r, int sign) {
         if (r.Visible)
-            sum += sign * hit(v(r, s));
+            sum += sign * hit(r.*v);
         else
             hidden += sign;
     };
@@ -271,7 +268,7 @@ int Inside(double v, double upper, double lower) {
 
 template <bool Second, int (*Hit)(double, double, double)>
 int Window(const TChart &c, int i, int count, double upper, double lower) {
-    return WindowCount(c, i, count, Second ? SecondValue : XValue, [&](double v) { return Hit(v, upper, lower); });
+    return WindowCount(c, i, count, SeriesOf(c, Second), [&](double v) { return Hit(v, upper, lower); });
 }
 
 // --- runs ----------------------------------------------------------------------------------
@@ -291,8 +288,7 @@ int NextVisible(const TChart &c, int p, int step) {
 struct TRunSeries {
     const TChart &c;
     TSeries v;
-    bool s;
-    double operator()(int p) const { return v(c.FChartData.Items(p), s); }
+    double operator()(int p) const { return c.FChartData.Items(p).*v; }
 };
 
 int Direction(const TRunSeries &v, int i) {
@@ -359,7 +355,7 @@ int Continuous(const TRunSeries &v, int i, bool up) {
 enum TRunKind { rkDirection, rkRepetition, rkUp, rkDown };
 
 template <TRunKind K, bool Second> long long Run(const TChart &c, int i) {
-    const TRunSeries v{c, Second ? SecondValue : XValue, SecondIsS(c)};
+    const TRunSeries v{c, SeriesOf(c, Second)};
     switch (K) {
     case rkDirection:
         return Direction(v, i);
