@@ -2,51 +2,16 @@
 // chart commands, the script's top level, the disabled-rule lines, then Func per subgroup for
 // the X chart and Func2 for the second chart. Scripts may come from a server, so they get no
 // file, process, socket or load commands and a bounded amount of work. A procedure that only
-// names the chart's commands runs as a plan without the interpreter (RuleProcPlan.h).
+// names the chart's commands runs as a plan without the interpreter (RuleProcCall.h).
 #include "spc/controlchart/calc/ControlChartCalc.h"
 
 #include "platform/system/MessageBox.h"
 #include "spc/controlchart/calc/RuleCommands.h"
-#include "spc/controlchart/calc/RuleProcPlan.h"
+#include "spc/controlchart/calc/RuleProcCall.h"
 #include "spc/controlchart/calc/RuleScriptText.h"
 #include "spc/controlchart/calc/SafeRuleInterp.h"
 
 namespace {
-
-// "Func i" as a command of two words: the same call as the text, without reading the text.
-class TRuleCall {
-public:
-    // The plan is read when the pass starts: the procedure and the globals it reads are as the
-    // earlier passes left them.
-    TRuleCall(Tcl_Interp *interp, const char *proc, const TControlChartCalc &chart, const TTclCoreCommands &core)
-        : FInterp(interp), FProc(Tcl_NewStringObj(proc, -1)), FPlan(TRuleProcPlan::Compile(interp, proc, chart, core)) {
-        Tcl_IncrRefCount(FProc);
-    }
-    ~TRuleCall() { Tcl_DecrRefCount(FProc); }
-    TRuleCall(const TRuleCall &) = delete;
-    TRuleCall &operator=(const TRuleCall &) = delete;
-
-    // The rule number of subgroup i; false when the result was not a whole number.
-    bool operator()(int i, int &rule) {
-        if (FPlan) {
-            if (const std::optional<int> planned = FPlan->Run(i)) {
-                rule = *planned;
-                return true;
-            }
-        }
-        Tcl_Obj *objv[2] = {FProc, Tcl_NewIntObj(i)};
-        Tcl_IncrRefCount(objv[1]);
-        Tcl_EvalObjv(FInterp, 2, objv, 0);
-        Tcl_DecrRefCount(objv[1]);
-        // The string result whatever the return code.
-        return TryReadRuleNumber(Tcl_GetStringResult(FInterp), rule);
-    }
-
-private:
-    Tcl_Interp *FInterp;
-    Tcl_Obj *FProc;
-    std::unique_ptr<TRuleProcPlan> FPlan;
-};
 
 void RuleError(const char *chart) {
     KvMessageBox(std::string(chart) + "管理図" + "ルール" + "実行" + "エラー", "エラーメッセージ",
@@ -79,7 +44,7 @@ void TControlChartCalc::TCLXRule() {
     interp.Eval(DecodeRuleScript(FRuleEnable));
 
     bool failed = false;
-    TRuleCall func(interp.Interp(), "Func", *this, core);
+    TRuleProcCall func(interp.Interp(), "Func", *this, core);
     for (int i = 0; i < count; ++i) {
         TDataRec &r = FChartData.Items(i);
         r.Xrule = 0;
@@ -93,7 +58,7 @@ void TControlChartCalc::TCLXRule() {
         RuleError("Xbar");
 
     failed = false;
-    TRuleCall func2(interp.Interp(), "Func2", *this, core);
+    TRuleProcCall func2(interp.Interp(), "Func2", *this, core);
     for (int i = 0; i < count; ++i) {
         TDataRec &r = FChartData.Items(i);
         r.Rrule = 0;
