@@ -271,6 +271,13 @@ int Window(const TChart &c, int i, int count, double upper, double lower) {
     return WindowCount(c, i, count, SeriesOf(c, Second), [&](double v) { return Hit(v, upper, lower); });
 }
 
+// What subgroup p adds to a window, -1 when it is hidden.
+template <bool Second, int (*Hit)(double, double, double)>
+int WindowHit(const TChart &c, int p, double upper, double lower) {
+    const TDataRec &r = c.FChartData.Items(p);
+    return r.Visible ? Hit(r.*SeriesOf(c, Second), upper, lower) : -1;
+}
+
 // --- runs ----------------------------------------------------------------------------------
 
 int Sign(double x) {
@@ -489,11 +496,15 @@ template <long long (*F)(const TChart &, int)> constexpr TRuleCommand IntEntry(c
     return {name, IntCommand<F>, {.Shape = TRuleMeasure::IntAnswer, .Int = F}};
 }
 
-template <int (*F)(const TChart &, int, int, double, double), TBoundReading Upper, TBoundReading Lower>
+template <bool Second, int (*Hit)(double, double, double), TBoundReading Upper, TBoundReading Lower>
 constexpr TRuleCommand WindowEntry(const char *name) {
     return {name,
-            WindowCommand<F, Upper, Lower>,
-            {.Shape = TRuleMeasure::WindowAnswer, .Window = F, .Upper = Upper, .Lower = Lower}};
+            WindowCommand<Window<Second, Hit>, Upper, Lower>,
+            {.Shape = TRuleMeasure::WindowAnswer,
+             .Window = Window<Second, Hit>,
+             .WindowHit = WindowHit<Second, Hit>,
+             .Upper = Upper,
+             .Lower = Lower}};
 }
 
 constexpr TBoundReading KNumber = TBoundReading::Number, KOpen = TBoundReading::OpenUnlessNumber;
@@ -537,14 +548,14 @@ const TRuleCommand KRuleCommands[] = {
     FloatEntry<FreeLine<5, true>>("KSUFL5"),
     FloatEntry<FreeLine<6, true>>("KSUFL6"),
     FloatEntry<FreeLine<7, true>>("KSUFL7"),
-    WindowEntry<Window<false, Over>, KOpen, KOpen>("KSBetweenOver"),
-    WindowEntry<Window<false, Inside>, KNumber, KNumber>("KSBetweenInside"),
+    WindowEntry<false, Over, KOpen, KOpen>("KSBetweenOver"),
+    WindowEntry<false, Inside, KNumber, KNumber>("KSBetweenInside"),
     IntEntry<Run<rkDirection, false>>("KSDirction"),
     IntEntry<Run<rkRepetition, false>>("KSRepetition"),
     IntEntry<Run<rkUp, false>>("KSContinuousUp"),
     IntEntry<Run<rkDown, false>>("KSContinuousDown"),
-    WindowEntry<Window<true, Over>, KNumber, KNumber>("KSUBetweenOver"),
-    WindowEntry<Window<true, Inside>, KNumber, KNumber>("KSUBetweenInside"),
+    WindowEntry<true, Over, KNumber, KNumber>("KSUBetweenOver"),
+    WindowEntry<true, Inside, KNumber, KNumber>("KSUBetweenInside"),
     IntEntry<Run<rkDirection, true>>("KSUDirction"),
     IntEntry<Run<rkRepetition, true>>("KSURepetition"),
     IntEntry<Run<rkUp, true>>("KSUContinuousUp"),
@@ -556,8 +567,7 @@ const TRuleCommand KRuleCommands[] = {
 static_assert(std::size(KRuleCommands) == 52);
 
 // The multi chart's KSUBetweenOver: "NAN" as an open lower bound, the upper bound a number.
-const TRuleCommand KMultiSecondOver =
-    WindowEntry<Window<true, Over>, KNumber, TBoundReading::OpenIfNAN>("KSUBetweenOver");
+const TRuleCommand KMultiSecondOver = WindowEntry<true, Over, KNumber, TBoundReading::OpenIfNAN>("KSUBetweenOver");
 
 } // namespace
 

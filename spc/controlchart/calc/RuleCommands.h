@@ -29,6 +29,8 @@ struct TRuleMeasure {
     double (*Float)(const TControlChartCalc &, int i) = nullptr;
     long long (*Int)(const TControlChartCalc &, int i) = nullptr;
     int (*Window)(const TControlChartCalc &, int i, int count, double upper, double lower) = nullptr;
+    // What subgroup p adds to a window of the Window measure, -1 when it is hidden.
+    int (*WindowHit)(const TControlChartCalc &, int p, double upper, double lower) = nullptr;
     int (*Span)(const TControlChartCalc &, int i, int count) = nullptr;
     TBoundReading Upper = TBoundReading::Number, Lower = TBoundReading::Number;
 };

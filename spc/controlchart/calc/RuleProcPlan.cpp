@@ -4,8 +4,10 @@
 #include "spc/controlchart/calc/RuleProcPlan.h"
 
 #include "platform/system/NumberText.h"
+#include "spc/controlchart/calc/ControlChartCalc.h"
 #include "spc/controlchart/calc/RuleScriptText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -567,6 +569,7 @@ std::unique_ptr<TRuleProcPlan> TRuleProcPlan::Compile(Tcl_Interp *interp, const 
         return nullptr;
     plan->FAnswers.resize(plan->FCalls.size());
     plan->FReadBacks.resize(plan->FCalls.size());
+    plan->FWindows.resize(plan->FCalls.size());
     return plan;
 }
 
@@ -608,7 +611,7 @@ bool TRuleProcPlan::Evaluate(int call) {
         double upper, lower;
         if (!Bound(c.Upper, m.Upper, KOpenUpper, upper) || !Bound(c.Lower, m.Lower, KOpenLower, lower))
             return false;
-        a.Value = m.Window(FChart, FIndex, c.Count, upper, lower);
+        a.Value = WindowCount(call, upper, lower);
         return true;
     }
     case TRuleMeasure::SpanAnswer:
@@ -618,6 +621,49 @@ bool TRuleProcPlan::Evaluate(int call) {
         break;
     }
     return false;
+}
+
+int TRuleProcPlan::WindowCount(int call, double upper, double lower) {
+    const TCall &c = FCalls[static_cast<size_t>(call)];
+    const int count = c.Count, n = FChart.FChartData.Count();
+    if (count <= 0 || count > n)
+        return -1;
+    // Only windows inside the list count.
+    const int first = std::max(FIndex - count + 1, 0), last = std::min(FIndex, n - count);
+    if (first > last)
+        return -1;
+    TWindowMemo &m = FWindows[static_cast<size_t>(call)];
+    std::uint64_t u, l;
+    std::memcpy(&u, &upper, sizeof u);
+    std::memcpy(&l, &lower, sizeof l);
+    const TRuleMeasure &measure = *c.Measure;
+    auto add = [&](int p, int sign) {
+        const int hit = measure.WindowHit(FChart, p, upper, lower);
+        if (hit < 0)
+            m.Hidden += sign;
+        else
+            m.Sum += sign * hit;
+    };
+    if (!m.Valid || m.Upper != u || m.Lower != l || m.Next < first || m.Next - count > first) {
+        m.Valid = true;
+        m.Upper = u;
+        m.Lower = l;
+        m.Counts.assign(static_cast<size_t>(count), 0);
+        m.Sum = m.Hidden = 0;
+        for (int p = first; p < first + count; ++p)
+            add(p, 1);
+        m.Counts[static_cast<size_t>(first % count)] = m.Hidden ? 0 : m.Sum;
+        m.Next = first + 1;
+    }
+    for (; m.Next <= last; ++m.Next) {
+        add(m.Next - 1, -1);
+        add(m.Next + count - 1, 1);
+        m.Counts[static_cast<size_t>(m.Next % count)] = m.Hidden ? 0 : m.Sum;
+    }
+    int best = 0;
+    for (int s = first; s <= last; ++s)
+        best = std::max(best, m.Counts[static_cast<size_t>(s % count)]);
+    return best == 0 ? -1 : best;
 }
 
 const TRuleProcPlan::TReadBack &TRuleProcPlan::ReadBack(int call) {

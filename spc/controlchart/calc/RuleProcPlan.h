@@ -87,8 +87,21 @@ private:
         double Value = 0;
     };
 
+    // The counts of the windows of a window call by their start, kept while the subgroups come
+    // in order and the bounds stay: each subgroup then counts one new window, moved from the
+    // previous one by a subgroup. A window with a hidden subgroup counts 0, which never wins
+    // the largest count, as it does not count in the command.
+    struct TWindowMemo {
+        bool Valid = false;
+        std::uint64_t Upper = 0, Lower = 0;
+        int Next = 0;            // the first start not counted yet
+        int Sum = 0, Hidden = 0; // of the window starting at Next - 1
+        std::vector<int> Counts; // by start modulo the window's length
+    };
+
     TRuleProcPlan(const TControlChartCalc &chart) : FChart(chart) {}
     bool Evaluate(int call);
+    int WindowCount(int call, double upper, double lower);
     bool Number(int call, double &v);
     bool Bound(const TOperand &operand, TBoundReading reading, double open, double &v);
     bool Value(int expr, double &v);
@@ -100,6 +113,7 @@ private:
     std::vector<TStep> FSteps;
     std::vector<TAnswer> FAnswers;
     std::vector<TReadBack> FReadBacks;
+    std::vector<TWindowMemo> FWindows;
     int FIndex = 0;
 
     friend class TRuleProcReader;

@@ -88,6 +88,7 @@ struct TSeriesCase {
     std::vector<double> X;
     std::set<int> Hidden;
     std::vector<double> R = {}; // the R values when they do not follow X
+    bool OwnLines = false;      // lines per subgroup that step now and then
 };
 
 // Lines: X 10 (7, 13) with zone lines 8 and 12, R 2 (0, 5) whose lower zone line 2/3 has no
@@ -98,6 +99,7 @@ void Fill(TTestChart &chart, const TSeriesCase &c) {
     chart.FButtonNo = KButtonXbarR;
     chart.FXAvl = 10, chart.FXUCL = 13, chart.FXLCL = 7;
     chart.FRAvl = 2, chart.FRUCL = 5, chart.FRLCL = 0;
+    chart.f_PCL = c.OwnLines;
     for (size_t k = 0; k < c.X.size(); ++k) {
         TDataRec &r = chart.FChartData.AddRec();
         r = TDataRec();
@@ -106,6 +108,14 @@ void Fill(TTestChart &chart, const TSeriesCase &c) {
         r.rave = c.R.empty() ? c.X[k] - 8 : c.R[k];
         r.xcl = 10;
         r.xucl = k < 20 ? 13 : 13.5; // a line change for KSCheckChangeLine
+        if (c.OwnLines) {
+            r.xcl = 10 + (k / 7 % 3) * 0.25;
+            r.xucl = r.xcl + 3;
+            r.xlcl = r.xcl - 3;
+            r.rcl = 2 + (k / 5 % 2) * 0.5;
+            r.rucl = r.rcl * 2.5;
+            r.rlcl = 0;
+        }
         r.nCount = 2 + static_cast<int>(k % 2);
         r.pTime = k / 4.0;
         r.xkikaku[1] = 11;
@@ -159,11 +169,22 @@ std::vector<TSeriesCase> SeriesCases() {
         mixed.X.push_back(10 + shift + saw + quarter(random) / 4.0);
     }
     cases.push_back(mixed);
+    mixed.Name = "mixed with lines per subgroup";
+    mixed.OwnLines = true;
+    cases.push_back(mixed);
     return cases;
 }
 
-// The script's procedure at every visible subgroup through its plan and through Tcl. Answers
-// how many subgroups the plan judged; the rest it gave back to Tcl.
+TSeriesCase SeriesCase(const std::string &name) {
+    for (const TSeriesCase &c : SeriesCases())
+        if (c.Name == name)
+            return c;
+    return {};
+}
+
+// The script's procedure at every visible subgroup through its plan and through Tcl, in order,
+// then backwards and every third one (a plan keeps window counts between subgroups in order).
+// Answers how many subgroups the plan judged in order; the rest it gave back to Tcl.
 struct TComparison {
     bool Planned = false;
     int Judged = 0, GivenBack = 0;
@@ -181,17 +202,27 @@ TComparison Compare(TTestChart &chart, const std::string &script, const char *pr
     result.Planned = plan != nullptr;
     if (!plan)
         return result;
-    for (int i = 0; i < chart.FChartData.Count(); ++i) {
+    const int n = chart.FChartData.Count();
+    std::vector<int> order;
+    for (int i = 0; i < n; ++i)
+        order.push_back(i);
+    for (int i = n - 1; i >= 0; --i)
+        order.push_back(i);
+    for (int i = 0; i < n; i += 3)
+        order.push_back(i);
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int i = order[k];
         if (!chart.FChartData.Items(i).Visible)
             continue;
         const std::optional<int> planned = plan->Run(i);
         int rule = 0;
         const bool whole = TryReadRuleNumber(interp.Eval(std::string(proc) + " " + std::to_string(i)), rule);
+        const bool inOrder = k < static_cast<size_t>(n);
         if (!planned) {
-            ++result.GivenBack;
+            result.GivenBack += inOrder;
             continue;
         }
-        ++result.Judged;
+        result.Judged += inOrder;
         EXPECT_TRUE(whole) << where << ", subgroup " << i;
         EXPECT_EQ(*planned, rule) << where << ", subgroup " << i;
     }
@@ -249,7 +280,7 @@ TEST(RuleProcPlan, TheWholeEvaluationGivesTheCodesOfTcl) {
     for (size_t at = tclOnly.find("{i} {\n"); at != std::string::npos; at = tclOnly.find("{i} {\n", at + 1))
         tclOnly.insert(at + 6, "  # \\ in Tcl\n");
     TTestChart chart;
-    Fill(chart, SeriesCases().back());
+    Fill(chart, SeriesCase("mixed"));
     std::vector<int> codes[2];
     for (int pass = 0; pass < 2; ++pass) {
         chart.FTCLRule = pass == 0 ? UsualRules : tclOnly;
@@ -273,7 +304,7 @@ TEST(RuleProcPlan, TheWholeEvaluationGivesTheCodesOfTcl) {
 // text Tcl compares on its own: those subgroups go back to Tcl, which reports the error.
 TEST(RuleProcPlan, SubgroupsACommandRefusesGoBackToTcl) {
     TTestChart chart;
-    Fill(chart, SeriesCases().back());
+    Fill(chart, SeriesCase("mixed"));
     chart.FRUCL = std::numeric_limits<double>::quiet_NaN();
     chart.FXUCL = std::numeric_limits<double>::infinity();
     const std::string script = "proc Func {i} {\n if {[KSXi $i] > [KSUAi $i]} {return 1}\n return 0\n}\n"
@@ -339,7 +370,7 @@ TEST(RuleProcPlan, ProceduresThatDoMoreStayInTcl) {
          "namespace eval n {proc Func {i} {return 0}; namespace export Func}; namespace import n::Func"},
     };
     TTestChart chart;
-    Fill(chart, SeriesCases()[0]);
+    Fill(chart, SeriesCase("mixed"));
     for (const auto &c : cases) {
         TSafeRuleInterp interp(1);
         RegisterRuleCommands(interp.Interp(), chart);
