@@ -19,6 +19,8 @@
 
 namespace {
 
+constexpr int KPrefetchAhead = 24;
+
 constexpr const char *KCoreCommands[] = {"global", "set", "if", "return", "info", "trace", "namespace"};
 
 // The answer of a core command called at the top level; false when it raised an error.
@@ -575,6 +577,15 @@ std::unique_ptr<TRuleProcPlan> TRuleProcPlan::Compile(Tcl_Interp *interp, const 
 
 std::optional<int> TRuleProcPlan::Run(int i) {
     FIndex = i;
+    // The passes go through the subgroups in order and the windows reach ahead; a record is
+    // larger than a page of the cache's prefetcher, so its lines are asked for ahead of time.
+    if (const int ahead = i + KPrefetchAhead; ahead < FChart.FChartData.Count()) {
+        const TDataRec &r = FChart.FChartData.Items(ahead);
+        __builtin_prefetch(&r.Visible);
+        __builtin_prefetch(&r.xave);
+        __builtin_prefetch(&r.rave);
+        __builtin_prefetch(&r.save);
+    }
     for (const TStep &step : FSteps) {
         double v;
         switch (step.Kind) {
