@@ -8,7 +8,6 @@
 #include "spc/controlchart/calc/RuleScriptText.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -38,8 +37,17 @@ bool Ask(Tcl_Interp *interp, std::initializer_list<std::string_view> words, std:
     return code == TCL_OK;
 }
 
+// ASCII letters, digits and "_": Tcl takes other letters too, which the reader leaves to it.
 bool IsNameChar(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool In(char c, const char *set) {
+    return c != '\0' && std::strchr(set, c);
 }
 
 bool IsName(std::string_view text) {
@@ -87,7 +95,7 @@ public:
 
     bool Script(std::vector<TCommand> &out) {
         for (;;) {
-            while (P < S.size() && std::strchr(" \t\r\n;", S[P]))
+            while (P < S.size() && In(S[P], " \t\r\n;"))
                 ++P;
             if (P >= S.size())
                 return true;
@@ -175,12 +183,12 @@ private:
             ok = Variable(w);
         } else {
             const size_t start = P;
-            for (; P < S.size() && !std::strchr(" \t\r\n;", S[P]) && !(nested && S[P] == ']'); ++P)
-                if (std::strchr("$[]{}\"\\", S[P]))
+            for (; P < S.size() && !In(S[P], " \t\r\n;") && !(nested && S[P] == ']'); ++P)
+                if (In(S[P], "$[]{}\"\\"))
                     return false;
             w.Text = S.substr(start, P - start);
         }
-        return ok && (P >= S.size() || std::strchr(" \t\r\n;", S[P]) || (nested && S[P] == ']'));
+        return ok && (P >= S.size() || In(S[P], " \t\r\n;") || (nested && S[P] == ']'));
     }
 };
 
@@ -331,7 +339,7 @@ private:
     }
 
     void Space() {
-        while (FText->P < FText->S.size() && std::strchr(" \t\r\n", FText->S[FText->P]))
+        while (FText->P < FText->S.size() && In(FText->S[FText->P], " \t\r\n"))
             ++FText->P;
     }
 
@@ -427,7 +435,7 @@ private:
         const size_t start = p;
         auto digits = [&] {
             const size_t from = p;
-            while (p < s.size() && std::isdigit(static_cast<unsigned char>(s[p])))
+            while (p < s.size() && IsDigit(s[p]))
                 ++p;
             return p - from;
         };
@@ -476,7 +484,7 @@ private:
             const TParsed a = Or();
             return a.Node >= 0 && Match(")") ? a : TParsed{};
         }
-        if (std::isdigit(static_cast<unsigned char>(s[p])) || s[p] == '.')
+        if (IsDigit(s[p]) || s[p] == '.')
             return Literal(false);
         TRuleProcPlan::TExpr e;
         if (s[p] == '[') {
