@@ -32,10 +32,11 @@ public:
                                                   const TTclCoreCommands &core);
 
     // The rule number of subgroup i (a valid index); nullopt when a command would raise an
-    // error there, so that Tcl gives the result with its message.
+    // error there or a comparison meets an answer that reads as no finite number, so that Tcl
+    // gives the result (with its message).
     std::optional<int> Run(int i);
 
-    // Parts of a plan; public for the reader that builds them.
+    // Parts of a plan, built by the reader.
     enum class TOperandKind { Fixed, Open, Answer, Local }; // Answer: a call made for this operand
     struct TOperand {
         TOperandKind Kind = TOperandKind::Fixed;
