@@ -1,11 +1,46 @@
 // The subgroup list and the rule style lookups.
 #include "spc/controlchart/calc/KSPCData.h"
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <cstdlib>
+#include <new>
+
+namespace {
+
+constexpr size_t KHugePage = size_t{2} << 20;
+constexpr int KMaxRegionBlocks = 32;
+
+} // namespace
+
+// A block of records is about 1.6 MB. Filled 100,000 subgroups at a time, the first touch of
+// its pages cost more than the statistics; in 2 MB pages the list faults once per page instead
+// of 512 times. Regions double up to 32 blocks, so that a short list keeps a small one, and only
+// the pages the blocks touch are taken.
+TDataManager::TBlock *TDataManager::NewBlock() {
+    if (FRegions.empty() || FRegionUsed == FRegionRoom) {
+        const int room = FRegions.empty() ? 1 : std::min(FRegionRoom * 2, KMaxRegionBlocks);
+        const size_t bytes = (room * sizeof(TBlock) + KHugePage - 1) / KHugePage * KHugePage;
+        std::unique_ptr<void, TRegionFree> region(std::aligned_alloc(KHugePage, bytes));
+        if (!region)
+            throw std::bad_alloc();
+        madvise(region.get(), bytes, MADV_HUGEPAGE);
+        FRegions.push_back(std::move(region));
+        FRegionRoom = room;
+        FRegionUsed = 0;
+    }
+    char *base = static_cast<char *>(FRegions.back().get());
+    return new (base + FRegionUsed++ * sizeof(TBlock)) TBlock();
+}
+
+void TDataManager::TRegionFree::operator()(void *memory) const {
+    std::free(memory);
+}
 
 TDataRec &TDataManager::AddRec() {
     if (FCount == static_cast<int>(FBlocks.size()) * BlockSize)
-        FBlocks.push_back(std::make_unique<std::array<TDataRec, BlockSize>>());
+        FBlocks.emplace_back(NewBlock());
     return Items(FCount++);
 }
 

@@ -93,7 +93,20 @@ public:
     const TDataRec &Items(int i) const { return (*FBlocks[i / BlockSize])[i % BlockSize]; }
 
 private:
-    std::vector<std::unique_ptr<std::array<TDataRec, BlockSize>>> FBlocks;
+    using TBlock = std::array<TDataRec, BlockSize>;
+    // A block's memory belongs to its region.
+    struct TBlockDelete {
+        void operator()(TBlock *block) const { block->~TBlock(); }
+    };
+    struct TRegionFree {
+        void operator()(void *memory) const;
+    };
+    TBlock *NewBlock();
+    // Blocks are carved one after the other out of regions of 2 MB pages; the blocks are
+    // declared after their regions, so that they go first.
+    std::vector<std::unique_ptr<void, TRegionFree>> FRegions;
+    int FRegionRoom = 0, FRegionUsed = 0; // blocks the last region holds and has given out
+    std::vector<std::unique_ptr<TBlock, TBlockDelete>> FBlocks;
     int FCount = 0;
 };
 

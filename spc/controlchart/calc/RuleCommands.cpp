@@ -144,14 +144,12 @@ bool SecondIsS(const TChart &c) {
     return c.FVisibleGrap == KGrapS;
 }
 
-// Series the window and run commands look at.
-double XValue(const TDataRec &r, bool) {
-    return r.xave;
+// The series the window and run commands look at: a field of the record, so that the scans
+// read it in place.
+using TSeries = double TDataRec::*;
+TSeries SeriesOf(const TChart &c, bool second) {
+    return !second ? &TDataRec::xave : (SecondIsS(c) ? &TDataRec::save : &TDataRec::rave);
 }
-double SecondValue(const TDataRec &r, bool s) {
-    return s ? r.save : r.rave;
-}
-using TSeries = double (*)(const TDataRec &, bool);
 
 // --- X chart lines ---------------------------------------------------------------------------
 
@@ -160,16 +158,12 @@ bool XPerSubgroup(const TChart &c) {
 }
 
 // CL + k(limit - CL)/3 of the X chart; upper or lower limit.
-template <int K, bool Upper> int XZone(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    TChart &c = ChartOf(cd);
-    int i;
-    if (!Args(interp, objc, objv, 1, "i") || !Index(interp, c, objv[1], i))
-        return TCL_ERROR;
+template <int K, bool Upper> double XZone(const TChart &c, int i) {
     const TDataRec &r = c.FChartData.Items(i);
     const bool own = XPerSubgroup(c);
     const double cl = own ? r.xcl : c.FXAvl;
     const double limit = Upper ? (own ? r.xucl : c.FXUCL) : (own ? r.xlcl : c.FXLCL);
-    return AnswerFloat(interp, K == 3 ? limit : cl + K * (limit - cl) / 3);
+    return K == 3 ? limit : cl + K * (limit - cl) / 3;
 }
 
 // --- second chart lines ----------------------------------------------------------------------
@@ -178,11 +172,7 @@ bool SecondPerSubgroup(const TChart &c) {
     return c.f_PCL && (SecondIsS(c) ? c.FSVStyle.At : c.FRVStyle.At);
 }
 
-template <int K, bool Upper> int SecondZone(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    TChart &c = ChartOf(cd);
-    int i;
-    if (!Args(interp, objc, objv, 1, "i") || !Index(interp, c, objv[1], i))
-        return TCL_ERROR;
+template <int K, bool Upper> double SecondZone(const TChart &c, int i) {
     const TDataRec &r = c.FChartData.Items(i);
     const bool s = SecondIsS(c), own = SecondPerSubgroup(c);
     const double centre = s ? c.FSAvl : c.FRAvl;
@@ -191,35 +181,31 @@ template <int K, bool Upper> int SecondZone(ClientData cd, Tcl_Interp *interp, i
         limit = own ? (s ? r.sucl : r.rucl) : (s ? c.FSUCL : c.FRUCL);
     else
         limit = own ? (s ? r.slcl : r.rlcl) : (s ? c.FSLCL : c.FRLCL);
-    return AnswerFloat(interp, K == 3 ? limit : centre + K * (limit - centre) / 3);
+    return K == 3 ? limit : centre + K * (limit - centre) / 3;
 }
 
 // --- values --------------------------------------------------------------------------------
 
-enum TValueKind { vkX, vkSecond, vkN, vkT, vkCL, vkSecondCL };
-
-template <TValueKind V> int Value(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    TChart &c = ChartOf(cd);
-    int i;
-    if (!Args(interp, objc, objv, 1, "i") || !Index(interp, c, objv[1], i))
-        return TCL_ERROR;
+double XMean(const TChart &c, int i) {
+    return c.FChartData.Items(i).xave;
+}
+double SecondMean(const TChart &c, int i) {
+    const TDataRec &r = c.FChartData.Items(i);
+    return SecondIsS(c) ? r.save : r.rave;
+}
+long long SampleCount(const TChart &c, int i) {
+    return c.FChartData.Items(i).nCount;
+}
+double SubgroupTime(const TChart &c, int i) {
+    return c.FChartData.Items(i).pTime;
+}
+double XCentre(const TChart &c, int i) {
+    return c.FChartData.Items(i).xcl;
+}
+double SecondCentre(const TChart &c, int i) {
     const TDataRec &r = c.FChartData.Items(i);
     const bool s = SecondIsS(c);
-    switch (V) {
-    case vkX:
-        return AnswerFloat(interp, r.xave);
-    case vkSecond:
-        return AnswerFloat(interp, s ? r.save : r.rave);
-    case vkN:
-        return AnswerInt(interp, r.nCount);
-    case vkT:
-        return AnswerFloat(interp, r.pTime);
-    case vkCL:
-        return AnswerFloat(interp, r.xcl);
-    case vkSecondCL:
-        return AnswerFloat(interp, c.f_PCL ? (s ? r.scl : r.rcl) : (s ? c.FSAvl : c.FRAvl));
-    }
-    return TCL_ERROR;
+    return c.f_PCL ? (s ? r.scl : r.rcl) : (s ? c.FSAvl : c.FRAvl);
 }
 
 int KSXij(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
@@ -233,15 +219,11 @@ int KSXij(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
     return AnswerFloat(interp, c.FChartData.Items(i).rDat[j]);
 }
 
-template <int K, bool Second> int FreeLine(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    TChart &c = ChartOf(cd);
-    int i;
-    if (!Args(interp, objc, objv, 1, "i") || !Index(interp, c, objv[1], i))
-        return TCL_ERROR;
+template <int K, bool Second> double FreeLine(const TChart &c, int i) {
     const TDataRec &r = c.FChartData.Items(i);
     if (!Second)
-        return AnswerFloat(interp, r.xkikaku[K]);
-    return AnswerFloat(interp, SecondIsS(c) ? r.skikaku[K] : r.rkikaku[K]);
+        return r.xkikaku[K];
+    return SecondIsS(c) ? r.skikaku[K] : r.rkikaku[K];
 }
 
 // --- windows -------------------------------------------------------------------------------
@@ -250,7 +232,6 @@ template <int K, bool Second> int FreeLine(ClientData cd, Tcl_Interp *interp, in
 // when that is 0 or no window counts. Each window is the previous one moved by a position: one
 // subgroup leaves it and one enters.
 template <typename Hit> int WindowCount(const TChart &c, int i, int count, TSeries v, Hit hit) {
-    const bool s = SecondIsS(c);
     const int n = c.FChartData.Count();
     if (count <= 0 || count > n)
         return -1;
@@ -261,7 +242,7 @@ template <typename Hit> int WindowCount(const TChart &c, int i, int count, TSeri
     int best = 0, sum = 0, hidden = 0;
     auto enter = [&](const TDataRec &r, int sign) {
         if (r.Visible)
-            sum += sign * hit(v(r, s));
+            sum += sign * hit(r.*v);
         else
             hidden += sign;
     };
@@ -278,55 +259,23 @@ template <typename Hit> int WindowCount(const TChart &c, int i, int count, TSeri
     return best == 0 ? -1 : best;
 }
 
-// Reads "i count upper lower"; an open bound (openBounds) for "NAN" or a text that is no number.
-bool WindowArgs(Tcl_Interp *interp, const TChart &c, int objc, Tcl_Obj *const objv[], bool openBounds, int &i,
-                int &count, double &upper, double &lower) {
-    if (!Args(interp, objc, objv, 4, "i count upper lower") || !Index(interp, c, objv[1], i) ||
-        Tcl_GetIntFromObj(interp, objv[2], &count) != TCL_OK)
-        return false;
-    if (!openBounds)
-        return Number(interp, objv[3], upper) && Number(interp, objv[4], lower);
-    if (!ReadFloat(objv[3], upper))
-        upper = 1e200;
-    if (!ReadFloat(objv[4], lower))
-        lower = -1e200;
-    return true;
+int Over(double v, double upper, double lower) {
+    return (v > upper ? 1 : 0) + (v < lower ? 1 : 0);
+}
+int Inside(double v, double upper, double lower) {
+    return lower < v && v < upper ? 1 : 0;
 }
 
-template <bool Second> int BetweenOver(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    TChart &c = ChartOf(cd);
-    int i, count;
-    double upper, lower;
-    if (!WindowArgs(interp, c, objc, objv, !Second, i, count, upper, lower))
-        return TCL_ERROR;
-    return AnswerInt(interp, WindowCount(c, i, count, Second ? SecondValue : XValue,
-                                         [&](double v) { return (v > upper ? 1 : 0) + (v < lower ? 1 : 0); }));
+template <bool Second, int (*Hit)(double, double, double)>
+int Window(const TChart &c, int i, int count, double upper, double lower) {
+    return WindowCount(c, i, count, SeriesOf(c, Second), [&](double v) { return Hit(v, upper, lower); });
 }
 
-// The second series with "NAN" as an open lower bound; the upper bound reads strictly.
-int SecondBetweenOverOpenLower(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    TChart &c = ChartOf(cd);
-    int i, count;
-    double upper, lower;
-    if (!Args(interp, objc, objv, 4, "i count upper lower") || !Index(interp, c, objv[1], i) ||
-        Tcl_GetIntFromObj(interp, objv[2], &count) != TCL_OK || !Number(interp, objv[3], upper))
-        return TCL_ERROR;
-    if (std::string_view(Tcl_GetString(objv[4])) == "NAN")
-        lower = -1e200;
-    else if (!Number(interp, objv[4], lower))
-        return TCL_ERROR;
-    return AnswerInt(interp, WindowCount(c, i, count, SecondValue,
-                                         [&](double v) { return (v > upper ? 1 : 0) + (v < lower ? 1 : 0); }));
-}
-
-template <bool Second> int BetweenInside(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    TChart &c = ChartOf(cd);
-    int i, count;
-    double upper, lower;
-    if (!WindowArgs(interp, c, objc, objv, false, i, count, upper, lower))
-        return TCL_ERROR;
-    return AnswerInt(interp, WindowCount(c, i, count, Second ? SecondValue : XValue,
-                                         [&](double v) { return lower < v && v < upper ? 1 : 0; }));
+// What subgroup p adds to a window, -1 when it is hidden.
+template <bool Second, int (*Hit)(double, double, double)>
+int WindowHit(const TChart &c, int p, double upper, double lower) {
+    const TDataRec &r = c.FChartData.Items(p);
+    return r.Visible ? Hit(r.*SeriesOf(c, Second), upper, lower) : -1;
 }
 
 // --- runs ----------------------------------------------------------------------------------
@@ -346,8 +295,7 @@ int NextVisible(const TChart &c, int p, int step) {
 struct TRunSeries {
     const TChart &c;
     TSeries v;
-    bool s;
-    double operator()(int p) const { return v(c.FChartData.Items(p), s); }
+    double operator()(int p) const { return c.FChartData.Items(p).*v; }
 };
 
 int Direction(const TRunSeries &v, int i) {
@@ -413,23 +361,19 @@ int Continuous(const TRunSeries &v, int i, bool up) {
 
 enum TRunKind { rkDirection, rkRepetition, rkUp, rkDown };
 
-template <TRunKind K, bool Second> int Run(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    TChart &c = ChartOf(cd);
-    int i;
-    if (!Args(interp, objc, objv, 1, "i") || !Index(interp, c, objv[1], i))
-        return TCL_ERROR;
-    const TRunSeries v{c, Second ? SecondValue : XValue, SecondIsS(c)};
+template <TRunKind K, bool Second> long long Run(const TChart &c, int i) {
+    const TRunSeries v{c, SeriesOf(c, Second)};
     switch (K) {
     case rkDirection:
-        return AnswerInt(interp, Direction(v, i));
+        return Direction(v, i);
     case rkRepetition:
-        return AnswerInt(interp, Repetition(v, i));
+        return Repetition(v, i);
     case rkUp:
-        return AnswerInt(interp, Continuous(v, i, true));
+        return Continuous(v, i, true);
     case rkDown:
-        return AnswerInt(interp, Continuous(v, i, false));
+        return Continuous(v, i, false);
     }
-    return TCL_ERROR;
+    return 0;
 }
 
 // --- line changes, messages, lots ----------------------------------------------------------
@@ -444,18 +388,13 @@ bool LinesDiffer(const TDataRec &a, const TDataRec &b, double TDataRec::*u, doub
     return false;
 }
 
-int KSCheckChangeLine(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
-    TChart &c = ChartOf(cd);
-    int i, count;
-    if (!Args(interp, objc, objv, 2, "i count") || !Index(interp, c, objv[1], i) ||
-        Tcl_GetIntFromObj(interp, objv[2], &count) != TCL_OK)
-        return TCL_ERROR;
+int ChangeLine(const TChart &c, int i, int count) {
     const int b = c.FButtonNo;
     const bool x = b == KButtonXbarS || b == KButtonXbarR || b == KButtonXbar;
     const bool s = b == KButtonXbarS || b == KButtonS;
     const bool r = b == KButtonXbarR || b == KButtonR;
     if (count <= 0)
-        return AnswerInt(interp, 0);
+        return 0;
     const int last = static_cast<int>(std::min<long long>(0LL + i + count - 1, c.FChartData.Count() - 1));
     for (int t = static_cast<int>(std::max<long long>(1, 0LL + i - count + 1)); t <= last; ++t) {
         const TDataRec &now = c.FChartData.Items(t), &before = c.FChartData.Items(t - 1);
@@ -464,9 +403,68 @@ int KSCheckChangeLine(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *cons
         if ((x && LinesDiffer(now, before, &TDataRec::xucl, &TDataRec::xlcl, &TDataRec::xcl, &TDataRec::xkikaku)) ||
             (s && LinesDiffer(now, before, &TDataRec::sucl, &TDataRec::slcl, &TDataRec::scl, &TDataRec::skikaku)) ||
             (r && LinesDiffer(now, before, &TDataRec::rucl, &TDataRec::rlcl, &TDataRec::rcl, &TDataRec::rkikaku)))
-            return AnswerInt(interp, 1);
+            return 1;
     }
-    return AnswerInt(interp, 0);
+    return 0;
+}
+
+// --- the commands over the measures ----------------------------------------------------------
+
+template <double (*F)(const TChart &, int)>
+int FloatCommand(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    TChart &c = ChartOf(cd);
+    int i;
+    if (!Args(interp, objc, objv, 1, "i") || !Index(interp, c, objv[1], i))
+        return TCL_ERROR;
+    return AnswerFloat(interp, F(c, i));
+}
+
+template <long long (*F)(const TChart &, int)>
+int IntCommand(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    TChart &c = ChartOf(cd);
+    int i;
+    if (!Args(interp, objc, objv, 1, "i") || !Index(interp, c, objv[1], i))
+        return TCL_ERROR;
+    return AnswerInt(interp, F(c, i));
+}
+
+bool ReadBound(Tcl_Interp *interp, Tcl_Obj *obj, TBoundReading how, double open, double &v) {
+    switch (how) {
+    case TBoundReading::Number:
+        return Number(interp, obj, v);
+    case TBoundReading::OpenUnlessNumber:
+        if (!ReadFloat(obj, v))
+            v = open;
+        return true;
+    case TBoundReading::OpenIfNAN:
+        if (std::string_view(Tcl_GetString(obj)) == "NAN") {
+            v = open;
+            return true;
+        }
+        return Number(interp, obj, v);
+    }
+    return false;
+}
+
+template <int (*F)(const TChart &, int, int, double, double), TBoundReading Upper, TBoundReading Lower>
+int WindowCommand(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    TChart &c = ChartOf(cd);
+    int i, count;
+    double upper, lower;
+    if (!Args(interp, objc, objv, 4, "i count upper lower") || !Index(interp, c, objv[1], i) ||
+        Tcl_GetIntFromObj(interp, objv[2], &count) != TCL_OK || !ReadBound(interp, objv[3], Upper, KOpenUpper, upper) ||
+        !ReadBound(interp, objv[4], Lower, KOpenLower, lower))
+        return TCL_ERROR;
+    return AnswerInt(interp, F(c, i, count, upper, lower));
+}
+
+int KSCheckChangeLine(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
+    TChart &c = ChartOf(cd);
+    int i, count;
+    if (!Args(interp, objc, objv, 2, "i count") || !Index(interp, c, objv[1], i) ||
+        Tcl_GetIntFromObj(interp, objv[2], &count) != TCL_OK)
+        return TCL_ERROR;
+    return AnswerInt(interp, ChangeLine(c, i, count));
 }
 
 int KSDebugPrint(ClientData, Tcl_Interp *interp, int objc, Tcl_Obj *const objv[]) {
@@ -487,64 +485,89 @@ int KSFindLotName(ClientData cd, Tcl_Interp *interp, int objc, Tcl_Obj *const ob
 struct TRuleCommand {
     const char *Name;
     Tcl_ObjCmdProc *Proc;
+    TRuleMeasure Measure;
 };
+
+template <double (*F)(const TChart &, int)> constexpr TRuleCommand FloatEntry(const char *name) {
+    return {name, FloatCommand<F>, {.Shape = TRuleMeasure::FloatAnswer, .Float = F}};
+}
+
+template <long long (*F)(const TChart &, int)> constexpr TRuleCommand IntEntry(const char *name) {
+    return {name, IntCommand<F>, {.Shape = TRuleMeasure::IntAnswer, .Int = F}};
+}
+
+template <bool Second, int (*Hit)(double, double, double), TBoundReading Upper, TBoundReading Lower>
+constexpr TRuleCommand WindowEntry(const char *name) {
+    return {name,
+            WindowCommand<Window<Second, Hit>, Upper, Lower>,
+            {.Shape = TRuleMeasure::WindowAnswer,
+             .Window = Window<Second, Hit>,
+             .WindowHit = WindowHit<Second, Hit>,
+             .Upper = Upper,
+             .Lower = Lower}};
+}
+
+constexpr TBoundReading KNumber = TBoundReading::Number, KOpen = TBoundReading::OpenUnlessNumber;
 
 // Registration order as the scripts know it.
 const TRuleCommand KRuleCommands[] = {
-    {"KSXi", Value<vkX>},
-    {"KSUi", Value<vkSecond>},
-    {"KSNi", Value<vkN>},
-    {"KSTi", Value<vkT>},
-    {"KSXij", KSXij},
-    {"KSAV", Value<vkCL>},
-    {"KSUAi", XZone<3, true>},
-    {"KSUBi", XZone<2, true>},
-    {"KSUCi", XZone<1, true>},
-    {"KSUDi", XZone<4, true>},
-    {"KSLAi", XZone<3, false>},
-    {"KSLBi", XZone<2, false>},
-    {"KSLCi", XZone<1, false>},
-    {"KSLDi", XZone<4, false>},
-    {"KSFL1", FreeLine<1, false>},
-    {"KSFL2", FreeLine<2, false>},
-    {"KSFL3", FreeLine<3, false>},
-    {"KSFL4", FreeLine<4, false>},
-    {"KSFL5", FreeLine<5, false>},
-    {"KSFL6", FreeLine<6, false>},
-    {"KSFL7", FreeLine<7, false>},
-    {"KSUAV", Value<vkSecondCL>},
-    {"KSUUAi", SecondZone<3, true>},
-    {"KSUUBi", SecondZone<2, true>},
-    {"KSUUCi", SecondZone<1, true>},
-    {"KSUUDi", SecondZone<4, true>},
-    {"KSULAi", SecondZone<3, false>},
-    {"KSULBi", SecondZone<2, false>},
-    {"KSULCi", SecondZone<1, false>},
-    {"KSULDi", SecondZone<4, false>},
-    {"KSUFL1", FreeLine<1, true>},
-    {"KSUFL2", FreeLine<2, true>},
-    {"KSUFL3", FreeLine<3, true>},
-    {"KSUFL4", FreeLine<4, true>},
-    {"KSUFL5", FreeLine<5, true>},
-    {"KSUFL6", FreeLine<6, true>},
-    {"KSUFL7", FreeLine<7, true>},
-    {"KSBetweenOver", BetweenOver<false>},
-    {"KSBetweenInside", BetweenInside<false>},
-    {"KSDirction", Run<rkDirection, false>},
-    {"KSRepetition", Run<rkRepetition, false>},
-    {"KSContinuousUp", Run<rkUp, false>},
-    {"KSContinuousDown", Run<rkDown, false>},
-    {"KSUBetweenOver", BetweenOver<true>},
-    {"KSUBetweenInside", BetweenInside<true>},
-    {"KSUDirction", Run<rkDirection, true>},
-    {"KSURepetition", Run<rkRepetition, true>},
-    {"KSUContinuousUp", Run<rkUp, true>},
-    {"KSUContinuousDown", Run<rkDown, true>},
-    {"KSCheckChangeLine", KSCheckChangeLine},
-    {"KSDebugPrint", KSDebugPrint},
-    {"KSFindLotName", KSFindLotName},
+    FloatEntry<XMean>("KSXi"),
+    FloatEntry<SecondMean>("KSUi"),
+    IntEntry<SampleCount>("KSNi"),
+    FloatEntry<SubgroupTime>("KSTi"),
+    {"KSXij", KSXij, {}},
+    FloatEntry<XCentre>("KSAV"),
+    FloatEntry<XZone<3, true>>("KSUAi"),
+    FloatEntry<XZone<2, true>>("KSUBi"),
+    FloatEntry<XZone<1, true>>("KSUCi"),
+    FloatEntry<XZone<4, true>>("KSUDi"),
+    FloatEntry<XZone<3, false>>("KSLAi"),
+    FloatEntry<XZone<2, false>>("KSLBi"),
+    FloatEntry<XZone<1, false>>("KSLCi"),
+    FloatEntry<XZone<4, false>>("KSLDi"),
+    FloatEntry<FreeLine<1, false>>("KSFL1"),
+    FloatEntry<FreeLine<2, false>>("KSFL2"),
+    FloatEntry<FreeLine<3, false>>("KSFL3"),
+    FloatEntry<FreeLine<4, false>>("KSFL4"),
+    FloatEntry<FreeLine<5, false>>("KSFL5"),
+    FloatEntry<FreeLine<6, false>>("KSFL6"),
+    FloatEntry<FreeLine<7, false>>("KSFL7"),
+    FloatEntry<SecondCentre>("KSUAV"),
+    FloatEntry<SecondZone<3, true>>("KSUUAi"),
+    FloatEntry<SecondZone<2, true>>("KSUUBi"),
+    FloatEntry<SecondZone<1, true>>("KSUUCi"),
+    FloatEntry<SecondZone<4, true>>("KSUUDi"),
+    FloatEntry<SecondZone<3, false>>("KSULAi"),
+    FloatEntry<SecondZone<2, false>>("KSULBi"),
+    FloatEntry<SecondZone<1, false>>("KSULCi"),
+    FloatEntry<SecondZone<4, false>>("KSULDi"),
+    FloatEntry<FreeLine<1, true>>("KSUFL1"),
+    FloatEntry<FreeLine<2, true>>("KSUFL2"),
+    FloatEntry<FreeLine<3, true>>("KSUFL3"),
+    FloatEntry<FreeLine<4, true>>("KSUFL4"),
+    FloatEntry<FreeLine<5, true>>("KSUFL5"),
+    FloatEntry<FreeLine<6, true>>("KSUFL6"),
+    FloatEntry<FreeLine<7, true>>("KSUFL7"),
+    WindowEntry<false, Over, KOpen, KOpen>("KSBetweenOver"),
+    WindowEntry<false, Inside, KNumber, KNumber>("KSBetweenInside"),
+    IntEntry<Run<rkDirection, false>>("KSDirction"),
+    IntEntry<Run<rkRepetition, false>>("KSRepetition"),
+    IntEntry<Run<rkUp, false>>("KSContinuousUp"),
+    IntEntry<Run<rkDown, false>>("KSContinuousDown"),
+    WindowEntry<true, Over, KNumber, KNumber>("KSUBetweenOver"),
+    WindowEntry<true, Inside, KNumber, KNumber>("KSUBetweenInside"),
+    IntEntry<Run<rkDirection, true>>("KSUDirction"),
+    IntEntry<Run<rkRepetition, true>>("KSURepetition"),
+    IntEntry<Run<rkUp, true>>("KSUContinuousUp"),
+    IntEntry<Run<rkDown, true>>("KSUContinuousDown"),
+    {"KSCheckChangeLine", KSCheckChangeLine, {.Shape = TRuleMeasure::SpanAnswer, .Span = ChangeLine}},
+    {"KSDebugPrint", KSDebugPrint, {}},
+    {"KSFindLotName", KSFindLotName, {}},
 };
 static_assert(std::size(KRuleCommands) == 52);
+
+// The multi chart's KSUBetweenOver: "NAN" as an open lower bound, the upper bound a number.
+const TRuleCommand KMultiSecondOver = WindowEntry<true, Over, KNumber, TBoundReading::OpenIfNAN>("KSUBetweenOver");
 
 } // namespace
 
@@ -555,10 +578,31 @@ void RegisterRuleCommands(Tcl_Interp *interp, TControlChartCalc &chart, TRuleCom
         Tcl_SetAssocData(interp, FloatAnswersKey, DeleteFloatAnswers, new TFloatAnswers);
     for (const TRuleCommand &cmd : KRuleCommands) {
         const std::string_view name = cmd.Name;
-        if (multi && (name == "KSUDi" || name == "KSLDi" || name == "KSUUDi" || name == "KSULDi" ||
-                      name == "KSDebugPrint"))
+        if (multi &&
+            (name == "KSUDi" || name == "KSLDi" || name == "KSUUDi" || name == "KSULDi" || name == "KSDebugPrint"))
             continue;
-        Tcl_ObjCmdProc *proc = multi && name == "KSUBetweenOver" ? SecondBetweenOverOpenLower : cmd.Proc;
+        Tcl_ObjCmdProc *proc = multi && name == "KSUBetweenOver" ? KMultiSecondOver.Proc : cmd.Proc;
         Tcl_CreateObjCommand(interp, cmd.Name, proc, &chart, nullptr);
     }
+}
+
+const TRuleMeasure *RegisteredRuleMeasure(Tcl_Interp *interp, const char *name, const TControlChartCalc &chart) {
+    Tcl_CmdInfo info;
+    if (!Tcl_GetCommandInfo(interp, name, &info) || info.objClientData != &chart)
+        return nullptr;
+    const TRuleMeasure *found = nullptr;
+    if (info.objProc == KMultiSecondOver.Proc)
+        found = &KMultiSecondOver.Measure;
+    for (const TRuleCommand &cmd : KRuleCommands)
+        if (cmd.Proc == info.objProc)
+            found = &cmd.Measure;
+    return found && found->Shape != TRuleMeasure::None ? found : nullptr;
+}
+
+TRuleFloatArgument RuleFloatArgument(double answer) {
+    const std::string text = RuleFloatText(answer);
+    TRuleFloatArgument a;
+    a.IsNANText = text == "NAN";
+    a.IsNumber = TryTextToFloat(text, a.Value) && !std::isnan(a.Value);
+    return a;
 }

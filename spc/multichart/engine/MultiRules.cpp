@@ -1,11 +1,13 @@
 // The run rules of all items: each item's script in a safe interpreter of its own, with the
 // rule commands reading the item's records and lines; Func answers the X code of a record,
-// Func2 the code of the item's second chart.
+// Func2 the code of the item's second chart. Procedures that only name the commands run as
+// plans without the interpreter.
 #include "spc/multichart/engine/MControlChartCalc.h"
 
 #include "platform/system/MessageBox.h"
 #include "spc/controlchart/calc/ControlChartCalc.h"
 #include "spc/controlchart/calc/RuleCommands.h"
+#include "spc/controlchart/calc/RuleProcCall.h"
 #include "spc/controlchart/calc/RuleScriptText.h"
 #include "spc/controlchart/calc/SafeRuleInterp.h"
 
@@ -91,26 +93,29 @@ void TMControlChartCalc::RunItemRules(int k, bool &xFailed, bool &secondFailed) 
         // A fresh interpreter per item: no procedure or Ena value of one item reaches the next.
         TSafeRuleInterp interp(count);
         RegisterRuleCommands(interp.Interp(), c, TRuleCommandSet::MultiChart);
+        const TTclCoreCommands core(interp.Interp());
         interp.Eval(DecodeRuleScript(p.RuleScript));
         p.RuleEnableLines.clear();
         RuleEnableCheck(p);
         interp.Eval(p.RuleEnableLines);
 
+        TRuleProcCall func(interp.Interp(), "Func", c, core);
         for (int i = 0; i < count; ++i) {
             TDataRec &r = c.FChartData.Items(i);
             r.Xrule = 0;
             if (!r.Visible)
                 continue;
             int rule = 0;
-            xFailed |= !TryReadRuleNumber(interp.Eval("Func " + std::to_string(i)), rule);
+            xFailed |= !func(i, rule);
             r.Xrule = rule;
         }
+        TRuleProcCall func2(interp.Interp(), "Func2", c, core);
         for (int i = 0; i < count; ++i) {
             TDataRec &r = c.FChartData.Items(i);
             if (!r.Visible)
                 continue;
             int rule = 0;
-            secondFailed |= !TryReadRuleNumber(interp.Eval("Func2 " + std::to_string(i)), rule);
+            secondFailed |= !func2(i, rule);
             if (p.DrowGrap == KGrapS)
                 r.Srule = rule;
             else if (p.DrowGrap == KGrapR)

@@ -1,0 +1,121 @@
+// Rule procedures judged without the interpreter. Most rule scripts' Func and Func2 only name the
+// chart's commands: "global" and "set" lines, "if {condition} {return n}" and a last "return n",
+// the conditions made of comparisons, "&&", "||", "!" and parentheses over command answers,
+// numbers and global flags. Such a procedure is read once into a plan of measure calls and runs
+// per subgroup with the answers the interpreter would give. Any other procedure, and a subgroup
+// at which a command would refuse an argument, is left to Tcl.
+#pragma once
+
+#include "spc/controlchart/calc/RuleCommands.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// The core commands a plan relies on, as the interpreter had them before the script ran: a
+// script that replaces one of them keeps its procedures in Tcl.
+class TTclCoreCommands {
+public:
+    explicit TTclCoreCommands(Tcl_Interp *interp);
+    bool Unchanged(Tcl_Interp *interp) const;
+
+private:
+    std::vector<Tcl_CmdInfo> FInfo;
+};
+
+class TRuleProcPlan {
+public:
+    // The plan of the procedure proc as the interpreter holds it now; null when the procedure
+    // does more than name the chart's commands.
+    static std::unique_ptr<TRuleProcPlan> Compile(Tcl_Interp *interp, const char *proc, const TControlChartCalc &chart,
+                                                  const TTclCoreCommands &core);
+
+    // The rule number of subgroup i (a valid index); nullopt when a command would raise an
+    // error there or a comparison meets an answer that reads as no finite number, so that Tcl
+    // gives the result (with its message).
+    std::optional<int> Run(int i);
+
+    // Parts of a plan, built by the reader.
+    enum class TOperandKind { Fixed, Open, Answer, Local }; // Answer: a call made for this operand
+    struct TOperand {
+        TOperandKind Kind = TOperandKind::Fixed;
+        double Value = 0;
+        int Call = -1;
+    };
+    struct TCall {
+        const TRuleMeasure *Measure = nullptr;
+        int Count = 0;
+        TOperand Upper, Lower;
+    };
+    enum class TExprKind {
+        Number,
+        Answer,
+        Local,
+        Not,
+        And,
+        Or,
+        Less,
+        LessEqual,
+        Greater,
+        GreaterEqual,
+        Equal,
+        NotEqual
+    };
+    struct TExpr {
+        TExprKind Kind = TExprKind::Number;
+        double Value = 0;
+        int Call = -1;
+        int A = -1, B = -1;
+    };
+    enum class TStepKind { Call, If, Return };
+    struct TStep {
+        TStepKind Kind = TStepKind::Return;
+        int Call = -1;
+        int Condition = -1;
+        int Rule = 0;
+    };
+
+private:
+    struct TAnswer {
+        bool IsFloat = false;
+        double Value = 0;
+    };
+    // The last float answer of a call as its text reads back.
+    struct TReadBack {
+        std::uint64_t Bits = 0;
+        bool Valid = false, IsNumber = false, IsNANText = false;
+        double Value = 0;
+    };
+
+    // The counts of the windows of a window call by their start, kept while the subgroups come
+    // in order and the bounds stay: each subgroup then counts one new window, moved from the
+    // previous one by a subgroup. A window with a hidden subgroup counts 0, which never wins
+    // the largest count, as it does not count in the command.
+    struct TWindowMemo {
+        bool Valid = false;
+        std::uint64_t Upper = 0, Lower = 0;
+        int Next = 0;            // the first start not counted yet
+        int Sum = 0, Hidden = 0; // of the window starting at Next - 1
+        std::vector<int> Counts; // by start modulo the window's length
+    };
+
+    TRuleProcPlan(const TControlChartCalc &chart) : FChart(chart) {}
+    bool Evaluate(int call);
+    int WindowCount(int call, double upper, double lower);
+    bool Number(int call, double &v);
+    bool Bound(const TOperand &operand, TBoundReading reading, double open, double &v);
+    bool Value(int expr, double &v);
+    const TReadBack &ReadBack(int call);
+
+    const TControlChartCalc &FChart;
+    std::vector<TCall> FCalls;
+    std::vector<TExpr> FExprs;
+    std::vector<TStep> FSteps;
+    std::vector<TAnswer> FAnswers;
+    std::vector<TReadBack> FReadBacks;
+    std::vector<TWindowMemo> FWindows;
+    int FIndex = 0;
+
+    friend class TRuleProcReader;
+};
