@@ -18,9 +18,6 @@ constexpr size_t MaxBlobBytes = 33554432;
 // Rows of one block fetch: large enough that the calls per row vanish, small enough that the
 // buffers of a wide row stay in the cache.
 constexpr SQLULEN BlockRows = 512;
-// Batches of rows between the reader thread and the caller: one read while the others fill.
-constexpr size_t BatchCount = 3;
-constexpr size_t BatchRows = 512;
 
 bool Ok(SQLRETURN rc) {
     return rc == SQL_SUCCESS || rc == SQL_SUCCESS_WITH_INFO;
@@ -176,8 +173,8 @@ void TLocalODBC::TakeError(SQLSMALLINT handleType, SQLHANDLE handle) {
 void TLocalODBC::ExecArray(const std::string &s, const std::vector<TSqlColumn> &columns) {
     Final();
     fcol.clear();
-    fBatches.clear();
-    fHasRow = false;
+    fdl.clear();
+    fPresent.clear();
     std::vector<std::string> names;
     std::u16string wide = Wide(MarkersToPlaceholders(s, names));
     const SQLULEN rows = columns.empty() ? 0 : columns.front().Rows();
@@ -259,7 +256,6 @@ void TLocalODBC::ExecArray(const std::string &s, const std::vector<TSqlColumn> &
 }
 
 void TLocalODBC::StartTransaction() {
-    std::lock_guard<std::mutex> call(fCallLock); // the reader thread may be fetching on this connection
     if (!Ok(SQLSetConnectAttr(fhDBC, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_OFF),
                               SQL_IS_UINTEGER))) {
         TakeError(SQL_HANDLE_DBC, fhDBC);
@@ -268,7 +264,6 @@ void TLocalODBC::StartTransaction() {
 }
 
 void TLocalODBC::Commit() {
-    std::lock_guard<std::mutex> call(fCallLock);
     const bool ok = Ok(SQLEndTran(SQL_HANDLE_DBC, fhDBC, SQL_COMMIT));
     if (!ok)
         TakeError(SQL_HANDLE_DBC, fhDBC);
@@ -278,7 +273,6 @@ void TLocalODBC::Commit() {
 }
 
 void TLocalODBC::Rollback() {
-    std::lock_guard<std::mutex> call(fCallLock);
     SQLEndTran(SQL_HANDLE_DBC, fhDBC, SQL_ROLLBACK);
     SQLSetConnectAttr(fhDBC, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), SQL_IS_UINTEGER);
 }
@@ -331,8 +325,8 @@ void TLocalODBC::DisConnect() {
     }
     fbConnected = false;
     fcol.clear();
-    fBatches.clear();
-    fHasRow = false;
+    fdl.clear();
+    fPresent.clear();
 }
 
 int TLocalODBC::Exec(const std::string &s, int) {
@@ -406,8 +400,8 @@ bool TLocalODBC::BindParameters(const std::vector<std::string> &names, const TSq
 void TLocalODBC::RunStatement(const std::string &s, const TSqlArgs &args) {
     Final();
     fcol.clear();
-    fBatches.clear();
-    fHasRow = false;
+    fdl.clear();
+    fPresent.clear();
     fLastFetch = 0;
     std::vector<std::string> names;
     std::string text = (fbNoParam || fbNoColonConvert) ? s : MarkersToPlaceholders(s, names);
@@ -514,7 +508,12 @@ bool TLocalODBC::BindBlock() {
     return false;
 }
 
-SQLRETURN TLocalODBC::FetchInto(TData1 *values, char *present) {
+int TLocalODBC::FetchNext() {
+    if (fbError || fStmt == SQL_NULL_HSTMT)
+        return -1;
+    if (fcol.empty())
+        return fLastFetch = 100;
+    fAIndex = -100;
     if (fBlock) {
         if (fBlockAt + 1 < fBlockRows) {
             ++fBlockAt;
@@ -524,156 +523,54 @@ SQLRETURN TLocalODBC::FetchInto(TData1 *values, char *present) {
             if (Ok(rc) && fBlockRows == 0)
                 rc = SQL_NO_DATA;
             if (!Ok(rc))
-                return rc;
+                return fLastFetch = rc;
             fBlockResult = rc;
             fBlockAt = 0;
         }
-        ReadBlockRow(values, present);
-        return fBlockResult;
+        ReadBlockRow();
+        return fLastFetch = fBlockResult;
     }
     SQLRETURN rc = SQLFetch(fStmt);
     if (Ok(rc))
-        ReadRow(values, present);
+        ReadRow();
+    fLastFetch = rc;
     return rc;
 }
 
-void TLocalODBC::FillBatch(TRowBatch &batch) {
-    const size_t columns = fcol.size();
-    batch.Values.resize(BatchRows * columns);
-    batch.Present.resize(BatchRows * columns);
-    batch.Results.resize(BatchRows);
-    batch.Rows = 0;
-    batch.End = SQL_SUCCESS;
-    std::lock_guard<std::mutex> call(fCallLock);
-    try {
-        while (batch.Rows < BatchRows) {
-            const size_t at = batch.Rows * columns;
-            const SQLRETURN rc = FetchInto(&batch.Values[at], &batch.Present[at]);
-            if (!Ok(rc)) {
-                batch.End = rc;
-                return;
-            }
-            batch.Results[batch.Rows++] = rc;
-        }
-    } catch (const std::exception &) {
-        batch.End = SQL_ERROR; // out of memory for a value: the rows end here
-    }
-}
-
-void TLocalODBC::ReadAhead() {
-    std::unique_lock<std::mutex> lock(fBatchLock);
-    for (;;) {
-        fBatchReady.wait(lock, [this] { return fStopReader || !fFree.empty(); });
-        if (fStopReader)
-            return;
-        const size_t at = fFree.front();
-        fFree.pop_front();
-        lock.unlock();
-        FillBatch(fBatches[at]);
-        lock.lock();
-        fFilled.push_back(at);
-        fBatchReady.notify_all();
-        if (fBatches[at].End != SQL_SUCCESS)
-            return;
-    }
-}
-
-void TLocalODBC::StopReading() {
-    if (fReader.joinable()) {
-        {
-            std::lock_guard<std::mutex> lock(fBatchLock);
-            fStopReader = true;
-        }
-        fBatchReady.notify_all();
-        fReader.join();
-    }
-    fStopReader = false;
-    fFree.clear();
-    fFilled.clear();
-}
-
-int TLocalODBC::FetchNext() {
-    if (fbError || fStmt == SQL_NULL_HSTMT)
-        return -1;
-    if (fcol.empty())
-        return fLastFetch = 100;
-    fAIndex = -100;
-    if (fBatches.empty()) {
-        // The first batch is read here: a short result starts no thread.
-        fBatches.resize(BatchCount);
-        fReading = 0;
-        FillBatch(fBatches[0]);
-        fRowAt = 0;
-        if (fBatches[0].Rows == 0)
-            return fLastFetch = fBatches[0].End;
-        fHasRow = true;
-        return fLastFetch = fBatches[0].Results[0];
-    }
-    TRowBatch &current = fBatches[fReading];
-    if (fRowAt + 1 < current.Rows) {
-        ++fRowAt;
-        return fLastFetch = current.Results[fRowAt];
-    }
-    if (current.End != SQL_SUCCESS)
-        return fLastFetch = current.End; // the last row stays the current one
-    if (!fReader.joinable()) {
-        fFree.clear();
-        fFilled.clear();
-        for (size_t b = 0; b < BatchCount; ++b)
-            if (b != fReading)
-                fFree.push_back(b);
-        fReader = std::thread(&TLocalODBC::ReadAhead, this);
-    }
-    size_t next;
-    {
-        std::unique_lock<std::mutex> lock(fBatchLock);
-        fBatchReady.wait(lock, [this] { return !fFilled.empty(); });
-        next = fFilled.front();
-        fFilled.pop_front();
-        if (fBatches[next].Rows == 0) {
-            // Nothing more: the current batch keeps its last row readable and answers the end.
-            current.End = fBatches[next].End;
-            fFree.push_back(next);
-            return fLastFetch = current.End;
-        }
-        fFree.push_back(fReading);
-    }
-    fBatchReady.notify_all();
-    fReading = next;
-    fRowAt = 0;
-    return fLastFetch = fBatches[next].Results[0];
-}
-
-void TLocalODBC::ReadBlockRow(TData1 *values, char *present) {
+void TLocalODBC::ReadBlockRow() {
+    fdl.resize(fcol.size());
+    fPresent.assign(fcol.size(), 0);
     const bool rowRead = fRowStatus[fBlockAt] != SQL_ROW_ERROR && fRowStatus[fBlockAt] != SQL_ROW_NOROW;
     for (size_t i = 0; i < fBound.size(); ++i) {
         const TBoundColumn &b = fBound[i];
-        TData1 &value = values[i];
+        TData1 &value = fdl[i];
         value.fdt = b.Kind;
         value.FString.clear();
         value.fData.clear();
-        const bool there = rowRead && b.Indicators[fBlockAt] != SQL_NULL_DATA;
+        const bool present = rowRead && b.Indicators[fBlockAt] != SQL_NULL_DATA;
         TDateTime stamp = 0;
         if (b.Kind == fdtDate)
-            value.fDouble = there && TryTimestampToDateTime(b.Stamps[fBlockAt], stamp) ? stamp : 0;
+            value.fDouble = present && TryTimestampToDateTime(b.Stamps[fBlockAt], stamp) ? stamp : 0;
         else if (b.Kind == fdtBoolean)
             value.fDouble = b.Bits[fBlockAt] ? 1 : 0;
         else
             value.fDouble = b.Numbers[fBlockAt];
-        present[i] = there;
+        fPresent[i] = present;
     }
 }
 
-void TLocalODBC::ReadRow(TData1 *values, char *present) {
+void TLocalODBC::ReadRow() {
+    fdl.resize(fcol.size());
+    fPresent.assign(fcol.size(), 0);
     for (size_t i = 0; i < fcol.size(); ++i) {
         SQLUSMALLINT col = static_cast<SQLUSMALLINT>(i + 1);
         // The slot is reused row after row: its text and bytes keep their capacity.
-        TData1 &value = values[i];
+        TData1 &value = fdl[i];
         value.fDouble = 0;
         value.FString.clear();
         value.fData.clear();
         SQLLEN ind = 0;
-        bool there = false;
+        bool present = false;
         switch (fcol[i].SqlType) {
         case SQL_NUMERIC:
         case SQL_FLOAT:
@@ -686,40 +583,39 @@ void TLocalODBC::ReadRow(TData1 *values, char *present) {
                 (fcol[i].SqlType == SQL_INTEGER || fcol[i].SqlType == SQL_SMALLINT || fcol[i].SqlType == SQL_TINYINT)
                     ? fdtInteger
                     : fdtDouble;
-            there = Ok(SQLGetData(fStmt, col, SQL_C_DOUBLE, &value.fDouble, 0, &ind)) && ind != SQL_NULL_DATA;
+            present = Ok(SQLGetData(fStmt, col, SQL_C_DOUBLE, &value.fDouble, 0, &ind)) && ind != SQL_NULL_DATA;
             break;
         case SQL_TIMESTAMP:
         case SQL_TYPE_TIMESTAMP: {
             SQL_TIMESTAMP_STRUCT ts{};
             value.fdt = fdtDate;
-            there = Ok(SQLGetData(fStmt, col, SQL_C_TIMESTAMP, &ts, sizeof ts, &ind)) && ind != SQL_NULL_DATA;
-            if (there && !TryTimestampToDateTime(ts, value.fDouble))
+            present = Ok(SQLGetData(fStmt, col, SQL_C_TIMESTAMP, &ts, sizeof ts, &ind)) && ind != SQL_NULL_DATA;
+            if (present && !TryTimestampToDateTime(ts, value.fDouble))
                 value.fDouble = 0;
             break;
         }
         case SQL_BIT: {
             unsigned char bit = 0;
             value.fdt = fdtBoolean;
-            there = Ok(SQLGetData(fStmt, col, SQL_C_BIT, &bit, 1, &ind)) && ind != SQL_NULL_DATA;
+            present = Ok(SQLGetData(fStmt, col, SQL_C_BIT, &bit, 1, &ind)) && ind != SQL_NULL_DATA;
             value.fDouble = bit ? 1 : 0;
             break;
         }
         case SQL_LONGVARBINARY:
             value.fdt = fdtBlob;
             ReadBytes(fStmt, col, value.fData);
-            there = true; // a NULL is an empty byte array
+            present = true; // a NULL is an empty byte array
             break;
         default:
             value.fdt = fdtString;
-            there = ReadWideText(fStmt, col, value.FString, fWideText);
+            present = ReadWideText(fStmt, col, value.FString, fWideText);
             break;
         }
-        present[i] = there;
+        fPresent[i] = present;
     }
 }
 
 void TLocalODBC::Final() {
-    StopReading();
     if (fStmt != SQL_NULL_HSTMT)
         SQLFreeHandle(SQL_HANDLE_STMT, fStmt);
     fStmt = SQL_NULL_HSTMT;
@@ -734,11 +630,9 @@ bool TLocalODBC::Eof() {
 }
 
 const TData1 *TLocalODBC::Value(int id) const {
-    if (!fHasRow || id < 0 || static_cast<size_t>(id) >= fcol.size())
+    if (id < 0 || static_cast<size_t>(id) >= fdl.size() || !fPresent[static_cast<size_t>(id)])
         return nullptr;
-    const TRowBatch &batch = fBatches[fReading];
-    const size_t at = fRowAt * fcol.size() + static_cast<size_t>(id);
-    return batch.Present[at] ? &batch.Values[at] : nullptr;
+    return &fdl[static_cast<size_t>(id)];
 }
 
 std::string TLocalODBC::FieldString(int id) {
@@ -794,7 +688,6 @@ int TLocalODBC::ColumnSqlType(int id) const {
 }
 
 void TLocalODBC::GetTableNames(TStringList &sl) {
-    std::lock_guard<std::mutex> call(fCallLock);
     SQLHSTMT stmt;
     if (!fbConnected || !Ok(SQLAllocHandle(SQL_HANDLE_STMT, fhDBC, &stmt)))
         return;
@@ -817,7 +710,6 @@ void TLocalODBC::GetColumnNames(const std::string &tabname, TStringList &sl) {
     if (connectedHere)
         Connect(fHost);
     SQLHSTMT stmt;
-    std::unique_lock<std::mutex> call(fCallLock);
     if (fbConnected && Ok(SQLAllocHandle(SQL_HANDLE_STMT, fhDBC, &stmt))) {
         std::string wanted = UpperAscii(tabname);
         if (Ok(SQLColumnsW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0))) {
@@ -832,14 +724,12 @@ void TLocalODBC::GetColumnNames(const std::string &tabname, TStringList &sl) {
         }
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     }
-    call.unlock();
     if (connectedHere)
         DisConnect();
 }
 
 void TLocalODBC::GetSQLColumns(const std::string &sql, TStringList &sl) {
     sl.clear();
-    std::lock_guard<std::mutex> call(fCallLock);
     SQLHSTMT stmt;
     if (!fbConnected || !Ok(SQLAllocHandle(SQL_HANDLE_STMT, fhDBC, &stmt)))
         return;

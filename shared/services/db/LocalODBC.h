@@ -1,8 +1,7 @@
 // TLocalODBC: the SQL connection to an ODBC data source on this machine (unixODBC). Date
 // literals between '#' and ":NAME" markers become bound parameters; rows are read into typed
 // values and served as text, number, date-time or bytes. A result of numbers, date-times and
-// flags only is fetched in blocks of rows into bound column arrays. Past the first batch of rows,
-// a reader thread fetches the next batches while the caller reads the current one.
+// flags only is fetched in blocks of rows into bound column arrays.
 #pragma once
 
 #include "shared/remote/sql/AbstractSQL.h"
@@ -10,12 +9,9 @@
 #include <sql.h>
 #include <sqlext.h>
 
-#include <condition_variable>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 using TDBErrorNotify = std::function<void(const std::string &msg)>;
@@ -119,42 +115,19 @@ private:
         std::vector<unsigned char> Bits;
         std::vector<SQLLEN> Indicators;
     };
-    // Rows read from the driver, column by column within each row, with the fetch answer of
-    // each; End is what followed the last row (SQL_SUCCESS while more may come).
-    struct TRowBatch {
-        std::vector<TData1> Values;
-        std::vector<char> Present;
-        std::vector<SQLRETURN> Results;
-        size_t Rows = 0;
-        SQLRETURN End = SQL_SUCCESS;
-    };
     void RunStatement(const std::string &s, const TSqlArgs &args);
     bool BindParameters(const std::vector<std::string> &names, const TSqlArgs &args);
     bool BindBlock();
-    void FillBatch(TRowBatch &batch);
-    SQLRETURN FetchInto(TData1 *values, char *present);
-    void ReadRow(TData1 *values, char *present);
-    void ReadBlockRow(TData1 *values, char *present);
-    void ReadAhead();
-    void StopReading();
+    void ReadRow();
+    void ReadBlockRow();
     void TakeError(SQLSMALLINT handleType, SQLHANDLE handle);
     const TData1 *Value(int id) const;
 
     std::vector<TColumn> fcol;
     SQLHSTMT fStmt = SQL_NULL_HSTMT;
-    // The batches of rows; the caller reads fBatches[fReading], the reader fills the free ones.
-    // The current row is fRowAt of it; fPresent of a value tells it from a NULL or unreadable one.
-    std::vector<TRowBatch> fBatches;
-    size_t fReading = 0;
-    size_t fRowAt = 0;
-    bool fHasRow = false;
-    std::deque<size_t> fFilled, fFree;
-    std::thread fReader;
-    bool fStopReader = false;
-    std::mutex fBatchLock;
-    std::condition_variable fBatchReady;
-    // Held by the reader while it fetches, and by the calls that use the connection beside it.
-    std::mutex fCallLock;
+    // The current row; fPresent tells a value from a NULL or unreadable one.
+    std::vector<TData1> fdl;
+    std::vector<char> fPresent;
     std::u16string fWideText;
     // Block fetch: the bound columns, the rows of the block and the current one.
     std::vector<TBoundColumn> fBound;

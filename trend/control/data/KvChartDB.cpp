@@ -4,20 +4,6 @@
 #include "shared/remote/sql/RemoteSL3.h"
 #include "shared/services/db/LocalODBC.h"
 
-namespace {
-
-std::string ConnectionText(const std::string &dsn, const std::string &uid, const std::string &pwd) {
-    // An empty user or password would override the data source's own (psqlODBC takes it).
-    std::string text = "dsn=" + OdbcAttributeValue(dsn);
-    if (!uid.empty())
-        text += ";uid=" + OdbcAttributeValue(uid);
-    if (!pwd.empty())
-        text += ";pwd=" + OdbcAttributeValue(pwd);
-    return text;
-}
-
-} // namespace
-
 TKvChartDB::~TKvChartDB() {
     DisConnect();
 }
@@ -34,8 +20,14 @@ void TKvChartDB::DoConnect(const std::string &dsn, const std::string &uid, const
             fDatabase = std::move(remote);
             fDatabase->Connect(dsn);
         } else {
+            // An empty user or password would override the data source's own (psqlODBC takes it).
+            std::string text = "dsn=" + OdbcAttributeValue(dsn);
+            if (!uid.empty())
+                text += ";uid=" + OdbcAttributeValue(uid);
+            if (!pwd.empty())
+                text += ";pwd=" + OdbcAttributeValue(pwd);
             fDatabase = std::make_unique<TLocalODBC>();
-            fDatabase->Connect(ConnectionText(dsn, uid, pwd));
+            fDatabase->Connect(text);
         }
     } catch (const std::exception &) {
         // The connection classes report their failures; Connected answers false.
@@ -63,19 +55,4 @@ void TKvChartDB::GetTableNames(TStringList &list) {
 void TKvChartDB::GetColumnNames(const std::string &table, TStringList &list) {
     if (fDatabase)
         fDatabase->GetColumnNames(table, list);
-}
-
-std::unique_ptr<TAbstractSQL> TKvChartDB::ConnectAgain(const std::string &dsn, const std::string &uid,
-                                                       const std::string &pwd) const {
-    if (dsn.empty() || dsn[0] == '*')
-        return nullptr;
-    auto odbc = std::make_unique<TLocalODBC>();
-    try {
-        odbc->Connect(ConnectionText(dsn, uid, pwd));
-    } catch (const std::exception &) {
-        return nullptr;
-    }
-    if (!odbc->Connected())
-        return nullptr;
-    return odbc;
 }

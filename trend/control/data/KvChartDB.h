@@ -21,10 +21,6 @@ public:
     // Replaces the connection; an empty dsn leaves none. Failures leave Connected false.
     void DoConnect(const std::string &dsn, const std::string &uid, const std::string &pwd);
     void DisConnect();
-    // Another ODBC connection to the same data source, for statements beside this one's; none
-    // when it does not connect.
-    std::unique_ptr<TAbstractSQL> ConnectAgain(const std::string &dsn, const std::string &uid,
-                                               const std::string &pwd) const;
     bool Connected() const;
     bool IsRemote() const;
     void GetTableNames(TStringList &list);

@@ -6,7 +6,6 @@
 #include "trend/control/data/KvChartPoints.h"
 #include "trend/control/data/KvCsvFolder.h"
 #include "trend/control/data/KvHistoryRows.h"
-#include "trend/control/data/KvHistorySlices.h"
 #include "trend/control/data/KvTrendWeb.h"
 
 #include "platform/ui/Application.h"
@@ -19,8 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <deque>
-#include <memory>
 
 namespace {
 
@@ -224,37 +221,7 @@ void TKvChartData::LoadQuery(const TKvQuery &query, int mode, std::int64_t E, st
         args = {std::string("T1"), d1, std::string("T2"), d2};
     }
     int step = !remote && c.fbSimpleCull ? ThinningStep(d2 - d1) : -1;
-    TKvRowPens pens;
-    {
-        int col = query.XColText.find(',') != std::string::npos ? 2 : 1;
-        for (int n = 1; n <= KvPenCount; ++n) {
-            if (!query.Pens[n])
-                continue;
-            int field = col++;
-            if (!PenPassesMode(c, n, mode))
-                continue;
-            pens.Pen.push_back(n);
-            pens.Field.push_back(field);
-            pens.Text.push_back(c.SeriesAttribute[n].fDataType == dtString);
-        }
-    }
-    const size_t penCount = pens.Pen.size();
-    // One row's values go to their pens; a text pen's text becomes the index of its text.
-    const size_t textCount = static_cast<size_t>(std::count(pens.Text.begin(), pens.Text.end(), 1));
-    auto addRow = [&](std::int64_t x, const double *values, const std::string *texts) {
-        int code = WindowCode(x, E, R);
-        for (size_t i = 0; i < penCount; ++i) {
-            const int n = pens.Pen[i];
-            double v = values[i];
-            if (pens.Text[i])
-                v = IsBlankText(*texts++) ? 0 : StringIndex(c, texts[-1]);
-            lastX[static_cast<size_t>(n)] = x;
-            AddXY(c, n, x, v, code);
-            lastV[static_cast<size_t>(n)] = v;
-        }
-    };
-    std::vector<double> values(penCount);
-    std::vector<std::string> texts(penCount), rowTexts;
+    bool twoX = query.XColText.find(',') != std::string::npos;
     int rows = 0;
     // Reads the rows of the statement just run; answers how many it delivered.
     auto readRows = [&]() -> int {
@@ -271,14 +238,53 @@ void TKvChartData::LoadQuery(const TKvQuery &query, int mode, std::int64_t E, st
             }
             ++rows;
             ++read;
-            std::int64_t x = 0;
-            if (!ReadHistoryRow(db, remote, step, pens, x, values.data(), texts.data()))
-                continue;
-            rowTexts.clear();
-            for (size_t i = 0; i < penCount; ++i)
-                if (pens.Text[i])
-                    rowTexts.push_back(std::move(texts[i]));
-            addRow(x, values.data(), rowTexts.data());
+            TDateTime t;
+            if (!TryRowTime(db, remote, t))
+                continue; // a row without a readable time has no place on the axis
+            if (step >= 0) {
+                TCalendarTime ct = DecodeDateTime(t);
+                int sec = ct.Hour * 3600 + ct.Minute * 60 + ct.Second;
+                if (step == 0 ? sec != 0 : sec % step != 0)
+                    continue;
+            }
+            std::int64_t x = DtToMs(t);
+            int code = WindowCode(x, E, R);
+            int col = twoX ? 2 : 1;
+            for (int n = 1; n <= KvPenCount; ++n) {
+                if (!query.Pens[n])
+                    continue;
+                int field = col++;
+                if (!PenPassesMode(c, n, mode))
+                    continue;
+                TKvSeriresAttibutes &sa = c.SeriesAttribute[n];
+                double v = KvNoValue;
+                lastX[static_cast<size_t>(n)] = x;
+                // Numeric ODBC columns are taken as numbers, without a trip through text.
+                int kind = remote ? -1 : db.FieldType(field);
+                if (sa.fDataType != dtString && (kind == fdtDouble || kind == fdtInteger)) {
+                    v = db.FieldDouble(field);
+                    if (std::isnan(v))
+                        v = KvNoValue;
+                    AddXY(c, n, x, v, code);
+                    lastV[static_cast<size_t>(n)] = v;
+                    continue;
+                }
+                std::string s = db.FieldString(field);
+                if (sa.fDataType == dtString) {
+                    if (IsBlankText(s)) {
+                        AddXY(c, n, x, 0, code);
+                        v = 0;
+                    } else {
+                        v = StringIndex(c, s);
+                        AddXY(c, n, x, v, code);
+                    }
+                } else {
+                    if (!TryRowValue(s, !remote, v))
+                        v = KvNoValue;
+                    AddXY(c, n, x, v, code);
+                }
+                lastV[static_cast<size_t>(n)] = v;
+            }
         }
         return read;
     };
@@ -293,84 +299,29 @@ void TKvChartData::LoadQuery(const TKvQuery &query, int mode, std::int64_t E, st
             db.Final();
         } else {
             // Slices [from, from + width) in whole seconds, the last one closed at d2 as the
-            // statement is; the width follows the rows of the last slice read.
+            // statement is; the width follows the rows the previous slice delivered.
             std::string open = ReplaceFirst(ReplaceFirst(query.SliceSqlText, "?", ":T1"), "?", ":T2");
             std::int64_t first = DtToMs(d1) / 1000, last = DtToMs(d2) / 1000;
             std::int64_t width = std::max<std::int64_t>((last - first) / 64, 1);
-            struct TSlice {
-                TDateTime From, To;
-                std::int64_t FromSec, ToSec;
-                bool Inner;
-            };
             TDateTime from = d1;
             std::int64_t fromSec = first;
-            auto nextSlice = [&]() {
-                TSlice slice{from, 0, fromSec, fromSec + width, fromSec + width < last};
-                slice.To = slice.Inner ? static_cast<double>(slice.ToSec) / 86400 : d2;
-                from = slice.To;
-                fromSec = slice.ToSec;
-                return slice;
-            };
-            auto adapt = [&](int n) {
-                std::int64_t next = n > 0 ? width * FSliceRows / n : width * 2;
-                width = std::clamp<std::int64_t>(next, std::max<std::int64_t>(width / 8, 1), width * 2);
-            };
-            // Two slices at a time, on this connection and a second one to the same source,
-            // while this thread adds the rows of the earlier one to the chart.
-            std::unique_ptr<TAbstractSQL> second;
-            if (first + width < last && dynamic_cast<TLocalODBC *>(&db))
-                second = FmDB->ConnectAgain(Chart.FODBCDSN, Chart.FODBCUID, Chart.FODBCPWD);
-            bool done = false;
-            if (second) {
-                TAbstractSQL *connections[2] = {&db, second.get()};
-                std::deque<std::unique_ptr<TKvSliceRead>> reading;
-                std::deque<TSlice> slices;
-                size_t slot = 0;
-                bool planned = false;
-                auto start = [&]() {
-                    while (reading.size() < 2 && !planned) {
-                        TSlice slice = nextSlice();
-                        planned = !slice.Inner;
-                        reading.push_back(std::make_unique<TKvSliceRead>(
-                            *connections[slot], slice.Inner ? open : text, slice.From, slice.To, step, pens));
-                        slices.push_back(slice);
-                        slot ^= 1;
-                    }
-                };
-                start();
-                while (!reading.empty()) {
-                    const TKvSliceRows &got = reading.front()->Rows();
-                    if (got.Failed) {
-                        // Read the rest here, from the failed slice on: a lost connection is
-                        // reconnected once and a failure reported as for one statement.
-                        reading.clear();
-                        from = slices.front().From;
-                        fromSec = slices.front().FromSec;
-                        break;
-                    }
-                    for (size_t k = 0; k < got.X.size(); ++k)
-                        addRow(got.X[k], got.Values.data() + k * penCount, got.Texts.data() + k * textCount);
-                    if (slices.front().Inner)
-                        adapt(got.Read);
-                    reading.pop_front();
-                    slices.pop_front();
-                    start();
-                }
-                done = slices.empty();
-            }
-            while (!done) {
-                TSlice slice = nextSlice();
-                if (!RunQuery(db, slice.Inner ? open : text, false,
-                              {std::string("T1"), slice.From, std::string("T2"), slice.To})) {
+            while (true) {
+                bool inner = fromSec + width < last;
+                std::int64_t toSec = fromSec + width;
+                TDateTime to = inner ? static_cast<double>(toSec) / 86400 : d2;
+                if (!RunQuery(db, inner ? open : text, false, {std::string("T1"), from, std::string("T2"), to})) {
                     NoteFailure(SourceText() + "query over " + query.TableText + " failed" + QueryError(db));
                     endLoad();
                     return;
                 }
                 int n = readRows();
                 db.Final();
-                if (!slice.Inner)
+                if (!inner)
                     break;
-                adapt(n);
+                from = to;
+                fromSec = toSec;
+                std::int64_t next = n > 0 ? width * FSliceRows / n : width * 2;
+                width = std::clamp<std::int64_t>(next, std::max<std::int64_t>(width / 8, 1), width * 2);
             }
         }
     } catch (const std::exception &e) {

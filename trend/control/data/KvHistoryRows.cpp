@@ -3,8 +3,6 @@
 
 #include "shared/remote/sql/AbstractSQL.h"
 #include "shared/services/db/LocalODBC.h"
-#include "trend/control/chart/KvDataSeries.h"
-#include "trend/control/chart/KvTime.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -116,37 +114,4 @@ bool TryRowTime(TAbstractSQL &db, bool remote, TDateTime &value) {
     if (TryRowValue(s, false, value))
         return IsDateTimeInRange(value);
     return TryParseRowDateTime(s, value);
-}
-
-bool ReadHistoryRow(TAbstractSQL &db, bool remote, int step, const TKvRowPens &pens, std::int64_t &x, double *values,
-                    std::string *texts) {
-    TDateTime t;
-    if (!TryRowTime(db, remote, t))
-        return false; // a row without a readable time has no place on the axis
-    if (step >= 0) {
-        TCalendarTime ct = DecodeDateTime(t);
-        int sec = ct.Hour * 3600 + ct.Minute * 60 + ct.Second;
-        if (step == 0 ? sec != 0 : sec % step != 0)
-            return false;
-    }
-    x = DtToMs(t);
-    for (size_t i = 0; i < pens.Pen.size(); ++i) {
-        const int field = pens.Field[i];
-        if (pens.Text[i]) {
-            texts[i] = db.FieldString(field);
-            continue;
-        }
-        // Numeric ODBC columns are taken as numbers, without a trip through text.
-        const int kind = remote ? -1 : db.FieldType(field);
-        double v = KvNoValue;
-        if (kind == fdtDouble || kind == fdtInteger) {
-            v = db.FieldDouble(field);
-            if (std::isnan(v))
-                v = KvNoValue;
-        } else if (!TryRowValue(db.FieldString(field), !remote, v)) {
-            v = KvNoValue;
-        }
-        values[i] = v;
-    }
-    return true;
 }

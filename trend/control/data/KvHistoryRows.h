@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class TKvChart;
 class TAbstractSQL;
@@ -25,15 +24,3 @@ bool TryRowValue(const std::string &s, bool withSpecials, double &value);
 bool TryParseRowDateTime(const std::string &s, TDateTime &value);
 // Column 0 of the current row: days (remote server, or a number) or a date-time.
 bool TryRowTime(TAbstractSQL &db, bool remote, TDateTime &value);
-
-// The pens a row of a statement fills, in pen order: pen number, field number, and whether the
-// pen reads its field as text (a text pen's value is the index of its text).
-struct TKvRowPens {
-    std::vector<int> Pen, Field;
-    std::vector<char> Text;
-};
-// The current row of a history statement: its time in milliseconds and the pens' values (a
-// text pen's text in texts instead). False for a row with no readable time, or one the thinning
-// step (seconds; -1 none, 0 midnight rows only) leaves out.
-bool ReadHistoryRow(TAbstractSQL &db, bool remote, int step, const TKvRowPens &pens, std::int64_t &x, double *values,
-                    std::string *texts);

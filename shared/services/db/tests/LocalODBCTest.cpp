@@ -273,9 +273,8 @@ TEST_F(SqliteOdbc, NumbersAndDateTimesInBlocksReadAsValueByValue) {
     Odbc.Final();
 }
 
-TEST_F(SqliteOdbc, RowsReadAheadComeInOrderBesideOtherCallsAndStopWithTheStatement) {
-    // Many batches of rows, texts among them, so the rows after the first batch come from the
-    // reader thread.
+TEST_F(SqliteOdbc, RowsOfManyBlocksComeInOrderBesideOtherCallsAndStopWithTheStatement) {
+    // Many rows, texts among them, read beside a catalog call on the same connection.
     Sql(Db, "create table N (I integer, S text); insert into N with recursive k(i) as (select 0 union all "
             "select i + 1 from k where i < 4999) select i, 'r' || i from k;");
     auto expectRow = [this](int i) {
@@ -288,7 +287,7 @@ TEST_F(SqliteOdbc, RowsReadAheadComeInOrderBesideOtherCallsAndStopWithTheStateme
         expectRow(i);
     }
     TStringList tables;
-    Odbc.GetTableNames(tables); // on the connection the reader is fetching on
+    Odbc.GetTableNames(tables); // on the connection whose statement is open
     EXPECT_NE(std::find(tables.begin(), tables.end(), "N"), tables.end());
     expectRow(699);
     for (int i = 700; i < 5000; ++i) {
@@ -302,7 +301,7 @@ TEST_F(SqliteOdbc, RowsReadAheadComeInOrderBesideOtherCallsAndStopWithTheStateme
     Odbc.Final();
     expectRow(4999);
 
-    // A statement run in the middle of the rows stops the reader and starts afresh.
+    // A statement run in the middle of the rows ends the open one.
     Odbc.Exec("select I, S from N order by I desc", 0);
     for (int i = 4999; i > 4000; --i) {
         ASSERT_EQ(Odbc.FetchNext(), 0) << i;
