@@ -49,9 +49,9 @@ public:
         std::vector<SQLLEN> paramLengths(params.size(), sizeof(SQL_TIMESTAMP_STRUCT));
         bool ok = SQL_SUCCEEDED(SQLPrepare(stmt, reinterpret_cast<SQLCHAR *>(text.data()), SQL_NTS));
         for (size_t p = 0; ok && p < params.size(); ++p)
-            ok = SQL_SUCCEEDED(SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(p + 1), SQL_PARAM_INPUT,
-                                                SQL_C_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &params[p], 0,
-                                                &paramLengths[p]));
+            ok =
+                SQL_SUCCEEDED(SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(p + 1), SQL_PARAM_INPUT, SQL_C_TIMESTAMP,
+                                               SQL_TYPE_TIMESTAMP, 19, 0, &params[p], 0, &paramLengths[p]));
         SQLULEN fetched = 0;
         ok = ok &&
              SQL_SUCCEEDED(
@@ -84,8 +84,8 @@ public:
             } else {
                 column.Kind = TColumn::Text;
                 column.Texts.resize(blockRows * TextBytes);
-                ok = ok && SQL_SUCCEEDED(
-                               SQLBindCol(stmt, number, SQL_C_CHAR, column.Texts.data(), TextBytes, column.Lengths.data()));
+                ok = ok && SQL_SUCCEEDED(SQLBindCol(stmt, number, SQL_C_CHAR, column.Texts.data(), TextBytes,
+                                                    column.Lengths.data()));
             }
         }
         SQLRETURN rc = SQL_SUCCESS;
