@@ -1,10 +1,12 @@
 // Fetch of 100,000 (time, value) rows from one SQLite file: TLocalODBC through the SQLite ODBC
 // driver reading both numbers as the history loader does, against the sqlite3 library running
 // the same statement on the same file; and TRemoteSQLite3 through the stand-in server, which
-// delivers text. Each side keeps its connection open and prepares, runs and reads the whole
+// delivers text; and the bare driver, a program of its own fetching the same statement in blocks
+// into bound number arrays, the floor of the ODBC road. Each side keeps its connection open and prepares, runs and reads the whole
 // statement per run; the sides take turns. Prints medians of the rates with their spread and the
 // rate of each against the library.
 #include "outside/sqliteserver/SqliteServer.h"
+#include "shared/services/db/bench/BareOdbcFetch.h"
 #include "shared/remote/sql/RemoteSL3.h"
 #include "shared/services/db/LocalODBC.h"
 #include "testing/BenchMeasure.h"
@@ -103,15 +105,21 @@ int main() {
     TRemoteSQLite3 remote;
     remote.fServerPort = server.Port();
     remote.Connect("127.0.0.1");
+    TBareOdbc bare("DRIVER=SQLite3;Database=" + file);
     sqlite3 *library = nullptr;
     sqlite3_open_v2(file.c_str(), &library, SQLITE_OPEN_READONLY, nullptr);
-    if (!odbc.Connected() || !remote.Connected() || !library) {
+    if (!odbc.Connected() || !remote.Connected() || !bare.Connected() || !library) {
         std::fprintf(stderr, "a connection failed\n");
         return 1;
     }
 
     std::vector<TContender> sides = {
         {"sqlite3 library", [&](double &sum) { return FetchLibrary(library, sum); }, {}},
+        {"bare driver", [&](double &sum) {
+             const TBareFetch f = bare.Fetch(Query, {}, 4096);
+             sum += f.Sum;
+             return f.Ok ? f.Rows : 0;
+         }, {}},
         {"TLocalODBC", [&](double &sum) { return FetchNumbers(odbc, sum); }, {}},
         {"TRemoteSQLite3", [&](double &sum) { return FetchTexts(remote, sum); }, {}},
     };

@@ -273,6 +273,48 @@ TEST_F(SqliteOdbc, NumbersAndDateTimesInBlocksReadAsValueByValue) {
     Odbc.Final();
 }
 
+TEST_F(SqliteOdbc, RowsOfManyBlocksComeInOrderBesideOtherCallsAndStopWithTheStatement) {
+    // Many rows, texts among them, read beside a catalog call on the same connection.
+    Sql(Db, "create table N (I integer, S text); insert into N with recursive k(i) as (select 0 union all "
+            "select i + 1 from k where i < 4999) select i, 'r' || i from k;");
+    auto expectRow = [this](int i) {
+        EXPECT_EQ(Odbc.FieldDouble(0), i);
+        EXPECT_EQ(Odbc.FieldString(1), "r" + std::to_string(i));
+    };
+    Odbc.Exec("select I, S from N order by I", 0);
+    for (int i = 0; i < 700; ++i) {
+        ASSERT_EQ(Odbc.FetchNext(), 0) << i;
+        expectRow(i);
+    }
+    TStringList tables;
+    Odbc.GetTableNames(tables); // on the connection whose statement is open
+    EXPECT_NE(std::find(tables.begin(), tables.end(), "N"), tables.end());
+    expectRow(699);
+    for (int i = 700; i < 5000; ++i) {
+        ASSERT_EQ(Odbc.FetchNext(), 0) << i;
+        expectRow(i);
+    }
+    EXPECT_EQ(Odbc.FetchNext(), 100);
+    EXPECT_EQ(Odbc.FetchNext(), 100);
+    EXPECT_TRUE(Odbc.Eof());
+    expectRow(4999); // the last row stays readable after the end and after Final
+    Odbc.Final();
+    expectRow(4999);
+
+    // A statement run in the middle of the rows ends the open one.
+    Odbc.Exec("select I, S from N order by I desc", 0);
+    for (int i = 4999; i > 4000; --i) {
+        ASSERT_EQ(Odbc.FetchNext(), 0) << i;
+        expectRow(i);
+    }
+    Odbc.Exec("select count(*), min(S) from N", 0);
+    ASSERT_EQ(Odbc.FetchNext(), 0);
+    EXPECT_EQ(Odbc.FieldDouble(0), 5000);
+    EXPECT_EQ(Odbc.FieldString(1), "r0");
+    EXPECT_EQ(Odbc.FetchNext(), 100);
+    Odbc.Final();
+}
+
 TEST(PostgresOdbc, NumbersAndDateTimesInBlocksReadAsValueByValue) {
     TPostgresServer server;
     ASSERT_TRUE(server.Started());

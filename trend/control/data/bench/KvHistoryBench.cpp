@@ -3,8 +3,10 @@
 // from PostgreSQL (psqlODBC with UseDeclareFetch) against libpq, each peer running the same
 // statement over the same rows and reading every field. Each contender runs in a child process of
 // its own, so its peak memory (VmHWM) is its own; the contenders take turns, and all time their
-// connect.
+// connect. A third contender, the bare driver, shows the floor: a program of its own fetching the
+// same statement in large blocks into bound column arrays over the same data source.
 #include "platform/ui/Application.h"
+#include "shared/services/db/bench/BareOdbcFetch.h"
 #include "shared/services/db/tests/PostgresServer.h"
 #include "testing/BenchMeasure.h"
 #include "testing/TempFolder.h"
@@ -81,16 +83,44 @@ TResult LoadChart(const std::string &dsn) {
     return r;
 }
 
+std::string HistorySql(const char *first, const char *second) {
+    std::string sql = "select \"t\"";
+    for (int k = 1; k <= 16; ++k)
+        sql += ",\"v" + std::to_string(k) + "\"";
+    return sql + " from \"hist\" where \"t\">= " + first + " and \"t\" <= " + second + " order by \"t\"";
+}
+
+TResult ReadBareDriver(const std::string &dsn) {
+    TResult r;
+    r.BeforeKb = StatusKb("VmRSS:");
+    auto t0 = std::chrono::steady_clock::now();
+    TBareOdbc odbc("DSN=" + dsn);
+    SQL_TIMESTAMP_STRUCT from{}, to{};
+    from.year = 2026;
+    from.month = 11;
+    from.day = 1;
+    to.year = 2027;
+    to.month = 2;
+    to.day = 1;
+    const TBareFetch f = odbc.Fetch(HistorySql("?", "?"), {from, to}, 4096);
+    if (!f.Ok) {
+        std::fprintf(stderr, "bare driver: %s\n", f.Error.c_str());
+        std::exit(1);
+    }
+    r.Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    r.Points = static_cast<long>(f.Rows);
+    if (f.Sum == 0 || f.TimeFields != f.Rows)
+        std::fprintf(stderr, "bare driver read nothing\n");
+    return r;
+}
+
 TResult ReadLibrary(const std::string &db) {
     TResult r;
     r.BeforeKb = StatusKb("VmRSS:");
     auto t0 = std::chrono::steady_clock::now();
     sqlite3 *handle = nullptr;
     sqlite3_stmt *stmt = nullptr;
-    std::string sql = "select \"t\"";
-    for (int k = 1; k <= 16; ++k)
-        sql += ",\"v" + std::to_string(k) + "\"";
-    sql += " from \"hist\" where \"t\">= ? and \"t\" <= ? order by \"t\"";
+    const std::string sql = HistorySql("?", "?");
     if (sqlite3_open_v2(db.c_str(), &handle, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK ||
         sqlite3_prepare_v2(handle, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
         std::fprintf(stderr, "sqlite3: %s\n", sqlite3_errmsg(handle));
@@ -123,10 +153,7 @@ TResult ReadLibpq(const std::string &connection) {
         std::fprintf(stderr, "libpq: %s\n", PQerrorMessage(pg));
         std::exit(1);
     }
-    std::string sql = "select \"t\"";
-    for (int k = 1; k <= 16; ++k)
-        sql += ",\"v" + std::to_string(k) + "\"";
-    sql += " from \"hist\" where \"t\">= $1 and \"t\" <= $2 order by \"t\"";
+    const std::string sql = HistorySql("$1", "$2");
     const char *params[] = {"2026-11-01 00:00:00", "2027-02-01 00:00:00"};
     // Row by row, as the ODBC driver's cursor hands them out, so the memory stays bounded too.
     if (!PQsendQueryParams(pg, sql.c_str(), 2, nullptr, params, nullptr, nullptr, 0) || !PQsetSingleRowMode(pg)) {
@@ -181,34 +208,51 @@ template <class F> TResult InChild(F &&contender) {
     return r;
 }
 
-// Both contenders in turns; prints their medians.
-template <class Chart, class Peer> void Compare(const char *road, const char *peerName, Chart &&loadChart, Peer &&readPeer) {
-    std::vector<double> chartS, peerS;
-    TResult chart, peer;
+// The contenders in turns, the first of each round changing; prints their medians.
+template <class Chart, class Bare, class Peer>
+void Compare(const char *road, const char *peerName, Chart &&loadChart, Bare &&readBare, Peer &&readPeer) {
+    std::vector<double> chartS, bareS, peerS;
+    TResult chart, bare, peer;
     for (int round = 0; round < Rounds; ++round) {
-        // Alternate which contender goes first.
-        for (int turn = 0; turn < 2; ++turn) {
-            if ((round + turn) % 2 == 0) {
+        for (int turn = 0; turn < 3; ++turn) {
+            switch ((round + turn) % 3) {
+            case 0:
                 chart = InChild(loadChart);
                 chartS.push_back(chart.Seconds);
-            } else {
+                break;
+            case 1:
+                bare = InChild(readBare);
+                bareS.push_back(bare.Seconds);
+                break;
+            default:
                 peer = InChild(readPeer);
                 peerS.push_back(peer.Seconds);
+                break;
             }
         }
     }
-    std::vector<double> rates;
-    for (size_t k = 0; k < chartS.size(); ++k)
+    std::vector<double> rates, bareRates, chartToBare;
+    for (size_t k = 0; k < chartS.size(); ++k) {
         rates.push_back(peerS[k] / chartS[k]);
-    const TBenchSpread c = MedianSpread(chartS), l = MedianSpread(peerS), rate = MedianSpread(rates);
+        bareRates.push_back(peerS[k] / bareS[k]);
+        chartToBare.push_back(chartS[k] / bareS[k]);
+    }
+    const TBenchSpread c = MedianSpread(chartS), b = MedianSpread(bareS), l = MedianSpread(peerS),
+                       rate = MedianSpread(rates), bareRate = MedianSpread(bareRates),
+                       overBare = MedianSpread(chartToBare);
     std::printf("== %s: rows %d, pens 16, one thread each side, medians (min-max) of %d alternated runs with connect\n",
                 road, Rows, Rounds);
     std::printf("chart load through ODBC: %.3f s (%.3f-%.3f), peak %.1f MB (%.1f MB before connecting), %ld points in "
                 "pen 1\n",
                 c.Median, c.Low, c.High, chart.PeakKb / 1024.0, chart.BeforeKb / 1024.0, chart.Points);
+    std::printf("bare driver, blocks of 4096 rows into bound arrays: %.3f s (%.3f-%.3f), peak %.1f MB, %ld rows\n",
+                b.Median, b.Low, b.High, bare.PeakKb / 1024.0, bare.Points);
     std::printf("%s, same rows: %.3f s (%.3f-%.3f), peak %.1f MB (%.1f MB before), %ld rows\n", peerName, l.Median,
                 l.Low, l.High, peer.PeakKb / 1024.0, peer.BeforeKb / 1024.0, peer.Points);
-    std::printf("rate chart / %s: %.2f (%.2f-%.2f)\n", peerName, rate.Median, rate.Low, rate.High);
+    std::printf("rate chart / %s: %.2f (%.2f-%.2f); bare driver / %s: %.2f (%.2f-%.2f); chart time / bare driver "
+                "time: %.2f (%.2f-%.2f)\n",
+                peerName, rate.Median, rate.Low, rate.High, peerName, bareRate.Median, bareRate.Low, bareRate.High,
+                overBare.Median, overBare.Low, overBare.High);
     std::printf("load peak above the start: %.1f MB\n", (chart.PeakKb - chart.BeforeKb) / 1024.0);
 }
 
@@ -245,13 +289,17 @@ int main() {
     temp.Write("odbc.ini", odbc);
     setenv("ODBCINI", temp.File("odbc.ini").c_str(), 1);
 
-    Compare("SQLite", "sqlite3 C library", [] { return LoadChart("KvBench"); }, [&] { return ReadLibrary(db); });
+    Compare(
+        "SQLite", "sqlite3 C library", [] { return LoadChart("KvBench"); }, [] { return ReadBareDriver("KvBench"); },
+        [&] { return ReadLibrary(db); });
     if (!postgres) {
         std::fprintf(stderr, "PostgreSQL did not start: its road is not measured\n");
         return 1;
     }
     const std::string libpq =
         "host=127.0.0.1 port=" + std::to_string(server.Port()) + " dbname=postgres user=postgres";
-    Compare("PostgreSQL", "libpq", [] { return LoadChart("KvBenchPg"); }, [&] { return ReadLibpq(libpq); });
+    Compare(
+        "PostgreSQL", "libpq", [] { return LoadChart("KvBenchPg"); }, [] { return ReadBareDriver("KvBenchPg"); },
+        [&] { return ReadLibpq(libpq); });
     return 0;
 }

@@ -292,6 +292,31 @@ TEST_F(HistoryDbTest, SlicedLoadsGiveThePointsOfOneStatement) {
     }
 }
 
+TEST_F(HistoryDbTest, ASliceThatFailsEndsTheLoadWithItsReasonAfterTheRowsBeforeIt) {
+    // From 11:55 on the rows of the view cannot be computed; slices of a few rows run until one
+    // fails.
+    ASSERT_EQ(RunProgram({"sqlite3", Temp.File("text.db"),
+                          "create view late as select t, case when t >= '2026-12-19 11:55:00' then "
+                          "abs(-9223372036854775808) else a end as a from hist;"}),
+              0);
+    chart.SeriesAttribute[2].colName.clear();
+    Pen(1, "late", "a");
+    chart.FStopDraw = false;
+    TKvChartData data(chart);
+    data.FSliceRows = 3;
+    chart.FODBCDSN = "KvTrendHist";
+    ASSERT_TRUE(data.OpenDB());
+    data.BuildQueries();
+    data.LoadHistory(0);
+    EXPECT_NE(data.FLoadNotes.find("query over late failed: "), std::string::npos) << data.FLoadNotes;
+    EXPECT_NE(data.FLoadNotes.find("integer overflow"), std::string::npos) << data.FLoadNotes;
+    EXPECT_FALSE(chart.FStopDraw);
+    const TPoints points = PointsOf(chart, 1);
+    ASSERT_FALSE(points.empty());
+    for (const auto &p : points)
+        EXPECT_LT(p.first, At(11, 55, 0));
+}
+
 TEST_F(HistoryDbTest, StopDrawIsRestoredAndFailuresNoted) {
     chart.FStopDraw = false;
     TKvChartData data(chart);
