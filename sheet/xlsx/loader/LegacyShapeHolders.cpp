@@ -9,9 +9,6 @@
 
 namespace sheet {
 
-namespace {
-
-// The number after U+0000 and "s" of a legacy shape id (_x0000_s1025 once unescaped).
 bool LegacyShapeNumber(const std::u16string &id, int &number) {
     if (id.size() < 3 || id[0] != u'\0' || id[1] != u's')
         return false;
@@ -26,8 +23,6 @@ bool LegacyShapeNumber(const std::u16string &id, int &number) {
     number = static_cast<int>(value);
     return true;
 }
-
-} // namespace
 
 void TObjPropLoader::AddShape(const IObjectProperties &shape) {
     FShapes.push_back(shape);

@@ -135,6 +135,9 @@ private:
     std::map<int, TXlsxCommentInfo> FCommentsByShape;
 };
 
+// The number after U+0000 and "s" of a legacy shape id (_x0000_s1025 once unescaped); false for
+// any other text.
+bool LegacyShapeNumber(const std::u16string &id, int &number);
 // The one-based item numbers of a MultiSel text as flags: as long as the largest number, true at
 // each listed item; none when the text lists no valid number.
 std::vector<bool> ParseMultiSelection(const std::u16string &text);

@@ -451,6 +451,8 @@ void TXlsxLegacyDrawingReader::ReadShape(const TShapeTypes &types, TCommentLocat
             locator.AddBox(row + 1, col + 1, object);
         return;
     }
+    // Drawing objects are described with 0-based cells.
+    object->Anchor = object->Anchor.ToZeroBased();
     object->ShapeOptions = NewShapeProperties();
     object->ShapeOptions->ObjectType = object->ObjectType;
     legacyInfo.ObjectLoader.AddShape(object);

@@ -1,11 +1,15 @@
 // The frame of one sheet part: the sheet kind its root element names, the new sheet appended, and
 // the parts related to the sheet read after it (pivot tables, query tables, single-cell maps).
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/virtual/VirtualReader.h"
 #include "sheet/xls/workbook/SheetKinds.h"
 #include "sheet/xls/workbook/SheetList.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/LegacyShapeHolders.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
+#include "sheet/xlsx/loader/XlsxLegacyControls.h"
 #include "sheet/xlsx/loader/XlsxLegacyDrawingReader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 #include "sheet/xlsx/tables/KeptSheetParts.h"
@@ -58,6 +62,27 @@ void ReadRelatedSheetParts(TOpenXmlReader &reader, TSheet &sheet, const TXlsxPiv
             });
         });
     }
+}
+
+// The VML shapes no object of the drawing parts took, each on its own and in the order read.
+void AddUnusedLegacyShapes(TXlsxLegacyControls &controls, TExcelFile &file, TSheet &sheet, int sheetIndex) {
+    const std::vector<IObjectProperties> shapes = controls.UnusedShapes();
+    if (shapes.empty())
+        return;
+    TDrawing &drawing = sheet.EnsuredDrawing();
+    drawing.EnsureRoot();
+    // Fills, lines and formulas go through the workbook.
+    TEscherDwgCache &cache = drawing.Cache();
+    const IFormatsWorkbook *saved = cache.Workbook;
+    cache.Workbook = &file;
+    for (const IObjectProperties &shape : shapes) {
+        // A shape the drawing cannot take (a formula that does not parse) is left out alone.
+        try {
+            drawing.AddFromProperties(&file, sheetIndex + 1, nullptr, *shape, &controls);
+        } catch (const Exception &) {
+        }
+    }
+    cache.Workbook = saved;
 }
 
 } // namespace
@@ -122,16 +147,19 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
     // draw them.
     if (strict && !FReader.GetRelatedPartNames(Namespaces().Uri(TOfficeNamespace::CommentsRel)).empty())
         vml.ReadComments(sheet, sheetIndex, locator, true);
-    if (sheet.SheetKind() == skWorksheet || sheet.SheetKind() == skChart) {
-        TXlsxDrawingLoader drawings(FReader, FFile, sheetIndex + 1);
-        for (const std::u16string &id : legacy.DrawingIds)
-            drawings.ReadSheetDrawing(id, sheet, sheetIndex, &locator);
-    }
-    // The legacy drawings with the sheet part current.
+    // The legacy drawings with the sheet part current, before the drawing parts whose form
+    // controls they describe.
     if (!legacy.LegacyHeaderFooterIds.empty())
         vml.ReadLegacyDrawingsHF(sheet, legacy.LegacyHeaderFooterIds);
     if (!legacy.LegacyDrawingIds.empty())
         vml.ReadLegacyDrawings(legacy.LegacyDrawingIds, sheetIndex, locator, legacy, sheet);
+    if (sheet.SheetKind() == skWorksheet || sheet.SheetKind() == skChart) {
+        TXlsxLegacyControls controls(legacy);
+        TXlsxDrawingLoader drawings(FReader, FFile, sheetIndex + 1);
+        for (const std::u16string &id : legacy.DrawingIds)
+            drawings.ReadSheetDrawing(id, sheet, sheetIndex, &locator, &controls);
+        AddUnusedLegacyShapes(controls, FFile, sheet, sheetIndex);
+    }
     if (!strict && locator.Count() > 0)
         vml.ReadComments(sheet, sheetIndex, locator, false);
 }
