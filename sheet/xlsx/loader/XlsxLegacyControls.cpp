@@ -1,5 +1,9 @@
 #include "sheet/xlsx/loader/XlsxLegacyControls.h"
 
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xlsx/loader/LegacyShapeHolders.h"
 
 namespace sheet {
@@ -61,6 +65,25 @@ std::vector<IObjectProperties> TXlsxLegacyControls::UnusedShapes() const {
         if (loader.ShapeAt(i) && !loader.IsTaken(i))
             unused.push_back(loader.ShapeAt(i));
     return unused;
+}
+
+void TXlsxLegacyControls::AddUnusedShapes(TExcelFile &file, TSheet &sheet, int sheetIndex) {
+    const std::vector<IObjectProperties> shapes = UnusedShapes();
+    if (shapes.empty())
+        return;
+    TDrawing &drawing = sheet.EnsuredDrawing();
+    drawing.EnsureRoot();
+    // Fills, lines and theme colours turn into escher options through the workbook.
+    TEscherDwgCache &cache = drawing.Cache();
+    const IFormatsWorkbook *saved = cache.Workbook;
+    cache.Workbook = &file;
+    for (const IObjectProperties &shape : shapes) {
+        try {
+            drawing.AddFromProperties(&file, sheetIndex + 1, nullptr, *shape, this);
+        } catch (const Exception &) {
+        }
+    }
+    cache.Workbook = saved;
 }
 
 } // namespace sheet

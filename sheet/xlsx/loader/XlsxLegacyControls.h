@@ -8,6 +8,8 @@
 
 namespace sheet {
 
+class TExcelFile;
+class TSheet;
 struct TLegacyInfo;
 
 class TXlsxLegacyControls : public ILegacyControls {
@@ -26,6 +28,9 @@ public:
     bool JoinControl(TObjectProperties &object) const;
     // The VML shapes no DrawingML object took, in the order read.
     std::vector<IObjectProperties> UnusedShapes() const;
+    // Adds each of them to the sheet's drawing on its own; a shape the drawing cannot take (a
+    // formula that does not parse) is left out alone. sheetIndex is 0-based.
+    void AddUnusedShapes(TExcelFile &file, TSheet &sheet, int sheetIndex);
 
 private:
     // The id the drawing looks the object up by: its legacy id's number, else its shape id.

@@ -1,8 +1,5 @@
 // The frame of one sheet part: the sheet kind its root element names, the new sheet appended, and
 // the parts related to the sheet read after it (pivot tables, query tables, single-cell maps).
-#include "sheet/formula/workbook/ExcelFile.h"
-#include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/virtual/VirtualReader.h"
 #include "sheet/xls/workbook/SheetKinds.h"
 #include "sheet/xls/workbook/SheetList.h"
@@ -62,27 +59,6 @@ void ReadRelatedSheetParts(TOpenXmlReader &reader, TSheet &sheet, const TXlsxPiv
             });
         });
     }
-}
-
-// The VML shapes no object of the drawing parts took, each on its own and in the order read.
-void AddUnusedLegacyShapes(TXlsxLegacyControls &controls, TExcelFile &file, TSheet &sheet, int sheetIndex) {
-    const std::vector<IObjectProperties> shapes = controls.UnusedShapes();
-    if (shapes.empty())
-        return;
-    TDrawing &drawing = sheet.EnsuredDrawing();
-    drawing.EnsureRoot();
-    // Fills, lines and formulas go through the workbook.
-    TEscherDwgCache &cache = drawing.Cache();
-    const IFormatsWorkbook *saved = cache.Workbook;
-    cache.Workbook = &file;
-    for (const IObjectProperties &shape : shapes) {
-        // A shape the drawing cannot take (a formula that does not parse) is left out alone.
-        try {
-            drawing.AddFromProperties(&file, sheetIndex + 1, nullptr, *shape, &controls);
-        } catch (const Exception &) {
-        }
-    }
-    cache.Workbook = saved;
 }
 
 } // namespace
@@ -158,7 +134,7 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
         TXlsxDrawingLoader drawings(FReader, FFile, sheetIndex + 1);
         for (const std::u16string &id : legacy.DrawingIds)
             drawings.ReadSheetDrawing(id, sheet, sheetIndex, &locator, &controls);
-        AddUnusedLegacyShapes(controls, FFile, sheet, sheetIndex);
+        controls.AddUnusedShapes(FFile, sheet, sheetIndex);
     }
     if (!strict && locator.Count() > 0)
         vml.ReadComments(sheet, sheetIndex, locator, false);

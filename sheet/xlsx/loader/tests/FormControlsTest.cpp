@@ -26,8 +26,9 @@ const std::string McNs = "http://schemas.openxmlformats.org/markup-compatibility
 struct TControl {
     int Id;
     std::string Name, VmlKind, FormKind, Text, FormAttributes, ClientData;
-    int Row;            // 0-based top row of its anchor in column E..F
-    bool DrawingShape;  // a DrawingML shape names it too
+    int Row;                  // 0-based top row of its anchor in column E..F
+    bool DrawingShape;        // a DrawingML shape names it too
+    bool Defined = true;      // it has a control definition
 };
 
 const TControl Controls[] = {
@@ -48,6 +49,9 @@ const TControl Controls[] = {
     {1031, "Button 7", "Button", "Button", "Push me", R"(lockText="1")", "", 14, false},
     {1032, "Group Box 8", "GBox", "GBox", "Options", R"(noThreeD="1")", "<x:NoThreeD/>", 16, false},
     {1033, "Label 9", "Label", "Label", "A label", R"(lockText="1")", "", 18, false},
+    // As older writers leave it: the VML shape alone.
+    {1035, "Check Box 10", "Checkbox", "", "Alone", "", "<x:Checked>1</x:Checked><x:FmlaLink>$A$7</x:FmlaLink>", 28,
+     false, false},
 };
 
 std::string Anchor(int row) {
@@ -111,8 +115,9 @@ std::string VmlXml() {
 std::string ControlsXml() {
     std::string list;
     for (const TControl &c : Controls)
-        list += "<control shapeId=\"" + std::to_string(c.Id) + "\" r:id=\"rIdC" + std::to_string(c.Id) + "\" name=\"" +
-                c.Name + "\"><controlPr defaultSize=\"0\" autoFill=\"0\" autoLine=\"0\" autoPict=\"0\"/></control>";
+        if (c.Defined)
+            list += "<control shapeId=\"" + std::to_string(c.Id) + "\" r:id=\"rIdC" + std::to_string(c.Id) + "\" name=\"" +
+                    c.Name + "\"><controlPr defaultSize=\"0\" autoFill=\"0\" autoLine=\"0\" autoPict=\"0\"/></control>";
     list += "<control shapeId=\"1034\" r:id=\"rIdC1034\" name=\"Own label\"/>";
     return "<mc:AlternateContent xmlns:mc=\"" + McNs + "\"><mc:Choice Requires=\"x14\"><controls>" + list +
            "</controls></mc:Choice><mc:Fallback/></mc:AlternateContent>";
@@ -138,14 +143,16 @@ TBytes ControlsPackage() {
         package.Extra.push_back({"xl/ctrlProps/" + part, "<formControlPr xmlns=\"" + X14Ns + "\" " + attributes + "/>"});
     };
     for (const TControl &c : Controls)
-        control(c.Id, "objectType=\"" + c.FormKind + "\" " + c.FormAttributes);
+        if (c.Defined)
+            control(c.Id, "objectType=\"" + c.FormKind + "\" " + c.FormAttributes);
     control(1034, "objectType=\"Label\"");
     package.Sheets.push_back({"Controls", sheet, "", rels});
     package.ExtraTypes = "<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument."
                          "vmlDrawing\"/><Override PartName=\"/xl/drawings/drawing1.xml\" ContentType=\"application/"
                          "vnd.openxmlformats-officedocument.drawing+xml\"/>";
     for (const TControl &c : Controls)
-        package.ExtraTypes += "<Override PartName=\"/xl/ctrlProps/ctrlProp" + std::to_string(c.Id) +
+        if (c.Defined)
+            package.ExtraTypes += "<Override PartName=\"/xl/ctrlProps/ctrlProp" + std::to_string(c.Id) +
                               ".xml\" ContentType=\"application/vnd.ms-excel.controlproperties+xml\"/>";
     package.ExtraTypes += "<Override PartName=\"/xl/ctrlProps/ctrlProp1034.xml\" ContentType=\"application/"
                           "vnd.ms-excel.controlproperties+xml\"/>";
@@ -180,6 +187,7 @@ const std::vector<std::string> Expected = {
     "Button 7|7|||Push me",
     "Group Box 8|19|||Options",
     "Label 9|14|||A label",
+    "Check Box 10|11|$A$7||Alone",
 };
 
 TEST(FormControls, EachControlIsAddedOnceWithItsDefinition) {
@@ -208,6 +216,7 @@ TEST(FormControls, EachControlIsAddedOnceWithItsDefinition) {
     EXPECT_EQ(object(8)->Spin.Value, 20);
     EXPECT_TRUE(object(1)->Shaded3D) << "no noThreeD: shaded";
     EXPECT_FALSE(object(10)->Shaded3D);
+    EXPECT_EQ(object(12)->CheckboxState, csChecked) << "from the VML shape alone";
     // The drawing part hides the shapes it keeps for newer readers; the control shows as its VML
     // shape does, where that shape stands.
     const std::shared_ptr<TObjectProperties> tick = file.ObjectPropertiesAt(1, u"", true);
@@ -240,6 +249,7 @@ protected:
 // LibreOffice's reading of the controls, sorted: name, kind, linked cell, list source.
 const std::vector<std::string> LibreOfficeControls = {
     "Button 7|CommandButton||",
+    "Check Box 10|CheckBox|Controls.A7|",
     "Check Box 1|CheckBox|Controls.A1|",
     "Drop Down 4|ListBox|Controls.A4|Controls.C1:Controls.C4",
     "Group Box 8|GroupBox||",
@@ -270,7 +280,7 @@ TEST_F(FormControlsPeer, ControlsSurviveXlsAndXlsx) {
     EXPECT_EQ(Run("lo", flat), LibreOfficeControls);
     // openpyxl keeps the legacy drawing of our .xlsx with its controls.
     EXPECT_EQ(Run("openpyxl", Folder.File("controls.xlsx")),
-              (std::vector<std::string>{"Button|", "Checkbox|$A$1", "Drop|$A$4", "GBox|", "Label|", "Label|", "List|$A$3",
+              (std::vector<std::string>{"Button|", "Checkbox|$A$1", "Checkbox|$A$7", "Drop|$A$4", "GBox|", "Label|", "Label|", "List|$A$3",
                                         "Radio|$A$2", "Scroll|$A$6", "Spin|$A$5"}));
 }
 

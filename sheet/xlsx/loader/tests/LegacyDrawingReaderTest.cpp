@@ -119,6 +119,9 @@ TEST(LegacyDrawingReader, ControlsGoToTheObjectLoaderByShapeId) {
     ASSERT_NE(button->Line->OwnLineStyle(), nullptr);
     EXPECT_EQ(button->Line->OwnLineStyle()->Width.Value(), 12700);
     EXPECT_FALSE(button->Anchor.IsNull());
+    EXPECT_EQ(button->Anchor.Row1, 4) << "0-based cells, as drawing objects are described";
+    EXPECT_EQ(button->Anchor.Col1, 1);
+    EXPECT_EQ(button->Anchor.Row2, 6);
     EXPECT_EQ(button->ShapeOptions->ObjectType, 7);
     IObjectProperties list = loader.TryFindShape(1026);
     ASSERT_NE(list, nullptr);
