@@ -18,9 +18,11 @@ namespace {
 std::string NamingShape(int id, const std::string &spid) {
     return "<xdr:twoCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>1</xdr:row>"
            "<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>3</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>2"
-           "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to><xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"" + std::to_string(id) +
+           "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to><xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"" +
+           std::to_string(id) +
            "\" name=\"c\" hidden=\"1\"><a:extLst><a:ext uri=\"{63B3BB69-23CF-44E3-9099-C40C66FF867C}\">"
-           "<a14:compatExt xmlns:a14=\"http://schemas.microsoft.com/office/drawing/2010/main\" spid=\"" + spid +
+           "<a14:compatExt xmlns:a14=\"http://schemas.microsoft.com/office/drawing/2010/main\" spid=\"" +
+           spid +
            "\"/></a:ext></a:extLst></xdr:cNvPr><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr/></xdr:sp><xdr:clientData/>"
            "</xdr:twoCellAnchor>";
 }
@@ -38,10 +40,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         TFuzzLoaderPackage package(
             {{"xl/_rels/workbook.xml.rels", FuzzRels({{"worksheet", "worksheets/sheet1.xml"}})},
              {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"" + FuzzMainNs + "\"/>"},
-             {"xl/worksheets/_rels/sheet1.xml.rels",
-              FuzzRels({{"vmlDrawing", "../drawings/vmlDrawing1.vml"},
-                        {"comments", "../comments1.xml"},
-                        {"drawing", "../drawings/drawing1.xml"}})},
+             {"xl/worksheets/_rels/sheet1.xml.rels", FuzzRels({{"vmlDrawing", "../drawings/vmlDrawing1.vml"},
+                                                               {"comments", "../comments1.xml"},
+                                                               {"drawing", "../drawings/drawing1.xml"}})},
              {"xl/drawings/vmlDrawing1.vml", bytes},
              {"xl/drawings/drawing1.xml", Drawing},
              {"xl/comments1.xml", bytes}});
@@ -63,8 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 definition->FormControlProperties->LinkFormula = u"$A$1";
                 info.ControlDefinitions[1026] = std::move(definition);
                 TXlsxLegacyControls controls(info);
-                TXlsxDrawingLoader(*package.Reader, package.File).ReadSheetDrawing(u"rId3", sheet, 0, &locator,
-                                                                                   &controls);
+                TXlsxDrawingLoader(*package.Reader, package.File)
+                    .ReadSheetDrawing(u"rId3", sheet, 0, &locator, &controls);
                 controls.AddUnusedShapes(package.File, sheet, 0);
                 reader.ReadComments(sheet, 0, locator, strict);
             } catch (const Exception &) {

@@ -26,9 +26,9 @@ const std::string McNs = "http://schemas.openxmlformats.org/markup-compatibility
 struct TControl {
     int Id;
     std::string Name, VmlKind, FormKind, Text, FormAttributes, ClientData;
-    int Row;                  // 0-based top row of its anchor in column E..F
-    bool DrawingShape;        // a DrawingML shape names it too
-    bool Defined = true;      // it has a control definition
+    int Row;             // 0-based top row of its anchor in column E..F
+    bool DrawingShape;   // a DrawingML shape names it too
+    bool Defined = true; // it has a control definition
 };
 
 const TControl Controls[] = {
@@ -39,8 +39,8 @@ const TControl Controls[] = {
     {1027, "List Box 3", "List", "List", "", R"(fmlaLink="$A$3" fmlaRange="$C$1:$C$4" sel="2")",
      "<x:FmlaLink>$A$3</x:FmlaLink><x:FmlaRange>$C$1:$C$4</x:FmlaRange><x:Sel>2</x:Sel>", 4, true},
     {1028, "Drop Down 4", "Drop", "Drop", "", R"(dropLines="8" fmlaLink="$A$4" fmlaRange="$C$1:$C$4" sel="3")",
-     "<x:FmlaLink>$A$4</x:FmlaLink><x:FmlaRange>$C$1:$C$4</x:FmlaRange><x:Sel>3</x:Sel><x:DropLines>8</x:DropLines>",
-     8, false},
+     "<x:FmlaLink>$A$4</x:FmlaLink><x:FmlaRange>$C$1:$C$4</x:FmlaRange><x:Sel>3</x:Sel><x:DropLines>8</x:DropLines>", 8,
+     false},
     {1029, "Spinner 5", "Spin", "Spin", "", R"(fmlaLink="$A$5" max="10" min="1" val="3" page="2")",
      "<x:FmlaLink>$A$5</x:FmlaLink><x:Val>3</x:Val><x:Min>1</x:Min><x:Max>10</x:Max><x:Page>2</x:Page>", 10, false},
     {1030, "Scroll Bar 6", "Scroll", "Scroll", "", R"(fmlaLink="$A$6" horiz="1" max="100" inc="5" page="10" val="20")",
@@ -56,8 +56,10 @@ const TControl Controls[] = {
 
 std::string Anchor(int row) {
     auto marker = [](const char *name, int col, int r) {
-        return std::string("<xdr:") + name + "><xdr:col>" + std::to_string(col) + "</xdr:col><xdr:colOff>0</xdr:colOff>"
-               "<xdr:row>" + std::to_string(r) + "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:" + name + ">";
+        return std::string("<xdr:") + name + "><xdr:col>" + std::to_string(col) +
+               "</xdr:col><xdr:colOff>0</xdr:colOff>"
+               "<xdr:row>" +
+               std::to_string(r) + "</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:" + name + ">";
     };
     return marker("from", 4, row) + marker("to", 6, row + 1);
 }
@@ -68,16 +70,19 @@ std::string TextBody(const std::string &text) {
 }
 
 // One DrawingML shape in a newer-readers branch; spid empty: none named.
-std::string DrawingShape(int id, const std::string &name, const std::string &spid, const std::string &text,
-                         int row, bool hidden) {
-    const std::string ext = spid.empty() ? "" :
-        "<a:extLst><a:ext uri=\"{63B3BB69-23CF-44E3-9099-C40C66FF867C}\"><a14:compatExt spid=\"" + spid +
-        "\"/></a:ext></a:extLst>";
+std::string DrawingShape(int id, const std::string &name, const std::string &spid, const std::string &text, int row,
+                         bool hidden) {
+    const std::string ext =
+        spid.empty() ? ""
+                     : "<a:extLst><a:ext uri=\"{63B3BB69-23CF-44E3-9099-C40C66FF867C}\"><a14:compatExt spid=\"" + spid +
+                           "\"/></a:ext></a:extLst>";
     return "<mc:AlternateContent><mc:Choice Requires=\"a14\"><xdr:twoCellAnchor editAs=\"oneCell\">" + Anchor(row) +
            "<xdr:sp macro=\"\" textlink=\"\"><xdr:nvSpPr><xdr:cNvPr id=\"" + std::to_string(id) + "\" name=\"" + name +
-           "\"" + (hidden ? " hidden=\"1\"" : "") + ">" + ext + "</xdr:cNvPr><xdr:cNvSpPr/></xdr:nvSpPr>"
+           "\"" + (hidden ? " hidden=\"1\"" : "") + ">" + ext +
+           "</xdr:cNvPr><xdr:cNvSpPr/></xdr:nvSpPr>"
            "<xdr:spPr bwMode=\"auto\"><a:xfrm><a:off x=\"0\" y=\"0\"/><a:ext cx=\"0\" cy=\"0\"/></a:xfrm>"
-           "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr>" + (text.empty() ? "" : TextBody(text)) +
+           "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr>" +
+           (text.empty() ? "" : TextBody(text)) +
            "</xdr:sp><xdr:clientData/></xdr:twoCellAnchor></mc:Choice><mc:Fallback/></mc:AlternateContent>";
 }
 
@@ -97,17 +102,19 @@ std::string DrawingXml() {
 }
 
 std::string VmlXml() {
-    std::string xml = "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
-                      "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><o:shapelayout v:ext=\"edit\"><o:idmap "
-                      "v:ext=\"edit\" data=\"1\"/></o:shapelayout><v:shapetype id=\"_x0000_t201\" coordsize=\"21600,21600\" "
-                      "o:spt=\"201\" path=\"m,l,21600r21600,l21600,xe\"><v:stroke joinstyle=\"miter\"/></v:shapetype>";
+    std::string xml =
+        "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:office\" "
+        "xmlns:x=\"urn:schemas-microsoft-com:office:excel\"><o:shapelayout v:ext=\"edit\"><o:idmap "
+        "v:ext=\"edit\" data=\"1\"/></o:shapelayout><v:shapetype id=\"_x0000_t201\" coordsize=\"21600,21600\" "
+        "o:spt=\"201\" path=\"m,l,21600r21600,l21600,xe\"><v:stroke joinstyle=\"miter\"/></v:shapetype>";
     for (const TControl &c : Controls) {
         xml += "<v:shape id=\"" + c.Name + "\" o:spid=\"_x0000_s" + std::to_string(c.Id) +
                "\" type=\"#_x0000_t201\" style=\"position:absolute;z-index:1\" filled=\"f\" stroked=\"f\">";
         if (!c.Text.empty())
             xml += "<v:textbox><div><font face=\"Tahoma\" size=\"160\">" + c.Text + "</font></div></v:textbox>";
-        xml += "<x:ClientData ObjectType=\"" + c.VmlKind + "\"><x:Anchor>4, 0, " + std::to_string(c.Row) + ", 0, 6, 0, " +
-               std::to_string(c.Row + 1) + ", 0</x:Anchor>" + c.ClientData + "</x:ClientData></v:shape>";
+        xml += "<x:ClientData ObjectType=\"" + c.VmlKind + "\"><x:Anchor>4, 0, " + std::to_string(c.Row) +
+               ", 0, 6, 0, " + std::to_string(c.Row + 1) + ", 0</x:Anchor>" + c.ClientData +
+               "</x:ClientData></v:shape>";
     }
     return xml + "</xml>";
 }
@@ -116,8 +123,9 @@ std::string ControlsXml() {
     std::string list;
     for (const TControl &c : Controls)
         if (c.Defined)
-            list += "<control shapeId=\"" + std::to_string(c.Id) + "\" r:id=\"rIdC" + std::to_string(c.Id) + "\" name=\"" +
-                    c.Name + "\"><controlPr defaultSize=\"0\" autoFill=\"0\" autoLine=\"0\" autoPict=\"0\"/></control>";
+            list += "<control shapeId=\"" + std::to_string(c.Id) + "\" r:id=\"rIdC" + std::to_string(c.Id) +
+                    "\" name=\"" + c.Name +
+                    "\"><controlPr defaultSize=\"0\" autoFill=\"0\" autoLine=\"0\" autoPict=\"0\"/></control>";
     list += "<control shapeId=\"1034\" r:id=\"rIdC1034\" name=\"Own label\"/>";
     return "<mc:AlternateContent xmlns:mc=\"" + McNs + "\"><mc:Choice Requires=\"x14\"><controls>" + list +
            "</controls></mc:Choice><mc:Fallback/></mc:AlternateContent>";
@@ -131,8 +139,10 @@ TBytes ControlsPackage() {
         cells += "<row r=\"" + std::to_string(r) + "\"><c r=\"C" + std::to_string(r) + "\" t=\"inlineStr\"><is><t>" +
                  items[r - 1] + "</t></is></c></row>";
     const std::string sheet = "<worksheet xmlns=\"" + SpreadsheetNs + "\" xmlns:r=\"" + RelNs + "\" xmlns:x14=\"" +
-                              X14Ns + "\"><sheetData>" + cells + "</sheetData><drawing r:id=\"rId1\"/>"
-                              "<legacyDrawing r:id=\"rId2\"/>" + ControlsXml() + "</worksheet>";
+                              X14Ns + "\"><sheetData>" + cells +
+                              "</sheetData><drawing r:id=\"rId1\"/>"
+                              "<legacyDrawing r:id=\"rId2\"/>" +
+                              ControlsXml() + "</worksheet>";
     std::string rels = "<Relationship Id=\"rId1\" Type=\"" + OfficeRel("drawing") +
                        "\" Target=\"../drawings/drawing1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
                        OfficeRel("vmlDrawing") + "\" Target=\"../drawings/vmlDrawing1.vml\"/>";
@@ -140,7 +150,8 @@ TBytes ControlsPackage() {
         const std::string part = "ctrlProp" + std::to_string(id) + ".xml";
         rels += "<Relationship Id=\"rIdC" + std::to_string(id) + "\" Type=\"" + OfficeRel("ctrlProp") +
                 "\" Target=\"../ctrlProps/" + part + "\"/>";
-        package.Extra.push_back({"xl/ctrlProps/" + part, "<formControlPr xmlns=\"" + X14Ns + "\" " + attributes + "/>"});
+        package.Extra.push_back(
+            {"xl/ctrlProps/" + part, "<formControlPr xmlns=\"" + X14Ns + "\" " + attributes + "/>"});
     };
     for (const TControl &c : Controls)
         if (c.Defined)
@@ -153,7 +164,7 @@ TBytes ControlsPackage() {
     for (const TControl &c : Controls)
         if (c.Defined)
             package.ExtraTypes += "<Override PartName=\"/xl/ctrlProps/ctrlProp" + std::to_string(c.Id) +
-                              ".xml\" ContentType=\"application/vnd.ms-excel.controlproperties+xml\"/>";
+                                  ".xml\" ContentType=\"application/vnd.ms-excel.controlproperties+xml\"/>";
     package.ExtraTypes += "<Override PartName=\"/xl/ctrlProps/ctrlProp1034.xml\" ContentType=\"application/"
                           "vnd.ms-excel.controlproperties+xml\"/>";
     package.Extra.push_back({"xl/drawings/drawing1.xml", DrawingXml()});
@@ -223,7 +234,8 @@ TEST(FormControls, EachControlIsAddedOnceWithItsDefinition) {
     EXPECT_FALSE(tick->Hidden);
     EXPECT_EQ(tick->Anchor.Row1, 1);
     EXPECT_EQ(tick->Anchor.Col1, 5);
-    EXPECT_EQ(file.ObjectPropertiesAt(5, u"", true)->Anchor.Row1, 3) << "a VML-only control stands where its shape does";
+    EXPECT_EQ(file.ObjectPropertiesAt(5, u"", true)->Anchor.Row1, 3)
+        << "a VML-only control stands where its shape does";
 }
 
 class FormControlsPeer : public ::testing::Test {
@@ -280,8 +292,8 @@ TEST_F(FormControlsPeer, ControlsSurviveXlsAndXlsx) {
     EXPECT_EQ(Run("lo", flat), LibreOfficeControls);
     // openpyxl keeps the legacy drawing of our .xlsx with its controls.
     EXPECT_EQ(Run("openpyxl", Folder.File("controls.xlsx")),
-              (std::vector<std::string>{"Button|", "Checkbox|$A$1", "Checkbox|$A$7", "Drop|$A$4", "GBox|", "Label|", "Label|", "List|$A$3",
-                                        "Radio|$A$2", "Scroll|$A$6", "Spin|$A$5"}));
+              (std::vector<std::string>{"Button|", "Checkbox|$A$1", "Checkbox|$A$7", "Drop|$A$4", "GBox|", "Label|",
+                                        "Label|", "List|$A$3", "Radio|$A$2", "Scroll|$A$6", "Spin|$A$5"}));
 }
 
 } // namespace
