@@ -24,6 +24,11 @@ bool LegacyShapeNumber(const std::u16string &id, int &number) {
     return true;
 }
 
+std::u16string OwnBookMacro(const std::u16string &text) {
+    static const std::u16string OwnBook = u"[0]!";
+    return text.compare(0, OwnBook.size(), OwnBook) == 0 ? text.substr(OwnBook.size()) : text;
+}
+
 void TObjPropLoader::AddShape(const IObjectProperties &shape) {
     FShapes.push_back(shape);
     ++FPendingCount;

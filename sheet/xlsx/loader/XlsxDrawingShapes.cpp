@@ -438,7 +438,7 @@ void TXlsxDrawingLoader::AddObject(const TObjectProperties &object, TDrawing &dr
         if (FLegacy->JoinControl(control)) {
             // Nothing is added for a control whose VML shape and definition are both missing.
             const int before = group ? group->Children.ItemCount() : drawing.ObjectCount();
-            drawing.AddFromProperties(&FFile, sheetIndex + 1, group, control, FLegacy);
+            FLegacy->AddControl(drawing, FFile, sheetIndex, group, control);
             if (group && group->Children.ItemCount() > before)
                 NoteShape(object.ShapeId, group->Children.ItemAt(group->Children.ItemCount() - 1));
             else if (!group && drawing.ObjectCount() > before)

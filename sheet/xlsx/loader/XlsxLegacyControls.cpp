@@ -27,6 +27,8 @@ std::optional<bool> TXlsxLegacyControls::ApplyControlDefinition(int id, TObjectP
     if (found == FInfo.ControlDefinitions.end())
         return std::nullopt;
     found->second->ApplyTo(object);
+    if (FWithoutMacros)
+        object.Macro.clear();
     return found->second->IsControl;
 }
 
@@ -79,11 +81,41 @@ void TXlsxLegacyControls::AddUnusedShapes(TExcelFile &file, TSheet &sheet, int s
     cache.Workbook = &file;
     for (const IObjectProperties &shape : shapes) {
         try {
-            drawing.AddFromProperties(&file, sheetIndex + 1, nullptr, *shape, this);
+            AddControl(drawing, file, sheetIndex, nullptr, *shape);
         } catch (const Exception &) {
         }
     }
     cache.Workbook = saved;
+}
+
+bool TXlsxLegacyControls::HasMacro(const TObjectProperties &object) const {
+    if (!object.Macro.empty())
+        return true;
+    const auto found = FInfo.ControlDefinitions.find(ControlId(object));
+    return found != FInfo.ControlDefinitions.end() && found->second->ControlProperties &&
+           !found->second->ControlProperties->Macro.empty();
+}
+
+void TXlsxLegacyControls::AddControl(TDrawing &drawing, TExcelFile &file, int sheetIndex, TEscherContainerRecord *group,
+                                     const TObjectProperties &object) {
+    try {
+        drawing.AddFromProperties(&file, sheetIndex + 1, group, object, this);
+        return;
+    } catch (const Exception &) {
+        // Formulas are parsed before anything is added: nothing of the object is in the drawing.
+        if (!HasMacro(object))
+            throw;
+    }
+    TObjectProperties plain = object;
+    plain.Macro.clear();
+    FWithoutMacros = true;
+    try {
+        drawing.AddFromProperties(&file, sheetIndex + 1, group, plain, this);
+    } catch (...) {
+        FWithoutMacros = false;
+        throw;
+    }
+    FWithoutMacros = false;
 }
 
 } // namespace sheet

@@ -8,6 +8,8 @@
 
 namespace sheet {
 
+class TDrawing;
+class TEscherContainerRecord;
 class TExcelFile;
 class TSheet;
 struct TLegacyInfo;
@@ -31,12 +33,19 @@ public:
     // Adds each of them to the sheet's drawing on its own; a shape the drawing cannot take (a
     // formula that does not parse) is left out alone. sheetIndex is 0-based.
     void AddUnusedShapes(TExcelFile &file, TSheet &sheet, int sheetIndex);
+    // The object into the drawing (inside group when given) with these controls. A control whose
+    // macro does not parse is added without it: a package's macro mostly names a procedure of its
+    // code, for which the workbook has no name. Other failures are raised.
+    void AddControl(TDrawing &drawing, TExcelFile &file, int sheetIndex, TEscherContainerRecord *group,
+                    const TObjectProperties &object);
 
 private:
     // The id the drawing looks the object up by: its legacy id's number, else its shape id.
     int ControlId(const TObjectProperties &object) const;
+    bool HasMacro(const TObjectProperties &object) const;
 
     TLegacyInfo &FInfo;
+    bool FWithoutMacros = false; // the definitions applied leave the object without a macro
 };
 
 } // namespace sheet

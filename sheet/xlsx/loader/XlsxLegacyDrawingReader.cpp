@@ -535,7 +535,7 @@ void TXlsxLegacyDrawingReader::ReadClientData(TObjectProperties &object, std::u1
         else if (name == u"FmlaLink" || name == u"FmlaTxbx" || name == u"FmlaPict")
             object.LinkedCell = value;
         else if (name == u"FmlaMacro")
-            object.Macro = value;
+            object.Macro = OwnBookMacro(value);
         else if (name == u"FmlaRange")
             list().ListRange = value;
         else if (name == u"DropLines")

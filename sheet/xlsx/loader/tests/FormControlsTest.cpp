@@ -26,9 +26,10 @@ const std::string McNs = "http://schemas.openxmlformats.org/markup-compatibility
 struct TControl {
     int Id;
     std::string Name, VmlKind, FormKind, Text, FormAttributes, ClientData;
-    int Row;             // 0-based top row of its anchor in column E..F
-    bool DrawingShape;   // a DrawingML shape names it too
-    bool Defined = true; // it has a control definition
+    int Row;                // 0-based top row of its anchor in column E..F
+    bool DrawingShape;      // a DrawingML shape names it too
+    bool Defined = true;    // it has a control definition
+    std::string Macro = ""; // of its VML shape and its definition
 };
 
 const TControl Controls[] = {
@@ -46,7 +47,7 @@ const TControl Controls[] = {
     {1030, "Scroll Bar 6", "Scroll", "Scroll", "", R"(fmlaLink="$A$6" horiz="1" max="100" inc="5" page="10" val="20")",
      "<x:FmlaLink>$A$6</x:FmlaLink><x:Val>20</x:Val><x:Max>100</x:Max><x:Inc>5</x:Inc><x:Page>10</x:Page><x:Horiz/>",
      12, false},
-    {1031, "Button 7", "Button", "Button", "Push me", R"(lockText="1")", "", 14, false},
+    {1031, "Button 7", "Button", "Button", "Push me", R"(lockText="1")", "", 14, false, true, "[0]!Go"},
     {1032, "Group Box 8", "GBox", "GBox", "Options", R"(noThreeD="1")", "<x:NoThreeD/>", 16, false},
     {1033, "Label 9", "Label", "Label", "A label", R"(lockText="1")", "", 18, false},
     // As older writers leave it: the VML shape alone.
@@ -114,7 +115,7 @@ std::string VmlXml() {
             xml += "<v:textbox><div><font face=\"Tahoma\" size=\"160\">" + c.Text + "</font></div></v:textbox>";
         xml += "<x:ClientData ObjectType=\"" + c.VmlKind + "\"><x:Anchor>4, 0, " + std::to_string(c.Row) +
                ", 0, 6, 0, " + std::to_string(c.Row + 1) + ", 0</x:Anchor>" + c.ClientData +
-               "</x:ClientData></v:shape>";
+               (c.Macro.empty() ? "" : "<x:FmlaMacro>" + c.Macro + "</x:FmlaMacro>") + "</x:ClientData></v:shape>";
     }
     return xml + "</xml>";
 }
@@ -125,7 +126,8 @@ std::string ControlsXml() {
         if (c.Defined)
             list += "<control shapeId=\"" + std::to_string(c.Id) + "\" r:id=\"rIdC" + std::to_string(c.Id) +
                     "\" name=\"" + c.Name +
-                    "\"><controlPr defaultSize=\"0\" autoFill=\"0\" autoLine=\"0\" autoPict=\"0\"/></control>";
+                    "\"><controlPr defaultSize=\"0\" autoFill=\"0\" autoLine=\"0\" autoPict=\"0\"" +
+                    (c.Macro.empty() ? "" : " macro=\"" + c.Macro + "\"") + "/></control>";
     list += "<control shapeId=\"1034\" r:id=\"rIdC1034\" name=\"Own label\"/>";
     return "<mc:AlternateContent xmlns:mc=\"" + McNs + "\"><mc:Choice Requires=\"x14\"><controls>" + list +
            "</controls></mc:Choice><mc:Fallback/></mc:AlternateContent>";
@@ -158,6 +160,8 @@ TBytes ControlsPackage() {
             control(c.Id, "objectType=\"" + c.FormKind + "\" " + c.FormAttributes);
     control(1034, "objectType=\"Label\"");
     package.Sheets.push_back({"Controls", sheet, "", rels});
+    // The name the button's macro gives as one of the book itself.
+    package.AfterSheets = "<definedNames><definedName name=\"Go\">Controls!$A$1</definedName></definedNames>";
     package.ExtraTypes = "<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument."
                          "vmlDrawing\"/><Override PartName=\"/xl/drawings/drawing1.xml\" ContentType=\"application/"
                          "vnd.openxmlformats-officedocument.drawing+xml\"/>";
@@ -228,6 +232,7 @@ TEST(FormControls, EachControlIsAddedOnceWithItsDefinition) {
     EXPECT_TRUE(object(1)->Shaded3D) << "no noThreeD: shaded";
     EXPECT_FALSE(object(10)->Shaded3D);
     EXPECT_EQ(object(12)->CheckboxState, csChecked) << "from the VML shape alone";
+    EXPECT_EQ(file.ObjectMacro(9, u""), u"Go");
     // The drawing part hides the shapes it keeps for newer readers; the control shows as its VML
     // shape does, where that shape stands.
     const std::shared_ptr<TObjectProperties> tick = file.ObjectPropertiesAt(1, u"", true);
@@ -294,6 +299,28 @@ TEST_F(FormControlsPeer, ControlsSurviveXlsAndXlsx) {
     EXPECT_EQ(Run("openpyxl", Folder.File("controls.xlsx")),
               (std::vector<std::string>{"Button|", "Checkbox|$A$1", "Checkbox|$A$7", "Drop|$A$4", "GBox|", "Label|",
                                         "Label|", "List|$A$3", "Radio|$A$2", "Scroll|$A$6", "Spin|$A$5"}));
+}
+
+// xlsxwriter writes a button as a VML shape alone, beside the box of a comment; its macro names
+// a procedure of code the book does not hold, for which the workbook has no name.
+TEST_F(FormControlsPeer, AnXlsxwriterButtonStaysWithoutAMacroItCannotName) {
+    const std::string made = Folder.File("button.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", Script, "button", made}), 0);
+    TXlsFile file;
+    file.ReadWorkbookFile(Utf8ToUtf16(made));
+    file.SetActiveSheet(1);
+    ASSERT_EQ(file.ObjectCount(), 2) << "the button and the comment's box";
+    const std::shared_ptr<TObjectProperties> button = file.ObjectPropertiesAt(1, u"", true);
+    EXPECT_EQ(button->ObjectType, 7) << "a button";
+    EXPECT_EQ(button->GetText(nullptr).Text, u"Press Me");
+    EXPECT_EQ(button->Anchor.Row1, 2);
+    EXPECT_EQ(button->Anchor.Col1, 2);
+    EXPECT_EQ(file.ObjectMacro(1, u""), u"");
+    EXPECT_EQ(file.CommentAtCell(4, 4).Text, u"a note");
+    const std::string saved = Folder.File("button.xls");
+    file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic);
+    const std::string flat = ConvertWithLibreOffice(Folder, saved, "fods", "lo");
+    EXPECT_EQ(Run("lo", flat), (std::vector<std::string>{"Button 1|CommandButton||"}));
 }
 
 } // namespace

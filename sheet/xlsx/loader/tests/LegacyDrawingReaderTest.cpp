@@ -108,7 +108,7 @@ TEST(LegacyDrawingReader, ControlsGoToTheObjectLoaderByShapeId) {
     EXPECT_EQ(button->ObjectType, 7);
     EXPECT_EQ(button->ShapeName, u"Button 1");
     EXPECT_FALSE(button->Print);
-    EXPECT_EQ(button->Macro, u"[0]!Run");
+    EXPECT_EQ(button->Macro, u"Run") << "book 0 is the workbook itself";
     ASSERT_NE(button->TextProperties, nullptr);
     EXPECT_EQ(button->TextProperties->HAlign, 2);
     EXPECT_TRUE(button->AutoSize);

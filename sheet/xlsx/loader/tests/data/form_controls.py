@@ -5,6 +5,8 @@
     form_controls.py openpyxl book.xlsx  openpyxl's reading (which keeps a legacy drawing only with
                                          keep_vba), saved by it again: the kind and cell link of each
                                          VML shape its copy keeps
+    form_controls.py button book.xlsx    writes a book with xlsxwriter: a button that runs a macro
+                                         and a comment, both in the sheet's legacy drawing
 """
 import sys
 import xml.etree.ElementTree as ET
@@ -55,5 +57,14 @@ def openpyxl_copy(path):
     print("\n".join(sorted(lines)))
 
 
+def button(path):
+    import xlsxwriter
+    book = xlsxwriter.Workbook(path)
+    sheet = book.add_worksheet("Buttons")
+    sheet.insert_button("B2", {"macro": "say_hello", "caption": "Press Me", "width": 80, "height": 30})
+    sheet.write_comment("D4", "a note")
+    book.close()
+
+
 if __name__ == "__main__":
-    {"lo": lo, "openpyxl": openpyxl_copy}[sys.argv[1]](sys.argv[2])
+    {"lo": lo, "openpyxl": openpyxl_copy, "button": button}[sys.argv[1]](sys.argv[2])
