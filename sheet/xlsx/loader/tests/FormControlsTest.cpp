@@ -11,6 +11,8 @@
 
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/xlsx/loader/LegacyShapeHolders.h"
+#include "sheet/xlsx/loader/XlsxLegacyControls.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 #include "testing/TempFolder.h"
 
@@ -241,6 +243,51 @@ TEST(FormControls, EachControlIsAddedOnceWithItsDefinition) {
     EXPECT_EQ(tick->Anchor.Col1, 5);
     EXPECT_EQ(file.ObjectPropertiesAt(5, u"", true)->Anchor.Row1, 3)
         << "a VML-only control stands where its shape does";
+}
+
+TEST(FormControls, ADrawingShapeTakesTheKindOfTheControlItNames) {
+    TLegacyInfo info;
+    IObjectProperties radio = NewObjectProperties();
+    radio->ObjectType = 12;
+    radio->LegacyShapeId = std::u16string(u"\0s5", 3);
+    info.ObjectLoader.AddShape(radio);
+    auto define = [&](int id, int kind) {
+        auto definition = std::make_unique<TControlDefinition>();
+        definition->ShapeId = id;
+        if (kind >= 0) {
+            definition->FormControlProperties = std::make_unique<TFormControlProperties>();
+            definition->FormControlProperties->ObjectType = kind;
+        }
+        info.ControlDefinitions[id] = std::move(definition);
+    };
+    define(9, 16);
+    define(7, -1);
+    TXlsxLegacyControls controls(info);
+    const struct {
+        std::u16string LegacyId;
+        int ShapeId;
+        bool Joined;
+        int Kind;
+    } cases[] = {
+        {u"", 3, false, 30},                          // a shape of the drawing alone
+        {std::u16string(u"\0s5", 3), 3, true, 12},    // the VML shape's kind
+        {std::u16string(u"\0s9", 3), 3, true, 16},    // no VML shape: the definition's
+        {u"", 7, true, 8},                            // a definition without form settings: a picture
+        {u"", 9, true, 16},                           // named by its own id
+        {std::u16string(u"\0t3", 3), 3, true, 30},    // names no control (-1): kept as it is
+        {std::u16string(u"\0s2000", 6), 3, true, 30}, // neither shape nor definition
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.ShapeId) + " " + Utf16ToUtf8(c.LegacyId.empty() ? u"" : c.LegacyId.substr(1)));
+        TObjectProperties object;
+        object.ObjectType = 30;
+        object.Hidden = true;
+        object.ShapeId = c.ShapeId;
+        object.LegacyShapeId = c.LegacyId;
+        EXPECT_EQ(controls.JoinControl(object), c.Joined);
+        EXPECT_EQ(object.ObjectType, c.Kind);
+        EXPECT_EQ(object.Hidden, c.Kind != 12) << "a VML shape gives its visibility";
+    }
 }
 
 class FormControlsPeer : public ::testing::Test {
