@@ -51,7 +51,9 @@ public:
                          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
                          "<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
                          "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-                         "<Default Extension=\"png\" ContentType=\"image/png\"/></Types>"},
+                         "<Default Extension=\"png\" ContentType=\"image/png\"/>"
+                         "<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\"/>"
+                         "</Types>"},
                         {"_rels/.rels", FuzzRels({{"officeDocument", "xl/workbook.xml"}})},
                         {"xl/workbook.xml", "<workbook xmlns=\"" + FuzzMainNs + "\"><sheets/></workbook>"}});
         sheet::TZippyWriter writer;

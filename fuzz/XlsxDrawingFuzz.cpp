@@ -1,11 +1,14 @@
 // The drawing loader over any bytes given as a sheet's DrawingML drawing part, with a picture part
-// for its first image relationship.
+// for its first image relationship, and a legacy check box (shape 1025) and a control definition
+// (shape 1026) for the shapes that name legacy controls.
 #include "fuzz/LoaderPackage.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/SheetList.h"
 #include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/loader/LegacyShapeHolders.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
+#include "sheet/xlsx/loader/XlsxLegacyControls.h"
 
 using namespace sheet;
 
@@ -32,7 +35,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
              {"xl/media/image1.png", Png}});
         TSheet &sheet = package.File.Workbook().Sheets().Item(0);
         package.Reader->SelectPart(u"/xl/worksheets/sheet1.xml", package.Reader->Namespaces().MainNamespace());
-        TXlsxDrawingLoader(*package.Reader, package.File).ReadSheetDrawing(u"rId1", sheet);
+        TLegacyInfo info;
+        IObjectProperties box = NewObjectProperties();
+        box->ObjectType = 11;
+        box->LegacyShapeId = std::u16string(u"\0s1025", 6);
+        box->Anchor = TClientAnchor::Create(atMoveAndResize, 1, 0, 1, 0, 2, 0, 3, 0);
+        box->LinkedCell = u"$B$2";
+        info.ObjectLoader.AddShape(box);
+        auto definition = std::make_unique<TControlDefinition>();
+        definition->ShapeId = 1026;
+        definition->FormControlProperties = std::make_unique<TFormControlProperties>();
+        definition->FormControlProperties->ObjectType = 20;
+        definition->FormControlProperties->RangeFormula = u"$A$1:$A$4";
+        info.ControlDefinitions[1026] = std::move(definition);
+        TXlsxLegacyControls controls(info);
+        TXlsxDrawingLoader(*package.Reader, package.File).ReadSheetDrawing(u"rId1", sheet, 0, nullptr, &controls);
+        controls.AddUnusedShapes(package.File, sheet, 0);
     } catch (const Exception &) {
     }
     return 0;

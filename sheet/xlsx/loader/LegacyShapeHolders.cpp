@@ -9,9 +9,6 @@
 
 namespace sheet {
 
-namespace {
-
-// The number after U+0000 and "s" of a legacy shape id (_x0000_s1025 once unescaped).
 bool LegacyShapeNumber(const std::u16string &id, int &number) {
     if (id.size() < 3 || id[0] != u'\0' || id[1] != u's')
         return false;
@@ -27,7 +24,10 @@ bool LegacyShapeNumber(const std::u16string &id, int &number) {
     return true;
 }
 
-} // namespace
+std::u16string OwnBookMacro(const std::u16string &text) {
+    static const std::u16string OwnBook = u"[0]!";
+    return text.compare(0, OwnBook.size(), OwnBook) == 0 ? text.substr(OwnBook.size()) : text;
+}
 
 void TObjPropLoader::AddShape(const IObjectProperties &shape) {
     FShapes.push_back(shape);

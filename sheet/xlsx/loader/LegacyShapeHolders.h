@@ -135,6 +135,12 @@ private:
     std::map<int, TXlsxCommentInfo> FCommentsByShape;
 };
 
+// The number after U+0000 and "s" of a legacy shape id (_x0000_s1025 once unescaped); false for
+// any other text.
+bool LegacyShapeNumber(const std::u16string &id, int &number);
+// A package names the workbook itself as book 0 ("[0]!Macro1"): the macro is then the workbook's
+// own name, as the workbook API takes it.
+std::u16string OwnBookMacro(const std::u16string &text);
 // The one-based item numbers of a MultiSel text as flags: as long as the largest number, true at
 // each listed item; none when the text lists no valid number.
 std::vector<bool> ParseMultiSelection(const std::u16string &text);

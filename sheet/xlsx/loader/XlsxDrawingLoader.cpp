@@ -42,10 +42,11 @@ TXlsxDrawingLoader::TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file,
 TXlsxDrawingLoader::~TXlsxDrawingLoader() = default;
 
 void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet, int sheetIndex,
-                                          const TCommentLocator *comments) {
+                                          const TCommentLocator *comments, TXlsxLegacyControls *legacy) {
     if (relationshipId.empty())
         return;
     FComments = comments;
+    FLegacy = legacy;
     // An id the sheet's relationships do not know names no drawing; a missing part is reported as
     // the file's error options say.
     try {

@@ -30,6 +30,7 @@ class TOpenXmlReader;
 class TSheet;
 class TXlsxChartSpaceRecord;
 class TXlsxDrawingML;
+class TXlsxLegacyControls;
 
 class TXlsxDrawingLoader {
 public:
@@ -41,8 +42,10 @@ public:
     // the objects are read. A damaged drawing part ends its own reading: the objects read before
     // the fault stay, the one being read is dropped, and the load goes on.
     // The shapes whose ids the comments of a strict package name become those comments' boxes.
+    // The shapes that name a legacy control become that control, joined to its VML shape and its
+    // definition.
     void ReadSheetDrawing(const std::u16string &relationshipId, TSheet &sheet, int sheetIndex = 0,
-                          const TCommentLocator *comments = nullptr);
+                          const TCommentLocator *comments = nullptr, TXlsxLegacyControls *legacy = nullptr);
 
     // The elements of one object, also for the other readers of DrawingML: an sp, cxnSp, grpSp or
     // pic into the description (false, not moved, for any other element); spPr; style.
@@ -126,6 +129,7 @@ private:
     std::map<std::int64_t, std::uint32_t> FShapeIds;
     std::vector<TPendingConnector> FConnectors;
     const TCommentLocator *FComments = nullptr;
+    TXlsxLegacyControls *FLegacy = nullptr;
 };
 
 } // namespace sheet

@@ -13,6 +13,7 @@
 #include "sheet/xls/shapes/TextObject.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
+#include "sheet/xlsx/loader/XlsxLegacyControls.h"
 #include "sheet/xlsx/presets/ShapeTypes.h"
 #include "sheet/xlsx/presets/XlsxShapeReader.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
@@ -431,6 +432,19 @@ void TXlsxDrawingLoader::AddObject(const TObjectProperties &object, TDrawing &dr
         for (const IObjectProperties &member : *object.Children)
             AddObject(*member, drawing, made, sheetIndex);
         return;
+    }
+    if (FLegacy) {
+        TObjectProperties control = object;
+        if (FLegacy->JoinControl(control)) {
+            // Nothing is added for a control whose VML shape and definition are both missing.
+            const int before = group ? group->Children.ItemCount() : drawing.ObjectCount();
+            FLegacy->AddControl(drawing, FFile, sheetIndex, group, control);
+            if (group && group->Children.ItemCount() > before)
+                NoteShape(object.ShapeId, group->Children.ItemAt(group->Children.ItemCount() - 1));
+            else if (!group && drawing.ObjectCount() > before)
+                NoteShape(object.ShapeId, drawing.TopContainer(drawing.ObjectCount() - 1));
+            return;
+        }
     }
     if (object.ObjectType == otPicture) {
         const int index = drawing.AddPictureFromProperties(group, object);

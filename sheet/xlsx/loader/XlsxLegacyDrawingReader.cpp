@@ -451,6 +451,8 @@ void TXlsxLegacyDrawingReader::ReadShape(const TShapeTypes &types, TCommentLocat
             locator.AddBox(row + 1, col + 1, object);
         return;
     }
+    // Drawing objects are described with 0-based cells.
+    object->Anchor = object->Anchor.ToZeroBased();
     object->ShapeOptions = NewShapeProperties();
     object->ShapeOptions->ObjectType = object->ObjectType;
     legacyInfo.ObjectLoader.AddShape(object);
@@ -533,7 +535,7 @@ void TXlsxLegacyDrawingReader::ReadClientData(TObjectProperties &object, std::u1
         else if (name == u"FmlaLink" || name == u"FmlaTxbx" || name == u"FmlaPict")
             object.LinkedCell = value;
         else if (name == u"FmlaMacro")
-            object.Macro = value;
+            object.Macro = OwnBookMacro(value);
         else if (name == u"FmlaRange")
             list().ListRange = value;
         else if (name == u"DropLines")

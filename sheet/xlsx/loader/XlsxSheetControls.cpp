@@ -60,7 +60,7 @@ std::unique_ptr<TControlProperties> ReadControlPr(TOpenXmlReader &reader, bool o
     props->AutoFill = reader.GetAttrBool(u"autoFill", true);
     props->AutoLine = reader.GetAttrBool(u"autoLine", true);
     props->AutoPict = reader.GetAttrBool(u"autoPict", true);
-    props->Macro = reader.GetAttrText(u"macro");
+    props->Macro = OwnBookMacro(reader.GetAttrText(u"macro"));
     props->AltText = reader.GetAttrText(u"altText");
     props->LinkedCell = reader.GetAttrText(u"linkedCell");
     props->ListFillRange = reader.GetAttrText(u"listFillRange");

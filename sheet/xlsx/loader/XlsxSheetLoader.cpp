@@ -6,6 +6,7 @@
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/LegacyShapeHolders.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
+#include "sheet/xlsx/loader/XlsxLegacyControls.h"
 #include "sheet/xlsx/loader/XlsxLegacyDrawingReader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 #include "sheet/xlsx/tables/KeptSheetParts.h"
@@ -122,16 +123,19 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
     // draw them.
     if (strict && !FReader.GetRelatedPartNames(Namespaces().Uri(TOfficeNamespace::CommentsRel)).empty())
         vml.ReadComments(sheet, sheetIndex, locator, true);
-    if (sheet.SheetKind() == skWorksheet || sheet.SheetKind() == skChart) {
-        TXlsxDrawingLoader drawings(FReader, FFile, sheetIndex + 1);
-        for (const std::u16string &id : legacy.DrawingIds)
-            drawings.ReadSheetDrawing(id, sheet, sheetIndex, &locator);
-    }
-    // The legacy drawings with the sheet part current.
+    // The legacy drawings with the sheet part current, before the drawing parts whose form
+    // controls they describe.
     if (!legacy.LegacyHeaderFooterIds.empty())
         vml.ReadLegacyDrawingsHF(sheet, legacy.LegacyHeaderFooterIds);
     if (!legacy.LegacyDrawingIds.empty())
         vml.ReadLegacyDrawings(legacy.LegacyDrawingIds, sheetIndex, locator, legacy, sheet);
+    if (sheet.SheetKind() == skWorksheet || sheet.SheetKind() == skChart) {
+        TXlsxLegacyControls controls(legacy);
+        TXlsxDrawingLoader drawings(FReader, FFile, sheetIndex + 1);
+        for (const std::u16string &id : legacy.DrawingIds)
+            drawings.ReadSheetDrawing(id, sheet, sheetIndex, &locator, &controls);
+        controls.AddUnusedShapes(FFile, sheet, sheetIndex);
+    }
     if (!strict && locator.Count() > 0)
         vml.ReadComments(sheet, sheetIndex, locator, false);
 }

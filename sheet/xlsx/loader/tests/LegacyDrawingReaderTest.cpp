@@ -108,7 +108,7 @@ TEST(LegacyDrawingReader, ControlsGoToTheObjectLoaderByShapeId) {
     EXPECT_EQ(button->ObjectType, 7);
     EXPECT_EQ(button->ShapeName, u"Button 1");
     EXPECT_FALSE(button->Print);
-    EXPECT_EQ(button->Macro, u"[0]!Run");
+    EXPECT_EQ(button->Macro, u"Run") << "book 0 is the workbook itself";
     ASSERT_NE(button->TextProperties, nullptr);
     EXPECT_EQ(button->TextProperties->HAlign, 2);
     EXPECT_TRUE(button->AutoSize);
@@ -119,6 +119,9 @@ TEST(LegacyDrawingReader, ControlsGoToTheObjectLoaderByShapeId) {
     ASSERT_NE(button->Line->OwnLineStyle(), nullptr);
     EXPECT_EQ(button->Line->OwnLineStyle()->Width.Value(), 12700);
     EXPECT_FALSE(button->Anchor.IsNull());
+    EXPECT_EQ(button->Anchor.Row1, 4) << "0-based cells, as drawing objects are described";
+    EXPECT_EQ(button->Anchor.Col1, 1);
+    EXPECT_EQ(button->Anchor.Row2, 6);
     EXPECT_EQ(button->ShapeOptions->ObjectType, 7);
     IObjectProperties list = loader.TryFindShape(1026);
     ASSERT_NE(list, nullptr);

@@ -127,7 +127,7 @@ TBytes TTestPackage::Build() const {
             sst += "<si>" + si + "</si>";
         entries.push_back({"xl/sharedStrings.xml", sst + "</sst>"});
     }
-    types += "</Types>";
+    types += ExtraTypes + "</Types>";
     const std::string workbook = "<workbook xmlns=\"" + MainNs(Strict) + "\" xmlns:r=\"" + RelationshipsNs(Strict) +
                                  "\">" + BeforeSheets + "<sheets>" + sheets + "</sheets>" + AfterSheets + "</workbook>";
     TEntries all = {{"[Content_Types].xml", types},

@@ -50,8 +50,10 @@ struct TTestPackage {
     };
     std::vector<TSheet> Sheets;
     std::vector<std::string> SharedStrings; // si element contents
-    // Further parts: name without leading slash, content.
+    // Further parts: name without leading slash, content; and their content types (Default or
+    // Override elements).
     TEntries Extra;
+    std::string ExtraTypes;
     bool Strict = false;
 
     TBytes Build() const;
