@@ -2,7 +2,6 @@
 // failures name the part and the row or cell.
 #include "sheet/xlsx/sheetdata/XlsxSheetData.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "sheet/formula/core/Limits.h"
@@ -21,6 +20,8 @@
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 #include "sheet/xlsx/reader/XlsxRichText.h"
+#include "sheet/xlsx/sheetdata/XlsxCellTexts.h"
+#include "sheet/xlsx/sheetdata/XlsxPlainCells.h"
 
 namespace sheet {
 
@@ -33,110 +34,16 @@ std::u16string Quoted(const std::u16string &text) {
     return u"\"" + text + u"\"";
 }
 
-// Plain numbers ("-12.5", "1E-7"), as writers put them in nearly every cell, parse straight from a
-// byte copy; any other text takes the general parser, which gives the same value for these.
-bool TryPlainNumber(const std::u16string &text, double &value) {
-    char bytes[40];
-    if (text.empty() || text.size() > sizeof bytes)
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E'))
-            return false;
-        bytes[i] = static_cast<char>(c);
-    }
-    const auto [end, error] = std::from_chars(bytes, bytes + text.size(), value);
-    return error == std::errc() && end == bytes + text.size();
-}
-
-double ValueNumber(const std::u16string &text) {
-    double value;
-    if (TryPlainNumber(text, value))
-        return value;
-    if (!TryTextToFloat(StrTrim(text), value, InvariantFormatSettings().Settings()))
-        RaiseDamagedSheetData(Quoted(text) + u" is not a number");
-    return value;
-}
-
-// The 0-based column of a plain reference ("B12"); false for anything else, which the address
-// parser then reads.
-bool TryPlainCellColumn(std::u16string_view text, int &col) {
-    std::size_t i = 0;
-    int letters = 0;
-    for (; i < text.size() && text[i] >= u'A' && text[i] <= u'Z' && i < 3; ++i)
-        letters = letters * 26 + (text[i] - u'A' + 1);
-    const std::size_t digitsFrom = i;
-    long row = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9' && i - digitsFrom < 7; ++i)
-        row = row * 10 + (text[i] - u'0');
-    if (digitsFrom == 0 || i == digitsFrom || i != text.size() || text[digitsFrom] == u'0' || row > MaxRowCount ||
-        letters > MaxColCount)
-        return false;
-    col = letters - 1;
-    return true;
-}
-
 // An integer attribute within [low, high]; absent or empty gives the default.
 int IntAttribute(const TOpenXmlReader &reader, const std::u16string &name, int defaultValue, int low, int high) {
     const std::u16string *attribute = reader.FindAttr(name);
-    if (!attribute)
-        return defaultValue;
-    const std::u16string text = StrTrim(*attribute);
-    if (text.empty())
-        return defaultValue;
-    int value;
-    if (!TryTextToInt(text, value) || value < low || value > high)
-        RaiseDamagedSheetData(u"attribute " + name + u" is " + Quoted(text));
-    return value;
+    return attribute ? IntAttributeValue(name, *attribute, defaultValue, low, high) : defaultValue;
 }
 
 int FormatAttribute(const TOpenXmlReader &reader) {
-    // Nearly every styled cell has a short run of digits here.
     static const std::u16string Name = u"s";
     const std::u16string *attribute = reader.FindAttr(Name);
-    if (!attribute)
-        return 0;
-    const std::u16string &text = *attribute;
-    if (!text.empty() && text.size() <= 5 && text[0] != u'0') {
-        int value = 0;
-        std::size_t i = 0;
-        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-            value = value * 10 + (text[i] - u'0');
-        if (i == text.size() && value <= 0xFFFF)
-            return value;
-    }
-    return IntAttribute(reader, Name, 0, 0, 0xFFFF);
-}
-
-TCell NumberEntry(double value, int column, int xf) {
-    std::uint32_t rk;
-    if (TryEncodeRk(value, rk))
-        return TCell::MakeInlineRk(column, xf, rk);
-    return TCell::FromRecord(column, xf, new TNumberRecord(value));
-}
-
-// A plain run of digits, as every writer puts it, reads without the general parser.
-bool TryPlainIndex(const std::u16string &text, int &index) {
-    if (text.empty() || text.size() > 9)
-        return false;
-    index = 0;
-    for (char16_t c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-        index = index * 10 + (c - u'0');
-    }
-    return true;
-}
-
-TSSTEntry *SharedStringAt(TSST &sst, const std::u16string &text) {
-    int index;
-    if (!TryPlainIndex(text, index) && (!TryTextToInt(StrTrim(text), index) || index < 0))
-        RaiseDamagedSheetData(Quoted(text) + u" is not a shared string index");
-    try {
-        return sst.EntryAtLoadIndex(static_cast<std::uint32_t>(index));
-    } catch (const EZoduVerXlsAdapterException &) {
-        RaiseDamagedSheetData(u"there is no shared string " + IntToString(index));
-    }
+    return attribute ? CellFormatIndex(*attribute) : 0;
 }
 
 // The message of a failure with the part and the row or cell where it happened.
@@ -237,11 +144,8 @@ TCellData ReadSheetDataCell(TSheetDataState &state, TOpenXmlReader &reader, int 
                             int &currentColumn, int row) {
     ranges.Clear();
     int col = currentColumn + 1;
-    if (const std::u16string *r = reader.FindAttr(u"r"); r && !TryPlainCellColumn(*r, col) && !StrTrim(*r).empty()) {
-        TCellAddress cell;
-        if (cell.TryParse(StrTrim(*r)) && cell.Sheet.empty())
-            col = cell.Col - 1;
-    }
+    if (const std::u16string *r = reader.FindAttr(u"r"))
+        col = CellColumn(*r, col);
     state.Position.Col = col;
     if (col > ActiveMaxColIndex())
         RaiseXlsAdapterError(38, {col + 1});
@@ -310,6 +214,9 @@ bool ReadSheetDataRow(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOp
 
     int currentColumn = -1;
     const std::u16string name = reader.ElementName();
+    // Unprefixed, its unprefixed cells are in the same namespace.
+    if (name == u"row" && !ReadPlainCells(state, sheet, reader, row, currentColumn))
+        return false;
     reader.ReadNextElement();
     while (!reader.AtEndOfElement(name)) {
         if (!reader.IsElement(u"c")) {
