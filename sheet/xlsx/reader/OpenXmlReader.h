@@ -126,6 +126,8 @@ public:
     bool ReadNextElement();
     bool AtEndOfElement(const std::u16string &name);
     bool AtEndOfElementPopFormat(const std::u16string &name);
+    // AtEndOfElement without the move: the reader stays on the end tag.
+    bool OnEndOfElement(const std::u16string &name);
     void ReadEndElement(const std::u16string &name);
     void FinishElement();
     void SkipElement();

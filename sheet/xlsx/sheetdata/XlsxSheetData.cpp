@@ -52,6 +52,11 @@ std::u16string WithPosition(const std::u16string &message, const std::u16string 
     return where.empty() ? message : message + u" (" + where + u")";
 }
 
+int RowHeightTwips(double points) {
+    const double twips = points * 20;
+    return twips >= MaxRowHeightTwips ? MaxRowHeightTwips : static_cast<int>(RoundDigits0(twips));
+}
+
 std::unique_ptr<TRowRecord> ReadRowRecord(const TOpenXmlReader &reader, const TSheet &sheet) {
     // Built once: the names longer than a short string would cost an allocation per row.
     static const std::u16string CustomFormat = u"customFormat", Ht = u"ht", ThickBot = u"thickBot",
@@ -65,13 +70,11 @@ std::unique_ptr<TRowRecord> ReadRowRecord(const TOpenXmlReader &reader, const TS
         if (!std::isfinite(height) || height < 0)
             RaiseDamagedSheetData(u"attribute ht is " + Quoted(*ht));
     }
-    const double twips = height * 20;
-    const int heightTwips = twips >= MaxRowHeightTwips ? MaxRowHeightTwips : static_cast<int>(RoundDigits0(twips));
     return TRowRecord::CreateFromXlsx(xf, reader.GetAttrBool(ThickBot, false), reader.GetAttrBool(ThickTop, false),
                                       reader.GetAttrBool(Ph, false),
                                       IntAttribute(reader, OutlineLevel, 0, 0, MaxOutlineLevel),
                                       reader.GetAttrBool(Hidden, false), reader.GetAttrBool(Collapsed, false),
-                                      reader.GetAttrBool(CustomHeight, false), heightTwips, customFormat);
+                                      reader.GetAttrBool(CustomHeight, false), RowHeightTwips(height), customFormat);
 }
 
 } // namespace
@@ -89,6 +92,11 @@ std::u16string TSheetDataState::TPosition::ToString() const {
 
 double DefaultRowHeightPoints(const TSheet &sheet) {
     return sheet.Cells().DefaultRowHeight() / 20.0;
+}
+
+std::unique_ptr<TRowRecord> PlainRowRecord(const TSheet &sheet) {
+    return TRowRecord::CreateFromXlsx(0, false, false, false, 0, false, false, false,
+                                      RowHeightTwips(DefaultRowHeightPoints(sheet)), false);
 }
 
 TCell CreateCellValueRecord(const std::u16string &valueText, bool hasValue, const TRichString *inlineString,
@@ -207,7 +215,6 @@ bool ReadSheetDataRow(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOp
             cells.AddRowRecord(row, std::move(record));
     };
     if (reader.IsEmptyElement()) {
-        reader.ReadNextElement();
         store();
         return true;
     }
@@ -218,7 +225,7 @@ bool ReadSheetDataRow(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOp
     if (name == u"row" && !ReadPlainCells(state, sheet, reader, row, currentColumn))
         return false;
     reader.ReadNextElement();
-    while (!reader.AtEndOfElement(name)) {
+    while (!reader.OnEndOfElement(name)) {
         if (!reader.IsElement(u"c")) {
             TFutureStorage::AppendRecord(record->UnknownXml,
                                          std::make_unique<TFutureStorageRecord>(reader.ReadElementXml()));
@@ -256,6 +263,11 @@ void ReadSheetData(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOpenX
             return;
         }
         const std::u16string name = reader.ElementName();
+        // Unprefixed, its unprefixed rows are in the same namespace; they are scanned wherever the
+        // reader stands between two of them.
+        const bool plainRows = name == u"sheetData" && reader.IsElement(u"sheetData");
+        if (plainRows && !ReadPlainRows(state, sheet, reader))
+            return;
         reader.ReadNextElement();
         while (!reader.AtEndOfElement(name)) {
             if (!reader.IsElement(u"row")) {
@@ -267,6 +279,9 @@ void ReadSheetData(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOpenX
             if (state.VirtualReader && state.VirtualReader->StopRequested())
                 break;
             state.Position.Clear();
+            if (plainRows && !ReadPlainRows(state, sheet, reader))
+                break;
+            reader.ReadNextElement();
         }
     } catch (const EZoduVerXlsAdapterException &e) {
         state.SharedFormulas.Clear();
