@@ -69,30 +69,32 @@ TEST(SheetDataPlainCells, PlainCellsReadAsTheCellReaderReadsThem) {
 }
 
 TEST(SheetDataPlainCells, CellsThatAreNotPlainAreLeftToTheCellReader) {
-    const char *cells[] = {
-        "<c r=\"A1\"><f>1+2</f><v>3</v></c>",
-        "<c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c>",
-        "<c r=\"A1\" t=\"str\"><v>a&amp;b</v></c>",
-        "<c r=\"A1\" t=\"str\"><v>a_x0041_b</v></c>",
-        "<c r=\"A1\" t=\"str\"><v>a\r\nb</v></c>",
-        "<c r=\"A1\" t=\"str\"><v><![CDATA[<x>]]></v></c>",
-        "<c r=\"A1\" t=\"str\"><v>a<!-- note -->b</v></c>",
-        "<c r=\"A1\"><v>1</v><v>2</v></c>",
-        "<c r=\"A1\"><v/></c>",
-        "<c r=\"A1\" r=\"B1\"><v>1</v></c>",
-        "<c r=\"A&#49;\"><v>1</v></c>",
-        "<c r=\"A1\"><extLst/><v>4</v></c>",
-        "<c r=\"A1\">x<v>4</v></c>",
+    struct TCase {
+        const char *Cell;
+        const char *Stored;
     };
-    const char *expected[] = {"formula =1+2 -> 3", "text x", "text a&b", "text aAb", "text a\nb", "text <x>",
-                              "text ab", "rk 2", "blank", "rk 1", "rk 1", "rk 4", "rk 4"};
-    for (std::size_t i = 0; i < std::size(cells); ++i) {
+    const TCase cases[] = {
+        {"<c r=\"A1\"><f>1+2</f><v>3</v></c>", "formula =1+2 -> 3"},
+        {"<c r=\"A1\" t=\"inlineStr\"><is><t>x</t></is></c>", "text x"},
+        {"<c r=\"A1\" t=\"str\"><v>a&amp;b</v></c>", "text a&b"},
+        {"<c r=\"A1\" t=\"str\"><v>a_x0041_b</v></c>", "text aAb"},
+        {"<c r=\"A1\" t=\"str\"><v>a\r\nb</v></c>", "text a\nb"},
+        {"<c r=\"A1\" t=\"str\"><v><![CDATA[<x>]]></v></c>", "text <x>"},
+        {"<c r=\"A1\" t=\"str\"><v>a<!-- note -->b</v></c>", "text ab"},
+        {"<c r=\"A1\"><v>1</v><v>2</v></c>", "rk 2"},
+        {"<c r=\"A1\"><v/></c>", "blank"},
+        {"<c r=\"A1\" r=\"B1\"><v>1</v></c>", "rk 1"},
+        {"<c r=\"A&#49;\"><v>1</v></c>", "rk 1"},
+        {"<c r=\"A1\"><extLst/><v>4</v></c>", "rk 4"},
+        {"<c r=\"A1\">x<v>4</v></c>", "rk 4"},
+    };
+    for (const TCase &c : cases) {
         TSheetDataBook book;
-        book.Read(std::string("<sheetData><row r=\"1\">") + cells[i] + "<c><v>9</v></c></row><row><c><v>8</v></c>" +
+        book.Read(std::string("<sheetData><row r=\"1\">") + c.Cell + "<c><v>9</v></c></row><row><c><v>8</v></c>" +
                   "</row></sheetData>");
-        EXPECT_EQ(book.Describe(0, 0), expected[i]) << cells[i];
-        EXPECT_EQ(book.Describe(0, 1), "rk 9") << cells[i];
-        EXPECT_EQ(book.Describe(1, 0), "rk 8") << cells[i];
+        EXPECT_EQ(book.Describe(0, 0), c.Stored) << c.Cell;
+        EXPECT_EQ(book.Describe(0, 1), "rk 9") << c.Cell;
+        EXPECT_EQ(book.Describe(1, 0), "rk 8") << c.Cell;
     }
 }
 
@@ -141,7 +143,7 @@ std::string ManyRows(int rows, int cellsPerRow, std::string &expected) {
         for (int c = 0; c < cellsPerRow; ++c) {
             const int kind = (r + c) % 5;
             const std::string value = std::to_string(r * 100 + c) + ".25";
-            std::string cell = kind == 0                    ? std::string("text ") + texts[(r + c) % 3]
+            std::string cell = kind == 0                  ? std::string("text ") + texts[(r + c) % 3]
                                : kind == 2 && r % 11 == 0 ? "formula =1+1 -> 2"
                                                           : "rk " + value;
             if (kind == 1)
