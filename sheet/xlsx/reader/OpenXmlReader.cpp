@@ -474,15 +474,23 @@ bool TOpenXmlReader::ReadNextElement() {
 bool TOpenXmlReader::EndOfElement(const std::u16string &name, bool popFormat) {
     if (!FXml)
         return true;
+    if (!OnEndOfElement(name))
+        return false;
+    if (popFormat)
+        PopFileFormat();
+    ReadNextElement();
+    return true;
+}
+
+bool TOpenXmlReader::OnEndOfElement(const std::u16string &name) {
+    if (!FXml)
+        return true;
     if (!Settle())
         RaiseBadFile();
     if (!FXml->IsEndElement())
         return false;
     if (FXml->Name() != name)
         RaiseBadFile();
-    if (popFormat)
-        PopFileFormat();
-    ReadNextElement();
     return true;
 }
 

@@ -126,6 +126,8 @@ public:
     bool ReadNextElement();
     bool AtEndOfElement(const std::u16string &name);
     bool AtEndOfElementPopFormat(const std::u16string &name);
+    // AtEndOfElement without the move: the reader stays on the end tag.
+    bool OnEndOfElement(const std::u16string &name);
     void ReadEndElement(const std::u16string &name);
     void FinishElement();
     void SkipElement();
@@ -142,6 +144,8 @@ public:
     // Whether QualifiedName() is that name, without building it.
     bool IsElement(std::u16string_view localName) const;
     std::u16string CurrentRequires() const;
+    // The decoded text after the current tag (see TXmlReader::Decoder); null without a part.
+    TXmlStreamReader *PlainText() const { return FXml ? &FXml->Decoder() : nullptr; }
     int AlternateDepth() const { return FAlternateDepth; }
     // Told the local name of each element passed over in the branches after a chosen one, outer
     // elements first; it answers true when it read the element, the reader then after it. Empty:

@@ -2,7 +2,6 @@
 // failures name the part and the row or cell.
 #include "sheet/xlsx/sheetdata/XlsxSheetData.h"
 
-#include <charconv>
 #include <cmath>
 
 #include "sheet/formula/core/Limits.h"
@@ -21,6 +20,8 @@
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 #include "sheet/xlsx/reader/XlsxRichText.h"
+#include "sheet/xlsx/sheetdata/XlsxCellTexts.h"
+#include "sheet/xlsx/sheetdata/XlsxPlainCells.h"
 
 namespace sheet {
 
@@ -33,116 +34,27 @@ std::u16string Quoted(const std::u16string &text) {
     return u"\"" + text + u"\"";
 }
 
-// Plain numbers ("-12.5", "1E-7"), as writers put them in nearly every cell, parse straight from a
-// byte copy; any other text takes the general parser, which gives the same value for these.
-bool TryPlainNumber(const std::u16string &text, double &value) {
-    char bytes[40];
-    if (text.empty() || text.size() > sizeof bytes)
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (!((c >= u'0' && c <= u'9') || c == u'.' || c == u'-' || c == u'e' || c == u'E'))
-            return false;
-        bytes[i] = static_cast<char>(c);
-    }
-    const auto [end, error] = std::from_chars(bytes, bytes + text.size(), value);
-    return error == std::errc() && end == bytes + text.size();
-}
-
-double ValueNumber(const std::u16string &text) {
-    double value;
-    if (TryPlainNumber(text, value))
-        return value;
-    if (!TryTextToFloat(StrTrim(text), value, InvariantFormatSettings().Settings()))
-        RaiseDamagedSheetData(Quoted(text) + u" is not a number");
-    return value;
-}
-
-// The 0-based column of a plain reference ("B12"); false for anything else, which the address
-// parser then reads.
-bool TryPlainCellColumn(std::u16string_view text, int &col) {
-    std::size_t i = 0;
-    int letters = 0;
-    for (; i < text.size() && text[i] >= u'A' && text[i] <= u'Z' && i < 3; ++i)
-        letters = letters * 26 + (text[i] - u'A' + 1);
-    const std::size_t digitsFrom = i;
-    long row = 0;
-    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9' && i - digitsFrom < 7; ++i)
-        row = row * 10 + (text[i] - u'0');
-    if (digitsFrom == 0 || i == digitsFrom || i != text.size() || text[digitsFrom] == u'0' || row > MaxRowCount ||
-        letters > MaxColCount)
-        return false;
-    col = letters - 1;
-    return true;
-}
-
 // An integer attribute within [low, high]; absent or empty gives the default.
 int IntAttribute(const TOpenXmlReader &reader, const std::u16string &name, int defaultValue, int low, int high) {
     const std::u16string *attribute = reader.FindAttr(name);
-    if (!attribute)
-        return defaultValue;
-    const std::u16string text = StrTrim(*attribute);
-    if (text.empty())
-        return defaultValue;
-    int value;
-    if (!TryTextToInt(text, value) || value < low || value > high)
-        RaiseDamagedSheetData(u"attribute " + name + u" is " + Quoted(text));
-    return value;
+    return attribute ? IntAttributeValue(name, *attribute, defaultValue, low, high) : defaultValue;
 }
 
 int FormatAttribute(const TOpenXmlReader &reader) {
-    // Nearly every styled cell has a short run of digits here.
     static const std::u16string Name = u"s";
     const std::u16string *attribute = reader.FindAttr(Name);
-    if (!attribute)
-        return 0;
-    const std::u16string &text = *attribute;
-    if (!text.empty() && text.size() <= 5 && text[0] != u'0') {
-        int value = 0;
-        std::size_t i = 0;
-        for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i)
-            value = value * 10 + (text[i] - u'0');
-        if (i == text.size() && value <= 0xFFFF)
-            return value;
-    }
-    return IntAttribute(reader, Name, 0, 0, 0xFFFF);
-}
-
-TCell NumberEntry(double value, int column, int xf) {
-    std::uint32_t rk;
-    if (TryEncodeRk(value, rk))
-        return TCell::MakeInlineRk(column, xf, rk);
-    return TCell::FromRecord(column, xf, new TNumberRecord(value));
-}
-
-// A plain run of digits, as every writer puts it, reads without the general parser.
-bool TryPlainIndex(const std::u16string &text, int &index) {
-    if (text.empty() || text.size() > 9)
-        return false;
-    index = 0;
-    for (char16_t c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-        index = index * 10 + (c - u'0');
-    }
-    return true;
-}
-
-TSSTEntry *SharedStringAt(TSST &sst, const std::u16string &text) {
-    int index;
-    if (!TryPlainIndex(text, index) && (!TryTextToInt(StrTrim(text), index) || index < 0))
-        RaiseDamagedSheetData(Quoted(text) + u" is not a shared string index");
-    try {
-        return sst.EntryAtLoadIndex(static_cast<std::uint32_t>(index));
-    } catch (const EZoduVerXlsAdapterException &) {
-        RaiseDamagedSheetData(u"there is no shared string " + IntToString(index));
-    }
+    return attribute ? CellFormatIndex(*attribute) : 0;
 }
 
 // The message of a failure with the part and the row or cell where it happened.
 std::u16string WithPosition(const std::u16string &message, const std::u16string &part, const std::u16string &position) {
     std::u16string where = part.empty() ? position : u"sheet part " + Quoted(part) + u", " + position;
     return where.empty() ? message : message + u" (" + where + u")";
+}
+
+int RowHeightTwips(double points) {
+    const double twips = points * 20;
+    return twips >= MaxRowHeightTwips ? MaxRowHeightTwips : static_cast<int>(RoundDigits0(twips));
 }
 
 std::unique_ptr<TRowRecord> ReadRowRecord(const TOpenXmlReader &reader, const TSheet &sheet) {
@@ -158,13 +70,11 @@ std::unique_ptr<TRowRecord> ReadRowRecord(const TOpenXmlReader &reader, const TS
         if (!std::isfinite(height) || height < 0)
             RaiseDamagedSheetData(u"attribute ht is " + Quoted(*ht));
     }
-    const double twips = height * 20;
-    const int heightTwips = twips >= MaxRowHeightTwips ? MaxRowHeightTwips : static_cast<int>(RoundDigits0(twips));
     return TRowRecord::CreateFromXlsx(xf, reader.GetAttrBool(ThickBot, false), reader.GetAttrBool(ThickTop, false),
                                       reader.GetAttrBool(Ph, false),
                                       IntAttribute(reader, OutlineLevel, 0, 0, MaxOutlineLevel),
                                       reader.GetAttrBool(Hidden, false), reader.GetAttrBool(Collapsed, false),
-                                      reader.GetAttrBool(CustomHeight, false), heightTwips, customFormat);
+                                      reader.GetAttrBool(CustomHeight, false), RowHeightTwips(height), customFormat);
 }
 
 } // namespace
@@ -182,6 +92,11 @@ std::u16string TSheetDataState::TPosition::ToString() const {
 
 double DefaultRowHeightPoints(const TSheet &sheet) {
     return sheet.Cells().DefaultRowHeight() / 20.0;
+}
+
+std::unique_ptr<TRowRecord> PlainRowRecord(const TSheet &sheet) {
+    return TRowRecord::CreateFromXlsx(0, false, false, false, 0, false, false, false,
+                                      RowHeightTwips(DefaultRowHeightPoints(sheet)), false);
 }
 
 TCell CreateCellValueRecord(const std::u16string &valueText, bool hasValue, const TRichString *inlineString,
@@ -237,11 +152,8 @@ TCellData ReadSheetDataCell(TSheetDataState &state, TOpenXmlReader &reader, int 
                             int &currentColumn, int row) {
     ranges.Clear();
     int col = currentColumn + 1;
-    if (const std::u16string *r = reader.FindAttr(u"r"); r && !TryPlainCellColumn(*r, col) && !StrTrim(*r).empty()) {
-        TCellAddress cell;
-        if (cell.TryParse(StrTrim(*r)) && cell.Sheet.empty())
-            col = cell.Col - 1;
-    }
+    if (const std::u16string *r = reader.FindAttr(u"r"))
+        col = CellColumn(*r, col);
     state.Position.Col = col;
     if (col > ActiveMaxColIndex())
         RaiseXlsAdapterError(38, {col + 1});
@@ -303,15 +215,17 @@ bool ReadSheetDataRow(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOp
             cells.AddRowRecord(row, std::move(record));
     };
     if (reader.IsEmptyElement()) {
-        reader.ReadNextElement();
         store();
         return true;
     }
 
     int currentColumn = -1;
     const std::u16string name = reader.ElementName();
+    // Unprefixed, its unprefixed cells are in the same namespace.
+    if (name == u"row" && !ReadPlainCells(state, sheet, reader, row, currentColumn))
+        return false;
     reader.ReadNextElement();
-    while (!reader.AtEndOfElement(name)) {
+    while (!reader.OnEndOfElement(name)) {
         if (!reader.IsElement(u"c")) {
             TFutureStorage::AppendRecord(record->UnknownXml,
                                          std::make_unique<TFutureStorageRecord>(reader.ReadElementXml()));
@@ -349,6 +263,11 @@ void ReadSheetData(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOpenX
             return;
         }
         const std::u16string name = reader.ElementName();
+        // Unprefixed, its unprefixed rows are in the same namespace; they are scanned wherever the
+        // reader stands between two of them.
+        const bool plainRows = name == u"sheetData" && reader.IsElement(u"sheetData");
+        if (plainRows && !ReadPlainRows(state, sheet, reader))
+            return;
         reader.ReadNextElement();
         while (!reader.AtEndOfElement(name)) {
             if (!reader.IsElement(u"row")) {
@@ -360,6 +279,9 @@ void ReadSheetData(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOpenX
             if (state.VirtualReader && state.VirtualReader->StopRequested())
                 break;
             state.Position.Clear();
+            if (plainRows && !ReadPlainRows(state, sheet, reader))
+                break;
+            reader.ReadNextElement();
         }
     } catch (const EZoduVerXlsAdapterException &e) {
         state.SharedFormulas.Clear();

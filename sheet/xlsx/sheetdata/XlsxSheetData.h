@@ -5,6 +5,7 @@
 #pragma once
 
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "sheet/model/values/RichString.h"
@@ -13,6 +14,7 @@
 namespace sheet {
 
 class TFormulaRecord;
+class TRowRecord;
 class TWorkbookGlobals;
 
 // What reading one sheetData element shares from row to row; the loader owns it. Shared strings,
@@ -43,7 +45,8 @@ struct TSheetDataState {
 // The reader on the sheetData element, left after it (or where a virtual reader stopped reading).
 // sheetIndex is 0-based. A failure names the part and the row or cell it met.
 void ReadSheetData(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOpenXmlReader &reader);
-// One "row" element; false when the virtual reader asked to stop.
+// One "row" element, the reader left on its end tag (or its empty-element tag); false when the
+// virtual reader asked to stop.
 bool ReadSheetDataRow(TSheetDataState &state, int sheetIndex, TSheet &sheet, TOpenXmlReader &reader);
 // One "c" element of the 0-based row; currentColumn is the column of the cell read before.
 TCellData ReadSheetDataCell(TSheetDataState &state, TOpenXmlReader &reader, int sheetIndex, TCellRanges &ranges,
@@ -57,5 +60,7 @@ void SetFormulaCachedValue(TFormulaRecord &formula, const std::u16string &valueT
                            const std::u16string &type);
 // The sheet's default row height in points.
 double DefaultRowHeightPoints(const TSheet &sheet);
+// The record of a row element with no attribute but its number.
+std::unique_ptr<TRowRecord> PlainRowRecord(const TSheet &sheet);
 
 } // namespace sheet

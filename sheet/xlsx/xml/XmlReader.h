@@ -63,6 +63,9 @@ public:
     char16_t LocalNameChar() const { return FLocalName.size() == 1 ? FLocalName[0] : u'\0'; }
 
     TNamespaceStack &Namespaces() { return FNamespaces; }
+    // The decoded text after the tag just read, for a scanner of plain runs of elements: it must
+    // stop on a tag boundary and pass over only whole elements that declare no namespace.
+    TXmlStreamReader &Decoder() { return FDecoder; }
     std::uint64_t NamespaceVersion() const { return FNamespaces.Version(); }
 
 private:

@@ -102,7 +102,7 @@ TXmlStreamReader::TXmlStreamReader(TStream &stream, const TEncoding *encoding, b
 
 void TXmlStreamReader::Allocate() {
     FBytes.resize(ByteBufferSize);
-    FChars.resize(CharCapacity);
+    FChars.resize(CharCapacity + MaxKept);
 }
 
 void TXmlStreamReader::PushBack(char16_t c) {
@@ -160,6 +160,7 @@ void TXmlStreamReader::UseDeclaredEncoding() {
 }
 
 bool TXmlStreamReader::Refill() {
+    FKept = 0;
     for (;;) {
         if (FStreamEnded && FByteCount == 0)
             return false;
@@ -175,9 +176,33 @@ bool TXmlStreamReader::Refill() {
     }
 }
 
+bool TXmlStreamReader::RefillKeeping(int from) {
+    const int kept = FEnd - from;
+    if (kept < 0 || kept > MaxKept)
+        throw Exception(XmlMessages::UnexpectedError);
+    std::memmove(FChars.data() + 1, FChars.data() + from, kept * sizeof(char16_t));
+    FKept = kept;
+    FPos = 1;
+    FEnd = 1 + kept;
+    for (;;) {
+        if (FStreamEnded && FByteCount == 0)
+            break;
+        if (!FStreamEnded)
+            ReadMore();
+        if (DecodeBlock(FStreamEnded) > 0)
+            break;
+        if (FStreamEnded) {
+            FByteCount = 0;
+            break;
+        }
+    }
+    FKept = 0;
+    return FEnd > 1 + kept;
+}
+
 int TXmlStreamReader::DecodeBlock(bool streamDone) {
     int length = FByteCount;
-    char16_t *out = FChars.data() + 1;
+    char16_t *out = FChars.data() + 1 + FKept;
     int count = 0;
     switch (FKind) {
     case ekUtf8: {
@@ -268,7 +293,7 @@ int TXmlStreamReader::DecodeBlock(bool streamDone) {
     std::memmove(FBytes.data(), FBytes.data() + length, FByteCount - length);
     FByteCount -= length;
     FPos = 1;
-    FEnd = 1 + count;
+    FEnd = 1 + FKept + count;
     return count;
 }
 

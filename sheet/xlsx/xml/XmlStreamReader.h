@@ -41,6 +41,10 @@ public:
     int End() const { return FEnd; }
     void SetPos(int pos) { FPos = pos; }
     bool Refill();
+    // Refill() that keeps the unread characters from `from` (at most MaxKept of them) before the
+    // new ones, Pos then on the first; false, with them still there, when nothing more comes.
+    static constexpr int MaxKept = 4096;
+    bool RefillKeeping(int from);
 
     TKind Kind() const { return FKind; }
     const TEncoding *Encoding() const { return FEncoding; }
@@ -61,6 +65,7 @@ private:
     std::vector<char16_t> FChars;
     int FPos = 1;
     int FEnd = 1;
+    int FKept = 0; // characters ahead of the block being decoded
 };
 
 } // namespace sheet

@@ -287,7 +287,8 @@ TEST(SheetDataVirtual, RowsAreNotStoredAndReadingStopsWhenAsked) {
                              "<row r=\"2\"><c r=\"A2\"><v>3</v></c><c r=\"B2\"><v>6</v></c></row>"
                              "<row r=\"3\"><c r=\"A3\"><v>4</v></c></row><row r=\"4\"><c r=\"A4\"><v>5</v></c></row>"
                              "</sheetData>";
-    for (int stopAfter : {2, 100}) {
+    // Row 1 is read by the row reader, the others are plain rows.
+    for (int stopAfter : {2, 3, 5, 100}) {
         TSheetDataBook book;
         TStoppingEvents events(stopAfter);
         TVirtualReader reader(events, book.File.Workbook());
@@ -295,8 +296,8 @@ TEST(SheetDataVirtual, RowsAreNotStoredAndReadingStopsWhenAsked) {
         reader.FlushPending(1);
         EXPECT_EQ(book.Sheet().Cells().RowCount(), 0) << stopAfter;
         std::vector<std::string> expected = {"1,1 1", "1,2 2", "2,1 3", "2,2 6", "3,1 4", "4,1 5"};
-        if (stopAfter == 2)
-            expected.resize(2);
+        if (stopAfter < 100)
+            expected.resize(stopAfter);
         EXPECT_EQ(events.Cells, expected) << stopAfter;
     }
 }

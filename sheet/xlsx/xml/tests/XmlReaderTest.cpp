@@ -283,3 +283,32 @@ TEST(XmlReader, NamesAcrossBlockBoundaries) {
         EXPECT_EQ(r.Reader.Name(), u"r");
     }
 }
+
+TEST(XmlReader, DecoderKeepsTheRunCutByABlockEnd) {
+    // Characters of one to four bytes; the kept run ends at every kind of them.
+    std::string doc;
+    while (doc.size() < 150000)
+        doc += "ab\xC3\xA9<c>\xE6\x97\xA5\xF0\x9F\x98\x80 ";
+    const std::u16string expected = U16(doc);
+    for (int keep : {0, 1, 7, 1000, TXmlStreamReader::MaxKept}) {
+        TMemoryStream stream = StreamOf(doc);
+        TXmlStreamReader decoder(stream);
+        std::u16string read;
+        bool more = decoder.Refill();
+        while (more) {
+            // All but the last `keep` characters are read; those come again ahead of the next block.
+            const int from = std::max(decoder.Pos(), decoder.End() - keep);
+            read.append(decoder.Chars() + decoder.Pos(), decoder.Chars() + from);
+            decoder.SetPos(from);
+            more = decoder.RefillKeeping(from);
+            EXPECT_EQ(decoder.Pos(), 1) << keep;
+            if (!more)
+                read.append(decoder.Chars() + decoder.Pos(), decoder.Chars() + decoder.End());
+        }
+        EXPECT_EQ(read, expected) << keep;
+    }
+    TMemoryStream stream = StreamOf(doc);
+    TXmlStreamReader decoder(stream);
+    ASSERT_TRUE(decoder.Refill());
+    EXPECT_THROW(decoder.RefillKeeping(decoder.End() - TXmlStreamReader::MaxKept - 1), Exception);
+}
