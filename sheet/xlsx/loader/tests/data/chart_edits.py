@@ -8,6 +8,7 @@ dump FILE    per sheet and chart: "SHEET CHART title" with the title's reference
              "SHEET CHART title categories values" (references), then per level of a multi-level
              category cache "SHEET CHART level: v|v|..." with empty points as "-" (openpyxl);
              last "parts N", the number of chart parts in the package
+anchors FILE per sheet and chart: "SHEET CHART from ROW,COL to ROW,COL" (0-based, openpyxl)
 """
 import sys
 
@@ -106,8 +107,20 @@ def dump(path):
         print("parts %d" % sum(1 for n in package.namelist() if n.startswith("xl/charts/chart")))
 
 
+def anchors(path):
+    for sheet in load(path).worksheets:
+        for n, chart in enumerate(sheet._charts):
+            a = chart.anchor
+            line = "%s %d from %d,%d" % (sheet.title, n + 1, a._from.row, a._from.col)
+            if getattr(a, "to", None) is not None:
+                line += " to %d,%d" % (a.to.row, a.to.col)
+            print(line)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2])
     elif sys.argv[1] == "dump":
         dump(sys.argv[2])
+    elif sys.argv[1] == "anchors":
+        anchors(sys.argv[2])
