@@ -1,13 +1,14 @@
 // Charts whose cells are edited: two-level categories from python3-xlsxwriter and LibreOffice kept
 // level by level, series and title references that follow inserted, deleted and moved rows and
-// columns, and charts that go with a copied sheet; saved, read back by openpyxl and drawn by
-// LibreOffice.
+// columns, charts that go with a copied sheet or with copied cells, and a chart of a table
+// column whose table is renamed; saved, read back by openpyxl and drawn by LibreOffice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <sstream>
 
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/sheetdata/RowColList.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
@@ -278,6 +279,64 @@ TEST_F(XlsxChartEditPeer, CopiedCellsTakeTheChartsInsideThem) {
     Convert({Folder.File("copies3.xlsx")}, "pdf", "pdf");
     const std::string text = PdfText(Folder.File("pdf") + "/copies3.pdf");
     EXPECT_NE(text.find("Sales per month"), std::string::npos) << text;
+}
+
+TEST_F(XlsxChartEditPeer, ARenamedTableIsFollowedByChartsFormulasAndNames) {
+    const auto tables = [](const std::string &path) {
+        std::string output;
+        if (RunProgram({"/usr/bin/python3", Script, "tables", path}, &output) != 0)
+            return TLines{"openpyxl failed"};
+        return Lines(output);
+    };
+    const auto peer = [&](const std::string &path) {
+        TLines all = tables(path);
+        const TLines charts = PeerCharts(path);
+        all.insert(all.end(), charts.begin(), charts.end());
+        return all;
+    };
+    const auto expected = [](const std::string &table) {
+        return TLines{"table " + table + " A1:C6", "name SouthSales " + table + "[South]",
+                      "cell E2 =SUM(" + table + "[North])", "Data 1 title ",
+                      "Data 1 Data!$B$1 Data!$A$2:$A$6 " + table + "[North]",
+                      "Data 1 Data!$C$1 Data!$A$2:$A$6 Data!$C$2:$C$6", "parts 1"};
+    };
+    ASSERT_EQ(peer(Folder.File("table.xlsx")), expected("Sales"));
+    TXlsFile file;
+    file.ReadWorkbookFile(Utf8ToUtf16(Folder.File("table.xlsx")));
+    EXPECT_EQ(file.RenameTable(u"Sales", u"Sales"), u"Sales");
+    // The old name is found whatever its case.
+    EXPECT_EQ(file.RenameTable(u"SALES", u"Regions"), u"Regions");
+    const std::string renamed = Folder.File("renamed.xlsx");
+    Save(file, renamed);
+    EXPECT_EQ(peer(renamed), expected("Regions"));
+    // A defined name of the workbook is taken: the table is numbered past it.
+    EXPECT_EQ(file.RenameTable(u"Regions", u"SouthSales"), u"SouthSales1");
+    const std::string numbered = Folder.File("numbered.xlsx");
+    Save(file, numbered);
+    EXPECT_EQ(peer(numbered), expected("SouthSales1"));
+    // An unknown table, and a name no table may take, change nothing.
+    const auto coreError = [&](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const EZoduVerCoreException &e) {
+            return e.ErrorCode();
+        } catch (const Exception &) {
+            return -1;
+        }
+        return 0;
+    };
+    EXPECT_EQ(coreError([&] { file.RenameTable(u"Sales", u"Other"); }), 16);
+    EXPECT_NE(coreError([&] { file.RenameTable(u"SouthSales1", u"A1"); }), 0);
+    const std::string unchanged = Folder.File("unchanged.xlsx");
+    Save(file, unchanged);
+    EXPECT_EQ(peer(unchanged), expected("SouthSales1"));
+    if (!HasLibreOffice())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    // LibreOffice opens the renamed file and sums the renamed table's column.
+    Convert({renamed}, "csv", "csv");
+    std::string csv;
+    ASSERT_EQ(RunProgram({"/usr/bin/cat", Folder.File("csv") + "/renamed.csv"}, &csv), 0);
+    EXPECT_NE(csv.find(",56"), std::string::npos) << csv;
 }
 
 TEST_F(XlsxChartEditPeer, ACopiedSheetTakesItsChartsOverItsOwnCells) {
