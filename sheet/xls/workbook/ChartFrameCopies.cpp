@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "sheet/model/values/FormatLimits.h"
 #include "sheet/model/values/SheetKind.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/shapes/ClientAnchors.h"
@@ -54,6 +55,9 @@ void CopyChartFrames(TSheet &from, TSheet &to, const TXlsCellRange &range, bool 
                 anchor->RememberPlacement(&to);
             else
                 anchor->ReapplyPlacement(&to);
+            // Cells copied past the sheet's edge are left out, and so is a chart that would go there.
+            if (anchor->Row1 < 0 || anchor->Col1 < 0 || anchor->Row2 > MaxRowIndex || anchor->Col2 > MaxColIndex)
+                continue;
             TXlsxSheetChart &copy = copies.emplace_back(frame);
             copy.Anchor = anchor->ToClientAnchor().ToOneBased();
             if (frame.Chart) {
