@@ -375,6 +375,10 @@ public:
     int TableStyleCount() override;
     int TableCount() override;
     int ActiveSheetTableCount() override;
+    // The table takes the new name, made unique among the tables and defined names, which is
+    // returned; the structured references of every formula, defined name, pivot table and chart
+    // follow. Core error 16 for an unknown old name; the same name changes nothing.
+    std::u16string RenameTable(std::u16string_view oldName, std::u16string_view newName);
 
     // --- Misc.
     int CustomDataStorageCount() override;

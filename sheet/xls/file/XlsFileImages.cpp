@@ -11,6 +11,7 @@
 #include "sheet/xls/sheetdata/RowColList.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/workbook/ChartFrameCopies.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/images/ImageData.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -195,7 +196,10 @@ void TXlsFile::SetObjectAnchorByPath(int objectIndex, std::u16string_view object
 
 void TXlsFile::CopyDrawingObjectsFrom(TXlsFile &source, int sourceSheet, const TXlsCellRange &range, int rowOffset,
                                      int colOffset, int copyMode, TSheetInfo &info) {
-    const TSheet &from = source.SheetModel(sourceSheet);
+    TSheet &from = source.SheetModel(sourceSheet);
+    if (copyMode != rcmFormulasOnly)
+        CopyChartFrames(from, ActiveModel(), range.ToZeroBased(), copyMode == rcmAllCells, {{rowOffset, colOffset}},
+                        &info);
     const TDrawing *drawing = from.Drawing();
     if (!drawing || drawing->ObjectCount() == 0 || copyMode == rcmFormulasOnly || from.SheetKind() != 0 ||
         ActiveModel().SheetKind() != 0)

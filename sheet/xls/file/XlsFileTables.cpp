@@ -1,14 +1,17 @@
 // The workbook's tables and table styles as the file object and the formula engine see them:
 // counts, lookup by name and by cell (1-based at this interface), and the format a table's style
-// lays over a cell.
+// lays over a cell, and the renaming of a table with every reference to it.
 #include "sheet/xls/file/XlsFile.h"
 
 #include "sheet/formula/workbook/FormulaTable.h"
+#include "sheet/model/core/CoreMessages.h"
 #include "sheet/xls/workbook/Workbook.h"
 
 namespace sheet {
 
 namespace {
+
+constexpr int TableDoesNotExist = 16;
 
 TXlsxTable *FindTable(const TWorkbook *workbook, std::u16string_view name) {
     TXlsxTable *table = nullptr;
@@ -45,6 +48,29 @@ int TXlsFile::ActiveSheetTableCount() {
     if (!FWorkbook || FActiveSheet < 1 || FActiveSheet > FWorkbook->Sheets().Count())
         return 0;
     return ActiveModel().Xlsx.Tables.Count();
+}
+
+std::u16string TXlsFile::RenameTable(std::u16string_view oldName, std::u16string_view newName) {
+    RequireWorkbook();
+    const TXlsxTable *table = FindTable(FWorkbook.get(), oldName);
+    const int sheet = table ? FWorkbook->Sheets().IndexOfGuid(table->SheetIdentity) : -1;
+    if (sheet < 0)
+        RaiseCoreError(TableDoesNotExist, {std::u16string(oldName)});
+    std::u16string name(newName);
+    if (newName == oldName)
+        return name;
+    const std::u16string previous = table->DisplayName;
+    FWorkbook->Sheets().Item(sheet).RenameTable(previous, name);
+    Changed();
+    for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
+        FWorkbook->Sheets().Item(i).RenameTableReferences(previous, name);
+    TWorkbookGlobals &globals = FWorkbook->Globals();
+    globals.Names.RenameTable(previous, name);
+    globals.XlsxKept.PivotCaches.RenameTable(previous, name);
+    for (TXlsxPivotCacheList *caches : {globals.XlsxKept.X14PivotCaches.get(), globals.XlsxKept.X15PivotCaches.get()})
+        if (caches)
+            caches->RenameTable(previous, name);
+    return name;
 }
 
 std::shared_ptr<IFormulaTable> TXlsFile::TableByName(std::u16string_view name) {

@@ -1,5 +1,7 @@
 #include "sheet/xls/workbook/ChartFrameAnchors.h"
 
+#include <algorithm>
+
 #include "sheet/model/values/SheetKind.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/workbook/Sheet.h"
@@ -7,39 +9,74 @@
 namespace sheet {
 
 TChartFrameAnchors::TChartFrameAnchors(TSheet &sheet) : FSheet(sheet) {
+    FFrames[0].List = &sheet.Xlsx.Charts;
+    FFrames[1].List = &sheet.Xlsx.WebExtensions;
     // A chart sheet's frame fills the sheet; it has no cells to follow.
     if (sheet.SheetKind() != skWorksheet)
         return;
     FCache.Sheet = &sheet;
-    for (const TXlsxSheetChart &chart : sheet.Xlsx.Charts) {
-        if (chart.Anchor.IsNull()) {
-            FAnchors.emplace_back();
-            continue;
+    for (TFrames &frames : FFrames)
+        for (const TXlsxSheetChart &frame : *frames.List) {
+            if (frame.Anchor.IsNull()) {
+                frames.Anchors.emplace_back();
+                continue;
+            }
+            frames.Anchors.push_back(TEscherImageAnchorRecord::CreateFromClientAnchor(
+                frame.Anchor.ToZeroBased(), nullptr, false, true, &sheet, nullptr, &FCache));
         }
-        FAnchors.push_back(TEscherImageAnchorRecord::CreateFromClientAnchor(chart.Anchor.ToZeroBased(), nullptr, false,
-                                                                            true, &sheet, nullptr, &FCache));
-    }
+}
+
+template <class F> void TChartFrameAnchors::DropFrames(F &&picked) {
+    for (TFrames &frames : FFrames)
+        for (std::size_t i = frames.Anchors.size(); i-- > 0;)
+            if (frames.Anchors[i] && picked(*frames.Anchors[i])) {
+                frames.Anchors.erase(frames.Anchors.begin() + static_cast<std::ptrdiff_t>(i));
+                frames.List->erase(frames.List->begin() + static_cast<std::ptrdiff_t>(i));
+            }
+}
+
+void TChartFrameAnchors::StoreAnchors() {
+    for (TFrames &frames : FFrames)
+        for (std::size_t i = 0; i < frames.Anchors.size() && i < frames.List->size(); ++i)
+            if (frames.Anchors[i])
+                (*frames.List)[i].Anchor = frames.Anchors[i]->ToClientAnchor().ToOneBased();
 }
 
 void TChartFrameAnchors::DropDeletedFrames(const TXlsCellRange &range) {
-    std::vector<TXlsxSheetChart> &charts = FSheet.Xlsx.Charts;
-    for (std::size_t i = FAnchors.size(); i-- > 0;)
-        if (FAnchors[i] && FAnchors[i]->GoesWithDeletedCells(range.Top, range.Bottom, range.Left, range.Right)) {
-            FAnchors.erase(FAnchors.begin() + static_cast<std::ptrdiff_t>(i));
-            charts.erase(charts.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+    DropFrames([&](const TEscherImageAnchorRecord &anchor) {
+        return anchor.GoesWithDeletedCells(range.Top, range.Bottom, range.Left, range.Right);
+    });
 }
 
 void TChartFrameAnchors::Shift(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount) {
     if (sheetInfo && sheetInfo->SourceIndex != sheetInfo->DestIndex)
         return;
-    std::vector<TXlsxSheetChart> &charts = FSheet.Xlsx.Charts;
-    for (std::size_t i = 0; i < FAnchors.size() && i < charts.size(); ++i) {
-        if (!FAnchors[i])
-            continue;
-        FAnchors[i]->ShiftForInsert(range, rowCount, false, sheetInfo, colCount);
-        charts[i].Anchor = FAnchors[i]->ToClientAnchor().ToOneBased();
+    for (TFrames &frames : FFrames)
+        for (const std::unique_ptr<TEscherImageAnchorRecord> &anchor : frames.Anchors)
+            if (anchor)
+                anchor->ShiftForInsert(range, rowCount, false, sheetInfo, colCount);
+    StoreAnchors();
+}
+
+void TChartFrameAnchors::Move(const TXlsCellRange &range, int destRow, int destCol, const TSheetInfo *sheetInfo) {
+    const TXlsCellRange dest = range.OffsetTo(destRow, destCol);
+    // Picked before any moves, so a frame carried into the landing cells stays.
+    std::vector<TEscherImageAnchorRecord *> moving;
+    for (TFrames &frames : FFrames)
+        for (const std::unique_ptr<TEscherImageAnchorRecord> &anchor : frames.Anchors) {
+            bool inside = false;
+            if (anchor && anchor->GoesWithCopiedCells(false, range.Top, range.Left, range.Bottom, range.Right, inside))
+                moving.push_back(anchor.get());
+        }
+    DropFrames([&](const TEscherImageAnchorRecord &anchor) {
+        return std::find(moving.begin(), moving.end(), &anchor) == moving.end() &&
+               anchor.GoesWithDeletedCells(dest.Top, dest.Bottom, dest.Left, dest.Right);
+    });
+    for (TEscherImageAnchorRecord *anchor : moving) {
+        anchor->OffsetCells(std::int64_t(destRow) - range.Top, std::int64_t(destCol) - range.Left, sheetInfo);
+        anchor->ReapplyPlacement(&FSheet);
     }
+    StoreAnchors();
 }
 
 } // namespace sheet

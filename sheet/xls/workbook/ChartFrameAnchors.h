@@ -1,13 +1,16 @@
 #pragma once
-// The anchors of a worksheet's DrawingML chart frames through a row or column insert or delete:
-// measured on the sheet before its cells move and placed again afterwards, so a frame moves,
-// stretches or shrinks with its cells exactly as a picture with the same anchor does.
+// The anchors of a worksheet's DrawingML frames (its charts and web extensions) through a row or
+// column insert or delete or a moved range: measured on the sheet before its cells move and placed
+// again afterwards, so a frame moves, stretches or shrinks with its cells exactly as a picture
+// with the same anchor does.
+#include <array>
 #include <memory>
 #include <vector>
 
 #include "sheet/model/values/CellAddress.h"
 #include "sheet/xls/drawing/EscherRecord.h"
 #include "sheet/xls/shapes/ClientAnchors.h"
+#include "sheet/xls/workbook/XlsxSheetCharts.h"
 
 namespace sheet {
 
@@ -22,13 +25,25 @@ public:
     void DropDeletedFrames(const TXlsCellRange &range);
     // The frames follow cells inserted (negative counts: deleted) in the 0-based range.
     void Shift(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount);
+    // The frames inside the 0-based range go with its cells to the 0-based corner; the frames the
+    // moved cells land on go as pictures there do.
+    void Move(const TXlsCellRange &range, int destRow, int destCol, const TSheetInfo *sheetInfo);
 
 private:
+    struct TFrames {
+        TXlsxSheetCharts *List = nullptr;
+        // One per frame of the list, nil for a frame without an anchor.
+        std::vector<std::unique_ptr<TEscherImageAnchorRecord>> Anchors;
+    };
+    // Drops the frames whose anchor the test picks.
+    template <class F> void DropFrames(F &&picked);
+    void StoreAnchors();
+
     TSheet &FSheet;
     // Measures the sheet for the anchors; declared first so it outlives them.
     TEscherDwgCache FCache;
-    // One per frame of the sheet, nil for a frame without an anchor.
-    std::vector<std::unique_ptr<TEscherImageAnchorRecord>> FAnchors;
+    // The charts, then the web extensions.
+    std::array<TFrames, 2> FFrames;
 };
 
 } // namespace sheet

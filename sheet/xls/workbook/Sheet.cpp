@@ -18,6 +18,7 @@
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/workbook/ByteCounter.h"
 #include "sheet/xls/workbook/ChartFrameAnchors.h"
+#include "sheet/xls/workbook/ChartFrameCopies.h"
 #include "sheet/xls/workbook/SheetReferenceAdjust.h"
 #include "sheet/xls/workbook/SortAndFilterRecords.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
@@ -307,6 +308,7 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TShe
         pane->AdjustForInsert(dest, rowCopies, Window2().Frozen(), colCopies);
     ShiftPageBreaks(range, rowCopies * range.RowCount(), destRow, colCopies * range.ColCount(), destCol);
     AdjustChartsForInsert(dest, rowCopies, sheetInfo, colCopies);
+    CopyChartFramesOfInsertedCopies(*this, range, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
 }
 
 TDrawing &TSheet::EnsuredDrawing() {
@@ -318,12 +320,14 @@ TDrawing &TSheet::EnsuredDrawing() {
 
 void TSheet::MoveRange(const TXlsCellRange &range, int newRow, bool adjustOthers, TSheetInfo *sheetInfo, int newCol) {
     const TRangeEditTokens tokens(sheetInfo);
+    TChartFrameAnchors frames(*this);
     FCells.MoveCells(range, newRow, adjustOthers, sheetInfo, newCol);
     FNotes->MoveCells(range, newRow, adjustOthers, sheetInfo, newCol);
     if (FDrawing) {
         FDrawing->MoveCells(range, newRow, sheetInfo, newCol);
         FDrawing->AdjustFormulasForMove(range, newRow, newCol, tokens.Info());
     }
+    frames.Move(range, newRow, newCol, sheetInfo);
     MergedCells.ShiftForMove(range, newRow, newCol, sheetInfo);
     ConditionalFormats.MoveRange(range, newRow, newCol, tokens.Info(), sheetInfo);
     DataValidations.MoveRange(range, newRow, newCol, tokens.Info(), sheetInfo);

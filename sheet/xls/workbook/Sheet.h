@@ -177,6 +177,12 @@ public:
     // This sheet is a copy, at copySheet, of sourceSheet: the references of its charts and drawing
     // objects to the source point at the copy.
     void AdjustForCopiedSheet(int sourceSheet, int copySheet);
+    // A table of this sheet takes the new name, which comes back made unique among the workbook's
+    // tables and defined names.
+    void RenameTable(const std::u16string &oldName, std::u16string &newName);
+    // The structured references of the cells' formulas, the pivot tables and the charts name the
+    // renamed table by its new name.
+    void RenameTableReferences(const std::u16string &oldName, const std::u16string &newName);
     // The names the charts' series and the drawing objects use are marked, or renumbered once
     // unused names went.
     void AdjustForDeletedNames(IDeletedRanges &ranges);

@@ -1,8 +1,10 @@
-// How a sheet's tables follow its cells, its copies and its removal; the workbook's name cache
-// knows every table by display name and must never hold a table whose sheet is gone.
+// How a sheet's tables follow its cells, its copies, its removal and their renaming; the
+// workbook's name cache knows every table by display name and must never hold a table whose sheet
+// is gone.
 #include "sheet/xls/workbook/Sheet.h"
 
 #include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/xlsx/drawing/DrawingObject.h"
 
 namespace sheet {
 
@@ -33,6 +35,18 @@ void TSheet::CopyTablesTo(TSheet &target, const TSheetInfo *sheetInfo) const {
     if (Xlsx.Tables.Count() > 0)
         Xlsx.Tables.CopyTo(target.Xlsx.Tables, sheetInfo, target.Guid, target.Globals->Xlsx.TableCache,
                            DefinedNameExists(*target.Globals));
+}
+
+void TSheet::RenameTable(const std::u16string &oldName, std::u16string &newName) {
+    Xlsx.Tables.Rename(oldName, newName, DefinedNameExists(*Globals), Globals->Xlsx.TableCache);
+}
+
+void TSheet::RenameTableReferences(const std::u16string &oldName, const std::u16string &newName) {
+    FCells.RenameTableInFormulas(oldName, newName);
+    Xlsx.PivotTables.RenameTable(oldName, newName);
+    for (TXlsxSheetChart &chart : Xlsx.Charts)
+        if (chart.Chart)
+            chart.Chart->ArrangeRenameTable(oldName, newName);
 }
 
 void TSheet::ForgetTables() {

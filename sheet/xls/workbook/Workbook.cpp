@@ -10,6 +10,7 @@
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/SheetKinds.h"
 #include "sheet/xls/workbook/SheetTemplates.h"
+#include "sheet/xlsx/drawing/DrawingObject.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -181,6 +182,13 @@ void TWorkbook::SelectActiveSheet(int index) {
     FSheets->Item(index).SetSelected(true);
 }
 
+void TWorkbook::PlaceChartsOnTheirSheets() {
+    for (int i = 0; i < FSheets->Count(); ++i)
+        for (TXlsxSheetChart &chart : FSheets->Item(i).Xlsx.Charts)
+            if (chart.Chart)
+                chart.Chart->MoveToSheet(i + 1);
+}
+
 void TWorkbook::RemoveSheets(int first, int count) {
     if (first > FSheets->Count())
         RaiseXlsAdapterError(34, {first, 0, FSheets->Count()});
@@ -193,6 +201,7 @@ void TWorkbook::RemoveSheets(int first, int count) {
     if (deleted <= 0)
         return;
     FGlobals->References.ShiftSheets(first, -deleted);
+    PlaceChartsOnTheirSheets();
     // The deleted sheets' formulas are gone: only the others can keep a name of theirs.
     TDeletedRanges usage(*this, first, deleted);
     FGlobals->Names.DeleteSheets(first, deleted, usage);
@@ -217,6 +226,7 @@ void TWorkbook::InsertSheetCopies(int sourceIndex, int count, int position, int 
     if (count <= 0)
         return;
     FGlobals->References.ShiftSheets(position, count);
+    PlaceChartsOnTheirSheets();
     // The source has moved up when the copies went in before it.
     const int source = sourceIndex >= position ? sourceIndex + count : sourceIndex;
     if (sourceIndex >= 0)

@@ -76,6 +76,9 @@ public:
 private:
     // Adapter error 4 when the sheets and the bound sheets differ in number.
     void CheckSheetCounts() const;
+    // Every package chart learns the place of its sheet, which sheets inserted or removed before
+    // it have changed: its references are written and evaluated from there.
+    void PlaceChartsOnTheirSheets();
 
     std::unique_ptr<TWorkbookGlobals> FGlobals;
     std::unique_ptr<TSheetList> FSheets;

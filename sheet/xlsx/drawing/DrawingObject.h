@@ -144,6 +144,13 @@ struct TXlsxChartSpace {
     virtual void ArrangeMoveRange(const TXlsCellRange &, int, int, const TTokenSheetInfo &) {}
     // The chart now lives on the sheet copy the information names.
     virtual void ArrangeCopySheet(const TTokenSheetInfo &) {}
+    // The chart is a copy that went with cells copied by the row and column offsets.
+    virtual void ArrangeCopyRange(int, int, const TTokenSheetInfo &) {}
+    // The table the structured references name has the new name.
+    virtual void ArrangeRenameTable(const std::u16string &, const std::u16string &) {}
+    // The chart's sheet is now the 1-based sheet: sheets before it came or went, or the chart
+    // went with cells to another sheet.
+    virtual void MoveToSheet(int) {}
     std::vector<TChartUserShape> UserShapes;
 };
 

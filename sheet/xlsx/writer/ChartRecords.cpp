@@ -246,8 +246,10 @@ void TXlsxChartSpaceRecord::ArrangeCopyRange(int rowOffset, int colOffset, const
     if (Chart)
         Chart->ForEachReference([&](TXlsxChartFormulaRecord &ref) {
             if (!ref.IsEmpty())
-                TTokenManipulator::UpdateTokensForInsert(*ref.Tokens, TXlsCellRange(), -1, -1, 0, 0, rowOffset,
-                                                         colOffset, info, false, nullptr);
+                AsChartFormulaError(*ref.Tokens, [&] {
+                    TTokenManipulator::UpdateTokensForInsert(*ref.Tokens, TXlsCellRange(), -1, -1, 0, 0, rowOffset,
+                                                             colOffset, info, false, nullptr);
+                });
         });
 }
 

@@ -508,8 +508,9 @@ public:
     void ArrangeMoveRange(const TXlsCellRange &block, int newRow, int newCol, const TTokenSheetInfo &info) override;
     // References to the copied sheet go to the copy, which the chart's formulas are now relative to.
     void ArrangeCopySheet(const TTokenSheetInfo &info) override;
-    void ArrangeCopyRange(int rowOffset, int colOffset, const TTokenSheetInfo &info);
-    void ArrangeRenameTable(const std::u16string &oldName, const std::u16string &newName);
+    void ArrangeCopyRange(int rowOffset, int colOffset, const TTokenSheetInfo &info) override;
+    void MoveToSheet(int sheetIndex) override { SheetIndex = sheetIndex; }
+    void ArrangeRenameTable(const std::u16string &oldName, const std::u16string &newName) override;
     // Whether any reference points into another workbook.
     bool HasExternRefs(IExternSheetReferences *references);
 

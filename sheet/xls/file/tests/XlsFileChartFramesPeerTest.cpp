@@ -2,13 +2,15 @@
 // cells with each edit-as rule, move, stretch or stay when rows and columns are inserted or deleted
 // before them, as openpyxl reads our saved .xlsx. LibreOffice's .xls of an xlsxwriter chart sheet
 // (it writes the chart sheet as a worksheet holding the chart) saved as .xlsx keeps the chart and
-// its series.
+// its series. Charts, on chart sheets and worksheets alike, keep their series when sheets are
+// inserted, deleted or moved before them.
 #include <gtest/gtest.h>
 
 #include "platform/system/CodePage.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/sheetdata/RowColList.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/xlsx/writer/XlsxChart.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -86,6 +88,64 @@ TEST(XlsFileChartFramesPeers, AnXlsChartOfAChartSheetSavedAsXlsxKeepsItsSeries) 
                                             "Worksheet Sales\n"
                                             "  LineChart Data!$B$2:$B$5 Data!$A$2:$A$5\n"
                                             "  LineChart Data!$C$2:$C$5 Data!$A$2:$A$5\n");
+}
+
+TEST(XlsFileChartFramesPeers, ChartsFollowSheetsInsertedDeletedAndMovedBeforeThem) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", Script, "make", folder.Path()}), 0);
+    const std::string sales = "Chartsheet Sales\n"
+                              "  LineChart Data!$B$2:$B$5 Data!$A$2:$A$5\n"
+                              "  LineChart Data!$C$2:$C$5 Data!$A$2:$A$5\n",
+                      summary = "Worksheet Summary\n"
+                                "  BarChart Data!$B$2:$B$5 Data!$A$2:$A$5\n";
+    const struct {
+        const char *Name;
+        void (*Edit)(TXlsFile &book);
+        std::string Sheets;
+    } cases[] = {
+        {"a sheet inserted first", [](TXlsFile &b) { b.InsertSheetCopies(0, 1, 1, nullptr); },
+         "Worksheet Sheet5\nWorksheet Notes\nWorksheet Data\n" + sales + summary},
+        {"the first sheet deleted", [](TXlsFile &b) { b.RemoveSheets(1, 1); }, "Worksheet Data\n" + sales + summary},
+        {"the first sheet moved after the chart sheet",
+         [](TXlsFile &b) {
+             b.InsertSheetCopies(1, 4, 1, nullptr);
+             b.RemoveSheets(1, 1);
+             b.SetActiveSheet(3);
+             b.RenameActiveSheet(u"Notes");
+         },
+         "Worksheet Data\n" + sales + "Worksheet Notes\n" + summary},
+        {"the chart sheet copied to the end",
+         [](TXlsFile &b) {
+             b.InsertSheetCopies(3, 5, 1, nullptr);
+             b.SetActiveSheet(5);
+             b.RenameActiveSheet(u"Sales copy");
+             b.RemoveSheets(1, 1);
+         },
+         "Worksheet Data\n" + sales + summary + "Chartsheet Sales copy\n" + sales.substr(sales.find('\n') + 1)},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile book;
+        book.ReadWorkbookFile(Utf8ToUtf16(folder.File("chartsheets.xlsx")));
+        c.Edit(book);
+        // Each chart's references are relative to the sheet it now stands on.
+        for (int sheet = 1; sheet <= book.SheetCount(); ++sheet) {
+            book.SetActiveSheet(sheet);
+            for (int chart = 1; chart <= book.XlsxChartCount(); ++chart) {
+                EXPECT_EQ(book.GetXlsxChart(chart)->Space().SheetIndex, sheet) << Utf16ToUtf8(book.ActiveSheetName());
+            }
+        }
+        const std::string ours = folder.File("sheets" + std::to_string(++n) + ".xlsx");
+        book.WriteWorkbookFile(Utf8ToUtf16(ours), ffAutomatic);
+        EXPECT_EQ(ScriptOutput("sheets", ours), c.Sheets);
+        // Read again, the charts keep their series.
+        TXlsFile again;
+        again.ReadWorkbookFile(Utf8ToUtf16(ours));
+        const std::string twice = folder.File("again" + std::to_string(n) + ".xlsx");
+        again.WriteWorkbookFile(Utf8ToUtf16(twice), ffAutomatic);
+        EXPECT_EQ(ScriptOutput("sheets", twice), c.Sheets);
+    }
 }
 
 } // namespace

@@ -1,13 +1,15 @@
 // Charts whose cells are edited: two-level categories from python3-xlsxwriter and LibreOffice kept
 // level by level, series and title references that follow inserted, deleted and moved rows and
-// columns, and charts that go with a copied sheet; saved, read back by openpyxl and drawn by
-// LibreOffice.
+// columns, charts that go with a copied sheet or with copied cells, and a chart of a table
+// column whose table is renamed; saved, read back by openpyxl and drawn by LibreOffice.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <sstream>
 
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/sheetdata/RowColList.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 
@@ -32,6 +34,14 @@ TLines Lines(const std::string &text) {
 TLines PeerCharts(const std::string &path) {
     std::string output;
     if (RunProgram({"/usr/bin/python3", Script, "dump", path}, &output) != 0)
+        return {"openpyxl failed"};
+    return Lines(output);
+}
+
+// Where openpyxl finds the charts of every sheet.
+TLines PeerAnchors(const std::string &path) {
+    std::string output;
+    if (RunProgram({"/usr/bin/python3", Script, "anchors", path}, &output) != 0)
         return {"openpyxl failed"};
     return Lines(output);
 }
@@ -186,6 +196,151 @@ TEST_F(XlsxChartEditPeer, ReferencesFollowInsertedDeletedAndMovedCells) {
         Save(file, saved);
         EXPECT_EQ(PeerCharts(saved), c.Charts) << c.Name;
     }
+}
+
+TEST_F(XlsxChartEditPeer, CopiedCellsTakeTheChartsInsideThem) {
+    // The chart of Data lies in rows 2 to 16 and columns G to N, over the cells of A1:E6. A copy of
+    // it shows the cells copied with it, on the sheet they were copied to.
+    const TXlsCellRange block = TXlsCellRange::Create(1, 1, 20, 15);
+    constexpr int NoneDown = 0;
+    // The lines of a chart of the data at the 1-based row on the sheet.
+    const auto chart = [](const std::string &tag, const std::string &sheet, int row) {
+        const auto cell = [&](const char *col, int r) { return sheet + "!$" + col + "$" + std::to_string(r); };
+        const auto area = [&](const char *col) { return cell(col, row + 1) + ":$" + col + "$" + std::to_string(row + 5); };
+        return TLines{tag + " title " + cell("E", row), tag + " " + cell("B", row) + " " + area("A") + " " + area("B"),
+                      tag + " " + cell("C", row) + " " + area("A") + " " + area("C")};
+    };
+    const auto join = [](std::initializer_list<TLines> parts) {
+        TLines all;
+        for (const TLines &part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const TLines summary{"Summary 1 title ", "Summary 1 Data!$C$1 Data!$A$2:$A$6 Data!$C$2:$C$6"};
+    const std::string column = Folder.File("column.xlsx");
+    const struct {
+        const char *Name;
+        std::function<void(TXlsFile &)> Edit;
+        TLines Anchors, Charts;
+    } cases[] = {
+        {"copied below on its sheet",
+         [&](TXlsFile &b) { b.InsertRangeCopies(block, 31, 1, 1, NoneDown, rcmAll, nullptr, 0); },
+         {"Data 1 from 1,6 to 15,13", "Data 2 from 31,6 to 45,13", "Summary 1 from 1,1 to 15,8"},
+         join({chart("Data 1", "Data", 1), chart("Data 2", "Data", 31), summary, {"parts 3"}})},
+        {"copied twice into inserted rows",
+         [&](TXlsFile &b) { b.InsertRangeCopies(block, 1, 1, 2, RowsDown, rcmAll, nullptr, 0); },
+         {"Data 1 from 41,6 to 55,13", "Data 2 from 1,6 to 15,13", "Data 3 from 21,6 to 35,13",
+          "Summary 1 from 1,1 to 15,8"},
+         join({chart("Data 1", "Data", 41), chart("Data 2", "Data", 1), chart("Data 3", "Data", 21),
+               {"Summary 1 title ", "Summary 1 Data!$C$41 Data!$A$42:$A$46 Data!$C$42:$C$46", "parts 4"}})},
+        {"copied to the other sheet",
+         [&](TXlsFile &b) {
+             b.SetActiveSheet(2);
+             b.InsertRangeCopies(block, 21, 1, 1, NoneDown, rcmAll, &b, 1);
+         },
+         {"Data 1 from 1,6 to 15,13", "Summary 1 from 1,1 to 15,8", "Summary 2 from 21,6 to 35,13"},
+         join({chart("Data 1", "Data", 1), summary, chart("Summary 2", "Summary", 21), {"parts 3"}})},
+        {"copied from another workbook",
+         [&](TXlsFile &b) {
+             TXlsFile other;
+             other.ReadWorkbookFile(Utf8ToUtf16(column));
+             b.SetActiveSheet(2);
+             b.InsertRangeCopies(block, 21, 1, 1, NoneDown, rcmAll, &other, 1);
+         },
+         {"Data 1 from 1,6 to 15,13", "Summary 1 from 1,1 to 15,8", "Summary 2 from 21,6 to 35,13"},
+         join({chart("Data 1", "Data", 1), summary, chart("Summary 2", "Summary", 21), {"parts 3"}})},
+        {"copied without all of it",
+         [&](TXlsFile &b) {
+             b.InsertRangeCopies(TXlsCellRange::Create(1, 1, 10, 15), 31, 1, 1, NoneDown, rcmAll, nullptr, 0);
+         },
+         {"Data 1 from 1,6 to 15,13", "Summary 1 from 1,1 to 15,8"},
+         join({chart("Data 1", "Data", 1), summary, {"parts 2"}})},
+        {"copied where it would pass the last row",
+         [&](TXlsFile &b) { b.InsertRangeCopies(block, 1048570, 1, 1, NoneDown, rcmAll, nullptr, 0); },
+         {"Data 1 from 1,6 to 15,13", "Summary 1 from 1,1 to 15,8"},
+         join({chart("Data 1", "Data", 1), summary, {"parts 2"}})},
+        {"moved with its cells", [&](TXlsFile &b) { b.MoveCellRange(block, 31, 3, NoneDown); },
+         {"Data 1 from 31,8 to 45,15", "Summary 1 from 1,1 to 15,8"},
+         {"Data 1 title Data!$G$31", "Data 1 Data!$D$31 Data!$C$32:$C$36 Data!$D$32:$D$36",
+          "Data 1 Data!$E$31 Data!$C$32:$C$36 Data!$E$32:$E$36", "Summary 1 title ",
+          "Summary 1 Data!$E$31 Data!$C$32:$C$36 Data!$E$32:$E$36", "parts 2"}},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile file;
+        file.ReadWorkbookFile(Utf8ToUtf16(Folder.File("column.xlsx")));
+        file.SetActiveSheet(1);
+        c.Edit(file);
+        const std::string saved = Folder.File("copies" + std::to_string(++n) + ".xlsx");
+        Save(file, saved);
+        EXPECT_EQ(PeerAnchors(saved), c.Anchors);
+        EXPECT_EQ(PeerCharts(saved), c.Charts);
+    }
+    if (!HasLibreOffice())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    // LibreOffice opens the copy on the other sheet and draws its chart beside the sheet's own.
+    Convert({Folder.File("copies3.xlsx")}, "pdf", "pdf");
+    const std::string text = PdfText(Folder.File("pdf") + "/copies3.pdf");
+    EXPECT_NE(text.find("Sales per month"), std::string::npos) << text;
+}
+
+TEST_F(XlsxChartEditPeer, ARenamedTableIsFollowedByChartsFormulasAndNames) {
+    const auto tables = [](const std::string &path) {
+        std::string output;
+        if (RunProgram({"/usr/bin/python3", Script, "tables", path}, &output) != 0)
+            return TLines{"openpyxl failed"};
+        return Lines(output);
+    };
+    const auto peer = [&](const std::string &path) {
+        TLines all = tables(path);
+        const TLines charts = PeerCharts(path);
+        all.insert(all.end(), charts.begin(), charts.end());
+        return all;
+    };
+    const auto expected = [](const std::string &table) {
+        return TLines{"table " + table + " A1:C6", "name SouthSales " + table + "[South]",
+                      "cell E2 =SUM(" + table + "[North])", "Data 1 title ",
+                      "Data 1 Data!$B$1 Data!$A$2:$A$6 " + table + "[North]",
+                      "Data 1 Data!$C$1 Data!$A$2:$A$6 Data!$C$2:$C$6", "parts 1"};
+    };
+    ASSERT_EQ(peer(Folder.File("table.xlsx")), expected("Sales"));
+    TXlsFile file;
+    file.ReadWorkbookFile(Utf8ToUtf16(Folder.File("table.xlsx")));
+    EXPECT_EQ(file.RenameTable(u"Sales", u"Sales"), u"Sales");
+    // The old name is found whatever its case.
+    EXPECT_EQ(file.RenameTable(u"SALES", u"Regions"), u"Regions");
+    const std::string renamed = Folder.File("renamed.xlsx");
+    Save(file, renamed);
+    EXPECT_EQ(peer(renamed), expected("Regions"));
+    // A defined name of the workbook is taken: the table is numbered past it.
+    EXPECT_EQ(file.RenameTable(u"Regions", u"SouthSales"), u"SouthSales1");
+    const std::string numbered = Folder.File("numbered.xlsx");
+    Save(file, numbered);
+    EXPECT_EQ(peer(numbered), expected("SouthSales1"));
+    // An unknown table, and a name no table may take, change nothing.
+    const auto coreError = [&](const std::function<void()> &f) {
+        try {
+            f();
+        } catch (const EZoduVerCoreException &e) {
+            return e.ErrorCode();
+        } catch (const Exception &) {
+            return -1;
+        }
+        return 0;
+    };
+    EXPECT_EQ(coreError([&] { file.RenameTable(u"Sales", u"Other"); }), 16);
+    EXPECT_NE(coreError([&] { file.RenameTable(u"SouthSales1", u"A1"); }), 0);
+    const std::string unchanged = Folder.File("unchanged.xlsx");
+    Save(file, unchanged);
+    EXPECT_EQ(peer(unchanged), expected("SouthSales1"));
+    if (!HasLibreOffice())
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
+    // LibreOffice opens the renamed file and sums the renamed table's column.
+    Convert({renamed}, "csv", "csv");
+    std::string csv;
+    ASSERT_EQ(RunProgram({"/usr/bin/cat", Folder.File("csv") + "/renamed.csv"}, &csv), 0);
+    EXPECT_NE(csv.find(",56"), std::string::npos) << csv;
 }
 
 TEST_F(XlsxChartEditPeer, ACopiedSheetTakesItsChartsOverItsOwnCells) {

@@ -1,7 +1,10 @@
 // An Office web extension in a sheet's drawing (the package made from an openpyxl book): its part
 // tree and the picture shown in its place are read, kept through a save and written back, and
-// openpyxl and LibreOffice open the saved file.
+// openpyxl and LibreOffice open the saved file; the frame moves with inserted and deleted rows and
+// columns as a picture does.
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/SheetList.h"
@@ -21,9 +24,9 @@ protected:
             GTEST_SKIP() << "python3-openpyxl is not installed";
         ASSERT_EQ(RunProgram({"/usr/bin/python3", Script, "make", Folder.Path()}), 0);
     }
-    std::string Dump(const std::string &path) {
+    std::string Dump(const std::string &path, const char *command = "dump") {
         std::string output;
-        EXPECT_EQ(RunProgram({"/usr/bin/python3", Script, "dump", path}, &output), 0);
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", Script, command, path}, &output), 0);
         return output;
     }
     TTempFolder Folder;
@@ -62,6 +65,42 @@ TEST_F(XlsxWebExtensionPeer, AWebExtensionIsKeptThroughASave) {
     std::string text;
     EXPECT_EQ(RunProgram({"pdftotext", Folder.File("saved.pdf"), "-"}, &text), 0);
     EXPECT_NE(text.find("Map"), std::string::npos) << text;
+}
+
+TEST_F(XlsxWebExtensionPeer, AWebExtensionFollowsInsertedAndDeletedRowsAndColumns) {
+    const std::string source = Folder.File("webextension.xlsx");
+    ASSERT_EQ(Dump(source, "anchors"), "twoCellAnchor/oneCell 2,1 14,6\n");
+    const auto rows = [](int first, int last) { return TXlsCellRange::Create(first, 1, last, 1); };
+    const auto cols = [](int first, int last) { return TXlsCellRange::Create(1, first, 1, last); };
+    // Rows and columns 1-based; insert mode 2 shifts whole rows, 3 whole columns. The frame keeps
+    // its size when it moves, and goes with its rows when they are all deleted.
+    const struct {
+        const char *Name;
+        std::function<void(TXlsFile &)> Edit;
+        const char *Anchors;
+    } cases[] = {
+        {"three rows inserted above", [&](TXlsFile &b) { b.InsertRangeCopies(rows(1, 3), 1, 1, 1, 2, rcmNone, nullptr, 0); },
+         "twoCellAnchor/oneCell 5,1 17,6\n"},
+        {"two columns inserted left", [&](TXlsFile &b) { b.InsertRangeCopies(cols(1, 2), 1, 1, 1, 3, rcmNone, nullptr, 0); },
+         "twoCellAnchor/oneCell 2,3 14,8\n"},
+        {"a row inside it inserted", [&](TXlsFile &b) { b.InsertRangeCopies(rows(8, 8), 8, 1, 1, 2, rcmNone, nullptr, 0); },
+         "twoCellAnchor/oneCell 2,1 14,6\n"},
+        {"two rows above deleted", [&](TXlsFile &b) { b.RemoveRangeShifting(1, 1, rows(1, 2), 2); },
+         "twoCellAnchor/oneCell 0,1 12,6\n"},
+        {"its rows deleted", [&](TXlsFile &b) { b.RemoveRangeShifting(1, 1, rows(3, 15), 2); }, ""},
+        {"its cells moved", [&](TXlsFile &b) { b.MoveCellRange(TXlsCellRange::Create(1, 1, 20, 10), 31, 3, 0); },
+         "twoCellAnchor/oneCell 32,3 44,8\n"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile file;
+        file.ReadWorkbookFile(Utf8ToUtf16(source));
+        c.Edit(file);
+        const std::string saved = Folder.File("edited" + std::to_string(++n) + ".xlsx");
+        file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        EXPECT_EQ(Dump(saved, "anchors"), c.Anchors);
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@ make DIR       DIR/frames.xlsx (python3-xlsxwriter): sheet "Data" with values in
                E20 moving without sizing, "Stays" at E40 neither moving nor sizing.
                DIR/chartsheet.xlsx: sheet "Data" and the chart sheet "Sales" with a line chart
                of the series Data!B2:B5 and Data!C2:C5 over Data!A2:A5.
+               DIR/chartsheets.xlsx: sheets "Notes", "Data", the chart sheet "Sales" with the same
+               line chart, and "Summary" with a column chart of Data!B2:B5 at B2.
 anchors FILE   per chart of the first sheet (openpyxl): its anchor kind and edit-as rule, then from row and
                column, then to row and column (0-based) where the anchor has them
 sheets FILE    per sheet its kind and title, and per chart of the sheet one line per series
@@ -44,6 +46,18 @@ def make(folder):
         chart.add_series({"name": "=Data!$%s$1" % col, "values": "=Data!$%s$2:$%s$5" % (col, col),
                           "categories": "=Data!$A$2:$A$5"})
     sales.set_chart(chart)
+    book.close()
+
+    book = xlsxwriter.Workbook(folder + "/chartsheets.xlsx")
+    book.add_worksheet("Notes").write(0, 0, "Sales by month")
+    data(book)
+    sales = book.add_chartsheet("Sales")
+    chart = book.add_chart({"type": "line"})
+    for col in "BC":
+        chart.add_series({"name": "=Data!$%s$1" % col, "values": "=Data!$%s$2:$%s$5" % (col, col),
+                          "categories": "=Data!$A$2:$A$5"})
+    sales.set_chart(chart)
+    book.add_worksheet("Summary").insert_chart("B2", column(book))
     book.close()
 
 

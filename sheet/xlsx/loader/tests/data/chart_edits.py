@@ -8,6 +8,12 @@ dump FILE    per sheet and chart: "SHEET CHART title" with the title's reference
              "SHEET CHART title categories values" (references), then per level of a multi-level
              category cache "SHEET CHART level: v|v|..." with empty points as "-" (openpyxl);
              last "parts N", the number of chart parts in the package
+             DIR/table.xlsx: the table "Sales" (Month, North, South) in A1:C6 of sheet Data, the
+             name SouthSales for Sales[South], a cell summing Sales[North], and a column chart
+             whose first series shows Sales[North] and whose second shows Data!C2:C6
+tables FILE  per table "table NAME REF", per defined name "name NAME VALUE", per formula cell of
+             Data "cell REF FORMULA" (openpyxl)
+anchors FILE per sheet and chart: "SHEET CHART from ROW,COL to ROW,COL" (0-based, openpyxl)
 """
 import sys
 
@@ -44,6 +50,49 @@ def make(folder):
     chart.add_series({"name": "=Data!$C$1", "categories": "=Data!$A$2:$A$6", "values": "=Data!$C$2:$C$6"})
     summary.insert_chart("B2", chart)
     book.close()
+
+
+def make_table(folder):
+    import re
+    import zipfile
+    import xlsxwriter
+    path = "%s/table.xlsx" % folder
+    book = xlsxwriter.Workbook(path)
+    sheet = book.add_worksheet("Data")
+    rows = [["Jan", 10, 4], ["Feb", 12, 6], ["Mar", 9, 8], ["Apr", 14, 5], ["May", 11, 9]]
+    sheet.add_table("A1:C6", {"name": "Sales", "data": rows,
+                              "columns": [{"header": "Month"}, {"header": "North"}, {"header": "South"}]})
+    sheet.write_formula("E2", "=SUM(Sales[North])", None, 56)
+    book.define_name("SouthSales", "=Sales[South]")
+    chart = book.add_chart({"type": "column"})
+    for col in "BC":
+        chart.add_series({"name": "=Data!$%s$1" % col, "categories": "=Data!$A$2:$A$6",
+                          "values": "=Data!$%s$2:$%s$6" % (col, col)})
+    sheet.insert_chart("G2", chart)
+    book.close()
+    # xlsxwriter takes only cell ranges for a series: the first is made to name the table column.
+    with zipfile.ZipFile(path) as source:
+        entries = {item: source.read(item) for item in source.namelist()}
+    chart_xml = entries["xl/charts/chart1.xml"].decode()
+    entries["xl/charts/chart1.xml"] = chart_xml.replace("<c:f>Data!$B$2:$B$6</c:f>", "<c:f>Sales[North]</c:f>",
+                                                        1).encode()
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as target:
+        for item, data in entries.items():
+            target.writestr(item, data)
+
+
+def tables(path):
+    book = load(path)
+    for sheet in book.worksheets:
+        for table in sheet.tables.values():
+            print("table %s %s" % (table.displayName, table.ref))
+    names = book.defined_names
+    for item in (names.definedName if hasattr(names, "definedName") else names.values()):
+        print("name %s %s" % (item.name, item.attr_text))
+    for row in book["Data"].iter_rows():
+        for cell in row:
+            if cell.data_type == "f":
+                print("cell %s %s" % (cell.coordinate, cell.value))
 
 
 def load(path):
@@ -106,8 +155,23 @@ def dump(path):
         print("parts %d" % sum(1 for n in package.namelist() if n.startswith("xl/charts/chart")))
 
 
+def anchors(path):
+    for sheet in load(path).worksheets:
+        for n, chart in enumerate(sheet._charts):
+            a = chart.anchor
+            line = "%s %d from %d,%d" % (sheet.title, n + 1, a._from.row, a._from.col)
+            if getattr(a, "to", None) is not None:
+                line += " to %d,%d" % (a.to.row, a.to.col)
+            print(line)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2])
+        make_table(sys.argv[2])
     elif sys.argv[1] == "dump":
         dump(sys.argv[2])
+    elif sys.argv[1] == "anchors":
+        anchors(sys.argv[2])
+    elif sys.argv[1] == "tables":
+        tables(sys.argv[2])

@@ -4,6 +4,8 @@
 make DIR       DIR/webextension.xlsx: an openpyxl book into whose sheet a drawing is put with one
                web extension frame (the extension part, with its own snapshot picture) and the
                fallback picture shown by readers that do not run add-ins
+anchors FILE   per web extension frame of the first sheet's drawing: its anchor element and edit-as
+               rule, then from row and column, then to row and column (0-based)
 dump FILE      per drawing frame of the first sheet that refers to a web extension: the frame's
                name, the extension's store reference, the size of its snapshot picture and of the
                fallback picture
@@ -133,8 +135,35 @@ def dump(path):
                 print("frame", name, store, snapshot_bytes, len(package.read(links[fallback])))
 
 
+def frames(path):
+    """The drawing XML of the first sheet and the anchor blocks in it that hold a web extension."""
+    with zipfile.ZipFile(path) as package:
+        for drawing in sorted(set(related(package, "xl/worksheets/sheet1.xml").values())):
+            if "drawings/" not in drawing:
+                continue
+            xml = package.read(drawing).decode("utf-8-sig")
+            for block in re.findall(r"<xdr:(?:twoCell|oneCell|absolute)Anchor.*?</xdr:(?:twoCell|oneCell|absolute)"
+                                    r"Anchor>", xml, re.S):
+                if "webextensionref" in block:
+                    yield block
+
+
+def anchors(path):
+    def corner(block, name):
+        found = re.search(r"<xdr:%s><xdr:col>(\d+)</xdr:col>.*?<xdr:row>(\d+)</xdr:row>" % name, block, re.S)
+        return "%s,%s" % (found.group(2), found.group(1)) if found else None
+    for block in frames(path):
+        kind = re.match(r"<xdr:(\w+)", block).group(1)
+        rule = re.match(r'<xdr:\w+ [^>]*editAs="(\w+)"', block)
+        line = [kind + ("/" + rule.group(1) if rule else "")]
+        line += [c for c in (corner(block, "from"), corner(block, "to")) if c]
+        print(" ".join(line))
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "make":
         make(sys.argv[2])
     elif sys.argv[1] == "dump":
         dump(sys.argv[2])
+    elif sys.argv[1] == "anchors":
+        anchors(sys.argv[2])
