@@ -10,6 +10,7 @@
 #include "spc/controlchart/calc/RuleProcPlan.h"
 #include "spc/controlchart/calc/RuleScriptText.h"
 #include "spc/controlchart/calc/SafeRuleInterp.h"
+#include "spc/controlchart/calc/tests/UsualRuleScript.h"
 
 #include <gtest/gtest.h>
 
@@ -20,27 +21,6 @@
 
 namespace {
 
-// Rules 1, 2, 4 and 5 on both charts, first hit wins, as rule scripts usually hold them.
-const char *const UsualRules = R"(array set Ena {1 1 2 1 4 1 5 1}
-proc Func {i} {
-  global Ena
-  if {$Ena(1) && [KSBetweenOver $i 1 [KSUAi $i] [KSLAi $i]] > 0} {return 1}
-  set cl [KSAV $i]
-  if {$Ena(2) && ([KSBetweenOver $i 9 NAN $cl] == 9 || [KSBetweenOver $i 9 $cl NAN] == 9)} {return 2}
-  if {$Ena(4) && [KSRepetition $i] >= 14} {return 4}
-  if {$Ena(5) && ([KSBetweenOver $i 3 [KSUBi $i] NAN] >= 2 || [KSBetweenOver $i 3 NAN [KSLBi $i]] >= 2)} {return 5}
-  return 0
-}
-proc Func2 {i} {
-  global Ena
-  if {$Ena(1) && [KSUBetweenOver $i 1 [KSUUAi $i] [KSULAi $i]] > 0} {return 1}
-  set cl [KSUAV $i]
-  if {$Ena(2) && ([KSUBetweenOver $i 9 1e200 $cl] == 9 || [KSUBetweenOver $i 9 $cl -1e200] == 9)} {return 2}
-  if {$Ena(4) && [KSURepetition $i] >= 14} {return 4}
-  if {$Ena(5) && ([KSUBetweenOver $i 3 [KSUUBi $i] -1e200] >= 2 || [KSUBetweenOver $i 3 1e200 [KSULBi $i]] >= 2)} {return 5}
-  return 0
-}
-)";
 
 // The other commands, comparisons of answers, flags that are words, hexadecimal rule numbers.
 const char *const OtherRules = R"(array set Ena {1 1 3 yes 6 1}
@@ -238,8 +218,8 @@ TEST(RuleProcPlan, PlansGiveTheRuleNumbersOfTcl) {
         TRuleCommandSet Set;
         const char *EnaLines;
     } scripts[] = {
-        {"usual rules", UsualRules, TRuleCommandSet::ControlChart, ""},
-        {"usual rules, rules 2 and 5 off", UsualRules, TRuleCommandSet::ControlChart, "set Ena(2) 0\r\nset Ena(5) 0"},
+        {"usual rules", UsualRuleScript, TRuleCommandSet::ControlChart, ""},
+        {"usual rules, rules 2 and 5 off", UsualRuleScript, TRuleCommandSet::ControlChart, "set Ena(2) 0\r\nset Ena(5) 0"},
         {"other commands", OtherRules, TRuleCommandSet::ControlChart, ""},
         {"other commands, rule 6 off", OtherRules, TRuleCommandSet::ControlChart, "set Ena(6) 0"},
         {"multi chart", MultiRules, TRuleCommandSet::MultiChart, ""},
@@ -265,7 +245,7 @@ TEST(RuleProcPlan, PlansGiveTheRuleNumbersOfTcl) {
             }
         }
         // The series reach the rules of the script.
-        if (s.Script == UsualRules && !*s.EnaLines) {
+        if (s.Script == UsualRuleScript && !*s.EnaLines) {
             EXPECT_EQ(rules, (std::set<int>{0, 1, 2, 4, 5}));
         }
         if (s.Script == OtherRules && !*s.EnaLines) {
@@ -276,14 +256,14 @@ TEST(RuleProcPlan, PlansGiveTheRuleNumbersOfTcl) {
 
 TEST(RuleProcPlan, TheWholeEvaluationGivesTheCodesOfTcl) {
     // The same script with a backslash in a comment keeps its procedures in Tcl.
-    std::string tclOnly = UsualRules;
+    std::string tclOnly = UsualRuleScript;
     for (size_t at = tclOnly.find("{i} {\n"); at != std::string::npos; at = tclOnly.find("{i} {\n", at + 1))
         tclOnly.insert(at + 6, "  # \\ in Tcl\n");
     TTestChart chart;
     Fill(chart, SeriesCase("mixed"));
     std::vector<int> codes[2];
     for (int pass = 0; pass < 2; ++pass) {
-        chart.FTCLRule = pass == 0 ? UsualRules : tclOnly;
+        chart.FTCLRule = pass == 0 ? UsualRuleScript : tclOnly;
         ClearRecordedMessages();
         chart.TCLXRule();
         EXPECT_TRUE(RecordedMessages().empty());
