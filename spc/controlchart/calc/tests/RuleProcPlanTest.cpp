@@ -21,7 +21,6 @@
 
 namespace {
 
-
 // The other commands, comparisons of answers, flags that are words, hexadecimal rule numbers.
 const char *const OtherRules = R"(array set Ena {1 1 3 yes 6 1}
 proc Func {i} {
