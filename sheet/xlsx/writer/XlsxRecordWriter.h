@@ -154,8 +154,7 @@ private:
     void WriteControls(TSheet &sheet, int index, int &counter);
     void WriteControlTree(TEscherContainerRecord &container, int index, int &counter);
     void WriteControl(TEscherSpContainerRecord &shape, int index, int &counter);
-    void WriteControlParts(int index, const std::u16string &sheetPartName, int &counter,
-                           TSheetFileCounters &counters);
+    void WriteControlParts(int index, const std::u16string &sheetPartName, int &counter, TSheetFileCounters &counters);
     void WriteFormControlProperties(TEscherSpContainerRecord &shape, int index);
     void WriteTableParts(TSheet &sheet, int &counter);
     // Adapter error 100 for a table without a data row.

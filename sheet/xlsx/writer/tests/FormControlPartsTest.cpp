@@ -85,8 +85,8 @@ TEST_F(FormControlParts, EachControlGetsItsPropertiesPart) {
                              "\" r:id=\"" + id + "\">"),
                   std::string::npos)
             << sheet;
-        EXPECT_NE(std::find(rels.begin(), rels.end(), id + " ../ctrlProps/ctrlProp" + std::to_string(number) +
-                                                          ".xml ctrlProp"),
+        EXPECT_NE(std::find(rels.begin(), rels.end(),
+                            id + " ../ctrlProps/ctrlProp" + std::to_string(number) + ".xml ctrlProp"),
                   rels.end());
         EXPECT_EQ(Properties(package, number), expected[i].Attributes);
     }
@@ -102,7 +102,8 @@ TEST_F(FormControlParts, EachControlGetsItsPropertiesPart) {
     ASSERT_EQ(again.ObjectCount(), static_cast<int>(std::size(expected)));
     for (int i = 1; i <= again.ObjectCount(); ++i) {
         EXPECT_EQ(again.ObjectNameAt(i), Book.ObjectNameAt(i));
-        EXPECT_EQ(again.ObjectPropertiesAt(i, u"", true)->ObjectType, Book.ObjectPropertiesAt(i, u"", true)->ObjectType);
+        EXPECT_EQ(again.ObjectPropertiesAt(i, u"", true)->ObjectType,
+                  Book.ObjectPropertiesAt(i, u"", true)->ObjectType);
         EXPECT_EQ(again.ObjectLinkedCellText(i, u""), Book.ObjectLinkedCellText(i, u""));
     }
     // One flag per item of its six.
@@ -125,8 +126,10 @@ TEST_F(FormControlParts, TheListIsWrappedForReadersOfTheExtensionAndNumberedAfte
     const std::size_t list = sheet.find("<mc:AlternateContent xmlns:mc=\"" + mc + "\">" + choice + "<controls>");
     ASSERT_NE(list, std::string::npos) << sheet;
     EXPECT_GT(list, sheet.find("<legacyDrawing r:id=\"rId1\"/>"));
-    EXPECT_NE(sheet.find("<controls><mc:AlternateContent>" + choice + "<control name=\"Tick\" shapeId=\"1025\" "
-                         "r:id=\"rId2\"><controlPr defaultSize=\"0\" autoFill=\"0\" autoLine=\"0\"><anchor moveWithCells=\"1\" sizeWithCells=\"1\" xmlns:xdr="),
+    EXPECT_NE(sheet.find("<controls><mc:AlternateContent>" + choice +
+                         "<control name=\"Tick\" shapeId=\"1025\" "
+                         "r:id=\"rId2\"><controlPr defaultSize=\"0\" autoFill=\"0\" autoLine=\"0\"><anchor "
+                         "moveWithCells=\"1\" sizeWithCells=\"1\" xmlns:xdr="),
               std::string::npos)
         << sheet;
     EXPECT_NE(sheet.find("<xdr:from><xdr:col>4</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>0</xdr:row>"),
@@ -142,7 +145,8 @@ TEST_F(FormControlParts, TheListIsWrappedForReadersOfTheExtensionAndNumberedAfte
                          R"(ContentType="application/vnd.ms-excel.controlproperties+xml"/>)"),
               std::string::npos)
         << types;
-    EXPECT_EQ(Properties(package, 1), R"(objectType="CheckBox" checked="Checked" fmlaLink="A1" lockText="1" noThreeD="1")");
+    EXPECT_EQ(Properties(package, 1),
+              R"(objectType="CheckBox" checked="Checked" fmlaLink="A1" lockText="1" noThreeD="1")");
 }
 
 TEST(FormControlPartsBook, PartsAreNumberedOverThePackage) {
