@@ -397,8 +397,11 @@ int TDrawing::AddFormControl(TExcelFile *workbook, int sheet, TEscherContainerRe
     if ((type == otCheckBox || type == otRadioButton) && p.CheckboxState != csUnchecked)
         obj->SetCheckState(p.CheckboxState);
     if (p.ComboBox && (type == otListBox || type == otComboBox)) {
-        if (type == otListBox)
+        if (type == otListBox) {
             obj->SetSelectionType(p.ComboBox->SelectionType);
+            // The items a multi-selection box has chosen (a single-selection one ignores them).
+            obj->SetMultiSelection(p.ComboBox->MultiSelection);
+        }
         if (type == otComboBox)
             obj->SetDropLines(p.ComboBox->DropLines);
         obj->SetSelectedItem(p.ComboBox->Selected);

@@ -178,6 +178,8 @@ public:
     void SetSpinProperties(const TSpinProperties &p);
     int GetScrollValue() const;
     void SetScrollValue(int value);
+    // Whether a list or combo box keeps its list data (selection, drop lines, selection kind).
+    bool HasListData() const { return ListData() != nullptr; }
     int GetSelectedItem() const;
     void SetSelectedItem(int item);
     int GetSelectionType() const;

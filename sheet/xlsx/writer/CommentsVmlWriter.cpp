@@ -116,6 +116,14 @@ private:
 
 } // namespace
 
+std::u16string MultiSelectionText(const std::vector<bool> &selected) {
+    std::u16string text;
+    for (std::size_t i = selected.size(); i-- > 0;)
+        if (selected[i])
+            text += (text.empty() ? u"" : u", ") + IntToString(static_cast<std::int64_t>(i + 1));
+    return text;
+}
+
 TXlsxCommentsWriter::TXlsxCommentsWriter(TOpenXmlWriter &writer, TExcelFile &file, TXlsxDrawingWriter &drawing,
                                          bool indexedAsRgb, int drawingScalePercent)
     : FWriter(writer), FFile(file), FDrawing(drawing), FIndexedAsRgb(indexedAsRgb), FDrawingScale(drawingScalePercent) {}
@@ -455,7 +463,10 @@ void TXlsxCommentsWriter::WriteVmlShape(TEscherSpContainerRecord &shape, const T
         style += u";visibility:hidden";
     w.WriteAttrText(u"style", style);
     w.WriteAttrText(u"coordsize", u"21600,21600");
-    w.WriteAttrText(u"path", u"m,l,21600r21600,l21600,xe");
+    // A control carries no path of its own: LibreOffice draws a shape with one as a polygon
+    // instead of the control.
+    if (note)
+        w.WriteAttrText(u"path", u"m,l,21600r21600,l21600,xe");
     w.WriteAttrPrefixed(u"o", u"spt", note ? u"202" : u"201", OfficeNs);
     w.WriteAttrPrefixed(u"o", u"insetmode", u"auto", OfficeNs);
     if (!idFromShapeId && shapeId >= 0)
@@ -677,6 +688,7 @@ void TXlsxCommentsWriter::WriteClientData(TEscherSpContainerRecord &shape, const
             text(u"DropLines", IntToString(obj->GetDropLines()));
         if (const int selection = obj->GetSelectionType(); selection != 0)
             text(u"SelType", selection == 1 ? u"Multi" : selection == 2 ? u"Extend" : u"Single");
+        text(u"MultiSel", MultiSelectionText(obj->GetMultiSelection()));
     }
     formula(u"FmlaMacro", obj->GetMacroTokens());
     if (!obj->GetShading3D())

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 
@@ -20,6 +21,9 @@ class TFillStyle;
 class TShapeLine;
 class TClientAnchor;
 struct TDrawingColor;
+
+// The selected items of a multi-selection list box, 1-based, from the last to the first ("5, 2").
+std::u16string MultiSelectionText(const std::vector<bool> &selected);
 
 class TXlsxCommentsWriter {
 public:

@@ -14,6 +14,8 @@
 namespace sheet {
 
 class TDXFRecord;
+class TEscherContainerRecord;
+class TEscherSpContainerRecord;
 class TXlsFile;
 class TSheet;
 class TWorkbook;
@@ -30,6 +32,13 @@ struct TSheetFileCounters {
     TSheetPartCounters Package;
     int ControlProperties = 0, Timelines = 0, Slicers = 0, Tables = 0;
     int VmlDrawings = 1;
+};
+
+// A form control the sheet part lists: the sheet's relationship counter after its entry (the
+// number of its property part) and its shape.
+struct TControlSaveInfo {
+    int RelationshipNumber = 0;
+    TEscherSpContainerRecord *Shape = nullptr;
 };
 
 class TXlsxRecordWriter {
@@ -140,6 +149,13 @@ private:
     void WriteKeptSheetSideParts(TSheet &sheet, const std::u16string &partName, TSheetFileCounters &counters,
                                  int &counter);
     void WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName, TSheetFileCounters &counters);
+    // The sheet's form controls (XlsxSheetControls.cpp): the controls list of the sheet part, which
+    // collects them in FSheetControls, and after the sheet part one property part per control.
+    void WriteControls(TSheet &sheet, int index, int &counter);
+    void WriteControlTree(TEscherContainerRecord &container, int index, int &counter);
+    void WriteControl(TEscherSpContainerRecord &shape, int index, int &counter);
+    void WriteControlParts(int index, const std::u16string &sheetPartName, int &counter, TSheetFileCounters &counters);
+    void WriteFormControlProperties(TEscherSpContainerRecord &shape, int index);
     void WriteTableParts(TSheet &sheet, int &counter);
     // Adapter error 100 for a table without a data row.
     void WriteSheetTables(TSheet &sheet, int index, const std::u16string &sheetPartName, int &counter,
@@ -162,6 +178,7 @@ private:
     std::vector<int> FSheetDxfOffsets;
     // The chart of the chart sheet being written, its drawing's one object; nil for other sheets.
     std::shared_ptr<TXlsxDrawingObject> FChartSheetChart;
+    std::vector<TControlSaveInfo> FSheetControls;
 };
 
 } // namespace sheet

@@ -88,6 +88,7 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
         comments.WriteVmlDrawingPart(sheet, index + 1, counter, partName, counters.VmlDrawings);
     if (TXlsxCommentsWriter::NeedsHeaderFooterVml(sheet, Strict()))
         comments.WriteHeaderFooterVmlPart(sheet, counter, partName, counters.VmlDrawings, SheetPictureCount());
+    WriteControlParts(index, partName, counter, counters);
     WriteSheetTables(sheet, index, partName, counter, counters);
     WriteKeptSheetSideParts(sheet, partName, counters, counter);
     // A strict package names each comment's box by its shape id instead of a legacy drawing.

@@ -124,8 +124,10 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
         WriteDrawing(sheet, counter);
     WriteLegacyDrawing(sheet, counter);
     WriteLegacyDrawingHF(sheet, counter);
-    if (cells)
+    if (cells) {
+        WriteControls(sheet, index, counter);
         WriteTableParts(sheet, counter);
+    }
     WriteSheetExtensions(sheet, index, counter);
 }
 

@@ -1,6 +1,7 @@
 """The form controls of a workbook as a peer sees them, one line each, sorted.
 
     form_controls.py lo book.fods        LibreOffice's flat file: name|kind|linked cell|list source
+                                         (the shape's name, else its form control's)
                                          (the kind is the last word of the control's implementation)
     form_controls.py openpyxl book.xlsx  openpyxl's reading (which keeps a legacy drawing only with
                                          keep_vba), saved by it again: the kind and cell link of each
@@ -32,10 +33,12 @@ def lo(path):
             for c in form:
                 kind = attr(c, "form", "control-implementation").rsplit(".", 1)[-1]
                 key = attr(c, "form", "id") or attr(c, "xml", "id")
-                controls[key] = (kind, attr(c, "form", "linked-cell"), attr(c, "form", "source-cell-range"))
+                controls[key] = (kind, attr(c, "form", "linked-cell"), attr(c, "form", "source-cell-range"),
+                                 attr(c, "form", "name"))
         for c in table.iter("{%s}control" % NS["draw"]):
-            kind, link, source = controls.get(attr(c, "draw", "control"), ("?", "", ""))
-            lines.append("%s|%s|%s|%s" % (attr(c, "draw", "name"), kind, link, source))
+            kind, link, source, name = controls.get(attr(c, "draw", "control"), ("?", "", "", ""))
+            # A shape read from a package names only its form control.
+            lines.append("%s|%s|%s|%s" % (attr(c, "draw", "name") or name, kind, link, source))
     print("\n".join(sorted(lines)))
 
 

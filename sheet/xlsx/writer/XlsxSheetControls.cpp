@@ -1,0 +1,269 @@
+// The form controls of a sheet in the XLSX writer: the controls list of the sheet part, each
+// control with its shape id, name and anchor, and after the sheet part one control-properties part
+// per control, related from the sheet with the numbers the list gave them. Readers that know only
+// the legacy drawing find the same controls there.
+#include <cmath>
+
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/model/shapes/Anchors.h"
+#include "sheet/xls/file/XlsFile.h"
+#include "sheet/xls/shapes/MsObj.h"
+#include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xls/shapes/ShapeRecords.h"
+#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xls/shapes/TextObject.h"
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xlsx/writer/CommentsVmlWriter.h"
+#include "sheet/xlsx/writer/XlsxRecordWriter.h"
+
+namespace sheet {
+
+namespace {
+
+const std::u16string X14Main = u"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";
+constexpr char16_t ControlPropertiesContentType[] = u"application/vnd.ms-excel.controlproperties+xml";
+
+constexpr int kButton = 7, kCheckBox = 11, kRadio = 12, kLabel = 14, kSpin = 16, kScroll = 17, kList = 18,
+              kGroupBox = 19, kDrop = 20;
+
+// A form control the controls list names: a shape with an id that is no embedded object.
+TMsObj *FormControlOf(const TEscherSpContainerRecord &shape) {
+    const TEscherOPTRecord *opt = shape.Opt;
+    if (!opt || opt->ShapeId() <= 0 || opt->IsOleObject() || !opt->IsFormControl())
+        return nullptr;
+    return opt->OwnerObject();
+}
+
+bool AnyFormControl(const TEscherContainerRecord &container) {
+    if (auto *shape = dynamic_cast<const TEscherSpContainerRecord *>(&container))
+        return FormControlOf(*shape) != nullptr;
+    for (int i = 1; i < container.Children.ItemCount(); ++i)
+        if (auto *child = dynamic_cast<const TEscherContainerRecord *>(container.Children.ItemAt(i));
+            child && AnyFormControl(*child))
+            return true;
+    return false;
+}
+
+std::u16string FormControlTypeName(int type) {
+    switch (type) {
+    case kButton:
+        return u"Button";
+    case kCheckBox:
+        return u"CheckBox";
+    case kRadio:
+        return u"Radio";
+    case kLabel:
+        return u"Label";
+    case kSpin:
+        return u"Spin";
+    case kScroll:
+        return u"Scroll";
+    case kList:
+        return u"List";
+    case kGroupBox:
+        return u"GBox";
+    case kDrop:
+        return u"Drop";
+    default:
+        RaiseXlsAdapterError(0);
+    }
+}
+
+// Pixels of the sheet as EMU.
+std::int64_t PixelsAsEmu(double pixels) { return static_cast<std::int64_t>(std::nearbyint(pixels * 0.75 * 12700)); }
+
+// Sets the file's active sheet for measuring anchors, and puts the kept one back.
+class TActiveSheetScope {
+public:
+    TActiveSheetScope(TXlsFile &file, int sheet) : FFile(file), FKept(file.ActiveSheet()) {
+        if (sheet != FKept)
+            file.SetActiveSheet(sheet);
+    }
+    ~TActiveSheetScope() {
+        if (FFile.ActiveSheet() != FKept && FKept > 0)
+            FFile.SetActiveSheet(FKept);
+    }
+    TActiveSheetScope(const TActiveSheetScope &) = delete;
+    TActiveSheetScope &operator=(const TActiveSheetScope &) = delete;
+
+private:
+    TXlsFile &FFile;
+    int FKept;
+};
+
+} // namespace
+
+void TXlsxRecordWriter::WriteControls(TSheet &sheet, int index, int &counter) {
+    FSheetControls.clear();
+    TDrawing *drawing = sheet.Drawing();
+    if (!drawing)
+        return;
+    bool any = false;
+    for (int i = 0; !any && i < drawing->ObjectCount(); ++i)
+        if (const TEscherContainerRecord *container = drawing->TopContainer(i))
+            any = AnyFormControl(*container);
+    if (!any)
+        return;
+    TOpenXmlWriter &w = FWriter;
+    TActiveSheetScope measured(FFile, index + 1);
+    w.OpenAlternateContent();
+    w.OpenChoice(u"x14", X14Main);
+    w.OpenElement(u"controls");
+    for (int i = 0; i < drawing->ObjectCount(); ++i)
+        if (TEscherContainerRecord *container = drawing->TopContainer(i))
+            WriteControlTree(*container, index, counter);
+    w.CloseElement();
+    w.CloseElement();
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteControlTree(TEscherContainerRecord &container, int index, int &counter) {
+    if (auto *shape = dynamic_cast<TEscherSpContainerRecord *>(&container)) {
+        if (FormControlOf(*shape))
+            WriteControl(*shape, index, counter);
+        return;
+    }
+    // A group lists no entry of its own: its members follow, from the container's second child.
+    for (int i = 1; i < container.Children.ItemCount(); ++i)
+        if (auto *child = dynamic_cast<TEscherContainerRecord *>(container.Children.ItemAt(i)))
+            WriteControlTree(*child, index, counter);
+}
+
+void TXlsxRecordWriter::WriteControl(TEscherSpContainerRecord &shape, int index, int &counter) {
+    TOpenXmlWriter &w = FWriter;
+    const TEscherOPTRecord &opt = *shape.Opt;
+    TMsObj &obj = *opt.OwnerObject();
+    w.OpenAlternateContent();
+    w.OpenChoice(u"x14", X14Main);
+    w.OpenElement(u"control");
+    w.WriteAttrText(u"name", opt.ShapeName());
+    w.WriteAttrInt64(u"shapeId", opt.ShapeId());
+    // Every form control has a property part.
+    counter = CheckedAdd(counter, 1);
+    w.WriteAttrRelId(u"id", counter);
+
+    w.OpenElement(u"controlPr");
+    w.WriteAttrBoolIfNotDefault(u"locked", obj.IsLocked(), true);
+    w.WriteAttrBoolIfNotDefault(u"defaultSize", obj.IsDefaultSize(), true);
+    w.WriteAttrBoolIfNotDefault(u"print", obj.IsPrinted(), true);
+    w.WriteAttrBoolIfNotDefault(u"disabled", obj.IsDisabled(), false);
+    w.WriteAttrBoolIfNotDefault(u"autoFill", obj.IsAutoFill(), true);
+    w.WriteAttrBoolIfNotDefault(u"autoLine", obj.IsAutoLine(), true);
+    w.WriteAttrBoolIfNotDefault(u"autoPict", obj.IsAutoPictSize(), true);
+    if (const TBytes macro = obj.GetMacroTokens(); !macro.empty())
+        w.WriteAttrText(u"macro", ControlFormulaText(&FFile, index + 1, macro));
+    std::u16string alt = opt.GetString(0x0381);
+    if (alt.empty())
+        alt = opt.GetString(0x0105);
+    w.WriteAttrText(u"altText", alt);
+    std::vector<std::int64_t> groupRect;
+    if (const TClientAnchor anchor = opt.GetAnchor(groupRect); !anchor.IsNull()) {
+        w.OpenElement(u"anchor");
+        if (anchor.AnchorType == atMoveAndResize || anchor.AnchorType == atMoveDontResize)
+            w.WriteAttrText(u"moveWithCells", u"1");
+        if (anchor.AnchorType == atMoveAndResize)
+            w.WriteAttrText(u"sizeWithCells", u"1");
+        const std::u16string drawingNs = w.Namespaces().Uri(TOfficeNamespace::SpreadsheetDrawing);
+        w.WriteAttrPrefixed(u"xmlns", u"xdr", drawingNs, u"");
+        // The markers take 1-based cells; the anchor keeps 0-based ones.
+        FDrawing->WriteAnchorMarker(u"from", u"xdr", PixelsAsEmu(anchor.Dx1Px(FFile)),
+                                    PixelsAsEmu(anchor.Dy1Px(FFile)), anchor.Col1 + 1, anchor.Row1 + 1);
+        FDrawing->WriteAnchorMarker(u"to", u"xdr", PixelsAsEmu(anchor.Dx2Px(FFile)), PixelsAsEmu(anchor.Dy2Px(FFile)),
+                                    anchor.Col2 + 1, anchor.Row2 + 1);
+        w.CloseElement();
+    }
+    w.CloseElement();
+    FSheetControls.push_back({counter, &shape});
+    w.CloseElement();
+    w.CloseElement();
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteControlParts(int index, const std::u16string &sheetPartName, int &counter,
+                                          TSheetFileCounters &counters) {
+    TOpenXmlWriter &w = FWriter;
+    for (const TControlSaveInfo &control : FSheetControls) {
+        counter = CheckedAdd(counter, 1);
+        ++counters.ControlProperties;
+        w.CreateXmlPart(u"/xl/ctrlProps/ctrlProp" + IntToString(counters.ControlProperties) + u".xml",
+                        ControlPropertiesContentType);
+        w.AddRelationship(sheetPartName, TransitionalUri(u"officeDocument/2006/relationships/ctrlProp"), counter);
+        WriteFormControlProperties(*control.Shape, index);
+        // The next control goes on from the number the sheet part gave this one.
+        counter = control.RelationshipNumber;
+    }
+    FSheetControls.clear();
+}
+
+void TXlsxRecordWriter::WriteFormControlProperties(TEscherSpContainerRecord &shape, int index) {
+    TOpenXmlWriter &w = FWriter;
+    const TEscherOPTRecord &opt = *shape.Opt;
+    const TMsObj &obj = *opt.OwnerObject();
+    const int type = obj.ObjType();
+    const bool scroll = obj.HasScrollData(), list = obj.HasListData();
+    const TSpinProperties spin = scroll ? obj.GetSpinProperties() : TSpinProperties();
+    const TTXO *text = opt.TextObject();
+    auto is = [type](std::initializer_list<int> types) {
+        for (int t : types)
+            if (t == type)
+                return true;
+        return false;
+    };
+    auto formula = [&](const std::u16string &name, const TBytes &tokens) {
+        if (!tokens.empty())
+            w.WriteAttrText(name, ControlFormulaText(&FFile, index + 1, tokens));
+    };
+    w.WriteXmlDeclaration(true);
+    w.OpenElementNs(u"formControlPr", u"", X14Main, false);
+    w.WriteAttrText(u"objectType", FormControlTypeName(type));
+    if (is({kCheckBox, kRadio})) {
+        const int state = obj.GetCheckState();
+        if (state == 1 || state == 2)
+            w.WriteAttrText(u"checked", state == 1 ? u"Checked" : u"Mixed");
+    }
+    if (type == kDrop && list && obj.GetDropLines() > 0 && obj.GetDropLines() != 8)
+        w.WriteAttrInt(u"dropLines", obj.GetDropLines());
+    if (type == kDrop)
+        w.WriteAttrText(u"dropStyle", u"combo");
+    if (scroll)
+        w.WriteAttrInt(u"dx", spin.Dx);
+    if (type == kRadio && obj.GetFirstInGroup())
+        w.WriteAttrText(u"firstButton", u"1");
+    if (is({kCheckBox, kRadio, kScroll, kSpin, kDrop, kList}))
+        formula(u"fmlaLink", obj.GetLinkedCellTokens());
+    if (is({kDrop, kList}))
+        formula(u"fmlaRange", obj.GetInputRangeTokens());
+    if (type == kLabel && text && text->HasLinkFormula())
+        formula(u"fmlaTxbx", text->LinkTokens());
+    const bool scrollOrSpin = is({kScroll, kSpin});
+    if (type == kScroll && scroll && spin.Horizontal)
+        w.WriteAttrText(u"horiz", u"1");
+    if (scrollOrSpin && scroll && spin.Increment != 1)
+        w.WriteAttrInt(u"inc", spin.Increment);
+    if (is({kButton, kRadio, kCheckBox, kLabel}) && text && text->TextLocked())
+        w.WriteAttrText(u"lockText", u"1");
+    if (scrollOrSpin && scroll) {
+        w.WriteAttrIntIfNotDefault(u"max", spin.Max, 0);
+        w.WriteAttrIntIfNotDefault(u"min", spin.Min, 0);
+    }
+    if (type == kList && list && obj.GetSelectionType() == 1)
+        w.WriteAttrText(u"multiSel", MultiSelectionText(obj.GetMultiSelection()));
+    if (is({kCheckBox, kRadio, kGroupBox, kScroll, kDrop, kList, kSpin}) && !obj.GetShading3D())
+        w.WriteAttrText(u"noThreeD", u"1");
+    if (scroll && scrollOrSpin)
+        w.WriteAttrInt(u"page", spin.Page);
+    if (is({kList, kDrop}) && list) {
+        w.WriteAttrInt(u"sel", obj.GetSelectedItem());
+        if (type == kList && obj.GetSelectionType() != 0)
+            w.WriteAttrText(u"seltype", obj.GetSelectionType() == 1   ? u"multi"
+                                        : obj.GetSelectionType() == 2 ? u"extend"
+                                                                      : u"single");
+    }
+    if (scroll)
+        w.WriteAttrInt(u"val", obj.GetScrollValue());
+    w.CloseElement();
+}
+
+} // namespace sheet
