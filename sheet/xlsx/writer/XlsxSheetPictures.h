@@ -1,7 +1,8 @@
-// The pictures and shapes of a sheet's drawing as the drawing writer takes them: each top-level
-// picture with its anchor, shape record, property table and its place in the workbook's picture
-// store, whose media parts the package parts writer writes; autoshapes, text boxes, connectors
-// and groups with their geometry, fill, line and text; then the charts kept from the package.
+// The pictures and shapes of a sheet's drawing as the drawing writer takes them: each picture,
+// top-level or in a group, with its shape record, property table and its place in the workbook's
+// picture store, whose media parts the package parts writer writes; autoshapes, text boxes,
+// connectors and groups with their geometry, fill, line and text, members in their group's own
+// coordinates; then the charts kept from the package.
 // Other drawing objects stay out of the part.
 #pragma once
 
