@@ -51,7 +51,9 @@ IShapeProperties TDrawing::ShapePropertiesOf(const TEscherContainerRecord *conta
         }
         if (const TEscherOPTRecord *opt = shape->Opt) {
             std::vector<std::int64_t> groupRect;
-            if (const TEscherContainerRecord *group = shape->Parent(); group && group->Id == EscherSpgrContainerId)
+            // A group's own shape lies in the coordinates of the group around it, not its own.
+            if (const TEscherContainerRecord *group = own == container ? shape->Parent() : container->Parent();
+                group && group->Id == EscherSpgrContainerId)
                 if (const TEscherSpgrRecord *space =
                         group->Children.ItemCount() > 0 && group->Children.ItemAt(0)->HoldsChildren()
                             ? SpgrOf(*static_cast<const TEscherContainerRecord *>(group->Children.ItemAt(0)))

@@ -116,6 +116,8 @@ struct TXlsxDrawingObject {
     bool NeedsCompatibilityWrapper() const { return NeedsCompatibilityId() || IsCamera; }
     bool HasKeptGraphicData() const { return Extension && !Extension->Xml.empty() && Extension->Kind != 0; }
     int ExtensionKind() const { return Extension ? Extension->Kind : 0; }
+    // The text-box object, or a shape of the text-box shape type.
+    bool IsTextBox() const { return ObjectType == 6 || ShapeType == 202; }
     bool IsFormControl() const;
 };
 

@@ -273,6 +273,8 @@ void TXlsxDrawingWriter::WriteShape(const TSheetAndNumber &, const TXlsxDrawingO
         w.CloseElement();
     } else {
         w.OpenElementEx(u"cNvSpPr", false);
+        if (object.IsTextBox())
+            w.WriteAttrText(u"txBox", u"1");
         w.CloseElement();
     }
     w.CloseElement();

@@ -23,6 +23,7 @@ namespace sheet {
 
 namespace {
 
+constexpr int RectangleShapeType = 1;
 constexpr int RotationOption = 0x0004, BlackWhiteOption = 0x0304, ShadowFlagsOption = 0x023F;
 const std::u16string CompatibilityUri = u"{63B3BB69-23CF-44E3-9099-C40C66FF867C}";
 
@@ -78,10 +79,14 @@ void TXlsxDrawingLoader::ReadShape(TObjectProperties &object) {
     object.TextProperties->LockText = FReader.GetAttrBool(u"fLocksText", true);
     object.LinkedCell = FReader.GetAttrText(u"textlink");
     const bool empty = FReader.IsEmptyElement();
+    bool textBox = false;
     FReader.ReadChildren([&] {
         const std::u16string child = FReader.QualifiedName();
         if (child == u"nvSpPr") {
-            ReadNonVisualBlock(object, u"cNvSpPr", [&] { ReadLocks(object, u"spLocks"); });
+            ReadNonVisualBlock(object, u"cNvSpPr", [&] {
+                textBox = FReader.GetAttrBool(u"txBox", false);
+                ReadLocks(object, u"spLocks");
+            });
         } else if (child == u"spPr") {
             ReadShapeProperties(object);
         } else if (child == u"style") {
@@ -92,6 +97,10 @@ void TXlsxDrawingLoader::ReadShape(TObjectProperties &object) {
             FReader.SkipElement();
         }
     });
+    // The drawing keeps a text box as the text-box shape type, which is a rectangle.
+    TShapeProperties &shape = *object.ShapeOptions;
+    if (textBox && (shape.ShapeType == RectangleShapeType || (shape.ShapeType == 0 && !shape.Geometry)))
+        shape.ShapeType = TextBoxShapeType;
     // Text without a font reference shows in the minor font and the window text colour.
     if (!empty && !object.ShapeOptions->Font)
         object.ShapeOptions->Font = std::make_shared<TShapeFont>(fsMinor, TDrawingColor::FromSystem(30));

@@ -15,27 +15,11 @@ namespace {
 
 constexpr int BlipProperty = 0x0104;
 
-const TEscherOPTRecord *PictureOpt(const TDrawing &drawing, int object) {
-    const TEscherOPTRecord *opt = drawing.OPTOfObject(object);
+const TEscherOPTRecord *PictureOpt(const TEscherOPTRecord *opt) {
     if (!opt || !opt->HasPictureBlip() || opt->BlipIndex(BlipProperty) < 1)
         return nullptr;
     const TMsObj *owner = opt->OwnerObject();
     return !owner || owner->ObjType() == otPicture ? opt : nullptr;
-}
-
-// A top-level picture with its shape record and property table; where its bytes come from is the
-// caller's.
-TXlsxDrawingObjectPtr PictureObject(const TEscherOPTRecord &opt) {
-    auto picture = std::make_shared<TXlsxDrawingObject>();
-    picture->ObjectType = otPicture;
-    picture->ShapeId = opt.ShapeId();
-    picture->ShapeType = opt.ShapeType();
-    picture->Options = opt.GetShapeOptions();
-    picture->Title = opt.Title;
-    picture->LockAspectRatio = opt.LockAspectRatio();
-    picture->PreferRelativeResize = opt.PreferRelativeResize();
-    picture->PictureKind = opt.BlipType(BlipProperty);
-    return picture;
 }
 
 } // namespace
@@ -47,22 +31,42 @@ bool SheetHasPictures(const TSheet &sheet) {
     if (!drawing)
         return false;
     for (int i = 0; i < drawing->ObjectCount(); ++i)
-        if (PictureOpt(*drawing, i))
+        if (PictureOpt(drawing->OPTOfObject(i)))
             return true;
     return SheetHasShapes(sheet);
 }
 
-TXlsxDrawingObjectPtr ChartDrawingObject(const TDrawing &drawing, int index, TXlsFile &file) {
-    const TEscherOPTRecord *opt = PictureOpt(drawing, index);
+TXlsxDrawingObjectPtr PictureOfTable(const TEscherOPTRecord *table, bool carryBytes) {
+    const TEscherOPTRecord *opt = PictureOpt(table);
     if (!opt)
-        return SheetShape(drawing, index, file);
-    TXlsxDrawingObjectPtr picture = PictureObject(*opt);
-    picture->Anchor = drawing.GetObjectAnchor(index, u"");
+        return nullptr;
+    auto picture = std::make_shared<TXlsxDrawingObject>();
+    picture->ObjectType = otPicture;
+    picture->ShapeId = opt->ShapeId();
+    picture->ShapeType = opt->ShapeType();
+    picture->Options = opt->GetShapeOptions();
+    picture->Title = opt->Title;
+    picture->LockAspectRatio = opt->LockAspectRatio();
+    picture->PreferRelativeResize = opt->PreferRelativeResize();
+    picture->PictureKind = opt->BlipType(BlipProperty);
+    if (!carryBytes) {
+        // Base 0: the sheet drawings' store comes first among the media parts.
+        picture->StoreNumber = opt->BlipIndex(BlipProperty);
+        return picture;
+    }
     TMemoryStream bytes;
     int imageType = picture->PictureKind;
     opt->SaveImage(bytes, imageType, BlipProperty);
     picture->PictureKind = imageType;
     picture->PictureBytes = bytes.Data();
+    return picture;
+}
+
+TXlsxDrawingObjectPtr ChartDrawingObject(const TDrawing &drawing, int index, TXlsFile &file) {
+    TXlsxDrawingObjectPtr picture = PictureOfTable(drawing.OPTOfObject(index), true);
+    if (!picture)
+        return SheetShape(drawing, index, file, true);
+    picture->Anchor = drawing.GetObjectAnchor(index, u"");
     return picture;
 }
 
@@ -72,19 +76,16 @@ TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TXlsFile &file) {
     pictures.RowHeightPx = [&file](int row) { return RowHeightPx(file, row); };
     const TDrawing *drawing = sheet.Drawing();
     for (int i = 0; drawing && i < drawing->ObjectCount(); ++i) {
-        const TEscherOPTRecord *opt = PictureOpt(*drawing, i);
-        if (!opt) {
-            if (TXlsxDrawingObjectPtr shape = SheetShape(*drawing, i, file))
+        TXlsxDrawingObjectPtr picture = PictureOfTable(drawing->OPTOfObject(i), false);
+        if (!picture) {
+            if (TXlsxDrawingObjectPtr shape = SheetShape(*drawing, i, file, false))
                 pictures.Objects.push_back(std::move(shape));
             continue;
         }
         const TClientAnchor anchor = drawing->GetObjectAnchor(i, u"");
         if (anchor.IsNull())
             continue;
-        TXlsxDrawingObjectPtr picture = PictureObject(*opt);
         picture->Anchor = anchor.ToOneBased();
-        // Base 0: the sheet drawings' store comes first among the media parts.
-        picture->StoreNumber = opt->BlipIndex(BlipProperty);
         pictures.Objects.push_back(std::move(picture));
     }
     AppendSheetCharts(sheet, file, pictures);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "sheet/model/formats/drawing/ShapeProperties.h"
+#include "sheet/xls/drawing/EscherAnchor.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/shapes/CommentBoxes.h"
 #include "sheet/xls/shapes/MsObj.h"
@@ -18,7 +19,22 @@ namespace sheet {
 
 namespace {
 
-TXlsxDrawingObjectPtr FromShape(const TShapeProperties &p, TXlsFile &file) {
+TXlsxDrawingObjectPtr FromShape(const TShapeProperties &p, const TDrawing &drawing, TXlsFile &file, bool carryBytes);
+
+// A member of a group: a picture with its image, else a shape.
+TXlsxDrawingObjectPtr FromMember(const TShapeProperties &p, const TDrawing &drawing, TXlsFile &file, bool carryBytes) {
+    if (p.ChildCount() == 0) {
+        const TEscherSpContainerRecord *own = drawing.ShapeByPath(-1, p.ObjectPath);
+        if (TXlsxDrawingObjectPtr picture = PictureOfTable(own ? own->Opt : nullptr, carryBytes)) {
+            picture->Printed = p.Printable;
+            picture->ShapeFlags = (p.FlipHorizontal ? DrawingFlipH : 0) | (p.FlipVertical ? DrawingFlipV : 0);
+            return picture;
+        }
+    }
+    return FromShape(p, drawing, file, carryBytes);
+}
+
+TXlsxDrawingObjectPtr FromShape(const TShapeProperties &p, const TDrawing &drawing, TXlsFile &file, bool carryBytes) {
     auto o = std::make_shared<TXlsxDrawingObject>();
     const bool group = p.ChildCount() > 0;
     o->ObjectType = group ? otGroup : p.ObjectType >= 0 ? p.ObjectType : otOfficeArt;
@@ -52,18 +68,24 @@ TXlsxDrawingObjectPtr FromShape(const TShapeProperties &p, TXlsFile &file) {
     o->ConnectionEnd = end(p.ConnectionEnd);
     if (!group)
         return o;
-    // The drawing keeps members as fractions of their group: the group's coordinates run over
-    // a fixed square that they are scaled to.
-    constexpr double Space = 1000000;
+    // The drawing keeps members as fractions of their group's own child coordinates; a group
+    // without a usable space of its own gets a fixed square.
+    std::array<std::int64_t, 4> space{0, 0, 1000000, 1000000};
+    const TEscherSpContainerRecord *lead = drawing.ShapeByPath(-1, p.ObjectPath);
+    if (const TEscherSpgrRecord *spgr = lead ? SpgrOf(*lead) : nullptr;
+        spgr && spgr->Right > spgr->Left && spgr->Bottom > spgr->Top)
+        space = {spgr->Left, spgr->Top, spgr->Right, spgr->Bottom};
+    const double width = static_cast<double>(space[2] - space[0]), height = static_cast<double>(space[3] - space[1]);
     for (int i = 1; i <= p.ChildCount(); ++i) {
         const TShapeProperties &child = *p.GetChild(i);
-        TXlsxDrawingObjectPtr member = FromShape(child, file);
+        TXlsxDrawingObjectPtr member = FromMember(child, drawing, file, carryBytes);
         const TChildAnchor &a = child.ChildAnchor;
-        member->ChildAnchor = std::array<std::int64_t, 4>{std::llround(a.Dx1 * Space), std::llround(a.Dy1 * Space),
-                                                          std::llround(a.Dx2 * Space), std::llround(a.Dy2 * Space)};
+        member->ChildAnchor = std::array<std::int64_t, 4>{
+            space[0] + std::llround(a.Dx1 * width), space[1] + std::llround(a.Dy1 * height),
+            space[0] + std::llround(a.Dx2 * width), space[1] + std::llround(a.Dy2 * height)};
         o->Members.push_back(std::move(member));
     }
-    o->GroupRect = {0, 0, static_cast<std::int64_t>(Space), static_cast<std::int64_t>(Space)};
+    o->GroupRect = space;
     return o;
 }
 
@@ -104,14 +126,14 @@ bool SheetHasShapes(const TSheet &sheet) {
     return false;
 }
 
-TXlsxDrawingObjectPtr SheetShape(const TDrawing &drawing, int index, TXlsFile &file) {
+TXlsxDrawingObjectPtr SheetShape(const TDrawing &drawing, int index, TXlsFile &file, bool carryBytes) {
     if (!IsShapeKind(drawing, index))
         return nullptr;
     const TClientAnchor anchor = drawing.GetObjectAnchor(index, u"");
     const IShapeProperties shape = drawing.ShapePropertiesOf(index, u"", nullptr, true);
     if (anchor.IsNull() || !shape)
         return nullptr;
-    TXlsxDrawingObjectPtr object = FromShape(*shape, file);
+    TXlsxDrawingObjectPtr object = FromShape(*shape, drawing, file, carryBytes);
     object->Anchor = anchor.ToOneBased();
     return object;
 }
@@ -140,7 +162,7 @@ std::vector<TXlsxDrawingObjectPtr> SheetNoteShapes(const TSheet &sheet, TXlsFile
             const IShapeProperties shape = drawing->ShapePropertiesOf(index, u"", nullptr, true);
             if (anchor.IsNull() || !shape)
                 continue;
-            TXlsxDrawingObjectPtr box = FromShape(*shape, file);
+            TXlsxDrawingObjectPtr box = FromShape(*shape, *drawing, file, false);
             box->ObjectType = otNote;
             box->Anchor = anchor.ToOneBased();
             // A box shows only while its comment is shown, whatever its shape's own flags say.
