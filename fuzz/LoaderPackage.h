@@ -45,7 +45,9 @@ inline std::string FuzzRels(const std::vector<std::pair<std::string, std::string
 
 class TFuzzLoaderPackage {
 public:
-    explicit TFuzzLoaderPackage(std::vector<std::pair<std::string, std::string>> entries) {
+    // packageRels: the package's own relationships, which always hold the workbook part.
+    explicit TFuzzLoaderPackage(std::vector<std::pair<std::string, std::string>> entries,
+                                const std::string &packageRels = FuzzRels({{"officeDocument", "xl/workbook.xml"}})) {
         entries.insert(entries.begin(),
                        {{"[Content_Types].xml",
                          "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
@@ -54,7 +56,7 @@ public:
                          "<Default Extension=\"png\" ContentType=\"image/png\"/>"
                          "<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument.vmlDrawing\"/>"
                          "</Types>"},
-                        {"_rels/.rels", FuzzRels({{"officeDocument", "xl/workbook.xml"}})},
+                        {"_rels/.rels", packageRels},
                         {"xl/workbook.xml", "<workbook xmlns=\"" + FuzzMainNs + "\"><sheets/></workbook>"}});
         sheet::TZippyWriter writer;
         writer.Open(&FStream, false);

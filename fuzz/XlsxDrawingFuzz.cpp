@@ -1,6 +1,7 @@
 // The drawing loader over any bytes given as a sheet's DrawingML drawing part, with a picture part
 // for its first image relationship, and a legacy check box (shape 1025) and a control definition
-// (shape 1026) for the shapes that name legacy controls.
+// (shape 1026) for the shapes that name legacy controls; and the same bytes as the shape-XML part
+// of a package, read into one object.
 #include "fuzz/LoaderPackage.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/workbook/Sheet.h"
@@ -19,6 +20,13 @@ const std::string Png = std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x0
                                     "\x54\x78\x9c\x63\xf8\xcf\xc0\x00\x00\x03\x01\x01\x00\xc9\xfe\x92\xef\x00\x00\x00"
                                     "\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
                                     69);
+
+// The package's relationships: the workbook and the shape-XML part.
+const std::string ShapeXmlPackageRels =
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+    "Type=\"" + FuzzRelRoot + "officeDocument\" Target=\"xl/workbook.xml\"/><Relationship Id=\"rId2\" "
+    "Type=\"http://schemas.microsoft.com/office/2006/relationships/shapeXml\" Target=\"drawing/shape1.xml\"/>"
+    "</Relationships>";
 
 } // namespace
 
@@ -51,6 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         TXlsxLegacyControls controls(info);
         TXlsxDrawingLoader(*package.Reader, package.File).ReadSheetDrawing(u"rId1", sheet, 0, nullptr, &controls);
         controls.AddUnusedShapes(package.File, sheet, 0);
+    } catch (const Exception &) {
+    }
+    try {
+        TFuzzLoaderPackage package({{"drawing/shape1.xml", bytes},
+                                    {"drawing/_rels/shape1.xml.rels", FuzzRels({{"image", "../xl/media/image1.png"}})},
+                                    {"xl/media/image1.png", Png}},
+                                   ShapeXmlPackageRels);
+        IObjectProperties object = NewObjectProperties();
+        object->ShapeOptions = NewShapeProperties();
+        TXlsxDrawingLoader(*package.Reader, package.File).ReadShapeXml(*object);
     } catch (const Exception &) {
     }
     return 0;

@@ -35,41 +35,47 @@ void CopyChartFrames(TSheet &from, TSheet &to, const TXlsCellRange &range, bool 
     cache.Sheet = &from;
     // Every copy is made before any is added: within one sheet they land in the list being read,
     // and a copy that cannot be placed leaves the list as it was.
-    TXlsxSheetCharts copies;
-    for (const TXlsxSheetChart &frame : from.Xlsx.Charts) {
-        if (frame.Anchor.IsNull())
-            continue;
-        for (const TFrameCopyOffset &offset : offsets) {
-            std::unique_ptr<TEscherImageAnchorRecord> anchor = TEscherImageAnchorRecord::CreateFromClientAnchor(
-                frame.Anchor.ToZeroBased(), nullptr, false, true, &from, nullptr, &cache);
-            bool inside = false;
-            if (!anchor->GoesWithCopiedCells(copyAbsolute, range.Top, range.Left, range.Bottom, range.Right, inside))
-                break;
-            anchor->Row1 += offset.Rows;
-            anchor->Row2 += offset.Rows;
-            anchor->Col1 += offset.Cols;
-            anchor->Col2 += offset.Cols;
-            // As a copied picture: one that keeps its place on the sheet takes its place where the
-            // cells go, the others keep their size there.
-            if (anchor->AnchorBehaviour() == atDontMoveDontResize && (offset.Rows != 0 || offset.Cols != 0))
-                anchor->RememberPlacement(&to);
-            else
-                anchor->ReapplyPlacement(&to);
-            // Cells copied past the sheet's edge are left out, and so is a chart that would go there.
-            if (anchor->Row1 < 0 || anchor->Col1 < 0 || anchor->Row2 > MaxRowIndex || anchor->Col2 > MaxColIndex)
+    auto copyFrames = [&](const TXlsxSheetCharts &frames, TXlsxSheetCharts &target) {
+        TXlsxSheetCharts copies;
+        for (const TXlsxSheetChart &frame : frames) {
+            if (frame.Anchor.IsNull())
                 continue;
-            TXlsxSheetChart &copy = copies.emplace_back(frame);
-            copy.Anchor = anchor->ToClientAnchor().ToOneBased();
-            if (frame.Chart) {
-                copy.Chart = frame.Chart->CloneSpace();
-                if (otherSheet)
-                    copy.Chart->ArrangeCopySheet(sheetChange);
-                copy.Chart->ArrangeCopyRange(offset.Rows, offset.Cols, tokens.Info());
+            for (const TFrameCopyOffset &offset : offsets) {
+                std::unique_ptr<TEscherImageAnchorRecord> anchor = TEscherImageAnchorRecord::CreateFromClientAnchor(
+                    frame.Anchor.ToZeroBased(), nullptr, false, true, &from, nullptr, &cache);
+                bool inside = false;
+                if (!anchor->GoesWithCopiedCells(copyAbsolute, range.Top, range.Left, range.Bottom, range.Right,
+                                                 inside))
+                    break;
+                anchor->Row1 += offset.Rows;
+                anchor->Row2 += offset.Rows;
+                anchor->Col1 += offset.Cols;
+                anchor->Col2 += offset.Cols;
+                // As a copied picture: one that keeps its place on the sheet takes its place where
+                // the cells go, the others keep their size there.
+                if (anchor->AnchorBehaviour() == atDontMoveDontResize && (offset.Rows != 0 || offset.Cols != 0))
+                    anchor->RememberPlacement(&to);
+                else
+                    anchor->ReapplyPlacement(&to);
+                // Cells copied past the sheet's edge are left out, and so is a frame that would go there.
+                if (anchor->Row1 < 0 || anchor->Col1 < 0 || anchor->Row2 > MaxRowIndex || anchor->Col2 > MaxColIndex)
+                    continue;
+                // A web extension's part tree is kept as read; each copy writes it out as its own part.
+                TXlsxSheetChart &copy = copies.emplace_back(frame);
+                copy.Anchor = anchor->ToClientAnchor().ToOneBased();
+                if (frame.Chart) {
+                    copy.Chart = frame.Chart->CloneSpace();
+                    if (otherSheet)
+                        copy.Chart->ArrangeCopySheet(sheetChange);
+                    copy.Chart->ArrangeCopyRange(offset.Rows, offset.Cols, tokens.Info());
+                }
             }
         }
-    }
-    for (TXlsxSheetChart &copy : copies)
-        to.Xlsx.Charts.push_back(std::move(copy));
+        for (TXlsxSheetChart &copy : copies)
+            target.push_back(std::move(copy));
+    };
+    copyFrames(from.Xlsx.Charts, to.Xlsx.Charts);
+    copyFrames(from.Xlsx.WebExtensions, to.Xlsx.WebExtensions);
 }
 
 void CopyChartFramesOfInsertedCopies(TSheet &sheet, const TXlsCellRange &source, const TSheetInfo *sheetInfo,

@@ -1,9 +1,9 @@
 #pragma once
-// Copies of a worksheet's DrawingML chart frames that go with copied cells, as pictures go: a
-// frame lying wholly inside the copied range (one that keeps its place only when every part of
-// the cells is copied) is placed again on the target, moved by the copy's offsets, with chart
-// records of its own whose references follow the copy, to the target sheet when the cells go to
-// another sheet.
+// Copies of a worksheet's DrawingML chart and web-extension frames that go with copied cells, as
+// pictures go: a frame lying wholly inside the copied range (one that keeps its place only when
+// every part of the cells is copied) is placed again on the target, moved by the copy's offsets,
+// a chart with records of its own whose references follow the copy, to the target sheet when the
+// cells go to another sheet.
 #include <vector>
 
 #include "sheet/model/values/CellAddress.h"

@@ -19,6 +19,9 @@ void TXlsxSheetParts::CopyChartsTo(TXlsxSheetParts &target) const {
     for (TXlsxSheetChart &chart : target.Charts)
         if (chart.Chart)
             chart.Chart = chart.Chart->CloneSpace();
+    // The extensions' part trees are kept as read: the copies share them, and each is written out
+    // as a part of its own.
+    target.WebExtensions = WebExtensions;
 }
 
 } // namespace sheet

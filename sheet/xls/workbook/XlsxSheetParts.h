@@ -20,8 +20,8 @@ struct TXlsxSheetParts {
     // A copy for a copied sheet: every kept item cloned (the tables are copied by the sheet, which
     // knows the workbook's name cache).
     void CopyTo(TXlsxSheetParts &target) const;
-    // The charts alone, each with records of its own, for a sheet copied into another workbook;
-    // their references still name this workbook's sheets until the copy adjusts them.
+    // The charts alone, each with records of its own, and the web extensions, for a sheet copied
+    // into another workbook; the charts' references still name this workbook's sheets until the copy adjusts them.
     void CopyChartsTo(TXlsxSheetParts &target) const;
 
     TXlsxTableList Tables;

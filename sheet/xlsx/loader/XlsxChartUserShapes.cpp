@@ -69,6 +69,29 @@ void TXlsxDrawingLoader::ReadChartUserShapes(const std::u16string &relationshipI
 
 void TXlsxDrawingLoader::ReadUserShapeAnchor(bool absolute, TXlsxChartSpaceRecord &space) {
     TChartUserShape shape;
+    const IObjectProperties object = ReadUserShapeCorners(absolute, shape);
+    if (!object)
+        return;
+    // A shape of absolute size stands in the drawing at its corner only.
+    const int x1 = ChartUnits(shape.X1), y1 = ChartUnits(shape.Y1);
+    const int x2 = absolute ? x1 : ChartUnits(shape.X2), y2 = absolute ? y1 : ChartUnits(shape.Y2);
+    object->Anchor = TClientAnchor::CreateFull(true, atDontMoveDontResize, y1, 0, x1, 0, y2, 0, x2, 0);
+    TDrawing &drawing = space.UserShapeDrawing->Drawing();
+    const int before = drawing.ObjectCount();
+    TEscherDwgCache &cache = drawing.Cache();
+    const IFormatsWorkbook *saved = cache.Workbook;
+    cache.Workbook = &FFile;
+    try {
+        AddObject(*object, drawing, nullptr, FSheetIndex - 1);
+    } catch (const Exception &) {
+    }
+    cache.Workbook = saved;
+    // Entry N of the list is object N of the drawing: a shape the drawing did not take has none.
+    if (drawing.ObjectCount() > before)
+        space.UserShapes.push_back(shape);
+}
+
+IObjectProperties TXlsxDrawingLoader::ReadUserShapeCorners(bool absolute, TChartUserShape &shape) {
     shape.AbsoluteSize = absolute;
     IObjectProperties object;
     FReader.ReadChildren([&] {
@@ -97,25 +120,7 @@ void TXlsxDrawingLoader::ReadUserShapeAnchor(bool absolute, TXlsxChartSpaceRecor
                 FReader.SkipElement();
         }
     });
-    if (!object)
-        return;
-    // A shape of absolute size stands in the drawing at its corner only.
-    const int x1 = ChartUnits(shape.X1), y1 = ChartUnits(shape.Y1);
-    const int x2 = absolute ? x1 : ChartUnits(shape.X2), y2 = absolute ? y1 : ChartUnits(shape.Y2);
-    object->Anchor = TClientAnchor::CreateFull(true, atDontMoveDontResize, y1, 0, x1, 0, y2, 0, x2, 0);
-    TDrawing &drawing = space.UserShapeDrawing->Drawing();
-    const int before = drawing.ObjectCount();
-    TEscherDwgCache &cache = drawing.Cache();
-    const IFormatsWorkbook *saved = cache.Workbook;
-    cache.Workbook = &FFile;
-    try {
-        AddObject(*object, drawing, nullptr, FSheetIndex - 1);
-    } catch (const Exception &) {
-    }
-    cache.Workbook = saved;
-    // Entry N of the list is object N of the drawing: a shape the drawing did not take has none.
-    if (drawing.ObjectCount() > before)
-        space.UserShapes.push_back(shape);
+    return object;
 }
 
 } // namespace sheet

@@ -31,6 +31,7 @@ class TSheet;
 class TXlsxChartSpaceRecord;
 class TXlsxDrawingML;
 class TXlsxLegacyControls;
+struct TChartUserShape;
 
 class TXlsxDrawingLoader {
 public:
@@ -55,6 +56,11 @@ public:
     // (fractions of the chart area) or corner and size into the chart's user shapes, its object
     // into the chart's own drawing. A damaged part keeps the shapes read before the fault.
     void ReadChartUserShapes(const std::u16string &relationshipId, TXlsxChartSpaceRecord &space);
+    // The shape-XML part of the package (the shape an xls drawing object carries) into the object:
+    // a shape anchored to cells gives its shape data but no anchor, there being no sheet to place it
+    // on; a lone shape anchored to a chart gives its corners as the chart anchor of the object's
+    // shape properties.
+    void ReadShapeXml(TObjectProperties &object);
     void ReadShapeProperties(TObjectProperties &object);
     void ReadShapeStyle(TObjectProperties &object);
 
@@ -90,6 +96,11 @@ private:
     void ReadAnchor(int kind, TSheet &sheet, int sheetIndex);
     void ReadMarker(TMarker &marker);
     void ReadUserShapeAnchor(bool absolute, TXlsxChartSpaceRecord &space);
+    // One relSizeAnchor or absSizeAnchor: its corners or corner and size, and its object (none
+    // when it holds none).
+    IObjectProperties ReadUserShapeCorners(bool absolute, TChartUserShape &shape);
+    void ReadShapeXmlCellAnchor(TObjectProperties &object);
+    void ReadShapeXmlChartAnchor(TObjectProperties &object);
     bool ReadShapeElement(TPicture &picture);
     // Graphic frames (charts, slicers, web extensions) are read here.
     void ReadGraphicFrame(TPicture &picture);

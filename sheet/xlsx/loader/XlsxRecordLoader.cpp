@@ -20,6 +20,7 @@
 #include "sheet/xlsx/reader/XlsxRichText.h"
 #include "sheet/xlsx/reader/XlsxThemeReader.h"
 #include "sheet/xls/records/PageSetup.h"
+#include "sheet/xlsx/loader/XlsxDrawingLoader.h"
 #include "sheet/xlsx/loader/XlsxSheetReader.h"
 #include "sheet/xlsx/loader/XlsxStylesLoader.h"
 #include "sheet/xlsx/tables/XlsxTableStyles.h"
@@ -212,9 +213,8 @@ TEncryptionData *TXlsxRecordLoader::GetEncryptionData() const {
 
 // --- Callbacks of the drawing and chart code --------------------------------------------------
 
-void TXlsxRecordLoader::LoadShapeXml(TObjectProperties &) {
-    // Shapes are read by the drawing loader, which is not part of this package reader yet.
-    FReader.SkipElement();
+void TXlsxRecordLoader::LoadShapeXml(TObjectProperties &properties) {
+    TXlsxDrawingLoader(FReader, FFile).ReadShapeXml(properties);
 }
 
 void TXlsxRecordLoader::LoadThemePart(TThemeRecord &theme, bool fromWorkbook) {

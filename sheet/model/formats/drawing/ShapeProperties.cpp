@@ -102,6 +102,7 @@ IShapeProperties TShapeProperties::Copy() const {
     c.ConnectionEnd = ConnectionEnd;
     c.ClientAnchor = ClientAnchor.HasValue() ? ClientAnchor.Copy() : ClientAnchor;
     c.ChildAnchor = ChildAnchor;
+    c.ChartAnchor = ChartAnchor;
     c.Children = Children ? Children->CopyAll() : std::make_unique<TShapePropertiesList>();
     c.ShapeType = ShapeType;
     c.ObjectType = ObjectType;

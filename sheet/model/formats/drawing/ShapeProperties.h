@@ -32,6 +32,13 @@ struct TConnectorEnd {
     bool operator==(const TConnectorEnd &) const = default;
 };
 
+// Where a shape stands on a chart: its corners as fractions of the chart area.
+struct TChartShapeAnchor {
+    bool Set = false;
+    double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
+    bool operator==(const TChartShapeAnchor &) const = default;
+};
+
 class TShapeProperties;
 using IShapeProperties = std::shared_ptr<TShapeProperties>;
 
@@ -82,6 +89,7 @@ public:
     TConnectorEnd ConnectionEnd;
     TClientAnchor ClientAnchor;
     TChildAnchor ChildAnchor;
+    TChartShapeAnchor ChartAnchor;
     std::unique_ptr<TShapePropertiesList> Children;
     std::int32_t ShapeType = 0;
     std::int32_t ObjectType = -1;

@@ -1,10 +1,12 @@
 // An Office web extension in a sheet's drawing (the package made from an openpyxl book): its part
 // tree and the picture shown in its place are read, kept through a save and written back, and
 // openpyxl and LibreOffice open the saved file; the frame moves with inserted and deleted rows and
-// columns as a picture does.
+// columns as a picture does, and goes with copied cells and copied sheets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/SheetList.h"
@@ -24,9 +26,9 @@ protected:
             GTEST_SKIP() << "python3-openpyxl is not installed";
         ASSERT_EQ(RunProgram({"/usr/bin/python3", Script, "make", Folder.Path()}), 0);
     }
-    std::string Dump(const std::string &path, const char *command = "dump") {
+    std::string Dump(const std::string &path, const char *command = "dump", int sheet = 1) {
         std::string output;
-        EXPECT_EQ(RunProgram({"/usr/bin/python3", Script, command, path}, &output), 0);
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", Script, command, path, std::to_string(sheet)}, &output), 0);
         return output;
     }
     TTempFolder Folder;
@@ -101,6 +103,92 @@ TEST_F(XlsxWebExtensionPeer, AWebExtensionFollowsInsertedAndDeletedRowsAndColumn
         file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
         EXPECT_EQ(Dump(saved, "anchors"), c.Anchors);
     }
+}
+
+TEST_F(XlsxWebExtensionPeer, AWebExtensionGoesWithCopiedCellsAndCopiedSheets) {
+    const std::string source = Folder.File("webextension.xlsx");
+    const std::string frame = "frame Plant map wa104099688 78 98\n", anchor = "twoCellAnchor/oneCell 2,1 14,6\n";
+    constexpr int NoneDown = 0;
+    const auto block = TXlsCellRange::Create(1, 1, 20, 10);
+    // Each case edits the book and saves the workbook given; per sheet the frames' anchors and
+    // the web extensions read again, then the extension parts and LibreOffice's pictures.
+    TXlsFile other;
+    const struct {
+        const char *Name;
+        std::function<TXlsFile &(TXlsFile &)> Edit;
+        std::vector<std::string> Anchors;
+        std::vector<std::size_t> Read;
+        int Parts;
+        const char *Pictures;
+    } cases[] = {
+        {"its cells copied below",
+         [&](TXlsFile &b) -> TXlsFile & {
+             b.InsertRangeCopies(block, 31, 1, 1, NoneDown, rcmAll, nullptr, 0);
+             return b;
+         },
+         {anchor + "twoCellAnchor/oneCell 32,1 44,6\n"}, {2}, 2, "sheet1 Plant map Plant map\n"},
+        {"its cells copied twice beside them, one below the other",
+         [&](TXlsFile &b) -> TXlsFile & {
+             b.InsertRangeCopies(block, 1, 11, 2, NoneDown, rcmAll, nullptr, 0);
+             return b;
+         },
+         {anchor + "twoCellAnchor/oneCell 2,11 14,16\ntwoCellAnchor/oneCell 22,11 34,16\n"}, {3}, 3,
+         "sheet1 Plant map Plant map Plant map\n"},
+        {"cells beside it copied",
+         [&](TXlsFile &b) -> TXlsFile & {
+             b.InsertRangeCopies(TXlsCellRange::Create(1, 8, 20, 10), 31, 1, 1, NoneDown, rcmAll, nullptr, 0);
+             return b;
+         },
+         {anchor}, {1}, 1, "sheet1 Plant map\n"},
+        {"the sheet copied",
+         [&](TXlsFile &b) -> TXlsFile & {
+             b.InsertSheetCopies(1, 2, 1, nullptr);
+             return b;
+         },
+         {anchor, anchor}, {1, 1}, 2, "sheet1 Plant map\nsheet2 Plant map\n"},
+        {"the sheet copied into another workbook",
+         [&](TXlsFile &b) -> TXlsFile & {
+             other.CreateEmptyWorkbook(1);
+             other.InsertSheetCopies(1, 1, 1, &b);
+             return other;
+         },
+         {anchor, ""}, {1, 0}, 1, "sheet1 Plant map\n"},
+    };
+    const bool withLibreOffice = RunProgram({"/usr/bin/which", "soffice"}) == 0;
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile file;
+        file.ReadWorkbookFile(Utf8ToUtf16(source));
+        TXlsFile &edited = c.Edit(file);
+        const std::string saved = Folder.File("copied" + std::to_string(++n) + ".xlsx");
+        edited.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        TXlsFile again;
+        again.ReadWorkbookFile(Utf8ToUtf16(saved));
+        for (std::size_t i = 0; i < c.Anchors.size(); ++i) {
+            const int sheet = static_cast<int>(i) + 1;
+            EXPECT_EQ(Dump(saved, "anchors", sheet), c.Anchors[i]) << sheet;
+            std::string frames;
+            for (std::size_t k = 0; k < c.Read[i]; ++k)
+                frames += frame;
+            EXPECT_EQ(Dump(saved, "dump", sheet), frames) << sheet;
+            EXPECT_EQ(again.Workbook().Sheets().Item(static_cast<int>(i)).Xlsx.WebExtensions.size(), c.Read[i]) << sheet;
+        }
+        const std::string parts = Dump(saved, "parts");
+        EXPECT_EQ(std::count(parts.begin(), parts.end(), '\n'), c.Parts) << parts;
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", "import openpyxl, sys; openpyxl.load_workbook(sys.argv[1])",
+                              saved}),
+                  0);
+        if (!withLibreOffice)
+            continue;
+        const std::string lo = Folder.File("lo" + std::to_string(n));
+        ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder.File("profile"), "--headless",
+                              "--convert-to", "xlsx", "--outdir", lo, saved}),
+                  0);
+        EXPECT_EQ(Dump(lo + "/" + "copied" + std::to_string(n) + ".xlsx", "pictures"), c.Pictures);
+    }
+    if (!withLibreOffice)
+        GTEST_SKIP() << "LibreOffice (soffice) is not installed";
 }
 
 } // namespace

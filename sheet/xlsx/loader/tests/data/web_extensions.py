@@ -4,11 +4,14 @@
 make DIR       DIR/webextension.xlsx: an openpyxl book into whose sheet a drawing is put with one
                web extension frame (the extension part, with its own snapshot picture) and the
                fallback picture shown by readers that do not run add-ins
-anchors FILE   per web extension frame of the first sheet's drawing: its anchor element and edit-as
-               rule, then from row and column, then to row and column (0-based)
-dump FILE      per drawing frame of the first sheet that refers to a web extension: the frame's
+anchors FILE [N]
+               per web extension frame of sheet N's drawing (default 1): its anchor element and
+               edit-as rule, then from row and column, then to row and column (0-based)
+dump FILE [N]  per drawing frame of sheet N (default 1) that refers to a web extension: the frame's
                name, the extension's store reference, the size of its snapshot picture and of the
                fallback picture
+parts FILE     the web extension parts of the package, one line each
+pictures FILE  per sheet whose drawing holds pictures: "sheetN" and the pictures' names in order
 """
 import posixpath
 import re
@@ -113,9 +116,9 @@ def related(package, part):
     return found
 
 
-def dump(path):
+def dump(path, sheet=1):
     with zipfile.ZipFile(path) as package:
-        sheet_rels = related(package, "xl/worksheets/sheet1.xml")
+        sheet_rels = related(package, "xl/worksheets/sheet%d.xml" % sheet)
         for drawing in sorted(set(sheet_rels.values())):
             if "drawings/" not in drawing:
                 continue
@@ -135,10 +138,10 @@ def dump(path):
                 print("frame", name, store, snapshot_bytes, len(package.read(links[fallback])))
 
 
-def frames(path):
-    """The drawing XML of the first sheet and the anchor blocks in it that hold a web extension."""
+def frames(path, sheet):
+    """The anchor blocks of a sheet's drawing that hold a web extension."""
     with zipfile.ZipFile(path) as package:
-        for drawing in sorted(set(related(package, "xl/worksheets/sheet1.xml").values())):
+        for drawing in sorted(set(related(package, "xl/worksheets/sheet%d.xml" % sheet).values())):
             if "drawings/" not in drawing:
                 continue
             xml = package.read(drawing).decode("utf-8-sig")
@@ -148,11 +151,11 @@ def frames(path):
                     yield block
 
 
-def anchors(path):
+def anchors(path, sheet=1):
     def corner(block, name):
         found = re.search(r"<xdr:%s><xdr:col>(\d+)</xdr:col>.*?<xdr:row>(\d+)</xdr:row>" % name, block, re.S)
         return "%s,%s" % (found.group(2), found.group(1)) if found else None
-    for block in frames(path):
+    for block in frames(path, sheet):
         kind = re.match(r"<xdr:(\w+)", block).group(1)
         rule = re.match(r'<xdr:\w+ [^>]*editAs="(\w+)"', block)
         line = [kind + ("/" + rule.group(1) if rule else "")]
@@ -160,10 +163,37 @@ def anchors(path):
         print(" ".join(line))
 
 
+def parts(path):
+    with zipfile.ZipFile(path) as package:
+        for name in sorted(package.namelist()):
+            if name.startswith("xl/webextensions/") and name.endswith(".xml"):
+                print(name)
+
+
+def pictures(path):
+    with zipfile.ZipFile(path) as package:
+        sheets = sorted((int(m.group(1)), name) for name in package.namelist()
+                        for m in [re.match(r"xl/worksheets/sheet(\d+)\.xml$", name)] if m)
+        for number, name in sheets:
+            names = []
+            for drawing in sorted(set(related(package, name).values())):
+                if "drawings/" in drawing and drawing.endswith(".xml"):
+                    xml = package.read(drawing).decode("utf-8-sig")
+                    for pic in re.findall(r"<xdr:pic>.*?</xdr:pic>", xml, re.S):
+                        names.append(re.search(r'cNvPr [^>]*name="([^"]*)"', pic).group(1))
+            if names:
+                print(" ".join(["sheet%d" % number] + names))
+
+
 if __name__ == "__main__":
+    sheet = int(sys.argv[3]) if len(sys.argv) > 3 else 1
     if sys.argv[1] == "make":
         make(sys.argv[2])
     elif sys.argv[1] == "dump":
-        dump(sys.argv[2])
+        dump(sys.argv[2], sheet)
     elif sys.argv[1] == "anchors":
-        anchors(sys.argv[2])
+        anchors(sys.argv[2], sheet)
+    elif sys.argv[1] == "parts":
+        parts(sys.argv[2])
+    elif sys.argv[1] == "pictures":
+        pictures(sys.argv[2])
