@@ -1,6 +1,7 @@
 // A sheet's background picture saved as .xlsx: the picture element names an image relationship
-// to a media part holding the same bytes, the loader reads it back, LibreOffice opens the package,
-// and a picture that cannot be written still takes its relationship number on both sides.
+// to a media part holding the same bytes, the loader reads it back, LibreOffice reads it and
+// writes it into its own package, and a picture that cannot be written still takes its
+// relationship number on both sides.
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -164,10 +165,18 @@ TEST(SheetBackgroundPeer, LibreOfficeOpensTheSavedPackage) {
     book.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic, nullptr, u'\t');
     ConvertWithLibreOffice(folder, path, "csv", "csv");
     EXPECT_EQ(folder.Read("csv/background.csv"), "Pump\n");
-    // LibreOffice writes its own package from ours, and our loader reads that one too.
+    // LibreOffice writes the background it read from our package into its own, and our loader
+    // reads that one back.
     const std::string xlsx = ConvertWithLibreOffice(folder, path, "xlsx", "xlsx");
     TXlsFile again(Utf8ToUtf16(xlsx));
     EXPECT_EQ(CellValueToText(again.ReadCell(1, 1)), u"Pump");
+    int type = xitUnknown;
+    const TBytes back = again.SheetBackground(type);
+    EXPECT_EQ(type, xitPng);
+    QImage image;
+    ASSERT_TRUE(image.loadFromData(back.data(), static_cast<int>(back.size())));
+    EXPECT_EQ(image.size(), QSize(8, 5));
+    EXPECT_EQ(image.pixelColor(3, 2), QColor(Qt::green));
 }
 
 // A background read from an .xls is its bitmap; the .xlsx holds it as a PNG of the same pixels.
