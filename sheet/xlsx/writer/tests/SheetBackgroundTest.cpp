@@ -9,6 +9,7 @@
 
 #include "WriterTestSupport.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
+#include "sheet/model/values/SheetKind.h"
 #include "sheet/xls/drawing/BlipStore.h"
 #include "sheet/xls/records/BackgroundPicture.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
@@ -133,6 +134,18 @@ TEST_F(SheetBackground, AnUnwrittenPictureStillTakesItsNumber) {
         EXPECT_TRUE(related);
         EXPECT_EQ(media, c.Written);
     }
+}
+
+TEST_F(SheetBackground, DialogSheetsWriteNone) {
+    Sheet().SetWsBoolFlag(0x0010, true);
+    ASSERT_EQ(Sheet().SheetKind(), skDialog);
+    SetBackground(xitPng, Image(Qt::red, "PNG"));
+    TPackage package = Save();
+    const std::string sheet = package.Text(u"/xl/dialogsheets/sheet1.xml");
+    ASSERT_FALSE(sheet.empty());
+    EXPECT_FALSE(Contains(sheet, "<picture")) << sheet;
+    EXPECT_TRUE(package.Rels(u"/xl/dialogsheets/sheet1.xml").empty());
+    EXPECT_FALSE(package.Has(u"/xl/media/image1.png"));
 }
 
 TEST_F(SheetBackground, PicturesOfTheDrawingAndTheBackgroundGetTheirOwnMediaParts) {
