@@ -68,6 +68,8 @@ void TXlsxRecordWriter::Save(bool isMacroEnabled, bool isTemplate) {
                                     u"\" is of a kind an .xlsx file cannot hold; save the workbook as .xls");
     FWorkbook.PrepareForSave();
     Globals().SST.RemoveUnusedStrings();
+    // Pictures carried as bytes take media numbers after those of the stores' pictures.
+    FDrawing = std::make_unique<TXlsxDrawingWriter>(FWriter, StoredPictureCount());
     WriteWorkbookPart(isMacroEnabled, isTemplate);
     WriteCustomXmlParts();
     WriteCustomDataParts();

@@ -145,10 +145,16 @@ private:
     void WriteLegacyDrawingHF(TSheet &sheet, int &counter);
     // The pictures of the sheets' store, after which the header pictures are numbered.
     int SheetPictureCount() const;
+    // The pictures of both stores, which the media parts number first.
+    int StoredPictureCount() const;
     void WriteSheetExtensions(TSheet &sheet, int index, int &counter);
     void WriteKeptSheetSideParts(TSheet &sheet, const std::u16string &partName, TSheetFileCounters &counters,
                                  int &counter);
     void WriteSheetSideParts(TSheet &sheet, int index, const std::u16string &partName, TSheetFileCounters &counters);
+    // The background picture (XlsxSheetBackground.cpp): one relationship number whenever the sheet
+    // has one, written or not.
+    static bool HasBackgroundPicture(const TSheet &sheet);
+    void WriteBackgroundPicture(TSheet &sheet, int &counter);
     // The sheet's form controls (XlsxSheetControls.cpp): the controls list of the sheet part, which
     // collects them in FSheetControls, and after the sheet part one property part per control.
     void WriteControls(TSheet &sheet, int index, int &counter);

@@ -44,6 +44,12 @@ int TXlsxRecordWriter::SheetPictureCount() const {
     return store ? store->BlipCount() : 0;
 }
 
+int TXlsxRecordWriter::StoredPictureCount() const {
+    const TDrawingGroup *group = Globals().HeaderDrawingGroup(false);
+    const TEscherBStoreRecord *store = group ? group->BStore() : nullptr;
+    return CheckedAdd(SheetPictureCount(), store ? store->BlipCount() : 0);
+}
+
 void TXlsxRecordWriter::WriteSheetExtensions(TSheet &sheet, int index, int &counter) {
     const bool formats = TXlsxConditionalFormatWriter::HasConditionalFormats(sheet, true);
     const bool validations = TXlsxConditionalFormatWriter::HasDataValidations(sheet, true);

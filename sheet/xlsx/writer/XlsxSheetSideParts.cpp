@@ -88,6 +88,9 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
         comments.WriteVmlDrawingPart(sheet, index + 1, counter, partName, counters.VmlDrawings);
     if (TXlsxCommentsWriter::NeedsHeaderFooterVml(sheet, Strict()))
         comments.WriteHeaderFooterVmlPart(sheet, counter, partName, counters.VmlDrawings, SheetPictureCount());
+    // The picture's relationship went with the sheet part; only its number is taken here.
+    if (HasBackgroundPicture(sheet))
+        counter = CheckedAdd(counter, 1);
     WriteControlParts(index, partName, counter, counters);
     WriteSheetTables(sheet, index, partName, counter, counters);
     WriteKeptSheetSideParts(sheet, partName, counters, counter);

@@ -124,6 +124,7 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
         WriteDrawing(sheet, counter);
     WriteLegacyDrawing(sheet, counter);
     WriteLegacyDrawingHF(sheet, counter);
+    WriteBackgroundPicture(sheet, counter);
     if (cells) {
         WriteControls(sheet, index, counter);
         WriteTableParts(sheet, counter);
