@@ -15,12 +15,6 @@ using namespace sheet;
 
 namespace {
 
-const std::string Png = std::string("\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x01"
-                                    "\x00\x00\x00\x01\x08\x02\x00\x00\x00\x90\x77\x53\xde\x00\x00\x00\x0c\x49\x44\x41"
-                                    "\x54\x78\x9c\x63\xf8\xcf\xc0\x00\x00\x03\x01\x01\x00\xc9\xfe\x92\xef\x00\x00\x00"
-                                    "\x00\x49\x45\x4e\x44\xae\x42\x60\x82",
-                                    69);
-
 // The package's relationships: the workbook and the shape-XML part.
 const std::string ShapeXmlPackageRels =
     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
@@ -40,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
              {"xl/drawings/drawing1.xml", bytes},
              {"xl/drawings/_rels/drawing1.xml.rels",
               FuzzRels({{"image", "../media/image1.png"}, {"image", "../media/image2.png"}})},
-             {"xl/media/image1.png", Png}});
+             {"xl/media/image1.png", FuzzPng}});
         TSheet &sheet = package.File.Workbook().Sheets().Item(0);
         package.Reader->SelectPart(u"/xl/worksheets/sheet1.xml", package.Reader->Namespaces().MainNamespace());
         TLegacyInfo info;
@@ -64,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         TFuzzLoaderPackage package({{"drawing/shape1.xml", bytes},
                                     {"drawing/_rels/shape1.xml.rels", FuzzRels({{"image", "../xl/media/image1.png"}})},
-                                    {"xl/media/image1.png", Png}},
+                                    {"xl/media/image1.png", FuzzPng}},
                                    ShapeXmlPackageRels);
         IObjectProperties object = NewObjectProperties();
         object->ShapeOptions = NewShapeProperties();
