@@ -1,7 +1,7 @@
 // The tag server's frames at their limits: empty and oversized frames, counts beyond the frame,
 // texts cut to what the length field holds, and text values the table still takes.
-#include "outside/coreapi/StoredTagValue.h"
 #include "outside/coreapi/Wire.h"
+#include "outside/coreapi/StoredTagValue.h"
 
 #include <gtest/gtest.h>
 
