@@ -22,9 +22,9 @@ std::string Upper(std::string s) {
     return s;
 }
 
-// Days from 0001-01-01 to 9999-12-31, as the calendar reaches.
+// Day -693593 is 0001-01-01 and day 2958465 is 9999-12-31, both whole days taken.
 bool InCalendar(double date) {
-    return date >= -693593 && date < 2958465;
+    return date > -693594 && date < 2958466;
 }
 
 } // namespace

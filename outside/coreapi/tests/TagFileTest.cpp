@@ -67,7 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TBadCase{"A,double\nB,flaot\n", 2, "unknown type \"flaot\""},
         TBadCase{"A,double\n,double\n", 2, "empty tag name"}, TBadCase{"A\n", 1, "missing type"},
-        TBadCase{"A,double\nB,byte,300\n", 2, "0 to 255"}, TBadCase{"A,double,abc\n", 1, "\"abc\" is not a number"},
+        TBadCase{"A,double\nB,byte,300\n", 2, "0 to 255"}, TBadCase{"A,byte,256\n", 1, "0 to 255"},
+        TBadCase{"A,byte,-1\n", 1, "0 to 255"}, TBadCase{"A,double,1,sine,9,0,1,1\n", 1, "period_ms"},
+        TBadCase{"A,double,1,sine,86400001,0,1,1\n", 1, "period_ms"}, TBadCase{"A,double,abc\n", 1, "\"abc\" is not a number"},
         TBadCase{"A,double\n# x\na,byte\n", 3, "duplicate tag name \"a\" (first on line 1)"},
         TBadCase{"A,double,1,wobble,100,0,1,1\n", 1, "unknown simulation \"wobble\""},
         TBadCase{"A,text,x,sine,100,0,1,1\n", 1, "text tag cannot be simulated"},
@@ -157,3 +159,14 @@ TEST(Simulation, CurvesStayBetweenLowAndHigh) {
 }
 
 } // namespace
+
+TEST(TagFile, ValuesAndSimulationsAtTheEdgesOfTheirRanges) {
+    std::vector<TTagDef> defs =
+        ParseTagFile("B,byte,255\nZ,byte,0\nF,double,1,sine,10,2,2,1\nS,double,1,ramp,86400000,0,1,1\n", "t.csv");
+    ASSERT_EQ(defs.size(), 4u);
+    EXPECT_EQ(defs[0].Initial.Number, 255);
+    EXPECT_EQ(defs[1].Initial.Number, 0);
+    EXPECT_EQ(defs[2].Simulation.PeriodMs, 10);
+    EXPECT_EQ(defs[2].Simulation.Low, defs[2].Simulation.High) << "low may equal high";
+    EXPECT_EQ(defs[3].Simulation.PeriodMs, 86400000);
+}

@@ -57,6 +57,17 @@ TEST(SchedulerPacket, DamagedPacketsAreRefused) {
     EXPECT_FALSE(PacketLength("ab"));
 }
 
+TEST(SchedulerPacket, LengthWordsFromEightBytesToTheLimit) {
+    auto word = [](std::uint32_t n) {
+        return std::string{char(n & 0xFF), char((n >> 8) & 0xFF), char((n >> 16) & 0xFF), char(n >> 24)};
+    };
+    EXPECT_THROW(PacketLength(word(7)), EPacketError);
+    EXPECT_EQ(PacketLength(word(8)), 8u);
+    EXPECT_EQ(PacketLength(word(MaxPacketBytes)), MaxPacketBytes);
+    EXPECT_THROW(PacketLength(word(MaxPacketBytes + 1)), EPacketError);
+    EXPECT_EQ(ParseRequest(word(8) + std::string(4, '\0')).Command, "") << "the smallest packet: an empty command";
+}
+
 TEST(SchedulerService, ChangesAreStoredIntoTheArchive) {
     TTempFolder temp;
     std::filesystem::create_directories(temp.File("docs"));

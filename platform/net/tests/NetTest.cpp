@@ -265,7 +265,8 @@ TEST(HttpRequest, DecodesChunkedBodies) {
 }
 
 TEST(HttpRequest, RejectsWhatIsNotAnHttpReply) {
-    for (const char *reply : {"garbage\r\n\r\n", "HTTP/1.0 2000 OK\r\n\r\n", "HTTP/1.0 200 OK\r\n", ""}) {
+    for (const char *reply : {"garbage\r\n\r\n", "HTTP/1.0 2000 OK\r\n\r\n", "HTTP/1.0 200 OK\r\n", "",
+                              "HTTQ/1.0 200 OK\r\n\r\n", "HTTP/1.0 099 Low\r\n\r\n", "HTTP/1.0 20 OK\r\n\r\n"}) {
         TCannedHttp server(reply);
         THttpRequest request;
         EXPECT_FALSE(request.Send("127.0.0.1", server.Port(), "GET", "/", "", nullptr, 0, 5000)) << reply;
@@ -285,4 +286,17 @@ TEST(HttpRequest, AbortEndsABlockedRead) {
     });
     EXPECT_EQ(request.Read(buf, sizeof buf), 0u);
     stopper.join();
+}
+
+TEST(HttpRequest, ANegativeContentLengthIsNoLength) {
+    TCannedHttp server("HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\nhello");
+    THttpRequest request;
+    ASSERT_TRUE(request.Send("127.0.0.1", server.Port(), "GET", "/", "", nullptr, 0, 5000));
+    EXPECT_EQ(request.ContentLength(), -1);
+    std::string body;
+    char buf[8];
+    size_t n;
+    while ((n = request.Read(buf, sizeof buf)) > 0)
+        body.append(buf, n);
+    EXPECT_EQ(body, "hello") << "the body runs to the close";
 }

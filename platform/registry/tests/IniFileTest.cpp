@@ -171,3 +171,38 @@ TEST(IniFileTest, WritingThroughALinkKeepsTheLinkAndTheMode) {
 }
 
 } // namespace
+
+TEST(IniFileTest, IntegerAndFloatTextsAtTheirEdges) {
+    const struct {
+        const char *Text;
+        bool Read;
+        int Value;
+    } ints[] = {
+        {"2147483647", true, INT32_MAX},  {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0},
+        {"-2147483649", false, 0},        {"0x1", true, 1},                 {"0x", false, 0},
+        {"$", false, 0},                  {"$FFFFFFFF", true, -1},          {"$100000000", false, 0},
+        {" +12 ", true, 12},              {"-$10", true, -16},
+    };
+    for (const auto &c : ints) {
+        SCOPED_TRACE(c.Text);
+        int v = 7;
+        EXPECT_EQ(TryParseIniInteger(c.Text, v), c.Read);
+        EXPECT_EQ(v, c.Read ? c.Value : 7);
+    }
+    EXPECT_EQ(FormatIniFloat(1.0 / 3), "0.333333333333333") << "fifteen significant digits";
+    EXPECT_EQ(FormatIniFloat(123456789012345.0), "123456789012345");
+    EXPECT_EQ(FormatIniFloat(1234567890123456.0), "1.23456789012346E15");
+}
+
+TEST(IniFileTest, EveryShiftJisLeadByteKeepsItsTrailByte) {
+    const struct {
+        unsigned char First;
+        bool Lead;
+    } cases[] = {{0x80, false}, {0x81, true}, {0x9F, true}, {0xA0, false}, {0xDF, false},
+                 {0xE0, true},  {0xFC, true}, {0xFD, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(int(c.First));
+        const std::string lower = std::string(1, char(c.First)) + "a", upper = std::string(1, char(c.First)) + "A";
+        EXPECT_EQ(SameIniName(lower, upper), !c.Lead);
+    }
+}

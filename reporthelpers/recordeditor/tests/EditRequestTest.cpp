@@ -63,3 +63,21 @@ TEST(EditRequest, DamagedRequestsAreRefused) {
     EXPECT_TRUE(IsCommand(r, "SAVE"));
     EXPECT_EQ(r.Rows, "r");
 }
+
+TEST(EditRequest, ASaveCutAnywhereIsRefused) {
+    TEditRequest save;
+    save.Command = "SAVE";
+    save.Setting = "<x/>";
+    save.Rows = "r1";
+    save.Client = "端末";
+    save.User = "op";
+    save.Reason = "理由";
+    const std::string bytes = WriteEditRequest(save);
+    TEditRequest r;
+    std::string error;
+    ASSERT_TRUE(ReadEditRequest(bytes, r, error)) << error;
+    EXPECT_EQ(r.Reason, "理由");
+    for (size_t cut = 0; cut < bytes.size(); ++cut) {
+        EXPECT_FALSE(ReadEditRequest(bytes.substr(0, cut), r, error)) << cut;
+    }
+}

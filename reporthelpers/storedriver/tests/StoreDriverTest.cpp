@@ -210,6 +210,17 @@ TEST_F(StoreDriverDb, QuerySectionsLoadTheReportsPeriod) {
     EXPECT_EQ(empty.Count(), 0);
 }
 
+TEST_F(StoreDriverDb, ReportDatesRunFromYearOneToTheLastDayOfYear9999) {
+    for (double date : {-693593.0, -693593.5, 2958465.0, 2958465.5}) {
+        SCOPED_TRACE(date);
+        EXPECT_NO_THROW(Load(repNone, date, date));
+    }
+    for (double date : {-693594.0, 2958466.0}) {
+        SCOPED_TRACE(date);
+        EXPECT_THROW(Load(repNone, 0, date), EStoreLoadError);
+    }
+}
+
 // The query dialog's values reach the database bound to the "?" markers, never as SQL text.
 TEST_F(StoreDriverDb, TheRequestsValuesAreBoundToItsMarkers) {
     const double day = EncodeDate(2015, 3, 10);

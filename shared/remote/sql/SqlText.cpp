@@ -2,6 +2,8 @@
 // goes through std::to_chars, which ignores the C locale.
 #include "shared/remote/sql/SqlText.h"
 
+#include "platform/system/CodePage.h"
+
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -13,7 +15,7 @@ void SplitText(std::string_view text, std::vector<std::string> &list, char separ
     for (;;) {
         size_t at = text.find(separator, start);
         if (at == std::string_view::npos) {
-            list.emplace_back(text.substr(start, 9999));
+            list.emplace_back(Utf8Prefix(text.substr(start), 9999)); // characters, not bytes
             return;
         }
         list.emplace_back(text.substr(start, at - start));

@@ -2,6 +2,8 @@
 // the percent-encoding of request paths.
 #include "shared/services/net/UrlUtil.h"
 
+#include "platform/system/CodePage.h"
+
 #include <cctype>
 #include <charconv>
 #include <strings.h>
@@ -133,7 +135,7 @@ void ParseHttpHostPort(const std::string &url, std::string &host, int &port) {
 }
 
 bool CrackUrl(const std::string &url, TUrlInfo &info) {
-    if (url.size() > 2084)
+    if (Utf8ToUtf16(url).size() > 2084) // a limit in characters, not in UTF-8 bytes
         return false;
     size_t sep = url.find("://");
     if (sep == std::string::npos || sep == 0)

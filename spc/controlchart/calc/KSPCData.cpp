@@ -73,12 +73,21 @@ TColor GetRuleColor(const TRuleStyleList &list, int r) {
     int n = FindRule(list, r);
     if (n < 0)
         return red;
+    // "$" and the text read as a 32-bit hexadecimal number: digits only, leading zeros allowed.
     const std::string &text = list[n].cl;
-    if (text.empty() || text.size() > 8)
+    if (text.empty())
         return red;
-    char *end = nullptr;
-    unsigned long v = std::strtoul(text.c_str(), &end, 16);
-    if (*end != '\0' || text[0] == '-' || text[0] == '+' || text[0] == ' ')
-        return red;
+    uint64_t v = 0;
+    for (char c : text) {
+        const int d = c >= '0' && c <= '9'   ? c - '0'
+                      : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                      : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                             : -1;
+        if (d < 0)
+            return red;
+        v = v * 16 + static_cast<uint64_t>(d);
+        if (v > 0xFFFFFFFFu)
+            return red;
+    }
     return static_cast<TColor>(static_cast<uint32_t>(v));
 }

@@ -260,7 +260,8 @@ void TBinaryField::SetAsBoolean(bool value) {
 }
 
 void TBinaryField::SetAsDateTime(TDateTime value) {
-    if (!std::isfinite(value) || std::fabs(value) > 3e6) // beyond the years 1..9999
+    // The calendar's years 1..9999: day -693593 is 0001-01-01, day 2958465 is 9999-12-31.
+    if (!(value > -693594 && value < 2958466))
         ConvertFailure(FDef.Name, "the date and time is out of range");
     int32_t day, ms;
     DateTimeToDayAndMs(value, day, ms);

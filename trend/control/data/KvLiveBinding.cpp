@@ -95,7 +95,7 @@ void TKvLiveBinding::BuildTagList() {
                 if (open == std::string::npos || close == std::string::npos || close < open)
                     break;
                 int i = NameIndex(exp.substr(open + 1, close - open - 1));
-                exp = exp.substr(0, open) + " Tag( " + std::to_string(i) + ")" + exp.substr(close + 1, 9999);
+                exp = exp.substr(0, open) + " Tag( " + std::to_string(i) + ")" + Utf8Prefix(exp.substr(close + 1), 9999);
             }
             sa.KvExp2 = exp;
             try {

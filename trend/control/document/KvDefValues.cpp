@@ -35,10 +35,11 @@ bool ReadInt(const std::string &s, size_t &i, int &value) {
     }
     if (i == start)
         return false;
-    // Hexadecimal colours fill all 32 bits.
-    value = static_cast<int>(static_cast<unsigned>(v));
-    if (neg)
-        value = -value;
+    // Hexadecimal colours fill all 32 bits; a decimal number must fit a signed one.
+    if (base == 10 && v > (neg ? 2147483648LL : 2147483647LL))
+        return false;
+    long long result = base == 16 ? static_cast<int>(static_cast<unsigned>(v)) : v;
+    value = static_cast<int>(neg ? -result : result);
     return true;
 }
 

@@ -10,7 +10,7 @@
 #include "trend/control/data/KvChartData.h"
 
 namespace {
-// The web road keeps at most this much of the address.
+// The web road keeps at most this many characters of the address.
 constexpr size_t WebSrcLength = 255;
 } // namespace
 
@@ -46,7 +46,7 @@ TKvDefLoadResult LoadFromSrc(TKvChart &chart, const TKvDefLinks &links, const TS
     chart.BuildControls();
     if (inWeb) {
         bool inBrowser = false;
-        std::string address = value.substr(0, WebSrcLength);
+        std::string address = Utf8Prefix(value, WebSrcLength);
         chart.fWebFilePath = address;
         std::string bytes = LoadUrlToStream(inBrowser, site, address, &chart.fWebFilePath);
         if (links.Data)

@@ -28,6 +28,20 @@ TEST(SqlText, SplitsAtTheSeparator) {
     EXPECT_EQ(list, (std::vector<std::string>{"a", "", "b", ""}));
 }
 
+TEST(SqlText, TheLastPieceKeeps9999Characters) {
+    std::string wide;
+    for (int i = 0; i < 10000; ++i)
+        wide += "温";
+    std::vector<std::string> list;
+    SplitText("a," + wide, list, ',');
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[1], wide.substr(0, 3 * 9999)) << "cut after 9,999 characters, not bytes";
+    SplitText(std::string(10000, 'x') + ",b", list, ',');
+    EXPECT_EQ(list[0].size(), 10000u) << "only the last piece is cut";
+    SplitText("b," + std::string(10000, 'x'), list, ',');
+    EXPECT_EQ(list[1].size(), 9999u);
+}
+
 TEST(SqlText, TurnsTimestampEscapesIntoDayNumbers) {
     EXPECT_EQ(ConvertTimestampEscapes("t >= {ts '2021-12-24 06:00:00'} and t < {ts '2021-12-25 00:00:00.0'}"),
               "t >= " + std::string(9, ' ') + "44554.25  and t < " + std::string(12, ' ') + "44555 ");

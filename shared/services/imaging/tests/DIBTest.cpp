@@ -137,6 +137,10 @@ std::vector<TCrafted> CraftedFiles() {
     cases.push_back({"HeaderSize20", MakeBmp(s), "LoadDIBFromStream: Invalid Bitmap Header Size"});
     s = plain, s.HeaderSize = 5000;
     cases.push_back({"HugeHeader", MakeBmp(s), "LoadDIBFromStream: Invalid Bitmap Header Size"});
+    s = plain, s.HeaderSize = 1025;
+    cases.push_back({"HeaderJustPastTheLimit", MakeBmp(s), "LoadDIBFromStream: Invalid Bitmap Header Size"});
+    s = plain, s.Height = 0;
+    cases.push_back({"HeightZero", MakeBmp(s), "LoadDIBFromStream: Invalid Bitmap Size"});
     s = plain, s.Bits = 3;
     cases.push_back({"BitCount3", MakeBmp(s), "LoadDIBFromStream: Invalid BitCout"});
     s = plain, s.HeaderSize = 12, s.Bits = 16;
@@ -300,3 +304,12 @@ TEST(DIBReader, ConvertersRefuseOtherDepths) {
 }
 
 } // namespace
+
+TEST(DIBReader, PaletteSizesOfEachDepth) {
+    const struct {
+        int Bits, Colours;
+    } cases[] = {{1, 2}, {4, 16}, {8, 256}, {16, 0}, {24, 0}, {32, 0}, {2, 0}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(NumColorsOf(c.Bits), c.Colours) << c.Bits;
+    }
+}

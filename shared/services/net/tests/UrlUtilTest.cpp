@@ -112,3 +112,32 @@ TEST(UrlUtil, PlacesTwoDigitYearsWithinFiftyYearsOfNow) {
     EXPECT_DOUBLE_EQ(StrToDateTimeYMD(shortForm(above)), EncodeDate(above, 3, 4) + EncodeTime(5, 6, 7));
     EXPECT_DOUBLE_EQ(StrToDateTimeYMD("0021/12/24"), EncodeDate(21, 12, 24));
 }
+
+TEST(UrlUtil, TheUrlLimitCountsCharacters) {
+    const std::string head = "http://h/";
+    TUrlInfo info;
+    EXPECT_TRUE(CrackUrl(head + std::string(2084 - head.size(), 'a'), info));
+    EXPECT_FALSE(CrackUrl(head + std::string(2085 - head.size(), 'a'), info));
+    // 2084 characters of which most take three UTF-8 bytes each.
+    std::string wide = head;
+    for (size_t i = head.size(); i < 2084; ++i)
+        wide += "温";
+    ASSERT_TRUE(CrackUrl(wide, info));
+    EXPECT_EQ(info.UrlPath.substr(0, 10), "/%E6%B8%A9");
+    EXPECT_FALSE(CrackUrl(wide + "a", info));
+}
+
+TEST(UrlUtil, PortsRunFrom1To65535) {
+    const struct {
+        const char *Url;
+        bool Read;
+    } cases[] = {{"http://h:1/", true}, {"http://h:65535/", true}, {"http://h:65536/", false}, {"http://h:0/", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Url);
+        TUrlInfo info;
+        EXPECT_EQ(CrackUrl(c.Url, info), c.Read);
+        std::string host;
+        int port = 0;
+        EXPECT_EQ(TryParseHttpHostPort(c.Url, host, port), c.Read);
+    }
+}

@@ -39,3 +39,22 @@ TEST(KSPCData, RecordsKeepTheirPlaceAsTheListGrowsAndAfterASwap) {
     EXPECT_EQ(again.xave, 0.5) << "a reused slot keeps its fields";
     EXPECT_EQ(again.mLot, "lot 0");
 }
+
+TEST(KSPCData, RuleColourIsTheTextReadAsA32BitHexadecimalNumber) {
+    const struct {
+        const char *Text;
+        TColor Colour;
+    } cases[] = {
+        {"FF00", 0xFF00},   {"ffffffff", -1}, {"0000000FF", 0xFF}, {"80000000", INT32_MIN},
+        {"100000000", 255}, {"0x10", 255},    {"", 255},           {" FF", 255},
+        {"-1", 255},        {"+1", 255},      {"G0", 255},         {"0", 0},
+    };
+    TRuleStyleList rules;
+    rules[100] = {7, "1", "", "", ""};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text);
+        rules[100].cl = c.Text;
+        EXPECT_EQ(GetRuleColor(rules, 7), c.Colour);
+    }
+    EXPECT_EQ(GetRuleColor(rules, 8), 255) << "no such rule";
+}

@@ -331,6 +331,7 @@ TEST(RuleProcPlan, ProceduresThatDoMoreStayInTcl) {
         {"quotes", "proc Func {i} {if {\"[KSXi $i]\" > 1} {return 1}; return 0}"},
         {"an octal number", "proc Func {i} {if {[KSXi $i] > 010} {return 1}; return 0}"},
         {"a hexadecimal number", "proc Func {i} {if {[KSXi $i] > 0x1} {return 1}; return 0}"},
+        {"a number of sixteen digits", "proc Func {i} {if {[KSXi $i] > 1000000000000000} {return 1}; return 0}"},
         {"a string comparison", "proc Func {i} {if {[KSXi $i] eq 1} {return 1}; return 0}"},
         {"a word flag compared", "proc Func {i} {global Ena; if {$Ena(2) == 1} {return 1}; return 0}"},
         {"a missing flag", "proc Func {i} {global Ena; if {$Ena(9)} {return 1}; return 0}"},
@@ -363,4 +364,6 @@ TEST(RuleProcPlan, ProceduresThatDoMoreStayInTcl) {
     const TTclCoreCommands core(interp.Interp());
     interp.Eval(ena + "proc Func {i} {global Ena; if {$Ena(2) && [KSXi $i] > 1} {return 1}; return 0}");
     EXPECT_NE(TRuleProcPlan::Compile(interp.Interp(), "Func", chart, core), nullptr);
+    interp.Eval("proc Func {i} {if {[KSXi $i] > 999999999999999} {return 1}; return 0}");
+    EXPECT_NE(TRuleProcPlan::Compile(interp.Interp(), "Func", chart, core), nullptr) << "fifteen digits are planned";
 }

@@ -441,3 +441,99 @@ TEST_F(RecordFileTest, PersistentFieldsMakeTheFileAndStayAcrossClose) {
         EXPECT_EQ(other.Fields(0).Offset(), 0) << "not bound";
     }
 }
+
+TEST_F(RecordFileTest, NumberFieldsTakeTheirWholeRangeAndRefuseWhatLiesBeyond) {
+    struct TRangeCase {
+        TFieldType Type;
+        double Value;
+        bool Stored;
+    };
+    const TRangeCase cases[] = {
+        {TFieldType::ftSmallint, -32768, true},       {TFieldType::ftSmallint, -32769, false},
+        {TFieldType::ftSmallint, 32767, true},        {TFieldType::ftSmallint, 32767.5, false},
+        {TFieldType::ftSmallint, 32768, false},       {TFieldType::ftWord, 0, true},
+        {TFieldType::ftWord, -1, false},              {TFieldType::ftWord, 65535, true},
+        {TFieldType::ftWord, 65536, false},           {TFieldType::ftInteger, -2147483648.0, true},
+        {TFieldType::ftInteger, -2147483649.0, false}, {TFieldType::ftInteger, 2147483647, true},
+        {TFieldType::ftInteger, 2147483648.0, false},
+    };
+    std::string path = FFolder.File("ranges.bds");
+    TBinaryVozoFeeder table;
+    table.SetTableName(path);
+    table.AddFieldDef("S", TFieldType::ftSmallint);
+    table.AddFieldDef("W", TFieldType::ftWord);
+    table.AddFieldDef("I", TFieldType::ftInteger);
+    table.CreateTable();
+    table.Open();
+    table.Append();
+    for (const TRangeCase &c : cases) {
+        const char *name = c.Type == TFieldType::ftSmallint ? "S" : c.Type == TFieldType::ftWord ? "W" : "I";
+        SCOPED_TRACE(std::string(name) + " " + std::to_string(c.Value));
+        TBinaryField &field = table.FieldByName(name);
+        field.SetAsInteger(1);
+        if (c.Stored) {
+            field.SetAsFloat(c.Value);
+            EXPECT_EQ(field.AsFloat(), c.Value);
+        } else {
+            EXPECT_THROW(field.SetAsFloat(c.Value), EBinaryVozoFeederError);
+            EXPECT_EQ(field.AsInteger(), 1) << "a refused value leaves the slot alone";
+        }
+    }
+}
+
+TEST_F(RecordFileTest, TextSlotsCutBeforeADoubleByteCharacterOfEveryLeadByte) {
+    struct TCutCase {
+        const char *Character; // one character and its first ANSI byte
+        int LeadByte;
+        bool DoubleByte;
+    };
+    const TCutCase cases[] = {
+        {"　", 0x81, true}, {"檗", 0x9F, true}, {"漾", 0xE0, true}, {"黑", 0xFC, true},
+        {"｡", 0xA1, false}, {"ﾟ", 0xDF, false}, {"~", 0x7E, false},
+    };
+    std::string path = FFolder.File("cut.bds");
+    TBinaryVozoFeeder table;
+    table.SetTableName(path);
+    table.AddFieldDef("T", TFieldType::ftString, 4);
+    table.CreateTable();
+    table.Open();
+    table.Append();
+    for (const TCutCase &c : cases) {
+        SCOPED_TRACE(c.LeadByte);
+        const std::string ch = c.Character;
+        table.FieldByName("T").SetAsString("a" + ch + ch + ch + ch);
+        // Four bytes: "a" and one double-byte character (the next would end past the slot),
+        // or "a" and three single-byte ones.
+        EXPECT_EQ(table.FieldByName("T").AsString(), c.DoubleByte ? "a" + ch : "a" + ch + ch + ch);
+    }
+}
+
+TEST_F(RecordFileTest, DatesRunFromTheFirstDayOfYearOneToTheLastOfYear9999) {
+    struct TDateCase {
+        TDateTime Value;
+        const char *Text; // nullptr: refused
+    };
+    const TDateCase cases[] = {
+        {-693593, "0001/01/01 00:00:00"},  {-693593.5, "0001/01/01 12:00:00"}, {-693594, nullptr},
+        {2958465.5, "9999/12/31 12:00:00"}, {2958466, nullptr},                 {3e6, nullptr},
+    };
+    std::string path = FFolder.File("dates.bds");
+    TBinaryVozoFeeder table;
+    table.SetTableName(path);
+    table.AddFieldDef("D", TFieldType::ftDateTime);
+    table.CreateTable();
+    table.Open();
+    table.Append();
+    for (const TDateCase &c : cases) {
+        SCOPED_TRACE(std::to_string(c.Value));
+        TBinaryField &field = table.FieldByName("D");
+        field.SetAsDateTime(0);
+        if (c.Text) {
+            field.SetAsDateTime(c.Value);
+            EXPECT_EQ(field.AsString(), c.Text);
+        } else {
+            EXPECT_THROW(field.SetAsDateTime(c.Value), EBinaryVozoFeederError);
+            EXPECT_EQ(field.AsDateTime(), 0.0);
+        }
+    }
+}

@@ -203,3 +203,38 @@ TEST_F(CsvTest, FolderReadsEachSpanAndSkipsBadTimes) {
     EXPECT_NE(data.FLoadNotes.find("span"), std::string::npos);
     EXPECT_FALSE(chart.FStopDraw);
 }
+
+TEST_F(CsvTest, ExportLeavesOutGapsAndIndexesTheTextListOfTextPens) {
+    Add(1, At(11, 51, 0), KvGapLimit); // a gap: no line
+    Add(1, At(11, 52, 0), 1e30);
+    chart.SeriesAttribute[2].minValue0 = chart.SeriesAttribute[2].maxValue0 = 0;
+    chart.fStrList = {"zero", "one"};
+    const struct {
+        int Minute;
+        double Value;
+        const char *Field;
+    } texts[] = {{53, 0, "\"zero\""}, {54, 1.75, "\"one\""}, {55, 2, "\"\""}, {56, -1, "\"\""}};
+    for (const auto &t : texts)
+        Add(2, At(11, t.Minute, 0), t.Value);
+    const std::string text = SaveCsvText(data);
+    EXPECT_EQ(text.find("11:51:00"), std::string::npos) << text;
+    EXPECT_NE(text.find("2026/12/19 11:52:00,1e+30,\r\n"), std::string::npos) << text;
+    for (const auto &t : texts) {
+        SCOPED_TRACE(t.Minute);
+        EXPECT_NE(text.find("2026/12/19 11:" + std::to_string(t.Minute) + ":00,," + t.Field + "\r\n"), std::string::npos)
+            << text;
+    }
+}
+
+TEST_F(CsvTest, ImportTakesSixteenPensAndTheMillisecondDigitsAsACount) {
+    std::string row = "2026/12/19 11:59:00.123456789";
+    for (int k = 1; k <= 17; ++k)
+        row += "," + std::to_string(k);
+    LoadCsvStream(data, row + "\n2026/12/19 11:59:01.1234567890,1\n");
+    ASSERT_EQ(data.FbDB->size(), 1u) << "ten digits after the point are no time stamp";
+    const TKvCsvRow &r = (*data.FbDB)[0];
+    EXPECT_EQ(r.X, At(11, 59, 0) + 123456789);
+    EXPECT_EQ(r.V[15], 16);
+    EXPECT_GE(r.V[16], KvTableNoValue) << "a 17th value is ignored";
+    EXPECT_TRUE(chart.SeriesAttribute[16].Visible);
+}

@@ -289,3 +289,16 @@ TEST_F(LiveBindingTest, AFailedTickIsLoggedAndDoesNotEscapeTheTimer) {
         << folder.Read("korvane/tovrani.log");
     unsetenv("XDG_DATA_HOME");
 }
+
+TEST_F(LiveBindingTest, AnExpressionKeeps9999CharactersAfterEachTag) {
+    std::string tail;
+    for (int i = 0; i < 4000; ++i)
+        tail += "温"; // 4,000 characters, 12,000 bytes
+    chart.SeriesAttribute[6].KvExp = "[A]" + tail;
+    chart.SeriesAttribute[7].KvExp = "[B]" + std::string(10000, ' ') + "x";
+    live->ConnectKorvane(true);
+    if (!chart.FbConnectKv)
+        GTEST_SKIP() << "core API stand-in not found";
+    EXPECT_EQ(chart.SeriesAttribute[6].KvExp2, " Tag( 0)" + tail);
+    EXPECT_EQ(chart.SeriesAttribute[7].KvExp2, " Tag( 1)" + std::string(9999, ' '));
+}

@@ -251,3 +251,21 @@ TEST_F(TrendDefTest, TheLegendSelectionComesBackWithTheDocument) {
             << c.Stored;
     }
 }
+
+TEST(DefValues, IntegersFillThirtyTwoBits) {
+    const struct {
+        const char *Text;
+        bool Read;
+        int Value;
+    } cases[] = {
+        {"$FFFFFFFF", true, -1},        {"0xffffffff", true, -1},       {"$100000000", false, 0},
+        {"2147483647", true, INT32_MAX}, {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0},
+        {"-2147483649", false, 0},      {"4294967295", false, 0},       {"-$1", true, -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Text);
+        int v = 7;
+        EXPECT_EQ(TryWholeDefInt(c.Text, v), c.Read);
+        EXPECT_EQ(v, c.Read ? c.Value : 7);
+    }
+}

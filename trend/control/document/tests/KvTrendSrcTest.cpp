@@ -86,3 +86,16 @@ TEST_F(SrcTest, InABrowserPageTheAddressIsFetchedBesideThePage) {
     LoadFromSrc(chart, links, site, true, "gone.kdt");
     EXPECT_EQ(chart.FstrCaption, "");
 }
+
+TEST_F(SrcTest, TheWebRoadKeeps255CharactersOfTheAddress) {
+    TLoopbackHttp server([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, Definition("web")); });
+    TSiteLocation site = [&] { return server.Base() + "/screens/main.html"; };
+    std::string name;
+    for (int i = 0; i < 251; ++i)
+        name += "温";
+    ASSERT_TRUE(LoadFromSrc(chart, links, site, true, name + ".kdt").Ok); // 255 characters, 757 bytes
+    EXPECT_EQ(chart.fWebFilePath, server.Base() + "/screens/" + name + ".kdt");
+    ASSERT_TRUE(LoadFromSrc(chart, links, site, true, name + ".kdt2").Ok);
+    EXPECT_EQ(chart.fWebFilePath, server.Base() + "/screens/" + name + ".kdt") << "the 256th character is cut";
+    EXPECT_EQ(chart.FSrc, name + ".kdt2");
+}
