@@ -201,6 +201,17 @@ TEST(SheetDataFormulas, ArrayFormulasFillTheirRange) {
     EXPECT_EQ(std::pair(row, col), std::pair(0, 0));
 }
 
+// A range of exactly as many cells as a formula may fill is filled to its last cell.
+TEST(SheetDataFormulas, TheLargestArrayRangeIsFilled) {
+    TSheetDataBook book;
+    book.Read(Row("<c r=\"A1\"><f t=\"array\" ref=\"A1:P65536\">1</f><v>1</v></c>"));
+    const TFormulaRecord *last = book.Sheet().Cells().GetEntry(65535, 15).FormulaRecord();
+    ASSERT_NE(last, nullptr);
+    int row, col;
+    ASSERT_TRUE(last->ExpTarget(row, col));
+    EXPECT_EQ(std::pair(row, col), std::pair(0, 0));
+}
+
 TEST(SheetDataFormulas, DataTablesGetTheirTableRecord) {
     struct TCase {
         const char *Name;
