@@ -106,6 +106,34 @@ TEST(CellAddress, BadA1TextsRaiseInvalidCell) {
     EXPECT_TRUE(a.IsNull());
 }
 
+// The last row and column are valid, one past them is not; the R1C1 reader stops at the formula length.
+TEST(CellAddress, EdgesOfTheLimits) {
+    TCellAddress a;
+    a.SetRow(MaxRowCount);
+    a.SetCol(MaxColCount);
+    EXPECT_EQ(a.Row, MaxRowCount);
+    EXPECT_EQ(a.Col, MaxColCount);
+    EXPECT_EQ(CoreErrorOf([&] { a.SetRow(MaxRowCount + 1); }), 3);
+    EXPECT_EQ(CoreErrorOf([&] { a.SetRow(-1); }), 3);
+    EXPECT_EQ(CoreErrorOf([&] { a.SetCol(MaxColCount + 1); }), 4);
+    EXPECT_EQ(a.Row, MaxRowCount) << "a refused value changes nothing";
+    bool restEmpty, rowMissing, colMissing;
+    // "R[" and zeros: the advance onto position MaxFormulaLength raises, one short of it does not.
+    const std::u16string justShort = u"R[" + std::u16string(MaxFormulaLength - 3, u'0');
+    EXPECT_EQ(CoreErrorOf([&] { a.TryParse(justShort, 1, false, 3, 2, restEmpty, rowMissing, colMissing); }), -1);
+    const std::u16string reaching = u"R[" + std::u16string(MaxFormulaLength - 2, u'0');
+    EXPECT_EQ(CoreErrorOf([&] { a.TryParse(reaching, 1, false, 3, 2, restEmpty, rowMissing, colMissing); }), 10);
+    // A name read as R1C1 with trailing text needs quotes while its number is a row.
+    struct {
+        const char16_t *name;
+        bool quoted;
+    } names[] = {
+        {u"R1048576X", true}, {u"R1048577X", false}, {u"C1048576X", true}, {u"C1048577X", false}, {u"R0X", false}};
+    for (auto &n : names) {
+        EXPECT_EQ(NeedsQuotes(n.name), n.quoted) << Utf16ToUtf8(n.name);
+    }
+}
+
 TEST(CellAddress, R1C1TextsParseAndPrintBack) {
     // Referring cell: row 2, column 3 (1-based).
     struct {

@@ -272,6 +272,35 @@ TEST(ExcelColor, ConstructionRules) {
     EXPECT_THROW(ExcelColorFromTheme(40), EZoduVerCoreException);
 }
 
+// The automatic kinds and the binary indexes that carry them, both ways, and the palette's edges.
+TEST(ExcelColor, AutomaticKindTableAndPaletteEdges) {
+    const int indexes[21] = {32767, 64, 65, 77, 78, 79, 81, 127, 32767, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 80};
+    for (int kind = 1; kind <= 20; ++kind) {
+        EXPECT_EQ(BiffIndexOfAutomaticKind(kind), indexes[kind]) << kind;
+        EXPECT_EQ(AutomaticKindOfBiffIndex(indexes[kind]), kind) << kind;
+        const TExcelColor read = ExcelColorFromBiffIndex(static_cast<std::uint16_t>(indexes[kind]));
+        EXPECT_EQ(read.ColorType, ctAutomatic) << kind;
+        EXPECT_EQ(ExcelColorAutomaticKind(read), kind) << kind;
+    }
+    EXPECT_EQ(BiffIndexOfAutomaticKind(21), 32767);
+    for (int index : {63, 82, 126, 128, 0}) {
+        EXPECT_EQ(AutomaticKindOfBiffIndex(index), 0) << index;
+    }
+    // Below 64 an index is a palette entry (index - 7), and the top bit is ignored.
+    const TExcelColor last = ExcelColorFromBiffIndex(63);
+    EXPECT_EQ(last.ColorType, ctIndexed);
+    EXPECT_EQ(ExcelColorIndex(last), 56);
+    EXPECT_EQ(ExcelColorAutomaticKind(ExcelColorFromBiffIndex(0x8000 | 64)), 1);
+    EXPECT_EQ(ExcelColorIndex(ExcelColorFromBiffIndex(0x8000 | 8)), 1);
+    EXPECT_EQ(ExcelColorFromIndex(56).ColorType, ctIndexed);
+    EXPECT_EQ(ExcelColorFromIndex(1).ColorType, ctIndexed);
+    EXPECT_EQ(StandardPaletteRgb(1), 0x000000u);
+    EXPECT_EQ(StandardPaletteRgb(2), 0xFFFFFFu);
+    EXPECT_EQ(StandardPaletteRgb(56), 0x333333u);
+    EXPECT_EQ(StandardPaletteRgb(57), 0u);
+    EXPECT_EQ(StandardPaletteRgb(0), 0u);
+}
+
 TEST(ExcelColor, HeaderColourCodes) {
     std::u16string text = u"&K05+050x";
     std::size_t p = 1;

@@ -164,3 +164,107 @@ TEST(PaperSizes, AgreeWithQtPageSizes) {
     }
     EXPECT_TRUE(comparedA4);
 }
+
+// Every row of the table, so that no name or size can drift unnoticed.
+TEST(PaperSizes, EveryRowOfTheTable) {
+    struct Row {
+        int number;
+        const char16_t *name;
+        double width, height;
+        bool mm;
+    };
+    const Row rows[] = {
+        {1, u"Letter", 850, 1100, false},
+        {2, u"Lettersmall", 850, 1100, false},
+        {3, u"Tabloid", 1100, 1700, false},
+        {4, u"Ledger", 1700, 1100, false},
+        {5, u"Legal", 850, 1400, false},
+        {6, u"Statement", 550, 850, false},
+        {7, u"Executive", 725, 1050, false},
+        {8, u"A3", 297, 420, true},
+        {9, u"A4", 210, 297, true},
+        {10, u"A4small", 210, 297, true},
+        {11, u"A5", 148, 210, true},
+        {12, u"B4_JIS", 257, 364, true},
+        {13, u"B5_JIS", 182, 257, true},
+        {14, u"Folio", 850, 1300, false},
+        {15, u"Quarto", 215, 275, true},
+        {16, u"s10x14", 1000, 1400, false},
+        {17, u"s11x17", 1100, 1700, false},
+        {18, u"Note", 850, 1100, false},
+        {19, u"Envelope9", 387.5, 887.5, false},
+        {20, u"Envelope10", 412.5, 950, false},
+        {21, u"Envelope11", 450, 1037.5, false},
+        {22, u"Envelope12", 475, 1100, false},
+        {23, u"Envelope14", 500, 1150, false},
+        {24, u"C", 1700, 2200, false},
+        {25, u"D", 2200, 3400, false},
+        {26, u"E", 3400, 4400, false},
+        {27, u"EnvelopeDL", 110, 220, true},
+        {28, u"EnvelopeC5", 162, 229, true},
+        {29, u"EnvelopeC3", 324, 458, true},
+        {30, u"EnvelopeC4", 229, 324, true},
+        {31, u"EnvelopeC6", 114, 162, true},
+        {32, u"EnvelopeC6_C5", 114, 229, true},
+        {33, u"B4_ISO", 250, 353, true},
+        {34, u"B5_ISO", 176, 250, true},
+        {35, u"B6_ISO", 125, 176, true},
+        {36, u"EnvelopeItaly", 110, 230, true},
+        {37, u"EnvelopeMonarch", 387.5, 750, false},
+        {38, u"s63_4Envelope", 362.5, 650, false},
+        {39, u"USStandardFanfold", 1487.5, 1100, false},
+        {40, u"GermanStdFanfold", 850, 1200, false},
+        {41, u"GermanLegalFanfold", 850, 1300, false},
+        {42, u"B4_ISO_2", 250, 353, true},
+        {43, u"JapanesePostcard", 100, 148, true},
+        {44, u"s9x11", 900, 1100, false},
+        {45, u"s10x11", 1000, 1100, false},
+        {46, u"s15x11", 1500, 1100, false},
+        {47, u"EnvelopeInvite", 220, 220, true},
+        {50, u"LetterExtra", 950, 1200, false},
+        {51, u"LegalExtra", 950, 1500, false},
+        {52, u"TabloidExtra", 1168.75, 1800, false},
+        {53, u"A4Extra", 235, 322, true},
+        {54, u"LetterTransverse", 850, 1100, false},
+        {55, u"A4Transverse", 210, 297, true},
+        {56, u"LetterExtraTransv", 950, 1200, false},
+        {57, u"SuperA_A4", 227, 356, true},
+        {58, u"SuperB_A3", 305, 487, true},
+        {59, u"LetterPlus", 850, 1268.75, false},
+        {60, u"A4Plus", 210, 330, true},
+        {61, u"A5Transverse", 148, 210, true},
+        {62, u"B5_JIS_Transverse", 182, 257, true},
+        {63, u"A3Extra", 322, 445, true},
+        {64, u"A5Extra", 174, 235, true},
+        {65, u"B5_ISO_Extra", 201, 276, true},
+        {66, u"A2", 420, 594, true},
+        {67, u"A3Transverse", 297, 420, true},
+        {68, u"A3ExtraTransverse", 322, 445, true},
+        {69, u"DblJapanesePostcard", 200, 148, true},
+        {70, u"A6", 105, 148, true},
+        {75, u"LetterRotated", 1100, 850, false},
+        {76, u"A3Rotated", 420, 297, true},
+        {77, u"A4Rotated", 297, 210, true},
+        {78, u"A5Rotated", 210, 148, true},
+        {79, u"B4_JIS_Rotated", 364, 257, true},
+        {80, u"B5_JIS_Rotated", 257, 182, true},
+        {81, u"JapanesePostcardRot", 148, 100, true},
+        {82, u"DblJapPostcardRot", 148, 200, true},
+        {83, u"A6Rotated", 148, 105, true},
+        {88, u"B6_JIS", 128, 182, true},
+        {89, u"B6_JIS_Rotated", 182, 128, true},
+        {90, u"s12x11", 1200, 1100, false},
+    };
+    int expected = 1;
+    for (const Row &r : rows) {
+        for (; expected < r.number; ++expected) {
+            EXPECT_EQ(PaperSizeName(expected), u"") << expected;
+        }
+        expected = r.number + 1;
+        const double w = r.mm ? MillimetersToHundredthsOfInch(r.width) : r.width;
+        const double h = r.mm ? MillimetersToHundredthsOfInch(r.height) : r.height;
+        EXPECT_EQ(PaperSizeName(r.number), r.name) << r.number;
+        EXPECT_EQ(PaperDimensionsOf(r.number), TPaperDimensions::Create(r.name, w, h)) << r.number;
+    }
+    EXPECT_EQ(PaperSizeName(91), u"");
+}

@@ -142,6 +142,25 @@ TEST(ConfigSheet, CommandTablesFillTheirBands) {
     EXPECT_EQ(ColumnValues(*out, 2, 23, 27), (Lines{u"-", u"-", u"Bolts", u"Nuts", u"Gears"}));
 }
 
+// The lowest counts each command takes: TOP 1 (1.9 truncated), ATLEAST 0 with all four arguments,
+// ROWS 0, which leaves its band without a row.
+TEST(ConfigSheet, CommandsTakeTheirLowestCounts) {
+    TConfigTemplate t;
+    t.Table(u"One", u"TOP(Orders; 1.9)");
+    t.Table(u"All", u"ATLEAST(Orders; 0; x; 1)");
+    t.Table(u"None", u"ROWS(0)");
+    t.Band(1, u"One", {u"Item"});
+    t.Band(3, u"All", {u"Item"});
+    t.Text(5, 1, u"row <#None.#ROWPOS>");
+    t.Book.AddNamedRange(TXlsNamedRange(u"__None__", 1, 5, 1, 5, 1, u"", 0));
+    t.Text(6, 1, u"end");
+    TZoduVerReport report;
+    AddTables(report);
+    auto out = t.Run(report);
+    EXPECT_EQ(ColumnValues(*out, 1, 1, 9),
+              (Lines{u"Bolts", u"-", u"Bolts", u"Nuts", u"Gears", u"Springs", u"Pins", u"-", u"end"}));
+}
+
 TEST(ConfigSheet, RelationshipFormatsExpressionsAndOptions) {
     TConfigTemplate t;
     t.Table(u"Buyers", u"Customers");
@@ -243,7 +262,9 @@ TEST(ConfigSheet, BadRowsAreRefusedNamingTheRowAndLeaveNoOutput) {
         {{{u"T", u"SQL(db; select 1"}}, u"There is a missing closing parenthesis on DIRECT SQL"},
         {{{u"T", u"SPLIT(Orders)"}}, u"SPLIT calls on the config sheet should have 2 parameters"},
         {{{u"T", u"SPLIT(Orders; -1)"}}, u"Second Parameter on SPLIT calls"},
+        {{{u"T", u"SPLIT(Orders; 0.9)"}}, u"Second Parameter on SPLIT calls"},
         {{{u"T", u"ATLEAST(Orders)"}}, u"ATLEAST calls on the config sheet should have 2, 3 or 4 parameters"},
+        {{{u"T", u"ATLEAST(Orders; 1; x; 2; 3)"}}, u"ATLEAST calls on the config sheet should have 2, 3 or 4"},
         {{{u"T", u"ATLEAST(Orders; -1)"}}, u"Second Parameter on ATLEAST calls"},
         {{{u"T", u"ATLEAST(Orders; 1; x; 0)"}}, u"Fourth Parameter on ATLEAST calls"},
         {{{u"T", u"ROWS(1; 2)"}}, u"ROW calls on the config sheet should have 1 parameter"},

@@ -9,6 +9,7 @@
 #include "sheet/model/formats/records/CellBorders.h"
 #include "sheet/model/values/ExcelColor.h"
 #include "sheet/report/engine/MemoryDataTable.h"
+#include "sheet/report/engine/SheetLimits.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/xls/file/XlsFile.h"
 
@@ -453,4 +454,24 @@ TEST(ReportRun, EveryCopyOfARowBandGetsTheColumnsOfItsFixedBand) {
         EXPECT_EQ(At(*out, i, 5), u"");
         EXPECT_EQ(At(*out, i, 6), IntToString(i));
     }
+}
+
+// The output's last row and column are those of the format the template was read from.
+TEST(ReportRun, LastRowAndColumnFollowTheTemplatesFormat) {
+    struct TCase {
+        TFileFormatCode Format;
+        int Rows, Cols;
+    };
+    for (const TCase c : {TCase{ffXls, 65536, 256}, TCase{ffXlsx, 1048576, 16384}}) {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+        TMemoryStream stream;
+        book.WriteWorkbookStream(stream, c.Format);
+        stream.Seek(0, 0);
+        TXlsFile read(true);
+        read.ReadWorkbookStream(stream);
+        EXPECT_EQ(ReportMaxRow(&read), c.Rows) << c.Format;
+        EXPECT_EQ(ReportMaxCol(&read), c.Cols) << c.Format;
+    }
+    EXPECT_EQ(ReportMaxRow(nullptr), 1048576);
 }

@@ -1,8 +1,10 @@
 // The keyword tables: kinds by name without regard to case, tokens by number, format-part
-// switches with their prefixes.
+// switches with their prefixes, and the band names of named ranges.
 #include <gtest/gtest.h>
 
+#include "platform/system/CodePage.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/report/engine/BandName.h"
 #include "sheet/report/engine/ReportTag.h"
 
 using namespace sheet;
@@ -64,5 +66,39 @@ TEST(ReportTag, FormatPartPrefixes) {
     } catch (const EZoduVerCoreException &e) {
         EXPECT_EQ(e.ErrorCode(), 138);
         EXPECT_NE(e.Message().find(u"\"-LOCKED\" in the format definition \"MyFormat\""), std::u16string::npos);
+    }
+}
+
+// Band names: each marker pair gives its kind, FIXED takes a count of at most 8 digits.
+TEST(BandName, MarkersOptionsAndFixedCounts) {
+    const struct {
+        const char16_t *Name;
+        bool Band;
+        int Kind;
+        bool Whole, X;
+        int Fixed;
+    } cases[] = {
+        {u"__Orders__", true, 2, true, false, 0},
+        {u"_Orders_", true, 4, false, false, 0},
+        {u"I_Orders_I", true, 5, false, false, 0},
+        {u"II_Orders_II", true, 3, true, false, 0},
+        {u"Sheet1!__Orders__X", true, 2, true, true, 0},
+        {u"__Orders__FIXED", true, 0, true, false, 0},
+        {u"II_Orders_IIFIXED", true, 1, true, false, 0},
+        {u"__Orders__FIXED12345678", true, 2, true, false, 12345678},
+        {u"__Orders__FIXED123456789", false, 0, false, false, 0},
+        {u"__Orders__FIXED1x", false, 0, false, false, 0},
+        {u"Orders", false, 0, false, false, 0},
+    };
+    for (const auto &c : cases) {
+        TBandName band;
+        EXPECT_EQ(ParseBandName(c.Name, band), c.Band) << Utf16ToUtf8(c.Name);
+        if (!c.Band)
+            continue;
+        EXPECT_EQ(band.TableName, u"Orders") << Utf16ToUtf8(c.Name);
+        EXPECT_EQ(band.Kind, c.Kind) << Utf16ToUtf8(c.Name);
+        EXPECT_EQ(band.WholeRowsOrColumns, c.Whole) << Utf16ToUtf8(c.Name);
+        EXPECT_EQ(band.XOption, c.X) << Utf16ToUtf8(c.Name);
+        EXPECT_EQ(band.FixedCount, c.Fixed) << Utf16ToUtf8(c.Name);
     }
 }

@@ -292,6 +292,15 @@ TEST(RecordOffsets, WordsAndIntegersStayInRange) {
     EXPECT_EQ(v, 255);
     EXPECT_THROW(OffsetIntInRange(v, 1, 255, 50), EZoduVerXlsAdapterException);
     EXPECT_EQ(v, 255);
+    // The maximum itself and 0 are still in range.
+    TBytes top = {0xFE, 0xFF};
+    OffsetWordInRange(top, 0, 1, 49, 0xFFFF);
+    EXPECT_EQ(ReadUInt16LE(top, 0), 0xFFFF);
+    OffsetWordInRange(top, 0, -0xFFFF, 49, 0xFFFF);
+    EXPECT_EQ(ReadUInt16LE(top, 0), 0);
+    std::int32_t zero = 3;
+    OffsetIntInRange(zero, -3, 255, 50);
+    EXPECT_EQ(zero, 0);
 }
 
 } // namespace

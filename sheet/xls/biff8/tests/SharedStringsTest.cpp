@@ -205,6 +205,10 @@ TEST(SharedStrings, DamagedTablesAndOverlongTexts) {
     EXPECT_EQ(continued.EntryAt(0)->Text, u"abc\u6F22");
     EXPECT_EQ(continued.EntryAt(0)->Options & 1, 1);
 
+    TSST longest;
+    longest.AddString(std::u16string(MaxSSTText, u'l'), {});
+    TBiffBytesStream written;
+    EXPECT_NO_THROW(longest.WriteSST(written, false)) << "a text of the longest length is written";
     TSST tooLong;
     tooLong.AddString(std::u16string(MaxSSTText + 1, u'l'), {});
     TBiffBytesStream out;

@@ -1,10 +1,12 @@
 // Conditional formats and data validations through whole workbooks: LibreOffice's .xls loads into the
 // sheet's rule lists, our save reloads with the same rules, LibreOffice reads our file as it reads
-// its own, and damaged rule records are refused naming the sheet and the record.
+// its own, and damaged rule records are refused naming the sheet and the record; cell records at the
+// edges of their position load or are refused.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
+#include "platform/system/CodePage.h"
 #include "sheet/xls/biff8/tests/RecordFiles.h"
 #include "sheet/xls/condfmt/CondFmtWriter.h"
 #include "sheet/xls/records/MemOle2.h"
@@ -133,6 +135,42 @@ TEST_F(SheetRulesPeer, DamagedRuleRecordsAreRefusedNamingSheetAndRecord) {
             EXPECT_EQ(e.ErrorCode(), d.Code);
             EXPECT_NE(e.Message().find(u"sheet \"Rules\""), std::u16string::npos);
             EXPECT_NE(e.Message().find(d.Record), std::u16string::npos);
+        }
+    }
+}
+
+// A cell record needs its row, column and format; its column may be the last of the grid, not one more.
+TEST_F(SheetRulesPeer, CellRecordsAtTheEdgesOfTheirPosition) {
+    constexpr std::uint16_t BlankId = 0x0201;
+    const struct {
+        const char *Name;
+        TBytes Body;
+        const char16_t *Refusal; // none: loads with a blank cell at row 0, column 16383
+    } cases[] = {
+        {"last column", {0, 0, 0xFF, 0x3F, 0x0F, 0}, nullptr},
+        {"past the last column", {0, 0, 0x00, 0x40, 0x0F, 0}, u"column 16385 is past the last column"},
+        {"no format", {0, 0, 0xFF, 0x3F, 0x0F}, u"of 5 bytes, shorter than its row, column and format"},
+    };
+    const auto original = Records(ReadWorkbook(Source()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto records = original;
+        const auto bof =
+            std::find_if(records.begin() + 1, records.end(), [](const TRawRecord &r) { return r.Id == 0x0809; });
+        records.insert(bof + 1, {BlankId, c.Body, 0});
+        const std::string path = Folder->File(std::string("cell_") + std::to_string(c.Body.size()) + ".xls");
+        WriteWithRecords(records, Source(), path);
+        std::u16string message;
+        try {
+            auto book = LoadWorkbookFile(path);
+            EXPECT_TRUE(book->Sheets().Item(0).Cells().GetEntry(0, 16383).IsBlank());
+        } catch (const EZoduVerException &e) {
+            message = e.Message();
+        }
+        if (c.Refusal) {
+            EXPECT_NE(message.find(c.Refusal), std::u16string::npos) << Utf16ToUtf8(message);
+        } else {
+            EXPECT_EQ(message, u"");
         }
     }
 }

@@ -1,9 +1,11 @@
 // A LibreOffice-written workbook encrypted by us through the compound file with RC4 and RC4
 // CryptoAPI: msoffcrypto-tool decrypts it with the right password (LibreOffice then reads the same
 // cells) and refuses a wrong one; our reader opens it with the right password and gives back every
-// record, and refuses a wrong one with a clear error. XOR files read back through our reader.
+// record, and refuses a wrong one with a clear error. XOR files read back through our reader, and
+// LibreOffice opens them for every password length.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "sheet/xls/crypto/EncryptionData.h"
@@ -185,5 +187,32 @@ TEST_F(EncryptionPeer, XorObfuscatedStreamsReadBack) {
         ADD_FAILURE() << "a wrong password opened the file";
     } catch (const EZoduVerXlsAdapterException &e) {
         EXPECT_EQ(e.ErrorCode(), 52);
+    }
+}
+
+// LibreOffice opens what we obfuscate with XOR for every password length, so every entry of the
+// key tables is the one the format uses.
+TEST_F(EncryptionPeer, LibreOfficeOpensOurXorFilesForEveryPasswordLength) {
+    if (RunProgram({"/usr/bin/python3", "-c", "import uno"}) != 0)
+        GTEST_SKIP() << "python3-uno is not installed";
+    const std::string plain = Folder->File("book.xls");
+    const std::string expected = Csv(plain, "xor-plain");
+    ASSERT_NE(expected.find("alpha"), std::string::npos);
+    const std::u16string passwords = u"Korvane#XOR-15z";
+    std::vector<std::string> arguments = {"/usr/bin/python3", KV_TEST_DATA "/open_with_password.py",
+                                          Folder->File("uno-profile"), Folder->File("xor-csv")};
+    std::filesystem::create_directories(Folder->File("xor-csv"));
+    for (std::size_t length = 1; length <= passwords.size(); ++length) {
+        const std::u16string password = passwords.substr(0, length);
+        const std::string file = Folder->File("xor-" + std::to_string(length) + ".xls");
+        WriteEncrypted(plain, file, EngineForSave(etXor, password));
+        arguments.push_back(file);
+        arguments.push_back(std::string(password.begin(), password.end()));
+    }
+    std::string message;
+    ASSERT_EQ(RunProgram(arguments, &message), 0) << message;
+    for (std::size_t length = 1; length <= passwords.size(); ++length) {
+        EXPECT_EQ(FileText(Folder->File("xor-csv/xor-" + std::to_string(length) + ".csv")), expected)
+            << "password of " << length << " characters: " << message;
     }
 }

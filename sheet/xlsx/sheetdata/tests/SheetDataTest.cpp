@@ -201,6 +201,17 @@ TEST(SheetDataFormulas, ArrayFormulasFillTheirRange) {
     EXPECT_EQ(std::pair(row, col), std::pair(0, 0));
 }
 
+// A range of exactly as many cells as a formula may fill is filled to its last cell.
+TEST(SheetDataFormulas, TheLargestArrayRangeIsFilled) {
+    TSheetDataBook book;
+    book.Read(Row("<c r=\"A1\"><f t=\"array\" ref=\"A1:P65536\">1</f><v>1</v></c>"));
+    const TFormulaRecord *last = book.Sheet().Cells().GetEntry(65535, 15).FormulaRecord();
+    ASSERT_NE(last, nullptr);
+    int row, col;
+    ASSERT_TRUE(last->ExpTarget(row, col));
+    EXPECT_EQ(std::pair(row, col), std::pair(0, 0));
+}
+
 TEST(SheetDataFormulas, DataTablesGetTheirTableRecord) {
     struct TCase {
         const char *Name;
@@ -300,6 +311,39 @@ TEST(SheetDataVirtual, RowsAreNotStoredAndReadingStopsWhenAsked) {
             expected.resize(stopAfter);
         EXPECT_EQ(events.Cells, expected) << stopAfter;
     }
+}
+
+// The last row and column of the grid, the deepest outline level and a zero height are read, on the
+// plain path and on the one for rows and cells with more in them.
+TEST(SheetDataRows, EdgesOfTheGridAndOfTheAttributesAreRead) {
+    struct TCase {
+        const char *Name;
+        const char *Xml;
+        int Row, Col;
+        const char *Cell;
+    };
+    const TCase cases[] = {
+        {"plain last cell", "<row r=\"1048576\"><c r=\"XFD1048576\"><v>1</v></c></row>", 1048575, 16383, "rk 1"},
+        {"plain cell after the one before last",
+         "<row r=\"1048576\"><c r=\"XFC1048576\"><v>1</v></c><c><v>2</v></c></row>", 1048575, 16383, "rk 2"},
+        {"row with attributes",
+         "<row r=\"1048576\" outlineLevel=\"7\" ht=\"0\"><c r=\"XFD1048576\" t=\"str\">"
+         "<f>\"a\"</f><v>a</v></c></row>",
+         1048575, 16383, "formula =\"a\" -> a"},
+        {"row after the one before last", "<row r=\"1048575\"/><row><c r=\"A1048576\"><v>3</v></c></row>", 1048575, 0,
+         "rk 3"},
+    };
+    for (const TCase &c : cases) {
+        TSheetDataBook book;
+        book.Read(std::string("<sheetData>") + c.Xml + "</sheetData>");
+        EXPECT_EQ(book.Describe(c.Row, c.Col), c.Cell) << c.Name;
+    }
+    TSheetDataBook book;
+    book.Read(Row("<c r=\"A1\"><v>1</v></c>", "r=\"1\" outlineLevel=\"7\" ht=\"0\" customHeight=\"1\""));
+    const TRowRecord *row = book.Sheet().Cells().RowRecordOf(0);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->Options() & 7, 7);
+    EXPECT_EQ(row->Height(), 0);
 }
 
 TEST(SheetDataDamage, DamagedFragmentsAreRefusedNamingTheCell) {

@@ -3,7 +3,10 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/records/Gradients.h"
+#include "sheet/model/values/ExcelColor.h"
+#include "sheet/xlsx/styles/XlsxColors.h"
 #include "sheet/xlsx/styles/tests/StylesTestSupport.h"
+#include "sheet/xlsx/xml/XmlReader.h"
 
 namespace sheet {
 namespace {
@@ -48,6 +51,72 @@ TEST(XlsxFill, ColoursFollowThePatternsAutomaticKinds) {
     TReadFill dxf = ReadFillXml("<fill><patternFill><bgColor rgb=\"FF00FF00\" /></patternFill></fill>", true);
     EXPECT_EQ(dxf.Given, (TFillGivenParts{false, false, true}));
     EXPECT_EQ(FillXml(dxf.Fill, dxf.Given, true), "<fill><patternFill><bgColor rgb=\"FF00FF00\" /></patternFill></fill>");
+}
+
+// The colour attributes at the edges of what each one takes; what is not taken is the automatic
+// colour of the kind the caller gives.
+TEST(XlsxColor, AttributeEdges) {
+    struct Case {
+        const char *Attributes;
+        int Type;
+        std::uint32_t Value;
+        double Tint;
+    } cases[] = {
+        {"theme=\"0\"", ctTheme, 0, 0},
+        {"theme=\"11\"", ctTheme, 11, 0},
+        {"theme=\"12\"", ctAutomatic, 3, 0},
+        {"theme=\"-1\"", ctAutomatic, 3, 0},
+        {"rgb=\"12345678\"", ctRGB, 0x12345678u, 0},
+        {"rgb=\"123456789\"", ctAutomatic, 3, 0},
+        {"rgb=\"FF0000\"", ctRGB, 0xFFFF0000u, 0},
+        {"rgb=\"F0000\"", ctRGB, 0xFF0F0000u, 0},
+        {"rgb=\"1FF0000\"", ctRGB, 0x01FF0000u, 0},
+        {"rgb=\"FF00FF0G\"", ctAutomatic, 3, 0},
+        {"rgb=\"FF000000\" tint=\"1.5\"", ctRGB, 0xFF000000u, 1},
+        {"rgb=\"FF000000\" tint=\"-1.5\"", ctRGB, 0xFF000000u, -1},
+        {"rgb=\"FF000000\" tint=\"0.75\"", ctRGB, 0xFF000000u, 0.75},
+        {"indexed=\"8\"", ctIndexed, 1, 0},
+        {"indexed=\"63\"", ctIndexed, 56, 0},
+        {"indexed=\"64\"", ctAutomatic, 1, 0},
+        {"indexed=\"32767\"", ctAutomatic, 8, 0},
+        {"indexed=\"32768\"", ctAutomatic, 3, 0},
+        {"indexed=\"-1\"", ctAutomatic, 3, 0},
+        {"auto=\"1\" rgb=\"FF000000\"", ctAutomatic, 3, 0},
+        {"", ctAutomatic, 3, 0},
+    };
+    for (const Case &c : cases) {
+        const std::string xml = std::string("<color ") + c.Attributes + " />";
+        TMemoryStream stream(TBytes(xml.begin(), xml.end()));
+        TXmlReader reader(stream);
+        reader.NextTag();
+        const TExcelColor color = ReadXlsxColor(reader, 3);
+        EXPECT_EQ(color.ColorType, c.Type) << c.Attributes;
+        EXPECT_EQ(color.Value, c.Value) << c.Attributes;
+        EXPECT_EQ(color.Tint, c.Tint) << c.Attributes;
+    }
+}
+
+// An automatic or missing colour of a solid fill means the window text in front and the window behind;
+// of any other pattern the other way round.
+TEST(XlsxFill, AutomaticColoursTakeTheKindOfThePattern) {
+    struct Case {
+        const char *PatternType;
+        bool Differential;
+        int Foreground, Background;
+    } cases[] = {
+        {"solid", false, 2, 1},
+        {"darkGrid", false, 1, 2},
+        {nullptr, false, 1, 2},
+        {nullptr, true, 2, 1},
+    };
+    for (const Case &c : cases) {
+        const std::string type = c.PatternType ? std::string(" patternType=\"") + c.PatternType + "\"" : "";
+        const TReadFill read = ReadFillXml("<fill><patternFill" + type +
+                                               "><fgColor auto=\"1\" /><bgColor auto=\"1\" /></patternFill></fill>",
+                                           c.Differential);
+        EXPECT_EQ(ExcelColorAutomaticKind(read.Fill.FgColor), c.Foreground) << type << c.Differential;
+        EXPECT_EQ(ExcelColorAutomaticKind(read.Fill.BgColor), c.Background) << type << c.Differential;
+    }
 }
 
 TEST(XlsxFill, GradientsAndTheirStops) {
