@@ -109,4 +109,21 @@ TEST_F(OrderStatFunctionsTest, Trigonometry) {
     });
 }
 
+// The exclusive forms refuse a rank closer to either end than 1/(n + 1) of four numbers allows,
+// and the quartile numbers outside 0..4.
+TEST_F(OrderStatFunctionsTest, ExclusivePercentileEdges) {
+    CheckAll({
+        {"=PERCENTILE.EXC(G1:G4,0.19)", "#NUM!"},
+        {"=PERCENTILE.EXC(G1:G4,0.8)", "4"},
+        {"=PERCENTILE.EXC(G1:G4,0.81)", "#NUM!"},
+        {"=PERCENTILE.EXC(G1:G4,0)", "#NUM!"},
+        {"=PERCENTILE.EXC(G1:G4,1)", "#NUM!"},
+        {"=QUARTILE.EXC(G1:G4,0)", "#NUM!"},
+        {"=QUARTILE(G1:G4,4)", "4"},
+        {"=QUARTILE(G1:G4,0)", "1"},
+        {"=QUARTILE(G1:G4,-1)", "#NUM!"},
+        {"=PERCENTILE(G1:G4,-0.01)", "#NUM!"},
+    });
+}
+
 } // namespace

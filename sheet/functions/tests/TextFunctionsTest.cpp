@@ -167,4 +167,18 @@ TEST(TextRoutines, SurrogatesAndCodePages) {
     EXPECT_EQ(FindCutBefore(u"ab\U0001F600", 0, 4, 3), 2);
 }
 
+// The edges of the start position, of CLEAN's control range and of what PROPER takes for a letter.
+TEST_F(TextFunctionsTest, StartPositionAndCharacterRangeEdges) {
+    CheckAll({
+        {"=SEARCH(\"\",\"abc\",4)", "4"},
+        {"=SEARCH(\"\",\"abc\",5)", "#VALUE!"},
+        {"=SEARCH(\"c\",\"abc\",3)", "3"},
+        {"=SEARCH(\"a\",\"abc\",0)", "#VALUE!"},
+        {"=CLEAN(\" a\"&CHAR(31)&\"b \"&CHAR(0))", " ab "},
+        {"=PROPER(\"x\"&UNICHAR(12351)&\"x\")", "X\u303fX"},
+        {"=PROPER(UNICHAR(12353)&\"x\")", "\u3041x"},
+        {"=PROPER(UNICHAR(40959)&\"x\")", "\u9fffx"},
+    });
+}
+
 } // namespace
