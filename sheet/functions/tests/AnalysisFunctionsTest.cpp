@@ -466,4 +466,23 @@ TEST_F(AnalysisFunctionTest, UnitTablesPrefixesAndPrefixableUnits) {
     }
 }
 
+// Each weekend code marks its days: 1 to 7 two days from Saturday and Sunday on, 11 to 17 one day
+// from Sunday on; the text form reads Monday first. The week of 1 January 2024 runs Monday to Sunday.
+TEST_F(AnalysisFunctionTest, WeekendCodesMarkTheirDays) {
+    const std::pair<const char *, const char *> codes[] = {
+        {"1", "0000011"},  {"2", "1000001"},  {"3", "1100000"},  {"4", "0110000"},  {"5", "0011000"},
+        {"6", "0001100"},  {"7", "0000110"},  {"11", "0000001"}, {"12", "1000000"}, {"13", "0100000"},
+        {"14", "0010000"}, {"15", "0001000"}, {"16", "0000100"}, {"17", "0000010"}, {"\"1010100\"", "1010100"},
+    };
+    for (const auto &[code, weekend] : codes) {
+        std::string days;
+        for (int day = 1; day <= 7; ++day) {
+            std::string date = "DATE(2024,1," + std::to_string(day) + ")";
+            std::string shown = Show("=NETWORKDAYS.INTL(" + date + "," + date + "," + code + ")");
+            days += shown == "0" ? '1' : shown == "1" ? '0' : '?';
+        }
+        EXPECT_EQ(days, weekend) << code;
+    }
+}
+
 } // namespace

@@ -126,4 +126,17 @@ TEST_F(OrderStatFunctionsTest, ExclusivePercentileEdges) {
     });
 }
 
+// SUBTOTAL takes the numbers 1 to 11 and, ignoring hidden rows (G3 is hidden), 101 to 111.
+TEST_F(OrderStatFunctionsTest, SubtotalFunctionNumberEdges) {
+    CheckAll({
+        {"=SUBTOTAL(11,G1:G4)", "1.25"},
+        {"=SUBTOTAL(12,G1:G4)", "#VALUE!"},
+        {"=SUBTOTAL(111,G1:G4)", "1.55555555555556"},
+        {"=SUBTOTAL(112,G1:G4)", "#VALUE!"},
+        {"=SUBTOTAL(100,G1:G4)", "#VALUE!"},
+        {"=SUBTOTAL(101,G1:G4)", "2.33333333333333"},
+    });
+    EXPECT_TRUE(Book.Unsupported.empty());
+}
+
 } // namespace

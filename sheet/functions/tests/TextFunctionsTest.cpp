@@ -181,4 +181,15 @@ TEST_F(TextFunctionsTest, StartPositionAndCharacterRangeEdges) {
     });
 }
 
+// Joined texts may reach 32767 characters; one more gives #VALUE!.
+TEST_F(TextFunctionsTest, JoinedTextLengthLimit) {
+    CheckAll({
+        {"=LEN(TEXTJOIN(\",\",TRUE,REPT(\"a\",32767)))", "32767"},
+        {"=LEN(TEXTJOIN(\",\",TRUE,REPT(\"a\",32765),\"b\"))", "32767"},
+        {"=TEXTJOIN(\",\",TRUE,REPT(\"a\",32766),\"b\")", "#VALUE!"},
+        {"=LEN(CONCAT(REPT(\"a\",32766),\"b\"))", "32767"},
+        {"=CONCAT(REPT(\"a\",32767),\"b\")", "#VALUE!"},
+    });
+}
+
 } // namespace
