@@ -190,6 +190,15 @@ TEST_F(TextFunctionsTest, JoinedTextLengthLimit) {
         {"=LEN(CONCAT(REPT(\"a\",32766),\"b\"))", "32767"},
         {"=CONCAT(REPT(\"a\",32767),\"b\")", "#VALUE!"},
     });
+    // The same limit for the cells of a range: Z1 holds 32766 characters, Z2 one.
+    Book.SetText(1, 1, 26, std::u16string(32766, u'a'));
+    Book.SetText(1, 2, 26, u"b");
+    CheckAll({
+        {"=LEN(TEXTJOIN(\"\",TRUE,Z1:Z2))", "32767"},
+        {"=TEXTJOIN(\",\",TRUE,Z1:Z2)", "#VALUE!"},
+        {"=LEN(CONCAT(Z1:Z2))", "32767"},
+        {"=CONCAT(Z1:Z2,\"c\")", "#VALUE!"},
+    });
 }
 
 } // namespace
