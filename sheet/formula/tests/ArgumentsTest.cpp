@@ -1,6 +1,7 @@
 // Coercions, rounding and the lookup comparison.
 #include <gtest/gtest.h>
 
+#include "sheet/formula/core/Limits.h"
 #include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/model/core/FormulaSymbols.h"
@@ -93,6 +94,28 @@ TEST(ArgumentsTest, BroadcastingAndShapes) {
     (*row)[0][1] = TSingleFormulaValue::FromNumber(7);
     EXPECT_EQ(BroadcastElement(row, 2, 1).Number, 7);
     EXPECT_TRUE(BroadcastElement(row, 0, 5).IsError());
+}
+
+// Sheets 1..65531 and the rows and columns of the active limits are cells; one past any edge is not.
+TEST(ArgumentsTest, ValidSheetCellEdges) {
+    const int rows = ActiveMaxRowCount(), cols = ActiveMaxColCount();
+    struct TCase {
+        int Sheet, Row, Col;
+        bool Valid;
+    };
+    const TCase cases[] = {
+        {1, 1, 1, true},  {65531, 1, 1, true},   {65532, 1, 1, false},    {0, 1, 1, false},        {1, 0, 1, false},
+        {1, 1, 0, false}, {1, rows, cols, true}, {1, rows + 1, 1, false}, {1, 1, cols + 1, false},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(IsValidSheetCell(c.Sheet, c.Row, c.Col), c.Valid) << c.Sheet << " " << c.Row << " " << c.Col;
+}
+
+// The correction that lifts a value lying just under a half applies up to 14 digits, not at 15.
+TEST(ArgumentsTest, RoundingCorrectionStopsAfterFourteenDigits) {
+    EXPECT_EQ(RoundToDigits(15, 0.1234567890123444), 0.123456789012344);
+    EXPECT_EQ(RoundToDigits(14, 0.123456789012345), 0.12345678901235);
+    EXPECT_EQ(RoundToDigits(15, -0.1234567890123444), -0.123456789012344);
 }
 
 } // namespace

@@ -328,4 +328,15 @@ TEST_F(EvaluateTest, CancellingStopsTheWalks) {
     EXPECT_EQ(Show(v), "#N/A");
 }
 
+// A zero base: any integral exponent goes by repeated squaring (a negative one is the math fault
+// #NUM!), any other exponent gives 0.
+TEST_F(EvaluateTest, PowersOfAZeroBase) {
+    const std::pair<const char *, const char *> cases[] = {
+        {"=0^0", "1"},   {"=0^2", "0"},    {"=0^-1", "#NUM!"}, {"=0^-0.5", "0"},
+        {"=0^0.5", "0"}, {"=2^-1", "0.5"}, {"=4^0.5", "2"},
+    };
+    for (const auto &[text, expected] : cases)
+        EXPECT_EQ(Show(Eval(U16(text))), expected) << text;
+}
+
 } // namespace

@@ -1,8 +1,15 @@
 // The built-in function and macro command tables.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
 #include "sheet/formula/core/Limits.h"
 #include "sheet/formula/functions/FunctionTable.h"
+#include "sheet/formula/tests/TokenDump.h"
 #include "sheet/model/core/Exceptions.h"
 
 using namespace sheet;
@@ -90,6 +97,49 @@ TEST(FunctionTableTest, OldLimitsCapOpenEndedFunctions) {
     EXPECT_FALSE(iferror.FutureInXlsx);
     EXPECT_TRUE(FindFunctionByName(u"RAND")->IsVolatile);
     EXPECT_TRUE(FindFunctionByName(u"TYPE")->ValueParamsKeepArrays);
+}
+
+// Every worksheet function entry holds what the typed table says of it: name, argument kinds,
+// argument counts, result class and flags.
+TEST(FunctionTableTest, EntriesMatchTheTypedTable) {
+    const std::string tests = KV_TEST_DATA;
+    std::ifstream in(tests.substr(0, tests.rfind("/tests/")) + "/functions/FunctionTable.txt");
+    ASSERT_TRUE(in) << "FunctionTable.txt not found";
+    std::string line;
+    std::set<int> listed;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> f;
+        std::stringstream fields(line);
+        for (std::string s; std::getline(fields, s, '|');)
+            f.push_back(s);
+        f.resize(6);
+        SCOPED_TRACE(line);
+        const int id = std::stoi(f[0]);
+        listed.insert(id);
+        bool found = false;
+        const TCellFunctionData *data = FindFunctionById(id, found);
+        ASSERT_TRUE(found);
+        EXPECT_EQ(Utf8(data->FunctionName), f[1]);
+        EXPECT_EQ(Utf8(data->ParamKinds), f[2]);
+        const std::size_t dash = f[3].find('-');
+        EXPECT_EQ(data->MinArgs, std::stoi(f[3].substr(0, dash)));
+        EXPECT_EQ(data->MaxArgs, std::stoi(dash == std::string::npos ? f[3] : f[3].substr(dash + 1)));
+        EXPECT_EQ(data->ReturnType, f[4] == "V" ? frValue : f[4] == "R" ? frReference : frArray);
+        auto has = [&](const char *flag) {
+            return (" " + f[5] + " ").find(std::string(" ") + flag + " ") != std::string::npos;
+        };
+        EXPECT_EQ(data->IsVolatile, has("vol"));
+        EXPECT_EQ(data->ValueParamsKeepArrays, has("keep"));
+        EXPECT_EQ(data->FutureInXls, has("F1") || has("F2"));
+        EXPECT_EQ(data->FutureInXlsx, has("F2"));
+    }
+    for (int id = 0; id < FunctionIdSlots; ++id) {
+        bool found = false;
+        FindFunctionById(id, found);
+        EXPECT_EQ(found, listed.count(id) == 1) << id;
+    }
 }
 
 } // namespace

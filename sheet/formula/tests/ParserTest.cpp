@@ -4,8 +4,11 @@
 
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/formula/core/Limits.h"
+#include "sheet/formula/parser/BaseFormulaParser.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
+#include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/model/core/Exceptions.h"
 
@@ -337,6 +340,7 @@ TEST_F(ParserTest, NamesOfLinkedBooksAndBookPrefixes) {
         {fileText, u"=[1]Sheet1!B2", "x" + sheet + "!B2", u"=[Rates.xlsx]Sheet1!B2"},
         {fileText, u"=[1]!Rate", "x" + book + "!name1", u"=[Rates.xlsx]!Rate"},
         {fileText, u"=[9]Sheet1!B2", "26", nullptr},
+        {fileText, u"=[0]Sheet1!B2", "26", nullptr},
         {fileText | bookNames, u"=[Rates.xlsx]Sheet1!B2", "x" + sheet + "!B2", u"=[Rates.xlsx]Sheet1!B2"},
         {fileText | bookNames, u"=!B2+1", "x" + own + "!B2 1 +", u"=Sheet1!B2+1"},
         {fileText, u"=!B2", "14", nullptr},
@@ -373,6 +377,93 @@ TEST_F(ParserTest, NamesOfLinkedBooksAndBookPrefixes) {
     converter.Parse();
     EXPECT_FALSE(converter.HadUnsupported());
     EXPECT_EQ(BaseIdOf(converter.DetachResult()->GetItem(0)->GetId()), tkNameX);
+}
+
+// New names: 1 to 254 characters, a first character not below "A" that is neither U+061F nor a
+// digit, none of the forbidden characters, no cell reference; one character 0..13 is built in.
+TEST(NewNameTest, ValidNewNamesAndBuiltInCodes) {
+    struct TCase {
+        std::u16string Text;
+        bool Valid, BuiltIn;
+    };
+    const TCase cases[] = {
+        {std::u16string(254, u'N'), true, false},
+        {std::u16string(255, u'N'), false, false},
+        {u"", false, false},
+        {std::u16string(1, char16_t(0)), true, true},
+        {std::u16string(1, char16_t(13)), true, true},
+        {std::u16string(1, char16_t(14)), false, false},
+        {u"\u061Fa", false, false},
+        {u"a\u061F", true, false},
+        {u"A", true, false},
+        {u"@a", false, false},
+        {u"9a", false, false},
+        {u"a b", false, false},
+        {u"a.b", true, false},
+        {u"_x", true, false},
+        {u"B12", false, false},
+        {u"XFD1", false, false},
+        {u"XFE1", true, false},
+    };
+    for (const TCase &c : cases) {
+        bool builtIn = !c.BuiltIn;
+        EXPECT_EQ(IsValidNewName(c.Text, builtIn), c.Valid) << Utf8(c.Text);
+        EXPECT_EQ(builtIn, c.BuiltIn) << Utf8(c.Text);
+    }
+}
+
+// A formula of exactly the maximum length fails, one character less parses; the limit is the
+// old one while the old-format limits are active.
+TEST_F(ParserTest, TheMaximumLengthItselfIsTooLong) {
+    auto ofLength = [](std::size_t n) {
+        std::u16string text = u"=";
+        while (text.size() + 2 <= n)
+            text += u"1+";
+        if (text.size() < n)
+            text += u"1";
+        if (text.back() == u'+')
+            text.back() = u'1';
+        return text;
+    };
+    for (std::size_t n : {std::size_t{8191}, std::size_t{8192}}) {
+        std::u16string text = ofLength(n);
+        ASSERT_EQ(text.size(), n);
+        EXPECT_EQ(ErrorOf(text), n == 8192 ? 10 : -1) << n;
+    }
+    OldFormatLimitsMode = 1;
+    const int oldShort = ErrorOf(ofLength(1023)), oldFull = ErrorOf(ofLength(1024));
+    OldFormatLimitsMode = 0;
+    EXPECT_EQ(oldShort, -1);
+    EXPECT_EQ(oldFull, 10);
+}
+
+// Runs of line breaks and of blanks are each counted up to 255; only the blanks after the last
+// line break count.
+TEST_F(ParserTest, WhitespaceCountsStopAt255) {
+    auto dump = [&](const std::u16string &text) { return DumpTokens(*ParseFormulaText(&Book, 1, text)); };
+    EXPECT_EQ(dump(u"=" + std::u16string(300, u' ') + u"1"), "sp0:255 1");
+    EXPECT_EQ(dump(u"=" + std::u16string(255, u' ') + u"1"), "sp0:255 1");
+    EXPECT_EQ(dump(u"=" + std::u16string(300, u'\n') + u"1"), "sp1:255 1");
+    EXPECT_EQ(dump(u"=  \r\n\r\n   1"), "sp1:2 sp0:3 1");
+}
+
+// The deepest nesting accepted, and one level more.
+TEST_F(ParserTest, NestingStopsAtItsLimit) {
+    auto nested = [](int n) { return u"=" + std::u16string(n, u'(') + u"1" + std::u16string(n, u')'); };
+    int deepest = 0;
+    while (deepest < 1000 && ErrorOf(nested(deepest + 1)) == -1)
+        ++deepest;
+    EXPECT_EQ(deepest, MaxParseNesting - 1);
+    EXPECT_EQ(ErrorOf(nested(deepest + 1)), 22);
+}
+
+// Whole numbers from 0 to 65535 become integer tokens; others keep the number token.
+TEST_F(ParserTest, WholeNumbersUpTo65535AreIntegerTokens) {
+    const std::pair<const char *, int> cases[] = {
+        {"=0", tkInt}, {"=65535", tkInt}, {"=65536", tkNum}, {"=65535.5", tkNum}, {"=1E+3", tkInt},
+    };
+    for (const auto &[text, id] : cases)
+        EXPECT_EQ(ParseFormulaText(&Book, 1, U16(text))->GetItem(0)->GetId(), id) << text;
 }
 
 } // namespace

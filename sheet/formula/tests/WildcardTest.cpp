@@ -47,4 +47,21 @@ TEST(WildcardTest, KeywordTablesShareOneCodeSet) {
     }
 }
 
+// The fourteen words of the built-in names take the codes 29..42, which stand for the control
+// characters 13, 10, 2, 11, 1, 0, 5, 9, 4, 3, 6, 7, 8 and 12; other codes stand for none.
+TEST(WildcardTest, ControlCharacterCodesOfTheBuiltInNames) {
+    const char16_t *words[] = {u"Consolidate_Area", u"Auto_Open",      u"Auto_Close",    u"Extract",
+                               u"Print_Area",       u"Criteria",       u"Database",      u"Print_Titles",
+                               u"Recorder",         u"Data_Form",      u"Auto_Activate", u"Auto_Deactivate",
+                               u"Sheet_Title",      u"_FilterDatabase"};
+    const int controls[] = {13, 10, 2, 11, 1, 0, 5, 9, 4, 3, 6, 7, 8, 12};
+    for (int i = 0; i < 14; ++i) {
+        EXPECT_EQ(ControlCharNameCode(words[i]), 29 + i) << i;
+        EXPECT_EQ(ControlCharOfCode(29 + i), controls[i]) << i;
+    }
+    EXPECT_EQ(ControlCharOfCode(28), char16_t(0xFFFF));
+    EXPECT_EQ(ControlCharOfCode(43), char16_t(0xFFFF));
+    EXPECT_EQ(ControlCharNameCode(u"Print_area"), 0);
+}
+
 } // namespace

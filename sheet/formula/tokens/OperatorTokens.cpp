@@ -58,8 +58,10 @@ double IntegralPower(double base, long long exponent) {
 class TPowerToken : public TArith<7, 2> {
     void ApplyOperator(TFormulaValue &r, double right, double left) const override {
         if (std::fabs(right) <= 2147483647.0 && right == std::trunc(right)) {
+            // Zero to a negative power divides by zero inside the power: a math fault, unlike
+            // the division operator's #DIV/0!.
             if (left == 0 && right < 0) {
-                r = TFormulaValue::FromError(ErrDiv0);
+                r = TFormulaValue::FromError(ErrNum);
                 return;
             }
             r = TFormulaValue::FromNumber(IntegralPower(left, static_cast<long long>(right)));

@@ -354,4 +354,135 @@ TEST_F(AnalysisFunctionTest, PrefixedNamesResolveToTheirFunctions) {
     EXPECT_FALSE(file.FindUserFunctionByStoredName(u"_xlfn._xlfn.GCD"));
 }
 
+// Every unit of every category against its category's base unit, every prefix letter, and every
+// unit that takes a prefix.
+TEST_F(AnalysisFunctionTest, UnitTablesPrefixesAndPrefixableUnits) {
+    struct TUnitRow {
+        const char *Unit, *Base;
+        double Factor;
+    };
+    const TUnitRow units[] = {
+        {"g", "g", 1},
+        {"u", "g", 1.66053100460465e-24},
+        {"sg", "g", 14593.9029372064},
+        {"lbm", "g", 453.59237},
+        {"ozm", "g", 28.349523125},
+        {"m", "m", 1},
+        {"ft", "m", 0.3048},
+        {"in", "m", 0.0254},
+        {"mi", "m", 1609.344},
+        {"yd", "m", 0.9144},
+        {"Nmi", "m", 1852},
+        {"ang", "m", 1e-10},
+        {"pica", "m", 0.00423333333333333},
+        {"sec", "sec", 1},
+        {"mn", "sec", 60},
+        {"hr", "sec", 3600},
+        {"day", "sec", 86400},
+        {"yr", "sec", 31557600},
+        {"Pa", "Pa", 1},
+        {"p", "Pa", 1},
+        {"atm", "Pa", 101325},
+        {"at", "Pa", 101325},
+        {"mmHg", "Pa", 133.322368421053},
+        {"N", "N", 1},
+        {"dyn", "N", 1e-05},
+        {"dy", "N", 1e-05},
+        {"lbf", "N", 4.4482216152605},
+        {"J", "J", 1},
+        {"e", "J", 1e-07},
+        {"c", "J", 4.184},
+        {"cal", "J", 4.1868},
+        {"eV", "J", 1.60219000146921e-19},
+        {"ev", "J", 1.60219000146921e-19},
+        {"HPh", "J", 2684519.53769617},
+        {"hh", "J", 2684519.53769617},
+        {"Wh", "J", 3600},
+        {"wh", "J", 3600},
+        {"flb", "J", 1.3558179483314},
+        {"BTU", "J", 1055.05585262},
+        {"btu", "J", 1055.05585262},
+        {"HP", "HP", 1},
+        {"h", "HP", 1},
+        {"W", "HP", 0.00134102208959503},
+        {"w", "HP", 0.00134102208959503},
+        {"T", "T", 1},
+        {"ga", "T", 0.0001},
+        {"C", "C", 1},
+        {"cel", "C", 1},
+        {"tsp", "tsp", 1},
+        {"tbs", "tsp", 3},
+        {"oz", "tsp", 6},
+        {"cup", "tsp", 48},
+        {"pt", "tsp", 96},
+        {"us_pt", "tsp", 96},
+        {"uk_pt", "tsp", 115.291192848466},
+        {"qt", "tsp", 192},
+        {"gal", "tsp", 768},
+        {"l", "tsp", 202.884136211058},
+        {"lt", "tsp", 202.884136211058},
+    };
+    for (const TUnitRow &row : units) {
+        std::string formula = std::string("=CONVERT(1,\"") + row.Unit + "\",\"" + row.Base + "\")";
+        TFormulaValue v = Eval(formula);
+        ASSERT_TRUE(v.IsNumber()) << formula << " gives " << Utf8(v.ToString());
+        EXPECT_NEAR(v.ToSingle().Number / row.Factor, 1, 1e-13) << formula;
+    }
+    CheckAll({
+        {"=CONVERT(212,\"F\",\"C\")", "100"},
+        {"=CONVERT(212,\"fah\",\"cel\")", "100"},
+        {"=CONVERT(0,\"kel\",\"C\")", "-273.15"},
+        {"=CONVERT(100,\"C\",\"K\")", "373.15"},
+    });
+    const std::pair<char, double> prefixes[] = {
+        {'E', 1e18}, {'P', 1e15}, {'T', 1e12},  {'G', 1e9},  {'M', 1e6},  {'k', 1e3},   {'h', 1e2},   {'e', 10},
+        {'d', 0.1},  {'c', 0.01}, {'m', 0.001}, {'u', 1e-6}, {'n', 1e-9}, {'p', 1e-12}, {'f', 1e-15}, {'a', 1e-18}};
+    for (auto [letter, factor] : prefixes) {
+        std::string formula = std::string("=CONVERT(1,\"") + letter + "m\",\"m\")";
+        TFormulaValue v = Eval(formula);
+        ASSERT_TRUE(v.IsNumber()) << formula << " gives " << Utf8(v.ToString());
+        EXPECT_NEAR(v.ToSingle().Number / factor, 1, 1e-13) << formula;
+    }
+    EXPECT_EQ(Show("=CONVERT(1,\"Km\",\"m\")"), "#N/A");
+    for (const char *unit :
+         {"J",  "K",  "N",  "T",  "W",  "c",  "e",  "g",   "l",   "m",   "p",   "u",   "w",   "Pa",  "Wh",
+          "at", "dy", "eV", "ev", "ga", "lt", "wh", "ang", "atm", "cal", "dyn", "kel", "sec", "mmHg"}) {
+        std::string formula = std::string("=CONVERT(1,\"k") + unit + "\",\"" + unit + "\")";
+        EXPECT_EQ(Show(formula), "1000") << formula;
+    }
+    // Units outside that list take no prefix.
+    for (auto [unit, base] : {std::pair{"kft", "m"},
+                              {"kmi", "m"},
+                              {"khr", "sec"},
+                              {"kyr", "sec"},
+                              {"kHP", "HP"},
+                              {"kC", "C"},
+                              {"kF", "C"},
+                              {"ktsp", "tsp"},
+                              {"kgal", "tsp"},
+                              {"klbm", "g"}}) {
+        std::string formula = std::string("=CONVERT(1,\"") + unit + "\",\"" + base + "\")";
+        EXPECT_EQ(Show(formula), "#N/A") << formula;
+    }
+}
+
+// Each weekend code marks its days: 1 to 7 two days from Saturday and Sunday on, 11 to 17 one day
+// from Sunday on; the text form reads Monday first. The week of 1 January 2024 runs Monday to Sunday.
+TEST_F(AnalysisFunctionTest, WeekendCodesMarkTheirDays) {
+    const std::pair<const char *, const char *> codes[] = {
+        {"1", "0000011"},  {"2", "1000001"},  {"3", "1100000"},  {"4", "0110000"},  {"5", "0011000"},
+        {"6", "0001100"},  {"7", "0000110"},  {"11", "0000001"}, {"12", "1000000"}, {"13", "0100000"},
+        {"14", "0010000"}, {"15", "0001000"}, {"16", "0000100"}, {"17", "0000010"}, {"\"1010100\"", "1010100"},
+    };
+    for (const auto &[code, weekend] : codes) {
+        std::string days;
+        for (int day = 1; day <= 7; ++day) {
+            std::string date = "DATE(2024,1," + std::to_string(day) + ")";
+            std::string shown = Show("=NETWORKDAYS.INTL(" + date + "," + date + "," + code + ")");
+            days += shown == "0" ? '1' : shown == "1" ? '0' : '?';
+        }
+        EXPECT_EQ(days, weekend) << code;
+    }
+}
+
 } // namespace

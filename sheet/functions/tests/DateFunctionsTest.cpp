@@ -87,4 +87,21 @@ TEST_F(DateFunctionsTest, NowAndTodayReadTheClock) {
     EXPECT_GT(Eval("=NOW()").ToSingle().Number, 44262);
 }
 
+// DATEDIF at its edges: the end one day before the start, and an end day that the month of "md"
+// or the year of "yd" does not have.
+TEST_F(DateFunctionsTest, DateDifEdges) {
+    CheckAll({
+        {"=DATEDIF(DATE(2021,1,2),DATE(2021,1,1),\"d\")", "#NUM!"},
+        {"=DATEDIF(DATE(2021,1,1),DATE(2021,1,1),\"d\")", "0"},
+        {"=DATEDIF(DATE(2021,1,1)+0.9,DATE(2021,1,1)+0.1,\"d\")", "0"},
+        {"=DATEDIF(DATE(2021,1,31),DATE(2021,3,28),\"md\")", "28"},
+        {"=DATEDIF(DATE(2021,1,31),DATE(2021,3,29),\"md\")", "#NUM!"},
+        {"=DATEDIF(DATE(2020,1,31),DATE(2020,3,29),\"md\")", "29"},
+        {"=DATEDIF(DATE(2020,1,31),DATE(2020,3,30),\"md\")", "#NUM!"},
+        {"=DATEDIF(DATE(2021,12,20),DATE(2022,3,10),\"md\")", "21"},
+        {"=DATEDIF(DATE(2021,3,1),DATE(2024,2,29),\"yd\")", "#NUM!"},
+        {"=DATEDIF(DATE(2019,3,1),DATE(2024,2,29),\"yd\")", "365"},
+    });
+}
+
 } // namespace

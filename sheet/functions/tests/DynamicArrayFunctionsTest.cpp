@@ -101,4 +101,18 @@ TEST_F(DynamicArrayFunctionsTest, Sequence) {
     EXPECT_EQ(Show("=SUM(SEQUENCE(10))"), "55");
 }
 
+// Only the match modes -1, 0, 1, 2 and the search modes -2, -1, 1, 2 are accepted.
+TEST_F(DynamicArrayFunctionsTest, ModesOutsideTheirListsAreRefused) {
+    CheckAll({
+        {"=XLOOKUP(5,F1:F10,G1:G10,,-2)", "#VALUE!"},
+        {"=XLOOKUP(5,F1:F10,G1:G10,,-1)", "25"},
+        {"=XLOOKUP(5,F1:F10,G1:G10,,1)", "25"},
+        {"=XLOOKUP(5,F1:F10,G1:G10,,0,-3)", "#VALUE!"},
+        {"=XMATCH(5,F1:F10,-2)", "#VALUE!"},
+        {"=XMATCH(5,F1:F10,3)", "#VALUE!"},
+        {"=XMATCH(5,F1:F10,0,-3)", "#VALUE!"},
+        {"=XMATCH(5,F1:F10,0,2)", "5"},
+    });
+}
+
 } // namespace

@@ -160,4 +160,14 @@ TEST_F(FinancialFunctionsTest, CumulativePayments) {
     });
 }
 
+// DDB's first rule holds for every life below 2, fractional ones too, whatever the period.
+TEST_F(FinancialFunctionsTest, DoubleDecliningLivesBelowTwo) {
+    CheckAll({
+        {"=DDB(2400,300,1.5,1.5)", "2100"},
+        {"=DDB(2400,300,1.9,1.2)", "2100"},
+        {"=DDB(2400,300,0.5,0.5)", "2100"},
+        {"=DDB(2400,300,1.5,1.6)", "#NUM!"},
+    });
+}
+
 } // namespace

@@ -110,4 +110,21 @@ TEST_F(InfoFunctionsTest, CellPrefixProtectAndWidth) {
     });
 }
 
+// ERROR.TYPE gives each error its code; a value that is no error, even a text that reads like
+// one, gives #N/A.
+TEST_F(InfoFunctionsTest, ErrorTypeCodeOfEveryError) {
+    CheckAll({
+        {"=ERROR.TYPE(#NULL!)", "1"},
+        {"=ERROR.TYPE(#DIV/0!)", "2"},
+        {"=ERROR.TYPE(#VALUE!)", "3"},
+        {"=ERROR.TYPE(#REF!)", "4"},
+        {"=ERROR.TYPE(#NAME?)", "5"},
+        {"=ERROR.TYPE(#NUM!)", "6"},
+        {"=ERROR.TYPE(#N/A)", "7"},
+        {"=ERROR.TYPE(#GETTING_DATA)", "8"},
+        {"=ERROR.TYPE(\"#N/A\")", "#N/A"},
+        {"=ERROR.TYPE(TRUE)", "#N/A"},
+    });
+}
+
 } // namespace

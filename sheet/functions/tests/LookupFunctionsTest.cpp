@@ -185,6 +185,16 @@ TEST(LookupCacheTest, CellWritesInvalidateTheCache) {
     EXPECT_EQ(book.Evaluate(u"=VLOOKUP(5,A1:B20,2,FALSE)", 1, 1, 3).ToSingle().Number, 200);
 }
 
+// MATCH walks one row or one column of an array; an array of several rows and columns gives #N/A.
+TEST_F(LookupFunctionsTest, MatchInATwoDimensionalArray) {
+    CheckAll({
+        {"=MATCH(1,{1,2;3,4},0)", "#N/A"},
+        {"=MATCH(4,{1,2;3,4},1)", "#N/A"},
+        {"=MATCH(3,{1;3},0)", "2"},
+        {"=MATCH(2,{1,2},0)", "2"},
+    });
+}
+
 } // namespace
 
 // Approximate lookups into a long sorted column land on the largest key not above the value,

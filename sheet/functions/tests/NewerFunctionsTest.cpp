@@ -216,4 +216,44 @@ TEST_F(NewerFunctionsTest, FormulaAndSheetQueries) {
     EXPECT_EQ(Utf8(Book.Evaluate(u"=SHEET()", 2, 5, 5).ToString()), "2");
 }
 
+// Every entry of every form's table, each on its own, and the entries a form lacks.
+TEST_F(NewerFunctionsTest, RomanTableOfEachForm) {
+    CheckAll({
+        {"=ROMAN(1)", "I"},      {"=ROMAN(4)", "IV"},       {"=ROMAN(5)", "V"},        {"=ROMAN(9)", "IX"},
+        {"=ROMAN(10)", "X"},     {"=ROMAN(40)", "XL"},      {"=ROMAN(50)", "L"},       {"=ROMAN(90)", "XC"},
+        {"=ROMAN(100)", "C"},    {"=ROMAN(400)", "CD"},     {"=ROMAN(500)", "D"},      {"=ROMAN(900)", "CM"},
+        {"=ROMAN(1000)", "M"},   {"=ROMAN(45)", "XLV"},     {"=ROMAN(45,1)", "VL"},    {"=ROMAN(95,1)", "VC"},
+        {"=ROMAN(450,1)", "LD"}, {"=ROMAN(950,1)", "LM"},   {"=ROMAN(49,1)", "VLIV"},  {"=ROMAN(49,2)", "IL"},
+        {"=ROMAN(99,2)", "IC"},  {"=ROMAN(490,2)", "XD"},   {"=ROMAN(990,2)", "XM"},   {"=ROMAN(495,2)", "XDV"},
+        {"=ROMAN(495,3)", "VD"}, {"=ROMAN(995,3)", "VM"},   {"=ROMAN(995,2)", "XMV"},  {"=ROMAN(999,3)", "VMIV"},
+        {"=ROMAN(999,4)", "IM"}, {"=ROMAN(999)", "CMXCIX"}, {"=ROMAN(100,4)", "C"},    {"=ROMAN(45,4)", "VL"},
+        {"=ROMAN(99,4)", "IC"},  {"=ROMAN(995,4)", "VM"},   {"=ROMAN(1999,4)", "MIM"}, {"=ROMAN(3999,3)", "MMMVMIV"},
+    });
+}
+
+// UNICHAR at both ends of the surrogate, private-use and non-character ranges.
+TEST_F(NewerFunctionsTest, UnicharRangeEdges) {
+    CheckAll({
+        {"=UNICODE(UNICHAR(55295))", "55295"},
+        {"=UNICHAR(57343)", "#N/A"},
+        {"=UNICHAR(57344)", "#N/A"},
+        {"=UNICHAR(63743)", "#N/A"},
+        {"=UNICODE(UNICHAR(63744))", "63744"},
+        {"=UNICODE(UNICHAR(64975))", "64975"},
+        {"=UNICHAR(64976)", "#N/A"},
+        {"=UNICHAR(65007)", "#N/A"},
+        {"=UNICODE(UNICHAR(65008))", "65008"},
+        {"=UNICHAR(65535)", "#N/A"},
+        {"=UNICODE(UNICHAR(983037))", "983037"},
+        {"=UNICHAR(983038)", "#N/A"},
+        {"=UNICHAR(983040)", "#N/A"},
+        {"=UNICHAR(1048573)", "#N/A"},
+        {"=UNICHAR(1048575)", "#N/A"},
+        {"=UNICHAR(1048576)", "#N/A"},
+        {"=UNICHAR(1114109)", "#N/A"},
+        {"=UNICHAR(1114111)", "#N/A"},
+        {"=UNICODE(UNICHAR(65.9))", "65"},
+    });
+}
+
 } // namespace

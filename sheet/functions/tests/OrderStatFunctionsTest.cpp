@@ -109,4 +109,34 @@ TEST_F(OrderStatFunctionsTest, Trigonometry) {
     });
 }
 
+// The exclusive forms refuse a rank closer to either end than 1/(n + 1) of four numbers allows,
+// and the quartile numbers outside 0..4.
+TEST_F(OrderStatFunctionsTest, ExclusivePercentileEdges) {
+    CheckAll({
+        {"=PERCENTILE.EXC(G1:G4,0.19)", "#NUM!"},
+        {"=PERCENTILE.EXC(G1:G4,0.8)", "4"},
+        {"=PERCENTILE.EXC(G1:G4,0.81)", "#NUM!"},
+        {"=PERCENTILE.EXC(G1:G4,0)", "#NUM!"},
+        {"=PERCENTILE.EXC(G1:G4,1)", "#NUM!"},
+        {"=QUARTILE.EXC(G1:G4,0)", "#NUM!"},
+        {"=QUARTILE(G1:G4,4)", "4"},
+        {"=QUARTILE(G1:G4,0)", "1"},
+        {"=QUARTILE(G1:G4,-1)", "#NUM!"},
+        {"=PERCENTILE(G1:G4,-0.01)", "#NUM!"},
+    });
+}
+
+// SUBTOTAL takes the numbers 1 to 11 and, ignoring hidden rows (G3 is hidden), 101 to 111.
+TEST_F(OrderStatFunctionsTest, SubtotalFunctionNumberEdges) {
+    CheckAll({
+        {"=SUBTOTAL(11,G1:G4)", "1.25"},
+        {"=SUBTOTAL(12,G1:G4)", "#VALUE!"},
+        {"=SUBTOTAL(111,G1:G4)", "1.55555555555556"},
+        {"=SUBTOTAL(112,G1:G4)", "#VALUE!"},
+        {"=SUBTOTAL(100,G1:G4)", "#VALUE!"},
+        {"=SUBTOTAL(101,G1:G4)", "2.33333333333333"},
+    });
+    EXPECT_TRUE(Book.Unsupported.empty());
+}
+
 } // namespace

@@ -78,6 +78,7 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=HLOOKUP(3,{1,2,3;\"a\",\"b\",\"c\"},3)", Err502},
     {"=CORREL(A1:A3,A1:A4)", Err502},
     {"=OFFSET(A1,-1,0)", Err502},
+    {"=MATCH(1,{1,2;3,4},0)", Err502},
     {"=INDEX(C1:C10,11)", Err502},
     {"=MODE(A1:A10)", Err502},
     {"=LARGE(A1:A10,11)", Err502},

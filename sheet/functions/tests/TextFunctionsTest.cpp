@@ -167,4 +167,38 @@ TEST(TextRoutines, SurrogatesAndCodePages) {
     EXPECT_EQ(FindCutBefore(u"ab\U0001F600", 0, 4, 3), 2);
 }
 
+// The edges of the start position, of CLEAN's control range and of what PROPER takes for a letter.
+TEST_F(TextFunctionsTest, StartPositionAndCharacterRangeEdges) {
+    CheckAll({
+        {"=SEARCH(\"\",\"abc\",4)", "4"},
+        {"=SEARCH(\"\",\"abc\",5)", "#VALUE!"},
+        {"=SEARCH(\"c\",\"abc\",3)", "3"},
+        {"=SEARCH(\"a\",\"abc\",0)", "#VALUE!"},
+        {"=CLEAN(\" a\"&CHAR(31)&\"b \"&CHAR(0))", " ab "},
+        {"=PROPER(\"x\"&UNICHAR(12351)&\"x\")", "X\u303fX"},
+        {"=PROPER(UNICHAR(12353)&\"x\")", "\u3041x"},
+        {"=PROPER(UNICHAR(40959)&\"x\")", "\u9fffx"},
+    });
+}
+
+// Joined texts may reach 32767 characters; one more gives #VALUE!.
+TEST_F(TextFunctionsTest, JoinedTextLengthLimit) {
+    CheckAll({
+        {"=LEN(TEXTJOIN(\",\",TRUE,REPT(\"a\",32767)))", "32767"},
+        {"=LEN(TEXTJOIN(\",\",TRUE,REPT(\"a\",32765),\"b\"))", "32767"},
+        {"=TEXTJOIN(\",\",TRUE,REPT(\"a\",32766),\"b\")", "#VALUE!"},
+        {"=LEN(CONCAT(REPT(\"a\",32766),\"b\"))", "32767"},
+        {"=CONCAT(REPT(\"a\",32767),\"b\")", "#VALUE!"},
+    });
+    // The same limit for the cells of a range: Z1 holds 32766 characters, Z2 one.
+    Book.SetText(1, 1, 26, std::u16string(32766, u'a'));
+    Book.SetText(1, 2, 26, u"b");
+    CheckAll({
+        {"=LEN(TEXTJOIN(\"\",TRUE,Z1:Z2))", "32767"},
+        {"=TEXTJOIN(\",\",TRUE,Z1:Z2)", "#VALUE!"},
+        {"=LEN(CONCAT(Z1:Z2))", "32767"},
+        {"=CONCAT(Z1:Z2,\"c\")", "#VALUE!"},
+    });
+}
+
 } // namespace

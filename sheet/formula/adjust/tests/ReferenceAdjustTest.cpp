@@ -6,6 +6,7 @@
 
 #include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
+#include "sheet/formula/core/Limits.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/functions/FunctionFactory.h"
@@ -425,6 +426,40 @@ private:
     TNames &FNames;
     IExternSheetReferences &FRefs;
 };
+
+// Deleted rows 4 to 6 take the offsets of shared formulas into them, and only those: the row just
+// after the block moves up, the rows around it keep their cells.
+TEST_F(ReferenceAdjust, SharedFormulasLoseOnlyTheDeletedRows) {
+    const TCase cases[] = {
+        {u"=A7", 0, 2, DeleteRows, 4, 6, 0, 0, u"=A4", 0, true},
+        {u"=A6", 0, 2, DeleteRows, 4, 6, 0, 0, u"=#REF!", 0, true},
+        {u"=A4", 0, 2, DeleteRows, 4, 6, 0, 0, u"=#REF!", 0, true},
+        {u"=A3", 0, 2, DeleteRows, 4, 6, 0, 0, u"=A3", 0, true},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(Utf8(c.Formula));
+        int row = 0, col = 0;
+        EXPECT_EQ(Utf8(Apply(c, row, col)), Utf8(c.Expected));
+    }
+}
+
+// An anchor may be pushed down onto the last row, not past it.
+TEST_F(ReferenceAdjust, AnchorsReachTheLastRowButNotBeyond) {
+    const int last = ActiveMaxRowIndex();
+    Info.InsSheet = Info.SourceFormulaSheet = 0;
+    TParsedTokenList fits({new TExp_Token(last - 3, 0)});
+    TTokenManipulator::UpdateTokensForInsert(fits, TXlsCellRange::Create(2, 1, 2, Last), last - 3, 0, 3, 0, 0, 0, Info,
+                                             true, nullptr);
+    EXPECT_EQ(static_cast<TExp_Token *>(fits.GetItem(0))->MasterRow, last);
+    TParsedTokenList past({new TExp_Token(last - 2, 0)});
+    try {
+        TTokenManipulator::UpdateTokensForInsert(past, TXlsCellRange::Create(2, 1, 2, Last), last - 2, 0, 3, 0, 0, 0,
+                                                 Info, true, nullptr);
+        ADD_FAILURE() << "no error";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 71);
+    }
+}
 
 } // namespace
 

@@ -471,6 +471,12 @@ public:
     }
 };
 
+// Error elements of an array constant keep their own codes.
+TEST_F(Biff8Codec, ArrayConstantErrorsKeepTheirCodes) {
+    for (const char16_t *text : {u"={#NULL!,#DIV/0!,#VALUE!,#REF!}", u"={#NAME?;#NUM!;#N/A}"})
+        RoundTrip(text);
+}
+
 } // namespace
 
 TEST_F(Biff8Codec, UserFunctionCallsRoundTripAndComputeAfterDecoding) {

@@ -19,6 +19,53 @@ std::string Text(TMemoryWorkbook &book, const TParsedTokenList &list) {
     return Utf8(FormulaToText(list, options));
 }
 
+// Each built-in code 0..13 and its text, both ways.
+TEST(NamedRange, EveryBuiltInCodeAndItsText) {
+    const char16_t *texts[] = {u"_xlnm.Consolidate_Area", u"_xlnm.Auto_Open",      u"_xlnm.Auto_Close",
+                               u"_xlnm.Extract",          u"_xlnm.Database",       u"_xlnm.Criteria",
+                               u"_xlnm.Print_Area",       u"_xlnm.Print_Titles",   u"_xlnm.Recorder",
+                               u"_xlnm.Data_Form",        u"_xlnm.Auto_Activate",  u"_xlnm.Auto_Deactivate",
+                               u"_xlnm.Sheet_Title",      u"_xlnm._FilterDatabase"};
+    for (int code = 0; code < 14; ++code) {
+        const std::u16string name(1, char16_t(code));
+        EXPECT_EQ(BuiltInNameText(name), texts[code]) << code;
+        bool builtIn = false;
+        EXPECT_EQ(BuiltInNameCode(texts[code], builtIn), name) << code;
+        EXPECT_TRUE(builtIn) << code;
+    }
+}
+
+// Every code from 0 to 255 after a first letter: codes up to 64 but ".", digits and "?"; the
+// brackets, braces, "/" and "~"; 127 to 160; and ten signs above 160 may not stand in a name.
+TEST(NamedRange, InvalidNameCharactersUpTo255) {
+    auto invalid = [](int c) {
+        if (c <= 64)
+            return !(c == '.' || (c >= '0' && c <= '9') || c == '?');
+        for (int sign : {int('['), int(']'), int('{'), int('}'), int('/'), int('~'), 162, 163, 165, 166, 169, 171, 172,
+                         173, 174, 187})
+            if (c == sign)
+                return true;
+        return c >= 127 && c <= 160;
+    };
+    for (int c = 0; c < 256; ++c) {
+        const std::u16string text = u"a" + std::u16string(1, char16_t(c));
+        EXPECT_EQ(ContainsInvalidNameChar(text), invalid(c)) << c;
+    }
+}
+
+// The first character: not below "A", and neither U+061F nor "$" nor "." even where later
+// characters may be those.
+TEST(NamedRange, FirstCharacterEdges) {
+    const std::pair<const char16_t *, bool> cases[] = {
+        {u"\u061Fa", false}, {u"a\u061F", true}, {u"A", true}, {u"@a", false}, {u"a.b", true}, {u"\u00C0", true},
+    };
+    for (const auto &[text, valid] : cases) {
+        bool builtIn = true;
+        EXPECT_EQ(IsValidName(text, builtIn), valid) << Utf8(text);
+        EXPECT_FALSE(builtIn);
+    }
+}
+
 } // namespace
 
 TEST(NamedRange, RecordsAndTheirForms) {
