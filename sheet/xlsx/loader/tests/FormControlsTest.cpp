@@ -366,9 +366,10 @@ TEST_F(FormControlsPeer, AVmlControlIsThreeDUnlessItsClientDataSaysNoThreeD) {
     int row = 0;
     for (const auto &c : cases) {
         vml += std::string("<v:shape id=\"") + c.Name + "\" o:spid=\"_x0000_s" + std::to_string(1025 + row) +
-               "\" style=\"position:absolute\"><v:textbox><div>" + c.Name + "</div></v:textbox><x:ClientData ObjectType=\"" +
-               c.Kind + "\"><x:Anchor>1, 0, " + std::to_string(row * 2) + ", 0, 3, 0, " + std::to_string(row * 2 + 1) +
-               ", 0</x:Anchor>" + c.ClientData + "</x:ClientData></v:shape>";
+               "\" style=\"position:absolute\"><v:textbox><div>" + c.Name +
+               "</div></v:textbox><x:ClientData ObjectType=\"" + c.Kind + "\"><x:Anchor>1, 0, " +
+               std::to_string(row * 2) + ", 0, 3, 0, " + std::to_string(row * 2 + 1) + ", 0</x:Anchor>" + c.ClientData +
+               "</x:ClientData></v:shape>";
         ++row;
     }
     TTestPackage package;
@@ -402,7 +403,8 @@ TEST_F(FormControlsPeer, AVmlControlIsThreeDUnlessItsClientDataSaysNoThreeD) {
     TXlsFile again;
     again.ReadWorkbookFile(Utf8ToUtf16(saved));
     EXPECT_EQ(looks(again), expected) << "as saved";
-    EXPECT_EQ(Run("effects", ConvertWithLibreOffice(Folder, saved, "fods", "lo")), expected) << "as LibreOffice reads it";
+    EXPECT_EQ(Run("effects", ConvertWithLibreOffice(Folder, saved, "fods", "lo")), expected)
+        << "as LibreOffice reads it";
 }
 
 // xlsxwriter writes a button as a VML shape alone, beside the box of a comment; its macro names
