@@ -197,6 +197,15 @@ void TFormulaConvertTextToInternal::AddQualifiedName(const std::u16string &quali
         sheetText.clear();
     }
     if (!book.empty()) {
+        // A name only an open linked book can give; looked up before the reference is made, so that
+        // a refused formula leaves no new external book behind.
+        TExcelFile *linked = FWorkbook->LinkedWorkbookByName(book);
+        if (!linked)
+            RaiseCoreError(27, {shown});
+        const std::u16string firstSheet = sheetText.substr(0, sheetText.find(u':'));
+        const int linkedSheet = firstSheet.empty() ? 0 : linked->SheetIndexByName(firstSheet, false);
+        if ((firstSheet.empty() || linkedSheet > 0) && linked->FindNameIndexForSheet(name, linkedSheet) < 0)
+            RaiseCoreError(27, {shown});
         int reference = FWorkbook->ResolveQualifier(u"[" + book + u"]" + sheetText);
         int index = FindExternalName(*FWorkbook, reference, name);
         if (index < 0)

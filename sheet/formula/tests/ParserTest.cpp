@@ -466,4 +466,44 @@ TEST_F(ParserTest, WholeNumbersUpTo65535AreIntegerTokens) {
         EXPECT_EQ(ParseFormulaText(&Book, 1, U16(text))->GetItem(0)->GetId(), id) << text;
 }
 
+// In file text a book index counts the book's external books from 1: with one linked book only [1]
+// names one, and an index past them is refused rather than made a new entry. A refused name of
+// another book leaves no external book behind for a later index to name.
+TEST_F(ParserTest, BookIndexesOfFileTextNameOnlyTheExternalBooks) {
+    TMemoryWorkbook rates{1};
+    rates.AddNamedFormula(u"Rate", 0, u"=Sheet1!$A$1");
+    Book.LinkWorkbook(u"Rates.xlsx", &rates);
+    for (const char16_t *refused : {u"=[Other.xlsx]!Rate", u"=[Other.xlsx]Sheet1!Rate", u"=[Rates.xlsx]!Missing",
+                                    u"=[Rates.xlsx]Sheet1!Missing"}) {
+        SCOPED_TRACE(Utf8(refused));
+        TFormulaConvertTextToInternal converter(&Book, 1, refused);
+        try {
+            converter.Parse();
+            ADD_FAILURE() << "parsed as " << DumpTokens(*converter.DetachResult());
+        } catch (const EZoduVerCoreException &e) {
+            EXPECT_EQ(e.ErrorCode(), 27);
+        }
+        EXPECT_EQ(Book.ExternalBookCount(), 0);
+    }
+    const std::string sheet = std::to_string(Book.ResolveQualifier(u"[Rates.xlsx]Sheet1"));
+    ASSERT_EQ(Book.ExternalBookCount(), 1);
+    for (const char16_t *text : {u"=[1]Sheet1!B2", u"=[0]Sheet1!B2", u"=[2]Sheet1!B2", u"=[2]!Rate"}) {
+        SCOPED_TRACE(Utf8(text));
+        TFormulaConvertTextToInternal converter(&Book, 1, text);
+        converter.UseFileTextMode(nullptr);
+        if (text[2] == u'1') {
+            converter.Parse();
+            EXPECT_EQ(DumpTokens(*converter.DetachResult()), "x" + sheet + "!B2");
+            continue;
+        }
+        try {
+            converter.Parse();
+            ADD_FAILURE() << "parsed as " << DumpTokens(*converter.DetachResult());
+        } catch (const EZoduVerCoreException &e) {
+            EXPECT_EQ(e.ErrorCode(), 26);
+        }
+    }
+    EXPECT_EQ(Book.ExternalBookCount(), 1);
+}
+
 } // namespace

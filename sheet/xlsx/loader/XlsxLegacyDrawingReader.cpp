@@ -479,6 +479,10 @@ void TXlsxLegacyDrawingReader::ReadClientData(TObjectProperties &object, std::u1
         return;
     }
     object.ObjectType = kind;
+    // Check boxes, option buttons, group boxes, lists and scroll controls are drawn in 3-D unless
+    // the client data holds NoThreeD.
+    if (kind == 11 || kind == 12 || (kind >= 16 && kind <= 20))
+        object.Shaded3D = true;
     auto list = [&]() -> TComboBoxProperties & {
         object.EnsureComboBox();
         return *object.ComboBox;

@@ -69,6 +69,34 @@ bool EvaluateFormatCondition(std::u16string_view text, int p, double x, TResultC
     return true;
 }
 
+namespace {
+
+// Whether a section shows the value's text: an "@" that is no quoted text, no escaped, fill or
+// padding character and not inside a bracketed tag.
+bool HoldsTextCode(std::u16string_view section) {
+    const std::size_t n = section.size();
+    bool inQuotes = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t c = section[i];
+        if (c == u'"')
+            inQuotes = !inQuotes;
+        else if (inQuotes)
+            continue;
+        else if (c == u'*' || c == u'_' || c == u'\\')
+            ++i;
+        else if (c == u'[') {
+            const std::size_t close = section.find(u']', i);
+            if (close == std::u16string_view::npos)
+                return false;
+            i = close;
+        } else if (c == u'@')
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 TFormatSections::TFormatSections(std::u16string_view formatText) : FFormatText(formatText) {
     if (!FFormatText.empty())
         Split();
@@ -118,7 +146,7 @@ void TFormatSections::Split() {
     }
     int textSection = -1;
     for (int k = 0; k < 3 && k < FSectionCount; ++k) {
-        if (FSections[k].Text.find(u'@') != std::u16string::npos) {
+        if (HoldsTextCode(FSections[k].Text)) {
             textSection = k;
             break;
         }
@@ -140,7 +168,7 @@ bool TFormatSections::HasTextSection() const {
         return FSections[3].Text != u"@";
     if (FSectionCount == 1) {
         const std::u16string &t = FSections[0].Text;
-        return !t.empty() && t != u"@" && t.find(u'@') != std::u16string::npos;
+        return t != u"@" && HoldsTextCode(t);
     }
     return false;
 }

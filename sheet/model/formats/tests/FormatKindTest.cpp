@@ -33,6 +33,13 @@ TEST(FormatKind, KindsOfFormats) {
         {u"0;-0;0;@", cfkNumber},
         {u"0;@", cfkNumber},
         {u"0.0%;@", cfkPercent},
+        // An "@" that is quoted, escaped or inside a tag is shown as it stands: no text section.
+        {u"\"a@b\"0", cfkNumber},
+        {u"\\@0", cfkNumber},
+        {u"[$@]0", cfkNumber},
+        {u"0;\"@\"0", cfkNumber},
+        {u"\"@\"0%", cfkPercent},
+        {u"\"a@\"@", cfkText},
         // A date only in the section for negative numbers does not make the format a date.
         {u"0;yyyy", cfkNumber},
     };

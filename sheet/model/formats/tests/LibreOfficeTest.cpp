@@ -88,15 +88,8 @@ std::vector<std::string> CsvLines(const std::string &text) {
     return lines;
 }
 
-} // namespace
-
-TEST(LibreOfficePeer, PlainFormatsMatch) {
-    if (access("/usr/bin/soffice", X_OK) != 0)
-        GTEST_SKIP() << "LibreOffice (soffice, package libreoffice-calc-nogui) is not installed";
-    if (access("/usr/bin/python3", X_OK) != 0)
-        GTEST_SKIP() << "/usr/bin/python3 with openpyxl is not installed";
-    TTempFolder folder;
-    const std::vector<TSample> samples = Samples();
+// The texts LibreOffice shows for the samples, from an .xlsx that openpyxl writes.
+std::vector<std::string> LibreOfficeTexts(const TTempFolder &folder, const std::vector<TSample> &samples) {
     std::string script = "import openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n";
     for (std::size_t i = 0; i < samples.size(); ++i) {
         char value[64];
@@ -106,13 +99,27 @@ TEST(LibreOfficePeer, PlainFormatsMatch) {
     }
     script += "wb.save(" + PythonString(folder.File("formats.xlsx")) + ")\n";
     folder.Write("make.py", script);
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", folder.File("make.py")}), 0);
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", folder.File("make.py")}), 0);
     int rc = RunProgram({"/usr/bin/env", "LANG=en_US.UTF-8", "LC_ALL=en_US.UTF-8", "/usr/bin/soffice",
                          "-env:UserInstallation=file://" + folder.File("profile"), "--headless", "--convert-to",
                          "csv:Text - txt - csv (StarCalc):44,34,76,1,,1033,false,true,true", "--outdir", folder.Path(),
                          folder.File("formats.xlsx")});
-    ASSERT_EQ(rc, 0);
-    std::vector<std::string> lines = CsvLines(folder.Read("formats.csv"));
+    EXPECT_EQ(rc, 0);
+    return CsvLines(folder.Read("formats.csv"));
+}
+
+bool PeersInstalled() {
+    return access("/usr/bin/soffice", X_OK) == 0 && access("/usr/bin/python3", X_OK) == 0;
+}
+
+} // namespace
+
+TEST(LibreOfficePeer, PlainFormatsMatch) {
+    if (!PeersInstalled())
+        GTEST_SKIP() << "LibreOffice (soffice, package libreoffice-calc-nogui) or python3 with openpyxl is missing";
+    TTempFolder folder;
+    const std::vector<TSample> samples = Samples();
+    std::vector<std::string> lines = LibreOfficeTexts(folder, samples);
     ASSERT_EQ(lines.size(), samples.size());
     TFormatSettingsRecord enUs;
     ASSERT_TRUE(TryCultureSettings(u"en-US", enUs));
@@ -126,4 +133,35 @@ TEST(LibreOfficePeer, PlainFormatsMatch) {
         }
     }
     EXPECT_EQ(mismatches, 0);
+}
+
+// An "@" in quotes, escaped or in a tag is shown as it stands, and the number beside it too.
+TEST(LibreOfficePeer, AQuotedOrEscapedAtIsNoTextSection) {
+    if (!PeersInstalled())
+        GTEST_SKIP() << "LibreOffice (soffice, package libreoffice-calc-nogui) or python3 with openpyxl is missing";
+    const struct {
+        TSample Sample;
+        const char *Shown;
+    } cases[] = {
+        {{5, "\"a@b\"0"}, "a@b5"},
+        {{5, "\"@\"0"}, "@5"},
+        {{2.5, "\\@0.0"}, "@2.5"},
+        {{-5, "0;\"@\"0"}, "@5"},
+        {{5, "0\" x@y\""}, "5 x@y"},
+        {{5, "\"a@\"@"}, "5"},
+    };
+    std::vector<TSample> samples;
+    for (const auto &c : cases)
+        samples.push_back(c.Sample);
+    TTempFolder folder;
+    const std::vector<std::string> lines = LibreOfficeTexts(folder, samples);
+    ASSERT_EQ(lines.size(), samples.size());
+    TFormatSettingsRecord enUs;
+    ASSERT_TRUE(TryCultureSettings(u"en-US", enUs));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        SCOPED_TRACE(samples[i].Format);
+        EXPECT_EQ(Utf16ToUtf8(FormatNumberText(samples[i].Value, Utf8ToUtf16(samples[i].Format), enUs, false)),
+                  cases[i].Shown);
+        EXPECT_EQ(lines[i], cases[i].Shown) << "LibreOffice";
+    }
 }

@@ -46,7 +46,11 @@ const TFormatCase Cases[] = {
     {-5, "[>=100]0;0", "en-US", "-5"},
     {50, "[>=100]0;0", "en-US", "50"},
     {-5, "[<0]\"neg \"0;0", "en-US", "neg 5"},
-    {5, "\"@\"0", "en-US", "5"},
+    {5, "\"@\"0", "en-US", "@5"},
+    {5, "\"a@b\"0", "en-US", "a@b5"},
+    {5, "\\@0", "en-US", "@5"},
+    {-5, "0;\"@\"0", "en-US", "@5"},
+    {5, "\"a@\"@", "en-US", "5"},
     {-1, "0.00;;", "en-US", ""},
     {0, "0.00;;", "en-US", ""},
     {-5, "[Blue][<0]0", "en-US", "5"},
@@ -391,9 +395,18 @@ TEST(NumberFormat, SectionsSplitAndSelect) {
     EXPECT_EQ(d.Section(1).ConditionPosition, 0);
     TFormatSections e(u"[Blue][<0]0");
     EXPECT_EQ(e.Section(0).ConditionPosition, 7);
-    TFormatSections f(u"\"@\"0");
+    // Quoted, escaped or bracketed, "@" is no text code.
+    for (const char *quoted : {"\"@\"0", "\"a@b\"0", "\\@0", "[$@]0", "0_@"}) {
+        const std::u16string text = U16(quoted);
+        TFormatSections f(text);
+        EXPECT_TRUE(f.Present(0)) << quoted;
+        EXPECT_FALSE(f.Present(3)) << quoted;
+        EXPECT_EQ(f.SectionCount(), 1) << quoted;
+    }
+    TFormatSections f(u"\"@\"0;\"a@\"@");
+    EXPECT_TRUE(f.Present(0));
     EXPECT_TRUE(f.Present(3));
-    EXPECT_FALSE(f.Present(0));
+    EXPECT_EQ(f.Section(3).Text, u"\"a@\"@");
     TFormatSections g(u"0;1;2;3;4;5");
     EXPECT_EQ(g.SectionCount(), 4);
     EXPECT_EQ(g.Section(3).Text, u"3");

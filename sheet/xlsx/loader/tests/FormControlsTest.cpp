@@ -348,6 +348,65 @@ TEST_F(FormControlsPeer, ControlsSurviveXlsAndXlsx) {
                                         "Label|", "List|$A$3", "Radio|$A$2", "Scroll|$A$6", "Spin|$A$5"}));
 }
 
+// Check boxes and option buttons as VML shapes alone: without NoThreeD in the client data they are
+// drawn in 3-D, with it flat. Our .xlsx keeps each look for us and for LibreOffice.
+TEST_F(FormControlsPeer, AVmlControlIsThreeDUnlessItsClientDataSaysNoThreeD) {
+    const struct {
+        const char *Name, *Kind, *ClientData;
+        bool ThreeD;
+    } cases[] = {
+        {"Check 3d", "Checkbox", "", true},
+        {"Check flat", "Checkbox", "<x:NoThreeD/>", false},
+        {"Check false", "Checkbox", "<x:NoThreeD>False</x:NoThreeD>", true},
+        {"Radio 3d", "Radio", "", true},
+        {"Radio flat", "Radio", "<x:NoThreeD/>", false},
+    };
+    std::string vml = "<xml xmlns:v=\"urn:schemas-microsoft-com:vml\" xmlns:o=\"urn:schemas-microsoft-com:office:"
+                      "office\" xmlns:x=\"urn:schemas-microsoft-com:office:excel\">";
+    int row = 0;
+    for (const auto &c : cases) {
+        vml += std::string("<v:shape id=\"") + c.Name + "\" o:spid=\"_x0000_s" + std::to_string(1025 + row) +
+               "\" style=\"position:absolute\"><v:textbox><div>" + c.Name +
+               "</div></v:textbox><x:ClientData ObjectType=\"" + c.Kind + "\"><x:Anchor>1, 0, " +
+               std::to_string(row * 2) + ", 0, 3, 0, " + std::to_string(row * 2 + 1) + ", 0</x:Anchor>" + c.ClientData +
+               "</x:ClientData></v:shape>";
+        ++row;
+    }
+    TTestPackage package;
+    package.Sheets.push_back({"Looks",
+                              "<worksheet xmlns=\"" + SpreadsheetNs + "\" xmlns:r=\"" + RelNs +
+                                  "\"><sheetData/><legacyDrawing r:id=\"rId1\"/></worksheet>",
+                              "",
+                              "<Relationship Id=\"rId1\" Type=\"" + OfficeRel("vmlDrawing") +
+                                  "\" Target=\"../drawings/vmlDrawing1.vml\"/>"});
+    package.ExtraTypes = "<Default Extension=\"vml\" ContentType=\"application/vnd.openxmlformats-officedocument."
+                         "vmlDrawing\"/>";
+    package.Extra.push_back({"xl/drawings/vmlDrawing1.vml", vml + "</xml>"});
+    auto looks = [&](TXlsFile &file) {
+        file.SetActiveSheet(1);
+        std::vector<std::string> lines;
+        for (int i = 1; i <= file.ObjectCount(); ++i)
+            lines.push_back(Utf16ToUtf8(file.ObjectNameAt(i)) + "|" +
+                            (file.ObjectPropertiesAt(i, u"", true)->Shaded3D ? "3d" : "flat"));
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    std::vector<std::string> expected;
+    for (const auto &c : cases)
+        expected.push_back(std::string(c.Name) + "|" + (c.ThreeD ? "3d" : "flat"));
+    std::sort(expected.begin(), expected.end());
+    TXlsFile file;
+    OpenBytes(file, package.Build());
+    EXPECT_EQ(looks(file), expected) << "as read";
+    const std::string saved = Folder.File("looks.xlsx");
+    file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic);
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(saved));
+    EXPECT_EQ(looks(again), expected) << "as saved";
+    EXPECT_EQ(Run("effects", ConvertWithLibreOffice(Folder, saved, "fods", "lo")), expected)
+        << "as LibreOffice reads it";
+}
+
 // xlsxwriter writes a button as a VML shape alone, beside the box of a comment; its macro names
 // a procedure of code the book does not hold, for which the workbook has no name.
 TEST_F(FormControlsPeer, AnXlsxwriterButtonStaysWithoutAMacroItCannotName) {

@@ -57,7 +57,10 @@ protected:
         }
         ASSERT_EQ(RunProgram({"sqlite3", Temp.File("text.db"), text}), 0);
         ASSERT_EQ(RunProgram({"sqlite3", Temp.File("real.db"), real}), 0);
-        Temp.Write("odbc.ini", "[KvTrendHist]\nDriver=SQLite3\nDatabase=" + Temp.File("text.db") + "\n");
+        // The driver manager keeps what it read of a data source for the process: a name used once per test.
+        static int serial = 0;
+        Dsn = "KvTrendHist" + std::to_string(++serial);
+        Temp.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Temp.File("text.db") + "\n");
         setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
     }
     void TearDown() override { unsetenv("ODBCINI"); }
@@ -73,7 +76,7 @@ protected:
 
     TPoints LoadOdbc() {
         TKvChartData data(chart);
-        chart.FODBCDSN = "KvTrendHist";
+        chart.FODBCDSN = Dsn;
         EXPECT_TRUE(data.OpenDB());
         data.BuildQueries();
         EXPECT_EQ(data.m_Que.Count, 1);
@@ -104,6 +107,7 @@ protected:
     }
 
     TTempFolder Temp;
+    std::string Dsn;
     TKvChart chart;
     std::int64_t E = 0, R = 600000;
     std::string Notes;
@@ -156,7 +160,7 @@ TEST(HistoryRoads, WithoutASourceTheHostIsAsked) {
 
 TEST_F(HistoryDbTest, QueriesGroupByTableAndCheckNames) {
     TKvChartData data(chart);
-    chart.FODBCDSN = "KvTrendHist";
+    chart.FODBCDSN = Dsn;
     ASSERT_TRUE(data.OpenDB());
     Pen(3, "other", "x");
     data.BuildQueries();
@@ -225,12 +229,12 @@ TEST_F(HistoryDbTest, PostgreSqlSourceKeepsItsOwnUser) {
     ASSERT_EQ(RunProgram({"psql", "-q", "-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-U", "postgres", "-d",
                           "postgres", "-c", sql}),
               0);
-    Temp.Write("odbc.ini", "[KvTrendPg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+    Temp.Write("odbc.ini", "[" + Dsn + "Pg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
                                std::to_string(server.Port()) +
                                "\nDatabase=postgres\nUsername=postgres\nUseDeclareFetch=1\nFetch=7\n");
     ClearSeries(chart, 0);
     TKvChartData data(chart);
-    chart.FODBCDSN = "KvTrendPg";
+    chart.FODBCDSN = Dsn + "Pg";
     chart.FODBCUID.clear();
     chart.FODBCPWD.clear();
     ASSERT_TRUE(data.OpenDB());
@@ -266,7 +270,7 @@ TEST_F(HistoryDbTest, SlicedLoadsGiveThePointsOfOneStatement) {
     auto load = [&](int sliceRows) {
         TKvChartData data(chart);
         data.FSliceRows = sliceRows;
-        chart.FODBCDSN = "KvTrendHist";
+        chart.FODBCDSN = Dsn;
         EXPECT_TRUE(data.OpenDB());
         data.BuildQueries();
         data.LoadHistory(0);
@@ -304,7 +308,7 @@ TEST_F(HistoryDbTest, ASliceThatFailsEndsTheLoadWithItsReasonAfterTheRowsBeforeI
     chart.FStopDraw = false;
     TKvChartData data(chart);
     data.FSliceRows = 3;
-    chart.FODBCDSN = "KvTrendHist";
+    chart.FODBCDSN = Dsn;
     ASSERT_TRUE(data.OpenDB());
     data.BuildQueries();
     data.LoadHistory(0);
@@ -320,7 +324,7 @@ TEST_F(HistoryDbTest, ASliceThatFailsEndsTheLoadWithItsReasonAfterTheRowsBeforeI
 TEST_F(HistoryDbTest, StopDrawIsRestoredAndFailuresNoted) {
     chart.FStopDraw = false;
     TKvChartData data(chart);
-    chart.FODBCDSN = "KvTrendHist";
+    chart.FODBCDSN = Dsn;
     ASSERT_TRUE(data.OpenDB());
     data.BuildQueries();
     // The table goes away after the statement was built: the load fails, drawing comes back.
@@ -354,7 +358,7 @@ TEST_F(HistoryDbTest, DirectSqlRunsOnlyFromALocalDefinition) {
         chart.SeriesAttribute[n].tabName = "select t, a, b from hist where t >= :tfrom and t <= :TTO";
     chart.SeriesAttribute[1].groupName = "***SQL***";
     TKvChartData data(chart);
-    chart.FODBCDSN = "KvTrendHist";
+    chart.FODBCDSN = Dsn;
     ASSERT_TRUE(data.OpenDB());
     data.BuildQueries();
     ASSERT_EQ(data.m_Que.Count, 1);

@@ -3,6 +3,8 @@
     form_controls.py lo book.fods        LibreOffice's flat file: name|kind|linked cell|list source
                                          (the shape's name, else its form control's)
                                          (the kind is the last word of the control's implementation)
+    form_controls.py effects book.fods   LibreOffice's flat file: name|3d or flat of each check box
+                                         and option button (no visual effect: the 3-D default)
     form_controls.py openpyxl book.xlsx  openpyxl's reading (which keeps a legacy drawing only with
                                          keep_vba), saved by it again: the kind and cell link of each
                                          VML shape its copy keeps
@@ -42,6 +44,17 @@ def lo(path):
     print("\n".join(sorted(lines)))
 
 
+def effects(path):
+    lines = []
+    for table in ET.parse(path).getroot().iter("{%s}table" % NS["table"]):
+        for form in table.iter("{%s}form" % NS["form"]):
+            for c in form:
+                if c.tag in ("{%s}checkbox" % NS["form"], "{%s}radio" % NS["form"]):
+                    lines.append("%s|%s" % (attr(c, "form", "name") or attr(c, "form", "label"),
+                                            attr(c, "form", "visual-effect") or "3d"))
+    print("\n".join(sorted(lines)))
+
+
 def openpyxl_copy(path):
     import openpyxl
     book = openpyxl.load_workbook(path, keep_vba=True)
@@ -70,4 +83,4 @@ def button(path):
 
 
 if __name__ == "__main__":
-    {"lo": lo, "openpyxl": openpyxl_copy, "button": button}[sys.argv[1]](sys.argv[2])
+    {"lo": lo, "effects": effects, "openpyxl": openpyxl_copy, "button": button}[sys.argv[1]](sys.argv[2])
