@@ -205,8 +205,10 @@ void TXlsFile::CopyDrawingObjectsFrom(TXlsFile &source, int sourceSheet, const T
         ActiveModel().SheetKind() != 0)
         return;
     // Copy mode 4 also takes the objects that neither move nor size with their cells.
-    ActiveModel().EnsuredDrawing().CopyObjectsFrom(copyMode == rcmAllCells, rowOffset, &info, range.ToZeroBased(),
-                                                   *drawing, colOffset);
+    TDrawing &target = ActiveModel().EnsuredDrawing();
+    TChartCopyList charts(target.Cache());
+    target.CopyObjectsFrom(copyMode == rcmAllCells, rowOffset, &info, range.ToZeroBased(), *drawing, colOffset);
+    ArrangeCopiedCharts(charts.Copies, &info);
 }
 
 } // namespace sheet
