@@ -198,8 +198,7 @@ void TXlsFile::CopyDrawingObjectsFrom(TXlsFile &source, int sourceSheet, const T
                                      int colOffset, int copyMode, TSheetInfo &info) {
     TSheet &from = source.SheetModel(sourceSheet);
     if (copyMode != rcmFormulasOnly)
-        CopyChartFrames(from, ActiveModel(), range.ToZeroBased(), copyMode == rcmAllCells, {{rowOffset, colOffset}},
-                        &info);
+        CopyChartFrames(from, ActiveModel(), range.ToZeroBased(), copyMode == rcmAllCells, {{rowOffset, colOffset}});
     const TDrawing *drawing = from.Drawing();
     if (!drawing || drawing->ObjectCount() == 0 || copyMode == rcmFormulasOnly || from.SheetKind() != 0 ||
         ActiveModel().SheetKind() != 0)

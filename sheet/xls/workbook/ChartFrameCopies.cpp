@@ -13,7 +13,7 @@
 namespace sheet {
 
 void CopyChartFrames(TSheet &from, TSheet &to, const TXlsCellRange &range, bool copyAbsolute,
-                     const std::vector<TFrameCopyOffset> &offsets, const TSheetInfo *sheetInfo) {
+                     const std::vector<TFrameCopyOffset> &offsets) {
     if (from.SheetKind() != skWorksheet || to.SheetKind() != skWorksheet || offsets.empty())
         return;
     // Measures the source for the anchors; declared first so it outlives them.
@@ -77,8 +77,8 @@ void ArrangeCopiedCharts(const std::vector<TCopiedChartSpace> &copies, const TSh
     }
 }
 
-void CopyChartFramesOfInsertedCopies(TSheet &sheet, const TXlsCellRange &source, const TSheetInfo *sheetInfo,
-                                     int copyMode, int colCopies, int rowCopies, int destCol, int destRow) {
+void CopyChartFramesOfInsertedCopies(TSheet &sheet, const TXlsCellRange &source, int copyMode, int colCopies,
+                                     int rowCopies, int destCol, int destRow) {
     if (copyMode == 2 || copyMode == 3 || (rowCopies <= 0 && colCopies <= 0))
         return;
     // The source's cells moved on when the copies went in before them.
@@ -97,7 +97,7 @@ void CopyChartFramesOfInsertedCopies(TSheet &sheet, const TXlsCellRange &source,
         offsets.push_back({destRow + k * height - moved.Top, destCol - source.Left});
     for (int k = 0; k < colCopies; ++k)
         offsets.push_back({destRow - source.Top, destCol + k * width - moved.Left});
-    CopyChartFrames(sheet, sheet, moved, copyMode == 4, offsets, sheetInfo);
+    CopyChartFrames(sheet, sheet, moved, copyMode == 4, offsets);
 }
 
 } // namespace sheet

@@ -20,12 +20,12 @@ struct TFrameCopyOffset {
 
 // One copy per offset of the frames in the 0-based range of from, added to to.
 void CopyChartFrames(TSheet &from, TSheet &to, const TXlsCellRange &range, bool copyAbsolute,
-                     const std::vector<TFrameCopyOffset> &offsets, const TSheetInfo *sheetInfo);
+                     const std::vector<TFrameCopyOffset> &offsets);
 
 // The copies of a sheet's own cells inserted with copies, after the sheet's frames have followed
 // the inserted cells: the arguments of TSheet::InsertAndCopyRange.
-void CopyChartFramesOfInsertedCopies(TSheet &sheet, const TXlsCellRange &source, const TSheetInfo *sheetInfo,
-                                     int copyMode, int colCopies, int rowCopies, int destCol, int destRow);
+void CopyChartFramesOfInsertedCopies(TSheet &sheet, const TXlsCellRange &source, int copyMode, int colCopies,
+                                     int rowCopies, int destCol, int destRow);
 
 // The references of the chart spaces copied with cells follow the copy of sheetInfo.
 void ArrangeCopiedCharts(const std::vector<TCopiedChartSpace> &copies, const TSheetInfo *sheetInfo);

@@ -316,7 +316,7 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TShe
     AdjustChartsForInsert(dest, rowCopies, sheetInfo, colCopies);
     // The copies took the references their originals had before the insert; now both followed it.
     ArrangeCopiedCharts(copiedCharts, sheetInfo);
-    CopyChartFramesOfInsertedCopies(*this, range, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
+    CopyChartFramesOfInsertedCopies(*this, range, copyMode, colCopies, rowCopies, destCol, destRow);
 }
 
 TDrawing &TSheet::EnsuredDrawing() {

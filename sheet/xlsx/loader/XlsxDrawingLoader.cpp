@@ -236,6 +236,7 @@ bool TXlsxDrawingLoader::ReadShapeElement(TPicture &picture) {
         return false;
     // A second object element of one anchor replaces the first.
     picture.IsPicture = false;
+    picture.Chart.reset();
     picture.Object = NewObject();
     ReadObjectElement(*picture.Object);
     return true;
