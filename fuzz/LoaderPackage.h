@@ -27,6 +27,13 @@ inline const std::string FuzzChartFrameDrawing =
     "<c:chart xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"rId1\"/></a:graphicData>"
     "</a:graphic></xdr:graphicFrame><xdr:clientData/></xdr:twoCellAnchor></xdr:wsDr>";
 
+// A chart part with one bar series, for the chart frames of the fuzzed drawings.
+inline const std::string FuzzBarChart =
+    "<c:chartSpace xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart><c:plotArea>"
+    "<c:barChart><c:barDir val=\"col\"/><c:ser><c:idx val=\"0\"/><c:order val=\"0\"/><c:val><c:numRef>"
+    "<c:f>Sheet1!$B$2:$B$4</c:f></c:numRef></c:val></c:ser><c:axId val=\"1\"/><c:axId val=\"2\"/></c:barChart>"
+    "</c:plotArea></c:chart></c:chartSpace>";
+
 // A 6 x 4 PNG, for the pictures of the fuzzed parts.
 inline const std::string FuzzPng(
     "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x06"

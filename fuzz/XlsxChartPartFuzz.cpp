@@ -24,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         package.Reader->SelectPart(u"/xl/worksheets/sheet1.xml", package.Reader->Namespaces().MainNamespace());
         TXlsxDrawingLoader(*package.Reader, package.File, 1).ReadSheetDrawing(u"rId1", sheet);
         package.File.SetActiveSheet(1);
-        for (int i = 1; i <= package.File.XlsxChartCount(); ++i) {
-            const IXlsxChart chart = package.File.GetXlsxChart(i);
+        for (int i = 1; i <= package.File.ObjectCount(); ++i) {
+            const IXlsxChart chart = std::dynamic_pointer_cast<TXlsxChart>(package.File.GetChart(i));
+            if (!chart)
+                continue;
             for (int s = 1; s <= chart->SeriesCount(); ++s)
                 chart->GetSeries(s, true, true, false);
             chart->ChartOptions();

@@ -1,5 +1,5 @@
 // The drawing loader over any bytes given as a sheet's DrawingML drawing part, with a picture part
-// for its first image relationship, and a legacy check box (shape 1025) and a control definition
+// for its first image relationship, a chart part for its third (rId3), and a legacy check box (shape 1025) and a control definition
 // (shape 1026) for the shapes that name legacy controls; and the same bytes as the shape-XML part
 // of a package, read into one object.
 #include "fuzz/LoaderPackage.h"
@@ -33,8 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
              {"xl/worksheets/_rels/sheet1.xml.rels", FuzzRels({{"drawing", "../drawings/drawing1.xml"}})},
              {"xl/drawings/drawing1.xml", bytes},
              {"xl/drawings/_rels/drawing1.xml.rels",
-              FuzzRels({{"image", "../media/image1.png"}, {"image", "../media/image2.png"}})},
-             {"xl/media/image1.png", FuzzPng}});
+              FuzzRels({{"image", "../media/image1.png"}, {"image", "../media/image2.png"},
+                        {"chart", "../charts/chart1.xml"}})},
+             {"xl/media/image1.png", FuzzPng},
+             {"xl/charts/chart1.xml", FuzzBarChart}});
         TSheet &sheet = package.File.Workbook().Sheets().Item(0);
         package.Reader->SelectPart(u"/xl/worksheets/sheet1.xml", package.Reader->Namespaces().MainNamespace());
         TLegacyInfo info;

@@ -198,4 +198,20 @@ public:
     int Kind = etUnknown;
 };
 
+struct TXlsxChartSpace;
+
+// The chart of a graphic frame as the package gave it (kind 1): the drawing's chart definition
+// takes the space over when the object is added.
+class TXlsxChartExtension : public TXlsxObjectExtension {
+public:
+    explicit TXlsxChartExtension(std::shared_ptr<TXlsxChartSpace> space)
+        : TXlsxObjectExtension(u"", etChart), Space(std::move(space)) {}
+    std::u16string ClassName() const override { return u"TXlsxChartExtension"; }
+    std::unique_ptr<TXlsxObjectExtension> Copy() const override {
+        return std::make_unique<TXlsxChartExtension>(Space);
+    }
+
+    std::shared_ptr<TXlsxChartSpace> Space;
+};
+
 } // namespace sheet

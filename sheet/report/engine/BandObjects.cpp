@@ -89,7 +89,7 @@ std::vector<TBandObject> ObjectsOfCopy(TExcelFile &book, const TBand &band, int 
         TBandObject where{i, u"", 0, u"", row, col, properties->Anchor, false, u"", u"", {}, {}};
         // The objects inside a chart come before the chart.
         if (TXlsFile *xls = book.AsXlsFile())
-            if (IExcelChart chart = xls->GetChart(i))
+            if (IExcelChart chart = std::dynamic_pointer_cast<TXlsChart>(xls->GetChart(i)))
                 for (int j = 1; j <= chart->ObjectCount(); ++j)
                     if (std::shared_ptr<TObjectProperties> member = chart->ObjectPropertiesAt(j, true)) {
                         TBandObject inside = where;
@@ -198,7 +198,9 @@ void TZoduVerReport::FillBandObjects(TBand *band, int rowOffset, int colOffset, 
         const TBandObject &object = *it;
         const int templateRow = object.Row - rowOffset, templateCol = object.Col - colOffset;
         try {
-            IExcelChart chart = object.Member && xls ? xls->GetChart(object.Index, object.Path) : nullptr;
+            IExcelChart chart;
+            if (object.Member && xls)
+                chart = std::dynamic_pointer_cast<TXlsChart>(xls->GetChart(object.Index, object.Path));
             if (object.Member && !chart)
                 continue; // the chart went with an object before it
             TObjectHolder container{*Workbook, chart.get()};

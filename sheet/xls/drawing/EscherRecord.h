@@ -76,6 +76,14 @@ public:
 
 // A sheet's drawing record, the root container of its drawing, and the shapes, client data,
 // solver and pictured property tables that its records register while they live.
+struct TXlsxChartSpace;
+
+// A chart space a copied object got, with the rows and columns the copy moved by.
+struct TCopiedChartSpace {
+    std::shared_ptr<TXlsxChartSpace> Space;
+    std::int64_t Rows = 0, Cols = 0;
+};
+
 class TEscherDwgCache : public TZoduVerObject {
 public:
     std::u16string ClassName() const override { return u"TEscherDwgCache"; }
@@ -116,6 +124,9 @@ public:
     bool ChartCoords = false;
     bool HeaderPictures = false;
     IClientDataWatcher *Watcher = nullptr;
+    // Set while cells are copied: the chart spaces of the copies, whose references the copier
+    // then moves; nil otherwise.
+    std::vector<TCopiedChartSpace> *CopiedCharts = nullptr;
 };
 
 // Whether records leaving the drawing still update its indexes (not while all of it goes).

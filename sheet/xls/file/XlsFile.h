@@ -29,8 +29,10 @@ class TSheetInfo;
 class TThemeRecord;
 class TXFRecord;
 class TWorkbook;
+class TXlsBaseChart;
 class TXlsChart;
 class TXlsxChart;
+class TXlsxChartSpaceRecord;
 class ISubtotalCaption;
 class ISubtotalRowFormat;
 class ISubtotalCaptionFormat;
@@ -280,14 +282,10 @@ public:
     int ActiveSheetChartCount() override;
     // The chart of the active chart sheet when no path is given, else the chart drawing object
     // objectIndex (1-based; core error 5 or 6 outside the objects) or the object the path names
-    // inside it; none for an object that is not a chart. The chart object must not outlive this
-    // workbook.
-    IExcelChart GetChart(int objectIndex, std::u16string_view objectPath = {});
-    // The charts of the active sheet's DrawingML drawing, as read from a package: their number,
-    // and chart chartIndex (1-based; core error 5 or 6, ChartIndex) over its XLSX chart records,
-    // whose edits the next save writes.
-    int XlsxChartCount();
-    std::shared_ptr<TXlsxChart> GetXlsxChart(int chartIndex);
+    // inside it; none for an object that is not a chart. A chart read from a package is a
+    // TXlsxChart over its chart records, whose edits the next save writes; any other a TXlsChart.
+    // The chart object must not outlive this workbook.
+    std::shared_ptr<TXlsBaseChart> GetChart(int objectIndex, std::u16string_view objectPath = {});
 
     // --- Misc.
     bool Dates1904() override;
@@ -1024,6 +1022,8 @@ private:
     // Charts: the 1-based index of a sheet, 0 when it is gone; how a chart on it reads formulas.
     int SheetIndexOfGuid(const TGuid &guid) const;
     TChartFormulaContext ChartContext(const TGuid &sheet);
+    // The chart object over a chart space kept on the sheet.
+    std::shared_ptr<TXlsxChart> XlsxChartOf(std::shared_ptr<TXlsxChartSpaceRecord> space, const TGuid &sheet);
     // Core error 28 ("nil") for a null range, else 3 or 4 for a corner outside the sheet.
     void CheckRangeList(const std::vector<TXlsCellRange> &ranges) const;
     // The checked range of a sort, in order, with formula results made current.

@@ -18,6 +18,7 @@
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xlsx/writer/XlsxChart.h"
 
 namespace sheet {
 
@@ -295,13 +296,17 @@ TChartFormulaContext TXlsFile::ChartContext(const TGuid &sheet) {
     return context;
 }
 
-IExcelChart TXlsFile::GetChart(int objectIndex, std::u16string_view objectPath) {
+std::shared_ptr<TXlsBaseChart> TXlsFile::GetChart(int objectIndex, std::u16string_view objectPath) {
     RequireActiveSheet();
     TSheet &sheet = ActiveModel();
     const TGuid guid = sheet.Guid;
     auto sheetIndex = [this, guid] { return SheetIndexOfGuid(guid); };
     auto substream = std::make_unique<TChartSubstream>();
     if (objectPath.empty() && sheet.IsChartKind()) {
+        // A chart sheet read from a package shows the chart its definition keeps.
+        if (const TEmbeddedChart *kept = sheet.XlsxChart())
+            if (auto space = std::dynamic_pointer_cast<TXlsxChartSpaceRecord>(kept->XlsxSpace))
+                return XlsxChartOf(std::move(space), guid);
         std::vector<TRawChartRecord> records{{BofId, TBytes{0, 6, ChartSubstreamKind, 0}}};
         for (TRawChartRecord &r : sheet.ChartSheetRecords())
             records.push_back(std::move(r));
@@ -340,6 +345,10 @@ IExcelChart TXlsFile::GetChart(int objectIndex, std::u16string_view objectPath) 
     TEmbeddedChart *embedded = ChartOfObject(container);
     if (!embedded)
         return nullptr;
+    if (embedded->HasXlsxSpace()) {
+        auto space = std::dynamic_pointer_cast<TXlsxChartSpaceRecord>(embedded->XlsxSpace);
+        return space ? XlsxChartOf(std::move(space), guid) : nullptr;
+    }
     auto *shape = static_cast<TEscherSpContainerRecord *>(container);
     const int objId = shape->ClientData()->ObjId();
     TChartRecordVector source(EmbeddedRecords(*embedded));

@@ -198,15 +198,16 @@ void TXlsFile::CopyDrawingObjectsFrom(TXlsFile &source, int sourceSheet, const T
                                      int colOffset, int copyMode, TSheetInfo &info) {
     TSheet &from = source.SheetModel(sourceSheet);
     if (copyMode != rcmFormulasOnly)
-        CopyChartFrames(from, ActiveModel(), range.ToZeroBased(), copyMode == rcmAllCells, {{rowOffset, colOffset}},
-                        &info);
+        CopyChartFrames(from, ActiveModel(), range.ToZeroBased(), copyMode == rcmAllCells, {{rowOffset, colOffset}});
     const TDrawing *drawing = from.Drawing();
     if (!drawing || drawing->ObjectCount() == 0 || copyMode == rcmFormulasOnly || from.SheetKind() != 0 ||
         ActiveModel().SheetKind() != 0)
         return;
     // Copy mode 4 also takes the objects that neither move nor size with their cells.
-    ActiveModel().EnsuredDrawing().CopyObjectsFrom(copyMode == rcmAllCells, rowOffset, &info, range.ToZeroBased(),
-                                                   *drawing, colOffset);
+    TDrawing &target = ActiveModel().EnsuredDrawing();
+    TChartCopyList charts(target.Cache());
+    target.CopyObjectsFrom(copyMode == rcmAllCells, rowOffset, &info, range.ToZeroBased(), *drawing, colOffset);
+    ArrangeCopiedCharts(charts.Copies, &info);
 }
 
 } // namespace sheet

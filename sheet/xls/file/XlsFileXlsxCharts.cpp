@@ -1,7 +1,6 @@
-// The charts a sheet keeps from its package, handed out over their XLSX chart records.
+// The charts read from a package, handed out over their XLSX chart records.
 #include <algorithm>
 
-#include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
@@ -43,22 +42,8 @@ void OwnUserShapeDrawing(TXlsxChartSpaceRecord &space, TExcelFile &file, int she
 
 } // namespace
 
-int TXlsFile::XlsxChartCount() {
-    RequireActiveSheet();
-    return static_cast<int>(ActiveModel().Xlsx.Charts.size());
-}
-
-std::shared_ptr<TXlsxChart> TXlsFile::GetXlsxChart(int chartIndex) {
-    const int count = XlsxChartCount();
-    if (count == 0)
-        RaiseCoreError(6, {u"ChartIndex", chartIndex});
-    if (chartIndex < 1 || chartIndex > count)
-        RaiseCoreError(5, {u"ChartIndex", chartIndex, 1, count});
-    TSheet &sheet = ActiveModel();
-    auto space = std::dynamic_pointer_cast<TXlsxChartSpaceRecord>(sheet.Xlsx.Charts[chartIndex - 1].Chart);
-    if (!space)
-        RaiseCoreError(0);
-    const TGuid guid = sheet.Guid;
+std::shared_ptr<TXlsxChart> TXlsFile::XlsxChartOf(std::shared_ptr<TXlsxChartSpaceRecord> space, const TGuid &sheet) {
+    const TGuid guid = sheet;
     auto chart = std::make_shared<TXlsxChart>(
         space, ChartContext(guid), [this, guid] { return SheetIndexOfGuid(guid); }, [this] { Changed(); });
     // The chart's embedded objects live in its own drawing, made with the first one.

@@ -312,12 +312,22 @@ void TDrawing::MoveCells(const TXlsCellRange &source, int destRow, TSheetInfo *s
         DeleteTop(AsContainer(const_cast<TEscherRecord *>(a->TopLevelAncestor())));
 }
 
-void TDrawing::CopyObjects(const std::vector<TEscherContainerRecord *> &objects, std::int64_t rowOffset,
-                           std::int64_t colOffset, TSheetInfo *sheetInfo) {
+bool TDrawing::CopyStaysOnSheet(int index, std::int64_t rowOffset, std::int64_t colOffset) const {
+    const TClientAnchor anchor = GetObjectAnchor(index, u"");
+    return anchor.IsNull() || (anchor.Row1 + rowOffset >= 0 && anchor.Row2 + rowOffset <= MaxRowIndex &&
+                               anchor.Col1 + colOffset >= 0 && anchor.Col2 + colOffset <= MaxColIndex);
+}
+
+void TDrawing::CopyObjects(const std::vector<int> &objects, std::int64_t rowOffset, std::int64_t colOffset,
+                           TSheetInfo *sheetInfo) {
     TEscherContainerRecord *patriarch = RequirePatriarch();
-    // Bottom-most first, so the copies keep the order of their sources.
+    // Bottom-most first, so the copies keep the order of their sources. The copies go on top, so
+    // the indexes of the sources stay.
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        TEscherRecordPtr copy = (*it)->CopyForSheet(rowOffset, colOffset, sheetInfo, FGroupCache, &FCache);
+        TEscherContainerRecord *top = TopContainer(*it);
+        if (!top || !CopyStaysOnSheet(*it, rowOffset, colOffset))
+            continue;
+        TEscherRecordPtr copy = top->CopyForSheet(rowOffset, colOffset, sheetInfo, FGroupCache, &FCache);
         copy->SetParent(patriarch);
         patriarch->Children.Add(std::move(copy));
     }
@@ -349,13 +359,13 @@ void TDrawing::InsertCellsWithCopies(bool copyAbsolute, const TXlsCellRange &sou
     ShiftForInsertedCells(block, rowCopies, sheetInfo, colCopies);
     if (copyMode == 2 || copyMode == 3 || (rowCopies <= 0 && colCopies <= 0))
         return;
-    std::vector<TEscherContainerRecord *> listed;
+    std::vector<int> listed;
     for (int i = ObjectCount() - 1; i >= 0; --i) {
         bool inside = false;
         if (FCache.Anchors[i]->GoesWithCopiedCells(copyAbsolute, moved.Top, moved.Left, moved.Bottom, moved.Right,
-                                                   inside))
-            if (TEscherContainerRecord *top = TopContainer(i))
-                listed.push_back(top);
+                                                   inside) &&
+            TopContainer(i))
+            listed.push_back(i);
     }
     if (listed.empty())
         return;

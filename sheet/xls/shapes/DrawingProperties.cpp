@@ -460,11 +460,17 @@ void TDrawing::AddLegacyControl(TExcelFile *workbook, int sheet, TEscherContaine
         AddFormControl(workbook, sheet, group, control);
 }
 
-int TDrawing::AddChartFromProperties(std::unique_ptr<TEmbeddedChart> chart, TEscherContainerRecord *group,
-                                     const TObjectProperties &p) {
-    const int index = AddChart(std::move(chart), p.Anchor, p.ShapeName, p.GetText(nullptr), group, ChildRectOf(p));
+int TDrawing::AddChartFromProperties(TExcelFile *workbook, int sheet, std::unique_ptr<TEmbeddedChart> chart,
+                                     TEscherContainerRecord *group, const TObjectProperties &p) {
+    // Formulas first: one that does not parse adds nothing.
+    const TBytes macro = ControlFormulaTokens(workbook, sheet, p.Macro);
+    const TObjectFlags flags = FlagsOf(p);
+    const int index =
+        AddChart(std::move(chart), p.Anchor, p.ShapeName, p.GetText(nullptr), group, ChildRectOf(p), &flags);
     auto *c = static_cast<TEscherSpContainerRecord *>(group ? group->Children.ItemAt(group->Children.ItemCount() - 1)
                                                             : TopContainer(index));
+    if (TEscherClientDataRecord *atom = c ? c->ClientData() : nullptr; atom && atom->MsObj() && !macro.empty())
+        atom->MsObj()->SetMacroFormula(macro);
     if (c && c->Opt) {
         ApplyPlaceholder(p, *c->Opt, *c);
         SetShapeOptions(p.ShapeOptions.get(), *c->Opt, *c);
@@ -494,7 +500,11 @@ void TDrawing::AddFromProperties(TExcelFile *workbook, int sheet, TEscherContain
         AddFormControl(workbook, sheet, group, p);
         return;
     case otChart:
-        // A chart comes with its records through AddChartFromProperties.
+        // A chart read from a package brings its chart space, which the new definition takes
+        // over; a binary chart comes with its records through AddChartFromProperties.
+        if (const auto *space = dynamic_cast<const TXlsxChartExtension *>(p.Extension.get());
+            space && space->Kind == etChart && space->Space)
+            AddChartFromProperties(workbook, sheet, std::make_unique<TEmbeddedChart>(space->Space), group, p);
         return;
     default:
         break;

@@ -208,8 +208,10 @@ int TDrawing::AddFormControl(int objType, const TClientAnchor &anchor, const std
 }
 
 int TDrawing::AddChart(std::unique_ptr<TEmbeddedChart> chart, const TClientAnchor &anchor, const std::u16string &name,
-                       const TRichString &text, TEscherContainerRecord *group, const TChildRect &child) {
-    if (!chart || chart->Records.empty() || chart->Records.front().Id != BofRecordId)
+                       const TRichString &text, TEscherContainerRecord *group, const TChildRect &child,
+                       const TObjectFlags *flags) {
+    const bool records = chart && !chart->Records.empty() && chart->Records.front().Id == BofRecordId;
+    if (!chart || (!records && (!chart->HasXlsxSpace() || !chart->Records.empty())))
         RaiseXlsAdapterError(4);
     auto container = NewSpContainer(group);
     TEscherSpContainerRecord &c = *container;
@@ -217,7 +219,7 @@ int TDrawing::AddChart(std::unique_ptr<TEmbeddedChart> chart, const TClientAncho
     if (!name.empty())
         opt->SetShapeName(name);
     CreateShape(std::move(container), 0, HostControlShapeType, std::move(opt), anchor, child,
-                TMsObj::CreateChart(FCache.HighestObjId, nullptr, true, std::move(chart)));
+                TMsObj::CreateChart(FCache.HighestObjId, flags, true, std::move(chart)));
     if (!text.Text.empty())
         SetShapeText(c, text);
     return ObjectCount() - 1;

@@ -7,6 +7,7 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/drawing/EscherBreaks.h"
+#include "sheet/xlsx/drawing/DrawingObject.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -129,6 +130,17 @@ std::int64_t TEmbeddedChart::ByteSize() const {
     for (const TBiffRecordRead &r : Records)
         n += BiffRecordSize(r);
     return n;
+}
+
+std::unique_ptr<TEmbeddedChart> TEmbeddedChart::Clone() const {
+    auto copy = std::make_unique<TEmbeddedChart>();
+    copy->Records = Records;
+    copy->EofContinues = EofContinues;
+    if (XlsxSpace)
+        copy->XlsxSpace = XlsxSpace->CloneSpace();
+    if (Props)
+        copy->Props = Props->Clone();
+    return copy;
 }
 
 void TMsObj::AssignNextObjId(std::int32_t &counter) {

@@ -9,6 +9,7 @@
 
 #include "sheet/model/shapes/ObjectValues.h"
 #include "sheet/xls/drawing/ObjRecord.h"
+#include "sheet/xls/shapes/SheetChartProps.h"
 
 namespace sheet {
 
@@ -51,19 +52,27 @@ public:
     virtual TBiffRecordRead ReadRecord() = 0;
 };
 
-// The records of an embedded chart's substream from its BOF to its EOF, nested substreams
-// included, written back as they were read.
+// The definition of a chart: the records of an embedded chart's substream from its BOF to its
+// EOF, nested substreams included, written back as they were read; or, for a chart read from a
+// package, its chart space, which the definition owns and which has no records.
 class TEmbeddedChart {
 public:
+    TEmbeddedChart() = default;
+    explicit TEmbeddedChart(std::shared_ptr<TXlsxChartSpace> space) : XlsxSpace(std::move(space)) {}
     // Adapter error 4 when the stream ends first or substreams nest deeper than the format allows.
     static std::unique_ptr<TEmbeddedChart> Load(IClientDataSource &source, TBiffRecordRead bof);
     void Write(IDataStream &stream) const;
     std::int64_t ByteSize() const;
-    std::unique_ptr<TEmbeddedChart> Clone() const { return std::make_unique<TEmbeddedChart>(*this); }
+    // The copy owns a copy of the chart space.
+    std::unique_ptr<TEmbeddedChart> Clone() const;
+    bool HasXlsxSpace() const { return XlsxSpace != nullptr; }
 
     std::vector<TBiffRecordRead> Records;
     // The CONTINUE records after the EOF, handed to the object when its OBJ had none.
     std::vector<TBytes> EofContinues;
+    std::shared_ptr<TXlsxChartSpace> XlsxSpace;
+    // The settings of the chart's frame where no drawing object keeps them (a chart sheet's).
+    std::unique_ptr<TSheetChartProps> Props;
 };
 
 enum TClientKind : int { ckNone = 0, ckText = 1, ckObject = 2 };
@@ -143,6 +152,8 @@ public:
     static std::unique_ptr<TMsObj> CreateScrollBar(std::int32_t &counter, const TObjectFlags *flags);
 
     int ObjType() const { return Obj ? Obj->ObjType() : -1; }
+    // The chart's definition holds a chart space read from a package.
+    bool HasXlsxChart() const { return Chart && Chart->HasXlsxSpace(); }
     int GetObjFlags() const { return Obj ? Obj->ObjFlags() : 0; }
     bool IsLocked() const { return GetObjFlags() & 0x0001; }
     bool IsDefaultSize() const { return GetObjFlags() & 0x0004; }

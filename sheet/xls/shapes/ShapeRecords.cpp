@@ -69,6 +69,27 @@ TEscherClientDataRecord *TEscherSpContainerRecord::ClientData() const {
     return dynamic_cast<TEscherClientDataRecord *>(FindChild(EscherClientDataId));
 }
 
+bool TEscherSpContainerRecord::SkipsBiff8() const {
+    const TEscherClientDataRecord *atom = ClientData();
+    const TMsObj *obj = atom ? atom->MsObj() : nullptr;
+    return obj && obj->HasXlsxChart();
+}
+
+void TEscherSpContainerRecord::WriteBiff(IDataStream &stream, TSaveData *saveData, TBreakList &breaks) {
+    if (!SkipsBiff8())
+        TEscherContainerRecord::WriteBiff(stream, saveData, breaks);
+}
+
+std::int64_t TEscherSpContainerRecord::EscherSize() const {
+    return SkipsBiff8() ? 0 : TEscherContainerRecord::EscherSize();
+}
+
+void TEscherSpContainerRecord::PlanBreaks(TSaveData *saveData, std::int64_t &chunk, int prefixLength,
+                                          int continueId, TBreakList &breaks, int &pendingId, std::int64_t &total) {
+    if (!SkipsBiff8())
+        TEscherContainerRecord::PlanBreaks(saveData, chunk, prefixLength, continueId, breaks, pendingId, total);
+}
+
 std::uint32_t TEscherSpContainerRecord::AnchorOrderKey() const {
     const TEscherDataRecord *anchor = FindChild(EscherClientAnchorId);
     // After the flags word: first column, its offset, then the first row.
@@ -466,6 +487,9 @@ TEscherRecordPtr TEscherClientDataRecord::CopyForSheet(std::int64_t rowOffset, s
         dwgCache->Objects.push_back(atom);
     if (data) {
         data->SetObjId(0);
+        if (const auto *obj = dynamic_cast<const TMsObj *>(data.get());
+            obj && obj->HasXlsxChart() && dwgCache && dwgCache->CopiedCharts)
+            dwgCache->CopiedCharts->push_back({obj->Chart->XlsxSpace, rowOffset, colOffset});
         if (dwgCache)
             data->AssignNextObjId(dwgCache->HighestObjId);
         atom->AttachClientData(std::move(data), true);

@@ -45,6 +45,13 @@ public:
     std::uint32_t AnchorOrderKey() const;
     TEscherDataRecord *FindChild(int id) const;
     TEscherClientDataRecord *ClientData() const;
+    // A chart held only as a chart space has no records a binary file can take: its container is
+    // left out of the stream, writing, planning and counting nothing.
+    bool SkipsBiff8() const;
+    void WriteBiff(IDataStream &stream, TSaveData *saveData, TBreakList &breaks) override;
+    std::int64_t EscherSize() const override;
+    void PlanBreaks(TSaveData *saveData, std::int64_t &chunk, int prefixLength, int continueId, TBreakList &breaks,
+                    int &pendingId, std::int64_t &total) override;
 
     // Not owned: set by the children themselves.
     TEscherSpRecord *Sp = nullptr;

@@ -23,7 +23,7 @@ public:
     TSheetChartProps ShallowCopy() const { return *this; }
     std::unique_ptr<TSheetChartProps> Clone() const;
 
-    bool Locked = true, Print = true, Hidden = false, Published = false;
+    bool Locked = true, Print = true, Hidden = false, Published = false, LockAspectRatio = false;
     std::u16string Name, Description, Title, Macro, ExtensionXml;
     TDrawingHyperlink ClickHyperlink, HoverHyperlink; // each may be empty
     int ObjectId = 0;

@@ -187,7 +187,8 @@ void TDrawing::CopyObjectsFrom(bool copyAbsolute, std::int64_t rowOffset, TSheet
     for (int i = 0; i < source.ObjectCount(); ++i) {
         bool inside = false;
         if (!source.FCache.Anchors[i]->GoesWithCopiedCells(copyAbsolute, range.Top, range.Left, range.Bottom,
-                                                           range.Right, inside))
+                                                           range.Right, inside) ||
+            !source.CopyStaysOnSheet(i, rowOffset, colOffset))
             continue;
         TEscherContainerRecord *top = source.TopContainer(i);
         if (top && std::find(tops.begin(), tops.end(), top) == tops.end())

@@ -207,7 +207,8 @@ public:
     int AddPictureControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group, const TObjectProperties &p);
 
     // An object as its description says, inside group (nil: on top of the sheet): a form control
-    // for the control OBJ types, nothing for a chart, an autoshape or a picture for the others (by
+    // for the control OBJ types, a chart for a chart whose chart space the description carries
+    // (nothing for another chart), an autoshape or a picture for the others (by
     // whether a picture comes with it), and for no OBJ type a group with its members added in
     // turn. Formulas (linked cell, input range, macro) are parsed on sheet (1-based) of workbook
     // before anything is added. With legacy controls, an object that names a legacy shape or a
@@ -230,8 +231,9 @@ public:
     // A form control of the description's OBJ type with its text, check state, list and scroll
     // settings, linked cell, input range and macro. The object's index.
     int AddFormControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group, const TObjectProperties &p);
-    // An embedded chart placed, named and captioned as the description says.
-    int AddChartFromProperties(std::unique_ptr<TEmbeddedChart> chart, TEscherContainerRecord *group,
+    // An embedded chart placed, named, captioned and flagged as the description says, with its
+    // macro (parsed on sheet, 1-based, of workbook before anything is added).
+    int AddChartFromProperties(TExcelFile *workbook, int sheet,std::unique_ptr<TEmbeddedChart> chart, TEscherContainerRecord *group,
                                const TObjectProperties &p);
     // The flips and every option of the shape options into the shape; the connector style of the
     // shape type unless the options give one.
@@ -275,10 +277,13 @@ public:
     int AddFormControl(int objType, const TClientAnchor &anchor, const std::u16string &name,
                        const TRichString &text, TEscherContainerRecord *group = nullptr,
                        const TChildRect &child = {});
-    // An embedded chart: its substream's records from BOF to EOF travel with its OBJ. Adapter
-    // error 4 for records that do not start with a BOF. The object's index.
+    // An embedded chart: its substream's records from BOF to EOF travel with its OBJ, or its
+    // definition holds a chart space and no records. Adapter error 4 for records that do not start
+    // with a BOF and for a definition with neither. flags (nil: the template's) go into its OBJ.
+    // The object's index.
     int AddChart(std::unique_ptr<TEmbeddedChart> chart, const TClientAnchor &anchor, const std::u16string &name,
-                 const TRichString &text, TEscherContainerRecord *group = nullptr, const TChildRect &child = {});
+                 const TRichString &text, TEscherContainerRecord *group = nullptr, const TChildRect &child = {},
+                 const TObjectFlags *flags = nullptr);
     // The hidden box of a cell comment; its client-data atom.
     TEscherClientDataRecord *AddCommentShape(const TClientAnchor &anchor, bool autoFlags);
     // One drop-down arrow per (first column, last column), over row.
@@ -397,8 +402,11 @@ private:
     TEscherOPTRecord *PictureAt(int pictureIndex) const;
     TEscherOPTRecord *FindHeaderImage(int kind, int section) const;
     // Copies the object's top container k times on top of the z-order.
-    void CopyObjects(const std::vector<TEscherContainerRecord *> &objects, std::int64_t rowOffset,
-                     std::int64_t colOffset, TSheetInfo *sheetInfo);
+    void CopyObjects(const std::vector<int> &objects, std::int64_t rowOffset, std::int64_t colOffset,
+                     TSheetInfo *sheetInfo);
+    // The object moved by the offsets still lies on the sheet; a copy that would pass its edges
+    // is left out.
+    bool CopyStaysOnSheet(int index, std::int64_t rowOffset, std::int64_t colOffset) const;
     void AttachNext(TEscherClientDataRecord &atom, IClientDataSource &source);
     // The solver of connector rules under the root, made when missing.
     TEscherSolverContainerRecord &EnsureSolver();

@@ -8,38 +8,33 @@
 
 namespace sheet {
 
-TChartFrameAnchors::TChartFrameAnchors(TSheet &sheet) : FSheet(sheet) {
-    FFrames[0].List = &sheet.Xlsx.Charts;
-    FFrames[1].List = &sheet.Xlsx.WebExtensions;
-    // A chart sheet's frame fills the sheet; it has no cells to follow.
+TChartFrameAnchors::TChartFrameAnchors(TSheet &sheet) : FSheet(sheet), FFrames(sheet.Xlsx.WebExtensions) {
+    // Only a worksheet's frames have cells to follow.
     if (sheet.SheetKind() != skWorksheet)
         return;
     FCache.Sheet = &sheet;
-    for (TFrames &frames : FFrames)
-        for (const TXlsxSheetChart &frame : *frames.List) {
-            if (frame.Anchor.IsNull()) {
-                frames.Anchors.emplace_back();
-                continue;
-            }
-            frames.Anchors.push_back(TEscherImageAnchorRecord::CreateFromClientAnchor(
-                frame.Anchor.ToZeroBased(), nullptr, false, true, &sheet, nullptr, &FCache));
+    for (const TXlsxSheetChart &frame : FFrames) {
+        if (frame.Anchor.IsNull()) {
+            FAnchors.emplace_back();
+            continue;
         }
+        FAnchors.push_back(TEscherImageAnchorRecord::CreateFromClientAnchor(frame.Anchor.ToZeroBased(), nullptr,
+                                                                            false, true, &sheet, nullptr, &FCache));
+    }
 }
 
 template <class F> void TChartFrameAnchors::DropFrames(F &&picked) {
-    for (TFrames &frames : FFrames)
-        for (std::size_t i = frames.Anchors.size(); i-- > 0;)
-            if (frames.Anchors[i] && picked(*frames.Anchors[i])) {
-                frames.Anchors.erase(frames.Anchors.begin() + static_cast<std::ptrdiff_t>(i));
-                frames.List->erase(frames.List->begin() + static_cast<std::ptrdiff_t>(i));
-            }
+    for (std::size_t i = FAnchors.size(); i-- > 0;)
+        if (FAnchors[i] && picked(*FAnchors[i])) {
+            FAnchors.erase(FAnchors.begin() + static_cast<std::ptrdiff_t>(i));
+            FFrames.erase(FFrames.begin() + static_cast<std::ptrdiff_t>(i));
+        }
 }
 
 void TChartFrameAnchors::StoreAnchors() {
-    for (TFrames &frames : FFrames)
-        for (std::size_t i = 0; i < frames.Anchors.size() && i < frames.List->size(); ++i)
-            if (frames.Anchors[i])
-                (*frames.List)[i].Anchor = frames.Anchors[i]->ToClientAnchor().ToOneBased();
+    for (std::size_t i = 0; i < FAnchors.size() && i < FFrames.size(); ++i)
+        if (FAnchors[i])
+            FFrames[i].Anchor = FAnchors[i]->ToClientAnchor().ToOneBased();
 }
 
 void TChartFrameAnchors::DropDeletedFrames(const TXlsCellRange &range) {
@@ -51,10 +46,9 @@ void TChartFrameAnchors::DropDeletedFrames(const TXlsCellRange &range) {
 void TChartFrameAnchors::Shift(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount) {
     if (sheetInfo && sheetInfo->SourceIndex != sheetInfo->DestIndex)
         return;
-    for (TFrames &frames : FFrames)
-        for (const std::unique_ptr<TEscherImageAnchorRecord> &anchor : frames.Anchors)
-            if (anchor)
-                anchor->ShiftForInsert(range, rowCount, false, sheetInfo, colCount);
+    for (const std::unique_ptr<TEscherImageAnchorRecord> &anchor : FAnchors)
+        if (anchor)
+            anchor->ShiftForInsert(range, rowCount, false, sheetInfo, colCount);
     StoreAnchors();
 }
 
@@ -62,12 +56,11 @@ void TChartFrameAnchors::Move(const TXlsCellRange &range, int destRow, int destC
     const TXlsCellRange dest = range.OffsetTo(destRow, destCol);
     // Picked before any moves, so a frame carried into the landing cells stays.
     std::vector<TEscherImageAnchorRecord *> moving;
-    for (TFrames &frames : FFrames)
-        for (const std::unique_ptr<TEscherImageAnchorRecord> &anchor : frames.Anchors) {
-            bool inside = false;
-            if (anchor && anchor->GoesWithCopiedCells(false, range.Top, range.Left, range.Bottom, range.Right, inside))
-                moving.push_back(anchor.get());
-        }
+    for (const std::unique_ptr<TEscherImageAnchorRecord> &anchor : FAnchors) {
+        bool inside = false;
+        if (anchor && anchor->GoesWithCopiedCells(false, range.Top, range.Left, range.Bottom, range.Right, inside))
+            moving.push_back(anchor.get());
+    }
     DropFrames([&](const TEscherImageAnchorRecord &anchor) {
         return std::find(moving.begin(), moving.end(), &anchor) == moving.end() &&
                anchor.GoesWithDeletedCells(dest.Top, dest.Bottom, dest.Left, dest.Right);

@@ -1,9 +1,8 @@
 #pragma once
-// The anchors of a worksheet's DrawingML frames (its charts and web extensions) through a row or
+// The anchors of a worksheet's web-extension frames, kept beside its drawing, through a row or
 // column insert or delete or a moved range: measured on the sheet before its cells move and placed
 // again afterwards, so a frame moves, stretches or shrinks with its cells exactly as a picture
 // with the same anchor does.
-#include <array>
 #include <memory>
 #include <vector>
 
@@ -30,11 +29,6 @@ public:
     void Move(const TXlsCellRange &range, int destRow, int destCol, const TSheetInfo *sheetInfo);
 
 private:
-    struct TFrames {
-        TXlsxSheetCharts *List = nullptr;
-        // One per frame of the list, nil for a frame without an anchor.
-        std::vector<std::unique_ptr<TEscherImageAnchorRecord>> Anchors;
-    };
     // Drops the frames whose anchor the test picks.
     template <class F> void DropFrames(F &&picked);
     void StoreAnchors();
@@ -42,8 +36,9 @@ private:
     TSheet &FSheet;
     // Measures the sheet for the anchors; declared first so it outlives them.
     TEscherDwgCache FCache;
-    // The charts, then the web extensions.
-    std::array<TFrames, 2> FFrames;
+    TXlsxSheetCharts &FFrames;
+    // One per frame, nil for a frame without an anchor.
+    std::vector<std::unique_ptr<TEscherImageAnchorRecord>> FAnchors;
 };
 
 } // namespace sheet

@@ -13,6 +13,7 @@
 #include "sheet/xls/sheetdata/RowColList.h"
 #include "sheet/xls/drawing/EscherBreaks.h"
 #include "sheet/xls/shapes/KeptDrawingRecords.h"
+#include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/NoteList.h"
 #include "sheet/xls/workbook/BaseRecordLoader.h"
 #include "sheet/xls/records/SaveData.h"
@@ -282,9 +283,14 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TShe
                                           tokens.Info(), sheetInfo);
     DataValidations.InsertAndCopyRange(range, destRow, destCol, rowCopies, colCopies, copyMode, insertMode,
                                        tokens.Info(), sheetInfo);
+    std::vector<TCopiedChartSpace> copiedCharts;
     if (FDrawing) {
-        FDrawing->InsertCellsWithCopies(copyMode == 4, range, sheetInfo, copyMode, colCopies, rowCopies, destCol,
-                                        destRow, insertMode);
+        {
+            TChartCopyList copies(FDrawing->Cache());
+            FDrawing->InsertCellsWithCopies(copyMode == 4, range, sheetInfo, copyMode, colCopies, rowCopies, destCol,
+                                            destRow, insertMode);
+            copiedCharts = std::move(copies.Copies);
+        }
         if (insertMode != 0 && insertMode != 1) {
             const int row = insertMode == 3 ? 0 : destRow, col = insertMode == 2 ? 0 : destCol;
             FDrawing->AdjustFormulasForInsert(TXlsCellRange::Create(row, col, row + range.Bottom - range.Top,
@@ -308,7 +314,9 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TShe
         pane->AdjustForInsert(dest, rowCopies, Window2().Frozen(), colCopies);
     ShiftPageBreaks(range, rowCopies * range.RowCount(), destRow, colCopies * range.ColCount(), destCol);
     AdjustChartsForInsert(dest, rowCopies, sheetInfo, colCopies);
-    CopyChartFramesOfInsertedCopies(*this, range, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
+    // The copies took the references their originals had before the insert; now both followed it.
+    ArrangeCopiedCharts(copiedCharts, sheetInfo);
+    CopyChartFramesOfInsertedCopies(*this, range, copyMode, colCopies, rowCopies, destCol, destRow);
 }
 
 TDrawing &TSheet::EnsuredDrawing() {
@@ -710,7 +718,8 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
         if (!sheetInfo || !sheetInfo->CrossesWorkbooks())
             Xlsx.CopyTo(target.Xlsx);
         else
-            Xlsx.CopyChartsTo(target.Xlsx);
+            Xlsx.CopyWebExtensionsTo(target.Xlsx);
+        target.FXlsxChart = FXlsxChart ? FXlsxChart->Clone() : nullptr;
         CopyTablesTo(target, &pass);
         if (sheetInfo && sheetInfo->CrossesWorkbooks()) {
             const TRangeEditTokens tokens(sheetInfo);

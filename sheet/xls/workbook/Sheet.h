@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -41,6 +42,8 @@ class TBaseRecordLoader;
 class TSaveData;
 class TDrawing;
 class TDrawingGroup;
+class TEmbeddedChart;
+struct TXlsxChartSpace;
 class TExcelFile;
 class TNoteList;
 class TNoteRecord;
@@ -193,6 +196,13 @@ public:
     // replacement by records of the same kinds.
     std::vector<TRawChartRecord> ChartSheetRecords() const;
     void SetChartSheetRecords(std::vector<TRawChartRecord> records);
+    // The chart definition of a chart sheet read from a package, holding its chart space and its
+    // frame's settings; nil for other sheets.
+    TEmbeddedChart *XlsxChart() const { return FXlsxChart.get(); }
+    void SetXlsxChart(std::unique_ptr<TEmbeddedChart> chart);
+    // visit(space) for every chart space of the sheet: the chart sheet's, then those of the
+    // chart objects of its drawing (inside groups too).
+    void ForEachXlsxChartSpace(const std::function<void(TXlsxChartSpace &)> &visit);
     // A picture on top of the sheet's objects; the sheet gets its drawing, and the workbook its
     // drawing group, when it has none. The object's index.
     int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name,
@@ -440,6 +450,7 @@ private:
     TFontListFonts FDrawingFonts;
     std::unique_ptr<TDrawing> FDrawing;
     std::unique_ptr<TDrawing> FHeaderDrawing;
+    std::unique_ptr<TEmbeddedChart> FXlsxChart;
     // After the drawing: notes go first, and leave their boxes alone while the drawing goes too.
     std::unique_ptr<TNoteList> FNotes;
     std::unique_ptr<TSheetProtection> FProtection;

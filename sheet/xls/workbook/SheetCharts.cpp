@@ -1,5 +1,5 @@
 // The series references of a sheet's charts (the chart of a chart sheet, the charts embedded in
-// its drawing, the charts of its DrawingML drawing) following the range edits and sheet copies of
+// its drawing, binary or read from a package) following the range edits and sheet copies of
 // the workbook. The binary charts keep their records as read; a reference is parsed when it has to
 // change and written back at once.
 #include "sheet/xls/workbook/Sheet.h"
@@ -40,6 +40,18 @@ template <class F> void TSheet::ForEachChartReference(F &&visit) {
             if (record.Id == ChartAIId)
                 visit(record.Body);
     }
+}
+
+void TSheet::SetXlsxChart(std::unique_ptr<TEmbeddedChart> chart) { FXlsxChart = std::move(chart); }
+
+void TSheet::ForEachXlsxChartSpace(const std::function<void(TXlsxChartSpace &)> &visit) {
+    if (FXlsxChart && FXlsxChart->XlsxSpace)
+        visit(*FXlsxChart->XlsxSpace);
+    if (!FDrawing)
+        return;
+    for (TEscherClientDataRecord *object : FDrawing->Cache().Objects)
+        if (TMsObj *obj = object ? object->MsObj() : nullptr; obj && obj->HasXlsxChart())
+            visit(*obj->Chart->XlsxSpace);
 }
 
 template <class F> void TSheet::UpdateChartReferences(F &&update) {
@@ -86,9 +98,8 @@ void TSheet::AdjustChartsForInsert(const TXlsCellRange &range, int rowCount, con
     UpdateChartReferences([&](TChartAIRecord &reference) {
         reference.InsertRowsOrColumns(block, rowCount, colCount, tokens.Info(), &Globals->Names);
     });
-    for (TXlsxSheetChart &chart : Xlsx.Charts)
-        if (chart.Chart)
-            chart.Chart->ArrangeInsertRange(block, rowCount, colCount, tokens.Info());
+    ForEachXlsxChartSpace(
+        [&](TXlsxChartSpace &chart) { chart.ArrangeInsertRange(block, rowCount, colCount, tokens.Info()); });
 }
 
 void TSheet::AdjustChartsForMove(const TXlsCellRange &range, int newRow, const TSheetInfo *sheetInfo, int newCol) {
@@ -97,17 +108,14 @@ void TSheet::AdjustChartsForMove(const TXlsCellRange &range, int newRow, const T
     UpdateChartReferences([&](TChartAIRecord &reference) {
         reference.MoveCells(block, newRow + 1, newCol + 1, tokens.Info(), &Globals->Names);
     });
-    for (TXlsxSheetChart &chart : Xlsx.Charts)
-        if (chart.Chart)
-            chart.Chart->ArrangeMoveRange(block, newRow + 1, newCol + 1, tokens.Info());
+    ForEachXlsxChartSpace(
+        [&](TXlsxChartSpace &chart) { chart.ArrangeMoveRange(block, newRow + 1, newCol + 1, tokens.Info()); });
 }
 
 void TSheet::AdjustChartsForSheetCopy(const TTokenSheetInfo &info) {
     UpdateChartReferences(
         [&](TChartAIRecord &reference) { reference.AdjustSheetIndexes(info, &Globals->Names); });
-    for (TXlsxSheetChart &chart : Xlsx.Charts)
-        if (chart.Chart)
-            chart.Chart->ArrangeCopySheet(info);
+    ForEachXlsxChartSpace([&](TXlsxChartSpace &chart) { chart.ArrangeCopySheet(info); });
 }
 
 void TSheet::MarkChartDeletedRanges(IDeletedRanges &ranges) {

@@ -44,9 +44,7 @@ void TSheet::RenameTable(const std::u16string &oldName, std::u16string &newName)
 void TSheet::RenameTableReferences(const std::u16string &oldName, const std::u16string &newName) {
     FCells.RenameTableInFormulas(oldName, newName);
     Xlsx.PivotTables.RenameTable(oldName, newName);
-    for (TXlsxSheetChart &chart : Xlsx.Charts)
-        if (chart.Chart)
-            chart.Chart->ArrangeRenameTable(oldName, newName);
+    ForEachXlsxChartSpace([&](TXlsxChartSpace &chart) { chart.ArrangeRenameTable(oldName, newName); });
 }
 
 void TSheet::ForgetTables() {

@@ -184,9 +184,7 @@ void TWorkbook::SelectActiveSheet(int index) {
 
 void TWorkbook::PlaceChartsOnTheirSheets() {
     for (int i = 0; i < FSheets->Count(); ++i)
-        for (TXlsxSheetChart &chart : FSheets->Item(i).Xlsx.Charts)
-            if (chart.Chart)
-                chart.Chart->MoveToSheet(i + 1);
+        FSheets->Item(i).ForEachXlsxChartSpace([i](TXlsxChartSpace &chart) { chart.MoveToSheet(i + 1); });
 }
 
 void TWorkbook::RemoveSheets(int first, int count) {

@@ -1,5 +1,6 @@
-// The charts of a sheet's DrawingML drawing: each graphic frame with its place, names and locks,
-// and the chart records of its chart part, which the XLSX writer writes back.
+// A graphic frame of a sheet's DrawingML drawing as read: its place, names and locks. The frames
+// of web extensions are kept beside the drawing and written back as read; a chart's frame hands
+// its settings to the chart object the drawing makes of it.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,6 @@
 namespace sheet {
 
 class TPartsAndRelationships;
-struct TXlsxChartSpace;
 
 struct TXlsxSheetChart {
     TClientAnchor Anchor = TClientAnchor::Null(); // 1-based rows and columns
@@ -20,7 +20,6 @@ struct TXlsxSheetChart {
     std::u16string Name, Description, Title, Macro;
     bool Hidden = false, Published = false, LockAspectRatio = false;
     bool Locked = true, Printed = true;
-    std::shared_ptr<TXlsxChartSpace> Chart; // nil: the frame holds no chart
     // A frame of a web extension (an add-in's task pane or content): the extension's part tree,
     // kept and written back as read, and the picture readers show in its place.
     std::shared_ptr<TPartsAndRelationships> WebExtension;

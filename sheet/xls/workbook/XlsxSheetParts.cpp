@@ -1,7 +1,5 @@
 #include "sheet/xls/workbook/XlsxSheetParts.h"
 
-#include "sheet/xlsx/drawing/DrawingObject.h"
-
 namespace sheet {
 
 void TXlsxSheetParts::CopyTo(TXlsxSheetParts &target) const {
@@ -11,14 +9,10 @@ void TXlsxSheetParts::CopyTo(TXlsxSheetParts &target) const {
     PivotTables.CopyPivotsTo(target.PivotTables);
     target.ExtList = TFutureStorage::CopyOrNil(ExtList.get());
     target.NoteFutureStorage = TFutureStorage::CopyOrNil(NoteFutureStorage.get());
-    CopyChartsTo(target);
+    CopyWebExtensionsTo(target);
 }
 
-void TXlsxSheetParts::CopyChartsTo(TXlsxSheetParts &target) const {
-    target.Charts = Charts;
-    for (TXlsxSheetChart &chart : target.Charts)
-        if (chart.Chart)
-            chart.Chart = chart.Chart->CloneSpace();
+void TXlsxSheetParts::CopyWebExtensionsTo(TXlsxSheetParts &target) const {
     // The extensions' part trees are kept as read: the copies share them, and each is written out
     // as a part of its own.
     target.WebExtensions = WebExtensions;

@@ -20,9 +20,8 @@ struct TXlsxSheetParts {
     // A copy for a copied sheet: every kept item cloned (the tables are copied by the sheet, which
     // knows the workbook's name cache).
     void CopyTo(TXlsxSheetParts &target) const;
-    // The charts alone, each with records of its own, and the web extensions, for a sheet copied
-    // into another workbook; the charts' references still name this workbook's sheets until the copy adjusts them.
-    void CopyChartsTo(TXlsxSheetParts &target) const;
+    // The web extensions alone, for a sheet copied into another workbook.
+    void CopyWebExtensionsTo(TXlsxSheetParts &target) const;
 
     TXlsxTableList Tables;
     TTimelineList Timelines;
@@ -35,8 +34,6 @@ struct TXlsxSheetParts {
     TTableSingleCellList SingleCells;
     // Children of the comments element nobody reads.
     std::unique_ptr<TFutureStorage> NoteFutureStorage;
-    // The charts of the drawing, in drawing order.
-    TXlsxSheetCharts Charts;
     // The web extensions of the drawing, in drawing order.
     TXlsxSheetCharts WebExtensions;
 };

@@ -4,7 +4,11 @@
 
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "platform/system/CheckedNumber.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/formats/drawing/ObjectProperties.h"
+#include "sheet/xls/shapes/MsObj.h"
+#include "sheet/xls/shapes/SheetChartProps.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
 #include "sheet/xlsx/package/PartsAndRelationships.h"
@@ -74,18 +78,22 @@ void TXlsxChartReader::ReadChartSpaceRoot(TXlsxChartSpaceRecord &space) {
 
 // --- Graphic frames ------------------------------------------------------------------------
 
-TXlsxSheetChart TXlsxChartReader::ReadGraphicFrame() {
+TXlsxSheetChart TXlsxChartReader::ReadGraphicFrame(std::shared_ptr<TXlsxChartSpaceRecord> &chart,
+                                                   const std::function<void()> &readTransform) {
     TXlsxSheetChart frame;
+    chart.reset();
     frame.Macro = FReader.GetAttrText(u"macro");
     frame.Published = FReader.GetAttrBool(u"fPublished", false);
     FReader.ReadChildren([&] {
         const std::u16string name = FReader.LocalName();
         if (name == u"nvGraphicFramePr")
             ReadFrameProperties(frame);
+        else if (name == u"xfrm" && readTransform)
+            readTransform();
         else if (name == u"graphic")
             FReader.ReadChildren([&] {
                 if (FReader.LocalName() == u"graphicData")
-                    ReadGraphicData(frame);
+                    ReadGraphicData(frame, chart);
                 else
                     FReader.SkipElement();
             });
@@ -117,7 +125,7 @@ void TXlsxChartReader::ReadFrameProperties(TXlsxSheetChart &frame) {
     });
 }
 
-void TXlsxChartReader::ReadGraphicData(TXlsxSheetChart &frame) {
+void TXlsxChartReader::ReadGraphicData(TXlsxSheetChart &frame, std::shared_ptr<TXlsxChartSpaceRecord> &chart) {
     FReader.ReadChildren([&] {
         const std::u16string ns = FReader.NamespaceUri();
         if (FReader.LocalName() == u"webextensionref" && ns == OfficeUri(u"webextensions/webextension/2010/11")) {
@@ -141,19 +149,43 @@ void TXlsxChartReader::ReadGraphicData(TXlsxSheetChart &frame) {
         const std::u16string id = FReader.GetAttrRelId(u"id");
         // A damaged chart part drops that chart, not the drawing.
         try {
-            frame.Chart = ReadChartPart(id);
+            chart = ReadChartPart(id);
         } catch (const Exception &) {
-            frame.Chart.reset();
+            chart.reset();
         }
         FReader.SkipElement();
     });
 }
 
-void AddChartFrame(TXlsxSheetChart frame, const TClientAnchor &anchor, TSheet &sheet) {
-    if (!frame.Chart || anchor.IsNull())
-        return;
-    frame.Anchor = anchor;
-    sheet.Xlsx.Charts.push_back(std::move(frame));
+void DescribeChartFrame(const TXlsxSheetChart &frame, std::shared_ptr<TXlsxChartSpace> chart,
+                        TObjectProperties &object) {
+    object.ObjectType = otChart;
+    object.ShapeId = ClampTruncated<int>(frame.ShapeId);
+    object.ShapeName = frame.Name;
+    object.AltText = frame.Description;
+    object.Title = frame.Title;
+    object.Macro = frame.Macro;
+    object.Published = frame.Published;
+    object.Hidden = frame.Hidden;
+    object.LockAspectRatio = frame.LockAspectRatio;
+    object.Extension = std::make_shared<TXlsxChartExtension>(std::move(chart));
+}
+
+void SetChartSheetChart(const TXlsxSheetChart &frame, std::shared_ptr<TXlsxChartSpace> chart,
+                        const TClientAnchor &anchor, TSheet &sheet) {
+    auto definition = std::make_unique<TEmbeddedChart>(std::move(chart));
+    auto props = std::make_unique<TSheetChartProps>();
+    props->ShapeId = frame.ShapeId;
+    props->Name = frame.Name;
+    props->Description = frame.Description;
+    props->Title = frame.Title;
+    props->Macro = frame.Macro;
+    props->Hidden = frame.Hidden;
+    props->Published = frame.Published;
+    props->LockAspectRatio = frame.LockAspectRatio;
+    props->Anchor = anchor;
+    definition->Props = std::move(props);
+    sheet.SetXlsxChart(std::move(definition));
 }
 
 // --- Values ----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // reader.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 namespace sheet {
 
 class TExcelFile;
+class TObjectProperties;
 class TOpenXmlReader;
 class TSheet;
 class TXlsxDrawingML;
@@ -27,16 +29,18 @@ public:
     // The chart part the current part's relationship names; nil when the id names none or the part
     // is missing or holds no chart. Errors of a damaged part propagate: the caller drops that chart.
     std::shared_ptr<TXlsxChartSpaceRecord> ReadChartPart(const std::u16string &relationshipId);
-    // On a drawing's "graphicFrame": its names and locks, and the chart of its chart part. A frame
-    // that holds no chart, or whose chart part is damaged, gives no chart.
-    TXlsxSheetChart ReadGraphicFrame();
+    // On a drawing's "graphicFrame": its names, locks and web extension, and into chart the chart
+    // of its chart part. A frame that holds no chart, or whose chart part is damaged, gives no
+    // chart. readTransform, when given, reads the frame's "xfrm".
+    TXlsxSheetChart ReadGraphicFrame(std::shared_ptr<TXlsxChartSpaceRecord> &chart,
+                                     const std::function<void()> &readTransform = {});
     // The current part read as a chart part (its root "chartSpace"), with the chart namespace as
     // the default one.
     void ReadChartSpaceRoot(TXlsxChartSpaceRecord &space);
 
 private:
     void ReadFrameProperties(TXlsxSheetChart &frame);
-    void ReadGraphicData(TXlsxSheetChart &frame);
+    void ReadGraphicData(TXlsxSheetChart &frame, std::shared_ptr<TXlsxChartSpaceRecord> &chart);
     void ReadChartSpace(TXlsxChartSpaceRecord &space);
     void ReadChart(TXlsxChartChartRecord &chart);
     void ReadPlotArea(TXlsxChartPlotArea &plot);
@@ -91,7 +95,12 @@ private:
     std::unique_ptr<TXlsxDrawingML> FDrawingML;
 };
 
-// The frame's chart joins the sheet's charts; a frame with nowhere to stand is dropped.
-void AddChartFrame(TXlsxSheetChart frame, const TClientAnchor &anchor, TSheet &sheet);
+// The frame's names, flags and chart into object, which becomes the description of an embedded
+// chart whose definition will hold the chart space.
+void DescribeChartFrame(const TXlsxSheetChart &frame, std::shared_ptr<TXlsxChartSpace> chart,
+                        TObjectProperties &object);
+// The frame's chart becomes the chart sheet's own, at anchor.
+void SetChartSheetChart(const TXlsxSheetChart &frame, std::shared_ptr<TXlsxChartSpace> chart,
+                        const TClientAnchor &anchor, TSheet &sheet);
 
 } // namespace sheet

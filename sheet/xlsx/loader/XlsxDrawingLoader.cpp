@@ -153,18 +153,13 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
     if (sheet.SheetKind() == skChart) {
         // A chart sheet shows one chart, the last the part gives; its place and size are kept as
         // written, even when they are empty.
-        if (picture.ChartFrame.Chart) {
+        if (picture.Chart) {
             TClientAnchor anchor = AnchorOf(picture, sheet);
             if (anchor.IsNull())
                 anchor = TClientAnchor::Create(atDontMoveDontResize, 1, 0, 1, 0, 1, 0, 1, 0);
             anchor.CellAnchorType = caAbsolute;
-            sheet.Xlsx.Charts.clear();
-            AddChartFrame(std::move(picture.ChartFrame), anchor, sheet);
+            SetChartSheetChart(picture.ChartFrame, std::move(picture.Chart), anchor, sheet);
         }
-        return;
-    }
-    if (picture.ChartFrame.Chart) {
-        AddChartFrame(std::move(picture.ChartFrame), AnchorOf(picture, sheet), sheet);
         return;
     }
     if (!picture.IsPicture && !picture.Object)
@@ -182,7 +177,7 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
     object.Anchor = anchor.ToZeroBased();
     object.Locked = picture.LocksWithSheet;
     object.Print = picture.PrintsWithSheet;
-    if (AddCommentShape(object, sheet))
+    if (object.ObjectType != otChart && AddCommentShape(object, sheet))
         return;
     // Fills, lines and theme colours turn into escher options through the workbook.
     TEscherDwgCache &cache = sheet.EnsuredDrawing().Cache();
@@ -241,16 +236,33 @@ bool TXlsxDrawingLoader::ReadShapeElement(TPicture &picture) {
         return false;
     // A second object element of one anchor replaces the first.
     picture.IsPicture = false;
+    picture.Chart.reset();
     picture.Object = NewObject();
     ReadObjectElement(*picture.Object);
     return true;
 }
 
 void TXlsxDrawingLoader::ReadGraphicFrame(TPicture &picture) {
-    // Frames hold charts, slicers and web extensions; only charts are read, the rest add nothing.
+    // Frames hold charts, slicers and web extensions; charts become chart objects, web extensions
+    // are kept aside, the rest add nothing.
     picture.IsPicture = false;
     picture.Object.reset();
-    picture.ChartFrame = TXlsxChartReader(FReader, FFile, FSheetIndex).ReadGraphicFrame();
+    std::shared_ptr<TXlsxChartSpaceRecord> chart;
+    picture.ChartFrame = TXlsxChartReader(FReader, FFile, FSheetIndex).ReadGraphicFrame(chart);
+    picture.Chart = chart;
+    if (!chart)
+        return;
+    picture.Object = NewObject();
+    DescribeChartFrame(picture.ChartFrame, chart, *picture.Object);
+}
+
+void TXlsxDrawingLoader::ReadGroupChartFrame(TObjectProperties &object) {
+    std::shared_ptr<TXlsxChartSpaceRecord> chart;
+    const TXlsxSheetChart frame =
+        TXlsxChartReader(FReader, FFile, FSheetIndex).ReadGraphicFrame(chart, [&] { ReadTransform(object); });
+    // A frame without a chart is no member.
+    if (chart)
+        DescribeChartFrame(frame, chart, object);
 }
 
 void TXlsxDrawingLoader::ReadPicture(TPicture &picture) {

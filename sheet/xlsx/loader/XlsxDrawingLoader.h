@@ -82,6 +82,7 @@ private:
         TBytes Bytes;
         TBytes FallbackBytes;       // the picture of a branch passed over
         TXlsxSheetChart ChartFrame; // a graphic frame holding a chart or a web extension
+        std::shared_ptr<TXlsxChartSpace> Chart; // the chart of a graphic frame
         bool HasCrop = false;
         double CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
         IObjectProperties Object; // a shape, connector or group
@@ -117,6 +118,8 @@ private:
     void ReadShape(TObjectProperties &object);
     void ReadConnector(TObjectProperties &object);
     void ReadGroup(TObjectProperties &object);
+    // A chart's graphic frame inside a group: its place in the group and its chart.
+    void ReadGroupChartFrame(TObjectProperties &object);
     void ReadGroupPicture(TObjectProperties &object);
     void ReadObjectNonVisual(TObjectProperties &object);
     // An nv*Pr element: cNvPr, and its own element (cNvSpPr, cNvCxnSpPr, cNvPicPr) by readOwn.

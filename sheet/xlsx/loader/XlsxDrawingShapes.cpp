@@ -157,6 +157,11 @@ void TXlsxDrawingLoader::ReadGroup(TObjectProperties &object) {
                 else
                     FReader.SkipElement();
             });
+        } else if (child == u"graphicFrame") {
+            IObjectProperties member = NewObject();
+            ReadGroupChartFrame(*member);
+            if (member->ObjectType == otChart)
+                object.Children->push_back(std::move(member));
         } else {
             IObjectProperties member = NewObject();
             if (ReadObjectElement(*member))
@@ -440,6 +445,15 @@ void TXlsxDrawingLoader::AddObject(const TObjectProperties &object, TDrawing &dr
         NoteShape(object.ShapeId, made->Children.ItemAt(0));
         for (const IObjectProperties &member : *object.Children)
             AddObject(*member, drawing, made, sheetIndex);
+        return;
+    }
+    if (object.ObjectType == otChart) {
+        const int before = group ? group->Children.ItemCount() : drawing.ObjectCount();
+        drawing.AddFromProperties(&FFile, sheetIndex + 1, group, object);
+        if (group && group->Children.ItemCount() > before)
+            NoteShape(object.ShapeId, group->Children.ItemAt(group->Children.ItemCount() - 1));
+        else if (!group && drawing.ObjectCount() > before)
+            NoteShape(object.ShapeId, drawing.TopContainer(drawing.ObjectCount() - 1));
         return;
     }
     if (FLegacy) {

@@ -8,6 +8,8 @@
 #include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xls/shapes/ShapeRecords.h"
+#include "sheet/xls/shapes/SheetChartProps.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xlsx/images/ImageData.h"
@@ -22,17 +24,11 @@ namespace {
 constexpr int NameOption = 0x0380, DescriptionOption = 0x0381, GroupFlagsOption = 0x03BF, BlipOption = 0x0104;
 constexpr int ChartShapeType = 201;
 
-// The top-level objects of the binary drawing that hold a chart.
-std::vector<int> XlsChartObjects(const TSheet &sheet) {
-    std::vector<int> objects;
-    const TDrawing *drawing = sheet.Drawing();
-    for (int i = 0; drawing && i < drawing->ObjectCount(); ++i) {
-        const TEscherOPTRecord *opt = drawing->OPTOfObject(i);
-        const TMsObj *owner = opt ? opt->OwnerObject() : nullptr;
-        if (owner && owner->ObjType() == otChart)
-            objects.push_back(i);
-    }
-    return objects;
+// The chart definition of the shape's client data, nil for other shapes.
+const TEmbeddedChart *ChartOf(const TEscherSpContainerRecord *shape) {
+    const TEscherClientDataRecord *atom = shape ? shape->ClientData() : nullptr;
+    const TMsObj *obj = atom ? atom->MsObj() : nullptr;
+    return obj && obj->ObjType() == otChart ? obj->Chart.get() : nullptr;
 }
 
 TXlsxDrawingObjectPtr ChartFrame(const TClientAnchor &anchor, std::shared_ptr<TXlsxChartSpace> chart) {
@@ -87,22 +83,27 @@ TXlsxDrawingObjectPtr WebExtensionObject(const TXlsxSheetChart &frame) {
     return object;
 }
 
-// The frame of a chart kept from a package, with its names and locks.
-TXlsxDrawingObjectPtr KeptChartFrame(const TXlsxSheetChart &chart, TXlsFile &file) {
-    TakeUserShapeObjects(*chart.Chart, file);
-    TXlsxDrawingObjectPtr frame = ChartFrame(chart.Anchor, chart.Chart);
-    frame->ShapeId = chart.ShapeId;
-    frame->Macro = chart.Macro;
-    frame->Published = chart.Published;
-    frame->Locked = chart.Locked;
-    frame->Printed = chart.Printed;
-    frame->Title = chart.Title;
-    frame->LockAspectRatio = chart.LockAspectRatio;
-    if (!chart.Name.empty())
-        frame->Options->SetString(NameOption, chart.Name);
-    if (!chart.Description.empty())
-        frame->Options->SetString(DescriptionOption, chart.Description);
-    if (chart.Hidden)
+// The frame of a chart read from a package, with the names and locks of its shape.
+TXlsxDrawingObjectPtr KeptChartFrame(const TEscherSpContainerRecord &shape, const TEmbeddedChart &chart,
+                                     const TClientAnchor &anchor, TXlsFile &file) {
+    TakeUserShapeObjects(*chart.XlsxSpace, file);
+    TXlsxDrawingObjectPtr frame = ChartFrame(anchor, chart.XlsxSpace);
+    const TMsObj &obj = *shape.ClientData()->MsObj();
+    frame->Macro = ControlFormulaText(&file, file.ActiveSheet(), obj.GetMacroTokens());
+    frame->Published = obj.IsPublished();
+    frame->Locked = obj.IsLocked();
+    frame->Printed = obj.IsPrinted();
+    if (!shape.Sp || !shape.Opt)
+        return frame;
+    const TEscherOPTRecord &opt = *shape.Opt;
+    frame->ShapeId = shape.Sp->GetShapeId();
+    frame->Title = opt.Title;
+    frame->LockAspectRatio = opt.LockAspectRatio();
+    if (const std::u16string name = opt.ShapeName(); !name.empty())
+        frame->Options->SetString(NameOption, name);
+    if (const std::u16string description = opt.GetString(DescriptionOption); !description.empty())
+        frame->Options->SetString(DescriptionOption, description);
+    if (!opt.IsVisible())
         frame->Options->SetLong(GroupFlagsOption, 0x20002, 0);
     return frame;
 }
@@ -110,65 +111,88 @@ TXlsxDrawingObjectPtr KeptChartFrame(const TXlsxSheetChart &chart, TXlsFile &fil
 } // namespace
 
 bool SheetHasCharts(const TSheet &sheet) {
-    return std::any_of(sheet.Xlsx.Charts.begin(), sheet.Xlsx.Charts.end(),
-                       [](const TXlsxSheetChart &chart) { return chart.Chart && !chart.Anchor.IsNull(); }) ||
-           std::any_of(sheet.Xlsx.WebExtensions.begin(), sheet.Xlsx.WebExtensions.end(), IsWritableWebExtension) ||
-           !XlsChartObjects(sheet).empty();
+    if (std::any_of(sheet.Xlsx.WebExtensions.begin(), sheet.Xlsx.WebExtensions.end(), IsWritableWebExtension))
+        return true;
+    const TDrawing *drawing = sheet.Drawing();
+    for (int i = 0; drawing && i < drawing->ObjectCount(); ++i)
+        if (ChartOf(dynamic_cast<const TEscherSpContainerRecord *>(drawing->TopContainer(i))))
+            return true;
+    return false;
 }
 
-void AppendSheetCharts(const TSheet &sheet, TXlsFile &file, TXlsxDrawingSheet &drawing) {
+TXlsxDrawingObjectPtr SheetChartObject(const TDrawing &drawing, int index, TXlsFile &file) {
+    const auto *shape = dynamic_cast<const TEscherSpContainerRecord *>(drawing.TopContainer(index));
+    const TEmbeddedChart *chart = ChartOf(shape);
+    const TClientAnchor anchor = chart ? drawing.GetObjectAnchor(index, u"") : TClientAnchor::Null();
+    if (anchor.IsNull())
+        return nullptr;
+    if (chart->HasXlsxSpace())
+        return KeptChartFrame(*shape, *chart, anchor.ToOneBased(), file);
+    // A chart whose records cannot be read is left out; the rest of the sheet is saved.
+    std::shared_ptr<TXlsxChartSpaceRecord> space;
+    try {
+        if (IExcelChart binary = std::dynamic_pointer_cast<TXlsChart>(file.GetChart(index + 1)))
+            space = XlsxChartOfXlsChart(*binary, file, file.ActiveSheet());
+    } catch (const Exception &) {
+        space.reset();
+    }
+    if (!space)
+        return nullptr;
+    TXlsxDrawingObjectPtr frame = ChartFrame(anchor.ToOneBased(), std::move(space));
+    if (shape->Sp)
+        frame->ShapeId = shape->Sp->GetShapeId();
+    const std::u16string name = drawing.ObjectName(index);
+    if (!name.empty())
+        frame->Options->SetString(NameOption, name);
+    return frame;
+}
+
+TXlsxDrawingObjectPtr ChartMemberObject(const TEscherSpContainerRecord &member, TXlsFile &file) {
+    const TEmbeddedChart *chart = ChartOf(&member);
+    if (!chart || !chart->HasXlsxSpace())
+        return nullptr;
+    return KeptChartFrame(member, *chart, TClientAnchor::Null(), file);
+}
+
+void AppendWebExtensions(const TSheet &sheet, TXlsxDrawingSheet &drawing) {
     std::int64_t nextId = 1;
     for (const TXlsxDrawingObjectPtr &object : drawing.Objects)
         nextId = std::max(nextId, object->ShapeId + 1);
-    // Ids of the file may meet those the pictures were given: every frame gets a fresh one.
-    auto add = [&](TXlsxDrawingObjectPtr frame) {
-        frame->ShapeId = nextId++;
-        drawing.Objects.push_back(std::move(frame));
-    };
-    for (const TXlsxSheetChart &chart : sheet.Xlsx.Charts) {
-        if (!chart.Chart || chart.Anchor.IsNull())
-            continue;
-        add(KeptChartFrame(chart, file));
-    }
+    // Ids of the file may meet those the objects were given: every frame gets a fresh one.
     for (const TXlsxSheetChart &frame : sheet.Xlsx.WebExtensions)
-        if (IsWritableWebExtension(frame))
-            add(WebExtensionObject(frame));
-    const TDrawing *sheetDrawing = sheet.Drawing();
-    for (int object : XlsChartObjects(sheet)) {
-        const TClientAnchor anchor = sheetDrawing->GetObjectAnchor(object, u"");
-        if (anchor.IsNull())
-            continue;
-        // A chart whose records cannot be read is left out; the rest of the sheet is saved.
-        std::shared_ptr<TXlsxChartSpaceRecord> space;
-        try {
-            if (IExcelChart chart = file.GetChart(object + 1))
-                space = XlsxChartOfXlsChart(*chart, file, file.ActiveSheet());
-        } catch (const Exception &) {
-            space.reset();
+        if (IsWritableWebExtension(frame)) {
+            TXlsxDrawingObjectPtr object = WebExtensionObject(frame);
+            object->ShapeId = nextId++;
+            drawing.Objects.push_back(std::move(object));
         }
-        if (!space)
-            continue;
-        TXlsxDrawingObjectPtr frame = ChartFrame(anchor.ToOneBased(), std::move(space));
-        const std::u16string name = sheetDrawing->ObjectName(object);
-        if (!name.empty())
-            frame->Options->SetString(NameOption, name);
-        add(std::move(frame));
-    }
 }
 
 TXlsxDrawingObjectPtr ChartSheetObject(const TSheet &sheet, TXlsFile &file) {
-    for (const TXlsxSheetChart &chart : sheet.Xlsx.Charts)
-        if (chart.Chart && !chart.Anchor.IsNull()) {
-            TXlsxDrawingObjectPtr frame = KeptChartFrame(chart, file);
-            frame->ShapeId = std::max<std::int64_t>(frame->ShapeId, 1);
-            return frame;
-        }
+    if (const TEmbeddedChart *kept = sheet.XlsxChart(); kept && kept->XlsxSpace && kept->Props) {
+        const TSheetChartProps &props = *kept->Props;
+        TakeUserShapeObjects(*kept->XlsxSpace, file);
+        TXlsxDrawingObjectPtr frame = ChartFrame(props.Anchor, kept->XlsxSpace);
+        frame->ShapeId = std::max<std::int64_t>(props.ShapeId, 1);
+        frame->Macro = props.Macro;
+        frame->Published = props.Published;
+        frame->Locked = props.Locked;
+        frame->Printed = props.Print;
+        frame->Title = props.Title;
+        frame->LockAspectRatio = props.LockAspectRatio;
+        if (!props.Name.empty())
+            frame->Options->SetString(NameOption, props.Name);
+        if (!props.Description.empty())
+            frame->Options->SetString(DescriptionOption, props.Description);
+        if (props.Hidden)
+            frame->Options->SetLong(GroupFlagsOption, 0x20002, 0);
+        return frame;
+    }
     if (sheet.ChartSheetRecords().empty())
         return nullptr;
     // The chart of a binary chart sheet fills the sheet from its corner.
     std::shared_ptr<TXlsxChartSpaceRecord> space;
     try {
-        if (IExcelChart chart = file.GetChart(0))
+        if (IExcelChart chart = std::dynamic_pointer_cast<TXlsChart>(file.GetChart(0)))
             space = XlsxChartOfXlsChart(*chart, file, file.ActiveSheet());
     } catch (const Exception &) {
         space.reset();

@@ -76,6 +76,10 @@ TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TXlsFile &file) {
     pictures.RowHeightPx = [&file](int row) { return RowHeightPx(file, row); };
     const TDrawing *drawing = sheet.Drawing();
     for (int i = 0; drawing && i < drawing->ObjectCount(); ++i) {
+        if (TXlsxDrawingObjectPtr chart = SheetChartObject(*drawing, i, file)) {
+            pictures.Objects.push_back(std::move(chart));
+            continue;
+        }
         TXlsxDrawingObjectPtr picture = PictureOfTable(drawing->OPTOfObject(i), false);
         if (!picture) {
             if (TXlsxDrawingObjectPtr shape = SheetShape(*drawing, i, file, false))
@@ -88,7 +92,7 @@ TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TXlsFile &file) {
         picture->Anchor = anchor.ToOneBased();
         pictures.Objects.push_back(std::move(picture));
     }
-    AppendSheetCharts(sheet, file, pictures);
+    AppendWebExtensions(sheet, pictures);
     return pictures;
 }
 

@@ -2,7 +2,7 @@
 // top-level or in a group, with its shape record, property table and its place in the workbook's
 // picture store, whose media parts the package parts writer writes; autoshapes, text boxes,
 // connectors and groups with their geometry, fill, line and text, members in their group's own
-// coordinates; then the charts kept from the package.
+// coordinates; charts as graphic frames; then the web extensions kept from the package.
 // Other drawing objects stay out of the part.
 #pragma once
 

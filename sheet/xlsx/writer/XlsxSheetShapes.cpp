@@ -13,6 +13,7 @@
 #include "sheet/xls/shapes/ShapeRecords.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xlsx/writer/XlsxSheetCharts.h"
 #include "sheet/xlsx/writer/XlsxSheetPictures.h"
 
 namespace sheet {
@@ -25,6 +26,8 @@ TXlsxDrawingObjectPtr FromShape(const TShapeProperties &p, const TDrawing &drawi
 TXlsxDrawingObjectPtr FromMember(const TShapeProperties &p, const TDrawing &drawing, TXlsFile &file, bool carryBytes) {
     if (p.ChildCount() == 0) {
         const TEscherSpContainerRecord *own = drawing.ShapeByPath(-1, p.ObjectPath);
+        if (TXlsxDrawingObjectPtr chart = own ? ChartMemberObject(*own, file) : nullptr)
+            return chart;
         if (TXlsxDrawingObjectPtr picture = PictureOfTable(own ? own->Opt : nullptr, carryBytes)) {
             picture->Printed = p.Printable;
             picture->ShapeFlags = (p.FlipHorizontal ? DrawingFlipH : 0) | (p.FlipVertical ? DrawingFlipV : 0);

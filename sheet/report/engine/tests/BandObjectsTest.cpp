@@ -262,7 +262,7 @@ TEST(BandObjects, ObjectsInsideAChartFollowTheBand) {
         book.WriteCellValue(1, 2, -1, TCellValue::FromNumber(3));
         const int object = book.AddChart(TClientAnchor::Create(atMoveAndResize, 1, 0, 3, 0, 8, 0, 8, 0), ctBar,
                                          TXls3DRange::Create(1, 1, 1, 2, 1, 2));
-        IExcelChart chart = book.GetChart(object);
+        IExcelChart chart = std::dynamic_pointer_cast<TXlsChart>(book.GetChart(object));
         ASSERT_TRUE(chart);
         TImageProperties picture(TClientAnchor::CreateFull(true, atMoveAndResize, 100, 0, 100, 0, 1000, 0, 1000, 0),
                                  u"", u"<#Items.Name>");
@@ -276,7 +276,7 @@ TEST(BandObjects, ObjectsInsideAChartFollowTheBand) {
         report.EmptyBandMode = 1;
         report.AddTable(u"Items", table, 1);
         report.RunOnWorkbook(book);
-        IExcelChart filled = book.GetChart(object);
+        IExcelChart filled = std::dynamic_pointer_cast<TXlsChart>(book.GetChart(object));
         ASSERT_TRUE(filled);
         EXPECT_EQ(filled->ObjectCount(), records);
     }
@@ -291,7 +291,7 @@ TEST(BandObjects, PicturesInsideAChartTakeTheirRecordsImageTextsAndLink) {
     book.WriteCellText(1, 1, -1, u"<#Pics.Name>");
     const int object = book.AddChart(TClientAnchor::Create(atMoveAndResize, 1, 0, 2, 0, 4, 0, 6, 0), ctBar,
                                      TXls3DRange::Create(1, 1, 1, 1, 1, 1));
-    IExcelChart chart = book.GetChart(object);
+    IExcelChart chart = std::dynamic_pointer_cast<TXlsChart>(book.GetChart(object));
     ASSERT_TRUE(chart);
     const TBytes grey = Png(40, 20, Qt::gray), red = Png(60, 30, Qt::red);
     TImageProperties picture(TClientAnchor::CreateFull(true, atMoveAndResize, 400, 0, 400, 0, 1400, 0, 1400, 0), u"",
@@ -314,7 +314,7 @@ TEST(BandObjects, PicturesInsideAChartTakeTheirRecordsImageTextsAndLink) {
     EXPECT_NEAR(heights[0], 15, 2);
     EXPECT_NEAR(widths[0], 30, 2);
     for (int i = 1; i <= 3; ++i) {
-        IExcelChart filled = book.GetChart(i);
+        IExcelChart filled = std::dynamic_pointer_cast<TXlsChart>(book.GetChart(i));
         ASSERT_TRUE(filled);
         ASSERT_EQ(filled->ObjectCount(), 1);
         const TClientAnchor at = book.ObjectPropertiesAt(i, u"", false)->Anchor;

@@ -70,7 +70,7 @@ TEST(XlsFileAddedCharts, LibreOfficeOpensThemWithTheirSeries) {
     EXPECT_EQ(book.AddChart(Cells(62, 5, 75, 12), ctScatter, TXls3DRange::Create(1, 1, 2, 2, 5, 3)), 5);
     EXPECT_EQ(book.ActiveSheetChartCount(), 5);
 
-    IExcelChart bars = book.GetChart(1);
+    IExcelChart bars = std::dynamic_pointer_cast<TXlsChart>(book.GetChart(1));
     ASSERT_TRUE(bars);
     ASSERT_EQ(bars->SeriesCount(), 2);
     IChartSeries south = bars->GetSeries(2, true, false, true);
@@ -96,7 +96,7 @@ TEST(XlsFileAddedCharts, LibreOfficeOpensThemWithTheirSeries) {
     // Read back by us: the same series.
     TXlsFile again(Utf8ToUtf16(saved));
     again.SetActiveSheet(1);
-    IExcelChart line = again.GetChart(2);
+    IExcelChart line = std::dynamic_pointer_cast<TXlsChart>(again.GetChart(2));
     ASSERT_TRUE(line);
     ASSERT_EQ(line->SeriesCount(), 1);
     EXPECT_EQ(line->GetSeries(1, true, false, false)->ValuesFormula(), u"Data!$B$2:$C$2");
@@ -134,7 +134,7 @@ TEST(XlsFileAddedCharts, SeriesFollowTheShapeOfTheRange) {
         TXlsFile book;
         WriteData(book);
         book.AddChart(Cells(7, 1, 20, 8), c.Kind, TXls3DRange::Create(1, 1, c.Top, c.Left, c.Bottom, c.Right));
-        IExcelChart chart = book.GetChart(1);
+        IExcelChart chart = std::dynamic_pointer_cast<TXlsChart>(book.GetChart(1));
         ASSERT_TRUE(chart) << c.Name;
         std::vector<std::u16string> series;
         for (int i = 1; i <= chart->SeriesCount(); ++i) {
@@ -186,7 +186,7 @@ TEST(XlsFileAddedCharts, RefusalsChangeNothing) {
     EXPECT_EQ(book.ObjectCount(), 0);
     // Whole, it is a pie chart without series.
     EXPECT_EQ(book.AddChartObject(Cells(1, 5, 9, 9), bytes), 1);
-    IExcelChart pie = book.GetChart(1);
+    IExcelChart pie = std::dynamic_pointer_cast<TXlsChart>(book.GetChart(1));
     ASSERT_TRUE(pie);
     EXPECT_EQ(pie->SeriesCount(), 0);
     EXPECT_EQ(pie->ChartOptions()[0]->ChartType(), ctPie);
@@ -194,7 +194,8 @@ TEST(XlsFileAddedCharts, RefusalsChangeNothing) {
     IChartSeries series = NewChartSeries();
     series->SetValuesFormula(u"=Data!$B$2:$B$5");
     EXPECT_EQ(pie->AddSeries(*series), 1);
-    EXPECT_EQ(book.GetChart(1)->GetSeries(1, true, false, false)->ValuesFormula(), u"Data!$B$2:$B$5");
+    EXPECT_EQ(std::dynamic_pointer_cast<TXlsChart>(book.GetChart(1))->GetSeries(1, true, false, false)->ValuesFormula(),
+              u"Data!$B$2:$B$5");
 }
 
 } // namespace

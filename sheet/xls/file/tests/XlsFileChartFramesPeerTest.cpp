@@ -132,8 +132,12 @@ TEST(XlsFileChartFramesPeers, ChartsFollowSheetsInsertedDeletedAndMovedBeforeThe
         // Each chart's references are relative to the sheet it now stands on.
         for (int sheet = 1; sheet <= book.SheetCount(); ++sheet) {
             book.SetActiveSheet(sheet);
-            for (int chart = 1; chart <= book.XlsxChartCount(); ++chart) {
-                EXPECT_EQ(book.GetXlsxChart(chart)->Space().SheetIndex, sheet) << Utf16ToUtf8(book.ActiveSheetName());
+            // A chart sheet's chart is its own; a worksheet's are among its objects.
+            const bool chartSheet = book.ActiveSheetKind() == 1;
+            for (int object = chartSheet ? 0 : 1; object <= (chartSheet ? 0 : book.ObjectCount()); ++object) {
+                if (const IXlsxChart chart = std::dynamic_pointer_cast<TXlsxChart>(book.GetChart(object))) {
+                    EXPECT_EQ(chart->Space().SheetIndex, sheet) << Utf16ToUtf8(book.ActiveSheetName());
+                }
             }
         }
         const std::string ours = folder.File("sheets" + std::to_string(++n) + ".xlsx");

@@ -45,7 +45,7 @@ protected:
     // Chart n of the data sheet: 1 the bar chart with the text box, 2 the 3-D chart.
     static IExcelChart Chart(TXlsFile &book, int n) {
         book.SetActiveSheet(1);
-        IExcelChart chart = book.GetChart(n);
+        IExcelChart chart = std::dynamic_pointer_cast<TXlsChart>(book.GetChart(n));
         EXPECT_TRUE(chart) << "object " << n;
         return chart;
     }

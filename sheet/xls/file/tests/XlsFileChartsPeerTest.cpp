@@ -63,7 +63,7 @@ protected:
     // Chart n of the data sheet: 1 the bar chart, 2 the line chart.
     static IExcelChart Chart(TXlsFile &book, int n) {
         book.SetActiveSheet(1);
-        IExcelChart chart = book.GetChart(n);
+        IExcelChart chart = std::dynamic_pointer_cast<TXlsChart>(book.GetChart(n));
         EXPECT_TRUE(chart) << "object " << n;
         return chart;
     }
@@ -182,7 +182,7 @@ TEST_F(XlsFileChartsPeer, ChangesThroughTheFileObjectReachLibreOffice) {
 TEST_F(XlsFileChartsPeer, IndexesAndObjectsThatAreNoCharts) {
     TXlsFile book(Utf8ToUtf16(*Xls));
     book.SetActiveSheet(1);
-    IExcelChart chart = book.GetChart(1);
+    IExcelChart chart = std::dynamic_pointer_cast<TXlsChart>(book.GetChart(1));
     ASSERT_TRUE(chart);
     for (int index : {0, 3})
         try {

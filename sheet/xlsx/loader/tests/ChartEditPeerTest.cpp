@@ -111,9 +111,9 @@ TEST_F(XlsxChartEditPeer, TwoLevelCategoriesKeepEveryLevelThroughASave) {
         TXlsFile file;
         file.ReadWorkbookFile(Utf8ToUtf16(c.Source));
         file.SetActiveSheet(1);
-        ASSERT_EQ(file.XlsxChartCount(), 1) << c.Source;
+        ASSERT_EQ(ChartObjectCount(file), 1) << c.Source;
         const TXlsxChartAxDataSource &categories =
-            file.GetXlsxChart(1)->Space().Chart->PlotArea->Definitions.at(0).Series.at(0).Categories;
+            ChartObject(file, 1)->Space().Chart->PlotArea->Definitions.at(0).Series.at(0).Categories;
         EXPECT_EQ(categories.Kind, c.Kind) << c.Source;
         EXPECT_EQ(categories.MultiLevel ? Levels(*categories.MultiLevel) : TLines{}, c.Levels) << c.Source;
         const std::string ours = Folder.File("ours/levels" + std::to_string(saved.size() + 1) + ".xlsx");
@@ -126,9 +126,9 @@ TEST_F(XlsxChartEditPeer, TwoLevelCategoriesKeepEveryLevelThroughASave) {
         TXlsFile again;
         again.ReadWorkbookFile(Utf8ToUtf16(ours));
         again.SetActiveSheet(1);
-        ASSERT_EQ(again.XlsxChartCount(), 1);
+        ASSERT_EQ(ChartObjectCount(again), 1);
         const TXlsxChartAxDataSource &read =
-            again.GetXlsxChart(1)->Space().Chart->PlotArea->Definitions.at(0).Series.at(0).Categories;
+            ChartObject(again, 1)->Space().Chart->PlotArea->Definitions.at(0).Series.at(0).Categories;
         EXPECT_EQ(read.Kind, cskMultiLevelRef);
         EXPECT_EQ(read.MultiLevel ? Levels(*read.MultiLevel) : TLines{}, TwoLevels);
         saved.push_back(ours);
@@ -352,12 +352,12 @@ TEST_F(XlsxChartEditPeer, ACopiedSheetTakesItsChartsOverItsOwnCells) {
     file.SetActiveSheet(2);
     file.RenameActiveSheet(u"Copy");
     file.WriteCellValue(1, 5, -1, TCellValue::FromText(u"Copied sales"));
-    ASSERT_EQ(file.XlsxChartCount(), 1);
+    ASSERT_EQ(ChartObjectCount(file), 1);
     // The copy's chart has records of its own: an edit of it leaves the original alone.
     IChartSeries west = NewChartSeries();
     west->SetTitleFormula(u"=Copy!$B$1");
     west->SetValuesFormula(u"Copy!$B$2:$B$4");
-    file.GetXlsxChart(1)->SetSeries(2, *west);
+    ChartObject(file, 1)->SetSeries(2, *west);
     const std::string saved = Folder.File("copied.xlsx");
     Save(file, saved);
     EXPECT_EQ(PeerCharts(saved),
@@ -390,8 +390,8 @@ TEST_F(XlsxChartEditPeer, ASheetCopiedIntoAnotherWorkbookTakesItsChart) {
                                          "Figures 1 Figures!$C$1 Figures!$A$2:$A$6 Figures!$C$2:$C$6", "parts 1"}));
     // The source keeps its own chart.
     source.SetActiveSheet(1);
-    ASSERT_EQ(source.XlsxChartCount(), 1);
-    EXPECT_EQ(source.GetXlsxChart(1)->GetSeries(1, true, false, false)->ValuesFormula(), u"Data!$B$2:$B$6");
+    ASSERT_EQ(ChartObjectCount(source), 1);
+    EXPECT_EQ(ChartObject(source, 1)->GetSeries(1, true, false, false)->ValuesFormula(), u"Data!$B$2:$B$6");
 }
 
 } // namespace

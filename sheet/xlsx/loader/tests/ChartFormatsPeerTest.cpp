@@ -79,9 +79,9 @@ TEST_F(XlsxChartFormatsPeer, FillsLinesAndFontsSurviveALoadAndASave) {
     TXlsFile file;
     file.ReadWorkbookFile(Utf8ToUtf16(source));
     file.SetActiveSheet(1);
-    ASSERT_EQ(file.XlsxChartCount(), 2);
-    const TXlsxChartSpaceRecord &columns = file.GetXlsxChart(1)->Space();
-    const TXlsxChartSpaceRecord &lines = file.GetXlsxChart(2)->Space();
+    ASSERT_EQ(ChartObjectCount(file), 2);
+    const TXlsxChartSpaceRecord &columns = ChartObject(file, 1)->Space();
+    const TXlsxChartSpaceRecord &lines = ChartObject(file, 2)->Space();
     // What the records hold, read straight from xlsxwriter's parts.
     const TXlsxChartPlotArea &plot = *columns.Chart->PlotArea;
     const TXlsxChartSer &red = plot.Definitions.at(0).Series.at(0);
@@ -120,10 +120,10 @@ TEST_F(XlsxChartFormatsPeer, FillsLinesAndFontsSurviveALoadAndASave) {
     TXlsFile again;
     again.ReadWorkbookFile(Utf8ToUtf16(saved));
     again.SetActiveSheet(1);
-    ASSERT_EQ(again.XlsxChartCount(), 2);
+    ASSERT_EQ(ChartObjectCount(again), 2);
     for (int n = 1; n <= 2; ++n) {
-        const TXlsxChartSpaceRecord &a = file.GetXlsxChart(n)->Space();
-        const TXlsxChartSpaceRecord &b = again.GetXlsxChart(n)->Space();
+        const TXlsxChartSpaceRecord &a = ChartObject(file, n)->Space();
+        const TXlsxChartSpaceRecord &b = ChartObject(again, n)->Space();
         EXPECT_TRUE(SameShape(a.ShapeProps, b.ShapeProps)) << n;
         EXPECT_TRUE(SameShape(a.Chart->PlotArea->ShapeProps, b.Chart->PlotArea->ShapeProps)) << n;
         ASSERT_EQ(a.Chart->Title.get() != nullptr, b.Chart->Title.get() != nullptr);
@@ -154,7 +154,7 @@ TEST_F(XlsxChartFormatsPeer, EditsThroughTheChartObjectAreSavedAndDrawn) {
     TXlsFile file;
     file.ReadWorkbookFile(Utf8ToUtf16(Folder.File("formats.xlsx")));
     file.SetActiveSheet(1);
-    const IXlsxChart chart = file.GetXlsxChart(1);
+    const IXlsxChart chart = ChartObject(file, 1);
 
     TZvFont font = TZvFont::InitDefault();
     font.Name = u"DejaVu Serif";

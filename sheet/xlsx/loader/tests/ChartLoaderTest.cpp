@@ -54,8 +54,10 @@ std::string Bar(const std::string &series) {
            "<c:gapWidth val=\"80\"/>" + BarAxes + "</c:barChart>" + Axes + "</c:plotArea>";
 }
 
-// A workbook with sheet "Data" (A1:D4) whose drawing holds one frame per chart part given.
-void Load(TXlsFile &file, const std::vector<std::string> &charts, bool withDrawing = true) {
+// A workbook with sheet "Data" (A1:D4) whose drawing holds one frame per chart part given, or,
+// when given, the anchors of drawing with those chart parts as rId1, rId2 ...
+void Load(TXlsFile &file, const std::vector<std::string> &charts, bool withDrawing = true,
+          const std::string &drawing = "") {
     TTestPackage package;
     std::string rows = "<sheetData>";
     const char *cells[4][4] = {{"\"s\"><v>0</v>", "\"s\"><v>1</v>", "\"s\"><v>2</v>", "\"s\"><v>3</v>"},
@@ -85,14 +87,15 @@ void Load(TXlsFile &file, const std::vector<std::string> &charts, bool withDrawi
             package.Extra.push_back({"xl/charts/chart" + n + ".xml", charts[i]});
     }
     package.Extra.push_back({"xl/drawings/drawing1.xml", "<xdr:wsDr xmlns:xdr=\"" + Xdr + "\" xmlns:a=\"" + A +
-                                                             "\" xmlns:r=\"" + RelNs + "\">" + frames + "</xdr:wsDr>"});
+                                                             "\" xmlns:r=\"" + RelNs + "\">" +
+                                                             (drawing.empty() ? frames : drawing) + "</xdr:wsDr>"});
     package.Extra.push_back({"xl/drawings/_rels/drawing1.xml.rels", RelsXml(rels)});
     OpenBytes(file, package.Build());
     file.SetActiveSheet(1);
 }
 
 TXlsxChartSpaceRecord &Space(TXlsFile &file, int index = 1) {
-    return file.GetXlsxChart(index)->Space();
+    return ChartObject(file, index)->Space();
 }
 
 std::vector<double> Numbers(const std::vector<TCellValue> &values) {
@@ -102,20 +105,72 @@ std::vector<double> Numbers(const std::vector<TCellValue> &values) {
     return numbers;
 }
 
+TEST(XlsxChartLoader, AChartInAGroupIsAMemberOfTheGroup) {
+    // A group of a rectangle and a chart's frame, side by side in the group's own coordinates.
+    const std::string group =
+        "<xdr:twoCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>2</xdr:row>"
+        "<xdr:rowOff>0</xdr:rowOff></xdr:from><xdr:to><xdr:col>9</xdr:col><xdr:colOff>0</xdr:colOff>"
+        "<xdr:row>20</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:to><xdr:grpSp><xdr:nvGrpSpPr>"
+        "<xdr:cNvPr id=\"5\" name=\"Pair\"/><xdr:cNvGrpSpPr/></xdr:nvGrpSpPr><xdr:grpSpPr><a:xfrm>"
+        "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"2000000\" cy=\"1000000\"/><a:chOff x=\"0\" y=\"0\"/>"
+        "<a:chExt cx=\"2000000\" cy=\"1000000\"/></a:xfrm></xdr:grpSpPr>"
+        "<xdr:sp><xdr:nvSpPr><xdr:cNvPr id=\"6\" name=\"Box\"/><xdr:cNvSpPr/></xdr:nvSpPr><xdr:spPr><a:xfrm>"
+        "<a:off x=\"0\" y=\"0\"/><a:ext cx=\"1000000\" cy=\"1000000\"/></a:xfrm>"
+        "<a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></xdr:spPr></xdr:sp>"
+        "<xdr:graphicFrame macro=\"\"><xdr:nvGraphicFramePr><xdr:cNvPr id=\"7\" name=\"Inner chart\"/>"
+        "<xdr:cNvGraphicFramePr/></xdr:nvGraphicFramePr><xdr:xfrm><a:off x=\"1000000\" y=\"0\"/>"
+        "<a:ext cx=\"1000000\" cy=\"1000000\"/></xdr:xfrm><a:graphic><a:graphicData uri=\"" + C + "\">"
+        "<c:chart xmlns:c=\"" + C + "\" r:id=\"rId1\"/></a:graphicData></a:graphic></xdr:graphicFrame>"
+        "</xdr:grpSp><xdr:clientData/></xdr:twoCellAnchor>";
+    const auto check = [](TXlsFile &file) {
+        ASSERT_EQ(file.ObjectCount(), 1);
+        const std::shared_ptr<TObjectProperties> pair = file.ObjectPropertiesAt(1, u"", false);
+        ASSERT_NE(pair, nullptr);
+        ASSERT_TRUE(pair->Children);
+        ASSERT_EQ(pair->Children->size(), 2u);
+        EXPECT_EQ(pair->Children->at(1)->ObjectType, 5);
+        EXPECT_EQ(pair->Children->at(1)->ShapeName, u"Inner chart");
+        // The member takes the right half of the group.
+        EXPECT_EQ(pair->Children->at(1)->Offset.X.Emu, 1000000);
+        EXPECT_DOUBLE_EQ(pair->Children->at(1)->Extent.Width, 1000000);
+        EXPECT_EQ(file.GetChart(1, u"\\1\\1"), nullptr);
+        const IXlsxChart chart = std::dynamic_pointer_cast<TXlsxChart>(file.GetChart(1, u"\\1\\2"));
+        ASSERT_NE(chart, nullptr);
+        ASSERT_EQ(chart->SeriesCount(), 2);
+        EXPECT_EQ(chart->GetSeries(2, true, false, false)->ValuesFormula(), u"Data!$C$2:$C$4");
+    };
+    TXlsFile file;
+    Load(file, {ChartPart(Bar(Ser(0, "B") + Ser(1, "C")))}, true, group);
+    check(file);
+    // The group comes back from a save with its chart, and deleting it takes the chart along.
+    TXlsFile saved;
+    TMemoryStream stream;
+    file.WriteWorkbookStream(stream, ffXlsx, nullptr, u'\t');
+    OpenBytes(saved, stream.Data());
+    saved.SetActiveSheet(1);
+    check(saved);
+    saved.DeleteObjectByPath(1, u"");
+    EXPECT_EQ(saved.ObjectCount(), 0);
+    EXPECT_EQ(ChartObjectCount(saved), 0);
+}
+
 TEST(XlsxChartLoader, ABarChartGivesItsGroupSeriesAndAxes) {
     TXlsFile file;
     Load(file, {ChartPart("<c:autoTitleDeleted val=\"1\"/>" + Bar(Ser(0, "B") + Ser(1, "C")) +
                           "<c:legend><c:legendPos val=\"b\"/></c:legend><c:plotVisOnly val=\"1\"/>")});
-    ASSERT_EQ(file.XlsxChartCount(), 1);
-    const TXlsxSheetChart &frame = file.Workbook().Sheets().Item(0).Xlsx.Charts[0];
-    EXPECT_EQ(frame.Name, u"Chart 1");
-    EXPECT_EQ(frame.Description, u"About sales");
-    EXPECT_EQ(frame.Anchor.Row1, 3);
-    EXPECT_EQ(frame.Anchor.Col1, 2);
-    EXPECT_EQ(frame.Anchor.Row2, 13);
-    EXPECT_EQ(frame.Anchor.Col2, 7);
+    ASSERT_EQ(ChartObjectCount(file), 1);
+    // The frame is the sheet's one drawing object.
+    ASSERT_EQ(file.ObjectCount(), 1);
+    const std::shared_ptr<TObjectProperties> frame = file.ObjectPropertiesAt(1, u"", false);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->ShapeName, u"Chart 1");
+    EXPECT_EQ(frame->AltText, u"About sales");
+    EXPECT_EQ(frame->Anchor.Row1, 3);
+    EXPECT_EQ(frame->Anchor.Col1, 2);
+    EXPECT_EQ(frame->Anchor.Row2, 13);
+    EXPECT_EQ(frame->Anchor.Col2, 7);
 
-    const IXlsxChart chart = file.GetXlsxChart(1);
+    const IXlsxChart chart = ChartObject(file, 1);
     ASSERT_EQ(chart->SubchartCount(), 1);
     EXPECT_EQ(chart->ChartOptions()[0]->ChartType(), ctBar);
     ASSERT_EQ(chart->SeriesCount(), 2);
@@ -163,7 +218,7 @@ TEST(XlsxChartLoader, EveryGroupElementGivesItsFamily) {
         TXlsFile file;
         Load(file, {ChartPart("<c:plotArea><c:" + e + ">" + Ser(0, "B") + BarAxes + "</c:" + e + ">" + Axes +
                               "</c:plotArea>")});
-        const IXlsxChart chart = file.GetXlsxChart(1);
+        const IXlsxChart chart = ChartObject(file, 1);
         const TXlsxChartDefinition &d = chart->Space().Chart->PlotArea->Definitions.at(0);
         EXPECT_EQ(d.Type, c.Family) << e;
         EXPECT_EQ(d.PieClass, c.PieClass) << e;
@@ -195,7 +250,7 @@ TEST(XlsxChartLoader, CachesFormulasAndClamps) {
                           "<c:lineChart><c:grouping val=\"standard\"/>" + series + BarAxes + "</c:lineChart>" +
                               Axes + "</c:plotArea>",
                           "<c:style val=\"60\"/>")});
-    const IXlsxChart chart = file.GetXlsxChart(1);
+    const IXlsxChart chart = ChartObject(file, 1);
     const TXlsxChartChartRecord &record = *chart->Space().Chart;
     EXPECT_EQ(record.View3D->RotX, 90);
     EXPECT_EQ(record.View3D->RotY, 360);
@@ -238,10 +293,10 @@ TEST(XlsxChartLoader, DamagedChartPartsDropTheirChartOnly) {
     TXlsFile file;
     // Cut short, missing, and a sound one last.
     Load(file, {good.substr(0, good.size() / 2), "", good});
-    EXPECT_EQ(file.XlsxChartCount(), 1);
+    EXPECT_EQ(ChartObjectCount(file), 1);
     int xf = 0;
     EXPECT_EQ(file.ReadCellOnSheet(1, 2, 2, xf).AsNumber(), 10);
-    EXPECT_EQ(file.GetXlsxChart(1)->SeriesCount(), 1);
+    EXPECT_EQ(ChartObject(file, 1)->SeriesCount(), 1);
 }
 
 TEST(XlsxChartApi, SeriesAreSetAddedAndDeleted) {
@@ -251,7 +306,7 @@ TEST(XlsxChartApi, SeriesAreSetAddedAndDeleted) {
                           "<c:axId val=\"30\"/><c:axId val=\"40\"/></c:lineChart>" + Axes +
                           "<c:valAx><c:axId val=\"40\"/><c:scaling/><c:crossAx val=\"30\"/></c:valAx>"
                           "<c:catAx><c:axId val=\"30\"/><c:scaling/><c:crossAx val=\"40\"/></c:catAx></c:plotArea>")});
-    const IXlsxChart chart = file.GetXlsxChart(1);
+    const IXlsxChart chart = ChartObject(file, 1);
     ASSERT_EQ(chart->SubchartCount(), 2);
     EXPECT_EQ(chart->SeriesCount(), 3);
     EXPECT_EQ(chart->SubchartSeriesCount(2), 1);
@@ -267,7 +322,7 @@ TEST(XlsxChartApi, SeriesAreSetAddedAndDeleted) {
     moved->SetValuesFormula(u"=Data!$D$2:$D$4");
     moved->SetCategoriesFormula(u"Data!$A$2:$A$4");
     chart->SetSeries(1, *moved);
-    const IChartSeries read = file.GetXlsxChart(1)->GetSeries(1, true, true, false);
+    const IChartSeries read = ChartObject(file, 1)->GetSeries(1, true, true, false);
     EXPECT_EQ(read->ValuesFormula(), u"Data!$D$2:$D$4");
     EXPECT_EQ(read->TitleFormula(), u"");
     EXPECT_EQ(read->TitleValue().AsText(), u"Moved");
@@ -300,13 +355,13 @@ TEST(XlsxChartApi, TitleStyleAndCellSettings) {
     TXlsFile file;
     Load(file, {ChartPart("<c:title><c:tx><c:rich><a:bodyPr/><a:p><a:r><a:t>Old</a:t></a:r></a:p></c:rich></c:tx>"
                           "</c:title>" + Bar(Ser(0, "B")) + "<c:dispBlanksAs val=\"span\"/>")});
-    const IXlsxChart chart = file.GetXlsxChart(1);
+    const IXlsxChart chart = ChartObject(file, 1);
     ASSERT_TRUE(chart->Title());
     EXPECT_EQ(chart->Title()->TextValues().at(0).AsText(), u"Old");
     IDataLabel title = std::make_shared<TDataLabel>();
     title->SetTextValues({TCellValue::FromText(u"New title")});
     chart->SetTitle(title);
-    EXPECT_EQ(file.GetXlsxChart(1)->Title()->TextValues().at(0).AsText(), u"New title");
+    EXPECT_EQ(ChartObject(file, 1)->Title()->TextValues().at(0).AsText(), u"New title");
     title->SetTextValues({});
     title->SetTextFormula(u"=Data!$D$1");
     chart->SetTitle(title);
@@ -332,7 +387,7 @@ TEST(XlsxChartApi, BackgroundPlotAreaAndWalls) {
                           "<c:spPr><a:solidFill><a:srgbClr val=\"00FF00\"/></a:solidFill></c:spPr></c:plotArea>",
                           "<c:roundedCorners val=\"1\"/>") ,
                 ChartPart(Bar(Ser(0, "B")), "")});
-    const IXlsxChart chart = file.GetXlsxChart(1);
+    const IXlsxChart chart = ChartObject(file, 1);
     const IChartFrameOptions background = chart->GetBackground();
     EXPECT_FALSE(background->Fill());
     EXPECT_FALSE(background->Line());
@@ -347,7 +402,7 @@ TEST(XlsxChartApi, BackgroundPlotAreaAndWalls) {
     EXPECT_TRUE(plot->Frame()->ExtendedFormat());
     ASSERT_TRUE(plot->Frame()->Fill());
     EXPECT_EQ(plot->Frame()->Fill()->ShapeFill()->OwnFill()->FillType(), ftSolid);
-    EXPECT_TRUE(file.GetXlsxChart(2)->GetPlotArea()->Position().Automatic);
+    EXPECT_TRUE(ChartObject(file, 2)->GetPlotArea()->Position().Automatic);
     EXPECT_FALSE(chart->GetFloor());
     EXPECT_FALSE(chart->GetSideWall());
 
@@ -422,7 +477,7 @@ TEST(XlsxChartApi, LegendAndTitleFonts) {
                           "<a:latin typeface=\"Georgia\"/></a:defRPr></a:pPr><a:r><a:t>Old</a:t></a:r></a:p>"
                           "</c:rich></c:tx></c:title>" + Bar(Ser(0, "B")) +
                           "<c:legend><c:legendPos val=\"b\"/><c:overlay val=\"0\"/></c:legend>")});
-    const IXlsxChart chart = file.GetXlsxChart(1);
+    const IXlsxChart chart = ChartObject(file, 1);
     const IDataLabel title = chart->Title();
     EXPECT_EQ(title->TextOptions()->Font().Font.Name, u"Georgia");
     EXPECT_EQ(title->TextOptions()->Font().Font.Size20, 280);
@@ -483,7 +538,7 @@ TEST(XlsxChartApi, AxisFontsAndLines) {
         "</a:solidFill></a:ln></c:spPr></c:majorGridlines><c:crossAx val=\"10\"/></c:valAx>";
     Load(file, {ChartPart("<c:plotArea><c:layout/><c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes +
                           "</c:barChart>" + axes + "</c:plotArea>")});
-    const IXlsxChart chart = file.GetXlsxChart(1);
+    const IXlsxChart chart = ChartObject(file, 1);
     std::vector<IChartAxis> pairs = chart->Axes();
     ASSERT_EQ(pairs.size(), 1u);
     const TBaseAxis &x = *pairs[0]->XAxis(), &y = *pairs[0]->YAxis();
@@ -566,7 +621,7 @@ TEST(XlsxChartApi, AxisPairsCrossingsAndErrors) {
                               AxisRecord("valAx", 20, 10, minMax, "", "<c:crosses val=\"autoZero\"/>") +
                               "</c:plotArea>";
     Load(file, {ChartPart(plot), ChartPart(pie), ChartPart(half), ChartPart(dated)});
-    const IXlsxChart chart = file.GetXlsxChart(1);
+    const IXlsxChart chart = ChartObject(file, 1);
     std::vector<IChartAxis> pairs = chart->Axes();
     ASSERT_EQ(pairs.size(), 2u);
 
@@ -616,10 +671,10 @@ TEST(XlsxChartApi, AxisPairsCrossingsAndErrors) {
     pairs[1]->SetAxisGroup(2);
     EXPECT_EQ(MessageOf([&] { chart->SetChartAxis(pairs[1]); }),
               "Invalid value for parameter \"AxisIndex\": 2 is not on the range 0 - 1");
-    EXPECT_EQ(MessageOf([&] { file.GetXlsxChart(2)->SetChartAxis(NewChartAxis(0, nullptr, nullptr)); }),
+    EXPECT_EQ(MessageOf([&] { ChartObject(file, 2)->SetChartAxis(NewChartAxis(0, nullptr, nullptr)); }),
               "The axis Id \"0\" is too big. It must be less than 0.");
-    EXPECT_EQ(MessageOf([&] { file.GetXlsxChart(3)->Axes(); }), "Invalid xlsx file.");
-    const std::vector<IChartAxis> dates = file.GetXlsxChart(4)->Axes();
+    EXPECT_EQ(MessageOf([&] { ChartObject(file, 3)->Axes(); }), "Invalid xlsx file.");
+    const std::vector<IChartAxis> dates = ChartObject(file, 4)->Axes();
     ASSERT_EQ(dates.size(), 1u);
     const auto &date = dynamic_cast<const TCategoryAxis &>(*dates[0]->XAxis());
     EXPECT_EQ(date.Options, caoAutoMin | caoAutoMax | caoAutoMajor | caoAutoMinor | caoDateAxis | caoAutoBase |
@@ -631,7 +686,7 @@ TEST(XlsxChartApi, DataLabels) {
     const std::string shown = "<c:dLbls><c:dLblPos val=\"bestFit\"/><c:showVal val=\"1\"/></c:dLbls>";
     Load(file, {ChartPart(Bar(Ser(0, "B", shown) + Ser(1, "C", "<c:dLbls><c:delete val=\"1\"/></c:dLbls>") +
                               Ser(2, "D")))});
-    const IXlsxChart chart = file.GetXlsxChart(1);
+    const IXlsxChart chart = ChartObject(file, 1);
     std::vector<IDataLabel> labels = chart->GetDataLabels();
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_EQ(labels[0]->SeriesIndex(), 0);
@@ -681,7 +736,7 @@ TEST(XlsxChartApi, DataLabels) {
 TEST(XlsxChartApi, SubchartsAdded) {
     TXlsFile file;
     Load(file, {ChartPart(Bar(Ser(0, "B")))});
-    const IXlsxChart chart = file.GetXlsxChart(1);
+    const IXlsxChart chart = ChartObject(file, 1);
     chart->AddSubchart(3, 1);
     ASSERT_EQ(chart->SubchartCount(), 2);
     const TXlsxChartPlotArea &plot = *Space(file).Chart->PlotArea;
@@ -719,7 +774,7 @@ TEST(XlsxChartApi, ChartOptionsReadAndWritten) {
                           "<c:sizeRepresents val=\"w\"/>" + BarAxes + "</c:bubbleChart><c:radarChart>" + Ser(3, "B") +
                           BarAxes + "</c:radarChart><c:bar3DChart>" + Ser(4, "C") + BarAxes + "</c:bar3DChart>" +
                           Axes + "</c:plotArea>")});
-    const IXlsxChart bars = file.GetXlsxChart(1);
+    const IXlsxChart bars = ChartObject(file, 1);
     std::vector<IChartOptions> options = bars->ChartOptions();
     ASSERT_EQ(options.size(), 2u);
     auto *bar = dynamic_cast<TBarChartOptions *>(options[0].get());
@@ -756,7 +811,7 @@ TEST(XlsxChartApi, ChartOptionsReadAndWritten) {
     EXPECT_EQ(MessageOf([&] { bars->SetChartOptions(1, options[1]); }),
               "The chart options are invalid. For a bar chart, you need to use options of type TBarChartOptions.");
 
-    const IXlsxChart mixed = file.GetXlsxChart(2);
+    const IXlsxChart mixed = ChartObject(file, 2);
     options = mixed->ChartOptions();
     ASSERT_EQ(options.size(), 5u);
     auto *ring = dynamic_cast<TPieChartOptions *>(options[0].get());

@@ -82,10 +82,10 @@ protected:
         TXlsFile file;
         file.ReadWorkbookFile(Utf8ToUtf16(source));
         file.SetActiveSheet(1);
-        EXPECT_EQ(file.XlsxChartCount(), 1) << source;
-        if (file.XlsxChartCount() != 1)
+        EXPECT_EQ(ChartObjectCount(file), 1) << source;
+        if (ChartObjectCount(file) != 1)
             return {};
-        const IXlsxChart chart = file.GetXlsxChart(1);
+        const IXlsxChart chart = ChartObject(file, 1);
         const TXlsxChartPlotArea &plot = *chart->Space().Chart->PlotArea;
         EXPECT_EQ(plot.Definitions.at(0).Type, kind.Family) << source;
         EXPECT_EQ(chart->SeriesCount(), kind.Series) << source;
@@ -139,8 +139,8 @@ TEST_F(XlsxChartPeer, XlsxwriterChartsLoadEditAndSave) {
         TXlsFile again;
         again.ReadWorkbookFile(Utf8ToUtf16(saved));
         again.SetActiveSheet(1);
-        ASSERT_EQ(again.XlsxChartCount(), 1) << kind.Name;
-        const IXlsxChart chart = again.GetXlsxChart(1);
+        ASSERT_EQ(ChartObjectCount(again), 1) << kind.Name;
+        const IXlsxChart chart = ChartObject(again, 1);
         EXPECT_EQ(chart->GetSeries(1, true, false, false)->ValuesFormula(), u"Data!$F$2:$F$6") << kind.Name;
         EXPECT_EQ(chart->Title()->TextValues().at(0).AsText(), Utf8ToUtf16(std::string("Edited ") + kind.Name));
     }
@@ -183,8 +183,8 @@ TEST_F(XlsxChartPeer, AxisFontsAndLinesEditedAreWhatOpenpyxlAndLibreOfficeSee) {
     TXlsFile file;
     file.ReadWorkbookFile(Utf8ToUtf16(Book("column")));
     file.SetActiveSheet(1);
-    ASSERT_EQ(file.XlsxChartCount(), 1);
-    const IXlsxChart chart = file.GetXlsxChart(1);
+    ASSERT_EQ(ChartObjectCount(file), 1);
+    const IXlsxChart chart = ChartObject(file, 1);
     std::vector<IChartAxis> pairs = chart->Axes();
     ASSERT_EQ(pairs.size(), 1u);
     // xlsxwriter gives the value axis gridlines in the automatic line and neither axis a font.
@@ -243,8 +243,8 @@ TEST_F(XlsxChartPeer, XlsChartsSavedAsXlsxKeepTheirSeries) {
         TXlsFile again;
         again.ReadWorkbookFile(Utf8ToUtf16(ours));
         again.SetActiveSheet(1);
-        ASSERT_EQ(again.XlsxChartCount(), 1) << kind.Name;
-        EXPECT_EQ(again.GetXlsxChart(1)->Space().Chart->PlotArea->Definitions.at(0).Type, kind.Family) << kind.Name;
+        ASSERT_EQ(ChartObjectCount(again), 1) << kind.Name;
+        EXPECT_EQ(ChartObject(again, 1)->Space().Chart->PlotArea->Definitions.at(0).Type, kind.Family) << kind.Name;
         saved.push_back(ours);
     }
     // LibreOffice draws them with their titles and series names.

@@ -26,8 +26,8 @@ protected:
     // The chart of the chart sheet "Sales", the file's second sheet.
     static IXlsxChart SalesChart(TXlsFile &file) {
         file.SetActiveSheet(2);
-        EXPECT_EQ(file.XlsxChartCount(), 1);
-        return file.XlsxChartCount() == 1 ? file.GetXlsxChart(1) : nullptr;
+        EXPECT_EQ(ChartObjectCount(file), 1);
+        return ChartObjectCount(file) == 1 ? ChartObject(file, 1) : nullptr;
     }
     TTempFolder Folder;
 };

@@ -62,8 +62,8 @@ protected:
     }
     static IXlsxChart DataChart(TXlsFile &file) {
         file.SetActiveSheet(1);
-        EXPECT_EQ(file.XlsxChartCount(), 1);
-        return file.XlsxChartCount() == 1 ? file.GetXlsxChart(1) : nullptr;
+        EXPECT_EQ(ChartObjectCount(file), 1);
+        return ChartObjectCount(file) == 1 ? ChartObject(file, 1) : nullptr;
     }
     // The picture of the chart's object, by object index; its image type.
     static int ObjectImage(TXlsxChart &chart, int object, TBytes &bytes) {
@@ -185,8 +185,8 @@ TEST_F(XlsxChartUserShapePicturesPeer, ACopiedSheetsChartChangesItsObjectsApartF
     file.ReadWorkbookFile(Utf8ToUtf16(Folder.File("picture.xlsx")));
     file.InsertSheetCopies(1, 2, 1, nullptr);
     file.SetActiveSheet(2);
-    ASSERT_EQ(file.XlsxChartCount(), 1);
-    const IXlsxChart copy = file.GetXlsxChart(1);
+    ASSERT_EQ(ChartObjectCount(file), 1);
+    const IXlsxChart copy = ChartObject(file, 1);
     ASSERT_EQ(copy->ObjectCount(), 2);
     copy->DeleteObject(2, u"");
     ASSERT_EQ(copy->ObjectCount(), 1);
@@ -203,8 +203,8 @@ TEST_F(XlsxChartUserShapePicturesPeer, ACopiedSheetsChartChangesItsObjectsApartF
     ASSERT_TRUE(first);
     EXPECT_EQ(first->ObjectCount(), 2);
     again.SetActiveSheet(2);
-    ASSERT_EQ(again.XlsxChartCount(), 1);
-    const IXlsxChart second = again.GetXlsxChart(1);
+    ASSERT_EQ(ChartObjectCount(again), 1);
+    const IXlsxChart second = ChartObject(again, 1);
     ASSERT_EQ(second->ObjectCount(), 1);
     TBytes image;
     EXPECT_EQ(ObjectImage(*second, 1, image), xitPng);

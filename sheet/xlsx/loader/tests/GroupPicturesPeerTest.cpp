@@ -277,8 +277,8 @@ TEST_F(XlsxGroupPictures, PictureOfAChartUserShapesGroupKeepsItsImage) {
     TXlsFile file;
     file.ReadWorkbookFile(Utf8ToUtf16(source));
     file.SetActiveSheet(1);
-    ASSERT_EQ(file.XlsxChartCount(), 1);
-    EXPECT_EQ(file.GetXlsxChart(1)->ObjectCount(), 1);
+    ASSERT_EQ(ChartObjectCount(file), 1);
+    EXPECT_EQ(ChartObject(file, 1)->ObjectCount(), 1);
     const std::string saved = Folder.File("saved.xlsx");
     file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
     EXPECT_EQ(Dump(saved), view);

@@ -16,6 +16,30 @@ namespace sheet {
 
 namespace {
 
+std::vector<IXlsxChart> SheetCharts(TXlsFile &file) {
+    std::vector<IXlsxChart> charts;
+    if (file.ActiveSheetKind() == skChart) {
+        if (IXlsxChart chart = std::dynamic_pointer_cast<TXlsxChart>(file.GetChart(0)))
+            charts.push_back(std::move(chart));
+        return charts;
+    }
+    for (int i = 1; i <= file.ObjectCount(); ++i)
+        if (IXlsxChart chart = std::dynamic_pointer_cast<TXlsxChart>(file.GetChart(i)))
+            charts.push_back(std::move(chart));
+    return charts;
+}
+
+} // namespace
+
+int ChartObjectCount(TXlsFile &file) { return static_cast<int>(SheetCharts(file).size()); }
+
+IXlsxChart ChartObject(TXlsFile &file, int n) {
+    std::vector<IXlsxChart> charts = SheetCharts(file);
+    return n >= 1 && n <= static_cast<int>(charts.size()) ? charts[static_cast<std::size_t>(n - 1)] : nullptr;
+}
+
+namespace {
+
 const std::string PackageRelNs = "http://schemas.openxmlformats.org/package/2006/relationships";
 
 std::string RelationshipsNs(bool strict) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sheet/xls/file/XlsFile.h"
+#include "sheet/xlsx/writer/XlsxChart.h"
 #include "sheet/xlsx/package/tests/PackageTestSupport.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 
@@ -21,6 +22,11 @@ inline const std::string SpreadsheetNs = "http://schemas.openxmlformats.org/spre
 inline const std::string RelNs = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 inline const std::string X14Ns = "http://schemas.microsoft.com/office/spreadsheetml/2009/9/main";
 inline const std::string XmNs = "http://schemas.microsoft.com/office/excel/2006/main";
+
+// The charts of the active sheet read from a package: its objects' in drawing order, or a chart
+// sheet's own chart; their number, and chart n (1-based; nil past the last).
+int ChartObjectCount(TXlsFile &file);
+IXlsxChart ChartObject(TXlsFile &file, int n);
 
 // The main namespace of the variant, for sheet XML written by the tests.
 std::string MainNs(bool strict = false);
