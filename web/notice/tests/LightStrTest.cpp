@@ -132,6 +132,10 @@ TEST(LightStr, PropertiesTakeOnlyMeaningfulWrites) {
     EXPECT_EQ(display.ShowIndex(), -1);
     display.SetShowIndex(1);
     EXPECT_EQ(display.ShowIndex(), 1);
+    display.SetShowIndex(-1);
+    EXPECT_EQ(display.ShowIndex(), 1);
+    display.SetShowIndex(2);
+    EXPECT_EQ(display.ShowIndex(), 2);
     EXPECT_EQ(display.LightColor(), clLime);
     EXPECT_EQ(display.DarkColor(), clTeal);
     EXPECT_EQ(display.BackColor(), clBlack);

@@ -113,6 +113,14 @@ TEST_F(KvSecLoginTest, UserNameOfSixtyThreeBytesIsKeptWhole) {
     EXPECT_EQ(UserNameOf(&FHandle), name);
 }
 
+// The block holds 63 bytes and a NUL: a longer name is refused, never logged in cut.
+TEST_F(KvSecLoginTest, UserNameOfSixtyFourBytesIsRefused) {
+    std::string name(64, 'n');
+    FStore.SetUser(name, "p", {});
+    EXPECT_EQ(GuardLogin(1, &FHandle, name.c_str(), "p", 0, 0), 0);
+    EXPECT_EQ(GuardLogin(0, &FHandle, name.c_str(), "p", 0, 0), 0);
+}
+
 TEST_F(KvSecLoginTest, ModeThreeAnswersWithoutADialogWhenTheRightIsHeld) {
     ASSERT_EQ(GuardLogin(1, &FHandle, "oper", "Secr3t!x", 0, 0), 1);
     char user[256], comment[256];
@@ -227,4 +235,17 @@ TEST_F(KvSecLoginTest, UserListOptionAndCommentKindFillTheDialog) {
     GuardCheckUser(nullptr, &FHandle, 0, 0, 1, 0, "", 0, 2, "t", "", "", user, comment);
     EXPECT_EQ(users.size(), 3u);
     EXPECT_EQ(comments, (std::vector<std::string>{"other kind"}));
+}
+
+TEST_F(KvSecLoginTest, CommentKindsOfZeroOrLessAskForNoComments) {
+    FStore.AddComment(0, "zero kind");
+    FStore.AddComment(-1, "negative kind");
+    char user[256], comment[256];
+    for (int kind : {0, -1}) {
+        std::vector<std::string> comments{"not looked at"};
+        TDialogDriver::Expect<KvSecLoginDialog>(
+            [&](KvSecLoginDialog &d) { comments = d.CommentCombo()->Items(); });
+        GuardCheckUser(nullptr, &FHandle, 0, 0, 1, 0, "", 0, kind, "t", "", "", user, comment);
+        EXPECT_TRUE(comments.empty()) << kind;
+    }
 }

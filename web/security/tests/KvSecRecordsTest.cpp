@@ -57,6 +57,21 @@ TEST(KvSecRecords, LongLogTextsAreCutSoTheEntryFitsItsLimit) {
     EXPECT_EQ(KvSecAnsiCut("ab\x88\x9f", 3), "ab");
 }
 
+// The Shift_JIS lead bytes are 0x81..0x9F and 0xE0..0xFC: a lead byte at the cut goes with its
+// trail byte, any other byte stays; a text of exactly the limit is kept whole.
+TEST(KvSecRecords, CutsKnowEveryEdgeOfTheLeadBytes) {
+    struct {
+        unsigned char Byte;
+        bool Lead;
+    } cases[] = {{0x80, false}, {0x81, true}, {0x9F, true}, {0xA0, false},
+                 {0xDF, false}, {0xE0, true}, {0xFC, true}, {0xFD, false}};
+    for (const auto &c : cases) {
+        std::string text = std::string("ab") + static_cast<char>(c.Byte) + "\x40";
+        EXPECT_EQ(KvSecAnsiCut(text, 3), c.Lead ? "ab" : text.substr(0, 3)) << int(c.Byte);
+        EXPECT_EQ(KvSecAnsiCut(text, 4), text) << int(c.Byte);
+    }
+}
+
 TEST(KvSecRecords, LoginRequestCarriesTwoCountedTexts) {
     std::string r;
     ASSERT_TRUE(TryKvSecLoginRequest("ab", "xyz", r));
@@ -101,6 +116,8 @@ TEST(KvSecRecords, ListsAreReadWithinTheirTotalLength) {
     EXPECT_EQ(KvSecComments(Record(Int32(2) + "first\tsecond")), (std::vector<std::string>{"first"}));
     EXPECT_EQ(KvSecComments(Record(Int32(1) + std::string(300, 'c') + "\t"))[0].size(), kKvSecCommentMax);
     EXPECT_TRUE(KvSecComments("\x02").empty());
+    // A comment holds 255 bytes: one of exactly that length is kept whole.
+    EXPECT_EQ(KvSecComments(Record(Int32(1) + std::string(255, 'c') + "\t")), std::vector<std::string>{std::string(255, 'c')});
 }
 
 TEST(KvSecRights, RightsTestFollowsBothRightNumbers) {

@@ -105,6 +105,11 @@ std::vector<int32_t> DistinctIds(const std::vector<TSessionTag> &tags, std::vect
 
 } // namespace
 
+double NextAlarmCounter(double counter) {
+    counter += 1.0;
+    return counter >= 10000.0 ? 0.0 : counter;
+}
+
 int32_t TViewerSessions::NewToken(const TWebConnectionRef &c) {
     std::lock_guard<std::mutex> lock(FTokenLock);
     int32_t token = FNextToken++;
@@ -605,9 +610,7 @@ void TViewerSessions::OnAlarmEvent() {
     double value;
     {
         std::lock_guard<std::mutex> lock(AlarmCounterLock);
-        AlarmCounter += 1.0;
-        if (AlarmCounter >= 10000.0)
-            AlarmCounter = 0.0;
+        AlarmCounter = NextAlarmCounter(AlarmCounter);
         value = AlarmCounter;
     }
     unsigned char record[12] = {};

@@ -15,6 +15,10 @@
 
 class TWebServer;
 
+// The alarm stream's counter after one more alarm event: it counts to 9999.0, then starts
+// again at 0.0.
+double NextAlarmCounter(double counter);
+
 class TViewerSessions {
 public:
     explicit TViewerSessions(TWebServer &server) : FServer(server) {}

@@ -3,6 +3,7 @@
 // definitions of the document.
 #include "web/viewer/control/KorvaneCtrl.h"
 
+#include "platform/system/CodePage.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 
 #include <cmath>
@@ -144,8 +145,7 @@ void CKorvaneCtrl::SetUserTagNum(int32_t id, double value) {
 void CKorvaneCtrl::SetUserTagText(int32_t id, std::string value) {
     MarkModified();
     TagValueEntry *entry = UserTagAt(id);
-    if (value.size() > MaxUserText)
-        value.resize(MaxUserText);
+    value = Utf8Prefix(value, MaxUserText);
     if (!entry || !IsText(*entry) || entry->FCurrentText == value)
         return;
     entry->FCurrentText = entry->FSecondText = value;
@@ -171,7 +171,7 @@ void CKorvaneCtrl::SetUserTagValue(TVariant tag, TVariant value) {
                     value.Type() == TVarType::Int64 || value.Type() == TVarType::Single ||
                     value.Type() == TVarType::Double;
     double number = isNumber ? value.AsDouble() : 0.0;
-    std::string text = value.Type() == TVarType::Text ? value.AsText().substr(0, MaxVariantText) : std::string();
+    std::string text = value.Type() == TVarType::Text ? Utf8Prefix(value.AsText(), MaxVariantText) : std::string();
     if (IsText(*entry)) {
         if (value.Type() != TVarType::Text) {
             // The whole part of any finite number, even one past an int; no digits for NaN or inf.

@@ -162,7 +162,7 @@ int CKorvaneCtrl::WriteTag(CData *object, int mode, double value, const std::str
         if (mode == 0) {
             if (IsTextTag(*entry)) {
                 before = entry->FCurrentText;
-                entry->FSecondText = text.substr(0, MaxTagText);
+                entry->FSecondText = Utf8Prefix(text, MaxTagText);
                 after = entry->FSecondText;
                 result = WriteValues(0, entry->FIndex, entry->FSecondText, 0, 10001);
                 written = true;
@@ -222,7 +222,7 @@ int CKorvaneCtrl::WriteTagFromControl(CData *control, int mode, double value, co
     int result = 0;
     if (kind == ecTagRef) {
         if (mode == 0 && IsTextTag(*entry)) {
-            entry->FSecondText = text.substr(0, MaxControlText);
+            entry->FSecondText = Utf8Prefix(text, MaxControlText);
             result = WriteValues(0, entry->FIndex, entry->FSecondText, 0, 20001);
         } else if (mode != 0 && !IsTextTag(*entry)) {
             entry->FSecondNumber = mode == 1   ? value

@@ -3,6 +3,7 @@
 #include "web/viewer/control/LinkSettings.h"
 
 #include "platform/registry/Registry.h"
+#include "platform/system/CodePage.h"
 #include "shared/remote/weblink/WebLink.h"
 
 #include <cstdlib>
@@ -40,8 +41,7 @@ TLinkSettings ReadLinkSettings() {
         reg.TryReadInteger("RETRY_INTERVAL", settings.RetryIntervalMs);
         reg.TryReadInteger("RETRY2_INTERVAL", settings.ReconnectSeconds);
         settings.HasDisconnectMessage = reg.TryReadString("DISCONNECT_MESSAGE", settings.DisconnectMessage);
-        if (settings.DisconnectMessage.size() > MaxMessageChars)
-            settings.DisconnectMessage.resize(MaxMessageChars);
+        settings.DisconnectMessage = Utf8Prefix(settings.DisconnectMessage, MaxMessageChars);
         reg.TryReadInteger("LOG_SIZE", settings.LogSize);
     } catch (const ERegistryError &) {
         return TLinkSettings();

@@ -95,6 +95,25 @@ TEST(DateSections, SectionsBecomeMarkersOutsideQuotes) {
     EXPECT_FALSE(TryConvertDateSections("x = #24/1/1#", converted, dates, error));
 }
 
+// The time is read from 18 characters on; the second only when its two digits are there.
+TEST(DateSections, TheTimeNeedsEighteenCharacters) {
+    struct {
+        const char *Section;
+        int Hour, Minute, Second;
+    } cases[] = {{"2024/01/31 08:05", 0, 0, 0},
+                 {"2024/01/31 08:05:", 0, 0, 0},
+                 {"2024/01/31 08:05:0", 8, 5, 0},
+                 {"2024/01/31 08:05:07", 8, 5, 7}};
+    for (const auto &c : cases) {
+        SQL_TIMESTAMP_STRUCT date{};
+        ASSERT_TRUE(TryReadDateSection(c.Section, date)) << c.Section;
+        EXPECT_EQ(date.day, 31) << c.Section;
+        EXPECT_EQ(date.hour, c.Hour) << c.Section;
+        EXPECT_EQ(date.minute, c.Minute) << c.Section;
+        EXPECT_EQ(date.second, c.Second) << c.Section;
+    }
+}
+
 TEST(TrendRequestText, NumbersAndLiterals) {
     TTrendRequestText r;
     ASSERT_TRUE(TryParseTrendRequest(".TREND,45322.5,45323.25,select t from x where t >= 45322.5;", r));

@@ -97,6 +97,22 @@ TEST(TrendReduce, EdgeRowsAndTheEndOfTheWindow) {
     EXPECT_EQ(rows[rows.size() - 2][1], 5999);
 }
 
+// Edge rows of the same time: the one fetched last is kept, before the window and after it.
+TEST(TrendReduce, EdgeRowsOfTheSameTimeKeepTheLastFetched) {
+    TTrendReducer reducer(2, T1, T2);
+    double before1[2] = {T1 - 1, 1}, before2[2] = {T1 - 1, 2}, after1[2] = {T2 + 1, 3}, after2[2] = {T2 + 1, 4};
+    reducer.Add(before1);
+    reducer.Add(before2);
+    reducer.Add(after1);
+    reducer.Add(after2);
+    AddSpread(reducer, 6000);
+    reducer.Finish();
+    auto rows = Rows(reducer, 2);
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows.front(), (std::vector<double>{T1 - 1, 2}));
+    EXPECT_EQ(rows.back(), (std::vector<double>{T2 + 1, 4}));
+}
+
 TEST(TrendReduce, WindowOfNoLengthUsesOneBucket) {
     TTrendReducer reducer(2, T1, T1);
     for (int i = 0; i < 6001; ++i) {

@@ -25,6 +25,8 @@ const TCase Cases[] = {
     {"where a = :\"col one\")", "where a = ?)", "col one\r"},
     // A quote inside the name toggles the flag, so terminators after it belong to the name.
     {"where a = :ab'c d' x", "where a = ? x", "ab'c d'\r"},
+    {"where a = :a;b", "where a = ?;b", "a\r"},
+    {"where t.a = :t.b", "where t.a = ?", "t.b\r"}, // a dot belongs to the name
     {"no parameters at all", "no parameters at all", ""},
     {"", "", ""},
 };

@@ -80,6 +80,8 @@ TEST(WebHostCommandLine, OptionsAndDocuments) {
         {{"/w30", "-w012"}, TWebHostRegistration::None, "", false, false, 12, ""}, // the last one wins
         {{"/wait"}, TWebHostRegistration::None, "", false, false, 0, "unknown option /wait"},
         {{"/w999999999999"}, TWebHostRegistration::None, "", false, false, 0, "malformed wait /w999999999999 (seconds from 0 to 86400)"},
+        {{"/w86400"}, TWebHostRegistration::None, "", false, false, 86400, ""},
+        {{"/w86401"}, TWebHostRegistration::None, "", false, false, 0, "malformed wait /w86401 (seconds from 0 to 86400)"},
     };
     for (const TCase &c : cases) {
         TWebHostCommandLine line = ParseWebHostCommandLine(c.Args);
@@ -117,4 +119,11 @@ TEST(WebHostCommandLine, HelpAndDocumentsThatAreNotThere) {
     EXPECT_EQ(line.DocumentError, "File \"" + temp.File("other.kvw") +
                                       "\" is not a web server settings document: its root element is not "
                                       "KorvaneWebServer");
+}
+
+// Only 0 to 65535 are ports; the highest one is tried as a port.
+TEST(StartArguments, ListenProblemKnowsThePortRange) {
+    for (int port : {-1, 65536})
+        EXPECT_EQ(ListenProblem(port), "port " + std::to_string(port) + " is not a port number");
+    EXPECT_EQ(ListenProblem(65535).find("is not a port number"), std::string::npos);
 }

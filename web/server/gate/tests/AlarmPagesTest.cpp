@@ -152,3 +152,18 @@ TEST(DownloadPacing, AlarmPagesTakeTheirTurnAfterTheInterval) {
     EXPECT_TRUE(pacer.TryTakeTurn(7003));
     EXPECT_FALSE(pacer.HasPending());
 }
+
+// A turn needs more than the interval: a download exactly one interval later still waits.
+TEST(DownloadPacing, ExactlyTheIntervalStillWaits) {
+    TDownloadPacer pacer;
+    pacer.Configure(true, 1000, {".csv"});
+    auto c = std::make_shared<TWebConnection>(-1, 0, 1);
+    pacer.Note("a.csv", c, 5000);
+    pacer.Note("b.csv", c, 6000);
+    EXPECT_EQ(pacer.TakePending().size(), 1u);
+    pacer.Note("c.csv", c, 6001);
+    EXPECT_TRUE(pacer.TakePending().empty());
+    pacer.Note("d.csv", c, 6500);
+    EXPECT_FALSE(pacer.TryTakeTurn(7001));
+    EXPECT_TRUE(pacer.TryTakeTurn(7002));
+}

@@ -3,6 +3,8 @@
 // sent, and downloads that are not read.
 #include "GateTestSupport.h"
 
+#include "web/server/gate/RequestFraming.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -325,6 +327,31 @@ TEST(HostileClients, HalfClosedClientsGetTheWholeFile) {
         if (std::string(path) == "/mib.txt") {
             EXPECT_EQ(body, pattern);
         }
+    }
+}
+
+
+// The limits hold their own value: a header of exactly the limit and a body of exactly the
+// limit are taken, one byte more is refused; version 2 of the viewer asks for chunks.
+TEST(RequestFraming, LimitsAreInclusive) {
+    const std::string head = "POST /CONNECT HTTP/1.0\r\nContent-Length: ";
+    struct {
+        std::string Bytes;
+        TFrameStatus Status;
+        bool Chunked;
+    } cases[] = {
+        {head + "100\r\n" + std::string(64 - head.size() - 5, 'x') + "\r\n\r\n", TFrameStatus::Complete, false},
+        {head + "100\r\n" + std::string(64 - head.size() - 4, 'x') + "\r\n\r\n", TFrameStatus::HeaderTooLarge, false},
+        {std::string(64, 'x'), TFrameStatus::NeedMore, false},
+        {std::string(65, 'x'), TFrameStatus::HeaderTooLarge, false},
+        {head + "101\r\n\r\n", TFrameStatus::BodyTooLarge, false},
+        {"POST / HTTP/1.0\r\nUser-Agent: Korvane/2\r\n\r\n", TFrameStatus::Complete, true},
+        {"POST / HTTP/1.0\r\nUser-Agent: Korvane/1.9\r\n\r\n", TFrameStatus::Complete, false},
+    };
+    for (const auto &c : cases) {
+        TRequestFrame frame;
+        EXPECT_EQ(FrameRequestHead(c.Bytes, 64, 100, frame), c.Status) << c.Bytes;
+        EXPECT_EQ(frame.ChunkedFraming, c.Chunked) << c.Bytes;
     }
 }
 

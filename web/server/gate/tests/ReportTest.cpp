@@ -147,6 +147,19 @@ TEST(ReportRun, ArgumentsAreAVectorInTheReportFolder) {
         EXPECT_FALSE(TryReportRunArguments(refused, "/r/", args)) << refused;
 }
 
+// The command text holds 1023 bytes at most, and no control byte: DEL is one, the tilde is not.
+TEST(ReportRun, TheCommandTextsEdges) {
+    struct {
+        std::string Body;
+        bool Taken;
+    } cases[] = {{std::string(1023, 'a'), true}, {std::string(1024, 'a'), false},
+                 {"/X" + std::string(1016, ' ') + "a.krp", true}, {"a~", true}, {"a\x7f", false}, {"a\x1f", false}};
+    for (const auto &c : cases) {
+        std::vector<std::string> args;
+        EXPECT_EQ(TryReportRunArguments(c.Body, "/r/", args), c.Taken) << c.Body.size() << " bytes";
+    }
+}
+
 TEST_F(Reports, ReportRunStartsTheAssistantAndCloses) {
     EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/P Daily.krp")), "");
     ASSERT_TRUE(WaitUntil([&] { return !Args().empty(); }));

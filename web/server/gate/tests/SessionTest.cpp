@@ -4,6 +4,7 @@
 #include "GateTestSupport.h"
 
 #include "shared/remote/weblink/WebLink.h"
+#include "web/server/gate/ViewerSessions.h"
 #include "shared/remote/weblink/WebLinkPackets.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +15,17 @@
 
 namespace {
 
-constexpr const char *Tags = "name,type,value\n"
-                             "C,double,1.5\n"
-                             ".127.0.0.1B,double,7\n"
-                             "D,double,2.5\n"
-                             "S,text,abc\n"
-                             "Trip,alarm,0\n";
+// A name of exactly the longest length a session keeps.
+const std::string LongName(255, 'L');
+
+const std::string Tags = "name,type,value\n"
+                         "C,double,1.5\n"
+                         ".127.0.0.1B,double,7\n"
+                         "$127.0.0.1E,double,3\n"
+                         "D,double,2.5\n"
+                         "S,text,abc\n"
+                         "Trip,alarm,0\n" +
+                         LongName + ",double,4\n";
 
 uint32_t Address(const char *dotted) {
     in_addr a{};
@@ -150,6 +156,34 @@ TEST_F(Sessions, ConnectResolvesPrivateTagsAndFramesFollowWrites) {
         opened = opened || (line.Code == 1 && line.Text == "screen1" &&
                             static_cast<uint32_t>(line.Address) == Address("127.0.0.1"));
     EXPECT_TRUE(opened);
+}
+
+// Both marks of a private name take the viewer's address; a longer name is cut to 255 bytes.
+TEST_F(Sessions, PrivateMarksAndTheNameLimit) {
+    struct {
+        std::string Name;
+        bool Known;
+    } cases[] = {{"$E", true}, {".B", true}, {"E", false}, {LongName, true}, {LongName + "x", true},
+                 {LongName.substr(1), false}};
+    std::vector<std::string> names;
+    for (const auto &c : cases)
+        names.push_back(c.Name);
+    TRawClient viewer(Gate.Port());
+    viewer.Send(SessionPost("/CONNECT", names));
+    std::string header;
+    ASSERT_TRUE(viewer.ReadHeader(header));
+    auto ids = ReadIdTable(viewer);
+    ASSERT_EQ(ids.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i)
+        EXPECT_EQ(ids[i].first > 0, cases[i].Known) << names[i].size() << " bytes: " << names[i].substr(0, 8);
+}
+
+TEST(AlarmCounter, CountsToNineThousandNineHundredNinetyNine) {
+    struct {
+        double Before, After;
+    } cases[] = {{0.0, 1.0}, {1.0, 2.0}, {9998.0, 9999.0}, {9999.0, 0.0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(NextAlarmCounter(c.Before), c.After) << c.Before;
 }
 
 TEST_F(Sessions, ChunkedStreamForViewerVersionTwo) {

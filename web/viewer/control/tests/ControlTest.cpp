@@ -182,6 +182,27 @@ TEST_F(Control, ANumberPutIntoATextUserTagKeepsItsWholePart) {
     }
 }
 
+// The text limits of the user tags count characters: a Japanese text is not cut at a third.
+TEST_F(Control, UserTagTextLimitsCountCharacters) {
+    AdoptTables();
+    int32_t t = Call("UserTagToID", {TVariant(std::string("$t"))}).AsInt32();
+    ASSERT_GE(t, 0);
+    auto repeat = [](const std::string &unit, size_t n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i)
+            text += unit;
+        return text;
+    };
+    PutIndexed("UserTagText", {TVariant(t), TVariant(repeat("\xE3\x81\x82", 300))});
+    EXPECT_EQ(Call("UserTagText", {TVariant(t)}).AsText(), repeat("\xE3\x81\x82", 255));
+    PutIndexed("UserTagText", {TVariant(t), TVariant(repeat("a", 256))});
+    EXPECT_EQ(Call("UserTagText", {TVariant(t)}).AsText(), repeat("a", 255));
+    PutIndexed("UserTagValue", {TVariant(std::string("$t")), TVariant(repeat("\xE6\xB0\xB4", 70))});
+    EXPECT_EQ(Call("UserTagValue", {TVariant(std::string("$t"))}).AsText(), repeat("\xE6\xB0\xB4", 64));
+    PutIndexed("UserTagValue", {TVariant(std::string("$t")), TVariant(repeat("b", 65))});
+    EXPECT_EQ(Call("UserTagValue", {TVariant(std::string("$t"))}).AsText(), repeat("b", 64));
+}
+
 } // namespace
 
 // Failed writes are logged, stamped with the control's clock, into the user's own folder and

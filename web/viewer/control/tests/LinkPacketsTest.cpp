@@ -88,7 +88,8 @@ TEST(LinkPackets, TagFrames) {
     for (const std::string &bad : {Frame(2, LE(0) + Double(1)),                   // count too large
                                    Frame(1, LE(0x80000000u) + LE(40, 2) + "abc"), // text overruns
                                    Frame(1, LE(0) + Double(1)).substr(0, 20),     // length lies
-                                   LE(8) + LE(0)}) {                              // shorter than a head
+                                   LE(8) + LE(0),                                 // shorter than a head
+                                   Frame(1, LE(0) + Double(1) + "xyz")}) {        // bytes past the entries
         EXPECT_FALSE(DecodeTagFrame(bad, false, entries));
     }
 }

@@ -45,6 +45,7 @@ namespace {
 
 constexpr const char *Tags = "name,type,value\n"
                              "Level,double,40\n"
+                             "Note,text,x\n"
                              ".127.0.0.1_Kv_LANG,double,1\n";
 
 // Every screen registers the station's language tag, so a screen always has a session.
@@ -393,6 +394,37 @@ TEST_F(ScreenDisplay, EnterOnTheOnlyWindowKeepsTheFocusAndTheEntry) {
     EXPECT_EQ(QApplication::focusWidget(), after);
     EXPECT_EQ(User("$E0").FSecondText, "tank 1") << "leaving the window writes the entry";
     Ctrl->Widget()->setParent(nullptr);
+}
+
+// A text written to a server tag is cut by characters: 255 from an action, 16 from a live edit.
+TEST_F(ScreenDisplay, TextWritesToAServerTagCountCharacters) {
+    Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write [Note] 0\n",
+         [](TScreenDocument &d) { d.Root->InsertMember(Edit(10, 100, "[Note]"), 1); });
+    TagValueEntry *note = Ctrl->ServerTags()->Find("Note");
+    ASSERT_NE(note, nullptr);
+    ASSERT_TRUE(note->FValueType == 5 || note->FValueType == 8) << note->FValueType;
+    auto repeat = [](const std::string &unit, size_t n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i)
+            text += unit;
+        return text;
+    };
+    // The tag server's value comes back in the session's next frame.
+    auto arrives = [&](const std::string &text) {
+        return WaitUntil([&] {
+            QCoreApplication::processEvents();
+            return note->FCurrentText == text;
+        });
+    };
+    const std::string kana = "\xE3\x81\x82";
+    EXPECT_EQ(Ctrl->WriteTag(Object(0), 0, 0, repeat(kana, 300), "", ""), 0);
+    EXPECT_TRUE(arrives(repeat(kana, 255)));
+    EXPECT_EQ(Ctrl->WriteTag(Object(0), 0, 0, repeat("a", 256), "", ""), 0);
+    EXPECT_TRUE(arrives(repeat("a", 255)));
+    EXPECT_EQ(Ctrl->WriteTagFromControl(Object(1), 0, 0, repeat(kana, 20)), 0);
+    EXPECT_TRUE(arrives(repeat(kana, 16)));
+    EXPECT_EQ(Ctrl->WriteTagFromControl(Object(1), 0, 0, repeat("b", 17)), 0);
+    EXPECT_TRUE(arrives(repeat("b", 16)));
 }
 
 TEST_F(ScreenDisplay, TimedActionsRunByRounds) {

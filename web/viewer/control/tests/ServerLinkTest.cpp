@@ -8,6 +8,7 @@
 #include "platform/registry/Registry.h"
 #include "shared/remote/weblink/WebLinkPackets.h"
 #include "web/viewer/control/KorvaneCtrl.h"
+#include "web/viewer/control/LinkSettings.h"
 #include "web/viewer/control/ServerLink.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 
@@ -325,6 +326,28 @@ TEST_F(Session, SocketTransportAssemblesFramesFromReads) {
     EXPECT_NE(LogText().find("KvWebScreen try to Connect  = 127.0.0.1 " + std::to_string(Gate.Port()) + "\n"),
               std::string::npos);
     LoseAndRecover();
+}
+
+// The reconnect message holds 1024 characters, however many bytes they take.
+TEST(LinkSettings, DisconnectMessageIsCutByCharacters) {
+    TRegistry reg(THive::HKLM);
+    ASSERT_TRUE(reg.OpenKey(ViewerSettingsKey, true));
+    struct {
+        std::string Unit;
+        size_t Stored;
+    } cases[] = {{"\xE6\x8E\xA5", 1100}, {"\xE6\x8E\xA5", 1024}, {"c", 1025}};
+    for (const auto &c : cases) {
+        std::string stored, expected;
+        for (size_t i = 0; i < c.Stored; ++i)
+            stored += c.Unit;
+        for (size_t i = 0; i < std::min<size_t>(c.Stored, 1024); ++i)
+            expected += c.Unit;
+        reg.WriteString("DISCONNECT_MESSAGE", stored);
+        TLinkSettings settings = ReadLinkSettings();
+        EXPECT_TRUE(settings.HasDisconnectMessage);
+        EXPECT_EQ(settings.DisconnectMessage, expected) << c.Unit << " x " << c.Stored;
+    }
+    reg.DeleteValue("DISCONNECT_MESSAGE");
 }
 
 } // namespace

@@ -194,6 +194,24 @@ TEST(CDataSerialize, VersionGatesOfTheBody) {
     }
 }
 
+// Both list kinds keep their entries through the file; they travel in the target text.
+TEST(CDataSerialize, BothListKindsCarryTheirEntries) {
+    for (uint8_t kind : {uint8_t{99}, uint8_t{102}}) {
+        TTestShape shape;
+        ActionData &d = *shape.FTouchAction.FData;
+        d.FEnabled = 1;
+        d.FKind = kind;
+        d.FEntries = {{1, "[A]", "x"}, {2, "", "{b}"}};
+        auto o = LoadObject<TTestShape>(StoreObject(shape, 500), 500);
+        ASSERT_TRUE(o->FTouchAction.FData) << int(kind);
+        const std::vector<ActionEntry> &entries = o->FTouchAction.FData->FEntries;
+        ASSERT_EQ(entries.size(), 2u) << int(kind);
+        EXPECT_EQ(entries[0].FText1, "[A]") << int(kind);
+        EXPECT_EQ(entries[1].FNumber, 2) << int(kind);
+        EXPECT_EQ(entries[1].FText2, "{b}") << int(kind);
+    }
+}
+
 TEST(CDataSerialize, RecordsStoredDisabledAreDroppedAndWrittenAsDefaults) {
     TTestShape withDisabled;
     withDisabled.FMoveX->FExpression = "[lost]";

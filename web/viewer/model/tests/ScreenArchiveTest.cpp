@@ -3,6 +3,7 @@
 #include "ScreenFixtures.h"
 
 #include "web/viewer/model/CStrObject.h"
+#include "web/viewer/model/ListCount.h"
 #include "web/viewer/model/ScreenError.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,26 @@ TEST(ScreenArchive, BadStringFormsAreErrors) {
         TMemoryStream in(bytes);
         CScreenArchive ar(in, CScreenArchive::load);
         EXPECT_THROW(ar.ReadString(), EScreenFormat);
+    }
+}
+
+// A list count is 0 or more; older documents have 16 entries and no count.
+TEST(ScreenArchive, ListCountsAreNeverNegative) {
+    struct {
+        int32_t Count;
+        int Schema;
+        bool Throws;
+        size_t Read;
+    } cases[] = {{0, 102, false, 0}, {7, 500, false, 7}, {-1, 102, true, 0}, {-1, 101, false, 16}};
+    for (const auto &c : cases) {
+        TMemoryStream in(std::string(reinterpret_cast<const char *>(&c.Count), 4));
+        CScreenArchive ar(in, CScreenArchive::load);
+        ar.SetObjectSchema(c.Schema);
+        if (c.Throws) {
+            EXPECT_THROW(ReadListCount(ar), EScreenFormat) << c.Count;
+        } else {
+            EXPECT_EQ(ReadListCount(ar), c.Read) << c.Count << " at " << c.Schema;
+        }
     }
 }
 

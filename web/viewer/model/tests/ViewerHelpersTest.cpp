@@ -20,6 +20,9 @@ TEST(SplitTagName, FourPartsAndSuffix) {
         std::string P1, P2, P3, P4, Suffix;
     };
     const std::string suffix32(32, 's'), suffix33(33, 's');
+    std::string kanji269;
+    for (int i = 0; i < 269; ++i)
+        kanji269 += "\xE6\xBC\xA2";
     const TCase cases[] = {
         {"A$B.C$D.txt", true, "A", "B", "C", "D", ".txt"},
         {"A$B.C$D", true, "A", "B", "C", "D", ""},
@@ -31,6 +34,9 @@ TEST(SplitTagName, FourPartsAndSuffix) {
         {"A$B.C$D." + suffix33, true, "A", "B", "C", "D", ""},
         {"局$B.C$D.あ", true, "局", "B", "C", "D", ".あ"},
         {"A$B.C$" + std::string(300, 'D'), false, "", "", "", "", ""},
+        // 275 characters at most, however many bytes they take.
+        {"A$B.C$" + kanji269, true, "A", "B", "C", kanji269, ""},
+        {"A$B.C$" + kanji269 + "D", false, "", "", "", "", ""},
     };
     for (const TCase &c : cases) {
         std::string p1 = "x", p2 = "x", p3 = "x", p4 = "x", suffix = "x";
