@@ -220,5 +220,22 @@ TEST(LegacyDrawingReader, IndexedStrokeColoursSplitAtTheSystemColours) {
     EXPECT_EQ(stroke(4), TDrawingColor::FromBiffSystemIndex(80));
 }
 
+TEST(LegacyDrawingReader, CheckedTakesOnlyTheTickedAndMixedStates) {
+    std::string vml = VmlHead + ShapeType;
+    const char *const states[] = {"0", "1", "2", "3"};
+    for (int i = 0; i < 4; ++i)
+        vml += "<v:shape id=\"Check " + std::to_string(i) + "\" o:spid=\"_x0000_s" + std::to_string(1025 + i) +
+               "\" type=\"#_x0000_t201\"><x:ClientData ObjectType=\"Checkbox\"><x:Anchor>1, 0, 1, 0, 2, 0, 2, 0"
+               "</x:Anchor><x:Checked>" + states[i] + "</x:Checked></x:ClientData></v:shape>";
+    TVmlBook book(vml + "</xml>");
+    book.ReadShapes();
+    const int expected[] = {0, 1, 2, 0};
+    for (int i = 0; i < 4; ++i) {
+        IObjectProperties box = book.Info.ObjectLoader.TryFindShape(1025 + i);
+        ASSERT_NE(box, nullptr) << i;
+        EXPECT_EQ(box->CheckboxState, expected[i]) << states[i];
+    }
+}
+
 } // namespace
 } // namespace sheet

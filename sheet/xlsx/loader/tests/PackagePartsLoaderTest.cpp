@@ -185,5 +185,19 @@ TEST(PackagePartsLoader, ExternalBookPathsDecodeEveryWholeEscape) {
     }
 }
 
+TEST(PackagePartsLoader, ACachedNumberThatDoesNotReadFailsTheLoad) {
+    const std::string bad = "<externalLink xmlns=\"" + SpreadsheetNs + "\" xmlns:r=\"" + RelNs +
+                            "\"><externalBook r:id=\"rId1\"><sheetDataSet><sheetData sheetId=\"0\"><row r=\"1\">"
+                            "<cell r=\"A1\"><v>1,5x</v></cell></row></sheetData></sheetDataSet></externalBook></externalLink>";
+    TLoaderBook book({{"xl/externalLinks/externalLink1.xml", bad},
+                      {"xl/externalLinks/_rels/externalLink1.xml.rels",
+                       RelsXml({{"rId1", OfficeRel("externalLinkPath"), "other.xlsx", "External"}})}},
+                     {});
+    const std::string message = MessageOf([&] {
+        TXlsxPackagePartsLoader(book.Reader()).ReadExternalLink(book.Globals(), u"/xl/externalLinks/externalLink1.xml");
+    });
+    EXPECT_NE(message.find("cached value 1,5x of an external link"), std::string::npos) << message;
+}
+
 } // namespace
 } // namespace sheet

@@ -1,4 +1,5 @@
-// The workbook part's calculation settings and the shared-strings part's length limit, as saved.
+// The workbook part's calculation settings, the shared-strings part's length limit and the fonts
+// of cell formats, as saved.
 #include <gtest/gtest.h>
 
 #include "WriterTestSupport.h"
@@ -50,6 +51,25 @@ TEST_F(WorkbookPartWriter, SharedStringsHoldUpTo32767Characters) {
     Book.WriteCellValue(1, 1, 0, TCellValue::FromString(std::u16string(32767, u'\u65E5')));
     const std::string xml = Save().Text(u"/xl/sharedStrings.xml");
     EXPECT_EQ(Count(xml, "\xE6\x97\xA5"), 32767u);
+}
+
+TEST_F(WorkbookPartWriter, CellFormatsSkipTheMissingFontFourOnly) {
+    TWorkbookGlobals &globals = Book.Workbook().Globals();
+    for (int i = 0; globals.Fonts.Count() < 7 && i < 7; ++i) {
+        TZvFont font;
+        font.Name = u"Font" + IntToString(i);
+        font.Size20 = 200;
+        Book.AddFont(font);
+    }
+    ASSERT_GE(globals.CellXFs.Count(), 1);
+    for (const auto &[index, id] : {std::pair{3, "fontId=\"3\""}, std::pair{5, "fontId=\"4\""}}) {
+        globals.CellXFs.ModifyInPlace(0, [index = index](TXFRecord &xf) { xf.FontIndex = index; });
+        const std::string xml = Save().Text(u"/xl/styles.xml");
+        const std::size_t xf = xml.find("<xf ", xml.find("<cellXfs"));
+        ASSERT_NE(xf, std::string::npos) << xml;
+        const std::string element = xml.substr(xf, xml.find('>', xf) - xf);
+        EXPECT_NE(element.find(id), std::string::npos) << index << ": " << element;
+    }
 }
 
 } // namespace
