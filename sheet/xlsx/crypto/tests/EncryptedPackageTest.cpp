@@ -321,3 +321,51 @@ TEST_F(EncryptedPackagePeers, FilesOfAnotherEncrypterAreRead) {
             EXPECT_EQ(CodeAndMessage([&] { Decrypt(file, u"peer PW"); }).first, 52) << name;
         }
 }
+
+TEST_F(EncryptedPackage, StandardHeadersAreCheckedAtTheirLimits) {
+    const TBytes file = Encrypt(Pattern(6000), u"pw");
+    // A standard EncryptionInfo: version 4.2, a 32-byte header, then the verifier with its salt.
+    auto standard = [](std::uint32_t algorithm, std::uint32_t keyBits, std::uint32_t saltSize) {
+        TBytes b = {4, 0, 2, 0, 0x24, 0, 0, 0};
+        auto put = [&](std::uint32_t v) {
+            for (int i = 0; i < 4; ++i)
+                b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+        };
+        put(32);
+        for (std::uint32_t v : {0x24u, 0u, algorithm, 0x8004u, keyBits, 0x18u, 0u, 0u})
+            put(v);
+        put(saltSize);
+        b.resize(b.size() + saltSize + 16 + 4 + 32, 0);
+        return b;
+    };
+    struct {
+        const char *Name;
+        TBytes Info;
+        int Code;
+        std::u16string Message;
+    } const cases[] = {
+        {"unknown algorithm", standard(0x6611, 128, 16), 65, u""},
+        {"key size not of the algorithm", standard(0x660F, 128, 16), 54, u""},
+        {"salt of 65 bytes", standard(0x660E, 128, 65), 4,
+         u"Error reading Excel records. File invalid (the password verifier is cut short)"},
+        {"no salt", standard(0x660E, 128, 0), 4,
+         u"Error reading Excel records. File invalid (the password verifier is cut short)"},
+    };
+    // An agile key encryptor may spin ten million times, no more.
+    std::string agile = [&] {
+        const TBytes info = StreamOf(file, u"EncryptionInfo");
+        return std::string(info.begin(), info.end());
+    }();
+    const std::size_t at = agile.find("spinCount=\"") + 11;
+    agile.replace(at, agile.find('"', at) - at, "10000001");
+    for (const auto &c : cases) {
+        const auto error = CodeAndMessage([&] { Decrypt(WithStream(file, u"EncryptionInfo", c.Info), u"pw"); });
+        EXPECT_EQ(error.first, c.Code) << c.Name << ": " << Utf16ToUtf8(error.second);
+        if (!c.Message.empty()) {
+            EXPECT_EQ(error.second, c.Message) << c.Name;
+        }
+    }
+    const auto spin = CodeAndMessage(
+        [&] { Decrypt(WithStream(file, u"EncryptionInfo", TBytes(agile.begin(), agile.end())), u"pw"); });
+    EXPECT_EQ(spin.first, 54) << Utf16ToUtf8(spin.second);
+}

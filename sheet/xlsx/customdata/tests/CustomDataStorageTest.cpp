@@ -136,5 +136,14 @@ TEST(XmlTextEncoding, StoredTextsFollowTheirDeclaration) {
     EXPECT_EQ(storage.GetXmlText(), u"\uFEFF<a/>") << "the mark stays a character";
 }
 
+TEST(CustomXml, PartNumbersBelowOneCountAsNone) {
+    TCustomDataStorageList list;
+    list.Add(TCustomDataStorage::CreateLoaded(u"/customXml/item0.xml", {}));
+    list.Add(TCustomDataStorage::CreateLoaded(u"/customXml/item-4.xml", {}));
+    EXPECT_EQ(list.MaxItemNumber(), 0);
+    list.Add(TCustomDataStorage::CreateLoaded(u"/customXml/item1.xml", {}));
+    EXPECT_EQ(list.MaxItemNumber(), 1);
+}
+
 } // namespace
 } // namespace sheet

@@ -241,5 +241,25 @@ TEST(DataValidationLoader, X14ValidationWithFormulasInChildElements) {
     EXPECT_NE(S(info.FirstFormula).find("Sheet2!$A$1:$A$3"), std::string::npos) << S(info.FirstFormula);
 }
 
+TEST(ConditionalFormatLoader, EveryTextRuleKeepsItsTextAttribute) {
+    TSheetPartBook book("<conditionalFormatting sqref=\"A1:A9\">"
+                        "<cfRule type=\"containsText\" priority=\"1\" text=\"a\"><formula>x</formula></cfRule>"
+                        "<cfRule type=\"notContainsText\" priority=\"2\" text=\"b\"><formula>x</formula></cfRule>"
+                        "<cfRule type=\"beginsWith\" priority=\"3\" text=\"c\"><formula>x</formula></cfRule>"
+                        "<cfRule type=\"endsWith\" priority=\"4\" text=\"d\"><formula>x</formula></cfRule>"
+                        "<cfRule type=\"containsBlanks\" priority=\"5\" text=\"e\"><formula>x</formula></cfRule>"
+                        "</conditionalFormatting>");
+    book.Load();
+    const auto &rules = book.Sheet().ConditionalFormats.Items(0).Rules;
+    ASSERT_EQ(rules.size(), 5u);
+    const std::pair<int, const char *> expected[] = {{cfkContainsText, "\"a\""}, {cfkNotContainsText, "\"b\""},
+                                                     {cfkBeginsWith, "\"c\""},   {cfkEndsWith, "\"d\""},
+                                                     {cfkContainsBlanks, "<none>"}};
+    for (std::size_t i = 0; i < rules.size(); ++i) {
+        EXPECT_EQ(rules[i]->Kind, expected[i].first) << i;
+        EXPECT_EQ(book.Text(rules[i]->Formula1.get()), expected[i].second) << i;
+    }
+}
+
 } // namespace
 } // namespace sheet

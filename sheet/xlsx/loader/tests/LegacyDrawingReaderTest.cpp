@@ -190,5 +190,52 @@ TEST(LegacyShapeHolders, FormControlPropertiesKeepWhatTheyDoNotGive) {
     EXPECT_EQ(picture->OleProgId, u"Package");
 }
 
+TEST(LegacyDrawingReader, IndexedStrokeColoursSplitAtTheSystemColours) {
+    // Below 8 no colour, 8 to 63 the palette, from 64 the legacy system colours.
+    std::string vml = VmlHead + ShapeType;
+    const int indexes[] = {7, 8, 63, 64, 80};
+    for (int i = 0; i < 5; ++i)
+        vml += "<v:shape id=\"Box " + std::to_string(i) + "\" o:spid=\"_x0000_s" + std::to_string(1025 + i) +
+               "\" type=\"#_x0000_t201\" strokecolor=\"odd [" + std::to_string(indexes[i]) +
+               "]\"><x:ClientData ObjectType=\"Button\"><x:Anchor>1, 0, 1, 0, 2, 0, 2, 0</x:Anchor></x:ClientData>"
+               "</v:shape>";
+    TVmlBook book(vml + "</xml>");
+    book.ReadShapes();
+    auto stroke = [&](int i) {
+        IObjectProperties shape = book.Info.ObjectLoader.TryFindShape(1025 + i);
+        EXPECT_NE(shape, nullptr) << i;
+        const auto *fill = shape && shape->Line && shape->Line->OwnLineStyle()
+                               ? dynamic_cast<const TSolidFill *>(shape->Line->OwnLineStyle()->Fill.get())
+                               : nullptr;
+        return fill ? fill->Color : TDrawingColor::FromRgb(0xFF000000u);
+    };
+    const std::uint32_t first = book.Globals().PaletteColor(0), last = book.Globals().PaletteColor(55);
+    auto rgb = [](std::uint32_t bgr) {
+        return TDrawingColor::FromRgb(0xFF000000u | ((bgr & 0xFF) << 16) | (bgr & 0xFF00) | ((bgr >> 16) & 0xFF));
+    };
+    EXPECT_EQ(stroke(0), TDrawingColor::FromRgb(0xFF000000u)) << "index 7 is not read";
+    EXPECT_EQ(stroke(1), rgb(first));
+    EXPECT_EQ(stroke(2), rgb(last));
+    EXPECT_EQ(stroke(3), TDrawingColor::FromBiffSystemIndex(64));
+    EXPECT_EQ(stroke(4), TDrawingColor::FromBiffSystemIndex(80));
+}
+
+TEST(LegacyDrawingReader, CheckedTakesOnlyTheTickedAndMixedStates) {
+    std::string vml = VmlHead + ShapeType;
+    const char *const states[] = {"0", "1", "2", "3"};
+    for (int i = 0; i < 4; ++i)
+        vml += "<v:shape id=\"Check " + std::to_string(i) + "\" o:spid=\"_x0000_s" + std::to_string(1025 + i) +
+               "\" type=\"#_x0000_t201\"><x:ClientData ObjectType=\"Checkbox\"><x:Anchor>1, 0, 1, 0, 2, 0, 2, 0"
+               "</x:Anchor><x:Checked>" + states[i] + "</x:Checked></x:ClientData></v:shape>";
+    TVmlBook book(vml + "</xml>");
+    book.ReadShapes();
+    const int expected[] = {0, 1, 2, 0};
+    for (int i = 0; i < 4; ++i) {
+        IObjectProperties box = book.Info.ObjectLoader.TryFindShape(1025 + i);
+        ASSERT_NE(box, nullptr) << i;
+        EXPECT_EQ(box->CheckboxState, expected[i]) << states[i];
+    }
+}
+
 } // namespace
 } // namespace sheet

@@ -165,5 +165,39 @@ TEST(PackagePartsLoader, AnInvalidCachedCellReferenceFailsTheLoad) {
                  EZoduVerCoreException);
 }
 
+TEST(PackagePartsLoader, ExternalBookPathsDecodeEveryWholeEscape) {
+    const std::pair<const char *, std::u16string> cases[] = {
+        {"file:///C:/Book%41", u"C:\\BookA"},
+        {"FILE:///C:/Book%4", u"C:\\Book%4"},
+        {"file:///C:/Book%zz%2", u"C:\\Book%zz%2"},
+        {"file:///C:/%41%42", u"C:\\AB"},
+    };
+    for (const auto &[target, path] : cases) {
+        TLoaderBook book({{"xl/externalLinks/externalLink1.xml", LinkXml},
+                          {"xl/externalLinks/_rels/externalLink1.xml.rels",
+                           RelsXml({{"rId1", OfficeRel("externalLinkPath"), target, "External"}})}},
+                         {});
+        TWorkbookGlobals &g = book.Globals();
+        const int before = g.References.SupBooks().Count();
+        TXlsxPackagePartsLoader(book.Reader()).ReadExternalLink(g, u"/xl/externalLinks/externalLink1.xml");
+        ASSERT_EQ(g.References.SupBooks().Count(), before + 1) << target;
+        EXPECT_EQ(g.References.SupBook(before).BookFileName(), path) << target;
+    }
+}
+
+TEST(PackagePartsLoader, ACachedNumberThatDoesNotReadFailsTheLoad) {
+    const std::string bad = "<externalLink xmlns=\"" + SpreadsheetNs + "\" xmlns:r=\"" + RelNs +
+                            "\"><externalBook r:id=\"rId1\"><sheetDataSet><sheetData sheetId=\"0\"><row r=\"1\">"
+                            "<cell r=\"A1\"><v>1,5x</v></cell></row></sheetData></sheetDataSet></externalBook></externalLink>";
+    TLoaderBook book({{"xl/externalLinks/externalLink1.xml", bad},
+                      {"xl/externalLinks/_rels/externalLink1.xml.rels",
+                       RelsXml({{"rId1", OfficeRel("externalLinkPath"), "other.xlsx", "External"}})}},
+                     {});
+    const std::string message = MessageOf([&] {
+        TXlsxPackagePartsLoader(book.Reader()).ReadExternalLink(book.Globals(), u"/xl/externalLinks/externalLink1.xml");
+    });
+    EXPECT_NE(message.find("cached value 1,5x of an external link"), std::string::npos) << message;
+}
+
 } // namespace
 } // namespace sheet

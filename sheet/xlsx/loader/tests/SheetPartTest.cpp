@@ -312,5 +312,23 @@ TEST(XlsxSheetPart, TablePartsComeIntoTheSheetsListAndTheWorkbooksNameCache) {
     EXPECT_EQ(file.TableNameAtCell(1, 2, 4), second.DisplayName);
 }
 
+TEST(XlsxSheetPart, PrintedErrorsTakeTheirTwoBits) {
+    const std::pair<const char *, int> cases[] = {
+        {"blank", 0x0400}, {"dash", 0x0800}, {"NA", 0x0C00}, {"displayed", 0}, {"Dash", 0}};
+    for (const auto &[errors, bits] : cases) {
+        TXlsFile file;
+        OpenBytes(file, OneSheet(Data + "<pageSetup errors=\"" + errors + "\"/>"));
+        EXPECT_EQ(SheetOf(file).Setup()->UInt16At(10) & 0x0C00, bits) << errors;
+    }
+}
+
+TEST(XlsxSheetPart, ColumnRangesEndAtTheLastColumn) {
+    TXlsFile file;
+    OpenBytes(file, OneSheet("<cols><col min=\"16380\" max=\"16400\" width=\"20\" customWidth=\"1\"/></cols>" + Data));
+    TSheet &sheet = SheetOf(file);
+    EXPECT_EQ(sheet.GetColWidth(16383, false), 5120);
+    EXPECT_FALSE(sheet.HasColInfo(16384));
+}
+
 } // namespace
 } // namespace sheet

@@ -182,5 +182,14 @@ TEST(StylesLoader, APackageWithoutStylesLeavesTheGlobals) {
     EXPECT_EQ(book.Globals().CellXFs.Count(), xfs);
 }
 
+TEST(StylesLoader, ANumberFormatOfIdZeroIsKept) {
+    TStylesBook book(Styles("<numFmts><numFmt numFmtId=\"0\" formatCode=\"0.0\"/><numFmt numFmtId=\"-1\" "
+                            "formatCode=\"none\"/></numFmts>"));
+    book.Load();
+    TWorkbookGlobals &g = book.Globals();
+    ASSERT_NE(g.Formats.RecordAt(0), nullptr);
+    EXPECT_EQ(g.Formats.FormatString(0), u"0.0");
+}
+
 } // namespace
 } // namespace sheet

@@ -124,5 +124,44 @@ TEST(XlsxWorkbookPart, ExtensionListsAreKept) {
     EXPECT_EQ(kept.ExtListC->Count(), 1);
 }
 
+TEST(XlsxWorkbookPart, ValueTablesOfViewsSheetsOptionsAndCalculation) {
+    struct {
+        const char *Before;
+        const char *State; // of the second sheet
+        int WindowOptions; // bits 0 and 2 of the option word
+        int HideObj, UpdateLinks, CalcMode, CalcCount;
+    } const cases[] = {
+        {"<bookViews><workbookView visibility=\"hidden\"/></bookViews><workbookPr showObjects=\"placeholders\" "
+         "updateLinks=\"never\"/><calcPr calcMode=\"autoNoTable\"/>",
+         "hidden", 0x01, 1, 1, -1, 100},
+        {"<bookViews><workbookView visibility=\"veryHidden\"/></bookViews><workbookPr showObjects=\"none\" "
+         "updateLinks=\"always\"/><calcPr calcMode=\"auto\" iterateCount=\"1\"/>",
+         "veryHidden", 0x04, 2, 2, 1, 1},
+        {"<bookViews><workbookView visibility=\"visible\"/></bookViews><workbookPr showObjects=\"all\" "
+         "updateLinks=\"userSet\"/><calcPr/>",
+         "visible", 0, 0, 0, 1, 100},
+    };
+    for (const auto &c : cases) {
+        TTestPackage package = ThreeSheets(c.Before, "");
+        package.Sheets[1].State = c.State;
+        TXlsFile file;
+        OpenBytes(file, package.Build());
+        TWorkbookGlobals &globals = GlobalsOf(file);
+        const auto &window = dynamic_cast<const TxBaseRecord &>(*globals.Slot(gsWindow1)[0]);
+        EXPECT_EQ(window.UInt16At(8) & 0x05, c.WindowOptions) << c.Before;
+        const std::string state = c.State;
+        EXPECT_EQ(file.SheetVisibilityAt(2), state == "hidden"       ? svHidden
+                                             : state == "veryHidden" ? svVeryHidden
+                                                                     : svVisible)
+            << c.State;
+        EXPECT_EQ(globals.HideObj, c.HideObj) << c.Before;
+        EXPECT_EQ(globals.UpdateLinksMode(), c.UpdateLinks) << c.Before;
+        EXPECT_EQ(globals.CalcOptions.CalcMode, c.CalcMode) << c.Before;
+        EXPECT_EQ(globals.CalcOptions.CalcCount, c.CalcCount) << c.Before;
+        EXPECT_DOUBLE_EQ(globals.CalcOptions.Delta, 0.001);
+        EXPECT_TRUE(globals.CalcOptions.SaveRecalc);
+    }
+}
+
 } // namespace
 } // namespace sheet

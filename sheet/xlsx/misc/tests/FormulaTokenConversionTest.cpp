@@ -216,5 +216,19 @@ TEST_F(TokenConversion, PeerFormulasSurviveTheirPresentation) {
     EXPECT_GT(count, 10);
 }
 
+TEST_F(TokenConversion, RangeOperatorsAndNewerFunctionsTakeTheirTokens) {
+    const std::pair<int, int> operators[] = {{0, tkUnion}, {1, tkIsect}, {2, tkRange}};
+    for (const auto &[code, id] : operators) {
+        auto tokens = Convert({new TTokenRangeOp(code)});
+        EXPECT_EQ(Ids(*tokens), std::vector<int>{id}) << code;
+    }
+    // IFNA has two arguments, fixed, but is newer than the 97-2003 format: a variable-count call.
+    auto tokens = Convert({new TTokenData(TFormulaValue::FromNumber(1)), new TTokenData(TFormulaValue::FromNumber(2)),
+                           new TTokenFunction(u"IFNA", 2)});
+    ASSERT_EQ(tokens->Count(), 3);
+    EXPECT_EQ(tokens->GetItem(2)->GetId(), 0x42);
+    EXPECT_EQ(tokens->GetItem(2)->ArgCount, 2);
+}
+
 } // namespace
 } // namespace sheet

@@ -179,5 +179,19 @@ TEST(PivotTable, CleanUpDropsTablesWithoutCachesAndCachesWithoutTables) {
     EXPECT_EQ(caches.FindByCacheId(5), nullptr);
 }
 
+TEST(PivotTable, CacheIdZeroNamesACache) {
+    TXlsxPivotCacheList caches;
+    auto cache = std::make_unique<TXlsxPivotCache>();
+    cache->Id = 0;
+    caches.Add(std::move(cache));
+    TXlsxPivotTableList tables;
+    TXlsxPivotTable &zero = tables.AddNew();
+    ReadPivotText(TableXml(0), [&](TOpenXmlReader &r) { zero.Read(r, caches); });
+    EXPECT_EQ(zero.Cache, &caches.Items(0));
+    TXlsxPivotTable &none = tables.AddNew();
+    ReadPivotText(TableXml(-1), [&](TOpenXmlReader &r) { none.Read(r, caches); });
+    EXPECT_EQ(none.Cache, nullptr);
+}
+
 } // namespace
 } // namespace sheet

@@ -135,5 +135,37 @@ TEST(TableColumns, NextNumberPassesIdsAndColumnNames) {
     EXPECT_EQ(TXlsxTableColumnList::DefaultColumnName(8), u"Column8");
 }
 
+TEST(TableColumns, NextNumberTakesNamesOfUpToNineDigitsAndTheEqualNumber) {
+    struct {
+        const char16_t *Name;
+        int Expected;
+    } const cases[] = {{u"Column2", 3}, {u"Column999999999", 1000000000}, {u"Column1000000000", 2}};
+    for (const auto &c : cases) {
+        TXlsxTableColumnList list;
+        auto column = std::make_unique<TXlsxTableColumn>();
+        column->Name = c.Name;
+        column->Id = 1;
+        list.Add(std::move(column));
+        EXPECT_EQ(list.NextColumnNumber(), c.Expected) << c.Expected;
+    }
+}
+
+TEST(TableColumns, InsertTakesEveryPositionUpToTheEnd) {
+    TXlsxTableColumnList list;
+    auto named = [](const char16_t *name) {
+        auto column = std::make_unique<TXlsxTableColumn>();
+        column->Name = name;
+        return column;
+    };
+    list.Insert(0, named(u"B"));
+    list.Insert(0, named(u"A"));
+    list.Insert(2, named(u"C"));
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.Item(2).Name, u"C");
+    EXPECT_ANY_THROW(list.Insert(4, named(u"D")));
+    EXPECT_ANY_THROW(list.Insert(-1, named(u"D")));
+    EXPECT_EQ(list.Count(), 3);
+}
+
 } // namespace
 } // namespace sheet

@@ -157,3 +157,14 @@ TEST_F(ConditionalFormatWriter, AListFromAnotherSheetGoesToTheExtensionListOnly)
               std::string::npos)
         << x14;
 }
+
+TEST_F(ConditionalFormatWriter, NegatedAndLeadingTextRulesNameTheirOperators) {
+    Add(R(1, 1, 1, 1), {TConditionalNotContainsTextRule::CreateRule(1, false, u"x")});
+    Add(R(2, 1, 2, 1), {TConditionalBeginsWithTextRule::CreateRule(2, false, u"y")});
+    EXPECT_EQ(Formats().first,
+              R"(<conditionalFormatting sqref="A1"><cfRule type="notContainsText" dxfId="0" priority="1" )"
+              R"(operator="notContains" text="x"><formula>ISERROR(SEARCH(&quot;x&quot;,A1))</formula></cfRule>)"
+              R"(</conditionalFormatting><conditionalFormatting sqref="A2"><cfRule type="beginsWith" dxfId="0" )"
+              R"(priority="2" operator="beginsWith" text="y"><formula>LEFT(A2,LEN(&quot;y&quot;))=&quot;y&quot;)"
+              R"(</formula></cfRule></conditionalFormatting>)");
+}

@@ -147,3 +147,15 @@ TEST_F(PackagePartsWriter, XmlMapsHaveNoDeclarationAndVbaNeedsAMacroSave) {
     EXPECT_TRUE(macro.Has(u"/xl/vbaProject.bin"));
     EXPECT_EQ(macro.Rels(u"/xl/workbook.xml"), std::vector<std::string>{"rId8 vbaProject.bin vbaProject"});
 }
+
+TEST_F(PackagePartsWriter, CustomPropertyIdsBelowTwoTakeTheNextFreeOne) {
+    TFileProps props;
+    props.Custom = std::make_unique<TCustomFileProps>();
+    props.Custom->AddProperty(u"Reserved", u"", u"x", dptText, u"", 1);
+    props.Custom->AddProperty(u"Own", u"", u"y", dptText, u"", 5);
+    TPackage package = Write([&](TXlsxPackagePartsWriter &parts) { parts.WriteCustomPropertiesPart(props); });
+    const std::string custom = package.Text(u"/docProps/custom.xml");
+    EXPECT_NE(custom.find(R"(pid="2" name="Reserved")"), std::string::npos) << custom;
+    EXPECT_NE(custom.find(R"(pid="5" name="Own")"), std::string::npos) << custom;
+    EXPECT_EQ(custom.find(R"(pid="1")"), std::string::npos) << custom;
+}

@@ -1,0 +1,80 @@
+// A sheet's page setup and hyperlinks as the saved sheet part writes them.
+#include <gtest/gtest.h>
+
+#include "WriterTestSupport.h"
+#include "sheet/xls/records/PageSetup.h"
+#include "sheet/xlsx/writer/XlsxRecordWriter.h"
+
+namespace writertest {
+namespace {
+
+class SheetSettingsWriter : public TOneSheetBook {
+protected:
+    std::string SheetXml() {
+        return TPackage(Package([&](TOpenXmlWriter &w) {
+                   TXlsxRecordWriter writer(w, false, Book.Workbook(), Book, CountingGuids(), [] {
+                       return std::chrono::system_clock::time_point(std::chrono::seconds(1614834367));
+                   });
+                   writer.Save(false, false);
+               }))
+            .Text(u"/xl/worksheets/sheet1.xml");
+    }
+    std::string PageSetup() {
+        const std::string xml = SheetXml();
+        const std::size_t at = xml.find("<pageSetup");
+        return at == std::string::npos ? "" : xml.substr(at, xml.find('>', at) - at);
+    }
+};
+
+TEST_F(SheetSettingsWriter, PrintedErrorsAndCommentsTakeTheirNames) {
+    struct {
+        int Options;
+        const char *Expected, *Absent;
+    } const cases[] = {
+        {0x0400, "errors=\"blank\"", "cellComments"},
+        {0x0800, "errors=\"dash\"", "cellComments"},
+        {0x0C00, "errors=\"NA\"", "cellComments"},
+        {0x0020, "cellComments=\"asDisplayed\"", "errors"},
+        {0x0220, "cellComments=\"atEnd\"", "errors"},
+        {0x0200, "", "cellComments"},
+    };
+    for (const auto &c : cases) {
+        TSetupRecord &setup = Sheet().EnsuredSetup();
+        setup.SetPrintOptions(c.Options | TSetupRecord::PortraitOption);
+        const std::string pageSetup = PageSetup();
+        EXPECT_NE(pageSetup.find(c.Expected), std::string::npos) << pageSetup;
+        EXPECT_EQ(pageSetup.find(c.Absent), std::string::npos) << pageSetup;
+    }
+}
+
+TEST_F(SheetSettingsWriter, LocalFileLinksBecomeFileUrls) {
+    THyperLink file;
+    file.LinkType = hlLocalFile;
+    file.Text = u"C:\\Data\\book.xlsx";
+    Book.AddHyperlink(TXlsCellRange::Create(1, 1, 1, 1), file);
+    THyperLink already = file;
+    already.Text = u"file:///D:/x.xlsx";
+    Book.AddHyperlink(TXlsCellRange::Create(2, 1, 2, 1), already);
+    THyperLink web;
+    web.Text = u"https://example.com/";
+    Book.AddHyperlink(TXlsCellRange::Create(3, 1, 3, 1), web);
+    const std::vector<std::string> rels = TPackage(Package([&](TOpenXmlWriter &w) {
+                                              TXlsxRecordWriter writer(w, false, Book.Workbook(), Book,
+                                                                       CountingGuids(), [] {
+                                                  return std::chrono::system_clock::time_point(
+                                                      std::chrono::seconds(1614834367));
+                                              });
+                                              writer.Save(false, false);
+                                          }))
+                                              .Rels(u"/xl/worksheets/sheet1.xml");
+    std::string all;
+    for (const std::string &line : rels)
+        all += line + "\n";
+    EXPECT_NE(all.find("file:///C:\\Data\\book.xlsx hyperlink External"), std::string::npos) << all;
+    EXPECT_NE(all.find(" file:///D:/x.xlsx hyperlink External"), std::string::npos) << all;
+    EXPECT_NE(all.find(" https://example.com/ hyperlink External"), std::string::npos) << all;
+    EXPECT_EQ(all.find("file:///https"), std::string::npos) << all;
+}
+
+} // namespace
+} // namespace writertest

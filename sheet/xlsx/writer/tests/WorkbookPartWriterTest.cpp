@@ -1,0 +1,76 @@
+// The workbook part's calculation settings, the shared-strings part's length limit and the fonts
+// of cell formats, as saved.
+#include <gtest/gtest.h>
+
+#include "WriterTestSupport.h"
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/xlsx/writer/XlsxRecordWriter.h"
+
+namespace writertest {
+namespace {
+
+class WorkbookPartWriter : public TOneSheetBook {
+protected:
+    TPackage Save() {
+        return TPackage(Package([&](TOpenXmlWriter &w) {
+            TXlsxRecordWriter writer(w, false, Book.Workbook(), Book, CountingGuids(), [] {
+                return std::chrono::system_clock::time_point(std::chrono::seconds(1614834367));
+            });
+            writer.Save(false, false);
+        }));
+    }
+};
+
+TEST_F(WorkbookPartWriter, CalcIdFollowsTheRecalculationVersion) {
+    const std::pair<int, const char *> cases[] = {{0, ""},
+                                                  {2, " calcId=\"179021\""},
+                                                  {3, " calcId=\"114210\""},
+                                                  {4, " calcId=\"125725\""},
+                                                  {5, " calcId=\"145621\""},
+                                                  {6, " calcId=\"152511\""},
+                                                  {7, " calcId=\"171027\""},
+                                                  {8, " calcId=\"179021\""}};
+    for (const auto &[version, attribute] : cases) {
+        Book.SetRecalcVersion(version);
+        const std::string xml = Save().Text(u"/xl/workbook.xml");
+        // A calcPr with nothing to say is left out.
+        const std::size_t at = xml.find("<calcPr");
+        const std::string calcPr = at == std::string::npos ? "" : xml.substr(at, xml.find('>', at) - at);
+        if (*attribute) {
+            EXPECT_NE(calcPr.find(attribute), std::string::npos) << version << ": " << calcPr;
+        } else {
+            EXPECT_EQ(calcPr.find("calcId"), std::string::npos) << calcPr;
+        }
+    }
+    Book.SetRecalcVersion(9);
+    EXPECT_THROW(Save(), EZoduVerCoreException);
+}
+
+TEST_F(WorkbookPartWriter, SharedStringsHoldUpTo32767Characters) {
+    // Counted in characters: three bytes each in UTF-8.
+    Book.WriteCellValue(1, 1, 0, TCellValue::FromString(std::u16string(32767, u'\u65E5')));
+    const std::string xml = Save().Text(u"/xl/sharedStrings.xml");
+    EXPECT_EQ(Count(xml, "\xE6\x97\xA5"), 32767u);
+}
+
+TEST_F(WorkbookPartWriter, CellFormatsSkipTheMissingFontFourOnly) {
+    TWorkbookGlobals &globals = Book.Workbook().Globals();
+    for (int i = 0; globals.Fonts.Count() < 7 && i < 7; ++i) {
+        TZvFont font;
+        font.Name = u"Font" + IntToString(i);
+        font.Size20 = 200;
+        Book.AddFont(font);
+    }
+    ASSERT_GE(globals.CellXFs.Count(), 1);
+    for (const auto &[index, id] : {std::pair{3, "fontId=\"3\""}, std::pair{5, "fontId=\"4\""}}) {
+        globals.CellXFs.ModifyInPlace(0, [index = index](TXFRecord &xf) { xf.FontIndex = index; });
+        const std::string xml = Save().Text(u"/xl/styles.xml");
+        const std::size_t xf = xml.find("<xf ", xml.find("<cellXfs"));
+        ASSERT_NE(xf, std::string::npos) << xml;
+        const std::string element = xml.substr(xf, xml.find('>', xf) - xf);
+        EXPECT_NE(element.find(id), std::string::npos) << index << ": " << element;
+    }
+}
+
+} // namespace
+} // namespace writertest
