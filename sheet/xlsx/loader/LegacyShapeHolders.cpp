@@ -161,8 +161,13 @@ std::vector<bool> ParseMultiSelection(const std::u16string &text) {
         const std::u16string item = StrTrim(text.substr(start, comma - start));
         int value = 0;
         bool valid = !item.empty() && item.size() <= 9;
-        for (char16_t c : item)
-            valid = valid && c >= u'0' && c <= u'9', value = value * 10 + (c - u'0');
+        for (char16_t c : item) {
+            if (c < u'0' || c > u'9') {
+                valid = false;
+                break;
+            }
+            value = value * 10 + (c - u'0');
+        }
         if (valid && value > 0)
             items.push_back(value);
         start = comma + 1;

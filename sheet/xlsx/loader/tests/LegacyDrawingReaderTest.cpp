@@ -158,6 +158,8 @@ TEST(LegacyShapeHolders, MultipleSelectionListsAndSelectionTypes) {
     EXPECT_EQ(ParseMultiSelection(u"3,1"), (std::vector<bool>{true, false, true}));
     EXPECT_TRUE(ParseMultiSelection(u"").empty());
     EXPECT_TRUE(ParseMultiSelection(u"x,0,-2").empty());
+    // Letters end the item before they are counted as digits.
+    EXPECT_TRUE(ParseMultiSelection(u"lllllllll,1x").empty());
     EXPECT_EQ(ParseMultiSelection(u" 2 , y"), (std::vector<bool>{false, true}));
     EXPECT_EQ(SelectionTypeFromText(u"multi"), lstMulti);
     EXPECT_EQ(SelectionTypeFromText(u"Extend"), lstExtend);
