@@ -399,6 +399,13 @@ TEST_F(EngineTest, PendingStatesAndTheAcknowledgementIdWrap) {
     EXPECT_EQ(State(0, 0).fStatus, RuleState::Normal);
     EXPECT_EQ(Read("Out"), 100);
     EXPECT_EQ(p.fSummV.fStat1, SummCode::Normal);
+    p.fAckID = 99;
+    Write("A", 1);
+    WaitSeen("A", 1);
+    ScanAt(10000);
+    ScanAt(15000);
+    ASSERT_EQ(State(0, 0).fStatus, RuleState::Raised);
+    EXPECT_EQ(p.fAckID, 100) << "only 101 wraps to 0";
 }
 
 // A result of 1e200 or above is no value, so it is not true.

@@ -202,3 +202,15 @@ TEST(MjpegParts, BadHeadersEndTheConnection) {
 }
 
 } // namespace
+
+TEST(MelookBlocks, TheLargestPictureLengthIsTaken) {
+    const uint32_t length = MelookMaxPicture;
+    std::string block(MelookBlockSize, '\0');
+    block[67] = char(length >> 24);
+    block[68] = char(length >> 16);
+    block[69] = char(length >> 8);
+    block[70] = char(length);
+    TMelookPictureReader reader;
+    std::string jpeg, error;
+    EXPECT_EQ(reader.AddBlock(block.data(), jpeg, error), TMelookPictureReader::NeedMore) << error;
+}
