@@ -759,3 +759,30 @@ TEST(ControlLimits, DisabledBackgroundRaisesEachChannelBy80) {
 }
 
 } // namespace
+
+namespace {
+
+TColor FacePixel(CKvCtl &control) {
+    TBitmap bitmap;
+    bitmap.SetSize(160, 70);
+    TCanvas &dc = bitmap.Canvas();
+    dc.Brush.Color = clWhite;
+    dc.FillRect({0, 0, 160, 70});
+    control.Draw(dc, PassNormal);
+    return dc.Pixel(75, 30);
+}
+
+// A pressed push-like button's face: each channel lightened by 20, from 236 on set to 255.
+TEST_F(ControlWindows, APressedPushLikeButtonLightensItsFace) {
+    auto c = Live<CKvCtlPush>(Viewer, [](CKvCtlPush &p) {
+        p.FButtonType = 2;
+        p.FPushLike = 1;
+        p.FCaption = "";
+        p.FBackColor = 0x0000EBEC; // red 236, green 235, blue 0
+    });
+    EXPECT_EQ(FacePixel(*c), 0x0000EBECu);
+    c->SetValue(1);
+    EXPECT_EQ(FacePixel(*c), 0x0014FFFFu);
+}
+
+} // namespace
