@@ -59,6 +59,8 @@ TEST(CameraAddresses, WebViewAndMelookPorts) {
         {"cam:27010", "cam", 27010, 28000},
         {"cam:27010:28010", "cam", 27010, 28010},
         {"cam::28010", "cam", 27000, 28000}, // a second colon at the rest's start is no port
+        {"cam:65535:65535", "cam", 65535, 65535},
+        {"cam:1234567890:1", "cam", 123456, 1}, // a longer number stops before it can overflow
     };
     for (const auto &c : cases) {
         const TMelookAddress a = SplitMelookAddress(c.Address);
