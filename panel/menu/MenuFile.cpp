@@ -1,6 +1,8 @@
 // Reading of the panel's menu files into the tree and popup forms.
 #include "panel/menu/MenuFile.h"
 
+#include "platform/system/CodePage.h"
+
 #include "shared/services/xml/DomHelpers.h"
 #include "shared/services/xml/Encoding.h"
 #include "shared/services/xml/XMLParser.h"
@@ -69,15 +71,17 @@ uint8_t ByteAttr(const TDomElement *element, const char *name) {
     return static_cast<uint8_t>(static_cast<uint32_t>(DecimalAttr(element, name)) & 0xFF);
 }
 
-// At most MaxFaceName bytes, never cutting a UTF-8 character in two.
-std::string FaceName(std::string face) {
-    if (face.size() <= TMenuLogFont::MaxFaceName)
+// At most MaxFaceName UTF-16 characters (the platform's wide font record), never cutting a
+// surrogate pair in two.
+std::string FaceName(const std::string &face) {
+    std::u16string wide = Utf8ToUtf16(face);
+    if (wide.size() <= TMenuLogFont::MaxFaceName)
         return face;
     size_t cut = TMenuLogFont::MaxFaceName;
-    while (cut > 0 && (static_cast<unsigned char>(face[cut]) & 0xC0) == 0x80)
+    if (wide[cut - 1] >= 0xD800 && wide[cut - 1] <= 0xDBFF)
         --cut;
-    face.resize(cut);
-    return face;
+    wide.resize(cut);
+    return Utf16ToUtf8(wide);
 }
 
 void ReadFont(const TDomElement *font, TMenuLogFont &record) {

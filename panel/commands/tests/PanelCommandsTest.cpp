@@ -266,5 +266,9 @@ TEST_F(TCommandsFixture, DefaultLangStoresTheLanguageNumber) {
     Run("DefaultLang2");
     ASSERT_TRUE(registry.OpenKeyReadOnly("Software\\Ryx\\Korvane\\KvTrans"));
     EXPECT_EQ(registry.ReadInteger("DEFAULT_LANG"), 2);
+    for (int n : {32, 1}) {
+        Run("DefaultLang" + std::to_string(n));
+        EXPECT_EQ(registry.ReadInteger("DEFAULT_LANG"), n) << "the first and last language";
+    }
     unsetenv("KORVANE_REGISTRY_DIR");
 }

@@ -8,6 +8,13 @@
 
 namespace {
 
+std::string Repeat(const std::string &text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += text;
+    return out;
+}
+
 std::string Menu(const std::string &body) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<KvMenu>\n" + body + "\n</KvMenu>\n";
 }
@@ -106,6 +113,22 @@ TEST(MenuFile, CommonAndFontSettings) {
     EXPECT_EQ(bytes.Font->OutPrecision, 3);
     const TMenuTree longFace = Tree(Menu("<Font lfFaceName=\"" + std::string(40, 'F') + "\"/><GROUP NAME=\"ROOT\"/>"));
     EXPECT_EQ(longFace.Font->FaceName, std::string(31, 'F'));
+    // The limit counts characters, not UTF-8 bytes; a pair of surrogates stays whole.
+    const std::string kana = "\xE3\x82\xB4"; // three bytes, one character
+    const std::string clef = "\xF0\x9D\x84\x9E"; // four bytes, two UTF-16 characters
+    const struct {
+        std::string Face, Kept;
+    } faces[] = {
+        {Repeat(kana, 31), Repeat(kana, 31)},
+        {Repeat(kana, 32), Repeat(kana, 31)},
+        {Repeat(kana, 30) + clef, Repeat(kana, 30)},
+        {Repeat(kana, 29) + clef, Repeat(kana, 29) + clef},
+    };
+    for (const auto &f : faces) {
+        const TMenuTree t = Tree(Menu("<Font lfFaceName=\"" + f.Face + "\"/><GROUP NAME=\"ROOT\"/>"));
+        ASSERT_TRUE(t.Font);
+        EXPECT_EQ(t.Font->FaceName, f.Kept) << f.Face.size();
+    }
     EXPECT_FALSE(Tree(Menu(R"(<GROUP NAME="ROOT"/>)")).Font);
 }
 

@@ -333,3 +333,17 @@ TEST_F(KgrXmllint, DocumentsRewrittenByXmllintReadBack) {
         ExpectSameDefinitions(FDefs, defs);
     }
 }
+
+namespace {
+
+TEST(EvGridInfo, AtMostAThousandColumnsAreRead) {
+    std::string cols;
+    for (int n = 0; n <= 1000; ++n)
+        cols += ColNamed(n);
+    TEvGridParam p;
+    TColDefList defs;
+    ASSERT_TRUE(Read(KgrDocument("", cols), p, defs));
+    EXPECT_EQ(defs.size(), 1000u) << "COL0 to COL999";
+}
+
+} // namespace

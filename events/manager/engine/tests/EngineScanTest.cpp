@@ -399,6 +399,13 @@ TEST_F(EngineTest, PendingStatesAndTheAcknowledgementIdWrap) {
     EXPECT_EQ(State(0, 0).fStatus, RuleState::Normal);
     EXPECT_EQ(Read("Out"), 100);
     EXPECT_EQ(p.fSummV.fStat1, SummCode::Normal);
+    p.fAckID = 99;
+    Write("A", 1);
+    WaitSeen("A", 1);
+    ScanAt(10000);
+    ScanAt(15000);
+    ASSERT_EQ(State(0, 0).fStatus, RuleState::Raised);
+    EXPECT_EQ(p.fAckID, 100) << "only 101 wraps to 0";
 }
 
 // A result of 1e200 or above is no value, so it is not true.
@@ -418,3 +425,29 @@ TEST_F(EngineTest, AResultOfNoValueIsNotTrue) {
         EXPECT_EQ(State(0, 0).fStatus == RuleState::Raised, raised) << value;
     }
 }
+
+namespace {
+
+// "$SRC1" as the caption is the text of the point's first source; "$SRC0" names no source and
+// stays the caption as written.
+TEST_F(EngineTest, ACaptionOfASourceTakesThePointsSourceText) {
+    Tags("A,double,0\nTxt,text,\"hot\"\n");
+    TKevDocument doc;
+    auto rule = [](const char *id, const char *caption, const char *condition) {
+        return TAttributes{{"ID", id},           {"Enabled", "1"}, {"RuleID", id},      {"RuleID2", "1"},
+                           {"LogCaption", caption}, {"Rule", condition}, {"EnableRep", "1"}, {"DbLevel", "1"}};
+    };
+    doc.Rules = {rule("1", "$SRC1", "[A] > 0"), rule("2", "$SRC0", "[A] > 0")};
+    doc.Points = {{{"ID", "1"}, {"Enabled", "1"}, {"EnableSum", "1"}, {"COMMENT", "P"}, {"RuleID", "1"},
+                   {"DES1S", ""}, {"SRC1", "$[Txt]"}},
+                  {{"ID", "2"}, {"Enabled", "1"}, {"EnableSum", "1"}, {"COMMENT", "Q"}, {"RuleID", "2"},
+                   {"DES1S", ""}, {"SRC1", "$[Txt]"}}};
+    ASSERT_TRUE(Start(doc));
+    Write("A", 1);
+    WaitSeen("A", 1);
+    ScanAt(2000);
+    EXPECT_EQ((*Engine->fPointList)[0].fSummV.fStat2, "hot");
+    EXPECT_EQ((*Engine->fPointList)[1].fSummV.fStat2, "$SRC0");
+}
+
+} // namespace

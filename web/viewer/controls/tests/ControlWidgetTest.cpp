@@ -732,3 +732,57 @@ TEST(ControlBase, FontAndRectangleFollowTheScreenZoom) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ControlLimits, SliderColoursByIndex) {
+    CKvCtlSlider slider;
+    for (int index = 0; index < 4; ++index) {
+        const TColor colour = 0x010203u * TColor(index + 1);
+        EXPECT_EQ(slider.SetColor(index, colour), static_cast<int>(colour)) << index;
+        EXPECT_EQ(slider.GetColor(index), static_cast<int>(colour)) << index;
+    }
+    EXPECT_EQ(slider.SetColor(-1, 5), -1);
+    EXPECT_EQ(slider.SetColor(4, 5), -1);
+}
+
+// A disabled slider's background: every channel raised by 80, from 176 on set to 255.
+TEST(ControlLimits, DisabledBackgroundRaisesEachChannelBy80) {
+    const struct {
+        TColor In, Out;
+    } cases[] = {
+        {0x000000u, 0x505050u}, {0x60AFB0u, 0xB0FFFFu}, {0xB0AF00u, 0xFFFF50u}, {0xFFFFFFu, 0xFFFFFFu},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(RaiseBy80(c.In), c.Out) << std::hex << c.In;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TColor FacePixel(CKvCtl &control) {
+    TBitmap bitmap;
+    bitmap.SetSize(160, 70);
+    TCanvas &dc = bitmap.Canvas();
+    dc.Brush.Color = clWhite;
+    dc.FillRect({0, 0, 160, 70});
+    control.Draw(dc, PassNormal);
+    return dc.Pixel(75, 30);
+}
+
+// A pressed push-like button's face: each channel lightened by 20, from 236 on set to 255.
+TEST_F(ControlWindows, APressedPushLikeButtonLightensItsFace) {
+    auto c = Live<CKvCtlPush>(Viewer, [](CKvCtlPush &p) {
+        p.FButtonType = 2;
+        p.FPushLike = 1;
+        p.FCaption = "";
+        p.FBackColor = 0x0000EBEC; // red 236, green 235, blue 0
+    });
+    EXPECT_EQ(FacePixel(*c), 0x0000EBECu);
+    c->SetValue(1);
+    EXPECT_EQ(FacePixel(*c), 0x0014FFFFu);
+}
+
+} // namespace

@@ -164,3 +164,39 @@ TEST(HostedWrapperEvents, NestedScreenEventReachesItsOwnerOnly) {
 }
 
 } // namespace
+
+// The PS-API control's members as the camera panel calls them: DISPID, kind, argument count and result.
+TEST(HostedWrapperTable, CameraControlMembers) {
+    using C = TWrapperCall;
+    const struct {
+        TDispId Id;
+        C Call;
+        int Args;
+        bool Integer; // 32-bit integer argument (or result for methods), else text
+    } cases[] = {
+        {1, C::PropertyPut, 1, false}, {2, C::PropertyPut, 1, true},  {8, C::PropertyPut, 1, false},
+        {9, C::PropertyPut, 1, false}, {13, C::PropertyPut, 1, true}, {14, C::PropertyPut, 1, true},
+        {15, C::PropertyPut, 1, true}, {16, C::PropertyPut, 1, true}, {29, C::PropertyPut, 1, true},
+        {41, C::PropertyPut, 1, true}, {71, C::PropertyPut, 1, true}, {80, C::Method, 0, true},
+        {82, C::Method, 0, false},     {85, C::Method, 2, true},      {92, C::Method, 6, true},
+        {95, C::Method, 4, true},
+    };
+    const TWrapperClass &camera = *WrapperClassOf("CipropsapiCtrl");
+    for (const auto &c : cases) {
+        const TWrapperMember *m = WrapperMemberOf(camera, c.Id, c.Call);
+        ASSERT_TRUE(m) << c.Id;
+        int args = 0;
+        while (args < 6 && m->Args[args] != TWrapperType::None)
+            ++args;
+        EXPECT_EQ(args, c.Args) << c.Id;
+        const TWrapperType integer = TWrapperType::Int32;
+        if (c.Call == C::PropertyPut) {
+            EXPECT_EQ(m->Args[0], c.Integer ? integer : TWrapperType::Text) << c.Id;
+        } else {
+            EXPECT_EQ(m->Result, c.Integer ? integer : TWrapperType::None) << c.Id;
+            for (int i = 0; i < args; ++i) {
+                EXPECT_EQ(m->Args[i], integer) << c.Id;
+            }
+        }
+    }
+}

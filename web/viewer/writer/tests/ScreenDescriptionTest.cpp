@@ -160,3 +160,43 @@ TEST_F(Description, MistakesNameTheLineAndTheWord) {
 }
 
 } // namespace
+
+namespace {
+
+// The edges of numbers, sizes and colours: the last value taken and the first refused.
+TEST_F(Description, NumbersSizesAndColoursAtTheirEdges) {
+    EXPECT_NO_THROW(BuildScreenDocument("screen 10 10\nrect -100000 100000 100000 1 fill #AbCdEf\n"));
+    const struct {
+        const char *Text, *Message;
+    } cases[] = {
+        {"screen 10 10\nrect -100001 0 1 1\n", "line 2: x must be a whole number, not \"-100001\""},
+        {"screen 10 10\nrect 0 0 1 100001\n", "line 2: the height must be a whole number, not \"100001\""},
+        {"screen 10 10\nrect 0 0 0 1\n", "line 2: width and height must be above 0"},
+        {"screen 10 10\nrect 0 0 1 0\n", "line 2: width and height must be above 0"},
+        {"screen 10 10\nrect 0 0 1 1 fill #1234567\n", "line 2: the fill colour must be a colour #RRGGBB, not \"#1234567\""},
+        {"screen 10 10\nrect 0 0 1 1 fill #12345\n", "line 2: the fill colour must be a colour #RRGGBB, not \"#12345\""},
+    };
+    for (const auto &c : cases) {
+        try {
+            BuildScreenDocument(c.Text);
+            ADD_FAILURE() << c.Text << " was taken";
+        } catch (const EScreenDescription &e) {
+            EXPECT_EQ(std::string(e.what()), c.Message) << c.Text;
+        }
+    }
+}
+
+TEST_F(Description, AMomentarySecuredButtonAsksForLoginOnlyWithoutTheRight) {
+    TScreenDocument d = RoundTrip("screen 100 100\nrect 0 0 40 40 name M1 click momentary [M] secure 2\n");
+    ASSERT_EQ(d.Root->MemberCount(), 1);
+    CData *button = d.Root->Member(0);
+    ASSERT_TRUE(button->FTouchAction.FData);
+    EXPECT_EQ(button->FTouchAction.FData->FKind, 10);
+    EXPECT_EQ(button->FTouchAction.FData->FTarget, "[M]");
+    EXPECT_EQ(button->FTouchAction.FData->FOptionA, 2) << "shown pressed while held";
+    ASSERT_TRUE(button->FIdentity.FLinkPart);
+    EXPECT_EQ(button->FIdentity.FLinkPart->FValues[0], 2);
+    EXPECT_EQ(button->FIdentity.FLinkPart->FValues[2], 3);
+}
+
+} // namespace

@@ -59,6 +59,8 @@ TEST(CameraAddresses, WebViewAndMelookPorts) {
         {"cam:27010", "cam", 27010, 28000},
         {"cam:27010:28010", "cam", 27010, 28010},
         {"cam::28010", "cam", 27000, 28000}, // a second colon at the rest's start is no port
+        {"cam:65535:65535", "cam", 65535, 65535},
+        {"cam:1234567890:1", "cam", 123456, 1}, // a longer number stops before it can overflow
     };
     for (const auto &c : cases) {
         const TMelookAddress a = SplitMelookAddress(c.Address);
@@ -202,3 +204,15 @@ TEST(MjpegParts, BadHeadersEndTheConnection) {
 }
 
 } // namespace
+
+TEST(MelookBlocks, TheLargestPictureLengthIsTaken) {
+    const uint32_t length = MelookMaxPicture;
+    std::string block(MelookBlockSize, '\0');
+    block[67] = char(length >> 24);
+    block[68] = char(length >> 16);
+    block[69] = char(length >> 8);
+    block[70] = char(length);
+    TMelookPictureReader reader;
+    std::string jpeg, error;
+    EXPECT_EQ(reader.AddBlock(block.data(), jpeg, error), TMelookPictureReader::NeedMore) << error;
+}
