@@ -36,6 +36,15 @@ std::string TTempFolder::Read(const std::string &name) const {
     return buffer.str();
 }
 
+std::string PictureFolder(const std::string &sub) {
+    const char *root = std::getenv("KV_TEST_PICTURES");
+    if (!root || !*root)
+        return {};
+    const std::filesystem::path folder = std::filesystem::path(root) / sub;
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
 int FreeLoopbackPort() {
     int fd = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};

@@ -21,6 +21,10 @@ private:
     std::string FPath;
 };
 
+// Where a test keeps the pictures it draws for a person to look at: the folder named by
+// KV_TEST_PICTURES (its sub folder, created), or "" when none is named and nothing is kept.
+std::string PictureFolder(const std::string &sub);
+
 // A TCP port on 127.0.0.1 that was free a moment ago.
 int FreeLoopbackPort();
 

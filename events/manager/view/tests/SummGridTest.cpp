@@ -4,6 +4,7 @@
 // rendered offscreen.
 #include "SummFixture.h"
 
+#include "testing/TempFolder.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "shared/services/widgets/MOStringGrid.h"
@@ -194,8 +195,8 @@ TEST_F(SummGrid, RendersTheWindowWithEvents) {
     Window->resize(900, 200);
     Window->show();
     const QImage image = Window->grab().toImage();
-    const std::string out = std::filesystem::path(KV_BIN_DIR).parent_path() / "tests" / "summ-window.png";
-    ASSERT_TRUE(image.save(QString::fromStdString(out)));
+    if (const std::string folder = PictureFolder("events-png"); !folder.empty())
+        ASSERT_TRUE(image.save(QString::fromStdString(folder + "/summ-window.png")));
     // The level lamp in the header is red (level 3).
     const QPoint lamp = Window->Shape1->mapTo(Window.get(), QPoint(8, 8));
     EXPECT_EQ(image.pixelColor(lamp), QColor(Qt::red));

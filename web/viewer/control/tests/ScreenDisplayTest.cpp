@@ -107,9 +107,8 @@ protected:
         return *entry;
     }
     void Save(const QImage &picture, const std::string &name) const {
-        const std::filesystem::path folder = std::filesystem::path(KV_BIN_DIR).parent_path() / "tests" / "viewer-png";
-        std::filesystem::create_directories(folder);
-        picture.save(QString::fromStdString((folder / name).string()));
+        if (const std::string folder = PictureFolder("viewer-png"); !folder.empty())
+            picture.save(QString::fromStdString(folder + "/" + name));
     }
 
     TGateFixture Gate;

@@ -3,6 +3,7 @@
 // the server does not know as missing), keep the last good screen when a damaged one comes,
 // and write tags from clicks and value entries that another process reads; a secured write is
 // refused without the right and goes through after a login at the user-security service.
+#include "testing/TempFolder.h"
 #include "web/viewer/control/KorvaneCtrl.h"
 #include "web/viewer/controls/CKvCtl2.h"
 
@@ -127,9 +128,8 @@ protected:
     }
     void Save(const std::string &name) {
         const QImage picture = static_cast<TScreenView *>(Ctrl->Widget())->Render();
-        const std::filesystem::path folder = std::filesystem::path(KV_BIN_DIR).parent_path() / "tests" / "viewer-png";
-        std::filesystem::create_directories(folder);
-        picture.save(QString::fromStdString((folder / name).string()));
+        if (const std::string folder = PictureFolder("viewer-png"); !folder.empty())
+            picture.save(QString::fromStdString(folder + "/" + name));
     }
 
     TGateFixture Gate;

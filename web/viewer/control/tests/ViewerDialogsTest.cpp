@@ -1,6 +1,7 @@
 // The viewer's own dialogs, driven headless: the value entry box and key pad with their range
 // and precision checks, the shaded button faces, the message dialog sized to its text, the text
 // entry and the password prompt; each is rendered for viewing.
+#include "testing/TempFolder.h"
 #include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ShadeButton.h"
 #include "web/viewer/control/TextDialogs.h"
@@ -18,9 +19,8 @@
 namespace {
 
 void SaveForViewing(QWidget &widget, const std::string &name) {
-    const std::filesystem::path folder = std::filesystem::path(KV_BIN_DIR).parent_path() / "tests" / "viewer-png";
-    std::filesystem::create_directories(folder);
-    widget.grab().save(QString::fromStdString((folder / name).string()));
+    if (const std::string folder = PictureFolder("viewer-png"); !folder.empty())
+        widget.grab().save(QString::fromStdString(folder + "/" + name));
 }
 
 TValueEntry Entry(double minimum, double maximum, int decimals) {

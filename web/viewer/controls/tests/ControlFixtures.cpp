@@ -2,6 +2,7 @@
 #include "ControlFixtures.h"
 
 #include "../../model/shapes/tests/ShapeFixtures.h"
+#include "testing/TempFolder.h"
 #include "platform/ui/Canvas.h"
 #include "web/viewer/controls/CKvCtlKv.h"
 #include "web/viewer/controls/ControlClasses.h"
@@ -73,16 +74,14 @@ TBitmap StaticImage(CKvCtl &control, int width, int height, const std::string &n
         dc.FillRect({0, 0, width, height});
         control.Draw(dc, pass);
     }
-    const std::string folder = std::filesystem::path(KV_BIN_DIR).parent_path().string() + "/tests/controls-png";
-    std::filesystem::create_directories(folder);
-    bitmap.SaveToFile(folder + "/" + name + ".png");
+    if (const std::string folder = PictureFolder("controls-png"); !folder.empty())
+        bitmap.SaveToFile(folder + "/" + name + ".png");
     return bitmap;
 }
 
 void SaveImageForViewing(const QImage &image, const std::string &name) {
-    const std::string folder = std::filesystem::path(KV_BIN_DIR).parent_path().string() + "/tests/controls-png";
-    std::filesystem::create_directories(folder);
-    image.save(QString::fromStdString(folder + "/" + name + ".png"));
+    if (const std::string folder = PictureFolder("controls-png"); !folder.empty())
+        image.save(QString::fromStdString(folder + "/" + name + ".png"));
 }
 
 QImage WindowImage(QWidget *window, const std::string &name) {

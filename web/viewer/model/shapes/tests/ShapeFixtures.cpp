@@ -1,6 +1,7 @@
 // Test support of the screen shape tests.
 #include "ShapeFixtures.h"
 
+#include "testing/TempFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "web/viewer/model/CompressedFile.h"
@@ -241,7 +242,7 @@ TColor PixelAt(TBitmap &bitmap, int x, int y) {
 }
 
 void SaveForViewing(const TBitmap &bitmap, const std::string &name) {
-    const std::filesystem::path folder = std::filesystem::path(KV_BIN_DIR).parent_path() / "tests" / "shapes-png";
-    std::filesystem::create_directories(folder);
-    bitmap.SaveToFile((folder / name).string());
+    const std::string folder = PictureFolder("shapes-png");
+    if (!folder.empty())
+        bitmap.SaveToFile(folder + "/" + name);
 }
