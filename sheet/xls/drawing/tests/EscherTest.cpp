@@ -433,5 +433,21 @@ TEST(EscherAnchors, AnAnchorOfAnotherSizeIsRefusedWhenItsBodyComes) {
     EXPECT_THROW(anchor.ReadBody(body.data(), 12), EZoduVerXlsAdapterException);
 }
 
+// A BIFF record holds at most 65,535 bytes: a piece planned larger is refused when its header comes.
+TEST(EscherWriting, APieceLargerThanARecordIsRefused) {
+    for (const std::int64_t size : {0xFFFFLL, 0x10000LL}) {
+        TBreakList breaks(0);
+        breaks.AddBreak(MsoDrawingId, 0);
+        breaks.AddBreak(0x003C, size);
+        TBiffBytesStream out;
+        if (size <= 0xFFFF) {
+            breaks.PassBreak(out);
+            EXPECT_EQ(ReadUInt16LE(out.Bytes, 2), 0xFFFF);
+        } else {
+            EXPECT_THROW(breaks.PassBreak(out), EZoduVerXlsAdapterException);
+        }
+    }
+}
+
 } // namespace
 } // namespace sheet

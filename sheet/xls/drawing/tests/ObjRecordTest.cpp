@@ -166,6 +166,7 @@ TEST(ObjRecord, ScrollBarsAreMadeConsistentWhenWritten) {
         {50000, 0, 40000, 0, 0x7FFF, 0, 0x7FFF, 0},
         {1, 5, 9, 0, 5, 5, 9, 0},
         {7, 0, 9, 1000, 7, 0, 9, 5},
+        {5, 0x7FFF, 0x7FFF, 0, 0x7FFF, 0x7FFF, 0x7FFF, 0},
     };
     for (const Case &c : cases) {
         TBytes sbs(20, 0);

@@ -577,5 +577,42 @@ TEST(DrawingObjects, AChartFromAPackageStaysOutOfTheBinaryRecords) {
     EXPECT_EQ(AdapterError([&] { d.AddChart(std::move(both), Cells(1, 1, 2, 2), u"", {}); }), 4);
 }
 
+TEST(DrawingObjects, RecordsOneByteShortOfTheirPrefixAreRefused) {
+    TBiffRecordRead r;
+    r.Id = HeaderFooterPictureId;
+    r.Body = TBytes(HeaderPicturePrefixLength - 1, 0);
+    TDrawingGroup group(HeaderFooterPictureId, HeaderPicturePrefixLength);
+    EXPECT_EQ(AdapterError([&] { group.LoadRecord(r); }), 4) << "the group's record";
+    TDrawingGroup sheets(MsoDrawingGroupId, 0);
+    sheets.EnsureDefaults();
+    TDrawing d(&sheets.GroupCache(), nullptr, HeaderPicturePrefixLength, HeaderFooterPictureId);
+    struct TNone : IClientDataSource {
+        int NextRecordId() override { return -1; }
+        TBiffRecordRead ReadRecord() override { return {}; }
+    } none;
+    EXPECT_EQ(AdapterError([&] { d.LoadRecord(r, none); }), 4) << "a sheet's header drawing record";
+}
+
+TEST(DrawingObjects, ASecondDrawingInOneSheetIsRefused) {
+    const TBytes drawing = Container(EscherDgContainerId, Atom(EscherDgId, 0x10, TBytes(8, 0)));
+    TBook book;
+    TDrawing d(&book.Group.GroupCache(), nullptr);
+    TBiffRecordRead r;
+    r.Id = MsoDrawingId;
+    r.Body = drawing + Container(EscherDgContainerId, {});
+    struct TNone : IClientDataSource {
+        int NextRecordId() override { return -1; }
+        TBiffRecordRead ReadRecord() override { return {}; }
+    } none;
+    try {
+        d.LoadRecord(r, none);
+        d.FinishLoad();
+        ADD_FAILURE() << "two drawings were taken";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 4);
+        EXPECT_NE(e.Message().find(u"a second drawing in one sheet"), std::u16string::npos);
+    }
+}
+
 } // namespace
 } // namespace sheet
