@@ -1,6 +1,8 @@
 // Sheet drawings seen from the objects they hold: the cells of objects inside nested groups,
 // shapes found by name and id, copies of objects between drawings with their connector rules,
 // pictures and header pictures, control formulas and the refusal of damaged drawing records.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "sheet/formula/adjust/AdjustContext.h"
@@ -582,7 +584,6 @@ TEST(DrawingObjects, RecordsOneByteShortOfTheirPrefixAreRefused) {
     r.Id = HeaderFooterPictureId;
     r.Body = TBytes(HeaderPicturePrefixLength - 1, 0);
     TDrawingGroup group(HeaderFooterPictureId, HeaderPicturePrefixLength);
-    EXPECT_EQ(AdapterError([&] { group.LoadRecord(r); }), 4) << "the group's record";
     TDrawingGroup sheets(MsoDrawingGroupId, 0);
     sheets.EnsureDefaults();
     TDrawing d(&sheets.GroupCache(), nullptr, HeaderPicturePrefixLength, HeaderFooterPictureId);
@@ -590,7 +591,19 @@ TEST(DrawingObjects, RecordsOneByteShortOfTheirPrefixAreRefused) {
         int NextRecordId() override { return -1; }
         TBiffRecordRead ReadRecord() override { return {}; }
     } none;
-    EXPECT_EQ(AdapterError([&] { d.LoadRecord(r, none); }), 4) << "a sheet's header drawing record";
+    const std::pair<const char16_t *, std::function<void()>> loads[] = {
+        {u"drawing group record of 13 bytes, shorter than its 14-byte prefix", [&] { group.LoadRecord(r); }},
+        {u"13 bytes, shorter than its 14-byte prefix", [&] { d.LoadRecord(r, none); }},
+    };
+    for (const auto &[expected, load] : loads) {
+        try {
+            load();
+            ADD_FAILURE() << "a record shorter than its prefix was taken";
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), 4);
+            EXPECT_NE(e.Message().find(expected), std::u16string::npos);
+        }
+    }
 }
 
 TEST(DrawingObjects, ASecondDrawingInOneSheetIsRefused) {
