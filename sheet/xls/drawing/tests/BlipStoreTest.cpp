@@ -240,6 +240,9 @@ TEST(Compressor, ZlibFramingIsReadByZlibAndPython) {
     TMemoryStream back;
     TCompressor::InflateFrom(pieces.Data(), 0, back, static_cast<std::int64_t>(data.size()));
     EXPECT_EQ(back.Data(), data);
+    TMemoryStream shortBack;
+    EXPECT_THROW(TCompressor::InflateFrom(pieces.Data(), 0, shortBack, static_cast<std::int64_t>(data.size()) - 1),
+                 EZDecompressionError);
 
     TTempFolder folder;
     {

@@ -373,3 +373,81 @@ TEST(EscherValues, TypedReadsCheckTheKind) {
 
 } // namespace
 } // namespace sheet
+
+namespace sheet {
+namespace {
+
+// Each limit of the reader, one step past it.
+TEST(EscherReading, EachLimitRefusesOneStepPast) {
+    TBytes bseNoName = Filled(43);
+    bseNoName[33] = 0; // no name: 7 bytes are left for the 8-byte blip header
+    struct Case {
+        const char *name;
+        TBytes escher;
+        const char16_t *expected;
+    };
+    const Case cases[] = {
+        {"child one byte larger than what is left",
+         [] {
+             TBytes c = Container(0xF000, {Atom(0xF00B, Filled(10))});
+             c[4] = 17;
+             return c;
+         }(),
+         u"declares 10 bytes, its container 0xF000 has 9 left"},
+        {"one byte of a header", TBytes{0x0F}, u"the drawing ends inside a record header"},
+        {"type just below the drawing range", Atom(0xEFFF, Filled(2)), u"Escher record 0xEFFF at offset 0: not a drawing"},
+        {"group space of 12 bytes", Atom(0xF009, Filled(12)), u"group space of 12 bytes, not 16"},
+        {"drawing record of 10 bytes", Atom(EscherDgId, Filled(10), 0x10), u"drawing record of 10 bytes, not 8"},
+        {"picture record of 35 bytes", Atom(EscherBSEId, Filled(35), 0x62), u"picture record of 35 bytes, shorter than 36"},
+        {"blip header cut to 7 bytes", Atom(EscherBSEId, bseNoName, 0x62),
+         u"picture name of 0 bytes and its blip header do not fit 43 bytes"},
+    };
+    for (const Case &c : cases) {
+        try {
+            TEscherDwgGroupCache group;
+            TEscherDwgCache dwg;
+            ReadAll(c.escher, &group, &dwg);
+            ADD_FAILURE() << c.name;
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), 4) << c.name;
+            EXPECT_NE(e.Message().find(c.expected), std::u16string::npos) << c.name;
+        }
+    }
+}
+
+// The stored last id is one past the one given.
+TEST(EscherIds, TheLastShapeIdHasNoSuccessor) {
+    auto dg = TEscherDgRecord::CreateNew(1, nullptr, nullptr, nullptr, 0x7FFFFFFD, 3);
+    EXPECT_EQ(dg->NextShapeId(), 0x7FFFFFFF);
+    EXPECT_THROW(dg->NextShapeId(), EZoduVerXlsAdapterException);
+    auto full = TEscherDgRecord::CreateNew(1, nullptr, nullptr, nullptr, 5, 0x7FFFFFFF);
+    EXPECT_THROW(full->NextShapeId(), EZoduVerXlsAdapterException);
+}
+
+TEST(EscherAnchors, AnAnchorOfAnotherSizeIsRefusedWhenItsBodyComes) {
+    TEscherRecordHeader h;
+    h.Id = EscherChildAnchorId;
+    h.Size = 12;
+    TEscherChildAnchorRecord anchor(h, nullptr, nullptr, nullptr);
+    const TBytes body = Filled(12);
+    EXPECT_THROW(anchor.ReadBody(body.data(), 12), EZoduVerXlsAdapterException);
+}
+
+// A BIFF record holds at most 65,535 bytes: a piece planned larger is refused when its header comes.
+TEST(EscherWriting, APieceLargerThanARecordIsRefused) {
+    for (const std::int64_t size : {0xFFFFLL, 0x10000LL}) {
+        TBreakList breaks(0);
+        breaks.AddBreak(MsoDrawingId, 0);
+        breaks.AddBreak(0x003C, size);
+        TBiffBytesStream out;
+        if (size <= 0xFFFF) {
+            breaks.PassBreak(out);
+            EXPECT_EQ(ReadUInt16LE(out.Bytes, 2), 0xFFFF);
+        } else {
+            EXPECT_THROW(breaks.PassBreak(out), EZoduVerXlsAdapterException);
+        }
+    }
+}
+
+} // namespace
+} // namespace sheet

@@ -166,6 +166,7 @@ TEST(ObjRecord, ScrollBarsAreMadeConsistentWhenWritten) {
         {50000, 0, 40000, 0, 0x7FFF, 0, 0x7FFF, 0},
         {1, 5, 9, 0, 5, 5, 9, 0},
         {7, 0, 9, 1000, 7, 0, 9, 5},
+        {5, 0x7FFF, 0x7FFF, 0, 0x7FFF, 0x7FFF, 0x7FFF, 0},
     };
     for (const Case &c : cases) {
         TBytes sbs(20, 0);
@@ -248,6 +249,27 @@ TEST(ObjRecord, DamagedBodiesAreRefused) {
             EXPECT_NE(e.Message().find(c.expected), std::u16string::npos) << c.name;
         }
     }
+}
+
+// The edges of an object formula: the 6-byte head, the token count against the bytes, and the
+// reserved top bit of the count.
+TEST(ObjRecord, FormulaHeadAndTokenCountEdges) {
+    const std::pair<TBytes, const char16_t *> refused[] = {
+        {{0x14, 0x00, 0x05, 0x00, 0, 0, 0, 0, 0, 0}, u"object formula of 5 bytes has no room for its token count"},
+        {{0x14, 0x00, 0x08, 0x00, 0x03, 0x00, 0, 0, 0, 0, 0, 0}, u"object formula declares 3 token bytes in 8"},
+    };
+    for (const auto &[formula, expected] : refused) {
+        try {
+            TObjRecord::CreateFromBiff(Cat({Cmo(0x0B, 1), Sub(ftCbls, TBytes(12, 0)), formula, End}));
+            ADD_FAILURE() << formula.size();
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_NE(e.Message().find(expected), std::u16string::npos) << formula.size();
+        }
+    }
+    TBytes flagged = RefFormula();
+    flagged[3] = 0x80;
+    auto box = TObjRecord::CreateFromBiff(Cat({Cmo(0x0B, 3), Sub(ftCbls, TBytes(12, 0)), {0x14, 0x00}, flagged, End}));
+    EXPECT_TRUE(box->FormulaSubrecordOf(ftCblsFmla)->Formula.IsOneReference());
 }
 
 } // namespace

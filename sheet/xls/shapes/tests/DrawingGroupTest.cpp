@@ -89,5 +89,19 @@ TEST(DrawingGroup, ASheetDrawingNeedsItsGroup) {
     EXPECT_THROW(drawing.EnsureRoot(), std::logic_error);
 }
 
+TEST(DrawingGroup, AGroupRecordWithoutAContainerIsRefused) {
+    TDrawingGroup group(MsoDrawingGroupId, 0);
+    TBiffRecordRead empty;
+    empty.Id = MsoDrawingGroupId;
+    try {
+        group.LoadRecord(empty);
+        group.FinishLoad();
+        ADD_FAILURE() << "an empty drawing group was taken";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 4);
+        EXPECT_NE(e.Message().find(u"a drawing group that is not one container"), std::u16string::npos);
+    }
+}
+
 } // namespace
 } // namespace sheet

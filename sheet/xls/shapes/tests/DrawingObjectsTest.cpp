@@ -1,6 +1,8 @@
 // Sheet drawings seen from the objects they hold: the cells of objects inside nested groups,
 // shapes found by name and id, copies of objects between drawings with their connector rules,
 // pictures and header pictures, control formulas and the refusal of damaged drawing records.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "sheet/formula/adjust/AdjustContext.h"
@@ -15,6 +17,7 @@
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/shapes/tests/AdapterError.h"
+#include "sheet/xlsx/drawing/DrawingObject.h"
 
 namespace sheet {
 namespace {
@@ -526,6 +529,102 @@ TEST(DrawingObjects, PictureRecordsShorterThanTheirPrefixAreRefused) {
         TBiffRecordRead ReadRecord() override { return {}; }
     } none;
     EXPECT_EQ(AdapterError([&] { d.LoadRecord(r, none); }), 4) << "a sheet's header drawing record";
+}
+
+// A chart read from a package keeps its chart space: its shape writes no binary records, its
+// copies get spaces of their own and cell copies report them to the copier.
+TEST(DrawingObjects, AChartFromAPackageStaysOutOfTheBinaryRecords) {
+    TBook book;
+    TSheetDrawing sheet(book);
+    TDrawing &d = sheet.Drawing;
+    auto space = std::make_shared<TXlsxChartSpace>();
+    const int index = d.AddChart(std::make_unique<TEmbeddedChart>(space), Cells(1, 1, 10, 6), u"Package chart", {});
+    d.AddAutoShape(1, Cells(12, 1, 13, 2), u"Box", {});
+    const TMsObj *obj = d.ClientDataOfObject(index)->MsObj();
+    ASSERT_TRUE(obj && obj->HasXlsxChart());
+    EXPECT_EQ(obj->Chart->XlsxSpace, space);
+    TBiffBytesStream out;
+    d.Write(out, nullptr);
+    EXPECT_EQ(static_cast<std::int64_t>(out.Bytes.size()), d.ByteSize(nullptr));
+    std::vector<int> ids;
+    for (std::size_t at = 0; at + 4 <= out.Bytes.size(); at += 4 + ReadUInt16LE(out.Bytes, at + 2))
+        ids.push_back(ReadUInt16LE(out.Bytes, at));
+    EXPECT_EQ(ids, (std::vector<int>{MsoDrawingId, ObjRecordId})) << "only the box is written";
+    ASSERT_GE(out.Bytes.size(), 12u);
+    EXPECT_EQ(ReadUInt32LE(out.Bytes, 8) + 8, ReadUInt16LE(out.Bytes, 2)) << "the drawing's size leaves the chart out";
+
+    auto copy = obj->Chart->Clone();
+    EXPECT_NE(copy->XlsxSpace, nullptr);
+    EXPECT_NE(copy->XlsxSpace, space) << "a copy edits its own chart space";
+
+    std::vector<TCopiedChartSpace> copies;
+    d.Cache().CopiedCharts = &copies;
+    TSheetInfo info(0, 0, 0, nullptr, nullptr, nullptr, nullptr, false);
+    d.InsertCellsWithCopies(false, TXlsCellRange::Create(0, 0, 10, 6), &info, 4, 0, 1, 0, 20, 0);
+    d.Cache().CopiedCharts = nullptr;
+    ASSERT_EQ(d.ObjectCount(), 3);
+    ASSERT_EQ(copies.size(), 1u);
+    const TMsObj *copied = d.ClientDataOfObject(2)->MsObj();
+    ASSERT_TRUE(copied && copied->HasXlsxChart());
+    EXPECT_EQ(copies[0].Space, copied->Chart->XlsxSpace);
+    EXPECT_NE(copies[0].Space, space);
+    EXPECT_EQ(copies[0].Rows, 20);
+    EXPECT_EQ(copies[0].Cols, 0);
+
+    // Records that are no chart substream do not go with a chart space.
+    auto both = std::make_unique<TEmbeddedChart>(space);
+    TBiffRecordRead eof;
+    eof.Id = EofRecordId;
+    both->Records = {eof};
+    EXPECT_EQ(AdapterError([&] { d.AddChart(std::move(both), Cells(1, 1, 2, 2), u"", {}); }), 4);
+}
+
+TEST(DrawingObjects, RecordsOneByteShortOfTheirPrefixAreRefused) {
+    TBiffRecordRead r;
+    r.Id = HeaderFooterPictureId;
+    r.Body = TBytes(HeaderPicturePrefixLength - 1, 0);
+    TDrawingGroup group(HeaderFooterPictureId, HeaderPicturePrefixLength);
+    TDrawingGroup sheets(MsoDrawingGroupId, 0);
+    sheets.EnsureDefaults();
+    TDrawing d(&sheets.GroupCache(), nullptr, HeaderPicturePrefixLength, HeaderFooterPictureId);
+    struct TNone : IClientDataSource {
+        int NextRecordId() override { return -1; }
+        TBiffRecordRead ReadRecord() override { return {}; }
+    } none;
+    const std::pair<const char16_t *, std::function<void()>> loads[] = {
+        {u"drawing group record of 13 bytes, shorter than its 14-byte prefix", [&] { group.LoadRecord(r); }},
+        {u"13 bytes, shorter than its 14-byte prefix", [&] { d.LoadRecord(r, none); }},
+    };
+    for (const auto &[expected, load] : loads) {
+        try {
+            load();
+            ADD_FAILURE() << "a record shorter than its prefix was taken";
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), 4);
+            EXPECT_NE(e.Message().find(expected), std::u16string::npos);
+        }
+    }
+}
+
+TEST(DrawingObjects, ASecondDrawingInOneSheetIsRefused) {
+    const TBytes drawing = Container(EscherDgContainerId, Atom(EscherDgId, 0x10, TBytes(8, 0)));
+    TBook book;
+    TDrawing d(&book.Group.GroupCache(), nullptr);
+    TBiffRecordRead r;
+    r.Id = MsoDrawingId;
+    r.Body = drawing + Container(EscherDgContainerId, {});
+    struct TNone : IClientDataSource {
+        int NextRecordId() override { return -1; }
+        TBiffRecordRead ReadRecord() override { return {}; }
+    } none;
+    try {
+        d.LoadRecord(r, none);
+        d.FinishLoad();
+        ADD_FAILURE() << "two drawings were taken";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 4);
+        EXPECT_NE(e.Message().find(u"a second drawing in one sheet"), std::u16string::npos);
+    }
 }
 
 } // namespace

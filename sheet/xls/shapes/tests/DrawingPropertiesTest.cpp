@@ -17,6 +17,7 @@
 #include "sheet/xls/shapes/LegacyControls.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/xlsx/drawing/DrawingObject.h"
 
 namespace sheet {
 namespace {
@@ -334,6 +335,31 @@ TEST(DrawingProperties, SlicerPlaceholdersSayWhyTheyAreEmpty) {
         const std::u16string text = n.Drawing.ShapePropertiesOf(0, u"", nullptr)->GetText(nullptr).Text;
         EXPECT_EQ(text.substr(0, c.Start.size()), c.Start);
     }
+}
+
+// A chart described with the chart space of its package becomes a chart with that space and the
+// description's macro; an extension of another kind adds no chart.
+TEST(DrawingProperties, AChartSpaceOfKindChartBecomesAChart) {
+    TNewDrawing n;
+    TDrawing &d = n.Drawing;
+    auto space = std::make_shared<TXlsxChartSpace>();
+    IObjectProperties chart = Described(otChart, u"Trend", Cells(1, 1, 10, 6));
+    chart->Extension = std::make_unique<TXlsxChartExtension>(space);
+    chart->Macro = u"$A$9";
+    d.AddFromProperties(nullptr, 1, nullptr, *chart);
+    ASSERT_EQ(d.ObjectCount(), 1);
+    EXPECT_EQ(d.ObjectName(0), u"Trend");
+    const TMsObj *obj = ObjOf(Top(d, 0));
+    ASSERT_TRUE(obj && obj->HasXlsxChart());
+    EXPECT_EQ(obj->Chart->XlsxSpace, space);
+    EXPECT_EQ(d.GetMacro(nullptr, 1, 0, u""), u"$A$9");
+
+    IObjectProperties other = Described(otChart, u"Not a chart", Cells(12, 1, 14, 6));
+    auto extension = std::make_unique<TXlsxChartExtension>(space);
+    extension->Kind = etUnknown;
+    other->Extension = std::move(extension);
+    d.AddFromProperties(nullptr, 1, nullptr, *other);
+    EXPECT_EQ(d.ObjectCount(), 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/xls/shapes/NoteList.h"
+#include "sheet/model/core/Exceptions.h"
 
 namespace sheet {
 namespace {
@@ -48,6 +49,23 @@ TEST(NoteList, AuthorsAreListedOnceInTheOrderOfTheirNotes) {
     for (int i = 0; i < authors->Count(); ++i)
         EXPECT_EQ(authors->IndexOf(expected[i]), i);
     EXPECT_THROW(authors->IndexOf(u"Zed"), std::out_of_range);
+}
+
+TEST(NoteList, ALoadedNoteOnTheLastColumnIsKeptOnePastItIsRefused) {
+    TNoteList notes;
+    TBytes body = {3, 0, 0xFF, 0, 0, 0, 1, 0, 1, 0, 0, 'A', 0};
+    notes.AddLoaded(body);
+    ASSERT_TRUE(notes.HasNotesInRow(3));
+    EXPECT_EQ(notes.RowNotes(3).ColumnAt(0), 255);
+    body[2] = 0x00;
+    body[3] = 0x01;
+    try {
+        notes.AddLoaded(body);
+        ADD_FAILURE() << "column 256 was taken";
+    } catch (const Exception &e) {
+        EXPECT_NE(e.Message().find(u"NOTE record at column 256, past the last column"), std::u16string::npos);
+    }
+    EXPECT_EQ(notes.RowNotes(3).Count(), 1);
 }
 
 } // namespace

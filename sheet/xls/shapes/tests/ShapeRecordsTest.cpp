@@ -465,5 +465,27 @@ TEST(ShapeRecords, ObjectIdIndexTakesInLaterAtomsAndKeepsTheEarliestOfEqualIds) 
     (void)twin;
 }
 
+// Embedded chart substreams nest eight deep; a ninth BOF inside them is refused.
+TEST(MsObj, ChartSubstreamsNestEightDeep) {
+    std::int32_t counter = 0;
+    const TBytes chartObj = ObjBody(*TMsObj::CreateChart(counter, nullptr, false, nullptr));
+    const auto nested = [](int depth) {
+        std::vector<TBiffRecordRead> records;
+        for (int i = 0; i < depth; ++i)
+            records.push_back({BofRecordId, {0, 6}, -1, {}});
+        for (int i = 0; i < depth; ++i)
+            records.push_back({EofRecordId, {}, -1, {}});
+        return records;
+    };
+    TListSource eight(nested(8));
+    TMsObj deep;
+    deep.ReadObj(eight, TObjRecord::CreateFromBiff(chartObj), {});
+    ASSERT_TRUE(deep.Chart);
+    EXPECT_EQ(deep.Chart->Records.size(), 16u);
+    TListSource nine(nested(9));
+    TMsObj tooDeep;
+    EXPECT_EQ(AdapterError([&] { tooDeep.ReadObj(nine, TObjRecord::CreateFromBiff(chartObj), {}); }), 4);
+}
+
 } // namespace
 } // namespace sheet

@@ -178,6 +178,7 @@ TEST(TextObject, AChainThatEndsTooSoonIsRefused) {
         {"no runs", {TxoRecordId, TxoBody(2, 16), -1, {{0, 'a', 'b'}}}},
         {"runs cut off", {TxoRecordId, TxoBody(2, 16), -1, {{0, 'a', 'b'}, TBytes(12, 0)}}},
         {"empty character record", {TxoRecordId, TxoBody(2, 16), -1, {{0, 'a'}, {}}}},
+        {"record one byte short of its fixed part", {TxoRecordId, TBytes(TxoFixedSize - 1, 0), -1, {}}},
     };
     for (const auto &[what, record] : cases) {
         SCOPED_TRACE(what);

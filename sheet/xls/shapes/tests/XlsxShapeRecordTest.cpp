@@ -106,5 +106,19 @@ TEST(XlsxShapeRecord, EntriesOrDataPastTheRecordAreRefused) {
     }
 }
 
+// One byte past the record, for an entry and for its data.
+TEST(XlsxShapeRecord, AnEntryOrItsDataOneBytePastTheRecordIsRefused) {
+    TBytes entryCut = TableBody({{0xC38D, {}}});
+    entryCut.resize(5);
+    TBytes dataCut = TableBody({{0xC38D, Utf16z(u"x")}});
+    dataCut[2] = 5;
+    for (const TBytes &body : {entryCut, dataCut}) {
+        auto table = Table(body, 1);
+        EXPECT_EQ(AdapterError([&] { table->Tooltip(); }), 20) << body.size();
+    }
+    TBytes exact = TableBody({{0xC38D, Utf16z(u"x")}});
+    EXPECT_EQ(Table(exact, 1)->Tooltip(), u"x");
+}
+
 } // namespace
 } // namespace sheet
