@@ -195,8 +195,9 @@ TEST_F(SummGrid, RendersTheWindowWithEvents) {
     Window->resize(900, 200);
     Window->show();
     const QImage image = Window->grab().toImage();
-    if (const std::string folder = PictureFolder("events-png"); !folder.empty())
+    if (const std::string folder = PictureFolder("events-png"); !folder.empty()) {
         ASSERT_TRUE(image.save(QString::fromStdString(folder + "/summ-window.png")));
+    }
     // The level lamp in the header is red (level 3).
     const QPoint lamp = Window->Shape1->mapTo(Window.get(), QPoint(8, 8));
     EXPECT_EQ(image.pixelColor(lamp), QColor(Qt::red));
