@@ -913,5 +913,34 @@ TEST(XlsxChartLoader, ValueTablesAndClampsAtTheirEdges) {
     }
 }
 
+TEST(XlsxChartApi, StyleAndRotationCodesAtTheirEdges) {
+    TXlsFile file;
+    Load(file, {ChartPart(Bar(Ser(1, "B")))});
+    const IXlsxChart chart = ChartObject(file, 1);
+    for (const auto &[stored, read] : {std::pair{1, 1}, {48, 48}, {49, 2}, {0, 2}, {100, 2}, {101, 101},
+                                       {148, 148}, {149, 2}}) {
+        chart->Space().Style = stored;
+        EXPECT_EQ(chart->ChartStyle(), read) << stored;
+    }
+    for (const auto &[set, stored] : {std::pair{1, 1}, {48, 48}, {49, 2}, {0, 2}, {100, 102}, {101, 101},
+                                      {148, 148}, {149, 102}}) {
+        chart->SetChartStyle(set);
+        EXPECT_EQ(chart->Space().Style, stored) << set;
+    }
+    for (const auto &[rot, code] : {std::pair{0.0, 0}, {1.0, 91}, {90.0, 180}, {-90.0, 90}, {-89.5, 90}}) {
+        TBodyPr body;
+        body.Present = true;
+        body.Rotation = rot;
+        EXPECT_EQ(ChartRotationOf(body), std::optional<int>(code)) << rot;
+    }
+    for (const auto &[code, rot] : {std::pair{1, -1.0}, {90, -90.0}, {91, 1.0}, {180, 90.0}, {181, 7.0}}) {
+        TTxPr text;
+        text.Body.Present = true;
+        text.Body.Rotation = 7.0;
+        WriteChartTextProps(code, 0, EmptyChartFont(), 1, text);
+        EXPECT_EQ(text.Body.Rotation.Value(), rot) << code;
+    }
+}
+
 } // namespace
 } // namespace sheet
