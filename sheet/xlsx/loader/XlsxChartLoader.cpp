@@ -981,9 +981,9 @@ void TXlsxChartReader::ReadMarker(TXlsxChartMarker &marker) {
                 if (v == Symbols[i])
                     marker.Symbol = i;
         } else if (name == u"size") {
+            // 0 stands for the default size; anything else is pulled into what a marker may measure.
             const std::int64_t size = Int64Val(5);
-            // Outside what a marker may measure: the default size.
-            marker.Size = size < 2 || size > 72 ? 5 : static_cast<int>(size);
+            marker.Size = size == 0 ? 5 : static_cast<int>(std::clamp<std::int64_t>(size, 2, 72));
         } else if (ReadFormatting(name, &marker.ShapeProps, nullptr)) {
         } else if (name == u"extLst") {
             Keep(marker.Kept);
@@ -1115,7 +1115,7 @@ bool TXlsxChartReader::ReadLabelSetting(TXlsxChartLabelSettings &s, const std::u
         static constexpr std::u16string_view Positions[] = {u"b", u"bestFit", u"ctr",    u"inBase", u"inEnd",
                                                             u"l", u"outEnd",  u"r",      u"t"};
         const std::u16string v = TextVal();
-        s.Position = 2;
+        s.Position = 0;
         for (int i = 0; i < 9; ++i)
             if (v == Positions[i])
                 s.Position = i + 1;
@@ -1251,7 +1251,8 @@ void TXlsxChartReader::ReadAxis(TXlsxChartAxis &a) {
                     units.Custom = DoubleVal(0);
                 } else if (child == u"builtInUnit") {
                     const std::u16string v = TextVal();
-                    units.BuiltIn = 2;
+                    units.BuiltIn = 0;
+                    units.Custom = 0;
                     for (int i = 0; i < 9; ++i)
                         if (v == Units[i])
                             units.BuiltIn = i + 1;

@@ -636,3 +636,28 @@ TEST(DrawingPeers, LibreOfficeRendersAndKeepsTheDrawing) {
     ASSERT_EQ(RunPython(DrawingSummary, {folder.Path() + "/resave/out/shapes.xlsx"}, &output), 0) << output;
     EXPECT_EQ(output, "1 3 1\n");
 }
+
+TEST(DrawingParts, WhichObjectTypesASheetKindWrites) {
+    struct TCase {
+        int Type;
+        bool BuiltInDropDown;
+        bool Worksheet, DialogSheet, ChartSheet, Strict;
+    };
+    const TCase cases[] = {
+        {0, false, true, true, true, true},     {1, false, true, true, false, true},
+        {19, false, true, true, false, true},   {30, false, true, true, false, true},
+        {20, false, true, false, false, true},  {20, true, false, false, false, false},
+        {25, false, false, false, false, true}, {10, false, false, false, false, false},
+        {15, false, false, false, false, false}, {21, false, false, false, false, false},
+        {29, false, false, false, false, false}, {31, false, false, false, false, false},
+        {-2, false, false, false, false, false},
+    };
+    for (const TCase &c : cases) {
+        auto object = NewObject(c.Type, 1, 1);
+        object->IsBuiltInDropDown = c.BuiltInDropDown;
+        EXPECT_EQ(ShouldWriteDrawingObject(0, *object, false), c.Worksheet) << c.Type;
+        EXPECT_EQ(ShouldWriteDrawingObject(1, *object, false), c.DialogSheet) << c.Type;
+        EXPECT_EQ(ShouldWriteDrawingObject(2, *object, false), c.ChartSheet) << c.Type;
+        EXPECT_EQ(ShouldWriteDrawingObject(0, *object, true), c.Strict) << c.Type;
+    }
+}

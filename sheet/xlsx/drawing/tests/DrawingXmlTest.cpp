@@ -275,3 +275,49 @@ TEST(DrawingNames, NamesAndPartNames) {
     rect->ObjectType = -1;
     EXPECT_EQ(DefaultShapeBaseName(*rect), u"Undefined");
 }
+
+TEST(DrawingNames, EdgesOfTheNameTables) {
+    const std::pair<std::u16string, std::u16string> names[] = {
+        {PresetColorName(140), u"yellowGreen"}, {PresetColorName(0), u""},       {PresetColorName(141), u""},
+        {SystemColorName(1), u"3dDkShadow"},     {SystemColorName(31), u""},     {PresetPatternName(0), u"pct5"},
+        {PresetPatternName(53), u"zigZag"},      {PresetPatternName(54), u""},   {ColorTransformName(27), u"invGamma"},
+        {RectAlignName(8, true), u"br"},         {RectAlignName(7, false), u"b"}, {RectAlignName(9, true), u"tl"},
+        {RectAlignName(0, true), u"tl"},         {ImageExtension(u"image/x-wmf"), u".wmf"}};
+    for (const auto &[got, expected] : names) {
+        EXPECT_EQ(got, expected);
+    }
+    EXPECT_EQ(RectAlignName(7, true), nullptr);
+    EXPECT_THROW(ImageContentType(-1), Exception);
+    EXPECT_EQ(ImageContentType(0), u"image/x-emf");
+}
+
+TEST(DrawingFills, FlipAndArrowNames) {
+    auto flipped = [](int flip) {
+        return CreateGradientFill({}, true, flip, {TDrawingGradientStop::Create(Rgb(0), 0)},
+                                  std::make_unique<TDrawingLinearGradient>(0, true));
+    };
+    auto arrowed = [](int type) {
+        return CreateLineStyle(CreateSolidFill(Rgb(0)), NullableInt32(), NullableTPenAlignment(), NullableTLineCap(),
+                               NullableTCompoundLineType(), NullableTLineDashing(), NullableTLineJoin(),
+                               NullableRealNumber(), NullableTLineArrow(TLineArrow::Create(type, 1, 1)));
+    };
+    const std::string stops = R"(<a:gsLst><a:gs pos="0"><a:srgbClr val="000000"/></a:gs></a:gsLst>)"
+                              R"(<a:lin ang="0" scaled="1"/></a:gradFill>)";
+    const std::string solid = R"(<a:ln><a:solidFill><a:srgbClr val="000000"/></a:solidFill>)";
+    auto fillX = flipped(fmX), fillY = flipped(fmY), fillNone = flipped(fmNone);
+    auto arrow5 = arrowed(5), arrow6 = arrowed(6), arrow0 = arrowed(0);
+    CheckCases({
+        {"flip x", false, [&](auto &d) { d.WriteFill(fillX.get(), true); },
+         R"(<a:gradFill flip="x" rotWithShape="1">)" + stops},
+        {"flip y", false, [&](auto &d) { d.WriteFill(fillY.get(), true); },
+         R"(<a:gradFill flip="y" rotWithShape="1">)" + stops},
+        {"no flip", false, [&](auto &d) { d.WriteFill(fillNone.get(), true); },
+         R"(<a:gradFill rotWithShape="1">)" + stops},
+        {"last arrow type", false, [&](auto &d) { d.WriteLine(arrow5.get(), true, false); },
+         solid + R"(<a:headEnd type="arrow" w="med" len="med"/></a:ln>)"},
+        {"arrow type past the table", false, [&](auto &d) { d.WriteLine(arrow6.get(), true, false); },
+         solid + R"(<a:headEnd type="none" w="med" len="med"/></a:ln>)"},
+        {"arrow type 0 writes no end", false, [&](auto &d) { d.WriteLine(arrow0.get(), true, false); },
+         solid + "</a:ln>"},
+    });
+}

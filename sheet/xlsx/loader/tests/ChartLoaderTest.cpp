@@ -838,5 +838,109 @@ TEST(XlsxChartApi, ChartOptionsReadAndWritten) {
     EXPECT_FALSE(Space(file, 2).Chart->PlotArea->Definitions[3].VaryColors);
 }
 
+TEST(XlsxChartLoader, ValueTablesAndClampsAtTheirEdges) {
+    struct TMarker {
+        const char *Symbol;
+        const char *Size;
+        bool Automatic;
+        int Code, HeldSize;
+    };
+    const TMarker markers[] = {{"auto", "0", true, cmsNone, 5},     {"picture", "1", false, cmsPicture, 2},
+                               {"square", "-4", false, cmsSquare, 2}, {"bogus", "2", false, cmsNone, 2},
+                               {"none", "72", false, cmsNone, 72},   {"plus", "73", false, cmsPlus, 72},
+                               {"dash", "100", false, cmsDash, 72}};
+    const std::pair<const char *, int> orders[] = {{"1", 2}, {"2", 2}, {"6", 6}, {"7", 2}};
+    const std::pair<const char *, int> periods[] = {{"1", 2}, {"7", 7}, {"255", 255}, {"300", 255}};
+    // dLblPos and builtInUnit: the ends of each table, and other text as "none".
+    const std::pair<const char *, int> positions[] = {{"b", 1}, {"t", 9}, {"above", 0}};
+    const std::pair<const char *, int> units[] = {{"hundreds", 1}, {"trillions", 9}, {"lakhs", 0}};
+    std::string series;
+    for (std::size_t i = 0; i < std::size(markers); ++i) {
+        std::string extra = "<c:marker><c:symbol val=\"" + std::string(markers[i].Symbol) + "\"/><c:size val=\"" +
+                            markers[i].Size + "\"/></c:marker>";
+        if (i < std::size(orders))
+            extra += "<c:trendline><c:trendlineType val=\"poly\"/><c:order val=\"" + std::string(orders[i].first) +
+                     "\"/><c:period val=\"" + periods[i].first + "\"/></c:trendline>";
+        if (i < std::size(positions))
+            extra += "<c:dLbls><c:dLblPos val=\"" + std::string(positions[i].first) + "\"/></c:dLbls>";
+        series += Ser(static_cast<int>(i), "B", extra);
+    }
+    std::string axes;
+    for (std::size_t i = 0; i < std::size(units); ++i) {
+        const std::string id = std::to_string(20 + i);
+        axes += "<c:valAx><c:axId val=\"" + id + "\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling>"
+                "<c:delete val=\"0\"/><c:axPos val=\"l\"/><c:crossAx val=\"10\"/><c:dispUnits><c:custUnit val=\"7\"/>"
+                "<c:builtInUnit val=\"" + units[i].first + "\"/></c:dispUnits></c:valAx>";
+    }
+    TXlsFile file;
+    Load(file, {ChartPart("<c:plotArea><c:lineChart><c:grouping val=\"standard\"/>" + series + BarAxes +
+                          "</c:lineChart><c:catAx><c:axId val=\"10\"/><c:scaling><c:orientation val=\"minMax\"/>"
+                          "</c:scaling><c:delete val=\"0\"/><c:axPos val=\"b\"/><c:majorTickMark val=\"out\"/>"
+                          "<c:minorTickMark val=\"cross\"/><c:crossAx val=\"20\"/></c:catAx>" +
+                          axes + "</c:plotArea>"),
+                ChartPart("<c:plotArea><c:bar3DChart><c:barDir val=\"col\"/><c:grouping val=\"clustered\"/>" +
+                          Ser(0, "B") + "<c:shape val=\"pyramidToMax\"/>" + BarAxes + "</c:bar3DChart>" + Axes +
+                          "</c:plotArea>")});
+    const TXlsxChartPlotArea &plot = *Space(file).Chart->PlotArea;
+    const std::vector<TXlsxChartSer> &read = plot.Definitions.at(0).Series;
+    ASSERT_EQ(read.size(), std::size(markers));
+    for (std::size_t i = 0; i < std::size(markers); ++i) {
+        ASSERT_TRUE(read[i].Marker) << i;
+        EXPECT_EQ(read[i].Marker->Automatic, markers[i].Automatic) << markers[i].Symbol;
+        EXPECT_EQ(read[i].Marker->Symbol, markers[i].Code) << markers[i].Symbol;
+        EXPECT_EQ(read[i].Marker->Size, markers[i].HeldSize) << markers[i].Size;
+        if (i < std::size(orders)) {
+            ASSERT_TRUE(read[i].Trendline) << i;
+            EXPECT_EQ(read[i].Trendline->Order, orders[i].second) << orders[i].first;
+            EXPECT_EQ(read[i].Trendline->Period, periods[i].second) << periods[i].first;
+        }
+        if (i < std::size(positions)) {
+            ASSERT_TRUE(read[i].Labels) << i;
+            EXPECT_EQ(read[i].Labels->Settings.Position, positions[i].second) << positions[i].first;
+        }
+    }
+    const TXlsxChartAxis *categories = plot.AxisById(10);
+    ASSERT_TRUE(categories);
+    EXPECT_EQ(categories->MajorTickMark, 2);
+    EXPECT_EQ(categories->MinorTickMark, 3);
+    EXPECT_EQ(Space(file, 2).Chart->PlotArea->Definitions.at(0).BarShape, 5);
+    for (std::size_t i = 0; i < std::size(units); ++i) {
+        const TXlsxChartAxis *axis = plot.AxisById(static_cast<std::int64_t>(20 + i));
+        ASSERT_TRUE(axis && axis->DisplayUnits) << units[i].first;
+        EXPECT_EQ(axis->DisplayUnits->BuiltIn, units[i].second) << units[i].first;
+        // A built-in unit read after a custom one clears it.
+        EXPECT_EQ(axis->DisplayUnits->Custom, 0) << units[i].first;
+    }
+}
+
+TEST(XlsxChartApi, StyleAndRotationCodesAtTheirEdges) {
+    TXlsFile file;
+    Load(file, {ChartPart(Bar(Ser(1, "B")))});
+    const IXlsxChart chart = ChartObject(file, 1);
+    for (const auto &[stored, read] : {std::pair{1, 1}, {48, 48}, {49, 2}, {0, 2}, {100, 2}, {101, 101},
+                                       {148, 148}, {149, 2}}) {
+        chart->Space().Style = stored;
+        EXPECT_EQ(chart->ChartStyle(), read) << stored;
+    }
+    for (const auto &[set, stored] : {std::pair{1, 1}, {48, 48}, {49, 2}, {0, 2}, {100, 102}, {101, 101},
+                                      {148, 148}, {149, 102}}) {
+        chart->SetChartStyle(set);
+        EXPECT_EQ(chart->Space().Style, stored) << set;
+    }
+    for (const auto &[rot, code] : {std::pair{0.0, 0}, {1.0, 91}, {90.0, 180}, {-90.0, 90}, {-89.5, 90}}) {
+        TBodyPr body;
+        body.Present = true;
+        body.Rotation = rot;
+        EXPECT_EQ(ChartRotationOf(body), std::optional<int>(code)) << rot;
+    }
+    for (const auto &[code, rot] : {std::pair{1, -1.0}, {90, -90.0}, {91, 1.0}, {180, 90.0}, {181, 7.0}}) {
+        TTxPr text;
+        text.Body.Present = true;
+        text.Body.Rotation = 7.0;
+        WriteChartTextProps(code, 0, EmptyChartFont(), 1, text);
+        EXPECT_EQ(text.Body.Rotation.Value(), rot) << code;
+    }
+}
+
 } // namespace
 } // namespace sheet

@@ -178,5 +178,39 @@ TEST(XlsxDrawingShapes, DamagedShapeCostsOnlyItselfAndWhatFollows) {
                 noId.Workbook().Sheets().Item(0).Drawing()->ObjectCount() == 0);
 }
 
+TEST(XlsxDrawingShapes, StyleReferencesAtTheBackgroundBoundary) {
+    struct TCase {
+        int LineIdx, FillIdx;
+        bool HasLine;
+        int LineIndex;
+        bool Background;
+        int FillIndex;
+        bool HasFill;
+    };
+    // 1000 is the first background entry's "no style" and 1001 its first style.
+    const TCase cases[] = {{0, 0, false, 0, false, 0, false},      {1, 1, true, 0, false, 0, true},
+                           {3, 2, true, 2, false, 1, true},        {999, 999, true, 998, false, 998, true},
+                           {1000, 1000, false, 0, true, 0, false}, {1001, 1001, true, 0, true, 0, true},
+                           {1002, 1003, true, 1, true, 2, true}};
+    for (const TCase &c : cases) {
+        const std::string style = "<xdr:style><a:lnRef idx=\"" + std::to_string(c.LineIdx) +
+                                  "\"><a:schemeClr val=\"accent1\"/></a:lnRef><a:fillRef idx=\"" +
+                                  std::to_string(c.FillIdx) + "\"><a:schemeClr val=\"accent2\"/></a:fillRef>"
+                                  "<a:effectRef idx=\"0\"><a:schemeClr val=\"accent1\"/></a:effectRef>"
+                                  "<a:fontRef idx=\"minor\"><a:schemeClr val=\"lt1\"/></a:fontRef></xdr:style>";
+        std::string shape = Shape(2, "Styled", Xfrm(0, 0, 952500, 476250) + "<a:prstGeom prst=\"rect\"/>");
+        shape.insert(shape.find("</xdr:sp>"), style);
+        TXlsFile file;
+        Load(file, Part(Anchor(1, 2, 4, 6, shape)));
+        const IShapeProperties props = DrawingOf(file).ShapePropertiesOf(0, u"", nullptr);
+        ASSERT_TRUE(props && props->Line && props->Fill) << c.LineIdx;
+        EXPECT_EQ(props->Line->HasLine(), c.HasLine) << c.LineIdx;
+        EXPECT_EQ(props->Line->StyleIndex(), c.LineIndex) << c.LineIdx;
+        EXPECT_EQ(props->Fill->UseBackgroundStyle(), c.Background) << c.FillIdx;
+        EXPECT_EQ(props->Fill->StyleIndex(), c.FillIndex) << c.FillIdx;
+        EXPECT_EQ(props->Fill->HasFill(), c.HasFill) << c.FillIdx;
+    }
+}
+
 } // namespace
 } // namespace sheet

@@ -192,3 +192,58 @@ TEST_F(ChartPartWriter, ChartAndNotePartsAreWellFormedForXmllint) {
         EXPECT_EQ(RunProgram({"/usr/bin/xmllint", "--noout", folder.File(file)}), 0) << file;
     }
 }
+
+TEST_F(ChartPartWriter, NameTablesAtTheirEdges) {
+    struct TCase {
+        const char *Name;
+        std::function<void(TXlsxChartSer &)> Set;
+        std::string Expected;
+    };
+    const TCase cases[] = {
+        {"last label position", [](TXlsxChartSer &s) { s.Labels.Make().Settings.Position = 9; },
+         R"(<c:dLblPos val="t"/>)"},
+        {"label position past the table", [](TXlsxChartSer &s) { s.Labels.Make().Settings.Position = 10; },
+         R"(<c:dLblPos val="bestFit"/>)"},
+        {"last trendline type", [](TXlsxChartSer &s) { s.Trendline.Make().Type = 5; },
+         R"(<c:trendlineType val="power"/>)"},
+        {"trendline type past the table", [](TXlsxChartSer &s) { s.Trendline.Make().Type = 6; },
+         R"(<c:trendlineType val="linear"/>)"},
+        {"plus bars, last value type", [](TXlsxChartSer &s) {
+             TXlsxChartErrBars &b = s.ErrorBars.emplace_back();
+             b.BarType = 2;
+             b.ValueType = 4;
+         },
+         R"(<c:errBarType val="plus"/><c:errValType val="stdErr"/>)"},
+        {"bar and value types past the tables", [](TXlsxChartSer &s) {
+             TXlsxChartErrBars &b = s.ErrorBars.emplace_back();
+             b.BarType = 3;
+             b.ValueType = 5;
+         },
+         R"(<c:errBarType val="both"/><c:errValType val="fixedVal"/>)"},
+    };
+    auto fresh = [&] {
+        Space.Chart->PlotArea = TOwned<TXlsxChartPlotArea>(std::make_unique<TXlsxChartPlotArea>(Sequence({7})));
+    };
+    for (const TCase &c : cases) {
+        fresh();
+        c.Set(Space.Chart->PlotArea->AddChartDefinition(cfLine, 0).AddSeries());
+        const std::string xml = Write();
+        EXPECT_NE(xml.find(c.Expected), std::string::npos) << c.Name << "\n" << xml;
+    }
+    // The split position belongs to the percent, position and value splits only.
+    for (const auto &[split, expected] : {std::pair{4, R"(<c:splitType val="val"/><c:splitPos val="3"/>)"},
+                                          {1, R"(<c:splitType val="cust"/><c:secondPieSize)"}}) {
+        fresh();
+        TXlsxChartDefinition &pie = Space.Chart->PlotArea->AddChartDefinition(cfPie, 0);
+        pie.PieClass = 3;
+        pie.SplitType = split;
+        pie.SplitPos = 3;
+        pie.AddSeries();
+        const std::string xml = Write();
+        EXPECT_NE(xml.find(expected), std::string::npos) << split << "\n" << xml;
+    }
+    fresh();
+    Bars();
+    Space.Chart->PlotArea->Axes.at(0).Kind = 4;
+    EXPECT_THROW(Write(), Exception);
+}
