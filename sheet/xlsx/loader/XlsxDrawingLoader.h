@@ -131,6 +131,9 @@ private:
     // The described object into the sheet's drawing (inside group when given), with its members.
     void AddObject(const TObjectProperties &object, TDrawing &drawing, TEscherContainerRecord *group, int sheetIndex);
     void NoteShape(std::int64_t fileId, TEscherRecord *container);
+    // Runs add, which may place one shape last in group (else the drawing), and notes its file id.
+    void AddAndNote(std::int64_t fileId, TDrawing &drawing, TEscherContainerRecord *group,
+                    const std::function<void()> &add);
     void TieConnectors(TSheet &sheet);
     // The comment of the object's shape id, when there is one, takes the object as its box.
     bool AddCommentShape(const TObjectProperties &object, TSheet &sheet);

@@ -433,6 +433,16 @@ void TXlsxDrawingLoader::NoteShape(std::int64_t fileId, TEscherRecord *container
         FShapeIds[fileId] = shape->Sp->GetShapeId();
 }
 
+void TXlsxDrawingLoader::AddAndNote(std::int64_t fileId, TDrawing &drawing, TEscherContainerRecord *group,
+                                    const std::function<void()> &add) {
+    const int before = group ? group->Children.ItemCount() : drawing.ObjectCount();
+    add();
+    if (group && group->Children.ItemCount() > before)
+        NoteShape(fileId, group->Children.ItemAt(group->Children.ItemCount() - 1));
+    else if (!group && drawing.ObjectCount() > before)
+        NoteShape(fileId, drawing.TopContainer(drawing.ObjectCount() - 1));
+}
+
 void TXlsxDrawingLoader::AddObject(const TObjectProperties &object, TDrawing &drawing, TEscherContainerRecord *group,
                                    int sheetIndex) {
     if (object.ShapeId < 0)
@@ -448,24 +458,16 @@ void TXlsxDrawingLoader::AddObject(const TObjectProperties &object, TDrawing &dr
         return;
     }
     if (object.ObjectType == otChart) {
-        const int before = group ? group->Children.ItemCount() : drawing.ObjectCount();
-        drawing.AddFromProperties(&FFile, sheetIndex + 1, group, object);
-        if (group && group->Children.ItemCount() > before)
-            NoteShape(object.ShapeId, group->Children.ItemAt(group->Children.ItemCount() - 1));
-        else if (!group && drawing.ObjectCount() > before)
-            NoteShape(object.ShapeId, drawing.TopContainer(drawing.ObjectCount() - 1));
+        AddAndNote(object.ShapeId, drawing, group,
+                   [&] { drawing.AddFromProperties(&FFile, sheetIndex + 1, group, object); });
         return;
     }
     if (FLegacy) {
         TObjectProperties control = object;
         if (FLegacy->JoinControl(control)) {
             // Nothing is added for a control whose VML shape and definition are both missing.
-            const int before = group ? group->Children.ItemCount() : drawing.ObjectCount();
-            FLegacy->AddControl(drawing, FFile, sheetIndex, group, control);
-            if (group && group->Children.ItemCount() > before)
-                NoteShape(object.ShapeId, group->Children.ItemAt(group->Children.ItemCount() - 1));
-            else if (!group && drawing.ObjectCount() > before)
-                NoteShape(object.ShapeId, drawing.TopContainer(drawing.ObjectCount() - 1));
+            AddAndNote(object.ShapeId, drawing, group,
+                       [&] { FLegacy->AddControl(drawing, FFile, sheetIndex, group, control); });
             return;
         }
     }

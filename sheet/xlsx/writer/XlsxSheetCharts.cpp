@@ -83,6 +83,17 @@ TXlsxDrawingObjectPtr WebExtensionObject(const TXlsxSheetChart &frame) {
     return object;
 }
 
+// The chart records of the active sheet's binary chart (object index, 0 for a chart sheet's own).
+// A chart whose records cannot be read is left out; the rest of the sheet is saved.
+std::shared_ptr<TXlsxChartSpaceRecord> BinaryChartSpace(TXlsFile &file, int objectIndex) {
+    try {
+        if (IExcelChart chart = std::dynamic_pointer_cast<TXlsChart>(file.GetChart(objectIndex)))
+            return XlsxChartOfXlsChart(*chart, file, file.ActiveSheet());
+    } catch (const Exception &) {
+    }
+    return nullptr;
+}
+
 // The frame of a chart read from a package, with the names and locks of its shape.
 TXlsxDrawingObjectPtr KeptChartFrame(const TEscherSpContainerRecord &shape, const TEmbeddedChart &chart,
                                      const TClientAnchor &anchor, TXlsFile &file) {
@@ -128,14 +139,7 @@ TXlsxDrawingObjectPtr SheetChartObject(const TDrawing &drawing, int index, TXlsF
         return nullptr;
     if (chart->HasXlsxSpace())
         return KeptChartFrame(*shape, *chart, anchor.ToOneBased(), file);
-    // A chart whose records cannot be read is left out; the rest of the sheet is saved.
-    std::shared_ptr<TXlsxChartSpaceRecord> space;
-    try {
-        if (IExcelChart binary = std::dynamic_pointer_cast<TXlsChart>(file.GetChart(index + 1)))
-            space = XlsxChartOfXlsChart(*binary, file, file.ActiveSheet());
-    } catch (const Exception &) {
-        space.reset();
-    }
+    std::shared_ptr<TXlsxChartSpaceRecord> space = BinaryChartSpace(file, index + 1);
     if (!space)
         return nullptr;
     TXlsxDrawingObjectPtr frame = ChartFrame(anchor.ToOneBased(), std::move(space));
@@ -190,13 +194,7 @@ TXlsxDrawingObjectPtr ChartSheetObject(const TSheet &sheet, TXlsFile &file) {
     if (sheet.ChartSheetRecords().empty())
         return nullptr;
     // The chart of a binary chart sheet fills the sheet from its corner.
-    std::shared_ptr<TXlsxChartSpaceRecord> space;
-    try {
-        if (IExcelChart chart = std::dynamic_pointer_cast<TXlsChart>(file.GetChart(0)))
-            space = XlsxChartOfXlsChart(*chart, file, file.ActiveSheet());
-    } catch (const Exception &) {
-        space.reset();
-    }
+    std::shared_ptr<TXlsxChartSpaceRecord> space = BinaryChartSpace(file, 0);
     if (!space)
         return nullptr;
     TClientAnchor anchor = TClientAnchor::Create(atDontMoveDontResize, 1, 0, 1, 0, 1, 0, 1, 0);
