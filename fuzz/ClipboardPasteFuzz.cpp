@@ -7,7 +7,7 @@
 
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/text/TextStreams.h"
 
 using namespace sheet;

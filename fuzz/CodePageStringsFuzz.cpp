@@ -2,7 +2,7 @@
 // and the BIFF8 value they turn into reads back as the same text.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xlsx/misc/CodePageStrings.h"
 #include "sheet/xlsx/xml/CodePageEncoding.h"
 

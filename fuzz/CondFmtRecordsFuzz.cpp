@@ -6,7 +6,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/condfmt/CondFmtLoader.h"
 #include "sheet/xls/condfmt/CondFmtWriter.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 
 using namespace sheet;
 

@@ -4,7 +4,7 @@
 #include "fuzz/FuzzInput.h"
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/validation/DataValidationList.h"
 

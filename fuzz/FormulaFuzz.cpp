@@ -9,11 +9,11 @@
 // mod 16), then the formula in UTF-8.
 #include "fuzz/FuzzInput.h"
 #include "platform/system/CodePage.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 using namespace sheet;

@@ -3,8 +3,8 @@
 // byte, a mode byte (0 HTML, 1 XHTML), then the text in UTF-8.
 #include "fuzz/FuzzInput.h"
 #include "platform/system/CodePage.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/file/XlsFile.h"
 
 using namespace sheet;
 

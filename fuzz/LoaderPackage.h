@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/system/CodePage.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 #include "sheet/xlsx/zip/ZippyWriter.h"
 

@@ -4,7 +4,7 @@
 // bit 3 a single quote for the double one), a byte of field widths for fixed width, then the text.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/text/DelimitedText.h"
 #include "sheet/xls/text/FixedWidthText.h"
 #include "sheet/xlsx/xml/CodePageEncoding.h"

@@ -3,8 +3,8 @@
 // format cannot hold may be refused with an exception of the file layers; a damaged input is
 // refused at open.
 #include "fuzz/FuzzInput.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/file/XlsFile.h"
 
 #include <algorithm>
 #include <map>

@@ -9,7 +9,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/charts/ChartSubstream.h"
 #include "sheet/xls/charts/XlsChart.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xls/shapes/OptRecord.h"
 

@@ -4,9 +4,9 @@
 // virtual mode, the handler leaving a sheet or stopping where the input's last byte says: a
 // damaged file is refused with an exception that names the cause, never a crash.
 #include "fuzz/FuzzInput.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/drawing/BlipStore.h"
-#include "sheet/xls/file/XlsFile.h"
 
 using namespace sheet;
 

@@ -8,7 +8,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/records/BoundSheets.h"
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/xls/records/ExcelStringChain.h"
 #include "sheet/xls/records/ExternNameRecord.h"
 #include "sheet/xls/records/PageBreaks.h"
 #include "sheet/xls/records/StringRecord.h"
@@ -45,7 +45,7 @@ void ChainedExcelString(std::span<const std::uint8_t> bytes, std::size_t split, 
     const auto chain = RecordChain(bytes, split);
     TRecordPosition at{chain.get(), 0};
     TExcelString s;
-    s.ReadFromRecord(width, at, true);
+    ReadFromRecord(s, width, at, true);
     FUZZ_CHECK(at.Offset <= at.Record->Data.size());
     // Bytes behind the value, as records hold, but never a record of exactly 8 bytes: an empty
     // count there ends the value.
@@ -54,7 +54,7 @@ void ChainedExcelString(std::span<const std::uint8_t> bytes, std::size_t split, 
     TxBaseRecord written(TStringRecord::Id, bytesWritten);
     TRecordPosition again{&written, 0};
     TExcelString back;
-    back.ReadFromRecord(width, again, true);
+    ReadFromRecord(back, width, again, true);
     FUZZ_CHECK(back == s && back.HashCode() == s.HashCode());
     FUZZ_CHECK(again.Offset == static_cast<std::size_t>(s.TotalSize()));
 }

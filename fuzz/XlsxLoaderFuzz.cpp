@@ -1,8 +1,8 @@
 // The package loader: any bytes opened as a workbook through the file object; the only outcome
 // allowed besides a workbook is the library's own exception.
 #include "fuzz/FuzzInput.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/file/XlsFile.h"
 
 using namespace sheet;
 

@@ -5,9 +5,9 @@
 // Input: a selector byte (bit 0 the 1904 date system, bit 1 virtual mode), the number of cells
 // virtual mode reads, then the XML.
 #include "fuzz/FuzzInput.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/biff8/SharedStrings.h"
-#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xls/virtual/VirtualReader.h"
 #include "sheet/xls/workbook/Sheet.h"

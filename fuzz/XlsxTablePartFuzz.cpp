@@ -2,8 +2,8 @@
 // fragments go back as the reader copied them, so a damaged one may fail the second reading too;
 // only the reader's, the formula parser's and the model's errors may come out.
 #include "fuzz/FuzzInput.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/file/XlsFile.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 #include "sheet/xlsx/tables/TableSingleCells.h"

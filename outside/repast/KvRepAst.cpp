@@ -10,7 +10,7 @@
 #include "sheet/report/window/FormRep.h"
 #include "sheet/report/window/ReportSwitches.h"
 #include "sheet/formula/workbook/ExcelFile.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "platform/system/CodePage.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "reporthelpers/recordeditor/GridWorkbook.h"
 
-#include "sheet/xls/file/exchange/WorkbookFile.h"
+#include "sheet/file/exchange/WorkbookFile.h"
 
 #include <filesystem>
 

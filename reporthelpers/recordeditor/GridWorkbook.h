@@ -4,7 +4,7 @@
 #pragma once
 
 #include "reporthelpers/recordeditor/RecordEdit.h"
-#include "sheet/xls/file/exchange/Worksheet.h"
+#include "sheet/file/exchange/Worksheet.h"
 
 #include <stdexcept>
 #include <string>

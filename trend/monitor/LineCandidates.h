@@ -3,7 +3,7 @@
 // lives, the worksheet exchange, and how one catalog row becomes a candidate.
 #pragma once
 
-#include "sheet/xls/file/exchange/Worksheet.h"
+#include "sheet/file/exchange/Worksheet.h"
 
 #include <array>
 #include <string>

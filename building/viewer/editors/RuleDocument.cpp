@@ -1,7 +1,7 @@
 #include "building/viewer/editors/RuleDocument.h"
 
 #include "building/viewer/model/GroupDocuments.h"
-#include "sheet/xls/file/exchange/WorkbookFile.h"
+#include "sheet/file/exchange/WorkbookFile.h"
 
 #include <QXmlStreamReader>
 

@@ -3,7 +3,7 @@
 // is exchanged through. The grid holds rule rows 1 to 1000; row r is Cells[r - 1].
 #pragma once
 
-#include "sheet/xls/file/exchange/Worksheet.h"
+#include "sheet/file/exchange/Worksheet.h"
 
 #include <array>
 #include <stdexcept>

@@ -9,7 +9,7 @@
 #include "reporthelpers/recordeditor/OKBottomDlg.h"
 #include "reporthelpers/recordeditor/ReportAssistant.h"
 #include "reporthelpers/recordeditor/tests/EditorDatabase.h"
-#include "sheet/xls/file/exchange/tests/WorkbookPeers.h"
+#include "sheet/file/exchange/tests/WorkbookPeers.h"
 #include "testing/TempFolder.h"
 
 #include <algorithm>

@@ -11,7 +11,7 @@
 #include "sheet/formula/tokens/StructRefToken.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/values/FormatLimits.h"
-#include "sheet/xls/records/DataStream.h"
+#include "sheet/biff/DataStream.h"
 
 namespace sheet {
 

@@ -14,7 +14,7 @@
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 
 using namespace sheet;
 

@@ -15,8 +15,8 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/Trace.h"
-#include "sheet/xls/records/ExcelString.h"
-#include "sheet/xls/records/RangeGuards.h"
+#include "sheet/biff/ExcelString.h"
+#include "sheet/biff/RangeGuards.h"
 #include "sheet/xlsx/package/FileNotices.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 

@@ -12,8 +12,8 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/xls/records/ExcelString.h"
-#include "sheet/xls/records/RangeGuards.h"
+#include "sheet/biff/ExcelString.h"
+#include "sheet/biff/RangeGuards.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {

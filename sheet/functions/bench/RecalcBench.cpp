@@ -28,7 +28,7 @@
 
 #include "sheet/formula/calc/CalcWorkers.h"
 #include "sheet/functions/WorksheetFunctions.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "testing/BenchMeasure.h"
 #include "testing/TempFolder.h"
 

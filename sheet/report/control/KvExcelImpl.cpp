@@ -12,7 +12,7 @@
 #include "sheet/report/view/FormExcel.h"
 #include "sheet/report/view/SheetRenderEngine.h"
 #include "sheet/report/window/FormRep.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 
 using namespace sheet;
 

@@ -7,7 +7,7 @@
 #include "sheet/report/core/ReportVirtualTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/xls/drawing/BlipStore.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 
 namespace sheet {
 

@@ -12,7 +12,7 @@
 #include "sheet/report/engine/ReportTag.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/xls/charts/XlsChart.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xlsx/images/ImageData.h"
 
 namespace sheet {

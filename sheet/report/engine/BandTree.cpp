@@ -10,7 +10,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/tables/XlsxTable.h"
 

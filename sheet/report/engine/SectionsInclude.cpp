@@ -10,7 +10,7 @@
 #include "sheet/report/engine/TagSections.h"
 #include "sheet/report/engine/WaitingRanges.h"
 #include "sheet/report/engine/ZoduVerReport.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/sheetdata/RowColList.h"
 
 namespace sheet {

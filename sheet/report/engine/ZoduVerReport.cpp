@@ -17,7 +17,7 @@
 #include "sheet/report/engine/Sections.h"
 #include "sheet/report/engine/SheetLimits.h"
 #include "sheet/report/engine/TagParser.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 
 namespace sheet {
 

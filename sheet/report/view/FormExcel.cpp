@@ -38,7 +38,7 @@
 #include "sheet/report/client/Registration.h"
 #include "sheet/report/view/LenientDates.h"
 #include "sheet/report/view/SheetRenderer.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 
 namespace sheet {
 

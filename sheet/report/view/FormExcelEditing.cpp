@@ -21,7 +21,7 @@
 #include "sheet/report/client/LiveSheetBlocks.h"
 #include "sheet/report/view/FormExcel.h"
 #include "sheet/report/view/LenientDates.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 
 namespace sheet {
 

@@ -2,7 +2,7 @@
 // the printed pages, and the HTML clipboard text of a block as the renderer shows it.
 #pragma once
 
-#include "sheet/xls/file/RenderEngine.h"
+#include "sheet/file/RenderEngine.h"
 
 namespace sheet {
 

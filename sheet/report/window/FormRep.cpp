@@ -33,7 +33,7 @@
 #include "sheet/report/window/ReportSwitches.h"
 #include "sheet/report/window/ReportWebRequest.h"
 #include "sheet/report/window/SheetPreview.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 
 namespace sheet {
 

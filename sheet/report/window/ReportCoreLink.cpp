@@ -9,7 +9,7 @@
 #include "sheet/report/core/RepCore.h"
 #include "sheet/report/data/DbLoader.h"
 #include "sheet/report/window/ReportCoreLink.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 
 namespace sheet {

@@ -13,7 +13,7 @@
 #include "sheet/model/core/ZoduVerObject.h"
 #include "sheet/model/values/RichString.h"
 #include "sheet/xls/cells/CellRecords.h"
-#include "sheet/xls/records/DataStream.h"
+#include "sheet/biff/DataStream.h"
 
 namespace sheet {
 

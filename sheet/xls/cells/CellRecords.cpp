@@ -7,7 +7,7 @@
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/values/NumberText.h"
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 
 namespace sheet {

@@ -5,7 +5,7 @@
 #include "sheet/model/values/FontRuns.h"
 #include "sheet/model/values/RichString.h"
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"

@@ -23,7 +23,7 @@
 #include "sheet/model/values/NumberText.h"
 #include "sheet/model/values/UnsupportedFormulas.h"
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/RowColRecord.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"

@@ -4,7 +4,7 @@
 
 #include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/cells/SharedFormulas.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/TableRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 

@@ -3,7 +3,7 @@
 
 #include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/tokens/ParsedToken.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 
 namespace sheet {
 

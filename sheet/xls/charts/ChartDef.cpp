@@ -7,7 +7,7 @@
 #include "sheet/model/formats/drawing/ShapeFillLine.h"
 #include "sheet/model/values/DrawingColor.h"
 #include "sheet/xls/charts/ChartLabels.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {

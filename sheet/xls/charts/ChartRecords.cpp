@@ -5,7 +5,7 @@
 
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/charts/ChartReferences.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {

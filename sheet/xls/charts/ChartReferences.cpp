@@ -10,7 +10,7 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/charts/ChartSeries.h"
 #include "sheet/model/core/CoreMessages.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {

@@ -1,7 +1,7 @@
 #include "sheet/xls/charts/ChartSubstream.h"
 
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {

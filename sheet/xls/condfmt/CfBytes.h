@@ -8,7 +8,7 @@
 #include <string>
 
 #include "sheet/model/core/Streams.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 
 namespace sheet {
 

@@ -8,7 +8,7 @@
 
 #include "sheet/xls/condfmt/CondFmtRecords.h"
 #include "sheet/xls/condfmt/ConditionalFormatList.h"
-#include "sheet/xls/records/DataStream.h"
+#include "sheet/biff/DataStream.h"
 
 namespace sheet {
 

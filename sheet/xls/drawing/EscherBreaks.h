@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sheet/model/core/Streams.h"
-#include "sheet/xls/records/DataStream.h"
+#include "sheet/biff/DataStream.h"
 
 namespace sheet {
 

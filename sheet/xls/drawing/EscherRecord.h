@@ -13,7 +13,7 @@
 
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/core/ZoduVerObject.h"
-#include "sheet/xls/records/DataStream.h"
+#include "sheet/biff/DataStream.h"
 #include "sheet/xls/records/ExcelRange.h"
 
 namespace sheet {

@@ -2,7 +2,7 @@
 #include "sheet/xls/formats/ColInfoRecord.h"
 
 #include "sheet/xls/formats/XFRecordList.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 
 namespace sheet {
 

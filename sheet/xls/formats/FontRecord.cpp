@@ -6,7 +6,7 @@
 #include "sheet/model/core/Hash.h"
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/SaveData.h"
 
 namespace sheet {

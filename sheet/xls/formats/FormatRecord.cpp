@@ -6,7 +6,7 @@
 #include "sheet/model/values/Trace.h"
 #include "sheet/xls/formats/RegionalFormats.h"
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xlsx/package/FileNotices.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 

@@ -2,7 +2,7 @@
 #include "sheet/xls/formats/StyleRecord.h"
 
 #include "sheet/model/core/CoreMessages.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {

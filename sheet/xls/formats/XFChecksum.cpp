@@ -4,7 +4,7 @@
 #include <array>
 
 #include "sheet/model/core/CoreMessages.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 
 namespace sheet {
 

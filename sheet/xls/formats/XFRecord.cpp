@@ -8,7 +8,7 @@
 #include "sheet/model/core/Hash.h"
 #include "sheet/model/formats/records/Gradients.h"
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 
 namespace sheet {
 

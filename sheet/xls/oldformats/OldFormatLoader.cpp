@@ -7,7 +7,7 @@
 #include "sheet/xls/formats/XFRecord.h"
 #include "sheet/xls/formats/XFRecordList.h"
 #include "sheet/xls/records/Biff5FormulaConverter.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/images/ImageData.h"

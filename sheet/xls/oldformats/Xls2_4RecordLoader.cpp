@@ -4,7 +4,7 @@
 
 #include "sheet/xls/oldformats/Xls95RecordLoader.h"
 #include "sheet/xls/records/BoundSheets.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/sheetdata/RkNumber.h"
 #include "sheet/xls/virtual/VirtualReader.h"
 #include "sheet/xls/workbook/Sections.h"

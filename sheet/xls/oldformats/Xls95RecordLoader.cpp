@@ -1,7 +1,7 @@
 #include "sheet/xls/oldformats/Xls95RecordLoader.h"
 
 #include "sheet/xls/records/BaseRecord.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/workbook/Sections.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <unordered_set>
 
-#include "sheet/xls/records/RangeGuards.h"
+#include "sheet/biff/RangeGuards.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {

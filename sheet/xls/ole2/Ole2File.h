@@ -14,7 +14,7 @@
 #include "sheet/xls/ole2/Ole2Directory.h"
 #include "sheet/xls/ole2/Ole2Fat.h"
 #include "sheet/xls/ole2/SectorBuffer.h"
-#include "sheet/xls/records/DataStream.h"
+#include "sheet/biff/DataStream.h"
 #include "sheet/xlsx/package/BufferedReadStream.h"
 #include "sheet/xlsx/package/BufferedWriteStream.h"
 

@@ -2,7 +2,7 @@
 #include "sheet/xls/records/Biff5FormulaConverter.h"
 
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {

@@ -4,7 +4,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 
 namespace sheet {
 

@@ -3,7 +3,7 @@
 
 #include "sheet/formula/core/Limits.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/RangeGuards.h"
+#include "sheet/biff/RangeGuards.h"
 
 namespace sheet {
 

@@ -1,7 +1,7 @@
 // EXTERNNAME records of each kind.
 #include "sheet/xls/records/ExternNameRecord.h"
 
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 
 namespace sheet {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/SaveData.h"
 
 namespace sheet {

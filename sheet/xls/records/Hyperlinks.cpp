@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "sheet/formula/core/Limits.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/MemOle2.h"
-#include "sheet/xls/records/RangeGuards.h"
+#include "sheet/biff/RangeGuards.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/model/values/CellAddress.h"
 #include "sheet/model/values/Trace.h"

@@ -2,7 +2,7 @@
 #include "sheet/xls/records/MemOle2.h"
 
 #include "sheet/model/core/CoreMessages.h"
-#include "sheet/xls/records/RangeGuards.h"
+#include "sheet/biff/RangeGuards.h"
 
 namespace sheet {
 

@@ -1,6 +1,6 @@
 #include "sheet/xls/records/OldObjectRecords.h"
 
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 
 namespace sheet {
 

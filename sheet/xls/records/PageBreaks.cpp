@@ -5,7 +5,7 @@
 
 #include "sheet/formula/core/Limits.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xlsx/package/FileNotices.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/MemOle2.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 

@@ -7,9 +7,9 @@
 #include "sheet/formula/core/Limits.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/crypto/XlsEncryption.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/GlobalsRecords.h"
-#include "sheet/xls/records/RangeGuards.h"
+#include "sheet/biff/RangeGuards.h"
 
 namespace sheet {
 

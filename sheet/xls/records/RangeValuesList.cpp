@@ -4,7 +4,7 @@
 
 #include "sheet/formula/core/Limits.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/RangeGuards.h"
+#include "sheet/biff/RangeGuards.h"
 #include "sheet/xls/records/RecordChainReader.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"

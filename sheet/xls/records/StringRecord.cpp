@@ -6,7 +6,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {

@@ -2,7 +2,7 @@
 
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/records/BoundSheets.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/xls/records/ExcelStringChain.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -29,7 +29,7 @@ public:
     explicit TSupBookStrings(const TxBaseRecord &record) : FPosition{&record, 2} {}
     std::u16string Next() {
         TExcelString s;
-        s.ReadFromRecord(2, FPosition, false);
+        ReadFromRecord(s, 2, FPosition, false);
         return s.Text;
     }
 

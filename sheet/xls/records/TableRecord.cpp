@@ -5,7 +5,7 @@
 
 #include "sheet/formula/core/Limits.h"
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/RowColRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 

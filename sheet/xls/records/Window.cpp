@@ -9,9 +9,9 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/ExcelColor.h"
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/MemOle2.h"
-#include "sheet/xls/records/RangeGuards.h"
+#include "sheet/biff/RangeGuards.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 

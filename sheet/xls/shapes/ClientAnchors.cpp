@@ -7,7 +7,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/drawing/EscherBreaks.h"
-#include "sheet/xls/records/RangeGuards.h"
+#include "sheet/biff/RangeGuards.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/shapes/ShapeRecords.h"
 

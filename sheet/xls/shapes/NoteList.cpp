@@ -5,7 +5,7 @@
 
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/FormatLimits.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 

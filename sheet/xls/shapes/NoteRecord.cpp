@@ -2,7 +2,7 @@
 #include "sheet/xls/shapes/NoteRecord.h"
 
 #include "sheet/xls/drawing/EscherIds.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/shapes/OptRecord.h"

@@ -4,7 +4,7 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/formats/XFRecordList.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/sheetdata/BlankRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 

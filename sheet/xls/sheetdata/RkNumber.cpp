@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 
 namespace sheet {
 

@@ -7,8 +7,8 @@
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/formats/XFRecordList.h"
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/ExcelString.h"
-#include "sheet/xls/records/RangeGuards.h"
+#include "sheet/biff/ExcelString.h"
+#include "sheet/biff/RangeGuards.h"
 #include "sheet/xls/sheetdata/PackedCell.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 

@@ -14,7 +14,7 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/FormatSettings.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {

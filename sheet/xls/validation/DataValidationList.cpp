@@ -2,7 +2,7 @@
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {

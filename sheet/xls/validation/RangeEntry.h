@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "sheet/xls/records/DataStream.h"
+#include "sheet/biff/DataStream.h"
 #include "sheet/xls/records/RangeValuesList.h"
 
 namespace sheet {

@@ -2,7 +2,7 @@
 // into it, so that a size can never drift from the bytes written.
 #pragma once
 
-#include "sheet/xls/records/DataStream.h"
+#include "sheet/biff/DataStream.h"
 
 namespace sheet {
 

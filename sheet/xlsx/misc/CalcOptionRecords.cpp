@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "sheet/xls/records/DataStream.h"
+#include "sheet/biff/DataStream.h"
 
 namespace sheet {
 

@@ -9,7 +9,7 @@
 #include "sheet/model/formats/FormatsWorkbook.h"
 #include "sheet/model/values/ExcelColor.h"
 #include "sheet/model/values/FontRuns.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"
 

@@ -5,7 +5,7 @@
 #include "sheet/model/formats/records/XmlMaps.h"
 #include "sheet/xls/cells/ExternalSheetData.h"
 #include "sheet/xls/drawing/BlipStore.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/records/DocumentProperties.h"
 #include "sheet/xls/shapes/DrawingGroup.h"
 #include "sheet/xls/workbook/Workbook.h"

@@ -3,7 +3,7 @@
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/charts/XlsChart.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 
 namespace sheet {

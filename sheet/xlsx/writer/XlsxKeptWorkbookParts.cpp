@@ -4,7 +4,7 @@
 // cache list, the kept workbook children and the extension list that names those parts.
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/customdata/CustomDataStorage.h"
 #include "sheet/xlsx/package/PartNames.h"

@@ -5,7 +5,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/charts/XlsChart.h"
 #include "sheet/xls/drawing/BlipStore.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/ShapeRecords.h"

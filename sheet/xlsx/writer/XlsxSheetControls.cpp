@@ -6,7 +6,7 @@
 
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/shapes/Anchors.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/ShapeRecords.h"

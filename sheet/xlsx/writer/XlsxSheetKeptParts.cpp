@@ -6,7 +6,7 @@
 
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/drawing/BlipStore.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/shapes/DrawingGroup.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"

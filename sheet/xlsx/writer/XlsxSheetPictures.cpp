@@ -2,7 +2,7 @@
 #include "sheet/xlsx/writer/XlsxSheetPictures.h"
 
 #include "sheet/model/shapes/SheetMetrics.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/OptRecord.h"
 #include "sheet/xls/shapes/SheetDrawing.h"

@@ -6,7 +6,7 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/SheetKind.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/records/PageSetup.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/writer/XlsxSheetNotes.h"

@@ -5,7 +5,7 @@
 
 #include "sheet/model/formats/drawing/ShapeProperties.h"
 #include "sheet/xls/drawing/EscherAnchor.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/shapes/CommentBoxes.h"
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/NoteList.h"

@@ -7,7 +7,7 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/model/values/SheetKind.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"

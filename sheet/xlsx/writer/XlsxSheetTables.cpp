@@ -4,7 +4,7 @@
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/tables/XlsxTablePart.h"
 

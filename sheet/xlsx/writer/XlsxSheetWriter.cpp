@@ -10,7 +10,7 @@
 #include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/model/values/SheetKind.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/formats/RleList.h"
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/Window.h"

@@ -7,7 +7,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/condfmt/DXFRecord.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/reader/XlsxRichText.h"

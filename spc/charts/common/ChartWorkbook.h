@@ -3,8 +3,8 @@
 // names and then opened by the desktop's spreadsheet program.
 #pragma once
 
-#include "sheet/xls/file/exchange/WorkbookFile.h"
-#include "sheet/xls/file/exchange/Worksheet.h"
+#include "sheet/file/exchange/WorkbookFile.h"
+#include "sheet/file/exchange/Worksheet.h"
 #include "spc/charts/common/SpreadsheetSink.h"
 
 #include <QImage>

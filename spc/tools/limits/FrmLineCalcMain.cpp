@@ -10,7 +10,7 @@
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/widgets/KeyCodes.h"
 #include "shared/services/widgets/MOStringGrid.h"
-#include "sheet/xls/file/exchange/WorkbookFile.h"
+#include "sheet/file/exchange/WorkbookFile.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
 #include "spc/programs/frame/SpcVersion.h"
 #include "spc/tools/common/SpcToolProgram.h"

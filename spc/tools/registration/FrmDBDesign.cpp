@@ -5,7 +5,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/widgets/MOStringGrid.h"
-#include "sheet/xls/file/exchange/WorkbookFile.h"
+#include "sheet/file/exchange/WorkbookFile.h"
 #include "spc/tools/common/SpcToolProgram.h"
 #include "spc/tools/common/SpcToolStatement.h"
 #include "spc/tools/registration/FrmDBEditDlg.h"

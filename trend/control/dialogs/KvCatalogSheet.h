@@ -2,7 +2,7 @@
 // a header row, and the rows of such a sheet read back into the model.
 #pragma once
 
-#include "sheet/xls/file/exchange/Worksheet.h"
+#include "sheet/file/exchange/Worksheet.h"
 #include "trend/control/dialogs/KvTrendCatalog.h"
 
 inline constexpr const char *CatalogSheetName = "KvTRENDDEF";

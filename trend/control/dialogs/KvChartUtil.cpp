@@ -7,7 +7,7 @@
 #include "platform/system/KnownFolders.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
-#include "sheet/xls/file/exchange/WorkbookWorksheet.h"
+#include "sheet/file/exchange/WorkbookWorksheet.h"
 #include "trend/control/chart/KvChartMath.h"
 
 #include <cstdlib>

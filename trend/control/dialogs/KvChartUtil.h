@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/system/DateTime.h"
-#include "sheet/xls/file/exchange/Worksheet.h"
+#include "sheet/file/exchange/Worksheet.h"
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,7 @@
 #include "trend/monitor/KvChartE.h"
 
 #include "platform/ui/StdCtrls.h"
-#include "sheet/xls/file/exchange/tests/WorkbookPeers.h"
+#include "sheet/file/exchange/tests/WorkbookPeers.h"
 #include "testing/TempFolder.h"
 #include "trend/control/data/KvChartDB.h"
 

@@ -17,7 +17,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/ui/Application.h"
 #include "sheet/report/control/KvExcelImpl.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 

@@ -13,7 +13,7 @@
 #include "sheet/report/core/RepCore.h"
 #include "sheet/report/data/DbLoader.h"
 #include "sheet/xls/drawing/BlipStore.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xlsx/package/tests/PackageTestSupport.h"
 
 using namespace sheet;

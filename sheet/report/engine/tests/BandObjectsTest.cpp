@@ -17,7 +17,7 @@
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/xls/charts/XlsChart.h"
 #include "sheet/xls/drawing/BlipStore.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;

@@ -11,7 +11,7 @@
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/SheetLimits.h"
 #include "sheet/report/engine/ZoduVerReport.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 
 using namespace sheet;
 

@@ -11,7 +11,7 @@
 #include "sheet/report/engine/OdbcDataTable.h"
 #include "sheet/report/engine/TagParser.h"
 #include "sheet/report/engine/ZoduVerReport.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xlsx/package/tests/PackageTestSupport.h"
 
 using namespace sheet;

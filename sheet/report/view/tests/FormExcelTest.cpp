@@ -19,7 +19,7 @@
 #include "shared/services/net/tests/LoopbackHttp.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "sheet/report/view/FormExcel.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;

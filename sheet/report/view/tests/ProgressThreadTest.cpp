@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "sheet/report/view/ProgressThread.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 
 using namespace sheet;
 

@@ -7,7 +7,7 @@
 
 #include "sheet/model/core/Streams.h"
 #include "sheet/report/view/SheetRenderEngine.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 
 using namespace sheet;
 

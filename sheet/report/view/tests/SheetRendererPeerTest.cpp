@@ -14,7 +14,7 @@
 #include "sheet/report/view/SheetPrintDocument.h"
 #include "sheet/report/view/SheetRenderEngine.h"
 #include "sheet/report/view/SheetRenderer.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;

@@ -6,7 +6,7 @@
 
 #include "sheet/report/view/SheetGeometry.h"
 #include "sheet/report/view/SheetRenderer.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 
 using namespace sheet;
 

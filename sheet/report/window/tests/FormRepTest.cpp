@@ -25,7 +25,7 @@
 #include "sheet/report/window/FormRep.h"
 #include "sheet/report/window/ReportSwitches.h"
 #include "sheet/report/window/SheetPreview.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;

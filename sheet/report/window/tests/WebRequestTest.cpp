@@ -16,7 +16,7 @@
 #include "sheet/report/view/SheetRenderEngine.h"
 #include "sheet/report/window/FormRep.h"
 #include "sheet/report/window/ReportWebRequest.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 
 using namespace sheet;
 

@@ -10,7 +10,7 @@
 #include "sheet/xls/formats/PaletteRecord.h"
 #include "sheet/xls/formats/XFChecksum.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 using namespace sheet;

@@ -7,7 +7,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Hash.h"
 #include "sheet/xls/records/BaseRecord.h"
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/xls/records/ExcelStringChain.h"
 #include "sheet/xls/records/tests/AdapterCode.h"
 #include "sheet/xls/records/tests/FontTable.h"
 
@@ -54,7 +54,7 @@ std::vector<TBytes> Split(const TExcelString &s, const std::vector<std::size_t> 
 TExcelString Read(const TxBaseRecord &record, int width, bool keep, TRecordPosition *end = nullptr) {
     TRecordPosition at{&record, 0};
     TExcelString s;
-    s.ReadFromRecord(width, at, keep);
+    ReadFromRecord(s, width, at, keep);
     if (end)
         *end = at;
     return s;

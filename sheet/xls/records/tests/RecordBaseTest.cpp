@@ -4,7 +4,7 @@
 #include "sheet/formula/core/Limits.h"
 #include "sheet/xls/records/BaseRecordList.h"
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/RangeGuards.h"
+#include "sheet/biff/RangeGuards.h"
 #include "sheet/xls/records/RowColRecord.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"

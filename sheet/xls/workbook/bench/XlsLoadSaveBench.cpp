@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "platform/system/CodePage.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;

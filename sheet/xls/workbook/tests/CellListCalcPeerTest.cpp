@@ -11,7 +11,7 @@
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/functions/WorksheetFunctions.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 

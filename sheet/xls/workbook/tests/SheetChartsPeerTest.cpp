@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "platform/system/CodePage.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/workbook/tests/WorkbookFileIo.h"
 #include "testing/TempFolder.h"
 

@@ -4,7 +4,7 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/functions/WorksheetFunctions.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 

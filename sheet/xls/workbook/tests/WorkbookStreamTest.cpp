@@ -11,7 +11,7 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/model/values/Trace.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/ole2/tests/WorkbookRecords.h"
 #include "sheet/xls/records/Hyperlinks.h"
 #include "sheet/xls/workbook/SheetKinds.h"

@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "sheet/model/formats/drawing/ImageProperties.h"
-#include "sheet/xls/file/exchange/WorkbookFile.h"
+#include "sheet/file/exchange/WorkbookFile.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 
 namespace sheet {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 #include "sheet/xlsx/package/tests/PackageTestSupport.h"
 #include "sheet/xlsx/reader/OpenXmlReader.h"

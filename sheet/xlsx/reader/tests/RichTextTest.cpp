@@ -5,7 +5,7 @@
 #include <fstream>
 #include <functional>
 
-#include "sheet/xls/records/ExcelString.h"
+#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/tests/FontTable.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/package/PackageWriter.h"

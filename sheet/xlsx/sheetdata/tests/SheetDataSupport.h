@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xlsx/sheetdata/XlsxSheetData.h"
 
 namespace sheet {

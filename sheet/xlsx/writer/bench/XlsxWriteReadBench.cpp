@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/system/CodePage.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "testing/BenchMeasure.h"
 #include "testing/TempFolder.h"
 

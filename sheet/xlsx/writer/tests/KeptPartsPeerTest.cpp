@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "platform/system/CodePage.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/Workbook.h"

@@ -8,7 +8,7 @@
 
 #include "../../package/tests/PackageTestSupport.h"
 #include "sheet/functions/WorksheetFunctions.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"

@@ -9,7 +9,7 @@
 #include "sheet/model/formats/records/ConditionalFormatRules.h"
 #include "sheet/model/values/ExcelColor.h"
 #include "sheet/model/values/Formula.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 

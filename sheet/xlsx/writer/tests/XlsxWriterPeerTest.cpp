@@ -9,7 +9,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/values/Formula.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 

@@ -7,7 +7,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/services/widgets/MOStringGrid.h"
-#include "sheet/xls/file/exchange/tests/WorkbookPeers.h"
+#include "sheet/file/exchange/tests/WorkbookPeers.h"
 #include "testing/TempFolder.h"
 #include "trend/control/data/KvChartDB.h"
 #include "trend/control/dialogs/KvCDBDef.h"

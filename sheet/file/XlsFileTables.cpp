@@ -1,0 +1,116 @@
+// The workbook's tables and table styles as the file object and the formula engine see them:
+// counts, lookup by name and by cell (1-based at this interface), and the format a table's style
+// lays over a cell, and the renaming of a table with every reference to it.
+#include "sheet/file/XlsFile.h"
+
+#include "sheet/formula/workbook/FormulaTable.h"
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/xls/workbook/Workbook.h"
+
+namespace sheet {
+
+namespace {
+
+constexpr int TableDoesNotExist = 16;
+
+TXlsxTable *FindTable(const TWorkbook *workbook, std::u16string_view name) {
+    TXlsxTable *table = nullptr;
+    if (workbook)
+        workbook->Globals().Xlsx.TableCache.TryGetTable(std::u16string(name), table);
+    return table;
+}
+
+// What the table styles read of the workbook.
+class TFileTableStyles : public ITableStyleWorkbook {
+public:
+    explicit TFileTableStyles(TWorkbookGlobals &globals) : FGlobals(globals) {}
+    const TXlsxTableStyleRecordList &TableStyles() const override { return FGlobals.Xlsx.TableStyles; }
+    const TDXFRecordList &DifferentialFormats() const override { return FGlobals.Xlsx.DifferentialFormats; }
+    TExcelColor DefaultFontColor() const override { return FGlobals.CellXFFormat(0).Font.Color; }
+
+private:
+    TWorkbookGlobals &FGlobals;
+};
+
+} // namespace
+
+int TXlsFile::TableStyleCount() {
+    RequireWorkbook();
+    return FWorkbook->Globals().Xlsx.TableStyles.Count();
+}
+
+int TXlsFile::TableCount() {
+    RequireWorkbook();
+    return FWorkbook->Globals().Xlsx.TableCache.Count();
+}
+
+int TXlsFile::ActiveSheetTableCount() {
+    if (!FWorkbook || FActiveSheet < 1 || FActiveSheet > FWorkbook->Sheets().Count())
+        return 0;
+    return ActiveModel().Xlsx.Tables.Count();
+}
+
+std::u16string TXlsFile::RenameTable(std::u16string_view oldName, std::u16string_view newName) {
+    RequireWorkbook();
+    const TXlsxTable *table = FindTable(FWorkbook.get(), oldName);
+    const int sheet = table ? FWorkbook->Sheets().IndexOfGuid(table->SheetIdentity) : -1;
+    if (sheet < 0)
+        RaiseCoreError(TableDoesNotExist, {std::u16string(oldName)});
+    std::u16string name(newName);
+    if (newName == oldName)
+        return name;
+    const std::u16string previous = table->DisplayName;
+    FWorkbook->Sheets().Item(sheet).RenameTable(previous, name);
+    Changed();
+    for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
+        FWorkbook->Sheets().Item(i).RenameTableReferences(previous, name);
+    TWorkbookGlobals &globals = FWorkbook->Globals();
+    globals.Names.RenameTable(previous, name);
+    globals.XlsxKept.PivotCaches.RenameTable(previous, name);
+    for (TXlsxPivotCacheList *caches : {globals.XlsxKept.X14PivotCaches.get(), globals.XlsxKept.X15PivotCaches.get()})
+        if (caches)
+            caches->RenameTable(previous, name);
+    return name;
+}
+
+std::shared_ptr<IFormulaTable> TXlsFile::TableByName(std::u16string_view name) {
+    const TXlsxTable *table = FindTable(FWorkbook.get(), name);
+    if (!table)
+        return nullptr;
+    std::vector<TFormulaTableColumn> columns;
+    for (int i = 0; i < table->Columns.Count(); ++i)
+        columns.push_back({table->Columns.Item(i).Name, table->Columns.Item(i).Id});
+    return std::make_shared<TFormulaTable>(table->DisplayName, table->GetRange().ToOneBased(),
+                                           table->HeaderRowCount > 0, table->TotalsRowCount > 0,
+                                           std::move(columns));
+}
+
+int TXlsFile::TableSheet(std::u16string_view name) {
+    const TXlsxTable *table = FindTable(FWorkbook.get(), name);
+    if (!table)
+        return -1;
+    const int index = FWorkbook->Sheets().IndexOfGuid(table->SheetIdentity);
+    return index < 0 ? -1 : index + 1;
+}
+
+bool TXlsFile::TableExists(std::u16string_view name) {
+    return FindTable(FWorkbook.get(), name) != nullptr;
+}
+
+std::u16string TXlsFile::TableNameAtCell(int sheet, int row, int col) {
+    if (!FWorkbook || sheet < 1 || sheet > FWorkbook->Sheets().Count())
+        return u"";
+    const TXlsxTable *table = FWorkbook->Sheets().Item(sheet - 1).Xlsx.Tables.TableAt(row - 1, col - 1);
+    return table ? table->DisplayName : u"";
+}
+
+TZvFormat TXlsFile::TableStyledFormat(const TZvFormat &baseFormat, int row, int col) const {
+    const TXlsxTableList &tables = ActiveModel().Xlsx.Tables;
+    if (tables.Count() == 0)
+        return baseFormat;
+    TZvFormat styled;
+    tables.GetCellTableFormat(TFileTableStyles(FWorkbook->Globals()), baseFormat, styled, col - 1, row - 1);
+    return styled.IsNull() ? baseFormat : styled;
+}
+
+} // namespace sheet

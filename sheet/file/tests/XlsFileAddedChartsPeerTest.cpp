@@ -1,0 +1,202 @@
+// Charts made by the file object: bar, line, area, pie and scatter charts over ranges of a new
+// workbook are saved as .xls, LibreOffice opens them and writes an .xlsx whose chart XML (read by
+// openpyxl) must hold the same kind of chart with the same series references.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/system/CodePage.h"
+#include "sheet/model/charts/ChartTypeOptions.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/xls/charts/NewChart.h"
+#include "sheet/xls/charts/XlsChart.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+std::vector<std::string> Lines(const std::string &text) {
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    return lines;
+}
+
+// Each chart of the .xlsx: its kind, then per series its title, values and categories.
+std::vector<std::string> DumpCharts(const std::string &xlsx) {
+    std::string out;
+    EXPECT_EQ(
+        RunProgram({"/usr/bin/python3", KV_TEST_DATA "/../../../charts/tests/data/chart_workbook.py", "dump", xlsx},
+                   &out),
+        0);
+    return Lines(out);
+}
+
+TClientAnchor Cells(int row1, int col1, int row2, int col2) {
+    return TClientAnchor::Create(atMoveAndResize, row1, 0, col1, 0, row2, 0, col2, 0);
+}
+
+// Sheet "Data": months in A2:A5 under an empty A1, two named columns beside them.
+void WriteData(TXlsFile &book) {
+    book.CreateEmptyWorkbook(2, TExcelFileFormat::v2003);
+    book.RenameActiveSheet(u"Data");
+    const char16_t *names[] = {u"North", u"South"};
+    const char16_t *months[] = {u"Jan", u"Feb", u"Mar", u"Apr"};
+    const double values[4][2] = {{10, 30}, {20, 25}, {35, 15}, {5, 40}};
+    for (int c = 0; c < 2; ++c)
+        book.WriteCellText(1, c + 2, 0, names[c]);
+    for (int r = 0; r < 4; ++r) {
+        book.WriteCellText(r + 2, 1, 0, months[r]);
+        for (int c = 0; c < 2; ++c)
+            book.WriteCellNumber(r + 2, c + 2, 0, values[r][c]);
+    }
+}
+
+TEST(XlsFileAddedCharts, LibreOfficeOpensThemWithTheirSeries) {
+    TTempFolder folder;
+    TXlsFile book;
+    WriteData(book);
+    EXPECT_EQ(book.AddChart(Cells(1, 5, 15, 12), ctBar, TXls3DRange::Create(1, 1, 1, 1, 5, 3)), 1);
+    // Wider than tall: one series per row, named by its first cell, the header row the categories.
+    EXPECT_EQ(book.AddChart(Cells(17, 5, 30, 12), ctLine, TXls3DRange::Create(1, 1, 1, 1, 2, 3)), 2);
+    EXPECT_EQ(book.AddChart(Cells(32, 5, 45, 12), ctArea, TXls3DRange::Create(1, 1, 1, 1, 5, 2)), 3);
+    EXPECT_EQ(book.AddChart(Cells(47, 5, 60, 12), ctPie, TXls3DRange::Create(1, 1, 1, 1, 5, 2)), 4);
+    EXPECT_EQ(book.AddChart(Cells(62, 5, 75, 12), ctScatter, TXls3DRange::Create(1, 1, 2, 2, 5, 3)), 5);
+    EXPECT_EQ(book.ActiveSheetChartCount(), 5);
+
+    IExcelChart bars = std::dynamic_pointer_cast<TXlsChart>(book.GetChart(1));
+    ASSERT_TRUE(bars);
+    ASSERT_EQ(bars->SeriesCount(), 2);
+    IChartSeries south = bars->GetSeries(2, true, false, true);
+    EXPECT_EQ(south->TitleFormula(), u"Data!$C$1");
+    EXPECT_EQ(south->ValuesFormula(), u"Data!$C$2:$C$5");
+    EXPECT_EQ(south->CategoriesFormula(), u"Data!$A$2:$A$5");
+    ASSERT_EQ(south->Values().size(), 4u);
+    EXPECT_EQ(south->Values()[3].AsNumber(), 40);
+    ASSERT_EQ(bars->ChartOptions().size(), 1u);
+    EXPECT_EQ(bars->ChartOptions()[0]->ChartType(), ctBar);
+    ASSERT_TRUE(bars->Legend());
+
+    const std::string saved = folder.File("added.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic);
+    EXPECT_EQ(
+        DumpCharts(ConvertWithLibreOffice(folder, saved, "xlsx", "theirs")),
+        (std::vector<std::string>{
+            "barChart | Data!$B$1 Data!$B$2:$B$5 Data!$A$2:$A$5 | Data!$C$1 Data!$C$2:$C$5 Data!$A$2:$A$5",
+            "lineChart | Data!$A$2 Data!$B$2:$C$2 Data!$B$1:$C$1",
+            "areaChart | Data!$B$1 Data!$B$2:$B$5 Data!$A$2:$A$5", "pieChart | Data!$B$1 Data!$B$2:$B$5 Data!$A$2:$A$5",
+            "scatterChart | - Data!$C$2:$C$5 Data!$B$2:$B$5"}));
+
+    // Read back by us: the same series.
+    TXlsFile again(Utf8ToUtf16(saved));
+    again.SetActiveSheet(1);
+    IExcelChart line = std::dynamic_pointer_cast<TXlsChart>(again.GetChart(2));
+    ASSERT_TRUE(line);
+    ASSERT_EQ(line->SeriesCount(), 1);
+    EXPECT_EQ(line->GetSeries(1, true, false, false)->ValuesFormula(), u"Data!$B$2:$C$2");
+    EXPECT_EQ(line->ChartOptions()[0]->ChartType(), ctLine);
+}
+
+TEST(XlsFileAddedCharts, SeriesFollowTheShapeOfTheRange) {
+    const struct {
+        const char *Name;
+        int Kind, Top, Left, Bottom, Right;
+        std::vector<std::u16string> Series; // name | values | categories
+    } cases[] = {
+        {"names above, categories beside",
+         ctBar,
+         1,
+         1,
+         5,
+         3,
+         {u"Data!$B$1|Data!$B$2:$B$5|Data!$A$2:$A$5", u"Data!$C$1|Data!$C$2:$C$5|Data!$A$2:$A$5"}},
+        {"numbers only", ctLine, 2, 2, 5, 3, {u"|Data!$B$2:$B$5|", u"|Data!$C$2:$C$5|"}},
+        {"names without categories", ctArea, 1, 2, 5, 3, {u"Data!$B$1|Data!$B$2:$B$5|", u"Data!$C$1|Data!$C$2:$C$5|"}},
+        {"categories without names",
+         ctBar,
+         2,
+         1,
+         5,
+         3,
+         {u"|Data!$B$2:$B$5|Data!$A$2:$A$5", u"|Data!$C$2:$C$5|Data!$A$2:$A$5"}},
+        {"wider than tall: series along the rows", ctLine, 1, 1, 2, 3, {u"Data!$A$2|Data!$B$2:$C$2|Data!$B$1:$C$1"}},
+        {"scatter: the first column holds the x values", ctScatter, 2, 2, 5, 3, {u"|Data!$C$2:$C$5|Data!$B$2:$B$5"}},
+        {"one column", ctPie, 2, 2, 5, 2, {u"|Data!$B$2:$B$5|"}},
+        {"corners given the other way round", ctBar, 5, 3, 2, 2, {u"|Data!$B$2:$B$5|", u"|Data!$C$2:$C$5|"}},
+    };
+    for (const auto &c : cases) {
+        TXlsFile book;
+        WriteData(book);
+        book.AddChart(Cells(7, 1, 20, 8), c.Kind, TXls3DRange::Create(1, 1, c.Top, c.Left, c.Bottom, c.Right));
+        IExcelChart chart = std::dynamic_pointer_cast<TXlsChart>(book.GetChart(1));
+        ASSERT_TRUE(chart) << c.Name;
+        std::vector<std::u16string> series;
+        for (int i = 1; i <= chart->SeriesCount(); ++i) {
+            IChartSeries s = chart->GetSeries(i, true, false, false);
+            series.push_back(s->TitleFormula() + u"|" + s->ValuesFormula() + u"|" + s->CategoriesFormula());
+        }
+        EXPECT_EQ(series, c.Series) << c.Name;
+        EXPECT_EQ(chart->ChartOptions()[0]->ChartType(), c.Kind) << c.Name;
+    }
+}
+
+TEST(XlsFileAddedCharts, RefusalsChangeNothing) {
+    TXlsFile book;
+    WriteData(book);
+    const TXls3DRange data = TXls3DRange::Create(1, 1, 1, 1, 5, 3);
+    const struct {
+        const char *Name;
+        std::function<void()> Add;
+        int Code;
+    } cases[] = {
+        {"no anchor", [&] { book.AddChart(TClientAnchor::Null(), ctBar, data); }, 170},
+        {"a kind that cannot be made", [&] { book.AddChart(Cells(1, 5, 9, 9), 5, data); }, 5},
+        {"bubbles", [&] { book.AddChart(Cells(1, 5, 9, 9), ctBubble, data); }, 5},
+    };
+    for (const auto &c : cases) {
+        try {
+            c.Add();
+            ADD_FAILURE() << c.Name;
+        } catch (const EZoduVerCoreException &e) {
+            EXPECT_EQ(e.ErrorCode(), c.Code) << c.Name;
+        }
+    }
+    // A substream cut short is refused whole.
+    TBytes bytes;
+    for (const TRawChartRecord &r : NewChartRecords(ctPie)) {
+        for (int v : {r.Id, static_cast<int>(r.Data.size())}) {
+            bytes.push_back(static_cast<std::uint8_t>(v));
+            bytes.push_back(static_cast<std::uint8_t>(v >> 8));
+        }
+        bytes.insert(bytes.end(), r.Data.begin(), r.Data.end());
+    }
+    const TBytes cut(bytes.begin(), bytes.end() - 4);
+    try {
+        book.AddChartObject(Cells(1, 5, 9, 9), cut);
+        ADD_FAILURE() << "a substream without EOF";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 4);
+    }
+    EXPECT_EQ(book.ObjectCount(), 0);
+    // Whole, it is a pie chart without series.
+    EXPECT_EQ(book.AddChartObject(Cells(1, 5, 9, 9), bytes), 1);
+    IExcelChart pie = std::dynamic_pointer_cast<TXlsChart>(book.GetChart(1));
+    ASSERT_TRUE(pie);
+    EXPECT_EQ(pie->SeriesCount(), 0);
+    EXPECT_EQ(pie->ChartOptions()[0]->ChartType(), ctPie);
+    // A series added to it lands in its records.
+    IChartSeries series = NewChartSeries();
+    series->SetValuesFormula(u"=Data!$B$2:$B$5");
+    EXPECT_EQ(pie->AddSeries(*series), 1);
+    EXPECT_EQ(std::dynamic_pointer_cast<TXlsChart>(book.GetChart(1))->GetSeries(1, true, false, false)->ValuesFormula(),
+              u"Data!$B$2:$B$5");
+}
+
+} // namespace
+} // namespace sheet

@@ -1,0 +1,340 @@
+// The workbook-wide state of the file object: the calculation-engine id it writes, sheet code
+// names (read back by LibreOffice), sheet ids, the modified flag, the outline settings, the
+// version of the program that saved a file, and the repeatable form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/system/CodePage.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/file/tests/SavedBookTest.h"
+#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+template <class F> std::string OutcomeOf(F &&action) {
+    try {
+        action();
+    } catch (const EZoduVerCoreException &e) {
+        return "core " + std::to_string(e.ErrorCode());
+    } catch (const EZoduVerXlsAdapterException &e) {
+        return "adapter " + std::to_string(e.ErrorCode());
+    }
+    return "none";
+}
+
+// The build of the globals' RECALCID record of a saved file; -1 without one.
+long long SavedRecalcBuild(const std::string &path) {
+    TFileStream input(path, false);
+    TOle2File file(input);
+    file.FindStream(u"Workbook");
+    TBytes data(static_cast<std::size_t>(file.StreamSize()));
+    file.ReadFromStream(data.data(), static_cast<std::int64_t>(data.size()));
+    for (std::size_t at = 0; at + 4 <= data.size();) {
+        const int id = data[at] | data[at + 1] << 8;
+        const std::size_t size = data[at + 2] | data[at + 3] << 8;
+        if (id == 0x000A)
+            break;
+        if (id == 0x01C1 && size >= 8)
+            return static_cast<long long>(data[at + 8]) | data[at + 9] << 8 | data[at + 10] << 16 |
+                   static_cast<long long>(data[at + 11]) << 24;
+        at += 4 + size;
+    }
+    return -1;
+}
+
+std::string Repeatable(TXlsFile &book, bool flag = false) {
+    TMemoryStream stream;
+    book.SaveRepeatable(stream, flag);
+    const TBytes &bytes = stream.Data();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class XlsFileBookStateTest : public TSavedBookTest {
+protected:
+    XlsFileBookStateTest() : TSavedBookTest(3) {}
+};
+
+TEST_F(XlsFileBookStateTest, RecalcVersionSelectsTheEngineIdWritten) {
+    struct Case {
+        int Version;
+        long long Build; // -1: no record
+        const char *Outcome;
+    };
+    const Case cases[] = {
+        {0, -1, "none"},     {1, -1, "none"},     {2, 179021, "none"}, {3, 114210, "none"}, {4, 125725, "none"},
+        {5, 145621, "none"}, {6, 152511, "none"}, {7, 171027, "none"}, {8, 179021, "none"}, {9, -1, "core 0"},
+        {-1, -1, "core 0"},
+    };
+    EXPECT_EQ(Book.RecalcVersion(), 1);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Version);
+        Book.SetRecalcVersion(c.Version);
+        EXPECT_EQ(Book.RecalcVersion(), c.Version);
+        std::string path;
+        EXPECT_EQ(OutcomeOf([&] { path = Saved(); }), c.Outcome);
+        if (std::string(c.Outcome) == "none") {
+            EXPECT_EQ(SavedRecalcBuild(path), c.Build);
+        }
+    }
+}
+
+TEST_F(XlsFileBookStateTest, TheEngineIdReadIsKeptUntilTheSettingChanges) {
+    Book.SetRecalcVersion(6);
+    const std::unique_ptr<TXlsFile> again = SavedAndOpened();
+    EXPECT_EQ(again->RecalcVersion(), 1);
+    const std::string kept = Folder.File("kept.xls");
+    again->WriteWorkbookFile(Utf8ToUtf16(kept), ffXls, nullptr, u'\t');
+    EXPECT_EQ(SavedRecalcBuild(kept), 152511);
+    again->SetRecalcVersion(0);
+    const std::string dropped = Folder.File("dropped.xls");
+    again->WriteWorkbookFile(Utf8ToUtf16(dropped), ffXls, nullptr, u'\t');
+    EXPECT_EQ(SavedRecalcBuild(dropped), -1);
+}
+
+TEST_F(XlsFileBookStateTest, CodeNamesAreCheckedStoredAndRemoved) {
+    struct Case {
+        const char16_t *Name;
+        const char *Outcome;
+    };
+    const std::u16string tooLong(32, u'a');
+    const Case cases[] = {
+        {u"1Plant", "adapter 107"}, {u"_Plant", "adapter 107"}, {u"Plant-A", "adapter 108"},
+        {u"Plant A", "adapter 108"}, {tooLong.c_str(), "adapter 109"}, {u"Plant_1", "none"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.Name));
+        EXPECT_EQ(OutcomeOf([&] { Book.SetActiveSheetCodeName(c.Name); }), c.Outcome);
+    }
+    // A refused name leaves the one stored before.
+    EXPECT_EQ(Book.ActiveSheetCodeName(), u"Plant_1");
+    EXPECT_EQ(OutcomeOf([&] { Book.SetActiveSheetCodeName(std::u16string(31, u'b')); }), "none");
+    Book.SetActiveSheet(2);
+    EXPECT_EQ(Book.ActiveSheetCodeName(), u"");
+    Book.SetActiveSheetCodeName(u"Tanks");
+
+    const std::unique_ptr<TXlsFile> again = SavedAndOpened();
+    EXPECT_EQ(again->ActiveSheetCodeName(), u"Tanks");
+    again->SetActiveSheet(1);
+    EXPECT_EQ(again->ActiveSheetCodeName(), std::u16string(31, u'b'));
+    again->SetActiveSheetCodeName(u"");
+    EXPECT_EQ(again->ActiveSheetCodeName(), u"");
+    TXlsFile third;
+    const std::string path = Folder.File("removed.xls");
+    again->WriteWorkbookFile(Utf8ToUtf16(path), ffXls, nullptr, u'\t');
+    third.ReadWorkbookFile(Utf8ToUtf16(path));
+    EXPECT_EQ(third.ActiveSheetCodeName(), u"");
+}
+
+// LibreOffice takes the code names only from a file with a macro project.
+TEST_F(XlsFileBookStateTest, LibreOfficeReadsTheCodeNames) {
+    Book.RenameActiveSheet(u"Plant");
+    Book.SetActiveSheetCodeName(u"PlantCode");
+    Book.SetActiveSheet(2);
+    Book.RenameActiveSheet(u"Tanks");
+    Book.SetActiveSheetCodeName(u"TankCode");
+    const std::string plain = Saved();
+    std::unique_ptr<TWorkbook> model = LoadWorkbookFile(plain);
+    model->Globals().SetHasMacros(true);
+    const std::string withMacros = Folder.File("macros.xls");
+    SaveWorkbookFile(*model, plain, withMacros);
+    std::string out;
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_code_names.py", withMacros, Folder.File("profile")}, &out), 0)
+        << out;
+    EXPECT_NE(out.find("Plant PlantCode\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("Tanks TankCode\n"), std::string::npos) << out;
+}
+
+TEST_F(XlsFileBookStateTest, CodeNamesOfAFileWithMacrosAreNotRenamed) {
+    const std::string plain = Saved();
+    std::unique_ptr<TWorkbook> model = LoadWorkbookFile(plain);
+    model->Globals().SetHasMacros(true);
+    const std::string withMacros = Folder.File("macros.xls");
+    SaveWorkbookFile(*model, plain, withMacros);
+    TXlsFile book;
+    book.ReadWorkbookFile(Utf8ToUtf16(withMacros));
+    EXPECT_EQ(OutcomeOf([&] { book.SetActiveSheetCodeName(u"Plant"); }), "adapter 48");
+    EXPECT_EQ(OutcomeOf([&] { book.SetActiveSheetCodeName(u""); }), "adapter 48");
+    EXPECT_EQ(book.ActiveSheetCodeName(), u"");
+}
+
+TEST(XlsFileBookStateNoFileTest, SheetOperationsNeedAFile) {
+    TXlsFile book;
+    EXPECT_EQ(OutcomeOf([&] { book.ActiveSheetCodeName(); }), "core 2");
+    EXPECT_EQ(OutcomeOf([&] { book.SetActiveSheetCodeName(u"A"); }), "core 2");
+    EXPECT_EQ(OutcomeOf([&] { book.ActiveSheetOutlineSettings(); }), "core 2");
+    EXPECT_EQ(OutcomeOf([&] { book.LastSavedByVersion(); }), "core 2");
+    TMemoryStream stream;
+    EXPECT_EQ(OutcomeOf([&] { book.SaveRepeatable(stream, false); }), "core 2");
+    EXPECT_EQ(stream.Size(), 0);
+}
+
+// LibreOffice writes the sheet ids (TABID) that a new workbook of ours does not have.
+TEST_F(XlsFileBookStateTest, SheetIdsStayWithTheirSheets) {
+    EXPECT_EQ(Book.SheetIndexById(1), 1);
+    EXPECT_EQ(Book.SheetIndexById(3), 3);
+    EXPECT_EQ(Book.SheetIndexById(4), -1);
+    EXPECT_EQ(Book.SheetIndexById(0), -1);
+    TXlsFile book;
+    book.ReadWorkbookFile(Utf8ToUtf16(ConvertWithLibreOffice(Folder, Saved(), "xls", "lo")));
+    ASSERT_EQ(book.SheetCount(), 3);
+    EXPECT_EQ(book.SheetIndexById(2), 2);
+    book.RemoveSheets(1, 1);
+    book.InsertSheetCopies(0, 2, 1);
+    const std::string path = Folder.File("ids.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(path), ffXls, nullptr, u'\t');
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(path));
+    for (TXlsFile *b : {&book, &again}) {
+        EXPECT_EQ(b->SheetIndexById(1), -1);
+        EXPECT_EQ(b->SheetIndexById(2), 1);
+        EXPECT_EQ(b->SheetIndexById(4), 2);
+        EXPECT_EQ(b->SheetIndexById(3), 3);
+        EXPECT_EQ(b->SheetIndexById(5), -1);
+    }
+}
+
+// A new workbook (its sheets added to the template included) and a file just read are unchanged.
+TEST_F(XlsFileBookStateTest, EveryChangeMarksTheWorkbookModified) {
+    EXPECT_FALSE(Book.WorkbookModifiedFlag());
+    Book.WriteCellNumber(1, 1, 0, 4.5);
+    EXPECT_TRUE(Book.WorkbookModifiedFlag());
+    Book.MarkWorkbookModifiedFlag(false);
+    EXPECT_FALSE(Book.WorkbookModifiedFlag());
+    Book.WriteCellText(2, 1, 0, u"Pump");
+    EXPECT_TRUE(Book.WorkbookModifiedFlag());
+    Book.MarkWorkbookModifiedFlag(false);
+    Book.SetActiveSheetCodeName(u"Tanks");
+    EXPECT_TRUE(Book.WorkbookModifiedFlag());
+    EXPECT_FALSE(SavedAndOpened()->WorkbookModifiedFlag());
+    Book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    EXPECT_FALSE(Book.WorkbookModifiedFlag());
+}
+
+TEST_F(XlsFileBookStateTest, OutlineSettingsAreTheSheetsSummaryAndStyleFlags) {
+    struct Case {
+        bool Below, Right, Styles;
+        int Settings;
+    };
+    const Case cases[] = {
+        {true, true, false, 0xC0}, {false, true, false, 0x80}, {true, false, false, 0x40},
+        {false, false, true, 0x20}, {false, false, false, 0x00}, {true, true, true, 0xE0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Settings);
+        Book.SetRowSummaryBelowDetail(c.Below);
+        Book.SetColSummaryRightOfDetail(c.Right);
+        Book.SetApplyOutlineStyles(c.Styles);
+        EXPECT_EQ(Book.ActiveSheetOutlineSettings(), c.Settings);
+        EXPECT_EQ(SavedAndOpened()->ActiveSheetOutlineSettings(), c.Settings);
+    }
+}
+
+// The clone shares the model, so its modified flag and engine-id setting are those of the
+// original; the integer setting is copied.
+TEST_F(XlsFileBookStateTest, AClonesBookStateIsTheOriginals) {
+    Book.SetWorkbookIntegerSetting(7);
+    Book.SetRecalcVersion(5);
+    const std::unique_ptr<TExcelFile> clone = Book.CloneSharingWorkbook();
+    EXPECT_EQ(clone->WorkbookIntegerSetting(), 7);
+    EXPECT_EQ(clone->RecalcVersion(), 5);
+    clone->WriteCellNumber(1, 1, 0, 1);
+    EXPECT_TRUE(Book.WorkbookModifiedFlag());
+    clone->SetWorkbookIntegerSetting(9);
+    EXPECT_EQ(Book.WorkbookIntegerSetting(), 7);
+}
+
+TEST_F(XlsFileBookStateTest, OriginalBytesAreKeptWhenHandedOver) {
+    TBytes bytes{1, 2, 3};
+    EXPECT_FALSE(Book.HasOriginalFileBytes());
+    EXPECT_FALSE(Book.OriginalFileBytes(bytes));
+    EXPECT_TRUE(bytes.empty());
+    Book.SetOriginalFileBytes({0xD0, 0xCF, 0x11});
+    EXPECT_TRUE(Book.HasOriginalFileBytes());
+    EXPECT_TRUE(Book.OriginalFileBytes(bytes));
+    EXPECT_EQ(bytes, (TBytes{0xD0, 0xCF, 0x11}));
+    Book.SetOriginalFileBytes({});
+    EXPECT_TRUE(Book.HasOriginalFileBytes());
+    EXPECT_TRUE(Book.OriginalFileBytes(bytes));
+    EXPECT_TRUE(bytes.empty());
+}
+
+TEST_F(XlsFileBookStateTest, TheRepeatableFormIsTheSameForTheSameWorkbook) {
+    Book.WriteCellText(1, 1, 0, u"zeta");
+    Book.WriteCellText(2, 1, 0, u"alpha");
+    Book.WriteCellNumber(3, 1, 0, 7);
+    const std::string first = Repeatable(Book);
+    EXPECT_EQ(first.rfind("ZoduVer Repeatable File Format 1.0", 0), 0u);
+    const std::size_t records = first.find("*ZDVWORKBOOK*");
+    ASSERT_NE(records, std::string::npos);
+    // The workbook's records follow, starting with its BOF, the shared strings sorted.
+    EXPECT_EQ(first.substr(records + 13, 2), std::string("\x09\x08", 2));
+    EXPECT_LT(first.find("alpha"), first.find("zeta"));
+
+    TXlsFile other;
+    other.CreateEmptyWorkbook(3, TExcelFileFormat::v2010);
+    other.WriteCellNumber(3, 1, 0, 7);
+    other.WriteCellText(2, 1, 0, u"alpha");
+    other.WriteCellText(1, 1, 0, u"zeta");
+    EXPECT_EQ(Repeatable(other), first);
+    EXPECT_EQ(Repeatable(Book), first);
+}
+
+TEST_F(XlsFileBookStateTest, TheRepeatableFormCarriesTheStreamsTheWorkbookDoesNotWrite) {
+    const std::string lo = Folder.File("lo.xls");
+    Book.WriteCellText(1, 1, 0, u"Level");
+    const std::string ours = Saved();
+    ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder.File("profile"), "--headless",
+                          "--convert-to", "xls:MS Excel 97", "--outdir", Folder.File("lo"), ours}),
+              0);
+    TXlsFile book;
+    book.ReadWorkbookFile(Utf8ToUtf16(Folder.File("lo/saved1.xls")));
+    const std::string form = Repeatable(book);
+    const std::string root = std::string("*ZDV\0Root Entry\0", 16);
+    EXPECT_NE(form.find(root + "\x01" "CompObj*"), std::string::npos);
+    EXPECT_EQ(form.find(root + "Workbook*"), std::string::npos);
+    EXPECT_EQ(form.find("SummaryInformation*"), std::string::npos);
+    EXPECT_LT(form.find(root), form.find("*ZDVWORKBOOK*"));
+    EXPECT_EQ(Repeatable(book), form);
+}
+
+// The last-saved byte and the build of the globals' BOF of a saved file patched in place.
+TEST_F(XlsFileBookStateTest, LastSavedByVersionComesFromTheFilesBof) {
+    struct Case {
+        int LastSaved, Build, Version;
+    };
+    const Case cases[] = {{0, 8000, 0}, {3, 8000, 0}, {4, 8000, 1},  {5, 8000, 5},      {6, 8000, 2},
+                          {7, 8000, 3}, {8, 16729, 4}, {8, 16800, 5}, {9, 8000, 5}};
+    std::string bytes;
+    {
+        TFileStream input(Saved(), false);
+        bytes.resize(static_cast<std::size_t>(input.Size()));
+        ReadFully(input, bytes.data(), static_cast<std::int64_t>(bytes.size()));
+    }
+    const std::size_t bof = bytes.find(std::string("\x09\x08\x10\x00\x00\x06\x05\x00", 8));
+    ASSERT_NE(bof, std::string::npos);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.LastSaved) + " " + std::to_string(c.Build));
+        std::string patched = bytes;
+        patched[bof + 8] = static_cast<char>(c.Build & 0xFF);
+        patched[bof + 9] = static_cast<char>(c.Build >> 8);
+        patched[bof + 17] = static_cast<char>(c.LastSaved);
+        const std::string path = Folder.File("bof.xls");
+        {
+            TFileStream output(path, true);
+            WriteFully(output, patched.data(), static_cast<std::int64_t>(patched.size()));
+        }
+        TXlsFile book;
+        book.ReadWorkbookFile(Utf8ToUtf16(path));
+        EXPECT_EQ(book.LastSavedByVersion(), c.Version);
+    }
+}
+
+} // namespace
+} // namespace sheet

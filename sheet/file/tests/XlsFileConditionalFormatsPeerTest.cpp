@@ -1,0 +1,117 @@
+// Conditional formats added through the workbook object and saved as .xls, as LibreOffice reads
+// them: it opens our file, saves it as .xlsx, and openpyxl must find the same ranges, kinds,
+// formulas (written for each range's first cell, as that format holds them) and fill colours;
+// and LibreOffice's own .xls of them reads back as we wrote them.
+#include <gtest/gtest.h>
+
+#include "platform/system/CodePage.h"
+#include "sheet/model/formats/records/ConditionalFormatRules.h"
+#include "sheet/model/values/ExcelColor.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+const char *const OpenpyxlRules = R"py(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]
+for cf in ws.conditional_formatting:
+    for r in cf.rules:
+        fill = r.dxf.fill.bgColor.rgb if r.dxf is not None and r.dxf.fill is not None else "-"
+        print(str(cf.sqref), r.type, r.operator, r.formula, fill)
+        if r.colorScale is not None:
+            print("  scale", [(c.type, c.val) for c in r.colorScale.cfvo], [c.rgb for c in r.colorScale.color])
+        if r.dataBar is not None:
+            print("  bar", [(c.type, c.val) for c in r.dataBar.cfvo], r.dataBar.color.rgb)
+        if r.iconSet is not None:
+            print("  icons", r.iconSet.iconSet, [(c.type, c.val) for c in r.iconSet.cfvo])
+)py";
+
+TXlsCellRange R(int top, int left, int bottom, int right) {
+    return TXlsCellRange::Create(top, left, bottom, right);
+}
+
+template <class Rule> std::shared_ptr<Rule> Filled(std::shared_ptr<Rule> rule, std::uint32_t rgb) {
+    TConditionalFormatDefStandard &f = rule->Format();
+    f.Fill.Pattern = psSolid;
+    f.Fill.BgColor = ExcelColorFromRgb(rgb);
+    f.ApplyFill.Pattern = f.ApplyFill.BgColor = true;
+    return rule;
+}
+
+TEST(XlsFileConditionalFormatsPeer, LibreOfficeReadsTheRulesWeSaveAsXls) {
+    TTempFolder folder;
+    {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+        auto one = [&](std::vector<TXlsCellRange> ranges, IConditionalFormatRule rule) {
+            book.AddConditionalFormat(TConditionalFormat::Create(std::move(ranges), {std::move(rule)}, false));
+        };
+        one({R(3, 3, 6, 3)}, Filled(TConditionalCellIsRule::CreateRule(1, false, cfoGreaterThan, u"=5", u""), 0xFF0000));
+        one({R(2, 4, 5, 4)},
+            Filled(TConditionalCellIsRule::CreateRule(2, false, cfoBetween, u"=$A$1", u"=B1*2"), 0x0000FF));
+        one({R(2, 2, 5, 2)}, Filled(TConditionalExpressionRule::CreateRule(3, false, u"=MOD(A1,2)=0"), 0x00FF00));
+        one({R(2, 6, 3, 6), R(5, 8, 6, 8)},
+            Filled(TConditionalExpressionRule::CreateRule(4, false, u"=A1>$E$1"), 0xFFFF00));
+        one({R(1, 7, 4, 7)}, Filled(TConditionalContainsTextRule::CreateRule(5, false, u"ab"), 0xFF0000));
+        one({R(1, 9, 9, 9)}, Filled(TConditionalTopNRule::CreateRule(6, false, 3, false, false), 0xFF0000));
+        one({R(1, 10, 9, 10)}, Filled(TConditionalContainsBlanksRule::CreateRule(7, false), 0xFF0000));
+        auto scale = TConditionalColorScaleRule::CreateRule(8, u"");
+        scale->ColorScale().ValuesAndColors->Values->Add(TConditionalFormatValueObject::Create(true, cfvoMin, u""));
+        scale->ColorScale().ValuesAndColors->Values->Add(TConditionalFormatValueObject::Create(true, cfvoMax, u""));
+        scale->ColorScale().ValuesAndColors->Colors->Add(ExcelColorFromRgb(0xF8696B));
+        scale->ColorScale().ValuesAndColors->Colors->Add(ExcelColorFromRgb(0x63BE7B));
+        one({R(1, 11, 9, 11)}, scale);
+        auto bar = TConditionalDataBarRule::CreateRule(9, u"");
+        bar->DataBar().MinValue = TConditionalFormatValueObject::Create(true, cfvoNum, u"0");
+        bar->DataBar().MaxValue = TConditionalFormatValueObject::Create(true, cfvoNum, u"100");
+        bar->DataBar().Colors->FillColor = ExcelColorFromRgb(0x638EC6);
+        bar->DataBar().MaxLength = 100;
+        bar->DataBar().ShowValue = true;
+        one({R(1, 12, 9, 12)}, bar);
+        auto icons = TConditionalIconSetRule::CreateRule(10, u"");
+        icons->IconSet().IconSet = cis3Arrows;
+        icons->IconSet().Values->Add(TConditionalFormatValueObject::Create(true, cfvoPercent, u"33"));
+        icons->IconSet().Values->Add(TConditionalFormatValueObject::Create(true, cfvoPercent, u"67"));
+        icons->IconSet().ShowValue = true;
+        one({R(1, 13, 9, 13)}, icons);
+        for (int row = 1; row <= 9; ++row)
+            book.WriteCellNumber(row, 3, -1, row);
+        book.WriteWorkbookFile(Utf8ToUtf16(folder.File("ours.xls")), ffAutomatic);
+    }
+    const std::string xlsx = ConvertWithLibreOffice(folder, folder.File("ours.xls"), "xlsx", "lo");
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", OpenpyxlRules, xlsx}, &out), 0) << out;
+    // Rules a CF record cannot state are written with the formula that computes them; the colour
+    // scale, data bar and icon set go in CF12 records only, which LibreOffice's .xls reader skips.
+    EXPECT_EQ(out, "C3:C6 cellIs greaterThan ['5'] FFFF0000\n"
+                   "D2:D5 cellIs between ['$A$1', 'E2*2'] FF0000FF\n"
+                   "B2:B5 expression None ['MOD(B2,2)=0'] FF00FF00\n"
+                   "F2:F3 H5:H6 expression None ['F2>$E$1'] FFFFFF00\n"
+                   "G1:G4 expression None ['NOT(ISERROR(SEARCH(\"ab\",G1)))'] FFFF0000\n"
+                   "I1:I9 expression None ['LARGE(($I$1:$I$9),MIN(3,COUNT($I$1:$I$9)))<=I1'] FFFF0000\n"
+                   "J1:J9 expression None ['LEN(TRIM(J1))=0'] FFFF0000\n")
+        << out;
+
+    // LibreOffice's own .xls of those rules reads back with the formulas written for A1 again.
+    TXlsFile theirs(Utf8ToUtf16(ConvertWithLibreOffice(folder, xlsx, "xls", "back")));
+    ASSERT_GE(theirs.ConditionalFormatCount(), 4);
+    std::vector<std::string> formulas;
+    for (int i = 1; i <= 4; ++i) {
+        const TConditionalFormat f = theirs.ConditionalFormatAt(i);
+        ASSERT_EQ(f.Rules.size(), 1u);
+        std::string text = std::to_string(f.Ranges.size()) + " " + std::to_string(f.Rules[0]->Kind());
+        if (auto cellIs = std::dynamic_pointer_cast<TConditionalCellIsRule>(f.Rules[0]))
+            text += " " + Utf16ToUtf8(cellIs->Formula1()) + " " + Utf16ToUtf8(cellIs->Formula2());
+        if (auto expression = std::dynamic_pointer_cast<TConditionalExpressionRule>(f.Rules[0]))
+            text += " " + Utf16ToUtf8(expression->Formula());
+        formulas.push_back(text);
+    }
+    EXPECT_EQ(formulas, (std::vector<std::string>{"1 1 =5 ", "1 1 =$A$1 =B1*2", "1 0 =MOD(A1,2)=0",
+                                                  "2 0 =A1>$E$1"}));
+}
+
+} // namespace
+} // namespace sheet

@@ -1,0 +1,480 @@
+// Comments and pictures through the workbook object: what is written reads back, also after a
+// save and a reload; they follow inserted, deleted, moved, copied and cleared cells, go with
+// copied sheets within a workbook and into another one, and come from the notes and pictures of
+// files older than BIFF8.
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
+
+#include <set>
+#include <tuple>
+
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/formats/drawing/ObjectProperties.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/file/tests/ErrorCodes.h"
+#include "sheet/xls/oldformats/tests/OldFormatFiles.h"
+#include "sheet/xls/oldformats/tests/OldFormatStreams.h"
+#include "sheet/xls/sheetdata/RowColList.h"
+#include "sheet/xlsx/images/ImageData.h"
+
+namespace sheet {
+namespace {
+
+// A picture of the size in the format Qt writes ("PNG", "JPEG", "BMP").
+TBytes Picture(int width, int height, const char *format) {
+    QImage image(width, height, QImage::Format_RGB888);
+    image.fill(Qt::white);
+    for (int i = 0; i < std::min(width, height); ++i)
+        image.setPixel(i, i, qRgb(200, 40 * i % 256, 30));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(image.save(&buffer, format));
+    return TBytes(bytes.begin(), bytes.end());
+}
+
+TImageProperties At(int row1, int col1, int row2, int col2, const std::u16string &name = u"") {
+    TImageProperties p;
+    p.Anchor = TClientAnchor::Create(atMoveAndResize, row1, 0, col1, 0, row2, 0, col2, 0);
+    p.ShapeName = name;
+    return p;
+}
+
+// The workbook saved as .xls and opened again.
+std::unique_ptr<TXlsFile> Reloaded(TXlsFile &book) {
+    TMemoryStream stream;
+    book.WriteWorkbookStream(stream, ffXls);
+    stream.Seek(0, 0);
+    auto again = std::make_unique<TXlsFile>();
+    again->ReadWorkbookStream(stream);
+    return again;
+}
+
+using TComments = std::set<std::tuple<int, int, std::u16string>>;
+
+// Every comment of the active sheet: (row, column, text).
+TComments Comments(TXlsFile &book) {
+    TComments all;
+    for (int r = 1; r <= book.CommentRowCount(); ++r)
+        for (int i = 1; i <= book.CommentCountInRow(r); ++i)
+            all.insert({r, book.CommentColInRow(r, i), book.CommentInRow(r, i).Text});
+    return all;
+}
+
+TRichString Rich(const std::u16string &text, int boldFrom) {
+    std::vector<TRTFRun> runs = TExcelFile::DefaultCommentRuns();
+    TZvFont bold = runs[0].Font;
+    bold.Style |= 1;
+    runs.push_back(TRTFRun::Create(boldFrom, bold));
+    return TRichString::CreateWithRuns(text, runs);
+}
+
+TEST(XlsFileComments, TextRunsBoxAndVisibilityReadBackAndSurviveASave) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(2, TExcelFileFormat::v2010);
+    book.WriteCommentAtCell(2, 3, nullptr, u"Kato", u"plain");
+    TCommentProperties shown;
+    shown.Hidden = false;
+    shown.Anchor = TClientAnchor::Create(atDontMoveDontResize, 5, 10, 6, 100, 9, 20, 9, 200);
+    shown.TextProperties = std::make_shared<TObjectTextProperties>(true, 2, 1, 0);
+    book.WriteCommentAtCell(4, 5, true, &shown, u"Suzuki", Rich(u"rich text", 5));
+
+    for (int pass = 0; pass < 2; ++pass) {
+        std::unique_ptr<TXlsFile> reloaded;
+        TXlsFile *b = &book;
+        if (pass == 1) {
+            reloaded = Reloaded(book);
+            b = reloaded.get();
+        }
+        SCOPED_TRACE(pass ? "reloaded" : "in memory");
+        EXPECT_EQ(Comments(*b), (TComments{{2, 3, u"plain"}, {4, 5, u"rich text"}}));
+        const TRichString rich = b->CommentAtCell(4, 5);
+        ASSERT_EQ(rich.Runs.size(), 2u);
+        EXPECT_EQ(rich.Runs[1].FirstChar, 5);
+        EXPECT_EQ(rich.Runs[1].Font.Style & 1, 1);
+        EXPECT_EQ(rich.Runs[0].Font.Name, u"Tahoma");
+        EXPECT_EQ(rich.Runs[0].Font.Size20, 180);
+
+        const auto props = b->CommentPropertiesAtCell(4, 5);
+        ASSERT_TRUE(props);
+        EXPECT_FALSE(props->Hidden);
+        EXPECT_EQ(props->Anchor.Row1, 5);
+        EXPECT_EQ(props->Anchor.Col1, 6);
+        EXPECT_EQ(props->Anchor.Row2, 9);
+        EXPECT_EQ(props->Anchor.Col2, 9);
+        ASSERT_TRUE(props->TextProperties);
+        EXPECT_EQ(props->TextProperties->HAlign, 2);
+        EXPECT_EQ(props->TextProperties->VAlign, 1);
+        // A comment without properties gets a hidden box just right of its cell.
+        const auto plain = b->CommentPropertiesAtCell(2, 3);
+        ASSERT_TRUE(plain);
+        EXPECT_TRUE(plain->Hidden);
+        EXPECT_EQ(plain->Anchor.Col1, 4);
+        EXPECT_LE(plain->Anchor.Row1, 2);
+        EXPECT_FALSE(b->CommentPropertiesAtCell(2, 4));
+    }
+}
+
+TEST(XlsFileComments, ChangingTextOrBoxKeepsTheOtherAndTheAuthor) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    book.WriteCommentAtCell(3, 2, nullptr, u"Kato", u"first");
+    TCommentProperties shown;
+    shown.Hidden = false;
+    book.SetCommentPropertiesAtCell(3, 2, shown);
+    EXPECT_EQ(book.CommentAtCell(3, 2).Text, u"first");
+    EXPECT_FALSE(book.CommentPropertiesAtCell(3, 2)->Hidden);
+    book.WriteCommentInRow(3, 1, TRichString::Create(u"second"));
+    EXPECT_FALSE(book.CommentPropertiesInRow(3, 1)->Hidden);
+    book.WriteCommentAtCell(3, 2, false, nullptr, u"", TRichString::Create(u"third"));
+    EXPECT_EQ(book.CommentAtCell(3, 2).Text, u"third");
+    // An empty text keeps the comment unless it is to go.
+    book.WriteCommentAtCell(3, 2, false, nullptr, u"", TRichString());
+    EXPECT_EQ(book.CommentCountInRow(3), 1);
+    book.SetCommentPropertiesInRow(3, 1, shown);
+    EXPECT_EQ(book.CommentCountInRow(3), 0);
+
+    // The author is the one written, cut to what a file holds, and stays with a new box.
+    book.WriteCommentAtCell(6, 1, nullptr, u"Tanaka", u"kept");
+    book.SetCommentPropertiesAtCell(6, 1, shown);
+    TMemoryStream stream;
+    book.WriteWorkbookStream(stream, ffXls);
+    const std::string bytes(reinterpret_cast<const char *>(stream.Data().data()), stream.Data().size());
+    EXPECT_NE(bytes.find(std::string("\x06\x00\x00Tanaka", 9)), std::string::npos);
+
+    EXPECT_EQ(CoreErrorOf([&] { book.CommentInRow(6, 2); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { book.CommentInRow(7, 1); }), 6);
+    EXPECT_EQ(CoreErrorOf([&] { book.CommentAtCell(1, 0); }), 4);
+    EXPECT_EQ(AdapterErrorOf([&] { book.WriteCommentAtCell(1, 300, TRichString::Create(u"past the columns")); }), 31);
+}
+
+using TPlaces = std::set<std::pair<int, int>>;
+
+// The top-left cells of the active sheet's pictures.
+TPlaces PicturePlaces(TXlsFile &book) {
+    TPlaces places;
+    for (int i = 1; i <= book.ImageCount(); ++i) {
+        const auto props = book.ImagePropertiesAt(i);
+        places.insert({props->Anchor.Row1, props->Anchor.Col1});
+    }
+    return places;
+}
+
+TEST(XlsFileComments, CommentsAndPicturesFollowTheCellsTheyBelongTo) {
+    const TXlsCellRange rows3to4 = TXlsCellRange::Create(3, 1, 4, 1);
+    const struct {
+        const char *Name;
+        std::function<void(TXlsFile &)> Edit;
+        TComments After;
+        TPlaces Pictures;
+    } cases[] = {
+        {"rows inserted above", [&](TXlsFile &b) { b.InsertCopiesOfRange(rows3to4, 3, 1, 1, 2, nullptr, 2); },
+         {{1, 1, u"top"}, {7, 3, u"five"}}, {{7, 3}}},
+        {"rows deleted above", [&](TXlsFile &b) { b.RemoveRangeShifting(1, 1, rows3to4, 2); },
+         {{1, 1, u"top"}, {3, 3, u"five"}}, {{3, 3}}},
+        {"its row deleted", [&](TXlsFile &b) { b.RemoveRangeShifting(1, 1, TXlsCellRange::Create(5, 1, 5, 1), 2); },
+         {{1, 1, u"top"}}, {}},
+        {"cells moved", [&](TXlsFile &b) { b.MoveCellRange(TXlsCellRange::Create(4, 2, 6, 4), 10, 6, 0); },
+         {{1, 1, u"top"}, {11, 7, u"five"}}, {{11, 7}}},
+        {"cells cleared", [&](TXlsFile &b) { b.RemoveRangeOnSheets(1, 1, TXlsCellRange::Create(5, 3, 5, 3), 0); },
+         {{1, 1, u"top"}}, {{5, 3}}},
+        {"rows copied down", [&](TXlsFile &b) {
+             b.InsertCopiesOfRange(TXlsCellRange::Create(5, 1, 5, 1), 6, 1, 2, 2, nullptr, 0);
+         },
+         {{1, 1, u"top"}, {5, 3, u"five"}, {6, 3, u"five"}, {7, 3, u"five"}}, {{5, 3}, {6, 3}, {7, 3}}},
+        {"block copied over cells", [&](TXlsFile &b) {
+             b.InsertCopiesOfRange(TXlsCellRange::Create(5, 2, 5, 3), 8, 4, 1, 0, nullptr, 0);
+         },
+         {{1, 1, u"top"}, {5, 3, u"five"}, {8, 5, u"five"}}, {{5, 3}}},
+    };
+    const TBytes png = Picture(5, 5, "PNG");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        book.WriteCommentAtCell(1, 1, TRichString::Create(u"top"));
+        book.WriteCommentAtCell(5, 3, TRichString::Create(u"five"));
+        TImageProperties inRow5;
+        inRow5.Anchor = TClientAnchor::Create(atMoveAndResize, 5, 0, 3, 0, 5, 100, 4, 0);
+        book.PlaceImage(png, xitPng, inRow5);
+        c.Edit(book);
+        EXPECT_EQ(Comments(book), c.After);
+        EXPECT_EQ(PicturePlaces(book), c.Pictures);
+        std::unique_ptr<TXlsFile> again = Reloaded(book);
+        EXPECT_EQ(Comments(*again), c.After);
+        EXPECT_EQ(PicturePlaces(*again), c.Pictures);
+        // Each box sits beside its own cell.
+        for (const auto &[row, col, text] : c.After) {
+            const auto props = again->CommentPropertiesAtCell(row, col);
+            ASSERT_TRUE(props);
+            EXPECT_EQ(props->Anchor.Col1, col + 1) << row << "," << col;
+            EXPECT_LE(std::abs(props->Anchor.Row1 - row), 1) << row << "," << col;
+        }
+    }
+}
+
+TEST(XlsFilePictures, PicturesOfEachFormatReadBackWithTheirPlaceAndName) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    EXPECT_EQ(book.ImageCount(), 0);
+    EXPECT_EQ(CoreErrorOf([&] { book.ImageNameAt(1); }), 6);
+    const struct {
+        const char *Format;
+        int Type;
+    } formats[] = {{"PNG", xitPng}, {"JPEG", xitJpeg}, {"BMP", xitBmp}};
+    std::vector<TBytes> stored;
+    int row = 2;
+    for (const auto &f : formats) {
+        stored.push_back(Picture(8, 6, f.Format));
+        const int object = book.PlaceImage(stored.back(), f.Type, At(row, 2, row + 3, 4, Utf8ToUtf16(f.Format)));
+        EXPECT_EQ(object, book.ObjectCount());
+        row += 5;
+    }
+    // A comment box is an object but no picture.
+    book.WriteCommentAtCell(1, 8, TRichString::Create(u"note"));
+
+    for (int pass = 0; pass < 2; ++pass) {
+        std::unique_ptr<TXlsFile> reloaded;
+        TXlsFile *b = &book;
+        if (pass == 1) {
+            reloaded = Reloaded(book);
+            b = reloaded.get();
+        }
+        SCOPED_TRACE(pass ? "reloaded" : "in memory");
+        ASSERT_EQ(b->ImageCount(), 3);
+        EXPECT_EQ(b->ObjectCount(), 4);
+        for (int i = 1; i <= 3; ++i) {
+            SCOPED_TRACE(formats[i - 1].Format);
+            int type = -1;
+            const TBytes data = b->ImageDataAt(i, type);
+            EXPECT_EQ(type, formats[i - 1].Type);
+            if (type != xitBmp)
+                EXPECT_EQ(data, stored[i - 1]);
+            else
+                EXPECT_EQ(DetectImageType(data), xitBmp);
+            EXPECT_EQ(b->ImageNameAt(i), Utf8ToUtf16(formats[i - 1].Format));
+            const auto props = b->ImagePropertiesAt(i);
+            EXPECT_EQ(props->Anchor.Row1, 2 + 5 * (i - 1));
+            EXPECT_EQ(props->Anchor.Col1, 2);
+            EXPECT_EQ(props->Anchor.Row2, 5 + 5 * (i - 1));
+            EXPECT_EQ(props->Anchor.Col2, 4);
+            EXPECT_EQ(b->ImageObjectIndex(i), i);
+            EXPECT_EQ(b->ObjectImageIndex(i), i);
+        }
+        EXPECT_EQ(b->ObjectImageIndex(4), 0);
+        EXPECT_EQ(CoreErrorOf([&] { b->ImageDataAt(4, row); }), 5);
+    }
+}
+
+TEST(XlsFilePictures, RenamedMovedReplacedClearedAndDeletedPicturesStaySoAfterASave) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    const TBytes first = Picture(4, 4, "PNG"), second = Picture(5, 3, "PNG"), jpeg = Picture(6, 6, "JPEG");
+    book.PlaceImage(first, xitPng, At(1, 1, 3, 3, u"One"));
+    book.PlaceImage(second, xitPng, At(5, 1, 7, 3, u"Two"));
+    book.PlaceImage(first, xitPng, At(9, 1, 11, 3, u"Three"));
+    book.SetImageNameAt(1, u"First");
+    book.SetObjectAnchor(2, TClientAnchor::Create(atMoveAndResize, 20, 0, 5, 0, 22, 0, 6, 0));
+    book.SetImageData(3, &jpeg, xitJpeg);
+    book.ClearImage(2);
+    book.DeleteImage(1);
+
+    std::unique_ptr<TXlsFile> again = Reloaded(book);
+    ASSERT_EQ(again->ImageCount(), 2);
+    EXPECT_EQ(again->ImageNameAt(1), u"Two");
+    const auto moved = again->ImagePropertiesAt(1);
+    EXPECT_EQ(moved->Anchor.Row1, 20);
+    EXPECT_EQ(moved->Anchor.Col1, 5);
+    int type = -1;
+    again->ImageDataAt(1, type);
+    EXPECT_EQ(type, xitBmp); // the blank picture of a cleared one
+    EXPECT_EQ(again->ImageDataAt(2, type), jpeg);
+    EXPECT_EQ(type, xitJpeg);
+    // A picture given no bytes shows the blank one; an anchor is needed.
+    EXPECT_EQ(again->PlaceImage({}, xitPng, At(30, 1, 31, 2)), 3);
+    EXPECT_EQ(CoreErrorOf([&] { again->PlaceImage(first, xitPng, TImageProperties()); }), 170);
+    EXPECT_EQ(AdapterErrorOf([&] { again->SetImageData(1, u"@Nobody", &first, xitPng); }), 58);
+}
+
+TEST(XlsFilePictures, PicturesAndCommentsGoWithCopiedSheets) {
+    const TBytes png = Picture(7, 5, "PNG");
+    auto fill = [&](TXlsFile &book) {
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        book.WriteCellText(1, 1, -1, u"cell");
+        book.WriteCommentAtCell(2, 2, nullptr, u"Kato", u"copied note");
+        book.PlaceImage(png, xitPng, At(4, 2, 8, 5, u"Logo"));
+        book.InsertSheetCopies(1, 2, 1, nullptr);
+    };
+    const struct {
+        const char *Name;
+        bool OtherBook;
+        int Copies;
+    } cases[] = {{"within the workbook", false, 4}, {"from another workbook", true, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile source, book;
+        fill(source);
+        if (c.OtherBook) {
+            book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+            book.RenameActiveSheet(u"Target");
+            book.InsertSheetsFromWorkbook({1, 2}, 1, &source);
+        } else {
+            fill(book);
+            book.InsertSheetCopies(1, 1, 2, nullptr);
+        }
+        std::unique_ptr<TXlsFile> again = Reloaded(book);
+        for (int sheet = 1; sheet <= c.Copies; ++sheet) {
+            SCOPED_TRACE(sheet);
+            again->SetActiveSheet(sheet);
+            EXPECT_EQ(Comments(*again), (TComments{{2, 2, u"copied note"}}));
+            ASSERT_EQ(again->ImageCount(), 1);
+            int type = -1;
+            EXPECT_EQ(again->ImageDataAt(1, type), png);
+            EXPECT_EQ(again->ImageNameAt(1), u"Logo");
+            EXPECT_EQ(again->ImagePropertiesAt(1)->Anchor.Row1, 4);
+        }
+        // Each copy is its own: a change on one leaves the others.
+        again->SetActiveSheet(1);
+        again->DeleteImage(1);
+        again->WriteCommentAtCell(2, 2, TRichString());
+        again->SetActiveSheet(2);
+        EXPECT_EQ(again->ImageCount(), 1);
+        EXPECT_EQ(again->CommentCountInRow(2), 1);
+    }
+}
+
+TEST(XlsFilePictures, PicturesOfACopiedBlockGoWithItAsTheCopyModeSays) {
+    const TBytes png = Picture(6, 4, "PNG");
+    auto fill = [&](TXlsFile &book) {
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        book.PlaceImage(png, xitPng, At(2, 2, 3, 3, u"Moves"));
+        TImageProperties fixed = At(2, 4, 3, 4, u"Fixed");
+        fixed.Anchor.AnchorType = atDontMoveDontResize;
+        book.PlaceImage(png, xitPng, fixed);
+        book.PlaceImage(png, xitPng, At(2, 5, 9, 5, u"Taller than the block"));
+    };
+    const struct {
+        const char *Name;
+        bool OtherBook;
+        int CopyMode;
+        std::set<std::u16string> Copied;
+    } cases[] = {
+        {"within the sheet", false, rcmAll, {u"Moves"}},
+        {"within the sheet, fixed objects too", false, rcmAllCells, {u"Moves", u"Fixed"}},
+        {"within the sheet, no objects", false, rcmFormulasOnly, {}},
+        {"from another workbook", true, rcmAll, {u"Moves"}},
+        {"from another workbook, rows inserted", true, -1, {u"Moves"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile source, book;
+        fill(source);
+        TXlsFile &target = c.OtherBook ? book : source;
+        if (c.OtherBook)
+            book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        const TXlsCellRange block = TXlsCellRange::Create(2, 1, 3, 6);
+        if (c.CopyMode < 0)
+            target.InsertCopiesOfRange(block, 10, 1, 1, 2, &source, rcmAll);
+        else
+            target.InsertCopiesOfRange(block, 10, 1, 1, 0, c.OtherBook ? &source : nullptr, c.CopyMode);
+        std::unique_ptr<TXlsFile> again = Reloaded(target);
+        std::set<std::u16string> copied;
+        for (int i = 1; i <= again->ImageCount(); ++i) {
+            const auto props = again->ImagePropertiesAt(i);
+            if (props->Anchor.Row1 < 10)
+                continue;
+            copied.insert(props->ShapeName);
+            EXPECT_EQ(props->Anchor.Row1, 10);
+            int type = -1;
+            EXPECT_EQ(again->ImageDataAt(i, type), png);
+        }
+        EXPECT_EQ(copied, c.Copied);
+    }
+}
+
+using B = TStreamBuilder;
+
+// An Excel 5.0/95 book of one sheet with a note at C4 and a 2 x 2 bitmap from B3 to D7.
+TBytes Biff5BookWithNoteAndPicture() {
+    B s;
+    s.Record(0x0809, B::Words({0x0500, 5, 0x0DBB, 0x07CC}));
+    TBytes font = B::Words({200, 0, 0x7FFF, 400, 0});
+    B::Append(font, {0, 0, 0, 0});
+    B::Append(font, B::Text("Arial", 1));
+    s.Record(0x0031, font);
+    for (int word4 : {0xFFF5, 0x0001}) {
+        TBytes xf = B::Words({0, 0, word4});
+        xf.resize(16);
+        s.Record(0x00E0, xf);
+    }
+    TBytes sheet = B::Words({0, 0, 0});
+    B::Append(sheet, B::Text("Sheet", 1));
+    s.Record(0x0085, sheet);
+    s.Record(0x000A, {});
+    s.Record(0x0809, B::Words({0x0500, 0x10, 0x0DBB, 0x07CC}));
+    TBytes note = B::Words({3, 2, 9});
+    B::Append(note, {'o', 'l', 'd', ' ', 'n', 'o', 't', 'e', '!'});
+    s.Record(0x001C, note);
+    TBytes obj = B::Words({1, 0, 8, 0, 0x06, 1, 0, 2, 0, 3, 512, 6, 128});
+    obj.resize(30);
+    s.Record(0x005D, obj);
+    TBytes dib = {12, 0, 0, 0, 2, 0, 2, 0, 1, 0, 24, 0};
+    for (int row = 0; row < 2; ++row)
+        B::Append(dib, {0, 0, 255, 0, 255, 0, 0, 0});
+    TBytes image = B::Words({9, 1, static_cast<int>(dib.size()), 0});
+    B::Append(image, dib);
+    s.Record(0x007F, image);
+    s.Record(0x000A, {});
+    return cfbtest::Build({{u"Book", 2, -1, s.Bytes}}).File;
+}
+
+// A BIFF4 worksheet with a note at B2.
+TBytes Biff4SheetWithNote() {
+    TBytes sheet = oldstreams::OldWorksheet(4);
+    TBytes note = B::Words({1, 1, 5});
+    B::Append(note, {'B', 'I', 'F', 'F', '4'});
+    const TBytes record = B().Record(0x001C, note).Bytes;
+    sheet.insert(sheet.end() - 4, record.begin(), record.end());
+    return sheet;
+}
+
+TEST(XlsFileOldFormats, NotesBecomeCommentsAndPicturesPicturesThatASaveKeeps) {
+    const struct {
+        const char *Name;
+        TBytes File;
+        TComments Notes;
+        int Pictures;
+    } cases[] = {
+        {"Excel 95", Biff5BookWithNoteAndPicture(), {{4, 3, u"old note!"}}, 1},
+        {"BIFF4", Biff4SheetWithNote(), {{2, 2, u"BIFF4"}}, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMemoryStream input(c.File);
+        TXlsFile book;
+        book.ReadWorkbookStream(input);
+        std::unique_ptr<TXlsFile> again = Reloaded(book);
+        for (TXlsFile *b : {&book, again.get()}) {
+            EXPECT_EQ(Comments(*b), c.Notes);
+            const auto [row, col, text] = *c.Notes.begin();
+            EXPECT_TRUE(b->CommentPropertiesAtCell(row, col)->Hidden);
+            ASSERT_EQ(b->ImageCount(), c.Pictures);
+            if (c.Pictures == 0)
+                continue;
+            int type = -1;
+            const TBytes png = b->ImageDataAt(1, type);
+            EXPECT_EQ(type, xitPng);
+            EXPECT_EQ(DetectImageType(png), xitPng);
+            const auto props = b->ImagePropertiesAt(1);
+            EXPECT_EQ(props->Anchor.Row1, 3);
+            EXPECT_EQ(props->Anchor.Col1, 2);
+            EXPECT_EQ(props->Anchor.Row2, 7);
+            EXPECT_EQ(props->Anchor.Col2, 4);
+        }
+    }
+}
+
+} // namespace
+} // namespace sheet

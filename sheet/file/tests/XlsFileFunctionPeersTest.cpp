@@ -1,0 +1,113 @@
+// Functions as LibreOffice stores them in an .xls: the analysis functions, called through the
+// add-in book and a name there, and the newer ones behind the future-function prefix, are read by
+// their names, calculated as LibreOffice calculates them, and kept through a save that LibreOffice
+// reads back the same.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/system/CodePage.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+struct TCallCase {
+    const char *Formula; // as written for LibreOffice
+    const char *Shown;   // as we show it after reading LibreOffice's .xls
+};
+
+const TCallCase Calls[] = {
+    {"=GCD(12,18)", "=GCD(12,18)"},
+    {"=LCM(4,6)", "=LCM(4,6)"},
+    {"=MROUND(10,3)", "=MROUND(10,3)"},
+    {"=QUOTIENT(7,2)", "=QUOTIENT(7,2)"},
+    {"=EDATE(45000,1)", "=EDATE(45000,1)"},
+    {"=EOMONTH(45000,0)", "=EOMONTH(45000,0)"},
+    {"=YEARFRAC(45000,45100)", "=YEARFRAC(45000,45100)"},
+    {"=WORKDAY(45000,5)", "=WORKDAY(45000,5)"},
+    {"=NETWORKDAYS(45000,45030)", "=NETWORKDAYS(45000,45030)"},
+    {"=ISEVEN(4)", "=ISEVEN(4)"},
+    {"=ISODD(4)", "=ISODD(4)"},
+    {"=DEC2BIN(5)", "=DEC2BIN(5)"},
+    {"=HEX2DEC(\"FF\")", "=HEX2DEC(\"FF\")"},
+    {"=CONVERT(1,\"m\",\"cm\")", "=CONVERT(1,\"m\",\"cm\")"},
+    {"=GCD(A1,24)+1", "=GCD(A1,24)+1"},
+    {"=WEEKNUM(45000)", "=WEEKNUM(45000,1)"},
+    {"=COUNTIFS(A1:A3,\">5\")", "=COUNTIFS(A1:A3,\">5\")"},
+};
+
+std::string ReadText(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The first column of LibreOffice's CSV of a book.
+std::vector<std::string> FirstColumn(const std::string &csv) {
+    std::vector<std::string> cells;
+    std::istringstream lines(csv);
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::string cell = line.substr(0, line.find(','));
+        if (cell.size() >= 2 && cell.front() == '"')
+            cell = cell.substr(1, cell.size() - 2);
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
+// Our result against LibreOffice's: texts alike, numbers and logical values as numbers.
+void ExpectSameResult(const TSingleFormulaValue &ours, const std::string &theirs, const std::string &what) {
+    if (ours.Kind == fvStringValue) {
+        EXPECT_EQ(Utf16ToUtf8(ours.Text), theirs) << what;
+        return;
+    }
+    ASSERT_TRUE(ours.Kind == fvNumber || ours.Kind == fvBoolean) << what << ": " << Utf16ToUtf8(ours.ToString());
+    const double y = std::stod(theirs);
+    EXPECT_NEAR(ours.Number, y, 1e-12 * std::max(1.0, std::fabs(y))) << what;
+}
+
+TEST(XlsFileFunctionPeers, AddInAndPrefixedFunctionsAreReadCalculatedAndKept) {
+    TTempFolder folder;
+    std::vector<std::string> script = {"/usr/bin/python3", KV_TEST_DATA "/lo_function_book.py", folder.File("book.xlsx")};
+    for (const TCallCase &c : Calls)
+        script.push_back(c.Formula);
+    ASSERT_EQ(RunProgram(script), 0);
+    const std::string source = ConvertWithLibreOffice(folder, folder.File("book.xlsx"), "xls", "lo");
+    const std::vector<std::string> theirs = FirstColumn(ReadText(ConvertWithLibreOffice(folder, source, "csv", "csv")));
+    const int count = static_cast<int>(std::size(Calls));
+    ASSERT_GE(static_cast<int>(theirs.size()), count);
+
+    TXlsFile book(Utf8ToUtf16(source));
+    book.Recalc(true);
+    for (int row = 1; row <= count; ++row) {
+        const TFormula f = book.ReadCell(row, 1).AsFormula();
+        EXPECT_EQ(Utf16ToUtf8(f.Text), Calls[row - 1].Shown);
+        ExpectSameResult(f.Value, theirs[row - 1], Calls[row - 1].Formula);
+    }
+
+    book.WriteWorkbookFile(Utf8ToUtf16(folder.File("saved.xls")), ffAutomatic);
+    TXlsFile again(Utf8ToUtf16(folder.File("saved.xls")));
+    for (int row = 1; row <= count; ++row)
+        EXPECT_EQ(Utf16ToUtf8(again.ReadCell(row, 1).AsFormula().Text), Calls[row - 1].Shown);
+    const std::vector<std::string> back =
+        FirstColumn(ReadText(ConvertWithLibreOffice(folder, folder.File("saved.xls"), "csv", "back")));
+    ASSERT_GE(static_cast<int>(back.size()), count);
+    for (int row = 1; row <= count; ++row)
+        EXPECT_EQ(back[row - 1], theirs[row - 1]) << Calls[row - 1].Formula;
+    // LibreOffice reads the calls of our save as the same functions.
+    TXlsFile package(Utf8ToUtf16(ConvertWithLibreOffice(folder, folder.File("saved.xls"), "xlsx", "xlsx")));
+    for (int row = 1; row <= count; ++row)
+        EXPECT_EQ(Utf16ToUtf8(package.ReadCell(row, 1).AsFormula().Text), Calls[row - 1].Shown);
+}
+
+} // namespace
+} // namespace sheet

@@ -1,0 +1,366 @@
+// The layout side of the workbook object on its own: merged cells, page breaks and column
+// keep-together levels, column formats, options and blocks, and named styles, with the argument
+// errors each refuses.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "platform/system/CodePage.h"
+#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/formats/records/VirtualCells.h"
+#include "sheet/model/formats/records/ZvFormat.h"
+#include "sheet/model/values/PaperSizes.h"
+#include "sheet/file/RenderEngine.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/file/tests/ErrorCodes.h"
+
+namespace sheet {
+namespace {
+
+TXlsCellRange R(int top, int left, int bottom, int right) {
+    return TXlsCellRange::Create(top, left, bottom, right);
+}
+
+class XlsFileLayout : public ::testing::Test {
+protected:
+    XlsFileLayout() { Book.CreateEmptyWorkbook(2, TExcelFileFormat::v2010); }
+    std::vector<TXlsCellRange> Merged() {
+        std::vector<TXlsCellRange> ranges;
+        for (int i = 1; i <= Book.MergedCellCount(); ++i)
+            ranges.push_back(Book.MergedRangeAt(i));
+        return ranges;
+    }
+    TXlsFile Book;
+};
+
+TEST_F(XlsFileLayout, MergingOrdersTheCornersAndAbsorbsWhatItMeets) {
+    Book.MergeCells(3, 3, 2, 2); // C3 to B2
+    EXPECT_EQ(Merged(), std::vector{R(2, 2, 3, 3)});
+    Book.MergeCells(3, 3, 4, 4);
+    EXPECT_EQ(Merged(), std::vector{R(2, 2, 4, 4)});
+    Book.MergeCells(6, 1, 6, 2);
+    Book.MergeCells(5, 1, 7, 1); // meets A6:B6 and grows over it
+    EXPECT_EQ(Merged(), (std::vector{R(2, 2, 4, 4), R(5, 1, 7, 2)}));
+    EXPECT_EQ(Book.CellMergedBounds(4, 3), R(2, 2, 4, 4));
+    EXPECT_EQ(Book.CellMergedBounds(9, 9), R(9, 9, 9, 9));
+    EXPECT_EQ(Book.CellMergedBoundsOnSheet(2, 3, 3), R(3, 3, 3, 3));
+    EXPECT_TRUE(Book.MergedRangeOfCell(9, 9).IsNull());
+    EXPECT_EQ(Book.MergedRangeOfCell(6, 2), R(5, 1, 7, 2));
+    EXPECT_EQ(Book.MergedRangesInRange(R(7, 2, 1, 3)), (std::vector{R(2, 2, 4, 4), R(5, 1, 7, 2)}));
+    EXPECT_EQ(Book.MergedRangesInRange(R(1, 5, 9, 9)), std::vector<TXlsCellRange>{});
+
+    Book.UnmergeCells(2, 2, 2, 3); // part of B2:D4 only
+    EXPECT_EQ(Book.MergedCellCount(), 2);
+    Book.UnmergeCells(4, 4, 2, 2);
+    EXPECT_EQ(Merged(), std::vector{R(5, 1, 7, 2)});
+    Book.UnmergeAllInRange(6, 1, 9, 9, true);
+    EXPECT_EQ(Book.MergedCellCount(), 1);
+    Book.UnmergeAllInRange(6, 1, 9, 9, false);
+    EXPECT_EQ(Book.MergedCellCount(), 0);
+    Book.SetActiveSheet(2);
+    EXPECT_EQ(Book.MergedCellCount(), 0);
+}
+
+TEST_F(XlsFileLayout, MergeArgumentsOffTheSheetAreRefusedInTheirOrder) {
+    const int rowEnd = ActiveMaxRowCount(), colEnd = ActiveMaxColCount();
+    struct Case {
+        int r1, c1, r2, c2, error;
+    };
+    for (const Case &c : std::vector<Case>{{0, 1, 2, 2, 3},
+                                           {1, 0, 2, 2, 4},
+                                           {0, 0, 0, 0, 3}, // the first row goes first
+                                           {1, 0, 0, 1, 4}, // the first column before the last row
+                                           {1, 1, rowEnd + 1, 2, 3},
+                                           {1, 1, 2, colEnd + 1, 4},
+                                           {-5, 1, 2, 2, 3},
+                                           {1, 1, rowEnd, colEnd, -1}}) {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        EXPECT_EQ(CoreErrorOf([&] { book.MergeCells(c.r1, c.c1, c.r2, c.c2); }), c.error)
+            << c.r1 << " " << c.c1 << " " << c.r2 << " " << c.c2;
+        EXPECT_EQ(book.MergedCellCount(), c.error < 0 ? 1 : 0);
+        if (c.error > 0) {
+            EXPECT_EQ(CoreErrorOf([&] { book.UnmergeCells(c.r1, c.c1, c.r2, c.c2); }), c.error);
+            EXPECT_EQ(CoreErrorOf([&] { book.UnmergeAllInRange(c.r1, c.c1, c.r2, c.c2, false); }), c.error);
+        }
+    }
+    Book.MergeCells(1, 1, 2, 2);
+    for (int index : {0, 2, -1})
+        EXPECT_EQ(CoreErrorOf([&] { Book.MergedRangeAt(index); }), 5) << index;
+    EXPECT_EQ(CoreErrorOf([&] { Book.CellMergedBounds(0, 1); }), 3);
+    EXPECT_EQ(CoreErrorOf([&] { Book.CellMergedBoundsOnSheet(1, 1, colEnd + 1); }), 4);
+    TXlsFile empty;
+    EXPECT_EQ(CoreErrorOf([&] { empty.MergeCells(1, 1, 2, 2); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { empty.MergedCellCount(); }), 2);
+}
+
+TEST_F(XlsFileLayout, PageBreaksAreKeptByTheNumberGiven) {
+    Book.InsertRowPageBreak(10);
+    Book.InsertRowPageBreak(0, 1);
+    Book.InsertRowPageBreak(10); // already there
+    Book.InsertColPageBreak(3);
+    EXPECT_EQ(Book.HorizontalPageBreakCount(), 2);
+    EXPECT_EQ(Book.VerticalPageBreakCount(), 1);
+    EXPECT_TRUE(Book.HasRowPageBreak(10));
+    EXPECT_TRUE(Book.HasRowPageBreak(0));
+    EXPECT_FALSE(Book.HasRowPageBreak(11));
+    EXPECT_TRUE(Book.HasColPageBreak(3));
+    Book.DeleteRowPageBreak(11); // none there
+    Book.DeleteRowPageBreak(10);
+    EXPECT_EQ(Book.HorizontalPageBreakCount(), 1);
+    Book.DeleteColPageBreak(3);
+    EXPECT_EQ(Book.VerticalPageBreakCount(), 0);
+    Book.InsertColPageBreak(ActiveMaxColCount());
+    Book.ClearPageBreaks();
+    EXPECT_EQ(Book.HorizontalPageBreakCount() + Book.VerticalPageBreakCount(), 0);
+
+    const std::vector<std::pair<std::function<void()>, int>> refused = {
+        {[&] { Book.InsertRowPageBreak(-1); }, 3},
+        {[&] { Book.InsertRowPageBreak(ActiveMaxRowCount() + 1); }, 3},
+        {[&] { Book.HasRowPageBreak(-1); }, 3},
+        {[&] { Book.DeleteRowPageBreak(-1); }, 3},
+        {[&] { Book.InsertColPageBreak(-1); }, 4},
+        {[&] { Book.HasColPageBreak(ActiveMaxColCount() + 1); }, 4},
+        {[&] { Book.DeleteColPageBreak(-1); }, 4},
+    };
+    for (std::size_t i = 0; i < refused.size(); ++i)
+        EXPECT_EQ(CoreErrorOf(refused[i].first), refused[i].second) << i;
+    EXPECT_EQ(Book.HorizontalPageBreakCount() + Book.VerticalPageBreakCount(), 0);
+}
+
+TEST_F(XlsFileLayout, ColumnLevelsCoverBothBoundsAndOnlyRiseWithoutReplacing) {
+    EXPECT_FALSE(Book.HasColsKeptTogether());
+    Book.KeepColsTogether(2, 4, false, 3);
+    for (int col = 1; col <= 5; ++col)
+        EXPECT_EQ(Book.ColKeepTogetherLevel(col), col >= 2 && col <= 4 ? 3 : 0) << col;
+    EXPECT_TRUE(Book.HasColsKeptTogether());
+    Book.KeepColsTogether(3, 6, false, 2);
+    EXPECT_EQ(Book.ColKeepTogetherLevel(3), 3);
+    EXPECT_EQ(Book.ColKeepTogetherLevel(6), 2);
+    Book.KeepColsTogether(3, 3, true, 1);
+    EXPECT_EQ(Book.ColKeepTogetherLevel(3), 1);
+    EXPECT_EQ(Book.ColKeepTogetherLevel(4), 3);
+    Book.KeepColsTogether(1, 10, true, 0);
+    EXPECT_FALSE(Book.HasColsKeptTogether());
+    EXPECT_EQ(CoreErrorOf([&] { Book.KeepColsTogether(1, 2, false, -1); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { Book.KeepColsTogether(0, 2, false, 1); }), 4);
+    EXPECT_EQ(CoreErrorOf([&] { Book.ColKeepTogetherLevel(0); }), 4);
+
+    Book.WriteCellText(1, 3, -1, u"x");
+    Book.KeepColsTogether(2, 2, true, 7);
+    Book.WriteColKeepLevelsToRow(5, -1);
+    EXPECT_EQ(Book.ReadCell(5, 1).AsNumber(), 0);
+    EXPECT_EQ(Book.ReadCell(5, 2).AsNumber(), 7);
+    EXPECT_EQ(Book.ReadCell(5, 3).AsNumber(), 0);
+}
+
+// Records what the workbook object asks of the rendering engine.
+class RecordingEngine : public TRenderEngine {
+public:
+    int InsertAutoPageBreaks(TExcelFile &workbook, int percent, int scale, const TPaperDimensions *page) override {
+        Calls.push_back({&workbook, percent, scale, page ? page->Width : -1});
+        workbook.InsertRowPageBreak(40);
+        return 1;
+    }
+    void WriteClipboardHtml(TExcelFile &, const TXlsCellRange &, TStream &) override {}
+    struct Call {
+        TExcelFile *Workbook;
+        int Percent, Scale;
+        double PageWidth;
+    };
+    std::vector<Call> Calls;
+};
+
+TEST_F(XlsFileLayout, AutomaticBreaksCheckTheirArgumentsAndNeedAnEngine) {
+    EXPECT_EQ(CoreErrorOf([&] { Book.InsertAutoPageBreaks(50, 49); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { Book.InsertAutoPageBreaks(50, 101); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { Book.InsertAutoPageBreaks(-1, 100); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { Book.InsertAutoPageBreaksForPage(101, TPaperDimensions()); }), 5);
+    try {
+        Book.InsertAutoPageBreaks(50, 100);
+        FAIL() << "no error without an engine";
+    } catch (const Exception &e) {
+        EXPECT_EQ(e.Message(), u"The render engine has not been initialized for the current platform.");
+    }
+
+    auto engine = std::make_shared<RecordingEngine>();
+    TRenderEngineFactory::Install(engine);
+    EXPECT_EQ(Book.InsertAutoPageBreaks(20, 80), 1);
+    EXPECT_EQ(Book.InsertAutoPageBreaksForPage(30, TPaperDimensions::Create(u"A4", 827, 1169)), 1);
+    TRenderEngineFactory::Install(nullptr);
+    ASSERT_EQ(engine->Calls.size(), 2u);
+    EXPECT_EQ(engine->Calls[0].Workbook, &Book);
+    EXPECT_EQ(engine->Calls[0].Percent, 20);
+    EXPECT_EQ(engine->Calls[0].Scale, 80);
+    EXPECT_EQ(engine->Calls[0].PageWidth, -1);
+    EXPECT_EQ(engine->Calls[1].Scale, 100);
+    EXPECT_EQ(engine->Calls[1].PageWidth, 827);
+    EXPECT_TRUE(Book.HasRowPageBreak(40));
+}
+
+TEST_F(XlsFileLayout, ColumnFormatsAndOptions) {
+    TZvFormat bold = Book.FormatAt(0);
+    bold.Font.Style |= 1;
+    const int boldIndex = Book.AddFormat(bold);
+    Book.WriteCellText(1, 2, -1, u"kept");
+    Book.WriteCellText(3, 2, -1, u"also");
+
+    EXPECT_EQ(Book.ColFormat(2), -1);
+    EXPECT_TRUE(Book.ColIsEmpty(2));
+    Book.ApplyColFormat(2, boldIndex, false);
+    EXPECT_EQ(Book.ColFormat(2), boldIndex);
+    EXPECT_EQ(Book.ColWidth(2), Book.DefaultColWidth());
+    EXPECT_FALSE(Book.ColIsEmpty(2));
+    EXPECT_EQ(Book.CellFormatIndex(1, 2), 0);
+    Book.ApplyColFormat(2, boldIndex, true);
+    EXPECT_EQ(Book.CellFormatIndex(1, 2), boldIndex);
+    EXPECT_EQ(Book.CellFormatIndex(3, 2), boldIndex);
+    Book.StoreColWidth(3, 4000);
+    Book.ApplyColFormat(3, -1, false); // a negative format stores 0, the width stays
+    EXPECT_EQ(Book.ColFormat(3), 0);
+    EXPECT_EQ(Book.ColWidth(3), 4000);
+
+    Book.ApplyColFormatRange(5, 7, boldIndex, false);
+    for (int col : {5, 6, 7})
+        EXPECT_EQ(Book.ColFormatOnSheet(1, col), boldIndex) << col;
+    EXPECT_EQ(Book.ColFormatOnSheet(2, 5), -1);
+    Book.ApplyColFormatRange(6, 9, -1, false); // existing columns get 0, no new ones
+    EXPECT_EQ(Book.ColFormat(6), 0);
+    EXPECT_EQ(Book.ColFormat(9), -1);
+
+    EXPECT_EQ(Book.ColOptions(10), 0);
+    Book.StoreColOptions(10, 1);
+    EXPECT_EQ(Book.ColOptions(10), 1);
+    EXPECT_TRUE(Book.ColHidden(10));
+    Book.StoreColOptions(10, 0);
+    EXPECT_FALSE(Book.ColHidden(10));
+
+    Book.ApplyColFormatRecord(12, 11, 3000, boldIndex, 2);
+    EXPECT_EQ(Book.ColWidth(11), 3000);
+    EXPECT_EQ(Book.ColFormat(12), boldIndex);
+    EXPECT_EQ(Book.ColOptions(12), 2);
+
+    for (auto action : std::vector<std::function<void()>>{[&] { Book.ColFormat(0); },
+                                                          [&] { Book.ApplyColFormat(ActiveMaxColCount() + 1, 0, false); },
+                                                          [&] { Book.ApplyColFormatRange(1, 0, 0, false); },
+                                                          [&] { Book.StoreColOptions(0, 1); },
+                                                          [&] { Book.ColIsEmpty(-3); }})
+        EXPECT_EQ(CoreErrorOf(action), 4);
+}
+
+TEST_F(XlsFileLayout, ColumnBlocksAreRunsOfEqualColumns) {
+    Book.StoreColWidthRange(2, 4, 3000);
+    Book.StoreColWidth(6, 5000);
+    Book.ApplyColFormatRange(20, ActiveMaxColCount(), 0, false);
+    const std::vector<TColumnBlock> blocks = Book.ColumnBlocks(1, 3, ActiveMaxColCount() + 100);
+    ASSERT_EQ(blocks.size(), 3u);
+    EXPECT_EQ(blocks[0].FirstColumn, 2);
+    EXPECT_EQ(blocks[0].LastColumn, 4);
+    EXPECT_EQ(blocks[0].Width, 3000);
+    EXPECT_EQ(blocks[1].FirstColumn, 6);
+    EXPECT_EQ(blocks[2].FirstColumn, 20);
+    EXPECT_EQ(blocks[2].LastColumn, ActiveMaxColCount());
+    EXPECT_TRUE(Book.ColumnBlocks(1, 5, 5).empty());
+    EXPECT_EQ(CoreErrorOf([&] { Book.ColumnBlocks(1, 0, 5); }), 4);
+
+    // Within the workbook: columns 2..6 onto 30..34 of the second sheet.
+    Book.SetActiveSheet(2);
+    Book.CopyColumnBlocksFrom(Book, 1, 5, 30, 2);
+    EXPECT_EQ(Book.ColWidth(30), 3000);
+    EXPECT_EQ(Book.ColWidth(32), 3000);
+    EXPECT_TRUE(Book.ColIsEmpty(33));
+    EXPECT_EQ(Book.ColWidth(34), 5000);
+    EXPECT_TRUE(Book.ColIsEmpty(35));
+}
+
+TEST_F(XlsFileLayout, ColumnBlocksOfAnotherWorkbookBringTheirFormats) {
+    TXlsFile source;
+    source.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    TZvFormat money = source.FormatAt(0);
+    money.Format = u"0.000";
+    const int moneyIndex = source.AddFormat(money);
+    source.ApplyColFormatRecord(2, 3, 4444, moneyIndex, 2);
+
+    Book.CopyColumnBlocksFrom(source, 1, 3, 5, 1);
+    EXPECT_TRUE(Book.ColIsEmpty(5));
+    EXPECT_EQ(Book.ColWidth(6), 4444);
+    EXPECT_EQ(Book.ColWidth(7), 4444);
+    EXPECT_EQ(Book.FormatAt(Book.ColFormat(7)).Format, u"0.000");
+    EXPECT_TRUE(Book.ColIsEmpty(8));
+    EXPECT_EQ(CoreErrorOf([&] { Book.CopyColumnBlocksFrom(source, 1, 3, 0, 1); }), 4);
+}
+
+TEST_F(XlsFileLayout, NamedStylesAreStoredRenamedAndDeleted) {
+    const int styles = Book.StyleCount();
+    TZvFormat style = Book.StyleFormatByName(u"Normal");
+    ASSERT_FALSE(style.Font.Name.empty());
+    style.Font.Style |= 1;
+    style.Format = u"0.0";
+    EXPECT_EQ(CoreErrorOf([&] { Book.AddFormat(style); }), 162);
+    Book.StoreNamedStyle(u"Tag", style);
+    EXPECT_EQ(Book.StyleCount(), styles + 1);
+    EXPECT_EQ(Book.StyleFormatByName(u"Tag").Format, u"0.0");
+
+    TZvFormat cell = Book.StyleFormatByName(u"Tag", 1);
+    EXPECT_FALSE(cell.IsStyle);
+    EXPECT_EQ(cell.ParentStyle, u"Tag");
+    const int tagged = Book.AddFormat(cell);
+    EXPECT_EQ(Book.FormatAt(tagged).ParentStyle, u"Tag");
+
+    // A changed style reaches the cell formats based on it.
+    style.Format = u"0.00%";
+    Book.StoreNamedStyle(u"Tag", style);
+    EXPECT_EQ(Book.StyleCount(), styles + 1);
+    EXPECT_EQ(Book.FormatAt(tagged).Format, u"0.00%");
+
+    Book.RenameStyle(u"Tag", u"Label");
+    EXPECT_TRUE(Book.StyleFormatByName(u"Tag").IsNull());
+    EXPECT_EQ(Book.FormatAt(tagged).ParentStyle, u"Label");
+    Book.DeleteStyle(u"Label");
+    EXPECT_EQ(Book.StyleCount(), styles);
+    EXPECT_EQ(Book.FormatAt(tagged).ParentStyleName(), u"Normal");
+    EXPECT_EQ(CoreErrorOf([&] { Book.DeleteStyle(u"Label"); }), 158);
+    EXPECT_EQ(CoreErrorOf([&] { Book.DeleteStyle(u"Normal"); }), 161);
+
+    // A built-in style that the file lacks still has its format.
+    EXPECT_TRUE(Book.StyleFormatByName(u"Good").IsStyle);
+    EXPECT_FALSE(Book.StyleFormatByName(u"Good").IsNull());
+    EXPECT_TRUE(Book.StyleFormatByName(u"No such style").IsNull());
+    EXPECT_EQ(Book.StyleNameAt(1).empty(), false);
+    EXPECT_EQ(CoreErrorOf([&] { Book.StyleNameAt(0); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { Book.StyleFormatAt(styles + 1); }), 5);
+}
+
+TEST_F(XlsFileLayout, FormatsAreReplacedOnlyByTheirOwnKind) {
+    TZvFormat cell = Book.FormatAt(0);
+    EXPECT_EQ(CoreErrorOf([&] { Book.SetFormatAt(Book.FormatCount(), cell); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { Book.SetFormatAt(-1, cell); }), 5);
+    TZvFormat style = Book.StyleFormatAt(1);
+    ASSERT_TRUE(style.IsStyle);
+    style.Format = u"0.0000";
+    Book.SetFormatAt(0, style);
+    EXPECT_EQ(Book.StyleFormatByName(u"Normal").Format, u"0.0000");
+    EXPECT_EQ(Book.FormatAt(0).Format, u"0.0000");
+}
+
+TEST_F(XlsFileLayout, BuiltInStyleNamesCountOutlineLevelsFromOne) {
+    struct Case {
+        const char16_t *name;
+        int kind, level;
+    };
+    for (const Case &c : std::vector<Case>{{u"Normal", 0, 0}, {u"RowLevel_1", 1, 1}, {u"ColLevel_7", 2, 7},
+                                           {u"Good", 26, 0}, {u"Heading 1", 16, 0}}) {
+        int kind = -1, level = -1;
+        ASSERT_TRUE(Book.TryParseBuiltInStyleName(c.name, kind, level)) << Utf16ToUtf8(c.name);
+        EXPECT_EQ(kind, c.kind) << Utf16ToUtf8(c.name);
+        EXPECT_EQ(level, c.level) << Utf16ToUtf8(c.name);
+        EXPECT_EQ(Book.BuiltInStyleName(kind, std::max(level, 1)), c.name);
+    }
+    int kind, level;
+    EXPECT_FALSE(Book.TryParseBuiltInStyleName(u"RowLevel_0", kind, level));
+    EXPECT_FALSE(Book.TryParseBuiltInStyleName(u"Mine", kind, level));
+}
+
+} // namespace
+} // namespace sheet

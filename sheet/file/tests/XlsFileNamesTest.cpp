@@ -1,0 +1,375 @@
+// Defined names through the file object: LibreOffice's names (workbook and sheet names, a print
+// area, print titles, a comment spliced in, since LibreOffice writes none) opened, used by formulas
+// and saved back for python3-xlrd and LibreOffice; names added through the object read by both;
+// names following deleted sheets and inserted rows; damaged NAME records refused.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/system/CodePage.h"
+#include "sheet/formula/names/NamedRange.h"
+#include "sheet/model/values/FormatLimits.h"
+#include "sheet/xls/biff8/tests/RecordFiles.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+constexpr std::uint16_t NameId = 0x0018, NameCommentId = 0x0894;
+const std::u16string PrintArea(1, u'\x06'), PrintTitles(1, u'\x07');
+
+std::u16string U(const std::string &text) { return Utf8ToUtf16(text); }
+
+std::string ReadText(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string XlrdNames(const std::string &path) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/names_book.py", "dump", path}, &out), 0) << out;
+    return out;
+}
+
+int CoreErrorOfNamedRangeAt(TXlsFile &book, int index) {
+    try {
+        book.NamedRangeAt(index);
+    } catch (const EZoduVerCoreException &e) {
+        return e.ErrorCode();
+    }
+    return -1;
+}
+
+TCellValue Formula(const char16_t *text) { return TCellValue::FromFormula(TFormula::Create(text)); }
+
+double Shown(TXlsFile &book, int sheet, int row, int col) {
+    TCellValue value = book.ReadCellOnSheet(sheet, row, col);
+    return value.Kind == cvFormula ? value.FormulaResult.AsNumber() : value.AsNumber();
+}
+
+// A NAMECMT body: the future-record header, the two character counts, then both texts.
+TBytes NameComment(const std::string &name, const std::string &comment) {
+    TBytes body{NameCommentId & 0xFF, NameCommentId >> 8, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (std::size_t n : {name.size(), comment.size()}) {
+        body.push_back(static_cast<std::uint8_t>(n));
+        body.push_back(static_cast<std::uint8_t>(n >> 8));
+    }
+    for (const std::string *text : {&name, &comment}) {
+        body.push_back(0);
+        body.insert(body.end(), text->begin(), text->end());
+    }
+    return body;
+}
+
+class XlsFileNames : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        Folder = new TTempFolder();
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/names_book.py", "write", Folder->File("book.xlsx")}), 0);
+        ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder->File("profile"), "--headless",
+                              "--convert-to", "xls", "--outdir", Folder->Path(), Folder->File("book.xlsx")}),
+                  0);
+        // LibreOffice keeps no comment of a name: one is put behind the last of its names.
+        std::vector<TRawRecord> records = Records(ReadWorkbook(Folder->File("book.xls")));
+        std::size_t last = 0;
+        for (std::size_t i = 0; i < records.size(); ++i)
+            if (records[i].Id == NameId)
+                last = i;
+        ASSERT_GT(last, 0u);
+        records.insert(records.begin() + static_cast<std::ptrdiff_t>(last) + 1,
+                       TRawRecord{NameCommentId, NameComment("Values", "the measured values"), SIZE_MAX});
+        Relink(records);
+        WriteWithRecords(records, Folder->File("book.xls"), Folder->File("commented.xls"));
+    }
+    static void TearDownTestSuite() { delete Folder; }
+    static std::string Source() { return Folder->File("commented.xls"); }
+    // The records of LibreOffice's file with the body of its first NAME of that text changed.
+    static std::string WithName(const std::string &file, const std::string &text,
+                                const std::function<void(TBytes &)> &change) {
+        std::vector<TRawRecord> records = Records(ReadWorkbook(Source()));
+        for (TRawRecord &r : records)
+            if (r.Id == NameId && r.Body.size() > 15 && std::string(r.Body.begin() + 15, r.Body.begin() + 15 + r.Body[3]) == text) {
+                change(r.Body);
+                break;
+            }
+        Relink(records);
+        WriteWithRecords(records, Source(), Folder->File(file));
+        return Folder->File(file);
+    }
+    static TTempFolder *Folder;
+};
+
+TTempFolder *XlsFileNames::Folder = nullptr;
+
+TEST_F(XlsFileNames, LibreOfficeNamesOpenEvaluateAndSaveBackForTheirPeers) {
+    TXlsFile book(U(Source()));
+    ASSERT_EQ(book.NamedRangeCount(), 7);
+    const struct {
+        std::u16string Name;
+        int Scope, Sheet, Top, Left, Bottom, Right;
+        std::u16string Comment;
+    } names[] = {
+        {u"Rate", 0, 2, 2, 2, 2, 2, u""},
+        {u"VALUES", 0, 2, 2, 2, 5, 2, u"the measured values"},
+        {u"LocalBase", 1, 1, 1, 1, 1, 1, u""},
+        {PrintArea, 2, 2, 1, 1, 5, 2, u""},
+        // Whole rows reach the last column of the grid.
+        {u"_xlnm.Print_Titles", 2, 2, 1, 1, 1, MaxColIndex + 1, u""},
+        {u"Scaled", 0, 0, 0, 0, 0, 0, u""}, // not a block
+    };
+    for (const auto &n : names) {
+        const int index = book.NamedRangeIndexByName(n.Name, n.Scope);
+        ASSERT_GT(index, 0) << Utf16ToUtf8(n.Name);
+        const TXlsNamedRange range = book.NamedRangeAt(index);
+        EXPECT_EQ(range.NameSheetIndex, n.Scope) << Utf16ToUtf8(n.Name);
+        EXPECT_EQ(range.RangeSheet, n.Sheet) << Utf16ToUtf8(n.Name);
+        EXPECT_EQ(TXlsCellRange::Create(range.Top, range.Left, range.Bottom, range.Right),
+                  TXlsCellRange::Create(n.Top, n.Left, n.Bottom, n.Right))
+            << Utf16ToUtf8(n.Name);
+        EXPECT_EQ(range.Comment, n.Comment) << Utf16ToUtf8(n.Name);
+        EXPECT_FALSE(range.RangeFormula.empty()) << Utf16ToUtf8(n.Name);
+    }
+    EXPECT_TRUE(book.NamedRangeAt(book.NamedRangeIndexByName(PrintArea, 2)).IsBuiltIn());
+    EXPECT_EQ(book.NamedRangeIndexByName(u"LocalBase", 0), -1);
+    EXPECT_EQ(book.NamedRangeAt(book.NamedRangeIndexByName(u"Scaled", 0)).RangeFormula, u"=Data!$B$3*10");
+
+    // The formulas that use the names calculate from the loaded names.
+    book.RecalcAllSheets();
+    EXPECT_EQ(Shown(book, 1, 1, 2), 6);
+    EXPECT_EQ(Shown(book, 1, 2, 2), 26);
+    EXPECT_EQ(Shown(book, 1, 3, 2), 101);
+    EXPECT_EQ(Shown(book, 1, 4, 2), 50);
+
+    const std::string saved = Folder->File("saved.xls");
+    book.WriteWorkbookFile(U(saved), ffAutomatic);
+    EXPECT_EQ(XlrdNames(saved), XlrdNames(Folder->File("book.xls")));
+    const std::string csv = ReadText(ConvertWithLibreOffice(*Folder, saved, "csv", "lo"));
+    EXPECT_EQ(csv, "100,6\n,26\n,101\n,50\n");
+    // The comment comes back with its name.
+    TXlsFile reopened(U(saved));
+    EXPECT_EQ(reopened.NamedRangeAt(reopened.NamedRangeIndexByName(u"Values", 0)).Comment, u"the measured values");
+}
+
+TEST_F(XlsFileNames, NamesAddedThroughTheFileReachXlrdAndLibreOffice) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(2);
+    book.SetActiveSheet(2);
+    book.RenameActiveSheet(u"Rates");
+    book.WriteCellNumber(1, 2, -1, 4);
+    book.SetActiveSheet(1);
+    book.RenameActiveSheet(u"Report");
+    for (int row = 1; row <= 3; ++row)
+        book.WriteCellNumber(row, 1, -1, row * 10);
+    EXPECT_EQ(book.AddNamedRange(TXlsNamedRange(u"Total", 1, 1, 1, 3, 1, u"", 0, 0, u"three readings")), 1);
+    EXPECT_EQ(book.AddNamedRange(TXlsNamedRange(u"Factor", 2, 0, u"=Rates!$B$1*3")), 2);
+    EXPECT_EQ(book.AddNamedRange(TXlsNamedRange(PrintArea, 1, 1, 1, 3, 1, u"", 0, 1)), 3);
+    EXPECT_EQ(book.AddNamedRange(TXlsNamedRange(PrintTitles, 1, 1, 1, 1, 256, u"", 0, 1)), 4);
+    // The same text and scope replaces the name in its place.
+    EXPECT_EQ(book.AddNamedRange(TXlsNamedRange(u"TOTAL", 1, 1, 1, 3, 1, u"", 0, 0, u"three readings")), 1);
+    EXPECT_EQ(book.NamedRangeCount(), 4);
+    book.WriteCellValue(4, 1, -1, Formula(u"=SUM(Total)"));
+    book.SetActiveSheet(2);
+    book.WriteCellValue(2, 2, -1, Formula(u"=Factor+1"));
+    book.SetActiveSheet(1);
+    EXPECT_EQ(book.NamedRangeAt(3).Name, PrintArea);
+    EXPECT_TRUE(book.NamedRangeAt(3).IsBuiltIn());
+
+    const std::string saved = Folder->File("added.xls");
+    book.WriteWorkbookFile(U(saved), ffAutomatic);
+    const std::string xlrd = XlrdNames(saved);
+    // The replacing definition gave its text.
+    for (const char *line : {"name TOTAL scope -1 builtin 0 0:0-3:0-1", "name Factor scope 1 builtin 0",
+                             "name Print_Area scope 0 builtin 1 0:0-3:0-1",
+                             "name Print_Titles scope 0 builtin 1 0:0-1:0-256", "Report 3 [60.0]",
+                             "Rates 1 ['', 13.0]"})
+        EXPECT_NE(xlrd.find(line), std::string::npos) << line << "\n" << xlrd;
+    EXPECT_EQ(ReadText(ConvertWithLibreOffice(*Folder, saved, "csv", "added")), "10\n20\n30\n60\n");
+    TXlsFile reopened(U(saved));
+    EXPECT_EQ(reopened.NamedRangeAt(1).Comment, u"three readings");
+    EXPECT_EQ(reopened.NamedRangeAt(2).RangeFormula, u"=Rates!$B$1*3");
+}
+
+TEST_F(XlsFileNames, NamesFollowDeletedSheetsAndInsertedRows) {
+    // Sheets A, B, C; the names: On C (the workbook's, over C!A1:A2, summed on A), LocalB (B's,
+    // unused), LocalC (C's, over C!B2, used on A through its sheet) and Shared (C's, and the
+    // workbook's of the same text: the one of C is used on A).
+    const auto make = [](TXlsFile &book) {
+        book.CreateEmptyWorkbook(3);
+        const char16_t *names[] = {u"A", u"B", u"C"};
+        for (int s = 1; s <= 3; ++s) {
+            book.SetActiveSheet(s);
+            book.RenameActiveSheet(names[s - 1]);
+        }
+        book.WriteCellNumber(1, 1, -1, 5);
+        book.WriteCellNumber(2, 1, -1, 7);
+        book.WriteCellNumber(2, 2, -1, 9);
+        book.AddNamedRange(TXlsNamedRange(u"OnC", 3, 1, 1, 2, 1, u"", 0, 0));
+        book.AddNamedRange(TXlsNamedRange(u"LocalB", 2, 1, 1, 1, 1, u"", 0, 2));
+        book.AddNamedRange(TXlsNamedRange(u"LocalC", 3, 2, 2, 2, 2, u"", 0, 3));
+        book.AddNamedRange(TXlsNamedRange(u"Shared", 3, 1, 1, 1, 1, u"", 0, 3));
+        book.AddNamedRange(TXlsNamedRange(u"Shared", 1, 1, 1, 1, 1, u"", 0, 0));
+        book.SetActiveSheet(1);
+        book.WriteCellValue(1, 1, -1, Formula(u"=SUM(OnC)"));
+        book.WriteCellValue(2, 1, -1, Formula(u"=C!LocalC*2"));
+        book.WriteCellValue(3, 1, -1, Formula(u"=C!Shared"));
+    };
+    struct TExpected {
+        std::u16string Name;
+        int Scope; // -1: the name is gone
+        int Sheet, Top, Bottom;
+    };
+    const struct {
+        const char *Name;
+        std::function<void(TXlsFile &)> Change;
+        std::vector<TExpected> Names;
+        double Sum, Local;
+    } cases[] = {
+        {"two rows inserted at the top of C",
+         [](TXlsFile &b) {
+             b.SetActiveSheet(3);
+             b.InsertCopiesOfRange(TXlsCellRange::Create(1, 1, 2, 1), 1, 1, 1, 2);
+         },
+         {{u"OnC", 0, 3, 3, 4}, {u"LocalC", 3, 3, 4, 4}, {u"LocalB", 2, 2, 1, 1}},
+         12, 18},
+        {"a row inserted on A",
+         [](TXlsFile &b) {
+             b.SetActiveSheet(1);
+             b.InsertCopiesOfRange(TXlsCellRange::Create(5, 1, 5, 1), 5, 1, 1, 2);
+         },
+         {{u"OnC", 0, 3, 1, 2}, {u"LocalC", 3, 3, 2, 2}},
+         12, 18},
+        {"the first row of C deleted",
+         [](TXlsFile &b) { b.RemoveRangeShifting(3, 1, TXlsCellRange::Create(1, 1, 1, 1), 2); },
+         {{u"OnC", 0, 3, 1, 1}, {u"LocalC", 3, 3, 1, 1}},
+         7, 18},
+        {"B deleted: its unused name goes, C's names move with C",
+         [](TXlsFile &b) { b.RemoveSheets(2, 1); },
+         {{u"LocalB", -1, 0, 0, 0}, {u"OnC", 0, 2, 1, 2}, {u"LocalC", 2, 2, 2, 2}, {u"Shared", 2, 2, 1, 1}},
+         12, 18},
+        {"C deleted: its used names become the workbook's, renamed on a clash",
+         [](TXlsFile &b) { b.RemoveSheets(3, 1); },
+         {{u"LocalC", 0, 0, 0, 0}, {u"ref?0_Shared", 0, 0, 0, 0}, {u"Shared", 0, 1, 1, 1}, {u"LocalB", 2, 2, 1, 1}},
+         -1, -1},
+        {"a sheet inserted before A",
+         [](TXlsFile &b) { b.InsertSheetCopies(0, 1, 1); },
+         {{u"OnC", 0, 4, 1, 2}, {u"LocalB", 3, 3, 1, 1}, {u"LocalC", 4, 4, 2, 2}, {u"Shared", 4, 4, 1, 1}},
+         12, 18},
+    };
+    for (const auto &c : cases) {
+        TXlsFile book;
+        make(book);
+        c.Change(book);
+        for (const TExpected &e : c.Names) {
+            const int index = book.NamedRangeIndexByName(e.Name, std::max(e.Scope, 0));
+            if (e.Scope < 0) {
+                for (int scope = 0; scope <= book.SheetCount(); ++scope)
+                    EXPECT_EQ(book.NamedRangeIndexByName(e.Name, scope), -1) << c.Name << ": " << Utf16ToUtf8(e.Name);
+                continue;
+            }
+            ASSERT_GT(index, 0) << c.Name << ": " << Utf16ToUtf8(e.Name);
+            const TXlsNamedRange range = book.NamedRangeAt(index);
+            EXPECT_EQ(range.RangeSheet, e.Sheet) << c.Name << ": " << Utf16ToUtf8(e.Name);
+            EXPECT_EQ(range.Top, e.Top) << c.Name << ": " << Utf16ToUtf8(e.Name);
+            EXPECT_EQ(range.Bottom, e.Bottom) << c.Name << ": " << Utf16ToUtf8(e.Name);
+        }
+        const int a = book.SheetIndexByName(u"A");
+        book.RecalcAllSheets();
+        if (c.Sum >= 0) {
+            EXPECT_EQ(Shown(book, a, 1, 1), c.Sum) << c.Name;
+            EXPECT_EQ(Shown(book, a, 2, 1), c.Local) << c.Name;
+        }
+        // Saved and read back, the names are the same.
+        const std::string saved = Folder->File("follow" + std::to_string(&c - cases) + ".xls");
+        book.WriteWorkbookFile(U(saved), ffAutomatic);
+        TXlsFile reopened(U(saved));
+        ASSERT_EQ(reopened.NamedRangeCount(), book.NamedRangeCount()) << c.Name;
+        for (int i = 1; i <= book.NamedRangeCount(); ++i) {
+            EXPECT_EQ(reopened.NamedRangeAt(i).Name, book.NamedRangeAt(i).Name) << c.Name;
+            EXPECT_EQ(reopened.NamedRangeAt(i).RangeFormula, book.NamedRangeAt(i).RangeFormula) << c.Name;
+        }
+    }
+}
+
+TEST_F(XlsFileNames, DefiningReplacingAndDeletingNames) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1);
+    book.WriteCellNumber(1, 1, -1, 2);
+    book.AddNamedRange(TXlsNamedRange(u"Used", 1, 1, 1, 1, 1, u"", 0));
+    book.AddNamedRange(TXlsNamedRange(u"Unused", 1, 1, 1, 1, 1, u"", 0));
+    book.AddNamedRange(TXlsNamedRange(u"Later", 1, 1, 1, 1, 1, u"", 0));
+    book.WriteCellValue(2, 1, -1, Formula(u"=Used+Later"));
+    const struct {
+        const char *Name;
+        std::function<void()> Action;
+        int Error;
+    } errors[] = {
+        {"an invalid text", [&] { book.AddNamedRange(TXlsNamedRange(u"1abc", 1, 1, 1, 1, 1, u"", 0)); }, 55},
+        {"a cell reference", [&] { book.AddNamedRange(TXlsNamedRange(u"B2", 1, 1, 1, 1, 1, u"", 0)); }, 55},
+        {"another name's text at an index", [&] { book.SetNamedRangeAt(3, TXlsNamedRange(u"used", 1, 1, 1, 1, 1, u"", 0)); }, 56},
+        {"an index past the names", [&] { book.SetNamedRangeAt(9, TXlsNamedRange(u"New", 1, 1, 1, 1, 1, u"", 0)); }, 31},
+        {"a deletion past the names", [&] { book.DeleteNamedRange(4); }, 31},
+    };
+    for (const auto &e : errors) {
+        try {
+            e.Action();
+            ADD_FAILURE() << e.Name;
+        } catch (const EZoduVerXlsAdapterException &x) {
+            EXPECT_EQ(x.ErrorCode(), e.Error) << e.Name << ": " << Utf16ToUtf8(x.Message());
+        }
+        EXPECT_EQ(book.NamedRangeCount(), 3) << e.Name;
+    }
+    EXPECT_EQ(CoreErrorOfNamedRangeAt(book, 4), 5);
+    EXPECT_EQ(book.NamedRangeIndexByName(u"Missing", 0), -1);
+
+    // A used name stays, emptied; an unused one goes and the names after it move down.
+    book.DeleteNamedRange(1);
+    EXPECT_EQ(book.NamedRangeCount(), 3);
+    EXPECT_TRUE(book.NamedRangeAt(1).RangeFormula.empty());
+    book.DeleteNamedRange(2);
+    EXPECT_EQ(book.NamedRangeCount(), 2);
+    EXPECT_EQ(book.NamedRangeAt(2).Name, u"Later");
+    EXPECT_EQ(book.ReadCell(2, 1).AsFormula().Text, u"=Used+Later");
+    // A name without a formula that nothing uses is not saved.
+    book.WriteCellNumber(2, 1, -1, 0);
+    const std::string saved = Folder->File("deleted.xls");
+    book.WriteWorkbookFile(U(saved), ffAutomatic);
+    TXlsFile reopened(U(saved));
+    ASSERT_EQ(reopened.NamedRangeCount(), 1);
+    EXPECT_EQ(reopened.NamedRangeAt(1).Name, u"Later");
+}
+
+TEST_F(XlsFileNames, DamagedNameRecordsAreRefusedNamingTheRecord) {
+    const struct {
+        const char *Name;
+        std::string Name8;
+        std::function<void(TBytes &)> Change;
+        const char *Says;
+    } cases[] = {
+        {"a text past the record", "Rate", [](TBytes &b) { b[3] = 200; }, "NAME"},
+        {"a formula past the record", "Rate", [](TBytes &b) { b[4] = 0xF0; }, "NAME"},
+        {"a record shorter than its header", "Rate", [](TBytes &b) { b.resize(9); }, "NAME"},
+        {"a sheet the workbook lacks", "LocalBase", [](TBytes &b) { b[8] = 9; }, "is local to sheet 9"},
+    };
+    for (const auto &c : cases) {
+        const std::string path = WithName("damaged.xls", c.Name8, c.Change);
+        try {
+            TXlsFile book(U(path));
+            ADD_FAILURE() << c.Name;
+        } catch (const EZoduVerXlsAdapterException &e) {
+            const std::string message = Utf16ToUtf8(e.Message());
+            EXPECT_EQ(e.ErrorCode(), 4) << c.Name << ": " << message;
+            EXPECT_NE(message.find(c.Says), std::string::npos) << c.Name << ": " << message;
+            EXPECT_NE(message.find("workbook globals"), std::string::npos) << c.Name << ": " << message;
+        }
+    }
+}
+
+} // namespace
+} // namespace sheet

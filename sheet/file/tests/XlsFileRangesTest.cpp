@@ -1,0 +1,359 @@
+// Range edits of the workbook object and what follows them: formulas of every sheet after rows and
+// columns are inserted, deleted or moved, as our reader, python3-xlrd and LibreOffice's own
+// recalculation see the saved file; blocks copied to another workbook; sheets copied from one.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/system/CodePage.h"
+#include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/model/formats/records/ZvFormat.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+std::u16string U(const std::string &text) { return Utf8ToUtf16(text); }
+std::string N(const std::u16string &text) { return Utf16ToUtf8(text); }
+
+// LibreOffice's recalculated cells of every sheet: "sheet NAME" then the rows as CSV.
+std::string LibreOfficeRecalculated(const TTempFolder &folder, const std::string &path) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_recalc_csv.py", path, folder.File("profile")}, &out),
+              0)
+        << out;
+    return out;
+}
+
+// One sheet's rows of that output.
+std::string SheetRows(const std::string &all, const std::string &sheet) {
+    const std::string head = "sheet " + sheet + "\n";
+    const auto at = all.find(head);
+    if (at == std::string::npos)
+        return {};
+    const auto start = at + head.size();
+    const auto end = all.find("\nsheet ", start);
+    return all.substr(start, end == std::string::npos ? std::string::npos : end - start + 1);
+}
+
+std::string XlrdValues(const std::string &path) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/xls_values.py", path}, &out), 0) << out;
+    return out;
+}
+
+// The formula's text with its sheet names.
+std::string FormulaText(TXlsFile &book, int sheet, int row, int col) {
+    const TParsedTokenList *tokens = book.CellFormulaTokens(sheet, row, col);
+    if (!tokens)
+        return "(" + N(book.ReadCellOnSheet(sheet, row, col).ToString()) + ")";
+    TFormulaTextOptions options;
+    options.Sheet = sheet;
+    options.CellRow = row - 1;
+    options.CellCol = col - 1;
+    options.Workbook = &book;
+    return N(FormulaToText(*tokens, options));
+}
+
+void SetFormula(TXlsFile &book, int row, int col, const std::u16string &text) {
+    book.WriteCellValue(row, col, -1, TCellValue::FromFormula(TFormula::Create(text)));
+}
+
+// The band's total sums the band and the closing row under it, so that rows inserted inside the
+// summed range widen it.
+TEST(XlsFileRanges, ReportBandCopiesStretchTheTotalAndLibreOfficeRecalculatesToOurs) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.WriteCellText(1, 1, -1, u"Item");
+    book.WriteCellText(2, 1, -1, u"band");
+    book.WriteCellNumber(2, 2, -1, 5);
+    SetFormula(book, 2, 3, u"=B2*2");
+    book.WriteCellText(4, 1, -1, u"Total");
+    SetFormula(book, 4, 2, u"=SUM(B2:B3)");
+    SetFormula(book, 4, 3, u"=SUM(C2:C3)");
+    SetFormula(book, 5, 2, u"=B4/B2");
+
+    book.InsertCopiesOfRange(TXlsCellRange::Create(2, 1, 2, 3), 3, 1, 3, 2);
+    for (int row = 3; row <= 5; ++row)
+        book.WriteCellNumber(row, 2, -1, row + 3); // 6, 7, 8
+    EXPECT_EQ(FormulaText(book, 1, 7, 2), "=SUM(B2:B6)");
+    EXPECT_EQ(FormulaText(book, 1, 7, 3), "=SUM(C2:C6)");
+    EXPECT_EQ(FormulaText(book, 1, 8, 2), "=B7/B2");
+    for (int row = 2; row <= 5; ++row)
+        EXPECT_EQ(FormulaText(book, 1, row, 3), "=B" + std::to_string(row) + "*2") << row;
+    book.Recalc(true);
+    EXPECT_EQ(book.ReadCell(7, 2).Resolved().AsNumber(), 26);
+    EXPECT_EQ(book.ReadCell(7, 3).Resolved().AsNumber(), 52);
+    book.WriteWorkbookFile(U(folder.File("band.xls")), ffAutomatic);
+
+    EXPECT_NE(XlrdValues(folder.File("band.xls")).find("Sheet1 7 2 2 26.0 fmt General"), std::string::npos);
+    const std::string lo = LibreOfficeRecalculated(folder, folder.File("band.xls"));
+    EXPECT_NE(lo.find("Item,,\nband,5,10\nband,6,12\nband,7,14\nband,8,16\n,,\nTotal,26,52\n,5.2,\n"),
+              std::string::npos)
+        << lo;
+}
+
+// A table of references on the changed sheet ("Data") and on another sheet ("Calc").
+struct TFormulaCase {
+    const char *sheet; // where the formula stands
+    int row, col;      // before the edit
+    const char16_t *text;
+};
+
+constexpr TFormulaCase FormulaCases[] = {
+    {"Data", 12, 1, u"=SUM(A1:A10)"},   // relative area around the edit
+    {"Data", 12, 2, u"=$A$5"},          // absolute cell below the edit
+    {"Data", 12, 3, u"=A2+A9"},         // one above, one below
+    {"Data", 1, 5, u"=SUM(A:A)-A12"},   // whole column
+    {"Calc", 1, 1, u"=Data!A5"},        // 3-D reference
+    {"Calc", 2, 1, u"=SUM(Data!A1:A10)"},
+    {"Calc", 3, 1, u"=A1*2"},           // a reference on its own sheet stays
+};
+
+struct TEditCase {
+    const char *name;
+    void (*edit)(TXlsFile &book);
+    // The formulas afterwards, in the order of FormulaCases, at their new places.
+    std::vector<std::tuple<int, int, std::string>> expected;
+};
+
+void FillData(TXlsFile &book) {
+    book.CreateEmptyWorkbook(2, TExcelFileFormat::v2007);
+    book.SetActiveSheet(1);
+    book.RenameActiveSheet(u"Data");
+    for (int row = 1; row <= 10; ++row)
+        book.WriteCellNumber(row, 1, -1, row);
+    book.SetActiveSheet(2);
+    book.RenameActiveSheet(u"Calc");
+    for (const TFormulaCase &f : FormulaCases) {
+        book.SetActiveSheet(std::string(f.sheet) == "Data" ? 1 : 2);
+        SetFormula(book, f.row, f.col, f.text);
+    }
+    book.SetActiveSheet(1);
+}
+
+const TEditCase EditCases[] = {
+    {"two rows inserted at row 4",
+     [](TXlsFile &b) { b.InsertRangeCopies(TXlsCellRange::Create(4, 1, 5, 1), 4, 1, 1, 2, 2, nullptr, 0); },
+     {{14, 1, "=SUM(A1:A12)"}, {14, 2, "=$A$7"}, {14, 3, "=A2+A11"}, {1, 5, "=SUM(A:A)-A14"},
+      {1, 1, "=Data!A7"}, {2, 1, "=SUM(Data!A1:A12)"}, {3, 1, "=A1*2"}}},
+    {"rows 3 and 4 deleted",
+     [](TXlsFile &b) { b.RemoveRangeShifting(1, 1, TXlsCellRange::Create(3, 1, 4, 1), 2); },
+     {{10, 1, "=SUM(A1:A8)"}, {10, 2, "=$A$3"}, {10, 3, "=A2+A7"}, {1, 5, "=SUM(A:A)-A10"},
+      {1, 1, "=Data!A3"}, {2, 1, "=SUM(Data!A1:A8)"}, {3, 1, "=A1*2"}}},
+    {"a column inserted before A",
+     [](TXlsFile &b) { b.InsertRangeCopies(TXlsCellRange::Create(1, 1, 1, 1), 1, 1, 1, 3, 2, nullptr, 0); },
+     {{12, 2, "=SUM(B1:B10)"}, {12, 3, "=$B$5"}, {12, 4, "=B2+B9"}, {1, 6, "=SUM(B:B)-B12"},
+      {1, 1, "=Data!B5"}, {2, 1, "=SUM(Data!B1:B10)"}, {3, 1, "=A1*2"}}},
+    {"A1:A10 moved to G3",
+     [](TXlsFile &b) { b.RelocateRange(TXlsCellRange::Create(1, 1, 10, 1), 3, 7, 0, true); },
+     {{12, 1, "=SUM(G3:G12)"}, {12, 2, "=$G$7"}, {12, 3, "=G4+G11"}, {1, 5, "=SUM(A:A)-A12"},
+      {1, 1, "=Data!G7"}, {2, 1, "=SUM(Data!G3:G12)"}, {3, 1, "=A1*2"}}},
+};
+
+TEST(XlsFileRanges, FormulasOfEverySheetFollowInsertsDeletesAndMoves) {
+    for (const TEditCase &edit : EditCases) {
+        SCOPED_TRACE(edit.name);
+        TTempFolder folder;
+        TXlsFile book;
+        FillData(book);
+        edit.edit(book);
+        for (std::size_t i = 0; i < edit.expected.size(); ++i) {
+            const auto &[row, col, text] = edit.expected[i];
+            const int sheet = std::string(FormulaCases[i].sheet) == "Data" ? 1 : 2;
+            EXPECT_EQ(FormulaText(book, sheet, row, col), text) << i;
+        }
+        book.Recalc(true);
+        book.WriteWorkbookFile(U(folder.File("edit.xls")), ffAutomatic);
+
+        // Our results, as xlrd reads them back, are LibreOffice's own.
+        const std::string xlrd = XlrdValues(folder.File("edit.xls"));
+        const std::string lo = LibreOfficeRecalculated(folder, folder.File("edit.xls"));
+        for (std::size_t i = 0; i < edit.expected.size(); ++i) {
+            const auto &[row, col, text] = edit.expected[i];
+            const std::string sheet = FormulaCases[i].sheet;
+            const int index = sheet == "Data" ? 1 : 2;
+            const double ours = book.ReadCellOnSheet(index, row, col).Resolved().ToNumber();
+            std::ostringstream line;
+            line << sheet << " " << row << " " << col << " 2 " << ours << ".0 fmt";
+            EXPECT_NE(xlrd.find(line.str()), std::string::npos) << line.str() << "\n" << xlrd;
+            std::istringstream rows(SheetRows(lo, sheet));
+            std::string csv;
+            for (int r = 1; r <= row; ++r)
+                std::getline(rows, csv);
+            std::istringstream cells(csv);
+            std::string cell;
+            for (int c = 1; c <= col; ++c)
+                std::getline(cells, cell, ',');
+            std::ostringstream expected;
+            expected << ours;
+            EXPECT_EQ(cell, expected.str()) << sheet << " row " << row << " col " << col << "\n" << lo;
+        }
+    }
+}
+
+std::string RangeText(const TXlsCellRange &r) {
+    return std::to_string(r.Top) + "," + std::to_string(r.Left) + ":" + std::to_string(r.Bottom) + "," +
+           std::to_string(r.Right);
+}
+
+// Where the validation and the conditional format of the sheet stand (1-based).
+std::string RuleRanges(TXlsFile &book) {
+    TSheet &sheet = book.Workbook().Sheets().Item(0);
+    std::string text = "validation";
+    for (const TXlsCellRange &r : sheet.DataValidations.RangesAt(0))
+        text += " " + RangeText(r);
+    text += " format";
+    const TRangeValuesList &ranges = *sheet.ConditionalFormats.Items(0).Ranges;
+    for (int i = 0; i < ranges.Count(); ++i) {
+        const TExcelRange &r = ranges.Items(i);
+        text += " " + RangeText(TXlsCellRange::Create(r.R1 + 1, r.C1 + 1, r.R2 + 1, r.C2 + 1));
+    }
+    return text;
+}
+
+// A LibreOffice file with formulas filled down (kept as a shared formula), an array formula, a
+// validation and a conditional format: two rows inserted in the middle are followed by all of them.
+TEST(XlsFileRanges, SharedAndArrayFormulasValidationsAndFormatsFollowInsertedRows) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_rules_book.py", folder.File("rules.xlsx")}), 0);
+    const std::string source = ConvertWithLibreOffice(folder, folder.File("rules.xlsx"), "xls", "lo");
+    {
+        TXlsFile book(U(source));
+        EXPECT_EQ(RuleRanges(book), "validation 1,1:5,1 format 1,2:5,2");
+        book.InsertRangeCopies(TXlsCellRange::Create(3, 1, 4, 1), 3, 1, 1, 2, 2, nullptr, 0);
+        for (const auto &[row, text] : std::vector<std::pair<int, std::string>>{
+                 {1, "=A1*2+$A$1"}, {2, "=A2*2+$A$1"}, {5, "=A5*2+$A$1"}, {7, "=A7*2+$A$1"}})
+            EXPECT_EQ(FormulaText(book, 1, row, 2), text) << row;
+        EXPECT_TRUE(book.ReadCell(3, 2).IsEmpty());
+        EXPECT_EQ(RuleRanges(book), "validation 1,1:7,1 format 1,2:7,2");
+        book.WriteWorkbookFile(U(folder.File("inserted.xls")), ffAutomatic);
+    }
+    TXlsFile again(U(folder.File("inserted.xls")));
+    EXPECT_EQ(RuleRanges(again), "validation 1,1:7,1 format 1,2:7,2");
+    const std::string lo = SheetRows(LibreOfficeRecalculated(folder, folder.File("inserted.xls")), "Rules");
+    EXPECT_EQ(lo, "1,3,,125\n2,5,,\n,,,\n,,,\n3,7,,\n4,9,,\n5,11,,\n") << lo;
+}
+
+TEST(XlsFileRanges, FrozenRowsGrowWithRowsInsertedAboveTheSplitAndShrinkWhenTheyGo) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    TSheet &sheet = book.Workbook().Sheets().Item(0);
+    sheet.FreezePanes(2, 0);
+    book.InsertRangeCopies(TXlsCellRange::Create(1, 1, 2, 1), 2, 1, 1, 2, 2, nullptr, 0);
+    EXPECT_EQ(sheet.GetFrozenPanes(), std::make_pair(4, 0));
+    book.RemoveRangeShifting(1, 1, TXlsCellRange::Create(1, 1, 1, 1), 2);
+    EXPECT_EQ(sheet.GetFrozenPanes(), std::make_pair(3, 0));
+    book.InsertRangeCopies(TXlsCellRange::Create(6, 1, 6, 1), 6, 1, 1, 2, 2, nullptr, 0);
+    EXPECT_EQ(sheet.GetFrozenPanes(), std::make_pair(3, 0));
+}
+
+TEST(XlsFileRanges, AMoveWithoutReferenceUpdatesShiftsOnlyTheMovedFormulas) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.WriteCellNumber(1, 1, -1, 3);
+    SetFormula(book, 1, 2, u"=A1*2");
+    SetFormula(book, 5, 1, u"=A1+B1");
+    book.RelocateRange(TXlsCellRange::Create(1, 1, 1, 2), 2, 3, 0, false);
+    EXPECT_EQ(FormulaText(book, 1, 2, 4), "=C2*2");
+    EXPECT_EQ(FormulaText(book, 1, 5, 1), "=A1+B1");
+    EXPECT_EQ(book.ReadCell(2, 3).AsNumber(), 3);
+    EXPECT_TRUE(book.ReadCell(1, 1).IsEmpty());
+}
+
+TEST(XlsFileRanges, ARangeDeletedUnderAReferenceGivesRefErrorsAsLibreOfficeDoes) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    for (int row = 1; row <= 6; ++row)
+        book.WriteCellNumber(row, 1, -1, row);
+    SetFormula(book, 1, 3, u"=A3");
+    SetFormula(book, 2, 3, u"=SUM(A3:A4)");
+    SetFormula(book, 3, 3, u"=SUM(A2:A5)");
+    book.RemoveRangeShifting(1, 1, TXlsCellRange::Create(3, 1, 4, 1), 4);
+    EXPECT_EQ(FormulaText(book, 1, 1, 3), "=#REF!");
+    EXPECT_EQ(FormulaText(book, 1, 2, 3), "=SUM(#REF!)");
+    EXPECT_EQ(FormulaText(book, 1, 3, 3), "=SUM(A2:A3)");
+    book.Recalc(true);
+    book.WriteWorkbookFile(U(folder.File("deleted.xls")), ffAutomatic);
+    const std::string lo = SheetRows(LibreOfficeRecalculated(folder, folder.File("deleted.xls")), "Sheet1");
+    EXPECT_EQ(lo.substr(0, lo.find('\n', lo.find('\n', lo.find('\n') + 1) + 1) + 1),
+              "1,,#REF!\n2,,#REF!\n5,,7\n")
+        << lo;
+}
+
+TEST(XlsFileRanges, ABlockCopiedToAnotherWorkbookKeepsValuesAndFormats) {
+    TTempFolder folder;
+    TXlsFile source;
+    source.CreateEmptyWorkbook(2, TExcelFileFormat::v2007);
+    source.SetActiveSheet(2);
+    TZvFormat money = source.FormatAt(0);
+    money.Format = u"0.00";
+    money.Font.Style |= 1;
+    const int moneyIndex = source.AddFormat(money);
+    source.WriteCellText(1, 1, -1, u"Pump");
+    source.WriteCellNumber(1, 2, moneyIndex, 12.5);
+    SetFormula(source, 1, 3, u"=B1*2");
+
+    TXlsFile target;
+    target.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    target.InsertRangeCopies(TXlsCellRange::Create(1, 1, 1, 3), 3, 2, 2, 4, 0, &source, 2);
+    for (int row : {3, 4}) {
+        EXPECT_EQ(target.ReadCell(row, 2).AsText(), u"Pump");
+        EXPECT_EQ(target.ReadCell(row, 3).AsNumber(), 12.5);
+        EXPECT_EQ(FormulaText(target, 1, row, 4), "=C" + std::to_string(row) + "*2");
+        const TZvFormat copied = target.FormatAt(target.CellFormatIndex(row, 3));
+        EXPECT_EQ(copied.Format, u"0.00");
+        EXPECT_TRUE(copied.Font.Style & 1);
+    }
+    target.Recalc(true);
+    target.WriteWorkbookFile(U(folder.File("copy.xls")), ffAutomatic);
+    const std::string xlrd = XlrdValues(folder.File("copy.xls"));
+    for (const char *line : {"Sheet1 3 2 1 Pump fmt General", "Sheet1 3 3 2 12.5 fmt 0.00", "Sheet1 4 4 2 25.0 fmt"})
+        EXPECT_NE(xlrd.find(line), std::string::npos) << line << "\n" << xlrd;
+}
+
+TEST(XlsFileRanges, SheetsCopiedFromAnotherWorkbookKeepCellsFormatsAndNames) {
+    TTempFolder folder;
+    TXlsFile source;
+    source.CreateEmptyWorkbook(2, TExcelFileFormat::v2007);
+    source.RenameActiveSheet(u"Front");
+    source.SetActiveSheet(2);
+    source.RenameActiveSheet(u"Sheet1"); // the default name of a blank inserted sheet
+    TZvFormat dated = source.FormatAt(0);
+    dated.Format = u"yyyy-mm-dd";
+    source.WriteCellNumber(2, 1, source.AddFormat(dated), 45000);
+    source.WriteCellText(1, 1, -1, u"kept");
+    SetFormula(source, 3, 1, u"=A2+1");
+    source.SetActiveSheet(1);
+
+    TXlsFile target;
+    target.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    target.RenameActiveSheet(u"Main");
+    target.InsertSheetsFromWorkbook({2, 1}, 2, &source);
+    ASSERT_EQ(target.SheetCount(), 3);
+    EXPECT_EQ(target.ActiveSheet(), 1);
+    EXPECT_EQ(source.ActiveSheet(), 1);
+    EXPECT_EQ(target.SheetNameAt(2), u"Sheet1");
+    EXPECT_EQ(target.SheetNameAt(3), u"Front");
+    EXPECT_EQ(target.ReadCellOnSheet(2, 1, 1).AsText(), u"kept");
+    EXPECT_EQ(FormulaText(target, 2, 3, 1), "=A2+1");
+    target.SetActiveSheet(2);
+    EXPECT_EQ(target.FormatAt(target.CellFormatIndex(2, 1)).Format, u"yyyy-mm-dd");
+
+    target.InsertSheetCopies(2, 1, 1, &source);
+    EXPECT_EQ(target.SheetCount(), 4);
+    EXPECT_EQ(target.ReadCellOnSheet(1, 1, 1).AsText(), u"kept");
+    target.WriteWorkbookFile(U(folder.File("sheets.xls")), ffAutomatic);
+    const std::string xlrd = XlrdValues(folder.File("sheets.xls"));
+    EXPECT_NE(xlrd.find("Sheet1 2 1 3 2023-03-15T00:00:00 fmt yyyy-mm-dd"), std::string::npos) << xlrd;
+    EXPECT_NE(xlrd.find("Sheet1 3 1 2 45001.0 fmt General"), std::string::npos) << xlrd;
+}
+
+} // namespace
+} // namespace sheet

@@ -1,0 +1,331 @@
+// Rows and columns of the workbook object: whole row records, the custom-height flag, row formats
+// over blank cells, the used columns, the default row, drawing objects that keep their place when
+// sizes change, and autofit with the screen fonts, against LibreOffice's own autofit of the same
+// file and as python3-xlrd reads the saved heights and widths.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <sstream>
+
+#include "platform/system/CodePage.h"
+#include "sheet/model/formats/records/ZvFormat.h"
+#include "sheet/model/shapes/SheetMetrics.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/file/tests/ErrorCodes.h"
+#include "sheet/file/tests/SheetObjectAnchors.h"
+#include "sheet/xls/sheetdata/RowRecord.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+std::u16string U(const std::string &text) {
+    return Utf8ToUtf16(text);
+}
+
+// "row N height hidden weight" of the rows that have an entry (the weight of the row format's font,
+// -1 without one) and "col N width" of columns 1..8.
+const char *const XlrdRows = R"py(
+import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+s = b.sheet_by_index(0)
+for r in sorted(s.rowinfo_map):
+    i = s.rowinfo_map[r]
+    bold = b.font_list[b.xf_list[i.xf_index].font_index].weight if i.has_default_xf_index else -1
+    print("row", r + 1, i.height, i.hidden, bold)
+for c in range(8):
+    i = s.colinfo_map.get(c)
+    print("col", c + 1, i.width if i else s.defcolwidth and s.defcolwidth * 256)
+)py";
+
+std::map<std::string, std::string> XlrdLines(const std::string &path) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c", XlrdRows, path}, &out), 0) << out;
+    std::map<std::string, std::string> lines;
+    std::istringstream in(out);
+    for (std::string kind, n, rest; in >> kind >> n && std::getline(in, rest);)
+        lines[kind + " " + n] = rest.substr(1);
+    return lines;
+}
+
+int NewFormat(TXlsFile &book, void (*change)(TZvFormat &)) {
+    TZvFormat format = book.FormatAt(0);
+    change(format);
+    return book.AddFormat(format);
+}
+
+TEST(XlsFileRows, RowRecordsAndTheirCustomHeightFlag) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    // A row without a record has an automatic height; asking only about existing rows makes none.
+    EXPECT_EQ(book.RowHeightOptions(4), 1);
+    EXPECT_FALSE(book.RowCustomHeightFlag(4, true));
+    EXPECT_TRUE(book.RowIsEmpty(4));
+    EXPECT_FALSE(book.RowCustomHeightFlag(4, false));
+    EXPECT_FALSE(book.RowIsEmpty(4));
+    EXPECT_EQ(book.RowHeightOptions(4), 1);
+
+    book.StoreRowHeight(2, 600);
+    EXPECT_EQ(book.RowHeightOptions(2), 0);
+    EXPECT_TRUE(book.RowCustomHeightFlag(2, true));
+
+    const int bold = NewFormat(book, [](TZvFormat &f) { f.Font.Style |= 1; });
+    book.ApplyRowFormatRecord(3, 720, bold, TRowRecord::Hidden | TRowRecord::CustomHeight);
+    book.ApplyRowFormatRecord(5, 400, -1, 0);
+    EXPECT_EQ(book.RowHeight(3), 720);
+    EXPECT_EQ(book.RowFormat(3), bold);
+    EXPECT_TRUE(book.RowHidden(3));
+    EXPECT_EQ(book.RowFormat(5), -1);
+    EXPECT_EQ(book.RowHeightOptions(5), 1);
+    EXPECT_EQ(CoreErrorOf([&] { book.ApplyRowFormatRecord(0, 1, 1, 0); }), 3);
+    book.WriteCellText(1, 1, -1, u"kept");
+
+    const std::string path = folder.File("rows.xls");
+    book.WriteWorkbookFile(U(path), ffAutomatic);
+    const auto lines = XlrdLines(path);
+    EXPECT_EQ(lines.at("row 2"), "600 0 -1");
+    EXPECT_EQ(lines.at("row 3"), "720 1 700");
+    EXPECT_EQ(lines.at("row 5"), "400 0 -1");
+    TXlsFile again(U(path));
+    EXPECT_EQ(again.FormatAt(again.RowFormat(3)).Font.Style & 1, 1);
+    EXPECT_TRUE(again.RowCustomHeightFlag(3, true));
+    EXPECT_FALSE(again.RowCustomHeightFlag(5, true));
+}
+
+TEST(XlsFileRows, ARowFormatDropsBlanksThatOnlyRepeatTheirColumnsFormat) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    const int bold = NewFormat(book, [](TZvFormat &f) { f.Font.Style |= 1; });
+    const int italic = NewFormat(book, [](TZvFormat &f) { f.Font.Style |= 2; });
+    book.WriteCellNumber(2, 2, -1, 7);
+    // Blanks at C2 and D2; then column C takes their format, so C2 only repeats its column's.
+    book.ApplyFormatToRange(TXlsCellRange::Create(2, 3, 2, 4), bold);
+    book.ApplyFormatToRange(TXlsCellRange::Create(2, 5, 2, 5), italic);
+    book.ApplyColFormat(3, bold, false);
+    ASSERT_EQ(book.CellCountInRow(2), 4);
+    book.ApplyRowFormat(2, bold, true);
+    EXPECT_EQ(book.CellCountInRow(2), 3);
+    EXPECT_EQ(book.ColFromPositionInRow(2, 2), 4);
+    EXPECT_EQ(book.CellFormatIndex(2, 2), bold);
+    EXPECT_EQ(book.CellFormatIndex(2, 5), bold);
+    EXPECT_EQ(book.ReadCell(2, 2).AsNumber(), 7);
+    EXPECT_EQ(book.RowFormat(2), bold);
+    // Without the reset flag the cells keep their formats.
+    book.ApplyRowFormat(2, italic, false);
+    EXPECT_EQ(book.CellFormatIndex(2, 2), bold);
+    // No format for a row without a record changes nothing.
+    book.ApplyRowFormat(6, -1, true);
+    EXPECT_TRUE(book.RowIsEmpty(6));
+}
+
+TEST(XlsFileRows, UsedColumnsCountFormattedColumnsOnlyWhenAsked) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    book.WriteCellText(4, 3, -1, u"last cell");
+    EXPECT_EQ(book.ColCountOnSheet(1, false), 3);
+    EXPECT_EQ(book.ColCountOnSheet(1, true), 3);
+    book.ApplyColFormat(6, 0, false);
+    EXPECT_EQ(book.ColCountOnSheet(1, false), 3);
+    EXPECT_EQ(book.ColCountOnSheet(1, true), 6);
+    EXPECT_EQ(book.ColCountCells(), 3);
+    EXPECT_EQ(book.ColCount(), 6);
+}
+
+TEST(XlsFileRows, TheDefaultRow) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    EXPECT_TRUE(book.DefaultRowHeightAutomatic());
+    EXPECT_FALSE(book.DefaultRowHidden());
+    book.SetDefaultRowHeight(400);
+    EXPECT_EQ(book.EffectiveDefaultRowHeight(false), 400);
+    book.SetDefaultRowHeightAutomatic(false);
+    EXPECT_FALSE(book.DefaultRowHeightAutomatic());
+    EXPECT_EQ(book.EffectiveDefaultRowHeight(true), 400);
+    EXPECT_EQ(book.RowHeight(9), 400);
+    book.SetDefaultRowHidden(true);
+    EXPECT_EQ(book.EffectiveDefaultRowHeight(true), 0);
+    book.SetDefaultRowHidden(false);
+    book.SetDefaultColWidth(3000);
+    EXPECT_EQ(book.DefaultColWidth(), 3000);
+    const std::string path = folder.File("defaults.xls");
+    book.WriteWorkbookFile(U(path), ffAutomatic);
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, xlrd\n"
+                          "s = xlrd.open_workbook(sys.argv[1], formatting_info=True).sheet_by_index(0)\n"
+                          "print(s.default_row_height, s.default_row_height_mismatch, s.default_row_hidden)\n",
+                          path},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "400 1 0\n");
+    TXlsFile again(U(path));
+    EXPECT_EQ(again.DefaultColWidth(), 3000);
+    EXPECT_FALSE(again.DefaultRowHeightAutomatic());
+}
+
+TEST(XlsFileRows, ObjectsThatKeepTheirPlaceFollowNewSizes) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    TSheet &sheet = book.Workbook().Sheets().Item(0);
+    sheet.AddPicture({}, 3, TClientAnchor::Create(atMoveAndResize, 4, 0, 2, 0, 6, 0, 3, 0), u"moves");
+    sheet.AddPicture({}, 3, TClientAnchor::Create(atDontMoveDontResize, 4, 0, 2, 0, 6, 0, 3, 0), u"stays");
+    const TClientAnchor moving = SheetObjectAnchor(sheet, 0);
+    // Row 1 and column A grow: the fixed picture now starts in an earlier row and column.
+    book.StoreRowHeight(1, 255 * 3);
+    book.StoreColWidth(1, book.ColWidth(1) * 2);
+    EXPECT_EQ(SheetObjectAnchor(sheet, 0).Row1, moving.Row1);
+    const TClientAnchor fixed = SheetObjectAnchor(sheet, 1);
+    EXPECT_EQ(fixed.Row1, 2);
+    EXPECT_EQ(fixed.Col1, 1);
+    EXPECT_EQ(fixed.Row2 - fixed.Row1, 2);
+    // Hidden again as it was: back in place.
+    book.StoreRowHeight(1, 255);
+    book.StoreColWidth(1, book.ColWidth(1) / 2);
+    EXPECT_EQ(SheetObjectAnchor(sheet, 1).Row1, 4);
+    EXPECT_EQ(SheetObjectAnchor(sheet, 1).Col1, 2);
+}
+
+// LibreOffice's optimal sizes of the file: "row N" in twips and "col N" in pixels.
+std::map<std::string, double> LibreOfficeAutofit(const TTempFolder &folder, const std::string &path,
+                                                 const std::string &rows, const std::string &cols) {
+    std::string out;
+    EXPECT_EQ(
+        RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_autofit.py", path, folder.File("profile"), rows, cols}, &out),
+        0)
+        << out;
+    std::map<std::string, double> sizes;
+    std::istringstream in(out);
+    for (std::string kind; in >> kind;) {
+        int n;
+        double mm100;
+        in >> n >> mm100;
+        sizes[kind + " " + std::to_string(n)] = kind == "row" ? mm100 * 1440 / 2540 : mm100 * 96 / 2540;
+    }
+    return sizes;
+}
+
+class XlsFileAutofit : public ::testing::Test {
+protected:
+    void SetUp() override {
+            Book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+        Wrap = NewFormat(Book, [](TZvFormat &f) { f.WrapText = true; });
+        Large = NewFormat(Book, [](TZvFormat &f) { f.Font.Size20 = 480; });
+        Book.StoreColWidth(1, 12 * 256);
+        Book.WriteCellText(1, 1, -1, u"Pump station");
+        Book.WriteCellText(2, 1, Wrap, u"The feed pump of the north tank runs on the night tariff only");
+        Book.WriteCellText(3, 1, Large, u"Big");
+        Book.WriteCellText(4, 1, Wrap, u"one\ntwo\nthree");
+        Book.WriteCellNumber(1, 2, -1, 1234567.891);
+        Book.WriteCellText(2, 2, -1, u"a fairly long label in column B");
+        Book.WriteCellText(3, 2, -1, u"x");
+        Book.WriteCellText(1, 3, Large, u"Header");
+        Book.WriteCellValue(5, 3, -1, TCellValue::FromFormula(TFormula::Create(u"=\"result \"&B1")));
+    }
+    TXlsFile Book;
+    int Wrap = 0, Large = 0;
+};
+
+TEST_F(XlsFileAutofit, RowsAndColumnsComeCloseToLibreOfficesOwnAutofit) {
+    TTempFolder folder;
+    const std::string before = folder.File("before.xls");
+    Book.WriteWorkbookFile(U(before), ffAutomatic);
+    const auto lo = LibreOfficeAutofit(folder, before, "1,2,3,4,5", "2,3");
+
+    Book.AutofitRowHeights(1, 5, false, false, 1.0, 0, 0, 0);
+    Book.AutofitColWidths(2, 3, false, 1.0, 0, 0, 0, -1);
+    auto theirs = [&](int row) { return lo.at("row " + std::to_string(row)); };
+    // Rows of one line: the same heights. Rows 1 and 3 hold 24-point text, row 5 a formula's text.
+    for (int row : {1, 3, 5})
+        EXPECT_NEAR(Book.RowHeight(row), theirs(row), std::max(60.0, theirs(row) * 0.15)) << "row " << row;
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_TRUE(Book.RowCustomHeightFlag(row, true)) << "row " << row;
+    // Wrapped rows: the lines break where LibreOffice breaks them (its line height for the font
+    // that stands in for Arial is its own, so the ratio of the six-line to the three-line row is
+    // compared).
+    EXPECT_NEAR(double(Book.RowHeight(2)) / Book.RowHeight(4), theirs(2) / theirs(4), 0.15);
+    EXPECT_GT(Book.RowHeight(4), 5 * Book.RowHeight(5) / 2);
+    EXPECT_GT(Book.RowHeight(2), 5 * Book.RowHeight(5));
+    EXPECT_GT(Book.RowHeight(3), Book.RowHeight(5) + 200);
+    for (int col = 2; col <= 3; ++col) {
+        const double theirs = lo.at("col " + std::to_string(col)), ours = ColWidthPx(Book, col);
+        EXPECT_NEAR(ours, theirs, std::max(8.0, theirs * 0.15)) << "column " << col;
+    }
+
+    const std::string after = folder.File("after.xls");
+    Book.WriteWorkbookFile(U(after), ffAutomatic);
+    const auto lines = XlrdLines(after);
+    for (int row = 1; row <= 5; ++row)
+        EXPECT_EQ(lines.at("row " + std::to_string(row)).substr(0, lines.at("row " + std::to_string(row)).find(' ')),
+                  std::to_string(Book.RowHeight(row)));
+    EXPECT_EQ(lines.at("col 2"), std::to_string(Book.ColWidth(2)));
+    EXPECT_EQ(lines.at("col 3"), std::to_string(Book.ColWidth(3)));
+}
+
+TEST_F(XlsFileAutofit, CustomHeightsStayUnlessIncludedAndAutomaticRowsCanStaySo) {
+    Book.StoreRowHeight(2, 300);
+    Book.AutofitRowHeights(1, 4, false, true, 1.0, 0, 0, 0);
+    EXPECT_EQ(Book.RowHeight(2), 300);
+    EXPECT_EQ(Book.RowHeightOptions(4), 1) << "kept automatic";
+    const int fitted = Book.RowHeight(4);
+    Book.AutofitRowHeights(1, 4, true, false, 1.0, 0, 0, 0);
+    EXPECT_GT(Book.RowHeight(2), 300);
+    EXPECT_EQ(Book.RowHeight(4), fitted);
+    // Adjustment, added height and the limits.
+    Book.AutofitRowHeights(4, 4, true, false, 1.5, 0, 0, 0);
+    EXPECT_NEAR(Book.RowHeight(4), fitted * 1.5, 1);
+    Book.AutofitRowHeights(4, 4, true, false, 1.0, 100, 0, 0);
+    EXPECT_EQ(Book.RowHeight(4), fitted + 100);
+    Book.AutofitRowHeights(4, 4, true, false, 1.0, 0, 0, 400);
+    EXPECT_EQ(Book.RowHeight(4), 400);
+    Book.AutofitRowHeights(1, 1, true, false, 1.0, 0, 2000, 0);
+    EXPECT_EQ(Book.RowHeight(1), 2000);
+    EXPECT_EQ(CoreErrorOf([&] { Book.AutofitRowHeights(0, 4, true, false, 1.0, 0, 0, 0); }), 3);
+    EXPECT_EQ(AdapterErrorOf([&] { Book.AutofitRowHeights(1, 4, true, false, 1.0, 0, 0, 0, 2, 1); }), 34);
+}
+
+TEST_F(XlsFileAutofit, MarkedRowsAndColumnsAloneAreFitted) {
+    Book.SetRowAutofitMark(2, true);
+    Book.SetColAutofitMark(2, true);
+    EXPECT_TRUE(Book.RowHasAutofitMark(2));
+    EXPECT_FALSE(Book.RowHasAutofitMark(4));
+    EXPECT_TRUE(Book.ColAutofitMark(2));
+    EXPECT_FALSE(Book.ColAutofitMark(3));
+    const int row4 = Book.RowHeight(4), col3 = Book.ColWidth(3);
+    Book.AutofitMarkedRowsAndCols(true, true, false, 1.0);
+    EXPECT_GT(Book.RowHeight(2), 3 * 255);
+    EXPECT_EQ(Book.RowHeight(4), row4);
+    EXPECT_GT(Book.ColWidth(2), 20 * 256);
+    EXPECT_EQ(Book.ColWidth(3), col3);
+    Book.SetRowAutofitMark(2, false);
+    EXPECT_FALSE(Book.RowHasAutofitMark(2));
+}
+
+TEST_F(XlsFileAutofit, EverySheetsRowsAndTheHeightATextNeeds) {
+    Book.InsertSheetCopies(0, 2, 1);
+    Book.SetActiveSheet(2);
+    Book.WriteCellText(1, 1, Large, u"second");
+    Book.SetActiveSheet(1);
+    Book.AutofitAllSheets(false, 1.0);
+    EXPECT_EQ(Book.ActiveSheet(), 1);
+    EXPECT_GT(Book.RowHeight(3), 400);
+    EXPECT_GT(Book.RowHeightOnSheet(2, 1), 400);
+
+    const TRichString lines = TRichString::Create(u"one\ntwo\nthree");
+    const int one = Book.MeasureRowHeights(TRichString::Create(u"one"), Wrap, 12 * 256);
+    EXPECT_NEAR(Book.MeasureRowHeights(lines, Wrap, 12 * 256), 3 * one, 2 * 15 + 30);
+    const TRichString text = TRichString::Create(u"The feed pump of the north tank runs on the night tariff only");
+    EXPECT_GT(Book.MeasureRowHeights(text, Wrap, 8 * 256), Book.MeasureRowHeights(text, Wrap, 40 * 256));
+    EXPECT_EQ(Book.MeasureRowHeights(text, 0, 8 * 256), one) << "text that does not wrap keeps one line";
+    TZvFont big = Book.FormatAt(0).Font;
+    big.Size20 = 480;
+    const TRichString mixed = TRichString::CreateWithRuns(u"small BIG", {TRTFRun::Create(6, big)});
+    EXPECT_GT(Book.MeasureRowHeights(mixed, 0, 0), one + 200);
+}
+
+} // namespace
+} // namespace sheet

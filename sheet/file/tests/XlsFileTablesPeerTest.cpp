@@ -1,0 +1,256 @@
+// Worksheet tables of .xlsx files through the file object: an openpyxl table with a totals row,
+// a built-in style and formulas with structured references is read into the model, answers the
+// table members, evaluates and shows its references, follows inserted and deleted rows, and is
+// saved back so that openpyxl reads the same table and LibreOffice computes the same values.
+#include <gtest/gtest.h>
+
+#include "platform/system/CodePage.h"
+#include "sheet/formula/names/NamedRange.h"
+#include "sheet/functions/WorksheetFunctions.h"
+#include "sheet/model/values/Formula.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+// Sales (A1:C5): a header row, three data rows and a totals row summing Qty; formulas outside the
+// table read it through every kind of structured reference.
+const char *const MakeTable = R"py(
+import sys, openpyxl
+from openpyxl.worksheet.table import Table, TableColumn, TableStyleInfo
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Data"
+ws.append(["Item", "Qty", "Price"])
+for row in (["pump", 4, 2.5], ["valve", 6, 1.5], ["fan", 10, 3]):
+    ws.append(row)
+ws["A5"] = "Total"
+ws["B5"] = "=SUBTOTAL(109,Sales[Qty])"
+t = Table(displayName="Sales", ref="A1:C5", totalsRowCount=1)
+t.tableColumns = [TableColumn(id=1, name="Item", totalsRowLabel="Total"),
+                  TableColumn(id=2, name="Qty", totalsRowFunction="sum"),
+                  TableColumn(id=3, name="Price")]
+t.tableStyleInfo = TableStyleInfo(name="TableStyleMedium2", showRowStripes=True)
+ws.add_table(t)
+ws["E1"] = "=SUM(Sales[Qty])"
+ws["E2"] = "=Sales[[#Totals],[Qty]]"
+ws["E3"] = "=ROWS(Sales[#All])"
+ws["E4"] = "=ROWS(Sales[#Data])"
+ws["E5"] = "=Sales[[#Headers],[Price]]"
+ws["F3"] = "=Sales[[#This Row],[Qty]]*Sales[[#This Row],[Price]]"
+ws["E6"] = "=SUM(Sales[[Qty]:[Price]])"
+wb.save(sys.argv[1])
+)py";
+
+const char *const ShowTables = R"py(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])["Data"]
+for t in ws.tables.values():
+    print(t.displayName, t.ref, t.totalsRowCount, t.tableStyleInfo.name, t.tableStyleInfo.showRowStripes)
+    print([(c.id, c.name, c.totalsRowFunction) for c in t.tableColumns])
+)py";
+
+class XlsFileTables : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { RegisterWorksheetFunctions(); }
+    void SetUp() override {
+        Path = Folder.File("sales.xlsx");
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeTable, Path}), 0);
+        Book.ReadWorkbookFile(Utf8ToUtf16(Path));
+        Book.Recalc(true);
+    }
+    TCellValue Cell(int row, int col) {
+        int xf = 0;
+        return Book.ReadCellOnSheet(1, row, col, xf);
+    }
+    std::u16string Text(int row, int col) { return Cell(row, col).AsFormula().Text; }
+    TCellValue Value(int row, int col) { return SingleFormulaValueToCellValue(Cell(row, col).AsFormula().Value); }
+    TXlsxTable &Table() { return Book.Workbook().Sheets().Item(0).Xlsx.Tables.Items(0); }
+
+    TTempFolder Folder;
+    std::string Path;
+    TXlsFile Book;
+};
+
+TEST_F(XlsFileTables, TheTableAnswersTheMembersAndItsReferencesEvaluate) {
+    EXPECT_EQ(Book.TableCount(), 1);
+    EXPECT_EQ(Book.ActiveSheetTableCount(), 1);
+    EXPECT_TRUE(Book.TableExists(u"SALES"));
+    EXPECT_FALSE(Book.TableExists(u"Orders"));
+    EXPECT_EQ(Book.TableSheet(u"sales"), 1);
+    EXPECT_EQ(Book.TableNameAtCell(1, 5, 3), u"Sales");
+    EXPECT_EQ(Book.TableNameAtCell(1, 6, 3), u"");
+    const auto table = Book.TableByName(u"Sales");
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->GetRange(), TXlsCellRange::Create(1, 1, 5, 3));
+    EXPECT_TRUE(table->HasTotalsRow());
+    EXPECT_EQ(table->ColumnByName(u"price"), 3);
+    EXPECT_EQ(Table().StyleInfo->Name, u"TableStyleMedium2");
+    ASSERT_EQ(Table().Columns.Count(), 3);
+    EXPECT_EQ(Table().Columns.Item(1).TotalsFunction, trfSum);
+
+    const struct {
+        int Row, Col;
+        const char16_t *Text;
+        TCellValue Value;
+    } cases[] = {
+        {5, 2, u"=SUBTOTAL(109,Sales[Qty])", TCellValue::FromNumber(20)},
+        {1, 5, u"=SUM(Sales[Qty])", TCellValue::FromNumber(20)},
+        {2, 5, u"=Sales[[#Totals],[Qty]]", TCellValue::FromNumber(20)},
+        {3, 5, u"=ROWS(Sales[#All])", TCellValue::FromNumber(5)},
+        {4, 5, u"=ROWS(Sales[#Data])", TCellValue::FromNumber(3)},
+        {5, 5, u"=Sales[[#Headers],[Price]]", TCellValue::FromText(u"Price")},
+        {3, 6, u"=Sales[@Qty]*Sales[@Price]", TCellValue::FromNumber(9)},
+        {6, 5, u"=SUM(Sales[[Qty]:[Price]])", TCellValue::FromNumber(27)},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Text(c.Row, c.Col), c.Text) << c.Row << "," << c.Col;
+        EXPECT_EQ(Value(c.Row, c.Col).ToString(), c.Value.ToString()) << Utf16ToUtf8(c.Text);
+    }
+}
+
+TEST_F(XlsFileTables, TheBuiltInStyleFormatsTheTableCells) {
+    const TZvFormat base = Book.FormatAt(0);
+    const auto fill = [&](int row, int col) { return Book.EffectiveCellFormat(base, row, col, true).FillPattern.Pattern; };
+    // The header row and the first stripe are filled, the second stripe and the cells outside are not.
+    EXPECT_GT(fill(1, 1), psNone);
+    EXPECT_NE(Book.EffectiveCellFormat(base, 1, 2, true).Font.Style & 1, 0);
+    EXPECT_GT(fill(2, 2), psNone);
+    EXPECT_EQ(fill(3, 2), psNone);
+    EXPECT_GT(fill(4, 2), psNone);
+    EXPECT_EQ(fill(2, 5), psNone);
+    EXPECT_EQ(Book.EffectiveCellFormat(base, 2, 2, false).FillPattern.Pattern, psNone);
+    // The totals row is bold with a top border.
+    const TZvFormat totals = Book.EffectiveCellFormat(base, 5, 2, true);
+    EXPECT_NE(totals.Font.Style & 1, 0);
+    EXPECT_NE(totals.Borders.Top.Style, bsNone);
+}
+
+TEST_F(XlsFileTables, TheTableFollowsInsertedAndDeletedRows) {
+    const TXlsCellRange row3 = TXlsCellRange::Create(3, 1, 3, 1);
+    Book.InsertCopiesOfRange(row3, 3, 1, 1, 2, nullptr, 0);
+    EXPECT_EQ(Table().GetRange(), TXlsCellRange::Create(0, 0, 5, 2));
+    Book.WriteCellValue(3, 2, -1, TCellValue::FromNumber(5));
+    Book.Recalc(true);
+    EXPECT_EQ(Value(1, 5).ToString(), u"25");
+    EXPECT_EQ(Value(5, 5).ToString(), u"4");
+    Book.RemoveRangeShifting(1, 1, TXlsCellRange::Create(2, 1, 3, 1), 2);
+    EXPECT_EQ(Table().GetRange(), TXlsCellRange::Create(0, 0, 3, 2));
+    Book.Recalc(true);
+    EXPECT_EQ(Value(1, 5).ToString(), u"16");
+    // Rows below a table leave it as it is; a table whose every row goes, goes.
+    Book.InsertCopiesOfRange(TXlsCellRange::Create(8, 1, 8, 1), 8, 1, 1, 2, nullptr, 0);
+    EXPECT_EQ(Table().GetRange(), TXlsCellRange::Create(0, 0, 3, 2));
+    Book.RemoveRangeShifting(1, 1, TXlsCellRange::Create(1, 1, 4, 1), 2);
+    EXPECT_EQ(Book.TableCount(), 0);
+    EXPECT_FALSE(Book.TableExists(u"Sales"));
+}
+
+TEST_F(XlsFileTables, AReferenceWithoutTableNameFindsTheTableAndRowItStandsIn) {
+    Book.WriteCellValue(3, 3, -1, TCellValue::FromFormula(TFormula::Create(u"=[@Qty]*2")));
+    Book.Recalc(true);
+    EXPECT_EQ(Text(3, 3), u"=Sales[@Qty]*2");
+    EXPECT_EQ(Value(3, 3).ToString(), u"12");
+    EXPECT_EQ(Value(6, 5).ToString(), u"37.5");
+}
+
+TEST_F(XlsFileTables, ADefinedNameMayNotTakeATablesName) {
+    try {
+        Book.AddNamedRange(TXlsNamedRange(u"sales", 0, 0, u"=Data!$A$1"));
+        ADD_FAILURE() << "added";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 57);
+    }
+    EXPECT_EQ(Book.AddNamedRange(TXlsNamedRange(u"Rates", 0, 0, u"=Data!$A$1")), 1);
+}
+
+TEST_F(XlsFileTables, ACopiedSheetGetsItsOwnTableAndARemovedOneTakesItsTablesAlong) {
+    Book.InsertSheetCopies(1, 2, 1, nullptr);
+    EXPECT_EQ(Book.TableCount(), 2);
+    const std::u16string copy = Book.TableNameAtCell(2, 1, 1);
+    EXPECT_NE(copy, u"Sales");
+    EXPECT_EQ(Book.TableSheet(copy), 2);
+    EXPECT_EQ(Book.TableSheet(u"Sales"), 1);
+    Book.RemoveSheets(1, 1);
+    EXPECT_EQ(Book.TableCount(), 1);
+    EXPECT_FALSE(Book.TableExists(u"Sales"));
+    EXPECT_EQ(Book.TableSheet(copy), 1);
+}
+
+TEST_F(XlsFileTables, TwoSheetsWithATableEachGetTablePartsOneAndTwoFromTheirOwnSheets) {
+    Book.InsertSheetCopies(1, 2, 1, nullptr);
+    const std::string saved = Folder.File("two.xlsx");
+    Book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, zipfile, re\n"
+                          "z = zipfile.ZipFile(sys.argv[1])\n"
+                          "for n in sorted(z.namelist()):\n"
+                          "    if n.startswith('xl/worksheets/_rels/'):\n"
+                          "        print(n, re.findall(r'Target=\"([^\"]*table[^\"]*)\"', z.read(n).decode()))\n"
+                          "    elif n.startswith('xl/tables/'):\n"
+                          "        print(n, re.search(r'displayName=\"([^\"]*)\"', z.read(n).decode()).group(1))\n",
+                          saved},
+                         &output),
+              0)
+        << output;
+    const std::u16string copy = Book.TableNameAtCell(2, 1, 1);
+    EXPECT_EQ(output, "xl/tables/table1.xml Sales\nxl/tables/table2.xml " + Utf16ToUtf8(copy) +
+                          "\nxl/worksheets/_rels/sheet1.xml.rels ['../tables/table1.xml']\n"
+                          "xl/worksheets/_rels/sheet2.xml.rels ['../tables/table2.xml']\n");
+}
+
+TEST_F(XlsFileTables, ATableWithoutADataRowStopsTheSave) {
+    Table().SetRange(TXlsCellRange::Create(0, 0, 0, 2));
+    Table().TotalsRowCount = 0;
+    try {
+        Book.WriteWorkbookFile(Utf8ToUtf16(Folder.File("none.xlsx")), ffAutomatic, nullptr, u'\t');
+        ADD_FAILURE() << "saved";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 100);
+        EXPECT_NE(e.Message().find(u"Table \"Sales\" has 0 rows of data"), std::u16string::npos)
+            << Utf16ToUtf8(e.Message());
+    }
+}
+
+TEST_F(XlsFileTables, ASavedTableReadsTheSameInOpenpyxlAndLibreOffice) {
+    // The inserted row is a copy of the one it pushes down, formulas and all.
+    Book.InsertCopiesOfRange(TXlsCellRange::Create(3, 1, 3, 1), 3, 1, 1, 2, nullptr, 0);
+    Book.WriteCellValue(3, 1, -1, TCellValue::FromText(u"gate"));
+    Book.WriteCellValue(3, 2, -1, TCellValue::FromNumber(5));
+    Book.WriteCellValue(3, 3, -1, TCellValue::FromNumber(2));
+    const std::string saved = Folder.File("saved.xlsx");
+    Book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", ShowTables, saved}, &output), 0) << output;
+    EXPECT_EQ(output, "Sales A1:C6 1 TableStyleMedium2 True\n"
+                      "[(1, 'Item', None), (2, 'Qty', 'sum'), (3, 'Price', None)]\n");
+
+    // Our own reading of the save gives the same table and formulas.
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(saved));
+    EXPECT_EQ(again.TableNameAtCell(1, 6, 3), u"Sales");
+    int xf = 0;
+    EXPECT_EQ(again.ReadCellOnSheet(1, 5, 5, xf).AsFormula().Text, u"=ROWS(Sales[#Data])");
+    EXPECT_EQ(again.ReadCellOnSheet(1, 3, 6, xf).AsFormula().Text, u"=Sales[@Qty]*Sales[@Price]");
+
+    // LibreOffice computes the structured references of the save.
+    const std::string csv = ConvertWithLibreOffice(Folder, saved, "csv", "csv");
+    EXPECT_EQ(Folder.Read(csv.substr(Folder.Path().size() + 1)),
+              "Item,Qty,Price,,25,\n"
+              "pump,4,2.5,,25,\n"
+              "gate,5,2,,6,10\n"
+              "valve,6,1.5,,6,9\n"
+              "fan,10,3,,4,\n"
+              "Total,25,,,Price,\n"
+              ",,,,34,\n");
+}
+
+} // namespace
+} // namespace sheet

@@ -1,0 +1,282 @@
+// The workbook object on its own: new files from every template, sheets coming and going, typed
+// text, cell values of every kind, and damaged files refused with the reason.
+#include <gtest/gtest.h>
+
+#include "platform/system/CodePage.h"
+
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/formats/numfmt/FormatKind.h"
+#include "sheet/model/formats/records/ZvFormat.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/file/tests/ErrorCodes.h"
+#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+TEST(XlsFileNewFiles, EveryTemplateGivesTheSheetsAsked) {
+    for (int level = 0; level <= 5; ++level) {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(3, static_cast<TExcelFileFormat>(level));
+        ASSERT_EQ(book.SheetCount(), 3) << level;
+        EXPECT_EQ(book.ActiveSheet(), 1);
+        EXPECT_EQ(book.SheetNameAt(1), u"Sheet1");
+        EXPECT_EQ(book.CurrentFileName(), u"");
+        EXPECT_EQ(book.LoadedFileFormat(), ffXls);
+        // Arial 10 up to the 2003 level, Calibri 11 after it.
+        EXPECT_EQ(book.DefaultFont().Name, level == 0 ? u"Arial" : u"Calibri") << level;
+    }
+}
+
+TEST(XlsFileNewFiles, SheetCountIsChecked) {
+    TXlsFile book;
+    EXPECT_EQ(CoreErrorOf([&] { book.CreateEmptyWorkbook(0, TExcelFileFormat::v2003); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { book.CreateEmptyWorkbook(65532, TExcelFileFormat::v2003); }), 5);
+    EXPECT_EQ(book.ActiveSheet(), 0);
+    EXPECT_EQ(CoreErrorOf([&] { book.ReadCell(1, 1); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { book.ActiveSheetName(); }), 2);
+}
+
+TEST(XlsFileSheets, RemovingSheetsMovesTheActiveOne) {
+    struct Case {
+        int active, first, count, expected;
+    };
+    for (const Case &c : {Case{4, 2, 2, 2}, Case{2, 2, 2, 2}, Case{1, 2, 2, 1}, Case{5, 2, 2, 3}, Case{5, 5, 1, 4}}) {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(5, TExcelFileFormat::v2010);
+        for (int s = 1; s <= 5; ++s) {
+            book.SetActiveSheet(s);
+            book.RenameActiveSheet(u"S" + std::u16string(1, char16_t(u'0' + s)));
+        }
+        book.SetActiveSheet(c.active);
+        const std::u16string name = book.ActiveSheetName();
+        book.RemoveSheets(c.first, c.count);
+        EXPECT_EQ(book.SheetCount(), 5 - c.count);
+        EXPECT_EQ(book.ActiveSheet(), c.expected) << c.active << " " << c.first;
+        if (c.active < c.first || c.active >= c.first + c.count) {
+            EXPECT_EQ(book.ActiveSheetName(), name);
+        }
+    }
+}
+
+TEST(XlsFileSheets, DeletingTooManyOrAllSheetsIsRefused) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(3, TExcelFileFormat::v2003);
+    EXPECT_EQ(AdapterErrorOf([&] { book.RemoveSheets(2, 3); }), 101);
+    EXPECT_EQ(AdapterErrorOf([&] { book.RemoveSheets(1, 3); }), 42);
+    EXPECT_EQ(AdapterErrorOf([&] { book.RemoveSheets(4, 1); }), 34);
+    EXPECT_EQ(book.SheetCount(), 3);
+}
+
+TEST(XlsFileSheets, BlankSheetsInsertBeforeAndNamesAreFound) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2013);
+    book.WriteCellText(1, 1, -1, u"first");
+    book.InsertSheetCopies(0, 1, 3, nullptr);
+    ASSERT_EQ(book.SheetCount(), 4);
+    EXPECT_EQ(book.SheetNameAt(4), u"Sheet1");
+    EXPECT_EQ(book.ReadCellOnSheet(4, 1, 1).AsText(), u"first");
+    EXPECT_EQ(book.SheetIndexByName(u"SHEET1", false), 4);
+    EXPECT_EQ(book.SheetIndexByName(u"none", false), -1);
+    EXPECT_EQ(CoreErrorOf([&] { book.SheetIndexByName(u"none", true); }), 9);
+    EXPECT_EQ(CoreErrorOf([&] { book.InsertSheetCopies(0, 6, 1, nullptr); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { book.InsertSheetCopies(0, 1, 65531, nullptr); }), 5);
+    book.SetActiveSheet(4);
+    book.ClearActiveSheet();
+    EXPECT_TRUE(book.ReadCell(1, 1).IsEmpty());
+    EXPECT_EQ(book.ActiveSheetName(), u"Sheet1");
+}
+
+TEST(XlsFileCells, ValuesOfEveryKindReadBack) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.WriteCellNumber(1, 1, -1, 1.5);
+    book.WriteCellText(1, 2, -1, u"Tag 温度");
+    book.WriteCellValue(1, 3, -1, TCellValue::FromBoolean(true));
+    book.WriteCellValue(1, 4, -1, TCellValue::FromError(0x07));
+    book.WriteCellInt64(1, 5, -1, (std::int64_t(1) << 53) + 1);
+    book.WriteCellValue(2, 1, -1, TCellValue::FromFormula(TFormula::Create(u"=A1*2")));
+    book.Recalc(true);
+    EXPECT_EQ(book.ReadCell(1, 1).AsNumber(), 1.5);
+    EXPECT_EQ(book.ReadCell(1, 2).AsText(), u"Tag 温度");
+    EXPECT_EQ(book.ReadCell(1, 3).Kind, cvBoolean);
+    EXPECT_EQ(book.ReadCell(1, 4).Kind, cvError);
+    EXPECT_EQ(book.ReadCell(1, 5).AsNumber(), 9007199254740992.0);
+    const TCellValue formula = book.ReadCell(2, 1);
+    ASSERT_EQ(formula.Kind, cvFormula);
+    EXPECT_EQ(formula.RichText.Text, u"=A1*2");
+    EXPECT_EQ(formula.FormulaResult.AsNumber(), 3);
+    int format = 0;
+    EXPECT_TRUE(book.ReadCell(300, 30, format).IsEmpty());
+    EXPECT_EQ(format, -1);
+    EXPECT_EQ(CoreErrorOf([&] { book.ReadCell(0, 1); }), 3);
+    EXPECT_EQ(CoreErrorOf([&] { book.ReadCell(1, 16385); }), 4);
+    EXPECT_EQ(AdapterErrorOf([&] { book.ReadCellOnSheet(2, 1, 1); }), 34);
+}
+
+TEST(XlsFileCells, RichTextKeepsItsRunsThroughASave) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    TZvFont big = TZvFont::InitDefault();
+    big.Size20 = 480;
+    big.Style = 1; // bold
+    const TRichString text = TRichString::CreateWithRuns(u"Pump 3 tripped", {TRTFRun::Create(5, big)});
+    book.WriteCellRichText(1, 1, -1, text);
+    const auto check = [&](TXlsFile &b) {
+        const TCellValue back = b.ReadCell(1, 1);
+        EXPECT_EQ(back.RichText.Text, text.Text);
+        ASSERT_EQ(back.RichText.RunCount(), 1);
+        EXPECT_EQ(back.RichText.Runs[0].FirstChar, 5);
+        EXPECT_EQ(back.RichText.Runs[0].Font.Size20, 480);
+        EXPECT_EQ(back.RichText.Runs[0].Font.Style & 1, 1);
+    };
+    check(book);
+    TMemoryStream saved;
+    book.WriteWorkbookStream(saved, ffXls);
+    saved.Seek(0, 0);
+    TXlsFile reopened(saved, false);
+    check(reopened);
+}
+
+TEST(XlsFileCells, DatesAreSerialsOfTheDateSystem) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    book.WriteCellDateTime(1, 1, -1, 2.5); // midday on 1 January 1900
+    EXPECT_EQ(book.ReadCell(1, 1).AsNumber(), 1.5);
+    book.WriteCellDateTime(1, 3, -1, 61); // 1 March 1900 and later keep their day numbers
+    EXPECT_EQ(book.ReadCell(1, 3).AsNumber(), 61);
+    book.SetDates1904(true);
+    book.WriteCellDateTime(1, 2, -1, 1462 + 10.25);
+    EXPECT_EQ(book.ReadCell(1, 2).AsNumber(), 10.25);
+}
+
+TEST(XlsFileTypedText, TextBecomesTheValueAndFormatItImplies) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    struct Case {
+        std::u16string text;
+        int kind;
+        double number;
+        std::u16string format; // the number format afterwards; empty for General
+    };
+    const Case cases[] = {
+        {u"=", cvString, 0, u""},
+        {u"=SUM(", cvString, 0, u""},
+        {u"=1+2", cvFormula, 0, u""},
+        {u"12%", cvNumber, 0.12, u"0%"},
+        {u"12.5%", cvNumber, 0.125, u"0.00%"},
+        {u"1e3", cvNumber, 1000, u"0.00E+00"},
+        {u"(5)", cvNumber, -5, u""},
+        {u"true", cvBoolean, 1, u""},
+        {u"10:30", cvNumber, 0.4375, u"h:mm"},
+        {u"10:30:15", cvNumber, (10 * 3600 + 30 * 60 + 15) / 86400.0, u"h:mm:ss"},
+        {u"one\r\ntwo", cvString, 0, u""},
+        {u"e3", cvString, 0, u""},
+    };
+    int row = 1;
+    for (const Case &c : cases) {
+        book.WriteCellFromText(row, 1, TRichString{c.text, {}}, nullptr);
+        int format;
+        const TCellValue value = book.ReadCell(row, 1, format);
+        EXPECT_EQ(value.Kind, c.kind) << Utf16ToUtf8(c.text);
+        if (c.kind == cvNumber || c.kind == cvBoolean) {
+            EXPECT_NEAR(value.Number, c.number, 1e-12) << Utf16ToUtf8(c.text);
+        }
+        EXPECT_EQ(book.FormatAt(format < 0 ? 0 : format).Format, c.format) << Utf16ToUtf8(c.text);
+        ++row;
+    }
+    int format;
+    EXPECT_EQ(book.ReadCell(11, 1, format).AsText(), u"one\ntwo");
+    EXPECT_TRUE(book.FormatAt(format).WrapText);
+}
+
+TEST(XlsFileFormats, CellFormatKindsOfTheCellsFormats) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    // Typed text chooses its own format.
+    book.WriteCellFromText(1, 1, TRichString{u"12", {}}, nullptr);
+    book.WriteCellFromText(2, 1, TRichString{u"12%", {}}, nullptr);
+    book.WriteCellFromText(3, 1, TRichString{u"10:30", {}}, nullptr);
+    book.WriteCellFromText(4, 1, TRichString{u"pump", {}}, nullptr);
+    const int typed[] = {cfkNone, cfkPercent, cfkTime, cfkNone};
+    for (int row = 1; row <= 4; ++row) {
+        EXPECT_EQ(book.CellFormatKind(row, 1), typed[row - 1]) << row;
+    }
+    // Formats given with the number.
+    struct Case {
+        std::u16string format;
+        int kind;
+    };
+    const Case cases[] = {{u"0.00", cfkNumber},
+                          {u"yyyy/mm/dd", cfkDate},
+                          {u"yyyy/mm/dd hh:mm", cfkDate | cfkTime},
+                          {u"@", cfkText},
+                          {u"General", cfkNone}};
+    int row = 1;
+    for (const Case &c : cases) {
+        TZvFormat format = book.FormatAt(0);
+        format.Format = c.format;
+        book.WriteCellNumber(row, 2, book.AddFormat(format), 45000.5);
+        EXPECT_EQ(book.CellFormatKind(row, 2), c.kind) << Utf16ToUtf8(c.format);
+        EXPECT_TRUE(book.CellFormatHasKind(row, 2, c.kind)) << Utf16ToUtf8(c.format);
+        ++row;
+    }
+    EXPECT_TRUE(book.CellFormatHasKind(3, 2, cfkDate));
+    EXPECT_FALSE(book.CellFormatHasKind(2, 2, cfkTime));
+    EXPECT_FALSE(book.CellFormatHasKind(1, 2, cfkNone));
+    // An empty cell has the General format.
+    EXPECT_EQ(book.CellFormatKind(9, 9), cfkNone);
+    // Without a workbook there is no cell to ask about.
+    TXlsFile none;
+    EXPECT_EQ(CoreErrorOf([&] { none.CellFormatKind(1, 1); }), 2);
+}
+
+TEST(XlsFileOpen, DamagedAndForeignStreamsSayWhy) {
+    TTempFolder folder;
+    struct Case {
+        TBytes bytes;
+        int format;
+        int error; // adapter error, -2 for the plain "not xls" exception, -3 another
+    };
+    const TBytes text = {'a', ',', 'b', '\n'};
+    TBytes ole = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    ole.resize(600, 0);
+    for (const Case &c : {Case{{}, ffAutomatic, 84}, Case{text, ffAutomatic, 65}, Case{text, ffXls, -2},
+                          Case{text, 9, 65}, Case{ole, ffXls, 7}}) {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+        book.WriteCellText(1, 1, -1, u"kept");
+        TMemoryStream stream(c.bytes);
+        int got = -1;
+        try {
+            book.ReadWorkbookStream(stream, c.format, u'\t', 1, 1, nullptr);
+        } catch (const EZoduVerXlsAdapterException &e) {
+            got = e.ErrorCode();
+        } catch (const Exception &e) {
+            got = e.Message() == u"The file format is not xls 2 or up." ? -2 : -3;
+        }
+        EXPECT_EQ(got, c.error);
+        EXPECT_EQ(book.ReadCell(1, 1).AsText(), u"kept"); // nothing lost
+    }
+}
+
+TEST(XlsFileSave, AnExistingFileNeedsAllowOverwrite) {
+    TTempFolder folder;
+    const std::u16string path = Utf8ToUtf16(folder.File("book.xls"));
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    book.WriteWorkbookFile(path, ffAutomatic);
+    EXPECT_THROW(book.WriteWorkbookFile(path, ffAutomatic), EWriteError);
+    book.AllowOverwritingFiles = true;
+    book.WriteCellNumber(1, 1, -1, 7);
+    book.WriteWorkbookFile(path, ffAutomatic);
+    TXlsFile again(path);
+    EXPECT_EQ(again.ReadCell(1, 1).AsNumber(), 7);
+    EXPECT_EQ(again.CurrentFileName(), path);
+    EXPECT_FALSE(again.TemplateFileFlag());
+}
+
+} // namespace
+} // namespace sheet
