@@ -135,6 +135,7 @@ void TKvExcel::LoadDocument() {
             FormPanel1->Dock(fReport);
             fReport->fbInWeb = inWeb;
             fReport->fHttpServer = fHttpServer;
+            fReport->fOnWarning = [](const std::string &text) { ReportProblem(text); };
             fReport->fClientSite = location;
             fReport->LoadFromStream(stream, fPath);
             fReport->DatetimePicker1->setEnabled(true);
