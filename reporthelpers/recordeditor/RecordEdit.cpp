@@ -1,6 +1,7 @@
 #include "reporthelpers/recordeditor/RecordEdit.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/DateTimeLabel.h"
 #include "reporthelpers/recordeditor/EditRequest.h"
 
 #include "shared/services/db/LocalODBC.h"
@@ -308,8 +309,11 @@ bool TRecordEdit::LoadTableData() {
             for (size_t i = 0; i < fColumns.size(); ++i)
                 sql += (i ? ", " : "") + Quoted(fColumns[i]);
             const std::string key = Quoted(fColumns[0]);
-            sql += " FROM " + Quoted(tableName) + " WHERE " + key + " >= #" + DateTimeToText(start) + "# AND " + key +
-                   " <  #" + DateTimeToText(end) + "#";
+            // The day's ends as escapes without a fraction: SQLite compares its text stamps as
+            // texts, where a bound time stamp ("... 00:00:00.000") sorts above "... 00:00:00".
+            auto stamp = [](TDateTime t) { return "{ts '" + FormatDateTimeLabel("yyyy-mm-dd hh:nn:ss", t) + "'}"; };
+            sql += " FROM " + Quoted(tableName) + " WHERE " + key + " >= " + stamp(start) + " AND " + key + " < " +
+                   stamp(end);
             if (!table->strFilter.empty())
                 sql += " AND " + table->strFilter;
             sql += " ORDER BY " + key;

@@ -150,3 +150,41 @@ TEST_F(KvRepAst, AHistoryWithoutItsTableWritesNothing) {
         << out;
     EXPECT_TRUE(NothingWritten());
 }
+
+TEST_F(KvRepAst, AColumnTheTableDoesNotHaveIsSaidWithItsCell) {
+    // The level column misspelt in the template's cell C5.
+    Python("import sys, zipfile\n"
+           "src = zipfile.ZipFile(sys.argv[1]); parts = [(i, src.read(i.filename)) for i in src.infolist()]\n"
+           "src.close()\n"
+           "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+           "    for i, data in parts:\n"
+           "        out.writestr(i, data.replace(b'HOURLY.LEVEL&', b'HOURLY.LEVELX&'))\n",
+           Template);
+    std::string out;
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
+                          Template, "/DATE1", "2020/04/01", "/XLSX", "/EXIT"},
+                         &out),
+              0);
+    EXPECT_NE(out.find("KvRepAst: warning: template cell C5: data source \"KvDailyHistory\": column not in table "
+                       "HOURLY: LEVELX\n"),
+              std::string::npos)
+        << out;
+    // The column stays empty, the others are filled.
+    EXPECT_EQ(Python("import sys, openpyxl\n"
+                     "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                     "print(s['B5'].value, s['C5'].value, s['C28'].value)\n",
+                     Folder.Path() + "/R/20200401.XLSX"),
+              "100 None None\n");
+}
+
+TEST_F(KvRepAst, AnXlsTemplateSavedByLibreOfficeRuns) {
+    if (access("/usr/bin/soffice", X_OK) != 0)
+        GTEST_SKIP() << "LibreOffice is needed to write the .xls template";
+    // LibreOffice writes the text boxes as rectangles with their geometry and names.
+    const std::string lo = Folder.Path() + "/lo";
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "HOME=" + lo, "/usr/bin/soffice", "-env:UserInstallation=file://" + lo,
+                          "--headless", "--norestore", "--convert-to", "xls", "--outdir", Folder.Path(), Template}),
+              0);
+    ASSERT_EQ(Run({Folder.File("daily.xls"), "/DATE1", "2020/04/01", "/XLSX", "/EXIT"}), 0);
+    EXPECT_EQ(Python(ReadBack, Folder.Path() + "/R/20200401.XLSX"), "2020-04-01 yyyy/mm/dd 24 None =SUM(B4:B29)\n");
+}

@@ -218,6 +218,27 @@ TEST_P(RecordEditDb, LoadsSlotsAndSavesTheDifferences) {
                            {"UPDATE", "V2", "x", "q'uote", "pc1", "kato", "it's wrong", "DATA1"}}));
 }
 
+TEST_P(RecordEditDb, ARecordAtMidnightFillsTheDaysFirstSlot) {
+    // Written as text without a fraction, as SQLite keeps what it is given.
+    Db->Sql("INSERT INTO DATA1 VALUES ('2014-07-24 00:00:00', '3', 'midnight')");
+    ASSERT_TRUE(Edit.LoadTableData()) << (Errors.empty() ? "" : Errors[0]);
+    ASSERT_EQ(Edit.Grid.size(), 24u);
+    EXPECT_EQ(Edit.Grid[0], (std::vector<std::string>{"2014/07/24 00:00:00", "3", "midnight"}));
+    EXPECT_EQ(Edit.Grid[23], (std::vector<std::string>{"2014/07/24 23:00:00", "", ""})) << "the next day's 00:00";
+    if (std::string(GetParam()) != "sqlite")
+        return;
+    // A time column declared as text gives its date-times, not 0.
+    Db->Sql("CREATE TABLE DATA2 (TIME text, V1 varchar(40), V2 varchar(40))");
+    Db->Sql("INSERT INTO DATA2 VALUES ('2014-07-24 00:00:00', 'a', 'b'), ('2014-07-24 10:00:00.5', 'c', 'd'), "
+            "('2014-07-25 00:00:00', 'e', 'f')");
+    Edit.fRep.TableInfoArray[0].strTableName = "DATA2";
+    ASSERT_TRUE(Edit.LoadTableData()) << (Errors.empty() ? "" : Errors[0]);
+    ASSERT_EQ(Edit.Grid.size(), 24u);
+    EXPECT_EQ(Edit.Grid[0], (std::vector<std::string>{"2014/07/24 00:00:00", "a", "b"}));
+    EXPECT_EQ(Edit.Grid[10], (std::vector<std::string>{"2014/07/24 10:00:00", "c", "d"}));
+    EXPECT_EQ(Edit.Grid[23][1], "");
+}
+
 TEST_P(RecordEditDb, AFailedSaveLeavesTheTableAsItWas) {
     ASSERT_TRUE(Edit.LoadTableData());
     Edit.Grid[10][2] = "changed";

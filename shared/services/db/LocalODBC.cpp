@@ -676,7 +676,13 @@ void TLocalODBC::FieldBlob(int id, std::vector<uint8_t> &dat) {
 
 TDateTime TLocalODBC::FieldDateTime(int idx) {
     const TData1 *v = Value(idx);
-    return v ? v->fDouble : 0;
+    if (!v)
+        return 0;
+    // SQLite keeps time stamps as texts; a text that is no date-time reads as 0.
+    TDateTime t = 0;
+    if (v->fdt == fdtString)
+        return TryTextToDateTime(v->FString, t) ? t : 0;
+    return v->fDouble;
 }
 
 std::string TLocalODBC::Colname(int id) {

@@ -109,6 +109,7 @@ void TKvExcel::LoadDocument() {
     const TSiteLocation location = [site, inWeb] { return inWeb ? site->Location() : std::string(); };
     std::string shown = fPath;
     TBytes bytes;
+    bool read = false;
     try {
         if (inWeb) {
             bool inBrowser = false;
@@ -128,11 +129,13 @@ void TKvExcel::LoadDocument() {
             isTemplate = IsReportTemplate(workbook);
         }
         TMemoryStream stream(std::move(bytes));
+        read = true;
         if (isTemplate) {
             fReport = new TFormRep(FormPanel1);
             FormPanel1->Dock(fReport);
             fReport->fbInWeb = inWeb;
             fReport->fHttpServer = fHttpServer;
+            fReport->fOnWarning = [](const std::string &text) { ReportProblem(text); };
             fReport->fClientSite = location;
             fReport->LoadFromStream(stream, fPath);
             fReport->DatetimePicker1->setEnabled(true);
@@ -151,7 +154,9 @@ void TKvExcel::LoadDocument() {
         }
     } catch (const std::exception &error) {
         FreeViews();
-        fLoadError = DocumentOpenError(shown, WorkbookKind, error.what());
+        // Once the workbook is read, what fails is the report's own step (its template, its data
+        // source) and says so itself.
+        fLoadError = read ? "File \"" + shown + "\": " + error.what() : DocumentOpenError(shown, WorkbookKind, error.what());
     }
     // The load runs after the put has returned: the problem route is where a failure shows.
     if (!fLoadError.empty())

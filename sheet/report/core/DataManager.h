@@ -67,6 +67,8 @@ public:
     int fTimeIndex = 0;
     int fnc = 0;
     TRepMode fRepMode = rmHour;
+    // Columns of fColList that the source did not have, with the source's words for it.
+    std::vector<std::pair<int, std::u16string>> fMissingColumns;
 
     // sRepMode "REPORT_HOUR", "REPORT_DAY" or "REPORT_MONTH" prepares the placeholders; any other
     // text makes an empty raw table. aFilList may hold the line FIXROW,<column>,<value>,...

@@ -52,4 +52,8 @@ bool TDataManagerTarget::Insert(TLoadedRow &row) {
     return FData.Insert(record);
 }
 
+void TDataManagerTarget::ColumnMissing(int column, const std::string &text) {
+    FData.fMissingColumns.emplace_back(column, Utf8ToUtf16(text));
+}
+
 } // namespace sheet

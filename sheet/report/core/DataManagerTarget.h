@@ -16,6 +16,7 @@ public:
     int TimeIndex() const override { return FData.fTimeIndex; }
     int RTimeIndex() const override { return FData.fRTimeIndex; }
     bool Insert(TLoadedRow &row) override;
+    void ColumnMissing(int column, const std::string &text) override;
 
 private:
     TDataManager &FData;

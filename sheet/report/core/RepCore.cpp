@@ -275,6 +275,10 @@ void TRyxRepCore::DoLoadTable(TZoduVerReport &engine, TLoadTableEventArgs &args)
     auto *table =
         new TMyVT(args.TableName, [this](const std::u16string &name, const std::vector<std::u16string> &columns,
                                          TDataManager &data) { return RequestTableData(name, columns, data); });
+    table->Warn = [this](const std::u16string &text) {
+        if (fOnWarning)
+            fOnWarning(text);
+    };
     engine.AddTable(args.TableName, table, 1);
 }
 

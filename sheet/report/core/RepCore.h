@@ -37,6 +37,8 @@ public:
     std::unique_ptr<std::vector<std::u16string>> fProp;
     std::unique_ptr<std::map<std::u16string, std::vector<std::u16string>>> fReps;
     TDataNotify fDataNotify;
+    // A table's warning: a template column that its data source does not have.
+    std::function<void(const std::u16string &text)> fOnWarning;
     TRepType fRepType = repNone;
     int fRepOffset = 0;
     std::u16string fRepSaveFolder;

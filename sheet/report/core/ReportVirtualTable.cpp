@@ -1,6 +1,7 @@
 #include "sheet/report/core/ReportVirtualTable.h"
 
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/values/CellAddress.h"
 
 namespace sheet {
 
@@ -46,8 +47,18 @@ int TMyVT::GetColumn(const std::u16string &columnName) {
     return static_cast<int>(ColumnList.size()) - 1;
 }
 
+void TMyVT::NoteColumnCell(const std::u16string &columnName, int row, int col) {
+    const std::size_t column = static_cast<std::size_t>(GetColumn(columnName));
+    if (ColumnCells.size() <= column)
+        ColumnCells.resize(column + 1, {0, 0});
+    if (ColumnCells[column].first == 0 && row > 0 && col > 0)
+        ColumnCells[column] = {row, col};
+}
+
 std::unique_ptr<TVirtualDataTable> TMyVT::FilterData(const std::u16string &, const std::u16string &) {
-    return std::make_unique<TMyVT>(DefinitionName, DataCallback);
+    auto copy = std::make_unique<TMyVT>(DefinitionName, DataCallback);
+    copy->Warn = Warn;
+    return copy;
 }
 
 int TMyVTS::RecordCount() {
@@ -55,6 +66,16 @@ int TMyVTS::RecordCount() {
         FData = std::make_unique<TDataManager>();
         if (FTable->DataCallback)
             FTable->DataCallback(FTable->DefinitionName, FTable->ColumnList, *FData);
+        // The cells keep what the source gives them (nothing): the user learns why.
+        for (const auto &[column, text] : FData->fMissingColumns) {
+            if (!FTable->Warn)
+                break;
+            const std::size_t at = static_cast<std::size_t>(column);
+            const bool known = at < FTable->ColumnCells.size() && FTable->ColumnCells[at].first > 0;
+            const std::u16string cell =
+                known ? TCellAddress(FTable->ColumnCells[at].first, FTable->ColumnCells[at].second).ToString() : u"";
+            FTable->Warn((known ? u"template cell " + cell + u": " : std::u16string()) + text);
+        }
         FTable->RowCount = FData->Count();
         LoadRowValues();
     }

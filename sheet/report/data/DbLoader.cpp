@@ -2,6 +2,7 @@
 // server) and the record-service load with its workflow filter.
 #include "sheet/report/data/DbLoader.h"
 
+#include "platform/system/DateTime.h"
 #include "platform/system/DateTimeLabel.h"
 #include "sheet/report/data/DefinitionLines.h"
 
@@ -131,19 +132,21 @@ void CheckStatement(TAbstractSQL &db, const std::string &dsn) {
 } // namespace
 
 std::string ReplaceReportDates(const std::string &sql, TDateTime w1, TDateTime w2) {
+    // Without a fraction: SQLite compares its text stamps as texts, where "... 00:00:00" sorts
+    // below "... 00:00:00.0", so only the shortest form keeps the period [start, end) there.
     std::string text = sql;
-    ReplaceAll(text, "{DATE1}", "{ts '" + FormatDateTimeLabel("yyyy-mm-dd hh:nn:ss", w1) + ".0'}");
-    ReplaceAll(text, "{DATE2}", "{ts '" + FormatDateTimeLabel("yyyy-mm-dd hh:nn:ss", w2) + ".0'}");
+    ReplaceAll(text, "{DATE1}", "{ts '" + FormatDateTimeLabel("yyyy-mm-dd hh:nn:ss", w1) + "'}");
+    ReplaceAll(text, "{DATE2}", "{ts '" + FormatDateTimeLabel("yyyy-mm-dd hh:nn:ss", w2) + "'}");
     return text;
 }
 
-void TDbLoader::DoNotify(const std::string &, TRepType ARep, TDateTime dt1, TDateTime dt2, const std::string &,
+void TDbLoader::DoNotify(const std::string &tableName, TRepType ARep, TDateTime dt1, TDateTime dt2, const std::string &,
                          const TStringList &sl, const TStringList &colList, TReportDataTarget &AData,
                          const TReportQuery &aSQL) {
     if (sl.empty())
         return;
     if (sl[0] == "QUERY_SQL")
-        loadSQL(ARep, dt1, dt2, sl, colList, AData, aSQL);
+        loadSQL(tableName, ARep, dt1, dt2, sl, colList, AData, aSQL);
     else if (sl[0] == "QUERY_ZAVOZEDEDA")
         loadMevraRe(ARep, dt1, dt2, sl, colList, AData);
 }
@@ -181,8 +184,9 @@ void TDbLoader::MakeTimeRange(TRepType ARepType, TDateTime aDt1, TDateTime aDt2,
     }
 }
 
-void TDbLoader::loadSQL(TRepType aRep, TDateTime aDt1, TDateTime adt2, const TStringList &sl,
-                        const TStringList &colList, TReportDataTarget &AData, const TReportQuery &aSQL) {
+void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime aDt1, TDateTime adt2,
+                        const TStringList &sl, const TStringList &colList, TReportDataTarget &AData,
+                        const TReportQuery &aSQL) {
     TSqlDefinition d = ReadSqlDefinition(sl);
     if (fbExternalDSN) {
         d.dsn = fExternalDSN;
@@ -237,6 +241,9 @@ void TDbLoader::loadSQL(TRepType aRep, TDateTime aDt1, TDateTime adt2, const TSt
                     fields[i] = f;
                     break;
                 }
+            if (fields[i] == -1 && w1 == fdtQ1)
+                AData.ColumnMissing(static_cast<int>(i), "data source \"" + d.dsn + "\": column not in table " +
+                                                             tableName + ": " + colList[i]);
         }
         for (;;) {
             int rc;
@@ -286,6 +293,11 @@ void TDbLoader::loadSQL(TRepType aRep, TDateTime aDt1, TDateTime adt2, const TSt
                 default:
                     break;
                 }
+                // A time stamp kept as text (SQLite) is read as the date-time it writes.
+                TDateTime stamp;
+                if (static_cast<int>(i) == timeIndex && item.fType == TLoadedItem::String &&
+                    TryTextToDateTime(item.fString, stamp))
+                    SetDouble(item, stamp);
                 if (static_cast<int>(i) == timeIndex && item.fType == TLoadedItem::Double)
                     row.fDt1 = row.fDt2 = item.fDouble;
             }

@@ -36,8 +36,9 @@ public:
     void DoNotify(const std::string &Tab, TRepType ARep, TDateTime dt1, TDateTime dt2, const std::string &aPara,
                   const TStringList &sl, const TStringList &colList, TReportDataTarget &AData,
                   const TReportQuery &aSQL);
-    void loadSQL(TRepType aRep, TDateTime aDt1, TDateTime adt2, const TStringList &sl, const TStringList &colList,
-                 TReportDataTarget &AData, const TReportQuery &aSQL);
+    // tableName: the template's name of the table, for the columns the source does not have.
+    void loadSQL(const std::string &tableName, TRepType aRep, TDateTime aDt1, TDateTime adt2, const TStringList &sl,
+                 const TStringList &colList, TReportDataTarget &AData, const TReportQuery &aSQL);
     void loadMevraRe(TRepType aRep, TDateTime aDt1, TDateTime adt2, const TStringList &sl, const TStringList &colList,
                      TReportDataTarget &AData);
     void MakeTimeRange(TRepType ARepType, TDateTime aDt1, TDateTime aDt2, const std::string &sRepStart,

@@ -42,6 +42,11 @@ public:
     virtual int RTimeIndex() const = 0;
     // True when the table took the row (it is then moved from).
     virtual bool Insert(TLoadedRow &row) = 0;
+    // The source has no such column: the column stays empty, and the text says where it was looked for.
+    virtual void ColumnMissing(int column, const std::string &text) {
+        (void)column;
+        (void)text;
+    }
 };
 
 } // namespace sheet

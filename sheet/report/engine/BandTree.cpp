@@ -1,9 +1,12 @@
 // The band tree of a sheet: a main band over the used range, one band per band-named range nested
 // by containment (and a column band crossing a row band), each bound to its data table, and every
 // template cell inside the bands parsed once.
+#include <algorithm>
+
 #include "sheet/report/engine/BandName.h"
 #include "sheet/report/engine/ReportTag.h"
 #include "sheet/report/engine/Sections.h"
+#include "sheet/report/engine/WaitingRanges.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 
 #include "sheet/formula/names/NamedRange.h"
@@ -86,14 +89,41 @@ TBand *TZoduVerReport::ReadSheetBands(TBand *recordBand) {
     }
 }
 
-void TZoduVerReport::PreprocessCell(TOneCellValue &cell, int row, int col, int format) {
+void TZoduVerReport::PreprocessCell(TOneCellValue &cell, int row, int col, int format, TWaitingRangeList &waiting,
+                                    TFormatRangeList &rangeFormats) {
     TValueAndXF context;
+    TFormatRangeList cellFormats;
     context.Workbook = Workbook;
     context.XF = format;
+    context.WaitingRanges = &waiting;
+    context.RangeFormats = &rangeFormats;
+    context.CellFormats = &cellFormats;
     cell.Evaluate(row - 1, col - 1, 0, 0, context);
     if (context.XF < 0)
         context.XF = format;
     WriteCellValue(row, col, context);
+    ApplyCellFormats(cellFormats, row, col, 0, 0);
+}
+
+void TZoduVerReport::ApplyPreprocessRanges(TBand *band, TWaitingRangeList &waiting, TFormatRangeList &rangeFormats) {
+    std::vector<ITopLeft *> items;
+    for (int i = 0; i < waiting.Count(); ++i)
+        items.push_back(waiting.Items(i));
+    for (int i = 0; i < rangeFormats.Count(); ++i)
+        items.push_back(rangeFormats.Items(i));
+    std::stable_sort(items.begin(), items.end(),
+                     [](ITopLeft *a, ITopLeft *b) { return TRowColComparer::Compare(*a, *b) < 0; });
+    TWaitingCoords coords;
+    coords.LastRow = band->Bottom();
+    coords.LastCol = band->Right();
+    coords.RowsInserted = band->AddedRows;
+    coords.ColsInserted = band->AddedColumns;
+    for (auto it = items.rbegin(); it != items.rend(); ++it) {
+        if (auto *range = dynamic_cast<TWaitingRange *>(*it))
+            range->Execute(*Workbook, coords, band);
+        else
+            ApplyFormatRange(*static_cast<TFormatRange *>(*it), *Workbook, 0, 0);
+    }
 }
 
 void TZoduVerReport::BuildBandTree(TBand *mainBand) {
@@ -224,6 +254,8 @@ void TZoduVerReport::ParseBandCells(TBand *band, bool *preprocessed) {
     if (band->Range.Bottom < band->Range.Top || band->Range.Right < band->Range.Left)
         RaiseCoreError(29, {band->RangeName});
     const int lastRow = std::min(band->Range.Bottom, Workbook->RowCount());
+    TWaitingRangeList waiting;
+    TFormatRangeList rangeFormats;
     for (int row = band->Range.Top; row <= lastRow; ++row) {
         auto rowValue = std::make_unique<TOneRowValue>();
         const int count = Workbook->CellCountInRow(row);
@@ -243,7 +275,7 @@ void TZoduVerReport::ParseBandCells(TBand *band, bool *preprocessed) {
                 if (cell->IsPreprocess) {
                     if (!preprocessed)
                         RaiseCoreError(134);
-                    PreprocessCell(*cell, row, col, format);
+                    PreprocessCell(*cell, row, col, format, waiting, rangeFormats);
                     *preprocessed = true;
                     continue;
                 }
@@ -257,6 +289,7 @@ void TZoduVerReport::ParseBandCells(TBand *band, bool *preprocessed) {
         ParseRowComments(band, row, *rowValue);
         band->RowValues.push_back(std::move(rowValue));
     }
+    ApplyPreprocessRanges(band, waiting, rangeFormats);
     ParseBandHyperlinks(band);
     ParseBandObjects(band);
 }

@@ -204,6 +204,9 @@ std::unique_ptr<TOneSectionValue> CreateFieldSection(const TRichString &referenc
             const int c = band->DataSource->GetColumn(ref.Field);
             if (c >= 0)
                 column = c;
+            if (c >= 0 && report && band->DataSource->Table)
+                band->DataSource->Table->UnderlyingTable()->NoteColumnCell(ref.Field, report->ParsedRow,
+                                                                           report->ParsedCol);
         }
     }
     if (column != -3)

@@ -123,8 +123,10 @@ TDataSourceInfo *TZoduVerReport::FindConfigDataSource(const std::u16string &tabl
     return info;
 }
 
-std::unique_ptr<TOneCellValue> TZoduVerReport::ParseCell(const TCellValue &value, int cellTag, int, int,
+std::unique_ptr<TOneCellValue> TZoduVerReport::ParseCell(const TCellValue &value, int cellTag, int row, int col,
                                                          bool mayCreateBands, TBand *band) {
+    ParsedRow = row;
+    ParsedCol = col;
     TStackData stack(0, false, nullptr);
     TParseContext context{this, band, mayCreateBands, cellTag};
     return CreateTagSection(value, Workbook, &stack, context);

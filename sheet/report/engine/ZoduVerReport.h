@@ -111,6 +111,8 @@ public:
 
     std::unique_ptr<TOneCellValue> ParseCell(const TCellValue &value, int cellTag, int row, int col,
                                              bool mayCreateBands, TBand *band);
+    // The template cell being parsed (0 outside a cell), which the tables note for their columns.
+    int ParsedRow = 0, ParsedCol = 0;
     // A band of kind 1001 over A1 with the table's data source, under the parent when given
     // (core error 58 when the table is unknown).
     TBand *CreateTableBand(TBand *parent, const std::u16string &tableName, const std::u16string &expressionText);
@@ -154,7 +156,11 @@ private:
     // With preprocessed given (the first pass), a PREPROCESS cell is evaluated into the template
     // and sets it; without it such a cell is an error (message 134).
     void ParseBandCells(TBand *band, bool *preprocessed = nullptr);
-    void PreprocessCell(TOneCellValue &cell, int row, int col, int format);
+    // Writes the cell's value into the template; its deferred operations join the lists.
+    void PreprocessCell(TOneCellValue &cell, int row, int col, int format, TWaitingRangeList &waiting,
+                        TFormatRangeList &rangeFormats);
+    // The deferred operations of a band's preprocess cells, bottom-right first, on the template.
+    void ApplyPreprocessRanges(TBand *band, TWaitingRangeList &waiting, TFormatRangeList &rangeFormats);
     void ParseRowComments(TBand *band, int row, TOneRowValue &rowValue);
     void ParseBandHyperlinks(TBand *band);
     void PlaceHyperlinks(TBand *band, int rowOffset, int colOffset);

@@ -24,6 +24,7 @@ namespace {
 constexpr double HeadingWidth = 30;  // points: the row numbers' column
 constexpr double HeadingHeight = 15; // points: the column letters' row
 constexpr double CellPadding = 2;    // points between a cell's edge and its text
+constexpr double NumberMargin = 0.75; // points a number keeps from each edge before it turns to "#"
 const QColor GridColor(0xc0, 0xc0, 0xc0);
 
 QColor ToQColor(TUIColor c) {
@@ -415,14 +416,22 @@ void TSheetRenderer::PaintCells(QPainter &painter, const TSheetGeometry &geometr
 
             QString shown = QString::fromUtf16(text.Text.data(), static_cast<qsizetype>(text.Text.size()));
             bool hashed = false;
+            double numberPadding = CellPadding;
             if (!wrap && IsRightAlignedByDefault(info.Value)) {
-                // A number that does not fit shows as a row of "#" as wide as the cell.
+                // A number that does not fit shows as a row of "#" as wide as the cell. Widths are
+                // the font's own (not rounded to the pixels of a small font), as the page prints them.
+                QTextOption exact;
+                exact.setUseDesignMetrics(true);
                 const QFontMetricsF metrics(DeviceFont(format.Font, painter.device()), painter.device());
-                const double room = box.width() - 2 * CellPadding;
-                if (metrics.horizontalAdvance(shown) > room) {
-                    const double hash = std::max(0.1, metrics.horizontalAdvance(QChar(u'#')));
+                const double width = metrics.horizontalAdvance(shown, exact);
+                const double room = box.width() - 2 * NumberMargin;
+                if (width > room) {
+                    const double hash = std::max(0.1, metrics.horizontalAdvance(QString(QChar(u'#')), exact));
                     shown = QString(std::max(1, static_cast<int>(room / hash)), QChar(u'#'));
                     hashed = true;
+                    numberPadding = NumberMargin;
+                } else {
+                    numberPadding = std::clamp((box.width() - width) / 2, NumberMargin, CellPadding);
                 }
             }
             QTextLayout layout(shown, DeviceFont(format.Font, painter.device()), painter.device());
@@ -447,6 +456,7 @@ void TSheetRenderer::PaintCells(QPainter &painter, const TSheetGeometry &geometr
             layout.setFormats(ranges);
             QTextOption option;
             option.setWrapMode(wrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+            option.setUseDesignMetrics(true);
             layout.setTextOption(option);
             const double indent = format.Indent * 9.0; // three characters of the default font a step
             const double lineWidth = std::max(1.0, box.width() - 2 * CellPadding - indent);
@@ -476,7 +486,7 @@ void TSheetRenderer::PaintCells(QPainter &painter, const TSheetGeometry &geometr
                 const double w = line.naturalTextWidth();
                 double x;
                 if (h == haRight)
-                    x = box.right() - CellPadding - indent - w;
+                    x = box.right() - numberPadding - indent - w;
                 else if (h == haCenter || h == haCenterContinuous || h == haDistributed)
                     x = box.left() + (box.width() - w) / 2;
                 else

@@ -21,6 +21,7 @@
 #include <strings.h>
 
 #include "platform/system/CodePage.h"
+#include "platform/system/DebugLog.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
@@ -83,6 +84,7 @@ TFormRep::TFormRep(QWidget *owner) : TForm(owner) {
     fClock = [] { return ::Now(); };
     fShellOpen = [](const std::string &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))); };
     fOnError = [this](const std::string &message) { KvMessageBox(message, Caption(), MB_OK | MB_ICONERROR); };
+    fOnWarning = [](const std::string &message) { DebugTrace(message); };
     setWindowFlags(Qt::Window);
     SetCaption(Title);
     SetClientSize(858, 434);
@@ -309,6 +311,10 @@ void TFormRep::LoadFromStream(TStream &rt, const std::string &path) {
     fCore.reset();
     UpdateActions();
     auto core = fNewCore();
+    core->SetOnWarning([this](const std::string &text) {
+        if (fOnWarning)
+            fOnWarning(text);
+    });
     core->LoadFromStream(rt);
     fCore = std::move(core);
     UpdateActions();

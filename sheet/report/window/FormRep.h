@@ -81,6 +81,8 @@ public:
     std::function<void(const std::string &path)> fShellOpen;
     // An error of a switch run or of a run by the user; a message box by default.
     std::function<void(const std::string &message)> fOnError;
+    // A run's warnings (the report is still made); the debug trace by default.
+    std::function<void(const std::string &message)> fOnWarning;
     // Closing by "/EXIT" (after a running print ends); the host may end the program instead.
     std::function<void()> fOnExit;
 

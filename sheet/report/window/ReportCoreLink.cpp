@@ -81,6 +81,12 @@ public:
     bool RepSaveSeq() const override { return FCore.fbRepSaveSeq; }
     TQueryDefinition &Query() override { return FCore.fQuery; }
     void SetWebNotify(TWebNotify notify) override { FWebNotify = std::move(notify); }
+    void SetOnWarning(std::function<void(const std::string &text)> onWarning) override {
+        FCore.fOnWarning = [onWarning = std::move(onWarning)](const std::u16string &text) {
+            if (onWarning)
+                onWarning(Utf16ToUtf8(text));
+        };
+    }
     void ShowXls(TExcelFile &xls, TDateTime date1, TDateTime date2) override {
         if (FCore.fsr)
             FCore.ShowXls(xls, date1, date2, u"");

@@ -34,6 +34,8 @@ public:
     virtual TQueryDefinition &Query() = 0;
     // Set: the tables are read from the streams it answers instead of by the data loader.
     virtual void SetWebNotify(TWebNotify notify) = 0;
+    // Where the runs' warnings go.
+    virtual void SetOnWarning(std::function<void(const std::string &text)> onWarning) { (void)onWarning; }
     // The report for the dates into xls, replacing its content; xls keeps it on an error.
     virtual void ShowXls(TExcelFile &xls, TDateTime date1, TDateTime date2) = 0;
 };

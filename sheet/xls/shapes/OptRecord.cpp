@@ -54,6 +54,7 @@ bool IsArrayProperty(int id) {
     case 0x0151:
     case 0x0152:
     case 0x0155:
+    case 0x0156:
     case 0x0157:
     case 0x0197:
     case 0x01CF:

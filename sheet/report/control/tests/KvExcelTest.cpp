@@ -196,3 +196,22 @@ TEST(KvExcel, TheControlHostShowsTheSampleTemplate) {
     if (const char *keep = std::getenv("KV_SNAPSHOT_DIR"))
         picture.save(QString::fromUtf8(keep) + "/report-control.png");
 }
+
+TEST(KvExcel, ADataSourceThatDoesNotAnswerIsSaidAsSuch) {
+    TTempFolder folder;
+    const std::string daily = folder.File("daily.xlsx");
+    if (RunProgram({"/usr/bin/python3", "-c", "import xlsxwriter"}) != 0)
+        GTEST_SKIP() << "python3-xlsxwriter is needed for the sample template";
+    ASSERT_EQ(RunProgram({std::string(KV_SOURCE_DIR) + "/samples/dailyreport/make-daily-template", daily,
+                          folder.Path() + "/R/{YYYY}{MM}{DD}"}),
+              0);
+    OdbcSystemFolder().Write("odbc.ini", "");
+    auto control = MakeAuto<TKvExcel>();
+    control->Widget();
+    control->Put("SRC", TVariant(daily));
+    Settle();
+    const std::string error = control->LoadError();
+    EXPECT_NE(error.find("daily.xlsx"), std::string::npos) << error;
+    EXPECT_NE(error.find("The data source \"KvDailyHistory\" does not answer"), std::string::npos) << error;
+    EXPECT_EQ(error.find("is not a workbook"), std::string::npos) << error;
+}

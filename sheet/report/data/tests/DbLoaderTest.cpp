@@ -72,7 +72,7 @@ TEST(ReportLoaderRanges, KeyLinesAndDatePlaceholders) {
     EXPECT_TRUE(GetKeyValue("DSN: \t plant db \r", "DSN:", value));
     EXPECT_EQ(value, "plant db");
     EXPECT_EQ(ReplaceReportDates("a>={DATE1} and a<{DATE2} or {date1}", April1, April1 + 1.5),
-              "a>={ts '2020-04-01 00:00:00.0'} and a<{ts '2020-04-02 12:00:00.0'} or {date1}");
+              "a>={ts '2020-04-01 00:00:00'} and a<{ts '2020-04-02 12:00:00'} or {date1}");
 }
 
 // A log with a row every 4 hours from 31 March to 3 April on lines A and B, values with one

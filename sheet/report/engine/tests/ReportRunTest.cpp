@@ -276,6 +276,23 @@ TEST(ReportRun, APreprocessCellRewritesTheTemplateBeforeItIsRead) {
     EXPECT_EQ(At(*out, 2, 2), u"2");
 }
 
+TEST(ReportRun, APreprocessCellsDeletionsApplyToTheTemplate) {
+    TTemplate t;
+    // Row 2 goes before the template is read, so the band row moves up into it.
+    t.Text(1, 1, u"head");
+    t.Text(2, 1, u"<#PREPROCESS>gone<#DELETE ROW>");
+    t.Text(3, 1, u"<#Items.Name>");
+    t.Text(4, 1, u"end");
+    t.Name(u"__Items__", 3, 1, 3, 1);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(2), 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 1, 1), u"head");
+    EXPECT_EQ(At(*out, 2, 1), u"item1");
+    EXPECT_EQ(At(*out, 3, 1), u"item2");
+    EXPECT_EQ(At(*out, 4, 1), u"end");
+}
+
 TEST(ReportRun, APreprocessCellThatWritesAnotherIsRefused) {
     TTemplate t;
     t.Text(2, 3, u"<#PREPROCESS><#Again>");

@@ -159,3 +159,40 @@ TEST(SheetRendererPeer, PageBreaksFallWhereLibreOfficeBreaks) {
         TRenderEngineFactory::Install(nullptr);
     }
 }
+
+TEST(SheetRendererPeer, NumbersThatFitTheirColumnArePrintedAsLibreOfficePrintsThem) {
+    TTempFolder temp;
+    const std::string book = temp.File("numbers.xlsx");
+    // Columns of the default width in the default font and in Arial, and one too narrow; 99999.125
+    // is too wide for a default column in both.
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "from openpyxl.styles import Font\n"
+                          "b = openpyxl.Workbook(); s = b.active\n"
+                          "for r, v in enumerate([347.369, 0.5], 1):\n"
+                          "    for c, font in enumerate([None, Font(name='Arial', size=10), None], 1):\n"
+                          "        cell = s.cell(r, c, v); cell.number_format = '0.000'\n"
+                          "        if font: cell.font = font\n"
+                          "s['A3'] = 99999.125; s['A3'].number_format = '0.000'\n"
+                          "s.column_dimensions['C'].width = 4\n"
+                          "b.save(sys.argv[1])\n",
+                          book}),
+              0);
+    TXlsFile file(U16(book));
+    PrintToPdf(file, temp.File("ours.pdf"));
+    ASSERT_TRUE(LibreOfficePdf(temp, book));
+    const std::string ours = PdfText(temp.File("ours.pdf")), theirs = PdfText(temp.File("lo-out/numbers.pdf"));
+    const auto count = [](const std::string &text, const std::string &what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    for (const char *number : {"347.369", "0.500", "99999.125"})
+        EXPECT_EQ(count(ours, number), count(theirs, number)) << number << "\nours:\n"
+                                                              << ours << "\nLibreOffice:\n"
+                                                              << theirs;
+    EXPECT_EQ(count(theirs, "347.369"), 2u) << theirs;
+    // The narrow column and the wide number show hashes in both.
+    EXPECT_EQ(count(ours, "##"), count(theirs, "##")) << ours << theirs;
+}

@@ -77,6 +77,21 @@ TEST(OptRecord, ArrayPropertyLengthComesFromItsHeader) {
     EXPECT_EQ(ReadUInt32LE(opt->BuildBody(), 2), array.size());
 }
 
+TEST(OptRecord, EveryGeometryArrayTakesItsLengthFromItsHeader) {
+    // As LibreOffice writes a rectangle's geometry: each array's operand without its 6-byte
+    // header, the shape's name after them.
+    const TBytes name{'I', 0, 'N', 0, 'I', 0, 'T', 0, 0, 0};
+    const TBytes pair{1, 0, 1, 0, 4, 0, 7, 0, 0, 0};
+    std::vector<TEntry> entries;
+    for (int id : {0x0145, 0x0146, 0x0151, 0x0152, 0x0155, 0x0156, 0x0157})
+        entries.push_back({0x8000 | id, 4, pair});
+    entries.push_back({0x8000 | 0x0380, 10, name});
+    auto opt = Parsed(Table(entries), static_cast<int>(entries.size()));
+    EXPECT_EQ(opt->ShapeName(), u"INIT");
+    for (int id : {0x0145, 0x0146, 0x0151, 0x0152, 0x0155, 0x0156, 0x0157})
+        EXPECT_EQ(opt->GetComplex(id), pair) << id;
+}
+
 TEST(OptRecord, DamagedTablesAreRefused) {
     struct TCase {
         const char *What;
