@@ -43,10 +43,6 @@ std::vector<std::string> Addresses(const std::vector<std::string> &lines) {
 
 } // namespace
 
-std::string ToFullKana(const std::string &utf8) {
-    return AnsiToUtf8(ToFullWidthText(Utf8ToAnsi(utf8), wmKana));
-}
-
 TBatchRun::TBatchRun(TMailJob &job) : TMailRunSteps(job, ":", "123456789") {}
 
 TProtocolLog TBatchRun::Trace(const char *protocol) {
@@ -124,8 +120,8 @@ bool TBatchRun::SendMail() {
         request.User = Job.SmtpUser;
         request.Password = Job.SmtpPwd;
         request.Security = !Job.SmtpAuth || IsLoopbackHost(Job.SmtpServer) ? TSmtpSecurity::Plain
-                           : request.Port == 465                          ? TSmtpSecurity::ImplicitTls
-                                                                          : TSmtpSecurity::StartTls;
+                           : request.Port == 465                           ? TSmtpSecurity::ImplicitTls
+                                                                           : TSmtpSecurity::StartTls;
         request.From = Job.FromAddr;
         request.Recipients = message.To;
         for (const std::string &bcc : Addresses(Job.Bcc))

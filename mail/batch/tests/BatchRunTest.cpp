@@ -2,6 +2,7 @@
 #include "mail/batch/BatchRun.h"
 
 #include "mail/common/Autodial.h"
+#include "mail/common/JisCode.h"
 #include "mail/common/tests/MailTestServers.h"
 #include "platform/system/Process.h"
 #include "shared/services/secrets/PasswordProtection.h"
@@ -66,8 +67,8 @@ TEST_F(BatchRunTest, SendsWithKanaWidenedAndTheBodySubstituted) {
     job.CommLog = true;
     EXPECT_EQ(Run(job), bsSent);
     ASSERT_EQ(smtp.Messages().size(), 1u);
-    EXPECT_EQ(smtp.Envelope(1), (std::vector<std::string>{"plant@example.com", "op@example.com", "b@example.com",
-                                                          "hidden@example.com"}));
+    EXPECT_EQ(smtp.Envelope(1),
+              (std::vector<std::string>{"plant@example.com", "op@example.com", "b@example.com", "hidden@example.com"}));
     std::vector<std::string> mail = ParseStoredMail(smtp.Messages()[0]);
     EXPECT_EQ(mail[0], "subject=ケイホウ <%1>") << "the subject is widened, never substituted";
     EXPECT_EQ(mail[2], "to=op@example.com, b@example.com");
@@ -149,7 +150,8 @@ TEST_F(BatchRunTest, TheProgramsExitCodes) {
     std::string path = WriteJob("Tank.KIM", Job(smtp.Port()));
     EXPECT_EQ(RunProgram({"/r", path, "/p1", "Tank"}), 180);
     ASSERT_EQ(smtp.Messages().size(), 1u);
-    EXPECT_EQ(ParseStoredMail(smtp.Messages()[0])[5], "text=text/plain;iso-2022-jp;タンク Tank のレベル ABC 123\\n<%2>\\n");
+    EXPECT_EQ(ParseStoredMail(smtp.Messages()[0])[5],
+              "text=text/plain;iso-2022-jp;タンク Tank のレベル ABC 123\\n<%2>\\n");
     EXPECT_EQ(RunProgram({"/R", path, "/P1", "Tank"}), 180);
     TMailJob badPop = Job(smtp.Port());
     badPop.PopBeforSmtp = true;
