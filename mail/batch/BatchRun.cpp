@@ -59,6 +59,7 @@ TProtocolLog TBatchRun::Trace(const char *protocol) {
 
 bool TBatchRun::PopConnect(const std::string &server, const std::string &user, const std::string &password) {
     FPop.Disconnect();
+    FPop.TimeoutMs = TimeoutMs;
     AddLog("Pop3 Try Connect");
     ExitCode = bsPopConnecting;
     std::string error;
@@ -116,6 +117,7 @@ bool TBatchRun::SendMail() {
         TSmtpRequest request;
         request.Server = Job.SmtpServer;
         request.Port = PortOr(Job.SmtpPort, 25);
+        request.TimeoutMs = TimeoutMs;
         request.Auth = Job.SmtpAuth;
         request.User = Job.SmtpUser;
         request.Password = Job.SmtpPwd;
