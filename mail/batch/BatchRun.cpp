@@ -5,6 +5,7 @@
 
 #include "mail/common/JisCode.h"
 #include "mail/common/MimeMessage.h"
+#include "platform/net/Socket.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/TextFile.h"
 

@@ -3,6 +3,8 @@
 // a plain link to another machine.
 #include "mail/common/MailTransport.h"
 
+#include "platform/net/Socket.h"
+
 #include <curl/curl.h>
 
 #include <arpa/inet.h>
@@ -183,29 +185,6 @@ std::string CurlError(CURLcode code, const char *buffer) {
 }
 
 } // namespace
-
-bool IsLoopbackHost(const std::string &host) {
-    if (host.empty())
-        return false;
-    addrinfo hints{}, *found = nullptr;
-    hints.ai_socktype = SOCK_STREAM;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
-        return false;
-    bool loopback = true;
-    for (addrinfo *a = found; a; a = a->ai_next) {
-        if (a->ai_family == AF_INET) {
-            auto *in = reinterpret_cast<sockaddr_in *>(a->ai_addr);
-            loopback &= (ntohl(in->sin_addr.s_addr) >> 24) == 127;
-        } else if (a->ai_family == AF_INET6) {
-            auto *in6 = reinterpret_cast<sockaddr_in6 *>(a->ai_addr);
-            loopback &= IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr) != 0;
-        } else {
-            loopback = false;
-        }
-    }
-    freeaddrinfo(found);
-    return loopback;
-}
 
 std::string FirstIpv4Address(const std::string &host) {
     addrinfo hints{}, *found = nullptr;

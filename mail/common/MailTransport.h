@@ -58,7 +58,5 @@ private:
     bool FLoginRefused = false;
 };
 
-// True when every address the name resolves to is this machine ("localhost", 127.0.0.0/8, ::1).
-bool IsLoopbackHost(const std::string &host);
 // The first IPv4 address of a name in dotted form, empty when it does not resolve.
 std::string FirstIpv4Address(const std::string &host);

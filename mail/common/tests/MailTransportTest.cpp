@@ -3,6 +3,7 @@
 #include "mail/common/MailTransport.h"
 
 #include "mail/common/tests/MailTestServers.h"
+#include "platform/net/Socket.h"
 
 #include <gtest/gtest.h>
 
