@@ -54,9 +54,11 @@ int main(int argc, char **argv) {
     if (!words.empty() && Lower(words[0]) == "/r" && (words.size() < 2 || words[1].empty()))
         return line.Refuse("/r needs a job file");
     const bool unattended = !words.empty() && Lower(words[0]) == "/r";
+    // The window takes no switch; a path (an absolute one begins with "/" too) it leaves alone.
     if (!unattended)
         for (const std::string &word : words)
-            if (!word.empty() && (word[0] == '/' || word[0] == '-'))
+            if (!word.empty() && (word[0] == '-' || (word[0] == '/' && word.find('/', 1) == std::string::npos &&
+                                                     Lower(word).find(".kim") == std::string::npos)))
                 return line.Refuse("unknown option " + word);
     if (unattended) {
         TMailJob job;

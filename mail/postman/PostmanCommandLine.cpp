@@ -124,11 +124,15 @@ std::string CommandLineProblem(const std::vector<std::string> &words) {
     const std::string first = Lower(words[0]);
     if (first == "/c" || first == "/r")
         return words.size() < 2 || words[1].empty() ? first + " needs a job file" : std::string();
-    // The window takes job files and the switches of the message view (/M, /E and words holding them).
-    for (const std::string &word : words)
-        if ((!word.empty() && word[0] == '-') ||
-            (!word.empty() && word[0] == '/' && word.find_first_of("ME") == std::string::npos))
+    // The window takes job files (an absolute path begins with "/" too) and the switches of the
+    // message view (/M, /E and words holding them).
+    for (const std::string &word : words) {
+        if (word.empty() || Upper(word).find(".KIM") != std::string::npos)
+            continue;
+        const bool switchWord = word[0] == '/' && word.find('/', 1) == std::string::npos;
+        if (word[0] == '-' || (switchWord && word.find_first_of("ME") == std::string::npos))
             return "unknown option " + word;
+    }
     return {};
 }
 

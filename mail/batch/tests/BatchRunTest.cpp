@@ -188,6 +188,7 @@ TEST_F(BatchRunTest, TheProgramsExitCodes) {
     for (std::vector<std::string> words :
          std::vector<std::vector<std::string>>{{"/x"}, {"/rr", path}, {"/r"}, {"--verbose"}, {path, "/p1", "x"}})
         EXPECT_EQ(RunProgram(words), 2) << words[0];
+    EXPECT_EQ(RunProgram({path, "--snapshot", Temp.File("window.png")}), 0) << "an absolute path is no switch";
     EXPECT_EQ(::RunProgram({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
                             std::string(KV_BIN_DIR) + "/KvBatchMailer"}),
               1)

@@ -138,6 +138,9 @@ TEST_F(KvPostmanProgramTest, AWrongCommandLineIsAUsageErrorAndNoDisplayAMessage)
         EXPECT_EQ(Run(words), 2) << words[0];
         EXPECT_NE(Printed.find("usage: KvPostman"), std::string::npos) << Printed;
     }
+    const std::string job = WriteJob("Alarm.KIM", Job(25));
+    EXPECT_EQ(Run({job, "/M", "--snapshot", Temp.File("window.png")}), 0)
+        << "an absolute path is no switch: " << Printed;
     std::string output;
     EXPECT_EQ(RunProgram({"/bin/sh", "-c", "exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \"$0\" 2>&1",
                           std::string(KV_BIN_DIR) + "/KvPostman"},

@@ -110,6 +110,8 @@ TEST(PostmanCommandLine, WhatTheProgramDoesNotTake) {
         {{"/M", "Alarm.KIM"}, ""},
         {{"Alarm.KIM", "/ME"}, ""},
         {{"/M", "/E", "Alarm.KIM"}, ""},
+        {{"/home/op/alarm.kim", "/M"}, ""},
+        {{"/home/op/notes.txt"}, ""},                      // a path, which the window leaves alone
         {{"/c", "Alarm.KIM", "/p1", "A", "/px", "B"}, ""}, // unknown names are the run's to ignore
         {{"/R", "Alarm.KIM"}, ""},
         {{"/c"}, "/c needs a job file"},
