@@ -251,16 +251,17 @@ bool SendSmtp(const TSmtpRequest &r, const TProtocolLog &log, std::string &error
     state.LoginRequired = r.Auth;
     ApplyConnection(c, &state, r.TimeoutMs);
     CURLcode code = curl_easy_perform(c);
+    const bool sent = code == CURLE_OK && !state.LoginSkipped;
     if (state.LoginSkipped) {
         error = "the server " + r.Server + " offers no authentication (AUTH), and the job asks for a login: not sent";
-        return false;
-    }
-    if (code != CURLE_OK) {
+    } else if (code != CURLE_OK) {
         error = CurlError(code, errorBuffer);
         state.Drop();
-        return false;
     }
-    return true;
+    // QUIT goes now, while the log, the lists and the error buffer it may use still live.
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    curl.reset();
+    return sent;
 }
 
 TPopSession::TPopSession() = default;
