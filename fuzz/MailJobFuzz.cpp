@@ -1,5 +1,5 @@
 // The mail job file of both mail programs: any bytes either load (then the job written again
-// loads to the same fields) or are refused with EMailJob.
+// loads to the same fields and is whole) or are refused with EMailJob.
 #include "fuzz/FuzzInput.h"
 #include "mail/common/MailJob.h"
 #include "shared/services/secrets/PasswordProtection.h"
@@ -17,9 +17,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const EMailJob &) {
         return 0;
     }
+    CutShortBlock(bytes);
     TMailJob again;
     try {
-        FUZZ_CHECK(ReadMailJob(WriteMailJob(job, protector, format), again, protector, format));
+        const std::string written = WriteMailJob(job, protector, format);
+        FUZZ_CHECK(CutShortBlock(written).empty());
+        FUZZ_CHECK(ReadMailJob(written, again, protector, format));
     } catch (const EMailJob &) {
         // Text that does not survive the ANSI code page (a '?' in a number) may be refused.
     }

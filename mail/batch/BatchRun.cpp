@@ -5,6 +5,7 @@
 
 #include "mail/common/JisCode.h"
 #include "mail/common/MimeMessage.h"
+#include "platform/net/Socket.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/TextFile.h"
 
@@ -43,10 +44,6 @@ std::vector<std::string> Addresses(const std::vector<std::string> &lines) {
 
 } // namespace
 
-std::string ToFullKana(const std::string &utf8) {
-    return AnsiToUtf8(ToFullWidthText(Utf8ToAnsi(utf8), wmKana));
-}
-
 TBatchRun::TBatchRun(TMailJob &job) : TMailRunSteps(job, ":", "123456789") {}
 
 TProtocolLog TBatchRun::Trace(const char *protocol) {
@@ -63,6 +60,7 @@ TProtocolLog TBatchRun::Trace(const char *protocol) {
 
 bool TBatchRun::PopConnect(const std::string &server, const std::string &user, const std::string &password) {
     FPop.Disconnect();
+    FPop.TimeoutMs = TimeoutMs;
     AddLog("Pop3 Try Connect");
     ExitCode = bsPopConnecting;
     std::string error;
@@ -120,12 +118,13 @@ bool TBatchRun::SendMail() {
         TSmtpRequest request;
         request.Server = Job.SmtpServer;
         request.Port = PortOr(Job.SmtpPort, 25);
+        request.TimeoutMs = TimeoutMs;
         request.Auth = Job.SmtpAuth;
         request.User = Job.SmtpUser;
         request.Password = Job.SmtpPwd;
         request.Security = !Job.SmtpAuth || IsLoopbackHost(Job.SmtpServer) ? TSmtpSecurity::Plain
-                           : request.Port == 465                          ? TSmtpSecurity::ImplicitTls
-                                                                          : TSmtpSecurity::StartTls;
+                           : request.Port == 465                           ? TSmtpSecurity::ImplicitTls
+                                                                           : TSmtpSecurity::StartTls;
         request.From = Job.FromAddr;
         request.Recipients = message.To;
         for (const std::string &bcc : Addresses(Job.Bcc))

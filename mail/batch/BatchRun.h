@@ -37,7 +37,3 @@ private:
 
     TPopSession FPop;
 };
-
-// Half-width katakana and kana signs widened (sound marks joined where the chart allows);
-// everything else as it stands.
-std::string ToFullKana(const std::string &utf8);

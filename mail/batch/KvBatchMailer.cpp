@@ -3,6 +3,7 @@
 // the window is rendered once and the program ends, for headless runs.
 #include "mail/batch/BatchMainWindow.h"
 #include "mail/common/MailAddressBook.h"
+#include "platform/system/CommandLine.h"
 #include "platform/ui/Application.h"
 #include "shared/services/secrets/PasswordProtection.h"
 #include "shared/services/ui/UiLanguage.h"
@@ -18,15 +19,15 @@
 
 namespace {
 
-const char *const Usage =
-    "usage: KvBatchMailer                           the window\n"
-    "       KvBatchMailer /r JOB.KIM [/pN VALUE ...] send the job, no window\n"
-    "  /p1../p9 VALUE        put VALUE in place of <%1>..<%9> in the body lines\n"
-    "  --snapshot FILE.png   render the window into FILE.png and end\n"
-    "  -h, --help            print this text\n"
-    "exit codes: 180 sent, 190 send failed, 150 POP3 failed, 160 POP3 done, 110/120 dial-up\n"
-    "            connected/failed, 200 hung up, 0 the job's first line is not a job's,\n"
-    "            1 the job file cannot be read or is damaged\n";
+const char *const Usage = "usage: KvBatchMailer                           the window\n"
+                          "       KvBatchMailer /r JOB.KIM [/pN VALUE ...] send the job, no window\n"
+                          "  /p1../p9 VALUE        put VALUE in place of <%1>..<%9> in the body lines\n"
+                          "  --snapshot FILE.png   render the window into FILE.png and end\n"
+                          "  -h, --help            print this text\n"
+                          "exit codes: 180 sent, 190 send failed, 150 POP3 failed, 160 POP3 done, 110/120 dial-up\n"
+                          "            connected/failed, 200 hung up, 0 the job's first line is not a job's,\n"
+                          "            1 the job file cannot be read, is damaged or cut short (or no display for the\n"
+                          "            window), 2 a bad command line\n";
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -41,7 +42,25 @@ int main(int argc, char **argv) {
         std::fputs(Usage, stdout);
         return 0;
     }
-    if (words.size() >= 2 && Lower(words[0]) == "/r" && !words[1].empty()) {
+    TCommandLine line("KvBatchMailer", Usage);
+    std::string snapshot;
+    if (auto at = std::find(words.begin(), words.end(), "--snapshot"); at != words.end()) {
+        if (at + 1 == words.end())
+            return line.Refuse("--snapshot needs a file name");
+        snapshot = *(at + 1);
+        words.erase(at, at + 2);
+    }
+    // A command line the program does not take never opens a window that nobody may be there to close.
+    if (!words.empty() && Lower(words[0]) == "/r" && (words.size() < 2 || words[1].empty()))
+        return line.Refuse("/r needs a job file");
+    const bool unattended = !words.empty() && Lower(words[0]) == "/r";
+    // The window takes no switch; a path (an absolute one begins with "/" too) it leaves alone.
+    if (!unattended)
+        for (const std::string &word : words)
+            if (!word.empty() && (word[0] == '-' || (word[0] == '/' && word.find('/', 1) == std::string::npos &&
+                                                     Lower(word).find(".kim") == std::string::npos)))
+                return line.Refuse("unknown option " + word);
+    if (unattended) {
         TMailJob job;
         TBatchRun run(job);
         run.HasParameters = true;
@@ -49,29 +68,23 @@ int main(int argc, char **argv) {
             (i % 2 == 0 ? run.FParNumList : run.FParTextList).push_back(i % 2 == 0 ? Lower(words[i]) : words[i]);
         try {
             // The path keeps its case: file names are case-sensitive here.
-            if (ReadMailJob(ReadJobFileBytes(words[1]), job, UserPasswordProtector(), TMailJobFormat::Batch))
+            const std::string bytes = ReadJobFileBytes(words[1]);
+            if (ReadMailJob(bytes, job, UserPasswordProtector(), TMailJobFormat::Batch)) {
+                if (std::string cut = CutShortBlock(bytes); !cut.empty())
+                    throw EMailJob("\"" + words[1] + "\" ends inside its \"" + cut +
+                                   "\" block: the job is cut short, nothing is sent");
                 run.RunByMode();
-            else
+            } else
                 std::fprintf(stderr, "KvBatchMailer: \"%s\" is not a mail job (its first line is not \"%s\")\n",
                              words[1].c_str(), MailJobHeader);
-        } catch (const EMailJob &e) {
+        } catch (const std::exception &e) {
             std::fprintf(stderr, "KvBatchMailer: %s\n", e.what());
             return 1;
         }
         return run.ExitCode;
     }
-    std::string snapshot;
-    if (auto at = std::find(words.begin(), words.end(), "--snapshot"); at != words.end()) {
-        if (at + 1 == words.end()) {
-            std::fprintf(stderr, "KvBatchMailer: --snapshot needs a file name\n%s", Usage);
-            return 2;
-        }
-        snapshot = *(at + 1);
-    }
-    if (NoDisplay(snapshot)) {
-        std::fprintf(stderr, "KvBatchMailer: no display (DISPLAY is not set): give /r JOB.KIM to send without a window\n");
-        return 1;
-    }
+    if (NoDisplay(snapshot))
+        return line.Fail("no display (DISPLAY is not set): give /r JOB.KIM to send without a window");
     TApplication application(argc, argv);
     SwitchUiLanguage();
     TForm1 window(UserAddressBookPath());

@@ -2,6 +2,8 @@
 // direction is the same tables read backwards, so the two can never disagree.
 #include "mail/common/JisCode.h"
 
+#include "platform/system/CodePage.h"
+
 #include <array>
 #include <map>
 
@@ -20,11 +22,11 @@ struct TWidthTables {
             Full['a' + i] = 0x8281 + i;
         }
         const std::pair<char, unsigned> signs[] = {
-            {' ', 0x8140}, {'!', 0x8149}, {'"', 0x8168}, {'#', 0x8194}, {'$', 0x8190}, {'%', 0x8193}, {'&', 0x8195},
-            {'\'', 0x8166}, {'(', 0x8169}, {')', 0x816A}, {',', 0x8143}, {'/', 0x815E}, {':', 0x8146}, {';', 0x8147},
-            {'<', 0x8183}, {'=', 0x8181}, {'>', 0x8184}, {'?', 0x8148}, {'@', 0x8197}, {'[', 0x816D}, {'*', 0x8196},
-            {'-', 0x817C}, {'\\', 0x818F}, {']', 0x816E}, {'^', 0x814F}, {'_', 0x8151}, {'`', 0x8165}, {'{', 0x816F},
-            {'|', 0x8162}, {'}', 0x8170}, {'~', 0x8150}, {'+', 0x817B}, {'.', 0x8144}};
+            {' ', 0x8140},  {'!', 0x8149},  {'"', 0x8168}, {'#', 0x8194}, {'$', 0x8190}, {'%', 0x8193}, {'&', 0x8195},
+            {'\'', 0x8166}, {'(', 0x8169},  {')', 0x816A}, {',', 0x8143}, {'/', 0x815E}, {':', 0x8146}, {';', 0x8147},
+            {'<', 0x8183},  {'=', 0x8181},  {'>', 0x8184}, {'?', 0x8148}, {'@', 0x8197}, {'[', 0x816D}, {'*', 0x8196},
+            {'-', 0x817C},  {'\\', 0x818F}, {']', 0x816E}, {'^', 0x814F}, {'_', 0x8151}, {'`', 0x8165}, {'{', 0x816F},
+            {'|', 0x8162},  {'}', 0x8170},  {'~', 0x8150}, {'+', 0x817B}, {'.', 0x8144}};
         for (auto [c, code] : signs)
             Full[static_cast<unsigned char>(c)] = code;
         // Kana runs: first byte, last byte, first code, step.
@@ -58,7 +60,9 @@ const TWidthTables &Tables() {
     return tables;
 }
 
-bool IsKanaByte(unsigned b) { return b >= 0xA1 && b <= 0xDF; }
+bool IsKanaByte(unsigned b) {
+    return b >= 0xA1 && b <= 0xDF;
+}
 
 bool Covers(int widthMode, unsigned halfByte) {
     if (widthMode == wmAscii)
@@ -107,8 +111,12 @@ template <class TShift> std::string ShiftCodes(std::string_view text, size_t bud
 
 } // namespace
 
-bool IsSjisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool IsSjisTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
+bool IsSjisLeadByte(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool IsSjisTrailByte(unsigned char b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
 
 unsigned HalfToFullChar(unsigned char byte, unsigned char next, int widthMode, int &consumed) {
     consumed = 1;
@@ -211,4 +219,26 @@ std::string ConvertJapaneseText(std::string_view text, size_t size, int widthMod
 
 std::string ToFullWidthText(std::string_view text, int widthMode) {
     return ConvertJapaneseText(text, 2 * text.size(), widthMode, jcHalfToFullWidth);
+}
+
+std::string ToFullKana(const std::string &utf8) {
+    // Only the runs of half-width kana go through Shift_JIS, so that no other character can be lost.
+    std::string out, run;
+    auto flush = [&] {
+        if (!run.empty())
+            out += AnsiToUtf8(ToFullWidthText(Utf8ToAnsi(run), wmKana));
+        run.clear();
+    };
+    for (size_t pos = 0; pos < utf8.size();) {
+        size_t start = pos;
+        char32_t c = DecodeUtf8(utf8, pos);
+        if (c >= 0xFF61 && c <= 0xFF9F) {
+            run.append(utf8, start, pos - start);
+        } else {
+            flush();
+            out.append(utf8, start, pos - start);
+        }
+    }
+    flush();
+    return out;
 }

@@ -25,6 +25,9 @@ bool IsSjisTrailByte(unsigned char b);
 std::string ConvertJapaneseText(std::string_view text, size_t size, int widthMode, int kind);
 // Kind 1 with room for every byte to become two.
 std::string ToFullWidthText(std::string_view text, int widthMode);
+// A UTF-8 text with its half-width katakana and kana signs widened (width mode 2, sound marks
+// joined where the tables allow); every other character as it stands.
+std::string ToFullKana(const std::string &utf8);
 
 std::string HalfToFullWidth(std::string_view text, size_t budget, int widthMode);
 std::string FullToHalfWidth(std::string_view text, size_t budget, int widthMode);

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -17,7 +18,8 @@ TJobLines::TJobLines(std::string_view bytes) {
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
-        std::string_view line = bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        std::string_view line =
+            bytes.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
         if (!line.empty() && line.back() == '\r')
             line.remove_suffix(1);
         FLines.emplace_back(line);
@@ -63,8 +65,10 @@ bool ReadJobBlock(TJobLines &lines, TJobBlock &block, bool stopAtEmpty) {
     } while (line.empty() || line[0] == '#');
     block.Key = line;
     std::string countLine;
-    if (!lines.Next(countLine))
+    if (!lines.Next(countLine)) {
+        block.Cut = true;
         return false;
+    }
     int count = 0;
     if (!TryLeadingInteger(countLine, count))
         throw EMailJob("line " + std::to_string(lines.LineNumber()) + ": the count of \"" + block.Key +
@@ -72,18 +76,32 @@ bool ReadJobBlock(TJobLines &lines, TJobBlock &block, bool stopAtEmpty) {
     if (stopAtEmpty && count <= 0)
         return false;
     for (int i = 0; i < count; ++i) {
-        if (!lines.Next(line))
+        if (!lines.Next(line)) {
+            block.Cut = true;
             return false;
+        }
         block.Values.push_back(line);
     }
     return true;
+}
+
+std::string CutShortBlock(std::string_view bytes) {
+    TJobLines lines(bytes);
+    std::string header;
+    lines.Next(header);
+    TJobBlock block;
+    while (ReadJobBlock(lines, block)) {
+    }
+    return block.Cut ? block.Key : std::string();
 }
 
 namespace {
 
 const char *const CrLf = "\r\n";
 
-const char *Flag(bool set) { return set ? "1" : "0"; }
+const char *Flag(bool set) {
+    return set ? "1" : "0";
+}
 
 std::string ExeKindText(int kind) {
     return kind == ekDialupOnly ? "1" : kind == ekHangupOnly ? "2" : "0";
@@ -314,6 +332,9 @@ bool ReadMailJob(std::string_view bytes, TMailJob &job, TPasswordProtector &prot
 }
 
 std::string ReadJobFileBytes(const std::string &path) {
+    std::error_code code;
+    if (std::filesystem::is_directory(path, code))
+        throw EMailJob("\"" + path + "\" is a folder, not a job file");
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw EMailJob("\"" + path + "\": " + std::strerror(errno));

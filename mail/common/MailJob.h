@@ -75,6 +75,7 @@ private:
 struct TJobBlock {
     std::string Key;
     std::vector<std::string> Values;
+    bool Cut = false; // the file ended inside this block
 };
 
 // One key block; false at the end of the file or when it ends inside the block. A count line
@@ -93,6 +94,10 @@ std::string WriteMailJob(const TMailJob &job, TPasswordProtector &protector,
 // Damaged blocks raise EMailJob (naming the line); the fields applied before it keep their values.
 bool ReadMailJob(std::string_view bytes, TMailJob &job, TPasswordProtector &protector,
                  TMailJobFormat format = TMailJobFormat::Postman);
+
+// The key of the block a job file ends inside (count or values missing), empty when the file
+// ends whole. A run refuses such a job: what it lost cannot be told.
+std::string CutShortBlock(std::string_view bytes);
 
 // The file's bytes; EMailJob naming the file and the reason when it cannot be read or written.
 std::string ReadJobFileBytes(const std::string &path);

@@ -38,6 +38,8 @@ public:
     std::vector<std::string> FParNumList, FParTextList;
     std::function<void(const std::string &line)> OnPaneLog;
     TMailClock Clock;
+    // The connect time-out and the longest wait for any reply of a mail server.
+    int TimeoutMs = 30000;
     // Seconds to wait after the POP log-out; tests count instead of sleeping.
     std::function<void(int seconds)> Sleep;
 

@@ -3,13 +3,17 @@
 // a plain link to another machine.
 #include "mail/common/MailTransport.h"
 
+#include "platform/net/Socket.h"
+
 #include <curl/curl.h>
 
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -69,7 +73,9 @@ size_t ReadUpload(char *buffer, size_t size, size_t count, void *user) {
     return n;
 }
 
-size_t Discard(char *, size_t size, size_t count, void *) { return size * count; }
+size_t Discard(char *, size_t size, size_t count, void *) {
+    return size * count;
+}
 
 using TCurl = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
 
@@ -79,46 +85,64 @@ std::string UrlHost(const std::string &host) {
 
 } // namespace
 
-// What the debug callback needs: the log and how many coming command lines carry a credential.
+// What the callbacks need: the log, how many coming command lines carry a credential, the
+// connection's socket while it is open, and whether a login is owed before the envelope.
 struct TPopSession::TLogState {
     TProtocolLog Log;
     int MaskNext = 0;
+    curl_socket_t Socket = CURL_SOCKET_BAD;
+    bool LoginRequired = false, LoggedIn = false, LoginSkipped = false;
+
+    void Write(const std::string &line) const {
+        if (Log)
+            Log(line);
+    }
+    // Ends the connection at once: a server that stopped answering is not asked to QUIT.
+    void Drop() {
+        if (Socket != CURL_SOCKET_BAD)
+            shutdown(Socket, SHUT_RDWR);
+    }
 };
 
 namespace {
 
 int Debug(CURL *, curl_infotype type, char *data, size_t size, void *user) {
     auto *state = static_cast<TPopSession::TLogState *>(user);
-    if (!state->Log)
-        return 0;
     switch (type) {
     case CURLINFO_TEXT:
-        state->Log("Status=" + Trimmed(data, size));
+        state->Write("Status=" + Trimmed(data, size));
         break;
     case CURLINFO_HEADER_IN:
-        EachLine(std::string(data, size), [&](const std::string &line) { state->Log("Received=" + line); });
+        EachLine(std::string(data, size), [&](const std::string &line) { state->Write("Received=" + line); });
         break;
     case CURLINFO_HEADER_OUT:
         EachLine(std::string(data, size), [&](const std::string &line) {
+            if (StartsWithNoCase(line, "AUTH "))
+                state->LoggedIn = true;
+            if (StartsWithNoCase(line, "MAIL FROM:") && state->LoginRequired && !state->LoggedIn) {
+                // The server offered no AUTH: the envelope stops here, before any of the message.
+                state->LoginSkipped = true;
+                state->Drop();
+            }
             if (state->MaskNext > 0) {
                 --state->MaskNext;
-                state->Log("Send=****");
+                state->Write("Send=****");
             } else if (StartsWithNoCase(line, "PASS ")) {
-                state->Log("Send=PASS ****");
+                state->Write("Send=PASS ****");
             } else if (StartsWithNoCase(line, "AUTH LOGIN")) {
                 // The user name and the password follow as two lines of their own.
                 state->MaskNext = line.size() > 10 ? 1 : 2;
-                state->Log(line.size() > 10 ? "Send=AUTH LOGIN ****" : "Send=" + line);
+                state->Write(line.size() > 10 ? "Send=AUTH LOGIN ****" : "Send=" + line);
             } else if (StartsWithNoCase(line, "AUTH ")) {
-                state->Log("Send=" + line.substr(0, line.find(' ', 5)) + " ****");
+                state->Write("Send=" + line.substr(0, line.find(' ', 5)) + " ****");
                 state->MaskNext = line.find(' ', 5) == std::string::npos ? 1 : 0;
             } else {
-                state->Log("Send=" + line);
+                state->Write("Send=" + line);
             }
         });
         break;
     case CURLINFO_DATA_OUT:
-        EachLine(std::string(data, size), [&](const std::string &line) { state->Log("Send=" + line); });
+        EachLine(std::string(data, size), [&](const std::string &line) { state->Write("Send=" + line); });
         break;
     default:
         break;
@@ -126,10 +150,34 @@ int Debug(CURL *, curl_infotype type, char *data, size_t size, void *user) {
     return 0;
 }
 
-void ApplyLog(CURL *curl, TPopSession::TLogState *state) {
+int SocketOpened(void *user, curl_socket_t socket, curlsocktype) {
+    static_cast<TPopSession::TLogState *>(user)->Socket = socket;
+    return CURL_SOCKOPT_OK;
+}
+
+int SocketClosing(void *user, curl_socket_t socket) {
+    auto *state = static_cast<TPopSession::TLogState *>(user);
+    if (state->Socket == socket)
+        state->Socket = CURL_SOCKET_BAD;
+    return close(socket);
+}
+
+// The protocol log and the socket watch of a connection, and its time-outs: the connect, each
+// wait for a reply (QUIT's too) and a transfer that stalls.
+void ApplyConnection(CURL *curl, TPopSession::TLogState *state, int timeoutMs) {
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, Debug);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, state);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTFUNCTION, SocketOpened);
+    curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, state);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, SocketClosing);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, state);
+    const long seconds = std::max(1L, static_cast<long>((timeoutMs + 999) / 1000));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
 }
 
 std::string CurlError(CURLcode code, const char *buffer) {
@@ -137,29 +185,6 @@ std::string CurlError(CURLcode code, const char *buffer) {
 }
 
 } // namespace
-
-bool IsLoopbackHost(const std::string &host) {
-    if (host.empty())
-        return false;
-    addrinfo hints{}, *found = nullptr;
-    hints.ai_socktype = SOCK_STREAM;
-    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
-        return false;
-    bool loopback = true;
-    for (addrinfo *a = found; a; a = a->ai_next) {
-        if (a->ai_family == AF_INET) {
-            auto *in = reinterpret_cast<sockaddr_in *>(a->ai_addr);
-            loopback &= (ntohl(in->sin_addr.s_addr) >> 24) == 127;
-        } else if (a->ai_family == AF_INET6) {
-            auto *in6 = reinterpret_cast<sockaddr_in6 *>(a->ai_addr);
-            loopback &= IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr) != 0;
-        } else {
-            loopback = false;
-        }
-    }
-    freeaddrinfo(found);
-    return loopback;
-}
 
 std::string FirstIpv4Address(const std::string &host) {
     addrinfo hints{}, *found = nullptr;
@@ -175,6 +200,10 @@ std::string FirstIpv4Address(const std::string &host) {
 
 bool SendSmtp(const TSmtpRequest &r, const TProtocolLog &log, std::string &error) {
     InitCurl();
+    if (r.Recipients.empty()) {
+        error = "the message has no recipient (TO, BCC): not sent";
+        return false;
+    }
     if (r.Auth && r.Security == TSmtpSecurity::Plain && !IsLoopbackHost(r.Address.empty() ? r.Server : r.Address)) {
         error = "authentication over a plain connection to " + r.Server + " refused (choose a TLS security type)";
         return false;
@@ -216,24 +245,30 @@ bool SendSmtp(const TSmtpRequest &r, const TProtocolLog &log, std::string &error
     curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadUpload);
     curl_easy_setopt(c, CURLOPT_READDATA, &upload);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(r.TimeoutMs));
-    // The read time-out: a reply that does not come for that long ends the exchange.
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, static_cast<long>((r.TimeoutMs + 999) / 1000));
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // Replies to commands other than the envelope (HELP without recipients) are not printed.
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard);
     TPopSession::TLogState state{log};
-    ApplyLog(c, &state);
+    state.LoginRequired = r.Auth;
+    ApplyConnection(c, &state, r.TimeoutMs);
     CURLcode code = curl_easy_perform(c);
-    if (code != CURLE_OK) {
+    const bool sent = code == CURLE_OK && !state.LoginSkipped;
+    if (state.LoginSkipped) {
+        error = "the server " + r.Server + " offers no authentication (AUTH), and the job asks for a login: not sent";
+    } else if (code != CURLE_OK) {
         error = CurlError(code, errorBuffer);
-        return false;
+        state.Drop();
     }
-    return true;
+    // QUIT goes now, while the log, the lists and the error buffer it may use still live.
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    curl.reset();
+    return sent;
 }
 
 TPopSession::TPopSession() = default;
 
-TPopSession::~TPopSession() { Disconnect(); }
+TPopSession::~TPopSession() {
+    Disconnect();
+}
 
 bool TPopSession::Connect(const std::string &server, int port, const std::string &user, const std::string &password,
                           const TProtocolLog &log, std::string &error) {
@@ -249,7 +284,8 @@ bool TPopSession::Connect(const std::string &server, int port, const std::string
     char errorBuffer[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
     const bool implicit = port == 995;
-    const std::string url = std::string(implicit ? "pop3s://" : "pop3://") + UrlHost(server) + ":" + std::to_string(port) + "/";
+    const std::string url =
+        std::string(implicit ? "pop3s://" : "pop3://") + UrlHost(server) + ":" + std::to_string(port) + "/";
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     ApplyTls(c);
     // PASS goes in clear only to this machine; elsewhere the server must offer STLS.
@@ -260,17 +296,14 @@ bool TPopSession::Connect(const std::string &server, int port, const std::string
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "NOOP");
     curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, Discard);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, 30000L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 30L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    ApplyLog(c, FLog);
+    ApplyConnection(c, FLog, TimeoutMs);
     CURLcode code = curl_easy_perform(c);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     FCurl = c;
     if (code != CURLE_OK) {
         error = CurlError(code, errorBuffer);
         FLoginRefused = code == CURLE_LOGIN_DENIED;
+        FLog->Drop();
         Disconnect();
         return false;
     }

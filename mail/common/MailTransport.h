@@ -13,8 +13,8 @@ using TProtocolLog = std::function<void(const std::string &line)>;
 enum class TSmtpSecurity { Plain, StartTls, ImplicitTls };
 
 struct TSmtpRequest {
-    std::string Server;   // the configured name; certificates must name it
-    std::string Address;  // where to connect (a resolved address), empty: Server
+    std::string Server;  // the configured name; certificates must name it
+    std::string Address; // where to connect (a resolved address), empty: Server
     int Port = 25;
     TSmtpSecurity Security = TSmtpSecurity::Plain;
     bool Auth = false;
@@ -25,7 +25,10 @@ struct TSmtpRequest {
     int TimeoutMs = 30000;
 };
 
-// True when the server accepted the message; else error holds the reason.
+// True when the server accepted the message; else error holds the reason. Each wait on the
+// server, the reply to QUIT included, ends after TimeoutMs; a failed exchange drops the
+// connection without QUIT. A login the job asks for is never skipped: a server that offers no
+// AUTH gets no message.
 bool SendSmtp(const TSmtpRequest &request, const TProtocolLog &log, std::string &error);
 
 // A POP3 log-in kept open until Disconnect (QUIT), for POP before SMTP.
@@ -36,6 +39,9 @@ public:
     TPopSession(const TPopSession &) = delete;
     TPopSession &operator=(const TPopSession &) = delete;
 
+    // The connect time-out and the longest wait for a reply, QUIT's included.
+    int TimeoutMs = 30000;
+
     // Port 995 is implicit TLS; another port is plain on this machine and STLS elsewhere.
     bool Connect(const std::string &server, int port, const std::string &user, const std::string &password,
                  const TProtocolLog &log, std::string &error);
@@ -44,7 +50,7 @@ public:
     bool LoginRefused() const { return FLoginRefused; }
     void Disconnect();
 
-    struct TLogState; // the protocol log of a connection
+    struct TLogState; // what the callbacks of a connection keep: its protocol log and socket
 
 private:
     void *FCurl = nullptr;
@@ -52,7 +58,5 @@ private:
     bool FLoginRefused = false;
 };
 
-// True when every address the name resolves to is this machine ("localhost", 127.0.0.0/8, ::1).
-bool IsLoopbackHost(const std::string &host);
 // The first IPv4 address of a name in dotted form, empty when it does not resolve.
 std::string FirstIpv4Address(const std::string &host);

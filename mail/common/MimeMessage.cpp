@@ -2,6 +2,7 @@
 // UTF-8 or Shift_JIS text with bytes above 0x7F goes in base64 so that no relay has to guess.
 #include "mail/common/MimeMessage.h"
 
+#include "mail/common/JisCode.h"
 #include "mail/common/MailJob.h"
 #include "platform/system/CodePage.h"
 
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cctype>
 #include <ctime>
+
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +26,18 @@ bool IsAscii(const std::string &text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+bool IsUtf8Name(const std::string &charset) {
+    std::string name = Lower(charset);
+    return name == "utf-8" || name == "utf8";
+}
+
+// A dot-atom domain of letters, digits and hyphens, as a Message-ID's right side must be.
+bool IsDomain(const std::string &text) {
+    return !text.empty() && text.front() != '.' && text.back() != '.' && text.find("..") == std::string::npos &&
+           std::all_of(text.begin(), text.end(),
+                       [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '.'; });
+}
+
 int CharsetCodePage(const std::string &charset) {
     std::string name = Lower(charset);
     if (name == "iso-2022-jp")
@@ -32,6 +47,51 @@ int CharsetCodePage(const std::string &charset) {
     if (name == "euc-jp")
         return 51932;
     return 0;
+}
+
+// Windows (CP932) gives these JIS X 0208 characters code points of its own; the JIS sets know
+// them under JIS X 0208's.
+char32_t JisX0208Form(char32_t c) {
+    switch (c) {
+    case 0xFF5E: // ～ FULLWIDTH TILDE, 0x2141 WAVE DASH
+        return 0x301C;
+    case 0x2225: // ∥ PARALLEL TO, 0x2142 DOUBLE VERTICAL LINE
+        return 0x2016;
+    case 0xFF0D: // － FULLWIDTH HYPHEN-MINUS, 0x215D MINUS SIGN
+        return 0x2212;
+    case 0xFFE0: // ￠, 0x2171
+        return 0x00A2;
+    case 0xFFE1: // ￡, 0x2172
+        return 0x00A3;
+    case 0xFFE2: // ￢, 0x224C (also the IBM extension's code)
+        return 0x00AC;
+    case 0x2014: // — EM DASH, 0x213D as other systems map it
+        return 0x2015;
+    default:
+        return c;
+    }
+}
+
+bool IsJisSet(int codePage) {
+    return codePage == 50220 || codePage == 51932;
+}
+
+// The text as the set takes it: JIS X 0208's code points, and for ISO-2022-JP, which has no
+// half-width kana, the kana widened as the batch mailer does.
+std::string PreparedText(const std::string &utf8, int codePage) {
+    if (!IsJisSet(codePage))
+        return utf8;
+    std::string out;
+    for (size_t pos = 0; pos < utf8.size();)
+        AppendUtf8(out, JisX0208Form(DecodeUtf8(utf8, pos)));
+    return codePage == 50220 ? ToFullKana(out) : out;
+}
+
+// False when a character has no place in the code page.
+bool TryEncode(const std::string &utf8, int codePage, std::string &bytes) {
+    bytes.clear();
+    size_t replaced = 0;
+    return Utf16ToCodePage(codePage, Utf8ToUtf16(utf8), bytes, &replaced) && replaced == 0;
 }
 
 std::string Base64(const std::string &bytes) {
@@ -95,9 +155,10 @@ std::string TextPart(const TMailMessage &m, bool inPart) {
     std::string text;
     for (size_t i = 0; i < m.BodyLines.size(); ++i)
         text += (i ? "\r\n" : "") + m.BodyLines[i];
-    std::string bytes = EncodeInCharset(text, m.Charset);
+    const TCharsetText encoded = EncodeInCharset(text, m.Charset);
+    const std::string &bytes = encoded.Bytes;
     const bool sevenBit = IsAscii(bytes);
-    std::string head = "Content-Type: text/plain; charset=\"" + m.Charset + "\"\r\n" +
+    std::string head = "Content-Type: text/plain; charset=\"" + encoded.Charset + "\"\r\n" +
                        "Content-Transfer-Encoding: " + (sevenBit ? "7bit" : "base64") + "\r\n";
     if (inPart)
         head += "Content-Disposition: inline\r\n";
@@ -134,42 +195,74 @@ std::string ContentTypeOfFile(const std::string &fileName) {
     return "application/octet-stream";
 }
 
-std::string EncodeInCharset(const std::string &utf8, const std::string &charset) {
-    int codePage = CharsetCodePage(charset);
+TCharsetText EncodeInCharset(const std::string &utf8, const std::string &charset) {
+    const int codePage = CharsetCodePage(charset);
     if (!codePage)
-        return utf8;
-    std::string out;
-    if (!Utf16ToCodePage(codePage, Utf8ToUtf16(utf8), out))
-        return utf8;
-    return out;
+        return {utf8, IsUtf8Name(charset) ? charset : "UTF-8"};
+    std::string bytes;
+    if (TryEncode(PreparedText(utf8, codePage), codePage, bytes))
+        return {bytes, charset};
+    return {utf8, "UTF-8"};
 }
 
-std::string EncodeHeaderText(const std::string &utf8, const std::string &charset) {
+std::string EncodeHeaderText(const std::string &utf8, const std::string &charset, size_t used) {
     if (IsAscii(utf8))
         return utf8;
-    // Each encoded word holds whole characters and stays under the 75-character limit; every
-    // ISO-2022-JP piece ends back in ASCII, as a word must.
-    std::string out, piece;
-    const bool known = CharsetCodePage(charset) != 0;
-    const std::string name = known ? charset : "UTF-8";
-    auto flush = [&] {
-        if (piece.empty())
-            return;
-        if (!out.empty())
-            out += "\r\n ";
-        out += "=?" + name + "?B?" + Base64(EncodeInCharset(piece, name)) + "?=";
-        piece.clear();
-    };
-    size_t pos = 0, characters = 0;
-    while (pos < utf8.size()) {
-        size_t start = pos;
-        DecodeUtf8(utf8, pos);
-        piece.append(utf8, start, pos - start);
-        if (++characters % 12 == 0)
-            flush();
+    // The whole text goes in one set, so that a reader never sees half of it replaced.
+    const int setPage = CharsetCodePage(charset);
+    std::string text = utf8, name = IsUtf8Name(charset) ? charset : "UTF-8";
+    int codePage = 0;
+    if (setPage) {
+        std::string prepared = PreparedText(utf8, setPage), bytes;
+        if (TryEncode(prepared, setPage, bytes)) {
+            text = prepared;
+            name = charset;
+            codePage = setPage;
+        }
     }
-    flush();
-    return out;
+    // Each encoded word holds whole characters and, ISO-2022-JP ones, ends back in ASCII.
+    auto word = [&](const std::string &piece) {
+        std::string bytes = piece;
+        if (codePage)
+            TryEncode(piece, codePage, bytes);
+        return "=?" + name + "?B?" + Base64(bytes) + "?=";
+    };
+    std::string out, piece;
+    size_t room = used < 76 ? 76 - used : 0;
+    for (size_t pos = 0; pos < text.size();) {
+        size_t start = pos;
+        DecodeUtf8(text, pos);
+        std::string longer = piece + text.substr(start, pos - start);
+        if (!piece.empty() && word(longer).size() > std::min<size_t>(room, 75)) {
+            out += (out.empty() ? "" : "\r\n ") + word(piece);
+            room = 75;
+            longer = text.substr(start, pos - start);
+        }
+        piece = longer;
+    }
+    return out + (out.empty() ? "" : "\r\n ") + word(piece);
+}
+
+std::string MakeMessageId(const std::string &from) {
+    unsigned char random[16];
+    if (RAND_bytes(random, sizeof random) != 1)
+        throw EMailJob("no random bytes for the Message-ID");
+    static const char hex[] = "0123456789abcdef";
+    std::string id;
+    for (unsigned char c : random) {
+        id += hex[c >> 4];
+        id += hex[c & 15];
+    }
+    std::string domain;
+    if (size_t at = from.rfind('@'); at != std::string::npos)
+        domain = from.substr(at + 1);
+    if (!IsDomain(domain)) {
+        char host[256] = {};
+        domain = gethostname(host, sizeof host - 1) == 0 ? host : "";
+    }
+    if (!IsDomain(domain))
+        domain = "localhost";
+    return "<" + id + "@" + domain + ">";
 }
 
 std::string MailDateText(long long unixSeconds) {
@@ -189,7 +282,7 @@ std::string MailDateText(long long unixSeconds) {
 
 std::string BuildMimeMessage(const TMailMessage &m) {
     std::string head;
-    head += "From: " + (IsAscii(m.From) ? "\"" + m.From + "\"" : EncodeHeaderText(m.From, m.Charset)) + " <" +
+    head += "From: " + (IsAscii(m.From) ? "\"" + m.From + "\"" : EncodeHeaderText(m.From, m.Charset, 6)) + " <" +
             m.From + ">\r\n";
     if (!m.To.empty()) {
         head += "To: ";
@@ -197,9 +290,10 @@ std::string BuildMimeMessage(const TMailMessage &m) {
             head += (i ? ",\r\n " : "") + m.To[i];
         head += "\r\n";
     }
-    head += "Subject: " + EncodeHeaderText(m.Subject, m.Charset) + "\r\n";
+    head += "Subject: " + EncodeHeaderText(m.Subject, m.Charset, 9) + "\r\n";
     if (!m.Date.empty())
         head += "Date: " + m.Date + "\r\n";
+    head += "Message-ID: " + MakeMessageId(m.From) + "\r\n";
     head += "MIME-Version: 1.0\r\n";
     if (m.Attachments.empty())
         return head + TextPart(m, false);

@@ -13,21 +13,32 @@ struct TMailAttachment {
 
 struct TMailMessage {
     std::string Charset = "ISO-2022-JP";
-    std::string From;                    // address, also the display name
-    std::vector<std::string> To;         // addresses; Bcc never goes into the headers
-    std::string Subject;                 // UTF-8
-    std::vector<std::string> BodyLines;  // UTF-8
+    std::string From;                   // address, also the display name
+    std::vector<std::string> To;        // addresses; Bcc never goes into the headers
+    std::string Subject;                // UTF-8
+    std::vector<std::string> BodyLines; // UTF-8
     std::vector<TMailAttachment> Attachments;
-    std::string Date;                    // the Date header's value (RFC 5322)
+    std::string Date; // the Date header's value (RFC 5322)
 };
 
 // "image/gif", "image/jpeg", "image/png", "text/plain", else "application/octet-stream".
 std::string ContentTypeOfFile(const std::string &fileName);
 
+struct TCharsetText {
+    std::string Bytes;
+    std::string Charset; // the name the message gives them
+};
 // The text in the character set: ISO-2022-JP, Shift_JIS and EUC-JP by name, UTF-8 otherwise.
-std::string EncodeInCharset(const std::string &utf8, const std::string &charset);
-// A header text as it stands when ASCII, else encoded words folded over lines.
-std::string EncodeHeaderText(const std::string &utf8, const std::string &charset);
+// For the JIS sets, Windows' codes of JIS X 0208 characters (～ U+FF5E, ...) take JIS X 0208's,
+// and ISO-2022-JP gets half-width kana widened. A text that still holds a character the set
+// cannot carry (①, 髙, ...) goes in UTF-8 exactly as written, never with "?" in its place.
+TCharsetText EncodeInCharset(const std::string &utf8, const std::string &charset);
+// A header text as it stands when ASCII, else encoded words folded over lines of at most 76
+// characters, the first of which already holds `used` characters ("Subject: ").
+std::string EncodeHeaderText(const std::string &utf8, const std::string &charset, size_t used = 0);
+// A new "<...@domain>" for the Message-ID header: 128 random bits, and the domain of the sender's
+// address (this machine's name when the address has none).
+std::string MakeMessageId(const std::string &from);
 
 // The whole message with CR LF line ends; EMailJob naming the file when an attachment cannot be read.
 std::string BuildMimeMessage(const TMailMessage &message);

@@ -1,6 +1,6 @@
 // The mail control. Execute starts the program with an argument vector (never through a shell)
-// and waits for it; a program that cannot be started answers the system's error number as the
-// platform reports it (2 when it does not exist).
+// and waits for it, at most ExecuteTimeoutMs; a program that cannot be started fails the call
+// with the system's error number as the platform reports it (2 when it does not exist).
 #include "mail/control/KvMailSender.h"
 
 #include "mail/common/Autodial.h"
@@ -12,11 +12,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
 
-const std::int32_t ErrorFileNotFound = 2, ErrorAccessDenied = 5, ErrorInvalidFunction = 1;
+const std::int32_t ErrorFileNotFound = 2, ErrorAccessDenied = 5;
+
+// Ending a program that overran: asked first, then made to.
+const int StopGraceMs = 5000;
 
 // What the system would answer for starting the program: 0 when it can be started.
 std::int32_t StartProblem(const std::string &program) {
@@ -68,7 +72,9 @@ TKvMailSender::TKvMailSender() : FFont(MakeAuto<TFontObject>()) {
     FFont->OnChanged = [this] { FontChanged(); };
 }
 
-TKvMailSender::~TKvMailSender() { FFont->OnChanged = nullptr; }
+TKvMailSender::~TKvMailSender() {
+    FFont->OnChanged = nullptr;
+}
 
 const TMemberTable &TKvMailSender::Members() const {
     using T = TKvMailSender;
@@ -125,12 +131,20 @@ QWidget *TKvMailSender::CreateControlWidget() {
     return button;
 }
 
-QPushButton &TKvMailSender::Button() { return *static_cast<QPushButton *>(Widget()); }
+QPushButton &TKvMailSender::Button() {
+    return *static_cast<QPushButton *>(Widget());
+}
 
-void TKvMailSender::Click() { Button().click(); }
+void TKvMailSender::Click() {
+    Button().click();
+}
 
-std::string TKvMailSender::GetCaption() { return Button().text().toStdString(); }
-void TKvMailSender::SetCaption(const std::string &text) { Button().setText(QString::fromStdString(text)); }
+std::string TKvMailSender::GetCaption() {
+    return Button().text().toStdString();
+}
+void TKvMailSender::SetCaption(const std::string &text) {
+    Button().setText(QString::fromStdString(text));
+}
 
 void TKvMailSender::SetDefault(bool value) {
     FDefault = value;
@@ -143,10 +157,18 @@ void TKvMailSender::SetDragMode(std::int32_t value) {
     FDragMode = value;
 }
 
-bool TKvMailSender::GetEnabled() { return Button().isEnabled(); }
-void TKvMailSender::SetEnabled(bool value) { Button().setEnabled(value); }
-bool TKvMailSender::GetVisible() { return !Button().isHidden(); }
-void TKvMailSender::SetVisible(bool value) { Button().setVisible(value); }
+bool TKvMailSender::GetEnabled() {
+    return Button().isEnabled();
+}
+void TKvMailSender::SetEnabled(bool value) {
+    Button().setEnabled(value);
+}
+bool TKvMailSender::GetVisible() {
+    return !Button().isHidden();
+}
+void TKvMailSender::SetVisible(bool value) {
+    Button().setVisible(value);
+}
 
 void TKvMailSender::FontChanged() {
     const TFontDesc &d = FFont->Desc();
@@ -201,17 +223,33 @@ std::vector<std::string> TKvMailSender::SplitCommandLine(const std::string &line
 
 std::int32_t TKvMailSender::Execute(const std::string &commandLine) {
     std::vector<std::string> argv = SplitCommandLine(commandLine);
-    if (argv.empty())
-        return ErrorFileNotFound;
-    if (std::int32_t problem = StartProblem(argv[0]))
-        return problem;
+    const std::string program = argv.empty() ? std::string() : argv[0];
+    auto cannotStart = [&](std::int32_t code, const std::string &why) {
+        return std::runtime_error("Execute: \"" + program + "\" cannot be started: " + why + " (system error " +
+                                  std::to_string(code) + ")");
+    };
+    if (std::int32_t problem = StartProblem(program))
+        throw cannotStart(problem, problem == ErrorFileNotFound ? "no such program" : "not allowed to run it");
     TProcess process;
     if (!process.Start(argv))
-        return ErrorInvalidFunction;
-    process.Wait();
+        throw cannotStart(ErrorFileNotFound, process.LastError());
+    if (!process.Wait(ExecuteTimeoutMs)) {
+        process.Kill(SIGTERM);
+        if (!process.Wait(StopGraceMs)) {
+            process.Kill(SIGKILL);
+            process.Wait();
+        }
+        const std::string limit = ExecuteTimeoutMs % 1000 ? std::to_string(ExecuteTimeoutMs) + " ms"
+                                                          : std::to_string(ExecuteTimeoutMs / 1000) + " seconds";
+        throw std::runtime_error("Execute: \"" + program + "\" did not end within " + limit + " and was stopped");
+    }
     return process.ExitCode();
 }
 
-std::int32_t TKvMailSender::Dialup() { return CurrentAutodial().Dial() ? 1 : 0; }
+std::int32_t TKvMailSender::Dialup() {
+    return CurrentAutodial().Dial() ? 1 : 0;
+}
 
-void TKvMailSender::Hangup() { CurrentAutodial().Hangup(); }
+void TKvMailSender::Hangup() {
+    CurrentAutodial().Hangup();
+}

@@ -28,7 +28,11 @@ public:
     // quotes group, a backslash before a quote makes it literal.
     static std::vector<std::string> SplitCommandLine(const std::string &commandLine);
 
+    // The program's exit code. A program that cannot be started, or that has not ended within
+    // ExecuteTimeoutMs (it is stopped then), fails the call with the reason instead: neither
+    // can be taken for an exit code.
     std::int32_t Execute(const std::string &commandLine);
+    int ExecuteTimeoutMs = 10 * 60 * 1000;
     std::int32_t Dialup();
     void Hangup();
 

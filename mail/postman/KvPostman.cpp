@@ -3,8 +3,9 @@
 // window is rendered once and the program ends, for headless runs.
 #include "mail/common/MailAddressBook.h"
 #include "mail/postman/PostmanCommandLine.h"
-#include "mail/postman/PostmanMainWindow.h"
 #include "mail/postman/PostmanFileType.h"
+#include "mail/postman/PostmanMainWindow.h"
+#include "platform/system/CommandLine.h"
 #include "platform/system/NamedMutex.h"
 #include "platform/ui/Application.h"
 #include "shared/services/ui/UiLanguage.h"
@@ -31,7 +32,8 @@ const char *const Usage =
     "  --snapshot FILE.png   render the window into FILE.png and end\n"
     "  -h, --help            print this text\n"
     "exit codes: 88 sent, 190 send failed, 150 POP3 log-in failed, 160 POP3 done but not sent,\n"
-    "            110/120 dial-up connected/failed, 200 hung up, 0 nothing run (job missing or not a job)\n";
+    "            110/120 dial-up connected/failed, 200 hung up, 0 nothing run (job missing, damaged,\n"
+    "            cut short or not a job), 1 no display for the window, 2 a bad command line\n";
 
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -68,31 +70,34 @@ int main(int argc, char **argv) {
             return 0;
         }
     }
+    TCommandLine line("KvPostman", Usage);
     std::string snapshot;
     if (auto at = std::find(words.begin(), words.end(), "--snapshot"); at != words.end()) {
-        if (at + 1 == words.end()) {
-            std::fprintf(stderr, "KvPostman: --snapshot needs a file name\n%s", Usage);
-            return 2;
-        }
+        if (at + 1 == words.end())
+            return line.Refuse("--snapshot needs a file name");
         snapshot = *(at + 1);
         words.erase(at, at + 2);
     }
+    if (std::string problem = CommandLineProblem(words); !problem.empty())
+        return line.Refuse(problem);
+    TCommandWords split = SplitCommandWords(words);
+    const bool unattended = split.Valid && (split.Switch == "/c" || split.Switch == "/r");
+    if (!unattended && NoDisplay(snapshot))
+        return line.Fail("no display (DISPLAY is not set): give /c JOB.KIM to send without a window");
     // One instance works at a time; a run that hangs must not hold the others for ever.
     TNamedMutex gate;
-    if (gate.Create("KVPOSTMAN_START_START") && gate.Wait(10 * 60 * 1000) == TWaitResult::TimedOut)
-        std::fprintf(stderr, "KvPostman: another KvPostman has held the start gate for 10 minutes; going on\n");
+    if (gate.Create("KVPOSTMAN_START_START") && gate.Wait(0) == TWaitResult::TimedOut) {
+        std::fprintf(stderr, "KvPostman: waiting for the KvPostman that runs now to end\n");
+        if (gate.Wait(10 * 60 * 1000) == TWaitResult::TimedOut)
+            std::fprintf(stderr, "KvPostman: another KvPostman has held the start gate for 10 minutes; going on\n");
+    }
 
     TMailJob job;
     TPostmanRun run(job);
-    TCommandWords split = SplitCommandWords(words);
     if (RunFromCommandLine(split, job, run,
                            [](const std::string &error) { std::fprintf(stderr, "KvPostman: %s\n", error.c_str()); }))
         return run.ExitCode;
 
-    if (NoDisplay(snapshot)) {
-        std::fprintf(stderr, "KvPostman: no display (DISPLAY is not set): give /c JOB.KIM to send without a window\n");
-        return 1;
-    }
     TApplication application(argc, argv);
     SwitchUiLanguage();
     TFrmKvPostmanMain window(UserAddressBookPath());

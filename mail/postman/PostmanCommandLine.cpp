@@ -118,6 +118,24 @@ TCommandWords SplitCommandWords(const std::vector<std::string> &words) {
     return split;
 }
 
+std::string CommandLineProblem(const std::vector<std::string> &words) {
+    if (words.empty())
+        return {};
+    const std::string first = Lower(words[0]);
+    if (first == "/c" || first == "/r")
+        return words.size() < 2 || words[1].empty() ? first + " needs a job file" : std::string();
+    // The window takes job files (an absolute path begins with "/" too) and the switches of the
+    // message view (/M, /E and words holding them).
+    for (const std::string &word : words) {
+        if (word.empty() || Upper(word).find(".KIM") != std::string::npos)
+            continue;
+        const bool switchWord = word[0] == '/' && word.find('/', 1) == std::string::npos;
+        if (word[0] == '-' || (switchWord && word.find_first_of("ME") == std::string::npos))
+            return "unknown option " + word;
+    }
+    return {};
+}
+
 bool RunFromCommandLine(const TCommandWords &words, TMailJob &job, TPostmanRun &run,
                         const std::function<void(const std::string &)> &onError) {
     run.FbRunSend = false;
@@ -129,10 +147,15 @@ bool RunFromCommandLine(const TCommandWords &words, TMailJob &job, TPostmanRun &
     run.FParNumList = words.Names;
     run.FParTextList = words.Values;
     try {
-        if (ReadMailJob(ReadJobFileBytes(words.JobPath), job, UserPasswordProtector()))
-            run.RunByMode();
-        else
+        const std::string bytes = ReadJobFileBytes(words.JobPath);
+        if (!ReadMailJob(bytes, job, UserPasswordProtector())) {
             onError("\"" + words.JobPath + "\" is not a mail job (its first line is not \"" + MailJobHeader + "\")");
+        } else {
+            if (std::string cut = CutShortBlock(bytes); !cut.empty())
+                throw EMailJob("\"" + words.JobPath + "\" ends inside its \"" + cut +
+                               "\" block: the job is cut short, nothing is sent");
+            run.RunByMode();
+        }
     } catch (const std::exception &e) {
         run.AddLog(e.what());
         onError(e.what());

@@ -12,8 +12,8 @@
 using TChildRunner = std::function<int(const std::vector<std::string> &argv)>;
 
 struct TRetryLauncher {
-    std::string Self;           // this program's path
-    TChildRunner RunChild;      // default: start and wait
+    std::string Self;      // this program's path
+    TChildRunner RunChild; // default: start and wait
     std::function<void(int)> Sleep;
     TMailClock Clock;
     TRetryLauncher();
@@ -31,6 +31,10 @@ struct TCommandWords {
     bool Valid = false; // at least two words
 };
 TCommandWords SplitCommandWords(const std::vector<std::string> &words);
+
+// What is wrong with the words (after --snapshot and its file are taken out): a run switch without
+// a job ("/c needs a job file"), or an option the program does not know; empty when none.
+std::string CommandLineProblem(const std::vector<std::string> &words);
 
 // A single run from the command line; true when the switch asked for one (whether or not the job
 // loaded). Errors go to onError and leave the run's code as it stands.

@@ -60,6 +60,7 @@ bool TPostmanRun::PopConnect(const std::string &server, const std::string &user,
     try {
         int port = PortNumber(Job.PopPort, "POP3");
         AddLog("Pop3 Try Connect");
+        FPop.TimeoutMs = TimeoutMs;
         std::string error;
         bool connected = FPop.Connect(server, port, user, password, DetailLog(), error);
         if (connected)
@@ -99,6 +100,7 @@ bool TPostmanRun::SendMail() {
         ExitCode = peSendFailed;
         return false;
     }
+    request.TimeoutMs = TimeoutMs;
     request.Auth = Job.SmtpAuth;
     request.User = Job.SmtpUser;
     request.Password = Job.SmtpPwd;

@@ -118,3 +118,26 @@ TSocket ConnectTcp(const std::string &host, int port) {
         return TSocket();
     return ConnectTcp(address, port);
 }
+
+bool IsLoopbackHost(const std::string &host) {
+    if (host.empty())
+        return false;
+    addrinfo hints{}, *found = nullptr;
+    hints.ai_socktype = SOCK_STREAM;
+    if (getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || !found)
+        return false;
+    bool loopback = true;
+    for (addrinfo *a = found; a; a = a->ai_next) {
+        if (a->ai_family == AF_INET) {
+            auto *in = reinterpret_cast<sockaddr_in *>(a->ai_addr);
+            loopback &= (ntohl(in->sin_addr.s_addr) >> 24) == 127;
+        } else if (a->ai_family == AF_INET6) {
+            auto *in6 = reinterpret_cast<sockaddr_in6 *>(a->ai_addr);
+            loopback &= IN6_IS_ADDR_LOOPBACK(&in6->sin6_addr) != 0;
+        } else {
+            loopback = false;
+        }
+    }
+    freeaddrinfo(found);
+    return loopback;
+}

@@ -49,6 +49,10 @@ bool ParseDottedIPv4(const std::string &text, in_addr &address);
 // The first IPv4 address of a host name (or the dotted address itself).
 bool ResolveIPv4(const std::string &host, in_addr &address);
 
+// True when every address the name resolves to is this machine ("localhost", 127.0.0.0/8, ::1):
+// where a secret may go in clear.
+bool IsLoopbackHost(const std::string &host);
+
 // A blocking connect to address:port; an invalid socket when it fails.
 TSocket ConnectTcp(const in_addr &address, int port);
 // Resolves then connects; an invalid socket when either fails.

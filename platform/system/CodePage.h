@@ -28,7 +28,9 @@ std::string Utf8Prefix(std::string_view text, size_t count);
 // Any Windows code page by number (437, 1252, 932, 20127, 28591, ...) through iconv. Decoding
 // stops before an incomplete sequence at the end unless `final` (then it becomes U+FFFD, as do bytes
 // that do not decode) and answers the bytes it used, -1 when the platform lacks the code page.
-// Encoding writes '?' for a character the code page cannot hold; false when it lacks the code page.
+// Encoding writes '?' for a character the code page cannot hold (in its single-byte state, so
+// that a shifting encoding such as ISO-2022-JP stays readable) and counts them in *replaced when
+// given; false when it lacks the code page.
 bool CodePageAvailable(int codePage);
 long long CodePageToUtf16(int codePage, std::string_view bytes, std::u16string &out, bool final = true);
-bool Utf16ToCodePage(int codePage, std::u16string_view text, std::string &out);
+bool Utf16ToCodePage(int codePage, std::u16string_view text, std::string &out, size_t *replaced = nullptr);

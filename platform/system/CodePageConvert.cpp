@@ -115,7 +115,7 @@ long long CodePageToUtf16(int codePage, std::string_view bytes, std::u16string &
     return static_cast<long long>(bytes.size() - srcLeft);
 }
 
-bool Utf16ToCodePage(int codePage, std::u16string_view text, std::string &out) {
+bool Utf16ToCodePage(int codePage, std::u16string_view text, std::string &out, size_t *replaced) {
     if (codePage <= 0)
         return false;
     TDescriptor &d = Descriptor(-codePage);
@@ -133,13 +133,19 @@ bool Utf16ToCodePage(int codePage, std::u16string_view text, std::string &out) {
         if (error == E2BIG)
             continue;
         if (error == EILSEQ || error == EINVAL) {
-            // One UTF-16 unit, or a whole surrogate pair, becomes the default character.
+            // One UTF-16 unit, or a whole surrogate pair, becomes the default character, written
+            // after the shift back to the initial state.
             char16_t c = *reinterpret_cast<const char16_t *>(src);
             size_t skip = c >= 0xD800 && c <= 0xDBFF && srcLeft >= 4 ? 4 : 2;
+            dst = buffer;
+            dstLeft = sizeof buffer;
+            iconv(d.Handle(), nullptr, nullptr, &dst, &dstLeft);
+            out.append(buffer, sizeof buffer - dstLeft);
             out.push_back('?');
+            if (replaced)
+                ++*replaced;
             src += skip;
             srcLeft -= std::min(skip, srcLeft);
-            iconv(d.Handle(), nullptr, nullptr, nullptr, nullptr);
         } else if (error != 0) {
             return false;
         }

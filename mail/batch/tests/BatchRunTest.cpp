@@ -2,13 +2,16 @@
 #include "mail/batch/BatchRun.h"
 
 #include "mail/common/Autodial.h"
+#include "mail/common/JisCode.h"
 #include "mail/common/tests/MailTestServers.h"
 #include "platform/system/Process.h"
 #include "shared/services/secrets/PasswordProtection.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <future>
 
 namespace {
 
@@ -32,6 +35,7 @@ protected:
     int Run(TMailJob &job, std::vector<std::string> switches = {"/p1", "/p2"},
             std::vector<std::string> values = {"Tank", "10:00"}) {
         TBatchRun run(job);
+        run.TimeoutMs = TimeoutMs;
         run.Clock = [] { return 46000.5; };
         run.Sleep = [](int) {};
         run.HasParameters = true;
@@ -40,15 +44,21 @@ protected:
         run.RunByMode();
         return run.ExitCode;
     }
+    // The program's exit code; one that opened its window instead is stopped and answers -1.
     int RunProgram(const std::vector<std::string> &args) {
         TProcess process;
         std::vector<std::string> argv{std::string(KV_BIN_DIR) + "/KvBatchMailer"};
         argv.insert(argv.end(), args.begin(), args.end());
         TProcessOptions options;
         options.Environment = {{"XDG_CONFIG_HOME", Temp.File("config")},
-                               {"KORVANE_REGISTRY_DIR", Temp.File("registry")}};
+                               {"KORVANE_REGISTRY_DIR", Temp.File("registry")},
+                               {"QT_QPA_PLATFORM", "offscreen"}};
         EXPECT_TRUE(process.Start(argv, options)) << process.LastError();
-        process.Wait();
+        if (!process.Wait(60000)) {
+            process.Kill();
+            process.Wait();
+            return -1;
+        }
         return process.ExitCode();
     }
     std::string WriteJob(const std::string &name, const TMailJob &job) {
@@ -58,6 +68,7 @@ protected:
     }
 
     TTempFolder Temp;
+    int TimeoutMs = 30000;
 };
 
 TEST_F(BatchRunTest, SendsWithKanaWidenedAndTheBodySubstituted) {
@@ -66,8 +77,8 @@ TEST_F(BatchRunTest, SendsWithKanaWidenedAndTheBodySubstituted) {
     job.CommLog = true;
     EXPECT_EQ(Run(job), bsSent);
     ASSERT_EQ(smtp.Messages().size(), 1u);
-    EXPECT_EQ(smtp.Envelope(1), (std::vector<std::string>{"plant@example.com", "op@example.com", "b@example.com",
-                                                          "hidden@example.com"}));
+    EXPECT_EQ(smtp.Envelope(1),
+              (std::vector<std::string>{"plant@example.com", "op@example.com", "b@example.com", "hidden@example.com"}));
     std::vector<std::string> mail = ParseStoredMail(smtp.Messages()[0]);
     EXPECT_EQ(mail[0], "subject=ケイホウ <%1>") << "the subject is widened, never substituted";
     EXPECT_EQ(mail[2], "to=op@example.com, b@example.com");
@@ -149,7 +160,8 @@ TEST_F(BatchRunTest, TheProgramsExitCodes) {
     std::string path = WriteJob("Tank.KIM", Job(smtp.Port()));
     EXPECT_EQ(RunProgram({"/r", path, "/p1", "Tank"}), 180);
     ASSERT_EQ(smtp.Messages().size(), 1u);
-    EXPECT_EQ(ParseStoredMail(smtp.Messages()[0])[5], "text=text/plain;iso-2022-jp;タンク Tank のレベル ABC 123\\n<%2>\\n");
+    EXPECT_EQ(ParseStoredMail(smtp.Messages()[0])[5],
+              "text=text/plain;iso-2022-jp;タンク Tank のレベル ABC 123\\n<%2>\\n");
     EXPECT_EQ(RunProgram({"/R", path, "/P1", "Tank"}), 180);
     TMailJob badPop = Job(smtp.Port());
     badPop.PopBeforSmtp = true;
@@ -163,10 +175,47 @@ TEST_F(BatchRunTest, TheProgramsExitCodes) {
     EXPECT_EQ(RunProgram({"/r", Temp.File("Missing.KIM")}), 1) << "no window waits for a user";
     Temp.Write("Damaged.KIM", "KvBATCHMAIL 100\r\nSLEEPAFTERPOP\r\n1\r\nfive\r\n");
     EXPECT_EQ(RunProgram({"/r", Temp.File("Damaged.KIM")}), 1);
+    std::filesystem::create_directory(Temp.File("Folder.KIM"));
+    EXPECT_EQ(RunProgram({"/r", Temp.File("Folder.KIM")}), 1) << "a job that cannot be read";
+    // A job cut short inside a block is never sent in part.
+    const std::string whole = Temp.Read("Tank.KIM");
+    for (const char *key : {"TO\r\n", "BODY\r\n", "SMTP_PWD\r\n"}) {
+        Temp.Write("Cut.KIM", whole.substr(0, whole.find(key) + std::strlen(key) + 3));
+        EXPECT_EQ(RunProgram({"/r", Temp.File("Cut.KIM")}), 1) << key;
+    }
     EXPECT_EQ(smtp.Messages().size(), 2u);
+    // A command line it does not take is a usage error, never a window waiting for a user.
+    for (std::vector<std::string> words :
+         std::vector<std::vector<std::string>>{{"/x"}, {"/rr", path}, {"/r"}, {"--verbose"}, {path, "/p1", "x"}})
+        EXPECT_EQ(RunProgram(words), 2) << words[0];
+    EXPECT_EQ(RunProgram({path, "--snapshot", Temp.File("window.png")}), 0) << "an absolute path is no switch";
+    EXPECT_EQ(::RunProgram({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                            std::string(KV_BIN_DIR) + "/KvBatchMailer"}),
+              1)
+        << "no display";
     std::string output;
     EXPECT_EQ(::RunProgram({std::string(KV_BIN_DIR) + "/KvBatchMailer", "--help"}, &output), 0);
     EXPECT_EQ(output.rfind("usage: KvBatchMailer", 0), 0u);
+}
+
+TEST_F(BatchRunTest, AStalledServerOrASkippedLoginIsAFailedSend) {
+    TMailServer stall("stall", Temp.File("stall"));
+    TMailServer noAuth("smtp", Temp.File("noauth")); // offers no AUTH
+    TimeoutMs = 1000;
+    TMailJob stalled = Job(stall.Port());
+    auto run = std::async(std::launch::async, [&] { return Run(stalled); });
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(run.get(), bsSendFailed);
+    std::string wire = stall.StallLogAfterClose();
+    const std::string end = "DATA\n<end of data>\n<closed>\n";
+    EXPECT_EQ(wire.substr(wire.size() - std::min(wire.size(), end.size())), end) << "no QUIT to a server that stopped";
+    TMailJob login = Job(noAuth.Port());
+    login.SmtpAuth = true;
+    login.SmtpUser = "plant";
+    login.SmtpPwd = "s3cret";
+    EXPECT_EQ(Run(login), bsSendFailed);
+    EXPECT_TRUE(noAuth.Messages().empty());
+    EXPECT_NE(Temp.Read("batch.log").find("offers no authentication (AUTH)"), std::string::npos);
 }
 
 } // namespace

@@ -12,8 +12,12 @@
 
 namespace {
 
-std::string Sjis(const std::string &utf8) { return Utf8ToAnsi(utf8); }
-std::string Utf8(const std::string &sjis) { return AnsiToUtf8(sjis); }
+std::string Sjis(const std::string &utf8) {
+    return Utf8ToAnsi(utf8);
+}
+std::string Utf8(const std::string &sjis) {
+    return AnsiToUtf8(sjis);
+}
 
 std::string Hex(const std::string &bytes) {
     static const char digits[] = "0123456789abcdef";
@@ -67,12 +71,11 @@ TEST(JisCodeTest, Conversions) {
         int Kind, Mode;
         std::string In, Out;
     } cases[] = {
-        {1, 0, "ｶﾞｷﾞ", "ガギ"},       {1, 0, "ﾊﾟ", "パ"},          {1, 0, "ｳﾞ", "ウ゛"},
-        {1, 1, "ｱA1!", "ｱＡ１！"},     {1, 2, "A1!ｱ", "A1!ア"},     {1, 0, "漢ｱ", "漢ア"},
-        {2, 0, "ガ", "ｶﾞ"},           {2, 0, "￥", "\\"},          {2, 0, "漢", "漢"},
-        {2, 1, "ＡガＢ", "AガB"},      {2, 2, "ＡガＢ", "ＡｶﾞＢ"},  {2, 0, "ヴヰ", "ヴヰ"},
-        {3, 0, "ア", "あ"},           {4, 0, "ん", "ン"},          {3, 0, "ヴヵヶ", "ヴヵヶ"},
-        {5, 0, "Ａ", "ａ"},           {6, 0, "ｚ", "Ｚ"},          {5, 0, "ａＺ漢", "ａｚ漢"},
+        {1, 0, "ｶﾞｷﾞ", "ガギ"},  {1, 0, "ﾊﾟ", "パ"},         {1, 0, "ｳﾞ", "ウ゛"},       {1, 1, "ｱA1!", "ｱＡ１！"},
+        {1, 2, "A1!ｱ", "A1!ア"}, {1, 0, "漢ｱ", "漢ア"},      {2, 0, "ガ", "ｶﾞ"},         {2, 0, "￥", "\\"},
+        {2, 0, "漢", "漢"},      {2, 1, "ＡガＢ", "AガB"},   {2, 2, "ＡガＢ", "ＡｶﾞＢ"}, {2, 0, "ヴヰ", "ヴヰ"},
+        {3, 0, "ア", "あ"},      {4, 0, "ん", "ン"},         {3, 0, "ヴヵヶ", "ヴヵヶ"}, {5, 0, "Ａ", "ａ"},
+        {6, 0, "ｚ", "Ｚ"},      {5, 0, "ａＺ漢", "ａｚ漢"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Utf8(ConvertJapaneseText(Sjis(c.In), 64, c.Mode, c.Kind)), c.Out)
@@ -111,6 +114,12 @@ TEST(JisCodeTest, BudgetAndEmptyResults) {
     EXPECT_EQ(Hex(ToFullWidthText("\xFD\x41", 0)), "fd8260");
     // A lead byte at the end is a one-byte character of its own.
     EXPECT_EQ(ToFullWidthText("a\x82", 0), Sjis("ａ") + "\x82");
+}
+
+TEST(JisCodeTest, ToFullKanaWidensKanaAndKeepsEveryOtherCharacter) {
+    EXPECT_EQ(ToFullKana("ｶﾞｷﾞ ﾊﾟ ｳﾞ A1!"), "ガギ パ ウ゛ A1!");
+    // Characters Shift_JIS does not hold come through as they are, not as "?".
+    EXPECT_EQ(ToFullKana("ﾀﾝｸ\xF0\x9F\x98\x80 ①髙 ﾟ"), "タンク\xF0\x9F\x98\x80 ①髙 ゜");
 }
 
 } // namespace

@@ -49,8 +49,8 @@ TMailServer::TMailServer(const std::string &kind, const std::string &folder, con
     : FFolder(folder) {
     std::filesystem::create_directories(folder);
     FPort = FreeLoopbackPort();
-    std::vector<std::string> argv{"/usr/bin/python3", Scripts + "/mail_servers.py", kind, "--port",
-                                  std::to_string(FPort), "--out", folder};
+    std::vector<std::string> argv{
+        "/usr/bin/python3", Scripts + "/mail_servers.py", kind, "--port", std::to_string(FPort), "--out", folder};
     argv.insert(argv.end(), options.begin(), options.end());
     if (!FProcess.Start(argv)) {
         ADD_FAILURE() << FProcess.LastError();
@@ -87,6 +87,20 @@ std::vector<std::string> TMailServer::Envelope(int n) const {
     std::ostringstream text;
     text << in.rdbuf();
     return Lines(text.str());
+}
+
+std::string TMailServer::StallLogAfterClose() const {
+    std::string text;
+    for (int i = 0; i < 400; ++i) {
+        std::ifstream in(FFolder + "/stall.log");
+        std::ostringstream read;
+        read << in.rdbuf();
+        text = read.str();
+        if (text.size() >= 9 && text.compare(text.size() - 9, 9, "<closed>\n") == 0)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+    return text;
 }
 
 std::vector<std::string> ParseStoredMail(const std::string &emlPath) {

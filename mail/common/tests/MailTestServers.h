@@ -1,6 +1,6 @@
 // Loopback mail servers for the mail tests: aiosmtpd (plain, STARTTLS, implicit TLS, AUTH
-// LOGIN), a connection dropper and a small POP3 server, each started in the test's own folder,
-// and a test CA with a certificate for "localhost" made by openssl at test time.
+// LOGIN), a connection dropper, a server that stalls after the message and a small POP3 server, each started in the
+// test's own folder, and a test CA with a certificate for "localhost" made by openssl at test time.
 #pragma once
 
 #include "platform/system/Process.h"
@@ -18,7 +18,7 @@ struct TTestCertificates {
 
 class TMailServer {
 public:
-    // kind "smtp", "drop" or "pop3"; options as mail_servers.py takes them.
+    // kind "smtp", "drop", "stall" or "pop3"; options as mail_servers.py takes them.
     TMailServer(const std::string &kind, const std::string &folder, const std::vector<std::string> &options = {});
     ~TMailServer();
     int Port() const { return FPort; }
@@ -27,6 +27,8 @@ public:
     std::vector<std::string> Messages() const;
     // The envelope of message n (1-based): sender, then recipients.
     std::vector<std::string> Envelope(int n) const;
+    // The stall server's log, once the connection has been closed (after some seconds at most).
+    std::string StallLogAfterClose() const;
 
 private:
     TProcess FProcess;

@@ -3,12 +3,23 @@
 #include "mail/common/MailTransport.h"
 
 #include "mail/common/tests/MailTestServers.h"
+#include "platform/net/Socket.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+
+#include <unistd.h>
 
 namespace {
+
+std::string HostName() {
+    char name[256] = {};
+    gethostname(name, sizeof name - 1);
+    return name;
+}
 
 const std::string Message = "From: <a@example.com>\r\nTo: <b@example.com>\r\nSubject: hi\r\n\r\nbody\r\n.\r\nend\r\n";
 
@@ -53,12 +64,13 @@ TTempFolder *MailTransportTest::Folder = nullptr;
 TTestCertificates *MailTransportTest::Certs = nullptr;
 
 TEST_F(MailTransportTest, StartTlsAndImplicitTlsWithAuthLogin) {
-    for (auto [mode, security] : {std::pair{"--starttls", TSmtpSecurity::StartTls},
-                                  std::pair{"--implicit", TSmtpSecurity::ImplicitTls}}) {
+    for (auto [mode, security] :
+         {std::pair{"--starttls", TSmtpSecurity::StartTls}, std::pair{"--implicit", TSmtpSecurity::ImplicitTls}}) {
         TMailServer server("smtp", Temp.File(mode + 2), TlsOptions(mode));
         std::vector<std::string> log;
         std::string error;
-        ASSERT_TRUE(SendSmtp(Request(server.Port(), security), [&](const std::string &l) { log.push_back(l); }, error))
+        ASSERT_TRUE(SendSmtp(
+            Request(server.Port(), security), [&](const std::string &l) { log.push_back(l); }, error))
             << mode << ": " << error;
         ASSERT_EQ(server.Messages().size(), 1u);
         EXPECT_EQ(server.Envelope(1),
@@ -122,8 +134,8 @@ TEST_F(MailTransportTest, PopLogInAndRefusal) {
     std::string error;
     {
         TPopSession session;
-        ASSERT_TRUE(session.Connect("127.0.0.1", pop.Port(), "pu", "pp", [&](const std::string &l) { log.push_back(l); },
-                                    error))
+        ASSERT_TRUE(session.Connect(
+            "127.0.0.1", pop.Port(), "pu", "pp", [&](const std::string &l) { log.push_back(l); }, error))
             << error;
         EXPECT_TRUE(session.Connected());
         session.Disconnect();
@@ -141,6 +153,52 @@ TEST_F(MailTransportTest, PopLogInAndRefusal) {
         all += line + "\n";
     EXPECT_NE(all.find("Send=PASS ****"), std::string::npos) << all;
     EXPECT_EQ(all.find("PASS pp"), std::string::npos) << all;
+}
+
+TEST_F(MailTransportTest, AServerThatStallsAfterTheMessageIsDroppedWithoutQuit) {
+    TMailServer stall("stall", Temp.File("stall"));
+    TSmtpRequest r = Request(stall.Port(), TSmtpSecurity::Plain);
+    r.Auth = false;
+    r.TimeoutMs = 1000;
+    // Bounded: a wait for QUIT's reply alone took two minutes.
+    auto send = std::async(std::launch::async, [&] {
+        std::string error;
+        bool sent = SendSmtp(r, {}, error);
+        return std::pair{sent, error};
+    });
+    ASSERT_EQ(send.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    auto [sent, error] = send.get();
+    EXPECT_FALSE(sent);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(stall.StallLogAfterClose(), "EHLO " + HostName() +
+                                              "\nMAIL FROM:<a@example.com>\nRCPT TO:<b@example.com>\n"
+                                              "RCPT TO:<hidden@example.com>\nDATA\n<end of data>\n<closed>\n");
+}
+
+TEST_F(MailTransportTest, ALoginIsNeverSkipped) {
+    TMailServer plain("smtp", Temp.File("plain")); // offers no AUTH
+    std::vector<std::string> log;
+    std::string error;
+    TSmtpRequest r = Request(plain.Port(), TSmtpSecurity::Plain);
+    EXPECT_FALSE(SendSmtp(
+        r, [&](const std::string &l) { log.push_back(l); }, error));
+    EXPECT_NE(error.find("offers no authentication (AUTH)"), std::string::npos) << error;
+    EXPECT_TRUE(plain.Messages().empty());
+    for (const std::string &line : log)
+        EXPECT_EQ(line.find("Send=DATA"), std::string::npos) << line;
+}
+
+TEST_F(MailTransportTest, NoRecipientsNothingSent) {
+    TMailServer plain("smtp", Temp.File("plain"));
+    TSmtpRequest r = Request(plain.Port(), TSmtpSecurity::Plain);
+    r.Auth = false;
+    r.Recipients.clear();
+    std::string error;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(SendSmtp(r, {}, error));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no reply of the server is printed";
+    EXPECT_NE(error.find("no recipient"), std::string::npos) << error;
+    EXPECT_TRUE(plain.Messages().empty());
 }
 
 } // namespace

@@ -6,13 +6,43 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <set>
+
 namespace {
+
+std::string FromBase64(const std::string &text) {
+    static const std::string digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string out;
+    unsigned bits = 0, count = 0;
+    for (char c : text) {
+        size_t value = digits.find(c);
+        if (value == std::string::npos)
+            continue;
+        bits = (bits << 6) | static_cast<unsigned>(value);
+        if ((count += 6) >= 8) {
+            count -= 8;
+            out += static_cast<char>((bits >> count) & 0xFF);
+        }
+    }
+    return out;
+}
+
+// True when the bytes end in ASCII: no shift, or the last one back to ASCII (ESC ( B).
+bool EndsInAscii(const std::string &bytes) {
+    size_t escape = bytes.rfind('\x1B');
+    return escape == std::string::npos || bytes.compare(escape, 3, "\x1B(B") == 0;
+}
 
 TEST(MimeMessageTest, ContentTypes) {
     struct {
         const char *Name, *Type;
-    } cases[] = {{"report.JPG", "image/jpeg"}, {"a.jpeg", "image/jpeg"}, {"b.Gif", "image/gif"},
-                 {"c.png", "image/png"},       {"d.TXT", "text/plain"},  {"data.csv", "application/octet-stream"},
+    } cases[] = {{"report.JPG", "image/jpeg"},
+                 {"a.jpeg", "image/jpeg"},
+                 {"b.Gif", "image/gif"},
+                 {"c.png", "image/png"},
+                 {"d.TXT", "text/plain"},
+                 {"data.csv", "application/octet-stream"},
                  {"noext", "application/octet-stream"}};
     for (const auto &c : cases)
         EXPECT_EQ(ContentTypeOfFile(c.Name), c.Type) << c.Name;
@@ -67,6 +97,85 @@ TEST(MimeMessageTest, WithoutAttachmentsTheMessageStaysText) {
     ASSERT_GE(fields.size(), 6u);
     EXPECT_EQ(fields[0], "subject=plain");
     EXPECT_EQ(fields[4], "type=text/plain");
+}
+
+TEST(MimeMessageTest, JapaneseInIso2022JpAsPeersDecodeIt) {
+    // What Windows users type: CP932's own codes of JIS X 0208 characters, half-width kana, and
+    // characters that JIS X 0208 does not hold at all (NEC and IBM extensions).
+    struct {
+        const char *Subject, *SubjectRead, *Body, *Charset, *BodyRead;
+    } cases[] = {
+        {"液位～上限 ﾀﾝｸ3 ｶﾞｽ", "液位〜上限 タンク3 ガス", "ｶﾞｽ漏れ～ 30℃\nASCII only\n－５ ∥ ￢ ￠￡ ―", "iso-2022-jp",
+         "ガス漏れ〜 30℃\\nASCII only\\n−５ ‖ ¬ ¢£ ―"},
+        // No place in ISO-2022-JP: the text goes in UTF-8 exactly as written.
+        {"①番タンク 髙橋 ﾀﾝｸ", "①番タンク 髙橋 ﾀﾝｸ", "㈱東和 Ⅲ系統 ﾎﾟﾝﾌﾟ～", "utf-8", "㈱東和 Ⅲ系統 ﾎﾟﾝﾌﾟ～"},
+        {"長い件名: 第３系統の送水ポンプＰ－１０２が停止しました。現場を確認してください。", nullptr, "一行目\n二行目",
+         "iso-2022-jp", "一行目\\n二行目"},
+    };
+    TTempFolder temp;
+    for (const auto &c : cases) {
+        TMailMessage m;
+        m.From = "plant@example.com";
+        m.To = {"op@example.com"};
+        m.Subject = c.Subject;
+        std::string body = c.Body;
+        for (size_t start = 0;;) {
+            size_t end = body.find('\n', start);
+            m.BodyLines.push_back(body.substr(start, end - start));
+            if (end == std::string::npos)
+                break;
+            start = end + 1;
+        }
+        const std::string text = BuildMimeMessage(m);
+        temp.Write("m.eml", text);
+        std::vector<std::string> fields = ParseStoredMail(temp.File("m.eml"));
+        ASSERT_GE(fields.size(), 6u) << c.Subject;
+        std::string subjectRead = c.SubjectRead ? c.SubjectRead : c.Subject;
+        subjectRead = std::regex_replace(subjectRead, std::regex("－"), "−");
+        EXPECT_EQ(fields[0], "subject=" + subjectRead);
+        // A 7-bit part ends with its last line's break; a base64 one holds the text alone.
+        const bool jis = std::string(c.Charset) == "iso-2022-jp";
+        EXPECT_EQ(fields[5], std::string("text=text/plain;") + c.Charset + ";" + c.BodyRead + (jis ? "\\n" : ""));
+        // Every encoded word and every line of the message ends in ASCII.
+        std::smatch word;
+        for (std::string rest = text; std::regex_search(rest, word, std::regex("=\\?([^?]+)\\?B\\?([^?]*)\\?="));
+             rest = word.suffix()) {
+            EXPECT_LE(word[0].length(), 75) << word[0];
+            EXPECT_TRUE(EndsInAscii(FromBase64(word[2]))) << word[0];
+        }
+        for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
+            EXPECT_LE(end - start, 76u) << text.substr(start, end - start);
+            EXPECT_TRUE(EndsInAscii(text.substr(start, end - start))) << text.substr(start, end - start);
+        }
+        // iconv reads the whole message as ISO-2022-JP when that is its set.
+        if (jis) {
+            std::string read;
+            EXPECT_EQ(RunProgram({"iconv", "-f", "ISO-2022-JP", "-t", "UTF-8", temp.File("m.eml")}, &read), 0);
+            std::string expected = std::regex_replace(std::string(c.BodyRead), std::regex("\\\\n"), "\r\n");
+            EXPECT_NE(read.find(expected), std::string::npos) << read;
+        }
+    }
+}
+
+TEST(MimeMessageTest, EveryMessageHasItsOwnMessageId) {
+    std::set<std::string> ids;
+    const std::regex form("Message-ID: <[0-9a-f]{32}@([A-Za-z0-9.-]+)>\r\n");
+    for (const char *from : {"plant@example.com", "plant@example.com", "no-domain", "odd@bad domain"}) {
+        TMailMessage m;
+        m.From = from;
+        m.To = {"op@example.com"};
+        m.BodyLines = {"x"};
+        std::string text = BuildMimeMessage(m);
+        std::smatch found;
+        ASSERT_TRUE(
+            std::regex_search(text.cbegin(), text.cbegin() + static_cast<long>(text.find("\r\n\r\n")), found, form))
+            << text;
+        if (std::string(from) == "plant@example.com") {
+            EXPECT_EQ(found[1], "example.com");
+        }
+        ids.insert(found[0]);
+    }
+    EXPECT_EQ(ids.size(), 4u);
 }
 
 } // namespace

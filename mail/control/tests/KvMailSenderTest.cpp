@@ -18,8 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <dlfcn.h>
+#include <filesystem>
 
 namespace {
 
@@ -69,8 +69,14 @@ TEST_F(KvMailSenderTest, RegistersAndExecutesTheBatchMailer) {
               S_OK);
     std::string error;
     ASSERT_EQ(factory->CreateInstance(Control, error), S_OK) << error;
-    for (auto [name, id] : {std::pair{"Click", 1}, {"Caption", -518}, {"Enabled", -514}, {"Font", -512},
-                            {"Cursor", 17}, {"Hangup", 33}, {"Execute", 35}, {"Dialup", 36}})
+    for (auto [name, id] : {std::pair{"Click", 1},
+                            {"Caption", -518},
+                            {"Enabled", -514},
+                            {"Font", -512},
+                            {"Cursor", 17},
+                            {"Hangup", 33},
+                            {"Execute", 35},
+                            {"Dialup", 36}})
         EXPECT_EQ(Control->GetIDOfName(name), id) << name;
 
     TMailServer smtp("smtp", Folder.File("smtp"));
@@ -82,8 +88,7 @@ TEST_F(KvMailSenderTest, RegistersAndExecutesTheBatchMailer) {
     job.Body = {"ﾀﾝｸ <%1>"};
     TPasswordProtector protector(Folder.File("config/korvane/settings.key"));
     Folder.Write("Tank Alarm.KIM", WriteMailJob(job, protector, TMailJobFormat::Batch));
-    EXPECT_EQ(Execute("\"" KV_BIN_DIR "/KvBatchMailer\" /r \"" + Folder.File("Tank Alarm.KIM") + "\" /p1 Tank"),
-              180);
+    EXPECT_EQ(Execute("\"" KV_BIN_DIR "/KvBatchMailer\" /r \"" + Folder.File("Tank Alarm.KIM") + "\" /p1 Tank"), 180);
     ASSERT_EQ(smtp.Messages().size(), 1u);
     EXPECT_EQ(ParseStoredMail(smtp.Messages()[0])[5], "text=text/plain;iso-2022-jp;タンク Tank\\n");
     Folder.Write("Other.KIM", "not a job\r\n");
@@ -91,11 +96,34 @@ TEST_F(KvMailSenderTest, RegistersAndExecutesTheBatchMailer) {
 }
 
 TEST_F(KvMailSenderTest, StartErrorsAndExitCodes) {
-    Control = MakeAuto<TKvMailSender>();
-    EXPECT_EQ(Execute("no-such-program-of-korvane /r x"), 2);
-    EXPECT_EQ(Execute(Folder.File("missing")), 2);
+    auto control = MakeAuto<TKvMailSender>();
+    Control = control;
+    // A program that does not start is no exit code: the call fails and says why.
     Folder.Write("plain.txt", "x");
-    EXPECT_EQ(Execute(Folder.File("plain.txt")), 5) << "not executable";
+    struct {
+        std::string CommandLine;
+        const char *Reason;
+    } unstarted[] = {{"no-such-program-of-korvane /r x", "no such program (system error 2)"},
+                     {Folder.File("missing"), "no such program (system error 2)"},
+                     {"", "no such program (system error 2)"},
+                     {Folder.File("plain.txt"), "not allowed to run it (system error 5)"}};
+    for (const auto &c : unstarted) {
+        std::vector<TVariant> args{TVariant(c.CommandLine)};
+        TInvokeResult result = Control->Invoke(35, DISPATCH_METHOD, args);
+        EXPECT_FALSE(result.Ok()) << c.CommandLine;
+        EXPECT_NE(result.Description.find(c.Reason), std::string::npos) << result.Description;
+    }
+    // One that does not end is stopped at the time-out, and the call fails.
+    control->ExecuteTimeoutMs = 300;
+    const std::string pidFile = Folder.File("pid");
+    std::vector<TVariant> args{TVariant("sh -c \"echo $$ > " + pidFile + "; exec sleep 600\"")};
+    TInvokeResult result = Control->Invoke(35, DISPATCH_METHOD, args);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_NE(result.Description.find("did not end within 300 ms and was stopped"), std::string::npos)
+        << result.Description;
+    const std::string pid = Folder.Read("pid").substr(0, Folder.Read("pid").find('\n'));
+    EXPECT_FALSE(std::filesystem::exists("/proc/" + pid)) << "the program was stopped";
+    control->ExecuteTimeoutMs = 60000;
     EXPECT_EQ(Execute("sh -c \"exit 7\""), 7);
     EXPECT_EQ(Execute("true"), 0);
     // The words reach the program as they were quoted; no shell sees them.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <regex>
 
@@ -30,18 +31,27 @@ protected:
         Temp.Write(name, WriteMailJob(job, protector));
         return Temp.File(name);
     }
+    // The program's exit code; one that opened its window instead is stopped and answers -1.
+    // What it printed is in Printed (stdout, then stderr).
     int Run(const std::vector<std::string> &args) {
-        TProcess process;
-        std::vector<std::string> argv{std::string(KV_BIN_DIR) + "/KvPostman"};
+        std::vector<std::string> argv{"/bin/sh", "-c", "exec \"$0\" \"$@\" >\"$OUT\" 2>>\"$OUT\"",
+                                      std::string(KV_BIN_DIR) + "/KvPostman"};
         argv.insert(argv.end(), args.begin(), args.end());
         TProcessOptions options;
         options.Environment = {{"SSL_CERT_FILE", Certs->Ca},
                                {"XDG_CONFIG_HOME", Temp.File("config")},
                                {"KORVANE_REGISTRY_DIR", Temp.File("registry")},
-                               {"QT_QPA_PLATFORM", "offscreen"}};
+                               {"QT_QPA_PLATFORM", "offscreen"},
+                               {"OUT", Temp.File("printed.txt")}};
+        TProcess process;
         EXPECT_TRUE(process.Start(argv, options)) << process.LastError();
-        process.Wait();
-        return process.ExitCode();
+        bool ended = process.Wait(60000);
+        if (!ended) {
+            process.Kill();
+            process.Wait();
+        }
+        Printed = Temp.Read("printed.txt");
+        return ended ? process.ExitCode() : -1;
     }
     TMailJob Job(int port) {
         TMailJob job;
@@ -64,6 +74,7 @@ protected:
     }
 
     TTempFolder Temp;
+    std::string Printed;
     static TTempFolder *Folder;
     static TTestCertificates *Certs;
 };
@@ -103,6 +114,39 @@ TEST_F(KvPostmanProgramTest, FailedSendsAreNotSuccess) {
     Temp.Write("notajob.KIM", "KvBATCHMAIL 99\r\n");
     EXPECT_EQ(Run({"/c", Temp.File("notajob.KIM")}), 0);
     EXPECT_TRUE(server.Messages().empty());
+}
+
+TEST_F(KvPostmanProgramTest, AJobWithoutRecipientsOrCutShortIsNotSent) {
+    TMailServer server("smtp", Temp.File("smtp"), TlsOptions());
+    TMailJob nobody = Job(server.Port());
+    nobody.To.clear();
+    EXPECT_EQ(Run({"/c", WriteJob("nobody.KIM", nobody)}), 190);
+    EXPECT_EQ(Printed.find("214"), std::string::npos) << "no HELP reply printed: " << Printed;
+    EXPECT_EQ(Printed.find("Supported commands"), std::string::npos) << Printed;
+    const std::string whole = Temp.Read(std::filesystem::path(WriteJob("whole.KIM", Job(server.Port()))).filename());
+    for (const char *key : {"TO\r\n", "BODY\r\n", "LOG_PATH\r\n"}) {
+        Temp.Write("cut.KIM", whole.substr(0, whole.find(key) + std::strlen(key) + 3));
+        EXPECT_EQ(Run({"/c", Temp.File("cut.KIM")}), 0) << key;
+        EXPECT_NE(Printed.find("cut short"), std::string::npos) << Printed;
+    }
+    EXPECT_TRUE(server.Messages().empty());
+}
+
+TEST_F(KvPostmanProgramTest, AWrongCommandLineIsAUsageErrorAndNoDisplayAMessage) {
+    for (std::vector<std::string> words :
+         std::vector<std::vector<std::string>>{{"/x"}, {"/c"}, {"--verbose"}, {"Alarm.KIM", "/q"}, {"--snapshot"}}) {
+        EXPECT_EQ(Run(words), 2) << words[0];
+        EXPECT_NE(Printed.find("usage: KvPostman"), std::string::npos) << Printed;
+    }
+    const std::string job = WriteJob("Alarm.KIM", Job(25));
+    EXPECT_EQ(Run({job, "/M", "--snapshot", Temp.File("window.png")}), 0)
+        << "an absolute path is no switch: " << Printed;
+    std::string output;
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM \"$0\" 2>&1",
+                          std::string(KV_BIN_DIR) + "/KvPostman"},
+                         &output),
+              1);
+    EXPECT_NE(output.find("KvPostman: no display"), std::string::npos) << output;
 }
 
 TEST_F(KvPostmanProgramTest, TheRetryLauncherRepeatsAndReturnsTheLastCode) {

@@ -98,3 +98,29 @@ TEST_F(RetryLauncherTest, KeysAreFoundInAnyCaseBelowTheFirstLineWithTheirValueTw
     EXPECT_FALSE(Launcher.RunWithRetries({"/r", Temp.File("short.kim")}, code));
     EXPECT_TRUE(Runs.empty());
 }
+
+TEST(PostmanCommandLine, WhatTheProgramDoesNotTake) {
+    using V = std::vector<std::string>;
+    struct {
+        V Words;
+        const char *Problem;
+    } cases[] = {
+        {{}, ""},
+        {{"Alarm.KIM"}, ""},
+        {{"/M", "Alarm.KIM"}, ""},
+        {{"Alarm.KIM", "/ME"}, ""},
+        {{"/M", "/E", "Alarm.KIM"}, ""},
+        {{"/home/op/alarm.kim", "/M"}, ""},
+        {{"/home/op/notes.txt"}, ""},                      // a path, which the window leaves alone
+        {{"/c", "Alarm.KIM", "/p1", "A", "/px", "B"}, ""}, // unknown names are the run's to ignore
+        {{"/R", "Alarm.KIM"}, ""},
+        {{"/c"}, "/c needs a job file"},
+        {{"/r", ""}, "/r needs a job file"},
+        {{"/x"}, "unknown option /x"},
+        {{"/cc", "Alarm.KIM"}, "unknown option /cc"},
+        {{"Alarm.KIM", "--verbose"}, "unknown option --verbose"},
+        {{"/m", "Alarm.KIM"}, "unknown option /m"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CommandLineProblem(c.Words), c.Problem) << (c.Words.empty() ? "" : c.Words[0]);
+}

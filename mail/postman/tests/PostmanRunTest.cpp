@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 
 namespace {
 
@@ -51,6 +52,7 @@ protected:
     // Runs the job and answers the run's code, the log lines collected in Lines.
     int Run(TMailJob &job, bool commandLine = true) {
         TPostmanRun run(job);
+        run.TimeoutMs = TimeoutMs;
         run.Clock = [] { return 46000.5; };
         run.Sleep = [this](int seconds) { Slept += seconds; };
         run.OnPaneLog = [this](const std::string &line) { Lines.push_back(line); };
@@ -65,6 +67,7 @@ protected:
     }
 
     TTempFolder Temp;
+    int TimeoutMs = 30000;
     std::vector<std::string> Lines;
     int Slept = 0;
     static TTempFolder *Folder;
@@ -115,6 +118,30 @@ TEST_F(PostmanRunTest, FailuresHaveTheirOwnCode) {
     badPort.SmtpPort = "25x";
     EXPECT_EQ(Run(badPort), peSendFailed);
     EXPECT_TRUE(tls.Messages().empty());
+}
+
+TEST_F(PostmanRunTest, NothingSentIsNeverSuccess) {
+    TMailServer stall("stall", Temp.File("stall"));
+    TMailServer noAuth("smtp", Temp.File("noauth")); // offers no AUTH
+    TimeoutMs = 1000;
+    TMailJob stalled = Job(stall.Port(), 0);
+    stalled.SmtpAuth = false;
+    auto run = std::async(std::launch::async, [&] { return Run(stalled); });
+    ASSERT_EQ(run.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(run.get(), peSendFailed);
+    std::string wire = stall.StallLogAfterClose();
+    const std::string end = "DATA\n<end of data>\n<closed>\n";
+    EXPECT_EQ(wire.substr(wire.size() - std::min(wire.size(), end.size())), end) << "no QUIT to a server that stopped";
+    TMailJob login = Job(noAuth.Port(), 0); // a login, plain on this machine
+    EXPECT_EQ(Run(login), peSendFailed);
+    EXPECT_NE(Temp.Read("run.log").find("offers no authentication (AUTH)"), std::string::npos);
+    TMailJob nobody = Job(noAuth.Port(), 0);
+    nobody.SmtpAuth = false;
+    nobody.To = {"", "  "};
+    nobody.Bcc.clear();
+    EXPECT_EQ(Run(nobody), peSendFailed);
+    EXPECT_NE(Temp.Read("run.log").find("no recipient"), std::string::npos);
+    EXPECT_TRUE(noAuth.Messages().empty());
 }
 
 TEST_F(PostmanRunTest, PopBeforeSmtp) {
@@ -212,7 +239,8 @@ TEST(PostmanRunRules, ParametersAndAddresses) {
     run.HasParameters = true;
     run.FParNumList = {"/p1", "/pf", "/px", "/p10", "/p2"};
     run.FParTextList = {"A<%2>", "F", "X", "Z", "B"};
-    EXPECT_EQ(run.ApplyParameters("x<%1>y<%F>z<%x>"), "xABy" "Fz<%x>");
+    EXPECT_EQ(run.ApplyParameters("x<%1>y<%F>z<%x>"), "xABy"
+                                                      "Fz<%x>");
     run.FParNumList.pop_back();
     EXPECT_EQ(run.ApplyParameters("<%1>"), "<%1>") << "names and values differ in number";
     // Only names of exactly three characters count: /p10 and /p1x never stand for <%1>.

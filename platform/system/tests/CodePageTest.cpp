@@ -10,10 +10,21 @@ TEST(CodePage, ShiftJisRoundTrip) {
 }
 
 TEST(CodePage, BytesThatDoNotConvertHaveADefinedResult) {
-    EXPECT_EQ(AnsiToUtf8("a\x81"), "a\xEF\xBF\xBD");     // lead byte cut off at the end
-    EXPECT_EQ(AnsiToUtf8("\x81\x20"), "\xEF\xBF\xBD");   // lead byte with a bad trail
+    EXPECT_EQ(AnsiToUtf8("a\x81"), "a\xEF\xBF\xBD");    // lead byte cut off at the end
+    EXPECT_EQ(AnsiToUtf8("\x81\x20"), "\xEF\xBF\xBD");  // lead byte with a bad trail
     EXPECT_EQ(Utf8ToAnsi("x\xF0\x9F\x98\x80y"), "x?y"); // emoji has no Shift_JIS form
     EXPECT_EQ(Utf8ToAnsi("\xC0\xAF"), "??");            // overlong form
+}
+
+TEST(CodePage, AShiftingCodePageWritesItsDefaultCharacterInAscii) {
+    std::string jis;
+    size_t replaced = 0;
+    ASSERT_TRUE(Utf16ToCodePage(50220, u"漢\u2460字", jis, &replaced));
+    EXPECT_EQ(jis, "\x1B$B4A\x1B(B?\x1B$B;z\x1B(B");
+    EXPECT_EQ(replaced, 1u);
+    std::u16string back;
+    CodePageToUtf16(50220, jis, back);
+    EXPECT_EQ(back, u"漢?字");
 }
 
 TEST(CodePage, Utf16HandlesSurrogatePairs) {
@@ -32,9 +43,16 @@ TEST(CodePage, Utf8Validity) {
         const char *bytes;
         bool valid;
     } cases[] = {
-        {"plain", true},          {"\xE6\xB8\xA9", true},     {"\xF0\x9F\x98\x80", true}, {"\xEF\xBF\xBD", true},
-        {"\xE6\xB8", false},      {"\x80", false},            {"\xED\xA0\x80", false},    {"\xF4\x90\x80\x80", false},
-        {"\xC1\xBF", false},      {"\x89\xB7\x93\x78", false},
+        {"plain", true},
+        {"\xE6\xB8\xA9", true},
+        {"\xF0\x9F\x98\x80", true},
+        {"\xEF\xBF\xBD", true},
+        {"\xE6\xB8", false},
+        {"\x80", false},
+        {"\xED\xA0\x80", false},
+        {"\xF4\x90\x80\x80", false},
+        {"\xC1\xBF", false},
+        {"\x89\xB7\x93\x78", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;

@@ -390,6 +390,8 @@ void TDbLoader::loadMevraRe(TRepType aRep, TDateTime aDt1, TDateTime adt2, const
                               fTimeOutSec > 0 ? fTimeOutSec * 1000 : RecordServiceTimeoutMs);
     } catch (const ERecordReplyError &e) {
         throw ESQLerror("The record service at " + host + " sent a damaged reply: " + e.what());
+    } catch (const ERecordCredentialsRefused &e) {
+        throw ESQLerror("The record service at " + host + " is not asked: " + e.what());
     }
     if (rc != 0)
         throw ESQLerror("The record service at " + host + " does not answer: " + message);

@@ -1,6 +1,8 @@
 // Request and reply bytes are little-endian; texts carry their byte length before them.
 #include "sheet/report/data/RecordLink.h"
 
+#include "platform/net/Socket.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -279,10 +281,14 @@ int CommQueryRecords(const std::string &host, const std::string &text1, const st
                      const std::string &password, const std::string &table, int32_t blobFlag, TDateTime start,
                      TDateTime end, const TRecordCallback &callback, std::string &message, const std::string &port,
                      int timeoutMs) {
+    const std::string target = host.empty() ? RecordServiceHost : host;
+    if ((!user.empty() || !password.empty()) && !IsLoopbackHost(target))
+        throw ERecordCredentialsRefused("the user and password would cross the network in clear to " + target +
+                                        ": the record service link has no encryption, so a login goes only to a "
+                                        "service on this machine (\"SERVER: localhost\", or a tunnel to it)");
     std::string reply;
-    const int rc =
-        CommSendRecv(host.empty() ? RecordServiceHost : host, port,
-                     CommBuildRequest(text1, user, password, table, blobFlag, start, end), message, reply, timeoutMs);
+    const int rc = CommSendRecv(target, port, CommBuildRequest(text1, user, password, table, blobFlag, start, end),
+                                message, reply, timeoutMs);
     if (rc != 0) {
         if (message.empty())
             message = "the record service answered with result " + std::to_string(rc);

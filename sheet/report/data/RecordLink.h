@@ -29,6 +29,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A query whose user or password would cross the network in clear: the link has no encryption,
+// so credentials go only to a service on this machine. Nothing was sent.
+class ERecordCredentialsRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Field type letters: texts (A, M) and numbers (C, D, H, N, T); I carries bytes, S a text and
 // bytes.
 inline bool IsTextLetter(char c) {
@@ -70,7 +77,9 @@ int CommSendRecv(const std::string &host, const std::string &port, const std::st
 void CommParseRecordReply(int32_t blobFlag, const std::string &reply, const TRecordCallback &callback);
 
 // The whole query; an empty host is "localhost". Answers 0 or the failure's number with message
-// set, as CommSendRecv; raises ERecordReplyError for a damaged reply.
+// set, as CommSendRecv; raises ERecordReplyError for a damaged reply, and
+// ERecordCredentialsRefused before connecting when a user or password would go to a host that
+// is not this machine.
 int CommQueryRecords(const std::string &host, const std::string &text1, const std::string &user,
                      const std::string &password, const std::string &table, int32_t blobFlag, TDateTime start,
                      TDateTime end, const TRecordCallback &callback, std::string &message,

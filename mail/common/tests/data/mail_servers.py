@@ -4,6 +4,8 @@
 smtp: aiosmtpd on a port, plain, STARTTLS or implicit TLS, optionally with AUTH LOGIN; every
 message is stored as OUT/msg-N.eml with its envelope in OUT/msg-N.env (sender, then recipients).
 drop: accepts connections and closes them at once.
+stall: a scripted SMTP server that takes the message after DATA and then never answers again,
+logging every command line it got to OUT/stall.log (the message's lines are left out).
 pop3: a small POP3 server (USER, PASS, NOOP, STAT, LIST, QUIT) that logs the commands it got
 to OUT/pop3.log, passwords included, so a test can see what went over the wire.
 Each server writes OUT/ready once it listens, and runs until it is killed.
@@ -78,6 +80,50 @@ def run_drop(args):
         connection.close()
 
 
+def run_stall(args):
+    log = open(os.path.join(args.out, "stall.log"), "a", buffering=1)
+
+    async def session(reader, writer):
+        writer.write(b"220 stall.test ESMTP\r\n")
+        await writer.drain()
+        in_data, answering = False, True
+        while True:
+            line = await reader.readline()
+            if not line:
+                break
+            text = line.decode("latin-1").rstrip("\r\n")
+            if in_data:
+                if text == ".":
+                    in_data = False
+                    answering = False
+                    log.write("<end of data>\n")
+                continue
+            log.write(text + "\n")
+            if not answering:
+                continue
+            word = text.split(" ", 1)[0].upper()
+            if word == "EHLO":
+                writer.write(b"250-stall.test\r\n250 8BITMIME\r\n")
+            elif word == "DATA":
+                in_data = True
+                writer.write(b"354 go ahead\r\n")
+            elif word == "QUIT":
+                writer.write(b"221 bye\r\n")
+            else:
+                writer.write(b"250 OK\r\n")
+            await writer.drain()
+        log.write("<closed>\n")
+        writer.close()
+
+    async def main():
+        server = await asyncio.start_server(session, "127.0.0.1", args.port)
+        ready(args.out)
+        async with server:
+            await server.serve_forever()
+
+    asyncio.run(main())
+
+
 def run_pop3(args):
     log = open(os.path.join(args.out, "pop3.log"), "a", buffering=1)
 
@@ -123,7 +169,7 @@ def run_pop3(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("kind", choices=["smtp", "drop", "pop3"])
+    parser.add_argument("kind", choices=["smtp", "drop", "stall", "pop3"])
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--starttls", action="store_true")
@@ -134,7 +180,7 @@ def main():
     parser.add_argument("--user")
     parser.add_argument("--password")
     args = parser.parse_args()
-    {"smtp": run_smtp, "drop": run_drop, "pop3": run_pop3}[args.kind](args)
+    {"smtp": run_smtp, "drop": run_drop, "stall": run_stall, "pop3": run_pop3}[args.kind](args)
 
 
 if __name__ == "__main__":

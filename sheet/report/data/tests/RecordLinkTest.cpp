@@ -325,4 +325,29 @@ TEST_F(RecordServiceLoad, AServiceThatFailsOrSendsDamageIsAClearError) {
     }
 }
 
+TEST_F(RecordServiceLoad, ALoginGoesInClearOnlyToThisMachine) {
+    TStringList definition = Definition("");
+    definition[2] = "SERVER: 192.0.2.1"; // a documentation address, never contacted
+    TRecordingTable table;
+    try {
+        Loader.DoNotify("Rec", repDaily, April1, 0, "", definition, {"KX9_ID"}, table, {});
+        ADD_FAILURE() << "the login went out";
+    } catch (const ESQLerror &e) {
+        EXPECT_NE(std::string(e.what()).find("The record service at 192.0.2.1 is not asked: the user and password "
+                                             "would cross the network in clear to 192.0.2.1"),
+                  std::string::npos)
+            << e.what();
+    }
+    std::string message;
+    for (auto [user, password] : {std::pair{"u", ""}, std::pair{"", "p"}})
+        EXPECT_THROW(CommQueryRecords(
+                         "192.0.2.1", "", user, password, "LOG", 1, 0, 1, [](const auto &...) {}, message),
+                     ERecordCredentialsRefused);
+    EXPECT_TRUE(Service.Queries().empty());
+    definition[2] = "SERVER: localhost";
+    Loader.DoNotify("Rec", repDaily, April1, 0, "", definition, {"KX9_ID"}, table, {});
+    ASSERT_EQ(Service.Queries().size(), 1u);
+    EXPECT_EQ(Service.Queries()[0].Password, "secret");
+}
+
 } // namespace
