@@ -240,8 +240,8 @@ TEST_F(SampleDocuments, BuildingViewerShowsTheServersPoints) {
 // as tiles in the point list on the right, the window the panel's BA view window number names.
 TEST_F(SampleDocuments, BuildingPanelShowsTheTreeAndItsChoice) {
     const int port = FreeLoopbackPort();
-    TSampleServer server({KV_BIN_DIR "/KvBaServer", "--model", "samples/building/Plant.points", "--port",
-                          std::to_string(port)});
+    TSampleServer server(
+        {KV_BIN_DIR "/KvBaServer", "--model", "samples/building/Plant.points", "--port", std::to_string(port)});
     ASSERT_TRUE(Listening(port));
     TRegistry reg(THive::HKCU);
     ASSERT_TRUE(reg.OpenKey("\\Software\\Ryx\\Korvane\\BAServer", true));

@@ -247,13 +247,13 @@ TEST(PointOperations, DirectOperationAsksForTheRightOfItsPoints) {
         const char *Right; // granted to the user, null for none
         bool Sent;
     } cases[] = {
-        {"AHU-01;AHU-02", "INCONTROL", nullptr, true}, // no right asked
+        {"AHU-01;AHU-02", "INCONTROL", nullptr, true},  // no right asked
         {"AHU-01;FAN-01", "INCONTROL", nullptr, false}, // FAN-01 asks for right 3
         {"AHU-01;FAN-01", "INCONTROL", "2", false},
         {"AHU-01;FAN-01", "INCONTROL", "3", true},
         {"Morning (G1),AHU-01, FAN-01;", "INSCHEDULE", nullptr, false}, // a schedule text names them too
-        {"C_0002", "INCONTROL", "2", false},                          // its member FAN-01
-        {"UNKNOWN", "INCONTROL", nullptr, true},                       // the server decides
+        {"C_0002", "INCONTROL", "2", false},                            // its member FAN-01
+        {"UNKNOWN", "INCONTROL", nullptr, true},                        // the server decides
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Targets + std::string(" ") + (c.Right ? c.Right : "-"));

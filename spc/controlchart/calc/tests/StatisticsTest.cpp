@@ -181,14 +181,22 @@ TEST_P(HandComputedLimits, EachChartKindUsesItsOwnFactors) {
 INSTANTIATE_TEST_SUITE_P(
     ChartKinds, HandComputedLimits,
     ::testing::Values(
-        THandCase{"XbarR_n3", 3, KGrapR, {{1, 2, 3}, {2, 4, 6}, {3, 3, 3}}, 3, 3 + 1.023 * 2, 3 - 1.023 * 2, 2,
-                  2.574 * 2, 0},
+        THandCase{
+            "XbarR_n3", 3, KGrapR, {{1, 2, 3}, {2, 4, 6}, {3, 3, 3}}, 3, 3 + 1.023 * 2, 3 - 1.023 * 2, 2, 2.574 * 2, 0},
         THandCase{"XbarS_n3", 3, KGrapS, {{1, 2, 3}, {2, 4, 6}, {3, 3, 3}}, 3, 3 + 1.954, 3 - 1.954, 1, 2.568, 0},
         THandCase{"Histogram_n3", 3, KGrapHisto, {{1, 2, 3}, {2, 4, 6}, {3, 3, 3}}, 3, 5.046, 0.954, 2, 5.148, 0},
-        THandCase{"XbarR_n2", 2, KGrapR, {{10, 12}, {11, 15}, {9, 9}, {12, 14}}, 11.5, 11.5 + 1.88 * 2,
-                  11.5 - 1.88 * 2, 2, 3.267 * 2, 0},
-        THandCase{"XRs", 1, KGrapR, {{1}, {3}, {2}, {6}}, 3, 3 + 2.66 * 7 / 3, 3 - 2.66 * 7 / 3, 7.0 / 3,
-                  3.27 * 7 / 3, 0}),
+        THandCase{"XbarR_n2",
+                  2,
+                  KGrapR,
+                  {{10, 12}, {11, 15}, {9, 9}, {12, 14}},
+                  11.5,
+                  11.5 + 1.88 * 2,
+                  11.5 - 1.88 * 2,
+                  2,
+                  3.267 * 2,
+                  0},
+        THandCase{
+            "XRs", 1, KGrapR, {{1}, {3}, {2}, {6}}, 3, 3 + 2.66 * 7 / 3, 3 - 2.66 * 7 / 3, 7.0 / 3, 3.27 * 7 / 3, 0}),
     [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(IndividualsChart, MovingRangesAndLimitsFromTheMeanMovingRange) {

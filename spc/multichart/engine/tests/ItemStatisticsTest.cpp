@@ -186,7 +186,7 @@ TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
         double RangeLower; // rlcl of every record
         double Span, Centre, SecondSpan;
         double ItemSecondSpan, ItemSecondCentre; // the item's own, after the fits
-        double ItemCentre = 5;                     // the shown item's centre line
+        double ItemCentre = 5;                   // the shown item's centre line
     } cases[] = {
         // 2 G from the largest deviation of any item; the centre stays.
         {"no fit switch", false, false, false, 0, 2 * 4.0, 5, 2 * 3.0, 3 / 0.9, 1.5 / 0.9},
