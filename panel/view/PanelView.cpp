@@ -99,19 +99,22 @@ void CPanelView::ApplyDocument(const TPanelReadResult &read) {
     const TPanelDocument &d = read.Document;
     if (read.Stage == TPanelReadStage::Nothing)
         return;
+    // The BA view window goes in force before the windows load: a BA tree among them names it
+    // at once, and its first choice would land in the tree's own window.
+    const bool trailerRead = read.Stage != TPanelReadStage::FirstWindows;
+    if (trailerRead && !d.Trailer[3].empty()) {
+        FBaRecord = ParsePanelBaRecord(d.Trailer[3]);
+        TBaViewerBridge::Process().SetViewWindowNumber(FBaRecord.ViewWindow);
+    }
     for (int i = 0; i < PanelFirstHalfWindows; ++i)
         ApplyWindow(i, d.Windows[i]);
-    if (read.Stage == TPanelReadStage::FirstWindows)
+    if (!trailerRead)
         return;
     FStacking.fill(-1);
     for (int k = 0; k < PanelFirstHalfWindows; ++k)
         FStacking[k] = d.Stacking[k];
     FKeptRecords = {d.Trailer[0], d.Trailer[1]};
     FSecurity = ParsePanelSecurity(d.Trailer[2]);
-    if (!d.Trailer[3].empty()) {
-        FBaRecord = ParsePanelBaRecord(d.Trailer[3]);
-        TBaViewerBridge::Process().SetViewWindowNumber(FBaRecord.ViewWindow);
-    }
     FDesignWidth = d.DesignWidth;
     FDesignHeight = d.DesignHeight;
     if (read.Stage == TPanelReadStage::FirstHalf)

@@ -236,6 +236,34 @@ TEST_F(SampleDocuments, BuildingViewerShowsTheServersPoints) {
     reg.DeleteValue("DefaultHost");
 }
 
+// The BA sample panel: the server's tree on the left, its choice (the control groups at first)
+// as tiles in the point list on the right, the window the panel's BA view window number names.
+TEST_F(SampleDocuments, BuildingPanelShowsTheTreeAndItsChoice) {
+    const int port = FreeLoopbackPort();
+    TSampleServer server(
+        {KV_BIN_DIR "/KvBaServer", "--model", "samples/building/Plant.points", "--port", std::to_string(port)});
+    ASSERT_TRUE(Listening(port));
+    TRegistry reg(THive::HKCU);
+    ASSERT_TRUE(reg.OpenKey("\\Software\\Ryx\\Korvane\\BAServer", true));
+    reg.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(port));
+    const QImage picture = Render({"--document", "samples/building/Building.kvp", "--settle-ms", "2000"}, "ba-panel");
+    ASSERT_EQ(picture.size(), QSize(900, 560));
+    auto count = [&](QRect area, auto wanted) {
+        long n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                n += wanted(QColor(picture.pixel(x, y)));
+        return n;
+    };
+    // The panel scales its 1000 x 720 design: the tree's window is the left third.
+    const QRect tree(12, 30, 270, 30), list(320, 100, 560, 300);
+    // The tree's first row is chosen (highlighted), not covered by a list.
+    EXPECT_GT(count(tree, [](QColor c) { return c.blue() > 150 && c.red() < 100; }), 1000);
+    // The group icons of the list are green.
+    EXPECT_GT(count(list, [](QColor c) { return c.green() > 150 && c.red() < 60 && c.blue() < 60; }), 2000);
+    reg.DeleteValue("DefaultHost");
+}
+
 // The record editor is a library of flat entry points, opened on the sample setting as
 // scripts/edit-records does: its search fills yesterday's hourly slots with the demo history's
 // values, where the same setting with a filter that no record passes shows the slots alone.

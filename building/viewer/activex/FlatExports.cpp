@@ -174,17 +174,8 @@ int16_t DoOperation(int32_t, intptr_t handle, const char *text1, const char *tex
             temporary = std::make_unique<TKClientMas>(TBaLink::TMode::Raw, host, port);
             master = temporary.get();
         }
-        TBaWriter w;
-        w.WriteInt32(-4);
-        w.WriteInt32(0);
-        w.WriteBaString(Text(text1));
-        w.WriteBaString(Text(text2));
-        w.WriteBaString(Text(text3));
-        w.WriteInt32(0);
-        w.WriteInt32(0);
-        w.WriteBaString("");
-        master->Request(BaFrame(BaCode::Operation, w.Bytes));
-        return -1;
+        // The same right as an operation from the point's menu; refused sends nothing.
+        return master->DirectOperation(Text(text1), Text(text2), Text(text3)) ? -1 : 0;
     } catch (const std::exception &) {
         return 0;
     }

@@ -104,12 +104,10 @@ bool TCGroupBuilderDialog::Execute(std::vector<std::unique_ptr<TCGroup1>> &group
     const bool ok = FormShowModalNested(this) == mrOk;
     if (ok) {
         groups.clear();
+        // Members missing from this point list stay: another edit may have made them.
         for (const auto &g : FWorking) {
             auto copy = std::make_unique<TCGroup1>();
             copy->Assign(*g);
-            for (size_t m = copy->Members.size(); m-- > 0;)
-                if (!FindPointId(points, copy->Members[m]))
-                    copy->Members.erase(copy->Members.begin() + long(m));
             groups.push_back(std::move(copy));
         }
     }

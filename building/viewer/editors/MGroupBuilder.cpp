@@ -206,6 +206,7 @@ bool TMGroupBuilderDialog::Execute(TMGroupManager &root, TPointList &candidates,
     FillKindFilter(*cbxTypeFilter);
     TreeView1->clear();
     FItems.clear();
+    FUnlisted.clear();
     auto *top = new QTreeWidgetItem(TreeView1);
     GroupsToTree(root, top);
     top->setFlags(top->flags() & ~Qt::ItemIsDragEnabled);
@@ -230,6 +231,7 @@ bool TMGroupBuilderDialog::Execute(TMGroupManager &root, TPointList &candidates,
         TreeToGroups(root, Root());
     }
     FItems.clear();
+    FUnlisted.clear();
     return ok;
 }
 
@@ -252,11 +254,14 @@ void TMGroupBuilderDialog::GroupsToTree(const TMGroupManager &group, QTreeWidget
     std::vector<int> &items = FItems[node];
     for (const std::string &item : group.Items) {
         const std::string key = Field(item, 0);
-        for (size_t i = 0; i < FCandidates->size(); ++i)
+        bool found = false;
+        for (size_t i = 0; i < FCandidates->size() && !found; ++i)
             if (SameId(FTreeMode ? (*FCandidates)[i]->Name : (*FCandidates)[i]->PointId, key)) {
                 items.push_back(int(i));
-                break;
+                found = true;
             }
+        if (!found)
+            FUnlisted[node].emplace_back(items.empty() ? -1 : items.back(), item);
     }
 }
 
@@ -267,10 +272,25 @@ void TMGroupBuilderDialog::TreeToGroups(TMGroupManager &group, QTreeWidgetItem *
         group.Children.push_back(std::make_unique<TMGroupManager>());
         TreeToGroups(*group.Children.back(), node->child(i));
     }
+    const auto &unlisted = FUnlisted[node];
+    std::vector<bool> kept(unlisted.size(), false);
+    auto keepAfter = [&](int anchor) {
+        for (size_t u = 0; u < unlisted.size(); ++u)
+            if (!kept[u] && unlisted[u].first == anchor) {
+                group.Items.push_back(unlisted[u].second);
+                kept[u] = true;
+            }
+    };
+    keepAfter(-1);
     for (int index : FItems[node]) {
         const TPointInfo1 &r = *(*FCandidates)[size_t(index)];
         group.Items.push_back(FTreeMode ? r.ScreenText : r.PointId);
+        keepAfter(index);
     }
+    // Those whose neighbour was taken out of the node close the list.
+    for (size_t u = 0; u < unlisted.size(); ++u)
+        if (!kept[u])
+            group.Items.push_back(unlisted[u].second);
 }
 
 void TMGroupBuilderDialog::TreeView1Change() {
@@ -388,6 +408,7 @@ void TMGroupBuilderDialog::EditNode(TNodeCommand command) {
     }
     std::function<void(QTreeWidgetItem *)> forget = [&](QTreeWidgetItem *n) {
         FItems.erase(n);
+        FUnlisted.erase(n);
         for (int i = 0; i < n->childCount(); ++i)
             forget(n->child(i));
     };

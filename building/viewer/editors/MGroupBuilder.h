@@ -80,6 +80,9 @@ private:
     const TBaImageList *FImages = nullptr;
     // Each node's items: indexes into the candidates.
     std::map<const QTreeWidgetItem *, std::vector<int>> FItems;
+    // Items of a node that are not among the candidates, each after the candidate it followed
+    // (-1: at the front): another dialog may have made them, so OK keeps them.
+    std::map<const QTreeWidgetItem *, std::vector<std::pair<int, std::string>>> FUnlisted;
 };
 
 // The kind of a screen file: its extension in capitals, "KDA" as "LAYOUT", "KDT" as "TREND",

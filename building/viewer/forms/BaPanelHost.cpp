@@ -105,6 +105,9 @@ void TBaPanelHost::ShowTreeInPanel(TFormPanel *panel, std::function<void(int, co
     if (Down())
         return;
     FShowTreeInProgress = true;
+    // A panel shows one form: a point list it held goes.
+    if (FViews.count(panel) != 0)
+        ReleasePanel(panel);
     if (TTreeForm *tree = TreeForm()) {
         FMaster.HostCallback = std::move(callback);
         FTreeShown = true;
@@ -118,6 +121,9 @@ void TBaPanelHost::ShowTreeInPanel(TFormPanel *panel, std::function<void(int, co
 void TBaPanelHost::ShowPointsInPanel(TFormPanel *panel) {
     if (Down())
         return;
+    // A panel shows one form: the tree it held goes, with the host's callback.
+    if (panel == FTreePanel)
+        ReleasePanel(panel);
     TViewForm *view = ViewFormFor(panel);
     if (!view)
         return;

@@ -9,6 +9,8 @@
 #include <QCursor>
 #include <QMenu>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace {
@@ -18,6 +20,11 @@ std::string HostName() {
     if (::gethostname(name, 256) != 0)
         return std::string();
     return name;
+}
+
+std::string TrimSpaces(const std::string &text) {
+    const size_t first = text.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 std::string TargetName(const TBaTarget &t) {
@@ -126,6 +133,51 @@ void TKClientMas::OpenSettings(const TBaTarget &target, QWidget *owner) {
                      MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     SendOperation({target.Point ? target.Point->PointId : target.Group->GroupId}, block, 1, "");
+}
+
+bool TKClientMas::DirectOperation(const std::string &title, const std::string &targets, const std::string &command) {
+    // A master made for this call alone has no model yet; the rights come with the point states.
+    if (!FStarted) {
+        FetchControlGroups();
+        FetchPoints();
+        ApplyPointStates(RequestCode(BaCode::PointStates));
+    }
+    std::string name;
+    int right = 0;
+    auto take = [&](const TPointInfo1 &p) {
+        if (p.OperationRight > right) {
+            right = p.OperationRight;
+            name = p.Name;
+        }
+    };
+    size_t pos = 0;
+    while (pos <= targets.size()) {
+        const size_t end = std::min(targets.find_first_of(";,", pos), targets.size());
+        const std::string id = TrimSpaces(targets.substr(pos, end - pos));
+        if (TPointInfo1 *p = id.empty() ? nullptr : FindPoint(id))
+            take(*p);
+        else if (TCGroup1 *g = id.empty() ? nullptr : FindGroup(id))
+            for (const std::string &member : g->Members)
+                if (TPointInfo1 *m = FindPoint(member))
+                    take(*m);
+        pos = end + 1;
+    }
+    if (right > 0) {
+        std::string comment;
+        if (!KvGuardCheckUser(nullptr, right, 0, 3, 0, "", 0, 0, title, command, name, nullptr, comment))
+            return false;
+    }
+    TBaWriter w;
+    w.WriteInt32(-4);
+    w.WriteInt32(0);
+    w.WriteBaString(title);
+    w.WriteBaString(targets);
+    w.WriteBaString(command);
+    w.WriteInt32(0);
+    w.WriteInt32(0);
+    w.WriteBaString("");
+    Request(BaFrame(BaCode::Operation, w.Bytes));
+    return true;
 }
 
 void TKClientMas::SendOperation(const std::vector<std::string> &targetIds, const std::string &block, int32_t flag,

@@ -126,6 +126,10 @@ public:
     void OpenSettings(const TBaTarget &target, QWidget *owner);
     bool ConfirmOperation(bool skipQuestion, QWidget *owner, const TBaTarget &target, const std::string &message,
                           const std::string &title);
+    // The direct operation of the flat interface: title, targets (IDs between ";" and ","), command.
+    // Asks the user-security library for the highest right the named points ask for, as the
+    // point operations do; false when refused (nothing is sent). A transport error raises.
+    bool DirectOperation(const std::string &title, const std::string &targets, const std::string &command);
     void SendOperation(const std::vector<std::string> &targetIds, const std::string &block, int32_t flag,
                        const std::string &comment);
     // The settings dialog: the operation block on OK, empty otherwise (set by the dialogs' library).

@@ -2,10 +2,16 @@
 // stacking and keep-on-top rules, fit-to-size scaling, hit testing, and a cut-off document.
 #include "panel/view/PanelView.h"
 
+#include "panel/babridge/BaViewerBridge.h"
 #include "panel/document/PanelDocument.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/DynamicLibrary.h"
 #include "platform/ui/Application.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 namespace {
 
@@ -142,4 +148,38 @@ TEST_F(TViewFixture, CommandsReachTheWindows) {
     View.RunPanelCommand(TCommandSource::Of(7), "End", "");
     EXPECT_FALSE(View.Window(7).isVisibleTo(&View));
     EXPECT_EQ(View.Window(7).Host().m_strPath, "");
+}
+
+// The document's BA view window is in force before its windows load: a BA tree among them asks
+// for its first list at once, in the window the document names and not in its own.
+TEST(PanelViewBa, TheBaViewWindowIsSetBeforeTheWindowsLoad) {
+    TWithApplication application;
+    TTempFolder temp;
+    setenv("KORVANE_REGISTRY_DIR", temp.File("registry").c_str(), 1);
+    {
+        TRegistry registry(THive::HKCR);
+        ASSERT_TRUE(registry.OpenKey(std::string("\\CLSID\\") + BaViewerClassId + "\\InprocServer32", true));
+        registry.WriteString("", KV_FAKE_BA);
+    }
+    TDynamicLibrary fake;
+    ASSERT_TRUE(fake.Load(KV_FAKE_BA));
+    auto calls = fake.Bind<const char *(*)()>("FakeBaCalls");
+    ASSERT_NE(calls, nullptr);
+    calls();
+    TPanelSettings settings;
+    TPanelDocument d;
+    d.Windows[0].Visible = 1;
+    d.Windows[0].Path = "TREE.kvba";
+    d.Trailer[3] = "0\t\t1\t";
+    {
+        CPanelView view{settings};
+        view.ApplyDocument(ReadPanelDocument(WritePanelDocument(d)));
+        const int32_t handle = TBaViewerBridge::Process().ConnectionHandle();
+        ASSERT_NE(handle, 0);
+        const std::string seen = calls();
+        EXPECT_NE(seen.find("SetViewWinNo(" + std::to_string(handle) + ",1);"), std::string::npos) << seen;
+        EXPECT_EQ(seen.find(",-1);"), std::string::npos) << seen;
+    }
+    TBaViewerBridge::Process().DisconnectBaServer();
+    unsetenv("KORVANE_REGISTRY_DIR");
 }

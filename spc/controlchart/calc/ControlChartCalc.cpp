@@ -175,6 +175,9 @@ void TControlChartCalc::CalcLines(int count, int included, double dsum, double s
     double UX = 0, LX = 0, UR = 0, LR = 0, US = 0, LS = 0;
     // Only the subgroups that entered the sums take part in the mean range and mean deviation.
     const int M = included;
+    // An X-bar/R chart takes its X limits from R-bar and A2; they come from s-bar and A3 only
+    // with the s chart, or where subgroups are too large for R limits.
+    const bool xFromS = XLimitsFromS();
 
     if (FCalcType == 0) {
         for (int i = 0; i < count; ++i) {
@@ -195,7 +198,8 @@ void TControlChartCalc::CalcLines(int count, int included, double dsum, double s
                 const double sbar = FMaxRow < 26 ? Quot(sSum, M) * SpcC4(n) : Quot(sSum, validVals) * SpcC4(n);
                 double xu, xl, su, sl;
                 TruncControl2(FXAvl, xu, xl, sbar, su, sl, n);
-                TakeLines(FXVStyle, FXAvl, xu, xl, r.xcl, r.xucl, r.xlcl);
+                if (xFromS)
+                    TakeLines(FXVStyle, FXAvl, xu, xl, r.xcl, r.xucl, r.xlcl);
                 TakeLines(FSVStyle, sbar, su, sl, r.scl, r.sucl, r.slcl);
             }
             UX = r.xucl, LX = r.xlcl, UR = r.rucl, LR = r.rlcl, US = r.sucl, LS = r.slcl;

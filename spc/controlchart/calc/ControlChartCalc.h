@@ -97,6 +97,8 @@ protected:
     virtual void LoadEventLog() {}
     virtual void AutoScaleCheck() {}
     virtual void FileLoad(double) {}
+    // True when the X limits come from s-bar (the s chart is the second chart), false for R-bar.
+    bool XLimitsFromS() const { return FMaxRow > 10 || (FMaxRow > 1 && FVisibleGrap == KGrapS); }
     // Right edge of the X chart area in pixels (the data list's lot-mode position).
     virtual double XRectRight() const { return 0; }
     virtual void FStyle() {}

@@ -459,6 +459,7 @@ void TControlChart::GraphNum(int Num) {
         FRSGrapDrow = second;
     };
     const bool sPossible = FMaxRow > 1 || FbConnectKv;
+    const bool xFromS = XLimitsFromS();
     switch (Num) {
     case KButtonXbarS:
     case KButtonS:
@@ -504,7 +505,11 @@ void TControlChart::GraphNum(int Num) {
     default:
         break;
     }
-    FStyle();
+    // The X limits of an X-bar/R chart differ from those of an X-bar/s chart.
+    if (XLimitsFromS() != xFromS && FChartData.Count() > 0)
+        SPCDataCalc();
+    else
+        FStyle();
 }
 
 void TControlChart::DateTimeSet(TDateTime dt, bool Flg) {

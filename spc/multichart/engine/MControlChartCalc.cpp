@@ -491,18 +491,24 @@ void TMControlChartCalc::GraphNum(int type) {
     }
     if (FButtonNo != KTypeHistogram)
         FHistoPage = false;
+    bool secondChanged = false;
     if (type != KTypeHistogram) {
         for (int k = 0; k < FParams.Count(); ++k) {
             PParamRec &p = *FParams.Items(k);
+            const int before = p.DrowGrap;
             if (type == KTypeXbarS || type == KTypeS)
                 p.DrowGrap = p.MaxRow >= 2 ? KGrapS : KGrapR;
             else
                 p.DrowGrap = p.MaxRow >= 11 ? KGrapS : KGrapR;
+            secondChanged = secondChanged || p.DrowGrap != before;
         }
         if (FParams.Count() > 0)
             FVisibleGrap = FParams.Items(FParams.Count() - 1)->DrowGrap;
     }
-    if (FXglaf && position >= 0)
+    // An item's X limits follow its second chart (R-bar or s-bar): compute them again.
+    if (FXglaf && secondChanged)
+        CalcData();
+    else if (FXglaf && position >= 0)
         FileLoad(position);
 }
 

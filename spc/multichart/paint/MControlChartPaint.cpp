@@ -460,9 +460,11 @@ void TMControlChartPaint::PaintSecond(const PParamRec &p, int N, double xScal) {
     const int y = g.SecondValueY(cl);
     if (v.bCL) {
         if (p.RecLines) {
+            // A record's own centre line counts only with automatic lines; fixed ones hold throughout.
+            const bool own = s ? p.SVStyle.At : p.RVStyle.At;
             const std::vector<TPoint> steps = CentreSteps(FURect, y, [&](const TDataRec &r) -> std::optional<int> {
                 int row = 0;
-                if (g.TrySecondValueY(s ? r.scl : r.rcl, row))
+                if (g.TrySecondValueY(own ? (s ? r.scl : r.rcl) : cl, row))
                     return row;
                 return std::nullopt;
             });

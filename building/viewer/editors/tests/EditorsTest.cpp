@@ -178,7 +178,7 @@ TEST_F(CGroup1, TypedIdBecomesCapitalsAndStrangeIconsOpenAsOne) {
 
 using CGroupBuilder = TEditorsTest;
 
-TEST_F(CGroupBuilder, MembersMoveAsABlockAndUnknownMembersGoOnOk) {
+TEST_F(CGroupBuilder, MembersMoveAsABlockAndUnknownMembersStayOnOk) {
     std::vector<std::unique_ptr<TCGroup1>> groups;
     groups.push_back(Group("G1", "one", {"P1", "GONE", "P2", "P3", "P4", "P5"}));
     TPointList points = Points({"P5", "P4", "P3", "P2", "P1"});
@@ -205,7 +205,8 @@ TEST_F(CGroupBuilder, MembersMoveAsABlockAndUnknownMembersGoOnOk) {
         EXPECT_TRUE(d.Press("btnOK"));
     });
     ASSERT_TRUE(dialog.Execute(groups, points, nullptr));
-    EXPECT_EQ(groups[0]->Members, (std::vector<std::string>{"P2", "P3", "P1", "P4", "P5"}));
+    // GONE is not in this point list but another edit may have made it: it keeps its place.
+    EXPECT_EQ(groups[0]->Members, (std::vector<std::string>{"P2", "GONE", "P3", "P1", "P4", "P5"}));
 }
 
 TEST_F(CGroupBuilder, CancelLeavesTheGroupsAsTheyWere) {
@@ -336,7 +337,7 @@ std::unique_ptr<TMGroupManager> Node(const std::string &name, std::vector<std::s
     return n;
 }
 
-TEST_F(MGroupBuilder, UnknownItemsDropAndNodesMoveWithTheirSubtree) {
+TEST_F(MGroupBuilder, UnknownItemsStayAndNodesMoveWithTheirSubtree) {
     TMGroupManager root;
     root.Name = "ROOT";
     root.Icon = 1;
@@ -370,8 +371,33 @@ TEST_F(MGroupBuilder, UnknownItemsDropAndNodesMoveWithTheirSubtree) {
     const TMGroupManager &b = *root.Children[0];
     EXPECT_EQ(b.Name, "B");
     ASSERT_EQ(b.Children.size(), 1u);
-    EXPECT_EQ(b.Children[0]->Items, (std::vector<std::string>{"P1", "P2", "P3", "P4"}));
+    EXPECT_EQ(b.Children[0]->Items, (std::vector<std::string>{"P1", "GONE", "P2", "P3", "P4"}));
     EXPECT_EQ(b.Children[0]->Children[0]->Items, std::vector<std::string>{"P2"});
+}
+
+// Items missing from the candidates keep their places next to the items they followed, and
+// close the list when that item is taken out.
+TEST_F(MGroupBuilder, UnknownItemsKeepTheirPlacesInTheTree) {
+    TMGroupManager root;
+    root.Name = "ROOT";
+    root.Children.push_back(Node("A", {"GONE1\tx.kda\t1", "P1\ta.kda\t1", "GONE2\ty.kda\t1", "P2\tb.kda\t1"}));
+    TPointList screens;
+    for (const char *name : {"P1", "P2"}) {
+        screens.push_back(Point(name, name));
+        screens.back()->ScreenText = std::string(name) + (name[1] == '1' ? "\ta.kda\t1" : "\tb.kda\t1");
+    }
+    TMGroupBuilderDialog dialog;
+    TDialogDriver::Expect<TMGroupBuilderDialog>([&](TMGroupBuilderDialog &d) {
+        d.TreeView1->setCurrentItem(d.TreeView1->topLevelItem(0)->child(0));
+        ASSERT_EQ(d.ELPointGroup->RowCount(), 2);
+        d.ELPointGroup->SelectOnly(d.ELPointGroup->Row(0)); // P1
+        d.DelPointExecute();
+        d.Press("btnOK");
+    });
+    ASSERT_TRUE(dialog.ExecuteTree(root, screens, nullptr));
+    ASSERT_EQ(root.Children.size(), 1u);
+    EXPECT_EQ(root.Children[0]->Items,
+              (std::vector<std::string>{"GONE1\tx.kda\t1", "P2\tb.kda\t1", "GONE2\ty.kda\t1"}));
 }
 
 TEST_F(MGroupBuilder, DeletingASubtreeIsUndoneByCancel) {

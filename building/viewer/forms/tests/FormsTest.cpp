@@ -6,6 +6,7 @@
 #include "building/viewer/forms/PointTiles.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/FormPanel.h"
 #include "platform/ui/Snapshot.h"
 
 #include "../../master/tests/BaTestSupport.h"
@@ -75,6 +76,31 @@ TEST(TreeForm, SectionsItemsAndRepeatedChoices) {
     ASSERT_EQ(f.Chosen.size(), 3u);
     EXPECT_EQ(f.Chosen[1].first.Group, f.Master->FindGroup("C_0001"));
     EXPECT_EQ(f.Chosen[2].first.Code, 1);
+}
+
+// One panel shows one form: the point list asked into the tree's panel takes the tree's place
+// (and its callback goes with it), and the tree asked back takes the list's.
+TEST(PanelHost, APanelShowsTheTreeOrAListNeverBoth) {
+    TForms f;
+    QWidget window;
+    auto *panel = new TFormPanel(&window, "FormPanel1");
+    window.resize(400, 300);
+    panel->resize(400, 300);
+    window.show();
+    f.Host->ShowTreeInPanel(panel, [](int, const std::string &) {});
+    TTreeForm *tree = f.Host->TreeForm();
+    ASSERT_EQ(panel->Form(), tree);
+    EXPECT_TRUE(f.Host->TreeShown());
+    f.Host->ShowPointsInPanel(panel);
+    ASSERT_NE(panel->Form(), nullptr);
+    EXPECT_NE(panel->Form(), tree);
+    EXPECT_FALSE(tree->isVisible());
+    EXPECT_FALSE(f.Host->TreeShown());
+    EXPECT_FALSE(f.Master->HostCallback);
+    f.Host->ShowTreeInPanel(panel, [](int, const std::string &) {});
+    EXPECT_EQ(panel->Form(), tree);
+    EXPECT_TRUE(tree->isVisible());
+    f.Host->ReleasePanel(panel);
 }
 
 TEST(TreeForm, CyclingGroupShowsEachScreenAtLeastFiveSeconds) {

@@ -230,6 +230,52 @@ TEST(PointOperations, RefusedWithoutTheRightAndSentWithIt) {
     ASSERT_TRUE(WaitFor([&] { return master->FindPoint("AHU-02")->RunState == 1; })); // C_0001 ON applied
 }
 
+// The flat interface's direct operation asks for the highest right of the points it names (a
+// control group for its members'), as an operation from the point's menu does.
+TEST(PointOperations, DirectOperationAsksForTheRightOfItsPoints) {
+    TBaFixture fixture(TRoad::Raw);
+    auto master = fixture.Master(); // not started: the points are fetched for the check
+    auto operations = [&] {
+        size_t n = 0;
+        for (const TBaRecord &r : fixture.Server.Records())
+            n += r.Code == 8289 ? 1 : 0;
+        return n;
+    };
+    struct {
+        const char *Targets;
+        const char *Command;
+        const char *Right; // granted to the user, null for none
+        bool Sent;
+    } cases[] = {
+        {"AHU-01;AHU-02", "INCONTROL", nullptr, true},  // no right asked
+        {"AHU-01;FAN-01", "INCONTROL", nullptr, false}, // FAN-01 asks for right 3
+        {"AHU-01;FAN-01", "INCONTROL", "2", false},
+        {"AHU-01;FAN-01", "INCONTROL", "3", true},
+        {"Morning (G1),AHU-01, FAN-01;", "INSCHEDULE", nullptr, false}, // a schedule text names them too
+        {"C_0002", "INCONTROL", "2", false},                            // its member FAN-01
+        {"UNKNOWN", "INCONTROL", nullptr, true},                        // the server decides
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Targets + std::string(" ") + (c.Right ? c.Right : "-"));
+        if (c.Right)
+            setenv("KV_TEST_BA_RIGHT", c.Right, 1);
+        else
+            unsetenv("KV_TEST_BA_RIGHT");
+        const size_t before = operations();
+        EXPECT_EQ(master->DirectOperation("", c.Targets, c.Command), c.Sent);
+        EXPECT_EQ(operations(), before + (c.Sent ? 1 : 0));
+    }
+    unsetenv("KV_TEST_BA_RIGHT");
+    // The request carries the three texts as given.
+    const TBaRecord last = fixture.Server.Records().back();
+    TBaReader r(last.Payload);
+    EXPECT_EQ(r.ReadInt32(), -4);
+    EXPECT_EQ(r.ReadInt32(), 0);
+    EXPECT_EQ(r.ReadBaString(), "");
+    EXPECT_EQ(r.ReadBaString(), "UNKNOWN");
+    EXPECT_EQ(r.ReadBaString(), "INCONTROL");
+}
+
 TEST(PointOperations, QuestionAnsweredNoSendsNothing) {
     std::string model = BaTestModel;
     model.replace(model.find("ONOFF_MESSAGE=0"), 15, "ONOFF_MESSAGE=1");

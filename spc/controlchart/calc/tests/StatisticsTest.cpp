@@ -94,9 +94,11 @@ TEST_P(SubgroupStatistics, MeansDeviationsAndLimitsFollowTheFactors) {
     EXPECT_DOUBLE_EQ(chart.FMaxXVal, *std::max_element(all.begin(), all.end()));
     EXPECT_DOUBLE_EQ(chart.FMinXVal, *std::min_element(all.begin(), all.end()));
 
-    // The X limits in force come from s-bar whichever second chart is shown.
-    EXPECT_NEAR(chart.FXUCL, xbar + k.A3 * sbar, 1e-9);
-    EXPECT_NEAR(chart.FXLCL, xbar - k.A3 * sbar, 1e-9);
+    // The X limits follow the second chart: R-bar and A2 with the R chart, s-bar and A3 with s.
+    const bool fromR = k.VisibleGrap == KGrapR && k.MaxRow <= 10;
+    const double xHalf = fromR ? k.A2 * rbar : k.A3 * sbar;
+    EXPECT_NEAR(chart.FXUCL, xbar + xHalf, 1e-9);
+    EXPECT_NEAR(chart.FXLCL, xbar - xHalf, 1e-9);
     EXPECT_NEAR(chart.FSAvl, Mean(sds), 1e-12);
     EXPECT_NEAR(chart.FSUCL, k.B4 * sbar, 1e-9);
     EXPECT_NEAR(chart.FSLCL, k.B3 * sbar, 1e-9);
@@ -130,6 +132,72 @@ INSTANTIATE_TEST_SUITE_P(ChartKinds, SubgroupStatistics,
                                            TKindCase{"XbarS_n25", 25, KGrapS, 3, 0.606, 0.576, 1.424, 0, 0, 0},
                                            TKindCase{"XbarS_n30", 30, KGrapS, 3, 0.552, 0.613, 1.387, 0, 0, 0}),
                          [](const auto &info) { return std::string(info.param.Name); });
+
+namespace {
+
+// Lines worked out by hand from the subgroups with the factors of the tables.
+struct THandCase {
+    const char *Name;
+    int MaxRow;
+    int VisibleGrap;
+    std::vector<std::vector<double>> Groups;
+    double XCL, XUCL, XLCL;
+    double SecondCL, SecondUCL, SecondLCL; // R (or Rs) chart, or s chart when VisibleGrap is s
+};
+
+void PrintTo(const THandCase &k, std::ostream *os) {
+    *os << k.Name;
+}
+
+class HandComputedLimits : public ::testing::TestWithParam<THandCase> {};
+
+} // namespace
+
+TEST_P(HandComputedLimits, EachChartKindUsesItsOwnFactors) {
+    const THandCase &k = GetParam();
+    TTestChart chart;
+    chart.FMaxRow = k.MaxRow;
+    chart.FVisibleGrap = k.VisibleGrap;
+    for (const auto &g : k.Groups)
+        AddGroup(chart, g);
+    chart.SPCDataCalc();
+
+    EXPECT_NEAR(chart.FXAvl, k.XCL, 1e-9);
+    EXPECT_NEAR(chart.FXUCL, k.XUCL, 1e-9);
+    EXPECT_NEAR(chart.FXLCL, k.XLCL, 1e-9);
+    const bool s = k.VisibleGrap == KGrapS;
+    EXPECT_NEAR(s ? chart.FSAvl : chart.FRAvl, k.SecondCL, 1e-9);
+    EXPECT_NEAR(s ? chart.FSUCL : chart.FRUCL, k.SecondUCL, 1e-9);
+    EXPECT_NEAR(s ? chart.FSLCL : chart.FRLCL, k.SecondLCL, 1e-9);
+    // Every subgroup carries the same lines (equal sizes).
+    const TDataRec &last = chart.FChartData.Items(chart.FChartData.Count() - 1);
+    EXPECT_NEAR(last.xucl, k.XUCL, 1e-9);
+    EXPECT_NEAR(last.xlcl, k.XLCL, 1e-9);
+    EXPECT_NEAR(s ? last.scl : last.rcl, k.SecondCL, 1e-9);
+}
+
+// X-bar 3, R-bar 2 and s-bar 1 for the three subgroups of three; X-bar 11.5 and R-bar 2 for the
+// pairs; individuals 1, 3, 2, 6 have the moving ranges 2, 1, 4 (mean 7/3).
+INSTANTIATE_TEST_SUITE_P(
+    ChartKinds, HandComputedLimits,
+    ::testing::Values(
+        THandCase{
+            "XbarR_n3", 3, KGrapR, {{1, 2, 3}, {2, 4, 6}, {3, 3, 3}}, 3, 3 + 1.023 * 2, 3 - 1.023 * 2, 2, 2.574 * 2, 0},
+        THandCase{"XbarS_n3", 3, KGrapS, {{1, 2, 3}, {2, 4, 6}, {3, 3, 3}}, 3, 3 + 1.954, 3 - 1.954, 1, 2.568, 0},
+        THandCase{"Histogram_n3", 3, KGrapHisto, {{1, 2, 3}, {2, 4, 6}, {3, 3, 3}}, 3, 5.046, 0.954, 2, 5.148, 0},
+        THandCase{"XbarR_n2",
+                  2,
+                  KGrapR,
+                  {{10, 12}, {11, 15}, {9, 9}, {12, 14}},
+                  11.5,
+                  11.5 + 1.88 * 2,
+                  11.5 - 1.88 * 2,
+                  2,
+                  3.267 * 2,
+                  0},
+        THandCase{
+            "XRs", 1, KGrapR, {{1}, {3}, {2}, {6}}, 3, 3 + 2.66 * 7 / 3, 3 - 2.66 * 7 / 3, 7.0 / 3, 3.27 * 7 / 3, 0}),
+    [](const auto &info) { return std::string(info.param.Name); });
 
 TEST(IndividualsChart, MovingRangesAndLimitsFromTheMeanMovingRange) {
     TTestChart chart;
@@ -217,7 +285,7 @@ TEST(ChartRecompute, AnAllMissingSubgroupTakesNoPart) {
     EXPECT_DOUBLE_EQ(chart.FXGrpAve, 3);
     EXPECT_DOUBLE_EQ(chart.FRGrpAve, 2);
     EXPECT_TRUE(chart.f_PCL);
-    EXPECT_NEAR(chart.FXUCL, 3 + 1.954 * 1.0, 1e-12); // s-bar of the two is 1
+    EXPECT_NEAR(chart.FXUCL, 3 + 1.023 * 2.0, 1e-12); // R-bar of the two is 2
 }
 
 TEST(ChartRecompute, SubgroupsExcludedByCutValuesLeaveZerosAndNoRuleRun) {
@@ -264,7 +332,7 @@ TEST(ChartRecompute, HiddenSubgroupsLeaveTheMeanRangeAlone) {
     const TDataRec &hidden = chart.FChartData.Items(1);
     EXPECT_EQ(hidden.nCount, 4);
     EXPECT_DOUBLE_EQ(hidden.rave, 4);
-    EXPECT_NEAR(hidden.xucl, chart.FXAvl + 1.628 * sbar, 1e-9);
+    EXPECT_NEAR(hidden.xucl, chart.FXAvl + 0.729 * rbar, 1e-9);
     EXPECT_NEAR(chart.FXAvl, (2.5 + 2.75) / 2, 1e-12);
 }
 
@@ -284,8 +352,8 @@ TEST(ChartRecompute, VariableSubgroupSizesGiveEachSubgroupItsOwnLimits) {
     EXPECT_NEAR(rb.rucl, 2.574 * dsum / 2 * 1.693, 1e-9);
     EXPECT_NEAR(ra.scl, sigmaS * 0.94, 1e-9);
     EXPECT_NEAR(rb.sucl, 2.568 * sigmaS * 0.8862, 1e-9);
-    EXPECT_NEAR(rb.xucl, chart.FXAvl + 1.954 * sigmaS * 0.8862, 1e-9);
-    EXPECT_NEAR(ra.xucl, chart.FXAvl + 1.427 * sigmaS * 0.94, 1e-9);
+    EXPECT_NEAR(rb.xucl, chart.FXAvl + 1.023 * dsum / 2 * 1.693, 1e-9);
+    EXPECT_NEAR(ra.xucl, chart.FXAvl + 0.577 * dsum / 2 * 2.326, 1e-9);
     // The chart lines are those of the last subgroup.
     EXPECT_DOUBLE_EQ(chart.FXUCL, rb.xucl);
 }

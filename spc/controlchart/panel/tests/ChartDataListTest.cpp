@@ -200,6 +200,22 @@ TEST_F(ChartDataList, ViewsFallBackWithTheirMessage) {
     EXPECT_FALSE(Chart.FRSGrapDrow);
 }
 
+// Subgroups of three with range 0.2 and deviation 0.1: the X limits are 10 +- A2 x R-bar with the
+// R chart and 10 +- A3 x s-bar with the s chart, and a change of page computes them again.
+TEST_F(ChartDataList, TheSecondChartChosenGivesTheXLimits) {
+    Fill(5, 10);
+    Chart.SPCDataCalc();
+    EXPECT_NEAR(Chart.FXUCL, 10 + 1.023 * 0.2, 1e-9);
+    Chart.GraphNum(KButtonXbarS);
+    EXPECT_NEAR(Chart.FXUCL, 10 + 1.954 * 0.1, 1e-9);
+    EXPECT_NEAR(Chart.FXLCL, 10 - 1.954 * 0.1, 1e-9);
+    Chart.GraphNum(KButtonXbar); // the X chart alone keeps the s chart behind it
+    EXPECT_NEAR(Chart.FXUCL, 10 + 1.954 * 0.1, 1e-9);
+    Chart.GraphNum(KButtonR);
+    EXPECT_NEAR(Chart.FXUCL, 10 + 1.023 * 0.2, 1e-9);
+    EXPECT_NEAR(Chart.FChartData.Items(4).xlcl, 10 - 1.023 * 0.2, 1e-9);
+}
+
 TEST_F(ChartDataList, TimeSpansFromTheirList) {
     Chart.TimeScaleChange("2,3600,86400");
     EXPECT_EQ(Chart.FSCType[1].PName, "1時間");

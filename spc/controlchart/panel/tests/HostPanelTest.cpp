@@ -3,6 +3,7 @@
 // and the chart rendered offscreen.
 #include "platform/system/MessageBox.h"
 #include "platform/system/Process.h"
+#include "spc/controlchart/paint/SpcChartAxis.h"
 #include "spc/controlchart/panel/CChart.h"
 #include "testing/TempFolder.h"
 
@@ -206,6 +207,35 @@ TEST_F(HostPanel, RendersTheChartOffscreen) {
         for (int xx = x.Left + 1; xx < x.Right - 1; ++xx)
             ink += panel.Chart().FBitmap.Canvas().Pixel(xx, yy) == clBlack;
     EXPECT_GT(ink, 50);
+}
+
+// The sample document draws what a control chart shows: its centre line and both limits, in the
+// line colour it names, across the X chart and the R chart.
+TEST_F(HostPanel, TheSampleDrawsItsCentreLineAndLimits) {
+    // Its data file is named from the checkout folder, as the README runs it.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(KV_SOURCE_DIR);
+    panel.SetSrc("samples/controlchart/BoilerPressure.xml");
+    std::filesystem::current_path(before);
+    QApplication::processEvents();
+    TControlChart &c = panel.Chart();
+    ASSERT_EQ(c.FChartData.Count(), 30);
+    EXPECT_TRUE(RecordedMessages().empty());
+    // A row of the line colour over at least half the chart's width.
+    auto lineAt = [&](const TRect &r, double value, double centre, double span) {
+        const int y = ValueToPixel(r, value, centre, span);
+        if (y <= r.Top || y >= r.Bottom)
+            return false;
+        int blue = 0;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int xx = r.Left + 1; xx < r.Right - 1; ++xx)
+                blue += c.FBitmap.Canvas().Pixel(xx, y + dy) == clBlue;
+        return blue > r.Width() / 2;
+    };
+    for (double v : {c.FXAvl, c.FXUCL, c.FXLCL})
+        EXPECT_TRUE(lineAt(c.FXRect, v, c.FXGrapCenter, c.FXGrapValHight)) << v;
+    for (double v : {c.FRAvl, c.FRUCL})
+        EXPECT_TRUE(lineAt(c.FURect, v, c.FRGrapCenter, c.FRGrapValHight)) << v;
 }
 
 } // namespace

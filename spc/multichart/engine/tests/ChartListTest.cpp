@@ -243,11 +243,13 @@ TEST_F(ChartList, TwelveItemsFromOdbcAndFromTheRemoteServerGiveTheSameLimits) {
         ASSERT_EQ(std::sscanf(out.c_str(), "%lf %lf %lf", &mean, &rbar, &sbar), 3) << out;
         EXPECT_NEAR(a.CalcXCL, mean, 1e-9);
         if (n > 1) {
-            // The R chart from the mean range; the X limits from the mean deviation.
+            // The R chart from the mean range; the X limits from the mean range with the R chart,
+            // from the mean deviation with the s chart.
             EXPECT_NEAR(a.CalcRCL, rbar, 1e-9);
             EXPECT_NEAR(a.CalcRUCL, SPCTableA2D3D4[n - 1].D4 * rbar, 1e-9);
             EXPECT_NEAR(a.CalcSCL, sbar, 1e-9);
-            EXPECT_NEAR(a.CalcXUCL, mean + SpcA3B3B4(n).A3 * sbar, 1e-9);
+            const bool fromR = n <= 10 && a.DrowGrap == KGrapR;
+            EXPECT_NEAR(a.CalcXUCL, mean + (fromR ? SPCTableA2D3D4[n - 1].A2 * rbar : SpcA3B3B4(n).A3 * sbar), 1e-9);
             EXPECT_NEAR(a.CalcSUCL, SpcA3B3B4(n).B4 * sbar, 1e-9);
         }
     }
@@ -255,6 +257,17 @@ TEST_F(ChartList, TwelveItemsFromOdbcAndFromTheRemoteServerGiveTheSameLimits) {
     EXPECT_EQ(odbc.FButtonNo, KTypeXbarR);
     EXPECT_EQ(odbc.FParams.Items(0)->ChartType, KTypeXbarS);
     EXPECT_EQ(odbc.FVisibleGrap, odbc.FParams.Items(11)->DrowGrap);
+
+    // Another second chart computes the X limits again: A3 x s-bar with s, A2 x R-bar with R.
+    const PParamRec &three = *odbc.FParams.Items(1);
+    ASSERT_EQ(three.MaxRow, 3);
+    odbc.FComboIndex = 1; // the buttons act on the shown item
+    odbc.GraphNum(KTypeXbarS);
+    EXPECT_EQ(three.DrowGrap, KGrapS);
+    EXPECT_NEAR(three.CalcXUCL, three.CalcXCL + SpcA3B3B4(3).A3 * three.CalcSCL, 1e-9);
+    odbc.GraphNum(KTypeXbarR);
+    EXPECT_EQ(three.DrowGrap, KGrapR);
+    EXPECT_NEAR(three.CalcXUCL, three.CalcXCL + SPCTableA2D3D4[2].A2 * three.CalcRCL, 1e-9);
 }
 
 TEST_F(ChartList, RelativeItemPathsResolveAgainstTheListsFolder) {

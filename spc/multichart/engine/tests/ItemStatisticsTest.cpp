@@ -186,6 +186,7 @@ TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
         double RangeLower; // rlcl of every record
         double Span, Centre, SecondSpan;
         double ItemSecondSpan, ItemSecondCentre; // the item's own, after the fits
+        double ItemCentre = 5;                   // the shown item's centre line
     } cases[] = {
         // 2 G from the largest deviation of any item; the centre stays.
         {"no fit switch", false, false, false, 0, 2 * 4.0, 5, 2 * 3.0, 3 / 0.9, 1.5 / 0.9},
@@ -197,6 +198,9 @@ TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
         {"free lines", false, false, true, 0, 9 / 0.8, 5.5, 5 / 0.9, 5 / 0.9, 2.5 / 0.9},
         // A range limit below zero: the item's span reaches down to it, the view keeps its fit.
         {"negative bottom", false, true, false, -0.5, 6 / 0.8, 6, 4.5 / 0.8, 4.5 / 0.8, 2.25 / 0.8 - 0.5},
+        // A centre line off the middle of the means 2 .. 8: the far one sets the span (2 x 5).
+        {"centre near the top", false, false, false, 0, 2 * 5.0, 5, 2 * 3.0, 3 / 0.9, 1.5 / 0.9, 7},
+        {"centre near the bottom", false, false, false, 0, 2 * 5.0, 5, 2 * 3.0, 3 / 0.9, 1.5 / 0.9, 3},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -219,7 +223,7 @@ TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
                 p->XVStyle.KikakuArrayValueVis[7] = true;
                 p->RVStyle.KikakuArrayNameVis[1] = true;
             }
-            p->CalcXCL = 5;
+            p->CalcXCL = k == 0 ? c.ItemCentre : 5;
             p->CurXCentre = 5;
             p->XMaxgap = k == 0 ? 3 : 4;
             p->RMaxgap = k == 0 ? 3 : 1;

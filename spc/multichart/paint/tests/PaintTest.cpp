@@ -209,3 +209,43 @@ TEST_F(Paint, UnplaceableCentreStepIsTracedAndPaintingGoesOn) {
     EXPECT_TRUE(RecordedMessages().empty());
     unsetenv("KORVANE_USER_APPDATA");
 }
+
+// With per-record lines the second chart's centre steps follow the records' own centre lines only
+// while that chart's lines are automatic; fixed lines keep the fixed centre under every record.
+TEST_F(Paint, SecondChartCentreStepsFollowTheRecordsOnlyWithAutomaticLines) {
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic);
+        TMControlChartPaint chart;
+        LoadTwoItems(chart, "a");
+        PParamRec &p = *chart.FParams.Items(0);
+        ASSERT_EQ(p.DrowGrap, KGrapR);
+        p.RecLines = true;
+        p.RVStyle.bCL = true;
+        p.RVStyle.At = automatic;
+        p.RVStyle.vCL = p.CalcRCL;
+        p.RVStyle.vUCL = p.CalcRUCL;
+        p.RVStyle.vLCL = p.CalcRLCL;
+        p.RCLPen.cl = KOrange;
+        p.RCLPen.wi = 1;
+        const double own = p.CalcRCL + 0.4 * (p.CalcRUCL - p.CalcRCL);
+        TDataManager &list = chart.FChartDataArray.Items(0);
+        ASSERT_GT(list.Count(), 5);
+        for (int j = 0; j < list.Count(); ++j)
+            list.Items(j).rcl = own;
+
+        chart.SPCsize();
+        const TRect u = chart.FURect;
+        const int yFixed = ValueToPixel(u, p.CalcRCL, chart.FRGrapCenter, chart.FRGrapValHight);
+        const int yOwn = ValueToPixel(u, own, chart.FRGrapCenter, chart.FRGrapValHight);
+        ASSERT_GT(yFixed, u.Top);
+        ASSERT_LT(yFixed, u.Bottom);
+        ASSERT_GT(yOwn, u.Top);
+        ASSERT_GT(std::abs(yFixed - yOwn), 3);
+        const int onOwn = Count(chart.FBitmap, {u.Left, yOwn, u.Right, yOwn + 1}, KOrange);
+        const int onFixed = Count(chart.FBitmap, {u.Left, yFixed, u.Right, yFixed + 1}, KOrange);
+        // The steps run under the records, a quarter of the width and more.
+        const int on = automatic ? onOwn : onFixed, off = automatic ? onFixed : onOwn;
+        EXPECT_GT(on, u.Width() / 4) << onOwn << " " << onFixed;
+        EXPECT_LT(off, on / 8) << onOwn << " " << onFixed;
+    }
+}

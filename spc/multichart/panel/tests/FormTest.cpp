@@ -133,3 +133,30 @@ TEST_F(MultiChartForm, BalloonOverAMarkerAndThePageRendered) {
     EXPECT_GT(rows, 0);
     EXPECT_TRUE(TDialogDriver::Failures().empty());
 }
+
+// The sample chart list: both items are in the item box beside the data list, and choosing the
+// second one makes it the shown item with its own title, unit and lines.
+TEST(MultiChartSample, BothItemsAreReachedThroughTheItemBox) {
+    TApplication::Ensure();
+    ClearRecordedMessages();
+    TMCChart panel;
+    panel.resize(1100, 800);
+    panel.show();
+    panel.LoadPFile(KV_SAMPLES_DIR "/multichart/PlantLines.kmc");
+    QApplication::processEvents();
+    EXPECT_TRUE(RecordedMessages().empty());
+    TMChartEngine &c = panel.Chart();
+    ASSERT_EQ(c.FParams.Count(), 2);
+    auto *box = panel.Form().findChild<QWidget *>("ComboBox1");
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(c.FComboItems, (std::vector<std::string>{"ボイラ圧力", "熱交換器出口"}));
+    EXPECT_EQ(c.ComboText(), "ボイラ圧力");
+    c.SelectParam(1);
+    EXPECT_EQ(c.ComboText(), "熱交換器出口");
+    const PParamRec &shown = *c.FParams.Items(1);
+    EXPECT_EQ(shown.Titol, "熱交換器出口温度");
+    EXPECT_EQ(shown.Uni, "℃");
+    EXPECT_GT(shown.CalcXCL, 40);
+    EXPECT_TRUE(shown.XVStyle.bCL && shown.XVStyle.bUCL && shown.XVStyle.bLCL);
+}

@@ -82,10 +82,8 @@ TEST_F(LineCalc, XbarRFromTheCoefficients) {
     WriteChart(2);
     Calculate();
     EXPECT_TRUE(errors.empty()) << errors[0];
-    // X-bar-bar 12, R-bar 3.5; the chart draws the X lines from s-bar whenever a subgroup holds
-    // more than one value.
-    const double sbar = (3 * std::sqrt(2.5) + std::sqrt(0.5)) / 4;
-    ExpectLines(1, {12 + 1.427 * sbar, 12 - 1.427 * sbar, 12, 2.114 * 3.5, 0, 3.5});
+    // X-bar-bar 12, R-bar 3.5: the X-bar/R chart's X lines are 12 +- A2 x R-bar.
+    ExpectLines(1, {12 + 0.577 * 3.5, 12 - 0.577 * 3.5, 12, 2.114 * 3.5, 0, 3.5});
     EXPECT_EQ(data.Rows.Items(2).XUCL, ""); // not enabled: untouched
     const TColData1 &empty = data.Rows.Items(3);
     for (const std::string *t : {&empty.XUCL, &empty.XLCL, &empty.XCL, &empty.RSUCL, &empty.RSLCL, &empty.RSCL})
