@@ -82,6 +82,50 @@ TEST(KvFtpReceiverProgram, StoresAnnouncesRunsOnceAndEndsOnTheStopEvent) {
     ::close(listener);
 }
 
+TEST(KvFtpReceiverProgram, AKillDuringAnUploadLeavesNoCutFileUnderAWholeName) {
+    TTempFolder temp;
+    setenv("HOME", temp.Path().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "printf 'pw\\n' | '" + Program + "' --account logger"}), 0);
+    WriteReceiverPaths(temp.File("KorFTPData"), temp.File("KorFTPData/MEL"));
+    const int port = FreeLoopbackPort();
+    TProcess program;
+    ASSERT_TRUE(program.Start({Program, "--port", std::to_string(port), "--address", "127.0.0.1"}));
+    temp.Write("stall.py", "import ftplib, sys, time\n"
+                           "for attempt in range(200):\n"
+                           "    try:\n"
+                           "        ftp = ftplib.FTP()\n"
+                           "        ftp.connect('127.0.0.1', int(sys.argv[1]), timeout=20)\n"
+                           "        break\n"
+                           "    except OSError:\n"
+                           "        time.sleep(0.1)\n"
+                           "ftp.login('logger', 'pw')\n"
+                           "data = ftp.transfercmd('STOR /cut.csv')\n"
+                           "data.sendall(b'half a line')\n"
+                           "time.sleep(60)\n");
+    TProcess client;
+    ASSERT_TRUE(client.Start({"/usr/bin/python3", temp.File("stall.py"), std::to_string(port)}));
+    auto files = [&] {
+        std::vector<std::string> found;
+        std::error_code code;
+        for (auto it = std::filesystem::recursive_directory_iterator(temp.File("KorFTPData"), code);
+             !code && it != std::filesystem::recursive_directory_iterator(); it.increment(code))
+            if (it->is_regular_file() && it->file_size() == 11)
+                found.push_back(it->path().filename().string());
+        return found;
+    };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (files().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    program.Kill();
+    ASSERT_TRUE(program.Wait(20000));
+    const std::vector<std::string> left = files();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].substr(left[0].size() - 13), "0000.csv.part") << left[0];
+    client.Kill();
+    client.Wait(20000);
+}
+
 TEST(KvFtpReceiverProgram, CommandLine) {
     std::string out;
     EXPECT_EQ(RunProgram({Program, "--help"}, &out), 0);
