@@ -832,8 +832,17 @@ bool TfrmCollectMain::CheckSettings() {
     try {
         if (dsn[0] != '*') {
             const std::vector<std::string> sources = TLocalODBC::SystemDataSourceNames();
-            if (std::find(sources.begin(), sources.end(), dsn) == sources.end())
-                return Fail("DB接続に失敗しました", cmbDSN), false;
+            if (std::find(sources.begin(), sources.end(), dsn) == sources.end()) {
+                // Only the machine's data sources are offered: say where they were looked for.
+                TStringList all;
+                TLocalODBC::GetDataSourceNames(all);
+                const bool user = std::find(all.begin(), all.end(), dsn) != all.end();
+                return Fail("DB接続に失敗しました\r\n" + dsn + " はシステムデータソース (" +
+                                TLocalODBC::SystemDataSourceFile() + ") にありません" +
+                                (user ? "（ユーザーデータソースは使えません）" : ""),
+                            cmbDSN),
+                       false;
+            }
         }
         std::unique_ptr<TAbstractSQL> db = FCollector.OpenConnection(SettingsFromWindow());
         if (!db || !db->Connected())
