@@ -276,6 +276,22 @@ TEST_F(FtpReceiverTest, SlowUnauthenticatedClientsNeitherKeepNorFillTheSlots) {
     EXPECT_EQ(Temp.Read("in/20260708/bystander.csv_0000.csv"), "b,1");
 }
 
+TEST_F(FtpReceiverTest, AStoredPathNeverLeavesThePatternsFolder) {
+    Server.Stop();
+    TFtpReceiverSettings settings = Settings();
+    // Empty path parts between the pattern's dots would spell "..".
+    settings.SavePath = Temp.File("in/.%1F./%2F_");
+    Start(settings);
+    const std::string out = Ftplib("run(ftp.login, 'logger', 'pw-123')\n"
+                                   "run(ftp.storbinary, 'STOR //escaped.csv', io.BytesIO(b'x'))\n"
+                                   "run(ftp.storbinary, 'STOR /a/inside.csv', io.BytesIO(b'y'))\n");
+    EXPECT_NE(out.find("error 553 File name not allowed."), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(Temp.File("escaped.csv_0000.csv")));
+    EXPECT_EQ(Temp.Read("in/.a./inside.csv_0000.csv"), "y");
+    EXPECT_TRUE(Logged("StoreFile //escaped.csv refused: " + Temp.File("in/../escaped.csv_") + " leaves " +
+                       Temp.File("in/")));
+}
+
 TEST_F(FtpReceiverTest, WithoutAnAccountNoLoginIsAccepted) {
     Server.Stop();
     TFtpReceiverSettings settings = Settings();
