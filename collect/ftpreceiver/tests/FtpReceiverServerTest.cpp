@@ -288,8 +288,8 @@ TEST_F(FtpReceiverTest, AStoredPathNeverLeavesThePatternsFolder) {
     EXPECT_NE(out.find("error 553 File name not allowed."), std::string::npos) << out;
     EXPECT_FALSE(fs::exists(Temp.File("escaped.csv_0000.csv")));
     EXPECT_EQ(Temp.Read("in/.a./inside.csv_0000.csv"), "y");
-    EXPECT_TRUE(Logged("StoreFile //escaped.csv refused: " + Temp.File("in/../escaped.csv_") + " leaves " +
-                       Temp.File("in/")));
+    EXPECT_TRUE(
+        Logged("StoreFile //escaped.csv refused: " + Temp.File("in/../escaped.csv_") + " leaves " + Temp.File("in/")));
 }
 
 TEST_F(FtpReceiverTest, WithoutAnAccountNoLoginIsAccepted) {
