@@ -84,9 +84,10 @@ void ReadGathererSettings(const std::string &bytes, TGathererSettings &settings,
         const int nanosecond = IntOr(taken, "Nanosecond", -1);
         char *end = nullptr;
         file.Second = std::strtoll(second.c_str(), &end, 10);
-        // An entry that does not read is passed over: its file is then taken again.
-        if (taken->NodeName() != "Taken" || file.Name.empty() || second.empty() || *end || nanosecond < 0 ||
-            nanosecond > 999999999)
+        // An entry that does not read is passed over: its file is then taken again. Seconds end
+        // with the year 9999.
+        if (taken->NodeName() != "Taken" || file.Name.empty() || second.empty() || *end || file.Second < 0 ||
+            file.Second > 253402300799LL || nanosecond < 0 || nanosecond > 999999999)
             continue;
         file.Nanosecond = nanosecond;
         settings.LastTaken.push_back(file);
