@@ -560,6 +560,14 @@ void TFtpReceiverServer::AcceptLoop() {
             ::close(fd);
             continue;
         }
+        // The last quarter of the slots is kept for addresses that hold none, so that a few
+        // addresses together cannot shut the others out.
+        const int kept = settings.MaxConnections / 4;
+        if (fromPeer > 0 && static_cast<int>(FSessions.size()) >= settings.MaxConnections - kept) {
+            SendAll(fd, "421 Too many connections.\r\n");
+            ::close(fd);
+            continue;
+        }
         auto session = std::make_shared<TSession>(*this, fd, peer.sin_addr);
         FSessions.push_back(session);
         session->Thread = std::thread([session] { session->Run(); });

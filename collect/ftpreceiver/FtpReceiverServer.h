@@ -21,7 +21,8 @@ struct TFtpReceiverSettings {
     std::string Address = "0.0.0.0";
     int Port = 21;
     int MaxConnections = 32;
-    // One address holds at most this many of the connections, so others still get in.
+    // One address holds at most this many of the connections, and only the first of them in
+    // the last quarter, so others still get in.
     int ConnectionsPerAddress = 8;
     int IdleSeconds = 60;
     // From connecting (or a new USER) to a completed login; bytes dripping in do not extend it.

@@ -225,13 +225,14 @@ TEST_F(FtpReceiverTest, StoppingEndsAStalledUploadKeepingWhatArrived) {
 TEST_F(FtpReceiverTest, SlowUnauthenticatedClientsNeitherKeepNorFillTheSlots) {
     Server.Stop();
     TFtpReceiverSettings settings = Settings();
-    settings.MaxConnections = 5;
+    settings.MaxConnections = 8;
     settings.ConnectionsPerAddress = 2;
     settings.LoginSeconds = 1;
     Start(settings);
-    // Two addresses drip "USER " a byte at a time into every slot they may hold; a third
-    // connection from one of them is turned away, and a bystander from a fourth address logs
-    // in and uploads; the drippers are closed when their login time is up.
+    // Three addresses drip "USER " a byte at a time into every slot they may hold: a third
+    // connection from one of them is turned away, and so is a second one in the last quarter of
+    // the slots. A bystander from a fourth address logs in and uploads; the drippers are closed
+    // when their login time is up.
     const std::string out = Ftplib("import select, socket, threading, time\n"
                                    "ftp.close()\n"
                                    "port = int(sys.argv[1])\n"
@@ -246,12 +247,15 @@ TEST_F(FtpReceiverTest, SlowUnauthenticatedClientsNeitherKeepNorFillTheSlots) {
                                    "    results.append(f.readline().decode().strip())\n"
                                    "results = []\n"
                                    "threads = [threading.Thread(target=drip, args=(a, results))\n"
-                                   "           for a in ['127.0.0.2', '127.0.0.2', '127.0.0.3', '127.0.0.3']]\n"
+                                   "           for a in ['127.0.0.2', '127.0.0.2', '127.0.0.3', '127.0.0.3',\n"
+                                   "                     '127.0.0.5', '127.0.0.5', '127.0.0.6']]\n"
                                    "for t in threads:\n"
                                    "    t.start()\n"
                                    "    time.sleep(0.1)\n"
                                    "extra = ftplib.FTP()\n"
                                    "run(extra.connect, '127.0.0.1', port, 10, ('127.0.0.2', 0))\n"
+                                   "last = ftplib.FTP()\n"
+                                   "run(last.connect, '127.0.0.1', port, 10, ('127.0.0.6', 0))\n"
                                    "for attempt in range(200):\n"
                                    "    bystander = ftplib.FTP()\n"
                                    "    try:\n"
@@ -264,13 +268,14 @@ TEST_F(FtpReceiverTest, SlowUnauthenticatedClientsNeitherKeepNorFillTheSlots) {
                                    "for t in threads:\n"
                                    "    t.join()\n"
                                    "print(sorted(results))\n");
-    EXPECT_NE(out.find("error 421 Too many connections from your address."), std::string::npos) << out;
+    EXPECT_NE(out.find("error 421 Too many connections from your address.\nerror 421 Too many connections.\n"),
+              std::string::npos)
+        << out;
     EXPECT_NE(out.find("ok 230"), std::string::npos) << out;
     EXPECT_NE(out.find("ok 226"), std::string::npos) << out;
-    EXPECT_NE(out.find("['421 Login timeout: closing control connection.', "
-                       "'421 Login timeout: closing control connection.', "
-                       "'421 Login timeout: closing control connection.', "
-                       "'421 Login timeout: closing control connection.']"),
+    const std::string closed = "'421 Login timeout: closing control connection.'";
+    EXPECT_NE(out.find("[" + closed + ", " + closed + ", " + closed + ", " + closed + ", " + closed + ", " + closed +
+                       ", " + closed + "]"),
               std::string::npos)
         << out;
     EXPECT_EQ(Temp.Read("in/20260708/bystander.csv_0000.csv"), "b,1");
