@@ -13,7 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -103,7 +105,7 @@ std::string DosListLine(const fs::directory_entry &entry, const std::string &nam
 
 class TFtpReceiverServer::TSession {
 public:
-    TSession(TFtpReceiverServer &server, int fd) : FServer(server), FControl(fd) {}
+    TSession(TFtpReceiverServer &server, int fd, in_addr peer) : FServer(server), FControl(fd), FPeer(peer) {}
     ~TSession() {
         ClosePassive();
         ::close(FControl);
@@ -116,6 +118,7 @@ public:
             if (int f = fd->load(); f >= 0)
                 ::shutdown(f, SHUT_RDWR);
     }
+    in_addr Peer() const { return FPeer; }
     std::thread Thread;
     std::atomic<bool> Done{false};
 
@@ -146,16 +149,14 @@ private:
     std::string FCwd = "/";
     std::string FUser;
     bool FLoggedIn = false;
+    std::chrono::steady_clock::time_point FLoginBy;
     int FFailures = 0;
     std::atomic<int> FWaitData{-1}, FWaitListener{-1};
 };
 
 void TFtpReceiverServer::TSession::Run() {
-    sockaddr_in peer{};
-    socklen_t length = sizeof peer;
-    ::getpeername(FControl, reinterpret_cast<sockaddr *>(&peer), &length);
-    FPeer = peer.sin_addr;
     const TFtpReceiverSettings settings = FServer.Settings();
+    FLoginBy = std::chrono::steady_clock::now() + std::chrono::seconds(settings.LoginSeconds);
     Reply(220, "KorFTP Server ready.");
     TFtpCommandReader reader;
     char buffer[4096];
@@ -171,10 +172,22 @@ void TFtpReceiverServer::TSession::Run() {
                 break;
             continue;
         }
+        int waitMs = settings.IdleSeconds * 1000;
+        if (!FLoggedIn) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(FLoginBy - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                Reply(421, "Login timeout: closing control connection.");
+                break;
+            }
+            waitMs = static_cast<int>(std::min<long long>(waitMs, left.count()));
+        }
         pollfd p{FControl, POLLIN, 0};
-        int ready = ::poll(&p, 1, settings.IdleSeconds * 1000);
+        int ready = ::poll(&p, 1, waitMs);
         if (ready < 0 && errno == EINTR)
             continue;
+        if (ready == 0 && waitMs < settings.IdleSeconds * 1000)
+            continue; // the login's time is up: said above
         if (ready == 0) {
             Reply(421, "Timeout: closing control connection.");
             break;
@@ -196,6 +209,8 @@ bool TFtpReceiverServer::TSession::Handle(const TFtpCommand &command) {
     }
     if (verb == "USER") {
         FUser = arg;
+        if (FLoggedIn)
+            FLoginBy = std::chrono::steady_clock::now() + std::chrono::seconds(FServer.Settings().LoginSeconds);
         FLoggedIn = false;
         return Reply(331, "Password required for " + arg + ".");
     }
@@ -217,8 +232,8 @@ bool TFtpReceiverServer::TSession::Handle(const TFtpCommand &command) {
         return Reply(215, "WIN32 Type: L8");
     if (verb == "NOOP")
         return Reply(200, "NOOP command successful.");
-    static const char *const Known[] = {"PWD", "XPWD", "CWD", "XCWD", "CDUP", "XCUP", "TYPE", "MODE", "STRU",
-                                        "PASV", "EPSV", "LIST", "NLST", "RETR", "STOR", "APPE"};
+    static const char *const Known[] = {"PWD",  "XPWD", "CWD",  "XCWD", "CDUP", "XCUP", "TYPE", "MODE",
+                                        "STRU", "PASV", "EPSV", "LIST", "NLST", "RETR", "STOR", "APPE"};
     bool known = false;
     for (const char *k : Known)
         known = known || verb == k;
@@ -241,7 +256,7 @@ bool TFtpReceiverServer::TSession::Handle(const TFtpCommand &command) {
         return Reply(200, "Type set to " + arg + ".");
     if (verb == "MODE" || verb == "STRU")
         return arg == "S" || arg == "s" || arg == "F" || arg == "f" ? Reply(200, verb + " set to " + arg + ".")
-                                                                     : Reply(504, "Only " + verb + " S/F is offered.");
+                                                                    : Reply(504, "Only " + verb + " S/F is offered.");
     if (verb == "PASV" || verb == "EPSV")
         Passive(verb == "EPSV");
     else if (verb == "LIST" || verb == "NLST")
@@ -374,23 +389,23 @@ void TFtpReceiverServer::TSession::Store(const std::string &argument) {
             c = '/';
     if (uploaded.empty() || uploaded[0] != '/')
         uploaded = (FCwd == "/" ? std::string() : FCwd) + "/" + uploaded;
-    std::string stored;
-    int fd = -1;
+    TReservedFile reserved;
     try {
         const TDateTime at = FServer.Clock();
-        stored = ReserveNumberedFile(ExpandSavePath(FServer.Settings().SavePath, DecodeDateTime(at), uploaded), fd);
+        reserved = ReserveNumberedFile(ExpandSavePath(FServer.Settings().SavePath, DecodeDateTime(at), uploaded));
     } catch (const ESavePathRefused &e) {
         ClosePassive();
         FServer.Log("StoreFile " + argument + " refused: " + e.what());
         Reply(553, "File name not allowed.");
         return;
     }
-    FServer.Log("StoreFile " + uploaded + " \"" + stored + "\"");
+    FServer.Log("StoreFile " + uploaded + " \"" + reserved.Path + "\"");
     Reply(150, "Opening data connection for " + argument + ".");
+    const int fd = reserved.Descriptor;
     int data = AcceptData();
     if (data < 0) {
         ::close(fd);
-        ::unlink(stored.c_str());
+        ::unlink(reserved.Temporary.c_str());
         Reply(425, "Cannot open data connection.");
         return;
     }
@@ -415,12 +430,23 @@ void TFtpReceiverServer::TSession::Store(const std::string &argument) {
             break;
     }
     CloseData(data);
+    written = ::fsync(fd) == 0 && written;
     written = ::close(fd) == 0 && written;
     if (!written) {
+        ::unlink(reserved.Temporary.c_str());
         Reply(451, "Cannot write the file.");
         return;
     }
-    // What arrived is kept and announced, also when the client broke off.
+    // What arrived is kept and announced, also when the client broke off; only a program
+    // killed mid-upload leaves the temporary name.
+    std::string stored;
+    try {
+        stored = CommitNumberedFile(reserved);
+    } catch (const ESavePathRefused &e) {
+        FServer.Log("StoreFile " + uploaded + " not stored: " + e.what());
+        Reply(451, "Cannot write the file.");
+        return;
+    }
     if (FServer.OnStored)
         FServer.OnStored(stored);
     Reply(complete ? 226 : 426, complete ? "Transfer complete." : "Connection closed; transfer aborted.");
@@ -506,7 +532,9 @@ void TFtpReceiverServer::AcceptLoop() {
             return;
         if (!(p[0].revents & POLLIN))
             continue;
-        int fd = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
+        sockaddr_in peer{};
+        socklen_t length = sizeof peer;
+        int fd = ::accept4(FListen, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
         // Sessions that ended are joined here, so the list only holds live ones.
@@ -518,12 +546,29 @@ void TFtpReceiverServer::AcceptLoop() {
                 ++it;
             }
         }
-        if (static_cast<int>(FSessions.size()) >= Settings().MaxConnections) {
+        const TFtpReceiverSettings settings = Settings();
+        if (static_cast<int>(FSessions.size()) >= settings.MaxConnections) {
             SendAll(fd, "421 Too many connections.\r\n");
             ::close(fd);
             continue;
         }
-        auto session = std::make_shared<TSession>(*this, fd);
+        const auto fromPeer = std::count_if(FSessions.begin(), FSessions.end(), [&](const auto &session) {
+            return session->Peer().s_addr == peer.sin_addr.s_addr;
+        });
+        if (fromPeer >= settings.ConnectionsPerAddress) {
+            SendAll(fd, "421 Too many connections from your address.\r\n");
+            ::close(fd);
+            continue;
+        }
+        // The last quarter of the slots is kept for addresses that hold none, so that a few
+        // addresses together cannot shut the others out.
+        const int kept = settings.MaxConnections / 4;
+        if (fromPeer > 0 && static_cast<int>(FSessions.size()) >= settings.MaxConnections - kept) {
+            SendAll(fd, "421 Too many connections.\r\n");
+            ::close(fd);
+            continue;
+        }
+        auto session = std::make_shared<TSession>(*this, fd, peer.sin_addr);
         FSessions.push_back(session);
         session->Thread = std::thread([session] { session->Run(); });
     }

@@ -1,6 +1,7 @@
 // The FTP service of KvFtpReceiver: one account, listings and downloads confined to the public
 // folder, uploads stored under the save-path pattern and announced. Every connection runs on a
-// thread of its own; connections, idle time and failed logins are bounded.
+// thread of its own; connections (in all and from one address), idle time, the time to log in
+// and failed logins are bounded.
 #pragma once
 
 #include "platform/system/DateTime.h"
@@ -20,7 +21,12 @@ struct TFtpReceiverSettings {
     std::string Address = "0.0.0.0";
     int Port = 21;
     int MaxConnections = 32;
+    // One address holds at most this many of the connections, and only the first of them in
+    // the last quarter, so others still get in.
+    int ConnectionsPerAddress = 8;
     int IdleSeconds = 60;
+    // From connecting (or a new USER) to a completed login; bytes dripping in do not extend it.
+    int LoginSeconds = 30;
     int MaxLoginFailures = 3;
 };
 

@@ -19,14 +19,16 @@
 namespace {
 
 const char *const Usage =
-    "usage: KvFtpReceiver [--port N] [--address IPV4] [--idle SECONDS] [--max-connections N]\n"
-    "                     [--snapshot FILE.png]\n"
+    "usage: KvFtpReceiver [--port N] [--address IPV4] [--idle SECONDS] [--login SECONDS]\n"
+    "                     [--max-connections N] [--per-address N] [--snapshot FILE.png]\n"
     "       KvFtpReceiver --account USER     store the login account; the password is the first\n"
     "                                        line of standard input\n"
     "  --port N              the FTP port (21; 0 picks a free one)\n"
     "  --address IPV4        the local address listened on (0.0.0.0, every address)\n"
     "  --idle SECONDS        close a connection silent for this long (60)\n"
+    "  --login SECONDS       time from connecting to a completed login (30)\n"
     "  --max-connections N   connections served at once (32)\n"
+    "  --per-address N       connections one client address may hold (8)\n"
     "  --snapshot FILE.png   render the window into FILE.png and end\n"
     "  -h, --help            print this text\n"
     "Settings: registry HKCU\\Software\\ryx\\KorSeries\\KorFTPS (PublicFolder, SavePath, User, Password).\n"
@@ -41,7 +43,9 @@ int main(int argc, char **argv) {
     line.Number("--port", settings.Port, 0, 65535);
     line.Text("--address", settings.Address);
     line.Number("--idle", settings.IdleSeconds, 1, 86400);
+    line.Number("--login", settings.LoginSeconds, 1, 86400);
     line.Number("--max-connections", settings.MaxConnections, 1, 4096);
+    line.Number("--per-address", settings.ConnectionsPerAddress, 1, 4096);
     line.Text("--account", account);
     line.Text("--snapshot", snapshot);
     if (int code = line.Parse(argc, argv); code >= 0)

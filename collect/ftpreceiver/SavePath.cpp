@@ -2,6 +2,7 @@
 #include "collect/ftpreceiver/SavePath.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +26,32 @@ void ReplaceAll(std::string &text, const std::string &token, const std::string &
 
 // Numbers are chosen and taken under one lock, for uploads of every connection.
 std::mutex gReserveLock;
+
+std::string Numbered(const std::string &expanded, int n) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%04d", n);
+    return expanded + number + ".csv";
+}
+
+bool Taken(const std::string &path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+// The folder a pattern's path parts go into: its text before the first part token, up to the
+// last "/".
+std::string OwnFolder(const std::string &text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        size_t end = i + 1;
+        while (end < text.size() && text[end] >= '0' && text[end] <= '9')
+            ++end;
+        if (text[i] == '%' && end > i + 1 && end < text.size() && text[end] == 'F') {
+            const size_t slash = text.rfind('/', i);
+            return slash == std::string::npos ? std::string() : text.substr(0, slash + 1);
+        }
+    }
+    return text;
+}
 
 } // namespace
 
@@ -78,6 +105,7 @@ std::string ExpandSavePath(const std::string &pattern, const TCalendarTime &at, 
     ReplaceAll(text, "%D", Two(at.Day));
     ReplaceAll(text, "%H", Two(at.Hour));
     ReplaceAll(text, "%S", Two(at.Second));
+    const std::string ownFolder = OwnFolder(text);
     const std::vector<std::string> parts = UploadPathParts(uploadedPath);
     // One pass, so that a part is never read as a token itself.
     std::string out;
@@ -100,10 +128,17 @@ std::string ExpandSavePath(const std::string &pattern, const TCalendarTime &at, 
     }
     if (out.find('%') != std::string::npos)
         throw ESavePathRefused("the save path keeps a token: " + out);
+    // Parts that are each plain names can still spell ".." with the pattern's own text.
+    const std::filesystem::path inside = std::filesystem::path(out).lexically_normal().lexically_relative(
+        std::filesystem::path(ownFolder).lexically_normal());
+    if (!ownFolder.empty() && (inside.empty() || *inside.begin() == ".."))
+        throw ESavePathRefused(out + " leaves " + ownFolder);
     return out;
 }
 
-std::string ReserveNumberedFile(const std::string &expanded, int &descriptor) {
+const char *const PartialSuffix = ".part";
+
+TReservedFile ReserveNumberedFile(const std::string &expanded) {
     std::error_code code;
     const std::filesystem::path folder = std::filesystem::path(expanded).parent_path();
     if (!folder.empty())
@@ -112,14 +147,37 @@ std::string ReserveNumberedFile(const std::string &expanded, int &descriptor) {
         throw ESavePathRefused("cannot make " + folder.string() + ": " + code.message());
     std::lock_guard<std::mutex> lock(gReserveLock);
     for (int n = 0; n <= 9999; ++n) {
-        char number[8];
-        std::snprintf(number, sizeof number, "%04d", n);
-        const std::string candidate = expanded + number + ".csv";
-        descriptor = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (descriptor >= 0)
-            return candidate;
+        TReservedFile reserved{expanded, Numbered(expanded, n), Numbered(expanded, n) + PartialSuffix, -1};
+        if (Taken(reserved.Path))
+            continue;
+        reserved.Descriptor =
+            ::open(reserved.Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (reserved.Descriptor >= 0)
+            return reserved;
         if (errno != EEXIST && errno != ELOOP)
-            throw ESavePathRefused("cannot write " + candidate + ": " + std::strerror(errno));
+            throw ESavePathRefused("cannot write " + reserved.Temporary + ": " + std::strerror(errno));
     }
     throw ESavePathRefused("every number of " + expanded + " is taken");
+}
+
+std::string CommitNumberedFile(const TReservedFile &reserved) {
+    std::lock_guard<std::mutex> lock(gReserveLock);
+    int n = 0;
+    while (n <= 9999 && Numbered(reserved.Expanded, n) != reserved.Path)
+        ++n;
+    for (; n <= 9999; ++n) {
+        const std::string candidate = Numbered(reserved.Expanded, n);
+        if (candidate != reserved.Path && Taken(candidate + PartialSuffix))
+            continue;
+        // A link never replaces a file that is there.
+        if (::link(reserved.Temporary.c_str(), candidate.c_str()) == 0) {
+            ::unlink(reserved.Temporary.c_str());
+            return candidate;
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    const std::string why = std::strerror(errno);
+    ::unlink(reserved.Temporary.c_str());
+    throw ESavePathRefused("cannot name " + reserved.Path + ": " + why);
 }

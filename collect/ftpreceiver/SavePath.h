@@ -21,10 +21,26 @@ std::vector<std::string> UploadPathParts(const std::string &path);
 
 // The pattern with %MI, %4Y, %Y, %M, %D, %H, %S from the time and %1F, %2F ... from the
 // uploaded path's parts. ESavePathRefused for an empty pattern, a part that is "." or "..",
-// holds "\", ":" or "%", and a "%" left in the result.
+// holds "\", ":" or "%", a "%" left in the result, and a result that leaves the pattern's own
+// folder (the folder before its first path part).
 std::string ExpandSavePath(const std::string &pattern, const TCalendarTime &at, const std::string &uploadedPath);
 
-// Creates the folders of the expanded name and the first free file expanded + "0000".."9999" +
-// ".csv" (never replacing one, nor following a link), answering its path and its open
-// descriptor. ESavePathRefused when all numbers are taken or the folder cannot be made.
-std::string ReserveNumberedFile(const std::string &expanded, int &descriptor);
+// The suffix of an upload's temporary name: the numbered name followed by it.
+extern const char *const PartialSuffix;
+
+struct TReservedFile {
+    std::string Expanded;  // the expanded save path
+    std::string Path;      // the numbered file
+    std::string Temporary; // Path + PartialSuffix, open for writing
+    int Descriptor = -1;
+};
+
+// Creates the folders of the expanded name and the temporary file of the first number of
+// expanded + "0000".."9999" + ".csv" whose file and temporary name are both free (never
+// replacing one, nor following a link). ESavePathRefused when all numbers are taken or the
+// folder cannot be made.
+TReservedFile ReserveNumberedFile(const std::string &expanded);
+// Gives the written temporary file its numbered name, or the next free one should another
+// program have made that name meanwhile; answers the name. ESavePathRefused (the temporary
+// file removed) when no name is free.
+std::string CommitNumberedFile(const TReservedFile &reserved);

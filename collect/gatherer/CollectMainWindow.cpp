@@ -25,6 +25,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -39,14 +40,13 @@
 #include <QTimeEdit>
 #include <QTimer>
 #include <QTreeWidget>
-#include <QHeaderView>
 #include <QVBoxLayout>
 
 #include <climits>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace fs = std::filesystem;
@@ -56,7 +56,8 @@ namespace {
 const char *const Title = "ヒストリカルデータ取込";
 const char *const HistoryKey = "FieldLogGatherer";
 const char *const SaveFailed = "設定ファイルの保存に失敗しました";
-const char *const GridCaptions[6] = {"", "フィールド名", "データ型", "列番号", "ヒストリカルデータ名", "ヒストリカルデータ型"};
+const char *const GridCaptions[6] = {"",       "フィールド名",         "データ型",
+                                     "列番号", "ヒストリカルデータ名", "ヒストリカルデータ型"};
 enum { colName = 1, colType = 2, colIndex = 3, colDefName = 4, colDefType = 5 };
 
 std::string Expanded(const std::string &path) {
@@ -165,8 +166,9 @@ TfrmCollectMain::TfrmCollectMain() {
     Timer1 = new QTimer(this);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     FCollector.OnLog = [this](const std::string &line) { AppendLog(line); };
-    FCollector.OnProgress = [this](TDateTime mark) {
-        fdtLast = mark;
+    FCollector.OnProgress = [this](const TProgressMark &mark) {
+        fdtLast = mark.Time;
+        FTakenAtMark = mark.Taken;
         cmbStartMode->setCurrentIndex(smAfterCollected);
         StartModeChanged();
         if (!fPath.empty())
@@ -216,8 +218,9 @@ void TfrmCollectMain::BuildMenus() {
         }
     });
     add(file, "FileOpen", "開く(&O)...", "開く|既存のファイルを開きます", [this] { FileOpen(); });
-    add(file, "FileSave", "上書き保存(&S)", "上書き保存|アクティブファイルを上書き保存します", [this] { FileSave(); })
-        ->setShortcut(QKeySequence("Ctrl+S"));
+    add(file, "FileSave", "上書き保存(&S)", "上書き保存|アクティブファイルを上書き保存します", [this] {
+        FileSave();
+    })->setShortcut(QKeySequence("Ctrl+S"));
     add(file, "FileSaveAs", "名前を付けて保存(&A)...", "", [this] { FileSaveAs(); });
     QMenu *recent = file->addMenu("最近使ったファイル(&R)");
     recent->setObjectName("FileRecent");
@@ -237,16 +240,16 @@ void TfrmCollectMain::BuildMenus() {
         OpenFileHistories1->UpDate();
     };
     file->addSeparator();
-    add(file, "FileExit", "終了(&X)", "終了|アプリケーションを終了します", [this] { close(); })
-        ->setShortcut(QKeySequence("Ctrl+X"));
+    add(file, "FileExit", "終了(&X)", "終了|アプリケーションを終了します", [this] {
+        close();
+    })->setShortcut(QKeySequence("Ctrl+X"));
     QMenu *run = menuBar()->addMenu("実行(&R)");
     add(run, "RunCheck", "チェック(&C)", "設定のチェックを行います", [this] { CheckSettings(); });
     add(run, "RunStart", "開始", "ヒストリカルデータの取込を開始します", [this] { RunStartExecute(); });
     add(run, "RunStop", "停止", "ヒストリカルデータの取込を停止します", [this] { RunStopExecute(); });
     QMenu *help = menuBar()->addMenu("ヘルプ(&H)");
-    add(help, "HelpAbout", "バージョン情報(&A)", "バージョン情報|バージョン情報を表示します", [this] {
-        KvMessageBox(AboutText(), "バージョン情報", MB_OK | MB_ICONINFORMATION);
-    });
+    add(help, "HelpAbout", "バージョン情報(&A)", "バージョン情報|バージョン情報を表示します",
+        [this] { KvMessageBox(AboutText(), "バージョン情報", MB_OK | MB_ICONINFORMATION); });
 }
 
 QWidget *TfrmCollectMain::BuildSettingsTab() {
@@ -404,8 +407,10 @@ QWidget *TfrmCollectMain::BuildSettingsTab() {
             return;
         int index = -1;
         const bool number = TryParseWhole(value, 0, 255, index);
-        MOStringGridItem->SetCells(colDefName, row, number && index < int(FDefinition.Names.size()) ? FDefinition.Names[index] : "");
-        MOStringGridItem->SetCells(colDefType, row, number && index < int(FDefinition.Types.size()) ? FDefinition.Types[index] : "");
+        MOStringGridItem->SetCells(colDefName, row,
+                                   number && index < int(FDefinition.Names.size()) ? FDefinition.Names[index] : "");
+        MOStringGridItem->SetCells(colDefType, row,
+                                   number && index < int(FDefinition.Types.size()) ? FDefinition.Types[index] : "");
     };
     connect(addRow, &QPushButton::clicked, this, [this] {
         if (MOStringGridItem->Row() < 1)
@@ -602,6 +607,7 @@ TGathererSettings TfrmCollectMain::SettingsFromWindow() const {
     s.MonitoringFolder = Text(editWatchDir);
     s.TimePeriod = spinPeriod->value();
     s.LastTime = fdtLast;
+    s.LastTaken = FTakenAtMark;
     s.StartMode = cmbStartMode->currentIndex();
     s.DSN = Text(cmbDSN);
     s.UID = Text(editUser);
@@ -622,6 +628,7 @@ void TfrmCollectMain::WindowFromSettings(const TGathererSettings &s) {
     editWatchDir->setText(QString::fromStdString(s.MonitoringFolder));
     spinPeriod->setValue(s.TimePeriod);
     fdtLast = s.LastTime;
+    FTakenAtMark = s.LastTaken;
     cmbStartMode->setCurrentIndex(s.StartMode);
     StartModeChanged();
     cmbDSN->setCurrentText(QString::fromStdString(s.DSN));
@@ -731,7 +738,8 @@ bool TfrmCollectMain::SaveSettingFile(const std::string &path) {
 bool TfrmCollectMain::QuerySaveChanges() {
     if (fsrSetting.empty() || WriteSettingStream() == fsrSetting)
         return true;
-    switch (KvMessageBox(fPath + "ファイルは変更されています。保存しますか？", Title, MB_YESNOCANCEL | MB_ICONWARNING)) {
+    switch (
+        KvMessageBox(fPath + "ファイルは変更されています。保存しますか？", Title, MB_YESNOCANCEL | MB_ICONWARNING)) {
     case IDYES:
         FileSave();
         return true;
@@ -758,9 +766,8 @@ void TfrmCollectMain::FileSaveAs() {
         if (chosen.isEmpty())
             return;
         const std::string path = WithXml(chosen.toStdString());
-        if (fs::exists(path) &&
-            KvMessageBox(path + "\n同名の設定ファイルが既に存在します。上書き保存しますか？", Title,
-                         MB_OKCANCEL | MB_ICONWARNING) != IDOK)
+        if (fs::exists(path) && KvMessageBox(path + "\n同名の設定ファイルが既に存在します。上書き保存しますか？", Title,
+                                             MB_OKCANCEL | MB_ICONWARNING) != IDOK)
             continue;
         SaveSettingFile(path);
         return;
@@ -825,8 +832,17 @@ bool TfrmCollectMain::CheckSettings() {
     try {
         if (dsn[0] != '*') {
             const std::vector<std::string> sources = TLocalODBC::SystemDataSourceNames();
-            if (std::find(sources.begin(), sources.end(), dsn) == sources.end())
-                return Fail("DB接続に失敗しました", cmbDSN), false;
+            if (std::find(sources.begin(), sources.end(), dsn) == sources.end()) {
+                // Only the machine's data sources are offered: say where they were looked for.
+                TStringList all;
+                TLocalODBC::GetDataSourceNames(all);
+                const bool user = std::find(all.begin(), all.end(), dsn) != all.end();
+                return Fail("DB接続に失敗しました\r\n" + dsn + " はシステムデータソース (" +
+                                TLocalODBC::SystemDataSourceFile() + ") にありません" +
+                                (user ? "（ユーザーデータソースは使えません）" : ""),
+                            cmbDSN),
+                       false;
+            }
         }
         std::unique_ptr<TAbstractSQL> db = FCollector.OpenConnection(SettingsFromWindow());
         if (!db || !db->Connected())
@@ -885,14 +901,21 @@ void TfrmCollectMain::RunStartExecute() {
     case smAfterCollected: {
         const QDate d = DatePicker->date();
         const QTime t = TimePicker->time();
-        fdtLast = EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(t.hour(), t.minute(), t.second());
+        const TDateTime picked =
+            EncodeDate(d.year(), d.month(), d.day()) + EncodeTime(t.hour(), t.minute(), t.second());
+        // Going on from the mark keeps what was taken in its second.
+        if (FTakenAtMark.empty() || LastTimeText(UnixToDateTime(FTakenAtMark.front().Second)) != LastTimeText(picked))
+            FTakenAtMark.clear();
+        fdtLast = picked;
         break;
     }
     case smAfterNow:
         fdtLast = Now();
+        FTakenAtMark.clear();
         break;
     default:
         fdtLast = 0;
+        FTakenAtMark.clear();
     }
     TabSheetSetting->setEnabled(false);
     PageControl1->setCurrentWidget(TabSheetLog);
@@ -920,7 +943,11 @@ void TfrmCollectMain::Timer1Timer() {
     FInTick = true;
     TGathererSettings settings = SettingsFromWindow();
     settings.MonitoringFolder = Expanded(settings.MonitoringFolder);
-    if (FCollector.Tick(settings, fdtLast) == TCollectionRun::crCritical)
+    TProgressMark mark{fdtLast, FTakenAtMark};
+    const TCollectionRun::TResult result = FCollector.Tick(settings, mark);
+    fdtLast = mark.Time;
+    FTakenAtMark = mark.Taken;
+    if (result == TCollectionRun::crCritical)
         RunStopExecute();
     FInTick = false;
 }
@@ -973,7 +1000,8 @@ void TfrmCollectMain::CreateTable() {
                 return false;
             }
         };
-        if (std::any_of(tables.begin(), tables.end(), [&](const std::string &t) { return SameTextAscii(t, s.Table); })) {
+        if (std::any_of(tables.begin(), tables.end(),
+                        [&](const std::string &t) { return SameTextAscii(t, s.Table); })) {
             if (KvMessageBox("指定したテーブル " + s.Table + " は既に存在します\r\n削除して再作成しますか？", Title,
                              MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
                 return;

@@ -90,6 +90,8 @@ private:
 
     bool fbRun = false;
     TDateTime fdtLast = 0;
+    // The files taken in fdtLast's second.
+    std::vector<TTakenFile> FTakenAtMark;
     std::string fPath;
     std::string fsrSetting;
     TSqlTypeWords FWords;

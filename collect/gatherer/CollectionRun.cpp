@@ -32,12 +32,22 @@ TDateTime WholeSeconds(TDateTime value) {
     return std::floor(value * 86400.0 + 1e-6);
 }
 
-bool LastWriteTime(const std::string &path, TDateTime &value) {
+bool LastWriteTime(THistoryFile &file) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
+    if (::stat(file.Path.c_str(), &st) != 0)
         return false;
-    value = UnixToDateTime(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9 / 86400.0;
+    file.LastWrite = UnixToDateTime(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9 / 86400.0;
+    file.Taken.Second = st.st_mtim.tv_sec;
+    file.Taken.Nanosecond = st.st_mtim.tv_nsec;
     return true;
+}
+
+bool IsNew(const THistoryFile &file, const TProgressMark &mark) {
+    if (mark.Taken.empty())
+        return WholeSeconds(UnixToDateTime(file.Taken.Second)) > WholeSeconds(mark.Time);
+    const long long second = mark.Taken.front().Second;
+    return file.Taken.Second > second || (file.Taken.Second == second && std::find(mark.Taken.begin(), mark.Taken.end(),
+                                                                                   file.Taken) == mark.Taken.end());
 }
 
 void Begin(TAbstractSQL &db) {
@@ -97,15 +107,16 @@ bool IsHistoryFileName(const std::string &name, const std::string &prefix) {
     return std::all_of(tail.begin() + 1, tail.begin() + 9, IsHex);
 }
 
-std::vector<THistoryFile> ListHistoryFiles(const std::string &folder, const std::string &prefix, TDateTime after) {
+std::vector<THistoryFile> ListHistoryFiles(const std::string &folder, const std::string &prefix,
+                                           const TProgressMark &mark, TDateTime settled) {
     std::vector<THistoryFile> files;
-    const TDateTime mark = WholeSeconds(after);
     for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
         std::error_code code;
-        if (entry.is_directory(code) || !IsHistoryFileName(entry.path().filename().string(), prefix))
+        const std::string name = entry.path().filename().string();
+        if (entry.is_directory(code) || !IsHistoryFileName(name, prefix))
             continue;
-        THistoryFile file{entry.path().string(), 0};
-        if (LastWriteTime(file.Path, file.LastWrite) && WholeSeconds(file.LastWrite) > mark)
+        THistoryFile file{entry.path().string(), 0, {name}};
+        if (LastWriteTime(file) && file.LastWrite <= settled && IsNew(file, mark))
             files.push_back(file);
     }
     std::stable_sort(files.begin(), files.end(),
@@ -114,7 +125,7 @@ std::vector<THistoryFile> ListHistoryFiles(const std::string &folder, const std:
 }
 
 TCollectionRun::TCollectionRun()
-    : Clock(Now), OpenConnection([](const TGathererSettings &s) {
+    : Clock(Now), FileClock(Now), OpenConnection([](const TGathererSettings &s) {
           // The remote SQLite service listens on its usual port.
           return OpenSqlConnection(s.DSN, s.UID, s.PWD, 0);
       }) {}
@@ -124,7 +135,7 @@ void TCollectionRun::Log(const std::string &text) {
         OnLog("[" + DateTimeToText(Clock()) + "]\t" + text);
 }
 
-TCollectionRun::TResult TCollectionRun::Tick(const TGathererSettings &settings, TDateTime &mark) {
+TCollectionRun::TResult TCollectionRun::Tick(const TGathererSettings &settings, TProgressMark &mark) {
     if (settings.DSN.empty())
         return crIdle;
     std::unique_ptr<TAbstractSQL> db;
@@ -134,7 +145,9 @@ TCollectionRun::TResult TCollectionRun::Tick(const TGathererSettings &settings, 
             return crIdle;
         const std::string table = CheckedTableName(*db, settings.Table);
         const std::vector<std::string> columns = CheckedColumns(*db, settings.Table, settings.Rows);
-        for (const THistoryFile &file : ListHistoryFiles(settings.MonitoringFolder, settings.MonitoringTarget, mark)) {
+        const TDateTime settled = FileClock() - settings.TimePeriod / 86400.0;
+        for (const THistoryFile &file :
+             ListHistoryFiles(settings.MonitoringFolder, settings.MonitoringTarget, mark, settled)) {
             const std::string name = fs::path(file.Path).filename().string();
             std::string why;
             if (CollectFile(*db, table, columns, settings, file.Path, why)) {
@@ -143,7 +156,10 @@ TCollectionRun::TResult TCollectionRun::Tick(const TGathererSettings &settings, 
                 Log("File [" + name + "] Fail");
                 MoveAside(file, why);
             }
-            mark = file.LastWrite;
+            if (mark.Taken.empty() || mark.Taken.front().Second != file.Taken.Second)
+                mark.Taken.clear();
+            mark.Taken.push_back(file.Taken);
+            mark.Time = file.LastWrite;
             if (OnProgress)
                 OnProgress(mark);
         }

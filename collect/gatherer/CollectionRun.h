@@ -1,7 +1,8 @@
 // The collection tick of FieldLogGatherer: the history files of the watch folder newer than the
-// progress mark, oldest first, each inserted into the target table in one transaction with its
-// values bound. A file that fails leaves the table as it was and is moved into the folder's
-// "Failed" folder with a note saying why; the mark moves past it either way.
+// progress mark and no longer being written, oldest first, each inserted into the target table
+// in one transaction with its values bound. A file that fails leaves the table as it was and is
+// moved into the folder's "Failed" folder with a note saying why; the mark moves past it either
+// way.
 #pragma once
 
 #include "collect/gatherer/GathererSettings.h"
@@ -18,13 +19,24 @@ extern const char *const FailedFolderName;
 struct THistoryFile {
     std::string Path;
     TDateTime LastWrite = 0; // local time, full precision
+    TTakenFile Taken;        // the name and the last write as the file system gives it
+};
+
+// The progress mark: the last write of the last file taken (or the time collection started
+// from), and the files taken in that second. Files of a later second are new; of the mark's
+// second, those not listed (when none are listed, none of that second).
+struct TProgressMark {
+    TDateTime Time = 0;
+    std::vector<TTakenFile> Taken;
 };
 
 // prefix + "_" + eight hexadecimal digits + ".csv", ignoring case.
 bool IsHistoryFileName(const std::string &name, const std::string &prefix);
-// The history files directly in the folder written later than after (both taken to the
-// second), oldest first. std::filesystem::filesystem_error when the folder cannot be listed.
-std::vector<THistoryFile> ListHistoryFiles(const std::string &folder, const std::string &prefix, TDateTime after);
+// The history files directly in the folder that are new to the mark and were last written no
+// later than settled, oldest first. std::filesystem::filesystem_error when the folder cannot
+// be listed.
+std::vector<THistoryFile> ListHistoryFiles(const std::string &folder, const std::string &prefix,
+                                           const TProgressMark &mark, TDateTime settled);
 
 class TCollectionRun {
 public:
@@ -37,13 +49,16 @@ public:
     TCollectionRun();
     // The time of the log lines.
     std::function<TDateTime()> Clock;
+    // The time now as the file system writes it: a file last written less than one period
+    // before it is still being written, and waits for the next tick.
+    std::function<TDateTime()> FileClock;
     std::function<void(const std::string &line)> OnLog;
     // After each file, with the progress mark moved to its time (the window saves it).
-    std::function<void(TDateTime mark)> OnProgress;
+    std::function<void(const TProgressMark &mark)> OnProgress;
     // The connection of a tick; OpenSqlConnection by default.
     std::function<std::unique_ptr<TAbstractSQL>(const TGathererSettings &)> OpenConnection;
 
-    TResult Tick(const TGathererSettings &settings, TDateTime &mark);
+    TResult Tick(const TGathererSettings &settings, TProgressMark &mark);
 
 private:
     void Log(const std::string &text);

@@ -23,7 +23,7 @@ int FieldDataTypeIndex(const std::string &name);
 struct TFieldRow {
     std::string Field;
     int Type = fkInteger; // -1 when the row holds none of the four
-    int Index = -1;        // 0-based CSV column; -1 not mapped
+    int Index = -1;       // 0-based CSV column; -1 not mapped
 };
 
 // The first field row is the time row: date/time, column 0.

@@ -8,8 +8,9 @@
 #include "shared/services/xml/XmlEscape.h"
 
 #include <cmath>
-#include <regex>
+#include <cstdlib>
 #include <initializer_list>
+#include <regex>
 #include <utility>
 
 namespace {
@@ -76,6 +77,21 @@ void ReadGathererSettings(const std::string &bytes, TGathererSettings &settings,
         settings.TimePeriod = 1;
     TDateTime last = 0;
     settings.LastTime = TryTextToDateTime(TextOr(collect, "LastTime"), last) ? last : 0;
+    for (const TDomElement *taken : ChildElements(collect)) {
+        TTakenFile file;
+        file.Name = TextOr(taken, "File");
+        const std::string second = TextOr(taken, "Second");
+        const int nanosecond = IntOr(taken, "Nanosecond", -1);
+        char *end = nullptr;
+        file.Second = std::strtoll(second.c_str(), &end, 10);
+        // An entry that does not read is passed over: its file is then taken again. Seconds end
+        // with the year 9999.
+        if (taken->NodeName() != "Taken" || file.Name.empty() || second.empty() || *end || file.Second < 0 ||
+            file.Second > 253402300799LL || nanosecond < 0 || nanosecond > 999999999)
+            continue;
+        file.Nanosecond = nanosecond;
+        settings.LastTaken.push_back(file);
+    }
     settings.StartMode = IntOr(collect, "StartMode", smAll);
     if (settings.StartMode < smAfterCollected || settings.StartMode > smAll)
         settings.StartMode = smAll;
@@ -122,21 +138,30 @@ void ReadGathererSettings(const std::string &bytes, TGathererSettings &settings,
 std::string WriteGathererSettings(const TGathererSettings &settings, TPasswordProtector &protector) {
     std::string out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + std::string(RootName) + ">\n";
     // One element on one line, its attributes in order.
-    auto element = [&out](int depth, const char *name, std::initializer_list<std::pair<const char *, std::string>> attrs,
-                          const char *end = "/>") {
+    auto element = [&out](int depth, const char *name,
+                          std::initializer_list<std::pair<const char *, std::string>> attrs, const char *end = "/>") {
         out.append(static_cast<size_t>(depth) * 2, ' ');
         out += "<" + std::string(name);
         for (const auto &[key, value] : attrs)
             out += " " + std::string(key) + "=\"" + XmlAttrEscaped(value) + "\"";
         out += std::string(end) + "\n";
     };
+    const bool taken = !settings.LastTaken.empty();
     element(1, "Collect",
             {{"DataDefinitionFile", settings.DataDefinitionFile},
              {"MonitoringTarget", settings.MonitoringTarget},
              {"MonitoringFolder", settings.MonitoringFolder},
              {"TimePeriod", std::to_string(settings.TimePeriod)},
-             {"LastTime", LastTimeText(settings.LastTime)},
-             {"StartMode", std::to_string(settings.StartMode)}});
+             {"LastTime", LastTimeText(taken ? UnixToDateTime(settings.LastTaken.front().Second) : settings.LastTime)},
+             {"StartMode", std::to_string(settings.StartMode)}},
+            taken ? ">" : "/>");
+    for (const TTakenFile &file : settings.LastTaken)
+        element(2, "Taken",
+                {{"File", file.Name},
+                 {"Second", std::to_string(file.Second)},
+                 {"Nanosecond", std::to_string(file.Nanosecond)}});
+    if (taken)
+        out += "  </Collect>\n";
     const bool unchanged = !settings.StoredPWD.empty() && settings.PWD == settings.StoredClearPWD;
     element(1, "DB",
             {{"DSN", settings.DSN},

@@ -14,10 +14,22 @@ class TPasswordProtector;
 
 enum TStartMode { smAfterCollected = 0, smAfterNow = 1, smAll = 2 };
 
+// A history file taken in the progress mark's second: its name and its last write, in seconds
+// since 1970 and the nanoseconds within that second.
+struct TTakenFile {
+    std::string Name;
+    long long Second = 0;
+    long Nanosecond = 0;
+    bool operator==(const TTakenFile &) const = default;
+};
+
 struct TGathererSettings {
     std::string DataDefinitionFile, MonitoringTarget, MonitoringFolder;
     int TimePeriod = 1;
     TDateTime LastTime = 0;
+    // The files taken in LastTime's second (the Taken elements of Collect). None: that whole
+    // second counts as taken, as a mark set by hand or saved by an older version says.
+    std::vector<TTakenFile> LastTaken;
     int StartMode = smAll;
     std::string DSN, UID, PWD, Table;
     // The protected text read for PWD and the password it opened to: written again as it was

@@ -1,6 +1,7 @@
 // The stand-in data logger's protocol and record stream.
 #include "outside/datalogger/DataLoggerServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <ctime>
@@ -148,6 +149,7 @@ bool TDataLoggerServer::Start(int commandPort, const std::string &address) {
         if (s != FSessions.end() && s->second.Data)
             FData.CloseAfterSend(s->second.Data);
         FSessions.erase(client);
+        std::erase(FUnpaired, client);
     };
     FData.OnAccept = [this](long long client) {
         std::lock_guard<std::mutex> lock(FLock);
@@ -155,10 +157,21 @@ bool TDataLoggerServer::Start(int commandPort, const std::string &address) {
             FUnpaired.pop_front();
         if (FUnpaired.empty()) {
             FDataClients.push_back(client);
+            if (FDataClients.size() > MaxUnpaired) {
+                FData.CloseAfterSend(FDataClients.front());
+                FDataClients.erase(FDataClients.begin());
+            }
             return;
         }
         FSessions[FUnpaired.front()].Data = client;
         FUnpaired.pop_front();
+    };
+    FData.OnClose = [this](long long client) {
+        std::lock_guard<std::mutex> lock(FLock);
+        std::erase(FDataClients, client);
+        for (auto &[id, s] : FSessions)
+            if (s.Data == client)
+                s.Data = 0;
     };
     FData.OnRead = [](long long, const char *, size_t) {};
     for (TTcpServer *server : {&FCommand, &FData}) {
@@ -191,6 +204,11 @@ std::vector<std::string> TDataLoggerServer::Requests() {
 int TDataLoggerServer::KeepAlivesSeen() {
     std::lock_guard<std::mutex> lock(FLock);
     return FKeepAlives;
+}
+
+size_t TDataLoggerServer::Unpaired() {
+    std::lock_guard<std::mutex> lock(FLock);
+    return FUnpaired.size() + FDataClients.size();
 }
 
 int TDataLoggerServer::LinkedStreams() {
@@ -234,11 +252,16 @@ std::string TDataLoggerServer::Answer(TSession &session, long long client, const
     if (r.size() == 35 && at(8) == 1 && at(16) == 1) {
         std::string reply = Message(33);
         Put16(reply, 16, unsigned(FData.Port()));
-        if (!FDataClients.empty()) {
+        // A link opened again keeps its data connection, or its one place in the queue.
+        const bool waiting = std::find(FUnpaired.begin(), FUnpaired.end(), client) != FUnpaired.end();
+        if (!session.Data && !FDataClients.empty()) {
             session.Data = FDataClients.front();
             FDataClients.erase(FDataClients.begin());
-        } else {
+            std::erase(FUnpaired, client);
+        } else if (!session.Data && !waiting) {
             FUnpaired.push_back(client);
+            if (FUnpaired.size() > MaxUnpaired)
+                FUnpaired.pop_front();
         }
         return reply;
     }

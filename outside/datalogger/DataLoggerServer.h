@@ -53,6 +53,9 @@ public:
     int IdleTimeoutMs = 60000;
     // The most recent requests kept for Requests().
     static constexpr size_t KeptRequests = 64;
+    // Opened links still waiting for their data connection, and data connections waiting for
+    // a link, kept at most: past them the oldest is given up (its data connection closed).
+    static constexpr size_t MaxUnpaired = 64;
 
     // Command port (0: any free one) on 127.0.0.1 or the given address; the data port is free.
     bool Start(int commandPort = 0, const std::string &address = "127.0.0.1");
@@ -62,6 +65,8 @@ public:
     // The last KeptRequests requests seen on the command port (their bytes), for tests.
     std::vector<std::string> Requests();
     int LinkedStreams();
+    // Links and data connections waiting for each other.
+    size_t Unpaired();
     int KeepAlivesSeen();
 
 private:

@@ -2,6 +2,7 @@
 // gather an unbounded header; the body is never buffered here beyond what arrived with it.
 #include "platform/net/HttpClient.h"
 
+#include <algorithm>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -129,10 +130,24 @@ bool THttpRequest::SendBytes(const void *data, size_t length) {
     return true;
 }
 
+void THttpRequest::SetDeadline(int fromNowMs) {
+    FDeadline = fromNowMs < 0 ? std::chrono::steady_clock::time_point::max()
+                              : std::chrono::steady_clock::now() + std::chrono::milliseconds(fromNowMs);
+}
+
+int THttpRequest::WaitMs() const {
+    if (FDeadline == std::chrono::steady_clock::time_point::max())
+        return FTimeoutMs;
+    const long long left = std::max<long long>(
+        0, std::chrono::duration_cast<std::chrono::milliseconds>(FDeadline - std::chrono::steady_clock::now()).count());
+    return static_cast<int>(FTimeoutMs < 0 ? left : std::min<long long>(FTimeoutMs, left));
+}
+
 long THttpRequest::ReceiveBytes(void *buffer, size_t length) {
+    const int waitMs = WaitMs();
     if (!FTls)
-        return FSocket.Receive(buffer, length, FTimeoutMs);
-    if (SSL_pending(FTls) == 0 && FTimeoutMs >= 0 && !FSocket.WaitReadable(FTimeoutMs))
+        return FSocket.Receive(buffer, length, waitMs);
+    if (SSL_pending(FTls) == 0 && waitMs >= 0 && !FSocket.WaitReadable(waitMs))
         return -1;
     size_t got = 0;
     TNoSigPipe guard;

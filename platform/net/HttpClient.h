@@ -7,6 +7,7 @@
 #include "platform/net/Socket.h"
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,9 @@ public:
 
     // Limits each later wait for body bytes; negative waits without limit.
     void SetReceiveTimeout(int timeoutMs) { FTimeoutMs = timeoutMs; }
+    // Ends every wait for bytes, the status and headers included, fromNowMs from now however
+    // slowly they drip in; set before Send it covers the whole exchange. Negative: no deadline.
+    void SetDeadline(int fromNowMs);
 
     // Thread-safe: ends a Read blocked on another thread; the owner still calls Close.
     void Abort();
@@ -53,6 +57,8 @@ private:
     bool StartTls(const std::string &host);
     bool SendBytes(const void *data, size_t length);
     long ReceiveBytes(void *buffer, size_t length);
+    // The wait for the next bytes: the receive time-out cut to the deadline; -1 for none.
+    int WaitMs() const;
     long ReadRaw(void *buffer, size_t length);
     size_t ReadChunked(void *buffer, size_t length);
     bool NextChunk();
@@ -63,6 +69,7 @@ private:
     std::atomic<bool> FClosed{false};
     int FStatus = 0;
     int FTimeoutMs = -1;
+    std::chrono::steady_clock::time_point FDeadline = std::chrono::steady_clock::time_point::max();
     long long FContentLength = -1;
     long long FBodyRead = 0;
     std::vector<std::pair<std::string, std::string>> FHeaders;

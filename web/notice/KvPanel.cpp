@@ -1,6 +1,7 @@
 // The link thread only stores the latest value; the UI thread's timer shows it, so nothing is
-// locked. Definitions and sounds are fetched on the UI thread, at every opening and every shown
-// change, as the control has always done.
+// locked for it. An opening runs on a thread of its own that the panel never waits for: a panel
+// that opens another definition or goes away leaves it to end by itself, and to end the link it
+// made.
 #include "web/notice/KvPanel.h"
 
 #include "platform/system/ProblemReport.h"
@@ -16,6 +17,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -55,6 +58,66 @@ void PaintButton(QPushButton *button, TColor color) {
 
 } // namespace
 
+struct TKvPanel::TLinkValue {
+    std::atomic<double> Value{NotConnected};
+    std::atomic<bool> Ended{false};
+};
+
+struct TKvPanel::TOpening {
+    std::string Address, Base;
+    TSiteLocation Site;
+    int WaitMs = 0;
+    std::shared_ptr<TLinkValue> Link = std::make_shared<TLinkValue>();
+
+    std::mutex Lock;
+    bool Done = false, Abandoned = false;
+    TMessageDefinition Definition;
+    std::map<std::string, std::string> Sounds;
+    std::unique_ptr<TWebLink> Subscription;
+    std::string Error;
+};
+
+void TKvPanel::RunOpening(const std::shared_ptr<TOpening> &o) {
+    TMessageDefinition definition;
+    std::map<std::string, std::string> sounds;
+    std::unique_ptr<TWebLink> link;
+    std::string error, stream, why;
+    if (!LoadUrlBounded(o->Site, o->Address, MaxDefinitionBytes, o->WaitMs, stream, why)) {
+        error = "the message definition " + o->Address + " could not be downloaded: " + why;
+    } else {
+        try {
+            definition = ReadMessageDefinition(stream);
+        } catch (const EMessageDefinitionError &e) {
+            error = "the message definition " + o->Address + ": " + e.what();
+        }
+    }
+    if (error.empty()) {
+        for (const TMessageEntry &entry : definition.Entries) {
+            // One that does not download stays silent; it is said when it would play.
+            if (!entry.Sound.empty() && !sounds.count(entry.Sound) &&
+                !LoadUrlBounded(o->Site, entry.Sound, MaxSoundBytes, o->WaitMs, sounds[entry.Sound], why))
+                sounds[entry.Sound].clear();
+        }
+        // The link's name record: the name and its NUL.
+        char record[MaxTagNameBytes + 1] = {};
+        std::memcpy(record, definition.TagNameAnsi.data(), definition.TagNameAnsi.size());
+        std::string linkError;
+        link = WebConnectTags(o->Site, o->Base, o->Address, false, linkError, &TKvPanel::ValueCallback, o->Link.get(),
+                              -1, 0, sizeof record, record, 1, true, o->WaitMs);
+        if (!link)
+            error = "the web server of " + o->Base + " did not subscribe the tag \"" + definition.TagNameAnsi + "\"" +
+                    (linkError.empty() ? std::string() : ": " + linkError);
+    }
+    std::lock_guard<std::mutex> lock(o->Lock);
+    if (o->Abandoned)
+        return; // the link ends here, on this thread
+    o->Definition = std::move(definition);
+    o->Sounds = std::move(sounds);
+    o->Subscription = std::move(link);
+    o->Error = error;
+    o->Done = true;
+}
+
 TKvPanel::TKvPanel(QWidget *owner, std::shared_ptr<TWaveOut> sound)
     : QWidget(owner), fPlayer(new TKWavePlayer(this, std::move(sound))), fTimer(new TTimer(this)) {
     setAutoFillBackground(true);
@@ -63,8 +126,20 @@ TKvPanel::TKvPanel(QWidget *owner, std::shared_ptr<TWaveOut> sound)
 }
 
 TKvPanel::~TKvPanel() {
+    if (fOpening) {
+        std::lock_guard<std::mutex> lock(fOpening->Lock);
+        fOpening->Abandoned = true;
+    }
     StopSound();
     WebDisconnect(fAsync);
+}
+
+double TKvPanel::Value() const {
+    return fLink ? fLink->Value.load() : fValue.load();
+}
+
+bool TKvPanel::LinkEnded() const {
+    return fLink && fLink->Ended.load();
 }
 
 bool TKvPanel::Shown() const {
@@ -86,18 +161,11 @@ void TKvPanel::Problem(const std::string &text) {
     ReportProblem("KvWebNotice: " + text);
 }
 
-std::string TKvPanel::LoadResource(const std::string &address) const {
-    if (address.empty())
-        return {};
-    bool inBrowser = false;
-    return LoadUrlToStream(inBrowser, fClientSite, address);
-}
-
 void TKvPanel::ValueCallback(void *context, int32_t, int32_t count, const void *entries) {
-    auto *panel = static_cast<TKvPanel *>(context);
+    auto *link = static_cast<TLinkValue *>(context);
     if (count <= 0 || !entries) {
-        panel->fValue.store(NotConnected);
-        panel->fLinkEnded.store(true);
+        link->Value.store(NotConnected);
+        link->Ended.store(true);
         return;
     }
     const char *entry = static_cast<const char *>(entries);
@@ -108,41 +176,56 @@ void TKvPanel::ValueCallback(void *context, int32_t, int32_t count, const void *
         return;
     double value;
     std::memcpy(&value, entry + 4, 8);
-    panel->fValue.store(value);
+    link->Value.store(value);
 }
 
 void TKvPanel::OpenDefinition(const std::string &address) {
-    if (fAsync) {
-        // Ending the subscription is a lost link too: the last value is no longer live.
-        WebDisconnect(fAsync);
-        fValue.store(NotConnected);
+    if (fOpening) {
+        std::lock_guard<std::mutex> lock(fOpening->Lock);
+        fOpening->Abandoned = true;
     }
-    fLinkEnded.store(false);
+    fOpening.reset();
+    // Ending the subscription is a lost link too: the last value is no longer live.
+    if (fAsync || fLink)
+        fValue.store(NotConnected);
+    WebDisconnect(fAsync);
+    fLink.reset();
     fSrc = address;
     fDefinition = TMessageDefinition();
-    std::memset(fTagRecord, 0, sizeof fTagRecord);
+    fSounds.clear();
     fLinkError.clear();
     if (address.empty())
         return;
-    std::string stream = LoadResource(address);
-    if (stream.empty()) {
-        Problem("the message definition " + address + " could not be downloaded");
-        return;
+    auto opening = std::make_shared<TOpening>();
+    opening->Address = address;
+    opening->Base = fHttpSever.empty() ? address : fHttpSever;
+    // The page's location as it is now: the opening's thread never calls into the host.
+    if (fClientSite) {
+        const std::string page = fClientSite();
+        opening->Site = [page] { return page; };
     }
-    try {
-        fDefinition = ReadMessageDefinition(stream);
-    } catch (const EMessageDefinitionError &e) {
-        Problem("the message definition " + address + ": " + e.what());
-        return;
+    opening->WaitMs = fNetworkWaitMs;
+    fOpening = opening;
+    std::thread([opening] { RunOpening(opening); }).detach();
+}
+
+bool TKvPanel::TakeOpening() {
+    if (!fOpening)
+        return false;
+    {
+        std::lock_guard<std::mutex> lock(fOpening->Lock);
+        if (!fOpening->Done)
+            return false;
     }
-    std::memcpy(fTagRecord, fDefinition.TagNameAnsi.data(), fDefinition.TagNameAnsi.size());
-    const std::string &base = fHttpSever.empty() ? address : fHttpSever;
-    std::string error;
-    fAsync = WebConnectTags(fClientSite, base, fSrc, false, error, &TKvPanel::ValueCallback, this, -1, 0,
-                            sizeof fTagRecord, fTagRecord, 1, true);
-    if (!fAsync)
-        Problem("the web server of " + base + " did not subscribe the tag \"" + fDefinition.TagNameAnsi + "\"" +
-                (error.empty() ? std::string() : ": " + error));
+    const std::shared_ptr<TOpening> opening = std::move(fOpening);
+    fDefinition = std::move(opening->Definition);
+    fSounds = std::move(opening->Sounds);
+    fAsync = std::move(opening->Subscription);
+    if (fAsync)
+        fLink = opening->Link;
+    if (!opening->Error.empty())
+        Problem(opening->Error);
+    return true;
 }
 
 void TKvPanel::ShowValue(bool force, double value) {
@@ -181,7 +264,8 @@ void TKvPanel::ShowState(double value) {
             text = entry->Text;
             fLightStr->SetLightColor(entry->LitColor);
             if (!entry->Sound.empty()) {
-                fSound = LoadResource(entry->Sound);
+                const auto sound = fSounds.find(entry->Sound);
+                fSound = sound == fSounds.end() ? std::string() : sound->second;
                 std::string why;
                 // A sound that does not download or is no WAVE file stays silent.
                 if (!fPlayer->TryPlay(fSound, entry->Loop ? 0 : 1, &why))
@@ -205,11 +289,13 @@ void TKvPanel::ShowState(double value) {
 }
 
 void TKvPanel::TimerTick() {
+    // An opening that ended is shown, even when it leaves the panel as it was.
+    const bool opened = TakeOpening();
     // A panel sized while hidden (drawn offscreen) had no resize event: its first tick lays it out.
     if (Shown() && fLaidOut != size())
         LayoutChildren();
     else
-        ShowValue(false, fValue.load());
+        ShowValue(opened, Value());
 }
 
 void TKvPanel::SoundCheckClick() {
@@ -220,7 +306,7 @@ void TKvPanel::SoundCheckClick() {
 }
 
 void TKvPanel::StatusClick() {
-    if (fValue.load() <= ConnectedBelow)
+    if (Value() <= ConnectedBelow || fOpening)
         return;
     WebDisconnect(fAsync);
     ShowValue(true, NotConnected);
@@ -254,8 +340,8 @@ void TKvPanel::LayoutChildren() {
     fStatusButton->setGeometry(0, 0, half, half);
     fSoundCheck->setGeometry(0, half, half, half);
     // Beside its box where there is room; else the box alone, its caption in its tip.
-    const bool captionFits = FitFont(fSoundCheck, QString::fromUtf8(SoundCaption),
-                                     QSize(std::max(1, half - 20), std::max(1, half - 2)));
+    const bool captionFits =
+        FitFont(fSoundCheck, QString::fromUtf8(SoundCaption), QSize(std::max(1, half - 20), std::max(1, half - 2)));
     fSoundCheck->setText(captionFits ? QString::fromUtf8(SoundCaption) : QString());
     fSoundCheck->setEnabled(false);
     fSoundCheck->show();
@@ -264,7 +350,7 @@ void TKvPanel::LayoutChildren() {
     fLightStr->move(half, 0);
     fLightStr->resize(std::max(3, w - half), fLightStr->height());
     fLightStr->show();
-    ShowValue(true, fValue.load());
+    ShowValue(true, Value());
 }
 
 void TKvPanel::resizeEvent(QResizeEvent *event) {

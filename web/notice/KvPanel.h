@@ -2,7 +2,9 @@
 // server's live subscription (/CONNECT) and shows the message its value selects: a text scrolled
 // into a dot display in the entry's colour, and the entry's sound, once or looping until the
 // operator ticks "音". The status button shows the value on green, or "未接続" on red; pressing
-// the red button reads the definition again and subscribes anew.
+// the red button reads the definition again and subscribes anew. The definition, its sounds and
+// the subscription are fetched off the UI thread, each wait bounded; the timer's tick takes
+// what they gave.
 #pragma once
 
 #include "shared/remote/sound/WaveOut.h"
@@ -13,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -29,11 +32,20 @@ public:
     static constexpr double ConnectedBelow = 1e100;
     static constexpr double NotConnected = 1e200;
 
+    // A definition longer than this is refused; so is a sound longer than MaxSoundBytes.
+    static constexpr size_t MaxDefinitionBytes = 1 << 20;
+    static constexpr size_t MaxSoundBytes = 16 << 20;
+    // The longest wait for each download and for the subscription's reply.
+    static constexpr int DefaultNetworkWaitMs = 30000;
+
     explicit TKvPanel(QWidget *owner = nullptr, std::shared_ptr<TWaveOut> sound = DefaultWaveOut());
     ~TKvPanel() override;
 
-    // Reads the definition at address (UTF-8) and subscribes to its tag.
+    // Starts reading the definition at address (UTF-8) and subscribing to its tag; a tick after
+    // that is done takes the result.
     void OpenDefinition(const std::string &address);
+    // A definition is being read or its subscription made.
+    bool Opening() const { return fOpening != nullptr; }
     void ShowValue(bool force, double value);
     // The 100 ms timer's step; tests drive it directly.
     void TimerTick();
@@ -42,14 +54,15 @@ public:
     std::string fHttpSever;
     // The hosting page's location, against which relative addresses resolve.
     TSiteLocation fClientSite;
+    int fNetworkWaitMs = DefaultNetworkWaitMs;
 
     const std::string &Src() const { return fSrc; }
-    double Value() const { return fValue.load(); }
+    double Value() const;
     double ShownValue() const { return fShownValue; }
     const TMessageDefinition &Definition() const { return fDefinition; }
     bool Subscribed() const { return fAsync != nullptr; }
     // The running subscription has ended (the server closed it or the network failed).
-    bool LinkEnded() const { return fLinkEnded.load(); }
+    bool LinkEnded() const;
     // After each display update, with whether it shows a connected value.
     std::function<void(bool connected)> OnValueShown;
     // What the definition or the subscription could not do, "" when all went well.
@@ -70,27 +83,33 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    struct TLinkValue;
+    struct TOpening;
     static void ValueCallback(void *context, int32_t zero, int32_t count, const void *entries);
+    static void RunOpening(const std::shared_ptr<TOpening> &opening);
+    // Takes a finished opening's definition, sounds and subscription; false while there is none.
+    bool TakeOpening();
     void ShowState(double value);
     void StatusClick();
     void SoundCheckClick();
     void StopSound();
     void LayoutChildren();
-    // The bytes at address, "" when it is empty or does not download.
-    std::string LoadResource(const std::string &address) const;
     void Problem(const std::string &text);
 
     QPushButton *fStatusButton = nullptr;
     TLightStr *fLightStr = nullptr;
     QCheckBox *fSoundCheck = nullptr;
     std::string fSrc;
+    // What the subscription's thread stores; it outlives the subscription.
+    std::shared_ptr<TLinkValue> fLink;
     std::unique_ptr<TWebLink> fAsync;
+    std::shared_ptr<TOpening> fOpening;
     std::atomic<double> fValue{NotConnected};
-    std::atomic<bool> fLinkEnded{false};
     double fShownValue = 0;
     TMessageDefinition fDefinition;
-    // The link's name record: the name and its NUL.
-    char fTagRecord[MaxTagNameBytes + 1] = {};
+    // The sounds of the definition's entries by address, fetched with it; "" for one that did
+    // not download.
+    std::map<std::string, std::string> fSounds;
     std::string fSound;
     TKWavePlayer *fPlayer;
     TTimer *fTimer;

@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 #include <filesystem>
 #include <mutex>
+#include <thread>
 
 namespace fs = std::filesystem;
 
@@ -58,9 +58,7 @@ protected:
 
     void Start(const TFtpReceiverSettings &settings) { ASSERT_TRUE(Server.Start(settings)) << Server.Error(); }
 
-    std::string Url(const std::string &path) const {
-        return "ftp://127.0.0.1:" + std::to_string(Server.Port()) + path;
-    }
+    std::string Url(const std::string &path) const { return "ftp://127.0.0.1:" + std::to_string(Server.Port()) + path; }
 
     int Curl(std::vector<std::string> args, std::string *out = nullptr) {
         args.insert(args.begin(), {"/usr/bin/curl", "-s", "--max-time", "30", "--user", "logger:pw-123"});
@@ -207,19 +205,96 @@ TEST_F(FtpReceiverTest, StoppingEndsAStalledUploadKeepingWhatArrived) {
     const std::string stored = Temp.File("in/20260708/stall.csv_0000.csv");
     auto arrived = [&] {
         std::error_code code;
-        return fs::file_size(stored, code) == 4;
+        return fs::file_size(stored + ".part", code) == 4;
     };
     for (int i = 0; i < 600 && !arrived(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_TRUE(arrived());
+    EXPECT_FALSE(fs::exists(stored)) << "an upload under way has no name of a whole file";
     Server.Stop();
     EXPECT_EQ(Temp.Read("in/20260708/stall.csv_0000.csv"), "part");
+    EXPECT_FALSE(fs::exists(stored + ".part"));
     {
         std::lock_guard<std::mutex> lock(Lock);
         EXPECT_EQ(Stored, std::vector<std::string>{stored}) << "what arrived is announced";
     }
     client.Kill();
     client.Wait(20000);
+}
+
+TEST_F(FtpReceiverTest, SlowUnauthenticatedClientsNeitherKeepNorFillTheSlots) {
+    Server.Stop();
+    TFtpReceiverSettings settings = Settings();
+    settings.MaxConnections = 8;
+    settings.ConnectionsPerAddress = 2;
+    settings.LoginSeconds = 1;
+    Start(settings);
+    // Three addresses drip "USER " a byte at a time into every slot they may hold: a third
+    // connection from one of them is turned away, and so is a second one in the last quarter of
+    // the slots. A bystander from a fourth address logs in and uploads; the drippers are closed
+    // when their login time is up.
+    const std::string out = Ftplib("import select, socket, threading, time\n"
+                                   "ftp.close()\n"
+                                   "port = int(sys.argv[1])\n"
+                                   "def drip(source, results):\n"
+                                   "    s = socket.create_connection(('127.0.0.1', port), 10, (source, 0))\n"
+                                   "    f = s.makefile('rb')\n"
+                                   "    f.readline()\n"
+                                   "    for b in b'USER logger' * 20:\n"
+                                   "        if select.select([s], [], [], 0.1)[0]:\n"
+                                   "            break\n"
+                                   "        s.send(bytes([b]))\n"
+                                   "    results.append(f.readline().decode().strip())\n"
+                                   "results = []\n"
+                                   "threads = [threading.Thread(target=drip, args=(a, results))\n"
+                                   "           for a in ['127.0.0.2', '127.0.0.2', '127.0.0.3', '127.0.0.3',\n"
+                                   "                     '127.0.0.5', '127.0.0.5', '127.0.0.6']]\n"
+                                   "for t in threads:\n"
+                                   "    t.start()\n"
+                                   "    time.sleep(0.1)\n"
+                                   "extra = ftplib.FTP()\n"
+                                   "run(extra.connect, '127.0.0.1', port, 10, ('127.0.0.2', 0))\n"
+                                   "last = ftplib.FTP()\n"
+                                   "run(last.connect, '127.0.0.1', port, 10, ('127.0.0.6', 0))\n"
+                                   "for attempt in range(200):\n"
+                                   "    bystander = ftplib.FTP()\n"
+                                   "    try:\n"
+                                   "        bystander.connect('127.0.0.1', port, 10, ('127.0.0.4', 0))\n"
+                                   "        break\n"
+                                   "    except ftplib.error_temp:\n"
+                                   "        time.sleep(0.05)\n"
+                                   "run(bystander.login, 'logger', 'pw-123')\n"
+                                   "run(bystander.storbinary, 'STOR /bystander.csv', io.BytesIO(b'b,1'))\n"
+                                   "for t in threads:\n"
+                                   "    t.join()\n"
+                                   "print(sorted(results))\n");
+    EXPECT_NE(out.find("error 421 Too many connections from your address.\nerror 421 Too many connections.\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("ok 230"), std::string::npos) << out;
+    EXPECT_NE(out.find("ok 226"), std::string::npos) << out;
+    const std::string closed = "'421 Login timeout: closing control connection.'";
+    EXPECT_NE(out.find("[" + closed + ", " + closed + ", " + closed + ", " + closed + ", " + closed + ", " + closed +
+                       ", " + closed + "]"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(Temp.Read("in/20260708/bystander.csv_0000.csv"), "b,1");
+}
+
+TEST_F(FtpReceiverTest, AStoredPathNeverLeavesThePatternsFolder) {
+    Server.Stop();
+    TFtpReceiverSettings settings = Settings();
+    // Empty path parts between the pattern's dots would spell "..".
+    settings.SavePath = Temp.File("in/.%1F./%2F_");
+    Start(settings);
+    const std::string out = Ftplib("run(ftp.login, 'logger', 'pw-123')\n"
+                                   "run(ftp.storbinary, 'STOR //escaped.csv', io.BytesIO(b'x'))\n"
+                                   "run(ftp.storbinary, 'STOR /a/inside.csv', io.BytesIO(b'y'))\n");
+    EXPECT_NE(out.find("error 553 File name not allowed."), std::string::npos) << out;
+    EXPECT_FALSE(fs::exists(Temp.File("escaped.csv_0000.csv")));
+    EXPECT_EQ(Temp.Read("in/.a./inside.csv_0000.csv"), "y");
+    EXPECT_TRUE(
+        Logged("StoreFile //escaped.csv refused: " + Temp.File("in/../escaped.csv_") + " leaves " + Temp.File("in/")));
 }
 
 TEST_F(FtpReceiverTest, WithoutAnAccountNoLoginIsAccepted) {

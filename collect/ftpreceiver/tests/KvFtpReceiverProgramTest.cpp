@@ -1,6 +1,7 @@
 // The KvFtpReceiver program: the account stored from standard input, an upload stored under the
 // default save path and announced through the shared block and the registered message, one
-// instance only, the stop event ending it, and its command line.
+// instance only, the stop event ending it, an upload cut by a kill left under its temporary
+// name, and its command line.
 #include "collect/ftpreceiver/ReceiverSettings.h"
 #include "collect/ftpreceiver/StoreNotice.h"
 #include "platform/system/NamedEvent.h"
@@ -24,7 +25,7 @@ namespace {
 
 const std::string Program = KV_BIN_DIR "/KvFtpReceiver";
 
-TEST(KvFtpReceiverProgram, StoresAnnouncesRunsOnceAndEndsOnTheStopEvent) {
+TEST(KvFtpReceiverProgram, StoresAnnouncesRunsOnceEndsOnTheStopEventAndNamesNoCutFile) {
     TTempFolder temp;
     setenv("HOME", temp.Path().c_str(), 1);
     setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
@@ -80,6 +81,46 @@ TEST(KvFtpReceiverProgram, StoresAnnouncesRunsOnceAndEndsOnTheStopEvent) {
     EXPECT_EQ(program.ExitCode(), 0);
     EXPECT_EQ(ReadReceiverRegistry().PublicFolder, temp.File("KorFTPData")) << "the settings are saved on close";
     ::close(listener);
+
+    // Killed during an upload: the cut file never takes a whole file's name. (One instance runs
+    // at a time, so this goes after the stop above.)
+    WriteReceiverPaths(temp.File("KorFTPData"), temp.File("KorFTPData/cut/MEL"));
+    const int killedPort = FreeLoopbackPort();
+    TProcess killed;
+    ASSERT_TRUE(killed.Start({Program, "--port", std::to_string(killedPort), "--address", "127.0.0.1"}));
+    temp.Write("stall.py", "import ftplib, sys, time\n"
+                           "for attempt in range(200):\n"
+                           "    try:\n"
+                           "        ftp = ftplib.FTP()\n"
+                           "        ftp.connect('127.0.0.1', int(sys.argv[1]), timeout=20)\n"
+                           "        break\n"
+                           "    except OSError:\n"
+                           "        time.sleep(0.1)\n"
+                           "ftp.login('logger', 'pw 9')\n"
+                           "data = ftp.transfercmd('STOR /cut.csv')\n"
+                           "data.sendall(b'half a line')\n"
+                           "time.sleep(60)\n");
+    TProcess client;
+    ASSERT_TRUE(client.Start({"/usr/bin/python3", temp.File("stall.py"), std::to_string(killedPort)}));
+    auto files = [&] {
+        std::vector<std::string> found;
+        std::error_code code;
+        for (auto it = std::filesystem::recursive_directory_iterator(temp.File("KorFTPData/cut"), code);
+             !code && it != std::filesystem::recursive_directory_iterator(); it.increment(code))
+            if (it->is_regular_file() && it->file_size() == 11)
+                found.push_back(it->path().filename().string());
+        return found;
+    };
+    const auto cutBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (files().empty() && std::chrono::steady_clock::now() < cutBy)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    killed.Kill();
+    ASSERT_TRUE(killed.Wait(20000));
+    const std::vector<std::string> left = files();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].substr(left[0].size() - 13), "0000.csv.part") << left[0];
+    client.Kill();
+    client.Wait(20000);
 }
 
 TEST(KvFtpReceiverProgram, CommandLine) {

@@ -24,12 +24,14 @@ TEST(SavePath, TokensAndPathParts) {
         {"/d/%4Y%M%D/MEL%H%MI%S", "/x.csv", "/d/20260708/MEL090503"},
         {"/d/%Y-%2F-%1F", "/line2/data 01.csv", "/d/26-data-line2"},
         {"/d/%3F", "/line2/data 01.csv", "/d/01.csv"},
-        {"/d/%1F", "/%2F", nullptr},           // a part that holds "%"
-        {"/d/%2F", "/abc.csv", nullptr},       // no second part: the token stays
+        {"/d/%1F", "/%2F", nullptr},            // a part that holds "%"
+        {"/d/%2F", "/abc.csv", nullptr},        // no second part: the token stays
         {"/d/%2F", "/x/..\\..\\evil", nullptr}, // "\" in a part
         {"/d/%2F", "/x/../evil", nullptr},
         {"/d/%1F", "/\"a/../../etc\"/b", nullptr}, // a quoted part that holds "/"
         {"/d/%1F", "/c:evil", nullptr},
+        {"/d/.%1F./%2F", "//x", nullptr}, // plain parts that spell ".." with the pattern
+        {"/d/.%1F/%2F", "//x", "/d/./x"},
         {"/d/%X", "/a", nullptr},
         {"", "/a", nullptr},
     };
@@ -57,24 +59,49 @@ TEST(SavePath, NumbersNeverReplaceAFile) {
     TTempFolder temp;
     const std::string base = temp.File("made/MEL");
     std::filesystem::create_directories(temp.File("made"));
-    // A link where a number would go is passed over, not followed.
+    // A link where a number would go is passed over, not followed; so is a number whose
+    // upload is still under way.
     std::filesystem::create_symlink(temp.File("elsewhere"), temp.File("made/MEL0001.csv"));
-    for (int n = 2; n <= 9998; ++n) {
+    temp.Write("made/MEL0002.csv.part", "");
+    for (int n = 3; n <= 9998; ++n) {
         char name[16];
         std::snprintf(name, sizeof name, "MEL%04d.csv", n);
         temp.Write(std::string("made/") + name, "");
     }
-    int first = -1, last = -1;
-    EXPECT_EQ(ReserveNumberedFile(base, first), base + "0000.csv");
-    EXPECT_EQ(ReserveNumberedFile(base, last), base + "9999.csv");
-    ::close(first);
-    ::close(last);
-    int fd = -1;
-    EXPECT_THROW(ReserveNumberedFile(base, fd), ESavePathRefused);
+    const TReservedFile first = ReserveNumberedFile(base);
+    EXPECT_EQ(first.Path, base + "0000.csv");
+    EXPECT_EQ(first.Temporary, base + "0000.csv.part");
+    const TReservedFile last = ReserveNumberedFile(base);
+    EXPECT_EQ(last.Path, base + "9999.csv");
+    ::close(first.Descriptor);
+    ::close(last.Descriptor);
+    EXPECT_FALSE(std::filesystem::exists(base + "0000.csv")) << "the name is taken only when complete";
+    EXPECT_THROW(ReserveNumberedFile(base), ESavePathRefused);
     EXPECT_FALSE(std::filesystem::exists(temp.File("elsewhere")));
     // Missing folders are made.
-    EXPECT_EQ(ReserveNumberedFile(temp.File("nested/deep/N"), fd), temp.File("nested/deep/N0000.csv"));
-    ::close(fd);
+    const TReservedFile nested = ReserveNumberedFile(temp.File("nested/deep/N"));
+    EXPECT_EQ(nested.Path, temp.File("nested/deep/N0000.csv"));
+    ::close(nested.Descriptor);
+}
+
+TEST(SavePath, ACompleteUploadTakesItsNameOrTheNextFreeOne) {
+    TTempFolder temp;
+    const std::string base = temp.File("MEL");
+    TReservedFile one = ReserveNumberedFile(base);
+    TReservedFile two = ReserveNumberedFile(base);
+    ASSERT_EQ(::write(one.Descriptor, "one", 3), 3);
+    ASSERT_EQ(::write(two.Descriptor, "two", 3), 3);
+    ::close(one.Descriptor);
+    ::close(two.Descriptor);
+    // Another program made the first name meanwhile: it stays, the upload takes the next free.
+    temp.Write("MEL0000.csv", "theirs");
+    EXPECT_EQ(CommitNumberedFile(one), base + "0002.csv");
+    EXPECT_EQ(CommitNumberedFile(two), base + "0001.csv");
+    EXPECT_EQ(temp.Read("MEL0000.csv"), "theirs");
+    EXPECT_EQ(temp.Read("MEL0001.csv"), "two");
+    EXPECT_EQ(temp.Read("MEL0002.csv"), "one");
+    for (const auto &entry : std::filesystem::directory_iterator(temp.Path()))
+        EXPECT_NE(entry.path().extension(), ".part") << entry.path();
 }
 
 } // namespace

@@ -157,6 +157,33 @@ TEST_F(CollectWindowTest, SettingsCheckStopsAtTheFirstFailure) {
     EXPECT_EQ(window.LogPane()->document()->firstBlock().text().toStdString(), "line 1");
 }
 
+TEST_F(CollectWindowTest, ADataSourceNotOfTheMachineSaysWhichListWasSearched) {
+    // A user data source, as isql finds it through $ODBCINI, and a name nobody knows.
+    Temp.Write("user.ini", SqliteOdbcSource("collect_user_only", Db));
+    const char *before = std::getenv("ODBCINI");
+    const std::string saved = before ? before : "";
+    setenv("ODBCINI", Temp.File("user.ini").c_str(), 1);
+    TfrmCollectMain window;
+    ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));
+    TGathererSettings s = window.SettingsFromWindow();
+    for (const char *dsn : {"collect_user_only", "collect_nowhere"}) {
+        s.DSN = dsn;
+        window.WindowFromSettings(s);
+        EXPECT_FALSE(window.CheckSettings());
+    }
+    if (before)
+        setenv("ODBCINI", saved.c_str(), 1);
+    else
+        unsetenv("ODBCINI");
+    const std::string file = OdbcSystemFolder().File("odbc.ini");
+    const auto messages = RecordedMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[0].Text, "DB接続に失敗しました\r\ncollect_user_only はシステムデータソース (" + file +
+                                    ") にありません（ユーザーデータソースは使えません）");
+    EXPECT_EQ(messages[1].Text,
+              "DB接続に失敗しました\r\ncollect_nowhere はシステムデータソース (" + file + ") にありません");
+}
+
 TEST_F(CollectWindowTest, CreatesTheTargetTableFromTheRows) {
     TfrmCollectMain window;
     ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));

@@ -6,11 +6,12 @@
 
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/tests/PostgresServer.h"
+#include "shared/services/secrets/PasswordProtection.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -68,17 +69,20 @@ protected:
     TCollectionRun Collector;
     std::vector<std::string> Log;
     std::vector<TDateTime> Marks;
+    // The file system's time now, for the files still being written.
+    TDateTime FileNow = T0 + 1;
 
     void SetUp() override {
         fs::create_directory(Watch);
         Settings.MonitoringFolder = Watch;
         Settings.MonitoringTarget = "LOG";
         Settings.Table = "History";
-        Settings.Rows = {TimeFieldRow("T"), {"v", fkFloat, 1}, {"N", fkInteger, 2}, {"M", fkString, 3},
-                         {"Unmapped", fkString, -1}};
+        Settings.Rows = {
+            TimeFieldRow("T"), {"v", fkFloat, 1}, {"N", fkInteger, 2}, {"M", fkString, 3}, {"Unmapped", fkString, -1}};
         Collector.Clock = [] { return T0; };
         Collector.OnLog = [this](const std::string &line) { Log.push_back(line); };
-        Collector.OnProgress = [this](TDateTime mark) { Marks.push_back(mark); };
+        Collector.FileClock = [this] { return FileNow; };
+        Collector.OnProgress = [this](const TProgressMark &mark) { Marks.push_back(mark.Time); };
     }
 
     void Drop(const std::string &name, const std::string &text, TDateTime at) {
@@ -94,7 +98,8 @@ protected:
     // that are no history files or are not newer than the mark.
     void DropFiles() {
         Drop("LOG_0000000A.csv",
-             "T,V,N,M\r\n2026/01/15 10:00:00,1.5,12.7,O'Neil\r\n2026/01/15 10:00:01,abc,0x10,\"#no date#, \"\"q\"\"\"\r\n",
+             "T,V,N,M\r\n2026/01/15 10:00:00,1.5,12.7,O'Neil\r\n2026/01/15 10:00:01,abc,0x10,\"#no date#, "
+             "\"\"q\"\"\"\r\n",
              T0 + Seconds(10));
         Drop("log_0000000b.CSV", "\xEF\xBB\xBFT,V\nnot a date,2.25,-3,x\n", T0 + Seconds(5));
         // The second record has no M, which the table refuses: the whole file stays out.
@@ -109,7 +114,7 @@ protected:
 
     void CollectsEachFileWhole(const std::string &connection) {
         DropFiles();
-        TDateTime mark = T0;
+        TProgressMark mark{T0, {}};
         ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << ::testing::PrintToString(Log);
         EXPECT_EQ(Rows(connection, "select N, V, M from History order by T, N"),
                   (std::vector<std::string>{"-3|2.25|x", "12|1.5|O'Neil", "16|0|#no date#, \"q\""}));
@@ -117,7 +122,7 @@ protected:
                   std::vector<std::string>{"1"})
             << "a date that does not read is 1899/12/30";
         EXPECT_EQ(Marks, (std::vector<TDateTime>{T0 + Seconds(5), T0 + Seconds(10), T0 + Seconds(20)}));
-        EXPECT_DOUBLE_EQ(mark, T0 + Seconds(20));
+        EXPECT_DOUBLE_EQ(mark.Time, T0 + Seconds(20));
         EXPECT_TRUE(Logged("File [log_0000000b.CSV] Success"));
         EXPECT_TRUE(Logged("File [LOG_0000000A.csv] Success"));
         EXPECT_TRUE(Logged("SQL Error [INSERT INTO"));
@@ -159,12 +164,13 @@ TEST_F(CollectorTest, PostgresThroughOdbc) {
                                              std::to_string(server.Port()) +
                                              "\nDatabase=postgres\nUsername=postgres\n");
     RunSql(server.ConnectionText(),
-        "create table History (T timestamp, V double precision, N integer, M varchar(40) not null, X text)");
+           "create table History (T timestamp, V double precision, N integer, M varchar(40) not null, X text)");
     Settings.DSN = "collect_pg";
     Settings.UID = "postgres";
     CollectsEachFileWhole(server.ConnectionText());
-    EXPECT_EQ(Rows(server.ConnectionText(), "select to_char(T, 'YYYY-MM-DD HH24:MI:SS') from History order by T limit 2"),
-              (std::vector<std::string>{"1899-12-30 00:00:00", "2026-01-15 10:00:00"}));
+    EXPECT_EQ(
+        Rows(server.ConnectionText(), "select to_char(T, 'YYYY-MM-DD HH24:MI:SS') from History order by T limit 2"),
+        (std::vector<std::string>{"1899-12-30 00:00:00", "2026-01-15 10:00:00"}));
 }
 
 TEST_F(CollectorTest, RefusedLinesAndFoldersAndNames) {
@@ -173,9 +179,9 @@ TEST_F(CollectorTest, RefusedLinesAndFoldersAndNames) {
     const std::string connection = "DRIVER=SQLite3;Database=" + db;
     RunSql(connection, "create table History (T timestamp, V real, N integer, M text not null, X text)");
     RunSql(connection, "create table Many (D1 timestamp, D2 timestamp, D3 timestamp, D4 timestamp, D5 timestamp,"
-                    " D6 timestamp, D7 timestamp, D8 timestamp)");
+                       " D6 timestamp, D7 timestamp, D8 timestamp)");
     Settings.DSN = "collect_many";
-    TDateTime mark = 0;
+    TProgressMark mark;
 
     // An empty line inside a file gives no values: the file fails.
     Drop("LOG_00000001.csv", "h\n2026/01/15 10:00:00,1,1,a\n\n2026/01/15 10:00:02,1,1,b\n", T0);
@@ -226,6 +232,86 @@ TEST_F(CollectorTest, RefusedLinesAndFoldersAndNames) {
     Settings.DSN = "no_such_source";
     EXPECT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crIdle);
     EXPECT_TRUE(Log.empty());
+}
+
+// A table of its own in SQLite for the cases below.
+class CollectorMarkTest : public CollectorTest {
+protected:
+    std::string Connection;
+    void SetUp() override {
+        CollectorTest::SetUp();
+        const std::string db = Temp.File("mark.db");
+        // A source name of each test's own: the driver manager keeps what it read of odbc.ini.
+        static int made = 0;
+        Settings.DSN = "collect_mark" + std::to_string(++made);
+        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource(Settings.DSN, db));
+        Connection = "DRIVER=SQLite3;Database=" + db;
+        RunSql(Connection, "create table History (T timestamp, V real, N integer, M text, X text)");
+    }
+    std::vector<std::string> Taken() { return Rows(Connection, "select M from History order by M"); }
+};
+
+TEST_F(CollectorMarkTest, FilesOfTheMarksSecondAreTakenOnceAlsoAfterTheMarkIsSaved) {
+    TProgressMark mark{T0, {}};
+    Drop("LOG_00000001.csv", "T,V,N,M\n2026/01/15 10:00:00,1,1,a\n", T0 + Seconds(10.10));
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    // Two more in the same second, one of them written before the first was taken.
+    Drop("LOG_00000002.csv", "T,V,N,M\n2026/01/15 10:00:00,1,1,b\n", T0 + Seconds(10.35));
+    Drop("LOG_00000003.csv", "T,V,N,M\n2026/01/15 10:00:00,1,1,c\n", T0 + Seconds(10.05));
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    EXPECT_EQ(Taken(), (std::vector<std::string>{"a", "b", "c"}));
+
+    // The mark goes through the settings document and back.
+    TPasswordProtector protector{Temp.File("user.key")};
+    TGathererSettings saved = Settings;
+    saved.LastTime = mark.Time;
+    saved.LastTaken = mark.Taken;
+    const std::string document = WriteGathererSettings(saved, protector);
+    EXPECT_NE(document.find("LastTime=\"2026/01/15 09:00:10\""), std::string::npos) << document;
+    EXPECT_NE(document.find("<Taken File=\"LOG_00000003.csv\" Second=\"" + std::to_string(DateTimeToUnix(T0) + 10) +
+                            "\" Nanosecond=\""),
+              std::string::npos)
+        << document;
+    TGathererSettings read;
+    ReadGathererSettings(document, read, protector);
+    EXPECT_EQ(read.LastTaken, mark.Taken);
+    TProgressMark reloaded{read.LastTime, read.LastTaken};
+    Drop("LOG_00000004.csv", "T,V,N,M\n2026/01/15 10:00:00,1,1,d\n", T0 + Seconds(10.90));
+    ASSERT_EQ(Collector.Tick(Settings, reloaded), TCollectionRun::crDone);
+    EXPECT_EQ(Taken(), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_EQ(reloaded.Taken.size(), 4u);
+
+    // A mark of an older document lists nothing: its whole second counts as taken.
+    TProgressMark old{UnixToDateTime(DateTimeToUnix(T0) + 10), {}};
+    Drop("LOG_00000005.csv", "T,V,N,M\n2026/01/15 10:00:00,1,1,e\n", T0 + Seconds(10.95));
+    Drop("LOG_00000006.csv", "T,V,N,M\n2026/01/15 10:00:00,1,1,f\n", T0 + Seconds(11));
+    ASSERT_EQ(Collector.Tick(Settings, old), TCollectionRun::crDone);
+    EXPECT_EQ(Taken(), (std::vector<std::string>{"a", "b", "c", "d", "f"}));
+    EXPECT_EQ(old.Taken, (std::vector<TTakenFile>{{"LOG_00000006.csv", DateTimeToUnix(T0) + 11, 0}}));
+}
+
+TEST_F(CollectorMarkTest, AFileIsTakenOnceItHasStoppedChanging) {
+    TProgressMark mark;
+    Settings.TimePeriod = 2;
+    // Caught the moment it was made, still empty, then growing by a line at a time.
+    FileNow = T0 + Seconds(100);
+    Drop("LOG_00000001.csv", "", FileNow);
+    std::string text = "T,V,N,M\n";
+    for (int line = 0; line < 40; ++line) {
+        ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+        EXPECT_TRUE(Taken().empty()) << "line " << line;
+        text += "2026/01/15 10:00:00,1," + std::to_string(line) + ",r" + std::to_string(100 + line) + "\n";
+        FileNow += Seconds(0.5);
+        Drop("LOG_00000001.csv", text, FileNow);
+        FileNow += Seconds(1.4);
+    }
+    EXPECT_TRUE(Marks.empty());
+    // Quiet for the period: taken, each row once, and not again.
+    FileNow += Seconds(1);
+    for (int tick = 0; tick < 3; ++tick)
+        ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    EXPECT_EQ(Rows(Connection, "select count(*), count(distinct N) from History"), std::vector<std::string>{"40|40"});
+    EXPECT_EQ(Marks.size(), 1u);
 }
 
 TEST(HistoryFileNames, PrefixUnderscoreEightHexDigitsCsv) {

@@ -41,8 +41,8 @@ TEST(FieldValues, ColumnTypesGiveDataTypes) {
         const char *type;
         int current, result;
     } cases[] = {
-        {"TIMESTAMP", fkInteger, fkDatetime}, {"DATETIME", fkString, fkDatetime},
-        {"WVARCHAR(50)", fkInteger, fkString}, {"text", fkInteger, fkString},
+        {"TIMESTAMP", fkInteger, fkDatetime},   {"DATETIME", fkString, fkDatetime},
+        {"WVARCHAR(50)", fkInteger, fkString},  {"text", fkInteger, fkString},
         {"SMALLINT", fkFloat, fkInteger},       {"double", fkInteger, fkFloat},
         {"LONGVARBINARY", fkString, fkInteger}, {"LONGVARBINARY", fkDatetime, fkInteger},
         {"LONGVARBINARY", fkFloat, fkFloat},    {"time", fkFloat, fkFloat},

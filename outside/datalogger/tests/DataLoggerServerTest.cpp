@@ -129,3 +129,39 @@ TEST(DataLoggerServer, SilentConnectionsAreClosed) {
     }
     EXPECT_TRUE(BystanderServed(server.CommandPort()));
 }
+
+TEST(DataLoggerServer, LinksAndDataConnectionsThatNeverPairAreBounded) {
+    TDataLoggerServer server(Tables());
+    ASSERT_TRUE(server.Start());
+    auto settles = [&](auto condition) {
+        for (int i = 0; i < 500 && !condition(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return condition();
+    };
+    // One connection opening its link ten thousand times holds one place.
+    TSocket again = ConnectTcp("127.0.0.1", server.CommandPort());
+    std::string opens;
+    for (int i = 0; i < 10000; ++i)
+        opens += OpenRequest();
+    ASSERT_TRUE(again.SendAll(opens.data(), opens.size()));
+    EXPECT_TRUE(settles([&] { return server.Requests().size() == TDataLoggerServer::KeptRequests; }));
+    // Many links without a data connection, then many data connections without a link.
+    std::vector<TSocket> links, streams;
+    for (int i = 0; i < 150; ++i) {
+        links.push_back(ConnectTcp("127.0.0.1", server.CommandPort()));
+        std::string open = OpenRequest();
+        ASSERT_TRUE(links.back().SendAll(open.data(), open.size()));
+    }
+    EXPECT_TRUE(settles([&] { return server.Unpaired() == TDataLoggerServer::MaxUnpaired; }));
+    for (int i = 0; i < 300; ++i)
+        streams.push_back(ConnectTcp("127.0.0.1", server.DataPort()));
+    EXPECT_TRUE(settles([&] { return server.Unpaired() == TDataLoggerServer::MaxUnpaired; }))
+        << "the waiting links took data connections, the rest wait bounded: " << server.Unpaired();
+    EXPECT_LE(server.Unpaired(), TDataLoggerServer::MaxUnpaired);
+    EXPECT_TRUE(BystanderServed(server.CommandPort()));
+    // Whoever goes away leaves nothing behind.
+    again.Close();
+    links.clear();
+    streams.clear();
+    EXPECT_TRUE(settles([&] { return server.Unpaired() == 0; })) << server.Unpaired();
+}

@@ -10,7 +10,7 @@
 #include <cstring>
 
 namespace {
-// A poll reply is small and due at once; a server that stalls in it ends the link.
+// A poll reply is small and due at once; a server that stalls or drips it ends the link.
 constexpr int PollTimeoutMs = 60000;
 } // namespace
 
@@ -91,8 +91,8 @@ bool TPolling::DoPost(const std::string &url, const std::string &packet, std::st
     header.clear();
     changePacket.clear();
     THttpRequest request;
+    request.SetDeadline(PollTimeoutMs);
     bool ok = OpenHttpPost(url, packet, request);
-    request.SetReceiveTimeout(PollTimeoutMs);
     long long length = ok ? request.ContentLength() : -1;
     ok = ok && request.Status() == 200 && length > 0 && length <= MaxLinkHeaderBytes(fTagCount) + MaxChangePacketBytes;
     std::string reply;
@@ -187,7 +187,7 @@ bool WebRunControlInstalled() {
 std::unique_ptr<TWebLink> WebConnectTags(const TSiteLocation &site, const std::string &serverUrl,
                                          const std::string &documentName, bool alternativePath, std::string &errorText,
                                          TWebLinkCallback callback, void *context, int idOffset, int nameOffset,
-                                         int stride, void *base, int count, bool streamedOnly) {
+                                         int stride, void *base, int count, bool streamedOnly, int replyWaitMs) {
     errorText.clear();
     std::vector<std::string> names = TableTagNames(base, count, stride, nameOffset);
     if (names.empty())
@@ -209,6 +209,7 @@ std::unique_ptr<TWebLink> WebConnectTags(const TSiteLocation &site, const std::s
         link = std::move(polling);
     } else {
         auto async = std::make_unique<TAsync>(context, callback, names.size(), alternativePath);
+        async->fHeaderWaitMs = replyWaitMs;
         if (!async->DoRequst(prefix + (alternativePath ? "CONNECT_LS" : "CONNECT"), packet, errorText, &header))
             return nullptr;
         link = std::move(async);

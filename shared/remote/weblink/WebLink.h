@@ -80,11 +80,13 @@ bool WebRunControlInstalled();
 // nameOffset, ids stored at idOffset when it is not negative). The server comes from
 // serverUrl, else from the document name, else from the hosting page. nullptr when the link
 // could not be made or the server knows none of the tags; errorText may say why. streamedOnly
-// keeps to the streamed /CONNECT reply even where the polling viewer control is installed.
+// keeps to the streamed /CONNECT reply even where the polling viewer control is installed;
+// replyWaitMs bounds the wait for the streamed reply's status and header.
 std::unique_ptr<TWebLink> WebConnectTags(const TSiteLocation &site, const std::string &serverUrl,
                                          const std::string &documentName, bool alternativePath, std::string &errorText,
                                          TWebLinkCallback callback, void *context, int idOffset, int nameOffset,
-                                         int stride, void *base, int count, bool streamedOnly = false);
+                                         int stride, void *base, int count, bool streamedOnly = false,
+                                         int replyWaitMs = ThttpSend::DefaultHeaderWaitMs);
 void WebDisconnect(std::unique_ptr<TWebLink> &link);
 
 // Posts the values for the tag ids to the path (KvWebRunWrite unless a control's copy names its

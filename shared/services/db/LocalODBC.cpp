@@ -845,6 +845,16 @@ std::vector<std::string> TLocalODBC::SystemDataSourceNames() {
     return names;
 }
 
+// unixODBC's folder of its system files ($ODBCSYSINI, or the folder it was built for), which
+// holds the system data sources in odbc.ini; libodbcinst exports it without a public header.
+extern "C" char *odbcinst_system_file_path(char *buffer);
+
+std::string TLocalODBC::SystemDataSourceFile() {
+    char folder[FILENAME_MAX + 1] = {};
+    const char *path = odbcinst_system_file_path(folder);
+    return std::string(path ? path : "") + "/odbc.ini";
+}
+
 std::string OdbcAttributeValue(const std::string &value) {
     const bool plain = value.find_first_of(";{}") == std::string::npos &&
                        (value.empty() || (value.front() != ' ' && value.back() != ' '));

@@ -98,6 +98,8 @@ public:
     static void GetDataSourceNames(TStringList &sl);
     // The machine-wide (system) data sources only, sorted: what the data source dialogs offer.
     static std::vector<std::string> SystemDataSourceNames();
+    // The file the driver manager reads the system data sources from.
+    static std::string SystemDataSourceFile();
     // The SQL type code of a result column, after the DECIMAL mapping.
     int ColumnSqlType(int id) const;
 

@@ -10,9 +10,8 @@ namespace {
 constexpr int MaxReadLength = 64 * 1024 * 1024;
 constexpr size_t HeaderPiece = 32768;
 constexpr size_t PacketPiece = 4096;
-// The reply header is read on the caller's (user-interface) thread: a server that stalls in
-// it must not hold that thread for ever. The packets that follow may be far apart.
-constexpr int HeaderTimeoutMs = 60000;
+// The packets of a link may be far apart, but its status and header must come in time, also
+// from a server that drips them.
 } // namespace
 
 bool ThttpSend::ReadInto(size_t count, size_t piece, size_t &lastRead) {
@@ -35,11 +34,12 @@ bool ThttpSend::DoRequst(const std::string &url, const std::string &out, std::st
     Stop();
     fbStopOrder = false;
     fRecvStream.clear();
+    fRequest.SetDeadline(fHeaderWaitMs);
     if (!OpenHttpPost(url, out, fRequest)) {
+        fRequest.SetDeadline(-1);
         errorText = "ERROR Status 0 (" + url + ")";
         return false;
     }
-    fRequest.SetReceiveTimeout(HeaderTimeoutMs);
     bool ok = fRequest.Status() == 200;
     if (!ok)
         errorText = "ERROR Status " + std::to_string(fRequest.Status()) + " (" + url + ")";
@@ -52,6 +52,7 @@ bool ThttpSend::DoRequst(const std::string &url, const std::string &out, std::st
         ok = readLength > 0 && readLength <= MaxReadLength &&
              ReadInto(static_cast<size_t>(readLength), HeaderPiece, lastRead) && lastRead > 0;
     }
+    fRequest.SetDeadline(-1);
     if (!ok) {
         fRequest.Close();
         OnDisconnected();
@@ -60,7 +61,6 @@ bool ThttpSend::DoRequst(const std::string &url, const std::string &out, std::st
     if (header)
         *header = fRecvStream;
     fRecvStream.clear();
-    fRequest.SetReceiveTimeout(-1);
     fbRun = true;
     fThread = std::thread([this] { Execute(); });
     return true;

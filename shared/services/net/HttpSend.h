@@ -25,6 +25,10 @@ public:
 
     bool Running() const { return fbRun; }
 
+    // The time DoRequst gives the reply's status and header, in all.
+    static constexpr int DefaultHeaderWaitMs = 60000;
+    int fHeaderWaitMs = DefaultHeaderWaitMs;
+
 protected:
     // Reader protocol: readLength comes in as -1; answer a positive count of further bytes
     // wanted, 0 (header complete / nothing to read now) or a negative value (stop).

@@ -3,6 +3,9 @@
 
 #include <strings.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include <chrono>
 #include <thread>
 
@@ -11,6 +14,12 @@ namespace {
 constexpr int ReceiveTimeoutMs = 600000;
 constexpr int SendTries = 3;
 constexpr size_t ReadBlock = 131072;
+
+std::string SecondsText(int ms) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g s", ms / 1000.0);
+    return text;
+}
 
 bool Secure(const TUrlInfo &info) {
     return info.port == 443 || strcasecmp(info.Scheme.c_str(), "https") == 0;
@@ -65,6 +74,58 @@ std::string LoadUrlToStream(bool &inBrowser, const TSiteLocation &site, const st
     if (HttpGetToStream(full, stream) != 200)
         stream.clear();
     return stream;
+}
+
+bool LoadUrlBounded(const TSiteLocation &site, const std::string &url, size_t maxBytes, int waitMs, std::string &body,
+                    std::string &why) {
+    body.clear();
+    const std::string full = ResolveAgainstPage(url, site);
+    TUrlInfo info;
+    if (!CrackUrl(full, info)) {
+        why = "not an address: " + full;
+        return false;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    auto left = [&] {
+        return static_cast<int>(std::max<long long>(
+            0, std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count()));
+    };
+    THttpRequest request;
+    int status = 0;
+    for (int attempt = 0; attempt < SendTries && status == 0 && left() > 0; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(std::min(1000, left())));
+        request.SetDeadline(left());
+        if (request.Send(info.HostName, info.port, "GET", info.UrlPath, "", nullptr, 0, ReceiveTimeoutMs, Secure(info)))
+            status = request.Status();
+    }
+    if (status != 200) {
+        why = status == 0 ? "no reply from " + full + " within " + SecondsText(waitMs)
+                          : "status " + std::to_string(status) + " from " + full;
+        return false;
+    }
+    if (request.ContentLength() > static_cast<long long>(maxBytes)) {
+        why = full + " is longer than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    std::string block(ReadBlock, '\0');
+    size_t n;
+    while ((n = request.Read(block.data(), block.size())) > 0) {
+        if (body.size() + n > maxBytes) {
+            body.clear();
+            why = full + " is longer than " + std::to_string(maxBytes) + " bytes";
+            return false;
+        }
+        body.append(block.data(), n);
+    }
+    // A body cut short by the deadline or the server is not the whole file.
+    if ((request.ContentLength() >= 0 && static_cast<long long>(body.size()) != request.ContentLength()) ||
+        left() == 0) {
+        body.clear();
+        why = full + " did not come whole within " + SecondsText(waitMs);
+        return false;
+    }
+    return true;
 }
 
 bool WebServerHostPort(const std::string &baseUrl, const TSiteLocation &site, std::string &host, int &port) {

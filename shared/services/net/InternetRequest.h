@@ -22,6 +22,12 @@ bool OpenHttpPost(const std::string &url, const std::string &body, THttpRequest 
 std::string LoadUrlToStream(bool &inBrowser, const TSiteLocation &site, const std::string &url,
                             std::string *fullUrl = nullptr);
 
+// LoadUrlToStream for a reader that must not wait long nor hold much: the tries of the GET end
+// waitMs after the call however slowly the reply drips, and a body longer than maxBytes is
+// refused. False with why saying what went wrong; body holds the whole body on success.
+bool LoadUrlBounded(const TSiteLocation &site, const std::string &url, size_t maxBytes, int waitMs, std::string &body,
+                    std::string &why);
+
 // POSTs the body to "http://host:port/" + path, host and port taken from baseUrl or else from
 // the hosting page. The reply's first 4 bytes are dropped; false when nothing is left.
 // status (when given) receives the HTTP status, 0 when the server could not be reached.

@@ -36,7 +36,7 @@ QWidget *TKvWebNotice::CreateControlWidget() {
     auto *panel = new TKvPanel;
     fPanel = panel;
     panel->OnValueShown = [this](bool connected) {
-        if (connected || !fPanel->Subscribed() || fPanel->LinkEnded())
+        if (connected || (!fPanel->Opening() && (!fPanel->Subscribed() || fPanel->LinkEnded())))
             SetLoaded();
     };
     return panel;
@@ -64,8 +64,8 @@ void TKvWebNotice::SetSrc(const std::string &value) {
     std::shared_ptr<TClientSite> site = ClientSite();
     panel.fClientSite = [site] { return site ? site->Location() : std::string(); };
     panel.OpenDefinition(value);
-    // A snapshot waits for the first value the subscription brings.
-    if (panel.Subscribed())
+    // A snapshot waits for the opening and the first value the subscription brings.
+    if (panel.Opening() || panel.Subscribed())
         SetLoading();
 }
 

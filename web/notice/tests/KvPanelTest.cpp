@@ -18,9 +18,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
+
+// Gives the panel its ticks until its opening has ended.
+bool Opened(TKvPanel &panel) {
+    return WaitUntil(
+        [&] {
+            panel.TimerTick();
+            return !panel.Opening();
+        },
+        20000);
+}
 
 std::string Le(uint32_t value, int bytes) {
     std::string out;
@@ -71,6 +83,10 @@ protected:
         Tagger.reset();
         SetProblemHandler({});
     }
+    void Open(const std::string &address) {
+        Panel->OpenDefinition(address);
+        EXPECT_TRUE(Opened(*Panel)) << address;
+    }
     // Waits until the link has stored the value, then gives the panel its tick.
     bool Arrives(double value) {
         bool ok = WaitUntil([&] { return Panel->Value() == value; }, 8000);
@@ -101,7 +117,7 @@ TEST_F(KvPanelTest, ShowsNotConnectedUntilTheFirstValueThenTheEntryItSelects) {
     EXPECT_EQ(Caption(), "未接続");
     EXPECT_EQ(Shown(), "※未接続 ");
     EXPECT_TRUE(ButtonIs("#ff0000"));
-    Panel->OpenDefinition(Base + "/notice/tank.txt");
+    Open(Base + "/notice/tank.txt");
     ASSERT_TRUE(Panel->Subscribed()) << Panel->LinkError();
     ASSERT_TRUE(Arrives(1));
     EXPECT_EQ(Caption(), "1");
@@ -116,7 +132,7 @@ TEST_F(KvPanelTest, ShowsNotConnectedUntilTheFirstValueThenTheEntryItSelects) {
 }
 
 TEST_F(KvPanelTest, TheFirstMatchingEntryLoopsItsSoundUntilSilenced) {
-    Panel->OpenDefinition(Base + "/notice/tank.txt");
+    Open(Base + "/notice/tank.txt");
     ASSERT_TRUE(Arrives(1));
     ASSERT_TRUE(Tagger->Write("LEVEL", "3"));
     ASSERT_TRUE(Arrives(3));
@@ -137,7 +153,7 @@ TEST_F(KvPanelTest, TheFirstMatchingEntryLoopsItsSoundUntilSilenced) {
 }
 
 TEST_F(KvPanelTest, NoMatchShowsTheDefaultOnLimeWithoutSound) {
-    Panel->OpenDefinition(Base + "/notice/tank.txt");
+    Open(Base + "/notice/tank.txt");
     ASSERT_TRUE(Arrives(1));
     ASSERT_TRUE(Tagger->Write("LEVEL", "4.25"));
     ASSERT_TRUE(Arrives(4.25));
@@ -149,7 +165,7 @@ TEST_F(KvPanelTest, NoMatchShowsTheDefaultOnLimeWithoutSound) {
 }
 
 TEST_F(KvPanelTest, ASoundThatDoesNotDownloadIsSilentButStillOffersTheBox) {
-    Panel->OpenDefinition(Base + "/notice/tank.txt");
+    Open(Base + "/notice/tank.txt");
     ASSERT_TRUE(Arrives(1));
     ASSERT_TRUE(Tagger->Write("LEVEL", "7"));
     ASSERT_TRUE(Arrives(7));
@@ -161,7 +177,7 @@ TEST_F(KvPanelTest, ASoundThatDoesNotDownloadIsSilentButStillOffersTheBox) {
 }
 
 TEST_F(KvPanelTest, ALostLinkShowsNotConnectedAndTheRedButtonReconnects) {
-    Panel->OpenDefinition(Base + "/notice/tank.txt");
+    Open(Base + "/notice/tank.txt");
     ASSERT_TRUE(Arrives(1));
     ASSERT_TRUE(Tagger->Write("LEVEL", "3"));
     ASSERT_TRUE(Arrives(3));
@@ -178,13 +194,14 @@ TEST_F(KvPanelTest, ALostLinkShowsNotConnectedAndTheRedButtonReconnects) {
     EXPECT_FALSE(Panel->SoundCheck()->isEnabled());
     // Pressed while the server is down: stays red.
     Panel->StatusButton()->click();
-    Panel->TimerTick();
+    ASSERT_TRUE(Opened(*Panel));
     EXPECT_FALSE(Panel->Subscribed());
     EXPECT_EQ(Caption(), "未接続");
     Gate.Config.Port = port;
     ASSERT_TRUE(Gate.Start());
     ASSERT_TRUE(Tagger->Write("LEVEL", "2.5"));
     Panel->StatusButton()->click();
+    ASSERT_TRUE(Opened(*Panel));
     ASSERT_TRUE(Panel->Subscribed()) << Panel->LinkError();
     ASSERT_TRUE(Arrives(2.5));
     EXPECT_EQ(Caption(), "2.5");
@@ -195,7 +212,7 @@ TEST_F(KvPanelTest, ALostLinkShowsNotConnectedAndTheRedButtonReconnects) {
 }
 
 TEST_F(KvPanelTest, AHiddenPanelDrawsNothingAndShowsTheLatestValueWhenShownAgain) {
-    Panel->OpenDefinition(Base + "/notice/tank.txt");
+    Open(Base + "/notice/tank.txt");
     ASSERT_TRUE(Arrives(1));
     Panel->hide();
     ASSERT_TRUE(Tagger->Write("LEVEL", "3"));
@@ -208,7 +225,7 @@ TEST_F(KvPanelTest, AHiddenPanelDrawsNothingAndShowsTheLatestValueWhenShownAgain
 }
 
 TEST_F(KvPanelTest, AResizeReplacesTheDisplayAndReplaysTheEntrysSound) {
-    Panel->OpenDefinition(Base + "/notice/tank.txt");
+    Open(Base + "/notice/tank.txt");
     ASSERT_TRUE(Arrives(1));
     QPointer<TLightStr> before = Panel->Display();
     const size_t played = Sound->Opens();
@@ -234,9 +251,9 @@ TEST_F(KvPanelTest, AResizeReplacesTheDisplayAndReplaysTheEntrysSound) {
 }
 
 TEST_F(KvPanelTest, OpeningASecondDefinitionEndsTheFirstSubscription) {
-    Panel->OpenDefinition(Base + "/notice/tank.txt");
+    Open(Base + "/notice/tank.txt");
     ASSERT_TRUE(Arrives(1));
-    Panel->OpenDefinition(Base + "/notice/other.txt");
+    Open(Base + "/notice/other.txt");
     ASSERT_TRUE(Panel->Subscribed()) << Panel->LinkError();
     ASSERT_TRUE(Arrives(0));
     EXPECT_EQ(Shown(), "other default");
@@ -257,20 +274,20 @@ TEST_F(KvPanelTest, DefinitionsThatCannotBeUsedSubscribeNothingAndSaySo) {
         {"/notice/unknown.txt", "did not subscribe the tag \"NO_SUCH_TAG\""},
     };
     for (const Case &c : cases) {
-        Panel->OpenDefinition(Base + c.Path);
+        Open(Base + c.Path);
         EXPECT_FALSE(Panel->Subscribed()) << c.Path;
         EXPECT_NE(Panel->LinkError().find(c.Cause), std::string::npos) << Panel->LinkError();
         EXPECT_NE(Panel->LinkError().find(c.Path), std::string::npos) << Panel->LinkError();
         Panel->TimerTick();
         EXPECT_EQ(Caption(), "未接続");
     }
-    Panel->OpenDefinition("");
+    Open("");
     EXPECT_FALSE(Panel->Subscribed());
     EXPECT_TRUE(Panel->Definition().Entries.empty());
 }
 
 TEST_F(KvPanelTest, TheMessageScrollsInTwoColumnsPerTickAndStopsOneScreenIn) {
-    Panel->OpenDefinition(Base + "/notice/tank.txt");
+    Open(Base + "/notice/tank.txt");
     ASSERT_TRUE(Arrives(1));
     TLightStr *display = Panel->Display();
     const QImage &screen = display->Screen();
@@ -323,7 +340,9 @@ std::string Packet(int32_t count, const std::string &entries) {
 // A server that serves the definition and answers /CONNECT with the test's reply header.
 class KvPanelBadReplies : public ::testing::Test {
 protected:
-    void SetUp() override { SetProblemHandler([](const std::string &) {}); }
+    void SetUp() override {
+        SetProblemHandler([](const std::string &) {});
+    }
     void TearDown() override {
         Panel.reset();
         SetProblemHandler({});
@@ -340,6 +359,7 @@ protected:
         Panel->show();
         QApplication::processEvents();
         Panel->OpenDefinition(Server->Base() + "/tank.txt");
+        EXPECT_TRUE(Opened(*Panel));
     }
     std::string Caption() const { return Panel->StatusButton()->text().toStdString(); }
 
@@ -381,4 +401,109 @@ TEST_F(KvPanelBadReplies, ATextEntryCarriesNoValue) {
     ASSERT_TRUE(WaitUntil([&] { return Panel->Value() == 2; }));
     Panel->TimerTick();
     EXPECT_EQ(Caption(), "2");
+}
+
+namespace {
+
+// A web server that does not answer, answers only a status line, drips its reply a byte at a
+// time or sends a definition without end; the definition or the subscription meets it.
+class KvPanelHostileServer : public ::testing::Test {
+protected:
+    enum TMode { hmAnswer, hmSilent, hmStatusOnly, hmDrip, hmEndless };
+    void SetUp() override {
+        SetProblemHandler([](const std::string &) {});
+    }
+    void TearDown() override {
+        Panel.reset();
+        Server.reset();
+        SetProblemHandler({});
+    }
+    void Start(TMode definition, TMode connect) {
+        Server = std::make_unique<TLoopbackHttp>([definition, connect](const THttpSeen &seen) {
+            const TMode mode = seen.Path == "/tank.txt" ? definition : connect;
+            switch (mode) {
+            case hmAnswer:
+                return TLoopbackHttp::Reply(200, "x\nLEVEL\nnormal\n0\n");
+            case hmSilent:
+                return TLoopbackHttp::TAnswer{"", false};
+            case hmStatusOnly:
+                return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\n", false};
+            case hmDrip:
+                return TLoopbackHttp::TAnswer{"H", false};
+            default:
+                return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\n\r\n", false};
+            }
+        });
+        Panel = std::make_unique<TKvPanel>(nullptr, std::make_shared<TSilentWaveOut>());
+        Panel->resize(300, 40);
+        Panel->show();
+        QApplication::processEvents();
+    }
+    std::string Caption() const { return Panel->StatusButton()->text().toStdString(); }
+
+    std::unique_ptr<TLoopbackHttp> Server;
+    std::unique_ptr<TKvPanel> Panel;
+};
+
+} // namespace
+
+TEST_F(KvPanelHostileServer, TheUiThreadNeverWaitsForASilentServer) {
+    Start(hmSilent, hmSilent);
+    Panel->fNetworkWaitMs = 600000;
+    Panel->OpenDefinition(Server->Base() + "/tank.txt");
+    // Back at once, still opening: the panel draws and shows it is not connected.
+    EXPECT_TRUE(Panel->Opening());
+    Panel->TimerTick();
+    EXPECT_EQ(Caption(), "未接続");
+    QImage picture(Panel->size(), QImage::Format_RGB32);
+    Panel->render(&picture);
+    // Going away does not wait for the opening either.
+    Panel.reset();
+}
+
+TEST_F(KvPanelHostileServer, EveryWaitEndsAndShowsNotConnected) {
+    const struct {
+        TMode Definition, Connect;
+        const char *Cause;
+    } cases[] = {
+        {hmSilent, hmAnswer, "could not be downloaded: no reply"},
+        {hmStatusOnly, hmAnswer, "could not be downloaded: no reply"},
+        {hmDrip, hmAnswer, "could not be downloaded: no reply"},
+        {hmAnswer, hmSilent, "did not subscribe the tag \"LEVEL\""},
+        {hmAnswer, hmStatusOnly, "did not subscribe the tag \"LEVEL\""},
+        {hmAnswer, hmDrip, "did not subscribe the tag \"LEVEL\""},
+    };
+    for (const auto &c : cases) {
+        Start(c.Definition, c.Connect);
+        Panel->fNetworkWaitMs = 400;
+        Panel->OpenDefinition(Server->Base() + "/tank.txt");
+        Server->Seen(c.Definition == hmAnswer ? 2 : 1);
+        // A byte every 50 ms keeps a wait for the next byte alive, never the whole wait.
+        const std::string drip = "HTTP/1.0 200 OK\r\nX-Slow: " + std::string(200, 'a');
+        for (size_t i = 1; i < drip.size() && Panel->Opening(); ++i) {
+            if (c.Definition == hmDrip || c.Connect == hmDrip)
+                Server->Push(drip.substr(i, 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            Panel->TimerTick();
+        }
+        ASSERT_TRUE(Opened(*Panel));
+        EXPECT_FALSE(Panel->Subscribed());
+        EXPECT_NE(Panel->LinkError().find(c.Cause), std::string::npos) << Panel->LinkError();
+        EXPECT_EQ(Caption(), "未接続");
+    }
+}
+
+TEST_F(KvPanelHostileServer, ADefinitionWithoutEndIsRefused) {
+    Start(hmEndless, hmAnswer);
+    Panel->OpenDefinition(Server->Base() + "/tank.txt");
+    ASSERT_EQ(Server->Seen(1).size(), 1u);
+    const std::string block(65536, 'x');
+    for (size_t sent = 0; sent < 4 * TKvPanel::MaxDefinitionBytes && Panel->Opening(); sent += block.size()) {
+        Server->Push(block);
+        Panel->TimerTick();
+    }
+    ASSERT_TRUE(Opened(*Panel));
+    EXPECT_FALSE(Panel->Subscribed());
+    EXPECT_NE(Panel->LinkError().find("is longer than 1048576 bytes"), std::string::npos) << Panel->LinkError();
+    EXPECT_EQ(Caption(), "未接続");
 }

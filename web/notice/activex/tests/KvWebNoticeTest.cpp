@@ -47,7 +47,8 @@ class KvWebNoticeTest : public testing::Test {
 protected:
     void SetUp() override {
         SetProblemHandler([this](const std::string &text) { Problems.push_back(text); });
-        Tagger = std::make_unique<TTagServerProcess>(Gate.Folder, "name,type,value\nLEVEL,double,3\nPump1.Run,byte,1\n");
+        Tagger =
+            std::make_unique<TTagServerProcess>(Gate.Folder, "name,type,value\nLEVEL,double,3\nPump1.Run,byte,1\n");
         ASSERT_TRUE(Tagger->Running());
         ASSERT_TRUE(Gate.Start());
         Base = "http://127.0.0.1:" + std::to_string(Gate.Port());
@@ -100,10 +101,19 @@ TEST_F(KvWebNoticeTest, RegistersAndAnswersItsMembers) {
               S_OK);
     std::string error;
     ASSERT_EQ(factory->CreateInstance(Control, error), S_OK) << error;
-    for (auto [name, id] : {std::pair{"httpSever", 201}, {"Src", 202}, {"Visible", 203}, {"ParentBackground", 204},
-                            {"DoubleBuffered", 205}, {"AlignDisabled", 206}, {"VisibleDockClientCount", 207},
-                            {"DrawTextBiDiModeFlagsReadingOnly", 208}, {"Enabled", -514}, {"InitiateAction", 209},
-                            {"IsRightToLeft", 210}, {"UseRightToLeftReading", 211}, {"UseRightToLeftScrollBar", 212},
+    for (auto [name, id] : {std::pair{"httpSever", 201},
+                            {"Src", 202},
+                            {"Visible", 203},
+                            {"ParentBackground", 204},
+                            {"DoubleBuffered", 205},
+                            {"AlignDisabled", 206},
+                            {"VisibleDockClientCount", 207},
+                            {"DrawTextBiDiModeFlagsReadingOnly", 208},
+                            {"Enabled", -514},
+                            {"InitiateAction", 209},
+                            {"IsRightToLeft", 210},
+                            {"UseRightToLeftReading", 211},
+                            {"UseRightToLeftScrollBar", 212},
                             {"SetSubComponent", 213}})
         EXPECT_EQ(Control->GetIDOfName(name), id) << name;
     EXPECT_EQ(Control->GetIDOfName("httpServer"), DISPID_UNKNOWN);
@@ -126,8 +136,16 @@ TEST_F(KvWebNoticeTest, SrcActsAtOnceAndHttpSeverWaitsForTheNextOpening) {
     const std::string secondBase = "http://127.0.0.1:" + std::to_string(second.Port()) + "/";
     ASSERT_EQ(Put(202, TVariant(Base + "/notice/tank.txt")).Code, S_OK);
     TKvPanel &panel = Notice().Panel();
-    ASSERT_TRUE(panel.Subscribed()) << panel.LinkError();
     EXPECT_FALSE(Notice().IsLoaded());
+    // The opening runs beside the UI thread; its ticks take what it gave.
+    auto opened = [&] {
+        return WaitUntil([&] {
+            panel.TimerTick();
+            return !panel.Opening();
+        });
+    };
+    ASSERT_TRUE(opened());
+    ASSERT_TRUE(panel.Subscribed()) << panel.LinkError();
     ASSERT_TRUE(WaitUntil([&] { return panel.Value() == 3; }));
     panel.TimerTick();
     EXPECT_TRUE(Notice().IsLoaded());
@@ -145,6 +163,7 @@ TEST_F(KvWebNoticeTest, SrcActsAtOnceAndHttpSeverWaitsForTheNextOpening) {
     EXPECT_EQ(connects(second), 0);
     // Writing Src again opens the definition anew, now subscribing through the second server.
     ASSERT_EQ(Put(202, TVariant(Base + "/notice/tank.txt")).Code, S_OK);
+    ASSERT_TRUE(opened());
     ASSERT_TRUE(panel.Subscribed()) << panel.LinkError();
     EXPECT_TRUE(WaitUntil([&] { return connects(second) == 1; }));
 
@@ -173,10 +192,10 @@ TEST_F(KvWebNoticeTest, TheSampleShowsARunningPumpInGreen) {
         Gate.WriteFile(std::string("notice/") + file, std::string(std::istreambuf_iterator<char>(in), {}));
     }
     QImage image;
-    ASSERT_EQ(Snapshot({"--location", Base + "/notice/", "Src=" + Base + "/notice/PumpNotice.txt", "--settle-ms",
-                        "4000"},
-                       image),
-              0)
+    ASSERT_EQ(
+        Snapshot({"--location", Base + "/notice/", "Src=" + Base + "/notice/PumpNotice.txt", "--settle-ms", "4000"},
+                 image),
+        0)
         << Output;
     ASSERT_EQ(image.size(), QSize(400, 80));
     EXPECT_GT(DotsOf(image, QColor(0, 255, 0)), 40);
