@@ -452,18 +452,19 @@ TEST(OpenXmlReader, EnterAndRestoreComeBackToTheSameElement) {
 
 TEST(OpenXmlReader, AFailedEnterLeavesTheReaderInItsPart) {
     // The linked part's own relationships are damaged, so entering it fails after the jump began.
-    const std::string sheetRels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                                  R"(<Relationship Id="rId1" Type="img" Target="../media/bad.bin"/>)"
-                                  R"(</Relationships>)";
-    TMemoryStream stream(MakeArchive(
-        {{"[Content_Types].xml", ContentTypes},
-         {"_rels/.rels", PackageRels},
-         {"xl/workbook.xml", "<workbook xmlns=\"" + Main + "\"><sheets/></workbook>"},
-         {"xl/_rels/workbook.xml.rels", WorkbookRels},
-         {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"" + Main + "\"><drawing/><after/></worksheet>"},
-         {"xl/worksheets/_rels/sheet1.xml.rels", sheetRels},
-         {"xl/media/bad.bin", "X"},
-         {"xl/media/_rels/bad.bin.rels", "<Relationships"}}));
+    const std::string sheetRels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="img" Target="../media/bad.bin"/>)"
+        R"(</Relationships>)";
+    TMemoryStream stream(
+        MakeArchive({{"[Content_Types].xml", ContentTypes},
+                     {"_rels/.rels", PackageRels},
+                     {"xl/workbook.xml", "<workbook xmlns=\"" + Main + "\"><sheets/></workbook>"},
+                     {"xl/_rels/workbook.xml.rels", WorkbookRels},
+                     {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"" + Main + "\"><drawing/><after/></worksheet>"},
+                     {"xl/worksheets/_rels/sheet1.xml.rels", sheetRels},
+                     {"xl/media/bad.bin", "X"},
+                     {"xl/media/_rels/bad.bin.rels", "<Relationships"}}));
     auto reader = OnPackage(stream);
     reader->SelectWorkbookPartById(u"rId2");
     reader->ReadNextElement();
