@@ -1,6 +1,7 @@
 // Net present value and internal rate of return of cash flows at dates.
 #include "sheet/functions/DatedCashFlowFunctions.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sheet/functions/TimeValueTokens.h"
@@ -62,7 +63,10 @@ TFormulaValue TXIRRImpl::Compute(const TUdfEventArgs &arguments, const std::vect
     std::size_t first = 0;
     while (first < values.size() && values[first] == 0)
         ++first;
-    if (values.size() - first < 2)
+    // Flows that never change sign have no rate that brings their value to zero.
+    const bool gains = std::any_of(values.begin(), values.end(), [](double v) { return v > 0; });
+    const bool losses = std::any_of(values.begin(), values.end(), [](double v) { return v < 0; });
+    if (values.size() - first < 2 || !gains || !losses)
         return ErrorValue(ErrNum);
     TFormulaValue result;
     SolveIrr(dates, values, result, guess);

@@ -377,24 +377,31 @@ void TReferences::ExternNameInfo(int ref, int nameIndex1, std::u16string &fileNa
 }
 
 void TReferences::ShiftSheets(int at, int count) {
-    auto shift = [&](int &value) {
-        if (count < 0 && value >= at && value < at - count) {
-            value = DeletedSheetRef;
-            return;
-        }
+    auto shifted = [&](int value) {
+        if (count < 0 && value >= at && value < at - count)
+            return DeletedSheetRef;
         if (value < NoSheetRef && value >= at) {
             const int moved = value + count;
             if (moved < 0 || moved > MaxSheetRef)
                 RaiseXlsAdapterError(51, {moved + 1, MaxSheetRef + 1});
-            value = moved;
+            return moved;
         }
+        return value;
     };
-    for (TExternRef &entry : FRefs) {
-        if (entry.SupBook < 0 || entry.SupBook >= FSupBooks.Count() || !FSupBooks[entry.SupBook]->IsLocal())
-            continue;
-        shift(entry.FirstSheet);
-        shift(entry.LastSheet);
-    }
+    auto local = [&](const TExternRef &entry) {
+        return entry.SupBook >= 0 && entry.SupBook < FSupBooks.Count() && FSupBooks[entry.SupBook]->IsLocal();
+    };
+    // Every entry is checked before any moves, so a shift that fails leaves the table as it was.
+    for (const TExternRef &entry : FRefs)
+        if (local(entry)) {
+            shifted(entry.FirstSheet);
+            shifted(entry.LastSheet);
+        }
+    for (TExternRef &entry : FRefs)
+        if (local(entry)) {
+            entry.FirstSheet = shifted(entry.FirstSheet);
+            entry.LastSheet = shifted(entry.LastSheet);
+        }
     if (FLocalSupBook >= 0) {
         TSupBookRecord &local = *FSupBooks[FLocalSupBook];
         local.SetSheetCount(local.SheetNameCount() + count);

@@ -221,7 +221,12 @@ void TOpenXmlReader::EnterRelatedPart(const std::u16string &id, const std::u16st
     const std::u16string source = FCurrentPart->PartName();
     const std::u16string target = ResolvePartName(source, FCurrentPart->GetRelationship(id).Target);
     SavePartState();
-    MakeCurrent(target, namespaceUri);
+    try {
+        MakeCurrent(target, namespaceUri);
+    } catch (...) {
+        RestorePartState();
+        throw;
+    }
 }
 
 void TOpenXmlReader::SavePartState() {

@@ -146,8 +146,11 @@ TEST(References, EntriesFollowInsertedAndDeletedSheets) {
         EXPECT_EQ(refs.SupBooks()[0]->SheetNameCount(), 6 + c.Count);
     }
     TReferences full;
-    full.LocalSheetRef(MaxSheetRef, MaxSheetRef);
+    const int low = full.LocalSheetRef(MaxSheetRef, 3);
+    const int high = full.LocalSheetRef(MaxSheetRef, MaxSheetRef);
     EXPECT_EQ(AdapterCode([&] { full.ShiftSheets(0, 1); }), 51);
+    EXPECT_EQ(full.Ref(low).FirstSheet, 3) << "a failed shift moves no entry";
+    EXPECT_EQ(full.Ref(high).FirstSheet, MaxSheetRef);
 }
 
 TEST(References, ShiftedSheetNumbersAndCountsStopAt65530) {

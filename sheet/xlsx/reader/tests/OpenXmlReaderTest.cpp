@@ -450,6 +450,33 @@ TEST(OpenXmlReader, EnterAndRestoreComeBackToTheSameElement) {
               u"Index out of bounds");
 }
 
+TEST(OpenXmlReader, AFailedEnterLeavesTheReaderInItsPart) {
+    // The linked part's own relationships are damaged, so entering it fails after the jump began.
+    const std::string sheetRels =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="img" Target="../media/bad.bin"/>)"
+        R"(</Relationships>)";
+    TMemoryStream stream(
+        MakeArchive({{"[Content_Types].xml", ContentTypes},
+                     {"_rels/.rels", PackageRels},
+                     {"xl/workbook.xml", "<workbook xmlns=\"" + Main + "\"><sheets/></workbook>"},
+                     {"xl/_rels/workbook.xml.rels", WorkbookRels},
+                     {"xl/worksheets/sheet1.xml", "<worksheet xmlns=\"" + Main + "\"><drawing/><after/></worksheet>"},
+                     {"xl/worksheets/_rels/sheet1.xml.rels", sheetRels},
+                     {"xl/media/bad.bin", "X"},
+                     {"xl/media/_rels/bad.bin.rels", "<Relationships"}}));
+    auto reader = OnPackage(stream);
+    reader->SelectWorkbookPartById(u"rId2");
+    reader->ReadNextElement();
+    reader->ReadNextElement();
+    EXPECT_NE(ErrorOf([&] { reader->EnterRelatedPart(u"rId1", u""); }), u"");
+    EXPECT_EQ(reader->CurrentPartName(), u"/xl/worksheets/sheet1.xml");
+    EXPECT_EQ(reader->LocalName(), u"drawing");
+    ASSERT_TRUE(reader->ReadNextElement());
+    EXPECT_EQ(reader->LocalName(), u"after");
+    EXPECT_EQ(ErrorOf([&] { reader->RestorePartState(); }), u"Index out of bounds") << "nothing was left saved";
+}
+
 TEST(OpenXmlReader, PackagesWithoutAWorkbook) {
     const TBytes noWorkbook = MakeArchive({{"[Content_Types].xml", ContentTypes}, {"_rels/.rels", "<Relationships/>"}});
     TMemoryStream stream(noWorkbook);
