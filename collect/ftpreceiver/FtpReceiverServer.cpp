@@ -334,10 +334,10 @@ void TFtpReceiverServer::TSession::List(const std::string &argument, bool namesO
     std::string listing;
     std::error_code code;
     if (!folder.empty() && fs::is_directory(folder, code)) {
-        if (virtualPath != "/") {
-            for (const char *dot : {".", ".."})
+        // The root has no parent to offer: only its ".." is left out.
+        for (const char *dot : {".", ".."})
+            if (virtualPath != "/" || std::string(dot) != "..")
                 listing += namesOnly ? std::string(dot) + "\r\n" : DosListLine(fs::directory_entry(folder), dot);
-        }
         for (const fs::directory_entry &entry : fs::directory_iterator(folder, code)) {
             const std::string name = entry.path().filename().string();
             listing += namesOnly ? name + "\r\n" : DosListLine(entry, name);

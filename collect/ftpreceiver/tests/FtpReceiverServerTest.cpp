@@ -118,9 +118,10 @@ TEST_F(FtpReceiverTest, CurlDownloadsOnlyInsideThePublicFolder) {
         EXPECT_NE(Curl({Url(path)}, &out), 0) << path;
         EXPECT_EQ(out.find("private"), std::string::npos) << path;
     }
-    // A listing of the root shows no "..", one below shows "." and "..".
+    // A listing of the root shows "." but no "..", one below shows "." and "..".
     ASSERT_EQ(Curl({Url("/")}, &out), 0);
     out.erase(std::remove(out.begin(), out.end(), '\r'), out.end());
+    EXPECT_NE(out.find("<DIR>          .\n"), std::string::npos) << out;
     EXPECT_NE(out.find("<DIR>          sub\n"), std::string::npos) << out;
     EXPECT_NE(out.find(" 10 data.csv\n"), std::string::npos) << out;
     EXPECT_EQ(out.find(" ..\n"), std::string::npos) << out;
@@ -159,7 +160,7 @@ TEST_F(FtpReceiverTest, FtplibLoginsPathsAndRefusals) {
     EXPECT_FALSE(fs::exists("/etc/evil.csv"));
     EXPECT_EQ(out.find("root:"), std::string::npos) << out;
     EXPECT_EQ(out.find("private"), std::string::npos) << out;
-    EXPECT_NE(out.find("['data.csv', 'link', 'sub']"), std::string::npos) << out;
+    EXPECT_NE(out.find("['.', 'data.csv', 'link', 'sub']"), std::string::npos) << out;
     EXPECT_NE(out.find("error 500 Syntax error, command unrecognized.\nerror 500 Command line too long."),
               std::string::npos)
         << out;

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -29,6 +31,7 @@ struct TCoreEntries {
     KorCoreApiD::TKvRemoveAlarm KvRemoveAlarm = nullptr;
     TGetAlarmLogInfo GetAlarmLogInfo = nullptr;
     bool Usable = false;
+    std::string Gaps;
 };
 
 TCoreEntries &Entries() {
@@ -52,14 +55,28 @@ TCoreEntries &Entries() {
         if (e.Common.Load("KvCommon.DLL"))
             e.GetAlarmLogInfo = e.Common.Bind<TGetAlarmLogInfo>("GetAlarmLogInfo");
         e.Usable = e.ConnectNet && e.DisconnectNet && e.KvRemoveAsync && e.KvAsyncSelect && e.KvGetTagIDS &&
-                   e.KvWrite && e.KvWrite_LS && e.GetAlarmLogInfo;
-        // Without it every live session is closed at once; the viewers only say they cannot connect.
-        if (!e.Usable) {
-            const TDynamicLibrary &missing = e.Core.Loaded() ? e.Common : e.Core;
-            std::fprintf(stderr, "KvHttpGate: no live values are served: %s\n",
-                         missing.LastError().empty() ? "an entry point of the core API or of KvCommon is missing"
-                                                     : missing.LastError().c_str());
+                   e.KvWrite && e.KvWrite_LS;
+        // Without the core every live session is closed at once and the viewers only say they
+        // cannot connect; without the column names only the alarm-log pages lack their headings.
+        if (!e.Core.Loaded()) {
+            e.Gaps = "no live values are served: " + e.Core.LastError();
+        } else if (!e.Usable) {
+            std::string names;
+            const std::pair<const char *, bool> needed[] = {
+                {"ConnectNet", e.ConnectNet != nullptr},       {"DisconnectNet", e.DisconnectNet != nullptr},
+                {"KvRemoveAsync", e.KvRemoveAsync != nullptr}, {"KvAsyncSelect", e.KvAsyncSelect != nullptr},
+                {"KvGetTagIDS", e.KvGetTagIDS != nullptr},     {"KvWrite", e.KvWrite != nullptr},
+                {"KvWrite_LS", e.KvWrite_LS != nullptr}};
+            for (const auto &[name, bound] : needed)
+                if (!bound)
+                    names += (names.empty() ? "" : ", ") + std::string(name);
+            e.Gaps = "no live values are served: KorCoreApi lacks " + names;
         }
+        if (!e.GetAlarmLogInfo)
+            e.Gaps += std::string(e.Gaps.empty() ? "" : "; ") + "the alarm-log column names are empty: " +
+                      (e.Common.Loaded() ? "KvCommon lacks GetAlarmLogInfo" : e.Common.LastError());
+        if (!e.Gaps.empty())
+            std::fprintf(stderr, "KvHttpGate: %s\n", e.Gaps.c_str());
     });
     return entries;
 }
@@ -68,6 +85,10 @@ TCoreEntries &Entries() {
 
 bool CoreBindingUsable() {
     return Entries().Usable;
+}
+
+const std::string &CoreBindingGaps() {
+    return Entries().Gaps;
 }
 
 int CoreConnectNet() {

@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // (context, value, count, entries): the value is the one handed to CoreAsyncSelect.
 using TCoreValueRoutine = void (*)(void *context, int32_t value, int32_t count, const void *entries);
 using TCoreAlarmRoutine = void (*)(void *context, void *context2, int32_t tagId, double value);
 
-// True when the seven core functions and the alarm-log column names are present.
+// True when the seven core functions are present; the alarm-log column names may be missing.
 bool CoreBindingUsable();
+// What the binding lacks and what that costs, empty when everything is there.
+const std::string &CoreBindingGaps();
 // Nonzero when connected; 0 when not usable.
 int CoreConnectNet();
 void CoreDisconnectNet();

@@ -229,8 +229,9 @@ void SendFileResponse(TWebServer &server, const TWebConnectionRef &c, int fd, co
     char head[512];
     int n =
         std::snprintf(head, sizeof head, "HTTP/1.0 200 OK\r\n%s\r\n%sLast-Modified: %s\r\nContent-Length: %d\r\n\r\n",
-                      ContentTypeLine(typeName), "", HttpDate(st.st_mtime).c_str(), static_cast<int>(st.st_size));
-    server.SendFile(c, std::string(head, static_cast<size_t>(n)), fd, static_cast<size_t>(st.st_size));
+                      ContentTypeLine(typeName), c->KeepAlive ? "Connection: keep-alive\r\n" : "",
+                      HttpDate(st.st_mtime).c_str(), static_cast<int>(st.st_size));
+    server.SendFile(c, std::string(head, static_cast<size_t>(n)), fd, static_cast<size_t>(st.st_size), c->KeepAlive);
 }
 
 void HandleGetRequest(TWebServer &server, const TWebConnectionRef &c) {

@@ -80,6 +80,7 @@ void ReadGateIniFile(TGateConfig &config) {
     limits.MaxPollingTags = std::clamp(ini.ReadInteger("Limits", "MaxPollingTags", limits.MaxPollingTags), 1, 262144);
     limits.PollingKeepMs =
         std::max(1, ini.ReadInteger("Limits", "PollingKeepSeconds", limits.PollingKeepMs / 1000)) * 1000;
+    limits.ReportLaunches = std::max(1, ini.ReadInteger("Limits", "ReportLaunches", limits.ReportLaunches));
 }
 
 std::string GateDataFolder(const std::string &programFolder) {

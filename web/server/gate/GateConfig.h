@@ -46,6 +46,9 @@ struct TGateLimits {
     int StopWaitMs = 3000;
     // The longest a report assistant run may take before it is ended.
     int ReportRunMs = 120000;
+    // Report assistant runs that report-run POSTs may have going at once; past them a POST is
+    // refused with 503.
+    int ReportLaunches = 4;
 };
 
 struct TGateConfig {

@@ -48,64 +48,84 @@ void SleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void ReportThread(TWebServer &server, const TWebConnectionRef &c) {
+const char *const ReportFailed = "HTTP/1.0 500 Internal Server Error\r\n\r\n";
+const char *const ReportBusy = "HTTP/1.0 503 Service Unavailable\r\n\r\n";
+
+// Makes the report and sends it; false with the status line of the failure when there is none
+// to send.
+bool ProduceReport(TWebServer &server, const TWebConnectionRef &c, const char *&failure) {
     const TGateLimits &limits = server.Config().Limits;
     auto alive = [&] { return !server.Stopping() && !c->Closing; };
-    TNamedMutex named;
-    if (!named.Create("KvWebREPThred2"))
-        return;
-    int waited = 0;
-    TWaitResult got = TWaitResult::TimedOut;
-    while (alive() && waited < limits.ReportRunMs && (got = named.Wait(200)) == TWaitResult::TimedOut)
-        waited += 200;
-    if (got != TWaitResult::Signaled && got != TWaitResult::Abandoned)
-        return;
     std::string cache = GateCacheFolder();
     MakeFolders(cache.substr(0, cache.size() - 1));
     PurgeReportCache(cache);
     std::unique_lock<std::timed_mutex> queue(ReportQueueLock, std::defer_lock);
-    if (queue.try_lock_for(std::chrono::milliseconds(limits.ReportRunMs))) {
-        const TReportKind *kind = nullptr;
-        for (const TReportKind &k : Kinds)
-            if (k.Kind == c->ReportKind)
-                kind = &k;
-        std::string output = cache + c->ScreenName;
-        TProcess assistant;
-        std::vector<std::string> argv{ReportAssistantPath(), std::string("/") + kind->Option, c->ReportDate, output,
-                                      c->ReportDefinition};
-        if (assistant.Start(argv)) {
-            int ran = 0;
-            while (!assistant.Wait(200)) {
-                ran += 200;
-                if (!alive() || ran >= limits.ReportRunMs) {
-                    assistant.Kill();
-                    assistant.Wait(1000);
-                    break;
-                }
-            }
-        }
-        int fd = -1;
-        for (int i = 0; i < 100 && alive(); ++i) {
-            fd = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
-            if (fd >= 0)
-                break;
-            SleepMs(100);
-        }
-        if (fd >= 0) {
-            struct stat st {};
-            if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= INT_MAX) {
-                char head[256];
-                int n = std::snprintf(head, sizeof head, "HTTP/1.0 200 OK\r\n%sContent-Length: %d\r\n\r\n",
-                                      kind->ContentTypeLine, static_cast<int>(st.st_size));
-                // Sent from the file; the connection closes after it.
-                server.SendFile(c, std::string(head, static_cast<size_t>(n)), fd, static_cast<size_t>(st.st_size));
-                named.Release();
-                return;
-            }
-            ::close(fd);
+    failure = ReportBusy;
+    if (!queue.try_lock_for(std::chrono::milliseconds(limits.ReportRunMs)))
+        return false;
+    failure = ReportFailed;
+    const TReportKind *kind = nullptr;
+    for (const TReportKind &k : Kinds)
+        if (k.Kind == c->ReportKind)
+            kind = &k;
+    std::string output = cache + c->ScreenName;
+    TProcess assistant;
+    std::vector<std::string> argv{ReportAssistantPath(), std::string("/") + kind->Option, c->ReportDate, output,
+                                  c->ReportDefinition};
+    if (!assistant.Start(argv))
+        return false;
+    int ran = 0;
+    while (!assistant.Wait(200)) {
+        ran += 200;
+        if (!alive() || ran >= limits.ReportRunMs) {
+            assistant.Kill();
+            assistant.Wait(1000);
+            return false;
         }
     }
-    server.CloseConnection(c);
+    // An assistant that says it failed has no file to wait for.
+    if (assistant.ExitCode() != 0)
+        return false;
+    int fd = -1;
+    for (int i = 0; i < 100 && alive(); ++i) {
+        fd = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0)
+            break;
+        SleepMs(100);
+    }
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT_MAX) {
+        ::close(fd);
+        return false;
+    }
+    char head[256];
+    int n = std::snprintf(head, sizeof head, "HTTP/1.0 200 OK\r\n%sContent-Length: %d\r\n\r\n", kind->ContentTypeLine,
+                          static_cast<int>(st.st_size));
+    // Sent from the file; the connection closes after it.
+    server.SendFile(c, std::string(head, static_cast<size_t>(n)), fd, static_cast<size_t>(st.st_size));
+    return true;
+}
+
+// Every request handed here is answered: the report, or the status of its failure.
+void ReportThread(TWebServer &server, const TWebConnectionRef &c) {
+    const TGateLimits &limits = server.Config().Limits;
+    TNamedMutex named;
+    TWaitResult got = TWaitResult::TimedOut;
+    if (named.Create("KvWebREPThred2")) {
+        int waited = 0;
+        while (!server.Stopping() && !c->Closing && waited < limits.ReportRunMs &&
+               (got = named.Wait(200)) == TWaitResult::TimedOut)
+            waited += 200;
+    }
+    if (got != TWaitResult::Signaled && got != TWaitResult::Abandoned) {
+        server.SendResponse(c, ReportBusy);
+        return;
+    }
+    const char *failure = ReportFailed;
+    if (!ProduceReport(server, c, failure))
+        server.SendResponse(c, failure);
     named.Release();
 }
 

@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <string>
 
@@ -27,6 +28,8 @@ TFrameStatus FrameRequestHead(std::string_view bytes, size_t maxHeaderBytes, lon
     frame.HeaderEnd = end;
     std::string_view header = bytes.substr(0, end);
     size_t at = header.find("\r\n");
+    std::string_view requestLine = header.substr(0, at);
+    bool close = false, keep = false;
     while (at != std::string_view::npos) {
         size_t begin = at + 2;
         size_t next = header.find("\r\n", begin);
@@ -42,8 +45,16 @@ TFrameStatus FrameRequestHead(std::string_view bytes, size_t maxHeaderBytes, lon
             frame.ContentLength = value;
         } else if (StartsWithNoCase(line, "User-Agent: Korvane/")) {
             frame.ChunkedFraming = std::atoi(std::string(line.substr(20)).c_str()) >= 2;
+        } else if (StartsWithNoCase(line, "Connection:")) {
+            std::string value(header.substr(begin + 11, (next == std::string_view::npos ? end : next) - begin - 11));
+            for (char &ch : value)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            close = close || value.find("close") != std::string::npos;
+            keep = keep || value.find("keep-alive") != std::string::npos;
         }
         at = next;
     }
+    bool http11 = requestLine.size() >= 8 && requestLine.substr(requestLine.size() - 8) == "HTTP/1.1";
+    frame.KeepAlive = !close && (http11 || keep);
     return frame.ContentLength > maxContentLength ? TFrameStatus::BodyTooLarge : TFrameStatus::Complete;
 }

@@ -13,6 +13,9 @@ struct TRequestFrame {
     long long ContentLength = 0;
     // A "User-Agent: Korvane/" line with version 2 or more.
     bool ChunkedFraming = false;
+    // The client would take further requests on the connection: HTTP/1.1 without
+    // "Connection: close", or "Connection: keep-alive".
+    bool KeepAlive = false;
 };
 
 enum class TFrameStatus {

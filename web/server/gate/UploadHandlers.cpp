@@ -17,6 +17,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -82,6 +84,29 @@ void SendReportFile(TWebServer &server, const TWebConnectionRef &c) {
         SendFileResponse(server, c, fd, name);
 }
 
+namespace {
+
+// A report output the assistant may write: a plain name with one of the report extensions.
+bool IsReportOutputName(const std::string &word) {
+    if (!IsPlainFileName(word) || word.find("..") != std::string::npos)
+        return false;
+    for (const char *extension : {".MHT", ".XLS", ".CSV", ".XLSX", ".XLSM", ".XLSB"})
+        if (EndsWithNoCase(word, extension))
+            return true;
+    return false;
+}
+
+bool IsOptionWord(const std::string &word) {
+    return word.size() > 1 && word[0] == '/' &&
+           std::all_of(word.begin() + 1, word.end(), [](unsigned char b) { return std::isalnum(b) != 0; });
+}
+
+bool IsNumberWord(const std::string &word) {
+    return std::all_of(word.begin(), word.end(), [](unsigned char b) { return std::isdigit(b) != 0; });
+}
+
+} // namespace
+
 bool TryReportRunArguments(const std::string &body, const std::string &reportDir, std::vector<std::string> &args) {
     args.clear();
     if (body.size() > MaxNameBytes || HasControlByte(body) || reportDir.empty())
@@ -97,29 +122,65 @@ bool TryReportRunArguments(const std::string &body, const std::string &reportDir
     }
     if (args.empty())
         return false;
-    // Option words may start with '/' but no word may name a path of its own.
-    size_t options = args.size() > 1 ? args.size() - 1 : 1;
-    for (size_t i = 0; i < options; ++i) {
-        std::string rest = args[i][0] == '/' ? args[i].substr(1) : args[i];
-        if (rest.find_first_of("/\\:") != std::string::npos || rest.find("..") != std::string::npos)
-            return false;
+    if (args.size() == 1) {
+        // Without a blank the text goes on unchanged; it still names no path of its own.
+        std::string rest = args[0][0] == '/' ? args[0].substr(1) : args[0];
+        return rest.find_first_of("/\\:") == std::string::npos && rest.find("..") == std::string::npos;
     }
-    if (args.size() > 1) {
-        std::string &last = args.back();
-        if (!IsPlainFileName(last) || !EndsWithNoCase(last, ".krp"))
+    // Before the definition: switches, numbers (the date) and report outputs, which are
+    // written in the report directory and nowhere else.
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        std::string &word = args[i];
+        if (IsOptionWord(word) || IsNumberWord(word))
+            continue;
+        if (!IsReportOutputName(word))
             return false;
-        last = reportDir + last;
+        word = reportDir + word;
     }
+    std::string &last = args.back();
+    if (!IsPlainFileName(last) || !EndsWithNoCase(last, ".krp"))
+        return false;
+    last = reportDir + last;
     return true;
 }
 
+namespace {
+
+// Report runs started by POSTs and not yet ended, in this process.
+std::atomic<int> ReportLaunchesRunning{0};
+
+void WatchReportLaunch(TWebServer &server, std::vector<std::string> args) {
+    TProcess assistant;
+    if (assistant.Start(args)) {
+        int ran = 0;
+        while (!assistant.Wait(200)) {
+            ran += 200;
+            if (server.Stopping() || ran >= server.Config().Limits.ReportRunMs) {
+                assistant.Kill();
+                assistant.Wait(1000);
+                break;
+            }
+        }
+    }
+    --ReportLaunchesRunning;
+}
+
+} // namespace
+
 void RunReportAssistant(TWebServer &server, const TWebConnectionRef &c) {
     std::vector<std::string> args;
-    if (TryReportRunArguments(c->Body.substr(0, c->Body.find('\0')), server.Config().ReportDir, args)) {
-        args.insert(args.begin(), ReportAssistantPath());
-        std::string error;
-        StartDetached(args, TProcessOptions(), error);
+    if (!TryReportRunArguments(c->Body.substr(0, c->Body.find('\0')), server.Config().ReportDir, args)) {
+        server.SendResponse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
+        return;
     }
+    if (++ReportLaunchesRunning > server.Config().Limits.ReportLaunches) {
+        --ReportLaunchesRunning;
+        server.SendResponse(c, "HTTP/1.0 503 Service Unavailable\r\n\r\n");
+        return;
+    }
+    args.insert(args.begin(), ReportAssistantPath());
+    TWebServer *at = &server;
+    server.RunWorker([at, args = std::move(args)] { WatchReportLaunch(*at, args); });
     server.CloseConnection(c);
 }
 

@@ -13,6 +13,7 @@
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -241,6 +242,12 @@ bool TViewerSessions::HandleConnect(const TWebConnectionRef &c, const std::strin
         RefuseSessionRequest(c, read);
         return true;
     }
+    if (FLiveSessions >= MaxLiveSessions()) {
+        static const std::string Why = "too many live sessions at once\r\n";
+        FServer.SendResponse(c, "HTTP/1.0 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                    std::to_string(Why.size()) + "\r\n\r\n" + Why);
+        return true;
+    }
     FServer.Log(1, c.get(), c->ScreenName);
     SubscribeSessionTags(c);
     std::lock_guard<std::mutex> lock(c->Lock);
@@ -249,6 +256,7 @@ bool TViewerSessions::HandleConnect(const TWebConnectionRef &c, const std::strin
         return true;
     }
     c->State = csLiveSession;
+    ++FLiveSessions;
     c->CloseAfterSend = false;
     // Frames are small and must not wait for the acknowledgement of the one before.
     int one = 1;
@@ -638,7 +646,13 @@ void TViewerSessions::OnTimer() {
     }
 }
 
+int TViewerSessions::MaxLiveSessions() const {
+    return std::max(1, FServer.SlotCount() - std::max(1, FServer.SlotCount() / 8));
+}
+
 void TViewerSessions::OnReap(const TWebConnectionRef &c) {
+    if (c->State == csLiveSession)
+        --FLiveSessions;
     int handle;
     {
         std::lock_guard<std::mutex> lock(c->Lock);
@@ -713,9 +727,9 @@ void TViewerSessions::WriteTags(const TWebConnectionRef &c, bool longStrings) {
     for (int i = 0; i < count; ++i)
         ids[static_cast<size_t>(i)] = ReadLE32(body, 16 + 4 * static_cast<size_t>(i));
     const char *values = body.data() + 16 + 4 * static_cast<size_t>(count);
-    int result = count <= 0    ? -1
-                 : longStrings ? CoreWriteLs(count, bytes, ids.data(), values)
-                               : CoreWrite(count, bytes, ids.data(), values);
+    // A count of 0 goes to the core API like any other: its result decides the answer.
+    int result =
+        longStrings ? CoreWriteLs(count, bytes, ids.data(), values) : CoreWrite(count, bytes, ids.data(), values);
     FServer.SendResponse(c, result == 0 ? "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n"
                                           "Content-Length: 0\r\n\r\n"
                                         : "HTTP/1.0 400 OK\r\nContent-Type: application/octet-stream\r\n"

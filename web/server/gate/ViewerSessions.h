@@ -61,6 +61,10 @@ private:
     static void ValueRoutine(void *context, int32_t token, int32_t count, const void *entries);
     static void AlarmRoutine(void *context, void *context2, int32_t tagId, double value);
 
+    // Live sessions hold their slots for as long as they like: they may take all but an eighth
+    // of the slots, so that other clients always find one.
+    int MaxLiveSessions() const;
+
     TReadResult ReadSessionRequest(const TWebConnectionRef &connection);
     void RefuseSessionRequest(const TWebConnectionRef &connection, TReadResult read);
     void EnsureCoreConnected();
@@ -87,6 +91,8 @@ private:
     void WriteTags(const TWebConnectionRef &connection, bool longStrings);
 
     TWebServer &FServer;
+    // Connections in the live-session state (loop thread).
+    int FLiveSessions = 0;
     std::mutex FTokenLock;
     std::unordered_map<int32_t, std::weak_ptr<TWebConnection>> FTokens;
     int32_t FNextToken = 1;

@@ -78,6 +78,10 @@ public:
     int64_t BodyStartMs = 0;
     // Bytes of Body counted against the server's limit for bodies still arriving.
     size_t BodyCharged = 0;
+    // A GET whose client takes further requests on the connection: a file reply leaves the
+    // connection open for the next one, whose bytes may already have come (Carry).
+    bool KeepAlive = false;
+    std::string Carry;
     // 1 for a data-row request, 0 for an SPC request: the flag word of the reply envelope.
     int DataFlag = 0;
 
@@ -86,6 +90,8 @@ public:
     std::string SendQueue;
     size_t Sent = 0;
     bool CloseAfterSend = true;
+    // Once the queue and the file have gone, the connection reads its next request.
+    bool ReuseAfterSend = false;
     int FileFd = -1;
     int64_t FileOffset = 0;
     size_t FileLeft = 0;

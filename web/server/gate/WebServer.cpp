@@ -134,6 +134,8 @@ bool TWebServer::Start() {
     FPacer.Configure(FConfig.WaitFileEnabled, FConfig.WaitFileInterval, FConfig.WaitFileExtensions);
     FAlarmPages->Initialise();
     FCoreConnected = CoreConnectNet() != 0;
+    if (!CoreBindingGaps().empty())
+        Log(0, nullptr, "KvHttpGate: " + CoreBindingGaps() + "\n");
     FEpollFd = ::epoll_create1(EPOLL_CLOEXEC);
     FWakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (FEpollFd < 0 || FWakeFd < 0)
@@ -241,7 +243,8 @@ void TWebServer::Loop() {
     int64_t nextTick = GateNowMs() + 1000;
     while (!FStopOrder) {
         int64_t now = GateNowMs();
-        int wait = nextTick > now ? static_cast<int>(nextTick - now) : 0;
+        // Work queued while reaping (a kept connection's next request) is not left for the timer.
+        int wait = nextTick > now && !FReapWanted ? static_cast<int>(nextTick - now) : 0;
         int n = ::epoll_wait(FEpollFd, events, 256, wait);
         if (n < 0 && errno != EINTR)
             break;
@@ -277,6 +280,10 @@ void TWebServer::Loop() {
 }
 
 void TWebServer::Accept() {
+    // Connections closed in this turn give their slots and their address's share back first:
+    // a client that reconnects at once must not find its own closed connection still counted.
+    if (FReapWanted.exchange(false))
+        Reap();
     while (!FAcceptPaused) {
         sockaddr_in from{};
         socklen_t len = sizeof from;
@@ -389,53 +396,106 @@ void TWebServer::OnReadable(const TWebConnectionRef &c) {
             return;
         }
         c->LastActivityMs = GateNowMs();
-        size_t got = static_cast<size_t>(n);
-        int state = c->State;
-        if (state == csReadingHeader) {
-            size_t old = c->HeaderText.size();
-            c->HeaderText.append(buffer, got);
-            TRequestFrame frame;
-            switch (FrameRequestHead(c->HeaderText, FConfig.Limits.MaxHeaderBytes, FConfig.Limits.MaxContentLength,
-                                     frame, old)) {
-            case TFrameStatus::NeedMore:
-                continue;
-            case TFrameStatus::HeaderTooLarge:
-                Refuse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
-                return;
-            case TFrameStatus::BodyTooLarge:
-                Refuse(c, "HTTP/1.0 413 Request Entity Too Large\r\n\r\n");
-                return;
-            case TFrameStatus::Complete:
-                break;
-            }
-            HeaderComplete(c, frame.HeaderEnd, frame.ContentLength, frame.ChunkedFraming);
-            if (c->State != csReadingBody)
-                return;
-        } else if (state == csReadingBody) {
-            size_t missing = static_cast<size_t>(c->ContentLength) - c->Body.size();
-            if (!AppendBody(c, buffer, std::min(missing, got)))
-                return;
-        } else {
-            continue; // bytes after the request are dropped
-        }
-        if (c->State == csReadingBody && c->Body.size() >= static_cast<size_t>(c->ContentLength)) {
-            ReleaseBody(*c);
-            c->State = csDispatched;
-            DispatchHttpRequest(*this, c);
+        if (!TakeBytes(c, buffer, static_cast<size_t>(n)))
             return;
-        }
     }
 }
 
-void TWebServer::HeaderComplete(const TWebConnectionRef &c, size_t end, long long contentLength, bool chunked) {
+bool TWebServer::TakeBytes(const TWebConnectionRef &c, const char *data, size_t got) {
+    int state = c->State;
+    if (state == csReadingHeader) {
+        size_t old = c->HeaderText.size();
+        c->HeaderText.append(data, got);
+        TRequestFrame frame;
+        switch (FrameRequestHead(c->HeaderText, FConfig.Limits.MaxHeaderBytes, FConfig.Limits.MaxContentLength, frame,
+                                 old)) {
+        case TFrameStatus::NeedMore:
+            return true;
+        case TFrameStatus::HeaderTooLarge:
+            Refuse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
+            return false;
+        case TFrameStatus::BodyTooLarge:
+            Refuse(c, "HTTP/1.0 413 Request Entity Too Large\r\n\r\n");
+            return false;
+        case TFrameStatus::Complete:
+            break;
+        }
+        HeaderComplete(c, frame.HeaderEnd, frame.ContentLength, frame.ChunkedFraming, frame.KeepAlive);
+        if (c->State != csReadingBody)
+            return false;
+    } else if (state == csReadingBody) {
+        size_t missing = static_cast<size_t>(c->ContentLength) - c->Body.size();
+        if (!AppendBody(c, data, std::min(missing, got)))
+            return false;
+        if (got > missing)
+            KeepNextRequestBytes(*c, data + missing, got - missing);
+    } else {
+        // Bytes after the request: the next request of a keep-alive client, else dropped.
+        KeepNextRequestBytes(*c, data, got);
+        return true;
+    }
+    if (c->State == csReadingBody && c->Body.size() >= static_cast<size_t>(c->ContentLength)) {
+        ReleaseBody(*c);
+        c->State = csDispatched;
+        DispatchHttpRequest(*this, c);
+        return false;
+    }
+    return true;
+}
+
+void TWebServer::KeepNextRequestBytes(TWebConnection &c, const char *data, size_t size) {
+    if (!c.KeepAlive || size == 0)
+        return;
+    if (c.Carry.size() + size > FConfig.Limits.MaxHeaderBytes) {
+        // More than a header's worth ahead of its reply: the connection ends after this one.
+        c.KeepAlive = false;
+        std::string().swap(c.Carry);
+        return;
+    }
+    c.Carry.append(data, size);
+}
+
+void TWebServer::Resume(const TWebConnectionRef &c) {
+    if (c->Closing)
+        return;
+    if (c->ReadShut) {
+        CloseConnection(c);
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(c->Lock);
+        c->CloseAfterSend = true;
+    }
+    c->State = csReadingHeader;
+    c->HeaderText.clear();
+    std::string().swap(c->Body);
+    c->ContentLength = 0;
+    c->ChunkedFraming = false;
+    c->KeepAlive = false;
+    // The header deadline runs from here: a connection kept for nothing goes after it.
+    c->AcceptedMs = GateNowMs();
+    c->LastActivityMs = c->AcceptedMs;
+    std::string next;
+    next.swap(c->Carry);
+    if (!next.empty())
+        TakeBytes(c, next.data(), next.size());
+}
+
+void TWebServer::HeaderComplete(const TWebConnectionRef &c, size_t end, long long contentLength, bool chunked,
+                                bool keepAlive) {
     std::string rest = c->HeaderText.substr(end + 4);
     c->HeaderText.resize(end);
     c->ContentLength = contentLength;
     c->ChunkedFraming = chunked;
+    // Only file GETs stay open; the wait-for-download pacing counts a download done when its
+    // connection ends, so it keeps every connection to one request.
+    c->KeepAlive = keepAlive && !FPacer.Enabled() && strncasecmp(c->HeaderText.c_str(), "GET /", 5) == 0;
     c->State = csReadingBody;
     c->BodyStartMs = GateNowMs();
-    if (contentLength > 0)
-        AppendBody(c, rest.data(), std::min(rest.size(), static_cast<size_t>(contentLength)));
+    size_t taken = std::min(rest.size(), static_cast<size_t>(contentLength));
+    if (contentLength > 0 && !AppendBody(c, rest.data(), taken))
+        return;
+    KeepNextRequestBytes(*c, rest.data() + taken, rest.size() - taken);
 }
 
 bool TWebServer::AppendBody(const TWebConnectionRef &c, const char *data, size_t size) {
@@ -496,7 +556,7 @@ void TWebServer::SendLocked(const TWebConnectionRef &c, std::string bytes) {
     FlushLocked(c);
 }
 
-void TWebServer::SendFile(const TWebConnectionRef &c, std::string head, int fd, size_t size) {
+void TWebServer::SendFile(const TWebConnectionRef &c, std::string head, int fd, size_t size, bool reuse) {
     if (size <= SmallFile) {
         size_t at = head.size();
         head.resize(at + size);
@@ -516,7 +576,8 @@ void TWebServer::SendFile(const TWebConnectionRef &c, std::string head, int fd, 
             return;
         }
         std::lock_guard<std::mutex> lock(c->Lock);
-        c->CloseAfterSend = true;
+        c->CloseAfterSend = !reuse;
+        c->ReuseAfterSend = reuse;
         SendLocked(c, std::move(head));
         return;
     }
@@ -530,7 +591,8 @@ void TWebServer::SendFile(const TWebConnectionRef &c, std::string head, int fd, 
     c->FileFd = fd;
     c->FileOffset = 0;
     c->FileLeft = size;
-    c->CloseAfterSend = true;
+    c->CloseAfterSend = !reuse;
+    c->ReuseAfterSend = reuse;
     SendLocked(c, std::move(head));
 }
 
@@ -601,8 +663,16 @@ void TWebServer::FlushLocked(const TWebConnectionRef &c) {
     }
     if (c->WriteArmed && OnLoopThread())
         ArmWrite(c, false);
-    if (c->CloseAfterSend)
+    if (c->CloseAfterSend) {
         CloseConnection(c);
+    } else if (c->ReuseAfterSend) {
+        c->ReuseAfterSend = false;
+        {
+            std::lock_guard<std::mutex> lock(FReapLock);
+            FToResume.push_back(c);
+        }
+        RequestReap();
+    }
 }
 
 void TWebServer::ArmWrite(const TWebConnectionRef &c, bool on) {
@@ -637,10 +707,20 @@ void TWebServer::RequestReap() {
 }
 
 void TWebServer::Reap() {
-    std::vector<TWebConnectionRef> reaped;
+    std::vector<TWebConnectionRef> reaped, resumed;
     {
         std::lock_guard<std::mutex> lock(FReapLock);
         reaped.swap(FToReap);
+        resumed.swap(FToResume);
+    }
+    if (!FStopOrder)
+        for (const TWebConnectionRef &c : resumed)
+            Resume(c);
+    if (!reaped.empty() || !resumed.empty()) {
+        std::lock_guard<std::mutex> lock(FReapLock);
+        for (const TWebConnectionRef &c : FToReap)
+            reaped.push_back(c);
+        FToReap.clear();
     }
     {
         std::lock_guard<std::mutex> lock(FTableLock);

@@ -55,8 +55,9 @@ public:
     // The same for a caller that holds connection->Lock.
     void SendLocked(const TWebConnectionRef &connection, std::string bytes);
     // Queues head, then size bytes of the open file fd (which the connection then owns),
-    // sent from the file in bounded pieces; the connection closes after them.
-    void SendFile(const TWebConnectionRef &connection, std::string head, int fd, size_t size);
+    // sent from the file in bounded pieces; the connection closes after them, or with reuse
+    // (loop thread, a keep-alive GET) reads its next request.
+    void SendFile(const TWebConnectionRef &connection, std::string head, int fd, size_t size, bool reuse = false);
     // Marks the connection closing; the reaper destroys it on the loop thread.
     void CloseConnection(const TWebConnectionRef &connection);
     // Bytes queued and not yet sent.
@@ -97,7 +98,14 @@ private:
     void CheckDeadlines(int64_t now);
     void OnSocketEvent(uint32_t events, const TWebConnectionRef &connection);
     void OnReadable(const TWebConnectionRef &connection);
-    void HeaderComplete(const TWebConnectionRef &connection, size_t headerEnd, long long contentLength, bool chunked);
+    // Takes received bytes in the connection's state; false once the request is handed on or
+    // refused.
+    bool TakeBytes(const TWebConnectionRef &connection, const char *data, size_t size);
+    void KeepNextRequestBytes(TWebConnection &connection, const char *data, size_t size);
+    // A keep-alive connection whose reply has gone goes back to reading a header.
+    void Resume(const TWebConnectionRef &connection);
+    void HeaderComplete(const TWebConnectionRef &connection, size_t headerEnd, long long contentLength, bool chunked,
+                        bool keepAlive);
     bool AppendBody(const TWebConnectionRef &connection, const char *data, size_t size);
     void ReleaseBody(TWebConnection &connection);
     void Refuse(const TWebConnectionRef &connection, const char *reply);
@@ -138,6 +146,7 @@ private:
     std::atomic<bool> FReapWanted{false};
     std::mutex FReapLock;
     std::vector<TWebConnectionRef> FToReap;
+    std::vector<TWebConnectionRef> FToResume;
 
     std::mutex FPostLock;
     std::vector<TWebConnectionRef> FWriteWanted;

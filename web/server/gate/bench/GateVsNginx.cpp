@@ -1,7 +1,7 @@
 // Throughput of KvHttpGate against nginx (Debian's nginx-light) under wrk, in one run: static
 // files of 1 KiB, 64 KiB and 1 MiB from the same folder with 64 clients and the small one with
-// 1,000, both closing each connection as HTTP/1.0 does, and /POLLING
-// answered from the shared polling subscription. Prints requests per second and the ratios.
+// 1,000, closing each connection as HTTP/1.0 does and keeping it, and /POLLING answered from the
+// shared polling subscription. Prints requests per second and the median ratios with their spread.
 #include "web/server/gate/WebServer.h"
 
 #include "platform/net/Socket.h"
@@ -10,6 +10,7 @@
 #include "testing/TempFolder.h"
 
 #include <pwd.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,12 +29,49 @@ struct TWrkResult {
     long Errors = 0; // socket errors of every kind and non-2xx/3xx replies
 };
 
-TWrkResult Wrk(const std::vector<std::string> &extra, const std::string &url, int connections = 64) {
-    std::vector<std::string> argv{"wrk", "-t4", "-c" + std::to_string(connections), "-d5s", "-H", "Connection: close"};
+// The cores the servers and wrk run on: the servers on one, wrk on up to four others, so that
+// the two sides of a comparison meet the same machine. Set once in main.
+std::string ServerCore, ClientCores;
+int ClientThreads = 4;
+
+void PickCores() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return;
+    std::vector<int> cores;
+    for (int i = 0; i < CPU_SETSIZE; ++i)
+        if (CPU_ISSET(i, &allowed))
+            cores.push_back(i);
+    if (cores.size() < 2)
+        return;
+    ServerCore = std::to_string(cores.back());
+    ClientThreads = static_cast<int>(std::min<size_t>(4, cores.size() - 1));
+    for (int i = 0; i < ClientThreads; ++i)
+        ClientCores += (i ? "," : "") + std::to_string(cores[cores.size() - 2 - static_cast<size_t>(i)]);
+    cpu_set_t server;
+    CPU_ZERO(&server);
+    CPU_SET(cores.back(), &server);
+    // The gate's loop thread is started after this and inherits the core.
+    sched_setaffinity(0, sizeof server, &server);
+}
+
+std::vector<std::string> Pinned(const std::string &cores, std::vector<std::string> argv) {
+    if (!cores.empty())
+        argv.insert(argv.begin(), {"taskset", "-c", cores});
+    return argv;
+}
+
+TWrkResult Wrk(const std::vector<std::string> &extra, const std::string &url, int connections = 64,
+               bool keepAlive = false) {
+    std::vector<std::string> argv{"wrk", "-t" + std::to_string(ClientThreads), "-c" + std::to_string(connections),
+                                  "-d5s"};
+    if (!keepAlive)
+        argv.insert(argv.end(), {"-H", "Connection: close"});
     argv.insert(argv.end(), extra.begin(), extra.end());
     argv.push_back(url);
     std::string out;
-    RunProgram(argv, &out);
+    RunProgram(Pinned(ClientCores, argv), &out);
     TWrkResult result;
     std::smatch m;
     if (!std::regex_search(out, m, std::regex("Requests/sec:\\s*([0-9.]+)"))) {
@@ -48,27 +86,37 @@ TWrkResult Wrk(const std::vector<std::string> &extra, const std::string &url, in
     return result;
 }
 
-void Compare(const char *what, const TWrkResult &ours, const TWrkResult &theirs) {
-    std::printf("%-22s KvHttpGate %9.0f req/s %6ld errors   nginx %9.0f req/s %6ld errors   ratio %.2f\n", what,
-                ours.Rate, ours.Errors, theirs.Rate, theirs.Errors, theirs.Rate > 0 ? ours.Rate / theirs.Rate : 0);
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Three rounds, the servers taking turns, so that a busy machine treats both alike; the median
-// rate of each and the errors of all rounds.
-void CompareRounds(const char *what, const std::string &ours, const std::string &theirs, int connections) {
-    std::vector<TWrkResult> a, b;
-    for (int round = 0; round < 3; ++round) {
-        a.push_back(Wrk({}, ours, connections));
-        b.push_back(Wrk({}, theirs, connections));
+// Rounds in which the servers take turns, the first of each round alternating, so that a busy
+// machine treats both alike: the median rate of each, the median of the rounds' ratios with
+// their lowest and highest, and the errors of all rounds.
+void CompareRounds(const char *what, const std::string &ours, const std::string &theirs, int connections,
+                   bool keepAlive = false, int rounds = 3) {
+    std::vector<double> a, b, ratios;
+    long errorsA = 0, errorsB = 0;
+    for (int round = 0; round < rounds; ++round) {
+        TWrkResult x, y;
+        if (round % 2 == 0) {
+            x = Wrk({}, ours, connections, keepAlive);
+            y = Wrk({}, theirs, connections, keepAlive);
+        } else {
+            y = Wrk({}, theirs, connections, keepAlive);
+            x = Wrk({}, ours, connections, keepAlive);
+        }
+        a.push_back(x.Rate);
+        b.push_back(y.Rate);
+        errorsA += x.Errors;
+        errorsB += y.Errors;
+        ratios.push_back(y.Rate > 0 ? x.Rate / y.Rate : 0);
     }
-    auto median = [](std::vector<TWrkResult> runs) {
-        long errors = 0;
-        for (const TWrkResult &r : runs)
-            errors += r.Errors;
-        std::sort(runs.begin(), runs.end(), [](auto &x, auto &y) { return x.Rate < y.Rate; });
-        return TWrkResult{runs[1].Rate, errors};
-    };
-    Compare(what, median(a), median(b));
+    std::printf("%-26s KvHttpGate %9.0f req/s %6ld errors   nginx %9.0f req/s %6ld errors   ratio %.2f (%.2f-%.2f)\n",
+                what, Median(a), errorsA, Median(b), errorsB, Median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
 }
 
 // Milliseconds a small request takes while eight clients download a large file at full speed:
@@ -134,8 +182,11 @@ int main() {
     setenv("KORVANE_TAGFILE", folder.File("tags.csv").c_str(), 1);
     unsetenv("KORVANE_TAGSERVER");
 
+    PickCores();
     TGateConfig config;
     config.ListenAddress = "127.0.0.1";
+    // One client address holds all of wrk's connections.
+    config.Limits.SlotsPerAddress = 1024;
     config.DocumentRoot = root + "/";
     config.DefaultDocument = "index.htm";
     config.ProgramFolder = folder.Path();
@@ -155,8 +206,8 @@ int main() {
                      "/px;\n server {\n  listen 127.0.0.1:" + std::to_string(nginxPort) + ";\n  root " + root +
                      ";\n }\n}\n");
     TProcess nginx;
-    if (!nginx.Start({"/usr/sbin/nginx", "-p", folder.File("nginx"), "-c", folder.File("nginx/nginx.conf"), "-g",
-                      "daemon off;"})) {
+    if (!nginx.Start(Pinned(ServerCore, {"/usr/sbin/nginx", "-p", folder.File("nginx"), "-c",
+                                         folder.File("nginx/nginx.conf"), "-g", "daemon off;"}))) {
         std::fprintf(stderr, "nginx did not start: %s\n", nginx.LastError().c_str());
         return 1;
     }
@@ -164,10 +215,16 @@ int main() {
 
     std::string gateUrl = "http://127.0.0.1:" + std::to_string(gate->Port());
     std::string nginxUrl = "http://127.0.0.1:" + std::to_string(nginxPort);
-    std::printf("wrk -t4 -d5s, Connection: close, one server thread / one nginx worker, median of 3 rounds\n");
+    std::printf("wrk -t%d -d5s on cores %s, servers on core %s (one server thread / one nginx worker)\n", ClientThreads,
+                ClientCores.c_str(), ServerCore.c_str());
+    std::printf("Connection: close, median of 3 rounds, ratio KvHttpGate / nginx (lowest-highest round)\n");
     for (const char *file : {"/index.htm", "/big.htm", "/huge.htm"})
         CompareRounds((std::string("-c64 ") + file).c_str(), gateUrl + file, nginxUrl + file, 64);
     CompareRounds("-c1000 /index.htm", gateUrl + "/index.htm", nginxUrl + "/index.htm", 1000);
+    std::printf("keep-alive, median of 7 rounds\n");
+    for (const char *file : {"/index.htm", "/big.htm"})
+        CompareRounds((std::string("keep-alive -c64 ") + file).c_str(), gateUrl + file, nginxUrl + file, 64, true, 7);
+    CompareRounds("keep-alive -c1000 /index.htm", gateUrl + "/index.htm", nginxUrl + "/index.htm", 1000, true, 7);
     double ours = SmallRequestUnderDownloads(gate->Port(), "/download.bin", "/index.htm");
     double theirs = SmallRequestUnderDownloads(nginxPort, "/download.bin", "/index.htm");
     std::printf("1 KiB request while 8 clients download 100 MB: KvHttpGate %.1f ms   nginx %.1f ms (median of 20)\n",

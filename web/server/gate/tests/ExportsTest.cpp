@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -92,17 +93,27 @@ TEST(Exports, AProgramEndingWhileTheServerServesExitsCleanly) {
 }
 
 // The core API alone does not make the binding usable: the alarm-log column names belong to it.
-TEST(CoreBinding, IsUsableOnlyWithTheAlarmLogColumnNames) {
+// Live values need the core; the alarm-log column names only cost their headings when missing,
+// and the binding says which is missing.
+TEST(CoreBinding, IsUsableWithoutTheAlarmLogColumnNamesAndSaysWhatIsMissing) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     TTempFolder folder;
     const std::string core = std::string(KV_BIN_DIR) + "/libKorCoreApi.so";
-    ASSERT_EQ(::symlink(core.c_str(), folder.File("libKorCoreApi.so").c_str()), 0);
+    ::mkdir(folder.File("core").c_str(), 0755);
+    ::mkdir(folder.File("none").c_str(), 0755);
+    ASSERT_EQ(::symlink(core.c_str(), folder.File("core/libKorCoreApi.so").c_str()), 0);
+    // A KvCommon that loads but has no GetAlarmLogInfo.
+    ASSERT_EQ(::symlink(core.c_str(), folder.File("core/libKvCommon.so").c_str()), 0);
     auto usableWith = [&](const std::string &path) {
         setenv("KORVANE_LIB_PATH", path.c_str(), 1);
-        std::_Exit(CoreBindingUsable() ? 0 : 1);
+        bool usable = CoreBindingUsable();
+        std::fprintf(stderr, "gaps: [%s]\n", CoreBindingGaps().c_str());
+        std::_Exit(usable ? 0 : 1);
     };
-    EXPECT_EXIT(usableWith(folder.Path()), ::testing::ExitedWithCode(1), "");
-    EXPECT_EXIT(usableWith(folder.Path() + ":" + KV_BIN_DIR), ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(usableWith(folder.File("core")), ::testing::ExitedWithCode(0),
+                "gaps: \\[the alarm-log column names are empty: KvCommon lacks GetAlarmLogInfo\\]");
+    EXPECT_EXIT(usableWith(KV_BIN_DIR), ::testing::ExitedWithCode(0), "gaps: \\[\\]");
+    EXPECT_EXIT(usableWith(folder.File("none")), ::testing::ExitedWithCode(1), "gaps: \\[no live values are served: ");
 }
 
 TEST(Exports, TestOdbcConnectionWritesBackTheParts) {

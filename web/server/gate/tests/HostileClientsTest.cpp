@@ -5,6 +5,8 @@
 
 #include "web/server/gate/RequestFraming.h"
 
+#include "shared/remote/weblink/WebLinkPackets.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -12,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -45,6 +48,16 @@ public:
                ::send(FFd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
     }
     void ShutWrite() { ::shutdown(FFd, SHUT_WR); }
+    // Reads up to and including the blank line that ends a reply header.
+    bool ReadHeader(std::string &header) {
+        char b;
+        while (header.find("\r\n\r\n") == std::string::npos)
+            if (::recv(FFd, &b, 1, 0) != 1)
+                return false;
+            else
+                header += b;
+        return true;
+    }
     // Everything until the server closes; false when it did not close within 5 s of silence,
     // or reset the connection.
     bool ReadToClose(std::string &out) {
@@ -300,6 +313,41 @@ TEST(HostileClients, OneAddressCannotTakeEverySlot) {
     EXPECT_NE(gate.Exchange(Get("/f.htm")).find("\r\n\r\nok"), std::string::npos);
 }
 
+// Live sessions of a few addresses, each within its share, cannot take every slot between them.
+TEST(HostileClients, LiveSessionsOfFewAddressesLeaveSlotsForOthers) {
+    TGateFixture gate;
+    TTagServerProcess tagger(gate.Folder, "name,type,value\nC,double,1.5\n");
+    ASSERT_TRUE(tagger.Running());
+    gate.Config.Limits.ConnectionSlots = 8;
+    gate.Config.Limits.SlotsPerAddress = 2;
+    gate.WriteFile("f.htm", "ok");
+    ASSERT_TRUE(gate.Start());
+    std::string body = BuildSubscriptionPacket(0, "screen", {"C"});
+    std::string connect =
+        "POST /CONNECT HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    std::vector<std::unique_ptr<TClientFrom>> sessions;
+    std::vector<std::string> heads;
+    for (const char *source : {"127.0.0.2", "127.0.0.3", "127.0.0.4", "127.0.0.5"})
+        for (int i = 0; i < 2; ++i) {
+            sessions.push_back(std::make_unique<TClientFrom>(source, gate.Port()));
+            std::string head;
+            EXPECT_TRUE(sessions.back()->Send(connect) && sessions.back()->ReadHeader(head));
+            heads.push_back(head.substr(0, head.find("\r\n")));
+        }
+    std::vector<std::string> expected(7, "HTTP/1.0 200 OK");
+    expected.push_back("HTTP/1.0 503 Service Unavailable");
+    EXPECT_EQ(heads, expected);
+    EXPECT_TRUE(BystanderServed(gate.Port()));
+    // The sessions that were let in go on, and a place that frees up takes a new one.
+    sessions.front().reset();
+    ASSERT_TRUE(WaitUntil([&] { return gate.Server->Snapshot().size() == 6; }));
+    TClientFrom again("127.0.0.2", gate.Port());
+    std::string head;
+    ASSERT_TRUE(again.Send(connect) && again.ReadHeader(head));
+    EXPECT_EQ(head.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << head;
+    EXPECT_TRUE(BystanderServed(gate.Port()));
+}
+
 TEST(HostileClients, HalfClosedClientsGetTheWholeFile) {
     TGateFixture gate;
     gate.WriteFile("f.htm", "ok");
@@ -330,6 +378,83 @@ TEST(HostileClients, HalfClosedClientsGetTheWholeFile) {
     }
 }
 
+// A client that keeps its connection gets one reply after the other on it, requests sent ahead
+// of their turn included; one that says close, or goes quiet past the header deadline, is closed.
+TEST(KeepAlive, RepliesFollowOnOneConnectionAndQuietOnesAreClosed) {
+    TGateFixture gate;
+    gate.Config.Limits.HeaderTimeoutMs = 1000;
+    gate.WriteFile("f.htm", "ok");
+    gate.WriteFile("g.htm", std::string(100000, 'g'));
+    ASSERT_TRUE(gate.Start());
+    TRawClient client(gate.Port());
+    client.Send("GET /f.htm HTTP/1.1\r\nHost: x\r\n\r\nGET /g.htm HTTP/1.1\r\nHost: x\r\n\r\n"
+                "GET /f.htm HTTP/1.0\r\nConnection: Keep-Alive\r\n\r\n");
+    for (size_t size : {size_t{2}, size_t{100000}, size_t{2}}) {
+        std::string header;
+        ASSERT_TRUE(client.ReadHeader(header));
+        EXPECT_EQ(header.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << header;
+        EXPECT_NE(header.find("\r\nConnection: keep-alive\r\n"), std::string::npos) << header;
+        EXPECT_NE(header.find("Content-Length: " + std::to_string(size) + "\r\n"), std::string::npos) << header;
+        ASSERT_TRUE(client.Need(size));
+        EXPECT_EQ(client.Take(size), size == 2 ? "ok" : std::string(100000, 'g'));
+    }
+    EXPECT_FALSE(client.ClosedWithin(200));
+    client.Send("GET /f.htm HTTP/1.1\r\nConnection: close\r\n\r\n");
+    ASSERT_TRUE(client.ClosedWithin(5000));
+    EXPECT_EQ(client.Buffered().find("Connection:"), std::string::npos);
+    EXPECT_NE(client.Buffered().find("\r\n\r\nok"), std::string::npos);
+    // Not a file: answered and closed as before.
+    TRawClient missing(gate.Port());
+    missing.Send("GET /none.htm HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(missing.ClosedWithin(5000));
+    EXPECT_EQ(missing.Buffered(), "HTTP/1.0 404 Object Not Found\r\n\r\n");
+    TRawClient quiet(gate.Port());
+    quiet.Send("GET /f.htm HTTP/1.1\r\n\r\n");
+    EXPECT_TRUE(quiet.ClosedWithin(5000));
+    EXPECT_NE(quiet.Buffered().find("\r\n\r\nok"), std::string::npos);
+}
+
+// Kept connections that hold every slot give them up to new clients, as unfinished requests do.
+TEST(KeepAlive, KeptConnectionsInEverySlotDoNotLockOthersOut) {
+    TGateFixture gate;
+    gate.Config.Limits.ConnectionSlots = 4;
+    gate.WriteFile("f.htm", "ok");
+    ASSERT_TRUE(gate.Start());
+    std::vector<std::unique_ptr<TRawClient>> kept;
+    for (int i = 0; i < 4; ++i) {
+        kept.push_back(std::make_unique<TRawClient>(gate.Port()));
+        kept.back()->Send("GET /f.htm HTTP/1.1\r\n\r\n");
+        std::string header;
+        ASSERT_TRUE(kept.back()->ReadHeader(header));
+    }
+    std::this_thread::sleep_for(1100ms);
+    EXPECT_TRUE(BystanderServed(gate.Port()));
+}
+
+// Clients that close and come straight back never find their own closed connections counted
+// against their address: no 503 while they stay within the share.
+TEST(HostileClients, ReconnectingClientsWithinTheirShareAreNeverRefused) {
+    TGateFixture gate;
+    gate.Config.Limits.ConnectionSlots = 8;
+    gate.Config.Limits.SlotsPerAddress = 8;
+    gate.WriteFile("f.htm", "ok");
+    ASSERT_TRUE(gate.Start());
+    std::atomic<int> served{0}, refused{0};
+    std::vector<std::thread> clients;
+    for (int i = 0; i < 8; ++i)
+        clients.emplace_back([&] {
+            for (int round = 0; round < 100; ++round) {
+                TClientFrom client("127.0.0.1", gate.Port());
+                std::string reply;
+                if (client.Send(Get("/f.htm")) && client.ReadToClose(reply))
+                    ++(WholeBody(reply) == "ok" ? served : refused);
+            }
+        });
+    for (auto &t : clients)
+        t.join();
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(served, 800);
+}
 
 // The limits hold their own value: a header of exactly the limit and a body of exactly the
 // limit are taken, one byte more is refused; version 2 of the viewer asks for chunks.

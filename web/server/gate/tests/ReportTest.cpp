@@ -38,7 +38,7 @@ protected:
         Gate.Folder.Write("bin/KvRepAst",
                           "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args.log\"\n"
                           "[ \"$1\" = \"/X\" ] || [ \"$1\" = \"/C\" ] && printf 'report %s' \"$2\" > \"$3\"\n"
-                          "[ \"$2\" = 20240101 ] && exec sleep 30\nexit 0\n");
+                          "[ \"$2\" = 20240101 ] && exec sleep 30\n[ \"$1\" = \"/M\" ] && exit 1\nexit 0\n");
         ::chmod(Gate.Folder.File("bin/KvRepAst").c_str(), 0755);
         TRegistry registry(THive::HKLM);
         ASSERT_TRUE(registry.OpenKey("\\Software\\Ryx\\Korvane\\Net", true));
@@ -145,6 +145,64 @@ TEST(ReportRun, ArgumentsAreAVectorInTheReportFolder) {
     EXPECT_EQ(args, (std::vector<std::string>{"/X", "/r/Daily.krp"}));
     for (const char *refused : {"/X ../x.krp", "/X Daily.sh", "/X a;rm.krp\x01", "a/b", "../x Daily.krp", ""})
         EXPECT_FALSE(TryReportRunArguments(refused, "/r/", args)) << refused;
+}
+
+// The output a report run names is a report file in the report folder, never another file.
+TEST(ReportRun, OutputsStayReportsInTheReportFolder) {
+    std::vector<std::string> args;
+    ASSERT_TRUE(TryReportRunArguments("/C 20200401 out.csv daily.krp", "/r/", args));
+    EXPECT_EQ(args, (std::vector<std::string>{"/C", "20200401", "/r/out.csv", "/r/daily.krp"}));
+    ASSERT_TRUE(TryReportRunArguments("/X 20200401 Out.XLSX daily.krp", "/r/", args));
+    EXPECT_EQ(args[2], "/r/Out.XLSX");
+    for (const char *refused :
+         {"/C 20200401 victim.ini daily.krp", "/C 20200401 Makefile daily.krp", "/C 20200401 ../out.csv daily.krp",
+          "/C 20200401 /tmp/out.csv daily.krp", "/C 20200401 a/out.csv daily.krp", "/C 20200401 ..csv daily.krp",
+          "/C 20200401 out.krp daily.krp", "/C 20200401 C:out.csv daily.krp", "--snapshot x.png daily.krp",
+          "/C- 20200401 out.csv daily.krp"})
+        EXPECT_FALSE(TryReportRunArguments(refused, "/r/", args)) << refused;
+}
+
+TEST_F(Reports, ARunThatWouldWriteAnotherFileIsRefusedWithAStatus) {
+    Gate.Folder.Write("rep/victim.ini", "[keep]\n");
+    EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/C 20200401 victim.ini Daily.krp")),
+              "HTTP/1.0 400 Bad Request\r\n\r\n");
+    EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/C 20200401 ../victim.ini Daily.krp")),
+              "HTTP/1.0 400 Bad Request\r\n\r\n");
+    EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/C 20200401 out.csv Daily.krp")), "");
+    ASSERT_TRUE(WaitUntil([&] { return Slurp(Gate.Folder.File("rep/out.csv")) == "report 20200401"; }));
+    EXPECT_EQ(Args(),
+              "/C\n20200401\n" + Gate.Folder.File("rep") + "/out.csv\n" + Gate.Folder.File("rep") + "/Daily.krp\n");
+    EXPECT_EQ(Slurp(Gate.Folder.File("rep/victim.ini")), "[keep]\n");
+}
+
+// Runs that do not end hold their places; past the limit a run is refused, and the server goes
+// on serving everybody else.
+TEST_F(Reports, ReportRunsAtOnceAreBounded) {
+    Gate.Stop();
+    Gate.Config.Limits.ReportLaunches = 2;
+    Gate.WriteFile("f.htm", "ok");
+    ASSERT_TRUE(Gate.Start());
+    std::vector<std::string> replies;
+    for (int i = 0; i < 5; ++i)
+        replies.push_back(Gate.Exchange(Post("/@@@AGRE_KREP", "/C 20240101 o" + std::to_string(i) + ".csv Daily.krp")));
+    EXPECT_EQ(replies, (std::vector<std::string>{"", "", "HTTP/1.0 503 Service Unavailable\r\n\r\n",
+                                                 "HTTP/1.0 503 Service Unavailable\r\n\r\n",
+                                                 "HTTP/1.0 503 Service Unavailable\r\n\r\n"}));
+    EXPECT_NE(Get("/f.htm").find("\r\n\r\nok"), std::string::npos);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::string args = Args();
+        return std::count(args.begin(), args.end(), '\n') == 8;
+    }));
+    Gate.Stop();
+}
+
+// A report that fails is answered with a status, and at once when the assistant says so.
+TEST_F(Reports, AFailedReportGetsAnErrorStatus) {
+    TRawClient client(Gate.Port());
+    client.Send("GET /REP_Daily20200401.MHT HTTP/1.0\r\n\r\n");
+    ASSERT_TRUE(client.ClosedWithin(5000));
+    EXPECT_EQ(client.Buffered(), "HTTP/1.0 500 Internal Server Error\r\n\r\n");
+    EXPECT_EQ(Get("/REP_Daily20240131.csv").substr(0, 17), "HTTP/1.0 200 OK\r\n");
 }
 
 // The command text holds 1023 bytes at most, and no control byte: DEL is one, the tilde is not.

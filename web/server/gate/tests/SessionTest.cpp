@@ -324,6 +324,10 @@ TEST_F(Sessions, TagWritesAnswer200Or400) {
     int32_t unknown = 999;
     EXPECT_EQ(post(BuildWriteRequest(1, &v, &unknown, 8)),
               "HTTP/1.0 400 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 0\r\n\r\n");
+    // No tags: the core API answers for it as for any other write, and its "nothing written"
+    // is a 400.
+    EXPECT_EQ(post(LE32(16) + LE32(1) + LE32(0) + LE32(0)),
+              "HTTP/1.0 400 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: 0\r\n\r\n");
     // A count that runs past the body closes without a reply.
     EXPECT_EQ(post(LE32(20) + LE32(1) + LE32(50) + LE32(8) + LE32(id)), "");
 }
