@@ -116,9 +116,10 @@ void TXlsxRecordWriter::WriteHyperlinks(TSheet &sheet, int &counter) {
         if (!properties.Text.empty()) {
             std::u16string target = properties.Text;
             // A path of this machine or a share is a file URL; a relative one stays relative, so
-            // that the link still finds its file beside the workbook.
+            // that the link still finds its file beside the workbook. A target with a scheme of its
+            // own is one already.
             if ((properties.LinkType == hlUNC || (properties.LinkType == hlLocalFile && IsRootedPath(target))) &&
-                !StrStartsWith(target, u"file:"))
+                !StrStartsWith(target, u"file:") && target.find(u"://") == std::u16string::npos)
                 target = u"file:///" + target;
             w.AddRelationshipFromCurrent(target, 1, w.RelationshipId(counter),
                                          w.Namespaces().Uri(TOfficeNamespace::HyperlinkRel));
