@@ -16,8 +16,22 @@ struct TBenchMeasure {
     double Seconds = 0;
     long PeakKb = 0;
     bool Ok = false;
-    double Part = 0; // what the work answered: the seconds of a part of it
+    double Part = 0;     // what the work answered: the seconds of a part of it
+    long BaselineKb = 0; // resident before the work, so that PeakKb - BaselineKb is the work's own
 };
+
+// The resident size of this process now, from the kernel's status of it.
+inline long ResidentKb() {
+    long kb = 0;
+    if (std::FILE *status = std::fopen("/proc/self/status", "r")) {
+        char line[128];
+        while (std::fgets(line, sizeof line, status))
+            if (std::sscanf(line, "VmRSS: %ld kB", &kb) == 1)
+                break;
+        std::fclose(status);
+    }
+    return kb;
+}
 
 inline double SecondsSince(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -32,7 +46,7 @@ template <class F> TBenchMeasure MeasureInChild(F &&work) {
     const pid_t child = fork();
     if (child == 0) {
         close(ends[0]);
-        double result[3] = {0, 0, 0};
+        double result[4] = {0, 0, 0, static_cast<double>(ResidentKb())};
         try {
             const auto start = std::chrono::steady_clock::now();
             result[2] = work();
@@ -49,12 +63,13 @@ template <class F> TBenchMeasure MeasureInChild(F &&work) {
         std::_Exit(0);
     }
     close(ends[1]);
-    double result[3] = {0, 0, 0};
+    double result[4] = {0, 0, 0, 0};
     const bool got = read(ends[0], result, sizeof result) == sizeof result;
     close(ends[0]);
     int status = 0;
     waitpid(child, &status, 0);
-    return {result[0], static_cast<long>(result[1]), got && WIFEXITED(status) && WEXITSTATUS(status) == 0, result[2]};
+    return {result[0], static_cast<long>(result[1]), got && WIFEXITED(status) && WEXITSTATUS(status) == 0, result[2],
+            static_cast<long>(result[3])};
 }
 
 struct TBenchSpread {

@@ -69,6 +69,8 @@ public:
     bool Selected() const { return OptionFlags() & SelectedBit; }
     void SetSelectedAndPaged(bool on);
     TExcelColor HeaderColor() const;
+    // The colour kept whatever the default-colour bit says, as a file of the XML format keeps both.
+    const TExcelColor &StoredHeaderColor() const { return FHeaderColor; }
     void SetHeaderColor(const TExcelColor &color);
     int NormalZoom() const { return FNormalZoom; }
     void SetNormalZoom(int zoom) { FNormalZoom = static_cast<std::uint16_t>(ClampZoom(zoom)); }

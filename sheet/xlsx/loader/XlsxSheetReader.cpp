@@ -15,6 +15,7 @@
 #include "sheet/xls/records/PageSetup.h"
 #include "sheet/xls/records/Window.h"
 #include "sheet/xls/virtual/VirtualReader.h"
+#include "sheet/xls/workbook/FilterDatabaseName.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/images/ImageData.h"
@@ -164,8 +165,12 @@ bool TXlsxSheetReader::ReadSheetElement() {
 
 void TXlsxSheetReader::ReadAutoFilter() {
     const TXlsCellRange range = R.GetAttrRange(u"ref", false);
-    if (range.HasValue)
+    // The filter database spans the whole filtered range, not only its header row.
+    if (range.HasValue) {
         S.SetAutoFilter(SheetIndex, range.Top, range.Left, range.Right);
+        if (S.HasAutoFilter())
+            DefineFilterDatabase(G, SheetIndex, range);
+    }
     R.ReadChildren([&] { S.XlsxKept.AutoFilterChildren.push_back(R.ReadElementXml()); });
 }
 
@@ -261,6 +266,12 @@ void TXlsxSheetReader::ReadHyperlinks() {
         std::u16string target;
         if (!id.empty())
             target = R.GetRelationshipTarget(id);
+        // A target of "#" and a place is that place in this workbook, as some writers give it.
+        if (target.starts_with(u'#')) {
+            if (link.TextMark.empty())
+                link.TextMark = target.substr(1);
+            target.clear();
+        }
         // A link to a place in the workbook has no target: only one with neither is invalid.
         if (target.empty() && link.TextMark.empty() && (L.File().OptionSet & ErrorActionInvalidHyperlink))
             RaiseXlsAdapterError(79);
@@ -527,6 +538,8 @@ void TXlsxSheetReader::ReadSheetPr() {
         S.XlsxKept.SyncRef = R.GetAttrText(u"syncRef");
     int flags = S.GetWsBoolFlags();
     auto setFlag = [&](int bit, bool value) { flags = value ? flags | bit : flags & ~bit; };
+    // Outline symbols and automatic page breaks are shown unless outlinePr or pageSetUpPr says not.
+    flags |= 0x0400 | 0x0001;
     setFlag(0x1000, R.GetAttrBool(u"syncHorizontal", false));
     setFlag(0x2000, R.GetAttrBool(u"syncVertical", false));
     setFlag(0x8000, R.GetAttrBool(u"transitionEntry", false));
@@ -687,6 +700,9 @@ void TXlsxSheetReader::ReadSelection() {
     const int pane = PaneNumber(R.GetAttrText(u"pane"));
     if (ranges.empty() && valid)
         ranges.push_back(TXlsCellRange::Create(active.Row - 1, active.Col - 1, active.Row - 1, active.Col - 1));
+    // A selection that names no cells is the first cell, as the attribute's default says.
+    else if (ranges.empty() && !R.HasAttribute(u"sqref"))
+        ranges.push_back(TXlsCellRange::Create(0, 0, 0, 0));
     if (!ranges.empty()) {
         TPaneSelection selection;
         selection.SetSelection(ranges, valid ? active.Row - 1 : ranges.front().Top, R.GetAttrInt(u"activeCellId", 0),

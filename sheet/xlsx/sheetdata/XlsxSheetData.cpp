@@ -118,10 +118,10 @@ TCell CreateCellValueRecord(const std::u16string &valueText, bool hasValue, cons
             return NumberEntry(ValueNumber(valueText), column, xf);
         }
     }
+    // An inline string without its text is how some writers give an empty cell.
     if (type == u"inlineStr")
-        return TCell::FromRecord(column, xf,
-                                 inlineString ? globals.SST.AddRichString(*inlineString, globals.Fonts)
-                                              : globals.SST.AddString(u"", {}));
+        return inlineString ? TCell::FromRecord(column, xf, globals.SST.AddRichString(*inlineString, globals.Fonts))
+                            : TCell::MakeBlank(column, xf);
     // Label records are never kept by the cell list: a plain text is a shared string too.
     if (type == u"str")
         return TCell::FromRecord(column, xf, globals.SST.AddString(valueText, {}));

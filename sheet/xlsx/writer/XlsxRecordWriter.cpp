@@ -131,6 +131,7 @@ void TXlsxRecordWriter::WriteFileVersion() {
     w.WriteAttrText(u"lastEdited", u"4");
     w.WriteAttrText(u"lowestEdited", u"4");
     w.WriteAttrText(u"rupBuild", u"4506");
+    w.WriteAttrText(u"codeName", Globals().XlsxKept.ApplicationCodeName);
     w.CloseElement();
 }
 
@@ -161,13 +162,21 @@ void TXlsxRecordWriter::WriteWorkbookProperties() {
     w.WriteAttrBoolIfNotDefault(u"checkCompatibility", g.CheckCompatibility(), false);
     w.WriteAttrText(u"codeName", g.CodeName());
     w.WriteAttrBoolIfNotDefault(u"date1904", g.Date1904, false);
+    w.WriteAttrIntIfNotDefault(u"defaultThemeVersion", g.XlsxKept.DefaultThemeVersion, 0);
+    const TXlsxBookExt &ext = g.XlsxKept.BookExt;
+    w.WriteAttrBoolIfNotDefault(u"filterPrivacy", ext.FilterPrivacy, false);
+    w.WriteAttrBoolIfNotDefault(u"hidePivotFieldList", ext.HidePivotFieldList, false);
+    w.WriteAttrBoolIfNotDefault(u"promptedSolutions", ext.PromptedSolutions, false);
+    w.WriteAttrBoolIfNotDefault(u"publishItems", ext.PublishItems, false);
     w.WriteAttrBoolIfNotDefault(u"refreshAllConnections", g.RefreshAll, false);
     w.WriteAttrBoolIfNotDefault(u"saveExternalLinkValues", g.SaveExternalLinkValues(), true);
     w.WriteAttrBoolIfNotDefault(u"showBorderUnselectedTables", !g.HideUnselectedTableBorders(), true);
+    w.WriteAttrBoolIfNotDefault(u"showInkAnnotation", ext.ShowInkAnnotation, true);
     if (g.HideObj == 1)
         w.WriteAttrText(u"showObjects", u"placeholders");
     else if (g.HideObj == 2)
         w.WriteAttrText(u"showObjects", u"none");
+    w.WriteAttrBoolIfNotDefault(u"showPivotChartFilter", ext.ShowPivotChartFilter, false);
     if (g.UpdateLinksMode() == 1)
         w.WriteAttrText(u"updateLinks", u"never");
     else if (g.UpdateLinksMode() == 2)
@@ -224,6 +233,9 @@ void TXlsxRecordWriter::WriteBookViews() {
             w.WriteAttrText(u"visibility", u"veryHidden");
         else if (options & 0x01)
             w.WriteAttrText(u"visibility", u"hidden");
+        if (const auto &kept = Globals().XlsxKept.WindowChildren; i < static_cast<int>(kept.size()))
+            for (const std::u16string &xml : kept[i])
+                w.WriteRawXml(xml);
         w.CloseElement();
     }
     w.CloseElement();
@@ -352,6 +364,7 @@ void TXlsxRecordWriter::WriteCalcProperties() {
         w.WriteAttrText(u"calcMode", u"manual");
     else if (g.CalcOptions.CalcMode == -1)
         w.WriteAttrText(u"calcMode", u"autoNoTable");
+    w.WriteAttrBoolIfNotDefault(u"fullCalcOnLoad", g.XlsxKept.FullCalcOnLoad, false);
     if (!g.CalcOptions.A1)
         w.WriteAttrText(u"refMode", u"R1C1");
     w.WriteAttrBoolIfNotDefault(u"iterate", g.CalcOptions.Iteration, false);
@@ -404,6 +417,8 @@ void TXlsxRecordWriter::WriteSharedStringsPart() {
             WriteXlsxPhonetic(w, entry->Phonetic);
         w.CloseElement();
     }
+    for (const std::u16string &xml : Globals().XlsxKept.SharedStringsStorage)
+        w.WriteRawXml(xml);
     w.WriteEndRoot();
 }
 

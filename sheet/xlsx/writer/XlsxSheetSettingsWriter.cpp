@@ -9,15 +9,21 @@
 #include "sheet/file/XlsFile.h"
 #include "sheet/xls/records/PageSetup.h"
 #include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/writer/XlsxSheetNotes.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
 #include "sheet/xlsx/writer/XlsxCellRefs.h"
+#include "sheet/xlsx/writer/XlsxSheetNotes.h"
 #include "sheet/xlsx/writer/XlsxSheetPictures.h"
 
 namespace sheet {
 
 namespace {
+
+bool IsRootedPath(std::u16string_view path) {
+    const auto letter = [](char16_t c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); };
+    return (!path.empty() && (path[0] == u'\\' || path[0] == u'/')) ||
+           (path.size() >= 2 && path[1] == u':' && letter(path[0]));
+}
 
 std::u16string RangeText(const TXlsCellRange &r) {
     return XlsxRangeRef(r.Top, r.Left, r.Bottom, r.Right);
@@ -79,6 +85,8 @@ void TXlsxRecordWriter::WriteAutoFilter(TSheet &sheet, int index) {
     TOpenXmlWriter &w = FWriter;
     w.OpenElement(u"autoFilter");
     w.WriteAttrText(u"ref", RangeText(range));
+    for (const std::u16string &xml : sheet.XlsxKept.AutoFilterChildren)
+        w.WriteRawXml(xml);
     w.CloseElement();
 }
 
@@ -107,7 +115,11 @@ void TXlsxRecordWriter::WriteHyperlinks(TSheet &sheet, int &counter) {
         w.WriteAttrText(u"ref", RangeText(link.GetCellRange()));
         if (!properties.Text.empty()) {
             std::u16string target = properties.Text;
-            if (properties.LinkType == hlLocalFile && !StrStartsWith(target, u"file:"))
+            // A path of this machine or a share is a file URL; a relative one stays relative, so
+            // that the link still finds its file beside the workbook. A target with a scheme of its
+            // own is one already.
+            if ((properties.LinkType == hlUNC || (properties.LinkType == hlLocalFile && IsRootedPath(target))) &&
+                !StrStartsWith(target, u"file:") && target.find(u"://") == std::u16string::npos)
                 target = u"file:///" + target;
             w.AddRelationshipFromCurrent(target, 1, w.RelationshipId(counter),
                                          w.Namespaces().Uri(TOfficeNamespace::HyperlinkRel));
@@ -210,6 +222,8 @@ void TXlsxRecordWriter::WriteHeaderFooter(TSheet &sheet) {
     w.OpenElementEx(u"headerFooter", true);
     w.WriteAttrBoolIfNotDefault(u"differentOddEven", hf.DifferentOddEven, false);
     w.WriteAttrBoolIfNotDefault(u"differentFirst", hf.DifferentFirst, false);
+    w.WriteAttrBoolIfNotDefault(u"scaleWithDoc", sheet.XlsxKept.HeaderScaleWithDoc, true);
+    w.WriteAttrBoolIfNotDefault(u"alignWithMargins", sheet.XlsxKept.HeaderAlignWithMargins, true);
     auto text = [&](const char16_t *name, const std::u16string &value, bool always) {
         if (always || !value.empty())
             w.WriteElementText(name, value);

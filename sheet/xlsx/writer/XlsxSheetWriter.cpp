@@ -8,6 +8,7 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
+#include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/model/values/SheetKind.h"
 #include "sheet/file/XlsFile.h"
@@ -15,8 +16,8 @@
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/Window.h"
 #include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/reader/XlsxRichText.h"
 #include "sheet/xlsx/drawing/DrawingObject.h"
+#include "sheet/xlsx/reader/XlsxRichText.h"
 #include "sheet/xlsx/writer/XlsxCellRefs.h"
 #include "sheet/xlsx/writer/XlsxSheetCharts.h"
 
@@ -134,11 +135,24 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
 
 void TXlsxRecordWriter::WriteSheetProperties(TSheet &sheet, int kind) {
     TOpenXmlWriter &w = FWriter;
+    const TXlsxSheetKept &kept = sheet.XlsxKept;
+    // A sheet made here has no flags record: its flags are the defaults of the file.
+    const bool hasFlags = sheet.SingleRecord(ssWsBool) != nullptr;
+    const int wsBool = sheet.GetWsBoolFlags();
     w.OpenElementEx(u"sheetPr", true);
     if (const auto *sync = dynamic_cast<const TSyncRecord *>(sheet.SingleRecord(ssSync)))
         w.WriteAttrText(u"syncRef", CellRef(sync->Row, sync->Col));
+    else
+        w.WriteAttrText(u"syncRef", kept.SyncRef);
+    w.WriteAttrBoolIfNotDefault(u"syncHorizontal", (wsBool & 0x1000) != 0, false);
+    w.WriteAttrBoolIfNotDefault(u"syncVertical", (wsBool & 0x2000) != 0, false);
+    w.WriteAttrBoolIfNotDefault(u"transitionEntry", (wsBool & 0x8000) != 0, false);
+    w.WriteAttrBoolIfNotDefault(u"transitionEvaluation", (wsBool & 0x4000) != 0, false);
+    w.WriteAttrBoolIfNotDefault(u"published", kept.Published, true);
+    w.WriteAttrBoolIfNotDefault(u"enableFormatConditionsCalculation", kept.FormatConditionsCalculation, true);
     if (kind != skDialog)
         w.WriteAttrText(u"codeName", sheet.GetCodeName());
+    w.WriteAttrBoolIfNotDefault(u"filterMode", kept.FilterMode, false);
     const TExcelColor tab = sheet.GetTabColor();
     if (!tab.IsAutomatic()) {
         w.OpenElement(u"tabColor");
@@ -150,16 +164,18 @@ void TXlsxRecordWriter::WriteSheetProperties(TSheet &sheet, int kind) {
         w.CloseElement();
         return;
     }
-    const int wsBool = sheet.GetWsBoolFlags();
     w.OpenElementEx(u"outlinePr", true);
     w.WriteAttrBoolIfNotDefault(u"applyStyles", (wsBool & WsBoolApplyStyles) != 0, false);
     w.WriteAttrBoolIfNotDefault(u"summaryBelow", (wsBool & WsBoolSummaryBelow) != 0, true);
     w.WriteAttrBoolIfNotDefault(u"summaryRight", (wsBool & WsBoolSummaryRight) != 0, true);
-    if (const auto *window = dynamic_cast<const TWindow2Record *>(sheet.SingleRecord(ssWindow2)))
+    if (hasFlags)
+        w.WriteAttrBoolIfNotDefault(u"showOutlineSymbols", (wsBool & 0x0400) != 0, true);
+    else if (const auto *window = dynamic_cast<const TWindow2Record *>(sheet.SingleRecord(ssWindow2)))
         w.WriteAttrBoolIfNotDefault(u"showOutlineSymbols",
                                     (window->OptionFlags() & TWindow2Record::ShowOutlineBit) != 0, true);
     w.CloseElement();
     w.OpenElementEx(u"pageSetUpPr", true);
+    w.WriteAttrBoolIfNotDefault(u"autoPageBreaks", !hasFlags || (wsBool & 0x0001) != 0, true);
     w.WriteAttrBoolIfNotDefault(u"fitToPage", (wsBool & WsBoolFitToPage) != 0, false);
     w.CloseElement();
     w.CloseElement();
@@ -200,7 +216,10 @@ void TXlsxRecordWriter::WriteSheetViews(TSheet &sheet, int kind) {
         // A chart sheet's view has no cells: selected, zoom and the window only.
         w.WriteAttrBoolIfNotDefault(u"tabSelected", (options & TWindow2Record::SelectedBit) != 0, false);
         w.WriteAttrIntIfNotDefault(u"zoomScale", sheet.GetZoom(), 100);
+        w.WriteAttrBoolIfNotDefault(u"zoomToFit", sheet.XlsxKept.ZoomToFit, false);
         w.WriteAttrText(u"workbookViewId", u"0");
+        for (const std::u16string &xml : sheet.XlsxKept.WindowStorage)
+            w.WriteRawXml(xml);
         w.CloseElement();
         w.CloseElement();
         return;
@@ -223,6 +242,9 @@ void TXlsxRecordWriter::WriteSheetViews(TSheet &sheet, int kind) {
         w.WriteAttrText(u"view", u"pageLayout");
     if (window && kind != skChart && (window->TopRow > 0 || window->LeftCol > 0))
         w.WriteAttrText(u"topLeftCell", CellRef(window->TopRow, window->LeftCol));
+    if (window)
+        w.WriteAttrIntIfNotDefault(
+            u"colorId", ExcelColorToBiffIndex(window->StoredHeaderColor(), &FFile, ackDefaultForeground), 64);
     w.WriteAttrIntIfNotDefault(u"zoomScale", sheet.GetZoom(), 100);
     if (window) {
         w.WriteAttrIntIfNotDefault(u"zoomScaleNormal", window->NormalZoom(), 0);
@@ -272,6 +294,8 @@ void TXlsxRecordWriter::WriteSheetViews(TSheet &sheet, int kind) {
             break;
         }
     }
+    for (const std::u16string &xml : sheet.XlsxKept.WindowStorage)
+        w.WriteRawXml(xml);
     w.CloseElement();
     w.CloseElement();
 }

@@ -51,7 +51,8 @@ TEST(SheetDataCells, EachValueTypeBecomesItsRecord) {
          "<c r=\"A1\" t=\"inlineStr\"><is><r><rPr><b/></rPr><t>bold</t></r><r><t> plain</t></r></is></c>",
          "text bold plain runs=1"},
         {"inline string without is", "<c r=\"A1\" t=\"inlineStr\"/>", "blank"},
-        {"inline string empty element", "<c r=\"A1\" t=\"inlineStr\"></c>", "text "},
+        // openpyxl's empty text: no value, as openpyxl and LibreOffice read it.
+        {"inline string empty element", "<c r=\"A1\" t=\"inlineStr\"></c>", "blank"},
         {"format without value", "<c r=\"A1\" s=\"3\"/>", "blank s=3"},
         {"empty value", "<c r=\"A1\" s=\"2\"><v></v></c>", "blank s=2"},
         {"number with format", "<c r=\"A1\" s=\"1\"><v>2.5</v></c>", "rk 2.5 s=1"},

@@ -1,12 +1,19 @@
-// Writes and reads 1,000,000 cells as .xlsx (100,000 rows: 5 number columns and 5 text columns of
-// 5,000 distinct shared strings) with the workbook file object, against openpyxl (write-only and
-// read-only modes) and python3-xlsxwriter (constant memory) on the same data, several runs in one
-// go. Prints per run the times and peak memories, then the median ratios with their spread.
+// Writes and reads 1,000,000 cells as .xlsx with the workbook file object against the peers on the
+// same data, written the same way, several runs in one go:
+//  - mixed: 100,000 rows of 5 number columns and 5 text columns of 5,000 distinct texts, against
+//    python3-xlsxwriter with its shared string table, as ours writes texts;
+//  - numbers: 100,000 rows of 10 number columns, against xlsxwriter in constant memory and
+//    openpyxl write-only, which write texts only inline and so are compared without texts;
+//  - read: our mixed file read by us and by openpyxl read-only.
+// Memory is each side's own: the peak of the process doing the work less its size before it (the
+// interpreter and its imports for the peers). Prints per run the times and memories, then per peer
+// the median ratios (ours / theirs) with their spread.
 // Usage: sheet_xlsx_writer_bench [runs]   (default 5)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,16 +33,18 @@ constexpr int Rows = 100000, Numbers = 5, Texts = 5, Distinct = 5000;
 double PartSeconds = 0;
 
 // Both hand the workbook back, so that its teardown stays out of the timing, as the peers' does.
-std::unique_ptr<TXlsFile> WriteOurs(const std::string &path) {
+std::unique_ptr<TXlsFile> WriteOurs(const std::string &path, bool texts) {
     const auto start = std::chrono::steady_clock::now();
     auto kept = std::make_unique<TXlsFile>();
     TXlsFile &book = *kept;
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
     for (int r = 0; r < Rows; ++r) {
-        for (int c = 0; c < Numbers; ++c)
-            book.WriteCellNumber(r + 1, c + 1, -1, r * 10 + c + 0.5);
-        for (int c = Numbers; c < Numbers + Texts; ++c)
-            book.WriteCellText(r + 1, c + 1, -1, u"item " + Utf8ToUtf16(std::to_string((r * 10 + c) % Distinct)));
+        for (int c = 0; c < Numbers + Texts; ++c) {
+            if (texts && c >= Numbers)
+                book.WriteCellText(r + 1, c + 1, -1, u"item " + Utf8ToUtf16(std::to_string((r * 10 + c) % Distinct)));
+            else
+                book.WriteCellNumber(r + 1, c + 1, -1, r * 10 + c + 0.5);
+        }
     }
     PartSeconds = SecondsSince(start);
     book.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic);
@@ -60,14 +69,42 @@ TBenchMeasure Peer(const std::string &mode, const std::string &path) {
     TBenchMeasure m;
     if (RunProgram({"/usr/bin/python3", KV_BENCH_DATA "/peers.py", mode, path}, &output) != 0)
         return m;
-    m.Ok = std::sscanf(output.c_str(), "%lf %ld", &m.Seconds, &m.PeakKb) == 2;
+    m.Ok = std::sscanf(output.c_str(), "%lf %ld %ld", &m.Seconds, &m.PeakKb, &m.BaselineKb) == 3;
     return m;
 }
 
-void Report(const char *what, const std::vector<double> &ratios) {
+long OwnKb(const TBenchMeasure &m) {
+    return std::max(1L, m.PeakKb - m.BaselineKb);
+}
+
+// The ratios of one comparison over the runs.
+struct TRatios {
+    std::vector<double> Time, Memory, PeakMemory, OursMb, TheirsMb;
+    void Add(const TBenchMeasure &ours, const TBenchMeasure &theirs) {
+        OursMb.push_back(OwnKb(ours) / 1024.0);
+        TheirsMb.push_back(OwnKb(theirs) / 1024.0);
+        Time.push_back(ours.Seconds / theirs.Seconds);
+        Memory.push_back(static_cast<double>(OwnKb(ours)) / OwnKb(theirs));
+        PeakMemory.push_back(static_cast<double>(ours.PeakKb) / theirs.PeakKb);
+    }
+};
+
+void Report(const std::string &what, const std::vector<double> &ratios) {
     const TBenchSpread s = MedianSpread(ratios);
-    std::printf("%-46s median %6.2f x  (spread %.2f .. %.2f over %zu runs)\n", what, s.Median, s.Low, s.High,
+    std::printf("%-58s median %6.2f  (spread %.2f .. %.2f over %zu runs)\n", what.c_str(), s.Median, s.Low, s.High,
                 ratios.size());
+}
+
+// A peer that writes row by row owns next to nothing, so its own memory is shown as megabytes too.
+void ReportMegabytes(const std::string &what, const std::vector<double> &ours, const std::vector<double> &theirs) {
+    const TBenchSpread a = MedianSpread(ours), b = MedianSpread(theirs);
+    std::printf("%-58s ours %.1f MB (%.1f .. %.1f), theirs %.1f MB (%.1f .. %.1f)\n", what.c_str(), a.Median, a.Low,
+                a.High, b.Median, b.Low, b.High);
+}
+
+void Line(const char *who, const TBenchMeasure &m) {
+    std::printf("  %-34s %6.2f s  own %4ld MB  peak %4ld MB%s\n", who, m.Seconds, OwnKb(m) / 1024, m.PeakKb / 1024,
+                m.Ok ? "" : "  (failed)");
 }
 
 } // namespace
@@ -75,52 +112,55 @@ void Report(const char *what, const std::vector<double> &ratios) {
 int main(int argc, char **argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     TTempFolder folder;
-    std::vector<double> vsOpenpyxlWrite, vsXlsxWriter, vsOpenpyxlRead, memoryWrite, memoryRead;
-    bool readCarried = true;
+    std::map<std::string, TRatios> ratios;
+    const char *const order[] = {"mixed write vs xlsxwriter (shared strings)",
+                                 "numbers write vs xlsxwriter constant memory", "numbers write vs openpyxl write-only",
+                                 "read vs openpyxl read-only"};
     for (int run = 1; run <= runs; ++run) {
-        const std::string ours = folder.File("ours" + std::to_string(run) + ".xlsx");
+        const std::string n = std::to_string(run);
+        const std::string mixed = folder.File("ours-mixed" + n + ".xlsx");
         // The children end without freeing their workbooks.
         std::unique_ptr<TXlsFile> kept;
-        const TBenchMeasure write = MeasureInChild([&] {
-            kept = WriteOurs(ours);
+        const TBenchMeasure oursMixed = MeasureInChild([&] {
+            kept = WriteOurs(mixed, true);
             return PartSeconds;
         });
-        const TBenchMeasure read = MeasureInChild([&] {
-            kept = ReadOurs(ours);
+        const TBenchMeasure xwMixed = Peer("xlsxwriter-mixed", folder.File("xw-mixed" + n + ".xlsx"));
+        const TBenchMeasure oursNumbers = MeasureInChild([&] {
+            kept = WriteOurs(folder.File("ours-numbers" + n + ".xlsx"), false);
+            return PartSeconds;
+        });
+        const TBenchMeasure xwNumbers = Peer("xlsxwriter-numbers", folder.File("xw-numbers" + n + ".xlsx"));
+        const TBenchMeasure pyNumbers = Peer("openpyxl-numbers", folder.File("py-numbers" + n + ".xlsx"));
+        const TBenchMeasure oursRead = MeasureInChild([&] {
+            kept = ReadOurs(mixed);
             return 0.0;
         });
-        const TBenchMeasure pyWrite = Peer("openpyxl-write", folder.File("openpyxl" + std::to_string(run) + ".xlsx"));
-        const TBenchMeasure xwWrite =
-            Peer("xlsxwriter-write", folder.File("xlsxwriter" + std::to_string(run) + ".xlsx"));
-        const TBenchMeasure pyRead = Peer("openpyxl-read", ours);
-        std::printf(
-            "run %d: ours write %.2f s (fill %.2f s) %ld MB, read %s %.2f s %ld MB | openpyxl write %.2f s %ld MB, "
-            "read %.2f s %ld MB | xlsxwriter write %.2f s %ld MB\n",
-            run, write.Seconds, write.Part, write.PeakKb / 1024, read.Ok ? "" : "(failed)", read.Seconds,
-            read.PeakKb / 1024, pyWrite.Seconds, pyWrite.PeakKb / 1024, pyRead.Seconds, pyRead.PeakKb / 1024,
-            xwWrite.Seconds, xwWrite.PeakKb / 1024);
-        if (!write.Ok || !pyWrite.Ok || !xwWrite.Ok) {
-            std::fprintf(stderr, "a writer failed\n");
-            return 1;
-        }
-        vsOpenpyxlWrite.push_back(pyWrite.Seconds / write.Seconds);
-        vsXlsxWriter.push_back(xwWrite.Seconds / write.Seconds);
-        memoryWrite.push_back(static_cast<double>(write.PeakKb) / std::max(pyWrite.PeakKb, xwWrite.PeakKb));
-        if (read.Ok && pyRead.Ok) {
-            vsOpenpyxlRead.push_back(pyRead.Seconds / read.Seconds);
-            memoryRead.push_back(static_cast<double>(read.PeakKb) / pyRead.PeakKb);
-        } else {
-            readCarried = false;
-        }
+        const TBenchMeasure pyRead = Peer("openpyxl-read", mixed);
+        std::printf("run %d (ours: mixed fill %.2f s, numbers fill %.2f s)\n", run, oursMixed.Part, oursNumbers.Part);
+        Line("ours mixed write", oursMixed);
+        Line("xlsxwriter mixed write", xwMixed);
+        Line("ours numbers write", oursNumbers);
+        Line("xlsxwriter constant memory numbers", xwNumbers);
+        Line("openpyxl write-only numbers", pyNumbers);
+        Line("ours read", oursRead);
+        Line("openpyxl read-only", pyRead);
+        for (const TBenchMeasure *m : {&oursMixed, &xwMixed, &oursNumbers, &xwNumbers, &pyNumbers, &oursRead, &pyRead})
+            if (!m->Ok) {
+                std::fprintf(stderr, "a side failed\n");
+                return 1;
+            }
+        ratios[order[0]].Add(oursMixed, xwMixed);
+        ratios[order[1]].Add(oursNumbers, xwNumbers);
+        ratios[order[2]].Add(oursNumbers, pyNumbers);
+        ratios[order[3]].Add(oursRead, pyRead);
     }
-    Report("write: openpyxl write-only time / ours", vsOpenpyxlWrite);
-    Report("write: xlsxwriter constant-memory time / ours", vsXlsxWriter);
-    Report("write: our peak memory / largest peer's", memoryWrite);
-    if (readCarried) {
-        Report("read: openpyxl read-only time / ours", vsOpenpyxlRead);
-        Report("read: our peak memory / openpyxl's", memoryRead);
-    } else {
-        std::printf("read: our .xlsx reader failed in some run; no read ratios\n");
+    std::printf("ours / theirs:\n");
+    for (const char *what : order) {
+        Report(std::string(what) + ": time", ratios[what].Time);
+        Report(std::string(what) + ": own memory", ratios[what].Memory);
+        ReportMegabytes(std::string(what) + ": own memory", ratios[what].OursMb, ratios[what].TheirsMb);
+        Report(std::string(what) + ": process peak", ratios[what].PeakMemory);
     }
     return 0;
 }

@@ -1,6 +1,10 @@
-# The peers of the XLSX benchmark on the same data as ours: 100,000 rows of 5 number columns and 5
-# text columns (5,000 distinct texts). Prints "seconds peak_kb" of the work inside the interpreter.
-#   peers.py openpyxl-write FILE | xlsxwriter-write FILE | openpyxl-read FILE
+# The peers of the XLSX benchmark on the same data as ours. "mixed": 100,000 rows of 5 number
+# columns and 5 text columns (5,000 distinct texts), written by xlsxwriter with its shared string
+# table, as ours; "numbers": 100,000 rows of 10 number columns, written by xlsxwriter in constant
+# memory and by openpyxl write-only (both write texts only inline, so they get none). Prints
+# "seconds peak_kb baseline_kb": the work's time, the process's peak and its size before the work
+# (after importing the one module the mode uses).
+#   peers.py xlsxwriter-mixed FILE | xlsxwriter-numbers FILE | openpyxl-numbers FILE | openpyxl-read FILE
 import resource
 import sys
 import time
@@ -8,10 +12,23 @@ import time
 ROWS, NUMBERS, TEXTS, DISTINCT = 100000, 5, 5, 5000
 
 
-def row_values(r):
+def mixed_row(r):
     values = [r * 10 + c + 0.5 for c in range(NUMBERS)]
     values += ["item %d" % ((r * 10 + c) % DISTINCT) for c in range(NUMBERS, NUMBERS + TEXTS)]
     return values
+
+
+def numbers_row(r):
+    return [r * 10 + c + 0.5 for c in range(NUMBERS + TEXTS)]
+
+
+def xlsxwriter_write(path, constant_memory, row_values):
+    import xlsxwriter
+    book = xlsxwriter.Workbook(path, {"constant_memory": constant_memory})
+    sheet = book.add_worksheet()
+    for r in range(ROWS):
+        sheet.write_row(r, 0, row_values(r))
+    book.close()
 
 
 def openpyxl_write(path):
@@ -19,17 +36,8 @@ def openpyxl_write(path):
     book = openpyxl.Workbook(write_only=True)
     sheet = book.create_sheet()
     for r in range(ROWS):
-        sheet.append(row_values(r))
+        sheet.append(numbers_row(r))
     book.save(path)
-
-
-def xlsxwriter_write(path):
-    import xlsxwriter
-    book = xlsxwriter.Workbook(path, {"constant_memory": True})
-    sheet = book.add_worksheet()
-    for r in range(ROWS):
-        sheet.write_row(r, 0, row_values(r))
-    book.close()
 
 
 def openpyxl_read(path):
@@ -41,12 +49,23 @@ def openpyxl_read(path):
     assert count == ROWS * (NUMBERS + TEXTS), count
 
 
-def main():
-    mode, path = sys.argv[1], sys.argv[2]
-    start = time.perf_counter()
-    {"openpyxl-write": openpyxl_write, "xlsxwriter-write": xlsxwriter_write, "openpyxl-read": openpyxl_read}[mode](path)
-    print("%.4f %d" % (time.perf_counter() - start, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss))
+def resident_kb():
+    with open("/proc/self/status") as status:
+        for line in status:
+            if line.startswith("VmRSS:"):
+                return int(line.split()[1])
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    mode, path = sys.argv[1], sys.argv[2]
+    work = {"xlsxwriter-mixed": lambda: xlsxwriter_write(path, False, mixed_row),
+            "xlsxwriter-numbers": lambda: xlsxwriter_write(path, True, numbers_row),
+            "openpyxl-numbers": lambda: openpyxl_write(path),
+            "openpyxl-read": lambda: openpyxl_read(path)}[mode]
+    # Only the module the mode uses is imported before the baseline, as its own users would.
+    __import__("xlsxwriter" if mode.startswith("xlsxwriter") else "openpyxl")
+    baseline = resident_kb()
+    start = time.perf_counter()
+    work()
+    print("%.4f %d %d" % (time.perf_counter() - start, resource.getrusage(resource.RUSAGE_SELF).ru_maxrss, baseline))

@@ -58,6 +58,14 @@ TEST_F(SheetSettingsWriter, LocalFileLinksBecomeFileUrls) {
     THyperLink web;
     web.Text = u"https://example.com/";
     Book.AddHyperlink(TXlsCellRange::Create(3, 1, 3, 1), web);
+    // A file beside the workbook stays beside it; a share is a file URL too.
+    THyperLink relative = file;
+    relative.Text = u"other.xlsx";
+    Book.AddHyperlink(TXlsCellRange::Create(4, 1, 4, 1), relative);
+    THyperLink share;
+    share.LinkType = hlUNC;
+    share.Text = u"\\\\plant\\reports\\day.xlsx";
+    Book.AddHyperlink(TXlsCellRange::Create(5, 1, 5, 1), share);
     const std::vector<std::string> rels = TPackage(Package([&](TOpenXmlWriter &w) {
                                               TXlsxRecordWriter writer(w, false, Book.Workbook(), Book,
                                                                        CountingGuids(), [] {
@@ -74,6 +82,8 @@ TEST_F(SheetSettingsWriter, LocalFileLinksBecomeFileUrls) {
     EXPECT_NE(all.find(" file:///D:/x.xlsx hyperlink External"), std::string::npos) << all;
     EXPECT_NE(all.find(" https://example.com/ hyperlink External"), std::string::npos) << all;
     EXPECT_EQ(all.find("file:///https"), std::string::npos) << all;
+    EXPECT_NE(all.find(" other.xlsx hyperlink External"), std::string::npos) << all;
+    EXPECT_NE(all.find(" file:///\\\\plant\\reports\\day.xlsx hyperlink External"), std::string::npos) << all;
 }
 
 } // namespace
