@@ -3,6 +3,7 @@
 // the window is rendered once and the program ends, for headless runs.
 #include "mail/batch/BatchMainWindow.h"
 #include "mail/common/MailAddressBook.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "shared/services/secrets/PasswordProtection.h"
 #include "shared/services/ui/UiLanguage.h"
@@ -36,6 +37,7 @@ std::string Lower(std::string text) {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvBatchMailer");
     std::vector<std::string> words(argv + 1, argv + argc);
     if (!words.empty() && (words[0] == "--help" || words[0] == "-h")) {
         std::fputs(Usage, stdout);

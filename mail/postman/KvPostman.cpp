@@ -3,9 +3,10 @@
 // window is rendered once and the program ends, for headless runs.
 #include "mail/common/MailAddressBook.h"
 #include "mail/postman/PostmanCommandLine.h"
-#include "mail/postman/PostmanMainWindow.h"
 #include "mail/postman/PostmanFileType.h"
+#include "mail/postman/PostmanMainWindow.h"
 #include "platform/system/NamedMutex.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "shared/services/ui/UiLanguage.h"
 
@@ -47,6 +48,7 @@ std::string ProgramPath(const char *argv0) {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvPostman");
     std::vector<std::string> words(argv + 1, argv + argc);
     if (!words.empty() && (words[0] == "--help" || words[0] == "-h")) {
         std::fputs(Usage, stdout);

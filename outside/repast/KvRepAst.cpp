@@ -2,16 +2,17 @@
 // It takes the report switches (template first, then /DATE1, /XLSX, /PDF, /EXIT ...) and the web
 // server's command line (/X, /C or /M, the date as yyyymmdd, the output file, the definition:
 // the template itself), writes what they ask for and ends with its status.
+#include "platform/system/CodePage.h"
 #include "platform/system/CommandLine.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "shared/services/ui/UiLanguage.h"
+#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/report/view/SheetRenderEngine.h"
 #include "sheet/report/window/FormRep.h"
 #include "sheet/report/window/ReportSwitches.h"
-#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/xls/file/XlsFile.h"
-#include "platform/system/CodePage.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -126,6 +127,7 @@ bool HasDisplay() {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvRepAst");
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string snapshot;
     TCommandLine line("KvRepAst", Usage);
