@@ -15,7 +15,7 @@ const bool KKeyFolder = [] {
     std::string folder = (std::filesystem::temp_directory_path() / "kv-fuzz-monitor-XXXXXX").string();
     if (mkdtemp(folder.data())) {
         gKeyFolder = folder;
-        setenv("XDG_CONFIG_HOME", folder, 1);
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         std::atexit([] { std::filesystem::remove_all(gKeyFolder); });
     }
     return true;
