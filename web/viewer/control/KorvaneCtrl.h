@@ -77,6 +77,7 @@ public:
     const TMemberTable &Members() const override;
     const TEventTable *EventInterface() const override;
     QSize DefaultSize() const override { return QSize(350, 200); }
+    QSize DocumentSize() const override;
 
     // Property exchange with the container's property bag, in the order of the bag.
     void LoadProperties(const std::map<std::string, TVariant> &bag);
