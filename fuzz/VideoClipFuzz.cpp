@@ -5,9 +5,9 @@
 #include "shared/services/video/VideoClipFetch.h"
 
 #include <arpa/inet.h>
+#include <filesystem>
 #include <netinet/in.h>
 #include <sys/socket.h>
-#include <filesystem>
 #include <thread>
 #include <unistd.h>
 

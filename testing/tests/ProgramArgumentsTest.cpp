@@ -456,7 +456,8 @@ TEST_F(ProgramArguments, AMissingCompanionDocumentNeverAborts) {
             EXPECT_NE(run.Err.find(c.Missing), std::string::npos) << program << "\n" << run.Err;
         } else {
             EXPECT_TRUE(run.Code == 0 || (run.Code == 1 && run.Err.find(c.Missing) != std::string::npos))
-                << program << " " << run.Code << "\n" << run.Err;
+                << program << " " << run.Code << "\n"
+                << run.Err;
         }
     }
 }

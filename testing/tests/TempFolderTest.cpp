@@ -1,7 +1,7 @@
 // Where the tests' temporary files go: into the run's own folder (TMPDIR, beside its settings
 // folders), which goes when the run ends, and the PostgreSQL ODBC driver's log with them.
-#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
+#include "testing/OdbcFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -80,9 +80,9 @@ std::map<std::string, std::set<std::string>> FormClassesInSources() {
     std::istringstream roots(KV_SOURCE_FOLDERS);
     for (std::string root; std::getline(roots, root, ':');) {
         std::error_code code;
-        std::filesystem::recursive_directory_iterator entry(
-            std::filesystem::path(KV_SOURCE_DIR) / root, std::filesystem::directory_options::skip_permission_denied,
-            code);
+        std::filesystem::recursive_directory_iterator entry(std::filesystem::path(KV_SOURCE_DIR) / root,
+                                                            std::filesystem::directory_options::skip_permission_denied,
+                                                            code);
         for (; !code && entry != std::filesystem::recursive_directory_iterator(); entry.increment(code)) {
             const std::string path = entry->path().string();
             const auto extension = entry->path().extension();

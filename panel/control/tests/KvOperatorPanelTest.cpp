@@ -5,9 +5,9 @@
 
 #include "panel/hosted/PanelWrapperClasses.h"
 #include "panel/view/DocumentKinds.h"
-#include "platform/ui/Application.h"
 #include "platform/net/Socket.h"
 #include "platform/system/Process.h"
+#include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
 
 #include <QCoreApplication>
