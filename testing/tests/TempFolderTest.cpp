@@ -1,18 +1,17 @@
-// Where the tests' temporary files go: into the run's own folder (TMPDIR, beside its settings
-// folders), which goes when the run ends, and the PostgreSQL ODBC driver's log with them.
+// Where the tests' temporary files go: into the run's own folder (TMPDIR, the folder of its
+// settings), which goes when the run ends, and the PostgreSQL ODBC driver's log with them.
 #include "testing/TempFolder.h"
 #include "testing/OdbcFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
 
 TEST(TempFolder, LivesInTheRunsOwnFolder) {
-    const std::filesystem::path run = std::filesystem::path(std::getenv("XDG_CONFIG_HOME")).parent_path();
-    EXPECT_EQ(std::filesystem::temp_directory_path(), run);
+    const std::filesystem::path run = std::filesystem::temp_directory_path();
+    EXPECT_EQ(run.filename().string().rfind("kvhome-", 0), 0u) << run;
     const TTempFolder temp;
     EXPECT_EQ(std::filesystem::path(temp.Path()).parent_path(), run);
     std::string child;

@@ -15,9 +15,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -105,8 +107,11 @@ TEST_F(TPanelFixture, IsCompleteOnceTheControlsOfItsWindowsAre) {
     EXPECT_FALSE(Panel->IsLoaded());
     bool told = false;
     Panel->OnLoaded = [&told] { told = true; };
-    for (int i = 0; i < 3000 && !screen->IsLoaded(); ++i)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!screen->IsLoaded() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     ASSERT_TRUE(screen->IsLoaded());
     EXPECT_TRUE(Panel->IsLoaded());
     EXPECT_TRUE(told);
