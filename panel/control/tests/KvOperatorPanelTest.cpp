@@ -94,6 +94,14 @@ TEST_F(TPanelFixture, IsCompleteOnceTheControlsOfItsWindowsAre) {
                                "</PORTNO>\n<rootdir>" + KV_SAMPLES + "</rootdir>\n</KorvaneWebServer>\n");
     TProcess host;
     ASSERT_TRUE(host.Start({std::string(KV_BIN_DIR) + "/KvWebHost", web.File("Plant.kvw"), "/start"}));
+    // The web host ends with the test, pass or fail.
+    struct TEnd {
+        TProcess &Host;
+        ~TEnd() {
+            Host.Kill(SIGTERM);
+            Host.Wait(5000);
+        }
+    } end{host};
     for (int i = 0; i < 500 && !ConnectTcp("127.0.0.1", port).Valid(); ++i)
         host.Wait(10);
     Panel->SetSize(QSize(1000, 720));
@@ -115,8 +123,6 @@ TEST_F(TPanelFixture, IsCompleteOnceTheControlsOfItsWindowsAre) {
     ASSERT_TRUE(screen->IsLoaded());
     EXPECT_TRUE(Panel->IsLoaded());
     EXPECT_TRUE(told);
-    host.Kill(SIGTERM);
-    host.Wait(5000);
 }
 
 TEST_F(TPanelFixture, DamagedDocumentsAreRefusedNamingFileAndCause) {
