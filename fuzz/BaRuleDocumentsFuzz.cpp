@@ -5,6 +5,7 @@
 #include "fuzz/FuzzInput.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
@@ -22,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             LoadRuleDocument(again, written);
             FUZZ_CHECK(SaveRuleDocument(again) == written);
         } else {
-            const std::string path =
-                "/tmp/kv-fuzz-rules-" + std::to_string(getpid()) + ((which / 6) % 2 ? ".xls" : ".xlsx");
+            const std::string path = (std::filesystem::temp_directory_path() / "kv-fuzz-rules-").string() +
+                                     std::to_string(getpid()) + ((which / 6) % 2 ? ".xls" : ".xlsx");
             std::ofstream(path, std::ios::binary) << bytes;
             ImportRuleSheet(path, grid);
             std::remove(path.c_str());

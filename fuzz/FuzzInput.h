@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -53,10 +54,10 @@ inline std::uint32_t FuzzLE32(std::string_view bytes, std::size_t at) {
 
 // A path for the file form of the input, in a private folder made once per process.
 inline std::string FuzzFilePath(const char *fileName) {
-    char folder[] = "/tmp/kv-fuzz-XXXXXX";
-    if (!mkdtemp(folder))
+    std::string folder = (std::filesystem::temp_directory_path() / "kv-fuzz-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
         std::abort();
-    return std::string(folder) + "/" + fileName;
+    return folder + "/" + fileName;
 }
 
 inline void WriteFuzzFile(const std::string &path, const std::uint8_t *data, std::size_t size) {

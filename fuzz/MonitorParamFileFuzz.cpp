@@ -12,10 +12,10 @@ namespace {
 // The password key of the runs lives in a folder of their own.
 std::string gKeyFolder;
 const bool KKeyFolder = [] {
-    char folder[] = "/tmp/kv-fuzz-monitor-XXXXXX";
-    if (mkdtemp(folder)) {
+    std::string folder = (std::filesystem::temp_directory_path() / "kv-fuzz-monitor-XXXXXX").string();
+    if (mkdtemp(folder.data())) {
         gKeyFolder = folder;
-        setenv("XDG_CONFIG_HOME", folder, 1);
+        setenv("XDG_CONFIG_HOME", folder.c_str(), 1);
         std::atexit([] { std::filesystem::remove_all(gKeyFolder); });
     }
     return true;

@@ -30,6 +30,8 @@ void UsePrivateSettings() {
     });
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
     setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+    // The targets' own temporary files and folders land inside too, and go with it.
+    setenv("TMPDIR", home.c_str(), 1);
     unsetenv("KORVANE_REGISTRY_DIR");
 }
 

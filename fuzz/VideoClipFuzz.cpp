@@ -5,6 +5,7 @@
 #include "shared/services/video/VideoClipFetch.h"
 
 #include <arpa/inet.h>
+#include <filesystem>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
@@ -41,11 +42,11 @@ void Serve(std::string_view reply) {
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     // A registry without a host list gives the local service; clips go to a private folder.
-    char folder[] = "/tmp/kv-fuzz-video-XXXXXX";
-    if (!mkdtemp(folder))
+    std::string folder = (std::filesystem::temp_directory_path() / "kv-fuzz-video-XXXXXX").string();
+    if (!mkdtemp(folder.data()))
         std::abort();
-    setenv("KORVANE_REGISTRY_DIR", folder, 1);
-    setenv("XDG_RUNTIME_DIR", folder, 1);
+    setenv("KORVANE_REGISTRY_DIR", folder.c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     Listener = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;

@@ -4,13 +4,30 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <iterator>
+
+namespace {
+
+// The machine's driver list with the PostgreSQL driver's log folder (Debian's entry logs every
+// connection to /tmp) set to ours.
+std::string DriversLoggingInto(const std::string &folder) {
+    std::ifstream drivers("/etc/odbcinst.ini", std::ios::binary);
+    std::string text;
+    for (std::string line; std::getline(drivers, line);) {
+        if (line.rfind("Logdir", 0) == 0)
+            continue;
+        text += line + "\n";
+        if (line.rfind("Driver", 0) == 0 && line.find("psqlodbc") != std::string::npos)
+            text += "Logdir=" + folder + "\n";
+    }
+    return text;
+}
+
+} // namespace
 
 const TTempFolder &OdbcSystemFolder() {
     static const TTempFolder folder;
     static const bool named = [] {
-        std::ifstream drivers("/etc/odbcinst.ini", std::ios::binary);
-        folder.Write("odbcinst.ini", std::string(std::istreambuf_iterator<char>(drivers), {}));
+        folder.Write("odbcinst.ini", DriversLoggingInto(folder.Path()));
         folder.Write("odbc.ini", "");
         return setenv("ODBCSYSINI", folder.Path().c_str(), 1) == 0;
     }();

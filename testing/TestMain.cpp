@@ -1,11 +1,15 @@
 // The main of every test executable: headless Qt, and the suite's libraries found in the build
 // folder, unless the caller's environment already says otherwise. Settings and data folders are
-// the process's own, so no test sees what another run (or the user) left there.
+// the process's own, so no test sees what another run (or the user) left there, and so is the
+// temporary folder (TMPDIR): what a test, a program it starts or a library leaves there goes
+// when the run ends, pass or fail.
 #include "AsanOptions.h"
 
 #include <gmock/gmock.h>
 
 #include <QThreadPool>
+
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -35,6 +39,8 @@ std::string PrivateHome() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kvhome-XXXXXX").string();
     if (!mkdtemp(pattern.data()))
         return {};
+    // Others may pass through to folders of their own below (the PostgreSQL fixture's user).
+    chmod(pattern.c_str(), 0711);
     static const std::string home = pattern;
     std::atexit([] {
         std::error_code ignored;
@@ -81,6 +87,7 @@ int main(int argc, char **argv) {
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
         PassSuppressionsToPrograms(home);
+        setenv("TMPDIR", home.c_str(), 1);
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 0);

@@ -5,6 +5,7 @@
 #include "collect/ftpreceiver/ReceiverSettings.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/NamedMutex.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "shared/services/ui/UiLanguage.h"
@@ -37,6 +38,7 @@ const char *const Usage =
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvFtpReceiver");
     TCommandLine line("KvFtpReceiver", Usage);
     TFtpReceiverSettings settings;
     std::string account, snapshot;

@@ -3,6 +3,7 @@
 // is rendered once and the program ends, for headless runs.
 #include "collect/gatherer/CollectMainWindow.h"
 #include "platform/system/CommandLine.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "shared/services/ui/UiLanguage.h"
@@ -23,6 +24,7 @@ const char *const Usage = "usage: FieldLogGatherer [SETTINGS[.xml]] [--snapshot 
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("FieldLogGatherer");
     TCommandLine line("FieldLogGatherer", Usage);
     std::string snapshot;
     std::vector<std::string> files;

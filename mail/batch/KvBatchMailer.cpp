@@ -4,6 +4,7 @@
 #include "mail/batch/BatchMainWindow.h"
 #include "mail/common/MailAddressBook.h"
 #include "platform/system/CommandLine.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "shared/services/secrets/PasswordProtection.h"
 #include "shared/services/ui/UiLanguage.h"
@@ -37,6 +38,7 @@ std::string Lower(std::string text) {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvBatchMailer");
     std::vector<std::string> words(argv + 1, argv + argc);
     if (!words.empty() && (words[0] == "--help" || words[0] == "-h")) {
         std::fputs(Usage, stdout);

@@ -7,6 +7,7 @@
 #include "mail/postman/PostmanMainWindow.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/NamedMutex.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "shared/services/ui/UiLanguage.h"
 
@@ -49,6 +50,7 @@ std::string ProgramPath(const char *argv0) {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvPostman");
     std::vector<std::string> words(argv + 1, argv + argc);
     if (!words.empty() && (words[0] == "--help" || words[0] == "-h")) {
         std::fputs(Usage, stdout);

@@ -9,6 +9,7 @@
 #include "outside/baserver/BaServer.h"
 
 #include "platform/system/CommandLine.h"
+#include "platform/system/UncaughtError.h"
 
 #include <QGuiApplication>
 
@@ -36,6 +37,7 @@ int Refuse(const std::string &problem) {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvBaServer");
     std::string model, bind = "127.0.0.1";
     int port = 3999, heartbeat = 20000, idle = 60;
     for (int i = 1; i < argc; ++i) {

@@ -1,5 +1,6 @@
 // KvCameraServer: a network camera as a stand-in program, for the viewer's camera panel.
 #include "outside/camera/CameraServer.h"
+#include "platform/system/UncaughtError.h"
 
 #include <csignal>
 #include <cstdio>
@@ -41,6 +42,7 @@ bool Number(const std::string &text, int &value) {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvCameraServer");
     std::signal(SIGPIPE, SIG_IGN);
     TCameraServerOptions options;
     int idleSeconds = options.IdleTimeoutMs / 1000;

@@ -3,6 +3,7 @@
 #include "outside/datalogger/DataLoggerServer.h"
 
 #include "platform/system/CommandLine.h"
+#include "platform/system/UncaughtError.h"
 
 #include <csignal>
 #include <fstream>
@@ -19,6 +20,7 @@ const char *const Usage =
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvDataLogger");
     std::string csv;
     std::string bind = "127.0.0.1";
     int port = 49900;

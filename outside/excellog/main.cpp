@@ -1,5 +1,6 @@
 // KvExcelLogServer: the registration service of the live sheet as a stand-in program.
 #include "outside/excellog/ExcelLogServer.h"
+#include "platform/system/UncaughtError.h"
 
 #include <charconv>
 #include <csignal>
@@ -28,6 +29,7 @@ volatile std::sig_atomic_t gStop = 0;
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvExcelLogServer");
     int port = 3778;
     std::string bind = "127.0.0.1", spool;
     for (int i = 1; i < argc; ++i) {

@@ -5,6 +5,7 @@
 
 #include "platform/system/CommandLine.h"
 #include "platform/system/DynamicLibrary.h"
+#include "platform/system/UncaughtError.h"
 
 #include <csignal>
 #include <cstdio>
@@ -25,6 +26,7 @@ const char *const Usage =
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvComponentHost");
     std::string bind = "127.0.0.1";
     int port = 7310;
     std::string socketPath = std::getenv("KORVANE_TAGSERVER") ? std::getenv("KORVANE_TAGSERVER") : "";

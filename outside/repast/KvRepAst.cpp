@@ -5,6 +5,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "shared/services/ui/UiLanguage.h"
@@ -127,6 +128,7 @@ bool HasDisplay() {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvRepAst");
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string snapshot;
     TCommandLine line("KvRepAst", Usage);

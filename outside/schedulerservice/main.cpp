@@ -2,6 +2,7 @@
 #include "outside/schedulerservice/SchedulerService.h"
 
 #include "platform/system/CommandLine.h"
+#include "platform/system/UncaughtError.h"
 
 #include <cerrno>
 #include <csignal>
@@ -41,6 +42,7 @@ int Fail(const std::string &problem) {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvSchedulerService");
     std::string folder, bind = "127.0.0.1";
     int port = 3779;
     int idle = 60;

@@ -4,6 +4,7 @@
 #include "outside/securityservice/SecurityService.h"
 #include "outside/securityservice/SecurityStore.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/UncaughtError.h"
 
 #include <charconv>
 #include <csignal>
@@ -61,6 +62,7 @@ int Serve(TSecurityStore &store, const std::string &address, int port, const std
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvSecService");
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string db, address = "127.0.0.1", key = "LaIj8297", command;
     std::vector<std::string> operands;

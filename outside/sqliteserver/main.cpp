@@ -1,5 +1,6 @@
 // KvSQLiteServer: the remote SQLite server of the SCADA product as a stand-in program.
 #include "outside/sqliteserver/SqliteServer.h"
+#include "platform/system/UncaughtError.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -53,6 +54,7 @@ std::string CheckDatabase(const std::string &file) {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvSQLiteServer");
     int port = 3778;
     size_t maxReply = TSqliteSession::DefaultMaxReplyBytes;
     std::string bind = "127.0.0.1", database;

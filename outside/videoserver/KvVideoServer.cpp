@@ -3,6 +3,7 @@
 #include "outside/videoserver/VideoServer.h"
 
 #include "platform/system/CommandLine.h"
+#include "platform/system/UncaughtError.h"
 
 #include <csignal>
 #include <iostream>
@@ -18,6 +19,7 @@ const char *const Usage =
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvVideoServer");
     std::string folder;
     std::string bind = "127.0.0.1";
     int port = 3802;

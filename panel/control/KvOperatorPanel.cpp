@@ -217,8 +217,37 @@ void TKvOperatorPanel::LoadPanelDocument() {
             }
         }, Qt::QueuedConnection);
     }
+    WatchWindowsLoading();
     if (!problem.empty())
         throw std::runtime_error(problem);
+}
+
+std::vector<TControl *> TKvOperatorPanel::WindowControls() const {
+    std::vector<TControl *> controls;
+    for (int i = 0; i < PanelWindowCount; ++i)
+        if (TAutoObject *object = FView->Window(i).Host().ControlObject())
+            if (TControl *control = object->AsControl())
+                controls.push_back(control);
+    return controls;
+}
+
+void TKvOperatorPanel::WatchWindowsLoading() {
+    bool loading = false;
+    for (TControl *control : WindowControls()) {
+        control->OnLoaded = [this] { WindowLoaded(); };
+        loading = loading || !control->IsLoaded();
+    }
+    if (loading)
+        SetLoading();
+    else
+        SetLoaded();
+}
+
+void TKvOperatorPanel::WindowLoaded() {
+    for (TControl *control : WindowControls())
+        if (!control->IsLoaded())
+            return;
+    SetLoaded();
 }
 
 CPanelWindow *TKvOperatorPanel::PanelWindow(std::int32_t window) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 inline constexpr const char *KvOperatorPanelClassId = "{4A734F20-142A-4774-BC85-0A79F20A9C99}";
 inline constexpr const char *KvOperatorPanelProgId = "KVOPERATORPANEL.KvOperatorPanelCtrl.1";
@@ -73,6 +74,11 @@ protected:
 
 private:
     void LoadPanelDocument();
+    // The panel is complete once the controls of its windows are (a screen's first values): a
+    // snapshot of it waits for them.
+    std::vector<TControl *> WindowControls() const;
+    void WatchWindowsLoading();
+    void WindowLoaded();
     std::string ReadDocumentBytes();
     std::string DownloadDocument(const std::string &url);
     void SizeChanged();

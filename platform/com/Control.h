@@ -38,6 +38,9 @@ public:
     void SetSize(QSize size);
     // The size before the container sets one.
     virtual QSize DefaultSize() const { return QSize(320, 240); }
+    // The size the loaded document was made for (a screen's design size); invalid when the
+    // document names none. A container without a size of its own shows the control at it.
+    virtual QSize DocumentSize() const { return QSize(); }
 
     // The control as it looks at the given size (its current size when none is given), drawn
     // offscreen; the widget need not be shown.

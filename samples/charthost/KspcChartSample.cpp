@@ -1,6 +1,7 @@
 // KspcChartSample, the control-chart sample host: the control chart with a button for each of
 // its operations. With "--snapshot FILE" the window is rendered and the program ends.
 #include "platform/system/CommandLine.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "samples/charthost/ChartSampleForm.h"
@@ -22,6 +23,7 @@ const char *const Usage =
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KspcChartSample");
     std::string snapshot, settings;
     TCommandLine line("KspcChartSample", Usage);
     line.Text("--snapshot", snapshot);

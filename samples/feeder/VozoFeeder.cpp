@@ -5,6 +5,7 @@
 #include "platform/system/CommandLine.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/NamedMutex.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "samples/feeder/ComponentLink.h"
@@ -70,6 +71,7 @@ bool ParseHostPort(const std::string &text, std::string &host, int &port) {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("VozoFeeder");
     std::string components = "127.0.0.1:7310";
     std::string snapshot;
     TCommandLine line("VozoFeeder", Usage);

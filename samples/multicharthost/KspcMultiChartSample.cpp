@@ -1,6 +1,7 @@
 // KspcMultiChartSample, the multi-chart sample host: the multi control chart with fifteen buttons
 // calling its members. With "--snapshot FILE" the window is rendered and the program ends.
 #include "platform/system/CommandLine.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "samples/multicharthost/MultiChartSampleForm.h"
@@ -23,6 +24,7 @@ const char *const Usage =
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KspcMultiChartSample");
     std::string snapshot, settings;
     TCommandLine line("KspcMultiChartSample", Usage);
     line.Text("--snapshot", snapshot);

@@ -3,6 +3,7 @@
 // of the parameter file; with "--snapshot FILE" the window is rendered once it has started and
 // the program ends.
 #include "platform/system/CommandLine.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "samples/rulemonitor/MainForm.h"
@@ -35,6 +36,7 @@ std::string ParameterPath(const std::vector<std::string> &operands) {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("LiveRuleSample");
     std::string snapshot;
     std::vector<std::string> operands;
     TCommandLine line("LiveRuleSample", Usage);

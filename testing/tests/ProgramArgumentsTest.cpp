@@ -375,6 +375,11 @@ TEST_F(ProgramArguments, BadInputGetsItsMessageAndExitCode) {
          "KvBaServer: malformed value \"abc\" for --port",
          true},
         {{"KvBaServer", "--model", Temp.File("none/plant.model")}, 1, "KvBaServer: ", false},
+        // A flag it does not know is passed over; a data source that does not answer is not.
+        {{"KvDbRelay", "/BOGUS", "x", "/DSN", "KvNoSuchSource", "/PORT", "0"},
+         1,
+         "KvDbRelay: " + noSource + "IM002 [unixODBC][Driver Manager]Data source name not found",
+         false},
     };
     for (const TCase &c : cases) {
         std::vector<std::string> args = c.Args;
@@ -407,4 +412,53 @@ TEST_F(ProgramArguments, ADamagedDocumentNeverShowsItsBytes) {
     EXPECT_FALSE(std::filesystem::exists(Temp.File("a.png")));
 }
 
+// A program whose document names a companion that is not there (a chart's settings, a CSV, a
+// definition file) never aborts: one that needs it at the start says so and ends with 1, one that
+// reads it only when asked (a computation, a settings page) starts without it.
+TEST_F(ProgramArguments, AMissingCompanionDocumentNeverAborts) {
+    ASSERT_EQ(RunProgram({Bin + "/KvControlHost", "--register", Bin + "/libKspcMultiChartControl.so"}), 0);
+    const std::string samples = std::string(KV_SOURCE_DIR) + "/samples/";
+    // The documents alone, without what they name beside them.
+    for (const char *document : {"registration/Boiler.kpdr", "limits/LineItems.kplc", "multichart/PlantLines.kmc",
+                                 "controlchart/BoilerPressure.xml", "collect/LineHistory.xml"})
+        std::filesystem::copy_file(samples + document, Temp.File(std::filesystem::path(document).filename()));
+    std::filesystem::create_directories(Temp.File("logger"));
+    std::filesystem::copy_file(samples + "loggerlink/MelLogger.kpmd", Temp.File("logger/MelLogger.kpmd"));
+    std::filesystem::copy_file(samples + "rulemonitor/LineMonitor.txt", Temp.File("LineMonitor.txt"));
+    const std::string png = Temp.File("companion.png");
+    struct TCase {
+        std::vector<std::string> Args;
+        std::string Missing; // named in the message when the program cannot start without it
+        bool Needed;
+    };
+    const std::vector<TCase> cases = {
+        {{"KspcRecordIntake", Temp.File("Boiler.kpdr")}, "IntakeChart.xml", true},
+        {{"KspcShewhart", Temp.File("BoilerPressure.xml")}, "boiler-pressure.csv", true},
+        {{"KspcChartSample", "--settings", Temp.File("none/Boiler.xml")}, "Boiler.xml", true},
+        {{"KspcLineMath", Temp.File("LineItems.kplc")}, "LineChart.xml", false},
+        {{"KspcLoggerSetup", Temp.File("logger/MelLogger.kpmd")}, "LineChart.xml", false},
+        {{"KspcMultiChartApp", Temp.File("PlantLines.kmc")}, "Boiler.xml", false},
+        {{"KvControlHost", Temp.File("PlantLines.kmc")}, "Boiler.xml", false},
+        {{"KspcMultiChartSample", "--chart-list", Temp.File("PlantLines.kmc")}, "Boiler.xml", false},
+        {{"LiveRuleSample", Temp.File("LineMonitor.txt")}, "LineThickness.xml", false},
+        {{"FieldLogGatherer", Temp.File("LineHistory.xml")}, "LineHistoryDefinition.csv", false},
+    };
+    for (const TCase &c : cases) {
+        std::vector<std::string> args = c.Args;
+        const std::string program = args.front();
+        args.front() = Bin + "/" + program;
+        for (const std::string &extra : {std::string("--snapshot"), png})
+            args.push_back(extra);
+        TRun run = RunSplit(Temp, args);
+        EXPECT_EQ(run.Err.find("terminate called"), std::string::npos) << program << "\n" << run.Err;
+        if (c.Needed) {
+            EXPECT_EQ(run.Code, 1) << program << "\n" << run.Err;
+            EXPECT_NE(run.Err.find(c.Missing), std::string::npos) << program << "\n" << run.Err;
+        } else {
+            EXPECT_TRUE(run.Code == 0 || (run.Code == 1 && run.Err.find(c.Missing) != std::string::npos))
+                << program << " " << run.Code << "\n"
+                << run.Err;
+        }
+    }
+}
 } // namespace

@@ -75,18 +75,26 @@ std::map<std::string, std::set<std::string>> FormClassesInSources() {
     const std::regex declaration(R"(class\s+(\w+)\s*(?:final\s*)?:\s*([^{;]*)\{)");
     const std::regex base(R"((?:public|protected|private)\s+(\w+))");
     std::map<std::string, std::set<std::string>> bases; // class -> its bases
-    for (const auto &entry : std::filesystem::recursive_directory_iterator(KV_SOURCE_DIR)) {
-        const std::string path = entry.path().string();
-        const auto extension = entry.path().extension();
-        if ((extension != ".h" && extension != ".cpp") || path.find("/tests/") != std::string::npos ||
-            path.find("/build") != std::string::npos)
-            continue;
-        std::ifstream in(entry.path());
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        for (std::sregex_iterator m(text.begin(), text.end(), declaration), end; m != end; ++m) {
-            const std::string list = (*m)[2];
-            for (std::sregex_iterator b(list.begin(), list.end(), base); b != end; ++b)
-                bases[(*m)[1]].insert((*b)[1]);
+    // The folders the build adds, walked with error codes: a file that comes or goes meanwhile
+    // (a build, a checkout being moved) is passed over rather than ending the walk.
+    std::istringstream roots(KV_SOURCE_FOLDERS);
+    for (std::string root; std::getline(roots, root, ':');) {
+        std::error_code code;
+        std::filesystem::recursive_directory_iterator entry(std::filesystem::path(KV_SOURCE_DIR) / root,
+                                                            std::filesystem::directory_options::skip_permission_denied,
+                                                            code);
+        for (; !code && entry != std::filesystem::recursive_directory_iterator(); entry.increment(code)) {
+            const std::string path = entry->path().string();
+            const auto extension = entry->path().extension();
+            if ((extension != ".h" && extension != ".cpp") || path.find("/tests/") != std::string::npos)
+                continue;
+            std::ifstream in(entry->path());
+            const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            for (std::sregex_iterator m(text.begin(), text.end(), declaration), end; m != end; ++m) {
+                const std::string list = (*m)[2];
+                for (std::sregex_iterator b(list.begin(), list.end(), base); b != end; ++b)
+                    bases[(*m)[1]].insert((*b)[1]);
+            }
         }
     }
     std::set<std::string> forms = {"TForm", "QDialog", "QMainWindow"};

@@ -5,6 +5,7 @@
 // ends it with exit code 1.
 #include "platform/system/CommandLine.h"
 #include "platform/system/ProblemReport.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "shared/services/net/UrlUtil.h"
@@ -51,6 +52,7 @@ std::string ProgramPath(const char *argv0) {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvHistView");
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty()) {
         std::string first = Upper(args[0]);

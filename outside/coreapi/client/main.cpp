@@ -5,6 +5,7 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/DynamicLibrary.h"
+#include "platform/system/UncaughtError.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -201,6 +202,7 @@ bool TryNumber(const std::string &text, double &value) {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvTagClient");
     std::vector<std::string> args(argv + 1, argv + argc);
     bool embedded = false;
     for (const std::string &arg : args)

@@ -5,6 +5,7 @@
 #include "outside/coreapi/server/TagServer.h"
 
 #include "platform/system/DynamicLibrary.h"
+#include "platform/system/UncaughtError.h"
 
 #include <csignal>
 #include <cstdio>
@@ -57,6 +58,7 @@ bool TrySocketPath(std::string &path, std::string &error) {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvTagServer");
     std::string socketPath = std::getenv("KORVANE_TAGSERVER") ? std::getenv("KORVANE_TAGSERVER") : "";
     std::string tagFile = std::getenv("KORVANE_TAGFILE") ? std::getenv("KORVANE_TAGFILE") : "";
     for (int i = 1; i < argc; ++i) {

@@ -5,15 +5,21 @@
 
 #include "panel/hosted/PanelWrapperClasses.h"
 #include "panel/view/DocumentKinds.h"
+#include "platform/net/Socket.h"
+#include "platform/system/Process.h"
 #include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -77,6 +83,46 @@ TEST_F(TPanelFixture, SamplePanelHostsTheTrendEventListAndScreen) {
     EXPECT_FALSE(view.Window(3).isVisibleTo(&view));
     EXPECT_TRUE(view.FitToSize());
     EXPECT_EQ(view.ZOrder().front(), 0);
+}
+
+// The panel is complete once the controls of its windows are: a snapshot of it waits for the
+// tank screen's first values, which come from the web host.
+TEST_F(TPanelFixture, IsCompleteOnceTheControlsOfItsWindowsAre) {
+    TTempFolder web;
+    const int port = FreeLoopbackPort();
+    web.Write("Plant.kvw", "<?xml version=\"1.0\"?>\n<KorvaneWebServer>\n<PORTNO>" + std::to_string(port) +
+                               "</PORTNO>\n<rootdir>" + KV_SAMPLES + "</rootdir>\n</KorvaneWebServer>\n");
+    TProcess host;
+    ASSERT_TRUE(host.Start({std::string(KV_BIN_DIR) + "/KvWebHost", web.File("Plant.kvw"), "/start"}));
+    // The web host ends with the test, pass or fail.
+    struct TEnd {
+        TProcess &Host;
+        ~TEnd() {
+            Host.Kill(SIGTERM);
+            Host.Wait(5000);
+        }
+    } end{host};
+    for (int i = 0; i < 500 && !ConnectTcp("127.0.0.1", port).Valid(); ++i)
+        host.Wait(10);
+    Panel->SetSize(QSize(1000, 720));
+    Panel->SetHTTPServer("127.0.0.1:" + std::to_string(port));
+    ASSERT_TRUE(PutSrc(Sample).Ok());
+    TAutoObject *object = Panel->View()->Window(2).Host().ControlObject();
+    ASSERT_NE(object, nullptr);
+    TControl *screen = object->AsControl();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(screen->IsLoaded());
+    EXPECT_FALSE(Panel->IsLoaded());
+    bool told = false;
+    Panel->OnLoaded = [&told] { told = true; };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!screen->IsLoaded() && std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(screen->IsLoaded());
+    EXPECT_TRUE(Panel->IsLoaded());
+    EXPECT_TRUE(told);
 }
 
 TEST_F(TPanelFixture, DamagedDocumentsAreRefusedNamingFileAndCause) {

@@ -10,10 +10,12 @@
 #include "platform/com/host/HostSite.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/ProblemReport.h"
+#include "platform/system/UncaughtError.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -31,6 +33,23 @@ namespace {
 enum TExitCode { ExitOk = 0, ExitCreate = 1, ExitUsage = 2, ExitCall = 3, ExitSnapshot = 4 };
 
 constexpr int LoadWaitMs = 30000;
+
+// The picture with the status line the window shows under the control, so that a snapshot of a
+// control whose data did not come says why, as the window would.
+QImage WithStatusLine(const QImage &control, const QString &text) {
+    QLabel status(text);
+    status.setObjectName("HostStatus");
+    status.setWordWrap(true);
+    status.setContentsMargins(4, 2, 4, 2);
+    const int width = control.width();
+    status.resize(width, status.heightForWidth(width));
+    QImage picture(width, control.height() + status.height(), QImage::Format_RGB32);
+    picture.fill(status.palette().color(QPalette::Window));
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, control);
+    status.render(&painter, QPoint(0, control.height()));
+    return picture;
+}
 
 const char *const RegisterHint = " (register its module with KvControlHost --register MODULE)";
 
@@ -250,7 +269,14 @@ int TControlHost::Run() {
                 QTimer::singleShot(FOptions.SettleMs, &settle, &QEventLoop::quit);
                 settle.exec();
             }
+            // Without a size of its own the control is drawn at the size its document asks.
+            if (FOptions.Width <= 0)
+                if (const QSize own = FControl->DocumentSize(); own.isValid())
+                    FControl->SetSize(own);
             QImage image = FControl->Render();
+            QCoreApplication::processEvents(); // the status line of what could not be read
+            if (!problems->Last.isEmpty())
+                image = WithStatusLine(image, problems->Last);
             if (!image.save(QString::fromStdString(FOptions.Snapshot), "PNG"))
                 code = Fail(ExitSnapshot, "cannot write the snapshot " + FOptions.Snapshot);
             else if (problems->Any)
@@ -290,6 +316,7 @@ int TControlHost::Run() {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvControlHost");
     TControlHostOptions options;
     try {
         options = ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc));

@@ -101,6 +101,33 @@ TEST_F(Host, PrintsOutParametersAndHelp) {
     EXPECT_FALSE(QImage(QString::fromStdString(png)).isNull());
 }
 
+// Without a size of its own the snapshot takes the size the document names; what the control
+// could not read is drawn below it as the window's status line shows it.
+TEST_F(Host, ASnapshotIsDrawnAtTheDocumentsSizeWithItsStatusLine) {
+    std::string png = FScope.Folder.File("sized.png"), output;
+    ASSERT_EQ(RunHost({"KvTest.Control", "DocSize=200x100", "--snapshot", png}, output), 0) << output;
+    EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(200, 100));
+    ASSERT_EQ(RunHost({"KvTest.Control", "DocSize=200x100", "--size", "120x80", "--snapshot", png}, output), 0)
+        << output;
+    EXPECT_EQ(QImage(QString::fromStdString(png)).size(), QSize(120, 80));
+
+    ASSERT_EQ(RunHostAll({"KvTest.Control", "Color=255", "--size", "300x60", "--invoke",
+                          "Report:the history did not come", "--snapshot", png},
+                         output),
+              1);
+    EXPECT_NE(output.find("KvControlHost: the history did not come"), std::string::npos) << output;
+    const QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.width(), 300);
+    ASSERT_GT(image.height(), 60);
+    EXPECT_EQ(QColor(image.pixel(290, 50)), QColor(255, 0, 0));
+    // The status line holds dark text on the window's colour.
+    int dark = 0;
+    for (int y = 60; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 20);
+}
+
 TEST_F(Host, ListsMembers) {
     std::string output;
     ASSERT_EQ(RunHost({ControlClassId, "--members"}, output), 0) << output;

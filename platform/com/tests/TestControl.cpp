@@ -5,10 +5,12 @@
 #include "platform/com/ControlModule.h"
 #include "platform/com/FontObject.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -48,6 +50,8 @@ public:
                 .Method("Ambient", 13, &TKvTestControl::Ambient, {"name"})
                 .Method("Divide", 15, &TKvTestControl::Divide, {"a", "b", "remainder"})
                 .ReadOnly("InWeb", 14, &TKvTestControl::InWebBrowser)
+                .Property("DocSize", 16, &TKvTestControl::GetDocSize, &TKvTestControl::SetDocSize)
+                .Method("Report", 17, &TKvTestControl::Report, {"text"})
                 .Property("Font", DISPID_FONT, &TKvTestControl::GetFont, &TKvTestControl::SetFont);
         return table;
     }
@@ -58,6 +62,9 @@ public:
                 .Event("OnLoaded", 202, {TParam::In("Path", TVarType::Text)});
         return &events;
     }
+
+    // "WxH" as a document would name the size it was made for.
+    QSize DocumentSize() const override { return FDocSize; }
 
 protected:
     QWidget *CreateControlWidget() override {
@@ -99,6 +106,16 @@ private:
         return sum;
     }
     void Fail(const std::string &message) { throw std::runtime_error(message); }
+    std::string GetDocSize() const {
+        return std::to_string(FDocSize.width()) + "x" + std::to_string(FDocSize.height());
+    }
+    void SetDocSize(const std::string &size) {
+        int width = 0, height = 0;
+        if (std::sscanf(size.c_str(), "%dx%d", &width, &height) == 2)
+            FDocSize = QSize(width, height);
+    }
+    // What a control says when its data does not come.
+    void Report(const std::string &text) { ReportProblem(text); }
     bool Divide(std::int32_t a, std::int32_t b, std::int32_t &remainder) {
         if (b == 0)
             return false;
@@ -119,6 +136,7 @@ private:
     std::string FSrc;
     std::string FHttpServer;
     std::int32_t FColor = 0xFFFFFF;
+    QSize FDocSize;
 };
 
 class TKvTestCounter : public TAutoObject {

@@ -2,6 +2,7 @@
 #include "sheet/formula/calc/CalcWorkers.h"
 
 #include <algorithm>
+#include <sched.h>
 
 #include "sheet/formula/calc/AggregateCache.h"
 #include "sheet/formula/calc/LookupCache.h"
@@ -18,6 +19,11 @@ TThreadCalcCaches::TThreadCalcCaches(const TExcelFile *file)
 TThreadCalcCaches::~TThreadCalcCaches() = default;
 
 int MachineThreadCount() {
+    // The processors the process may run on (taskset, a container's cpuset), not all the machine has.
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+        return std::max(1, CPU_COUNT(&allowed));
     return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
 }
 

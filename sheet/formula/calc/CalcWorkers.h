@@ -32,7 +32,7 @@ struct TThreadCalcCaches {
 // The running thread's caches; null outside the helpers.
 extern thread_local TThreadCalcCaches *CurrentThreadCalcCaches;
 
-// The machine's hardware threads, at least 1.
+// The processors this thread may run on (its affinity), at least 1.
 int MachineThreadCount();
 
 class TCalcWorkers {

@@ -4,6 +4,8 @@
 // paths whose order decides their values.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cstring>
 #include <functional>
 #include <stdexcept>
@@ -121,6 +123,24 @@ TEST_F(ParallelRecalcTest, DefaultIsOneThreadPerHardwareThread) {
     EXPECT_EQ(book.RecalcThreadCount(), 1);
     book.SetRecalcThreadCount(0);
     EXPECT_EQ(book.RecalcThreadCount(), MachineThreadCount());
+}
+
+TEST_F(ParallelRecalcTest, DefaultFollowsTheProcessorsThisThreadMayRunOn) {
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    // The first two processors allowed now, as under "taskset -c 6-7".
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0; cpu < CPU_SETSIZE && CPU_COUNT(&two) < 2; ++cpu)
+        if (CPU_ISSET(cpu, &before))
+            CPU_SET(cpu, &two);
+    ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
+    const int count = MachineThreadCount();
+    TMemoryWorkbook book;
+    const int bookCount = book.RecalcThreadCount();
+    sched_setaffinity(0, sizeof before, &before);
+    EXPECT_EQ(count, CPU_COUNT(&two));
+    EXPECT_EQ(bookCount, CPU_COUNT(&two));
 }
 
 // Chains and circular paths, each filled into column B below 200 independent cells of column A

@@ -174,6 +174,7 @@ void TKSPCCChartX::SetSRC(const std::string &v) {
     Panel().FClientSite = [site]() { return site && site->IsWebBrowser() ? site->Location() : std::string(); };
     if (!v.empty())
         Panel().SetSrc(v);
+    WaitForFirstSample();
 }
 
 std::string TKSPCCChartX::GetSRC() {
@@ -182,6 +183,14 @@ std::string TKSPCCChartX::GetSRC() {
 
 void TKSPCCChartX::SetSrc(const std::string &v) {
     Panel().SetSrc(v);
+    WaitForFirstSample();
+}
+
+void TKSPCCChartX::WaitForFirstSample() {
+    TControlChart &chart = C();
+    chart.OnFirstSample = [this] { SetLoaded(); };
+    if (chart.WaitingForFirstSample())
+        SetLoading();
 }
 
 std::string TKSPCCChartX::GetHttpServer() {

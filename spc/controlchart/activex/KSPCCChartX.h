@@ -229,4 +229,6 @@ protected:
 
 private:
     TControlChart &C();
+    // A live document is shown once its first subgroup has come (a snapshot waits for it).
+    void WaitForFirstSample();
 };

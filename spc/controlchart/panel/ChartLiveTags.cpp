@@ -16,6 +16,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -56,7 +57,15 @@ void TControlChart::CloseKorCoreApi() {
         KorCoreApiD::CoreApiDisconnect();
 }
 
+void TControlChart::FirstSampleDone() {
+    if (!std::exchange(FWaitingFirstSample, false))
+        return;
+    if (OnFirstSample)
+        OnFirstSample();
+}
+
 void TControlChart::RemoveSubscription() {
+    FirstSampleDone();
     FTimer.SetEnabled(false);
     if (FSyncID >= 0 && !FbInWeb && KorCoreApiD::KvRemoveAsync)
         KorCoreApiD::KvRemoveAsync(FSyncID);
@@ -117,6 +126,7 @@ bool TControlChart::SubscribeTags() {
                                 this, -1, 0, static_cast<int>(KNameSlot), nameSlots.data(),
                                 static_cast<int>(names.size()));
         FSyncID = FWebID ? 1 : 0;
+        FWaitingFirstSample = FWebID != 0;
         if (!FWebID)
             DebugTrace("control chart: no live session: " + (error.empty() ? "no tag known" : error));
         if (FReadtype == 0 || FReadtype == 2)
@@ -148,6 +158,7 @@ bool TControlChart::SubscribeTags() {
                                              static_cast<int32_t>(ids.size()), ids.data());
     if (FSyncID >= 0 && (FReadtype == 0 || FReadtype == 2))
         FTimer.SetEnabled(true);
+    FWaitingFirstSample = known && FSyncID >= 0;
     return known;
 }
 
@@ -264,6 +275,7 @@ void TControlChart::FOnTimer() {
             AddData(Now(), line, rule1, rule2);
         } catch (const std::exception &) {
         }
+        FirstSampleDone();
         if (FReadtype == 3 && Fsdtagidx >= 1 && Fsdtagidx <= KKvTagCount) {
             {
                 std::lock_guard lock(FTagLock);

@@ -97,6 +97,7 @@ TControlChart::TControlChart(QWidget *owner) : TForm(owner) {
 }
 
 TControlChart::~TControlChart() {
+    OnFirstSample = nullptr; // its container is going too
     FTimer.SetEnabled(false);
     if (FbConnectKv) {
         RemoveSubscription();

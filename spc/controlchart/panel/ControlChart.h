@@ -76,6 +76,7 @@ public:
     TOneBased<std::string, KKvTagCount> FKvTags{};
     TOneBased<int32_t, KKvTagCount> FKvTagIDs{};
     int32_t FSyncID = -1; // the subscription; -1 for none
+    bool FWaitingFirstSample = false;
     std::unique_ptr<TWebLink> FWebID; // the live session's link in a browser page
     // Value slots of the subscription: 1..100 the data tags, 101..112 the control-value tags (P,
     // CL, UCL, LCL of X, R, S), 113 and 114 the alarm outputs; slot 0 the trigger's last value.
@@ -190,6 +191,10 @@ public:
     static void WebTagCallback(void *context, int32_t a, int32_t count, const void *entries);
     // One sampling step (FTimer's).
     void FOnTimer();
+    // A live subscription whose first subgroup has not come yet; OnFirstSample is called once it
+    // has, or when the subscription ends before it.
+    bool WaitingForFirstSample() const { return FWaitingFirstSample; }
+    std::function<void()> OnFirstSample;
     // Applies live control values to chart Stati (1 X, 2 R, 3 S) when SType's condition holds.
     void Gfnc2(int SType, int idx, double lcl, double ucl, double cl, int Stati);
     void ControlLineSet(int Stati, double lcl, double ucl, double cl);
@@ -415,6 +420,7 @@ private:
     std::unique_ptr<TAbstractSQL> OpenWebConnection();
     bool AnyLiveControlValues() const;
     void RemoveSubscription();
+    void FirstSampleDone();
     void LiveControlValues();
     bool WriteTagValue(int32_t id, double value, int32_t uid, const std::string &pwd);
     void AlarmSound(int32_t rule1, int32_t rule2);

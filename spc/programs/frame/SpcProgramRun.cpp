@@ -4,6 +4,7 @@
 
 #include "platform/system/CommandLine.h"
 #include "platform/system/ProblemReport.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "shared/services/ui/UiLanguage.h"
@@ -36,6 +37,7 @@ std::string Usage(const TSpcProgramStart &start) {
 } // namespace
 
 int RunSpcProgram(int argc, char **argv, const TSpcProgramStart &start) {
+    EndOnUncaughtError(start.Program.c_str());
     std::string snapshot;
     int settle = 1000;
     std::vector<std::string> operands;

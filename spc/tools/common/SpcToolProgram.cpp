@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/wait.h>
+#include <thread>
 
 extern char **environ;
 
@@ -19,6 +21,8 @@ void RunToolProgram(const std::vector<std::string> &argv) {
     const int code = argv.empty() ? EINVAL : posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ);
     if (code != 0)
         throw std::runtime_error("Exec Error " + std::to_string(code) + "\r\n" + line);
+    // The tool runs on without waiting; the child is reaped when it ends, so none stays a zombie.
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
 }
 
 std::string ChartSettingsPath(const std::string &xmlFile, const std::string &document) {

@@ -2,6 +2,7 @@
 
 #include "platform/system/CommandLine.h"
 #include "platform/system/ProblemReport.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "shared/services/ui/UiLanguage.h"
@@ -34,6 +35,7 @@ std::string Upper(std::string text) {
 } // namespace
 
 int RunSpcTool(int argc, char **argv, const TSpcToolStart &start) {
+    EndOnUncaughtError(start.Program.c_str());
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && Upper(args[0]) == "/REGSERVER") {
         RegisterFileType(start.FileType, ProgramPath(argv[0]));

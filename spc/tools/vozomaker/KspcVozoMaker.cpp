@@ -1,8 +1,10 @@
 // KspcVozoMaker, the demo-data generator: makes the data source KorSPC_Vozo for the database file
 // beside it, fills KP_Data with demonstration rows and starts the SPC chart programs on them.
-// With "--snapshot FILE.png" it renders its window once the table is filled, and ends.
+// With "--snapshot FILE.png" it renders its window as it opens, without making the data source or
+// the rows (a picture changes nothing), and ends.
 #include "platform/system/CommandLine.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "shared/services/ui/UiLanguage.h"
@@ -21,11 +23,10 @@ const char *const Usage =
     "usage: KspcVozoMaker [--snapshot FILE.png [--settle-ms N]]\n"
     "  makes the user data source KorSPC_Vozo (SQLite3 driver) for KspcVozoMaker.db beside the program,\n"
     "  fills its table KP_Data with 10,000 demonstration rows and starts the chart programs beside it\n"
-    "  --snapshot FILE.png    render the window into FILE.png once the table is filled, and end\n"
+    "  --snapshot FILE.png    render the window as it opens into FILE.png, without making the data, and end\n"
     "  --settle-ms N          the settling time before the snapshot (default 500)\n"
     "  -h, --help             print this text\n"
-    "exit codes: 0 done; 1 the data could not be made (with --snapshot) or the snapshot not written;\n"
-    "            2 a bad command line\n";
+    "exit codes: 0 done; 1 the snapshot not written; 2 a bad command line\n";
 
 std::string ProgramFolder(const char *argv0) {
     std::error_code code;
@@ -36,6 +37,7 @@ std::string ProgramFolder(const char *argv0) {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KspcVozoMaker");
     std::string snapshot;
     int settle = 500;
     TCommandLine line("KspcVozoMaker", Usage);
@@ -55,21 +57,20 @@ int main(int argc, char **argv) {
     form.show();
     int failed = 0;
     QTimer::singleShot(0, &form, [&] {
-        try {
-            form.FormCreate();
-        } catch (const std::exception &error) {
-            std::fprintf(stderr, "KspcVozoMaker: %s\n", error.what());
-            KvMessageBox(error.what(), "KspcVozoMaker", MB_OK | MB_ICONERROR);
-            if (!snapshot.empty())
-                failed = 1;
-        }
-        if (snapshot.empty())
+        if (snapshot.empty()) {
+            try {
+                form.FormCreate();
+            } catch (const std::exception &error) {
+                std::fprintf(stderr, "KspcVozoMaker: %s\n", error.what());
+                KvMessageBox(error.what(), "KspcVozoMaker", MB_OK | MB_ICONERROR);
+            }
             return;
+        }
         QTimer::singleShot(settle, &form, [&] {
             std::string error;
-            if (!failed && TryRenderWidgetToPng(&form, snapshot, &error))
+            if (TryRenderWidgetToPng(&form, snapshot, &error))
                 std::printf("%s\n", snapshot.c_str());
-            else if (!failed) {
+            else {
                 std::fprintf(stderr, "KspcVozoMaker: %s\n", error.c_str());
                 failed = 1;
             }

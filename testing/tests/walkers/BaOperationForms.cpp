@@ -31,6 +31,13 @@ int main(int argc, char **argv) {
              d->UpdateOkButton();
              return d;
          }},
+        // The panel alone, as the BA viewer's settings dialog embeds it.
+        {"TFormConfigSub",
+         [] {
+             auto d = std::make_unique<TFormConfigSub>();
+             d->LoadFromText(EveryOperation, nullptr);
+             return d;
+         }},
         {"TUnitInterlockDialog",
          [] {
              auto d = std::make_unique<TUnitInterlockDialog>();

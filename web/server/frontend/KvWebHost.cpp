@@ -2,6 +2,7 @@
 // type, or opens its window on the document of the command line and applies the start, icon
 // and wait options. A refused command line ends with exit code 2, a missing or damaged document,
 // or no display to show the window on, with 1.
+#include "platform/system/UncaughtError.h"
 #include "web/server/frontend/WebFileType.h"
 #include "web/server/frontend/WebHostCommandLine.h"
 #include "web/server/frontend/WebHostForm.h"
@@ -30,6 +31,7 @@ std::string ProgramPath(const char *argv0) {
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvWebHost");
     TWebHostCommandLine line = ParseWebHostCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (line.Help) {
         std::fputs(WebHostUsage, stdout);

@@ -138,6 +138,15 @@ void CKorvaneCtrl::SetDispX(int16_t value) {
     MarkModified();
 }
 
+QSize CKorvaneCtrl::DocumentSize() const {
+    if (!FDocument || FDesignSize[0] <= 0 || FDesignSize[1] <= 0)
+        return QSize();
+    // Fitted screens (mode 2) follow the window; the others are drawn at their scale.
+    if (FDisplayMode == 2)
+        return QSize(FDesignSize[0], FDesignSize[1]);
+    return QSize(FDesignSize[0] * FScale[0] / 100, FDesignSize[1] * FScale[1] / 100);
+}
+
 int16_t CKorvaneCtrl::GetDispScaleWidth() const {
     return FDisplayMode == 2 ? 0 : static_cast<int16_t>(FScale[0]);
 }

@@ -77,6 +77,7 @@ public:
     const TMemberTable &Members() const override;
     const TEventTable *EventInterface() const override;
     QSize DefaultSize() const override { return QSize(350, 200); }
+    QSize DocumentSize() const override;
 
     // Property exchange with the container's property bag, in the order of the bag.
     void LoadProperties(const std::map<std::string, TVariant> &bag);
@@ -99,6 +100,10 @@ public:
     int StatusState() const { return FStatusState; }
     // A new screen waits for its first values and is not drawn yet.
     bool WaitingForValues() const { return FRedrawState == 2; }
+    // A screen's cameras are part of what it shows: it is complete once each has its first frame,
+    // or once it has waited CameraWaitTicks animation ticks for them.
+    void LoadedOnceCamerasShow();
+    bool CamerasWithoutFrame();
     // The prompt for the document's own read password while it is up.
     CDocPasswordDialog *DocumentPasswordDialog() const;
     const std::string &ServerText() const { return FServerText; }
@@ -409,6 +414,8 @@ private:
     int FBlinkPhase = -1;
     int FValuesPending = 0;
     int FWaitTicks = 0;
+    // Animation ticks spent waiting for the cameras' first frames; -1 when not waiting.
+    int FCameraWaitTicks = -1;
     bool FWriteInProgress = false;
     intptr_t FSecurityHandle = 0;
     std::unique_ptr<TUserLookup> FUserLookup;

@@ -4,6 +4,7 @@
 #include "web/viewer/control/KorvaneCtrl.h"
 
 #include "platform/ui/Canvas.h"
+#include "web/viewer/camera/CameraView.h"
 #include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ServerLink.h"
@@ -27,6 +28,8 @@ namespace {
 constexpr int ChangedRectangles = 200;
 constexpr int RepaintMargin = 5;
 constexpr int FirstValuesTicks = 8;
+// 10 seconds of animation ticks: a camera that sends nothing holds its screen's snapshot no longer.
+constexpr int CameraWaitTicks = 40;
 constexpr int AnimationMs = 250;
 constexpr int LineStreamWrap = 30000;
 constexpr int BannerHeight = 22;
@@ -204,6 +207,26 @@ void CKorvaneCtrl::RefreshFromValues() {
     UpdateScreen(0);
 }
 
+bool CKorvaneCtrl::CamerasWithoutFrame() {
+    if (!HasWidget())
+        return false;
+    // The cells a camera panel streams into are the ones it showed; the others stay empty.
+    for (const TCameraView *camera : Widget()->findChildren<TCameraView *>())
+        if (camera->testAttribute(Qt::WA_WState_ExplicitShowHide) && !camera->isHidden() && !camera->HasFrame())
+            return true;
+    return false;
+}
+
+void CKorvaneCtrl::LoadedOnceCamerasShow() {
+    if (!CamerasWithoutFrame()) {
+        FCameraWaitTicks = -1;
+        SetLoaded();
+        return;
+    }
+    FCameraWaitTicks = 0;
+    SetLoading();
+}
+
 void CKorvaneCtrl::AfterFrame(int count) {
     if (FLanguageRef && !FLanguageRef->FTokens.empty() && FLanguageRef->FTokens.front().FEntry) {
         const double value = FLanguageRef->FTokens.front().FEntry->FCurrentNumber;
@@ -217,7 +240,7 @@ void CKorvaneCtrl::AfterFrame(int count) {
         FValuesPending -= count;
         if (FValuesPending <= 0) {
             FRedrawState = 1;
-            SetLoaded();
+            LoadedOnceCamerasShow();
         }
     }
     if (FRedrawState == 1)
@@ -266,8 +289,12 @@ void CKorvaneCtrl::OnTimer(int id) {
                     FRedrawState = 1;
                     RefreshFromValues();
                     Invalidate();
-                    SetLoaded();
+                    LoadedOnceCamerasShow();
                 }
+            }
+            if (FCameraWaitTicks >= 0 && (!CamerasWithoutFrame() || ++FCameraWaitTicks > CameraWaitTicks)) {
+                FCameraWaitTicks = -1;
+                SetLoaded();
             }
             RunTimedActions();
             FlushMomentary(LinkTick(), false);

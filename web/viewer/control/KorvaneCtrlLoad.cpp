@@ -213,10 +213,11 @@ bool CKorvaneCtrl::InternalLoadKdaFile(const std::string &path, const std::strin
     if (FStatusState == StatusReading)
         FStatusState = StatusShown;
     // A screen waiting for its first values is not drawn yet: its container waits for it.
+    FCameraWaitTicks = -1;
     if (WaitingForValues() && FDocument)
         SetLoading();
     else
-        SetLoaded();
+        LoadedOnceCamerasShow();
     Invalidate();
     FPageUrl = FSRC;
     if (!FCurrentDir.empty() && FValuesPending == 0)

@@ -1,5 +1,6 @@
 // KvScreenWriter: writes the screen document (.kda) of a screen description.
 // Usage: KvScreenWriter DESCRIPTION OUTPUT.kda
+#include "platform/system/UncaughtError.h"
 #include "web/viewer/model/ScreenError.h"
 #include "web/viewer/writer/ScreenDescription.h"
 
@@ -20,6 +21,7 @@ const char *const Usage = "usage: KvScreenWriter DESCRIPTION OUTPUT.kda\n"
 } // namespace
 
 int main(int argc, char **argv) {
+    EndOnUncaughtError("KvScreenWriter");
     std::vector<std::string> operands;
     TCommandLine line("KvScreenWriter", Usage);
     line.Operands(operands);

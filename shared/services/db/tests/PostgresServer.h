@@ -1,8 +1,10 @@
 // A throw-away PostgreSQL server for the ODBC tests: initdb and pg_ctl from Debian's
 // PostgreSQL 15 in a temporary folder, on a free loopback port. PostgreSQL refuses to run as
 // root, so under root the folder is handed to the postgres user and the tools run as it.
+// The ODBC driver's log goes into the test's driver folder (OdbcSystemFolder), not /tmp.
 #pragma once
 
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <pwd.h>
@@ -14,6 +16,7 @@
 class TPostgresServer {
 public:
     TPostgresServer() {
+        OdbcSystemFolder(); // the driver's log goes into the run's folder
         if (geteuid() == 0) {
             passwd *pg = getpwnam("postgres");
             if (!pg || chown(FTemp.Path().c_str(), pg->pw_uid, pg->pw_gid) != 0)

@@ -148,6 +148,35 @@ TEST_F(LiveTags, ChangesBecomeSubgroupsAndRulesReachTheAlarmTag) {
     EXPECT_EQ(Chart.FSyncID, -1);
 }
 
+// A container waits for the first subgroup of a live chart (a snapshot does): it is told once.
+TEST_F(LiveTags, TheFirstSubgroupIsAnnouncedOnce) {
+    int told = 0;
+    Chart.OnFirstSample = [&told] { ++told; };
+    Chart.FReadtype = 1;
+    ASSERT_TRUE(Chart.ConnectKorvane(true));
+    EXPECT_TRUE(Chart.WaitingForFirstSample());
+    EXPECT_EQ(told, 0);
+    Write("D1", 3.5);
+    ASSERT_TRUE(WaitFor([&] { return HasGroup(Chart, {3.5, 2}); }));
+    EXPECT_FALSE(Chart.WaitingForFirstSample());
+    EXPECT_EQ(told, 1);
+    Write("D1", 4.5);
+    ASSERT_TRUE(WaitFor([&] { return HasGroup(Chart, {4.5, 2}); }));
+    EXPECT_EQ(told, 1);
+}
+
+// A subscription that ends before its first subgroup lets the container go on.
+TEST_F(LiveTags, AnEndedSubscriptionEndsTheWait) {
+    int told = 0;
+    Chart.OnFirstSample = [&told] { ++told; };
+    Chart.FReadtype = 1;
+    ASSERT_TRUE(Chart.ConnectKorvane(true));
+    ASSERT_TRUE(Chart.WaitingForFirstSample());
+    Chart.ConnectKorvane(false);
+    EXPECT_FALSE(Chart.WaitingForFirstSample());
+    EXPECT_EQ(told, 1);
+}
+
 TEST_F(LiveTags, ATriggerOfReadType3SamplesAndIsResetTo0) {
     Chart.FReadtype = 3;
     Chart.Fsdtagidx = 3;

@@ -143,4 +143,19 @@ TEST(VozoMakerProgram, AnswersItsCommandLine) {
     }
 }
 
+TEST(VozoMakerProgram, ASnapshotChangesNothing) {
+    TTempFolder temp;
+    const std::string database = std::filesystem::path(Program).parent_path() / "KspcVozoMaker.db";
+    const auto before = std::filesystem::last_write_time(database);
+    const std::string sources = temp.File("odbc.ini");
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "ODBCINI=" + sources, Program, "--snapshot",
+                          temp.File("vozo.png"), "--settle-ms", "0"},
+                         &out),
+              0);
+    EXPECT_TRUE(std::filesystem::exists(temp.File("vozo.png")));
+    EXPECT_FALSE(std::filesystem::exists(sources));
+    EXPECT_EQ(std::filesystem::last_write_time(database), before);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // full repaint of the screen at 1280 x 1024 in both passes; each reported against a 16 ms frame.
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
+#include "testing/TempFolder.h"
 #include "web/viewer/model/UpdateRegion.h"
 #include "web/viewer/model/expr/ExprEvaluator.h"
 #include "web/viewer/model/shapes/CFan.h"
@@ -232,7 +233,9 @@ void BM_FullRepaint1280x1024(benchmark::State &state) {
         spent += std::chrono::steady_clock::now() - start;
     }
     ReportFrame(state, spent);
-    image.save(QString::fromStdString(std::string(KV_BENCH_PNG)));
+    // The repainted screen, for looking at, only where KV_TEST_PICTURES names a folder.
+    if (const std::string folder = PictureFolder("bench"); !folder.empty())
+        image.save(QString::fromStdString(folder + "/screen-2000-objects.png"));
 }
 
 } // namespace
