@@ -14,6 +14,7 @@
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/drawingml/FontScheme.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/writer/XlsxChartFormats.h"
 #include "sheet/xlsx/writer/XlsxChartSeriesOptions.h"
@@ -90,9 +91,11 @@ TXlsxChart::TXlsxChart(std::shared_ptr<TXlsxChartSpaceRecord> space, TChartFormu
       FChanged(std::move(changed)) {
     if (!FSpace)
         RaiseCoreError(2);
-    // The base fonts: the workbook's default font at 10 pt, titles at 18 pt.
+    // The base fonts: the workbook's default font at 10 pt, axis labels in the theme's body font,
+    // titles at 18 pt.
     TZvFont font = TZvFont::InitDefault();
     if (FContext.Workbook) {
+        FTextWorkbook = std::make_unique<TChartTextWorkbook>(*FContext.Workbook);
         const TZvFont book = FContext.Workbook->DefaultFont();
         if (!book.Name.empty())
             font.Name = book.Name;
@@ -100,6 +103,9 @@ TXlsxChart::TXlsxChart(std::shared_ptr<TXlsxChartSpaceRecord> space, TChartFormu
     FDefaultFont = ChartFontFrom(font);
     FLabelFont = CopyChartFont(FDefaultFont);
     FAxisLabelFont = CopyChartFont(FDefaultFont);
+    if (const TThemeFont *body = FTextWorkbook ? FTextWorkbook->ThemeFont(fsMinor) : nullptr)
+        if (const std::u16string name = ResolveFontName(body->Latin.Typeface, FTextWorkbook.get()); !name.empty())
+            FAxisLabelFont.Font.Name = name;
     FAxisTitleFont = CopyChartFont(FAxisLabelFont);
     FTitleFont = CopyChartFont(FDefaultFont);
     FTitleFont.Font.Size20 = 360;
@@ -788,8 +794,8 @@ IDataLabel TXlsxChart::Title() const {
     }
     // The font of the title's own text, else of its text properties.
     IChartTextOptions text = tx && tx->Rich && !tx->Rich->Text.Paragraphs.empty()
-                                 ? ChartTextOptionsOf(tx->Rich, GetDefaultTitleFont())
-                                 : ChartTextOptionsOf(record.TextProps, GetDefaultTitleFont());
+                                 ? ChartTextOptionsOf(tx->Rich, GetDefaultTitleFont(), TextWorkbook())
+                                 : ChartTextOptionsOf(record.TextProps, GetDefaultTitleFont(), TextWorkbook());
     const bool filled = record.ShapeProps && record.ShapeProps->Fill && record.ShapeProps->FillVisible &&
                         record.ShapeProps->Fill->FillType() != ftNoFill;
     text->SetBackgroundMode(filled ? bmOpaque : bmTransparent);

@@ -15,6 +15,7 @@
 #include "sheet/xls/charts/ChartReferences.h"
 #include "sheet/xls/charts/XlsBaseChart.h"
 #include "sheet/xlsx/writer/ChartRecords.h"
+#include "sheet/xlsx/writer/XlsxChartFormats.h"
 
 namespace sheet {
 
@@ -170,8 +171,12 @@ private:
             FChanged();
     }
 
+    // Null without a workbook.
+    const IRichTextWorkbook *TextWorkbook() const { return FTextWorkbook.get(); }
+
     std::shared_ptr<TXlsxChartSpaceRecord> FSpace;
     TChartFormulaContext FContext;
+    std::unique_ptr<TChartTextWorkbook> FTextWorkbook;
     TZvChartFont FLabelFont, FAxisLabelFont, FAxisTitleFont;
     std::function<void()> FChanged;
 };
