@@ -974,6 +974,7 @@ public:
     bool ColHiddenOnSheet(int sheet, int col) override;
     int AddDefinedName(std::u16string_view name) override;
     std::u16string NamedRangeName(int nameIndex) override;
+    int NamedRangeScope(int nameIndex) override;
     bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) override;
     int FindOrAddFunctionName(std::u16string_view name, int flag) override;
     std::shared_ptr<IFormulaTable> TableByName(std::u16string_view name) override;

@@ -111,6 +111,13 @@ std::u16string TXlsFile::NamedRangeName(int nameIndex) {
     return name.IsBuiltIn() ? BuiltInNameText(name.Text) : name.Text;
 }
 
+int TXlsFile::NamedRangeScope(int nameIndex) {
+    TNameRecordList &names = NameList();
+    if (nameIndex < 0 || nameIndex >= names.Count())
+        return 0;
+    return names.ItemAt(nameIndex)->Sheet + 1;
+}
+
 bool TXlsFile::GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) {
     const TNameRecord *found = NameList().FindNameRecord(scopeSheet - 1, std::u16string(name));
     int sheet, top, left, bottom, right;

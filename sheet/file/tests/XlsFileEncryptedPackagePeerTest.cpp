@@ -60,4 +60,27 @@ TEST_F(XlsFileEncryptedPackage, SavedWithAPasswordMsoffcryptoDecryptsIt) {
     EXPECT_EQ(out, "温度 tank 42.5 row 1999\n");
 }
 
+TEST_F(XlsFileEncryptedPackage, TheDefaultEncryptedSaveOpensInLibreOffice) {
+    TXlsFile file;
+    file.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    file.WriteCellText(1, 1, -1, u"Tank");
+    file.WriteCellNumber(1, 2, -1, 7.25);
+    file.Protection().SetOpenPassword(u"geheim");
+    const std::string saved = Temp.File("ours.xlsx");
+    file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic);
+
+    std::string out;
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/python3", CryptoData + "/decrypt.py", saved, Temp.File("plain.xlsx"), "geheim"}, &out), 0)
+        << out;
+    const std::string csv = Temp.File("csv");
+    ASSERT_EQ(RunProgram({"mkdir", "-p", csv}), 0);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", CryptoData + "/open_with_password.py", Temp.File("profile"), csv, saved,
+                          "geheim"},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(Temp.Read("csv/ours.csv"), "Tank,7.25\n") << out;
+}
+
 } // namespace sheet

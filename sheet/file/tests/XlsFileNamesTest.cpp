@@ -371,5 +371,66 @@ TEST_F(XlsFileNames, DamagedNameRecordsAreRefusedNamingTheRecord) {
     }
 }
 
+// "Vals" for the workbook and for the sheets North and South, each summing to a different total;
+// Calc and North read South's through the sheet's qualifier.
+const char *const MakeScopedNames = R"py(
+import sys, openpyxl
+from openpyxl.workbook.defined_name import DefinedName
+wb = openpyxl.Workbook()
+calc = wb.active
+calc.title = "Calc"
+for title, values in (("North", (1, 2, 3)), ("South", (100, 200, 300))):
+    ws = wb.create_sheet(title)
+    for row, value in enumerate(values, 1):
+        ws.cell(row, 1, value)
+calc["B1"], calc["B2"], calc["B3"] = 1000, 2000, 3000
+wb.defined_names.append(DefinedName("Vals", attr_text="Calc!$B$1:$B$3"))
+wb.defined_names.append(DefinedName("Vals", localSheetId=1, attr_text="North!$A$1:$A$3"))
+wb.defined_names.append(DefinedName("Vals", localSheetId=2, attr_text="South!$A$1:$A$3"))
+calc["A1"] = "=SUM(South!Vals)"
+calc["A2"] = "=SUM(Vals)"
+wb["North"]["B1"] = "=SUM(South!Vals)+SUM(Vals)"
+wb.save(sys.argv[1])
+)py";
+
+TEST(XlsFileScopedNames, AQualifiedSheetNameKeepsItsSheetInTheTextAndTheSave) {
+    TTempFolder folder;
+    const std::string path = folder.File("scoped.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeScopedNames, path}), 0);
+    TXlsFile book;
+    book.ReadWorkbookFile(U(path));
+    book.RecalcAllSheets();
+    int xf = 0;
+    const auto formula = [&](int sheet, int row, int col) {
+        return book.ReadCellOnSheet(sheet, row, col, xf).AsFormula();
+    };
+    const struct {
+        int Sheet, Row, Col;
+        const char16_t *Text;
+        const char16_t *Value;
+    } cases[] = {{1, 1, 1, u"=SUM(South!Vals)", u"600"},
+                 {1, 2, 1, u"=SUM(Vals)", u"6000"},
+                 {2, 1, 2, u"=SUM(South!Vals)+SUM(Vals)", u"606"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(formula(c.Sheet, c.Row, c.Col).Text, c.Text);
+        EXPECT_EQ(SingleFormulaValueToCellValue(formula(c.Sheet, c.Row, c.Col).Value).ToString(), c.Value);
+    }
+
+    const std::string saved = folder.File("saved.xlsx");
+    book.WriteWorkbookFile(U(saved), ffAutomatic, nullptr, u'\t');
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                          "print(wb['Calc']['A1'].value, wb['Calc']['A2'].value, wb['North']['B1'].value)\n",
+                          saved},
+                         &output),
+              0)
+        << output;
+    EXPECT_EQ(output, "=SUM(South!Vals) =SUM(Vals) =SUM(South!Vals)+SUM(Vals)\n");
+    // LibreOffice recalculates what it reads of the names.
+    EXPECT_EQ(ReadText(ConvertWithLibreOffice(folder, saved, "csv", "lo")), "600,1000\n6000,2000\n,3000\n");
+}
+
 } // namespace
 } // namespace sheet

@@ -493,7 +493,7 @@ TEST_F(XlsFileEncryptedPeerPackage, LibreOfficeOpensWhatWeSaveWithAPassword) {
     ASSERT_EQ(RunProgram({"/usr/bin/python3", Books, "openpyxl", plain}), 0);
     const std::string shown = LibreOfficeValues(plain);
     ASSERT_FALSE(shown.empty());
-    // LibreOffice reads 256-bit keys with SHA-512 (128-bit ones only with SHA-1, which we do not write).
+    // LibreOffice reads 256-bit keys with SHA-512 only (and 128-bit ones with SHA-1 only).
     TXlsFile file;
     file.ReadWorkbookFile(Utf8ToUtf16(plain));
     file.Protection().SetOpenPassword(u"Schieber 3");

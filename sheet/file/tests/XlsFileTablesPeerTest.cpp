@@ -252,5 +252,113 @@ TEST_F(XlsFileTables, ASavedTableReadsTheSameInOpenpyxlAndLibreOffice) {
               ",,,,34,\n");
 }
 
+// xlsxwriter's table: a totals row and a calculated column that name no table, and its "@" written
+// as "[#This Row]," before a bare column name.
+const char *const MakeUnnamedReferences = R"py(
+import sys, xlsxwriter
+wb = xlsxwriter.Workbook(sys.argv[1])
+ws = wb.add_worksheet("Data")
+ws.add_table("A1:D4", {"name": "Sales", "total_row": True,
+  "data": [["n", 1, 2], ["s", 3, 4]],
+  "columns": [{"header": "Item", "total_string": "Total"},
+              {"header": "Q1", "total_function": "sum"},
+              {"header": "Q2", "total_function": "sum"},
+              {"header": "Both", "formula": "=[@Q1]+[@Q2]", "total_function": "sum"}]})
+wb.close()
+)py";
+
+const char *const ShowFormulas = R"py(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])["Data"]
+for ref in ("D2", "D3", "B4", "D4"):
+    print(ws[ref].value)
+print(ws.tables["Sales"].tableColumns[3].calculatedColumnFormula.attr_text)
+)py";
+
+TEST(XlsFileUnnamedTableReferences, ReadAsTheCellsTableRecalculatedAndWrittenBackUnchanged) {
+    RegisterWorksheetFunctions();
+    TTempFolder folder;
+    const std::string path = folder.File("unnamed.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeUnnamedReferences, path}), 0);
+    TXlsFile book;
+    book.ReadWorkbookFile(Utf8ToUtf16(path));
+    book.Recalc(true);
+    int xf = 0;
+    const auto cell = [&](int row, int col) { return book.ReadCellOnSheet(1, row, col, xf).AsFormula(); };
+    EXPECT_EQ(cell(2, 4).Text, u"=[@Q1]+[@Q2]");
+    EXPECT_EQ(cell(4, 2).Text, u"=SUBTOTAL(109,[Q1])");
+    const struct {
+        int Row, Col;
+        const char *Value;
+    } values[] = {{2, 4, "3"}, {3, 4, "7"}, {4, 2, "4"}, {4, 3, "6"}, {4, 4, "10"}};
+    for (const auto &v : values)
+        EXPECT_EQ(Utf16ToUtf8(SingleFormulaValueToCellValue(cell(v.Row, v.Col).Value).ToString()), v.Value)
+            << v.Row << "," << v.Col;
+
+    const std::string saved = folder.File("saved.xlsx");
+    book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", ShowFormulas, saved}, &output), 0) << output;
+    EXPECT_EQ(output, "=[[#This Row],Q1]+[[#This Row],Q2]\n=[[#This Row],Q1]+[[#This Row],Q2]\n"
+                      "=SUBTOTAL(109,[Q1])\n=SUBTOTAL(109,[Both])\n[[#This Row],Q1]+[[#This Row],Q2]\n");
+    // LibreOffice reads the totals row as we computed it; it reads no this-row reference without a
+    // table name, in xlsxwriter's file as in ours.
+    const std::string csv = ConvertWithLibreOffice(folder, saved, "csv", "csv");
+    EXPECT_EQ(folder.Read(csv.substr(folder.Path().size() + 1)), "Item,Q1,Q2,Both\n"
+                                                                 "n,1,2,Err:507\n"
+                                                                 "s,3,4,Err:507\n"
+                                                                 "Total,4,6,10\n");
+}
+
+// A formula openpyxl writes as it is given, which no reader can parse, beside formulas that read.
+const char *const MakeUnreadFormula = R"py(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Data"
+ws["A1"], ws["A2"] = 2, 3
+ws["B1"] = '=A1+"open'
+ws["B2"] = "=A1*A2"
+wb.create_sheet("More")["A1"] = "=Data!A2*10"
+wb.save(sys.argv[1])
+)py";
+
+TEST(XlsFileUnreadFormulas, OneFormulaThatDoesNotReadKeepsItsTextAndTheRestLoads) {
+    RegisterWorksheetFunctions();
+    TTempFolder folder;
+    const std::string path = folder.File("unread.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeUnreadFormula, path}), 0);
+    TXlsFile book;
+    book.ReadWorkbookFile(Utf8ToUtf16(path));
+    ASSERT_EQ(book.SheetCount(), 2);
+    std::unique_ptr<TUnsupportedFormulaList> report = book.UnsupportedFormulasList();
+    int xf = 0;
+    const TFormula bad = book.ReadCellOnSheet(1, 1, 2, xf).AsFormula();
+    EXPECT_EQ(bad.Text, u"=A1+\"open");
+    EXPECT_EQ(SingleFormulaValueToCellValue(bad.Value).ToString(), u"#NAME?");
+    EXPECT_EQ(SingleFormulaValueToCellValue(book.ReadCellOnSheet(1, 2, 2, xf).AsFormula().Value).ToString(), u"6");
+    EXPECT_EQ(SingleFormulaValueToCellValue(book.ReadCellOnSheet(2, 1, 1, xf).AsFormula().Value).ToString(), u"30");
+    ASSERT_EQ(report->Count(), 1);
+    EXPECT_EQ((*report)[0].Cell.Row, 1);
+    EXPECT_EQ((*report)[0].Cell.Col, 2);
+    EXPECT_EQ((*report)[0].Cell.Sheet, u"Data");
+    EXPECT_NE((*report)[0].Detail.find(u"A1+\"open"), std::u16string::npos) << Utf16ToUtf8((*report)[0].Detail);
+
+    const std::string saved = folder.File("saved.xlsx");
+    book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1])['Data']\n"
+                          "print(ws['B1'].value, ws['B2'].value)\n",
+                          saved},
+                         &output),
+              0)
+        << output;
+    EXPECT_EQ(output, "=A1+\"open =A1*A2\n");
+    const std::string csv = ConvertWithLibreOffice(folder, saved, "csv", "csv");
+    const std::string shown = folder.Read(csv.substr(folder.Path().size() + 1));
+    EXPECT_EQ(shown.substr(shown.find('\n') + 1), "3,6\n");
+}
+
 } // namespace
 } // namespace sheet

@@ -311,6 +311,7 @@ void TFormulaConvertTextToInternal::AddStructuredRef(int referenceIndex, const s
                                                      const std::u16string &bracketText) {
     auto *token = new TStructRefToken(FWorkbook, FStoredFormulaMode, FPosition, FFormulaText, bracketText, tableName,
                                       referenceIndex);
+    token->ImplicitTable = tableName.empty();
     EmitPendingWhitespace();
     AddToken(token);
     if (!FStoredFormulaMode)

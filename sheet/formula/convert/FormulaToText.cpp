@@ -160,6 +160,16 @@ private:
         return QuoteSheetName(sheets) + S(ftkExternalRef);
     }
 
+    // A name local to another sheet than the formula's keeps that sheet: bare, it would be the
+    // formula sheet's own or the workbook's.
+    std::u16string NameText(int index) {
+        const std::u16string name = O.Workbook->NamedRangeName(index);
+        const int scope = O.Workbook->NamedRangeScope(index);
+        if (scope <= 0 || scope == O.Sheet)
+            return name;
+        return QuoteSheetName(O.Workbook->SheetNameAt(scope)) + S(ftkExternalRef) + name;
+    }
+
     // A name of another book, or of this one reached through its own reference entry.
     std::u16string NameXText(const TNameXToken &x) {
         if (!O.Workbook)
@@ -347,7 +357,10 @@ private:
             }
             return;
         case tkErr:
-            Stack.PushText(sp + FormulaErrorToText(static_cast<TErrDataToken *>(token)->Value));
+            if (auto *unread = dynamic_cast<TUnreadFormulaToken *>(token))
+                Stack.PushText(sp + unread->Text);
+            else
+                Stack.PushText(sp + FormulaErrorToText(static_cast<TErrDataToken *>(token)->Value));
             return;
         case tkBool:
             Stack.PushText(sp + BooleanToText(static_cast<TBoolDataToken *>(token)->Value));
@@ -374,7 +387,7 @@ private:
             if (!O.Workbook || index < 0 || index >= O.Workbook->NamedRangeCount())
                 Stack.PushText(sp + u" <Name> ");
             else
-                Stack.PushText(sp + O.Workbook->NamedRangeName(index));
+                Stack.PushText(sp + NameText(index));
             return;
         }
         case tkNameX:
@@ -433,7 +446,7 @@ private:
                     bool refError = false;
                     prefix = SheetPrefix(s->ReferenceIndex, refError);
                 }
-                Stack.PushText(sp + prefix + s->StructRefFormulaText(false, O.Workbook));
+                Stack.PushText(sp + prefix + s->StructRefFormulaText(O.FileText && s->Args.LongThisRow, O.Workbook));
                 return;
             }
             break;

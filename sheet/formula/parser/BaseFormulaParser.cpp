@@ -1027,8 +1027,13 @@ void TBaseFormulaParser::ParseBracketedPrefix(const TParseContext &context) {
     char16_t next = Peek();
     bool ends = AtEnd() || !(IsLetter(next) || next == u'_' || next == u'\\' || next == Sym(ftkExternalRef));
     if (ends && FWorkbook) {
+        // A file's formulas are read before its tables: the cell's table is found once they are known.
+        if (FStoredFormulaMode) {
+            AddStructuredRef(-1, u"", text.substr(1, text.size() - 2));
+            return;
+        }
         std::u16string table = FWorkbook->TableNameAtCell(FSheet, FFormulaRow + 1, FFormulaCol + 1);
-        if (!table.empty() && (FStoredFormulaMode || FWorkbook->TableExists(table))) {
+        if (!table.empty() && FWorkbook->TableExists(table)) {
             AddStructuredRef(-1, table, text.substr(1, text.size() - 2));
             return;
         }

@@ -527,6 +527,9 @@ public:
     int AddDefinedName(std::u16string_view name) override;
     TParsedTokenList *NamedRangeTokens(int nameIndex) override;
     std::u16string NamedRangeName(int nameIndex) override;
+    int NamedRangeScope(int nameIndex) override {
+        return nameIndex >= 0 && nameIndex < NamedRangeCount() ? FModel->Names[nameIndex].Scope : 0;
+    }
     bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) override;
     int FindOrAddFunctionName(std::u16string_view name, int flag) override;
     bool FindUserFunctionByStoredName(std::u16string_view name, std::u16string &registeredName, int &location) override;

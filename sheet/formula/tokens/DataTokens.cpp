@@ -68,6 +68,23 @@ bool TErrDataToken::SameToken(const TBaseParsedToken *other) const {
     return SameValue<TErrDataToken>(this, other);
 }
 
+void TUnreadFormulaToken::EvalValue(TParsedTokenList &, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t,
+                                    TCalcState *, TBaseAggregate *) {
+    if (info)
+        info->ReportUnsupported(ufUnsupportedToken, Reason);
+    result = TFormulaValue::FromError(Value);
+}
+
+void TUnreadFormulaToken::EvalRef(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result,
+                                  std::uint8_t calcFlag, TCalcState *calcState) {
+    EvalValue(list, info, result, calcFlag, calcState, nullptr);
+}
+
+bool TUnreadFormulaToken::SameToken(const TBaseParsedToken *other) const {
+    const auto *o = dynamic_cast<const TUnreadFormulaToken *>(other);
+    return o && typeid(*o) == typeid(*this) && o->Text == Text;
+}
+
 TStrDataToken::TStrDataToken(std::u16string value, bool check, const std::u16string &formula)
     : Value(std::move(value)) {
     if (check && Value.size() > 255)

@@ -6,6 +6,7 @@
 
 #include "sheet/formula/tokens/OperatorTokens.h"
 #include "sheet/formula/tokens/RefTokens.h"
+#include "sheet/model/core/FormulaSymbols.h"
 
 namespace sheet {
 
@@ -80,6 +81,22 @@ public:
         result = TFormulaValue::FromError(Value);
     }
     TBaseParsedToken *CopyToken() const override { return new TErrDataToken(Value); }
+    bool SameToken(const TBaseParsedToken *other) const override;
+};
+
+// A file's formula that could not be read: its text stays for the formula text and the package
+// save; it evaluates as #NAME? and reports why it was not read (an unsupported formula of kind 0).
+class TUnreadFormulaToken : public TErrDataToken {
+public:
+    TUnreadFormulaToken(std::u16string text, std::u16string reason)
+        : TErrDataToken(ErrName), Text(std::move(text)), Reason(std::move(reason)) {}
+    std::u16string Text; // without the leading "="
+    std::u16string Reason;
+    void EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
+                   TCalcState *calcState, TBaseAggregate *aggregate) override;
+    void EvalRef(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
+                 TCalcState *calcState) override;
+    TBaseParsedToken *CopyToken() const override { return new TUnreadFormulaToken(Text, Reason); }
     bool SameToken(const TBaseParsedToken *other) const override;
 };
 

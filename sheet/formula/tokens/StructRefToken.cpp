@@ -43,6 +43,7 @@ void ApplyItem(TStructRefArgs &args, const std::u16string &item, bool afterColon
         return;
     case 24:
         args.SpecialItems |= srThisRow;
+        args.LongThisRow = true;
         return;
     case 25:
         args.SpecialItems |= srTotals;
@@ -162,6 +163,12 @@ TStructRefArgs TStructRefToken::ParseSpecifier(const std::u16string &text, const
             ++i;
             continue;
         }
+        // A column without brackets may close the list after a comma.
+        if (previous == Comma && c != u']') {
+            bareName(i);
+            args.BareColumn = true;
+            break;
+        }
         fail(c, i);
     }
     if (IsBlank(text.back()))
@@ -197,6 +204,7 @@ TStructRefToken::TStructRefToken(TExcelFile *workbook, const TStructRefArgs &arg
 TBaseParsedToken *TStructRefToken::CopyToken() const {
     auto *copy = new TStructRefToken(nullptr, true, 0, u"", u"", TableName, ReferenceIndex);
     copy->Args = Args;
+    copy->ImplicitTable = ImplicitTable;
     return copy;
 }
 
@@ -384,7 +392,8 @@ std::u16string TStructRefToken::StructRefSpecifierText(bool useLongThisRow, cons
         if (hasColumns) {
             if (specials > 0)
                 text += separator;
-            text += bracket(EscapeColumn(first, useLongThisRow));
+            const std::u16string column = EscapeColumn(first, useLongThisRow);
+            text += Args.BareColumn && specials > 0 && last.empty() ? column : bracket(column);
             if (!last.empty())
                 text += u":" + bracket(EscapeColumn(last, useLongThisRow));
         }
@@ -401,9 +410,10 @@ std::u16string TStructRefToken::StructRefFormulaText(bool useLongThisRow, TExcel
     std::u16string specifier = StructRefSpecifierText(useLongThisRow, table.get(), code);
     if (code != NoError)
         return specifier;
+    const std::u16string name = ImplicitTable ? std::u16string() : TableName;
     if (StrTrim(specifier).empty())
-        return TableName + u"[]";
-    return TableName + u"[" + specifier + u"]";
+        return name + u"[]";
+    return name + u"[" + specifier + u"]";
 }
 
 void ResolvePendingStructRef(TStructRefToken &token, TExcelFile *workbook, const TPendingStructRef &pending) {

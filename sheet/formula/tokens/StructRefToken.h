@@ -27,6 +27,10 @@ struct TStructRefArgs {
     std::u16string LastColumnName;
     bool SpaceAfterComma = false;
     bool OuterSpaces = false;
+    // How a file wrote it, so that a save writes it back the same: [#This Row] rather than @, and a
+    // last column without brackets after the items ([[#This Row],Q1], as xlsxwriter writes).
+    bool LongThisRow = false;
+    bool BareColumn = false;
 };
 
 class TStructRefToken : public TBaseParsedToken {
@@ -40,6 +44,9 @@ public:
     int ReferenceIndex;
     std::u16string TableName;
     TStructRefArgs Args;
+    // Written without a table name ([Q1] inside a table): the table is the one the cell lies in,
+    // and the text leaves its name out again.
+    bool ImplicitTable = false;
 
     TBaseParsedToken *CopyToken() const override;
     int GetId() const override { return 28; }

@@ -1080,6 +1080,8 @@ public:
     // Adds a name without a definition and gives its index.
     virtual int AddDefinedName(std::u16string_view name) = 0;
     virtual std::u16string NamedRangeName(int nameIndex) = 0;
+    // The 1-based sheet a name is local to; 0 for the workbook.
+    virtual int NamedRangeScope(int nameIndex) = 0;
     // The rectangle of the name in scope (sheet, or 0 for the workbook); false when there is none.
     virtual bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) = 0;
     virtual int FindOrAddFunctionName(std::u16string_view name, int flag) = 0;

@@ -22,8 +22,11 @@ constexpr char16_t EncryptedPackageName[] = u"EncryptedPackage";
 constexpr std::uint32_t ExternalEncryptionFlag = 0x10;
 constexpr std::uint32_t AgileFlags = 0x40;
 constexpr std::size_t DescriptorRoom = 4098;
-// New files: SHA-512 keys, the strongest hash the format names.
-constexpr char16_t WrittenHashAlgorithm[] = u"SHA512";
+// New files hash with SHA-1, but 256-bit keys with SHA-512: LibreOffice reads AES-128 only with
+// SHA-1 and AES-256 only with SHA-512.
+const char16_t *WrittenHashAlgorithm(int keyBytes) {
+    return keyBytes == 32 ? u"SHA512" : u"SHA1";
+}
 constexpr std::size_t CopyPiece = 8192;
 
 [[noreturn]] void RaiseDamaged(std::u16string_view where) {
@@ -394,9 +397,9 @@ void TXlsxCryptoStreamWriter::Finish() {
     const int keyBytes = engine->KeyBits() / 8;
 
     const std::u16string_view password = FProtection.GetOpenPassword();
-    std::unique_ptr<TAgileEncryptionKey> dataKey = NewAgileEncryptionKey(nullptr, keyBytes, WrittenHashAlgorithm);
+    std::unique_ptr<TAgileEncryptionKey> dataKey = NewAgileEncryptionKey(nullptr, keyBytes, WrittenHashAlgorithm(keyBytes));
     dataKey->Key = RandomBytes(keyBytes);
-    std::unique_ptr<TAgileEncryptionKey> passwordKey = NewAgileEncryptionKey(&password, keyBytes, WrittenHashAlgorithm);
+    std::unique_ptr<TAgileEncryptionKey> passwordKey = NewAgileEncryptionKey(&password, keyBytes, WrittenHashAlgorithm(keyBytes));
 
     // The size header, then every segment encrypted in place with its own IV.
     TBytes stream = FPackage.Data();

@@ -4,7 +4,9 @@
 
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/core/Limits.h"
+#include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/virtual/VirtualReader.h"
 #include "sheet/xls/workbook/Sheet.h"
@@ -145,8 +147,20 @@ std::unique_ptr<TFormulaRecord> ReadCellFormulaElement(TExcelFile &file, const I
     const std::u16string text = reader.ReadElementText();
     if (text.empty())
         return nullptr;
-    std::unique_ptr<TParsedTokenList> tokens =
-        ParseCellFormulaText(file, sheetIndex, row, master, text, externalLinks, col);
+    std::unique_ptr<TParsedTokenList> tokens;
+    const std::size_t pending = externalLinks ? externalLinks->size() : 0;
+    try {
+        tokens = ParseCellFormulaText(file, sheetIndex, row, master, text, externalLinks, col);
+    } catch (const EZoduVerCoreException &e) {
+        // The references the parse queued went with its tokens.
+        if (externalLinks)
+            externalLinks->resize(pending);
+        // One formula we cannot read does not stop the workbook: it stays as its text. The cells
+        // sharing it keep their values, since its text would not follow them.
+        tokens = std::make_unique<TParsedTokenList>(std::vector<TBaseParsedToken *>{
+            new TUnreadFormulaToken(text[0] == u'=' ? text.substr(1) : text, e.Message())});
+        master = false;
+    }
     if (master) {
         auto entry = std::make_shared<TSharedFmlaData>();
         entry->Row = row;

@@ -6,6 +6,7 @@
 
 #include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/records/PageSetup.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -84,7 +85,9 @@ TXlsxChartSer &TXlsxChartDefinition::AddSeries() {
 }
 
 void TXlsxChartDefinition::DeleteSeries(int index) {
-    if (index >= 0 && index < SeriesCount())
+    if (index < 0)
+        RaiseIndexOutOfBounds();
+    if (index < SeriesCount())
         Series.erase(Series.begin() + index);
 }
 

@@ -354,7 +354,7 @@ struct TXlsxChartDefinition {
     int SeriesCount() const { return static_cast<int>(Series.size()); }
     // A new empty series at the end, of this definition's family.
     TXlsxChartSer &AddSeries();
-    // Nothing for an index outside the list.
+    // Nothing for an index at or past the end; a negative one raises the index error.
     void DeleteSeries(int index);
 };
 

@@ -14,8 +14,10 @@
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/drawingml/FontScheme.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 #include "sheet/xlsx/writer/XlsxChartFormats.h"
+#include "sheet/xlsx/writer/XlsxChartSeriesOptions.h"
 
 namespace sheet {
 
@@ -38,6 +40,25 @@ TCellValue CachedNumber(const TXlsxChartNumVal &point) {
     if (TryTextToFloat(point.Value, number, invariant))
         return TCellValue::FromNumber(number);
     return TCellValue::FromText(point.Value);
+}
+
+// Literal points as far as a chart can have them: past this index a point is dropped.
+constexpr std::int64_t MaxLiteralPoint = 1 << 20;
+
+// The points of a literal at their indexes, with empty values where none is given.
+void LiteralPoints(const TXlsxChartNumData &data, std::vector<TCellValue> &values,
+                   std::vector<std::u16string> &formats) {
+    for (const TXlsxChartNumVal &point : data.Points) {
+        if (point.Index < 0 || point.Index > MaxLiteralPoint)
+            continue;
+        const auto at = static_cast<std::size_t>(point.Index);
+        if (at >= values.size()) {
+            values.resize(at + 1);
+            formats.resize(at + 1);
+        }
+        values[at] = CachedNumber(point);
+        formats[at] = point.FormatCode.empty() ? data.FormatCode : point.FormatCode;
+    }
 }
 
 // The options type of a definition; 3-D, stock, of-pie and the other kinds have unknown options.
@@ -70,9 +91,11 @@ TXlsxChart::TXlsxChart(std::shared_ptr<TXlsxChartSpaceRecord> space, TChartFormu
       FChanged(std::move(changed)) {
     if (!FSpace)
         RaiseCoreError(2);
-    // The base fonts: the workbook's default font at 10 pt, titles at 18 pt.
+    // The base fonts: the workbook's default font at 10 pt, axis labels in the theme's body font,
+    // titles at 18 pt.
     TZvFont font = TZvFont::InitDefault();
     if (FContext.Workbook) {
+        FTextWorkbook = std::make_unique<TChartTextWorkbook>(*FContext.Workbook);
         const TZvFont book = FContext.Workbook->DefaultFont();
         if (!book.Name.empty())
             font.Name = book.Name;
@@ -80,6 +103,9 @@ TXlsxChart::TXlsxChart(std::shared_ptr<TXlsxChartSpaceRecord> space, TChartFormu
     FDefaultFont = ChartFontFrom(font);
     FLabelFont = CopyChartFont(FDefaultFont);
     FAxisLabelFont = CopyChartFont(FDefaultFont);
+    if (const TThemeFont *body = FTextWorkbook ? FTextWorkbook->ThemeFont(fsMinor) : nullptr)
+        if (const std::u16string name = ResolveFontName(body->Latin.Typeface, FTextWorkbook.get()); !name.empty())
+            FAxisLabelFont.Font.Name = name;
     FAxisTitleFont = CopyChartFont(FAxisLabelFont);
     FTitleFont = CopyChartFont(FDefaultFont);
     FTitleFont.Font.Size20 = 360;
@@ -392,8 +418,23 @@ std::vector<TCellValue> TXlsxChart::Evaluate(const TXlsxChartFormulaRecord &ref)
 
 // --- Series ----------------------------------------------------------------------------------
 
-IChartSeries TXlsxChart::BuildSeries(const TXlsxChartSer &s, int subchart, bool withFormulas, bool withValues) const {
+IChartSeries TXlsxChart::BuildSeries(const TXlsxChartSer &s, int subchart, bool withFormulas, bool withValues,
+                                     bool withOptions) const {
     IChartSeries series = NewChartSeries();
+    const int family = PlotArea()->Definitions[subchart].Type;
+    if (withOptions) {
+        for (const TXlsxChartDPt &point : s.Points)
+            if (point.Index >= 0 && point.Index <= 2147483646)
+                series->PointOptions().Add(XlsxPointOptions(point, s, family));
+        series->PointOptions().Add(XlsxSeriesOptions(s, family));
+    }
+    for (const TXlsxChartErrBars &bars : s.ErrorBars) {
+        std::unique_ptr<TChartErrorBars> api = ErrorBarsOf(bars, withFormulas, withValues);
+        if (bars.Direction == 1)
+            series->SetYErrorBars(std::move(api));
+        else
+            series->SetXErrorBars(std::move(api));
+    }
     series->SetChartOptionsIndex(subchart);
     series->SetSeriesIndex(static_cast<int>(s.Index));
     series->SetPlotOrder(static_cast<int>(s.Order));
@@ -422,26 +463,34 @@ IChartSeries TXlsxChart::BuildSeries(const TXlsxChartSer &s, int subchart, bool 
         series->SetValues(Evaluate(*values));
     } else if (s.HasValues) {
         std::vector<TCellValue> literal;
-        for (const TXlsxChartNumVal &point : s.Values.NumLit.Points)
-            literal.push_back(CachedNumber(point));
+        std::vector<std::u16string> formats;
+        LiteralPoints(s.Values.NumLit, literal, formats);
         series->SetValues(std::move(literal));
+        series->SetValueFormats(std::move(formats));
     }
     if (categories) {
         series->SetCategoryValues(Evaluate(*categories));
     } else if (s.HasCategories) {
         std::vector<TCellValue> literal;
-        if (s.Categories.Kind == cskNumLit)
-            for (const TXlsxChartNumVal &point : s.Categories.NumLit.Points)
-                literal.push_back(CachedNumber(point));
-        else
-            for (const TXlsxChartStrVal &point : s.Categories.StrLit.Points)
-                literal.push_back(TCellValue::FromText(point.Value));
+        std::vector<std::u16string> formats;
+        if (s.Categories.Kind == cskNumLit) {
+            LiteralPoints(s.Categories.NumLit, literal, formats);
+            series->SetCategoryFormats(std::move(formats));
+        } else {
+            for (const TXlsxChartStrVal &point : s.Categories.StrLit.Points) {
+                if (point.Index < 0 || point.Index > MaxLiteralPoint)
+                    continue;
+                if (static_cast<std::size_t>(point.Index) >= literal.size())
+                    literal.resize(static_cast<std::size_t>(point.Index) + 1);
+                literal[static_cast<std::size_t>(point.Index)] = TCellValue::FromText(point.Value);
+            }
+        }
         series->SetCategoryValues(std::move(literal));
     }
     return series;
 }
 
-IChartSeries TXlsxChart::GetSeries(int seriesIndex, bool withFormulas, bool withValues, bool) const {
+IChartSeries TXlsxChart::GetSeries(int seriesIndex, bool withFormulas, bool withValues, bool withOptions) const {
     CheckSeriesIndex(seriesIndex);
     if (!SheetExists()) {
         IChartSeries gone = NewChartSeries();
@@ -453,7 +502,7 @@ IChartSeries TXlsxChart::GetSeries(int seriesIndex, bool withFormulas, bool with
     }
     int definition = 0;
     const TXlsxChartSer &s = PlotArea()->SeriesByIndex(seriesIndex - 1, definition);
-    return BuildSeries(s, definition, withFormulas, withValues);
+    return BuildSeries(s, definition, withFormulas, withValues, withOptions);
 }
 
 IChartSeries TXlsxChart::GetSubchartSeries(int subchartPos, int index, bool withFormulas, bool withValues,
@@ -465,10 +514,10 @@ IChartSeries TXlsxChart::GetSubchartSeries(int subchartPos, int index, bool with
         RaiseCoreError(5, {u"SeriesIndex", index, 1, d.SeriesCount()});
     if (!SheetExists())
         return GetSeries(1, withFormulas, withValues, withOptions);
-    return BuildSeries(d.Series[index - 1], subchartPos - 1, withFormulas, withValues);
+    return BuildSeries(d.Series[index - 1], subchartPos - 1, withFormulas, withValues, withOptions);
 }
 
-void TXlsxChart::WriteSeries(TXlsxChartSer &s, const TChartSeries &definition, std::int64_t newIndex) {
+void TXlsxChart::WriteSeries(TXlsxChartSer &s, int family, const TChartSeries &definition, std::int64_t newIndex) {
     // Parse everything first: a formula that does not convert changes nothing.
     std::optional<TXlsxChartFormulaRecord> title, values, categories;
     const std::u16string &titleText = definition.TitleFormula();
@@ -478,6 +527,10 @@ void TXlsxChart::WriteSeries(TXlsxChartSer &s, const TChartSeries &definition, s
         values = ParseFormula(definition.ValuesFormula());
     if (!StrTrim(definition.CategoriesFormula()).empty())
         categories = ParseFormula(definition.CategoriesFormula());
+    std::vector<TXlsxChartErrBars> errorBars;
+    for (const TChartErrorBars *bars : {definition.XErrorBars(), definition.YErrorBars()})
+        if (bars)
+            errorBars.push_back(ErrorBarsRecord(*bars, bars == definition.YErrorBars()));
 
     if (title) {
         TXlsxChartTx &tx = s.Tx.Make();
@@ -492,36 +545,130 @@ void TXlsxChart::WriteSeries(TXlsxChartSer &s, const TChartSeries &definition, s
     }
     s.HasValues = true;
     s.Values = TXlsxChartNumDataSource();
-    if (values) {
+    if (values)
         s.Values.Ref = std::move(*values);
-    } else {
-        TXlsxChartNumData &data = s.Values.NumLit;
-        data.FormatCode = u"General";
-        for (const TCellValue &v : definition.Values()) {
-            TXlsxChartNumVal &point = data.Points.emplace_back();
-            point.Index = static_cast<std::int64_t>(data.Points.size()) - 1;
-            point.Value = v.IsNumber() ? FloatToTextInvariant(v.AsNumber()) : CellValueToText(v);
-        }
-        data.PointCount = static_cast<std::int64_t>(data.Points.size());
-    }
+    else
+        s.Values.NumLit = XlsxNumberLiteral(definition.Values(), definition.ValueFormats(), Dates1904());
     s.Categories = TXlsxChartAxDataSource();
     s.HasCategories = categories || !definition.CategoryValues().empty();
     if (categories) {
         s.Categories.Kind = cskStrRef;
         s.Categories.Ref = std::move(*categories);
     } else if (s.HasCategories) {
-        s.Categories.Kind = cskStrLit;
-        TXlsxChartStrData &data = s.Categories.StrLit;
-        for (const TCellValue &v : definition.CategoryValues()) {
-            TXlsxChartStrVal &point = data.Points.emplace_back();
-            point.Index = static_cast<std::int64_t>(data.Points.size()) - 1;
-            point.Value = CellValueToText(v);
-        }
-        data.PointCount = static_cast<std::int64_t>(data.Points.size());
+        SetXlsxLiteralCategories(definition.CategoryValues(), definition.CategoryFormats(), s.Categories);
     }
+    std::vector<TXlsxChartDPt> points;
+    for (const auto &[index, options] : definition.PointOptions()) {
+        if (index == WholeSeriesPointIndex)
+            SetXlsxSeriesOptions(s, family, *options);
+        else if (index >= 0)
+            points.push_back(XlsxDataPoint(*options, s, family));
+    }
+    s.Points = std::move(points);
+    s.ErrorBars = std::move(errorBars);
     if (newIndex >= 0)
         s.Index = s.Order = newIndex;
     Changed();
+}
+
+TXlsxChartErrBars TXlsxChart::ErrorBarsRecord(const TChartErrorBars &bars, bool vertical) const {
+    TXlsxChartErrBars record;
+    record.Direction = vertical ? 1 : 0;
+    record.BarType = bars.BarType == ebbPlus ? 2 : bars.BarType == ebbMinus ? 1 : 0;
+    switch (bars.ErrorType) {
+    case ebePercentage:
+        record.ValueType = 2;
+        break;
+    case ebeFixedValue:
+        record.ValueType = 1;
+        break;
+    case ebeStandardDeviation:
+        record.ValueType = 3;
+        break;
+    case ebeStandardError:
+        record.ValueType = 4;
+        break;
+    default:
+        record.ValueType = 0;
+        break;
+    }
+    record.NoEndCap = bars.EndCaps == 0;
+    record.Value = bars.ErrorValue;
+    record.ShapeProps = ChartLineShapeProps(bars.Line);
+    const auto source = [&](const std::u16string &formula, const std::vector<TCellValue> &values) {
+        TOwned<TXlsxChartNumDataSource> data;
+        if (!StrTrim(formula).empty())
+            data.Make().Ref = ParseFormula(formula);
+        else if (!values.empty())
+            data.Make().NumLit = XlsxNumberLiteral(values, {}, Dates1904());
+        return data;
+    };
+    record.Plus = source(bars.PlusFormula, bars.PlusValues);
+    record.Minus = source(bars.MinusFormula, bars.MinusValues);
+    return record;
+}
+
+std::unique_ptr<TChartErrorBars> TXlsxChart::ErrorBarsOf(const TXlsxChartErrBars &bars, bool withFormulas,
+                                                         bool withValues) const {
+    static constexpr int BarTypes[] = {ebbBoth, ebbMinus, ebbPlus};
+    static constexpr int ErrorTypes[] = {ebeCustom, ebeFixedValue, ebePercentage, ebeStandardDeviation,
+                                         ebeStandardError};
+    std::u16string formulas[2];
+    std::vector<TCellValue> values[2];
+    const TOwned<TXlsxChartNumDataSource> *sources[2] = {&bars.Plus, &bars.Minus};
+    for (int k = 0; k < 2; ++k) {
+        if (!*sources[k])
+            continue;
+        const TXlsxChartNumDataSource &data = **sources[k];
+        if (data.IsReference()) {
+            if (withFormulas)
+                formulas[k] = FormulaText(data.Ref);
+            if (withValues)
+                values[k] = Evaluate(data.Ref);
+        } else if (withValues) {
+            std::vector<std::u16string> formats;
+            LiteralPoints(data.NumLit, values[k], formats);
+        }
+    }
+    return std::make_unique<TChartErrorBars>(
+        bars.Direction == 1 ? ebdY : ebdX, BarTypes[bars.BarType >= 0 && bars.BarType <= 2 ? bars.BarType : 0],
+        ErrorTypes[bars.ValueType >= 0 && bars.ValueType <= 4 ? bars.ValueType : 1], bars.NoEndCap ? 0 : 1, bars.Value,
+        ChartLineOptionsOf(bars.ShapeProps), std::move(formulas[0]), std::move(formulas[1]), std::move(values[0]),
+        std::move(values[1]));
+}
+
+std::unique_ptr<TChartSeriesOptions> TXlsxChart::GetSeriesOptions(int seriesIndex) const {
+    CheckSeriesIndex(seriesIndex);
+    int d = 0;
+    const TXlsxChartSer &s = PlotArea()->SeriesByIndex(seriesIndex - 1, d);
+    return XlsxSeriesOptions(s, PlotArea()->Definitions[d].Type);
+}
+
+void TXlsxChart::SetSeriesOptions(int seriesIndex, const TChartSeriesOptions &options) {
+    CheckSeriesIndex(seriesIndex);
+    int d = 0;
+    TXlsxChartSer &s = PlotArea()->SeriesByIndex(seriesIndex - 1, d);
+    SetXlsxSeriesOptions(s, PlotArea()->Definitions[d].Type, options);
+    Changed();
+}
+
+bool TXlsxChart::GetSmooth(int seriesIndex) const {
+    CheckSeriesIndex(seriesIndex);
+    int d = 0;
+    const TXlsxChartSer &s = PlotArea()->SeriesByIndex(seriesIndex - 1, d);
+    return XlsxSeriesSmooth(s, PlotArea()->Definitions[d].Type);
+}
+
+void TXlsxChart::SetSmooth(int seriesIndex, bool value) {
+    CheckSeriesIndex(seriesIndex);
+    int d = 0;
+    TXlsxChartSer &s = PlotArea()->SeriesByIndex(seriesIndex - 1, d);
+    SetXlsxSeriesSmooth(s, PlotArea()->Definitions[d].Type, value);
+    Changed();
+}
+
+bool TXlsxChart::Dates1904() const {
+    return FContext.Workbook && FContext.Workbook->Dates1904();
 }
 
 void TXlsxChart::SetSeries(int seriesIndex, const TChartSeries &definition) {
@@ -529,7 +676,8 @@ void TXlsxChart::SetSeries(int seriesIndex, const TChartSeries &definition) {
     if (!SheetExists())
         return;
     int d = 0;
-    WriteSeries(PlotArea()->SeriesByIndex(seriesIndex - 1, d), definition, -1);
+    TXlsxChartSer &s = PlotArea()->SeriesByIndex(seriesIndex - 1, d);
+    WriteSeries(s, PlotArea()->Definitions[d].Type, definition, -1);
 }
 
 void TXlsxChart::SetSubchartSeries(int subchartPos, int index, const TChartSeries &definition) {
@@ -542,7 +690,7 @@ void TXlsxChart::SetSubchartSeries(int subchartPos, int index, const TChartSerie
         RaiseIndexOutOfBounds();
     if (!SheetExists())
         return;
-    WriteSeries(d.Series[index - 1], definition, -1);
+    WriteSeries(d.Series[index - 1], d.Type, definition, -1);
 }
 
 std::int64_t TXlsxChart::NextSeriesIndex() const {
@@ -566,7 +714,7 @@ int TXlsxChart::AddSeries(const TChartSeries &definition) {
     plot->Definitions.back().AddSeries();
     const int n = SeriesCount();
     if (SheetExists())
-        WriteSeries(plot->Definitions.back().Series.back(), definition, next);
+        WriteSeries(plot->Definitions.back().Series.back(), plot->Definitions.back().Type, definition, next);
     return n;
 }
 
@@ -646,8 +794,8 @@ IDataLabel TXlsxChart::Title() const {
     }
     // The font of the title's own text, else of its text properties.
     IChartTextOptions text = tx && tx->Rich && !tx->Rich->Text.Paragraphs.empty()
-                                 ? ChartTextOptionsOf(tx->Rich, GetDefaultTitleFont())
-                                 : ChartTextOptionsOf(record.TextProps, GetDefaultTitleFont());
+                                 ? ChartTextOptionsOf(tx->Rich, GetDefaultTitleFont(), TextWorkbook())
+                                 : ChartTextOptionsOf(record.TextProps, GetDefaultTitleFont(), TextWorkbook());
     const bool filled = record.ShapeProps && record.ShapeProps->Fill && record.ShapeProps->FillVisible &&
                         record.ShapeProps->Fill->FillType() != ftNoFill;
     text->SetBackgroundMode(filled ? bmOpaque : bmTransparent);

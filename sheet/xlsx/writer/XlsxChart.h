@@ -15,6 +15,7 @@
 #include "sheet/xls/charts/ChartReferences.h"
 #include "sheet/xls/charts/XlsBaseChart.h"
 #include "sheet/xlsx/writer/ChartRecords.h"
+#include "sheet/xlsx/writer/XlsxChartFormats.h"
 
 namespace sheet {
 
@@ -57,7 +58,9 @@ public:
                                    bool withOptions) const;
     // The series takes the definition's formulas: a title starting with "=" becomes a reference,
     // another a literal title; values and categories become references, or literal data when the
-    // definition has no formula for them. Nothing changes once the chart's sheet is gone.
+    // definition has no formula for them (values as numbers, categories as numbers when they all
+    // are, else as texts; each with its format). The point options and error bars replace the
+    // series'. Nothing changes once the chart's sheet is gone.
     void SetSeries(int seriesIndex, const TChartSeries &definition);
     void SetSubchartSeries(int subchartPos, int index, const TChartSeries &definition);
     // A new series at the end of the last subchart, its idx and order one above the largest; its
@@ -66,6 +69,14 @@ public:
     // Deleting the only series of a subchart removes the subchart and the axes no other subchart
     // uses.
     void DeleteSeries(int seriesIndex);
+    // The whole series' formatting (SeriesIndex checked as for GetSeries): fill, line and what the
+    // series' family keeps of marker, smooth line, 3-D bubble, explosion and invert if negative.
+    std::unique_ptr<TChartSeriesOptions> GetSeriesOptions(int seriesIndex) const;
+    void SetSeriesOptions(int seriesIndex, const TChartSeriesOptions &options);
+    // Line and scatter series have a smooth line; bubbles never, the other families always.
+    bool GetSmooth(int seriesIndex) const;
+    // Only line and scatter series keep it.
+    void SetSmooth(int seriesIndex, bool value);
 
     // A new empty subchart of the chart type (1 area, 2 bar, 3 line, 4 pie, 5 radar, 6 scatter,
     // 8 stock, 9 bubble) on the axis pair axisIndex (0..1, core error 5), after the empty last
@@ -139,8 +150,14 @@ private:
     void WriteAxis(const TBaseAxis &axis, const TBaseAxis *other, TXlsxChartAxis &record) const;
     void CheckSeriesIndex(int seriesIndex) const;
     bool SheetExists() const { return !FSheetIndex || FSheetIndex() > 0; }
-    IChartSeries BuildSeries(const TXlsxChartSer &series, int subchart, bool withFormulas, bool withValues) const;
-    void WriteSeries(TXlsxChartSer &series, const TChartSeries &definition, std::int64_t newIndex);
+    IChartSeries BuildSeries(const TXlsxChartSer &series, int subchart, bool withFormulas, bool withValues,
+                             bool withOptions) const;
+    // family is the series' definition's type.
+    void WriteSeries(TXlsxChartSer &series, int family, const TChartSeries &definition, std::int64_t newIndex);
+    TXlsxChartErrBars ErrorBarsRecord(const TChartErrorBars &bars, bool vertical) const;
+    std::unique_ptr<TChartErrorBars> ErrorBarsOf(const TXlsxChartErrBars &bars, bool withFormulas,
+                                                 bool withValues) const;
+    bool Dates1904() const;
     std::int64_t NextSeriesIndex() const;
     void RemoveSubchart(int position);
     std::u16string FormulaText(const TXlsxChartFormulaRecord &ref) const;
@@ -154,8 +171,12 @@ private:
             FChanged();
     }
 
+    // Null without a workbook.
+    const IRichTextWorkbook *TextWorkbook() const { return FTextWorkbook.get(); }
+
     std::shared_ptr<TXlsxChartSpaceRecord> FSpace;
     TChartFormulaContext FContext;
+    std::unique_ptr<TChartTextWorkbook> FTextWorkbook;
     TZvChartFont FLabelFont, FAxisLabelFont, FAxisTitleFont;
     std::function<void()> FChanged;
 };

@@ -91,10 +91,11 @@ void SetAxisLine(const IChartLineOptions &line, TXlsxChartShapePropsPtr &props) 
 }
 
 // The colour of the tick labels: their first paragraph's font colour, else the theme's text colour.
-TDrawingColor LabelColourOf(const std::optional<TTxPr> &text, const TZvChartFont &base) {
+TDrawingColor LabelColourOf(const std::optional<TTxPr> &text, const TZvChartFont &base,
+                            const IRichTextWorkbook *workbook) {
     if (!text || text->Text.Paragraphs.empty())
         return TDrawingColor::FromTheme(tcDark1);
-    const TZvChartFont font = ChartFontOf(text, base);
+    const TZvChartFont font = ChartFontOf(text, base, workbook);
     if (!ChartFontHasFont(font))
         return TDrawingColor::FromTheme(tcDark1);
     return ExcelColorToDrawingColor(font.Font.Color, nullptr);
@@ -288,13 +289,13 @@ void TXlsxChart::ReadAxisCommon(const TXlsxChartAxis &a, int titleKind, TBaseAxi
         axis.NumberFormatLinked = a.NumFmt->SourceLinked;
     }
     const TZvChartFont labelFont = GetDefaultAxisLabelFont();
-    axis.Font = ChartFontOf(a.TextProps, labelFont);
+    axis.Font = ChartFontOf(a.TextProps, labelFont, TextWorkbook());
     axis.LineOptions = std::make_unique<TAxisLineOptions>(
         ChartLineOptionsOf(a.ShapeProps), GridLinesOf(a.MajorGridlines), GridLinesOf(a.MinorGridlines), a.Deleted);
     const std::optional<int> rotation = a.TextProps ? ChartRotationOf(a.TextProps->Body) : std::nullopt;
     axis.TickOptions = std::make_unique<TAxisTickOptions>(
         a.MajorTickMark, a.MinorTickMark, a.TickLabelPosition, HasVisibleFill(a.ShapeProps) ? bmOpaque : bmTransparent,
-        LabelColourOf(a.TextProps, labelFont), rotation ? NullableInt32(*rotation) : NullableInt32());
+        LabelColourOf(a.TextProps, labelFont, TextWorkbook()), rotation ? NullableInt32(*rotation) : NullableInt32());
     axis.Title.reset();
     if (a.Title && a.Title->Tx) {
         IDataLabel title = std::make_shared<TDataLabel>();

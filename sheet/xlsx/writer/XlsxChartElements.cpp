@@ -8,7 +8,7 @@ namespace sheet {
 // --- Fonts -----------------------------------------------------------------------------------
 
 TZvChartFont TXlsxChart::SpaceFont(const TZvChartFont &base) const {
-    const TZvChartFont font = ChartFontOf(FSpace->TextProps, base);
+    const TZvChartFont font = ChartFontOf(FSpace->TextProps, base, TextWorkbook());
     return ChartFontIsEmpty(font) ? base : font;
 }
 
@@ -97,9 +97,10 @@ IChartLegend TXlsxChart::GetChartLegend() const {
         return nullptr;
     const TXlsxChartLegend &legend = *FSpace->Chart->Legend;
     const NullableTChartRelativeRectangle manual = ChartFullRectangleOf(legend.Layout);
-    return NewChartLegend(legend.Position, legend.Overlay.value_or(false), ChartFrameOptionsOf(legend.ShapeProps, false),
-                          manual, manual.HasValue() ? manual.Value() : TChartRelativeRectangle(),
-                          ChartTextOptionsOf(legend.TextProps, GetDefaultLabelFont()));
+    return NewChartLegend(legend.Position, legend.Overlay.value_or(false),
+                          ChartFrameOptionsOf(legend.ShapeProps, false), manual,
+                          manual.HasValue() ? manual.Value() : TChartRelativeRectangle(),
+                          ChartTextOptionsOf(legend.TextProps, GetDefaultLabelFont(), TextWorkbook()));
 }
 
 void TXlsxChart::SetChartLegend(const IChartLegend &legend) {
@@ -157,7 +158,7 @@ std::vector<IDataLabel> TXlsxChart::GetDataLabels() const {
             own->SetLinkKind(loDataLabel);
             own->SetSeriesIndex(index);
             own->SetLabelPointIndex(-1);
-            own->SetTextOptions(ChartTextOptionsOf(group.Settings.TextProps, GetDefaultLabelFont()));
+            own->SetTextOptions(ChartTextOptionsOf(group.Settings.TextProps, GetDefaultLabelFont(), TextWorkbook()));
             auto options = std::make_unique<TDataLabelOptions>();
             options->AutoText = 1;
             own->SetOptions(std::move(options));
@@ -176,7 +177,7 @@ std::vector<IDataLabel> TXlsxChart::GetDataLabels() const {
                     labels.push_back(label);
                     continue;
                 }
-                label->SetTextOptions(ChartTextOptionsOf(point.Settings.TextProps, pointFont));
+                label->SetTextOptions(ChartTextOptionsOf(point.Settings.TextProps, pointFont, TextWorkbook()));
                 if (point.Tx) {
                     if (point.Tx->Ref) {
                         label->SetTextFormula(FormulaText(*point.Tx->Ref));

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/formats/drawing/ShapeFillLine.h"
+#include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/shapes/DrawingRichString.h"
 
 namespace sheet {
@@ -94,7 +96,24 @@ NullableTChartRelativeRectangle ChartFullRectangleOf(const TOwned<TXlsxChartLayo
     return NullableTChartRelativeRectangle::FromValue(ChartRectangleOf(m, clmFactor));
 }
 
-TZvChartFont ChartFontOf(const std::optional<TTxPr> &text, const TZvChartFont &base) {
+TZvFont TChartTextWorkbook::GetDefaultFont() const {
+    return FFile.DefaultFont();
+}
+
+TThemePtr TChartTextWorkbook::GetTheme() const {
+    return FFile.GetTheme();
+}
+
+TExcelColor TChartTextWorkbook::DrawingColorToExcelColor(const TDrawingColor &color) const {
+    return sheet::DrawingColorToExcelColor(color, &FFile);
+}
+
+TDrawingColor TChartTextWorkbook::ExcelColorToDrawingColor(const TExcelColor &color) const {
+    return sheet::ExcelColorToDrawingColor(color, &FFile);
+}
+
+TZvChartFont ChartFontOf(const std::optional<TTxPr> &text, const TZvChartFont &base,
+                         const IRichTextWorkbook *workbook) {
     auto fromBase = [&] {
         if (ChartFontIsEmpty(base))
             return EmptyChartFont();
@@ -108,8 +127,8 @@ TZvChartFont ChartFontOf(const std::optional<TTxPr> &text, const TZvChartFont &b
     if (!first.HasDefaultRunProperties || first.DefaultRunProperties.IsDefault())
         return fromBase();
     const TZvFont start = ChartFontIsEmpty(base) ? TZvFont::InitDefault() : base.Font;
-    TZvChartFont font = ChartFontFrom(MakeFont(first.DefaultRunProperties, TDrawingTextProperties(), nullptr, start,
-                                               nullptr));
+    TZvChartFont font =
+        ChartFontFrom(MakeFont(first.DefaultRunProperties, TDrawingTextProperties(), workbook, start, nullptr));
     if (ChartFontHasFont(base))
         font.Scale = base.Scale;
     return font;
@@ -136,9 +155,10 @@ std::optional<int> ChartRotationOf(const TBodyPr &body) {
     return x > 0 ? static_cast<int>(rounded + 90) : static_cast<int>(-rounded);
 }
 
-IChartTextOptions ChartTextOptionsOf(const std::optional<TTxPr> &text, const TZvChartFont &base) {
+IChartTextOptions ChartTextOptionsOf(const std::optional<TTxPr> &text, const TZvChartFont &base,
+                                     const IRichTextWorkbook *workbook) {
     IChartTextOptions options = NewChartTextOptions();
-    const TZvChartFont font = ChartFontOf(text, base);
+    const TZvChartFont font = ChartFontOf(text, base, workbook);
     options->SetFont(font);
     if (ChartFontHasFont(font) && font.Font.Color.ColorType == ctRGB)
         options->SetTextFill(TChartFillOptions::CreateFromColor(TUIColor::FromArgb(font.Font.Color.Value), true));

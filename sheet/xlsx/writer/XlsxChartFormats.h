@@ -8,9 +8,25 @@
 #include "sheet/model/charts/ChartFormatOptions.h"
 #include "sheet/model/charts/ChartLayout.h"
 #include "sheet/model/charts/DataLabels.h"
+#include "sheet/model/shapes/DrawingRichString.h"
 #include "sheet/xlsx/writer/ChartRecords.h"
 
 namespace sheet {
+
+class TExcelFile;
+
+// The workbook as chart text sees it: its theme's fonts and colours and its default font.
+class TChartTextWorkbook : public IRichTextWorkbook {
+public:
+    explicit TChartTextWorkbook(const TExcelFile &file) : FFile(file) {}
+    TZvFont GetDefaultFont() const override;
+    TThemePtr GetTheme() const override;
+    TExcelColor DrawingColorToExcelColor(const TDrawingColor &color) const override;
+    TDrawingColor ExcelColorToDrawingColor(const TExcelColor &color) const override;
+
+private:
+    const TExcelFile &FFile;
+};
 
 // Null when the properties or their fill (line) are absent.
 IChartFillOptions ChartFillOptionsOf(const TXlsxChartShapePropsPtr &props);
@@ -30,12 +46,15 @@ TOwned<TXlsxChartManualLayout> ChartManualLayoutOf(const TChartRelativeRectangle
 // A full rectangle of a manual layout with all of x, y, w and h; none otherwise.
 NullableTChartRelativeRectangle ChartFullRectangleOf(const TOwned<TXlsxChartLayout> &layout);
 
-// The font of the first paragraph's default run properties over the base font; the base font,
-// marked as a default, when the text has no paragraphs or says nothing of its font.
-TZvChartFont ChartFontOf(const std::optional<TTxPr> &text, const TZvChartFont &base);
+// The font of the first paragraph's default run properties over the base font, theme font names
+// and colours resolved with the workbook when one is given; the base font, marked as a default,
+// when the text has no paragraphs or says nothing of its font.
+TZvChartFont ChartFontOf(const std::optional<TTxPr> &text, const TZvChartFont &base,
+                         const IRichTextWorkbook *workbook = nullptr);
 // 255 for vertical text; the angle as the model's rotation code; none without body properties.
 std::optional<int> ChartRotationOf(const TBodyPr &body);
-IChartTextOptions ChartTextOptionsOf(const std::optional<TTxPr> &text, const TZvChartFont &base);
+IChartTextOptions ChartTextOptionsOf(const std::optional<TTxPr> &text, const TZvChartFont &base,
+                                     const IRichTextWorkbook *workbook = nullptr);
 // The options' font (the default font when theirs is empty), alignment and rotation into the
 // text properties; no options leave them as they are.
 void SetChartTextProps(const IChartTextOptions &options, const TZvChartFont &defaultFont,

@@ -164,6 +164,19 @@ TEST_F(EncryptedPackage, DescriptorNamesTheKeySizeAndSha512) {
     EXPECT_EQ(xml.find_last_not_of(' ') + 1, xml.find("</encryption>") + 13);
 }
 
+TEST_F(EncryptedPackage, TheDefaultKeyHashesWithSha1) {
+    for (int algorithm : {eaAES128, eaAES192}) {
+        const TBytes info = StreamOf(Encrypt(Pattern(100), u"pw", algorithm), u"EncryptionInfo");
+        const std::string xml(info.begin() + 11, info.end());
+        EXPECT_EQ(xml.find("SHA512"), std::string::npos) << algorithm;
+        std::size_t first = xml.find("hashSize=\"20\" "), second = xml.find("hashSize=\"20\" ", first + 1);
+        EXPECT_NE(second, std::string::npos) << algorithm;
+        first = xml.find("hashAlgorithm=\"SHA1\""), second = xml.find("hashAlgorithm=\"SHA1\"", first + 1);
+        EXPECT_NE(second, std::string::npos) << algorithm;
+        EXPECT_EQ(Decrypt(Encrypt(Pattern(5000), u"pw", algorithm), u"pw"), Pattern(5000));
+    }
+}
+
 TEST_F(EncryptedPackage, PasswordsAreChecked) {
     const TBytes file = Encrypt(Pattern(5000), u"right");
     EXPECT_EQ(CodeAndMessage([&] { Decrypt(file, u"wrong"); }),
@@ -264,6 +277,37 @@ TEST_F(EncryptedPackage, DamagedHeadersAreRefusedWithTheirCause) {
     }
 }
 
+// msoffcrypto-tool decrypts a file; its own password and integrity checks compare a decrypted value
+// with all its padding, so for SHA-1 keys (20 bytes padded to 32) the two checks are made here with
+// its primitives, on the bytes the hash size gives.
+const char *const MsoffcryptoDecrypt = R"py(
+import base64, hashlib, hmac, re, sys
+import msoffcrypto, olefile
+from msoffcrypto.method.ecma376_agile import ECMA376Agile, _decrypt_aes_cbc
+path, password, out = sys.argv[1:4]
+f = msoffcrypto.OfficeFile(open(path, "rb"))
+info = olefile.OleFileIO(path).openstream("EncryptionInfo").read()[8:].decode("utf-8-sig")
+sha1 = 'hashAlgorithm="SHA1"' in info
+f.load_key(password=password, verify_password=not sha1)
+f.decrypt(open(out, "wb"), verify_integrity=not sha1)
+if sha1:
+    a = lambda name, at: base64.b64decode(re.findall(name + '="([^"]*)"', info)[at])
+    salt, key_salt = a("saltValue", 1), a("saltValue", 0)
+    h = ECMA376Agile._derive_iterated_hash_from_password(password, salt, "SHA1", 100000).digest()
+    key = lambda block: ECMA376Agile._derive_encryption_key(h, bytes.fromhex(block), "SHA1", 128)
+    verifier = _decrypt_aes_cbc(a("encryptedVerifierHashInput", 0), key("fea7d2763b4b9e79"), salt)
+    expected = _decrypt_aes_cbc(a("encryptedVerifierHashValue", 0), key("d7aa0f6d3061344e"), salt)
+    if hashlib.sha1(verifier).digest() != expected[:20]:
+        sys.exit("the password verifier does not match")
+    secret = f.secret_key
+    iv = lambda block: hashlib.sha1(key_salt + bytes.fromhex(block)).digest()[:16]
+    hmac_key = _decrypt_aes_cbc(a("encryptedHmacKey", 0), secret, iv("5fb2ad010cb9e1f6"))[:20]
+    hmac_value = _decrypt_aes_cbc(a("encryptedHmacValue", 0), secret, iv("a0677f02b22c8433"))[:20]
+    stream = olefile.OleFileIO(path).openstream("EncryptedPackage").read()
+    if hmac.new(hmac_key, stream, hashlib.sha1).digest() != hmac_value:
+        sys.exit("the integrity code does not match")
+)py";
+
 TEST_F(EncryptedPackagePeers, MsoffcryptoDecryptsOurFiles) {
     if (!HasMsoffcrypto())
         GTEST_SKIP() << "python3-msoffcrypto-tool is not installed";
@@ -275,12 +319,8 @@ TEST_F(EncryptedPackagePeers, MsoffcryptoDecryptsOurFiles) {
             const TBytes package = Package(size);
             WriteFile(folder.File("enc.xlsx"), Encrypt(package, u"Sécret", algorithm));
             std::string output;
-            ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
-                                  "import msoffcrypto,sys\n"
-                                  "f=msoffcrypto.OfficeFile(open(sys.argv[1],'rb'))\n"
-                                  "f.load_key(password=sys.argv[2], verify_password=True)\n"
-                                  "f.decrypt(open(sys.argv[3],'wb'), verify_integrity=True)\n",
-                                  folder.File("enc.xlsx"), "Sécret", folder.File("plain.bin")},
+            ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MsoffcryptoDecrypt, folder.File("enc.xlsx"), "Sécret",
+                                  folder.File("plain.bin")},
                                  &output),
                       0)
                 << algorithm << " " << size << ": " << output;

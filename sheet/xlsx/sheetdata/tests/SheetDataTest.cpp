@@ -183,6 +183,20 @@ TEST(SheetDataFormulas, SharedReferencesToOtherSheetsFollowTheirCells) {
     EXPECT_EQ(Utf8(book.FormulaText(1, 1)), "=Sheet2!A3*2");
 }
 
+TEST(SheetDataFormulas, AFormulaThatDoesNotReadKeepsItsTextAndTheRowsGoOn) {
+    TSheetDataBook book;
+    book.Read("<sheetData><row r=\"1\"><c r=\"D1\"><f>SUM(</f><v>3</v></c><c r=\"E1\"><f>D1+1</f></c></row>"
+              "<row r=\"2\"><c r=\"B2\"><f t=\"shared\" ref=\"B2:B3\" si=\"0\">A2+\"x</f><v>1</v></c></row>"
+              "<row r=\"3\"><c r=\"B3\"><f t=\"shared\" si=\"0\"/><v>2</v></c><c r=\"C3\"><v>7</v></c></row>"
+              "</sheetData>");
+    EXPECT_EQ(book.Describe(0, 3), "formula =SUM( -> 3");
+    EXPECT_EQ(book.Describe(0, 4), "formula =D1+1 -> ");
+    EXPECT_EQ(Utf8(book.FormulaText(1, 1)), "=A2+\"x");
+    // The cells that share it keep their values: its text would not follow them.
+    EXPECT_EQ(book.Describe(2, 1), "rk 2");
+    EXPECT_EQ(book.Describe(2, 2), "rk 7");
+}
+
 TEST(SheetDataFormulas, ArrayFormulasFillTheirRange) {
     TSheetDataBook book;
     book.Read("<sheetData><row r=\"1\"><c r=\"A1\" s=\"1\"><f t=\"array\" ref=\"A1:B2\" aca=\"1\">C1:D2*2</f>"
@@ -375,7 +389,6 @@ TEST(SheetDataDamage, DamagedFragmentsAreRefusedNamingTheCell) {
         {"outline level", "<row r=\"4\" outlineLevel=\"8\"/>", 4, "attribute outlineLevel is \"8\" (row 4)"},
         {"negative height", "<row r=\"4\" ht=\"-1\"/>", 4, "attribute ht is \"-1\" (row 4)"},
         {"height not a number", "<row r=\"4\" ht=\"tall\"/>", 4, "\"tall\" is not a number (row 4)"},
-        {"bad formula", "<row r=\"1\"><c r=\"D1\"><f>SUM(</f></c></row>", -1, "(cell D1)"},
         {"array range on another sheet", "<row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"S!A1:B2\">1</f></c></row>", 4,
          "\"S!A1:B2\" is not a range of this sheet (cell A1)"},
         {"array range not at its cell", "<row r=\"1\"><c r=\"A1\"><f t=\"array\" ref=\"B1:B2\">1</f></c></row>", 4,
