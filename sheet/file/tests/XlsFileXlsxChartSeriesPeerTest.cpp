@@ -6,7 +6,7 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/model/charts/ChartFormatOptions.h"
-#include "sheet/xls/file/XlsFile.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 #include "testing/TempFolder.h"
