@@ -32,7 +32,7 @@ std::vector<std::string> Lines(const std::string &text) {
 std::vector<std::string> DumpCharts(const std::string &xlsx) {
     std::string out;
     EXPECT_EQ(
-        RunProgram({"/usr/bin/python3", KV_TEST_DATA "/../../../charts/tests/data/chart_workbook.py", "dump", xlsx},
+        RunProgram({"/usr/bin/python3", KV_TEST_DATA "/../../../xls/charts/tests/data/chart_workbook.py", "dump", xlsx},
                    &out),
         0);
     return Lines(out);

@@ -11,7 +11,7 @@
 namespace sheet {
 namespace {
 
-const std::string CryptoData = KV_TEST_DATA "/../../../crypto/tests/data";
+const std::string CryptoData = KV_TEST_DATA "/../../../xls/crypto/tests/data";
 
 bool HavePeers() {
     return RunProgram({"/usr/bin/python3", "-c", "import msoffcrypto, openpyxl"}) == 0;

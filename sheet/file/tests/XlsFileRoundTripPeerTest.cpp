@@ -28,8 +28,8 @@ namespace {
 
 const std::string Books = KV_TEST_DATA "/roundtrip_books.py";
 const std::string LibreOffice = KV_TEST_DATA "/lo_package.py";
-const std::string Decrypt = KV_TEST_DATA "/../../../crypto/tests/data/decrypt.py";
-const std::string Encrypt = KV_TEST_DATA "/../../../../xlsx/crypto/tests/data/encrypt_package.py";
+const std::string Decrypt = KV_TEST_DATA "/../../../xls/crypto/tests/data/decrypt.py";
+const std::string Encrypt = KV_TEST_DATA "/../../../xlsx/crypto/tests/data/encrypt_package.py";
 
 using TLines = std::vector<std::string>;
 
