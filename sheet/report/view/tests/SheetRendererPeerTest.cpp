@@ -159,3 +159,152 @@ TEST(SheetRendererPeer, PageBreaksFallWhereLibreOfficeBreaks) {
         TRenderEngineFactory::Install(nullptr);
     }
 }
+
+namespace {
+
+// Share of pixels in the rectangle that are not white.
+double InkIn(const QImage &image, const QRect &box) {
+    long ink = 0, all = 0;
+    for (int y = std::max(0, box.top()); y <= std::min(image.height() - 1, box.bottom()); ++y)
+        for (int x = std::max(0, box.left()); x <= std::min(image.width() - 1, box.right()); ++x, ++all)
+            if (qRed(image.pixel(x, y)) < 230 || qGreen(image.pixel(x, y)) < 230 || qBlue(image.pixel(x, y)) < 230)
+                ++ink;
+    return all ? double(ink) / double(all) : 0;
+}
+
+// Pixels near the colour.
+long InkOf(const QImage &image, QRgb colour) {
+    long ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            ink += std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40 &&
+                   std::abs(qBlue(p) - qBlue(colour)) < 40;
+        }
+    return ink;
+}
+
+// Heights in pixels of the runs of one colour crossing the row just above the category axis,
+// left to right: the bars of that series.
+std::vector<int> BarHeights(const QImage &image, QRgb colour, const QRect &box) {
+    auto near = [&](QRgb p) {
+        return std::abs(qRed(p) - qRed(colour)) < 24 && std::abs(qGreen(p) - qGreen(colour)) < 24 &&
+               std::abs(qBlue(p) - qBlue(colour)) < 24;
+    };
+    // The lowest row of the box that holds the colour is the bars' foot.
+    int foot = -1;
+    for (int y = box.bottom(); y >= box.top() && foot < 0; --y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (near(image.pixel(x, y))) {
+                foot = y;
+                break;
+            }
+    std::vector<int> heights;
+    if (foot < 0)
+        return heights;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        if (!near(image.pixel(x, foot)) || (x > box.left() && near(image.pixel(x - 1, foot))))
+            continue;
+        // The middle of the run measures the bar.
+        int end = x;
+        while (end + 1 <= box.right() && near(image.pixel(end + 1, foot)))
+            ++end;
+        const int middle = (x + end) / 2;
+        int top = foot;
+        while (top - 1 >= box.top() && near(image.pixel(middle, top - 1)))
+            --top;
+        heights.push_back(foot - top + 1);
+        x = end;
+    }
+    return heights;
+}
+
+// The frames of the charts on a page, top to bottom: rectangles whose top edge is a long run of
+// the frame's light grey.
+std::vector<QRect> ChartFrames(const QImage &page) {
+    auto grey = [&](int x, int y) {
+        const QRgb p = page.pixel(x, y);
+        return std::abs(qRed(p) - 0xd9) < 24 && std::abs(qGreen(p) - 0xd9) < 24 && std::abs(qBlue(p) - 0xd9) < 24;
+    };
+    std::vector<QRect> frames;
+    for (int y = 0; y < page.height(); ++y) {
+        for (int x = 0; x < page.width(); ++x) {
+            if (!grey(x, y))
+                continue;
+            int end = x;
+            while (end + 1 < page.width() && grey(end + 1, y))
+                ++end;
+            if (end - x >= 150) {
+                int bottom = y;
+                while (bottom + 1 < page.height() && grey(x, bottom + 1))
+                    ++bottom;
+                if (bottom - y >= 100) {
+                    frames.push_back(QRect(QPoint(x, y), QPoint(end, bottom)));
+                    y = bottom;
+                    break;
+                }
+            }
+            x = end;
+        }
+    }
+    return frames;
+}
+
+} // namespace
+
+TEST(SheetRendererPeer, ChartsLookAsLibreOfficePrintsThem) {
+    TTempFolder temp;
+    const std::string book = temp.File("charts.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/make_charts.py", book}), 0);
+    TXlsFile file(U16(book));
+    PrintToPdf(file, temp.File("ours.pdf"));
+    ASSERT_TRUE(LibreOfficePdf(temp, book));
+    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("ours.pdf"), temp.File("ours")}), 0);
+    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("lo-out/charts.pdf"), temp.File("lo")}), 0);
+    Keep(temp.File("ours.png"), "charts-ours-page.png");
+    Keep(temp.File("lo.png"), "charts-libreoffice-page.png");
+    const QImage ours(QString::fromStdString(temp.File("ours.png")));
+    const QImage lo(QString::fromStdString(temp.File("lo.png")));
+    ASSERT_FALSE(ours.isNull());
+    ASSERT_FALSE(lo.isNull());
+    // Both pages show both charts at the anchors' size; the cells beside them may differ in width.
+    const std::vector<QRect> frames = ChartFrames(ours), theirs = ChartFrames(lo);
+    ASSERT_EQ(frames.size(), 2u);
+    ASSERT_EQ(theirs.size(), 2u);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_NEAR(frames[i].width(), theirs[i].width(), 3);
+        EXPECT_NEAR(frames[i].height(), theirs[i].height(), 3);
+        EXPECT_GT(InkIn(ours, frames[i].adjusted(8, 8, -8, -8)), 0.05);
+    }
+    // The column chart's first series: 10, 20, 40, 80, 60, 30 from the cells.
+    const std::vector<int> bars = BarHeights(ours, qRgb(0x4f, 0x81, 0xbd), frames[0]);
+    ASSERT_EQ(bars.size(), 6u);
+    const double unit = bars[3] / 80.0;
+    const double expected[] = {10, 20, 40, 80, 60, 30};
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        EXPECT_NEAR(bars[i], expected[i] * unit, 2.0) << "bar " << i;
+    // Each chart against LibreOffice's, frame on frame: the ink of each series' colour (bars and
+    // lines of the same data at a like size), and the pictures at a sixteenth of their size, so that
+    // a label a few pixels away counts little, where an empty frame (a missing chart) scores 1.
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const QImage a = ours.copy(frames[i]), b = lo.copy(theirs[i]);
+        for (const QRgb colour : {qRgb(0x4f, 0x81, 0xbd), qRgb(0xc0, 0x50, 0x4d)}) {
+            const double ratio = double(InkOf(a, colour)) / double(std::max<long>(1, InkOf(b, colour)));
+            EXPECT_GT(ratio, 0.7) << "chart " << i + 1;
+            EXPECT_LT(ratio, 1.4) << "chart " << i + 1;
+        }
+        const QSize small = frames[i].size() / 16;
+        const QImage sa = a.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage sb = b.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double apart = 0, missing = 0;
+        for (int y = 0; y < small.height(); ++y)
+            for (int x = 0; x < small.width(); ++x) {
+                apart += std::abs(qGray(sa.pixel(x, y)) - qGray(sb.pixel(x, y)));
+                missing += 255 - qGray(sb.pixel(x, y));
+            }
+        const double score = missing > 0 ? apart / missing : 1;
+        std::printf("chart %zu: difference against LibreOffice: %.3f of a missing chart's\n", i + 1, score);
+        RecordProperty("ChartDifference" + std::to_string(i + 1), std::to_string(score));
+        EXPECT_LT(score, 0.8);
+    }
+}
