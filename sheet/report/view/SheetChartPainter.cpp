@@ -204,6 +204,23 @@ void SetLinePen(QPainter &painter, const QColor &colour, double width) {
     painter.setPen(pen);
 }
 
+// A line through the points, as a curve through them when smooth (each piece's tangents point
+// from the neighbour before to the neighbour after).
+void AddRun(QPainterPath &path, const std::vector<QPointF> &run, bool smooth) {
+    if (run.empty())
+        return;
+    path.moveTo(run.front());
+    for (std::size_t i = 1; i < run.size(); ++i) {
+        if (!smooth || run.size() < 3) {
+            path.lineTo(run[i]);
+            continue;
+        }
+        const QPointF &p0 = run[i > 1 ? i - 2 : 0], &p1 = run[i - 1], &p2 = run[i];
+        const QPointF &p3 = run[i + 1 < run.size() ? i + 1 : i];
+        path.cubicTo(p1 + (p2 - p0) / 6, p2 - (p3 - p1) / 6, p2);
+    }
+}
+
 // The legend's entries: one per series, or one per point of a pie.
 struct TLegendEntry {
     QString Text;
@@ -222,10 +239,16 @@ std::vector<TLegendEntry> LegendEntries(const TChartPicture &picture) {
                                    s.PointFills[i], QColor(), 0, false});
             continue;
         }
+        // Stacked columns and areas, and horizontal bars, list their series as they lie, the top
+        // one first.
+        const bool topFirst = (g.Stacking && g.Kind == cpkArea) || (g.Kind == cpkBar && (g.Stacking || g.Horizontal));
+        const std::size_t at = entries.size();
         for (const TChartPictureSeries &s : g.Series) {
             const bool line = g.Kind == cpkLine || g.Kind == cpkScatter;
             entries.push_back({s.Name, s.Fill, s.Line, line ? s.Marker : 0, line});
         }
+        if (topFirst)
+            std::reverse(entries.begin() + static_cast<std::ptrdiff_t>(at), entries.end());
     }
     return entries;
 }
@@ -448,8 +471,7 @@ void TSheetChartPainter::PaintChart(QPainter &painter, const TChartPicture &pict
     }
     const bool percent = std::any_of(picture.Groups.begin(), picture.Groups.end(),
                                      [](const TChartPictureGroup &g) { return g.Stacking == 3; });
-    const std::u16string valueFormat =
-        !picture.ValueAxis.NumberFormat.empty() ? picture.ValueAxis.NumberFormat : (percent ? u"0%" : u"General");
+    const std::u16string valueFormat = percent ? std::u16string(u"0%") : picture.ValueAxis.NumberFormat;
 
     // Axis titles take their margins first.
     const QFont axisTitleFont = ChartFont(picture.AxisTitleFont, device, 10);
@@ -692,7 +714,10 @@ void TSheetChartPainter::PaintChart(QPainter &painter, const TChartPicture &pict
                     const double top = stacked(i, series.Values[i], base);
                     const double place = g.Stacking ? 0 : static_cast<double>(s) * width * (1 - overlap);
                     const double span = width * (groups - (groups - 1) * overlap);
-                    const double from = categoryAt(static_cast<double>(i)) - span / 2 + place;
+                    // The first series lies nearest the start of the category axis: left, or at
+                    // the bottom of horizontal bars.
+                    const double middle = categoryAt(static_cast<double>(i));
+                    const double from = horizontal ? middle + span / 2 - place - width : middle - span / 2 + place;
                     const double a = valueAt(std::clamp(base, scale.Min, scale.Max));
                     const double b = valueAt(std::clamp(top, scale.Min, scale.Max));
                     const QRectF bar =
@@ -709,7 +734,8 @@ void TSheetChartPainter::PaintChart(QPainter &painter, const TChartPicture &pict
                 }
             }
         } else if (g.Kind == cpkArea) {
-            std::vector<std::vector<QPointF>> bases;
+            // Areas side by side lie with the first series in front; stacked ones do not meet.
+            std::vector<QPolygonF> shapes;
             for (const TChartPictureSeries &series : g.Series) {
                 QPolygonF top, bottom;
                 for (std::size_t i = 0; i < points; ++i) {
@@ -721,37 +747,38 @@ void TSheetChartPainter::PaintChart(QPainter &painter, const TChartPicture &pict
                 }
                 QPolygonF shape = top;
                 shape << bottom;
+                shapes.push_back(shape);
+            }
+            for (std::size_t k = shapes.size(); k-- > 0;) {
+                const TChartPictureSeries &series = g.Series[k];
                 painter.setPen(series.Line.isValid() ? QPen(series.Line, series.LineWidth) : QPen(Qt::NoPen));
                 painter.setBrush(series.Fill.isValid() ? QBrush(series.Fill) : QBrush(Qt::NoBrush));
-                painter.drawPolygon(shape);
+                painter.drawPolygon(shapes[k]);
             }
         } else if (g.Kind == cpkLine || g.Kind == cpkScatter) {
             for (const TChartPictureSeries &series : g.Series) {
-                std::vector<QPointF> drawn;
+                std::vector<QPointF> drawn, run;
                 QPainterPath path;
-                bool open = false;
                 for (std::size_t i = 0; i < series.Values.size(); ++i) {
                     const double v = series.Values[i];
+                    if (std::isnan(v)) {
+                        // A gap where a point holds no number.
+                        AddRun(path, run, series.Smooth);
+                        run.clear();
+                        continue;
+                    }
                     QPointF p;
-                    bool has = !std::isnan(v);
                     if (g.Kind == cpkScatter) {
                         const double x = i < series.X.size() && !std::isnan(series.X[i]) ? series.X[i] : double(i + 1);
                         p = QPointF(xAt(x), valueAt(v));
-                    } else if (has) {
+                    } else {
                         double base = 0;
                         p = at(static_cast<double>(i), stacked(i, v, base));
                     }
-                    if (!has) {
-                        open = false; // a gap where a point holds no number
-                        continue;
-                    }
-                    if (open)
-                        path.lineTo(p);
-                    else
-                        path.moveTo(p);
-                    open = true;
+                    run.push_back(p);
                     drawn.push_back(p);
                 }
+                AddRun(path, run, series.Smooth);
                 SetLinePen(painter, series.Line, series.LineWidth);
                 painter.setBrush(Qt::NoBrush);
                 if (series.Line.isValid())

@@ -9,6 +9,7 @@
 #include "sheet/model/drawingml/ThemeColorScheme.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/formats/records/ExcelColorOps.h"
+#include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/ExcelColor.h"
 #include "sheet/xls/charts/XlsChart.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
@@ -87,10 +88,11 @@ bool AnyNumber(const std::vector<double> &values) {
     return std::any_of(values.begin(), values.end(), [](double v) { return !std::isnan(v); });
 }
 
-void ReadAxes(TExcelFile &file, const std::vector<IChartAxis> &axes, TChartPicture &picture, TZvChartFont labelFont,
+// Whether the value axis's format follows its source.
+bool ReadAxes(TExcelFile &file, const std::vector<IChartAxis> &axes, TChartPicture &picture, TZvChartFont labelFont,
               TZvChartFont titleFont) {
     if (axes.empty())
-        return;
+        return true;
     const TChartAxis &pair = *axes.front();
     auto common = [&](const TBaseAxis *axis, TChartPictureAxis &into) {
         if (!axis)
@@ -126,21 +128,53 @@ void ReadAxes(TExcelFile &file, const std::vector<IChartAxis> &axes, TChartPictu
     };
     scale(pair.XAxis(), picture.CategoryAxis);
     scale(pair.YAxis(), picture.ValueAxis);
+    return !pair.YAxis() || pair.YAxis()->NumberFormatLinked || pair.YAxis()->NumberFormat == u"General";
 }
 
 void ReadLegend(const IChartLegend &legend, TChartPicture &picture) {
     picture.LegendPlacement = legend ? legend->Placement() : -1;
 }
 
-void ReadCategories(const IChartSeries &series, TChartPicture &picture) {
+// The cells one series formula names: a single range, on one sheet.
+std::optional<TRangeTextResult> CellsOf(TExcelFile &file, std::u16string_view formula) {
+    if (!formula.empty() && formula.front() == u'=')
+        formula.remove_prefix(1);
+    TRangeTextResult range;
+    if (formula.empty() || !ParseRangeText(&file, formula, file.ActiveSheet(), 1, 1, false, range) ||
+        range.FirstSheet != range.LastSheet || range.FirstSheet < 1 || range.Workbook != &file)
+        return std::nullopt;
+    return range;
+}
+
+// The categories as their cells show them; literal ones, or cells the formula does not name as
+// one range, as the values' text in the axis's format.
+void ReadCategories(TExcelFile &file, const IChartSeries &series, TChartPicture &picture) {
     if (!picture.Categories.empty() || !series)
         return;
+    if (const auto cells = CellsOf(file, series->CategoriesFormula())) {
+        for (int row = cells->Top; row <= cells->Bottom; ++row)
+            for (int col = cells->Left; col <= cells->Right; ++col) {
+                TUIColor colour = TUIColor::Empty();
+                const TRichString text = file.ReadCellAsDisplayText(cells->FirstSheet, row, col, colour, -1);
+                picture.Categories.push_back(QString::fromStdU16String(text.Text));
+            }
+        return;
+    }
     for (const TCellValue &v : series->CategoryValues()) {
         const TCellValue shown = v.IsFormula() ? v.Resolved() : v;
-        const std::u16string format = picture.CategoryAxis.NumberFormat;
+        const std::u16string &format = picture.CategoryAxis.NumberFormat;
         picture.Categories.push_back(QString::fromStdU16String(
-            shown.IsNumber() && !format.empty() && format != u"General" ? FormatValueToText(shown, format, nullptr)
-                                                                        : shown.ToString()));
+            shown.IsNumber() && !format.empty() ? FormatValueToText(shown, format, &file) : shown.ToString()));
+    }
+}
+
+// An axis whose format follows its source shows the format of the first value's cell.
+void ReadValueFormat(TExcelFile &file, const IChartSeries &series, TChartPicture &picture, bool linked) {
+    if (!series || (!linked && !picture.ValueAxis.NumberFormat.empty()))
+        return;
+    if (const auto cells = CellsOf(file, series->ValuesFormula())) {
+        const int index = file.CellFormatIndexOnSheet(cells->FirstSheet, cells->Top, cells->Left);
+        picture.ValueAxis.NumberFormat = index >= 0 ? file.FormatAt(index).Format : std::u16string();
     }
 }
 
@@ -205,6 +239,25 @@ void SetBold(TChartPictureText &text, bool bold) {
     text.Font.Style = static_cast<std::uint16_t>(bold ? text.Font.Style | 1 : text.Font.Style & ~1);
 }
 
+// The automatic colour of series (or point) index of count under the chart style: the accents one
+// after another, or for the styles of one colour its shades from dark to light (greys for the
+// first style of each row).
+QColor StyleColour(TExcelFile &file, int style, int index, int count) {
+    const int column = (std::clamp(style % 100, 1, 48) - 1) % 8;
+    if (column == 1)
+        return ToQColor(DrawingColorToRgb(TDrawingColor::FromTheme(tcAccent1 + index % 6), &file));
+    const QColor base = column == 0
+                            ? QColor(0x80, 0x80, 0x80)
+                            : ToQColor(DrawingColorToRgb(TDrawingColor::FromTheme(tcAccent1 + column - 2), &file));
+    if (count <= 1)
+        return base;
+    const double t = double(index) / double(count - 1) - 0.5; // -0.5 darkest .. 0.5 lightest
+    auto channel = [t](int c) {
+        return std::clamp(static_cast<int>(std::lround(t < 0 ? c * (1 + t) : c + (255 - c) * t)), 0, 255);
+    };
+    return QColor(channel(base.red()), channel(base.green()), channel(base.blue()));
+}
+
 void ReadXlsxChart(TExcelFile &file, TXlsxChart &chart, TChartPicture &picture) {
     const TXlsxChartChartRecord *record = chart.Space().Chart.get();
     const TXlsxChartPlotArea *plot = record ? record->PlotArea.get() : nullptr;
@@ -212,7 +265,8 @@ void ReadXlsxChart(TExcelFile &file, TXlsxChart &chart, TChartPicture &picture) 
     picture.TitleFont = TextFont(file, chart.GetDefaultTitleFont(), chart.Title());
     if (record && record->Title)
         SetBold(picture.TitleFont, TitleBold(*record->Title));
-    ReadAxes(file, chart.Axes(), picture, chart.GetDefaultAxisLabelFont(), chart.GetDefaultAxisTitleFont());
+    const bool linked =
+        ReadAxes(file, chart.Axes(), picture, chart.GetDefaultAxisLabelFont(), chart.GetDefaultAxisTitleFont());
     if (plot)
         for (const TXlsxChartAxis &axis : plot->Axes)
             if (axis.Title) {
@@ -236,7 +290,10 @@ void ReadXlsxChart(TExcelFile &file, TXlsxChart &chart, TChartPicture &picture) 
         if (const auto line = props->LineVisible && props->Line ? FillColour(file, props->Line->Fill) : std::nullopt)
             picture.PlotBorder = *line;
     }
-    int seriesIndex = 0, colourIndex = 0;
+    int seriesIndex = 0, colourIndex = 0, seriesCount = 0;
+    for (const TXlsxChartDefinition &d : plot->Definitions)
+        seriesCount += d.SeriesCount();
+    const int style = chart.ChartStyle();
     for (const TXlsxChartDefinition &d : plot->Definitions) {
         TChartPictureGroup group;
         switch (d.Type) {
@@ -273,7 +330,9 @@ void ReadXlsxChart(TExcelFile &file, TXlsxChart &chart, TChartPicture &picture) 
         const bool varied = group.Kind == cpkPie || (d.VaryColors && d.Series.size() == 1 && group.Kind == cpkBar);
         for (const TXlsxChartSer &s : d.Series) {
             ++seriesIndex;
-            const IChartSeries api = chart.GetSeries(seriesIndex, false, true, false);
+            const IChartSeries api = chart.GetSeries(seriesIndex, true, true, false);
+            if (seriesIndex == 1)
+                ReadValueFormat(file, api, picture, linked);
             TChartPictureSeries series;
             series.Name = api->TitleValue().IsEmpty() ? QStringLiteral("Series%1").arg(seriesIndex)
                                                       : QString::fromStdU16String(api->TitleValue().ToString());
@@ -286,15 +345,12 @@ void ReadXlsxChart(TExcelFile &file, TXlsxChart &chart, TChartPicture &picture) 
                 if (!AnyNumber(series.X) && s.HasCategories)
                     series.X = CachedNumbers(s.Categories.NumLit);
             } else {
-                ReadCategories(api, picture);
+                ReadCategories(file, api, picture);
                 if (picture.Categories.empty())
                     for (const TXlsxChartStrVal &point : s.Categories.StrLit.Points)
                         picture.Categories.push_back(QString::fromStdU16String(point.Value));
             }
-            // Automatic colours follow the theme's accents, one series after another.
-            const QColor automatic =
-                ToQColor(DrawingColorToRgb(TDrawingColor::FromTheme(tcAccent1 + colourIndex % 6), &file));
-            ++colourIndex;
+            const QColor automatic = StyleColour(file, style, colourIndex++, seriesCount);
             series.Fill = automatic;
             series.Line = automatic;
             series.LineWidth = group.Kind == cpkLine || group.Kind == cpkScatter ? 2.25 : 0.75;
@@ -302,8 +358,7 @@ void ReadXlsxChart(TExcelFile &file, TXlsxChart &chart, TChartPicture &picture) 
                 series.Line = QColor();
             if (group.Kind == cpkLine || group.Kind == cpkScatter)
                 series.Marker = d.Type == cfLine && !d.Marker ? 0 : cmsCircle;
-            if (d.Type == cfScatter && (d.ScatterStyle == u"marker" || d.ScatterStyle == u"none"))
-                series.Line = QColor();
+            series.Smooth = (d.Type == cfLine || d.Type == cfScatter) && s.Smooth;
             ReadSeriesLooks(file, s, d.Type, series);
             if (varied) {
                 for (std::size_t i = 0; i < series.Values.size(); ++i)
@@ -356,7 +411,7 @@ QColor PaletteColour(TExcelFile &file, int index) {
 void ReadXlsChart(TExcelFile &file, TXlsChart &chart, TChartPicture &picture) {
     picture.Title = TextOf(chart.Title());
     picture.TitleFont = TextFont(file, chart.TitleFont(), chart.Title());
-    ReadAxes(file, chart.Axes(), picture, chart.DefaultFont(), chart.DefaultFont());
+    const bool linked = ReadAxes(file, chart.Axes(), picture, chart.DefaultFont(), chart.DefaultFont());
     ReadLegend(chart.Legend(), picture);
     if (const IChartFrameOptions &frame = chart.Background()) {
         if (frame->Fill() && frame->Fill()->ShapeFill()) {
@@ -388,8 +443,8 @@ void ReadXlsChart(TExcelFile &file, TXlsChart &chart, TChartPicture &picture) {
                 group.Kind = cpkBar;
                 group.Horizontal = bar->Horizontal();
                 group.Stacking = bar->IsStacked() ? bar->StackedMode() : 0;
-                group.GapWidth = bar->GapWidth() / 100.0;
-                group.Overlap = bar->Overlap() / 100.0;
+                group.GapWidth = bar->GapWidth();
+                group.Overlap = bar->Overlap();
             }
             break;
         case ctLine:
@@ -419,7 +474,9 @@ void ReadXlsChart(TExcelFile &file, TXlsChart &chart, TChartPicture &picture) {
         picture.Groups.push_back(std::move(group));
     }
     for (int i = 1; i <= chart.SeriesCount(); ++i) {
-        const IChartSeries api = chart.GetSeries(i, false, true, true);
+        const IChartSeries api = chart.GetSeries(i, true, true, true);
+        if (i == 1)
+            ReadValueFormat(file, api, picture, linked);
         std::size_t at = 0;
         for (std::size_t g = 0; g < options.size(); ++g)
             if (options[g]->ZOrder() == api->ChartOptionsIndex())
@@ -434,7 +491,7 @@ void ReadXlsChart(TExcelFile &file, TXlsChart &chart, TChartPicture &picture) {
         if (group.Kind == cpkScatter)
             series.X = Numbers(api->CategoryValues());
         else
-            ReadCategories(api, picture);
+            ReadCategories(file, api, picture);
         // The binary format's automatic colours are palette entries: fills from 24, lines from 32.
         const int place = api->SeriesIndex() >= 0 ? api->SeriesIndex() : i - 1;
         const bool lines = group.Kind == cpkLine || group.Kind == cpkScatter;
@@ -452,6 +509,7 @@ void ReadXlsChart(TExcelFile &file, TXlsChart &chart, TChartPicture &picture) {
                 series.Marker = own->MarkerOptions()->MarkerType;
             if (own && own->MarkerOptions() && own->MarkerOptions()->Size > 0)
                 series.MarkerSize = own->MarkerOptions()->Size / 20.0;
+            series.Smooth = own && own->MiscOptions() && own->MiscOptions()->Smoothed;
         }
         if (group.Kind == cpkPie || (options[at]->VaryColors() && chart.SeriesCount() == 1 && group.Kind == cpkBar)) {
             for (std::size_t p = 0; p < series.Values.size(); ++p) {

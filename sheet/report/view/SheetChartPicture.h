@@ -23,13 +23,14 @@ enum TChartPictureKind : int { cpkBar, cpkLine, cpkArea, cpkPie, cpkScatter, cpk
 
 struct TChartPictureSeries {
     QString Name;
-    std::vector<double> Values;     // NaN where a point holds no number
-    std::vector<double> X;          // scatter: the x values, NaN where none
-    QColor Fill;                    // invalid: no fill
-    QColor Line;                    // invalid: no line
-    double LineWidth = 0.75;        // points
-    int Marker = 0;                 // 0 none, else the marker codes of the chart model
-    double MarkerSize = 5;          // points
+    std::vector<double> Values; // NaN where a point holds no number
+    std::vector<double> X;      // scatter: the x values, NaN where none
+    QColor Fill;                // invalid: no fill
+    QColor Line;                // invalid: no line
+    double LineWidth = 0.75;    // points
+    int Marker = 0;             // 0 none, else the marker codes of the chart model
+    double MarkerSize = 5;      // points
+    bool Smooth = false;
     std::vector<QColor> PointFills; // pies and varied colours: one per point
 };
 
@@ -49,8 +50,8 @@ struct TChartPictureAxis {
     bool Visible = true;
     bool Gridlines = false;
     bool Reversed = false;
-    bool Between = true; // categories sit between ticks
-    std::u16string NumberFormat;
+    bool Between = true;         // categories sit between ticks
+    std::u16string NumberFormat; // empty: the format of the first value's cell
     std::optional<double> Min, Max, MajorUnit;
     QString Title;
     bool Labels = true;

@@ -223,30 +223,26 @@ std::vector<int> BarHeights(const QImage &image, QRgb colour, const QRect &box) 
 // the frame's light grey.
 std::vector<QRect> ChartFrames(const QImage &page) {
     auto grey = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= page.width() || y >= page.height())
+            return false;
         const QRgb p = page.pixel(x, y);
         return std::abs(qRed(p) - 0xd9) < 24 && std::abs(qGreen(p) - 0xd9) < 24 && std::abs(qBlue(p) - 0xd9) < 24;
     };
     std::vector<QRect> frames;
-    for (int y = 0; y < page.height(); ++y) {
+    for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x) {
             if (!grey(x, y))
                 continue;
             int end = x;
-            while (end + 1 < page.width() && grey(end + 1, y))
+            while (grey(end + 1, y))
                 ++end;
-            if (end - x >= 150) {
-                int bottom = y;
-                while (bottom + 1 < page.height() && grey(x, bottom + 1))
-                    ++bottom;
-                if (bottom - y >= 100) {
-                    frames.push_back(QRect(QPoint(x, y), QPoint(end, bottom)));
-                    y = bottom;
-                    break;
-                }
-            }
+            int bottom = y;
+            while (grey(x, bottom + 1))
+                ++bottom;
+            if (end - x >= 150 && bottom - y >= 100 && !grey(x, y - 1))
+                frames.push_back(QRect(QPoint(x, y), QPoint(end, bottom)));
             x = end;
         }
-    }
     return frames;
 }
 
@@ -260,7 +256,9 @@ TEST(SheetRendererPeer, ChartsLookAsLibreOfficePrintsThem) {
     PrintToPdf(file, temp.File("ours.pdf"));
     ASSERT_TRUE(LibreOfficePdf(temp, book));
     ASSERT_EQ(RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("ours.pdf"), temp.File("ours")}), 0);
-    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("lo-out/charts.pdf"), temp.File("lo")}), 0);
+    ASSERT_EQ(
+        RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("lo-out/charts.pdf"), temp.File("lo")}),
+        0);
     Keep(temp.File("ours.png"), "charts-ours-page.png");
     Keep(temp.File("lo.png"), "charts-libreoffice-page.png");
     const QImage ours(QString::fromStdString(temp.File("ours.png")));
@@ -307,4 +305,60 @@ TEST(SheetRendererPeer, ChartsLookAsLibreOfficePrintsThem) {
         RecordProperty("ChartDifference" + std::to_string(i + 1), std::to_string(score));
         EXPECT_LT(score, 0.8);
     }
+}
+
+TEST(SheetRendererPeer, EveryChartKindIsDrawnOrSaysItIsNot) {
+    TTempFolder temp;
+    const std::string book = temp.File("kinds.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/make_chart_kinds.py", book}), 0);
+    TXlsFile file(U16(book));
+    PrintToPdf(file, temp.File("ours.pdf"));
+    ASSERT_TRUE(LibreOfficePdf(temp, book));
+    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("ours.pdf"), temp.File("ours")}), 0);
+    ASSERT_EQ(
+        RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("lo-out/kinds.pdf"), temp.File("lo")}), 0);
+    Keep(temp.File("ours.png"), "kinds-ours-page.png");
+    Keep(temp.File("lo.png"), "kinds-libreoffice-page.png");
+    const QImage ours(QString::fromStdString(temp.File("ours.png")));
+    const std::vector<QRect> frames = ChartFrames(ours);
+    ASSERT_EQ(frames.size(), 7u);
+    for (const QRect &frame : frames)
+        EXPECT_GT(InkIn(ours, frame.adjusted(8, 8, -8, -8)), 0.02);
+    const std::string text = PdfText(temp.File("ours.pdf"));
+    EXPECT_NE(text.find("Chart kind not drawn: radar"), std::string::npos) << text;
+    for (const char *title : {"Stacked", "Bars", "Area", "Pie", "Doughnut", "Scatter"})
+        EXPECT_NE(text.find(title), std::string::npos) << title;
+}
+
+TEST(SheetRendererPeer, BinaryChartsAreDrawnFromTheirRecords) {
+    TTempFolder temp;
+    const std::string book = temp.File("charts.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/make_charts.py", book}), 0);
+    // LibreOffice writes the binary workbook with the charts as chart substreams.
+    ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + temp.File("lo"), "--headless", "--convert-to",
+                          "xls", "--outdir", temp.File("xls"), book}),
+              0);
+    const std::string xls = temp.File("xls/charts.xls");
+    TXlsFile file(U16(xls));
+    ASSERT_EQ(file.ActiveSheetChartCount(), 2);
+    PrintToPdf(file, temp.File("ours.pdf"));
+    ASSERT_TRUE(LibreOfficePdf(temp, xls));
+    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("ours.pdf"), temp.File("ours")}), 0);
+    ASSERT_EQ(
+        RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("lo-out/charts.pdf"), temp.File("lo")}),
+        0);
+    Keep(temp.File("ours.png"), "charts-xls-ours-page.png");
+    Keep(temp.File("lo.png"), "charts-xls-libreoffice-page.png");
+    const QImage ours(QString::fromStdString(temp.File("ours.png")));
+    const std::vector<QRect> frames = ChartFrames(ours);
+    ASSERT_EQ(frames.size(), 2u);
+    const std::vector<int> bars = BarHeights(ours, qRgb(0x4f, 0x81, 0xbd), frames[0]);
+    ASSERT_EQ(bars.size(), 6u);
+    const double unit = bars[3] / 80.0;
+    const double expected[] = {10, 20, 40, 80, 60, 30};
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        EXPECT_NEAR(bars[i], expected[i] * unit, 2.0) << "bar " << i;
+    const std::string text = PdfText(temp.File("ours.pdf"));
+    for (const char *shown : {"Levels", "Trend", "Tank1", "Tank2", "Hour"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown;
 }
