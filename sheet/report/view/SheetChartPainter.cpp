@@ -119,7 +119,8 @@ TScale ScaleOf(double low, double high, const TChartPictureAxis &axis, double ro
         scale.Max = axis.Max ? high : std::ceil(high / step - 1e-9) * step;
         if (!axis.Max && scale.Max <= high + 1e-12 * std::abs(high) && high != 0)
             scale.Max += step;
-        if (!axis.Min && low < 0 && scale.Min >= low - 1e-12 * std::abs(low))
+        // The lowest value keeps a step below it too, unless the axis starts at zero.
+        if (!axis.Min && low != 0 && scale.Min >= low - 1e-12 * std::abs(low))
             scale.Min -= step;
         if (scale.Max <= scale.Min)
             scale.Max = scale.Min + step;
@@ -265,7 +266,7 @@ void TSheetChartPainter::GrowToCharts(TExcelFile &file, int &rows, int &cols) {
     }
 }
 
-void TSheetChartPainter::PaintCharts(QPainter &painter, QPointF origin) {
+void TSheetChartPainter::PaintCharts(QPainter &painter, QPointF origin, const QRectF &shown) {
     auto *book = dynamic_cast<TXlsFile *>(&FFile);
     if (!book)
         return;
@@ -276,7 +277,7 @@ void TSheetChartPainter::PaintCharts(QPainter &painter, QPointF origin) {
         const TUIRectangle bounds = FFile.ObjectAnchorToBounds(properties->Anchor);
         const QRectF box(bounds.X * 0.75 - origin.x(), bounds.Y * 0.75 - origin.y(), bounds.Width * 0.75,
                          bounds.Height * 0.75);
-        if (box.width() <= 0 || box.height() <= 0)
+        if (box.width() <= 0 || box.height() <= 0 || !box.intersects(shown))
             continue;
         TChartPicture picture;
         try {

@@ -19,9 +19,9 @@ class TSheetChartPainter {
 public:
     explicit TSheetChartPainter(TExcelFile &file) : FFile(file) {}
 
-    // Every chart object of the active sheet; origin is where the drawn block's corner lies in
-    // points from the sheet's corner.
-    void PaintCharts(QPainter &painter, QPointF origin);
+    // Every chart object of the active sheet that reaches into the shown rectangle (points of the
+    // drawn block); origin is where the block's corner lies in points from the sheet's corner.
+    void PaintCharts(QPainter &painter, QPointF origin, const QRectF &shown);
     // The rows and columns grow to reach the chart objects' far corners.
     static void GrowToCharts(TExcelFile &file, int &rows, int &cols);
     // One chart in the box (points).

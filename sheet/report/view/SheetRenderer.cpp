@@ -542,7 +542,8 @@ void TSheetRenderer::PaintPictures(QPainter &painter, const TSheetGeometry &geom
         painter.drawImage(target, image);
         painter.restore();
     }
-    TSheetChartPainter(FFile).PaintCharts(painter, QPointF(originX, originY));
+    TSheetChartPainter(FFile).PaintCharts(painter, QPointF(originX, originY),
+                                          QRectF(0, 0, geometry.Width(), geometry.Height()));
 }
 
 QImage TSheetRenderer::RenderImage(const TXlsCellRange &range, const TSheetDrawOptions &options, double dpi,
