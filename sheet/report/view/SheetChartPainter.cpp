@@ -285,9 +285,7 @@ void TSheetChartPainter::PaintCharts(QPainter &painter, QPointF origin, const QR
                 picture = ReadChartPicture(FFile, *chart);
         } catch (const Exception &e) {
             // A chart whose records cannot be read still shows where it stands, and why it is empty.
-            TChartPictureGroup broken;
-            broken.KindName = QString::fromStdU16String(e.Message());
-            picture.Groups.push_back(std::move(broken));
+            picture.Unreadable = QString::fromStdU16String(e.Message());
         }
         picture.Name = QString::fromStdU16String(FFile.ObjectNameAt(i));
         PaintChart(painter, picture, box);
@@ -312,13 +310,14 @@ void TSheetChartPainter::PaintChart(QPainter &painter, const TChartPicture &pict
     const QFontMetricsF labels(labelFont, device);
     QRectF room = box.adjusted(Margin, Margin, -Margin, -Margin);
 
-    if (const TChartPictureGroup *undrawn = Undrawn(picture); undrawn || picture.Groups.empty()) {
+    const TChartPictureGroup *undrawn = Undrawn(picture);
+    if (undrawn || !picture.Unreadable.isEmpty()) {
         // Never an empty frame without a word: the name and what is not drawn.
-        const QString kind = undrawn ? undrawn->KindName : QStringLiteral("empty");
         painter.setFont(labelFont);
         painter.setPen(Qt::black);
-        const QString text = (picture.Name.isEmpty() ? QStringLiteral("Chart") : picture.Name) + u'\n' +
-                             QStringLiteral("Chart kind not drawn: %1").arg(kind);
+        const QString why = undrawn ? QStringLiteral("Chart kind not drawn: %1").arg(undrawn->KindName)
+                                    : QStringLiteral("Chart not drawn: %1").arg(picture.Unreadable);
+        const QString text = (picture.Name.isEmpty() ? QStringLiteral("Chart") : picture.Name) + u'\n' + why;
         painter.drawText(room, Qt::AlignCenter | Qt::TextWordWrap, text);
         painter.restore();
         return;

@@ -434,7 +434,9 @@ void ReadXlsChart(TExcelFile &file, TXlsChart &chart, TChartPicture &picture) {
             if (const auto c = FillColour(file, frame->Line()->ShapeLine()->GetLineFill(&file)))
                 picture.PlotBorder = *c;
     }
-    const std::vector<IChartOptions> options = chart.ChartOptions();
+    // A chart without series has no groups to draw, whatever its records say of them.
+    const std::vector<IChartOptions> options =
+        chart.SeriesCount() > 0 ? chart.ChartOptions() : std::vector<IChartOptions>();
     for (const IChartOptions &o : options) {
         TChartPictureGroup group;
         switch (o->ChartType()) {

@@ -64,6 +64,7 @@ struct TChartPictureText {
 
 struct TChartPicture {
     QString Name;
+    QString Unreadable; // why the chart's records could not be read; empty when they could
     QString Title;
     TChartPictureText TitleFont, LabelFont, AxisTitleFont;
     std::vector<TChartPictureGroup> Groups;
