@@ -135,7 +135,8 @@ TScale ScaleOf(double low, double high, const TChartPictureAxis &axis, double ro
         step = NextStep(step);
     for (int tries = 0; tries < 60; ++tries, step = NextStep(step)) {
         const TScale scale = scaled(step);
-        if (scale.Length() / step <= std::max(2.0, room) + 1e-9)
+        // Never more than ten steps, however long the axis.
+        if (scale.Length() / step <= std::clamp(room, 2.0, 10.0) + 1e-9)
             return scale;
     }
     return scaled(step);
@@ -290,6 +291,22 @@ void TSheetChartPainter::PaintCharts(QPainter &painter, QPointF origin, const QR
         picture.Name = QString::fromStdU16String(FFile.ObjectNameAt(i));
         PaintChart(painter, picture, box);
     }
+}
+
+bool TSheetChartPainter::PaintChartSheet(QPainter &painter, const QRectF &box) {
+    auto *book = dynamic_cast<TXlsFile *>(&FFile);
+    if (!book || FFile.ActiveSheetKind() != skChart)
+        return false;
+    TChartPicture picture;
+    try {
+        if (const std::shared_ptr<TXlsBaseChart> chart = book->GetChart(1))
+            picture = ReadChartPicture(FFile, *chart);
+    } catch (const Exception &e) {
+        picture.Unreadable = QString::fromStdU16String(e.Message());
+    }
+    picture.Name = QString::fromStdU16String(FFile.ActiveSheetName());
+    PaintChart(painter, picture, box);
+    return true;
 }
 
 void TSheetChartPainter::PaintChart(QPainter &painter, const TChartPicture &picture, const QRectF &box) {

@@ -2,7 +2,7 @@
 // anchors place them, in points on the renderer's painter: chart and plot area, title, axes with
 // their scales and gridlines, the series of column and bar, line, area, pie and doughnut and
 // scatter groups, and the legend. A chart of another kind shows its frame, its name and a line
-// saying that its kind is not drawn.
+// saying that its kind is not drawn. A chart sheet's chart fills its page.
 #pragma once
 
 #include <QPointF>
@@ -22,6 +22,9 @@ public:
     // Every chart object of the active sheet that reaches into the shown rectangle (points of the
     // drawn block); origin is where the block's corner lies in points from the sheet's corner.
     void PaintCharts(QPainter &painter, QPointF origin, const QRectF &shown);
+    // The chart of the active sheet when it is a chart sheet, filling the box (points); false for
+    // any other sheet.
+    bool PaintChartSheet(QPainter &painter, const QRectF &box);
     // The rows and columns grow to reach the chart objects' far corners.
     static void GrowToCharts(TExcelFile &file, int &rows, int &cols);
     // One chart in the box (points).

@@ -362,3 +362,26 @@ TEST(SheetRendererPeer, BinaryChartsAreDrawnFromTheirRecords) {
     for (const char *shown : {"Levels", "Trend", "Tank1", "Tank2", "Hour"})
         EXPECT_NE(text.find(shown), std::string::npos) << shown;
 }
+
+TEST(SheetRendererPeer, ChartSheetFillsItsPage) {
+    TTempFolder temp;
+    const std::string book = temp.File("sheet.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/make_chart_sheet.py", book}), 0);
+    TXlsFile file(U16(book));
+    file.SetActiveSheet(2);
+    ASSERT_EQ(file.ActiveSheetKind(), skChart);
+    PrintToPdf(file, temp.File("ours.pdf"));
+    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("ours.pdf"), temp.File("ours")}), 0);
+    Keep(temp.File("ours.png"), "chart-sheet-ours-page.png");
+    const QImage ours(QString::fromStdString(temp.File("ours.png")));
+    const std::vector<QRect> frames = ChartFrames(ours);
+    ASSERT_EQ(frames.size(), 1u);
+    // Within the margins, most of the page.
+    EXPECT_GT(frames[0].width(), ours.width() * 0.7);
+    EXPECT_GT(frames[0].height(), ours.height() * 0.7);
+    const std::vector<int> bars = BarHeights(ours, qRgb(0x4f, 0x81, 0xbd), frames[0]);
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_NEAR(bars[0] * 4.0, bars[1], 4);
+    EXPECT_NEAR(bars[2] * 2.0, bars[1], 4);
+    EXPECT_NE(PdfText(temp.File("ours.pdf")).find("Levels"), std::string::npos);
+}
