@@ -59,21 +59,14 @@ std::size_t PointCount(const TChartPicture &picture) {
     return count;
 }
 
-// The value at a point of a stacked group: what the series below it add up to, and its top.
-struct TStack {
-    std::vector<double> Positive, Negative, Totals;
-};
-
-TStack StackOf(const TChartPictureGroup &group, std::size_t points) {
-    TStack stack;
-    stack.Positive.assign(points, 0);
-    stack.Negative.assign(points, 0);
-    stack.Totals.assign(points, 0);
+// What the values of a group add up to at each point, for percent stacking.
+std::vector<double> TotalsOf(const TChartPictureGroup &group, std::size_t points) {
+    std::vector<double> totals(points, 0);
     for (const TChartPictureSeries &s : group.Series)
         for (std::size_t i = 0; i < s.Values.size() && i < points; ++i)
             if (!std::isnan(s.Values[i]))
-                stack.Totals[i] += std::abs(s.Values[i]);
-    return stack;
+                totals[i] += std::abs(s.Values[i]);
+    return totals;
 }
 
 struct TScale {
@@ -517,13 +510,24 @@ void TSheetChartPainter::PaintChart(QPainter &painter, const TChartPicture &pict
 
     // The value scale gets as many steps as its labels leave room for.
     const double valueLength = horizontal ? plot.width() : plot.height() - labels.height() - Tick;
-    const double labelPitch =
-        horizontal ? labels.horizontalAdvance(NumberText(high, valueFormat)) * 2.5 : labels.height() * 0.95;
-    const TScale scale = ScaleOf(low, high, picture.ValueAxis, valueLength / std::max(1.0, labelPitch));
+    const double labelPitch = horizontal ? std::max(labels.horizontalAdvance(NumberText(high, valueFormat)),
+                                                    labels.horizontalAdvance(NumberText(low, valueFormat))) *
+                                                   1.2 +
+                                               Spacing
+                                         : labels.height() * 0.95;
+    // Percent stacks end at a hundred per cent.
+    TChartPictureAxis valueAxis = picture.ValueAxis;
+    if (percent && !valueAxis.Max)
+        valueAxis.Max = 1;
+    const TScale scale = ScaleOf(low, high, valueAxis, valueLength / std::max(1.0, labelPitch));
     TScale xScale;
     if (scatterOnly)
         xScale = ScaleOf(xLow, xHigh, picture.CategoryAxis,
-                         plot.width() * 0.8 / std::max(1.0, labels.horizontalAdvance(QStringLiteral("00000")) * 1.5));
+                         plot.width() /
+                             (std::max(labels.horizontalAdvance(NumberText(xLow, picture.CategoryAxis.NumberFormat)),
+                                       labels.horizontalAdvance(NumberText(xHigh, picture.CategoryAxis.NumberFormat))) *
+                                  1.5 +
+                              Spacing));
     std::vector<QString> valueLabels;
     double widestValue = 0;
     const int steps = static_cast<int>(std::lround(scale.Length() / scale.Step));
@@ -703,15 +707,15 @@ void TSheetChartPainter::PaintChart(QPainter &painter, const TChartPicture &pict
     painter.setClipRect(plot.adjusted(-8, -8, 8, 8), Qt::IntersectClip);
     for (const TChartPictureGroup &g : picture.Groups) {
         const std::size_t count = g.Series.size();
-        const TStack totals = StackOf(g, points);
+        const std::vector<double> totals = TotalsOf(g, points);
         std::vector<double> up(points, 0), down(points, 0);
         auto stacked = [&](std::size_t i, double v, double &base) {
             if (!g.Stacking) {
                 base = 0;
                 return v;
             }
-            if (g.Stacking == 3 && totals.Totals[i] > 0)
-                v /= totals.Totals[i];
+            if (g.Stacking == 3 && totals[i] > 0)
+                v /= totals[i];
             double &level = v >= 0 ? up[i] : down[i];
             base = level;
             level += v;
