@@ -19,6 +19,8 @@ namespace sheet {
 namespace {
 
 constexpr double EmuPerPoint = 12700;
+// A cache point's index past the worksheet's rows is damage, not a point to make room for.
+constexpr std::int64_t MaxCachedPoint = 1048576;
 
 QColor ToQColor(TUIColor c) {
     return c.IsEmpty() ? QColor() : QColor(c.R(), c.G(), c.B());
@@ -73,7 +75,7 @@ std::vector<double> Numbers(const std::vector<TCellValue> &values) {
 std::vector<double> CachedNumbers(const TXlsxChartNumData &cache) {
     std::vector<double> numbers;
     for (const TXlsxChartNumVal &point : cache.Points) {
-        if (point.Index < 0 || point.Index > 100000)
+        if (point.Index < 0 || point.Index >= MaxCachedPoint)
             continue;
         if (static_cast<std::size_t>(point.Index) >= numbers.size())
             numbers.resize(static_cast<std::size_t>(point.Index) + 1, NoChartNumber());
