@@ -5,6 +5,7 @@
 
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/report/view/SheetChartPainter.h"
 #include "sheet/report/view/SheetGeometry.h"
 #include "sheet/report/view/SheetRenderer.h"
 
@@ -179,6 +180,13 @@ void TSheetPages::PaintPage(QPainter &painter, int index) {
     options.Headings = FFile.PrintRowColumnHeadings();
     const QSizeF extent = renderer.Extent(page.Cells, options);
     double left = FMargins.Left * 72, top = FMargins.Top * 72;
+    const QRectF printable(left, top, FPaperWidth - (FMargins.Left + FMargins.Right) * 72,
+                           FPaperHeight - (FMargins.Top + FMargins.Bottom) * 72);
+    if (TSheetChartPainter(FFile).PaintChartSheet(painter, printable)) {
+        PaintHeaderFooter(painter, FFile.PageHeader(), FMargins.Header * 72, true, page.Number);
+        PaintHeaderFooter(painter, FFile.PageFooter(), FPaperHeight - FMargins.Footer * 72, false, page.Number);
+        return;
+    }
     if (FFile.PrintCenterHorizontally())
         left += std::max(0.0, (FPaperWidth - (FMargins.Left + FMargins.Right) * 72 - extent.width() * FScale) / 2);
     if (FFile.PrintCenterVertically())

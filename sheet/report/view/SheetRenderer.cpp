@@ -1,6 +1,6 @@
 // Cells are drawn in layers as a spreadsheet shows them: fills, then gridlines where no fill
-// covers them, then the values (text may run into empty neighbours), then borders, pictures and
-// the frozen-pane lines on top.
+// covers them, then the values (text may run into empty neighbours), then borders, pictures,
+// charts and the frozen-pane lines on top.
 #include "sheet/report/view/SheetRenderer.h"
 
 #include <QBuffer>
@@ -15,6 +15,7 @@
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/shapes/SheetMetrics.h"
+#include "sheet/report/view/SheetChartPainter.h"
 #include "sheet/report/view/SheetGeometry.h"
 
 namespace sheet {
@@ -194,6 +195,7 @@ TXlsCellRange TSheetRenderer::UsedRange(TExcelFile &file) {
         rows = std::max(rows, properties->Anchor.Row2 + 1);
         cols = std::max(cols, properties->Anchor.Col2 + 1);
     }
+    TSheetChartPainter::GrowToCharts(file, rows, cols);
     return TXlsCellRange::Create(1, 1, rows, cols);
 }
 
@@ -550,6 +552,8 @@ void TSheetRenderer::PaintPictures(QPainter &painter, const TSheetGeometry &geom
         painter.drawImage(target, image);
         painter.restore();
     }
+    TSheetChartPainter(FFile).PaintCharts(painter, QPointF(originX, originY),
+                                          QRectF(0, 0, geometry.Width(), geometry.Height()));
 }
 
 QImage TSheetRenderer::RenderImage(const TXlsCellRange &range, const TSheetDrawOptions &options, double dpi,

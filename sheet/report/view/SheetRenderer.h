@@ -1,5 +1,5 @@
 // The suite's own drawing of a worksheet on Qt: a block of the active sheet with its fills,
-// gridlines, borders, merged cells, formatted values and pictures, in points on any QPainter (the
+// gridlines, borders, merged cells, formatted values, pictures and charts, in points on any QPainter (the
 // live sheet's bitmap, a printed page). Every drawn cell is reported with its rectangle, so that
 // callers can hit-test what they show.
 #pragma once
@@ -43,7 +43,7 @@ public:
     static QByteArray ToPng(const QImage &image);
 
     // The block a sheet shows by itself: rows and columns up to the last used ones and the
-    // pictures' far corners.
+    // pictures' and charts' far corners.
     static TXlsCellRange UsedRange(TExcelFile &file);
 
 private:

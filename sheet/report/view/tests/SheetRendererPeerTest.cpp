@@ -195,4 +195,229 @@ TEST(SheetRendererPeer, NumbersThatFitTheirColumnArePrintedAsLibreOfficePrintsTh
     EXPECT_EQ(count(theirs, "347.369"), 2u) << theirs;
     // The narrow column and the wide number show hashes in both.
     EXPECT_EQ(count(ours, "##"), count(theirs, "##")) << ours << theirs;
+
+namespace {
+
+// Share of pixels in the rectangle that are not white.
+double InkIn(const QImage &image, const QRect &box) {
+    long ink = 0, all = 0;
+    for (int y = std::max(0, box.top()); y <= std::min(image.height() - 1, box.bottom()); ++y)
+        for (int x = std::max(0, box.left()); x <= std::min(image.width() - 1, box.right()); ++x, ++all)
+            if (qRed(image.pixel(x, y)) < 230 || qGreen(image.pixel(x, y)) < 230 || qBlue(image.pixel(x, y)) < 230)
+                ++ink;
+    return all ? double(ink) / double(all) : 0;
+}
+
+// Pixels near the colour.
+long InkOf(const QImage &image, QRgb colour) {
+    long ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            ink += std::abs(qRed(p) - qRed(colour)) < 40 && std::abs(qGreen(p) - qGreen(colour)) < 40 &&
+                   std::abs(qBlue(p) - qBlue(colour)) < 40;
+        }
+    return ink;
+}
+
+// Heights in pixels of the runs of one colour crossing the row just above the category axis,
+// left to right: the bars of that series.
+std::vector<int> BarHeights(const QImage &image, QRgb colour, const QRect &box) {
+    auto near = [&](QRgb p) {
+        return std::abs(qRed(p) - qRed(colour)) < 24 && std::abs(qGreen(p) - qGreen(colour)) < 24 &&
+               std::abs(qBlue(p) - qBlue(colour)) < 24;
+    };
+    // The lowest row of the box that holds the colour is the bars' foot.
+    int foot = -1;
+    for (int y = box.bottom(); y >= box.top() && foot < 0; --y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            if (near(image.pixel(x, y))) {
+                foot = y;
+                break;
+            }
+    std::vector<int> heights;
+    if (foot < 0)
+        return heights;
+    for (int x = box.left(); x <= box.right(); ++x) {
+        if (!near(image.pixel(x, foot)) || (x > box.left() && near(image.pixel(x - 1, foot))))
+            continue;
+        // The middle of the run measures the bar.
+        int end = x;
+        while (end + 1 <= box.right() && near(image.pixel(end + 1, foot)))
+            ++end;
+        const int middle = (x + end) / 2;
+        int top = foot;
+        while (top - 1 >= box.top() && near(image.pixel(middle, top - 1)))
+            --top;
+        heights.push_back(foot - top + 1);
+        x = end;
+    }
+    return heights;
+}
+
+// The frames of the charts on a page, top to bottom: rectangles whose top edge is a long run of
+// the frame's light grey.
+std::vector<QRect> ChartFrames(const QImage &page) {
+    auto grey = [&](int x, int y) {
+        if (x < 0 || y < 0 || x >= page.width() || y >= page.height())
+            return false;
+        const QRgb p = page.pixel(x, y);
+        return std::abs(qRed(p) - 0xd9) < 24 && std::abs(qGreen(p) - 0xd9) < 24 && std::abs(qBlue(p) - 0xd9) < 24;
+    };
+    std::vector<QRect> frames;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            if (!grey(x, y))
+                continue;
+            int end = x;
+            while (grey(end + 1, y))
+                ++end;
+            int bottom = y;
+            while (grey(x, bottom + 1))
+                ++bottom;
+            if (end - x >= 150 && bottom - y >= 100 && !grey(x, y - 1))
+                frames.push_back(QRect(QPoint(x, y), QPoint(end, bottom)));
+            x = end;
+        }
+    return frames;
+}
+
+} // namespace
+
+TEST(SheetRendererPeer, ChartsLookAsLibreOfficePrintsThem) {
+    TTempFolder temp;
+    const std::string book = temp.File("charts.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/make_charts.py", book}), 0);
+    TXlsFile file(U16(book));
+    PrintToPdf(file, temp.File("ours.pdf"));
+    ASSERT_TRUE(LibreOfficePdf(temp, book));
+    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("ours.pdf"), temp.File("ours")}), 0);
+    ASSERT_EQ(
+        RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("lo-out/charts.pdf"), temp.File("lo")}),
+        0);
+    Keep(temp.File("ours.png"), "charts-ours-page.png");
+    Keep(temp.File("lo.png"), "charts-libreoffice-page.png");
+    const QImage ours(QString::fromStdString(temp.File("ours.png")));
+    const QImage lo(QString::fromStdString(temp.File("lo.png")));
+    ASSERT_FALSE(ours.isNull());
+    ASSERT_FALSE(lo.isNull());
+    // Both pages show both charts at the anchors' size; the cells beside them may differ in width.
+    const std::vector<QRect> frames = ChartFrames(ours), theirs = ChartFrames(lo);
+    ASSERT_EQ(frames.size(), 2u);
+    ASSERT_EQ(theirs.size(), 2u);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_NEAR(frames[i].width(), theirs[i].width(), 3);
+        EXPECT_NEAR(frames[i].height(), theirs[i].height(), 3);
+        EXPECT_GT(InkIn(ours, frames[i].adjusted(8, 8, -8, -8)), 0.05);
+    }
+    // The column chart's first series: 10, 20, 40, 80, 60, 30 from the cells.
+    const std::vector<int> bars = BarHeights(ours, qRgb(0x4f, 0x81, 0xbd), frames[0]);
+    ASSERT_EQ(bars.size(), 6u);
+    const double unit = bars[3] / 80.0;
+    const double expected[] = {10, 20, 40, 80, 60, 30};
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        EXPECT_NEAR(bars[i], expected[i] * unit, 2.0) << "bar " << i;
+    // Each chart against LibreOffice's, frame on frame: the ink of each series' colour (bars and
+    // lines of the same data at a like size), and the pictures at a sixteenth of their size, so that
+    // a label a few pixels away counts little, where an empty frame (a missing chart) scores 1.
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const QImage a = ours.copy(frames[i]), b = lo.copy(theirs[i]);
+        for (const QRgb colour : {qRgb(0x4f, 0x81, 0xbd), qRgb(0xc0, 0x50, 0x4d)}) {
+            const double ratio = double(InkOf(a, colour)) / double(std::max<long>(1, InkOf(b, colour)));
+            EXPECT_GT(ratio, 0.7) << "chart " << i + 1;
+            EXPECT_LT(ratio, 1.4) << "chart " << i + 1;
+        }
+        const QSize small = frames[i].size() / 16;
+        const QImage sa = a.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage sb = b.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        double apart = 0, missing = 0;
+        for (int y = 0; y < small.height(); ++y)
+            for (int x = 0; x < small.width(); ++x) {
+                apart += std::abs(qGray(sa.pixel(x, y)) - qGray(sb.pixel(x, y)));
+                missing += 255 - qGray(sb.pixel(x, y));
+            }
+        const double score = missing > 0 ? apart / missing : 1;
+        std::printf("chart %zu: difference against LibreOffice: %.3f of a missing chart's\n", i + 1, score);
+        RecordProperty("ChartDifference" + std::to_string(i + 1), std::to_string(score));
+        EXPECT_LT(score, 0.8);
+    }
+}
+
+TEST(SheetRendererPeer, EveryChartKindIsDrawnOrSaysItIsNot) {
+    TTempFolder temp;
+    const std::string book = temp.File("kinds.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/make_chart_kinds.py", book}), 0);
+    TXlsFile file(U16(book));
+    PrintToPdf(file, temp.File("ours.pdf"));
+    ASSERT_TRUE(LibreOfficePdf(temp, book));
+    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("ours.pdf"), temp.File("ours")}), 0);
+    ASSERT_EQ(
+        RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("lo-out/kinds.pdf"), temp.File("lo")}), 0);
+    Keep(temp.File("ours.png"), "kinds-ours-page.png");
+    Keep(temp.File("lo.png"), "kinds-libreoffice-page.png");
+    const QImage ours(QString::fromStdString(temp.File("ours.png")));
+    const std::vector<QRect> frames = ChartFrames(ours);
+    ASSERT_EQ(frames.size(), 7u);
+    for (const QRect &frame : frames)
+        EXPECT_GT(InkIn(ours, frame.adjusted(8, 8, -8, -8)), 0.02);
+    const std::string text = PdfText(temp.File("ours.pdf"));
+    EXPECT_NE(text.find("Chart kind not drawn: radar"), std::string::npos) << text;
+    for (const char *title : {"Stacked", "Bars", "Area", "Pie", "Doughnut", "Scatter"})
+        EXPECT_NE(text.find(title), std::string::npos) << title;
+}
+
+TEST(SheetRendererPeer, BinaryChartsAreDrawnFromTheirRecords) {
+    TTempFolder temp;
+    const std::string book = temp.File("charts.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/make_charts.py", book}), 0);
+    // LibreOffice writes the binary workbook with the charts as chart substreams.
+    ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + temp.File("lo"), "--headless", "--convert-to",
+                          "xls", "--outdir", temp.File("xls"), book}),
+              0);
+    const std::string xls = temp.File("xls/charts.xls");
+    TXlsFile file(U16(xls));
+    ASSERT_EQ(file.ActiveSheetChartCount(), 2);
+    PrintToPdf(file, temp.File("ours.pdf"));
+    ASSERT_TRUE(LibreOfficePdf(temp, xls));
+    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("ours.pdf"), temp.File("ours")}), 0);
+    ASSERT_EQ(
+        RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("lo-out/charts.pdf"), temp.File("lo")}),
+        0);
+    Keep(temp.File("ours.png"), "charts-xls-ours-page.png");
+    Keep(temp.File("lo.png"), "charts-xls-libreoffice-page.png");
+    const QImage ours(QString::fromStdString(temp.File("ours.png")));
+    const std::vector<QRect> frames = ChartFrames(ours);
+    ASSERT_EQ(frames.size(), 2u);
+    const std::vector<int> bars = BarHeights(ours, qRgb(0x4f, 0x81, 0xbd), frames[0]);
+    ASSERT_EQ(bars.size(), 6u);
+    const double unit = bars[3] / 80.0;
+    const double expected[] = {10, 20, 40, 80, 60, 30};
+    for (std::size_t i = 0; i < bars.size(); ++i)
+        EXPECT_NEAR(bars[i], expected[i] * unit, 2.0) << "bar " << i;
+    const std::string text = PdfText(temp.File("ours.pdf"));
+    for (const char *shown : {"Levels", "Trend", "Tank1", "Tank2", "Hour"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown;
+}
+
+TEST(SheetRendererPeer, ChartSheetFillsItsPage) {
+    TTempFolder temp;
+    const std::string book = temp.File("sheet.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/make_chart_sheet.py", book}), 0);
+    TXlsFile file(U16(book));
+    file.SetActiveSheet(2);
+    ASSERT_EQ(file.ActiveSheetKind(), skChart);
+    PrintToPdf(file, temp.File("ours.pdf"));
+    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("ours.pdf"), temp.File("ours")}), 0);
+    Keep(temp.File("ours.png"), "chart-sheet-ours-page.png");
+    const QImage ours(QString::fromStdString(temp.File("ours.png")));
+    const std::vector<QRect> frames = ChartFrames(ours);
+    ASSERT_EQ(frames.size(), 1u);
+    // Within the margins, most of the page.
+    EXPECT_GT(frames[0].width(), ours.width() * 0.7);
+    EXPECT_GT(frames[0].height(), ours.height() * 0.7);
+    const std::vector<int> bars = BarHeights(ours, qRgb(0x4f, 0x81, 0xbd), frames[0]);
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_NEAR(bars[0] * 4.0, bars[1], 4);
+    EXPECT_NEAR(bars[2] * 2.0, bars[1], 4);
+    EXPECT_NE(PdfText(temp.File("ours.pdf")).find("Levels"), std::string::npos);
 }

@@ -1,4 +1,5 @@
-// What the renderer reports of the cells it draws, and the size of its pictures.
+// What the renderer reports of the cells it draws, the size of its pictures, and the charts it
+// draws from the cells.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +8,9 @@
 #include "sheet/report/view/SheetGeometry.h"
 #include "sheet/report/view/SheetRenderer.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/model/charts/ChartTypeOptions.h"
+#include "sheet/report/view/SheetChartPicture.h"
+#include "sheet/xls/charts/XlsBaseChart.h"
 
 using namespace sheet;
 
@@ -40,4 +44,77 @@ TEST(SheetRenderer, ReportsEachCellWithItsRectangleAndScalesWithZoom) {
     TSheetDrawOptions headings;
     headings.Headings = true;
     EXPECT_GT(renderer.Extent(range, headings).width(), geometry.Width());
+}
+
+namespace {
+
+// The heights in pixels of the columns of one colour standing on the lowest row that holds it.
+std::vector<int> ColumnHeights(const QImage &image, const QColor &colour) {
+    auto near = [&](int x, int y) {
+        const QColor p = image.pixelColor(x, y);
+        return std::abs(p.red() - colour.red()) < 12 && std::abs(p.green() - colour.green()) < 12 &&
+               std::abs(p.blue() - colour.blue()) < 12;
+    };
+    int foot = -1;
+    for (int y = image.height() - 1; y >= 0 && foot < 0; --y)
+        for (int x = 0; x < image.width(); ++x)
+            if (near(x, y)) {
+                foot = y;
+                break;
+            }
+    std::vector<int> heights;
+    for (int x = 0; foot >= 0 && x < image.width(); ++x) {
+        if (!near(x, foot))
+            continue;
+        int end = x;
+        while (end + 1 < image.width() && near(end + 1, foot))
+            ++end;
+        int top = foot;
+        while (top > 0 && near((x + end) / 2, top - 1))
+            --top;
+        heights.push_back(foot - top + 1);
+        x = end;
+    }
+    return heights;
+}
+
+} // namespace
+
+TEST(SheetRenderer, DrawsAChartFromTheCellsItsSeriesName) {
+    TXlsFile file;
+    file.CreateEmptyWorkbook(1);
+    const double values[] = {10, 40, 20};
+    for (int r = 0; r < 3; ++r) {
+        file.WriteCellText(r + 1, 1, 0, std::u16string(1, char16_t(u'A' + r)));
+        file.WriteCellNumber(r + 1, 2, 0, values[r]);
+    }
+    ASSERT_EQ(file.AddChart(TClientAnchor::Create(atMoveAndResize, 2, 0, 4, 0, 20, 0, 10, 0), ctBar,
+                            TXls3DRange::Create(1, 1, 1, 1, 3, 2)),
+              1);
+    // The sheet's own block reaches the chart's far corner.
+    const TXlsCellRange used = TSheetRenderer::UsedRange(file);
+    EXPECT_GE(used.Bottom, 20);
+    EXPECT_GE(used.Right, 10);
+    const std::shared_ptr<TXlsBaseChart> chart = file.GetChart(1);
+    ASSERT_TRUE(chart);
+    const TChartPicture picture = ReadChartPicture(file, *chart);
+    ASSERT_EQ(picture.Groups.size(), 1u);
+    ASSERT_EQ(picture.Groups[0].Series.size(), 1u);
+    EXPECT_EQ(picture.Categories, (std::vector<QString>{"A", "B", "C"}));
+    const QColor fill = picture.Groups[0].Series[0].Fill;
+    ASSERT_TRUE(fill.isValid());
+
+    TSheetRenderer renderer(file);
+    TSheetDrawOptions options;
+    options.Gridlines = false;
+    std::vector<int> bars = ColumnHeights(renderer.RenderImage(used, options, 96, 1), fill);
+    ASSERT_EQ(bars.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(bars[static_cast<size_t>(i)], values[i] / 40 * bars[1], 1.5) << i;
+
+    // The values are the cells', read again at every drawing.
+    file.WriteCellNumber(1, 2, 0, 40);
+    bars = ColumnHeights(renderer.RenderImage(used, options, 96, 1), fill);
+    ASSERT_EQ(bars.size(), 3u);
+    EXPECT_NEAR(bars[0], bars[1], 1.5);
 }
