@@ -195,6 +195,7 @@ TEST(SheetRendererPeer, NumbersThatFitTheirColumnArePrintedAsLibreOfficePrintsTh
     EXPECT_EQ(count(theirs, "347.369"), 2u) << theirs;
     // The narrow column and the wide number show hashes in both.
     EXPECT_EQ(count(ours, "##"), count(theirs, "##")) << ours << theirs;
+}
 
 namespace {
 
