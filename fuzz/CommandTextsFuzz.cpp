@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string text(input.Rest());
     if (dialog) {
         const size_t newline = text.find('\n');
-        ParseDialogCommand(text.substr(0, newline), newline == std::string::npos ? std::string() : text.substr(newline + 1));
+        ParseDialogCommand(text.substr(0, newline),
+                           newline == std::string::npos ? std::string() : text.substr(newline + 1));
         return 0;
     }
     std::string name;

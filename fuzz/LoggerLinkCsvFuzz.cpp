@@ -20,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         rsRule = int(fed % 5);
     };
     try {
-        ReadLoggerFile(path, dataCol, addData, [](const std::string &) {}, result);
+        ReadLoggerFile(
+            path, dataCol, addData, [](const std::string &) {}, result);
     } catch (const ELoggerFile &) {
     }
     FUZZ_CHECK(result.Rules.size() == fed && result.Triggers.size() <= result.Rows.size());

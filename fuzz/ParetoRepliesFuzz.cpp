@@ -16,8 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     TParetoLoader loader;
     loader.FRemotePort = peer.Port();
     // Each statement of the remote road ends with a "---" line.
-    TParetoQuery query{web ? "KvPareto" : "*127.0.0.1", "", "",
-                       "select CODE, SUM(NUM) from DEFECT where PTIME >= :tfrom\r\n---\r\n", 45413, 45414};
+    TParetoQuery query{web ? "KvPareto" : "*127.0.0.1",
+                       "",
+                       "",
+                       "select CODE, SUM(NUM) from DEFECT where PTIME >= :tfrom\r\n---\r\n",
+                       45413,
+                       45414};
     const TParetoWebRoad road{[server] { return server + "/spc/pareto.html"; }, server};
     std::string webError;
     const std::optional<TParetoItems> items = loader.QueryDatabase(query, web ? &road : nullptr, webError);

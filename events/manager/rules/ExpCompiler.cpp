@@ -124,7 +124,8 @@ int TExpCompiler::LoadLuaFunction(const std::string &name, const std::string &te
     // as a function without a value.
     const std::string body = LuaText(text);
     const bool blank = body.find_first_not_of(" \t\r\n") == std::string::npos;
-    if (FLua->Compiles("return " + body, name) != 0 || (!blank && FLua->Compiles("return (" + body + "\r\n)", name) != 0))
+    if (FLua->Compiles("return " + body, name) != 0 ||
+        (!blank && FLua->Compiles("return (" + body + "\r\n)", name) != 0))
         throw ERuleCompileError(name + ": \"" + text + "\" is not one expression (" + FLua->LastError() + ")");
     int status = FLua->DoString("function " + name + "()\r\nreturn " + body + "\r\nend", name);
     if (status != 0)

@@ -43,8 +43,8 @@ std::int32_t Int32At(const TBytes &b, std::size_t at) {
 // the file's own bytes and may hold anything.
 std::uint32_t FrameExtent(std::int32_t from, std::int32_t to) {
     const std::int64_t extent = (std::int64_t{to} - from) * 360;
-    return static_cast<std::uint32_t>(static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(extent, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        extent, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
 }
 
 // The metafile header and the compressed metafile.

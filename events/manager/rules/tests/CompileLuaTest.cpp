@@ -221,7 +221,8 @@ TEST_F(LuaModeTest, ARuleTextIsOneExpressionOnly) {
         int line = -1;
         const std::string message = CompileAll(line);
         EXPECT_EQ(line, 0) << text;
-        EXPECT_NE(message.find(std::string("exp_Rule0001_03: \"") + text + "\" is not one expression"), std::string::npos)
+        EXPECT_NE(message.find(std::string("exp_Rule0001_03: \"") + text + "\" is not one expression"),
+                  std::string::npos)
             << message;
         lua_State *L = Lua.LuaState();
         EXPECT_EQ(lua_getglobal(L, "g"), LUA_TNIL) << text;
