@@ -23,6 +23,15 @@ endif()
 
 add_compile_options(-Wall -Wextra)
 
+# Shared libraries resolve every symbol at link time, except in sanitizer builds: clang's
+# sanitizer runtimes live in the executables, so there their symbols are resolved at load time.
+string(TOLOWER "${CMAKE_BUILD_TYPE}" kv_build_type)
+if(KV_FUZZ OR kv_build_type STREQUAL "asan")
+    set(KV_NO_UNDEFINED "")
+else()
+    set(KV_NO_UNDEFINED -Wl,--no-undefined)
+endif()
+
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
 # Programs find the suite's shared libraries in their own folder.
@@ -66,11 +75,7 @@ function(kv_library)
     if(A_SHARED)
         add_library(${name} SHARED ${A_SOURCES})
         set_target_properties(${name} PROPERTIES OUTPUT_NAME ${A_SHARED})
-        # clang's sanitizer runtimes live in the executables, so a fuzzing build leaves their
-        # symbols to be resolved at load time.
-        if(NOT KV_FUZZ)
-            target_link_options(${name} PRIVATE -Wl,--no-undefined)
-        endif()
+        target_link_options(${name} PRIVATE ${KV_NO_UNDEFINED})
     else()
         add_library(${name} STATIC ${A_SOURCES})
     endif()

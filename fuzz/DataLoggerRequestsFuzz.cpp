@@ -1,11 +1,14 @@
 // The data-logger stand-in's command reader: whatever the requests, every reply is whole
 // messages, each starting with its own length, and after any client a proper open request on
-// a new connection is still answered.
+// a new connection is still answered; a failed probe says whether the stand-in closed without
+// the reply, stayed silent past the probe's window, or could not be reached.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/StandInClient.h"
 #include "outside/datalogger/DataLoggerServer.h"
 
 namespace {
+
+constexpr std::uint32_t KeepAliveSize = 17;
 
 std::string OpenRequest() {
     std::string r(35, '\0');
@@ -39,8 +42,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(length >= 4 && length <= reply.size() - at);
         at += length;
     }
-    std::optional<std::string> open = StandInProbe(server.CommandPort(), OpenRequest());
-    FUZZ_CHECK(open);
-    FUZZ_CHECK(open->size() == 33 && FuzzLE32(*open, 0) == 33);
+    // The stand-in sends every command connection a keep-alive once a second, so one may come
+    // after the open reply before the close: the reply is the first message that is not one.
+    bool windowPassed = false;
+    const std::optional<std::string> open = StandInProbe(server.CommandPort(), OpenRequest(), &windowPassed);
+    if (!open)
+        FuzzFail("the open probe found no connection to the stand-in");
+    size_t at = 0;
+    while (open->size() - at >= 4 && FuzzLE32(*open, at) == KeepAliveSize && open->size() - at >= KeepAliveSize)
+        at += KeepAliveSize;
+    if (open->size() - at < 4 || FuzzLE32(*open, at) != 33 || open->size() - at < 33)
+        FuzzFail(windowPassed ? "the stand-in sent no whole open reply within the probe's 5 s window"
+                              : "the stand-in closed the open probe without a 33-byte open reply");
     return 0;
 }

@@ -65,6 +65,12 @@ inline void WriteFuzzFile(const std::string &path, const std::uint8_t *data, std
     out.write(reinterpret_cast<const char *>(data), std::streamsize(size));
 }
 
+// A broken property that needs saying in words: reported like a crash.
+[[noreturn]] inline void FuzzFail(const char *what) {
+    std::fprintf(stderr, "check failed: %s\n", what);
+    std::abort();
+}
+
 // A broken property of the reader (a round trip that does not hold): reported like a crash.
 #define FUZZ_CHECK(condition)                                                                                  \
     do {                                                                                                       \

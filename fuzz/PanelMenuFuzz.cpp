@@ -2,6 +2,7 @@
 // that names the file; entries always carry a command for their window.
 #include "fuzz/FuzzInput.h"
 #include "panel/menu/MenuFile.h"
+#include "platform/system/CodePage.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(tree.Error.empty() || tree.Error.starts_with("fuzz.kvmn: "));
     FUZZ_CHECK(tree.Complete || tree.Nodes.empty());
     if (tree.Font)
-        FUZZ_CHECK(tree.Font->FaceName.size() <= TMenuLogFont::MaxFaceName);
+        FUZZ_CHECK(Utf8ToUtf16(tree.Font->FaceName).size() <= TMenuLogFont::MaxFaceName); // UTF-16 units
     Check(tree.Nodes);
     const TMenuPopupTree popup = ReadMenuPopup(text, "fuzz.kvmn");
     FUZZ_CHECK(!popup.Names.empty() && popup.Names[0].empty());

@@ -640,7 +640,7 @@ bool TFormSumm::LuaCallExp(const std::string &name, TPVal &result) {
         return false;
     lua_State *L = fLua->LuaState();
     lua_getglobal(L, name.c_str());
-    if (!lua_isfunction(L, -1) || lua_pcall(L, 0, 1, 0) != LUA_OK) {
+    if (!lua_isfunction(L, -1) || fLua->Call(1) != LUA_OK) {
         lua_settop(L, 0);
         return false;
     }

@@ -118,7 +118,16 @@ int TExpCompiler::AddToParser(const std::string &text) {
 }
 
 int TExpCompiler::LoadLuaFunction(const std::string &name, const std::string &text) {
-    int status = FLua->DoString("function " + name + "()\r\nreturn " + LuaText(text) + "\r\nend", name);
+    // The text goes into the generated function as it stands, so a text that closes the function
+    // would run its own statements when the chunk loads. It must be one expression: a list of
+    // them or any statement does not compile inside the parentheses. An empty list item loads
+    // as a function without a value.
+    const std::string body = LuaText(text);
+    const bool blank = body.find_first_not_of(" \t\r\n") == std::string::npos;
+    if (FLua->Compiles("return " + body, name) != 0 ||
+        (!blank && FLua->Compiles("return (" + body + "\r\n)", name) != 0))
+        throw ERuleCompileError(name + ": \"" + text + "\" is not one expression (" + FLua->LastError() + ")");
+    int status = FLua->DoString("function " + name + "()\r\nreturn " + body + "\r\nend", name);
     if (status != 0)
         throw ERuleCompileError(FLua->LastError() + " in \"" + text + "\"");
     return status;

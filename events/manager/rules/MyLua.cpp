@@ -36,6 +36,10 @@ void PushTyped(lua_State *L, TValueType ty, double number, std::string_view text
     }
 }
 
+void BudgetHook(lua_State *L, lua_Debug *) {
+    luaL_error(L, "the expression ran more than %d instructions", TMyLua::InstructionLimit);
+}
+
 TMyLua &Self(lua_State *L) {
     return *static_cast<TMyLua *>(lua_touserdata(L, lua_upvalueindex(1)));
 }
@@ -83,13 +87,43 @@ int TMyLua::DoString(std::string_view text, std::string_view chunkName) {
     std::string name = chunkName.empty() ? chunk : "=" + Utf8ToAnsi(chunkName);
     int status = luaL_loadbuffer(L, chunk.data(), chunk.size(), name.c_str());
     if (status == LUA_OK)
-        status = lua_pcall(L, 0, 0, 0);
-    if (status != LUA_OK) {
-        const char *message = lua_tostring(L, -1);
-        FLastError = message ? AnsiToUtf8(message) : "Lua error object is not a string";
-    }
+        status = Call(0);
+    else
+        FLastError = ErrorText(L);
     lua_settop(L, 0);
     return status;
+}
+
+int TMyLua::Compiles(std::string_view text, std::string_view chunkName) {
+    lua_State *L;
+    try {
+        L = LuaState();
+    } catch (const std::bad_alloc &) {
+        FLastError = "not enough memory for the Lua state";
+        return LUA_ERRMEM;
+    }
+    const std::string chunk = Utf8ToAnsi(text);
+    const std::string name = "=" + Utf8ToAnsi(chunkName);
+    const int status = luaL_loadbufferx(L, chunk.data(), chunk.size(), name.c_str(), "t");
+    if (status != LUA_OK)
+        FLastError = ErrorText(L);
+    lua_settop(L, 0);
+    return status;
+}
+
+int TMyLua::Call(int results) {
+    lua_State *L = LuaState();
+    lua_sethook(L, &BudgetHook, LUA_MASKCOUNT, InstructionLimit);
+    const int status = lua_pcall(L, 0, results, 0);
+    lua_sethook(L, nullptr, 0, 0);
+    if (status != LUA_OK)
+        FLastError = ErrorText(L);
+    return status;
+}
+
+std::string TMyLua::ErrorText(lua_State *L) {
+    const char *message = lua_tostring(L, -1);
+    return message ? AnsiToUtf8(message) : "Lua error object is not a string";
 }
 
 int TMyLua::TAG(lua_State *L) {

@@ -17,6 +17,9 @@ struct lua_State;
 class TMyLua {
 public:
     static constexpr int SourceCount = 12;
+    // Instructions one chunk or one call may run: ample for a rule's expression, and the end of
+    // one that loops, which would otherwise hang the engine.
+    static constexpr int InstructionLimit = 1'000'000;
 
     TMyLua() = default;
     ~TMyLua();
@@ -31,7 +34,14 @@ public:
     // Converts the UTF-8 text to ANSI, loads it as a chunk (named chunkName in messages when given)
     // and runs it protected. 0 on success, else the Lua status code with LastError() set. Never throws.
     int DoString(std::string_view text, std::string_view chunkName = {});
-    // The message of the last failed DoString, in UTF-8.
+    // Converts the UTF-8 text to ANSI and only compiles it: 0 when it would load, else the Lua
+    // status code with LastError() set. Nothing runs.
+    int Compiles(std::string_view text, std::string_view chunkName);
+    // Calls the function on top of the stack without arguments, protected and within
+    // InstructionLimit, leaving its results (or the error) there. 0 or the Lua status code, with
+    // LastError() set on failure.
+    int Call(int results);
+    // The message of the last failed DoString, Compiles or Call, in UTF-8.
     const std::string &LastError() const { return FLastError; }
 
     // The raw state for the engine's own calls; opened on first use.
@@ -45,6 +55,8 @@ public:
 
 private:
     void Open();
+    // The error message on top of the stack, in UTF-8.
+    static std::string ErrorText(lua_State *L);
 
     lua_State *FLuaState = nullptr;
     std::string FLastError;

@@ -20,6 +20,9 @@ int ReadTimeField(const std::string &field) {
     std::size_t pos = 0;
     while (pos < field.size() && field[pos] == ' ')
         ++pos;
+    // The hours' sign belongs to them: "-06:-53", as a negative time is written, is -6 h - 53 min.
+    if (pos < field.size() && (field[pos] == '-' || field[pos] == '+'))
+        ++pos;
     std::size_t digits = pos;
     while (digits < field.size() && field[digits] >= '0' && field[digits] <= '9')
         ++digits;

@@ -635,7 +635,10 @@ TStreamedComponent TCustomplPrev::WriteState() {
 
 void TCustomplPrev::ReadState(const TStreamedComponent &c) {
     Name = c.Name;
-    for (const auto &[name, v] : c.Properties) {
+    for (const auto &property : c.Properties) {
+        // References, not a structured binding: clang before 16 cannot capture one in a lambda.
+        const std::string &name = property.first;
+        const TStreamValue &v = property.second;
         auto integer = [&](int &field) {
             if (v.Kind == TStreamValue::vaInt32)
                 field = v.Int;

@@ -1,6 +1,9 @@
 // Blip store entries from picture bytes.
 #include "sheet/xls/shapes/BlipEntry.h"
 
+#include <algorithm>
+#include <limits>
+
 #include <openssl/evp.h>
 
 #include "sheet/model/core/Exceptions.h"
@@ -36,6 +39,14 @@ std::int32_t Int32At(const TBytes &b, std::size_t at) {
     return at + 4 <= b.size() ? static_cast<std::int32_t>(ReadUInt32LE(b, at)) : 0;
 }
 
+// A side of the frame (0.01 mm) in EMUs, within the header's signed 32-bit field: the frame is
+// the file's own bytes and may hold anything.
+std::uint32_t FrameExtent(std::int32_t from, std::int32_t to) {
+    const std::int64_t extent = (std::int64_t{to} - from) * 360;
+    return static_cast<std::uint32_t>(static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        extent, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max())));
+}
+
 // The metafile header and the compressed metafile.
 void AppendMetafile(TBytes &blip, const TBytes &picture, int imageType) {
     const bool placeable = imageType != xitEmf && picture.size() >= PlaceableSize &&
@@ -55,8 +66,8 @@ void AppendMetafile(TBytes &blip, const TBytes &picture, int imageType) {
     } else {
         for (std::size_t at = 8; at < 24; ++at)
             bounds.push_back(at < picture.size() ? picture[at] : 0);
-        Put32(size, static_cast<std::uint32_t>((Int32At(picture, 32) - Int32At(picture, 24)) * 360));
-        Put32(size, static_cast<std::uint32_t>((Int32At(picture, 36) - Int32At(picture, 28)) * 360));
+        Put32(size, FrameExtent(Int32At(picture, 24), Int32At(picture, 32)));
+        Put32(size, FrameExtent(Int32At(picture, 28), Int32At(picture, 36)));
     }
     TMemoryStream packed;
     TCompressor::CompressAll(picture, from, packed);

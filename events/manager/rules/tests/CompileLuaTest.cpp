@@ -203,3 +203,47 @@ TEST_F(LuaModeTest, ExpressionsCannotRunPrograms) {
     EXPECT_EQ(r.status, LUA_ERRRUN);
     EXPECT_NE(r.text.find("execute"), std::string::npos) << r.text;
 }
+
+TEST_F(LuaModeTest, ARuleTextIsOneExpressionOnly) {
+    // Each of these would leave the generated function or add statements to it.
+    const char *texts[] = {
+        "1 end os.exit() function g() return 1",
+        "1 end x = 1 function g() return (1",
+        "1, 2",
+        "1; x = 2",
+        "1 --[[",
+    };
+    for (const char *text : texts) {
+        RuleRecs.Clear();
+        Rules.Clear();
+        SetRuleFields(RuleRecs[1], 1, 1);
+        RuleRecs[1][RuleField::Rule] = text;
+        int line = -1;
+        const std::string message = CompileAll(line);
+        EXPECT_EQ(line, 0) << text;
+        EXPECT_NE(message.find(std::string("exp_Rule0001_03: \"") + text + "\" is not one expression"),
+                  std::string::npos)
+            << message;
+        lua_State *L = Lua.LuaState();
+        EXPECT_EQ(lua_getglobal(L, "g"), LUA_TNIL) << text;
+        EXPECT_EQ(lua_getglobal(L, "x"), LUA_TNIL) << text;
+        lua_settop(L, 0);
+    }
+    // A trailing comment stays inside the expression.
+    RuleRecs.Clear();
+    Rules.Clear();
+    SetRuleFields(RuleRecs[1], 1, 1);
+    RuleRecs[1][RuleField::Rule] = "[A] > 1 -- high";
+    EXPECT_EQ(CompileAll(), "");
+}
+
+TEST_F(LuaModeTest, AnEndlessExpressionEndsWithTheBudget) {
+    SetRuleFields(RuleRecs[1], 1, 1);
+    RuleRecs[1][RuleField::Rule] = "(function() while true do end end)()";
+    ASSERT_EQ(CompileAll(), "");
+    lua_State *L = Lua.LuaState();
+    lua_getglobal(L, "exp_Rule0001_03");
+    EXPECT_EQ(Lua.Call(1), LUA_ERRRUN);
+    EXPECT_NE(Lua.LastError().find("ran more than 1000000 instructions"), std::string::npos) << Lua.LastError();
+    lua_settop(L, 0);
+}

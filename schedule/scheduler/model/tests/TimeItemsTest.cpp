@@ -25,6 +25,8 @@ TEST(TimeItems, TLinesWrittenAndReadBack) {
         {{0, 2, 720, 0, ""}, "T|2|12:00\r\n"},
         {{0, tkCommand, 365, 0, "cmd"}, "T|5;cmd|06:05\r\n"},
         {{0, tkSpan, 0, 1440, ""}, "T|0|00:00|24:00\r\n"},
+        // A damaged file's negative time reads back as it is written.
+        {{0, tkSpan, -413, -5, ""}, "T|0|-06:-53|00:-05\r\n"},
     };
     for (const auto &c : cases) {
         std::string line;

@@ -296,6 +296,31 @@ TEST(OptRecord, MetafileEntryInflatesBackToThePicture) {
     EXPECT_EQ(picture.Data(), emf);
 }
 
+TEST(OptRecord, MetafileSizeIsClampedToItsField) {
+    // The size is the frame's sides x 360; a frame from the file's bytes may not fit 32 bits.
+    struct TCase {
+        std::int32_t Left, Top, Right, Bottom;
+        std::int32_t Width, Height;
+    };
+    const TCase cases[] = {
+        {10, 20, 110, 220, 36000, 72000},
+        {-2147483647 - 1, 0, 2147483647, 100, 2147483647, 36000},
+        {2147483647, 100, -2147483647 - 1, 0, -2147483647 - 1, -36000},
+        {0x3C3F786D, 0x6C207665, 0x7273696F, 0x6E3D2231, 2147483647, 2147483647}, // XML text read as a frame
+    };
+    for (const TCase &c : cases) {
+        TBytes emf(64, 0);
+        emf[0] = 1;
+        for (auto [at, value] : {std::pair{24, c.Left}, {28, c.Top}, {32, c.Right}, {36, c.Bottom}})
+            for (int i = 0; i < 4; ++i)
+                emf[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(value) >> (8 * i));
+        auto bse = MakeBlipStoreEntry(emf, xitEmf, nullptr);
+        // BSE body (36), blip header (8), uid (16), uncompressed size (4), bounds (16): then the size.
+        EXPECT_EQ(static_cast<std::int32_t>(ReadUInt32LE(bse->Body, 80)), c.Width) << c.Left;
+        EXPECT_EQ(static_cast<std::int32_t>(ReadUInt32LE(bse->Body, 84)), c.Height) << c.Top;
+    }
+}
+
 struct TPalette : IFormatsWorkbook {
     std::vector<std::uint32_t> Colors;
     int PaletteSize() const override { return static_cast<int>(Colors.size()); }

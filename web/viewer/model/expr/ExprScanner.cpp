@@ -116,18 +116,6 @@ size_t MatchKeyword(std::string_view rest, const char *keyword) {
     return i;
 }
 
-// '{' or '[' then bytes other than the stop bytes, then the closing byte; 0 when it does not close.
-size_t MatchDelimited(std::string_view rest, size_t from, char close, bool spaceAllowed) {
-    for (size_t i = from; i < rest.size(); ++i) {
-        const char c = rest[i];
-        if (c == close)
-            return i + 1;
-        if (c == '\0' || c == '\t' || c == '\n' || (!spaceAllowed && c == ' '))
-            return 0;
-    }
-    return 0;
-}
-
 size_t MatchString(std::string_view rest) {
     if (rest.empty() || rest[0] != '"')
         return 0;
@@ -230,6 +218,28 @@ void YY_CKvExpLex::SetInput(std::string_view text) {
     FText = text;
     FPos = 0;
     FFault.clear();
+    FUnclosed[0] = FUnclosed[1] = {};
+}
+
+size_t YY_CKvExpLex::MatchDelimited(size_t from, char close, bool spaceAllowed) {
+    // A scan that found no closing byte up to a stop byte or the end fails the same way from any
+    // later start before that point: without this, a run of opening bytes would be scanned again
+    // for each of them.
+    TUnclosed &unclosed = FUnclosed[spaceAllowed ? 1 : 0];
+    const size_t start = FPos + from;
+    if (start >= unclosed.FFrom && start < unclosed.FTo)
+        return 0;
+    for (size_t i = start; i < FText.size(); ++i) {
+        const char c = FText[i];
+        if (c == close)
+            return i + 1 - FPos;
+        if (c == '\0' || c == '\t' || c == '\n' || (!spaceAllowed && c == ' ')) {
+            unclosed = {start, i};
+            return 0;
+        }
+    }
+    unclosed = {start, FText.size()};
+    return 0;
 }
 
 int YY_CKvExpLex::NextToken(ExprTokenValue &value) {
@@ -259,11 +269,11 @@ int YY_CKvExpLex::NextToken(ExprTokenValue &value) {
         if (rest.starts_with("<="))
             offer(2, kRuleLessEqual, ecLessEqual);
         if (rest.starts_with("{$"))
-            offer(MatchDelimited(rest, 2, '}', false), kRuleStrVar, ecStrVarRef);
+            offer(MatchDelimited(2, '}', false), kRuleStrVar, ecStrVarRef);
         if (rest[0] == '{')
-            offer(MatchDelimited(rest, 1, '}', false), kRuleNumVar, ecNumVarRef);
+            offer(MatchDelimited(1, '}', false), kRuleNumVar, ecNumVarRef);
         if (rest[0] == '[')
-            offer(MatchDelimited(rest, 1, ']', true), kRuleTag, ecTagRef);
+            offer(MatchDelimited(1, ']', true), kRuleTag, ecTagRef);
         offer(MatchString(rest), kRuleString, ecString);
         offer(MatchNumber(rest), kRuleNumber, ecNumber);
         offer(MatchRadix(rest, false), kRuleHex, ecNumber);

@@ -28,7 +28,17 @@ public:
     const std::string &Fault() const { return FFault; }
 
 private:
+    // Positions [FFrom, FTo) of the text from which a reference finds no closing byte.
+    struct TUnclosed {
+        size_t FFrom = 0;
+        size_t FTo = 0;
+    };
+    // '{' or '[' at FPos, bytes other than the stop bytes from FPos + from, then the closing
+    // byte: the length from FPos, 0 when it does not close.
+    size_t MatchDelimited(size_t from, char close, bool spaceAllowed);
+
     std::string_view FText;
     size_t FPos = 0;
     std::string FFault;
+    TUnclosed FUnclosed[2]; // for '}' (no spaces) and for ']'
 };

@@ -2,6 +2,7 @@
 // screen commands pass on to the screens they open.
 #include "web/viewer/model/expr/LoadParameters.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
@@ -13,6 +14,9 @@ LoadParameterSet *GCurrentLoadParameters = nullptr;
 
 constexpr const char *kPrecisionPrefix = "{##precision#";
 constexpr size_t kPrecisionPrefixLength = 13;
+
+// The longest text the renames may make of an expression (unless it was longer already).
+constexpr size_t kMaxRenamedLength = 65536;
 
 std::string Trimmed(const std::string &text) {
     const char *blanks = " \t\r\n\v\f";
@@ -97,22 +101,37 @@ void ParseLoadParameters(const std::string &text, RenamePairList &pairs, Precisi
     }
 }
 
-void ApplyRenamePairs(std::string &text, const RenamePairList &pairs) {
+bool ApplyRenamePairs(std::string &text, const RenamePairList &pairs) {
+    // Each pair works on what the pairs before it made, so a pair whose new text holds its old
+    // one doubles every occurrence: a list of such pairs would grow the text without bound.
+    const size_t limit = std::max(kMaxRenamedLength, text.size());
+    auto refused = [&text, limit] {
+        DebugTrace("load parameters: renaming \"" + text.substr(0, 64) + "\" passes " + std::to_string(limit) +
+                   " bytes; the text keeps its names\n");
+        return false;
+    };
+    std::string renamed = text;
     for (const RenamePair &pair : pairs) {
         if (pair.FOld.empty())
             continue;
         std::string result;
         size_t from = 0;
-        for (size_t at = text.find(pair.FOld); at != std::string::npos; at = text.find(pair.FOld, from)) {
-            result.append(text, from, at - from);
+        for (size_t at = renamed.find(pair.FOld); at != std::string::npos; at = renamed.find(pair.FOld, from)) {
+            if (result.size() + (at - from) + pair.FNew.size() > limit)
+                return refused();
+            result.append(renamed, from, at - from);
             result += pair.FNew;
             from = at + pair.FOld.size();
         }
         if (from == 0)
             continue;
-        result.append(text, from, std::string::npos);
-        text = std::move(result);
+        if (result.size() + (renamed.size() - from) > limit)
+            return refused();
+        result.append(renamed, from, std::string::npos);
+        renamed = std::move(result);
     }
+    text = std::move(renamed);
+    return true;
 }
 
 void RewriteNestedParameters(std::string &text, int32_t kind, const RenamePairList &outerPairs) {

@@ -29,8 +29,10 @@ LoadParameterSet *SetCurrentLoadParameters(LoadParameterSet *parameters);
 // Appends the items of text to pairs and fills precision from its "{##precision#name}=n" items.
 void ParseLoadParameters(const std::string &text, RenamePairList &pairs, PrecisionMap &precision);
 
-// Replaces every occurrence of each pair's old text by its new text, pair after pair.
-void ApplyRenamePairs(std::string &text, const RenamePairList &pairs);
+// Replaces every occurrence of each pair's old text by its new text, pair after pair. A result
+// longer than 64 KiB (and than the text was) is refused: the text stays as it was, a debug line
+// says so, and the result is false.
+bool ApplyRenamePairs(std::string &text, const RenamePairList &pairs);
 
 // Rewrites the parameter list quoted in a screen command so that the outer renames reach the
 // screen it opens. Kind 1: the quoted part at the end of the text; 2: the first quoted part;

@@ -58,6 +58,30 @@ TEST(LoadParameters, ApplyRenamesEveryOccurrencePairAfterPair) {
     EXPECT_EQ(again, "[AA] [AA]");
 }
 
+TEST(LoadParameters, SelfDoublingPairsAreRefused) {
+    // 31 pairs {a={a{a would double the text 31 times: 2 GiB from two bytes.
+    std::string list;
+    for (int i = 0; i < 31; ++i)
+        list += "{a={a{a;";
+    RenamePairList pairs;
+    PrecisionMap precision;
+    ParseLoadParameters(list, pairs, precision);
+    ASSERT_EQ(pairs.size(), 31u);
+    std::string text = "{a}+1";
+    EXPECT_FALSE(ApplyRenamePairs(text, pairs));
+    EXPECT_EQ(text, "{a}+1");
+
+    // Fourteen doublings stay within the bound: 16384 copies of "{a" and the rest.
+    pairs.resize(14);
+    EXPECT_TRUE(ApplyRenamePairs(text, pairs));
+    EXPECT_EQ(text.size(), 2u * 16384u + 3u);
+    // A text already past the bound is still renamed when it does not grow.
+    std::string longText(70000, 'x');
+    longText += "[A1]";
+    EXPECT_TRUE(ApplyRenamePairs(longText, {{"[B1", "[A1"}}));
+    EXPECT_EQ(longText.substr(70000), "[B1]");
+}
+
 TEST(LoadParameters, CurrentSetIsSwapped) {
     EXPECT_EQ(CurrentLoadParameters(), nullptr);
     LoadParameterSet set;

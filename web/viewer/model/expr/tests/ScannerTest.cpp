@@ -66,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         // References.
         TScanCase{"[Tank 1.Level]", "258:[Tank 1.Level]"}, TScanCase{"[] {} {$}", "258:[] 259:{} 260:{$}"},
         TScanCase{"{$name} {count}", "260:{$name} 259:{count}"}, TScanCase{"{a b}", ""}, TScanCase{"[a\tb]", ""},
+        // Runs of references that do not close, then ones that do.
+        TScanCase{"{a{a{a {b} [c\t[d] {$z {f} [[[ [g]", "259:{b} 258:[d] 259:{f} 258:[[[ [g]"},
         TScanCase{"[\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF]", "258:[\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF]"},
         // String literals: tab and space allowed, no escape, a quote ends them.
         TScanCase{"\"a b\tc\"", "320:\"a b\tc\""}, TScanCase{"\"ab\"cd\"", "320:\"ab\""}, TScanCase{"\"open", ""},
