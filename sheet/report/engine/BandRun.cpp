@@ -120,7 +120,8 @@ void TZoduVerReport::CatchUpFixedColumns(TBand *band, const std::vector<std::pai
             continue;
         // The copies this copy's rows hold so far: those of the bands to the left that are still
         // to come have their earlier count; crossing ones were brought up before the fill.
-        int left = fixed->Left() + colOffset + (crossing ? 0 : band->OwnCrossColumnsBefore(fixed->Left()));
+        int left =
+            fixed->Left() + colOffset + (crossing ? 0 : band->OwnCrossColumnsBefore(fixed->Left(), fixed->Top()));
         for (const auto &[other, otherBefore] : order)
             if (other->Left() < fixed->Left())
                 left += (otherBefore - 1) * other->Range.ColCount();
@@ -219,9 +220,9 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
     context.CellFormats = clear ? nullptr : &cellFormats;
     int firstRow = 0, endRow = 0;
     band->FixedRowWindow(firstRow, endRow);
-    const int colBase = colOffset + band->CrossColumnsBefore(band->Left());
     for (int q = firstRow; q < endRow; ++q) {
         const int templateRow = band->Range.Top + q;
+        const int colBase = colOffset + band->CrossColumnsBefore(band->Left(), templateRow);
         const int targetRow = FixedTargetRow(*band, templateRow, rowOffset);
         if (targetRow == 0)
             continue;
@@ -235,7 +236,7 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
                 trace = std::make_unique<TDebugStack>();
                 context.Trace = trace.get();
             }
-            const int colShift = colBase + band->OwnCrossColumnsBefore(cell->TemplateColumn);
+            const int colShift = colBase + band->OwnCrossColumnsBefore(cell->TemplateColumn, templateRow);
             const int targetCol = cell->TemplateColumn + colShift;
             try {
                 if (clear) {
@@ -291,7 +292,7 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
         if (rowFormat)
             Workbook->ApplyRowFormat(targetRow, MergedFormat(Workbook->RowFormat(targetRow), *rowFormat), false);
         for (const auto &comment : band->RowValues[static_cast<std::size_t>(q)]->Comments) {
-            const int colShift = colBase + band->OwnCrossColumnsBefore(comment->TemplateColumn);
+            const int colShift = colBase + band->OwnCrossColumnsBefore(comment->TemplateColumn, templateRow);
             const int targetCol = comment->TemplateColumn + colShift;
             context.Reset();
             try {

@@ -473,6 +473,44 @@ TEST(ReportRun, EveryCopyOfARowBandGetsTheColumnsOfItsFixedBand) {
     }
 }
 
+namespace {
+
+TMemoryDataTable *Titles() {
+    auto *table = new TMemoryDataTable(u"Titles", {u"Name"});
+    table->AddRow({TCellValue::FromText(u"title")});
+    return table;
+}
+
+} // namespace
+
+// A band above the rows of a fixed column band crossing a row band: that band's columns were
+// inserted on its own rows only, so the band above stays in its template columns.
+TEST(ReportRun, ABandAboveACrossingFixedBandKeepsItsColumns) {
+    TTemplate t;
+    t.Text(1, 3, u"<#Titles.Name>");
+    t.Text(2, 1, u"<#Items.Name>");
+    t.Text(2, 2, u"<#Cols.Name>");
+    t.Text(2, 3, u"<#Items.Qty>");
+    t.Text(3, 2, u"<#Cols.Name> total");
+    t.Name(u"_Titles_", 1, 3, 1, 3);
+    t.Name(u"_Items_", 2, 1, 2, 3);
+    t.Name(u"I_Cols_IFIXED", 2, 2, 3, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Titles", Titles(), 1);
+    report.AddTable(u"Items", Items(2), 1);
+    report.AddTable(u"Cols", Columns(3), 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 1, 3), u"title");
+    EXPECT_EQ(At(*out, 1, 5), u"");
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(At(*out, 1 + i, 1), u"item" + IntToString(i));
+        EXPECT_EQ(At(*out, 1 + i, 4), u"c3");
+        EXPECT_EQ(At(*out, 1 + i, 5), IntToString(i));
+    }
+    EXPECT_EQ(At(*out, 4, 4), u"c3 total");
+}
+
 // The output's last row and column are those of the format the template was read from.
 TEST(ReportRun, LastRowAndColumnFollowTheTemplatesFormat) {
     struct TCase {
