@@ -5,16 +5,17 @@
 #include <climits>
 #include <cmath>
 
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/report/engine/DataSource.h"
 #include "sheet/report/engine/DebugStack.h"
 #include "sheet/report/engine/ReportTag.h"
 #include "sheet/report/engine/Sections.h"
 #include "sheet/report/engine/TagSections.h"
 #include "sheet/report/engine/WaitingRanges.h"
 #include "sheet/report/engine/ZoduVerReport.h"
-#include "sheet/file/XlsFile.h"
 #include "sheet/xls/formats/FormatRecord.h"
 #include "sheet/xls/sheetdata/RowColList.h"
 
@@ -40,6 +41,13 @@ std::u16string TraceText(const TDebugStack &trace) {
             std::u16string(static_cast<std::size_t>(item.Level) * 2, u' ') + item.Name + u" = " + item.Value.ToString();
     }
     return text;
+}
+
+// The rows that the copies of a row band after its current record take.
+int RowsOfLaterCopies(const TBand &band) {
+    if (!band.DataSource || !IsRowBandType(band.BandType))
+        return 0;
+    return band.Range.RowCount() * std::max(0, band.CopyCount() - 1 - band.DataSource->Position());
 }
 
 } // namespace
@@ -103,15 +111,18 @@ std::vector<std::pair<TBand *, int>> TZoduVerReport::FixedColumnBands(TBand *ban
 // first lack the columns that its fixed column bands inserted while an earlier copy ran: this
 // copy's rows of those bands get the same columns, from the rightmost band leftwards. A band
 // crossing the row band gets them before the copy is filled (the fill places the cells right of
-// it past its columns); one inside it after the fill, as the first copy had them.
+// it past its columns); one inside it (`only`) just before it runs, as the first copy had them
+// when the bands right of it filled.
 void TZoduVerReport::CatchUpFixedColumns(TBand *band, const std::vector<std::pair<TBand *, int>> &fixedBands,
-                                         bool crossing, int copyRow, int colOffset) {
+                                         bool crossing, int copyRow, int colOffset, TBand *only) {
     std::vector<std::pair<TBand *, int>> order;
     for (const auto &entry : fixedBands)
         if (entry.first->IsCrossed == crossing)
             order.push_back(entry);
     std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first->Left() > b.first->Left(); });
     for (const auto &[fixed, madeBefore] : order) {
+        if (only && fixed != only)
+            continue;
         const int extra = std::max(fixed->CopiesMade, 1) - madeBefore;
         const int top = std::max(fixed->Top(), band->Top()), bottom = std::min(fixed->Bottom(), band->Bottom());
         // Rows that the band's own insertion reached already have the columns.
@@ -443,10 +454,15 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
         if (band->BandType != btFixedRows)
             band->AddRowsAt(rows * missing, target.Left, target.Right, colOffset);
     } else if (missing > 0 && columnBand) {
-        Workbook->InsertCopiesOfRange(target, target.Top, target.Right + 1 + (made - 1) * cols, missing,
+        // A band crossing a row band reaches over the copies of that band still to come down to
+        // its own rows below them: all of those get the columns now.
+        TXlsCellRange inserted = target;
+        if (band->IsCrossed)
+            inserted.Bottom += RowsOfLaterCopies(*band->MasterBand);
+        Workbook->InsertCopiesOfRange(inserted, inserted.Top, inserted.Right + 1 + (made - 1) * cols, missing,
                                       ColumnShiftMode(*band));
-        band->InsertedTop = target.Top;
-        band->InsertedBottom = target.Bottom;
+        band->InsertedTop = inserted.Top;
+        band->InsertedBottom = inserted.Bottom;
         if (band->BandType != btFixedColumns)
             band->AddColumnsAt(cols * missing, target.Top, target.Bottom, rowOffset);
     }
@@ -468,8 +484,6 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
         FWaitingRanges = &waiting;
         FRangeFormats = &rangeFormats;
         FillBand(band, copyRow, copyCol, records == 0, state);
-        if (i > 0 && !fixedBands.empty())
-            CatchUpFixedColumns(band, fixedBands, false, copyRow, copyCol);
         FWaitingRanges = nullptr;
         FRangeFormats = nullptr;
         if (records != 0)
@@ -477,7 +491,8 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
         std::vector<TBand *> nested(band->Children.begin(), band->Children.end());
         std::stable_sort(nested.begin(), nested.end(),
                          [](TBand *a, TBand *b) { return TRowColComparer::Compare(*a, *b) < 0; });
-        RunCopyDetails(band, nested, waiting, rangeFormats, copyRow, copyCol, i, copies, state);
+        RunCopyDetails(band, nested, waiting, rangeFormats, copyRow, copyCol, i, copies, state,
+                       i > 0 && !fixedBands.empty() ? &fixedBands : nullptr);
         const bool partialChildren = std::any_of(nested.begin(), nested.end(), [band](TBand *child) {
             return child->AddedRows != 0 && (child->Left() > band->Left() || child->Right() < band->Right());
         });

@@ -511,6 +511,85 @@ TEST(ReportRun, ABandAboveACrossingFixedBandKeepsItsColumns) {
     EXPECT_EQ(At(*out, 4, 4), u"c3 total");
 }
 
+namespace {
+
+TMemoryDataTable *Details(int count) {
+    auto *table = new TMemoryDataTable(u"Details", {u"Name"});
+    for (int i = 1; i <= count; ++i)
+        table->AddRow({TCellValue::FromText(u"d" + IntToString(i))});
+    return table;
+}
+
+} // namespace
+
+// Two fixed column bands across a row band, with their last row below it: that row comes after
+// the row band's copies and gets the columns of both bands, so neither a template cell of the
+// right band nor a plain cell right of both is left where it stood.
+TEST(ReportRun, TheRowsOfCrossingFixedBandsBelowTheRowBandGetTheirColumns) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name>");
+    t.Text(1, 2, u"<#Cols.Name>");
+    t.Text(1, 3, u"<#Items.Qty>");
+    t.Text(1, 4, u"<#Details.Name>");
+    t.Text(1, 5, u"end <#Items.Qty>");
+    t.Text(2, 2, u"<#Cols.Name> total");
+    t.Text(2, 4, u"<#Details.Name> total");
+    t.Text(2, 5, u"foot");
+    t.Name(u"_Items_", 1, 1, 1, 5);
+    t.Name(u"I_Cols_IFIXED", 1, 2, 2, 2);
+    t.Name(u"I_Details_IFIXED", 1, 4, 2, 4);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(3), 1);
+    report.AddTable(u"Cols", Columns(2), 1);
+    report.AddTable(u"Details", Details(2), 1);
+    auto out = t.Run(report);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::u16string n = IntToString(i);
+        EXPECT_EQ(At(*out, i, 3), u"c2");
+        EXPECT_EQ(At(*out, i, 4), n);
+        EXPECT_EQ(At(*out, i, 6), u"d2");
+        EXPECT_EQ(At(*out, i, 7), u"end " + n);
+    }
+    const char16_t *footer[] = {u"", u"c1 total", u"c2 total", u"", u"d1 total", u"d2 total", u"foot", u""};
+    for (int col = 1; col <= 8; ++col)
+        EXPECT_EQ(At(*out, 4, col), footer[col - 1]) << "column " << col;
+}
+
+// A fixed column band inside a row band left of another fixed band (inside it or across it):
+// every copy of the row band fills the right band past the left band's columns, as the first
+// copy does, so no copy loses a value under the right band or keeps its template cell.
+TEST(ReportRun, AFixedBandRightOfAnotherFillsPastItsColumnsInEveryCopy) {
+    for (const int rightBottom : {1, 2}) {
+        SCOPED_TRACE(rightBottom);
+        TTemplate t;
+        t.Text(1, 1, u"<#Items.Name>");
+        t.Text(1, 2, u"<#Cols.Name>");
+        t.Text(1, 3, u"<#Items.Qty>");
+        t.Text(1, 4, u"<#Details.Name>");
+        t.Text(1, 5, u"end <#Items.Qty>");
+        t.Name(u"_Items_", 1, 1, 1, 5);
+        t.Name(u"I_Cols_IFIXED", 1, 2, 1, 2);
+        t.Name(u"I_Details_IFIXED", 1, 4, rightBottom, 4);
+        TZoduVerReport report;
+        report.AddTable(u"Items", Items(3), 1);
+        report.AddTable(u"Cols", Columns(2), 1);
+        report.AddTable(u"Details", Details(2), 1);
+        auto out = t.Run(report);
+        for (int i = 1; i <= 3; ++i) {
+            SCOPED_TRACE(i);
+            const std::u16string n = IntToString(i);
+            EXPECT_EQ(At(*out, i, 1), u"item" + n);
+            EXPECT_EQ(At(*out, i, 2), u"c1");
+            EXPECT_EQ(At(*out, i, 3), u"c2");
+            EXPECT_EQ(At(*out, i, 4), n);
+            EXPECT_EQ(At(*out, i, 5), u"d1");
+            EXPECT_EQ(At(*out, i, 6), u"d2");
+            EXPECT_EQ(At(*out, i, 7), u"end " + n);
+        }
+    }
+}
+
 // The output's last row and column are those of the format the template was read from.
 TEST(ReportRun, LastRowAndColumnFollowTheTemplatesFormat) {
     struct TCase {
