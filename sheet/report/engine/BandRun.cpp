@@ -95,8 +95,9 @@ int TZoduVerReport::AlignAddedRows(TBand *band, const std::vector<TBand *> &chil
 std::vector<std::pair<TBand *, int>> TZoduVerReport::FixedColumnBands(TBand *band) {
     std::vector<std::pair<TBand *, int>> fixed;
     auto add = [&fixed](TBand *child) {
+        // A band inside the row band finds its rows in every copy as the template has them.
         if (child->BandType == btFixedColumns)
-            fixed.emplace_back(child, std::max(child->CopiesMade, 1));
+            fixed.emplace_back(child, child->IsCrossed ? std::max(child->CopiesMade, 1) : 1);
     };
     for (TBand *child : band->Children)
         add(child);
@@ -108,8 +109,9 @@ std::vector<std::pair<TBand *, int>> TZoduVerReport::FixedColumnBands(TBand *ban
 }
 
 // The copies of a row band are inserted before its first copy is filled, so those after the
-// first lack the columns that its fixed column bands inserted while an earlier copy ran: this
-// copy's rows of those bands get the same columns, from the rightmost band leftwards. A band
+// first, and every copy in a later run of the band, lack the columns that its fixed column bands
+// inserted while an earlier copy ran: this copy's rows of those bands get the same columns, from
+// the rightmost band leftwards. A band
 // crossing the row band gets them before the copy is filled (the fill places the cells right of
 // it past its columns); one inside it (`only`) just before it runs, as the first copy had them
 // when the bands right of it filled.
@@ -473,7 +475,7 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
     band->MoveFirstRecursive(1);
     const int passes = records == 0 ? (removed ? 0 : 1) : records;
     const std::vector<std::pair<TBand *, int>> fixedBands =
-        rowBand && passes > 1 ? FixedColumnBands(band) : std::vector<std::pair<TBand *, int>>();
+        rowBand && records > 0 ? FixedColumnBands(band) : std::vector<std::pair<TBand *, int>>();
     for (int i = 0; i < passes; ++i) {
         const int copyRow = rowOffset + (rowBand ? i * rows + band->DetailRowsAdded : 0);
         const int copyCol = colOffset + (columnBand ? i * cols + band->DetailColumnsAdded : 0);
@@ -492,7 +494,7 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
         std::stable_sort(nested.begin(), nested.end(),
                          [](TBand *a, TBand *b) { return TRowColComparer::Compare(*a, *b) < 0; });
         RunCopyDetails(band, nested, waiting, rangeFormats, copyRow, copyCol, i, copies, state,
-                       i > 0 && !fixedBands.empty() ? &fixedBands : nullptr);
+                       fixedBands.empty() ? nullptr : &fixedBands);
         const bool partialChildren = std::any_of(nested.begin(), nested.end(), [band](TBand *child) {
             return child->AddedRows != 0 && (child->Left() > band->Left() || child->Right() < band->Right());
         });

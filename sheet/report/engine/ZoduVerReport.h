@@ -178,8 +178,9 @@ private:
     bool MayRemoveBand(TBand *band);
     int MergedFormat(int currentIndex, TConfigFormat &request);
     int AlignAddedRows(TBand *band, const std::vector<TBand *> &children, int copyRow, int colOffset);
-    // The fixed column bands inside or across a row band, with the copies each had made when the
-    // band's own copies were inserted.
+    // The fixed column bands inside or across a row band, with the copies the rows of each hold
+    // in a copy of the band when its copies are inserted: those a crossing band had made, one
+    // for a band inside.
     std::vector<std::pair<TBand *, int>> FixedColumnBands(TBand *band);
     void CatchUpFixedColumns(TBand *band, const std::vector<std::pair<TBand *, int>> &fixedBands, bool crossing,
                              int copyRow, int colOffset, TBand *only = nullptr);

@@ -590,6 +590,38 @@ TEST(ReportRun, AFixedBandRightOfAnotherFillsPastItsColumnsInEveryCopy) {
     }
 }
 
+// A fixed column band inside a row band that runs once per outer record: each run finds its rows
+// as the template has them, so every group's rows get the band's columns and keep the cells
+// right of it.
+TEST(ReportRun, AFixedBandInsideARowBandGetsItsColumnsInEveryRunOfThatBand) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Groups.Name>");
+    t.Text(2, 1, u"<#Items.Name>");
+    t.Text(2, 2, u"<#Cols.Name>");
+    t.Text(2, 3, u"<#Items.Qty>");
+    t.Text(2, 5, u"end <#Items.Qty>");
+    t.Name(u"_Groups_", 1, 1, 2, 5);
+    t.Name(u"_Items_", 2, 1, 2, 5);
+    t.Name(u"I_Cols_IFIXED", 2, 2, 2, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Groups", Groups(2), 1);
+    report.AddTable(u"Items", Items(2), 1);
+    report.AddTable(u"Cols", Columns(3), 1);
+    auto out = t.Run(report);
+    for (int g = 1; g <= 2; ++g) {
+        SCOPED_TRACE(g);
+        const int top = 1 + (g - 1) * 3;
+        EXPECT_EQ(At(*out, top, 1), u"g" + IntToString(g));
+        for (int i = 1; i <= 2; ++i) {
+            const std::u16string n = IntToString(i);
+            EXPECT_EQ(At(*out, top + i, 4), u"c3");
+            EXPECT_EQ(At(*out, top + i, 5), n);
+            EXPECT_EQ(At(*out, top + i, 6), u"");
+            EXPECT_EQ(At(*out, top + i, 7), u"end " + n);
+        }
+    }
+}
+
 // The output's last row and column are those of the format the template was read from.
 TEST(ReportRun, LastRowAndColumnFollowTheTemplatesFormat) {
     struct TCase {
