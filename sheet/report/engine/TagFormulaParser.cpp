@@ -21,8 +21,9 @@ public:
     TTagWorkbookInfo(TExcelFile *file, int sheet) : TWorkbookInfo(file, sheet, 0, 0, 1, 1, 0, 0, false) {}
     TDebugStack *Trace = nullptr;
     int ExpansionColumn = 0;
-    // The first report error of a tag operand: the formula engine turns what a token raises into
-    // an error value, but a report error ends the run. Copies of the context share it.
+    // The first error of a tag operand: the formula engine turns what a token raises into an error
+    // value, but what a tag raises passes through the formula as it is. Copies of the context
+    // share it.
     std::shared_ptr<std::exception_ptr> TagError = std::make_shared<std::exception_ptr>();
     std::unique_ptr<TWorkbookInfo> CopyInfo() const override { return std::make_unique<TTagWorkbookInfo>(*this); }
 };
@@ -50,7 +51,7 @@ public:
         }
         try {
             FValue->Evaluate(info->Row, info->Col, info->RowOffset, info->ColOffset, context);
-        } catch (const EZoduVerCoreException &) {
+        } catch (const Exception &) {
             auto *tagInfo = dynamic_cast<TTagWorkbookInfo *>(info);
             if (!tagInfo)
                 throw;
