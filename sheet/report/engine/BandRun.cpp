@@ -111,10 +111,9 @@ std::vector<std::pair<TBand *, int>> TZoduVerReport::FixedColumnBands(TBand *ban
 // The copies of a row band are inserted before its first copy is filled, so those after the
 // first, and every copy in a later run of the band, lack the columns that its fixed column bands
 // inserted while an earlier copy ran: this copy's rows of those bands get the same columns, from
-// the rightmost band leftwards. A band
-// crossing the row band gets them before the copy is filled (the fill places the cells right of
-// it past its columns); one inside it (`only`) just before it runs, as the first copy had them
-// when the bands right of it filled.
+// the rightmost band leftwards. A band crossing the row band gets them before the copy is filled
+// (the fill places the cells right of it past its columns); one inside it (`only`) just before it
+// runs, as the first copy had them when the bands right of it filled.
 void TZoduVerReport::CatchUpFixedColumns(TBand *band, const std::vector<std::pair<TBand *, int>> &fixedBands,
                                          bool crossing, int copyRow, int colOffset, TBand *only) {
     std::vector<std::pair<TBand *, int>> order;
