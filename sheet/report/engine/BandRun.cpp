@@ -450,7 +450,11 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
     const int made = fixed ? std::max(band->CopiesMade, 1) : 1;
     const int missing = copies - made;
     if (missing > 0 && rowBand) {
-        Workbook->InsertCopiesOfRange(target, target.Bottom + 1 + (made - 1) * rows, target.Left, missing,
+        // In a later copy of an outer band the columns of the fixed bands crossing this one are
+        // already there: the copies take them along.
+        TXlsCellRange copied = target;
+        copied.Right += band->OwnCrossColumnsBefore(band->Right() + 1, band->Top());
+        Workbook->InsertCopiesOfRange(copied, copied.Bottom + 1 + (made - 1) * rows, copied.Left, missing,
                                       RowShiftMode(*band));
         if (band->BandType != btFixedRows)
             band->AddRowsAt(rows * missing, target.Left, target.Right, colOffset);

@@ -622,6 +622,38 @@ TEST(ReportRun, AFixedBandInsideARowBandGetsItsColumnsInEveryRunOfThatBand) {
     }
 }
 
+// A fixed column band across a row band inside an outer row band: every copy of the outer band
+// gets the band's columns on the band's rows, so a plain cell of the outer band right of it, on
+// its row below the row band, keeps its place in each copy.
+TEST(ReportRun, ACrossingFixedBandInsideAnOuterBandGivesEveryOuterCopyItsColumns) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Groups.Name>");
+    t.Text(2, 1, u"<#Items.Name>");
+    t.Text(2, 2, u"<#Cols.Name>");
+    t.Text(2, 3, u"<#Items.Qty>");
+    t.Text(3, 2, u"<#Cols.Name> total");
+    t.Text(3, 4, u"foot");
+    t.Name(u"_Groups_", 1, 1, 3, 5);
+    t.Name(u"_Items_", 2, 1, 2, 5);
+    t.Name(u"I_Cols_IFIXED", 2, 2, 3, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Groups", Groups(2), 1);
+    report.AddTable(u"Items", Items(2), 1);
+    report.AddTable(u"Cols", Columns(3), 1);
+    auto out = t.Run(report);
+    for (int g = 1; g <= 2; ++g) {
+        SCOPED_TRACE(g);
+        const int top = 1 + (g - 1) * 4;
+        EXPECT_EQ(At(*out, top, 1), u"g" + IntToString(g));
+        for (int i = 1; i <= 2; ++i) {
+            EXPECT_EQ(At(*out, top + i, 4), u"c3");
+            EXPECT_EQ(At(*out, top + i, 5), IntToString(i));
+        }
+        EXPECT_EQ(At(*out, top + 3, 4), u"c3 total");
+        EXPECT_EQ(At(*out, top + 3, 6), u"foot");
+    }
+}
+
 // The output's last row and column are those of the format the template was read from.
 TEST(ReportRun, LastRowAndColumnFollowTheTemplatesFormat) {
     struct TCase {
