@@ -185,18 +185,19 @@ void TBand::RecordAddedColumns(int count, int firstRow, int lastRow, int rowOffs
     AddedColumnsByRow->Add(firstRow, lastRow, count);
 }
 
-int TBand::OwnCrossColumnsBefore(int column) const {
+int TBand::OwnCrossColumnsBefore(int column, int row) const {
     if (!CrossBand)
         return 0;
     int sum = 0;
     for (TBand *child : CrossBand->Children)
-        if (child->IsCrossed && child->BandType == btFixedColumns && child->Left() < column && child->CopiesMade > 0)
+        if (child->IsCrossed && child->BandType == btFixedColumns && child->Left() < column && child->CopiesMade > 0 &&
+            child->Top() <= row && row <= child->Bottom())
             sum = CheckedAdd(sum, CheckedMul(child->CopiesMade - 1, child->Right() - child->Left() + 1));
     return sum;
 }
 
-int TBand::CrossColumnsBefore(int column) const {
-    return MasterBand ? MasterBand->OwnCrossColumnsBefore(column) : 0;
+int TBand::CrossColumnsBefore(int column, int row) const {
+    return MasterBand ? MasterBand->OwnCrossColumnsBefore(column, row) : 0;
 }
 
 void TBand::FixedRowWindow(int &first, int &end) const {

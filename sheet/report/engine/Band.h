@@ -156,9 +156,9 @@ public:
     void RecordAddedRows(int count, int firstCol, int lastCol, int colOffset);
     void RecordAddedColumns(int count, int firstRow, int lastRow, int rowOffset);
     // The columns that the fixed column bands crossing the master's (own) rows have added left
-    // of the column.
-    int CrossColumnsBefore(int column) const;
-    int OwnCrossColumnsBefore(int column) const;
+    // of the column on the template row; a row such a band does not cover has none of its columns.
+    int CrossColumnsBefore(int column, int row) const;
+    int OwnCrossColumnsBefore(int column, int row) const;
     // The template rows of this copy of a fixed band, [first, end): rows above the nearest master
     // past its first record, or below the nearest master before its last one, belong to the
     // copies of that master's other records.

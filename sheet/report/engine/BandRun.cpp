@@ -5,16 +5,17 @@
 #include <climits>
 #include <cmath>
 
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/report/engine/DataSource.h"
 #include "sheet/report/engine/DebugStack.h"
 #include "sheet/report/engine/ReportTag.h"
 #include "sheet/report/engine/Sections.h"
 #include "sheet/report/engine/TagSections.h"
 #include "sheet/report/engine/WaitingRanges.h"
 #include "sheet/report/engine/ZoduVerReport.h"
-#include "sheet/file/XlsFile.h"
 #include "sheet/xls/formats/FormatRecord.h"
 #include "sheet/xls/sheetdata/RowColList.h"
 
@@ -40,6 +41,13 @@ std::u16string TraceText(const TDebugStack &trace) {
             std::u16string(static_cast<std::size_t>(item.Level) * 2, u' ') + item.Name + u" = " + item.Value.ToString();
     }
     return text;
+}
+
+// The rows that the copies of a row band after its current record take.
+int RowsOfLaterCopies(const TBand &band) {
+    if (!band.DataSource || !IsRowBandType(band.BandType))
+        return 0;
+    return band.Range.RowCount() * std::max(0, band.CopyCount() - 1 - band.DataSource->Position());
 }
 
 } // namespace
@@ -87,8 +95,9 @@ int TZoduVerReport::AlignAddedRows(TBand *band, const std::vector<TBand *> &chil
 std::vector<std::pair<TBand *, int>> TZoduVerReport::FixedColumnBands(TBand *band) {
     std::vector<std::pair<TBand *, int>> fixed;
     auto add = [&fixed](TBand *child) {
+        // A band inside the row band finds its rows in every copy as the template has them.
         if (child->BandType == btFixedColumns)
-            fixed.emplace_back(child, std::max(child->CopiesMade, 1));
+            fixed.emplace_back(child, child->IsCrossed ? std::max(child->CopiesMade, 1) : 1);
     };
     for (TBand *child : band->Children)
         add(child);
@@ -100,18 +109,21 @@ std::vector<std::pair<TBand *, int>> TZoduVerReport::FixedColumnBands(TBand *ban
 }
 
 // The copies of a row band are inserted before its first copy is filled, so those after the
-// first lack the columns that its fixed column bands inserted while an earlier copy ran: this
-// copy's rows of those bands get the same columns, from the rightmost band leftwards. A band
-// crossing the row band gets them before the copy is filled (the fill places the cells right of
-// it past its columns); one inside it after the fill, as the first copy had them.
+// first, and every copy in a later run of the band, lack the columns that its fixed column bands
+// inserted while an earlier copy ran: this copy's rows of those bands get the same columns, from
+// the rightmost band leftwards. A band crossing the row band gets them before the copy is filled
+// (the fill places the cells right of it past its columns); one inside it (`only`) just before it
+// runs, as the first copy had them when the bands right of it filled.
 void TZoduVerReport::CatchUpFixedColumns(TBand *band, const std::vector<std::pair<TBand *, int>> &fixedBands,
-                                         bool crossing, int copyRow, int colOffset) {
+                                         bool crossing, int copyRow, int colOffset, TBand *only) {
     std::vector<std::pair<TBand *, int>> order;
     for (const auto &entry : fixedBands)
         if (entry.first->IsCrossed == crossing)
             order.push_back(entry);
     std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first->Left() > b.first->Left(); });
     for (const auto &[fixed, madeBefore] : order) {
+        if (only && fixed != only)
+            continue;
         const int extra = std::max(fixed->CopiesMade, 1) - madeBefore;
         const int top = std::max(fixed->Top(), band->Top()), bottom = std::min(fixed->Bottom(), band->Bottom());
         // Rows that the band's own insertion reached already have the columns.
@@ -120,7 +132,8 @@ void TZoduVerReport::CatchUpFixedColumns(TBand *band, const std::vector<std::pai
             continue;
         // The copies this copy's rows hold so far: those of the bands to the left that are still
         // to come have their earlier count; crossing ones were brought up before the fill.
-        int left = fixed->Left() + colOffset + (crossing ? 0 : band->OwnCrossColumnsBefore(fixed->Left()));
+        int left =
+            fixed->Left() + colOffset + (crossing ? 0 : band->OwnCrossColumnsBefore(fixed->Left(), fixed->Top()));
         for (const auto &[other, otherBefore] : order)
             if (other->Left() < fixed->Left())
                 left += (otherBefore - 1) * other->Range.ColCount();
@@ -219,9 +232,9 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
     context.CellFormats = clear ? nullptr : &cellFormats;
     int firstRow = 0, endRow = 0;
     band->FixedRowWindow(firstRow, endRow);
-    const int colBase = colOffset + band->CrossColumnsBefore(band->Left());
     for (int q = firstRow; q < endRow; ++q) {
         const int templateRow = band->Range.Top + q;
+        const int colBase = colOffset + band->CrossColumnsBefore(band->Left(), templateRow);
         const int targetRow = FixedTargetRow(*band, templateRow, rowOffset);
         if (targetRow == 0)
             continue;
@@ -235,7 +248,7 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
                 trace = std::make_unique<TDebugStack>();
                 context.Trace = trace.get();
             }
-            const int colShift = colBase + band->OwnCrossColumnsBefore(cell->TemplateColumn);
+            const int colShift = colBase + band->OwnCrossColumnsBefore(cell->TemplateColumn, templateRow);
             const int targetCol = cell->TemplateColumn + colShift;
             try {
                 if (clear) {
@@ -291,7 +304,7 @@ void TZoduVerReport::FillBand(TBand *band, int rowOffset, int colOffset, bool cl
         if (rowFormat)
             Workbook->ApplyRowFormat(targetRow, MergedFormat(Workbook->RowFormat(targetRow), *rowFormat), false);
         for (const auto &comment : band->RowValues[static_cast<std::size_t>(q)]->Comments) {
-            const int colShift = colBase + band->OwnCrossColumnsBefore(comment->TemplateColumn);
+            const int colShift = colBase + band->OwnCrossColumnsBefore(comment->TemplateColumn, templateRow);
             const int targetCol = comment->TemplateColumn + colShift;
             context.Reset();
             try {
@@ -437,15 +450,24 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
     const int made = fixed ? std::max(band->CopiesMade, 1) : 1;
     const int missing = copies - made;
     if (missing > 0 && rowBand) {
-        Workbook->InsertCopiesOfRange(target, target.Bottom + 1 + (made - 1) * rows, target.Left, missing,
+        // In a later copy of an outer band the columns of the fixed bands crossing this one are
+        // already there: the copies take them along.
+        TXlsCellRange copied = target;
+        copied.Right += band->OwnCrossColumnsBefore(band->Right() + 1, band->Top());
+        Workbook->InsertCopiesOfRange(copied, copied.Bottom + 1 + (made - 1) * rows, copied.Left, missing,
                                       RowShiftMode(*band));
         if (band->BandType != btFixedRows)
             band->AddRowsAt(rows * missing, target.Left, target.Right, colOffset);
     } else if (missing > 0 && columnBand) {
-        Workbook->InsertCopiesOfRange(target, target.Top, target.Right + 1 + (made - 1) * cols, missing,
+        // A band crossing a row band reaches over the copies of that band still to come down to
+        // its own rows below them: all of those get the columns now.
+        TXlsCellRange inserted = target;
+        if (band->IsCrossed)
+            inserted.Bottom += RowsOfLaterCopies(*band->MasterBand);
+        Workbook->InsertCopiesOfRange(inserted, inserted.Top, inserted.Right + 1 + (made - 1) * cols, missing,
                                       ColumnShiftMode(*band));
-        band->InsertedTop = target.Top;
-        band->InsertedBottom = target.Bottom;
+        band->InsertedTop = inserted.Top;
+        band->InsertedBottom = inserted.Bottom;
         if (band->BandType != btFixedColumns)
             band->AddColumnsAt(cols * missing, target.Top, target.Bottom, rowOffset);
     }
@@ -456,7 +478,7 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
     band->MoveFirstRecursive(1);
     const int passes = records == 0 ? (removed ? 0 : 1) : records;
     const std::vector<std::pair<TBand *, int>> fixedBands =
-        rowBand && passes > 1 ? FixedColumnBands(band) : std::vector<std::pair<TBand *, int>>();
+        rowBand && records > 0 ? FixedColumnBands(band) : std::vector<std::pair<TBand *, int>>();
     for (int i = 0; i < passes; ++i) {
         const int copyRow = rowOffset + (rowBand ? i * rows + band->DetailRowsAdded : 0);
         const int copyCol = colOffset + (columnBand ? i * cols + band->DetailColumnsAdded : 0);
@@ -467,8 +489,6 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
         FWaitingRanges = &waiting;
         FRangeFormats = &rangeFormats;
         FillBand(band, copyRow, copyCol, records == 0, state);
-        if (i > 0 && !fixedBands.empty())
-            CatchUpFixedColumns(band, fixedBands, false, copyRow, copyCol);
         FWaitingRanges = nullptr;
         FRangeFormats = nullptr;
         if (records != 0)
@@ -476,7 +496,8 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
         std::vector<TBand *> nested(band->Children.begin(), band->Children.end());
         std::stable_sort(nested.begin(), nested.end(),
                          [](TBand *a, TBand *b) { return TRowColComparer::Compare(*a, *b) < 0; });
-        RunCopyDetails(band, nested, waiting, rangeFormats, copyRow, copyCol, i, copies, state);
+        RunCopyDetails(band, nested, waiting, rangeFormats, copyRow, copyCol, i, copies, state,
+                       fixedBands.empty() ? nullptr : &fixedBands);
         const bool partialChildren = std::any_of(nested.begin(), nested.end(), [band](TBand *child) {
             return child->AddedRows != 0 && (child->Left() > band->Left() || child->Right() < band->Right());
         });

@@ -158,6 +158,7 @@ void TZoduVerReport::BuildBandTree(TBand *mainBand) {
         AddWorkbookTableBands(mainBand);
     mainBand->Children.Sort();
     const std::vector<TBand *> order(mainBand->Children.begin(), mainBand->Children.end());
+    std::vector<TBand *> crossed;
     for (int k = static_cast<int>(order.size()) - 1; k >= 1; --k) {
         TBand *p = order[k];
         for (int j = k - 1; j >= 0; --j) {
@@ -181,13 +182,16 @@ void TZoduVerReport::BuildBandTree(TBand *mainBand) {
                 p->Bottom() >= r->Bottom() && p->Left() >= r->Left() && p->Right() <= r->Right()) {
                 MakeChild(mainBand, r, p);
                 p->IsCrossed = true;
-                for (TBand *b = r; b; b = b->MasterBand)
-                    b->CrossBand = r;
+                crossed.push_back(r);
                 break;
             }
             RaiseCoreError(36, {r->RangeName, p->RangeName});
         }
     }
+    // Every master of a crossed band, also one that took it in after the crossing was found.
+    for (TBand *r : crossed)
+        for (TBand *b = r; b; b = b->MasterBand)
+            b->CrossBand = r;
     for (TBand *child : mainBand->Children)
         BindBandDataSources(child);
 }

@@ -1,9 +1,15 @@
 // The formula parser with report tags as operands, the tag operand token, and the expression
 // object that conditions and formula arguments of tags hold.
+#include <exception>
+#include <memory>
+#include <utility>
+
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/report/engine/OneCellValue.h"
 #include "sheet/report/engine/TagConditions.h"
 
@@ -15,6 +21,10 @@ public:
     TTagWorkbookInfo(TExcelFile *file, int sheet) : TWorkbookInfo(file, sheet, 0, 0, 1, 1, 0, 0, false) {}
     TDebugStack *Trace = nullptr;
     int ExpansionColumn = 0;
+    // The first error of a tag operand: the formula engine turns what a token raises into an error
+    // value, but what a tag raises passes through the formula as it is. Copies of the context
+    // share it.
+    std::shared_ptr<std::exception_ptr> TagError = std::make_shared<std::exception_ptr>();
     std::unique_ptr<TWorkbookInfo> CopyInfo() const override { return std::make_unique<TTagWorkbookInfo>(*this); }
 };
 
@@ -39,7 +49,17 @@ public:
             context.ExpansionColumn = tagInfo->ExpansionColumn;
             context.Trace = tagInfo->Trace;
         }
-        FValue->Evaluate(info->Row, info->Col, info->RowOffset, info->ColOffset, context);
+        try {
+            FValue->Evaluate(info->Row, info->Col, info->RowOffset, info->ColOffset, context);
+        } catch (const Exception &) {
+            auto *tagInfo = dynamic_cast<TTagWorkbookInfo *>(info);
+            if (!tagInfo)
+                throw;
+            if (!*tagInfo->TagError)
+                *tagInfo->TagError = std::current_exception();
+            result = TFormulaValue::FromError(ErrNA);
+            return;
+        }
         if (context.Value.Image)
             result = TFormulaValue::FromString(u"##ByteArray##");
         else if (context.Value.Array)
@@ -107,7 +127,10 @@ TFormulaValue TRPNExpression::Evaluate(int row, int col, int rowOffset, int colO
     FInfo->ExpansionColumn = expansionColumn;
     TCalcState state;
     TFormulaValue result;
+    *FInfo->TagError = nullptr;
     FTokens->EvalFormula(FInfo.get(), &state, result, 0);
+    if (*FInfo->TagError)
+        std::rethrow_exception(std::exchange(*FInfo->TagError, nullptr));
     return result;
 }
 

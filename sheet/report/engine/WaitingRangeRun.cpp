@@ -9,7 +9,7 @@ namespace sheet {
 
 void TZoduVerReport::RunCopyDetails(TBand *band, const std::vector<TBand *> &nested, TWaitingRangeList &waiting,
                                     TFormatRangeList &rangeFormats, int copyRow, int copyCol, int copy, int copies,
-                                    TSheetState &state) {
+                                    TSheetState &state, const std::vector<std::pair<TBand *, int>> *catchUp) {
     std::vector<ITopLeft *> items(nested.begin(), nested.end());
     for (int i = 0; i < waiting.Count(); ++i)
         items.push_back(waiting.Items(i));
@@ -24,6 +24,8 @@ void TZoduVerReport::RunCopyDetails(TBand *band, const std::vector<TBand *> &nes
     int grownRows = 0, grownCols = 0;
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         if (auto *child = dynamic_cast<TBand *>(*it)) {
+            if (catchUp && !child->IsCrossed)
+                CatchUpFixedColumns(band, *catchUp, false, copyRow, copyCol, child);
             RunBand(child, copyRow, copyCol, state);
             grownRows += child->AddedRows;
             grownCols += child->AddedColumns;

@@ -178,19 +178,21 @@ private:
     bool MayRemoveBand(TBand *band);
     int MergedFormat(int currentIndex, TConfigFormat &request);
     int AlignAddedRows(TBand *band, const std::vector<TBand *> &children, int copyRow, int colOffset);
-    // The fixed column bands inside or across a row band, with the copies each had made when the
-    // band's own copies were inserted.
+    // The fixed column bands inside or across a row band, with the copies the rows of each hold
+    // in a copy of the band when its copies are inserted: those a crossing band had made, one
+    // for a band inside.
     std::vector<std::pair<TBand *, int>> FixedColumnBands(TBand *band);
     void CatchUpFixedColumns(TBand *band, const std::vector<std::pair<TBand *, int>> &fixedBands, bool crossing,
-                             int copyRow, int colOffset);
+                             int copyRow, int colOffset, TBand *only = nullptr);
 
     // Waiting ranges and range formats that the cells of the band copy being filled record.
     TWaitingRangeList *FWaitingRanges = nullptr;
     TFormatRangeList *FRangeFormats = nullptr;
-    // The nested bands and the waiting ranges of one copy, bottom-right first.
+    // The nested bands and the waiting ranges of one copy, bottom-right first; a fixed column band
+    // of `catchUp` inside the band first gets the columns an earlier copy gave it.
     void RunCopyDetails(TBand *band, const std::vector<TBand *> &nested, TWaitingRangeList &waiting,
                         TFormatRangeList &rangeFormats, int copyRow, int copyCol, int copy, int copies,
-                        TSheetState &state);
+                        TSheetState &state, const std::vector<std::pair<TBand *, int>> *catchUp);
     // The FORMAT CELL requests of the cell just written.
     void ApplyCellFormats(TFormatRangeList &cellFormats, int templateRow, int templateCol, int rowOffset,
                           int colOffset);

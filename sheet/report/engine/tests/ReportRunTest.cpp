@@ -473,6 +473,187 @@ TEST(ReportRun, EveryCopyOfARowBandGetsTheColumnsOfItsFixedBand) {
     }
 }
 
+namespace {
+
+TMemoryDataTable *Titles() {
+    auto *table = new TMemoryDataTable(u"Titles", {u"Name"});
+    table->AddRow({TCellValue::FromText(u"title")});
+    return table;
+}
+
+} // namespace
+
+// A band above the rows of a fixed column band crossing a row band: that band's columns were
+// inserted on its own rows only, so the band above stays in its template columns.
+TEST(ReportRun, ABandAboveACrossingFixedBandKeepsItsColumns) {
+    TTemplate t;
+    t.Text(1, 3, u"<#Titles.Name>");
+    t.Text(2, 1, u"<#Items.Name>");
+    t.Text(2, 2, u"<#Cols.Name>");
+    t.Text(2, 3, u"<#Items.Qty>");
+    t.Text(3, 2, u"<#Cols.Name> total");
+    t.Name(u"_Titles_", 1, 3, 1, 3);
+    t.Name(u"_Items_", 2, 1, 2, 3);
+    t.Name(u"I_Cols_IFIXED", 2, 2, 3, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Titles", Titles(), 1);
+    report.AddTable(u"Items", Items(2), 1);
+    report.AddTable(u"Cols", Columns(3), 1);
+    auto out = t.Run(report);
+    EXPECT_EQ(At(*out, 1, 3), u"title");
+    EXPECT_EQ(At(*out, 1, 5), u"");
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(At(*out, 1 + i, 1), u"item" + IntToString(i));
+        EXPECT_EQ(At(*out, 1 + i, 4), u"c3");
+        EXPECT_EQ(At(*out, 1 + i, 5), IntToString(i));
+    }
+    EXPECT_EQ(At(*out, 4, 4), u"c3 total");
+}
+
+namespace {
+
+TMemoryDataTable *Details(int count) {
+    auto *table = new TMemoryDataTable(u"Details", {u"Name"});
+    for (int i = 1; i <= count; ++i)
+        table->AddRow({TCellValue::FromText(u"d" + IntToString(i))});
+    return table;
+}
+
+} // namespace
+
+// Two fixed column bands across a row band, with their last row below it: that row comes after
+// the row band's copies and gets the columns of both bands, so neither a template cell of the
+// right band nor a plain cell right of both is left where it stood.
+TEST(ReportRun, TheRowsOfCrossingFixedBandsBelowTheRowBandGetTheirColumns) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name>");
+    t.Text(1, 2, u"<#Cols.Name>");
+    t.Text(1, 3, u"<#Items.Qty>");
+    t.Text(1, 4, u"<#Details.Name>");
+    t.Text(1, 5, u"end <#Items.Qty>");
+    t.Text(2, 2, u"<#Cols.Name> total");
+    t.Text(2, 4, u"<#Details.Name> total");
+    t.Text(2, 5, u"foot");
+    t.Name(u"_Items_", 1, 1, 1, 5);
+    t.Name(u"I_Cols_IFIXED", 1, 2, 2, 2);
+    t.Name(u"I_Details_IFIXED", 1, 4, 2, 4);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(3), 1);
+    report.AddTable(u"Cols", Columns(2), 1);
+    report.AddTable(u"Details", Details(2), 1);
+    auto out = t.Run(report);
+    for (int i = 1; i <= 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::u16string n = IntToString(i);
+        EXPECT_EQ(At(*out, i, 3), u"c2");
+        EXPECT_EQ(At(*out, i, 4), n);
+        EXPECT_EQ(At(*out, i, 6), u"d2");
+        EXPECT_EQ(At(*out, i, 7), u"end " + n);
+    }
+    const char16_t *footer[] = {u"", u"c1 total", u"c2 total", u"", u"d1 total", u"d2 total", u"foot", u""};
+    for (int col = 1; col <= 8; ++col)
+        EXPECT_EQ(At(*out, 4, col), footer[col - 1]) << "column " << col;
+}
+
+// A fixed column band inside a row band left of another fixed band (inside it or across it):
+// every copy of the row band fills the right band past the left band's columns, as the first
+// copy does, so no copy loses a value under the right band or keeps its template cell.
+TEST(ReportRun, AFixedBandRightOfAnotherFillsPastItsColumnsInEveryCopy) {
+    for (const int rightBottom : {1, 2}) {
+        SCOPED_TRACE(rightBottom);
+        TTemplate t;
+        t.Text(1, 1, u"<#Items.Name>");
+        t.Text(1, 2, u"<#Cols.Name>");
+        t.Text(1, 3, u"<#Items.Qty>");
+        t.Text(1, 4, u"<#Details.Name>");
+        t.Text(1, 5, u"end <#Items.Qty>");
+        t.Name(u"_Items_", 1, 1, 1, 5);
+        t.Name(u"I_Cols_IFIXED", 1, 2, 1, 2);
+        t.Name(u"I_Details_IFIXED", 1, 4, rightBottom, 4);
+        TZoduVerReport report;
+        report.AddTable(u"Items", Items(3), 1);
+        report.AddTable(u"Cols", Columns(2), 1);
+        report.AddTable(u"Details", Details(2), 1);
+        auto out = t.Run(report);
+        for (int i = 1; i <= 3; ++i) {
+            SCOPED_TRACE(i);
+            const std::u16string n = IntToString(i);
+            EXPECT_EQ(At(*out, i, 1), u"item" + n);
+            EXPECT_EQ(At(*out, i, 2), u"c1");
+            EXPECT_EQ(At(*out, i, 3), u"c2");
+            EXPECT_EQ(At(*out, i, 4), n);
+            EXPECT_EQ(At(*out, i, 5), u"d1");
+            EXPECT_EQ(At(*out, i, 6), u"d2");
+            EXPECT_EQ(At(*out, i, 7), u"end " + n);
+        }
+    }
+}
+
+// A fixed column band inside a row band that runs once per outer record: each run finds its rows
+// as the template has them, so every group's rows get the band's columns and keep the cells
+// right of it.
+TEST(ReportRun, AFixedBandInsideARowBandGetsItsColumnsInEveryRunOfThatBand) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Groups.Name>");
+    t.Text(2, 1, u"<#Items.Name>");
+    t.Text(2, 2, u"<#Cols.Name>");
+    t.Text(2, 3, u"<#Items.Qty>");
+    t.Text(2, 5, u"end <#Items.Qty>");
+    t.Name(u"_Groups_", 1, 1, 2, 5);
+    t.Name(u"_Items_", 2, 1, 2, 5);
+    t.Name(u"I_Cols_IFIXED", 2, 2, 2, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Groups", Groups(2), 1);
+    report.AddTable(u"Items", Items(2), 1);
+    report.AddTable(u"Cols", Columns(3), 1);
+    auto out = t.Run(report);
+    for (int g = 1; g <= 2; ++g) {
+        SCOPED_TRACE(g);
+        const int top = 1 + (g - 1) * 3;
+        EXPECT_EQ(At(*out, top, 1), u"g" + IntToString(g));
+        for (int i = 1; i <= 2; ++i) {
+            const std::u16string n = IntToString(i);
+            EXPECT_EQ(At(*out, top + i, 4), u"c3");
+            EXPECT_EQ(At(*out, top + i, 5), n);
+            EXPECT_EQ(At(*out, top + i, 6), u"");
+            EXPECT_EQ(At(*out, top + i, 7), u"end " + n);
+        }
+    }
+}
+
+// A fixed column band across a row band inside an outer row band: every copy of the outer band
+// gets the band's columns on the band's rows, so a plain cell of the outer band right of it, on
+// its row below the row band, keeps its place in each copy.
+TEST(ReportRun, ACrossingFixedBandInsideAnOuterBandGivesEveryOuterCopyItsColumns) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Groups.Name>");
+    t.Text(2, 1, u"<#Items.Name>");
+    t.Text(2, 2, u"<#Cols.Name>");
+    t.Text(2, 3, u"<#Items.Qty>");
+    t.Text(3, 2, u"<#Cols.Name> total");
+    t.Text(3, 4, u"foot");
+    t.Name(u"_Groups_", 1, 1, 3, 5);
+    t.Name(u"_Items_", 2, 1, 2, 5);
+    t.Name(u"I_Cols_IFIXED", 2, 2, 3, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Groups", Groups(2), 1);
+    report.AddTable(u"Items", Items(2), 1);
+    report.AddTable(u"Cols", Columns(3), 1);
+    auto out = t.Run(report);
+    for (int g = 1; g <= 2; ++g) {
+        SCOPED_TRACE(g);
+        const int top = 1 + (g - 1) * 4;
+        EXPECT_EQ(At(*out, top, 1), u"g" + IntToString(g));
+        for (int i = 1; i <= 2; ++i) {
+            EXPECT_EQ(At(*out, top + i, 4), u"c3");
+            EXPECT_EQ(At(*out, top + i, 5), IntToString(i));
+        }
+        EXPECT_EQ(At(*out, top + 3, 4), u"c3 total");
+        EXPECT_EQ(At(*out, top + 3, 6), u"foot");
+    }
+}
+
 // The output's last row and column are those of the format the template was read from.
 TEST(ReportRun, LastRowAndColumnFollowTheTemplatesFormat) {
     struct TCase {

@@ -259,6 +259,11 @@ TEST(TagSections, AnOutputErrorNamesTheCellAndWritesNothing) {
         const char16_t *Message;
     } cases[] = {
         {u"<#EVALUATE(1;\"x\")>", u"Error in cell Sheet1!B3: \"Invalid value for parameter \"loop-count\""},
+        // The cell reads itself, the tag again: the nesting ends with its message, not an error value.
+        {u"<#EVALUATE(B3;2)>",
+         u"Error in cell Sheet1!B3: \"The formula in cell \"<#evaluate>\" has a circular reference to itself.\""},
+        {u"<#IF(<#EVALUATE(1;\"x\")> = 1;a;b)>",
+         u"Error in cell Sheet1!B3: \"Invalid value for parameter \"loop-count\""},
         {u"<#ROW HEIGHT(<#v>)>", u"Error in cell Sheet1!B3: \"The value \"wide\" is not a valid parameter for the "
                                  u"<#ROW HEIGHT> or <#COLUMN WIDTH> tags"},
         {u"<#MERGE RANGE(<#v>)>", u"Error in cell Sheet1!B3: \"Invalid Cell: \"wide\"\""},
