@@ -145,7 +145,7 @@ int main(int argc, char **argv) {
         double xlrdSeconds = 0, officeSeconds = 0, startup = 0;
         long xlrdKb = 0;
         bool xlrdOk = false;
-        auto runOurs = [&] { ours = LoadAndSave(source, folder.File("ours.xls")); };
+        auto runOurs = [&] { ours = LoadAndSave(source, folder.File("ours" + std::to_string(run) + ".xls")); };
         auto runTheirs = [&] {
             xlrdOk = Xlrd(source, xlrdSeconds, xlrdKb);
             startup = office(folder.File("tiny.csv"), "tiny");
