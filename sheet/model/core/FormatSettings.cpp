@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/system/CodePage.h"
@@ -82,15 +83,22 @@ void DecimalDigits(double x, int significant, std::string &digits, int &exponent
         exponent = 0;
         return;
     }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(x));
-    std::string s(buf);
-    std::size_t e = s.find('e');
+    // to_chars writes what printf's "%.*e" writes, several times faster.
+    char buf[400];
+    const std::to_chars_result written =
+        significant >= 1
+            ? std::to_chars(buf, buf + sizeof buf - 1, std::fabs(x), std::chars_format::scientific, significant - 1)
+            : std::to_chars_result{buf, std::errc::value_too_large};
+    if (written.ec == std::errc())
+        *written.ptr = 0;
+    else
+        std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(x));
+    const char *e = std::strchr(buf, 'e');
     digits.clear();
-    for (std::size_t i = 0; i < e; ++i)
-        if (s[i] != '.')
-            digits += s[i];
-    exponent = std::atoi(s.c_str() + e + 1);
+    for (const char *p = buf; p < e; ++p)
+        if (*p != '.')
+            digits += *p;
+    exponent = std::atoi(e + 1);
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
 }

@@ -4,11 +4,12 @@
 // from it right to left.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "sheet/model/core/FormulaSymbols.h"
@@ -101,7 +102,12 @@ bool RoundedDigitsFast(long double q, int decimals, char *digits, int &count, in
 // The same from the 18-digit printf expansion of q: halves go away from zero as judged on it.
 void RoundedDigitsPrintf(long double q, int decimals, char *digits, int &count, int &e10) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", q);
+    // to_chars writes what printf's "%.17Le" writes, several times faster.
+    const std::to_chars_result written = std::to_chars(buf, buf + sizeof buf - 1, q, std::chars_format::scientific, 17);
+    if (written.ec == std::errc())
+        *written.ptr = 0;
+    else
+        std::snprintf(buf, sizeof buf, "%.17Le", q);
     digits[0] = buf[0];
     std::memcpy(digits + 1, buf + 2, 17);
     e10 = std::atoi(std::strchr(buf, 'e') + 1);
@@ -429,8 +435,7 @@ void ScanNumberPart(TNumberPartPlan &plan, std::u16string_view text, int pos, TW
     }
     if (mantissa.IntegerCount == -1) {
         mantissa.IntegerCount = mantissa.Count();
-        mantissa.DecimalPosition =
-            plan.ExponentPosition < 0 ? static_cast<int>(tmpl.size()) : plan.ExponentPosition;
+        mantissa.DecimalPosition = plan.ExponentPosition < 0 ? static_cast<int>(tmpl.size()) : plan.ExponentPosition;
     }
     if (exponent.IntegerCount == -1)
         exponent.IntegerCount = exponent.Count();
@@ -449,9 +454,8 @@ void ScanNumberPart(TNumberPartPlan &plan, std::u16string_view text, int pos, TW
     }
 }
 
-int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_view text,
-                  std::u16string_view upper, const TWorkingSettings &settings, const TNumberFormatEnv &env, double x,
-                  bool trailingSpace) {
+int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_view text, std::u16string_view upper,
+                  const TWorkingSettings &settings, const TNumberFormatEnv &env, double x, bool trailingSpace) {
     const int n = static_cast<int>(text.size());
     if (!plan.HasDigits) {
         out.NothingShown = true;
