@@ -177,19 +177,23 @@ std::u16string DigitString(long double q, int decimals) {
         int index = e10 - exponent;
         return index >= 0 && index < count ? static_cast<char16_t>(digits[index]) : u'0';
     };
+    // Sized once and cut to what was written: this runs for every value of a number format.
+    result.resize(static_cast<std::size_t>(std::max(e10, 0)) + 1 + (decimals > 0 ? 1 + decimals : 0));
+    std::size_t written = 0;
     bool leading = true;
     for (int exponent = std::max(e10, 0); exponent >= 0; --exponent) {
         char16_t d = digitAt(exponent);
         if (leading && d == u'0')
             continue;
         leading = false;
-        result += d;
+        result[written++] = d;
     }
     if (decimals > 0) {
-        result += u'.';
+        result[written++] = u'.';
         for (int exponent = -1; exponent >= -decimals; --exponent)
-            result += digitAt(exponent);
+            result[written++] = digitAt(exponent);
     }
+    result.resize(written);
     return result;
 }
 
@@ -254,15 +258,22 @@ struct TPlacement {
         }
         if (collection.Count() == 0)
             return;
+        // The digits left of the leftmost placeholder, each with the separator after it, go in
+        // at once: one insertion of the whole run in place of one per character.
         int e = std::min(collection.Item(0), collection.DecimalPosition);
+        std::u16string run; // right to left
         for (int o = collection.IntegerCount;; ++o) {
             char16_t digit;
             if (!DigitFor(o, digit))
                 break;
-            Template.insert(Template.begin() + e, digit);
-            Adaptive.InsertOne(e);
-            Separate(o, e + 1);
+            if (Grouping && o > 0 && o % 3 == 0 && ThousandSeparator != 0)
+                run += ThousandSeparator;
+            run += digit;
         }
+        if (run.empty())
+            return;
+        Template.insert(Template.begin() + e, run.rbegin(), run.rend());
+        Adaptive.InsertRange(e, static_cast<int>(run.size()));
     }
 };
 
