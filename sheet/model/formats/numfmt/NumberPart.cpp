@@ -258,22 +258,15 @@ struct TPlacement {
         }
         if (collection.Count() == 0)
             return;
-        // The digits left of the leftmost placeholder, each with the separator after it, go in
-        // at once: one insertion of the whole run in place of one per character.
         int e = std::min(collection.Item(0), collection.DecimalPosition);
-        std::u16string run; // right to left
         for (int o = collection.IntegerCount;; ++o) {
             char16_t digit;
             if (!DigitFor(o, digit))
                 break;
-            if (Grouping && o > 0 && o % 3 == 0 && ThousandSeparator != 0)
-                run += ThousandSeparator;
-            run += digit;
+            Template.insert(Template.begin() + e, digit);
+            Adaptive.InsertOne(e);
+            Separate(o, e + 1);
         }
-        if (run.empty())
-            return;
-        Template.insert(Template.begin() + e, run.rbegin(), run.rend());
-        Adaptive.InsertRange(e, static_cast<int>(run.size()));
     }
 };
 
