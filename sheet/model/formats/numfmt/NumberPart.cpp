@@ -552,7 +552,10 @@ int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_vie
     mp.Place(mantissa);
 
     out.Adaptive.AppendShifted(local, static_cast<int>(out.Text.size()));
-    out.Text += tmpl;
+    if (out.Text.empty())
+        out.Text = std::move(tmpl); // most sections start with their number: no copy
+    else
+        out.Text += tmpl;
     return n;
 }
 
