@@ -164,10 +164,11 @@ long double Shifted(double ax, int shift, int e) {
 
 // |q| as fixed-point text with `decimals` decimals and at most 15 significant digits; halves go
 // away from zero as judged on the 18-digit expansion of q. Leading zeros are dropped; 0 gives "".
-std::u16string DigitString(long double q, int decimals) {
-    std::u16string result;
+// The text goes to result, whose storage a plan keeps from value to value.
+void DigitString(long double q, int decimals, std::u16string &result) {
+    result.clear();
     if (q == 0)
-        return result;
+        return;
     char digits[24];
     int e10 = 0;
     int count = 0; // significant digits kept in `digits`
@@ -194,7 +195,6 @@ std::u16string DigitString(long double q, int decimals) {
             result[written++] = digitAt(exponent);
     }
     result.resize(written);
-    return result;
 }
 
 // Placement of a digit string into the placeholders of one collection.
@@ -507,12 +507,13 @@ int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_vie
         }
     }
     decimals = std::min(decimals, 15);
-    std::u16string digits = DigitString(Shifted(ax, exponentPosition >= 0 ? e : s, e), decimals);
+    std::u16string &digits = plan.Digits;
+    DigitString(Shifted(ax, exponentPosition >= 0 ? e : s, e), decimals, digits);
     if (exponentPosition >= 0 && static_cast<int>(std::min(digits.find(u'.'), digits.size())) > nInt) {
         // The rounding carried into one more integer digit (99.995 as "0.00E+00"): the exponent
         // moves up and the mantissa is rounded again from the value, which gives 1 and zeros.
         e += nInt;
-        digits = DigitString(Shifted(ax, e, e), decimals);
+        DigitString(Shifted(ax, e, e), decimals, digits);
     }
     bool significant = false;
     for (char16_t d : digits)
