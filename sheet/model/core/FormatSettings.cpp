@@ -344,20 +344,25 @@ std::u16string GeneralText(int precision, int digits, const TFormatSettingsRecor
         out += ExponentText(exponent, digits, false);
         return out;
     }
+    // The digits go straight into out: General renders every plain number of a sheet.
+    const auto appendDigits = [&out, &d](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            out += static_cast<char16_t>(d[i]);
+    };
     if (exponent >= 0) {
-        std::string intPart = d.substr(0, std::min<std::size_t>(d.size(), exponent + 1));
-        while (static_cast<int>(intPart.size()) < exponent + 1)
-            intPart += '0';
-        out += Ascii(intPart.c_str());
-        if (static_cast<int>(d.size()) > exponent + 1) {
+        const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+        appendDigits(0, std::min(d.size(), whole));
+        if (d.size() < whole)
+            out.append(whole - d.size(), u'0');
+        if (d.size() > whole) {
             out += settings.DecimalSeparator;
-            out += Ascii(d.c_str() + exponent + 1);
+            appendDigits(whole, d.size());
         }
     } else {
         out += u'0';
         out += settings.DecimalSeparator;
         out.append(-exponent - 1, u'0');
-        out += Ascii(d.c_str());
+        appendDigits(0, d.size());
     }
     return out;
 }
