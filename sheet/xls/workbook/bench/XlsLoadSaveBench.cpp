@@ -126,9 +126,17 @@ int main(int argc, char **argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string source = argc > 2 ? argv[2] : folder.File("million.xls");
     if (argc <= 2) {
-        const auto start = std::chrono::steady_clock::now();
-        MakeBook(source);
-        std::printf("made %d cells with our writer in %.2f s\n", Rows * Columns, Since(start));
+        // Made in a child: memory the allocator keeps after the book is gone would otherwise be
+        // inherited by our measured children and counted in their peak.
+        const TBenchMeasure made = MeasureInChild([&] {
+            MakeBook(source);
+            return 0.0;
+        });
+        if (!made.Ok) {
+            std::fprintf(stderr, "the workbook could not be made\n");
+            return 1;
+        }
+        std::printf("made %d cells with our writer in %.2f s\n", Rows * Columns, made.Seconds);
     }
     const std::string profile = "-env:UserInstallation=file://" + folder.File("profile");
     RunProgram({"sh", "-c", "echo 1 > " + folder.File("tiny.csv")});
