@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/system/CodePage.h"
@@ -82,15 +83,22 @@ void DecimalDigits(double x, int significant, std::string &digits, int &exponent
         exponent = 0;
         return;
     }
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(x));
-    std::string s(buf);
-    std::size_t e = s.find('e');
+    // to_chars writes what printf's "%.*e" writes, several times faster.
+    char buf[400];
+    const std::to_chars_result written =
+        significant >= 1
+            ? std::to_chars(buf, buf + sizeof buf - 1, std::fabs(x), std::chars_format::scientific, significant - 1)
+            : std::to_chars_result{buf, std::errc::value_too_large};
+    if (written.ec == std::errc())
+        *written.ptr = 0;
+    else
+        std::snprintf(buf, sizeof buf, "%.*e", significant - 1, std::fabs(x));
+    const char *e = std::strchr(buf, 'e');
     digits.clear();
-    for (std::size_t i = 0; i < e; ++i)
-        if (s[i] != '.')
-            digits += s[i];
-    exponent = std::atoi(s.c_str() + e + 1);
+    for (const char *p = buf; p < e; ++p)
+        if (*p != '.')
+            digits += *p;
+    exponent = std::atoi(e + 1);
     while (digits.size() > 1 && digits.back() == '0')
         digits.pop_back();
 }
@@ -336,20 +344,25 @@ std::u16string GeneralText(int precision, int digits, const TFormatSettingsRecor
         out += ExponentText(exponent, digits, false);
         return out;
     }
+    // The digits go straight into out: General renders every plain number of a sheet.
+    const auto appendDigits = [&out, &d](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i)
+            out += static_cast<char16_t>(d[i]);
+    };
     if (exponent >= 0) {
-        std::string intPart = d.substr(0, std::min<std::size_t>(d.size(), exponent + 1));
-        while (static_cast<int>(intPart.size()) < exponent + 1)
-            intPart += '0';
-        out += Ascii(intPart.c_str());
-        if (static_cast<int>(d.size()) > exponent + 1) {
+        const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
+        appendDigits(0, std::min(d.size(), whole));
+        if (d.size() < whole)
+            out.append(whole - d.size(), u'0');
+        if (d.size() > whole) {
             out += settings.DecimalSeparator;
-            out += Ascii(d.c_str() + exponent + 1);
+            appendDigits(whole, d.size());
         }
     } else {
         out += u'0';
         out += settings.DecimalSeparator;
         out.append(-exponent - 1, u'0');
-        out += Ascii(d.c_str());
+        appendDigits(0, d.size());
     }
     return out;
 }

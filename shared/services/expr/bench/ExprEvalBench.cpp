@@ -1,6 +1,8 @@
 // Compiles one ten-term formula over named variables once and evaluates it a million times,
-// with this parser and with muparser (Debian's libmuparser), and prints the ratio.
+// with this parser and with muparser (Debian's libmuparser); the two take turns run by run and each
+// prints its median time with the spread, then the median ratio.
 #include "shared/services/expr/ExpressionParser.h"
+#include "testing/BenchMeasure.h"
 
 #include <muParser.h>
 
@@ -9,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -38,28 +41,43 @@ int main() {
     theirs.SetExpr(Formula);
 
     double sumOurs = 0, sumTheirs = 0;
-    double bestOurs = 1e9, bestTheirs = 1e9;
-    // The runs alternate so that a busy machine slows both alike; the best run counts.
-    for (int run = 0; run < 7; ++run) {
-        bestOurs = std::min(bestOurs, Seconds([&] {
-                                for (int k = 0; k < Evaluations; ++k) {
-                                    v[0] = k * 1e-6;
-                                    sumOurs += ours.EvaluateCurrent();
-                                }
-                            }));
-        bestTheirs = std::min(bestTheirs, Seconds([&] {
-                                  for (int k = 0; k < Evaluations; ++k) {
-                                      v[0] = k * 1e-6;
-                                      sumTheirs += theirs.Eval();
-                                  }
-                              }));
+    std::vector<double> oursNs, theirsNs, ratio;
+    const auto runOurs = [&] {
+        return Seconds([&] {
+            for (int k = 0; k < Evaluations; ++k) {
+                v[0] = k * 1e-6;
+                sumOurs += ours.EvaluateCurrent();
+            }
+        });
+    };
+    const auto runTheirs = [&] {
+        return Seconds([&] {
+            for (int k = 0; k < Evaluations; ++k) {
+                v[0] = k * 1e-6;
+                sumTheirs += theirs.Eval();
+            }
+        });
+    };
+    // Which side goes first swaps each run, so that a busy machine slows both alike.
+    constexpr int Runs = 7;
+    for (int run = 0; run < Runs; ++run) {
+        double a, b;
+        if (run % 2) {
+            b = runTheirs();
+            a = runOurs();
+        } else {
+            a = runOurs();
+            b = runTheirs();
+        }
+        oursNs.push_back(a * 1e9 / Evaluations);
+        theirsNs.push_back(b * 1e9 / Evaluations);
+        ratio.push_back(a / b);
     }
-    std::printf("formula: %s\n", Formula);
-    std::printf("this parser: %7.1f ms for %d evaluations (%.1f ns each)\n", bestOurs * 1e3, Evaluations,
-                bestOurs * 1e9 / Evaluations);
-    std::printf("muparser:    %7.1f ms for %d evaluations (%.1f ns each)\n", bestTheirs * 1e3, Evaluations,
-                bestTheirs * 1e9 / Evaluations);
-    std::printf("ratio this parser / muparser: %.2f\n", bestOurs / bestTheirs);
+    const TBenchSpread o = MedianSpread(oursNs), t = MedianSpread(theirsNs), r = MedianSpread(ratio);
+    std::printf("formula: %s, %d evaluations a run, %d runs\n", Formula, Evaluations, Runs);
+    std::printf("this parser: median %.1f ns each (%.1f-%.1f)\n", o.Median, o.Low, o.High);
+    std::printf("muparser:    median %.1f ns each (%.1f-%.1f)\n", t.Median, t.Low, t.High);
+    std::printf("ratio this parser / muparser: median %.2f (%.2f-%.2f)\n", r.Median, r.Low, r.High);
     std::printf("results agree: %s\n", std::fabs(sumOurs - sumTheirs) < 1e-6 * std::fabs(sumTheirs) ? "yes" : "no");
     return 0;
 }

@@ -1,6 +1,8 @@
 // Parses one 20 MB settings-style document with this reader (tokens and tree) and with expat
-// (Debian's libexpat, callbacks only, and callbacks that copy what they see) and prints the ratios.
+// (Debian's libexpat, callbacks only, and callbacks that copy what they see); the contenders take
+// turns run by run and each prints its median time with the spread, then the median ratios.
 #include "shared/services/xml/XMLParser.h"
+#include "testing/BenchMeasure.h"
 
 #include <expat.h>
 
@@ -32,14 +34,10 @@ std::string SettingsDocument(size_t targetBytes) {
     return s;
 }
 
-double BestSeconds(int runs, const std::function<void()> &work) {
-    double best = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        auto start = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
+double Seconds(const std::function<void()> &work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return SecondsSince(start);
 }
 
 struct TExpatCount {
@@ -113,31 +111,48 @@ int main() {
     const int runs = 9;
     std::printf("document: %.1f MB\n", static_cast<double>(text.size()) / (1024 * 1024));
 
-    // The runs alternate so that a busy machine slows every contender alike; the best run counts.
+    // Each run starts with another contender, so that a busy machine slows every one alike.
     size_t nodes = 0;
-    double ours = 1e9, oursNoSpace = 1e9, expatCount = 1e9, expatTree = 1e9;
+    const std::function<void()> work[4] = {
+        [&] {
+            TXMLParser parser;
+            parser.SetText(text);
+            auto doc = parser.CreateDocument();
+            nodes = static_cast<size_t>(doc->NodeCount());
+        },
+        [&] {
+            TXMLParser parser;
+            parser.SetRemoveSpace(true);
+            parser.SetText(text);
+            auto doc = parser.CreateDocument();
+        },
+        [&] { ParseWithExpat(text, false); },
+        [&] { ParseWithExpat(text, true); },
+    };
+    std::vector<double> times[4], toCount, toTree;
     for (int run = 0; run < runs; ++run) {
-        ours = std::min(ours, BestSeconds(1, [&] {
-                            TXMLParser parser;
-                            parser.SetText(text);
-                            auto doc = parser.CreateDocument();
-                            nodes = static_cast<size_t>(doc->NodeCount());
-                        }));
-        oursNoSpace = std::min(oursNoSpace, BestSeconds(1, [&] {
-                                   TXMLParser parser;
-                                   parser.SetRemoveSpace(true);
-                                   parser.SetText(text);
-                                   auto doc = parser.CreateDocument();
-                               }));
-        expatCount = std::min(expatCount, BestSeconds(1, [&] { ParseWithExpat(text, false); }));
-        expatTree = std::min(expatTree, BestSeconds(1, [&] { ParseWithExpat(text, true); }));
+        double t[4];
+        for (int k = 0; k < 4; ++k) {
+            const int which = (run + k) % 4;
+            t[which] = Seconds(work[which]);
+        }
+        for (int k = 0; k < 4; ++k)
+            times[k].push_back(t[k] * 1e3);
+        toCount.push_back(t[0] / t[2]);
+        toTree.push_back(t[0] / t[3]);
     }
 
-    std::printf("this reader, tokens + tree:            %8.1f ms (%zu nodes)\n", ours * 1e3, nodes);
-    std::printf("this reader, RemoveSpace:               %8.1f ms\n", oursNoSpace * 1e3);
-    std::printf("expat, counting callbacks:              %8.1f ms\n", expatCount * 1e3);
-    std::printf("expat, callbacks building a tree:       %8.1f ms\n", expatTree * 1e3);
-    std::printf("ratio this reader / expat (counting):   %8.2f\n", ours / expatCount);
-    std::printf("ratio this reader / expat (tree):       %8.2f\n", ours / expatTree);
+    const char *names[4] = {"this reader, tokens + tree:", "this reader, RemoveSpace:", "expat, counting callbacks:",
+                            "expat, callbacks building a tree:"};
+    for (int k = 0; k < 4; ++k) {
+        const TBenchSpread s = MedianSpread(times[k]);
+        std::printf("%-40s median %8.1f ms (%.1f-%.1f)%s\n", names[k], s.Median, s.Low, s.High,
+                    k == 0 ? (" " + std::to_string(nodes) + " nodes").c_str() : "");
+    }
+    const TBenchSpread c = MedianSpread(toCount), t = MedianSpread(toTree);
+    std::printf("ratio this reader / expat (counting):    median %.2f (%.2f-%.2f) over %d runs\n", c.Median, c.Low,
+                c.High, runs);
+    std::printf("ratio this reader / expat (tree):        median %.2f (%.2f-%.2f) over %d runs\n", t.Median, t.Low,
+                t.High, runs);
     return 0;
 }

@@ -1,6 +1,9 @@
 // Number-format throughput: 1,000,000 values rendered through ten typical formats, against the same
 // ten formats written in C (FormatPeer.c) on the same values. The two sides alternate run by run
 // (which goes first swaps each run); each prints its median time with the spread, then the ratio.
+// The texts of both sides are compared value by value; the differences our formats must make
+// (no minus before a zero, the 1900 leap day, fractions as convergents with a zero numerator
+// shown as spaces) are counted by kind, and any other difference is counted apart.
 //
 // Usage: sheet_model_formats_bench [--runs N] (default 7)
 #include <chrono>
@@ -57,6 +60,48 @@ double Peer(const std::vector<double> &values, std::size_t &length) {
     return SecondsSince(start);
 }
 
+// Why a text of ours differs from the C text of the same value.
+enum TDifference { dfMinusZero, dfEarlyDate, dfConvergent, dfOther, dfKinds };
+
+const char *const DifferenceNames[dfKinds] = {
+    "a value rounding to zero has no minus (\"-0\" in C)",
+    "serials before 1900-03-01 count the 1900 leap day",
+    "\"# ?/?\" by convergents; a fraction of 0 shows as spaces",
+    "other",
+};
+
+TDifference Classify(double x, int format, const std::string &ours, const std::string &peer) {
+    if (!peer.empty() && peer[0] == '-' && peer.substr(1) == ours)
+        return dfMinusZero;
+    if (format == 8 && x < 61)
+        return dfEarlyDate;
+    if (format == 7)
+        return dfConvergent;
+    return dfOther;
+}
+
+// Counts the values whose texts differ, by kind, and prints a few of each.
+void CompareTexts(const std::vector<double> &values, const TFormatSettingsRecord &settings) {
+    long count[dfKinds] = {}, total = 0;
+    char buffer[400];
+    for (int i = 0; i < N; ++i) {
+        const std::u16string text = FormatNumberText(values[i], Formats[i % 10], settings, false);
+        const std::string ours(text.begin(), text.end());
+        const std::string peer(buffer, FormatPeerText(values[i], i % 10, buffer, sizeof buffer));
+        if (ours == peer)
+            continue;
+        ++total;
+        const TDifference kind = Classify(values[i], i % 10, ours, peer);
+        if (count[kind]++ < 3)
+            std::printf("  %-46s %.17g through \"%s\": ours \"%s\", C \"%s\"\n", DifferenceNames[kind], values[i],
+                        std::string(Formats[i % 10].begin(), Formats[i % 10].end()).c_str(), ours.c_str(),
+                        peer.c_str());
+    }
+    std::printf("texts differing: %ld of %d values (%.2f%%)\n", total, N, 100.0 * static_cast<double>(total) / N);
+    for (int k = 0; k < dfKinds; ++k)
+        std::printf("  %-64s %ld\n", DifferenceNames[k], count[k]);
+}
+
 void Report(const char *what, const std::vector<double> &values, const char *unit) {
     const TBenchSpread s = MedianSpread(values);
     std::printf("%-40s median %.3f%s (%.3f-%.3f)\n", what, s.Median, unit, s.Low, s.High);
@@ -87,6 +132,8 @@ int main(int argc, char **argv) {
         std::printf("%-26s %-24s %s\n", std::string(Formats[f].begin(), Formats[f].end()).c_str(),
                     std::string(ours.begin(), ours.end()).c_str(), peer);
     }
+
+    CompareTexts(values, settings);
 
     std::vector<double> ours, peer, ratio;
     for (int run = 0; run < runs; ++run) {

@@ -130,6 +130,10 @@ bool RunDate(const TSectionState &st, double value, double &dateTime) {
     return TrySerialToDateTime(st.Env.Dates1904, dateTime, v);
 }
 
+bool IsDateScanStop(char16_t u) {
+    return u == u'D' || u == u'Y' || u == u'M' || u == u'H' || u == u'S' || u == u'[';
+}
+
 void Overflow(TSectionState &st) {
     st.Out.Text = OverflowText;
     st.Out.Adaptive.Clear();
@@ -144,7 +148,9 @@ int RenderDateRun(TSectionState &st, double value) {
     int pos = start;
     int special = -1;
     const char16_t lead = text[pos];
-    for (int k = 0; k < static_cast<int>(std::size(SpecialCodes)) && (lead == u'g' || lead == u'd' || lead == u'a' || lead == u'm'); ++k) {
+    for (int k = 0; k < static_cast<int>(std::size(SpecialCodes)) &&
+                    (lead == u'g' || lead == u'd' || lead == u'a' || lead == u'm');
+         ++k) {
         std::u16string_view code = SpecialCodes[k];
         if (text.substr(pos, code.size()) == code) {
             special = k;
@@ -154,9 +160,12 @@ int RenderDateRun(TSectionState &st, double value) {
     }
     if (special < 0) {
         // Most sections hold no date code at all; find that out before building a pattern.
-        std::size_t first = upper.find_first_of(u"DYMHS[", pos);
-        if (first == std::u16string_view::npos ||
-            (upper[first] == u'[' && (first + 1 >= upper.size() || upper[first + 1] != u'$')))
+        // A plain loop: every section of every value passes here, and find_first_of tests
+        // each character against the whole set.
+        std::size_t first = pos;
+        while (first < upper.size() && !IsDateScanStop(upper[first]))
+            ++first;
+        if (first == upper.size() || (upper[first] == u'[' && (first + 1 >= upper.size() || upper[first + 1] != u'$')))
             return start;
     }
     bool hourJustRead = st.HourJustRead || start == st.ElapsedHourEnd;

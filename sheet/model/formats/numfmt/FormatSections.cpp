@@ -2,6 +2,7 @@
 #include "sheet/model/formats/numfmt/FormatSections.h"
 
 #include <cmath>
+#include <optional>
 
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/FormatsWorkbook.h"
@@ -177,28 +178,36 @@ bool TFormatSections::SelectSection(double x, bool &dropSign, int &index, bool &
     dropSign = false;
     useGeneral = false;
     index = -1;
-    std::array<TResultCondition, 4> r;
-    for (int i = 0; i < FSectionCount; ++i) {
+    // Most formats hold no condition: their records would all stay absent, so none is made.
+    bool anyCondition = false;
+    for (int i = 0; i < FSectionCount; ++i)
+        anyCondition = anyCondition || FSections[i].ConditionPosition > 0;
+    std::optional<std::array<TResultCondition, 4>> records;
+    if (anyCondition)
+        records.emplace();
+    auto has = [&](int i) { return records && (*records)[i].HasValue(); };
+    for (int i = 0; anyCondition && i < FSectionCount; ++i) {
         if (FSections[i].ConditionPosition <= 0)
             continue;
-        EvaluateFormatCondition(FFormatText, FSections[i].ConditionPosition, x, r[i]);
-        if (r[i].HasValue() && !r[i].NotMatched) {
+        TResultCondition &r = (*records)[i];
+        EvaluateFormatCondition(FFormatText, FSections[i].ConditionPosition, x, r);
+        if (r.HasValue() && !r.NotMatched) {
             index = i;
-            dropSign = r[i].DropSignWhenChosen;
+            dropSign = r.DropSignWhenChosen;
             break;
         }
     }
     if (index < 0) {
         const int c = FSectionCount;
-        if (!r[0].HasValue() && (std::isnan(x) || x > 0 || c < 2)) {
+        if (!has(0) && (std::isnan(x) || x > 0 || c < 2)) {
             index = 0;
-        } else if (!r[0].HasValue() && x == 0 && c <= 2) {
+        } else if (!has(0) && x == 0 && c <= 2) {
             index = 0;
-        } else if (!r[1].HasValue() && (x < 0 || c <= 2) && FPresent[1]) {
+        } else if (!has(1) && (x < 0 || c <= 2) && FPresent[1]) {
             index = 1;
-            dropSign = c != 2 ? true : (!r[0].HasValue() ? true : r[0].DropSignAsSecond);
+            dropSign = c != 2 ? true : (!has(0) ? true : (*records)[0].DropSignAsSecond);
         } else {
-            index = !r[2].HasValue() ? 2 : 3;
+            index = !has(2) ? 2 : 3;
             if (!FPresent[index])
                 index = 0;
         }

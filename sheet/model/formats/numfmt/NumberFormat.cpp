@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "sheet/model/core/DateTimeFormat.h"
@@ -201,8 +202,12 @@ std::shared_ptr<const TCompiledFormat> CompiledFormat(std::u16string_view format
     constexpr std::size_t Kept = 16;
     thread_local std::array<std::shared_ptr<const TCompiledFormat>, Kept> kept;
     thread_local std::size_t next = 0;
+    // Compared as bytes: char16_t traits compare one unit at a time.
+    const auto same = [format](const std::u16string &text) {
+        return text.size() == format.size() && std::memcmp(text.data(), format.data(), format.size() * 2) == 0;
+    };
     for (const auto &entry : kept)
-        if (entry && entry->Sections.FormatText() == format)
+        if (entry && same(entry->Sections.FormatText()))
             return entry;
     auto made = std::make_shared<const TCompiledFormat>(format);
     kept[next] = made;

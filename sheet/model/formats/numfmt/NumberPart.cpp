@@ -4,11 +4,12 @@
 // from it right to left.
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <limits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "sheet/model/core/FormulaSymbols.h"
@@ -101,7 +102,12 @@ bool RoundedDigitsFast(long double q, int decimals, char *digits, int &count, in
 // The same from the 18-digit printf expansion of q: halves go away from zero as judged on it.
 void RoundedDigitsPrintf(long double q, int decimals, char *digits, int &count, int &e10) {
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", q);
+    // to_chars writes what printf's "%.17Le" writes, several times faster.
+    const std::to_chars_result written = std::to_chars(buf, buf + sizeof buf - 1, q, std::chars_format::scientific, 17);
+    if (written.ec == std::errc())
+        *written.ptr = 0;
+    else
+        std::snprintf(buf, sizeof buf, "%.17Le", q);
     digits[0] = buf[0];
     std::memcpy(digits + 1, buf + 2, 17);
     e10 = std::atoi(std::strchr(buf, 'e') + 1);
@@ -158,10 +164,11 @@ long double Shifted(double ax, int shift, int e) {
 
 // |q| as fixed-point text with `decimals` decimals and at most 15 significant digits; halves go
 // away from zero as judged on the 18-digit expansion of q. Leading zeros are dropped; 0 gives "".
-std::u16string DigitString(long double q, int decimals) {
-    std::u16string result;
+// The text goes to result, whose storage a plan keeps from value to value.
+void DigitString(long double q, int decimals, std::u16string &result) {
+    result.clear();
     if (q == 0)
-        return result;
+        return;
     char digits[24];
     int e10 = 0;
     int count = 0; // significant digits kept in `digits`
@@ -171,20 +178,23 @@ std::u16string DigitString(long double q, int decimals) {
         int index = e10 - exponent;
         return index >= 0 && index < count ? static_cast<char16_t>(digits[index]) : u'0';
     };
+    // Sized once and cut to what was written: this runs for every value of a number format.
+    result.resize(static_cast<std::size_t>(std::max(e10, 0)) + 1 + (decimals > 0 ? 1 + decimals : 0));
+    std::size_t written = 0;
     bool leading = true;
     for (int exponent = std::max(e10, 0); exponent >= 0; --exponent) {
         char16_t d = digitAt(exponent);
         if (leading && d == u'0')
             continue;
         leading = false;
-        result += d;
+        result[written++] = d;
     }
     if (decimals > 0) {
-        result += u'.';
+        result[written++] = u'.';
         for (int exponent = -1; exponent >= -decimals; --exponent)
-            result += digitAt(exponent);
+            result[written++] = digitAt(exponent);
     }
-    return result;
+    result.resize(written);
 }
 
 // Placement of a digit string into the placeholders of one collection.
@@ -429,8 +439,7 @@ void ScanNumberPart(TNumberPartPlan &plan, std::u16string_view text, int pos, TW
     }
     if (mantissa.IntegerCount == -1) {
         mantissa.IntegerCount = mantissa.Count();
-        mantissa.DecimalPosition =
-            plan.ExponentPosition < 0 ? static_cast<int>(tmpl.size()) : plan.ExponentPosition;
+        mantissa.DecimalPosition = plan.ExponentPosition < 0 ? static_cast<int>(tmpl.size()) : plan.ExponentPosition;
     }
     if (exponent.IntegerCount == -1)
         exponent.IntegerCount = exponent.Count();
@@ -449,9 +458,8 @@ void ScanNumberPart(TNumberPartPlan &plan, std::u16string_view text, int pos, TW
     }
 }
 
-int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_view text,
-                  std::u16string_view upper, const TWorkingSettings &settings, const TNumberFormatEnv &env, double x,
-                  bool trailingSpace) {
+int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_view text, std::u16string_view upper,
+                  const TWorkingSettings &settings, const TNumberFormatEnv &env, double x, bool trailingSpace) {
     const int n = static_cast<int>(text.size());
     if (!plan.HasDigits) {
         out.NothingShown = true;
@@ -499,12 +507,13 @@ int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_vie
         }
     }
     decimals = std::min(decimals, 15);
-    std::u16string digits = DigitString(Shifted(ax, exponentPosition >= 0 ? e : s, e), decimals);
+    std::u16string &digits = plan.Digits;
+    DigitString(Shifted(ax, exponentPosition >= 0 ? e : s, e), decimals, digits);
     if (exponentPosition >= 0 && static_cast<int>(std::min(digits.find(u'.'), digits.size())) > nInt) {
         // The rounding carried into one more integer digit (99.995 as "0.00E+00"): the exponent
         // moves up and the mantissa is rounded again from the value, which gives 1 and zeros.
         e += nInt;
-        digits = DigitString(Shifted(ax, e, e), decimals);
+        DigitString(Shifted(ax, e, e), decimals, digits);
     }
     bool significant = false;
     for (char16_t d : digits)
@@ -544,7 +553,10 @@ int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_vie
     mp.Place(mantissa);
 
     out.Adaptive.AppendShifted(local, static_cast<int>(out.Text.size()));
-    out.Text += tmpl;
+    if (out.Text.empty())
+        out.Text = std::move(tmpl); // most sections start with their number: no copy
+    else
+        out.Text += tmpl;
     return n;
 }
 

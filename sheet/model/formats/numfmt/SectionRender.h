@@ -77,6 +77,8 @@ struct TNumberPartPlan {
     // of its own, and the texts of the last two, which the fraction makes from the section.
     std::array<std::unique_ptr<TNumberPartPlan>, 4> FractionParts;
     std::u16string DenominatorText, DenominatorUpper, RestText, RestUpper;
+    // The digit text of the value being rendered; kept so that its storage serves the next value.
+    std::u16string Digits;
 };
 
 struct TSectionState {

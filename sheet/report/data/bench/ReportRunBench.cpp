@@ -1,11 +1,13 @@
 // A daily report of 100,000 rows: the data loader reads them from SQLite through ODBC, the
-// report engine fills the banded template and saves the .xlsx; against LibreOffice headless
-// loading that filled workbook and saving it again. Runs alternate which side goes first; each
-// side runs in a process of its own so its peak memory is its own. Prints each run, then the
-// median ratio with its spread.
+// report engine fills the banded template and saves the .xlsx; against an openpyxl script that
+// reads the same rows from the same SQLite file and fills the same cells (ReportPeer.py, timed
+// after its imports). Runs alternate which side goes first; each side runs in a process of its
+// own so its peak memory is its own. Prints each run, then the median ratios ours / theirs with
+// their spread.
 // Usage: sheet_report_data_bench [runs] [rows]   (default 5 runs, 100000 rows)
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,26 +45,19 @@ double RunOurs(const std::string &templatePath, const std::string &outPath, int 
     return loadSeconds;
 }
 
-// LibreOffice loading the filled workbook and saving it as .xlsx, with a private profile;
-// its peak memory is the largest of its processes.
-TBenchMeasure LibreOffice(const std::string &folder, const std::string &file) {
-    const std::string profile = "-env:UserInstallation=file://" + folder + "/lo";
-    const std::string home = "HOME=" + folder;
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        execl("/usr/bin/env", "env", home.c_str(), "LANG=C.UTF-8", "/usr/bin/soffice", profile.c_str(), "--headless",
-              "--norestore", "--convert-to", "xlsx", "--outdir", (folder + "/lo-out").c_str(), file.c_str(),
-              static_cast<char *>(nullptr));
-        std::_Exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
+// The openpyxl script filling the same template from the same rows; Seconds are the script's own
+// after its imports, its peak memory that of its process as it says.
+TBenchMeasure Openpyxl(const std::string &templatePath, const std::string &database, const std::string &out, int rows) {
+    std::string text;
     TBenchMeasure m;
-    m.Seconds = SecondsSince(start);
-    m.PeakKb = usage.ru_maxrss;
-    m.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const std::vector<std::string> command = {"/usr/bin/python3", KV_BENCH_DATA "/ReportPeer.py", templatePath,
+                                              database, out};
+    const int status = RunProgram(command, &text);
+    int filled = 0;
+    std::istringstream(text) >> m.Seconds >> filled >> m.PeakKb;
+    m.Ok = status == 0 && filled == rows;
+    if (!m.Ok)
+        std::fprintf(stderr, "openpyxl: %s", text.c_str());
     return m;
 }
 
@@ -103,40 +98,40 @@ int main(int argc, char **argv) {
     std::vector<double> ratio, oursSeconds, loads, peer, memory, ourMb, peerMb;
     for (int run = 1; run <= runs; ++run) {
         const std::string out = folder.File("filled" + std::to_string(run) + ".xlsx");
-        TBenchMeasure mine, lo;
+        const std::string peerOut = folder.File("openpyxl" + std::to_string(run) + ".xlsx");
+        TBenchMeasure mine, theirs;
         auto ours = [&] { return MeasureInChild([&] { return RunOurs(templatePath, out, rows); }); };
         if (run % 2) {
             mine = ours();
-            lo = mine.Ok ? LibreOffice(folder.Path(), out) : TBenchMeasure();
+            theirs = Openpyxl(templatePath, database, peerOut, rows);
         } else {
-            // LibreOffice goes first on the previous run's workbook, of the same size.
-            lo = LibreOffice(folder.Path(), folder.File("filled" + std::to_string(run - 1) + ".xlsx"));
+            theirs = Openpyxl(templatePath, database, peerOut, rows);
             mine = ours();
         }
-        if (run == 1 && mine.Ok && !Check(out, rows)) {
-            std::fprintf(stderr, "the filled workbook does not hold the rows and their total\n");
+        if (run == 1 && ((mine.Ok && !Check(out, rows)) || (theirs.Ok && !Check(peerOut, rows)))) {
+            std::fprintf(stderr, "a filled workbook does not hold the rows and their total\n");
             return 1;
         }
-        std::printf("run %d: ours %.2f s (load %.2f s) %ld MB | LibreOffice load and save %.2f s %ld MB\n", run,
-                    mine.Seconds, mine.Part, mine.PeakKb / 1024, lo.Seconds, lo.PeakKb / 1024);
-        if (!mine.Ok || !lo.Ok) {
-            std::fprintf(stderr, mine.Ok ? "LibreOffice failed\n" : "the report run failed\n");
+        std::printf("run %d: ours %.2f s (load %.2f s) %ld MB | openpyxl %.2f s %ld MB\n", run, mine.Seconds, mine.Part,
+                    mine.PeakKb / 1024, theirs.Seconds, theirs.PeakKb / 1024);
+        if (!mine.Ok || !theirs.Ok) {
+            std::fprintf(stderr, mine.Ok ? "the openpyxl script failed\n" : "the report run failed\n");
             return 1;
         }
-        ratio.push_back(lo.Seconds / mine.Seconds);
+        ratio.push_back(mine.Seconds / theirs.Seconds);
         oursSeconds.push_back(mine.Seconds);
         loads.push_back(mine.Part);
-        peer.push_back(lo.Seconds);
-        memory.push_back(static_cast<double>(mine.PeakKb) / static_cast<double>(lo.PeakKb));
+        peer.push_back(theirs.Seconds);
+        memory.push_back(static_cast<double>(mine.PeakKb) / static_cast<double>(theirs.PeakKb));
         ourMb.push_back(static_cast<double>(mine.PeakKb) / 1024);
-        peerMb.push_back(static_cast<double>(lo.PeakKb) / 1024);
+        peerMb.push_back(static_cast<double>(theirs.PeakKb) / 1024);
     }
-    Report("LibreOffice load+save time / our load+fill+save", ratio, "x");
     Report("ours: load, fill and save", oursSeconds, "s");
     Report("ours: of which the load through ODBC", loads, "s");
-    Report("LibreOffice: load and save", peer, "s");
+    Report("openpyxl: read, fill and save", peer, "s");
+    Report("ours / openpyxl (time)", ratio, "x");
     Report("ours: peak memory", ourMb, "MB");
-    Report("LibreOffice: peak memory", peerMb, "MB");
-    Report("our peak memory / LibreOffice's", memory, "x");
+    Report("openpyxl: peak memory", peerMb, "MB");
+    Report("ours / openpyxl (peak memory)", memory, "x");
     return 0;
 }

@@ -10,7 +10,7 @@ import numpy as np
 
 t_import = time.perf_counter()
 
-A3, C4, D3, D4, D2 = 1.427, 0.94, 0.0, 2.114, 2.326
+A2, C4, D3, D4, D2 = 0.577, 0.94, 0.0, 2.114, 2.326
 
 
 def text15(v):
@@ -87,9 +87,8 @@ sd = np.sqrt(((((dev[:, 0] ** 2 + dev[:, 1] ** 2) + dev[:, 2] ** 2) + dev[:, 3] 
 xcl = np.cumsum(5 * xbar)[-1] / values.size
 rcl = (np.cumsum(rng)[-1] / D2) / xbar.size * D2
 scl = (np.cumsum(sd / C4)[-1] / xbar.size) * C4
-# The X lines of subgroups of 2 to 10 come from the mean deviation (A3), the R lines from the
-# mean range.
-xucl, xlcl = xcl + A3 * scl, xcl - A3 * scl
+# An X-bar/R chart takes both its X and its R lines from the mean range.
+xucl, xlcl = xcl + A2 * rcl, xcl - A2 * rcl
 rucl, rlcl = D4 * rcl, D3 * rcl
 xrule = rules(xbar, text15(xucl), text15(xlcl), text15(xcl), text15(xcl + 2 * (xucl - xcl) / 3),
               text15(xcl + 2 * (xlcl - xcl) / 3))

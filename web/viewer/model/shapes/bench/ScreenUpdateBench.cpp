@@ -1,9 +1,11 @@
 // Speed of a live screen: one update cycle of 2,000 mixed objects (polygons, polylines, lines,
-// splines, fans, line graphs and small groups) bound to 500 tags after every tag changed, and a
-// full repaint of the screen at 1280 x 1024 in both passes; each reported against a 16 ms frame.
+// splines, fans, line graphs and small groups) bound to 500 tags after every tag changed, with the
+// repaint that it causes as the viewer control makes it (200 changed rectangles, their union grown
+// by 5 pixels, or the whole 1280 x 1024 screen after an overflow); and a full repaint in both
+// passes. Each is reported against a 16 ms frame; the last repainted screen is saved as a PNG in
+// the benchmark's temporary folder, whose path is printed.
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
-#include "testing/TempFolder.h"
 #include "web/viewer/model/UpdateRegion.h"
 #include "web/viewer/model/expr/ExprEvaluator.h"
 #include "web/viewer/model/shapes/CFan.h"
@@ -14,11 +16,14 @@
 #include "web/viewer/model/shapes/CPolygon.h"
 
 #include <QImage>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -30,6 +35,17 @@ constexpr int TagCount = 500;
 constexpr int Columns = 50;
 constexpr int Cell = 25; // pixels
 constexpr double FrameMs = 16.0;
+constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
+// As the viewer control: its changed-rectangle capacity and the margin around their union.
+constexpr int ChangedRectangles = 200;
+constexpr int RepaintMargin = 5;
+
+// Where the repainted screens go for looking at.
+std::string PicturePath(const char *name) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "web_viewer_model_shapes_bench";
+    std::filesystem::create_directories(folder);
+    return (folder / name).string();
+}
 
 std::string TagRef(int i) {
     char name[16];
@@ -181,12 +197,40 @@ struct TScreen {
         for (int i = 0; i < Tags.Count(); ++i)
             Tags.At(i).FCurrentNumber = value(Random);
     }
-    int Update(int force) {
-        UpdateRegion region(64);
+    UpdateRegion Update(int force) {
+        UpdateRegion region(ChangedRectangles);
         Root.UpdateDynamics(Tags, Variables, Context, region, force, 0, Path);
-        return region.Count();
+        return region;
     }
 };
+
+// The area the viewer control repaints after an update, clipped to the screen; empty when
+// nothing changed.
+QRect RepaintArea(const UpdateRegion &region) {
+    const QRect screen(0, 0, ScreenWidth, ScreenHeight);
+    if (region.Count() < 0)
+        return screen;
+    if (region.Count() == 0)
+        return {};
+    const TRect &u = region.Union();
+    return QRect(u.Left - RepaintMargin, u.Top - RepaintMargin, u.Right - u.Left + 2 * RepaintMargin,
+                 u.Bottom - u.Top + 2 * RepaintMargin)
+        .intersected(screen);
+}
+
+// The run-mode paint of the control over the area: the background, then the objects' normal pass.
+void Repaint(TScreen &screen, QImage &image, const QRect &area) {
+    static const TRunFlags live{1, 1, 0};
+    TCanvas canvas(&image);
+    QPainter &painter = *canvas.Painter();
+    painter.setClipRect(area);
+    painter.fillRect(area, Qt::white);
+    TPictureDrawArgs args;
+    args.RunFlags = &live;
+    args.UpdateRect = {0, 0, ScreenWidth, ScreenHeight};
+    args.Pass = PassNormal;
+    screen.Root.Draw(canvas, args);
+}
 
 // The measured time per cycle as a share of one 16 ms frame.
 void ReportFrame(benchmark::State &state, std::chrono::steady_clock::duration spent) {
@@ -196,31 +240,46 @@ void ReportFrame(benchmark::State &state, std::chrono::steady_clock::duration sp
     state.counters["frames_of_16ms"] = ms / FrameMs;
 }
 
-void BM_UpdateCycle2000ObjectsOn500Tags(benchmark::State &state) {
+void BM_UpdateAndRepaint2000ObjectsOn500Tags(benchmark::State &state) {
     TScreen screen;
+    QImage image(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
+    Repaint(screen, image, image.rect());
     int rects = 0;
-    std::chrono::steady_clock::duration spent{};
+    double area = 0;
+    std::chrono::steady_clock::duration spent{}, updating{};
     for (auto _ : state) {
         state.PauseTiming();
         screen.ChangeEveryTag();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        rects = screen.Update(0);
-        spent += std::chrono::steady_clock::now() - start;
+        const UpdateRegion region = screen.Update(0);
+        const auto updated = std::chrono::steady_clock::now();
+        const QRect repaint = RepaintArea(region);
+        if (!repaint.isEmpty())
+            Repaint(screen, image, repaint);
+        const auto end = std::chrono::steady_clock::now();
+        spent += end - start;
+        updating += updated - start;
+        rects = region.Count();
+        area = static_cast<double>(repaint.width()) * repaint.height() / (ScreenWidth * ScreenHeight);
     }
     state.counters["tags"] = screen.Tags.Count();
     state.counters["objects"] = ObjectCount;
-    state.counters["repaint_rects"] = rects;
+    state.counters["changed_rects"] = rects;
+    state.counters["repainted_share"] = area;
+    state.counters["update_ms"] =
+        std::chrono::duration<double, std::milli>(updating).count() / static_cast<double>(state.iterations());
     ReportFrame(state, spent);
+    image.save(QString::fromStdString(PicturePath("update-and-repaint.png")));
 }
 
 void BM_FullRepaint1280x1024(benchmark::State &state) {
     TScreen screen;
-    QImage image(1280, 1024, QImage::Format_RGB32);
+    QImage image(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
     const TRunFlags live{1, 1, 0};
     TPictureDrawArgs args;
     args.RunFlags = &live;
-    args.UpdateRect = {0, 0, 1280, 1024};
+    args.UpdateRect = {0, 0, ScreenWidth, ScreenHeight};
     std::chrono::steady_clock::duration spent{};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -233,15 +292,31 @@ void BM_FullRepaint1280x1024(benchmark::State &state) {
         spent += std::chrono::steady_clock::now() - start;
     }
     ReportFrame(state, spent);
-    // The repainted screen, for looking at, only where KV_TEST_PICTURES names a folder.
-    if (const std::string folder = PictureFolder("bench"); !folder.empty())
-        image.save(QString::fromStdString(folder + "/screen-2000-objects.png"));
+    image.save(QString::fromStdString(PicturePath("full-repaint.png")));
 }
 
 } // namespace
 
-BENCHMARK(BM_UpdateCycle2000ObjectsOn500Tags)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullRepaint1280x1024)->Unit(benchmark::kMillisecond);
+// Five repetitions each, reported as their median with the lowest and the highest.
+double Lowest(const std::vector<double> &v) {
+    return *std::min_element(v.begin(), v.end());
+}
+double Highest(const std::vector<double> &v) {
+    return *std::max_element(v.begin(), v.end());
+}
+
+BENCHMARK(BM_UpdateAndRepaint2000ObjectsOn500Tags)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Lowest)
+    ->ComputeStatistics("max", Highest);
+BENCHMARK(BM_FullRepaint1280x1024)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true)
+    ->ComputeStatistics("min", Lowest)
+    ->ComputeStatistics("max", Highest);
 
 int main(int argc, char **argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -249,6 +324,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    std::printf("repainted screens: %s\n", PicturePath("").c_str());
     TApplication::Release();
     return 0;
 }
