@@ -528,7 +528,9 @@ public:
     TParsedTokenList *NamedRangeTokens(int nameIndex) override;
     std::u16string NamedRangeName(int nameIndex) override;
     int NamedRangeScope(int nameIndex) override {
-        return nameIndex >= 0 && nameIndex < NamedRangeCount() ? FModel->Names[nameIndex].Scope : 0;
+        // Its own list: a test book may count names of its own.
+        const int own = static_cast<int>(FModel->Names.size());
+        return nameIndex >= 0 && nameIndex < own ? FModel->Names[nameIndex].Scope : 0;
     }
     bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) override;
     int FindOrAddFunctionName(std::u16string_view name, int flag) override;

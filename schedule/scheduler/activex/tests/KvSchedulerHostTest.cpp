@@ -111,7 +111,9 @@ TEST_F(SchedulerHost, WithoutTheServiceSrcStillSucceeds) {
         << output;
     EXPECT_NE(output.find("KvControlHost: Cannot load "), std::string::npos) << output;
     QImage image(QString::fromStdString(png));
-    ASSERT_EQ(image.size(), QSize(600, 300));
+    // The control at its size, with the status line that says why under it.
+    ASSERT_EQ(image.width(), 600);
+    ASSERT_GT(image.height(), 300);
     // Only the pool with its caption: no green badge anywhere.
     EXPECT_NE(image.pixelColor(10, 32 + 60 - 6), QColor(0, 0xA0, 0));
 }
