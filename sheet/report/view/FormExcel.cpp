@@ -32,13 +32,13 @@
 #include "shared/remote/sql/WebData.h"
 #include "shared/remote/weblink/WebLink.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/report/client/ClientSocket.h"
 #include "sheet/report/client/LiveSheetBlocks.h"
 #include "sheet/report/client/Registration.h"
 #include "sheet/report/view/LenientDates.h"
 #include "sheet/report/view/SheetRenderer.h"
-#include "sheet/file/XlsFile.h"
 
 namespace sheet {
 
@@ -345,8 +345,8 @@ void TFormExcel::Subscribe() {
         char *record = records.data() + static_cast<size_t>(i) * TagRecordSize;
         const int32_t unknown = -1;
         std::memcpy(record + TagRecordIdOffset, &unknown, 4);
-        // Names longer than the field are cut to it, keeping the NUL.
-        const std::string ansi = Utf8ToAnsi(fslTagCache[static_cast<size_t>(i)].first).substr(0, 255);
+        // Names longer than the field are cut to it, keeping the NUL and whole characters.
+        const std::string ansi = AnsiCutBytes(Utf8ToAnsi(fslTagCache[static_cast<size_t>(i)].first), 255);
         std::memcpy(record + TagRecordNameOffset, ansi.data(), ansi.size());
     }
     auto fillCache = [&] {
