@@ -38,6 +38,7 @@
 #include "sheet/report/client/LiveSheetBlocks.h"
 #include "sheet/report/client/Registration.h"
 #include "sheet/report/view/LenientDates.h"
+#include "sheet/report/view/SheetPages.h"
 #include "sheet/report/view/SheetRenderer.h"
 
 namespace sheet {
@@ -634,10 +635,13 @@ void TFormExcel::Render() {
     TSheetDrawOptions options;
     options.Gridlines = fXls->ShowGridLines();
     const TXlsCellRange shown = TXlsCellRange::Create(fnrPrint.Top, fnrPrint.Left, fnrPrint.Bottom, fnrPrint.Right);
-    const QImage page = renderer.RenderImage(shown, options, 96, 1, [](int row, int col, double x, double y, double w, double h) {
-        if (gCellDrawnForm)
-            gCellDrawnForm->CellDrawn(row, col, x, y, w, h);
-    });
+    // The sheet is shown as its one fitted page prints: at that page's scale, 96 dots per inch.
+    const double scale = TSheetPages(*fXls).Scale();
+    const QImage page = renderer.RenderImage(
+        shown, options, 96, scale, [scale](int row, int col, double x, double y, double w, double h) {
+            if (gCellDrawnForm)
+                gCellDrawnForm->CellDrawn(row, col, x * scale, y * scale, w * scale, h * scale);
+        });
     const QImage png = QImage::fromData(TSheetRenderer::ToPng(page), "PNG");
     const int width = std::max(0, fImageRect.Right - fImageRect.Left), height = std::max(0, fImageRect.Bottom - fImageRect.Top);
     fPicture = QImage(width + 2, height + 2, QImage::Format_RGB32);
