@@ -44,7 +44,7 @@ TKOdoMeter *Odometer(QWidget *parent, int y, TColor color) {
 std::string GetClientStationName() {
     const char *session = std::getenv("SESSIONNAME");
     if (session && *session && std::string(session) != "Console")
-        return Utf8Prefix(session, 256); // characters, never a cut inside one
+        return session; // whole: nothing downstream holds the name in a field of fixed size
     char host[256] = {0};
     gethostname(host, sizeof host - 1);
     return host;
@@ -170,7 +170,7 @@ void TFormDemand::StartMonitoring() {
     fRecords.assign(SlotCount, {});
     for (int k = 0; k < SlotCount; ++k) {
         std::array<char, 260> &record = fRecords[k];
-        std::string name = Utf8ToAnsi(fSettings.Tags[k]).substr(0, 255);
+        std::string name = AnsiCutBytes(Utf8ToAnsi(fSettings.Tags[k]), 255);
         std::memcpy(record.data(), name.data(), name.size());
         const std::int32_t none = -1;
         std::memcpy(record.data() + 256, &none, 4);

@@ -61,7 +61,9 @@ TIconv &Utf8ToSjis() {
     return conv;
 }
 
-bool IsSjisLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool IsSjisLead(unsigned char b) {
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 } // namespace
 
@@ -130,6 +132,40 @@ std::string Utf8Prefix(std::string_view text, size_t count) {
             ++i;
     }
     return std::string(text.substr(0, i));
+}
+
+std::string Utf8CutBytes(std::string_view text, size_t bytes) {
+    if (text.size() <= bytes)
+        return std::string(text);
+    size_t end = bytes;
+    // Step back over continuation bytes to the start of the character that does not fit.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return std::string(text.substr(0, end));
+}
+
+std::string AnsiCutBytes(std::string_view ansi, size_t bytes) {
+    if (ansi.size() <= bytes)
+        return std::string(ansi);
+    // A trail byte can look like a lead byte, so the characters are walked from the start.
+    size_t end = 0;
+    while (end < bytes) {
+        const unsigned char c = static_cast<unsigned char>(ansi[end]);
+        const size_t length = (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC) ? 2 : 1;
+        if (end + length > bytes)
+            break;
+        end += length;
+    }
+    return std::string(ansi.substr(0, end));
+}
+
+std::u16string Utf16CutUnits(std::u16string_view text, size_t units) {
+    if (text.size() <= units)
+        return std::u16string(text);
+    size_t end = units;
+    if (end > 0 && text[end] >= 0xDC00 && text[end] <= 0xDFFF && text[end - 1] >= 0xD800 && text[end - 1] <= 0xDBFF)
+        --end;
+    return std::u16string(text.substr(0, end));
 }
 
 bool IsValidUtf8(std::string_view bytes) {
@@ -209,6 +245,10 @@ std::string Utf8ToAnsi(std::string_view utf8) {
     return out;
 }
 
-std::u16string AnsiToUtf16(std::string_view ansi) { return Utf8ToUtf16(AnsiToUtf8(ansi)); }
+std::u16string AnsiToUtf16(std::string_view ansi) {
+    return Utf8ToUtf16(AnsiToUtf8(ansi));
+}
 
-std::string Utf16ToAnsi(std::u16string_view utf16) { return Utf8ToAnsi(Utf16ToUtf8(utf16)); }
+std::string Utf16ToAnsi(std::u16string_view utf16) {
+    return Utf8ToAnsi(Utf16ToUtf8(utf16));
+}

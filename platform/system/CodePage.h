@@ -24,6 +24,12 @@ char32_t DecodeUtf8(std::string_view text, size_t &pos);
 void AppendUtf8(std::string &out, char32_t code);
 // The first count characters of a UTF-8 text (a text column's cut, never inside a character).
 std::string Utf8Prefix(std::string_view text, size_t count);
+// The longest start of a text that fits a field of `bytes` bytes (or UTF-16 `units`) without
+// cutting a character: for UTF-8, for the ANSI code page (a Shift_JIS lead byte keeps its
+// trail byte) and for UTF-16 (never between the two halves of a surrogate pair).
+std::string Utf8CutBytes(std::string_view text, size_t bytes);
+std::string AnsiCutBytes(std::string_view ansi, size_t bytes);
+std::u16string Utf16CutUnits(std::u16string_view text, size_t units);
 
 // Any Windows code page by number (437, 1252, 932, 20127, 28591, ...) through iconv. Decoding
 // stops before an incomplete sequence at the end unless `final` (then it becomes U+FFFD, as do bytes

@@ -643,9 +643,14 @@ public:
     void AutofitAllSheets(bool keepSizesAutomatic, double adjustment) override;
     void SetRowAutofitMark(int row, bool autofit) override;
     void SetColAutofitMark(int col, bool autofit) override;
+    void MarkRowForAutofit(int row, bool autofit, bool merged, int minimum, int maximum, int added,
+                           double adjustment) override;
+    void MarkColForAutofit(int col, bool autofit, bool merged, int minimum, int maximum, int added,
+                           double adjustment) override;
     bool RowHasAutofitMark(int row) override;
     bool ColAutofitMark(int col) override;
-    void AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAutomatic, double adjustment) override;
+    void AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAutomatic, double adjustment, int adjustmentFixed,
+                                  int mergedMode) override;
     int MeasureRowHeights(const TRichString &text, int formatIndex, int width) override;
 
     // --- Cells and values.

@@ -136,6 +136,23 @@ void TXlsFile::SetColAutofitMark(int col, bool autofit) {
     ActiveModel().Columns.SetColAutofit(col - 1, autofit, false, 0, 0, 0, 0);
 }
 
+void TXlsFile::MarkRowForAutofit(int row, bool autofit, bool merged, int minimum, int maximum, int added,
+                                 double adjustment) {
+    RequireActiveSheet();
+    CheckRowCol(row, 1);
+    TCellList &cells = CellsOf(FActiveSheet);
+    if (autofit)
+        cells.EnsureRowRecord(row - 1);
+    cells.SetRowAutofitInfo(row - 1, autofit, merged, maximum, minimum, added, adjustment);
+}
+
+void TXlsFile::MarkColForAutofit(int col, bool autofit, bool merged, int minimum, int maximum, int added,
+                                 double adjustment) {
+    RequireActiveSheet();
+    CheckRowCol(1, col);
+    ActiveModel().Columns.SetColAutofit(col - 1, autofit, merged, adjustment, maximum, minimum, added);
+}
+
 bool TXlsFile::RowHasAutofitMark(int row) {
     RequireActiveSheet();
     CheckRowCol(row, 1);
@@ -148,15 +165,17 @@ bool TXlsFile::ColAutofitMark(int col) {
     return ActiveModel().Columns.ColAutofitFirstMark(col - 1);
 }
 
-void TXlsFile::AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAutomatic, double adjustment) {
+void TXlsFile::AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAutomatic, double adjustment,
+                                        int adjustmentFixed, int mergedMode) {
     RequireActiveSheet();
     Recalc(false);
     TAutofitLimits limits;
     limits.Adjustment = adjustment;
+    limits.Added = adjustmentFixed;
     limits.UseStoredSettings = true;
     if (rows) {
         TAutofitLimits rowLimits = limits;
-        rowLimits.MergedMode = DefaultRowMergedMode;
+        rowLimits.MergedMode = mergedMode;
         FitRows(FActiveSheet, 0, CellsOf(FActiveSheet).RowCount() - 1, rowLimits, keepSizesAutomatic, true);
     }
     if (cols) {

@@ -8,15 +8,15 @@
 
 using Demand::GetClientStationName;
 
-TEST(StationName, TheSessionNameCutAtItsCharactersElseTheComputerName) {
+TEST(StationName, TheWholeSessionNameElseTheComputerName) {
     setenv("SESSIONNAME", "RDP-Tcp#2", 1);
     EXPECT_EQ(GetClientStationName(), "RDP-Tcp#2");
-    // 256 characters of a Japanese name are 768 bytes of UTF-8.
+    // The name travels as a text of its own length: a long one is not cut.
     std::string japanese;
     for (int i = 0; i < 300; ++i)
         japanese += "端";
     setenv("SESSIONNAME", japanese.c_str(), 1);
-    EXPECT_EQ(GetClientStationName(), japanese.substr(0, 256 * 3));
+    EXPECT_EQ(GetClientStationName(), japanese);
     setenv("SESSIONNAME", "Console", 1);
     char host[256] = {};
     gethostname(host, sizeof host - 1);

@@ -57,3 +57,30 @@ TEST(CodePage, Utf8Validity) {
     for (const Case &c : cases)
         EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
 }
+
+// A cut to a field's size ends before the character that would not fit, in each encoding.
+TEST(CodePage, CutsToAFieldSizeNeverSplitACharacter) {
+    const std::string utf8 = "ab温度"; // 2 + 3 + 3 bytes
+    const struct {
+        size_t Bytes;
+        std::string Kept;
+    } utf8Cases[] = {{0, ""}, {2, "ab"}, {3, "ab"}, {4, "ab"}, {5, "ab温"}, {7, "ab温"}, {8, utf8}, {99, utf8}};
+    for (const auto &c : utf8Cases)
+        EXPECT_EQ(Utf8CutBytes(utf8, c.Bytes), c.Kept) << c.Bytes;
+
+    // Shift_JIS: "a", then 温 (89 B7) and ｱ (B1, one byte), then 表 (95 5C: its trail byte is "\").
+    const std::string sjis = Utf8ToAnsi("a温ｱ表");
+    ASSERT_EQ(sjis.size(), 6u);
+    const struct {
+        size_t Bytes;
+        std::string Kept;
+    } ansiCases[] = {{0, ""}, {1, "a"}, {2, "a"}, {3, "a温"}, {4, "a温ｱ"}, {5, "a温ｱ"}, {6, "a温ｱ表"}, {9, "a温ｱ表"}};
+    for (const auto &c : ansiCases)
+        EXPECT_EQ(AnsiToUtf8(AnsiCutBytes(sjis, c.Bytes)), c.Kept) << c.Bytes;
+
+    const std::u16string utf16 = u"a\U0001F600b";
+    EXPECT_EQ(Utf16CutUnits(utf16, 1), u"a");
+    EXPECT_EQ(Utf16CutUnits(utf16, 2), u"a");
+    EXPECT_EQ(Utf16CutUnits(utf16, 3), u"a\U0001F600");
+    EXPECT_EQ(Utf16CutUnits(utf16, 4), utf16);
+}

@@ -20,7 +20,8 @@ using TConnectHttp = intptr_t (*)(const char *);
 using TShowScheDialog = int32_t (*)(void *, const char *, int32_t *, char **);
 using TShowScheDialog2 = int32_t (*)(void *, intptr_t, const char *, const char *, const char *, int32_t *, char **);
 using TShowCGroupDialog = int16_t (*)(void *, intptr_t, const char *, const char *, char **);
-using TDoOperation = int16_t (*)(void *, void *, intptr_t, const char *, const char *, const char *);
+// The viewer's export: (unused word, connection or 0, title, point list, command).
+using TDoOperation = int16_t (*)(int32_t, intptr_t, const char *, const char *, const char *);
 using TFreeString = void (*)(char *);
 
 struct TBaLibrary {
@@ -124,11 +125,12 @@ bool BaShowCGroupDialog(void *owner, const std::string &text1, std::string &resu
     return true;
 }
 
-bool BaDoOperation(void *owner, const std::string &caption, const std::string &operation, const std::string &data) {
+bool BaDoOperation(void *, const std::string &caption, const std::string &operation, const std::string &data) {
     if (!LoadBaViewerLibrary() || !Ba().DoOperation)
         return false;
-    Ba().DoOperation(owner, nullptr, 0, caption.empty() ? nullptr : Utf8ToAnsi(caption).c_str(),
-                     Utf8ToAnsi(data).c_str(), Utf8ToAnsi(operation).c_str());
+    // No connection: the library reaches its default server itself; the owner has no place in the call.
+    const std::string title = Utf8ToAnsi(caption), points = Utf8ToAnsi(data), command = Utf8ToAnsi(operation);
+    Ba().DoOperation(0, 0, caption.empty() ? nullptr : title.c_str(), points.c_str(), command.c_str());
     return true;
 }
 

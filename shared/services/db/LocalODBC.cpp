@@ -601,7 +601,10 @@ void TLocalODBC::ReadRow() {
             value.fDouble = bit ? 1 : 0;
             break;
         }
+        case SQL_BINARY:
+        case SQL_VARBINARY:
         case SQL_LONGVARBINARY:
+            // Bytes of any binary type stay bytes: read as text they would lose every NUL.
             value.fdt = fdtBlob;
             ReadBytes(fStmt, col, value.fData);
             present = true; // a NULL is an empty byte array

@@ -296,13 +296,32 @@ TEST_F(XlsFileAutofit, MarkedRowsAndColumnsAloneAreFitted) {
     EXPECT_TRUE(Book.ColAutofitMark(2));
     EXPECT_FALSE(Book.ColAutofitMark(3));
     const int row4 = Book.RowHeight(4), col3 = Book.ColWidth(3);
-    Book.AutofitMarkedRowsAndCols(true, true, false, 1.0);
+    Book.AutofitMarkedRowsAndCols(true, true, false, 1.0, 0, 1);
     EXPECT_GT(Book.RowHeight(2), 3 * 255);
     EXPECT_EQ(Book.RowHeight(4), row4);
     EXPECT_GT(Book.ColWidth(2), 20 * 256);
     EXPECT_EQ(Book.ColWidth(3), col3);
     Book.SetRowAutofitMark(2, false);
     EXPECT_FALSE(Book.RowHasAutofitMark(2));
+}
+
+// A mark keeps its own limits and added size; a merged mark is fitted only through its range.
+TEST_F(XlsFileAutofit, MarksKeepTheirOwnLimits) {
+    Book.MarkRowForAutofit(2, true, false, 0, 400, 0, 0);
+    Book.MarkRowForAutofit(4, true, false, 0, 0, 100, 0);
+    Book.MarkColForAutofit(2, true, false, 0, 10 * 256, 0, 0);
+    Book.MarkRowForAutofit(3, true, true, 0, 0, 0, 0);
+    EXPECT_TRUE(Book.RowHasAutofitMark(2));
+    const int row3 = Book.RowHeight(3);
+    Book.AutofitMarkedRowsAndCols(true, true, false, 1.0, 0, 1);
+    EXPECT_EQ(Book.RowHeight(2), 400); // its text needs more
+    EXPECT_EQ(Book.ColWidth(2), 10 * 256);
+    TXlsFile plain;
+    plain.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    plain.WriteCellText(4, 1, NewFormat(plain, [](TZvFormat &f) { f.WrapText = true; }), u"one\ntwo\nthree");
+    plain.AutofitRowHeights(4, 4, true, false, 1.0, 0, 0, 0);
+    EXPECT_EQ(Book.RowHeight(4), plain.RowHeight(4) + 100);
+    EXPECT_EQ(Book.RowHeight(3), row3); // merged only: no range, so nothing to fit
 }
 
 TEST_F(XlsFileAutofit, EverySheetsRowsAndTheHeightATextNeeds) {

@@ -613,9 +613,16 @@ public:
     void AutofitAllSheets(bool keepSizesAutomatic, double adjustment) override;
     void SetRowAutofitMark(int row, bool autofit) override;
     void SetColAutofitMark(int col, bool autofit) override;
+    void MarkRowForAutofit(int row, bool autofit, bool, int, int, int, double) override {
+        SetRowAutofitMark(row, autofit);
+    }
+    void MarkColForAutofit(int col, bool autofit, bool, int, int, int, double) override {
+        SetColAutofitMark(col, autofit);
+    }
     bool RowHasAutofitMark(int row) override;
     bool ColAutofitMark(int col) override;
-    void AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAutomatic, double adjustment) override;
+    void AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAutomatic, double adjustment, int adjustmentFixed,
+                                  int mergedMode) override;
     int MeasureRowHeights(const TRichString &text, int formatIndex, int width) override;
     void SetPaletteColor(int index, TUIColor color) override;
     TUIColor PaletteColor(int index) override;

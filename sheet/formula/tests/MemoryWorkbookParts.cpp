@@ -701,7 +701,7 @@ void TMemoryWorkbook::AutofitAllSheets(bool, double) {
     FileLayerMissing();
 }
 
-void TMemoryWorkbook::AutofitMarkedRowsAndCols(bool, bool, bool, double) {
+void TMemoryWorkbook::AutofitMarkedRowsAndCols(bool, bool, bool, double, int, int) {
     FileLayerMissing();
 }
 

@@ -719,9 +719,19 @@ public:
     // Per-row and per-column autofit requests that AutofitMarkedRowsAndCols carries out.
     virtual void SetRowAutofitMark(int row, bool autofit) = 0;
     virtual void SetColAutofitMark(int col, bool autofit) = 0;
+    // A mark with its own limits: merged asks for the row (column) only as part of a merged range;
+    // minimum and maximum in twips (1/256 of a character for columns; negative: the current size, 0:
+    // none), the added size in the same units and the adjustment factor (0: the sheet's).
+    virtual void MarkRowForAutofit(int row, bool autofit, bool merged, int minimum, int maximum, int added,
+                                   double adjustment) = 0;
+    virtual void MarkColForAutofit(int col, bool autofit, bool merged, int minimum, int maximum, int added,
+                                   double adjustment) = 0;
     virtual bool RowHasAutofitMark(int row) = 0;
     virtual bool ColAutofitMark(int col) = 0;
-    virtual void AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAutomatic, double adjustment) = 0;
+    // adjustmentFixed is added to every size (a mark's own added size replaces it); mergedMode as
+    // AutofitRowHeights takes it.
+    virtual void AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAutomatic, double adjustment,
+                                          int adjustmentFixed, int mergedMode) = 0;
     // The height a text needs in a cell of that width and format (twentieths of a point).
     virtual int MeasureRowHeights(const TRichString &text, int formatIndex, int width) = 0;
 

@@ -1,5 +1,7 @@
 #include "sheet/report/client/LiveSheetBlocks.h"
 
+#include "platform/system/CodePage.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -47,8 +49,9 @@ void TRegistrationRequest::AddName(const std::string &name) {
 
 void TRegistrationRequest::AddText(const std::string &column, const std::string &text) {
     AddName(column);
-    // A text past the markers' range is cut rather than sent with a length that reads as a code.
-    const std::string sent = text.substr(0, MaxText);
+    // A text past the markers' range is cut, before the character that would not fit, rather
+    // than sent with a length that reads as a code.
+    const std::string sent = Utf8CutBytes(text, MaxText);
     Put<uint16_t>(FBytes, static_cast<uint16_t>(sent.size()));
     FBytes += sent;
     ++FCount;
@@ -87,7 +90,8 @@ void TTagValueBlock::AddNumber(double value) {
 }
 
 void TTagValueBlock::AddText(const std::string &ansi) {
-    const std::string text = ansi.substr(0, 32766);
+    // The int16 length counts the NUL too.
+    const std::string text = AnsiCutBytes(ansi, 32766);
     Put<int16_t>(FBytes, static_cast<int16_t>(text.size() + 1));
     FBytes += text;
     FBytes += '\0';

@@ -4,6 +4,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <algorithm>
 #include <cmath>
 
 #include "sheet/model/core/Exceptions.h"
@@ -111,6 +112,9 @@ bool HoldsTag(const std::u16string &text) {
 struct TObjectHolder {
     TExcelFile &Sheet;
     TXlsChart *Chart; // nil for the sheet's own objects
+    // The chart's own place among the sheet's objects.
+    int ChartIndex = 0;
+    std::u16string ChartPath;
 
     IEmbeddedObjects &Objects() { return Chart ? static_cast<IEmbeddedObjects &>(*Chart) : Sheet; }
     void SetAnchor(int index, const std::u16string &path, const TClientAnchor &anchor) {
@@ -203,7 +207,7 @@ void TZoduVerReport::FillBandObjects(TBand *band, int rowOffset, int colOffset, 
                 chart = std::dynamic_pointer_cast<TXlsChart>(xls->GetChart(object.Index, object.Path));
             if (object.Member && !chart)
                 continue; // the chart went with an object before it
-            TObjectHolder container{*Workbook, chart.get()};
+            TObjectHolder container{*Workbook, chart.get(), object.Index, object.Path};
             const int index = chart ? object.Member : object.Index;
             const std::u16string &path = chart ? object.MemberPath : object.Path;
             if (StrStartsWith(object.Name, ReportTag::StrOpen())) {
@@ -354,13 +358,8 @@ void TZoduVerReport::ReplaceImage(TObjectHolder &container, int objectIndex, con
         return;
 
     if (inChart) {
-        // A chart has no rows or columns to fit or place the picture in: only its box changes.
-        if (path.empty() && (boxHeight != oldHeight || boxWidth != oldWidth) && chartHeight > 0 && chartWidth > 0) {
-            TClientAnchor sized = anchor;
-            sized.Row2 = anchor.Row1 + static_cast<int>(std::lround(boxHeight * kChartUnits / chartHeight));
-            sized.Col2 = anchor.Col1 + static_cast<int>(std::lround(boxWidth * kChartUnits / chartWidth));
-            container.SetAnchor(objectIndex, path, sized);
-        }
+        ReplaceImageInChart(container, objectIndex, path, context, anchor, chartHeight, chartWidth, boxHeight, boxWidth,
+                            boxHeight != oldHeight || boxWidth != oldWidth);
         container.SetImageData(objectIndex, path, args.ImageData, type);
         return;
     }
@@ -400,6 +399,69 @@ void TZoduVerReport::ReplaceImage(TObjectHolder &container, int objectIndex, con
                             TClientAnchor::CreateFromSize(anchor.AnchorType, row, std::max(0.0, dy), col,
                                                           std::max(0.0, dx), boxHeight, boxWidth, Workbook));
     container.SetImageData(objectIndex, path, args.ImageData, type);
+}
+
+// A chart has no rows or columns: the chart itself is the picture's cell. IMGFIT sizes the chart to
+// the picture and its margins, IMGPOS places the picture in the chart's box; the picture's anchor
+// is in the chart's units, so it is computed anew against the chart's final size.
+void TZoduVerReport::ReplaceImageInChart(TObjectHolder &container, int objectIndex, const std::u16string &path,
+                                         TValueAndXF &context, const TClientAnchor &anchor, double chartHeight,
+                                         double chartWidth, double boxHeight, double boxWidth, bool resized) {
+    if (!path.empty() || chartHeight <= 0 || chartWidth <= 0)
+        return; // a group's member keeps its place in the group
+    double top = anchor.Row1 * chartHeight / kChartUnits, left = anchor.Col1 * chartWidth / kChartUnits;
+    double height = chartHeight, width = chartWidth;
+    bool changed = resized;
+    if (const TImageFitParams *fit = context.ImageFit) {
+        const int wantedHeight =
+            RoundEven(boxHeight + TImageFitParams::EvaluateNumber(Workbook, fit->HeightMargin.get()));
+        const int wantedWidth = RoundEven(boxWidth + TImageFitParams::EvaluateNumber(Workbook, fit->WidthMargin.get()));
+        if (Fits(fit->RowFit, wantedHeight, RoundEven(height)))
+            height = wantedHeight;
+        if (Fits(fit->ColFit, wantedWidth, RoundEven(width)))
+            width = wantedWidth;
+        if ((height != chartHeight || width != chartWidth) && height > 0 && width > 0) {
+            const TClientAnchor place =
+                Workbook->ObjectPropertiesAt(container.ChartIndex, container.ChartPath, false)->Anchor;
+            Workbook->SetObjectAnchorByPath(
+                container.ChartIndex, container.ChartPath,
+                TClientAnchor::CreateFromSize(place.AnchorType, place.Row1, place.Dy1Px(*Workbook), place.Col1,
+                                              place.Dx1Px(*Workbook), height, width, Workbook));
+            changed = true;
+        } else {
+            height = chartHeight;
+            width = chartWidth;
+        }
+    }
+    if (const TImagePosParams *pos = context.ImagePos) {
+        const double vertical = TImagePosParams::EvaluateNumber(Workbook, pos->RowOffset.get());
+        const double horizontal = TImagePosParams::EvaluateNumber(Workbook, pos->ColOffset.get());
+        const double oldTop = top, oldLeft = left;
+        if (pos->RowAlign == 1)
+            top = RoundEven(vertical);
+        else if (pos->RowAlign == 2)
+            top = RoundEven((height - boxHeight) * 0.5 + vertical);
+        else if (pos->RowAlign == 3)
+            top = RoundEven(height - boxHeight + vertical);
+        if (pos->ColAlign == 1)
+            left = RoundEven(horizontal);
+        else if (pos->ColAlign == 2)
+            left = RoundEven((width - boxWidth) * 0.5 + horizontal);
+        else if (pos->ColAlign == 3)
+            left = RoundEven(width - boxWidth + horizontal);
+        changed = changed || top != oldTop || left != oldLeft;
+    }
+    if (!changed)
+        return;
+    const auto units = [](double pixels, double size) {
+        return static_cast<int>(std::lround(std::clamp(pixels, 0.0, size) * kChartUnits / size));
+    };
+    TClientAnchor placed = anchor;
+    placed.Row1 = units(top, height);
+    placed.Col1 = units(left, width);
+    placed.Row2 = units(top + boxHeight, height);
+    placed.Col2 = units(left + boxWidth, width);
+    container.SetAnchor(objectIndex, path, placed);
 }
 
 void TZoduVerReport::FillPageTexts(TBand *band) {

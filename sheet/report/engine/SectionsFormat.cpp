@@ -132,6 +132,9 @@ private:
     double FSize = 0, FPercent = 0, FAbsolute = 0, FMinimum = 0, FMaximum = 0;
     bool FDynamicMode = false;
     std::unique_ptr<TOneCellValue> FDynamic[5];
+    // The merged range of the tag's template cell, read at the first output.
+    TXlsCellRange FMerged;
+    bool FMergedRead = false;
 
     bool Rows() const { return ValueType == vtRowHeight; }
 
@@ -192,15 +195,30 @@ private:
             if (mode == 3 && !NumberOrEmpty(value, size))
                 RaiseCoreError(112, {value.ToString(), u"SHOW", u"HIDE", u"AUTOFIT"});
         }
-        // The adjustments and limits are checked; the autofit mark carries none of them (below).
+        // The adjustments and limits, from the template or evaluated now, go with the autofit mark.
+        double percent = FPercent, absolute = FAbsolute, minimum = FMinimum, maximum = FMaximum;
         for (int index = 1; index <= 4; ++index) {
             if (!FDynamic[index])
                 continue;
             const TCellValue value = DynamicValue(index, row, col, rowOffset, colOffset, context);
-            if (index <= 2 && !NumberOrEmpty(value, number))
-                RaiseCoreError(index == 1 ? 113 : 114, {value.ToString()});
-            if (index >= 3 && ParseSizeLimit(StrTrim(value.ToString())) == 0 && !NumberOrEmpty(value, number))
+            if (index <= 2) {
+                if (!NumberOrEmpty(value, number))
+                    RaiseCoreError(index == 1 ? 113 : 114, {value.ToString()});
+                if (index == 1)
+                    percent = number / 100.0;
+                else
+                    absolute = std::round(number);
+                continue;
+            }
+            const int word = ParseSizeLimit(StrTrim(value.ToString()));
+            if (word == 0 && !NumberOrEmpty(value, number))
                 RaiseCoreError(115, {value.ToString(), u"DONT SHRINK", u"DONT GROW"});
+            if (word == 1)
+                minimum = -1;
+            else if (word == 2)
+                maximum = -1;
+            else if (number != 0)
+                (index == 3 ? minimum : maximum) = number;
         }
         const int target = Rows() ? row + rowOffset + 1 : col + colOffset + 1;
         switch (mode) {
@@ -211,16 +229,23 @@ private:
             else
                 workbook.StoreColHidden(target, mode == 1);
             break;
-        case 2:
-            // The workbook keeps only the mark: the merged flag, limits and adjustments have no place
-            // there, the sheet's autofit settings adjust every marked row and column alike.
+        case 2: {
+            if (!FMergedRead) {
+                FMerged = workbook.CellMergedBounds(row + 1, col + 1);
+                FMergedRead = true;
+            }
+            const double unit = Rows() ? 20 : 256;
+            const auto limit = [unit](double value) { return static_cast<int>(std::lround(value * unit)); };
             if (Rows())
-                workbook.SetRowAutofitMark(target, true);
+                workbook.MarkRowForAutofit(target, true, FMerged.Bottom > FMerged.Top, limit(minimum), limit(maximum),
+                                           static_cast<int>(absolute), percent);
             else
-                workbook.SetColAutofitMark(target, true);
+                workbook.MarkColForAutofit(target, true, FMerged.Right > FMerged.Left, limit(minimum), limit(maximum),
+                                           static_cast<int>(absolute), percent);
             if (context.Autofit && context.Autofit->AutofitType == 0)
                 context.Autofit->AutofitType = 2;
             break;
+        }
         default:
             if (Rows())
                 workbook.StoreRowHeight(target, static_cast<int>(std::lround(size * 20)));

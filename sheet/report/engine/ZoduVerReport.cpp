@@ -326,6 +326,15 @@ void TZoduVerReport::ProcessSheet(int sheet) {
             Workbook->DeleteHyperlink(index);
         RunBand(mainBand, 0, 0, state);
         FillPageTexts(mainBand);
+        // The sheet's autofit settings: every row, or the rows and columns the size tags marked,
+        // each with the limits its mark carries.
+        const TAutofitInfo &fit = state.Autofit;
+        if (fit.AutofitType == 1 && Workbook->RowCount() > 0)
+            Workbook->AutofitRowHeights(1, Workbook->RowCount(), false, fit.KeepAutofit, fit.Adjustment,
+                                        fit.AdjustmentFixed, 0, 0, -1, fit.MergedCellsMode);
+        else if (fit.AutofitType == 2)
+            Workbook->AutofitMarkedRowsAndCols(true, true, fit.KeepAutofit, fit.Adjustment, fit.AdjustmentFixed,
+                                               fit.MergedCellsMode);
     } catch (...) {
         TBand::Release(mainBand, BandManager.get());
         throw;

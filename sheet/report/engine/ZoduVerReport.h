@@ -209,6 +209,10 @@ private:
     void ReplaceImage(TObjectHolder &container, int objectIndex, const std::u16string &path,
                       const std::u16string &name, TValueAndXF &context, const TClientAnchor &anchor,
                       double chartHeight, double chartWidth);
+    // IMGFIT and IMGPOS of a picture inside a chart, whose box is already boxHeight x boxWidth pixels.
+    void ReplaceImageInChart(TObjectHolder &container, int objectIndex, const std::u16string &path,
+                             TValueAndXF &context, const TClientAnchor &anchor, double chartHeight, double chartWidth,
+                             double boxHeight, double boxWidth, bool resized);
     void FillObjectLink(TBand *band, TObjectHolder &container, const THyperLink &templateLink, int index,
                         const std::u16string &path, int row, int col, int rowOffset, int colOffset, bool clear);
     void FillPageTexts(TBand *band);

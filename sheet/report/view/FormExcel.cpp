@@ -32,13 +32,14 @@
 #include "shared/remote/sql/WebData.h"
 #include "shared/remote/weblink/WebLink.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/report/client/ClientSocket.h"
 #include "sheet/report/client/LiveSheetBlocks.h"
 #include "sheet/report/client/Registration.h"
 #include "sheet/report/view/LenientDates.h"
+#include "sheet/report/view/SheetPages.h"
 #include "sheet/report/view/SheetRenderer.h"
-#include "sheet/file/XlsFile.h"
 
 namespace sheet {
 
@@ -345,8 +346,8 @@ void TFormExcel::Subscribe() {
         char *record = records.data() + static_cast<size_t>(i) * TagRecordSize;
         const int32_t unknown = -1;
         std::memcpy(record + TagRecordIdOffset, &unknown, 4);
-        // Names longer than the field are cut to it, keeping the NUL.
-        const std::string ansi = Utf8ToAnsi(fslTagCache[static_cast<size_t>(i)].first).substr(0, 255);
+        // Names longer than the field are cut to it, keeping the NUL and whole characters.
+        const std::string ansi = AnsiCutBytes(Utf8ToAnsi(fslTagCache[static_cast<size_t>(i)].first), 255);
         std::memcpy(record + TagRecordNameOffset, ansi.data(), ansi.size());
     }
     auto fillCache = [&] {
@@ -634,10 +635,13 @@ void TFormExcel::Render() {
     TSheetDrawOptions options;
     options.Gridlines = fXls->ShowGridLines();
     const TXlsCellRange shown = TXlsCellRange::Create(fnrPrint.Top, fnrPrint.Left, fnrPrint.Bottom, fnrPrint.Right);
-    const QImage page = renderer.RenderImage(shown, options, 96, 1, [](int row, int col, double x, double y, double w, double h) {
-        if (gCellDrawnForm)
-            gCellDrawnForm->CellDrawn(row, col, x, y, w, h);
-    });
+    // The sheet is shown as its one fitted page prints: at that page's scale, 96 dots per inch.
+    const double scale = TSheetPages(*fXls).Scale();
+    const QImage page = renderer.RenderImage(
+        shown, options, 96, scale, [scale](int row, int col, double x, double y, double w, double h) {
+            if (gCellDrawnForm)
+                gCellDrawnForm->CellDrawn(row, col, x * scale, y * scale, w * scale, h * scale);
+        });
     const QImage png = QImage::fromData(TSheetRenderer::ToPng(page), "PNG");
     const int width = std::max(0, fImageRect.Right - fImageRect.Left), height = std::max(0, fImageRect.Bottom - fImageRect.Top);
     fPicture = QImage(width + 2, height + 2, QImage::Format_RGB32);

@@ -1,4 +1,5 @@
-// A workbook's visible sheets as one PDF file, every sheet's pages numbered from 1.
+// A workbook's visible sheets as one PDF file, every sheet's pages numbered from 1, with the outline
+// entry "Sheets" above one entry per sheet.
 #pragma once
 
 #include <string>

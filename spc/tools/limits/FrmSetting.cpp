@@ -131,7 +131,8 @@ TFrmSetting::TFrmSetting(QWidget *owner) : TForm(owner) {
     mgDispName->SetRowCount(LineColumnKinds + 1);
     mgDispName->SetFixedCols(1);
     mgDispName->SetDefaultRowHeight(20);
-    mgDispName->SetOptions(mgDispName->Options() | goEditing);
+    // A row dragged by its fixed cell moves its column to that place in the main window.
+    mgDispName->SetOptions(mgDispName->Options() | goEditing | goRowMoving);
     (*mgDispName->GridColumns())[1]->SetButtonStyle(cbsCheckBox);
     const char *heads[] = {"デフォルト", "表示", "名前", "列幅"};
     const int widths[] = {140, 44, 170, 70};

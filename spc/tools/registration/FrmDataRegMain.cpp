@@ -8,6 +8,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "shared/services/db/LocalODBC.h"
+#include "shared/services/widgets/MOStringGrid.h"
 #include "shared/services/xml/AttrValues.h"
 #include "shared/services/xml/DomHelpers.h"
 #include "shared/services/xml/Encoding.h"
@@ -197,6 +198,18 @@ TFrmDataRegMain::TFrmDataRegMain(std::string programFolder, QWidget *parent)
     FChart = MakeAuto<TKSPCCChartX>();
     QWidget *chart = FChart->PlaceWidget(graph);
     chart->setGeometry(6, 20, 716, 546);
+    TTabSheet *multi = PageControl1->AddPage("TabMulti", "複数入力");
+    StringGrid1 = new TMOStringGrid(multi, "StringGrid1");
+    StringGrid1->setGeometry(6, 4, 1064, 572);
+    StringGrid1->SetColCount(IntakeMasters + 1);
+    StringGrid1->SetFixedCols(1);
+    StringGrid1->SetOptions(StringGrid1->Options() | goEditing);
+    for (int m = 1; m <= IntakeMasters; ++m)
+        (*StringGrid1->GridColumns())[m]->SetButtonStyle(cbsList);
+    StringGrid1->fOnDropDown = [this](QObject *, int col, int, std::vector<std::string> &list) {
+        if (col >= 1 && col <= IntakeMasters)
+            list = ListDistinct("Data", Settings.Tables[size_t(col)]);
+    };
     InitDocument();
 }
 
@@ -231,6 +244,7 @@ void TFrmDataRegMain::SetCaption() {
 void TFrmDataRegMain::InitDocument() {
     OpenFileHistories1->GetHistories(HistoryName);
     OpenFileHistories1->UpDate();
+    PageControl1->setTabVisible(1, false);
     Settings = DefaultIntakeSettings();
     FileName.clear();
     DateTimePicker1->setDateTime(ToQDateTime(Clock()));
@@ -259,6 +273,7 @@ void TFrmDataRegMain::ApplySettings() {
         if (!def.Offered)
             MasterBoxes[m]->SetText("");
         MasterLabels[m]->SetCaption(def.Title);
+        StringGrid1->SetCells(int(m) + 1, 0, def.Title);
     }
     for (size_t c = 0; c < IntakeColumns; ++c) {
         const TIntakeColumn &def = Settings.Columns[c];

@@ -21,6 +21,7 @@ class TKSPCCChartX;
 class TLabel;
 class TOpenFileHistories;
 class TPageControl;
+class TMOStringGrid;
 
 class TFrmDataRegMain : public QMainWindow {
     Q_OBJECT
@@ -63,6 +64,8 @@ public:
     QDateTimeEdit *DateTimePicker1 = nullptr;
     TEdit *Edit1 = nullptr, *Edit2 = nullptr;
     TPageControl *PageControl1 = nullptr;
+    // The page "複数入力", kept hidden: its grid only offers the master values in columns 1 to 5.
+    TMOStringGrid *StringGrid1 = nullptr;
     TOpenFileHistories *OpenFileHistories1 = nullptr;
 
 protected:

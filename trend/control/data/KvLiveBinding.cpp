@@ -136,7 +136,7 @@ bool TKvLiveBinding::KvTag2ID() {
         return false;
     std::vector<char> nameSlots(static_cast<size_t>(count) * 256, 0);
     for (int i = 0; i < count; ++i) {
-        std::string a = Utf8ToAnsi(FNames[static_cast<size_t>(i)]).substr(0, 255);
+        std::string a = AnsiCutBytes(Utf8ToAnsi(FNames[static_cast<size_t>(i)]), 255);
         std::memcpy(&nameSlots[static_cast<size_t>(i) * 256], a.data(), a.size());
     }
     std::vector<std::int32_t> ids(static_cast<size_t>(count), -1);

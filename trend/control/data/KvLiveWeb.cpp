@@ -34,7 +34,7 @@ TWebLink *TKvLiveBinding::KvTag2Web() {
         return nullptr;
     std::vector<char> nameSlots(static_cast<size_t>(KvMaxLiveNames) * 256, 0);
     for (size_t i = 0; i < FNames.size(); ++i) {
-        std::string a = Utf8ToAnsi(FNames[i]).substr(0, 255);
+        std::string a = AnsiCutBytes(Utf8ToAnsi(FNames[i]), 255);
         std::memcpy(&nameSlots[i * 256], a.data(), a.size());
     }
     auto context = std::make_unique<TWebContext>(TWebContext{this, fSome.load()});

@@ -40,7 +40,9 @@ void TTrendReducer::Fold(const double *row) {
         return;
     }
     if (e > FT2 + Tolerance) {
-        double *edge = StoreRow(FReduce, ReduceRows - 1);
+        // Rows before and after the window share the one edge row: the reply stays within 6001
+        // rows, and whichever side came first keeps it.
+        double *edge = StoreRow(FReduce, 0);
         if (Empty(edge) || edge[0] >= e)
             Copy(edge, row);
         return;
@@ -76,11 +78,15 @@ void TTrendReducer::Fold(const double *row) {
 void TTrendReducer::Finish() {
     FCollected.clear();
     if (FReducing) {
-        for (size_t i = 0; i < ReduceRows; ++i) {
+        const double *edge = FReduce.data();
+        const bool edgeAfter = !Empty(edge) && edge[0] > FT1;
+        for (size_t i = edgeAfter ? 1 : 0; i < ReduceRows; ++i) {
             const double *row = FReduce.data() + i * FColumns;
             if (!Empty(row))
                 FCollected.push_back(row);
         }
+        if (edgeAfter)
+            FCollected.push_back(edge);
     } else {
         for (size_t i = 0; i < FCount; ++i)
             FCollected.push_back(FRows.data() + i * FColumns);

@@ -1,6 +1,6 @@
 // The data reduction of the proxy's trend request: up to 6000 rows are kept as fetched;
 // beyond that every row is folded into 3000 time buckets of a low and a high row each, plus
-// the latest row before the window and the earliest row after it.
+// one edge row: the latest row before the window or, when none came, the earliest row after it.
 #pragma once
 
 #include <cstddef>
@@ -13,7 +13,7 @@ public:
     static constexpr double TextUnit = 1e201;
     static constexpr size_t StoreRows = 6000;
     static constexpr size_t Buckets = 3000;
-    // Row 0 before the window, 1 + 2K and 2 + 2K bucket K, the last row after the window.
+    // Row 0 the edge row, 1 + 2K and 2 + 2K bucket K; the store's last row stays unused.
     static constexpr size_t ReduceRows = 2 * Buckets + 2;
 
     // columns counts the time column (the first) too; t1 and t2 bound the window.
@@ -22,7 +22,7 @@ public:
     void Add(const double *row);
     bool Reducing() const { return FReducing; }
     // After the last Add: gathers the rows of the reply in order, as fetched or the
-    // non-empty reduce rows.
+    // non-empty reduce rows (an edge row after the window comes last, where its time belongs).
     void Finish();
     size_t RowCount() const { return FCollected.size(); }
     const double *Row(size_t index) const { return FCollected[index]; }

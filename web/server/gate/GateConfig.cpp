@@ -41,7 +41,8 @@ void ReadGateIniFile(TGateConfig &config) {
     if (config.IniPath.empty())
         return;
     TIniFile ini(config.IniPath);
-    config.DebugLogPath = ini.ReadString("DebugLog", "Path", "").substr(0, 255);
+    // Whole: a cut path would name another file.
+    config.DebugLogPath = ini.ReadString("DebugLog", "Path", "");
     config.Disconnect2 = ini.ReadInteger("DATABASE", "DISCONNECT2", 0);
     config.Disconnect = config.Disconnect2 > 0 ? 0 : ini.ReadInteger("DATABASE", "DISCONNECT", 0);
     config.WaitFileEnabled = ini.ReadInteger("WaitFile", "Enable", 0) != 0;

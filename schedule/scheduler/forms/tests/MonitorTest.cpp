@@ -264,7 +264,7 @@ TEST_F(Monitor, PointsUnderScheduleControlAreAnnounced) {
     Load(form, archive);
     form.AnnouncePointControl();
     unsetenv("KV_BA_RECORD");
-    EXPECT_EQ(Temp.Read("operations"), "(none)|INCONTROL|P-02;P-10\n(none)|INSCHEDULE|Hall (G1),P-10,P-02;G2,P-02;\n");
+    EXPECT_EQ(Temp.Read("operations"), "(none)|INCONTROL|P-02;P-10|0\n(none)|INSCHEDULE|Hall (G1),P-10,P-02;G2,P-02;|0\n");
     // Management-point mode shows no group menu.
     form.SpeedButton1->setChecked(true);
     form.SpeedButton1Click();

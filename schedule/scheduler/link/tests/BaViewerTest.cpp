@@ -1,6 +1,7 @@
 // The building-automation viewer library's dialogs and operations through the scheduler's
 // binding: absent, then found by the path registered for the viewer control's class.
 #include "platform/registry/Registry.h"
+#include "platform/system/CodePage.h"
 #include "schedule/scheduler/link/BaViewerLibrary.h"
 #include "schedule/scheduler/model/TimeEntry.h"
 #include "testing/TempFolder.h"
@@ -34,7 +35,8 @@ TEST(BaViewer, DialogsAndOperationsOfTheRegisteredLibrary) {
     ASSERT_TRUE(BaShowCGroupDialog(nullptr, "Hall [G1]", result, "CG1"));
     EXPECT_EQ(result, "CG1,CG9 (Hall [G1])");
     EXPECT_TRUE(BaDoOperation(nullptr, "", "INCONTROL", "P1;P2"));
-    EXPECT_EQ(temp.Read("operations"), "(none)|INCONTROL|P1;P2\n");
+    EXPECT_TRUE(BaDoOperation(nullptr, "計画", "INSCHEDULE", "G1,P1;"));
+    EXPECT_EQ(temp.Read("operations"), "(none)|INCONTROL|P1;P2|0\n" + Utf8ToAnsi("計画") + "|INSCHEDULE|G1,P1;|0\n");
     unsetenv("KV_BA_RECORD");
     unsetenv("KORVANE_REGISTRY_DIR");
 }

@@ -52,13 +52,15 @@ KV_EXPORT int16_t ShowCGroupDialog(void *, intptr_t connection, const char *text
     return 1;
 }
 
-KV_EXPORT int16_t DoOperation(void *, void *, intptr_t, const char *title, const char *data, const char *command) {
+// The viewer's own export: an unused word, the connection, then the three texts of the request.
+KV_EXPORT int16_t DoOperation(int32_t, intptr_t connection, const char *title, const char *data, const char *command) {
     if (const char *path = std::getenv("KV_BA_RECORD"))
         if (FILE *f = std::fopen(path, "a")) {
-            std::fprintf(f, "%s|%s|%s\n", title ? title : "(none)", command, data);
+            std::fprintf(f, "%s|%s|%s|%ld\n", title ? title : "(none)", command ? command : "(none)",
+                         data ? data : "(none)", static_cast<long>(connection));
             std::fclose(f);
         }
-    return 1;
+    return -1;
 }
 
 KV_EXPORT void FreeString(char *text) {

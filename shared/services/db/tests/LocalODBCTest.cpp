@@ -67,8 +67,7 @@ std::vector<std::vector<TTypedValue>> TypedRows(TLocalODBC &sql, const std::stri
 
 // A result of numbers and date-times only comes in blocks of rows; the same columns beside a
 // text come value by value. Both must read alike, NULLs and block edges included.
-void ExpectBlocksReadAsValueByValue(TLocalODBC &sql, const std::string &columns, const std::string &rest,
-                                    size_t rows) {
+void ExpectBlocksReadAsValueByValue(TLocalODBC &sql, const std::string &columns, const std::string &rest, size_t rows) {
     const int count = static_cast<int>(std::count(columns.begin(), columns.end(), ',')) + 1;
     const auto blocks = TypedRows(sql, "select " + columns + " " + rest, count);
     const auto values = TypedRows(sql, "select " + columns + ", 'text' " + rest, count);
@@ -132,6 +131,33 @@ TEST_F(SqliteOdbc, ReadsTypedRowsNullsAndLongTexts) {
     EXPECT_EQ(Odbc.FieldDateTime(3), 0);
     EXPECT_EQ(Odbc.FetchNext(), 100);
     EXPECT_TRUE(Odbc.Eof());
+}
+
+// Binary columns of every binary type give their bytes, NULs and all; a NULL gives none.
+TEST_F(SqliteOdbc, ReadsBinaryColumnsAsBytes) {
+    Sql(Db, "create table PICS (ID integer, B blob, V varbinary(8));"
+            "insert into PICS values (1, x'00ff4100', x'41004200'), (2, null, null);");
+    Odbc.Exec("select B, V from PICS order by ID", 0);
+    ASSERT_FALSE(Odbc.fbError) << Odbc.fErrorInfo.ErrorMsg;
+    // The driver names a BLOB column BINARY and a VARBINARY one as declared.
+    EXPECT_EQ(Odbc.ColumnSqlType(0), SQL_BINARY);
+    EXPECT_EQ(Odbc.ColumnSqlType(1), SQL_VARBINARY);
+    const std::vector<std::vector<uint8_t>> expected = {{0x00, 0xff, 0x41, 0x00}, {0x41, 0x00, 0x42, 0x00}};
+    ASSERT_EQ(Odbc.FetchNext(), 0);
+    for (int c = 0; c < 2; ++c) {
+        std::vector<uint8_t> bytes;
+        Odbc.FieldBlob(c, bytes);
+        EXPECT_EQ(Odbc.FieldType(c), fdtBlob) << c;
+        EXPECT_EQ(bytes, expected[static_cast<size_t>(c)]) << c;
+    }
+    ASSERT_EQ(Odbc.FetchNext(), 0);
+    for (int c = 0; c < 2; ++c) {
+        std::vector<uint8_t> bytes{1};
+        Odbc.FieldBlob(c, bytes);
+        EXPECT_TRUE(bytes.empty()) << c;
+    }
+    EXPECT_EQ(Odbc.FetchNext(), 100);
+    Odbc.Final();
 }
 
 TEST_F(SqliteOdbc, ReportsFailedStatementsAndConnections) {
@@ -380,6 +406,19 @@ TEST(PostgresOdbc, BindsTimestampsAndParametersAndReadsTypedValues) {
     pg.FieldBlob(1, bytes);
     EXPECT_TRUE(bytes.empty());
     pg.Final();
+    // Read as VARBINARY, bytea keeps its bytes too.
+    TLocalODBC varbinary;
+    varbinary.Connect(server.ConnectionText() + ";ByteaAsLongVarBinary=0");
+    ASSERT_TRUE(varbinary.Connected());
+    varbinary.Exec("select decode('00ff10', 'hex') as b", 0);
+    ASSERT_FALSE(varbinary.fbError) << varbinary.fErrorInfo.ErrorMsg;
+    EXPECT_EQ(varbinary.ColumnSqlType(0), SQL_VARBINARY);
+    ASSERT_EQ(varbinary.FetchNext(), 0);
+    EXPECT_EQ(varbinary.FieldType(0), fdtBlob);
+    varbinary.FieldBlob(0, bytes);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{0x00, 0xff, 0x10}));
+    varbinary.Final();
+    varbinary.DisConnect();
     // A connection lost under the statement: one reconnect and a second try.
     TLocalODBC admin;
     admin.Connect(server.ConnectionText());

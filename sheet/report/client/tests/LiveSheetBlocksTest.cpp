@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/registry/Registry.h"
+#include "platform/system/CodePage.h"
 #include "sheet/report/client/LiveSheetBlocks.h"
 #include "sheet/report/client/Registration.h"
 #include "testing/TempFolder.h"
@@ -46,6 +47,32 @@ TEST(TagValueBlock, TextsCarryTheirNul) {
     block.AddText("ab");
     EXPECT_EQ(block.Bytes(), Bytes<double>(1.5) + Bytes<int16_t>(1) + std::string(1, '\0') + Bytes<int16_t>(3) + "ab" +
                                  std::string(1, '\0'));
+}
+
+// Texts past their field end before the character that would not fit: the UTF-8 text of a
+// registration record at 65532 bytes, the ANSI text of a tag value at 32766 bytes and its NUL.
+TEST(LiveSheetBlocks, LongTextsAreCutBetweenCharacters) {
+    for (size_t ascii : {65529u, 65530u, 65531u}) {
+        TRegistrationRequest request("T", 0);
+        const std::string text = std::string(ascii, 'a') + "温度";
+        request.AddText("A", text);
+        const std::string bytes = request.Bytes();
+        const size_t at = 4 + 4 + 4 + 4 + 2 + 1 + 8 + 2 + 1;
+        uint16_t length = 0;
+        std::memcpy(&length, bytes.data() + at, 2);
+        EXPECT_LE(length, TRegistrationRequest::MaxText);
+        EXPECT_EQ(bytes.substr(at + 2), text.substr(0, length)) << ascii;
+        EXPECT_EQ((length - ascii) % 3, 0u) << ascii; // whole characters only
+    }
+    const std::string sjis = Utf8ToAnsi("温");
+    for (size_t ascii : {32764u, 32765u}) {
+        TTagValueBlock block;
+        block.AddText(std::string(ascii, 'a') + sjis + sjis);
+        const size_t kept = ascii + (ascii == 32764u ? 2 : 0);
+        EXPECT_EQ(block.Bytes(), Bytes<int16_t>(static_cast<int16_t>(kept + 1)) + std::string(ascii, 'a') +
+                                     (ascii == 32764u ? sjis : std::string()) + std::string(1, '\0'))
+            << ascii;
+    }
 }
 
 TEST(ChangeBlock, BothFormsAndTheirEnds) {

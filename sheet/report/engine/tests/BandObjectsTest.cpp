@@ -337,3 +337,52 @@ TEST(BandObjects, PicturesInsideAChartTakeTheirRecordsImageTextsAndLink) {
     EXPECT_NE(bytes.find(std::string(red.begin(), red.end())), std::string::npos);
     EXPECT_NE(bytes.find(std::string(grey.begin(), grey.end())), std::string::npos);
 }
+
+// Inside a chart the chart is the picture's cell: IMGFIT grows the chart to the picture and its
+// margin, IMGPOS centres the picture in the chart's height and puts it at the chart's right edge.
+TEST(BandObjects, PicturesInsideAChartAreFittedAndPlacedInTheChart) {
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    book.WriteCellText(1, 1, -1, u"<#Pics.Name>");
+    const int object = book.AddChart(TClientAnchor::Create(atMoveAndResize, 1, 0, 1, 0, 4, 0, 6, 0), ctBar,
+                                     TXls3DRange::Create(1, 1, 1, 1, 1, 1));
+    IExcelChart chart = std::dynamic_pointer_cast<TXlsChart>(book.GetChart(object));
+    ASSERT_TRUE(chart);
+    TImageProperties picture(TClientAnchor::CreateFull(true, atMoveAndResize, 400, 0, 400, 0, 1400, 0, 1400, 0), u"",
+                             u"<#Pics.Photo><#IMGSIZE(100;0)><#IMGFIT(DONT SHRINK;;10)><#IMGPOS(CENTER;RIGHT;0;-4)>");
+    chart->PlaceImage(Png(10, 10, Qt::gray), xitPng, picture);
+    book.AddNamedRange(TXlsNamedRange(u"__Pics__", 1, 1, 1, 4, 6, u"", 0));
+    double templateHeight = 0, templateWidth = 0;
+    book.ObjectPropertiesAt(object, u"", false)->Anchor.PixelSize(book, templateHeight, templateWidth);
+    TZoduVerReport report;
+    report.AddTable(u"Pics", new TPictureTable(Png(60, 120, Qt::red)), 1);
+    double boxHeight = 0, boxWidth = 0;
+    report.OnGetImageData = [&](TZoduVerReport &, TGetImageDataEventArgs &args) {
+        boxHeight = args.Height;
+        boxWidth = args.Width;
+    };
+    report.RunOnWorkbook(book);
+    ASSERT_EQ(book.ObjectCount(), 3);
+    ASSERT_GT(boxHeight, 100);                 // the image at its own resolution
+    ASSERT_GT(boxHeight + 10, templateHeight); // the chart has to grow
+    for (int i = 1; i <= 3; ++i) {
+        IExcelChart filled = std::dynamic_pointer_cast<TXlsChart>(book.GetChart(i));
+        ASSERT_TRUE(filled);
+        const TClientAnchor at = book.ObjectPropertiesAt(i, u"", false)->Anchor;
+        double height = 0, width = 0;
+        at.PixelSize(book, height, width);
+        const TClientAnchor inside = filled->ObjectPropertiesAt(1, true)->Anchor;
+        SCOPED_TRACE(at.Row1);
+        if (at.Row1 != 5) { // the copies without an image keep the template's chart and picture
+            EXPECT_NEAR(height, templateHeight, 1);
+            EXPECT_EQ(inside.Row1, 400);
+            continue;
+        }
+        EXPECT_NEAR(height, boxHeight + 10, 1);
+        EXPECT_NEAR(width, templateWidth, 1); // no column mode: the width stays
+        EXPECT_NEAR(inside.Row1, (height - boxHeight) * 0.5 * 4000 / height, 40);
+        EXPECT_NEAR(inside.Row2, (height + boxHeight) * 0.5 * 4000 / height, 40);
+        EXPECT_NEAR(inside.Col1, (width - boxWidth - 4) * 4000 / width, 20);
+        EXPECT_NEAR(inside.Col2, (width - 4) * 4000 / width, 20);
+    }
+}

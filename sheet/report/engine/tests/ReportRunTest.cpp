@@ -673,3 +673,23 @@ TEST(ReportRun, LastRowAndColumnFollowTheTemplatesFormat) {
     }
     EXPECT_EQ(ReportMaxRow(nullptr), 1048576);
 }
+
+// After the sheet the rows its size tags marked are fitted, each within the limits of its own tag;
+// an unmarked row keeps its height.
+TEST(ReportRun, MarkedRowsAreFittedWithTheirOwnLimits) {
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    TZvFormat wrap = book.FormatAt(0);
+    wrap.WrapText = true;
+    const int wrapped = book.AddFormat(wrap);
+    for (int row = 1; row <= 3; ++row)
+        book.WriteCellText(row, 2, wrapped, u"one\ntwo\nthree\nfour");
+    book.WriteCellText(1, 1, -1, u"<#ROW HEIGHT(AUTOFIT;;;;20)>");
+    book.WriteCellText(2, 1, -1, u"<#ROW HEIGHT(AUTOFIT)>");
+    const int unmarked = book.RowHeight(3);
+    TZoduVerReport report;
+    report.RunOnWorkbook(book);
+    EXPECT_EQ(book.RowHeight(1), 400); // at most 20 points
+    EXPECT_GT(book.RowHeight(2), 800); // four lines
+    EXPECT_EQ(book.RowHeight(3), unmarked);
+}

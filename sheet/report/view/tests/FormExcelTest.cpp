@@ -121,6 +121,31 @@ TEST_F(LiveSheet, OneTagInThreeCellsIsOneSubscriptionItemThatShowsPushedValues) 
     EXPECT_EQ(events.size(), 1u);
 }
 
+// A sheet wider than its page is shown as the fitted page prints, scaled down, with hit boxes
+// on that scale.
+TEST_F(LiveSheet, AWideSheetIsShownAtItsFittedPagesScale) {
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Book("wide")));
+    ASSERT_EQ(Form->TagList().size(), 40u);
+    const TCellRect &image = Form->ImageRect();
+    // The printable width of a letter or A4 page at 96 dots per inch, whatever the margins.
+    EXPECT_LE(image.Right - image.Left, 816);
+    EXPECT_EQ(Form->Picture().width(), image.Right - image.Left + 2);
+    const TDynaTag *first = nullptr, *last = nullptr;
+    for (const TDynaTag &tag : Form->TagList()) {
+        if (tag.ACol == 1)
+            first = &tag;
+        if (tag.ACol == 40)
+            last = &tag;
+    }
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->ARect.Left, image.Left);
+    EXPECT_LE(last->ARect.Right, image.Right);
+    // Forty equal columns share the shown width, each within its rounding.
+    EXPECT_NEAR(last->ARect.Right - last->ARect.Left, (image.Right - image.Left) / 40.0, 2);
+    Keep(Form->Picture(), "live-wide.png");
+}
+
 TEST_F(LiveSheet, DatabaseInputIsRegisteredWithTheExactRequest) {
     TExcelLogServer server;
     ASSERT_TRUE(server.Listen("127.0.0.1", 0));

@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QListWidgetItem>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,45 @@ TEST_F(LineCalcWindows, SettingsRefuseAWidthThatIsNoNumber) {
     EXPECT_EQ(form.MOStringGrid1->Cells(4, 0), "XUCL");
     form.GridToRows();
     EXPECT_EQ(form.Data.Rows.Items(1).CMT, "kept");
+}
+
+// A row of the column grid dragged by its fixed cell to another place reorders the columns.
+TEST_F(LineCalcWindows, SettingsRowsDraggedReorderTheColumns) {
+    TDataObject data;
+    data.Rows.SetCount(2);
+    TFrmSetting dialog;
+    TDialogDriver::Expect<TFrmSetting>([](TFrmSetting &d) {
+        d.PageControl1->SetActivePageIndex(2);
+        TMOStringGrid &grid = *d.mgDispName;
+        const auto centre = [&](int row) {
+            const TRect r = grid.CellRect(0, row);
+            return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        };
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, centre(1));
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, centre(3));
+        EXPECT_EQ(grid.Cells(0, 3), "01:有効");
+        TDialogDriver::Click(d, "BtnOK");
+    });
+    ASSERT_TRUE(dialog.EditSettings(data));
+    EXPECT_EQ(data.Cols[0].Kind, 2);
+    EXPECT_EQ(data.Cols[1].Kind, 3);
+    EXPECT_EQ(data.Cols[2].Kind, 1);
+    EXPECT_EQ(data.Cols[2].Position, 3);
+    EXPECT_EQ(data.Cols[2].Caption, DefaultColumnCaption(1));
+
+    TFrmLineCalcMain form(folder.Path());
+    form.Data.Cols = data.Cols;
+    form.Data.Rows = data.Rows;
+    form.RowsToGrid();
+    const auto column = [&](int kind) {
+        for (int c = 0; c < form.MOStringGrid1->ColCount(); ++c)
+            if (form.MOStringGrid1->Cells(c, 0) == DefaultColumnCaption(kind))
+                return c;
+        return -1;
+    };
+    ASSERT_GE(column(2), 0);
+    EXPECT_LT(column(2), column(3));
+    EXPECT_LT(column(3), column(1));
 }
 
 TEST_F(LineCalcWindows, SettingsCreateTheTable) {

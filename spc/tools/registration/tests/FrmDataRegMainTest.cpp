@@ -88,6 +88,19 @@ TEST_F(IntakeWindows, RegistersAnEntryFromTheForm) {
     EXPECT_EQ(Shell(db, "select ID, DATA from KP_CHARGE order by ID"),
               "1|KP_CHARGE1\n2|KP_CHARGE2\n3|KP_CHARGE3\n4|KP_CHARGE4\n5|KP_CHARGE5\n");
     ClearRecordedMessages();
+    // The page "複数入力" stays hidden; its grid offers each master's values under its title.
+    ASSERT_EQ(form.PageControl1->PageCount(), 2);
+    EXPECT_EQ(form.PageControl1->tabText(1).toStdString(), "複数入力");
+    EXPECT_FALSE(form.PageControl1->isTabVisible(1));
+    EXPECT_FALSE(form.StringGrid1->isVisibleTo(&form));
+    EXPECT_EQ(form.StringGrid1->ColCount(), 6);
+    EXPECT_EQ(form.StringGrid1->Cells(5, 0), form.MasterLabels[4]->Caption());
+    for (int col = 1; col <= 5; ++col)
+        EXPECT_EQ((*form.StringGrid1->GridColumns())[col]->ButtonStyle(), cbsList) << col;
+    std::vector<std::string> charges;
+    form.StringGrid1->fOnDropDown(form.StringGrid1, 5, 1, charges);
+    EXPECT_EQ(charges,
+              (std::vector<std::string>{"KP_CHARGE1", "KP_CHARGE2", "KP_CHARGE3", "KP_CHARGE4", "KP_CHARGE5"}));
 
     form.DateTimePicker1->setDateTime(QDateTime(QDate(2026, 7, 14), QTime(9, 30, 0)));
     form.CbxLOT->SetText("L'7");

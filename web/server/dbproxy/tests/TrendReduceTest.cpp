@@ -85,31 +85,59 @@ TEST(TrendReduce, EdgeRowsAndTheEndOfTheWindow) {
     reducer.Add(before2);
     reducer.Add(after2);
     reducer.Add(after1);
-    AddSpread(reducer, 6000);
+    for (int k = 0; k < 3000; ++k) // two rows in every bucket
+        for (double at : {0.25, 0.75}) {
+            double row[2] = {T1 + (k + at) * Bucket, static_cast<double>(2 * k) + (at > 0.5)};
+            reducer.Add(row);
+        }
     reducer.Add(end);
     reducer.Finish();
     auto rows = Rows(reducer, 2);
-    ASSERT_GE(rows.size(), 3u);
+    // Every bucket is full: the one edge row before the window makes 6001, never more.
+    ASSERT_EQ(rows.size(), 6001u);
     EXPECT_EQ(rows.front(), (std::vector<double>{T1 - 1, 2})); // the latest row before the window
-    EXPECT_EQ(rows.back(), (std::vector<double>{T2 + 1, 3}));  // the earliest row after it
     // A row at t2 lands in the last bucket: its high row takes the row's time.
-    EXPECT_EQ(rows[rows.size() - 2][0], T2);
-    EXPECT_EQ(rows[rows.size() - 2][1], 5999);
+    EXPECT_EQ(rows.back()[0], T2);
+    EXPECT_EQ(rows.back()[1], 5999);
+}
+
+// Without rows before the window the edge row is the earliest after it, and it ends the reply.
+TEST(TrendReduce, EdgeRowAfterTheWindowComesLast) {
+    TTrendReducer reducer(2, T1, T2);
+    AddSpread(reducer, 6001);
+    double after1[2] = {T2 + 1, 3}, after2[2] = {T2 + 2, 4}, before[2] = {T1 - 1, 5};
+    reducer.Add(after2);
+    reducer.Add(after1);
+    reducer.Add(before); // the after side came first and keeps the edge row
+    reducer.Finish();
+    auto rows = Rows(reducer, 2);
+    ASSERT_LE(rows.size(), 6001u);
+    EXPECT_EQ(rows.back(), (std::vector<double>{T2 + 1, 3}));
+    for (size_t i = 1; i < rows.size(); ++i)
+        ASSERT_LE(rows[i - 1][0], rows[i][0]) << i;
 }
 
 // Edge rows of the same time: the one fetched last is kept, before the window and after it.
 TEST(TrendReduce, EdgeRowsOfTheSameTimeKeepTheLastFetched) {
-    TTrendReducer reducer(2, T1, T2);
+    TTrendReducer before(2, T1, T2);
     double before1[2] = {T1 - 1, 1}, before2[2] = {T1 - 1, 2}, after1[2] = {T2 + 1, 3}, after2[2] = {T2 + 1, 4};
-    reducer.Add(before1);
-    reducer.Add(before2);
-    reducer.Add(after1);
-    reducer.Add(after2);
-    AddSpread(reducer, 6000);
-    reducer.Finish();
-    auto rows = Rows(reducer, 2);
+    before.Add(before1);
+    before.Add(before2);
+    before.Add(after1);
+    AddSpread(before, 6000);
+    before.Finish();
+    auto rows = Rows(before, 2);
     ASSERT_GE(rows.size(), 3u);
     EXPECT_EQ(rows.front(), (std::vector<double>{T1 - 1, 2}));
+    EXPECT_LT(rows.back()[0], T2);
+
+    TTrendReducer after(2, T1, T2);
+    after.Add(after1);
+    after.Add(after2);
+    AddSpread(after, 6000);
+    after.Finish();
+    rows = Rows(after, 2);
+    ASSERT_GE(rows.size(), 3u);
     EXPECT_EQ(rows.back(), (std::vector<double>{T2 + 1, 4}));
 }
 

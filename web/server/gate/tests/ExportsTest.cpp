@@ -138,6 +138,21 @@ TEST(GateSettings, PasswordDigest) {
     EXPECT_EQ(PasswordDigest("\xff"), -1 + 1);
 }
 
+// A long log path is kept whole: a cut one would name another file, or split a character.
+TEST(GateSettings, LongDebugLogPathKeptWhole) {
+    TTempFolder folder;
+    std::string path = folder.File("");
+    for (int i = 0; i < 100; ++i)
+        path += "記";
+    path += "/debug.log";
+    ASSERT_GT(path.size(), 300u);
+    folder.Write("host.ini", "[DebugLog]\r\nPath=" + path + "\r\n");
+    TGateConfig config;
+    config.IniPath = folder.File("host.ini");
+    ReadGateIniFile(config);
+    EXPECT_EQ(config.DebugLogPath, path);
+}
+
 TEST(GateSettings, IniFileSections) {
     TTempFolder folder;
     folder.Write("host.ini", "[DebugLog]\r\nPath=" + folder.File("debug.log") +

@@ -1,5 +1,6 @@
 # Live sheets: "tags" shows one tag in three cells with an event cell, "db" has a number input
-# for column T1 of table LOG, "validation" has tags with a decimal and a list validation.
+# for column T1 of table LOG, "validation" has tags with a decimal and a list validation, "wide"
+# spreads tags over more columns than one page holds.
 import sys
 from openpyxl import Workbook
 from openpyxl.workbook.defined_name import DefinedName
@@ -30,6 +31,10 @@ elif kind == "validation":
     ws.add_data_validation(names)
     level.add("B2")
     names.add("C2")
+elif kind == "wide":
+    for col in range(1, 41):
+        ws.cell(row=1, column=col).value = "[Tank1.Level]"
+    ws["AN6"] = "U"
 elif kind == "db":
     ws["B2"] = ":NUM DBCOL:T1 DISP:25.0"
     ws["D5"] = "D"
@@ -37,6 +42,8 @@ elif kind == "db":
     ws["D3"] = "127.0.0.1"
     wb.defined_names.append(DefinedName("DBTable", attr_text="Live!$D$4"))
     wb.defined_names.append(DefinedName("ServerName", attr_text="Live!$D$3"))
-if kind != "validation":
+if kind == "wide":
+    wb.defined_names.append(DefinedName("KvEMode", attr_text="Live!$AN$6"))
+elif kind != "validation":
     wb.defined_names.append(DefinedName("KvEMode", attr_text="Live!$D$5"))
 wb.save(out)

@@ -1,0 +1,76 @@
+// The report's PDF file read back by poppler: its pages, and the outline entry "Sheets" above one
+// entry per visible sheet, each opening that sheet's first page.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/system/CodePage.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/report/window/PdfOutline.h"
+#include "sheet/report/window/ReportPdf.h"
+#include "testing/TempFolder.h"
+
+using namespace sheet;
+
+namespace {
+
+// Three sheets, the second hidden; the third is long enough for two pages.
+const char *const MakeBook = R"(
+import sys
+from openpyxl import Workbook
+wb = Workbook()
+first = wb.active
+first.title = "日報"
+first["A1"] = "day"
+hidden = wb.create_sheet("Hidden")
+hidden["A1"] = "not printed"
+hidden.sheet_state = "hidden"
+summary = wb.create_sheet("Summary")
+for row in range(1, 121):
+    summary.cell(row=row, column=1).value = row
+wb.save(sys.argv[1])
+)";
+
+} // namespace
+
+TEST(ReportPdf, TheOutlineListsTheVisibleSheetsUnderSheets) {
+    TTempFolder folder;
+    folder.Write("make.py", MakeBook);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", folder.File("make.py"), folder.File("book.xlsx")}), 0);
+    TXlsFile book(Utf8ToUtf16(folder.File("book.xlsx")));
+    ExportPdf(book, folder.File("report.pdf"));
+
+    std::string info;
+    ASSERT_EQ(RunProgram({"/usr/bin/pdfinfo", folder.File("report.pdf")}, &info), 0) << info;
+    const size_t pages = info.find("Pages:");
+    ASSERT_NE(pages, std::string::npos) << info;
+    EXPECT_GE(std::stoi(info.substr(pages + 6)), 3) << info; // one page of the first sheet, more of the third
+    std::string xml;
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftohtml", "-xml", "-i", "-stdout", "-q", folder.File("report.pdf")}, &xml), 0);
+    const size_t outline = xml.find("<outline>");
+    ASSERT_NE(outline, std::string::npos) << xml;
+    const std::string tree = xml.substr(outline);
+    const size_t sheets = tree.find(">Sheets"), day = tree.find(">日報<"), summary = tree.find(">Summary<");
+    ASSERT_NE(sheets, std::string::npos) << tree;
+    ASSERT_NE(day, std::string::npos) << tree;
+    ASSERT_NE(summary, std::string::npos) << tree;
+    EXPECT_LT(sheets, day);
+    EXPECT_LT(day, summary);
+    EXPECT_EQ(tree.find("Hidden"), std::string::npos);
+    EXPECT_NE(tree.find("page=\"2\">Summary<"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("page=\"1\">日報<"), std::string::npos) << tree;
+}
+
+TEST(ReportPdf, AFileThatIsNoPdfGetsNoOutlineAndSaysWhy) {
+    TTempFolder folder;
+    folder.Write("not.pdf", "plain text");
+    try {
+        AppendPdfOutline(folder.File("not.pdf"), u"Sheets", {});
+        FAIL() << "no error";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find(folder.File("not.pdf")), std::string::npos) << e.what();
+    }
+    std::ifstream in(folder.File("not.pdf"));
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "plain text");
+}
