@@ -473,6 +473,7 @@ public:
     int AddSheetReferenceByName(std::u16string_view fileName, std::u16string_view firstSheet,
                                 std::u16string_view lastSheet) override;
     int AddSheetRangeReference(std::u16string_view firstSheet, std::u16string_view lastSheet) override;
+    void DropReferencesOnFailure(const std::function<void()> &edit) override;
     void ReadStreamFromBytes(const TBytes &bytes, int fileFormat) override;
 
     // --- File open/save.

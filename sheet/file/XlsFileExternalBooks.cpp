@@ -54,6 +54,19 @@ int TXlsFile::AddSheetReferenceByName(std::u16string_view fileName, std::u16stri
                                                            std::u16string(last));
 }
 
+void TXlsFile::DropReferencesOnFailure(const std::function<void()> &edit) {
+    if (!FWorkbook)
+        return edit();
+    TReferences &references = FWorkbook->Globals().References;
+    const TReferences::TMark mark = references.Mark();
+    try {
+        edit();
+    } catch (...) {
+        references.RollBack(mark);
+        throw;
+    }
+}
+
 int TXlsFile::AddSheetRangeReference(std::u16string_view firstSheet, std::u16string_view lastSheet) {
     RequireWorkbook();
     const int first = SheetIndexByName(firstSheet, false);

@@ -1,7 +1,7 @@
 // Formulas that read other workbooks: the reference table's entries for them, found before they
 // are added; a LibreOffice .xls with such formulas read, renamed and calculated alone (the links
 // reported as unsupported) and in a workspace with the other book; our saved links as LibreOffice
-// reads them.
+// reads them; names that do not read leave no book behind in the saved file.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -174,6 +174,40 @@ TEST_F(XlsFileExternalBooksPeer, RenamedAndWrittenLinksAsLibreOfficeReadsThem) {
     EXPECT_NE(out.find("C1 of:=['" + renamed + "'#$Costs.B2]+1"), std::string::npos) << out;
     EXPECT_NE(out.find("A2 of:=['" + added + "'#$Data.C3]*4"), std::string::npos) << out;
     EXPECT_NE(out.find("B2 of:=SUM(['" + added + "'#$Data.A1:'" + added + "'#$More.A1])"), std::string::npos) << out;
+}
+
+// Names of an openpyxl workbook that do not read are kept as #REF!, and the books and sheets
+// they named are not left in the reference table for the save to write as links: the .xlsx and the
+// .xls link only the book of the name that reads, as openpyxl and LibreOffice read them.
+TEST(XlsFileExternalBooks, RefusedNamesLeaveNoBookBehind) {
+    TTempFolder folder;
+    const std::string script = KV_TEST_DATA "/refused_names_book.py", source = folder.File("names.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", script, "make", source}), 0);
+    TXlsFile book;
+    book.ReadWorkbookFile(Utf8ToUtf16(source));
+    ASSERT_EQ(book.ExternalBookCount(), 1);
+    EXPECT_EQ(book.ExternalBookName(1), u"Kept.xlsx");
+
+    const auto links = [&](const std::string &path) {
+        std::string out;
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", script, "links", path}, &out), 0) << out;
+        return out;
+    };
+    const std::string xlsx = folder.File("saved.xlsx"), xls = folder.File("saved.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(xlsx), ffXlsx, nullptr, u'\t');
+    book.WriteWorkbookFile(Utf8ToUtf16(xls), ffXls, nullptr, u'\t');
+    EXPECT_EQ(links(xlsx), "link Kept.xlsx\nname Broken #REF!\nname Kept [1]Sheet1!$B$2\nname Open #REF!\n"
+                           "name Twice Data!$A$1*2\n")
+        << "openpyxl";
+    // LibreOffice names the book from its folder of parts; the refused names it keeps as #REF!
+    // from the .xlsx and leaves empty from the .xls.
+    EXPECT_EQ(
+        links(ConvertWithLibreOffice(folder, xlsx, "xlsx", "from-xlsx")),
+        "link ../Kept.xlsx\nname Broken #REF!\nname Kept [1]Sheet1!$B$2\nname Open #REF!\nname Twice Data!$A$1*2\n")
+        << "LibreOffice, .xlsx";
+    EXPECT_EQ(links(ConvertWithLibreOffice(folder, xls, "xlsx", "from-xls")),
+              "link ../Kept.xlsx\nname Broken None\nname Kept [1]Sheet1!$B$2\nname Open None\nname Twice Data!$A$1*2\n")
+        << "LibreOffice, .xls";
 }
 
 } // namespace

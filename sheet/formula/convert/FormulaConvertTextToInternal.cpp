@@ -85,7 +85,10 @@ void TFormulaConvertTextToInternal::Parse() {
     FBuilder.Clear();
     std::size_t pendingBefore = FPending ? FPending->size() : 0;
     try {
-        ParseFormula();
+        if (FWorkbook)
+            FWorkbook->DropReferencesOnFailure([this] { ParseFormula(); });
+        else
+            ParseFormula();
     } catch (...) {
         if (FPending)
             FPending->resize(pendingBefore);

@@ -704,6 +704,16 @@ int TMemoryWorkbook::ResolveQualifier(std::u16string_view qualifier) {
     return static_cast<int>(FModel->ExternSheets.size()) - 1;
 }
 
+void TMemoryWorkbook::DropReferencesOnFailure(const std::function<void()> &edit) {
+    const std::size_t before = FModel->ExternSheets.size();
+    try {
+        edit();
+    } catch (...) {
+        FModel->ExternSheets.resize(before);
+        throw;
+    }
+}
+
 bool TMemoryWorkbook::ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName,
                                        std::u16string &firstSheet, std::u16string &lastSheet) {
     if (index < 0 || index >= static_cast<int>(FModel->ExternSheets.size()))

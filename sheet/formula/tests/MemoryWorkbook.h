@@ -580,6 +580,7 @@ public:
     int AddSheetReferenceByName(std::u16string_view fileName, std::u16string_view firstSheet,
                                     std::u16string_view lastSheet) override;
     int AddSheetRangeReference(std::u16string_view firstSheet, std::u16string_view lastSheet) override;
+    void DropReferencesOnFailure(const std::function<void()> &edit) override;
     void ReadStreamFromBytes(const TBytes &bytes, int fileFormat) override;
     int SortRangeGather(const TXlsCellRange &range, bool byRows) override;
     int SortRangeApply(const TXlsCellRange &range, bool byRows, const std::vector<int> &order) override;

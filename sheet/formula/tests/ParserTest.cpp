@@ -466,6 +466,25 @@ TEST_F(ParserTest, WholeNumbersUpTo65535AreIntegerTokens) {
         EXPECT_EQ(ParseFormulaText(&Book, 1, U16(text))->GetItem(0)->GetId(), id) << text;
 }
 
+// A formula that fails after naming another book, or sheets of one already known, leaves neither
+// the book nor the entry behind; what was there before stays.
+TEST_F(ParserTest, ARefusedFormulaTakesItsNewReferencesAlong) {
+    const std::string known = std::to_string(Book.ResolveQualifier(u"[Kept.xlsx]Sheet1"));
+    for (const char16_t *refused :
+         {u"=[Other.xlsx]Sheet1!A1+)", u"=SUM([Kept.xlsx]Rates!A1,", u"=[Other.xlsx]Sheet1!A1+[Kept.xlsx]Sheet2!B2+"}) {
+        SCOPED_TRACE(Utf8(refused));
+        TFormulaConvertTextToInternal converter(&Book, 1, refused);
+        EXPECT_THROW(converter.Parse(), EZoduVerCoreException);
+        EXPECT_EQ(Book.ExternalBookCount(), 1);
+        bool external = false;
+        std::u16string file, first, last;
+        EXPECT_FALSE(Book.ExternalBookInfo(std::stoi(known) + 1, external, file, first, last));
+    }
+    TFormulaConvertTextToInternal converter(&Book, 1, u"=[Kept.xlsx]Sheet1!A1*2");
+    converter.Parse();
+    EXPECT_EQ(DumpTokens(*converter.DetachResult()), "x" + known + "!A1 2 *");
+}
+
 // In file text a book index counts the book's external books from 1: with one linked book only [1]
 // names one, and an index past them is refused rather than made a new entry. A refused name of
 // another book leaves no external book behind for a later index to name.

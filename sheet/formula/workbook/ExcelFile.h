@@ -513,6 +513,9 @@ public:
     virtual int AddSheetReferenceByName(std::u16string_view fileName, std::u16string_view firstSheet,
                                         std::u16string_view lastSheet) = 0;
     virtual int AddSheetRangeReference(std::u16string_view firstSheet, std::u16string_view lastSheet) = 0;
+    // Runs edit; when it throws, the books and sheet references it added go again before the
+    // exception passes on, so that nothing of a refused formula is saved.
+    virtual void DropReferencesOnFailure(const std::function<void()> &edit) = 0;
     // Reads a workbook from bytes as ReadWorkbookStream does.
     virtual void ReadStreamFromBytes(const TBytes &bytes, int fileFormat) = 0;
 

@@ -62,6 +62,15 @@ void TReferences::EnsureLocalSupBook(int sheetCount) {
         AddSupBook(TSupBookRecord::CreateLocal(sheetCount));
 }
 
+void TReferences::RollBack(const TMark &mark) {
+    for (int i = FSupBooks.Count() - 1; i >= mark.SupBooks; --i)
+        FSupBooks.DeleteRecord(i);
+    if (FLocalSupBook >= mark.SupBooks)
+        FLocalSupBook = -1;
+    if (RefCount() > mark.Refs)
+        FRefs.resize(static_cast<std::size_t>(mark.Refs));
+}
+
 int TReferences::FindRef(int supBook, int first, int last) const {
     for (std::size_t i = 0; i < FRefs.size(); ++i)
         if (FRefs[i].SupBook == supBook && FRefs[i].FirstSheet == first && FRefs[i].LastSheet == last)

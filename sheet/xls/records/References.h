@@ -54,6 +54,15 @@ public:
     int ExternalBookRefByIndex(bool raiseOnBadIndex, int supBook, const std::u16string &firstSheetName,
                                const std::u16string &lastSheetName);
 
+    // The books and entries there are, and the drop of those added after it: what a formula that
+    // failed to read made goes again. Sheet names and names added to older books stay.
+    struct TMark {
+        int SupBooks = 0;
+        int Refs = 0;
+    };
+    TMark Mark() const { return {FSupBooks.Count(), RefCount()}; }
+    void RollBack(const TMark &mark);
+
     // Questions; entries beyond the list are adapter error 31 ("Sheet Reference").
     bool IsLocalRef(int ref) const;
     bool IsAddInRef(int ref) const;

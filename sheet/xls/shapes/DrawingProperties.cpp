@@ -247,7 +247,9 @@ TEscherClientDataRecord *TDrawing::AddAutoShape(TExcelFile *workbook, int sheet,
     const TObjectFlags flags = FlagsOf(p);
     TEscherClientDataRecord *atom =
         CreateShape(std::move(container), shape.IsConnector ? SpConnector : 0, shape.ShapeType, std::move(made),
-                    p.Anchor, ChildRectOf(p), TMsObj::CreateShape(FCache.HighestObjId, &flags, true));
+                    p.Anchor, ChildRectOf(p),
+                    TMsObj::CreateShape(FCache.HighestObjId, &flags, true,
+                                        p.ObjectType == otTextBox ? otTextBox : otOfficeArt));
     ApplyPlaceholder(p, opt, c);
     SetShapeOptions(&shape, opt, c);
     if (!PlaceholderText(p))

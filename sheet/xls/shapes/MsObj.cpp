@@ -258,8 +258,9 @@ std::unique_ptr<TMsObj> TMsObj::CreateControl(std::int32_t &counter, const TObje
     return o;
 }
 
-std::unique_ptr<TMsObj> TMsObj::CreateShape(std::int32_t &counter, const TObjectFlags *flags, bool autoFlags) {
-    return FromTemplate(counter, Cat({Cmo(otOfficeArt, 0x6011), End}), flags, autoFlags);
+std::unique_ptr<TMsObj> TMsObj::CreateShape(std::int32_t &counter, const TObjectFlags *flags, bool autoFlags,
+                                            int objType) {
+    return FromTemplate(counter, Cat({Cmo(objType, 0x6011), End}), flags, autoFlags);
 }
 
 std::unique_ptr<TMsObj> TMsObj::CreateChart(std::int32_t &counter, const TObjectFlags *flags, bool autoFlags,

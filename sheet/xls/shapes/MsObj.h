@@ -135,7 +135,9 @@ public:
     static std::unique_ptr<TMsObj> CreateControl(std::int32_t &counter, const TObjectFlags *flags,
                                                  const std::u16string &className, TBytes linkedCell,
                                                  TBytes listRange);
-    static std::unique_ptr<TMsObj> CreateShape(std::int32_t &counter, const TObjectFlags *flags, bool autoFlags);
+    // A drawing shape, or with otTextBox a text box of any geometry.
+    static std::unique_ptr<TMsObj> CreateShape(std::int32_t &counter, const TObjectFlags *flags, bool autoFlags,
+                                               int objType = otOfficeArt);
     static std::unique_ptr<TMsObj> CreateChart(std::int32_t &counter, const TObjectFlags *flags, bool autoFlags,
                                                std::unique_ptr<TEmbeddedChart> chart);
     static std::unique_ptr<TMsObj> CreateGroup(std::int32_t &counter, const TObjectFlags *flags, bool autoFlags);

@@ -97,10 +97,13 @@ void TXlsxDrawingLoader::ReadShape(TObjectProperties &object) {
             FReader.SkipElement();
         }
     });
-    // The drawing keeps a text box as the text-box shape type, which is a rectangle.
+    // The drawing keeps a text box as the text-box shape type, which is a rectangle; a text box of
+    // another geometry keeps its geometry and is a text-box object.
     TShapeProperties &shape = *object.ShapeOptions;
     if (textBox && (shape.ShapeType == RectangleShapeType || (shape.ShapeType == 0 && !shape.Geometry)))
         shape.ShapeType = TextBoxShapeType;
+    else if (textBox)
+        object.ObjectType = otTextBox;
     // Text without a font reference shows in the minor font and the window text colour.
     if (!empty && !object.ShapeOptions->Font)
         object.ShapeOptions->Font = std::make_shared<TShapeFont>(fsMinor, TDrawingColor::FromSystem(30));

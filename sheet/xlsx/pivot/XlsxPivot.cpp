@@ -28,11 +28,13 @@ std::vector<TXlsxAttribute> ReadPivotRootAttributes(TOpenXmlReader &reader, bool
 }
 
 template <class TRecord>
-void TXlsxPivot<TRecord>::WriteDefinition(TOpenXmlWriter &writer, const std::u16string &rootName,
-                                          bool withRefresh) const {
+void TXlsxPivot<TRecord>::WriteDefinition(TOpenXmlWriter &writer, const std::u16string &rootName, bool withRefresh,
+                                          const std::u16string &recordsId) const {
     if (!HasAttributes)
         return;
     writer.WriteStartRoot(rootName, true);
+    if (!recordsId.empty())
+        writer.WriteAttrQualified(u"r", writer.Namespaces().RelationshipsNamespace(), recordsId, u"id");
     for (const TXlsxAttribute &a : Attributes) {
         if (a.Namespace == XmlnsNamespace)
             continue;
@@ -87,6 +89,7 @@ void TXlsxPivotCache::ReadDefinitionPart(TOpenXmlReader &reader, const std::u16s
 void TXlsxPivotCache::ReadDefinition(TOpenXmlReader &reader) {
     Attributes = ReadPivotRootAttributes(reader, true);
     HasAttributes = true;
+    RecordsPart = reader.ReadLinkedPartBytesNs(u"id", reader.Namespaces().RelationshipsNamespace()).Bytes;
     Records.clear();
     reader.ReadChildren([&] {
         if (reader.QualifiedName() == u"cacheSource")

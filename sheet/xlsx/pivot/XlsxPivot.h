@@ -1,7 +1,8 @@
 // Pivot caches and pivot tables carried through a load and a save without being computed: the
 // root attributes and the parsed records of each definition, the caches of the workbook with the
 // table-to-cache links, and the clean-up before a save. A rewritten cache definition is marked
-// invalid and to be refreshed on load, and its cached records are dropped.
+// invalid and to be refreshed on load; its cached records go back as they were read, so that a
+// reader that does not refresh still finds them.
 #pragma once
 
 #include <cstdint>
@@ -9,13 +10,15 @@
 #include <string>
 #include <vector>
 
-#include <unordered_map>
 #include "sheet/xlsx/pivot/PivotRecords.h"
+#include <unordered_map>
 
 namespace sheet {
 
 inline constexpr char16_t PivotCacheDefinitionContentType[] =
     u"application/vnd.openxmlformats-officedocument.spreadsheetml.pivotCacheDefinition+xml";
+inline constexpr char16_t PivotCacheRecordsContentType[] =
+    u"application/vnd.openxmlformats-officedocument.spreadsheetml.pivotCacheRecords+xml";
 inline constexpr char16_t PivotTableContentType[] =
     u"application/vnd.openxmlformats-officedocument.spreadsheetml.pivotTable+xml";
 
@@ -27,7 +30,9 @@ public:
     virtual std::int64_t CacheId() const = 0;
 
     // Nothing without attributes (a definition never read); the writer's current part receives it.
-    void WriteDefinition(TOpenXmlWriter &writer, const std::u16string &rootName, bool withRefresh) const;
+    // A non-empty recordsId names the records part on the root.
+    void WriteDefinition(TOpenXmlWriter &writer, const std::u16string &rootName, bool withRefresh,
+                         const std::u16string &recordsId = {}) const;
     void ArrangeInsertRange(const TXlsCellRange &range, int rowCount, const TPivotSheetEdit &edit, int colCount) {
         for (const auto &r : Records)
             r->ArrangeInsertRange(range, rowCount, edit, colCount);
@@ -63,6 +68,7 @@ public:
 
     std::int64_t Id = -1;
     std::u16string PartName; // given by the writer
+    TBytes RecordsPart;      // the records part as read; empty when the file had none
     bool Used = false;
     bool InMainList = false;
     bool InExtList = false;

@@ -193,7 +193,18 @@ void TXlsxRecordWriter::WritePivotCacheDefinitionParts() {
             w.CreateXmlPart(cache.PartName, PivotCacheDefinitionContentType);
             w.AddRelationship(WorkbookPart, w.Namespaces().Uri(TOfficeNamespace::PivotCacheDefinitionRel),
                               FIds->PivotCache(g));
-            cache.WriteDefinition(w, u"pivotCacheDefinition", true);
+            if (cache.RecordsPart.empty()) {
+                cache.WriteDefinition(w, u"pivotCacheDefinition", true);
+                continue;
+            }
+            cache.WriteDefinition(w, u"pivotCacheDefinition", true, w.RelationshipId(1));
+            const std::u16string records = u"/xl/pivotCache/pivotCacheRecords" + IntToString(g + 1) + u".xml";
+            w.WritePartBytes(records, PivotCacheRecordsContentType, cache.RecordsPart);
+            w.AddPartRelationship(cache.PartName, MakeRelativePath(cache.PartName, records), w.RelationshipId(1),
+                                  w.Namespaces().IsStrict()
+                                      ? StrictUri(u"officeDocument/relationships/pivotCacheRecords")
+                                      : TransitionalUri(u"officeDocument/2006/relationships/pivotCacheRecords"),
+                                  0);
         }
     }
 }

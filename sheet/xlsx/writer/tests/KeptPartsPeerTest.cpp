@@ -54,18 +54,18 @@ protected:
 
 TEST_F(KeptPartsPeer, AMacroSaveWritesEveryKeptPartBackUnderTheWorkbookNumbers) {
     const std::string saved = Save("saved.xlsm");
-    // The rewritten cache definition asks for a refresh and goes without its records.
+    // The rewritten cache definition asks for a refresh and keeps its records.
     const std::set<std::string> lines =
         Compare(saved, {"xl/connections.xml", "xl/xmlMaps.xml", "customXml/item1.xml", "customXml/itemProps1.xml",
                         "xl/pivotCache/pivotCacheDefinition1.xml:id,invalid,refreshOnLoad,upgradeOnRefresh",
-                        "xl/pivotTables/pivotTable1.xml", "xl/queryTables/queryTable1.xml",
-                        "xl/tables/tableSingleCells1.xml", "xl/vbaProject.bin", "xl/vbaProjectSignature.bin",
-                        "xl/media/image1.png", "korvane/plant.xml", "korvane/logo.png"});
-    for (const char *part :
-         {"xl/connections.xml", "xl/xmlMaps.xml", "customXml/item1.xml", "customXml/itemProps1.xml",
-          "xl/pivotCache/pivotCacheDefinition1.xml", "xl/pivotTables/pivotTable1.xml", "xl/queryTables/queryTable1.xml",
-          "xl/tables/tableSingleCells1.xml", "xl/vbaProject.bin", "xl/vbaProjectSignature.bin", "xl/media/image1.png",
-          "korvane/plant.xml", "korvane/logo.png"})
+                        "xl/pivotCache/pivotCacheRecords1.xml", "xl/pivotTables/pivotTable1.xml",
+                        "xl/queryTables/queryTable1.xml", "xl/tables/tableSingleCells1.xml", "xl/vbaProject.bin",
+                        "xl/vbaProjectSignature.bin", "xl/media/image1.png", "korvane/plant.xml", "korvane/logo.png"});
+    for (const char *part : {"xl/connections.xml", "xl/xmlMaps.xml", "customXml/item1.xml", "customXml/itemProps1.xml",
+                             "xl/pivotCache/pivotCacheDefinition1.xml", "xl/pivotCache/pivotCacheRecords1.xml",
+                             "xl/pivotTables/pivotTable1.xml", "xl/queryTables/queryTable1.xml",
+                             "xl/tables/tableSingleCells1.xml", "xl/vbaProject.bin", "xl/vbaProjectSignature.bin",
+                             "xl/media/image1.png", "korvane/plant.xml", "korvane/logo.png"})
         EXPECT_TRUE(lines.count(std::string("same ") + part)) << part << "\n" << ::testing::PrintToString(lines);
     // One sheet (N = 1) and the workbook's own reference (E = 1): the VBA project is N + E + 5,
     // the custom XML item N + E + 6, the pivot cache N + E + C1 + C2 + 6, connections and maps
@@ -75,6 +75,7 @@ TEST_F(KeptPartsPeer, AMacroSaveWritesEveryKeptPartBackUnderTheWorkbookNumbers) 
          {"rel xl/workbook.xml rId7 vbaProject vbaProject.bin",
           "rel xl/workbook.xml rId8 customXml ../customXml/item1.xml",
           "rel xl/workbook.xml rId9 pivotCacheDefinition pivotCache/pivotCacheDefinition1.xml",
+          "rel xl/pivotCache/pivotCacheDefinition1.xml rId1 pivotCacheRecords pivotCacheRecords1.xml",
           "rel xl/workbook.xml rId11 connections connections.xml", "rel xl/workbook.xml rId12 xmlMaps xmlMaps.xml",
           "rel xl/vbaProject.bin rId1 vbaProjectSignature /xl/vbaProjectSignature.bin",
           "rel / rId10000 plant /korvane/plant.xml", "rel korvane/plant.xml rId1 logo /korvane/logo.png",
@@ -85,13 +86,14 @@ TEST_F(KeptPartsPeer, AMacroSaveWritesEveryKeptPartBackUnderTheWorkbookNumbers) 
         EXPECT_TRUE(lines.count(rel)) << rel << "\n" << ::testing::PrintToString(lines);
 
     // Every XML part the writer makes starts with the UTF-8 byte-order mark, as the peers read it;
-    // parts kept as bytes (the custom XML item, the unknown part) stay as they were.
+    // parts kept as bytes (the custom XML item, the pivot cache records, the unknown part) stay as
+    // they were.
     ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
                           "import sys, zipfile\n"
                           "z = zipfile.ZipFile(sys.argv[1])\n"
                           "for n in z.namelist():\n"
                           "    if n.endswith(('.xml', '.rels', '.vml')) and n not in ('customXml/item1.xml', "
-                          "'korvane/plant.xml') \\\n"
+                          "'korvane/plant.xml', 'xl/pivotCache/pivotCacheRecords1.xml') \\\n"
                           "            and not z.read(n).startswith(b'\\xef\\xbb\\xbf'):\n"
                           "        print(n)\n",
                           saved},

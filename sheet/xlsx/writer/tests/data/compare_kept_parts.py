@@ -1,7 +1,7 @@
 # Compares the kept parts of a package with those of its resave: one line per part of the list,
 # "same NAME" when the two agree (XML after canonicalisation, other parts byte for byte, the given
 # attributes of the root left out), "differs NAME" or "missing NAME" otherwise; then one line per
-# relationship of the resave's workbook, package and VBA parts, "rel SOURCE ID TYPE-TAIL TARGET".
+# relationship of the resave's workbook, package, VBA, sheet and pivot cache parts, "rel SOURCE ID TYPE-TAIL TARGET".
 # Usage: compare_kept_parts.py IN OUT PART[:IGNORED,ATTRIBUTES]...
 import posixpath, sys, zipfile
 import xml.etree.ElementTree as ET
@@ -27,7 +27,8 @@ for item in sys.argv[3:]:
     else:
         same = a == b
     print('same' if same else 'differs', name)
-for source in ['', 'xl/workbook.xml', 'xl/vbaProject.bin', 'xl/worksheets/sheet1.xml', 'korvane/plant.xml']:
+for source in ['', 'xl/workbook.xml', 'xl/vbaProject.bin', 'xl/worksheets/sheet1.xml', 'korvane/plant.xml',
+               'xl/pivotCache/pivotCacheDefinition1.xml']:
     folder, base = posixpath.split(source)
     rels = posixpath.join(folder, '_rels', base + '.rels')
     if rels not in out.namelist():
