@@ -14,7 +14,7 @@ constexpr int KMaxRegionBlocks = 32;
 
 } // namespace
 
-// A block of records is about 1.6 MB. Filled 100,000 subgroups at a time, the first touch of
+// A block of records is about 0.4 MB. Filled 100,000 subgroups at a time, the first touch of
 // its pages cost more than the statistics; in 2 MB pages the list faults once per page instead
 // of 512 times. Regions double up to 32 blocks, so that a short list keeps a small one, and only
 // the pages the blocks touch are taken.

@@ -379,7 +379,7 @@ template <TRunKind K, bool Second> long long Run(const TChart &c, int i) {
 // --- line changes, messages, lots ----------------------------------------------------------
 
 bool LinesDiffer(const TDataRec &a, const TDataRec &b, double TDataRec::*u, double TDataRec::*l, double TDataRec::*cl,
-                 TOneBased<double, KFreeLineCount> TDataRec::*k) {
+                 TFreeLines TDataRec::*k) {
     if (a.*u != b.*u || a.*l != b.*l || a.*cl != b.*cl)
         return true;
     for (int n = 1; n <= KFreeLineCount; ++n)
