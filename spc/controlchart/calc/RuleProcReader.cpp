@@ -573,8 +573,14 @@ std::unique_ptr<TRuleProcPlan> TRuleProcPlan::Compile(Tcl_Interp *interp, const 
     std::unique_ptr<TRuleProcPlan> plan(new TRuleProcPlan(chart));
     if (!TRuleProcReader(*plan, interp, arguments).Body(body))
         return nullptr;
-    plan->FAnswers.resize(plan->FCalls.size());
-    plan->FReadBacks.resize(plan->FCalls.size());
-    plan->FWindows.resize(plan->FCalls.size());
+    const size_t calls = plan->FCalls.size(), exprs = plan->FExprs.size();
+    plan->FReadBacks.resize(calls);
+    plan->FWindows.resize(calls);
+    plan->FAnswers.resize(calls);
+    plan->FUppers.resize(calls);
+    plan->FLowers.resize(calls);
+    plan->FCallLanes.resize(calls);
+    plan->FValues.resize(exprs);
+    plan->FExprLanes.resize(exprs);
     return plan;
 }
