@@ -269,7 +269,10 @@ void TRuleProcPlan::Value(int expr, const TLanes &in, TLanes &out) {
         const std::vector<double> &b = FValues[static_cast<size_t>(e.B)];
         for (int l : s.D)
             v[static_cast<size_t>(l)] = b[static_cast<size_t>(l)] != 0 ? 1 : 0;
-        std::merge(s.B.begin(), s.B.end(), s.D.begin(), s.D.end(), std::back_inserter(out));
+        if (s.B.empty())
+            out.swap(s.D);
+        else
+            std::merge(s.B.begin(), s.B.end(), s.D.begin(), s.D.end(), std::back_inserter(out));
         return;
     }
     default:

@@ -347,9 +347,27 @@ private:
         return true;
     }
 
+    // A part whose value is 0 or 1 already.
+    bool IsTruth(int node) const {
+        const TExprKind k = FPlan.FExprs[static_cast<size_t>(node)].Kind;
+        return k != TExprKind::Number && k != TExprKind::Answer && k != TExprKind::Local;
+    }
+
     TParsed Binary(TExprKind kind, TParsed a, TParsed b, bool numbers) {
         if (a.Node < 0 || b.Node < 0 || (numbers && (a.FlagOnly || b.FlagOnly)))
             return {};
+        // A fixed first operand (a flag read now) decides "&&" and "||" at once or leaves them
+        // to the second, which then is the value when it is 0 or 1 already.
+        if (const TRuleProcPlan::TExpr first = FPlan.FExprs[static_cast<size_t>(a.Node)];
+            !numbers && first.Kind == TExprKind::Number) {
+            if ((first.Value != 0) == (kind == TExprKind::Or)) {
+                TRuleProcPlan::TExpr e;
+                e.Value = first.Value != 0 ? 1 : 0;
+                return {Node(e), false};
+            }
+            if (IsTruth(b.Node))
+                return {b.Node, false};
+        }
         TRuleProcPlan::TExpr e;
         e.Kind = kind;
         e.A = a.Node;
