@@ -31,7 +31,8 @@ TDataManager::TBlock *TDataManager::NewBlock() {
         FRegionUsed = 0;
     }
     char *base = static_cast<char *>(FRegions.back().get());
-    return new (base + FRegionUsed++ * sizeof(TBlock)) TBlock();
+    // Every field has its initializer: the records need no zeroing before.
+    return new (base + FRegionUsed++ * sizeof(TBlock)) TBlock;
 }
 
 void TDataManager::TRegionFree::operator()(void *memory) const {

@@ -318,27 +318,39 @@ int Direction(const TRunSeries &v, int i) {
 
 int Repetition(const TRunSeries &v, int i) {
     const TChart &c = v.c;
+    const double here = v(i);
     int d = 0, nf = 0, e = 0, nb = 0;
-    if (int next = NextVisible(c, i, 1); next >= 0 && (d = Sign(v(i) - v(next))) != 0) {
-        nf = 2;
-        int last = d;
-        for (int prev = next, p = NextVisible(c, next, 1); p >= 0; prev = p, p = NextVisible(c, p, 1)) {
-            const int s = Sign(v(prev) - v(p));
-            if (s == 0 || s == last)
-                break;
-            ++nf;
-            last = s;
+    // Each value read is kept for the next step's comparison.
+    if (int next = NextVisible(c, i, 1); next >= 0) {
+        double prev = v(next);
+        if ((d = Sign(here - prev)) != 0) {
+            nf = 2;
+            int last = d;
+            for (int p = NextVisible(c, next, 1); p >= 0; p = NextVisible(c, p, 1)) {
+                const double now = v(p);
+                const int s = Sign(prev - now);
+                if (s == 0 || s == last)
+                    break;
+                ++nf;
+                last = s;
+                prev = now;
+            }
         }
     }
-    if (int before = NextVisible(c, i, -1); before >= 0 && (e = Sign(v(before) - v(i))) != 0) {
-        nb = 2;
-        int last = e;
-        for (int later = before, p = NextVisible(c, before, -1); p >= 0; later = p, p = NextVisible(c, p, -1)) {
-            const int s = Sign(v(p) - v(later));
-            if (s == 0 || s == last)
-                break;
-            ++nb;
-            last = s;
+    if (int before = NextVisible(c, i, -1); before >= 0) {
+        double later = v(before);
+        if ((e = Sign(later - here)) != 0) {
+            nb = 2;
+            int last = e;
+            for (int p = NextVisible(c, before, -1); p >= 0; p = NextVisible(c, p, -1)) {
+                const double now = v(p);
+                const int s = Sign(now - later);
+                if (s == 0 || s == last)
+                    break;
+                ++nb;
+                last = s;
+                later = now;
+            }
         }
     }
     if (d == e)
