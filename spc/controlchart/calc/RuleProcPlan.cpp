@@ -103,11 +103,16 @@ int TRuleProcPlan::WindowCount(int call, int i, double upper, double lower) {
     const int first = std::max(i - count + 1, 0), last = std::min(i, n - count);
     if (first > last)
         return -1;
+    const TRuleMeasure &measure = *c.Measure;
+    if (count == 1) {
+        // The one window is subgroup i itself.
+        const int hit = measure.WindowHit(FChart, i, upper, lower);
+        return hit > 0 ? hit : -1;
+    }
     TWindowMemo &m = FWindows[static_cast<size_t>(call)];
     std::uint64_t u, l;
     std::memcpy(&u, &upper, sizeof u);
     std::memcpy(&l, &lower, sizeof l);
-    const TRuleMeasure &measure = *c.Measure;
     // The hits of the window's subgroups by position modulo its length: the one that leaves
     // shares its place with the one that enters.
     auto add = [&](int hit, int sign) {
@@ -144,7 +149,16 @@ int TRuleProcPlan::WindowCount(int call, int i, double upper, double lower) {
     // Away from the ends of the list the windows holding i are all the windows kept.
     int best = 0;
     if (last - first + 1 == count) {
-        best = *std::max_element(m.Counts.begin(), m.Counts.end());
+        // Two running maxima, so that each waits on half of the comparisons.
+        int other = 0;
+        size_t k = 0;
+        for (; k + 1 < m.Counts.size(); k += 2) {
+            best = std::max(best, m.Counts[k]);
+            other = std::max(other, m.Counts[k + 1]);
+        }
+        if (k < m.Counts.size())
+            best = std::max(best, m.Counts[k]);
+        best = std::max(best, other);
     } else {
         for (int s = first, k = first % count; s <= last; ++s) {
             best = std::max(best, m.Counts[static_cast<size_t>(k)]);
