@@ -1,9 +1,9 @@
 // Rule procedures judged without the interpreter. Most rule scripts' Func and Func2 only name the
 // chart's commands: "global" and "set" lines, "if {condition} {return n}" and a last "return n",
 // the conditions made of comparisons, "&&", "||", "!" and parentheses over command answers,
-// numbers and global flags. Such a procedure is read once into a plan of measure calls and runs
-// per subgroup with the answers the interpreter would give. Any other procedure, and a subgroup
-// at which a command would refuse an argument, is left to Tcl.
+// numbers and global flags. Such a procedure is read once per pass into a plan of measure calls
+// and runs over blocks of subgroups with the answers the interpreter would give. Any other
+// procedure, and a subgroup at which a command would refuse an argument, is left to Tcl.
 #pragma once
 
 #include "spc/controlchart/calc/RuleCommands.h"
@@ -112,6 +112,7 @@ private:
     TRuleProcPlan(const TControlChartCalc &chart) : FChart(chart) {}
     // The answers of a call at the lanes in; out the lanes where it answered.
     void Evaluate(int call, const TLanes &in, TLanes &out);
+    // A window call's bound at the lanes in as the command reads it; out the lanes where it reads.
     void Bound(const TOperand &operand, TBoundReading reading, double open, std::vector<double> &values,
                TLanes &scratch, const TLanes &in, TLanes &out);
     // The values of a condition part at the lanes in; out the lanes where it has one.
