@@ -316,41 +316,47 @@ int Direction(const TRunSeries &v, int i) {
     return d == e ? nf + nb - 1 : std::max(nf, nb);
 }
 
+// The visible subgroup after (step 1) or before (step -1) position p with its value, or -1.
+int NextVisible(const TRunSeries &v, int p, int step, double &value) {
+    const TDataManager &list = v.c.FChartData;
+    for (p += step; p >= 0 && p < list.Count(); p += step) {
+        const TDataRec &r = list.Items(p);
+        if (r.Visible) {
+            value = r.*v.v;
+            return p;
+        }
+    }
+    return -1;
+}
+
 int Repetition(const TRunSeries &v, int i) {
-    const TChart &c = v.c;
     const double here = v(i);
     int d = 0, nf = 0, e = 0, nb = 0;
     // Each value read is kept for the next step's comparison.
-    if (int next = NextVisible(c, i, 1); next >= 0) {
-        double prev = v(next);
-        if ((d = Sign(here - prev)) != 0) {
-            nf = 2;
-            int last = d;
-            for (int p = NextVisible(c, next, 1); p >= 0; p = NextVisible(c, p, 1)) {
-                const double now = v(p);
-                const int s = Sign(prev - now);
-                if (s == 0 || s == last)
-                    break;
-                ++nf;
-                last = s;
-                prev = now;
-            }
+    double prev, now;
+    if (int next = NextVisible(v, i, 1, prev); next >= 0 && (d = Sign(here - prev)) != 0) {
+        nf = 2;
+        int last = d;
+        for (int p = NextVisible(v, next, 1, now); p >= 0; p = NextVisible(v, p, 1, now)) {
+            const int s = Sign(prev - now);
+            if (s == 0 || s == last)
+                break;
+            ++nf;
+            last = s;
+            prev = now;
         }
     }
-    if (int before = NextVisible(c, i, -1); before >= 0) {
-        double later = v(before);
-        if ((e = Sign(later - here)) != 0) {
-            nb = 2;
-            int last = e;
-            for (int p = NextVisible(c, before, -1); p >= 0; p = NextVisible(c, p, -1)) {
-                const double now = v(p);
-                const int s = Sign(now - later);
-                if (s == 0 || s == last)
-                    break;
-                ++nb;
-                last = s;
-                later = now;
-            }
+    double later;
+    if (int before = NextVisible(v, i, -1, later); before >= 0 && (e = Sign(later - here)) != 0) {
+        nb = 2;
+        int last = e;
+        for (int p = NextVisible(v, before, -1, now); p >= 0; p = NextVisible(v, p, -1, now)) {
+            const int s = Sign(now - later);
+            if (s == 0 || s == last)
+                break;
+            ++nb;
+            last = s;
+            later = now;
         }
     }
     if (d == e)
