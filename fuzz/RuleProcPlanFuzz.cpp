@@ -1,6 +1,6 @@
 // Rule procedures read into plans: a short subgroup list from the first bytes, a rule script
 // from the rest. Where the reader gives a plan, the plan and Tcl must give the same rule number
-// at every subgroup the plan judges.
+// at every subgroup the plan judges, and a block of all of them what each gives alone.
 #include "fuzz/FuzzInput.h"
 #include "spc/controlchart/calc/ControlChartCalc.h"
 #include "spc/controlchart/calc/RuleCommands.h"
@@ -8,7 +8,9 @@
 #include "spc/controlchart/calc/RuleScriptText.h"
 #include "spc/controlchart/calc/SafeRuleInterp.h"
 
+#include <optional>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     TFuzzInput in(data, size);
@@ -41,6 +43,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         std::unique_ptr<TRuleProcPlan> plan = TRuleProcPlan::Compile(interp.Interp(), proc, chart, core);
         if (!plan)
             continue;
+        std::vector<int> visible;
+        std::vector<std::optional<int>> alone;
         for (int i = 0; i < count; ++i) {
             if (!chart.FChartData.Items(i).Visible)
                 continue;
@@ -49,7 +53,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const bool whole = TryReadRuleNumber(interp.Eval(std::string(proc) + " " + std::to_string(i)), rule);
             if (planned && (!whole || rule != *planned))
                 std::abort();
+            visible.push_back(i);
+            alone.push_back(planned);
         }
+        // All of them as one block give what each gives alone.
+        std::vector<std::optional<int>> together(visible.size());
+        plan->Run(visible.data(), static_cast<int>(visible.size()), together.data());
+        if (together != alone)
+            std::abort();
     }
     return 0;
 }

@@ -18,23 +18,21 @@ struct TChartLines {
     double TDataRec::*ucl;
     double TDataRec::*lcl;
     double TDataRec::*cl;
-    TOneBased<double, KFreeLineCount> TDataRec::*kikaku;
+    TFreeLines TDataRec::*kikaku;
 };
 
 void TakeChartLines(TDataRec &r, const TChartLines &c) {
     r.*c.ucl = c.U;
     r.*c.cl = c.CL;
     r.*c.lcl = c.L;
-    for (int k = 1; k <= KFreeLineCount; ++k)
-        (r.*c.kikaku)[k] = c.S.KikakuArrayValue[k];
+    (r.*c.kikaku).Assign(c.S.KikakuArrayValue);
 }
 
 void TakeCarried(TDataRec &r, const TChartLines &c) {
     r.*c.ucl = c.S.vLastUCL;
     r.*c.cl = c.S.vLastCL;
     r.*c.lcl = c.S.vLastLCL;
-    for (int k = 1; k <= KFreeLineCount; ++k)
-        (r.*c.kikaku)[k] = c.S.KikakuArrayLastValue[k];
+    (r.*c.kikaku).Assign(c.S.KikakuArrayLastValue);
 }
 
 void Carry(const TDataRec &r, const TChartLines &c) {

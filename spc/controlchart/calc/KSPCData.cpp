@@ -14,7 +14,7 @@ constexpr int KMaxRegionBlocks = 32;
 
 } // namespace
 
-// A block of records is about 1.6 MB. Filled 100,000 subgroups at a time, the first touch of
+// A block of records is about 0.4 MB. Filled 100,000 subgroups at a time, the first touch of
 // its pages cost more than the statistics; in 2 MB pages the list faults once per page instead
 // of 512 times. Regions double up to 32 blocks, so that a short list keeps a small one, and only
 // the pages the blocks touch are taken.
@@ -31,7 +31,8 @@ TDataManager::TBlock *TDataManager::NewBlock() {
         FRegionUsed = 0;
     }
     char *base = static_cast<char *>(FRegions.back().get());
-    return new (base + FRegionUsed++ * sizeof(TBlock)) TBlock();
+    // Every field has its initializer: the records need no zeroing before.
+    return new (base + FRegionUsed++ * sizeof(TBlock)) TBlock;
 }
 
 void TDataManager::TRegionFree::operator()(void *memory) const {

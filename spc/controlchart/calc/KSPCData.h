@@ -5,6 +5,7 @@
 
 #include "platform/system/DateTime.h"
 #include "platform/ui/Color.h"
+#include "spc/controlchart/calc/SubgroupSlots.h"
 
 #include <array>
 #include <cstdint>
@@ -55,21 +56,25 @@ struct TControlValue {
     double lcl = 0;
 };
 
-// One subgroup. Field order as the record is declared.
+// Free lines of one chart and subgroup.
+using TFreeLines = TLazyOneBased<double, KFreeLineCount>;
+
+// One subgroup. Field order as the record is declared. The value slots past the first eight,
+// the accessory texts and the free lines take memory only once written.
 struct TDataRec {
     bool Visible = false;
     TDateTime pTime = 0;
     std::string mLot; // lot name, at most 256 characters
     TColor MarkColor = -1;
     int32_t nCount = 0;
-    TOneBased<double, KMaxSamples> rDat{};
-    TOneBased<std::string, KAccCount> accDat{};
+    TSampleSlots<KMaxSamples, 8> rDat;
+    TLazyOneBased<std::string, KAccCount> accDat;
     double xave = 0, xucl = 0, xlcl = 0, xcl = 0;
-    TOneBased<double, KFreeLineCount> xkikaku{};
+    TFreeLines xkikaku;
     double rave = 0, rucl = 0, rlcl = 0, rcl = 0;
-    TOneBased<double, KFreeLineCount> rkikaku{};
+    TFreeLines rkikaku;
     double save = 0, slcl = 0, sucl = 0, scl = 0;
-    TOneBased<double, KFreeLineCount> skikaku{};
+    TFreeLines skikaku;
     double xmax = 0, xmin = 0;
     int32_t Xrule = 0, Rrule = 0, Srule = 0;
     TControlValue XC0, RC;

@@ -316,29 +316,47 @@ int Direction(const TRunSeries &v, int i) {
     return d == e ? nf + nb - 1 : std::max(nf, nb);
 }
 
+// The visible subgroup after (step 1) or before (step -1) position p with its value, or -1.
+int NextVisible(const TRunSeries &v, int p, int step, double &value) {
+    const TDataManager &list = v.c.FChartData;
+    for (p += step; p >= 0 && p < list.Count(); p += step) {
+        const TDataRec &r = list.Items(p);
+        if (r.Visible) {
+            value = r.*v.v;
+            return p;
+        }
+    }
+    return -1;
+}
+
 int Repetition(const TRunSeries &v, int i) {
-    const TChart &c = v.c;
+    const double here = v(i);
     int d = 0, nf = 0, e = 0, nb = 0;
-    if (int next = NextVisible(c, i, 1); next >= 0 && (d = Sign(v(i) - v(next))) != 0) {
+    // Each value read is kept for the next step's comparison.
+    double prev, now;
+    if (int next = NextVisible(v, i, 1, prev); next >= 0 && (d = Sign(here - prev)) != 0) {
         nf = 2;
         int last = d;
-        for (int prev = next, p = NextVisible(c, next, 1); p >= 0; prev = p, p = NextVisible(c, p, 1)) {
-            const int s = Sign(v(prev) - v(p));
+        for (int p = NextVisible(v, next, 1, now); p >= 0; p = NextVisible(v, p, 1, now)) {
+            const int s = Sign(prev - now);
             if (s == 0 || s == last)
                 break;
             ++nf;
             last = s;
+            prev = now;
         }
     }
-    if (int before = NextVisible(c, i, -1); before >= 0 && (e = Sign(v(before) - v(i))) != 0) {
+    double later;
+    if (int before = NextVisible(v, i, -1, later); before >= 0 && (e = Sign(later - here)) != 0) {
         nb = 2;
         int last = e;
-        for (int later = before, p = NextVisible(c, before, -1); p >= 0; later = p, p = NextVisible(c, p, -1)) {
-            const int s = Sign(v(p) - v(later));
+        for (int p = NextVisible(v, before, -1, now); p >= 0; p = NextVisible(v, p, -1, now)) {
+            const int s = Sign(now - later);
             if (s == 0 || s == last)
                 break;
             ++nb;
             last = s;
+            later = now;
         }
     }
     if (d == e)
@@ -379,7 +397,7 @@ template <TRunKind K, bool Second> long long Run(const TChart &c, int i) {
 // --- line changes, messages, lots ----------------------------------------------------------
 
 bool LinesDiffer(const TDataRec &a, const TDataRec &b, double TDataRec::*u, double TDataRec::*l, double TDataRec::*cl,
-                 TOneBased<double, KFreeLineCount> TDataRec::*k) {
+                 TFreeLines TDataRec::*k) {
     if (a.*u != b.*u || a.*l != b.*l || a.*cl != b.*cl)
         return true;
     for (int n = 1; n <= KFreeLineCount; ++n)

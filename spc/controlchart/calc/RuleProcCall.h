@@ -6,6 +6,8 @@
 #include "spc/controlchart/calc/RuleProcPlan.h"
 
 #include <memory>
+#include <optional>
+#include <vector>
 
 class TRuleProcCall {
 public:
@@ -17,11 +19,20 @@ public:
     TRuleProcCall &operator=(const TRuleProcCall &) = delete;
 
     // The rule number of subgroup i; false when the result was not a whole number, rule then
-    // holding the digits read before the first one that does not fit.
+    // holding the digits read before the first one that does not fit. The plan judges i with the
+    // visible subgroups after it, a block at a time, as the passes ask for them in order.
     bool operator()(int i, int &rule);
 
 private:
+    static constexpr int KBlock = 512;
+    // The plan's result for i, judging the block from i on when i is not in the last one.
+    const std::optional<int> &Planned(int i);
+
     Tcl_Interp *FInterp;
     Tcl_Obj *FProc;
+    const TControlChartCalc &FChart;
     std::unique_ptr<TRuleProcPlan> FPlan;
+    std::vector<int> FBlock; // subgroups in increasing order
+    std::vector<std::optional<int>> FRules;
+    size_t FAt = 0; // the position of the last subgroup asked for
 };

@@ -1,9 +1,9 @@
 // Rule procedures judged without the interpreter. Most rule scripts' Func and Func2 only name the
 // chart's commands: "global" and "set" lines, "if {condition} {return n}" and a last "return n",
 // the conditions made of comparisons, "&&", "||", "!" and parentheses over command answers,
-// numbers and global flags. Such a procedure is read once into a plan of measure calls and runs
-// per subgroup with the answers the interpreter would give. Any other procedure, and a subgroup
-// at which a command would refuse an argument, is left to Tcl.
+// numbers and global flags. Such a procedure is read once per pass into a plan of measure calls
+// and runs over blocks of subgroups with the answers the interpreter would give. Any other
+// procedure, and a subgroup at which a command would refuse an argument, is left to Tcl.
 #pragma once
 
 #include "spc/controlchart/calc/RuleCommands.h"
@@ -35,6 +35,10 @@ public:
     // error there or a comparison meets an answer that reads as no finite number, so that Tcl
     // gives the result (with its message).
     std::optional<int> Run(int i);
+    // The rule numbers of n subgroups (valid indices) as Run gives them one by one. Each step and
+    // each part of a condition runs over all the subgroups still open before the next, so that
+    // the plan is walked once for the lot rather than once per subgroup.
+    void Run(const int *subgroups, int n, std::optional<int> *rules);
 
     // Parts of a plan, built by the reader.
     enum class TOperandKind { Fixed, Open, Answer, Local }; // Answer: a call made for this operand
@@ -77,10 +81,6 @@ public:
     };
 
 private:
-    struct TAnswer {
-        bool IsFloat = false;
-        double Value = 0;
-    };
     // The last float answer of a call as its text reads back.
     struct TReadBack {
         std::uint64_t Bits = 0;
@@ -96,26 +96,48 @@ private:
         bool Valid = false;
         std::uint64_t Upper = 0, Lower = 0;
         int Next = 0;            // the first start not counted yet
+        int Slot = 0;            // Next modulo the window's length
         int Sum = 0, Hidden = 0; // of the window starting at Next - 1
         std::vector<int> Counts; // by start modulo the window's length
+        std::vector<int> Hits;   // of the window starting at Next - 1, by position modulo its length
+    };
+
+    // Positions in the block of subgroups of a Run, in increasing order.
+    using TLanes = std::vector<int>;
+    // Lane lists of a call or a condition part, kept so that a run allocates nothing.
+    struct TScratch {
+        TLanes A, B, C, D;
     };
 
     TRuleProcPlan(const TControlChartCalc &chart) : FChart(chart) {}
-    bool Evaluate(int call);
-    int WindowCount(int call, double upper, double lower);
-    bool Number(int call, double &v);
-    bool Bound(const TOperand &operand, TBoundReading reading, double open, double &v);
-    bool Value(int expr, double &v);
-    const TReadBack &ReadBack(int call);
+    // The answers of a call at the lanes in; out the lanes where it answered.
+    void Evaluate(int call, const TLanes &in, TLanes &out);
+    // A window call's bound at the lanes in as the command reads it; out the lanes where it reads.
+    void Bound(const TOperand &operand, TBoundReading reading, double open, std::vector<double> &values,
+               TLanes &scratch, const TLanes &in, TLanes &out);
+    // The values of a condition part at the lanes in; out the lanes where it has one.
+    void Value(int expr, const TLanes &in, TLanes &out);
+    bool Number(int call, int lane, double &v);
+    int WindowCount(int call, int i, double upper, double lower);
+    const TReadBack &ReadBack(int call, double v);
+    bool IsFloat(int call) const {
+        return FCalls[static_cast<size_t>(call)].Measure->Shape == TRuleMeasure::FloatAnswer;
+    }
 
     const TControlChartCalc &FChart;
     std::vector<TCall> FCalls;
     std::vector<TExpr> FExprs;
     std::vector<TStep> FSteps;
-    std::vector<TAnswer> FAnswers;
     std::vector<TReadBack> FReadBacks;
     std::vector<TWindowMemo> FWindows;
-    int FIndex = 0;
+    // By call: the answers, the bounds of a window call and the lane lists, each by lane.
+    std::vector<std::vector<double>> FAnswers, FUppers, FLowers;
+    std::vector<TScratch> FCallLanes;
+    // By condition part: the values by lane and the lane lists.
+    std::vector<std::vector<double>> FValues;
+    std::vector<TScratch> FExprLanes;
+    TLanes FOpen, FNext;
+    const int *FSubgroups = nullptr; // the subgroup of each lane
 
     friend class TRuleProcReader;
 };

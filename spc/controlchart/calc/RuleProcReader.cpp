@@ -347,9 +347,27 @@ private:
         return true;
     }
 
+    // A part whose value is 0 or 1 already.
+    bool IsTruth(int node) const {
+        const TExprKind k = FPlan.FExprs[static_cast<size_t>(node)].Kind;
+        return k != TExprKind::Number && k != TExprKind::Answer && k != TExprKind::Local;
+    }
+
     TParsed Binary(TExprKind kind, TParsed a, TParsed b, bool numbers) {
         if (a.Node < 0 || b.Node < 0 || (numbers && (a.FlagOnly || b.FlagOnly)))
             return {};
+        // A fixed first operand (a flag read now) decides "&&" and "||" at once or leaves them
+        // to the second, which then is the value when it is 0 or 1 already.
+        if (const TRuleProcPlan::TExpr first = FPlan.FExprs[static_cast<size_t>(a.Node)];
+            !numbers && first.Kind == TExprKind::Number) {
+            if ((first.Value != 0) == (kind == TExprKind::Or)) {
+                TRuleProcPlan::TExpr e;
+                e.Value = first.Value != 0 ? 1 : 0;
+                return {Node(e), false};
+            }
+            if (IsTruth(b.Node))
+                return {b.Node, false};
+        }
         TRuleProcPlan::TExpr e;
         e.Kind = kind;
         e.A = a.Node;
@@ -573,8 +591,14 @@ std::unique_ptr<TRuleProcPlan> TRuleProcPlan::Compile(Tcl_Interp *interp, const 
     std::unique_ptr<TRuleProcPlan> plan(new TRuleProcPlan(chart));
     if (!TRuleProcReader(*plan, interp, arguments).Body(body))
         return nullptr;
-    plan->FAnswers.resize(plan->FCalls.size());
-    plan->FReadBacks.resize(plan->FCalls.size());
-    plan->FWindows.resize(plan->FCalls.size());
+    const size_t calls = plan->FCalls.size(), exprs = plan->FExprs.size();
+    plan->FReadBacks.resize(calls);
+    plan->FWindows.resize(calls);
+    plan->FAnswers.resize(calls);
+    plan->FUppers.resize(calls);
+    plan->FLowers.resize(calls);
+    plan->FCallLanes.resize(calls);
+    plan->FValues.resize(exprs);
+    plan->FExprLanes.resize(exprs);
     return plan;
 }

@@ -130,8 +130,7 @@ void TControlChart::XRangeChange() {
             r.MarkColor = -1;
             r.mLot = row.Lot;
             r.pTime = row.PTime;
-            for (int j = 1; j <= KMaxSamples; ++j)
-                r.rDat[j] = KMissingFill;
+            r.rDat.fill(KMissingFill);
             for (int j = 1; j <= FMaxRow && j <= KMaxSamples; ++j) {
                 r.rDat[j] = row.Dat[static_cast<size_t>(j - 1)];
                 r.Visible = r.Visible || IsValidSample(r.rDat[j]);

@@ -50,9 +50,10 @@ void ReadRecords(TDataManager &list, const PParamRec &p, const TItemCalcWindow &
         r.MarkColor = -1;
         r.Xrule = r.Rrule = r.Srule = 0;
         r.Visible = false;
-        for (int i = 1; i <= KMaxSamples; ++i) {
-            r.rDat[i] = i <= maxRow ? file.Fields(i).AsFloat() : KMissingFill;
-            r.Visible = r.Visible || (i <= maxRow && IsValidSample(r.rDat[i]));
+        r.rDat.fill(KMissingFill);
+        for (int i = 1; i <= maxRow; ++i) {
+            r.rDat[i] = file.Fields(i).AsFloat();
+            r.Visible = r.Visible || IsValidSample(r.rDat[i]);
         }
         for (int j = 1; j <= acc && KItemSlots + j < file.FieldCount(); ++j)
             r.accDat[j] = file.Fields(KItemSlots + j).AsString();

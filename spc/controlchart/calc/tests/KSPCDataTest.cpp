@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -38,6 +39,54 @@ TEST(KSPCData, RecordsKeepTheirPlaceAsTheListGrowsAndAfterASwap) {
     EXPECT_EQ(&again, kept[0]);
     EXPECT_EQ(again.xave, 0.5) << "a reused slot keeps its fields";
     EXPECT_EQ(again.mLot, "lot 0");
+}
+
+// The value slots, texts and free lines that a record keeps out of line read and write as arrays
+// of their own would: unwritten slots read 0 (or the last fill), copies are deep, and a free
+// line set to -0 keeps its sign.
+TEST(KSPCData, SlotsKeptOutOfLineReadAsTheirArrays) {
+    TDataRec r;
+    const TDataRec &view = r;
+    for (int j = 0; j <= KMaxSamples; ++j)
+        ASSERT_EQ(view.rDat[j], 0) << j;
+    EXPECT_EQ(view.accDat[KAccCount], "");
+    EXPECT_EQ(view.skikaku[KFreeLineCount], 0);
+
+    r.rDat.fill(KMissingFill);
+    r.rDat[3] = 2.5;
+    r.rDat[57] = -1;
+    r.accDat[2] = "A-7";
+    r.xkikaku[0] = 9;
+    TOneBased<double, KFreeLineCount> lines{};
+    lines[4] = -0.0;
+    r.xkikaku.Assign(lines);
+    r.rkikaku.Assign(lines);
+    lines[4] = 12.5;
+    r.skikaku.Assign(lines);
+    for (int j = 1; j <= KMaxSamples; ++j)
+        ASSERT_EQ(view.rDat[j], j == 3 ? 2.5 : j == 57 ? -1 : KMissingFill) << j;
+    EXPECT_EQ(view.accDat[1], "");
+    EXPECT_EQ(view.accDat[2], "A-7");
+    EXPECT_EQ(view.xkikaku[0], 9) << "slot 0 stays";
+    EXPECT_TRUE(std::signbit(view.xkikaku[4]));
+    EXPECT_TRUE(std::signbit(view.rkikaku[4]));
+    EXPECT_EQ(view.skikaku[4], 12.5);
+
+    TDataRec copy = r;
+    copy.rDat[57] = 4;
+    copy.accDat[2] = "B";
+    copy.skikaku[4] = 1;
+    EXPECT_EQ(view.rDat[57], -1);
+    EXPECT_EQ(view.accDat[2], "A-7");
+    EXPECT_EQ(view.skikaku[4], 12.5);
+    EXPECT_EQ(copy.rDat[3], 2.5);
+
+    r.rDat.fill(7);
+    EXPECT_EQ(view.rDat[57], 7);
+    r = TDataRec();
+    EXPECT_EQ(view.rDat[KMaxSamples], 0);
+    EXPECT_EQ(view.accDat[2], "");
+    EXPECT_EQ(view.skikaku[4], 0);
 }
 
 TEST(KSPCData, RuleColourIsTheTextReadAsA32BitHexadecimalNumber) {

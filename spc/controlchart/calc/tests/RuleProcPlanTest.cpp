@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -218,7 +219,8 @@ TEST(RuleProcPlan, PlansGiveTheRuleNumbersOfTcl) {
         const char *EnaLines;
     } scripts[] = {
         {"usual rules", UsualRuleScript, TRuleCommandSet::ControlChart, ""},
-        {"usual rules, rules 2 and 5 off", UsualRuleScript, TRuleCommandSet::ControlChart, "set Ena(2) 0\r\nset Ena(5) 0"},
+        {"usual rules, rules 2 and 5 off", UsualRuleScript, TRuleCommandSet::ControlChart,
+         "set Ena(2) 0\r\nset Ena(5) 0"},
         {"other commands", OtherRules, TRuleCommandSet::ControlChart, ""},
         {"other commands, rule 6 off", OtherRules, TRuleCommandSet::ControlChart, "set Ena(6) 0"},
         {"multi chart", MultiRules, TRuleCommandSet::MultiChart, ""},
@@ -309,6 +311,45 @@ TEST(RuleProcPlan, SubgroupsACommandRefusesGoBackToTcl) {
     for (int i = 0; i < chart.FChartData.Count(); ++i) {
         EXPECT_EQ(chart.FChartData.Items(i).Xrule, 0) << i;
         EXPECT_EQ(chart.FChartData.Items(i).Rrule, 0) << i;
+    }
+}
+
+// A block of subgroups run at once gives each the result it gives alone, also where some of
+// the block go back to Tcl (an upper line with no number text) and the others do not.
+TEST(RuleProcPlan, ABlockOfSubgroupsGivesWhatEachGivesAlone) {
+    for (const char *script : {UsualRuleScript, OtherRules}) {
+        TTestChart chart;
+        Fill(chart, SeriesCase("mixed with lines per subgroup"));
+        for (int i = 0; i < chart.FChartData.Count(); i += 7)
+            chart.FChartData.Items(i).rucl = std::numeric_limits<double>::quiet_NaN();
+        std::vector<int> visible;
+        for (int i = 0; i < chart.FChartData.Count(); ++i)
+            if (chart.FChartData.Items(i).Visible)
+                visible.push_back(i);
+        TSafeRuleInterp interp(chart.FChartData.Count());
+        RegisterRuleCommands(interp.Interp(), chart);
+        const TTclCoreCommands core(interp.Interp());
+        interp.Eval(script);
+        for (const char *proc : {"Func", "Func2"}) {
+            std::vector<std::optional<int>> alone;
+            std::unique_ptr<TRuleProcPlan> plan = TRuleProcPlan::Compile(interp.Interp(), proc, chart, core);
+            ASSERT_NE(plan, nullptr) << proc;
+            for (int i : visible)
+                alone.push_back(plan->Run(i));
+            if (std::string(proc) == "Func2") {
+                EXPECT_NE(std::count(alone.begin(), alone.end(), std::nullopt), 0) << script;
+            }
+            for (size_t block : {size_t{3}, size_t{64}, visible.size()}) {
+                plan = TRuleProcPlan::Compile(interp.Interp(), proc, chart, core);
+                std::vector<std::optional<int>> together(visible.size(), 12345);
+                for (size_t at = 0; at < visible.size(); at += block) {
+                    const size_t n = std::min(block, visible.size() - at);
+                    plan->Run(visible.data() + at, static_cast<int>(n), together.data() + at);
+                }
+                for (size_t k = 0; k < visible.size(); ++k)
+                    EXPECT_EQ(together[k], alone[k]) << proc << ", block " << block << ", subgroup " << visible[k];
+            }
+        }
     }
 }
 
