@@ -12,7 +12,7 @@
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -261,7 +261,7 @@ private:
     friend class TDomDocument;
     friend class TDomElement;
     friend class TDomNode;
-    TDomAttr(TDomDocument *Owner, std::string_view Name);
+    TDomAttr(TDomDocument *Owner, const std::string *Name);
     void FreeOwned() override;
     void MaterializeChildren() const override;
     void AssignValue(std::string_view Value);
@@ -319,7 +319,11 @@ private:
     friend class TDomDocument;
     friend class TDomNodeList;
     friend class TDomAttr;
-    TDomElement(TDomDocument *Owner, std::string_view Name);
+    friend void ParseAttributes(TDomElement *Element, std::string_view TagText);
+    TDomElement(TDomDocument *Owner, const std::string *Name);
+    // SetAttribute for the reader: the name is checked once per document, not once per use.
+    void SetReadAttribute(std::string_view AttrName, std::string_view Value);
+    void ReserveAttributes(size_t Count) { FAttributes.FItems.reserve(FAttributes.FItems.size() + Count); }
     void FreeOwned() override;
     void ReleaseLiveList(TDomNodeList *List) override;
     void MergeTextChildren();
@@ -411,6 +415,8 @@ public:
 
 private:
     friend class TDomNode;
+    friend class TXMLParser;
+    friend void ParseAttributes(TDomElement *Element, std::string_view TagText);
     void ReleaseLiveList(TDomNodeList *List) override;
     // Nodes live in blocks owned by the document; freed nodes leave their room for reuse.
     void *AllocateNode(size_t Size);
@@ -419,14 +425,21 @@ private:
     }
     void DisposeNode(TDomNode *Node);
     // Names of elements, attributes and references are kept once per document.
-    const std::string *InternName(std::string_view Name);
+    const std::string *InternName(std::string_view Name) { return Intern(Name, false); }
+    // The same, code 5 when Name is not an XML name; each name is checked once.
+    const std::string *InternCheckedName(std::string_view Name) { return Intern(Name, true); }
+    const std::string *Intern(std::string_view Name, bool Checked);
+    // The reader's text node, Stored already in the stored form.
+    TDomText *CreateStoredText(std::string &&Stored);
+    // Names map to whether they are known to be XML names.
+    using TNameEntry = std::pair<const std::string, bool>;
     struct TNameHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    std::unordered_set<std::string, TNameHash, std::equal_to<>> FNames;
+    std::unordered_map<std::string, bool, TNameHash, std::equal_to<>> FNames;
     // The same few names come again and again; a small cache spares most of the hashing.
-    const std::string *FRecentNames[32] = {};
+    TNameEntry *FRecentNames[32] = {};
 
     struct TFreeRoom {
         size_t Size;

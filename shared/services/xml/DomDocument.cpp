@@ -14,18 +14,27 @@ const std::string SDocumentName = "#document";
 
 TDomDocument::TDomDocument() : TDomNode(nullptr, &SDocumentName, true) {}
 
-const std::string *TDomDocument::InternName(std::string_view Name) {
+const std::string *TDomDocument::Intern(std::string_view Name, bool Checked) {
     const size_t slot = Name.empty() ? 0
                                      : (Name.size() + static_cast<unsigned char>(Name.front()) * 3 +
                                         static_cast<unsigned char>(Name.back()) * 5) &
                                            31;
-    if (const std::string *recent = FRecentNames[slot]; recent && *recent == Name)
-        return recent;
-    auto it = FNames.find(Name);
-    if (it == FNames.end())
-        it = FNames.emplace(Name).first;
-    FRecentNames[slot] = &*it;
-    return &*it;
+    TNameEntry *entry = FRecentNames[slot];
+    if (!entry || entry->first != Name) {
+        auto it = FNames.find(Name);
+        if (it == FNames.end()) {
+            if (Checked && XmlChars::CheckName(Name) != 0)
+                throw EDomException(5);
+            it = FNames.emplace(Name, Checked).first;
+        }
+        entry = FRecentNames[slot] = &*it;
+    }
+    if (Checked && !entry->second) {
+        if (XmlChars::CheckName(Name) != 0)
+            throw EDomException(5);
+        entry->second = true;
+    }
+    return &entry->first;
 }
 
 TDomDocument::~TDomDocument() {
@@ -112,13 +121,17 @@ TDomElement *TDomDocument::DocumentElement() const {
 }
 
 TDomElement *TDomDocument::CreateElement(const std::string &TagName) {
-    if (XmlChars::CheckName(TagName) != 0)
-        throw EDomException(5);
-    return NewNode<TDomElement>(this, TagName);
+    return NewNode<TDomElement>(this, InternCheckedName(TagName));
 }
 
 TDomText *TDomDocument::CreateTextNode(std::string_view Data) {
     return NewNode<TDomText>(this, Data);
+}
+
+TDomText *TDomDocument::CreateStoredText(std::string &&Stored) {
+    TDomText *text = NewNode<TDomText>(this, std::string_view());
+    text->FNodeValue = std::move(Stored);
+    return text;
 }
 
 TDomComment *TDomDocument::CreateComment(std::string_view Data) {
@@ -137,9 +150,7 @@ TDomProcessingInstruction *TDomDocument::CreateProcessingInstruction(const std::
 }
 
 TDomAttr *TDomDocument::CreateAttribute(const std::string &AttrName) {
-    if (XmlChars::CheckName(AttrName) != 0)
-        throw EDomException(5);
-    return NewNode<TDomAttr>(this, AttrName);
+    return NewNode<TDomAttr>(this, InternCheckedName(AttrName));
 }
 
 TDomEntityReference *TDomDocument::CreateEntityReference(const std::string &Name) {

@@ -6,6 +6,7 @@
 #include "shared/services/xml/XmlChars.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -17,6 +18,26 @@ bool HasEither(std::string_view text, char a, char b) {
         if (c == a || c == b)
             return true;
     return false;
+}
+
+// The characters that decide how an attribute value is kept, found in one pass.
+enum : unsigned { mkLess = 1, mkGreater = 2, mkAmpersand = 4, mkApostrophe = 8, mkQuote = 16 };
+
+constexpr auto MarkTable = [] {
+    std::array<unsigned char, 256> table{};
+    table['<'] = mkLess;
+    table['>'] = mkGreater;
+    table['&'] = mkAmpersand;
+    table['\''] = mkApostrophe;
+    table['"'] = mkQuote;
+    return table;
+}();
+
+unsigned ValueMarks(std::string_view text) {
+    unsigned marks = 0;
+    for (char c : text)
+        marks |= MarkTable[static_cast<unsigned char>(c)];
+    return marks;
 }
 
 [[noreturn]] void ListIndexError(int index) {
@@ -301,14 +322,16 @@ void TDomNode::WriteChildren(std::string &Out, int Indent, int Increment) const 
 std::string TDomCharacterData::Escape(std::string_view Text) {
     std::string out;
     out.reserve(Text.size());
-    for (char c : Text) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out.push_back(c);
+    size_t from = 0;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (c == '<' || c == '>') {
+            out.append(Text.substr(from, i - from));
+            out += c == '<' ? "&lt;" : "&gt;";
+            from = i + 1;
+        }
     }
+    out.append(Text.substr(from));
     return out;
 }
 
@@ -324,7 +347,7 @@ TDomCDATASection::TDomCDATASection(TDomDocument *Owner, std::string_view Data) :
 
 TDomComment::TDomComment(TDomDocument *Owner, std::string_view Data) : TDomCharacterData(Owner, &SCommentName, Data) {}
 
-TDomAttr::TDomAttr(TDomDocument *Owner, std::string_view Name) : TDomNode(Owner, Owner->InternName(Name), true) {}
+TDomAttr::TDomAttr(TDomDocument *Owner, const std::string *Name) : TDomNode(Owner, Name, true) {}
 
 TDomEntityReference::TDomEntityReference(TDomDocument *Owner, std::string_view Name)
     : TDomNode(Owner, Owner->InternName(Name), false) {}
@@ -435,9 +458,10 @@ void TDomAttr::AssignValue(std::string_view Value) {
         return;
     }
     // Most values are plain text: one text child, made when someone asks for it.
-    if (!HasEither(Value, '<', '&') && !(HasEither(Value, '\'', '\'') && HasEither(Value, '"', '"'))) {
+    const unsigned marks = ValueMarks(Value);
+    if (!(marks & (mkLess | mkAmpersand)) && (marks & (mkApostrophe | mkQuote)) != (mkApostrophe | mkQuote)) {
         DestroyChildren();
-        if (!HasEither(Value, '>', '>'))
+        if (!(marks & mkGreater))
             FPendingValue.assign(Value);
         else
             FPendingValue = TDomCharacterData::Escape(Value);
@@ -449,12 +473,13 @@ void TDomAttr::AssignValue(std::string_view Value) {
     if (parsed.ErrorChar() != 0)
         throw EDomException(5);
     DestroyChildren();
+    // New text and references are always allowed here, and only elements are ever watched.
     for (int i = 0; i < parsed.Count(); ++i) {
         const TAttValue &token = parsed.Values(i);
         if (token.TokenType == atReference)
-            AppendChild(FOwnerDocument->CreateEntityReference(token.ReferenceName()));
+            LinkChild(FOwnerDocument->CreateEntityReference(token.ReferenceName()), nullptr);
         else
-            AppendChild(FOwnerDocument->CreateTextNode(token.Value));
+            LinkChild(FOwnerDocument->CreateTextNode(token.Value), nullptr);
     }
     FSpecified = true;
 }
