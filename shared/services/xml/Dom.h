@@ -12,6 +12,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -151,10 +152,6 @@ protected:
     TDomNode *FParentNode = nullptr;
     // Created when first asked for.
     mutable std::unique_ptr<TDomNodeList> FChildNodes;
-    bool FHasChildList;
-    bool FReadOnly = false;
-    // An attribute whose single text child is kept as a string until someone looks at it.
-    bool FPendingText = false;
     const std::string *FName;
 
 private:
@@ -165,18 +162,18 @@ private:
     friend class TDomNodeList;
     friend class TLiveLists;
     friend class TXMLParser;
-    // Appends a new child whose kind this node accepts, without the insertion checks.
-    void AppendNewChild(TDomNode *NewChild) {
-        LinkChild(NewChild, nullptr);
-        NodeNotify(NewChild, naInserted);
-    }
     TDomNode *FPrevSibling = nullptr;
     TDomNode *FNextSibling = nullptr;
     TDomNode *FFirstChild = nullptr;
     TDomNode *FLastChild = nullptr;
     int FChildCount = 0;
-    // Place in the owner document's all-nodes table.
-    int FAllIndex = -1;
+
+protected:
+    // The small fields last, so that those of the node kinds fill the room behind them.
+    bool FHasChildList;
+    bool FReadOnly = false;
+    // An attribute whose single text child is kept as a string until someone looks at it.
+    bool FPendingText = false;
 };
 
 class TDomCharacterData : public TDomNode {
@@ -418,10 +415,55 @@ private:
     friend class TXMLParser;
     friend void ParseAttributes(TDomElement *Element, std::string_view TagText);
     void ReleaseLiveList(TDomNodeList *List) override;
-    // Nodes live in blocks owned by the document; freed nodes leave their room for reuse.
-    void *AllocateNode(size_t Size);
+    // Nodes live in blocks owned by the document, one run of blocks per kind, so that the
+    // document reaches every node it holds by walking its blocks; freed nodes leave their room
+    // for the next node of their kind.
+    struct TNodeBlock {
+        std::unique_ptr<char[]> Rooms;
+        size_t Capacity;
+        size_t Used;
+    };
+    struct TNodeSlab {
+        size_t RoomSize = 0;
+        void (*Destroy)(void *Room) = nullptr;
+        std::vector<TNodeBlock> Blocks;
+        size_t Total = 0;
+        std::vector<void *> Free;
+    };
+    enum TSlabKind { skElement, skAttr, skText, skCDATA, skComment, skPI, skEntityRef, skCount };
+    template <class T> static constexpr TSlabKind SlabOf() {
+        if constexpr (std::is_same_v<T, TDomElement>)
+            return skElement;
+        else if constexpr (std::is_same_v<T, TDomAttr>)
+            return skAttr;
+        else if constexpr (std::is_same_v<T, TDomText>)
+            return skText;
+        else if constexpr (std::is_same_v<T, TDomCDATASection>)
+            return skCDATA;
+        else if constexpr (std::is_same_v<T, TDomComment>)
+            return skComment;
+        else if constexpr (std::is_same_v<T, TDomProcessingInstruction>)
+            return skPI;
+        else
+            return skEntityRef;
+    }
+    static void *AllocateRoom(TNodeSlab &Slab);
     template <class T, class... TArgs> T *NewNode(TArgs &&...Args) {
-        return new (AllocateNode(sizeof(T))) T(std::forward<TArgs>(Args)...);
+        static_assert(std::is_same_v<T, TDomEntityReference> || SlabOf<T>() != skEntityRef);
+        TNodeSlab &slab = FSlabs[SlabOf<T>()];
+        if (!slab.Destroy) {
+            slab.RoomSize = sizeof(T);
+            slab.Destroy = [](void *room) { std::launder(static_cast<T *>(room))->~T(); };
+        }
+        void *room = AllocateRoom(slab);
+        try {
+            return new (room) T(std::forward<TArgs>(Args)...);
+        } catch (...) {
+            // The node was counted when its base part was made; that part is gone again.
+            --FNodeCount;
+            slab.Free.push_back(room);
+            throw;
+        }
     }
     void DisposeNode(TDomNode *Node);
     // Names of elements, attributes and references are kept once per document.
@@ -441,10 +483,6 @@ private:
     // The same few names come again and again; a small cache spares most of the hashing.
     TNameEntry *FRecentNames[32] = {};
 
-    struct TFreeRoom {
-        size_t Size;
-        std::vector<void *> Rooms;
-    };
     friend class TDomElement;
     friend class TDomAttr;
     friend class TDomText;
@@ -454,13 +492,8 @@ private:
     friend class TDomEntityReference;
     // Small containers of the nodes (attribute lists) come from here.
     std::pmr::unsynchronized_pool_resource FPool;
-    std::vector<std::unique_ptr<char[]>> FBlocks;
-    size_t FBlockTotal = 0;
-    char *FBlockNext = nullptr;
-    size_t FBlockLeft = 0;
-    std::vector<TFreeRoom> FFreeRooms;
+    TNodeSlab FSlabs[skCount];
     std::unique_ptr<TLiveLists> FLiveLists;
-    std::vector<TDomNode *> FAllNodes;
     int FNodeCount = 0;
     bool FDestroying = false;
     std::string FXMLHeader;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 
 namespace {
 const std::string SDocumentName = "#document";
@@ -40,70 +41,68 @@ const std::string *TDomDocument::Intern(std::string_view Name, bool Checked) {
 TDomDocument::~TDomDocument() {
     FDestroying = true;
     FLiveLists.reset();
-    // Every node is destroyed exactly once from the all-nodes table; node destructors do not cascade.
-    for (TDomNode *node : FAllNodes)
-        if (node)
-            node->~TDomNode();
-}
-
-void *TDomDocument::AllocateNode(size_t Size) {
-    Size = (Size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
-    for (TFreeRoom &free : FFreeRooms) {
-        if (free.Size == Size && !free.Rooms.empty()) {
-            void *room = free.Rooms.back();
-            free.Rooms.pop_back();
-            return room;
+    // Every node still held is destroyed exactly once, found in the blocks of its kind; node
+    // destructors do not cascade.
+    const std::less<const void *> before;
+    for (TNodeSlab &slab : FSlabs) {
+        std::sort(slab.Free.begin(), slab.Free.end(), before);
+        for (TNodeBlock &block : slab.Blocks) {
+            for (size_t k = 0; k < block.Used; ++k) {
+                char *room = block.Rooms.get() + k * slab.RoomSize;
+                if (slab.Free.empty() || !std::binary_search(slab.Free.begin(), slab.Free.end(), room, before))
+                    slab.Destroy(room);
+            }
         }
     }
-    if (FBlockLeft < Size) {
-        // Blocks grow with the document: small documents stay small, big ones allocate rarely.
-        const size_t blockSize = std::clamp<size_t>(FBlockTotal, 16 * 1024, 1024 * 1024);
-        FBlocks.emplace_back(new char[blockSize]);
-        FBlockNext = FBlocks.back().get();
-        FBlockLeft = blockSize;
-        FBlockTotal += blockSize;
+}
+
+void *TDomDocument::AllocateRoom(TNodeSlab &Slab) {
+    if (!Slab.Free.empty()) {
+        void *room = Slab.Free.back();
+        Slab.Free.pop_back();
+        return room;
     }
-    void *room = FBlockNext;
-    FBlockNext += Size;
-    FBlockLeft -= Size;
-    return room;
+    if (Slab.Blocks.empty() || Slab.Blocks.back().Used == Slab.Blocks.back().Capacity) {
+        // Blocks grow with the document: small documents stay small, big ones allocate rarely.
+        const size_t rooms = std::clamp<size_t>(Slab.Total / Slab.RoomSize, 16, 1024 * 1024 / Slab.RoomSize);
+        Slab.Blocks.push_back(TNodeBlock{std::unique_ptr<char[]>(new char[rooms * Slab.RoomSize]), rooms, 0});
+        Slab.Total += rooms * Slab.RoomSize;
+    }
+    TNodeBlock &block = Slab.Blocks.back();
+    return block.Rooms.get() + block.Used++ * Slab.RoomSize;
 }
 
 void TDomDocument::DisposeNode(TDomNode *Node) {
-    size_t size = 0;
+    TSlabKind kind = skCount;
     switch (Node->NodeType()) {
     case ELEMENT_NODE:
-        size = sizeof(TDomElement);
+        kind = skElement;
         break;
     case ATTRIBUTE_NODE:
-        size = sizeof(TDomAttr);
+        kind = skAttr;
         break;
     case TEXT_NODE:
-        size = sizeof(TDomText);
+        kind = skText;
         break;
     case CDATA_SECTION_NODE:
-        size = sizeof(TDomCDATASection);
+        kind = skCDATA;
         break;
     case COMMENT_NODE:
-        size = sizeof(TDomComment);
+        kind = skComment;
         break;
     case PROCESSING_INSTRUCTION_NODE:
-        size = sizeof(TDomProcessingInstruction);
+        kind = skPI;
         break;
     case ENTITY_REFERENCE_NODE:
-        size = sizeof(TDomEntityReference);
+        kind = skEntityRef;
         break;
     default:
         break;
     }
+    void *room = dynamic_cast<void *>(Node);
     Node->~TDomNode();
-    if (size == 0)
-        return;
-    size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
-    auto it = std::find_if(FFreeRooms.begin(), FFreeRooms.end(), [&](const TFreeRoom &f) { return f.Size == size; });
-    if (it == FFreeRooms.end())
-        it = FFreeRooms.insert(FFreeRooms.end(), TFreeRoom{size, {}});
-    it->Rooms.push_back(Node);
+    if (kind != skCount)
+        FSlabs[kind].Free.push_back(room);
 }
 
 TDomDocumentType *TDomDocument::DocType() const {
@@ -222,8 +221,7 @@ void TDomDocument::NodeNotify(TDomNode *Node, int Action) {
         return;
     switch (Action) {
     case naCreated:
-        Node->FAllIndex = static_cast<int>(FAllNodes.size());
-        FAllNodes.push_back(Node);
+        // The node's room in the blocks of its kind is its place in the all-nodes list.
         ++FNodeCount;
         break;
     case naInserted:
@@ -232,20 +230,7 @@ void TDomDocument::NodeNotify(TDomNode *Node, int Action) {
             FLiveLists->Refresh(this, Node);
         break;
     case naDestroyed:
-        if (Node->FAllIndex >= 0 && static_cast<size_t>(Node->FAllIndex) < FAllNodes.size())
-            FAllNodes[static_cast<size_t>(Node->FAllIndex)] = nullptr;
-        Node->FAllIndex = -1;
         --FNodeCount;
-        // Keep the table from filling with holes when nodes come and go.
-        if (FAllNodes.size() > 1024 && static_cast<size_t>(FNodeCount) < FAllNodes.size() / 2) {
-            size_t kept = 0;
-            for (TDomNode *n : FAllNodes)
-                if (n) {
-                    n->FAllIndex = static_cast<int>(kept);
-                    FAllNodes[kept++] = n;
-                }
-            FAllNodes.resize(kept);
-        }
         break;
     default:
         break;

@@ -172,7 +172,7 @@ void TLiveLists::Refresh(TDomNode *root, const TDomNode *changed) {
 // ---- TDomNode ----
 
 TDomNode::TDomNode(TDomDocument *Owner, const std::string *Name, bool HasChildList)
-    : FOwnerDocument(Owner), FHasChildList(HasChildList), FName(Name) {
+    : FOwnerDocument(Owner), FName(Name), FHasChildList(HasChildList) {
     if (Owner)
         Owner->NodeNotify(this, naCreated);
 }
