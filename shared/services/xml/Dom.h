@@ -481,7 +481,7 @@ private:
     };
     std::unordered_map<std::string, bool, TNameHash, std::equal_to<>> FNames;
     // The same few names come again and again; a small cache spares most of the hashing.
-    TNameEntry *FRecentNames[32] = {};
+    TNameEntry *FRecentNames[64] = {};
 
     friend class TDomElement;
     friend class TDomAttr;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <functional>
+#include <iterator>
 
 namespace {
 const std::string SDocumentName = "#document";
@@ -16,19 +17,25 @@ const std::string SDocumentName = "#document";
 TDomDocument::TDomDocument() : TDomNode(nullptr, &SDocumentName, true) {}
 
 const std::string *TDomDocument::Intern(std::string_view Name, bool Checked) {
-    const size_t slot = Name.empty() ? 0
-                                     : (Name.size() + static_cast<unsigned char>(Name.front()) * 3 +
-                                        static_cast<unsigned char>(Name.back()) * 5) &
-                                           31;
+    // Two ways per set, so that two names of one tag seldom push each other out.
+    unsigned hash = 2166136261u;
+    for (char c : Name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    const size_t slot = (hash ^ (hash >> 16)) & (std::size(FRecentNames) - 2);
     TNameEntry *entry = FRecentNames[slot];
     if (!entry || entry->first != Name) {
-        auto it = FNames.find(Name);
-        if (it == FNames.end()) {
-            if (Checked && XmlChars::CheckName(Name) != 0)
-                throw EDomException(5);
-            it = FNames.emplace(Name, Checked).first;
+        entry = FRecentNames[slot + 1];
+        if (!entry || entry->first != Name) {
+            auto it = FNames.find(Name);
+            if (it == FNames.end()) {
+                if (Checked && XmlChars::CheckName(Name) != 0)
+                    throw EDomException(5);
+                it = FNames.emplace(Name, Checked).first;
+            }
+            entry = &*it;
         }
-        entry = FRecentNames[slot] = &*it;
+        FRecentNames[slot + 1] = FRecentNames[slot];
+        FRecentNames[slot] = entry;
     }
     if (Checked && !entry->second) {
         if (XmlChars::CheckName(Name) != 0)
