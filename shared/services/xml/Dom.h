@@ -7,6 +7,7 @@
 #include "shared/services/xml/DomException.h"
 #include "shared/services/xml/Encoding.h"
 
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <new>
@@ -259,12 +260,20 @@ private:
     friend class TDomElement;
     friend class TDomNode;
     TDomAttr(TDomDocument *Owner, const std::string *Name);
+    ~TDomAttr() override;
     void FreeOwned() override;
     void MaterializeChildren() const override;
     void AssignValue(std::string_view Value);
+    // Keeps Stored as the value of the text child not made yet.
+    void KeepPending(std::string_view Stored);
+    std::string_view PendingValue() const { return {FPendingData, FPendingSize}; }
 
     bool FSpecified = false;
-    std::string FPendingValue;
+    // Values read with the document lie in its text store; values set later have a buffer of
+    // the attribute's own, reused while they fit.
+    bool FPendingOwned = false;
+    std::uint32_t FPendingSize = 0;
+    char *FPendingData = nullptr;
 };
 
 class TDomNamedNodeMap {
@@ -473,6 +482,8 @@ private:
     const std::string *Intern(std::string_view Name, bool Checked);
     // The reader's text node, Stored already in the stored form.
     TDomText *CreateStoredText(std::string &&Stored);
+    // Room for Size characters that lives as long as the document.
+    char *StoreText(size_t Size);
     // Names map to whether they are known to be XML names.
     using TNameEntry = std::pair<const std::string, bool>;
     struct TNameHash {
@@ -493,6 +504,12 @@ private:
     // Small containers of the nodes (attribute lists) come from here.
     std::pmr::unsynchronized_pool_resource FPool;
     TNodeSlab FSlabs[skCount];
+    std::vector<std::unique_ptr<char[]>> FTextBlocks;
+    char *FTextNext = nullptr;
+    size_t FTextLeft = 0;
+    size_t FTextTotal = 0;
+    // While the reader builds the document, attribute values go to the text store.
+    bool FReading = false;
     std::unique_ptr<TLiveLists> FLiveLists;
     int FNodeCount = 0;
     bool FDestroying = false;

@@ -134,6 +134,25 @@ TDomText *TDomDocument::CreateTextNode(std::string_view Data) {
     return NewNode<TDomText>(this, Data);
 }
 
+char *TDomDocument::StoreText(size_t Size) {
+    if (Size > FTextLeft) {
+        const size_t blockSize = std::clamp<size_t>(FTextTotal, 4096, 1024 * 1024);
+        FTextTotal += std::max(blockSize, Size);
+        // A text larger than a quarter block gets a block of its own; the current one goes on.
+        if (Size > blockSize / 4) {
+            FTextBlocks.emplace_back(new char[Size]);
+            return FTextBlocks.back().get();
+        }
+        FTextBlocks.emplace_back(new char[blockSize]);
+        FTextNext = FTextBlocks.back().get();
+        FTextLeft = blockSize;
+    }
+    char *room = FTextNext;
+    FTextNext += Size;
+    FTextLeft -= Size;
+    return room;
+}
+
 TDomText *TDomDocument::CreateStoredText(std::string &&Stored) {
     TDomText *text = NewNode<TDomText>(this, std::string_view());
     text->FNodeValue = std::move(Stored);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -421,15 +422,15 @@ TDomElement *TDomAttr::OwnerElement() const {
 void TDomAttr::MaterializeChildren() const {
     auto *self = const_cast<TDomAttr *>(this);
     self->FPendingText = false;
-    TDomNode *text = FOwnerDocument->CreateTextNode(FPendingValue);
-    self->FPendingValue.clear();
+    TDomNode *text = FOwnerDocument->CreateTextNode(PendingValue());
+    self->FPendingSize = 0;
     self->LinkChild(text, nullptr);
     self->NodeNotify(text, naInserted);
 }
 
 std::string TDomAttr::GetNodeValue() const {
     if (FPendingText)
-        return FPendingValue;
+        return std::string(PendingValue());
     std::string value;
     for (TDomNode *child = FFirstChild; child; child = child->FNextSibling) {
         if (child->NodeType() == ENTITY_REFERENCE_NODE) {
@@ -450,7 +451,7 @@ void TDomAttr::SetNodeValue(const std::string &Value) {
 void TDomAttr::AssignValue(std::string_view Value) {
     if (FReadOnly)
         throw EDomException(7);
-    if ((FFirstChild || FPendingText) ? Value == GetNodeValue() : Value.empty())
+    if (FPendingText ? Value == PendingValue() : FFirstChild ? Value == GetNodeValue() : Value.empty())
         return;
     if (Value.empty()) {
         DestroyChildren();
@@ -462,9 +463,9 @@ void TDomAttr::AssignValue(std::string_view Value) {
     if (!(marks & (mkLess | mkAmpersand)) && (marks & (mkApostrophe | mkQuote)) != (mkApostrophe | mkQuote)) {
         DestroyChildren();
         if (!(marks & mkGreater))
-            FPendingValue.assign(Value);
+            KeepPending(Value);
         else
-            FPendingValue = TDomCharacterData::Escape(Value);
+            KeepPending(TDomCharacterData::Escape(Value));
         FPendingText = true;
         FSpecified = true;
         return;
@@ -482,6 +483,30 @@ void TDomAttr::AssignValue(std::string_view Value) {
             LinkChild(FOwnerDocument->CreateTextNode(token.Value), nullptr);
     }
     FSpecified = true;
+}
+
+TDomAttr::~TDomAttr() {
+    if (FPendingOwned)
+        delete[] FPendingData;
+}
+
+void TDomAttr::KeepPending(std::string_view Stored) {
+    if (Stored.size() > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("attribute value too long");
+    if (FOwnerDocument->FReading) {
+        if (FPendingOwned)
+            delete[] FPendingData;
+        FPendingOwned = false;
+        FPendingData = FOwnerDocument->StoreText(Stored.size());
+    } else if (!FPendingOwned || Stored.size() > FPendingSize) {
+        char *buffer = new char[Stored.size()];
+        if (FPendingOwned)
+            delete[] FPendingData;
+        FPendingOwned = true;
+        FPendingData = buffer;
+    }
+    Stored.copy(FPendingData, Stored.size());
+    FPendingSize = static_cast<std::uint32_t>(Stored.size());
 }
 
 TDomNode *TDomAttr::CopyNode(bool, TDomDocument *Owner) const {
@@ -502,12 +527,12 @@ TDomNode *TDomAttr::InsertBefore(TDomNode *NewChild, TDomNode *RefChild) {
 void TDomAttr::WriteText(std::string &Out, int, int) const {
     // Values holding double quotes are delimited by apostrophes, so they read back unchanged.
     if (FPendingText) {
-        const char quote = FPendingValue.find('"') != std::string::npos ? '\'' : '"';
+        const char quote = PendingValue().find('"') != std::string_view::npos ? '\'' : '"';
         Out += ' ';
         Out += (*FName);
         Out += '=';
         Out += quote;
-        AppendEscaped(Out, FPendingValue, quote);
+        AppendEscaped(Out, PendingValue(), quote);
         Out += quote;
         return;
     }

@@ -229,6 +229,7 @@ void TXMLParser::Append(TDomNode *parent, TDomNode *child) {
 std::unique_ptr<TDomDocument> TXMLParser::CreateDocument() const {
     auto document = std::make_unique<TDomDocument>();
     document->SetEncoding(FEncoding);
+    document->FReading = true;
     TDomNode *current = document.get();
     for (const TTokenSpan &token : FTokens) {
         std::string_view raw = Raw(token);
@@ -265,5 +266,6 @@ std::unique_ptr<TDomDocument> TXMLParser::CreateDocument() const {
             break;
         }
     }
+    document->FReading = false;
     return document;
 }
