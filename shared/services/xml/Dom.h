@@ -177,25 +177,52 @@ protected:
     bool FPendingText = false;
 };
 
+// A node's stored text: in its document's text store when the reader made it, else in a buffer
+// of the node's own, reused while the text fits and grown as text is appended.
+class TNodeText {
+public:
+    TNodeText() = default;
+    TNodeText(const TNodeText &) = delete;
+    TNodeText &operator=(const TNodeText &) = delete;
+    ~TNodeText() {
+        if (FCapacity)
+            delete[] FData;
+    }
+    std::string_view View() const { return {FData, FSize}; }
+    size_t Size() const { return FSize; }
+    // Reading, when given, is the document being read, whose store takes the text.
+    void Assign(std::string_view Text, TDomDocument *Reading);
+    void Append(std::string_view Text);
+    void Clear() { FSize = 0; }
+
+private:
+    void Reserve(size_t Size, bool Keep);
+
+    char *FData = nullptr;
+    std::uint32_t FSize = 0;
+    // 0 when the text lies in the document's store.
+    std::uint32_t FCapacity = 0;
+};
+
 class TDomCharacterData : public TDomNode {
 public:
     // The stored form: "<" and ">" kept as "&lt;" and "&gt;".
-    const std::string &Data() const { return FNodeValue; }
+    std::string_view Data() const { return FNodeValue.View(); }
     void SetData(const std::string &Value) { SetNodeValue(Value); }
-    int Length() const { return static_cast<int>(FNodeValue.size()); }
+    int Length() const { return static_cast<int>(FNodeValue.Size()); }
     // Appends unescaped.
-    void AppendData(const std::string &Arg);
+    void AppendData(std::string_view Arg);
     void SetNodeValue(const std::string &Value) override;
     // 1-based position of what the kind may not hold, or 0.
     virtual int CheckData(std::string_view Text) const = 0;
 
-    std::string GetNodeValue() const override { return FNodeValue; }
+    std::string GetNodeValue() const override { return std::string(FNodeValue.View()); }
     static std::string Escape(std::string_view Text);
 
 protected:
     TDomCharacterData(TDomDocument *Owner, const std::string *Name, std::string_view Data);
 
-    std::string FNodeValue;
+    TNodeText FNodeValue;
 };
 
 class TDomText : public TDomCharacterData {
@@ -260,20 +287,14 @@ private:
     friend class TDomElement;
     friend class TDomNode;
     TDomAttr(TDomDocument *Owner, const std::string *Name);
-    ~TDomAttr() override;
     void FreeOwned() override;
     void MaterializeChildren() const override;
     void AssignValue(std::string_view Value);
-    // Keeps Stored as the value of the text child not made yet.
-    void KeepPending(std::string_view Stored);
-    std::string_view PendingValue() const { return {FPendingData, FPendingSize}; }
+    std::string_view PendingValue() const { return FPendingValue.View(); }
 
     bool FSpecified = false;
-    // Values read with the document lie in its text store; values set later have a buffer of
-    // the attribute's own, reused while they fit.
-    bool FPendingOwned = false;
-    std::uint32_t FPendingSize = 0;
-    char *FPendingData = nullptr;
+    // The value of the text child not made yet.
+    TNodeText FPendingValue;
 };
 
 class TDomNamedNodeMap {
@@ -481,7 +502,9 @@ private:
     const std::string *InternCheckedName(std::string_view Name) { return Intern(Name, true); }
     const std::string *Intern(std::string_view Name, bool Checked);
     // The reader's text node, Stored already in the stored form.
-    TDomText *CreateStoredText(std::string &&Stored);
+    TDomText *CreateStoredText(std::string_view Stored);
+    friend class TNodeText;
+    friend class TDomCharacterData;
     // Room for Size characters that lives as long as the document.
     char *StoreText(size_t Size);
     // Names map to whether they are known to be XML names.

@@ -153,9 +153,9 @@ char *TDomDocument::StoreText(size_t Size) {
     return room;
 }
 
-TDomText *TDomDocument::CreateStoredText(std::string &&Stored) {
+TDomText *TDomDocument::CreateStoredText(std::string_view Stored) {
     TDomText *text = NewNode<TDomText>(this, std::string_view());
-    text->FNodeValue = std::move(Stored);
+    text->FNodeValue.Assign(Stored, FReading ? this : nullptr);
     return text;
 }
 

@@ -355,25 +355,72 @@ TDomEntityReference::TDomEntityReference(TDomDocument *Owner, std::string_view N
 
 TDomCharacterData::TDomCharacterData(TDomDocument *Owner, const std::string *Name, std::string_view Data)
     : TDomNode(Owner, Name, false) {
+    TDomDocument *reading = Owner->FReading ? Owner : nullptr;
     if (!HasEither(Data, '<', '>'))
-        FNodeValue.assign(Data);
+        FNodeValue.Assign(Data, reading);
     else
-        FNodeValue = Escape(Data);
+        FNodeValue.Assign(Escape(Data), reading);
 }
 
 void TDomCharacterData::SetNodeValue(const std::string &Value) {
     TDomNode::SetNodeValue(Value);
-    FNodeValue = Escape(Value);
+    FNodeValue.Assign(Escape(Value), nullptr);
 }
 
-void TDomCharacterData::AppendData(const std::string &Arg) {
+void TDomCharacterData::AppendData(std::string_view Arg) {
     if (FReadOnly)
         throw EDomException(7);
-    FNodeValue += Arg;
+    FNodeValue.Append(Arg);
+}
+
+// ---- TNodeText ----
+
+void TNodeText::Reserve(size_t Size, bool Keep) {
+    if (Size > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("node text too long");
+    if (Size <= FCapacity)
+        return;
+    auto *buffer = new char[Size];
+    if (Keep)
+        View().copy(buffer, FSize);
+    if (FCapacity)
+        delete[] FData;
+    FData = buffer;
+    FCapacity = static_cast<std::uint32_t>(Size);
+}
+
+void TNodeText::Assign(std::string_view Text, TDomDocument *Reading) {
+    if (Reading && !FCapacity) {
+        FData = Reading->StoreText(Text.size());
+    } else {
+        Reserve(Text.size(), false);
+    }
+    Text.copy(FData, Text.size());
+    FSize = static_cast<std::uint32_t>(Text.size());
+}
+
+void TNodeText::Append(std::string_view Text) {
+    const size_t size = FSize + Text.size();
+    if (size > FCapacity) {
+        // The text appended may lie in the old buffer; it goes only once both are copied.
+        if (size > std::numeric_limits<std::uint32_t>::max())
+            throw std::length_error("node text too long");
+        const size_t capacity = std::max<size_t>(size, std::min<size_t>(2 * size_t{FCapacity}, UINT32_MAX));
+        auto *buffer = new char[capacity];
+        View().copy(buffer, FSize);
+        Text.copy(buffer + FSize, Text.size());
+        if (FCapacity)
+            delete[] FData;
+        FData = buffer;
+        FCapacity = static_cast<std::uint32_t>(capacity);
+    } else {
+        Text.copy(FData + FSize, Text.size());
+    }
+    FSize = static_cast<std::uint32_t>(size);
 }
 
 TDomNode *TDomText::CopyNode(bool, TDomDocument *Owner) const {
-    return Owner->CreateTextNode(FNodeValue);
+    return Owner->CreateTextNode(FNodeValue.View());
 }
 
 int TDomText::CheckData(std::string_view Text) const {
@@ -381,11 +428,11 @@ int TDomText::CheckData(std::string_view Text) const {
 }
 
 void TDomText::WriteText(std::string &Out, int, int) const {
-    AppendEscaped(Out, FNodeValue, '\0');
+    AppendEscaped(Out, FNodeValue.View(), '\0');
 }
 
 TDomNode *TDomCDATASection::CopyNode(bool, TDomDocument *Owner) const {
-    return Owner->CreateCDATASection(FNodeValue);
+    return Owner->CreateCDATASection(FNodeValue.View());
 }
 
 int TDomCDATASection::CheckData(std::string_view Text) const {
@@ -394,12 +441,12 @@ int TDomCDATASection::CheckData(std::string_view Text) const {
 
 void TDomCDATASection::WriteText(std::string &Out, int, int) const {
     Out += "<![CDATA[";
-    Out += FNodeValue;
+    Out += FNodeValue.View();
     Out += "]]>";
 }
 
 TDomNode *TDomComment::CopyNode(bool, TDomDocument *Owner) const {
-    return Owner->CreateComment(FNodeValue);
+    return Owner->CreateComment(FNodeValue.View());
 }
 
 int TDomComment::CheckData(std::string_view Text) const {
@@ -409,7 +456,7 @@ int TDomComment::CheckData(std::string_view Text) const {
 void TDomComment::WriteText(std::string &Out, int Indent, int) const {
     AppendSpaces(Out, Indent);
     Out += "<!--";
-    Out += FNodeValue;
+    Out += FNodeValue.View();
     Out += "-->";
 }
 
@@ -423,7 +470,7 @@ void TDomAttr::MaterializeChildren() const {
     auto *self = const_cast<TDomAttr *>(this);
     self->FPendingText = false;
     TDomNode *text = FOwnerDocument->CreateTextNode(PendingValue());
-    self->FPendingSize = 0;
+    self->FPendingValue.Clear();
     self->LinkChild(text, nullptr);
     self->NodeNotify(text, naInserted);
 }
@@ -462,10 +509,11 @@ void TDomAttr::AssignValue(std::string_view Value) {
     const unsigned marks = ValueMarks(Value);
     if (!(marks & (mkLess | mkAmpersand)) && (marks & (mkApostrophe | mkQuote)) != (mkApostrophe | mkQuote)) {
         DestroyChildren();
+        TDomDocument *reading = FOwnerDocument->FReading ? FOwnerDocument : nullptr;
         if (!(marks & mkGreater))
-            KeepPending(Value);
+            FPendingValue.Assign(Value, reading);
         else
-            KeepPending(TDomCharacterData::Escape(Value));
+            FPendingValue.Assign(TDomCharacterData::Escape(Value), reading);
         FPendingText = true;
         FSpecified = true;
         return;
@@ -483,30 +531,6 @@ void TDomAttr::AssignValue(std::string_view Value) {
             LinkChild(FOwnerDocument->CreateTextNode(token.Value), nullptr);
     }
     FSpecified = true;
-}
-
-TDomAttr::~TDomAttr() {
-    if (FPendingOwned)
-        delete[] FPendingData;
-}
-
-void TDomAttr::KeepPending(std::string_view Stored) {
-    if (Stored.size() > std::numeric_limits<std::uint32_t>::max())
-        throw std::length_error("attribute value too long");
-    if (FOwnerDocument->FReading) {
-        if (FPendingOwned)
-            delete[] FPendingData;
-        FPendingOwned = false;
-        FPendingData = FOwnerDocument->StoreText(Stored.size());
-    } else if (!FPendingOwned || Stored.size() > FPendingSize) {
-        char *buffer = new char[Stored.size()];
-        if (FPendingOwned)
-            delete[] FPendingData;
-        FPendingOwned = true;
-        FPendingData = buffer;
-    }
-    Stored.copy(FPendingData, Stored.size());
-    FPendingSize = static_cast<std::uint32_t>(Stored.size());
 }
 
 TDomNode *TDomAttr::CopyNode(bool, TDomDocument *Owner) const {
@@ -540,9 +564,9 @@ void TDomAttr::WriteText(std::string &Out, int, int) const {
     for (TDomNode *child = FFirstChild; child; child = child->FNextSibling) {
         if (child->NodeType() == TEXT_NODE) {
             hasDouble =
-                hasDouble || static_cast<const TDomCharacterData *>(child)->Data().find('"') != std::string::npos;
+                hasDouble || static_cast<const TDomCharacterData *>(child)->Data().find('"') != std::string_view::npos;
             hasSingle =
-                hasSingle || static_cast<const TDomCharacterData *>(child)->Data().find('\'') != std::string::npos;
+                hasSingle || static_cast<const TDomCharacterData *>(child)->Data().find('\'') != std::string_view::npos;
         }
     }
     const char quote = (hasDouble && !hasSingle) ? '\'' : '"';

@@ -182,6 +182,15 @@ TEST(XMLParser, ValuesReadOutliveTheParserAndChangeLikeAnyOther) {
     r->AppendChild(u);
     EXPECT_EQ(doc->NodeCount(), count - 1);
     EXPECT_EQ(r->Text(0), "<r b=\"x&gt;y\" c='say \"hi\"'><u v=\"w\"/></r>");
+
+    // Text read with the document grows like text made later.
+    doc = Parse("<r>ab &gt;<!--c-->de<s>f</s></r>");
+    r = doc->DocumentElement();
+    r->ChildNodes()->Item(1)->Free();
+    r->Normalize();
+    auto *f = static_cast<TDomText *>(r->LastChild()->FirstChild());
+    f->AppendData(" and more text than a short string holds");
+    EXPECT_EQ(r->Text(0), "<r>ab &gt;de<s>f and more text than a short string holds</s></r>");
 }
 
 TEST(XMLParser, NestingDeeperThanTheLimitIsRefused) {
