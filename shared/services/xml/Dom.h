@@ -531,7 +531,7 @@ private:
     char *FTextNext = nullptr;
     size_t FTextLeft = 0;
     size_t FTextTotal = 0;
-    // While the reader builds the document, attribute values go to the text store.
+    // While the reader builds the document, the text it reads goes to the text store.
     bool FReading = false;
     std::unique_ptr<TLiveLists> FLiveLists;
     int FNodeCount = 0;
