@@ -7,12 +7,14 @@
 #include "shared/services/xml/DomException.h"
 #include "shared/services/xml/Encoding.h"
 
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <new>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -151,10 +153,6 @@ protected:
     TDomNode *FParentNode = nullptr;
     // Created when first asked for.
     mutable std::unique_ptr<TDomNodeList> FChildNodes;
-    bool FHasChildList;
-    bool FReadOnly = false;
-    // An attribute whose single text child is kept as a string until someone looks at it.
-    bool FPendingText = false;
     const std::string *FName;
 
 private:
@@ -165,39 +163,66 @@ private:
     friend class TDomNodeList;
     friend class TLiveLists;
     friend class TXMLParser;
-    // Appends a new child whose kind this node accepts, without the insertion checks.
-    void AppendNewChild(TDomNode *NewChild) {
-        LinkChild(NewChild, nullptr);
-        NodeNotify(NewChild, naInserted);
-    }
     TDomNode *FPrevSibling = nullptr;
     TDomNode *FNextSibling = nullptr;
     TDomNode *FFirstChild = nullptr;
     TDomNode *FLastChild = nullptr;
     int FChildCount = 0;
-    // Place in the owner document's all-nodes table.
-    int FAllIndex = -1;
+
+protected:
+    // The small fields last, so that those of the node kinds fill the room behind them.
+    bool FHasChildList;
+    bool FReadOnly = false;
+    // An attribute whose single text child is kept as a string until someone looks at it.
+    bool FPendingText = false;
+};
+
+// A node's stored text: in its document's text store when the reader made it, else in a buffer
+// of the node's own, reused while the text fits and grown as text is appended.
+class TNodeText {
+public:
+    TNodeText() = default;
+    TNodeText(const TNodeText &) = delete;
+    TNodeText &operator=(const TNodeText &) = delete;
+    ~TNodeText() {
+        if (FCapacity)
+            delete[] FData;
+    }
+    std::string_view View() const { return {FData, FSize}; }
+    size_t Size() const { return FSize; }
+    // Reading, when given, is the document being read, whose store takes the text.
+    void Assign(std::string_view Text, TDomDocument *Reading);
+    void Append(std::string_view Text);
+    void Clear() { FSize = 0; }
+
+private:
+    void Reserve(size_t Size, bool Keep);
+
+    char *FData = nullptr;
+    std::uint32_t FSize = 0;
+    // 0 when the text lies in the document's store.
+    std::uint32_t FCapacity = 0;
 };
 
 class TDomCharacterData : public TDomNode {
 public:
     // The stored form: "<" and ">" kept as "&lt;" and "&gt;".
-    const std::string &Data() const { return FNodeValue; }
+    std::string_view Data() const { return FNodeValue.View(); }
     void SetData(const std::string &Value) { SetNodeValue(Value); }
-    int Length() const { return static_cast<int>(FNodeValue.size()); }
+    int Length() const { return static_cast<int>(FNodeValue.Size()); }
     // Appends unescaped.
-    void AppendData(const std::string &Arg);
+    void AppendData(std::string_view Arg);
     void SetNodeValue(const std::string &Value) override;
     // 1-based position of what the kind may not hold, or 0.
     virtual int CheckData(std::string_view Text) const = 0;
 
-    std::string GetNodeValue() const override { return FNodeValue; }
+    std::string GetNodeValue() const override { return std::string(FNodeValue.View()); }
     static std::string Escape(std::string_view Text);
 
 protected:
     TDomCharacterData(TDomDocument *Owner, const std::string *Name, std::string_view Data);
 
-    std::string FNodeValue;
+    TNodeText FNodeValue;
 };
 
 class TDomText : public TDomCharacterData {
@@ -261,13 +286,15 @@ private:
     friend class TDomDocument;
     friend class TDomElement;
     friend class TDomNode;
-    TDomAttr(TDomDocument *Owner, std::string_view Name);
+    TDomAttr(TDomDocument *Owner, const std::string *Name);
     void FreeOwned() override;
     void MaterializeChildren() const override;
     void AssignValue(std::string_view Value);
+    std::string_view PendingValue() const { return FPendingValue.View(); }
 
     bool FSpecified = false;
-    std::string FPendingValue;
+    // The value of the text child not made yet.
+    TNodeText FPendingValue;
 };
 
 class TDomNamedNodeMap {
@@ -319,7 +346,11 @@ private:
     friend class TDomDocument;
     friend class TDomNodeList;
     friend class TDomAttr;
-    TDomElement(TDomDocument *Owner, std::string_view Name);
+    friend void ParseAttributes(TDomElement *Element, std::string_view TagText);
+    TDomElement(TDomDocument *Owner, const std::string *Name);
+    // SetAttribute for the reader: the name is checked once per document, not once per use.
+    void SetReadAttribute(std::string_view AttrName, std::string_view Value);
+    void ReserveAttributes(size_t Count) { FAttributes.FItems.reserve(FAttributes.FItems.size() + Count); }
     void FreeOwned() override;
     void ReleaseLiveList(TDomNodeList *List) override;
     void MergeTextChildren();
@@ -411,27 +442,81 @@ public:
 
 private:
     friend class TDomNode;
+    friend class TXMLParser;
+    friend void ParseAttributes(TDomElement *Element, std::string_view TagText);
     void ReleaseLiveList(TDomNodeList *List) override;
-    // Nodes live in blocks owned by the document; freed nodes leave their room for reuse.
-    void *AllocateNode(size_t Size);
+    // Nodes live in blocks owned by the document, one run of blocks per kind, so that the
+    // document reaches every node it holds by walking its blocks; freed nodes leave their room
+    // for the next node of their kind.
+    struct TNodeBlock {
+        std::unique_ptr<char[]> Rooms;
+        size_t Capacity;
+        size_t Used;
+    };
+    struct TNodeSlab {
+        size_t RoomSize = 0;
+        void (*Destroy)(void *Room) = nullptr;
+        std::vector<TNodeBlock> Blocks;
+        size_t Total = 0;
+        std::vector<void *> Free;
+    };
+    enum TSlabKind { skElement, skAttr, skText, skCDATA, skComment, skPI, skEntityRef, skCount };
+    template <class T> static constexpr TSlabKind SlabOf() {
+        if constexpr (std::is_same_v<T, TDomElement>)
+            return skElement;
+        else if constexpr (std::is_same_v<T, TDomAttr>)
+            return skAttr;
+        else if constexpr (std::is_same_v<T, TDomText>)
+            return skText;
+        else if constexpr (std::is_same_v<T, TDomCDATASection>)
+            return skCDATA;
+        else if constexpr (std::is_same_v<T, TDomComment>)
+            return skComment;
+        else if constexpr (std::is_same_v<T, TDomProcessingInstruction>)
+            return skPI;
+        else
+            return skEntityRef;
+    }
+    static void *AllocateRoom(TNodeSlab &Slab);
     template <class T, class... TArgs> T *NewNode(TArgs &&...Args) {
-        return new (AllocateNode(sizeof(T))) T(std::forward<TArgs>(Args)...);
+        static_assert(std::is_same_v<T, TDomEntityReference> || SlabOf<T>() != skEntityRef);
+        TNodeSlab &slab = FSlabs[SlabOf<T>()];
+        if (!slab.Destroy) {
+            slab.RoomSize = sizeof(T);
+            slab.Destroy = [](void *room) { std::launder(static_cast<T *>(room))->~T(); };
+        }
+        void *room = AllocateRoom(slab);
+        try {
+            return new (room) T(std::forward<TArgs>(Args)...);
+        } catch (...) {
+            // The node was counted when its base part was made; that part is gone again.
+            --FNodeCount;
+            slab.Free.push_back(room);
+            throw;
+        }
     }
     void DisposeNode(TDomNode *Node);
     // Names of elements, attributes and references are kept once per document.
-    const std::string *InternName(std::string_view Name);
+    const std::string *InternName(std::string_view Name) { return Intern(Name, false); }
+    // The same, code 5 when Name is not an XML name; each name is checked once.
+    const std::string *InternCheckedName(std::string_view Name) { return Intern(Name, true); }
+    const std::string *Intern(std::string_view Name, bool Checked);
+    // The reader's text node, Stored already in the stored form.
+    TDomText *CreateStoredText(std::string_view Stored);
+    friend class TNodeText;
+    friend class TDomCharacterData;
+    // Room for Size characters that lives as long as the document.
+    char *StoreText(size_t Size);
+    // Names map to whether they are known to be XML names.
+    using TNameEntry = std::pair<const std::string, bool>;
     struct TNameHash {
         using is_transparent = void;
         size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    std::unordered_set<std::string, TNameHash, std::equal_to<>> FNames;
+    std::unordered_map<std::string, bool, TNameHash, std::equal_to<>> FNames;
     // The same few names come again and again; a small cache spares most of the hashing.
-    const std::string *FRecentNames[32] = {};
+    TNameEntry *FRecentNames[64] = {};
 
-    struct TFreeRoom {
-        size_t Size;
-        std::vector<void *> Rooms;
-    };
     friend class TDomElement;
     friend class TDomAttr;
     friend class TDomText;
@@ -441,13 +526,14 @@ private:
     friend class TDomEntityReference;
     // Small containers of the nodes (attribute lists) come from here.
     std::pmr::unsynchronized_pool_resource FPool;
-    std::vector<std::unique_ptr<char[]>> FBlocks;
-    size_t FBlockTotal = 0;
-    char *FBlockNext = nullptr;
-    size_t FBlockLeft = 0;
-    std::vector<TFreeRoom> FFreeRooms;
+    TNodeSlab FSlabs[skCount];
+    std::vector<std::unique_ptr<char[]>> FTextBlocks;
+    char *FTextNext = nullptr;
+    size_t FTextLeft = 0;
+    size_t FTextTotal = 0;
+    // While the reader builds the document, the text it reads goes to the text store.
+    bool FReading = false;
     std::unique_ptr<TLiveLists> FLiveLists;
-    std::vector<TDomNode *> FAllNodes;
     int FNodeCount = 0;
     bool FDestroying = false;
     std::string FXMLHeader;

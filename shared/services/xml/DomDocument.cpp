@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <iterator>
 
 namespace {
 const std::string SDocumentName = "#document";
@@ -14,87 +16,100 @@ const std::string SDocumentName = "#document";
 
 TDomDocument::TDomDocument() : TDomNode(nullptr, &SDocumentName, true) {}
 
-const std::string *TDomDocument::InternName(std::string_view Name) {
-    const size_t slot = Name.empty() ? 0
-                                     : (Name.size() + static_cast<unsigned char>(Name.front()) * 3 +
-                                        static_cast<unsigned char>(Name.back()) * 5) &
-                                           31;
-    if (const std::string *recent = FRecentNames[slot]; recent && *recent == Name)
-        return recent;
-    auto it = FNames.find(Name);
-    if (it == FNames.end())
-        it = FNames.emplace(Name).first;
-    FRecentNames[slot] = &*it;
-    return &*it;
+const std::string *TDomDocument::Intern(std::string_view Name, bool Checked) {
+    // Two ways per set, so that two names of one tag seldom push each other out.
+    unsigned hash = 2166136261u;
+    for (char c : Name)
+        hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    const size_t slot = (hash ^ (hash >> 16)) & (std::size(FRecentNames) - 2);
+    TNameEntry *entry = FRecentNames[slot];
+    if (!entry || entry->first != Name) {
+        entry = FRecentNames[slot + 1];
+        if (!entry || entry->first != Name) {
+            auto it = FNames.find(Name);
+            if (it == FNames.end()) {
+                if (Checked && XmlChars::CheckName(Name) != 0)
+                    throw EDomException(5);
+                it = FNames.emplace(Name, Checked).first;
+            }
+            entry = &*it;
+        }
+        FRecentNames[slot + 1] = FRecentNames[slot];
+        FRecentNames[slot] = entry;
+    }
+    if (Checked && !entry->second) {
+        if (XmlChars::CheckName(Name) != 0)
+            throw EDomException(5);
+        entry->second = true;
+    }
+    return &entry->first;
 }
 
 TDomDocument::~TDomDocument() {
     FDestroying = true;
     FLiveLists.reset();
-    // Every node is destroyed exactly once from the all-nodes table; node destructors do not cascade.
-    for (TDomNode *node : FAllNodes)
-        if (node)
-            node->~TDomNode();
-}
-
-void *TDomDocument::AllocateNode(size_t Size) {
-    Size = (Size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
-    for (TFreeRoom &free : FFreeRooms) {
-        if (free.Size == Size && !free.Rooms.empty()) {
-            void *room = free.Rooms.back();
-            free.Rooms.pop_back();
-            return room;
+    // Every node still held is destroyed exactly once, found in the blocks of its kind; node
+    // destructors do not cascade.
+    const std::less<const void *> before;
+    for (TNodeSlab &slab : FSlabs) {
+        std::sort(slab.Free.begin(), slab.Free.end(), before);
+        for (TNodeBlock &block : slab.Blocks) {
+            for (size_t k = 0; k < block.Used; ++k) {
+                char *room = block.Rooms.get() + k * slab.RoomSize;
+                if (slab.Free.empty() || !std::binary_search(slab.Free.begin(), slab.Free.end(), room, before))
+                    slab.Destroy(room);
+            }
         }
     }
-    if (FBlockLeft < Size) {
-        // Blocks grow with the document: small documents stay small, big ones allocate rarely.
-        const size_t blockSize = std::clamp<size_t>(FBlockTotal, 16 * 1024, 1024 * 1024);
-        FBlocks.emplace_back(new char[blockSize]);
-        FBlockNext = FBlocks.back().get();
-        FBlockLeft = blockSize;
-        FBlockTotal += blockSize;
+}
+
+void *TDomDocument::AllocateRoom(TNodeSlab &Slab) {
+    if (!Slab.Free.empty()) {
+        void *room = Slab.Free.back();
+        Slab.Free.pop_back();
+        return room;
     }
-    void *room = FBlockNext;
-    FBlockNext += Size;
-    FBlockLeft -= Size;
-    return room;
+    if (Slab.Blocks.empty() || Slab.Blocks.back().Used == Slab.Blocks.back().Capacity) {
+        // Blocks grow with the document: small documents stay small, big ones allocate rarely.
+        const size_t rooms = std::clamp<size_t>(Slab.Total / Slab.RoomSize, 16, 1024 * 1024 / Slab.RoomSize);
+        Slab.Blocks.push_back(TNodeBlock{std::unique_ptr<char[]>(new char[rooms * Slab.RoomSize]), rooms, 0});
+        Slab.Total += rooms * Slab.RoomSize;
+    }
+    TNodeBlock &block = Slab.Blocks.back();
+    return block.Rooms.get() + block.Used++ * Slab.RoomSize;
 }
 
 void TDomDocument::DisposeNode(TDomNode *Node) {
-    size_t size = 0;
+    TSlabKind kind = skCount;
     switch (Node->NodeType()) {
     case ELEMENT_NODE:
-        size = sizeof(TDomElement);
+        kind = skElement;
         break;
     case ATTRIBUTE_NODE:
-        size = sizeof(TDomAttr);
+        kind = skAttr;
         break;
     case TEXT_NODE:
-        size = sizeof(TDomText);
+        kind = skText;
         break;
     case CDATA_SECTION_NODE:
-        size = sizeof(TDomCDATASection);
+        kind = skCDATA;
         break;
     case COMMENT_NODE:
-        size = sizeof(TDomComment);
+        kind = skComment;
         break;
     case PROCESSING_INSTRUCTION_NODE:
-        size = sizeof(TDomProcessingInstruction);
+        kind = skPI;
         break;
     case ENTITY_REFERENCE_NODE:
-        size = sizeof(TDomEntityReference);
+        kind = skEntityRef;
         break;
     default:
         break;
     }
+    void *room = dynamic_cast<void *>(Node);
     Node->~TDomNode();
-    if (size == 0)
-        return;
-    size = (size + alignof(std::max_align_t) - 1) & ~(alignof(std::max_align_t) - 1);
-    auto it = std::find_if(FFreeRooms.begin(), FFreeRooms.end(), [&](const TFreeRoom &f) { return f.Size == size; });
-    if (it == FFreeRooms.end())
-        it = FFreeRooms.insert(FFreeRooms.end(), TFreeRoom{size, {}});
-    it->Rooms.push_back(Node);
+    if (kind != skCount)
+        FSlabs[kind].Free.push_back(room);
 }
 
 TDomDocumentType *TDomDocument::DocType() const {
@@ -112,13 +127,36 @@ TDomElement *TDomDocument::DocumentElement() const {
 }
 
 TDomElement *TDomDocument::CreateElement(const std::string &TagName) {
-    if (XmlChars::CheckName(TagName) != 0)
-        throw EDomException(5);
-    return NewNode<TDomElement>(this, TagName);
+    return NewNode<TDomElement>(this, InternCheckedName(TagName));
 }
 
 TDomText *TDomDocument::CreateTextNode(std::string_view Data) {
     return NewNode<TDomText>(this, Data);
+}
+
+char *TDomDocument::StoreText(size_t Size) {
+    if (Size > FTextLeft) {
+        const size_t blockSize = std::clamp<size_t>(FTextTotal, 4096, 1024 * 1024);
+        FTextTotal += std::max(blockSize, Size);
+        // A text larger than a quarter block gets a block of its own; the current one goes on.
+        if (Size > blockSize / 4) {
+            FTextBlocks.emplace_back(new char[Size]);
+            return FTextBlocks.back().get();
+        }
+        FTextBlocks.emplace_back(new char[blockSize]);
+        FTextNext = FTextBlocks.back().get();
+        FTextLeft = blockSize;
+    }
+    char *room = FTextNext;
+    FTextNext += Size;
+    FTextLeft -= Size;
+    return room;
+}
+
+TDomText *TDomDocument::CreateStoredText(std::string_view Stored) {
+    TDomText *text = NewNode<TDomText>(this, std::string_view());
+    text->FNodeValue.Assign(Stored, FReading ? this : nullptr);
+    return text;
 }
 
 TDomComment *TDomDocument::CreateComment(std::string_view Data) {
@@ -137,9 +175,7 @@ TDomProcessingInstruction *TDomDocument::CreateProcessingInstruction(const std::
 }
 
 TDomAttr *TDomDocument::CreateAttribute(const std::string &AttrName) {
-    if (XmlChars::CheckName(AttrName) != 0)
-        throw EDomException(5);
-    return NewNode<TDomAttr>(this, AttrName);
+    return NewNode<TDomAttr>(this, InternCheckedName(AttrName));
 }
 
 TDomEntityReference *TDomDocument::CreateEntityReference(const std::string &Name) {
@@ -211,8 +247,7 @@ void TDomDocument::NodeNotify(TDomNode *Node, int Action) {
         return;
     switch (Action) {
     case naCreated:
-        Node->FAllIndex = static_cast<int>(FAllNodes.size());
-        FAllNodes.push_back(Node);
+        // The node's room in the blocks of its kind is its place in the all-nodes list.
         ++FNodeCount;
         break;
     case naInserted:
@@ -221,20 +256,7 @@ void TDomDocument::NodeNotify(TDomNode *Node, int Action) {
             FLiveLists->Refresh(this, Node);
         break;
     case naDestroyed:
-        if (Node->FAllIndex >= 0 && static_cast<size_t>(Node->FAllIndex) < FAllNodes.size())
-            FAllNodes[static_cast<size_t>(Node->FAllIndex)] = nullptr;
-        Node->FAllIndex = -1;
         --FNodeCount;
-        // Keep the table from filling with holes when nodes come and go.
-        if (FAllNodes.size() > 1024 && static_cast<size_t>(FNodeCount) < FAllNodes.size() / 2) {
-            size_t kept = 0;
-            for (TDomNode *n : FAllNodes)
-                if (n) {
-                    n->FAllIndex = static_cast<int>(kept);
-                    FAllNodes[kept++] = n;
-                }
-            FAllNodes.resize(kept);
-        }
         break;
     default:
         break;

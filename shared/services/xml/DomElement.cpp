@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-TDomElement::TDomElement(TDomDocument *Owner, std::string_view Name)
-    : TDomNode(Owner, Owner->InternName(Name), true), FAttributes(Owner, this, &Owner->FPool) {}
+TDomElement::TDomElement(TDomDocument *Owner, const std::string *Name)
+    : TDomNode(Owner, Name, true), FAttributes(Owner, this, &Owner->FPool) {}
 
 void TDomElement::FreeOwned() {
     while (!FAttributes.FItems.empty())
@@ -39,6 +39,23 @@ void TDomElement::SetAttribute(std::string_view AttrName, std::string_view Value
     TDomAttr *attr = FOwnerDocument->CreateAttribute(std::string(AttrName));
     attr->AssignValue(Value);
     SetAttributeNode(attr);
+}
+
+void TDomElement::SetReadAttribute(std::string_view AttrName, std::string_view Value) {
+    if (FReadOnly)
+        throw EDomException(7);
+    // Names of one document are interned, so the same name is the same string.
+    const std::string *name = FOwnerDocument->InternCheckedName(AttrName);
+    for (TDomAttr *attr : FAttributes.FItems) {
+        if (attr->FName == name) {
+            attr->AssignValue(Value);
+            return;
+        }
+    }
+    TDomAttr *attr = FOwnerDocument->NewNode<TDomAttr>(FOwnerDocument, name);
+    attr->AssignValue(Value);
+    FAttributes.FItems.push_back(attr);
+    attr->FParentNode = this;
 }
 
 TDomAttr *TDomElement::SetAttributeNode(TDomAttr *Attr) {

@@ -6,7 +6,9 @@
 #include "shared/services/xml/XmlChars.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -17,6 +19,26 @@ bool HasEither(std::string_view text, char a, char b) {
         if (c == a || c == b)
             return true;
     return false;
+}
+
+// The characters that decide how an attribute value is kept, found in one pass.
+enum : unsigned { mkLess = 1, mkGreater = 2, mkAmpersand = 4, mkApostrophe = 8, mkQuote = 16 };
+
+constexpr auto MarkTable = [] {
+    std::array<unsigned char, 256> table{};
+    table['<'] = mkLess;
+    table['>'] = mkGreater;
+    table['&'] = mkAmpersand;
+    table['\''] = mkApostrophe;
+    table['"'] = mkQuote;
+    return table;
+}();
+
+unsigned ValueMarks(std::string_view text) {
+    unsigned marks = 0;
+    for (char c : text)
+        marks |= MarkTable[static_cast<unsigned char>(c)];
+    return marks;
 }
 
 [[noreturn]] void ListIndexError(int index) {
@@ -151,7 +173,7 @@ void TLiveLists::Refresh(TDomNode *root, const TDomNode *changed) {
 // ---- TDomNode ----
 
 TDomNode::TDomNode(TDomDocument *Owner, const std::string *Name, bool HasChildList)
-    : FOwnerDocument(Owner), FHasChildList(HasChildList), FName(Name) {
+    : FOwnerDocument(Owner), FName(Name), FHasChildList(HasChildList) {
     if (Owner)
         Owner->NodeNotify(this, naCreated);
 }
@@ -301,14 +323,16 @@ void TDomNode::WriteChildren(std::string &Out, int Indent, int Increment) const 
 std::string TDomCharacterData::Escape(std::string_view Text) {
     std::string out;
     out.reserve(Text.size());
-    for (char c : Text) {
-        if (c == '<')
-            out += "&lt;";
-        else if (c == '>')
-            out += "&gt;";
-        else
-            out.push_back(c);
+    size_t from = 0;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        const char c = Text[i];
+        if (c == '<' || c == '>') {
+            out.append(Text.substr(from, i - from));
+            out += c == '<' ? "&lt;" : "&gt;";
+            from = i + 1;
+        }
     }
+    out.append(Text.substr(from));
     return out;
 }
 
@@ -324,32 +348,79 @@ TDomCDATASection::TDomCDATASection(TDomDocument *Owner, std::string_view Data) :
 
 TDomComment::TDomComment(TDomDocument *Owner, std::string_view Data) : TDomCharacterData(Owner, &SCommentName, Data) {}
 
-TDomAttr::TDomAttr(TDomDocument *Owner, std::string_view Name) : TDomNode(Owner, Owner->InternName(Name), true) {}
+TDomAttr::TDomAttr(TDomDocument *Owner, const std::string *Name) : TDomNode(Owner, Name, true) {}
 
 TDomEntityReference::TDomEntityReference(TDomDocument *Owner, std::string_view Name)
     : TDomNode(Owner, Owner->InternName(Name), false) {}
 
 TDomCharacterData::TDomCharacterData(TDomDocument *Owner, const std::string *Name, std::string_view Data)
     : TDomNode(Owner, Name, false) {
+    TDomDocument *reading = Owner->FReading ? Owner : nullptr;
     if (!HasEither(Data, '<', '>'))
-        FNodeValue.assign(Data);
+        FNodeValue.Assign(Data, reading);
     else
-        FNodeValue = Escape(Data);
+        FNodeValue.Assign(Escape(Data), reading);
 }
 
 void TDomCharacterData::SetNodeValue(const std::string &Value) {
     TDomNode::SetNodeValue(Value);
-    FNodeValue = Escape(Value);
+    FNodeValue.Assign(Escape(Value), nullptr);
 }
 
-void TDomCharacterData::AppendData(const std::string &Arg) {
+void TDomCharacterData::AppendData(std::string_view Arg) {
     if (FReadOnly)
         throw EDomException(7);
-    FNodeValue += Arg;
+    FNodeValue.Append(Arg);
+}
+
+// ---- TNodeText ----
+
+void TNodeText::Reserve(size_t Size, bool Keep) {
+    if (Size > std::numeric_limits<std::uint32_t>::max())
+        throw std::length_error("node text too long");
+    if (Size <= FCapacity)
+        return;
+    auto *buffer = new char[Size];
+    if (Keep)
+        View().copy(buffer, FSize);
+    if (FCapacity)
+        delete[] FData;
+    FData = buffer;
+    FCapacity = static_cast<std::uint32_t>(Size);
+}
+
+void TNodeText::Assign(std::string_view Text, TDomDocument *Reading) {
+    if (Reading && !FCapacity) {
+        FData = Reading->StoreText(Text.size());
+    } else {
+        Reserve(Text.size(), false);
+    }
+    Text.copy(FData, Text.size());
+    FSize = static_cast<std::uint32_t>(Text.size());
+}
+
+void TNodeText::Append(std::string_view Text) {
+    const size_t size = FSize + Text.size();
+    if (size > FCapacity) {
+        // The text appended may lie in the old buffer; it goes only once both are copied.
+        if (size > std::numeric_limits<std::uint32_t>::max())
+            throw std::length_error("node text too long");
+        const size_t capacity = std::max<size_t>(size, std::min<size_t>(2 * size_t{FCapacity}, UINT32_MAX));
+        auto *buffer = new char[capacity];
+        View().copy(buffer, FSize);
+        Text.copy(buffer + FSize, Text.size());
+        if (FCapacity)
+            delete[] FData;
+        FData = buffer;
+        FCapacity = static_cast<std::uint32_t>(capacity);
+    } else {
+        Text.copy(FData + FSize, Text.size());
+    }
+    FSize = static_cast<std::uint32_t>(size);
 }
 
 TDomNode *TDomText::CopyNode(bool, TDomDocument *Owner) const {
-    return Owner->CreateTextNode(FNodeValue);
+    return Owner->CreateTextNode(FNodeValue.View());
 }
 
 int TDomText::CheckData(std::string_view Text) const {
@@ -357,11 +428,11 @@ int TDomText::CheckData(std::string_view Text) const {
 }
 
 void TDomText::WriteText(std::string &Out, int, int) const {
-    AppendEscaped(Out, FNodeValue, '\0');
+    AppendEscaped(Out, FNodeValue.View(), '\0');
 }
 
 TDomNode *TDomCDATASection::CopyNode(bool, TDomDocument *Owner) const {
-    return Owner->CreateCDATASection(FNodeValue);
+    return Owner->CreateCDATASection(FNodeValue.View());
 }
 
 int TDomCDATASection::CheckData(std::string_view Text) const {
@@ -370,12 +441,12 @@ int TDomCDATASection::CheckData(std::string_view Text) const {
 
 void TDomCDATASection::WriteText(std::string &Out, int, int) const {
     Out += "<![CDATA[";
-    Out += FNodeValue;
+    Out += FNodeValue.View();
     Out += "]]>";
 }
 
 TDomNode *TDomComment::CopyNode(bool, TDomDocument *Owner) const {
-    return Owner->CreateComment(FNodeValue);
+    return Owner->CreateComment(FNodeValue.View());
 }
 
 int TDomComment::CheckData(std::string_view Text) const {
@@ -385,7 +456,7 @@ int TDomComment::CheckData(std::string_view Text) const {
 void TDomComment::WriteText(std::string &Out, int Indent, int) const {
     AppendSpaces(Out, Indent);
     Out += "<!--";
-    Out += FNodeValue;
+    Out += FNodeValue.View();
     Out += "-->";
 }
 
@@ -398,15 +469,15 @@ TDomElement *TDomAttr::OwnerElement() const {
 void TDomAttr::MaterializeChildren() const {
     auto *self = const_cast<TDomAttr *>(this);
     self->FPendingText = false;
-    TDomNode *text = FOwnerDocument->CreateTextNode(FPendingValue);
-    self->FPendingValue.clear();
+    TDomNode *text = FOwnerDocument->CreateTextNode(PendingValue());
+    self->FPendingValue.Clear();
     self->LinkChild(text, nullptr);
     self->NodeNotify(text, naInserted);
 }
 
 std::string TDomAttr::GetNodeValue() const {
     if (FPendingText)
-        return FPendingValue;
+        return std::string(PendingValue());
     std::string value;
     for (TDomNode *child = FFirstChild; child; child = child->FNextSibling) {
         if (child->NodeType() == ENTITY_REFERENCE_NODE) {
@@ -427,7 +498,7 @@ void TDomAttr::SetNodeValue(const std::string &Value) {
 void TDomAttr::AssignValue(std::string_view Value) {
     if (FReadOnly)
         throw EDomException(7);
-    if ((FFirstChild || FPendingText) ? Value == GetNodeValue() : Value.empty())
+    if (FPendingText ? Value == PendingValue() : FFirstChild ? Value == GetNodeValue() : Value.empty())
         return;
     if (Value.empty()) {
         DestroyChildren();
@@ -435,12 +506,14 @@ void TDomAttr::AssignValue(std::string_view Value) {
         return;
     }
     // Most values are plain text: one text child, made when someone asks for it.
-    if (!HasEither(Value, '<', '&') && !(HasEither(Value, '\'', '\'') && HasEither(Value, '"', '"'))) {
+    const unsigned marks = ValueMarks(Value);
+    if (!(marks & (mkLess | mkAmpersand)) && (marks & (mkApostrophe | mkQuote)) != (mkApostrophe | mkQuote)) {
         DestroyChildren();
-        if (!HasEither(Value, '>', '>'))
-            FPendingValue.assign(Value);
+        TDomDocument *reading = FOwnerDocument->FReading ? FOwnerDocument : nullptr;
+        if (!(marks & mkGreater))
+            FPendingValue.Assign(Value, reading);
         else
-            FPendingValue = TDomCharacterData::Escape(Value);
+            FPendingValue.Assign(TDomCharacterData::Escape(Value), reading);
         FPendingText = true;
         FSpecified = true;
         return;
@@ -449,12 +522,13 @@ void TDomAttr::AssignValue(std::string_view Value) {
     if (parsed.ErrorChar() != 0)
         throw EDomException(5);
     DestroyChildren();
+    // New text and references are always allowed here, and only elements are ever watched.
     for (int i = 0; i < parsed.Count(); ++i) {
         const TAttValue &token = parsed.Values(i);
         if (token.TokenType == atReference)
-            AppendChild(FOwnerDocument->CreateEntityReference(token.ReferenceName()));
+            LinkChild(FOwnerDocument->CreateEntityReference(token.ReferenceName()), nullptr);
         else
-            AppendChild(FOwnerDocument->CreateTextNode(token.Value));
+            LinkChild(FOwnerDocument->CreateTextNode(token.Value), nullptr);
     }
     FSpecified = true;
 }
@@ -477,12 +551,12 @@ TDomNode *TDomAttr::InsertBefore(TDomNode *NewChild, TDomNode *RefChild) {
 void TDomAttr::WriteText(std::string &Out, int, int) const {
     // Values holding double quotes are delimited by apostrophes, so they read back unchanged.
     if (FPendingText) {
-        const char quote = FPendingValue.find('"') != std::string::npos ? '\'' : '"';
+        const char quote = PendingValue().find('"') != std::string_view::npos ? '\'' : '"';
         Out += ' ';
         Out += (*FName);
         Out += '=';
         Out += quote;
-        AppendEscaped(Out, FPendingValue, quote);
+        AppendEscaped(Out, PendingValue(), quote);
         Out += quote;
         return;
     }
@@ -490,9 +564,9 @@ void TDomAttr::WriteText(std::string &Out, int, int) const {
     for (TDomNode *child = FFirstChild; child; child = child->FNextSibling) {
         if (child->NodeType() == TEXT_NODE) {
             hasDouble =
-                hasDouble || static_cast<const TDomCharacterData *>(child)->Data().find('"') != std::string::npos;
+                hasDouble || static_cast<const TDomCharacterData *>(child)->Data().find('"') != std::string_view::npos;
             hasSingle =
-                hasSingle || static_cast<const TDomCharacterData *>(child)->Data().find('\'') != std::string::npos;
+                hasSingle || static_cast<const TDomCharacterData *>(child)->Data().find('\'') != std::string_view::npos;
         }
     }
     const char quote = (hasDouble && !hasSingle) ? '\'' : '"';

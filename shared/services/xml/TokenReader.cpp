@@ -2,7 +2,20 @@
 // "-->", so a ">" in an attribute value or a comment does not cut a valid document.
 #include "shared/services/xml/TokenReader.h"
 
+#include <array>
 #include <cstring>
+
+namespace {
+
+// What a start tag's scan stops at: its end, "/" of "/>", and quotes.
+constexpr auto TagStops = [] {
+    std::array<bool, 256> stops{};
+    for (unsigned char c : {'>', '/', '"', '\''})
+        stops[c] = true;
+    return stops;
+}();
+
+} // namespace
 
 void TTokenReader::SetText(std::string Text) {
     size_t nul = Text.find('\0');
@@ -150,6 +163,10 @@ TXMLTokenType TTokenReader::Next() {
     }
 
     for (size_t i = p + 1; i < size; ++i) {
+        while (!TagStops[static_cast<unsigned char>(text[i])] && ++i < size) {
+        }
+        if (i == size)
+            break;
         char d = text[i];
         if (d == '>')
             return Set(tkStartTag, p, i + 1, i + 1);

@@ -3,6 +3,7 @@
 
 #include "shared/services/xml/StringListWS.h"
 
+#include <array>
 #include <limits>
 
 namespace {
@@ -30,6 +31,38 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && IsSpace(s.back()))
         s.remove_suffix(1);
     return s;
+}
+
+// What ends a run of plain characters inside a tag: white space, quotes and "=".
+constexpr auto WordStops = [] {
+    std::array<bool, 256> stops{};
+    for (unsigned char c : {' ', '\t', '\n', '\r', '"', '\'', '='})
+        stops[c] = true;
+    return stops;
+}();
+
+// Content as the tree stores it ("&amp;" read, "<" and ">" as references): what escaping the
+// decoded content gives, in one pass and one string.
+std::string StoredContent(std::string_view raw) {
+    std::string out;
+    size_t from = 0;
+    for (size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '&' && raw.substr(i, 5) == "&amp;") {
+            out.append(raw.substr(from, i + 1 - from));
+            i += 4;
+            from = i + 1;
+        } else if (c == '>' || c == '<') {
+            out.append(raw.substr(from, i - from));
+            out += c == '>' ? "&gt;" : "&lt;";
+            from = i + 1;
+        }
+    }
+    if (from == 0)
+        out.assign(raw);
+    else
+        out.append(raw.substr(from));
+    return out;
 }
 
 } // namespace
@@ -163,7 +196,8 @@ void ParseAttributes(TDomElement *Element, std::string_view TagText) {
             add(TagText.substr(i, 1));
             i = start = skipSpace(i + 1);
         } else {
-            ++i;
+            while (++i < n && !WordStops[static_cast<unsigned char>(TagText[i])]) {
+            }
         }
     }
 
@@ -175,17 +209,19 @@ void ParseAttributes(TDomElement *Element, std::string_view TagText) {
     }
     if (!valid)
         throw EXMLError(std::string(SBadAttribute) + std::string(TagText));
+    Element->ReserveAttributes(count / 3);
     for (size_t k = 0; k < count; k += 3) {
         std::string_view value = word(k + 2);
-        Element->SetAttribute(Trim(word(k)), value.substr(1, value.size() - 2));
+        Element->SetReadAttribute(Trim(word(k)), value.substr(1, value.size() - 2));
     }
 }
 
 void TXMLParser::Append(TDomNode *parent, TDomNode *child) {
     // Under an element every kind the reader makes is allowed and the child is new; only the
-    // document itself needs the insertion rules.
+    // document itself needs the insertion rules. Nobody can watch a document still being read,
+    // so there is nothing to notify.
     if (parent->NodeType() == ELEMENT_NODE)
-        parent->AppendNewChild(child);
+        parent->LinkChild(child, nullptr);
     else
         parent->AppendChild(child);
 }
@@ -193,13 +229,15 @@ void TXMLParser::Append(TDomNode *parent, TDomNode *child) {
 std::unique_ptr<TDomDocument> TXMLParser::CreateDocument() const {
     auto document = std::make_unique<TDomDocument>();
     document->SetEncoding(FEncoding);
+    document->FReading = true;
     TDomNode *current = document.get();
     for (const TTokenSpan &token : FTokens) {
         std::string_view raw = Raw(token);
         switch (token.Type) {
         case tkStartTag:
         case tkTagEmpty: {
-            TDomElement *element = document->CreateElement(std::string(GetTagName(raw)));
+            TDomElement *element =
+                document->NewNode<TDomElement>(document.get(), document->InternCheckedName(GetTagName(raw)));
             size_t tail = token.Type == tkStartTag ? 1 : 2;
             ParseAttributes(element, raw.substr(1, raw.size() - 1 - tail));
             Append(current, element);
@@ -213,10 +251,7 @@ std::unique_ptr<TDomDocument> TXMLParser::CreateDocument() const {
         case tkContent:
             if (current == document.get() && IsBlank(raw))
                 break;
-            if (raw.find('&') == std::string_view::npos)
-                Append(current, document->CreateTextNode(raw));
-            else
-                Append(current, document->CreateTextNode(TTokenReader::DecodeContent(raw)));
+            Append(current, document->CreateStoredText(StoredContent(raw)));
             break;
         case tkComment:
             Append(current, document->CreateComment(raw.substr(4, raw.size() - 7)));
@@ -231,5 +266,6 @@ std::unique_ptr<TDomDocument> TXMLParser::CreateDocument() const {
             break;
         }
     }
+    document->FReading = false;
     return document;
 }

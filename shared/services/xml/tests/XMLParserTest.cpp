@@ -153,6 +153,46 @@ TEST(XMLParser, CreateDocumentCanRunTwiceAndEachDocumentStandsAlone) {
     EXPECT_EQ(two->DocumentElement()->FirstChild()->NodeName(), "b");
 }
 
+TEST(XMLParser, ValuesReadOutliveTheParserAndChangeLikeAnyOther) {
+    std::unique_ptr<TDomDocument> doc;
+    {
+        TXMLParser parser;
+        parser.SetText("<r a=\"first value, longer than a short string\" b='x>y' c=\"1\"><s t=\"2\"/></r>");
+        doc = parser.CreateDocument();
+    }
+    TDomElement *r = doc->DocumentElement();
+    EXPECT_EQ(r->GetAttribute("a"), "first value, longer than a short string");
+    EXPECT_EQ(r->GetAttribute("b"), "x&gt;y");
+    r->SetAttribute("a", "short");
+    r->SetAttribute("c", "now longer than the value that was read");
+    r->SetAttribute("c", "say \"hi\"");
+    EXPECT_EQ(r->GetAttribute("a"), "short");
+    EXPECT_EQ(r->GetAttribute("c"), "say \"hi\"");
+    EXPECT_EQ(r->GetAttributeNode("b")->ChildNodes()->Item(0)->NodeValue(), "x&gt;y");
+    EXPECT_EQ(doc->Text(0), "<?xml0 version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<r a=\"short\" b=\"x&gt;y\" "
+                            "c='say \"hi\"'><s t=\"2\"/></r>");
+
+    // Rooms of freed nodes take new ones; the count and the tree stay right.
+    const int count = doc->NodeCount();
+    r->FirstChild()->Free();
+    r->RemoveAttribute("a");
+    EXPECT_EQ(doc->NodeCount(), count - 3);
+    TDomElement *u = doc->CreateElement("u");
+    u->SetAttribute("v", "w");
+    r->AppendChild(u);
+    EXPECT_EQ(doc->NodeCount(), count - 1);
+    EXPECT_EQ(r->Text(0), "<r b=\"x&gt;y\" c='say \"hi\"'><u v=\"w\"/></r>");
+
+    // Text read with the document grows like text made later.
+    doc = Parse("<r>ab &gt;<!--c-->de<s>f</s></r>");
+    r = doc->DocumentElement();
+    r->ChildNodes()->Item(1)->Free();
+    r->Normalize();
+    auto *f = static_cast<TDomText *>(r->LastChild()->FirstChild());
+    f->AppendData(" and more text than a short string holds");
+    EXPECT_EQ(r->Text(0), "<r>ab &gt;de<s>f and more text than a short string holds</s></r>");
+}
+
 TEST(XMLParser, NestingDeeperThanTheLimitIsRefused) {
     auto nested = [](int depth) {
         std::string s;
