@@ -201,8 +201,8 @@ TEST(Canvas, DashedPensUseOnePixelPatterns) {
 TEST(Canvas, SegmentsDrawEachPairAsItsOwnPolyline) {
     // Crossing and touching pairs, a pair of one point, under solid, dashed and xor pens: the
     // pairs overlap, so a raster mode shows whether each was its own line.
-    const std::vector<TPoint> ends = {{1, 1}, {20, 9},  {20, 9}, {3, 17}, {5, 5},  {5, 5},
-                                      {0, 9}, {24, 9},  {12, 0}, {12, 19}, {2, 18}, {22, 2}};
+    const std::vector<TPoint> ends = {{1, 1}, {20, 9}, {20, 9}, {3, 17},  {5, 5},  {5, 5},
+                                      {0, 9}, {24, 9}, {12, 0}, {12, 19}, {2, 18}, {22, 2}};
     for (TPenStyle style : {psSolid, psDot})
         for (TPenMode mode : {pmCopy, pmXor}) {
             TBitmap one = White(25, 20), pairs = White(25, 20);

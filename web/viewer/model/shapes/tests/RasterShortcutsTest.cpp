@@ -108,8 +108,8 @@ TEST(RasterShortcuts, BoxesOnEveryImageFormatAndClipGiveThePaintersBytes) {
     // Fills and frames may write the pixels themselves; the painter's own drawing is the measure,
     // on each 32-bit format and a 24-bit one left to the painter, unclipped, clipped to a
     // rectangle and to a triangle, moved, in an opaque and a translucent colour.
-    const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32,
-                                      QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888};
+    const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                                      QImage::Format_RGB888};
     const auto drawn = [](QImage::Format format, int clip, const std::function<void(QPainter &, TCanvas &)> &draw) {
         QImage image(Side, Side, format);
         image.fill(QColor(250, 240, 230, 128));
