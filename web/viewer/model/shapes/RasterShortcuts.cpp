@@ -99,7 +99,8 @@ bool FillAxisBox(QPainter &painter, const TPoint *points, int count) {
     if (painter.brush().style() != Qt::SolidPattern || !AxisBox(points, count, box) || !PixelOffset(painter, offset))
         return false;
     const QRect r(box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top);
-    if (!TDirectPixels(painter, offset).Fill(r, painter.brush().color()))
+    // Asking a clipped painter for its clip costs about what one fill does.
+    if (painter.hasClipping() || !TDirectPixels(painter, offset).Fill(r, painter.brush().color()))
         painter.fillRect(r, painter.brush());
     return true;
 }
