@@ -318,6 +318,16 @@ void TCanvas::Polyline(std::span<const TPoint> points) {
     p->drawPolyline(Made().PointsOf(points), int(points.size()));
 }
 
+void TCanvas::Segments(std::span<const TPoint> ends) {
+    QPainter *p = ends.size() >= 2 ? Prepare(true, false) : nullptr;
+    if (!p)
+        return;
+    for (std::size_t i = 0; i + 1 < ends.size(); i += 2) {
+        const QPoint line[2] = {QPoint(ends[i].X, ends[i].Y), QPoint(ends[i + 1].X, ends[i + 1].Y)};
+        p->drawPolyline(line, 2);
+    }
+}
+
 void TCanvas::Polygon(std::span<const TPoint> points) {
     QPainter *p = Prepare(true, true);
     if (!p || points.empty())

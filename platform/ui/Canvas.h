@@ -80,6 +80,9 @@ public:
     void LineTo(int x, int y);
     void Polyline(std::span<const TPoint> points);
     void Polyline(std::initializer_list<TPoint> points) { Polyline(std::span(points.begin(), points.size())); }
+    // Each pair of points (0-1, 2-3, ...) as a polyline of its own, the pen made ready once: the
+    // dashes of a styled line.
+    void Segments(std::span<const TPoint> ends);
     void Polygon(std::span<const TPoint> points); // filled with the brush, outlined with the pen
     void Polygon(std::initializer_list<TPoint> points) { Polygon(std::span(points.begin(), points.size())); }
 

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPicture>
 
+#include <vector>
+
 namespace {
 
 TBitmap White(int w, int h) {
@@ -194,6 +196,26 @@ TEST(Canvas, DashedPensUseOnePixelPatterns) {
     c.LineTo(40, 4);
     EXPECT_EQ(c.Pixel(4, 4), clBlack);
     EXPECT_EQ(c.Pixel(10, 4), clBlack);
+}
+
+TEST(Canvas, SegmentsDrawEachPairAsItsOwnPolyline) {
+    // Crossing and touching pairs, a pair of one point, under solid, dashed and xor pens: the
+    // pairs overlap, so a raster mode shows whether each was its own line.
+    const std::vector<TPoint> ends = {{1, 1}, {20, 9}, {20, 9}, {3, 17},  {5, 5},  {5, 5},
+                                      {0, 9}, {24, 9}, {12, 0}, {12, 19}, {2, 18}, {22, 2}};
+    for (TPenStyle style : {psSolid, psDot})
+        for (TPenMode mode : {pmCopy, pmXor}) {
+            TBitmap one = White(25, 20), pairs = White(25, 20);
+            for (TBitmap *b : {&one, &pairs}) {
+                b->Canvas().Pen.Color = clRed;
+                b->Canvas().Pen.Style = style;
+                b->Canvas().Pen.Mode = mode;
+            }
+            for (size_t i = 0; i < ends.size(); i += 2)
+                one.Canvas().Polyline({ends[i], ends[i + 1]});
+            pairs.Canvas().Segments(ends);
+            EXPECT_EQ(pairs.Image(), one.Image()) << "style " << style << " mode " << mode;
+        }
 }
 
 TEST(Canvas, ClipLimitsDrawingUntilRemoved) {

@@ -8,8 +8,11 @@
 #include "web/viewer/model/expr/ExpressionCompiler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
+#include <vector>
 
 static CObject *CreateBow() {
     return new CBow;
@@ -30,6 +33,54 @@ constexpr double ArcStep = 2 * Pi / 128;
 double Finite(double v) {
     return std::isfinite(v) ? v : 0;
 }
+
+// The arc from end back to start in segments chords, in unit points. Angles at the ends of the
+// double range can step past them; such points sit at the centre.
+void FlattenArc(double start, double end, int segments, std::vector<TPoint> &points) {
+    const double sweep = end - start;
+    auto unit = [](double v) { return std::isfinite(v) ? v * CCircle::UnitRadius : 0.0; };
+    for (int i = 0; i <= segments; ++i) {
+        const double a = end - sweep * i / segments;
+        // The arc's end points are truncated, the points between rounded.
+        if (i == 0 || i == segments)
+            points.push_back({static_cast<int>(unit(std::cos(a))), static_cast<int>(unit(std::sin(a)))});
+        else
+            points.push_back(
+                {static_cast<int>(std::lround(unit(std::cos(a)))), static_cast<int>(std::lround(unit(std::sin(a))))});
+    }
+}
+
+// The arcs of one turn or less last flattened, by their angles: a live sector comes back to the
+// same angles (its sweep follows a value in whole degrees), and the cosines and sines of the
+// flattening cost most of its update.
+class TArcMemo {
+public:
+    void Flatten(double start, double end, int segments, std::vector<TPoint> &points) {
+        if (segments > MaxSegments) {
+            FlattenArc(start, end, segments, points);
+            return;
+        }
+        const uint64_t s = std::bit_cast<uint64_t>(start), e = std::bit_cast<uint64_t>(end);
+        TSlot &slot = FSlots[static_cast<size_t>((s * 0x9E3779B97F4A7C15ull ^ e) * 0xC2B2AE3D27D4EB4Full >> 54)];
+        if (!slot.Used || slot.Start != s || slot.End != e) {
+            slot.Points.clear();
+            FlattenArc(start, end, segments, slot.Points);
+            slot.Start = s;
+            slot.End = e;
+            slot.Used = true;
+        }
+        points.insert(points.end(), slot.Points.begin(), slot.Points.end());
+    }
+
+private:
+    static constexpr int MaxSegments = 128;
+    struct TSlot {
+        uint64_t Start = 0, End = 0;
+        bool Used = false;
+        std::vector<TPoint> Points;
+    };
+    std::vector<TSlot> FSlots = std::vector<TSlot>(1024);
+};
 
 } // namespace
 
@@ -71,17 +122,8 @@ void CBow::BuildOutline() {
     // The outline is rebuilt in place: a live sweep rebuilds it in every update cycle.
     std::vector<TPoint> &points = FUnitOutline;
     points.clear();
-    // Angles at the ends of the double range can step past them; such points sit at the centre.
-    auto unit = [](double v) { return std::isfinite(v) ? v * UnitRadius : 0.0; };
-    for (int i = 0; i <= segments; ++i) {
-        const double a = end - sweep * i / segments;
-        // The arc's end points are truncated, the points between rounded.
-        if (i == 0 || i == segments)
-            points.push_back({static_cast<int>(unit(std::cos(a))), static_cast<int>(unit(std::sin(a)))});
-        else
-            points.push_back({static_cast<int>(std::lround(unit(std::cos(a)))),
-                              static_cast<int>(std::lround(unit(std::sin(a))))});
-    }
+    thread_local TArcMemo arcs;
+    arcs.Flatten(start, end, segments, points);
     FOutlineCount = static_cast<int32_t>(points.size());
     CloseOutline();
     FOutlineCapacity = FOutlineCount + 16;

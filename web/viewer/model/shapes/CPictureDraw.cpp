@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <typeinfo>
 #include <utility>
@@ -417,12 +418,14 @@ void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
     if (painter && KeepsPicture(fillOwner, look, args.RunFlags, n)) {
         const TSpriteLook kept{FDeviceOutline.data(), n, fillColour >= 0 ? fillColour : -1,
                                lined ? ColorToRGB(look.FColour) : -1};
-        if (FSprite.Get().Draw(*painter, kept, [&](TCanvas &c) {
-                if (fillColour >= 0)
-                    DrawFill(c, fillOwner->FFill, args);
-                if (lined)
-                    drawLine(c);
-            })) {
+        const auto paint = [&](TCanvas &c) {
+            if (fillColour >= 0)
+                DrawFill(c, fillOwner->FFill, args);
+            if (lined)
+                drawLine(c);
+        };
+        // Passed by reference: a copy of the captures would be allocated for every drawing.
+        if (FSprite.Get().Draw(*painter, kept, std::cref(paint))) {
             if (lined && args.Pass != PassFront && FMarkerState == 1)
                 DrawSelection(dc, 0, 0);
             FDrawTime = DrawClock() - start;

@@ -2,9 +2,10 @@
 // box, as the odd-even polygon fill of the same corners does.
 #include "web/viewer/model/shapes/RasterShortcuts.h"
 
-
+#include <QImage>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <cmath>
 
@@ -18,6 +19,55 @@ bool PixelOffset(const QPainter &painter, QPoint &offset) {
     offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
     return true;
 }
+
+// The pixels of a raster image of 32-bit pixels that a painter may paint, for opaque fills
+// written directly (a small fill costs the painter many times its pixels). Present only where
+// such a fill would copy the colour: no blending, no other transform than the whole-pixel offset,
+// no clip but one rectangle, and the image not shared.
+class TDirectPixels {
+public:
+    TDirectPixels(QPainter &painter, const QPoint &offset) : FOffset(offset) {
+        QPaintDevice *device = painter.device();
+        if (!device || device->devType() != QInternal::Image ||
+            painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
+            return;
+        QImage &image = *static_cast<QImage *>(device);
+        const QImage::Format format = image.format();
+        if ((format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+             format != QImage::Format_ARGB32_Premultiplied) ||
+            !image.isDetached())
+            return;
+        FArea = image.rect();
+        if (painter.hasClipping()) {
+            const QRegion clip = painter.clipRegion();
+            if (clip.rectCount() != 1)
+                return;
+            FArea &= clip.boundingRect().translated(offset);
+        }
+        FBits = image.bits();
+        FStride = image.bytesPerLine();
+    }
+
+    // Fills r (logical units) when the colour is opaque and the pixels are at hand; false, with
+    // nothing written, else.
+    bool Fill(const QRect &r, const QColor &colour) {
+        if (!FBits || colour.alpha() != 255)
+            return false;
+        const QRect target = r.translated(FOffset) & FArea;
+        const QRgb pixel = colour.rgba();
+        for (int y = target.top(); y <= target.bottom(); ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(FBits + static_cast<qsizetype>(y) * FStride) + target.left();
+            std::fill(row, row + target.width(), pixel);
+        }
+        return true;
+    }
+
+private:
+    QPoint FOffset;
+    QRect FArea;
+    uchar *FBits = nullptr;
+    qsizetype FStride = 0;
+};
 
 } // namespace
 
@@ -48,7 +98,10 @@ bool FillAxisBox(QPainter &painter, const TPoint *points, int count) {
     QPoint offset;
     if (painter.brush().style() != Qt::SolidPattern || !AxisBox(points, count, box) || !PixelOffset(painter, offset))
         return false;
-    painter.fillRect(QRect(box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top), painter.brush());
+    const QRect r(box.Left, box.Top, box.Right - box.Left, box.Bottom - box.Top);
+    // Asking a clipped painter for its clip costs about what one fill does.
+    if (painter.hasClipping() || !TDirectPixels(painter, offset).Fill(r, painter.brush().color()))
+        painter.fillRect(r, painter.brush());
     return true;
 }
 
@@ -63,9 +116,10 @@ bool FrameAxisBox(QPainter &painter, const TPoint *points, int count, TColor col
         return false;
     const QColor c = ToQColor(colour);
     const int w = box.Right - box.Left + 1, h = box.Bottom - box.Top + 1;
-    painter.fillRect(QRect(box.Left, box.Top, w, 1), c);
-    painter.fillRect(QRect(box.Left, box.Bottom, w, 1), c);
-    painter.fillRect(QRect(box.Left, box.Top + 1, 1, h - 2), c);
-    painter.fillRect(QRect(box.Right, box.Top + 1, 1, h - 2), c);
+    TDirectPixels direct(painter, offset);
+    for (const QRect &side : {QRect(box.Left, box.Top, w, 1), QRect(box.Left, box.Bottom, w, 1),
+                              QRect(box.Left, box.Top + 1, 1, h - 2), QRect(box.Right, box.Top + 1, 1, h - 2)})
+        if (!direct.Fill(side, c))
+            painter.fillRect(side, c);
     return true;
 }

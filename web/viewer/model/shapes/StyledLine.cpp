@@ -86,10 +86,7 @@ public:
         if (count < 2)
             return;
         if (FWidth == 1) {
-            FCanvas.Pen.Color = FColour;
-            FCanvas.Pen.Width = 1;
-            FCanvas.Pen.Style = psSolid;
-            FCanvas.Pen.Mode = pmCopy;
+            SetCanvasPen();
             // Outlines flattened to pixels repeat points, and a repeat costs the line rasteriser
             // a segment; boxes need no rasteriser at all.
             thread_local std::vector<TPoint> kept;
@@ -102,20 +99,52 @@ public:
             FCanvas.Polyline(std::span(kept.data(), static_cast<size_t>(n)));
             return;
         }
-        QPainter *p = FCanvas.Painter();
+        QPainter *p = Prepared();
         if (!p)
             return;
-        p->setRenderHint(QPainter::Antialiasing, false);
-        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        p->setPen(QPen(QBrush(ToQColor(FColour)), FWidth, Qt::SolidLine, FCap, FJoin));
-        p->setBrush(Qt::NoBrush);
         QPolygon polygon;
         for (int i = 0; i < count; ++i)
             polygon << QPoint(points[i].X, points[i].Y);
         p->drawPolyline(polygon);
     }
 
+    // Each pair of points as a line of its own, as Line draws it, with the pen set once.
+    void Segments(const std::vector<TPoint> &ends) {
+        if (ends.size() < 2)
+            return;
+        if (FWidth == 1) {
+            SetCanvasPen();
+            FCanvas.Segments(ends);
+            return;
+        }
+        QPainter *p = Prepared();
+        if (!p)
+            return;
+        for (size_t i = 0; i + 1 < ends.size(); i += 2) {
+            const QPoint line[2] = {QPoint(ends[i].X, ends[i].Y), QPoint(ends[i + 1].X, ends[i + 1].Y)};
+            p->drawPolyline(line, 2);
+        }
+    }
+
 private:
+    void SetCanvasPen() {
+        FCanvas.Pen.Color = FColour;
+        FCanvas.Pen.Width = 1;
+        FCanvas.Pen.Style = psSolid;
+        FCanvas.Pen.Mode = pmCopy;
+    }
+    // The painter with the geometric pen of a wider line.
+    QPainter *Prepared() {
+        QPainter *p = FCanvas.Painter();
+        if (!p)
+            return nullptr;
+        p->setRenderHint(QPainter::Antialiasing, false);
+        p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        p->setPen(QPen(QBrush(ToQColor(FColour)), FWidth, Qt::SolidLine, FCap, FJoin));
+        p->setBrush(Qt::NoBrush);
+        return p;
+    }
+
     TCanvas &FCanvas;
     TColor FColour;
     int FWidth;
@@ -299,8 +328,14 @@ void StrokePass(TCanvas &dc, const TPoint *points, int count, TColor colour, int
     if (!area)
         return;
     if (!IsDecorated(type)) {
-        TLinePen pen(dc, colour, width, Qt::FlatCap, Qt::MiterJoin);
-        RunDashes(points, count, pattern, step, phase, true, *area, [&](TPoint s, TPoint p) { pen.Line(s, p); });
+        // The dashes go to the painter together: a pen made for each dash cost more than its pixels.
+        thread_local std::vector<TPoint> dashes;
+        dashes.clear();
+        RunDashes(points, count, pattern, step, phase, true, *area, [&](TPoint s, TPoint p) {
+            dashes.push_back(s);
+            dashes.push_back(p);
+        });
+        TLinePen(dc, colour, width, Qt::FlatCap, Qt::MiterJoin).Segments(dashes);
         return;
     }
     dc.Pen.Color = colour;
@@ -341,7 +376,9 @@ void DrawStyledPolyline(TCanvas *dc, const TPoint *points, int count, TColor col
     const TBrush savedBrush = dc->Brush;
     const TBkMode savedBkMode = dc->BkMode();
 
-    std::vector<TPoint> line(points, points + count);
+    // Kept between lines: a screen draws thousands of them in every repaint.
+    thread_local std::vector<TPoint> line;
+    line.assign(points, points + count);
     std::vector<std::array<TPoint, 3>> arrows;
     const int m = std::max(w, 2);
     std::array<TPoint, 3> triangle;

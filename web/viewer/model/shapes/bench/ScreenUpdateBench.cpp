@@ -2,8 +2,8 @@
 // splines, fans, line graphs and small groups) bound to 500 tags after every tag changed, with the
 // repaint that it causes as the viewer control makes it (200 changed rectangles, their union grown
 // by 5 pixels, or the whole 1280 x 1024 screen after an overflow); and a full repaint in both
-// passes. Each is reported against a 16 ms frame; the last repainted screen is saved as a PNG in
-// the benchmark's temporary folder, whose path is printed.
+// passes. Each is reported against a 16 ms frame; the screen after ten such cycles and the last
+// full repaint are saved as PNGs in the benchmark's temporary folder, whose path is printed.
 #include "platform/ui/Application.h"
 #include "platform/ui/Canvas.h"
 #include "web/viewer/model/UpdateRegion.h"
@@ -232,6 +232,21 @@ void Repaint(TScreen &screen, QImage &image, const QRect &area) {
     screen.Root.Draw(canvas, args);
 }
 
+// The screen after a fixed number of update cycles from its first values, each with the repaint
+// it causes: the same picture in every run, whatever number of cycles the timing took.
+QImage RepaintedAfterCycles(int cycles) {
+    TScreen screen;
+    QImage image(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
+    Repaint(screen, image, image.rect());
+    for (int i = 0; i < cycles; ++i) {
+        screen.ChangeEveryTag();
+        const QRect repaint = RepaintArea(screen.Update(0));
+        if (!repaint.isEmpty())
+            Repaint(screen, image, repaint);
+    }
+    return image;
+}
+
 // The measured time per cycle as a share of one 16 ms frame.
 void ReportFrame(benchmark::State &state, std::chrono::steady_clock::duration spent) {
     const double ms =
@@ -270,7 +285,7 @@ void BM_UpdateAndRepaint2000ObjectsOn500Tags(benchmark::State &state) {
     state.counters["update_ms"] =
         std::chrono::duration<double, std::milli>(updating).count() / static_cast<double>(state.iterations());
     ReportFrame(state, spent);
-    image.save(QString::fromStdString(PicturePath("update-and-repaint.png")));
+    RepaintedAfterCycles(10).save(QString::fromStdString(PicturePath("update-and-repaint.png")));
 }
 
 void BM_FullRepaint1280x1024(benchmark::State &state) {

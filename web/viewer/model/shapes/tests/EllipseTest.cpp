@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -98,6 +101,43 @@ TEST(Ellipse, SegmentRebuiltInPlaceMatchesAFreshOne) {
         EXPECT_EQ(reused->FOutlineCapacity, fresh->FOutlineCapacity);
         EXPECT_EQ(reused->FUnitOutline, fresh->FUnitOutline);
         EXPECT_EQ(reused->FDeviceOutline, fresh->FDeviceOutline);
+    }
+}
+
+TEST(Ellipse, ArcsBackAtAnglesSeenBeforeKeepTheirPoints) {
+    // More angle pairs than a screen's sectors show, each twice in another order, against the
+    // chords worked out here: an arc once flattened is the same arc again.
+    const auto expected = [](double start, double end) {
+        const double sweep = end - start;
+        const int segments = static_cast<int>(std::clamp(std::ceil(std::abs(sweep) / (2 * Pi / 128)), 1.0, 1021.0));
+        std::vector<TPoint> points;
+        for (int i = 0; i <= segments; ++i) {
+            const double a = end - sweep * i / segments, x = std::cos(a) * 1000, y = std::sin(a) * 1000;
+            points.push_back(i == 0 || i == segments ? TPoint{int(x), int(y)}
+                                                     : TPoint{int(std::lround(x)), int(std::lround(y))});
+        }
+        return points;
+    };
+    std::mt19937 random(21);
+    std::vector<std::pair<double, double>> angles;
+    for (int i = 0; i < 3000; ++i) {
+        const double start = (int(random() % 720) - 360) * Pi / 180;
+        // Whole degrees as a live sweep takes them, and now and then more than a turn.
+        const double sweep = (i % 50 == 0 ? 400 + int(random() % 300) : int(random() % 361)) * Pi / 180;
+        angles.emplace_back(start, start + sweep);
+    }
+    CBow bow;
+    bow.PrepareOutline();
+    for (int round = 0; round < 2; ++round) {
+        for (const auto &[start, end] : angles) {
+            bow.FStartAngle = start;
+            bow.FEndAngle = end;
+            bow.BuildOutline();
+            const std::vector<TPoint> arc = expected(start, end);
+            ASSERT_EQ(bow.FOutlineCount, static_cast<int>(arc.size()) + 1) << start << " " << end;
+            ASSERT_TRUE(std::equal(arc.begin(), arc.end(), bow.FUnitOutline.begin())) << start << " " << end;
+        }
+        std::shuffle(angles.begin(), angles.end(), random);
     }
 }
 

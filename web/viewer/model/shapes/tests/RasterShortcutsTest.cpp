@@ -10,6 +10,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <vector>
@@ -90,6 +91,65 @@ TEST(RasterShortcuts, BoxFillsGiveThePolygonFillsPixels) {
             const QImage actual = Drawn([&](QPainter &p, TCanvas &) { fill(p, true); }, clipped, 2, -3);
             EXPECT_TRUE(actual == expected) << x0 << "," << y0 << " " << x1 << "," << y1 << " clipped " << clipped;
         }
+    }
+}
+
+// The same bytes, alpha included: QImage's own comparison passes over the alpha of RGB32.
+bool SameBytes(const QImage &a, const QImage &b) {
+    if (a.size() != b.size() || a.format() != b.format())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), static_cast<size_t>(a.bytesPerLine())) != 0)
+            return false;
+    return true;
+}
+
+TEST(RasterShortcuts, BoxesOnEveryImageFormatAndClipGiveThePaintersBytes) {
+    // Fills and frames may write the pixels themselves; the painter's own drawing is the measure,
+    // on each 32-bit format and a 24-bit one left to the painter, unclipped, clipped to a
+    // rectangle and to a triangle, moved, in an opaque and a translucent colour.
+    const QImage::Format formats[] = {QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+                                      QImage::Format_RGB888};
+    const auto drawn = [](QImage::Format format, int clip, const std::function<void(QPainter &, TCanvas &)> &draw) {
+        QImage image(Side, Side, format);
+        image.fill(QColor(250, 240, 230, 128));
+        QPainter painter(&image);
+        TCanvas canvas(&painter);
+        painter.translate(3, -2);
+        if (clip == 1)
+            painter.setClipRect(QRect(7, 5, 40, 33));
+        else if (clip == 2)
+            painter.setClipRegion(QRegion(QPolygon({QPoint(5, 3), QPoint(50, 10), QPoint(30, 60)})));
+        draw(painter, canvas);
+        painter.end();
+        return image;
+    };
+    std::mt19937 random(14);
+    for (int i = 0; i < 300; ++i) {
+        const int x0 = int(random() % 76) - 6, y0 = int(random() % 76) - 6;
+        const int x1 = int(random() % 76) - 6, y1 = int(random() % 76) - 6;
+        const auto box = Box(x0, y0, x1, y1, i % 2 == 0);
+        const QColor colour = i % 5 == 0 ? QColor(0, 160, 255, 100) : QColor(0, 160, 255);
+        for (QImage::Format format : formats)
+            for (int clip = 0; clip < 3; ++clip) {
+                const auto fill = [&](bool shortcut) {
+                    return [&, shortcut](QPainter &p, TCanvas &) {
+                        p.setPen(Qt::NoPen);
+                        p.setBrush(colour);
+                        if (!shortcut || !FillAxisBox(p, box.data(), 5))
+                            p.drawPolygon(ToQt(box).data(), 5, Qt::OddEvenFill);
+                    };
+                };
+                EXPECT_TRUE(SameBytes(drawn(format, clip, fill(true)), drawn(format, clip, fill(false))))
+                    << "fill " << x0 << "," << y0 << " " << x1 << "," << y1 << " format " << format << " clip " << clip;
+                const QImage framed = drawn(format, clip, [&](QPainter &p, TCanvas &c) {
+                    if (!FrameAxisBox(p, box.data(), 5, RGB(0, 0, 255)))
+                        Outline(c, box);
+                });
+                EXPECT_TRUE(SameBytes(framed, drawn(format, clip, [&](QPainter &, TCanvas &c) { Outline(c, box); })))
+                    << "frame " << x0 << "," << y0 << " " << x1 << "," << y1 << " format " << format << " clip "
+                    << clip;
+            }
     }
 }
 
