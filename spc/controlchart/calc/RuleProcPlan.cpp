@@ -68,8 +68,14 @@ void TRuleProcPlan::Evaluate(int call, const TLanes &in, TLanes &out) {
         out = in;
         return;
     case TRuleMeasure::IntAnswer:
-        for (int l : in)
-            a[static_cast<size_t>(l)] = static_cast<double>(m.Int(FChart, FSubgroups[l]));
+        if (m.IntAfter) {
+            TRunMemo &memo = FRunMemos[static_cast<size_t>(call)];
+            for (int l : in)
+                a[static_cast<size_t>(l)] = static_cast<double>(m.IntAfter(FChart, FSubgroups[l], memo));
+        } else {
+            for (int l : in)
+                a[static_cast<size_t>(l)] = static_cast<double>(m.Int(FChart, FSubgroups[l]));
+        }
         out = in;
         return;
     case TRuleMeasure::WindowAnswer: {

@@ -116,6 +116,7 @@ private:
     std::vector<TExpr> FExprs;
     std::vector<TStep> FSteps;
     std::vector<TReadBack> FReadBacks;
+    std::vector<TRunMemo> FRunMemos; // by call
     // By call: the answers, the bounds of a window call and the lane lists, each by lane.
     std::vector<std::vector<double>> FAnswers, FUppers, FLowers;
     std::vector<TScratch> FCallLanes;
