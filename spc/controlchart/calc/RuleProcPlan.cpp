@@ -154,37 +154,38 @@ void TRuleProcPlan::WindowCounts(int call, const TLanes &lanes) {
             if (p + 1 >= length)
                 FCounts[p + 1 - length] = hidden ? 0 : sum;
         }
+        // The largest of each run of length windows from two passes over pieces of that length:
+        // a run is the end of one piece and the start of the next.
+        FFromStart.resize(windows);
+        FToEnd.resize(windows);
+        for (size_t w = 0, at = 0; w < windows; ++w, at = at + 1 == length ? 0 : at + 1)
+            FFromStart[w] = at == 0 ? FCounts[w] : std::max(FFromStart[w - 1], FCounts[w]);
+        for (size_t w = 0; w < windows; w += length) {
+            const size_t pieceEnd = std::min(w + length, windows) - 1;
+            FToEnd[pieceEnd] = FCounts[pieceEnd];
+            for (size_t v = pieceEnd; v-- > w;)
+                FToEnd[v] = std::max(FToEnd[v + 1], FCounts[v]);
+        }
         for (; k < end; ++k) {
             const int i = FSubgroups[lanes[k]];
+            const int s = first(i) - from, e = last(i) - from;
             int best = 0;
-            for (int s = first(i) - from, e = last(i) - from; s <= e; ++s)
-                best = std::max(best, FCounts[static_cast<size_t>(s)]);
+            if (e - s + 1 == count) {
+                best = std::max({best, FToEnd[static_cast<size_t>(s)], FFromStart[static_cast<size_t>(e)]});
+            } else {
+                // Near an end of the list fewer windows hold i.
+                for (int w = s; w <= e; ++w)
+                    best = std::max(best, FCounts[static_cast<size_t>(w)]);
+            }
             a[static_cast<size_t>(lanes[k])] = best == 0 ? -1 : best;
         }
     }
 }
 
-const TRuleProcPlan::TReadBack &TRuleProcPlan::ReadBack(int call, double v) {
-    TReadBack &r = FReadBacks[static_cast<size_t>(call)];
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    if (!r.Valid || r.Bits != bits) {
-        const TRuleFloatArgument a = RuleFloatArgument(v);
-        r = {bits, true, a.IsNumber, a.IsNANText, a.Value};
-    }
+const TRuleProcPlan::TReadBack &TRuleProcPlan::ReadAnew(TReadBack &r, std::uint64_t bits, double v) {
+    const TRuleFloatArgument a = RuleFloatArgument(v);
+    r = {bits, true, a.IsNumber, a.IsNANText, a.Value};
     return r;
-}
-
-bool TRuleProcPlan::Number(int call, int lane, double &v) {
-    const double answer = FAnswers[static_cast<size_t>(call)][static_cast<size_t>(lane)];
-    if (!IsFloat(call)) {
-        v = answer;
-        return true;
-    }
-    // The interpreter compares the answer's text; one that reads as no finite number is left to it.
-    const TReadBack &r = ReadBack(call, answer);
-    v = r.Value;
-    return r.IsNumber && std::isfinite(r.Value);
 }
 
 void TRuleProcPlan::Bound(const TOperand &operand, TBoundReading reading, double open, std::vector<double> &values,

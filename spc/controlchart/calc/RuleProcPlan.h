@@ -8,7 +8,9 @@
 
 #include "spc/controlchart/calc/RuleCommands.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -103,10 +105,27 @@ private:
                TLanes &scratch, const TLanes &in, TLanes &out);
     // The values of a condition part at the lanes in; out the lanes where it has one.
     void Value(int expr, const TLanes &in, TLanes &out);
-    bool Number(int call, int lane, double &v);
+    bool Number(int call, int lane, double &v) {
+        const double answer = FAnswers[static_cast<size_t>(call)][static_cast<size_t>(lane)];
+        if (!IsFloat(call)) {
+            v = answer;
+            return true;
+        }
+        // The interpreter compares the answer's text; one that reads as no finite number is left to it.
+        const TReadBack &r = ReadBack(call, answer);
+        v = r.Value;
+        return r.IsNumber && std::isfinite(r.Value);
+    }
     // The answers of a window call at the lanes, its bounds read.
     void WindowCounts(int call, const TLanes &lanes);
-    const TReadBack &ReadBack(int call, double v);
+    // Mostly the answer read last, as the lines of a chart seldom change.
+    const TReadBack &ReadBack(int call, double v) {
+        TReadBack &r = FReadBacks[static_cast<size_t>(call)];
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return r.Valid && r.Bits == bits ? r : ReadAnew(r, bits, v);
+    }
+    static const TReadBack &ReadAnew(TReadBack &r, std::uint64_t bits, double v);
     bool IsFloat(int call) const {
         return FCalls[static_cast<size_t>(call)].Measure->Shape == TRuleMeasure::FloatAnswer;
     }
@@ -124,7 +143,9 @@ private:
     std::vector<std::vector<double>> FValues;
     std::vector<TScratch> FExprLanes;
     TLanes FOpen, FNext;
-    std::vector<int> FHits, FCounts; // of the subgroups and windows a window call spans
+    // Of the subgroups and windows a window call spans; the largest counts of the windows by
+    // position in pieces of the window's length, from the piece's start and to its end.
+    std::vector<int> FHits, FCounts, FFromStart, FToEnd;
     const int *FSubgroups = nullptr; // the subgroup of each lane
 
     friend class TRuleProcReader;
