@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -120,18 +121,17 @@ TEST_P(SubgroupStatistics, MeansDeviationsAndLimitsFollowTheFactors) {
     EXPECT_DOUBLE_EQ(chart.FSVStyle.vCL, chart.FSAvl);
 }
 
-INSTANTIATE_TEST_SUITE_P(ChartKinds, SubgroupStatistics,
-                         ::testing::Values(TKindCase{"XbarR_n5", 5, KGrapR, 6, 1.427, 0, 2.089, 0.577, 0, 2.114},
-                                           TKindCase{"XbarS_n5", 5, KGrapS, 6, 1.427, 0, 2.089, 0.577, 0, 2.114},
-                                           TKindCase{"XbarR_n8", 8, KGrapR, 4, 1.099, 0.185, 1.815, 0.373, 0.136,
-                                                     1.864},
-                                           TKindCase{"XbarR_n10", 10, KGrapR, 4, 0.975, 0.284, 1.716, 0.308, 0.223,
-                                                     1.777},
-                                           TKindCase{"XbarS_n11", 11, KGrapS, 4, 0.927, 0.321, 1.679, 0, 0, 0},
-                                           TKindCase{"XbarS_n12", 12, KGrapS, 5, 0.886, 0.354, 1.646, 0, 0, 0},
-                                           TKindCase{"XbarS_n25", 25, KGrapS, 3, 0.606, 0.576, 1.424, 0, 0, 0},
-                                           TKindCase{"XbarS_n30", 30, KGrapS, 3, 0.552, 0.613, 1.387, 0, 0, 0}),
-                         [](const auto &info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    ChartKinds, SubgroupStatistics,
+    ::testing::Values(TKindCase{"XbarR_n5", 5, KGrapR, 6, 1.427, 0, 2.089, 0.577, 0, 2.114},
+                      TKindCase{"XbarS_n5", 5, KGrapS, 6, 1.427, 0, 2.089, 0.577, 0, 2.114},
+                      TKindCase{"XbarR_n8", 8, KGrapR, 4, 1.099, 0.185, 1.815, 0.373, 0.136, 1.864},
+                      TKindCase{"XbarR_n10", 10, KGrapR, 4, 0.975, 0.284, 1.716, 0.308, 0.223, 1.777},
+                      TKindCase{"XbarS_n11", 11, KGrapS, 4, 0.927, 0.321, 1.679, 0, 0, 0},
+                      TKindCase{"XbarS_n12", 12, KGrapS, 5, 0.886, 0.354, 1.646, 0, 0, 0},
+                      TKindCase{"XbarS_n25", 25, KGrapS, 3, 0.606, 0.576, 1.424, 0, 0, 0},
+                      TKindCase{"XbarS_n30", 30, KGrapS, 3, 0.552, 0.613, 1.387, 0, 0, 0}),
+    [](const auto &info) { return std::string(info.param.Name); });
 
 namespace {
 
@@ -444,6 +444,50 @@ TEST(ChartStatistics, WindowStatisticsTakeDeviationsFromTheCentreLine) {
     chart.FXShift = 5;
     chart.StatisticVal(ave, mx, mn, sig);
     EXPECT_EQ(sig, 0);
+}
+
+// The largest gaps are those of the visible subgroups as they stand after the pass: hidden ones
+// never count, one without values counts with its missing mean and range, an infinite mean is
+// the farthest, and a centre line set by hand measures the mean's gap.
+TEST(ChartStatistics, LargestGapsOverTheVisibleSubgroups) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct {
+        const char *Name;
+        std::vector<std::vector<double>> Groups;
+        int Hidden; // index of a subgroup hidden before the pass, -1 for none
+        bool ManualCentre;
+    } cases[] = {
+        {"hidden far mean", {{1, 3}, {100, 200}, {10, 20}}, 1, false},
+        {"no values", {{1, 3}, {1e300, 1e300}, {10, 20}}, -1, false},
+        {"infinite value", {{1, 3}, {-inf, 2}, {10, 20}}, -1, false},
+        {"centre by hand", {{1, 3}, {4, 6}, {10, 20}}, -1, true},
+        {"all hidden but one", {{5, 7}, {1, 2}}, 1, false},
+    };
+    for (const auto &c : cases) {
+        TTestChart chart;
+        chart.FMaxRow = 2;
+        for (const std::vector<double> &g : c.Groups)
+            AddGroup(chart, g);
+        if (c.Hidden >= 0)
+            chart.FChartData.Items(c.Hidden).Visible = false;
+        if (c.ManualCentre) {
+            chart.FXVStyle.At = false;
+            chart.FXAvl = 30;
+        }
+        chart.SPCDataCalc();
+        double x = 0, r = 0, sd = 0;
+        for (int i = 0; i < chart.FChartData.Count(); ++i) {
+            const TDataRec &g = chart.FChartData.Items(i);
+            if (!g.Visible)
+                continue;
+            x = std::max(x, std::fabs(chart.FXAvl - g.xave));
+            r = std::max(r, g.rave);
+            sd = std::max(sd, g.save);
+        }
+        EXPECT_EQ(chart.FXMaxgap, x) << c.Name;
+        EXPECT_EQ(chart.FRMaxgap, r) << c.Name;
+        EXPECT_EQ(chart.FSMaxgap, sd) << c.Name;
+    }
 }
 
 TEST(ChartStatistics, CapabilityScaleAndLargestGaps) {
