@@ -46,7 +46,9 @@ void TControlChartCalc::SPCDataCalc() {
         TDataRec &r = FChartData.Items(i);
         if (!r.Visible)
             continue;
-        r.nCount = 0;
+        // The valid values in slot order, kept for the deviation.
+        double kept[KMaxSamples];
+        int n = 0;
         double sum = 0, gmax = 0, gmin = 0;
         bool excluded = false;
         for (int j = 1; j <= std::min(FMaxRow, KMaxSamples); ++j) {
@@ -62,18 +64,19 @@ void TControlChartCalc::SPCDataCalc() {
                 FMaxXVal = std::max(FMaxXVal, v);
                 FMinXVal = std::min(FMinXVal, v);
             }
-            if (r.nCount == 0) {
+            if (n == 0) {
                 gmax = gmin = v;
             } else {
                 gmax = std::max(gmax, v);
                 gmin = std::min(gmin, v);
             }
-            ++r.nCount;
+            kept[n++] = v;
             sum += v;
             ++N;
             if ((FCutVal.bUper && v > FCutVal.vMax) || (FCutVal.bUnder && v < FCutVal.vMin))
                 excluded = true;
         }
+        r.nCount = n;
         if (r.nCount == 0) {
             r.xave = KMissingValue;
             r.rave = KMissingValue;
@@ -96,9 +99,8 @@ void TControlChartCalc::SPCDataCalc() {
         } else {
             // Valid values wherever they stand: an item record may hold missing slots in front.
             double q = 0;
-            for (int k = 1; k <= std::min(FMaxRow, KMaxSamples); ++k)
-                if (IsValidSample(r.rDat[k]))
-                    q += (r.rDat[k] - r.xave) * (r.rDat[k] - r.xave);
+            for (int k = 0; k < n; ++k)
+                q += (kept[k] - r.xave) * (kept[k] - r.xave);
             r.save = std::sqrt(q / (r.nCount - 1));
         }
         gaps.Add(r);
