@@ -121,17 +121,18 @@ TEST_P(SubgroupStatistics, MeansDeviationsAndLimitsFollowTheFactors) {
     EXPECT_DOUBLE_EQ(chart.FSVStyle.vCL, chart.FSAvl);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ChartKinds, SubgroupStatistics,
-    ::testing::Values(TKindCase{"XbarR_n5", 5, KGrapR, 6, 1.427, 0, 2.089, 0.577, 0, 2.114},
-                      TKindCase{"XbarS_n5", 5, KGrapS, 6, 1.427, 0, 2.089, 0.577, 0, 2.114},
-                      TKindCase{"XbarR_n8", 8, KGrapR, 4, 1.099, 0.185, 1.815, 0.373, 0.136, 1.864},
-                      TKindCase{"XbarR_n10", 10, KGrapR, 4, 0.975, 0.284, 1.716, 0.308, 0.223, 1.777},
-                      TKindCase{"XbarS_n11", 11, KGrapS, 4, 0.927, 0.321, 1.679, 0, 0, 0},
-                      TKindCase{"XbarS_n12", 12, KGrapS, 5, 0.886, 0.354, 1.646, 0, 0, 0},
-                      TKindCase{"XbarS_n25", 25, KGrapS, 3, 0.606, 0.576, 1.424, 0, 0, 0},
-                      TKindCase{"XbarS_n30", 30, KGrapS, 3, 0.552, 0.613, 1.387, 0, 0, 0}),
-    [](const auto &info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(ChartKinds, SubgroupStatistics,
+                         ::testing::Values(TKindCase{"XbarR_n5", 5, KGrapR, 6, 1.427, 0, 2.089, 0.577, 0, 2.114},
+                                           TKindCase{"XbarS_n5", 5, KGrapS, 6, 1.427, 0, 2.089, 0.577, 0, 2.114},
+                                           TKindCase{"XbarR_n8", 8, KGrapR, 4, 1.099, 0.185, 1.815, 0.373, 0.136,
+                                                     1.864},
+                                           TKindCase{"XbarR_n10", 10, KGrapR, 4, 0.975, 0.284, 1.716, 0.308, 0.223,
+                                                     1.777},
+                                           TKindCase{"XbarS_n11", 11, KGrapS, 4, 0.927, 0.321, 1.679, 0, 0, 0},
+                                           TKindCase{"XbarS_n12", 12, KGrapS, 5, 0.886, 0.354, 1.646, 0, 0, 0},
+                                           TKindCase{"XbarS_n25", 25, KGrapS, 3, 0.606, 0.576, 1.424, 0, 0, 0},
+                                           TKindCase{"XbarS_n30", 30, KGrapS, 3, 0.552, 0.613, 1.387, 0, 0, 0}),
+                         [](const auto &info) { return std::string(info.param.Name); });
 
 namespace {
 
