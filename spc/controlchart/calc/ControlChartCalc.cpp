@@ -7,6 +7,7 @@
 #include "spc/controlchart/calc/SpcFactorTables.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <exception>
 
@@ -39,12 +40,15 @@ void TControlChartCalc::SPCDataCalc() {
     bool anyValue = false;
     bool havePrev = false;
     double prev = 0;
+    TSubgroupGaps gaps;
 
     for (int i = 0; i < count; ++i) {
         TDataRec &r = FChartData.Items(i);
         if (!r.Visible)
             continue;
-        r.nCount = 0;
+        // The valid values in slot order, kept for the deviation.
+        double kept[KMaxSamples];
+        int n = 0;
         double sum = 0, gmax = 0, gmin = 0;
         bool excluded = false;
         for (int j = 1; j <= std::min(FMaxRow, KMaxSamples); ++j) {
@@ -60,21 +64,23 @@ void TControlChartCalc::SPCDataCalc() {
                 FMaxXVal = std::max(FMaxXVal, v);
                 FMinXVal = std::min(FMinXVal, v);
             }
-            if (r.nCount == 0) {
+            if (n == 0) {
                 gmax = gmin = v;
             } else {
                 gmax = std::max(gmax, v);
                 gmin = std::min(gmin, v);
             }
-            ++r.nCount;
+            kept[n++] = v;
             sum += v;
             ++N;
             if ((FCutVal.bUper && v > FCutVal.vMax) || (FCutVal.bUnder && v < FCutVal.vMin))
                 excluded = true;
         }
+        r.nCount = n;
         if (r.nCount == 0) {
             r.xave = KMissingValue;
             r.rave = KMissingValue;
+            gaps.Add(r);
             continue;
         }
         r.xave = sum / r.nCount;
@@ -93,11 +99,11 @@ void TControlChartCalc::SPCDataCalc() {
         } else {
             // Valid values wherever they stand: an item record may hold missing slots in front.
             double q = 0;
-            for (int k = 1; k <= std::min(FMaxRow, KMaxSamples); ++k)
-                if (IsValidSample(r.rDat[k]))
-                    q += (r.rDat[k] - r.xave) * (r.rDat[k] - r.xave);
+            for (int k = 0; k < n; ++k)
+                q += (kept[k] - r.xave) * (kept[k] - r.xave);
             r.save = std::sqrt(q / (r.nCount - 1));
         }
+        gaps.Add(r);
         if (excluded) {
             ++exclRecs;
             exclVals += r.nCount;
@@ -163,7 +169,7 @@ void TControlChartCalc::SPCDataCalc() {
         }
     }
 
-    MaxAvCheck();
+    MaxAvCheck(gaps);
     AutoScaleCheck();
     FXglaf = true;
     FileLoad(FLotType ? XRectRight() : FMaxTime);
@@ -179,29 +185,46 @@ void TControlChartCalc::CalcLines(int count, int included, double dsum, double s
     // with the s chart, or where subgroups are too large for R limits.
     const bool xFromS = XLimitsFromS();
 
-    if (FCalcType == 0) {
+    if (FCalcType == 0 && !(FMaxRow == 1 && count < 2)) {
+        const bool fromR = FMaxRow >= 1 && FMaxRow <= 10, withS = FMaxRow > 1;
+        // The lines depend on the subgroup size alone: each size is computed once.
+        struct TSizeLines {
+            bool Done = false;
+            TControlValue X, R, S;
+        };
+        std::array<TSizeLines, KMaxSamples + 1> bySize;
         for (int i = 0; i < count; ++i) {
-            if (FMaxRow == 1 && count < 2)
-                break;
             TDataRec &r = FChartData.Items(i);
             const int n = r.nCount;
             if (n <= 0)
                 continue; // no row of the factor tables; the subgroup keeps its lines
-            if (FMaxRow >= 1 && FMaxRow <= 10) {
-                const double rbar = FMaxRow == 1 ? Quot(dsum, M - 1) * SpcD2(n) : Quot(dsum, M) * SpcD2(n);
-                double xu, xl, ru, rl;
-                TruncControl(FXAvl, xu, xl, rbar, ru, rl, n);
-                TakeLines(FXVStyle, FXAvl, xu, xl, r.xcl, r.xucl, r.xlcl);
-                TakeLines(FRVStyle, rbar, ru, rl, r.rcl, r.rucl, r.rlcl);
+            // A hidden subgroup keeps the count it had; a count past the slots is computed apart.
+            TSizeLines apart;
+            TSizeLines &lines = n <= KMaxSamples ? bySize[static_cast<size_t>(n)] : apart;
+            if (!lines.Done) {
+                lines.Done = true;
+                if (fromR) {
+                    const double rbar = FMaxRow == 1 ? Quot(dsum, M - 1) * SpcD2(n) : Quot(dsum, M) * SpcD2(n);
+                    double xu, xl, ru, rl;
+                    TruncControl(FXAvl, xu, xl, rbar, ru, rl, n);
+                    TakeLines(FXVStyle, FXAvl, xu, xl, lines.X.cl, lines.X.ucl, lines.X.lcl);
+                    TakeLines(FRVStyle, rbar, ru, rl, lines.R.cl, lines.R.ucl, lines.R.lcl);
+                }
+                if (withS) {
+                    const double sbar = FMaxRow < 26 ? Quot(sSum, M) * SpcC4(n) : Quot(sSum, validVals) * SpcC4(n);
+                    double xu, xl, su, sl;
+                    TruncControl2(FXAvl, xu, xl, sbar, su, sl, n);
+                    if (xFromS)
+                        TakeLines(FXVStyle, FXAvl, xu, xl, lines.X.cl, lines.X.ucl, lines.X.lcl);
+                    TakeLines(FSVStyle, sbar, su, sl, lines.S.cl, lines.S.ucl, lines.S.lcl);
+                }
             }
-            if (FMaxRow > 1) {
-                const double sbar = FMaxRow < 26 ? Quot(sSum, M) * SpcC4(n) : Quot(sSum, validVals) * SpcC4(n);
-                double xu, xl, su, sl;
-                TruncControl2(FXAvl, xu, xl, sbar, su, sl, n);
-                if (xFromS)
-                    TakeLines(FXVStyle, FXAvl, xu, xl, r.xcl, r.xucl, r.xlcl);
-                TakeLines(FSVStyle, sbar, su, sl, r.scl, r.sucl, r.slcl);
-            }
+            if (fromR || xFromS)
+                r.xcl = lines.X.cl, r.xucl = lines.X.ucl, r.xlcl = lines.X.lcl;
+            if (fromR)
+                r.rcl = lines.R.cl, r.rucl = lines.R.ucl, r.rlcl = lines.R.lcl;
+            if (withS)
+                r.scl = lines.S.cl, r.sucl = lines.S.ucl, r.slcl = lines.S.lcl;
             UX = r.xucl, LX = r.xlcl, UR = r.rucl, LR = r.rlcl, US = r.sucl, LS = r.slcl;
         }
     } else if (FCalcType == 1) {
@@ -288,16 +311,25 @@ void TControlChartCalc::TruncControl2(double xav, double &xsucl, double &xslcl, 
     SLCL = f.B3 * sav;
 }
 
-void TControlChartCalc::MaxAvCheck() {
-    FXMaxgap = FRMaxgap = FSMaxgap = 0;
-    for (int i = 0; i < FChartData.Count(); ++i) {
-        const TDataRec &r = FChartData.Items(i);
-        if (!r.Visible)
-            continue;
-        FXMaxgap = std::max(FXMaxgap, std::fabs(FXAvl - r.xave));
-        FRMaxgap = std::max(FRMaxgap, r.rave);
-        FSMaxgap = std::max(FSMaxgap, r.save);
+void TSubgroupGaps::Add(const TDataRec &r) {
+    // A NaN never wins a std::max, here as in the gaps.
+    if (!std::isnan(r.xave)) {
+        AnyMean = true;
+        MeanLow = std::min(MeanLow, r.xave);
+        MeanHigh = std::max(MeanHigh, r.xave);
     }
+    RangeMax = std::max(RangeMax, r.rave);
+    SMax = std::max(SMax, r.save);
+}
+
+void TControlChartCalc::MaxAvCheck(const TSubgroupGaps &gaps) {
+    // The farthest mean from the centre line is the lowest or the highest one: the rounded
+    // difference grows with the distance.
+    FXMaxgap = 0;
+    if (gaps.AnyMean)
+        FXMaxgap = std::max({0.0, std::fabs(FXAvl - gaps.MeanLow), std::fabs(FXAvl - gaps.MeanHigh)});
+    FRMaxgap = gaps.RangeMax;
+    FSMaxgap = gaps.SMax;
 }
 
 bool TControlChartCalc::InWindow(int i) const {

@@ -8,11 +8,20 @@
 #include "spc/controlchart/calc/KSPCData.h"
 #include "spc/controlchart/calc/SpcStyles.h"
 
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
 class TAbstractSQL;
+
+// What the statistics pass gathers over the visible subgroups for the largest gaps.
+struct TSubgroupGaps {
+    bool AnyMean = false; // a mean that is a number
+    double MeanLow = std::numeric_limits<double>::infinity(), MeanHigh = -std::numeric_limits<double>::infinity();
+    double RangeMax = 0, SMax = 0;
+    void Add(const TDataRec &r);
+};
 
 class TControlChartCalc {
 public:
@@ -80,7 +89,8 @@ public:
     void GetCalcSigma(double &Value) const;
     static void TruncControl(double xav, double &XUCL, double &XLCL, double rav, double &RUCL, double &RLCL, int c);
     static void TruncControl2(double xav, double &xsucl, double &xslcl, double sav, double &SUCL, double &SLCL, int c);
-    void MaxAvCheck();
+    // The gaps from the visible subgroups the statistics pass gathered (TSubgroupGaps).
+    void MaxAvCheck(const TSubgroupGaps &gaps);
     void StatisticVal(double &Ave, double &max, double &min, double &Sig) const;
     static void CpCpkFunc(double SU, double SL, double StDev, double nDev, double OutAve, double &Cp, double &Cpk);
     void GetYScaleMinMax(double &min, double &max) const;

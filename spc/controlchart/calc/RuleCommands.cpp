@@ -329,39 +329,79 @@ int NextVisible(const TRunSeries &v, int p, int step, double &value) {
     return -1;
 }
 
-int Repetition(const TRunSeries &v, int i) {
-    const double here = v(i);
-    int d = 0, nf = 0, e = 0, nb = 0;
-    // Each value read is kept for the next step's comparison.
+// The alternating run through i: its steps forward (d) and back (e) and the runs they start.
+void RepetitionForward(const TRunSeries &v, int i, double here, TRunMemo &m) {
+    m.D = m.Nf = 0;
     double prev, now;
-    if (int next = NextVisible(v, i, 1, prev); next >= 0 && (d = Sign(here - prev)) != 0) {
-        nf = 2;
-        int last = d;
+    if (int next = NextVisible(v, i, 1, prev); next >= 0 && (m.D = Sign(here - prev)) != 0) {
+        m.Nf = 2;
+        int last = m.D;
+        // Each value read is kept for the next step's comparison.
         for (int p = NextVisible(v, next, 1, now); p >= 0; p = NextVisible(v, p, 1, now)) {
             const int s = Sign(prev - now);
             if (s == 0 || s == last)
                 break;
-            ++nf;
+            ++m.Nf;
             last = s;
             prev = now;
         }
     }
-    double later;
-    if (int before = NextVisible(v, i, -1, later); before >= 0 && (e = Sign(later - here)) != 0) {
-        nb = 2;
-        int last = e;
+}
+
+void RepetitionBack(const TRunSeries &v, int i, double here, TRunMemo &m) {
+    m.E = m.Nb = 0;
+    double later, now;
+    if (int before = NextVisible(v, i, -1, later); before >= 0 && (m.E = Sign(later - here)) != 0) {
+        m.Nb = 2;
+        int last = m.E;
         for (int p = NextVisible(v, before, -1, now); p >= 0; p = NextVisible(v, p, -1, now)) {
             const int s = Sign(now - later);
             if (s == 0 || s == last)
                 break;
-            ++nb;
+            ++m.Nb;
             last = s;
             later = now;
         }
     }
-    if (d == e)
-        return std::max(nf, nb);
-    return d == 0 || e == 0 ? nf + nb : nf + nb - 1;
+}
+
+int RepetitionOf(const TRunMemo &m) {
+    if (m.D == m.E)
+        return std::max(m.Nf, m.Nb);
+    return m.D == 0 || m.E == 0 ? m.Nf + m.Nb : m.Nf + m.Nb - 1;
+}
+
+int Repetition(const TRunSeries &v, int i) {
+    TRunMemo m;
+    const double here = v(i);
+    RepetitionForward(v, i, here, m);
+    RepetitionBack(v, i, here, m);
+    return RepetitionOf(m);
+}
+
+// Repetition at i from the runs of the subgroup measured before, when i is the visible
+// subgroup after it: the step between them starts the run back from i, and a run forward that
+// went on past i goes on from i one step shorter.
+template <bool Second> long long RepetitionAfter(const TChart &c, int i, TRunMemo &m) {
+    const TRunSeries v{c, SeriesOf(c, Second)};
+    const double here = v(i);
+    double value;
+    if (m.At < 0 || NextVisible(v, m.At, 1, value) != i) {
+        RepetitionForward(v, i, here, m);
+        RepetitionBack(v, i, here, m);
+    } else {
+        const int e = m.D;
+        m.Nb = e == 0 ? 0 : m.E == -e ? m.Nb + 1 : 2;
+        m.E = e;
+        if (m.Nf > 2) {
+            m.D = -m.D;
+            --m.Nf;
+        } else {
+            RepetitionForward(v, i, here, m);
+        }
+    }
+    m.At = i;
+    return RepetitionOf(m);
 }
 
 // Non-decreasing (up) or non-increasing run through i; equal values never end it.
@@ -514,6 +554,12 @@ template <long long (*F)(const TChart &, int)> constexpr TRuleCommand IntEntry(c
     return {name, IntCommand<F>, {.Shape = TRuleMeasure::IntAnswer, .Int = F}};
 }
 
+template <bool Second> constexpr TRuleCommand RepetitionEntry(const char *name) {
+    TRuleCommand command = IntEntry<Run<rkRepetition, Second>>(name);
+    command.Measure.IntAfter = RepetitionAfter<Second>;
+    return command;
+}
+
 template <bool Second, int (*Hit)(double, double, double), TBoundReading Upper, TBoundReading Lower>
 constexpr TRuleCommand WindowEntry(const char *name) {
     return {name,
@@ -569,13 +615,13 @@ const TRuleCommand KRuleCommands[] = {
     WindowEntry<false, Over, KOpen, KOpen>("KSBetweenOver"),
     WindowEntry<false, Inside, KNumber, KNumber>("KSBetweenInside"),
     IntEntry<Run<rkDirection, false>>("KSDirction"),
-    IntEntry<Run<rkRepetition, false>>("KSRepetition"),
+    RepetitionEntry<false>("KSRepetition"),
     IntEntry<Run<rkUp, false>>("KSContinuousUp"),
     IntEntry<Run<rkDown, false>>("KSContinuousDown"),
     WindowEntry<true, Over, KNumber, KNumber>("KSUBetweenOver"),
     WindowEntry<true, Inside, KNumber, KNumber>("KSUBetweenInside"),
     IntEntry<Run<rkDirection, true>>("KSUDirction"),
-    IntEntry<Run<rkRepetition, true>>("KSURepetition"),
+    RepetitionEntry<true>("KSURepetition"),
     IntEntry<Run<rkUp, true>>("KSUContinuousUp"),
     IntEntry<Run<rkDown, true>>("KSUContinuousDown"),
     {"KSCheckChangeLine", KSCheckChangeLine, {.Shape = TRuleMeasure::SpanAnswer, .Span = ChangeLine}},

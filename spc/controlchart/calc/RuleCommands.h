@@ -21,6 +21,13 @@ enum class TBoundReading { Number, OpenUnlessNumber, OpenIfNAN };
 constexpr double KOpenUpper = 1e200;
 constexpr double KOpenLower = -1e200;
 
+// What a run measure keeps of the visible subgroup it measured last: its steps forward (D) and
+// back (E), -1, 0 or 1, and the runs they start.
+struct TRunMemo {
+    int At = -1; // none yet
+    int D = 0, E = 0, Nf = 0, Nb = 0;
+};
+
 // What a command computes for a valid subgroup index, so that rules can be judged without the
 // interpreter with the answers the command gives.
 struct TRuleMeasure {
@@ -28,6 +35,8 @@ struct TRuleMeasure {
     TShape Shape = None;
     double (*Float)(const TControlChartCalc &, int i) = nullptr;
     long long (*Int)(const TControlChartCalc &, int i) = nullptr;
+    // Int, faster for subgroups measured in order with the memo of the last (may be null).
+    long long (*IntAfter)(const TControlChartCalc &, int i, TRunMemo &memo) = nullptr;
     int (*Window)(const TControlChartCalc &, int i, int count, double upper, double lower) = nullptr;
     // What subgroup p adds to a window of the Window measure, -1 when it is hidden.
     int (*WindowHit)(const TControlChartCalc &, int p, double upper, double lower) = nullptr;

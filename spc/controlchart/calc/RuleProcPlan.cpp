@@ -68,8 +68,14 @@ void TRuleProcPlan::Evaluate(int call, const TLanes &in, TLanes &out) {
         out = in;
         return;
     case TRuleMeasure::IntAnswer:
-        for (int l : in)
-            a[static_cast<size_t>(l)] = static_cast<double>(m.Int(FChart, FSubgroups[l]));
+        if (m.IntAfter) {
+            TRunMemo &memo = FRunMemos[static_cast<size_t>(call)];
+            for (int l : in)
+                a[static_cast<size_t>(l)] = static_cast<double>(m.IntAfter(FChart, FSubgroups[l], memo));
+        } else {
+            for (int l : in)
+                a[static_cast<size_t>(l)] = static_cast<double>(m.Int(FChart, FSubgroups[l]));
+        }
         out = in;
         return;
     case TRuleMeasure::WindowAnswer: {
@@ -77,10 +83,7 @@ void TRuleProcPlan::Evaluate(int call, const TLanes &in, TLanes &out) {
         std::vector<double> &upper = FUppers[static_cast<size_t>(call)], &lower = FLowers[static_cast<size_t>(call)];
         Bound(c.Upper, m.Upper, KOpenUpper, upper, s.A, in, s.B);
         Bound(c.Lower, m.Lower, KOpenLower, lower, s.C, s.B, out);
-        for (int l : out) {
-            const size_t k = static_cast<size_t>(l);
-            a[k] = WindowCount(call, FSubgroups[l], upper[k], lower[k]);
-        }
+        WindowCounts(call, out);
         return;
     }
     case TRuleMeasure::SpanAnswer:
@@ -94,102 +97,95 @@ void TRuleProcPlan::Evaluate(int call, const TLanes &in, TLanes &out) {
     out.clear();
 }
 
-int TRuleProcPlan::WindowCount(int call, int i, double upper, double lower) {
+void TRuleProcPlan::WindowCounts(int call, const TLanes &lanes) {
     const TCall &c = FCalls[static_cast<size_t>(call)];
-    const int count = c.Count, n = FChart.FChartData.Count();
-    if (count <= 0 || count > n)
-        return -1;
-    // Only windows inside the list count.
-    const int first = std::max(i - count + 1, 0), last = std::min(i, n - count);
-    if (first > last)
-        return -1;
     const TRuleMeasure &measure = *c.Measure;
-    if (count == 1) {
-        // The one window is subgroup i itself.
-        const int hit = measure.WindowHit(FChart, i, upper, lower);
-        return hit > 0 ? hit : -1;
+    const int count = c.Count, n = FChart.FChartData.Count();
+    std::vector<double> &a = FAnswers[static_cast<size_t>(call)];
+    if (count <= 0 || count > n) {
+        for (int l : lanes)
+            a[static_cast<size_t>(l)] = -1;
+        return;
     }
-    TWindowMemo &m = FWindows[static_cast<size_t>(call)];
-    std::uint64_t u, l;
-    std::memcpy(&u, &upper, sizeof u);
-    std::memcpy(&l, &lower, sizeof l);
-    // The hits of the window's subgroups by position modulo its length: the one that leaves
-    // shares its place with the one that enters.
-    auto add = [&](int hit, int sign) {
-        if (hit < 0)
-            m.Hidden += sign;
-        else
-            m.Sum += sign * hit;
+    const std::vector<double> &upper = FUppers[static_cast<size_t>(call)], &lower = FLowers[static_cast<size_t>(call)];
+    auto bits = [](double v) {
+        std::uint64_t b;
+        std::memcpy(&b, &v, sizeof b);
+        return b;
     };
-    if (!m.Valid || m.Upper != u || m.Lower != l || m.Next < first || m.Next - count > first) {
-        m.Valid = true;
-        m.Upper = u;
-        m.Lower = l;
-        m.Counts.assign(static_cast<size_t>(count), 0);
-        m.Hits.resize(static_cast<size_t>(count));
-        m.Sum = m.Hidden = 0;
-        for (int p = first; p < first + count; ++p) {
-            const int hit = measure.WindowHit(FChart, p, upper, lower);
-            m.Hits[static_cast<size_t>(p % count)] = hit;
-            add(hit, 1);
+    // Only windows inside the list count: those starting at first .. last hold subgroup i.
+    auto first = [count](int i) { return std::max(i - count + 1, 0); };
+    auto last = [count, n](int i) { return std::min(i, n - count); };
+    for (size_t k = 0; k < lanes.size();) {
+        // Lanes with the same bounds whose windows lie close together share one count of the
+        // subgroups they span; the lanes come in increasing order.
+        const size_t k0 = static_cast<size_t>(lanes[k]);
+        const std::uint64_t u = bits(upper[k0]), l = bits(lower[k0]);
+        const int from = first(FSubgroups[k0]);
+        int to = last(FSubgroups[k0]) + count - 1;
+        size_t end = k + 1;
+        for (; end < lanes.size(); ++end) {
+            const size_t e = static_cast<size_t>(lanes[end]);
+            if (bits(upper[e]) != u || bits(lower[e]) != l || first(FSubgroups[e]) > to + count)
+                break;
+            to = last(FSubgroups[e]) + count - 1;
         }
-        m.Counts[static_cast<size_t>(first % count)] = m.Hidden ? 0 : m.Sum;
-        m.Next = first + 1;
-        m.Slot = m.Next % count;
-    }
-    for (; m.Next <= last; ++m.Next) {
-        int &kept = m.Hits[static_cast<size_t>(m.Slot == 0 ? count - 1 : m.Slot - 1)];
-        add(kept, -1);
-        kept = measure.WindowHit(FChart, m.Next + count - 1, upper, lower);
-        add(kept, 1);
-        m.Counts[static_cast<size_t>(m.Slot)] = m.Hidden ? 0 : m.Sum;
-        if (++m.Slot == count)
-            m.Slot = 0;
-    }
-    // Away from the ends of the list the windows holding i are all the windows kept.
-    int best = 0;
-    if (last - first + 1 == count) {
-        // Two running maxima, so that each waits on half of the comparisons.
-        int other = 0;
-        size_t k = 0;
-        for (; k + 1 < m.Counts.size(); k += 2) {
-            best = std::max(best, m.Counts[k]);
-            other = std::max(other, m.Counts[k + 1]);
+        // The hits of the subgroups from .. to, then the count of each window starting there;
+        // a window with a hidden subgroup counts 0, which never wins the largest count, as it
+        // does not count in the command.
+        const size_t span = static_cast<size_t>(to - from + 1);
+        FHits.resize(span);
+        for (size_t p = 0; p < span; ++p)
+            FHits[p] = measure.WindowHit(FChart, from + static_cast<int>(p), upper[k0], lower[k0]);
+        const size_t windows = span - static_cast<size_t>(count) + 1;
+        FCounts.resize(windows);
+        int sum = 0, hidden = 0;
+        auto enter = [&](int hit, int sign) {
+            if (hit < 0)
+                hidden += sign;
+            else
+                sum += sign * hit;
+        };
+        const size_t length = static_cast<size_t>(count);
+        for (size_t p = 0; p < span; ++p) {
+            enter(FHits[p], 1);
+            if (p >= length)
+                enter(FHits[p - length], -1);
+            if (p + 1 >= length)
+                FCounts[p + 1 - length] = hidden ? 0 : sum;
         }
-        if (k < m.Counts.size())
-            best = std::max(best, m.Counts[k]);
-        best = std::max(best, other);
-    } else {
-        for (int s = first, k = first % count; s <= last; ++s) {
-            best = std::max(best, m.Counts[static_cast<size_t>(k)]);
-            if (++k == count)
-                k = 0;
+        // The largest of each run of length windows from two passes over pieces of that length:
+        // a run is the end of one piece and the start of the next.
+        FFromStart.resize(windows);
+        FToEnd.resize(windows);
+        for (size_t w = 0, at = 0; w < windows; ++w, at = at + 1 == length ? 0 : at + 1)
+            FFromStart[w] = at == 0 ? FCounts[w] : std::max(FFromStart[w - 1], FCounts[w]);
+        for (size_t w = 0; w < windows; w += length) {
+            const size_t pieceEnd = std::min(w + length, windows) - 1;
+            FToEnd[pieceEnd] = FCounts[pieceEnd];
+            for (size_t v = pieceEnd; v-- > w;)
+                FToEnd[v] = std::max(FToEnd[v + 1], FCounts[v]);
+        }
+        for (; k < end; ++k) {
+            const int i = FSubgroups[lanes[k]];
+            const int s = first(i) - from, e = last(i) - from;
+            int best = 0;
+            if (e - s + 1 == count) {
+                best = std::max({best, FToEnd[static_cast<size_t>(s)], FFromStart[static_cast<size_t>(e)]});
+            } else {
+                // Near an end of the list fewer windows hold i.
+                for (int w = s; w <= e; ++w)
+                    best = std::max(best, FCounts[static_cast<size_t>(w)]);
+            }
+            a[static_cast<size_t>(lanes[k])] = best == 0 ? -1 : best;
         }
     }
-    return best == 0 ? -1 : best;
 }
 
-const TRuleProcPlan::TReadBack &TRuleProcPlan::ReadBack(int call, double v) {
-    TReadBack &r = FReadBacks[static_cast<size_t>(call)];
-    std::uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    if (!r.Valid || r.Bits != bits) {
-        const TRuleFloatArgument a = RuleFloatArgument(v);
-        r = {bits, true, a.IsNumber, a.IsNANText, a.Value};
-    }
+const TRuleProcPlan::TReadBack &TRuleProcPlan::ReadAnew(TReadBack &r, std::uint64_t bits, double v) {
+    const TRuleFloatArgument a = RuleFloatArgument(v);
+    r = {bits, true, a.IsNumber, a.IsNANText, a.Value};
     return r;
-}
-
-bool TRuleProcPlan::Number(int call, int lane, double &v) {
-    const double answer = FAnswers[static_cast<size_t>(call)][static_cast<size_t>(lane)];
-    if (!IsFloat(call)) {
-        v = answer;
-        return true;
-    }
-    // The interpreter compares the answer's text; one that reads as no finite number is left to it.
-    const TReadBack &r = ReadBack(call, answer);
-    v = r.Value;
-    return r.IsNumber && std::isfinite(r.Value);
 }
 
 void TRuleProcPlan::Bound(const TOperand &operand, TBoundReading reading, double open, std::vector<double> &values,

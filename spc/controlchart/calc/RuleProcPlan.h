@@ -8,7 +8,9 @@
 
 #include "spc/controlchart/calc/RuleCommands.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -88,20 +90,6 @@ private:
         double Value = 0;
     };
 
-    // The counts of the windows of a window call by their start, kept while the subgroups come
-    // in order and the bounds stay: each subgroup then counts one new window, moved from the
-    // previous one by a subgroup. A window with a hidden subgroup counts 0, which never wins
-    // the largest count, as it does not count in the command.
-    struct TWindowMemo {
-        bool Valid = false;
-        std::uint64_t Upper = 0, Lower = 0;
-        int Next = 0;            // the first start not counted yet
-        int Slot = 0;            // Next modulo the window's length
-        int Sum = 0, Hidden = 0; // of the window starting at Next - 1
-        std::vector<int> Counts; // by start modulo the window's length
-        std::vector<int> Hits;   // of the window starting at Next - 1, by position modulo its length
-    };
-
     // Positions in the block of subgroups of a Run, in increasing order.
     using TLanes = std::vector<int>;
     // Lane lists of a call or a condition part, kept so that a run allocates nothing.
@@ -117,9 +105,27 @@ private:
                TLanes &scratch, const TLanes &in, TLanes &out);
     // The values of a condition part at the lanes in; out the lanes where it has one.
     void Value(int expr, const TLanes &in, TLanes &out);
-    bool Number(int call, int lane, double &v);
-    int WindowCount(int call, int i, double upper, double lower);
-    const TReadBack &ReadBack(int call, double v);
+    bool Number(int call, int lane, double &v) {
+        const double answer = FAnswers[static_cast<size_t>(call)][static_cast<size_t>(lane)];
+        if (!IsFloat(call)) {
+            v = answer;
+            return true;
+        }
+        // The interpreter compares the answer's text; one that reads as no finite number is left to it.
+        const TReadBack &r = ReadBack(call, answer);
+        v = r.Value;
+        return r.IsNumber && std::isfinite(r.Value);
+    }
+    // The answers of a window call at the lanes, its bounds read.
+    void WindowCounts(int call, const TLanes &lanes);
+    // Mostly the answer read last, as the lines of a chart seldom change.
+    const TReadBack &ReadBack(int call, double v) {
+        TReadBack &r = FReadBacks[static_cast<size_t>(call)];
+        std::uint64_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        return r.Valid && r.Bits == bits ? r : ReadAnew(r, bits, v);
+    }
+    static const TReadBack &ReadAnew(TReadBack &r, std::uint64_t bits, double v);
     bool IsFloat(int call) const {
         return FCalls[static_cast<size_t>(call)].Measure->Shape == TRuleMeasure::FloatAnswer;
     }
@@ -129,7 +135,7 @@ private:
     std::vector<TExpr> FExprs;
     std::vector<TStep> FSteps;
     std::vector<TReadBack> FReadBacks;
-    std::vector<TWindowMemo> FWindows;
+    std::vector<TRunMemo> FRunMemos; // by call
     // By call: the answers, the bounds of a window call and the lane lists, each by lane.
     std::vector<std::vector<double>> FAnswers, FUppers, FLowers;
     std::vector<TScratch> FCallLanes;
@@ -137,6 +143,9 @@ private:
     std::vector<std::vector<double>> FValues;
     std::vector<TScratch> FExprLanes;
     TLanes FOpen, FNext;
+    // Of the subgroups and windows a window call spans; the largest counts of the windows by
+    // position in pieces of the window's length, from the piece's start and to its end.
+    std::vector<int> FHits, FCounts, FFromStart, FToEnd;
     const int *FSubgroups = nullptr; // the subgroup of each lane
 
     friend class TRuleProcReader;

@@ -593,7 +593,7 @@ std::unique_ptr<TRuleProcPlan> TRuleProcPlan::Compile(Tcl_Interp *interp, const 
         return nullptr;
     const size_t calls = plan->FCalls.size(), exprs = plan->FExprs.size();
     plan->FReadBacks.resize(calls);
-    plan->FWindows.resize(calls);
+    plan->FRunMemos.resize(calls);
     plan->FAnswers.resize(calls);
     plan->FUppers.resize(calls);
     plan->FLowers.resize(calls);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace {
@@ -444,6 +445,50 @@ TEST(ChartStatistics, WindowStatisticsTakeDeviationsFromTheCentreLine) {
     chart.FXShift = 5;
     chart.StatisticVal(ave, mx, mn, sig);
     EXPECT_EQ(sig, 0);
+}
+
+// The largest gaps are those of the visible subgroups as they stand after the pass: hidden ones
+// never count, one without values counts with its missing mean and range, an infinite mean is
+// the farthest, and a centre line set by hand measures the mean's gap.
+TEST(ChartStatistics, LargestGapsOverTheVisibleSubgroups) {
+    const double inf = std::numeric_limits<double>::infinity();
+    struct {
+        const char *Name;
+        std::vector<std::vector<double>> Groups;
+        int Hidden; // index of a subgroup hidden before the pass, -1 for none
+        bool ManualCentre;
+    } cases[] = {
+        {"hidden far mean", {{1, 3}, {100, 200}, {10, 20}}, 1, false},
+        {"no values", {{1, 3}, {1e300, 1e300}, {10, 20}}, -1, false},
+        {"infinite value", {{1, 3}, {-inf, 2}, {10, 20}}, -1, false},
+        {"centre by hand", {{1, 3}, {4, 6}, {10, 20}}, -1, true},
+        {"all hidden but one", {{5, 7}, {1, 2}}, 1, false},
+    };
+    for (const auto &c : cases) {
+        TTestChart chart;
+        chart.FMaxRow = 2;
+        for (const std::vector<double> &g : c.Groups)
+            AddGroup(chart, g);
+        if (c.Hidden >= 0)
+            chart.FChartData.Items(c.Hidden).Visible = false;
+        if (c.ManualCentre) {
+            chart.FXVStyle.At = false;
+            chart.FXAvl = 30;
+        }
+        chart.SPCDataCalc();
+        double x = 0, r = 0, sd = 0;
+        for (int i = 0; i < chart.FChartData.Count(); ++i) {
+            const TDataRec &g = chart.FChartData.Items(i);
+            if (!g.Visible)
+                continue;
+            x = std::max(x, std::fabs(chart.FXAvl - g.xave));
+            r = std::max(r, g.rave);
+            sd = std::max(sd, g.save);
+        }
+        EXPECT_EQ(chart.FXMaxgap, x) << c.Name;
+        EXPECT_EQ(chart.FRMaxgap, r) << c.Name;
+        EXPECT_EQ(chart.FSMaxgap, sd) << c.Name;
+    }
 }
 
 TEST(ChartStatistics, CapabilityScaleAndLargestGaps) {
