@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -47,17 +48,46 @@ const std::array<long double, 28> &ExactPowersL() {
     return powers;
 }
 
+// Each power less 2^-60 of itself: a q below it divided by the power stays below 1 when rounded,
+// so the division is needed only between the two.
+const std::array<long double, 28> &PowersBelowL() {
+    static const std::array<long double, 28> below = [] {
+        std::array<long double, 28> b{};
+        for (int i = 0; i < 28; ++i)
+            b[i] = ExactPowersL()[i] - std::ldexp(ExactPowersL()[i], -60);
+        return b;
+    }();
+    return below;
+}
+
+// The binary exponent of a normal positive long double, read from its bits (ilogbl is a call).
+int BinaryExponent(long double q) {
+    static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
+                  "the x87 extended layout: a 64-bit mantissa, then 15 bits of exponent");
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &q, sizeof bytes);
+    return ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
+}
+
 bool RoundedDigitsFast(long double q, int decimals, char *digits, int &count, int &e10) {
     const std::array<long double, 28> &powers = ExactPowersL();
     auto scaled = [&](int n) { return n >= 0 ? q * powers[n] : q / powers[-n]; };
+    // Whether q / 10^e rounds to 1 or more.
+    auto atLeastPower = [&](int e) {
+        if (e < 0)
+            return q * powers[-e] >= 1;
+        if (q >= powers[e])
+            return true;
+        return q >= PowersBelowL()[e] && q / powers[e] >= 1;
+    };
     if (!(q >= 1e-12L && q < 1e27L))
         return false;
     // log10(2) below 0.30103: a first guess that the two loops below correct.
-    int e = std::clamp(static_cast<int>(std::floor(std::ilogb(q) * 0.30103)), -12, 26);
+    int e = std::clamp(static_cast<int>(std::floor(BinaryExponent(q) * 0.30103)), -12, 26);
     // A product that rounds up to the next power of ten is one the 18-digit rounding carries too.
-    while (e > -12 && scaled(-e) < 1)
+    while (e > -12 && !atLeastPower(e))
         --e;
-    while (e < 26 && scaled(-e - 1) >= 1)
+    while (e < 26 && atLeastPower(e + 1))
         ++e;
     e10 = e;
     const int keep = std::min(15, e + 1 + decimals);
@@ -143,6 +173,31 @@ double PowerOfTen(int e) {
     static constexpr double ExactPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                              1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     return e >= 0 && e <= 22 ? ExactPowers[e] : std::pow(10.0, e);
+}
+
+// What floor(std::log10(ax) / n) gives, without the logarithm where it cannot matter: away from
+// the powers of ten the decade alone decides the floor, so log10 is taken only near one of them
+// or outside the table.
+int FloorLog10Over(double ax, int n) {
+    static constexpr double Powers[] = {1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6,
+                                        1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,  1e2,  1e3,  1e4,
+                                        1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11, 1e12, 1e13, 1e14,
+                                        1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21, 1e22};
+    constexpr int First = -15, Last = 22;
+    if (ax >= 1e-15 && ax < 1e22) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &ax, sizeof bits);
+        const int binary = static_cast<int>(bits >> 52 & 0x7FF) - 1023;
+        int k = std::clamp(static_cast<int>(std::floor(binary * 0.30103)), First, Last - 1);
+        while (k > First && ax < Powers[k - First])
+            --k;
+        while (k + 1 < Last && ax >= Powers[k + 1 - First])
+            ++k;
+        const double below = Powers[k - First], above = Powers[k + 1 - First];
+        if (ax >= below * (1 + 1e-9) && ax <= above * (1 - 1e-9))
+            return static_cast<int>(std::floor((k + 0.5) / n));
+    }
+    return static_cast<int>(std::floor(std::log10(ax) / n));
 }
 
 // ax / 10^shift in extended precision, not rounded to double. Within 10^27 the power is exact,
@@ -493,8 +548,7 @@ int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_vie
         return fail();
 
     int nInt = std::max(1, mantissa.IntegerCount);
-    double lg = ax == 0 ? 0 : std::log10(ax);
-    int e = static_cast<int>(std::floor(lg / nInt)) * nInt;
+    int e = (ax == 0 ? 0 : FloorLog10Over(ax, nInt)) * nInt;
     int s = exponentPosition >= 0 ? 0 : e;
     int decimals = (mantissa.Count() - mantissa.IntegerCount) + s;
     if (exponentPosition >= 0) {
