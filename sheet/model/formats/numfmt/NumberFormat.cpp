@@ -149,7 +149,10 @@ void RenderFormatSection(TSectionState &st, double x) {
             continue;
         }
         if (st.Upper.substr(p, 7) == u"GENERAL") {
-            st.Out.Text += GeneralNumberText(std::fabs(x), current);
+            if (st.Out.Text.empty())
+                st.Out.Text = GeneralNumberText(std::fabs(x), current);
+            else
+                st.Out.Text += GeneralNumberText(std::fabs(x), current);
             st.Out.NothingShown = false;
             st.Pos = p + 7;
             continue;

@@ -588,7 +588,10 @@ int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_vie
             break;
         }
 
-    std::u16string tmpl = plan.Template;
+    // Built in the plan's own string, whose storage serves the next value; the section's text
+    // then grows once, to its length with this number and a sign put before it.
+    std::u16string &tmpl = plan.Text;
+    tmpl = plan.Template;
     TAdaptativeFormats local = plan.Adaptive;
     const char16_t thousands = settings.Get().ThousandSeparator;
     if (exponentPosition >= 0) {
@@ -607,10 +610,10 @@ int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_vie
     mp.Place(mantissa);
 
     out.Adaptive.AppendShifted(local, static_cast<int>(out.Text.size()));
-    if (out.Text.empty())
-        out.Text = std::move(tmpl); // most sections start with their number: no copy
-    else
-        out.Text += tmpl;
+    const std::size_t length = out.Text.size() + tmpl.size() + (x < 0 ? 1 : 0);
+    if (length > out.Text.capacity())
+        out.Text.reserve(length);
+    out.Text += tmpl;
     return n;
 }
 

@@ -77,8 +77,9 @@ struct TNumberPartPlan {
     // of its own, and the texts of the last two, which the fraction makes from the section.
     std::array<std::unique_ptr<TNumberPartPlan>, 4> FractionParts;
     std::u16string DenominatorText, DenominatorUpper, RestText, RestUpper;
-    // The digit text of the value being rendered; kept so that its storage serves the next value.
-    std::u16string Digits;
+    // The digit text and the number's text of the value being rendered; kept so that their
+    // storage serves the next value.
+    std::u16string Digits, Text;
 };
 
 struct TSectionState {
