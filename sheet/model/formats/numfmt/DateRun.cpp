@@ -134,6 +134,20 @@ bool IsDateScanStop(char16_t u) {
     return u == u'D' || u == u'Y' || u == u'M' || u == u'H' || u == u'S' || u == u'[';
 }
 
+// The date pattern a run is translated into, in a string whose storage the thread keeps from run
+// to run; a run inside another takes a string of its own.
+struct TPatternBuffer {
+    TPatternBuffer() : Text(std::move(Kept())) { Text.clear(); }
+    ~TPatternBuffer() { Kept() = std::move(Text); }
+    TPatternBuffer(const TPatternBuffer &) = delete;
+    TPatternBuffer &operator=(const TPatternBuffer &) = delete;
+    static std::u16string &Kept() {
+        thread_local std::u16string kept;
+        return kept;
+    }
+    std::u16string Text;
+};
+
 void Overflow(TSectionState &st) {
     st.Out.Text = OverflowText;
     st.Out.Adaptive.Clear();
@@ -172,7 +186,8 @@ int RenderDateRun(TSectionState &st, double value) {
     // A special code counts as a date code: "ge.m.d" keeps its dots.
     bool dateFlag = special >= 0, timeFlag = false, anyCode = special >= 0;
     int fractionDigits = 0;
-    std::u16string pattern;
+    TPatternBuffer buffer;
+    std::u16string &pattern = buffer.Text;
     double dateTime = 0;
     bool dateKnown = false, dateValid = false;
     auto date = [&]() -> bool {
@@ -333,9 +348,9 @@ done:
                 s.TimeAMString = DefaultDesignatorText(2);
             if (s.TimePMString.empty())
                 s.TimePMString = DefaultDesignatorText(3);
-            st.Out.Text += FormatDatePattern(pattern, s, dateTime, parts);
+            AppendDatePattern(st.Out.Text, pattern, s, dateTime, parts);
         } else {
-            st.Out.Text += FormatDatePattern(pattern, base, dateTime, parts);
+            AppendDatePattern(st.Out.Text, pattern, base, dateTime, parts);
         }
     }
     if (fractionDigits > 0) {
