@@ -2,7 +2,6 @@
 #include "sheet/model/formats/numfmt/FormatSections.h"
 
 #include <cmath>
-#include <optional>
 
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/FormatsWorkbook.h"
@@ -178,18 +177,42 @@ bool TFormatSections::SelectSection(double x, bool &dropSign, int &index, bool &
     dropSign = false;
     useGeneral = false;
     index = -1;
+    // The choice by the value's sign, after the conditions (none when records is null) chose none.
+    const auto choose = [&](const std::array<TResultCondition, 4> *records) {
+        auto has = [&](int i) { return records && (*records)[i].HasValue(); };
+        if (index < 0) {
+            const int c = FSectionCount;
+            if (!has(0) && (std::isnan(x) || x > 0 || c < 2)) {
+                index = 0;
+            } else if (!has(0) && x == 0 && c <= 2) {
+                index = 0;
+            } else if (!has(1) && (x < 0 || c <= 2) && FPresent[1]) {
+                index = 1;
+                dropSign = c != 2 ? true : (!has(0) ? true : (*records)[0].DropSignAsSecond);
+            } else {
+                index = !has(2) ? 2 : 3;
+                if (!FPresent[index])
+                    index = 0;
+            }
+            if (FSections[index].ConditionPosition > 0)
+                return false;
+        }
+        if (index >= FSectionCount)
+            return false;
+        useGeneral = !FPresent[index];
+        return true;
+    };
     // Most formats hold no condition: their records would all stay absent, so none is made.
     bool anyCondition = false;
     for (int i = 0; i < FSectionCount; ++i)
         anyCondition = anyCondition || FSections[i].ConditionPosition > 0;
-    std::optional<std::array<TResultCondition, 4>> records;
-    if (anyCondition)
-        records.emplace();
-    auto has = [&](int i) { return records && (*records)[i].HasValue(); };
-    for (int i = 0; anyCondition && i < FSectionCount; ++i) {
+    if (!anyCondition)
+        return choose(nullptr);
+    std::array<TResultCondition, 4> records;
+    for (int i = 0; i < FSectionCount; ++i) {
         if (FSections[i].ConditionPosition <= 0)
             continue;
-        TResultCondition &r = (*records)[i];
+        TResultCondition &r = records[i];
         EvaluateFormatCondition(FFormatText, FSections[i].ConditionPosition, x, r);
         if (r.HasValue() && !r.NotMatched) {
             index = i;
@@ -197,27 +220,7 @@ bool TFormatSections::SelectSection(double x, bool &dropSign, int &index, bool &
             break;
         }
     }
-    if (index < 0) {
-        const int c = FSectionCount;
-        if (!has(0) && (std::isnan(x) || x > 0 || c < 2)) {
-            index = 0;
-        } else if (!has(0) && x == 0 && c <= 2) {
-            index = 0;
-        } else if (!has(1) && (x < 0 || c <= 2) && FPresent[1]) {
-            index = 1;
-            dropSign = c != 2 ? true : (!has(0) ? true : (*records)[0].DropSignAsSecond);
-        } else {
-            index = !has(2) ? 2 : 3;
-            if (!FPresent[index])
-                index = 0;
-        }
-        if (FSections[index].ConditionPosition > 0)
-            return false;
-    }
-    if (index >= FSectionCount)
-        return false;
-    useGeneral = !FPresent[index];
-    return true;
+    return choose(&records);
 }
 
 bool TFormatSections::SelectSection(double value, bool &dropSign, std::u16string &sectionText, bool &useGeneral) const {
