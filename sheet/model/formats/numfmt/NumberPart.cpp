@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -250,6 +251,29 @@ void DigitString(long double q, int decimals, std::u16string &result) {
             result[written++] = digitAt(exponent);
     }
     result.resize(written);
+}
+
+// What DigitString gives for a whole number from 1 to 10^15 shifted by 10^shift, without the
+// extended arithmetic: all its digits, the point before the last `shift` of them, and zeros up to
+// `decimals` decimals. False, with nothing written, unless the shift leaves a digit before the
+// point and the decimals hold the shifted ones.
+bool IntegerDigitString(std::uint64_t value, int shift, int decimals, std::u16string &result) {
+    char16_t text[20];
+    char16_t *const end = text + std::size(text);
+    char16_t *p = end;
+    for (; value; value /= 10)
+        *--p = static_cast<char16_t>(u'0' + value % 10);
+    const int count = static_cast<int>(end - p);
+    if (shift < 0 || shift >= count || shift > decimals)
+        return false;
+    const std::size_t whole = static_cast<std::size_t>(count - shift);
+    result.assign(p, whole);
+    if (decimals > 0) {
+        result += u'.';
+        result.append(p + whole, static_cast<std::size_t>(shift));
+        result.append(static_cast<std::size_t>(decimals - shift), u'0');
+    }
+    return true;
 }
 
 // Placement of a digit string into the placeholders of one collection.
@@ -562,7 +586,9 @@ int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_vie
     }
     decimals = std::min(decimals, 15);
     std::u16string &digits = plan.Digits;
-    DigitString(Shifted(ax, exponentPosition >= 0 ? e : s, e), decimals, digits);
+    if (!(exponentPosition < 0 && ax >= 1 && ax < 1e15 && ax == std::floor(ax) &&
+          IntegerDigitString(static_cast<std::uint64_t>(ax), s, decimals, digits)))
+        DigitString(Shifted(ax, exponentPosition >= 0 ? e : s, e), decimals, digits);
     if (exponentPosition >= 0 && static_cast<int>(std::min(digits.find(u'.'), digits.size())) > nInt) {
         // The rounding carried into one more integer digit (99.995 as "0.00E+00"): the exponent
         // moves up and the mantissa is rounded again from the value, which gives 1 and zeros.
@@ -588,11 +614,12 @@ int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_vie
             break;
         }
 
-    // Built in the plan's own string, whose storage serves the next value; the section's text
+    // Built in the plan's own string and positions, whose storage serves the next value; the section's text
     // then grows once, to its length with this number and a sign put before it.
     std::u16string &tmpl = plan.Text;
     tmpl = plan.Template;
-    TAdaptativeFormats local = plan.Adaptive;
+    TAdaptativeFormats &local = plan.Positions;
+    local = plan.Adaptive;
     const char16_t thousands = settings.Get().ThousandSeparator;
     if (exponentPosition >= 0) {
         std::u16string expDigits = IntToString(e < 0 ? -static_cast<long long>(e) : e) + u".";

@@ -77,9 +77,10 @@ struct TNumberPartPlan {
     // of its own, and the texts of the last two, which the fraction makes from the section.
     std::array<std::unique_ptr<TNumberPartPlan>, 4> FractionParts;
     std::u16string DenominatorText, DenominatorUpper, RestText, RestUpper;
-    // The digit text and the number's text of the value being rendered; kept so that their
-    // storage serves the next value.
+    // The digit text, the number's text and its fill and padding positions of the value being
+    // rendered; kept so that their storage serves the next value.
     std::u16string Digits, Text;
+    TAdaptativeFormats Positions;
 };
 
 struct TSectionState {
