@@ -196,6 +196,7 @@ struct TCompiledFormat {
     std::array<int, 4> SystemType{};
     // Filled by the first number rendered through each section; the format is used by one thread.
     mutable std::array<std::unique_ptr<TNumberPartPlan>, 4> NumberParts;
+    mutable std::array<std::vector<TDateRunPlan>, 4> DateRuns;
     // The thread's cache and the renderings using the format; one thread counts, so no atomics.
     mutable int Users = 0;
 };
@@ -331,6 +332,7 @@ private:
     void Section(int index, double x, bool drop) {
         TSectionState st(FEnv, FSections.Section(index).Text, FFormat.Upper[index]);
         st.NumberPart = &FFormat.NumberParts[index];
+        st.DateRuns = &FFormat.DateRuns[index];
         st.DropSign = drop;
         RenderFormatSection(st, x);
         FResult.IsDate = st.DateSeen;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/formats/numfmt/AdaptativeFormats.h"
@@ -83,12 +84,26 @@ struct TNumberPartPlan {
     TAdaptativeFormats Positions;
 };
 
+// A date run's translation into the date pattern language, kept by the compiled section for the
+// position and state the run starts in. Only a translation from the text alone is kept: none that
+// read a tag, a designator, a decimal separator or the value.
+struct TDateRunPlan {
+    int Start = 0;
+    bool HourJustReadBefore = false, SeenBefore = false;
+    int Special = -1; // the era, weekday or month code the run starts with
+    int End = 0;
+    int FractionDigits = 0;
+    bool DateFlag = false, TimeFlag = false, HourJustReadAfter = false;
+    std::u16string Pattern;
+};
+
 struct TSectionState {
     TSectionState(const TNumberFormatEnv &env, std::u16string_view text, std::u16string_view upper)
         : Env(env), Text(text), Upper(upper), Settings(*env.Current) {}
     const TNumberFormatEnv &Env;
     std::u16string_view Text, Upper;
     std::unique_ptr<TNumberPartPlan> *NumberPart = nullptr; // the compiled section's kept scan
+    std::vector<TDateRunPlan> *DateRuns = nullptr;           // and its kept date runs
     int Pos = 0;
     TSectionOutput Out;
     TWorkingSettings Settings;
