@@ -253,7 +253,15 @@ int ReadColorTag(std::u16string_view section, const IFormatsWorkbook *workbook, 
     std::size_t close = section.find(u']', 1);
     if (close == std::u16string_view::npos)
         return 0;
-    std::u16string name = StrToUpperInvariant(section.substr(1, close - 1));
+    // No colour name is longer than "COLOR56": longer tags are no colour, and a short one is
+    // upper-cased in place, unit by unit as the invariant culture does.
+    const std::size_t length = close - 1;
+    if (length > 8)
+        return 0;
+    char16_t upper[8];
+    for (std::size_t k = 0; k < length; ++k)
+        upper[k] = CharToUpper(section[1 + k]);
+    const std::u16string_view name(upper, length);
     for (const TNamedColor &c : NamedColors)
         if (name == c.Name) {
             color = TUIColor::FromArgb(c.Argb);

@@ -306,6 +306,13 @@ struct TPlacement {
         }
     }
 
+    void Flush(int at, const char16_t *from, const char16_t *to) {
+        if (from == to)
+            return;
+        Template.insert(static_cast<std::size_t>(at), from, static_cast<std::size_t>(to - from));
+        Adaptive.InsertRange(at, static_cast<int>(to - from));
+    }
+
     void Place(const TDigitCollection &collection) {
         for (int i = collection.Count() - 1; i >= 0; --i) {
             int p = collection.Item(i);
@@ -337,15 +344,25 @@ struct TPlacement {
         }
         if (collection.Count() == 0)
             return;
+        // The digits beyond the placeholders, each with the separator after it, go in as one block
+        // before the first placeholder: the positions at or after it move by the block's length.
         int e = std::min(collection.Item(0), collection.DecimalPosition);
+        char16_t block[64];
+        char16_t *const end = block + std::size(block);
+        char16_t *start = end;
         for (int o = collection.IntegerCount;; ++o) {
             char16_t digit;
             if (!DigitFor(o, digit))
                 break;
-            Template.insert(Template.begin() + e, digit);
-            Adaptive.InsertOne(e);
-            Separate(o, e + 1);
+            if (start - block < 2) {
+                Flush(e, start, end);
+                start = end;
+            }
+            if (Grouping && o > 0 && o % 3 == 0 && ThousandSeparator != 0)
+                *--start = ThousandSeparator;
+            *--start = digit;
         }
+        Flush(e, start, end);
     }
 };
 
