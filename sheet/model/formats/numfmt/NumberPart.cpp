@@ -61,6 +61,18 @@ const std::array<long double, 28> &PowersBelowL() {
     return below;
 }
 
+// Where the 18-digit expansion rounds up when `keep` digits are kept: half a unit of the kept
+// digits less half a unit of the 18th.
+const std::array<long double, 19> &RoundingEdgesL() {
+    static const std::array<long double, 19> edges = [] {
+        std::array<long double, 19> e{};
+        for (int keep = 0; keep <= 18; ++keep)
+            e[keep] = 0.5L - 0.5L * (keep >= 18 ? 1 : 1.0L / ExactPowersL()[18 - keep]);
+        return e;
+    }();
+    return edges;
+}
+
 // The binary exponent of a normal positive long double, read from its bits (ilogbl is a call).
 int BinaryExponent(long double q) {
     static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
@@ -102,13 +114,24 @@ bool RoundedDigitsFast(long double q, int decimals, char *digits, int &count, in
     // y holds the kept digits before its point and the 18-digit expansion's rest after it; one
     // rounding puts it within q * 2^-64 of the true value, far inside the margin.
     const long double y = scaled(n);
-    const long double whole = std::floor(y);
+    // y is below 10^15: adding 2^63 rounds it to a whole number, which the mantissa then holds,
+    // without the rounding-mode switches that floor and a cast to an integer take on the x87.
+    constexpr long double Big = 0x1p63L;
+    const long double rounded = y + Big;
+    std::uint64_t mantissa;
+    std::memcpy(&mantissa, &rounded, sizeof mantissa);
+    unsigned long long kept = mantissa - (1ULL << 63);
+    long double whole = rounded - Big;
+    if (whole > y) {
+        whole -= 1;
+        --kept;
+    }
     const long double rest = y - whole;
-    const long double edge = 0.5L - 0.5L * (keep >= 18 ? 1 : 1.0L / powers[18 - keep]);
+    const long double edge = RoundingEdgesL()[std::min(keep, 18)];
     const long double margin = (y + 1) * 1e-18L;
     if (std::fabs(rest - edge) <= margin)
         return false;
-    unsigned long long kept = static_cast<unsigned long long>(whole) + (rest > edge ? 1 : 0);
+    kept += rest > edge ? 1 : 0;
     if (keep == 0) {
         count = kept ? 1 : 0;
         if (kept) {
