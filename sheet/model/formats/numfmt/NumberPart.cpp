@@ -127,6 +127,8 @@ bool RoundedDigitsFast(long double q, int decimals, char *digits, int &count, in
         --kept;
     }
     const long double rest = y - whole;
+    if (!(rest >= 0 && rest < 1)) // the x87 not in extended precision (as under a simulator)
+        return false;
     const long double edge = RoundingEdgesL()[std::min(keep, 18)];
     const long double margin = (y + 1) * 1e-18L;
     if (std::fabs(rest - edge) <= margin)
