@@ -153,7 +153,6 @@ void Overflow(TSectionState &st) {
     st.Out.Adaptive.Clear();
 }
 
-
 // The text of a translated run; returns the position after it.
 int RenderTranslated(TSectionState &st, double value, const TDateRunPlan &run, const TWorkingSettings &settings) {
     const int n = static_cast<int>(st.Text.size());

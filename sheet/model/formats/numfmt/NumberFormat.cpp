@@ -356,8 +356,7 @@ private:
 
 // A number's rendering: every cell value of a sheet that is a number, and the worksheet functions,
 // which have no cell value to make.
-void RenderNumberValue(double x, std::u16string_view format, const TNumberFormatEnv &env,
-                       TNumberFormatResult &result) {
+void RenderNumberValue(double x, std::u16string_view format, const TNumberFormatEnv &env, TNumberFormatResult &result) {
     if (format.empty()) {
         result.Text.Text = GeneralNumberText(x, *env.Current);
         return;

@@ -75,7 +75,8 @@ const std::array<long double, 19> &RoundingEdgesL() {
 
 // The binary exponent of a normal positive long double, read from its bits (ilogbl is a call).
 int BinaryExponent(long double q) {
-    static_assert(std::numeric_limits<long double>::digits == 64 && std::numeric_limits<long double>::max_exponent == 16384,
+    static_assert(std::numeric_limits<long double>::digits == 64 &&
+                      std::numeric_limits<long double>::max_exponent == 16384,
                   "the x87 extended layout: a 64-bit mantissa, then 15 bits of exponent");
     unsigned char bytes[sizeof(long double)];
     std::memcpy(bytes, &q, sizeof bytes);

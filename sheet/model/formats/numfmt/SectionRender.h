@@ -103,7 +103,7 @@ struct TSectionState {
     const TNumberFormatEnv &Env;
     std::u16string_view Text, Upper;
     std::unique_ptr<TNumberPartPlan> *NumberPart = nullptr; // the compiled section's kept scan
-    std::vector<TDateRunPlan> *DateRuns = nullptr;           // and its kept date runs
+    std::vector<TDateRunPlan> *DateRuns = nullptr;          // and its kept date runs
     int Pos = 0;
     TSectionOutput Out;
     TWorkingSettings Settings;
