@@ -344,13 +344,18 @@ std::u16string GeneralText(int precision, int digits, const TFormatSettingsRecor
         out += ExponentText(exponent, digits, false);
         return out;
     }
-    // The digits go straight into out: General renders every plain number of a sheet.
+    // The digits go straight into out: General renders every plain number of a sheet. A text too
+    // long for the string's own buffer is allocated once.
+    const std::size_t whole = exponent >= 0 ? static_cast<std::size_t>(exponent) + 1 : 0;
+    const std::size_t length = out.size() + (exponent >= 0 ? std::max(d.size(), whole) + (d.size() > whole ? 1 : 0)
+                                                           : 1 + static_cast<std::size_t>(-exponent) + d.size());
+    if (length > out.capacity())
+        out.reserve(length);
     const auto appendDigits = [&out, &d](std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i)
             out += static_cast<char16_t>(d[i]);
     };
     if (exponent >= 0) {
-        const std::size_t whole = static_cast<std::size_t>(exponent) + 1;
         appendDigits(0, std::min(d.size(), whole));
         if (d.size() < whole)
             out.append(whole - d.size(), u'0');

@@ -2,6 +2,7 @@
 #include "sheet/model/formats/numfmt/DateCodes.h"
 
 #include <cmath>
+#include <iterator>
 
 #include "sheet/model/core/DateTimeFormat.h"
 #include "sheet/model/core/StrUtils.h"
@@ -32,16 +33,29 @@ std::int64_t Pow10(int n) {
     return p;
 }
 
-std::u16string TwoDigits(int v) {
-    std::u16string s = IntToString(v);
-    return s.size() < 2 ? u"0" + s : s;
+// The decimal text of v, zeros put before it up to width characters, appended to out.
+void AppendPadded(std::u16string &out, std::int64_t v, std::size_t width) {
+    char16_t buf[24];
+    char16_t *const end = buf + std::size(buf);
+    char16_t *p = end;
+    std::uint64_t m = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
+    do {
+        *--p = static_cast<char16_t>(u'0' + m % 10);
+        m /= 10;
+    } while (m);
+    if (v < 0)
+        *--p = u'-';
+    const std::size_t length = static_cast<std::size_t>(end - p);
+    if (length < width)
+        out.append(width - length, u'0');
+    out.append(p, length);
 }
 
-std::u16string FourDigits(int v) {
-    std::u16string s = IntToString(v);
-    while (s.size() < 4)
-        s.insert(s.begin(), u'0');
-    return s;
+// CharToUpper, with the ASCII letters of date codes folded here.
+char16_t UpperCode(char16_t c) {
+    if (c < 0x80)
+        return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
+    return CharToUpper(c);
 }
 
 bool StartsWithNoCase(std::u16string_view text, std::size_t at, std::u16string_view what) {
@@ -122,20 +136,19 @@ void JapaneseEraOf(const TDateParts &date, int &era, int &yearInEra) {
     yearInEra = 0;
 }
 
-std::u16string FormatDatePattern(std::u16string_view p, const TFormatSettingsRecord &settings, double dateTime,
-                                 const TDateParts &d) {
-    std::u16string out;
+void AppendDatePattern(std::u16string &out, std::u16string_view p, const TFormatSettingsRecord &settings,
+                       double dateTime, const TDateParts &d) {
     const std::size_t n = p.size();
     std::size_t i = 0;
     auto runOf = [&](char16_t upper) {
         std::size_t k = i;
-        while (k < n && CharToUpper(p[k]) == upper)
+        while (k < n && UpperCode(p[k]) == upper)
             ++k;
         return k - i;
     };
     while (i < n) {
         char16_t c = p[i];
-        char16_t u = CharToUpper(c);
+        char16_t u = UpperCode(c);
         if (c == u'"' || c == u'\'') {
             std::size_t k = i + 1;
             for (;;) {
@@ -159,9 +172,9 @@ std::u16string FormatDatePattern(std::u16string_view p, const TFormatSettingsRec
         case u'D':
             r = runOf(u'D');
             if (r == 1)
-                out += IntToString(d.Day);
+                AppendPadded(out, d.Day, 1);
             else if (r == 2)
-                out += TwoDigits(d.Day);
+                AppendPadded(out, d.Day, 2);
             else if (r == 3)
                 out += settings.ShortDayNames[d.DayOfWeek];
             else if (r == 4)
@@ -175,9 +188,9 @@ std::u16string FormatDatePattern(std::u16string_view p, const TFormatSettingsRec
         case u'M':
             r = runOf(u'M');
             if (r == 1)
-                out += IntToString(d.Month);
+                AppendPadded(out, d.Month, 1);
             else if (r == 2)
-                out += TwoDigits(d.Month);
+                AppendPadded(out, d.Month, 2);
             else if (r == 3)
                 out += settings.ShortMonthNames[d.Month - 1];
             else
@@ -186,12 +199,12 @@ std::u16string FormatDatePattern(std::u16string_view p, const TFormatSettingsRec
             continue;
         case u'Y':
             r = runOf(u'Y');
-            out += r <= 2 ? TwoDigits(d.Year % 100) : FourDigits(d.Year);
+            AppendPadded(out, r <= 2 ? d.Year % 100 : d.Year, r <= 2 ? 2 : 4);
             i += r;
             continue;
         case u'E':
             r = runOf(u'E');
-            out += IntToString(d.Year);
+            AppendPadded(out, d.Year, 1);
             i += r;
             continue;
         case u'H': {
@@ -202,18 +215,18 @@ std::u16string FormatDatePattern(std::u16string_view p, const TFormatSettingsRec
                 if (h == 0)
                     h = 12;
             }
-            out += r == 1 ? IntToString(h) : TwoDigits(h);
+            AppendPadded(out, h, r == 1 ? 1 : 2);
             i += r;
             continue;
         }
         case u'N':
             r = runOf(u'N');
-            out += r == 1 ? IntToString(d.Minute) : TwoDigits(d.Minute);
+            AppendPadded(out, d.Minute, r == 1 ? 1 : 2);
             i += r;
             continue;
         case u'S':
             r = runOf(u'S');
-            out += r == 1 ? IntToString(d.Second) : TwoDigits(d.Second);
+            AppendPadded(out, d.Second, r == 1 ? 1 : 2);
             i += r;
             continue;
         case u'A':
@@ -252,7 +265,6 @@ std::u16string FormatDatePattern(std::u16string_view p, const TFormatSettingsRec
             out += c;
         ++i;
     }
-    return out;
 }
 
 std::u16string FormatSystemDateTime(int type, double dateTime, const TFormatSettingsRecord &settings) {

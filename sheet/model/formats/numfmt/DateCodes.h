@@ -27,9 +27,9 @@ TDateParts DecomposeDateTime(double dateTime, int fractionDigits = 0);
 // Era 1 Reiwa .. 5 Meiji, 0 before the Gregorian calendar came to Japan; an era begins on its first day.
 void JapaneseEraOf(const TDateParts &date, int &era, int &yearInEra);
 
-// The pattern language of date runs ("yyyy/mm/dd hh:nn:ss AM/PM", quoted literals).
-std::u16string FormatDatePattern(std::u16string_view pattern, const TFormatSettingsRecord &settings, double dateTime,
-                                 const TDateParts &parts);
+// The pattern language of date runs ("yyyy/mm/dd hh:nn:ss AM/PM", quoted literals), appended to out.
+void AppendDatePattern(std::u16string &out, std::u16string_view pattern, const TFormatSettingsRecord &settings,
+                       double dateTime, const TDateParts &parts);
 
 // Type 1 the long date, type 2 the long time of the settings; other types the overflow text.
 std::u16string FormatSystemDateTime(int type, double dateTime, const TFormatSettingsRecord &settings);

@@ -134,9 +134,59 @@ bool IsDateScanStop(char16_t u) {
     return u == u'D' || u == u'Y' || u == u'M' || u == u'H' || u == u'S' || u == u'[';
 }
 
+// The date pattern a run is translated into, in a string whose storage the thread keeps from run
+// to run; a run inside another takes a string of its own.
+struct TPatternBuffer {
+    TPatternBuffer() : Text(std::move(Kept())) { Text.clear(); }
+    ~TPatternBuffer() { Kept() = std::move(Text); }
+    TPatternBuffer(const TPatternBuffer &) = delete;
+    TPatternBuffer &operator=(const TPatternBuffer &) = delete;
+    static std::u16string &Kept() {
+        thread_local std::u16string kept;
+        return kept;
+    }
+    std::u16string Text;
+};
+
 void Overflow(TSectionState &st) {
     st.Out.Text = OverflowText;
     st.Out.Adaptive.Clear();
+}
+
+// The text of a translated run; returns the position after it.
+int RenderTranslated(TSectionState &st, double value, const TDateRunPlan &run, const TWorkingSettings &settings) {
+    const int n = static_cast<int>(st.Text.size());
+    st.DateSeen = st.DateSeen || run.DateFlag;
+    st.TimeSeen = st.TimeSeen || run.TimeFlag;
+    st.HourJustRead = run.HourJustReadAfter;
+    double dateTime = 0;
+    if (!RunDate(st, value, dateTime)) {
+        Overflow(st);
+        return std::min(run.End, n);
+    }
+    TDateParts parts = DecomposeDateTime(dateTime, run.FractionDigits);
+    if (run.Special >= 0)
+        st.Out.Text += SpecialCodeText(run.Special, parts);
+    if (!run.Pattern.empty() || run.FractionDigits > 0) {
+        const TFormatSettingsRecord &base = settings.Get();
+        if (base.TimeAMString.empty() || base.TimePMString.empty()) {
+            TFormatSettingsRecord s = base;
+            if (s.TimeAMString.empty())
+                s.TimeAMString = DefaultDesignatorText(2);
+            if (s.TimePMString.empty())
+                s.TimePMString = DefaultDesignatorText(3);
+            AppendDatePattern(st.Out.Text, run.Pattern, s, dateTime, parts);
+        } else {
+            AppendDatePattern(st.Out.Text, run.Pattern, base, dateTime, parts);
+        }
+    }
+    if (run.FractionDigits > 0) {
+        std::u16string digits = IntToString(parts.Fraction);
+        while (static_cast<int>(digits.size()) < run.FractionDigits)
+            digits.insert(digits.begin(), u'0');
+        st.Out.Text += digits;
+    }
+    return std::min(run.End, n);
 }
 
 } // namespace
@@ -145,6 +195,12 @@ int RenderDateRun(TSectionState &st, double value) {
     const std::u16string_view text = st.Text, upper = st.Upper;
     const int n = static_cast<int>(text.size());
     const int start = st.Pos;
+    const bool hourBefore = st.HourJustRead || start == st.ElapsedHourEnd;
+    const bool seenBefore = st.DateSeen || st.TimeSeen;
+    if (st.DateRuns)
+        for (const TDateRunPlan &kept : *st.DateRuns)
+            if (kept.Start == start && kept.HourJustReadBefore == hourBefore && kept.SeenBefore == seenBefore)
+                return RenderTranslated(st, value, kept, st.Settings);
     int pos = start;
     int special = -1;
     const char16_t lead = text[pos];
@@ -168,11 +224,13 @@ int RenderDateRun(TSectionState &st, double value) {
         if (first == upper.size() || (upper[first] == u'[' && (first + 1 >= upper.size() || upper[first + 1] != u'$')))
             return start;
     }
-    bool hourJustRead = st.HourJustRead || start == st.ElapsedHourEnd;
+    bool hourJustRead = hourBefore;
+    bool fromText = true; // the translation read the text alone: the section may keep it
     // A special code counts as a date code: "ge.m.d" keeps its dots.
     bool dateFlag = special >= 0, timeFlag = false, anyCode = special >= 0;
     int fractionDigits = 0;
-    std::u16string pattern;
+    TPatternBuffer buffer;
+    std::u16string &pattern = buffer.Text;
     double dateTime = 0;
     bool dateKnown = false, dateValid = false;
     auto date = [&]() -> bool {
@@ -196,6 +254,7 @@ int RenderDateRun(TSectionState &st, double value) {
             int next = ReadCurrencyLocaleTag(text, i, pattern, true, settings, *st.Env.Current);
             if (next == i)
                 break;
+            fromText = false;
             i = next;
             continue;
         }
@@ -210,6 +269,7 @@ int RenderDateRun(TSectionState &st, double value) {
             } else {
                 dateFlag = true;
                 if (r == 5) {
+                    fromText = false;
                     if (date()) {
                         TDateParts parts = DecomposeDateTime(dateTime);
                         pattern += u'"';
@@ -239,6 +299,7 @@ int RenderDateRun(TSectionState &st, double value) {
                         pattern[h - 1] = u'h';
                 }
                 pattern += DesignatorCode(text.substr(i, len), settings.Get());
+                fromText = false;
                 i += len;
                 continue;
             }
@@ -288,6 +349,7 @@ int RenderDateRun(TSectionState &st, double value) {
                 if (zeros > 0) {
                     pattern += u'"';
                     pattern += st.Env.Current->DecimalSeparator;
+                    fromText = false;
                     pattern += u'"';
                 } else {
                     pattern += u"\".\"";
@@ -315,36 +377,25 @@ int RenderDateRun(TSectionState &st, double value) {
 done:
     if (!anyCode)
         return start;
-    st.DateSeen = st.DateSeen || dateFlag;
-    st.TimeSeen = st.TimeSeen || timeFlag;
-    st.HourJustRead = hourJustRead;
-    if (!date()) {
-        Overflow(st);
-        return std::min(i, n);
+    TDateRunPlan run;
+    run.Start = start;
+    run.HourJustReadBefore = hourBefore;
+    run.SeenBefore = seenBefore;
+    run.Special = special;
+    run.End = i;
+    run.FractionDigits = fractionDigits;
+    run.DateFlag = dateFlag;
+    run.TimeFlag = timeFlag;
+    run.HourJustReadAfter = hourJustRead;
+    if (fromText && st.DateRuns) {
+        run.Pattern = pattern;
+        st.DateRuns->push_back(run);
+        return RenderTranslated(st, value, st.DateRuns->back(), settings);
     }
-    TDateParts parts = DecomposeDateTime(dateTime, fractionDigits);
-    if (special >= 0)
-        st.Out.Text += SpecialCodeText(special, parts);
-    if (!pattern.empty() || fractionDigits > 0) {
-        const TFormatSettingsRecord &base = settings.Get();
-        if (base.TimeAMString.empty() || base.TimePMString.empty()) {
-            TFormatSettingsRecord s = base;
-            if (s.TimeAMString.empty())
-                s.TimeAMString = DefaultDesignatorText(2);
-            if (s.TimePMString.empty())
-                s.TimePMString = DefaultDesignatorText(3);
-            st.Out.Text += FormatDatePattern(pattern, s, dateTime, parts);
-        } else {
-            st.Out.Text += FormatDatePattern(pattern, base, dateTime, parts);
-        }
-    }
-    if (fractionDigits > 0) {
-        std::u16string digits = IntToString(parts.Fraction);
-        while (static_cast<int>(digits.size()) < fractionDigits)
-            digits.insert(digits.begin(), u'0');
-        st.Out.Text += digits;
-    }
-    return std::min(i, n);
+    run.Pattern.swap(pattern);
+    const int end = RenderTranslated(st, value, run, settings);
+    run.Pattern.swap(pattern); // the buffer's storage stays with the thread
+    return end;
 }
 
 int RenderElapsedTime(TSectionState &st, double value) {

@@ -2,7 +2,6 @@
 #include "sheet/model/formats/numfmt/FormatSections.h"
 
 #include <cmath>
-#include <optional>
 
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/FormatsWorkbook.h"
@@ -178,18 +177,42 @@ bool TFormatSections::SelectSection(double x, bool &dropSign, int &index, bool &
     dropSign = false;
     useGeneral = false;
     index = -1;
+    // The choice by the value's sign, after the conditions (none when records is null) chose none.
+    const auto choose = [&](const std::array<TResultCondition, 4> *records) {
+        auto has = [&](int i) { return records && (*records)[i].HasValue(); };
+        if (index < 0) {
+            const int c = FSectionCount;
+            if (!has(0) && (std::isnan(x) || x > 0 || c < 2)) {
+                index = 0;
+            } else if (!has(0) && x == 0 && c <= 2) {
+                index = 0;
+            } else if (!has(1) && (x < 0 || c <= 2) && FPresent[1]) {
+                index = 1;
+                dropSign = c != 2 ? true : (!has(0) ? true : (*records)[0].DropSignAsSecond);
+            } else {
+                index = !has(2) ? 2 : 3;
+                if (!FPresent[index])
+                    index = 0;
+            }
+            if (FSections[index].ConditionPosition > 0)
+                return false;
+        }
+        if (index >= FSectionCount)
+            return false;
+        useGeneral = !FPresent[index];
+        return true;
+    };
     // Most formats hold no condition: their records would all stay absent, so none is made.
     bool anyCondition = false;
     for (int i = 0; i < FSectionCount; ++i)
         anyCondition = anyCondition || FSections[i].ConditionPosition > 0;
-    std::optional<std::array<TResultCondition, 4>> records;
-    if (anyCondition)
-        records.emplace();
-    auto has = [&](int i) { return records && (*records)[i].HasValue(); };
-    for (int i = 0; anyCondition && i < FSectionCount; ++i) {
+    if (!anyCondition)
+        return choose(nullptr);
+    std::array<TResultCondition, 4> records;
+    for (int i = 0; i < FSectionCount; ++i) {
         if (FSections[i].ConditionPosition <= 0)
             continue;
-        TResultCondition &r = (*records)[i];
+        TResultCondition &r = records[i];
         EvaluateFormatCondition(FFormatText, FSections[i].ConditionPosition, x, r);
         if (r.HasValue() && !r.NotMatched) {
             index = i;
@@ -197,27 +220,7 @@ bool TFormatSections::SelectSection(double x, bool &dropSign, int &index, bool &
             break;
         }
     }
-    if (index < 0) {
-        const int c = FSectionCount;
-        if (!has(0) && (std::isnan(x) || x > 0 || c < 2)) {
-            index = 0;
-        } else if (!has(0) && x == 0 && c <= 2) {
-            index = 0;
-        } else if (!has(1) && (x < 0 || c <= 2) && FPresent[1]) {
-            index = 1;
-            dropSign = c != 2 ? true : (!has(0) ? true : (*records)[0].DropSignAsSecond);
-        } else {
-            index = !has(2) ? 2 : 3;
-            if (!FPresent[index])
-                index = 0;
-        }
-        if (FSections[index].ConditionPosition > 0)
-            return false;
-    }
-    if (index >= FSectionCount)
-        return false;
-    useGeneral = !FPresent[index];
-    return true;
+    return choose(&records);
 }
 
 bool TFormatSections::SelectSection(double value, bool &dropSign, std::u16string &sectionText, bool &useGeneral) const {
@@ -250,7 +253,15 @@ int ReadColorTag(std::u16string_view section, const IFormatsWorkbook *workbook, 
     std::size_t close = section.find(u']', 1);
     if (close == std::u16string_view::npos)
         return 0;
-    std::u16string name = StrToUpperInvariant(section.substr(1, close - 1));
+    // No colour name is longer than "COLOR56": longer tags are no colour, and a short one is
+    // upper-cased in place, unit by unit as the invariant culture does.
+    const std::size_t length = close - 1;
+    if (length > 8)
+        return 0;
+    char16_t upper[8];
+    for (std::size_t k = 0; k < length; ++k)
+        upper[k] = CharToUpper(section[1 + k]);
+    const std::u16string_view name(upper, length);
     for (const TNamedColor &c : NamedColors)
         if (name == c.Name) {
             color = TUIColor::FromArgb(c.Argb);

@@ -86,7 +86,10 @@ void TFraction::Compute(double v) {
         return;
     }
     int k = DenominatorStart >= 0 ? DenominatorEnd - DenominatorStart + 1 : 0;
-    double maxDenominator = std::pow(10.0, k) - 1;
+    // 10^k is exact up to 10^22, as pow gives it.
+    static constexpr double Powers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                        1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    double maxDenominator = (k <= 22 ? Powers[k] : std::pow(10.0, k)) - 1;
     double w = v;
     IntegerPart = 0;
     if (HasIntegerPart) {

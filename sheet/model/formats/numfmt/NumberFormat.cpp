@@ -149,7 +149,10 @@ void RenderFormatSection(TSectionState &st, double x) {
             continue;
         }
         if (st.Upper.substr(p, 7) == u"GENERAL") {
-            st.Out.Text += GeneralNumberText(std::fabs(x), current);
+            if (st.Out.Text.empty())
+                st.Out.Text = GeneralNumberText(std::fabs(x), current);
+            else
+                st.Out.Text += GeneralNumberText(std::fabs(x), current);
             st.Out.NothingShown = false;
             st.Pos = p + 7;
             continue;
@@ -193,26 +196,56 @@ struct TCompiledFormat {
     std::array<int, 4> SystemType{};
     // Filled by the first number rendered through each section; the format is used by one thread.
     mutable std::array<std::unique_ptr<TNumberPartPlan>, 4> NumberParts;
+    mutable std::array<std::vector<TDateRunPlan>, 4> DateRuns;
+    // The thread's cache and the renderings using the format; one thread counts, so no atomics.
+    mutable int Users = 0;
+};
+
+// A rendering's hold on a compiled format: the cache may drop it meanwhile.
+class TCompiledFormatRef {
+public:
+    explicit TCompiledFormatRef(const TCompiledFormat *format) : FFormat(format) { ++FFormat->Users; }
+    TCompiledFormatRef(const TCompiledFormatRef &) = delete;
+    TCompiledFormatRef &operator=(const TCompiledFormatRef &) = delete;
+    ~TCompiledFormatRef() { Release(FFormat); }
+    const TCompiledFormat &operator*() const { return *FFormat; }
+    const TCompiledFormat *operator->() const { return FFormat; }
+    static void Release(const TCompiledFormat *format) {
+        if (format && --format->Users == 0)
+            delete format;
+    }
+
+private:
+    const TCompiledFormat *FFormat;
 };
 
 // A sheet shows few distinct formats, each over many cells: the last ones used are kept per thread
-// (recalculation helpers format too), and shared so that a rendering that formats again inside
+// (recalculation helpers format too), and counted so that a rendering that formats again inside
 // keeps its own.
-std::shared_ptr<const TCompiledFormat> CompiledFormat(std::u16string_view format) {
+TCompiledFormatRef CompiledFormat(std::u16string_view format) {
     constexpr std::size_t Kept = 16;
-    thread_local std::array<std::shared_ptr<const TCompiledFormat>, Kept> kept;
-    thread_local std::size_t next = 0;
+    struct TKept {
+        ~TKept() {
+            for (const TCompiledFormat *entry : Entries)
+                TCompiledFormatRef::Release(entry);
+        }
+        std::array<const TCompiledFormat *, Kept> Entries{};
+        std::size_t Next = 0;
+    };
+    thread_local TKept kept;
     // Compared as bytes: char16_t traits compare one unit at a time.
     const auto same = [format](const std::u16string &text) {
         return text.size() == format.size() && std::memcmp(text.data(), format.data(), format.size() * 2) == 0;
     };
-    for (const auto &entry : kept)
+    for (const TCompiledFormat *entry : kept.Entries)
         if (entry && same(entry->Sections.FormatText()))
-            return entry;
-    auto made = std::make_shared<const TCompiledFormat>(format);
-    kept[next] = made;
-    next = (next + 1) % Kept;
-    return made;
+            return TCompiledFormatRef(entry);
+    const TCompiledFormat *made = new TCompiledFormat(format);
+    ++made->Users;
+    TCompiledFormatRef::Release(kept.Entries[kept.Next]);
+    kept.Entries[kept.Next] = made;
+    kept.Next = (kept.Next + 1) % Kept;
+    return TCompiledFormatRef(made);
 }
 
 class TValueRenderer {
@@ -299,6 +332,7 @@ private:
     void Section(int index, double x, bool drop) {
         TSectionState st(FEnv, FSections.Section(index).Text, FFormat.Upper[index]);
         st.NumberPart = &FFormat.NumberParts[index];
+        st.DateRuns = &FFormat.DateRuns[index];
         st.DropSign = drop;
         RenderFormatSection(st, x);
         FResult.IsDate = st.DateSeen;
@@ -320,6 +354,17 @@ private:
     TNumberFormatResult &FResult;
 };
 
+// A number's rendering: every cell value of a sheet that is a number, and the worksheet functions,
+// which have no cell value to make.
+void RenderNumberValue(double x, std::u16string_view format, const TNumberFormatEnv &env, TNumberFormatResult &result) {
+    if (format.empty()) {
+        result.Text.Text = GeneralNumberText(x, *env.Current);
+        return;
+    }
+    const TCompiledFormatRef compiled = CompiledFormat(format);
+    TValueRenderer(env, *compiled, result).RenderNumber(x, nullptr);
+}
+
 } // namespace
 
 TNumberFormatResult FormatValueDetailed(const TCellValue &value, std::u16string_view format,
@@ -329,9 +374,12 @@ TNumberFormatResult FormatValueDetailed(const TCellValue &value, std::u16string_
     env.Current = options.Settings ? options.Settings : &CurrentFormatSettings().Settings();
     env.Workbook = options.Workbook;
     env.Dates1904 = options.Workbook ? options.Workbook->Dates1904() : options.Dates1904;
-    if (value.Kind == cvNumber && value.Number == 0 && options.HideZeros)
+    if (value.Kind == cvNumber) {
+        if (value.Number != 0 || !options.HideZeros)
+            RenderNumberValue(value.Number, format, env, result);
         return result;
-    const std::shared_ptr<const TCompiledFormat> compiled = CompiledFormat(format);
+    }
+    const TCompiledFormatRef compiled = CompiledFormat(format);
     const TFormatSections &sections = compiled->Sections;
     if (value.Kind == cvString && value.RichText.RunCount() > 0 && !sections.HasTextSection()) {
         result.Text = value.RichText;
@@ -344,9 +392,6 @@ TNumberFormatResult FormatValueDetailed(const TCellValue &value, std::u16string_
     TValueRenderer renderer(env, *compiled, result);
     switch (value.Kind) {
     case cvEmpty:
-        break;
-    case cvNumber:
-        renderer.RenderNumber(value.Number, nullptr);
         break;
     case cvDateTime: {
         double serial;
@@ -373,10 +418,11 @@ TNumberFormatResult FormatValueDetailed(const TCellValue &value, std::u16string_
 
 std::u16string FormatNumberText(double x, std::u16string_view format, const TFormatSettingsRecord &settings,
                                 bool dates1904, TUIColor *color) {
-    TNumberFormatOptions options;
-    options.Settings = &settings;
-    options.Dates1904 = dates1904;
-    TNumberFormatResult r = FormatValueDetailed(TCellValue::FromNumber(x), format, options);
+    TNumberFormatEnv env;
+    env.Current = &settings;
+    env.Dates1904 = dates1904;
+    TNumberFormatResult r;
+    RenderNumberValue(x, format, env, r);
     if (color && !r.Color.IsEmpty())
         *color = r.Color;
     return std::move(r.Text.Text);

@@ -6,9 +6,11 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <vector>
 
@@ -47,17 +49,59 @@ const std::array<long double, 28> &ExactPowersL() {
     return powers;
 }
 
+// Each power less 2^-60 of itself: a q below it divided by the power stays below 1 when rounded,
+// so the division is needed only between the two.
+const std::array<long double, 28> &PowersBelowL() {
+    static const std::array<long double, 28> below = [] {
+        std::array<long double, 28> b{};
+        for (int i = 0; i < 28; ++i)
+            b[i] = ExactPowersL()[i] - std::ldexp(ExactPowersL()[i], -60);
+        return b;
+    }();
+    return below;
+}
+
+// Where the 18-digit expansion rounds up when `keep` digits are kept: half a unit of the kept
+// digits less half a unit of the 18th.
+const std::array<long double, 19> &RoundingEdgesL() {
+    static const std::array<long double, 19> edges = [] {
+        std::array<long double, 19> e{};
+        for (int keep = 0; keep <= 18; ++keep)
+            e[keep] = 0.5L - 0.5L * (keep >= 18 ? 1 : 1.0L / ExactPowersL()[18 - keep]);
+        return e;
+    }();
+    return edges;
+}
+
+// The binary exponent of a normal positive long double, read from its bits (ilogbl is a call).
+int BinaryExponent(long double q) {
+    static_assert(std::numeric_limits<long double>::digits == 64 &&
+                      std::numeric_limits<long double>::max_exponent == 16384,
+                  "the x87 extended layout: a 64-bit mantissa, then 15 bits of exponent");
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &q, sizeof bytes);
+    return ((bytes[9] & 0x7F) << 8 | bytes[8]) - 16383;
+}
+
 bool RoundedDigitsFast(long double q, int decimals, char *digits, int &count, int &e10) {
     const std::array<long double, 28> &powers = ExactPowersL();
     auto scaled = [&](int n) { return n >= 0 ? q * powers[n] : q / powers[-n]; };
+    // Whether q / 10^e rounds to 1 or more.
+    auto atLeastPower = [&](int e) {
+        if (e < 0)
+            return q * powers[-e] >= 1;
+        if (q >= powers[e])
+            return true;
+        return q >= PowersBelowL()[e] && q / powers[e] >= 1;
+    };
     if (!(q >= 1e-12L && q < 1e27L))
         return false;
     // log10(2) below 0.30103: a first guess that the two loops below correct.
-    int e = std::clamp(static_cast<int>(std::floor(std::ilogb(q) * 0.30103)), -12, 26);
+    int e = std::clamp(static_cast<int>(std::floor(BinaryExponent(q) * 0.30103)), -12, 26);
     // A product that rounds up to the next power of ten is one the 18-digit rounding carries too.
-    while (e > -12 && scaled(-e) < 1)
+    while (e > -12 && !atLeastPower(e))
         --e;
-    while (e < 26 && scaled(-e - 1) >= 1)
+    while (e < 26 && atLeastPower(e + 1))
         ++e;
     e10 = e;
     const int keep = std::min(15, e + 1 + decimals);
@@ -71,13 +115,26 @@ bool RoundedDigitsFast(long double q, int decimals, char *digits, int &count, in
     // y holds the kept digits before its point and the 18-digit expansion's rest after it; one
     // rounding puts it within q * 2^-64 of the true value, far inside the margin.
     const long double y = scaled(n);
-    const long double whole = std::floor(y);
+    // y is below 10^15: adding 2^63 rounds it to a whole number, which the mantissa then holds,
+    // without the rounding-mode switches that floor and a cast to an integer take on the x87.
+    constexpr long double Big = 0x1p63L;
+    const long double rounded = y + Big;
+    std::uint64_t mantissa;
+    std::memcpy(&mantissa, &rounded, sizeof mantissa);
+    unsigned long long kept = mantissa - (1ULL << 63);
+    long double whole = rounded - Big;
+    if (whole > y) {
+        whole -= 1;
+        --kept;
+    }
     const long double rest = y - whole;
-    const long double edge = 0.5L - 0.5L * (keep >= 18 ? 1 : 1.0L / powers[18 - keep]);
+    if (!(rest >= 0 && rest < 1)) // the x87 not in extended precision (as under a simulator)
+        return false;
+    const long double edge = RoundingEdgesL()[std::min(keep, 18)];
     const long double margin = (y + 1) * 1e-18L;
     if (std::fabs(rest - edge) <= margin)
         return false;
-    unsigned long long kept = static_cast<unsigned long long>(whole) + (rest > edge ? 1 : 0);
+    kept += rest > edge ? 1 : 0;
     if (keep == 0) {
         count = kept ? 1 : 0;
         if (kept) {
@@ -145,6 +202,31 @@ double PowerOfTen(int e) {
     return e >= 0 && e <= 22 ? ExactPowers[e] : std::pow(10.0, e);
 }
 
+// What floor(std::log10(ax) / n) gives, without the logarithm where it cannot matter: away from
+// the powers of ten the decade alone decides the floor, so log10 is taken only near one of them
+// or outside the table.
+int FloorLog10Over(double ax, int n) {
+    static constexpr double Powers[] = {1e-15, 1e-14, 1e-13, 1e-12, 1e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6,
+                                        1e-5,  1e-4,  1e-3,  1e-2,  1e-1,  1e0,   1e1,  1e2,  1e3,  1e4,
+                                        1e5,   1e6,   1e7,   1e8,   1e9,   1e10,  1e11, 1e12, 1e13, 1e14,
+                                        1e15,  1e16,  1e17,  1e18,  1e19,  1e20,  1e21, 1e22};
+    constexpr int First = -15, Last = 22;
+    if (ax >= 1e-15 && ax < 1e22) {
+        std::uint64_t bits;
+        std::memcpy(&bits, &ax, sizeof bits);
+        const int binary = static_cast<int>(bits >> 52 & 0x7FF) - 1023;
+        int k = std::clamp(static_cast<int>(std::floor(binary * 0.30103)), First, Last - 1);
+        while (k > First && ax < Powers[k - First])
+            --k;
+        while (k + 1 < Last && ax >= Powers[k + 1 - First])
+            ++k;
+        const double below = Powers[k - First], above = Powers[k + 1 - First];
+        if (ax >= below * (1 + 1e-9) && ax <= above * (1 - 1e-9))
+            return static_cast<int>(std::floor((k + 0.5) / n));
+    }
+    return static_cast<int>(std::floor(std::log10(ax) / n));
+}
+
 // ax / 10^shift in extended precision, not rounded to double. Within 10^27 the power is exact,
 // and a negative shift multiplies by it, so a decimal half stays one (0.125 shifted by one is
 // 1.25, where a division by the double 0.1 gives 1.2499...). Beyond, the power is the double
@@ -197,6 +279,29 @@ void DigitString(long double q, int decimals, std::u16string &result) {
     result.resize(written);
 }
 
+// What DigitString gives for a whole number from 1 to 10^15 shifted by 10^shift, without the
+// extended arithmetic: all its digits, the point before the last `shift` of them, and zeros up to
+// `decimals` decimals. False, with nothing written, unless the shift leaves a digit before the
+// point and the decimals hold the shifted ones.
+bool IntegerDigitString(std::uint64_t value, int shift, int decimals, std::u16string &result) {
+    char16_t text[20];
+    char16_t *const end = text + std::size(text);
+    char16_t *p = end;
+    for (; value; value /= 10)
+        *--p = static_cast<char16_t>(u'0' + value % 10);
+    const int count = static_cast<int>(end - p);
+    if (shift < 0 || shift >= count || shift > decimals)
+        return false;
+    const std::size_t whole = static_cast<std::size_t>(count - shift);
+    result.assign(p, whole);
+    if (decimals > 0) {
+        result += u'.';
+        result.append(p + whole, static_cast<std::size_t>(shift));
+        result.append(static_cast<std::size_t>(decimals - shift), u'0');
+    }
+    return true;
+}
+
 // Placement of a digit string into the placeholders of one collection.
 struct TPlacement {
     std::u16string &Template;
@@ -225,6 +330,13 @@ struct TPlacement {
             Template.insert(Template.begin() + after, ThousandSeparator);
             Adaptive.InsertOne(after);
         }
+    }
+
+    void Flush(int at, const char16_t *from, const char16_t *to) {
+        if (from == to)
+            return;
+        Template.insert(static_cast<std::size_t>(at), from, static_cast<std::size_t>(to - from));
+        Adaptive.InsertRange(at, static_cast<int>(to - from));
     }
 
     void Place(const TDigitCollection &collection) {
@@ -258,15 +370,25 @@ struct TPlacement {
         }
         if (collection.Count() == 0)
             return;
+        // The digits beyond the placeholders, each with the separator after it, go in as one block
+        // before the first placeholder: the positions at or after it move by the block's length.
         int e = std::min(collection.Item(0), collection.DecimalPosition);
+        char16_t block[64];
+        char16_t *const end = block + std::size(block);
+        char16_t *start = end;
         for (int o = collection.IntegerCount;; ++o) {
             char16_t digit;
             if (!DigitFor(o, digit))
                 break;
-            Template.insert(Template.begin() + e, digit);
-            Adaptive.InsertOne(e);
-            Separate(o, e + 1);
+            if (start - block < 2) {
+                Flush(e, start, end);
+                start = end;
+            }
+            if (Grouping && o > 0 && o % 3 == 0 && ThousandSeparator != 0)
+                *--start = ThousandSeparator;
+            *--start = digit;
         }
+        Flush(e, start, end);
     }
 };
 
@@ -493,8 +615,7 @@ int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_vie
         return fail();
 
     int nInt = std::max(1, mantissa.IntegerCount);
-    double lg = ax == 0 ? 0 : std::log10(ax);
-    int e = static_cast<int>(std::floor(lg / nInt)) * nInt;
+    int e = (ax == 0 ? 0 : FloorLog10Over(ax, nInt)) * nInt;
     int s = exponentPosition >= 0 ? 0 : e;
     int decimals = (mantissa.Count() - mantissa.IntegerCount) + s;
     if (exponentPosition >= 0) {
@@ -508,7 +629,9 @@ int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_vie
     }
     decimals = std::min(decimals, 15);
     std::u16string &digits = plan.Digits;
-    DigitString(Shifted(ax, exponentPosition >= 0 ? e : s, e), decimals, digits);
+    if (!(exponentPosition < 0 && ax >= 1 && ax < 1e15 && ax == std::floor(ax) &&
+          IntegerDigitString(static_cast<std::uint64_t>(ax), s, decimals, digits)))
+        DigitString(Shifted(ax, exponentPosition >= 0 ? e : s, e), decimals, digits);
     if (exponentPosition >= 0 && static_cast<int>(std::min(digits.find(u'.'), digits.size())) > nInt) {
         // The rounding carried into one more integer digit (99.995 as "0.00E+00"): the exponent
         // moves up and the mantissa is rounded again from the value, which gives 1 and zeros.
@@ -534,8 +657,12 @@ int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_vie
             break;
         }
 
-    std::u16string tmpl = plan.Template;
-    TAdaptativeFormats local = plan.Adaptive;
+    // Built in the plan's own string and positions, whose storage serves the next value; the section's text
+    // then grows once, to its length with this number and a sign put before it.
+    std::u16string &tmpl = plan.Text;
+    tmpl = plan.Template;
+    TAdaptativeFormats &local = plan.Positions;
+    local = plan.Adaptive;
     const char16_t thousands = settings.Get().ThousandSeparator;
     if (exponentPosition >= 0) {
         std::u16string expDigits = IntToString(e < 0 ? -static_cast<long long>(e) : e) + u".";
@@ -553,10 +680,10 @@ int RenderPlanned(TSectionOutput &out, TNumberPartPlan &plan, std::u16string_vie
     mp.Place(mantissa);
 
     out.Adaptive.AppendShifted(local, static_cast<int>(out.Text.size()));
-    if (out.Text.empty())
-        out.Text = std::move(tmpl); // most sections start with their number: no copy
-    else
-        out.Text += tmpl;
+    const std::size_t length = out.Text.size() + tmpl.size() + (x < 0 ? 1 : 0);
+    if (length > out.Text.capacity())
+        out.Text.reserve(length);
+    out.Text += tmpl;
     return n;
 }
 

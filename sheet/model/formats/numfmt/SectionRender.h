@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/formats/numfmt/AdaptativeFormats.h"
@@ -77,8 +78,23 @@ struct TNumberPartPlan {
     // of its own, and the texts of the last two, which the fraction makes from the section.
     std::array<std::unique_ptr<TNumberPartPlan>, 4> FractionParts;
     std::u16string DenominatorText, DenominatorUpper, RestText, RestUpper;
-    // The digit text of the value being rendered; kept so that its storage serves the next value.
-    std::u16string Digits;
+    // The digit text, the number's text and its fill and padding positions of the value being
+    // rendered; kept so that their storage serves the next value.
+    std::u16string Digits, Text;
+    TAdaptativeFormats Positions;
+};
+
+// A date run's translation into the date pattern language, kept by the compiled section for the
+// position and state the run starts in. Only a translation from the text alone is kept: none that
+// read a tag, a designator, a decimal separator or the value.
+struct TDateRunPlan {
+    int Start = 0;
+    bool HourJustReadBefore = false, SeenBefore = false;
+    int Special = -1; // the era, weekday or month code the run starts with
+    int End = 0;
+    int FractionDigits = 0;
+    bool DateFlag = false, TimeFlag = false, HourJustReadAfter = false;
+    std::u16string Pattern;
 };
 
 struct TSectionState {
@@ -87,6 +103,7 @@ struct TSectionState {
     const TNumberFormatEnv &Env;
     std::u16string_view Text, Upper;
     std::unique_ptr<TNumberPartPlan> *NumberPart = nullptr; // the compiled section's kept scan
+    std::vector<TDateRunPlan> *DateRuns = nullptr;          // and its kept date runs
     int Pos = 0;
     TSectionOutput Out;
     TWorkingSettings Settings;

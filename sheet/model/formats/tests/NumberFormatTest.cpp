@@ -227,6 +227,39 @@ const TFormatCase RoundingEdgeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(RoundingEdges, FormatTable, ::testing::ValuesIn(RoundingEdgeCases));
 
+// Whole numbers up to 15 digits keep every digit through zeros, decimals, percent, scaling,
+// grouping and the parts of a fraction; beyond, the rounding above takes over.
+const TFormatCase WholeNumberCases[] = {
+    {123456789012345.0, "0", "en-US", "123456789012345"},
+    {999999999999999.0, "#,##0.00", "en-US", "999,999,999,999,999.00"},
+    {-42.0, "000.000", "en-US", "-042.000"},
+    {7.0, "0.00%", "en-US", "700.00%"},
+    {3000.0, "#,##0,", "en-US", "3"},
+    {1234567.0, "#,##0", "de-DE", "1.234.567"},
+    {-1000000.0, "#,##0.00;[Red](#,##0.00)", "en-US", "(1,000,000.00)"},
+    {100.0, "0.0E+00", "en-US", "1.0E+02"},
+    {2.0, "# ?/?", "en-US", "2  "},
+    {4.0, "# ?\?/16", "en-US", "4   "},
+    {5.0, "?/8", "en-US", "40/8"},
+};
+
+INSTANTIATE_TEST_SUITE_P(WholeNumbers, FormatTable, ::testing::ValuesIn(WholeNumberCases));
+
+// A format keeps the translation of its date runs, but the separators, designators and decimal
+// point still come from the culture of each call.
+TEST(NumberFormat, KeptDateRunsFollowTheCulture) {
+    const TFormatSettingsRecord us = Culture("en-US"), de = Culture("de-DE");
+    const double x = 45291.7500011574;
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(FormatNumberText(x, u"yyyy/mm/dd", us, false), u"2023/12/31");
+        EXPECT_EQ(FormatNumberText(x, u"yyyy/mm/dd", de, false), u"2023.12.31");
+        EXPECT_EQ(FormatNumberText(x, u"hh:mm:ss.0", us, false), u"18:00:00.1");
+        EXPECT_EQ(FormatNumberText(x, u"hh:mm:ss.0", de, false), u"18:00:00,1");
+        EXPECT_EQ(FormatNumberText(x, u"[h]:mm:ss", de, false), u"1087002:00:00");
+        EXPECT_EQ(FormatNumberText(x, u"h:mm am/pm", us, false), u"6:00 PM");
+    }
+}
+
 // The renderer keeps the formats it split lately; rendering through many formats in turn, each
 // again, gives what it gave the first time.
 TEST(NumberFormat, FormatsKeptBetweenCallsGiveTheSameText) {
