@@ -33,18 +33,22 @@ std::unique_ptr<TNumberRecord> TNumberRecord::CreateFromBiff(std::span<const std
     return std::make_unique<TNumberRecord>(ReadDoubleAt(body, 6));
 }
 
+bool TNumberRecord::IsInvalid(double value) {
+    return !std::isfinite(value);
+}
+
 bool TNumberRecord::IsInvalidNumber() const {
-    return !std::isfinite(Value);
+    return IsInvalid(Value);
 }
 
-TCellValue TNumberRecord::CellValue() const {
-    return IsInvalidNumber() ? TCellValue::FromError(ErrNum) : TCellValue::FromNumber(Value);
+TCellValue TNumberRecord::ValueOf(double value) {
+    return IsInvalid(value) ? TCellValue::FromError(ErrNum) : TCellValue::FromNumber(value);
 }
 
-TNumericCellValue TNumberRecord::NumericValue() const {
-    if (IsInvalidNumber())
+TNumericCellValue TNumberRecord::NumericOf(double value) {
+    if (IsInvalid(value))
         return {0, fvError, ErrNum};
-    return {Value, fvNumber, 255};
+    return {value, fvNumber, 255};
 }
 
 void TNumberRecord::WriteBiff(IDataStream &stream, TSaveData *, int) {
@@ -52,18 +56,22 @@ void TNumberRecord::WriteBiff(IDataStream &stream, TSaveData *, int) {
 }
 
 void TNumberRecord::WritePocket(TPxlStream &stream, int, TPxlSaveData *) {
+    WritePocketValue(stream, Value);
+}
+
+void TNumberRecord::WritePocketValue(TPxlStream &stream, double value) {
     TBytes bytes(8);
-    std::memcpy(bytes.data(), &Value, 8);
+    std::memcpy(bytes.data(), &value, 8);
     stream.WriteBytes(bytes, 0, 8);
 }
 
-void TNumberRecord::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const {
-    if (!std::isfinite(Value)) {
+void TNumberRecord::WriteXlsxValue(TOpenXmlWriter &writer, double value, const TXlsxCellContext &context) {
+    if (IsInvalid(value)) {
         writer.WriteAttrText(u"t", u"e");
         writer.WriteElementText(u"v", FormulaErrorToText(ErrNum));
         return;
     }
-    WriteXlsxNumber(writer, Value, context.Dates1904, context.IsDateFormat, true);
+    WriteXlsxNumber(writer, value, context.Dates1904, context.IsDateFormat, true);
 }
 
 std::unique_ptr<TBoolErrRecord> TBoolErrRecord::CreateFromBiff(std::span<const std::uint8_t> body) {

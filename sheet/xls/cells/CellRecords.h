@@ -43,6 +43,8 @@ public:
 class TNumberRecord : public TCellRecord {
 public:
     static constexpr int Id = 0x0203;
+    // What CellKind says of a plain number record: the row lists keep its value inline.
+    static constexpr int NumberKind = 3;
     explicit TNumberRecord(double value) : Value(value) {}
     // The value at offset 6; adapter error 4 naming the record when the body is short.
     static std::unique_ptr<TNumberRecord> CreateFromBiff(std::span<const std::uint8_t> body);
@@ -58,11 +60,21 @@ public:
     void WritePocket(TPxlStream &stream, int row, TPxlSaveData *saveData) override;
     std::int64_t BodySize() const override { return 14; }
     int PocketId() const override { return 3; }
-    // NaN and infinities read as #NUM!, which is what every save makes of them.
-    TCellValue CellValue() const override;
-    TNumericCellValue NumericValue() const override;
+    int CellKind() const override { return NumberKind; }
+    TCellValue CellValue() const override { return ValueOf(Value); }
+    TNumericCellValue NumericValue() const override { return NumericOf(Value); }
+    void WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const override {
+        WriteXlsxValue(writer, Value, context);
+    }
+
+    // The value of a number wherever it is kept. NaN and infinities read as #NUM!, which is what
+    // every save makes of them.
+    static bool IsInvalid(double value);
+    static TCellValue ValueOf(double value);
+    static TNumericCellValue NumericOf(double value);
     // NaN and infinities as #NUM!; dates of a date format as ISO text.
-    void WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const override;
+    static void WriteXlsxValue(TOpenXmlWriter &writer, double value, const TXlsxCellContext &context);
+    static void WritePocketValue(TPxlStream &stream, double value);
 
     double Value;
 };

@@ -21,11 +21,10 @@ int TCellSaveState::FileCellXF(int xf) const {
     return xf == 0 ? 15 : xf;
 }
 
-std::uint32_t TCell::Pack(int column, int format, bool inlineRk) {
+std::uint32_t TCell::Pack(int column, int format, std::uint32_t inlineBits) {
     if (column < 0 || column > MaxColumn)
         throw ERangeError();
-    return (static_cast<std::uint32_t>(column) << 16) | (static_cast<std::uint32_t>(format) & 0xFFFF) |
-           (inlineRk ? InlineRkBit : 0);
+    return (static_cast<std::uint32_t>(column) << 16) | (static_cast<std::uint32_t>(format) & 0xFFFF) | inlineBits;
 }
 
 void TCell::SetRecord(TBaseRowColRecord *record) {
@@ -34,29 +33,42 @@ void TCell::SetRecord(TBaseRowColRecord *record) {
     FHigh = static_cast<std::uint32_t>(bits >> 32);
 }
 
+void TCell::SetInlineNumber(double value) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    FLow = static_cast<std::uint32_t>(bits);
+    FHigh = static_cast<std::uint32_t>(bits >> 32);
+}
+
 TCell TCell::FromRecord(int column, int format, TBaseRowColRecord *record) {
     TCell cell;
     if (record && record->CellKind() == 1) {
-        cell.FPacked = Pack(column, format, true);
+        cell.FPacked = Pack(column, format, InlineRkBit);
         cell.FLow = static_cast<TRKRecord *>(record)->Rk;
         record->Release();
         return cell;
     }
-    cell.FPacked = Pack(column, format, false);
+    if (record && record->CellKind() == TNumberRecord::NumberKind) {
+        cell.FPacked = Pack(column, format, InlineNumberBit);
+        cell.SetInlineNumber(static_cast<TNumberRecord *>(record)->Value);
+        record->Release();
+        return cell;
+    }
+    cell.FPacked = Pack(column, format, 0);
     cell.SetRecord(record);
     return cell;
 }
 
 TCell TCell::MakeInlineRk(int column, int format, std::uint32_t rk) {
     TCell cell;
-    cell.FPacked = Pack(column, format, true);
+    cell.FPacked = Pack(column, format, InlineRkBit);
     cell.FLow = rk;
     return cell;
 }
 
 TCell TCell::MakeBlank(int column, int format) {
     TCell cell;
-    cell.FPacked = Pack(column, format, false);
+    cell.FPacked = Pack(column, format, 0);
     cell.SetRecord(SharedBlankRecord());
     return cell;
 }
@@ -82,13 +94,13 @@ TCell TCell::CloneWithFormat(const TCell &entry, const TSheetInfo *sheetInfo, in
 
 TCell TCell::WithFormat(int format) const {
     TCell cell = *this;
-    cell.FPacked = Pack(Column(), format, IsInlineRk());
+    cell.FPacked = Pack(Column(), format, FPacked & InlineBits);
     return cell;
 }
 
 TCell TCell::WithColumn(int column) const {
     TCell cell = *this;
-    cell.FPacked = Pack(column, FormatIndex(), IsInlineRk());
+    cell.FPacked = Pack(column, FormatIndex(), FPacked & InlineBits);
     return cell;
 }
 
@@ -111,7 +123,7 @@ TParsedTokenList *TCell::FormulaTokens() const {
 
 bool TCell::IsCellRecord() const {
     TBaseRowColRecord *record = EntryRecord();
-    return IsInlineRk() || (record && record->AsCellRecord());
+    return (FPacked & InlineBits) || (record && record->AsCellRecord());
 }
 
 bool TCell::IsBlank() const {
@@ -127,6 +139,8 @@ bool TCell::CopiedWithFormulas() const {
 TCellValue TCell::GetValue() const {
     if (IsInlineRk())
         return TCellValue::FromNumber(RkToDouble(FLow));
+    if (IsInlineNumber())
+        return TNumberRecord::ValueOf(InlineNumber());
     TBaseRowColRecord *entry = EntryRecord();
     TCellRecord *record = entry ? entry->AsCellRecord() : nullptr;
     return record ? record->CellValue() : TCellValue();
@@ -135,6 +149,8 @@ TCellValue TCell::GetValue() const {
 TNumericCellValue TCell::GetNumber() const {
     if (IsInlineRk())
         return {RkToDouble(FLow), fvNumber, 255};
+    if (IsInlineNumber())
+        return TNumberRecord::NumericOf(InlineNumber());
     TBaseRowColRecord *entry = EntryRecord();
     TCellRecord *record = entry ? entry->AsCellRecord() : nullptr;
     return record ? record->NumericValue() : TNumericCellValue();
@@ -152,6 +168,8 @@ void TCell::ReleaseRecord() const {
 std::int64_t TCell::SavedSize() const {
     if (IsInlineRk())
         return InlineRkSize;
+    if (IsInlineNumber())
+        return TNumberRecord::IsInvalid(InlineNumber()) ? NanErrorSize : NumberSize;
     TBaseRowColRecord *record = EntryRecord();
     if (!record)
         return 0;
@@ -161,6 +179,8 @@ std::int64_t TCell::SavedSize() const {
 std::int64_t TCell::SavedBodySize() const {
     if (IsInlineRk())
         return InlineRkBodySize;
+    if (IsInlineNumber())
+        return (TNumberRecord::IsInvalid(InlineNumber()) ? NanErrorSize : NumberSize) - 4;
     TBaseRowColRecord *record = EntryRecord();
     if (!record)
         return 0;
@@ -209,23 +229,29 @@ void TCell::WriteFormat(IDataStream &stream, const TCellSaveState &state, int fo
 void TCell::WriteRecord(IDataStream &stream, const TCellSaveState &state, int formatMode, int row) const {
     CheckBiffPosition(row, Column());
     TBaseRowColRecord *record = EntryRecord();
-    if (!IsInlineRk() && !record)
+    if (IsHole())
         return;
-    if (record && record->IsInvalidNumber()) {
+    if ((record && record->IsInvalidNumber()) || (IsInlineNumber() && TNumberRecord::IsInvalid(InlineNumber()))) {
         WriteNanAsError(stream, state, formatMode, row);
         return;
     }
     if (IsInlineRk())
         stream.WriteRecordHeader(TRKRecord::Id, InlineRkBodySize);
+    else if (IsInlineNumber())
+        stream.WriteRecordHeader(TNumberRecord::Id, NumberSize - 4);
     else
         stream.WriteRecordHeader(static_cast<std::uint16_t>(record->RecordId()),
                                  static_cast<std::uint16_t>(record->BodySize()));
     stream.WriteUInt32(static_cast<std::uint32_t>(row) | static_cast<std::uint32_t>(Column()) << 16);
     WriteFormat(stream, state, formatMode, FormatIndex());
-    if (IsInlineRk())
+    if (IsInlineRk()) {
         stream.WriteUInt32(FLow);
-    else
+    } else if (IsInlineNumber()) {
+        const double value = InlineNumber();
+        stream.WriteMemory(&value, 8);
+    } else {
         record->WriteBiff(stream, state.SaveData, row);
+    }
 }
 
 void TCell::WriteNanAsError(IDataStream &stream, const TCellSaveState &state, int formatMode, int row) const {
@@ -266,13 +292,13 @@ void TCell::WritePocket(TPxlStream &stream, const TCellSaveState &state, int row
     if (!FitsPocket(row))
         return;
     TBaseRowColRecord *record = EntryRecord();
-    if (!IsInlineRk() && !record)
+    if (IsHole())
         return;
     if (record && record->PocketId() == 6) {
         record->WritePocket(stream, row, state.PocketData);
         return;
     }
-    stream.WriteByte(static_cast<std::uint8_t>(IsInlineRk() ? 3 : record->PocketId()));
+    stream.WriteByte(static_cast<std::uint8_t>(record ? record->PocketId() : 3));
     stream.WriteWord(static_cast<std::uint16_t>(row));
     if (withColumn)
         stream.WriteByte(static_cast<std::uint8_t>(Column()));
@@ -280,6 +306,8 @@ void TCell::WritePocket(TPxlStream &stream, const TCellSaveState &state, int row
         stream.WriteWord(static_cast<std::uint16_t>(state.FileCellXF(FormatIndex())));
     if (IsInlineRk())
         TRKRecord::WritePocketNumber(stream, FLow);
+    else if (IsInlineNumber())
+        TNumberRecord::WritePocketValue(stream, InlineNumber());
     else
         record->WritePocket(stream, row, state.PocketData);
 }
@@ -287,6 +315,10 @@ void TCell::WritePocket(TPxlStream &stream, const TCellSaveState &state, int row
 void TCell::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const {
     if (IsInlineRk()) {
         WriteXlsxNumber(writer, RkToDouble(FLow), context.Dates1904, context.IsDateFormat, true);
+        return;
+    }
+    if (IsInlineNumber()) {
+        TNumberRecord::WriteXlsxValue(writer, InlineNumber(), context);
         return;
     }
     if (TBaseRowColRecord *record = EntryRecord(); record && record->AsCellRecord())

@@ -1,6 +1,6 @@
-// One entry of a row list: the column, the format and either the record it owns or, for numbers
-// with an RK form, the number itself, so that most numeric and every blank cell cost no object.
-// A record pointer needs 64 bits here, so the entry is three 32-bit words.
+// One entry of a row list: the column, the format and either the record it owns or, for numbers,
+// the number itself (its RK form, or else the whole double), so that no numeric and no blank cell
+// costs an object of its own. A record pointer needs 64 bits here, so the entry is three 32-bit words.
 #pragma once
 
 #include <cstdint>
@@ -26,15 +26,17 @@ struct TCellSaveState {
 
 class TCell {
 public:
-    static constexpr std::uint32_t InlineRkBit = 0x80000000u;
+    static constexpr std::uint32_t InlineRkBit = 0x80000000u, InlineNumberBit = 0x40000000u;
+    static constexpr std::uint32_t InlineBits = InlineRkBit | InlineNumberBit;
     static constexpr int MaxColumn = 0x3FFF;
     static constexpr int InlineRkSize = 14, InlineRkBodySize = 10;
     static constexpr int NanErrorSize = 12; // a number that is no number goes out as a #NUM! BOOLERR
+    static constexpr int NumberSize = 18;
     static constexpr int MulRkId = 0x00BD;
     static constexpr int RkMulMidSize = 6, RkMulLastSize = 8;
 
     TCell() = default;
-    // An RK record gives its number to the entry and is freed.
+    // An RK or plain number record gives its number to the entry and is freed.
     static TCell FromRecord(int column, int format, TBaseRowColRecord *record);
     static TCell MakeInlineRk(int column, int format, std::uint32_t rk);
     static TCell MakeBlank(int column, int format);
@@ -46,8 +48,16 @@ public:
     int FormatIndex() const { return static_cast<int>(FPacked & 0xFFFF); }
     bool IsInlineRk() const { return FPacked & InlineRkBit; }
     std::uint32_t RkNumber() const { return FLow; }
+    // A number without an RK form, kept whole in the entry.
+    bool IsInlineNumber() const { return FPacked & InlineNumberBit; }
+    double InlineNumber() const {
+        const std::uint64_t bits = static_cast<std::uint64_t>(FHigh) << 32 | FLow;
+        double value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
     bool IsEmpty() const { return FPacked == 0 && FLow == 0 && FHigh == 0; }
-    bool IsHole() const { return !IsInlineRk() && !EntryRecord(); }
+    bool IsHole() const { return !(FPacked & InlineBits) && !EntryRecord(); }
     bool HasContent() const { return !IsHole(); }
     void Reset() { *this = TCell(); }
 
@@ -58,7 +68,7 @@ public:
     TCell Shifted(int delta) const;
 
     TBaseRowColRecord *EntryRecord() const {
-        if (IsInlineRk())
+        if (FPacked & InlineBits)
             return nullptr;
         return reinterpret_cast<TBaseRowColRecord *>(
             static_cast<std::uintptr_t>(static_cast<std::uint64_t>(FHigh) << 32 | FLow));
@@ -99,14 +109,15 @@ public:
     }
 
 private:
-    static std::uint32_t Pack(int column, int format, bool inlineRk);
+    static std::uint32_t Pack(int column, int format, std::uint32_t inlineBits);
     void SetRecord(TBaseRowColRecord *record);
+    void SetInlineNumber(double value);
     void WriteNanAsError(IDataStream &stream, const TCellSaveState &state, int formatMode, int row) const;
     static void CheckBiffPosition(int row, int column);
     static void WriteFormat(IDataStream &stream, const TCellSaveState &state, int formatMode, int format);
 
     std::uint32_t FPacked = 0;
-    std::uint32_t FLow = 0, FHigh = 0; // the record pointer, or the RK number in FLow
+    std::uint32_t FLow = 0, FHigh = 0; // the record pointer, the RK number in FLow, or the double's bits
 };
 
 static_assert(sizeof(TCell) == 12);

@@ -30,7 +30,8 @@ TRowRecord::TRowRecord(const TRowRecord &other)
     : TBaseRecord(other), AutofitAdjustment(other.AutofitAdjustment), AutofitAddedHeight(other.AutofitAddedHeight),
       AutofitMinimum(other.AutofitMinimum), AutofitMaximum(other.AutofitMaximum),
       KeepTogetherLevel(other.KeepTogetherLevel), UnknownXml(other.UnknownXml ? other.UnknownXml->Clone() : nullptr),
-      Reserved(other.Reserved), FHeight(other.FHeight), FXF(other.FXF), FOptions(other.FOptions), FFlags(other.FFlags) {}
+      Reserved(other.Reserved), FOptions(other.FOptions), FHeight(other.FHeight), FXF(other.FXF), FFlags(other.FFlags) {
+}
 
 std::unique_ptr<TRowRecord> TRowRecord::CreateFromBiff(std::span<const std::uint8_t> body, const TBiff8XFMap *xfMap) {
     CheckBodyHolds(body, 0, BodyBytes, u"ROW");

@@ -82,10 +82,13 @@ public:
     std::uint16_t Reserved = 0;
 
 private:
+    // Beside Reserved, so that a sheet's many rows carry no padding.
+    std::uint8_t FOptions = 0;
     int FHeight = 0;
     int FXF = 0;
-    std::uint8_t FOptions = 0;
     std::uint32_t FFlags = 0;
 };
+
+static_assert(sizeof(TRowRecord) <= 56);
 
 } // namespace sheet

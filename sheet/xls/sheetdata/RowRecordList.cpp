@@ -70,7 +70,9 @@ void TBaseRowColRecordList::PutCell(const TCell &entry) {
 }
 
 void TBaseRowColRecordList::Grow() {
-    SetCapacity(GrowCapacity(FCapacity));
+    if (FCapacity >= MaxEntries)
+        RaiseIndexOutOfBounds();
+    SetCapacity(std::min(GrowCapacity(FCapacity), MaxEntries));
 }
 
 void TBaseRowColRecordList::InsertCellAt(int index, const TCell &entry) {
@@ -148,13 +150,13 @@ void TBaseRowColRecordList::ShiftCellLeft(int index) {
 }
 
 void TBaseRowColRecordList::SetCapacity(int capacity) {
-    capacity = std::max(capacity, FCount);
+    capacity = std::min(std::max(capacity, int{FCount}), MaxEntries);
     if (capacity == FCapacity)
         return;
     std::unique_ptr<TCell[]> items(capacity > 0 ? new TCell[capacity] : nullptr);
     std::copy(FItems.get(), FItems.get() + FCount, items.get());
     FItems = std::move(items);
-    FCapacity = capacity;
+    FCapacity = static_cast<std::uint16_t>(capacity);
 }
 
 std::int64_t TBaseRowColRecordList::SaveSize() const {

@@ -64,9 +64,13 @@ public:
 protected:
     void CheckIndex(int index) const;
 
+    // A row holds at most one entry a column (16,384), so 16-bit counts do, and a sheet's many row
+    // lists stay small.
+    static constexpr int MaxEntries = 0xFFFF;
+
     std::unique_ptr<TCell[]> FItems;
-    int FCount = 0;
-    int FCapacity = 0;
+    std::uint16_t FCount = 0;
+    std::uint16_t FCapacity = 0;
 
 private:
     void Grow();
@@ -87,6 +91,10 @@ public:
     void WriteAll(IDataStream &stream, const TCellSaveState &state, int row) override;
     void WriteRange(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &range, int row) override;
     TFormulaCache *FormulaCache() const { return FCache; }
+
+    // The worksheet row's block span (TCellAndRowRecordList), declared here to fill the padding
+    // after the counts.
+    std::uint32_t BlockSpan = 0;
 
 private:
     // The entries first..last (indexes) with joined runs; writes when stream is given.
@@ -119,7 +127,8 @@ public:
     }
 
     std::unique_ptr<TRowRecord> RowRecord;
-    std::uint32_t BlockSpan = 0;
 };
+
+static_assert(sizeof(TCellAndRowRecordList) <= 40);
 
 } // namespace sheet

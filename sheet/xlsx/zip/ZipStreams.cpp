@@ -105,8 +105,9 @@ std::int64_t TStoredStream::Seek(std::int64_t offset, int origin) {
 }
 
 // Large entries are deflated on a worker thread while the caller produces the next batch, so
-// that writing a big sheet costs about the longer of the two rather than their sum.
-constexpr std::size_t DeflateBatch = 1 << 20;
+// that writing a big sheet costs about the longer of the two rather than their sum. The two
+// batches are all the save holds of an entry at once, so they are full-sized and no larger.
+constexpr std::size_t DeflateBatch = 1 << 18;
 
 struct TXCompressStream::TZState {
     z_stream Z{};
@@ -230,9 +231,16 @@ std::int64_t TXCompressStream::Write(const void *buffer, std::int64_t count) {
     const auto n = static_cast<std::size_t>(count);
     FCrc = ZipCrc32(FCrc, p, n);
     FCount += n;
-    FZ->Pending.insert(FZ->Pending.end(), p, p + n);
-    if (FZ->Pending.size() >= DeflateBatch)
-        HandOver();
+    std::vector<std::uint8_t> &pending = FZ->Pending;
+    for (std::size_t done = 0; done < n;) {
+        if (pending.capacity() < DeflateBatch)
+            pending.reserve(DeflateBatch);
+        const std::size_t piece = std::min(n - done, DeflateBatch - pending.size());
+        pending.insert(pending.end(), p + done, p + done + piece);
+        done += piece;
+        if (pending.size() == DeflateBatch)
+            HandOver();
+    }
     return count;
 }
 

@@ -1,4 +1,5 @@
-// The "c" element a cell record writes into a package sheet, as text (empty when it writes nothing).
+// The "c" element a cell record or a row list entry writes into a package sheet, as text (empty
+// when it writes nothing).
 #pragma once
 
 #include <string>
@@ -8,7 +9,7 @@
 
 namespace sheet {
 
-inline std::string XlsxCellText(const TCellRecord &cell, bool dates1904, bool isDateFormat) {
+template <class TCellKind> std::string XlsxCellText(const TCellKind &cell, bool dates1904, bool isDateFormat) {
     TMemoryStream stream;
     {
         TOpenXmlWriter w(nullptr, OpenXmlNamespaceTable(false), true);

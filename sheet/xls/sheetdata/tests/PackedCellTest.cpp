@@ -1,9 +1,12 @@
 // RK numbers and packed cell entries: what an entry keeps, what it frees, and the bytes it writes.
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <gtest/gtest.h>
 
+#include "sheet/xls/cells/tests/XlsxCellText.h"
+#include "sheet/xls/records/ExcelRange.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xls/sheetdata/BlankRecord.h"
 #include "sheet/xls/sheetdata/PackedCell.h"
@@ -133,6 +136,75 @@ TEST(PackedCell, FormatFieldFollowsTheWriteMode) {
         } else if (c.Mode == 1) {
             EXPECT_EQ(stream.Bytes[8], 20);
         }
+    }
+}
+
+// A number record the entry keeps as an object, as every number without an RK form once was.
+class KeptNumber : public TNumberRecord {
+public:
+    using TNumberRecord::TNumberRecord;
+    int CellKind() const override { return 0; }
+};
+
+TBytes BiffBytes(const TCell &cell) {
+    TBiffBytesStream stream;
+    cell.WriteRecord(stream, TCellSaveState{}, 1, 3);
+    return stream.Bytes;
+}
+
+TBytes PocketBytes(const TCell &cell) {
+    TMemoryStream memory;
+    TPxlStream stream(memory);
+    cell.WritePocket(stream, TCellSaveState{}, 3, true, true);
+    return memory.Data();
+}
+
+TEST(PackedCell, NumberWithoutRkFormIsKeptInTheEntryAndWritesAsItsRecord) {
+    const double values[] = {1.0000001,
+                             1e300,
+                             -1.25e-300,
+                             3.141592653589793,
+                             std::numeric_limits<double>::denorm_min(),
+                             std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::infinity(),
+                             -std::numeric_limits<double>::infinity()};
+    for (const double value : values) {
+        SCOPED_TRACE(value);
+        const TCell kept = TCell::FromRecord(5, 21, new KeptNumber(value));
+        const TCell cell = TCell::FromRecord(5, 21, new TNumberRecord(value));
+        ASSERT_FALSE(kept.IsInlineNumber());
+        ASSERT_TRUE(cell.IsInlineNumber());
+        EXPECT_FALSE(cell.IsInlineRk());
+        EXPECT_EQ(cell.EntryRecord(), nullptr);
+        EXPECT_FALSE(cell.IsHole());
+        EXPECT_FALSE(cell.IsEmpty());
+        EXPECT_TRUE(cell.IsCellRecord());
+        EXPECT_FALSE(cell.IsBlank());
+        EXPECT_FALSE(cell.CopiedWithFormulas());
+        EXPECT_EQ(cell.Column(), 5);
+        EXPECT_EQ(cell.FormatIndex(), 21);
+        const double back = cell.InlineNumber();
+        EXPECT_EQ(std::memcmp(&back, &value, sizeof value), 0); // bit for bit, NaN included
+        EXPECT_EQ(cell.GetValue(), kept.GetValue());
+        const TNumericCellValue a = cell.GetNumber(), b = kept.GetNumber();
+        EXPECT_EQ(std::memcmp(&a.Value, &b.Value, sizeof a.Value), 0);
+        EXPECT_EQ(a.Kind, b.Kind);
+        EXPECT_EQ(a.Error, b.Error);
+        EXPECT_EQ(BiffBytes(cell), BiffBytes(kept));
+        EXPECT_EQ(cell.SavedSize(), kept.SavedSize());
+        EXPECT_EQ(cell.SavedBodySize(), kept.SavedBodySize());
+        EXPECT_EQ(cell.MulFirstSize(), kept.MulFirstSize());
+        EXPECT_EQ(PocketBytes(cell), PocketBytes(kept));
+        for (const bool dateFormat : {false, true})
+            EXPECT_EQ(XlsxCellText(cell, false, dateFormat), XlsxCellText(kept, false, dateFormat));
+        EXPECT_FALSE(cell.JoinsMul(TCell::FromRecord(6, 21, new TNumberRecord(value)), 255));
+        const TCell moved = cell.WithFormat(9).Shifted(2);
+        EXPECT_TRUE(moved.IsInlineNumber());
+        EXPECT_EQ(moved.Column(), 7);
+        EXPECT_EQ(moved.FormatIndex(), 9);
+        EXPECT_EQ(BiffBytes(TCell::CloneEntry(cell, nullptr)), BiffBytes(cell));
+        cell.ReleaseRecord();
+        kept.ReleaseRecord();
     }
 }
 

@@ -46,6 +46,8 @@ class CountedNumber : public TNumberRecord {
 public:
     CountedNumber(double v, int &freed) : TNumberRecord(v), FFreed(freed) {}
     ~CountedNumber() override { ++FFreed; }
+    // Kept as an object, so that its release can be counted.
+    int CellKind() const override { return 0; }
 
 private:
     int &FFreed;

@@ -30,6 +30,8 @@ TStored StoredAs(const TCell &entry) {
         return sNothing;
     if (entry.IsInlineRk())
         return sInlineRk;
+    if (entry.IsInlineNumber())
+        return sNumber;
     TBaseRowColRecord *record = entry.EntryRecord();
     if (entry.IsBlank())
         return sBlank;

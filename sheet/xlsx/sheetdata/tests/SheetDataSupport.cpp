@@ -88,9 +88,9 @@ std::string TSheetDataBook::Describe(int row, int col, int sheetIndex) {
     const std::string text = Utf8(value.ToString(InvariantFormatSettings().Settings()));
     if (entry.IsInlineRk())
         return "rk " + text + format;
-    const TBaseRowColRecord *record = entry.EntryRecord();
-    if (dynamic_cast<const TNumberRecord *>(record))
+    if (entry.IsInlineNumber())
         return "number " + text + format;
+    const TBaseRowColRecord *record = entry.EntryRecord();
     if (auto *shared = dynamic_cast<const TSSTEntry *>(record))
         return "text " + Utf8(shared->Text) +
                (shared->RunCount() ? " runs=" + std::to_string(shared->RunCount()) : "") + format;

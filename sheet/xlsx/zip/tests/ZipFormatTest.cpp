@@ -1,5 +1,5 @@
-// The records the writer produces, names and look-ups, the end-record search, DOS time stamps,
-// and zip64 end records for more than 65,534 entries.
+// The records the writer produces, large entries in batches, names and look-ups, the end-record
+// search, DOS time stamps, and zip64 end records for more than 65,534 entries.
 #include <gtest/gtest.h>
 
 #include "ZipTestSupport.h"
@@ -38,6 +38,21 @@ TEST(ZipFormat, WrittenHeaders) {
     const std::string empty = WriteArchive({});
     EXPECT_EQ(empty, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     EXPECT_TRUE(ReadArchive(empty).empty());
+}
+
+TEST(ZipFormat, LargeEntriesCompressTheSameHoweverTheyAreWritten) {
+    std::string data;
+    for (int i = 0; data.size() < 3'000'000; ++i)
+        data += "<c r=\"A" + std::to_string(i) + "\"><v>" + std::to_string(i * 7919 % 100003) + ".5</v></c>";
+    const std::string whole = WriteArchive({{"xl/worksheets/sheet1.xml", data}}, data.size());
+    for (const std::size_t piece : {std::size_t{1000}, std::size_t{300'001}, std::size_t{1} << 18}) {
+        SCOPED_TRACE(piece);
+        const std::string pieces = WriteArchive({{"xl/worksheets/sheet1.xml", data}}, piece);
+        EXPECT_TRUE(pieces == whole);
+    }
+    const auto back = ReadArchive(whole);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_TRUE(back[0].second == data);
 }
 
 TEST(ZipFormat, NamesAndLookups) {

@@ -20,16 +20,16 @@ struct TTestEntry {
     int Method = sheet::TZippyWriter::MethodByName;
 };
 
-inline std::string WriteArchive(const std::vector<TTestEntry> &entries) {
+// Entries are written in pieces of the given size, as the package writer writes parts.
+inline std::string WriteArchive(const std::vector<TTestEntry> &entries, std::size_t piece = 1000) {
     sheet::TMemoryStream stream;
     sheet::TZippyWriter writer;
     writer.Open(&stream, false);
     for (const TTestEntry &e : entries) {
         sheet::TStream &out = writer.NewEntry(Utf8ToUtf16(e.Name), e.Method);
-        // In pieces, as the package writer writes parts.
-        for (std::size_t at = 0; at < e.Data.size(); at += 1000)
+        for (std::size_t at = 0; at < e.Data.size(); at += piece)
             sheet::WriteFully(out, e.Data.data() + at,
-                              static_cast<std::int64_t>(std::min<std::size_t>(1000, e.Data.size() - at)));
+                              static_cast<std::int64_t>(std::min<std::size_t>(piece, e.Data.size() - at)));
     }
     writer.Close();
     return std::string(stream.Data().begin(), stream.Data().end());
