@@ -268,9 +268,17 @@ int TSSTEntry::GetHashCode() const {
     return StrHash(Text());
 }
 
+namespace {
+
+bool SameContent(const TSSTEntry &a, const TSSTEntry &b) {
+    return a.Options == b.Options && a.Text() == b.Text() && a.Runs() == b.Runs() && a.Phonetic() == b.Phonetic();
+}
+
+} // namespace
+
 bool TSSTEntry::Equals(const TZoduVerObject *other) const {
     auto *o = dynamic_cast<const TSSTEntry *>(other);
-    return o && o->Options == Options && o->Text() == Text() && o->Runs() == Runs() && o->Phonetic() == Phonetic();
+    return o && SameContent(*this, *o);
 }
 
 int TSSTEntry::CompareEntry(const TSSTEntry *other) const {
@@ -302,7 +310,7 @@ TSSTEntry *TSST::Find(const TSSTEntry &entry, int hash) const {
         return nullptr;
     const std::size_t mask = FSlots.size() - 1;
     for (std::size_t i = FirstSlot(hash, FSlots.size()); FSlots[i].Entry != 0; i = (i + 1) & mask)
-        if (FSlots[i].Hash == hash && FEntries[FSlots[i].Entry - 1]->Equals(&entry))
+        if (FSlots[i].Hash == hash && SameContent(*FEntries[FSlots[i].Entry - 1], entry))
             return FEntries[FSlots[i].Entry - 1].get();
     return nullptr;
 }
