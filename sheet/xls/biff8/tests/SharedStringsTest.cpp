@@ -175,8 +175,10 @@ TEST(SharedStrings, LoadPositionsHoldWhileCellsAddStrings) {
         body.insert(body.end(), {1, 0, 0, static_cast<std::uint8_t>(t[0])});
     TSST sst;
     sst.ReadSST({body});
-    EXPECT_EQ(sst.AddString(u"d", {}), sst.EntryAt(3));
-    EXPECT_EQ(sst.AddString(u"a", {}), sst.EntryAt(0));
+    const TSSTEntry *added = sst.AddString(u"d", {});
+    EXPECT_EQ(added, sst.EntryAt(3));
+    const TSSTEntry *again = sst.AddString(u"a", {});
+    EXPECT_EQ(again, sst.EntryAt(0));
     EXPECT_EQ(sst.EntryAtLoadIndex(2)->Text(), u"c");
     EXPECT_EQ(sst.EntryAtLoadIndex(0)->RefCount, 2);
     try {
