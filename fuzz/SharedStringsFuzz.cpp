@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     again.ReadSST(written);
     for (int i = 0; i < sst.Count(); ++i) {
         const TSSTEntry *a = sst.EntryAt(i), *b = again.EntryAtLoadIndex(static_cast<std::uint32_t>(i));
-        FUZZ_CHECK(a->Text == b->Text && a->Runs == b->Runs && a->Phonetic == b->Phonetic);
+        FUZZ_CHECK(a->Text() == b->Text() && a->Runs() == b->Runs() && a->Phonetic() == b->Phonetic());
     }
     return 0;
 }

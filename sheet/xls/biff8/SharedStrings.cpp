@@ -117,7 +117,7 @@ std::unique_ptr<TSSTEntry> ReadString(TContinuedReader &in) {
     in.Bytes(runBytes, 4 * static_cast<std::size_t>(runs));
     in.Bytes(phoneticBytes, phonetic);
     options = static_cast<std::uint8_t>((options & ~0x01) | (anyWide ? 0x01 : 0));
-    return std::make_unique<TSSTEntry>(std::move(text), options, std::move(runBytes), std::move(phoneticBytes));
+    return TSSTEntry::Create(text, options, std::move(runBytes), std::move(phoneticBytes));
 }
 
 // The SST writer: one buffer reused for every record; with no stream it only counts.
@@ -154,14 +154,15 @@ public:
         if (Free() < MinStringRoom)
             RaiseXlsAdapterError(0);
     }
-    void WriteString(TSSTEntry &entry) {
+    // The stream position the string starts at.
+    std::int64_t WriteString(TSSTEntry &entry) {
         if (Free() < MinStringRoom)
             Flush();
-        entry.StreamPosition = static_cast<std::uint64_t>(FRecordStart + FPos);
+        const std::int64_t position = FRecordStart + FPos;
         entry.RecordOffset = static_cast<std::uint16_t>(FPos);
-        const std::u16string &text = entry.Text;
+        const std::u16string_view text = entry.Text();
         if (text.size() > MaxSSTText)
-            RaiseXlsAdapterError(62, {text, MaxSSTText});
+            RaiseXlsAdapterError(62, {std::u16string(text), MaxSSTText});
         Put16(static_cast<std::uint32_t>(text.size()));
         int option = FPos;
         Put(entry.Options);
@@ -169,7 +170,7 @@ public:
         if (entry.Options & 0x08)
             Put16(static_cast<std::uint32_t>(entry.RunCount()));
         if (entry.Options & 0x04)
-            Put32(static_cast<std::uint32_t>(entry.Phonetic.size()));
+            Put32(static_cast<std::uint32_t>(entry.Phonetic().size()));
         std::size_t i = 0;
         while (i < text.size()) {
             const std::size_t left = text.size() - i;
@@ -197,8 +198,9 @@ public:
                 Put(0);
             }
         }
-        WriteChunked(entry.Runs);
-        WriteChunked(entry.Phonetic);
+        WriteChunked(entry.Runs());
+        WriteChunked(entry.Phonetic());
+        return position;
     }
     void WriteChunked(const TBytes &bytes) {
         std::size_t at = 0;
@@ -233,13 +235,50 @@ int ExtSSTBucketSize(int count) {
     return std::max(8, count / 128 + 1);
 }
 
-TSSTEntry::TSSTEntry(std::u16string text, std::uint8_t options, TBytes runs, TBytes phonetic)
-    : Text(std::move(text)), Options(options), Runs(std::move(runs)), Phonetic(std::move(phonetic)),
-      FHash(StrHash(Text)) {}
+TSSTEntry::TSSTEntry(std::u16string_view text, std::uint8_t options, TBytes runs, TBytes phonetic)
+    : Options(options), FLength(static_cast<std::uint32_t>(text.size())) {
+    std::copy(text.begin(), text.end(), const_cast<char16_t *>(TextUnits()));
+    if (!runs.empty() || !phonetic.empty())
+        FFormatting.reset(new TFormatting{std::move(runs), std::move(phonetic)});
+}
+
+std::unique_ptr<TSSTEntry> TSSTEntry::Create(std::u16string_view text, std::uint8_t options, TBytes runs,
+                                             TBytes phonetic) {
+    void *memory = ::operator new(sizeof(TSSTEntry) + text.size() * sizeof(char16_t));
+    try {
+        return std::unique_ptr<TSSTEntry>(::new (memory)
+                                              TSSTEntry(text, options, std::move(runs), std::move(phonetic)));
+    } catch (...) {
+        ::operator delete(memory);
+        throw;
+    }
+}
+
+const TBytes &TSSTEntry::Runs() const {
+    static const TBytes none;
+    return FFormatting ? FFormatting->Runs : none;
+}
+
+const TBytes &TSSTEntry::Phonetic() const {
+    static const TBytes none;
+    return FFormatting ? FFormatting->Phonetic : none;
+}
+
+int TSSTEntry::GetHashCode() const {
+    return StrHash(Text());
+}
+
+namespace {
+
+bool SameContent(const TSSTEntry &a, const TSSTEntry &b) {
+    return a.Options == b.Options && a.Text() == b.Text() && a.Runs() == b.Runs() && a.Phonetic() == b.Phonetic();
+}
+
+} // namespace
 
 bool TSSTEntry::Equals(const TZoduVerObject *other) const {
     auto *o = dynamic_cast<const TSSTEntry *>(other);
-    return o && o->Options == Options && o->Text == Text && o->Runs == Runs && o->Phonetic == Phonetic;
+    return o && SameContent(*this, *o);
 }
 
 int TSSTEntry::CompareEntry(const TSSTEntry *other) const {
@@ -247,27 +286,61 @@ int TSSTEntry::CompareEntry(const TSSTEntry *other) const {
         return -1;
     if (Options != other->Options)
         return Options < other->Options ? -1 : 1;
-    if (int c = Text.compare(other->Text))
+    if (int c = Text().compare(other->Text()))
         return c < 0 ? -1 : 1;
-    if (int c = CompareByteArrays(Runs, other->Runs))
+    if (int c = CompareByteArrays(Runs(), other->Runs()))
         return c;
-    return CompareByteArrays(Phonetic, other->Phonetic);
+    return CompareByteArrays(Phonetic(), other->Phonetic());
 }
 
-TSSTEntry *TSST::Find(const TSSTEntry &entry) const {
-    auto [from, to] = FByHash.equal_range(entry.GetHashCode());
-    for (auto it = from; it != to; ++it)
-        if (it->second->Equals(&entry))
-            return it->second;
+namespace {
+
+// The first slot to probe for a hash in a power-of-two table: the top bits of a Fibonacci product,
+// since texts differing in their last digit differ in the hash's low bits only.
+std::size_t FirstSlot(int hash, std::size_t slots) {
+    return static_cast<std::size_t>(
+               (static_cast<std::uint64_t>(static_cast<std::uint32_t>(hash)) * 0x9E3779B97F4A7C15ull) >> 32) &
+           (slots - 1);
+}
+
+} // namespace
+
+TSSTEntry *TSST::Find(const TSSTEntry &entry, int hash) const {
+    if (FSlots.empty())
+        return nullptr;
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t i = FirstSlot(hash, FSlots.size()); FSlots[i].Entry != 0; i = (i + 1) & mask)
+        if (FSlots[i].Hash == hash && SameContent(*FEntries[FSlots[i].Entry - 1], entry))
+            return FEntries[FSlots[i].Entry - 1].get();
     return nullptr;
 }
 
+void TSST::IndexEntry(std::uint32_t position, int hash) {
+    const std::size_t mask = FSlots.size() - 1;
+    std::size_t i = FirstSlot(hash, FSlots.size());
+    while (FSlots[i].Entry != 0)
+        i = (i + 1) & mask;
+    FSlots[i] = {hash, position + 1};
+}
+
+void TSST::Reindex(std::size_t count) {
+    std::size_t slots = 16;
+    while (slots / 4 * 3 < count)
+        slots *= 2;
+    FSlots.assign(slots, {});
+    for (std::size_t i = 0; i < FEntries.size(); ++i)
+        IndexEntry(static_cast<std::uint32_t>(i), FEntries[i]->GetHashCode());
+}
+
 TSSTEntry *TSST::Insert(std::unique_ptr<TSSTEntry> entry) {
-    if (TSSTEntry *existing = Find(*entry))
+    const int hash = entry->GetHashCode();
+    if (TSSTEntry *existing = Find(*entry, hash))
         return existing;
+    if (FSlots.size() / 4 * 3 < FEntries.size() + 1)
+        Reindex(std::max<std::size_t>(FEntries.size() + 1, FSlots.size()));
     TSSTEntry *raw = entry.get();
-    FByHash.emplace(raw->GetHashCode(), raw);
     FEntries.push_back(std::move(entry));
+    IndexEntry(static_cast<std::uint32_t>(FEntries.size() - 1), hash);
     return raw;
 }
 
@@ -278,8 +351,10 @@ void TSST::ReadSST(const std::vector<TBytes> &records) {
     if (std::any_of(FEntries.begin(), FEntries.end(), [](const auto &e) { return e->RefCount > 0; }))
         RaiseXlsAdapterError(4);
     FEntries.clear();
-    FByHash.clear();
+    FSlots.clear();
     FLoadIndex.clear();
+    FLoadCount = 0;
+    FLoadDirect = true;
     // cstUnique sizes the tables only as far as the bytes could hold that many strings.
     const std::size_t unique = ReadUInt32LE(records[0], 4);
     std::size_t total = 0;
@@ -287,16 +362,43 @@ void TSST::ReadSST(const std::vector<TBytes> &records) {
         total += r.size();
     const std::size_t capacity = std::min(unique, total / 3);
     FEntries.reserve(capacity);
-    FLoadIndex.reserve(capacity);
+    Reindex(capacity);
     TContinuedReader in(records, 8);
-    while (in.More())
-        FLoadIndex.push_back(Insert(ReadString(in)));
+    while (in.More()) {
+        TSSTEntry *entry = Insert(ReadString(in));
+        if (FLoadDirect && FEntries.size() == FLoadCount + 1 && FEntries.back().get() == entry) {
+            ++FLoadCount;
+            continue;
+        }
+        KeepLoadIndex();
+        FLoadIndex.push_back(entry);
+    }
+}
+
+void TSST::KeepLoadIndex() {
+    if (!FLoadDirect)
+        return;
+    FLoadDirect = false;
+    FLoadIndex.reserve(FLoadCount + 1);
+    for (std::size_t i = 0; i < FLoadCount; ++i)
+        FLoadIndex.push_back(FEntries[i].get());
 }
 
 TSSTEntry *TSST::EntryAtLoadIndex(std::uint32_t isst) {
+    if (FLoadDirect) {
+        if (isst >= FLoadCount)
+            RaiseXlsAdapterError(4);
+        return FEntries[isst]->AddRef();
+    }
     if (isst >= FLoadIndex.size())
         RaiseXlsAdapterError(4);
     return FLoadIndex[isst]->AddRef();
+}
+
+void TSST::EndLoading() {
+    FLoadIndex.clear();
+    FLoadCount = 0;
+    FLoadDirect = false;
 }
 
 namespace {
@@ -310,12 +412,13 @@ std::unique_ptr<TSSTEntry> NewEntry(const std::u16string &text, const std::vecto
             runBytes.push_back(static_cast<std::uint8_t>(v >> 8));
         }
     const auto options = static_cast<std::uint8_t>((wide ? 0x01 : 0) | (runs.empty() ? 0 : 0x08));
-    return std::make_unique<TSSTEntry>(text, options, std::move(runBytes), TBytes{});
+    return TSSTEntry::Create(text, options, std::move(runBytes), TBytes{});
 }
 
 } // namespace
 
 void TSST::AddLoadedString(const std::u16string &text, const std::vector<TSSTRun> &runs) {
+    KeepLoadIndex();
     FLoadIndex.push_back(Insert(NewEntry(text, runs)));
 }
 
@@ -333,7 +436,7 @@ TSSTEntry *TSST::AddRichString(const TRichString &text, TFontRecordList &fonts) 
 }
 
 TSSTEntry *TSST::AddCellValueString(const TSSTEntry &other) {
-    return Insert(std::make_unique<TSSTEntry>(other.Text, other.Options, other.Runs, other.Phonetic))->AddRef();
+    return Insert(TSSTEntry::Create(other.Text(), other.Options, other.Runs(), other.Phonetic()))->AddRef();
 }
 
 std::unique_ptr<TBaseRecord> TSSTEntry::CopyForSheet(const TSheetInfo *sheetInfo) const {
@@ -348,7 +451,7 @@ void TSSTEntry::WriteBiff(IDataStream &stream, TSaveData *, int) {
 }
 
 TCellValue TSSTEntry::CellValue() const {
-    return TCellValue::FromText(Text);
+    return TCellValue::FromText(std::u16string(Text()));
 }
 
 void TSSTEntry::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &) const {
@@ -357,15 +460,14 @@ void TSSTEntry::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &) cons
 }
 
 void TSST::RemoveUnusedStrings() {
+    KeepLoadIndex();
     std::vector<std::unique_ptr<TSSTEntry>> kept;
     kept.reserve(FEntries.size());
     for (auto &e : FEntries)
         if (e->RefCount >= 1)
             kept.push_back(std::move(e));
     FEntries = std::move(kept);
-    FByHash.clear();
-    for (auto &e : FEntries)
-        FByHash.emplace(e->GetHashCode(), e.get());
+    Reindex(FEntries.size());
 }
 
 std::int32_t TSST::AssignSaveIndexes(bool repeatable, std::vector<TSSTEntry *> &order) {
@@ -387,20 +489,25 @@ std::int32_t TSST::AssignSaveIndexes(bool repeatable, std::vector<TSSTEntry *> &
     return total;
 }
 
-std::int64_t TSST::WriteRecords(IDataStream *stream, bool repeatable, std::vector<TSSTEntry *> &order) {
+std::int64_t TSST::WriteRecords(IDataStream *stream, bool repeatable, std::vector<TSSTEntry *> &order,
+                                std::vector<std::uint32_t> *bucketStarts) {
     const std::int32_t total = AssignSaveIndexes(repeatable, order);
     TSSTWriter w(stream, stream ? stream->CurrentPosition() : 0);
     w.Put32(static_cast<std::uint32_t>(total));
     w.Put32(static_cast<std::uint32_t>(order.size()));
-    for (TSSTEntry *e : order)
-        w.WriteString(*e);
+    const std::size_t bucket = static_cast<std::size_t>(ExtSSTBucketSize(static_cast<int>(order.size())));
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::int64_t position = w.WriteString(*order[i]);
+        if (bucketStarts && i % bucket == 0)
+            bucketStarts->push_back(static_cast<std::uint32_t>(position));
+    }
     w.WriteRecord();
     return w.Total();
 }
 
 std::int64_t TSST::SSTRecordsSize(bool repeatable) {
     std::vector<TSSTEntry *> order;
-    return WriteRecords(nullptr, repeatable, order);
+    return WriteRecords(nullptr, repeatable, order, nullptr);
 }
 
 std::int64_t TSST::ExtSSTSize() const {
@@ -413,12 +520,13 @@ std::int64_t TSST::SaveSize(bool repeatable) {
     return SSTRecordsSize(repeatable) + ExtSSTSize();
 }
 
-void TSST::WriteExtSST(IDataStream &stream, const std::vector<TSSTEntry *> &order) const {
+void TSST::WriteExtSST(IDataStream &stream, const std::vector<TSSTEntry *> &order,
+                       const std::vector<std::uint32_t> &bucketStarts) const {
     const int n = static_cast<int>(order.size()), bucket = ExtSSTBucketSize(n);
     stream.WriteRecordHeader(ExtSSTRecordId, static_cast<std::uint16_t>(ExtSSTSize() - 4));
     stream.WriteUInt16(static_cast<std::uint16_t>(bucket));
     for (int i = 0; i < n; i += bucket) {
-        stream.WriteUInt32(static_cast<std::uint32_t>(order[i]->StreamPosition));
+        stream.WriteUInt32(bucketStarts[static_cast<std::size_t>(i / bucket)]);
         stream.WriteUInt16(order[i]->RecordOffset);
         stream.WriteUInt16(0);
     }
@@ -426,8 +534,9 @@ void TSST::WriteExtSST(IDataStream &stream, const std::vector<TSSTEntry *> &orde
 
 void TSST::WriteSST(IDataStream &stream, bool repeatable) {
     std::vector<TSSTEntry *> order;
-    WriteRecords(&stream, repeatable, order);
-    WriteExtSST(stream, order);
+    std::vector<std::uint32_t> bucketStarts;
+    WriteRecords(&stream, repeatable, order, &bucketStarts);
+    WriteExtSST(stream, order, bucketStarts);
 }
 
 } // namespace sheet

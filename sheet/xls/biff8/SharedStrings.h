@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
+#include "sheet/biff/DataStream.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/core/ZoduVerObject.h"
 #include "sheet/model/values/RichString.h"
 #include "sheet/xls/cells/CellRecords.h"
-#include "sheet/biff/DataStream.h"
 
 namespace sheet {
 
@@ -31,17 +31,22 @@ struct TSSTRun {
 };
 
 // An entry is also the cell record of every text cell showing it (written as LABELSST); the
-// table owns it, and a cell only holds one reference.
+// table owns it, and a cell only holds one reference. Tables hold hundreds of thousands of entries,
+// so an entry is one allocation: the text's UTF-16 units follow the object, and the run and
+// phonetic bytes, which few strings have, live apart.
 class TSSTEntry : public TCellRecord {
 public:
-    TSSTEntry(std::u16string text, std::uint8_t options, TBytes runs, TBytes phonetic);
+    static std::unique_ptr<TSSTEntry> Create(std::u16string_view text, std::uint8_t options, TBytes runs,
+                                             TBytes phonetic);
+    // The text's units were allocated with the object.
+    static void operator delete(void *memory) { ::operator delete(memory); }
     std::u16string ClassName() const override { return u"TSSTEntry"; }
     bool IsPlainValue() const override { return true; }
     TSSTEntry *AsSharedString() override { return this; }
     // Same option byte, text, run bytes and phonetic bytes.
     bool Equals(const TZoduVerObject *other) const override;
     // The text's hash: entries differing only in flags or runs share a bucket.
-    int GetHashCode() const override { return FHash; }
+    int GetHashCode() const override;
     // Option byte, text (ordinal), run bytes, phonetic bytes; byte arrays by length first.
     int CompareEntry(const TSSTEntry *other) const;
     TSSTEntry *AddRef() {
@@ -49,7 +54,10 @@ public:
         return this;
     }
     void Release() override { --RefCount; }
-    int RunCount() const { return static_cast<int>(Runs.size() / 4); }
+    int RunCount() const { return static_cast<int>(Runs().size() / 4); }
+    std::u16string_view Text() const { return {TextUnits(), FLength}; }
+    const TBytes &Runs() const;
+    const TBytes &Phonetic() const;
 
     // Another reference to this entry, or the equal entry of the destination workbook's table; the
     // result is never the caller's to delete.
@@ -61,21 +69,28 @@ public:
     std::int64_t BodySize() const override { return 10; }
     int PocketId() const override { return 4; }
     TCellValue CellValue() const override;
-    TNumericCellValue NumericValue() const override { return {Text.empty() ? 0.0 : 1.0, fvStringValue, 255}; }
+    TNumericCellValue NumericValue() const override { return {FLength == 0 ? 0.0 : 1.0, fvStringValue, 255}; }
     // A shared-string cell of a package: the entry's save index.
     void WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const override;
 
-    std::u16string Text;
-    std::uint8_t Options; // 0x01 16-bit, 0x04 phonetic, 0x08 rich
-    TBytes Runs;
-    TBytes Phonetic;
     std::int32_t RefCount = 0;
-    std::uint64_t StreamPosition = 0;
-    std::uint16_t RecordOffset = 0;
     std::int32_t SaveIndex = 0;
+    // Where the last save wrote the string in its SST or CONTINUE record.
+    std::uint16_t RecordOffset = 0;
+    std::uint8_t Options; // 0x01 16-bit, 0x04 phonetic, 0x08 rich
 
 private:
-    int FHash;
+    struct TFormatting {
+        TBytes Runs;
+        TBytes Phonetic;
+    };
+    TSSTEntry(std::u16string_view text, std::uint8_t options, TBytes runs, TBytes phonetic);
+    const char16_t *TextUnits() const {
+        return reinterpret_cast<const char16_t *>(reinterpret_cast<const char *>(this) + sizeof(TSSTEntry));
+    }
+
+    std::uint32_t FLength;
+    std::unique_ptr<TFormatting> FFormatting;
 };
 
 class TSST : public TZoduVerObject {
@@ -88,7 +103,7 @@ public:
     TSSTEntry *EntryAtLoadIndex(std::uint32_t isst);
     // One string of an XLSX shared-strings part: loaded, no reference taken.
     void AddLoadedString(const std::u16string &text, const std::vector<TSSTRun> &runs);
-    void EndLoading() { FLoadIndex.clear(); }
+    void EndLoading();
     // The entry for a text (new or equal to one present), with one more reference.
     TSSTEntry *AddString(const std::u16string &text, const std::vector<TSSTRun> &runs);
     // The same for a text with runs, their fonts found or added in fonts.
@@ -107,15 +122,32 @@ public:
     TSSTEntry *EntryAt(int index) const { return FEntries.at(index).get(); }
 
 private:
-    TSSTEntry *Find(const TSSTEntry &entry) const;
+    // An open-addressed slot of the hash index: the text's hash and the entry's position + 1 (0 free).
+    struct TSlot {
+        std::int32_t Hash = 0;
+        std::uint32_t Entry = 0;
+    };
+    TSSTEntry *Find(const TSSTEntry &entry, int hash) const;
     TSSTEntry *Insert(std::unique_ptr<TSSTEntry> entry);
-    std::int64_t WriteRecords(IDataStream *stream, bool repeatable, std::vector<TSSTEntry *> &order);
-    void WriteExtSST(IDataStream &stream, const std::vector<TSSTEntry *> &order) const;
+    void IndexEntry(std::uint32_t position, int hash);
+    // Room for count entries at most three quarters full, every entry indexed again.
+    void Reindex(std::size_t count);
+    // From here on the load positions are kept one by one.
+    void KeepLoadIndex();
+    // The stream position of the strings starting EXTSST's buckets.
+    std::int64_t WriteRecords(IDataStream *stream, bool repeatable, std::vector<TSSTEntry *> &order,
+                              std::vector<std::uint32_t> *bucketStarts);
+    void WriteExtSST(IDataStream &stream, const std::vector<TSSTEntry *> &order,
+                     const std::vector<std::uint32_t> &bucketStarts) const;
 
     // Insertion order is the save order of a plain save.
     std::vector<std::unique_ptr<TSSTEntry>> FEntries;
-    std::unordered_multimap<int, TSSTEntry *> FByHash;
+    std::vector<TSlot> FSlots;
+    // While a read table has no repeated string, its load positions are those of the entries and
+    // FLoadIndex stays empty.
     std::vector<TSSTEntry *> FLoadIndex;
+    std::size_t FLoadCount = 0;
+    bool FLoadDirect = false;
 };
 
 // EXTSST bucket size for a table of count entries.

@@ -75,14 +75,14 @@ TFormulaRecord::TFormulaRecord(int row, int col, std::unique_ptr<TParsedTokenLis
                                TSingleFormulaValue cachedResult, std::uint16_t optionFlags, bool bxFlag,
                                const IFormulaNameList *names)
     : FTokens(tokens ? std::move(tokens) : std::make_unique<TParsedTokenList>()), FFlags(bxFlag ? BxFlagBit : 0),
-      FRow(row), FColumn(col), FCachedResult(std::move(cachedResult)), FOptionFlags(optionFlags), FNames(names) {
+      FOptionFlags(optionFlags), FRow(row), FColumn(col), FCachedResult(std::move(cachedResult)), FNames(names) {
     ScanFunctionFlags();
 }
 
 TFormulaRecord::TFormulaRecord(const TFormulaRecord &other)
-    : TCellRecord(other), TFormulaChainRecord(), FTokens(other.FTokens), FFlags(other.FFlags), FStamps(other.FStamps),
-      FBounds(other.FBounds), FRow(other.FRow), FColumn(other.FColumn), FCachedResult(other.FCachedResult),
-      FOptionFlags(other.FOptionFlags), FNames(other.FNames) {}
+    : TCellRecord(other), TFormulaChainRecord(), FTokens(other.FTokens), FStamps(other.FStamps), FFlags(other.FFlags),
+      FOptionFlags(other.FOptionFlags), FBounds(other.FBounds), FRow(other.FRow), FColumn(other.FColumn),
+      FCachedResult(other.FCachedResult), FNames(other.FNames) {}
 
 TFormulaRecord::~TFormulaRecord() = default;
 
@@ -197,11 +197,11 @@ void TFormulaRecord::SetSharedTokens(const TParsedTokenList &tokens, int offsetM
 TSingleFormulaValue TFormulaRecord::CurrentResult() const {
     if (const TWhatIfData *w = WhatIf())
         return CellValueToSingleFormulaValue(w->Result);
-    return FCachedResult;
+    return FCachedResult.Value();
 }
 
 void TFormulaRecord::SetCachedString(std::u16string text) {
-    FCachedResult = TSingleFormulaValue::FromString(std::move(text));
+    FCachedResult.Set(TSingleFormulaValue::FromString(std::move(text)));
 }
 
 void TFormulaRecord::SetCachedValue(const TSingleFormulaValue &value) {
@@ -211,14 +211,14 @@ void TFormulaRecord::SetCachedValue(const TSingleFormulaValue &value) {
     case fvStringValue:
     case fvBoolean:
     case fvError:
-        FCachedResult = value;
+        FCachedResult.Set(value);
         break;
     case fvEmpty:
     case fvMissingArg:
-        FCachedResult = TSingleFormulaValue::FromNumber(0);
+        FCachedResult.Set(TSingleFormulaValue::FromNumber(0));
         break;
     default:
-        FCachedResult = TSingleFormulaValue::FromError(ErrNA);
+        FCachedResult.Set(TSingleFormulaValue::FromError(ErrNA));
         break;
     }
 }
@@ -351,14 +351,14 @@ std::int64_t TFormulaRecord::FullSize() const {
         size += table->FullSize();
     if (const TArrayRecord *array = ArrayRecord())
         size += array->FullSize();
-    if (FCachedResult.IsString() && !FCachedResult.Text.empty())
-        size += TStringRecordData(FCachedResult.Text).TotalSize();
+    if (FCachedResult.IsString() && !FCachedResult.Text().empty())
+        size += TStringRecordData(FCachedResult.Text()).TotalSize();
     return size;
 }
 
 void TFormulaRecord::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &context) const {
     const bool dates1904 = context.Dates1904, isDateFormat = context.IsDateFormat;
-    TSingleFormulaValue v = FCachedResult;
+    TSingleFormulaValue v = FCachedResult.Value();
     if ((v.IsNumber() || v.IsDateTime()) && !std::isfinite(v.Number)) // as a NUMBER record writes it
         v = TSingleFormulaValue::FromError(ErrNum);
     switch (v.Kind) {
@@ -453,21 +453,22 @@ void TFormulaRecord::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &c
 
 void TFormulaRecord::WriteCachedResult(IDataStream &stream) const {
     std::uint8_t field[8] = {0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
-    switch (FCachedResult.Kind) {
+    const double number = FCachedResult.Number();
+    switch (FCachedResult.Kind()) {
     case fvNumber:
     case fvDateTime: // a serial number has no kind of its own in the file
-        std::memcpy(field, &FCachedResult.Number, 8);
+        std::memcpy(field, &number, 8);
         break;
     case fvStringValue:
-        field[0] = FCachedResult.Text.empty() ? ResultEmptyString : ResultString;
+        field[0] = FCachedResult.Text().empty() ? ResultEmptyString : ResultString;
         break;
     case fvBoolean:
         field[0] = ResultBoolean;
-        field[2] = FCachedResult.Number != 0 ? 1 : 0;
+        field[2] = number != 0 ? 1 : 0;
         break;
     case fvError:
         field[0] = ResultError;
-        field[2] = static_cast<std::uint8_t>(FCachedResult.Number);
+        field[2] = static_cast<std::uint8_t>(number);
         break;
     default:
         field[0] = ResultError;
@@ -489,8 +490,8 @@ void TFormulaRecord::WriteBiff(IDataStream &stream, TSaveData *saveData, int row
         array->WriteForAnchor(stream, FRow, CalcStamp(), FColumn);
     if (TTableRecord *table = TableRecord())
         table->WriteBiff(stream, saveData, row);
-    if (FCachedResult.IsString() && !FCachedResult.Text.empty()) {
-        FStringRecord = std::make_unique<TStringRecordData>(FCachedResult.Text);
+    if (FCachedResult.IsString() && !FCachedResult.Text().empty()) {
+        FStringRecord = std::make_unique<TStringRecordData>(FCachedResult.Text());
         FStringRecord->WriteBiff(stream);
     } else {
         FStringRecord.reset();

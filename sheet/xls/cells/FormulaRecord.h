@@ -11,6 +11,7 @@
 #include "sheet/formula/calc/FormulaCache.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/xls/cells/ArrayRecord.h"
+#include "sheet/xls/cells/CachedFormulaResult.h"
 #include "sheet/xls/cells/CellRecords.h"
 #include "sheet/xls/records/StringRecord.h"
 #include "sheet/xls/records/TableRecord.h"
@@ -178,14 +179,14 @@ private:
     void WriteCachedResult(IDataStream &stream) const;
 
     std::shared_ptr<TParsedTokenList> FTokens;
-    std::uint8_t FFlags = 0;
     std::uint32_t FStamps = 0; // low half evaluation started, high half result stored
+    std::uint8_t FFlags = 0;
+    std::uint16_t FOptionFlags = 0;
     std::shared_ptr<TFormulaBounds> FBounds;
     std::unique_ptr<TExtraFormula> FExtra;
     std::unique_ptr<TStringRecordData> FStringRecord;
     std::int32_t FRow = 0, FColumn = 0;
-    TSingleFormulaValue FCachedResult;
-    std::uint16_t FOptionFlags = 0;
+    TCachedFormulaResult FCachedResult;
     const IFormulaNameList *FNames = nullptr;
 };
 

@@ -523,8 +523,8 @@ void TCellList::AddTextRuns(const TCell &entry, TCellValue &value) const {
     TFontListFonts fonts(FGlobals->Fonts);
     TBaseRowColRecord *record = entry.EntryRecord();
     if (const TSSTEntry *shared = record ? record->AsSharedString() : nullptr) {
-        if (!shared->Runs.empty())
-            value.RichText = TRichString::CreateFromFontIndexes(shared->Text, shared->Runs, fonts);
+        if (!shared->Runs().empty())
+            value.RichText = TRichString::CreateFromFontIndexes(std::u16string(shared->Text()), shared->Runs(), fonts);
     } else if (const auto *rich = dynamic_cast<const TRStringRecord *>(record))
         value.RichText = rich->RichText(fonts);
 }

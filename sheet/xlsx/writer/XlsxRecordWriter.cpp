@@ -391,8 +391,8 @@ void TXlsxRecordWriter::WriteSharedStringsPart() {
     std::vector<TSSTEntry *> order;
     const std::int32_t total = sst.AssignSaveIndexes(false, order);
     for (const TSSTEntry *entry : order)
-        if (entry->Text.size() > MaxSSTText)
-            RaiseXlsAdapterError(62, {entry->Text, MaxSSTText});
+        if (entry->Text().size() > MaxSSTText)
+            RaiseXlsAdapterError(62, {std::u16string(entry->Text()), MaxSSTText});
     TOpenXmlWriter &w = FWriter;
     w.CreateXmlPart(u"/xl/sharedStrings.xml",
                     u"application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml");
@@ -403,18 +403,18 @@ void TXlsxRecordWriter::WriteSharedStringsPart() {
     TFontListFonts fonts(Globals().Fonts);
     for (const TSSTEntry *entry : order) {
         w.OpenElementEx(u"si", false);
-        if (entry->Runs.empty()) {
-            w.WriteTElement(entry->Text);
+        if (entry->Runs().empty()) {
+            w.WriteTElement(entry->Text());
         } else {
             TExcelString text;
-            text.Text = entry->Text;
+            text.Text = entry->Text();
             text.Options = entry->Options;
-            text.Runs = entry->Runs;
-            text.RunsSize = static_cast<int>(entry->Runs.size());
+            text.Runs = entry->Runs();
+            text.RunsSize = static_cast<int>(entry->Runs().size());
             WriteXlsxRichString(w, text, fonts, &FFile, FIndexedColorsAsRgb);
         }
-        if (!entry->Phonetic.empty())
-            WriteXlsxPhonetic(w, entry->Phonetic);
+        if (!entry->Phonetic().empty())
+            WriteXlsxPhonetic(w, entry->Phonetic());
         w.CloseElement();
     }
     for (const std::u16string &xml : Globals().XlsxKept.SharedStringsStorage)

@@ -43,7 +43,7 @@ std::vector<std::u16string> Reloaded(const TBytes &saved) {
     again.ReadSST(SstBodies(Pieces(saved)));
     std::vector<std::u16string> texts;
     for (int i = 0; i < again.Count(); ++i)
-        texts.push_back(again.EntryAt(i)->Text);
+        texts.emplace_back(again.EntryAt(i)->Text());
     return texts;
 }
 
@@ -124,9 +124,9 @@ TEST(SharedStrings, HeadersNeverStartInTheLast31BytesAndRunsAreNotSplit) {
     TSST again;
     again.ReadSST(SstBodies(pieces));
     ASSERT_EQ(again.Count(), 3);
-    EXPECT_EQ(again.EntryAt(1)->Runs.size(), 48u);
+    EXPECT_EQ(again.EntryAt(1)->Runs().size(), 48u);
     EXPECT_EQ(again.EntryAt(1)->Options & 0x08, 0x08);
-    EXPECT_EQ(again.EntryAt(1)->Runs, sst.EntryAt(1)->Runs);
+    EXPECT_EQ(again.EntryAt(1)->Runs(), sst.EntryAt(1)->Runs());
 }
 
 TEST(SharedStrings, CountsDuplicatesAndUnusedStrings) {
@@ -168,6 +168,46 @@ TEST(SharedStrings, CountsDuplicatesAndUnusedStrings) {
     EXPECT_EQ(sst.EntryAt(0)->RefCount, 2);
 }
 
+TEST(SharedStrings, LoadPositionsHoldWhileCellsAddStrings) {
+    // A table of distinct strings, then texts that cells add before the load ends.
+    TBytes body = {3, 0, 0, 0, 3, 0, 0, 0};
+    for (const char *t : {"a", "b", "c"})
+        body.insert(body.end(), {1, 0, 0, static_cast<std::uint8_t>(t[0])});
+    TSST sst;
+    sst.ReadSST({body});
+    const TSSTEntry *added = sst.AddString(u"d", {});
+    EXPECT_EQ(added, sst.EntryAt(3));
+    const TSSTEntry *again = sst.AddString(u"a", {});
+    EXPECT_EQ(again, sst.EntryAt(0));
+    EXPECT_EQ(sst.EntryAtLoadIndex(2)->Text(), u"c");
+    EXPECT_EQ(sst.EntryAtLoadIndex(0)->RefCount, 2);
+    try {
+        sst.EntryAtLoadIndex(3);
+        ADD_FAILURE();
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 4);
+    }
+    // "b" is used by no cell yet; removing it keeps the positions of the others.
+    sst.RemoveUnusedStrings();
+    EXPECT_EQ(sst.Count(), 3);
+    EXPECT_EQ(sst.EntryAtLoadIndex(2)->Text(), u"c");
+    EXPECT_EQ(sst.EntryAtLoadIndex(0)->Text(), u"a");
+}
+
+TEST(SharedStrings, RunsAndPhoneticPartWriteBackAsRead) {
+    const TBytes body = {1, 0, 0,   0,   1, 0, 0, 0, 2,    0, 0x0C, 1, 0,    6,   0,
+                         0, 0, 'a', 'b', 1, 0, 5, 0, 0x01, 0, 2,    0, 0x30, 0x42};
+    TSST sst;
+    sst.ReadSST({body});
+    const TSSTEntry *entry = sst.EntryAtLoadIndex(0);
+    EXPECT_EQ(entry->Text(), u"ab");
+    EXPECT_EQ(entry->Runs(), (TBytes{1, 0, 5, 0}));
+    EXPECT_EQ(entry->Phonetic(), (TBytes{0x01, 0, 2, 0, 0x30, 0x42}));
+    const auto pieces = Pieces(Saved(sst));
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_EQ(pieces[0].Body, body);
+}
+
 TEST(SharedStrings, RepeatableSavesAreSortedAndIdentical) {
     TSST one, two;
     for (const char16_t *t : {u"pear", u"apple", u"Zebra", u"漢字", u"apple2"}) {
@@ -185,8 +225,8 @@ TEST(SharedStrings, RepeatableSavesAreSortedAndIdentical) {
 TEST(SharedStrings, DamagedTablesAndOverlongTexts) {
     const std::vector<std::vector<TBytes>> damaged = {
         {TBytes{0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 'a', 'b'}},                    // cut, no CONTINUE
-        {TBytes{0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 'a'}, TBytes{1, 0, 'b'}},     // 16-bit character cut
-        {TBytes{0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0xFF, 0xFF, 'a'}},            // runs past the end
+        {TBytes{0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 1, 'a'}, TBytes{1, 0, 'b'}},      // 16-bit character cut
+        {TBytes{0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 8, 0xFF, 0xFF, 'a'}},             // runs past the end
         {TBytes{0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 4, 0xFF, 0xFF, 0xFF, 0x7F, 'a'}}, // phonetic past the end
         {TBytes{0, 0, 0}},
     };
@@ -202,7 +242,7 @@ TEST(SharedStrings, DamagedTablesAndOverlongTexts) {
     // A string continued in the next record reads across it.
     TSST continued;
     continued.ReadSST({TBytes{0, 0, 0, 0, 1, 0, 0, 0, 4, 0, 0, 'a', 'b'}, TBytes{1, 'c', 0, 0x22, 0x6F}});
-    EXPECT_EQ(continued.EntryAt(0)->Text, u"abc\u6F22");
+    EXPECT_EQ(continued.EntryAt(0)->Text(), u"abc\u6F22");
     EXPECT_EQ(continued.EntryAt(0)->Options & 1, 1);
 
     TSST longest;
@@ -234,9 +274,8 @@ TEST(SharedStrings, LibreOfficeTableWrittenBackReadsTheSameInXlrd) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (records[i].Id == SSTRecordId) {
             start = records[i].Offset;
-            for (std::size_t k = i; k < records.size() && (k == i || records[k].Id == 60 ||
-                                                           records[k].Id == ExtSSTRecordId);
-                 ++k) {
+            for (std::size_t k = i;
+                 k < records.size() && (k == i || records[k].Id == 60 || records[k].Id == ExtSSTRecordId); ++k) {
                 if (records[k].Id != ExtSSTRecordId)
                     bodies.push_back(records[k].Body);
                 TBiffBytesStream r;
@@ -254,7 +293,7 @@ TEST(SharedStrings, LibreOfficeTableWrittenBackReadsTheSameInXlrd) {
     sst.ReadSST(bodies);
     std::vector<std::u16string> texts;
     for (int i = 0; i < sst.Count(); ++i)
-        texts.push_back(sst.EntryAt(i)->Text);
+        texts.emplace_back(sst.EntryAt(i)->Text());
     for (const std::u16string &t :
          {std::u16string(u"alpha"), std::u16string(u"日本語のテキスト"), std::u16string(10000, u'x'),
           std::u16string(5000, u'a') + u"漢字" + std::u16string(5000, u'b'), std::u16string(u"mixed ÄÖÜ é")})
@@ -270,8 +309,10 @@ TEST(SharedStrings, LibreOfficeTableWrittenBackReadsTheSameInXlrd) {
     const TBytes stream = ReadWorkbook(folder.File("strings.xls"));
     out.Bytes.assign(stream.begin(), stream.begin() + static_cast<std::ptrdiff_t>(start));
     sst.WriteSST(out, false);
-    const std::int64_t delta = static_cast<std::int64_t>(out.Bytes.size() - start) - static_cast<std::int64_t>(original.size());
-    out.Bytes.insert(out.Bytes.end(), stream.begin() + static_cast<std::ptrdiff_t>(start + original.size()), stream.end());
+    const std::int64_t delta =
+        static_cast<std::int64_t>(out.Bytes.size() - start) - static_cast<std::int64_t>(original.size());
+    out.Bytes.insert(out.Bytes.end(), stream.begin() + static_cast<std::ptrdiff_t>(start + original.size()),
+                     stream.end());
     for (const TRawRecord &r : records)
         if (r.Id == 0x0085 && r.Offset < start) {
             const std::uint32_t at = ReadUInt32LE(out.Bytes, r.Offset + 4);

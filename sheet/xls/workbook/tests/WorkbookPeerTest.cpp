@@ -136,7 +136,7 @@ TEST_F(WorkbookPeer, SheetsKeepTheirKindsNamesAndTexts) {
     const TSST &strings = book->Globals().SST;
     int alpha = 0;
     for (int i = 0; i < strings.Count(); ++i)
-        alpha += strings.EntryAt(i)->Text == u"alpha";
+        alpha += strings.EntryAt(i)->Text() == u"alpha";
     EXPECT_EQ(alpha, 1);
     EXPECT_GT(book->Globals().Fonts.Count(), 3);
     EXPECT_GT(book->Globals().CellXFs.Count(), 5);

@@ -92,7 +92,7 @@ std::string TSheetDataBook::Describe(int row, int col, int sheetIndex) {
         return "number " + text + format;
     const TBaseRowColRecord *record = entry.EntryRecord();
     if (auto *shared = dynamic_cast<const TSSTEntry *>(record))
-        return "text " + Utf8(shared->Text) +
+        return "text " + Utf8(std::u16string(shared->Text())) +
                (shared->RunCount() ? " runs=" + std::to_string(shared->RunCount()) : "") + format;
     if (auto *boolErr = dynamic_cast<const TBoolErrRecord *>(record))
         return (boolErr->IsError ? "error " : "bool ") + text + format;
