@@ -320,7 +320,8 @@ TCellValue TFormulaRecord::CellValue() const {
         options.CellRow = FRow;
         options.CellCol = FColumn;
         text = FormulaToText(*FTokens, options);
-    } catch (const EZoduVerException &) {
+    } catch (const Exception &) {
+        // A damaged token list (one from a file can leave too few operands) has no text either.
         text = u"=" + FormulaErrorToText(ErrNA);
     }
     TFormulaSpan span = TFormulaSpan::Default();

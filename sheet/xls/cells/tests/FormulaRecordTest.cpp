@@ -241,6 +241,17 @@ TEST_F(FormulaRecord, CellValuesCarryTextResultAndTableBlock) {
     EXPECT_TRUE(v.AsFormula().Span.IsMaster());
 }
 
+// A file's token list can leave an operator without operands: its text is #N/A, its result stays.
+TEST_F(FormulaRecord, OperatorsWithoutOperandsReadAsNaText) {
+    for (const TBytes &tokens : {TBytes{0x03}, TBytes{0x1E, 1, 0, 0x03}}) {
+        auto record = Load(Body(Number(5), 0, tokens));
+        const TCellValue v = record->CellValue();
+        ASSERT_TRUE(v.IsFormula());
+        EXPECT_EQ(Utf8(v.AsFormula().Text), "=#N/A");
+        EXPECT_EQ(v.AsFormula().Value.Number, 5);
+    }
+}
+
 TEST_F(FormulaRecord, WhatIfDataTakesTheStampsAndResult) {
     auto record = FromText(u"=1");
     record->SetCachedValue(TSingleFormulaValue::FromNumber(1));
