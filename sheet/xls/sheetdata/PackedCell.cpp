@@ -43,8 +43,7 @@ void TCell::SetInlineNumber(double value) {
 TCell TCell::FromRecord(int column, int format, TBaseRowColRecord *record) {
     TCell cell;
     if (record && record->CellKind() == 1) {
-        cell.FPacked = Pack(column, format, InlineRkBit);
-        cell.FLow = static_cast<TRKRecord *>(record)->Rk;
+        cell = MakeInlineRk(column, format, static_cast<TRKRecord *>(record)->Rk);
         record->Release();
         return cell;
     }
@@ -61,6 +60,13 @@ TCell TCell::FromRecord(int column, int format, TBaseRowColRecord *record) {
 
 TCell TCell::MakeInlineRk(int column, int format, std::uint32_t rk) {
     TCell cell;
+    // An RK of a damaged file can spell an infinity or NaN: kept as such a number is, it reads
+    // and saves as #NUM! in every format.
+    if (const double value = RkToDouble(rk); TNumberRecord::IsInvalid(value)) {
+        cell.FPacked = Pack(column, format, InlineNumberBit);
+        cell.SetInlineNumber(value);
+        return cell;
+    }
     cell.FPacked = Pack(column, format, InlineRkBit);
     cell.FLow = rk;
     return cell;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/xls/cells/tests/XlsxCellText.h"
 #include "sheet/xls/records/ExcelRange.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
@@ -157,6 +158,24 @@ TBytes PocketBytes(const TCell &cell) {
     TPxlStream stream(memory);
     cell.WritePocket(stream, TCellSaveState{}, 3, true, true);
     return memory.Data();
+}
+
+// An RK that spells an infinity or NaN (only a damaged file has one) is the #NUM! a NUMBER record
+// of that value is: read, .xls bytes and .xlsx text alike.
+TEST(PackedCell, RkOfNoNumberIsNumError) {
+    for (const std::uint32_t rk : {0x7FF80000u, 0x7FF00000u, 0xFFF00000u, 0x7FF00001u}) {
+        SCOPED_TRACE(rk);
+        const TCell cell = TCell::MakeInlineRk(3, 15, rk);
+        const TCell fromRecord = TCell::FromRecord(3, 15, new TRKRecord(rk));
+        const TCell number = TCell::FromRecord(3, 15, new TNumberRecord(RkToDouble(rk)));
+        EXPECT_FALSE(cell.IsInlineRk());
+        EXPECT_EQ(cell.GetValue(), TCellValue::FromError(ErrNum));
+        for (const TCell &other : {fromRecord, number}) {
+            EXPECT_EQ(BiffBytes(cell), BiffBytes(other));
+            EXPECT_EQ(XlsxCellText(cell, false, false), XlsxCellText(other, false, false));
+        }
+        EXPECT_FALSE(cell.JoinsMul(TCell::MakeInlineRk(4, 15, rk), 255));
+    }
 }
 
 TEST(PackedCell, NumberWithoutRkFormIsKeptInTheEntryAndWritesAsItsRecord) {
