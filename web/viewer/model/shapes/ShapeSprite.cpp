@@ -3,6 +3,7 @@
 // is either left alone or takes the shape's colour, as it would when drawn directly.
 #include "web/viewer/model/shapes/ShapeSprite.h"
 
+#include "platform/ui/BandPainting.h"
 #include "platform/ui/Canvas.h"
 
 #include <QPaintDevice>
@@ -23,7 +24,9 @@ constexpr int MaxPixels = 48 * 48;
 
 bool TShapeSprite::Draw(QPainter &painter, const TSpriteLook &look, const std::function<void(TCanvas &)> &paint) {
     const QPaintDevice *device = painter.device();
-    if (look.Count < 1 || !device || device->devType() != QInternal::Image || painter.hasClipping() ||
+    // A band's clip is a rectangle of whole pixels: it cuts the copy as it cuts the direct drawing.
+    if (look.Count < 1 || !device || device->devType() != QInternal::Image ||
+        (painter.hasClipping() && !InBandPainting()) ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
         return false;
     const QTransform t = painter.combinedTransform();
