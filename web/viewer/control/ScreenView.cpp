@@ -102,11 +102,11 @@ QImage TScreenView::Render() {
 }
 
 QImage TScreenView::Render(const QRect &area) {
-    // The kept frame is drawn again where asked; whole when it cannot be kept (another size, or
-    // drawn under another key: scroll, scale, background, status, load, design) or when the
-    // drawing may start a transition, which shows the frame before it.
+    // The kept frame of the live screen is drawn again where asked; whole when it cannot be kept
+    // (another size, or drawn under another key: scroll, scale, background, status, load), in
+    // design, or when the drawing may start a transition, which shows the frame before it.
     const CKorvaneCtrl::TFrameKey key = FControl.FrameKey();
-    if (FFrame.size() == size() && FFrameKey && key == *FFrameKey && key.Redraw == 0) {
+    if (FFrame.size() == size() && FFrameKey && key == *FFrameKey && key.Run && key.Redraw == 0) {
         if (FControl.DrawScreen(FFrame, area & FFrame.rect()))
             FFrameKey = FControl.FrameKey();
         return Shown();
