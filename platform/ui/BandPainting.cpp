@@ -21,6 +21,8 @@ constexpr int MaxBands = 8;
 constexpr int MinBandPixels = 64 * 1024;
 
 thread_local bool PaintingBand = false;
+// Written before the bands start, read by them.
+unsigned long long PaintNumber = 0;
 
 // The processors the process may run on (taskset, a container's cpuset), not all the machine has.
 int Processors() {
@@ -118,6 +120,10 @@ bool InBandPainting() {
     return PaintingBand;
 }
 
+unsigned long long BandPaintNumber() {
+    return PaintNumber;
+}
+
 int PaintInBands(QImage &image, const QRect &area, int bands,
                  const std::function<void(QPainter &painter, const QRect &band)> &paint) {
     const QRect target = area & image.rect();
@@ -157,6 +163,7 @@ int PaintInBands(QImage &image, const QRect &area, int bands,
         }
         PaintingBand = was;
     };
+    ++PaintNumber;
     TBandWorkers::Instance().Run(bands, run);
     return bands;
 }

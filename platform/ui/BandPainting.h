@@ -23,3 +23,5 @@ int PaintInBands(QImage &image, const QRect &area, int bands,
 
 // True while the calling thread paints a band of several.
 bool InBandPainting();
+// The number of the paint in bands under way (counted from 1), which its bands share.
+unsigned long long BandPaintNumber();

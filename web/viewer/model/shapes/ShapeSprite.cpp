@@ -45,6 +45,7 @@ bool TShapeSprite::Draw(QPainter &painter, const TSpriteLook &look, const std::f
         return false;
     const bool same = FFill == look.Fill && FLine == look.Line && FOutline.size() == static_cast<size_t>(look.Count) &&
                       std::equal(FOutline.begin(), FOutline.end(), look.Outline);
+    const unsigned long long bandPaint = InBandPainting() ? BandPaintNumber() : 0;
     if (!same) {
         // A shape that changes from one drawing to the next is drawn directly: the picture is
         // made only for a look seen twice running.
@@ -52,8 +53,12 @@ bool TShapeSprite::Draw(QPainter &painter, const TSpriteLook &look, const std::f
         FFill = look.Fill;
         FLine = look.Line;
         FMade = false;
+        FSeenInPaint = bandPaint;
         return false;
     }
+    // Two bands of one paint drawing a shape across their edge see it once.
+    if (!FMade && bandPaint != 0 && FSeenInPaint == bandPaint)
+        return false;
     if (!FMade) {
         FOrigin = area.topLeft();
         if (FImage.size() != area.size())

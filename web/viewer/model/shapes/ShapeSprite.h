@@ -41,6 +41,7 @@ private:
     QPoint FOrigin;
     QImage FImage;
     bool FMade = false; // the image shows the look above
+    unsigned long long FSeenInPaint = 0; // the paint in bands that drew the look first, else 0
 };
 
 // A shape's kept picture, made on its first drawing; copies of the shape start without one.
