@@ -40,7 +40,7 @@ private:
     TColor FLine = -1;
     QPoint FOrigin;
     QImage FImage;
-    bool FMade = false; // the image shows the look above
+    bool FMade = false;                  // the image shows the look above
     unsigned long long FSeenInPaint = 0; // the paint in bands that drew the look first, else 0
 };
 
