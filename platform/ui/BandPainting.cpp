@@ -136,9 +136,22 @@ int PaintInBands(QImage &image, const QRect &area, int bands,
         bands = std::min({bands, TBandWorkers::Instance().Threads(), target.height()});
     if (bands <= 1) {
         QPainter painter(&image);
-        if (target != image.rect())
-            painter.setClipRect(target);
-        paint(painter, target);
+        if (target == image.rect()) {
+            paint(painter, target);
+            return 1;
+        }
+        // A part of the image is one band.
+        painter.setClipRect(target);
+        ++PaintNumber;
+        const bool was = PaintingBand;
+        PaintingBand = true;
+        try {
+            paint(painter, target);
+        } catch (...) {
+            PaintingBand = was;
+            throw;
+        }
+        PaintingBand = was;
         return 1;
     }
     // Each band's painter needs an image of its own over the same pixels.

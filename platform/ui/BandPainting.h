@@ -17,11 +17,11 @@ int BandCount(const QRect &area);
 // Paints area of image (a 32-bit raster image) by calling paint once per band, each with a painter
 // on the image clipped to the band (the area's part of it) and the band; the first band runs on
 // the calling thread. Answers the bands used. With bands 1 the painter is the only one, clipped
-// to the area unless the area is the whole image.
+// to the area (a band) unless the area is the whole image.
 int PaintInBands(QImage &image, const QRect &area, int bands,
                  const std::function<void(QPainter &painter, const QRect &band)> &paint);
 
-// True while the calling thread paints a band of several.
+// True while the calling thread paints a band: one of several, or the one of a part of the image.
 bool InBandPainting();
 // The number of the paint in bands under way (counted from 1), which its bands share.
 unsigned long long BandPaintNumber();
