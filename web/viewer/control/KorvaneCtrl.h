@@ -134,9 +134,26 @@ public:
     const std::string &Filename() const { return FFilename; }
     int DisplayMode() const { return FDisplayMode; }
     TPoint ScrollOrigin() const { return {FScrollOrigin[0], FScrollOrigin[1]}; }
-    // The whole client area of size w x h, scrolled, into the canvas; false while a new screen
-    // waits for its first values (the window keeps what it shows).
-    bool DrawScreen(TCanvas &dc, int w, int h);
+    // The part area of the client area, scrolled, into frame (the client area's image: white
+    // where nothing is drawn), in bands when large; false, with nothing painted, while a new
+    // screen waits for its first values (the window keeps what it shows).
+    bool DrawScreen(QImage &frame, const QRect &area);
+    // The bands the last drawing of the screen's objects used.
+    int LastBands() const { return FLastBands; }
+    // What the screen's drawing depends on besides its objects: a frame kept from a drawing under
+    // another key is drawn whole again.
+    struct TFrameKey {
+        const void *Document = nullptr;
+        bool Run = false;
+        int Status = 0, Redraw = 0, DisplayMode = 0;
+        std::array<int, 2> Scroll{}, Scale{};
+        uint32_t BackgroundColour = 0;
+        qint64 Background = 0;
+        const void *Dictionary = nullptr;
+        std::string LoadError;
+        bool operator==(const TFrameKey &) const = default;
+    };
+    TFrameKey FrameKey() const;
     // The transition effect (1 to 5) the drawing just made asks for, once; else 0.
     int TakeTransition();
     // The screen's background: its colour or picture with the front layer's static images, at
@@ -349,7 +366,7 @@ private:
     void BuildBackground();
     void RecomputeGeometry();
     void DrawStatusScreen(QPainter &painter, int w, int h);
-    bool DrawScreenLayers(TCanvas &dc, int w, int h);
+    bool DrawScreenLayers(QImage &frame, const QRect &area);
     // The document's own read password: true while it is still asked (the prompt is up).
     bool AskDocumentPassword();
     void GoBackToPreviousScreen();
@@ -471,6 +488,7 @@ private:
     bool FReferenceFlag = false;
     int FDisplayMode = 0; // 0 fixed position, 1 scroll bars, 2 stretch
     int FRedrawState = 0;
+    int FLastBands = 0;
     int FStatusState = StatusNoDocument;
     int FLanguageNumber = -1;
     int FMouseClickEvents = 3;

@@ -3,6 +3,7 @@
 // stream, the animation timer, and the values of each frame of the live session.
 #include "web/viewer/control/KorvaneCtrl.h"
 
+#include "platform/ui/BandPainting.h"
 #include "platform/ui/Canvas.h"
 #include "web/viewer/camera/CameraView.h"
 #include "web/viewer/control/PasswordDialog.h"
@@ -15,6 +16,7 @@
 #include "web/viewer/model/expr/TagValueTable.h"
 #include "web/viewer/model/shapes/CGroup.h"
 #include "web/viewer/model/shapes/CPixmaps.h"
+#include "web/viewer/model/shapes/ScreenLayers.h"
 
 #include <QPainter>
 #include <QTimer>
@@ -95,46 +97,73 @@ void CKorvaneCtrl::DrawStatusScreen(QPainter &painter, int w, int h) {
                      QString::fromStdString(line2));
 }
 
-bool CKorvaneCtrl::DrawScreen(TCanvas &dc, int w, int h) {
+bool CKorvaneCtrl::DrawScreen(QImage &frame, const QRect &area) {
     // What the BA library marks while the points draw asks for another paint (timer 110).
     BaBridge::RedrawFlag() = 0;
-    const bool drawn = DrawScreenLayers(dc, w, h);
+    const bool drawn = DrawScreenLayers(frame, area);
     FBaDirty = BaBridge::RedrawFlag() != 0;
     return drawn;
 }
 
-bool CKorvaneCtrl::DrawScreenLayers(TCanvas &dc, int w, int h) {
-    QPainter &painter = *dc.Painter();
+CKorvaneCtrl::TFrameKey CKorvaneCtrl::FrameKey() const {
+    TFrameKey key;
+    key.Document = FDocument.get();
+    key.Run = RunMode();
+    key.Status = FStatusState;
+    key.Redraw = FRedrawState;
+    key.DisplayMode = FDisplayMode;
+    key.Scroll = FScrollOrigin;
+    key.Scale = FScale;
+    key.BackgroundColour = FBackgroundColour;
+    key.Background = FBackground.cacheKey();
+    key.Dictionary = Dictionary;
+    key.LoadError = FLoadError;
+    return key;
+}
+
+bool CKorvaneCtrl::DrawScreenLayers(QImage &frame, const QRect &area) {
+    const int w = frame.width(), h = frame.height();
+    // What one painter draws over the area: the frame is white where it draws nothing.
+    const auto paint = [&](const std::function<void(QPainter &)> &draw, bool white) {
+        QPainter painter(&frame);
+        if (area != frame.rect())
+            painter.setClipRect(area);
+        if (white)
+            painter.fillRect(area, Qt::white);
+        draw(painter);
+    };
+    const auto status = [&](QPainter &painter) { DrawStatusScreen(painter, w, h); };
     const bool run = RunMode();
     if (run && (FStatusState == StatusServerPassword || FStatusState == StatusCannotConnect)) {
-        DrawStatusScreen(painter, w, h);
+        paint(status, true);
         return true;
     }
     if (run && AskDocumentPassword()) {
-        DrawStatusScreen(painter, w, h);
+        paint(status, true);
         return true;
     }
     if (FRedrawState == 2 && FDocument)
         return false;
     CGroup *root = RootGroup();
     if (!root) {
-        DrawStatusScreen(painter, w, h);
+        paint(status, true);
     } else {
-        const int sx = FDisplayMode == 2 ? 0 : FScrollOrigin[0];
-        const int sy = FDisplayMode == 2 ? 0 : FScrollOrigin[1];
-        painter.fillRect(0, 0, w, h, FromColour(FBackgroundColour));
+        TScreenLayers layers;
+        layers.Root = root;
+        layers.Client = QSize(w, h);
+        layers.Background = FromColour(FBackgroundColour);
+        layers.Scroll = FDisplayMode == 2 ? TPoint{0, 0} : TPoint{FScrollOrigin[0], FScrollOrigin[1]};
         if (!FBackground.isNull()) {
-            const int bw = FDisplayMode == 2 ? w : FDesignSize[0] * FScale[0] / 100;
-            const int bh = FDisplayMode == 2 ? h : FDesignSize[1] * FScale[1] / 100;
-            painter.drawImage(QRect(-sx, -sy, bw, bh), FBackground);
+            layers.Bitmap = &FBackground;
+            layers.BitmapSize = FDisplayMode == 2
+                                    ? QSize(w, h)
+                                    : QSize(FDesignSize[0] * FScale[0] / 100, FDesignSize[1] * FScale[1] / 100);
         }
-        painter.save();
-        painter.translate(-sx, -sy);
         FRunFlags.FLiveView = run ? 1 : 0;
-        TPictureDrawArgs args;
+        TPictureDrawArgs &args = layers.Args;
         args.Pictures = FDocument->Pictures.get();
         args.RunFlags = run ? &FRunFlags : nullptr;
-        args.UpdateRect = TRect{sx, sy, sx + w, sy + h};
+        args.UpdateRect = TRect{layers.Scroll.X, layers.Scroll.Y, layers.Scroll.X + w, layers.Scroll.Y + h};
         args.Options = FDocument->DrawingOptions;
         const TTextSubstitution translate = [this](const std::string &text) {
             std::string out;
@@ -144,8 +173,9 @@ bool CKorvaneCtrl::DrawScreenLayers(TCanvas &dc, int w, int h) {
         args.Control = &translate;
         // The front layer's static images are in the background; design shows everything.
         args.Pass = run ? PassNormal : 0;
-        root->Draw(dc, args);
-        painter.restore();
+        // The hook hears the texts in drawing order, and live control windows move on this thread.
+        const bool banded = !TextReportHook && DrawsInBands(*root);
+        FLastBands = PaintScreenArea(frame, area, layers, banded ? BandCount(area) : 1);
         if (FRedrawState == 1) {
             FRedrawState = 0;
             if (run && FDocument->TransitionEffect >= 1 && FDocument->TransitionEffect <= 5)
@@ -154,21 +184,29 @@ bool CKorvaneCtrl::DrawScreenLayers(TCanvas &dc, int w, int h) {
     }
     if (!FLoadError.empty() && FDocument) {
         // The screen shown stays; a banner says why the new one did not come.
-        painter.fillRect(0, h - BannerHeight, w, BannerHeight, QColor(0xB0, 0x10, 0x10));
-        painter.setPen(Qt::white);
-        QFont font(StatusFontFace);
-        font.setPixelSize(13);
-        font.setBold(true);
-        painter.setFont(font);
-        painter.drawText(QRect(6, h - BannerHeight, w - 12, BannerHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                         QString::fromStdString(FLoadError));
+        paint(
+            [&](QPainter &painter) {
+                painter.fillRect(0, h - BannerHeight, w, BannerHeight, QColor(0xB0, 0x10, 0x10));
+                painter.setPen(Qt::white);
+                QFont font(StatusFontFace);
+                font.setPixelSize(13);
+                font.setBold(true);
+                painter.setFont(font);
+                painter.drawText(QRect(6, h - BannerHeight, w - 12, BannerHeight), Qt::AlignVCenter | Qt::AlignLeft,
+                                 QString::fromStdString(FLoadError));
+            },
+            false);
     } else if (!FLoadError.empty()) {
-        painter.setPen(QColor(0xB0, 0x10, 0x10));
-        QFont font(StatusFontFace);
-        font.setPixelSize(13);
-        painter.setFont(font);
-        painter.drawText(QRect(50, 100, std::max(w - 60, 10), std::max(h - 100, 10)), Qt::TextWordWrap,
-                         QString::fromStdString(FLoadError));
+        paint(
+            [&](QPainter &painter) {
+                painter.setPen(QColor(0xB0, 0x10, 0x10));
+                QFont font(StatusFontFace);
+                font.setPixelSize(13);
+                painter.setFont(font);
+                painter.drawText(QRect(50, 100, std::max(w - 60, 10), std::max(h - 100, 10)), Qt::TextWordWrap,
+                                 QString::fromStdString(FLoadError));
+            },
+            false);
     }
     return true;
 }

@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTimer>
@@ -97,14 +98,22 @@ intptr_t TScreenView::ControlMessage(int message, intptr_t wParam, intptr_t lPar
 }
 
 QImage TScreenView::Render() {
+    return Render(rect());
+}
+
+QImage TScreenView::Render(const QRect &area) {
+    // The kept frame of the live screen is drawn again where asked; whole when it cannot be kept
+    // (another size, or drawn under another key: scroll, scale, background, status, load), in
+    // design, or when the drawing may start a transition, which shows the frame before it.
+    const CKorvaneCtrl::TFrameKey key = FControl.FrameKey();
+    if (FFrame.size() == size() && FFrameKey && key == *FFrameKey && key.Run && key.Redraw == 0) {
+        if (FControl.DrawScreen(FFrame, area & FFrame.rect()))
+            FFrameKey = FControl.FrameKey();
+        return Shown();
+    }
     QImage frame(size(), QImage::Format_RGB32);
     frame.fill(Qt::white);
-    bool drawn = false;
-    {
-        QPainter painter(&frame);
-        TCanvas canvas(&painter);
-        drawn = FControl.DrawScreen(canvas, width(), height());
-    }
+    const bool drawn = FControl.DrawScreen(frame, frame.rect());
     const int effect = FControl.TakeTransition();
     if (drawn && effect != 0 && FFrame.size() == frame.size()) {
         FOld = FFrame;
@@ -112,8 +121,14 @@ QImage TScreenView::Render() {
         FStep = 0;
         FTransitionTimer->start(TransitionStepMs);
     }
-    if (drawn || FFrame.size() != frame.size())
+    if (drawn || FFrame.size() != frame.size()) {
         FFrame = frame;
+        FFrameKey = drawn ? std::optional(FControl.FrameKey()) : std::nullopt;
+    }
+    return Shown();
+}
+
+QImage TScreenView::Shown() const {
     QImage shown = FFrame;
     if (!FAreas.empty()) {
         shown = FOld;
@@ -151,16 +166,17 @@ void TScreenView::LeaveFocus(bool backward) {
     QWidget *next = this;
     do
         next = backward ? next->previousInFocusChain() : next->nextInFocusChain();
-    while (next && next != this && (isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) ||
-                                    !next->isVisibleTo(window()) || !next->isEnabled()));
+    while (next && next != this &&
+           (isAncestorOf(next) || !(next->focusPolicy() & Qt::TabFocus) || !next->isVisibleTo(window()) ||
+            !next->isEnabled()));
     if (next && next != this)
         next->setFocus(backward ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     else
         clearFocus();
 }
 
-void TScreenView::paintEvent(QPaintEvent *) {
-    const QImage shown = Render();
+void TScreenView::paintEvent(QPaintEvent *event) {
+    const QImage shown = Render(event->region().boundingRect());
     QPainter painter(this);
     painter.drawImage(0, 0, shown);
 }

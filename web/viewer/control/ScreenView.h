@@ -4,17 +4,18 @@
 // windows of the screen send their messages to.
 #pragma once
 
-#include "web/viewer/controls/ControlMessages.h"
 #include "platform/ui/Types.h"
+#include "web/viewer/control/KorvaneCtrl.h"
+#include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/model/shapes/HotKeyTable.h"
 
 #include <QImage>
 #include <QWidget>
 
 #include <map>
+#include <optional>
 #include <vector>
 
-class CKorvaneCtrl;
 class QScrollBar;
 class QTimer;
 
@@ -31,6 +32,9 @@ public:
     int ScrollBarWidth() const;
     // The picture the window shows now, drawn afresh, with the crosshair when it is on.
     QImage Render();
+    // The same with only area drawn again into the frame kept from the last drawing, when it can
+    // be kept: the paint of a region.
+    QImage Render(const QRect &area);
     // True while a transition effect copies the new screen over the old one.
     bool InTransition() const { return !FAreas.empty(); }
     // Repaints the crosshair's old and new lines.
@@ -51,8 +55,12 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
+    // The frame with the transition's steps and the crosshair over it.
+    QImage Shown() const;
+
     CKorvaneCtrl &FControl;
     QImage FFrame;
+    std::optional<CKorvaneCtrl::TFrameKey> FFrameKey; // none for a frame nothing was drawn into
     // The transition: the picture before it, the areas of its steps and the steps shown.
     QImage FOld;
     std::vector<QRect> FAreas;

@@ -5,6 +5,7 @@
 #include "web/viewer/control/KorvaneCtrl.h"
 
 #include "platform/system/MessageBox.h"
+#include "platform/ui/BandPainting.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/remote/sound/WaveOut.h"
 #include "GateTestSupport.h"
@@ -40,6 +41,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace {
 
@@ -424,6 +426,51 @@ TEST_F(ScreenDisplay, TextWritesToAServerTagCountCharacters) {
     EXPECT_TRUE(arrives(repeat(kana, 16)));
     EXPECT_EQ(Ctrl->WriteTagFromControl(Object(1), 0, 0, repeat("b", 17)), 0);
     EXPECT_TRUE(arrives(repeat("b", 16)));
+}
+
+TEST_F(ScreenDisplay, TheKeptFrameRepaintedWhereValuesChangedShowsTheWholeRepaint) {
+    UseClock();
+    // Boxes coloured and values written by user variables, and lamps blinking while theirs are on.
+    std::string screen = "screen 640 400 background #e3e8ee blink 500\n";
+    const auto cell = [](int k) { return QRect(10 + (k % 8) * 78, 10 + (k / 8) * 60, 70, 52); };
+    for (int k = 0; k < 40; ++k) {
+        const QRect c = cell(k);
+        const std::string x = std::to_string(c.x()), y = std::to_string(c.y()), v = "{V" + std::to_string(k) + "}";
+        screen += "rect " + x + " " + y + " 70 30 fill #c0c8d0 when " + v + ">50 #2eaa4f line #2d3c4b 1\n";
+        screen += "value " + x + " " + std::to_string(c.y() + 32) + " 50 18 " + v + " digits 4 decimals 1 size 11\n";
+        screen += "ellipse " + std::to_string(c.x() + 62) + " " + std::to_string(c.y() + 42) + " 7 fill #6b7480 when " +
+                  v + ">80 #ff2a2a blink " + v + ">80\n";
+    }
+    Ctrl->Widget()->resize(640, 400);
+    Show(screen);
+    if (HasFatalFailure())
+        return;
+    View().Render();
+    EXPECT_EQ(Ctrl->LastBands(), BandCount(QRect(0, 0, 640, 400))) << "a large area is painted in bands";
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> value(0, 100);
+    for (int cycle = 0; cycle < 8; ++cycle) {
+        SCOPED_TRACE(cycle);
+        QRect area;
+        for (int n = 0; n < 3; ++n) {
+            const int k = static_cast<int>(random() % 40);
+            User("V" + std::to_string(k)).FCurrentNumber = value(random);
+            area |= cell(k).adjusted(-5, -5, 5, 5);
+        }
+        Ctrl->UpdateScreen(0);
+        if (cycle % 2) {
+            // The next blink phase: the lamps change wherever they are.
+            Now += 500;
+            Ctrl->OnTimer(100);
+            for (int k = 0; k < 40; ++k)
+                area |= cell(k).adjusted(-5, -5, 5, 5);
+        }
+        const QImage partial = View().Render(area).copy();
+        const QImage whole = View().Render();
+        EXPECT_EQ(partial, whole) << "a repaint of the changed cells leaves the picture a whole repaint gives";
+        if (cycle == 7)
+            Save(whole, "screen-after-updates.png");
+    }
 }
 
 TEST_F(ScreenDisplay, TimedActionsRunByRounds) {

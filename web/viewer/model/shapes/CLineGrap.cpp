@@ -265,7 +265,8 @@ void CLineGrap::BeforeLine(TCanvas &dc) {
     for (int i = 1; i < 4; ++i)
         clip.lineTo(display[i].X, display[i].Y);
     clip.closeSubpath();
-    p->setClipPath(clip, Qt::ReplaceClip);
+    // Within the area being repainted.
+    p->setClipPath(clip, p->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
 }
 
 void CLineGrap::AfterLineRestore(TCanvas &dc) {

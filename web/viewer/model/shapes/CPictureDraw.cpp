@@ -3,6 +3,7 @@
 // open lines, the outline passes of hit testing and dragging, and the cost of each drawing.
 #include "web/viewer/model/shapes/CPicture.h"
 
+#include "platform/ui/BandPainting.h"
 #include "platform/ui/Canvas.h"
 #include "web/viewer/model/DrawClock.h"
 #include "web/viewer/model/shapes/CFan.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <numbers>
 #include <typeinfo>
 #include <utility>
@@ -37,6 +39,13 @@ QPolygon ToPolygon(const TPoint *points, int count) {
     return poly;
 }
 
+// A drawing keeps its line's working points and its cost in the object: bands of one repaint
+// that draw the same object (one that crosses their edge) take turns. Objects share the locks.
+std::mutex &DrawLock(const void *object) {
+    static std::mutex locks[1024];
+    // Objects lie a fixed size apart: a multiplicative hash spreads them over all the locks.
+    return locks[(static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object)) * 0x9E3779B97F4A7C15u) >> 54];
+}
 
 } // namespace
 
@@ -383,6 +392,9 @@ void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
             std::max(grown.Top, u.Top) >= std::min(grown.Bottom, u.Bottom))
             return;
     }
+    std::unique_lock<std::mutex> turn;
+    if (InBandPainting())
+        turn = std::unique_lock<std::mutex>(DrawLock(this));
     const TRunFlags *run = args.RunFlags;
     if (run && run->FLiveView) {
         if (FDisplayMode == 0 || FDisplayMode == 5)

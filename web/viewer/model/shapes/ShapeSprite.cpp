@@ -3,6 +3,7 @@
 // is either left alone or takes the shape's colour, as it would when drawn directly.
 #include "web/viewer/model/shapes/ShapeSprite.h"
 
+#include "platform/ui/BandPainting.h"
 #include "platform/ui/Canvas.h"
 
 #include <QPaintDevice>
@@ -23,7 +24,9 @@ constexpr int MaxPixels = 48 * 48;
 
 bool TShapeSprite::Draw(QPainter &painter, const TSpriteLook &look, const std::function<void(TCanvas &)> &paint) {
     const QPaintDevice *device = painter.device();
-    if (look.Count < 1 || !device || device->devType() != QInternal::Image || painter.hasClipping() ||
+    // A band's clip is a rectangle of whole pixels: it cuts the copy as it cuts the direct drawing.
+    if (look.Count < 1 || !device || device->devType() != QInternal::Image ||
+        (painter.hasClipping() && !InBandPainting()) ||
         painter.compositionMode() != QPainter::CompositionMode_SourceOver || painter.opacity() != 1.0)
         return false;
     const QTransform t = painter.combinedTransform();
@@ -42,6 +45,7 @@ bool TShapeSprite::Draw(QPainter &painter, const TSpriteLook &look, const std::f
         return false;
     const bool same = FFill == look.Fill && FLine == look.Line && FOutline.size() == static_cast<size_t>(look.Count) &&
                       std::equal(FOutline.begin(), FOutline.end(), look.Outline);
+    const unsigned long long bandPaint = InBandPainting() ? BandPaintNumber() : 0;
     if (!same) {
         // A shape that changes from one drawing to the next is drawn directly: the picture is
         // made only for a look seen twice running.
@@ -49,8 +53,12 @@ bool TShapeSprite::Draw(QPainter &painter, const TSpriteLook &look, const std::f
         FFill = look.Fill;
         FLine = look.Line;
         FMade = false;
+        FSeenInPaint = bandPaint;
         return false;
     }
+    // Two bands of one paint drawing a shape across their edge see it once.
+    if (!FMade && bandPaint != 0 && FSeenInPaint == bandPaint)
+        return false;
     if (!FMade) {
         FOrigin = area.topLeft();
         if (FImage.size() != area.size())

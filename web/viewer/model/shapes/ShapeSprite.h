@@ -29,7 +29,7 @@ public:
     // Draws the shape on the painter from the kept picture, painting the picture first with
     // paint (on a canvas of the picture, in the same logical units) the second time a look is
     // drawn. False, with nothing drawn, for a look new since the last drawing, and where copying
-    // might not give the direct drawing's pixels (a painter that is clipped, not a raster image
+    // might not give the direct drawing's pixels (a painter that is clipped but to its band, not a raster image
     // in whole-pixel units, or a shape that reaches the image's edge) and for shapes of more than
     // 48 x 48 pixels.
     bool Draw(QPainter &painter, const TSpriteLook &look, const std::function<void(TCanvas &)> &paint);
@@ -40,7 +40,8 @@ private:
     TColor FLine = -1;
     QPoint FOrigin;
     QImage FImage;
-    bool FMade = false; // the image shows the look above
+    bool FMade = false;                  // the image shows the look above
+    unsigned long long FSeenInPaint = 0; // the paint in bands that drew the look first, else 0
 };
 
 // A shape's kept picture, made on its first drawing; copies of the shape start without one.

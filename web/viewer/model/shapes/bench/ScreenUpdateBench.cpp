@@ -1,11 +1,13 @@
 // Speed of a live screen: one update cycle of 2,000 mixed objects (polygons, polylines, lines,
 // splines, fans, line graphs and small groups) bound to 500 tags after every tag changed, with the
 // repaint that it causes as the viewer control makes it (200 changed rectangles, their union grown
-// by 5 pixels, or the whole 1280 x 1024 screen after an overflow); and a full repaint in both
-// passes. Each is reported against a 16 ms frame; the screen after ten such cycles and the last
-// full repaint are saved as PNGs in the benchmark's temporary folder, whose path is printed.
+// by 5 pixels, or the whole 1280 x 1024 screen after an overflow, painted into the frame kept
+// between repaints by the control's own painting, in bands); and a full repaint. Each is reported
+// against a 16 ms frame with the bands used; the screen after ten such cycles and the last full
+// repaint are saved as PNGs in the benchmark's temporary folder, whose path is printed, and the
+// banded pictures are compared with one painter's.
 #include "platform/ui/Application.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/BandPainting.h"
 #include "web/viewer/model/UpdateRegion.h"
 #include "web/viewer/model/expr/ExprEvaluator.h"
 #include "web/viewer/model/shapes/CFan.h"
@@ -14,9 +16,9 @@
 #include "web/viewer/model/shapes/CLineGrap.h"
 #include "web/viewer/model/shapes/CPolySpline.h"
 #include "web/viewer/model/shapes/CPolygon.h"
+#include "web/viewer/model/shapes/ScreenLayers.h"
 
 #include <QImage>
-#include <QPainter>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -177,8 +179,19 @@ struct TScreen {
     ExprContext Context;
     std::string Path = "bench.kda";
     std::mt19937 Random{7};
+    // The run-mode screen as the control draws it, and the frame it keeps between repaints.
+    TRunFlags Live{1, 1, 0};
+    TScreenLayers Layers;
+    QImage Frame{ScreenWidth, ScreenHeight, QImage::Format_RGB32};
 
     TScreen() {
+        Layers.Root = &Root;
+        Layers.Client = Frame.size();
+        Layers.Background = Qt::white;
+        Layers.Args.RunFlags = &Live;
+        Layers.Args.UpdateRect = {0, 0, ScreenWidth, ScreenHeight};
+        Layers.Args.Pass = PassNormal;
+        Frame.fill(Qt::white);
         Tags.Init();
         Variables.Init();
         Root.FDisplayMode = 1;
@@ -218,33 +231,32 @@ QRect RepaintArea(const UpdateRegion &region) {
         .intersected(screen);
 }
 
-// The run-mode paint of the control over the area: the background, then the objects' normal pass.
-void Repaint(TScreen &screen, QImage &image, const QRect &area) {
-    static const TRunFlags live{1, 1, 0};
-    TCanvas canvas(&image);
-    QPainter &painter = *canvas.Painter();
-    painter.setClipRect(area);
-    painter.fillRect(area, Qt::white);
-    TPictureDrawArgs args;
-    args.RunFlags = &live;
-    args.UpdateRect = {0, 0, ScreenWidth, ScreenHeight};
-    args.Pass = PassNormal;
-    screen.Root.Draw(canvas, args);
+// The control's paint of the area into its kept frame, in bands (one when banded is false);
+// answers the bands used.
+int Repaint(TScreen &screen, const QRect &area, bool banded = true) {
+    return PaintScreenArea(screen.Frame, area, screen.Layers,
+                           banded && DrawsInBands(screen.Root) ? BandCount(area) : 1);
 }
 
 // The screen after a fixed number of update cycles from its first values, each with the repaint
 // it causes: the same picture in every run, whatever number of cycles the timing took.
-QImage RepaintedAfterCycles(int cycles) {
+QImage RepaintedAfterCycles(int cycles, bool banded) {
     TScreen screen;
-    QImage image(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
-    Repaint(screen, image, image.rect());
+    Repaint(screen, screen.Frame.rect(), banded);
     for (int i = 0; i < cycles; ++i) {
         screen.ChangeEveryTag();
         const QRect repaint = RepaintArea(screen.Update(0));
         if (!repaint.isEmpty())
-            Repaint(screen, image, repaint);
+            Repaint(screen, repaint, banded);
     }
-    return image;
+    return screen.Frame;
+}
+
+// The banded pictures must be one painter's, pixel for pixel.
+void CompareWithOnePainter(benchmark::State &state, const QImage &banded, const QImage &single) {
+    state.counters["same_as_one_painter"] = banded == single ? 1 : 0;
+    if (banded != single)
+        state.SkipWithError("the banded picture differs from one painter's");
 }
 
 // The measured time per cycle as a share of one 16 ms frame.
@@ -257,9 +269,8 @@ void ReportFrame(benchmark::State &state, std::chrono::steady_clock::duration sp
 
 void BM_UpdateAndRepaint2000ObjectsOn500Tags(benchmark::State &state) {
     TScreen screen;
-    QImage image(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
-    Repaint(screen, image, image.rect());
-    int rects = 0;
+    Repaint(screen, screen.Frame.rect());
+    int rects = 0, bands = 0;
     double area = 0;
     std::chrono::steady_clock::duration spent{}, updating{};
     for (auto _ : state) {
@@ -271,7 +282,7 @@ void BM_UpdateAndRepaint2000ObjectsOn500Tags(benchmark::State &state) {
         const auto updated = std::chrono::steady_clock::now();
         const QRect repaint = RepaintArea(region);
         if (!repaint.isEmpty())
-            Repaint(screen, image, repaint);
+            bands = Repaint(screen, repaint);
         const auto end = std::chrono::steady_clock::now();
         spent += end - start;
         updating += updated - start;
@@ -284,30 +295,28 @@ void BM_UpdateAndRepaint2000ObjectsOn500Tags(benchmark::State &state) {
     state.counters["repainted_share"] = area;
     state.counters["update_ms"] =
         std::chrono::duration<double, std::milli>(updating).count() / static_cast<double>(state.iterations());
+    state.counters["bands"] = bands;
     ReportFrame(state, spent);
-    RepaintedAfterCycles(10).save(QString::fromStdString(PicturePath("update-and-repaint.png")));
+    const QImage after = RepaintedAfterCycles(10, true);
+    after.save(QString::fromStdString(PicturePath("update-and-repaint.png")));
+    CompareWithOnePainter(state, after, RepaintedAfterCycles(10, false));
 }
 
 void BM_FullRepaint1280x1024(benchmark::State &state) {
     TScreen screen;
-    QImage image(ScreenWidth, ScreenHeight, QImage::Format_RGB32);
-    const TRunFlags live{1, 1, 0};
-    TPictureDrawArgs args;
-    args.RunFlags = &live;
-    args.UpdateRect = {0, 0, ScreenWidth, ScreenHeight};
+    int bands = 0;
     std::chrono::steady_clock::duration spent{};
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        image.fill(Qt::white);
-        TCanvas canvas(&image);
-        for (int pass : {PassFront, PassNormal}) {
-            args.Pass = pass;
-            screen.Root.Draw(canvas, args);
-        }
+        bands = Repaint(screen, screen.Frame.rect());
         spent += std::chrono::steady_clock::now() - start;
     }
+    state.counters["bands"] = bands;
     ReportFrame(state, spent);
-    image.save(QString::fromStdString(PicturePath("full-repaint.png")));
+    screen.Frame.save(QString::fromStdString(PicturePath("full-repaint.png")));
+    const QImage banded = screen.Frame.copy();
+    Repaint(screen, screen.Frame.rect(), false);
+    CompareWithOnePainter(state, banded, screen.Frame);
 }
 
 } // namespace

@@ -1,0 +1,36 @@
+// The screen as the viewer control paints it into its client area: the background colour, the
+// background bitmap (the colour or picture with the front layer's static images), then the
+// objects, scrolled; and a part of the client area painted again in bands on worker threads.
+#pragma once
+
+#include "platform/ui/Types.h"
+#include "web/viewer/model/shapes/CPicture.h"
+
+#include <QColor>
+#include <QRect>
+#include <QSize>
+
+class CGroup;
+class QImage;
+class TCanvas;
+
+struct TScreenLayers {
+    CGroup *Root = nullptr;
+    QSize Client;
+    QColor Background;
+    const QImage *Bitmap = nullptr; // none when null or empty
+    QSize BitmapSize;               // at the screen's scale
+    TPoint Scroll;
+    TPictureDrawArgs Args; // UpdateRect: the client area in screen units
+};
+
+// The layers into the client area's canvas.
+void DrawScreenLayers(TCanvas &dc, const TScreenLayers &layers);
+
+// Whether the object and all inside it draw only into the painter and their own object, so that
+// bands on worker threads may draw them (the screen's live control windows may not).
+bool DrawsInBands(const CData &object);
+
+// Paints area of frame (the client area's image) with the layers in that many bands (BandCount);
+// each band draws the objects that reach it. Answers the bands used.
+int PaintScreenArea(QImage &frame, const QRect &area, const TScreenLayers &layers, int bands);
