@@ -336,7 +336,7 @@ void TCellAndRowRecordList::TakeRowDataCopy(const TBaseRowColRecordList *source,
     RowRecord.reset();
     auto *row = dynamic_cast<const TCellAndRowRecordList *>(source);
     if (fullRows && row && row->RowRecord)
-        RowRecord = row->RowRecord->Clone();
+        RowRecord = row->RowRecord.Clone();
 }
 
 void TCellAndRowRecordList::TakeRowData(TBaseRowColRecordList &other) {
@@ -348,7 +348,7 @@ void TCellAndRowRecordList::TakeRowData(TBaseRowColRecordList &other) {
 void TCellAndRowRecordList::CopyCellsFrom(const TBaseRowColRecordList *source, const TSheetInfo *sheetInfo) {
     TCellRecordList::CopyCellsFrom(source, sheetInfo);
     auto *row = dynamic_cast<const TCellAndRowRecordList *>(source);
-    RowRecord = row && row->RowRecord ? row->RowRecord->Clone() : nullptr;
+    RowRecord = row ? row->RowRecord.Clone() : nullptr;
 }
 
 } // namespace sheet

@@ -7,7 +7,7 @@
 
 #include "sheet/formula/calc/FormulaCache.h"
 #include "sheet/xls/sheetdata/PackedCell.h"
-#include "sheet/xls/sheetdata/RowRecord.h"
+#include "sheet/xls/sheetdata/RowRecordSlot.h"
 
 namespace sheet {
 
@@ -126,7 +126,7 @@ public:
         BlockSpan = (static_cast<std::uint32_t>(firstCol & 0x3FFF) << 16) | static_cast<std::uint32_t>(endCol & 0x3FFF);
     }
 
-    std::unique_ptr<TRowRecord> RowRecord;
+    TRowRecordSlot RowRecord;
 };
 
 static_assert(sizeof(TCellAndRowRecordList) <= 40);

@@ -64,8 +64,12 @@ public:
 
     // Rows. The operations that change a row create its ROW record on demand.
     bool HasRowRecord(int row) const;
+    // For reading: a row holding the record a new row gets shares one copy of it.
+    const TRowRecord *ReadRowRecord(int row) const;
+    // For changing: the row's own record (null without one).
     TRowRecord *RowRecordOf(int row) const;
     void EnsureRowRecord(int row);
+    TRowRecord &EnsuredRowRecord(int row);
     std::unique_ptr<TRowRecord> NewDefaultRowRecord() const;
     int DefaultRowHeight() const;
     bool DefaultRowAutoHeight() const;
@@ -211,7 +215,6 @@ public:
 private:
     static void CheckPosition(int row, int col);
     TCellAndRowRecordList &RowForWrite(int row);
-    TRowRecord &EnsuredRowRecord(int row);
     void MergeIntoFormula(const TCell &entry, TCellAndRowRecordList &row);
     // The TABLE record of a formula entry; isFormula tells whether the entry is a formula at all.
     static TTableRecord *TableOf(const TCell &entry, bool &isFormula);
