@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "sheet/formula/calc/FormulaCache.h"
@@ -225,7 +226,7 @@ private:
     // visit(row, entry) for every entry inside the 1-based ranges, row by row.
     template <class F> void ForEachInRanges(const std::vector<TXlsCellRange> &ranges, F visit) const;
     // The entry at the position, tried first at the 1-based hint; null without one.
-    const TCell *CalcEntry(int row, int col, int hint) const;
+    std::optional<TCell> CalcEntry(int row, int col, int hint) const;
     TCellValue CalcEntryValue(int sheet, int row, const TCell &entry, TExcelFile *file, TCalcState *state);
     // A cell of an array formula's block reads as the array formula in braces, with the block's size
     // and whether it is the anchor; a cell of a data table with the table's size and the same mark.
