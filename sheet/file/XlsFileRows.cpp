@@ -94,7 +94,7 @@ bool TXlsFile::RowCustomHeightFlag(int row, bool onlyExisting) {
     TCellList &cells = CellsOf(FActiveSheet);
     if (!onlyExisting)
         cells.EnsureRowRecord(row - 1);
-    const TRowRecord *record = cells.RowRecordOf(row - 1);
+    const TRowRecord *record = cells.ReadRowRecord(row - 1);
     return record && record->HasCustomHeight();
 }
 
@@ -134,7 +134,7 @@ void TXlsFile::StoreRowOptions(int row, int options) {
 int TXlsFile::RowFormatOnSheet(int sheet, int row) {
     TCellList &cells = CellsOf(sheet);
     CheckRowCol(row, 1);
-    const TRowRecord *record = cells.RowRecordOf(row - 1);
+    const TRowRecord *record = cells.ReadRowRecord(row - 1);
     return record && (record->Options() & TRowRecord::CustomFormat) ? record->XF() : -1;
 }
 

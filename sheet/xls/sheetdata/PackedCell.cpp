@@ -79,6 +79,12 @@ TCell TCell::MakeBlank(int column, int format) {
     return cell;
 }
 
+bool TCell::IsNarrow() const {
+    if (IsInlineRk())
+        return FHigh == 0;
+    return !(FPacked & InlineBits) && EntryRecord() == SharedBlankRecord();
+}
+
 TCell TCell::CloneEntry(const TCell &entry, const TSheetInfo *sheetInfo) {
     TCell cell = entry;
     TBaseRowColRecord *record = entry.EntryRecord();

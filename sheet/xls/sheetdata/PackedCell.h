@@ -40,6 +40,8 @@ public:
     static TCell FromRecord(int column, int format, TBaseRowColRecord *record);
     static TCell MakeInlineRk(int column, int format, std::uint32_t rk);
     static TCell MakeBlank(int column, int format);
+    // An inline RK or the shared blank, which a row keeps in two words.
+    bool IsNarrow() const;
     static TCell CloneEntry(const TCell &entry, const TSheetInfo *sheetInfo);
     static TCell CloneAtColumn(const TCell &entry, const TSheetInfo *sheetInfo, int column);
     static TCell CloneWithFormat(const TCell &entry, const TSheetInfo *sheetInfo, int column, int format);
@@ -109,6 +111,8 @@ public:
     }
 
 private:
+    friend class TBaseRowColRecordList;
+
     static std::uint32_t Pack(int column, int format, std::uint32_t inlineBits);
     void SetRecord(TBaseRowColRecord *record);
     void SetInlineNumber(double value);

@@ -2,6 +2,7 @@
 #include "sheet/xls/sheetdata/RowRecord.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "sheet/formula/core/Limits.h"
 #include "sheet/model/values/FormatLimits.h"
@@ -62,6 +63,12 @@ std::unique_ptr<TRowRecord> TRowRecord::CreateFromXlsx(int xf, bool thickBottom,
     return row;
 }
 
+bool TRowRecord::IsPlain() const {
+    return (FOptions & ~CustomHeight) == 0 && FXF == 0 && FFlags == 0 && Reserved == 0 && AutofitAdjustment == 0 &&
+           !std::signbit(AutofitAdjustment) && AutofitAddedHeight == 0 && AutofitMinimum == 0 &&
+           AutofitMaximum == 0 && KeepTogetherLevel == 0 && !UnknownXml;
+}
+
 bool TRowRecord::DiffersFromDefault(int height, bool hidden) const {
     return (FOptions & ~Hidden) != 0 || IsHidden() != hidden || FHeight != height;
 }
@@ -83,7 +90,7 @@ void TRowRecord::ApplyOutlineCollapse(int level, int mode, bool collapsing) {
     set(Collapsed, collapsing && level == own + 1);
 }
 
-void TRowRecord::WritePocket(TPxlStream &stream, int row, TPxlSaveData *) {
+void TRowRecord::WritePocketRow(TPxlStream &stream, int row) const {
     if (row > 16383)
         return;
     stream.WriteByte(static_cast<std::uint8_t>(Id));

@@ -47,7 +47,8 @@ public:
     void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
     std::int64_t FullSize() const override { return BodyBytes + 4; }
     std::int64_t BodySize() const override { return BodyBytes; }
-    void WritePocket(TPxlStream &stream, int row, TPxlSaveData *saveData) override;
+    void WritePocket(TPxlStream &stream, int row, TPxlSaveData *) override { WritePocketRow(stream, row); }
+    void WritePocketRow(TPxlStream &stream, int row) const;
     // firstCol and lastCol (exclusive) as the row's block spans them. Adapter error 49 for a row past
     // 65535, 74 for a row format past XF 4000.
     void WriteRow(IDataStream &stream, const TCellSaveState &state, int row, int firstCol, int lastCol) const;
@@ -69,6 +70,8 @@ public:
     bool HasFlag(std::uint32_t flag) const { return FFlags & flag; }
     void SetFlag(std::uint32_t flag, bool on) { FFlags = on ? (FFlags | flag) : (FFlags & ~flag); }
 
+    // Whether the record holds only what TRowRecord(Height(), !HasCustomHeight()) makes.
+    bool IsPlain() const;
     // Whether the row says more than a row of that height and hidden state without a record.
     bool DiffersFromDefault(int height, bool hidden) const;
     // Mode 1 marks the rows of the collapsed level, mode 2 clears that mark.

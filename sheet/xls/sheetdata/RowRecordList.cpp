@@ -7,6 +7,7 @@
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/records/SheetInfo.h"
+#include "sheet/xls/sheetdata/BlankRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -24,14 +25,66 @@ void TBaseRowColRecordList::CheckIndex(int index) const {
         RaiseIndexOutOfBounds();
 }
 
-const TCell &TBaseRowColRecordList::ItemAt(int index) const {
+TCell TBaseRowColRecordList::ItemAt(int index) const {
     CheckIndex(index);
-    return FItems[index];
+    return Entry(index);
+}
+
+TCell TBaseRowColRecordList::Entry(int index) const {
+    TCell cell;
+    if (FWide) {
+        const std::uint32_t *words = FWords.get() + 3 * index;
+        cell.FPacked = words[0];
+        cell.FLow = words[1];
+        cell.FHigh = words[2];
+        return cell;
+    }
+    const std::uint32_t *words = FWords.get() + 2 * index;
+    cell.FPacked = words[0];
+    if (cell.FPacked & TCell::InlineRkBit)
+        cell.FLow = words[1];
+    else
+        cell.SetRecord(SharedBlankRecord());
+    return cell;
+}
+
+void TBaseRowColRecordList::WidenFor(const TCell &entry) {
+    if (FWide || entry.IsNarrow())
+        return;
+    std::unique_ptr<std::uint32_t[]> words(FCapacity > 0 ? new std::uint32_t[3 * FCapacity]() : nullptr);
+    for (int i = 0; i < FCount; ++i) {
+        const TCell cell = Entry(i);
+        words[3 * i] = cell.FPacked;
+        words[3 * i + 1] = cell.FLow;
+        words[3 * i + 2] = cell.FHigh;
+    }
+    FWords = std::move(words);
+    FWide = 1;
+}
+
+void TBaseRowColRecordList::StoreEntry(int index, const TCell &entry) {
+    WidenFor(entry);
+    std::uint32_t *words = FWords.get() + index * Stride();
+    words[0] = entry.FPacked;
+    if (FWide) {
+        words[1] = entry.FLow;
+        words[2] = entry.FHigh;
+    } else {
+        words[1] = entry.IsInlineRk() ? entry.FLow : 0;
+    }
+}
+
+void TBaseRowColRecordList::RemoveEntry(int index) {
+    const int stride = Stride();
+    std::uint32_t *words = FWords.get();
+    std::copy(words + (index + 1) * stride, words + FCount * stride, words + index * stride);
+    --FCount;
+    std::fill(words + FCount * stride, words + (FCount + 1) * stride, 0u);
 }
 
 void TBaseRowColRecordList::SetItem(int index, const TCell &entry) {
     CheckIndex(index);
-    FItems[index] = entry;
+    StoreEntry(index, entry);
 }
 
 bool TBaseRowColRecordList::FindCol(int column, int &index) const {
@@ -48,7 +101,7 @@ bool TBaseRowColRecordList::FindCol(int column, int &index) const {
             index = static_cast<int>(guess);
             return false;
         }
-        int d = column - FItems[guess].Column();
+        int d = column - ColumnAt(static_cast<int>(guess));
         if (d == 0) {
             index = static_cast<int>(guess);
             return true;
@@ -78,52 +131,55 @@ void TBaseRowColRecordList::Grow() {
 void TBaseRowColRecordList::InsertCellAt(int index, const TCell &entry) {
     if (index < 0 || index > FCount)
         RaiseIndexOutOfBounds();
+    WidenFor(entry);
     if (FCount == FCapacity)
         Grow();
-    std::move_backward(FItems.get() + index, FItems.get() + FCount, FItems.get() + FCount + 1);
-    FItems[index] = entry;
+    const int stride = Stride();
+    std::uint32_t *words = FWords.get();
+    std::copy_backward(words + index * stride, words + FCount * stride, words + (FCount + 1) * stride);
+    StoreEntry(index, entry);
     ++FCount;
     CellAdded(index, entry);
 }
 
 void TBaseRowColRecordList::ReplaceCellAt(int index, const TCell &entry) {
     CheckIndex(index);
-    TCell old = FItems[index];
+    TCell old = Entry(index);
     CellRemoved(index, old);
     old.ReleaseRecord();
-    FItems[index] = entry;
+    StoreEntry(index, entry);
     CellAdded(index, entry);
 }
 
 void TBaseRowColRecordList::DetachCellAt(int index) {
     CheckIndex(index);
-    CellRemoved(index, FItems[index]);
-    std::move(FItems.get() + index + 1, FItems.get() + FCount, FItems.get() + index);
-    --FCount;
-    FItems[FCount].Reset();
+    CellRemoved(index, Entry(index));
+    RemoveEntry(index);
 }
 
 void TBaseRowColRecordList::DeleteCellAt(int index) {
     CheckIndex(index);
-    TCell old = FItems[index];
+    TCell old = Entry(index);
     CellRemoved(index, old);
     old.ReleaseRecord();
-    std::move(FItems.get() + index + 1, FItems.get() + FCount, FItems.get() + index);
-    --FCount;
-    FItems[FCount].Reset();
+    RemoveEntry(index);
 }
 
 void TBaseRowColRecordList::ClearCells() {
     for (int i = FCount - 1; i >= 0; --i)
-        CellRemoved(i, FItems[i]);
+        CellRemoved(i, Entry(i));
     FreeCellRecords();
     FCount = 0;
     SetCapacity(0);
+    FWide = 0;
 }
 
 void TBaseRowColRecordList::FreeCellRecords() {
+    // Two-word entries own no record.
+    if (!FWide)
+        return;
     for (int i = FCount - 1; i >= 0; --i)
-        FItems[i].ReleaseRecord();
+        Entry(i).ReleaseRecord();
 }
 
 void TBaseRowColRecordList::Clear() {
@@ -131,9 +187,10 @@ void TBaseRowColRecordList::Clear() {
 }
 
 int TBaseRowColRecordList::AppendCell(const TCell &entry) {
+    WidenFor(entry);
     if (FCount == FCapacity)
         Grow();
-    FItems[FCount] = entry;
+    StoreEntry(FCount, entry);
     return FCount++;
 }
 
@@ -153,42 +210,43 @@ void TBaseRowColRecordList::SetCapacity(int capacity) {
     capacity = std::min(std::max(capacity, int{FCount}), MaxEntries);
     if (capacity == FCapacity)
         return;
-    std::unique_ptr<TCell[]> items(capacity > 0 ? new TCell[capacity] : nullptr);
-    std::copy(FItems.get(), FItems.get() + FCount, items.get());
-    FItems = std::move(items);
+    const int stride = Stride();
+    std::unique_ptr<std::uint32_t[]> words(capacity > 0 ? new std::uint32_t[capacity * stride]() : nullptr);
+    std::copy(FWords.get(), FWords.get() + FCount * stride, words.get());
+    FWords = std::move(words);
     FCapacity = static_cast<std::uint16_t>(capacity);
 }
 
 std::int64_t TBaseRowColRecordList::SaveSize() const {
     std::int64_t total = 0;
     for (int i = 0; i < FCount; ++i)
-        total += FItems[i].SavedSize();
+        total += Entry(i).SavedSize();
     return total;
 }
 
 std::int64_t TBaseRowColRecordList::SaveSizeNoHeaders() const {
     std::int64_t total = 0;
     for (int i = 0; i < FCount; ++i)
-        total += FItems[i].SavedBodySize();
+        total += Entry(i).SavedBodySize();
     return total;
 }
 
 std::int64_t TBaseRowColRecordList::RangeSaveSize(const TXlsCellRange &range) const {
     std::int64_t total = 0;
     for (int i = 0; i < FCount; ++i)
-        if (range.HasCol(FItems[i].Column()))
-            total += FItems[i].SavedSize();
+        if (range.HasCol(Entry(i).Column()))
+            total += Entry(i).SavedSize();
     return total;
 }
 
 void TBaseRowColRecordList::WriteAll(IDataStream &stream, const TCellSaveState &state, int row) {
     for (int i = 0; i < FCount; ++i)
-        FItems[i].WriteRecord(stream, state, XFWriteMode(), row);
+        Entry(i).WriteRecord(stream, state, XFWriteMode(), row);
 }
 
 void TBaseRowColRecordList::WritePocket(TPxlStream &stream, int row, const TCellSaveState &state) {
     for (int i = 0; i < FCount; ++i)
-        FItems[i].WritePocket(stream, state, row, true, XFWriteMode() == 1);
+        Entry(i).WritePocket(stream, state, row, true, XFWriteMode() == 1);
 }
 
 void TBaseRowColRecordList::WriteRange(IDataStream &stream, const TCellSaveState &state,
@@ -196,8 +254,8 @@ void TBaseRowColRecordList::WriteRange(IDataStream &stream, const TCellSaveState
     if (!range.HasRow(row))
         return;
     for (int i = 0; i < FCount; ++i)
-        if (range.HasCol(FItems[i].Column()))
-            FItems[i].WriteRecord(stream, state, XFWriteMode(), row);
+        if (range.HasCol(Entry(i).Column()))
+            Entry(i).WriteRecord(stream, state, XFWriteMode(), row);
 }
 
 void TBaseRowColRecordList::CopyCellsFrom(const TBaseRowColRecordList *source, const TSheetInfo *sheetInfo) {
@@ -207,8 +265,8 @@ void TBaseRowColRecordList::CopyCellsFrom(const TBaseRowColRecordList *source, c
         RaiseXlsAdapterError(0);
     SetCapacity(FCapacity + source->FCount);
     for (int i = 0; i < source->FCount; ++i) {
-        int index = AppendCell(TCell::CloneEntry(source->FItems[i], sheetInfo));
-        CellAdded(index, FItems[index]);
+        int index = AppendCell(TCell::CloneEntry(source->Entry(i), sheetInfo));
+        CellAdded(index, Entry(index));
     }
 }
 
@@ -221,15 +279,15 @@ void TBaseRowColRecordList::ShiftColsForInsert(int row, const TXlsCellRange &ran
     std::int64_t shift = static_cast<std::int64_t>(count) * (range.Right - range.Left + 1);
     // Checked before anything moves, so that a failure leaves the row as it was.
     int first = FCount;
-    while (first > 0 && FItems[first - 1].Column() >= range.Left)
+    while (first > 0 && ColumnAt(first - 1) >= range.Left)
         --first;
     for (int i = first; i < FCount; ++i) {
-        std::int64_t column = FItems[i].Column() + shift;
+        std::int64_t column = ColumnAt(i) + shift;
         if (column < 0 || column > MaxColIndex)
             RaiseXlsAdapterError(50, {column + 1, MaxColIndex + 1});
     }
     for (int i = FCount - 1; i >= first; --i)
-        SetCellCol(i, static_cast<int>(FItems[i].Column() + shift));
+        SetCellCol(i, static_cast<int>(ColumnAt(i) + shift));
 }
 
 namespace {
@@ -248,10 +306,10 @@ TFormulaChainRecord *ChainRecord(TBaseRowColRecord *record) {
 TCellRecordList::~TCellRecordList() {
     // The cache forgets the formulas before the base list frees them; a row deleted from its sheet
     // has unregistered them already.
-    if (!FCache)
+    if (!FCache || !FWide)
         return;
     for (int i = FCount - 1; i >= 0; --i) {
-        TFormulaChainRecord *formula = ChainRecord(FItems[i].EntryRecord());
+        TFormulaChainRecord *formula = ChainRecord(Entry(i).EntryRecord());
         if (formula && (formula->Prev || formula->Next || FCache->First() == formula))
             FCache->Remove(formula);
     }
@@ -281,23 +339,32 @@ std::int64_t TCellRecordList::WriteJoined(IDataStream *stream, const TCellSaveSt
     std::int64_t total = 0;
     int i = first;
     while (i <= last) {
+        const TCell first = Entry(i);
         int end = i;
-        if (JoinsRuns())
-            while (end < last && FItems[end].JoinsMul(FItems[end + 1], rightEdge))
+        if (JoinsRuns()) {
+            TCell at = first;
+            while (end < last) {
+                const TCell next = Entry(end + 1);
+                if (!at.JoinsMul(next, rightEdge))
+                    break;
+                at = next;
                 ++end;
+            }
+        }
         if (end == i) {
-            total += FItems[i].SavedSize();
+            total += first.SavedSize();
             if (stream)
-                FItems[i].WriteRecord(*stream, *state, XFWriteMode(), row);
+                first.WriteRecord(*stream, *state, XFWriteMode(), row);
         } else {
-            total += FItems[i].MulFirstSize() + FItems[end].MulLastSize();
+            const TCell closing = Entry(end);
+            total += first.MulFirstSize() + closing.MulLastSize();
             for (int k = i + 1; k < end; ++k)
-                total += FItems[k].MulMidSize();
+                total += Entry(k).MulMidSize();
             if (stream) {
-                FItems[i].WriteMulFirst(*stream, *state, row, end - i + 1);
+                first.WriteMulFirst(*stream, *state, row, end - i + 1);
                 for (int k = i + 1; k < end; ++k)
-                    FItems[k].WriteMulMid(*stream, *state);
-                FItems[end].WriteMulLast(*stream, *state);
+                    Entry(k).WriteMulMid(*stream, *state);
+                closing.WriteMulLast(*stream, *state);
             }
         }
         i = end + 1;
@@ -336,7 +403,7 @@ void TCellAndRowRecordList::TakeRowDataCopy(const TBaseRowColRecordList *source,
     RowRecord.reset();
     auto *row = dynamic_cast<const TCellAndRowRecordList *>(source);
     if (fullRows && row && row->RowRecord)
-        RowRecord = row->RowRecord->Clone();
+        RowRecord = row->RowRecord.Clone();
 }
 
 void TCellAndRowRecordList::TakeRowData(TBaseRowColRecordList &other) {
@@ -348,7 +415,7 @@ void TCellAndRowRecordList::TakeRowData(TBaseRowColRecordList &other) {
 void TCellAndRowRecordList::CopyCellsFrom(const TBaseRowColRecordList *source, const TSheetInfo *sheetInfo) {
     TCellRecordList::CopyCellsFrom(source, sheetInfo);
     auto *row = dynamic_cast<const TCellAndRowRecordList *>(source);
-    RowRecord = row && row->RowRecord ? row->RowRecord->Clone() : nullptr;
+    RowRecord = row ? row->RowRecord.Clone() : nullptr;
 }
 
 } // namespace sheet

@@ -1,13 +1,15 @@
 // One row of a sheet's cell-like records: entries sorted by strictly ascending column, each column
-// at most once, owning their records. The cell row adds the formula cache hooks and the joined
-// MULRK and MULBLANK runs on writing; the worksheet row adds its ROW record and block span.
+// at most once, owning their records. While every entry is an inline RK or the shared blank, the
+// row keeps two words an entry (the packed word and the RK), and all three once another kind
+// arrives. The cell row adds the formula cache hooks and the joined MULRK and MULBLANK runs on
+// writing; the worksheet row adds its ROW record and block span.
 #pragma once
 
 #include <memory>
 
 #include "sheet/formula/calc/FormulaCache.h"
 #include "sheet/xls/sheetdata/PackedCell.h"
-#include "sheet/xls/sheetdata/RowRecord.h"
+#include "sheet/xls/sheetdata/RowRecordSlot.h"
 
 namespace sheet {
 
@@ -20,7 +22,7 @@ public:
     std::u16string ClassName() const override { return u"TBaseRowColRecordList"; }
 
     int Count() const { return FCount; }
-    const TCell &ItemAt(int index) const;
+    TCell ItemAt(int index) const;
     void SetItem(int index, const TCell &entry);
     // The entry's index, or where it would be inserted.
     bool FindCol(int column, int &index) const;
@@ -41,6 +43,7 @@ public:
     void SetCapacity(int capacity);
     void TrimCapacity() { SetCapacity(FCount); }
     std::int64_t SaveSizeNoHeaders() const;
+    bool HoldsNarrowEntries() const { return !FWide; }
     // Moves the entries from range.Left on by count range widths; only in the sheet being changed.
     void ShiftColsForInsert(int row, const TXlsCellRange &range, const TSheetInfo *sheetInfo, int count);
 
@@ -63,17 +66,26 @@ public:
 
 protected:
     void CheckIndex(int index) const;
+    // Unchecked.
+    TCell Entry(int index) const;
+    int ColumnAt(int index) const { return static_cast<int>((FWords[index * Stride()] >> 16) & TCell::MaxColumn); }
 
-    // A row holds at most one entry a column (16,384), so 16-bit counts do, and a sheet's many row
+    // A row holds at most one entry a column (16,384), so 15-bit counts do, and a sheet's many row
     // lists stay small.
-    static constexpr int MaxEntries = 0xFFFF;
+    static constexpr int MaxEntries = 0x7FFF;
 
-    std::unique_ptr<TCell[]> FItems;
+    std::unique_ptr<std::uint32_t[]> FWords;
     std::uint16_t FCount = 0;
-    std::uint16_t FCapacity = 0;
+    std::uint16_t FCapacity : 15 = 0;
+    std::uint16_t FWide : 1 = 0;
 
 private:
+    int Stride() const { return FWide ? 3 : 2; }
     void Grow();
+    // The three-word form, taken before an entry that needs it is stored.
+    void WidenFor(const TCell &entry);
+    void StoreEntry(int index, const TCell &entry);
+    void RemoveEntry(int index);
 };
 
 class TCellRecordList : public TBaseRowColRecordList {
@@ -126,7 +138,7 @@ public:
         BlockSpan = (static_cast<std::uint32_t>(firstCol & 0x3FFF) << 16) | static_cast<std::uint32_t>(endCol & 0x3FFF);
     }
 
-    std::unique_ptr<TRowRecord> RowRecord;
+    TRowRecordSlot RowRecord;
 };
 
 static_assert(sizeof(TCellAndRowRecordList) <= 40);

@@ -71,7 +71,7 @@ void ApplyRowHeight(TSheet &sheet, int settingsRow, int row, int need, const TAu
     TLimits limits = FromArguments(arguments);
     TCellList &cells = sheet.Cells();
     if (arguments.UseStoredSettings)
-        if (const TRowRecord *settings = cells.RowRecordOf(settingsRow))
+        if (const TRowRecord *settings = cells.ReadRowRecord(settingsRow))
             limits = WithStored(limits, settings->AutofitAdjustment, settings->AutofitMaximum,
                                 settings->AutofitMinimum, settings->AutofitAddedHeight);
     cells.EnsureRowRecord(row);
@@ -137,7 +137,7 @@ void AutofitRows(TSheet &sheet, IAutofitCells &cells, IAutofitMeasurer &measurer
     TCellList &list = sheet.Cells();
     std::vector<TMergedNeed> merged;
     for (int row = firstRow; row <= lastRow; ++row) {
-        const TRowRecord *record = list.RowRecordOf(row);
+        const TRowRecord *record = list.ReadRowRecord(row);
         if (!record)
             continue;
         const bool marked = record->HasFlag(TRowRecord::FirstAutofitMark) || record->HasFlag(TRowRecord::SecondAutofitMark);

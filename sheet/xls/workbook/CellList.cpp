@@ -157,8 +157,7 @@ void TCellList::CopyFrom(const TCellList &other, const TSheetInfo *sheetInfo) {
                                  : TCell::CloneEntry(entry, sheetInfo);
                 cells->CellAdded(cells->AppendCell(copy), copy);
             }
-            if (from->RowRecord)
-                cells->RowRecord = from->RowRecord->Clone();
+            cells->RowRecord = from->RowRecord.Clone();
         }
         FRows.push_back(std::move(row));
     }
@@ -166,18 +165,24 @@ void TCellList::CopyFrom(const TCellList &other, const TSheetInfo *sheetInfo) {
 
 // Rows
 
-TRowRecord *TCellList::RowRecordOf(int row) const {
+const TRowRecord *TCellList::ReadRowRecord(int row) const {
     TCellAndRowRecordList *list = CellRow(row);
     return list ? list->RowRecord.get() : nullptr;
 }
 
+TRowRecord *TCellList::RowRecordOf(int row) const {
+    TCellAndRowRecordList *list = CellRow(row);
+    return list ? list->RowRecord.Mutable() : nullptr;
+}
+
 bool TCellList::HasRowRecord(int row) const {
-    return RowRecordOf(row) != nullptr;
+    TCellAndRowRecordList *list = CellRow(row);
+    return list && list->RowRecord;
 }
 
 void TCellList::EnsureRowRecord(int row) {
     if (!HasRowRecord(row))
-        AddRowRecord(row, NewDefaultRowRecord());
+        RowForWrite(row).RowRecord.SetPlain(DefaultRowHeight(), DefaultRowAutoHeight());
 }
 
 TRowRecord &TCellList::EnsuredRowRecord(int row) {
@@ -200,7 +205,7 @@ bool TCellList::DefaultRowAutoHeight() const {
 }
 
 int TCellList::GetRowOptions(int row) const {
-    const TRowRecord *record = RowRecordOf(row);
+    const TRowRecord *record = ReadRowRecord(row);
     return record ? record->Options() + 256 : 0;
 }
 
@@ -209,7 +214,7 @@ void TCellList::SetRowOptions(int row, int options) {
 }
 
 int TCellList::GetRowHeight(int row, bool hiddenAsZero) const {
-    const TRowRecord *record = RowRecordOf(row);
+    const TRowRecord *record = ReadRowRecord(row);
     if (!record)
         return -1;
     return hiddenAsZero && record->IsHidden() ? 0 : record->Height();
@@ -223,8 +228,8 @@ void TCellList::SetRowHeight(int row, int twips) {
 
 void TCellList::SetRowAutoHeight(int row, bool autoHeight) {
     if (autoHeight) {
-        if (TRowRecord *record = RowRecordOf(row))
-            record->SetOptions(record->Options() & ~TRowRecord::CustomHeight);
+        if (const TRowRecord *record = ReadRowRecord(row); record && record->HasCustomHeight())
+            RowRecordOf(row)->SetOptions(record->Options() & ~TRowRecord::CustomHeight);
         return;
     }
     TRowRecord &record = EnsuredRowRecord(row);
@@ -232,13 +237,14 @@ void TCellList::SetRowAutoHeight(int row, bool autoHeight) {
 }
 
 bool TCellList::IsRowAutoHeight(int row) const {
-    const TRowRecord *record = RowRecordOf(row);
+    const TRowRecord *record = ReadRowRecord(row);
     return !record || !record->HasCustomHeight();
 }
 
 void TCellList::CollapseRowsToLevel(int row, int level, bool collapsing, int kind) {
-    if (TRowRecord *record = RowRecordOf(row))
-        record->ApplyOutlineCollapse(level, kind, collapsing);
+    // A row without an outline level stays as it is.
+    if (const TRowRecord *record = ReadRowRecord(row); record && record->OutlineLevel() != 0)
+        RowRecordOf(row)->ApplyOutlineCollapse(level, kind, collapsing);
 }
 
 void TCellList::SetRowAutofitInfo(int row, bool mark, bool secondMark, int maximum, int minimum, int addedHeight,
@@ -254,7 +260,7 @@ void TCellList::SetRowAutofitInfo(int row, bool mark, bool secondMark, int maxim
 }
 
 bool TCellList::IsRowAutofitMarked(int row) const {
-    const TRowRecord *record = RowRecordOf(row);
+    const TRowRecord *record = ReadRowRecord(row);
     return record && record->HasFlag(TRowRecord::FirstAutofitMark);
 }
 
@@ -262,14 +268,16 @@ void TCellList::KeepRowsTogether(int firstRow, int endRow, bool replace, int lev
     if (level == 0)
         endRow = std::min(endRow, RowCount());
     for (int row = std::max(firstRow, 0); row < endRow; ++row) {
-        TRowRecord *record = level == 0 ? RowRecordOf(row) : &EnsuredRowRecord(row);
-        if (record && (replace || record->KeepTogetherLevel < level))
-            record->KeepTogetherLevel = level;
+        if (level != 0)
+            EnsureRowRecord(row);
+        const TRowRecord *record = ReadRowRecord(row);
+        if (record && record->KeepTogetherLevel != level && (replace || record->KeepTogetherLevel < level))
+            RowRecordOf(row)->KeepTogetherLevel = level;
     }
 }
 
 int TCellList::GetKeepRowsTogether(int row) const {
-    const TRowRecord *record = RowRecordOf(row);
+    const TRowRecord *record = ReadRowRecord(row);
     return record ? record->KeepTogetherLevel : 0;
 }
 
@@ -283,7 +291,7 @@ bool TCellList::HasKeepRowsTogether() const {
 void TCellList::UpdateGutsRowLevels(TGutsRecord &guts) const {
     int highest = 0;
     for (int row = 0; row < RowCount(); ++row)
-        if (const TRowRecord *record = RowRecordOf(row))
+        if (const TRowRecord *record = ReadRowRecord(row))
             highest = std::max(highest, record->OutlineLevel());
     guts.SetRowLevels(highest);
 }
@@ -292,7 +300,7 @@ void TCellList::EnsureRowRecordsFrom(int firstRow) {
     for (int row = std::max(firstRow, 0); row < RowCount(); ++row) {
         TCellAndRowRecordList *list = CellRow(row);
         if (list && list->Count() > 0 && !list->RowRecord)
-            list->RowRecord = NewDefaultRowRecord();
+            list->RowRecord.SetPlain(DefaultRowHeight(), DefaultRowAutoHeight());
     }
 }
 
@@ -304,7 +312,7 @@ void TCellList::PrepareRowsForSave(int defaultHeight, int defaultOptions) {
             continue;
         if (list->Count() > 0) {
             if (!list->RowRecord)
-                list->RowRecord = NewDefaultRowRecord();
+                list->RowRecord.SetPlain(DefaultRowHeight(), DefaultRowAutoHeight());
             continue;
         }
         const TRowRecord *record = list->RowRecord.get();
@@ -318,7 +326,7 @@ void TCellList::PrepareRowsForSave(int defaultHeight, int defaultOptions) {
 // Writing cells
 
 int TCellList::DefaultXF(int row, int col) const {
-    if (const TRowRecord *record = RowRecordOf(row); record && record->HasCustomFormat())
+    if (const TRowRecord *record = ReadRowRecord(row); record && record->HasCustomFormat())
         return record->XF();
     int format = 0;
     if (FColumns && FColumns->HasColInfo(col))
@@ -819,8 +827,8 @@ void TCellList::WritePocketRows(TPxlStream &stream, const TCellSaveState &state)
     for (int blockStart = 0; blockStart < RowCount(); blockStart += RowBlock) {
         const int blockEnd = std::min(blockStart + RowBlock, RowCount());
         for (int row = blockStart; row < blockEnd; ++row)
-            if (TRowRecord *record = RowRecordOf(row))
-                record->WritePocket(stream, row, state.PocketData);
+            if (const TRowRecord *record = ReadRowRecord(row))
+                record->WritePocketRow(stream, row);
         for (int row = blockStart; row < blockEnd; ++row)
             if (TCellAndRowRecordList *list = CellRow(row))
                 list->WritePocket(stream, row, state);
@@ -830,7 +838,7 @@ void TCellList::WritePocketRows(TPxlStream &stream, const TCellSaveState &state)
 std::int64_t TCellList::SaveSizeAll() const {
     std::int64_t total = TBaseRowColList::SaveSizeAll();
     for (int row = 0; row < RowCount(); ++row)
-        if (const TRowRecord *record = RowRecordOf(row))
+        if (const TRowRecord *record = ReadRowRecord(row))
             total += record->FullSize();
     return total;
 }
@@ -864,14 +872,14 @@ void TCellList::RemoveRange(const TXlsCellRange &range, int rowCount, const TShe
 }
 
 void TCellList::BeforeRowsDeleted(int firstRow, int count) {
-    TRowRecord *above = RowRecordOf(firstRow - 1);
+    const TRowRecord *above = ReadRowRecord(firstRow - 1);
     if (!above || above->KeepTogetherLevel <= 0)
         return;
     int smallest = above->KeepTogetherLevel;
     for (int row = firstRow; row < firstRow + count && smallest > 0; ++row)
         smallest = std::min(smallest, GetKeepRowsTogether(row));
     if (smallest < above->KeepTogetherLevel)
-        above->KeepTogetherLevel = smallest;
+        RowRecordOf(firstRow - 1)->KeepTogetherLevel = smallest;
 }
 
 void TCellList::MoveCells(const TXlsCellRange &range, int newTop, bool updateReferences, const TSheetInfo *sheetInfo,

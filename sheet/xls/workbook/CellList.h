@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "sheet/formula/calc/FormulaCache.h"
@@ -64,8 +65,12 @@ public:
 
     // Rows. The operations that change a row create its ROW record on demand.
     bool HasRowRecord(int row) const;
+    // For reading: a row holding the record a new row gets shares one copy of it.
+    const TRowRecord *ReadRowRecord(int row) const;
+    // For changing: the row's own record (null without one).
     TRowRecord *RowRecordOf(int row) const;
     void EnsureRowRecord(int row);
+    TRowRecord &EnsuredRowRecord(int row);
     std::unique_ptr<TRowRecord> NewDefaultRowRecord() const;
     int DefaultRowHeight() const;
     bool DefaultRowAutoHeight() const;
@@ -211,7 +216,6 @@ public:
 private:
     static void CheckPosition(int row, int col);
     TCellAndRowRecordList &RowForWrite(int row);
-    TRowRecord &EnsuredRowRecord(int row);
     void MergeIntoFormula(const TCell &entry, TCellAndRowRecordList &row);
     // The TABLE record of a formula entry; isFormula tells whether the entry is a formula at all.
     static TTableRecord *TableOf(const TCell &entry, bool &isFormula);
@@ -222,7 +226,7 @@ private:
     // visit(row, entry) for every entry inside the 1-based ranges, row by row.
     template <class F> void ForEachInRanges(const std::vector<TXlsCellRange> &ranges, F visit) const;
     // The entry at the position, tried first at the 1-based hint; null without one.
-    const TCell *CalcEntry(int row, int col, int hint) const;
+    std::optional<TCell> CalcEntry(int row, int col, int hint) const;
     TCellValue CalcEntryValue(int sheet, int row, const TCell &entry, TExcelFile *file, TCalcState *state);
     // A cell of an array formula's block reads as the array formula in braces, with the block's size
     // and whether it is the anchor; a cell of a data table with the table's size and the same mark.

@@ -14,14 +14,17 @@
 
 namespace sheet {
 
-const TCell *TCellList::CalcEntry(int row, int col, int hint) const {
+std::optional<TCell> TCellList::CalcEntry(int row, int col, int hint) const {
     const TCellAndRowRecordList *list = CellRow(row);
     if (!list)
-        return nullptr;
-    if (hint > 0 && hint <= list->Count() && list->ItemAt(hint - 1).Column() == col)
-        return &list->ItemAt(hint - 1);
+        return std::nullopt;
+    if (hint > 0 && hint <= list->Count())
+        if (const TCell entry = list->ItemAt(hint - 1); entry.Column() == col)
+            return entry;
     int index;
-    return list->FindCol(col, index) ? &list->ItemAt(index) : nullptr;
+    if (!list->FindCol(col, index))
+        return std::nullopt;
+    return list->ItemAt(index);
 }
 
 TCellValue TCellList::CalcEntryValue(int sheet, int row, const TCell &entry, TExcelFile *file, TCalcState *state) {
@@ -56,7 +59,7 @@ TCellValue TCellList::GetCalcCellValue(int sheet, int row, int col, TExcelFile *
         if (SameCellRef(state->ColInputCell, sheet, row + 1, col + 1))
             return state->ColInputValue;
     }
-    const TCell *entry = CalcEntry(row, col, hint);
+    const std::optional<TCell> entry = CalcEntry(row, col, hint);
     return entry ? CalcEntryValue(sheet, row, *entry, file, state) : TCellValue();
 }
 

@@ -105,7 +105,7 @@ int TSheet::GetRowOptions(int row) const { return FCells.GetRowOptions(row); }
 void TSheet::SetRowOptions(int row, int flags) { FCells.SetRowOptions(row, flags & 0xFF); }
 
 int TSheet::GetRowHeight(int row, bool hiddenIsZero) const {
-    const TRowRecord *record = FCells.RowRecordOf(row);
+    const TRowRecord *record = FCells.ReadRowRecord(row);
     if (!record)
         return DefaultRowHeight();
     return hiddenIsZero && record->IsHidden() ? 0 : record->Height();
@@ -145,7 +145,7 @@ void TSheet::SetColWidth(int col, int width) {
 }
 
 bool TSheet::GetRowHidden(int row) const {
-    const TRowRecord *record = FCells.RowRecordOf(row);
+    const TRowRecord *record = FCells.ReadRowRecord(row);
     return record && record->IsHidden();
 }
 
@@ -184,7 +184,7 @@ void TSheet::SetColHidden(int col, bool hidden) {
 }
 
 int TSheet::GetRowFormat(int row) const {
-    const TRowRecord *record = FCells.RowRecordOf(row);
+    const TRowRecord *record = FCells.ReadRowRecord(row);
     return record && record->HasCustomFormat() ? record->StoredXF() : -1;
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "sheet/model/core/Streams.h"
+#include "sheet/xls/records/ExcelRange.h"
 #include "sheet/xls/records/tests/BiffBytesStream.h"
 #include "sheet/xls/sheetdata/RowColList.h"
 #include "sheet/xls/sheetdata/RkNumber.h"
@@ -293,6 +295,71 @@ TEST(RowList, WritesRunsAsMulRecordsOfTheSizeItReports) {
     rows.WriteRows(partStream, TCellSaveState{}, part);
     EXPECT_EQ(static_cast<std::int64_t>(partStream.Bytes.size()), rows.SaveSizeOf(part));
     EXPECT_EQ(partStream.Bytes.size(), 22u + 18u + 10u); // a two-cell MULRK, the number, one blank
+}
+
+// Every answer and byte of a row: its entries, sizes, BIFF with joined runs, pocket records.
+std::string Describe(const TCellAndRowRecordList &row) {
+    std::string out;
+    for (int k = 0; k < row.Count(); ++k) {
+        const TCell c = row.ItemAt(k);
+        out += std::to_string(c.Column()) + ":" + std::to_string(c.FormatIndex()) + ":" +
+               std::to_string(c.GetNumber().Value) + (c.IsBlank() ? "b" : "") + (c.IsInlineRk() ? "r" : "") + " ";
+    }
+    TBiffBytesStream biff;
+    const_cast<TCellAndRowRecordList &>(row).WriteAll(biff, TCellSaveState{}, 5);
+    TMemoryStream memory;
+    TPxlStream pocket(memory);
+    const_cast<TCellAndRowRecordList &>(row).WritePocket(pocket, 5, TCellSaveState{});
+    out += "size " + std::to_string(row.SaveSize()) + " " + std::to_string(row.SaveSizeNoHeaders()) + " biff";
+    for (std::uint8_t b : biff.Bytes)
+        out += " " + std::to_string(b);
+    out += " pocket";
+    for (std::uint8_t b : memory.Data())
+        out += " " + std::to_string(b);
+    return out;
+}
+
+// A row of RK numbers and blanks keeps two words an entry until another kind arrives; either way
+// it answers and writes the same.
+TEST(RowList, NarrowAndWideRowsOfTheSameEntriesAnswerTheSame) {
+    const auto edits = {
+        +[](TCellAndRowRecordList &row) { row.PutCell(TCell::MakeBlank(2, 9)); },
+        +[](TCellAndRowRecordList &row) { row.ReplaceCellAt(0, TCell::MakeInlineRk(0, 4, TTestRows::Rk(-3))); },
+        +[](TCellAndRowRecordList &row) { row.SetCellXF(1, 17); },
+        +[](TCellAndRowRecordList &row) { row.DeleteCellAt(2); },
+        +[](TCellAndRowRecordList &row) { row.ShiftColsForInsert(0, TXlsCellRange::Create(0, 3, 0, 3), nullptr, 2); },
+        +[](TCellAndRowRecordList &row) { row.InsertCellAt(0, TCell::MakeBlank(0, 1)); },
+    };
+    TCellAndRowRecordList narrow(nullptr, 0), wide(nullptr, 0);
+    for (TCellAndRowRecordList *row : {&narrow, &wide})
+        for (int c : {1, 3, 4, 8})
+            row->PutCell(c == 4 ? TCell::MakeBlank(c, 2) : TCell::MakeInlineRk(c, 0, TTestRows::Rk(c * 10)));
+    EXPECT_TRUE(narrow.HoldsNarrowEntries());
+    wide.PutCell(TCell::FromRecord(9, 0, new TNumberRecord(0.1)));
+    EXPECT_FALSE(wide.HoldsNarrowEntries());
+    wide.DeleteCellAt(wide.Count() - 1);
+    EXPECT_EQ(Describe(narrow), Describe(wide));
+    for (auto edit : edits) {
+        edit(narrow);
+        edit(wide);
+        EXPECT_TRUE(narrow.HoldsNarrowEntries());
+        EXPECT_EQ(Describe(narrow), Describe(wide));
+        for (int k = 0; k < narrow.Count(); ++k)
+            EXPECT_TRUE(narrow.ItemAt(k) == wide.ItemAt(k)) << k;
+    }
+    TCellAndRowRecordList copy(nullptr, 0);
+    copy.CopyCellsFrom(&wide, nullptr);
+    EXPECT_EQ(Describe(copy), Describe(narrow));
+
+    // The entries already there survive the change of form.
+    const std::string before = Describe(narrow);
+    narrow.PutCell(TCell::FromRecord(200, 3, TBoolErrRecord::FromBoolean(true).release()));
+    EXPECT_FALSE(narrow.HoldsNarrowEntries());
+    narrow.DeleteCellAt(narrow.Count() - 1);
+    EXPECT_EQ(Describe(narrow), before);
+    narrow.ClearCells();
+    EXPECT_TRUE(narrow.HoldsNarrowEntries());
+    EXPECT_EQ(narrow.Count(), 0);
 }
 
 } // namespace

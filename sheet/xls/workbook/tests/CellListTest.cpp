@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "sheet/xls/biff8/SharedStrings.h"
 #include "sheet/formula/tokens/DataTokens.h"
@@ -219,6 +220,37 @@ TEST_F(CellList, RowsThatSayNothingAreDroppedBeforeSaving) {
     EXPECT_TRUE(Cells.HasRowRecord(3));
     EXPECT_TRUE(Cells.HasRowRecord(5));
     EXPECT_EQ(Cells.RowCount(), 6);
+}
+
+// Rows that only hold cells share the record a new row gets; reading, saving and copying them
+// keep it so, and a row whose settings change gets a record of its own.
+TEST_F(CellList, WrittenRowsShareTheirRecordUntilTheyChange) {
+    for (int row = 0; row < 4; ++row)
+        for (int col = 0; col < 3; ++col)
+            Cells.SetCellNumber(row, col, -1, row + col);
+    const auto plain = [&](int row) { return std::as_const(*Cells.CellRow(row)).RowRecord.IsPlain(); };
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(Cells.GetRowHeight(row, true), 255);
+        EXPECT_EQ(Cells.GetRowOptions(row), 256);
+        EXPECT_TRUE(Cells.IsRowAutoHeight(row));
+        EXPECT_EQ(Cells.DefaultXF(row, 5), 0);
+        Cells.CollapseRowsToLevel(row, 1, true, 1);
+        Cells.KeepRowsTogether(row, row + 1, true, 0);
+    }
+    Cells.PrepareRowsForSave(255, 0);
+    Written();
+    TCellList copy(&Globals, &Sheet, false);
+    copy.CopyFrom(Cells, nullptr);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_TRUE(plain(row)) << row;
+        EXPECT_TRUE(std::as_const(*copy.CellRow(row)).RowRecord.IsPlain()) << row;
+    }
+    Cells.SetRowHeight(2, 600);
+    EXPECT_FALSE(plain(2));
+    EXPECT_TRUE(plain(1) && plain(3));
+    EXPECT_EQ(Cells.GetRowHeight(2, false), 600);
+    EXPECT_EQ(Cells.GetRowHeight(3, false), 255);
+    EXPECT_EQ(copy.GetRowHeight(2, false), 255);
 }
 
 TEST_F(CellList, TablesOfFormulasAreFound) {
