@@ -124,17 +124,33 @@ unsigned long long BandPaintNumber() {
     return PaintNumber;
 }
 
-int PaintInBands(QImage &image, const QRect &area, int bands,
-                 const std::function<void(QPainter &painter, const QRect &band)> &paint) {
+std::vector<QRect> BandRects(const QImage &image, const QRect &area, int bands) {
     const QRect target = area & image.rect();
     if (target.isEmpty())
-        return 0;
+        return {};
     // A band painting another area paints it itself.
     if (bands > 1 && PaintingBand)
         bands = 1;
     if (bands > 1)
         bands = std::min({bands, TBandWorkers::Instance().Threads(), target.height()});
-    if (bands <= 1) {
+    bands = std::max(bands, 1);
+    std::vector<QRect> rects;
+    rects.reserve(static_cast<size_t>(bands));
+    for (int i = 0; i < bands; ++i) {
+        const int top = target.top() + static_cast<int>(static_cast<qint64>(target.height()) * i / bands);
+        const int bottom = target.top() + static_cast<int>(static_cast<qint64>(target.height()) * (i + 1) / bands);
+        rects.emplace_back(target.left(), top, target.width(), bottom - top);
+    }
+    return rects;
+}
+
+int PaintInBands(QImage &image, const QRect &area, int bands,
+                 const std::function<void(QPainter &painter, const QRect &band)> &paint) {
+    const std::vector<QRect> rects = BandRects(image, area, bands);
+    if (rects.empty())
+        return 0;
+    if (rects.size() == 1) {
+        const QRect &target = rects.front();
         QPainter painter(&image);
         if (target == image.rect()) {
             paint(painter, target);
@@ -160,9 +176,7 @@ int PaintInBands(QImage &image, const QRect &area, int bands,
     const qsizetype stride = image.bytesPerLine();
     const QImage::Format format = image.format();
     const std::function<void(int)> run = [&](int i) {
-        const int top = target.top() + static_cast<int>(static_cast<qint64>(target.height()) * i / bands);
-        const int bottom = target.top() + static_cast<int>(static_cast<qint64>(target.height()) * (i + 1) / bands);
-        const QRect band(target.left(), top, target.width(), bottom - top);
+        const QRect &band = rects[static_cast<size_t>(i)];
         QImage view(bits, width, height, stride, format);
         QPainter painter(&view);
         painter.setClipRect(band);
@@ -177,6 +191,6 @@ int PaintInBands(QImage &image, const QRect &area, int bands,
         PaintingBand = was;
     };
     ++PaintNumber;
-    TBandWorkers::Instance().Run(bands, run);
-    return bands;
+    TBandWorkers::Instance().Run(static_cast<int>(rects.size()), run);
+    return static_cast<int>(rects.size());
 }

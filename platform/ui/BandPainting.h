@@ -7,12 +7,17 @@
 #include <QRect>
 
 #include <functional>
+#include <vector>
 
 class QImage;
 class QPainter;
 
 // The bands an area of that many pixels would be painted in: 1 for small areas or one processor.
 int BandCount(const QRect &area);
+
+// The bands, top to bottom, that PaintInBands paints area of image in when asked for that many
+// (none when the area misses the image).
+std::vector<QRect> BandRects(const QImage &image, const QRect &area, int bands);
 
 // Paints area of image (a 32-bit raster image) by calling paint once per band, each with a painter
 // on the image clipped to the band (the area's part of it) and the band; the first band runs on

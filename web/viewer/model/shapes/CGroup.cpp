@@ -376,6 +376,14 @@ bool CGroup::IsControl() const {
 }
 
 void CGroup::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
+    DrawOver(dc, args, FMembers);
+}
+
+void CGroup::DrawMembers(TCanvas &dc, const TPictureDrawArgs &args, const std::vector<CData *> &members) {
+    DrawOver(dc, args, members);
+}
+
+template <class Members> void CGroup::DrawOver(TCanvas &dc, const TPictureDrawArgs &args, const Members &members) {
     const TRunFlags *run = args.RunFlags;
     bool controlsOnly = false;
     if (run && run->FLiveView) {
@@ -388,10 +396,11 @@ void CGroup::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
             return;
         }
     }
-    for (auto &m : FMembers) {
+    for (const auto &member : members) {
+        CData *m = &*member;
         if (controlsOnly && (args.Pass != PassNormal || !IsControlObject(*m)))
             continue;
-        if (auto *p = AsPicture(m.get()))
+        if (auto *p = AsPicture(m))
             p->Draw(dc, args);
         else
             m->Draw(dc, args.Pass);

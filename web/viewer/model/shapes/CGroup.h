@@ -52,6 +52,8 @@ public:
 
     using CPicture::Draw;
     void Draw(TCanvas &dc, const TPictureDrawArgs &args) override;
+    // Draw over only these members, in drawing order: those that draw anything for args.
+    void DrawMembers(TCanvas &dc, const TPictureDrawArgs &args, const std::vector<CData *> &members);
     void DrawForHitTest(TCanvas &dc, int x, int y, int flags) override;
     // Draws every member as in design with the group's box as update rectangle, then lets each
     // member draw its overlay for the same rectangle.
@@ -143,6 +145,7 @@ public:
     static TRect MemberBox(const CData &member);
 
 private:
+    template <class Members> void DrawOver(TCanvas &dc, const TPictureDrawArgs &args, const Members &members);
     template <class F> void ForMembers(F f) {
         for (auto &m : FMembers)
             f(*m);

@@ -64,6 +64,9 @@ public:
     // Draws unconditionally in the given pass, as in design.
     void Draw(TCanvas &dc, int mode) override;
     virtual void Draw(TCanvas &dc, const TPictureDrawArgs &args);
+    // Its bounds grown by the update test margin: a drawing in the normal pass draws the shape
+    // only when its update rectangle meets them.
+    TRect UpdateTestBounds() const { return InflateRect(FBounds, UpdateTestMargin(), UpdateTestMargin()); }
     // The solid black shape that the pixel hit test looks at (outline mode 1).
     void DrawForHitTest(TCanvas &dc, int x, int y, int flags) override;
     // Outline modes: -1 polyline or polygon by the fill, 1 solid black for hit tests, 2 turned

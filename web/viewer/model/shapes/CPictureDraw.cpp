@@ -385,13 +385,8 @@ void CPicture::Draw(TCanvas &dc, int mode) {
 }
 
 void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
-    if (args.Pass == PassNormal) {
-        const TRect grown = InflateRect(FBounds, UpdateTestMargin(), UpdateTestMargin());
-        const TRect &u = args.UpdateRect;
-        if (std::max(grown.Left, u.Left) >= std::min(grown.Right, u.Right) ||
-            std::max(grown.Top, u.Top) >= std::min(grown.Bottom, u.Bottom))
-            return;
-    }
+    if (args.Pass == PassNormal && IntersectRect(UpdateTestBounds(), args.UpdateRect).IsEmpty())
+        return;
     std::unique_lock<std::mutex> turn;
     if (InBandPainting())
         turn = std::unique_lock<std::mutex>(DrawLock(this));
@@ -463,8 +458,7 @@ void CPicture::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
     FDrawTime = DrawClock() - start;
 }
 
-bool CPicture::KeepsPicture(const CPicture *fillOwner, const TLineLook &look, const TRunFlags *runFlags,
-                            int count) {
+bool CPicture::KeepsPicture(const CPicture *fillOwner, const TLineLook &look, const TRunFlags *runFlags, int count) {
     // Only the shapes drawn by the base alone: an outline, a solid fill and a thin solid line.
     const std::type_info &type = typeid(*this);
     if (type != typeid(CPolygon) && type != typeid(CCircle) && type != typeid(CBow) && type != typeid(CFan) &&

@@ -16,8 +16,12 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -25,9 +29,31 @@ namespace {
 // its line's width, its arrows and its shadow.
 constexpr int BandReach = 16;
 
-} // namespace
+// The bands (bit i: band i) whose update rectangles make the object draw in the normal pass, as
+// each shape's own update test decides; a group draws where its members do, and everywhere while
+// it shows its selection.
+uint32_t ReachedBands(const CData &object, const std::vector<TRect> &updates, uint32_t all) {
+    const CPicture *picture = AsPicture(&object);
+    if (!picture)
+        return all;
+    if (typeid(object) == typeid(CGroup)) {
+        const auto &group = static_cast<const CGroup &>(object);
+        if (group.FMarkerState == 1)
+            return all;
+        uint32_t reached = 0;
+        for (int i = 0; i < group.MemberCount() && reached != all; ++i)
+            reached |= ReachedBands(*group.Member(i), updates, all);
+        return reached;
+    }
+    const TRect grown = picture->UpdateTestBounds();
+    uint32_t reached = 0;
+    for (size_t i = 0; i < updates.size(); ++i)
+        if (!IntersectRect(grown, updates[i]).IsEmpty())
+            reached |= 1u << i;
+    return reached;
+}
 
-void DrawScreenLayers(TCanvas &dc, const TScreenLayers &layers) {
+void DrawLayers(TCanvas &dc, const TScreenLayers &layers, const std::vector<CData *> *members) {
     QPainter &painter = *dc.Painter();
     const int w = layers.Client.width(), h = layers.Client.height();
     painter.fillRect(0, 0, w, h, layers.Background);
@@ -37,8 +63,17 @@ void DrawScreenLayers(TCanvas &dc, const TScreenLayers &layers) {
             *layers.Bitmap);
     painter.save();
     painter.translate(-layers.Scroll.X, -layers.Scroll.Y);
-    layers.Root->Draw(dc, layers.Args);
+    if (members)
+        layers.Root->DrawMembers(dc, layers.Args, *members);
+    else
+        layers.Root->Draw(dc, layers.Args);
     painter.restore();
+}
+
+} // namespace
+
+void DrawScreenLayers(TCanvas &dc, const TScreenLayers &layers) {
+    DrawLayers(dc, layers, nullptr);
 }
 
 bool DrawsInBands(const CData &object) {
@@ -63,17 +98,37 @@ bool DrawsInBands(const CData &object) {
 }
 
 int PaintScreenArea(QImage &frame, const QRect &area, const TScreenLayers &layers, int bands) {
+    // Each band's update rectangle: the objects within reach of it.
+    const std::vector<QRect> rects = BandRects(frame, area, bands);
+    std::vector<TRect> updates;
+    updates.reserve(rects.size());
+    for (const QRect &band : rects) {
+        const QRect reach = band.adjusted(-BandReach, -BandReach, BandReach, BandReach);
+        updates.push_back(IntersectRect(layers.Args.UpdateRect,
+                                        {reach.left() + layers.Scroll.X, reach.top() + layers.Scroll.Y,
+                                         reach.right() + 1 + layers.Scroll.X, reach.bottom() + 1 + layers.Scroll.Y}));
+    }
+    // Several bands each walk only the root's members that draw in them, sorted here in one pass;
+    // only the normal pass leaves out what its update rectangle misses.
+    std::vector<std::vector<CData *>> members;
+    if (rects.size() > 1 && layers.Args.Pass == PassNormal) {
+        members.resize(rects.size());
+        const uint32_t all = (1u << rects.size()) - 1;
+        for (int i = 0; i < layers.Root->MemberCount(); ++i) {
+            CData *member = layers.Root->Member(i);
+            for (uint32_t reached = ReachedBands(*member, updates, all); reached; reached &= reached - 1)
+                members[static_cast<size_t>(std::countr_zero(reached))].push_back(member);
+        }
+    }
     return PaintInBands(frame, area, bands, [&](QPainter &painter, const QRect &band) {
         TCanvas canvas(&painter);
         if (!InBandPainting()) {
             DrawScreenLayers(canvas, layers);
             return;
         }
+        const size_t i = static_cast<size_t>(std::find(rects.begin(), rects.end(), band) - rects.begin());
         TScreenLayers mine = layers;
-        const QRect reach = band.adjusted(-BandReach, -BandReach, BandReach, BandReach);
-        mine.Args.UpdateRect = IntersectRect(
-            layers.Args.UpdateRect, {reach.left() + layers.Scroll.X, reach.top() + layers.Scroll.Y,
-                                     reach.right() + 1 + layers.Scroll.X, reach.bottom() + 1 + layers.Scroll.Y});
-        DrawScreenLayers(canvas, mine);
+        mine.Args.UpdateRect = updates[i];
+        DrawLayers(canvas, mine, members.empty() ? nullptr : &members[i]);
     });
 }

@@ -31,6 +31,7 @@ void DrawScreenLayers(TCanvas &dc, const TScreenLayers &layers);
 // bands on worker threads may draw them (the screen's live control windows may not).
 bool DrawsInBands(const CData &object);
 
-// Paints area of frame (the client area's image) with the layers in that many bands (BandCount);
-// each band draws the objects that reach it. Answers the bands used.
+// Paints area of frame (the client area's image) with the layers in that many bands (BandCount;
+// more than one only for a root that DrawsInBands); each band draws the root's members that reach
+// it, sorted once per paint. Answers the bands used.
 int PaintScreenArea(QImage &frame, const QRect &area, const TScreenLayers &layers, int bands);

@@ -24,6 +24,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
 #include <mutex>
 #include <numbers>
 #include <random>
@@ -341,6 +342,53 @@ TEST(ScreenLayers, ALineGraphRepaintedInPartStaysInsideTheArea) {
     EXPECT_EQ(Differences(kept, screen.Painted(1)), 0);
 }
 
+TEST(ScreenLayers, NestedGroupsKeepTheirOrderAndCullingInBands) {
+    // Tall groups of groups whose overlapping members cross every band edge, each covered in part
+    // by a shape drawn after it, one showing its selection; scrolled, whole and in part.
+    TBandScreen screen;
+    CGroup root;
+    root.FDisplayMode = 1;
+    const TColor colours[] = {RGB(255, 0, 0), RGB(0, 160, 0), RGB(0, 0, 255), RGB(255, 200, 0)};
+    for (int column = 0; column < 8; ++column) {
+        const int x = 10 + 75 * column;
+        auto outer = std::make_unique<CGroup>();
+        outer->FDisplayMode = 1;
+        for (int k = 0; k < 3; ++k) {
+            auto inner = std::make_unique<CGroup>();
+            inner->FDisplayMode = 1;
+            for (int j = 0; j < 4; ++j) {
+                const TPoint at{x + 6 * j, 40 + 150 * k + 25 * j};
+                auto p = Through<CPolygon>({{0, 0}, {40, 0}, {40, 140}, {0, 140}, {0, 0}}, at, {40, 140});
+                Look(*p, RGB(0, 0, 0), 1, 1 + j % 2, colours[(column + j + k) % 4]);
+                inner->InsertMember(std::move(p), -1);
+            }
+            outer->InsertMember(std::move(inner), -1);
+        }
+        outer->FMarkerState = column == 3 ? 1 : 0;
+        root.InsertMember(std::move(outer), -1);
+        root.InsertMember(Box({x + 20, 100 + 60 * column}, 30, 50, FillKindSolid, RGB(90, 0, 90), 0, 0, 0), -1);
+    }
+    root.FinishLoad();
+    root.RecalcGeometry();
+    root.SaveGeometry();
+    ASSERT_TRUE(DrawsInBands(root));
+    screen.Layers.Root = &root;
+    screen.Layers.Scroll = {0, 35};
+    screen.Layers.Args.UpdateRect = {0, 35, Width, Height + 35};
+    const QImage single = screen.Painted(1);
+    const QRect part(30, 60, 500, 380);
+    QImage partSingle = single.copy();
+    partSingle.fill(Qt::white);
+    PaintScreenArea(partSingle, part, screen.Layers, 1);
+    for (int bands : {2, 3, 5, 8}) {
+        EXPECT_EQ(Differences(screen.Painted(bands), single), 0) << bands << " bands";
+        QImage partBanded = single.copy();
+        partBanded.fill(Qt::white);
+        PaintScreenArea(partBanded, part, screen.Layers, bands);
+        EXPECT_EQ(Differences(partBanded, partSingle), 0) << bands << " bands over a part";
+    }
+}
+
 TEST(ScreenLayers, OnlyTheLibrarysShapesDrawInBands) {
     CGroup group;
     group.InsertMember(std::make_unique<CPolygon>(), -1);
@@ -374,6 +422,8 @@ TEST(BandPainting, BandsCoverTheAreaOnceEachWithTheirClip) {
         height += band.height();
     }
     EXPECT_EQ(height, area.height());
+    std::sort(bands.begin(), bands.end(), [](const QRect &a, const QRect &b) { return a.top() < b.top(); });
+    EXPECT_EQ(bands, BandRects(image, area, 5)) << "the bands painted are those said beforehand";
     int covered = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
