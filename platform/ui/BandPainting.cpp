@@ -2,6 +2,8 @@
 // ends, each waiting for the band of the next paint.
 #include "platform/ui/BandPainting.h"
 
+#include "platform/system/Processors.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -9,7 +11,6 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -24,20 +25,11 @@ thread_local bool PaintingBand = false;
 // Written before the bands start, read by them.
 unsigned long long PaintNumber = 0;
 
-// The processors the process may run on (taskset, a container's cpuset), not all the machine has.
-int Processors() {
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-        return std::max(1, CPU_COUNT(&allowed));
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
-
 class TBandWorkers {
 public:
     static TBandWorkers &Instance() {
         // Never destroyed: the threads wait until the process ends.
-        static auto *workers = new TBandWorkers(std::min(Processors(), MaxBands) - 1);
+        static auto *workers = new TBandWorkers(std::min(MachineThreadCount(), MaxBands) - 1);
         return *workers;
     }
     int Threads() const { return static_cast<int>(FThreads.size()) + 1; }
@@ -110,7 +102,7 @@ private:
 } // namespace
 
 int BandCount(const QRect &area) {
-    static const int processors = std::min(Processors(), MaxBands);
+    static const int processors = std::min(MachineThreadCount(), MaxBands);
     const qint64 pixels = static_cast<qint64>(std::max(area.width(), 0)) * std::max(area.height(), 0);
     const int wanted = static_cast<int>(std::min<qint64>(pixels / MinBandPixels, area.height() / 16));
     return std::clamp(wanted, 1, processors);

@@ -2,7 +2,6 @@
 #include "sheet/formula/calc/CalcWorkers.h"
 
 #include <algorithm>
-#include <sched.h>
 
 #include "sheet/formula/calc/AggregateCache.h"
 #include "sheet/formula/calc/LookupCache.h"
@@ -17,15 +16,6 @@ TThreadCalcCaches::TThreadCalcCaches(const TExcelFile *file)
 }
 
 TThreadCalcCaches::~TThreadCalcCaches() = default;
-
-int MachineThreadCount() {
-    // The processors the process may run on (taskset, a container's cpuset), not all the machine has.
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
-        return std::max(1, CPU_COUNT(&allowed));
-    return std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
-}
 
 TCalcWorkers::TCalcWorkers(const TExcelFile &file, int threads) {
     for (int i = 1; i < threads; ++i)

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/system/Processors.h"
+
 namespace sheet {
 
 class TAggregateCache;
@@ -31,9 +33,6 @@ struct TThreadCalcCaches {
 
 // The running thread's caches; null outside the helpers.
 extern thread_local TThreadCalcCaches *CurrentThreadCalcCaches;
-
-// The processors this thread may run on (its affinity), at least 1.
-int MachineThreadCount();
 
 class TCalcWorkers {
 public:
