@@ -3,6 +3,8 @@
 // exception of the file layers; what reads writes as many bytes as it reports. After every edit
 // each row stays sorted by column and writes as many bytes as it reports.
 // Input: a selector byte, then the record body or the edits (five bytes each).
+#include <cmath>
+
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/values/FormatLimits.h"
@@ -89,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 FUZZ_CHECK(RkToDouble(again) == value);
             TCell cell = TCell::FromRecord(3, 1, rk.release());
             cell.WriteRecord(out, TCellSaveState{}, 1, 0);
-            FUZZ_CHECK(out.Bytes.size() == 14);
+            // An RK that spells an infinity or NaN goes out as a #NUM! BOOLERR.
+            FUZZ_CHECK(out.Bytes.size() == (std::isfinite(value) ? 14u : std::size_t{TCell::NanErrorSize}));
             break;
         }
         case 1: {
