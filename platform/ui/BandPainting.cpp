@@ -25,6 +25,18 @@ thread_local bool PaintingBand = false;
 // Written before the bands start, read by them.
 unsigned long long PaintNumber = 0;
 
+// Marks the calling thread as painting a band for as long as it lives.
+class TBandMark {
+public:
+    TBandMark() : FWas(PaintingBand) { PaintingBand = true; }
+    ~TBandMark() { PaintingBand = FWas; }
+    TBandMark(const TBandMark &) = delete;
+    TBandMark &operator=(const TBandMark &) = delete;
+
+private:
+    bool FWas;
+};
+
 class TBandWorkers {
 public:
     static TBandWorkers &Instance() {
@@ -151,15 +163,8 @@ int PaintInBands(QImage &image, const QRect &area, int bands,
         // A part of the image is one band.
         painter.setClipRect(target);
         ++PaintNumber;
-        const bool was = PaintingBand;
-        PaintingBand = true;
-        try {
-            paint(painter, target);
-        } catch (...) {
-            PaintingBand = was;
-            throw;
-        }
-        PaintingBand = was;
+        const TBandMark mark;
+        paint(painter, target);
         return 1;
     }
     // Each band's painter needs an image of its own over the same pixels.
@@ -172,15 +177,8 @@ int PaintInBands(QImage &image, const QRect &area, int bands,
         QImage view(bits, width, height, stride, format);
         QPainter painter(&view);
         painter.setClipRect(band);
-        const bool was = PaintingBand;
-        PaintingBand = true;
-        try {
-            paint(painter, band);
-        } catch (...) {
-            PaintingBand = was;
-            throw;
-        }
-        PaintingBand = was;
+        const TBandMark mark;
+        paint(painter, band);
     };
     ++PaintNumber;
     TBandWorkers::Instance().Run(static_cast<int>(rects.size()), run);
