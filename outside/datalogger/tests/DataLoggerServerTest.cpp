@@ -118,14 +118,20 @@ TEST(DataLoggerServer, RepliesNobodyReadsDoNotPileUp) {
 TEST(DataLoggerServer, SilentConnectionsAreClosed) {
     TDataLoggerServer server(Tables());
     server.IdleTimeoutMs = 500;
+    // Keep-alives often enough that the bystander's link passes some to the data connection
+    // it took, which the server then closes with the link.
+    server.KeepAliveMs = 1;
     ASSERT_TRUE(server.Start());
     std::vector<TSocket> silent;
     for (int i = 0; i < 20; ++i)
         silent.push_back(ConnectTcp("127.0.0.1", server.DataPort()));
     EXPECT_TRUE(BystanderServed(server.CommandPort()));
     for (TSocket &s : silent) {
-        char c;
-        EXPECT_EQ(s.Receive(&c, 1, 5000), 0); // closed by the server
+        char bytes[64];
+        long r;
+        while ((r = s.Receive(bytes, sizeof bytes, 5000)) > 0) {
+        }
+        EXPECT_EQ(r, 0); // closed by the server
     }
     EXPECT_TRUE(BystanderServed(server.CommandPort()));
 }
