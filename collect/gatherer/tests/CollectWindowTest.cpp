@@ -8,6 +8,7 @@
 #include "platform/system/MessageBox.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/secrets/PasswordProtection.h"
+#include "testing/FileTimes.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
@@ -16,9 +17,6 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -101,8 +99,7 @@ TEST_F(CollectWindowTest, CommandLineFileCollectsAndSavesTheMark) {
 
     Temp.Write("in/LOG_00000001.csv", "Time,Value\n2026/01/15 10:00:00,2.5\n");
     const TDateTime written = EncodeDate(2026, 1, 15) + EncodeTime(9, 30, 0);
-    timespec times[2] = {{DateTimeToUnix(written), 0}, {DateTimeToUnix(written), 0}};
-    ASSERT_EQ(utimensat(AT_FDCWD, Temp.File("in/LOG_00000001.csv").c_str(), times, 0), 0);
+    SetLastWrite(Temp.File("in/LOG_00000001.csv"), DateTimeToUnix(written));
     window.Timer1Timer();
     const std::string log = window.LogPane()->toPlainText().toStdString();
     EXPECT_NE(log.find("ヒストリカルデータ取込 Start!!"), std::string::npos) << log;

@@ -7,12 +7,11 @@
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/tests/PostgresServer.h"
 #include "shared/services/secrets/PasswordProtection.h"
+#include "testing/FileTimes.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -27,14 +26,6 @@ const TDateTime T0 = EncodeDate(2026, 1, 15) + EncodeTime(9, 0, 0);
 
 TDateTime Seconds(double s) {
     return s / 86400.0;
-}
-
-void SetLastWrite(const std::string &path, TDateTime value) {
-    const double seconds = std::floor(value * 86400.0 + 1e-7) / 86400.0;
-    timespec times[2];
-    times[0].tv_sec = times[1].tv_sec = DateTimeToUnix(seconds);
-    times[0].tv_nsec = times[1].tv_nsec = std::lround((value - seconds) * 86400.0 * 1e9);
-    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
 }
 
 std::vector<std::string> Rows(const std::string &connection, const std::string &sql) {
@@ -87,7 +78,12 @@ protected:
 
     void Drop(const std::string &name, const std::string &text, TDateTime at) {
         Temp.Write("in/" + name, text);
-        SetLastWrite(Watch + "/" + name, at);
+        SetWritten(Watch + "/" + name, at);
+    }
+
+    static void SetWritten(const std::string &path, TDateTime value) {
+        const double seconds = std::floor(value * 86400.0 + 1e-7) / 86400.0;
+        SetLastWrite(path, DateTimeToUnix(seconds), std::lround((value - seconds) * 86400.0 * 1e9));
     }
 
     bool Logged(const std::string &text) const {
@@ -138,7 +134,7 @@ protected:
         Log.clear();
         ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
         EXPECT_TRUE(Log.empty()) << ::testing::PrintToString(Log);
-        SetLastWrite(Watch + "/LOG_0000000A.csv", T0 + Seconds(40));
+        SetWritten(Watch + "/LOG_0000000A.csv", T0 + Seconds(40));
         ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
         EXPECT_EQ(Rows(connection, "select count(*) from History"), std::vector<std::string>{"5"});
     }
