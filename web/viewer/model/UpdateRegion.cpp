@@ -9,6 +9,10 @@ static bool Inside(const TRect &inner, const TRect &outer) {
 }
 
 void UpdateRegion::AddRect(const TRect &r) {
+    if (FLog) {
+        FRects.push_back(r);
+        return;
+    }
     if (FCount == 0) {
         FUnion = r;
         FRects.assign(1, r);
@@ -34,4 +38,9 @@ void UpdateRegion::AddRect(const TRect &r) {
     }
     FRects.push_back(r);
     ++FCount;
+}
+
+void UpdateRegion::AddLogged(const UpdateRegion &log) {
+    for (const TRect &r : log.FRects)
+        AddRect(r);
 }

@@ -8,6 +8,7 @@
 #include "web/viewer/model/ScreenArchive.h"
 #include "web/viewer/model/ScreenError.h"
 #include "web/viewer/model/UpdateRegion.h"
+#include "web/viewer/model/shapes/UpdateInParts.h"
 
 #include <algorithm>
 #include <cfenv>
@@ -308,7 +309,9 @@ void CGroup::InvalidateIfBlinking(UpdateRegion &region) {
 
 int CGroup::UpdateContents(TagValueTable &tags, TagValueTable &variables, ExprContext &context, UpdateRegion &region,
                            int force, int, const std::string &screenPath) {
-    ForMembers([&](CData &m) { m.UpdateDynamics(tags, variables, context, region, force, 0, screenPath); });
+    // A screen's members update side by side when they can.
+    if (FParent != nullptr || !UpdateMembersInParts(*this, tags, variables, context, region, force, screenPath))
+        ForMembers([&](CData &m) { m.UpdateDynamics(tags, variables, context, region, force, 0, screenPath); });
     if (EvaluateStates(tags, variables, context, screenPath, nullptr))
         NoteContentsChanged();
     return 1;

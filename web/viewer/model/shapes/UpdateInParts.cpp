@@ -1,0 +1,81 @@
+// Splitting the root's members into runs, one a thread, and joining their logs in order.
+#include "web/viewer/model/shapes/UpdateInParts.h"
+
+#include "platform/ui/BandPainting.h"
+#include "web/viewer/model/UpdateRegion.h"
+#include "web/viewer/model/expr/ExprEvaluator.h"
+#include "web/viewer/model/shapes/CBox.h"
+#include "web/viewer/model/shapes/CFan.h"
+#include "web/viewer/model/shapes/CGroup.h"
+#include "web/viewer/model/shapes/CLine.h"
+#include "web/viewer/model/shapes/CLineGrap.h"
+#include "web/viewer/model/shapes/CPolySpline.h"
+#include "web/viewer/model/shapes/CPolygon.h"
+#include "web/viewer/model/shapes/EllipseShapes.h"
+
+#include <algorithm>
+#include <functional>
+#include <typeindex>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+// Fewer members than this a part cost more to hand over than to update.
+constexpr int MinMembersPerPart = 128;
+
+} // namespace
+
+bool UpdatesAlone(const CData &object) {
+    const std::type_info &type = typeid(object);
+    if (type == typeid(CGroup)) {
+        const auto &group = static_cast<const CGroup &>(object);
+        for (int i = 0; i < group.MemberCount(); ++i)
+            if (!UpdatesAlone(*group.Member(i)))
+                return false;
+        return true;
+    }
+    static const std::type_index shapes[] = {typeid(CBox),           typeid(CFan),        typeid(CLine),
+                                             typeid(CLineGrap),      typeid(CPolygon),    typeid(CPolyLine),
+                                             typeid(CPolySplinegon), typeid(CPolySpline), typeid(CCircle),
+                                             typeid(CBow),           typeid(CArc),        typeid(CArch)};
+    for (const std::type_index &shape : shapes)
+        if (shape == std::type_index(type))
+            return true;
+    return false;
+}
+
+bool UpdateMembersInParts(CGroup &root, TagValueTable &tags, TagValueTable &variables, ExprContext &context,
+                          UpdateRegion &region, int force, const std::string &screenPath) {
+    const int members = root.MemberCount();
+    // A band's thread has no workers to hand parts to.
+    if (members < 2 * MinMembersPerPart || InBandPainting())
+        return false;
+    // A tag reference reads the value type a variable reference gives, and the outside libraries
+    // may not be called from several threads.
+    if (&tags == &variables || context.FUserSecurity != nullptr || context.FIpSource != nullptr)
+        return false;
+    const int parts = std::min(BandWorkerCount(), members / MinMembersPerPart);
+    if (parts < 2)
+        return false;
+    for (int i = 0; i < members; ++i)
+        if (!UpdatesAlone(*root.Member(i)))
+            return false;
+
+    std::vector<UpdateRegion> logs(static_cast<size_t>(parts), UpdateRegion::Log());
+    std::vector<TValueTypeLog> types(static_cast<size_t>(parts));
+    const std::function<void(int)> run = [&](int part) {
+        const TValueTypeLog::TOpen open(types[static_cast<size_t>(part)]);
+        UpdateRegion &log = logs[static_cast<size_t>(part)];
+        const int first = static_cast<int>(static_cast<long long>(members) * part / parts);
+        const int end = static_cast<int>(static_cast<long long>(members) * (part + 1) / parts);
+        for (int i = first; i < end; ++i)
+            root.Member(i)->UpdateDynamics(tags, variables, context, log, force, 0, screenPath);
+    };
+    RunOnBandWorkers(parts, run);
+    for (int part = 0; part < parts; ++part) {
+        region.AddLogged(logs[static_cast<size_t>(part)]);
+        types[static_cast<size_t>(part)].Apply();
+    }
+    return true;
+}
