@@ -8,9 +8,15 @@ static bool Inside(const TRect &inner, const TRect &outer) {
            inner.Bottom <= outer.Bottom;
 }
 
+static bool SameRect(const TRect &a, const TRect &b) {
+    return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+}
+
 void UpdateRegion::AddRect(const TRect &r) {
     if (FLog) {
-        FRects.push_back(r);
+        // The same rectangle again changes no region.
+        if (FRects.empty() || !SameRect(FRects.back(), r))
+            FRects.push_back(r);
         return;
     }
     if (FCount == 0) {

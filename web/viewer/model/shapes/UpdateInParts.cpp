@@ -14,8 +14,9 @@
 #include "web/viewer/model/shapes/EllipseShapes.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
-#include <typeindex>
+#include <latch>
 #include <typeinfo>
 #include <vector>
 
@@ -27,7 +28,15 @@ constexpr int MinMembersPerPart = 128;
 } // namespace
 
 bool UpdatesAlone(const CData &object) {
+    static const std::type_info *const shapes[] = {&typeid(CBox),           &typeid(CFan),        &typeid(CLine),
+                                                   &typeid(CLineGrap),      &typeid(CPolygon),    &typeid(CPolyLine),
+                                                   &typeid(CPolySplinegon), &typeid(CPolySpline), &typeid(CCircle),
+                                                   &typeid(CBow),           &typeid(CArc),        &typeid(CArch)};
     const std::type_info &type = typeid(object);
+    // The same type is most often the same object; comparing names costs more.
+    for (const std::type_info *shape : shapes)
+        if (shape == &type)
+            return true;
     if (type == typeid(CGroup)) {
         const auto &group = static_cast<const CGroup &>(object);
         for (int i = 0; i < group.MemberCount(); ++i)
@@ -35,12 +44,8 @@ bool UpdatesAlone(const CData &object) {
                 return false;
         return true;
     }
-    static const std::type_index shapes[] = {typeid(CBox),           typeid(CFan),        typeid(CLine),
-                                             typeid(CLineGrap),      typeid(CPolygon),    typeid(CPolyLine),
-                                             typeid(CPolySplinegon), typeid(CPolySpline), typeid(CCircle),
-                                             typeid(CBow),           typeid(CArc),        typeid(CArch)};
-    for (const std::type_index &shape : shapes)
-        if (shape == std::type_index(type))
+    for (const std::type_info *shape : shapes)
+        if (*shape == type)
             return true;
     return false;
 }
@@ -58,21 +63,32 @@ bool UpdateMembersInParts(CGroup &root, TagValueTable &tags, TagValueTable &vari
     const int parts = std::min(BandWorkerCount(), members / MinMembersPerPart);
     if (parts < 2)
         return false;
-    for (int i = 0; i < members; ++i)
-        if (!UpdatesAlone(*root.Member(i)))
-            return false;
 
+    // Each part looks at its own members first (walking them all costs as much as a third of the
+    // update), and none updates before every part has looked.
+    std::latch looked(parts);
+    std::atomic<bool> alone{true};
     std::vector<UpdateRegion> logs(static_cast<size_t>(parts), UpdateRegion::Log());
     std::vector<TValueTypeLog> types(static_cast<size_t>(parts));
     const std::function<void(int)> run = [&](int part) {
-        const TValueTypeLog::TOpen open(types[static_cast<size_t>(part)]);
-        UpdateRegion &log = logs[static_cast<size_t>(part)];
         const int first = static_cast<int>(static_cast<long long>(members) * part / parts);
         const int end = static_cast<int>(static_cast<long long>(members) * (part + 1) / parts);
+        for (int i = first; i < end; ++i)
+            if (!UpdatesAlone(*root.Member(i))) {
+                alone.store(false, std::memory_order_relaxed);
+                break;
+            }
+        looked.arrive_and_wait();
+        if (!alone.load(std::memory_order_relaxed))
+            return;
+        const TValueTypeLog::TOpen open(types[static_cast<size_t>(part)]);
+        UpdateRegion &log = logs[static_cast<size_t>(part)];
         for (int i = first; i < end; ++i)
             root.Member(i)->UpdateDynamics(tags, variables, context, log, force, 0, screenPath);
     };
     RunOnBandWorkers(parts, run);
+    if (!alone.load(std::memory_order_relaxed))
+        return false;
     for (int part = 0; part < parts; ++part) {
         region.AddLogged(logs[static_cast<size_t>(part)]);
         types[static_cast<size_t>(part)].Apply();
