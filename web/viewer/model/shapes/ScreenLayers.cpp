@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
@@ -76,25 +75,50 @@ void DrawScreenLayers(TCanvas &dc, const TScreenLayers &layers) {
     DrawLayers(dc, layers, nullptr);
 }
 
-bool DrawsInBands(const CData &object) {
+namespace {
+
+bool DrawsAllInBands(const CData &object) {
     // The shapes of this library: their drawing reads the object and writes its own working
     // points only (taking turns, see CPicture::Draw).
+    static const std::type_info *const shapes[] = {
+        &typeid(CBox),     &typeid(CChar),     &typeid(CFan),           &typeid(CLine),       &typeid(CLineGrap),
+        &typeid(CPolygon), &typeid(CPolyLine), &typeid(CPolySplinegon), &typeid(CPolySpline), &typeid(CCircle),
+        &typeid(CBow),     &typeid(CArc),      &typeid(CArch)};
     const std::type_info &type = typeid(object);
+    // The same type is most often the same object; comparing names costs more.
+    for (const std::type_info *shape : shapes)
+        if (shape == &type)
+            return true;
     if (type == typeid(CGroup)) {
         const auto &group = static_cast<const CGroup &>(object);
         for (int i = 0; i < group.MemberCount(); ++i)
-            if (!DrawsInBands(*group.Member(i)))
+            if (!DrawsAllInBands(*group.Member(i)))
                 return false;
         return true;
     }
-    static const std::type_index shapes[] = {
-        typeid(CBox),     typeid(CChar),     typeid(CFan),           typeid(CLine),       typeid(CLineGrap),
-        typeid(CPolygon), typeid(CPolyLine), typeid(CPolySplinegon), typeid(CPolySpline), typeid(CCircle),
-        typeid(CBow),     typeid(CArc),      typeid(CArch)};
-    for (const std::type_index &shape : shapes)
-        if (shape == std::type_index(type))
+    for (const std::type_info *shape : shapes)
+        if (*shape == type)
             return true;
     return false;
+}
+
+} // namespace
+
+bool DrawsInBands(const CData &object) {
+    // A group's answer is kept until a member list changes: walking every object of a screen
+    // costs a tenth of its repaint.
+    if (&typeid(object) != &typeid(CGroup) && typeid(object) != typeid(CGroup))
+        return DrawsAllInBands(object);
+    struct TKept {
+        const CData *Group = nullptr;
+        uint64_t Changes = 0;
+        bool Answer = false;
+    };
+    thread_local TKept kept;
+    const uint64_t changes = CGroup::MemberListChanges();
+    if (kept.Group != &object || kept.Changes != changes)
+        kept = {&object, changes, DrawsAllInBands(object)};
+    return kept.Answer;
 }
 
 int PaintScreenArea(QImage &frame, const QRect &area, const TScreenLayers &layers, int bands) {
