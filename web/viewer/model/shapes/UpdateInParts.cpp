@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <latch>
 #include <typeinfo>
@@ -64,30 +65,44 @@ bool UpdateMembersInParts(CGroup &root, TagValueTable &tags, TagValueTable &vari
     if (parts < 2)
         return false;
 
-    // Each part looks at its own members first (walking them all costs as much as a third of the
-    // update), and none updates before every part has looked.
-    std::latch looked(parts);
+    // The screen's answer is kept until a member list changes. Until then each part looks at its
+    // own members first (walking them all on one thread costs a third of the update), and none
+    // updates before every part has looked.
+    struct TKept {
+        const CGroup *Root = nullptr;
+        uint64_t Changes = 0;
+        bool Alone = false;
+    };
+    thread_local TKept kept;
+    const uint64_t changes = CGroup::MemberListChanges();
+    const bool known = kept.Root == &root && kept.Changes == changes;
+    if (known && !kept.Alone)
+        return false;
+    std::latch looked(known ? 0 : parts);
     std::atomic<bool> alone{true};
     std::vector<UpdateRegion> logs(static_cast<size_t>(parts), UpdateRegion::Log());
     std::vector<TValueTypeLog> types(static_cast<size_t>(parts));
     const std::function<void(int)> run = [&](int part) {
         const int first = static_cast<int>(static_cast<long long>(members) * part / parts);
         const int end = static_cast<int>(static_cast<long long>(members) * (part + 1) / parts);
-        for (int i = first; i < end; ++i)
-            if (!UpdatesAlone(*root.Member(i))) {
-                alone.store(false, std::memory_order_relaxed);
-                break;
-            }
-        looked.arrive_and_wait();
-        if (!alone.load(std::memory_order_relaxed))
-            return;
+        if (!known) {
+            for (int i = first; i < end; ++i)
+                if (!UpdatesAlone(*root.Member(i))) {
+                    alone.store(false, std::memory_order_relaxed);
+                    break;
+                }
+            looked.arrive_and_wait();
+            if (!alone.load(std::memory_order_relaxed))
+                return;
+        }
         const TValueTypeLog::TOpen open(types[static_cast<size_t>(part)]);
         UpdateRegion &log = logs[static_cast<size_t>(part)];
         for (int i = first; i < end; ++i)
             root.Member(i)->UpdateDynamics(tags, variables, context, log, force, 0, screenPath);
     };
     RunOnBandWorkers(parts, run);
-    if (!alone.load(std::memory_order_relaxed))
+    kept = {&root, changes, alone.load(std::memory_order_relaxed)};
+    if (!kept.Alone)
         return false;
     for (int part = 0; part < parts; ++part) {
         region.AddLogged(logs[static_cast<size_t>(part)]);

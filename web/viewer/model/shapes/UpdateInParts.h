@@ -18,6 +18,7 @@ struct ExprContext;
 bool UpdatesAlone(const CData &object);
 
 // Updates the members of root (a group without parent) in parts when the screen allows it and is
-// large enough, as CData::UpdateDynamics does each; false, with nothing done, otherwise.
+// large enough, as CData::UpdateDynamics does each; false, with nothing done, otherwise. Whether
+// the members update alone is kept for the screen until a member list changes.
 bool UpdateMembersInParts(CGroup &root, TagValueTable &tags, TagValueTable &variables, ExprContext &context,
                           UpdateRegion &region, int force, const std::string &screenPath);

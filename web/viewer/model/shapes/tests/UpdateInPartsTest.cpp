@@ -257,15 +257,23 @@ TEST(UpdateInParts, GivesTheRegionTypesAndPictureOfTheUpdateAtOnce) {
 TEST(UpdateInParts, TextsAndSmallScreensUpdateAtOnce) {
     TPartsScreen screen(true);
     EXPECT_TRUE(UpdatesAlone(*screen.Root.Member(0)));
-    auto group = std::make_unique<CGroup>();
+    UpdateRegion region(200);
+    const bool parts = BandWorkerCount() > 1;
+    EXPECT_EQ(UpdateMembersInParts(screen.Root, screen.Tags, screen.Variables, screen.Context, region, 0, "t.kda"),
+              parts);
+    // A text taken in later by a member group: the screen's kept answer follows.
+    auto *group = static_cast<CGroup *>(screen.Root.Member(4));
+    ASSERT_TRUE(typeid(*group) == typeid(CGroup));
     group->InsertMember(std::make_unique<CChar>(), -1);
     EXPECT_FALSE(UpdatesAlone(*group));
-    screen.Root.InsertMember(std::move(group), -1);
     EXPECT_FALSE(UpdatesAlone(screen.Root));
-    UpdateRegion region(200);
     EXPECT_FALSE(UpdateMembersInParts(screen.Root, screen.Tags, screen.Variables, screen.Context, region, 0, "t.kda"));
+    group->DeleteMemberAt(group->MemberCount() - 1);
+    EXPECT_EQ(UpdateMembersInParts(screen.Root, screen.Tags, screen.Variables, screen.Context, region, 0, "t.kda"),
+              parts);
     CGroup small;
     small.InsertMember(Shape(0, {0, 0}), -1);
-    EXPECT_FALSE(UpdateMembersInParts(small, screen.Tags, screen.Variables, screen.Context, region, 0, "t.kda"));
-    EXPECT_EQ(region.Count(), 0);
+    UpdateRegion none(200);
+    EXPECT_FALSE(UpdateMembersInParts(small, screen.Tags, screen.Variables, screen.Context, none, 0, "t.kda"));
+    EXPECT_EQ(none.Count(), 0);
 }
