@@ -120,6 +120,14 @@ int BandCount(const QRect &area) {
     return std::clamp(wanted, 1, processors);
 }
 
+int BandWorkerCount() {
+    return TBandWorkers::Instance().Threads();
+}
+
+void RunOnBandWorkers(int count, const std::function<void(int)> &run) {
+    TBandWorkers::Instance().Run(count, run);
+}
+
 bool InBandPainting() {
     return PaintingBand;
 }

@@ -26,6 +26,13 @@ std::vector<QRect> BandRects(const QImage &image, const QRect &area, int bands);
 int PaintInBands(QImage &image, const QRect &area, int bands,
                  const std::function<void(QPainter &painter, const QRect &band)> &paint);
 
+// The band painters' threads with the calling one: how many parts RunOnBandWorkers runs at once.
+int BandWorkerCount();
+// Runs run(i) for i in 0..count-1 (at most BandWorkerCount(), so that all run at once and may wait
+// for each other) on the band painters' threads, 0 on the calling thread; returns when all ended,
+// rethrowing the first exception. Not from a band.
+void RunOnBandWorkers(int count, const std::function<void(int)> &run);
+
 // True while the calling thread paints a band: one of several, or the one of a part of the image.
 bool InBandPainting();
 // The number of the paint in bands under way (counted from 1), which its bands share.

@@ -8,7 +8,17 @@ static bool Inside(const TRect &inner, const TRect &outer) {
            inner.Bottom <= outer.Bottom;
 }
 
+static bool SameRect(const TRect &a, const TRect &b) {
+    return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+}
+
 void UpdateRegion::AddRect(const TRect &r) {
+    if (FLog) {
+        // The same rectangle again changes no region.
+        if (FRects.empty() || !SameRect(FRects.back(), r))
+            FRects.push_back(r);
+        return;
+    }
     if (FCount == 0) {
         FUnion = r;
         FRects.assign(1, r);
@@ -34,4 +44,9 @@ void UpdateRegion::AddRect(const TRect &r) {
     }
     FRects.push_back(r);
     ++FCount;
+}
+
+void UpdateRegion::AddLogged(const UpdateRegion &log) {
+    for (const TRect &r : log.FRects)
+        AddRect(r);
 }

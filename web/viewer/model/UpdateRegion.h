@@ -1,6 +1,7 @@
 // UpdateRegion: the screen areas to repaint after an update cycle, as a union and a short list of
 // rectangles; a list that would outgrow its capacity is dropped (count -1) and only the union
-// stays valid.
+// stays valid. A log keeps every rectangle as it was added, to be added to a region later in the
+// same order (an update done in parts gives the region of the update done at once).
 #pragma once
 
 #include "platform/ui/Types.h"
@@ -10,8 +11,15 @@
 class UpdateRegion {
 public:
     explicit UpdateRegion(int capacity) : FCapacity(capacity) {}
+    static UpdateRegion Log() {
+        UpdateRegion log(0);
+        log.FLog = true;
+        return log;
+    }
 
     void AddRect(const TRect &r);
+    // Adds the rectangles of a log, in the order they were added to it.
+    void AddLogged(const UpdateRegion &log);
 
     const TRect &Union() const { return FUnion; }
     // -1 after an overflow.
@@ -23,4 +31,5 @@ private:
     std::vector<TRect> FRects;
     int FCount = 0;
     int FCapacity;
+    bool FLog = false;
 };

@@ -17,6 +17,16 @@
 
 namespace {
 
+thread_local TValueTypeLog *OpenTypeLog = nullptr;
+
+// What a variable reference does to its variable's value type.
+void GiveValueType(TagValueEntry &entry, uint8_t type) {
+    if (OpenTypeLog != nullptr)
+        OpenTypeLog->Note(entry, type);
+    else
+        entry.FValueType = type;
+}
+
 struct TStackEntry {
     bool FIsText = false;
     double FNumber = 0;
@@ -259,12 +269,12 @@ EStep TEvaluation::Step(const ExprToken &token) {
     case ecNumVarRef:
         if (token.FEntry == nullptr)
             return PushNumber(kInvalidNumber);
-        token.FEntry->FValueType = 0;
+        GiveValueType(*token.FEntry, 0);
         return PushNumber(token.FEntry->FCurrentNumber);
     case ecStrVarRef:
         if (token.FEntry == nullptr)
             return PushText({});
-        token.FEntry->FValueType = kTextValueType;
+        GiveValueType(*token.FEntry, kTextValueType);
         return PushText(token.FEntry->FCurrentText);
     case ecString:
         return PushText(token.FText);
@@ -538,6 +548,14 @@ EStep TEvaluation::Function(int code) {
 }
 
 } // namespace
+
+TValueTypeLog::TOpen::TOpen(TValueTypeLog &log) : FWas(OpenTypeLog) {
+    OpenTypeLog = &log;
+}
+
+TValueTypeLog::TOpen::~TOpen() {
+    OpenTypeLog = FWas;
+}
 
 void ClearFloatingPointStatus() {
     if (std::fetestexcept(FE_ALL_EXCEPT))

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "web/viewer/model/expr/CompiledExpression.h"
 #include "web/viewer/model/expr/ExprSite.h"
@@ -24,6 +26,37 @@ struct ExprContext {
     IExprUserSecurity *FUserSecurity = nullptr;
     // None: the library is missing and Rq_IP gives 999.
     IExprIpSource *FIpSource = nullptr;
+};
+
+// While one is open on a thread, the variable references evaluated there note the value type they
+// give their variable in it instead of writing it, so that updates running side by side write
+// nothing shared; Apply writes the noted types in the order they were given.
+class TValueTypeLog {
+public:
+    TValueTypeLog() = default;
+    TValueTypeLog(const TValueTypeLog &) = delete;
+    TValueTypeLog &operator=(const TValueTypeLog &) = delete;
+
+    // Opens the log on the calling thread for as long as it lives.
+    class TOpen {
+    public:
+        explicit TOpen(TValueTypeLog &log);
+        ~TOpen();
+        TOpen(const TOpen &) = delete;
+        TOpen &operator=(const TOpen &) = delete;
+
+    private:
+        TValueTypeLog *FWas;
+    };
+
+    void Note(TagValueEntry &entry, uint8_t type) { FTypes.push_back({&entry, type}); }
+    void Apply() const {
+        for (const auto &[entry, type] : FTypes)
+            entry->FValueType = type;
+    }
+
+private:
+    std::vector<std::pair<TagValueEntry *, uint8_t>> FTypes;
 };
 
 // Clears the floating-point status flags that evaluations leave; it tests them first, since a

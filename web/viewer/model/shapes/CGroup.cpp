@@ -8,8 +8,10 @@
 #include "web/viewer/model/ScreenArchive.h"
 #include "web/viewer/model/ScreenError.h"
 #include "web/viewer/model/UpdateRegion.h"
+#include "web/viewer/model/shapes/UpdateInParts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cfenv>
 #include <climits>
 #include <cmath>
@@ -62,6 +64,12 @@ TRect Union(const TRect &a, const TRect &b) {
     return {std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right), std::max(a.Bottom, b.Bottom)};
 }
 
+std::atomic<uint64_t> ListChanges{0};
+
+void NoteListChange() {
+    ListChanges.fetch_add(1, std::memory_order_relaxed);
+}
+
 bool Hidden(const CData &o) {
     return o.FDisplayMode == 0 || o.FDisplayMode == 5;
 }
@@ -72,9 +80,16 @@ CGroup::CGroup() {
     // A group has no level of its own.
     FLevel.Ptr() = nullptr;
     FMembers.reserve(MemberRoom);
+    NoteListChange();
 }
 
-CGroup::~CGroup() = default;
+CGroup::~CGroup() {
+    NoteListChange();
+}
+
+uint64_t CGroup::MemberListChanges() {
+    return ListChanges.load(std::memory_order_relaxed);
+}
 
 void CGroup::Serialize(CScreenArchive &ar) {
     CData::Serialize(ar);
@@ -161,6 +176,7 @@ TRect CGroup::InsertMember(std::unique_ptr<CData> object, int index) {
     if (FMembers.size() + 1 >= FMembers.capacity())
         FMembers.reserve(FMembers.capacity() + MemberRoom);
     FMembers.insert(FMembers.begin() + static_cast<std::ptrdiff_t>(at), std::move(object));
+    NoteListChange();
     o->SetParent(1, this);
     o->RecalcGeometry();
     return FParent ? FBounds : o->FBounds;
@@ -173,6 +189,7 @@ void CGroup::ReplaceMember(std::unique_ptr<CData> object, int index) {
     if (FParent)
         SetBox(Union(CurrentBox(), MemberBox(*o)));
     FMembers[static_cast<size_t>(index)] = std::move(object);
+    NoteListChange();
     o->SetParent(1, this);
     o->RecalcGeometry();
 }
@@ -184,11 +201,14 @@ void CGroup::RemoveMember(CData *object, bool remove) {
     if (!remove)
         (void)FMembers[static_cast<size_t>(i)].release();
     FMembers.erase(FMembers.begin() + i);
+    NoteListChange();
 }
 
 void CGroup::DeleteMemberAt(int index) {
-    if (index >= 0 && static_cast<size_t>(index) < FMembers.size())
+    if (index >= 0 && static_cast<size_t>(index) < FMembers.size()) {
         FMembers.erase(FMembers.begin() + index);
+        NoteListChange();
+    }
 }
 
 void CGroup::Ungroup() {
@@ -206,6 +226,7 @@ void CGroup::Ungroup() {
         parent->InsertMember(std::move(m), -1);
     }
     FMembers.clear();
+    NoteListChange();
     parent->RemoveMember(this, true);
 }
 
@@ -308,7 +329,9 @@ void CGroup::InvalidateIfBlinking(UpdateRegion &region) {
 
 int CGroup::UpdateContents(TagValueTable &tags, TagValueTable &variables, ExprContext &context, UpdateRegion &region,
                            int force, int, const std::string &screenPath) {
-    ForMembers([&](CData &m) { m.UpdateDynamics(tags, variables, context, region, force, 0, screenPath); });
+    // A screen's members update side by side when they can.
+    if (FParent != nullptr || !UpdateMembersInParts(*this, tags, variables, context, region, force, screenPath))
+        ForMembers([&](CData &m) { m.UpdateDynamics(tags, variables, context, region, force, 0, screenPath); });
     if (EvaluateStates(tags, variables, context, screenPath, nullptr))
         NoteContentsChanged();
     return 1;

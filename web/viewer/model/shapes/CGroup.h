@@ -7,6 +7,7 @@
 
 #include "web/viewer/model/shapes/CPicture.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -139,6 +140,9 @@ public:
     void SendToBack(CData *object);
 
     int MemberCount() const { return static_cast<int>(FMembers.size()); }
+    // Counts the changes of every group's member list, and the groups made and ended: an answer
+    // about a screen's members kept with the count holds while it stays the same.
+    static uint64_t MemberListChanges();
     CData *Member(int i) const { return FMembers[static_cast<size_t>(i)].get(); }
 
     // The axis-aligned box around the member's mapped corners, in the group's coordinates.

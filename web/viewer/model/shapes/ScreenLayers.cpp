@@ -17,9 +17,8 @@
 #include <QPainter>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
-#include <typeindex>
+#include <latch>
 #include <typeinfo>
 #include <vector>
 
@@ -76,25 +75,50 @@ void DrawScreenLayers(TCanvas &dc, const TScreenLayers &layers) {
     DrawLayers(dc, layers, nullptr);
 }
 
-bool DrawsInBands(const CData &object) {
+namespace {
+
+bool DrawsAllInBands(const CData &object) {
     // The shapes of this library: their drawing reads the object and writes its own working
     // points only (taking turns, see CPicture::Draw).
+    static const std::type_info *const shapes[] = {
+        &typeid(CBox),     &typeid(CChar),     &typeid(CFan),           &typeid(CLine),       &typeid(CLineGrap),
+        &typeid(CPolygon), &typeid(CPolyLine), &typeid(CPolySplinegon), &typeid(CPolySpline), &typeid(CCircle),
+        &typeid(CBow),     &typeid(CArc),      &typeid(CArch)};
     const std::type_info &type = typeid(object);
+    // The same type is most often the same object; comparing names costs more.
+    for (const std::type_info *shape : shapes)
+        if (shape == &type)
+            return true;
     if (type == typeid(CGroup)) {
         const auto &group = static_cast<const CGroup &>(object);
         for (int i = 0; i < group.MemberCount(); ++i)
-            if (!DrawsInBands(*group.Member(i)))
+            if (!DrawsAllInBands(*group.Member(i)))
                 return false;
         return true;
     }
-    static const std::type_index shapes[] = {
-        typeid(CBox),     typeid(CChar),     typeid(CFan),           typeid(CLine),       typeid(CLineGrap),
-        typeid(CPolygon), typeid(CPolyLine), typeid(CPolySplinegon), typeid(CPolySpline), typeid(CCircle),
-        typeid(CBow),     typeid(CArc),      typeid(CArch)};
-    for (const std::type_index &shape : shapes)
-        if (shape == std::type_index(type))
+    for (const std::type_info *shape : shapes)
+        if (*shape == type)
             return true;
     return false;
+}
+
+} // namespace
+
+bool DrawsInBands(const CData &object) {
+    // A group's answer is kept until a member list changes: walking every object of a screen
+    // costs a tenth of its repaint.
+    if (&typeid(object) != &typeid(CGroup) && typeid(object) != typeid(CGroup))
+        return DrawsAllInBands(object);
+    struct TKept {
+        const CData *Group = nullptr;
+        uint64_t Changes = 0;
+        bool Answer = false;
+    };
+    thread_local TKept kept;
+    const uint64_t changes = CGroup::MemberListChanges();
+    if (kept.Group != &object || kept.Changes != changes)
+        kept = {&object, changes, DrawsAllInBands(object)};
+    return kept.Answer;
 }
 
 int PaintScreenArea(QImage &frame, const QRect &area, const TScreenLayers &layers, int bands) {
@@ -108,18 +132,15 @@ int PaintScreenArea(QImage &frame, const QRect &area, const TScreenLayers &layer
                                         {reach.left() + layers.Scroll.X, reach.top() + layers.Scroll.Y,
                                          reach.right() + 1 + layers.Scroll.X, reach.bottom() + 1 + layers.Scroll.Y}));
     }
-    // Several bands each walk only the root's members that draw in them, sorted here in one pass;
-    // only the normal pass leaves out what its update rectangle misses.
-    std::vector<std::vector<CData *>> members;
-    if (rects.size() > 1 && layers.Args.Pass == PassNormal) {
-        members.resize(rects.size());
-        const uint32_t all = (1u << rects.size()) - 1;
-        for (int i = 0; i < layers.Root->MemberCount(); ++i) {
-            CData *member = layers.Root->Member(i);
-            for (uint32_t reached = ReachedBands(*member, updates, all); reached; reached &= reached - 1)
-                members[static_cast<size_t>(std::countr_zero(reached))].push_back(member);
-        }
-    }
+    // Several bands each walk only the root's members that draw in them; only the normal pass
+    // leaves out what its update rectangle misses. Each band first finds the bands that its share
+    // of the members reach (walking them all on one thread costs an eighth of the paint), and
+    // none draws before all have looked.
+    const bool sorted = rects.size() > 1 && layers.Args.Pass == PassNormal;
+    const int count = sorted ? layers.Root->MemberCount() : 0;
+    std::vector<uint32_t> reached(static_cast<size_t>(count));
+    std::latch looked(sorted ? static_cast<std::ptrdiff_t>(rects.size()) : 0);
+    const uint32_t all = (1u << rects.size()) - 1;
     return PaintInBands(frame, area, bands, [&](QPainter &painter, const QRect &band) {
         TCanvas canvas(&painter);
         if (!InBandPainting()) {
@@ -129,6 +150,20 @@ int PaintScreenArea(QImage &frame, const QRect &area, const TScreenLayers &layer
         const size_t i = static_cast<size_t>(std::find(rects.begin(), rects.end(), band) - rects.begin());
         TScreenLayers mine = layers;
         mine.Args.UpdateRect = updates[i];
-        DrawLayers(canvas, mine, members.empty() ? nullptr : &members[i]);
+        if (!sorted) {
+            DrawLayers(canvas, mine, nullptr);
+            return;
+        }
+        const long long parts = static_cast<long long>(rects.size());
+        const int first = static_cast<int>(count * static_cast<long long>(i) / parts);
+        const int end = static_cast<int>(count * static_cast<long long>(i + 1) / parts);
+        for (int k = first; k < end; ++k)
+            reached[static_cast<size_t>(k)] = ReachedBands(*layers.Root->Member(k), updates, all);
+        looked.arrive_and_wait();
+        std::vector<CData *> members;
+        for (int k = 0; k < count; ++k)
+            if (reached[static_cast<size_t>(k)] >> i & 1)
+                members.push_back(layers.Root->Member(k));
+        DrawLayers(canvas, mine, &members);
     });
 }

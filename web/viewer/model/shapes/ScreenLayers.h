@@ -33,5 +33,5 @@ bool DrawsInBands(const CData &object);
 
 // Paints area of frame (the client area's image) with the layers in that many bands (BandCount;
 // more than one only for a root that DrawsInBands); each band draws the root's members that reach
-// it, sorted once per paint. Answers the bands used.
+// it, sorted once per paint by the bands together. Answers the bands used.
 int PaintScreenArea(QImage &frame, const QRect &area, const TScreenLayers &layers, int bands);

@@ -263,6 +263,26 @@ TEST_F(Evaluator, VariableReferencesSetTheValueType) {
     EXPECT_EQ(FVariables.Find("$v")->FValueType, kTextValueType);
 }
 
+TEST_F(Evaluator, AnOpenValueTypeLogHoldsTheTypesUntilApplied) {
+    TagValueEntry *number = FVariables.Register("n");
+    number->FValueType = kTextValueType;
+    TValueTypeLog log;
+    {
+        const TValueTypeLog::TOpen open(log);
+        EXPECT_EQ(Evaluate("{n}").FResult, N);
+        EXPECT_EQ(Evaluate("{$n}").FResult, S);
+    }
+    EXPECT_EQ(number->FValueType, kTextValueType);
+    EXPECT_EQ(FVariables.Find("$n")->FValueType, 0);
+    // Closed: written at once again.
+    EXPECT_EQ(Evaluate("{$n}").FResult, S);
+    EXPECT_EQ(FVariables.Find("$n")->FValueType, kTextValueType);
+    FVariables.Find("$n")->FValueType = 0;
+    log.Apply();
+    EXPECT_EQ(number->FValueType, 0);
+    EXPECT_EQ(FVariables.Find("$n")->FValueType, kTextValueType);
+}
+
 TEST_F(Evaluator, FileNameTakesEitherSeparator) {
     std::unique_ptr<CompiledExpression> compiled = Compile("FILENAME");
     std::string text;

@@ -399,6 +399,30 @@ TEST(ScreenLayers, OnlyTheLibrarysShapesDrawInBands) {
     EXPECT_FALSE(DrawsInBands(group)) << "an object of another library inside a group";
 }
 
+TEST(ScreenLayers, AScreensKeptAnswerFollowsItsMemberListsAtAnyDepth) {
+    CGroup root;
+    auto inner = std::make_unique<CGroup>();
+    CGroup *nested = inner.get();
+    nested->InsertMember(std::make_unique<CPolygon>(), -1);
+    root.InsertMember(std::move(inner), -1);
+    EXPECT_TRUE(DrawsInBands(root));
+    EXPECT_TRUE(DrawsInBands(root)) << "kept";
+    nested->InsertMember(std::make_unique<CData>(), -1);
+    EXPECT_FALSE(DrawsInBands(root)) << "taken in by a member group";
+    nested->DeleteMemberAt(1);
+    EXPECT_TRUE(DrawsInBands(root)) << "deleted";
+    nested->ReplaceMember(std::make_unique<CData>(), 0);
+    EXPECT_FALSE(DrawsInBands(root)) << "replaced";
+    nested->ReplaceMember(std::make_unique<CPolygon>(), 0);
+    EXPECT_TRUE(DrawsInBands(root)) << "replaced back";
+    auto other = std::make_unique<CData>();
+    CData *taken = other.get();
+    root.InsertMember(std::move(other), 0);
+    EXPECT_FALSE(DrawsInBands(root)) << "taken in";
+    root.RemoveMember(taken, true);
+    EXPECT_TRUE(DrawsInBands(root)) << "removed";
+}
+
 TEST(BandPainting, BandsCoverTheAreaOnceEachWithTheirClip) {
     QImage image(300, 200, QImage::Format_RGB32);
     image.fill(Qt::black);
