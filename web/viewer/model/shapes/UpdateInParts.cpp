@@ -100,13 +100,22 @@ bool UpdateMembersInParts(CGroup &root, TagValueTable &tags, TagValueTable &vari
         for (int i = first; i < end; ++i)
             root.Member(i)->UpdateDynamics(tags, variables, context, log, force, 0, screenPath);
     };
-    RunOnBandWorkers(parts, run);
+    // What did update is repainted and typed even when a part failed, before the failure passes on.
+    const auto join = [&] {
+        for (int part = 0; part < parts; ++part) {
+            region.AddLogged(logs[static_cast<size_t>(part)]);
+            types[static_cast<size_t>(part)].Apply();
+        }
+    };
+    try {
+        RunOnBandWorkers(parts, run);
+    } catch (...) {
+        join();
+        throw;
+    }
     kept = {&root, changes, alone.load(std::memory_order_relaxed)};
     if (!kept.Alone)
         return false;
-    for (int part = 0; part < parts; ++part) {
-        region.AddLogged(logs[static_cast<size_t>(part)]);
-        types[static_cast<size_t>(part)].Apply();
-    }
+    join();
     return true;
 }
