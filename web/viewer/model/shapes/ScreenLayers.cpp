@@ -3,15 +3,8 @@
 
 #include "platform/ui/BandPainting.h"
 #include "platform/ui/Canvas.h"
-#include "web/viewer/model/shapes/CBox.h"
-#include "web/viewer/model/shapes/CChar.h"
-#include "web/viewer/model/shapes/CFan.h"
 #include "web/viewer/model/shapes/CGroup.h"
-#include "web/viewer/model/shapes/CLine.h"
-#include "web/viewer/model/shapes/CLineGrap.h"
-#include "web/viewer/model/shapes/CPolySpline.h"
-#include "web/viewer/model/shapes/CPolygon.h"
-#include "web/viewer/model/shapes/EllipseShapes.h"
+#include "web/viewer/model/shapes/ShapeKinds.h"
 
 #include <QImage>
 #include <QPainter>
@@ -75,40 +68,12 @@ void DrawScreenLayers(TCanvas &dc, const TScreenLayers &layers) {
     DrawLayers(dc, layers, nullptr);
 }
 
-namespace {
-
-bool DrawsAllInBands(const CData &object) {
-    // The shapes of this library: their drawing reads the object and writes its own working
-    // points only (taking turns, see CPicture::Draw).
-    static const std::type_info *const shapes[] = {
-        &typeid(CBox),     &typeid(CChar),     &typeid(CFan),           &typeid(CLine),       &typeid(CLineGrap),
-        &typeid(CPolygon), &typeid(CPolyLine), &typeid(CPolySplinegon), &typeid(CPolySpline), &typeid(CCircle),
-        &typeid(CBow),     &typeid(CArc),      &typeid(CArch)};
-    const std::type_info &type = typeid(object);
-    // The same type is most often the same object; comparing names costs more.
-    for (const std::type_info *shape : shapes)
-        if (shape == &type)
-            return true;
-    if (type == typeid(CGroup)) {
-        const auto &group = static_cast<const CGroup &>(object);
-        for (int i = 0; i < group.MemberCount(); ++i)
-            if (!DrawsAllInBands(*group.Member(i)))
-                return false;
-        return true;
-    }
-    for (const std::type_info *shape : shapes)
-        if (*shape == type)
-            return true;
-    return false;
-}
-
-} // namespace
-
 bool DrawsInBands(const CData &object) {
-    // A group's answer is kept until a member list changes: walking every object of a screen
-    // costs a tenth of its repaint.
+    // This library's shapes draw by reading the object and writing only its own working points
+    // (taking turns, see CPicture::Draw). A group's answer is kept until a member list changes: walking every object of
+    // a screen costs a tenth of its repaint.
     if (&typeid(object) != &typeid(CGroup) && typeid(object) != typeid(CGroup))
-        return DrawsAllInBands(object);
+        return IsPlainShape(object, true);
     struct TKept {
         const CData *Group = nullptr;
         uint64_t Changes = 0;
@@ -117,7 +82,7 @@ bool DrawsInBands(const CData &object) {
     thread_local TKept kept;
     const uint64_t changes = CGroup::MemberListChanges();
     if (kept.Group != &object || kept.Changes != changes)
-        kept = {&object, changes, DrawsAllInBands(object)};
+        kept = {&object, changes, IsPlainShape(object, true)};
     return kept.Answer;
 }
 

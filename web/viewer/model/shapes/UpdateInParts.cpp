@@ -4,21 +4,14 @@
 #include "platform/ui/BandPainting.h"
 #include "web/viewer/model/UpdateRegion.h"
 #include "web/viewer/model/expr/ExprEvaluator.h"
-#include "web/viewer/model/shapes/CBox.h"
-#include "web/viewer/model/shapes/CFan.h"
 #include "web/viewer/model/shapes/CGroup.h"
-#include "web/viewer/model/shapes/CLine.h"
-#include "web/viewer/model/shapes/CLineGrap.h"
-#include "web/viewer/model/shapes/CPolySpline.h"
-#include "web/viewer/model/shapes/CPolygon.h"
-#include "web/viewer/model/shapes/EllipseShapes.h"
+#include "web/viewer/model/shapes/ShapeKinds.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <latch>
-#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -29,26 +22,7 @@ constexpr int MinMembersPerPart = 128;
 } // namespace
 
 bool UpdatesAlone(const CData &object) {
-    static const std::type_info *const shapes[] = {&typeid(CBox),           &typeid(CFan),        &typeid(CLine),
-                                                   &typeid(CLineGrap),      &typeid(CPolygon),    &typeid(CPolyLine),
-                                                   &typeid(CPolySplinegon), &typeid(CPolySpline), &typeid(CCircle),
-                                                   &typeid(CBow),           &typeid(CArc),        &typeid(CArch)};
-    const std::type_info &type = typeid(object);
-    // The same type is most often the same object; comparing names costs more.
-    for (const std::type_info *shape : shapes)
-        if (shape == &type)
-            return true;
-    if (type == typeid(CGroup)) {
-        const auto &group = static_cast<const CGroup &>(object);
-        for (int i = 0; i < group.MemberCount(); ++i)
-            if (!UpdatesAlone(*group.Member(i)))
-                return false;
-        return true;
-    }
-    for (const std::type_info *shape : shapes)
-        if (*shape == type)
-            return true;
-    return false;
+    return IsPlainShape(object, false);
 }
 
 bool UpdateMembersInParts(CGroup &root, TagValueTable &tags, TagValueTable &variables, ExprContext &context,
