@@ -339,10 +339,10 @@ std::int64_t TCellRecordList::WriteJoined(IDataStream *stream, const TCellSaveSt
     std::int64_t total = 0;
     int i = first;
     while (i <= last) {
-        const TCell first = Entry(i);
+        const TCell opening = Entry(i);
         int end = i;
         if (JoinsRuns()) {
-            TCell at = first;
+            TCell at = opening;
             while (end < last) {
                 const TCell next = Entry(end + 1);
                 if (!at.JoinsMul(next, rightEdge))
@@ -352,16 +352,16 @@ std::int64_t TCellRecordList::WriteJoined(IDataStream *stream, const TCellSaveSt
             }
         }
         if (end == i) {
-            total += first.SavedSize();
+            total += opening.SavedSize();
             if (stream)
-                first.WriteRecord(*stream, *state, XFWriteMode(), row);
+                opening.WriteRecord(*stream, *state, XFWriteMode(), row);
         } else {
             const TCell closing = Entry(end);
-            total += first.MulFirstSize() + closing.MulLastSize();
+            total += opening.MulFirstSize() + closing.MulLastSize();
             for (int k = i + 1; k < end; ++k)
                 total += Entry(k).MulMidSize();
             if (stream) {
-                first.WriteMulFirst(*stream, *state, row, end - i + 1);
+                opening.WriteMulFirst(*stream, *state, row, end - i + 1);
                 for (int k = i + 1; k < end; ++k)
                     Entry(k).WriteMulMid(*stream, *state);
                 closing.WriteMulLast(*stream, *state);

@@ -70,8 +70,8 @@ void DrawScreenLayers(TCanvas &dc, const TScreenLayers &layers) {
 
 bool DrawsInBands(const CData &object) {
     // This library's shapes draw by reading the object and writing only its own working points
-    // (taking turns, see CPicture::Draw). A group's answer is kept until a member list changes: walking every object of
-    // a screen costs a tenth of its repaint.
+    // (taking turns, see CPicture::Draw). A group's answer is kept until a member list changes:
+    // walking every object of a screen costs a tenth of its repaint.
     if (&typeid(object) != &typeid(CGroup) && typeid(object) != typeid(CGroup))
         return IsPlainShape(object, true);
     struct TKept {
