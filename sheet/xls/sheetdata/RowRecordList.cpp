@@ -32,6 +32,12 @@ TCell TBaseRowColRecordList::ItemAt(int index) const {
 
 TCell TBaseRowColRecordList::Entry(int index) const {
     TCell cell;
+    if (FRun) {
+        // Column index past the first: the sum stays inside the column field.
+        cell.FPacked = FWords[0] + (static_cast<std::uint32_t>(index) << 16);
+        cell.FLow = FWords[1 + index];
+        return cell;
+    }
     if (FWide) {
         const std::uint32_t *words = FWords.get() + 3 * index;
         cell.FPacked = words[0];
@@ -48,6 +54,24 @@ TCell TBaseRowColRecordList::Entry(int index) const {
     return cell;
 }
 
+bool TBaseRowColRecordList::ContinuesRun(int index, const TCell &entry) const {
+    if (!entry.IsInlineRk())
+        return false;
+    if (index == 0 && FCount <= 1)
+        return true;
+    return entry.FPacked == FWords[0] + (static_cast<std::uint32_t>(index) << 16);
+}
+
+void TBaseRowColRecordList::LeaveRun() {
+    std::unique_ptr<std::uint32_t[]> words(FCapacity > 0 ? new std::uint32_t[2 * FCapacity]() : nullptr);
+    for (int i = 0; i < FCount; ++i) {
+        words[2 * i] = FWords[0] + (static_cast<std::uint32_t>(i) << 16);
+        words[2 * i + 1] = FWords[1 + i];
+    }
+    FWords = std::move(words);
+    FRun = 0;
+}
+
 void TBaseRowColRecordList::WidenFor(const TCell &entry) {
     if (FWide || entry.IsNarrow())
         return;
@@ -59,11 +83,22 @@ void TBaseRowColRecordList::WidenFor(const TCell &entry) {
         words[3 * i + 2] = cell.FHigh;
     }
     FWords = std::move(words);
+    FRun = 0;
     FWide = 1;
 }
 
 void TBaseRowColRecordList::StoreEntry(int index, const TCell &entry) {
+    if (FRun && !ContinuesRun(index, entry)) {
+        if (entry.IsNarrow())
+            LeaveRun();
+    }
     WidenFor(entry);
+    if (FRun) {
+        if (index == 0)
+            FWords[0] = entry.FPacked;
+        FWords[1 + index] = entry.FLow;
+        return;
+    }
     std::uint32_t *words = FWords.get() + index * Stride();
     words[0] = entry.FPacked;
     if (FWide) {
@@ -75,8 +110,19 @@ void TBaseRowColRecordList::StoreEntry(int index, const TCell &entry) {
 }
 
 void TBaseRowColRecordList::RemoveEntry(int index) {
+    if (FRun && index != FCount - 1) {
+        if (index == 0) {
+            // The run now opens one column on.
+            FWords[0] += 1u << 16;
+            std::copy(FWords.get() + 2, FWords.get() + 1 + FCount, FWords.get() + 1);
+            --FCount;
+            FWords[1 + FCount] = 0;
+            return;
+        }
+        LeaveRun();
+    }
     const int stride = Stride();
-    std::uint32_t *words = FWords.get();
+    std::uint32_t *words = FWords.get() + Head();
     std::copy(words + (index + 1) * stride, words + FCount * stride, words + index * stride);
     --FCount;
     std::fill(words + FCount * stride, words + (FCount + 1) * stride, 0u);
@@ -131,11 +177,14 @@ void TBaseRowColRecordList::Grow() {
 void TBaseRowColRecordList::InsertCellAt(int index, const TCell &entry) {
     if (index < 0 || index > FCount)
         RaiseIndexOutOfBounds();
+    // Only an entry at the run's end keeps it: the columns after an insertion do not move.
+    if (FRun && (index != FCount || !ContinuesRun(index, entry)) && entry.IsNarrow())
+        LeaveRun();
     WidenFor(entry);
     if (FCount == FCapacity)
         Grow();
     const int stride = Stride();
-    std::uint32_t *words = FWords.get();
+    std::uint32_t *words = FWords.get() + Head();
     std::copy_backward(words + index * stride, words + FCount * stride, words + (FCount + 1) * stride);
     StoreEntry(index, entry);
     ++FCount;
@@ -172,6 +221,7 @@ void TBaseRowColRecordList::ClearCells() {
     FCount = 0;
     SetCapacity(0);
     FWide = 0;
+    FRun = 1;
 }
 
 void TBaseRowColRecordList::FreeCellRecords() {
@@ -210,9 +260,9 @@ void TBaseRowColRecordList::SetCapacity(int capacity) {
     capacity = std::min(std::max(capacity, int{FCount}), MaxEntries);
     if (capacity == FCapacity)
         return;
-    const int stride = Stride();
-    std::unique_ptr<std::uint32_t[]> words(capacity > 0 ? new std::uint32_t[capacity * stride]() : nullptr);
-    std::copy(FWords.get(), FWords.get() + FCount * stride, words.get());
+    const int stride = Stride(), used = FCount > 0 ? Head() + FCount * stride : 0;
+    std::unique_ptr<std::uint32_t[]> words(capacity > 0 ? new std::uint32_t[Head() + capacity * stride]() : nullptr);
+    std::copy(FWords.get(), FWords.get() + used, words.get());
     FWords = std::move(words);
     FCapacity = static_cast<std::uint16_t>(capacity);
 }

@@ -1,7 +1,8 @@
 // One row of a sheet's cell-like records: entries sorted by strictly ascending column, each column
-// at most once, owning their records. While every entry is an inline RK or the shared blank, the
-// row keeps two words an entry (the packed word and the RK), and all three once another kind
-// arrives. The cell row adds the formula cache hooks and the joined MULRK and MULBLANK runs on
+// at most once, owning their records. While the entries are inline RKs of one format in columns
+// one after another (a row of logged numbers), the row keeps the first entry's packed word and one
+// RK word an entry; while every entry is an inline RK or the shared blank, two words an entry (the
+// packed word and the RK); and all three once another kind arrives. The cell row adds the formula cache hooks and the joined MULRK and MULBLANK runs on
 // writing; the worksheet row adds its ROW record and block span.
 #pragma once
 
@@ -44,6 +45,7 @@ public:
     void TrimCapacity() { SetCapacity(FCount); }
     std::int64_t SaveSizeNoHeaders() const;
     bool HoldsNarrowEntries() const { return !FWide; }
+    bool HoldsRun() const { return FRun; }
     // Moves the entries from range.Left on by count range widths; only in the sheet being changed.
     void ShiftColsForInsert(int row, const TXlsCellRange &range, const TSheetInfo *sheetInfo, int count);
 
@@ -68,20 +70,32 @@ protected:
     void CheckIndex(int index) const;
     // Unchecked.
     TCell Entry(int index) const;
-    int ColumnAt(int index) const { return static_cast<int>((FWords[index * Stride()] >> 16) & TCell::MaxColumn); }
+    int ColumnAt(int index) const {
+        if (FRun)
+            return static_cast<int>((FWords[0] >> 16) & TCell::MaxColumn) + index;
+        return static_cast<int>((FWords[index * Stride()] >> 16) & TCell::MaxColumn);
+    }
 
     // A row holds at most one entry a column (16,384), so 15-bit counts do, and a sheet's many row
     // lists stay small.
     static constexpr int MaxEntries = 0x7FFF;
 
     std::unique_ptr<std::uint32_t[]> FWords;
-    std::uint16_t FCount = 0;
+    std::uint16_t FCount : 15 = 0;
+    // An empty row is a run: the first inline RK opens it.
+    std::uint16_t FRun : 1 = 1;
     std::uint16_t FCapacity : 15 = 0;
     std::uint16_t FWide : 1 = 0;
 
 private:
-    int Stride() const { return FWide ? 3 : 2; }
+    int Stride() const { return FWide ? 3 : FRun ? 1 : 2; }
+    // The words before the entries: a run's packed word.
+    int Head() const { return FRun; }
     void Grow();
+    // entry, stored at index, continues the run.
+    bool ContinuesRun(int index, const TCell &entry) const;
+    // The two-word form, taken before an entry that breaks the run is stored.
+    void LeaveRun();
     // The three-word form, taken before an entry that needs it is stored.
     void WidenFor(const TCell &entry);
     void StoreEntry(int index, const TCell &entry);

@@ -1,4 +1,5 @@
 // Row lists: search, replacement, structural edits and writing with joined runs.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -360,6 +361,64 @@ TEST(RowList, NarrowAndWideRowsOfTheSameEntriesAnswerTheSame) {
     narrow.ClearCells();
     EXPECT_TRUE(narrow.HoldsNarrowEntries());
     EXPECT_EQ(narrow.Count(), 0);
+}
+
+// A row of RK numbers of one format in columns one after another keeps one word an entry; an edit
+// that breaks the run changes the form, never an answer or a byte written.
+TEST(RowList, RunsOfNumbersAnswerAsWideRowsAcrossEveryEdit) {
+    using TRow = TCellAndRowRecordList;
+    const auto rk = [](int c, int format = 0) { return TCell::MakeInlineRk(c, format, TTestRows::Rk(c * 10)); };
+    const struct {
+        const char *Name;
+        std::function<void(TRow &)> Edit;
+        bool StaysRun;
+    } cases[] = {
+        {"append", [&](TRow &row) { row.PutCell(rk(7)); }, true},
+        {"append after a gap", [&](TRow &row) { row.PutCell(rk(8)); }, false},
+        {"append another format", [&](TRow &row) { row.PutCell(rk(7, 3)); }, false},
+        {"append a blank", [&](TRow &row) { row.PutCell(TCell::MakeBlank(7, 0)); }, false},
+        {"append a record", [&](TRow &row) { row.PutCell(TCell::FromRecord(7, 0, new TNumberRecord(0.1))); }, false},
+        {"append unchecked", [&](TRow &row) { row.AppendCell(rk(7)); }, true},
+        {"append unchecked out of order", [&](TRow &row) { row.AppendCell(rk(9)); }, false},
+        {"new value", [&](TRow &row) { row.PutCell(TCell::MakeInlineRk(4, 0, TTestRows::Rk(-7))); }, true},
+        {"new format", [&](TRow &row) { row.SetCellXF(2, 5); }, false},
+        {"first deleted", [&](TRow &row) { row.DeleteCellAt(0); }, true},
+        {"last deleted", [&](TRow &row) { row.DeleteCellAt(row.Count() - 1); }, true},
+        {"middle deleted", [&](TRow &row) { row.DeleteCellAt(2); }, false},
+        {"middle detached", [&](TRow &row) { row.DetachCellAt(1); }, false},
+        {"inserted in front", [&](TRow &row) { row.PutCell(rk(1)); }, false},
+        {"columns inserted inside", [&](TRow &row) {
+             row.ShiftColsForInsert(0, TXlsCellRange::Create(0, 4, 0, 4), nullptr, 1);
+         }, false},
+        {"cleared", [&](TRow &row) { row.ClearCells(); }, true},
+        {"trimmed", [&](TRow &row) { row.TrimCapacity(); }, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TRow run(nullptr, 0), wide(nullptr, 0);
+        for (TRow *row : {&run, &wide})
+            for (int col = 2; col <= 6; ++col)
+                row->PutCell(rk(col));
+        wide.PutCell(TCell::FromRecord(100, 0, new TNumberRecord(0.5)));
+        wide.DeleteCellAt(wide.Count() - 1);
+        ASSERT_TRUE(run.HoldsRun());
+        ASSERT_EQ(Describe(run), Describe(wide));
+        c.Edit(run);
+        c.Edit(wide);
+        EXPECT_EQ(run.HoldsRun(), c.StaysRun);
+        EXPECT_EQ(Describe(run), Describe(wide));
+        // And the row goes on taking entries in whatever form it is in.
+        for (TRow *row : {&run, &wide}) {
+            row->PutCell(rk(12));
+            row->PutCell(TCell::MakeBlank(0, 1));
+        }
+        EXPECT_EQ(Describe(run), Describe(wide));
+        for (int k = 0; k < run.Count(); ++k) {
+            int at;
+            EXPECT_TRUE(run.FindCol(run.ItemAt(k).Column(), at) && at == k) << k;
+            EXPECT_TRUE(run.ItemAt(k) == wide.ItemAt(k)) << k;
+        }
+    }
 }
 
 } // namespace
