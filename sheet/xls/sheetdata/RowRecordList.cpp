@@ -34,8 +34,8 @@ TCell TBaseRowColRecordList::Entry(int index) const {
     TCell cell;
     if (FRun) {
         // Column index past the first: the sum stays inside the column field.
-        cell.FPacked = FWords[0] + (static_cast<std::uint32_t>(index) << 16);
-        cell.FLow = FWords[1 + index];
+        cell.FPacked = FRunHead + (static_cast<std::uint32_t>(index) << 16);
+        cell.FLow = FWords[index];
         return cell;
     }
     if (FWide) {
@@ -59,14 +59,14 @@ bool TBaseRowColRecordList::ContinuesRun(int index, const TCell &entry) const {
         return false;
     if (index == 0 && FCount <= 1)
         return true;
-    return entry.FPacked == FWords[0] + (static_cast<std::uint32_t>(index) << 16);
+    return entry.FPacked == FRunHead + (static_cast<std::uint32_t>(index) << 16);
 }
 
 void TBaseRowColRecordList::LeaveRun() {
     std::unique_ptr<std::uint32_t[]> words(FCapacity > 0 ? new std::uint32_t[2 * FCapacity]() : nullptr);
     for (int i = 0; i < FCount; ++i) {
-        words[2 * i] = FWords[0] + (static_cast<std::uint32_t>(i) << 16);
-        words[2 * i + 1] = FWords[1 + i];
+        words[2 * i] = FRunHead + (static_cast<std::uint32_t>(i) << 16);
+        words[2 * i + 1] = FWords[i];
     }
     FWords = std::move(words);
     FRun = 0;
@@ -95,8 +95,8 @@ void TBaseRowColRecordList::StoreEntry(int index, const TCell &entry) {
     WidenFor(entry);
     if (FRun) {
         if (index == 0)
-            FWords[0] = entry.FPacked;
-        FWords[1 + index] = entry.FLow;
+            FRunHead = entry.FPacked;
+        FWords[index] = entry.FLow;
         return;
     }
     std::uint32_t *words = FWords.get() + index * Stride();
@@ -110,19 +110,12 @@ void TBaseRowColRecordList::StoreEntry(int index, const TCell &entry) {
 }
 
 void TBaseRowColRecordList::RemoveEntry(int index) {
-    if (FRun && index != FCount - 1) {
-        if (index == 0) {
-            // The run now opens one column on.
-            FWords[0] += 1u << 16;
-            std::copy(FWords.get() + 2, FWords.get() + 1 + FCount, FWords.get() + 1);
-            --FCount;
-            FWords[1 + FCount] = 0;
-            return;
-        }
+    if (FRun && index == 0 && FCount > 1)
+        FRunHead += 1u << 16; // the run now opens one column on
+    else if (FRun && index != FCount - 1)
         LeaveRun();
-    }
     const int stride = Stride();
-    std::uint32_t *words = FWords.get() + Head();
+    std::uint32_t *words = FWords.get();
     std::copy(words + (index + 1) * stride, words + FCount * stride, words + index * stride);
     --FCount;
     std::fill(words + FCount * stride, words + (FCount + 1) * stride, 0u);
@@ -184,7 +177,7 @@ void TBaseRowColRecordList::InsertCellAt(int index, const TCell &entry) {
     if (FCount == FCapacity)
         Grow();
     const int stride = Stride();
-    std::uint32_t *words = FWords.get() + Head();
+    std::uint32_t *words = FWords.get();
     std::copy_backward(words + index * stride, words + FCount * stride, words + (FCount + 1) * stride);
     StoreEntry(index, entry);
     ++FCount;
@@ -260,9 +253,9 @@ void TBaseRowColRecordList::SetCapacity(int capacity) {
     capacity = std::min(std::max(capacity, int{FCount}), MaxEntries);
     if (capacity == FCapacity)
         return;
-    const int stride = Stride(), used = FCount > 0 ? Head() + FCount * stride : 0;
-    std::unique_ptr<std::uint32_t[]> words(capacity > 0 ? new std::uint32_t[Head() + capacity * stride]() : nullptr);
-    std::copy(FWords.get(), FWords.get() + used, words.get());
+    const int stride = Stride();
+    std::unique_ptr<std::uint32_t[]> words(capacity > 0 ? new std::uint32_t[capacity * stride]() : nullptr);
+    std::copy(FWords.get(), FWords.get() + FCount * stride, words.get());
     FWords = std::move(words);
     FCapacity = static_cast<std::uint16_t>(capacity);
 }

@@ -1,7 +1,7 @@
 // One row of a sheet's cell-like records: entries sorted by strictly ascending column, each column
 // at most once, owning their records. While the entries are inline RKs of one format in columns
-// one after another (a row of logged numbers), the row keeps the first entry's packed word and one
-// RK word an entry; while every entry is an inline RK or the shared blank, two words an entry (the
+// one after another (a row of logged numbers), the row keeps the first entry's packed word beside
+// its counts and one RK word an entry; while every entry is an inline RK or the shared blank, two words an entry (the
 // packed word and the RK); and all three once another kind arrives. The cell row adds the formula cache hooks and the joined MULRK and MULBLANK runs on
 // writing; the worksheet row adds its ROW record and block span.
 #pragma once
@@ -72,7 +72,7 @@ protected:
     TCell Entry(int index) const;
     int ColumnAt(int index) const {
         if (FRun)
-            return static_cast<int>((FWords[0] >> 16) & TCell::MaxColumn) + index;
+            return static_cast<int>((FRunHead >> 16) & TCell::MaxColumn) + index;
         return static_cast<int>((FWords[index * Stride()] >> 16) & TCell::MaxColumn);
     }
 
@@ -86,11 +86,11 @@ protected:
     std::uint16_t FRun : 1 = 1;
     std::uint16_t FCapacity : 15 = 0;
     std::uint16_t FWide : 1 = 0;
+    // A run's first packed word.
+    std::uint32_t FRunHead = 0;
 
 private:
     int Stride() const { return FWide ? 3 : FRun ? 1 : 2; }
-    // The words before the entries: a run's packed word.
-    int Head() const { return FRun; }
     void Grow();
     // entry, stored at index, continues the run.
     bool ContinuesRun(int index, const TCell &entry) const;
@@ -118,10 +118,6 @@ public:
     void WriteRange(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &range, int row) override;
     TFormulaCache *FormulaCache() const { return FCache; }
 
-    // The worksheet row's block span (TCellAndRowRecordList), declared here to fill the padding
-    // after the counts.
-    std::uint32_t BlockSpan = 0;
-
 private:
     // The entries first..last (indexes) with joined runs; writes when stream is given.
     std::int64_t WriteJoined(IDataStream *stream, const TCellSaveState *state, int first, int last, int rightEdge,
@@ -143,14 +139,6 @@ public:
     void TakeRowData(TBaseRowColRecordList &other) override;
     bool HoldsData() const override { return FCount > 0 || RowRecord; }
     void CopyCellsFrom(const TBaseRowColRecordList *source, const TSheetInfo *sheetInfo) override;
-
-    // First column in bits 16..29, the column after the last in bits 0..13, of the 16-row block
-    // this row starts.
-    int BlockFirstCol() const { return static_cast<int>((BlockSpan >> 16) & 0x3FFF); }
-    int BlockEndCol() const { return static_cast<int>(BlockSpan & 0x3FFF); }
-    void SetBlockSpan(int firstCol, int endCol) {
-        BlockSpan = (static_cast<std::uint32_t>(firstCol & 0x3FFF) << 16) | static_cast<std::uint32_t>(endCol & 0x3FFF);
-    }
 
     TRowRecordSlot RowRecord;
 };

@@ -33,6 +33,16 @@ constexpr int RowBlock = 32;
 constexpr int SpanBlock = 16;
 constexpr int DimensionsBody = 14;
 
+std::uint32_t BlockSpan(int firstCol, int endCol) {
+    return (static_cast<std::uint32_t>(firstCol & 0x3FFF) << 16) | static_cast<std::uint32_t>(endCol & 0x3FFF);
+}
+int BlockFirstCol(std::uint32_t span) {
+    return static_cast<int>((span >> 16) & 0x3FFF);
+}
+int BlockEndCol(std::uint32_t span) {
+    return static_cast<int>(span & 0x3FFF);
+}
+
 TCellAndRowRecordList *AsCellRow(TBaseRowColRecordList *row) {
     return static_cast<TCellAndRowRecordList *>(row);
 }
@@ -729,27 +739,22 @@ TXlsCellRange TCellList::ComputeDimensions() {
     dims.Bottom = RowCount() - 1;
     dims.Left = -1;
     dims.Right = 0;
-    TCellAndRowRecordList *holder = nullptr;
-    int holderBlock = -1;
+    FBlockSpans.assign(RowCount() / SpanBlock + 1, 0);
     for (int row = 0; row < RowCount(); ++row) {
         TCellAndRowRecordList *list = CellRow(row);
         if (!list || !list->RowRecord)
             continue;
         dims.Top = std::min(dims.Top, row);
-        if (row / SpanBlock != holderBlock) {
-            holderBlock = row / SpanBlock;
-            holder = list;
-            holder->BlockSpan = 0;
-        }
         if (list->Count() == 0)
             continue;
         const int first = list->ItemAt(0).Column();
         const int end = list->ItemAt(list->Count() - 1).Column() + 1;
         dims.Left = dims.Left < 0 ? first : std::min(dims.Left, first);
         dims.Right = std::max(dims.Right, end);
-        const bool spanEmpty = holder->BlockSpan == 0;
-        holder->SetBlockSpan(spanEmpty ? first : std::min(holder->BlockFirstCol(), first),
-                             std::max(spanEmpty ? 0 : holder->BlockEndCol(), end));
+        std::uint32_t &span = FBlockSpans[row / SpanBlock];
+        const int spanFirst = span == 0 ? first : std::min(BlockFirstCol(span), first);
+        const int spanEnd = std::max(span == 0 ? 0 : BlockEndCol(span), end);
+        span = BlockSpan(spanFirst, spanEnd);
     }
     if (FColumns) {
         const int firstFormatted = FColumns->FirstFormattedCol();
@@ -795,26 +800,15 @@ void TCellList::WriteRowsAndCells(IDataStream &stream, const TCellSaveState &sta
     stream.WriteUInt16(0);
 
     const int last = std::min(dims.Bottom, RowCount() - 1);
-    // The block span sits in the first row with a ROW record of each 16-row block.
-    int holderBlock = -1;
-    const TCellAndRowRecordList *holder = nullptr;
     for (int blockStart = std::max(dims.Top, 0); blockStart <= last; blockStart += RowBlock) {
         const int blockEnd = std::min(blockStart + RowBlock - 1, last);
         for (int row = blockStart; row <= blockEnd; ++row) {
             const TCellAndRowRecordList *list = CellRow(row);
             if (!list || !list->RowRecord)
                 continue;
-            if (row / SpanBlock != holderBlock) {
-                holderBlock = row / SpanBlock;
-                holder = list;
-                for (int r = holderBlock * SpanBlock; r < row; ++r)
-                    if (const TCellAndRowRecordList *before = CellRow(r); before && before->RowRecord) {
-                        holder = before;
-                        break;
-                    }
-            }
-            const int first = std::max(holder->BlockFirstCol(), dims.Left);
-            const int end = std::min(holder->BlockEndCol(), dims.Right + 1);
+            const std::uint32_t span = FBlockSpans[row / SpanBlock];
+            const int first = std::max(BlockFirstCol(span), dims.Left);
+            const int end = std::min(BlockEndCol(span), dims.Right + 1);
             list->RowRecord->WriteRow(stream, state, row, first, std::max(first, end));
         }
         for (int row = blockStart; row <= blockEnd; ++row)

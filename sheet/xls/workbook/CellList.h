@@ -121,8 +121,8 @@ public:
     // cell without formula; adapter error 37 for a row outside the grid.
     std::shared_ptr<ITokenList> GetFormulaTokenObjects(TExcelFile *file, int row, int col) const;
     int UsedColCount() const;
-    // The rows from the first ROW record to the last row and the columns used; every row's block
-    // span is refreshed.
+    // The rows from the first ROW record to the last row and the columns used; every 16-row block's
+    // column span is refreshed.
     TXlsCellRange ComputeDimensions();
     TXlsCellRange GetDimensions() { return ComputeDimensions(); }
     // Every cell of the span (top, left and the formula's span) refers to the anchor and shows the
@@ -242,6 +242,9 @@ private:
     bool FMacroSheet;
     int FLastLoadedRow = -1;
     TFormulaCache FFormulaCache;
+    // Per 16-row block, the columns its rows with a ROW record use: the first in bits 16..29, the
+    // one after the last in bits 0..13.
+    std::vector<std::uint32_t> FBlockSpans;
 };
 
 } // namespace sheet
