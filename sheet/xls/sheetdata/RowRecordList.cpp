@@ -33,7 +33,7 @@ TCell TBaseRowColRecordList::ItemAt(int index) const {
 TCell TBaseRowColRecordList::Entry(int index) const {
     TCell cell;
     if (FRun) {
-        // Column index past the first: the sum stays inside the column field.
+        // An entry's column is the first one's plus its index.
         cell.FPacked = FRunHead + (static_cast<std::uint32_t>(index) << 16);
         cell.FLow = FWords[index];
         return cell;
@@ -88,10 +88,8 @@ void TBaseRowColRecordList::WidenFor(const TCell &entry) {
 }
 
 void TBaseRowColRecordList::StoreEntry(int index, const TCell &entry) {
-    if (FRun && !ContinuesRun(index, entry)) {
-        if (entry.IsNarrow())
-            LeaveRun();
-    }
+    if (FRun && !ContinuesRun(index, entry) && entry.IsNarrow())
+        LeaveRun();
     WidenFor(entry);
     if (FRun) {
         if (index == 0)

@@ -1,9 +1,10 @@
 // One row of a sheet's cell-like records: entries sorted by strictly ascending column, each column
 // at most once, owning their records. While the entries are inline RKs of one format in columns
 // one after another (a row of logged numbers), the row keeps the first entry's packed word beside
-// its counts and one RK word an entry; while every entry is an inline RK or the shared blank, two words an entry (the
-// packed word and the RK); and all three once another kind arrives. The cell row adds the formula cache hooks and the joined MULRK and MULBLANK runs on
-// writing; the worksheet row adds its ROW record and block span.
+// its counts and one RK word an entry; while every entry is an inline RK or the shared blank, two
+// words an entry (the packed word and the RK); and all three once another kind arrives. The cell
+// row adds the formula cache hooks and the joined MULRK and MULBLANK runs on writing; the
+// worksheet row adds its ROW record.
 #pragma once
 
 #include <memory>

@@ -387,9 +387,8 @@ TEST(RowList, RunsOfNumbersAnswerAsWideRowsAcrossEveryEdit) {
         {"middle deleted", [&](TRow &row) { row.DeleteCellAt(2); }, false},
         {"middle detached", [&](TRow &row) { row.DetachCellAt(1); }, false},
         {"inserted in front", [&](TRow &row) { row.PutCell(rk(1)); }, false},
-        {"columns inserted inside", [&](TRow &row) {
-             row.ShiftColsForInsert(0, TXlsCellRange::Create(0, 4, 0, 4), nullptr, 1);
-         }, false},
+        {"columns inserted inside",
+         [&](TRow &row) { row.ShiftColsForInsert(0, TXlsCellRange::Create(0, 4, 0, 4), nullptr, 1); }, false},
         {"cleared", [&](TRow &row) { row.ClearCells(); }, true},
         {"trimmed", [&](TRow &row) { row.TrimCapacity(); }, true},
     };
