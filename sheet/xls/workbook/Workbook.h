@@ -73,9 +73,10 @@ public:
     void SetFile(TExcelFile *file) { FFile = file; }
     TSheetList &Sheets() const { return *FSheets; }
 
-private:
     // Adapter error 4 when the sheets and the bound sheets differ in number.
     void CheckSheetCounts() const;
+
+private:
     // Every package chart learns the place of its sheet, which sheets inserted or removed before
     // it have changed: its references are written and evaluated from there.
     void PlaceChartsOnTheirSheets();

@@ -61,6 +61,8 @@ TWorkbookGlobals &TXlsxRecordWriter::Globals() const {
 }
 
 void TXlsxRecordWriter::Save(bool isMacroEnabled, bool isTemplate) {
+    // The workbook part lists the bound sheets, the sheet parts come from the sheets.
+    FWorkbook.CheckSheetCounts();
     // A sheet left out would change the sheet count and every sheet index after it.
     for (int i = 0; i < FWorkbook.Sheets().Count(); ++i)
         if (FWorkbook.SheetKindAt(i) == skUnsupported)
