@@ -240,7 +240,9 @@ void TXlsxRecordWriter::WriteSheetViews(TSheet &sheet, int kind) {
         w.WriteAttrText(u"view", u"pageBreakPreview");
     else if (plv && plv->PageLayoutView())
         w.WriteAttrText(u"view", u"pageLayout");
-    if (window && kind != skChart && (window->TopRow > 0 || window->LeftCol > 0))
+    // A damaged .xls can place the view past the sheet, where no cell reference reaches.
+    if (window && kind != skChart && (window->TopRow > 0 || window->LeftCol > 0) && window->TopRow <= MaxRowIndex &&
+        window->LeftCol <= MaxColIndex)
         w.WriteAttrText(u"topLeftCell", CellRef(window->TopRow, window->LeftCol));
     if (window)
         w.WriteAttrIntIfNotDefault(
