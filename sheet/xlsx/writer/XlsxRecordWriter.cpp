@@ -46,6 +46,14 @@ int Window1Word(const TxBaseRecord &record, std::size_t offset) {
     return record.DataLength() >= static_cast<int>(offset + 2) ? record.UInt16At(offset) : 0;
 }
 
+bool HoldsCells(const TSheet &sheet) {
+    const TCellList &cells = sheet.Cells();
+    for (int row = 0; row < cells.RowCount(); ++row)
+        if (cells.RowCellCount(row) > 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
 TXlsxRecordWriter::TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook,
@@ -64,10 +72,16 @@ void TXlsxRecordWriter::Save(bool isMacroEnabled, bool isTemplate) {
     // The workbook part lists the bound sheets, the sheet parts come from the sheets.
     FWorkbook.CheckSheetCounts();
     // A sheet left out would change the sheet count and every sheet index after it.
-    for (int i = 0; i < FWorkbook.Sheets().Count(); ++i)
+    for (int i = 0; i < FWorkbook.Sheets().Count(); ++i) {
         if (FWorkbook.SheetKindAt(i) == skUnsupported)
             throw EZoduVerException(u"Sheet \"" + Globals().SheetName(i) +
                                     u"\" is of a kind an .xlsx file cannot hold; save the workbook as .xls");
+        // A dialog sheet's part has no sheet data.
+        if (FWorkbook.SheetKindAt(i) == skDialog && HoldsCells(FWorkbook.Sheets().Item(i)))
+            throw EZoduVerException(u"Sheet \"" + Globals().SheetName(i) +
+                                    u"\" is a dialog sheet with cells, which an .xlsx file cannot hold; save the "
+                                    u"workbook as .xls");
+    }
     FWorkbook.PrepareForSave();
     Globals().SST.RemoveUnusedStrings();
     // Pictures carried as bytes take media numbers after those of the stores' pictures.
