@@ -58,6 +58,13 @@ int TBaseRowColList::RowCellCount(int row) const {
     return FRows[row]->Count();
 }
 
+bool TBaseRowColList::HoldsEntries() const {
+    for (int row = 0; row < RowCount(); ++row)
+        if (RowCellCount(row) > 0)
+            return true;
+    return false;
+}
+
 void TBaseRowColList::InsertRow(int index, std::unique_ptr<TBaseRowColRecordList> row) {
     if (index < 0 || index > RowCount())
         RaiseIndexOutOfBounds();

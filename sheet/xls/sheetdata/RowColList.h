@@ -31,6 +31,7 @@ public:
     int RowCount() const { return static_cast<int>(FRows.size()); }
     TBaseRowColRecordList *RowAt(int index) const;
     int RowCellCount(int row) const;
+    bool HoldsEntries() const;
     int PrevRowCellCount(int row) const { return row <= 0 ? 0 : RowCellCount(row - 1); }
     void AppendRow(std::unique_ptr<TBaseRowColRecordList> row) { FRows.push_back(std::move(row)); }
     // Adapter error 49 when the sheet would pass its last row; nothing is inserted then.

@@ -46,14 +46,6 @@ int Window1Word(const TxBaseRecord &record, std::size_t offset) {
     return record.DataLength() >= static_cast<int>(offset + 2) ? record.UInt16At(offset) : 0;
 }
 
-bool HoldsCells(const TSheet &sheet) {
-    const TCellList &cells = sheet.Cells();
-    for (int row = 0; row < cells.RowCount(); ++row)
-        if (cells.RowCellCount(row) > 0)
-            return true;
-    return false;
-}
-
 } // namespace
 
 TXlsxRecordWriter::TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook,
@@ -77,7 +69,7 @@ void TXlsxRecordWriter::Save(bool isMacroEnabled, bool isTemplate) {
             throw EZoduVerException(u"Sheet \"" + Globals().SheetName(i) +
                                     u"\" is of a kind an .xlsx file cannot hold; save the workbook as .xls");
         // A dialog sheet's part has no sheet data.
-        if (FWorkbook.SheetKindAt(i) == skDialog && HoldsCells(FWorkbook.Sheets().Item(i)))
+        if (FWorkbook.SheetKindAt(i) == skDialog && FWorkbook.Sheets().Item(i).Cells().HoldsEntries())
             throw EZoduVerException(u"Sheet \"" + Globals().SheetName(i) +
                                     u"\" is a dialog sheet with cells, which an .xlsx file cannot hold; save the "
                                     u"workbook as .xls");

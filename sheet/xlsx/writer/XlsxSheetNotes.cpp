@@ -7,11 +7,7 @@
 namespace sheet {
 
 bool SheetHasNotes(const TSheet &sheet) {
-    const TNoteList &notes = sheet.Notes();
-    for (int row = 0; row < notes.RowCount(); ++row)
-        if (notes.RowCellCount(row) > 0)
-            return true;
-    return false;
+    return sheet.Notes().HoldsEntries();
 }
 
 void WriteSheetComments(TXlsxCommentsWriter &comments, TSheet &sheet, int sheetIndex, int &counter,
