@@ -33,16 +33,6 @@ constexpr int RowBlock = 32;
 constexpr int SpanBlock = 16;
 constexpr int DimensionsBody = 14;
 
-std::uint32_t BlockSpan(int firstCol, int endCol) {
-    return (static_cast<std::uint32_t>(firstCol & 0x3FFF) << 16) | static_cast<std::uint32_t>(endCol & 0x3FFF);
-}
-int BlockFirstCol(std::uint32_t span) {
-    return static_cast<int>((span >> 16) & 0x3FFF);
-}
-int BlockEndCol(std::uint32_t span) {
-    return static_cast<int>(span & 0x3FFF);
-}
-
 TCellAndRowRecordList *AsCellRow(TBaseRowColRecordList *row) {
     return static_cast<TCellAndRowRecordList *>(row);
 }
@@ -739,7 +729,6 @@ TXlsCellRange TCellList::ComputeDimensions() {
     dims.Bottom = RowCount() - 1;
     dims.Left = -1;
     dims.Right = 0;
-    FBlockSpans.assign(RowCount() / SpanBlock + 1, 0);
     for (int row = 0; row < RowCount(); ++row) {
         TCellAndRowRecordList *list = CellRow(row);
         if (!list || !list->RowRecord)
@@ -751,10 +740,6 @@ TXlsCellRange TCellList::ComputeDimensions() {
         const int end = list->ItemAt(list->Count() - 1).Column() + 1;
         dims.Left = dims.Left < 0 ? first : std::min(dims.Left, first);
         dims.Right = std::max(dims.Right, end);
-        std::uint32_t &span = FBlockSpans[row / SpanBlock];
-        const int spanFirst = span == 0 ? first : std::min(BlockFirstCol(span), first);
-        const int spanEnd = std::max(span == 0 ? 0 : BlockEndCol(span), end);
-        span = BlockSpan(spanFirst, spanEnd);
     }
     if (FColumns) {
         const int firstFormatted = FColumns->FirstFormattedCol();
@@ -791,6 +776,18 @@ void TCellList::WriteRows(IDataStream &stream, const TCellSaveState &state, cons
     WriteRowsAndCells(stream, state, dims);
 }
 
+std::pair<int, int> TCellList::BlockColumns(int top) const {
+    int first = -1, end = 0;
+    for (int row = top; row < std::min(top + SpanBlock, RowCount()); ++row) {
+        const TCellAndRowRecordList *list = CellRow(row);
+        if (!list || !list->RowRecord || list->Count() == 0)
+            continue;
+        first = first < 0 ? list->ItemAt(0).Column() : std::min(first, list->ItemAt(0).Column());
+        end = std::max(end, list->ItemAt(list->Count() - 1).Column() + 1);
+    }
+    return {std::max(first, 0), end};
+}
+
 void TCellList::WriteRowsAndCells(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &dims) {
     stream.WriteRecordHeader(DimensionsRecordId, DimensionsBody);
     stream.WriteUInt32(static_cast<std::uint32_t>(std::clamp(dims.Top, 0, 0xFFFF)));
@@ -800,15 +797,20 @@ void TCellList::WriteRowsAndCells(IDataStream &stream, const TCellSaveState &sta
     stream.WriteUInt16(0);
 
     const int last = std::min(dims.Bottom, RowCount() - 1);
+    int spanBlock = -1;
+    std::pair<int, int> span;
     for (int blockStart = std::max(dims.Top, 0); blockStart <= last; blockStart += RowBlock) {
         const int blockEnd = std::min(blockStart + RowBlock - 1, last);
         for (int row = blockStart; row <= blockEnd; ++row) {
             const TCellAndRowRecordList *list = CellRow(row);
             if (!list || !list->RowRecord)
                 continue;
-            const std::uint32_t span = FBlockSpans[row / SpanBlock];
-            const int first = std::max(BlockFirstCol(span), dims.Left);
-            const int end = std::min(BlockEndCol(span), dims.Right + 1);
+            if (row / SpanBlock != spanBlock) {
+                spanBlock = row / SpanBlock;
+                span = BlockColumns(spanBlock * SpanBlock);
+            }
+            const int first = std::max(span.first, dims.Left);
+            const int end = std::min(span.second, dims.Right + 1);
             list->RowRecord->WriteRow(stream, state, row, first, std::max(first, end));
         }
         for (int row = blockStart; row <= blockEnd; ++row)

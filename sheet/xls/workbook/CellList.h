@@ -121,8 +121,7 @@ public:
     // cell without formula; adapter error 37 for a row outside the grid.
     std::shared_ptr<ITokenList> GetFormulaTokenObjects(TExcelFile *file, int row, int col) const;
     int UsedColCount() const;
-    // The rows from the first ROW record to the last row and the columns used; every 16-row block's
-    // column span is refreshed.
+    // The rows from the first ROW record to the last row and the columns used.
     TXlsCellRange ComputeDimensions();
     TXlsCellRange GetDimensions() { return ComputeDimensions(); }
     // Every cell of the span (top, left and the formula's span) refers to the anchor and shows the
@@ -232,6 +231,9 @@ private:
     // and whether it is the anchor; a cell of a data table with the table's size and the same mark.
     void AddTextRuns(const TCell &entry, TCellValue &value) const;
     void DescribeArrayCell(const TCell &entry, TCellValue &value) const;
+    // The columns the rows with a ROW record use in the 16-row block from top: the first and the one
+    // after the last (0 and 0 without any).
+    std::pair<int, int> BlockColumns(int top) const;
     void WriteRowsAndCells(IDataStream &stream, const TCellSaveState &state, const TXlsCellRange &dims);
     // visit(formula) for every formula record of the sheet.
     template <class F> void ForEachFormula(F visit);
@@ -242,9 +244,6 @@ private:
     bool FMacroSheet;
     int FLastLoadedRow = -1;
     TFormulaCache FFormulaCache;
-    // Per 16-row block, the columns its rows with a ROW record use: the first in bits 16..29, the
-    // one after the last in bits 0..13.
-    std::vector<std::uint32_t> FBlockSpans;
 };
 
 } // namespace sheet

@@ -65,11 +65,12 @@ void TXlsxRecordWriter::Save(bool isMacroEnabled, bool isTemplate) {
     FWorkbook.CheckSheetCounts();
     // A sheet left out would change the sheet count and every sheet index after it.
     for (int i = 0; i < FWorkbook.Sheets().Count(); ++i) {
-        if (FWorkbook.SheetKindAt(i) == skUnsupported)
+        const int kind = FWorkbook.SheetKindAt(i);
+        if (kind == skUnsupported)
             throw EZoduVerException(u"Sheet \"" + Globals().SheetName(i) +
                                     u"\" is of a kind an .xlsx file cannot hold; save the workbook as .xls");
         // A dialog sheet's part has no sheet data.
-        if (FWorkbook.SheetKindAt(i) == skDialog && FWorkbook.Sheets().Item(i).Cells().HoldsEntries())
+        if (kind == skDialog && FWorkbook.Sheets().Item(i).Cells().HoldsEntries())
             throw EZoduVerException(u"Sheet \"" + Globals().SheetName(i) +
                                     u"\" is a dialog sheet with cells, which an .xlsx file cannot hold; save the "
                                     u"workbook as .xls");
