@@ -32,9 +32,18 @@ std::vector<TSheetValues> StoredValues(TXlsFile &book) {
     return sheets;
 }
 
+// A formula with no text (a damaged record's empty token list, or an error constant of no known
+// code) holds only its value, which is all an .xlsx cell can keep of it.
+TCellValue Comparable(const TCellValue &value) {
+    if (value.Kind == cvFormula && (value.RichText.Text.empty() || value.RichText.Text == u"="))
+        return value.Resolved();
+    return value;
+}
+
 // Values as a user reads them: a text's runs point at the file's own font table, which a save
 // numbers anew, so texts compare by their characters.
-bool SameValue(const TCellValue &a, const TCellValue &b) {
+bool SameValue(const TCellValue &x, const TCellValue &y) {
+    const TCellValue a = Comparable(x), b = Comparable(y);
     if (a.Kind == cvString && b.Kind == cvString)
         return a.RichText.Text == b.RichText.Text;
     return a == b;
