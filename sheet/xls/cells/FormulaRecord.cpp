@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "sheet/biff/ExcelString.h"
 #include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
@@ -23,10 +24,10 @@
 #include "sheet/model/values/NumberText.h"
 #include "sheet/model/values/UnsupportedFormulas.h"
 #include "sheet/xls/records/ExcelRange.h"
-#include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/RowColRecord.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xlsx/package/XlsxCellRefs.h"
 
 namespace sheet {
 
@@ -59,14 +60,10 @@ TXlsCellRange OneBased(const TExcelRange &range) {
     return range.ToCellRange(true);
 }
 
-std::u16string CellText(int row, int col) {
-    return ColumnLetters(col + 1) + IntToString(row + 1);
-}
-
 std::u16string RangeText(int top, int left, int bottom, int right) {
     if (top == bottom && left == right)
-        return CellText(top, left);
-    return CellText(top, left) + u":" + CellText(bottom, right);
+        return XlsxCellRef(top, left);
+    return XlsxCellRef(top, left) + u":" + XlsxCellRef(bottom, right);
 }
 
 } // namespace
@@ -93,10 +90,10 @@ std::unique_ptr<TFormulaRecord> TFormulaRecord::LoadFromBiff8(const IFormulaName
     const int cce = ReadUInt16LE(body, 20);
     CheckBodyHolds(body, HeaderLength, static_cast<std::size_t>(cce), u"FORMULA");
     bool subtotal = false, aggregate = false;
-    auto tokens = TTokenManipulator::ReadBiff8Formula(names, row, col, body, static_cast<int>(HeaderLength), cce,
-                                                      false, cache, subtotal, aggregate);
-    auto record = std::unique_ptr<TFormulaRecord>(
-        new TFormulaRecord(row, col, std::move(tokens), DecodeCachedResult(body), ReadUInt16LE(body, 14), false, names));
+    auto tokens = TTokenManipulator::ReadBiff8Formula(names, row, col, body, static_cast<int>(HeaderLength), cce, false,
+                                                      cache, subtotal, aggregate);
+    auto record = std::unique_ptr<TFormulaRecord>(new TFormulaRecord(
+        row, col, std::move(tokens), DecodeCachedResult(body), ReadUInt16LE(body, 14), false, names));
     // The reader knows which functions it met, also inside what the scan cannot see.
     record->FFlags = static_cast<std::uint8_t>((subtotal ? SubtotalFlag : 0) | (aggregate ? AggregateFlag : 0));
     return record;
@@ -117,7 +114,8 @@ void TFormulaRecord::ScanFunctionFlags() {
 }
 
 std::unique_ptr<TParsedTokenList> TFormulaRecord::AnchorTokens(int row, int col, bool dataTable) {
-    TBaseParsedToken *token = dataTable ? static_cast<TBaseParsedToken *>(new TTableToken(row, col)) : new TExp_Token(row, col);
+    TBaseParsedToken *token =
+        dataTable ? static_cast<TBaseParsedToken *>(new TTableToken(row, col)) : new TExp_Token(row, col);
     return std::make_unique<TParsedTokenList>(std::vector<TBaseParsedToken *>{token});
 }
 
@@ -138,7 +136,8 @@ std::unique_ptr<TFormulaRecord> TFormulaRecord::CopyForCache(TFunctionCache *cac
     copy->FStamps = 0;
     copy->FBounds.reset();
     if (const TTableRecord *table = TableRecord())
-        copy->SetTableRecord(std::unique_ptr<TTableRecord>(static_cast<TTableRecord *>(table->CopyForSheet(nullptr).release())));
+        copy->SetTableRecord(
+            std::unique_ptr<TTableRecord>(static_cast<TTableRecord *>(table->CopyForSheet(nullptr).release())));
     if (const TArrayRecord *array = ArrayRecord())
         copy->SetArrayRecord(array->CopyWithCache(cache));
     return copy;
@@ -388,8 +387,8 @@ void TFormulaRecord::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &c
         std::u16string text;
         if (array) {
             writer.WriteAttrText(u"t", u"array");
-            writer.WriteAttrText(u"ref", RangeText(FRow, FColumn, FRow + array->RowCount() - 1,
-                                                   FColumn + array->ColCount() - 1));
+            writer.WriteAttrText(
+                u"ref", RangeText(FRow, FColumn, FRow + array->RowCount() - 1, FColumn + array->ColCount() - 1));
             TFormulaTextOptions options;
             options.CellRow = FRow;
             options.CellCol = FColumn;
@@ -410,9 +409,9 @@ void TFormulaRecord::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &c
             if (table->IsTwoInput() && table->SecondInputDeleted()) // a one-input table has no second
                 writer.WriteAttrBool(u"del2", true);
             if (!table->FirstInputDeleted())
-                writer.WriteAttrText(u"r1", CellText(table->InputRow1, table->InputCol1));
+                writer.WriteAttrText(u"r1", XlsxCellRef(table->InputRow1, table->InputCol1));
             if (table->IsTwoInput() && !table->SecondInputDeleted())
-                writer.WriteAttrText(u"r2", CellText(table->InputRow2, table->InputCol2));
+                writer.WriteAttrText(u"r2", XlsxCellRef(table->InputRow2, table->InputCol2));
         } else {
             TFormulaTextOptions options;
             options.CellRow = FRow;
@@ -543,7 +542,8 @@ void TFormulaRecord::MoveArrayRange(TArrayRecord &array, int rows, int cols) {
     array.LastCol += cols;
 }
 
-void TFormulaRecord::AdjustForMove(const TExcelRange &range, int newTop, int newLeft, const TTokenSheetInfo &sheetInfo) {
+void TFormulaRecord::AdjustForMove(const TExcelRange &range, int newTop, int newLeft,
+                                   const TTokenSheetInfo &sheetInfo) {
     const bool sameSheet = sheetInfo.InsSheet == sheetInfo.SourceFormulaSheet;
     const int oldRow = FRow, oldCol = FColumn;
     if (sameSheet && range.Contains(FRow, FColumn)) {
@@ -552,8 +552,8 @@ void TFormulaRecord::AdjustForMove(const TExcelRange &range, int newTop, int new
     }
     const TExcelRange dest(newTop, newLeft, newTop + range.R2 - range.R1, newLeft + range.C2 - range.C1);
     const auto outside = [&](const TExcelRange &r) {
-        return FBounds && FBounds->OutBounds(r.R1, r.C1, r.R2, r.C2, sheetInfo.InsSheet, sheetInfo.SourceFormulaSheet,
-                                             1, 1);
+        return FBounds &&
+               FBounds->OutBounds(r.R1, r.C1, r.R2, r.C2, sheetInfo.InsSheet, sheetInfo.SourceFormulaSheet, 1, 1);
     };
     if (!(outside(range) && outside(dest)))
         TTokenManipulator::UpdateTokensForMove(*FTokens, OneBased(range), oldRow, oldCol, newTop + 1, newLeft + 1,

@@ -10,6 +10,7 @@
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/xlsx/package/PartNames.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xlsx/package/XlsxCellRefs.h"
 #include "sheet/xlsx/xml/XmlMessages.h"
 
 namespace sheet {
@@ -31,9 +32,9 @@ std::u16string HexText(std::uint64_t value, int digits) {
 }
 
 std::u16string RangeText(const TXlsCellRange &range, bool oneBased) {
-    const int add = oneBased ? 0 : 1;
-    std::u16string first = ColumnLetters(range.Left + add) + IntToString(range.Top + add);
-    std::u16string last = ColumnLetters(range.Right + add) + IntToString(range.Bottom + add);
+    const int less = oneBased ? 1 : 0;
+    std::u16string first = XlsxCellRef(range.Top - less, range.Left - less);
+    std::u16string last = XlsxCellRef(range.Bottom - less, range.Right - less);
     return first == last ? first : first + u":" + last;
 }
 

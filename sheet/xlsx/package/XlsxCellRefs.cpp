@@ -7,15 +7,11 @@
 
 namespace sheet {
 
-void CheckXlsxCell(int row, int col) {
+std::u16string XlsxCellRef(int row, int col) {
     if (row > MaxRowIndex)
         RaiseXlsAdapterError(49, {static_cast<std::int64_t>(row) + 1, MaxRowIndex + 1});
     if (col > MaxColIndex)
         RaiseXlsAdapterError(50, {static_cast<std::int64_t>(col) + 1, MaxColIndex + 1});
-}
-
-std::u16string XlsxCellRef(int row, int col) {
-    CheckXlsxCell(row, col);
     // Written for every cell of a sheet, so built in one buffer.
     char16_t buffer[16];
     int n = 0;

@@ -7,8 +7,6 @@
 
 namespace sheet {
 
-// Errors 49 and 50 for a 0-based cell past the sheet.
-void CheckXlsxCell(int row, int col);
 std::u16string XlsxCellRef(int row, int col);
 // A single cell when both corners coincide or the last lies before the first.
 std::u16string XlsxRangeRef(int top, int left, int bottom, int right);

@@ -3,15 +3,15 @@
 // header and footer, and the manual page breaks.
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
+#include "sheet/file/XlsFile.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/SheetKind.h"
-#include "sheet/file/XlsFile.h"
 #include "sheet/xls/records/PageSetup.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xlsx/package/XlsxCellRefs.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
-#include "sheet/xlsx/writer/XlsxCellRefs.h"
 #include "sheet/xlsx/writer/XlsxSheetNotes.h"
 #include "sheet/xlsx/writer/XlsxSheetPictures.h"
 
@@ -110,16 +110,9 @@ void TXlsxRecordWriter::WriteHyperlinks(TSheet &sheet, int &counter) {
     for (int i = 0; i < sheet.Hyperlinks.Count(); ++i) {
         const THLinkRecord &link = sheet.Hyperlinks.LinkAt(i);
         const THyperLink properties = link.GetProperties();
-        const TXlsCellRange range = link.GetCellRange();
-        // A damaged .xls can stretch a link past the sheet, where no reference reaches; the .xls
-        // save refuses it the same way.
-        if (range.Bottom > MaxRowIndex)
-            RaiseXlsAdapterError(49, {static_cast<std::int64_t>(range.Bottom) + 1, MaxRowIndex + 1});
-        if (range.Right > MaxColIndex)
-            RaiseXlsAdapterError(50, {static_cast<std::int64_t>(range.Right) + 1, MaxColIndex + 1});
         counter = CheckedAdd(counter, 1);
         w.OpenElement(u"hyperlink");
-        w.WriteAttrText(u"ref", RangeText(range));
+        w.WriteAttrText(u"ref", RangeText(link.GetCellRange()));
         if (!properties.Text.empty()) {
             std::u16string target = properties.Text;
             // A path of this machine or a share is a file URL; a relative one stays relative, so

@@ -18,7 +18,7 @@
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/drawing/DrawingObject.h"
 #include "sheet/xlsx/reader/XlsxRichText.h"
-#include "sheet/xlsx/writer/XlsxCellRefs.h"
+#include "sheet/xlsx/package/XlsxCellRefs.h"
 #include "sheet/xlsx/writer/XlsxSheetCharts.h"
 
 namespace sheet {

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "PackageTestSupport.h"
 #include "sheet/xlsx/package/OpenXmlWriter.h"
 #include "sheet/xlsx/package/PackageReader.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/xlsx/package/XlsxCellRefs.h"
 
 using namespace sheet;
 
@@ -146,6 +148,46 @@ TEST(OpenXmlWriter, AttributeValues) {
               R"( forced="1" big="1099511627776" u="4000000000" d="1E+15" rot="2730000" norm="16200000")"
               R"( c360="21600000" c90="-5400000" ref="B$3" one="A1" area="A1:AA4" sqref="A1:B2 C5")"
               R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships" r:id="rId3" />)");
+}
+
+// The sheet's last cell is written; one past it has no reference a reader takes, so every way of
+// writing one refuses, as the .xls save refuses what its sheet cannot hold.
+TEST(OpenXmlWriter, ReferencesEndAtTheSheetsLastCell) {
+    EXPECT_EQ(XlsxCellRef(1048575, 16383), u"XFD1048576");
+    EXPECT_EQ(XlsxRangeRef(0, 0, 1048575, 16383), u"A1:XFD1048576");
+    struct TCase {
+        const char *What;
+        std::function<void(TOpenXmlWriter &)> Write;
+        int Code;
+        std::u16string Message;
+    };
+    const std::vector<TCase> cases = {
+        {"a cell one row past", [](TOpenXmlWriter &) { XlsxCellRef(1048576, 0); }, 49, u"Too many rows (1048577)"},
+        {"a cell one column past", [](TOpenXmlWriter &) { XlsxCellRef(0, 16384); }, 50, u"Too many columns (16385)"},
+        {"a range ending past", [](TOpenXmlWriter &) { XlsxRangeRef(0, 0, 0, 20481); }, 50,
+         u"Too many columns (20482)"},
+        {"a range attribute",
+         [](TOpenXmlWriter &w) { w.WriteAttrRange(u"ref", TXlsCellRange::Create(1, 1, 2, 16385), true); }, 50,
+         u"Too many columns (16385)"},
+        {"a range list",
+         [](TOpenXmlWriter &w) {
+             w.WriteAttrRangeList(
+                 u"sqref", {TXlsCellRange::Create(0, 0, 0, 0), TXlsCellRange::Create(0, 16384, 0, 16384)}, false);
+         },
+         50, u"Too many columns (16385)"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        TXmlOnStream x;
+        x.Writer.OpenElement(u"e");
+        try {
+            c.Write(x.Writer);
+            ADD_FAILURE() << "written";
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), c.Code);
+            EXPECT_NE(e.Message().find(c.Message), std::u16string::npos) << Utf16ToUtf8(e.Message());
+        }
+    }
 }
 
 TEST(OpenXmlWriter, MarkupCompatibility) {
