@@ -68,6 +68,8 @@ void TWorkbook::FillWithEmptySheets(int count) {
 }
 
 void TWorkbook::FinishLoad(const TEncryptionData &encryption, TProtection *protection) {
+    // After every substream: a loader may hand a name over inside a sheet's records.
+    FGlobals->CheckNameScopes();
     for (int i = 0; i < FSheets->Count(); ++i) {
         try {
             FSheets->Item(i).Cells().ParseKeptFormulas();

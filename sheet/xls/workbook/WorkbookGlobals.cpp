@@ -126,7 +126,6 @@ void TWorkbookGlobals::LoadSubstream(TBaseRecordLoader &loader, std::unique_ptr<
     FXFExts.clear();
     if (bof)
         SetBof(std::move(bof));
-    CheckNameScopes();
     CompleteAfterLoad(addBof);
     MakeAllXFsUnique();
 }

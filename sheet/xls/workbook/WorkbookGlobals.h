@@ -70,6 +70,8 @@ public:
     // what is missing and makes equal XFs compare equal.
     void LoadSubstream(TBaseRecordLoader &loader, std::unique_ptr<TBOFRecord> bof);
     void CompleteAfterLoad(bool addBof);
+    // Adapter error 4 for a name local to a sheet the workbook does not have.
+    void CheckNameScopes() const;
     void MakeAllXFsUnique();
     void CreateXFMap();
     void FreeXFMap() { FXFMap.reset(); }
@@ -223,8 +225,6 @@ private:
     // The 3-D references of names into sheet follow; their other references belong to the
     // formula that uses the name.
     TTokenSheetInfo ChangeOnSheet(int sheet);
-    // Adapter error 4 for a name local to a sheet the workbook does not have.
-    void CheckNameScopes() const;
 
     TGlobalsAdjust FAdjust{*this};
     std::unique_ptr<TDrawingGroup> FDrawingGroup;

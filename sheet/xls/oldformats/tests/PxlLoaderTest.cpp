@@ -118,6 +118,9 @@ TEST(PxlLoader, StreamsThatAreNoPocketWorkbookOrAreDamaged) {
     encrypted[5] = 47;
     TBytes cut = PocketBook(2, u"x", u"n");
     cut.resize(cut.size() - 12);
+    // A name handed over among the sheet's records, local to a fifth sheet of a one-sheet workbook.
+    TBytes localName = PocketBook(2, u"x", u"n");
+    localName.insert(localName.end() - 1, {24, 0, 0, 1, 3, 0, 5, 0, 'm', 0, 0x1E, 7, 0});
     const struct {
         const char *Name;
         TBytes Stream;
@@ -125,6 +128,7 @@ TEST(PxlLoader, StreamsThatAreNoPocketWorkbookOrAreDamaged) {
     } cases[] = {{"unknown id", unknown, 61},
                  {"encrypted", encrypted, 5},
                  {"cut", cut, 4},
+                 {"a name local to a sheet the workbook lacks", localName, 4},
                  // The BOF's version sizes the record after it: a second-version column record of 6 bytes is cut.
                  {"short column record", TBytes{0x09, 0x0f, 0x01, 0x05, 0x00, 0x7d, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00}, 4}};
     // A formula whose tokens ask for more operands than they give would throw when the cell is read.
