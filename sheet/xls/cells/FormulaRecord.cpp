@@ -39,8 +39,11 @@ constexpr std::size_t HeaderLength = 22; // row, column, XF, result, options, ch
 constexpr std::uint8_t ResultString = 0, ResultBoolean = 1, ResultError = 2, ResultEmptyString = 3;
 
 TSingleFormulaValue DecodeCachedResult(std::span<const std::uint8_t> body) {
-    if (body[12] != 0xFF || body[13] != 0xFF)
-        return TSingleFormulaValue::FromNumber(ReadDoubleAt(body, 6));
+    if (body[12] != 0xFF || body[13] != 0xFF) {
+        // No number reads as the #NUM! that every save makes of it.
+        const double number = ReadDoubleAt(body, 6);
+        return std::isfinite(number) ? TSingleFormulaValue::FromNumber(number) : TSingleFormulaValue::FromError(ErrNum);
+    }
     switch (body[6]) {
     case ResultString:
     case ResultEmptyString:

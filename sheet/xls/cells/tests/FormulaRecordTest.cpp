@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
@@ -94,6 +95,9 @@ TEST_F(FormulaRecord, CachedResultsReadAndWrittenBack) {
         {Special(2, 0x2B), fvError, 0x2B, {}},
         {Special(2, 0x50), fvEmpty, 0, Special(2, 0x2A)}, // unknown code: empty, written #N/A
         {Special(9, 0), fvEmpty, 0, Special(2, 0x2A)},    // unknown kind
+        // No number: the #NUM! that every save makes of it.
+        {Number(std::numeric_limits<double>::quiet_NaN()), fvError, ErrNum, Special(2, ErrNum)},
+        {Number(-std::numeric_limits<double>::infinity()), fvError, ErrNum, Special(2, ErrNum)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(Hex(c.Field));
