@@ -33,11 +33,23 @@ std::vector<TSheetValues> StoredValues(TXlsFile &book) {
 }
 
 // A formula with no text (a damaged record's empty token list, or an error constant of no known
-// code) holds only its value, which is all an .xlsx cell can keep of it.
+// code) holds only its value, which is all an .xlsx cell can keep of it. Other formulas compare by
+// their text with the names in capitals, as a reader spells them: a function of a number no table
+// knows goes into an .xlsx under its placeholder name and comes back as a name.
 TCellValue Comparable(const TCellValue &value) {
-    if (value.Kind == cvFormula && (value.RichText.Text.empty() || value.RichText.Text == u"="))
+    if (value.Kind != cvFormula)
+        return value;
+    if (value.RichText.Text.empty() || value.RichText.Text == u"=")
         return value.Resolved();
-    return value;
+    TCellValue spelled = value;
+    bool quoted = false;
+    for (char16_t &c : spelled.RichText.Text) {
+        if (c == u'"')
+            quoted = !quoted;
+        else if (!quoted && c >= u'a' && c <= u'z')
+            c = static_cast<char16_t>(c - u'a' + u'A');
+    }
+    return spelled;
 }
 
 // Values as a user reads them: a text's runs point at the file's own font table, which a save
