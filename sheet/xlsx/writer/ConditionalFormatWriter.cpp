@@ -413,8 +413,10 @@ void TXlsxConditionalFormatWriter::WriteDataValidations(TSheet &sheet, int sheet
         return;
     TOpenXmlWriter &w = FWriter;
     w.OpenElementEx(u"dataValidations", true);
-    w.WriteAttrIntIfNotDefault(u"xWindow", list.WindowX(), 0);
-    w.WriteAttrIntIfNotDefault(u"yWindow", list.WindowY(), 0);
+    // A damaged .xls can hold a prompt position that no reader takes; a position is no data.
+    for (const auto &[name, value] : {std::pair{u"xWindow", list.WindowX()}, std::pair{u"yWindow", list.WindowY()}})
+        if (value > 0 && value <= 65535)
+            w.WriteAttrInt(name, value);
     if (list.PromptsDisabled())
         w.WriteAttrBool(u"disablePrompts", true);
     w.WriteAttrInt(u"count", count);

@@ -220,15 +220,18 @@ void TXlsxRecordWriter::WriteCellFormats(bool styleFormats) {
 void TXlsxRecordWriter::WriteCellStyles() {
     const TStyleRecordList &styles = Globals().Styles;
     TOpenXmlWriter &w = FWriter;
+    // A style read without a name from a damaged binary file has none a package can give it, and
+    // no cell reaches a style by its name alone: it stays out, its cell format stays in.
+    const auto written = [](const TStyleRecord &style) { return !style.Placeholder && !style.Name.empty(); };
     w.OpenElement(u"cellStyles");
     int count = 0;
     for (int i = 0; i < styles.Count(); ++i)
-        if (!styles.ItemAt(i)->Placeholder)
+        if (written(*styles.ItemAt(i)))
             ++count;
     w.WriteAttrInt(u"count", count);
     for (int i = 0; i < styles.Count(); ++i) {
         const TStyleRecord &style = *styles.ItemAt(i);
-        if (style.Placeholder)
+        if (!written(style))
             continue;
         w.OpenElement(u"cellStyle");
         w.WriteAttrText(u"name", style.Name);
