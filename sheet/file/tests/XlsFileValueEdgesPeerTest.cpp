@@ -1,0 +1,101 @@
+// Values at the edges of what a save holds, read back by the workbook object and by the peers:
+// formula results whose text goes on in CONTINUE records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/system/CodePage.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/model/values/Formula.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+bool Have(const std::vector<std::string> &argv) {
+    return RunProgram(argv) == 0;
+}
+
+// The text as Python's json module writes it with ensure_ascii.
+std::string JsonText(const std::u16string &text) {
+    std::string out = "\"";
+    for (const char16_t c : text) {
+        char buffer[8];
+        if (c >= 0x20 && c < 0x7F && c != u'"' && c != u'\\') {
+            out += static_cast<char>(c);
+            continue;
+        }
+        std::snprintf(buffer, sizeof buffer, "\\u%04x", static_cast<unsigned>(c));
+        out += buffer;
+    }
+    return out + "\"";
+}
+
+// Each text cell of the first sheet as xlrd reads it: "row col JSON-text", one line each; a
+// formula's cached text included.
+std::string XlrdTexts(const std::string &path) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, json, xlrd\n"
+                          "s = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                          "for r in range(s.nrows):\n"
+                          "    for c in range(s.ncols):\n"
+                          "        if s.cell_type(r, c) == xlrd.XL_CELL_TEXT:\n"
+                          "            print(r + 1, c + 1, json.dumps(s.cell_value(r, c)))\n",
+                          path},
+                         &out),
+              0)
+        << out;
+    return out;
+}
+
+struct TLongResult {
+    char16_t Char;
+    int Length;
+};
+
+// A formula's text result of more than one record's worth of bytes is written as a STRING record
+// and CONTINUE records that each begin with their own width byte; the text read back is whole.
+TEST(XlsFileFormulaTextResults, TextsPastOneRecordReadBackWhole) {
+    const std::vector<TLongResult> cases = {
+        {u'a', 8216},       // fills the STRING record
+        {u'a', 8217},       // one character in a CONTINUE record
+        {u'\u00e9', 20000}, // two CONTINUE records, 8-bit
+        {u'\u65e5', 4108},  // fills the STRING record with 16-bit characters
+        {u'\u65e5', 4109},  // one 16-bit character in a CONTINUE record
+        {u'\u65e5', 9000},  // two CONTINUE records
+        {u'\u65e5', 32767}, // the cell limit
+    };
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    std::vector<std::u16string> texts;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        texts.emplace_back(cases[i].Length, cases[i].Char);
+        const std::u16string formula = u"=REPT(\"" + std::u16string(1, cases[i].Char) + u"\"," +
+                                       Utf8ToUtf16(std::to_string(cases[i].Length)) + u")";
+        book.WriteCellValue(
+            static_cast<int>(i) + 1, 1, -1,
+            TCellValue::FromFormula(TFormula::Create(formula, TSingleFormulaValue::FromString(texts[i]))));
+    }
+    const std::string path = folder.File("results.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(path), ffXls, nullptr, u'\t');
+
+    TXlsFile again(Utf8ToUtf16(path));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const TCellValue value = again.ReadCell(static_cast<int>(i) + 1, 1);
+        ASSERT_TRUE(value.IsFormula()) << i;
+        EXPECT_TRUE(SingleFormulaValueToCellValue(value.AsFormula().Value).AsText() == texts[i])
+            << cases[i].Length << " characters U+" << std::hex << static_cast<int>(cases[i].Char);
+    }
+    if (!Have({"/usr/bin/python3", "-c", "import xlrd"}))
+        GTEST_SKIP() << "python3-xlrd is not installed";
+    const std::string xlrd = XlrdTexts(path);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_NE(xlrd.find(std::to_string(i + 1) + " 1 " + JsonText(texts[i]) + "\n"), std::string::npos)
+            << cases[i].Length << " characters";
+}
+
+} // namespace
+} // namespace sheet
