@@ -1,5 +1,6 @@
 // Values at the edges of what a save holds, read back by the workbook object and by the peers:
-// formula results whose text goes on in CONTINUE records.
+// formula results whose text goes on in CONTINUE records, and numbers of a date format in a strict
+// package, which writes a day of the calendar as ISO text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/Formula.h"
 #include "testing/TempFolder.h"
 
@@ -95,6 +97,58 @@ TEST(XlsFileFormulaTextResults, TextsPastOneRecordReadBackWhole) {
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_NE(xlrd.find(std::to_string(i + 1) + " 1 " + JsonText(texts[i]) + "\n"), std::string::npos)
             << cases[i].Length << " characters";
+}
+
+struct TDatedNumber {
+    bool Dates1904;
+    double Written, Read;
+};
+
+// A number that no ISO date names (before 1900, the 1900-02-29 of the 1900 system, past 9999) stays
+// a number, so that the package reads back; one a fraction of a millisecond before midnight is the
+// next day, as its text shows it.
+TEST(XlsFileStrictDates, EveryNumberOfADateFormatReadsBack) {
+    const std::vector<TDatedNumber> cases = {
+        {false, 45000.5, 45000.5},
+        {false, 0.9999999999, 1},
+        {true, 0.9999999999, 1},
+        {false, 60, 60},
+        {false, 60.5, 60.5},
+        {false, -1, -1},
+        {false, 2958465.999999999, 2958465.999999999},
+        {false, 2958466, 2958466},
+        {true, 2957003.9999999995, 2957003.9999999995},
+    };
+    TTempFolder folder;
+    for (const bool dates1904 : {false, true}) {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        book.SetDates1904(dates1904);
+        book.SetStrictXml(true);
+        TZvFormat dated = book.FormatAt(0);
+        dated.Format = u"yyyy-mm-dd hh:mm:ss.000";
+        const int xf = book.AddFormat(dated);
+        std::vector<TDatedNumber> written;
+        for (const TDatedNumber &c : cases)
+            if (c.Dates1904 == dates1904)
+                written.push_back(c);
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const int row = static_cast<int>(i) + 1;
+            book.WriteCellNumber(row, 1, xf, written[i].Written);
+            book.WriteCellValue(
+                row, 2, xf,
+                TCellValue::FromFormula(TFormula::Create(u"=A" + Utf8ToUtf16(std::to_string(row)),
+                                                         TSingleFormulaValue::FromNumber(written[i].Written))));
+        }
+        const std::string path = folder.File(dates1904 ? "strict1904.xlsx" : "strict1900.xlsx");
+        book.WriteWorkbookFile(Utf8ToUtf16(path), ffXlsx, nullptr, u'\t');
+        TXlsFile again(Utf8ToUtf16(path));
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            const int row = static_cast<int>(i) + 1;
+            EXPECT_EQ(again.ReadCell(row, 1).AsNumber(), written[i].Read) << written[i].Written;
+            EXPECT_EQ(again.ReadCell(row, 2).AsFormula().Value.AsNumber(), written[i].Read) << written[i].Written;
+        }
+    }
 }
 
 } // namespace
