@@ -1,6 +1,6 @@
 // Values at the edges of what a save holds, read back by the workbook object and by the peers:
-// formula results whose text goes on in CONTINUE records, and numbers of a date format in a strict
-// package, which writes a day of the calendar as ISO text.
+// formula results whose text goes on in CONTINUE records (ours and LibreOffice's), and numbers of a date format in a
+// strict package, which writes a day of the calendar as ISO text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "sheet/file/XlsFile.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/Formula.h"
+#include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -97,6 +98,36 @@ TEST(XlsFileFormulaTextResults, TextsPastOneRecordReadBackWhole) {
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_NE(xlrd.find(std::to_string(i + 1) + " 1 " + JsonText(texts[i]) + "\n"), std::string::npos)
             << cases[i].Length << " characters";
+}
+
+// LibreOffice computes the results of openpyxl's formulas and writes the long ones with CONTINUE
+// records of its own; we read each as xlrd does, and our save keeps them.
+TEST(XlsFileFormulaTextResults, LibreOfficeTextsPastOneRecordReadAsXlrdReadsThem) {
+    if (!Have({"/usr/bin/which", "soffice"}) || !Have({"/usr/bin/python3", "-c", "import openpyxl, xlrd"}))
+        GTEST_SKIP() << "LibreOffice, python3-openpyxl or python3-xlrd is not installed";
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "b = openpyxl.Workbook()\n"
+                          "for r, f in enumerate(['REPT(\"a\",8300)', 'REPT(\"\u00e9\",20000)',\n"
+                          "                       'REPT(\"\u65e5\",4109)', 'REPT(\"\u65e5\",9000)']):\n"
+                          "    b.active.cell(r + 1, 1, '=' + f)\n"
+                          "b.save(sys.argv[1])\n",
+                          folder.File("formulas.xlsx")}),
+              0);
+    const std::string source = ConvertWithLibreOffice(folder, folder.File("formulas.xlsx"), "xls", "lo");
+    const std::string theirs = XlrdTexts(source);
+    const std::vector<std::u16string> texts = {std::u16string(8300, u'a'), std::u16string(20000, u'\u00e9'),
+                                               std::u16string(4109, u'\u65e5'), std::u16string(9000, u'\u65e5')};
+    TXlsFile book(Utf8ToUtf16(source));
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const int row = static_cast<int>(i) + 1;
+        ASSERT_NE(theirs.find(std::to_string(row) + " 1 " + JsonText(texts[i]) + "\n"), std::string::npos) << row;
+        EXPECT_TRUE(SingleFormulaValueToCellValue(book.ReadCell(row, 1).AsFormula().Value).AsText() == texts[i]) << row;
+    }
+    const std::string saved = folder.File("saved.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(saved), ffXls, nullptr, u'\t');
+    EXPECT_EQ(XlrdTexts(saved), theirs);
 }
 
 struct TDatedNumber {
