@@ -1,6 +1,6 @@
 // Values at the edges of what a save holds, read back by the workbook object and by the peers:
-// formula results whose text goes on in CONTINUE records (ours and LibreOffice's), and numbers of a date format in a
-// strict package, which writes a day of the calendar as ISO text.
+// formula results whose text goes on in CONTINUE records (ours and LibreOffice's), and numbers of
+// a date format in a strict package, which writes a day of the calendar as ISO text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -109,8 +109,8 @@ TEST(XlsFileFormulaTextResults, LibreOfficeTextsPastOneRecordReadAsXlrdReadsThem
     ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
                           "import sys, openpyxl\n"
                           "b = openpyxl.Workbook()\n"
-                          "for r, f in enumerate(['REPT(\"a\",8300)', 'REPT(\"\u00e9\",20000)',\n"
-                          "                       'REPT(\"\u65e5\",4109)', 'REPT(\"\u65e5\",9000)']):\n"
+                          "for r, f in enumerate(['REPT(\"a\",8300)', 'REPT(\"\\u00e9\",20000)',\n"
+                          "                       'REPT(\"\\u65e5\",4109)', 'REPT(\"\\u65e5\",9000)']):\n"
                           "    b.active.cell(r + 1, 1, '=' + f)\n"
                           "b.save(sys.argv[1])\n",
                           folder.File("formulas.xlsx")}),
