@@ -244,9 +244,20 @@ double SerialToDateTime(bool date1904, double serial) {
     return value;
 }
 
+namespace {
+
+// The serial as its ISO text shows it.
+double ToMillisecond(double serial) {
+    return std::nearbyint(serial * 86400000.0) / 86400000.0;
+}
+
+} // namespace
+
 std::u16string DateToIsoText(bool date1904, double serial) {
     TFormatSettingsRecord invariant;
     CopyInvariantSettings(invariant);
+    // A time a fraction of a millisecond before midnight is shown as the next day.
+    serial = ToMillisecond(serial);
     const bool timeOnly = serial >= 0 && serial < 1;
     const bool wholeDay = !timeOnly && serial == std::floor(serial);
     const double value = timeOnly ? serial : SerialToDateTime(date1904, serial);
@@ -254,6 +265,17 @@ std::u16string DateToIsoText(bool date1904, double serial) {
                                  : wholeDay ? u"yyyy'-'MM'-'dd"
                                             : u"yyyy'-'MM'-'dd'T'HH':'mm':'ss.zzz",
                                  invariant, value);
+}
+
+bool HasIsoDateText(bool date1904, double serial) {
+    const double shown = ToMillisecond(serial);
+    if (!(shown >= 0))
+        return false;
+    if (shown < 1)
+        return true;
+    if (!date1904 && shown >= 60 && shown < 61)
+        return false;
+    return !DateOutOfRange(date1904, 1, shown);
 }
 
 bool TrySerialToDateTime(bool date1904, double &value, double serial) {

@@ -41,9 +41,13 @@ double DateTimeToSerialChecked(bool date1904, bool allowSmall, double value);
 bool TryDateTimeToSerial(bool date1904, double &serial, double value);
 double SerialToDateTime(bool date1904, double serial); // core error 5 when out of range
 bool TrySerialToDateTime(bool date1904, double &value, double serial);
-// A serial date as ISO 8601 text: date and time, a whole day as the date alone, a value below 1 as
-// the time alone. Core error 5 outside the calendar.
+// A serial date as ISO 8601 text to the millisecond, the form chosen for the value so rounded: date
+// and time, a whole day as the date alone, a value below 1 as the time alone. Core error 5 outside
+// the calendar.
 std::u16string DateToIsoText(bool date1904, double serial);
+// Whether the serial, to the millisecond, is a time or a day that ISO text can name: not negative,
+// not past 9999-12-31 and, in the 1900 system, not the 1900-02-29 of serial 60.
+bool HasIsoDateText(bool date1904, double serial);
 bool IsValidSerial(bool date1904, double serial);
 double TextToSerial(std::u16string_view text, bool date1904);
 

@@ -17,9 +17,7 @@ int KnownErrorOrNA(int code) {
 }
 
 void WriteXlsxNumber(TOpenXmlWriter &writer, double value, bool dates1904, bool isDateFormat, bool typed) {
-    double unused = 0;
-    if (isDateFormat && value >= 0 && value < MaxDateValue &&
-        (value < 1 || TrySerialToDateTime(dates1904, unused, value))) { // else past the 1904 calendar's end
+    if (isDateFormat && HasIsoDateText(dates1904, value)) {
         if (typed)
             writer.WriteAttrText(u"t", u"d");
         writer.WriteElementText(u"v", DateToIsoText(dates1904, value));

@@ -367,7 +367,9 @@ void TFormulaRecord::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &c
     switch (v.Kind) {
     case fvNumber:
     case fvDateTime:
-        if (isDateFormat)
+        // Typed as a date only where WriteXlsxNumber writes the value as one.
+        if (isDateFormat &&
+            HasIsoDateText(dates1904, v.Kind == fvDateTime ? DateTimeToSerial(dates1904, v.Number) : v.Number))
             writer.WriteAttrText(u"t", u"d");
         break;
     case fvStringValue:

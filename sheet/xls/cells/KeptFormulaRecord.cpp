@@ -5,6 +5,7 @@
 #include "sheet/xls/cells/FormulaRecord.h"
 #include "sheet/xls/cells/SharedFormulas.h"
 #include "sheet/biff/ExcelString.h"
+#include "sheet/xls/records/StringRecord.h"
 #include "sheet/xls/records/TableRecord.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
 
@@ -86,7 +87,7 @@ std::unique_ptr<TFormulaRecord> TKeptFormulaRecord::Parse(const IFormulaNameList
         } else if (raw->Id == TArrayRecord::Id) {
             formula->SetArrayRecord(TArrayRecord::LoadFromBytes(names, cache, body, raw->Id));
         } else if (raw->Id == StringRecordId) {
-            formula->SetCachedString(CountedText(body));
+            formula->SetCachedString(StringRecordText(*raw));
         }
     }
     int row = 0, col = 0;
@@ -118,7 +119,7 @@ TSingleFormulaValue TKeptFormulaRecord::Result() const {
     case 0:
         for (const auto &r : FAttached)
             if (auto *text = dynamic_cast<const TxBaseRecord *>(r.get()); text && text->Id == StringRecordId)
-                return TSingleFormulaValue::FromString(CountedText(text->Data));
+                return TSingleFormulaValue::FromString(StringRecordText(*text));
         return TSingleFormulaValue::FromString(u"");
     case 1:
         return TSingleFormulaValue::FromBoolean(b[ResultAt + 2] != 0);

@@ -16,8 +16,8 @@ class TFunctionCache;
 class TShrFmlaRecordList;
 class TTableRecord;
 
-// A string with a 16-bit count and a width flag at the start of a body (STRING, CODENAME); the
-// characters that fit.
+// A string with a 16-bit count and a width flag at the start of a body (CODENAME); the characters
+// that fit.
 std::u16string CountedText(const TBytes &body);
 
 class TKeptFormulaRecord : public TCellRecord {

@@ -37,15 +37,15 @@ std::unique_ptr<TStringRecord> TStringRecord::CreateFromText(const std::u16strin
     return std::make_unique<TStringRecord>(Id, s.ToBytes());
 }
 
-std::u16string TStringRecord::Text() const {
-    std::span<const std::uint8_t> body(Data);
+std::u16string StringRecordText(const TxBaseRecord &record) {
+    std::span<const std::uint8_t> body(record.Data);
     CheckBodyHolds(body, 0, 3, u"STRING");
     const std::size_t count = ReadUInt16LE(body, 0);
     bool wide = body[2] & 1;
     std::size_t offset = 3;
     std::u16string text;
     text.reserve(count);
-    const TxBaseRecord *part = this;
+    const TxBaseRecord *part = &record;
     while (text.size() < count) {
         if (offset >= part->Data.size()) {
             part = part->Continue();
@@ -60,7 +60,7 @@ std::u16string TStringRecord::Text() const {
             continue;
         }
         if (wide) {
-            CheckBodyHolds(body, offset, 2, part == this ? u"STRING" : u"CONTINUE of STRING");
+            CheckBodyHolds(body, offset, 2, part == &record ? u"STRING" : u"CONTINUE of STRING");
             text.push_back(static_cast<char16_t>(body[offset] | (body[offset + 1] << 8)));
             offset += 2;
         } else {

@@ -9,6 +9,11 @@
 
 namespace sheet {
 
+// The text of a STRING record as read, its characters going on in the CONTINUE records after it,
+// each of which starts with a width byte of its own; adapter error 4 naming the record when they
+// hold fewer characters than the count says.
+std::u16string StringRecordText(const TxBaseRecord &record);
+
 class TStringRecord : public TxBaseRecord {
 public:
     static constexpr int Id = 0x0207;
@@ -18,9 +23,7 @@ public:
                                                          std::unique_ptr<TContinueRecord> &continuation);
     static std::unique_ptr<TStringRecord> CreateFromText(const std::u16string &text);
 
-    // The text, its characters continued in the CONTINUE records; adapter error 4 naming the record
-    // and offset when the records hold fewer characters than the count says.
-    std::u16string Text() const;
+    std::u16string Text() const { return StringRecordText(*this); }
 
     // Never kept: the formula writes its own.
     std::unique_ptr<TBaseRecord> CopyForSheet(const TSheetInfo *) const override { return nullptr; }

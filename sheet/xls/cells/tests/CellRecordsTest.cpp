@@ -132,6 +132,14 @@ TEST(ValueRecords, PackageCells) {
         {std::make_shared<TNumberRecord>(-1), false, true, "<c><v>-1</v></c>"},
         {std::make_shared<TNumberRecord>(1), true, true, "<c t=\"d\"><v>1904-01-02</v></c>"},
         {std::make_shared<TNumberRecord>(2958000), true, true, "<c><v>2958000</v></c>"}, // past 9999 from 1904
+        // 1900-02-29, which only the 1900 system counts, has no ISO date.
+        {std::make_shared<TNumberRecord>(60), false, true, "<c><v>60</v></c>"},
+        {std::make_shared<TNumberRecord>(60.5), false, true, "<c><v>60.5</v></c>"},
+        {std::make_shared<TNumberRecord>(60), true, true, "<c t=\"d\"><v>1904-03-01</v></c>"},
+        // To the millisecond the text shows: midnight, the next day, and past 9999-12-31.
+        {std::make_shared<TNumberRecord>(0.9999999999), false, true, "<c t=\"d\"><v>1900-01-01</v></c>"},
+        {std::make_shared<TNumberRecord>(0.9999999999), true, true, "<c t=\"d\"><v>1904-01-02</v></c>"},
+        {std::make_shared<TNumberRecord>(2958465.999999999), false, true, "<c><v>2958465.9999999991</v></c>"},
         {std::make_shared<TBoolErrRecord>(1, 0), false, false, "<c t=\"b\"><v>1</v></c>"},
         {std::make_shared<TBoolErrRecord>(2, 0), false, false, "<c t=\"b\"><v>1</v></c>"}, // any nonzero byte is TRUE
         {std::make_shared<TBoolErrRecord>(0, 0), false, false, "<c t=\"b\"><v>0</v></c>"},

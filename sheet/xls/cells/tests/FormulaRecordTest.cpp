@@ -385,6 +385,10 @@ TEST_F(FormulaRecord, PackageCells) {
     } cases[] = {
         {u"=A1+1", TSingleFormulaValue::FromNumber(3), false, "<c><f>A1+1</f><v>3</v></c>"},
         {u"=A1+1", TSingleFormulaValue::FromNumber(45000), true, "<c t=\"d\"><f>A1+1</f><v>2023-03-15</v></c>"},
+        // No day of the calendar: the number, untyped, as a value cell writes it.
+        {u"=A1-1", TSingleFormulaValue::FromNumber(-1), true, "<c><f>A1-1</f><v>-1</v></c>"},
+        {u"=A1+1", TSingleFormulaValue::FromNumber(60), true, "<c><f>A1+1</f><v>60</v></c>"},
+        {u"=A1+1", TSingleFormulaValue::FromNumber(2958466), true, "<c><f>A1+1</f><v>2958466</v></c>"},
         {u"=\"a\"&\"b\"", TSingleFormulaValue::FromString(u"ab"), false,
          "<c t=\"str\"><f>&quot;a&quot;&amp;&quot;b&quot;</f><v>ab</v></c>"},
         {u"=TRUE", TSingleFormulaValue::FromBoolean(true), false, "<c t=\"b\"><f>TRUE</f><v>1</v></c>"},
