@@ -4,6 +4,7 @@
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 #include <cmath>
+#include <optional>
 
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/workbook/ExcelFile.h"
@@ -13,6 +14,9 @@
 #include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/SupBookRecord.h"
 #include "sheet/xls/shapes/FontListFonts.h"
+#include "sheet/xls/shapes/NoteList.h"
+#include "sheet/xls/shapes/NoteRecord.h"
+#include "sheet/xls/shapes/ShapeRecords.h"
 #include "sheet/xls/styles/ThemeRecord.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/xls/records/DocumentProperties.h"
@@ -46,6 +50,25 @@ int Window1Word(const TxBaseRecord &record, std::size_t offset) {
     return record.DataLength() >= static_cast<int>(offset + 2) ? record.UInt16At(offset) : 0;
 }
 
+// A note whose shape a damaged drawing left without its properties: an .xlsx file finds a note's
+// cell and box in them, so the note would not read back. The cell, 0-based; none when every note
+// has its shape.
+std::optional<TCellAddress> NoteWithoutShape(const TSheet &sheet) {
+    const TNoteList &notes = sheet.Notes();
+    for (int row = 0; row < notes.RowCount(); ++row) {
+        if (!notes.HasNotesInRow(row))
+            continue;
+        const TNoteRecordList &list = notes.RowNotes(row);
+        for (int i = 0; i < list.Count(); ++i) {
+            const TNoteRecord *note = list.NoteAt(i);
+            const TEscherSpContainerRecord *shape = note ? note->Container() : nullptr;
+            if (note && !(shape && shape->Opt))
+                return TCellAddress(row + 1, list.ColumnAt(i) + 1);
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TXlsxRecordWriter::TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook,
@@ -74,6 +97,11 @@ void TXlsxRecordWriter::Save(bool isMacroEnabled, bool isTemplate) {
             throw EZoduVerException(u"Sheet \"" + Globals().SheetName(i) +
                                     u"\" is a dialog sheet with cells, which an .xlsx file cannot hold; save the "
                                     u"workbook as .xls");
+        if (const auto cell = NoteWithoutShape(FWorkbook.Sheets().Item(i)))
+            throw EZoduVerException(u"The note of cell " + cell->ToString() + u" on sheet \"" +
+                                    Globals().SheetName(i) +
+                                    u"\" has lost its shape in a damaged drawing, which an .xlsx file cannot "
+                                    u"hold; save the workbook as .xls");
     }
     FWorkbook.PrepareForSave();
     Globals().SST.RemoveUnusedStrings();
