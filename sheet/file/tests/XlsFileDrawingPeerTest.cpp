@@ -77,6 +77,25 @@ TEST(XlsFileDrawingPeers, CommentsAndPicturesWeAddAreWhatLibreOfficeShows) {
                      "Sheet2 0,0|Ito|second sheet\n");
 }
 
+// An .xlsx sheet is 16,384 columns wide, and so are the cells its comments may sit in.
+TEST(XlsFileDrawingPeers, CommentsPastColumnIVStayInAnXlsxBook) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    book.WriteCommentAtCell(3, 257, nullptr, u"Kato", u"wide");
+    book.WriteCommentAtCell(5, 16384, nullptr, u"Ito", u"last");
+    const std::string path = folder.File("wide.xlsx");
+    book.WriteWorkbookFile(U(path), ffAutomatic);
+
+    std::string theirs;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_drawing.py", path}, &theirs), 0) << theirs;
+    EXPECT_EQ(theirs, "Sheet1 comment IW3|wide\nSheet1 comment XFD5|last\n");
+    TXlsFile again;
+    again.ReadWorkbookFile(U(path));
+    EXPECT_EQ(again.CommentAtCell(3, 257).Text, u"wide");
+    EXPECT_EQ(again.CommentAtCell(5, 16384).Text, u"last");
+}
+
 TEST(XlsFileDrawingPeers, ALibreOfficeBookChangedAndSavedKeepsItsNotesAndPicture) {
     TTempFolder folder;
     ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/drawing_book.py", folder.File("plant.fods")}), 0);

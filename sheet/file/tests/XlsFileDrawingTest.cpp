@@ -147,7 +147,7 @@ TEST(XlsFileComments, ChangingTextOrBoxKeepsTheOtherAndTheAuthor) {
     EXPECT_EQ(CoreErrorOf([&] { book.CommentInRow(6, 2); }), 5);
     EXPECT_EQ(CoreErrorOf([&] { book.CommentInRow(7, 1); }), 6);
     EXPECT_EQ(CoreErrorOf([&] { book.CommentAtCell(1, 0); }), 4);
-    EXPECT_EQ(AdapterErrorOf([&] { book.WriteCommentAtCell(1, 300, TRichString::Create(u"past the columns")); }), 31);
+    EXPECT_EQ(CoreErrorOf([&] { book.WriteCommentAtCell(1, 16385, TRichString::Create(u"past the columns")); }), 4);
 }
 
 using TPlaces = std::set<std::pair<int, int>>;

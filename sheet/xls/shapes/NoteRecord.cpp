@@ -3,6 +3,7 @@
 
 #include "sheet/xls/drawing/EscherIds.h"
 #include "sheet/biff/ExcelString.h"
+#include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xls/shapes/ClientAnchors.h"
 #include "sheet/xls/shapes/OptRecord.h"
@@ -12,8 +13,6 @@
 namespace sheet {
 
 namespace {
-
-constexpr int MaxBiff8Column = 255;
 
 // The shape's ancestor that sits in the drawing's top group (the patriarch), nil when none.
 TEscherContainerRecord *TopContainer(const TEscherRecord *shape) {
@@ -39,8 +38,8 @@ std::unique_ptr<TNoteRecord> TNoteRecord::CreateLoaded(std::span<const std::uint
 std::unique_ptr<TNoteRecord> TNoteRecord::CreateNew(int row, int column, TDrawing &drawing,
                                                     const TClientAnchor &anchor, const std::u16string &author,
                                                     const std::u16string &text, bool autoFlags) {
-    if (column < 0 || column > MaxBiff8Column)
-        RaiseXlsAdapterError(31, {column, u"Column", 0, MaxBiff8Column});
+    if (column < 0 || column > MaxColIndex)
+        RaiseXlsAdapterError(31, {column, u"Column", 0, MaxColIndex});
     TEscherClientDataRecord *atom = drawing.AddCommentShape(anchor, autoFlags);
     std::unique_ptr<TNoteRecord> note(new TNoteRecord());
     note->Shape = atom;

@@ -708,7 +708,16 @@ void TXlsxSheetReader::ReadSelection() {
         selection.SetSelection(ranges, valid ? active.Row - 1 : ranges.front().Top, R.GetAttrInt(u"activeCellId", 0),
                                valid ? active.Col - 1 : ranges.front().Left);
         MemOle2 written;
-        selection.WriteSelectionRecords(written, nullptr, pane);
+        try {
+            selection.WriteSelectionRecords(written, nullptr, pane);
+        } catch (const EZoduVerXlsAdapterException &e) {
+            // The sheet keeps its selection in records of the binary file's grid: one past row
+            // 65,536 or column IV stays out, and the sheet opens with its first cell selected.
+            if (e.ErrorCode() != 49 && e.ErrorCode() != 50)
+                throw;
+            R.FinishElement();
+            return;
+        }
         const TBytes bytes = written.GetBytes();
         for (std::size_t at = 0; at + 4 <= bytes.size();) {
             const std::size_t size = bytes[at + 2] | (bytes[at + 3] << 8);

@@ -290,7 +290,7 @@ TEST_F(ShapesPeer, NewNoteGetsAHiddenBoxWithTheNextObjectIdAndCopiesRenumber) {
     EXPECT_EQ(d.Drawing->FindObject(highest + 2), nullptr);
 
     try {
-        TNoteRecord::CreateNew(1, 256, *d.Drawing, TClientAnchor(), u"x", u"", false);
+        TNoteRecord::CreateNew(1, 16384, *d.Drawing, TClientAnchor(), u"x", u"", false);
         ADD_FAILURE();
     } catch (const EZoduVerXlsAdapterException &e) {
         EXPECT_EQ(e.ErrorCode(), 31);

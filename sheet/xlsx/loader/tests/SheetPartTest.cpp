@@ -128,6 +128,27 @@ TEST(XlsxSheetPart, FrozenSplitPaneAndSelection) {
     EXPECT_EQ(SheetOf(frozen).GetFrozenPanes(), std::make_pair(1, 0));
 }
 
+// The selections are kept in records of the binary file's grid: one with a cell past row 65,536 or
+// column IV stays out, and the file opens with its other selections and cells.
+TEST(XlsxSheetPart, SelectionsPastTheBinaryGridStayOut) {
+    for (const char *active : {"A70000", "IW3", "HHQ513"}) {
+        SCOPED_TRACE(active);
+        TXlsFile file;
+        OpenBytes(file, OneSheet(std::string("<sheetViews><sheetView><pane xSplit=\"1\" ySplit=\"1\" "
+                                             "topLeftCell=\"B2\" activePane=\"bottomRight\" state=\"frozen\"/>"
+                                             "<selection pane=\"topRight\" activeCell=\"") +
+                                 active + "\" sqref=\"" + active +
+                                 "\"/><selection pane=\"bottomRight\" activeCell=\"C4\" sqref=\"C4\"/>"
+                                 "</sheetView></sheetViews>" +
+                                 Data));
+        TSheet &sheet = SheetOf(file);
+        EXPECT_TRUE(sheet.GetSelection(1).empty());
+        ASSERT_EQ(sheet.GetSelection(0).size(), 1u);
+        EXPECT_EQ(sheet.GetSelection(0)[0], TXlsCellRange::Create(3, 2, 3, 2));
+        EXPECT_FALSE(DescribeCells(file, 1).empty());
+    }
+}
+
 TEST(XlsxSheetPart, ProtectionKeepsOnlyTheLegacyVerifierWhenBothAreGiven) {
     TXlsFile file;
     OpenBytes(file, OneSheet(Data + "<sheetProtection password=\"CC1A\" hashValue=\"aGFzaA==\" sheet=\"1\" "
