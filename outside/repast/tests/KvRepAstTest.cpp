@@ -238,8 +238,9 @@ TEST_F(KvRepAst, AnOutputThatCannotBeWrittenIsSaidWithItsReason) {
                                      c.Output + "\": " + c.Message + "\n";
         EXPECT_NE(out.find(expected), std::string::npos) << out;
         EXPECT_FALSE(std::filesystem::exists(c.Output + ".part"));
-        if (c.Output.find("daily.PDF") == std::string::npos)
+        if (c.Output.find("daily.PDF") == std::string::npos) {
             EXPECT_FALSE(std::filesystem::exists(c.Output));
+        }
     }
     EXPECT_EQ(Folder.Read("cache/daily.PDF"), pdf);
     EXPECT_TRUE(NothingWritten());
