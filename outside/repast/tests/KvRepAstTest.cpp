@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 
@@ -122,7 +124,8 @@ TEST_F(KvRepAst, BadCommandLinesAndTemplates) {
         {{"/X", "20200401", cache + "/REP_Daily20200401.txt", Template}, 2, cache + "/REP_Daily20200401.txt"},
         {{"/X", "20200401", cache + "/REP_Daily20200401.xlsx"}, 2, cache + "/REP_Daily20200401.xlsx"},
         {{"/M", "20200401", cache + "/REP_Daily20200401.mht", Template}, 1, cache + "/REP_Daily20200401.mht"},
-        {{"/X", "20200401", cache + "/REP_Gone20200401.xlsx", Folder.File("damaged.xlsx")}, 1,
+        {{"/X", "20200401", cache + "/REP_Gone20200401.xlsx", Folder.File("damaged.xlsx")},
+         1,
          cache + "/REP_Gone20200401.xlsx"},
     };
     std::filesystem::create_directory(cache);
@@ -187,4 +190,58 @@ TEST_F(KvRepAst, AnXlsTemplateSavedByLibreOfficeRuns) {
               0);
     ASSERT_EQ(Run({Folder.File("daily.xls"), "/DATE1", "2020/04/01", "/XLSX", "/EXIT"}), 0);
     EXPECT_EQ(Python(ReadBack, Folder.Path() + "/R/20200401.XLSX"), "2020-04-01 yyyy/mm/dd 24 None =SUM(B4:B29)\n");
+}
+
+// An output that cannot be written (its folder missing, the disk full: a file size limit stands in)
+// ends with the file and the reason, and leaves no file behind, so that the web server, which
+// waits for the file, never serves a broken one; a report saved before under the name stays.
+TEST_F(KvRepAst, AnOutputThatCannotBeWrittenIsSaidWithItsReason) {
+    const std::string cache = Folder.Path() + "/cache";
+    std::filesystem::create_directory(cache);
+    ASSERT_EQ(Run({Template, "/DATE1", "2020/04/01", "/PDF", "/FILENAME", cache + "/daily", "/EXIT"}), 0);
+    const std::string pdf = Folder.Read("cache/daily.PDF");
+    const struct {
+        std::vector<std::string> Args;
+        bool Full;
+        std::string Output, Message;
+    } cases[] = {
+        {{"/X", "20200401", Folder.Path() + "/gone/REP_Daily20200401.xlsx", Template},
+         false,
+         Folder.Path() + "/gone/REP_Daily20200401.xlsx",
+         std::strerror(ENOENT)},
+        {{"/X", "20200401", cache + "/REP_Daily20200401.xls", Template},
+         true,
+         cache + "/REP_Daily20200401.xls",
+         std::strerror(EFBIG)},
+        {{"/C", "20200401", cache + "/REP_Daily20200401.csv", Template},
+         true,
+         cache + "/REP_Daily20200401.csv",
+         std::strerror(EFBIG)},
+        {{Template, "/DATE1", "2020/04/01", "/PDF", "/FILENAME", cache + "/daily", "/EXIT"},
+         true,
+         cache + "/daily.PDF",
+         std::strerror(EFBIG)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Output);
+        std::vector<std::string> args = {"/bin/sh",
+                                         "-c",
+                                         std::string(c.Full ? "ulimit -f 1; trap '' XFSZ; " : "") +
+                                             "exec \"$0\" \"$@\" 2>&1",
+                                         "/usr/bin/env",
+                                         "QT_QPA_PLATFORM=offscreen",
+                                         Program};
+        args.insert(args.end(), c.Args.begin(), c.Args.end());
+        std::string out;
+        EXPECT_EQ(RunProgram(args, &out), 1) << out;
+        const std::string expected = std::string("KvRepAst: Cannot ") + (c.Full ? "write" : "create") + " file \"" +
+                                     c.Output + "\": " + c.Message + "\n";
+        EXPECT_NE(out.find(expected), std::string::npos) << out;
+        EXPECT_FALSE(std::filesystem::exists(c.Output + ".part"));
+        if (c.Output.find("daily.PDF") == std::string::npos) {
+            EXPECT_FALSE(std::filesystem::exists(c.Output));
+        }
+    }
+    EXPECT_EQ(Folder.Read("cache/daily.PDF"), pdf);
+    EXPECT_TRUE(NothingWritten());
 }

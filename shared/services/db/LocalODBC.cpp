@@ -303,6 +303,9 @@ void TLocalODBC::Connect(const std::string &host) {
                                   : "no ODBC environment";
     if (fDbNotify)
         fDbNotify("ODBC connect error" + message + " " + state);
+    // Kept for the caller that says why the source is not there.
+    fbError = true;
+    fErrorInfo = {state, native, message};
     // Every control that reads a database comes through here: the user learns which source
     // failed and the driver's reason, not an empty chart.
     ReportProblem("data source " + DataSourceLabel(host) + " cannot be opened: " + message);

@@ -53,7 +53,7 @@ public:
     ~TLocalODBC() override;
 
     // host is the ODBC connection text ("DSN=...;UID=...;PWD=..." or a DSN-less
-    // "DRIVER=...;..."). Failures go to fDbNotify; nothing is raised.
+    // "DRIVER=...;..."). Failures go to fDbNotify and fErrorInfo (with fbError); nothing is raised.
     void Connect(const std::string &host) override;
     void DisConnect() override;
     bool Connected() override { return fbConnected; }

@@ -2,15 +2,20 @@
 // text, cell values of every kind, and damaged files refused with the reason.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
 #include "platform/system/CodePage.h"
 
+#include "sheet/file/XlsFile.h"
+#include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/numfmt/FormatKind.h"
 #include "sheet/model/formats/records/ZvFormat.h"
-#include "sheet/file/XlsFile.h"
-#include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/xls/workbook/Workbook.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -276,6 +281,50 @@ TEST(XlsFileSave, AnExistingFileNeedsAllowOverwrite) {
     EXPECT_EQ(again.ReadCell(1, 1).AsNumber(), 7);
     EXPECT_EQ(again.CurrentFileName(), path);
     EXPECT_FALSE(again.TemplateFileFlag());
+}
+
+// A save that fails names the file asked for and the system's reason, and leaves what stood under
+// that name and no partial file behind.
+TEST(XlsFileSave, AFileThatCannotBeWrittenIsSaidWithItsNameAndReason) {
+    TTempFolder folder;
+    const std::string kept = folder.File("kept.xls");
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    book.AllowOverwritingFiles = true;
+    book.WriteCellNumber(1, 1, -1, 7);
+    book.WriteWorkbookFile(Utf8ToUtf16(kept), ffAutomatic);
+    for (int row = 1; row <= 2000; ++row)
+        book.WriteCellNumber(row, 2, -1, row + 0.5);
+    const struct {
+        std::string Path;
+        rlim_t Limit; // 0: none
+        std::string Message;
+    } cases[] = {
+        {folder.File("missing/book.xls"), 0,
+         "Cannot create file \"" + folder.File("missing/book.xls") + "\": " + std::strerror(ENOENT)},
+        {folder.File("kept.xls/book.xls"), 0,
+         "Cannot create file \"" + folder.File("kept.xls/book.xls") + "\": " + std::strerror(ENOTDIR)},
+        {kept, 4096, "Cannot write file \"" + kept + "\": " + std::strerror(EFBIG)},
+        {folder.File("book.csv"), 4096,
+         "Cannot write file \"" + folder.File("book.csv") + "\": " + std::strerror(EFBIG)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Path);
+        try {
+            std::unique_ptr<TFileSizeLimit> full;
+            if (c.Limit)
+                full = std::make_unique<TFileSizeLimit>(c.Limit);
+            book.WriteWorkbookFile(Utf8ToUtf16(c.Path), ffAutomatic);
+            ADD_FAILURE() << "no error";
+        } catch (const EWriteError &e) {
+            EXPECT_EQ(Utf16ToUtf8(e.Message()), c.Message);
+        }
+        EXPECT_FALSE(std::filesystem::exists(c.Path + ".part"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder.File("book.csv")));
+    TXlsFile again(Utf8ToUtf16(kept));
+    EXPECT_EQ(again.ReadCell(1, 1).AsNumber(), 7);
+    EXPECT_TRUE(again.ReadCell(1, 2).IsEmpty());
 }
 
 } // namespace

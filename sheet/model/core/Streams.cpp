@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "platform/system/CodePage.h"
-#include "sheet/model/core/FileInPlace.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/FileInPlace.h"
 #include "sheet/model/core/StrUtils.h"
 
 namespace sheet {
@@ -46,9 +46,16 @@ std::int64_t TMemoryStream::Seek(std::int64_t offset, int origin) {
     return FPosition;
 }
 
+namespace {
+
+int CreateFile(const std::string &fileName) {
+    return ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+}
+
+} // namespace
+
 TFileStream::TFileStream(const std::string &fileName, bool create) {
-    FHandle = create ? ::open(fileName.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644)
-                     : ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+    FHandle = create ? CreateFile(fileName) : ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
     if (FHandle < 0) {
         std::u16string message = u"Cannot open file \"" + Utf8ToUtf16(fileName) + u"\"";
         if (create)
@@ -57,9 +64,18 @@ TFileStream::TFileStream(const std::string &fileName, bool create) {
     }
 }
 
+TFileStream::TFileStream(int handle) : FHandle(handle) {}
+
 TFileStream::~TFileStream() {
-    if (FHandle >= 0)
-        ::close(FHandle);
+    Close();
+}
+
+int TFileStream::Close() {
+    if (FHandle < 0)
+        return 0;
+    const int closed = ::close(FHandle);
+    FHandle = -1;
+    return closed == 0 ? 0 : errno;
 }
 
 std::int64_t TFileStream::Read(void *buffer, std::int64_t count) {
@@ -69,6 +85,8 @@ std::int64_t TFileStream::Read(void *buffer, std::int64_t count) {
 
 std::int64_t TFileStream::Write(const void *buffer, std::int64_t count) {
     ssize_t n = ::write(FHandle, buffer, count);
+    if (n < 0 && FWriteError == 0)
+        FWriteError = errno;
     return n < 0 ? 0 : n;
 }
 
@@ -147,21 +165,39 @@ bool DeleteFileIfPossible(const std::string &fileName) {
     return ::unlink(fileName.c_str()) == 0;
 }
 
-void WriteFileInPlace(const std::u16string &fileName, bool allowOverwrite, const std::function<void(TStream &)> &write) {
+void WriteFileInPlace(const std::u16string &fileName, bool allowOverwrite,
+                      const std::function<void(TStream &)> &write) {
     const std::string path = Utf16ToUtf8(fileName);
     if (!allowOverwrite && ::access(path.c_str(), F_OK) == 0)
         throw EWriteError(u"Cannot create file \"" + fileName + u"\": the file exists.");
     const std::string temp = path + ".part";
+    // The system's reason, told with the name the caller asked for rather than the one written.
+    auto fail = [&](const char16_t *what, int error) {
+        return EWriteError(u"Cannot " + std::u16string(what) + u" file \"" + fileName + u"\": " +
+                           Utf8ToUtf16(std::strerror(error)));
+    };
     try {
         {
-            TFileStream stream(temp, true);
-            write(stream);
+            const int handle = CreateFile(temp);
+            if (handle < 0)
+                throw fail(u"create", errno);
+            TFileStream stream(handle);
+            try {
+                write(stream);
+            } catch (const EWriteError &) {
+                if (stream.WriteError() != 0)
+                    throw fail(u"write", stream.WriteError());
+                throw;
+            }
+            if (const int error = stream.Close())
+                throw fail(u"write", error);
         }
         // Without overwriting, the link fails when another writer created the file meanwhile.
         const bool placed =
             allowOverwrite ? std::rename(temp.c_str(), path.c_str()) == 0 : ::link(temp.c_str(), path.c_str()) == 0;
         if (!placed)
-            throw EWriteError(u"Cannot create file \"" + fileName + u"\"" + (errno == EEXIST ? u": the file exists." : u"."));
+            throw errno == EEXIST ? EWriteError(u"Cannot create file \"" + fileName + u"\": the file exists.")
+                                  : fail(u"create", errno);
         DeleteFileIfPossible(temp);
     } catch (...) {
         DeleteFileIfPossible(temp);

@@ -46,13 +46,19 @@ private:
 class TFileStream : public TStream {
 public:
     TFileStream(const std::string &fileName, bool create); // EReadError / EWriteError when it cannot open
+    explicit TFileStream(int handle);                      // takes over a file the caller opened
     ~TFileStream() override;
     std::int64_t Read(void *buffer, std::int64_t count) override;
     std::int64_t Write(const void *buffer, std::int64_t count) override;
     std::int64_t Seek(std::int64_t offset, int origin) override;
+    // Closes the file; the system's reason when the last data could not be kept, else 0.
+    int Close();
+    // The system's reason of the first write that failed, 0 while none did.
+    int WriteError() const { return FWriteError; }
 
 private:
     int FHandle = -1;
+    int FWriteError = 0;
 };
 
 void ReadFully(TStream &stream, void *buffer, std::int64_t count);        // EReadError "Stream read error"

@@ -4,6 +4,7 @@
 
 #include "platform/system/DateTime.h"
 #include "platform/system/DateTimeLabel.h"
+#include "shared/services/db/LocalODBC.h"
 #include "sheet/report/data/DefinitionLines.h"
 
 #include <algorithm>
@@ -201,8 +202,12 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
     } catch (const std::exception &e) {
         throw ESQLerror("The data source \"" + d.dsn + "\" does not answer: " + e.what());
     }
-    if (!db || !db->Connected())
-        throw ESQLerror("The data source \"" + d.dsn + "\" does not answer");
+    if (!db || !db->Connected()) {
+        // The driver's reason: a refused login or a missing database file is no silent source.
+        const auto *odbc = dynamic_cast<const TLocalODBC *>(db.get());
+        const std::string reason = odbc ? odbc->fErrorInfo.ErrorMsg : "";
+        throw ESQLerror("The data source \"" + d.dsn + "\" does not answer" + (reason.empty() ? "" : ": " + reason));
+    }
     if (fTimeOutSec > 0)
         db->fTimeOutSec = fTimeOutSec;
     MakeTimeRange(aRep, aDt1, adt2, d.extStart, d.extEnd, d.extStart, d.extEnd);

@@ -450,12 +450,7 @@ void TFormRep::InternalSaveExcel(const std::string &path, int fileFormat) {
 }
 
 void TFormRep::InternalSavePdf(const std::string &path) {
-    try {
-        ExportPdf(*fXls, path);
-    } catch (...) {
-        std::remove(path.c_str());
-        throw;
-    }
+    ExportPdf(*fXls, path);
     fDoc = path;
     UpdateActions();
 }

@@ -100,15 +100,8 @@ std::string TextString(const std::u16string &text) {
 
 } // namespace
 
-void AppendPdfOutline(const std::string &path, const std::u16string &title,
+void AppendPdfOutline(std::string &pdf, const std::string &path, const std::u16string &title,
                       const std::vector<TPdfOutlineEntry> &children) {
-    std::string pdf;
-    {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            Fail(path, "it cannot be read");
-        pdf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
     const size_t startxref = pdf.rfind("startxref");
     const size_t trailerAt = pdf.rfind("trailer", startxref);
     if (pdf.compare(0, 5, "%PDF-") != 0 || startxref == std::string::npos || trailerAt == std::string::npos)
@@ -192,8 +185,22 @@ void AppendPdfOutline(const std::string &path, const std::u16string &title,
         update += " " + id;
     update += " /Prev " + std::to_string(previous) + " >>\nstartxref\n" + std::to_string(xrefAt) + "\n%%EOF\n";
 
+    pdf += update;
+}
+
+void AppendPdfOutline(const std::string &path, const std::u16string &title,
+                      const std::vector<TPdfOutlineEntry> &children) {
+    std::string pdf;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (!in)
+            Fail(path, "it cannot be read");
+        pdf.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t written = pdf.size();
+    AppendPdfOutline(pdf, path, title, children);
     std::ofstream out(path, std::ios::binary | std::ios::app);
-    if (!out || !(out << update) || !out.flush())
+    if (!out || !out.write(pdf.data() + written, static_cast<std::streamsize>(pdf.size() - written)) || !out.flush())
         Fail(path, "it cannot be written");
 }
 

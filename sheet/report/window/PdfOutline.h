@@ -17,5 +17,8 @@ struct TPdfOutlineEntry {
 // naming the file when it cannot be read or written, or is not a PDF of one page tree.
 void AppendPdfOutline(const std::string &path, const std::u16string &title,
                       const std::vector<TPdfOutlineEntry> &children);
+// The same on a PDF held in memory; `path` names it in the errors.
+void AppendPdfOutline(std::string &pdf, const std::string &path, const std::u16string &title,
+                      const std::vector<TPdfOutlineEntry> &children);
 
 } // namespace sheet

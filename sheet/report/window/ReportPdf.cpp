@@ -1,24 +1,27 @@
 #include "sheet/report/window/ReportPdf.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
-#include <stdexcept>
 
+#include "platform/system/CodePage.h"
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/FileInPlace.h"
 #include "sheet/report/view/SheetPages.h"
 #include "sheet/report/window/PdfOutline.h"
 
 namespace sheet {
 
 void ExportPdf(TExcelFile &workbook, const std::string &path) {
-    const QString file = QString::fromStdString(path);
-    QFile::remove(file);
+    // Made in memory and written whole, so that a file that cannot be written is said with its
+    // reason and keeps what stood under its name.
+    QBuffer document;
+    document.open(QIODevice::WriteOnly);
     const int active = workbook.ActiveSheet();
     std::vector<TPdfOutlineEntry> sheets;
     {
-        QPdfWriter writer(file);
+        QPdfWriter writer(&document);
         writer.setCreator(QStringLiteral("Korvane"));
         writer.setResolution(72);
         QPainter painter;
@@ -55,10 +58,11 @@ void ExportPdf(TExcelFile &workbook, const std::string &path) {
             painter.end();
     }
     workbook.SetActiveSheet(active);
-    if (!QFile::exists(file))
-        throw std::runtime_error("cannot write the PDF file \"" + path + "\"");
+    std::string pdf(document.data().constData(), static_cast<size_t>(document.data().size()));
     // The reader lists the sheets under one entry, each opening its first page.
-    AppendPdfOutline(path, u"Sheets", sheets);
+    AppendPdfOutline(pdf, path, u"Sheets", sheets);
+    WriteFileInPlace(Utf8ToUtf16(path), true,
+                     [&](TStream &stream) { WriteFully(stream, pdf.data(), static_cast<std::int64_t>(pdf.size())); });
 }
 
 } // namespace sheet

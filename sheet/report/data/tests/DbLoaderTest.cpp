@@ -168,6 +168,8 @@ TEST_F(ReportLoaderOdbc, FailuresNameTheSourceAndTheCause) {
         const char *Message;
     } cases[] = {
         {unknown, "The data source \"NoSuchSource\" does not answer"},
+        // The driver manager's reason follows.
+        {unknown, "does not answer: [unixODBC][Driver Manager]Data source name not found"},
         {badSql, "The data source \"RepLog\" could not run the statement: "},
     };
     for (const auto &c : cases) {

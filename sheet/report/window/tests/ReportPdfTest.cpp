@@ -2,12 +2,16 @@
 // entry per visible sheet, each opening that sheet's first page.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/report/window/PdfOutline.h"
 #include "sheet/report/window/ReportPdf.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -73,4 +77,39 @@ TEST(ReportPdf, AFileThatIsNoPdfGetsNoOutlineAndSaysWhy) {
     std::ifstream in(folder.File("not.pdf"));
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "plain text");
+}
+
+// A PDF that cannot be written is said with the file and the reason, and the report saved under
+// that name before stays as it was.
+TEST(ReportPdf, APdfThatCannotBeWrittenIsSaidAndKeepsTheOneBefore) {
+    TTempFolder folder;
+    folder.Write("make.py", MakeBook);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", folder.File("make.py"), folder.File("book.xlsx")}), 0);
+    TXlsFile book(Utf8ToUtf16(folder.File("book.xlsx")));
+    const std::string before = folder.File("report.pdf");
+    ExportPdf(book, before);
+    const std::string kept = folder.Read("report.pdf");
+    const struct {
+        std::string Path;
+        rlim_t Limit; // 0: none
+        std::string Message;
+    } cases[] = {
+        {folder.File("missing/report.pdf"), 0,
+         "Cannot create file \"" + folder.File("missing/report.pdf") + "\": " + std::strerror(ENOENT)},
+        {before, 1024, "Cannot write file \"" + before + "\": " + std::strerror(EFBIG)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Path);
+        try {
+            std::unique_ptr<TFileSizeLimit> full;
+            if (c.Limit)
+                full = std::make_unique<TFileSizeLimit>(c.Limit);
+            ExportPdf(book, c.Path);
+            ADD_FAILURE() << "no error";
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(std::string(e.what()), c.Message);
+        }
+        EXPECT_FALSE(std::filesystem::exists(c.Path + ".part"));
+    }
+    EXPECT_EQ(folder.Read("report.pdf"), kept);
 }
