@@ -3,6 +3,8 @@
 // header and footer, and the manual page breaks.
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
+#include <cmath>
+
 #include "sheet/file/XlsFile.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
@@ -147,7 +149,11 @@ void TXlsxRecordWriter::WritePrintOptions(TSheet &sheet) {
 
 void TXlsxRecordWriter::WritePageMargins(TSheet &sheet) {
     const TXlsMargins m = sheet.GetMargins();
-    if (m.Left < 0 || m.Right < 0 || m.Top < 0 || m.Bottom < 0 || m.Header < 0 || m.Footer < 0)
+    // A damaged .xls can hold a margin that is no length, which no reader takes: the element goes
+    // and the sheet prints with the default margins.
+    const auto length = [](double v) { return std::isfinite(v) && v >= 0; };
+    if (!length(m.Left) || !length(m.Right) || !length(m.Top) || !length(m.Bottom) || !length(m.Header) ||
+        !length(m.Footer))
         return;
     TOpenXmlWriter &w = FWriter;
     w.OpenElement(u"pageMargins");
