@@ -159,13 +159,17 @@ std::string AnsiCutBytes(std::string_view ansi, size_t bytes) {
     return std::string(ansi.substr(0, end));
 }
 
-std::u16string Utf16CutUnits(std::u16string_view text, size_t units) {
+size_t Utf16CutLength(std::u16string_view text, size_t units) {
     if (text.size() <= units)
-        return std::u16string(text);
+        return text.size();
     size_t end = units;
     if (end > 0 && text[end] >= 0xDC00 && text[end] <= 0xDFFF && text[end - 1] >= 0xD800 && text[end - 1] <= 0xDBFF)
         --end;
-    return std::u16string(text.substr(0, end));
+    return end;
+}
+
+std::u16string Utf16CutUnits(std::u16string_view text, size_t units) {
+    return std::u16string(text.substr(0, Utf16CutLength(text, units)));
 }
 
 bool IsValidUtf8(std::string_view bytes) {

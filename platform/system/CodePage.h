@@ -30,6 +30,8 @@ std::string Utf8Prefix(std::string_view text, size_t count);
 std::string Utf8CutBytes(std::string_view text, size_t bytes);
 std::string AnsiCutBytes(std::string_view ansi, size_t bytes);
 std::u16string Utf16CutUnits(std::u16string_view text, size_t units);
+// The length of that start of a UTF-16 text.
+size_t Utf16CutLength(std::u16string_view text, size_t units);
 
 // Any Windows code page by number (437, 1252, 932, 20127, 28591, ...) through iconv. Decoding
 // stops before an incomplete sequence at the end unless `final` (then it becomes U+FFFD, as do bytes

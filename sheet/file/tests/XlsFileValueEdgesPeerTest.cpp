@@ -1,6 +1,7 @@
 // Values at the edges of what a save holds, read back by the workbook object and by the peers:
-// formula results whose text goes on in CONTINUE records (ours and LibreOffice's), and numbers of
-// a date format in a strict package, which writes a day of the calendar as ISO text.
+// formula results whose text goes on in CONTINUE records (ours and LibreOffice's), a shared text
+// whose surrogate pair meets the end of a record, and numbers of a date format in a strict
+// package, which writes a day of the calendar as ISO text.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -98,6 +99,22 @@ TEST(XlsFileFormulaTextResults, TextsPastOneRecordReadBackWhole) {
     for (std::size_t i = 0; i < cases.size(); ++i)
         EXPECT_NE(xlrd.find(std::to_string(i + 1) + " 1 " + JsonText(texts[i]) + "\n"), std::string::npos)
             << cases[i].Length << " characters";
+}
+
+// A shared text whose surrogate pair falls at the end of the SST record goes on whole in the
+// CONTINUE record: xlrd decodes each record's characters on their own.
+TEST(XlsFileSharedStrings, APairAtTheEndOfARecordReadsBackInXlrd) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    const std::u16string text = u"\u6f22" + std::u16string(4104, u'q') + u"\U0001F600end";
+    book.WriteCellText(1, 1, -1, text);
+    const std::string path = folder.File("pair.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(path), ffXls, nullptr, u'\t');
+    EXPECT_TRUE(TXlsFile(Utf8ToUtf16(path)).ReadCell(1, 1).AsText() == text);
+    if (!Have({"/usr/bin/python3", "-c", "import xlrd"}))
+        GTEST_SKIP() << "python3-xlrd is not installed";
+    EXPECT_EQ(XlrdTexts(path), "1 1 " + JsonText(text) + "\n");
 }
 
 // LibreOffice computes the results of openpyxl's formulas and writes the long ones with CONTINUE

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/system/CodePage.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Hash.h"
 #include "sheet/xls/formats/FontRecord.h"
@@ -174,7 +175,10 @@ public:
         std::size_t i = 0;
         while (i < text.size()) {
             const std::size_t left = text.size() - i;
-            const std::size_t l = std::min<std::size_t>(left, Free()), m = std::min<std::size_t>(left, Free() / 2);
+            const std::size_t l = std::min<std::size_t>(left, Free());
+            // A surrogate pair stays in one record: some readers decode each record's characters
+            // on their own.
+            const std::size_t m = Utf16CutLength(text.substr(i), std::min<std::size_t>(left, Free() / 2));
             std::size_t narrow = l;
             if (entry.Options & 0x01) {
                 narrow = 0;

@@ -107,6 +107,23 @@ TEST(SharedStrings, WidthSwitchFollowsTheRoomLeft) {
     }
 }
 
+TEST(SharedStrings, ASurrogatePairStaysInOneRecord) {
+    // The first record holds (8223 - 8 - 3) / 2 = 4106 16-bit characters: the pair's halves would
+    // be its last character and the CONTINUE's first.
+    for (std::size_t before : {4104u, 4105u}) {
+        TSST sst;
+        const std::u16string text = u"漢" + std::u16string(before, u'q') + u"\U0001F600" + u"end";
+        sst.AddString(text, {});
+        const TBytes saved = Saved(sst);
+        const auto pieces = Pieces(saved);
+        ASSERT_EQ(pieces.size(), 3u) << before;
+        ASSERT_EQ(pieces[1].Id, 60);
+        const char16_t first = static_cast<char16_t>(pieces[1].Body[1] | pieces[1].Body[2] << 8);
+        EXPECT_FALSE(first >= 0xDC00 && first <= 0xDFFF) << before;
+        EXPECT_EQ(Reloaded(saved), std::vector<std::u16string>{text}) << before;
+    }
+}
+
 TEST(SharedStrings, HeadersNeverStartInTheLast31BytesAndRunsAreNotSplit) {
     TSST sst;
     // Fill the first record up to a few bytes before its end.
