@@ -189,6 +189,10 @@ void WriteFileInPlace(const std::u16string &fileName, bool allowOverwrite,
                     throw fail(u"write", stream.WriteError());
                 throw;
             }
+            // On the disk before its name replaces the file: a power cut leaves the old file or
+            // the new one, never an empty one.
+            if (::fsync(handle) != 0)
+                throw fail(u"write", errno);
             if (const int error = stream.Close())
                 throw fail(u"write", error);
         }
