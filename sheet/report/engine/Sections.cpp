@@ -5,14 +5,12 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/engine/Band.h"
 #include "sheet/report/engine/DebugStack.h"
+#include "sheet/report/engine/TagSections.h"
 #include "sheet/report/engine/TagParser.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 
 namespace sheet {
 
-namespace {
-
-// Carriage returns in texts read from tables and variables become spaces.
 void SpacesForCarriageReturns(TCellValue &value) {
     if (!value.IsString())
         return;
@@ -20,6 +18,8 @@ void SpacesForCarriageReturns(TCellValue &value) {
         if (c == u'\r')
             c = u' ';
 }
+
+namespace {
 
 struct TFieldReference {
     std::u16string Table, Field;

@@ -19,13 +19,6 @@ namespace {
 
 using namespace tagargs;
 
-void SpacesForCarriageReturns(TCellValue &value) {
-    if (value.IsString())
-        for (char16_t &c : value.RichText.Text)
-            if (c == u'\r')
-                c = u' ';
-}
-
 TCellValue EvaluateValue(TOneCellValue &value, int row, int col, int rowOffset, int colOffset, TValueAndXF &context,
                          TReportValue *whole = nullptr) {
     TValueAndXF inner(context.Trace);

@@ -23,6 +23,8 @@ void RegisterIncludeSection();
 // The text a cell with <#FORMULA> produced, entered as a formula; one that reaches another file or
 // program is refused, since the text may come from data.
 void WriteTagFormula(TExcelFile &workbook, int row, int col, int formatIndex, const std::u16string &text);
+// Carriage returns in texts read from tables and variables become spaces.
+void SpacesForCarriageReturns(TCellValue &value);
 
 namespace tagargs {
 
