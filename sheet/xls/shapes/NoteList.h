@@ -48,6 +48,17 @@ public:
     // std::out_of_range for a row the list does not reach.
     TNoteRecordList &RowNotes(int row) const;
     bool HasNotesInRow(int row) const;
+    // Calls visit(row, column, note) for every note, 0-based, by row and then by column.
+    template <class F> void ForEachNote(F &&visit) const {
+        for (int row = 0; row < RowCount(); ++row) {
+            if (!HasNotesInRow(row))
+                continue;
+            const TNoteRecordList &list = RowNotes(row);
+            for (int i = 0; i < list.Count(); ++i)
+                if (TNoteRecord *note = list.NoteAt(i))
+                    visit(row, list.ColumnAt(i), *note);
+        }
+    }
     // The note at the cell, nil when none.
     TNoteRecord *NoteAt(int row, int column) const;
     // Rows up to row are made as needed; a note at the same cell is replaced.

@@ -194,29 +194,20 @@ void TXlsxCommentsWriter::WriteCommentsPart(TSheet &sheet, int sheetIndex, const
         w.WriteElementText(u"author", author);
     w.CloseElement();
     w.OpenElementEx(u"commentList", true);
-    TNoteList &notes = sheet.Notes();
-    for (int row = 0; row < notes.RowCount(); ++row) {
-        if (!notes.HasNotesInRow(row))
-            continue;
-        TNoteRecordList &list = notes.RowNotes(row);
-        for (int i = 0; i < list.Count(); ++i) {
-            const TNoteRecord *note = list.NoteAt(i);
-            if (!note)
-                continue;
-            w.OpenElementEx(u"comment", false);
-            w.WriteAttrCellRef(u"ref", TCellAddress(row + 1, list.ColumnAt(i) + 1));
-            w.WriteAttrInt(u"authorId", authors.IndexOf(note->SavedAuthor()));
-            if (ns.IsStrict()) {
-                const TEscherSpContainerRecord *shape = note->Container();
-                if (shape && shape->Opt)
-                    w.WriteAttrInt64(u"shapeId", shape->Opt->ShapeId());
-            }
-            w.OpenElementEx(u"text", false);
-            WriteXlsxRichText(w, note->GetRichText(), &FFile, FIndexedAsRgb);
-            w.CloseElement();
-            w.CloseElement();
+    sheet.Notes().ForEachNote([&](int row, int column, TNoteRecord &note) {
+        w.OpenElementEx(u"comment", false);
+        w.WriteAttrCellRef(u"ref", TCellAddress(row + 1, column + 1));
+        w.WriteAttrInt(u"authorId", authors.IndexOf(note.SavedAuthor()));
+        if (ns.IsStrict()) {
+            const TEscherSpContainerRecord *shape = note.Container();
+            if (shape && shape->Opt)
+                w.WriteAttrInt64(u"shapeId", shape->Opt->ShapeId());
         }
-    }
+        w.OpenElementEx(u"text", false);
+        WriteXlsxRichText(w, note.GetRichText(), &FFile, FIndexedAsRgb);
+        w.CloseElement();
+        w.CloseElement();
+    });
     w.CloseElement();
     w.WriteEndRoot();
 }
@@ -248,18 +239,10 @@ void TXlsxCommentsWriter::WriteVmlDrawingPart(TSheet &sheet, int sheetIndex, int
     {
         TMeasuredSheet measured(FFile, sheetIndex);
         TPrefixScope prefix(w, u"v");
-        TNoteList &notes = sheet.Notes();
-        for (int row = 0; row < notes.RowCount(); ++row) {
-            if (!notes.HasNotesInRow(row))
-                continue;
-            TNoteRecordList &list = notes.RowNotes(row);
-            for (int i = 0; i < list.Count(); ++i) {
-                TNoteRecord *note = list.NoteAt(i);
-                TEscherSpContainerRecord *shape = note ? note->Container() : nullptr;
-                if (shape)
-                    WriteVmlShape(*shape, note->GetBoxAnchor(row, list.ColumnAt(i)), row, list.ColumnAt(i));
-            }
-        }
+        sheet.Notes().ForEachNote([&](int row, int column, TNoteRecord &note) {
+            if (TEscherSpContainerRecord *shape = note.Container())
+                WriteVmlShape(*shape, note.GetBoxAnchor(row, column), row, column);
+        });
         WriteObjectShapes(sheet);
     }
     w.CloseElement();

@@ -54,19 +54,13 @@ int Window1Word(const TxBaseRecord &record, std::size_t offset) {
 // cell and box in them, so the note would not read back. The cell, 0-based; none when every note
 // has its shape.
 std::optional<TCellAddress> NoteWithoutShape(const TSheet &sheet) {
-    const TNoteList &notes = sheet.Notes();
-    for (int row = 0; row < notes.RowCount(); ++row) {
-        if (!notes.HasNotesInRow(row))
-            continue;
-        const TNoteRecordList &list = notes.RowNotes(row);
-        for (int i = 0; i < list.Count(); ++i) {
-            const TNoteRecord *note = list.NoteAt(i);
-            const TEscherSpContainerRecord *shape = note ? note->Container() : nullptr;
-            if (note && !(shape && shape->Opt))
-                return TCellAddress(row + 1, list.ColumnAt(i) + 1);
-        }
-    }
-    return std::nullopt;
+    std::optional<TCellAddress> first;
+    sheet.Notes().ForEachNote([&](int row, int column, const TNoteRecord &note) {
+        const TEscherSpContainerRecord *shape = note.Container();
+        if (!first && !(shape && shape->Opt))
+            first = TCellAddress(row + 1, column + 1);
+    });
+    return first;
 }
 
 } // namespace

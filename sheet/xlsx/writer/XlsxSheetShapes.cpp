@@ -146,36 +146,29 @@ std::vector<TXlsxDrawingObjectPtr> SheetNoteShapes(const TSheet &sheet, TXlsFile
     const TDrawing *drawing = sheet.Drawing();
     if (!drawing)
         return boxes;
-    const TNoteList &notes = sheet.Notes();
-    for (int row = 0; row < notes.RowCount(); ++row) {
-        if (!notes.HasNotesInRow(row))
-            continue;
-        const TNoteRecordList &list = notes.RowNotes(row);
-        for (int i = 0; i < list.Count(); ++i) {
-            TNoteRecord *note = list.NoteAt(i);
-            const TEscherSpContainerRecord *container = note ? note->Container() : nullptr;
-            int index = -1;
-            for (int k = 0; container && index < 0 && k < drawing->ObjectCount(); ++k)
-                if (drawing->TopContainer(k) == container)
-                    index = k;
-            if (index < 0)
-                continue;
-            // The box's place follows its cell.
-            const TClientAnchor anchor = note->GetBoxAnchor(row, list.ColumnAt(i));
-            const IShapeProperties shape = drawing->ShapePropertiesOf(index, u"", nullptr, true);
-            if (anchor.IsNull() || !shape)
-                continue;
-            TXlsxDrawingObjectPtr box = FromShape(*shape, *drawing, file, false);
-            box->ObjectType = otNote;
-            box->Anchor = anchor.ToOneBased();
-            // A box shows only while its comment is shown, whatever its shape's own flags say.
-            box->Options = box->Options->Clone();
-            const std::uint32_t flags = box->Options->GetUInt(GroupFlagsOption, 0);
-            const bool shown = (note->Flags & NoteShownFlag) != 0;
-            box->Options->SetLong(GroupFlagsOption, shown ? (flags & ~0x2u) | 0x20000u : flags | 0x20002u, 0);
-            boxes.push_back(std::move(box));
-        }
-    }
+    sheet.Notes().ForEachNote([&](int row, int column, TNoteRecord &note) {
+        const TEscherSpContainerRecord *container = note.Container();
+        int index = -1;
+        for (int k = 0; container && index < 0 && k < drawing->ObjectCount(); ++k)
+            if (drawing->TopContainer(k) == container)
+                index = k;
+        if (index < 0)
+            return;
+        // The box's place follows its cell.
+        const TClientAnchor anchor = note.GetBoxAnchor(row, column);
+        const IShapeProperties shape = drawing->ShapePropertiesOf(index, u"", nullptr, true);
+        if (anchor.IsNull() || !shape)
+            return;
+        TXlsxDrawingObjectPtr box = FromShape(*shape, *drawing, file, false);
+        box->ObjectType = otNote;
+        box->Anchor = anchor.ToOneBased();
+        // A box shows only while its comment is shown, whatever its shape's own flags say.
+        box->Options = box->Options->Clone();
+        const std::uint32_t flags = box->Options->GetUInt(GroupFlagsOption, 0);
+        const bool shown = (note.Flags & NoteShownFlag) != 0;
+        box->Options->SetLong(GroupFlagsOption, shown ? (flags & ~0x2u) | 0x20000u : flags | 0x20002u, 0);
+        boxes.push_back(std::move(box));
+    });
     return boxes;
 }
 
