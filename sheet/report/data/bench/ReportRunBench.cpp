@@ -1,9 +1,9 @@
 // A daily report of 100,000 rows: the data loader reads them from SQLite through ODBC, the
 // report engine fills the banded template and saves the .xlsx; against an openpyxl script that
 // reads the same rows from the same SQLite file and fills the same cells (ReportPeer.py, timed
-// after its imports). Runs alternate which side goes first; each side runs in a process of its
-// own so its peak memory is its own. Prints each run, then the median ratios ours / theirs with
-// their spread.
+// after its imports). Runs alternate which side goes first; each side runs in a process started
+// for it (ours a new process of this program), so both peaks count their program's start-up.
+// Prints each run, then the median ratios ours / theirs with their spread.
 // Usage: sheet_report_data_bench [runs] [rows]   (default 5 runs, 100000 rows)
 #include <cstdio>
 #include <cstdlib>
@@ -85,6 +85,9 @@ void Report(const char *what, const std::vector<double> &values, const char *uni
 } // namespace
 
 int main(int argc, char **argv) {
+    RunBenchWork(argc, argv, {{"report", [](const std::vector<std::string> &args) {
+                                   return RunOurs(args.at(0), args.at(1), std::stoi(args.at(2)));
+                               }}});
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const int rows = argc > 2 ? std::max(1, std::atoi(argv[2])) : 100000;
     TTempFolder folder;
@@ -100,7 +103,7 @@ int main(int argc, char **argv) {
         const std::string out = folder.File("filled" + std::to_string(run) + ".xlsx");
         const std::string peerOut = folder.File("openpyxl" + std::to_string(run) + ".xlsx");
         TBenchMeasure mine, theirs;
-        auto ours = [&] { return MeasureInChild([&] { return RunOurs(templatePath, out, rows); }); };
+        auto ours = [&] { return MeasureInFreshProcess("report", {templatePath, out, std::to_string(rows)}); };
         if (run % 2) {
             mine = ours();
             theirs = Openpyxl(templatePath, database, peerOut, rows);

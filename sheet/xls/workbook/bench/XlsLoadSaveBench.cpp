@@ -56,40 +56,12 @@ struct TOurs {
     bool Ok = false;
 };
 
-// Our load and save in a process of its own, so that its peak memory is only theirs: the peak
-// after the load, and after the save.
+// Our load, and our load and save, each in a new process of this program (whose peak then counts
+// its start-up, as xlrd's counts Python's): the peak after the load, and after the save.
 TOurs LoadAndSave(const std::string &source, const std::string &target) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0)
-        return {};
-    const pid_t child = fork();
-    if (child == 0) {
-        close(pipeEnds[0]);
-        double result[4];
-        rusage usage{};
-        auto start = std::chrono::steady_clock::now();
-        TXlsFile book(U(source));
-        result[0] = Since(start);
-        getrusage(RUSAGE_SELF, &usage);
-        result[2] = static_cast<double>(usage.ru_maxrss);
-        start = std::chrono::steady_clock::now();
-        book.WriteWorkbookFile(U(target), ffAutomatic);
-        result[1] = Since(start);
-        getrusage(RUSAGE_SELF, &usage);
-        result[3] = static_cast<double>(usage.ru_maxrss);
-        if (write(pipeEnds[1], result, sizeof result) != sizeof result)
-            _exit(1);
-        _exit(0);
-    }
-    close(pipeEnds[1]);
-    double result[4] = {0, 0, 0, 0};
-    const bool got = read(pipeEnds[0], result, sizeof result) == sizeof result;
-    close(pipeEnds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    TOurs ours{result[0], result[1], static_cast<long>(result[2]), static_cast<long>(result[3]), false};
-    ours.Ok = got && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return ours;
+    const TBenchMeasure loaded = MeasureInFreshProcess("load", {source});
+    const TBenchMeasure saved = MeasureInFreshProcess("load-and-save", {source, target});
+    return {loaded.Seconds, saved.Seconds - saved.Part, loaded.PeakKb, saved.PeakKb, loaded.Ok && saved.Ok};
 }
 
 double Timed(const std::vector<std::string> &command) {
@@ -122,6 +94,20 @@ void Report(const char *what, const std::vector<double> &values, const char *uni
 } // namespace
 
 int main(int argc, char **argv) {
+    // The books are left to the process's end, as xlrd's is.
+    RunBenchWork(argc, argv,
+                 {{"load",
+                   [](const std::vector<std::string> &args) {
+                       new TXlsFile(U(args.at(0)));
+                       return 0.0;
+                   }},
+                  {"load-and-save", [](const std::vector<std::string> &args) {
+                       const auto start = std::chrono::steady_clock::now();
+                       auto *book = new TXlsFile(U(args.at(0)));
+                       const double load = Since(start);
+                       book->WriteWorkbookFile(U(args.at(1)), ffAutomatic);
+                       return load;
+                   }}});
     TTempFolder folder;
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const std::string source = argc > 2 ? argv[2] : folder.File("million.xls");

@@ -5,9 +5,10 @@
 //  - numbers: 100,000 rows of 10 number columns, against xlsxwriter in constant memory and
 //    openpyxl write-only, which write texts only inline and so are compared without texts;
 //  - read: our mixed file read by us and by openpyxl read-only.
-// Memory is each side's own: the peak of the process doing the work less its size before it (the
-// interpreter and its imports for the peers). Prints per run the times and memories, then per peer
-// the median ratios (ours / theirs) with their spread.
+// Each side works in a process started for it (ours a new process of this program), so that both
+// peaks count their program's start-up. Memory is each side's own: the peak of the process doing
+// the work less its size before it (the interpreter and its imports for the peers). Prints per run
+// the times and memories, then per peer the median ratios (ours / theirs) with their spread.
 // Usage: sheet_xlsx_writer_bench [runs]   (default 5)
 #include <algorithm>
 #include <chrono>
@@ -32,7 +33,8 @@ constexpr int Rows = 100000, Numbers = 5, Texts = 5, Distinct = 5000;
 // Set by the work of a child, reported with its measure.
 double PartSeconds = 0;
 
-// Both hand the workbook back, so that its teardown stays out of the timing, as the peers' does.
+// Both hand the workbook back, so that its teardown stays out of the timing, as the peers' does;
+// the process ends without freeing it.
 std::unique_ptr<TXlsFile> WriteOurs(const std::string &path, bool texts) {
     const auto start = std::chrono::steady_clock::now();
     auto kept = std::make_unique<TXlsFile>();
@@ -110,6 +112,21 @@ void Line(const char *who, const TBenchMeasure &m) {
 } // namespace
 
 int main(int argc, char **argv) {
+    RunBenchWork(argc, argv,
+                 {{"mixed-write",
+                   [](const std::vector<std::string> &args) {
+                       WriteOurs(args.at(0), true).release();
+                       return PartSeconds;
+                   }},
+                  {"numbers-write",
+                   [](const std::vector<std::string> &args) {
+                       WriteOurs(args.at(0), false).release();
+                       return PartSeconds;
+                   }},
+                  {"read", [](const std::vector<std::string> &args) {
+                       ReadOurs(args.at(0)).release();
+                       return 0.0;
+                   }}});
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     TTempFolder folder;
     std::map<std::string, TRatios> ratios;
@@ -119,23 +136,13 @@ int main(int argc, char **argv) {
     for (int run = 1; run <= runs; ++run) {
         const std::string n = std::to_string(run);
         const std::string mixed = folder.File("ours-mixed" + n + ".xlsx");
-        // The children end without freeing their workbooks.
-        std::unique_ptr<TXlsFile> kept;
-        const TBenchMeasure oursMixed = MeasureInChild([&] {
-            kept = WriteOurs(mixed, true);
-            return PartSeconds;
-        });
+        const TBenchMeasure oursMixed = MeasureInFreshProcess("mixed-write", {mixed});
         const TBenchMeasure xwMixed = Peer("xlsxwriter-mixed", folder.File("xw-mixed" + n + ".xlsx"));
-        const TBenchMeasure oursNumbers = MeasureInChild([&] {
-            kept = WriteOurs(folder.File("ours-numbers" + n + ".xlsx"), false);
-            return PartSeconds;
-        });
+        const TBenchMeasure oursNumbers =
+            MeasureInFreshProcess("numbers-write", {folder.File("ours-numbers" + n + ".xlsx")});
         const TBenchMeasure xwNumbers = Peer("xlsxwriter-numbers", folder.File("xw-numbers" + n + ".xlsx"));
         const TBenchMeasure pyNumbers = Peer("openpyxl-numbers", folder.File("py-numbers" + n + ".xlsx"));
-        const TBenchMeasure oursRead = MeasureInChild([&] {
-            kept = ReadOurs(mixed);
-            return 0.0;
-        });
+        const TBenchMeasure oursRead = MeasureInFreshProcess("read", {mixed});
         const TBenchMeasure pyRead = Peer("openpyxl-read", mixed);
         std::printf("run %d (ours: mixed fill %.2f s, numbers fill %.2f s)\n", run, oursMixed.Part, oursNumbers.Part);
         Line("ours mixed write", oursMixed);
