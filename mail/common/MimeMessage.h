@@ -33,8 +33,9 @@ struct TCharsetText {
 // and ISO-2022-JP gets half-width kana widened. A text that still holds a character the set
 // cannot carry (①, 髙, ...) goes in UTF-8 exactly as written, never with "?" in its place.
 TCharsetText EncodeInCharset(const std::string &utf8, const std::string &charset);
-// A header text as it stands when ASCII, else encoded words folded over lines of at most 76
-// characters, the first of which already holds `used` characters ("Subject: ").
+// A header text as it stands when it reads back so (printable ASCII that fits the line), else
+// encoded words folded over lines of at most 76 characters, the first of which already holds
+// `used` characters ("Subject: ").
 std::string EncodeHeaderText(const std::string &utf8, const std::string &charset, size_t used = 0);
 // A new "<...@domain>" for the Message-ID header: 128 random bits, and the domain of the sender's
 // address (this machine's name when the address has none).
