@@ -250,6 +250,17 @@ TEST_F(PostmanRunTest, AttachmentsArriveUnderTheirNamesByteForByte) {
     EXPECT_EQ(std::vector<std::string>(mail.begin() + 6, mail.end()), expected);
 }
 
+TEST_F(PostmanRunTest, AnAttachmentThatCannotBeReadSendsNothing) {
+    TMailServer smtp("smtp", Temp.File("smtp"));
+    TMailJob job = Job(smtp.Port(), 0);
+    job.SmtpAuth = false;
+    job.AttachPaths = {"/proc/self/mem"}; // a file whose reading fails (at address 0)
+    EXPECT_EQ(Run(job), peSendFailed);
+    EXPECT_TRUE(smtp.Messages().empty());
+    EXPECT_NE(Temp.Read("run.log").find("\"/proc/self/mem\": cannot be read"), std::string::npos)
+        << Temp.Read("run.log");
+}
+
 TEST_F(PostmanRunTest, ADeletionNeverFollowsAFailedSend) {
     Temp.Write("keep.txt", "x");
     TMailJob job = Job(FreeLoopbackPort(), 0);
