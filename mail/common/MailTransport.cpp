@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -198,12 +199,63 @@ std::string FirstIpv4Address(const std::string &host) {
     return text;
 }
 
-bool SendSmtp(const TSmtpRequest &r, const TProtocolLog &log, std::string &error) {
-    InitCurl();
-    if (r.Recipients.empty()) {
-        error = "the message has no recipient (TO, BCC): not sent";
+bool IsMailAddress(const std::string &address) {
+    const size_t at = address.rfind('@');
+    if (at == std::string::npos || at == 0 || at + 1 == address.size() ||
+        std::any_of(address.begin(), address.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+        return false;
+    const std::string local = address.substr(0, at), domain = address.substr(at + 1);
+    const char *const specials = " \t\"(),:;<>@[\\]";
+    if (local.size() >= 2 && local.front() == '"' && local.back() == '"') {
+        for (size_t i = 1; i + 1 < local.size(); ++i)
+            if (local[i] == '"' || (local[i] == '\\' && ++i + 1 >= local.size()))
+                return false;
+    } else if (local.find_first_of(specials) != std::string::npos) {
         return false;
     }
+    if (domain.front() == '[')
+        return domain.back() == ']' && domain.find_first_of("[]\\ ", 1) == domain.size() - 1;
+    return domain.find_first_of(specials) == std::string::npos;
+}
+
+namespace {
+
+// An address as a log line can show it: control characters written out.
+std::string Shown(const std::string &text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Why the envelope cannot be sent, empty when it can: a text that is no address would change
+// what the server is told, or break the headers open.
+std::string EnvelopeProblem(const TSmtpRequest &r) {
+    if (r.From.empty())
+        return "the message has no sender (FROM_ADDR): not sent";
+    if (!IsMailAddress(r.From))
+        return "the sender \"" + Shown(r.From) + "\" is not a mail address: not sent";
+    if (r.Recipients.empty())
+        return "the message has no recipient (TO, BCC): not sent";
+    for (const std::string &to : r.Recipients)
+        if (!IsMailAddress(to))
+            return "the recipient \"" + Shown(to) + "\" is not a mail address: not sent";
+    return {};
+}
+
+} // namespace
+
+bool SendSmtp(const TSmtpRequest &r, const TProtocolLog &log, std::string &error) {
+    InitCurl();
+    if (error = EnvelopeProblem(r); !error.empty())
+        return false;
     if (r.Auth && r.Security == TSmtpSecurity::Plain && !IsLoopbackHost(r.Address.empty() ? r.Server : r.Address)) {
         error = "authentication over a plain connection to " + r.Server + " refused (choose a TLS security type)";
         return false;
