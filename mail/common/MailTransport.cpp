@@ -93,6 +93,20 @@ struct TPopSession::TLogState {
     int MaskNext = 0;
     curl_socket_t Socket = CURL_SOCKET_BAD;
     bool LoginRequired = false, LoggedIn = false, LoginSkipped = false;
+    // The server's last reply line before QUIT, and what it answered (a command as logged, or
+    // the message).
+    std::string LastReply{}, Answered{};
+    bool Quitting = false;
+
+    // The reason a failure gives, with the server's own words when it refused.
+    std::string Reason(const std::string &error) const {
+        const bool refused =
+            !LastReply.empty() && (LastReply[0] == '4' || LastReply[0] == '5' || StartsWithNoCase(LastReply, "-ERR"));
+        if (!refused)
+            return error;
+        return error + " (the server answered \"" + LastReply + "\"" + (Answered.empty() ? "" : " to " + Answered) +
+               ")";
+    }
 
     void Write(const std::string &line) const {
         if (Log)
@@ -114,35 +128,45 @@ int Debug(CURL *, curl_infotype type, char *data, size_t size, void *user) {
         state->Write("Status=" + Trimmed(data, size));
         break;
     case CURLINFO_HEADER_IN:
-        EachLine(std::string(data, size), [&](const std::string &line) { state->Write("Received=" + line); });
+        EachLine(std::string(data, size), [&](const std::string &line) {
+            if (!state->Quitting)
+                state->LastReply = line;
+            state->Write("Received=" + line);
+        });
         break;
     case CURLINFO_HEADER_OUT:
         EachLine(std::string(data, size), [&](const std::string &line) {
             if (StartsWithNoCase(line, "AUTH "))
                 state->LoggedIn = true;
+            if (StartsWithNoCase(line, "QUIT"))
+                state->Quitting = true;
             if (StartsWithNoCase(line, "MAIL FROM:") && state->LoginRequired && !state->LoggedIn) {
                 // The server offered no AUTH: the envelope stops here, before any of the message.
                 state->LoginSkipped = true;
                 state->Drop();
             }
+            std::string shown = line;
             if (state->MaskNext > 0) {
                 --state->MaskNext;
-                state->Write("Send=****");
+                shown = "****";
             } else if (StartsWithNoCase(line, "PASS ")) {
-                state->Write("Send=PASS ****");
+                shown = "PASS ****";
             } else if (StartsWithNoCase(line, "AUTH LOGIN")) {
                 // The user name and the password follow as two lines of their own.
                 state->MaskNext = line.size() > 10 ? 1 : 2;
-                state->Write(line.size() > 10 ? "Send=AUTH LOGIN ****" : "Send=" + line);
+                if (line.size() > 10)
+                    shown = "AUTH LOGIN ****";
             } else if (StartsWithNoCase(line, "AUTH ")) {
-                state->Write("Send=" + line.substr(0, line.find(' ', 5)) + " ****");
+                shown = line.substr(0, line.find(' ', 5)) + " ****";
                 state->MaskNext = line.find(' ', 5) == std::string::npos ? 1 : 0;
-            } else {
-                state->Write("Send=" + line);
             }
+            if (!state->Quitting)
+                state->Answered = "\"" + shown + "\"";
+            state->Write("Send=" + shown);
         });
         break;
     case CURLINFO_DATA_OUT:
+        state->Answered = "the message";
         EachLine(std::string(data, size), [&](const std::string &line) { state->Write("Send=" + line); });
         break;
     default:
@@ -307,7 +331,7 @@ bool SendSmtp(const TSmtpRequest &r, const TProtocolLog &log, std::string &error
     if (state.LoginSkipped) {
         error = "the server " + r.Server + " offers no authentication (AUTH), and the job asks for a login: not sent";
     } else if (code != CURLE_OK) {
-        error = CurlError(code, errorBuffer);
+        error = state.Reason(CurlError(code, errorBuffer));
         state.Drop();
     }
     // QUIT goes now, while the log, the lists and the error buffer it may use still live.
@@ -353,7 +377,7 @@ bool TPopSession::Connect(const std::string &server, int port, const std::string
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     FCurl = c;
     if (code != CURLE_OK) {
-        error = CurlError(code, errorBuffer);
+        error = FLog->Reason(CurlError(code, errorBuffer));
         FLoginRefused = code == CURLE_LOGIN_DENIED;
         FLog->Drop();
         Disconnect();

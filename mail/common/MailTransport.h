@@ -29,8 +29,8 @@ struct TSmtpRequest {
 // character, no blank or special character outside a quoted local part or a [literal] domain.
 bool IsMailAddress(const std::string &address);
 
-// True when the server accepted the message; else error holds the reason. A sender or recipient
-// that is no address sends nothing. Each wait on the
+// True when the server accepted the message; else error holds the reason (the server's reply
+// when it refused). A sender or recipient that is no address sends nothing. Each wait on the
 // server, the reply to QUIT included, ends after TimeoutMs; a failed exchange drops the
 // connection without QUIT. A login the job asks for is never skipped: a server that offers no
 // AUTH gets no message.

@@ -261,6 +261,52 @@ TEST_F(PostmanRunTest, AnAttachmentThatCannotBeReadSendsNothing) {
         << Temp.Read("run.log");
 }
 
+TEST_F(PostmanRunTest, EveryRefusalIsAFailedSendThatSaysWhy) {
+    struct {
+        const char *Kind, *Refuse, *Said;
+    } cases[] = {
+        {"smtp", "helo=421", "\"421 refused by the test\" to \"HELO "},
+        {"smtp", "mail=451", "\"451 refused by the test\" to \"MAIL FROM:<plant@example.com>\""},
+        {"smtp", "rcpt:b@example.com=550", "\"550 refused by the test\" to \"RCPT TO:<b@example.com>\""},
+        {"smtp", "rcpt:hidden@example.com=550", "\"550 refused by the test\" to \"RCPT TO:<hidden@example.com>\""},
+        {"smtp", "rcpt=550", "\"550 refused by the test\" to \"RCPT TO:<op@example.com>\""},
+        {"smtp", "data=554", "\"554 refused by the test\" to \"DATA\""},
+        {"smtp", "end=452", "\"452 refused by the test\" to the message"},
+        {"smtp", "end=554", "\"554 refused by the test\" to the message"},
+        {"cut", nullptr, nullptr},  // the connection closed inside the message
+        {"mute", nullptr, nullptr}, // not even a greeting
+    };
+    TimeoutMs = 1000;
+    int n = 0;
+    for (const auto &c : cases) {
+        const std::string name = c.Refuse ? c.Refuse : c.Kind;
+        TMailServer server(c.Kind, Temp.File("server" + std::to_string(++n)),
+                           c.Refuse ? std::vector<std::string>{"--refuse", c.Refuse} : std::vector<std::string>{});
+        TMailJob job = Job(server.Port(), 0);
+        job.SmtpAuth = false;
+        job.LogPath = Temp.File(std::to_string(n) + ".log");
+        EXPECT_EQ(Run(job), peSendFailed) << name;
+        EXPECT_TRUE(server.Messages().empty()) << name;
+        const std::string log = Temp.Read(std::to_string(n) + ".log");
+        EXPECT_EQ(log.find("Send Mail Success"), std::string::npos) << name;
+        if (c.Said) {
+            EXPECT_NE(log.find("(the server answered " + std::string(c.Said)), std::string::npos) << log;
+        }
+    }
+    TMailServer pop("pop3", Temp.File("pop"), {"--user", "pu", "--password", "pp"});
+    TMailJob job = Job(FreeLoopbackPort(), 0);
+    job.PopBeforSmtp = true;
+    job.PopServer = "127.0.0.1";
+    job.PopPort = std::to_string(pop.Port());
+    job.PopUser = "pu";
+    job.PopPwd = "wrong";
+    job.LogPath = Temp.File("pop.log");
+    EXPECT_EQ(Run(job), pePopFailed);
+    EXPECT_NE(Temp.Read("pop.log").find("(the server answered \"-ERR login refused\" to \"PASS ****\")"),
+              std::string::npos)
+        << Temp.Read("pop.log");
+}
+
 TEST_F(PostmanRunTest, ADeletionNeverFollowsAFailedSend) {
     Temp.Write("keep.txt", "x");
     TMailJob job = Job(FreeLoopbackPort(), 0);
