@@ -113,6 +113,16 @@ bool TryEncode(const std::string &utf8, int codePage, std::string &bytes) {
     return Utf16ToCodePage(codePage, Utf8ToUtf16(utf8), bytes, &replaced) && replaced == 0;
 }
 
+// The text in the set named by the message; false when the set cannot carry one of its
+// characters. Shift_JIS is JIS X 0208's: Windows' own rows (①, Ⅲ, 髙) are not in it, and readers
+// of the name decode them as something else.
+bool TryEncodeInSet(const std::string &utf8, int codePage, std::string &bytes) {
+    std::string jis;
+    if (codePage == 932 && !TryEncode(PreparedText(utf8, 50220), 50220, jis))
+        return false;
+    return TryEncode(PreparedText(utf8, codePage), codePage, bytes);
+}
+
 std::string Base64(const std::string &bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
     int n = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()),
@@ -237,7 +247,7 @@ TCharsetText EncodeInCharset(const std::string &utf8, const std::string &charset
     if (!codePage)
         return {utf8, IsUtf8Name(charset) ? charset : "UTF-8"};
     std::string bytes;
-    if (TryEncode(PreparedText(utf8, codePage), codePage, bytes))
+    if (TryEncodeInSet(utf8, codePage, bytes))
         return {bytes, charset};
     return {utf8, "UTF-8"};
 }
@@ -250,9 +260,9 @@ std::string EncodeHeaderText(const std::string &utf8, const std::string &charset
     std::string text = utf8, name = IsUtf8Name(charset) ? charset : "UTF-8";
     int codePage = 0;
     if (setPage) {
-        std::string prepared = PreparedText(utf8, setPage), bytes;
-        if (TryEncode(prepared, setPage, bytes)) {
-            text = prepared;
+        std::string bytes;
+        if (TryEncodeInSet(utf8, setPage, bytes)) {
+            text = PreparedText(utf8, setPage);
             name = charset;
             codePage = setPage;
         }
