@@ -107,7 +107,7 @@ bool TBatchRun::SendMail() {
                 message.Attachments.push_back(
                     {path, ContentTypeOfFile(path), std::filesystem::path(path).filename().string()});
         }
-        message.From = Job.FromAddr;
+        message.From = Trim(Job.FromAddr);
         message.To = Addresses(Job.To);
         message.Subject = ToFullKana(Job.Subject);
         message.Date = MailDateText(static_cast<long long>(std::time(nullptr)));
@@ -125,7 +125,7 @@ bool TBatchRun::SendMail() {
         request.Security = !Job.SmtpAuth || IsLoopbackHost(Job.SmtpServer) ? TSmtpSecurity::Plain
                            : request.Port == 465                           ? TSmtpSecurity::ImplicitTls
                                                                            : TSmtpSecurity::StartTls;
-        request.From = Job.FromAddr;
+        request.From = message.From;
         request.Recipients = message.To;
         for (const std::string &bcc : Addresses(Job.Bcc))
             request.Recipients.push_back(bcc);

@@ -7,10 +7,11 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <memory>
 
 const char MailJobHeader[] = "KvBATCHMAIL 100";
 
@@ -335,14 +336,17 @@ std::string ReadJobFileBytes(const std::string &path) {
     std::error_code code;
     if (std::filesystem::is_directory(path, code))
         throw EMailJob("\"" + path + "\" is a folder, not a job file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    // A stream takes a read error for the end of the file; the bytes before it are not the file.
+    std::unique_ptr<FILE, decltype(&std::fclose)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file)
         throw EMailJob("\"" + path + "\": " + std::strerror(errno));
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    if (in.bad())
-        throw EMailJob("\"" + path + "\": cannot be read");
-    return bytes.str();
+    std::string bytes;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file.get())) > 0;)
+        bytes.append(buffer, n);
+    if (std::ferror(file.get()))
+        throw EMailJob("\"" + path + "\": cannot be read: " + std::strerror(errno));
+    return bytes;
 }
 
 void WriteJobFileBytes(const std::string &path, const std::string &bytes) {

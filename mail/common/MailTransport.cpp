@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -92,6 +93,20 @@ struct TPopSession::TLogState {
     int MaskNext = 0;
     curl_socket_t Socket = CURL_SOCKET_BAD;
     bool LoginRequired = false, LoggedIn = false, LoginSkipped = false;
+    // The server's last reply line before QUIT, and what it answered (a command as logged, or
+    // the message).
+    std::string LastReply{}, Answered{};
+    bool Quitting = false;
+
+    // The reason a failure gives, with the server's own words when it refused.
+    std::string Reason(const std::string &error) const {
+        const bool refused =
+            !LastReply.empty() && (LastReply[0] == '4' || LastReply[0] == '5' || StartsWithNoCase(LastReply, "-ERR"));
+        if (!refused)
+            return error;
+        return error + " (the server answered \"" + LastReply + "\"" + (Answered.empty() ? "" : " to " + Answered) +
+               ")";
+    }
 
     void Write(const std::string &line) const {
         if (Log)
@@ -113,35 +128,45 @@ int Debug(CURL *, curl_infotype type, char *data, size_t size, void *user) {
         state->Write("Status=" + Trimmed(data, size));
         break;
     case CURLINFO_HEADER_IN:
-        EachLine(std::string(data, size), [&](const std::string &line) { state->Write("Received=" + line); });
+        EachLine(std::string(data, size), [&](const std::string &line) {
+            if (!state->Quitting)
+                state->LastReply = line;
+            state->Write("Received=" + line);
+        });
         break;
     case CURLINFO_HEADER_OUT:
         EachLine(std::string(data, size), [&](const std::string &line) {
             if (StartsWithNoCase(line, "AUTH "))
                 state->LoggedIn = true;
+            if (StartsWithNoCase(line, "QUIT"))
+                state->Quitting = true;
             if (StartsWithNoCase(line, "MAIL FROM:") && state->LoginRequired && !state->LoggedIn) {
                 // The server offered no AUTH: the envelope stops here, before any of the message.
                 state->LoginSkipped = true;
                 state->Drop();
             }
+            std::string shown = line;
             if (state->MaskNext > 0) {
                 --state->MaskNext;
-                state->Write("Send=****");
+                shown = "****";
             } else if (StartsWithNoCase(line, "PASS ")) {
-                state->Write("Send=PASS ****");
+                shown = "PASS ****";
             } else if (StartsWithNoCase(line, "AUTH LOGIN")) {
                 // The user name and the password follow as two lines of their own.
                 state->MaskNext = line.size() > 10 ? 1 : 2;
-                state->Write(line.size() > 10 ? "Send=AUTH LOGIN ****" : "Send=" + line);
+                if (line.size() > 10)
+                    shown = "AUTH LOGIN ****";
             } else if (StartsWithNoCase(line, "AUTH ")) {
-                state->Write("Send=" + line.substr(0, line.find(' ', 5)) + " ****");
+                shown = line.substr(0, line.find(' ', 5)) + " ****";
                 state->MaskNext = line.find(' ', 5) == std::string::npos ? 1 : 0;
-            } else {
-                state->Write("Send=" + line);
             }
+            if (!state->Quitting)
+                state->Answered = "\"" + shown + "\"";
+            state->Write("Send=" + shown);
         });
         break;
     case CURLINFO_DATA_OUT:
+        state->Answered = "the message";
         EachLine(std::string(data, size), [&](const std::string &line) { state->Write("Send=" + line); });
         break;
     default:
@@ -198,12 +223,63 @@ std::string FirstIpv4Address(const std::string &host) {
     return text;
 }
 
-bool SendSmtp(const TSmtpRequest &r, const TProtocolLog &log, std::string &error) {
-    InitCurl();
-    if (r.Recipients.empty()) {
-        error = "the message has no recipient (TO, BCC): not sent";
+bool IsMailAddress(const std::string &address) {
+    const size_t at = address.rfind('@');
+    if (at == std::string::npos || at == 0 || at + 1 == address.size() ||
+        std::any_of(address.begin(), address.end(), [](unsigned char c) { return c < 0x20 || c == 0x7F; }))
+        return false;
+    const std::string local = address.substr(0, at), domain = address.substr(at + 1);
+    const char *const specials = " \t\"(),:;<>@[\\]";
+    if (local.size() >= 2 && local.front() == '"' && local.back() == '"') {
+        for (size_t i = 1; i + 1 < local.size(); ++i)
+            if (local[i] == '"' || (local[i] == '\\' && ++i + 1 >= local.size()))
+                return false;
+    } else if (local.find_first_of(specials) != std::string::npos) {
         return false;
     }
+    if (domain.front() == '[')
+        return domain.back() == ']' && domain.find_first_of("[]\\ ", 1) == domain.size() - 1;
+    return domain.find_first_of(specials) == std::string::npos;
+}
+
+namespace {
+
+// An address as a log line can show it: control characters written out.
+std::string Shown(const std::string &text) {
+    std::string out;
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+// Why the envelope cannot be sent, empty when it can: a text that is no address would change
+// what the server is told, or break the headers open.
+std::string EnvelopeProblem(const TSmtpRequest &r) {
+    if (r.From.empty())
+        return "the message has no sender (FROM_ADDR): not sent";
+    if (!IsMailAddress(r.From))
+        return "the sender \"" + Shown(r.From) + "\" is not a mail address: not sent";
+    if (r.Recipients.empty())
+        return "the message has no recipient (TO, BCC): not sent";
+    for (const std::string &to : r.Recipients)
+        if (!IsMailAddress(to))
+            return "the recipient \"" + Shown(to) + "\" is not a mail address: not sent";
+    return {};
+}
+
+} // namespace
+
+bool SendSmtp(const TSmtpRequest &r, const TProtocolLog &log, std::string &error) {
+    InitCurl();
+    if (error = EnvelopeProblem(r); !error.empty())
+        return false;
     if (r.Auth && r.Security == TSmtpSecurity::Plain && !IsLoopbackHost(r.Address.empty() ? r.Server : r.Address)) {
         error = "authentication over a plain connection to " + r.Server + " refused (choose a TLS security type)";
         return false;
@@ -255,7 +331,7 @@ bool SendSmtp(const TSmtpRequest &r, const TProtocolLog &log, std::string &error
     if (state.LoginSkipped) {
         error = "the server " + r.Server + " offers no authentication (AUTH), and the job asks for a login: not sent";
     } else if (code != CURLE_OK) {
-        error = CurlError(code, errorBuffer);
+        error = state.Reason(CurlError(code, errorBuffer));
         state.Drop();
     }
     // QUIT goes now, while the log, the lists and the error buffer it may use still live.
@@ -301,7 +377,7 @@ bool TPopSession::Connect(const std::string &server, int port, const std::string
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     FCurl = c;
     if (code != CURLE_OK) {
-        error = CurlError(code, errorBuffer);
+        error = FLog->Reason(CurlError(code, errorBuffer));
         FLoginRefused = code == CURLE_LOGIN_DENIED;
         FLog->Drop();
         Disconnect();

@@ -25,7 +25,12 @@ struct TSmtpRequest {
     int TimeoutMs = 30000;
 };
 
-// True when the server accepted the message; else error holds the reason. Each wait on the
+// An address the envelope and the headers carry as it stands: local part "@" domain, no control
+// character, no blank or special character outside a quoted local part or a [literal] domain.
+bool IsMailAddress(const std::string &address);
+
+// True when the server accepted the message; else error holds the reason (the server's reply
+// when it refused). A sender or recipient that is no address sends nothing. Each wait on the
 // server, the reply to QUIT included, ends after TimeoutMs; a failed exchange drops the
 // connection without QUIT. A login the job asks for is never skipped: a server that offers no
 // AUTH gets no message.

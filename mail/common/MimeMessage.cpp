@@ -1,5 +1,6 @@
-// MIME building for KvPostman and KvBatchMailer. A text in ISO-2022-JP is 7-bit by nature; a
-// UTF-8 or Shift_JIS text with bytes above 0x7F goes in base64 so that no relay has to guess.
+// MIME building for KvPostman and KvBatchMailer. A text that 7bit can carry goes as it is; one
+// with bytes above 0x7F, a NUL or a line too long for SMTP goes in base64, so that no relay has
+// to guess and nothing arrives changed.
 #include "mail/common/MimeMessage.h"
 
 #include "mail/common/JisCode.h"
@@ -22,8 +23,26 @@ std::string Lower(std::string text) {
     return text;
 }
 
-bool IsAscii(const std::string &text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+// SMTP's limit on a line, its CR LF left out.
+const size_t LongestLine = 998;
+
+// A header text that reads back exactly as it stands after "Name: ": printable ASCII on one line
+// of the limit, no leading blank (readers drop it) and nothing a reader takes for an encoded word.
+bool IsPlainHeaderText(const std::string &text, size_t used) {
+    return used + text.size() <= LongestLine && (text.empty() || (text[0] != ' ' && text[0] != '\t')) &&
+           text.find("=?") == std::string::npos &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c == '\t' || (c >= 0x20 && c < 0x7F); });
+}
+
+// A display name as a quoted string: its quotes and backslashes escaped.
+std::string QuotedString(const std::string &text) {
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
 }
 
 bool IsUtf8Name(const std::string &charset) {
@@ -94,6 +113,16 @@ bool TryEncode(const std::string &utf8, int codePage, std::string &bytes) {
     return Utf16ToCodePage(codePage, Utf8ToUtf16(utf8), bytes, &replaced) && replaced == 0;
 }
 
+// The text in the set named by the message; false when the set cannot carry one of its
+// characters. Shift_JIS is JIS X 0208's: Windows' own rows (①, Ⅲ, 髙) are not in it, and readers
+// of the name decode them as something else.
+bool TryEncodeInSet(const std::string &utf8, int codePage, std::string &bytes) {
+    std::string jis;
+    if (codePage == 932 && !TryEncode(PreparedText(utf8, 50220), 50220, jis))
+        return false;
+    return TryEncode(PreparedText(utf8, codePage), codePage, bytes);
+}
+
 std::string Base64(const std::string &bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
     int n = EVP_EncodeBlock(reinterpret_cast<unsigned char *>(out.data()),
@@ -133,47 +162,65 @@ std::string PercentEncoded(const std::string &utf8) {
     return out;
 }
 
+// A name a quoted parameter carries as it stands; any other goes in RFC 2231's form.
+bool IsPlainParameter(const std::string &name) {
+    return name.find_first_of("\"\\") == std::string::npos && IsPlainHeaderText(name, 0);
+}
+
 std::string FileNameParameters(const std::string &name) {
-    std::string safe;
-    for (char c : name)
-        if (c != '"' && c != '\\' && c != '\r' && c != '\n')
-            safe += c;
-    if (IsAscii(safe))
-        return "; filename=\"" + safe + "\"";
+    if (IsPlainParameter(name))
+        return "; filename=\"" + name + "\"";
     return "; filename*=UTF-8''" + PercentEncoded(name);
 }
 
 std::string TypeName(const std::string &name) {
-    std::string safe;
-    for (char c : name)
-        if (c != '"' && c != '\\' && c != '\r' && c != '\n')
-            safe += c;
-    return IsAscii(safe) ? "; name=\"" + safe + "\"" : "";
+    return IsPlainParameter(name) ? "; name=\"" + name + "\"" : "";
+}
+
+// Every line end as CR LF: a lone CR or LF inside a body line ends a line, as readers take it;
+// SMTP allows no bare one.
+std::string CrLfLines(const std::string &text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            out += "\r\n";
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}
+
+// What 7bit may carry: ASCII without NUL, in lines of at most 998 bytes.
+bool IsSevenBitText(const std::string &crLfText) {
+    size_t line = 0;
+    for (char c : crLfText) {
+        if (c == '\0' || static_cast<unsigned char>(c) >= 0x80)
+            return false;
+        if (c == '\n')
+            line = 0;
+        else if (c != '\r' && ++line > LongestLine)
+            return false;
+    }
+    return true;
 }
 
 std::string TextPart(const TMailMessage &m, bool inPart) {
     std::string text;
     for (size_t i = 0; i < m.BodyLines.size(); ++i)
         text += (i ? "\r\n" : "") + m.BodyLines[i];
-    const TCharsetText encoded = EncodeInCharset(text, m.Charset);
+    const TCharsetText encoded = EncodeInCharset(CrLfLines(text), m.Charset);
     const std::string &bytes = encoded.Bytes;
-    const bool sevenBit = IsAscii(bytes);
+    const bool sevenBit = IsSevenBitText(bytes);
     std::string head = "Content-Type: text/plain; charset=\"" + encoded.Charset + "\"\r\n" +
                        "Content-Transfer-Encoding: " + (sevenBit ? "7bit" : "base64") + "\r\n";
     if (inPart)
         head += "Content-Disposition: inline\r\n";
     head += "\r\n";
-    if (!sevenBit)
-        return head + Base64Lines(bytes);
-    // Lines of the part end with CR LF; a lone CR or LF in a body line would be a bare line end.
-    std::string body;
-    for (char c : bytes) {
-        if (c == '\n' && (body.empty() || body.back() != '\r'))
-            body += '\r';
-        body += c;
-    }
     // A line of a single dot is doubled by the SMTP layer, not here.
-    return head + body + "\r\n";
+    return head + (sevenBit ? bytes + "\r\n" : Base64Lines(bytes));
 }
 
 } // namespace
@@ -200,22 +247,22 @@ TCharsetText EncodeInCharset(const std::string &utf8, const std::string &charset
     if (!codePage)
         return {utf8, IsUtf8Name(charset) ? charset : "UTF-8"};
     std::string bytes;
-    if (TryEncode(PreparedText(utf8, codePage), codePage, bytes))
+    if (TryEncodeInSet(utf8, codePage, bytes))
         return {bytes, charset};
     return {utf8, "UTF-8"};
 }
 
 std::string EncodeHeaderText(const std::string &utf8, const std::string &charset, size_t used) {
-    if (IsAscii(utf8))
+    if (IsPlainHeaderText(utf8, used))
         return utf8;
     // The whole text goes in one set, so that a reader never sees half of it replaced.
     const int setPage = CharsetCodePage(charset);
     std::string text = utf8, name = IsUtf8Name(charset) ? charset : "UTF-8";
     int codePage = 0;
     if (setPage) {
-        std::string prepared = PreparedText(utf8, setPage), bytes;
-        if (TryEncode(prepared, setPage, bytes)) {
-            text = prepared;
+        std::string bytes;
+        if (TryEncodeInSet(utf8, setPage, bytes)) {
+            text = PreparedText(utf8, setPage);
             name = charset;
             codePage = setPage;
         }
@@ -282,8 +329,8 @@ std::string MailDateText(long long unixSeconds) {
 
 std::string BuildMimeMessage(const TMailMessage &m) {
     std::string head;
-    head += "From: " + (IsAscii(m.From) ? "\"" + m.From + "\"" : EncodeHeaderText(m.From, m.Charset, 6)) + " <" +
-            m.From + ">\r\n";
+    head += "From: " + (IsPlainHeaderText(m.From, 6) ? QuotedString(m.From) : EncodeHeaderText(m.From, m.Charset, 6)) +
+            " <" + m.From + ">\r\n";
     if (!m.To.empty()) {
         head += "To: ";
         for (size_t i = 0; i < m.To.size(); ++i)

@@ -31,10 +31,12 @@ struct TCharsetText {
 // The text in the character set: ISO-2022-JP, Shift_JIS and EUC-JP by name, UTF-8 otherwise.
 // For the JIS sets, Windows' codes of JIS X 0208 characters (～ U+FF5E, ...) take JIS X 0208's,
 // and ISO-2022-JP gets half-width kana widened. A text that still holds a character the set
-// cannot carry (①, 髙, ...) goes in UTF-8 exactly as written, never with "?" in its place.
+// cannot carry (①, 髙, ...; Shift_JIS is taken as JIS X 0208's, as its readers decode it) goes in
+// UTF-8 exactly as written, never with "?" in its place.
 TCharsetText EncodeInCharset(const std::string &utf8, const std::string &charset);
-// A header text as it stands when ASCII, else encoded words folded over lines of at most 76
-// characters, the first of which already holds `used` characters ("Subject: ").
+// A header text as it stands when it reads back so (printable ASCII that fits the line), else
+// encoded words folded over lines of at most 76 characters, the first of which already holds
+// `used` characters ("Subject: ").
 std::string EncodeHeaderText(const std::string &utf8, const std::string &charset, size_t used = 0);
 // A new "<...@domain>" for the Message-ID header: 128 random bits, and the domain of the sender's
 // address (this machine's name when the address has none).

@@ -110,8 +110,7 @@ bool TPostmanRun::SendMail() {
                                           : TSmtpSecurity::StartTls;
     TMailMessage message;
     message.Charset = Job.Charset;
-    message.From = Job.FromAddr;
-    request.From = Job.FromAddr;
+    message.From = request.From = Trim(Job.FromAddr);
     for (const std::string &line : Job.To)
         if (std::string address = ExtractAddress(line); !address.empty()) {
             message.To.push_back(address);

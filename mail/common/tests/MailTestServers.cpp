@@ -112,5 +112,8 @@ std::vector<std::string> ParseStoredMail(const std::string &emlPath) {
 std::string Sha256OfFile(const std::string &path) {
     std::string output;
     RunProgram({"sha256sum", path}, &output);
+    // A name with a backslash gets one in front of its line.
+    if (!output.empty() && output[0] == '\\')
+        output.erase(0, 1);
     return output.substr(0, output.find(' '));
 }

@@ -188,6 +188,47 @@ TEST_F(MailTransportTest, ALoginIsNeverSkipped) {
         EXPECT_EQ(line.find("Send=DATA"), std::string::npos) << line;
 }
 
+TEST_F(MailTransportTest, WhatIsNoAddressSendsNothing) {
+    TMailServer plain("smtp", Temp.File("plain"));
+    struct {
+        std::string From, To, Error;
+    } refused[] = {
+        {"", "b@example.com", "the message has no sender (FROM_ADDR)"},
+        {"plant", "b@example.com", "the sender \"plant\" is not a mail address"},
+        {"工場 <a@example.com>", "b@example.com", "the sender \"工場 <a@example.com>\" is not a mail address"},
+        {"pl\"ant@example.com", "b@example.com", "is not a mail address"},
+        // A CR would end the command on the wire and start another.
+        {"a@example.com", "b@example.com\rRCPT TO:<evil@example.com>",
+         "the recipient \"b@example.com\\x0DRCPT TO:<evil@example.com>\" is not a mail address"},
+        {"a@example.com", "not an address", "the recipient \"not an address\" is not a mail address"},
+        {"a@example.com", "op@", "is not a mail address"},
+        {"a@example.com", "@example.com", "is not a mail address"},
+        {"a@example.com", "op@exa mple.com", "is not a mail address"},
+        {"a@example.com", "\"open@example.com", "is not a mail address"},
+    };
+    for (const auto &c : refused) {
+        TSmtpRequest r = Request(plain.Port(), TSmtpSecurity::Plain);
+        r.Auth = false;
+        r.From = c.From;
+        r.Recipients = {"ok@example.com", c.To};
+        std::string error;
+        EXPECT_FALSE(SendSmtp(r, {}, error)) << c.To;
+        EXPECT_NE(error.find(c.Error + ": not sent"), std::string::npos) << error;
+    }
+    EXPECT_TRUE(plain.Messages().empty());
+    // Forms that are addresses, however rare, go as they are.
+    const std::vector<std::string> rare = {"\"john doe\"@example.com", "taro..@docomo.ne.jp", "op@[127.0.0.1]",
+                                           "運転@example.jp"};
+    TSmtpRequest r = Request(plain.Port(), TSmtpSecurity::Plain);
+    r.Auth = false;
+    r.Recipients = rare;
+    std::string error;
+    EXPECT_TRUE(SendSmtp(r, {}, error)) << error;
+    std::vector<std::string> envelope = {"a@example.com"};
+    envelope.insert(envelope.end(), rare.begin(), rare.end());
+    EXPECT_EQ(plain.Envelope(1), envelope);
+}
+
 TEST_F(MailTransportTest, NoRecipientsNothingSent) {
     TMailServer plain("smtp", Temp.File("plain"));
     TSmtpRequest r = Request(plain.Port(), TSmtpSecurity::Plain);

@@ -157,6 +157,27 @@ TEST(MimeMessageTest, JapaneseInIso2022JpAsPeersDecodeIt) {
     }
 }
 
+TEST(MimeMessageTest, ShiftJisCarriesWhatItsReadersDecode) {
+    // Windows' own rows of CP932 are no Shift_JIS to a reader of the name: such a text goes in UTF-8.
+    struct {
+        const char *Text, *Charset;
+    } cases[] = {{"ﾀﾝｸ 警報 ＡＢ", "shift_jis"}, {"①番 ﾀﾝｸ", "utf-8"}, {"髙橋", "utf-8"}, {"Ⅲ系統", "utf-8"}};
+    TTempFolder temp;
+    for (const auto &c : cases) {
+        TMailMessage m;
+        m.Charset = "Shift_JIS";
+        m.From = "plant@example.com";
+        m.To = {"op@example.com"};
+        m.Subject = c.Text;
+        m.BodyLines = {c.Text};
+        temp.Write("m.eml", BuildMimeMessage(m));
+        std::vector<std::string> fields = ParseStoredMail(temp.File("m.eml"));
+        ASSERT_EQ(fields.size(), 6u) << c.Text;
+        EXPECT_EQ(fields[0], std::string("subject=") + c.Text);
+        EXPECT_EQ(fields[5], std::string("text=text/plain;") + c.Charset + ";" + c.Text) << c.Text;
+    }
+}
+
 TEST(MimeMessageTest, EveryMessageHasItsOwnMessageId) {
     std::set<std::string> ids;
     const std::regex form("Message-ID: <[0-9a-f]{32}@([A-Za-z0-9.-]+)>\r\n");

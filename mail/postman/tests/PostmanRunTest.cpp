@@ -3,6 +3,7 @@
 #include "mail/postman/PostmanRun.h"
 
 #include "mail/common/Autodial.h"
+#include "mail/common/MimeMessage.h"
 #include "mail/common/tests/MailTestServers.h"
 
 #include <gtest/gtest.h>
@@ -222,6 +223,90 @@ TEST_F(PostmanRunTest, AttachmentsAndDeletion) {
     EXPECT_FALSE(Lines.empty()) << "a window run logs to the pane";
 }
 
+TEST_F(PostmanRunTest, AttachmentsArriveUnderTheirNamesByteForByte) {
+    TMailServer smtp("smtp", Temp.File("smtp"));
+    std::filesystem::create_directories(Temp.File("files"));
+    struct {
+        const char *Name;
+        size_t Size;
+    } cases[] = {{"q\"uote.txt", 3},       {"back\\slash.csv", 1},  {"=?utf-8?B?aGk=?=.bin", 5},
+                 {"with  blanks .bin", 0}, {"base64 line.bin", 57}, {"one more.bin", 58}};
+    std::vector<std::string> expected;
+    TMailJob job = Job(smtp.Port(), 0);
+    job.SmtpAuth = false;
+    for (const auto &c : cases) {
+        std::string bytes;
+        for (size_t i = 0; i < c.Size; ++i)
+            bytes += static_cast<char>(i * 37 % 256);
+        const std::string path = "files/" + std::string(c.Name);
+        Temp.Write(path, bytes);
+        job.AttachPaths.push_back(Temp.File(path));
+        expected.push_back("attachment=" + ContentTypeOfFile(c.Name) + ";" + c.Name + ";" +
+                           Sha256OfFile(Temp.File(path)));
+    }
+    ASSERT_EQ(Run(job), peSent);
+    std::vector<std::string> mail = ParseStoredMail(smtp.Messages()[0]);
+    ASSERT_EQ(mail.size(), 6u + expected.size());
+    EXPECT_EQ(std::vector<std::string>(mail.begin() + 6, mail.end()), expected);
+}
+
+TEST_F(PostmanRunTest, AnAttachmentThatCannotBeReadSendsNothing) {
+    TMailServer smtp("smtp", Temp.File("smtp"));
+    TMailJob job = Job(smtp.Port(), 0);
+    job.SmtpAuth = false;
+    job.AttachPaths = {"/proc/self/mem"}; // a file whose reading fails (at address 0)
+    EXPECT_EQ(Run(job), peSendFailed);
+    EXPECT_TRUE(smtp.Messages().empty());
+    EXPECT_NE(Temp.Read("run.log").find("\"/proc/self/mem\": cannot be read"), std::string::npos)
+        << Temp.Read("run.log");
+}
+
+TEST_F(PostmanRunTest, EveryRefusalIsAFailedSendThatSaysWhy) {
+    struct {
+        const char *Kind, *Refuse, *Said;
+    } cases[] = {
+        {"smtp", "helo=421", "\"421 refused by the test\" to \"HELO "},
+        {"smtp", "mail=451", "\"451 refused by the test\" to \"MAIL FROM:<plant@example.com>\""},
+        {"smtp", "rcpt:b@example.com=550", "\"550 refused by the test\" to \"RCPT TO:<b@example.com>\""},
+        {"smtp", "rcpt:hidden@example.com=550", "\"550 refused by the test\" to \"RCPT TO:<hidden@example.com>\""},
+        {"smtp", "rcpt=550", "\"550 refused by the test\" to \"RCPT TO:<op@example.com>\""},
+        {"smtp", "data=554", "\"554 refused by the test\" to \"DATA\""},
+        {"smtp", "end=452", "\"452 refused by the test\" to the message"},
+        {"smtp", "end=554", "\"554 refused by the test\" to the message"},
+        {"cut", nullptr, nullptr},  // the connection closed inside the message
+        {"mute", nullptr, nullptr}, // not even a greeting
+    };
+    TimeoutMs = 1000;
+    int n = 0;
+    for (const auto &c : cases) {
+        const std::string name = c.Refuse ? c.Refuse : c.Kind;
+        TMailServer server(c.Kind, Temp.File("server" + std::to_string(++n)),
+                           c.Refuse ? std::vector<std::string>{"--refuse", c.Refuse} : std::vector<std::string>{});
+        TMailJob job = Job(server.Port(), 0);
+        job.SmtpAuth = false;
+        job.LogPath = Temp.File(std::to_string(n) + ".log");
+        EXPECT_EQ(Run(job), peSendFailed) << name;
+        EXPECT_TRUE(server.Messages().empty()) << name;
+        const std::string log = Temp.Read(std::to_string(n) + ".log");
+        EXPECT_EQ(log.find("Send Mail Success"), std::string::npos) << name;
+        if (c.Said) {
+            EXPECT_NE(log.find("(the server answered " + std::string(c.Said)), std::string::npos) << log;
+        }
+    }
+    TMailServer pop("pop3", Temp.File("pop"), {"--user", "pu", "--password", "pp"});
+    TMailJob job = Job(FreeLoopbackPort(), 0);
+    job.PopBeforSmtp = true;
+    job.PopServer = "127.0.0.1";
+    job.PopPort = std::to_string(pop.Port());
+    job.PopUser = "pu";
+    job.PopPwd = "wrong";
+    job.LogPath = Temp.File("pop.log");
+    EXPECT_EQ(Run(job), pePopFailed);
+    EXPECT_NE(Temp.Read("pop.log").find("(the server answered \"-ERR login refused\" to \"PASS ****\")"),
+              std::string::npos)
+        << Temp.Read("pop.log");
+}
+
 TEST_F(PostmanRunTest, ADeletionNeverFollowsAFailedSend) {
     Temp.Write("keep.txt", "x");
     TMailJob job = Job(FreeLoopbackPort(), 0);
@@ -230,6 +315,67 @@ TEST_F(PostmanRunTest, ADeletionNeverFollowsAFailedSend) {
     job.DeleteAttachFile = true;
     EXPECT_EQ(Run(job), peSendFailed);
     EXPECT_TRUE(std::filesystem::exists(Temp.File("keep.txt")));
+}
+
+// The text part as parse_mail.py prints it, without the line end a 7bit part closes with.
+std::string ArrivedText(const std::string &field) {
+    const std::string end = "\\n";
+    return field.size() >= end.size() && field.compare(field.size() - end.size(), end.size(), end) == 0
+               ? field.substr(0, field.size() - end.size())
+               : field;
+}
+
+// True when the stored message keeps SMTP's rules on lines: each CR and LF in a CR LF pair, no
+// line longer than 998 bytes.
+bool FitsSmtpLines(const std::string &bytes) {
+    size_t line = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if ((bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n')) ||
+            (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r')))
+            return false;
+        line = bytes[i] == '\n' ? 0 : bytes[i] == '\r' ? line : line + 1;
+        if (line > 998)
+            return false;
+    }
+    return true;
+}
+
+TEST_F(PostmanRunTest, WhatArrivesIsWhatTheJobAsked) {
+    TMailServer smtp("smtp", Temp.File("smtp"));
+    const std::string nul("a\0b", 3);
+    struct {
+        std::string Subject;
+        std::vector<std::string> Body;
+        std::string SubjectRead, BodyRead;
+    } cases[] = {
+        // Longer than a line of SMTP may be, with "Subject: " in front or alone.
+        {std::string(998, 'A'),
+         {std::string(5000, 'B'), std::string(999, 'C')},
+         std::string(998, 'A'),
+         std::string(5000, 'B') + "\\n" + std::string(999, 'C')},
+        // A lone CR ends a body line; in the subject it never opens the headers.
+        {"a\rb", {"x\ry", "z"}, "a\rb", "x\\ny\\nz"},
+        {"=?utf-8?B?aGk=?=", {"=?utf-8?B?aGk=?="}, "=?utf-8?B?aGk=?=", "=?utf-8?B?aGk=?="},
+        {"  two leading blanks", {"  indented"}, "  two leading blanks", "  indented"},
+        {".", {".", "..", ".x", "end ."}, ".", ".\\n..\\n.x\\nend ."},
+        {"nul", {nul}, "nul", nul},
+    };
+    size_t n = 0;
+    for (const auto &c : cases) {
+        TMailJob job = Job(smtp.Port(), 0);
+        job.SmtpAuth = false;
+        job.Subject = c.Subject;
+        job.Body = c.Body;
+        ASSERT_EQ(Run(job, false), peSent) << c.SubjectRead << "\n" << Temp.Read("run.log");
+        ASSERT_EQ(smtp.Messages().size(), ++n);
+        std::vector<std::string> mail = ParseStoredMail(smtp.Messages().back());
+        ASSERT_EQ(mail.size(), 6u) << c.SubjectRead;
+        EXPECT_EQ(mail[0], "subject=" + c.SubjectRead);
+        EXPECT_EQ(mail[2], "to=op@example.com, b@example.com") << c.SubjectRead;
+        EXPECT_EQ(ArrivedText(mail[5]), "text=text/plain;iso-2022-jp;" + c.BodyRead) << c.SubjectRead;
+        std::string bytes = Temp.Read("smtp/msg-" + std::to_string(n) + ".eml");
+        EXPECT_TRUE(FitsSmtpLines(bytes)) << c.SubjectRead;
+    }
 }
 
 TEST(PostmanRunRules, ParametersAndAddresses) {

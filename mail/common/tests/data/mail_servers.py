@@ -6,6 +6,11 @@ message is stored as OUT/msg-N.eml with its envelope in OUT/msg-N.env (sender, t
 drop: accepts connections and closes them at once.
 stall: a scripted SMTP server that takes the message after DATA and then never answers again,
 logging every command line it got to OUT/stall.log (the message's lines are left out).
+cut: the same server, but it closes the connection after the first line of the message.
+mute: accepts connections and never says a word.
+smtp --refuse STEP=CODE (repeatable) answers CODE at a step: helo (HELO and EHLO), mail, rcpt
+(every recipient), rcpt:ADDRESS (that one only), data (the DATA command), end (after the final
+"."). The message is stored only when the end is accepted.
 pop3: a small POP3 server (USER, PASS, NOOP, STAT, LIST, QUIT) that logs the commands it got
 to OUT/pop3.log, passwords included, so a test can see what went over the wire.
 Each server writes OUT/ready once it listens, and runs until it is killed.
@@ -32,12 +37,44 @@ def tls_context(cert, key):
 
 def run_smtp(args):
     from aiosmtpd.controller import Controller
-    from aiosmtpd.smtp import AuthResult
+    from aiosmtpd.smtp import SMTP, AuthResult
 
     count = [0]
+    refuse = dict(item.split("=", 1) for item in args.refuse or [])
+
+    def reply(code):
+        return "%s refused by the test" % code
 
     class Handler:
+        async def handle_HELO(self, server, session, envelope, hostname):
+            if "helo" in refuse:
+                return reply(refuse["helo"])
+            session.host_name = hostname
+            return "250 %s" % server.hostname
+
+        async def handle_EHLO(self, server, session, envelope, hostname, responses):
+            if "helo" in refuse:
+                return [reply(refuse["helo"])]
+            session.host_name = hostname
+            return responses
+
+        async def handle_MAIL(self, server, session, envelope, address, mail_options):
+            if "mail" in refuse:
+                return reply(refuse["mail"])
+            envelope.mail_from = address
+            envelope.mail_options.extend(mail_options)
+            return "250 OK"
+
+        async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+            code = refuse.get("rcpt:" + address, refuse.get("rcpt"))
+            if code:
+                return reply(code)
+            envelope.rcpt_tos.append(address)
+            return "250 OK"
+
         async def handle_DATA(self, server, session, envelope):
+            if "end" in refuse:
+                return reply(refuse["end"])
             count[0] += 1
             base = os.path.join(args.out, "msg-%d" % count[0])
             with open(base + ".eml", "wb") as f:
@@ -59,7 +96,19 @@ def run_smtp(args):
         kwargs.update(tls_context=tls_context(args.cert, args.key), require_starttls=True)
     if args.implicit:
         kwargs.update(ssl_context=tls_context(args.cert, args.key))
-    controller = Controller(Handler(), **kwargs)
+
+    class RefusingSmtp(SMTP):
+        async def smtp_DATA(self, arg):
+            if "data" in refuse and self.envelope.rcpt_tos:
+                await self.push(reply(refuse["data"]))
+                return
+            await super().smtp_DATA(arg)
+
+    class RefusingController(Controller):
+        def factory(self):
+            return RefusingSmtp(self.handler, **self.SMTP_kwargs)
+
+    controller = RefusingController(Handler(), **kwargs)
     controller.start()
     ready(args.out)
     try:
@@ -92,6 +141,9 @@ def run_stall(args):
             if not line:
                 break
             text = line.decode("latin-1").rstrip("\r\n")
+            if in_data and args.kind == "cut":
+                log.write("<cut>\n")
+                break
             if in_data:
                 if text == ".":
                     in_data = False
@@ -113,6 +165,21 @@ def run_stall(args):
                 writer.write(b"250 OK\r\n")
             await writer.drain()
         log.write("<closed>\n")
+        writer.close()
+
+    async def main():
+        server = await asyncio.start_server(session, "127.0.0.1", args.port)
+        ready(args.out)
+        async with server:
+            await server.serve_forever()
+
+    asyncio.run(main())
+
+
+def run_mute(args):
+    async def session(reader, writer):
+        while await reader.read(4096):
+            pass
         writer.close()
 
     async def main():
@@ -169,7 +236,7 @@ def run_pop3(args):
 
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("kind", choices=["smtp", "drop", "stall", "pop3"])
+    parser.add_argument("kind", choices=["smtp", "drop", "stall", "cut", "mute", "pop3"])
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--starttls", action="store_true")
@@ -177,10 +244,12 @@ def main():
     parser.add_argument("--cert")
     parser.add_argument("--key")
     parser.add_argument("--auth")
+    parser.add_argument("--refuse", action="append")
     parser.add_argument("--user")
     parser.add_argument("--password")
     args = parser.parse_args()
-    {"smtp": run_smtp, "drop": run_drop, "stall": run_stall, "pop3": run_pop3}[args.kind](args)
+    {"smtp": run_smtp, "drop": run_drop, "stall": run_stall, "cut": run_stall, "mute": run_mute,
+     "pop3": run_pop3}[args.kind](args)
 
 
 if __name__ == "__main__":
