@@ -42,8 +42,9 @@ bool IsHistoryFileName(const std::string &name, const std::string &prefix);
 std::vector<THistoryFile> ListHistoryFiles(const std::string &folder, const std::string &prefix,
                                            const TProgressMark &mark, TDateTime settled);
 
-// The record lines of a history file's bytes, the header line left out: UTF-8 or the machine's
-// code page (a byte-order mark falls into the header), each line ended by CR LF, LF or CR.
+// The record lines of a history file's bytes, the header line left out: the text as the suite
+// reads text files (UTF-8, UTF-16 with its mark, else the machine's code page), each line ended
+// by CR LF, LF or CR.
 // False when the last line has no end, as a file still being written has.
 bool HistoryRecordLines(std::string_view bytes, std::vector<std::string> &lines);
 
