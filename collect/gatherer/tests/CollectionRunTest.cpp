@@ -372,6 +372,33 @@ TEST_F(CollectorMarkTest, AFileWrittenWhileItIsReadIsTakenWholeOnceItSettles) {
     EXPECT_EQ(Rows(Connection, "select N, M from History order by N"), (std::vector<std::string>{"1|a", "2|b", "3|c"}));
 }
 
+TEST_F(CollectorTest, TextUpToTheColumnsLengthIsTakenAndPastItRefusesItsFile) {
+    TPostgresServer server;
+    ASSERT_TRUE(server.Started());
+    RunSql(server.ConnectionText(), "create table History (T timestamp, V double precision, N integer, M varchar(4))");
+    Settings.DSN = "collect_pg_length";
+    Collector.OpenConnection = [&](const TGathererSettings &) {
+        auto db = std::make_unique<TLocalODBC>();
+        db->Connect(server.ConnectionText());
+        return db;
+    };
+    // Four characters, also when three of them are three bytes each; then five.
+    Drop("LOG_00000001.csv", "T,V,N,M\n2026/01/15 10:00:00,1,1,abcd\n2026/01/15 10:00:01,1,2,日本語x\n", T0);
+    Drop("LOG_00000002.csv", "T,V,N,M\n2026/01/15 10:00:02,1,3,abc\n2026/01/15 10:00:03,1,4,abcde\n", T0 + Seconds(1));
+    TProgressMark mark;
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << ::testing::PrintToString(Log);
+    EXPECT_EQ(Rows(server.ConnectionText(), "select N, M from History order by N"),
+              (std::vector<std::string>{"1|abcd", "2|日本語x"}));
+    EXPECT_TRUE(Logged("File [LOG_00000002.csv] Fail"));
+    EXPECT_NE(Temp.Read("in/Failed/LOG_00000002.csv.txt").find("line 3: "), std::string::npos);
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/psql", "-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-U", "postgres",
+                          "-At", "-c", "select count(*), max(length(M)) from History", "postgres"},
+                         &out),
+              0);
+    EXPECT_EQ(out, "2|4\n");
+}
+
 // A PostgreSQL connection whose server end goes away before its fourth INSERT.
 class TDroppedConnection : public TLocalODBC {
 public:
