@@ -256,9 +256,9 @@ TCollectionRun::TFileResult TCollectionRun::CollectFile(TAbstractSQL &db, const 
     if (!HistoryRecordLines(bytes, lines) && !file.Superseded)
         return frWriting;
 
+    Begin(db);
     std::string sqlText;
     try {
-        Begin(db);
         for (size_t n = 0; n < lines.size(); ++n) {
             const std::string &line = lines[n];
             const int lineNumber = static_cast<int>(n) + 2;
