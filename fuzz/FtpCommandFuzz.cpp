@@ -1,6 +1,6 @@
-// The FTP receiver's command reader and the save path of an uploaded name: any bytes give
-// commands of bounded length, and any uploaded path expands to a name without a path part that
-// climbs out, or is refused.
+// The FTP receiver's command reader, the data addresses of PORT and EPRT, and the save path of an
+// uploaded name: any bytes give commands of bounded length, and any uploaded path expands to a
+// name without a path part that climbs out, or is refused.
 #include "collect/ftpreceiver/FtpCommandReader.h"
 #include "collect/ftpreceiver/SavePath.h"
 #include "fuzz/FuzzInput.h"
@@ -16,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     reader.Feed(std::string_view(bytes).substr(size / 2));
     while (reader.Next(command) != TFtpCommandReader::frNone) {
         FUZZ_CHECK(command.Verb.size() + command.Argument.size() <= TFtpCommandReader::MaxLine);
+        TDataAddress address;
+        std::string family;
+        ReadPortArgument(command.Argument, address);
+        FUZZ_CHECK(!ReadEprtArgument(command.Argument, family, address) || family == "1");
         try {
             const std::string path = ExpandSavePath("/in/%1F/%2F/%3F_", TCalendarTime{}, command.Argument);
             FUZZ_CHECK(path.find("/../") == std::string::npos && path.find("/./") == std::string::npos);

@@ -1,5 +1,6 @@
-// The FTP service: the acceptor, and per connection the command loop with its passive data
-// connection. IPv4, passive mode only (PASV and EPSV); transfers are binary whatever TYPE says.
+// The FTP service: the acceptor, and per connection the command loop with its data connection,
+// passive (PASV, EPSV) or active (PORT, EPRT, back to the client's own address only). IPv4;
+// transfers are binary whatever TYPE says.
 #include "collect/ftpreceiver/FtpReceiverServer.h"
 
 #include "collect/ftpreceiver/FtpCommandReader.h"
@@ -133,7 +134,12 @@ private:
     }
     bool Handle(const TFtpCommand &command);
     void Passive(bool extended);
+    void Active(const std::string &argument, bool extended);
+    // The data connection of the next transfer, passive or active; -1 when none is set up or
+    // it does not come about in time.
+    int OpenData();
     int AcceptData();
+    int ConnectData();
     void CloseData(int data) {
         FWaitData = -1;
         ::close(data);
@@ -145,6 +151,9 @@ private:
     TFtpReceiverServer &FServer;
     int FControl;
     int FPassive = -1;
+    // The client's address of PORT or EPRT, for the next data connection.
+    bool FActive = false;
+    sockaddr_in FActiveAddress{};
     in_addr FPeer{};
     std::string FCwd = "/";
     std::string FUser;
@@ -232,8 +241,8 @@ bool TFtpReceiverServer::TSession::Handle(const TFtpCommand &command) {
         return Reply(215, "WIN32 Type: L8");
     if (verb == "NOOP")
         return Reply(200, "NOOP command successful.");
-    static const char *const Known[] = {"PWD",  "XPWD", "CWD",  "XCWD", "CDUP", "XCUP", "TYPE", "MODE",
-                                        "STRU", "PASV", "EPSV", "LIST", "NLST", "RETR", "STOR", "APPE"};
+    static const char *const Known[] = {"PWD",  "XPWD", "CWD",  "XCWD", "CDUP", "XCUP", "TYPE", "MODE", "STRU",
+                                        "PASV", "EPSV", "PORT", "EPRT", "LIST", "NLST", "RETR", "STOR", "APPE"};
     bool known = false;
     for (const char *k : Known)
         known = known || verb == k;
@@ -259,6 +268,8 @@ bool TFtpReceiverServer::TSession::Handle(const TFtpCommand &command) {
                                                                     : Reply(504, "Only " + verb + " S/F is offered.");
     if (verb == "PASV" || verb == "EPSV")
         Passive(verb == "EPSV");
+    else if (verb == "PORT" || verb == "EPRT")
+        Active(arg, verb == "EPRT");
     else if (verb == "LIST" || verb == "NLST")
         List(arg, verb == "NLST");
     else if (verb == "RETR")
@@ -270,6 +281,7 @@ bool TFtpReceiverServer::TSession::Handle(const TFtpCommand &command) {
 
 void TFtpReceiverServer::TSession::Passive(bool extended) {
     ClosePassive();
+    FActive = false;
     sockaddr_in local{};
     socklen_t length = sizeof local;
     ::getsockname(FControl, reinterpret_cast<sockaddr *>(&local), &length);
@@ -290,6 +302,63 @@ void TFtpReceiverServer::TSession::Passive(bool extended) {
     Reply(227, "Entering Passive Mode (" + std::to_string(ip >> 24) + "," + std::to_string((ip >> 16) & 255) + "," +
                    std::to_string((ip >> 8) & 255) + "," + std::to_string(ip & 255) + "," + std::to_string(port >> 8) +
                    "," + std::to_string(port & 255) + ").");
+}
+
+// Only the address of the control connection and no privileged port are taken, so that the
+// server never opens a connection to a third party for a client.
+void TFtpReceiverServer::TSession::Active(const std::string &argument, bool extended) {
+    ClosePassive();
+    FActive = false;
+    TDataAddress client;
+    std::string family;
+    const bool read = extended ? ReadEprtArgument(argument, family, client) : ReadPortArgument(argument, client);
+    if (extended && family == "2") {
+        Reply(522, "Network protocol not supported, use (1)");
+        return;
+    }
+    const std::string verb = extended ? "EPRT" : "PORT";
+    if (!read || htonl(client.Address) != FPeer.s_addr || client.Port < 1024) {
+        Reply(501, "Illegal " + verb + " command.");
+        return;
+    }
+    FActiveAddress = sockaddr_in{};
+    FActiveAddress.sin_family = AF_INET;
+    FActiveAddress.sin_addr.s_addr = htonl(client.Address);
+    FActiveAddress.sin_port = htons(client.Port);
+    FActive = true;
+    Reply(200, verb + " command successful.");
+}
+
+int TFtpReceiverServer::TSession::OpenData() {
+    return FPassive >= 0 ? AcceptData() : FActive ? ConnectData() : -1;
+}
+
+// From the local address of the control connection, as clients expect.
+int TFtpReceiverServer::TSession::ConnectData() {
+    FActive = false;
+    sockaddr_in local{};
+    socklen_t length = sizeof local;
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return -1;
+    bool connected = ::getsockname(FControl, reinterpret_cast<sockaddr *>(&local), &length) == 0;
+    local.sin_port = 0;
+    connected = connected && ::bind(fd, reinterpret_cast<sockaddr *>(&local), sizeof local) == 0;
+    FWaitData = fd;
+    if (connected && ::connect(fd, reinterpret_cast<sockaddr *>(&FActiveAddress), sizeof FActiveAddress) != 0) {
+        pollfd p{fd, POLLOUT, 0};
+        int error = 0;
+        socklen_t size = sizeof error;
+        connected = errno == EINPROGRESS && ::poll(&p, 1, DataConnectMs) == 1 &&
+                    ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+    // The transfers block.
+    connected = connected && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0;
+    if (!connected) {
+        CloseData(fd);
+        return -1;
+    }
+    return fd;
 }
 
 // The data connection of the client of this session (others are turned away); -1 when none
@@ -344,7 +413,7 @@ void TFtpReceiverServer::TSession::List(const std::string &argument, bool namesO
         }
     }
     Reply(150, "Opening data connection for directory list.");
-    int data = AcceptData();
+    int data = OpenData();
     if (data < 0) {
         Reply(425, "Cannot open data connection.");
         return;
@@ -366,7 +435,7 @@ void TFtpReceiverServer::TSession::Retrieve(const std::string &argument) {
         return;
     }
     Reply(150, "Opening data connection for " + argument + ".");
-    int data = AcceptData();
+    int data = OpenData();
     bool sent = data >= 0;
     char buffer[65536];
     for (ssize_t n; sent && (n = ::read(fd, buffer, sizeof buffer)) > 0;)
@@ -395,6 +464,7 @@ void TFtpReceiverServer::TSession::Store(const std::string &argument) {
         reserved = ReserveNumberedFile(ExpandSavePath(FServer.Settings().SavePath, DecodeDateTime(at), uploaded));
     } catch (const ESavePathRefused &e) {
         ClosePassive();
+        FActive = false;
         FServer.Log("StoreFile " + argument + " refused: " + e.what());
         Reply(553, "File name not allowed.");
         return;
@@ -402,7 +472,7 @@ void TFtpReceiverServer::TSession::Store(const std::string &argument) {
     FServer.Log("StoreFile " + uploaded + " \"" + reserved.Path + "\"");
     Reply(150, "Opening data connection for " + argument + ".");
     const int fd = reserved.Descriptor;
-    int data = AcceptData();
+    int data = OpenData();
     if (data < 0) {
         ::close(fd);
         ::unlink(reserved.Temporary.c_str());
@@ -411,6 +481,7 @@ void TFtpReceiverServer::TSession::Store(const std::string &argument) {
     }
     const int idleMs = FServer.Settings().IdleSeconds * 1000;
     bool complete = false, written = true;
+    long long received = 0;
     char buffer[65536];
     for (;;) {
         pollfd p{data, POLLIN, 0};
@@ -421,6 +492,7 @@ void TFtpReceiverServer::TSession::Store(const std::string &argument) {
             complete = true;
         if (n <= 0)
             break;
+        received += n;
         for (ssize_t off = 0; written && off < n;) {
             ssize_t w = ::write(fd, buffer + off, static_cast<size_t>(n - off));
             written = w > 0;
@@ -447,6 +519,10 @@ void TFtpReceiverServer::TSession::Store(const std::string &argument) {
         Reply(451, "Cannot write the file.");
         return;
     }
+    // Kept and announced all the same, but the log tells it from a whole file.
+    if (!complete)
+        FServer.Log("StoreFile " + uploaded + " broken off: " + std::to_string(received) + " bytes kept in \"" +
+                    stored + "\"");
     if (FServer.OnStored)
         FServer.OnStored(stored);
     Reply(complete ? 226 : 426, complete ? "Transfer complete." : "Connection closed; transfer aborted.");

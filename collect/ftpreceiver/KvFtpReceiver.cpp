@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -39,6 +40,8 @@ const char *const Usage =
 
 int main(int argc, char **argv) {
     EndOnUncaughtError("KvFtpReceiver");
+    // A write past the file size limit fails as a full disk does, instead of ending the server.
+    std::signal(SIGXFSZ, SIG_IGN);
     TCommandLine line("KvFtpReceiver", Usage);
     TFtpReceiverSettings settings;
     std::string account, snapshot;

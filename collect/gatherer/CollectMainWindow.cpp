@@ -2,6 +2,7 @@
 #include "collect/gatherer/CollectMainWindow.h"
 
 #include "collect/gatherer/KDegiPanel.h"
+#include "platform/registry/AtomicFile.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
@@ -41,6 +42,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <sys/stat.h>
 
 #include <climits>
 #include <cstdio>
@@ -671,15 +674,15 @@ std::string TfrmCollectMain::WriteSettingStream() const {
 }
 
 bool TfrmCollectMain::LoadSettingStream(const std::string &bytes, std::string &problem) {
-    ResetSettings();
+    // A document that does not read leaves the window with the settings it had.
     TGathererSettings s;
     try {
         ReadGathererSettings(bytes, s, UserPasswordProtector());
     } catch (const EGathererSettings &e) {
         problem = e.what();
-        WindowFromSettings(s);
         return false;
     }
+    ResetSettings();
     WindowFromSettings(s);
     return true;
 }
@@ -723,13 +726,14 @@ bool TfrmCollectMain::SaveSettingFile(const std::string &path) {
         Error(SaveFailed);
         return false;
     }
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << bytes;
-        if (!out.flush()) {
-            Error(path + "\n" + SaveFailed);
-            return false;
-        }
+    // Written beside and renamed over the document, so that a save cut short (a full disk, a
+    // crash) leaves the document and its progress mark as they were.
+    struct stat st {};
+    const mode_t mode = ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0644;
+    std::string why;
+    if (!TryReplaceFile(path, bytes, mode, why)) {
+        Error(path + "\n" + SaveFailed + "\n" + why);
+        return false;
     }
     Remember(path, bytes);
     return true;

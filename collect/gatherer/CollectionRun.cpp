@@ -2,18 +2,23 @@
 // transaction per file, the progress mark and the log.
 #include "collect/gatherer/CollectionRun.h"
 
+#include "platform/registry/AtomicFile.h"
 #include "platform/system/CsvText.h"
+#include "platform/system/TextFile.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace fs = std::filesystem;
 
@@ -39,7 +44,36 @@ bool LastWriteTime(THistoryFile &file) {
     file.LastWrite = UnixToDateTime(st.st_mtim.tv_sec) + st.st_mtim.tv_nsec / 1e9 / 86400.0;
     file.Taken.Second = st.st_mtim.tv_sec;
     file.Taken.Nanosecond = st.st_mtim.tv_nsec;
+    file.Size = st.st_size;
     return true;
+}
+
+bool WrittenBefore(const TTakenFile &a, const TTakenFile &b) {
+    return a.Second < b.Second || (a.Second == b.Second && a.Nanosecond < b.Nanosecond);
+}
+
+// The file's bytes; false when they are no longer what was listed, as its writer went on.
+bool ReadAsListed(const THistoryFile &file, std::string &bytes) {
+    const int fd = ::open(file.Path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + file.Path + ": " + std::strerror(errno));
+    std::string error;
+    struct stat st {};
+    const bool read = ReadWholeFile(fd, bytes, error) && ::fstat(fd, &st) == 0;
+    if (!read && error.empty())
+        error = std::strerror(errno);
+    ::close(fd);
+    if (!read)
+        throw std::runtime_error("cannot read " + file.Path + ": " + error);
+    return st.st_mtim.tv_sec == file.Taken.Second && st.st_mtim.tv_nsec == file.Taken.Nanosecond &&
+           st.st_size == file.Size && static_cast<long long>(bytes.size()) == file.Size;
+}
+
+// The failure says that the database no longer answers, not that it refused the statement.
+bool NoAnswer(TAbstractSQL &db) {
+    if (auto *odbc = dynamic_cast<TLocalODBC *>(&db))
+        return odbc->ConnectionLost();
+    return !db.Connected();
 }
 
 bool IsNew(const THistoryFile &file, const TProgressMark &mark) {
@@ -107,18 +141,48 @@ bool IsHistoryFileName(const std::string &name, const std::string &prefix) {
     return std::all_of(tail.begin() + 1, tail.begin() + 9, IsHex);
 }
 
+bool HistoryRecordLines(std::string_view bytes, std::vector<std::string> &lines) {
+    // Loggers write UTF-8 or the machine's code page.
+    const std::string text = DecodeTextFile(bytes);
+    lines.clear();
+    size_t begin = 0;
+    bool header = true;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\n' && text[i] != '\r')
+            continue;
+        if (!header)
+            lines.push_back(text.substr(begin, i - begin));
+        header = false;
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            ++i;
+        begin = i + 1;
+    }
+    if (begin == text.size())
+        return true;
+    if (!header)
+        lines.push_back(text.substr(begin));
+    return false;
+}
+
 std::vector<THistoryFile> ListHistoryFiles(const std::string &folder, const std::string &prefix,
                                            const TProgressMark &mark, TDateTime settled) {
     std::vector<THistoryFile> files;
+    TTakenFile newest;
     for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
         std::error_code code;
         const std::string name = entry.path().filename().string();
         if (entry.is_directory(code) || !IsHistoryFileName(name, prefix))
             continue;
         THistoryFile file{entry.path().string(), 0, {name}};
-        if (LastWriteTime(file) && file.LastWrite <= settled && IsNew(file, mark))
+        if (!LastWriteTime(file))
+            continue;
+        if (WrittenBefore(newest, file.Taken))
+            newest = file.Taken;
+        if (file.LastWrite <= settled && IsNew(file, mark))
             files.push_back(file);
     }
+    for (THistoryFile &file : files)
+        file.Superseded = WrittenBefore(file.Taken, newest);
     std::stable_sort(files.begin(), files.end(),
                      [](const THistoryFile &a, const THistoryFile &b) { return a.LastWrite < b.LastWrite; });
     return files;
@@ -150,7 +214,14 @@ TCollectionRun::TResult TCollectionRun::Tick(const TGathererSettings &settings, 
              ListHistoryFiles(settings.MonitoringFolder, settings.MonitoringTarget, mark, settled)) {
             const std::string name = fs::path(file.Path).filename().string();
             std::string why;
-            if (CollectFile(*db, table, columns, settings, file.Path, why)) {
+            const TFileResult result = CollectFile(*db, table, columns, settings, file, why);
+            if (result == frWriting)
+                continue;
+            if (result == frNoAnswer) {
+                Log("File [" + name + "] Wait: the database does not answer: " + why);
+                return crIdle;
+            }
+            if (result == frTaken) {
                 Log("File [" + name + "] Success");
             } else {
                 Log("File [" + name + "] Fail");
@@ -171,28 +242,26 @@ TCollectionRun::TResult TCollectionRun::Tick(const TGathererSettings &settings, 
     return crDone;
 }
 
-bool TCollectionRun::CollectFile(TAbstractSQL &db, const std::string &table, const std::vector<std::string> &columns,
-                                 const TGathererSettings &settings, const std::string &path, std::string &why) {
+TCollectionRun::TFileResult TCollectionRun::CollectFile(TAbstractSQL &db, const std::string &table,
+                                                        const std::vector<std::string> &columns,
+                                                        const TGathererSettings &settings, const THistoryFile &file,
+                                                        std::string &why) {
     // A file that cannot be opened (gone, or unreadable) stops the collection.
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("cannot open " + path);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), {});
-    if (in.bad())
-        throw std::runtime_error("cannot read " + path);
+    std::string bytes;
+    if (!ReadAsListed(file, bytes))
+        return frWriting;
+    // A last line without its end may still be being written, until the writer goes on to a
+    // newer file.
+    std::vector<std::string> lines;
+    if (!HistoryRecordLines(bytes, lines) && !file.Superseded)
+        return frWriting;
 
     Begin(db);
-    size_t at = bytes.find('\n');
-    int lineNumber = 1;
     std::string sqlText;
     try {
-        while (at != std::string::npos && at + 1 < bytes.size()) {
-            const size_t begin = at + 1;
-            at = bytes.find('\n', begin);
-            std::string line = bytes.substr(begin, at == std::string::npos ? std::string::npos : at - begin);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            ++lineNumber;
+        for (size_t n = 0; n < lines.size(); ++n) {
+            const std::string &line = lines[n];
+            const int lineNumber = static_cast<int>(n) + 2;
             // An empty line holds no value at all.
             const std::vector<std::string> values = line.empty() ? std::vector<std::string>() : SplitCsvLine(line);
             std::string names, marks;
@@ -235,14 +304,15 @@ bool TCollectionRun::CollectFile(TAbstractSQL &db, const std::string &table, con
             }
         }
         End(db, true);
-        return true;
+        return frTaken;
     } catch (const std::exception &e) {
         why = e.what();
+        const bool noAnswer = NoAnswer(db);
         try {
             End(db, false);
         } catch (const std::exception &) {
         }
-        return false;
+        return noAnswer ? frNoAnswer : frRefused;
     }
 }
 

@@ -2,7 +2,7 @@
 // progress mark and no longer being written, oldest first, each inserted into the target table
 // in one transaction with its values bound. A file that fails leaves the table as it was and is
 // moved into the folder's "Failed" folder with a note saying why; the mark moves past it either
-// way.
+// way. A database that stops answering leaves the file and the mark for the next period.
 #pragma once
 
 #include "collect/gatherer/GathererSettings.h"
@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // The folder, inside the watch folder, that holds the files that failed and their notes.
@@ -20,6 +21,9 @@ struct THistoryFile {
     std::string Path;
     TDateTime LastWrite = 0; // local time, full precision
     TTakenFile Taken;        // the name and the last write as the file system gives it
+    long long Size = 0;
+    // Another history file of the folder was written after this one: its writer has gone on.
+    bool Superseded = false;
 };
 
 // The progress mark: the last write of the last file taken (or the time collection started
@@ -37,6 +41,12 @@ bool IsHistoryFileName(const std::string &name, const std::string &prefix);
 // be listed.
 std::vector<THistoryFile> ListHistoryFiles(const std::string &folder, const std::string &prefix,
                                            const TProgressMark &mark, TDateTime settled);
+
+// The record lines of a history file's bytes, the header line left out: the text as the suite
+// reads text files (UTF-8, UTF-16 with its mark, else the machine's code page), each line ended
+// by CR LF, LF or CR.
+// False when the last line has no end, as a file still being written has.
+bool HistoryRecordLines(std::string_view bytes, std::vector<std::string> &lines);
 
 class TCollectionRun {
 public:
@@ -61,10 +71,15 @@ public:
     TResult Tick(const TGathererSettings &settings, TProgressMark &mark);
 
 private:
+    enum TFileResult {
+        frTaken,    // every record committed
+        frRefused,  // rolled back: the file fails
+        frWriting,  // still being written: nothing done, a later tick takes it
+        frNoAnswer, // the database stopped answering: rolled back, the file waits
+    };
     void Log(const std::string &text);
-    // Inserts every record of one file in one transaction; false (and rolled back) on failure,
-    // with why holding the cause.
-    bool CollectFile(TAbstractSQL &db, const std::string &table, const std::vector<std::string> &columns,
-                     const TGathererSettings &settings, const std::string &path, std::string &why);
+    // Inserts every record of one file in one transaction, why holding the cause of a failure.
+    TFileResult CollectFile(TAbstractSQL &db, const std::string &table, const std::vector<std::string> &columns,
+                            const TGathererSettings &settings, const THistoryFile &file, std::string &why);
     void MoveAside(const THistoryFile &file, const std::string &why);
 };

@@ -109,6 +109,43 @@ TEST_F(FtpReceiverTest, CurlUploadsAreNumberedStoredAndAnnounced) {
         << "passwords are never logged";
 }
 
+TEST_F(FtpReceiverTest, ActiveModeConnectsBackOnlyToTheClient) {
+    std::string bytes;
+    for (int i = 0; i < 100000; ++i)
+        bytes += "2026/07/08 09:05:00," + std::to_string(i) + "\r\n";
+    Temp.Write("up.csv", bytes);
+    // EPRT, then PORT as older clients send it; a listing and a download the same way.
+    ASSERT_EQ(Curl({"-P", "-", "-T", Temp.File("up.csv"), Url("/eprt.csv")}), 0);
+    ASSERT_EQ(Curl({"-P", "-", "--disable-eprt", "-T", Temp.File("up.csv"), Url("/port.csv")}), 0);
+    for (const char *name : {"eprt.csv_0000.csv", "port.csv_0000.csv"})
+        EXPECT_EQ(RunProgram({"/usr/bin/cmp", Temp.File("up.csv"), Temp.File(std::string("in/20260708/") + name)}), 0)
+            << name;
+    std::string out;
+    ASSERT_EQ(Curl({"-P", "-", "--disable-eprt", Url("/data.csv")}, &out), 0);
+    EXPECT_EQ(out, "a,b\r\n1,2\r\n");
+    out.clear();
+    ASSERT_EQ(Curl({"-P", "-", Url("/")}, &out), 0);
+    EXPECT_NE(out.find(" 10 data.csv"), std::string::npos) << out;
+
+    // The data connection goes back to the client's own address, to no privileged port, and
+    // only over IPv4.
+    const std::string replies = Ftplib("ftp.login('logger', 'pw-123')\n"
+                                       "for c in ['PORT 127,0,0,2,200,10', 'PORT 127,0,0,1,0,21', 'PORT 1,2,3',"
+                                       " 'PORT 127,0,0,1,256,1', 'EPRT |1|127.0.0.2|51210|',"
+                                       " 'EPRT |2|::1|51210|', 'EPRT |1|127.0.0.1|80|', 'EPRT x']:\n"
+                                       "    run(ftp.sendcmd, c)\n"
+                                       "run(ftp.sendcmd, 'PORT 127,0,0,1,200,10')\n");
+    EXPECT_EQ(replies, "error 501 Illegal PORT command.\n"
+                       "error 501 Illegal PORT command.\n"
+                       "error 501 Illegal PORT command.\n"
+                       "error 501 Illegal PORT command.\n"
+                       "error 501 Illegal EPRT command.\n"
+                       "error 522 Network protocol not supported, use (1)\n"
+                       "error 501 Illegal EPRT command.\n"
+                       "error 501 Illegal EPRT command.\n"
+                       "ok 200 PORT command successful.\n");
+}
+
 TEST_F(FtpReceiverTest, CurlDownloadsOnlyInsideThePublicFolder) {
     std::string out;
     ASSERT_EQ(Curl({Url("/data.csv")}, &out), 0);
@@ -221,6 +258,27 @@ TEST_F(FtpReceiverTest, StoppingEndsAStalledUploadKeepingWhatArrived) {
     }
     client.Kill();
     client.Wait(20000);
+}
+
+TEST_F(FtpReceiverTest, AnUploadTheClientBreaksOffIsKeptAnnouncedAndLoggedAsBrokenOff) {
+    const std::string stored = Temp.File("in/20260708/cut.csv_0000.csv");
+    // Reset once the bytes have been written, so that none of them is still in flight.
+    const std::string out = Ftplib("import os, socket, struct, time\n"
+                                   "ftp.login('logger', 'pw-123')\n"
+                                   "data = ftp.transfercmd('STOR /cut.csv')\n"
+                                   "data.sendall(b'T,V\\n1,2\\n3,')\n"
+                                   "while not os.path.exists('" +
+                                   stored + ".part') or os.path.getsize('" + stored +
+                                   ".part') < 10:\n"
+                                   "    time.sleep(0.01)\n"
+                                   "data.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack('ii', 1, 0))\n"
+                                   "data.close()\n"
+                                   "run(ftp.voidresp)\n");
+    EXPECT_EQ(out, "error 426 Connection closed; transfer aborted.\n");
+    EXPECT_EQ(Temp.Read("in/20260708/cut.csv_0000.csv"), "T,V\n1,2\n3,");
+    EXPECT_TRUE(Logged("StoreFile /cut.csv broken off: 10 bytes kept in \"" + stored + "\""));
+    std::lock_guard<std::mutex> lock(Lock);
+    EXPECT_EQ(Stored, std::vector<std::string>{stored});
 }
 
 TEST_F(FtpReceiverTest, SlowUnauthenticatedClientsNeitherKeepNorFillTheSlots) {

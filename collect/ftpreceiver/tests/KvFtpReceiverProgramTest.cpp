@@ -123,6 +123,42 @@ TEST(KvFtpReceiverProgram, StoresAnnouncesRunsOnceEndsOnTheStopEventAndNamesNoCu
     client.Wait(20000);
 }
 
+TEST(KvFtpReceiverProgram, AFullDiskFailsTheUploadAndTheServerGoesOn) {
+    TTempFolder temp;
+    setenv("HOME", temp.Path().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "printf 'pw\\n' | '" + Program + "' --account logger"}), 0);
+    WriteReceiverPaths(temp.File("KorFTPData"), temp.File("KorFTPData/MEL%H%MI%S"));
+    const int port = FreeLoopbackPort();
+    TProcess program;
+    // The shell's file size limit (64 KiB) stands in for a full disk.
+    ASSERT_TRUE(program.Start(
+        {"/bin/sh", "-c",
+         "ulimit -f 64; exec '" + Program + "' --port " + std::to_string(port) + " --address 127.0.0.1"}));
+    temp.Write("small.csv", "t,v\n1,2\n");
+    temp.Write("big.csv", std::string(300000, 'x'));
+    const std::string url = "ftp://127.0.0.1:" + std::to_string(port) + "/up.csv";
+    auto curl = [&](const std::string &file) {
+        return RunProgram({"/usr/bin/curl", "-s", "--max-time", "30", "--user", "logger:pw", "-T", file, url});
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (curl(temp.File("small.csv")) != 0 && std::chrono::steady_clock::now() < deadline && program.Running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_NE(curl(temp.File("big.csv")), 0);
+    EXPECT_TRUE(program.Running());
+    EXPECT_EQ(curl(temp.File("small.csv")), 0);
+    std::vector<std::string> stored;
+    std::error_code code;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(temp.File("KorFTPData"), code))
+        if (entry.is_regular_file()) {
+            stored.push_back(entry.path().filename().string());
+            EXPECT_EQ(entry.file_size(), 8u) << entry.path() << ": only the small uploads are stored, whole";
+        }
+    EXPECT_EQ(stored.size(), 2u) << ::testing::PrintToString(stored);
+    program.Kill(SIGTERM);
+    program.Wait(20000);
+}
+
 TEST(KvFtpReceiverProgram, CommandLine) {
     std::string out;
     EXPECT_EQ(RunProgram({Program, "--help"}, &out), 0);

@@ -8,6 +8,7 @@
 #include "platform/system/MessageBox.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/secrets/PasswordProtection.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/FileTimes.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
@@ -204,6 +205,46 @@ TEST_F(CollectWindowTest, CreatesTheTargetTableFromTheRows) {
     std::string out;
     ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", Db, "select sql from sqlite_master where name = 'Made'"}, &out), 0);
     EXPECT_EQ(out, "CREATE TABLE Made (T DATETIME,V FLOAT,M VARCHAR(255))\n");
+}
+
+TEST_F(CollectWindowTest, ADamagedDocumentOrAFailedSaveKeepsTheLastGoodSettings) {
+    TfrmCollectMain window;
+    ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));
+    const std::string good = Temp.Read("plant1.xml");
+    // Cut short as a save that died half way leaves it, of another root, no XML at all.
+    for (const std::string &bytes :
+         {good.substr(0, good.size() / 2), std::string("<Other/>"), std::string("\x01\x02")}) {
+        Temp.Write("bad.xml", bytes);
+        EXPECT_FALSE(window.OpenSettingFile(Temp.File("bad.xml")));
+        EXPECT_EQ(RecordedMessages().back().Text.rfind(Temp.File("bad.xml") + "\n設定ファイルが不正です\n", 0), 0u)
+            << RecordedMessages().back().Text;
+        EXPECT_EQ(window.Path(), Temp.File("plant1.xml"));
+        EXPECT_EQ(window.SettingsFromWindow().DSN, Dsn);
+        EXPECT_EQ(window.SettingsFromWindow().MonitoringTarget, "LOG");
+    }
+    ClearRecordedMessages();
+    EXPECT_TRUE(window.QuerySaveChanges());
+    EXPECT_TRUE(RecordedMessages().empty()) << "nothing changed";
+
+    // A disk that fills while the document is written leaves the document as it was.
+    TGathererSettings s = window.SettingsFromWindow();
+    s.MonitoringTarget = "LOG2";
+    window.WindowFromSettings(s);
+    {
+        TFileSizeLimit full(64);
+        EXPECT_FALSE(window.SaveSettingFile(Temp.File("plant1.xml")));
+    }
+    ASSERT_FALSE(RecordedMessages().empty());
+    EXPECT_EQ(RecordedMessages().back().Text.rfind(Temp.File("plant1.xml") + "\n設定ファイルの保存に失敗しました", 0),
+              0u)
+        << RecordedMessages().back().Text;
+    EXPECT_EQ(Temp.Read("plant1.xml"), good);
+    EXPECT_TRUE(window.SaveSettingFile(Temp.File("plant1.xml")));
+    TGathererSettings saved;
+    ReadGathererSettings(Temp.Read("plant1.xml"), saved, UserPasswordProtector());
+    EXPECT_EQ(saved.MonitoringTarget, "LOG2");
+    for (const auto &entry : std::filesystem::directory_iterator(Temp.Path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
 TEST(SpcImport, SelectListGivesTheFields) {

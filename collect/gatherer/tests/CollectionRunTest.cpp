@@ -310,6 +310,147 @@ TEST_F(CollectorMarkTest, AFileIsTakenOnceItHasStoppedChanging) {
     EXPECT_EQ(Marks.size(), 1u);
 }
 
+TEST_F(CollectorMarkTest, LinesEndAtCrLfOrCrAndTextIsUtf8OrTheAnsiCodePage) {
+    const struct {
+        const char *name, *bytes, *taken;
+    } cases[] = {
+        {"LOG_00000001.csv", "T,V,N,M\r2026/01/15 10:00:00,1,1,cr\r2026/01/15 10:00:01,1,2,cr2\r", "cr|cr2"},
+        // 日本 in Shift_JIS, as a logger writes it in the machine's code page, and in UTF-8.
+        {"LOG_00000002.csv", "T,V,N,M\n2026/01/15 10:00:00,1,5,\x93\xfa\x96\x7b\n", "日本"},
+        {"LOG_00000003.csv", "T,V,N,M\n2026/01/15 10:00:00,1,6,\xE6\x97\xA5\xE6\x9C\xAC\n", "日本"},
+    };
+    TProgressMark mark;
+    double second = 1;
+    for (const auto &c : cases) {
+        RunSql(Connection, "delete from History");
+        Drop(c.name, c.bytes, T0 + Seconds(second++));
+        ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << c.name;
+        std::string taken;
+        for (const std::string &m : Rows(Connection, "select M from History order by N"))
+            taken += (taken.empty() ? "" : "|") + m;
+        EXPECT_EQ(taken, c.taken) << c.name;
+    }
+}
+
+TEST_F(CollectorMarkTest, ALastLineWithoutItsEndWaitsUntilItEndsOrANewerFileFollows) {
+    TProgressMark mark;
+    // The writer paused for longer than a period in the middle of a line.
+    Drop("LOG_00000001.csv", "T,V,N,M\n2026/01/15 10:00:00,1,1,full\n2026/01/15 10:00:01,2.7", T0 + Seconds(1));
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    EXPECT_TRUE(Taken().empty());
+    EXPECT_TRUE(Marks.empty());
+    Drop("LOG_00000001.csv", "T,V,N,M\n2026/01/15 10:00:00,1,1,full\n2026/01/15 10:00:01,2.75,9,done\n",
+         T0 + Seconds(2));
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    EXPECT_EQ(Rows(Connection, "select V, N, M from History order by N"),
+              (std::vector<std::string>{"1|1|full", "2.75|9|done"}));
+
+    // Once the writer has gone on to a newer file, the last line stands as it is.
+    Drop("LOG_00000002.csv", "T,V,N,M\n2026/01/15 10:00:02,3,10,last", T0 + Seconds(3));
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    EXPECT_EQ(Taken(), (std::vector<std::string>{"done", "full"}));
+    Drop("LOG_00000003.csv", "T,V,N,M\n2026/01/15 10:00:03,4,11,next\n", T0 + Seconds(4));
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    EXPECT_EQ(Taken(), (std::vector<std::string>{"done", "full", "last", "next"}));
+}
+
+TEST_F(CollectorMarkTest, AFileWrittenWhileItIsReadIsTakenWholeOnceItSettles) {
+    TProgressMark mark;
+    Drop("LOG_00000001.csv", "T,V,N,M\n2026/01/15 10:00:00,1,1,a\n", T0 + Seconds(1));
+    Drop("LOG_00000002.csv", "T,V,N,M\n2026/01/15 10:00:00,1,2,b\n", T0 + Seconds(2));
+    // The writer goes on with the second file, mid-line, after the folder was listed.
+    Collector.OnProgress = [this](const TProgressMark &m) {
+        Marks.push_back(m.Time);
+        if (Marks.size() == 1)
+            Temp.Write("in/LOG_00000002.csv", "T,V,N,M\n2026/01/15 10:00:00,1,2,b\n2026/01/15 10:00:01,1,3,");
+    };
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    EXPECT_EQ(Taken(), std::vector<std::string>{"a"});
+    EXPECT_DOUBLE_EQ(mark.Time, T0 + Seconds(1));
+    Drop("LOG_00000002.csv", "T,V,N,M\n2026/01/15 10:00:00,1,2,b\n2026/01/15 10:00:01,1,3,c\n", T0 + Seconds(5));
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    EXPECT_EQ(Rows(Connection, "select N, M from History order by N"), (std::vector<std::string>{"1|a", "2|b", "3|c"}));
+}
+
+TEST_F(CollectorTest, TextUpToTheColumnsLengthIsTakenAndPastItRefusesItsFile) {
+    TPostgresServer server;
+    ASSERT_TRUE(server.Started());
+    RunSql(server.ConnectionText(), "create table History (T timestamp, V double precision, N integer, M varchar(4))");
+    Settings.DSN = "collect_pg_length";
+    Collector.OpenConnection = [&](const TGathererSettings &) {
+        auto db = std::make_unique<TLocalODBC>();
+        db->Connect(server.ConnectionText());
+        return db;
+    };
+    // Four characters, also when three of them are three bytes each; then five.
+    Drop("LOG_00000001.csv", "T,V,N,M\n2026/01/15 10:00:00,1,1,abcd\n2026/01/15 10:00:01,1,2,日本語x\n", T0);
+    Drop("LOG_00000002.csv", "T,V,N,M\n2026/01/15 10:00:02,1,3,abc\n2026/01/15 10:00:03,1,4,abcde\n", T0 + Seconds(1));
+    TProgressMark mark;
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << ::testing::PrintToString(Log);
+    EXPECT_EQ(Rows(server.ConnectionText(), "select N, M from History order by N"),
+              (std::vector<std::string>{"1|abcd", "2|日本語x"}));
+    EXPECT_TRUE(Logged("File [LOG_00000002.csv] Fail"));
+    EXPECT_NE(Temp.Read("in/Failed/LOG_00000002.csv.txt").find("line 3: "), std::string::npos);
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/psql", "-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-U", "postgres",
+                          "-At", "-c", "select count(*), max(length(M)) from History", "postgres"},
+                         &out),
+              0);
+    EXPECT_EQ(out, "2|4\n");
+}
+
+// A PostgreSQL connection whose server end goes away before its fourth INSERT.
+class TDroppedConnection : public TLocalODBC {
+public:
+    explicit TDroppedConnection(const TPostgresServer &server) : FServer(server) {
+        Connect(server.ConnectionText());
+        Exec("select pg_backend_pid()", 0);
+        if (FetchNext() == 0)
+            FPid = FieldString(0);
+        Final();
+    }
+    int ExecWP(const std::string &s, const TSqlArgs &args) override {
+        if (s.rfind("INSERT", 0) == 0 && ++FInserts == 4)
+            RunSql(FServer.ConnectionText(), "select pg_terminate_backend(" + FPid + ")");
+        return TLocalODBC::ExecWP(s, args);
+    }
+
+private:
+    const TPostgresServer &FServer;
+    std::string FPid = "0";
+    int FInserts = 0;
+};
+
+TEST_F(CollectorTest, ADatabaseThatStopsAnsweringMidFileLeavesTheFileAndTheMarkForTheNextPeriod) {
+    TPostgresServer server;
+    ASSERT_TRUE(server.Started());
+    RunSql(server.ConnectionText(), "create table History (T timestamp, V double precision, N integer, M text)");
+    Settings.DSN = "collect_pg_dropped";
+    Collector.OpenConnection = [&](const TGathererSettings &) { return std::make_unique<TDroppedConnection>(server); };
+    Drop("LOG_00000001.csv", "T,V,N,M\n2026/01/15 10:00:00,1,1,a\n2026/01/15 10:00:01,1,2,b\n", T0 + Seconds(1));
+    Drop("LOG_00000002.csv",
+         "T,V,N,M\n2026/01/15 10:00:02,1,3,c\n2026/01/15 10:00:03,1,4,d\n2026/01/15 10:00:04,1,5,e\n", T0 + Seconds(2));
+    TProgressMark mark;
+    EXPECT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crIdle) << ::testing::PrintToString(Log);
+    EXPECT_TRUE(Logged("File [LOG_00000001.csv] Success"));
+    EXPECT_TRUE(Logged("File [LOG_00000002.csv] Wait")) << ::testing::PrintToString(Log);
+    EXPECT_FALSE(Logged("File [LOG_00000002.csv] Fail"));
+    EXPECT_TRUE(fs::exists(Watch + "/LOG_00000002.csv"));
+    EXPECT_FALSE(fs::exists(Watch + "/Failed"));
+    EXPECT_EQ(Marks, std::vector<TDateTime>{T0 + Seconds(1)});
+    EXPECT_EQ(Rows(server.ConnectionText(), "select N from History order by N"), (std::vector<std::string>{"1", "2"}));
+
+    // The database answers again: the rest of the file, each row once.
+    Collector.OpenConnection = [&](const TGathererSettings &) {
+        auto db = std::make_unique<TLocalODBC>();
+        db->Connect(server.ConnectionText());
+        return db;
+    };
+    EXPECT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    EXPECT_EQ(Rows(server.ConnectionText(), "select N from History order by N"),
+              (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+}
+
 TEST(HistoryFileNames, PrefixUnderscoreEightHexDigitsCsv) {
     EXPECT_TRUE(IsHistoryFileName("plant_0123abCD.CSV", "PLANT"));
     for (const char *name : {"plant_0123abC.csv", "plant_0123abCDE.csv", "plant_0123abCG.csv", "plant0123abCDx.csv",

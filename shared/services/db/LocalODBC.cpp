@@ -277,6 +277,14 @@ void TLocalODBC::Rollback() {
     SQLSetConnectAttr(fhDBC, SQL_ATTR_AUTOCOMMIT, reinterpret_cast<SQLPOINTER>(SQL_AUTOCOMMIT_ON), SQL_IS_UINTEGER);
 }
 
+bool TLocalODBC::ConnectionLost() const {
+    if (fErrorInfo.NativeError.rfind("08", 0) == 0)
+        return true;
+    SQLUINTEGER dead = SQL_CD_FALSE;
+    return fhDBC != SQL_NULL_HDBC && Ok(SQLGetConnectAttr(fhDBC, SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr)) &&
+           dead == SQL_CD_TRUE;
+}
+
 void TLocalODBC::Connect(const std::string &host) {
     if (fbConnected)
         return;

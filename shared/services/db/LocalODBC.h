@@ -93,6 +93,9 @@ public:
     void StartTransaction();
     void Commit();
     void Rollback();
+    // The last failure says that the connection is gone (a connection exception, SQLSTATE class
+    // 08, or a connection the driver reports dead) rather than that a statement was refused.
+    bool ConnectionLost() const;
 
     // The data sources the driver manager knows (user and system DSNs).
     static void GetDataSourceNames(TStringList &sl);
