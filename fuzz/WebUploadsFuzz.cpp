@@ -23,9 +23,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (!TryReportRunArguments(body, dir, args))
             return 0;
         FUZZ_CHECK(!args.empty());
-        for (size_t i = 0; i + 1 < args.size(); ++i)
-            FUZZ_CHECK(args[i].find("..") == std::string::npos &&
-                       args[i].find_first_of("/\\:", 1) == std::string::npos);
+        // Switches and numbers stay as they came; a report output is placed in the directory.
+        for (size_t i = 0; i + 1 < args.size(); ++i) {
+            const std::string &word = args[i];
+            FUZZ_CHECK(word.find("..") == std::string::npos);
+            if (word.compare(0, dir.size(), dir) == 0)
+                FUZZ_CHECK(Plain(word.substr(dir.size())));
+            else
+                FUZZ_CHECK(word.find_first_of("/\\:", 1) == std::string::npos);
+        }
         if (args.size() > 1) {
             const std::string &last = args.back();
             FUZZ_CHECK(last.compare(0, dir.size(), dir) == 0 && Plain(last.substr(dir.size())));
