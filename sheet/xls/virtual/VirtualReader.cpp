@@ -63,8 +63,15 @@ void TVirtualReader::AddVirtualCell(const TCell &source, int row, bool maybeShar
 
 void TVirtualReader::AcceptCell(int sheet, int row, const TCell &cell) {
     // Once the sheet is stopped nothing is pending, and a flush would undo the handler's next sheet.
-    if (!StopSheet)
-        FlushPending(sheet - 1);
+    // The cell is this reader's from here on: a flush that fails frees it.
+    if (!StopSheet) {
+        try {
+            FlushPending(sheet - 1);
+        } catch (...) {
+            cell.ReleaseRecord();
+            throw;
+        }
+    }
     if (StopSheet) {
         cell.ReleaseRecord();
         return;
