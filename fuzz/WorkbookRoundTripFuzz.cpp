@@ -1,8 +1,10 @@
 // A workbook opened as a user's open would (any format), saved as .xls and as .xlsx and each
-// save opened again: every stored value of every sheet comes back the same. A save the target
-// format cannot hold may be refused with an exception of the file layers; a damaged input is
-// refused at open.
+// save opened again: every stored value of every sheet comes back the same, and so does what a
+// user sees beside the values (sheets, cell formats, merges, columns, rows, links, notes,
+// validations, frozen panes and names). A save the target format cannot hold may be refused with
+// an exception of the file layers; a damaged input is refused at open.
 #include "fuzz/FuzzInput.h"
+#include "fuzz/WorkbookLook.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Exceptions.h"
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 using namespace sheet;
+using namespace sheet::fuzz;
 
 namespace {
 
@@ -69,7 +72,110 @@ bool SameValues(const std::vector<TSheetValues> &a, const std::vector<TSheetValu
     });
 }
 
-void SaveAndReopen(TXlsFile &book, const std::vector<TSheetValues> &values, int format) {
+constexpr int XlsColumns = 256;
+
+// A validation as a save gives it back. Both formats hold the titles to 32 characters, the input
+// text to 255 and the error text to 225. An .xls holds six bits of the input mode, and its writer
+// moves a bound past the binary grid onto the grid's last row or column; its reader runs a range
+// that ends there, and starts before, on to the sheet's end.
+TValidationLook ValidationAsSaved(TValidationLook rule, bool xls) {
+    TDataValidationInfo &r = rule.Rule;
+    r.InputTitle.resize(std::min<std::size_t>(r.InputTitle.size(), 32));
+    r.ErrorTitle.resize(std::min<std::size_t>(r.ErrorTitle.size(), 32));
+    r.InputMessage.resize(std::min<std::size_t>(r.InputMessage.size(), 255));
+    r.ErrorMessage.resize(std::min<std::size_t>(r.ErrorMessage.size(), 225));
+    if (!xls)
+        return rule;
+    r.ImeMode &= 0x3F;
+    auto held = [](int &first, int &last, int gridEnd, int sheetEnd) {
+        first = std::min(first, gridEnd);
+        last = std::min(last, gridEnd);
+        if (last == gridEnd && first < gridEnd)
+            last = sheetEnd;
+    };
+    for (auto &[top, left, bottom, right] : rule.Ranges) {
+        held(top, bottom, 65536, MaxRowCount);
+        held(left, right, XlsColumns, MaxColCount);
+    }
+    rule.Ranges = CoverOf(rule.Ranges);
+    return rule;
+}
+
+// The names as an .xlsx gives them back. Its writer leaves out macro functions and names of no
+// formula; a reader adds a macro function for each function a formula calls that no table knows.
+// A name spelled as a built-in name's file text comes back as that built-in name, and an .xlsx
+// keeps only the option bits it has attributes for.
+std::vector<TNameLook> NamesAnXlsxKeeps(const std::vector<TNameLook> &names, bool saved) {
+    std::vector<TNameLook> kept;
+    for (TNameLook name : names) {
+        if ((name.Flags & 0x0A) == 0x0A || (saved && name.Formula.empty()))
+            continue;
+        bool builtIn = false;
+        name.Name = BuiltInNameCode(name.Name, builtIn);
+        if (builtIn)
+            name.Flags |= TXlsNamedRange::BuiltInFlag;
+        name.Flags &= 0x6FEF;
+        kept.push_back(std::move(name));
+    }
+    std::sort(kept.begin(), kept.end());
+    return kept;
+}
+
+// What the save to that format changed of what a user sees, said in words; empty when nothing.
+std::string LookDifference(const TBookLook &before, const TBookLook &after, int format) {
+    const bool xls = format == ffXls;
+    for (std::size_t i = 0; i < before.Sheets.size() && i < after.Sheets.size(); ++i) {
+        const TSheetLook &a = before.Sheets[i], &b = after.Sheets[i];
+        const std::string sheet = "sheet " + std::to_string(i + 1) + " ";
+        std::string d = ChangedScalar(sheet + "name", a.Name, b.Name);
+        if (d.empty())
+            d = ChangedScalar(sheet + "visibility", a.Visibility, b.Visibility);
+        if (d.empty())
+            d = ChangedScalar(sheet + "kind", a.Kind, b.Kind);
+        if (d.empty())
+            d = FirstDifference(sheet + "cell", a.Cells, b.Cells,
+                                [](const auto &p) { return Said(p.first) + " " + Said(p.second); });
+        if (d.empty())
+            d = FirstDifference(sheet + "merged range", a.Merged, b.Merged, [](const auto &r) { return Said(r); });
+        // An .xls holds the columns up to IV: its writer stops there, and its reader runs a range
+        // that reaches IV on to the last column. Its column record holds a width in 16 bits; an
+        // .xlsx holds widths up to 255 characters. A dialog sheet's binary form keeps only the
+        // default width.
+        const std::size_t columns = xls ? (a.Kind == skDialog ? 0 : XlsColumns) : a.Columns.size();
+        for (std::size_t col = 0; d.empty() && col < columns && col < b.Columns.size(); ++col) {
+            TColumnLook kept = a.Columns[col];
+            kept.Width = xls ? std::clamp(kept.Width, 0, 65535) : std::min(kept.Width, 255 * 256);
+            if (kept != b.Columns[col])
+                d = sheet + "column " + std::to_string(col + 1) + ": " + Said(kept) + " came back as " +
+                    Said(b.Columns[col]);
+        }
+        if (d.empty())
+            d = FirstDifference(sheet + "row", a.Rows, b.Rows,
+                                [](const auto &p) { return Said(p.first) + " " + Said(p.second); });
+        if (d.empty())
+            d = FirstDifference(sheet + "hyperlink", a.Links, b.Links, [](const auto &l) { return Said(l); });
+        if (d.empty())
+            d = FirstDifference(sheet + "note", a.Notes, b.Notes,
+                                [](const auto &p) { return Said(p.first) + " " + Said(p.second); });
+        std::vector<TValidationLook> validations;
+        for (const TValidationLook &rule : a.Validations)
+            validations.push_back(ValidationAsSaved(rule, xls));
+        std::sort(validations.begin(), validations.end());
+        if (d.empty())
+            d = FirstDifference(sheet + "validation", validations, b.Validations,
+                                [](const auto &v) { return Said(v); });
+        if (d.empty())
+            d = ChangedScalar(sheet + "frozen panes", a.Frozen, b.Frozen);
+        if (!d.empty())
+            return d;
+    }
+    if (xls)
+        return FirstDifference("defined name", before.Names, after.Names, [](const auto &n) { return Said(n); });
+    return FirstDifference("defined name", NamesAnXlsxKeeps(before.Names, true), NamesAnXlsxKeeps(after.Names, false),
+                           [](const auto &n) { return Said(n); });
+}
+
+void SaveAndReopen(TXlsFile &book, const std::vector<TSheetValues> &values, const TBookLook &look, int format) {
     TMemoryStream saved;
     try {
         book.WriteWorkbookStream(saved, format);
@@ -81,6 +187,13 @@ void SaveAndReopen(TXlsFile &book, const std::vector<TSheetValues> &values, int 
     again.ReadWorkbookStream(saved);
     FUZZ_CHECK(again.SheetCount() == book.SheetCount());
     FUZZ_CHECK(SameValues(StoredValues(again), values));
+    const TBookLook after = BookLookOf(again, &look, format == ffXls ? XlsColumns : MaxColCount);
+    std::string difference = LookDifference(look, after, format);
+    // A cell only the save holds is read again on the workbook, as what it shows there.
+    if (!difference.empty())
+        difference = LookDifference(BookLookOf(book, &after), after, format);
+    if (!difference.empty())
+        FuzzFail(((format == ffXls ? "the .xls save changed " : "the .xlsx save changed ") + difference).c_str());
 }
 
 } // namespace
@@ -94,7 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     const std::vector<TSheetValues> values = StoredValues(book);
-    SaveAndReopen(book, values, ffXls);
-    SaveAndReopen(book, values, ffXlsx);
+    const TBookLook look = BookLookOf(book, nullptr);
+    SaveAndReopen(book, values, look, ffXls);
+    SaveAndReopen(book, values, look, ffXlsx);
     return 0;
 }

@@ -16,6 +16,12 @@ namespace {
 constexpr int LastIndex = MaxColIndex + 1;
 constexpr int PocketGapWidth = 2304;
 
+// A width read from an .xlsx may lie outside the 16 bits a binary column record holds; cut off,
+// it would come back as some other width.
+std::uint16_t RecordWidth(int width) {
+    return static_cast<std::uint16_t>(std::clamp(width, 0, 65535));
+}
+
 } // namespace
 
 TColInfoList::TColInfoList(bool standardWidthMode)
@@ -279,7 +285,7 @@ std::int64_t TColInfoList::WriteColInfos(IDataStream *stream, const TCellSaveSta
         stream->WriteRecordHeader(TColInfoRecord::Id, ColInfoBodySize);
         stream->WriteUInt16(static_cast<std::uint16_t>(std::max(info->First, first)));
         stream->WriteUInt16(static_cast<std::uint16_t>(std::min(info->Last, last)));
-        stream->WriteUInt16(static_cast<std::uint16_t>(info->Width));
+        stream->WriteUInt16(RecordWidth(info->Width));
         stream->WriteUInt16(static_cast<std::uint16_t>(state.FileCellXF(info->XF)));
         stream->WriteUInt16(static_cast<std::uint16_t>(info->Options));
         stream->WriteUInt16(0);
@@ -314,7 +320,7 @@ void TColInfoList::WritePxlColInfos(TPxlStream &stream, const TCellSaveState &st
         stream.WriteByte(0x7D);
         stream.WriteWord(static_cast<std::uint16_t>(first));
         stream.WriteWord(static_cast<std::uint16_t>(last));
-        stream.WriteWord(static_cast<std::uint16_t>(width));
+        stream.WriteWord(RecordWidth(width));
         stream.WriteWord(static_cast<std::uint16_t>(format));
         stream.WriteByte(static_cast<std::uint8_t>(options & HiddenBit));
     };

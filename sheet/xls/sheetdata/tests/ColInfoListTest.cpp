@@ -146,6 +146,26 @@ TEST(ColInfoList, ColInfoToTheLastColumnAndBack) {
     EXPECT_EQ(stream.Bytes, expected);
 }
 
+// An .xlsx may give widths the 16-bit field cannot hold; they are written as the nearest it holds.
+TEST(ColInfoList, WidthsOutsideTheRecordFieldAreHeldAtItsEnds) {
+    const std::pair<int, int> cases[] = {{76800, 65535}, {65535, 65535}, {-256, 0}, {3000, 3000}};
+    for (auto [width, written] : cases) {
+        TColInfoList list(false);
+        list.SetColWidth(2, 2, width);
+        THeaderRecordingStream stream;
+        list.WriteColInfosInside(stream, TCellSaveState{}, TXlsCellRange());
+        ASSERT_EQ(stream.Bytes.size(), 14u) << width;
+        EXPECT_EQ(stream.Bytes[6] | stream.Bytes[7] << 8, written) << width;
+
+        TMemoryStream memory;
+        TPxlStream pocket(memory);
+        list.WritePxlColInfos(pocket, TCellSaveState{});
+        const TBytes bytes = memory.Data();
+        ASSERT_GE(bytes.size(), 7u + 20u) << width;
+        EXPECT_EQ(bytes[7 + 10 + 5] | bytes[7 + 10 + 6] << 8, written) << width; // after the gap's record
+    }
+}
+
 TEST(ColInfoList, FormattedColumnsAroundTheTrailingFormat) {
     TColInfoList list(false);
     list.SetColFormat(0, MaxColIndex + 1, 7);
