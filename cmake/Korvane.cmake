@@ -83,10 +83,11 @@ function(kv_library)
     target_link_libraries(${name} PUBLIC ${A_DEPS} PRIVATE ${A_PRIVATE_DEPS})
 endfunction()
 
-# kv_tests(SOURCES ... DEPS ...): one test executable for the folder above tests/. Its main
-# (testing/TestMain.cpp) runs Qt headless and finds the suite's libraries in build/bin.
+# kv_tests(SOURCES ... DEPS ... [LOCK name]): one test executable for the folder above tests/. Its
+# main (testing/TestMain.cpp) runs Qt headless and finds the suite's libraries in build/bin. Tests
+# of executables naming the same LOCK never run at the same time (a program that runs once per user).
 function(kv_tests)
-    cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+    cmake_parse_arguments(A "" "LOCK" "SOURCES;DEPS" ${ARGN})
     get_filename_component(parent ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${parent})
     string(REPLACE "/" "_" name "${rel}")
@@ -96,9 +97,14 @@ function(kv_tests)
     target_compile_definitions(${name}_tests PRIVATE
         KV_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data"
         KV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+    set(properties)
+    if(A_LOCK)
+        set(properties PROPERTIES RESOURCE_LOCK ${A_LOCK})
+    endif()
     gtest_discover_tests(${name}_tests
         DISCOVERY_MODE PRE_TEST
-        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+        WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+        ${properties})
 endfunction()
 
 # kv_bench(NAME SOURCES ... DEPS ...): a Google Benchmark program, built but not run by the tests.

@@ -100,6 +100,9 @@ public:
     explicit TParsedTokenList(std::vector<TBaseParsedToken *> tokens) : FTokens(std::move(tokens)) {}
     TParsedTokenList(const TParsedTokenList &) = delete;
     TParsedTokenList &operator=(const TParsedTokenList &) = delete;
+    // Takes the other's tokens, which it is left without.
+    TParsedTokenList(TParsedTokenList &&other) noexcept
+        : TextLength(other.TextLength), FTokens(std::move(other.FTokens)), FPosition(other.FPosition) {}
     ~TParsedTokenList();
 
     int TextLength = 0;

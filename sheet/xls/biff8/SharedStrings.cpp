@@ -337,6 +337,8 @@ void TSST::Reindex(std::size_t count) {
 }
 
 TSSTEntry *TSST::Insert(std::unique_ptr<TSSTEntry> entry) {
+    if (FSlots.empty() && !FEntries.empty())
+        Reindex(FEntries.size());
     const int hash = entry->GetHashCode();
     if (TSSTEntry *existing = Find(*entry, hash))
         return existing;
@@ -377,6 +379,9 @@ void TSST::ReadSST(const std::vector<TBytes> &records) {
         KeepLoadIndex();
         FLoadIndex.push_back(entry);
     }
+    // The index is built again for the first string added: a loaded workbook's cells take theirs
+    // by position, and the index would add a fifth to the table's memory while the sheets load.
+    std::vector<TSlot>().swap(FSlots);
 }
 
 void TSST::KeepLoadIndex() {

@@ -142,6 +142,7 @@ private:
 
     // Insertion order is the save order of a plain save.
     std::vector<std::unique_ptr<TSSTEntry>> FEntries;
+    // Empty after a table's read until a string is added.
     std::vector<TSlot> FSlots;
     // While a read table has no repeated string, its load positions are those of the entries and
     // FLoadIndex stays empty.

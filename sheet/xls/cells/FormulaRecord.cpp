@@ -63,6 +63,12 @@ TXlsCellRange OneBased(const TExcelRange &range) {
     return range.ToCellRange(true);
 }
 
+// A formula's list and its reference count in one block: a loaded workbook holds one for every
+// formula.
+std::shared_ptr<TParsedTokenList> SharedTokens(std::unique_ptr<TParsedTokenList> tokens) {
+    return tokens ? std::make_shared<TParsedTokenList>(std::move(*tokens)) : std::make_shared<TParsedTokenList>();
+}
+
 std::u16string RangeText(int top, int left, int bottom, int right) {
     if (top == bottom && left == right)
         return XlsxCellRef(top, left);
@@ -74,7 +80,7 @@ std::u16string RangeText(int top, int left, int bottom, int right) {
 TFormulaRecord::TFormulaRecord(int row, int col, std::unique_ptr<TParsedTokenList> tokens,
                                TSingleFormulaValue cachedResult, std::uint16_t optionFlags, bool bxFlag,
                                const IFormulaNameList *names)
-    : FTokens(tokens ? std::move(tokens) : std::make_unique<TParsedTokenList>()), FFlags(bxFlag ? BxFlagBit : 0),
+    : FTokens(SharedTokens(std::move(tokens))), FFlags(bxFlag ? BxFlagBit : 0),
       FOptionFlags(optionFlags), FRow(row), FColumn(col), FCachedResult(std::move(cachedResult)), FNames(names) {
     ScanFunctionFlags();
 }
@@ -127,14 +133,14 @@ std::unique_ptr<TParsedTokenList> TFormulaRecord::TokensCopy(TFunctionCache *cac
 }
 
 void TFormulaRecord::SetTokens(std::unique_ptr<TParsedTokenList> tokens) {
-    FTokens = tokens ? std::move(tokens) : std::make_unique<TParsedTokenList>();
+    FTokens = SharedTokens(std::move(tokens));
     FBounds.reset();
     ScanFunctionFlags();
 }
 
 std::unique_ptr<TFormulaRecord> TFormulaRecord::CopyForCache(TFunctionCache *cache) const {
     auto copy = std::unique_ptr<TFormulaRecord>(new TFormulaRecord(*this));
-    copy->FTokens = TokensCopy(cache);
+    copy->FTokens = SharedTokens(TokensCopy(cache));
     copy->FCachedResult = {};
     copy->FStamps = 0;
     copy->FBounds.reset();
@@ -191,7 +197,7 @@ void TFormulaRecord::SetSharedTokens(const TParsedTokenList &tokens, int offsetM
     }
     FOptionFlags &= ~SharedFormulaOption;
     if (own)
-        FTokens = std::move(own);
+        FTokens = SharedTokens(std::move(own));
     FBounds.reset();
     ScanFunctionFlags();
 }
