@@ -577,13 +577,9 @@ void TSheet::SetSelection(int pane, const std::vector<TXlsCellRange> &ranges) {
 TSetupRecord &TSheet::EnsuredSetup() {
     if (auto *setup = dynamic_cast<TSetupRecord *>(SingleRecord(ssSetup)))
         return *setup;
-    // A record shorter than its fields (or none) gets the missing fields as zeros.
+    // A record shorter than its fields gets the missing fields as zeros.
     const auto *kept = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssSetup));
-    TBytes body = kept ? kept->Data : TBytes();
-    if (!kept) {
-        body.assign(TSetupRecord::Size, 0);
-        body[10] = TSetupRecord::NoPrinterFieldsOption;
-    }
+    TBytes body = kept ? kept->Data : UnsetSetupBody();
     body.resize(std::max<std::size_t>(body.size(), TSetupRecord::Size), 0);
     Place(ssSetup, std::make_unique<TSetupRecord>(SetupRecordId, std::move(body)));
     return *dynamic_cast<TSetupRecord *>(SingleRecord(ssSetup));
