@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/condfmt/CfBytes.h"
 #include "sheet/xls/condfmt/CondFmtRecords.h"
@@ -722,18 +723,19 @@ TExcelColor TSheet::GetTabColor() const {
     return TabColorOfSheetExt(*record).value_or(TExcelColor::Automatic());
 }
 
-void TSheet::SetTabColor(const TExcelColor &color) {
+void TSheet::SetTabColor(const TExcelColor &color, const IFormatsWorkbook &workbook) {
     if (color.IsAutomatic()) {
         FSlots[ssSheetExt]->ClearRecords();
         return;
     }
-    // Readers that know only the palette index get the nearest palette colour.
+    // Readers that know only the palette index get the nearest palette colour, of a theme colour
+    // too.
     const bool indexed = color.ColorType == ctIndexed;
     std::uint32_t index = SheetExtAutomaticIndex;
     if (indexed)
         index = static_cast<std::uint32_t>(std::clamp<int>(static_cast<int>(color.Value) + 7, 8, 63));
-    else if (color.ColorType == ctRGB)
-        index = static_cast<std::uint32_t>(Globals->NearestPaletteEntry(TUIColor::FromArgb(0xFF000000 | color.Value)) + 8);
+    else if (color.ColorType == ctRGB || color.ColorType == ctTheme)
+        index = static_cast<std::uint32_t>(ExcelColorToPaletteIndex(color, &workbook) + 8);
     TCfWriter w;
     w.U16(SheetExtRecordId);
     for (int i = 0; i < 10; ++i)
