@@ -4,9 +4,7 @@
 // source, the tab colour as its nearest palette colour.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <sstream>
 
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
@@ -55,7 +53,8 @@ TEST_F(XlsFileLooksPeer, LibreOfficeReadsOurXlsAsTheSource) {
     const std::string saved = Folder.File("saved.xls");
     File.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
     File.SetActiveSheet(3);
-    const TUIColor tab = File.PaletteColor(File.NearestPaletteIndex(ExcelColorToRgb(File.ActiveSheetTabColor(), &File)));
+    const TUIColor tab =
+        File.PaletteColor(File.NearestPaletteIndex(ExcelColorToRgb(File.ActiveSheetTabColor(), &File)));
     char shown[32];
     std::snprintf(shown, sizeof shown, "tab Tabs FF%02X%02X%02X\n", tab.R(), tab.G(), tab.B());
     std::string want = Looks(Source);
