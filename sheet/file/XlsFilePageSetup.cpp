@@ -13,9 +13,7 @@ namespace {
 TSetupRecord SetupForReading(const TSheet &sheet) {
     if (const TSetupRecord *setup = sheet.Setup())
         return *setup;
-    TBytes body(TSetupRecord::Size, 0);
-    body[10] = TSetupRecord::NoPrinterFieldsOption;
-    return TSetupRecord(SetupRecordId, std::move(body));
+    return TSetupRecord(SetupRecordId, UnsetSetupBody());
 }
 
 // Windows printer data: a DEVMODE after two zero bytes, with its field mask, paper code and

@@ -291,7 +291,7 @@ TExcelColor TXlsFile::ActiveSheetTabColor() {
 
 void TXlsFile::SetActiveSheetTabColor(TExcelColor color) {
     RequireActiveSheet();
-    ActiveModel().SetTabColor(color);
+    ActiveModel().SetTabColor(color, *this);
 }
 
 int TXlsFile::WorkbookWindowOptions() {

@@ -59,6 +59,14 @@ void WriteMarginRecord(IDataStream &stream, int id, double inches) {
 
 } // namespace
 
+TBytes UnsetSetupBody() {
+    TBytes body(TSetupRecord::Size, 0);
+    body[6] = 1;
+    body[8] = 1;
+    body[10] = TSetupRecord::NoPrinterFieldsOption;
+    return body;
+}
+
 TBytes HeaderOrFooterBody(const std::u16string &text) {
     const TExcelString s = HeaderText(text);
     return text.empty() ? TBytes() : s.ToBytes();

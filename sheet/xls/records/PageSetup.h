@@ -121,6 +121,9 @@ public:
     int PrintSize = -1; // chart sheets; -1 none
 };
 
+// The SETUP body of a sheet that has none: printer fields unset, one page wide by one tall, the
+// rest zero.
+TBytes UnsetSetupBody();
 // The body of a HEADER or FOOTER record: empty for an empty text; adapter error 64 past 255
 // characters.
 TBytes HeaderOrFooterBody(const std::u16string &text);

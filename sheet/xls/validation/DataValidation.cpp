@@ -10,6 +10,8 @@
 #include "sheet/formula/biff8/FormulaConvertInternalToBiff8.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/formula/convert/TokenListBuilder.h"
+#include "sheet/formula/tokens/Ref3dNTokens.h"
 #include "sheet/formula/tokens/RefTokens.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/FormulaSymbols.h"
@@ -43,11 +45,74 @@ void Put16(TBytes &out, unsigned v) {
     out.push_back(static_cast<std::uint8_t>(v >> 8 & 0xFF));
 }
 
-void PutFormula(TBytes &out, const TParsedTokenList *formula, std::uint16_t reserved, const TValidationContext &file) {
+// A plain reference with a relative coordinate in the relative form that binary files give a
+// validation: that coordinate as an offset from the anchor cell. Nothing for other tokens.
+TBaseParsedToken *RelativeFormOf(const TBaseParsedToken &token, const TCellAddress &anchor) {
+    constexpr int Binary = 1;
+    const auto *ref = dynamic_cast<const TBaseRefToken *>(&token);
+    if (!ref || ref->IsRelativeForm())
+        return nullptr;
+    auto row = [&](int r, bool absolute) { return absolute ? r : r - anchor.Row; };
+    auto col = [&](int c, bool absolute) { return absolute ? c : c - anchor.Col; };
+    const int id = ref->GetId();
+    switch (ref->GetBaseId()) {
+    case tkRef: {
+        const auto &t = static_cast<const TRefToken &>(*ref);
+        if (t.RowAbsolute && t.ColAbsolute)
+            return nullptr;
+        return new TRefNToken(id + tkRefN - tkRef, row(t.Row, t.RowAbsolute), col(t.Col, t.ColAbsolute), t.RowAbsolute,
+                              t.ColAbsolute, Binary);
+    }
+    case tkArea: {
+        const auto &t = static_cast<const TAreaToken &>(*ref);
+        if (t.Row1Absolute && t.Row2Absolute && t.Col1Absolute && t.Col2Absolute)
+            return nullptr;
+        return new TAreaNToken(id + tkAreaN - tkArea, row(t.Row1, t.Row1Absolute), row(t.Row2, t.Row2Absolute),
+                               col(t.Col1, t.Col1Absolute), col(t.Col2, t.Col2Absolute), t.Row1Absolute, t.Col1Absolute,
+                               t.Row2Absolute, t.Col2Absolute, Binary);
+    }
+    case tkRef3d: {
+        const auto &t = static_cast<const TRef3dToken &>(*ref);
+        if (t.RowAbsolute && t.ColAbsolute)
+            return nullptr;
+        return new TRef3dNToken(id, t.ExternSheet, WrapRowSigned(row(t.Row, t.RowAbsolute), t.RowAbsolute, Binary),
+                                WrapColSigned(col(t.Col, t.ColAbsolute), t.ColAbsolute, Binary), t.RowAbsolute,
+                                t.ColAbsolute);
+    }
+    case tkArea3d: {
+        const auto &t = static_cast<const TArea3dToken &>(*ref);
+        if (t.Row1Absolute && t.Row2Absolute && t.Col1Absolute && t.Col2Absolute)
+            return nullptr;
+        auto r = [&](int v, bool absolute) { return WrapRowSigned(row(v, absolute), absolute, Binary); };
+        auto c = [&](int v, bool absolute) { return WrapColSigned(col(v, absolute), absolute, Binary); };
+        return new TArea3dNToken(id, t.ExternSheet, r(t.Row1, t.Row1Absolute), r(t.Row2, t.Row2Absolute),
+                                 c(t.Col1, t.Col1Absolute), c(t.Col2, t.Col2Absolute), t.Row1Absolute, t.Col1Absolute,
+                                 t.Row2Absolute, t.Col2Absolute);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+// LibreOffice reads the relative references of a binary validation as offsets from its anchor
+// cell, whatever form they are in; the model keeps them as positions seen from the anchor.
+std::unique_ptr<TParsedTokenList> RelativeForms(const TParsedTokenList &formula, const TCellAddress &anchor) {
+    TParsedTokenListBuilder builder(formula.Count());
+    for (int i = 0; i < formula.Count(); ++i) {
+        TBaseParsedToken *token = formula.GetItem(i);
+        TBaseParsedToken *relative = RelativeFormOf(*token, anchor);
+        builder.Add(relative ? relative : token->CopyForList());
+    }
+    return std::unique_ptr<TParsedTokenList>(builder.ToTokenList());
+}
+
+void PutFormula(TBytes &out, const TParsedTokenList *formula, std::uint16_t reserved, const TValidationContext &file,
+                const TCellAddress &anchor) {
     TBytes bytes;
     int part = 0;
     if (formula && !formula->IsEmpty())
-        TFormulaConvertInternalToBiff8::Convert(file.Names, *formula, TFormulaType::DataValidation, bytes, part);
+        TFormulaConvertInternalToBiff8::Convert(file.Names, *RelativeForms(*formula, anchor),
+                                                TFormulaType::DataValidation, bytes, part);
     Put16(out, static_cast<unsigned>(part));
     Put16(out, reserved);
     out.insert(out.end(), bytes.begin(), bytes.end());
@@ -237,8 +302,9 @@ TBytes TDataValidation::Body() const {
     PutString(out, StoredText(ErrorTitle, TitleLimit));
     PutString(out, StoredText(InputText, InputTextLimit));
     PutString(out, StoredText(ErrorText, ErrorTextLimit));
-    PutFormula(out, FirstFormula.get(), FirstReserved, FWrite);
-    PutFormula(out, SecondFormula.get(), SecondReserved, FWrite);
+    const TCellAddress anchor = FRanges->AnchorCell();
+    PutFormula(out, FirstFormula.get(), FirstReserved, FWrite, anchor);
+    PutFormula(out, SecondFormula.get(), SecondReserved, FWrite, anchor);
     return out;
 }
 

@@ -358,7 +358,8 @@ public:
 
     // The SHEETEXT colour, automatic without one; the automatic colour removes SHEETEXT.
     TExcelColor GetTabColor() const;
-    void SetTabColor(const TExcelColor &color);
+    // The workbook resolves theme colours and the palette for readers that know only the palette.
+    void SetTabColor(const TExcelColor &color, const IFormatsWorkbook &workbook);
     // Whether the drawing or the chart's series refer to another workbook.
     bool HasExternalReferences() const;
 

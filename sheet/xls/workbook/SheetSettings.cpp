@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/condfmt/CfBytes.h"
 #include "sheet/xls/condfmt/CondFmtRecords.h"
@@ -577,13 +578,9 @@ void TSheet::SetSelection(int pane, const std::vector<TXlsCellRange> &ranges) {
 TSetupRecord &TSheet::EnsuredSetup() {
     if (auto *setup = dynamic_cast<TSetupRecord *>(SingleRecord(ssSetup)))
         return *setup;
-    // A record shorter than its fields (or none) gets the missing fields as zeros.
+    // A record shorter than its fields gets the missing fields as zeros.
     const auto *kept = dynamic_cast<const TxBaseRecord *>(SingleRecord(ssSetup));
-    TBytes body = kept ? kept->Data : TBytes();
-    if (!kept) {
-        body.assign(TSetupRecord::Size, 0);
-        body[10] = TSetupRecord::NoPrinterFieldsOption;
-    }
+    TBytes body = kept ? kept->Data : UnsetSetupBody();
     body.resize(std::max<std::size_t>(body.size(), TSetupRecord::Size), 0);
     Place(ssSetup, std::make_unique<TSetupRecord>(SetupRecordId, std::move(body)));
     return *dynamic_cast<TSetupRecord *>(SingleRecord(ssSetup));
@@ -726,18 +723,19 @@ TExcelColor TSheet::GetTabColor() const {
     return TabColorOfSheetExt(*record).value_or(TExcelColor::Automatic());
 }
 
-void TSheet::SetTabColor(const TExcelColor &color) {
+void TSheet::SetTabColor(const TExcelColor &color, const IFormatsWorkbook &workbook) {
     if (color.IsAutomatic()) {
         FSlots[ssSheetExt]->ClearRecords();
         return;
     }
-    // Readers that know only the palette index get the nearest palette colour.
+    // Readers that know only the palette index get the nearest palette colour, of a theme colour
+    // too.
     const bool indexed = color.ColorType == ctIndexed;
     std::uint32_t index = SheetExtAutomaticIndex;
     if (indexed)
         index = static_cast<std::uint32_t>(std::clamp<int>(static_cast<int>(color.Value) + 7, 8, 63));
-    else if (color.ColorType == ctRGB)
-        index = static_cast<std::uint32_t>(Globals->NearestPaletteEntry(TUIColor::FromArgb(0xFF000000 | color.Value)) + 8);
+    else if (color.ColorType == ctRGB || color.ColorType == ctTheme)
+        index = static_cast<std::uint32_t>(ExcelColorToPaletteIndex(color, &workbook) + 8);
     TCfWriter w;
     w.U16(SheetExtRecordId);
     for (int i = 0; i < 10; ++i)

@@ -562,7 +562,7 @@ void TXlsxSheetReader::ReadSheetPr() {
         } else if (name == u"tabColor") {
             TExcelColor color;
             ReadXlsxColor(R, -1, color);
-            S.SetTabColor(color);
+            S.SetTabColor(color, L.File());
         }
         R.SkipElement();
     });

@@ -167,6 +167,31 @@ TEST_F(DataValidations, AddingJoinsEqualRulesAndCutsOthers) {
     EXPECT_TRUE(Written(List).empty());
 }
 
+// LibreOffice takes the relative references of a DV formula as offsets from the rule's first
+// cell: a rule over H3:H6 checking I4 holds a relative reference one row and one column on.
+TEST_F(DataValidations, RelativeReferencesAreWrittenAsOffsetsFromTheFirstCell) {
+    TDataValidationInfo info;
+    info.DataType = dvtCustom;
+    info.FirstFormula = u"ISNUMBER(I4)";
+    Add(TXlsCellRange::Create(2, 7, 5, 7), info);
+    TDataValidationInfo absolute = info;
+    absolute.FirstFormula = u"ISNUMBER($I$4)";
+    Add(TXlsCellRange::Create(2, 9, 5, 9), absolute);
+    const auto records = Written(List);
+    ASSERT_EQ(records.size(), 3u);
+    // Four empty texts of 4 bytes each, then the formula's size and reserved word.
+    constexpr std::size_t Tokens = 4 + 16 + 4;
+    const TBytes relative(records[1].Data.begin() + Tokens, records[1].Data.begin() + Tokens + 5);
+    EXPECT_EQ(relative, (TBytes{0x4C, 1, 0, 1, 0xC0}));
+    const TBytes fixed(records[2].Data.begin() + Tokens, records[2].Data.begin() + Tokens + 5);
+    EXPECT_EQ(fixed, (TBytes{0x44, 3, 0, 8, 0}));
+
+    TDataValidationList back = Reload(records);
+    TXlsCellRange found;
+    EXPECT_EQ(back.ValidationAt(Book, 3, 7, found).FirstFormula, u"ISNUMBER(I4)");
+    EXPECT_EQ(back.ValidationAt(Book, 3, 9, found).FirstFormula, u"ISNUMBER($I$4)");
+}
+
 TEST_F(DataValidations, FormulasTheRuleNeedsAreChecked) {
     struct Case {
         int type, condition;

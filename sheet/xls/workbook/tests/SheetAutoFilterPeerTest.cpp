@@ -2,6 +2,7 @@
 // by us and by LibreOffice (through openpyxl on its .xlsx).
 #include <gtest/gtest.h>
 
+#include "sheet/xls/formats/PaletteRecord.h"
 #include "sheet/xls/workbook/tests/SheetObjects.h"
 #include "sheet/xls/workbook/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
@@ -52,9 +53,10 @@ TEST_F(SheetAutoFilterPeer, TabColoursReadChangeAndReachLibreOffice) {
     EXPECT_EQ(Rgb(*book, book->Sheets().Item(Red).GetTabColor()), 0xFF0000u);
     EXPECT_TRUE(book->Sheets().Item(Plain).GetTabColor().IsAutomatic());
 
-    book->Sheets().Item(Plain).SetTabColor(ExcelColorFromRgb(0x123456));
-    book->Sheets().Item(Red).SetTabColor(TExcelColor::Automatic());
-    book->Sheets().Item(Blue).SetTabColor(ExcelColorFromIndex(10));
+    const TPaletteColors colors(book->Globals().Palette() ? *book->Globals().Palette() : DefaultPalette());
+    book->Sheets().Item(Plain).SetTabColor(ExcelColorFromRgb(0x123456), colors);
+    book->Sheets().Item(Red).SetTabColor(TExcelColor::Automatic(), colors);
+    book->Sheets().Item(Blue).SetTabColor(ExcelColorFromIndex(10), colors);
     EXPECT_EQ(book->Sheets().Item(Red).Slot(ssSheetExt).Count(), 0);
     const std::string saved = Folder->File("tabs_saved.xls");
     SaveWorkbookFile(*book, *Source, saved);

@@ -2,6 +2,7 @@
 // page setup and the protection options, each checked on the records it leaves behind.
 #include <gtest/gtest.h>
 
+#include "sheet/xls/formats/PaletteRecord.h"
 #include "sheet/xls/records/ProtectRecords.h"
 #include "sheet/xls/records/SaveData.h"
 #include "sheet/xls/records/tests/AdapterCode.h"
@@ -449,16 +450,43 @@ TEST_F(SheetSettings, SeriesLinksIntoOtherWorkbooksAreExternalReferences) {
     }
 }
 
+// The default palette and the built-in theme.
+struct TTabColorBook : IFormatsWorkbook {
+    int PaletteSize() const override { return PaletteColorCount; }
+    std::uint32_t PaletteColor(int n) const override { return DefaultPalette().PaletteUIColor(n - 1).Argb; }
+    int NearestPaletteIndex(TUIColor color) const override { return DefaultPalette().NearestColorIndex(color) + 1; }
+};
+
 TEST_F(SheetSettings, TabColoursKeepTheirKindAndTheAutomaticColourRemovesTheRecord) {
+    const TTabColorBook book;
     EXPECT_TRUE(Sheet.GetTabColor().IsAutomatic());
     for (const TExcelColor &color : {ExcelColorFromIndex(12), ExcelColorFromRgb(0x80C040), ExcelColorFromTheme(4, 0.4)}) {
-        Sheet.SetTabColor(color);
+        Sheet.SetTabColor(color, book);
         ASSERT_EQ(Sheet.Slot(ssSheetExt).Count(), 1);
         EXPECT_EQ(Sheet.GetTabColor(), color);
     }
-    Sheet.SetTabColor(TExcelColor::Automatic());
+    Sheet.SetTabColor(TExcelColor::Automatic(), book);
     EXPECT_EQ(Sheet.Slot(ssSheetExt).Count(), 0);
     EXPECT_TRUE(Sheet.GetTabColor().IsAutomatic());
+}
+
+// Readers that take the tab colour from the palette index alone see the nearest palette colour:
+// icvPlain and icvPlain12 of the record. The built-in accent 1, 4F81BD, is nearest to 666699.
+TEST_F(SheetSettings, TabColoursGivePaletteReadersTheirNearestPaletteColour) {
+    const TTabColorBook book;
+    const struct {
+        TExcelColor Color;
+        std::uint32_t Icv;
+    } cases[] = {{ExcelColorFromIndex(12), 19}, {ExcelColorFromRgb(0x3366FF), 48}, {ExcelColorFromTheme(4), 54}};
+    for (const auto &c : cases) {
+        Sheet.SetTabColor(c.Color, book);
+        const TxBaseRecord *record = Kept(ssSheetExt);
+        ASSERT_TRUE(record);
+        EXPECT_EQ(record->UInt32At(16) & 0x7F, c.Icv) << c.Color.ColorType;
+        if (record->DataLength() >= 40) {
+            EXPECT_EQ(record->UInt32At(20) & 0x7F, c.Icv) << c.Color.ColorType;
+        }
+    }
 }
 
 } // namespace

@@ -61,6 +61,21 @@ TEST(XlsxSheetPart, PageSetupDefaultsAndErrorsAsNA) {
     EXPECT_EQ(SheetOf(na).Setup()->UInt16At(10) & 0x0C42, 0x0C00);
 }
 
+// Without pageSetup a sheet that fits its print to pages fits it on one page, as openpyxl writes it.
+TEST(XlsxSheetPart, MarginsWithoutPageSetupFitOnePageByOne) {
+    TXlsFile file;
+    OpenBytes(file, OneSheet("", "",
+                             Worksheet("<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>" + Data +
+                                       "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" "
+                                       "header=\"0.3\" footer=\"0.3\"/>")));
+    const TSetupRecord *setup = SheetOf(file).Setup();
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(setup->FitWidth(), 1);
+    EXPECT_EQ(setup->FitHeight(), 1);
+    EXPECT_EQ(setup->HeaderMargin(), 0.3);
+    EXPECT_TRUE(file.PrintFitToPages());
+}
+
 struct TLinkCase {
     const char *Target; // none for a location-only link
     int Type;
