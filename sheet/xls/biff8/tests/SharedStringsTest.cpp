@@ -185,6 +185,17 @@ TEST(SharedStrings, CountsDuplicatesAndUnusedStrings) {
     EXPECT_EQ(sst.EntryAt(0)->RefCount, 2);
 }
 
+TEST(SharedStrings, AStringAddedAfterTheReadFindsItsEqual) {
+    // The read leaves the table without its index; the first string added builds it again.
+    TBytes body = {2, 0, 0, 0, 2, 0, 0, 0};
+    for (const char *t : {"a", "b"})
+        body.insert(body.end(), {1, 0, 0, static_cast<std::uint8_t>(t[0])});
+    TSST sst;
+    sst.ReadSST({body});
+    EXPECT_EQ(sst.AddString(u"b", {}), sst.EntryAt(1));
+    EXPECT_EQ(sst.Count(), 2);
+}
+
 TEST(SharedStrings, LoadPositionsHoldWhileCellsAddStrings) {
     // A table of distinct strings, then texts that cells add before the load ends.
     TBytes body = {3, 0, 0, 0, 3, 0, 0, 0};
