@@ -35,6 +35,17 @@ def tls_context(cert, key):
     return context
 
 
+# Runs session for every connection to the port, ready once listening.
+def serve(session, args):
+    async def main():
+        server = await asyncio.start_server(session, "127.0.0.1", args.port)
+        ready(args.out)
+        async with server:
+            await server.serve_forever()
+
+    asyncio.run(main())
+
+
 def run_smtp(args):
     from aiosmtpd.controller import Controller
     from aiosmtpd.smtp import SMTP, AuthResult
@@ -167,13 +178,7 @@ def run_stall(args):
         log.write("<closed>\n")
         writer.close()
 
-    async def main():
-        server = await asyncio.start_server(session, "127.0.0.1", args.port)
-        ready(args.out)
-        async with server:
-            await server.serve_forever()
-
-    asyncio.run(main())
+    serve(session, args)
 
 
 def run_mute(args):
@@ -182,13 +187,7 @@ def run_mute(args):
             pass
         writer.close()
 
-    async def main():
-        server = await asyncio.start_server(session, "127.0.0.1", args.port)
-        ready(args.out)
-        async with server:
-            await server.serve_forever()
-
-    asyncio.run(main())
+    serve(session, args)
 
 
 def run_pop3(args):
@@ -225,13 +224,7 @@ def run_pop3(args):
             await writer.drain()
         writer.close()
 
-    async def main():
-        server = await asyncio.start_server(session, "127.0.0.1", args.port)
-        ready(args.out)
-        async with server:
-            await server.serve_forever()
-
-    asyncio.run(main())
+    serve(session, args)
 
 
 def main():
