@@ -87,6 +87,7 @@ struct TSheetLook {
     std::map<TPosition, TCellLook> Cells;
     std::vector<TRangeKey> Merged;
     std::vector<TColumnLook> Columns; // columns 1.. in order
+    int DefaultWidth = 0;
     std::map<int, TRowLook> Rows;
     std::vector<TLinkLook> Links;
     std::map<TPosition, std::u16string> Notes;
@@ -170,6 +171,7 @@ inline TSheetLook SheetLookOf(TXlsFile &book, int sheet, const TSheetLook *also,
         look.Merged.push_back(KeyOf(book.MergedRangeAt(i)));
     std::sort(look.Merged.begin(), look.Merged.end());
 
+    look.DefaultWidth = book.DefaultColWidth();
     for (int col = 1; col <= columns; ++col)
         look.Columns.push_back({book.ColWidthOnSheet(sheet, col), book.ColHiddenOnSheet(sheet, col)});
 
@@ -244,8 +246,16 @@ inline TBookLook BookLookOf(TXlsFile &book, const TBookLook *also, int columns =
 
 // --- The first difference, said in words -----------------------------------------------------
 
+// Control characters (the built-in names' codes among them) as \xNN.
 inline std::string Said(const std::u16string &text) {
-    return "\"" + Utf16ToUtf8(text) + "\"";
+    static const char16_t *const hex = u"0123456789ABCDEF";
+    std::u16string shown;
+    for (char16_t c : text)
+        if (c < 32)
+            shown += std::u16string(u"\\x") + hex[c >> 4] + hex[c & 15];
+        else
+            shown += c;
+    return "\"" + Utf16ToUtf8(shown) + "\"";
 }
 inline std::string Said(int n) {
     return std::to_string(n);
