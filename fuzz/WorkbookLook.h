@@ -6,6 +6,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/formula/names/NamedRange.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/HyperLink.h"
@@ -93,6 +94,7 @@ struct TSheetLook {
     std::map<TPosition, std::u16string> Notes;
     std::vector<TValidationLook> Validations;
     TPosition Frozen;
+    bool AutoFilter = false; // not compared: decides whether an .xlsx keeps the filter's name
 };
 
 struct TBookLook {
@@ -141,10 +143,23 @@ inline std::vector<TRangeKey> CoverOf(const std::vector<TRangeKey> &ranges) {
     return cover;
 }
 
+// The font colour shown. An indexed colour past the palette (an .xlsx's indexed="64") is the
+// binary colour index it names, as the binary format reads it back; a theme colour the theme
+// cannot resolve shows as no colour.
+inline TUIColor FontColorShown(TXlsFile &book, TExcelColor color) {
+    if (color.ColorType == ctIndexed && (ExcelColorIndex(color) < 1 || ExcelColorIndex(color) > 56))
+        color = ExcelColorFromBiffIndex(static_cast<std::uint16_t>(ExcelColorIndex(color) + 7));
+    try {
+        return ExcelColorToRgb(color, &book, AutomaticColorRgb(ackFont));
+    } catch (const Exception &) {
+        return TUIColor::Empty();
+    }
+}
+
 inline TCellLook CellLookAt(TXlsFile &book, int sheet, int row, int col) {
     const TZvFormat format = book.FormatAt(book.CellFormatIndexOnSheet(sheet, row, col));
     return {format.Format, (format.Font.Style & 1) != 0, (format.Font.Style & 2) != 0,
-            ExcelColorToRgb(format.Font.Color, &book, AutomaticColorRgb(ackFont)), format.HAlignment};
+            FontColorShown(book, format.Font.Color), format.HAlignment};
 }
 
 // The cells read are those with a record, and those of `also` (the other side of a comparison),
@@ -214,6 +229,7 @@ inline TSheetLook SheetLookOf(TXlsFile &book, int sheet, const TSheetLook *also,
 
     const TCellAddress frozen = book.FrozenPanesCell();
     look.Frozen = {frozen.Row, frozen.Col};
+    look.AutoFilter = book.HasAutoFilter();
     return look;
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -109,14 +110,19 @@ TValidationLook ValidationAsSaved(TValidationLook rule, bool xls) {
     return rule;
 }
 
-// The names as an .xlsx gives them back. Its writer leaves out macro functions and names of no
-// formula; a reader adds a macro function for each function a formula calls that no table knows.
+// The names as an .xlsx gives them back. Its writer leaves out macro functions, names of no
+// formula and a filter's name on a sheet of no filter; a reader adds a macro function for each
+// function a formula calls that no table knows.
 // A name spelled as a built-in name's file text comes back as that built-in name. An .xlsx keeps
 // only the option bits it has attributes for; the built-in bit comes back from the name.
-std::vector<TNameLook> NamesAnXlsxKeeps(const std::vector<TNameLook> &names, bool saved) {
+std::vector<TNameLook> NamesAnXlsxKeeps(const TBookLook &book, bool saved) {
     std::vector<TNameLook> kept;
-    for (TNameLook name : names) {
+    for (TNameLook name : book.Names) {
         if ((name.Flags & 0x0A) == 0x0A || (saved && name.Formula.empty()))
+            continue;
+        const bool filtered = name.Scope >= 1 && name.Scope <= static_cast<int>(book.Sheets.size()) &&
+                              book.Sheets[name.Scope - 1].AutoFilter;
+        if (saved && name.Name == std::u16string(1, u'\x0D') && !filtered)
             continue;
         bool spelled = false;
         name.Name = BuiltInNameCode(name.Name, spelled);
@@ -197,24 +203,27 @@ std::string LookDifference(const TBookLook &before, const TBookLook &after, int 
     }
     if (xls)
         return FirstDifference("defined name", before.Names, after.Names, [](const auto &n) { return Said(n); });
-    return FirstDifference("defined name", NamesAnXlsxKeeps(before.Names, true), NamesAnXlsxKeeps(after.Names, false),
+    return FirstDifference("defined name", NamesAnXlsxKeeps(before, true), NamesAnXlsxKeeps(after, false),
                            [](const auto &n) { return Said(n); });
 }
 
-void SaveAndReopen(TXlsFile &book, const std::vector<TSheetValues> &values, const TBookLook &look, int format) {
+// A workbook whose look the workbook object cannot read (look is none) must not be saved either.
+void SaveAndReopen(TXlsFile &book, const std::vector<TSheetValues> &values, const TBookLook *look, int format) {
     TMemoryStream saved;
     try {
         book.WriteWorkbookStream(saved, format);
     } catch (const Exception &) {
         return;
     }
+    if (!look)
+        FuzzFail("a save succeeded of a workbook whose sheets, formats or names do not read");
     saved.Seek(0, 0);
     TXlsFile again;
     again.ReadWorkbookStream(saved);
     FUZZ_CHECK(again.SheetCount() == book.SheetCount());
     FUZZ_CHECK(SameValues(StoredValues(again), values));
-    const TBookLook after = BookLookOf(again, &look, format == ffXls ? XlsColumns : MaxColCount);
-    std::string difference = LookDifference(look, after, format);
+    const TBookLook after = BookLookOf(again, look, format == ffXls ? XlsColumns : MaxColCount);
+    std::string difference = LookDifference(*look, after, format);
     // A cell only the save holds is read again on the workbook, as what it shows there.
     if (!difference.empty())
         difference = LookDifference(BookLookOf(book, &after), after, format);
@@ -233,8 +242,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     const std::vector<TSheetValues> values = StoredValues(book);
-    const TBookLook look = BookLookOf(book, nullptr);
-    SaveAndReopen(book, values, look, ffXls);
-    SaveAndReopen(book, values, look, ffXlsx);
+    // A damaged .xls may hold more sheets than it lists; the workbook object then reads no name for
+    // the last ones, and both saves refuse it.
+    std::optional<TBookLook> look;
+    try {
+        look = BookLookOf(book, nullptr);
+    } catch (const Exception &) {
+    }
+    SaveAndReopen(book, values, look ? &*look : nullptr, ffXls);
+    SaveAndReopen(book, values, look ? &*look : nullptr, ffXlsx);
     return 0;
 }
