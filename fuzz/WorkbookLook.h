@@ -69,7 +69,13 @@ struct TValidationLook {
     std::vector<TRangeKey> Ranges; // the cells covered, as CoverOf gives them
     TDataValidationInfo Rule;
     bool operator==(const TValidationLook &) const = default;
-    bool operator<(const TValidationLook &o) const { return Ranges < o.Ranges; }
+    auto Key() const {
+        const TDataValidationInfo &r = Rule;
+        return std::tie(Ranges, r.DataType, r.Condition, r.FirstFormula, r.SecondFormula, r.AllowBlank,
+                        r.InCellDropDown, r.ExplicitList, r.ShowErrorBox, r.ErrorTitle, r.ErrorMessage, r.ShowInputBox,
+                        r.InputTitle, r.InputMessage, r.ErrorIcon, r.ImeMode);
+    }
+    bool operator<(const TValidationLook &o) const { return Key() < o.Key(); }
 };
 
 struct TNameLook {
