@@ -6,6 +6,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/formula/names/NamedRange.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/HyperLink.h"
@@ -68,7 +69,13 @@ struct TValidationLook {
     std::vector<TRangeKey> Ranges; // the cells covered, as CoverOf gives them
     TDataValidationInfo Rule;
     bool operator==(const TValidationLook &) const = default;
-    bool operator<(const TValidationLook &o) const { return Ranges < o.Ranges; }
+    auto Key() const {
+        const TDataValidationInfo &r = Rule;
+        return std::tie(Ranges, r.DataType, r.Condition, r.FirstFormula, r.SecondFormula, r.AllowBlank,
+                        r.InCellDropDown, r.ExplicitList, r.ShowErrorBox, r.ErrorTitle, r.ErrorMessage, r.ShowInputBox,
+                        r.InputTitle, r.InputMessage, r.ErrorIcon, r.ImeMode);
+    }
+    bool operator<(const TValidationLook &o) const { return Key() < o.Key(); }
 };
 
 struct TNameLook {
@@ -87,11 +94,13 @@ struct TSheetLook {
     std::map<TPosition, TCellLook> Cells;
     std::vector<TRangeKey> Merged;
     std::vector<TColumnLook> Columns; // columns 1.. in order
+    int DefaultWidth = 0;
     std::map<int, TRowLook> Rows;
     std::vector<TLinkLook> Links;
     std::map<TPosition, std::u16string> Notes;
     std::vector<TValidationLook> Validations;
     TPosition Frozen;
+    bool AutoFilter = false; // not compared: decides whether an .xlsx keeps the filter's name
 };
 
 struct TBookLook {
@@ -140,10 +149,23 @@ inline std::vector<TRangeKey> CoverOf(const std::vector<TRangeKey> &ranges) {
     return cover;
 }
 
+// The font colour shown. An indexed colour past the palette (an .xlsx's indexed="64") is the
+// binary colour index it names, as the binary format reads it back; a theme colour the theme
+// cannot resolve shows as no colour.
+inline TUIColor FontColorShown(TXlsFile &book, TExcelColor color) {
+    if (color.ColorType == ctIndexed && (ExcelColorIndex(color) < 1 || ExcelColorIndex(color) > 56))
+        color = ExcelColorFromBiffIndex(static_cast<std::uint16_t>(ExcelColorIndex(color) + 7));
+    try {
+        return ExcelColorToRgb(color, &book, AutomaticColorRgb(ackFont));
+    } catch (const Exception &) {
+        return TUIColor::Empty();
+    }
+}
+
 inline TCellLook CellLookAt(TXlsFile &book, int sheet, int row, int col) {
     const TZvFormat format = book.FormatAt(book.CellFormatIndexOnSheet(sheet, row, col));
     return {format.Format, (format.Font.Style & 1) != 0, (format.Font.Style & 2) != 0,
-            ExcelColorToRgb(format.Font.Color, &book, AutomaticColorRgb(ackFont)), format.HAlignment};
+            FontColorShown(book, format.Font.Color), format.HAlignment};
 }
 
 // The cells read are those with a record, and those of `also` (the other side of a comparison),
@@ -170,6 +192,7 @@ inline TSheetLook SheetLookOf(TXlsFile &book, int sheet, const TSheetLook *also,
         look.Merged.push_back(KeyOf(book.MergedRangeAt(i)));
     std::sort(look.Merged.begin(), look.Merged.end());
 
+    look.DefaultWidth = book.DefaultColWidth();
     for (int col = 1; col <= columns; ++col)
         look.Columns.push_back({book.ColWidthOnSheet(sheet, col), book.ColHiddenOnSheet(sheet, col)});
 
@@ -212,6 +235,7 @@ inline TSheetLook SheetLookOf(TXlsFile &book, int sheet, const TSheetLook *also,
 
     const TCellAddress frozen = book.FrozenPanesCell();
     look.Frozen = {frozen.Row, frozen.Col};
+    look.AutoFilter = book.HasAutoFilter();
     return look;
 }
 
@@ -244,8 +268,16 @@ inline TBookLook BookLookOf(TXlsFile &book, const TBookLook *also, int columns =
 
 // --- The first difference, said in words -----------------------------------------------------
 
+// Control characters (the built-in names' codes among them) as \xNN.
 inline std::string Said(const std::u16string &text) {
-    return "\"" + Utf16ToUtf8(text) + "\"";
+    static const char16_t *const hex = u"0123456789ABCDEF";
+    std::u16string shown;
+    for (char16_t c : text)
+        if (c < 32)
+            shown += std::u16string(u"\\x") + hex[c >> 4] + hex[c & 15];
+        else
+            shown += c;
+    return "\"" + Utf16ToUtf8(shown) + "\"";
 }
 inline std::string Said(int n) {
     return std::to_string(n);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -74,6 +75,14 @@ bool SameValues(const std::vector<TSheetValues> &a, const std::vector<TSheetValu
 
 constexpr int XlsColumns = 256;
 
+bool Ordered(const TRangeKey &r) {
+    return std::get<0>(r) <= std::get<2>(r) && std::get<1>(r) <= std::get<3>(r);
+}
+
+TRangeKey FirstCellOf(const TRangeKey &r) {
+    return {std::get<0>(r), std::get<1>(r), std::get<0>(r), std::get<1>(r)};
+}
+
 // A validation as a save gives it back. Both formats hold the titles to 32 characters, the input
 // text to 255 and the error text to 225. An .xls holds six bits of the input mode, and its writer
 // moves a bound past the binary grid onto the grid's last row or column; its reader runs a range
@@ -101,20 +110,24 @@ TValidationLook ValidationAsSaved(TValidationLook rule, bool xls) {
     return rule;
 }
 
-// The names as an .xlsx gives them back. Its writer leaves out macro functions and names of no
-// formula; a reader adds a macro function for each function a formula calls that no table knows.
-// A name spelled as a built-in name's file text comes back as that built-in name, and an .xlsx
-// keeps only the option bits it has attributes for.
-std::vector<TNameLook> NamesAnXlsxKeeps(const std::vector<TNameLook> &names, bool saved) {
+// The names as an .xlsx gives them back. Its writer leaves out macro functions, names of no
+// formula and a filter's name on a sheet of no filter; a reader adds a macro function for each
+// function a formula calls that no table knows. A name spelled as a built-in name's file text
+// comes back as that built-in name. An .xlsx keeps only the option bits it has attributes for;
+// the built-in bit comes back from the name.
+std::vector<TNameLook> NamesAnXlsxKeeps(const TBookLook &book, bool saved) {
     std::vector<TNameLook> kept;
-    for (TNameLook name : names) {
+    for (TNameLook name : book.Names) {
         if ((name.Flags & 0x0A) == 0x0A || (saved && name.Formula.empty()))
             continue;
-        bool builtIn = false;
-        name.Name = BuiltInNameCode(name.Name, builtIn);
-        if (builtIn)
-            name.Flags |= TXlsNamedRange::BuiltInFlag;
-        name.Flags &= 0x6FEF;
+        const bool filtered = name.Scope >= 1 && name.Scope <= static_cast<int>(book.Sheets.size()) &&
+                              book.Sheets[name.Scope - 1].AutoFilter;
+        if (saved && name.Name == std::u16string(1, u'\x0D') && !filtered)
+            continue;
+        bool spelled = false;
+        name.Name = BuiltInNameCode(name.Name, spelled);
+        const bool builtIn = name.Name.size() == 1 && name.Name[0] <= 13;
+        name.Flags = (name.Flags & 0x6FCF) | (builtIn ? TXlsNamedRange::BuiltInFlag : 0);
         kept.push_back(std::move(name));
     }
     std::sort(kept.begin(), kept.end());
@@ -135,16 +148,28 @@ std::string LookDifference(const TBookLook &before, const TBookLook &after, int 
         if (d.empty())
             d = FirstDifference(sheet + "cell", a.Cells, b.Cells,
                                 [](const auto &p) { return Said(p.first) + " " + Said(p.second); });
+        // A range whose last cell lies before its first (from a damaged binary record) is written
+        // into an .xlsx as its first cell, and the .xlsx reader takes no merge of a single cell.
+        std::vector<TRangeKey> merged;
+        for (const TRangeKey &r : a.Merged)
+            if (xls || (Ordered(r) && r != FirstCellOf(r)))
+                merged.push_back(r);
         if (d.empty())
-            d = FirstDifference(sheet + "merged range", a.Merged, b.Merged, [](const auto &r) { return Said(r); });
+            d = FirstDifference(sheet + "merged range", merged, b.Merged, [](const auto &r) { return Said(r); });
         // An .xls holds the columns up to IV: its writer stops there, and its reader runs a range
         // that reaches IV on to the last column. Its column record holds a width in 16 bits; an
         // .xlsx holds widths up to 255 characters. A dialog sheet's binary form keeps only the
         // default width.
         const std::size_t columns = xls ? (a.Kind == skDialog ? 0 : XlsColumns) : a.Columns.size();
+        // A default width past 16 bits comes from a damaged record of more characters than the 255
+        // either format holds for it: a column of that width comes back of the save's default.
+        const bool damagedDefault = a.DefaultWidth > 65535;
         for (std::size_t col = 0; d.empty() && col < columns && col < b.Columns.size(); ++col) {
             TColumnLook kept = a.Columns[col];
-            kept.Width = xls ? std::clamp(kept.Width, 0, 65535) : std::min(kept.Width, 255 * 256);
+            if (damagedDefault && kept.Width == a.DefaultWidth)
+                kept.Width = b.DefaultWidth;
+            else
+                kept.Width = xls ? std::clamp(kept.Width, 0, 65535) : std::min(kept.Width, 255 * 256);
             if (kept != b.Columns[col])
                 d = sheet + "column " + std::to_string(col + 1) + ": " + Said(kept) + " came back as " +
                     Said(b.Columns[col]);
@@ -152,8 +177,15 @@ std::string LookDifference(const TBookLook &before, const TBookLook &after, int 
         if (d.empty())
             d = FirstDifference(sheet + "row", a.Rows, b.Rows,
                                 [](const auto &p) { return Said(p.first) + " " + Said(p.second); });
+        std::vector<TLinkLook> links;
+        for (TLinkLook link : a.Links) {
+            if (!xls && !Ordered(link.Range))
+                link.Range = FirstCellOf(link.Range);
+            links.push_back(link);
+        }
+        std::sort(links.begin(), links.end());
         if (d.empty())
-            d = FirstDifference(sheet + "hyperlink", a.Links, b.Links, [](const auto &l) { return Said(l); });
+            d = FirstDifference(sheet + "hyperlink", links, b.Links, [](const auto &l) { return Said(l); });
         if (d.empty())
             d = FirstDifference(sheet + "note", a.Notes, b.Notes,
                                 [](const auto &p) { return Said(p.first) + " " + Said(p.second); });
@@ -171,24 +203,27 @@ std::string LookDifference(const TBookLook &before, const TBookLook &after, int 
     }
     if (xls)
         return FirstDifference("defined name", before.Names, after.Names, [](const auto &n) { return Said(n); });
-    return FirstDifference("defined name", NamesAnXlsxKeeps(before.Names, true), NamesAnXlsxKeeps(after.Names, false),
+    return FirstDifference("defined name", NamesAnXlsxKeeps(before, true), NamesAnXlsxKeeps(after, false),
                            [](const auto &n) { return Said(n); });
 }
 
-void SaveAndReopen(TXlsFile &book, const std::vector<TSheetValues> &values, const TBookLook &look, int format) {
+// A workbook whose look the workbook object cannot read (look is none) must not be saved either.
+void SaveAndReopen(TXlsFile &book, const std::vector<TSheetValues> &values, const TBookLook *look, int format) {
     TMemoryStream saved;
     try {
         book.WriteWorkbookStream(saved, format);
     } catch (const Exception &) {
         return;
     }
+    if (!look)
+        FuzzFail("a save succeeded of a workbook whose sheets, formats or names do not read");
     saved.Seek(0, 0);
     TXlsFile again;
     again.ReadWorkbookStream(saved);
     FUZZ_CHECK(again.SheetCount() == book.SheetCount());
     FUZZ_CHECK(SameValues(StoredValues(again), values));
-    const TBookLook after = BookLookOf(again, &look, format == ffXls ? XlsColumns : MaxColCount);
-    std::string difference = LookDifference(look, after, format);
+    const TBookLook after = BookLookOf(again, look, format == ffXls ? XlsColumns : MaxColCount);
+    std::string difference = LookDifference(*look, after, format);
     // A cell only the save holds is read again on the workbook, as what it shows there.
     if (!difference.empty())
         difference = LookDifference(BookLookOf(book, &after), after, format);
@@ -207,8 +242,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     const std::vector<TSheetValues> values = StoredValues(book);
-    const TBookLook look = BookLookOf(book, nullptr);
-    SaveAndReopen(book, values, look, ffXls);
-    SaveAndReopen(book, values, look, ffXlsx);
+    // A damaged .xls may hold more sheets than it lists; the workbook object then reads no name for
+    // the last ones, and both saves refuse it.
+    std::optional<TBookLook> look;
+    try {
+        look = BookLookOf(book, nullptr);
+    } catch (const Exception &) {
+    }
+    SaveAndReopen(book, values, look ? &*look : nullptr, ffXls);
+    SaveAndReopen(book, values, look ? &*look : nullptr, ffXlsx);
     return 0;
 }

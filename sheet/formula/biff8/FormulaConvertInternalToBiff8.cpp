@@ -148,8 +148,9 @@ private:
     void WriteToken(TBaseParsedToken *token, int index) {
         const int base = token->GetBaseId();
         if (ReplacedIn(FType, base)) {
+            // A reference already lost stays #REF!: its value does not change for the record.
             Put8(FBytes, tkErr);
-            Put8(FBytes, ErrNA);
+            Put8(FBytes, base == 0x2A || base == 0x2B ? ErrRef : ErrNA);
             return;
         }
         if (base == -1) {

@@ -25,19 +25,20 @@ void TExcelRange::LoadFromBiff8(std::span<const std::uint8_t> bytes, bool widen)
 void TExcelRange::SaveToBiff8(bool clamp, std::span<std::uint8_t> bytes, std::size_t offset) const {
     if (offset > bytes.size() || bytes.size() - offset < 8)
         throw ERangeError();
-    auto row = [clamp](int v) {
-        if (clamp && v > 65535)
+    // A range starting past the grid, cut onto its last row or column, would cover other cells.
+    auto row = [clamp](int v, bool last) {
+        if (clamp && last && v > 65535)
             v = 65535;
         CheckRange0To65535(v);
         return v;
     };
-    auto col = [clamp](int v) {
-        if (clamp && v > 255)
+    auto col = [clamp](int v, bool last) {
+        if (clamp && last && v > 255)
             v = 255;
         CheckRange0To255(v);
         return v;
     };
-    const int values[4] = {row(R1), row(R2), col(C1), col(C2)};
+    const int values[4] = {row(R1, false), row(R2, true), col(C1, false), col(C2, true)};
     for (int i = 0; i < 4; ++i) {
         bytes[offset + 2 * i] = static_cast<std::uint8_t>(values[i]);
         bytes[offset + 2 * i + 1] = static_cast<std::uint8_t>(values[i] >> 8);

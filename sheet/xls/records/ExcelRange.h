@@ -22,7 +22,8 @@ public:
 
     // With widen, a range reaching row 65535 or column 255 reaches the end of the grid in use.
     void LoadFromBiff8(std::span<const std::uint8_t> bytes, bool widen); // range error when short
-    // Adapter errors 49 and 50 for values the format cannot hold, unless clamp cuts them.
+    // Adapter errors 49 and 50 for values the format cannot hold; clamp cuts a last row or column
+    // past the grid to the grid's last (as LoadFromBiff8 widens it back), never a first one.
     void SaveToBiff8(bool clamp, std::span<std::uint8_t> bytes, std::size_t offset) const;
     TBytes ToBiff8Bytes(bool clamp) const;
     TXlsCellRange ToCellRange(bool oneBased) const;

@@ -4,7 +4,6 @@
 
 #include "sheet/formula/core/Limits.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/biff/RangeGuards.h"
 #include "sheet/xls/records/RecordChainReader.h"
 #include "sheet/xls/records/SheetInfo.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -166,21 +165,7 @@ std::int64_t TRangeValuesList::StoredSize(int n, int fixedPart) const {
 }
 
 void TRangeValuesList::WriteRange(IDataStream &stream, const TExcelRange &range) const {
-    const bool clamp = FSettings.AdaptFullRanges;
-    auto row = [&](int v) {
-        v = clamp ? std::min(v, 65535) : v;
-        CheckRange0To65535(v);
-        stream.WriteUInt16(static_cast<std::uint16_t>(v));
-    };
-    auto col = [&](int v) {
-        v = clamp ? std::min(v, 255) : v;
-        CheckRange0To255(v);
-        stream.WriteUInt16(static_cast<std::uint16_t>(v));
-    };
-    row(range.R1);
-    row(range.R2);
-    col(range.C1);
-    col(range.C2);
+    stream.WriteBytes(range.ToBiff8Bytes(FSettings.AdaptFullRanges), 8);
 }
 
 void TRangeValuesList::WriteRecordRanges(IDataStream &stream, int record) const {

@@ -176,10 +176,7 @@ std::unique_ptr<TDataValidation> TDataValidation::CreateFromInfo(TExcelFile &boo
     dv->InputText = info.InputMessage;
     dv->ErrorStyle = info.ErrorIcon;
     dv->ImeMode = info.ImeMode;
-    if (info.FirstFormula.size() >= 256)
-        RaiseXlsAdapterError(75, {info.FirstFormula});
-    if (info.SecondFormula.size() >= 256)
-        RaiseXlsAdapterError(76, {info.SecondFormula});
+    CheckFormulaTextLengths(info.FirstFormula, info.SecondFormula);
     // The file separates the items of a literal list with NUL characters, the API with commas.
     std::u16string first = info.FirstFormula;
     if (info.ExplicitList)
@@ -189,6 +186,13 @@ std::unique_ptr<TDataValidation> TDataValidation::CreateFromInfo(TExcelFile &boo
     if (!fromFile)
         dv->CheckFormulas();
     return dv;
+}
+
+void TDataValidation::CheckFormulaTextLengths(const std::u16string &first, const std::u16string &second) {
+    if (first.size() >= 256)
+        RaiseXlsAdapterError(75, {first});
+    if (second.size() >= 256)
+        RaiseXlsAdapterError(76, {second});
 }
 
 TDataValidationInfo TDataValidation::GetInfo(TExcelFile &book, bool relative) const {

@@ -468,12 +468,19 @@ void TXlsxConditionalFormatWriter::WriteValidation(const TDataValidation &valida
     const TCellAddress anchor = validation.Ranges()->AnchorCell();
     FBaseRow = anchor.IsNull() ? 0 : anchor.Row;
     FBaseCol = anchor.IsNull() ? 0 : anchor.Col;
-    auto formula = [&](const std::u16string &name, const TParsedTokenList *tokens, bool list) {
-        if (!tokens)
-            return;
-        std::u16string text = FormulaText(*tokens);
+    auto text = [&](const TParsedTokenList *tokens, bool list) {
+        std::u16string text = tokens ? FormulaText(*tokens) : std::u16string();
         if (list)
             std::replace(text.begin(), text.end(), u'\0', u',');
+        return text;
+    };
+    const std::u16string first = text(validation.FirstFormula.get(), validation.ExplicitList);
+    const std::u16string second = text(validation.SecondFormula.get(), false);
+    // A text the reader would refuse (a literal list of 254 or 255 characters, as an .xls holds
+    // it, is longer in quotes) leaves the save undone rather than the file unreadable.
+    TDataValidation::CheckFormulaTextLengths(first.empty() ? first : u"=" + first,
+                                             second.empty() ? second : u"=" + second);
+    auto formula = [&](const std::u16string &name, const std::u16string &text) {
         if (text.empty())
             return;
         if (!x14) {
@@ -484,8 +491,8 @@ void TXlsxConditionalFormatWriter::WriteValidation(const TDataValidation &valida
         WriteFormula(text, true);
         w.CloseElement();
     };
-    formula(u"formula1", validation.FirstFormula.get(), validation.ExplicitList);
-    formula(u"formula2", validation.SecondFormula.get(), false);
+    formula(u"formula1", first);
+    formula(u"formula2", second);
     if (x14)
         w.WriteElementTextNs(u"sqref", RangeListText(ranges, true), u"", u"xm", false);
     w.CloseElement();

@@ -246,6 +246,21 @@ TEST_F(Biff8Codec, RecordKindsReplaceWhatTheyCannotHold) {
     }
 }
 
+// A name's #REF! read from a package is a 2-D reference error, which a name record cannot hold.
+TEST_F(Biff8Codec, AReferenceErrorARecordCannotHoldStaysRefError) {
+    const struct {
+        const char16_t *Text;
+        TFormulaType Type;
+        const char *Bytes;
+    } cases[] = {
+        {u"=#REF!", TFormulaType::Name, "1c17"},
+        {u"=#REF!", TFormulaType::Chart, "1c17"},
+        {u"=#REF!", TFormulaType::Cell, "4a000000c0"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Hex(Encode(Book, *ParseCell(Book, c.Text), c.Type)), c.Bytes) << Utf8(c.Text);
+}
+
 TEST_F(Biff8Codec, TableReferenceIsWrittenAsRefError) {
     Book.AddTable(
         1, std::make_shared<TFormulaTable>(u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,

@@ -118,10 +118,18 @@ TEST(RangeValuesList, SplitsIntoRecordsOfItsKind) {
 TEST(RangeValuesList, WritesRecordRangesClampedOrRefusedByKind) {
     OldFormatLimitsMode = 0;
     TRangeValuesList cf(TRangeListSettings::ConditionalFormat());
-    Fill(cf, {{0, 0, MaxRowIndex, 3}, {2, 300, 4, MaxColIndex}});
+    Fill(cf, {{0, 0, MaxRowIndex, 3}, {2, 200, 4, MaxColIndex}});
     TBiffBytesStream out;
     cf.WriteRecordRanges(out, 0);
-    EXPECT_EQ(out.Bytes, (TBytes{2, 0, 0, 0, 0xFF, 0xFF, 0, 0, 3, 0, 2, 0, 4, 0, 0xFF, 0, 0xFF, 0}));
+    EXPECT_EQ(out.Bytes, (TBytes{2, 0, 0, 0, 0xFF, 0xFF, 0, 0, 3, 0, 2, 0, 4, 0, 200, 0, 0xFF, 0}));
+    // A range starting past the grid is refused: cut onto column IV it would format other cells.
+    TRangeValuesList past(TRangeListSettings::ConditionalFormat());
+    Fill(past, {{2, 300, 4, MaxColIndex}});
+    EXPECT_EQ(AdapterCode([&] {
+                  TBiffBytesStream s;
+                  past.WriteRecordRanges(s, 0);
+              }),
+              50);
 
     TRangeValuesList merged(TRangeListSettings::MergedCells());
     Fill(merged, {{65536, 0, 65537, 1}});

@@ -81,6 +81,14 @@ TEST(ExcelRange, WidensClampsAndChecks) {
     TExcelRange whole(0, 0, MaxRowIndex, 3);
     EXPECT_EQ(whole.ToBiff8Bytes(true), (TBytes{0, 0, 0xFF, 0xFF, 0, 0, 3, 0}));
     EXPECT_EQ(AdapterCode([&] { whole.ToBiff8Bytes(false); }), 49);
+    // Only a range's end is cut onto the grid: a range starting past it would cover other cells.
+    const struct {
+        TExcelRange Range;
+        int Code;
+    } past[] = {
+        {TExcelRange(70000, 0, 70010, 3), 49}, {TExcelRange(0, 300, 5, 400), 50}, {TExcelRange(0, 0, 5, 300), -1}};
+    for (const auto &c : past)
+        EXPECT_EQ(AdapterCode([&] { c.Range.ToBiff8Bytes(true); }), c.Code) << c.Range.R1 << "," << c.Range.C1;
     EXPECT_TRUE(TExcelRange(4, 2, 4, 2).IsOneCell());
     EXPECT_FALSE(TExcelRange(4, 2, 5, 2).IsOneCell());
     EXPECT_TRUE(TExcelRange(0, 0, 2, 2).Intersects(TExcelRange(2, 2, 3, 3)));

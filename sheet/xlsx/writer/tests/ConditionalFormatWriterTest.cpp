@@ -145,6 +145,35 @@ TEST_F(ConditionalFormatWriter, ValidationTextsAreCutAndListSeparatorsBecomeComm
     EXPECT_EQ(Validations(true), "");
 }
 
+// The reader gives each formula text an "=" and refuses 256 characters: a list the workbook holds
+// at the longest is refused at the save, not written into a file no open takes.
+TEST_F(ConditionalFormatWriter, AFormulaTextTheReaderRefusesIsRefusedAtTheSave) {
+    const std::u16string items = std::u16string(120, u'a') + u"," + std::u16string(132, u'b');
+    const struct {
+        std::u16string First, Second;
+        bool Refused;
+    } cases[] = {
+        {u"\"" + items.substr(1) + u"\"", u"", false}, // 254 characters, 255 with "="
+        {u"\"" + items + u"\"", u"", true},
+    };
+    for (const auto &c : cases) {
+        Book.ClearAllDataValidation();
+        Book.AddDataValidation(R(1, 1, 1, 1),
+                               TDataValidationInfo::Create(dvtList, dvcBetween, c.First, c.Second, false, true, true,
+                                                           false, u"", u"", false, u"", u"", dviStop));
+        try {
+            const std::string main = Validations(false);
+            EXPECT_FALSE(c.Refused) << main;
+            EXPECT_NE(main.find("<formula1>&quot;" + std::string(119, 'a')), std::string::npos) << main;
+        } catch (const Exception &e) {
+            EXPECT_TRUE(c.Refused) << Utf16ToUtf8(e.Message());
+            EXPECT_NE(e.Message().find(u"The first formula in the data validation has more than 255 characters"),
+                      std::u16string::npos)
+                << Utf16ToUtf8(e.Message());
+        }
+    }
+}
+
 TEST_F(ConditionalFormatWriter, AListFromAnotherSheetGoesToTheExtensionListOnly) {
     Book.InsertSheetCopies(0, 2, 1, nullptr);
     TDataValidationInfo list = TDataValidationInfo::Create(dvtList, dvcBetween, u"=Sheet2!$A$1:$A$3", u"", false,
