@@ -85,8 +85,8 @@ TRangeKey FirstCellOf(const TRangeKey &r) {
 
 // A validation as a save gives it back. Both formats hold the titles to 32 characters, the input
 // text to 255 and the error text to 225. An .xls holds six bits of the input mode, and its writer
-// moves a bound past the binary grid onto the grid's last row or column; its reader runs a range
-// that ends there, and starts before, on to the sheet's end.
+// moves a last row or column past the binary grid onto the grid's last (a range starting past it
+// is refused); its reader runs a range that ends there, and starts before, on to the sheet's end.
 TValidationLook ValidationAsSaved(TValidationLook rule, bool xls) {
     TDataValidationInfo &r = rule.Rule;
     r.InputTitle.resize(std::min<std::size_t>(r.InputTitle.size(), 32));
@@ -110,6 +110,15 @@ TValidationLook ValidationAsSaved(TValidationLook rule, bool xls) {
     return rule;
 }
 
+bool IsFilterName(const TNameLook &name) {
+    return name.Name == std::u16string(1, u'\x0D');
+}
+
+bool OnAFilteredSheet(const TBookLook &book, const TNameLook &name) {
+    return name.Scope >= 1 && name.Scope <= static_cast<int>(book.Sheets.size()) &&
+           book.Sheets[name.Scope - 1].AutoFilter;
+}
+
 // The names as an .xlsx gives them back. Its writer leaves out macro functions, names of no
 // formula and a filter's name on a sheet of no filter; a reader adds a macro function for each
 // function a formula calls that no table knows. A name spelled as a built-in name's file text
@@ -120,9 +129,7 @@ std::vector<TNameLook> NamesAnXlsxKeeps(const TBookLook &book, bool saved) {
     for (TNameLook name : book.Names) {
         if ((name.Flags & 0x0A) == 0x0A || (saved && name.Formula.empty()))
             continue;
-        const bool filtered = name.Scope >= 1 && name.Scope <= static_cast<int>(book.Sheets.size()) &&
-                              book.Sheets[name.Scope - 1].AutoFilter;
-        if (saved && name.Name == std::u16string(1, u'\x0D') && !filtered)
+        if (saved && IsFilterName(name) && !OnAFilteredSheet(book, name))
             continue;
         bool spelled = false;
         name.Name = BuiltInNameCode(name.Name, spelled);
@@ -132,6 +139,27 @@ std::vector<TNameLook> NamesAnXlsxKeeps(const TBookLook &book, bool saved) {
     }
     std::sort(kept.begin(), kept.end());
     return kept;
+}
+
+// Names an .xlsx reader finds by their text compare by text and scope only: one that a damaged
+// .xls lists twice in one scope, and a filter's name on a sheet of a filter, which the reader sets
+// from the sheet's filter.
+void LeaveOutFormulasFoundByText(const TBookLook &book, std::vector<TNameLook> &before, std::vector<TNameLook> &after) {
+    std::map<std::pair<std::u16string, int>, int> count;
+    for (const TNameLook &name : before)
+        ++count[{name.Name, name.Scope}];
+    auto byText = [&](const TNameLook &name) {
+        return count[{name.Name, name.Scope}] > 1 || (IsFilterName(name) && OnAFilteredSheet(book, name));
+    };
+    for (std::vector<TNameLook> *names : {&before, &after}) {
+        for (TNameLook &name : *names)
+            if (byText(name)) {
+                name.Formula.clear();
+                name.Block = {};
+                name.BlockSheet = 0;
+            }
+        std::sort(names->begin(), names->end());
+    }
 }
 
 // What the save to that format changed of what a user sees, said in words; empty when nothing.
@@ -203,8 +231,9 @@ std::string LookDifference(const TBookLook &before, const TBookLook &after, int 
     }
     if (xls)
         return FirstDifference("defined name", before.Names, after.Names, [](const auto &n) { return Said(n); });
-    return FirstDifference("defined name", NamesAnXlsxKeeps(before, true), NamesAnXlsxKeeps(after, false),
-                           [](const auto &n) { return Said(n); });
+    std::vector<TNameLook> saved = NamesAnXlsxKeeps(before, true), read = NamesAnXlsxKeeps(after, false);
+    LeaveOutFormulasFoundByText(before, saved, read);
+    return FirstDifference("defined name", saved, read, [](const auto &n) { return Said(n); });
 }
 
 // A workbook whose look the workbook object cannot read (look is none) must not be saved either.

@@ -125,8 +125,12 @@ std::unique_ptr<TParsedTokenList> Parse(TExcelFile &book, int sheet, const std::
     const std::u16string formula = text[0] == u'=' ? text : u"=" + text;
     // References are kept as the file form holds them: positions seen from the ranges' first cell.
     TFormulaConvertTextToInternal parser(&book, sheet + 1, formula, true, false);
-    if (fromFile && anchor)
-        parser.SetBaseCell(anchor->Row, anchor->Col);
+    if (fromFile) {
+        // A file spells its formulas in A1 style whatever reference style the workbook shows.
+        parser.UseFileTextMode(nullptr);
+        if (anchor)
+            parser.SetBaseCell(anchor->Row, anchor->Col);
+    }
     parser.Parse();
     return parser.DetachResult();
 }

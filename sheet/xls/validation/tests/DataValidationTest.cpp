@@ -220,6 +220,21 @@ TEST_F(DataValidations, FormulasTheRuleNeedsAreChecked) {
     }
 }
 
+// A package spells its formulas in A1 style; a workbook shown in R1C1 style reads them all the same,
+// while the API takes the style the workbook shows.
+TEST_F(DataValidations, FormulasFromAFileAreReadInA1StyleWhateverTheWorkbookShows) {
+    Book.SetR1C1(true);
+    TDataValidationInfo info;
+    info.DataType = dvtCustom;
+    info.FirstFormula = u"=ISNUMBER(B2)";
+    const TCellAddress anchor(0, 0);
+    const std::unique_ptr<TDataValidation> read = TDataValidation::CreateFromInfo(Book, 0, info, true, &anchor);
+    ASSERT_TRUE(read->FirstFormula);
+    EXPECT_THROW(TDataValidation::CreateFromInfo(Book, 0, info, false, nullptr), Exception);
+    info.FirstFormula = u"=ISNUMBER(R2C2)";
+    EXPECT_TRUE(TDataValidation::CreateFromInfo(Book, 0, info, false, nullptr)->FirstFormula);
+}
+
 // A rule read from a file is kept as it stands; writing it, whole or as part of an area, checks it.
 TEST_F(DataValidations, RulesReadWithoutTheirFormulasFailOnWrite) {
     TDataValidationInfo info;
