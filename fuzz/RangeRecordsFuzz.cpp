@@ -67,10 +67,15 @@ void RangeList(std::string_view body, std::size_t cut, bool dataValidation) {
         return;
     }
     TBiffBytesStream out;
-    for (int i = 0; i < list.RecordCount(list.Count()); ++i)
-        list.WriteRecordRanges(out, i);
-    FUZZ_CHECK(static_cast<std::int64_t>(out.Bytes.size()) + 4 * list.RecordCount(list.Count()) ==
-               list.StoredSize(list.Count(), 0));
+    try {
+        for (int i = 0; i < list.RecordCount(list.Count()); ++i)
+            list.WriteRecordRanges(out, i);
+        FUZZ_CHECK(static_cast<std::int64_t>(out.Bytes.size()) + 4 * list.RecordCount(list.Count()) ==
+                   list.StoredSize(list.Count(), 0));
+    } catch (const EZoduVerXlsAdapterException &e) {
+        // Ranges are kept as read; one starting past the old grid fails only when written.
+        FUZZ_CHECK(e.ErrorCode() == 49 || e.ErrorCode() == 50);
+    }
     try {
         list.ShiftForInsert(TXlsCellRange::Create(3, 2, 40, 9), 2, -1, nullptr);
         list.ClearArea(TXlsCellRange::Create(0, 0, 5, 5));
