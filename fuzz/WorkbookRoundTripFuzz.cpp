@@ -121,13 +121,14 @@ bool OnAFilteredSheet(const TBookLook &book, const TNameLook &name) {
 
 // The names as an .xlsx gives them back. Its writer leaves out macro functions, names of no
 // formula and a filter's name on a sheet of no filter; a reader adds a macro function for each
-// function a formula calls that no table knows. A name spelled as a built-in name's file text
+// function a formula calls that no table knows, and a name of no formula for each name a formula
+// uses that none defines. A name spelled as a built-in name's file text
 // comes back as that built-in name. An .xlsx keeps only the option bits it has attributes for;
 // the built-in bit comes back from the name.
 std::vector<TNameLook> NamesAnXlsxKeeps(const TBookLook &book, bool saved) {
     std::vector<TNameLook> kept;
     for (TNameLook name : book.Names) {
-        if ((name.Flags & 0x0A) == 0x0A || (saved && name.Formula.empty()))
+        if ((name.Flags & 0x0A) == 0x0A || name.Formula.empty())
             continue;
         if (saved && IsFilterName(name) && !OnAFilteredSheet(book, name))
             continue;
