@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -123,9 +124,14 @@ bool OnAFilteredSheet(const TBookLook &book, const TNameLook &name) {
 // formula and a filter's name on a sheet of no filter; a reader adds a macro function for each
 // function a formula calls that no table knows, and a name of no formula for each name a formula
 // uses that none defines. A name spelled as a built-in name's file text
-// comes back as that built-in name. An .xlsx keeps only the option bits it has attributes for;
-// the built-in bit comes back from the name.
+// comes back as that built-in name; the writer leaves it out where the built-in name of its scope
+// is written, as the file would hold one name twice. An .xlsx keeps only the option bits it has
+// attributes for; the built-in bit comes back from the name.
 std::vector<TNameLook> NamesAnXlsxKeeps(const TBookLook &book, bool saved) {
+    std::set<std::pair<std::u16string, int>> builtIns;
+    for (const TNameLook &name : book.Names)
+        if ((name.Flags & TXlsNamedRange::BuiltInFlag) && !name.Formula.empty())
+            builtIns.insert({name.Name, name.Scope});
     std::vector<TNameLook> kept;
     for (TNameLook name : book.Names) {
         if ((name.Flags & 0x0A) == 0x0A || name.Formula.empty())
@@ -134,6 +140,8 @@ std::vector<TNameLook> NamesAnXlsxKeeps(const TBookLook &book, bool saved) {
             continue;
         bool spelled = false;
         name.Name = BuiltInNameCode(name.Name, spelled);
+        if (saved && spelled && !(name.Flags & TXlsNamedRange::BuiltInFlag) && builtIns.count({name.Name, name.Scope}))
+            continue;
         const bool builtIn = name.Name.size() == 1 && name.Name[0] <= 13;
         name.Flags = (name.Flags & 0x6FCF) | (builtIn ? TXlsNamedRange::BuiltInFlag : 0);
         kept.push_back(std::move(name));

@@ -180,7 +180,7 @@ std::unique_ptr<TDataValidation> TDataValidation::CreateFromInfo(TExcelFile &boo
     dv->InputText = info.InputMessage;
     dv->ErrorStyle = info.ErrorIcon;
     dv->ImeMode = info.ImeMode;
-    CheckFormulaTextLengths(info.FirstFormula, info.SecondFormula);
+    CheckFormulaTextLengths(info.FirstFormula, info.SecondFormula, info.ExplicitList);
     // The file separates the items of a literal list with NUL characters, the API with commas.
     std::u16string first = info.FirstFormula;
     if (info.ExplicitList)
@@ -192,8 +192,18 @@ std::unique_ptr<TDataValidation> TDataValidation::CreateFromInfo(TExcelFile &boo
     return dv;
 }
 
-void TDataValidation::CheckFormulaTextLengths(const std::u16string &first, const std::u16string &second) {
-    if (first.size() >= 256)
+void TDataValidation::CheckFormulaTextLengths(const std::u16string &first, const std::u16string &second,
+                                              bool explicitList) {
+    // A list holds 255 characters of items, as the binary record does; its "=" and quotes are
+    // spelling, and files written by the spreadsheet programs carry such lists.
+    std::u16string_view counted = first;
+    if (explicitList) {
+        if (counted.starts_with(u'='))
+            counted.remove_prefix(1);
+        if (counted.size() >= 2 && counted.front() == u'"' && counted.back() == u'"')
+            counted = counted.substr(1, counted.size() - 2);
+    }
+    if (counted.size() >= 256)
         RaiseXlsAdapterError(75, {first});
     if (second.size() >= 256)
         RaiseXlsAdapterError(76, {second});

@@ -40,8 +40,8 @@ public:
     static std::unique_ptr<TDataValidation> CreateFromInfo(TExcelFile &book, int sheet, const TDataValidationInfo &info,
                                                            bool fromFile, const TCellAddress *anchor);
     // Adapter error 75 or 76 for a formula text (as the API and the XLSX reader give it, "=" first)
-    // of 256 characters or more.
-    static void CheckFormulaTextLengths(const std::u16string &first, const std::u16string &second);
+    // of 256 characters or more; a literal list counts the characters between its quotes.
+    static void CheckFormulaTextLengths(const std::u16string &first, const std::u16string &second, bool explicitList);
     // The definition for the API; relative references shown from the ranges' anchor when relative.
     TDataValidationInfo GetInfo(TExcelFile &book, bool relative) const;
 

@@ -476,10 +476,9 @@ void TXlsxConditionalFormatWriter::WriteValidation(const TDataValidation &valida
     };
     const std::u16string first = text(validation.FirstFormula.get(), validation.ExplicitList);
     const std::u16string second = text(validation.SecondFormula.get(), false);
-    // A text the reader would refuse (a literal list of 254 or 255 characters, as an .xls holds
-    // it, is longer in quotes) leaves the save undone rather than the file unreadable.
+    // A text the reader would refuse leaves the save undone rather than the file unreadable.
     TDataValidation::CheckFormulaTextLengths(first.empty() ? first : u"=" + first,
-                                             second.empty() ? second : u"=" + second);
+                                             second.empty() ? second : u"=" + second, validation.ExplicitList);
     auto formula = [&](const std::u16string &name, const std::u16string &text) {
         if (text.empty())
             return;

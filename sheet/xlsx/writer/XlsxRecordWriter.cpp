@@ -7,10 +7,12 @@
 #include <optional>
 
 #include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/xls/cells/NameRecord.h"
+#include "sheet/xls/cells/NameRecordList.h"
 #include "sheet/biff/ExcelString.h"
 #include "sheet/xls/records/SupBookRecord.h"
 #include "sheet/xls/shapes/FontListFonts.h"
@@ -32,11 +34,23 @@ namespace sheet {
 
 namespace {
 
-const char16_t *const BuiltInNames[] = {u"_xlnm.Consolidate_Area", u"_xlnm.Auto_Open",      u"_xlnm.Auto_Close",
-                                        u"_xlnm.Extract",          u"_xlnm.Database",       u"_xlnm.Criteria",
-                                        u"_xlnm.Print_Area",       u"_xlnm.Print_Titles",   u"_xlnm.Recorder",
-                                        u"_xlnm.Data_Form",        u"_xlnm.Auto_Activate",  u"_xlnm.Auto_Deactivate",
-                                        u"_xlnm.Sheet_Title",      u"_xlnm._FilterDatabase"};
+// An ordinary name spelled as a built-in one ("_xlnm.Print_Area", as LibreOffice's .xls files
+// carry beside the built-in name) of a scope that has that built-in name: the package spells both
+// alike, and a name twice in a scope makes the file damaged.
+bool ShadowsABuiltInName(const TNameRecordList &names, const TNameRecord &name) {
+    if (name.IsBuiltIn())
+        return false;
+    bool spelledBuiltIn = false;
+    const std::u16string code = BuiltInNameCode(name.Text, spelledBuiltIn);
+    if (!spelledBuiltIn)
+        return false;
+    for (int i = 0; i < names.Count(); ++i) {
+        const TNameRecord &other = *names.ItemAt(i);
+        if (other.IsBuiltIn() && other.Sheet == name.Sheet && other.Text == code && other.HasFormula())
+            return true;
+    }
+    return false;
+}
 
 std::u16string WorkbookContentType(bool macroEnabled, bool isTemplate) {
     if (macroEnabled)
@@ -316,7 +330,7 @@ void TXlsxRecordWriter::WriteDefinedNames() {
     w.OpenElementEx(u"definedNames", true);
     for (int i = 0; i < g.Names.Count(); ++i) {
         const TNameRecord &name = *g.Names.ItemAt(i);
-        if (name.IsMacroFunction() || !name.HasFormula())
+        if (name.IsMacroFunction() || !name.HasFormula() || ShadowsABuiltInName(g.Names, name))
             continue;
         if (name.IsBuiltIn() && name.Text[0] == 13 &&
             !(name.Sheet >= 0 && name.Sheet < FWorkbook.Sheets().Count() &&
@@ -331,7 +345,7 @@ void TXlsxRecordWriter::WriteDefinedNames() {
         if (text.empty())
             continue;
         w.OpenElement(u"definedName");
-        w.WriteAttrText(u"name", name.IsBuiltIn() ? std::u16string(BuiltInNames[name.Text[0]]) : name.Text);
+        w.WriteAttrText(u"name", name.IsBuiltIn() ? BuiltInNameText(name.Text) : name.Text);
         w.WriteAttrBoolIfNotDefault(u"hidden", (name.Options & 0x0001) != 0, false);
         w.WriteAttrBoolIfNotDefault(u"function", (name.Options & 0x0002) != 0, false);
         w.WriteAttrBoolIfNotDefault(u"vbProcedure", (name.Options & 0x0004) != 0, false);

@@ -335,9 +335,11 @@ void TXlsxRecordWriter::WriteColors() {
     auto entry = [&](int index) {
         const TUIColor color = palette->PaletteUIColor(index);
         w.OpenElement(u"rgbColor");
-        w.WriteAttrArgb(u"rgb", true,
-                        (static_cast<std::uint32_t>(color.R()) << 16) | (static_cast<std::uint32_t>(color.G()) << 8) |
-                            color.B());
+        // Alpha 00, as openpyxl writes it: LibreOffice takes an FF there for a fully transparent
+        // palette and shows every indexed fill colourless; the other readers ignore it.
+        w.WriteAttrHex(u"rgb", 8,
+                       (static_cast<std::uint32_t>(color.R()) << 16) | (static_cast<std::uint32_t>(color.G()) << 8) |
+                           color.B());
         w.CloseElement();
     };
     for (int i = 0; i < 8; ++i)

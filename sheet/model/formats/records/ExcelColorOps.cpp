@@ -49,6 +49,13 @@ TUIColor ExcelColorApplyTint(const TExcelColor &color, TUIColor rgb) {
 }
 
 TUIColor ExcelColorToRgb(const TExcelColor &color, const IFormatsWorkbook *workbook, TUIColor defaultColor) {
+    // An index kept from a file past the palette (a font's "indexed 64", the system foreground)
+    // shows as the automatic colour of its binary index: the palette has no entry to read.
+    if (color.ColorType == ctIndexed && (ExcelColorIndex(color) < 1 || ExcelColorIndex(color) > 56)) {
+        TExcelColor automatic = TExcelColor::FromAutomatic(AutomaticKindOfBiffIndex(ExcelColorIndex(color) + 7));
+        automatic.Tint = color.Tint;
+        return ExcelColorToRgb(automatic, workbook, defaultColor);
+    }
     if (!defaultColor.IsEmpty() && color.IsAutomatic())
         return ExcelColorApplyTint(color, defaultColor);
     TUIColor c;

@@ -9,6 +9,7 @@
 #include "sheet/report/view/SheetRenderer.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/model/charts/ChartTypeOptions.h"
+#include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/report/view/SheetChartPicture.h"
 #include "sheet/xls/charts/XlsBaseChart.h"
 
@@ -117,4 +118,21 @@ TEST(SheetRenderer, DrawsAChartFromTheCellsItsSeriesName) {
     bars = ColumnHeights(renderer.RenderImage(used, options, 96, 1), fill);
     ASSERT_EQ(bars.size(), 3u);
     EXPECT_NEAR(bars[0], bars[1], 1.5);
+}
+// A font of "indexed 64" (the system foreground, kept past the palette as files give it) draws in
+// the automatic colour, and the package written from it keeps the index.
+TEST(SheetRenderer, AColourIndexPastThePaletteDrawsAsTheAutomaticColour) {
+    TXlsFile file;
+    file.CreateEmptyWorkbook(1);
+    TZvFormat system = file.FormatAt(0);
+    system.Font.Color = ExcelColorFromIndexUnchecked(57);
+    system.FillPattern.Pattern = 1;
+    system.FillPattern.FgColor = ExcelColorFromIndexUnchecked(58);
+    file.WriteCellValue(1, 1, file.AddFormat(system), TCellValue::FromText(u"WWWWWWWW"));
+    const QImage image = TSheetRenderer(file).RenderImage(TXlsCellRange::Create(1, 1, 1, 1), {}, 96, 1);
+    int dark = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            dark += qGray(image.pixel(x, y)) < 64;
+    EXPECT_GT(dark, 40);
 }

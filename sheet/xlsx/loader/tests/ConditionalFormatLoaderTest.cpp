@@ -211,6 +211,25 @@ TEST(DataValidationLoader, QuotedListSeparatedByNulAndPrefixed) {
     EXPECT_EQ(info.ExplicitListItems(), (std::vector<std::u16string>{u"red", u"green", u"blue"}));
 }
 
+// A list of 255 characters between its quotes, as the spreadsheet programs write the longest, reads;
+// one more is refused.
+TEST(DataValidationLoader, AListOf255CharactersReadsAndALongerOneIsRefused) {
+    for (const std::size_t length : {255u, 256u}) {
+        const std::string items = std::string(100, 'a') + "," + std::string(length - 101, 'b');
+        TSheetPartBook book("<dataValidations count=\"1\"><dataValidation type=\"list\" sqref=\"A1\"><formula1>\"" +
+                            items + "\"</formula1></dataValidation></dataValidations>");
+        if (length == 256) {
+            EXPECT_THROW(book.Load(), Exception);
+            continue;
+        }
+        book.Load();
+        ASSERT_EQ(book.Sheet().DataValidations.Count(), 1);
+        const std::vector<std::u16string> read = book.Sheet().DataValidations.DescriptionAt(book.File, 0).ExplicitListItems();
+        ASSERT_EQ(read.size(), 2u);
+        EXPECT_EQ(read[1].size(), length - 101);
+    }
+}
+
 TEST(DataValidationLoader, WholeAndCustomRulesOverSeveralRanges) {
     TSheetPartBook book("<dataValidations><dataValidation type=\"whole\" operator=\"greaterThan\" showDropDown=\"1\" "
                         "sqref=\"C5:C6 B9\"><formula1>10</formula1></dataValidation>"

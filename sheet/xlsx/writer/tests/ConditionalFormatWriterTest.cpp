@@ -145,23 +145,23 @@ TEST_F(ConditionalFormatWriter, ValidationTextsAreCutAndListSeparatorsBecomeComm
     EXPECT_EQ(Validations(true), "");
 }
 
-// The reader gives each formula text an "=" and refuses 256 characters: a list the workbook holds
-// at the longest is refused at the save, not written into a file no open takes.
-TEST_F(ConditionalFormatWriter, AFormulaTextTheReaderRefusesIsRefusedAtTheSave) {
-    const std::u16string items = std::u16string(120, u'a') + u"," + std::u16string(132, u'b');
+// A literal list holds 255 characters between its quotes, as the binary record and the spreadsheet
+// programs' files do; a longer one is refused.
+TEST_F(ConditionalFormatWriter, AListOf255CharactersIsWrittenAndALongerOneRefused) {
+    const std::u16string items = std::u16string(120, u'a') + u"," + std::u16string(134, u'b');
     const struct {
         std::u16string First, Second;
         bool Refused;
     } cases[] = {
-        {u"\"" + items.substr(1) + u"\"", u"", false}, // 254 characters, 255 with "="
-        {u"\"" + items + u"\"", u"", true},
+        {u"\"" + items + u"\"", u"", false}, // 255 characters, 258 with "=" and quotes
+        {u"\"" + items + u"b\"", u"", true},
     };
     for (const auto &c : cases) {
         Book.ClearAllDataValidation();
-        Book.AddDataValidation(R(1, 1, 1, 1),
-                               TDataValidationInfo::Create(dvtList, dvcBetween, c.First, c.Second, false, true, true,
-                                                           false, u"", u"", false, u"", u"", dviStop));
         try {
+            Book.AddDataValidation(R(1, 1, 1, 1),
+                                   TDataValidationInfo::Create(dvtList, dvcBetween, c.First, c.Second, false, true,
+                                                               true, false, u"", u"", false, u"", u"", dviStop));
             const std::string main = Validations(false);
             EXPECT_FALSE(c.Refused) << main;
             EXPECT_NE(main.find("<formula1>&quot;" + std::string(119, 'a')), std::string::npos) << main;
