@@ -3,6 +3,7 @@
 // TKvChartData is attached to one chart and plugs its loader and live tick into the chart.
 #pragma once
 
+#include "platform/system/DateTime.h"
 #include "shared/services/net/UrlUtil.h"
 #include "trend/control/data/KvChartDB.h"
 #include "trend/control/data/KvQueries.h"
@@ -52,6 +53,8 @@ public:
     // this many rows, so drivers that hold a whole result stay small. 0 reads it in one.
     int FSliceRows = 20000;
     std::function<void(const std::string &note)> OnNotice;
+    // The current time: a CSV-folder file whose span it has passed is written to its end.
+    std::function<TDateTime()> Clock = Now;
     // Shows the read-password dialog for the code; the dialog answers ReadPasswordEntered.
     std::function<void(int code)> AskReadPassword;
     // The CSV, picture and print commands of the chart's buttons and menus.

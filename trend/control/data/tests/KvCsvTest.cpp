@@ -145,7 +145,8 @@ TEST_F(CsvTest, ImportReadsUtf8AndShiftJisAlike) {
         EXPECT_EQ((*data.FbDB)[0].V[1], 2);
     }
     // A mark before the first row leaves the row a row, not a title line.
-    LoadCsvStream(data, "\xEF\xBB\xBF" "2026/12/19 11:59:00,7\r\n");
+    LoadCsvStream(data, "\xEF\xBB\xBF"
+                        "2026/12/19 11:59:00,7\r\n");
     ASSERT_EQ(data.FbDB->size(), 1u);
     EXPECT_EQ((*data.FbDB)[0].V[0], 7);
 }
@@ -159,13 +160,15 @@ TEST(CsvFolderNames, PatternAndBzip) {
 
 TEST_F(CsvTest, FolderFilesWithAByteOrderMarkKeepTheirFirstRow) {
     HourlyFolder(At(11, 30, 0), 1800000); // window 11:00 .. 11:30
-    Temp.Write("2026121911.csv", "\xEF\xBB\xBF" "0,7\n1200,9\n");
+    Temp.Write("2026121911.csv", "\xEF\xBB\xBF"
+                                 "0,7\n1200,9\n");
     ASSERT_TRUE(ConnectCSV(data, true));
     EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)), (TPenPoints{{At(11, 0, 0), 7}, {At(11, 20, 0), 9}}));
 }
 
 TEST_F(CsvTest, FolderLeavesALineWithoutItsEndForTheNextLoad) {
     HourlyFolder(At(11, 30, 0), 1800000); // window 11:00 .. 11:30
+    data.Clock = [] { return EncodeDate(2026, 12, 19) + EncodeTime(11, 30, 0); };
     Temp.Write("2026121911.csv", "0,7\n600,8\n1200,9");
     ASSERT_TRUE(ConnectCSV(data, true));
     EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)), (TPenPoints{{At(11, 0, 0), 7}, {At(11, 10, 0), 8}}));
@@ -221,7 +224,8 @@ TEST_F(CsvTest, ExportLeavesOutGapsAndIndexesTheTextListOfTextPens) {
     EXPECT_NE(text.find("2026/12/19 11:52:00,1e+30,\r\n"), std::string::npos) << text;
     for (const auto &t : texts) {
         SCOPED_TRACE(t.Minute);
-        EXPECT_NE(text.find("2026/12/19 11:" + std::to_string(t.Minute) + ":00,," + t.Field + "\r\n"), std::string::npos)
+        EXPECT_NE(text.find("2026/12/19 11:" + std::to_string(t.Minute) + ":00,," + t.Field + "\r\n"),
+                  std::string::npos)
             << text;
     }
 }
@@ -237,4 +241,48 @@ TEST_F(CsvTest, ImportTakesSixteenPensAndTheMillisecondDigitsAsACount) {
     EXPECT_EQ(r.V[15], 16);
     EXPECT_GE(r.V[16], KvTableNoValue) << "a 17th value is ignored";
     EXPECT_TRUE(chart.SeriesAttribute[16].Visible);
+}
+
+TEST_F(CsvTest, FolderLineEndsOfEveryKindAndTheLastLineOfASpanThatIsOver) {
+    HourlyFolder(At(11, 30, 0), 1800000); // window 11:00 .. 11:30
+    const TPenPoints all{{At(11, 0, 0), 7}, {At(11, 10, 0), 8}, {At(11, 20, 0), 9}};
+    const TPenPoints open{{At(11, 0, 0), 7}, {At(11, 10, 0), 8}};
+    const struct {
+        const char *Name;
+        std::string Bytes;
+        int ClockHour; // the file's span runs 11:00 .. 12:00
+        TPenPoints Want;
+    } cases[] = {
+        {"LF", "0,7\n600,8\n1200,9\n", 11, all},
+        {"CR LF", "0,7\r\n600,8\r\n1200,9\r\n", 11, all},
+        {"CR only", "0,7\r600,8\r1200,9\r", 11, all},
+        {"mark and CR only",
+         "\xEF\xBB\xBF"
+         "0,7\r600,8\r1200,9\r",
+         11, all},
+        {"no last end, span over", "0,7\r\n600,8\r\n1200,9", 12, all},
+        {"no last end, span running", "0,7\r600,8\r1200,9", 11, open},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.Name);
+        int hour = k.ClockHour;
+        data.Clock = [hour] { return EncodeDate(2026, 12, 19) + EncodeTime(hour, hour == 11 ? 30 : 0, 0); };
+        Temp.Write("2026121911.csv", k.Bytes);
+        ConnectCSV(data, true);
+        EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)), k.Want);
+        EXPECT_EQ(data.FLoadNotes, "");
+    }
+}
+
+TEST_F(CsvTest, FolderNamesTheFileAndLineOfADamagedRowAndKeepsTheGoodOnes) {
+    HourlyFolder(At(11, 30, 0), 1800000); // window 11:00 .. 11:30
+    Temp.Write("2026121911.csv", "TIME,Flow\n0,7\n600,8x\n9O0,1\n1200,9\n");
+    std::vector<std::string> heard;
+    data.OnNotice = [&](const std::string &note) { heard.push_back(note); };
+    ConnectCSV(data, true);
+    EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)),
+              (TPenPoints{{At(11, 0, 0), 7}, {At(11, 10, 0), KvNoValue}, {At(11, 20, 0), 9}}));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], "CSV file \"" + Temp.File("2026121911.csv") +
+                            "\" line 3: the value \"8x\" is no number (1 more damaged lines)");
 }
