@@ -41,7 +41,9 @@ public:
         std::int64_t a = FRecords[static_cast<size_t>(i)].X, b = FRecords[static_cast<size_t>(j)].X;
         return a < b ? -1 : a > b ? 1 : 0;
     }
-    void SwapSortRecords(int i, int j) { std::swap(FRecords[static_cast<size_t>(i)], FRecords[static_cast<size_t>(j)]); }
+    void SwapSortRecords(int i, int j) {
+        std::swap(FRecords[static_cast<size_t>(i)], FRecords[static_cast<size_t>(j)]);
+    }
     void Sort() {
         QuickSort(
             0, Count() - 1, 10, [this](int i, int j) { SwapSortRecords(i, j); },
@@ -84,6 +86,35 @@ std::string ReadBufferLine(const std::string &bytes, size_t &pos) {
     std::string line = bytes.substr(pos, end - pos);
     pos = end;
     return line;
+}
+
+// A quote opens or closes a quoted field; a doubled quote inside one does both.
+bool QuoteOpenAfter(const std::string &text, bool open) {
+    for (char ch : text)
+        if (ch == '"')
+            open = !open;
+    return open;
+}
+
+// One record: lines are joined while a quoted field is open, so a text holding a line break
+// stays in its field. A quote still open at the end of the data was no quoted field: the line
+// is then taken alone, and so is every later one (joining stops for the rest of the data).
+std::string ReadBufferRecord(const std::string &bytes, size_t &pos, bool &joining) {
+    const size_t start = pos;
+    std::string record = ReadBufferLine(bytes, pos);
+    if (!joining)
+        return record;
+    bool open = QuoteOpenAfter(record, false);
+    while (open && pos < bytes.size()) {
+        std::string next = ReadBufferLine(bytes, pos);
+        open = QuoteOpenAfter(next, open);
+        record += next;
+    }
+    if (!open)
+        return record;
+    joining = false;
+    pos = start;
+    return ReadBufferLine(bytes, pos);
 }
 
 bool TryRowX(const std::string &field, std::int64_t &x) {
@@ -191,10 +222,10 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream) {
     ClearSeries(c, 0);
     size_t pos = 0;
     int lineNo = 0, maxField = 0;
-    bool logging = false;
+    bool logging = false, joining = true;
     std::int64_t latest = 0;
     while (pos < bytes.size()) {
-        std::string line = Trim(ReadBufferLine(bytes, pos));
+        std::string line = Trim(ReadBufferRecord(bytes, pos, joining));
         ++lineNo;
         if (lineNo == 1 && line.rfind("[LOGGING]", 0) == 0) {
             logging = true;

@@ -286,3 +286,41 @@ TEST_F(CsvTest, FolderNamesTheFileAndLineOfADamagedRowAndKeepsTheGoodOnes) {
     EXPECT_EQ(heard[0], "CSV file \"" + Temp.File("2026121911.csv") +
                             "\" line 3: the value \"8x\" is no number (1 more damaged lines)");
 }
+
+TEST_F(CsvTest, TextsWithLineBreaksQuotesAndCommasStayInTheirFieldsForUsAndPython) {
+    chart.SeriesAttribute[1].Caption = "Flow\r\nmain";
+    chart.SeriesAttribute[2].Caption = "状態, \"A\"";
+    chart.SeriesAttribute[2].minValue0 = chart.SeriesAttribute[2].maxValue0 = 0; // a text pen
+    chart.fStrList = {"", "stopped\nby \"op\", 2"};
+    Add(1, At(11, 55, 0), 1.5);
+    Add(2, At(11, 55, 0), 1);
+    Add(3, At(11, 55, 0), 5);
+    Add(3, At(11, 56, 0), 6);
+    const std::string path = Temp.File("texts.csv");
+    SaveCSV(data, path);
+
+    const std::string script = "import csv,json,sys\n"
+                               "with open(sys.argv[1], encoding='cp932', newline='') as f:\n"
+                               "    rows = list(csv.reader(f))\n"
+                               "print(json.dumps([rows[0][:4]] + rows[1:], ensure_ascii=False))\n";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, path}, &out), 0) << out;
+    EXPECT_EQ(out, "[[\"TIME\", \"Flow\\r\\nmain\", \"状態, \\\"A\\\"\", \"系列03\"], "
+                   "[\"2026/12/19 11:55:00\", \"1.5\", \"stopped\\nby \\\"op\\\", 2\", \"5\"], "
+                   "[\"2026/12/19 11:56:00\", \"\", \"\", \"6\"]]\n");
+
+    TKvChart other;
+    TKvChartData back(other);
+    other.FXValueRange64 = R;
+    LoadCSV(back, path);
+    EXPECT_EQ(other.SeriesAttribute[1].Caption, "Flow\r\nmain");
+    EXPECT_EQ(other.SeriesAttribute[2].Caption, "状態, \"A\"");
+    EXPECT_EQ(other.SeriesAttribute[3].Caption, "系列03");
+    EXPECT_EQ(PointsOf(other, 1, 0, E), (TPenPoints{{At(11, 55, 0), 1.5}}));
+    EXPECT_EQ(PointsOf(other, 3, 0, E), (TPenPoints{{At(11, 55, 0), 5}, {At(11, 56, 0), 6}}));
+
+    // A quote that never closes takes no later line into its field.
+    LoadCsvStream(back, "TIME,A\n2026/12/19 11:55:00,1\n2026/12/19 11:56:00,2\"x\n2026/12/19 11:57:00,3\n");
+    ASSERT_EQ(back.FbDB->size(), 3u);
+    EXPECT_EQ((*back.FbDB)[2].V[0], 3);
+}
