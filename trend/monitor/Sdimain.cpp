@@ -112,6 +112,18 @@ TSDIAppForm::TSDIAppForm(std::vector<std::string> args, QWidget *parent) : QMain
     BuildMenus();
     BuildToolBar();
     statusBar()->setObjectName("StatusBar");
+    // What a load could not read, or that its window holds no data, stays on the status line
+    // until the next load; a document that did not open keeps its reason there.
+    FData->OnLoadNotes = [this](const std::string &notes) {
+        if (!LastOpenError.empty())
+            return;
+        std::string line = notes;
+        while (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at))
+            line.replace(at, 1, "; ");
+        statusBar()->showMessage(Q(line));
+    };
 
     // The idle update of the action list.
     auto *idle = new QTimer(this);
