@@ -1,9 +1,13 @@
 // The KvLOG layout through the remote SQLite stand-in: the start-up close and the deletion of
 // old rows touch only the engine's own server, ids continue from the largest of the whole table,
-// AppendRecover adds a recovery row, and a lost database is reconnected through the dialog.
+// AppendRecover adds a recovery row, and a lost database is reconnected through the dialog;
+// PostgreSQL through ODBC takes texts at their column limits and times at midnight, and an event
+// whose row it refuses is said.
 #include "events/manager/engine/tests/EngineFixture.h"
 
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
+#include "shared/services/db/tests/PostgresServer.h"
 
 #include <gtest/gtest.h>
 
@@ -111,4 +115,73 @@ TEST_F(EngineTest, LostDatabaseIsReconnectedThroughTheDialog) {
     EXPECT_EQ(Rows("select count(*) from KvLOG"), std::vector<std::string>{"1"});
     auto log = Temp.Read("common/RyxLOG/RqUpdateLog.Log");
     EXPECT_NE(log.find("DB DISCONNECTED"), std::string::npos);
+}
+
+TEST_F(EngineTest, PostgreSqlTakesTextsAtTheirLimitsAndMidnightAndARefusedRowIsSaid) {
+    TPostgresServer pg;
+    if (!pg.Started())
+        GTEST_SKIP() << "PostgreSQL did not start";
+    auto psql = [&](const std::string &sql) {
+        std::string out;
+        EXPECT_EQ(RunProgram({"psql", "-q", "-At", "-h", "127.0.0.1", "-p", std::to_string(pg.Port()), "-U", "postgres",
+                              "-d", "postgres", "-c", sql},
+                             &out),
+                  0)
+            << out;
+        return out;
+    };
+    psql("create table KvLOG (Kv_LOGTYPE varchar(1), Kv_SID integer, Kv_ID integer, Kv_TARGET varchar(32), "
+         "Kv_STATUS varchar(1), Kv_ACK varchar(1), Kv_DATE timestamp, Kv_DATE2 timestamp, Kv_LEVEL varchar(8), "
+         "Kv_CODE varchar(8), Kv_Description varchar(40), Kv_VALUE varchar(16), Kv_VALUE2 varchar(16), "
+         "Kv_INT_CMT integer, Kv_STR_CMT varchar(8));");
+    Temp.Write("odbc.ini", "[KvEventsPg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                               std::to_string(pg.Port()) + "\nDatabase=postgres\n");
+    setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+    // 32 characters, one of them outside the basic plane; the second point's has 33.
+    const std::string atLimit = "ポンプ𠮷ABCDEFGHIJKLMNOPQRSTUVWXYZ12", overLimit = atLimit + "3";
+    const std::string caption = "高温 'q' \"dq\", comma — ümlaut, forty chars";
+    Tags("T1,double,0\nTxt,text,x\n");
+    TKevDocument doc;
+    doc.DB = {{"DSN", "KvEventsPg"}, {"UID", "postgres"}, {"LogTable", "KvLOG"}, {"ServerID", "7"}, {"UseKvLOG", "1"}};
+    doc.Rules = {{{"ID", "1"},
+                  {"Enabled", "1"},
+                  {"RuleID", "1"},
+                  {"RuleID2", "1"},
+                  {"LogCaption", caption},
+                  {"Rule", "[T1] > 50"},
+                  {"EnableRep", "1"},
+                  {"DbLevel", "3"},
+                  {"DbCode", "コード８文字まで"},
+                  {"DbExp1", "[T1]"},
+                  {"UserStr", "利用者"}}};
+    for (const std::string &comment : {atLimit, overLimit})
+        doc.Points.push_back({{"ID", doc.Points.empty() ? "1" : "2"},
+                              {"Enabled", "1"},
+                              {"EnableLog", "1"},
+                              {"COMMENT", comment},
+                              {"RuleID", "1"},
+                              {"DES1S", ""},
+                              {"PRECISION", "2"}});
+    std::vector<std::string> said;
+    SetProblemHandler([&](const std::string &text) { said.push_back(text); });
+    Engine->fbDoLog = true;
+    ASSERT_TRUE(Start(doc));
+    Engine->fNow = [] { return EncodeDate(2026, 12, 31) + EncodeTime(23, 59, 59); };
+    Write("T1", 61.256);
+    WaitSeen("T1", 61.256);
+    ScanAt(2000);
+    Engine->fNow = [] { return EncodeDate(2027, 1, 1); };
+    Write("T1", 3);
+    WaitSeen("T1", 3);
+    ScanAt(3000);
+    SetProblemHandler({});
+    EXPECT_EQ(psql("select Kv_ID, Kv_TARGET, Kv_STATUS, Kv_DATE, Kv_DATE2, Kv_CODE, Kv_Description, Kv_VALUE, "
+                   "Kv_VALUE2, Kv_STR_CMT from KvLOG order by Kv_ID"),
+              "1|" + atLimit + "|R|2026-12-31 23:59:59|2027-01-01 00:00:00|コード８文字まで|" + caption +
+                  "|61.26|3.00|利用者\n");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(
+        said[0].rfind("data source \"KvEventsPg\": the event of \"" + overLimit + "\" was not written to KvLOG: ", 0),
+        0u)
+        << said[0];
 }
