@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shared/services/imaging/KvHCopy.h"
 #include "shared/services/net/UrlUtil.h"
+#include "shared/services/xml/Encoding.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/commands/KvChartPicture.h"
 #include "trend/control/commands/KvLoggerLink.h"
@@ -31,7 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <system_error>
 
 namespace {
 
@@ -435,10 +436,12 @@ bool TSDIAppForm::FileSave() {
         return FileSaveAs();
     TKvDefLinks links{FData.get(), [this](bool connect) { FLive->ConnectKorvane(connect); }};
     std::string text = ::SaveToText(*KvChart1, links);
-    std::ofstream out(FFileName, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
-        throw std::runtime_error("cannot write " + FFileName);
-    out.close();
+    // A save that fails leaves the old document whole.
+    try {
+        WriteFileBytes(FFileName, text);
+    } catch (const std::system_error &e) {
+        throw std::runtime_error("cannot write " + FFileName + ": " + e.code().message());
+    }
     UpdateCaption();
     return true;
 }

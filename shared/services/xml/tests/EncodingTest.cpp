@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
+#include "testing/FileSizeLimit.h"
+
 #include <filesystem>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -91,16 +91,8 @@ TEST(Encoding, AWriteThatFailsLeavesTheOldFileWholeAndAReplacementKeepsItsModeAn
     WriteFileBytes(path, "old content");
     ASSERT_EQ(chmod(path.c_str(), 0640), 0);
     {
-        // Files may grow to 16 bytes: the new bytes cannot all be written.
-        rlimit saved{};
-        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-        rlimit small = saved;
-        small.rlim_cur = 16;
-        auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        TFileSizeLimit full(16); // the new bytes cannot all be written
         EXPECT_THROW(WriteFileBytes(path, std::string(1000, 'x')), std::system_error);
-        setrlimit(RLIMIT_FSIZE, &saved);
-        std::signal(SIGXFSZ, oldHandler);
     }
     EXPECT_EQ(ReadFileBytes(path), "old content");
     size_t files = 0;
