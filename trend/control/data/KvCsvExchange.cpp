@@ -223,7 +223,6 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream) {
     size_t pos = 0;
     int lineNo = 0, maxField = 0;
     bool logging = false, joining = true;
-    std::int64_t latest = 0;
     while (pos < bytes.size()) {
         std::string line = Trim(ReadBufferRecord(bytes, pos, joining));
         ++lineNo;
@@ -249,7 +248,6 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream) {
             }
             maxField = std::max(maxField, static_cast<int>(std::min<size_t>(f.size() - 1, 16)));
             table->push_back(row);
-            latest = row.X;
             c.fXLimMax64 = c.fXLimMax64 == 0 ? row.X : std::max(c.fXLimMax64, row.X);
             c.fXLimMin64 = c.fXLimMin64 == 0 ? row.X : std::min(c.fXLimMin64, row.X);
         } else if (first) {
@@ -263,8 +261,10 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream) {
     std::stable_sort(table->begin(), table->end(), [](const TKvCsvRow &a, const TKvCsvRow &b) { return a.X < b.X; });
     for (int n = 1; n <= KvPenCount; ++n)
         c.SeriesAttribute[n].Visible = n <= maxField;
+    // The window ends at the latest row; a file without rows leaves it where it was.
+    if (!table->empty())
+        c.FXValueMAX64D = table->back().X;
     data.FbDB = std::move(table);
-    c.FXValueMAX64D = latest;
     data.Reload();
 }
 

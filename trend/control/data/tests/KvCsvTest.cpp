@@ -324,3 +324,22 @@ TEST_F(CsvTest, TextsWithLineBreaksQuotesAndCommasStayInTheirFieldsForUsAndPytho
     ASSERT_EQ(back.FbDB->size(), 3u);
     EXPECT_EQ((*back.FbDB)[2].V[0], 3);
 }
+
+TEST_F(CsvTest, AnEmptyChartExportsItsHeaderAndImportsWithoutMovingTheWindow) {
+    const std::string path = Temp.File("empty.csv");
+    SaveCSV(data, path);
+    const std::string text = Temp.Read("empty.csv");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    LoadCSV(data, path);
+    ASSERT_TRUE(data.IsCSVReady());
+    EXPECT_TRUE(data.FbDB->empty());
+    EXPECT_EQ(chart.FXValueMAX64D, E);
+    EXPECT_EQ(chart.fXLimMin64, 0);
+    EXPECT_EQ(chart.fXLimMax64, 0);
+}
+
+TEST_F(CsvTest, AFileWithItsNewestRowFirstEndsTheWindowAtThatRow) {
+    LoadCsvStream(data, "TIME,A\n2026/12/19 11:59:00,2\n2026/12/19 11:58:00,1\n");
+    EXPECT_EQ(chart.FXValueMAX64D, At(11, 59, 0));
+    EXPECT_EQ(PointsOf(chart, 1, 0, E), (TPenPoints{{At(11, 58, 0), 1}, {At(11, 59, 0), 2}}));
+}
