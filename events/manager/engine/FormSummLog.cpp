@@ -192,19 +192,32 @@ void TFormSumm::DoUpdateSummTab() {
     const long long sid = db.FiServerID;
     // 1. The rows of this server are written anew at the first call after the start; a row's
     // ev_id is its point's position in the point list, as the viewer numbers its points.
+    // A row the database refuses is said; the other points keep their rows.
+    const auto refused = [&](const std::string &what, const std::exception &e) {
+        DebugTrace("event engine: summary table: " + what + ": " + e.what());
+        ReportProblem("data source \"" + db.FStrDB + "\": " + what + ": " + e.what());
+    };
     if (!FbSummCacheMade) {
         FbSummCacheMade = true;
-        ExecSqlStatement(*fDB, TSqlStatement("delete from " + table + " where ev_sid = ?", {sid}));
         FSummIndex.assign(static_cast<size_t>(fPointList->Count()), -1);
+        try {
+            ExecSqlStatement(*fDB, TSqlStatement("delete from " + table + " where ev_sid = ?", {sid}));
+        } catch (const std::exception &e) {
+            refused("the old rows of server " + std::to_string(sid) + " were not deleted from " + table, e);
+        }
         for (TPointItem1 *p : *fAlarmSumm) {
             auto entry = std::make_unique<TSummCache1>();
             entry->fPoint = FPointIndex.at(p);
             entry->fiRev = 0;
             FSummIndex[static_cast<size_t>(entry->fPoint)] = static_cast<int>(fSummCache.size());
-            ExecSqlStatement(*fDB, TSqlStatement("insert into " + table +
-                                                     " (ev_sid, ev_id, ev_rev, ev_point) values "
-                                                     "(?, ?, 0, ?)",
-                                                 {sid, static_cast<long long>(entry->fPoint), p->fComment}));
+            try {
+                ExecSqlStatement(*fDB, TSqlStatement("insert into " + table +
+                                                         " (ev_sid, ev_id, ev_rev, ev_point) values "
+                                                         "(?, ?, 0, ?)",
+                                                     {sid, static_cast<long long>(entry->fPoint), p->fComment}));
+            } catch (const std::exception &e) {
+                refused("the summary row of \"" + p->fComment + "\" was not written to " + table, e);
+            }
             fSummCache.push_back(std::move(entry));
         }
         FSummRetry.assign(fSummCache.size(), false);
@@ -262,7 +275,7 @@ void TFormSumm::DoUpdateSummTab() {
             FSummRetry[j] = false;
         } catch (const std::exception &ex) {
             // The cache already holds the new values: the row is written again at the next scan.
-            DebugTrace(std::string("event engine: summary row: ") + ex.what());
+            refused("the summary row " + std::to_string(e.fPoint) + " was not updated in " + table, ex);
             FSummRetry[j] = true;
         }
     }
