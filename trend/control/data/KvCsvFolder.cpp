@@ -117,7 +117,14 @@ void LoadCsvFiles(TKvChartData &data, int mode) {
         std::string name = ExpandFileNamePattern(c.FCSVPath, fileTime);
         std::string bytes;
         if (c.FbInWeb) {
-            if (HttpGetToStream(c.FCSVWeb + name, bytes) != 200)
+            // A file the server does not have is a span without data; a server that does not
+            // answer is said once, and the later spans are not asked for.
+            int status = HttpGetToStream(c.FCSVWeb + name, bytes);
+            if (status == 0) {
+                data.NoteFailure("CSV web folder " + c.FCSVWeb + " does not answer");
+                break;
+            }
+            if (status != 200)
                 bytes.clear();
         } else {
             std::ifstream in(c.FCSVDir + name, std::ios::binary);

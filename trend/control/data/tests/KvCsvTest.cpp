@@ -343,3 +343,12 @@ TEST_F(CsvTest, AFileWithItsNewestRowFirstEndsTheWindowAtThatRow) {
     EXPECT_EQ(chart.FXValueMAX64D, At(11, 59, 0));
     EXPECT_EQ(PointsOf(chart, 1, 0, E), (TPenPoints{{At(11, 58, 0), 1}, {At(11, 59, 0), 2}}));
 }
+
+TEST_F(CsvTest, AWebFolderThatDoesNotAnswerIsSaidOnce) {
+    HourlyFolder(At(12, 0, 0), 3 * 3600000); // three hourly files
+    chart.FbInWeb = true;
+    chart.FCSVWeb = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/";
+    chart.FbConnectCSV = true;
+    data.LoadHistory(0);
+    EXPECT_EQ(data.FLoadNotes, "CSV web folder " + chart.FCSVWeb + " does not answer\n");
+}
