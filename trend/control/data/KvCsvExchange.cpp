@@ -79,10 +79,13 @@ std::string Trim(const std::string &s) {
     return s.substr(b, e - b);
 }
 
-// The bytes up to and including the next LF (or to the end); advances pos.
+// The bytes up to and including the next line end (LF, CR LF or a lone CR), or to the end;
+// advances pos.
 std::string ReadBufferLine(const std::string &bytes, size_t &pos) {
-    size_t lf = bytes.find('\n', pos);
-    size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
+    size_t at = bytes.find_first_of("\r\n", pos);
+    size_t end = at == std::string::npos                                               ? bytes.size()
+                 : bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? at + 2
+                                                                                       : at + 1;
     std::string line = bytes.substr(pos, end - pos);
     pos = end;
     return line;

@@ -352,3 +352,15 @@ TEST_F(CsvTest, AWebFolderThatDoesNotAnswerIsSaidOnce) {
     data.LoadHistory(0);
     EXPECT_EQ(data.FLoadNotes, "CSV web folder " + chart.FCSVWeb + " does not answer\n");
 }
+
+TEST_F(CsvTest, ImportLinesEndAtLfCrLfOrALoneCr) {
+    for (const char *end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        const std::string e = end;
+        LoadCsvStream(data, "TIME,A,B" + e + "2026/12/19 11:58:00,1,2" + e + "2026/12/19 11:59:00,3,4" + e);
+        EXPECT_EQ(chart.SeriesAttribute[2].Caption, "B");
+        ASSERT_EQ(data.FbDB->size(), 2u);
+        EXPECT_EQ((*data.FbDB)[1].X, At(11, 59, 0));
+        EXPECT_EQ((*data.FbDB)[1].V[1], 4);
+    }
+}
