@@ -13,12 +13,23 @@
 #include "trend/control/data/KvHistoryRows.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
 
 namespace {
+
+// A pen's gap in a file: an empty field only says the pen has no point at that time, so a gap
+// is written as the not-a-number that readers of CSV files take for a missing value.
+constexpr const char *KvCsvGapText = "NaN";
+
+bool IsGapText(const std::string &t) {
+    return t.size() == 3 && std::toupper(static_cast<unsigned char>(t[0])) == 'N' &&
+           std::toupper(static_cast<unsigned char>(t[1])) == 'A' &&
+           std::toupper(static_cast<unsigned char>(t[2])) == 'N';
+}
 
 // One exported point. The value keeps its double: a single would turn 0.1 into
 // 0.100000001490116 in the file.
@@ -159,7 +170,7 @@ std::string SaveCsvText(TKvChartData &data) {
                 continue;
             for (int i = 0; i < d->fUsedRec; ++i) {
                 const TKDataXY &p = d->DataXY[static_cast<size_t>(i)];
-                if (!p.Empty() && p.x >= S && p.x <= E && p.y < KvGapLimit) {
+                if (!p.Empty() && p.x >= S && p.x <= E) {
                     records.Add({p.x, n, p.y});
                     m = std::max(m, n);
                 }
@@ -183,7 +194,9 @@ std::string SaveCsvText(TKvChartData &data) {
             writeRow(records[i - 1].X);
         const TKvSeriresAttibutes &sa = c.SeriesAttribute[r.Pen];
         std::string value;
-        if (sa.minValue0 == sa.maxValue0) {
+        if (r.Value >= KvGapLimit) {
+            value = KvCsvGapText;
+        } else if (sa.minValue0 == sa.maxValue0) {
             double k = std::trunc(r.Value);
             std::string text = k >= 0 && k < static_cast<double>(c.fStrList.size()) ? c.fStrList[static_cast<size_t>(k)]
                                                                                     : std::string();
@@ -246,7 +259,9 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream) {
                 double v;
                 // A quoted field is text, not a value.
                 std::string t = Trim(f[k]);
-                if (TryRowValue(t, false, v) && std::isfinite(v))
+                if (IsGapText(t))
+                    row.V[k - 1] = KvNoValue; // a point that breaks the pen's line
+                else if (TryRowValue(t, false, v) && std::isfinite(v))
                     row.V[k - 1] = v;
             }
             maxField = std::max(maxField, static_cast<int>(std::min<size_t>(f.size() - 1, 16)));

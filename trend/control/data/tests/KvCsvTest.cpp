@@ -207,8 +207,8 @@ TEST_F(CsvTest, FolderReadsEachSpanAndSkipsBadTimes) {
     EXPECT_FALSE(chart.FStopDraw);
 }
 
-TEST_F(CsvTest, ExportLeavesOutGapsAndIndexesTheTextListOfTextPens) {
-    Add(1, At(11, 51, 0), KvGapLimit); // a gap: no line
+TEST_F(CsvTest, ExportWritesGapsAsNaNAndIndexesTheTextListOfTextPens) {
+    Add(1, At(11, 51, 0), KvGapLimit); // a gap
     Add(1, At(11, 52, 0), 1e30);
     chart.SeriesAttribute[2].minValue0 = chart.SeriesAttribute[2].maxValue0 = 0;
     chart.fStrList = {"zero", "one"};
@@ -220,7 +220,7 @@ TEST_F(CsvTest, ExportLeavesOutGapsAndIndexesTheTextListOfTextPens) {
     for (const auto &t : texts)
         Add(2, At(11, t.Minute, 0), t.Value);
     const std::string text = SaveCsvText(data);
-    EXPECT_EQ(text.find("11:51:00"), std::string::npos) << text;
+    EXPECT_NE(text.find("2026/12/19 11:51:00,NaN,\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("2026/12/19 11:52:00,1e+30,\r\n"), std::string::npos) << text;
     for (const auto &t : texts) {
         SCOPED_TRACE(t.Minute);
@@ -363,4 +363,28 @@ TEST_F(CsvTest, ImportLinesEndAtLfCrLfOrALoneCr) {
         EXPECT_EQ((*data.FbDB)[1].X, At(11, 59, 0));
         EXPECT_EQ((*data.FbDB)[1].V[1], 4);
     }
+}
+
+TEST_F(CsvTest, AGapComesBackAsAGapForUsAndAsNotANumberForPython) {
+    Add(1, At(11, 55, 0), 5);
+    Add(1, At(11, 56, 0), KvNoValue); // the pen's line breaks here
+    Add(1, At(11, 57, 0), 7);
+    Add(2, At(11, 56, 0), 3);
+    const std::string path = Temp.File("gap.csv");
+    SaveCSV(data, path);
+    const std::string script = "import csv,math,sys\n"
+                               "with open(sys.argv[1], encoding='cp932', newline='') as f:\n"
+                               "    rows = list(csv.reader(f))[1:]\n"
+                               "print([(r[0], math.isnan(float(r[1])) if r[1] else None) for r in rows])\n";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, path}, &out), 0) << out;
+    EXPECT_EQ(out, "[('2026/12/19 11:55:00', False), ('2026/12/19 11:56:00', True), ('2026/12/19 11:57:00', False)]\n");
+
+    TKvChart other;
+    TKvChartData back(other);
+    other.FXValueRange64 = R;
+    LoadCSV(back, path);
+    EXPECT_EQ(PointsOf(other, 1, 0, E),
+              (TPenPoints{{At(11, 55, 0), 5}, {At(11, 56, 0), KvNoValue}, {At(11, 57, 0), 7}}));
+    EXPECT_EQ(PointsOf(other, 2, 0, E), (TPenPoints{{At(11, 56, 0), 3}}));
 }
