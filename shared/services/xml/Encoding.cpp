@@ -154,8 +154,9 @@ std::string ReadFileBytes(const std::string &fileName) {
 
 void WriteFileBytes(const std::string &fileName, std::string_view bytes) {
     // An existing file is replaced only once the new bytes are whole beside it, so a write that
-    // fails (a full disk, a folder that takes no new file) leaves it as it was. The replacement
-    // keeps the old file's permission bits; a link is followed to the file it names.
+    // fails (a full disk, a size limit) leaves it as it was. The replacement keeps the old file's
+    // permission bits; a link is followed to the file it names. A folder that lets its files be
+    // written but takes no new one gets the file rewritten in place, as before.
     struct stat old {};
     std::string target = fileName;
     if (lstat(fileName.c_str(), &old) == 0 && S_ISLNK(old.st_mode)) {
@@ -164,15 +165,19 @@ void WriteFileBytes(const std::string &fileName, std::string_view bytes) {
         if (!ec)
             target = resolved.string();
     }
-    const bool replacing = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     std::string written = target;
-    int fd;
+    bool replacing = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
+    int fd = -1;
     if (replacing) {
         written += ".XXXXXX";
         fd = mkstemp(written.data());
-    } else {
-        fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno == EACCES || errno == EPERM)) {
+            replacing = false;
+            written = target;
+        }
     }
+    if (!replacing)
+        fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         throw std::system_error(errno, std::generic_category(), fileName);
     int error = 0;
