@@ -5,6 +5,7 @@
 #include "platform/system/CsvText.h"
 #include "platform/system/TextFile.h"
 #include "platform/ui/Application.h"
+#include "shared/services/xml/Encoding.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/chart/QuickSort.h"
@@ -18,6 +19,7 @@
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace {
 
@@ -212,14 +214,12 @@ std::string SaveCsvText(TKvChartData &data) {
 }
 
 void SaveCSV(TKvChartData &data, const std::string &path) {
-    std::string text = SaveCsvText(data);
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f)
-        throw ECsvFileError("cannot write CSV file: " + path);
-    f << text;
-    f.close();
-    if (!f)
-        throw ECsvFileError("cannot write CSV file: " + path);
+    // A write that fails leaves a file of the same name as it was.
+    try {
+        WriteFileBytes(path, SaveCsvText(data));
+    } catch (const std::system_error &e) {
+        throw ECsvFileError("cannot write CSV file: " + path + ": " + e.code().message());
+    }
 }
 
 void LoadCsvStream(TKvChartData &data, const std::string &stream) {

@@ -1,5 +1,6 @@
 // CSV export and import round trips, and the CSV folder road over local and bzip2 files.
 #include "platform/system/CodePage.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
@@ -133,6 +134,14 @@ TEST_F(CsvTest, ImportRules) {
     EXPECT_TRUE(chart.SeriesAttribute[3].Visible);
     EXPECT_FALSE(chart.SeriesAttribute[4].Visible);
     EXPECT_THROW(LoadCSV(data, Temp.File("missing.csv")), ECsvFileError);
+
+    // An export that cannot be written whole raises and leaves the earlier file as it was.
+    Temp.Write("earlier.csv", "earlier");
+    {
+        TFileSizeLimit full(16);
+        EXPECT_THROW(SaveCSV(data, Temp.File("earlier.csv")), ECsvFileError);
+    }
+    EXPECT_EQ(Temp.Read("earlier.csv"), "earlier");
 }
 
 TEST_F(CsvTest, ImportReadsUtf8AndShiftJisAlike) {
