@@ -7,6 +7,7 @@
 #include "platform/ui/Dialogs.h"
 #include "shared/services/imaging/KvHCopy.h"
 #include "shared/services/net/UrlUtil.h"
+#include "shared/services/xml/Encoding.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/commands/KvChartPicture.h"
 #include "trend/control/commands/KvLoggerLink.h"
@@ -31,7 +32,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <system_error>
 
 namespace {
 
@@ -112,6 +113,18 @@ TSDIAppForm::TSDIAppForm(std::vector<std::string> args, QWidget *parent) : QMain
     BuildMenus();
     BuildToolBar();
     statusBar()->setObjectName("StatusBar");
+    // What a load could not read, or that its window holds no data, stays on the status line
+    // until the next load; a document that did not open keeps its reason there.
+    FData->OnLoadNotes = [this](const std::string &notes) {
+        if (!LastOpenError.empty())
+            return;
+        std::string line = notes;
+        while (!line.empty() && line.back() == '\n')
+            line.pop_back();
+        for (size_t at = line.find('\n'); at != std::string::npos; at = line.find('\n', at))
+            line.replace(at, 1, "; ");
+        statusBar()->showMessage(Q(line));
+    };
 
     // The idle update of the action list.
     auto *idle = new QTimer(this);
@@ -423,10 +436,12 @@ bool TSDIAppForm::FileSave() {
         return FileSaveAs();
     TKvDefLinks links{FData.get(), [this](bool connect) { FLive->ConnectKorvane(connect); }};
     std::string text = ::SaveToText(*KvChart1, links);
-    std::ofstream out(FFileName, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
-        throw std::runtime_error("cannot write " + FFileName);
-    out.close();
+    // A save that fails leaves the old document whole.
+    try {
+        WriteFileBytes(FFileName, text);
+    } catch (const std::system_error &e) {
+        throw std::runtime_error("cannot write " + FFileName + ": " + e.code().message());
+    }
     UpdateCaption();
     return true;
 }

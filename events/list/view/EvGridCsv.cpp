@@ -7,9 +7,10 @@
 #include "platform/system/CsvText.h"
 #include "platform/system/DateTime.h"
 #include "platform/ui/Dialogs.h"
+#include "shared/services/xml/Encoding.h"
 
-#include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 void TEvGrid::SaveCsv() {
     TSaveDialog dialog(this);
@@ -47,12 +48,11 @@ std::string TEvGrid::CsvText() const {
 bool TEvGrid::SaveCsvFile(const std::string &path) {
     if (!CheckOperationRights(okSaveCSV))
         return false;
-    const std::string text = CsvText();
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (f)
-        f << text;
-    f.close();
-    if (!f)
-        throw std::runtime_error("I/O error: cannot write " + path);
+    // A write that fails leaves a file of the same name as it was.
+    try {
+        WriteFileBytes(path, CsvText());
+    } catch (const std::system_error &e) {
+        throw std::runtime_error("I/O error: cannot write " + path + ": " + e.code().message());
+    }
     return true;
 }

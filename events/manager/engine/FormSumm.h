@@ -91,6 +91,8 @@ public:
     int fRemotePort = 3778; // port of the remote SQLite server
     // Milliseconds of a wrapping 32-bit clock; the steady clock unless replaced.
     std::function<uint32_t()> fTickCount;
+    // The date-time of events and of the deletion of old rows; the local time unless replaced.
+    std::function<TDateTime()> fNow = Now;
     // How long DoStart waits for the web session's first values.
     int fWebWaitMs = 30000;
 

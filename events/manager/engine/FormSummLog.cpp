@@ -8,10 +8,11 @@
 #include "events/manager/engine/FormSumm.h"
 
 #include "events/manager/engine/EngineLogs.h"
-#include "shared/services/db/SqlStatement.h"
 #include "events/manager/rules/PointRecords.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
+#include "shared/services/db/SqlStatement.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -105,8 +106,8 @@ void TFormSumm::WriteEventLogOnce(TPointItem1 &P, TRule1 &R, TStatus1 &S) {
     // 2. Close the event's open row.
     if (recovery && S.fLogID >= 0) {
         TSqlStatement update("update " + table + " set " + c.Status + " = 'R', " + c.Value2 + " = ?, " + c.Date2 +
-                                   " = ? where " + c.Sid + " = ? and " + c.Id + " = ?",
-                               {S.fStrR, TSqlDateTime{S.fdtR}, sid, static_cast<long long>(S.fLogID)});
+                                 " = ? where " + c.Sid + " = ? and " + c.Id + " = ?",
+                             {S.fStrR, TSqlDateTime{S.fdtR}, sid, static_cast<long long>(S.fLogID)});
         EngineLogs::UpdateLog(S.fLogID, update.LiteralText());
         ExecSqlStatement(*fDB, update);
         S.fLogID = -1;
@@ -124,6 +125,7 @@ void TFormSumm::WriteEventLogOnce(TPointItem1 &P, TRule1 &R, TStatus1 &S) {
                                              "Kv_DATE2, Kv_LEVEL, Kv_CODE, Kv_Description, Kv_VALUE, Kv_VALUE2, "
                                              "Kv_INT_CMT, Kv_STR_CMT) values ('E', "
                                            : " values (";
+    std::string failure;
     for (int attempt = 0; attempt < InsertAttempts && fDB; ++attempt) {
         std::string text;
         try {
@@ -134,16 +136,17 @@ void TFormSumm::WriteEventLogOnce(TPointItem1 &P, TRule1 &R, TStatus1 &S) {
                     fLogID = 0;
             }
             ++fLogID;
-            TSqlStatement insert(
-                "insert into " + table + columns + "?, ?, ?, ?, '0', ?, NULL, ?, ?, ?, ?, NULL, ?, ?)",
-                {sid, static_cast<long long>(fLogID), target, status, TSqlDateTime{when}, std::to_string(R.fDBLevel),
-                 R.fDBCode, R.fLogCaption, value, static_cast<long long>(R.fUserInt), R.fUserStr});
+            TSqlStatement insert("insert into " + table + columns + "?, ?, ?, ?, '0', ?, NULL, ?, ?, ?, ?, NULL, ?, ?)",
+                                 {sid, static_cast<long long>(fLogID), target, status, TSqlDateTime{when},
+                                  std::to_string(R.fDBLevel), R.fDBCode, R.fLogCaption, value,
+                                  static_cast<long long>(R.fUserInt), R.fUserStr});
             text = insert.LiteralText();
             EngineLogs::UpdateLog(fLogID, text);
             ExecSqlStatement(*fDB, insert);
             S.fLogID = fLogID;
             return;
         } catch (const std::exception &e) {
+            failure = e.what();
             DebugTrace(std::string("event engine: insert: ") + e.what());
             EngineLogs::UpdateLog(fLogID, "ERROR ::" + text);
             try {
@@ -153,6 +156,10 @@ void TFormSumm::WriteEventLogOnce(TPointItem1 &P, TRule1 &R, TStatus1 &S) {
             fLogID = 0;
         }
     }
+    // The event stays without its row: whoever holds the control learns it.
+    if (!failure.empty())
+        ReportProblem("data source \"" + db.FStrDB + "\": the event of \"" + target + "\" was not written to " + table +
+                      ": " + failure);
 }
 
 void TFormSumm::CloseOpenRowsAtStart() {
@@ -161,8 +168,8 @@ void TFormSumm::CloseOpenRowsAtStart() {
         return;
     const TLogColumns &c = db.fbJWLOG ? KvLogColumns : EvColumns;
     TSqlStatement close("update " + db.FStrLogTab + " set " + c.Status + " = 'R' where " + c.Sid + " = ? and " +
-                              c.Status + " = 'E'",
-                          {static_cast<long long>(db.FiServerID)});
+                            c.Status + " = 'E'",
+                        {static_cast<long long>(db.FiServerID)});
     EngineLogs::UpdateLog(0, close.LiteralText());
     ExecSqlStatement(*fDB, close);
 }
@@ -173,7 +180,7 @@ void TFormSumm::DeleteOldLogRows(int days) {
         return;
     const TLogColumns &c = db.fbJWLOG ? KvLogColumns : EvColumns;
     TSqlStatement remove("delete from " + db.FStrLogTab + " where " + c.Sid + " = ? and " + c.Date + " < ?",
-                           {static_cast<long long>(db.FiServerID), TSqlDateTime{Now() - days}});
+                         {static_cast<long long>(db.FiServerID), TSqlDateTime{fNow() - days}});
     ExecSqlStatement(*fDB, remove);
 }
 
@@ -185,19 +192,32 @@ void TFormSumm::DoUpdateSummTab() {
     const long long sid = db.FiServerID;
     // 1. The rows of this server are written anew at the first call after the start; a row's
     // ev_id is its point's position in the point list, as the viewer numbers its points.
+    // A row the database refuses is said; the other points keep their rows.
+    const auto refused = [&](const std::string &what, const std::exception &e) {
+        DebugTrace("event engine: summary table: " + what + ": " + e.what());
+        ReportProblem("data source \"" + db.FStrDB + "\": " + what + ": " + e.what());
+    };
     if (!FbSummCacheMade) {
         FbSummCacheMade = true;
-        ExecSqlStatement(*fDB, TSqlStatement("delete from " + table + " where ev_sid = ?", {sid}));
         FSummIndex.assign(static_cast<size_t>(fPointList->Count()), -1);
+        try {
+            ExecSqlStatement(*fDB, TSqlStatement("delete from " + table + " where ev_sid = ?", {sid}));
+        } catch (const std::exception &e) {
+            refused("the old rows of server " + std::to_string(sid) + " were not deleted from " + table, e);
+        }
         for (TPointItem1 *p : *fAlarmSumm) {
             auto entry = std::make_unique<TSummCache1>();
             entry->fPoint = FPointIndex.at(p);
             entry->fiRev = 0;
             FSummIndex[static_cast<size_t>(entry->fPoint)] = static_cast<int>(fSummCache.size());
-            ExecSqlStatement(*fDB, TSqlStatement("insert into " + table +
+            try {
+                ExecSqlStatement(*fDB, TSqlStatement("insert into " + table +
                                                          " (ev_sid, ev_id, ev_rev, ev_point) values "
                                                          "(?, ?, 0, ?)",
                                                      {sid, static_cast<long long>(entry->fPoint), p->fComment}));
+            } catch (const std::exception &e) {
+                refused("the summary row of \"" + p->fComment + "\" was not written to " + table, e);
+            }
             fSummCache.push_back(std::move(entry));
         }
         FSummRetry.assign(fSummCache.size(), false);
@@ -245,17 +265,17 @@ void TFormSumm::DoUpdateSummTab() {
         try {
             ExecSqlStatement(
                 *fDB, TSqlStatement("update " + table +
-                                          " set ev_edate = ?, ev_rdate = ?, EV_REV = ?, EV_RVAL = ?, "
-                                          "EV_EVAL = ?, EV_ACKID = ?, EV_STATUS1 = ?, EV_STATUS2 = ?, "
-                                          "EV_LEVEL = ? where ev_sid = ? and ev_id = ?",
-                                      {DateOrNull(e.fStart), DateOrNull(e.fFinish), static_cast<long long>(e.fiRev),
-                                       NumberOrNull(e.fRV, 1e199), NumberOrNull(e.fEV, 1e199),
-                                       static_cast<long long>(e.fAckID), e.fStatus1, e.fStatus2,
-                                       static_cast<long long>(e.fLevel), sid, static_cast<long long>(e.fPoint)}));
+                                        " set ev_edate = ?, ev_rdate = ?, EV_REV = ?, EV_RVAL = ?, "
+                                        "EV_EVAL = ?, EV_ACKID = ?, EV_STATUS1 = ?, EV_STATUS2 = ?, "
+                                        "EV_LEVEL = ? where ev_sid = ? and ev_id = ?",
+                                    {DateOrNull(e.fStart), DateOrNull(e.fFinish), static_cast<long long>(e.fiRev),
+                                     NumberOrNull(e.fRV, 1e199), NumberOrNull(e.fEV, 1e199),
+                                     static_cast<long long>(e.fAckID), e.fStatus1, e.fStatus2,
+                                     static_cast<long long>(e.fLevel), sid, static_cast<long long>(e.fPoint)}));
             FSummRetry[j] = false;
         } catch (const std::exception &ex) {
             // The cache already holds the new values: the row is written again at the next scan.
-            DebugTrace(std::string("event engine: summary row: ") + ex.what());
+            refused("the summary row " + std::to_string(e.fPoint) + " was not updated in " + table, ex);
             FSummRetry[j] = true;
         }
     }

@@ -158,7 +158,7 @@ void TFormSumm::ScanBody(int countBefore, bool &bSummDirty, bool &newEvent, bool
         }
     }
     // 11.
-    const TDateTime now = Now();
+    const TDateTime now = fNow();
     // 12.
     if (!fAlarmSumm)
         fAlarmSumm = std::make_unique<std::vector<TPointItem1 *>>();
@@ -627,7 +627,7 @@ void TFormSumm::DBUpdateSumm(TPointItem1 &pc, int pos, bool &bSummDirty, std::ve
     } else if (v.fStat1 == SummCode::Raised) {
         // 4. Held: the shown event is marked back to normal; the new one waits for the acknowledgement.
         pc.fSummV.fStat1 = SummCode::Normal;
-        pc.fSummV.fFinish = Now();
+        pc.fSummV.fFinish = fNow();
         if (v.fPos00 >= 0 && v.fPos00 < fnStatus)
             pc.fSummV.fVal2 = faStatus[static_cast<size_t>(v.fPos00)].fStrR;
         bSummDirty = true;

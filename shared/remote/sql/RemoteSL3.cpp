@@ -2,6 +2,7 @@
 // first request of a connection asks whether the server speaks UTF-8 (".UTF8?").
 #include "shared/remote/sql/RemoteSL3.h"
 
+#include "platform/system/ProblemReport.h"
 #include "shared/remote/sql/KorNet.h"
 #include "shared/remote/sql/SqlText.h"
 
@@ -36,6 +37,10 @@ void TRemoteSQLite3::Connect(const std::string &host) {
     fTcpClient.RemoteHost = h;
     fTcpClient.RemotePort = fServerPort;
     fTcpClient.Connect();
+    // Every control that reads the remote server comes through here: the user learns which
+    // server did not answer, not an empty chart or list.
+    if (!fTcpClient.Connected())
+        ReportProblem("remote SQLite server " + h + ":" + std::to_string(fServerPort) + " does not answer");
 }
 
 int TRemoteSQLite3::Exec(const std::string &s, int max) {

@@ -3,6 +3,7 @@
 // TKvChartData is attached to one chart and plugs its loader and live tick into the chart.
 #pragma once
 
+#include "platform/system/DateTime.h"
 #include "shared/services/net/UrlUtil.h"
 #include "trend/control/data/KvChartDB.h"
 #include "trend/control/data/KvQueries.h"
@@ -52,6 +53,11 @@ public:
     // this many rows, so drivers that hold a whole result stay small. 0 reads it in one.
     int FSliceRows = 20000;
     std::function<void(const std::string &note)> OnNotice;
+    // Hears the notes of each load as it ends, empty when there were none, so that a status line
+    // can show them and clear them again.
+    std::function<void(const std::string &notes)> OnLoadNotes;
+    // The current time: a CSV-folder file whose span it has passed is written to its end.
+    std::function<TDateTime()> Clock = Now;
     // Shows the read-password dialog for the code; the dialog answers ReadPasswordEntered.
     std::function<void(int code)> AskReadPassword;
     // The CSV, picture and print commands of the chart's buttons and menus.
@@ -83,6 +89,10 @@ public:
     void ReadPasswordEntered(int code);
 
 private:
+    // The roads of LoadHistory; answers whether a source was asked for the window.
+    bool LoadWindow(int mode);
+    // A window that a source was asked for and that holds no point of any loaded pen.
+    void NoteIfNoData(int mode, std::int64_t E, std::int64_t R);
     void LoadTable(int mode, std::int64_t E, std::int64_t R, std::int64_t F1);
     void LoadQuery(const TKvQuery &query, int mode, std::int64_t E, std::int64_t R, std::int64_t F1, std::int64_t F2);
     bool RunQuery(TAbstractSQL &db, const std::string &text, bool remote, const TSqlArgs &args);

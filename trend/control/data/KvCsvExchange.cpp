@@ -5,6 +5,7 @@
 #include "platform/system/CsvText.h"
 #include "platform/system/TextFile.h"
 #include "platform/ui/Application.h"
+#include "shared/services/xml/Encoding.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/chart/QuickSort.h"
@@ -13,12 +14,24 @@
 #include "trend/control/data/KvHistoryRows.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <fstream>
 #include <sstream>
+#include <system_error>
 
 namespace {
+
+// A pen's gap in a file: an empty field only says the pen has no point at that time, so a gap
+// is written as the not-a-number that readers of CSV files take for a missing value.
+constexpr const char *KvCsvGapText = "NaN";
+
+bool IsGapText(const std::string &t) {
+    return t.size() == 3 && std::toupper(static_cast<unsigned char>(t[0])) == 'N' &&
+           std::toupper(static_cast<unsigned char>(t[1])) == 'A' &&
+           std::toupper(static_cast<unsigned char>(t[2])) == 'N';
+}
 
 // One exported point. The value keeps its double: a single would turn 0.1 into
 // 0.100000001490116 in the file.
@@ -41,7 +54,9 @@ public:
         std::int64_t a = FRecords[static_cast<size_t>(i)].X, b = FRecords[static_cast<size_t>(j)].X;
         return a < b ? -1 : a > b ? 1 : 0;
     }
-    void SwapSortRecords(int i, int j) { std::swap(FRecords[static_cast<size_t>(i)], FRecords[static_cast<size_t>(j)]); }
+    void SwapSortRecords(int i, int j) {
+        std::swap(FRecords[static_cast<size_t>(i)], FRecords[static_cast<size_t>(j)]);
+    }
     void Sort() {
         QuickSort(
             0, Count() - 1, 10, [this](int i, int j) { SwapSortRecords(i, j); },
@@ -77,13 +92,45 @@ std::string Trim(const std::string &s) {
     return s.substr(b, e - b);
 }
 
-// The bytes up to and including the next LF (or to the end); advances pos.
+// The bytes up to and including the next line end (LF, CR LF or a lone CR), or to the end;
+// advances pos.
 std::string ReadBufferLine(const std::string &bytes, size_t &pos) {
-    size_t lf = bytes.find('\n', pos);
-    size_t end = lf == std::string::npos ? bytes.size() : lf + 1;
+    size_t at = bytes.find_first_of("\r\n", pos);
+    size_t end = at == std::string::npos                                               ? bytes.size()
+                 : bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? at + 2
+                                                                                       : at + 1;
     std::string line = bytes.substr(pos, end - pos);
     pos = end;
     return line;
+}
+
+// A quote opens or closes a quoted field; a doubled quote inside one does both.
+bool QuoteOpenAfter(const std::string &text, bool open) {
+    for (char ch : text)
+        if (ch == '"')
+            open = !open;
+    return open;
+}
+
+// One record: lines are joined while a quoted field is open, so a text holding a line break
+// stays in its field. A quote still open at the end of the data was no quoted field: the line
+// is then taken alone, and so is every later one (joining stops for the rest of the data).
+std::string ReadBufferRecord(const std::string &bytes, size_t &pos, bool &joining) {
+    const size_t start = pos;
+    std::string record = ReadBufferLine(bytes, pos);
+    if (!joining)
+        return record;
+    bool open = QuoteOpenAfter(record, false);
+    while (open && pos < bytes.size()) {
+        std::string next = ReadBufferLine(bytes, pos);
+        open = QuoteOpenAfter(next, open);
+        record += next;
+    }
+    if (!open)
+        return record;
+    joining = false;
+    pos = start;
+    return ReadBufferLine(bytes, pos);
 }
 
 bool TryRowX(const std::string &field, std::int64_t &x) {
@@ -125,7 +172,7 @@ std::string SaveCsvText(TKvChartData &data) {
                 continue;
             for (int i = 0; i < d->fUsedRec; ++i) {
                 const TKDataXY &p = d->DataXY[static_cast<size_t>(i)];
-                if (!p.Empty() && p.x >= S && p.x <= E && p.y < KvGapLimit) {
+                if (!p.Empty() && p.x >= S && p.x <= E) {
                     records.Add({p.x, n, p.y});
                     m = std::max(m, n);
                 }
@@ -149,7 +196,9 @@ std::string SaveCsvText(TKvChartData &data) {
             writeRow(records[i - 1].X);
         const TKvSeriresAttibutes &sa = c.SeriesAttribute[r.Pen];
         std::string value;
-        if (sa.minValue0 == sa.maxValue0) {
+        if (r.Value >= KvGapLimit) {
+            value = KvCsvGapText;
+        } else if (sa.minValue0 == sa.maxValue0) {
             double k = std::trunc(r.Value);
             std::string text = k >= 0 && k < static_cast<double>(c.fStrList.size()) ? c.fStrList[static_cast<size_t>(k)]
                                                                                     : std::string();
@@ -165,14 +214,12 @@ std::string SaveCsvText(TKvChartData &data) {
 }
 
 void SaveCSV(TKvChartData &data, const std::string &path) {
-    std::string text = SaveCsvText(data);
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f)
-        throw ECsvFileError("cannot write CSV file: " + path);
-    f << text;
-    f.close();
-    if (!f)
-        throw ECsvFileError("cannot write CSV file: " + path);
+    // A write that fails leaves a file of the same name as it was.
+    try {
+        WriteFileBytes(path, SaveCsvText(data));
+    } catch (const std::system_error &e) {
+        throw ECsvFileError("cannot write CSV file: " + path + ": " + e.code().message());
+    }
 }
 
 void LoadCsvStream(TKvChartData &data, const std::string &stream) {
@@ -191,10 +238,9 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream) {
     ClearSeries(c, 0);
     size_t pos = 0;
     int lineNo = 0, maxField = 0;
-    bool logging = false;
-    std::int64_t latest = 0;
+    bool logging = false, joining = true;
     while (pos < bytes.size()) {
-        std::string line = Trim(ReadBufferLine(bytes, pos));
+        std::string line = Trim(ReadBufferRecord(bytes, pos, joining));
         ++lineNo;
         if (lineNo == 1 && line.rfind("[LOGGING]", 0) == 0) {
             logging = true;
@@ -213,12 +259,13 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream) {
                 double v;
                 // A quoted field is text, not a value.
                 std::string t = Trim(f[k]);
-                if (TryRowValue(t, false, v) && std::isfinite(v))
+                if (IsGapText(t))
+                    row.V[k - 1] = KvNoValue; // a point that breaks the pen's line
+                else if (TryRowValue(t, false, v) && std::isfinite(v))
                     row.V[k - 1] = v;
             }
             maxField = std::max(maxField, static_cast<int>(std::min<size_t>(f.size() - 1, 16)));
             table->push_back(row);
-            latest = row.X;
             c.fXLimMax64 = c.fXLimMax64 == 0 ? row.X : std::max(c.fXLimMax64, row.X);
             c.fXLimMin64 = c.fXLimMin64 == 0 ? row.X : std::min(c.fXLimMin64, row.X);
         } else if (first) {
@@ -232,8 +279,10 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream) {
     std::stable_sort(table->begin(), table->end(), [](const TKvCsvRow &a, const TKvCsvRow &b) { return a.X < b.X; });
     for (int n = 1; n <= KvPenCount; ++n)
         c.SeriesAttribute[n].Visible = n <= maxField;
+    // The window ends at the latest row; a file without rows leaves it where it was.
+    if (!table->empty())
+        c.FXValueMAX64D = table->back().X;
     data.FbDB = std::move(table);
-    c.FXValueMAX64D = latest;
     data.Reload();
 }
 

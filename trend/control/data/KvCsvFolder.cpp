@@ -117,7 +117,14 @@ void LoadCsvFiles(TKvChartData &data, int mode) {
         std::string name = ExpandFileNamePattern(c.FCSVPath, fileTime);
         std::string bytes;
         if (c.FbInWeb) {
-            if (HttpGetToStream(c.FCSVWeb + name, bytes) != 200)
+            // A file the server does not have is a span without data; a server that does not
+            // answer is said once, and the later spans are not asked for.
+            int status = HttpGetToStream(c.FCSVWeb + name, bytes);
+            if (status == 0) {
+                data.NoteFailure("CSV web folder " + c.FCSVWeb + " does not answer");
+                break;
+            }
+            if (status != 200)
                 bytes.clear();
         } else {
             std::ifstream in(c.FCSVDir + name, std::ios::binary);
@@ -143,55 +150,74 @@ void LoadCsvFiles(TKvChartData &data, int mode) {
             }
         }
         bytes = DecodeTextFile(bytes);
+        const std::string where = (c.FbInWeb ? c.FCSVWeb : c.FCSVDir) + name;
         double fileTod = fileTime - std::floor(fileTime);
         bool haveBefore = false, started = false;
         TCsvRow before;
         std::vector<std::string> fields;
         std::string field;
+        int lineNo = 0, damaged = 0;
+        std::string firstDamage;
+        auto damage = [&](const std::string &what) {
+            if (damaged++ == 0)
+                firstDamage = "line " + std::to_string(lineNo) + ": " + what;
+        };
         auto endLine = [&]() -> bool { // false ends this file
+            ++lineNo;
             fields.push_back(field);
             field.clear();
             std::vector<std::string> f;
             f.swap(fields);
             if (f.size() < 2)
                 return true;
-            // The row time; a time that does not read skips the row.
+            // The row time; a time that does not read skips the row (a first line may be a title).
             double secs;
             std::string t0 = f[0];
+            bool timeRead = true;
             if (c.fiCSVTime == 0) {
-                if (!TryRowValue(t0, false, secs))
-                    return true;
+                timeRead = TryRowValue(t0, false, secs);
             } else {
                 TDateTime dt;
                 if (c.fiCSVTime == 1) {
-                    if (!TryParseRowDateTime(t0, dt))
-                        return true;
-                    secs = std::trunc((dt - fileTime) * 86400 + 0.5);
+                    timeRead = TryParseRowDateTime(t0, dt);
+                    if (timeRead)
+                        secs = std::trunc((dt - fileTime) * 86400 + 0.5);
                 } else {
                     int h, m, s2 = 0;
-                    if (std::sscanf(t0.c_str(), "%d:%d:%d", &h, &m, &s2) < 2)
-                        return true;
-                    secs = std::trunc((((h * 3600.0 + m * 60.0 + s2) / 86400.0) - fileTod) * 86400 + 0.5);
+                    timeRead = std::sscanf(t0.c_str(), "%d:%d:%d", &h, &m, &s2) >= 2;
+                    if (timeRead)
+                        secs = std::trunc((((h * 3600.0 + m * 60.0 + s2) / 86400.0) - fileTod) * 86400 + 0.5);
                 }
             }
             // A time no calendar holds (or no number at all) skips the row like one that does not read.
             constexpr double MaxRowSeconds = 3.2e11;
-            if (!std::isfinite(secs) || std::fabs(secs) > MaxRowSeconds)
+            if (timeRead && (!std::isfinite(secs) || std::fabs(secs) > MaxRowSeconds))
+                timeRead = false;
+            if (!timeRead) {
+                if (lineNo > 1)
+                    damage("the time \"" + t0 + "\" does not read");
                 return true;
+            }
             TCsvRow row;
             row.t = static_cast<std::int64_t>(std::trunc(secs)) * 1000 + T;
             size_t first = 1;
             if (c.fbCSVMsec) {
                 double ms;
                 if (TryRowValue(f[1], false, ms)) {
-                    if (!std::isfinite(ms) || std::fabs(ms) > MaxRowSeconds * 1000)
+                    if (!std::isfinite(ms) || std::fabs(ms) > MaxRowSeconds * 1000) {
+                        damage("the milliseconds \"" + f[1] + "\" do not read");
                         return true;
+                    }
                     row.t += static_cast<std::int64_t>(std::trunc(ms));
                 }
                 first = 2;
             }
-            for (size_t k = first; k < f.size() && k < 18 && row.values.size() < 16; ++k)
+            for (size_t k = first; k < f.size() && k < 18 && row.values.size() < 16; ++k) {
                 row.values.push_back(FieldNumber(f[k]));
+                // An empty field is a gap; any other text that is no number is damage.
+                if (row.values.back() == KvNoValue && !IsBlankText(f[k]))
+                    damage("the value \"" + f[k] + "\" is no number");
+            }
             if (row.t < E - R) {
                 before = row;
                 haveBefore = true;
@@ -205,19 +231,31 @@ void LoadCsvFiles(TKvChartData &data, int mode) {
             addRow(row);
             return row.t <= E;
         };
+        // Lines end at LF, CR LF or a lone CR.
         bool go = true;
-        for (size_t i = 0; i < bytes.size() && go; ++i) {
+        size_t i = 0;
+        for (; i < bytes.size() && go; ++i) {
             char ch = bytes[i];
-            if (ch == '\n')
+            if (ch == '\n' || ch == '\r') {
+                if (ch == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                    ++i;
                 go = endLine();
-            else if (ch == ',') {
+            } else if (ch == ',') {
                 if (fields.size() < 18)
                     fields.push_back(field);
                 field.clear();
-            } else if (ch != '\r')
+            } else {
                 field += ch;
+            }
         }
-        // A line without its LF may still be being written: it is left for the next load.
+        // A last line without its end may still be being written: it is left for the next load
+        // unless the file's span is over.
+        if (go && i == bytes.size() && (!field.empty() || !fields.empty()) &&
+            T + static_cast<std::int64_t>(c.FCSVSpan) * 1000 <= DtToMsExact(data.Clock()))
+            endLine();
+        if (damaged > 0)
+            data.NoteFailure("CSV file \"" + where + "\" " + firstDamage +
+                             (damaged > 1 ? " (" + std::to_string(damaged - 1) + " more damaged lines)" : ""));
     }
     for (int n = 1; n <= KvPenCount; ++n)
         if (PenPassesMode(c, n, mode))

@@ -331,8 +331,27 @@ void TKvChartData::LoadQuery(const TKvQuery &query, int mode, std::int64_t E, st
 }
 
 void TKvChartData::LoadHistory(int mode) {
-    TKvChart &c = Chart;
     FLoadNotes.clear();
+    if (LoadWindow(mode))
+        NoteIfNoData(mode, mode == 2 ? Chart.FXValueMAX64U : Chart.FXValueMAX64D, Chart.FXValueRange64);
+    if (OnLoadNotes)
+        OnLoadNotes(FLoadNotes);
+}
+
+void TKvChartData::NoteIfNoData(int mode, std::int64_t E, std::int64_t R) {
+    // A source that failed has said so already.
+    if (!FLoadNotes.empty())
+        return;
+    for (int n = 1; n <= KvPenCount; ++n) {
+        const TKvDataSeries *d = Chart.SeriesAttribute[n].Data.get();
+        if (PenPassesMode(Chart, n, mode) && d && d->fUsedRec > 0)
+            return;
+    }
+    Note("no data between " + DateTimeToText(MsToDt(E - R)) + " and " + DateTimeToText(MsToDt(E)));
+}
+
+bool TKvChartData::LoadWindow(int mode) {
+    TKvChart &c = Chart;
     std::int64_t E = mode == 2 ? c.FXValueMAX64U : c.FXValueMAX64D;
     std::int64_t R = c.FXValueRange64;
     auto fireSetData = [&]() {
@@ -356,14 +375,15 @@ void TKvChartData::LoadHistory(int mode) {
             }
         }
         c.UpdateDigitalGrid();
-        return;
+        return true;
     }
     bool db = IsConnectDB();
     if (!db && !FbDB && c.FOnSetData) {
         fireSetData();
         c.RefreshPlot();
-        return;
+        return false;
     }
+    bool asked = false;
     {
         TStopDrawGuard guard(c);
         TWaitCursor wait;
@@ -375,16 +395,19 @@ void TKvChartData::LoadHistory(int mode) {
         std::int64_t F1 = E - (R * 11 / 10), F2 = E + R / 10;
         try {
             if (c.FbInWeb && !c.FbConnectCSV2) {
-                if (m_Que.Count > 0)
+                asked = m_Que.Count > 0;
+                if (asked)
                     LoadWebHistory(*this, mode, F1, F2);
             } else if (FbDB) {
+                asked = true;
                 LoadTable(mode, E, R, F1);
             } else if (db) {
+                asked = m_Que.Count > 0;
                 for (int q = 0; q < m_Que.Count; ++q)
                     LoadQuery(m_Que.Items[static_cast<size_t>(q)], mode, E, R, F1, F2);
             } else {
                 c.RefreshPlot();
-                return;
+                return false;
             }
         } catch (const std::exception &e) {
             NoteFailure(SourceText() + "history: " + e.what());
@@ -393,4 +416,5 @@ void TKvChartData::LoadHistory(int mode) {
     }
     c.UpdateDigitalGrid();
     c.RefreshPlot();
+    return asked;
 }

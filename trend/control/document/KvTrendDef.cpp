@@ -6,6 +6,7 @@
 #include "platform/system/DocumentError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Timer.h"
+#include "shared/services/xml/Encoding.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvDefEncoding.h"
 #include "trend/control/chart/KvGrid.h"
@@ -17,7 +18,7 @@
 #include <QMetaObject>
 #include <QScrollBar>
 #include <filesystem>
-#include <fstream>
+#include <system_error>
 #include <vector>
 
 namespace {
@@ -626,19 +627,9 @@ bool SaveToFile(TKvChart &chart, const TKvDefLinks &links, const std::string &fi
     } catch (const std::exception &) {
         return false;
     }
-    std::string tmp = filename + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        if (!f)
-            return false;
-        f << text;
-        if (!f.flush())
-            return false;
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, filename, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
+    try {
+        WriteFileBytes(filename, text);
+    } catch (const std::system_error &) {
         return false;
     }
     chart.fFilename = filename;

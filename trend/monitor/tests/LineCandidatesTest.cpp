@@ -107,9 +107,12 @@ protected:
                           z + ");";
         temp.Write("make.sql", sql);
         ASSERT_EQ(std::system(("sqlite3 " + temp.File("cat.db") + " < " + temp.File("make.sql")).c_str()), 0);
-        temp.Write("odbc.ini", "[KvCatalog]\nDriver=SQLite3\nDatabase=" + temp.File("cat.db") + "\n");
+        // The driver manager keeps what it read of a data source for the process: a name used once per test.
+        static int serial = 0;
+        const std::string dsn = "KvCatalog" + std::to_string(++serial);
+        temp.Write("odbc.ini", "[" + dsn + "]\nDriver=SQLite3\nDatabase=" + temp.File("cat.db") + "\n");
         setenv("ODBCINI", temp.File("odbc.ini").c_str(), 1);
-        db.DoConnect("KvCatalog", "", "");
+        db.DoConnect(dsn, "", "");
         ASSERT_TRUE(db.Connected());
     }
     void TearDown() override { unsetenv("ODBCINI"); }
@@ -206,7 +209,7 @@ TEST(LineCandidates, SheetRowsAreReadUpToTheFirstEmptyTitleAlsoInsideABlock) {
     sheet.SetBlock(1, 1, LinesToSheet(rows));
     EXPECT_EQ(sheet.Cell(1, 8).Text(), "小数点位置");
     EXPECT_EQ(LinesFromSheet(sheet), rows); // the second block ends early
-    sheet.Cells.Set(13, 1, TCell()); // the twelfth candidate, inside the second block
+    sheet.Cells.Set(13, 1, TCell());        // the twelfth candidate, inside the second block
     sheet.Cells.Set(13, 2, TCell("kept out"));
     std::vector<TKvLineRow> read = LinesFromSheet(sheet);
     ASSERT_EQ(read.size(), 11u);

@@ -6,6 +6,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvDataSeries.h"
@@ -117,8 +118,9 @@ TEST(Sdimain, ADamagedDocumentKeepsTheWindowAsItWas) {
     TDialogDriver::ChooseFile(temp.File("damaged.kdt"));
     form.Action("FileOpen1")->trigger();
     ASSERT_EQ(RecordedMessages().size(), 1u);
-    EXPECT_EQ(RecordedMessages()[0].Text.rfind("File \"" + temp.File("damaged.kdt") + "\" is not a trend definition: ", 0),
-              0u)
+    EXPECT_EQ(
+        RecordedMessages()[0].Text.rfind("File \"" + temp.File("damaged.kdt") + "\" is not a trend definition: ", 0),
+        0u)
         << RecordedMessages()[0].Text;
     EXPECT_EQ(form.FFileName, doc);
     EXPECT_EQ(form.windowTitle().toStdString(), title);
@@ -158,6 +160,12 @@ TEST(Sdimain, SavingWritesNoByteOrderMarkAndCancelKeepsUntitled) {
     ASSERT_GT(bytes.size(), 3u);
     EXPECT_NE(bytes.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(bytes.substr(0, 5), "<?xml");
+    {
+        // A save that fails says so and leaves the saved document whole.
+        TFileSizeLimit full(16);
+        EXPECT_THROW(form.FileSave(), std::runtime_error);
+    }
+    EXPECT_EQ(temp.Read("saved.kdt"), bytes);
     form.FileNew();
     EXPECT_EQ(form.windowTitle().toStdString(), "無題-ZuVaruzEzovevo");
 }

@@ -4,6 +4,7 @@
 #include "GridFixture.h"
 
 #include "platform/system/Process.h"
+#include "testing/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,14 @@ TEST_F(CsvTest, AnUnwritableFileRaises) {
     LogColumns();
     Load("select * from KvLOG");
     EXPECT_THROW(Grid->SaveCsvFile(Temp.File("missing/dir/out.csv")), std::runtime_error);
+
+    // One that cannot be written whole leaves the earlier file as it was.
+    Temp.Write("earlier.csv", "earlier");
+    {
+        TFileSizeLimit full(16);
+        EXPECT_THROW(Grid->SaveCsvFile(Temp.File("earlier.csv")), std::runtime_error);
+    }
+    EXPECT_EQ(Temp.Read("earlier.csv"), "earlier");
 }
 
 } // namespace

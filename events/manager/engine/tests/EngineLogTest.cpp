@@ -1,9 +1,13 @@
 // The KvLOG layout through the remote SQLite stand-in: the start-up close and the deletion of
 // old rows touch only the engine's own server, ids continue from the largest of the whole table,
-// AppendRecover adds a recovery row, and a lost database is reconnected through the dialog.
+// AppendRecover adds a recovery row, and a lost database is reconnected through the dialog;
+// PostgreSQL through ODBC takes texts at their column limits and times at midnight, and an event
+// whose row it refuses is said.
 #include "events/manager/engine/tests/EngineFixture.h"
 
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
+#include "shared/services/db/tests/PostgresServer.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +49,25 @@ insert into KvLOG (Kv_LOGTYPE, Kv_SID, Kv_ID, Kv_STATUS, Kv_DATE) values
     ('E', 7, 2, 'R', julianday('now') - 2415018.5 - 40),
     ('E', 9, 1, 'R', julianday('now') - 2415018.5 - 40);
 )";
+
+// psql's rows of a statement, columns joined by "|".
+std::string Psql(const TPostgresServer &pg, const std::string &sql) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"psql", "-q", "-At", "-h", "127.0.0.1", "-p", std::to_string(pg.Port()), "-U", "postgres",
+                          "-d", "postgres", "-c", sql},
+                         &out),
+              0)
+        << out;
+    return out;
+}
+
+// The data source over the server, in the test's own ODBC file. The driver manager keeps what it
+// read of a data source for the process: a name used once per test.
+void PostgresSource(const TTempFolder &temp, const TPostgresServer &pg, const std::string &name) {
+    temp.Write("odbc.ini", "[" + name + "]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                               std::to_string(pg.Port()) + "\nDatabase=postgres\n");
+    setenv("ODBCINI", temp.File("odbc.ini").c_str(), 1);
+}
 
 } // namespace
 
@@ -111,4 +134,108 @@ TEST_F(EngineTest, LostDatabaseIsReconnectedThroughTheDialog) {
     EXPECT_EQ(Rows("select count(*) from KvLOG"), std::vector<std::string>{"1"});
     auto log = Temp.Read("common/RyxLOG/RqUpdateLog.Log");
     EXPECT_NE(log.find("DB DISCONNECTED"), std::string::npos);
+}
+
+TEST_F(EngineTest, PostgreSqlTakesTextsAtTheirLimitsAndMidnightAndARefusedRowIsSaid) {
+    TPostgresServer pg;
+    if (!pg.Started())
+        GTEST_SKIP() << "PostgreSQL did not start";
+    Psql(pg, "create table KvLOG (Kv_LOGTYPE varchar(1), Kv_SID integer, Kv_ID integer, Kv_TARGET varchar(32), "
+             "Kv_STATUS varchar(1), Kv_ACK varchar(1), Kv_DATE timestamp, Kv_DATE2 timestamp, Kv_LEVEL varchar(8), "
+             "Kv_CODE varchar(8), Kv_Description varchar(40), Kv_VALUE varchar(16), Kv_VALUE2 varchar(16), "
+             "Kv_INT_CMT integer, Kv_STR_CMT varchar(8));");
+    PostgresSource(Temp, pg, "KvEventsPg");
+    // 32 characters, one of them outside the basic plane; the second point's has 33.
+    const std::string atLimit = "ポンプ𠮷ABCDEFGHIJKLMNOPQRSTUVWXYZ12", overLimit = atLimit + "3";
+    const std::string caption = "高温 'q' \"dq\", comma — ümlaut, forty chars";
+    Tags("T1,double,0\nTxt,text,x\n");
+    TKevDocument doc;
+    doc.DB = {{"DSN", "KvEventsPg"}, {"UID", "postgres"}, {"LogTable", "KvLOG"}, {"ServerID", "7"}, {"UseKvLOG", "1"}};
+    doc.Rules = {{{"ID", "1"},
+                  {"Enabled", "1"},
+                  {"RuleID", "1"},
+                  {"RuleID2", "1"},
+                  {"LogCaption", caption},
+                  {"Rule", "[T1] > 50"},
+                  {"EnableRep", "1"},
+                  {"DbLevel", "3"},
+                  {"DbCode", "コード８文字まで"},
+                  {"DbExp1", "[T1]"},
+                  {"UserStr", "利用者"}}};
+    for (const std::string &comment : {atLimit, overLimit})
+        doc.Points.push_back({{"ID", doc.Points.empty() ? "1" : "2"},
+                              {"Enabled", "1"},
+                              {"EnableLog", "1"},
+                              {"COMMENT", comment},
+                              {"RuleID", "1"},
+                              {"DES1S", ""},
+                              {"PRECISION", "2"}});
+    std::vector<std::string> said;
+    SetProblemHandler([&](const std::string &text) { said.push_back(text); });
+    Engine->fbDoLog = true;
+    ASSERT_TRUE(Start(doc));
+    Engine->fNow = [] { return EncodeDate(2026, 12, 31) + EncodeTime(23, 59, 59); };
+    Write("T1", 61.256);
+    WaitSeen("T1", 61.256);
+    ScanAt(2000);
+    Engine->fNow = [] { return EncodeDate(2027, 1, 1); };
+    Write("T1", 3);
+    WaitSeen("T1", 3);
+    ScanAt(3000);
+    SetProblemHandler({});
+    EXPECT_EQ(Psql(pg, "select Kv_ID, Kv_TARGET, Kv_STATUS, Kv_DATE, Kv_DATE2, Kv_CODE, Kv_Description, Kv_VALUE, "
+                       "Kv_VALUE2, Kv_STR_CMT from KvLOG order by Kv_ID"),
+              "1|" + atLimit + "|R|2026-12-31 23:59:59|2027-01-01 00:00:00|コード８文字まで|" + caption +
+                  "|61.26|3.00|利用者\n");
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(
+        said[0].rfind("data source \"KvEventsPg\": the event of \"" + overLimit + "\" was not written to KvLOG: ", 0),
+        0u)
+        << said[0];
+}
+
+TEST_F(EngineTest, ASummaryRowTheDatabaseRefusesIsSaidAndTheOtherPointsKeepTheirs) {
+    TPostgresServer pg;
+    if (!pg.Started())
+        GTEST_SKIP() << "PostgreSQL did not start";
+    Psql(pg, "create table EVSUM (ev_sid integer, ev_id integer, ev_rev integer, ev_point varchar(8), "
+             "EV_STATUS1 varchar(1), EV_STATUS2 varchar(40), EV_LEVEL integer, ev_edate timestamp, "
+             "ev_rdate timestamp, EV_EVAL double precision, EV_RVAL double precision, EV_ACKID integer);");
+    PostgresSource(Temp, pg, "KvSummaryPg");
+    Tags("T1,double,0\nTxt,text,x\n");
+    TKevDocument doc;
+    doc.DB = {{"DSN", "KvSummaryPg"}, {"UID", "postgres"}, {"SumTable", "EVSUM"}, {"ServerID", "7"}};
+    doc.Rules = {{{"ID", "1"},
+                  {"Enabled", "1"},
+                  {"RuleID", "1"},
+                  {"RuleID2", "1"},
+                  {"LogCaption", "High"},
+                  {"Rule", "[T1] > 50"},
+                  {"EnableRep", "1"},
+                  {"DbLevel", "3"},
+                  {"DbExp1", "[T1]"}}};
+    for (const char *comment : {"Pump one, too long", "Pump 2"})
+        doc.Points.push_back({{"ID", doc.Points.empty() ? "1" : "2"},
+                              {"Enabled", "1"},
+                              {"EnableSum", "1"},
+                              {"COMMENT", comment},
+                              {"RuleID", "1"},
+                              {"DES1S", ""},
+                              {"PRECISION", "2"}});
+    std::vector<std::string> said;
+    SetProblemHandler([&](const std::string &text) { said.push_back(text); });
+    Engine->fbDoLog = true;
+    ASSERT_TRUE(Start(doc));
+    Write("T1", 61);
+    WaitSeen("T1", 61);
+    ScanAt(2000);
+    SetProblemHandler({});
+    EXPECT_EQ(Psql(pg, "select ev_sid, ev_id, ev_point, EV_STATUS1, EV_STATUS2, EV_EVAL from EVSUM"),
+              "7|1|Pump 2|1|High|61\n");
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said[0].rfind("data source \"KvSummaryPg\": the summary row of \"Pump one, too long\" was not written to "
+                            "EVSUM: ",
+                            0),
+              0u)
+        << said[0];
 }

@@ -5,6 +5,7 @@
 #include "ScriptedServer.h"
 #include "outside/sqliteserver/SqliteServer.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/ProblemReport.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -209,12 +210,17 @@ TEST(RemoteSL3Protocol, TheNextRequestReopensALostConnection) {
     }
 }
 
-TEST(RemoteSL3Protocol, NotConnectedIsAnError) {
+TEST(RemoteSL3Protocol, NotConnectedIsAnErrorAndSaid) {
+    std::vector<std::string> said;
+    SetProblemHandler([&](const std::string &text) { said.push_back(text); });
     TRemoteSQLite3 sql;
     sql.fServerPort = FreeLoopbackPort();
     sql.Connect("127.0.0.1");
+    SetProblemHandler({});
     EXPECT_FALSE(sql.Connected());
     EXPECT_THROW(sql.Exec("select 1", 0), ESQLerror);
+    EXPECT_EQ(said, std::vector<std::string>{"remote SQLite server 127.0.0.1:" + std::to_string(sql.fServerPort) +
+                                             " does not answer"});
 }
 
 TEST_F(RegistryFolder, TimeOutComesFromTheUserSettings) {

@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/FileSizeLimit.h"
+
+#include <filesystem>
+
+#include <sys/stat.h>
+
 namespace {
 
 std::string Utf16Le(std::u16string_view s) {
@@ -77,4 +83,29 @@ TEST(Encoding, ShiftJisConvertsBothWays) {
     EXPECT_EQ(EncodeText(nihon, enShiftJIS), "\x93\xfa\x96\x7b");
     EXPECT_EQ(DecodeText("\x93\xfa\x96\x7b", enShiftJIS), nihon);
     EXPECT_EQ(EncodeText("\xF0\x9F\x98\x80", enShiftJIS), "?");
+}
+
+TEST(Encoding, AWriteThatFailsLeavesTheOldFileWholeAndAReplacementKeepsItsModeAndLink) {
+    TTempFolder temp;
+    const std::string path = temp.File("settings.kev2");
+    WriteFileBytes(path, "old content");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    {
+        TFileSizeLimit full(16); // the new bytes cannot all be written
+        EXPECT_THROW(WriteFileBytes(path, std::string(1000, 'x')), std::system_error);
+    }
+    EXPECT_EQ(ReadFileBytes(path), "old content");
+    size_t files = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(temp.Path()))
+        ++files;
+    EXPECT_EQ(files, 1u) << "no half-written file is left beside it";
+
+    const std::string link = temp.File("link.kev2");
+    std::filesystem::create_symlink(path, link);
+    WriteFileBytes(link, "new content");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(path), "new content");
+    struct stat st {};
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }

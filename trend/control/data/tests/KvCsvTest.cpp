@@ -1,5 +1,6 @@
 // CSV export and import round trips, and the CSV folder road over local and bzip2 files.
 #include "platform/system/CodePage.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
@@ -133,6 +134,14 @@ TEST_F(CsvTest, ImportRules) {
     EXPECT_TRUE(chart.SeriesAttribute[3].Visible);
     EXPECT_FALSE(chart.SeriesAttribute[4].Visible);
     EXPECT_THROW(LoadCSV(data, Temp.File("missing.csv")), ECsvFileError);
+
+    // An export that cannot be written whole raises and leaves the earlier file as it was.
+    Temp.Write("earlier.csv", "earlier");
+    {
+        TFileSizeLimit full(16);
+        EXPECT_THROW(SaveCSV(data, Temp.File("earlier.csv")), ECsvFileError);
+    }
+    EXPECT_EQ(Temp.Read("earlier.csv"), "earlier");
 }
 
 TEST_F(CsvTest, ImportReadsUtf8AndShiftJisAlike) {
@@ -145,7 +154,8 @@ TEST_F(CsvTest, ImportReadsUtf8AndShiftJisAlike) {
         EXPECT_EQ((*data.FbDB)[0].V[1], 2);
     }
     // A mark before the first row leaves the row a row, not a title line.
-    LoadCsvStream(data, "\xEF\xBB\xBF" "2026/12/19 11:59:00,7\r\n");
+    LoadCsvStream(data, "\xEF\xBB\xBF"
+                        "2026/12/19 11:59:00,7\r\n");
     ASSERT_EQ(data.FbDB->size(), 1u);
     EXPECT_EQ((*data.FbDB)[0].V[0], 7);
 }
@@ -159,13 +169,15 @@ TEST(CsvFolderNames, PatternAndBzip) {
 
 TEST_F(CsvTest, FolderFilesWithAByteOrderMarkKeepTheirFirstRow) {
     HourlyFolder(At(11, 30, 0), 1800000); // window 11:00 .. 11:30
-    Temp.Write("2026121911.csv", "\xEF\xBB\xBF" "0,7\n1200,9\n");
+    Temp.Write("2026121911.csv", "\xEF\xBB\xBF"
+                                 "0,7\n1200,9\n");
     ASSERT_TRUE(ConnectCSV(data, true));
     EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)), (TPenPoints{{At(11, 0, 0), 7}, {At(11, 20, 0), 9}}));
 }
 
 TEST_F(CsvTest, FolderLeavesALineWithoutItsEndForTheNextLoad) {
     HourlyFolder(At(11, 30, 0), 1800000); // window 11:00 .. 11:30
+    data.Clock = [] { return EncodeDate(2026, 12, 19) + EncodeTime(11, 30, 0); };
     Temp.Write("2026121911.csv", "0,7\n600,8\n1200,9");
     ASSERT_TRUE(ConnectCSV(data, true));
     EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)), (TPenPoints{{At(11, 0, 0), 7}, {At(11, 10, 0), 8}}));
@@ -204,8 +216,8 @@ TEST_F(CsvTest, FolderReadsEachSpanAndSkipsBadTimes) {
     EXPECT_FALSE(chart.FStopDraw);
 }
 
-TEST_F(CsvTest, ExportLeavesOutGapsAndIndexesTheTextListOfTextPens) {
-    Add(1, At(11, 51, 0), KvGapLimit); // a gap: no line
+TEST_F(CsvTest, ExportWritesGapsAsNaNAndIndexesTheTextListOfTextPens) {
+    Add(1, At(11, 51, 0), KvGapLimit); // a gap
     Add(1, At(11, 52, 0), 1e30);
     chart.SeriesAttribute[2].minValue0 = chart.SeriesAttribute[2].maxValue0 = 0;
     chart.fStrList = {"zero", "one"};
@@ -217,11 +229,12 @@ TEST_F(CsvTest, ExportLeavesOutGapsAndIndexesTheTextListOfTextPens) {
     for (const auto &t : texts)
         Add(2, At(11, t.Minute, 0), t.Value);
     const std::string text = SaveCsvText(data);
-    EXPECT_EQ(text.find("11:51:00"), std::string::npos) << text;
+    EXPECT_NE(text.find("2026/12/19 11:51:00,NaN,\r\n"), std::string::npos) << text;
     EXPECT_NE(text.find("2026/12/19 11:52:00,1e+30,\r\n"), std::string::npos) << text;
     for (const auto &t : texts) {
         SCOPED_TRACE(t.Minute);
-        EXPECT_NE(text.find("2026/12/19 11:" + std::to_string(t.Minute) + ":00,," + t.Field + "\r\n"), std::string::npos)
+        EXPECT_NE(text.find("2026/12/19 11:" + std::to_string(t.Minute) + ":00,," + t.Field + "\r\n"),
+                  std::string::npos)
             << text;
     }
 }
@@ -237,4 +250,150 @@ TEST_F(CsvTest, ImportTakesSixteenPensAndTheMillisecondDigitsAsACount) {
     EXPECT_EQ(r.V[15], 16);
     EXPECT_GE(r.V[16], KvTableNoValue) << "a 17th value is ignored";
     EXPECT_TRUE(chart.SeriesAttribute[16].Visible);
+}
+
+TEST_F(CsvTest, FolderLineEndsOfEveryKindAndTheLastLineOfASpanThatIsOver) {
+    HourlyFolder(At(11, 30, 0), 1800000); // window 11:00 .. 11:30
+    const TPenPoints all{{At(11, 0, 0), 7}, {At(11, 10, 0), 8}, {At(11, 20, 0), 9}};
+    const TPenPoints open{{At(11, 0, 0), 7}, {At(11, 10, 0), 8}};
+    const struct {
+        const char *Name;
+        std::string Bytes;
+        int ClockHour; // the file's span runs 11:00 .. 12:00
+        TPenPoints Want;
+    } cases[] = {
+        {"LF", "0,7\n600,8\n1200,9\n", 11, all},
+        {"CR LF", "0,7\r\n600,8\r\n1200,9\r\n", 11, all},
+        {"CR only", "0,7\r600,8\r1200,9\r", 11, all},
+        {"mark and CR only",
+         "\xEF\xBB\xBF"
+         "0,7\r600,8\r1200,9\r",
+         11, all},
+        {"no last end, span over", "0,7\r\n600,8\r\n1200,9", 12, all},
+        {"no last end, span running", "0,7\r600,8\r1200,9", 11, open},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.Name);
+        int hour = k.ClockHour;
+        data.Clock = [hour] { return EncodeDate(2026, 12, 19) + EncodeTime(hour, hour == 11 ? 30 : 0, 0); };
+        Temp.Write("2026121911.csv", k.Bytes);
+        ConnectCSV(data, true);
+        EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)), k.Want);
+        EXPECT_EQ(data.FLoadNotes, "");
+    }
+}
+
+TEST_F(CsvTest, FolderNamesTheFileAndLineOfADamagedRowAndKeepsTheGoodOnes) {
+    HourlyFolder(At(11, 30, 0), 1800000); // window 11:00 .. 11:30
+    Temp.Write("2026121911.csv", "TIME,Flow\n0,7\n600,8x\n9O0,1\n1200,9\n");
+    std::vector<std::string> heard;
+    data.OnNotice = [&](const std::string &note) { heard.push_back(note); };
+    ConnectCSV(data, true);
+    EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)),
+              (TPenPoints{{At(11, 0, 0), 7}, {At(11, 10, 0), KvNoValue}, {At(11, 20, 0), 9}}));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], "CSV file \"" + Temp.File("2026121911.csv") +
+                            "\" line 3: the value \"8x\" is no number (1 more damaged lines)");
+}
+
+TEST_F(CsvTest, TextsWithLineBreaksQuotesAndCommasStayInTheirFieldsForUsAndPython) {
+    chart.SeriesAttribute[1].Caption = "Flow\r\nmain";
+    chart.SeriesAttribute[2].Caption = "状態, \"A\"";
+    chart.SeriesAttribute[2].minValue0 = chart.SeriesAttribute[2].maxValue0 = 0; // a text pen
+    chart.fStrList = {"", "stopped\nby \"op\", 2"};
+    Add(1, At(11, 55, 0), 1.5);
+    Add(2, At(11, 55, 0), 1);
+    Add(3, At(11, 55, 0), 5);
+    Add(3, At(11, 56, 0), 6);
+    const std::string path = Temp.File("texts.csv");
+    SaveCSV(data, path);
+
+    const std::string script = "import csv,json,sys\n"
+                               "with open(sys.argv[1], encoding='cp932', newline='') as f:\n"
+                               "    rows = list(csv.reader(f))\n"
+                               "print(json.dumps([rows[0][:4]] + rows[1:], ensure_ascii=False))\n";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, path}, &out), 0) << out;
+    EXPECT_EQ(out, "[[\"TIME\", \"Flow\\r\\nmain\", \"状態, \\\"A\\\"\", \"系列03\"], "
+                   "[\"2026/12/19 11:55:00\", \"1.5\", \"stopped\\nby \\\"op\\\", 2\", \"5\"], "
+                   "[\"2026/12/19 11:56:00\", \"\", \"\", \"6\"]]\n");
+
+    TKvChart other;
+    TKvChartData back(other);
+    other.FXValueRange64 = R;
+    LoadCSV(back, path);
+    EXPECT_EQ(other.SeriesAttribute[1].Caption, "Flow\r\nmain");
+    EXPECT_EQ(other.SeriesAttribute[2].Caption, "状態, \"A\"");
+    EXPECT_EQ(other.SeriesAttribute[3].Caption, "系列03");
+    EXPECT_EQ(PointsOf(other, 1, 0, E), (TPenPoints{{At(11, 55, 0), 1.5}}));
+    EXPECT_EQ(PointsOf(other, 3, 0, E), (TPenPoints{{At(11, 55, 0), 5}, {At(11, 56, 0), 6}}));
+
+    // A quote that never closes takes no later line into its field.
+    LoadCsvStream(back, "TIME,A\n2026/12/19 11:55:00,1\n2026/12/19 11:56:00,2\"x\n2026/12/19 11:57:00,3\n");
+    ASSERT_EQ(back.FbDB->size(), 3u);
+    EXPECT_EQ((*back.FbDB)[2].V[0], 3);
+}
+
+TEST_F(CsvTest, AnEmptyChartExportsItsHeaderAndImportsWithoutMovingTheWindow) {
+    const std::string path = Temp.File("empty.csv");
+    SaveCSV(data, path);
+    const std::string text = Temp.Read("empty.csv");
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    LoadCSV(data, path);
+    ASSERT_TRUE(data.IsCSVReady());
+    EXPECT_TRUE(data.FbDB->empty());
+    EXPECT_EQ(chart.FXValueMAX64D, E);
+    EXPECT_EQ(chart.fXLimMin64, 0);
+    EXPECT_EQ(chart.fXLimMax64, 0);
+}
+
+TEST_F(CsvTest, AFileWithItsNewestRowFirstEndsTheWindowAtThatRow) {
+    LoadCsvStream(data, "TIME,A\n2026/12/19 11:59:00,2\n2026/12/19 11:58:00,1\n");
+    EXPECT_EQ(chart.FXValueMAX64D, At(11, 59, 0));
+    EXPECT_EQ(PointsOf(chart, 1, 0, E), (TPenPoints{{At(11, 58, 0), 1}, {At(11, 59, 0), 2}}));
+}
+
+TEST_F(CsvTest, AWebFolderThatDoesNotAnswerIsSaidOnce) {
+    HourlyFolder(At(12, 0, 0), 3 * 3600000); // three hourly files
+    chart.FbInWeb = true;
+    chart.FCSVWeb = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/";
+    chart.FbConnectCSV = true;
+    data.LoadHistory(0);
+    EXPECT_EQ(data.FLoadNotes, "CSV web folder " + chart.FCSVWeb + " does not answer\n");
+}
+
+TEST_F(CsvTest, ImportLinesEndAtLfCrLfOrALoneCr) {
+    for (const char *end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(testing::PrintToString(std::string(end)));
+        const std::string e = end;
+        LoadCsvStream(data, "TIME,A,B" + e + "2026/12/19 11:58:00,1,2" + e + "2026/12/19 11:59:00,3,4" + e);
+        EXPECT_EQ(chart.SeriesAttribute[2].Caption, "B");
+        ASSERT_EQ(data.FbDB->size(), 2u);
+        EXPECT_EQ((*data.FbDB)[1].X, At(11, 59, 0));
+        EXPECT_EQ((*data.FbDB)[1].V[1], 4);
+    }
+}
+
+TEST_F(CsvTest, AGapComesBackAsAGapForUsAndAsNotANumberForPython) {
+    Add(1, At(11, 55, 0), 5);
+    Add(1, At(11, 56, 0), KvNoValue); // the pen's line breaks here
+    Add(1, At(11, 57, 0), 7);
+    Add(2, At(11, 56, 0), 3);
+    const std::string path = Temp.File("gap.csv");
+    SaveCSV(data, path);
+    const std::string script = "import csv,math,sys\n"
+                               "with open(sys.argv[1], encoding='cp932', newline='') as f:\n"
+                               "    rows = list(csv.reader(f))[1:]\n"
+                               "print([(r[0], math.isnan(float(r[1])) if r[1] else None) for r in rows])\n";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, path}, &out), 0) << out;
+    EXPECT_EQ(out, "[('2026/12/19 11:55:00', False), ('2026/12/19 11:56:00', True), ('2026/12/19 11:57:00', False)]\n");
+
+    TKvChart other;
+    TKvChartData back(other);
+    other.FXValueRange64 = R;
+    LoadCSV(back, path);
+    EXPECT_EQ(PointsOf(other, 1, 0, E),
+              (TPenPoints{{At(11, 55, 0), 5}, {At(11, 56, 0), KvNoValue}, {At(11, 57, 0), 7}}));
+    EXPECT_EQ(PointsOf(other, 2, 0, E), (TPenPoints{{At(11, 56, 0), 3}}));
 }

@@ -274,7 +274,8 @@ TEST_F(HistoryDbTest, SlicedLoadsGiveThePointsOfOneStatement) {
         EXPECT_TRUE(data.OpenDB());
         data.BuildQueries();
         data.LoadHistory(0);
-        EXPECT_TRUE(data.FLoadNotes.empty()) << data.FLoadNotes;
+        // Nothing went wrong; the window without rows says so.
+        EXPECT_TRUE(data.FLoadNotes.empty() || data.FLoadNotes.rfind("no data between ", 0) == 0) << data.FLoadNotes;
         std::vector<TPoints> pens;
         for (int n = 1; n <= 3; ++n)
             pens.push_back(chart.SeriesAttribute[n].Data ? PointsOf(chart, n) : TPoints());
@@ -285,8 +286,8 @@ TEST_F(HistoryDbTest, SlicedLoadsGiveThePointsOfOneStatement) {
     };
     // The whole table, a window inside it, one of 5 s (its end one second later) and one
     // without rows.
-    for (TWindow w : {TWindow{At(12, 5, 0), 1200000}, TWindow{At(12, 0, 0), 600000},
-                      TWindow{At(11, 52, 3), 5000}, TWindow{At(13, 30, 0), 600000}}) {
+    for (TWindow w : {TWindow{At(12, 5, 0), 1200000}, TWindow{At(12, 0, 0), 600000}, TWindow{At(11, 52, 3), 5000},
+                      TWindow{At(13, 30, 0), 600000}}) {
         chart.FXValueMAX64D = chart.FXValueMAX64U = w.end;
         chart.FXValueRange64 = w.range;
         auto whole = load(0);
@@ -370,4 +371,26 @@ TEST_F(HistoryDbTest, DirectSqlRunsOnlyFromALocalDefinition) {
     data.LoadHistory(0);
     EXPECT_TRUE(PointsOf(chart, 2).empty());
     EXPECT_NE(data.FLoadNotes.find("direct SQL"), std::string::npos);
+}
+
+TEST_F(HistoryDbTest, AWindowWithoutRowsIsSaidAsNoDataUntilALoadFindsSome) {
+    TKvChartData data(chart);
+    chart.FODBCDSN = Dsn;
+    ASSERT_TRUE(data.OpenDB());
+    data.BuildQueries();
+    std::vector<std::string> heard;
+    data.OnLoadNotes = [&](const std::string &notes) { heard.push_back(notes); };
+    chart.FXValueMAX64D = At(13, 30, 0);
+    data.LoadHistory(0);
+    chart.FXValueMAX64D = At(12, 0, 0);
+    data.LoadHistory(0);
+    EXPECT_EQ(heard, (std::vector<std::string>{"no data between 2026/12/19 13:20:00 and 2026/12/19 13:30:00\n", ""}));
+
+    // A source that fails says why, not that it holds no data.
+    chart.FXValueMAX64D = At(13, 30, 0);
+    ASSERT_EQ(RunProgram({"sqlite3", Temp.File("text.db"), "drop table hist;"}), 0);
+    data.LoadHistory(0);
+    ASSERT_EQ(heard.size(), 3u);
+    EXPECT_NE(heard[2].find("query over hist failed"), std::string::npos) << heard[2];
+    EXPECT_EQ(heard[2].find("no data"), std::string::npos) << heard[2];
 }

@@ -1,6 +1,7 @@
 // The web trend service exchange: request layout, reply blocks to pens in query order, the
 // read-password code, and replies whose counts run past their length.
 #include "trend/control/data/KvTrendWeb.h"
+#include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
@@ -152,4 +153,13 @@ TEST_F(TrendWebTest, StringTablesOfManyAndLongTextsAreRead) {
     ASSERT_EQ(chart.fStrList.size(), 201u);
     EXPECT_EQ(chart.fStrList[1], "t0");
     EXPECT_EQ(chart.fStrList[200], std::string(150, 'x'));
+}
+
+TEST_F(TrendWebTest, AWebServerThatDoesNotAnswerIsSaidNotShownAsAnEmptyChart) {
+    chart.FbInWeb = true;
+    chart.FHTTPServ = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/";
+    chart.FXValueMAX64D = DtToMs(EncodeDate(2026, 12, 19) + EncodeTime(12, 0, 0));
+    chart.FXValueRange64 = 600000;
+    data.LoadHistory(0);
+    EXPECT_EQ(data.FLoadNotes, "trend service of " + chart.FHTTPServ + " does not answer\n");
 }

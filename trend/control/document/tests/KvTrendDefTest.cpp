@@ -1,6 +1,7 @@
 // The trend definition document: every setting and pen entry round-trips, the two document
 // generations take their own roads, and missing or bad content keeps the defaults.
 #include "trend/control/document/KvTrendDef.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvGrid.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -189,6 +191,15 @@ TEST_F(TrendDefTest, LoadErrorsAreReported) {
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.Error, "File \"" + Temp.File("none.kdt") + "\" not found.");
     EXPECT_FALSE(SaveToFile(chart, links, Temp.File("no/such/dir/a.kdt")));
+
+    // A save that fails keeps the old file and leaves nothing beside it.
+    Temp.Write("old.kdt", "old");
+    {
+        TFileSizeLimit full(16);
+        EXPECT_FALSE(SaveToFile(chart, links, Temp.File("old.kdt")));
+    }
+    EXPECT_EQ(Temp.Read("old.kdt"), "old");
+    EXPECT_FALSE(std::filesystem::exists(Temp.File("old.kdt.tmp")));
 }
 
 TEST_F(TrendDefTest, ADocumentThatDoesNotLoadLeavesTheChartAsItWas) {
@@ -258,9 +269,9 @@ TEST(DefValues, IntegersFillThirtyTwoBits) {
         bool Read;
         int Value;
     } cases[] = {
-        {"$FFFFFFFF", true, -1},        {"0xffffffff", true, -1},       {"$100000000", false, 0},
+        {"$FFFFFFFF", true, -1},         {"0xffffffff", true, -1},         {"$100000000", false, 0},
         {"2147483647", true, INT32_MAX}, {"-2147483648", true, INT32_MIN}, {"2147483648", false, 0},
-        {"-2147483649", false, 0},      {"4294967295", false, 0},       {"-$1", true, -1},
+        {"-2147483649", false, 0},       {"4294967295", false, 0},         {"-$1", true, -1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Text);
