@@ -535,7 +535,7 @@ void WriteTrendReply(TWebServer &server, const TWebConnectionRef &c, std::vector
     server.SendResponse(c, header + body);
 }
 
-void TrendQueryBackEnd(TWebServer &server, const sockaddr_in &address, const TTrendRequest &request, bool thinned,
+bool TrendQueryBackEnd(TWebServer &server, const sockaddr_in &address, const TTrendRequest &request, bool thinned,
                        std::vector<TTrendSeries> &series, TTrendStrings &strings) {
     std::string from = FormatNumber(request.From), to = FormatNumber(request.To);
     for (const TTrendQuery &query : request.Queries) {
@@ -558,11 +558,18 @@ void TrendQueryBackEnd(TWebServer &server, const sockaddr_in &address, const TTr
             statement = (usable ? single : query.Sql) + ";";
         }
         TBackEndReply reply;
-        if (usable)
-            BackEndQuery(address, std::string(thinned ? ".tREND," : ".TREND,") + from + "," + to + "," + statement,
-                         reply);
-        else
+        if (usable) {
+            // A statement the service refuses adds no series, as on the ODBC road; a service that
+            // does not answer whole fails the request.
+            int result = BackEndQuery(
+                address, std::string(thinned ? ".tREND," : ".TREND,") + from + "," + to + "," + statement, reply);
+            if (result != 0) {
+                server.Log(0, nullptr, "error BackEnd::" + BackEndFailure(result, reply) + ": " + statement);
+                return false;
+            }
+        } else {
             server.Log(0, nullptr, "error NotSelect::" + statement);
+        }
         int columns = reply.Columns;
         if (reply.Columns == 0 && reply.Lines == 0)
             columns = CountSelectColumns(statement);
@@ -570,6 +577,7 @@ void TrendQueryBackEnd(TWebServer &server, const sockaddr_in &address, const TTr
         if (columns >= 2)
             AppendBackEndSeries(reply, columns, series, strings);
     }
+    return true;
 }
 
 bool TrendQueryOdbc(TWebServer &server, SQLHDBC dbc, const TTrendRequest &request, bool thinned,
@@ -597,8 +605,13 @@ void HandleTrendRequest(TWebServer &server, const TWebConnectionRef &c, bool thi
     data.PrepareForUse();
     std::vector<TTrendSeries> series;
     TTrendStrings strings;
+    if (data.OdbcMode() && !data.Open()) {
+        // The database did not open ("DBOpen Faild" is logged): said, not sent as a range without data.
+        SendStatus(server, c, "503 Service Unavailable");
+        return;
+    }
     if (data.OdbcMode()) {
-        if (!TrendQueryOdbc(server, data.Open() ? data.Dbc() : SQL_NULL_HDBC, request, thinned, series, strings)) {
+        if (!TrendQueryOdbc(server, data.Dbc(), request, thinned, series, strings)) {
             // A marker that cannot be bound: an error status rather than leaving the chart waiting.
             SendStatus(server, c, "500 Internal Server Error");
             return;
@@ -606,7 +619,12 @@ void HandleTrendRequest(TWebServer &server, const TWebConnectionRef &c, bool thi
         WriteTrendReply(server, c, series, strings, false);
     } else {
         sockaddr_in none{};
-        TrendQueryBackEnd(server, data.Open() ? data.BackEndAddress() : none, request, thinned, series, strings);
+        if (!TrendQueryBackEnd(server, data.Open() ? data.BackEndAddress() : none, request, thinned, series,
+                               strings)) {
+            // A chart must not show a source that did not answer as a range without data.
+            SendStatus(server, c, "503 Service Unavailable");
+            return;
+        }
         WriteTrendReply(server, c, series, strings, true);
     }
 }

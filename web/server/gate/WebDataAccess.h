@@ -28,9 +28,14 @@ struct TBackEndReply {
     int Lines = 0;
 };
 
-// One request/reply exchange with the line protocol: 0 done, 1 no connection, 2 send failed.
+// One request/reply exchange with the line protocol: 0 done, 1 no connection, 2 send failed, 3 the
+// reply ended (closed or timed out) before its header or its announced lines.
 // timeoutMs bounds each wait for reply bytes.
 int BackEndQuery(const sockaddr_in &address, const std::string &request, TBackEndReply &reply, int timeoutMs = 60000);
+
+// Why an exchange gave no result of a statement that ran, or "" when it did (whole reply, status
+// 0). The services say such a failure instead of answering an empty result.
+std::string BackEndFailure(int result, const TBackEndReply &reply);
 
 // The three parts of a connect string that the opening uses; other parts are ignored.
 struct TConnectParts {

@@ -2,6 +2,7 @@
 // SQLite through the SQLite3 ODBC driver and through the remote SQLite stand-in as the back end,
 // with the rows checked against what the sqlite3 shell reads from the same file.
 #include "DataTestSupport.h"
+#include "TrendTestSupport.h"
 
 #include "web/server/gate/RowSetProducers.h"
 #include "web/server/gate/WebDataAccess.h"
@@ -277,7 +278,9 @@ TEST_F(RowSetBackEndTest, OnlySelectsReachTheBackEndAndSpcKindsNeedOdbc) {
         EXPECT_TRUE(PostData(Gate, "VuRIZIRIZ", DataRequestBody(kind, "select s, v from h")).Closed) << kind;
 }
 
-TEST(RowSetBackEnd, AnUnreachableBackEndAnswersNoRows) {
+// A back end that does not answer is said: the row request closes without a reply, the trend
+// request gets a status, never an empty table or chart.
+TEST(RowSetBackEnd, AnUnreachableBackEndIsSaidNotAnsweredAsEmpty) {
     TGateFixture gate;
     // Nobody listens on the back-end port of this address.
     gate.Folder.Write("KorNet.cnf", "Plant," + ProcessLoopbackHost(9) + "\n");
@@ -289,7 +292,13 @@ TEST(RowSetBackEnd, AnUnreachableBackEndAnswersNoRows) {
     gate.Config.ConnectString = "DSN=*plant;";
     gate.Config.DatabaseAllowed = true;
     ASSERT_TRUE(gate.Start());
-    TRowSet r = AskRows(gate, "select v from h");
-    EXPECT_EQ(r.Columns, 0);
-    EXPECT_TRUE(r.Rows.empty());
+    EXPECT_TRUE(PostData(gate, "rows/KvDATA000", DataRequestBody(4, "select v from h")).Closed);
+    std::string trend = TTrendRequestBuilder(1, 2).Free("select t, v from h").Body();
+    EXPECT_EQ(gate.Exchange("POST /KvTREND00 HTTP/1.0\r\nContent-Length: " + std::to_string(trend.size()) +
+                            "\r\n\r\n" + trend),
+              "HTTP/1.0 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n");
+    bool logged = false;
+    for (const TLogLine &line : gate.Logs())
+        logged = logged || line.Text == "error BackEnd::the database service does not answer: select v from h;";
+    EXPECT_TRUE(logged);
 }

@@ -219,16 +219,14 @@ TEST_F(TrendOdbcTest, WithoutTheTimerTheIdleDatabaseClosesAtTheNextRequest) {
     EXPECT_EQ(Ask(body).Series.at(0).size(), 13u);
 }
 
-TEST(TrendOdbc, AFailedConnectionStillAnswers) {
+// A database that does not open is said with a status, not sent as a range without data.
+TEST(TrendOdbc, AFailedConnectionIsSaid) {
     TGateFixture gate;
     gate.Config.ConnectString = "DSN=KvNoSuchSource;";
     gate.Config.DatabaseAllowed = true;
     ASSERT_TRUE(gate.Start());
-    TTrendReply reply;
-    ASSERT_TRUE(ParseTrendReply(
-        PostTrend(gate, "KvTREND00", TTrendRequestBuilder(1, 2).Structured("select t,v", "trend", "t").Body()), reply));
-    EXPECT_EQ(reply.Status, 200);
-    EXPECT_TRUE(reply.Series.empty());
+    EXPECT_EQ(PostTrend(gate, "KvTREND00", TTrendRequestBuilder(1, 2).Structured("select t,v", "trend", "t").Body()),
+              "HTTP/1.0 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n");
     EXPECT_FALSE(gate.Server->DataAccess().Open());
     bool logged = false;
     for (const TLogLine &line : gate.Logs())
