@@ -619,8 +619,7 @@ void HandleTrendRequest(TWebServer &server, const TWebConnectionRef &c, bool thi
         WriteTrendReply(server, c, series, strings, false);
     } else {
         sockaddr_in none{};
-        if (!TrendQueryBackEnd(server, data.Open() ? data.BackEndAddress() : none, request, thinned, series,
-                               strings)) {
+        if (!TrendQueryBackEnd(server, data.Open() ? data.BackEndAddress() : none, request, thinned, series, strings)) {
             // A chart must not show a source that did not answer as a range without data.
             SendStatus(server, c, "503 Service Unavailable");
             return;

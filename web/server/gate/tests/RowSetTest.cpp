@@ -294,9 +294,7 @@ TEST(RowSetBackEnd, AnUnreachableBackEndIsSaidNotAnsweredAsEmpty) {
     ASSERT_TRUE(gate.Start());
     EXPECT_TRUE(PostData(gate, "rows/KvDATA000", DataRequestBody(4, "select v from h")).Closed);
     std::string trend = TTrendRequestBuilder(1, 2).Free("select t, v from h").Body();
-    EXPECT_EQ(gate.Exchange("POST /KvTREND00 HTTP/1.0\r\nContent-Length: " + std::to_string(trend.size()) +
-                            "\r\n\r\n" + trend),
-              "HTTP/1.0 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n");
+    EXPECT_EQ(PostTrend(gate, "KvTREND00", trend), "HTTP/1.0 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n");
     bool logged = false;
     for (const TLogLine &line : gate.Logs())
         logged = logged || line.Text == "error BackEnd::the database service does not answer: select v from h;";
