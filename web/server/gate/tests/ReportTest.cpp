@@ -261,6 +261,11 @@ TEST_F(Reports, UserDefinitionsUpload) {
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 0);
     EXPECT_EQ(Gate.Curl({}, "/x/@@@USERDEF001"), "");
+    // Bodies that do not carry what their count names leave the kept file whole.
+    EXPECT_EQ(Gate.Exchange(Post("/@@@USERDEF001", LE32(3) + "abc")), "");
+    for (const std::string &cut : {LE32(100) + "half", LE32(-1) + "xy", std::string("ab")})
+        EXPECT_EQ(Gate.Exchange(Post("/@@@USERDEF001", cut)), "HTTP/1.0 400 Bad Request\r\n\r\n") << cut.size();
+    EXPECT_EQ(Slurp(file), "abc");
 }
 
 TEST_F(Reports, TrendDefinitionUploadStaysUnderTheRoot) {
