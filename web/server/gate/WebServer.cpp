@@ -386,6 +386,12 @@ void TWebServer::OnReadable(const TWebConnectionRef &c) {
             ::epoll_ctl(FEpollFd, EPOLL_CTL_MOD, c->Fd, &ev);
             return;
         }
+        if (n == 0 && c->State == csReadingBody) {
+            // The body ends before its Content-Length: nothing of it is kept, and a client
+            // that still reads is told so.
+            Refuse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
+            return;
+        }
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
             CloseConnection(c);
             return;
