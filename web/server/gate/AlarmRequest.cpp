@@ -20,11 +20,22 @@ int Kind(int history, int table) {
     return (history ? 1 : 0) + (table ? 2 : 0);
 }
 
-std::string Reply(const std::string &page) {
+std::string Reply(const std::string &page, const char *status = "200 OK") {
     char head[128];
-    std::snprintf(head, sizeof head, "HTTP/1.0 200 OK\r\nContent-type: text/html\r\nContent-Length: %d\r\n\r\n",
+    std::snprintf(head, sizeof head, "HTTP/1.0 %s\r\nContent-type: text/html\r\nContent-Length: %d\r\n\r\n", status,
                   static_cast<int>(page.size()));
     return head + page;
+}
+
+std::string AlarmUnreadablePage(int history) {
+    std::string page = "<html>\r\n<head>\r\n"
+                       "<meta http-equiv=\"Content-Language\" content=\"ja\">\r\n"
+                       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">\r\n";
+    page += Utf8ToAnsi(history ? "<title>アラームログ</title>\r\n" : "<title>アラーム</title>\r\n");
+    page += "</head>\n\n<body>\r\n";
+    page += Utf8ToAnsi("<p>アラームのデータベースから読めません</p>\r\n");
+    page += "</body>\r\n</html>\r\n";
+    return page;
 }
 
 std::string LocalStamp() {
@@ -90,6 +101,12 @@ int HandleAlarmRequest(TWebServer &server, const TWebConnectionRef &c, int histo
     c->AlarmIds = idText;
     server.DataAccess().PrepareForUse();
     WaitForDownloadTurn(server);
-    server.SendResponse(c, Reply(BuildAlarmPage(server, history, table, idText)));
+    std::string page = BuildAlarmPage(server, history, table, idText);
+    if (server.AlarmPages().QueryFailed()) {
+        // An operator must not read an empty list as "no alarms" when they could not be read.
+        server.SendResponse(c, Reply(AlarmUnreadablePage(history), "503 Service Unavailable"));
+        return 1;
+    }
+    server.SendResponse(c, Reply(page));
     return 1;
 }
