@@ -583,9 +583,17 @@ bool TrendQueryBackEnd(TWebServer &server, const sockaddr_in &address, const TTr
 bool TrendQueryOdbc(TWebServer &server, SQLHDBC dbc, const TTrendRequest &request, bool thinned,
                     std::vector<TTrendSeries> &series, TTrendStrings &strings) {
     int interval = thinned ? TrendThinningInterval(request.To - request.From) : -1;
-    for (const TTrendQuery &query : request.Queries)
+    for (const TTrendQuery &query : request.Queries) {
+        size_t before = series.size();
         if (!RunOdbcQuery(server, dbc, request, query, interval, series, strings))
             return false;
+        // A query that gave no series keeps its pens' places, as on the back-end road: the
+        // series of the queries after it must not move onto its pens.
+        if (series.size() == before) {
+            int columns = CountSelectColumns(query.FreeForm ? query.Sql : query.SelectList + " from");
+            series.resize(before + static_cast<size_t>(std::max(columns - 1, 0)));
+        }
+    }
     return true;
 }
 
