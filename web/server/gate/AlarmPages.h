@@ -1,7 +1,7 @@
 // The content side of the alarm pages (AlarmPages): the four templates next to the program, the
 // alarm-log column names, the comment and colour maps, the alarm query over the alarm table and
 // its three name tables, and the producer of the rows' fields. One object per web server, used
-// on the loop thread only; texts from the database are escaped before they reach a page.
+// under the database's use lock only; texts from the database are escaped before they reach a page.
 #pragma once
 
 #include "web/server/gate/AlarmTemplate.h"

@@ -1,4 +1,5 @@
-// The alarm page request handler of KvHttpGate. It runs on the loop thread, one page at a time.
+// The alarm page request handler of KvHttpGate: the password is checked on the loop thread, the
+// page is built on a worker thread under the database's use lock, one page at a time.
 #include "web/server/gate/AlarmRequest.h"
 
 #include "web/server/gate/AlarmBuiltinTemplates.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -99,14 +101,19 @@ int HandleAlarmRequest(TWebServer &server, const TWebConnectionRef &c, int histo
     c->AlarmHistory = history;
     c->AlarmTable = table;
     c->AlarmIds = idText;
-    server.DataAccess().PrepareForUse();
-    WaitForDownloadTurn(server);
-    std::string page = BuildAlarmPage(server, history, table, idText);
-    if (server.AlarmPages().QueryFailed()) {
-        // An operator must not read an empty list as "no alarms" when they could not be read.
-        server.SendResponse(c, Reply(AlarmUnreadablePage(history), "503 Service Unavailable"));
-        return 1;
-    }
-    server.SendResponse(c, Reply(page));
+    c->WorkerOwned = true;
+    TWebServer *at = &server;
+    server.RunWorker([at, c, history, table, idText] {
+        WaitForDownloadTurn(*at);
+        std::lock_guard<std::mutex> use(at->DataAccess().UseLock());
+        at->DataAccess().PrepareForUse();
+        std::string page = BuildAlarmPage(*at, history, table, idText);
+        if (at->AlarmPages().QueryFailed()) {
+            // An operator must not read an empty list as "no alarms" when they could not be read.
+            at->SendResponse(c, Reply(AlarmUnreadablePage(history), "503 Service Unavailable"));
+            return;
+        }
+        at->SendResponse(c, Reply(page));
+    });
     return 1;
 }

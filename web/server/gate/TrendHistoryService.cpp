@@ -597,18 +597,9 @@ bool TrendQueryOdbc(TWebServer &server, SQLHDBC dbc, const TTrendRequest &reques
     return true;
 }
 
-void HandleTrendRequest(TWebServer &server, const TWebConnectionRef &c, bool thinned) {
-    if (c->Body.empty())
-        return;
-    c->State = csTrendRequest;
-    TTrendRequest request;
-    std::string error;
-    if (!TryParseTrendRequest(c->Body, request, error)) {
-        server.Log(0, c.get(), "error KvTREND00: " + error);
-        SendStatus(server, c, "400 Bad Request");
-        return;
-    }
-    server.Log(0, c.get(), GateString(TGateString::LoadTrend) + request.Label);
+namespace {
+
+void RunTrendRequest(TWebServer &server, const TWebConnectionRef &c, const TTrendRequest &request, bool thinned) {
     TWebDataAccess &data = server.DataAccess();
     data.PrepareForUse();
     std::vector<TTrendSeries> series;
@@ -634,4 +625,26 @@ void HandleTrendRequest(TWebServer &server, const TWebConnectionRef &c, bool thi
         }
         WriteTrendReply(server, c, series, strings, true);
     }
+}
+
+} // namespace
+
+void HandleTrendRequest(TWebServer &server, const TWebConnectionRef &c, bool thinned) {
+    if (c->Body.empty())
+        return;
+    c->State = csTrendRequest;
+    TTrendRequest request;
+    std::string error;
+    if (!TryParseTrendRequest(c->Body, request, error)) {
+        server.Log(0, c.get(), "error KvTREND00: " + error);
+        SendStatus(server, c, "400 Bad Request");
+        return;
+    }
+    server.Log(0, c.get(), GateString(TGateString::LoadTrend) + request.Label);
+    c->WorkerOwned = true;
+    TWebServer *at = &server;
+    server.RunWorker([at, c, request = std::move(request), thinned] {
+        std::lock_guard<std::mutex> use(at->DataAccess().UseLock());
+        RunTrendRequest(*at, c, request, thinned);
+    });
 }

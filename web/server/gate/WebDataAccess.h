@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,9 @@ public:
     const sockaddr_in &BackEndAddress() const { return FAddress; }
     const std::array<std::string, 13> &AlarmColumns() const { return FAlarmColumns; }
     uint32_t IdleLimitMs() const { return FIdleLimitMs; }
+    // Held while the connection is used: the data services and alarm pages use it on worker
+    // threads, one at a time, so that a slow or silent database holds up no other client.
+    std::mutex &UseLock() { return FUseLock; }
 
 private:
     bool OpenBackEnd(const std::string &dsn);
@@ -91,4 +95,5 @@ private:
     int FIdleMode = 0;
     uint32_t FLastUse = 0;
     std::array<std::string, 13> FAlarmColumns;
+    std::mutex FUseLock;
 };

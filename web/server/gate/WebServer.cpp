@@ -799,7 +799,9 @@ void TWebServer::OnTimer() {
     }
     CheckDeadlines(now);
     FWatchdog->Check();
-    FDataAccess->CheckIdleClose(1);
+    // A connection in use is not idle.
+    if (std::unique_lock<std::mutex> use(FDataAccess->UseLock(), std::try_to_lock); use)
+        FDataAccess->CheckIdleClose(1);
 }
 
 void TWebServer::Log(int code, const TWebConnection *c, const std::string &text) {

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 
 constexpr double Second = 1.0 / 86400.0;
@@ -299,4 +303,37 @@ TEST(RowSetBackEnd, AnUnreachableBackEndIsSaidNotAnsweredAsEmpty) {
     for (const TLogLine &line : gate.Logs())
         logged = logged || line.Text == "error BackEnd::the database service does not answer: select v from h;";
     EXPECT_TRUE(logged);
+}
+
+// Requests wait for a database service that keeps silent on their own: files are served meanwhile,
+// and the request is closed without a reply once the service goes away.
+TEST(RowSetBackEnd, ASilentBackEndHoldsUpNoOtherClient) {
+    const std::string host = ProcessLoopbackHost(8);
+    int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(BackEndPort);
+    inet_pton(AF_INET, host.c_str(), &at.sin_addr);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    ::listen(silent, 4);
+    TGateFixture gate;
+    gate.Folder.Write("KorNet.cnf", "Plant," + host + "\n");
+    {
+        TRegistry registry(THive::HKLM);
+        ASSERT_TRUE(registry.OpenKey("\\SOFTWARE\\Ryx\\Korvane\\Net", true));
+        registry.WriteString("path", gate.Folder.File(""));
+    }
+    gate.Config.ConnectString = "DSN=*plant;";
+    gate.Config.DatabaseAllowed = true;
+    gate.WriteFile("f.htm", "ok");
+    ASSERT_TRUE(gate.Start());
+    std::string body = DataRequestBody(4, "select v from h");
+    TRawClient rows(gate.Port());
+    rows.Send("POST /KvDATA000 HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_FALSE(rows.ClosedWithin(300));
+    std::string file = gate.Exchange("GET /f.htm HTTP/1.0\r\n\r\n", 3000);
+    EXPECT_NE(file.find("\r\n\r\nok"), std::string::npos) << file;
+    ::close(silent);
+    EXPECT_TRUE(rows.ClosedWithin(10000));
+    EXPECT_EQ(rows.Buffered(), "");
 }
