@@ -74,6 +74,19 @@ bool Unfinished(const TWebConnection &c) {
     return state == csReadingHeader || state == csReadingBody;
 }
 
+// Ends the reply with a FIN and reads away what the client has sent so far, at most a bounded
+// amount and without waiting.
+void DrainBeforeClose(int fd) {
+    ::shutdown(fd, SHUT_WR);
+    char sink[16384];
+    for (size_t drained = 0; drained < (4u << 20);) {
+        ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+        if (n <= 0)
+            break;
+        drained += static_cast<size_t>(n);
+    }
+}
+
 std::string Format(const char *format, int value) {
     char line[128];
     std::snprintf(line, sizeof line, format, value);
@@ -527,6 +540,7 @@ void TWebServer::ReleaseBody(TWebConnection &c) {
 }
 
 void TWebServer::Refuse(const TWebConnectionRef &c, const char *reply) {
+    c->DrainOnClose = true;
     ReleaseBody(*c);
     std::string().swap(c->Body);
     c->State = csDispatched;
@@ -762,6 +776,8 @@ void TWebServer::Reap() {
         // A relay or report thread may still hold the record: wake it from its socket.
         if (c.use_count() > 1)
             ::shutdown(c->Fd, SHUT_RDWR);
+        else if (c->DrainOnClose)
+            DrainBeforeClose(c->Fd);
         c->SlotIndex = -1;
     }
     if (FStopOrder)

@@ -365,6 +365,21 @@ TEST(HostileClients, ABodyEndingShortOfItsLengthIsRefused) {
     EXPECT_TRUE(BystanderServed(gate.Port()));
 }
 
+// A refused request ends with its refusal and an orderly close, not a reset that would take the
+// refusal with it, though the client had sent more than the server read.
+TEST(HostileClients, RefusalsArriveBeforeAnOrderlyClose) {
+    TGateFixture gate;
+    ASSERT_TRUE(gate.Start());
+    for (const std::string &request : {"GET /f.htm HTTP/1.0\r\nX-A: " + std::string(65536, 'a') + "\r\n\r\n",
+                                       "POST /x HTTP/1.0\r\n" + std::string(3000 * 8, 'h') + "\r\n\r\n"}) {
+        TClientFrom client("127.0.0.1", gate.Port());
+        ASSERT_TRUE(client.Send(request));
+        std::string reply;
+        EXPECT_TRUE(client.ReadToClose(reply));
+        EXPECT_EQ(reply, "HTTP/1.0 400 Bad Request\r\n\r\n");
+    }
+}
+
 TEST(HostileClients, HalfClosedClientsGetTheWholeFile) {
     TGateFixture gate;
     gate.WriteFile("f.htm", "ok");
