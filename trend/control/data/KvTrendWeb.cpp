@@ -135,8 +135,16 @@ void LoadWebHistory(TKvChartData &data, int mode, std::int64_t F1, std::int64_t 
     std::string body = BuildTrendRequest(data, MsToDt(F1), MsToDt(F2));
     std::string reply;
     std::string base = c.FHTTPServ.empty() ? c.FSrc : c.FHTTPServ;
-    if (!HttpExchange(c.fbSimpleCull ? "sKvTREND00" : "KvTREND00", data.FSite, reply, body.data(), body.size(), base))
+    int status = 0;
+    if (!HttpExchange(c.fbSimpleCull ? "sKvTREND00" : "KvTREND00", data.FSite, reply, body.data(), body.size(), base,
+                      &status) ||
+        status != 200) {
+        // A server or database that did not answer is said, not drawn as a range without data.
+        data.NoteFailure(status == 0
+                             ? "the web server gave no trend history"
+                             : "the web server gave no trend history (HTTP status " + std::to_string(status) + ")");
         return;
+    }
     if (!ApplyTrendReply(data, mode, reply))
         data.NoteFailure("trend reply is malformed");
 }
