@@ -312,11 +312,14 @@ void TAlarmPages::Acknowledge(const std::string &idText) {
 
 TAlarmRowProducer TAlarmPages::Rows(bool history) {
     FHistory = history;
+    FFailed = false;
     FIds.clear();
     return [this](int row, TAlarmFields &fields) {
         TWebDataAccess &data = FServer.DataAccess();
-        if (!data.Open())
+        if (!data.Open()) {
+            FFailed = true;
             return false;
+        }
         return data.OdbcMode() ? ProduceDirect(row, fields) : ProduceLines(row, fields);
     };
 }
@@ -346,13 +349,16 @@ bool TAlarmPages::ProduceDirect(int row, TAlarmFields &fields) {
             FServer.Log(0, nullptr, sql + code + reinterpret_cast<const char *>(message));
             if (stmt)
                 SQLFreeHandle(SQL_HANDLE_STMT, stmt);
+            FFailed = true;
             return false;
         }
         FStatement = stmt;
         FAckIsBit = IsBitColumn(stmt, 2);
     }
     SQLHSTMT stmt = static_cast<SQLHSTMT>(FStatement);
-    if (!stmt || row >= MaxDirectRows || SQLFetch(stmt) != SQL_SUCCESS) {
+    SQLRETURN fetched = stmt && row < MaxDirectRows ? SQLFetch(stmt) : SQL_NO_DATA;
+    if (!SQL_SUCCEEDED(fetched)) {
+        FFailed = fetched != SQL_NO_DATA;
         ReleaseStatement();
         return false;
     }
@@ -378,7 +384,13 @@ bool TAlarmPages::ProduceDirect(int row, TAlarmFields &fields) {
 bool TAlarmPages::ProduceLines(int row, TAlarmFields &fields) {
     if (row == 0) {
         TBackEndReply reply;
-        BackEndQuery(FServer.DataAccess().BackEndAddress(), "200 " + QueryText(FHistory) + ";", reply);
+        std::string failure = BackEndFailure(
+            BackEndQuery(FServer.DataAccess().BackEndAddress(), "200 " + QueryText(FHistory) + ";", reply), reply);
+        if (!failure.empty()) {
+            FServer.Log(0, nullptr, "error BackEnd::" + failure + ": " + QueryText(FHistory));
+            FFailed = true;
+            return false;
+        }
         FLineFields = std::move(reply.Fields);
         FLineStarts = std::move(reply.LineStarts);
         FLineColumns = reply.Columns;

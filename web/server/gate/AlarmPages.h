@@ -1,7 +1,7 @@
 // The content side of the alarm pages (AlarmPages): the four templates next to the program, the
 // alarm-log column names, the comment and colour maps, the alarm query over the alarm table and
 // its three name tables, and the producer of the rows' fields. One object per web server, used
-// on the loop thread only; texts from the database are escaped before they reach a page.
+// under the database's use lock only; texts from the database are escaped before they reach a page.
 #pragma once
 
 #include "web/server/gate/AlarmTemplate.h"
@@ -33,6 +33,9 @@ public:
     TAlarmRowProducer Rows(bool history);
     // Ids of the unacknowledged rows met since the last Rows call, joined with ",".
     const std::string &CollectedIds() const { return FIds; }
+    // The rows of the last Rows call could not be read (no database, a refused query, a
+    // database service that did not answer whole): the page would show none where some may be.
+    bool QueryFailed() const { return FFailed; }
 
     const std::string &Template(int kind) const { return FTemplates[static_cast<size_t>(kind & 3)]; }
     // The 13 alarm-log column names of the current database mode.
@@ -60,6 +63,7 @@ private:
     bool FCommentsLoaded = false;
     bool FColoursLoaded = false;
     bool FHistory = false;
+    bool FFailed = false;
     std::string FIds;
     // The running query of the page being built.
     void *FStatement = nullptr;

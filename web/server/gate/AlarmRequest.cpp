@@ -1,4 +1,5 @@
-// The alarm page request handler of KvHttpGate. It runs on the loop thread, one page at a time.
+// The alarm page request handler of KvHttpGate: the password is checked on the loop thread, the
+// page is built on a worker thread under the database's use lock, one page at a time.
 #include "web/server/gate/AlarmRequest.h"
 
 #include "web/server/gate/AlarmBuiltinTemplates.h"
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -20,11 +22,22 @@ int Kind(int history, int table) {
     return (history ? 1 : 0) + (table ? 2 : 0);
 }
 
-std::string Reply(const std::string &page) {
+std::string Reply(const std::string &page, const char *status = "200 OK") {
     char head[128];
-    std::snprintf(head, sizeof head, "HTTP/1.0 200 OK\r\nContent-type: text/html\r\nContent-Length: %d\r\n\r\n",
+    std::snprintf(head, sizeof head, "HTTP/1.0 %s\r\nContent-type: text/html\r\nContent-Length: %d\r\n\r\n", status,
                   static_cast<int>(page.size()));
     return head + page;
+}
+
+std::string AlarmUnreadablePage(int history) {
+    std::string page = "<html>\r\n<head>\r\n"
+                       "<meta http-equiv=\"Content-Language\" content=\"ja\">\r\n"
+                       "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=shift_jis\">\r\n";
+    page += Utf8ToAnsi(history ? "<title>アラームログ</title>\r\n" : "<title>アラーム</title>\r\n");
+    page += "</head>\n\n<body>\r\n";
+    page += Utf8ToAnsi("<p>アラームのデータベースから読めません</p>\r\n");
+    page += "</body>\r\n</html>\r\n";
+    return page;
 }
 
 std::string LocalStamp() {
@@ -88,8 +101,19 @@ int HandleAlarmRequest(TWebServer &server, const TWebConnectionRef &c, int histo
     c->AlarmHistory = history;
     c->AlarmTable = table;
     c->AlarmIds = idText;
-    server.DataAccess().PrepareForUse();
-    WaitForDownloadTurn(server);
-    server.SendResponse(c, Reply(BuildAlarmPage(server, history, table, idText)));
+    c->WorkerOwned = true;
+    TWebServer *at = &server;
+    server.RunWorker([at, c, history, table, idText] {
+        WaitForDownloadTurn(*at);
+        std::lock_guard<std::mutex> use(at->DataAccess().UseLock());
+        at->DataAccess().PrepareForUse();
+        std::string page = BuildAlarmPage(*at, history, table, idText);
+        if (at->AlarmPages().QueryFailed()) {
+            // An operator must not read an empty list as "no alarms" when they could not be read.
+            at->SendResponse(c, Reply(AlarmUnreadablePage(history), "503 Service Unavailable"));
+            return;
+        }
+        at->SendResponse(c, Reply(page));
+    });
     return 1;
 }

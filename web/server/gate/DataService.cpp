@@ -4,8 +4,8 @@
 #include "web/server/gate/DataService.h"
 
 #include "web/server/gate/DataStatement.h"
-#include "web/server/gate/GateStrings.h"
 #include "web/server/gate/GateRoutines.h"
+#include "web/server/gate/GateStrings.h"
 #include "web/server/gate/RowSetProducers.h"
 #include "web/server/gate/SpcProducers.h"
 #include "web/server/gate/WebDataAccess.h"
@@ -153,6 +153,11 @@ void HandleDataRequest(TWebServer &server, const TWebConnectionRef &c, int flag)
         return;
     }
     server.Log(0, c.get(), ActivityText(request.Kind));
-    server.DataAccess().PrepareForUse();
-    RunDataRequest(server, c, request);
+    c->WorkerOwned = true;
+    TWebServer *at = &server;
+    server.RunWorker([at, c, request] {
+        std::lock_guard<std::mutex> use(at->DataAccess().UseLock());
+        at->DataAccess().PrepareForUse();
+        RunDataRequest(*at, c, request);
+    });
 }

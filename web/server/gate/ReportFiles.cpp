@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
@@ -48,12 +49,36 @@ void SleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-const char *const ReportFailed = "HTTP/1.0 500 Internal Server Error\r\n\r\n";
 const char *const ReportBusy = "HTTP/1.0 503 Service Unavailable\r\n\r\n";
 
-// Makes the report and sends it; false with the status line of the failure when there is none
-// to send.
-bool ProduceReport(TWebServer &server, const TWebConnectionRef &c, const char *&failure) {
+// The failure status with its reason, which the activity log gets too.
+std::string ReportFailure(TWebServer &server, const TWebConnectionRef &c, const std::string &reason) {
+    std::string text = c->ScreenName + ": " + reason;
+    server.Log(0, c.get(), "error Report::" + text);
+    text += "\r\n";
+    return "HTTP/1.0 500 Internal Server Error\r\nContent-Type: text/plain\r\nContent-Length: " +
+           std::to_string(text.size()) + "\r\n\r\n" + text;
+}
+
+// Serves the open report file; false (and the descriptor closed) when it is not one.
+bool SendReport(TWebServer &server, const TWebConnectionRef &c, const TReportKind &kind, int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT_MAX) {
+        ::close(fd);
+        return false;
+    }
+    char head[256];
+    int n = std::snprintf(head, sizeof head, "HTTP/1.0 200 OK\r\n%sContent-Length: %d\r\n\r\n", kind.ContentTypeLine,
+                          static_cast<int>(st.st_size));
+    // Sent from the file; the connection closes after it.
+    server.SendFile(c, std::string(head, static_cast<size_t>(n)), fd, static_cast<size_t>(st.st_size));
+    return true;
+}
+
+// Makes the report and sends it; false with the reply of the failure when there is none to send.
+// The assistant writes into a folder of its own and the finished file is renamed into the cache,
+// so the cache never holds a report still being written, nor an older one taken for the new.
+bool ProduceReport(TWebServer &server, const TWebConnectionRef &c, std::string &failure) {
     const TGateLimits &limits = server.Config().Limits;
     auto alive = [&] { return !server.Stopping() && !c->Closing; };
     std::string cache = GateCacheFolder();
@@ -63,48 +88,69 @@ bool ProduceReport(TWebServer &server, const TWebConnectionRef &c, const char *&
     failure = ReportBusy;
     if (!queue.try_lock_for(std::chrono::milliseconds(limits.ReportRunMs)))
         return false;
-    failure = ReportFailed;
     const TReportKind *kind = nullptr;
     for (const TReportKind &k : Kinds)
         if (k.Kind == c->ReportKind)
             kind = &k;
     std::string output = cache + c->ScreenName;
-    TProcess assistant;
-    std::vector<std::string> argv{ReportAssistantPath(), std::string("/") + kind->Option, c->ReportDate, output,
-                                  c->ReportDefinition};
-    if (!assistant.Start(argv))
+    // A run for the same name that ended while this one waited has made it.
+    if (FileExists(output)) {
+        int fd = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && SendReport(server, c, *kind, fd))
+            return true;
+    }
+    std::string making = cache + "making";
+    std::string draft = making + "/" + c->ScreenName;
+    if (!MakeFolders(making) || (::unlink(draft.c_str()) != 0 && errno != ENOENT)) {
+        failure = ReportFailure(server, c, "the cache folder " + making + " cannot be written");
         return false;
+    }
+    TProcess assistant;
+    std::vector<std::string> argv{ReportAssistantPath(), std::string("/") + kind->Option, c->ReportDate, draft,
+                                  c->ReportDefinition};
+    if (!assistant.Start(argv)) {
+        failure = ReportFailure(server, c, "the report assistant " + argv[0] + " cannot be started");
+        return false;
+    }
     int ran = 0;
     while (!assistant.Wait(200)) {
         ran += 200;
         if (!alive() || ran >= limits.ReportRunMs) {
             assistant.Kill();
             assistant.Wait(1000);
+            ::unlink(draft.c_str());
+            failure = ReportFailure(server, c, "the report assistant did not end in time");
             return false;
         }
     }
     // An assistant that says it failed has no file to wait for.
-    if (assistant.ExitCode() != 0)
+    if (assistant.ExitCode() != 0) {
+        ::unlink(draft.c_str());
+        failure =
+            ReportFailure(server, c, "the report assistant ended with code " + std::to_string(assistant.ExitCode()));
         return false;
+    }
     int fd = -1;
     for (int i = 0; i < 100 && alive(); ++i) {
-        fd = ::open(output.c_str(), O_RDONLY | O_CLOEXEC);
+        fd = ::open(draft.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd >= 0)
             break;
         SleepMs(100);
     }
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT_MAX) {
-        ::close(fd);
+    if (fd < 0) {
+        failure = ReportFailure(server, c, "the report assistant wrote no file");
         return false;
     }
-    char head[256];
-    int n = std::snprintf(head, sizeof head, "HTTP/1.0 200 OK\r\n%sContent-Length: %d\r\n\r\n", kind->ContentTypeLine,
-                          static_cast<int>(st.st_size));
-    // Sent from the file; the connection closes after it.
-    server.SendFile(c, std::string(head, static_cast<size_t>(n)), fd, static_cast<size_t>(st.st_size));
+    if (::rename(draft.c_str(), output.c_str()) != 0) {
+        ::close(fd);
+        ::unlink(draft.c_str());
+        failure = ReportFailure(server, c, "the report cannot be kept in " + cache);
+        return false;
+    }
+    if (!SendReport(server, c, *kind, fd)) {
+        failure = ReportFailure(server, c, "the report assistant wrote no file");
+        return false;
+    }
     return true;
 }
 
@@ -123,7 +169,7 @@ void ReportThread(TWebServer &server, const TWebConnectionRef &c) {
         server.SendResponse(c, ReportBusy);
         return;
     }
-    const char *failure = ReportFailed;
+    std::string failure;
     if (!ProduceReport(server, c, failure))
         server.SendResponse(c, failure);
     named.Release();

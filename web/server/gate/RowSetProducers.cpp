@@ -375,7 +375,11 @@ bool RowSetBackEnd(TWebServer &server, const TDataRequest &request, const sockad
         ReplaceAll(single, ":tto", to);
         single += ";";
         TBackEndReply reply;
-        BackEndQuery(address, (utf8 ? "UTF8::" : "") + single, reply);
+        std::string failure = BackEndFailure(BackEndQuery(address, (utf8 ? "UTF8::" : "") + single, reply), reply);
+        if (!failure.empty()) {
+            server.Log(0, nullptr, "error BackEnd::" + failure + ": " + LogText(single, utf8));
+            return false;
+        }
         size_t columns = static_cast<size_t>(reply.Columns);
         size_t lines = columns ? std::min(static_cast<size_t>(reply.Lines), reply.Fields.size() / columns) : 0;
         server.Log(0, nullptr, LogText(single, utf8));

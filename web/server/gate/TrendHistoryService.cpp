@@ -535,7 +535,7 @@ void WriteTrendReply(TWebServer &server, const TWebConnectionRef &c, std::vector
     server.SendResponse(c, header + body);
 }
 
-void TrendQueryBackEnd(TWebServer &server, const sockaddr_in &address, const TTrendRequest &request, bool thinned,
+bool TrendQueryBackEnd(TWebServer &server, const sockaddr_in &address, const TTrendRequest &request, bool thinned,
                        std::vector<TTrendSeries> &series, TTrendStrings &strings) {
     std::string from = FormatNumber(request.From), to = FormatNumber(request.To);
     for (const TTrendQuery &query : request.Queries) {
@@ -558,11 +558,18 @@ void TrendQueryBackEnd(TWebServer &server, const sockaddr_in &address, const TTr
             statement = (usable ? single : query.Sql) + ";";
         }
         TBackEndReply reply;
-        if (usable)
-            BackEndQuery(address, std::string(thinned ? ".tREND," : ".TREND,") + from + "," + to + "," + statement,
-                         reply);
-        else
+        if (usable) {
+            // A statement the service refuses adds no series, as on the ODBC road; a service that
+            // does not answer whole fails the request.
+            int result = BackEndQuery(
+                address, std::string(thinned ? ".tREND," : ".TREND,") + from + "," + to + "," + statement, reply);
+            if (result != 0) {
+                server.Log(0, nullptr, "error BackEnd::" + BackEndFailure(result, reply) + ": " + statement);
+                return false;
+            }
+        } else {
             server.Log(0, nullptr, "error NotSelect::" + statement);
+        }
         int columns = reply.Columns;
         if (reply.Columns == 0 && reply.Lines == 0)
             columns = CountSelectColumns(statement);
@@ -570,16 +577,57 @@ void TrendQueryBackEnd(TWebServer &server, const sockaddr_in &address, const TTr
         if (columns >= 2)
             AppendBackEndSeries(reply, columns, series, strings);
     }
+    return true;
 }
 
 bool TrendQueryOdbc(TWebServer &server, SQLHDBC dbc, const TTrendRequest &request, bool thinned,
                     std::vector<TTrendSeries> &series, TTrendStrings &strings) {
     int interval = thinned ? TrendThinningInterval(request.To - request.From) : -1;
-    for (const TTrendQuery &query : request.Queries)
+    for (const TTrendQuery &query : request.Queries) {
+        size_t before = series.size();
         if (!RunOdbcQuery(server, dbc, request, query, interval, series, strings))
             return false;
+        // A query that gave no series keeps its pens' places, as on the back-end road: the
+        // series of the queries after it must not move onto its pens.
+        if (series.size() == before) {
+            int columns = CountSelectColumns(query.FreeForm ? query.Sql : query.SelectList + " from");
+            series.resize(before + static_cast<size_t>(std::max(columns - 1, 0)));
+        }
+    }
     return true;
 }
+
+namespace {
+
+void RunTrendRequest(TWebServer &server, const TWebConnectionRef &c, const TTrendRequest &request, bool thinned) {
+    TWebDataAccess &data = server.DataAccess();
+    data.PrepareForUse();
+    std::vector<TTrendSeries> series;
+    TTrendStrings strings;
+    if (data.OdbcMode() && !data.Open()) {
+        // The database did not open ("DBOpen Faild" is logged): said, not sent as a range without data.
+        SendStatus(server, c, "503 Service Unavailable");
+        return;
+    }
+    if (data.OdbcMode()) {
+        if (!TrendQueryOdbc(server, data.Dbc(), request, thinned, series, strings)) {
+            // A marker that cannot be bound: an error status rather than leaving the chart waiting.
+            SendStatus(server, c, "500 Internal Server Error");
+            return;
+        }
+        WriteTrendReply(server, c, series, strings, false);
+    } else {
+        sockaddr_in none{};
+        if (!TrendQueryBackEnd(server, data.Open() ? data.BackEndAddress() : none, request, thinned, series, strings)) {
+            // A chart must not show a source that did not answer as a range without data.
+            SendStatus(server, c, "503 Service Unavailable");
+            return;
+        }
+        WriteTrendReply(server, c, series, strings, true);
+    }
+}
+
+} // namespace
 
 void HandleTrendRequest(TWebServer &server, const TWebConnectionRef &c, bool thinned) {
     if (c->Body.empty())
@@ -593,20 +641,10 @@ void HandleTrendRequest(TWebServer &server, const TWebConnectionRef &c, bool thi
         return;
     }
     server.Log(0, c.get(), GateString(TGateString::LoadTrend) + request.Label);
-    TWebDataAccess &data = server.DataAccess();
-    data.PrepareForUse();
-    std::vector<TTrendSeries> series;
-    TTrendStrings strings;
-    if (data.OdbcMode()) {
-        if (!TrendQueryOdbc(server, data.Open() ? data.Dbc() : SQL_NULL_HDBC, request, thinned, series, strings)) {
-            // A marker that cannot be bound: an error status rather than leaving the chart waiting.
-            SendStatus(server, c, "500 Internal Server Error");
-            return;
-        }
-        WriteTrendReply(server, c, series, strings, false);
-    } else {
-        sockaddr_in none{};
-        TrendQueryBackEnd(server, data.Open() ? data.BackEndAddress() : none, request, thinned, series, strings);
-        WriteTrendReply(server, c, series, strings, true);
-    }
+    c->WorkerOwned = true;
+    TWebServer *at = &server;
+    server.RunWorker([at, c, request = std::move(request), thinned] {
+        std::lock_guard<std::mutex> use(at->DataAccess().UseLock());
+        RunTrendRequest(*at, c, request, thinned);
+    });
 }

@@ -75,8 +75,9 @@ void WriteTrendReply(TWebServer &server, const TWebConnectionRef &connection, st
 // Entry of the router once the body is complete.
 void HandleTrendRequest(TWebServer &server, const TWebConnectionRef &connection, bool thinned);
 
-// The back-end road: one ".TREND" line per query to the line service at address.
-void TrendQueryBackEnd(TWebServer &server, const sockaddr_in &address, const TTrendRequest &request, bool thinned,
+// The back-end road: one ".TREND" line per query to the line service at address; false (logged)
+// when the service gave no whole reply.
+bool TrendQueryBackEnd(TWebServer &server, const sockaddr_in &address, const TTrendRequest &request, bool thinned,
                        std::vector<TTrendSeries> &series, TTrendStrings &strings);
 
 // The ODBC road; false when a parameter of a free-form query could not be bound (no reply then).

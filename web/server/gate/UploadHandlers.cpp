@@ -63,12 +63,18 @@ bool EndsWithNoCase(const std::string &name, const char *ending) {
 
 void SaveUserDefinitions(TWebServer &server, const TWebConnectionRef &c) {
     const std::string &body = c->Body;
-    if (body.size() >= 4) {
-        long long n = ReadLE32(body, 0);
-        size_t bytes = static_cast<size_t>(std::clamp<long long>(n, 0, static_cast<long long>(body.size() - 4)));
-        std::string folder = CommonAppDataFolder() + "/Ryx/Korvane";
-        if (MakeFolders(folder))
-            WriteWholeFile(folder + "/KvUserDef.bin", body.data() + 4, bytes);
+    long long n = body.size() >= 4 ? ReadLE32(body, 0) : -1;
+    // A body that does not carry the bytes its count names is cut: the file kept stays whole.
+    if (n < 0 || n > static_cast<long long>(body.size() - 4)) {
+        server.Log(0, c.get(), "error KvUserDef.bin: the upload is shorter than its count");
+        server.SendResponse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
+        return;
+    }
+    std::string folder = CommonAppDataFolder() + "/Ryx/Korvane";
+    if (!MakeFolders(folder) || !WriteWholeFile(folder + "/KvUserDef.bin", body.data() + 4, static_cast<size_t>(n))) {
+        server.Log(0, c.get(), "error " + folder + "/KvUserDef.bin cannot be written");
+        server.SendResponse(c, "HTTP/1.0 500 Internal Server Error\r\n\r\n");
+        return;
     }
     server.CloseConnection(c);
 }

@@ -73,6 +73,9 @@ public:
     bool WriteArmed = false;
     // The client shut its sending side after a whole request: its reply still goes out whole.
     bool ReadShut = false;
+    // A refused request whose client may still be sending: what it sent is read away before the
+    // close, so that the close is not a reset that takes the refusal with it.
+    bool DrainOnClose = false;
     // When the header began (the accept) and when the body began: the request deadlines.
     int64_t AcceptedMs = 0;
     int64_t BodyStartMs = 0;

@@ -60,7 +60,21 @@ int BackEndQuery(const sockaddr_in &address, const std::string &request, TBackEn
         }
         pending.erase(0, at);
     }
-    return 0;
+    // A reply that stops before its header or its announced lines is not a result.
+    return header || reply.Lines < expected ? 3 : 0;
+}
+
+std::string BackEndFailure(int result, const TBackEndReply &reply) {
+    switch (result) {
+    case 1:
+        return "the database service does not answer";
+    case 2:
+        return "the request could not be sent to the database service";
+    case 3:
+        return "the database service's reply ended early";
+    default:
+        return reply.Status == 0 ? std::string() : "the database service answered an error";
+    }
 }
 
 TConnectParts SplitConnectString(const std::string &connectString) {

@@ -9,6 +9,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,14 @@ struct TBackEndReply {
     int Lines = 0;
 };
 
-// One request/reply exchange with the line protocol: 0 done, 1 no connection, 2 send failed.
+// One request/reply exchange with the line protocol: 0 done, 1 no connection, 2 send failed, 3 the
+// reply ended (closed or timed out) before its header or its announced lines.
 // timeoutMs bounds each wait for reply bytes.
 int BackEndQuery(const sockaddr_in &address, const std::string &request, TBackEndReply &reply, int timeoutMs = 60000);
+
+// Why an exchange gave no result of a statement that ran, or "" when it did (whole reply, status
+// 0). The services say such a failure instead of answering an empty result.
+std::string BackEndFailure(int result, const TBackEndReply &reply);
 
 // The three parts of a connect string that the opening uses; other parts are ignored.
 struct TConnectParts {
@@ -70,6 +76,9 @@ public:
     const sockaddr_in &BackEndAddress() const { return FAddress; }
     const std::array<std::string, 13> &AlarmColumns() const { return FAlarmColumns; }
     uint32_t IdleLimitMs() const { return FIdleLimitMs; }
+    // Held while the connection is used: the data services and alarm pages use it on worker
+    // threads, one at a time, so that a slow or silent database holds up no other client.
+    std::mutex &UseLock() { return FUseLock; }
 
 private:
     bool OpenBackEnd(const std::string &dsn);
@@ -86,4 +95,5 @@ private:
     int FIdleMode = 0;
     uint32_t FLastUse = 0;
     std::array<std::string, 13> FAlarmColumns;
+    std::mutex FUseLock;
 };

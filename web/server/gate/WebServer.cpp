@@ -74,6 +74,19 @@ bool Unfinished(const TWebConnection &c) {
     return state == csReadingHeader || state == csReadingBody;
 }
 
+// Ends the reply with a FIN and reads away what the client has sent so far, at most a bounded
+// amount and without waiting.
+void DrainBeforeClose(int fd) {
+    ::shutdown(fd, SHUT_WR);
+    char sink[16384];
+    for (size_t drained = 0; drained < (4u << 20);) {
+        ssize_t n = ::recv(fd, sink, sizeof sink, MSG_DONTWAIT);
+        if (n <= 0)
+            break;
+        drained += static_cast<size_t>(n);
+    }
+}
+
 std::string Format(const char *format, int value) {
     char line[128];
     std::snprintf(line, sizeof line, format, value);
@@ -386,6 +399,12 @@ void TWebServer::OnReadable(const TWebConnectionRef &c) {
             ::epoll_ctl(FEpollFd, EPOLL_CTL_MOD, c->Fd, &ev);
             return;
         }
+        if (n == 0 && c->State == csReadingBody) {
+            // The body ends before its Content-Length: nothing of it is kept, and a client
+            // that still reads is told so.
+            Refuse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
+            return;
+        }
         if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
             CloseConnection(c);
             return;
@@ -521,6 +540,7 @@ void TWebServer::ReleaseBody(TWebConnection &c) {
 }
 
 void TWebServer::Refuse(const TWebConnectionRef &c, const char *reply) {
+    c->DrainOnClose = true;
     ReleaseBody(*c);
     std::string().swap(c->Body);
     c->State = csDispatched;
@@ -756,6 +776,8 @@ void TWebServer::Reap() {
         // A relay or report thread may still hold the record: wake it from its socket.
         if (c.use_count() > 1)
             ::shutdown(c->Fd, SHUT_RDWR);
+        else if (c->DrainOnClose)
+            DrainBeforeClose(c->Fd);
         c->SlotIndex = -1;
     }
     if (FStopOrder)
@@ -793,7 +815,9 @@ void TWebServer::OnTimer() {
     }
     CheckDeadlines(now);
     FWatchdog->Check();
-    FDataAccess->CheckIdleClose(1);
+    // A connection in use is not idle.
+    if (std::unique_lock<std::mutex> use(FDataAccess->UseLock(), std::try_to_lock); use)
+        FDataAccess->CheckIdleClose(1);
 }
 
 void TWebServer::Log(int code, const TWebConnection *c, const std::string &text) {

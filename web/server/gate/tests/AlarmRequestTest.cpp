@@ -225,13 +225,15 @@ TEST(AlarmPageFolder, TheTemplatesLiveInTheDataFolderBesideThePrograms) {
     EXPECT_EQ(GateDataFolder("bin"), "./share/korvane/web");
 }
 
-TEST_F(AlarmPagesOverOdbc, AFailingQueryGivesAnEmptyPageAndOneLogLine) {
+// Alarms that cannot be read are said, never shown as an empty list.
+TEST_F(AlarmPagesOverOdbc, AFailingQueryIsSaidWithOneLogLine) {
     Gate.Sql("drop table ALARM_LOG_SET3;");
     ASSERT_TRUE(Gate.Start());
-    std::string page = Gate.Get("/alarmt.html");
-    EXPECT_NE(page.find("<title>未復旧アラーム</title>"), std::string::npos);
+    std::string head;
+    std::string page = Gate.Get("/alarmt.html", &head);
+    EXPECT_EQ(head.rfind("HTTP/1.0 503 Service Unavailable\r\n", 0), 0u) << head;
+    EXPECT_NE(page.find("<p>アラームのデータベースから読めません</p>"), std::string::npos) << page;
     EXPECT_TRUE(CheckBoxIds(page).empty());
-    EXPECT_EQ(Occurrences(page, "type=\"HIDDEN\""), 4u);
     int errors = 0;
     for (const TLogLine &line : Gate.Logs())
         if (line.Code == 0 && line.Text.find(" Error(") != std::string::npos) {
@@ -273,9 +275,10 @@ TEST(AlarmPageQuery, StatementCarriesTheColumnAndTableNames) {
               " ORDER BY EDT DESC, AID DESC");
     EXPECT_NE(gate.Server->AlarmPages().QueryText(true).find(" AND (AL.KIND = '1' or AL.KIND = '3' )  ORDER BY "),
               std::string::npos);
-    // Without a database the page still comes, without rows.
-    std::string page = gate.Get("/alarm.html");
-    EXPECT_NE(page.find("<ul>"), std::string::npos);
+    // Without a database the page says so instead of listing no alarms.
+    std::string head;
+    std::string page = gate.Get("/alarm.html", &head);
+    EXPECT_EQ(head.rfind("HTTP/1.0 503 Service Unavailable\r\n", 0), 0u) << head;
     EXPECT_EQ(page.find("<li>"), std::string::npos);
 }
 

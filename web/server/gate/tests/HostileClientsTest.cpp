@@ -12,6 +12,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -346,6 +347,37 @@ TEST(HostileClients, LiveSessionsOfFewAddressesLeaveSlotsForOthers) {
     ASSERT_TRUE(again.Send(connect) && again.ReadHeader(head));
     EXPECT_EQ(head.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << head;
     EXPECT_TRUE(BystanderServed(gate.Port()));
+}
+
+// A body that ends before its Content-Length is refused and nothing of it is kept.
+TEST(HostileClients, ABodyEndingShortOfItsLengthIsRefused) {
+    TGateFixture gate;
+    gate.WriteFile("f.htm", "ok");
+    ASSERT_TRUE(gate.Start());
+    TClientFrom client("127.0.0.1", gate.Port());
+    ASSERT_TRUE(client.Send("POST /@@@USERDEF001 HTTP/1.0\r\nContent-Length: 100\r\n\r\n" + LE32(96) + "cut"));
+    client.ShutWrite();
+    std::string reply;
+    ASSERT_TRUE(client.ReadToClose(reply));
+    EXPECT_EQ(reply, "HTTP/1.0 400 Bad Request\r\n\r\n");
+    struct stat st {};
+    EXPECT_NE(::stat(gate.Folder.File("common/Ryx/Korvane/KvUserDef.bin").c_str(), &st), 0);
+    EXPECT_TRUE(BystanderServed(gate.Port()));
+}
+
+// A refused request ends with its refusal and an orderly close, not a reset that would take the
+// refusal with it, though the client had sent more than the server read.
+TEST(HostileClients, RefusalsArriveBeforeAnOrderlyClose) {
+    TGateFixture gate;
+    ASSERT_TRUE(gate.Start());
+    for (const std::string &request : {"GET /f.htm HTTP/1.0\r\nX-A: " + std::string(65536, 'a') + "\r\n\r\n",
+                                       "POST /x HTTP/1.0\r\n" + std::string(3000 * 8, 'h') + "\r\n\r\n"}) {
+        TClientFrom client("127.0.0.1", gate.Port());
+        ASSERT_TRUE(client.Send(request));
+        std::string reply;
+        EXPECT_TRUE(client.ReadToClose(reply));
+        EXPECT_EQ(reply, "HTTP/1.0 400 Bad Request\r\n\r\n");
+    }
 }
 
 TEST(HostileClients, HalfClosedClientsGetTheWholeFile) {

@@ -37,6 +37,10 @@ protected:
         ::mkdir(bin.c_str(), 0755);
         Gate.Folder.Write("bin/KvRepAst",
                           "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args.log\"\n"
+                          // 20240105: half the report, the rest once the test makes "go".
+                          "[ \"$2\" = 20240105 ] && { printf 'first half ' > \"$3\"; "
+                          "while [ ! -e \"$(dirname \"$0\")/go\" ]; do sleep 0.05; done; "
+                          "printf 'second half' >> \"$3\"; exit 0; }\n"
                           "[ \"$1\" = \"/X\" ] || [ \"$1\" = \"/C\" ] && printf 'report %s' \"$2\" > \"$3\"\n"
                           "[ \"$2\" = 20240101 ] && exec sleep 30\n[ \"$1\" = \"/M\" ] && exit 1\nexit 0\n");
         ::chmod(Gate.Folder.File("bin/KvRepAst").c_str(), 0755);
@@ -73,10 +77,11 @@ TEST_F(Reports, AssistantMakesTheReportAndTheCacheAnswersRepeats) {
     EXPECT_EQ(reply, "HTTP/1.0 200 OK\r\nContent-type: application/vnd.openxmlformats-officedocument.spreadsheetml."
                      "sheet\r\nContent-Length: 15\r\n\r\nreport 20240131");
     std::string cache = Gate.Folder.File("tmp") + "/KvWebCache/";
-    EXPECT_EQ(Args(), "/X\n20240131\n" + cache + "REP_Daily20240131.xlsx\n" + Gate.Folder.File("rep") + "/Daily.krp\n");
+    EXPECT_EQ(Args(),
+              "/X\n20240131\n" + cache + "making/REP_Daily20240131.xlsx\n" + Gate.Folder.File("rep") + "/Daily.krp\n");
     std::string again = Get("/REP_Daily20240131.xlsx");
     EXPECT_NE(again.find("\r\n\r\nreport 20240131"), std::string::npos);
-    EXPECT_EQ(Args().size(), std::string("/X\n20240131\n" + cache + "REP_Daily20240131.xlsx\n" +
+    EXPECT_EQ(Args().size(), std::string("/X\n20240131\n" + cache + "making/REP_Daily20240131.xlsx\n" +
                                          Gate.Folder.File("rep") + "/Daily.krp\n")
                                  .size());
     EXPECT_NE(Get("/REP_Daily20240131.csv").find("Content-type: application/vnd.ms-excel\r\n"), std::string::npos);
@@ -201,8 +206,27 @@ TEST_F(Reports, AFailedReportGetsAnErrorStatus) {
     TRawClient client(Gate.Port());
     client.Send("GET /REP_Daily20200401.MHT HTTP/1.0\r\n\r\n");
     ASSERT_TRUE(client.ClosedWithin(5000));
-    EXPECT_EQ(client.Buffered(), "HTTP/1.0 500 Internal Server Error\r\n\r\n");
+    const std::string reason = "REP_Daily20200401.MHT: the report assistant ended with code 1\r\n";
+    EXPECT_EQ(client.Buffered(), "HTTP/1.0 500 Internal Server Error\r\nContent-Type: text/plain\r\nContent-Length: " +
+                                     std::to_string(reason.size()) + "\r\n\r\n" + reason);
     EXPECT_EQ(Get("/REP_Daily20240131.csv").substr(0, 17), "HTTP/1.0 200 OK\r\n");
+}
+
+// A request for a report still being made waits for it: no client gets the part written so far.
+TEST_F(Reports, ARequestDuringTheRunGetsTheWholeReport) {
+    TRawClient first(Gate.Port());
+    first.Send("GET /REP_Daily20240105.csv HTTP/1.0\r\n\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return !Args().empty(); }));
+    TRawClient second(Gate.Port());
+    second.Send("GET /REP_Daily20240105.csv HTTP/1.0\r\n\r\n");
+    EXPECT_FALSE(second.ClosedWithin(300));
+    Gate.Folder.Write("bin/go", "");
+    const std::string whole =
+        "HTTP/1.0 200 OK\r\nContent-type: application/vnd.ms-excel\r\nContent-Length: 22\r\n\r\nfirst half second half";
+    ASSERT_TRUE(first.ClosedWithin(10000));
+    EXPECT_EQ(first.Buffered(), whole);
+    ASSERT_TRUE(second.ClosedWithin(10000));
+    EXPECT_EQ(second.Buffered(), whole);
 }
 
 // The command text holds 1023 bytes at most, and no control byte: DEL is one, the tilde is not.
@@ -210,8 +234,12 @@ TEST(ReportRun, TheCommandTextsEdges) {
     struct {
         std::string Body;
         bool Taken;
-    } cases[] = {{std::string(1023, 'a'), true}, {std::string(1024, 'a'), false},
-                 {"/X" + std::string(1016, ' ') + "a.krp", true}, {"a~", true}, {"a\x7f", false}, {"a\x1f", false}};
+    } cases[] = {{std::string(1023, 'a'), true},
+                 {std::string(1024, 'a'), false},
+                 {"/X" + std::string(1016, ' ') + "a.krp", true},
+                 {"a~", true},
+                 {"a\x7f", false},
+                 {"a\x1f", false}};
     for (const auto &c : cases) {
         std::vector<std::string> args;
         EXPECT_EQ(TryReportRunArguments(c.Body, "/r/", args), c.Taken) << c.Body.size() << " bytes";
@@ -233,6 +261,11 @@ TEST_F(Reports, UserDefinitionsUpload) {
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_size, 0);
     EXPECT_EQ(Gate.Curl({}, "/x/@@@USERDEF001"), "");
+    // Bodies that do not carry what their count names leave the kept file whole.
+    EXPECT_EQ(Gate.Exchange(Post("/@@@USERDEF001", LE32(3) + "abc")), "");
+    for (const std::string &cut : {LE32(100) + "half", LE32(-1) + "xy", std::string("ab")})
+        EXPECT_EQ(Gate.Exchange(Post("/@@@USERDEF001", cut)), "HTTP/1.0 400 Bad Request\r\n\r\n") << cut.size();
+    EXPECT_EQ(Slurp(file), "abc");
 }
 
 TEST_F(Reports, TrendDefinitionUploadStaysUnderTheRoot) {

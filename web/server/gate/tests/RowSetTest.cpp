@@ -2,6 +2,7 @@
 // SQLite through the SQLite3 ODBC driver and through the remote SQLite stand-in as the back end,
 // with the rows checked against what the sqlite3 shell reads from the same file.
 #include "DataTestSupport.h"
+#include "TrendTestSupport.h"
 
 #include "web/server/gate/RowSetProducers.h"
 #include "web/server/gate/WebDataAccess.h"
@@ -12,6 +13,10 @@
 #include "platform/system/DateTime.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -277,7 +282,9 @@ TEST_F(RowSetBackEndTest, OnlySelectsReachTheBackEndAndSpcKindsNeedOdbc) {
         EXPECT_TRUE(PostData(Gate, "VuRIZIRIZ", DataRequestBody(kind, "select s, v from h")).Closed) << kind;
 }
 
-TEST(RowSetBackEnd, AnUnreachableBackEndAnswersNoRows) {
+// A back end that does not answer is said: the row request closes without a reply, the trend
+// request gets a status, never an empty table or chart.
+TEST(RowSetBackEnd, AnUnreachableBackEndIsSaidNotAnsweredAsEmpty) {
     TGateFixture gate;
     // Nobody listens on the back-end port of this address.
     gate.Folder.Write("KorNet.cnf", "Plant," + ProcessLoopbackHost(9) + "\n");
@@ -289,7 +296,44 @@ TEST(RowSetBackEnd, AnUnreachableBackEndAnswersNoRows) {
     gate.Config.ConnectString = "DSN=*plant;";
     gate.Config.DatabaseAllowed = true;
     ASSERT_TRUE(gate.Start());
-    TRowSet r = AskRows(gate, "select v from h");
-    EXPECT_EQ(r.Columns, 0);
-    EXPECT_TRUE(r.Rows.empty());
+    EXPECT_TRUE(PostData(gate, "rows/KvDATA000", DataRequestBody(4, "select v from h")).Closed);
+    std::string trend = TTrendRequestBuilder(1, 2).Free("select t, v from h").Body();
+    EXPECT_EQ(PostTrend(gate, "KvTREND00", trend), "HTTP/1.0 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n");
+    bool logged = false;
+    for (const TLogLine &line : gate.Logs())
+        logged = logged || line.Text == "error BackEnd::the database service does not answer: select v from h;";
+    EXPECT_TRUE(logged);
+}
+
+// Requests wait for a database service that keeps silent on their own: files are served meanwhile,
+// and the request is closed without a reply once the service goes away.
+TEST(RowSetBackEnd, ASilentBackEndHoldsUpNoOtherClient) {
+    const std::string host = ProcessLoopbackHost(8);
+    int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(BackEndPort);
+    inet_pton(AF_INET, host.c_str(), &at.sin_addr);
+    ASSERT_EQ(::bind(silent, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    ::listen(silent, 4);
+    TGateFixture gate;
+    gate.Folder.Write("KorNet.cnf", "Plant," + host + "\n");
+    {
+        TRegistry registry(THive::HKLM);
+        ASSERT_TRUE(registry.OpenKey("\\SOFTWARE\\Ryx\\Korvane\\Net", true));
+        registry.WriteString("path", gate.Folder.File(""));
+    }
+    gate.Config.ConnectString = "DSN=*plant;";
+    gate.Config.DatabaseAllowed = true;
+    gate.WriteFile("f.htm", "ok");
+    ASSERT_TRUE(gate.Start());
+    std::string body = DataRequestBody(4, "select v from h");
+    TRawClient rows(gate.Port());
+    rows.Send("POST /KvDATA000 HTTP/1.0\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    EXPECT_FALSE(rows.ClosedWithin(300));
+    std::string file = gate.Exchange("GET /f.htm HTTP/1.0\r\n\r\n", 3000);
+    EXPECT_NE(file.find("\r\n\r\nok"), std::string::npos) << file;
+    ::close(silent);
+    EXPECT_TRUE(rows.ClosedWithin(10000));
+    EXPECT_EQ(rows.Buffered(), "");
 }

@@ -90,7 +90,7 @@ TBackEndRun RunBackEnd(TGateFixture &gate, const sockaddr_in &address, const std
 } // namespace
 
 TEST(TrendBackEnd, LineClientSplitsFieldsAndKeepsTheEmptyLastField) {
-    TScriptedLineServer server({"0\t3\na\tb\nc\t\n\n", "-1\t0\n"});
+    TScriptedLineServer server({"0\t3\na\tb\nc\t\n\n", "-1\t0\n", "0\t3\na\tb\n", "0\t2"});
     TBackEndReply reply;
     ASSERT_EQ(BackEndQuery(server.Address, "select 1;", reply), 0);
     EXPECT_EQ(reply.Fields, (std::vector<std::string>{"a", "b", "c", ""}));
@@ -99,7 +99,12 @@ TEST(TrendBackEnd, LineClientSplitsFieldsAndKeepsTheEmptyLastField) {
     ASSERT_EQ(BackEndQuery(server.Address, "bad;", reply), 0);
     EXPECT_EQ(reply.Status, -1);
     EXPECT_EQ(reply.Lines, 0);
-    EXPECT_EQ(server.Requests(), (std::vector<std::string>{"select 1;", "bad;"}));
+    EXPECT_EQ(BackEndFailure(0, reply), "the database service answered an error");
+    // Replies that end before their announced lines or their header are no result.
+    EXPECT_EQ(BackEndQuery(server.Address, "cut;", reply), 3);
+    EXPECT_EQ(reply.Lines, 1);
+    EXPECT_EQ(BackEndQuery(server.Address, "no header;", reply), 3);
+    EXPECT_EQ(server.Requests(), (std::vector<std::string>{"select 1;", "bad;", "cut;", "no header;"}));
     sockaddr_in nobody = server.Address;
     nobody.sin_port = htons(static_cast<uint16_t>(FreeLoopbackPort()));
     EXPECT_EQ(BackEndQuery(nobody, "x;", reply), 1);

@@ -130,7 +130,7 @@ TEST_F(TrendOdbcTest, FreeFormBindsTheRangeNamesAndRunsOnlyOneSelect) {
     auto count = [&](const std::string &sql) {
         TTrendReply r = Ask(TTrendRequestBuilder(from, to).Free(sql).Body());
         EXPECT_EQ(r.Status, 200) << sql;
-        return r.Series.empty() ? -1 : static_cast<int>(r.Series[0].size());
+        return r.Series.empty() || r.Series[0].empty() ? -1 : static_cast<int>(r.Series[0].size());
     };
     EXPECT_EQ(count("select t, v from trend where t >= :tfrom and t <= :tto order by t"), 1441);
     EXPECT_EQ(count("select t, v from trend where t <= :TTO and t >= :tfrom and t <= :tto"), 1441);
@@ -157,15 +157,19 @@ TEST_F(TrendOdbcTest, NamesOfStructuredQueriesMustBeInTheCatalog) {
     for (const auto &q : refused) {
         TTrendReply r = Ask(TTrendRequestBuilder(from, to).Structured(q.Select, q.Table, q.Time).Body());
         EXPECT_EQ(r.Status, 200);
-        EXPECT_TRUE(r.Series.empty()) << q.Select << " " << q.Table << " " << q.Time;
+        EXPECT_TRUE(std::all_of(r.Series.begin(), r.Series.end(), [](const TTrendSeries &s) { return s.empty(); }))
+            << q.Select << " " << q.Table << " " << q.Time;
     }
-    // A refused record gives no series; the others still answer in order.
+    // A refused or failing record gives empty series for its pens, so that the series of the
+    // others stay on their own pens.
     TTrendReply mixed = Ask(TTrendRequestBuilder(from, to)
                                 .Structured("select t,nosuch", "trend", "t")
+                                .Free("select t, v, v from missing where t >= :tfrom")
                                 .Structured("select T,V", "TREND", "T")
                                 .Body());
-    ASSERT_EQ(mixed.Series.size(), 1u);
-    EXPECT_EQ(mixed.Series[0].size(), 13u);
+    ASSERT_EQ(mixed.Series.size(), 4u);
+    EXPECT_TRUE(mixed.Series[0].empty() && mixed.Series[1].empty() && mixed.Series[2].empty());
+    EXPECT_EQ(mixed.Series[3].size(), 13u);
     EXPECT_EQ(Db.CountRows(), TTrendDatabase::Rows);
 }
 
@@ -219,16 +223,14 @@ TEST_F(TrendOdbcTest, WithoutTheTimerTheIdleDatabaseClosesAtTheNextRequest) {
     EXPECT_EQ(Ask(body).Series.at(0).size(), 13u);
 }
 
-TEST(TrendOdbc, AFailedConnectionStillAnswers) {
+// A database that does not open is said with a status, not sent as a range without data.
+TEST(TrendOdbc, AFailedConnectionIsSaid) {
     TGateFixture gate;
     gate.Config.ConnectString = "DSN=KvNoSuchSource;";
     gate.Config.DatabaseAllowed = true;
     ASSERT_TRUE(gate.Start());
-    TTrendReply reply;
-    ASSERT_TRUE(ParseTrendReply(
-        PostTrend(gate, "KvTREND00", TTrendRequestBuilder(1, 2).Structured("select t,v", "trend", "t").Body()), reply));
-    EXPECT_EQ(reply.Status, 200);
-    EXPECT_TRUE(reply.Series.empty());
+    EXPECT_EQ(PostTrend(gate, "KvTREND00", TTrendRequestBuilder(1, 2).Structured("select t,v", "trend", "t").Body()),
+              "HTTP/1.0 503 Service Unavailable\r\nContent-Length: 0\r\n\r\n");
     EXPECT_FALSE(gate.Server->DataAccess().Open());
     bool logged = false;
     for (const TLogLine &line : gate.Logs())

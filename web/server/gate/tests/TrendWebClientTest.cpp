@@ -88,3 +88,28 @@ TEST_F(TrendWebClientTest, ChartHistoryFromTheServerMatchesTheDatabase) {
         EXPECT_EQ(chart.fStrList, (std::vector<std::string>{"", "ON", "OFF"}));
     }
 }
+
+// A database that does not open reaches the chart as a failure it tells, not as an empty range.
+TEST(TrendWebClient, AServerWithoutItsDatabaseIsToldNotDrawnEmpty) {
+    TApplication::Ensure();
+    TGateFixture gate;
+    gate.Config.ConnectString = "DSN=KvNoSuchSource;";
+    gate.Config.DatabaseAllowed = true;
+    ASSERT_TRUE(gate.Start());
+    {
+        TKvChart chart;
+        TKvChartData data{chart};
+        for (int n = 2; n <= KvPenCount; ++n)
+            chart.SeriesAttribute[n].colName.clear();
+        chart.SeriesAttribute[1].tabName = "trend";
+        chart.SeriesAttribute[1].colName = "v";
+        chart.SeriesAttribute[1].XCol = "t";
+        chart.FHTTPServ = "http://127.0.0.1:" + std::to_string(gate.Port()) + "/";
+        std::vector<std::string> notes;
+        data.OnNotice = [&](const std::string &note) { notes.push_back(note); };
+        data.BuildQueries();
+        LoadWebHistory(data, 0, DtToMs(TTrendDatabase::Base()), DtToMs(TTrendDatabase::Base() + 1));
+        EXPECT_EQ(notes, (std::vector<std::string>{"trend service of " + chart.FHTTPServ + " answered HTTP status 503"}));
+    }
+    TApplication::Release();
+}
