@@ -128,7 +128,7 @@ void TSche2Data::Build(const std::vector<TArchiveEntry> &entries, double today) 
 std::string TSche2Data::SaveToArchive() {
     std::vector<TArchiveEntry> entries;
     auto add = [&entries](const std::string &name, const std::string &text) {
-        entries.push_back({name, Utf8ToAnsi(text)});
+        entries.push_back({name, SchedulerAnsi(text)});
     };
     add("Basic.txt", Basic.WriteBasicText());
     add("SCHEDULE.TXT", Master.SavePatterns());

@@ -4,6 +4,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DebugLog.h"
+#include "schedule/scheduler/model/SchedulerText.h"
 #include "shared/remote/sql/TcpClient.h"
 #include "shared/services/net/InternetRequest.h"
 
@@ -30,7 +31,7 @@ std::string PackRequest(const TRequestItems &items) {
     std::string packet(4, '\0');
     for (const TRequestItem &item : items) {
         if (const auto *text = std::get_if<std::string>(&item)) {
-            PutBytes(packet, Utf8ToAnsi(*text));
+            PutBytes(packet, SchedulerAnsi(*text));
         } else if (const auto *number = std::get_if<std::int32_t>(&item)) {
             PutInt32(packet, *number);
         } else if (const auto *real = std::get_if<double>(&item)) {

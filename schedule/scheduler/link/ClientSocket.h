@@ -5,6 +5,7 @@
 // answers with the document).
 #pragma once
 
+#include "schedule/scheduler/model/SchedulerText.h"
 #include "shared/services/net/UrlUtil.h"
 
 #include <cstdint>
@@ -34,6 +35,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Texts go as Shift_JIS; one that Shift_JIS cannot carry raises ESchedulerAnsiError.
 std::string PackRequest(const TRequestItems &items);
 
 // A host text may name the port after a colon ("host:port"); SchedulerPort otherwise.

@@ -250,6 +250,31 @@ TEST_F(Monitor, ControlGroupAssignmentChecksItsCodes) {
     EXPECT_EQ(kept[0].substr(kept[0].size() - stream.size()), stream);
 }
 
+// A display name Shift_JIS cannot hold is refused with the character named: nothing is sent
+// and the editor keeps what the user typed.
+TEST_F(Monitor, AssignmentWithATextShiftJisLacksIsRefused) {
+    TDialogDriver::Clear();
+    std::string archive = WriteArchive({{"Basic.txt", "DousaMode|Server\r\n"},
+                                        {"SCHEGROUP.TXT", "G1\tHall\tr\r\n"},
+                                        {"GROUP_POINT.TXT", "G1\tC1\r\n"}});
+    TFormSche10 host;
+    host.Monitor->ScheduleFileName = "PLANT.KVSC2";
+    host.AttachSchedule(&archive);
+    host.OpenAssignment();
+    ASSERT_EQ(host.Page(), TFormSche10::pgAssignP);
+    host.AssignPForm->MOStringGrid1->item(0, 2)->setText("Hallé");
+    ClearRecordedMessages();
+    TDialogDriver::AnswerMessage(IDOK);
+    EXPECT_FALSE(host.Save());
+    EXPECT_TRUE(Kept().empty());
+    EXPECT_EQ(host.Page(), TFormSche10::pgAssignP);
+    EXPECT_EQ(host.AssignPForm->MOStringGrid1->item(0, 2)->text(), "Hallé");
+    std::vector<TRecordedMessage> messages = RecordedMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().Text.find("U+00E9"), std::string::npos) << messages.back().Text;
+    EXPECT_NE(messages.back().Text.find("Hallé"), std::string::npos) << messages.back().Text;
+}
+
 TEST_F(Monitor, PointsUnderScheduleControlAreAnnounced) {
     setenv("KV_BA_RECORD", Temp.File("operations").c_str(), 1);
     {

@@ -66,6 +66,17 @@ TEST(SchedulerPacket, ItemsEncodedByKind) {
     EXPECT_EQ(PackRequest({half}), Le32(12) + bytes);
     // Texts travel as Shift_JIS.
     EXPECT_EQ(PackRequest({std::string("表")}), Le32(10) + Le32(2) + "\x95\x5C");
+    // A character Shift_JIS lacks is refused, never sent as "?"; a best-fit one still goes, and a
+    // byte that did not decode when read stays "?".
+    EXPECT_EQ(PackRequest({std::string("〜①\xFF")}), Le32(13) + Le32(5) + "\x81\x60\x87\x40?");
+    for (const char *text : {"Hallé", "棟\xF0\x9F\x8F\xA2"}) {
+        try {
+            PackRequest({std::string("GROUPNAME"), std::string(text)});
+            ADD_FAILURE() << text << " was sent";
+        } catch (const scheduler::ESchedulerAnsiError &e) {
+            EXPECT_NE(std::string(e.what()).find("cannot be written in Shift_JIS"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(SchedulerPacket, ServiceHostWithAndWithoutPort) {
