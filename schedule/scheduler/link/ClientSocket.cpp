@@ -97,7 +97,7 @@ std::string DefaultServiceHost() {
     return host.empty() ? "localhost" : host;
 }
 
-std::optional<std::string> SchedulerRequest(const TRequestItems &items) {
+std::optional<std::string> SchedulerRequest(const TRequestItems &items, std::string *error) {
     std::string host;
     int port = SchedulerPort;
     SplitServiceHost(DefaultServiceHost(), host, port);
@@ -108,6 +108,8 @@ std::optional<std::string> SchedulerRequest(const TRequestItems &items) {
         return reply->substr(4);
     } catch (const std::exception &e) {
         DebugTrace(std::string("KvScheduler: ") + e.what());
+        if (error)
+            *error = e.what();
         return std::nullopt;
     }
 }

@@ -134,7 +134,9 @@ TEST_F(ServiceLink, MissingDocumentsAndSilentServicesGiveAnEmptyReply) {
 TEST_F(ServiceLink, NoServiceGivesNoReplyAndTheErrorNamesTheHost) {
     int port = FreeLoopbackPort();
     SetDefaultHost("127.0.0.1:" + std::to_string(port));
-    EXPECT_FALSE(SchedulerRequest({std::string("LOAD_FILE"), std::string(), std::string("PLANT.KVSC2")}));
+    std::string error;
+    EXPECT_FALSE(SchedulerRequest({std::string("LOAD_FILE"), std::string(), std::string("PLANT.KVSC2")}, &error));
+    EXPECT_EQ(error, "Can not connect to 127.0.0.1");
     try {
         SendRequest("127.0.0.1", port, {std::string("MANUAL")}, false);
         FAIL() << "no error";
