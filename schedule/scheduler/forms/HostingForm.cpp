@@ -1,6 +1,7 @@
 // Pages of the hosting form, and saving an edit to the scheduler service.
 #include "schedule/scheduler/forms/HostingForm.h"
 
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTime.h"
 #include "platform/system/MessageBox.h"
@@ -11,7 +12,6 @@
 #include "schedule/scheduler/forms/MonitorForm.h"
 #include "schedule/scheduler/forms/ScheduleEditors.h"
 #include "schedule/scheduler/forms/TimeBarGrid.h"
-#include "schedule/scheduler/model/SchedulerText.h"
 
 #include <QHBoxLayout>
 #include <QScrollArea>
@@ -195,19 +195,19 @@ bool TFormSche10::Save() {
             row = 5;
             operation = "カレンダー変更";
             items = {std::string("CAL"), Monitor->TerminalName, Monitor->ScheduleFileName,
-                     TStreamItem{SchedulerAnsi(Calendar->SaveSpecialDays())}};
+                     TStreamItem{Utf8ToAnsiStrict(Calendar->SaveSpecialDays())}};
         } else if (Page() == pgDay) {
             TCalendarTime t = DecodeDateTime(DayForm->DayDate);
             row = DayForm->DayDate == std::floor(Today()) ? 2 : 3;
             operation =
                 "スケジュール変更[" + QString::asprintf("%04d/%02d/%02d", t.Year, t.Month, t.Day).toStdString() + "]";
             items = {std::string("SCHEDULE"), Monitor->TerminalName, Monitor->ScheduleFileName,
-                     std::int32_t(DayForm->DayDate), TStreamItem{SchedulerAnsi(WriteSpecialDay(DayForm->DayRows))}};
+                     std::int32_t(DayForm->DayDate), TStreamItem{Utf8ToAnsiStrict(WriteSpecialDay(DayForm->DayRows))}};
         } else if (Page() == pgMaster) {
             row = 4;
             operation = "スケジュール変更[MASTER]";
             items = {std::string("MASTER"), Monitor->TerminalName, Monitor->ScheduleFileName,
-                     TStreamItem{SchedulerAnsi(MasterForm->SavePatterns())}};
+                     TStreamItem{Utf8ToAnsiStrict(MasterForm->SavePatterns())}};
         } else if (Page() == pgAssign && Monitor->ScheduleData) {
             row = 6;
             operation = "割付変更";
@@ -217,7 +217,7 @@ bool TFormSche10::Save() {
             for (const std::string &line : lines)
                 text += line + "\r\n";
             items = {std::string("SC_ASSIGN"), Monitor->TerminalName, Monitor->ScheduleFileName,
-                     TStreamItem{SchedulerAnsi(text)}};
+                     TStreamItem{Utf8ToAnsiStrict(text)}};
         } else if (Page() == pgAssignP && Monitor->ScheduleData) {
             TSche2Data &data = *Monitor->ScheduleData;
             if (!AssignPForm->SaveGroups(data.PlainGroupLines, data.GroupPointLines))
@@ -238,7 +238,7 @@ bool TFormSche10::Save() {
             CloseEditor();
             return true;
         }
-    } catch (const ESchedulerAnsiError &e) {
+    } catch (const EAnsiTextError &e) {
         KvMessageBox(e.what(), "Scheduler", MB_ICONERROR);
         return false;
     }

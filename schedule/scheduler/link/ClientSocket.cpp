@@ -2,9 +2,9 @@
 #include "schedule/scheduler/link/ClientSocket.h"
 
 #include "platform/registry/Registry.h"
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DebugLog.h"
-#include "schedule/scheduler/model/SchedulerText.h"
 #include "shared/remote/sql/TcpClient.h"
 #include "shared/services/net/InternetRequest.h"
 
@@ -31,7 +31,7 @@ std::string PackRequest(const TRequestItems &items) {
     std::string packet(4, '\0');
     for (const TRequestItem &item : items) {
         if (const auto *text = std::get_if<std::string>(&item)) {
-            PutBytes(packet, SchedulerAnsi(*text));
+            PutBytes(packet, Utf8ToAnsiStrict(*text));
         } else if (const auto *number = std::get_if<std::int32_t>(&item)) {
             PutInt32(packet, *number);
         } else if (const auto *real = std::get_if<double>(&item)) {

@@ -5,7 +5,6 @@
 // answers with the document).
 #pragma once
 
-#include "schedule/scheduler/model/SchedulerText.h"
 #include "shared/services/net/UrlUtil.h"
 
 #include <cstdint>
@@ -35,7 +34,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Texts go as Shift_JIS; one that Shift_JIS cannot carry raises ESchedulerAnsiError.
+// Texts go as Shift_JIS; one that Shift_JIS cannot carry raises EAnsiTextError.
 std::string PackRequest(const TRequestItems &items);
 
 // A host text may name the port after a colon ("host:port"); SchedulerPort otherwise.

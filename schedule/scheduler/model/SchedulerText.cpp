@@ -2,41 +2,10 @@
 // separator is ever found inside a character.
 #include "schedule/scheduler/model/SchedulerText.h"
 
-#include "platform/system/CodePage.h"
-
 #include <algorithm>
-#include <cstdio>
 #include <cctype>
 
 namespace scheduler {
-
-std::string SchedulerAnsi(std::string_view utf8) {
-    std::string ansi;
-    ansi.reserve(utf8.size());
-    std::size_t pos = 0;
-    while (pos < utf8.size()) {
-        const std::size_t start = pos;
-        const char32_t c = DecodeUtf8(utf8, pos);
-        if (c < 0x80) {
-            ansi += static_cast<char>(c);
-            continue;
-        }
-        const std::string bytes = Utf8ToAnsi(utf8.substr(start, pos - start));
-        // U+FFFD stands for bytes a document already held undecodable; they stay "?" as read.
-        if (bytes == "?" && c != 0xFFFD) {
-            // Named by its line, so that a whole document's text points at the one place.
-            std::size_t from = utf8.rfind('\n', start);
-            from = from == std::string_view::npos ? 0 : from + 1;
-            std::string line(utf8.substr(from, utf8.find_first_of("\r\n", start) - from));
-            char code[16];
-            std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(c));
-            throw ESchedulerAnsiError(std::string("the character ") + code + " cannot be written in Shift_JIS: \"" +
-                                      Utf8Prefix(line, 80) + "\"");
-        }
-        ansi += bytes;
-    }
-    return ansi;
-}
 
 namespace {
 

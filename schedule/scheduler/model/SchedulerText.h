@@ -6,23 +6,11 @@
 #pragma once
 
 #include <cstddef>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace scheduler {
-
-// A text the scheduler's Shift_JIS documents and requests cannot carry.
-class ESchedulerAnsiError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The Shift_JIS bytes of a text for a document or a request. A character Shift_JIS cannot hold
-// raises ESchedulerAnsiError naming it and its line, rather than being stored as "?"; bytes that
-// did not decode when read (U+FFFD) stay "?".
-std::string SchedulerAnsi(std::string_view utf8);
 
 // Byte length of the character starting at text[pos] (1 for a broken sequence), 0 at the end.
 std::size_t CharLengthAt(std::string_view text, std::size_t pos);

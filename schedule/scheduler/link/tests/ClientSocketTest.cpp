@@ -1,8 +1,10 @@
 // Requests of the scheduler control: their packets byte for byte, and their trip to the
 // scheduler service stand-in over TCP and through the web server's "KvSScheduler" relay.
 #include "schedule/scheduler/link/ClientSocket.h"
+
 #include "outside/schedulerservice/SchedulerService.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
 #include "testing/TempFolder.h"
 #include "web/server/gate/WebServer.h"
@@ -73,7 +75,7 @@ TEST(SchedulerPacket, ItemsEncodedByKind) {
         try {
             PackRequest({std::string("GROUPNAME"), std::string(text)});
             ADD_FAILURE() << text << " was sent";
-        } catch (const scheduler::ESchedulerAnsiError &e) {
+        } catch (const EAnsiTextError &e) {
             EXPECT_NE(std::string(e.what()).find("cannot be written in Shift_JIS"), std::string::npos) << e.what();
         }
     }
