@@ -10,6 +10,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "schedule/scheduler/archive/SciZipFile.h"
 #include "schedule/scheduler/forms/AssignForms.h"
+#include "schedule/scheduler/forms/CalendarGrid.h"
 #include "schedule/scheduler/forms/HostingForm.h"
 #include "schedule/scheduler/forms/MonitorForm.h"
 #include "schedule/scheduler/forms/ScheduleEditors.h"
@@ -105,6 +106,29 @@ TEST_F(Monitor, GroupStatesFromTheirExpressions) {
     // The auto badge of G1 is green, the "---" badge of G2 red.
     EXPECT_EQ(image.pixelColor(10, 32 + 60 - 6), QColor(0, 0xA0, 0));
     EXPECT_EQ(image.pixelColor(10, 32 + 120 - 6), QColor(255, 0, 0));
+}
+
+// Past midnight, on the monitor's clock, the calendar selects the new day and the grid shows its
+// schedule, not the last day's: Monday 2024-01-15 runs G1 from 07:00, Tuesday from 09:00.
+TEST_F(Monitor, MidnightMovesTheShownDayOn) {
+    const double monday = EncodeDate(2024, 1, 15);
+    double now = monday + 23.99 / 24;
+    TFromSche1 form;
+    form.Clock = [&now] { return now; };
+    form.CurrentDate = monday;
+    Load(form, WriteArchive({{"SCHEDULE.TXT", "G|G1\r\nP0|\r\nW1\r\nT|0|07:00|18:00\r\nW2\r\nT|0|09:00|17:00\r\n"},
+                             {"GROUPEX.TXT", "G1\tx\t\t\t\t\t\t\tHall\r\n"}}));
+    ASSERT_EQ(form.DayRows.size(), 1u);
+    ASSERT_TRUE(form.DayRows[0].Items);
+    EXPECT_EQ((*form.DayRows[0].Items)[0].StartMinute, 420);
+    form.Timer2Timer();
+    EXPECT_EQ((*form.DayRows[0].Items)[0].StartMinute, 420);
+    now = monday + 1 + 0.5 / 86400;
+    form.Timer2Timer();
+    EXPECT_EQ(form.CurrentDate, monday + 1);
+    EXPECT_EQ(form.ViewCalendar->CellDate(form.ViewCalendar->Col(), form.ViewCalendar->Row()), monday + 1);
+    ASSERT_TRUE(form.DayRows[0].Items);
+    EXPECT_EQ((*form.DayRows[0].Items)[0].StartMinute, 540);
 }
 
 TEST_F(Monitor, DamagedDocumentLeavesTheShownSchedule) {
