@@ -379,7 +379,8 @@ void TFormDemand::WriteClockSync() {
 }
 
 void TFormDemand::SendToScheduler(const std::string &document) {
-    const std::vector<TSchedulerItem> items{std::string("DEMAND"), fStationName, fSettingsFile, document};
+    const std::vector<TSchedulerItem> items{std::string("DEMAND"), fStationName, fSettingsFile,
+                                            TSchedulerStream{document}};
     if (fbInWeb) {
         WebPostRequest(fClientSite, "", items);
         return;

@@ -1,6 +1,7 @@
 #include "energy/demand/SchedulerLink.h"
 
 #include "platform/registry/Registry.h"
+#include "platform/system/AnsiText.h"
 #include "shared/remote/sql/TcpClient.h"
 #include "shared/services/net/InternetRequest.h"
 
@@ -28,9 +29,11 @@ std::string SchedulerRequestPacket(const std::vector<TSchedulerItem> &items) {
             std::memcpy(bytes, d, 8);
             packet.append(bytes, 8);
         } else {
-            const std::string &text = std::get<std::string>(item);
-            AppendInt(packet, static_cast<std::int32_t>(text.size()));
-            packet += text;
+            const std::string bytes = std::holds_alternative<std::string>(item)
+                                          ? Utf8ToAnsiStrict(std::get<std::string>(item))
+                                          : std::get<TSchedulerStream>(item).Bytes;
+            AppendInt(packet, static_cast<std::int32_t>(bytes.size()));
+            packet += bytes;
         }
     }
     const std::int32_t total = static_cast<std::int32_t>(packet.size());

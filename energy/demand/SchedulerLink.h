@@ -20,12 +20,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// An integer (4 bytes), a double (8 bytes) or a text or stream (Int32 length and its bytes).
-using TSchedulerItem = std::variant<std::int32_t, double, std::string>;
+// A memory stream item: its bytes as they are (the settings document, UTF-8).
+struct TSchedulerStream {
+    std::string Bytes;
+};
+// An integer (4 bytes), a double (8 bytes), a text (its Shift_JIS bytes, as the server and the
+// scheduler control keep names) or a stream, each of the last two an Int32 length and its bytes.
+using TSchedulerItem = std::variant<std::int32_t, double, std::string, TSchedulerStream>;
 
 constexpr int SchedulerPort = 3779;
 
-// Int32 total length (itself included), then the items.
+// Int32 total length (itself included), then the items. EAnsiTextError for a text with a
+// character Shift_JIS cannot hold.
 std::string SchedulerRequestPacket(const std::vector<TSchedulerItem> &items);
 
 // Sends the packet; with wantReply the reply without its leading length. "Can not connect to "

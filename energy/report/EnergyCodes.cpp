@@ -94,22 +94,38 @@ std::vector<int> ParseSidList(int defaultSite, const std::string &text, std::str
         joined->clear();
     if (text.empty())
         return {};
+    // Gathered, then sorted and made distinct once: the same list as adding each number unless
+    // present, without a search per number.
     std::vector<int> list{defaultSite};
+    auto tooMany = [&text] {
+        return ESiteListError("the site list \"" + text + "\" names more than " + std::to_string(MaxSites) + " sites");
+    };
     for (const std::string &item : Split(text, ',')) {
         if (item.empty())
             continue;
         std::vector<std::string> range = Split(item, '-');
         if (range.size() == 2) {
             int a = LeadingInt(range[0]), b = LeadingInt(range[1]);
-            if (a > 0 && b >= a)
-                for (int v = a; v <= b && v > 0; ++v)
-                    AddUniqueSid(list, v);
-            continue;
+            if (a > 0 && b >= a) {
+                if (static_cast<long long>(b) - a >= MaxSites)
+                    throw tooMany();
+                for (long long v = a; v <= b; ++v)
+                    list.push_back(static_cast<int>(v));
+            }
+        } else if (int v = LeadingInt(item); v > 0) {
+            list.push_back(v);
         }
-        if (int v = LeadingInt(item); v > 0)
-            AddUniqueSid(list, v);
+        if (list.size() > 2 * static_cast<size_t>(MaxSites)) {
+            std::sort(list.begin(), list.end());
+            list.erase(std::unique(list.begin(), list.end()), list.end());
+            if (list.size() > static_cast<size_t>(MaxSites))
+                throw tooMany();
+        }
     }
     std::sort(list.begin(), list.end());
+    list.erase(std::unique(list.begin(), list.end()), list.end());
+    if (list.size() > static_cast<size_t>(MaxSites))
+        throw tooMany();
     if (joined)
         for (size_t i = 0; i < list.size(); ++i)
             *joined += (i ? "," : "") + std::to_string(list[i]);

@@ -6,6 +6,7 @@
 #include "platform/system/DateTime.h"
 
 #include <array>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,10 +39,19 @@ std::string JoinMeterLine(const std::vector<std::string> &fields);
 // when the list is shorter.
 std::string GraphLimitEntry(const std::string &list, int index);
 
+// A site list naming more sites than this is a mistyped range ("1-2000000000"), refused rather
+// than expanded.
+constexpr int MaxSites = 100000;
+class ESiteListError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // Appends value unless the list holds it.
 void AddUniqueSid(std::vector<int> &list, int value);
 // The default site and the items of the site list text ("3,5-7"), sorted and distinct; empty
 // when the text is. joined (when given) receives the numbers joined by ",", or is emptied.
+// ESiteListError for a text that names more than MaxSites sites.
 std::vector<int> ParseSidList(int defaultSite, const std::string &text, std::string *joined = nullptr);
 
 // The date moved by n periods: days keep the time; months and years start on the first.

@@ -54,6 +54,11 @@ TEnergySettings ReadEnergyDocument(const std::string &bytes) {
     if (!TakeAttr(AttrInt(db, "ID"), s.fDBID))
         Missing("DB", "ID");
     s.fDBIDs = AttrText(db, "SIDs").value_or("");
+    try {
+        ParseSidList(s.fDBID, s.fDBIDs);
+    } catch (const ESiteListError &e) {
+        throw EEnergyDocumentError(std::string("the attribute SIDs of DB is refused: ") + e.what());
+    }
 
     Group([&] { return TakeAttr(AttrInt(db, "Period"), s.fiPeriod); },
           [&] { return TakeAttr(AttrInt(db, "Convert"), s.fiConv); });

@@ -3,7 +3,10 @@
 #include "grid/control/ColumnFilter.h"
 #include "grid/control/FilterDlg.h"
 #include "grid/control/SearchDlg.h"
+#include "platform/registry/AtomicFile.h"
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/MessageBox.h"
 #include "platform/ui/Color.h"
 #include <QFileDialog>
 #include "shared/services/coreapi/KorCoreApiD.h"
@@ -20,7 +23,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 namespace kvgrid {
 
@@ -542,10 +544,15 @@ void TFormGrid::N_SearchClick(int column) {
     EasyListview1->viewport()->update();
 }
 
-bool TFormGrid::WriteCsv(const std::string &path) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << FSheet.CsvBytes(RowOrder(), SelectedTab());
-    return bool(out);
+bool TFormGrid::WriteCsv(const std::string &path, std::string &error) const {
+    std::string bytes;
+    try {
+        bytes = FSheet.CsvBytes(RowOrder(), SelectedTab());
+    } catch (const EAnsiTextError &e) {
+        error = e.what();
+        return false;
+    }
+    return TryReplaceFile(path, bytes, 0644, error);
 }
 
 void TFormGrid::CSV1Click() {
@@ -558,8 +565,11 @@ void TFormGrid::CSV1Click() {
     if (!path.contains('.'))
         path += ".CSV";
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    WriteCsv(path.toStdString());
+    std::string error;
+    const bool written = WriteCsv(path.toStdString(), error);
     QApplication::restoreOverrideCursor();
+    if (!written)
+        KvMessageBox(path.toStdString() + ": the CSV file is not written: " + error, "CSV", MB_OK | MB_ICONERROR);
 }
 
 } // namespace kvgrid

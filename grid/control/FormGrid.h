@@ -50,7 +50,8 @@ public:
     void SortColumn(int column, int direction);
     void ApplyRowVisibility();
     // Writes the CSV file; false when it cannot be written.
-    bool WriteCsv(const std::string &path) const;
+    // Replaces the file whole or leaves it as it was; false with the cause in error.
+    bool WriteCsv(const std::string &path, std::string &error) const;
     // A click released over a cell: its event, when it has one.
     void CellClicked(int row, int column);
     // The column menu's commands for a column.

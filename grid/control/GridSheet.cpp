@@ -1,6 +1,7 @@
 #include "grid/control/GridSheet.h"
 
 #include "grid/control/ColumnFilter.h"
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/CsvText.h"
 #include "platform/system/NumberPattern.h"
@@ -451,7 +452,7 @@ std::string TGridSheet::CsvBytes(const std::vector<int> &order, int tab) const {
             text += (i ? "," : "") + CsvField(fields[i]);
         if (fields.size() == 1 && fields[0].empty())
             text = "\"\"";
-        out += Utf8ToAnsi(text) + "\r\n";
+        out += Utf8ToAnsiStrict(text) + "\r\n";
     };
     std::vector<std::string> fields;
     for (const TGridColumn &c : Columns)

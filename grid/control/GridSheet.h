@@ -97,7 +97,7 @@ public:
     void ToggleBlink();
 
     // The CSV file: captions, then the enabled rows of the tab in the given order (row numbers),
-    // ANSI text with CR LF.
+    // ANSI text with CR LF. EAnsiTextError for a text with a character the code page lacks.
     std::string CsvBytes(const std::vector<int> &order, int tab) const;
 
     // The values of the rows in a column for its value-list filter: enabled rows of the tab that

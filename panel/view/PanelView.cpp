@@ -7,6 +7,7 @@
 #include "platform/system/DebugLog.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/system/Process.h"
 
 #include <QApplication>
@@ -361,7 +362,7 @@ void CPanelView::EditData(const TCommandSource &, const std::string &) {}
 void CPanelView::StartProgram(const std::vector<std::string> &argv) {
     std::string error;
     if (!StartDetached(argv, {}, error))
-        DebugTrace("panel: " + error);
+        ReportProblem("panel: " + error);
 }
 
 void CPanelView::OpenWithDesktop(const std::string &target) {

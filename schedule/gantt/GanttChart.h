@@ -73,8 +73,9 @@ public:
     void GetLaneRect(int rowTop, int band, int g, int k, int &top, int &height) const;
     int LaneHeight(const TItemInfo &item) const;
 
-    // The settings document; false (and the defaults of Init) for one that does not read.
-    bool LoadFromText(const std::string &bytes);
+    // The settings document; false (and the defaults of Init) for one that does not read, with
+    // the cause in *error when given.
+    bool LoadFromText(const std::string &bytes, std::string *error = nullptr);
     bool SaveToText(std::string &text) const;
     // Adds an item to the item list and to its group.
     TItemInfo &AddItem(std::unique_ptr<TItemInfo> item);

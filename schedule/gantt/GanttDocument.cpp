@@ -129,19 +129,29 @@ std::string DocumentText(const std::string &bytes) {
 } // namespace
 
 // A document that does not read leaves the defaults: an empty chart of today.
-bool TGanttChart::LoadFromText(const std::string &bytes) {
+bool TGanttChart::LoadFromText(const std::string &bytes, std::string *error) {
     Init();
+    auto refuse = [error](const std::string &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (bytes.empty())
+        return refuse("the document is empty");
     std::unique_ptr<TDomDocument> doc;
     try {
         TXMLParser parser;
         parser.SetText(DocumentText(bytes));
         doc = parser.CreateDocument();
-    } catch (const std::exception &) {
-        return false;
+    } catch (const std::exception &e) {
+        return refuse(std::string("the document is not well-formed XML: ") + e.what());
     }
     const TDomElement *root = Child(doc.get(), "KorvaneGanttChart");
-    if (!root)
-        return false;
+    if (!root) {
+        const TDomElement *other = RootOf(doc.get());
+        return refuse("the root element is " + (other ? other->NodeName() : std::string("missing")) +
+                      ", not KorvaneGanttChart");
+    }
 
     TAttrs db(Child(root, "DB"));
     fstrHost = db.Verbatim("DSN", "");

@@ -107,9 +107,9 @@ void TfrmGanttForm::InitForm() {
     LayoutGrid(true);
 }
 
-bool TfrmGanttForm::LoadFromStream(const std::string &stream) {
+bool TfrmGanttForm::LoadFromStream(const std::string &stream, std::string *error) {
     InitForm();
-    return LoadFromText(stream);
+    return LoadFromText(stream, error);
 }
 
 void TfrmGanttForm::SettingsLoaded() {

@@ -44,7 +44,7 @@ public:
 
     // The settings document, read from the defaults of InitForm; after a successful read
     // the view, automatic following, layout and data follow.
-    bool LoadFromStream(const std::string &stream);
+    bool LoadFromStream(const std::string &stream, std::string *error = nullptr);
     bool SaveToStream(std::string &stream) const { return SaveToText(stream); }
 
     // Every setting to its default and the empty day view of today.

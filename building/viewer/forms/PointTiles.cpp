@@ -2,6 +2,7 @@
 
 #include "platform/ui/Canvas.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -101,6 +102,12 @@ void TPointTiles::SetTileSize(QSize size) {
         return;
     FTileSize = size;
     doItemsLayout();
+}
+
+void TPointTiles::changeEvent(QEvent *event) {
+    QListView::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        updateGeometries();
 }
 
 void TPointTiles::updateGeometries() {

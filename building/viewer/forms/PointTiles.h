@@ -24,6 +24,8 @@ public:
 
 protected:
     void updateGeometries() override;
+    // The header takes the font of the tiles: its height follows when the font changes.
+    void changeEvent(QEvent *event) override;
 
 private:
     QSize FTileSize;

@@ -31,6 +31,12 @@ TEST(EnergyCodes, SiteListsAreSortedDistinctAndKeepTheDefault) {
     EXPECT_EQ(ParseSidList(0, ",,4"), (std::vector<int>{0, 4}));
     EXPECT_TRUE(ParseSidList(1, "", &joined).empty());
     EXPECT_EQ(joined, "");
+    // A range up to the limit is expanded; one beyond it, in one item or in many, is refused.
+    EXPECT_EQ(ParseSidList(1, "1-" + std::to_string(MaxSites)).size(), size_t(MaxSites));
+    EXPECT_EQ(ParseSidList(5, "1-5,1-" + std::to_string(MaxSites) + ",9").size(), size_t(MaxSites));
+    for (const std::string &text : {std::string("1-2147483647"), "5,2-" + std::to_string(MaxSites + 2),
+                                    "1-" + std::to_string(MaxSites) + "," + std::to_string(MaxSites + 1)})
+        EXPECT_THROW(ParseSidList(1, text), ESiteListError) << text;
 }
 
 TEST(EnergyCodes, PeriodsStepByDaysMonthsAndYears) {

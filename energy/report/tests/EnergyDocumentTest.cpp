@@ -79,6 +79,7 @@ TEST(EnergyDocument, DamagedDocumentsAreRefusedWithTheirCause) {
         {R"(<KvEMS><DB DSN="a" UID="" PWD="" TabDef="D" TabHour="H" TabConv="C" ID="x"/></KvEMS>)", "attribute ID"},
         {Doc("", "<Items><METER/></Items>"), "meter 1 of Items has no DATA"},
         {Doc("", R"(<Compare><ITEM ReportType="0" Row="1" Diff="2"/></Compare>)"), "compare item 1"},
+        {Doc(R"( SIDs="3,1-2000000000")", ""), "SIDs of DB is refused: the site list \"3,1-2000000000\" names more"},
     };
     for (const auto &c : cases) {
         try {

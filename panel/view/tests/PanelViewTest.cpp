@@ -6,12 +6,16 @@
 #include "panel/document/PanelDocument.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/DynamicLibrary.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -148,6 +152,31 @@ TEST_F(TViewFixture, CommandsReachTheWindows) {
     View.RunPanelCommand(TCommandSource::Of(7), "End", "");
     EXPECT_FALSE(View.Window(7).isVisibleTo(&View));
     EXPECT_EQ(View.Window(7).Host().m_strPath, "");
+}
+
+// A program's arguments arrive as the command wrote them, blanks, quotes and Japanese included;
+// a program that is not there is said.
+TEST_F(TViewFixture, ProgramsGetTheirArgumentsAndAMissingOneIsSaid) {
+    TTempFolder temp;
+    std::vector<std::string> problems;
+    SetProblemHandler([&](const std::string &text) { problems.push_back(text); });
+    temp.Write("args.py",
+               "import os, sys\nopen(sys.argv[1] + '.part', 'w', encoding='utf-8').write('\\n'.join(sys.argv[2:]))\n"
+               "os.replace(sys.argv[1] + '.part', sys.argv[1])\n");
+    View.RunPanelCommand(TCommandSource::Of(0), "ExternalProgram",
+                         "/usr/bin/python3 " + temp.File("args.py") + " " + temp.File("out.txt") +
+                             " \"a b\" \"say \"\"hi\"\"\" 日本語 it's \"\" $HOME;x");
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(temp.File("out.txt")) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(temp.Read("out.txt"), "a b\nsay \"hi\"\n日本語\nit's\n\n$HOME;x");
+    EXPECT_TRUE(problems.empty());
+
+    View.RunPanelCommand(TCommandSource::Of(0), "ExternalProgram", "\"" + temp.File("no such program") + "\" x");
+    SetProblemHandler({});
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("no such program"), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("No such file"), std::string::npos) << problems[0];
 }
 
 // The document's BA view window is in force before its windows load: a BA tree among them asks

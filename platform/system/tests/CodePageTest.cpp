@@ -1,4 +1,5 @@
 #include "platform/system/CodePage.h"
+#include "platform/system/AnsiText.h"
 
 #include <gtest/gtest.h>
 
@@ -83,4 +84,24 @@ TEST(CodePage, CutsToAFieldSizeNeverSplitACharacter) {
     EXPECT_EQ(Utf16CutUnits(utf16, 2), u"a");
     EXPECT_EQ(Utf16CutUnits(utf16, 3), u"a\U0001F600");
     EXPECT_EQ(Utf16CutUnits(utf16, 4), utf16);
+}
+
+TEST(CodePage, StrictAnsiNamesWhatShiftJisLacks) {
+    // Best-fit and undecodable input convert as Utf8ToAnsi does.
+    EXPECT_EQ(Utf8ToAnsiStrict("表〜①\xFF"), "\x95\x5C\x81\x60\x87\x40?");
+    const struct {
+        const char *Text, *Message;
+    } refused[] = {
+        {"Hallé", "the character U+00E9 cannot be written in Shift_JIS: \"Hallé\""},
+        {"G|A\r\nT|5;棟\xF0\x9F\x8F\xA2|06:05\r\nG|B",
+         "U+1F3E2 cannot be written in Shift_JIS: \"T|5;棟\xF0\x9F\x8F\xA2|06:05\""},
+    };
+    for (const auto &c : refused) {
+        try {
+            Utf8ToAnsiStrict(c.Text);
+            ADD_FAILURE() << c.Text;
+        } catch (const EAnsiTextError &e) {
+            EXPECT_NE(std::string(e.what()).find(c.Message), std::string::npos) << e.what();
+        }
+    }
 }

@@ -128,8 +128,9 @@ void TKvGantt::WMLoadSrc() {
     chart.fbInWeb = inWeb;
     chart.fWebFile = inWeb ? fPath : std::string();
     // A document that does not read leaves the empty default chart.
-    if (!chart.LoadFromStream(bytes))
-        ReportLoadFailure(DocumentOpenError(shown, GanttDocumentKind, bytes.empty() ? "the document is empty" : ""));
+    std::string error;
+    if (!chart.LoadFromStream(bytes, &error))
+        ReportLoadFailure(DocumentOpenError(shown, GanttDocumentKind, error));
 }
 
 // --- where the form's members show

@@ -204,11 +204,19 @@ TEST(GanttDocument, ReadsAnEmptyRootAndRefusesWhatIsNoSettingsDocument) {
     EXPECT_EQ(g.fCol.size(), 24u);
     EXPECT_EQ(g.fDate, Date());
 
-    for (const char *bad :
-         {"", "not xml", "<Other><DB DSN=\"x\"/></Other>", "<KorvaneGanttChart><DB DSN=\"x\">", "\xff\xfe<"}) {
+    const struct {
+        const char *Bytes, *Cause;
+    } damaged[] = {{"", "the document is empty"},
+                   {"not xml", "not well-formed XML"},
+                   {"<Other><DB DSN=\"x\"/></Other>", "the root element is Other, not KorvaneGanttChart"},
+                   {"<KorvaneGanttChart><DB DSN=\"x\">", "not well-formed XML"},
+                   {"\xff\xfe<", "the root element is missing"}};
+    for (const auto &[bad, cause] : damaged) {
         TGanttChart h;
         FillEveryField(h);
-        EXPECT_FALSE(h.LoadFromText(bad)) << bad;
+        std::string error;
+        EXPECT_FALSE(h.LoadFromText(bad, &error)) << bad;
+        EXPECT_NE(error.find(cause), std::string::npos) << bad << ": " << error;
         // The defaults are in force: an empty day chart of today, no data source.
         EXPECT_EQ(Saved(h), Saved(TGanttChart())) << bad;
         EXPECT_TRUE(h.fItemList.empty()) << bad;

@@ -2,6 +2,7 @@
 // a line graph in the week view, bar graphs and the title totals, and whole-day state bars in
 // the month view. The pictures are kept beside the test as PNG files for a look.
 #include "schedule/gantt/GanttPainter.h"
+#include "testing/TempFolder.h"
 
 #include <QImage>
 
@@ -49,7 +50,9 @@ TPicture Render(TGanttChart &g, int width, const std::string &png) {
         TCanvas canvas(&p.Image);
         PaintGanttGrid(g, p.Layout, canvas);
     }
-    p.Image.save(QString::fromStdString(png));
+    // Kept for a person to look at only where the run asks for pictures, never in the working folder.
+    if (const std::string folder = PictureFolder("gantt"); !folder.empty())
+        p.Image.save(QString::fromStdString(folder + "/" + png));
     return p;
 }
 

@@ -178,10 +178,11 @@ void TKvScheduler::Reload() {
         if (!answered)
             throw std::runtime_error("Cannot load " + path);
     } else {
-        std::optional<std::string> reply = SchedulerRequest(items);
+        std::string error;
+        std::optional<std::string> reply = SchedulerRequest(items, &error);
         pool.SetCaption("Cannot load \"" + FSrc + "\"");
         if (!reply)
-            throw std::runtime_error("Cannot load " + path);
+            throw std::runtime_error("Cannot load " + path + ": " + error);
         // A service that closes without an answer has sent no document; an empty schedule
         // would hide that.
         if (reply->empty())

@@ -1,6 +1,7 @@
 // Reading the schedule archive into the data set, and the questions the monitor asks of it.
 #include "schedule/scheduler/archive/UnitSche2.h"
 
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
 #include "schedule/scheduler/archive/SciZipFile.h"
 #include "schedule/scheduler/model/SchedulerText.h"
@@ -128,7 +129,7 @@ void TSche2Data::Build(const std::vector<TArchiveEntry> &entries, double today) 
 std::string TSche2Data::SaveToArchive() {
     std::vector<TArchiveEntry> entries;
     auto add = [&entries](const std::string &name, const std::string &text) {
-        entries.push_back({name, Utf8ToAnsi(text)});
+        entries.push_back({name, Utf8ToAnsiStrict(text)});
     };
     add("Basic.txt", Basic.WriteBasicText());
     add("SCHEDULE.TXT", Master.SavePatterns());

@@ -48,7 +48,8 @@ public:
     // of the basic settings that does not convert) raises, naming the cause, and leaves the
     // data set as it was.
     void LoadFromArchive(const std::string &bytes, double today = Date());
-    // The archive of the current format with everything the data set holds.
+    // The archive of the current format with everything the data set holds; EAnsiTextError
+    // for a text Shift_JIS cannot carry.
     std::string SaveToArchive();
 
     std::vector<std::string> GroupNames() const;

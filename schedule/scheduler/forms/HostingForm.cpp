@@ -1,6 +1,7 @@
 // Pages of the hosting form, and saving an edit to the scheduler service.
 #include "schedule/scheduler/forms/HostingForm.h"
 
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTime.h"
 #include "platform/system/MessageBox.h"
@@ -188,52 +189,58 @@ bool TFormSche10::Save() {
     TRequestItems items;
     int row = 0;
     std::string operation;
-    if (CalendarShown()) {
-        row = 5;
-        operation = "カレンダー変更";
-        items = {std::string("CAL"), Monitor->TerminalName, Monitor->ScheduleFileName,
-                 TStreamItem{Utf8ToAnsi(Calendar->SaveSpecialDays())}};
-    } else if (Page() == pgDay) {
-        TCalendarTime t = DecodeDateTime(DayForm->DayDate);
-        row = DayForm->DayDate == std::floor(Today()) ? 2 : 3;
-        operation =
-            "スケジュール変更[" + QString::asprintf("%04d/%02d/%02d", t.Year, t.Month, t.Day).toStdString() + "]";
-        items = {std::string("SCHEDULE"), Monitor->TerminalName, Monitor->ScheduleFileName,
-                 std::int32_t(DayForm->DayDate), TStreamItem{Utf8ToAnsi(WriteSpecialDay(DayForm->DayRows))}};
-    } else if (Page() == pgMaster) {
-        row = 4;
-        operation = "スケジュール変更[MASTER]";
-        items = {std::string("MASTER"), Monitor->TerminalName, Monitor->ScheduleFileName,
-                 TStreamItem{Utf8ToAnsi(MasterForm->SavePatterns())}};
-    } else if (Page() == pgAssign && Monitor->ScheduleData) {
-        row = 6;
-        operation = "割付変更";
-        std::vector<std::string> &lines = Monitor->ScheduleData->EquipmentLines;
-        AssignForm->StoreAssignment(lines);
-        std::string text;
-        for (const std::string &line : lines)
-            text += line + "\r\n";
-        items = {std::string("SC_ASSIGN"), Monitor->TerminalName, Monitor->ScheduleFileName,
-                 TStreamItem{Utf8ToAnsi(text)}};
-    } else if (Page() == pgAssignP && Monitor->ScheduleData) {
-        TSche2Data &data = *Monitor->ScheduleData;
-        if (!AssignPForm->SaveGroups(data.PlainGroupLines, data.GroupPointLines))
-            return false;
-        row = 6;
-        operation = "割付変更";
-        auto joined = [](const std::vector<std::string> &lines) {
+    // A text Shift_JIS cannot carry is refused before anything is sent; the editor keeps it.
+    try {
+        if (CalendarShown()) {
+            row = 5;
+            operation = "カレンダー変更";
+            items = {std::string("CAL"), Monitor->TerminalName, Monitor->ScheduleFileName,
+                     TStreamItem{Utf8ToAnsiStrict(Calendar->SaveSpecialDays())}};
+        } else if (Page() == pgDay) {
+            TCalendarTime t = DecodeDateTime(DayForm->DayDate);
+            row = DayForm->DayDate == std::floor(Today()) ? 2 : 3;
+            operation =
+                "スケジュール変更[" + QString::asprintf("%04d/%02d/%02d", t.Year, t.Month, t.Day).toStdString() + "]";
+            items = {std::string("SCHEDULE"), Monitor->TerminalName, Monitor->ScheduleFileName,
+                     std::int32_t(DayForm->DayDate), TStreamItem{Utf8ToAnsiStrict(WriteSpecialDay(DayForm->DayRows))}};
+        } else if (Page() == pgMaster) {
+            row = 4;
+            operation = "スケジュール変更[MASTER]";
+            items = {std::string("MASTER"), Monitor->TerminalName, Monitor->ScheduleFileName,
+                     TStreamItem{Utf8ToAnsiStrict(MasterForm->SavePatterns())}};
+        } else if (Page() == pgAssign && Monitor->ScheduleData) {
+            row = 6;
+            operation = "割付変更";
+            std::vector<std::string> &lines = Monitor->ScheduleData->EquipmentLines;
+            AssignForm->StoreAssignment(lines);
             std::string text;
             for (const std::string &line : lines)
                 text += line + "\r\n";
-            return text;
-        };
-        // Two texts, each with its length word: the items of a request without its own length.
-        std::string stream = PackRequest({joined(data.PlainGroupLines), joined(data.GroupPointLines)}).substr(4);
-        items = {std::string("SC_ASSIGN2"), Monitor->TerminalName, Monitor->ScheduleFileName, TStreamItem{stream}};
-    } else {
-        Monitor->RefreshDayView();
-        CloseEditor();
-        return true;
+            items = {std::string("SC_ASSIGN"), Monitor->TerminalName, Monitor->ScheduleFileName,
+                     TStreamItem{Utf8ToAnsiStrict(text)}};
+        } else if (Page() == pgAssignP && Monitor->ScheduleData) {
+            TSche2Data &data = *Monitor->ScheduleData;
+            if (!AssignPForm->SaveGroups(data.PlainGroupLines, data.GroupPointLines))
+                return false;
+            row = 6;
+            operation = "割付変更";
+            auto joined = [](const std::vector<std::string> &lines) {
+                std::string text;
+                for (const std::string &line : lines)
+                    text += line + "\r\n";
+                return text;
+            };
+            // Two texts, each with its length word: the items of a request without its own length.
+            std::string stream = PackRequest({joined(data.PlainGroupLines), joined(data.GroupPointLines)}).substr(4);
+            items = {std::string("SC_ASSIGN2"), Monitor->TerminalName, Monitor->ScheduleFileName, TStreamItem{stream}};
+        } else {
+            Monitor->RefreshDayView();
+            CloseEditor();
+            return true;
+        }
+    } catch (const EAnsiTextError &e) {
+        KvMessageBox(e.what(), "Scheduler", MB_ICONERROR);
+        return false;
     }
     if (!Monitor->SecurityGate(row, operation, "Scheduler", "", ""))
         return false;

@@ -217,8 +217,12 @@ void TFromSche1::SetDayButtonCaptions() {
     }
 }
 
+double TFromSche1::Today() const {
+    return std::floor(Clock ? Clock() : Date());
+}
+
 void TFromSche1::Timer2Timer() {
-    double today = std::floor(Date());
+    double today = Today();
     if (today == CurrentDate)
         return;
     CurrentDate = today;
@@ -251,7 +255,7 @@ void TFromSche1::LoadSchedule(const std::string *bytes) {
     std::string basicText, calendarText;
     if (ArchiveMode) {
         auto data = std::make_unique<TSche2Data>();
-        data->LoadFromArchive(*bytes);
+        data->LoadFromArchive(*bytes, Today());
         ScheduleData = std::move(data);
         ScheduleTabs.reset();
         GroupStates = ScheduleData->GroupArray();
@@ -262,7 +266,7 @@ void TFromSche1::LoadSchedule(const std::string *bytes) {
             LoadBaViewerLibrary();
     } else {
         auto tabs = std::make_unique<TFormTabs>();
-        tabs->LoadDocument(*bytes);
+        tabs->LoadDocument(*bytes, Today());
         ScheduleTabs = std::move(tabs);
         ScheduleData.reset();
         GroupStates = ScheduleTabs->GroupArray();
@@ -355,8 +359,8 @@ void TFromSche1::LoadSchedule(const std::string *bytes) {
     Grid->LoadDisplaySettings(&basicText);
     std::string definitions = BasicSettings->SpecialDayText();
     ViewCalendar->LoadSpecialDays(&calendarText, &definitions);
-    ViewCalendar->BuildMonths(Date());
-    ViewCalendar->SelectDate(static_cast<int>(std::floor(Date())));
+    ViewCalendar->BuildMonths(Today());
+    ViewCalendar->SelectDate(static_cast<int>(Today()));
     Timer1.start();
 }
 

@@ -46,7 +46,11 @@ public:
     scheduler::TFormBasic *BasicSettings = nullptr;
     std::unique_ptr<scheduler::TFormTabs> ScheduleTabs;
     std::unique_ptr<scheduler::TSche2Data> ScheduleData;
+    // Every second: past midnight the calendar, the day buttons and the day shown move on.
+    void Timer2Timer();
     double CurrentDate;
+    // The date and time the monitor goes by; the system's when empty.
+    std::function<double()> Clock;
     scheduler::TDaySchedule DayRows;
     scheduler::TKGroupArray GroupStates;
 
@@ -93,7 +97,7 @@ private:
     void EndLiveValues();
     void ApplyAdminState();
     int SelectedGroup() const;
-    void Timer2Timer();
+    double Today() const;
 
     std::unique_ptr<TExpressionParser> FParser;
     std::vector<std::string> FTagNames;

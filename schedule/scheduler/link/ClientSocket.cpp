@@ -2,6 +2,7 @@
 #include "schedule/scheduler/link/ClientSocket.h"
 
 #include "platform/registry/Registry.h"
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DebugLog.h"
 #include "shared/remote/sql/TcpClient.h"
@@ -30,7 +31,7 @@ std::string PackRequest(const TRequestItems &items) {
     std::string packet(4, '\0');
     for (const TRequestItem &item : items) {
         if (const auto *text = std::get_if<std::string>(&item)) {
-            PutBytes(packet, Utf8ToAnsi(*text));
+            PutBytes(packet, Utf8ToAnsiStrict(*text));
         } else if (const auto *number = std::get_if<std::int32_t>(&item)) {
             PutInt32(packet, *number);
         } else if (const auto *real = std::get_if<double>(&item)) {
@@ -96,7 +97,7 @@ std::string DefaultServiceHost() {
     return host.empty() ? "localhost" : host;
 }
 
-std::optional<std::string> SchedulerRequest(const TRequestItems &items) {
+std::optional<std::string> SchedulerRequest(const TRequestItems &items, std::string *error) {
     std::string host;
     int port = SchedulerPort;
     SplitServiceHost(DefaultServiceHost(), host, port);
@@ -107,6 +108,8 @@ std::optional<std::string> SchedulerRequest(const TRequestItems &items) {
         return reply->substr(4);
     } catch (const std::exception &e) {
         DebugTrace(std::string("KvScheduler: ") + e.what());
+        if (error)
+            *error = e.what();
         return std::nullopt;
     }
 }

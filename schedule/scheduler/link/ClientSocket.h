@@ -34,6 +34,7 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Texts go as Shift_JIS; one that Shift_JIS cannot carry raises EAnsiTextError.
 std::string PackRequest(const TRequestItems &items);
 
 // A host text may name the port after a colon ("host:port"); SchedulerPort otherwise.
@@ -45,8 +46,8 @@ std::optional<std::string> SendRequest(const std::string &host, int port, const 
 // The service host of the current user (HKCU DefaultHost), "localhost" when none is set.
 std::string DefaultServiceHost();
 // To the user's service: the payload, an empty text when the service closed without a reply,
-// none on any error.
-std::optional<std::string> SchedulerRequest(const TRequestItems &items);
+// none on any error (its text in *error when given).
+std::optional<std::string> SchedulerRequest(const TRequestItems &items, std::string *error = nullptr);
 // Posts the packet to "KvSScheduler" of the web server at the address (or, when it names no
 // http host, of the page hosting the control); reply (when given) gets the payload. False when
 // no payload came back.

@@ -341,6 +341,12 @@ TEST(ViewForm, SpeedButtonsSwitchStyleAndTheTileHeaderSorts) {
     EXPECT_FALSE(details->Down());
     EXPECT_EQ(f.Master->ViewStyle, 5);
     EXPECT_FALSE(view->Tiles()->Header()->isHidden()) << "tiles keep the header";
+    // A larger font, as the control gives its panel, makes the header as high as its text.
+    QFont large = view->font();
+    large.setPixelSize(35);
+    view->setFont(large);
+    EXPECT_GE(view->Tiles()->Header()->height(), QFontMetrics(large).height());
+    EXPECT_EQ(view->Tiles()->Header()->geometry().bottom() + 1, view->Tiles()->viewport()->geometry().top());
 
     TPointInfo1 *ahu1 = f.Master->FindPoint("AHU-01");
     ahu1->RunCount = 100;

@@ -188,6 +188,18 @@ TEST(SchedulerPacket, ItemsFollowTheTotalLength) {
     EXPECT_EQ(packet.substr(4, 13), std::string("\x09\0\0\0LOAD_FILE", 13));
     EXPECT_EQ(packet.substr(17, 4), std::string(4, '\0'));
     EXPECT_THROW(SendRequest("127.0.0.1", FreeLoopbackPort(), {std::string("X")}, false), ESchedulerError);
+    // Names go as Shift_JIS, as the server keeps them; the document stream as its own bytes.
+    packet = SchedulerRequestPacket({std::string("受電.kdm"), TSchedulerStream{"受"}});
+    EXPECT_EQ(packet, std::string("\x17\0\0\0\x08\0\0\0\x8E\xF3\x93\x64.kdm\x03\0\0\0\xE5\x8F\x97", 23));
+}
+
+TEST_F(KvDemandControlTest, ADocumentWithAJapaneseNameLoads) {
+    Temp.Write("store/受電.kdm", Temp.Read("store/PlantDemand.kdm"));
+    auto control = MakeAuto<TKvDemand>();
+    control->Put("SRC", TVariant(std::string("受電.kdm")));
+    ASSERT_NE(control->Monitor(), nullptr);
+    EXPECT_EQ(control->LoadError(), "");
+    EXPECT_EQ(control->Monitor()->fSettings.Name, "受電点1");
 }
 
 // Live values through the core API stand-in: the tag list resolves, a written minute value

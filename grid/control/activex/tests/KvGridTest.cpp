@@ -4,6 +4,7 @@
 #include "grid/control/activex/KvGrid.h"
 #include "grid/control/FilterDlg.h"
 #include "grid/control/SearchDlg.h"
+#include "platform/system/CodePage.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
@@ -181,4 +182,25 @@ TEST_F(KvGridControl, LoadsLiveAndRaisesEvents) {
     control->Put("SRC", TVariant(Temp.File("bad.xml")));
     Settle();
     EXPECT_NE(control->LoadError().find("well-formed"), std::string::npos) << control->LoadError();
+}
+
+// The CSV file is replaced whole or left as it was, and a failure says why: a folder that is not
+// there, or a text the ANSI code page cannot hold (never written as "?").
+TEST_F(KvGridControl, CsvFileIsReplacedWholeOrLeftAsItWas) {
+    auto control = MakeAuto<TKvGrid>();
+    control->Put("SRC", TVariant(Temp.File("grid.xml")));
+    WaitFor([&] { return control->Grid() != nullptr || !control->LoadError().empty(); });
+    kvgrid::TFormGrid *grid = control->Grid();
+    ASSERT_NE(grid, nullptr) << control->LoadError();
+    std::string error;
+    ASSERT_TRUE(grid->WriteCsv(Temp.File("out.csv"), error)) << error;
+    const std::string written = Temp.Read("out.csv");
+    EXPECT_EQ(written.substr(0, 4), Utf8ToAnsi("設備"));
+
+    EXPECT_FALSE(grid->WriteCsv(Temp.File("missing/out.csv"), error));
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+    grid->Sheet().Columns[0].Caption = "Hallé";
+    EXPECT_FALSE(grid->WriteCsv(Temp.File("out.csv"), error));
+    EXPECT_NE(error.find("U+00E9"), std::string::npos) << error;
+    EXPECT_EQ(Temp.Read("out.csv"), written);
 }

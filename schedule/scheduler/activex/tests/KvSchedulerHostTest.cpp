@@ -110,6 +110,7 @@ TEST_F(SchedulerHost, WithoutTheServiceSrcStillSucceeds) {
         RunHost({"KvPlanner.KvScheduler", "SRC=docs/Plant.KVSC2", "--size", "600x300", "--snapshot", png}, output), 1)
         << output;
     EXPECT_NE(output.find("KvControlHost: Cannot load "), std::string::npos) << output;
+    EXPECT_NE(output.find("Plant.KVSC2: Can not connect to 127.0.0.1"), std::string::npos) << output;
     QImage image(QString::fromStdString(png));
     // The control at its size, with the status line that says why under it.
     ASSERT_EQ(image.width(), 600);

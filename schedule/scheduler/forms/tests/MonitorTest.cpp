@@ -10,6 +10,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "schedule/scheduler/archive/SciZipFile.h"
 #include "schedule/scheduler/forms/AssignForms.h"
+#include "schedule/scheduler/forms/CalendarGrid.h"
 #include "schedule/scheduler/forms/HostingForm.h"
 #include "schedule/scheduler/forms/MonitorForm.h"
 #include "schedule/scheduler/forms/ScheduleEditors.h"
@@ -105,6 +106,29 @@ TEST_F(Monitor, GroupStatesFromTheirExpressions) {
     // The auto badge of G1 is green, the "---" badge of G2 red.
     EXPECT_EQ(image.pixelColor(10, 32 + 60 - 6), QColor(0, 0xA0, 0));
     EXPECT_EQ(image.pixelColor(10, 32 + 120 - 6), QColor(255, 0, 0));
+}
+
+// Past midnight, on the monitor's clock, the calendar selects the new day and the grid shows its
+// schedule, not the last day's: Monday 2024-01-15 runs G1 from 07:00, Tuesday from 09:00.
+TEST_F(Monitor, MidnightMovesTheShownDayOn) {
+    const double monday = EncodeDate(2024, 1, 15);
+    double now = monday + 23.99 / 24;
+    TFromSche1 form;
+    form.Clock = [&now] { return now; };
+    form.CurrentDate = monday;
+    Load(form, WriteArchive({{"SCHEDULE.TXT", "G|G1\r\nP0|\r\nW1\r\nT|0|07:00|18:00\r\nW2\r\nT|0|09:00|17:00\r\n"},
+                             {"GROUPEX.TXT", "G1\tx\t\t\t\t\t\t\tHall\r\n"}}));
+    ASSERT_EQ(form.DayRows.size(), 1u);
+    ASSERT_TRUE(form.DayRows[0].Items);
+    EXPECT_EQ((*form.DayRows[0].Items)[0].StartMinute, 420);
+    form.Timer2Timer();
+    EXPECT_EQ((*form.DayRows[0].Items)[0].StartMinute, 420);
+    now = monday + 1 + 0.5 / 86400;
+    form.Timer2Timer();
+    EXPECT_EQ(form.CurrentDate, monday + 1);
+    EXPECT_EQ(form.ViewCalendar->CellDate(form.ViewCalendar->Col(), form.ViewCalendar->Row()), monday + 1);
+    ASSERT_TRUE(form.DayRows[0].Items);
+    EXPECT_EQ((*form.DayRows[0].Items)[0].StartMinute, 540);
 }
 
 TEST_F(Monitor, DamagedDocumentLeavesTheShownSchedule) {
@@ -248,6 +272,31 @@ TEST_F(Monitor, ControlGroupAssignmentChecksItsCodes) {
     ASSERT_EQ(kept.size(), 1u);
     std::string stream = Le32(17) + "G1\tHall\tr\r\nG2\t\t\r\n" + Le32(7) + "G1\tC1\r\n";
     EXPECT_EQ(kept[0].substr(kept[0].size() - stream.size()), stream);
+}
+
+// A display name Shift_JIS cannot hold is refused with the character named: nothing is sent
+// and the editor keeps what the user typed.
+TEST_F(Monitor, AssignmentWithATextShiftJisLacksIsRefused) {
+    TDialogDriver::Clear();
+    std::string archive = WriteArchive({{"Basic.txt", "DousaMode|Server\r\n"},
+                                        {"SCHEGROUP.TXT", "G1\tHall\tr\r\n"},
+                                        {"GROUP_POINT.TXT", "G1\tC1\r\n"}});
+    TFormSche10 host;
+    host.Monitor->ScheduleFileName = "PLANT.KVSC2";
+    host.AttachSchedule(&archive);
+    host.OpenAssignment();
+    ASSERT_EQ(host.Page(), TFormSche10::pgAssignP);
+    host.AssignPForm->MOStringGrid1->item(0, 2)->setText("Hallé");
+    ClearRecordedMessages();
+    TDialogDriver::AnswerMessage(IDOK);
+    EXPECT_FALSE(host.Save());
+    EXPECT_TRUE(Kept().empty());
+    EXPECT_EQ(host.Page(), TFormSche10::pgAssignP);
+    EXPECT_EQ(host.AssignPForm->MOStringGrid1->item(0, 2)->text(), "Hallé");
+    std::vector<TRecordedMessage> messages = RecordedMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().Text.find("U+00E9"), std::string::npos) << messages.back().Text;
+    EXPECT_NE(messages.back().Text.find("Hallé"), std::string::npos) << messages.back().Text;
 }
 
 TEST_F(Monitor, PointsUnderScheduleControlAreAnnounced) {

@@ -1,8 +1,10 @@
 // Requests of the scheduler control: their packets byte for byte, and their trip to the
 // scheduler service stand-in over TCP and through the web server's "KvSScheduler" relay.
 #include "schedule/scheduler/link/ClientSocket.h"
+
 #include "outside/schedulerservice/SchedulerService.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
 #include "testing/TempFolder.h"
 #include "web/server/gate/WebServer.h"
@@ -66,6 +68,17 @@ TEST(SchedulerPacket, ItemsEncodedByKind) {
     EXPECT_EQ(PackRequest({half}), Le32(12) + bytes);
     // Texts travel as Shift_JIS.
     EXPECT_EQ(PackRequest({std::string("表")}), Le32(10) + Le32(2) + "\x95\x5C");
+    // A character Shift_JIS lacks is refused, never sent as "?"; a best-fit one still goes, and a
+    // byte that did not decode when read stays "?".
+    EXPECT_EQ(PackRequest({std::string("〜①\xFF")}), Le32(13) + Le32(5) + "\x81\x60\x87\x40?");
+    for (const char *text : {"Hallé", "棟\xF0\x9F\x8F\xA2"}) {
+        try {
+            PackRequest({std::string("GROUPNAME"), std::string(text)});
+            ADD_FAILURE() << text << " was sent";
+        } catch (const EAnsiTextError &e) {
+            EXPECT_NE(std::string(e.what()).find("cannot be written in Shift_JIS"), std::string::npos) << e.what();
+        }
+    }
 }
 
 TEST(SchedulerPacket, ServiceHostWithAndWithoutPort) {
@@ -123,7 +136,9 @@ TEST_F(ServiceLink, MissingDocumentsAndSilentServicesGiveAnEmptyReply) {
 TEST_F(ServiceLink, NoServiceGivesNoReplyAndTheErrorNamesTheHost) {
     int port = FreeLoopbackPort();
     SetDefaultHost("127.0.0.1:" + std::to_string(port));
-    EXPECT_FALSE(SchedulerRequest({std::string("LOAD_FILE"), std::string(), std::string("PLANT.KVSC2")}));
+    std::string error;
+    EXPECT_FALSE(SchedulerRequest({std::string("LOAD_FILE"), std::string(), std::string("PLANT.KVSC2")}, &error));
+    EXPECT_EQ(error, "Can not connect to 127.0.0.1");
     try {
         SendRequest("127.0.0.1", port, {std::string("MANUAL")}, false);
         FAIL() << "no error";
