@@ -549,15 +549,12 @@ void TCSVVozoFeeder::View() {
         return;
     std::string text;
     TryReadTextFile(FFile->Text(), text);
-    std::vector<std::string> lines;
-    SplitText(text, lines, '\n');
+    const std::vector<std::string> lines = SplitTextLines(text);
     FPreview->clear();
     FPreview->setRowCount(10);
     FPreview->setColumnCount(0);
     for (int row = 0; row < 10 && row < int(lines.size()); ++row) {
-        std::string line = lines[row];
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        const std::string &line = lines[row];
         std::vector<std::string> fields;
         SplitText(line, fields, ',');
         if (FPreview->columnCount() < int(fields.size()))
