@@ -3,11 +3,16 @@
 #include "shared/services/xml/Encoding.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/ReplaceFile.h"
 #include "platform/system/TextFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <system_error>
 
 const char *const EncodingNames[4] = {"Shift_JIS", "UTF-8", "UTF-16", "UTF-16"};
@@ -148,11 +153,33 @@ std::string ReadFileBytes(const std::string &fileName) {
 }
 
 void WriteFileBytes(const std::string &fileName, std::string_view bytes) {
+    // A file that exists is replaced whole or not at all, so a failed save keeps what it held; a
+    // link keeps pointing at the file it names.
+    std::error_code ec;
+    std::filesystem::path target = fileName;
+    if (std::filesystem::is_symlink(target, ec)) {
+        std::filesystem::path resolved = std::filesystem::canonical(target, ec);
+        if (!ec)
+            target = resolved;
+    }
+    struct stat old {};
+    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        std::string error;
+        if (!TryReplaceFile(target.string(), bytes, old.st_mode & 07777, error)) {
+            const int code = errno;
+            throw std::system_error(code ? code : EIO, std::generic_category(), fileName);
+        }
+        return;
+    }
+    const bool existed = ::access(fileName.c_str(), F_OK) == 0;
     FILE *file = std::fopen(fileName.c_str(), "wb");
     if (!file)
         throw std::system_error(errno, std::generic_category(), fileName);
     bool failed = std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size();
     failed = (std::fclose(file) != 0) || failed;
-    if (failed)
+    if (failed) {
+        if (!existed)
+            std::remove(fileName.c_str()); // no half-written new file
         throw std::system_error(EIO, std::generic_category(), fileName);
+    }
 }

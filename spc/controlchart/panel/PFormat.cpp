@@ -7,6 +7,7 @@
 #include "platform/system/NumberText.h"
 #include "shared/services/xml/Dom.h"
 #include "shared/services/xml/DomHelpers.h"
+#include "shared/services/xml/Encoding.h"
 #include "shared/services/xml/SettingsProps.h"
 #include "shared/services/xml/XMLParser.h"
 
@@ -15,9 +16,9 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <strings.h>
+#include <system_error>
 
 namespace {
 
@@ -251,11 +252,11 @@ void TPFormat::Save(const std::string &path) const {
         XMLAddElement(doc, e, "path", EncodeText(AlarmSounds[i].path));
     }
     const std::string bytes = TDocument::DocumentBytes(root);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("Cannot create file \"" + path + "\"");
+    try {
+        WriteFileBytes(path, bytes);
+    } catch (const std::system_error &e) {
+        throw std::runtime_error("Cannot create file \"" + path + "\": " + e.code().message());
+    }
 }
 
 void TPFormat::Load(const std::string &path, bool reportOptional) {

@@ -7,9 +7,9 @@
 #include "shared/services/xml/Encoding.h"
 #include "shared/services/xml/XMLParser.h"
 
-#include <fstream>
 #include <memory>
 #include <strings.h>
+#include <system_error>
 
 namespace {
 
@@ -57,11 +57,11 @@ void TPPFormat::Save(const std::string &path) {
     }
     const std::string bytes =
         EncodeText("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + root->GetText(0, 0), enShiftJIS);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw EChartListError("Cannot create file \"" + path + "\"");
+    try {
+        WriteFileBytes(path, bytes);
+    } catch (const std::system_error &e) {
+        throw EChartListError("Cannot create file \"" + path + "\": " + e.code().message());
+    }
 }
 
 void TPPFormat::Load(const std::string &path) {
