@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <stdexcept>
 #include <strings.h>
 #include <system_error>
 
@@ -251,11 +252,12 @@ void TPFormat::Save(const std::string &path) const {
         XMLAddIntElement(doc, e, "delay", AlarmSounds[i].delay);
         XMLAddElement(doc, e, "path", EncodeText(AlarmSounds[i].path));
     }
-    const std::string bytes = TDocument::DocumentBytes(root);
     try {
-        WriteFileBytes(path, bytes);
+        WriteFileBytes(path, TDocument::DocumentBytes(root));
     } catch (const std::system_error &e) {
         throw std::runtime_error("Cannot create file \"" + path + "\": " + e.code().message());
+    } catch (const std::range_error &e) {
+        throw std::runtime_error("Cannot create file \"" + path + "\": " + e.what());
     }
 }
 

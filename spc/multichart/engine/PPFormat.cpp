@@ -8,6 +8,7 @@
 #include "shared/services/xml/XMLParser.h"
 
 #include <memory>
+#include <stdexcept>
 #include <strings.h>
 #include <system_error>
 
@@ -55,12 +56,13 @@ void TPPFormat::Save(const std::string &path) {
         XMLAddElement(doc, object, "ParamFileName", CrlfToMark(ParamFileName));
         XMLAddElement(doc, object, "ParamName", CrlfToMark(ParamName));
     }
-    const std::string bytes =
-        EncodeText("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + root->GetText(0, 0), enShiftJIS);
     try {
-        WriteFileBytes(path, bytes);
+        WriteFileBytes(path,
+                       EncodeShiftJisExact("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + root->GetText(0, 0)));
     } catch (const std::system_error &e) {
         throw EChartListError("Cannot create file \"" + path + "\": " + e.code().message());
+    } catch (const std::range_error &e) {
+        throw EChartListError("Cannot create file \"" + path + "\": " + e.what());
     }
 }
 

@@ -66,6 +66,27 @@ TEST_F(ChartList, SaveAndLoadKeepEntriesFlagsAndText) {
     EXPECT_EQ(in.Files[3], "");
 }
 
+TEST_F(ChartList, ACharacterShiftJisCannotHoldIsRefusedAndTheOldListStays) {
+    TPPFormat out;
+    out.Files[1] = "ライン①.xml"; // the machine's code page holds ①
+    out.Names[1] = "炉";
+    out.Save(Temp.File("list.xml"));
+    const std::string old = Temp.Read("list.xml");
+    TPPFormat in;
+    in.Load(Temp.File("list.xml"));
+    EXPECT_EQ(in.Files[1], out.Files[1]);
+
+    out.Names[1] = "Café";
+    try {
+        out.Save(Temp.File("list.xml"));
+        FAIL() << "saved";
+    } catch (const EChartListError &e) {
+        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + Temp.File("list.xml") +
+                                             "\": the character \"é\" (U+00E9) has no Shift_JIS form and cannot be saved");
+    }
+    EXPECT_EQ(Temp.Read("list.xml"), old);
+}
+
 TEST_F(ChartList, ReadsFlagsAndEntriesAsWritten) {
     struct TCase {
         const char *Document;
