@@ -376,7 +376,12 @@ void TScatterChartForm::LoadCSV(const std::string &path) {
     Settings.CSVConnect = true;
     Settings.DBConnect = false;
     Settings.CSVFileName = path;
-    const TScatterPoints points = ScatterCsvPoints(text); // a value that is no number goes to the caller
+    TScatterPoints points;
+    try {
+        points = ScatterCsvPoints(text);
+    } catch (const EScatterConvert &e) {
+        throw EScatterConvert(path + ": " + e.what()); // goes to the caller, naming the file
+    }
     Stats.Count = int(points.size());
     if (!points.empty())
         CalcAndPlot(points);
