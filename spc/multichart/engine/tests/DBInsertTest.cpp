@@ -145,6 +145,26 @@ TEST_F(DBInsert, LoadsQueriesInOrderAndSortsByTime) {
     EXPECT_EQ(Rows(item).size(), before);
 }
 
+TEST_F(DBInsert, LotsAndTextsOfQueriesFillTheirFieldsToWholeCharacters) {
+    // Sixteen double-byte characters fill the 32 bytes of a text field; the 33rd byte is cut.
+    const std::string full = "ロット番号ＡＢＣ１２３４５６７８";
+    TSqliteDataSource source(Temp);
+    source.Shell("create table T (LOT text, A real, X text);"
+                 "insert into T values ('" + full + "', 1, '" + full + "'), ('" + full + "x', 2, '" + full + "Ｙ');");
+    PParamRec p;
+    p.LotType = true;
+    p.DBConnect = true;
+    p.DBDataSource = source.Dsn();
+    p.accCnt = 1;
+    p.DBSQL = "select LOT, A, X from T\r\n---\r\n";
+    TItemLoadWindow window;
+    window.WidthSeconds = 86400;
+    window.EndTime = At2031(12, 0);
+    TBinaryVozoFeeder item;
+    TDBInsert().LoadDB(item, window, p);
+    EXPECT_EQ(Rows(item), (std::vector<std::string>{full + " 1:1 2:2 [" + full + "]"}));
+}
+
 // In a browser page each query goes to the web service as it stands, the window in the request's
 // two time fields (end, then start); a query the service answers with nothing adds no rows.
 TEST_F(DBInsert, WebQueriesCarryTheWindowInTheRequest) {
