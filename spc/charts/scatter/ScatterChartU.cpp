@@ -483,15 +483,15 @@ void TScatterChartForm::LoadParam(const std::string &path) {
     if (!std::filesystem::is_regular_file(path, ec)) {
         ChartDataError(std::string(NoFile) + "\r\n" + path);
     } else {
-        Init();
+        // A document that does not read leaves the chart as it was.
         TFormat doc;
         try {
             doc = ReadScatterDocument(path);
         } catch (const EScatterDocument &e) {
             ChartDataError(std::string(ReadFailed) + "\r\n" + path, e.what());
-            Init();
             return;
         }
+        Init();
         if (doc.WebConnect && !InWeb) {
             TChartWebDBConnect dialog("エラーメッセージ", this);
             UseScatterDialogFont(&dialog);

@@ -130,9 +130,11 @@ TEST_F(ScatterForm, DocumentCsvAndOutputs) {
     }
     EXPECT_EQ(Form.Points.size(), 3u);
     Folder.Write("broken.xml", "<KORSPCScatterCHART><Props><TitleSize>x</TitleSize></Props></KORSPCScatterCHART>");
+    const TFormat open = Form.Settings;
     Form.LoadParam(Folder.File("broken.xml"));
     EXPECT_EQ(RecordedMessages().back().Text, "定義ファイルの読み込みに失敗しました\r\n" + Folder.File("broken.xml"));
-    EXPECT_EQ(Form.Settings, TFormat());
+    EXPECT_EQ(Form.Settings, open) << "a damaged document keeps the open settings";
+    EXPECT_EQ(Form.Points.size(), 3u);
 }
 
 TEST_F(ScatterForm, DialogsWriteOnlyOnOk) {
