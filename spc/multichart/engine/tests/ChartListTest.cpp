@@ -167,6 +167,18 @@ TEST_F(ChartList, MissingFilesAreReportedAndLeaveWhatStands) {
     ASSERT_EQ(RecordedMessages().size(), 1u);
     EXPECT_EQ(RecordedMessages()[0].Text, "定義ファイル一覧の読み込みに失敗しました\r\n" + Temp.File("broken.xml"));
     EXPECT_EQ(chart.FParams.Count(), 0);
+
+    // A chart list that does not read is said and leaves the open chart as it was.
+    chart.LoadPFile(WriteChartList(Temp, "list3.xml", {{good, "good"}}));
+    ASSERT_EQ(chart.FParams.Count(), 1);
+    ClearRecordedMessages();
+    Temp.Write("cut.kmc", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><KORSPCMCCHART><UnderField>TRUE</Under");
+    chart.LoadPFile(Temp.File("cut.kmc"));
+    ASSERT_EQ(RecordedMessages().size(), 2u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "XML Read Error");
+    EXPECT_EQ(RecordedMessages()[1].Text, "定義ファイル一覧の読み込みに失敗しました\r\n" + Temp.File("cut.kmc"));
+    EXPECT_EQ(chart.FParams.Count(), 1);
+    EXPECT_EQ(chart.FComboItems, (std::vector<std::string>{"good"}));
 }
 
 TEST_F(ChartList, TwelveItemsFromOdbcAndFromTheRemoteServerGiveTheSameLimits) {
