@@ -258,23 +258,26 @@ void TDBInsert::Regroup(TBinaryVozoFeeder &item, const TSpcRowTable &scratch, PP
     std::vector<TGroup> groups;
     groups.reserve(static_cast<size_t>(scratch.Count()));
     TGroup current;
+    int top = 0; // the highest slot of the current record holding a valid value
     auto start = [&] {
         current.Dat.fill(KMissingValue);
         current.Acc.assign(static_cast<size_t>(acc), std::string());
+        top = 0;
     };
     start();
-    int maxRow = 0;
+    int maxRow = 0; // over the records the file keeps
     auto post = [&] {
         if (!HasKey(current, lot) || current.Slots == 0)
-            return false;
+            return;
+        maxRow = std::max(maxRow, top);
         groups.push_back(std::move(current));
-        return true;
     };
     for (int i = 0; i < scratch.Count(); ++i) {
         const TSpcRow &row = scratch.Row(i);
         if (!SameKey(current, row, lot)) {
-            if (post())
-                start();
+            // A record left unposted (no key, no slot) passes none of its values to the next key.
+            post();
+            start();
             current.Lot = ItemLot(row.Lot);
             current.PTime = row.PTime;
             current.Slots = 0;
@@ -284,7 +287,7 @@ void TDBInsert::Regroup(TBinaryVozoFeeder &item, const TSpcRowTable &scratch, PP
                 break;
             current.Dat[static_cast<size_t>(current.Slots++)] = IsValidSample(v) ? v : KMissingValue;
             if (IsValidSample(v))
-                maxRow = std::max(maxRow, current.Slots);
+                top = current.Slots;
         }
         for (int a = 0; a < acc; ++a)
             current.Acc[static_cast<size_t>(a)] = row.Acc[static_cast<size_t>(a)];

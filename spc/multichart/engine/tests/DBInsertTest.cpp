@@ -64,6 +64,8 @@ TEST_F(DBInsert, RegroupsRowsByKey) {
         {"more than ten values make X-bar/R", true, {{"A", std::vector<double>(12, 1.5)}}, 2,
          {"A 1:1.5 2:1.5 3:1.5 4:1.5 5:1.5 6:1.5 7:1.5 8:1.5 9:1.5 10:1.5 11:1.5 12:1.5"}, 12, 1},
         {"rows without a key are left out", true, {{"", {1}}, {"A", {2}}}, 1, {"A 1:2"}, 1, 2},
+        {"a row without a key passes none of its values on", true, {{"", {1, 2, 3, 4, 5}}, {"A", {6, 7}}}, 1,
+         {"A 1:6 2:7"}, 2, 1},
         {"no valid value anywhere", true, {{"A", {KMissingValue}}}, 4, {"A"}, 0, 4},
     };
     for (const TCase &c : cases) {
