@@ -187,6 +187,9 @@ void WriteFileBytes(const std::string &fileName, std::string_view bytes) {
     }
     struct stat old {};
     if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        // A file its owner made read-only stays protected, as when it was written in place.
+        if (::access(target.c_str(), W_OK) != 0)
+            throw std::system_error(errno, std::generic_category(), fileName);
         std::string error;
         if (!TryReplaceFile(target.string(), bytes, old.st_mode & 07777, error)) {
             const int code = errno;
