@@ -195,6 +195,10 @@ void WriteFileBytes(const std::string &fileName, std::string_view bytes) {
             const int code = errno;
             throw std::system_error(code ? code : EIO, std::generic_category(), fileName);
         }
+        // The new file keeps the old one's owner where the process may give it (an administrator
+        // saving a user's document).
+        if (::chown(target.c_str(), old.st_uid, old.st_gid) != 0) {
+        }
         return;
     }
     const bool existed = ::access(fileName.c_str(), F_OK) == 0;

@@ -5,6 +5,7 @@
 #include "testing/TempFolder.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -79,6 +80,13 @@ TEST(Encoding, AFailedWriteKeepsTheOldFileWholeAndLeavesNothingBehind) {
     struct stat st {};
     ASSERT_EQ(::stat(folder.File("doc.xml").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (::getuid() == 0) { // only an administrator may give a file away
+        ASSERT_EQ(::chown(folder.File("doc.xml").c_str(), 4321, 4321), 0);
+        WriteFileBytes(folder.File("doc.xml"), "<again/>");
+        ASSERT_EQ(::stat(folder.File("doc.xml").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 4321u);
+    }
 }
 
 TEST(Encoding, ExactShiftJisNamesTheFirstCharacterItCannotHold) {
