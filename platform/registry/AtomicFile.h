@@ -33,4 +33,3 @@ private:
 
 // Reads the whole file from the start of an open descriptor.
 bool ReadWholeFile(int fd, std::string &bytes, std::string &error);
-

@@ -189,8 +189,8 @@ void TKSAlarmListForm::LoadParams(const std::string &path) {
         try {
             read = ReadAlarmListDocument(path);
         } catch (const EAlarmListDocument &e) {
-            ChartDataError(std::string(Japanese ? "定義ファイルの読み込みに失敗しました。" : "File Load Error") + "\r\n" +
-                               path,
+            ChartDataError(std::string(Japanese ? "定義ファイルの読み込みに失敗しました。" : "File Load Error") +
+                               "\r\n" + path,
                            e.what());
             return;
         }

@@ -103,8 +103,8 @@ TEST(Encoding, ExactShiftJisNamesTheFirstCharacterItCannotHold) {
             EncodeShiftJisExact(c.Text);
             ADD_FAILURE() << c.Text;
         } catch (const std::range_error &e) {
-            EXPECT_EQ(std::string(e.what()), "the character " + std::string(c.Named) +
-                                                 " has no Shift_JIS form and cannot be saved");
+            EXPECT_EQ(std::string(e.what()),
+                      "the character " + std::string(c.Named) + " has no Shift_JIS form and cannot be saved");
         }
     }
 }

@@ -81,8 +81,9 @@ TEST_F(ChartList, ACharacterShiftJisCannotHoldIsRefusedAndTheOldListStays) {
         out.Save(Temp.File("list.xml"));
         FAIL() << "saved";
     } catch (const EChartListError &e) {
-        EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + Temp.File("list.xml") +
-                                             "\": the character \"é\" (U+00E9) has no Shift_JIS form and cannot be saved");
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + Temp.File("list.xml") +
+                      "\": the character \"é\" (U+00E9) has no Shift_JIS form and cannot be saved");
     }
     EXPECT_EQ(Temp.Read("list.xml"), old);
 }

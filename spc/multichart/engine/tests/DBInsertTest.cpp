@@ -151,8 +151,9 @@ TEST_F(DBInsert, LotsAndTextsOfQueriesFillTheirFieldsToWholeCharacters) {
     // Sixteen double-byte characters fill the 32 bytes of a text field; the 33rd byte is cut.
     const std::string full = "ロット番号ＡＢＣ１２３４５６７８";
     TSqliteDataSource source(Temp);
-    source.Shell("create table T (LOT text, A real, X text);"
-                 "insert into T values ('" + full + "', 1, '" + full + "'), ('" + full + "x', 2, '" + full + "Ｙ');");
+    const std::string longer = full + "x", text = full + "Ｙ";
+    source.Shell("create table T (LOT text, A real, X text); insert into T values ('" + full + "', 1, '" + full +
+                 "'), ('" + longer + "', 2, '" + text + "');");
     PParamRec p;
     p.LotType = true;
     p.DBConnect = true;
