@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -75,4 +77,42 @@ bool TryReplaceFile(const std::string &path, std::string_view bytes, mode_t mode
     else
         close(fd);
     return true;
+}
+
+int WriteWholeFile(const std::string &path, std::string_view bytes) {
+    std::error_code ec;
+    std::filesystem::path target = path;
+    if (std::filesystem::is_symlink(target, ec)) {
+        std::filesystem::path resolved = std::filesystem::canonical(target, ec);
+        if (!ec)
+            target = resolved;
+    }
+    struct stat old {};
+    if (stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+        // A file its owner made read-only stays protected, as when it was written in place.
+        if (access(target.c_str(), W_OK) != 0)
+            return errno;
+        std::string error;
+        if (!TryReplaceFile(target.string(), bytes, old.st_mode & 07777, error))
+            return errno ? errno : EIO;
+        // An administrator saving a user's file leaves it the user's.
+        if (chown(target.c_str(), old.st_uid, old.st_gid) != 0) {
+        }
+        return 0;
+    }
+    const bool existed = access(path.c_str(), F_OK) == 0;
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return errno;
+    bool failed = std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size();
+    int code = failed ? errno : 0;
+    if (std::fclose(file) != 0 && !failed) {
+        failed = true;
+        code = errno;
+    }
+    if (!failed)
+        return 0;
+    if (!existed)
+        std::remove(path.c_str()); // no half-written new file
+    return code ? code : EIO;
 }

@@ -6,13 +6,9 @@
 #include "platform/system/ReplaceFile.h"
 #include "platform/system/TextFile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <stdexcept>
 #include <system_error>
 
@@ -176,40 +172,6 @@ std::string ReadFileBytes(const std::string &fileName) {
 }
 
 void WriteFileBytes(const std::string &fileName, std::string_view bytes) {
-    // A file that exists is replaced whole or not at all, so a failed save keeps what it held; a
-    // link keeps pointing at the file it names.
-    std::error_code ec;
-    std::filesystem::path target = fileName;
-    if (std::filesystem::is_symlink(target, ec)) {
-        std::filesystem::path resolved = std::filesystem::canonical(target, ec);
-        if (!ec)
-            target = resolved;
-    }
-    struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
-        // A file its owner made read-only stays protected, as when it was written in place.
-        if (::access(target.c_str(), W_OK) != 0)
-            throw std::system_error(errno, std::generic_category(), fileName);
-        std::string error;
-        if (!TryReplaceFile(target.string(), bytes, old.st_mode & 07777, error)) {
-            const int code = errno;
-            throw std::system_error(code ? code : EIO, std::generic_category(), fileName);
-        }
-        // The new file keeps the old one's owner where the process may give it (an administrator
-        // saving a user's document).
-        if (::chown(target.c_str(), old.st_uid, old.st_gid) != 0) {
-        }
-        return;
-    }
-    const bool existed = ::access(fileName.c_str(), F_OK) == 0;
-    FILE *file = std::fopen(fileName.c_str(), "wb");
-    if (!file)
-        throw std::system_error(errno, std::generic_category(), fileName);
-    bool failed = std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size();
-    failed = (std::fclose(file) != 0) || failed;
-    if (failed) {
-        if (!existed)
-            std::remove(fileName.c_str()); // no half-written new file
-        throw std::system_error(EIO, std::generic_category(), fileName);
-    }
+    if (const int code = WriteWholeFile(fileName, bytes))
+        throw std::system_error(code, std::generic_category(), fileName);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/print/Printer.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Bitmap.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/widgets/Balloon.h"
@@ -449,8 +450,9 @@ void TPnPChartForm::BitmapHardCopy() {
 }
 
 void TPnPChartForm::SaveToBitmap(const std::string &path) {
-    if (!FBitmap.save(QString::fromStdString(path), "BMP"))
-        throw std::runtime_error("cannot write the bitmap file " + path);
+    std::string error;
+    if (!WriteImageFile(FBitmap, "BMP", path, &error))
+        throw std::runtime_error("cannot write the bitmap file " + path + ": " + error);
 }
 
 void TPnPChartForm::CopyToExcel() {

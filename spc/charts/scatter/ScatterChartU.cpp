@@ -8,6 +8,7 @@
 #include "spc/charts/common/ChartButtonBar.h"
 #include "platform/system/TextFile.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Bitmap.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/widgets/Balloon.h"
@@ -312,8 +313,9 @@ void TScatterChartForm::BitmapCopy() {
 }
 
 void TScatterChartForm::SaveToBitmap(const std::string &path) {
-    if (!RenderChart().save(QString::fromStdString(path), "BMP"))
-        throw std::runtime_error("cannot write the bitmap file " + path);
+    std::string error;
+    if (!WriteImageFile(RenderChart(), "BMP", path, &error))
+        throw std::runtime_error("cannot write the bitmap file " + path + ": " + error);
 }
 
 void TScatterChartForm::TitleName(const std::string &text) {
