@@ -23,6 +23,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 
 namespace {
 
@@ -433,7 +434,11 @@ std::string TPnPChartForm::AlarmListText() const {
 }
 
 void TPnPChartForm::AlarmListSave(const std::string &path) {
-    WriteFileBytes(path, EncodeText(AlarmListText(), enShiftJIS));
+    try {
+        WriteFileBytes(path, EncodeShiftJisExact(AlarmListText()));
+    } catch (const std::range_error &e) {
+        throw std::runtime_error("Cannot create file \"" + path + "\": " + e.what());
+    }
 }
 
 void TPnPChartForm::BitmapHardCopy() {

@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -403,8 +405,15 @@ void TPnPRuleSet::SaveFile() {
     TSaveDialog dialog(this);
     dialog.DefaultExt = "txt";
     dialog.Filter = "CSV files (*.txt)|*.TXT";
-    if (dialog.Execute())
-        WriteFileBytes(dialog.FileName, EncodeText(FScript->Text(), enShiftJIS));
+    if (!dialog.Execute())
+        return;
+    try {
+        WriteFileBytes(dialog.FileName, EncodeShiftJisExact(FScript->Text()));
+    } catch (const std::system_error &e) {
+        ChartError("Cannot write " + dialog.FileName + ": " + e.code().message());
+    } catch (const std::range_error &e) {
+        ChartError("Cannot write " + dialog.FileName + ": " + e.what());
+    }
 }
 
 void TPnPRuleSet::Apply() {

@@ -21,6 +21,7 @@
 
 #include <charconv>
 #include <functional>
+#include <stdexcept>
 #include <system_error>
 
 namespace {
@@ -217,10 +218,12 @@ TAlarmParamsDlg::TAlarmParamsDlg(QWidget *owner) : TForm(owner) {
         if (!dialog.Execute())
             return;
         try {
-            WriteFileBytes(dialog.FileName, Utf8ToAnsi(FScript->Text()));
+            WriteFileBytes(dialog.FileName, EncodeShiftJisExact(FScript->Text()));
         } catch (const std::system_error &e) {
             KvMessageBox("Cannot write " + dialog.FileName + ": " + e.code().message(), "エラーメッセージ",
                          MB_OK | MB_ICONERROR);
+        } catch (const std::range_error &e) {
+            KvMessageBox("Cannot write " + dialog.FileName + ": " + e.what(), "エラーメッセージ", MB_OK | MB_ICONERROR);
         }
     };
     FPages->OnChange = [this] {

@@ -138,9 +138,11 @@ void TControlChart::AlarmListSave(const std::string &path) {
     else if (FVisibleGrap == KGrapR)
         section(FMaxRow < 2 ? "Rs" : "R", RRule);
     try {
-        WriteFileBytes(path, Utf8ToAnsi(out));
+        WriteFileBytes(path, EncodeShiftJisExact(out));
     } catch (const std::system_error &e) {
         throw std::runtime_error("Cannot create file \"" + path + "\": " + e.code().message());
+    } catch (const std::range_error &e) {
+        throw std::runtime_error("Cannot create file \"" + path + "\": " + e.what());
     }
 }
 
