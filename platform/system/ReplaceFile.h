@@ -1,7 +1,7 @@
 // Safe replacement of a file: the new contents go to a temporary file beside the target, are
 // flushed to disk and renamed over it, so readers and a crash see either the old file or the new
-// one, and a failed write (a full disk) leaves the old file whole. Every document and picture the
-// suite saves goes this way.
+// one, and a failed write (a full disk) leaves the old file whole. Settings, registry hives,
+// documents and chart pictures are written this way.
 #pragma once
 
 #include <sys/types.h>

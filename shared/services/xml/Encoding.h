@@ -32,5 +32,6 @@ std::string EncodeShiftJisExact(std::string_view utf8);
 
 // Whole file as bytes; throws std::system_error naming the file when it cannot be read.
 std::string ReadFileBytes(const std::string &fileName);
-// Creates or overwrites a file; throws std::system_error naming the file on failure.
+// Creates a file, or replaces one whole or not at all (WriteWholeFile); throws std::system_error
+// naming the file on failure.
 void WriteFileBytes(const std::string &fileName, std::string_view bytes);
