@@ -1,6 +1,6 @@
 // The settings documents of the p/np chart, the scatter chart and the SPC alarm list: the
 // first byte picks the reader, the rest is the document's text. What a reader accepts must
-// write and read back to the same settings.
+// write and read back to the same settings, or be refused for a character Shift_JIS cannot hold.
 #include "fuzz/FuzzInput.h"
 #include "shared/services/xml/Encoding.h"
 #include "spc/charts/alarmlist/AlarmListSettings.h"
@@ -8,6 +8,7 @@
 #include "spc/charts/scatter/ScatterDocument.h"
 
 #include <cstdlib>
+#include <stdexcept>
 
 namespace {
 
@@ -17,6 +18,7 @@ template <class R, class W, class E> void RoundTrip(const std::string &text, R r
         const auto second = read(DecodeText(bytes(first), enShiftJIS));
         FUZZ_CHECK(bytes(first) == bytes(second));
     } catch (const E &) {
+    } catch (const std::range_error &) {
     }
 }
 

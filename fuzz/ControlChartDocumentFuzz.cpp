@@ -1,5 +1,6 @@
 // The control chart's settings document (root "DIZODODAREVER", Shift_JIS): any bytes load or
-// are refused with EPFormatError; a loaded document saves and loads back to the same values.
+// are refused with EPFormatError; a loaded document saves and loads back to the same values, or
+// its save is refused for a character Shift_JIS cannot hold.
 #include "fuzz/FuzzInput.h"
 #include "spc/controlchart/panel/PFormat.h"
 
@@ -13,7 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const EPFormatError &) {
         return 0;
     }
-    format.Save(again);
+    try {
+        format.Save(again);
+    } catch (const std::runtime_error &e) {
+        FUZZ_CHECK(std::string(e.what()).find("has no Shift_JIS form") != std::string::npos);
+        return 0;
+    }
     TPFormat back;
     back.Load(again, false);
     FUZZ_CHECK(back.Names() == format.Names());

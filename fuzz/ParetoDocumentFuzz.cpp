@@ -7,6 +7,7 @@
 #include "spc/charts/pareto/ParetoLoader.h"
 
 #include <cmath>
+#include <stdexcept>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     TApplication::Ensure();
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const TFormat1 settings = ParetoSettingsFromText(std::string(bytes));
             ParetoDocumentBytes(settings);
         } catch (const EParetoDocument &) {
+        } catch (const std::range_error &) { // a text Shift_JIS cannot hold is not saved
         }
         return 0;
     }

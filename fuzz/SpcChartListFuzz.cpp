@@ -1,5 +1,6 @@
 // The multi chart's chart-list document: any bytes load into the entries or give the reason
-// they cannot; loaded entries save into a document that loads back to the same entries.
+// they cannot; loaded entries save into a document that loads back to the same entries, or the
+// save is refused for a character Shift_JIS cannot hold.
 #include "fuzz/FuzzInput.h"
 #include "spc/multichart/engine/PPFormat.h"
 
@@ -13,7 +14,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const std::exception &) {
         return 0;
     }
-    list.Save(again);
+    try {
+        list.Save(again);
+    } catch (const EChartListError &e) {
+        FUZZ_CHECK(std::string(e.what()).find("has no Shift_JIS form") != std::string::npos);
+        return 0;
+    }
     TPPFormat back;
     back.Load(again);
     FUZZ_CHECK(back.ButtonsHidden == list.ButtonsHidden && back.LatestVisible == list.LatestVisible);

@@ -3,6 +3,8 @@
 // see either the old file or the new one. A lock on the file itself serialises writers in all processes.
 #pragma once
 
+#include "platform/system/ReplaceFile.h"
+
 #include <sys/stat.h>
 
 #include <string>
@@ -31,9 +33,3 @@ private:
 
 // Reads the whole file from the start of an open descriptor.
 bool ReadWholeFile(int fd, std::string &bytes, std::string &error);
-
-// Replaces the file at path by bytes. On success *keptFd (when given) holds a read-only descriptor
-// of the new file, which the caller closes. On failure nothing at path has changed and no temporary
-// file is left behind.
-bool TryReplaceFile(const std::string &path, std::string_view bytes, mode_t mode, std::string &error,
-                    int *keptFd = nullptr);

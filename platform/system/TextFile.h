@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // True when unmarked bytes are to be read as UTF-8: they hold a byte above 0x7F and are valid UTF-8.
 bool IsUtf8Text(std::string_view bytes);
@@ -15,3 +16,7 @@ std::string DecodeTextFile(std::string_view bytes);
 
 // The whole file as UTF-8 text; false when it cannot be opened or read.
 bool TryReadTextFile(const std::string &path, std::string &text);
+
+// The lines of a text as the platform's string lists split it: at CR LF, at LF and at a lone CR
+// (files saved by old Mac tools); a break at the very end adds no empty line.
+std::vector<std::string> SplitTextLines(std::string_view text);

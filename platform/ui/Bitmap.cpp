@@ -2,10 +2,15 @@
 // drawn on and ends it before the image changes size or is replaced.
 #include "platform/ui/Bitmap.h"
 
+#include "platform/system/ReplaceFile.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+
+#include <cstring>
 
 class TBitmap::TBitmapCanvas : public TCanvas {
 public:
@@ -231,9 +236,9 @@ bool TBitmap::TrySaveToFile(const std::string &path, std::string *error) const {
     }
     QString suffix = QFileInfo(QString::fromStdString(path)).suffix().toLower();
     QByteArray format = suffix.isEmpty() ? QByteArray("BMP") : suffix.toLatin1();
-    if (!ToImage().save(QString::fromStdString(path), format.constData())) {
+    if (!WriteImageFile(ToImage(), format.constData(), path, error)) {
         if (error)
-            *error = "Cannot save picture to \"" + path + "\"";
+            *error = "Cannot save picture to \"" + path + "\": " + *error;
         return false;
     }
     return true;
@@ -249,4 +254,21 @@ void TBitmap::Assign(const QImage &image) {
     EndPainting();
     fImage = image.isNull() ? QImage() : image.convertToFormat(WorkFormat);
     fImage.detach();
+}
+
+bool WriteImageFile(const QImage &image, const char *format, const std::string &path, std::string *error) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, format)) {
+        if (error)
+            *error = std::string("the picture cannot be written as ") + format;
+        return false;
+    }
+    if (const int code = WriteWholeFile(path, std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())))) {
+        if (error)
+            *error = std::strerror(code);
+        return false;
+    }
+    return true;
 }

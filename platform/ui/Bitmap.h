@@ -73,3 +73,7 @@ private:
     TColor fTransparentColor = clDefault;
     std::unique_ptr<TBitmapCanvas> fCanvas;
 };
+
+// Writes a picture in an image format Qt knows ("PNG", "JPG", "BMP") as the whole file at path:
+// an old file is replaced whole or not at all. False, with the reason in *error, when it fails.
+bool WriteImageFile(const QImage &image, const char *format, const std::string &path, std::string *error = nullptr);

@@ -1,9 +1,9 @@
 #include "platform/ui/PaletteImage.h"
 
-#include <cerrno>
+#include "platform/system/ReplaceFile.h"
+
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -139,12 +139,10 @@ bool SaveGif(const QImage &indexed, const std::string &path, std::string *error)
     }
     file.push_back(0);
     file.push_back(0x3B);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (out)
-        out.write(reinterpret_cast<const char *>(file.data()), static_cast<std::streamsize>(file.size()));
-    if (!out || !out.flush()) {
+    if (const int code =
+            WriteWholeFile(path, std::string_view(reinterpret_cast<const char *>(file.data()), file.size()))) {
         if (error)
-            *error = path + ": " + std::strerror(errno);
+            *error = path + ": " + std::strerror(code);
         return false;
     }
     return true;

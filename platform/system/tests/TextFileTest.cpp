@@ -58,6 +58,24 @@ TEST(TextFile, ReadsAFileOrSaysItCannot) {
     EXPECT_EQ(text, Text);
 }
 
+TEST(TextFile, LinesBreakAtCrLfLfAndALoneCr) {
+    using Lines = std::vector<std::string>;
+    const struct {
+        const char *Text;
+        Lines Expected;
+    } cases[] = {
+        {"a\r\nb\r\n", {"a", "b"}},
+        {"a\nb\n", {"a", "b"}},
+        {"a\rb\r", {"a", "b"}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\n\r\nb\r\r", {"a", "", "b", ""}},
+        {"\n", {""}},
+        {"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitTextLines(c.Text), c.Expected) << c.Text;
+}
+
 TEST(CsvLine, FieldsSplitAtCommasOutsideQuotes) {
     struct {
         const char *Line;

@@ -1,6 +1,7 @@
 // Bitmaps: sizes, files in and out (BMP and PNG, with their depths) and bad files.
 #include "UiTestMain.h"
 
+#include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 
 #include <fstream>
@@ -59,6 +60,22 @@ TEST(Bitmap, SavesAndLoadsBmpAndPng) {
     TBitmap eight;
     eight.LoadFromFile(folder.File("b.bmp"));
     EXPECT_EQ(eight.Canvas().Pixel(0, 0), clRed);
+}
+
+TEST(Bitmap, AFailedSaveSaysWhyAndKeepsTheOldPicture) {
+    TTempFolder folder;
+    TBitmap small(4, 4);
+    small.SaveToFile(folder.File("chart.png"));
+    const std::string old = folder.Read("chart.png");
+    TBitmap large(400, 300);
+    large.Canvas().SetPixel(5, 5, clRed);
+    std::string error;
+    {
+        TFileSizeLimit full(old.size() + 16);
+        EXPECT_FALSE(large.TrySaveToFile(folder.File("chart.png"), &error));
+    }
+    EXPECT_EQ(error, "Cannot save picture to \"" + folder.File("chart.png") + "\": File too large");
+    EXPECT_EQ(folder.Read("chart.png"), old);
 }
 
 TEST(Bitmap, BadFilesGiveClearErrors) {

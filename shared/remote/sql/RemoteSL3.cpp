@@ -131,7 +131,10 @@ int TRemoteSQLite3::FetchNext() {
         return 100;
     std::string line;
     if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, line)) {
-        // The rest of the result is gone with the connection: no empty rows in its place.
+        // The rest of the result is gone with the connection: no empty rows in its place, and
+        // the reader's caller learns that what it got is not the whole result.
+        ReportProblem("remote SQLite server " + fTcpClient.RemoteHost + ": the connection was lost after " +
+                      std::to_string(fCurRec - 1) + " of " + std::to_string(fRecCount) + " rows");
         fRecCount = 0;
         fData.clear();
         return -1;

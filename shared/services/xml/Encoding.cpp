@@ -3,17 +3,14 @@
 #include "shared/services/xml/Encoding.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/ReplaceFile.h"
 #include "platform/system/TextFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
+#include <stdexcept>
 #include <system_error>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 const char *const EncodingNames[4] = {"Shift_JIS", "UTF-8", "UTF-16", "UTF-16"};
 
@@ -136,6 +133,28 @@ std::string EncodeText(std::string_view utf8, TEncoding encoding) {
     return std::string(utf8);
 }
 
+std::string EncodeShiftJisExact(std::string_view utf8) {
+    const std::u16string wide = Utf8ToUtf16(utf8);
+    std::string out;
+    size_t replaced = 0;
+    if (Utf16ToCodePage(932, wide, out, &replaced) && replaced == 0)
+        return out;
+    // Find the first character that did not go over, to name it.
+    for (size_t pos = 0; pos < utf8.size();) {
+        const size_t at = pos;
+        const char32_t code = DecodeUtf8(utf8, pos);
+        std::string one;
+        size_t lost = 0;
+        if (!Utf16ToCodePage(932, Utf8ToUtf16(utf8.substr(at, pos - at)), one, &lost) || lost > 0) {
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
+            throw std::range_error("the character \"" + std::string(utf8.substr(at, pos - at)) + "\" (" + hex +
+                                   ") has no Shift_JIS form and cannot be saved");
+        }
+    }
+    return out;
+}
+
 std::string ReadFileBytes(const std::string &fileName) {
     FILE *file = std::fopen(fileName.c_str(), "rb");
     if (!file)
@@ -153,54 +172,6 @@ std::string ReadFileBytes(const std::string &fileName) {
 }
 
 void WriteFileBytes(const std::string &fileName, std::string_view bytes) {
-    // An existing file is replaced only once the new bytes are whole beside it, so a write that
-    // fails (a full disk, a size limit) leaves it as it was. The replacement keeps the old file's
-    // permission bits; a link is followed to the file it names. A folder that lets its files be
-    // written but takes no new one gets the file rewritten in place, as before.
-    struct stat old {};
-    std::string target = fileName;
-    if (lstat(fileName.c_str(), &old) == 0 && S_ISLNK(old.st_mode)) {
-        std::error_code ec;
-        std::filesystem::path resolved = std::filesystem::canonical(fileName, ec);
-        if (!ec)
-            target = resolved.string();
-    }
-    std::string written = target;
-    bool replacing = stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
-    int fd = -1;
-    if (replacing) {
-        written += ".XXXXXX";
-        fd = mkstemp(written.data());
-        if (fd < 0 && (errno == EACCES || errno == EPERM)) {
-            replacing = false;
-            written = target;
-        }
-    }
-    if (!replacing)
-        fd = open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0)
-        throw std::system_error(errno, std::generic_category(), fileName);
-    int error = 0;
-    for (size_t done = 0; done < bytes.size() && error == 0;) {
-        ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno != EINTR)
-                error = errno;
-        } else if (n == 0) {
-            error = EIO;
-        } else {
-            done += static_cast<size_t>(n);
-        }
-    }
-    if (error == 0 && replacing && fchmod(fd, old.st_mode & 07777) != 0)
-        error = errno;
-    if (close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && replacing && rename(written.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0) {
-        if (replacing)
-            unlink(written.c_str());
-        throw std::system_error(error, std::generic_category(), fileName);
-    }
+    if (const int code = WriteWholeFile(fileName, bytes))
+        throw std::system_error(code, std::generic_category(), fileName);
 }

@@ -51,7 +51,7 @@ template <class S, class E, std::string (*FloatText)(double)> struct TSettingsPr
     // The document's bytes: Shift_JIS, the XML declaration, then the root indented by two.
     static std::string DocumentBytes(const TDomElement *root) {
         const std::string text = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n" + root->GetText(0, 2) + "\r\n";
-        return EncodeText(text, enShiftJIS);
+        return EncodeShiftJisExact(text);
     }
     static std::unique_ptr<TDomDocument> ParseDocument(const std::string &text) {
         try {

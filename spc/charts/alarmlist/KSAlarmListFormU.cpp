@@ -184,16 +184,18 @@ void TKSAlarmListForm::LoadParams(const std::string &path) {
         KvMessageBox(text, Japanese ? "エラーメッセージ" : "Error", MB_OK | MB_ICONERROR);
         ReportProblem(text);
     } else {
-        Init();
+        // A document that does not read leaves the list as it was.
+        Todbc read;
         try {
-            Settings = ReadAlarmListDocument(path);
+            read = ReadAlarmListDocument(path);
         } catch (const EAlarmListDocument &e) {
-            ChartDataError(std::string(Japanese ? "定義ファイルの読み込みに失敗しました。" : "File Load Error") + "\r\n" +
-                               path,
+            ChartDataError(std::string(Japanese ? "定義ファイルの読み込みに失敗しました。" : "File Load Error") +
+                               "\r\n" + path,
                            e.what());
-            Init();
             return;
         }
+        Init();
+        Settings = read;
     }
     if (Settings.DSN.empty())
         return;

@@ -144,15 +144,9 @@ std::optional<TParetoItems> TParetoLoader::ReadCSVFile(const std::string &path, 
     // Half a millisecond: a time written to the second still equals the period's ends.
     constexpr double Slack = 0.0005 / 86400;
     TParetoItems items;
-    size_t lineStart = text.find('\n');
-    while (lineStart != std::string::npos && lineStart < text.size()) {
-        ++lineStart;
-        size_t lineEnd = text.find('\n', lineStart);
-        std::string line =
-            text.substr(lineStart, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart);
-        lineStart = lineEnd;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    const std::vector<std::string> lines = SplitTextLines(text);
+    for (size_t i = 1; i < lines.size(); ++i) { // the first line is the header
+        const std::string &line = lines[i];
         const std::vector<std::string> fields = SplitFields(line);
         TDateTime time = 0;
         if (fields.size() < 2 || !TryTextToDateTime(fields[0], time) || time < start - Slack || time > end + Slack)

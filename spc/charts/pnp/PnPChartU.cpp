@@ -5,6 +5,7 @@
 
 #include "platform/print/Printer.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Bitmap.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/widgets/Balloon.h"
@@ -22,6 +23,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <stdexcept>
 
 namespace {
 
@@ -432,7 +434,11 @@ std::string TPnPChartForm::AlarmListText() const {
 }
 
 void TPnPChartForm::AlarmListSave(const std::string &path) {
-    WriteFileBytes(path, EncodeText(AlarmListText(), enShiftJIS));
+    try {
+        WriteFileBytes(path, EncodeShiftJisExact(AlarmListText()));
+    } catch (const std::range_error &e) {
+        throw std::runtime_error("Cannot create file \"" + path + "\": " + e.what());
+    }
 }
 
 void TPnPChartForm::BitmapHardCopy() {
@@ -449,8 +455,9 @@ void TPnPChartForm::BitmapHardCopy() {
 }
 
 void TPnPChartForm::SaveToBitmap(const std::string &path) {
-    if (!FBitmap.save(QString::fromStdString(path), "BMP"))
-        throw std::runtime_error("cannot write the bitmap file " + path);
+    std::string error;
+    if (!WriteImageFile(FBitmap, "BMP", path, &error))
+        throw std::runtime_error("cannot write the bitmap file " + path + ": " + error);
 }
 
 void TPnPChartForm::CopyToExcel() {

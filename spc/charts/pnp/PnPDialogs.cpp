@@ -19,6 +19,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -403,8 +405,15 @@ void TPnPRuleSet::SaveFile() {
     TSaveDialog dialog(this);
     dialog.DefaultExt = "txt";
     dialog.Filter = "CSV files (*.txt)|*.TXT";
-    if (dialog.Execute())
-        WriteFileBytes(dialog.FileName, EncodeText(FScript->Text(), enShiftJIS));
+    if (!dialog.Execute())
+        return;
+    try {
+        WriteFileBytes(dialog.FileName, EncodeShiftJisExact(FScript->Text()));
+    } catch (const std::system_error &e) {
+        ChartError("Cannot write " + dialog.FileName + ": " + e.code().message());
+    } catch (const std::range_error &e) {
+        ChartError("Cannot write " + dialog.FileName + ": " + e.what());
+    }
 }
 
 void TPnPRuleSet::Apply() {
@@ -549,15 +558,12 @@ void TCSVVozoFeeder::View() {
         return;
     std::string text;
     TryReadTextFile(FFile->Text(), text);
-    std::vector<std::string> lines;
-    SplitText(text, lines, '\n');
+    const std::vector<std::string> lines = SplitTextLines(text);
     FPreview->clear();
     FPreview->setRowCount(10);
     FPreview->setColumnCount(0);
     for (int row = 0; row < 10 && row < int(lines.size()); ++row) {
-        std::string line = lines[row];
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        const std::string &line = lines[row];
         std::vector<std::string> fields;
         SplitText(line, fields, ',');
         if (FPreview->columnCount() < int(fields.size()))

@@ -89,13 +89,7 @@ std::optional<TPnPSamples> TPnPLoader::LoadCSV(TProps &props, const std::string 
     props.CSVFileName = path;
     TPnPSamples samples;
     bool first = true;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? text.size() : end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (const std::string &line : SplitTextLines(text)) {
         if (std::exchange(first, false) && props.CSVFieldsb)
             continue;
         const std::vector<std::string> f = Fields(line);

@@ -8,6 +8,7 @@
 #include "spc/charts/common/ChartButtonBar.h"
 #include "platform/system/TextFile.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Bitmap.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/widgets/Balloon.h"
@@ -312,8 +313,9 @@ void TScatterChartForm::BitmapCopy() {
 }
 
 void TScatterChartForm::SaveToBitmap(const std::string &path) {
-    if (!RenderChart().save(QString::fromStdString(path), "BMP"))
-        throw std::runtime_error("cannot write the bitmap file " + path);
+    std::string error;
+    if (!WriteImageFile(RenderChart(), "BMP", path, &error))
+        throw std::runtime_error("cannot write the bitmap file " + path + ": " + error);
 }
 
 void TScatterChartForm::TitleName(const std::string &text) {
@@ -376,7 +378,12 @@ void TScatterChartForm::LoadCSV(const std::string &path) {
     Settings.CSVConnect = true;
     Settings.DBConnect = false;
     Settings.CSVFileName = path;
-    const TScatterPoints points = ScatterCsvPoints(text); // a value that is no number goes to the caller
+    TScatterPoints points;
+    try {
+        points = ScatterCsvPoints(text);
+    } catch (const EScatterConvert &e) {
+        throw EScatterConvert(path + ": " + e.what()); // goes to the caller, naming the file
+    }
     Stats.Count = int(points.size());
     if (!points.empty())
         CalcAndPlot(points);
@@ -478,15 +485,15 @@ void TScatterChartForm::LoadParam(const std::string &path) {
     if (!std::filesystem::is_regular_file(path, ec)) {
         ChartDataError(std::string(NoFile) + "\r\n" + path);
     } else {
-        Init();
+        // A document that does not read leaves the chart as it was.
         TFormat doc;
         try {
             doc = ReadScatterDocument(path);
         } catch (const EScatterDocument &e) {
             ChartDataError(std::string(ReadFailed) + "\r\n" + path, e.what());
-            Init();
             return;
         }
+        Init();
         if (doc.WebConnect && !InWeb) {
             TChartWebDBConnect dialog("エラーメッセージ", this);
             UseScatterDialogFont(&dialog);

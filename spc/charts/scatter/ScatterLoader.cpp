@@ -4,6 +4,7 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/ProblemReport.h"
+#include "platform/system/TextFile.h"
 #include "platform/ui/Application.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/remote/sql/WebDB.h"
@@ -37,14 +38,11 @@ template <class F> void AddRow(TScatterPoints &points, int columns, int running,
 } // namespace
 
 TScatterPoints ScatterCsvPoints(const std::string &text) {
-    std::vector<std::string> lines;
-    SplitText(text, lines, '\n');
+    const std::vector<std::string> lines = SplitTextLines(text);
     TScatterPoints points;
     int running = 0;
     for (size_t i = 1; i < lines.size(); ++i) {
-        std::string line = lines[i];
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+        const std::string &line = lines[i];
         std::vector<std::string> f;
         SplitText(line, f, ',');
         if (f.size() != 2 && f.size() != 3)

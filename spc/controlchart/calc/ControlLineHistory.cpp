@@ -165,18 +165,14 @@ TControlLineList LoadCSVControlLines(const TCSVStatiParams &stati, int kind, boo
     std::string text;
     if (!TryReadTextFile(stati.CSVFile, text))
         return rows;
-    std::istringstream in(text);
     const int axis = ColumnNumber(stati.CSVHAxis);
     const int colUCL = ColumnNumber(p->ColUCL), colCL = ColumnNumber(p->ColCL), colLCL = ColumnNumber(p->ColLCL);
     TOneBased<int, KFreeLineCount> colK{};
     for (int k = 1; k <= KFreeLineCount; ++k)
         colK[k] = ColumnNumber(p->Colkikaku[k]);
 
-    std::string line;
     bool first = true;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (const std::string &line : SplitTextLines(text)) {
         if (first) {
             first = false;
             if (stati.bTitle)

@@ -2,6 +2,7 @@
 #include "spc/controlchart/calc/SpcCsvRows.h"
 
 #include "platform/system/NumberText.h"
+#include "platform/system/TextFile.h"
 #include "shared/remote/sql/SqlText.h"
 #include "spc/controlchart/calc/KSPCData.h"
 
@@ -47,12 +48,9 @@ TSpcCsvRows ReadSpcCsvRows(const std::string &text, const TSpcCsvLayout &layout)
     bool unsorted = false, first = true;
     int failures = 0;
     std::vector<std::string> cells;
-    for (size_t start = 0; start < text.size() && failures < KKeyFailures;) {
-        size_t end = text.find('\n', start);
-        std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? text.size() : end + 1;
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
+    for (const std::string &line : SplitTextLines(text)) {
+        if (failures >= KKeyFailures)
+            break;
         if (first && layout.Header) {
             first = false;
             continue;

@@ -12,6 +12,7 @@
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
+#include "shared/services/xml/Encoding.h"
 #include "spc/controlchart/dialogs/AlarmColorParam.h"
 
 #include <QHeaderView>
@@ -19,8 +20,9 @@
 #include <QStyledItemDelegate>
 
 #include <charconv>
-#include <fstream>
 #include <functional>
+#include <stdexcept>
+#include <system_error>
 
 namespace {
 
@@ -215,10 +217,14 @@ TAlarmParamsDlg::TAlarmParamsDlg(QWidget *owner) : TForm(owner) {
         dialog.Filter = "CSV files (*.txt)|*.TXT";
         if (!dialog.Execute())
             return;
-        std::ofstream out(dialog.FileName, std::ios::binary);
-        out << Utf8ToAnsi(FScript->Text());
-        if (!out.flush())
-            KvMessageBox("Cannot write " + dialog.FileName, "エラーメッセージ", MB_OK | MB_ICONERROR);
+        try {
+            WriteFileBytes(dialog.FileName, EncodeShiftJisExact(FScript->Text()));
+        } catch (const std::system_error &e) {
+            KvMessageBox("Cannot write " + dialog.FileName + ": " + e.code().message(), "エラーメッセージ",
+                         MB_OK | MB_ICONERROR);
+        } catch (const std::range_error &e) {
+            KvMessageBox("Cannot write " + dialog.FileName + ": " + e.what(), "エラーメッセージ", MB_OK | MB_ICONERROR);
+        }
     };
     FPages->OnChange = [this] {
         for (TButton *button : FScriptButtons)

@@ -1,7 +1,7 @@
 #include "spc/controlchart/dialogs/CSVConnectDlg.h"
 
-#include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/TextFile.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/services/net/InternetRequest.h"
 
@@ -158,14 +158,10 @@ void TCSVConnectDlg::LoadPreview() {
         KvMessageBox("Cannot read " + name, Caption(), MB_OK | MB_ICONERROR);
         return;
     }
-    size_t at = 0;
-    for (int line = 1; line <= PreviewLines && at < data.size(); ++line) {
-        size_t end = data.find('\n', at);
-        std::string text = data.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? data.size() : end + 1;
-        if (!text.empty() && text.back() == '\r')
-            text.pop_back();
-        text = AnsiToUtf8(text) + ",";
+    // Shown as the loader will read it: the same encodings and line breaks.
+    const std::vector<std::string> lines = SplitTextLines(DecodeTextFile(data));
+    for (int line = 1; line <= PreviewLines && line <= static_cast<int>(lines.size()); ++line) {
+        const std::string text = lines[static_cast<size_t>(line) - 1] + ",";
         std::vector<std::string> fields;
         for (size_t from = 0, comma; (comma = text.find(',', from)) != std::string::npos; from = comma + 1)
             fields.push_back(text.substr(from, comma - from));

@@ -2,10 +2,10 @@
 
 #include "spc/controlchart/dialogs/DialogCells.h"
 
-#include "platform/system/CodePage.h"
 #include "platform/system/CsvText.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/NumberText.h"
+#include "platform/system/TextFile.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "shared/services/db/LocalODBC.h"
@@ -15,7 +15,6 @@
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
 namespace {
 
@@ -273,19 +272,17 @@ void TStatisticalParam::LoadCsvPreview() {
     FPreview->clear();
     FPreview->setRowCount(0);
     FPreview->setColumnCount(0);
-    std::ifstream in(FCsvFile->Text(), std::ios::binary);
-    if (!in) {
+    std::string text;
+    if (!TryReadTextFile(FCsvFile->Text(), text)) {
         if (!FCsvFile->Text().empty())
             KvMessageBox("Cannot read " + FCsvFile->Text(), Caption(), MB_OK | MB_ICONERROR);
         FillCsvColumnLists();
         return;
     }
+    // Shown as the history reader takes the file: the same encodings and line breaks.
     std::vector<std::vector<std::string>> lines;
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines.push_back(SplitDelimitedText(AnsiToUtf8(line)));
-    }
+    for (const std::string &line : SplitTextLines(text))
+        lines.push_back(SplitDelimitedText(line));
     const bool title = FCsvTitle->Checked();
     size_t columns = 0;
     for (const auto &fields : lines)

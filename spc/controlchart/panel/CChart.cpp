@@ -6,6 +6,7 @@
 #include "platform/ui/FormPanel.h"
 #include "shared/services/net/InternetRequest.h"
 #include "shared/services/net/UrlUtil.h"
+#include "shared/services/xml/Encoding.h"
 
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 #include <unistd.h>
 
 namespace {
@@ -204,11 +206,11 @@ void TCChart::SaveTCLRule(const std::string &path) {
         bytes += static_cast<char>(ch & 0xFF);
         bytes += static_cast<char>(ch >> 8);
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("Cannot create file \"" + path + "\"");
+    try {
+        WriteFileBytes(path, bytes);
+    } catch (const std::system_error &e) {
+        throw std::runtime_error("Cannot create file \"" + path + "\": " + e.code().message());
+    }
 }
 
 void TCChart::LoadTCLRule(const std::string &path) {

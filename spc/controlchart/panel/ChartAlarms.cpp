@@ -5,9 +5,10 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
+#include "shared/services/xml/Encoding.h"
 
-#include <fstream>
 #include <stdexcept>
+#include <system_error>
 
 const char *ChartDialogTitle(TChartDialog which) {
     switch (which) {
@@ -136,12 +137,13 @@ void TControlChart::AlarmListSave(const std::string &path) {
         section("S", SRule);
     else if (FVisibleGrap == KGrapR)
         section(FMaxRow < 2 ? "Rs" : "R", RRule);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file)
-        throw std::runtime_error("Cannot create file \"" + path + "\"");
-    file << Utf8ToAnsi(out);
-    if (!file.flush())
-        throw std::runtime_error("Cannot write file \"" + path + "\"");
+    try {
+        WriteFileBytes(path, EncodeShiftJisExact(out));
+    } catch (const std::system_error &e) {
+        throw std::runtime_error("Cannot create file \"" + path + "\": " + e.code().message());
+    } catch (const std::range_error &e) {
+        throw std::runtime_error("Cannot create file \"" + path + "\": " + e.what());
+    }
 }
 
 void TControlChart::GetAlarmRule(int GCode, int Index, std::string &Name, int &RuleNo) const {

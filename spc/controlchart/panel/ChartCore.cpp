@@ -13,6 +13,7 @@
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "spc/controlchart/panel/SpcAlarmLog.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -46,8 +47,14 @@ void TControlChart::VozoFeeder(const TSpcRowTable &DB) {
             const TSpcRow &in = DB.Row(i);
             TSpcRow *cur = &FbDB->Last();
             if (!SameKey(in, *cur, FLotType)) {
-                if (HasKey(*cur, FLotType) && k > 0)
+                if (HasKey(*cur, FLotType) && k > 0) {
+                    max = std::max(max, k);
                     cur = &FbDB->Append(KMissingFill);
+                } else {
+                    // A row without a key is no subgroup: none of its values pass to the next key.
+                    std::fill(cur->Dat.begin(), cur->Dat.end(), KMissingFill);
+                    std::fill(cur->Acc.begin(), cur->Acc.end(), std::string());
+                }
                 cur->Lot = in.Lot;
                 cur->PTime = in.PTime;
                 k = 0;
@@ -60,13 +67,13 @@ void TControlChart::VozoFeeder(const TSpcRowTable &DB) {
                 if (!IsValidSample(v))
                     continue;
                 cur->Dat[static_cast<size_t>(k++)] = v;
-                max = std::max(max, k);
             }
             for (int a = 0; a < FaccCnt && a < static_cast<int>(in.Acc.size()); ++a)
                 FbDB->SetAcc(*cur, a, in.Acc[static_cast<size_t>(a)]);
         }
         if (k == 0)
             FbDB->DropLast();
+        max = std::max(max, k);
         if (max == 0) {
             FChartData.Clear();
             FileLoad(0);

@@ -5,6 +5,7 @@
 #include "spc/charts/common/ChartPrint.h"
 #include "spc/charts/common/ChartWorkbook.h"
 
+#include "platform/ui/Bitmap.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/PaletteImage.h"
@@ -36,13 +37,13 @@ void SaveImage(const QImage &picture, const std::string &path) {
     std::string error;
     bool ok = false;
     if (ext == ".JPG" || ext == ".JPEG")
-        ok = indexed.convertToFormat(QImage::Format_RGB32).save(QString::fromStdString(path), "JPG");
+        ok = WriteImageFile(indexed.convertToFormat(QImage::Format_RGB32), "JPG", path, &error);
     else if (ext == ".PNG")
-        ok = indexed.save(QString::fromStdString(path), "PNG");
+        ok = WriteImageFile(indexed, "PNG", path, &error);
     else if (ext == ".GIF")
         ok = SaveGif(indexed, path, &error);
     else
-        ok = indexed.save(QString::fromStdString(path), "BMP");
+        ok = WriteImageFile(indexed, "BMP", path, &error);
     if (!ok)
         throw std::runtime_error("Cannot write the picture \"" + path + "\"" + (error.empty() ? "" : ": " + error));
 }

@@ -7,6 +7,7 @@
 #include "platform/system/NumberText.h"
 #include "shared/services/xml/Dom.h"
 #include "shared/services/xml/DomHelpers.h"
+#include "shared/services/xml/Encoding.h"
 #include "shared/services/xml/SettingsProps.h"
 #include "shared/services/xml/XMLParser.h"
 
@@ -15,9 +16,10 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <strings.h>
+#include <system_error>
 
 namespace {
 
@@ -250,12 +252,13 @@ void TPFormat::Save(const std::string &path) const {
         XMLAddIntElement(doc, e, "delay", AlarmSounds[i].delay);
         XMLAddElement(doc, e, "path", EncodeText(AlarmSounds[i].path));
     }
-    const std::string bytes = TDocument::DocumentBytes(root);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw std::runtime_error("Cannot create file \"" + path + "\"");
+    try {
+        WriteFileBytes(path, TDocument::DocumentBytes(root));
+    } catch (const std::system_error &e) {
+        throw std::runtime_error("Cannot create file \"" + path + "\": " + e.code().message());
+    } catch (const std::range_error &e) {
+        throw std::runtime_error("Cannot create file \"" + path + "\": " + e.what());
+    }
 }
 
 void TPFormat::Load(const std::string &path, bool reportOptional) {

@@ -6,6 +6,7 @@
 #include "platform/system/DebugLog.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/NumberText.h"
+#include "platform/system/ProblemReport.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
@@ -149,7 +150,9 @@ double TSpcAlarmLog::InsertAlarmLog(int ctype, int etype, const std::string &eCm
             lastError = e.what();
         }
     }
-    DebugTrace("alarm log: no row written to " + FDB.alog_Table + ": " + lastError);
+    // An alarm the log does not hold is said where the chart reports what it cannot reach.
+    ReportProblem("data source " + DataSourceLabel(FDB.DSN) + ": alarm not logged in " + FDB.alog_Table + ": " +
+                  lastError);
     return 0;
 }
 
@@ -229,7 +232,8 @@ void TSpcAlarmLog::UpdateAlarmLog(const std::string &str, double ID, bool lotAxi
                                                 {TSqlDateTime{now}, static_cast<long long>(ID)}));
         db->DisConnect();
     } catch (const std::exception &e) {
-        DebugTrace(std::string("alarm log: row not closed: ") + e.what());
+        ReportProblem("data source " + DataSourceLabel(FDB.DSN) + ": alarm not closed in " + FDB.alog_Table + ": " +
+                      e.what());
     }
 }
 

@@ -1,6 +1,7 @@
 // Loading an item's samples into its binary record file.
 #include "spc/multichart/engine/DBInsert.h"
 
+#include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/NumberText.h"
 #include "platform/system/ProblemReport.h"
@@ -34,8 +35,14 @@ struct TGroup {
     std::vector<std::string> Acc;
 };
 
+// A lot as the item file's field keeps it: cut to its bytes in the code page, never inside a
+// character, so lots that differ only past the cut are one key.
+std::string ItemLot(const std::string &lot) {
+    return AnsiToUtf8(AnsiCutBytes(Utf8ToAnsi(lot), KItemTextSize));
+}
+
 bool SameKey(const TGroup &g, const TSpcRow &row, bool lot) {
-    return lot ? g.Lot == row.Lot : g.PTime == row.PTime;
+    return lot ? g.Lot == ItemLot(row.Lot) : g.PTime == row.PTime;
 }
 
 bool HasKey(const TGroup &g, bool lot) {
@@ -142,7 +149,7 @@ void TDBInsert::LoadDB(TBinaryVozoFeeder &item, const TItemLoadWindow &window, P
             TSpcRow row;
             const std::string key = db->FieldString(0);
             if (lot) {
-                row.Lot = key.substr(0, KItemTextSize);
+                row.Lot = key;
             } else {
                 if (!TryQueryKeyTime(key, row.PTime))
                     continue;
@@ -155,7 +162,7 @@ void TDBInsert::LoadDB(TBinaryVozoFeeder &item, const TItemLoadWindow &window, P
             for (int b = 1; b <= values; ++b)
                 row.Dat[static_cast<size_t>(b - 1)] = CellValue(db->FieldString(b));
             for (int a = 0; a < acc && columns - acc + a >= 1; ++a)
-                row.Acc.push_back(db->FieldString(columns - acc + a).substr(0, KItemTextSize));
+                row.Acc.push_back(db->FieldString(columns - acc + a));
             rows.push_back(std::move(row));
         }
     }
@@ -163,12 +170,13 @@ void TDBInsert::LoadDB(TBinaryVozoFeeder &item, const TItemLoadWindow &window, P
 
     TSpcRowTable scratch(lot, width, acc);
     for (TSpcRow &row : rows) {
+        // Texts are cut by the item file's fields, to whole characters of the code page.
         TSpcRow &into = scratch.Append(KMissingValue);
-        into.Lot = std::move(row.Lot);
+        scratch.SetLot(into, row.Lot);
         into.PTime = row.PTime;
         std::copy(row.Dat.begin(), row.Dat.end(), into.Dat.begin());
-        for (size_t a = 0; a < row.Acc.size() && a < into.Acc.size(); ++a)
-            into.Acc[a] = std::move(row.Acc[a]);
+        for (size_t a = 0; a < row.Acc.size(); ++a)
+            scratch.SetAcc(into, static_cast<int>(a), row.Acc[a]);
     }
     if (unsorted && !lot)
         scratch.SortByTime();
@@ -250,24 +258,27 @@ void TDBInsert::Regroup(TBinaryVozoFeeder &item, const TSpcRowTable &scratch, PP
     std::vector<TGroup> groups;
     groups.reserve(static_cast<size_t>(scratch.Count()));
     TGroup current;
+    int top = 0; // the highest slot of the current record holding a valid value
     auto start = [&] {
         current.Dat.fill(KMissingValue);
         current.Acc.assign(static_cast<size_t>(acc), std::string());
+        top = 0;
     };
     start();
-    int maxRow = 0;
+    int maxRow = 0; // over the records the file keeps
     auto post = [&] {
         if (!HasKey(current, lot) || current.Slots == 0)
-            return false;
+            return;
+        maxRow = std::max(maxRow, top);
         groups.push_back(std::move(current));
-        return true;
     };
     for (int i = 0; i < scratch.Count(); ++i) {
         const TSpcRow &row = scratch.Row(i);
         if (!SameKey(current, row, lot)) {
-            if (post())
-                start();
-            current.Lot = row.Lot;
+            // A record left unposted (no key, no slot) passes none of its values to the next key.
+            post();
+            start();
+            current.Lot = ItemLot(row.Lot);
             current.PTime = row.PTime;
             current.Slots = 0;
         }
@@ -276,7 +287,7 @@ void TDBInsert::Regroup(TBinaryVozoFeeder &item, const TSpcRowTable &scratch, PP
                 break;
             current.Dat[static_cast<size_t>(current.Slots++)] = IsValidSample(v) ? v : KMissingValue;
             if (IsValidSample(v))
-                maxRow = std::max(maxRow, current.Slots);
+                top = current.Slots;
         }
         for (int a = 0; a < acc; ++a)
             current.Acc[static_cast<size_t>(a)] = row.Acc[static_cast<size_t>(a)];

@@ -5,6 +5,7 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/system/UserTrace.h"
 #include "spc/multichart/engine/ItemSettings.h"
 #include "spc/multichart/engine/StatiCalculat.h"
@@ -107,19 +108,20 @@ void TMControlChartCalc::LoadPFile(const std::string &path) {
         NotFound(path);
         return;
     }
+    // A list that does not read is said, with its cause, and leaves the chart as it was.
+    TPPFormat list;
+    try {
+        list.Load(path);
+    } catch (const std::exception &e) {
+        ListFailed(path);
+        ReportProblem(std::string(KListFailed) + ": " + path + ": " + e.what());
+        return;
+    }
     Init();
     ClearParamList();
     // Relative paths of the list and its items resolve against the list's folder; the process's
     // folder, which the host and its other controls share, stays.
     FListFolder = std::filesystem::absolute(path).parent_path().string();
-    TPPFormat list;
-    try {
-        list.Load(path);
-    } catch (const std::exception &) {
-        Init();
-        ListFailed(path);
-        return;
-    }
     try {
         FButtonBarHidden = list.ButtonsHidden;
         FLatestVisible = list.LatestVisible;

@@ -7,9 +7,10 @@
 #include "shared/services/xml/Encoding.h"
 #include "shared/services/xml/XMLParser.h"
 
-#include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <strings.h>
+#include <system_error>
 
 namespace {
 
@@ -55,13 +56,14 @@ void TPPFormat::Save(const std::string &path) {
         XMLAddElement(doc, object, "ParamFileName", CrlfToMark(ParamFileName));
         XMLAddElement(doc, object, "ParamName", CrlfToMark(ParamName));
     }
-    const std::string bytes =
-        EncodeText("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + root->GetText(0, 0), enShiftJIS);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw EChartListError("Cannot create file \"" + path + "\"");
+    try {
+        WriteFileBytes(path,
+                       EncodeShiftJisExact("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + root->GetText(0, 0)));
+    } catch (const std::system_error &e) {
+        throw EChartListError("Cannot create file \"" + path + "\": " + e.code().message());
+    } catch (const std::range_error &e) {
+        throw EChartListError("Cannot create file \"" + path + "\": " + e.what());
+    }
 }
 
 void TPPFormat::Load(const std::string &path) {

@@ -1,6 +1,7 @@
 // TRemoteSQLite3 against the stand-in server over a real database file, and against scripted
 // servers that send what a broken or hostile peer could: lost rows, lying counts, garbage.
 #include "shared/remote/sql/RemoteSL3.h"
+#include "platform/system/ProblemReport.h"
 
 #include "ScriptedServer.h"
 #include "outside/sqliteserver/SqliteServer.h"
@@ -168,6 +169,8 @@ TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
         {"0\t-5\n", false, 0, 0, 100},              // a negative count
         {"", true, 99, 0, 100},                     // no answer at all, twice
     };
+    std::vector<std::string> problems;
+    SetProblemHandler([&problems](const std::string &text) { problems.push_back(text); });
     for (const auto &c : cases) {
         TScriptedServer server([&](const std::string &request, bool &close) -> std::string {
             if (request == "1.UTF8?")
@@ -192,6 +195,12 @@ TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
         EXPECT_EQ(rows, c.fetches) << c.reply;
         EXPECT_EQ(answer, c.lastFetch) << c.reply;
     }
+    SetProblemHandler({});
+    // A result cut short is said; the others fail loudly already or are whole.
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{"remote SQLite server 127.0.0.1: the connection was lost after 2 of 3 rows",
+                                        "remote SQLite server 127.0.0.1: the connection was lost after 1 of "
+                                        "2147483646 rows"}));
 }
 
 TEST(RemoteSL3Protocol, TheNextRequestReopensALostConnection) {

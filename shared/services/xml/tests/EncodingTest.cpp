@@ -1,7 +1,13 @@
 // Encoding guesses and byte conversions of the settings-file layer.
 #include "shared/services/xml/Encoding.h"
 
+#include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -53,6 +59,60 @@ TEST(Encoding, DetectFileEncodingReadsTheFileAndFailsOnMissingOnes) {
     folder.Write("u8.xml", "<?xml version=\"1.0\"?>\r\n<r a=\"\xC3\xA9\"/>");
     EXPECT_EQ(DetectFileEncoding(folder.File("u8.xml")), enUTF8);
     EXPECT_THROW(DetectFileEncoding(folder.File("missing.xml")), std::system_error);
+}
+
+TEST(Encoding, AFailedWriteKeepsTheOldFileWholeAndLeavesNothingBehind) {
+    TTempFolder folder;
+    const std::string old = "<old settings/>";
+    folder.Write("doc.xml", old);
+    const std::string big(4096, 'x');
+    {
+        TFileSizeLimit full(64);
+        EXPECT_THROW(WriteFileBytes(folder.File("doc.xml"), big), std::system_error);
+        EXPECT_THROW(WriteFileBytes(folder.File("new.xml"), big), std::system_error);
+    }
+    EXPECT_EQ(ReadFileBytes(folder.File("doc.xml")), old);
+    size_t files = 0;
+    for ([[maybe_unused]] const auto &entry : std::filesystem::directory_iterator(folder.Path()))
+        ++files;
+    EXPECT_EQ(files, 1u) << "no temporary or half-written file";
+
+    // A replaced file keeps its mode, and a link keeps pointing at it.
+    ::chmod(folder.File("doc.xml").c_str(), 0640);
+    std::filesystem::create_symlink(folder.File("doc.xml"), folder.File("link.xml"));
+    WriteFileBytes(folder.File("link.xml"), "<new/>");
+    EXPECT_TRUE(std::filesystem::is_symlink(folder.File("link.xml")));
+    EXPECT_EQ(ReadFileBytes(folder.File("doc.xml")), "<new/>");
+    struct stat st {};
+    ASSERT_EQ(::stat(folder.File("doc.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    if (::getuid() == 0) { // only an administrator may give a file away
+        ASSERT_EQ(::chown(folder.File("doc.xml").c_str(), 4321, 4321), 0);
+        WriteFileBytes(folder.File("doc.xml"), "<again/>");
+        ASSERT_EQ(::stat(folder.File("doc.xml").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 4321u);
+        EXPECT_EQ(st.st_gid, 4321u);
+    }
+}
+
+TEST(Encoding, ExactShiftJisNamesTheFirstCharacterItCannotHold) {
+    EXPECT_EQ(EncodeShiftJisExact("温度①~"), EncodeText("温度①~", enShiftJIS));
+    const struct {
+        const char *Text;
+        const char *Named;
+    } cases[] = {
+        {"Café", "\"é\" (U+00E9)"},
+        {"炉 😀 ñ", "\"😀\" (U+1F600)"},
+    };
+    for (const auto &c : cases) {
+        try {
+            EncodeShiftJisExact(c.Text);
+            ADD_FAILURE() << c.Text;
+        } catch (const std::range_error &e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "the character " + std::string(c.Named) + " has no Shift_JIS form and cannot be saved");
+        }
+    }
 }
 
 TEST(Encoding, FourByteSequencesAndSurrogatePairsRoundTrip) {

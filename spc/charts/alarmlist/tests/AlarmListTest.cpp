@@ -191,7 +191,8 @@ TEST_F(AlarmList, SelectorPeriodControlsAndDocument) {
                   Folder.File("none.xml"));
     Folder.Write("bad.xml", "<KORSPCALARMLIST><Props><DefaultDays>x</DefaultDays></Props></KORSPCALARMLIST>");
     other.LoadParams(Folder.File("bad.xml"));
-    EXPECT_EQ(other.Settings, DefaultAlarmSettings());
+    EXPECT_EQ(other.Settings, form.Settings) << "a damaged document keeps the open settings";
+    EXPECT_EQ(other.Selector()->count(), 2);
 }
 
 TEST_F(AlarmList, DataSourceDialog) {

@@ -152,8 +152,12 @@ TEST(ParetoCsv, Utf8AndShiftJisFilesGiveTheSameBars) {
     folder.Write("utf8.csv", rows);
     folder.Write("marked.csv", "\xEF\xBB\xBF" + rows);
     folder.Write("sjis.csv", Utf8ToAnsi(rows));
+    std::string crOnly = rows;
+    for (size_t at; (at = crOnly.find("\r\n")) != std::string::npos;)
+        crOnly.erase(at + 1, 1);
+    folder.Write("cr.csv", crOnly);
     TParetoLoader loader;
-    for (const char *name : {"utf8.csv", "marked.csv", "sjis.csv"}) {
+    for (const char *name : {"utf8.csv", "marked.csv", "sjis.csv", "cr.csv"}) {
         auto items = loader.ReadCSVFile(folder.File(name), From, To);
         ASSERT_TRUE(items) << name;
         EXPECT_EQ(Sums(*items), expected) << name;

@@ -176,6 +176,10 @@ TEST_F(PnPCsv, ColumnsFiltersAndSkippedLines) {
     auto s = Load("key,n,np\r\nA,10,1\r\nB,x,1\r\nD,3,5\r\nE,8,2");
     ASSERT_TRUE(s);
     EXPECT_EQ(*s, (TPnPSamples{{"A", 10, 1}, {"E", 8, 2}}));
+    // Lines ended by a lone CR read the same.
+    s = Load("key,n,np\rA,10,1\rB,x,1\rD,3,5\rE,8,2\r");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(*s, (TPnPSamples{{"A", 10, 1}, {"E", 8, 2}}));
 
     Props.CSVSampleb = true;
     Props.CSVSample = 50;

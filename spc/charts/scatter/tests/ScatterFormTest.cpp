@@ -122,12 +122,19 @@ TEST_F(ScatterForm, DocumentCsvAndOutputs) {
     Form.LoadCSV(Folder.File("missing.csv"));
     EXPECT_EQ(RecordedMessages().back().Text, "指定したファイルは見つかりませんでした");
     Folder.Write("bad.csv", "h\r\n1,x\r\n");
-    EXPECT_THROW(Form.LoadCSV(Folder.File("bad.csv")), EScatterConvert);
+    try {
+        Form.LoadCSV(Folder.File("bad.csv"));
+        ADD_FAILURE() << "loaded";
+    } catch (const EScatterConvert &e) {
+        EXPECT_EQ(std::string(e.what()), Folder.File("bad.csv") + ": 'x' is not a number (line 2)");
+    }
     EXPECT_EQ(Form.Points.size(), 3u);
     Folder.Write("broken.xml", "<KORSPCScatterCHART><Props><TitleSize>x</TitleSize></Props></KORSPCScatterCHART>");
+    const TFormat open = Form.Settings;
     Form.LoadParam(Folder.File("broken.xml"));
     EXPECT_EQ(RecordedMessages().back().Text, "定義ファイルの読み込みに失敗しました\r\n" + Folder.File("broken.xml"));
-    EXPECT_EQ(Form.Settings, TFormat());
+    EXPECT_EQ(Form.Settings, open) << "a damaged document keeps the open settings";
+    EXPECT_EQ(Form.Points.size(), 3u);
 }
 
 TEST_F(ScatterForm, DialogsWriteOnlyOnOk) {

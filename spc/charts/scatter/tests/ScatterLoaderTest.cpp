@@ -31,6 +31,7 @@ std::string Text(const std::string &t) {
 TEST(ScatterCsv, LabelsAndLines) {
     const TScatterPoints points = ScatterCsvPoints("header\r\na,1.5,2\r\n3,4\r\nb,c,d,e\r\n\r\n5,6\r\n");
     EXPECT_EQ(points, (TScatterPoints{{"a", 1.5, 2}, {"1", 3, 4}, {"2", 5, 6}}));
+    EXPECT_EQ(ScatterCsvPoints("header\ra,1.5,2\r3,4\r\r5,6"), points) << "lines ended by a lone CR";
     EXPECT_THROW(ScatterCsvPoints("h\r\n1,2\r\nx,y\r\n"), EScatterConvert);
     EXPECT_TRUE(ScatterCsvPoints("only a header\r\n").empty());
 }

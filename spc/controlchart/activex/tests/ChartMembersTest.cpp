@@ -531,6 +531,22 @@ TEST_F(ChartMembers, AnIndividualsChartWithoutAlarmsListsTitlesOnly) {
     EXPECT_NE(r.Description.find("no/such/dir/a.csv"), std::string::npos);
 }
 
+TEST_F(ChartMembers, AnAlarmListTheCodePageCannotHoldIsRefusedAndTheOldFileStays) {
+    AddSubgroups({"10", "11", "12"});
+    const std::string path = folder.File("alarms.csv");
+    Run("AlarmListSave", {TVariant(path)});
+    const std::string old = ReadFile(path);
+    Chart().FVisibleGrap = KGrapR;
+    Chart().FChartData.Items(0).Rrule = 1;
+    Chart().FRule[1].No = 1;
+    Chart().FRule[1].Cm = "Café";
+    std::vector<TVariant> args{TVariant(path)};
+    TInvokeResult r = Invoke("AlarmListSave", args);
+    EXPECT_FALSE(r.Ok());
+    EXPECT_NE(r.Description.find("\"é\" (U+00E9) has no Shift_JIS form"), std::string::npos) << r.Description;
+    EXPECT_EQ(ReadFile(path), old);
+}
+
 // The settings dialogs: each member opens its own; what the chart applies when one is confirmed.
 TEST_F(ChartMembers, SettingsDialogsAndWhatTheyApply) {
     struct TCase {

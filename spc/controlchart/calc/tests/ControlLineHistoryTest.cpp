@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -152,7 +153,9 @@ TEST(CsvLines, DataLinesSplitAtCommasOnlyAndLoseTheBlanksAround) {
 TEST_F(CsvHistory, UnquotedDateTimesAndEitherEncodingReadTheSameRows) {
     const std::string text = "日時,UCL,CL,LCL,K1\n2026/03/02 08:00:00,15,12,9,1\n2026/03/02 12:00:00,30,20,10,3\n";
     Chart.FCSVStati.bTitle = true;
-    for (const std::string &bytes : {text, "\xEF\xBB\xBF" + text, Utf8ToAnsi(text)}) {
+    std::string crOnly = text; // and lines ended by a lone CR
+    std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+    for (const std::string &bytes : {text, "\xEF\xBB\xBF" + text, Utf8ToAnsi(text), crOnly}) {
         Temp.Write("lines.csv", bytes);
         const TControlLineList rows = LoadCSVControlLines(Chart.FCSVStati, KCsvKindX, false);
         ASSERT_EQ(rows.size(), 2u);

@@ -73,6 +73,17 @@ TEST_F(CSVConnect, PreviewShowsTheFirstLinesAndViewTwiceRestoresTheWidth) {
     }));
 }
 
+TEST_F(CSVConnect, PreviewReadsUtf8AndLinesEndedByCrAsTheLoaderDoes) {
+    Temp.Write("cr.csv", "time,a,b\r2031/01/05,1.5,ア\r2031/01/06,2.5,3\r");
+    Name = Temp.File("cr.csv");
+    ASSERT_TRUE(Run([&](TCSVConnectDlg &d) {
+        d.TogglePreview();
+        QTableWidget *grid = d.Preview();
+        EXPECT_EQ(Cell(grid, 1, 1) + "|" + Cell(grid, 2, 3) + "|" + Cell(grid, 3, 2), "time|ア|2.5");
+        EXPECT_EQ(Cell(grid, 4, 1), "-");
+    }));
+}
+
 TEST_F(CSVConnect, ColumnRangeKeepsItsOrderAndTheAxisShowsTheDateCheck) {
     Temp.Write("data.csv", "1,2\n");
     Name = Temp.File("data.csv");

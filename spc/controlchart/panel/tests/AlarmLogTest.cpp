@@ -5,6 +5,7 @@
 
 #include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/tests/PostgresServer.h"
 #include "spc/controlchart/panel/SpcAlarmLog.h"
@@ -97,6 +98,20 @@ TEST_F(AlarmLog, TableNamesMustBeTheDatabasesOwn) {
     // No data source: nothing is tried.
     DB.DSN.clear();
     EXPECT_EQ(log.InsertAlarmLog(KAlarmChartX, 1, "", Row, At2031(10, 0)), 0);
+}
+
+TEST_F(AlarmLog, AnAlarmTheLogDoesNotTakeIsSaid) {
+    std::vector<std::string> problems;
+    SetProblemHandler([&problems](const std::string &text) { problems.push_back(text); });
+    TSpcAlarmLog log(DB, 0);
+    DB.alog_Table = "NoSuchTable";
+    EXPECT_EQ(log.InsertAlarmLog(KAlarmChartX, 1, "", Row, At2031(10, 0)), 0);
+    log.UpdateAlarmLog("", KBase2031 + 1, false, At2031(10, 5));
+    SetProblemHandler({});
+    const std::string source = "data source " + DataSourceLabel(DB.DSN);
+    EXPECT_EQ(problems, (std::vector<std::string>{
+                            source + ": alarm not logged in NoSuchTable: no table NoSuchTable in the database",
+                            source + ": alarm not closed in NoSuchTable: no table NoSuchTable in the database"}));
 }
 
 TEST_F(AlarmLog, TheRemoteServerGetsTheSameRows) {

@@ -241,3 +241,15 @@ TEST_F(ChartSources, LimitsAndCapabilityAgreeWithAnIndependentComputation) {
     EXPECT_NEAR(chartCp, cp, 1e-9);
     EXPECT_NEAR(chartCpk, cpk, 1e-9);
 }
+
+TEST_F(ChartSources, ARowWithoutAKeyPassesNothingToTheNextSubgroup) {
+    Temp.Write("lots.csv", ",1,2,3,4,5\nL1,10,11,12\nL2,1,2,3\n");
+    Chart.FLotType = true;
+    Chart.FCSVForm.DataStCol = 1;
+    Chart.FCSVForm.DataFiCol = 5;
+    Chart.LoadCSV(Temp.File("lots.csv"));
+    EXPECT_EQ(PlottedValues(Chart), (TGroups{{10, 11, 12}, {1, 2, 3}}));
+    EXPECT_EQ(Chart.FMaxRow, 3);
+    ASSERT_EQ(Chart.FChartData.Count(), 2);
+    EXPECT_DOUBLE_EQ(Chart.FChartData.Items(0).xave, 11);
+}

@@ -3,6 +3,7 @@
 // xmllint see it.
 #include "spc/controlchart/panel/PFormat.h"
 #include "platform/system/MessageBox.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,25 @@ TEST_F(PFormatDoc, ListSectionsStopWhereTheirEntriesEnd) {
     EXPECT_EQ(back.XbarControlVals[0].time, 46000);
     EXPECT_EQ(back.XbarControlVals[1].time, 0);
     EXPECT_EQ(back.XbarControlVals[2].cl, 5);
+}
+
+TEST_F(PFormatDoc, AFailedSaveSaysSoAndKeepsTheOldDocument) {
+    TPFormat pf;
+    pf.SetInt("VerNo", 465);
+    pf.Save(Path);
+    const std::string old = Bytes();
+    for (int n = 1; n <= 20; ++n)
+        pf.Rules[n] = {n, "1", "FF", std::string(200, 'c'), "Rule"};
+    {
+        TFileSizeLimit full(old.size() + 10);
+        try {
+            pf.Save(Path);
+            FAIL() << "saved";
+        } catch (const std::runtime_error &e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + Path + "\": File too large");
+        }
+    }
+    EXPECT_EQ(Bytes(), old);
 }
 
 TEST_F(PFormatDoc, LineBreaksTrailingBlanksAndNumbers) {

@@ -66,6 +66,28 @@ TEST_F(ChartList, SaveAndLoadKeepEntriesFlagsAndText) {
     EXPECT_EQ(in.Files[3], "");
 }
 
+TEST_F(ChartList, ACharacterShiftJisCannotHoldIsRefusedAndTheOldListStays) {
+    TPPFormat out;
+    out.Files[1] = "ライン①.xml"; // the machine's code page holds ①
+    out.Names[1] = "炉";
+    out.Save(Temp.File("list.xml"));
+    const std::string old = Temp.Read("list.xml");
+    TPPFormat in;
+    in.Load(Temp.File("list.xml"));
+    EXPECT_EQ(in.Files[1], out.Files[1]);
+
+    out.Names[1] = "Café";
+    try {
+        out.Save(Temp.File("list.xml"));
+        FAIL() << "saved";
+    } catch (const EChartListError &e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Cannot create file \"" + Temp.File("list.xml") +
+                      "\": the character \"é\" (U+00E9) has no Shift_JIS form and cannot be saved");
+    }
+    EXPECT_EQ(Temp.Read("list.xml"), old);
+}
+
 TEST_F(ChartList, ReadsFlagsAndEntriesAsWritten) {
     struct TCase {
         const char *Document;
@@ -146,6 +168,18 @@ TEST_F(ChartList, MissingFilesAreReportedAndLeaveWhatStands) {
     ASSERT_EQ(RecordedMessages().size(), 1u);
     EXPECT_EQ(RecordedMessages()[0].Text, "定義ファイル一覧の読み込みに失敗しました\r\n" + Temp.File("broken.xml"));
     EXPECT_EQ(chart.FParams.Count(), 0);
+
+    // A chart list that does not read is said and leaves the open chart as it was.
+    chart.LoadPFile(WriteChartList(Temp, "list3.xml", {{good, "good"}}));
+    ASSERT_EQ(chart.FParams.Count(), 1);
+    ClearRecordedMessages();
+    Temp.Write("cut.kmc", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><KORSPCMCCHART><UnderField>TRUE</Under");
+    chart.LoadPFile(Temp.File("cut.kmc"));
+    ASSERT_EQ(RecordedMessages().size(), 2u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "XML Read Error");
+    EXPECT_EQ(RecordedMessages()[1].Text, "定義ファイル一覧の読み込みに失敗しました\r\n" + Temp.File("cut.kmc"));
+    EXPECT_EQ(chart.FParams.Count(), 1);
+    EXPECT_EQ(chart.FComboItems, (std::vector<std::string>{"good"}));
 }
 
 TEST_F(ChartList, TwelveItemsFromOdbcAndFromTheRemoteServerGiveTheSameLimits) {

@@ -64,6 +64,8 @@ TEST_F(DBInsert, RegroupsRowsByKey) {
         {"more than ten values make X-bar/R", true, {{"A", std::vector<double>(12, 1.5)}}, 2,
          {"A 1:1.5 2:1.5 3:1.5 4:1.5 5:1.5 6:1.5 7:1.5 8:1.5 9:1.5 10:1.5 11:1.5 12:1.5"}, 12, 1},
         {"rows without a key are left out", true, {{"", {1}}, {"A", {2}}}, 1, {"A 1:2"}, 1, 2},
+        {"a row without a key passes none of its values on", true, {{"", {1, 2, 3, 4, 5}}, {"A", {6, 7}}}, 1,
+         {"A 1:6 2:7"}, 2, 1},
         {"no valid value anywhere", true, {{"A", {KMissingValue}}}, 4, {"A"}, 0, 4},
     };
     for (const TCase &c : cases) {
@@ -143,6 +145,27 @@ TEST_F(DBInsert, LoadsQueriesInOrderAndSortsByTime) {
     p.DBDataSource = "NoSuchSource";
     TDBInsert().LoadDB(item, window, p);
     EXPECT_EQ(Rows(item).size(), before);
+}
+
+TEST_F(DBInsert, LotsAndTextsOfQueriesFillTheirFieldsToWholeCharacters) {
+    // Sixteen double-byte characters fill the 32 bytes of a text field; the 33rd byte is cut.
+    const std::string full = "ロット番号ＡＢＣ１２３４５６７８";
+    TSqliteDataSource source(Temp);
+    const std::string longer = full + "x", text = full + "Ｙ";
+    source.Shell("create table T (LOT text, A real, X text); insert into T values ('" + full + "', 1, '" + full +
+                 "'), ('" + longer + "', 2, '" + text + "');");
+    PParamRec p;
+    p.LotType = true;
+    p.DBConnect = true;
+    p.DBDataSource = source.Dsn();
+    p.accCnt = 1;
+    p.DBSQL = "select LOT, A, X from T\r\n---\r\n";
+    TItemLoadWindow window;
+    window.WidthSeconds = 86400;
+    window.EndTime = At2031(12, 0);
+    TBinaryVozoFeeder item;
+    TDBInsert().LoadDB(item, window, p);
+    EXPECT_EQ(Rows(item), (std::vector<std::string>{full + " 1:1 2:2 [" + full + "]"}));
 }
 
 // In a browser page each query goes to the web service as it stands, the window in the request's
