@@ -69,6 +69,12 @@ std::u16string InFile(const std::u16string &fileName) {
     return fileName.empty() ? std::u16string() : u"file \"" + fileName + u"\": ";
 }
 
+// A load error with the file it came from appended, for a stream that has a name.
+EZoduVerXlsAdapterException NamingFile(const EZoduVerXlsAdapterException &e, const std::u16string &fileName) {
+    return EZoduVerXlsAdapterException(fileName.empty() ? e.Message() : e.Message() + u" (file \"" + fileName + u"\")",
+                                       e.ErrorCode());
+}
+
 } // namespace
 
 TXlsFile::TXlsFile(bool allowOverwrite)
@@ -217,16 +223,20 @@ bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
             stream.Seek(start, 0);
             return false;
         }
-        if (keepContainer || !IsBiff5BookStream(file)) {
-            TEncryptionData encryption(&Protection());
-            book->Globals().CreateXFMap();
-            TXlsRecordLoader loader(file, encryption, book->Globals());
-            if (reader)
-                LoadBiffVirtually(*book, loader, *reader, &Protection());
-            else
-                book->LoadBiff(loader, &Protection());
-        } else {
-            LoadBiff5Workbook(file, *book, nullptr, &content, reader.get());
+        try {
+            if (keepContainer || !IsBiff5BookStream(file)) {
+                TEncryptionData encryption(&Protection());
+                book->Globals().CreateXFMap();
+                TXlsRecordLoader loader(file, encryption, book->Globals());
+                if (reader)
+                    LoadBiffVirtually(*book, loader, *reader, &Protection());
+                else
+                    book->LoadBiff(loader, &Protection());
+            } else {
+                LoadBiff5Workbook(file, *book, nullptr, &content, reader.get());
+            }
+        } catch (const EZoduVerXlsAdapterException &e) {
+            throw NamingFile(e, FOpeningFileName);
         }
         if (keepContainer && !newFile) {
             TMemoryStream copy;
@@ -393,8 +403,7 @@ void TXlsFile::OpenXlsxStream(TStream &stream) {
         if (e.ErrorCode() == 52 && !givenPassword)
             RaiseXlsAdapterError(5, {fileName});
         if (e.ErrorCode() == 52 || e.ErrorCode() == 54)
-            throw EZoduVerXlsAdapterException(
-                fileName.empty() ? e.Message() : e.Message() + u" (file \"" + fileName + u"\")", e.ErrorCode());
+            throw NamingFile(e, fileName);
         RaiseInvalidFile(InFile(fileName) + u"the zip package does not read: " + e.Message());
     } catch (const Exception &e) {
         RaiseInvalidFile(InFile(fileName) + u"the zip package does not read: " + e.Message());
@@ -433,6 +442,12 @@ void TXlsFile::OpenXlsxStream(TStream &stream) {
     }
     FContainer = FreshContainerTemplate();
     TakeLoadedWorkbook(std::move(book));
+    // As an .xls open: a save encrypts with the password that opened the package, and a plain
+    // package keeps none, so that a password given only for reading never encrypts a plain file.
+    if (const TEncryptionData *opened = reader->EncryptionData())
+        Protection().SetOpenPassword(opened->Password.View());
+    else
+        Protection().ClearOpenPassword();
     FFileProps = std::move(properties);
     FStrictXml = strict;
     FOpenedFormat = macroEnabled ? ffXlsm : ffXlsx;
