@@ -180,7 +180,7 @@ void TXlsFile::CreateEmptyWorkbook(int sheetCount, TExcelFileFormat version) {
         InsertSheetCopies(0, 2, sheetCount - 1, nullptr);
     // The sheets added to the template are part of the new file, not a change to it.
     FWorkbook->Globals().Modified = false;
-    AfterOpen();
+    AfterOpen(false);
 }
 
 void TXlsFile::CheckStreamHasData(TStream &stream) {
@@ -316,9 +316,9 @@ void TXlsFile::ImportTextOnOpen(TStream &stream, char16_t delimiter, int firstRo
     FOpenedFormat = ffXls;
 }
 
-void TXlsFile::AfterOpen() {
+void TXlsFile::AfterOpen(bool formulasWithoutResults) {
     FRecalculating = false;
-    MarkNeedsRecalc(FWorkbook->Globals().ForceFullCalculation());
+    MarkNeedsRecalc(formulasWithoutResults || FWorkbook->Globals().ForceFullCalculation());
     if (FRecalcMode == rmManual)
         for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
             FWorkbook->Sheets().Item(i).Cells().ClearFormulaValues();
@@ -377,7 +377,7 @@ void TXlsFile::ReadWorkbookStream(TStream &stream, int fileFormat, char16_t deli
         CheckStreamHasData(stream);
         OpenXlsxStream(stream);
     }
-    AfterOpen();
+    AfterOpen(fileFormat == ffText);
 }
 
 void TXlsFile::OpenXlsxStream(TStream &stream) {
