@@ -322,8 +322,6 @@ void TXlsFile::AfterOpen(bool formulasWithoutResults) {
     if (FRecalcMode == rmManual)
         for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
             FWorkbook->Sheets().Item(i).Cells().ClearFormulaValues();
-    TVirtualCellEndReadingEventArgs args;
-    RaiseVirtualCellEndReading(args);
 }
 
 void TXlsFile::ReadWorkbookFile(const std::u16string &fileName, int fileFormat, char16_t delimiter, int firstRow,
@@ -378,6 +376,9 @@ void TXlsFile::ReadWorkbookStream(TStream &stream, int fileFormat, char16_t deli
         OpenXlsxStream(stream);
     }
     AfterOpen(fileFormat == ffText);
+    // Once per open: the new workbook a text open starts from raises none.
+    TVirtualCellEndReadingEventArgs args;
+    RaiseVirtualCellEndReading(args);
 }
 
 void TXlsFile::OpenXlsxStream(TStream &stream) {
