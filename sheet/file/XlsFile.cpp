@@ -209,6 +209,9 @@ bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
         reader = std::make_unique<TVirtualReader>(events, *book);
     TOldFormatContent content;
     bool keepContainer = false;
+    // Only the BIFF8 load hands over the password that opened the file; the older forms are read
+    // unencrypted and keep none.
+    bool biff8 = false;
     if (!HasCompoundSignature(stream)) {
         if (!testMode)
             throw Exception(std::u16string(XlsAdapterMessageText(7)));
@@ -225,6 +228,7 @@ bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
         }
         try {
             if (keepContainer || !IsBiff5BookStream(file)) {
+                biff8 = true;
                 TEncryptionData encryption(&Protection());
                 book->Globals().CreateXFMap();
                 TXlsRecordLoader loader(file, encryption, book->Globals());
@@ -247,6 +251,8 @@ bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
     }
     if (!keepContainer || newFile)
         FContainer = FreshContainerTemplate();
+    if (!biff8)
+        Protection().ClearOpenPassword();
     TakeLoadedWorkbook(std::move(book));
     AddOldFormatContent(content);
     FOpenedFormat = ffXls;
@@ -288,6 +294,8 @@ bool TXlsFile::OpenPocketExcelStream(TStream &stream, bool testMode) {
         return false;
     }
     FContainer = FreshContainerTemplate();
+    // A Pocket Excel file is never encrypted: a password set for opening is not its own.
+    Protection().ClearOpenPassword();
     TakeLoadedWorkbook(std::move(book));
     FOpenedFormat = ffPxl;
     FSheetTemplateLevel = 0;
