@@ -69,6 +69,12 @@ std::u16string InFile(const std::u16string &fileName) {
     return fileName.empty() ? std::u16string() : u"file \"" + fileName + u"\": ";
 }
 
+// A load error with the file it came from appended, for a stream that has a name.
+EZoduVerXlsAdapterException NamingFile(const EZoduVerXlsAdapterException &e, const std::u16string &fileName) {
+    return EZoduVerXlsAdapterException(fileName.empty() ? e.Message() : e.Message() + u" (file \"" + fileName + u"\")",
+                                       e.ErrorCode());
+}
+
 } // namespace
 
 TXlsFile::TXlsFile(bool allowOverwrite)
@@ -174,7 +180,7 @@ void TXlsFile::CreateEmptyWorkbook(int sheetCount, TExcelFileFormat version) {
         InsertSheetCopies(0, 2, sheetCount - 1, nullptr);
     // The sheets added to the template are part of the new file, not a change to it.
     FWorkbook->Globals().Modified = false;
-    AfterOpen();
+    AfterOpen(false);
 }
 
 void TXlsFile::CheckStreamHasData(TStream &stream) {
@@ -203,6 +209,9 @@ bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
         reader = std::make_unique<TVirtualReader>(events, *book);
     TOldFormatContent content;
     bool keepContainer = false;
+    // Only the BIFF8 load hands over the password that opened the file; the older forms are read
+    // unencrypted and keep none.
+    bool biff8 = false;
     if (!HasCompoundSignature(stream)) {
         if (!testMode)
             throw Exception(std::u16string(XlsAdapterMessageText(7)));
@@ -217,16 +226,21 @@ bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
             stream.Seek(start, 0);
             return false;
         }
-        if (keepContainer || !IsBiff5BookStream(file)) {
-            TEncryptionData encryption(&Protection());
-            book->Globals().CreateXFMap();
-            TXlsRecordLoader loader(file, encryption, book->Globals());
-            if (reader)
-                LoadBiffVirtually(*book, loader, *reader, &Protection());
-            else
-                book->LoadBiff(loader, &Protection());
-        } else {
-            LoadBiff5Workbook(file, *book, nullptr, &content, reader.get());
+        try {
+            if (keepContainer || !IsBiff5BookStream(file)) {
+                biff8 = true;
+                TEncryptionData encryption(&Protection());
+                book->Globals().CreateXFMap();
+                TXlsRecordLoader loader(file, encryption, book->Globals());
+                if (reader)
+                    LoadBiffVirtually(*book, loader, *reader, &Protection());
+                else
+                    book->LoadBiff(loader, &Protection());
+            } else {
+                LoadBiff5Workbook(file, *book, nullptr, &content, reader.get());
+            }
+        } catch (const EZoduVerXlsAdapterException &e) {
+            throw NamingFile(e, FOpeningFileName);
         }
         if (keepContainer && !newFile) {
             TMemoryStream copy;
@@ -237,6 +251,8 @@ bool TXlsFile::OpenXlsStream(TStream &stream, bool testMode, bool newFile) {
     }
     if (!keepContainer || newFile)
         FContainer = FreshContainerTemplate();
+    if (!biff8)
+        Protection().ClearOpenPassword();
     TakeLoadedWorkbook(std::move(book));
     AddOldFormatContent(content);
     FOpenedFormat = ffXls;
@@ -278,6 +294,8 @@ bool TXlsFile::OpenPocketExcelStream(TStream &stream, bool testMode) {
         return false;
     }
     FContainer = FreshContainerTemplate();
+    // A Pocket Excel file is never encrypted: a password set for opening is not its own.
+    Protection().ClearOpenPassword();
     TakeLoadedWorkbook(std::move(book));
     FOpenedFormat = ffPxl;
     FSheetTemplateLevel = 0;
@@ -306,14 +324,12 @@ void TXlsFile::ImportTextOnOpen(TStream &stream, char16_t delimiter, int firstRo
     FOpenedFormat = ffXls;
 }
 
-void TXlsFile::AfterOpen() {
+void TXlsFile::AfterOpen(bool formulasWithoutResults) {
     FRecalculating = false;
-    MarkNeedsRecalc(FWorkbook->Globals().ForceFullCalculation());
+    MarkNeedsRecalc(formulasWithoutResults || FWorkbook->Globals().ForceFullCalculation());
     if (FRecalcMode == rmManual)
         for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
             FWorkbook->Sheets().Item(i).Cells().ClearFormulaValues();
-    TVirtualCellEndReadingEventArgs args;
-    RaiseVirtualCellEndReading(args);
 }
 
 void TXlsFile::ReadWorkbookFile(const std::u16string &fileName, int fileFormat, char16_t delimiter, int firstRow,
@@ -367,7 +383,10 @@ void TXlsFile::ReadWorkbookStream(TStream &stream, int fileFormat, char16_t deli
         CheckStreamHasData(stream);
         OpenXlsxStream(stream);
     }
-    AfterOpen();
+    AfterOpen(fileFormat == ffText);
+    // Once per open: the new workbook a text open starts from raises none.
+    TVirtualCellEndReadingEventArgs args;
+    RaiseVirtualCellEndReading(args);
 }
 
 void TXlsFile::OpenXlsxStream(TStream &stream) {
@@ -393,8 +412,7 @@ void TXlsFile::OpenXlsxStream(TStream &stream) {
         if (e.ErrorCode() == 52 && !givenPassword)
             RaiseXlsAdapterError(5, {fileName});
         if (e.ErrorCode() == 52 || e.ErrorCode() == 54)
-            throw EZoduVerXlsAdapterException(
-                fileName.empty() ? e.Message() : e.Message() + u" (file \"" + fileName + u"\")", e.ErrorCode());
+            throw NamingFile(e, fileName);
         RaiseInvalidFile(InFile(fileName) + u"the zip package does not read: " + e.Message());
     } catch (const Exception &e) {
         RaiseInvalidFile(InFile(fileName) + u"the zip package does not read: " + e.Message());
@@ -433,6 +451,12 @@ void TXlsFile::OpenXlsxStream(TStream &stream) {
     }
     FContainer = FreshContainerTemplate();
     TakeLoadedWorkbook(std::move(book));
+    // As an .xls open: a save encrypts with the password that opened the package, and a plain
+    // package keeps none, so that a password given only for reading never encrypts a plain file.
+    if (const TEncryptionData *opened = reader->EncryptionData())
+        Protection().SetOpenPassword(opened->Password.View());
+    else
+        Protection().ClearOpenPassword();
     FFileProps = std::move(properties);
     FStrictXml = strict;
     FOpenedFormat = macroEnabled ? ffXlsm : ffXlsx;

@@ -1075,7 +1075,8 @@ private:
     void TakeLoadedWorkbook(std::shared_ptr<TWorkbook> book);
     void ImportTextOnOpen(TStream &stream, char16_t delimiter, int firstRow, int firstCol,
                           const std::vector<int> *columnFormats, const TEncoding *encoding, bool detectBom);
-    void AfterOpen();
+    // The formulas of a text file come without results, so the next recalculation or save computes them.
+    void AfterOpen(bool formulasWithoutResults);
     // The cached property set of the kept compound file (0 summary, 1 document summary); null
     // when there is none.
     TOle2Properties *OlePropertySet(int which);

@@ -176,6 +176,16 @@ TEST_F(XlsFileProtection, RangesUsersMayEditSurviveASave) {
     again->ClearProtectedRanges();
     EXPECT_EQ(again->ProtectedRangeCount(), 0);
 
+    const std::string xlsx = Folder.File("ranges.xlsx");
+    Book.WriteWorkbookFile(Utf8ToUtf16(xlsx), ffXlsx);
+    TXlsFile package(Utf8ToUtf16(xlsx));
+    ASSERT_EQ(package.ProtectedRangeCount(), 2) << "an .xlsx keeps them too";
+    EXPECT_EQ(package.ProtectedRange(1).Name, u"Inputs");
+    EXPECT_EQ(package.ProtectedRange(1).Ranges, inputs.Ranges);
+    EXPECT_TRUE(package.ProtectedRange(1).PasswordHash.empty());
+    EXPECT_EQ(package.ProtectedRange(2).Ranges, setpoints.Ranges);
+    EXPECT_EQ(package.ProtectedRange(2).PasswordHash, u"CB13");
+
     Book.InsertSheetCopies(1, 3, 1);
     Book.SetActiveSheet(3);
     EXPECT_EQ(Book.ProtectedRangeCount(), 2) << "a sheet copy keeps its ranges";

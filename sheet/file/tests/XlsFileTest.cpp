@@ -327,5 +327,24 @@ TEST(XlsFileSave, AFileThatCannotBeWrittenIsSaidWithItsNameAndReason) {
     EXPECT_TRUE(again.ReadCell(1, 2).IsEmpty());
 }
 
+// A CSV file opened and saved as CSV again gives python's csv module the fields it read from the
+// file, with what typed input converts converted: a formula's result, not an empty field.
+TEST(XlsFileText, ACsvFileSavedAgainHoldsItsFieldsForPythonsCsv) {
+    if (RunProgram({"/usr/bin/python3", "-c", "import csv"}) != 0)
+        GTEST_SKIP() << "python3 is not installed";
+    TTempFolder folder;
+    folder.Write("in.csv", "Tag,\"Pump \"\"A\"\"\",=1+2\r\n\"ab\"cd,\"two\nlines\",=C1*2\n\"last\",,x");
+    TXlsFile book;
+    book.ReadWorkbookFile(Utf8ToUtf16(folder.File("in.csv")), ffText, u',', 1, 1, nullptr);
+    book.WriteWorkbookFile(Utf8ToUtf16(folder.File("out.csv")), ffText, nullptr, u',');
+    const char *rows = "import csv,sys\nfor row in csv.reader(open(sys.argv[1], newline='', encoding='utf-8-sig')):"
+                       " print(row)";
+    std::string theirs, ours;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", rows, folder.File("in.csv")}, &theirs), 0) << theirs;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", rows, folder.File("out.csv")}, &ours), 0) << ours;
+    EXPECT_EQ(theirs, "['Tag', 'Pump \"A\"', '=1+2']\n['abcd', 'two\\nlines', '=C1*2']\n['last', '', 'x']\n");
+    EXPECT_EQ(ours, "['Tag', 'Pump \"A\"', '3']\n['abcd', 'two\\nlines', '6']\n['last', '', 'x']\n");
+}
+
 } // namespace
 } // namespace sheet

@@ -24,6 +24,9 @@ void ImportDelimitedText(TTextReader &reader, TExcelFile &workbook, char16_t del
                 }
                 field += static_cast<char16_t>(ch);
             }
+            // Text after the closing quote belongs to the same field.
+            for (; ch >= 0 && ch != delimiter && ch != u'\r' && ch != u'\n'; ch = reader.Read())
+                field += static_cast<char16_t>(ch);
             if (!target.Put(row, col, static_cast<std::size_t>(col - firstCol), field))
                 return;
         } else if (ch == delimiter) {

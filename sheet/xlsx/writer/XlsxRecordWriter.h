@@ -122,6 +122,7 @@ private:
     void WriteColumns(TSheet &sheet);
     void WriteSheetData(TSheet &sheet, int index);
     void WriteSheetProtection(TSheet &sheet);
+    void WriteProtectedRanges(TSheet &sheet);
     void WriteAutoFilter(TSheet &sheet, int index);
     void WriteMergedCells(TSheet &sheet);
     void WriteConditionalFormatsAndValidations(TSheet &sheet, int index, bool x14);

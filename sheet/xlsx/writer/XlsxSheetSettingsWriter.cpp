@@ -1,6 +1,6 @@
 // The worksheet children after sheetData that the XLSX writer takes from the sheet's settings:
-// sheet protection, the autofilter, merged cells, hyperlinks, print options, margins, page setup,
-// header and footer, and the manual page breaks.
+// sheet protection, the ranges a protected sheet lets users edit, the autofilter, merged cells,
+// hyperlinks, print options, margins, page setup, header and footer, and the manual page breaks.
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 #include <cmath>
@@ -74,6 +74,24 @@ void TXlsxRecordWriter::WriteSheetProtection(TSheet &sheet) {
     w.WriteAttrBoolIfNotDefault(u"autoFilter", !allowed.AutoFilter, true);
     w.WriteAttrBoolIfNotDefault(u"pivotTables", !allowed.PivotTables, true);
     w.WriteAttrBoolIfNotDefault(u"selectUnlockedCells", !allowed.SelectUnlockedCells, false);
+    w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteProtectedRanges(TSheet &sheet) {
+    const TProtectedRangeList &ranges = sheet.Protection().ProtectedRanges;
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElementEx(u"protectedRanges", true);
+    for (int i = 0; i < ranges.Count(); ++i) {
+        const TProtectedRange range = ranges.Item(i);
+        w.OpenElement(u"protectedRange");
+        w.WriteAttrRangeList(u"sqref", range.Ranges, false);
+        w.WriteAttrText(u"name", range.Name);
+        if (!range.PasswordHash.empty())
+            w.WriteAttrText(u"password", range.PasswordHash);
+        if (!range.SecurityDescriptorText.empty())
+            w.WriteAttrText(u"securityDescriptor", range.SecurityDescriptorText);
+        w.CloseElement();
+    }
     w.CloseElement();
 }
 

@@ -108,6 +108,7 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
     }
     WriteSheetProtection(sheet);
     if (cells) {
+        WriteProtectedRanges(sheet);
         WriteAutoFilter(sheet, index);
         WriteMergedCells(sheet);
         WriteConditionalFormatsAndValidations(sheet, index, false);

@@ -67,6 +67,7 @@ TEST(DelimitedImport, FieldsQuotesAndLineEnds) {
         {"text kind keeps leading zeros", u"007,007", {1}, {{u"007", u"7", u""}}},
         {"trailing delimiter", u"a,b,", {}, {{u"a", u"b", u""}}},
         {"unterminated quote runs to the end", u"\"open,\nstill", {}, {{u"open,\nstill", u"", u""}}},
+        {"text after the closing quote joins the field", u"\"ab\"cd,\"x\" y\"z\"", {}, {{u"abcd", u"x y\"z\"", u""}}},
     };
     for (const TCase &c : cases) {
         TMemoryWorkbook book(1);
