@@ -1,5 +1,6 @@
 // What a user sees of a workbook beyond its values, read through the workbook object's public
-// API, and the first difference between two such reads, said in words. The round-trip target
+// API (its drawing's pictures and charts, conditional formats and tables among it), and the first
+// difference between two such reads, said in words. The round-trip target
 // compares a workbook with each of its saves by it.
 #pragma once
 
@@ -7,6 +8,8 @@
 #include "sheet/file/XlsFile.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/formats/drawing/ObjectProperties.h"
+#include "sheet/model/formats/records/ConditionalFormats.h"
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/HyperLink.h"
@@ -78,6 +81,18 @@ struct TValidationLook {
     bool operator<(const TValidationLook &o) const { return Key() < o.Key(); }
 };
 
+struct TRuleLook {
+    std::vector<TRangeKey> Ranges; // the cells of its format, as CoverOf gives them
+    int Kind = 0;
+    auto operator<=>(const TRuleLook &) const = default;
+};
+
+struct TTableLook {
+    std::u16string Name;
+    TRangeKey Range;
+    auto operator<=>(const TTableLook &) const = default;
+};
+
 struct TNameLook {
     std::u16string Name;
     int Scope = 0;
@@ -101,11 +116,17 @@ struct TSheetLook {
     std::vector<TValidationLook> Validations;
     TPosition Frozen;
     bool AutoFilter = false; // not compared: decides whether an .xlsx keeps the filter's name
+    std::vector<TPosition> Pictures; // the first cell of each picture's anchor, in drawing order
+    int Charts = 0;
+    std::vector<TRuleLook> Rules; // every conditional-format rule, whichever format holds it
+    std::vector<TTableLook> Tables; // those over a cell read
+    int TableCount = 0;
 };
 
 struct TBookLook {
     std::vector<TSheetLook> Sheets;
     std::vector<TNameLook> Names;
+    int Opened = 0; // the format the workbook was read from
 };
 
 inline TRangeKey KeyOf(const TXlsCellRange &r) {
@@ -236,6 +257,33 @@ inline TSheetLook SheetLookOf(TXlsFile &book, int sheet, const TSheetLook *also,
     const TCellAddress frozen = book.FrozenPanesCell();
     look.Frozen = {frozen.Row, frozen.Col};
     look.AutoFilter = book.HasAutoFilter();
+
+    for (int i = 1; i <= book.ImageCount(); ++i) {
+        const std::shared_ptr<TImageProperties> picture = book.ImagePropertiesAt(i);
+        look.Pictures.push_back(picture ? TPosition{picture->Anchor.Row1, picture->Anchor.Col1} : TPosition{});
+    }
+    look.Charts = book.ActiveSheetChartCount();
+
+    for (int i = 1; i <= book.ConditionalFormatCount(); ++i) {
+        const TConditionalFormat format = book.ConditionalFormatAt(i);
+        std::vector<TRangeKey> ranges;
+        for (const TXlsCellRange &range : format.Ranges)
+            ranges.push_back(KeyOf(range));
+        ranges = CoverOf(ranges);
+        for (const IConditionalFormatRule &rule : format.Rules)
+            if (rule)
+                look.Rules.push_back({ranges, rule->Kind()});
+    }
+    std::sort(look.Rules.begin(), look.Rules.end());
+
+    std::set<std::u16string> tables;
+    for (const TPosition &at : cells)
+        if (std::u16string name = book.TableNameAtCell(sheet, at.first, at.second); !name.empty())
+            tables.insert(std::move(name));
+    for (const std::u16string &name : tables)
+        if (const std::shared_ptr<IFormulaTable> table = book.TableByName(name))
+            look.Tables.push_back({name, KeyOf(table->GetRange())});
+    look.TableCount = book.ActiveSheetTableCount();
     return look;
 }
 
@@ -244,6 +292,7 @@ inline TSheetLook SheetLookOf(TXlsFile &book, int sheet, const TSheetLook *also,
 // sheets (all of kinds no reader keeps) has no sheet to make active.
 inline TBookLook BookLookOf(TXlsFile &book, const TBookLook *also, int columns = MaxColCount) {
     TBookLook look;
+    look.Opened = book.LoadedFileFormat();
     const int active = book.ActiveSheet();
     for (int sheet = 1; sheet <= book.SheetCount(); ++sheet)
         look.Sheets.push_back(SheetLookOf(
@@ -311,6 +360,15 @@ inline std::string Said(const TValidationLook &v) {
            Said(r.ShowErrorBox) + Said(r.ShowInputBox) + " error " + Said(r.ErrorIcon) + " " + Said(r.ErrorTitle) +
            " " + Said(r.ErrorMessage) + " input " + Said(r.InputTitle) + " " + Said(r.InputMessage) + " mode " +
            Said(r.ImeMode);
+}
+inline std::string Said(const TRuleLook &r) {
+    std::string text;
+    for (const TRangeKey &range : r.Ranges)
+        text += Said(range) + " ";
+    return text + "kind " + Said(r.Kind);
+}
+inline std::string Said(const TTableLook &t) {
+    return Said(t.Name) + " " + Said(t.Range);
 }
 inline std::string Said(const TNameLook &n) {
     return Said(n.Name) + " of sheet " + Said(n.Scope) + " flags " + Said(n.Flags) + " " + Said(n.Formula) + " block " +

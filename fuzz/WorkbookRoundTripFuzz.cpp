@@ -1,8 +1,9 @@
 // A workbook opened as a user's open would (any format), saved as .xls and as .xlsx and each
 // save opened again: every stored value of every sheet comes back the same, and so does what a
 // user sees beside the values (sheets, cell formats, merges, columns, rows, links, notes,
-// validations, frozen panes and names). A save the target format cannot hold may be refused with
-// an exception of the file layers; a damaged input is refused at open.
+// validations, frozen panes, pictures and charts, conditional formats, tables and names). A save
+// the target format cannot hold may be refused with an exception of the file layers; a damaged
+// input is refused at open.
 #include "fuzz/FuzzInput.h"
 #include "fuzz/WorkbookLook.h"
 #include "sheet/file/XlsFile.h"
@@ -84,10 +85,26 @@ TRangeKey FirstCellOf(const TRangeKey &r) {
     return {std::get<0>(r), std::get<1>(r), std::get<0>(r), std::get<1>(r)};
 }
 
+// The cells of the ranges of a validation or conditional format as an .xls gives them back: its
+// writer moves a last row or column past the binary grid onto the grid's last (a range starting
+// past it is refused); its reader runs a range that ends there, and starts before, on to the
+// sheet's end.
+std::vector<TRangeKey> RangesAnXlsHolds(std::vector<TRangeKey> ranges) {
+    auto held = [](int &first, int &last, int gridEnd, int sheetEnd) {
+        first = std::min(first, gridEnd);
+        last = std::min(last, gridEnd);
+        if (last == gridEnd && first < gridEnd)
+            last = sheetEnd;
+    };
+    for (auto &[top, left, bottom, right] : ranges) {
+        held(top, bottom, 65536, MaxRowCount);
+        held(left, right, XlsColumns, MaxColCount);
+    }
+    return CoverOf(ranges);
+}
+
 // A validation as a save gives it back. Both formats hold the titles to 32 characters, the input
-// text to 255 and the error text to 225. An .xls holds six bits of the input mode, and its writer
-// moves a last row or column past the binary grid onto the grid's last (a range starting past it
-// is refused); its reader runs a range that ends there, and starts before, on to the sheet's end.
+// text to 255 and the error text to 225; an .xls holds six bits of the input mode.
 TValidationLook ValidationAsSaved(TValidationLook rule, bool xls) {
     TDataValidationInfo &r = rule.Rule;
     r.InputTitle.resize(std::min<std::size_t>(r.InputTitle.size(), 32));
@@ -97,18 +114,41 @@ TValidationLook ValidationAsSaved(TValidationLook rule, bool xls) {
     if (!xls)
         return rule;
     r.ImeMode &= 0x3F;
-    auto held = [](int &first, int &last, int gridEnd, int sheetEnd) {
-        first = std::min(first, gridEnd);
-        last = std::min(last, gridEnd);
-        if (last == gridEnd && first < gridEnd)
-            last = sheetEnd;
-    };
-    for (auto &[top, left, bottom, right] : rule.Ranges) {
-        held(top, bottom, 65536, MaxRowCount);
-        held(left, right, XlsColumns, MaxColCount);
-    }
-    rule.Ranges = CoverOf(rule.Ranges);
+    rule.Ranges = RangesAnXlsHolds(rule.Ranges);
     return rule;
+}
+
+bool ReadFromPackage(const TBookLook &book) {
+    return book.Opened == ffXlsx || book.Opened == ffXlsm;
+}
+
+// What a sheet's drawing, conditional formats and tables become through the save: a chart keeps
+// to the kind of file it came from (an .xls save leaves out a package's charts, and a package
+// holds the charts of an .xls its writer can convert), and so do tables (a package's tables are
+// not written into an .xls).
+std::string DrawingRulesAndTablesDifference(const std::string &sheet, const TBookLook &before, const TSheetLook &a,
+                                            const TSheetLook &b, bool xls) {
+    std::string d = FirstDifference(sheet + "picture", a.Pictures, b.Pictures, [](const auto &p) { return Said(p); });
+    const bool sameKind = xls != ReadFromPackage(before);
+    if (d.empty() && sameKind)
+        d = ChangedScalar(sheet + "chart count", a.Charts, b.Charts);
+    std::vector<TRuleLook> rules;
+    for (TRuleLook rule : a.Rules) {
+        if (xls)
+            rule.Ranges = RangesAnXlsHolds(rule.Ranges);
+        rules.push_back(std::move(rule));
+    }
+    std::sort(rules.begin(), rules.end());
+    if (d.empty())
+        d = FirstDifference(sheet + "conditional-format rule", rules, b.Rules, [](const auto &r) { return Said(r); });
+    if (d.empty() && sameKind) {
+        d = FirstDifference(sheet + "table", a.Tables, b.Tables, [](const auto &t) { return Said(t); });
+        if (d.empty())
+            d = ChangedScalar(sheet + "table count", a.TableCount, b.TableCount);
+    } else if (d.empty() && xls) {
+        d = ChangedScalar(sheet + "table count", 0, b.TableCount);
+    }
+    return d;
 }
 
 bool IsFilterName(const TNameLook &name) {
@@ -235,6 +275,8 @@ std::string LookDifference(const TBookLook &before, const TBookLook &after, int 
                                 [](const auto &v) { return Said(v); });
         if (d.empty())
             d = ChangedScalar(sheet + "frozen panes", a.Frozen, b.Frozen);
+        if (d.empty())
+            d = DrawingRulesAndTablesDifference(sheet, before, a, b, xls);
         if (!d.empty())
             return d;
     }

@@ -605,8 +605,6 @@ void TXlsFile::WriteXls(TStream &stream) {
 }
 
 void TXlsFile::WriteBiffRecords(IDataStream &output, bool repeatable, std::uint8_t flags) {
-    for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
-        FWorkbook->Sheets().Item(i).ConditionalFormats.NormalizePriorities();
     TSaveData saveData;
     saveData.InitWithFlags(this, &FWorkbook->Globals().Borders, &FWorkbook->Globals(), OptionSet, 0, repeatable, flags);
     saveData.PaletteIndex = [this](const TExcelColor &color) {

@@ -90,6 +90,22 @@ TEST(XlsFileChartFramesPeers, AnXlsChartOfAChartSheetSavedAsXlsxKeepsItsSeries) 
                                             "  LineChart Data!$C$2:$C$5 Data!$A$2:$A$5\n");
 }
 
+TEST(XlsFileChartFramesPeers, AnXlsChartSavedAsXlsxKeepsItsTitlesAndSeriesNames) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", Script, "make", folder.Path()}), 0);
+    const std::string xls = ConvertWithLibreOffice(folder, folder.File("titled.xlsx"), "xls", "xls");
+    TXlsFile book;
+    book.ReadWorkbookFile(Utf8ToUtf16(xls));
+    const std::string ours = folder.File("ours.xlsx");
+    book.WriteWorkbookFile(Utf8ToUtf16(ours), ffAutomatic);
+    EXPECT_EQ(ScriptOutput("titles", ours), "BarChart Sales column Month Units\n"
+                                            "  Data!$B$1\n"
+                                            "  Data!$C$1\n"
+                                            "ScatterChart Sales scatter Month Units\n"
+                                            "  Data!$B$1\n"
+                                            "  Data!$C$1\n");
+}
+
 TEST(XlsFileChartFramesPeers, ChartsFollowSheetsInsertedDeletedAndMovedBeforeThem) {
     TTempFolder folder;
     ASSERT_EQ(RunProgram({"/usr/bin/python3", Script, "make", folder.Path()}), 0);

@@ -113,5 +113,38 @@ TEST(XlsFileConditionalFormatsPeer, LibreOfficeReadsTheRulesWeSaveAsXls) {
                                                   "2 0 =A1>$E$1"}));
 }
 
+// The CF records of LibreOffice's .xls hold no priority; an .xlsx requires one on every rule, and
+// ours numbers them in the order the binary file lists them.
+TEST(XlsFileConditionalFormatsPeer, RulesOfAnXlsGetTheirPrioritiesInAPackage) {
+    TTempFolder folder;
+    {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+        book.AddConditionalFormat(TConditionalFormat::Create(
+            {R(1, 1, 5, 1)},
+            {Filled(TConditionalCellIsRule::CreateRule(1, false, cfoGreaterThan, u"=5", u""), 0xFF0000),
+             Filled(TConditionalExpressionRule::CreateRule(2, false, u"=A1<0"), 0x00FF00)},
+            false));
+        book.AddConditionalFormat(TConditionalFormat::Create(
+            {R(1, 2, 5, 2)}, {Filled(TConditionalExpressionRule::CreateRule(3, false, u"=B1=1"), 0x0000FF)}, false));
+        book.WriteWorkbookFile(Utf8ToUtf16(folder.File("ours.xlsx")), ffAutomatic);
+    }
+    TXlsFile theirs(Utf8ToUtf16(ConvertWithLibreOffice(folder, folder.File("ours.xlsx"), "xls", "lo")));
+    theirs.WriteWorkbookFile(Utf8ToUtf16(folder.File("again.xlsx")), ffAutomatic);
+    std::string out;
+    // The attributes as written: openpyxl numbers rules that have none itself.
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, re, zipfile\n"
+                          "x = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+                          "for r in re.findall(r'<cfRule [^>]*>', x):\n"
+                          "    a = dict(re.findall(r'(\\w+)=\"([^\"]*)\"', r))\n"
+                          "    print(a['type'], a.get('priority', '-'), a.get('stopIfTrue', '-'))",
+                          folder.File("again.xlsx")},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "cellIs 1 1\nexpression 2 1\nexpression 3 1\n") << out;
+}
+
 } // namespace
 } // namespace sheet

@@ -117,6 +117,34 @@ TEST(XlsFileComments, TextRunsBoxAndVisibilityReadBackAndSurviveASave) {
     }
 }
 
+TEST(XlsFileComments, ShownAndHiddenCommentsStaySoThroughAPackageSave) {
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "hidden" : "shown");
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        TCommentProperties properties;
+        properties.Hidden = hidden;
+        properties.Anchor = TClientAnchor::Create(atDontMoveDontResize, 1, 0, 3, 0, 5, 0, 6, 0);
+        book.WriteCommentAtCell(2, 2, true, &properties, u"Kato", TRichString::Create(u"note"));
+        TMemoryStream stream;
+        book.WriteWorkbookStream(stream, ffXlsx);
+        for (const int format : {ffXlsx, ffXls}) {
+            stream.Seek(0, 0);
+            TXlsFile again;
+            again.ReadWorkbookStream(stream);
+            if (format == ffXls) {
+                TMemoryStream binary;
+                again.WriteWorkbookStream(binary, ffXls);
+                binary.Seek(0, 0);
+                again.ReadWorkbookStream(binary);
+            }
+            const auto read = again.CommentPropertiesAtCell(2, 2);
+            ASSERT_TRUE(read);
+            EXPECT_EQ(read->Hidden, hidden);
+        }
+    }
+}
+
 TEST(XlsFileComments, ChangingTextOrBoxKeepsTheOtherAndTheAuthor) {
     TXlsFile book;
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);

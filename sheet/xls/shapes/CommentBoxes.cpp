@@ -22,6 +22,8 @@ void ApplyCommentProperties(TNoteRecord &note, const TRichString &text, const TC
     else
         note.Flags |= NoteShownFlag;
     if (TEscherOPTRecord *opt = note.PropertyTable()) {
+        // The box's own hidden bit is what a package's drawing of the box says.
+        opt->SetVisible(!properties.Hidden);
         if (!properties.ShapeName.empty())
             opt->SetShapeName(properties.ShapeName);
         if (!properties.AltText.empty())

@@ -93,6 +93,9 @@ void TWorkbook::FinishLoad(const TEncryptionData &encryption, TProtection *prote
 
 void TWorkbook::PrepareForSave() {
     PrepareNamesForSave();
+    // Rules read from binary CF records hold no priority; both formats write one for each rule.
+    for (int i = 0; i < FSheets->Count(); ++i)
+        FSheets->Item(i).ConditionalFormats.NormalizePriorities();
     if (FFile)
         for (int i = 0; i < FSheets->Count(); ++i)
             if (TDrawing *drawing = FSheets->Item(i).Drawing())

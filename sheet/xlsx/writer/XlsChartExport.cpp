@@ -6,6 +6,8 @@
 #include "sheet/file/XlsFile.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 
+#include <utility>
+
 namespace sheet {
 
 namespace {
@@ -41,6 +43,17 @@ bool IsReferenceText(TXlsFile &file, int sheetIndex, const std::u16string &text)
     } catch (const Exception &) {
         return false;
     }
+}
+
+// A title of an XLS chart or axis as the package holds it: a text that does not read as a
+// reference is the title's literal text.
+IDataLabel PackageTitle(TXlsFile &file, int sheetIndex, const TDataLabel &title) {
+    IDataLabel copy = title.Copy();
+    if (!copy->TextFormula().empty() && !IsReferenceText(file, sheetIndex, copy->TextFormula())) {
+        copy->SetTextValues({TCellValue::FromText(copy->TextFormula())});
+        copy->SetTextFormula(u"");
+    }
+    return copy;
 }
 
 } // namespace
@@ -105,13 +118,18 @@ std::shared_ptr<TXlsxChartSpaceRecord> XlsxChartOfXlsChart(TXlsChart &chart, TXl
     }
     if (plot.Definitions.empty())
         return nullptr;
+    // The axes take their titles; the rest of each axis keeps the writer's defaults.
+    const std::vector<IChartAxis> made = target.Axes();
+    for (const IChartAxis &from : chart.Axes())
+        for (const IChartAxis &to : made)
+            if (to->AxisGroup() == from->AxisGroup()) {
+                for (auto [source, axis] : {std::pair{from->XAxis(), to->XAxis()}, std::pair{from->YAxis(), to->YAxis()}})
+                    if (source && axis)
+                        axis->Title = source->Title ? PackageTitle(file, sheetIndex, *source->Title) : nullptr;
+                target.SetChartAxis(to);
+            }
     if (const IDataLabel &title = chart.Title()) {
-        IDataLabel copy = title->Copy();
-        if (!copy->TextFormula().empty() && !IsReferenceText(file, sheetIndex, copy->TextFormula())) {
-            copy->SetTextValues({TCellValue::FromText(copy->TextFormula())});
-            copy->SetTextFormula(u"");
-        }
-        target.SetTitle(copy);
+        target.SetTitle(PackageTitle(file, sheetIndex, *title));
     } else {
         record.AutoTitleDeleted = true;
     }

@@ -5,6 +5,7 @@
 #include "sheet/file/XlsFile.h"
 #include "sheet/xls/shapes/MsObj.h"
 #include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/xls/shapes/ShapeRecords.h"
 #include "sheet/xls/shapes/SheetDrawing.h"
 #include "sheet/xls/workbook/Sheet.h"
 #include "sheet/xlsx/writer/XlsxSheetCharts.h"
@@ -14,12 +15,17 @@ namespace sheet {
 namespace {
 
 constexpr int BlipProperty = 0x0104;
+constexpr std::uint32_t GroupShapeFlag = 0x0001;
 
 const TEscherOPTRecord *PictureOpt(const TEscherOPTRecord *opt) {
     if (!opt || !opt->HasPictureBlip() || opt->BlipIndex(BlipProperty) < 1)
         return nullptr;
     const TMsObj *owner = opt->OwnerObject();
-    return !owner || owner->ObjType() == otPicture ? opt : nullptr;
+    // A damaged file may give a shape whose record says it is no group the group kind: its
+    // picture is still the shape's.
+    const TEscherSpContainerRecord *shape = opt->Container();
+    const bool groupShape = shape && shape->Sp && (shape->Sp->GetShapeFlags() & GroupShapeFlag) != 0;
+    return !owner || owner->ObjType() == otPicture || (owner->ObjType() == otGroup && !groupShape) ? opt : nullptr;
 }
 
 } // namespace

@@ -10,8 +10,12 @@ make DIR       DIR/frames.xlsx (python3-xlsxwriter): sheet "Data" with values in
                line chart, and "Summary" with a column chart of Data!B2:B5 at B2.
 anchors FILE   per chart of the first sheet (openpyxl): its anchor kind and edit-as rule, then from row and
                column, then to row and column (0-based) where the anchor has them
+               DIR/titled.xlsx: sheet "Data" with a column chart and a scatter chart of both
+               series, each with its title and both axis titles.
 sheets FILE    per sheet its kind and title, and per chart of the sheet one line per series
                with its values and categories references
+titles FILE    per chart of the first sheet: its kind, title and axis titles, then one line per
+               series with its name reference
 """
 import sys
 
@@ -60,6 +64,19 @@ def make(folder):
     book.add_worksheet("Summary").insert_chart("B2", column(book))
     book.close()
 
+    book = xlsxwriter.Workbook(folder + "/titled.xlsx")
+    sheet = data(book)
+    for kind, at in (("column", "E2"), ("scatter", "E20")):
+        chart = book.add_chart({"type": kind})
+        for col in "BC":
+            chart.add_series({"name": "=Data!$%s$1" % col, "values": "=Data!$%s$2:$%s$5" % (col, col),
+                              "categories": "=Data!$A$2:$A$5"})
+        chart.set_title({"name": "Sales " + kind})
+        chart.set_x_axis({"name": "Month"})
+        chart.set_y_axis({"name": "Units"})
+        sheet.insert_chart(at, chart)
+    book.close()
+
 
 def anchors(path):
     import openpyxl
@@ -84,5 +101,19 @@ def sheets(path):
                 print(" ", type(chart).__name__, series.val.numRef.f, cat.f if cat else "-")
 
 
+def titles(path):
+    import openpyxl
+
+    def text(title):
+        if title is None or title.tx is None or title.tx.rich is None:
+            return "-"
+        return "".join(r.t for p in title.tx.rich.p for r in (p.r or []))
+
+    for chart in openpyxl.load_workbook(path).worksheets[0]._charts:
+        print(type(chart).__name__, text(chart.title), text(chart.x_axis.title), text(chart.y_axis.title))
+        for series in chart.series:
+            print(" ", series.tx.strRef.f if series.tx and series.tx.strRef else "-")
+
+
 if __name__ == "__main__":
-    {"make": make, "anchors": anchors, "sheets": sheets}[sys.argv[1]](sys.argv[2])
+    {"make": make, "anchors": anchors, "sheets": sheets, "titles": titles}[sys.argv[1]](sys.argv[2])
