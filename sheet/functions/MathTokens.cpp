@@ -198,8 +198,11 @@ void TModToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormulaValu
         result = Err(ErrDiv0);
         return;
     }
-    // The remainder of the truncated quotient, exact in floating point, with the number's sign.
+    // The remainder of the floored quotient: exact in floating point, with the divisor's sign, as
+    // spreadsheets give it (MOD(-1,24) is 23).
     double r = std::fmod(number, divisor);
+    if (r != 0 && (r < 0) != (divisor < 0))
+        r += divisor;
     result = Num(r == 0 ? 0 : r);
 }
 
