@@ -358,8 +358,9 @@ void TNotToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaV
         UnboxSingleArray(TFormulaValue::FromArray(out), result);
         return;
     }
+    // An empty cell reads as FALSE, as IF's condition does.
     bool b = false;
-    result = ValueToBoolean(v, b) ? TFormulaValue::FromBoolean(!b) : TFormulaValue::FromError(ErrValue);
+    result = v.IsEmpty() || ValueToBoolean(v, b) ? TFormulaValue::FromBoolean(!b) : TFormulaValue::FromError(ErrValue);
 }
 
 void RegisterValueTextTokens() {

@@ -103,6 +103,7 @@ TEST_F(ValueTextFunctionsTest, HyperlinkConstantsAndNot) {
         {"=NOT(\"x\")", "#VALUE!"},
         {"=NOT(\"true\")", "FALSE"},
         {"=NOT(B3)", "#DIV/0!"},
+        {"=NOT(B5)", "TRUE"},
     });
 }
 
