@@ -186,7 +186,8 @@ void TProperToken::ApplyToText(const std::u16string &text, bool, TFormulaValue &
     for (char16_t &c : out) {
         char16_t lower = CharToLower(c), upper = CharToUpper(c);
         c = afterLetter ? lower : upper;
-        afterLetter = lower != upper || (c >= 0x3040 && c <= 0x9FFF);
+        // A letter without case (ß, the kana and ideographs) is still a letter.
+        afterLetter = lower != upper || CharIsLetter(c) || (c >= 0x3040 && c <= 0x9FFF);
     }
     result = TFormulaValue::FromString(std::move(out));
 }

@@ -178,6 +178,7 @@ TEST_F(TextFunctionsTest, StartPositionAndCharacterRangeEdges) {
         {"=PROPER(\"x\"&UNICHAR(12351)&\"x\")", "X\u303fX"},
         {"=PROPER(UNICHAR(12353)&\"x\")", "\u3041x"},
         {"=PROPER(UNICHAR(40959)&\"x\")", "\u9fffx"},
+        {"=PROPER(\"STRASSE straße\")", "Strasse Straße"},
     });
 }
 
