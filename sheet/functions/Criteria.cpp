@@ -108,7 +108,12 @@ bool TStringCriteria::IsEqualTo(const TFormulaValue &value) const {
 }
 
 bool TStringWithWildcardsCriteria::IsEqualTo(const TFormulaValue &value) const {
-    return WildcardMatch(Text, ValueToText(Unboxed(value)), 3, false);
+    TFormulaValue v = Unboxed(value);
+    // An empty criterion text stands for the empty cell; a pattern does not match it, so "*"
+    // counts the cells that hold something, not every cell of the range.
+    if (v.IsEmpty() && !Text.empty())
+        return false;
+    return WildcardMatch(Text, ValueToText(v), 3, false);
 }
 
 TCellCriteriaMatcher::TCellCriteriaMatcher(const IValueCriteria &criterion)

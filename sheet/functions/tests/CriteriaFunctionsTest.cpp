@@ -50,6 +50,8 @@ TEST_F(CriteriaFunctionsTest, CountIf) {
         {"=COUNTIF(F1:F10,\"a*\")", "1"},
         {"=COUNTIF(F1:F10,\"~*\")", "1"},
         {"=COUNTIF(G1:G10,\"1*\")", "2"},
+        {"=COUNTIF(F1:F20,\"*\")", "9"},
+        {"=COUNTIF(F1:F20,\"<>*\")", "11"},
         {"=COUNTIF(F1:F10,\"true\")", "1"},
         {"=COUNTIF(F1:F10,NA())", "1"},
         {"=COUNTIF(F1:F10,\"<10\")", "2"},
