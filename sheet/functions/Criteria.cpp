@@ -214,7 +214,8 @@ TCriteriaType ParseCriteriaOperator(std::u16string &text) {
     return TCriteriaType::Equal;
 }
 
-TValueCriteriaRef NewValueCriteria(TCriteriaType op, int column, const TFormulaValue &operand, bool allowWildcards) {
+TValueCriteriaRef NewValueCriteria(TCriteriaType op, int column, const TFormulaValue &operand, bool allowWildcards,
+                                   bool date1904) {
     TFormulaValue v = Unboxed(operand);
     if (v.IsEmpty())
         return std::make_shared<TNullCriteria>(op, column);
@@ -222,7 +223,12 @@ TValueCriteriaRef NewValueCriteria(TCriteriaType op, int column, const TFormulaV
         return std::make_shared<TDoubleCriteria>(op, column, v.ToSingle().Number);
     std::u16string text = ValueToText(v);
     double x = 0;
-    if (TextAsNumber(StrTrim(text), x))
+    std::u16string trimmed = StrTrim(text);
+    if (TextAsNumber(trimmed, x))
+        return std::make_shared<TDoubleCriteria>(op, column, x);
+    // A date or time text compares as its serial, as the cells it is meant for hold serials.
+    double dateTime = 0;
+    if (v.IsString() && TryParseDateText(trimmed, dateTime) && TryDateTimeToSerial(date1904, x, dateTime))
         return std::make_shared<TDoubleCriteria>(op, column, x);
     if (v.IsBoolean())
         return std::make_shared<TBoolCriteria>(op, column, v.ToSingle().Number != 0);
@@ -233,14 +239,14 @@ TValueCriteriaRef NewValueCriteria(TCriteriaType op, int column, const TFormulaV
     return std::make_shared<TStringCriteria>(op, column, text);
 }
 
-TValueCriteriaRef CreateValueCriteria(const TFormulaValue &value, int column, bool allowWildcards) {
+TValueCriteriaRef CreateValueCriteria(const TFormulaValue &value, int column, bool allowWildcards, bool date1904) {
     TFormulaValue v = Unboxed(value);
     if (v.IsString()) {
         std::u16string text = v.ToSingle().Text;
         TCriteriaType op = ParseCriteriaOperator(text);
-        return NewValueCriteria(op, column, TFormulaValue::FromString(text), allowWildcards);
+        return NewValueCriteria(op, column, TFormulaValue::FromString(text), allowWildcards, date1904);
     }
-    return NewValueCriteria(TCriteriaType::Equal, column, v, allowWildcards);
+    return NewValueCriteria(TCriteriaType::Equal, column, v, allowWildcards, date1904);
 }
 
 } // namespace sheet

@@ -146,7 +146,9 @@ private:
 
 // Takes the operator prefix off text.
 TCriteriaType ParseCriteriaOperator(std::u16string &text);
-TValueCriteriaRef NewValueCriteria(TCriteriaType op, int column, const TFormulaValue &operand, bool allowWildcards);
-TValueCriteriaRef CreateValueCriteria(const TFormulaValue &value, int column, bool allowWildcards);
+// date1904: the date system in which a date text of the criterion ("<1/3/2024") becomes a serial.
+TValueCriteriaRef NewValueCriteria(TCriteriaType op, int column, const TFormulaValue &operand, bool allowWildcards,
+                                   bool date1904);
+TValueCriteriaRef CreateValueCriteria(const TFormulaValue &value, int column, bool allowWildcards, bool date1904);
 
 } // namespace sheet
