@@ -201,7 +201,9 @@ void TCodeToken::ApplyToText(const std::u16string &text, bool, TFormulaValue &re
         result = TFormulaValue::FromError(ErrValue);
         return;
     }
-    result = TFormulaValue::FromNumber(TextToWindows1252(text, 0, 1)[0]);
+    // Every ANSI code page keeps the ASCII range as it is, control characters included.
+    const char16_t first = text[0];
+    result = TFormulaValue::FromNumber(first < 128 ? first : TextToWindows1252(text, 0, 1)[0]);
 }
 
 // ---- LEFT, RIGHT ----

@@ -108,6 +108,8 @@ TEST_F(TextFunctionsTest, CodesAndCharacters) {
         {"=CODE(\"\")", "#VALUE!"},
         {"=CODE(\"A\")", "65"},
         {"=CODE(CHAR(128))", "128"},
+        {"=CODE(CHAR(10))", "10"},
+        {"=CODE(CHAR(127))", "127"},
         {"=LEN(CHAR(0))", "1"},
         {"=CODE(\"€\")", "128"},
     });
