@@ -233,7 +233,9 @@ TFormulaValue NperFormula(double r, double pmt, double pv, double fv, bool typeA
         b = -b;
     } else if (!(a > 0 && b > 0))
         return ErrorValue(ErrNum);
-    return FiniteNumber((std::log(a) - std::log(b)) / std::log1p(r));
+    // ln a - ln b cancels when a and b are close (a tiny rate); their difference keeps the digits.
+    const double step = (a - b) / b;
+    return FiniteNumber((std::fabs(step) < 0.5 ? std::log1p(step) : std::log(a) - std::log(b)) / std::log1p(r));
 }
 
 void IpmtFormula(bool typeAtStart, TFormulaValue &result, double fv, double pv, double nper, double per, double rate) {

@@ -96,6 +96,7 @@ TEST_F(FinancialFunctionsTest, PaymentsAndValues) {
         {"=ROUND((PMT(1E-10,12,1200)+100)*1E+8,4)", "-6.5"},
         {"=ROUND((FV(1E-10,10,-100)-1000)*1E+7,4)", "4.5"},
         {"=ROUND((PV(1E-10,10,-100)-1000)*1E+7,4)", "-5.5"},
+        {"=ROUND((NPER(1E-10,-100,1000)-10)*1E+9,4)", "5.5"},
     });
 }
 
