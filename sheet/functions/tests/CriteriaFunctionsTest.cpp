@@ -100,6 +100,14 @@ TEST(Criteria, ParsingAndClasses) {
     EXPECT_TRUE(c->Matches(TFormulaValue::FromNumber(10.000000000001)));
     EXPECT_TRUE(c->Matches(TFormulaValue::FromNumber(9.99999999999999)));
     EXPECT_FALSE(c->Matches(TFormulaValue::FromString(u"12")));
+    // A date text meets numbers as its serial and texts as text.
+    auto d = CreateValueCriteria(TFormulaValue::FromString(u"<1900-01-05"), -1, true, false);
+    EXPECT_TRUE(d->Matches(TFormulaValue::FromNumber(4)));
+    EXPECT_FALSE(d->Matches(TFormulaValue::FromNumber(5)));
+    EXPECT_TRUE(d->Matches(TFormulaValue::FromString(u"1900-01-04")));
+    auto e = CreateValueCriteria(TFormulaValue::FromString(u"2024-03-01"), -1, true, false);
+    EXPECT_TRUE(e->Matches(TFormulaValue::FromString(u"2024-03-01")));
+    EXPECT_TRUE(e->Matches(TFormulaValue::FromNumber(45352)));
 }
 
 } // namespace
