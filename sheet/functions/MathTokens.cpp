@@ -82,7 +82,9 @@ double RoundingTolerance(double x) {
     double m = std::fabs(x);
     if (!(m > 1e-20 && m < 1e20))
         return 0;
-    return std::ldexp(1.0, std::ilogb(m) - 49);
+    // The callers step by whole units; a lift of a sixteenth of one at most keeps a large value
+    // from being moved a whole unit (ROUNDUP(1E+16,2) stays 1E+16).
+    return std::min(std::ldexp(1.0, std::ilogb(m) - 49), 0.0625);
 }
 
 double CeilingToMultiple(bool sigNotPositive, double n, double s) {
