@@ -2,6 +2,7 @@
 #include "sheet/functions/Criteria.h"
 
 #include <cmath>
+#include <limits>
 #include <typeinfo>
 
 #include "sheet/formula/tokens/Arguments.h"
@@ -96,6 +97,10 @@ bool TBoolCriteria::IsEqualTo(const TFormulaValue &value) const {
 
 bool TStringCriteria::TryOrder(const TFormulaValue &value, int &sign) const {
     TFormulaValue v = Unboxed(value);
+    if (v.IsNumber() && !std::isnan(DateSerial)) {
+        sign = CompareDoubleReversed(v.ToSingle().Number, DateSerial);
+        return true;
+    }
     if (!v.IsString())
         return false;
     int c = StrCompareByMode(Text, v.ToSingle().Text, 3);
@@ -104,11 +109,21 @@ bool TStringCriteria::TryOrder(const TFormulaValue &value, int &sign) const {
 }
 
 bool TStringCriteria::IsEqualTo(const TFormulaValue &value) const {
-    return StrEqualsByMode(ValueToText(Unboxed(value)), Text, 3);
+    TFormulaValue v = Unboxed(value);
+    if (v.IsNumber() && !std::isnan(DateSerial))
+        return v.ToSingle().Number == DateSerial;
+    return StrEqualsByMode(ValueToText(v), Text, 3);
 }
 
 bool TStringWithWildcardsCriteria::IsEqualTo(const TFormulaValue &value) const {
-    return WildcardMatch(Text, ValueToText(Unboxed(value)), 3, false);
+    TFormulaValue v = Unboxed(value);
+    if (v.IsNumber() && !std::isnan(DateSerial))
+        return v.ToSingle().Number == DateSerial;
+    // An empty criterion text stands for the empty cell; a pattern does not match it, so "*"
+    // counts the cells that hold something, not every cell of the range.
+    if (v.IsEmpty() && !Text.empty())
+        return false;
+    return WildcardMatch(Text, ValueToText(v), 3, false);
 }
 
 TCellCriteriaMatcher::TCellCriteriaMatcher(const IValueCriteria &criterion)
@@ -209,7 +224,8 @@ TCriteriaType ParseCriteriaOperator(std::u16string &text) {
     return TCriteriaType::Equal;
 }
 
-TValueCriteriaRef NewValueCriteria(TCriteriaType op, int column, const TFormulaValue &operand, bool allowWildcards) {
+TValueCriteriaRef NewValueCriteria(TCriteriaType op, int column, const TFormulaValue &operand, bool allowWildcards,
+                                   bool date1904) {
     TFormulaValue v = Unboxed(operand);
     if (v.IsEmpty())
         return std::make_shared<TNullCriteria>(op, column);
@@ -217,25 +233,31 @@ TValueCriteriaRef NewValueCriteria(TCriteriaType op, int column, const TFormulaV
         return std::make_shared<TDoubleCriteria>(op, column, v.ToSingle().Number);
     std::u16string text = ValueToText(v);
     double x = 0;
-    if (TextAsNumber(StrTrim(text), x))
+    std::u16string trimmed = StrTrim(text);
+    if (TextAsNumber(trimmed, x))
         return std::make_shared<TDoubleCriteria>(op, column, x);
     if (v.IsBoolean())
         return std::make_shared<TBoolCriteria>(op, column, v.ToSingle().Number != 0);
     if (StrEqualsByMode(text, u"TRUE", 3) || StrEqualsByMode(text, u"FALSE", 3))
         return std::make_shared<TBoolCriteria>(op, column, StrEqualsByMode(text, u"TRUE", 3));
+    // A date or time text meets the numbers of date cells as its serial; texts still compare as text.
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    double dateTime = 0, serial = none;
+    if (v.IsString() && TryParseDateText(trimmed, dateTime) && !TryDateTimeToSerial(date1904, serial, dateTime))
+        serial = none;
     if (allowWildcards)
-        return std::make_shared<TStringWithWildcardsCriteria>(op, column, text);
-    return std::make_shared<TStringCriteria>(op, column, text);
+        return std::make_shared<TStringWithWildcardsCriteria>(op, column, text, serial);
+    return std::make_shared<TStringCriteria>(op, column, text, serial);
 }
 
-TValueCriteriaRef CreateValueCriteria(const TFormulaValue &value, int column, bool allowWildcards) {
+TValueCriteriaRef CreateValueCriteria(const TFormulaValue &value, int column, bool allowWildcards, bool date1904) {
     TFormulaValue v = Unboxed(value);
     if (v.IsString()) {
         std::u16string text = v.ToSingle().Text;
         TCriteriaType op = ParseCriteriaOperator(text);
-        return NewValueCriteria(op, column, TFormulaValue::FromString(text), allowWildcards);
+        return NewValueCriteria(op, column, TFormulaValue::FromString(text), allowWildcards, date1904);
     }
-    return NewValueCriteria(TCriteriaType::Equal, column, v, allowWildcards);
+    return NewValueCriteria(TCriteriaType::Equal, column, v, allowWildcards, date1904);
 }
 
 } // namespace sheet

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -88,9 +89,13 @@ public:
 
 class TStringCriteria : public TValueCriteria {
 public:
-    TStringCriteria(TCriteriaType op, int column, std::u16string text)
-        : TValueCriteria(op, column), Text(std::move(text)) {}
+    TStringCriteria(TCriteriaType op, int column, std::u16string text,
+                    double dateSerial = std::numeric_limits<double>::quiet_NaN())
+        : TValueCriteria(op, column), Text(std::move(text)), DateSerial(dateSerial) {}
     const std::u16string Text;
+    // The serial of a date or time text ("2024-03-01", "12:30"), which numbers compare with; NaN
+    // for any other text.
+    const double DateSerial;
     bool TryOrder(const TFormulaValue &value, int &sign) const override;
     bool IsEqualTo(const TFormulaValue &value) const override;
 };
@@ -146,7 +151,9 @@ private:
 
 // Takes the operator prefix off text.
 TCriteriaType ParseCriteriaOperator(std::u16string &text);
-TValueCriteriaRef NewValueCriteria(TCriteriaType op, int column, const TFormulaValue &operand, bool allowWildcards);
-TValueCriteriaRef CreateValueCriteria(const TFormulaValue &value, int column, bool allowWildcards);
+// date1904: the date system in which a date text of the criterion ("<1/3/2024") becomes a serial.
+TValueCriteriaRef NewValueCriteria(TCriteriaType op, int column, const TFormulaValue &operand, bool allowWildcards,
+                                   bool date1904);
+TValueCriteriaRef CreateValueCriteria(const TFormulaValue &value, int column, bool allowWildcards, bool date1904);
 
 } // namespace sheet

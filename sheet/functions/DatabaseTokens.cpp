@@ -83,7 +83,7 @@ void BuildCriteriaRows(const TDbArea &db, const TDbArea &criteria, TDbState &sta
             if (columns[c] >= 0) {
                 TFormulaValue v = CalcValueAt(criteria, row, col, calcFlag, calcState);
                 if (!v.IsEmpty())
-                    line.push_back(CreateValueCriteria(v, columns[c], true));
+                    line.push_back(CreateValueCriteria(v, columns[c], true, criteria.Book->Dates1904()));
                 continue;
             }
             TCellValue stored = criteria.Book->ReadCellOnSheet(criteria.Sheet, row, col);

@@ -82,7 +82,9 @@ double RoundingTolerance(double x) {
     double m = std::fabs(x);
     if (!(m > 1e-20 && m < 1e20))
         return 0;
-    return std::ldexp(1.0, std::ilogb(m) - 49);
+    // The callers step by whole units; a lift of a sixteenth of one at most keeps a large value
+    // from being moved a whole unit (ROUNDUP(1E+16,2) stays 1E+16).
+    return std::min(std::ldexp(1.0, std::ilogb(m) - 49), 0.0625);
 }
 
 double CeilingToMultiple(bool sigNotPositive, double n, double s) {
@@ -198,8 +200,11 @@ void TModToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormulaValu
         result = Err(ErrDiv0);
         return;
     }
-    // The remainder of the truncated quotient, exact in floating point, with the number's sign.
+    // The remainder of the floored quotient: exact in floating point, with the divisor's sign, as
+    // spreadsheets give it (MOD(-1,24) is 23).
     double r = std::fmod(number, divisor);
+    if (r != 0 && (r < 0) != (divisor < 0))
+        r += divisor;
     result = Num(r == 0 ? 0 : r);
 }
 

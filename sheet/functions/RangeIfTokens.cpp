@@ -317,8 +317,8 @@ TFormulaValue TRangeIfToken::AggregateArea(TWorkbookInfo *info, TCalcState *calc
         right = last.Col;
     OrderRange(sheet1, sheet2, top, right, bottom, left);
     TRangeIfAccumulator acc;
-    TValueCriteriaRef criterion = CreateValueCriteria(criteria, -1, true);
     TExcelFile *book = BookOf(first, info), *sumBook = BookOf(sumCorner, info);
+    TValueCriteriaRef criterion = CreateValueCriteria(criteria, -1, true, book->Dates1904());
     bool separateSum = !(sumCorner.Workbook == first.Workbook && sumCorner.Sheet == sheet1 && sumCorner.Row == top &&
                          sumCorner.Col == left);
     bool emptyMatches = separateSum && criterion->Matches(TFormulaValue());

@@ -381,13 +381,13 @@ void TRangeIfsToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFor
             for (int i = 0; i < RowsOf(a); ++i)
                 for (int j = 0; j < ColsOf(a); ++j)
                     pair.Criteria.push_back(CreateValueCriteria(
-                        TFormulaValue::FromSingle(PrepareLookupSingle((*a)[i][j], date1904)), -1, true));
+                        TFormulaValue::FromSingle(PrepareLookupSingle((*a)[i][j], date1904)), -1, true, date1904));
             if (pair.Criteria.empty())
-                pair.Criteria.push_back(CreateValueCriteria(TFormulaValue(), -1, true));
+                pair.Criteria.push_back(CreateValueCriteria(TFormulaValue(), -1, true, date1904));
         } else {
             TFormulaValue p;
             PrepareLookupValue(criteria, date1904, p);
-            pair.Criteria.push_back(CreateValueCriteria(p, -1, true));
+            pair.Criteria.push_back(CreateValueCriteria(p, -1, true, date1904));
         }
         rows = std::max(rows, pair.CriteriaRows);
         cols = std::max(cols, pair.CriteriaCols);

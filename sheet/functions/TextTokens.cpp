@@ -186,7 +186,8 @@ void TProperToken::ApplyToText(const std::u16string &text, bool, TFormulaValue &
     for (char16_t &c : out) {
         char16_t lower = CharToLower(c), upper = CharToUpper(c);
         c = afterLetter ? lower : upper;
-        afterLetter = lower != upper || (c >= 0x3040 && c <= 0x9FFF);
+        // A letter without case (ß, the kana and ideographs) is still a letter.
+        afterLetter = lower != upper || CharIsLetter(c) || (c >= 0x3040 && c <= 0x9FFF);
     }
     result = TFormulaValue::FromString(std::move(out));
 }
@@ -200,7 +201,9 @@ void TCodeToken::ApplyToText(const std::u16string &text, bool, TFormulaValue &re
         result = TFormulaValue::FromError(ErrValue);
         return;
     }
-    result = TFormulaValue::FromNumber(TextToWindows1252(text, 0, 1)[0]);
+    // Every ANSI code page keeps the ASCII range as it is, control characters included.
+    const char16_t first = text[0];
+    result = TFormulaValue::FromNumber(first < 128 ? first : TextToWindows1252(text, 0, 1)[0]);
 }
 
 // ---- LEFT, RIGHT ----

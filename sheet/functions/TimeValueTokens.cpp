@@ -23,6 +23,12 @@ double ArgAt(const std::vector<double> &values, int argCount, int i, double miss
     return i < argCount ? values[argCount - 1 - i] : missing;
 }
 
+// (1 + r)^n - 1 without the cancellation that (1 + r)^n - 1 suffers at a tiny rate, so that the
+// annuity factor (1 + r)^n - 1 over r keeps its digits as r nears 0 (RATE of a loan at no interest).
+double GrowthLessOne(double r, double n) {
+    return r > -1 ? std::expm1(n * std::log1p(r)) : std::pow(1 + r, n) - 1;
+}
+
 // f(r) of RATE; false (#NUM!) where it has no value.
 bool RateEquation(double r, double nper, double pmt, double pv, double fv, bool typeAtStart, double &y) {
     if (r == 0) {
@@ -33,7 +39,7 @@ bool RateEquation(double r, double nper, double pmt, double pv, double fv, bool 
         return false;
     double g = std::pow(1 + r, nper);
     double k = typeAtStart ? 1 + r : 1;
-    y = fv + pmt * k * (g - 1) / r + pv * g;
+    y = fv + pmt * k * GrowthLessOne(r, nper) / r + pv * g;
     return std::isfinite(y);
 }
 
@@ -196,14 +202,14 @@ TFormulaValue PvFormula(double r, double n, double pmt, double fv, bool typeAtSt
     if (r == 0)
         return FiniteNumber(-fv - n * pmt);
     double g = std::pow(1 + r, n), k = typeAtStart ? 1 + r : 1;
-    return FiniteNumber((-fv - pmt * k * (g - 1) / r) / g);
+    return FiniteNumber((-fv - pmt * k * GrowthLessOne(r, n) / r) / g);
 }
 
 TFormulaValue FvFormula(double r, double n, double pmt, double pv, bool typeAtStart) {
     if (r == 0)
         return FiniteNumber(-pv - n * pmt);
     double g = std::pow(1 + r, n), k = typeAtStart ? 1 + r : 1;
-    return FiniteNumber(-(pv * g) - k * pmt / r * (g - 1));
+    return FiniteNumber(-(pv * g) - k * pmt / r * GrowthLessOne(r, n));
 }
 
 TFormulaValue PmtFormula(double r, double n, double pv, double fv, bool typeAtStart) {
@@ -212,7 +218,7 @@ TFormulaValue PmtFormula(double r, double n, double pv, double fv, bool typeAtSt
     if (r == 0)
         return FiniteNumber(-(pv + fv) / n);
     double g = std::pow(1 + r, n), k = typeAtStart ? 1 + r : 1;
-    return FiniteNumber(r * (-(pv * g + fv) / k / (g - 1)));
+    return FiniteNumber(r * (-(pv * g + fv) / k / GrowthLessOne(r, n)));
 }
 
 TFormulaValue NperFormula(double r, double pmt, double pv, double fv, bool typeAtStart) {
@@ -227,7 +233,9 @@ TFormulaValue NperFormula(double r, double pmt, double pv, double fv, bool typeA
         b = -b;
     } else if (!(a > 0 && b > 0))
         return ErrorValue(ErrNum);
-    return FiniteNumber((std::log(a) - std::log(b)) / std::log1p(r));
+    // ln a - ln b cancels when a and b are close (a tiny rate); their difference keeps the digits.
+    const double step = (a - b) / b;
+    return FiniteNumber((std::fabs(step) < 0.5 ? std::log1p(step) : std::log(a) - std::log(b)) / std::log1p(r));
 }
 
 void IpmtFormula(bool typeAtStart, TFormulaValue &result, double fv, double pv, double nper, double per, double rate) {

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
@@ -49,11 +52,52 @@ double NumberForN(const TFormulaValue &v, bool date1904) {
     return 0;
 }
 
+// FIXED's text of a magnitude with precision 15: the places past the fifteenth significant digit
+// read 0 instead of the binary expansion's digits (FIXED(1E+16+2,0) shows ...,000, not ...,002).
 std::u16string Digits(double magnitude, int decimals, bool grouping, const TFormatSettingsRecord &settings) {
-    std::u16string pattern = grouping ? u"#,##0" : u"0";
-    if (decimals > 0)
-        pattern += u"." + std::u16string(decimals, u'0');
-    return FormatFloatPattern(pattern, settings, magnitude);
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.14e", magnitude);
+    std::string mantissa(15, '0');
+    mantissa[0] = buf[0];
+    std::memcpy(&mantissa[1], buf + 2, 14);
+    const int exponent = magnitude == 0 ? 0 : std::atoi(std::strchr(buf, 'e') + 1);
+    // The decimal digits of the value with its point after position `point`.
+    int point = exponent + 1;
+    std::string all(point <= 0 ? static_cast<std::size_t>(1 - point) : 0, '0');
+    all += mantissa;
+    point = std::max(point, 1);
+    const std::size_t keep = static_cast<std::size_t>(point + decimals);
+    if (all.size() > keep) {
+        // Half up on the decimal digits, carrying into a new leading digit when all are 9.
+        const bool up = all[keep] >= '5';
+        all.resize(keep);
+        for (std::size_t i = keep; up && i-- > 0;) {
+            if (all[i] != '9') {
+                ++all[i];
+                break;
+            }
+            all[i] = '0';
+            if (i == 0) {
+                all[0] = '1';
+                all += '0';
+                ++point;
+            }
+        }
+    }
+    if (all.size() < static_cast<std::size_t>(point + decimals))
+        all.append(static_cast<std::size_t>(point + decimals) - all.size(), '0');
+    std::u16string out;
+    for (int i = 0; i < point; ++i) {
+        if (grouping && i > 0 && (point - i) % 3 == 0 && settings.ThousandSeparator != 0)
+            out += settings.ThousandSeparator;
+        out += static_cast<char16_t>(all[i]);
+    }
+    if (decimals > 0) {
+        out += settings.DecimalSeparator;
+        for (int i = point; i < point + decimals; ++i)
+            out += static_cast<char16_t>(all[i]);
+    }
+    return out;
 }
 
 // Shared steps of DOLLAR and FIXED after their own first arguments: decimals, number, rounding.
@@ -279,7 +323,7 @@ void TDollarToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormu
     CopyCurrentSettings(settings);
     // The invariant culture's sign only marks that no currency is set; money is then dollars.
     if (settings.CurrencyString.empty() || settings.CurrencyString == u"\u00A4")
-        settings.CurrencyString = u"$";
+        settings.CurrencyString.assign(1, u'$');
     if (OldLimits())
         settings.NegCurrFormat = 12;
     std::u16string text = FormatMoney(x, std::clamp(decimals, 0, 15), settings);
@@ -358,8 +402,9 @@ void TNotToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaV
         UnboxSingleArray(TFormulaValue::FromArray(out), result);
         return;
     }
+    // An empty cell reads as FALSE, as IF's condition does.
     bool b = false;
-    result = ValueToBoolean(v, b) ? TFormulaValue::FromBoolean(!b) : TFormulaValue::FromError(ErrValue);
+    result = v.IsEmpty() || ValueToBoolean(v, b) ? TFormulaValue::FromBoolean(!b) : TFormulaValue::FromError(ErrValue);
 }
 
 void RegisterValueTextTokens() {

@@ -118,4 +118,23 @@ TEST(ArgumentsTest, RoundingCorrectionStopsAfterFourteenDigits) {
     EXPECT_EQ(RoundToDigits(15, -0.1234567890123444), -0.123456789012344);
 }
 
+// Large values keep what the double holds: the lift toward a half never moves them a whole step.
+TEST(ArgumentsTest, RoundingLargeValuesKeepsTheirDigits) {
+    struct TCase {
+        double Digits, Value, Expected;
+    };
+    const TCase cases[] = {
+        {2, 1e16, 1e16},
+        {0, 1e17, 1e17},
+        {0, 4503599627370497.0, 4503599627370497.0},
+        {0, 2500000000000000.5, 2500000000000001.0},
+        {0, -2500000000000000.5, -2500000000000001.0},
+        {2, 3000000000000.004, 3000000000000.0},
+        {2, 3000000000000.006, 3000000000000.01},
+        {-3, 1e19 + 4096, 1e19 + 4096},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(RoundToDigits(c.Digits, c.Value), c.Expected) << c.Digits << " " << c.Value;
+}
+
 } // namespace

@@ -120,8 +120,11 @@ TEST_F(EvaluateTest, UnionsListTheirAreasInWrittenOrder) {
 TEST_F(EvaluateTest, ArraysLiftElementByElement) {
     EXPECT_EQ(Show(Eval(u"={1,2}+{10;20}")), "{(11, 12), (21, 22)}");
     EXPECT_EQ(Show(Eval(u"={1,2,3}+{1,2}")), "#N/A");
-    EXPECT_EQ(Show(Eval(u"={1,#N/A}+1")), "#N/A");
-    EXPECT_EQ(Show(Eval(u"={1,#N/A}+{1,1}")), "#N/A");
+    // An element that fails fails alone.
+    EXPECT_EQ(Show(Eval(u"={1,#N/A}+1")), "{(2, #N/A)}");
+    EXPECT_EQ(Show(Eval(u"={1,#N/A}+{1,1}")), "{(2, #N/A)}");
+    EXPECT_EQ(Show(Eval(u"={\"x\",2}*{3;4}")), "{(#VALUE!, 6), (#VALUE!, 8)}");
+    EXPECT_EQ(Show(Eval(u"=-{#DIV/0!,2}")), "{(#DIV/0!, -2)}");
     EXPECT_EQ(Show(Eval(u"={1,2}=1")), "{(TRUE, FALSE)}");
     EXPECT_EQ(Show(Eval(u"={1,2}/{1,0}")), "{(1, #DIV/0!)}");
     EXPECT_EQ(Show(Eval(u"=A1:A3*10", 1, 10, true)), "{(10), (20), (30)}");

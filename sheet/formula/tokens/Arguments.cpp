@@ -928,12 +928,17 @@ double PowerOfTen(double x) {
 double RoundToDigits(double digits, double value) {
     double magnitude = std::fabs(value);
     double sign = value < 0 ? -1 : 1;
+    double p = PowerOfTen(digits);
+    // From 2^52 on at the rounding scale a double holds no digit below the rounding position.
+    if ((p != 0 ? magnitude * p : magnitude) >= 0x1p52)
+        return value;
     double correction = 0;
     if (digits <= 14 && magnitude > 1e-20 && magnitude < 1e20) {
         int e = std::ilogb(magnitude);
-        correction = std::ldexp(1.0, e - 49);
+        // The lift for a value just under a half stays a small part of the rounding step, so that
+        // large values are not carried up a whole step.
+        correction = std::min(std::ldexp(1.0, e - 49), 0.0625 / (p != 0 ? p : 1));
     }
-    double p = PowerOfTen(digits);
     if (p != 0)
         return sign * std::floor(p * (magnitude + correction) + 0.5) / p;
     return sign * std::floor(magnitude + correction + 0.5);

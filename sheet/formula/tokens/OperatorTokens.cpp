@@ -213,19 +213,17 @@ void ArrayArithmetic(const TBaseArithOpToken &op, const TFormulaValueArray2 &rig
     TFormulaValueArray2 out = NewValueArray(rows, cols);
     for (int i = 0; i < rows; ++i)
         for (int j = 0; j < cols; ++j) {
+            // An element that fails is an error of that element only, so that IFERROR, ISERROR and
+            // the aggregates of an array formula still see the other elements.
             TSingleFormulaValue r = BroadcastElement(right, i, j), l = BroadcastElement(left, i, j);
-            if (r.IsError()) {
-                result = TFormulaValue::FromSingle(r);
-                return;
-            }
-            if (l.IsError()) {
-                result = TFormulaValue::FromSingle(l);
-                return;
+            if (r.IsError() || l.IsError()) {
+                (*out)[i][j] = r.IsError() ? r : l;
+                continue;
             }
             double x = 0, y = 0;
             if (!ToNumber(r, x, date1904) || !ToNumber(l, y, date1904)) {
-                result = TFormulaValue::FromError(ErrValue);
-                return;
+                (*out)[i][j] = TSingleFormulaValue::FromError(ErrValue);
+                continue;
             }
             TFormulaValue cell;
             op.ApplyOperator(cell, x, y);

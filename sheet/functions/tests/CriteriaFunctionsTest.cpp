@@ -50,6 +50,12 @@ TEST_F(CriteriaFunctionsTest, CountIf) {
         {"=COUNTIF(F1:F10,\"a*\")", "1"},
         {"=COUNTIF(F1:F10,\"~*\")", "1"},
         {"=COUNTIF(G1:G10,\"1*\")", "2"},
+        {"=COUNTIF(F1:F20,\"*\")", "9"},
+        {"=COUNTIF(F1:F20,\"<>*\")", "11"},
+        // Date texts compare as the serials the cells hold (G1:G10 are 1 to 10 January 1900).
+        {"=COUNTIF(G1:G10,\"<1900-01-05\")", "4"},
+        {"=COUNTIF(G1:G10,\"1900-01-03\")", "1"},
+        {"=COUNTIFS(G1:G10,\">1900-01-08\")", "2"},
         {"=COUNTIF(F1:F10,\"true\")", "1"},
         {"=COUNTIF(F1:F10,NA())", "1"},
         {"=COUNTIF(F1:F10,\"<10\")", "2"},
@@ -64,6 +70,7 @@ TEST_F(CriteriaFunctionsTest, SumIf) {
         {"=SUMIF(H1:H3,\">0\",I5)", "400"},
         {"=SUMIF(H1:H3,\">0\")", "3"},
         {"=SUMIF(G1:G10,\">5\")", "40"},
+        {"=SUMIF(G1:G10,\">=1900-01-09\")", "19"},
         {"=SUMIF(H1:H3,{\">0\",\"<0\"})", "{(3, -1)}"},
         {"=SUMIF(F1:F10,\"\",G1:G10)", "5"},
         {"=SUMIF(Sheet2!A1:A3,100,G1:G3)", "1"},
@@ -84,15 +91,23 @@ TEST(Criteria, ParsingAndClasses) {
     t = u"<>x";
     EXPECT_EQ(ParseCriteriaOperator(t), TCriteriaType::NotEqual);
     EXPECT_EQ(t, u"x");
-    EXPECT_NE(dynamic_cast<TDoubleCriteria *>(CreateValueCriteria(TFormulaValue::FromString(u" 12 "), -1, true).get()),
+    EXPECT_NE(dynamic_cast<TDoubleCriteria *>(CreateValueCriteria(TFormulaValue::FromString(u" 12 "), -1, true, false).get()),
               nullptr);
-    EXPECT_NE(dynamic_cast<TBoolCriteria *>(CreateValueCriteria(TFormulaValue::FromString(u"FaLsE"), -1, true).get()),
+    EXPECT_NE(dynamic_cast<TBoolCriteria *>(CreateValueCriteria(TFormulaValue::FromString(u"FaLsE"), -1, true, false).get()),
               nullptr);
-    EXPECT_NE(dynamic_cast<TNullCriteria *>(CreateValueCriteria(TFormulaValue(), -1, true).get()), nullptr);
-    auto c = CreateValueCriteria(TFormulaValue::FromString(u">=10"), -1, true);
+    EXPECT_NE(dynamic_cast<TNullCriteria *>(CreateValueCriteria(TFormulaValue(), -1, true, false).get()), nullptr);
+    auto c = CreateValueCriteria(TFormulaValue::FromString(u">=10"), -1, true, false);
     EXPECT_TRUE(c->Matches(TFormulaValue::FromNumber(10.000000000001)));
     EXPECT_TRUE(c->Matches(TFormulaValue::FromNumber(9.99999999999999)));
     EXPECT_FALSE(c->Matches(TFormulaValue::FromString(u"12")));
+    // A date text meets numbers as its serial and texts as text.
+    auto d = CreateValueCriteria(TFormulaValue::FromString(u"<1900-01-05"), -1, true, false);
+    EXPECT_TRUE(d->Matches(TFormulaValue::FromNumber(4)));
+    EXPECT_FALSE(d->Matches(TFormulaValue::FromNumber(5)));
+    EXPECT_TRUE(d->Matches(TFormulaValue::FromString(u"1900-01-04")));
+    auto e = CreateValueCriteria(TFormulaValue::FromString(u"2024-03-01"), -1, true, false);
+    EXPECT_TRUE(e->Matches(TFormulaValue::FromString(u"2024-03-01")));
+    EXPECT_TRUE(e->Matches(TFormulaValue::FromNumber(45352)));
 }
 
 } // namespace

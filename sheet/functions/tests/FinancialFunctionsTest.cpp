@@ -92,6 +92,11 @@ TEST_F(FinancialFunctionsTest, PaymentsAndValues) {
         {"=PMT(\"abc\",1,1)", "#VALUE!"},
         {"=PV(B3,1,1)", "#DIV/0!"},
         {"=ROUND(PMT(\"0.1\",3,8000),6)", "-3216.918429"},
+        // A tiny rate keeps the digits of the annuity factor.
+        {"=ROUND((PMT(1E-10,12,1200)+100)*1E+8,4)", "-6.5"},
+        {"=ROUND((FV(1E-10,10,-100)-1000)*1E+7,4)", "4.5"},
+        {"=ROUND((PV(1E-10,10,-100)-1000)*1E+7,4)", "-5.5"},
+        {"=ROUND((NPER(1E-10,-100,1000)-10)*1E+9,4)", "5.5"},
     });
 }
 
@@ -104,6 +109,9 @@ TEST_F(FinancialFunctionsTest, Rate) {
         {"=RATE(10,0,0)", "#DIV/0!"},
         {"=RATE(10,100,700)", "#NUM!"},
         {"=RATE(10,-100,700,0,\"x\")", "#VALUE!"},
+        // A loan at no interest: the answer 0 is found from either guess.
+        {"=ABS(RATE(12,-100,1200))<1E-12", "TRUE"},
+        {"=ABS(RATE(12,-100,1200,0,0,0.5))<1E-12", "TRUE"},
     });
 }
 

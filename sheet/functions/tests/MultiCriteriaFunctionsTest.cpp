@@ -107,6 +107,9 @@ TEST_F(MultiCriteriaFunctionsTest, IfErrorAndIfNA) {
             {"=IFERROR({#N/A;#DIV/0!},{7,8})", "{(7), (7)}"},
             {"=IFERROR({1,#DIV/0!,#N/A},{7,8})", "{(1, 8, #N/A)}"},
             {"=IFNA({#N/A,#DIV/0!},0)", "{(0, #DIV/0!)}"},
+            // B1:B4 is "abc", TRUE, #DIV/0!, "3": the text and the error fail alone.
+            {"=SUM(IFERROR(B1:B4*2,0))", "8"},
+            {"=SUM(IFERROR(1/B1:B4,0))", "1.33333333333333"},
         },
         true);
 }

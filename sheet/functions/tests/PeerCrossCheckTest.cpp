@@ -40,8 +40,6 @@ const std::map<std::string, const char *> DeliberateDifferences = {
     {"=LOOKUP(9,F1:F5,G1:G3)", "a position beyond the result vector gives #N/A, not the cell below it"},
     // The engine's rules.
     {"=TRIM(I4)", "TRIM keeps inner runs of spaces"},
-    {"=MOD(-10,3)", "MOD takes the sign of the number"},
-    {"=MOD(10,-3)", "MOD takes the sign of the number"},
     {"=COUNT(1,\"2\",\"x\",TRUE)", "COUNT(TRUE) is 0"},
     {"=DATEDIF(DATE(2020,1,15),DATE(2021,3,10),\"MD\")", "\"md\" counts from the day in the month after the start's"},
     {"=DATEDIF(DATE(2020,1,15),DATE(2021,3,10),\"YD\")", "\"yd\" counts within the start's year"},

@@ -108,6 +108,8 @@ TEST_F(TextFunctionsTest, CodesAndCharacters) {
         {"=CODE(\"\")", "#VALUE!"},
         {"=CODE(\"A\")", "65"},
         {"=CODE(CHAR(128))", "128"},
+        {"=CODE(CHAR(10))", "10"},
+        {"=CODE(CHAR(127))", "127"},
         {"=LEN(CHAR(0))", "1"},
         {"=CODE(\"€\")", "128"},
     });
@@ -178,6 +180,7 @@ TEST_F(TextFunctionsTest, StartPositionAndCharacterRangeEdges) {
         {"=PROPER(\"x\"&UNICHAR(12351)&\"x\")", "X\u303fX"},
         {"=PROPER(UNICHAR(12353)&\"x\")", "\u3041x"},
         {"=PROPER(UNICHAR(40959)&\"x\")", "\u9fffx"},
+        {"=PROPER(\"STRASSE straße\")", "Strasse Straße"},
     });
 }
 
