@@ -2,6 +2,7 @@
 // first byte picks the reader, the rest is the document's text. What a reader accepts must
 // write and read back to the same settings, or be refused for a character Shift_JIS cannot hold.
 #include "fuzz/FuzzInput.h"
+#include "platform/system/AnsiText.h"
 #include "shared/services/xml/Encoding.h"
 #include "spc/charts/alarmlist/AlarmListSettings.h"
 #include "spc/charts/pnp/PnPDocument.h"
@@ -18,7 +19,7 @@ template <class R, class W, class E> void RoundTrip(const std::string &text, R r
         const auto second = read(DecodeText(bytes(first), enShiftJIS));
         FUZZ_CHECK(bytes(first) == bytes(second));
     } catch (const E &) {
-    } catch (const std::range_error &) {
+    } catch (const EAnsiTextError &) {
     }
 }
 

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         format.Save(again);
     } catch (const std::runtime_error &e) {
-        FUZZ_CHECK(std::string(e.what()).find("has no Shift_JIS form") != std::string::npos);
+        FUZZ_CHECK(std::string(e.what()).find("cannot be written in Shift_JIS") != std::string::npos);
         return 0;
     }
     TPFormat back;

@@ -2,6 +2,7 @@
 // text, odd: the CSV file of dated item counts, read over one period); any bytes give settings
 // or EParetoDocument, and items with a code and a finite count or none.
 #include "fuzz/FuzzInput.h"
+#include "platform/system/AnsiText.h"
 #include "platform/ui/Application.h"
 #include "spc/charts/pareto/ParetoDocument.h"
 #include "spc/charts/pareto/ParetoLoader.h"
@@ -24,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const TFormat1 settings = ParetoSettingsFromText(std::string(bytes));
             ParetoDocumentBytes(settings);
         } catch (const EParetoDocument &) {
-        } catch (const std::range_error &) { // a text Shift_JIS cannot hold is not saved
+        } catch (const EAnsiTextError &) { // a text Shift_JIS cannot hold is not saved
         }
         return 0;
     }

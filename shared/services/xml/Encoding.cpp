@@ -133,28 +133,6 @@ std::string EncodeText(std::string_view utf8, TEncoding encoding) {
     return std::string(utf8);
 }
 
-std::string EncodeShiftJisExact(std::string_view utf8) {
-    const std::u16string wide = Utf8ToUtf16(utf8);
-    std::string out;
-    size_t replaced = 0;
-    if (Utf16ToCodePage(932, wide, out, &replaced) && replaced == 0)
-        return out;
-    // Find the first character that did not go over, to name it.
-    for (size_t pos = 0; pos < utf8.size();) {
-        const size_t at = pos;
-        const char32_t code = DecodeUtf8(utf8, pos);
-        std::string one;
-        size_t lost = 0;
-        if (!Utf16ToCodePage(932, Utf8ToUtf16(utf8.substr(at, pos - at)), one, &lost) || lost > 0) {
-            char hex[16];
-            std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(code));
-            throw std::range_error("the character \"" + std::string(utf8.substr(at, pos - at)) + "\" (" + hex +
-                                   ") has no Shift_JIS form and cannot be saved");
-        }
-    }
-    return out;
-}
-
 std::string ReadFileBytes(const std::string &fileName) {
     FILE *file = std::fopen(fileName.c_str(), "rb");
     if (!file)

@@ -26,10 +26,6 @@ std::string DecodeText(std::string_view bytes, TEncoding encoding);
 // UTF-8 text to bytes in an encoding, without a mark; Shift_JIS writes '?' for what it cannot hold.
 std::string EncodeText(std::string_view utf8, TEncoding encoding);
 
-// UTF-8 text to Shift_JIS for a document that must read back as it was written: a character
-// Shift_JIS cannot hold (where EncodeText writes '?') throws std::range_error naming it.
-std::string EncodeShiftJisExact(std::string_view utf8);
-
 // Whole file as bytes; throws std::system_error naming the file when it cannot be read.
 std::string ReadFileBytes(const std::string &fileName);
 // Creates a file, or replaces one whole or not at all (WriteWholeFile); throws std::system_error

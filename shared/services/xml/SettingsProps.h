@@ -11,6 +11,7 @@
 // so does a document that does not parse.
 #pragma once
 
+#include "platform/system/AnsiText.h"
 #include "platform/system/NumberText.h"
 #include "shared/services/xml/DomHelpers.h"
 #include "shared/services/xml/Encoding.h"
@@ -51,7 +52,7 @@ template <class S, class E, std::string (*FloatText)(double)> struct TSettingsPr
     // The document's bytes: Shift_JIS, the XML declaration, then the root indented by two.
     static std::string DocumentBytes(const TDomElement *root) {
         const std::string text = "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n" + root->GetText(0, 2) + "\r\n";
-        return EncodeShiftJisExact(text);
+        return Utf8ToAnsiStrict(text);
     }
     static std::unique_ptr<TDomDocument> ParseDocument(const std::string &text) {
         try {

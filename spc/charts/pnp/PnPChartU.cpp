@@ -4,6 +4,7 @@
 #include "spc/charts/pnp/PnPChartU.h"
 
 #include "platform/print/Printer.h"
+#include "platform/system/AnsiText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Bitmap.h"
 #include "shared/remote/sql/SqlText.h"
@@ -435,8 +436,8 @@ std::string TPnPChartForm::AlarmListText() const {
 
 void TPnPChartForm::AlarmListSave(const std::string &path) {
     try {
-        WriteFileBytes(path, EncodeShiftJisExact(AlarmListText()));
-    } catch (const std::range_error &e) {
+        WriteFileBytes(path, Utf8ToAnsiStrict(AlarmListText()));
+    } catch (const EAnsiTextError &e) {
         throw std::runtime_error("Cannot create file \"" + path + "\": " + e.what());
     }
 }

@@ -1,6 +1,7 @@
 // The p/np chart's settings dialogs and its alarm list window.
 #include "spc/charts/pnp/PnPDialogs.h"
 
+#include "platform/system/AnsiText.h"
 #include "platform/system/CheckedNumber.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
@@ -408,10 +409,10 @@ void TPnPRuleSet::SaveFile() {
     if (!dialog.Execute())
         return;
     try {
-        WriteFileBytes(dialog.FileName, EncodeShiftJisExact(FScript->Text()));
+        WriteFileBytes(dialog.FileName, Utf8ToAnsiStrict(FScript->Text()));
     } catch (const std::system_error &e) {
         ChartError("Cannot write " + dialog.FileName + ": " + e.code().message());
-    } catch (const std::range_error &e) {
+    } catch (const EAnsiTextError &e) {
         ChartError("Cannot write " + dialog.FileName + ": " + e.what());
     }
 }

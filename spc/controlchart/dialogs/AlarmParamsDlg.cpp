@@ -1,5 +1,6 @@
 #include "spc/controlchart/dialogs/AlarmParamsDlg.h"
 
+#include "platform/system/AnsiText.h"
 #include "spc/controlchart/dialogs/DialogCells.h"
 
 #include "platform/registry/IniFile.h"
@@ -218,11 +219,11 @@ TAlarmParamsDlg::TAlarmParamsDlg(QWidget *owner) : TForm(owner) {
         if (!dialog.Execute())
             return;
         try {
-            WriteFileBytes(dialog.FileName, EncodeShiftJisExact(FScript->Text()));
+            WriteFileBytes(dialog.FileName, Utf8ToAnsiStrict(FScript->Text()));
         } catch (const std::system_error &e) {
             KvMessageBox("Cannot write " + dialog.FileName + ": " + e.code().message(), "エラーメッセージ",
                          MB_OK | MB_ICONERROR);
-        } catch (const std::range_error &e) {
+        } catch (const EAnsiTextError &e) {
             KvMessageBox("Cannot write " + dialog.FileName + ": " + e.what(), "エラーメッセージ", MB_OK | MB_ICONERROR);
         }
     };

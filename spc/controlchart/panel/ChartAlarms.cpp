@@ -3,6 +3,7 @@
 // what it applies when one is confirmed.
 #include "spc/controlchart/panel/ControlChart.h"
 
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "shared/services/xml/Encoding.h"
@@ -138,10 +139,10 @@ void TControlChart::AlarmListSave(const std::string &path) {
     else if (FVisibleGrap == KGrapR)
         section(FMaxRow < 2 ? "Rs" : "R", RRule);
     try {
-        WriteFileBytes(path, EncodeShiftJisExact(out));
+        WriteFileBytes(path, Utf8ToAnsiStrict(out));
     } catch (const std::system_error &e) {
         throw std::runtime_error("Cannot create file \"" + path + "\": " + e.code().message());
-    } catch (const std::range_error &e) {
+    } catch (const EAnsiTextError &e) {
         throw std::runtime_error("Cannot create file \"" + path + "\": " + e.what());
     }
 }

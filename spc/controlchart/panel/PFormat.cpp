@@ -2,6 +2,7 @@
 // it back through the suite's XML DOM, with the reading stages that a failure reports.
 #include "spc/controlchart/panel/PFormat.h"
 
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/NumberText.h"
@@ -256,7 +257,7 @@ void TPFormat::Save(const std::string &path) const {
         WriteFileBytes(path, TDocument::DocumentBytes(root));
     } catch (const std::system_error &e) {
         throw std::runtime_error("Cannot create file \"" + path + "\": " + e.code().message());
-    } catch (const std::range_error &e) {
+    } catch (const EAnsiTextError &e) {
         throw std::runtime_error("Cannot create file \"" + path + "\": " + e.what());
     }
 }

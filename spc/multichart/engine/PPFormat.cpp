@@ -1,6 +1,7 @@
 // Writing and reading the chart-list document.
 #include "spc/multichart/engine/PPFormat.h"
 
+#include "platform/system/AnsiText.h"
 #include "platform/system/MessageBox.h"
 #include "shared/services/xml/Dom.h"
 #include "shared/services/xml/DomHelpers.h"
@@ -58,10 +59,10 @@ void TPPFormat::Save(const std::string &path) {
     }
     try {
         WriteFileBytes(path,
-                       EncodeShiftJisExact("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + root->GetText(0, 0)));
+                       Utf8ToAnsiStrict("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>" + root->GetText(0, 0)));
     } catch (const std::system_error &e) {
         throw EChartListError("Cannot create file \"" + path + "\": " + e.code().message());
-    } catch (const std::range_error &e) {
+    } catch (const EAnsiTextError &e) {
         throw EChartListError("Cannot create file \"" + path + "\": " + e.what());
     }
 }

@@ -95,26 +95,6 @@ TEST(Encoding, AFailedWriteKeepsTheOldFileWholeAndLeavesNothingBehind) {
     }
 }
 
-TEST(Encoding, ExactShiftJisNamesTheFirstCharacterItCannotHold) {
-    EXPECT_EQ(EncodeShiftJisExact("温度①~"), EncodeText("温度①~", enShiftJIS));
-    const struct {
-        const char *Text;
-        const char *Named;
-    } cases[] = {
-        {"Café", "\"é\" (U+00E9)"},
-        {"炉 😀 ñ", "\"😀\" (U+1F600)"},
-    };
-    for (const auto &c : cases) {
-        try {
-            EncodeShiftJisExact(c.Text);
-            ADD_FAILURE() << c.Text;
-        } catch (const std::range_error &e) {
-            EXPECT_EQ(std::string(e.what()),
-                      "the character " + std::string(c.Named) + " has no Shift_JIS form and cannot be saved");
-        }
-    }
-}
-
 TEST(Encoding, FourByteSequencesAndSurrogatePairsRoundTrip) {
     const std::string text = "a\xF0\x9F\x98\x80z\xE6\x97\xA5"; // a, U+1F600, z, U+65E5
     std::string le = EncodeText(text, enUTF16);

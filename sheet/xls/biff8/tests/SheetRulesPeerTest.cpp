@@ -62,6 +62,8 @@ TEST_F(SheetRulesPeer, RulesSurviveOurSaveAndLibreOfficeReadsThemBack) {
     EXPECT_EQ(sheet.ConditionalFormats.Items(2).Ranges->Count(), 2);
     EXPECT_EQ(sheet.DataValidations.Count(), 5);
     EXPECT_EQ(sheet.DataValidations.RangesAt(0).size(), 3u);
+    // Every save numbers the rules that LibreOffice's records leave without a priority.
+    sheet.ConditionalFormats.NormalizePriorities();
     const TBytes loaded = RuleBytes(sheet);
 
     SaveWorkbookFile(*book, Source(), Folder->File("ours.xls"));

@@ -543,7 +543,7 @@ TEST_F(ChartMembers, AnAlarmListTheCodePageCannotHoldIsRefusedAndTheOldFileStays
     std::vector<TVariant> args{TVariant(path)};
     TInvokeResult r = Invoke("AlarmListSave", args);
     EXPECT_FALSE(r.Ok());
-    EXPECT_NE(r.Description.find("\"é\" (U+00E9) has no Shift_JIS form"), std::string::npos) << r.Description;
+    EXPECT_NE(r.Description.find("U+00E9 cannot be written in Shift_JIS"), std::string::npos) << r.Description;
     EXPECT_EQ(ReadFile(path), old);
 }
 

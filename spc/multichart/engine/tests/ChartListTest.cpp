@@ -81,9 +81,11 @@ TEST_F(ChartList, ACharacterShiftJisCannotHoldIsRefusedAndTheOldListStays) {
         out.Save(Temp.File("list.xml"));
         FAIL() << "saved";
     } catch (const EChartListError &e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot create file \"" + Temp.File("list.xml") +
-                      "\": the character \"é\" (U+00E9) has no Shift_JIS form and cannot be saved");
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + Temp.File("list.xml") +
+                                                  "\": the character U+00E9 cannot be written in Shift_JIS: ",
+                                              0),
+                  0u)
+            << e.what();
     }
     EXPECT_EQ(Temp.Read("list.xml"), old);
 }
