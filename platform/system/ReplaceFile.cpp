@@ -97,6 +97,7 @@ int WriteWholeFile(const std::string &path, std::string_view bytes) {
             return errno ? errno : EIO;
         // An administrator saving a user's file leaves it the user's.
         if (chown(target.c_str(), old.st_uid, old.st_gid) != 0) {
+            // Only an administrator may give a file away; anyone else's save stays theirs.
         }
         return 0;
     }
