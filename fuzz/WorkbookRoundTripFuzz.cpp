@@ -211,13 +211,26 @@ void LeaveOutFormulasFoundByText(const TBookLook &book, std::vector<TNameLook> &
     }
 }
 
+// A text as a package's XML gives it back: a surrogate without its partner has no UTF-8 form and
+// is written as U+FFFD.
+std::u16string AsXmlSpellsIt(std::u16string text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool high = text[i] >= 0xD800 && text[i] <= 0xDBFF, low = text[i] >= 0xDC00 && text[i] <= 0xDFFF;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            ++i;
+        else if (high || low)
+            text[i] = u'\uFFFD';
+    }
+    return text;
+}
+
 // What the save to that format changed of what a user sees, said in words; empty when nothing.
 std::string LookDifference(const TBookLook &before, const TBookLook &after, int format) {
     const bool xls = format == ffXls;
     for (std::size_t i = 0; i < before.Sheets.size() && i < after.Sheets.size(); ++i) {
         const TSheetLook &a = before.Sheets[i], &b = after.Sheets[i];
         const std::string sheet = "sheet " + std::to_string(i + 1) + " ";
-        std::string d = ChangedScalar(sheet + "name", a.Name, b.Name);
+        std::string d = ChangedScalar(sheet + "name", xls ? a.Name : AsXmlSpellsIt(a.Name), b.Name);
         if (d.empty())
             d = ChangedScalar(sheet + "visibility", a.Visibility, b.Visibility);
         if (d.empty())
