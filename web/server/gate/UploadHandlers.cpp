@@ -9,6 +9,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/KnownFolders.h"
 #include "platform/system/Process.h"
+#include "platform/system/ReplaceFile.h"
 #include "shared/remote/weblink/WebLinkPackets.h"
 
 #include <fcntl.h>
@@ -27,25 +28,6 @@
 namespace {
 
 constexpr size_t MaxNameBytes = 1023;
-
-// Written beside the target and renamed over it, so a reader never sees half a file.
-bool WriteWholeFile(const std::string &path, const char *data, size_t size) {
-    std::string temp = path + ".part" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = ::write(fd, data + done, size - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    bool ok = ::close(fd) == 0 && done == size && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
-}
 
 bool HasControlByte(const std::string &text) {
     for (unsigned char b : text)
@@ -71,8 +53,10 @@ void SaveUserDefinitions(TWebServer &server, const TWebConnectionRef &c) {
         return;
     }
     std::string folder = CommonAppDataFolder() + "/Ryx/Korvane";
-    if (!MakeFolders(folder) || !WriteWholeFile(folder + "/KvUserDef.bin", body.data() + 4, static_cast<size_t>(n))) {
-        server.Log(0, c.get(), "error " + folder + "/KvUserDef.bin cannot be written");
+    std::string error;
+    if (!MakeFolders(folder) ||
+        !TryReplaceFile(folder + "/KvUserDef.bin", std::string_view(body).substr(4, static_cast<size_t>(n)), 0644, error)) {
+        server.Log(0, c.get(), "error " + folder + "/KvUserDef.bin cannot be written" + (error.empty() ? "" : ": " + error));
         server.SendResponse(c, "HTTP/1.0 500 Internal Server Error\r\n\r\n");
         return;
     }
@@ -235,8 +219,11 @@ void SaveTrendDefinition(TWebServer &server, const TWebConnectionRef &c) {
                           (realFolder == root || realFolder.compare(0, root.size() + 1, root + "/") == 0);
             struct stat st {};
             bool target = ::lstat(full.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
-            if (inside && target && WriteWholeFile(full, body.data() + tab + 2, body.size() - tab - 2))
+            std::string error;
+            if (inside && target && TryReplaceFile(full, std::string_view(body).substr(tab + 2), 0644, error))
                 server.Log(0, c.get(), "SaveTrend \"" + Utf8ToAnsi(full) + "\"");
+            else if (inside && target)
+                server.Log(0, c.get(), "error SaveTrend: " + Utf8ToAnsi(error));
         }
     }
     server.CloseConnection(c);
