@@ -3,6 +3,7 @@
 #include "events/list/view/EvGrid.h"
 
 #include "events/list/grid/GridText.h"
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/CsvText.h"
 #include "platform/system/DateTime.h"
@@ -26,7 +27,7 @@ std::string TEvGrid::CsvText() const {
         std::string text;
         int al = 0;
         GetCellData(c, 0, text, al, false);
-        out += (c > 1 ? "," : "") + CsvField(Utf8ToAnsi(TrimRight(text)));
+        out += (c > 1 ? "," : "") + CsvField(TrimRight(text));
     }
     out += "\r\n";
     for (int r = 1; r < RowCount(); ++r) {
@@ -38,11 +39,11 @@ std::string TEvGrid::CsvText() const {
             const TColDef1 *d = MapAt(c);
             if (d && d->fDataType == dtDate && dt != 0 && !text.empty())
                 text = DateTimeToText(dt);
-            out += (c > 1 ? "," : "") + CsvField(Utf8ToAnsi(text));
+            out += (c > 1 ? "," : "") + CsvField(text);
         }
         out += "\r\n";
     }
-    return out;
+    return Utf8ToAnsiStrict(out);
 }
 
 bool TEvGrid::SaveCsvFile(const std::string &path) {
@@ -53,6 +54,8 @@ bool TEvGrid::SaveCsvFile(const std::string &path) {
         WriteFileBytes(path, CsvText());
     } catch (const std::system_error &e) {
         throw std::runtime_error("I/O error: cannot write " + path + ": " + e.code().message());
+    } catch (const EAnsiTextError &e) {
+        throw std::runtime_error("cannot write " + path + ": " + e.what());
     }
     return true;
 }

@@ -1,6 +1,7 @@
 // CSV export and import of the trend chart.
 #include "trend/control/data/KvCsvExchange.h"
 
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/CsvText.h"
 #include "platform/system/TextFile.h"
@@ -159,7 +160,7 @@ std::string SaveCsvText(TKvChartData &data) {
     TKvChart &c = data.Chart;
     std::string out = "TIME";
     for (int n = 1; n <= KvPenCount; ++n)
-        out += "," + CsvField(Utf8ToAnsi(c.SeriesAttribute[n].Caption), false);
+        out += "," + CsvField(c.SeriesAttribute[n].Caption, false);
     out += "\r\n";
     std::int64_t E = c.FXValueMAX64D, S = E - c.FXValueRange64;
     TSortBuffer records;
@@ -202,7 +203,7 @@ std::string SaveCsvText(TKvChartData &data) {
             double k = std::trunc(r.Value);
             std::string text = k >= 0 && k < static_cast<double>(c.fStrList.size()) ? c.fStrList[static_cast<size_t>(k)]
                                                                                     : std::string();
-            value = CsvField(Utf8ToAnsi(text), true);
+            value = CsvField(text, true);
         } else {
             value = NumberText(r.Value);
         }
@@ -210,7 +211,7 @@ std::string SaveCsvText(TKvChartData &data) {
     }
     if (records.Count() > 0)
         writeRow(records[records.Count() - 1].X);
-    return out;
+    return Utf8ToAnsiStrict(out);
 }
 
 void SaveCSV(TKvChartData &data, const std::string &path) {
@@ -219,6 +220,8 @@ void SaveCSV(TKvChartData &data, const std::string &path) {
         WriteFileBytes(path, SaveCsvText(data));
     } catch (const std::system_error &e) {
         throw ECsvFileError("cannot write CSV file: " + path + ": " + e.code().message());
+    } catch (const EAnsiTextError &e) {
+        throw ECsvFileError("cannot write CSV file: " + path + ": " + e.what());
     }
 }
 

@@ -15,7 +15,8 @@ public:
 // Writes the points of the visible window: a "TIME" header with the 16 captions, then one
 // line per time stamp. ECsvFileError when the file cannot be written.
 void SaveCSV(TKvChartData &data, const std::string &path);
-// The export as bytes (system ANSI code page, CR LF lines).
+// The export as bytes (system ANSI code page, CR LF lines); EAnsiTextError names a character
+// the code page cannot hold.
 std::string SaveCsvText(TKvChartData &data);
 
 // Imports CSV bytes (UTF-8 or Shift_JIS) into the in-memory table and loads the window from it.

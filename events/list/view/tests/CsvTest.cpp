@@ -71,6 +71,18 @@ TEST_F(CsvTest, AnUnwritableFileRaises) {
         EXPECT_THROW(Grid->SaveCsvFile(Temp.File("earlier.csv")), std::runtime_error);
     }
     EXPECT_EQ(Temp.Read("earlier.csv"), "earlier");
+
+    // So does a text Shift_JIS cannot hold, rather than writing it as "?".
+    Shell(Db, "insert into KvLOG values (22, 'Pump ☃', 1, 0, '0', '2021-12-05 00:00:00', 0, 'c');");
+    Load("select * from KvLOG");
+    try {
+        Grid->SaveCsvFile(Temp.File("earlier.csv"));
+        ADD_FAILURE() << "the snowman was written";
+    } catch (const std::runtime_error &e) {
+        EXPECT_NE(std::string(e.what()).find("U+2603"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("earlier.csv"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Temp.Read("earlier.csv"), "earlier");
 }
 
 } // namespace

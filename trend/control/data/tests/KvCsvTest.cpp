@@ -142,6 +142,20 @@ TEST_F(CsvTest, ImportRules) {
         EXPECT_THROW(SaveCSV(data, Temp.File("earlier.csv")), ECsvFileError);
     }
     EXPECT_EQ(Temp.Read("earlier.csv"), "earlier");
+
+    // So does a caption Shift_JIS cannot hold, rather than writing it as "?"; Japanese is kept.
+    chart.SeriesAttribute[2].Caption = "温度 ☃";
+    try {
+        SaveCSV(data, Temp.File("earlier.csv"));
+        ADD_FAILURE() << "the snowman was written";
+    } catch (const ECsvFileError &e) {
+        EXPECT_NE(std::string(e.what()).find("U+2603"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("earlier.csv"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Temp.Read("earlier.csv"), "earlier");
+    chart.SeriesAttribute[2].Caption = "温度";
+    SaveCSV(data, Temp.File("earlier.csv"));
+    EXPECT_NE(Temp.Read("earlier.csv").find(Utf8ToAnsi("温度")), std::string::npos);
 }
 
 TEST_F(CsvTest, ImportReadsUtf8AndShiftJisAlike) {
