@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/functions/DateTokens.h"
 #include "sheet/report/view/SheetChartPainter.h"
 #include "sheet/report/view/SheetGeometry.h"
 #include "sheet/report/view/SheetRenderer.h"
@@ -31,8 +33,28 @@ struct TSections {
     std::u16string Left, Centre, Right;
 };
 
+void AppendAscii(std::u16string &into, const std::string &text) {
+    for (char ch : text)
+        into += static_cast<char16_t>(ch);
+}
+
+// The date and the time of the print as the Japanese short forms, "2026/12/31" and "9:05".
+std::string DateText(double now) {
+    const TDateFields f = DateFieldsOf(now);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d", f.Year, f.Month, f.Day);
+    return text;
+}
+
+std::string TimeText(double now) {
+    const TDateFields f = DateFieldsOf(now);
+    char text[8];
+    std::snprintf(text, sizeof text, "%d:%02d", f.Hour, f.Minute);
+    return text;
+}
+
 TSections SplitSections(const std::u16string &text, int page, int pages, const std::u16string &sheetName,
-                        const std::u16string &fileName) {
+                        const std::u16string &fileName, double now) {
     TSections s;
     std::u16string *into = &s.Centre;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -43,14 +65,36 @@ TSections SplitSections(const std::u16string &text, int page, int pages, const s
         }
         const char16_t code = text[++i];
         switch (code) {
-        case u'L': into = &s.Left; break;
-        case u'C': into = &s.Centre; break;
-        case u'R': into = &s.Right; break;
-        case u'P': for (char ch : std::to_string(page)) *into += static_cast<char16_t>(ch); break;
-        case u'N': for (char ch : std::to_string(pages)) *into += static_cast<char16_t>(ch); break;
-        case u'A': *into += sheetName; break;
-        case u'F': *into += fileName; break;
-        case u'&': *into += u'&'; break;
+        case u'L':
+            into = &s.Left;
+            break;
+        case u'C':
+            into = &s.Centre;
+            break;
+        case u'R':
+            into = &s.Right;
+            break;
+        case u'P':
+            AppendAscii(*into, std::to_string(page));
+            break;
+        case u'N':
+            AppendAscii(*into, std::to_string(pages));
+            break;
+        case u'D':
+            AppendAscii(*into, DateText(now));
+            break;
+        case u'T':
+            AppendAscii(*into, TimeText(now));
+            break;
+        case u'A':
+            *into += sheetName;
+            break;
+        case u'F':
+            *into += fileName;
+            break;
+        case u'&':
+            *into += u'&';
+            break;
         case u'"': // a font name runs to the closing quote
             while (i + 1 < text.size() && text[i + 1] != u'"')
                 ++i;
@@ -148,7 +192,8 @@ std::vector<int> TSheetPages::Cut(int first, int last, double room, bool rows, i
             const int level = rows ? FFile.RowKeepTogetherLevel(i) : FFile.ColKeepTogetherLevel(i);
             if (level > 0) {
                 int start = i;
-                while (start > pageStart && (rows ? FFile.RowKeepTogetherLevel(start - 1) : FFile.ColKeepTogetherLevel(start - 1)) >= level)
+                while (start > pageStart &&
+                       (rows ? FFile.RowKeepTogetherLevel(start - 1) : FFile.ColKeepTogetherLevel(start - 1)) >= level)
                     --start;
                 double kept = 0;
                 for (int j = pageStart; j < start; ++j)
@@ -183,8 +228,7 @@ void TSheetPages::PaintPage(QPainter &painter, int index) {
     const QRectF printable(left, top, FPaperWidth - (FMargins.Left + FMargins.Right) * 72,
                            FPaperHeight - (FMargins.Top + FMargins.Bottom) * 72);
     if (TSheetChartPainter(FFile).PaintChartSheet(painter, printable)) {
-        PaintHeaderFooter(painter, FFile.PageHeader(), FMargins.Header * 72, true, page.Number);
-        PaintHeaderFooter(painter, FFile.PageFooter(), FPaperHeight - FMargins.Footer * 72, false, page.Number);
+        PaintHeadersAndFooters(painter, page.Number);
         return;
     }
     if (FFile.PrintCenterHorizontally())
@@ -196,14 +240,21 @@ void TSheetPages::PaintPage(QPainter &painter, int index) {
     painter.scale(FScale, FScale);
     renderer.Paint(painter, page.Cells, options);
     painter.restore();
-    PaintHeaderFooter(painter, FFile.PageHeader(), FMargins.Header * 72, true, page.Number);
-    PaintHeaderFooter(painter, FFile.PageFooter(), FPaperHeight - FMargins.Footer * 72, false, page.Number);
+    PaintHeadersAndFooters(painter, page.Number);
+}
+
+void TSheetPages::PaintHeadersAndFooters(QPainter &painter, int page) {
+    // The first page and the even pages may have texts of their own.
+    const THeaderAndFooter texts = FFile.PageHeaderAndFooter();
+    PaintHeaderFooter(painter, texts.HeaderForPage(page), FMargins.Header * 72, true, page);
+    PaintHeaderFooter(painter, texts.FooterForPage(page), FPaperHeight - FMargins.Footer * 72, false, page);
 }
 
 void TSheetPages::PaintHeaderFooter(QPainter &painter, const std::u16string &text, double y, bool header, int page) {
     if (text.empty())
         return;
-    const TSections s = SplitSections(text, page, Count(), FFile.ActiveSheetName(), FFile.CurrentFileName());
+    const TSections s =
+        SplitSections(text, page, Count(), FFile.ActiveSheetName(), FFile.CurrentFileName(), WorksheetNow());
     painter.save();
     const double dpi = painter.device() && painter.device()->logicalDpiY() > 0 ? painter.device()->logicalDpiY() : 72;
     QFont font(QStringLiteral("Arial"));

@@ -1,0 +1,79 @@
+// The printed pages of a sheet read back from the PDF: the header and footer of each page with
+// its number, the page count and the print date and time.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <sstream>
+
+#include "platform/print/Printer.h"
+#include "platform/system/DateTime.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/functions/DateTokens.h"
+#include "sheet/report/view/SheetPages.h"
+#include "sheet/report/view/SheetPrintDocument.h"
+#include "testing/TempFolder.h"
+
+using namespace sheet;
+
+namespace {
+
+// The text of each page of a PDF file.
+std::vector<std::string> PdfPages(const std::string &pdf) {
+    std::string text;
+    EXPECT_EQ(RunProgram({"pdftotext", "-layout", pdf, "-"}, &text), 0);
+    std::vector<std::string> pages;
+    std::stringstream all(text);
+    for (std::string page; std::getline(all, page, '\f');)
+        pages.push_back(page);
+    if (!pages.empty() && pages.back().find_first_not_of(" \n") == std::string::npos)
+        pages.pop_back();
+    return pages;
+}
+
+bool Has(const std::string &page, const std::string &text) {
+    return page.find(text) != std::string::npos;
+}
+
+} // namespace
+
+TEST(SheetPages, HeadersAndFootersCarryTheirPageTheCountAndThePrintTime) {
+    TTempFolder temp;
+    SetWorksheetClock([] { return EncodeDateTime({2026, 1, 2, 9, 5, 7}); });
+    TXlsFile file;
+    file.CreateEmptyWorkbook(1);
+    for (int r = 1; r <= 150; ++r)
+        file.WriteCellText(r, 1, 0, QString("R%1").arg(r, 3, 10, QChar('0')).toStdU16String());
+    THeaderAndFooter texts;
+    texts.SetDefaultHeader(u"&LPrinted &D &T&C&A&R&&");
+    texts.SetDefaultFooter(u"&CPage &P of &N");
+    texts.DifferentFirst = true;
+    texts.FirstHeader = u"&CCover sheet";
+    texts.FirstFooter = u"&CFirst of &N";
+    texts.DifferentOddEven = true;
+    texts.EvenHeader = u"&REven &P";
+    texts.EvenFooter = u"&LLeft &P of &N";
+    file.SetPageHeaderAndFooter(texts);
+    ASSERT_EQ(TSheetPages(file).Count(), 3);
+
+    TPrinter &printer = Printer();
+    printer.SetSystemPrintersVisible(false);
+    printer.SetPrinterIndex(printer.IndexOf("Korvane PDF"));
+    printer.SetOutputFileName(temp.File("pages.pdf"));
+    TSheetPrintDocument document(file);
+    document.BeginPrint("pages");
+    document.PrintSheet(1, -1);
+    document.EndPrint();
+    SetWorksheetClock(nullptr);
+
+    const std::vector<std::string> pages = PdfPages(temp.File("pages.pdf"));
+    ASSERT_EQ(pages.size(), 3u);
+    EXPECT_TRUE(Has(pages[0], "Cover sheet")) << pages[0];
+    EXPECT_TRUE(Has(pages[0], "First of 3")) << pages[0];
+    EXPECT_FALSE(Has(pages[0], "Printed")) << pages[0];
+    EXPECT_TRUE(Has(pages[1], "Even 2")) << pages[1];
+    EXPECT_TRUE(Has(pages[1], "Left 2 of 3")) << pages[1];
+    EXPECT_TRUE(Has(pages[2], "Printed 2026/01/02 9:05")) << pages[2];
+    EXPECT_TRUE(Has(pages[2], "Sheet1")) << pages[2];
+    EXPECT_TRUE(Has(pages[2], "&")) << pages[2];
+    EXPECT_TRUE(Has(pages[2], "Page 3 of 3")) << pages[2];
+}
