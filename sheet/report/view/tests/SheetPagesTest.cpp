@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QString>
+#include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "platform/print/Printer.h"
@@ -76,4 +78,55 @@ TEST(SheetPages, HeadersAndFootersCarryTheirPageTheCountAndThePrintTime) {
     EXPECT_TRUE(Has(pages[2], "Sheet1")) << pages[2];
     EXPECT_TRUE(Has(pages[2], "&")) << pages[2];
     EXPECT_TRUE(Has(pages[2], "Page 3 of 3")) << pages[2];
+}
+
+TEST(SheetPages, EverySheetPrintsOnItsOwnPaper) {
+    TTempFolder temp;
+    TXlsFile file;
+    file.CreateEmptyWorkbook(2);
+    file.SetActiveSheet(1);
+    file.WriteCellText(1, 1, 0, u"Upright");
+    file.SetActiveSheet(2);
+    file.SetPrintOrientation(1);
+    for (int c = 1; c <= 13; ++c)
+        file.WriteCellText(1, c, 0, QString("C%1").arg(c, 2, 10, QChar('0')).toStdU16String());
+    const TSheetPages wide(file);
+    ASSERT_GT(wide.PaperWidth(), wide.PaperHeight());
+    file.SetActiveSheet(1);
+    const TSheetPages upright(file);
+    ASSERT_LT(upright.PaperWidth(), upright.PaperHeight());
+
+    TPrinter &printer = Printer();
+    printer.SetSystemPrintersVisible(false);
+    printer.SetPrinterIndex(printer.IndexOf("Korvane PDF"));
+    printer.SetOutputFileName(temp.File("sheets.pdf"));
+    TSheetPrintDocument document(file);
+    document.BeginPrint("sheets");
+    document.PrintAllSheets(1, -1);
+    document.EndPrint();
+
+    std::string info;
+    ASSERT_EQ(RunProgram({"pdfinfo", "-f", "1", "-l", "9", temp.File("sheets.pdf")}, &info), 0);
+    const int pages = 1 + wide.Count();
+    for (int page = 1; page <= pages; ++page) {
+        const TSheetPages &paper = page == 1 ? upright : wide;
+        char label[32];
+        std::snprintf(label, sizeof label, "Page %4d size:", page);
+        const size_t at = info.find(label);
+        ASSERT_NE(at, std::string::npos) << label << "\n" << info;
+        double w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(info.c_str() + at + std::strlen(label), "%lf x %lf", &w, &h), 2);
+        // The file keeps whole points.
+        EXPECT_NEAR(w, paper.PaperWidth(), 1) << page;
+        EXPECT_NEAR(h, paper.PaperHeight(), 1) << page;
+    }
+    // Every column of the wide sheet is on the paper, once.
+    std::string text;
+    ASSERT_EQ(RunProgram({"pdftotext", "-layout", temp.File("sheets.pdf"), "-"}, &text), 0);
+    for (int c = 1; c <= 13; ++c) {
+        const std::string label = QString("C%1").arg(c, 2, 10, QChar('0')).toStdString();
+        const size_t at = text.find(label);
+        EXPECT_NE(at, std::string::npos) << label << "\n" << text;
+        EXPECT_EQ(text.find(label, at + 1), std::string::npos) << label;
+    }
 }
