@@ -244,17 +244,21 @@ void TSheetPages::PaintPage(QPainter &painter, int index) {
 }
 
 void TSheetPages::PaintHeadersAndFooters(QPainter &painter, int page) {
-    // The first page and the even pages may have texts of their own.
+    // The first page and the even pages may have texts of their own; the number printed counts
+    // from the setup's first page number when it has one.
     const THeaderAndFooter texts = FFile.PageHeaderAndFooter();
-    PaintHeaderFooter(painter, texts.HeaderForPage(page), FMargins.Header * 72, true, page);
-    PaintHeaderFooter(painter, texts.FooterForPage(page), FPaperHeight - FMargins.Footer * 72, false, page);
+    NullableInt32 first;
+    FFile.PrintFirstPageNumber(first);
+    const int number = first.HasValue() ? first.Value() + page - 1 : page;
+    PaintHeaderFooter(painter, texts.HeaderForPage(page), FMargins.Header * 72, true, number);
+    PaintHeaderFooter(painter, texts.FooterForPage(page), FPaperHeight - FMargins.Footer * 72, false, number);
 }
 
-void TSheetPages::PaintHeaderFooter(QPainter &painter, const std::u16string &text, double y, bool header, int page) {
+void TSheetPages::PaintHeaderFooter(QPainter &painter, const std::u16string &text, double y, bool header, int number) {
     if (text.empty())
         return;
     const TSections s =
-        SplitSections(text, page, Count(), FFile.ActiveSheetName(), FFile.CurrentFileName(), WorksheetNow());
+        SplitSections(text, number, Count(), FFile.ActiveSheetName(), FFile.CurrentFileName(), WorksheetNow());
     painter.save();
     const double dpi = painter.device() && painter.device()->logicalDpiY() > 0 ? painter.device()->logicalDpiY() : 72;
     QFont font(QStringLiteral("Arial"));

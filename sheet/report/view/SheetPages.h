@@ -49,7 +49,8 @@ private:
     // Cuts first..last into pieces of at most room points (scaled), honouring manual breaks.
     std::vector<int> Cut(int first, int last, double room, bool rows, int minimumPercent);
     void PaintHeadersAndFooters(QPainter &painter, int page);
-    void PaintHeaderFooter(QPainter &painter, const std::u16string &text, double y, bool header, int page);
+    // number is the page number that "&P" prints.
+    void PaintHeaderFooter(QPainter &painter, const std::u16string &text, double y, bool header, int number);
 
     TExcelFile &FFile;
     TXlsCellRange FArea;

@@ -130,3 +130,26 @@ TEST(SheetPages, EverySheetPrintsOnItsOwnPaper) {
         EXPECT_EQ(text.find(label, at + 1), std::string::npos) << label;
     }
 }
+
+TEST(SheetPages, PageNumbersStartAtTheSetupsFirstNumber) {
+    TTempFolder temp;
+    TXlsFile file;
+    file.CreateEmptyWorkbook(1);
+    for (int r = 1; r <= 120; ++r)
+        file.WriteCellText(r, 1, 0, u"row");
+    file.SetPageFooter(u"&C- &P of &N -");
+    file.SetPrintFirstPageNumber(NullableInt32(7));
+    ASSERT_EQ(TSheetPages(file).Count(), 3);
+    TPrinter &printer = Printer();
+    printer.SetSystemPrintersVisible(false);
+    printer.SetPrinterIndex(printer.IndexOf("Korvane PDF"));
+    printer.SetOutputFileName(temp.File("numbers.pdf"));
+    TSheetPrintDocument document(file);
+    document.BeginPrint("numbers");
+    document.PrintSheet(1, -1);
+    document.EndPrint();
+    const std::vector<std::string> pages = PdfPages(temp.File("numbers.pdf"));
+    ASSERT_EQ(pages.size(), 3u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(Has(pages[size_t(i)], "- " + std::to_string(7 + i) + " of 3 -")) << pages[size_t(i)];
+}
