@@ -18,6 +18,25 @@ namespace {
 constexpr int LeftToRightOption = 0x0001;
 constexpr int NoOrientationOption = 0x0040;
 constexpr char16_t PrintAreaName[] = u"\x06";
+constexpr char16_t PrintTitlesName[] = u"\x07";
+
+// The areas of a name's formula ("Sheet1!$1:$2,Sheet1!$A:$A"), split at the commas outside
+// quoted sheet names.
+std::vector<std::u16string> FormulaAreas(std::u16string_view formula) {
+    if (!formula.empty() && formula.front() == u'=')
+        formula.remove_prefix(1);
+    std::vector<std::u16string> areas(1);
+    bool quoted = false;
+    for (char16_t c : formula) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (c == u',' && !quoted)
+            areas.emplace_back();
+        else
+            areas.back() += c;
+    }
+    return areas;
+}
 
 double RowPoints(TExcelFile &file, int row) {
     return TSheetGeometry::RowHeightPoints(file, row);
@@ -123,9 +142,39 @@ TXlsCellRange TSheetPages::PrintArea(TExcelFile &file) {
     return TSheetRenderer::UsedRange(file);
 }
 
+TSheetPages::TPrintTitles TSheetPages::PrintTitles(TExcelFile &file) {
+    TPrintTitles titles;
+    const int sheet = file.ActiveSheet();
+    const int index = file.FindNamedRangeIndex(PrintTitlesName, sheet, true);
+    if (index <= 0)
+        return titles;
+    const TXlsNamedRange name = file.NamedRangeAt(index);
+    std::vector<TXlsCellRange> areas;
+    if (name.RangeFormula.empty()) {
+        areas.push_back(name.CellRange());
+    } else {
+        for (const std::u16string &text : FormulaAreas(name.RangeFormula)) {
+            TRangeTextResult r;
+            if (ParseRangeText(&file, text, sheet, 1, 1, false, r) && r.FirstSheet == sheet)
+                areas.push_back(TXlsCellRange::Create(r.Top, r.Left, r.Bottom, r.Right));
+        }
+    }
+    // Whole rows (of an XLS sheet too) repeat at the top, whole columns at the left.
+    for (const TXlsCellRange &a : areas) {
+        if (a.Top < 1 || a.Left < 1 || a.Bottom < a.Top || a.Right < a.Left)
+            continue;
+        if (a.Left == 1 && a.Right > XlsMaxColIndex)
+            titles.FirstRow = a.Top, titles.LastRow = a.Bottom;
+        else if (a.Top == 1 && a.Bottom >= 65536)
+            titles.FirstCol = a.Left, titles.LastCol = a.Right;
+    }
+    return titles;
+}
+
 TSheetPages::TSheetPages(TExcelFile &file, const TPaperDimensions *paper, int pageScale, int minimumPercent)
     : FFile(file) {
     FArea = PrintArea(file);
+    FTitles = PrintTitles(file);
     FMargins = file.PrintMargins();
     TPaperDimensions dimensions = paper ? *paper : file.PrintPaperDimensions();
     if (dimensions.Width <= 0 || dimensions.Height <= 0)
@@ -157,8 +206,13 @@ TSheetPages::TSheetPages(TExcelFile &file, const TPaperDimensions *paper, int pa
         FScale = (percent >= 10 && percent <= 400 ? percent : 100) / 100.0;
     }
 
-    FRowEnds = Cut(FArea.Top, FArea.Bottom, roomY / FScale, true, minimumPercent);
-    FColEnds = Cut(FArea.Left, FArea.Right, roomX / FScale, false, minimumPercent);
+    double titleHeight = 0, titleWidth = 0;
+    for (int r = FTitles.FirstRow; r > 0 && r <= FTitles.LastRow; ++r)
+        titleHeight += RowPoints(file, r);
+    for (int c = FTitles.FirstCol; c > 0 && c <= FTitles.LastCol; ++c)
+        titleWidth += ColPoints(file, c);
+    FRowEnds = Cut(FArea.Top, FArea.Bottom, roomY / FScale, true, minimumPercent, FTitles.LastRow, titleHeight);
+    FColEnds = Cut(FArea.Left, FArea.Right, roomX / FScale, false, minimumPercent, FTitles.LastCol, titleWidth);
     std::vector<int> rowStarts{FArea.Top}, colStarts{FArea.Left};
     for (int end : FRowEnds)
         rowStarts.push_back(end + 1);
@@ -180,12 +234,16 @@ TSheetPages::TSheetPages(TExcelFile &file, const TPaperDimensions *paper, int pa
         FPages[i].Number = static_cast<int>(i) + 1;
 }
 
-std::vector<int> TSheetPages::Cut(int first, int last, double room, bool rows, int minimumPercent) {
+std::vector<int> TSheetPages::Cut(int first, int last, double fullRoom, bool rows, int minimumPercent, int titleLast,
+                                  double titles) {
     std::vector<int> ends;
     double used = 0;
     int pageStart = first;
+    // A page that repeats the titles has their room less.
+    auto roomFrom = [&](int start) { return titleLast > 0 && start > titleLast ? fullRoom - titles : fullRoom; };
     for (int i = first; i <= last; ++i) {
         const double size = rows ? RowPoints(FFile, i) : ColPoints(FFile, i);
+        const double room = roomFrom(pageStart);
         if (used + size > room + 1e-6 && i > pageStart) {
             int end = i - 1;
             // Rows (columns) kept together move to the next page when enough of this one stays used.
@@ -223,7 +281,17 @@ void TSheetPages::PaintPage(QPainter &painter, int index) {
     TSheetDrawOptions options;
     options.Gridlines = FFile.PrintGridLines();
     options.Headings = FFile.PrintRowColumnHeadings();
-    const QSizeF extent = renderer.Extent(page.Cells, options);
+    // Repeated titles go above and left of the page's own cells, which keep the headings.
+    const TXlsCellRange &cells = page.Cells;
+    const bool titleRows = FTitles.LastRow > 0 && cells.Top > FTitles.LastRow;
+    const bool titleCols = FTitles.LastCol > 0 && cells.Left > FTitles.LastCol;
+    TSheetDrawOptions plain = options;
+    plain.Headings = false;
+    const TXlsCellRange rowsBlock = TXlsCellRange::Create(FTitles.FirstRow, cells.Left, FTitles.LastRow, cells.Right);
+    const TXlsCellRange colsBlock = TXlsCellRange::Create(cells.Top, FTitles.FirstCol, cells.Bottom, FTitles.LastCol);
+    const double titleHeight = titleRows ? renderer.Extent(rowsBlock, plain).height() : 0;
+    const double titleWidth = titleCols ? renderer.Extent(colsBlock, plain).width() : 0;
+    const QSizeF extent = renderer.Extent(cells, options) + QSizeF(titleWidth, titleHeight);
     double left = FMargins.Left * 72, top = FMargins.Top * 72;
     const QRectF printable(left, top, FPaperWidth - (FMargins.Left + FMargins.Right) * 72,
                            FPaperHeight - (FMargins.Top + FMargins.Bottom) * 72);
@@ -238,7 +306,20 @@ void TSheetPages::PaintPage(QPainter &painter, int index) {
     painter.save();
     painter.translate(left, top);
     painter.scale(FScale, FScale);
-    renderer.Paint(painter, page.Cells, options);
+    auto paintAt = [&](const TXlsCellRange &block, double x, double y, const TSheetDrawOptions &with) {
+        painter.save();
+        painter.translate(x, y);
+        renderer.Paint(painter, block, with);
+        painter.restore();
+    };
+    if (titleRows && titleCols)
+        paintAt(TXlsCellRange::Create(FTitles.FirstRow, FTitles.FirstCol, FTitles.LastRow, FTitles.LastCol), 0, 0,
+                plain);
+    if (titleRows)
+        paintAt(rowsBlock, titleWidth, 0, plain);
+    if (titleCols)
+        paintAt(colsBlock, 0, titleHeight, plain);
+    paintAt(cells, titleWidth, titleHeight, options);
     painter.restore();
     PaintHeadersAndFooters(painter, page.Number);
 }

@@ -160,6 +160,37 @@ TEST(SheetRendererPeer, PageBreaksFallWhereLibreOfficeBreaks) {
     }
 }
 
+TEST(SheetRendererPeer, RowsRepeatedAtTheTopArePrintedOnEveryPageAsLibreOfficePrintsThem) {
+    TTempFolder temp;
+    const std::string book = temp.File("titles.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/make_pages.py", book, "0.75", "0.75", "$1:$2"}), 0);
+    ASSERT_TRUE(LibreOfficePdf(temp, book));
+    const std::string theirs = PdfText(temp.File("lo-out/titles.pdf"));
+    TXlsFile file(U16(book));
+    PrintToPdf(file, temp.File("ours.pdf"));
+    const std::string ours = PdfText(temp.File("ours.pdf"));
+    ASSERT_GT(RowsPerPage(theirs).size(), 1u);
+    EXPECT_EQ(RowsPerPage(ours), RowsPerPage(theirs));
+    // Each page starts with the two title rows; every other row is printed once, in order.
+    std::stringstream pages(ours);
+    int next = 3;
+    for (std::string page; std::getline(pages, page, '\f');) {
+        if (page.find('R') == std::string::npos)
+            continue;
+        std::stringstream lines(page);
+        std::vector<int> rows;
+        for (std::string line; std::getline(lines, line);)
+            if (size_t at = line.find('R'); at != std::string::npos && at + 4 <= line.size())
+                rows.push_back(std::stoi(line.substr(at + 1, 3)));
+        ASSERT_GE(rows.size(), 3u) << page;
+        EXPECT_EQ(rows[0], 1) << page;
+        EXPECT_EQ(rows[1], 2) << page;
+        for (size_t i = 2; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i], next++) << page;
+    }
+    EXPECT_EQ(next, 151);
+}
+
 TEST(SheetRendererPeer, NumbersThatFitTheirColumnArePrintedAsLibreOfficePrintsThem) {
     TTempFolder temp;
     const std::string book = temp.File("numbers.xlsx");
