@@ -187,6 +187,12 @@ TSheetPages::TSheetPages(TExcelFile &file, const TPaperDimensions *paper, int pa
     const double roomX = std::max(1.0, (FPaperWidth - (FMargins.Left + FMargins.Right) * 72) * pageScale / 100.0);
     const double roomY = std::max(1.0, (FPaperHeight - (FMargins.Top + FMargins.Bottom) * 72) * pageScale / 100.0);
 
+    double titleHeight = 0, titleWidth = 0;
+    for (int r = FTitles.FirstRow; r > 0 && r <= FTitles.LastRow; ++r)
+        titleHeight += RowPoints(file, r);
+    for (int c = FTitles.FirstCol; c > 0 && c <= FTitles.LastCol; ++c)
+        titleWidth += ColPoints(file, c);
+
     if (file.PrintFitToPages()) {
         double width = 0, height = 0;
         for (int c = FArea.Left; c <= FArea.Right; ++c)
@@ -194,25 +200,44 @@ TSheetPages::TSheetPages(TExcelFile &file, const TPaperDimensions *paper, int pa
         for (int r = FArea.Top; r <= FArea.Bottom; ++r)
             height += RowPoints(file, r);
         const int wide = file.PrintPagesWide(), tall = file.PrintPagesTall();
+        // Titles take room again on every page that repeats them: all but a first page that
+        // shows them as its own cells.
+        if (FTitles.LastRow > 0 && tall > 0)
+            height += titleHeight * std::max(0, tall - (FArea.Top <= FTitles.LastRow ? 1 : 0));
+        if (FTitles.LastCol > 0 && wide > 0)
+            width += titleWidth * std::max(0, wide - (FArea.Left <= FTitles.LastCol ? 1 : 0));
         double scale = 1;
         if (wide > 0 && width > 0)
             scale = std::min(scale, roomX * wide / width);
         if (tall > 0 && height > 0)
             scale = std::min(scale, roomY * tall / height);
         // The sheet's scale is a whole percent, as the setting stores it.
-        FScale = std::max(0.1, std::floor(scale * 100) / 100);
+        int percent = std::max(10, static_cast<int>(std::floor(scale * 100 + 1e-9)));
+        // Whole rows and columns leave part of each page empty: smaller percents are tried until
+        // the cut gives no more pages than asked, unless manual breaks alone ask for more.
+        const auto manualBreaks = [&](bool rows) {
+            int breaks = 0;
+            for (int i = rows ? FArea.Top : FArea.Left; i < (rows ? FArea.Bottom : FArea.Right); ++i)
+                breaks += (rows ? file.HasRowPageBreak(i) : file.HasColPageBreak(i)) ? 1 : 0;
+            return breaks;
+        };
+        const bool canFitDown = tall <= 0 || manualBreaks(true) < tall;
+        const bool canFitAcross = wide <= 0 || manualBreaks(false) < wide;
+        for (;; --percent) {
+            FScale = percent / 100.0;
+            FRowEnds = Cut(FArea.Top, FArea.Bottom, roomY / FScale, true, minimumPercent, FTitles.LastRow, titleHeight);
+            FColEnds = Cut(FArea.Left, FArea.Right, roomX / FScale, false, minimumPercent, FTitles.LastCol, titleWidth);
+            const bool down = !canFitDown || tall <= 0 || static_cast<int>(FRowEnds.size()) < tall;
+            const bool across = !canFitAcross || wide <= 0 || static_cast<int>(FColEnds.size()) < wide;
+            if ((down && across) || percent <= 10)
+                break;
+        }
     } else {
         const int percent = file.PrintScale();
         FScale = (percent >= 10 && percent <= 400 ? percent : 100) / 100.0;
+        FRowEnds = Cut(FArea.Top, FArea.Bottom, roomY / FScale, true, minimumPercent, FTitles.LastRow, titleHeight);
+        FColEnds = Cut(FArea.Left, FArea.Right, roomX / FScale, false, minimumPercent, FTitles.LastCol, titleWidth);
     }
-
-    double titleHeight = 0, titleWidth = 0;
-    for (int r = FTitles.FirstRow; r > 0 && r <= FTitles.LastRow; ++r)
-        titleHeight += RowPoints(file, r);
-    for (int c = FTitles.FirstCol; c > 0 && c <= FTitles.LastCol; ++c)
-        titleWidth += ColPoints(file, c);
-    FRowEnds = Cut(FArea.Top, FArea.Bottom, roomY / FScale, true, minimumPercent, FTitles.LastRow, titleHeight);
-    FColEnds = Cut(FArea.Left, FArea.Right, roomX / FScale, false, minimumPercent, FTitles.LastCol, titleWidth);
     std::vector<int> rowStarts{FArea.Top}, colStarts{FArea.Left};
     for (int end : FRowEnds)
         rowStarts.push_back(end + 1);

@@ -191,6 +191,35 @@ TEST(SheetRendererPeer, RowsRepeatedAtTheTopArePrintedOnEveryPageAsLibreOfficePr
     EXPECT_EQ(next, 151);
 }
 
+TEST(SheetRendererPeer, ASheetFittedToPagesTallKeepsThatCountWithItsRepeatedRows) {
+    for (const char *tall : {"3", "4"}) {
+        SCOPED_TRACE(tall);
+        TTempFolder temp;
+        const std::string book = temp.File("fit.xlsx");
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                              "import sys, openpyxl\n"
+                              "b = openpyxl.Workbook(); s = b.active\n"
+                              "for r in range(1, 401):\n"
+                              "    s.cell(r, 1, 'R%03d' % r); s.row_dimensions[r].height = 18\n"
+                              "s.print_title_rows = '$1:$6'\n"
+                              "s.page_setup.paperSize = s.PAPERSIZE_A4\n"
+                              "s.page_setup.fitToWidth = 1; s.page_setup.fitToHeight = int(sys.argv[2])\n"
+                              "s.sheet_properties.pageSetUpPr.fitToPage = True\n"
+                              "b.save(sys.argv[1])\n",
+                              book, tall}),
+                  0);
+        ASSERT_TRUE(LibreOfficePdf(temp, book));
+        TXlsFile file(U16(book));
+        PrintToPdf(file, temp.File("ours.pdf"));
+        const auto ours = RowsPerPage(PdfText(temp.File("ours.pdf")));
+        const auto theirs = RowsPerPage(PdfText(temp.File("lo-out/fit.pdf")));
+        EXPECT_EQ(theirs.size(), size_t(std::stoi(tall)));
+        EXPECT_EQ(ours.size(), theirs.size());
+        ASSERT_FALSE(ours.empty());
+        EXPECT_EQ(ours.back().second, "R400");
+    }
+}
+
 TEST(SheetRendererPeer, NumbersThatFitTheirColumnArePrintedAsLibreOfficePrintsThem) {
     TTempFolder temp;
     const std::string book = temp.File("numbers.xlsx");
