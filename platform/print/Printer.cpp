@@ -4,6 +4,7 @@
 #include "platform/print/Printer.h"
 
 #include <QDir>
+#include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -312,12 +313,17 @@ int TPrinter::ColorBits() {
     return PrinterIndex() < 0 ? 0 : Current().ColorBits;
 }
 
+QPageLayout TPrinter::PageLayout() {
+    const TGeometry g = Geometry();
+    const QPageSize size(QSizeF(g.Width / 10.0, g.Height / 10.0), QPageSize::Millimeter, QString(),
+                         QPageSize::ExactMatch);
+    return QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter);
+}
+
 void TPrinter::BeginDoc(const std::string &title) {
     if (FPainter)
         throw EPrinterError("a print job is already running");
     TPrinterInfo info = Current();
-    TGeometry g = Geometry();
-    QPageSize size(QSizeF(g.Width / 10.0, g.Height / 10.0), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     // Pages recorded as pictures replay their text at the resolution they were recorded at
     // (the screen's); the device works at that resolution and the canvas transform supplies
     // the printer's own pixels. PDF and PostScript output stay vector either way.
@@ -331,7 +337,7 @@ void TPrinter::BeginDoc(const std::string &title) {
         pdf->setTitle(QString::fromStdString(title));
         pdf->setCreator(QStringLiteral("Korvane"));
         pdf->setResolution(dpi);
-        pdf->setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+        pdf->setPageLayout(PageLayout());
         FLastOutputFile = path.toStdString();
         FDevice = std::move(pdf);
     } else {
@@ -339,7 +345,7 @@ void TPrinter::BeginDoc(const std::string &title) {
                                                   QPrinter::ScreenResolution);
         printer->setDocName(QString::fromStdString(title));
         printer->setFullPage(true);
-        printer->setPageLayout(QPageLayout(size, QPageLayout::Portrait, QMarginsF(), QPageLayout::Millimeter));
+        printer->setPageLayout(PageLayout());
         printer->setCopyCount(FDevMode.Copies);
         printer->setCollateCopies(FDevMode.Collate != 0);
         printer->setColorMode(FDevMode.Color == DMCOLOR_COLOR ? QPrinter::Color : QPrinter::GrayScale);
@@ -373,9 +379,17 @@ void TPrinter::ResetPainterTransform() {
 void TPrinter::NewPage() {
     if (!FPainter)
         return;
-    QTransform keep = FPainter->transform();
-    FDevice->newPage();
-    FPainter->setTransform(keep);
+    const QPageLayout layout = PageLayout();
+    if (layout.isEquivalentTo(FDevice->pageLayout())) {
+        QTransform keep = FPainter->transform();
+        FDevice->newPage();
+        FPainter->setTransform(keep);
+    } else {
+        // Taken by the device for the page that newPage starts.
+        FDevice->setPageLayout(layout);
+        FDevice->newPage();
+        ResetPainterTransform();
+    }
     ++FPage;
 }
 

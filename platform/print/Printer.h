@@ -13,6 +13,7 @@
 #include "platform/print/DevMode.h"
 #include "platform/print/PrinterInfo.h"
 
+class QPageLayout;
 class QPainter;
 class QPagedPaintDevice;
 
@@ -76,6 +77,8 @@ public:
     // A job on the selected printer; the canvas is in device pixels with its origin at the
     // printable area's top-left corner. EPrinterError when the job cannot start.
     void BeginDoc(const std::string &title);
+    // The next sheet; a device mode set since the last page gives it its paper, and the canvas
+    // then starts again from the printable area's corner.
     void NewPage();
     void EndDoc();
     void Abort();
@@ -89,6 +92,8 @@ private:
         int Width = 0, Height = 0, Left = 0, Top = 0, Right = 0, Bottom = 0; // 0.1 mm, oriented
     };
     TGeometry Geometry();
+    // The sheet of the device mode in use, as the output device takes it.
+    QPageLayout PageLayout();
     std::vector<TPaperInfo> &Forms(const std::string &printer);
     void ResetPainterTransform();
 

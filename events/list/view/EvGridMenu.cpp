@@ -168,15 +168,20 @@ void TEvGrid::PrintPreview() {
     if (!CheckOperationRights(okPrintPreview))
         return;
     TFormPre form(this);
-    form.DoPreview(
-        PrintShape(),
-        [this](int col, int row) {
-            std::string text;
-            int al = 0;
-            GetCellData(col, row, text, al, true);
-            return text;
-        },
-        [this](int col, int row, TColor &cf, TColor &cb) { GetCellColor(col, row, cf, cb); });
+    // A list that cannot be laid out on the paper is said, never printed in part.
+    try {
+        form.DoPreview(
+            PrintShape(),
+            [this](int col, int row) {
+                std::string text;
+                int al = 0;
+                GetCellData(col, row, text, al, true);
+                return text;
+            },
+            [this](int col, int row, TColor &cf, TColor &cb) { GetCellColor(col, row, cf, cb); });
+    } catch (const std::exception &error) {
+        KvMessageBox(error.what(), "ERROR", MB_OK | MB_ICONERROR);
+    }
 }
 
 void TEvGrid::PrintSetup() {

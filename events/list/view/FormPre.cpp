@@ -19,7 +19,7 @@ constexpr size_t PrinterMax = 128 * 1024;
 
 TFormPre::TFormPre(QWidget *owner)
     : plDBGridPrev1(std::make_unique<TplDBGridPrev>(owner)), plSetPrinter1(std::make_unique<TplSetPrinter>()),
-      fOwner(owner) {
+      fNow([] { return Now(); }), fOwner(owner) {
     TplDBGridPrev &p = *plDBGridPrev1;
     p.Name = "plDBGridPrev1";
     plSetPrinter1->Name = "plSetPrinter1";
@@ -107,7 +107,7 @@ void TFormPre::plDBGridPrev1BeforeView(int page) {
     TplDBGridPrev &p = *plDBGridPrev1;
     p.FontSize(10);
     const int y = p.PaperHeight() - p.BottomMargin() + 50;
-    p.TextOutRT(p.PaperWidth() - p.LeftMargin() - 30, y, DateTimeToText(Now()));
+    p.TextOutRT(p.PaperWidth() - p.LeftMargin() - 30, y, DateTimeToText(fNow()));
     char pages[32];
     std::snprintf(pages, sizeof pages, "%d/%d", page, p.PageCount());
     p.TextOutCC(p.PaperWidth() / 2, y, pages);

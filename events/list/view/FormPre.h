@@ -39,6 +39,8 @@ public:
     std::unique_ptr<TplSetPrinter> plSetPrinter1;
     TGetText fGet;
     TGetColor fGetColor;
+    // The clock of the print date under each page.
+    std::function<double()> fNow;
 
     // Restores the stored printer settings; with bSetup runs the printer set-up dialog and
     // stores what was chosen. True when settings were restored or stored.

@@ -136,11 +136,15 @@ TEST_F(WindowPrintPdf, DoPrintShowsOnePageThatPrintsThePictureAndTheTime) {
         });
         const TDateTime before = Now();
         doPrint(window.get());
+        const TDateTime after = Now();
         EXPECT_EQ(TDialogDriver::Pending(), 0);
         EXPECT_EQ(saveButton, "保存");
         std::string text;
         ASSERT_EQ(RunProgram({"pdftotext", pdf, "-"}, &text), 0);
-        EXPECT_NE(text.find(DateTimeToText(before).substr(0, 10)), std::string::npos) << text;
+        // The capture time lies between the two readings, also across midnight.
+        EXPECT_TRUE(text.find(DateTimeToText(before).substr(0, 10)) != std::string::npos ||
+                    text.find(DateTimeToText(after).substr(0, 10)) != std::string::npos)
+            << text;
         ASSERT_EQ(RunProgram({"pdftoppm", "-r", "20", "-png", "-singlefile", pdf, Temp.File("page")}), 0);
         const QImage page(QString::fromStdString(Temp.File("page.png")));
         ASSERT_FALSE(page.isNull());

@@ -470,7 +470,8 @@ void TCustomplPrev::PreviewModal() {
     if (!fgDisplay)
         return;
     if (AcrobatOut()) {
-        if (FDrawType == dtCont)
+        // A PDF writer prints at once; pages a descendant makes on request are made by Print.
+        if (FDrawType != dtStat)
             Print();
         return;
     }
@@ -521,7 +522,8 @@ void TCustomplPrev::PreviewModeless() {
     if (!fgDisplay)
         return;
     if (AcrobatOut()) {
-        if (FDrawType == dtCont)
+        // A PDF writer prints at once; pages a descendant makes on request are made by Print.
+        if (FDrawType != dtStat)
             Print();
         return;
     }

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/functions/DateTokens.h"
 #include "sheet/report/view/SheetChartPainter.h"
 #include "sheet/report/view/SheetGeometry.h"
 #include "sheet/report/view/SheetRenderer.h"
@@ -16,6 +18,25 @@ namespace {
 constexpr int LeftToRightOption = 0x0001;
 constexpr int NoOrientationOption = 0x0040;
 constexpr char16_t PrintAreaName[] = u"\x06";
+constexpr char16_t PrintTitlesName[] = u"\x07";
+
+// The areas of a name's formula ("Sheet1!$1:$2,Sheet1!$A:$A"), split at the commas outside
+// quoted sheet names.
+std::vector<std::u16string> FormulaAreas(std::u16string_view formula) {
+    if (!formula.empty() && formula.front() == u'=')
+        formula.remove_prefix(1);
+    std::vector<std::u16string> areas(1);
+    bool quoted = false;
+    for (char16_t c : formula) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (c == u',' && !quoted)
+            areas.emplace_back();
+        else
+            areas.back() += c;
+    }
+    return areas;
+}
 
 double RowPoints(TExcelFile &file, int row) {
     return TSheetGeometry::RowHeightPoints(file, row);
@@ -31,8 +52,28 @@ struct TSections {
     std::u16string Left, Centre, Right;
 };
 
+void AppendAscii(std::u16string &into, const std::string &text) {
+    for (char ch : text)
+        into += static_cast<char16_t>(ch);
+}
+
+// The date and the time of the print as the Japanese short forms, "2026/12/31" and "9:05".
+std::string DateText(double now) {
+    const TDateFields f = DateFieldsOf(now);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d", f.Year, f.Month, f.Day);
+    return text;
+}
+
+std::string TimeText(double now) {
+    const TDateFields f = DateFieldsOf(now);
+    char text[8];
+    std::snprintf(text, sizeof text, "%d:%02d", f.Hour, f.Minute);
+    return text;
+}
+
 TSections SplitSections(const std::u16string &text, int page, int pages, const std::u16string &sheetName,
-                        const std::u16string &fileName) {
+                        const std::u16string &fileName, double now) {
     TSections s;
     std::u16string *into = &s.Centre;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -43,14 +84,36 @@ TSections SplitSections(const std::u16string &text, int page, int pages, const s
         }
         const char16_t code = text[++i];
         switch (code) {
-        case u'L': into = &s.Left; break;
-        case u'C': into = &s.Centre; break;
-        case u'R': into = &s.Right; break;
-        case u'P': for (char ch : std::to_string(page)) *into += static_cast<char16_t>(ch); break;
-        case u'N': for (char ch : std::to_string(pages)) *into += static_cast<char16_t>(ch); break;
-        case u'A': *into += sheetName; break;
-        case u'F': *into += fileName; break;
-        case u'&': *into += u'&'; break;
+        case u'L':
+            into = &s.Left;
+            break;
+        case u'C':
+            into = &s.Centre;
+            break;
+        case u'R':
+            into = &s.Right;
+            break;
+        case u'P':
+            AppendAscii(*into, std::to_string(page));
+            break;
+        case u'N':
+            AppendAscii(*into, std::to_string(pages));
+            break;
+        case u'D':
+            AppendAscii(*into, DateText(now));
+            break;
+        case u'T':
+            AppendAscii(*into, TimeText(now));
+            break;
+        case u'A':
+            *into += sheetName;
+            break;
+        case u'F':
+            *into += fileName;
+            break;
+        case u'&':
+            *into += u'&';
+            break;
         case u'"': // a font name runs to the closing quote
             while (i + 1 < text.size() && text[i + 1] != u'"')
                 ++i;
@@ -79,9 +142,39 @@ TXlsCellRange TSheetPages::PrintArea(TExcelFile &file) {
     return TSheetRenderer::UsedRange(file);
 }
 
+TSheetPages::TPrintTitles TSheetPages::PrintTitles(TExcelFile &file) {
+    TPrintTitles titles;
+    const int sheet = file.ActiveSheet();
+    const int index = file.FindNamedRangeIndex(PrintTitlesName, sheet, true);
+    if (index <= 0)
+        return titles;
+    const TXlsNamedRange name = file.NamedRangeAt(index);
+    std::vector<TXlsCellRange> areas;
+    if (name.RangeFormula.empty()) {
+        areas.push_back(name.CellRange());
+    } else {
+        for (const std::u16string &text : FormulaAreas(name.RangeFormula)) {
+            TRangeTextResult r;
+            if (ParseRangeText(&file, text, sheet, 1, 1, false, r) && r.FirstSheet == sheet)
+                areas.push_back(TXlsCellRange::Create(r.Top, r.Left, r.Bottom, r.Right));
+        }
+    }
+    // Whole rows (of an XLS sheet too) repeat at the top, whole columns at the left.
+    for (const TXlsCellRange &a : areas) {
+        if (a.Top < 1 || a.Left < 1 || a.Bottom < a.Top || a.Right < a.Left)
+            continue;
+        if (a.Left == 1 && a.Right > XlsMaxColIndex)
+            titles.FirstRow = a.Top, titles.LastRow = a.Bottom;
+        else if (a.Top == 1 && a.Bottom >= 65536)
+            titles.FirstCol = a.Left, titles.LastCol = a.Right;
+    }
+    return titles;
+}
+
 TSheetPages::TSheetPages(TExcelFile &file, const TPaperDimensions *paper, int pageScale, int minimumPercent)
     : FFile(file) {
     FArea = PrintArea(file);
+    FTitles = PrintTitles(file);
     FMargins = file.PrintMargins();
     TPaperDimensions dimensions = paper ? *paper : file.PrintPaperDimensions();
     if (dimensions.Width <= 0 || dimensions.Height <= 0)
@@ -94,6 +187,12 @@ TSheetPages::TSheetPages(TExcelFile &file, const TPaperDimensions *paper, int pa
     const double roomX = std::max(1.0, (FPaperWidth - (FMargins.Left + FMargins.Right) * 72) * pageScale / 100.0);
     const double roomY = std::max(1.0, (FPaperHeight - (FMargins.Top + FMargins.Bottom) * 72) * pageScale / 100.0);
 
+    double titleHeight = 0, titleWidth = 0;
+    for (int r = FTitles.FirstRow; r > 0 && r <= FTitles.LastRow; ++r)
+        titleHeight += RowPoints(file, r);
+    for (int c = FTitles.FirstCol; c > 0 && c <= FTitles.LastCol; ++c)
+        titleWidth += ColPoints(file, c);
+
     if (file.PrintFitToPages()) {
         double width = 0, height = 0;
         for (int c = FArea.Left; c <= FArea.Right; ++c)
@@ -101,20 +200,44 @@ TSheetPages::TSheetPages(TExcelFile &file, const TPaperDimensions *paper, int pa
         for (int r = FArea.Top; r <= FArea.Bottom; ++r)
             height += RowPoints(file, r);
         const int wide = file.PrintPagesWide(), tall = file.PrintPagesTall();
+        // Titles take room again on every page that repeats them: all but a first page that
+        // shows them as its own cells.
+        if (FTitles.LastRow > 0 && tall > 0)
+            height += titleHeight * std::max(0, tall - (FArea.Top <= FTitles.LastRow ? 1 : 0));
+        if (FTitles.LastCol > 0 && wide > 0)
+            width += titleWidth * std::max(0, wide - (FArea.Left <= FTitles.LastCol ? 1 : 0));
         double scale = 1;
         if (wide > 0 && width > 0)
             scale = std::min(scale, roomX * wide / width);
         if (tall > 0 && height > 0)
             scale = std::min(scale, roomY * tall / height);
         // The sheet's scale is a whole percent, as the setting stores it.
-        FScale = std::max(0.1, std::floor(scale * 100) / 100);
+        int percent = std::max(10, static_cast<int>(std::floor(scale * 100 + 1e-9)));
+        // Whole rows and columns leave part of each page empty: smaller percents are tried until
+        // the cut gives no more pages than asked, unless manual breaks alone ask for more.
+        const auto manualBreaks = [&](bool rows) {
+            int breaks = 0;
+            for (int i = rows ? FArea.Top : FArea.Left; i < (rows ? FArea.Bottom : FArea.Right); ++i)
+                breaks += (rows ? file.HasRowPageBreak(i) : file.HasColPageBreak(i)) ? 1 : 0;
+            return breaks;
+        };
+        const bool canFitDown = tall <= 0 || manualBreaks(true) < tall;
+        const bool canFitAcross = wide <= 0 || manualBreaks(false) < wide;
+        for (;; --percent) {
+            FScale = percent / 100.0;
+            FRowEnds = Cut(FArea.Top, FArea.Bottom, roomY / FScale, true, minimumPercent, FTitles.LastRow, titleHeight);
+            FColEnds = Cut(FArea.Left, FArea.Right, roomX / FScale, false, minimumPercent, FTitles.LastCol, titleWidth);
+            const bool down = !canFitDown || tall <= 0 || static_cast<int>(FRowEnds.size()) < tall;
+            const bool across = !canFitAcross || wide <= 0 || static_cast<int>(FColEnds.size()) < wide;
+            if ((down && across) || percent <= 10)
+                break;
+        }
     } else {
         const int percent = file.PrintScale();
         FScale = (percent >= 10 && percent <= 400 ? percent : 100) / 100.0;
+        FRowEnds = Cut(FArea.Top, FArea.Bottom, roomY / FScale, true, minimumPercent, FTitles.LastRow, titleHeight);
+        FColEnds = Cut(FArea.Left, FArea.Right, roomX / FScale, false, minimumPercent, FTitles.LastCol, titleWidth);
     }
-
-    FRowEnds = Cut(FArea.Top, FArea.Bottom, roomY / FScale, true, minimumPercent);
-    FColEnds = Cut(FArea.Left, FArea.Right, roomX / FScale, false, minimumPercent);
     std::vector<int> rowStarts{FArea.Top}, colStarts{FArea.Left};
     for (int end : FRowEnds)
         rowStarts.push_back(end + 1);
@@ -136,19 +259,24 @@ TSheetPages::TSheetPages(TExcelFile &file, const TPaperDimensions *paper, int pa
         FPages[i].Number = static_cast<int>(i) + 1;
 }
 
-std::vector<int> TSheetPages::Cut(int first, int last, double room, bool rows, int minimumPercent) {
+std::vector<int> TSheetPages::Cut(int first, int last, double fullRoom, bool rows, int minimumPercent, int titleLast,
+                                  double titles) {
     std::vector<int> ends;
     double used = 0;
     int pageStart = first;
+    // A page that repeats the titles has their room less.
+    auto roomFrom = [&](int start) { return titleLast > 0 && start > titleLast ? fullRoom - titles : fullRoom; };
     for (int i = first; i <= last; ++i) {
         const double size = rows ? RowPoints(FFile, i) : ColPoints(FFile, i);
+        const double room = roomFrom(pageStart);
         if (used + size > room + 1e-6 && i > pageStart) {
             int end = i - 1;
             // Rows (columns) kept together move to the next page when enough of this one stays used.
             const int level = rows ? FFile.RowKeepTogetherLevel(i) : FFile.ColKeepTogetherLevel(i);
             if (level > 0) {
                 int start = i;
-                while (start > pageStart && (rows ? FFile.RowKeepTogetherLevel(start - 1) : FFile.ColKeepTogetherLevel(start - 1)) >= level)
+                while (start > pageStart &&
+                       (rows ? FFile.RowKeepTogetherLevel(start - 1) : FFile.ColKeepTogetherLevel(start - 1)) >= level)
                     --start;
                 double kept = 0;
                 for (int j = pageStart; j < start; ++j)
@@ -178,13 +306,22 @@ void TSheetPages::PaintPage(QPainter &painter, int index) {
     TSheetDrawOptions options;
     options.Gridlines = FFile.PrintGridLines();
     options.Headings = FFile.PrintRowColumnHeadings();
-    const QSizeF extent = renderer.Extent(page.Cells, options);
+    // Repeated titles go above and left of the page's own cells, which keep the headings.
+    const TXlsCellRange &cells = page.Cells;
+    const bool titleRows = FTitles.LastRow > 0 && cells.Top > FTitles.LastRow;
+    const bool titleCols = FTitles.LastCol > 0 && cells.Left > FTitles.LastCol;
+    TSheetDrawOptions plain = options;
+    plain.Headings = false;
+    const TXlsCellRange rowsBlock = TXlsCellRange::Create(FTitles.FirstRow, cells.Left, FTitles.LastRow, cells.Right);
+    const TXlsCellRange colsBlock = TXlsCellRange::Create(cells.Top, FTitles.FirstCol, cells.Bottom, FTitles.LastCol);
+    const double titleHeight = titleRows ? renderer.Extent(rowsBlock, plain).height() : 0;
+    const double titleWidth = titleCols ? renderer.Extent(colsBlock, plain).width() : 0;
+    const QSizeF extent = renderer.Extent(cells, options) + QSizeF(titleWidth, titleHeight);
     double left = FMargins.Left * 72, top = FMargins.Top * 72;
     const QRectF printable(left, top, FPaperWidth - (FMargins.Left + FMargins.Right) * 72,
                            FPaperHeight - (FMargins.Top + FMargins.Bottom) * 72);
     if (TSheetChartPainter(FFile).PaintChartSheet(painter, printable)) {
-        PaintHeaderFooter(painter, FFile.PageHeader(), FMargins.Header * 72, true, page.Number);
-        PaintHeaderFooter(painter, FFile.PageFooter(), FPaperHeight - FMargins.Footer * 72, false, page.Number);
+        PaintHeadersAndFooters(painter, page.Number);
         return;
     }
     if (FFile.PrintCenterHorizontally())
@@ -194,16 +331,40 @@ void TSheetPages::PaintPage(QPainter &painter, int index) {
     painter.save();
     painter.translate(left, top);
     painter.scale(FScale, FScale);
-    renderer.Paint(painter, page.Cells, options);
+    auto paintAt = [&](const TXlsCellRange &block, double x, double y, const TSheetDrawOptions &with) {
+        painter.save();
+        painter.translate(x, y);
+        renderer.Paint(painter, block, with);
+        painter.restore();
+    };
+    if (titleRows && titleCols)
+        paintAt(TXlsCellRange::Create(FTitles.FirstRow, FTitles.FirstCol, FTitles.LastRow, FTitles.LastCol), 0, 0,
+                plain);
+    if (titleRows)
+        paintAt(rowsBlock, titleWidth, 0, plain);
+    if (titleCols)
+        paintAt(colsBlock, 0, titleHeight, plain);
+    paintAt(cells, titleWidth, titleHeight, options);
     painter.restore();
-    PaintHeaderFooter(painter, FFile.PageHeader(), FMargins.Header * 72, true, page.Number);
-    PaintHeaderFooter(painter, FFile.PageFooter(), FPaperHeight - FMargins.Footer * 72, false, page.Number);
+    PaintHeadersAndFooters(painter, page.Number);
 }
 
-void TSheetPages::PaintHeaderFooter(QPainter &painter, const std::u16string &text, double y, bool header, int page) {
+void TSheetPages::PaintHeadersAndFooters(QPainter &painter, int page) {
+    // The first page and the even pages may have texts of their own; the number printed counts
+    // from the setup's first page number when it has one.
+    const THeaderAndFooter texts = FFile.PageHeaderAndFooter();
+    NullableInt32 first;
+    FFile.PrintFirstPageNumber(first);
+    const int number = first.HasValue() ? first.Value() + page - 1 : page;
+    PaintHeaderFooter(painter, texts.HeaderForPage(page), FMargins.Header * 72, true, number);
+    PaintHeaderFooter(painter, texts.FooterForPage(page), FPaperHeight - FMargins.Footer * 72, false, number);
+}
+
+void TSheetPages::PaintHeaderFooter(QPainter &painter, const std::u16string &text, double y, bool header, int number) {
     if (text.empty())
         return;
-    const TSections s = SplitSections(text, page, Count(), FFile.ActiveSheetName(), FFile.CurrentFileName());
+    const TSections s =
+        SplitSections(text, number, Count(), FFile.ActiveSheetName(), FFile.CurrentFileName(), WorksheetNow());
     painter.save();
     const double dpi = painter.device() && painter.device()->logicalDpiY() > 0 ? painter.device()->logicalDpiY() : 72;
     QFont font(QStringLiteral("Arial"));

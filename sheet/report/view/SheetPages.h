@@ -41,18 +41,29 @@ public:
 
     // The block of the sheet's print area: the local print-area name, else the used block.
     static TXlsCellRange PrintArea(TExcelFile &file);
+    // The rows repeated at the top and the columns repeated at the left of the pages (the local
+    // print-titles name); each first..last, 0..0 when the sheet has none.
+    struct TPrintTitles {
+        int FirstRow = 0, LastRow = 0, FirstCol = 0, LastCol = 0;
+    };
+    static TPrintTitles PrintTitles(TExcelFile &file);
+    const TPrintTitles &Titles() const { return FTitles; }
 
     // Draws page index (0-based) on a painter whose units are points from the paper's corner.
     void PaintPage(QPainter &painter, int index);
 
 private:
-    // Cuts first..last into pieces of at most room points (scaled), honouring manual breaks.
-    std::vector<int> Cut(int first, int last, double room, bool rows, int minimumPercent);
-    void PaintHeaderFooter(QPainter &painter, const std::u16string &text, double y, bool header, int page);
+    // Cuts first..last into pieces of at most room points (scaled), honouring manual breaks; a
+    // piece that starts after titleLast has titles points less room.
+    std::vector<int> Cut(int first, int last, double room, bool rows, int minimumPercent, int titleLast, double titles);
+    void PaintHeadersAndFooters(QPainter &painter, int page);
+    // number is the page number that "&P" prints.
+    void PaintHeaderFooter(QPainter &painter, const std::u16string &text, double y, bool header, int number);
 
     TExcelFile &FFile;
     TXlsCellRange FArea;
     TXlsMargins FMargins;
+    TPrintTitles FTitles;
     double FPaperWidth = 0, FPaperHeight = 0, FScale = 1;
     std::vector<int> FRowEnds, FColEnds;
     std::vector<TSheetPage> FPages;

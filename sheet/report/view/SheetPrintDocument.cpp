@@ -75,14 +75,14 @@ void TSheetPrintDocument::PrintPages(const std::vector<int> &sheets, int firstPa
     for (int n = first; n < last; ++n) {
         FFile.SetActiveSheet(jobs[static_cast<size_t>(n)].first);
         TSheetPages pages(FFile);
+        // Each page is printed on its own sheet's paper, turned as the sheet's setup says.
+        TDevMode mode = printer.DevMode();
+        mode.Orientation = DMORIENT_PORTRAIT;
+        mode.PaperSize = DMPAPER_USER;
+        mode.PaperWidth = static_cast<int16_t>(std::lround(pages.PaperWidth() / 72 * 254));
+        mode.PaperLength = static_cast<int16_t>(std::lround(pages.PaperHeight() / 72 * 254));
+        printer.SetDevMode(mode);
         if (!FFirstPageDone) {
-            // The job's paper is the first page's.
-            TDevMode mode = printer.DevMode();
-            mode.Orientation = DMORIENT_PORTRAIT;
-            mode.PaperSize = DMPAPER_USER;
-            mode.PaperWidth = static_cast<int16_t>(std::lround(pages.PaperWidth() / 72 * 254));
-            mode.PaperLength = static_cast<int16_t>(std::lround(pages.PaperHeight() / 72 * 254));
-            printer.SetDevMode(mode);
             printer.BeginDoc(FTitle);
             FFirstPageDone = true;
         } else {

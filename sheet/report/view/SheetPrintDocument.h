@@ -20,7 +20,7 @@ public:
 
     TPageProgress OnPageProgress;
 
-    // The printer's paper follows the first printed sheet's page setup.
+    // Every page is printed on the paper of its sheet's page setup.
     virtual void BeginPrint(const std::string &title);
     // Pages firstPage (1-based) on, count of them (-1: to the last); the pages are numbered from
     // 1 over the whole job.

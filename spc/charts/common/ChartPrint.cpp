@@ -2,7 +2,6 @@
 #include "spc/charts/common/ChartPrint.h"
 
 #include "platform/print/Printer.h"
-#include "platform/ui/PaletteImage.h"
 
 #include <QPainter>
 
@@ -21,6 +20,6 @@ void PrintChartPage(const QImage &page, const std::string &title) {
     const int w = std::max(page.width(), 1), h = std::max(page.height(), 1);
     const double room = std::min((printer.PageWidth() - 400.0) / w, (printer.PageHeight() - 400.0) / h);
     const double scale = std::max(0.1, std::min(7.0, room));
-    printer.Canvas()->drawImage(QRectF(200, 200, w * scale, h * scale), ToColorCube(page));
+    printer.Canvas()->drawImage(QRectF(200, 200, w * scale, h * scale), page);
     printer.EndDoc();
 }

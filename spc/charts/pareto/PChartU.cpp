@@ -212,9 +212,15 @@ void TPChart1::HardCopy() {
     printer.MergeDevMode(mode);
     printer.SetDevMode(mode);
     printer.BeginDoc("Chart1");
-    const TRect page{0, 0, printer.PageWidth() - 1, printer.PageHeight() - 1};
-    const QImage image = RenderChart(FView->size());
-    printer.Canvas()->drawImage(QRect(page.Left, page.Top, page.Width(), page.Height()), image);
+    // The chart is laid out in the page's shape at the window's width and drawn on the page
+    // itself, so that it is not stretched and its texts stay text.
+    const int pageWidth = std::max(1, printer.PageWidth() - 1), pageHeight = std::max(1, printer.PageHeight() - 1);
+    const int width = std::max(1, FView->width());
+    const double scale = double(pageWidth) / width;
+    QPainter *painter = printer.Canvas();
+    painter->scale(scale, scale);
+    TCanvas canvas(painter);
+    PaintParetoChart(canvas, {0, 0, width, std::max(1, int(pageHeight / scale))}, FPlot, Settings);
     printer.EndDoc();
 }
 

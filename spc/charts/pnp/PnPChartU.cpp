@@ -3,7 +3,6 @@
 // recomputation in Redraw; painting only copies the bitmap.
 #include "spc/charts/pnp/PnPChartU.h"
 
-#include "platform/print/Printer.h"
 #include "platform/system/AnsiText.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Bitmap.h"
@@ -12,6 +11,7 @@
 #include "shared/services/widgets/Balloon.h"
 #include "shared/services/xml/Encoding.h"
 #include "spc/charts/common/ChartDbDialogs.h"
+#include "spc/charts/common/ChartPrint.h"
 #include "spc/charts/common/ChartQuery.h"
 #include "spc/charts/common/ChartWorkbook.h"
 #include "spc/charts/pnp/PnPDialogs.h"
@@ -443,16 +443,7 @@ void TPnPChartForm::AlarmListSave(const std::string &path) {
 }
 
 void TPnPChartForm::BitmapHardCopy() {
-    TPrinter &printer = Printer();
-    TDevMode mode = printer.DevMode();
-    mode.Orientation = DMORIENT_LANDSCAPE;
-    mode.Fields |= DM_ORIENTATION;
-    printer.MergeDevMode(mode);
-    printer.SetDevMode(mode);
-    printer.BeginDoc("p/np管理図");
-    const int w = FBitmap.width(), h = FBitmap.height();
-    printer.Canvas()->drawImage(QRect(200, 200, 7 * w, 8 * h), FBitmap);
-    printer.EndDoc();
+    PrintChartPage(FBitmap, "p/np管理図");
 }
 
 void TPnPChartForm::SaveToBitmap(const std::string &path) {

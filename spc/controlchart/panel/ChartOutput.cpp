@@ -51,7 +51,7 @@ void SaveImage(const QImage &picture, const std::string &path) {
 } // namespace
 
 void TControlChart::BitmapHardCopy() {
-    PrintChartPage(FBitmap.Image(), FScale.Titol.empty() ? "SPC" : FScale.Titol);
+    PrintChartPage(ToColorCube(FBitmap.Image()), FScale.Titol.empty() ? "SPC" : FScale.Titol);
 }
 
 void TControlChart::ChartClip(int Height, int Width, int color) {

@@ -2,12 +2,13 @@
 // page's picture pasted into a spreadsheet.
 #include "spc/multichart/paint/MControlChartPaint.h"
 
+#include "platform/ui/PaletteImage.h"
 #include "shared/remote/sql/SqlText.h"
 #include "spc/charts/common/ChartPrint.h"
 #include "spc/charts/common/ChartWorkbook.h"
 
 void TMControlChartPaint::BitmapHardCopy() {
-    PrintChartPage(FBitmap.Image(), FTitleText.empty() ? "SPC" : FTitleText);
+    PrintChartPage(ToColorCube(FBitmap.Image()), FTitleText.empty() ? "SPC" : FTitleText);
 }
 
 void TMControlChartPaint::BitmapCopy() {

@@ -3,6 +3,7 @@
 #include "GridFixture.h"
 
 #include "events/list/view/DialogEdit.h"
+#include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/services/widgets/MOStringGrid.h"
 
@@ -119,6 +120,20 @@ TEST_F(MenuTest, PrintPreviewAndPrinterSetupRunFromTheMenu) {
     });
     EXPECT_TRUE(Grid->fSubMenu.Click(2));
     EXPECT_FALSE(title.empty());
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+}
+
+TEST_F(MenuTest, APreviewOfColumnsTooWideForThePaperSaysSo) {
+    LogColumns();
+    Load("select * from KvLOG order by ID");
+    for (int c = 1; c < Grid->ColCount(); ++c)
+        Grid->SetColWidths(c, 20000);
+    Grid->MenuPopupHandler();
+    ClearRecordedMessages();
+    EXPECT_TRUE(Grid->fSubMenu.Click(1));
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_NE(RecordedMessages()[0].Text.find("do not fit between the margins"), std::string::npos)
+        << RecordedMessages()[0].Text;
     EXPECT_TRUE(TDialogDriver::Failures().empty());
 }
 

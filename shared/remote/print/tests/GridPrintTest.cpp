@@ -2,6 +2,7 @@
 // pdftotext, font fitting, columns that cannot fit, pagination with headers and footers.
 #include "PrintTestSupport.h"
 #include "shared/remote/print/plDBGridPrev.h"
+#include "shared/remote/print/plSetPrinter.h"
 
 namespace {
 
@@ -221,4 +222,25 @@ TEST_F(PrintTest, GridDatabaseModeWalksTheDataSetAndComesBack) {
     const TPdfWord *three = FindWord(words, "3");
     ASSERT_NE(three, nullptr);
     EXPECT_NEAR(three->XMax, Pt(200 + 60 * 254 / 96 - 1.5 * (508 / 96)), 1.5);
+}
+
+TEST_F(PrintTest, GridPreviewOnAPdfWriterPrintsTheRows) {
+    // The pages of a grid are made by the preview itself, so a writer that prints at once must
+    // make them first.
+    std::string file = Pdf("writer.pdf");
+    TplSetPrinter sp;
+    sp.SetPrinterName("Adobe Acrobat Writer");
+    TplDrawGrid grid = EventGrid();
+    TplDBGridPrev prev;
+    prev.SetplSetPrinter(&sp);
+    prev.FGrid = &grid;
+    prev.FDataList = EventTexts();
+    ASSERT_TRUE(prev.AcrobatOut());
+    prev.Preview();
+    EXPECT_EQ(prev.Form(), nullptr);
+    ASSERT_EQ(PdfPageCount(file), 1);
+    auto words = PdfWords(file);
+    for (const char *text : {"発生日時", "TANK01", "PUMP2", "FAN3"})
+        EXPECT_NE(FindWord(words, text), nullptr) << text;
+    prev.SetplSetPrinter(nullptr);
 }

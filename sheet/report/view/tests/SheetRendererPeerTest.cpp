@@ -160,6 +160,66 @@ TEST(SheetRendererPeer, PageBreaksFallWhereLibreOfficeBreaks) {
     }
 }
 
+TEST(SheetRendererPeer, RowsRepeatedAtTheTopArePrintedOnEveryPageAsLibreOfficePrintsThem) {
+    TTempFolder temp;
+    const std::string book = temp.File("titles.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/make_pages.py", book, "0.75", "0.75", "$1:$2"}), 0);
+    ASSERT_TRUE(LibreOfficePdf(temp, book));
+    const std::string theirs = PdfText(temp.File("lo-out/titles.pdf"));
+    TXlsFile file(U16(book));
+    PrintToPdf(file, temp.File("ours.pdf"));
+    const std::string ours = PdfText(temp.File("ours.pdf"));
+    ASSERT_GT(RowsPerPage(theirs).size(), 1u);
+    EXPECT_EQ(RowsPerPage(ours), RowsPerPage(theirs));
+    // Each page starts with the two title rows; every other row is printed once, in order.
+    std::stringstream pages(ours);
+    int next = 3;
+    for (std::string page; std::getline(pages, page, '\f');) {
+        if (page.find('R') == std::string::npos)
+            continue;
+        std::stringstream lines(page);
+        std::vector<int> rows;
+        for (std::string line; std::getline(lines, line);)
+            if (size_t at = line.find('R'); at != std::string::npos && at + 4 <= line.size())
+                rows.push_back(std::stoi(line.substr(at + 1, 3)));
+        ASSERT_GE(rows.size(), 3u) << page;
+        EXPECT_EQ(rows[0], 1) << page;
+        EXPECT_EQ(rows[1], 2) << page;
+        for (size_t i = 2; i < rows.size(); ++i)
+            EXPECT_EQ(rows[i], next++) << page;
+    }
+    EXPECT_EQ(next, 151);
+}
+
+TEST(SheetRendererPeer, ASheetFittedToPagesTallKeepsThatCountWithItsRepeatedRows) {
+    for (const char *tall : {"3", "4"}) {
+        SCOPED_TRACE(tall);
+        TTempFolder temp;
+        const std::string book = temp.File("fit.xlsx");
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                              "import sys, openpyxl\n"
+                              "b = openpyxl.Workbook(); s = b.active\n"
+                              "for r in range(1, 401):\n"
+                              "    s.cell(r, 1, 'R%03d' % r); s.row_dimensions[r].height = 18\n"
+                              "s.print_title_rows = '$1:$6'\n"
+                              "s.page_setup.paperSize = s.PAPERSIZE_A4\n"
+                              "s.page_setup.fitToWidth = 1; s.page_setup.fitToHeight = int(sys.argv[2])\n"
+                              "s.sheet_properties.pageSetUpPr.fitToPage = True\n"
+                              "b.save(sys.argv[1])\n",
+                              book, tall}),
+                  0);
+        ASSERT_TRUE(LibreOfficePdf(temp, book));
+        TXlsFile file(U16(book));
+        PrintToPdf(file, temp.File("ours.pdf"));
+        const auto ours = RowsPerPage(PdfText(temp.File("ours.pdf")));
+        const auto theirs = RowsPerPage(PdfText(temp.File("lo-out/fit.pdf")));
+        EXPECT_EQ(theirs.size(), size_t(std::stoi(tall)));
+        EXPECT_EQ(ours.size(), theirs.size());
+        ASSERT_FALSE(ours.empty());
+        EXPECT_EQ(ours.back().second, "R400");
+    }
+}
+
 TEST(SheetRendererPeer, NumbersThatFitTheirColumnArePrintedAsLibreOfficePrintsThem) {
     TTempFolder temp;
     const std::string book = temp.File("numbers.xlsx");

@@ -188,6 +188,20 @@ TEST_F(ParetoForm, BitmapPrintAndSpreadsheet) {
     ASSERT_EQ(RunProgram({"pdfinfo", Folder.File("chart.pdf")}, &text), 0) << text;
     EXPECT_NE(text.find("Pages:           1"), std::string::npos) << text;
     EXPECT_NE(text.find("842 x 595"), std::string::npos) << text; // landscape
+    // The chart is laid out on the page itself: its texts stay text, and it fills the page's width.
+    ASSERT_EQ(RunProgram({"pdftotext", "-bbox", Folder.File("chart.pdf"), "-"}, &text), 0);
+    EXPECT_NE(text.find(">サンプル累計</word>"), std::string::npos) << text;
+    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "30", "-png", "-singlefile", Folder.File("chart.pdf"), Folder.File("page")}),
+              0);
+    QImage page(QString::fromStdString(Folder.File("page.png")));
+    ASSERT_FALSE(page.isNull());
+    int right = -1, bottom = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixel(x, y) != qRgb(255, 255, 255))
+                right = std::max(right, x), bottom = std::max(bottom, y);
+    EXPECT_GT(right, page.width() * 9 / 10);
+    EXPECT_GT(bottom, page.height() * 8 / 10);
 
     // The paste: a new workbook with the chart's picture at A1, 10 points down.
     const std::string book = Folder.File("paste.xlsx");

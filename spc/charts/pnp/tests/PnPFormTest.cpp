@@ -197,6 +197,41 @@ TEST_F(PnPForm, PictureOutputs) {
     EXPECT_NE(out.find("4 0 123825 " + std::to_string(Form.Bitmap().width())), std::string::npos) << out;
 }
 
+TEST_F(PnPForm, ThePrintoutKeepsTheChartsShapeInsideThePage) {
+    AddLots(20);
+    // A writer of half the usual resolution: a fixed number of printer pixels a chart pixel
+    // would run past the paper.
+    TPrinterInfo coarse;
+    coarse.Name = "Coarse PDF";
+    coarse.XResolution = coarse.YResolution = 300;
+    coarse.Papers = TPrinterInfo::StandardPapers();
+    Printer().SetSystemPrintersVisible(false);
+    Printer().AddPdfPrinter(coarse);
+    Printer().SetPrinterIndex(Printer().IndexOf(coarse.Name));
+    Printer().SetOutputFileName(Folder.File("coarse.pdf"));
+    Form.BitmapHardCopy();
+    Printer().SetOutputFileName("");
+    Printer().RemovePdfPrinter(coarse.Name);
+    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "30", "-png", "-singlefile", Folder.File("coarse.pdf"), Folder.File("page")}),
+              0);
+    QImage page(QString::fromStdString(Folder.File("page.png")));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_GT(page.width(), page.height());
+    int left = page.width(), right = -1, top = page.height(), bottom = -1;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (page.pixel(x, y) != qRgb(255, 255, 255)) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GT(right, left);
+    // The chart's own white border makes the edges uncertain by a pixel or two.
+    EXPECT_LT(right, page.width() - 2);
+    EXPECT_LT(bottom, page.height() - 2);
+    EXPECT_NEAR(double(right - left + 1) / (bottom - top + 1), double(Form.Bitmap().width()) / Form.Bitmap().height(),
+                0.08);
+}
+
 TEST_F(PnPForm, DocumentThroughTheForm) {
     Form.LoadParam(Folder.File("missing.xml"));
     EXPECT_EQ(RecordedMessages().at(0).Text, "指定したファイルは見つかりませんでした\r\n" + Folder.File("missing.xml"));
