@@ -421,7 +421,8 @@ void TKvFormula::Execute(const std::u16string &code) {
             binaryN([](double a, double b) {
                 if (b == std::trunc(b) && std::fabs(b) < 9.2e18)
                     return ExprMath::IntPow(a, std::int64_t(b));
-                return ExprMath::Exp(b * ExprMath::Ln(a));
+                // The library's power, not exp(b*ln a): 2^0.5 to the last digit, and 0^0.5 is 0.
+                return ExprMath::Power(a, b);
             });
             ++p;
             break;
@@ -706,9 +707,9 @@ void TKvFormula::SetLocalString(const std::u16string &name, const std::u16string
 
 std::u16string TKvFormula::GetLocalString(const std::u16string &name, const std::u16string &def) const {
     for (const auto &[key, value] : LocalStrings)
-        if (key.size() == name.size() &&
-            std::equal(key.begin(), key.end(), name.begin(),
-                       [](char16_t a, char16_t b) { return UpperAscii(a) == UpperAscii(b); }))
+        if (key.size() == name.size() && std::equal(key.begin(), key.end(), name.begin(), [](char16_t a, char16_t b) {
+                return UpperAscii(a) == UpperAscii(b);
+            }))
             return value.empty() ? def : value;
     return def;
 }
