@@ -376,11 +376,12 @@ void FIsLeapYear(TFormulaCalc &c, TCalcItem &r) {
     r.data = std::fabs(y) < 1e9 && IsLeapYear(int(y)) ? 1 : 0;
 }
 void FEncodeDate(TFormulaCalc &c, TCalcItem &r) {
-    auto field = [&](int k) {
-        const double v = std::trunc(ArgN(c, k));
-        return std::fabs(v) < 1e9 ? int(v) : 0;
-    };
-    r.data = EncodeDate(field(0), field(1), field(2));
+    const double year = std::trunc(ArgN(c, 0)), month = std::trunc(ArgN(c, 1)), day = std::trunc(ArgN(c, 2));
+    // Beyond an int no date exists; the message names the numbers as given.
+    if (!(std::fabs(year) < 1e9 && std::fabs(month) < 1e9 && std::fabs(day) < 1e9))
+        throw EConvertError("invalid date " + Utf16ToUtf8(FormulaFloatToText(year)) + "/" +
+                            Utf16ToUtf8(FormulaFloatToText(month)) + "/" + Utf16ToUtf8(FormulaFloatToText(day)));
+    r.data = EncodeDate(int(year), int(month), int(day));
 }
 void FFormat(TFormulaCalc &c, TCalcItem &r) {
     r = TCalcItem::Text(sheet::FormatFloatPattern(ArgS(c, 0), sheet::CurrentFormatSettings().Settings(), ArgN(c, 1)));
