@@ -38,6 +38,12 @@ template <double (*F)(double)> void Math(TFormulaCalc &c, TCalcItem &r) {
 }
 
 // Sums over the arguments of a variable-count function.
+double Divide(double a, double b) {
+    if (b == 0)
+        throw EZeroDivide();
+    return Checked(a / b);
+}
+
 // Compensated (Neumaier) summation: the total is the rounded exact sum whatever the order of
 // the arguments, and the exact sum's remainder stays at hand for the mean.
 struct TExactSum {
@@ -80,7 +86,6 @@ TSums Sums(TFormulaCalc &c) {
     }
     return s;
 }
-double Divide(double a, double b);
 // The exact sum over n rounded once: AVG(0.1, 0.2, 0.3) is 0.2.
 double Mean(const TSums &s) {
     const double total = s.sum.Value();
@@ -105,12 +110,6 @@ double Spread(const TSums &s) {
         deviations.Add(Checked((x - mean) * (x - mean)));
     return Checked(s.n * deviations.Value());
 }
-double Divide(double a, double b) {
-    if (b == 0)
-        throw EZeroDivide();
-    return Checked(a / b);
-}
-
 std::u16string Trimmed(const std::u16string &s, bool left, bool right) {
     size_t b = 0, e = s.size();
     if (left)

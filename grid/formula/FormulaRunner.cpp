@@ -707,9 +707,9 @@ void TKvFormula::SetLocalString(const std::u16string &name, const std::u16string
 
 std::u16string TKvFormula::GetLocalString(const std::u16string &name, const std::u16string &def) const {
     for (const auto &[key, value] : LocalStrings)
-        if (key.size() == name.size() && std::equal(key.begin(), key.end(), name.begin(), [](char16_t a, char16_t b) {
-                return UpperAscii(a) == UpperAscii(b);
-            }))
+        if (key.size() == name.size() &&
+            std::equal(key.begin(), key.end(), name.begin(),
+                       [](char16_t a, char16_t b) { return UpperAscii(a) == UpperAscii(b); }))
             return value.empty() ? def : value;
     return def;
 }

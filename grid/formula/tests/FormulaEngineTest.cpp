@@ -286,11 +286,12 @@ TEST(FormulaEngine, InstructionsHaveTheirFixedLayout) {
     EXPECT_EQ(f.Compile(u"ABS(x)", 1, {u"x"}), Units({253, 0, 245, 16, 1, 224}));
     EXPECT_EQ(f.Compile(u"MAX()"), Units({254}) + DoubleUnits(0) + Units({245, 29, 65535, 224}));
     // Variable access joins the name and the indexes as texts before VAL.
-    EXPECT_EQ(f.Compile(u"$v[x]", 1, {u"x"}), Units({246, 1, 0, u'v', 253, 0, u'@', 245, 1, 1, 224}));
+    EXPECT_EQ(f.Compile(u"$v[x]", 1, {u"x"}),
+              Units({246, 1, 0, u'v', 253, 0, u'@', 245, 1, 1, 224}));
     // CONDITION: the jump targets count the characters before the instruction to run next.
     const std::u16string code = f.Compile(u"CONDITION(x, 2, 3)", 1, {u"x"});
-    const std::u16string expected = Units({253, 0, 244, 13, 0}) + Units({254}) + DoubleUnits(2) + Units({242, 18, 0}) +
-                                    Units({254}) + DoubleUnits(3) + Units({224});
+    const std::u16string expected = Units({253, 0, 244, 13, 0}) + Units({254}) + DoubleUnits(2) +
+                                    Units({242, 18, 0}) + Units({254}) + DoubleUnits(3) + Units({224});
     EXPECT_EQ(code, expected);
 }
 
@@ -384,16 +385,16 @@ TEST(FormulaEngine, FunctionsAndConstantsAreRegisteredOnce) {
     f.AddUserFunction(u"twice", 1, twice, nullptr, false, false);
     f.AddUserConstant(u"seven", u"7", false);
     EXPECT_EQ(Evaluate(f, "TWICE(seven)"), "n:14");
-    f.AddUserOFunction(
-        u"twice", 1, [](TFormulaCalc &c, TCalcItem &r) { r.data = 3 * c.ItemN(0); }, nullptr, false, true);
+    f.AddUserOFunction(u"twice", 1, [](TFormulaCalc &c, TCalcItem &r) { r.data = 3 * c.ItemN(0); }, nullptr, false,
+                       true);
     EXPECT_EQ(Evaluate(f, "twice(2)"), "n:6");
     // A module with members reached through ".".
     FTableItem *unit = f.AddUserFunction(u"unit", 0, nullptr, nullptr, true, false);
-    f.AddModuleFunction(
-        unit, u"half", 1, [](TFormulaCalc &c, TCalcItem &r) { r.data = c.ItemN(0) / 2; }, false, false);
-    f.AddModuleFunction(
-        unit, u"ten", 0, [](TFormulaCalc &c, TCalcItem &r) { r = TCalcItem::Text(c.Parent()->ModuleName()); }, false,
-        false);
+    f.AddModuleFunction(unit, u"half", 1, [](TFormulaCalc &c, TCalcItem &r) { r.data = c.ItemN(0) / 2; }, false,
+                        false);
+    f.AddModuleFunction(unit, u"ten", 0, [](TFormulaCalc &c, TCalcItem &r) {
+        r = TCalcItem::Text(c.Parent()->ModuleName());
+    }, false, false);
     EXPECT_EQ(Evaluate(f, "unit.half(9) + 1"), "n:5.5");
     EXPECT_EQ(Evaluate(f, "unit.ten"), "s:UNIT");
     EXPECT_EQ(Evaluate(f, "unit.nope"), "e:Unknown identifier 'nope'");

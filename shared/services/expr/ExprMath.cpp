@@ -106,13 +106,13 @@ double Tanh(double a) {
 // The library's inverse hyperbolic functions, not their logarithm formulas: those cancel to 0
 // for small arguments and overflow for large negative ones (arcsinh(-1e10)).
 double ArcSinh(double a) {
-    return std::asinh(a);
+    return Checked(std::asinh(a));
 }
 
 double ArcCosh(double a) {
     if (a < 1)
         InvalidOp();
-    return std::acosh(a);
+    return Checked(std::acosh(a));
 }
 
 double ArcTanh(double a) {
@@ -122,7 +122,7 @@ double ArcTanh(double a) {
         return -HUGE_VAL;
     if (std::fabs(a) > 1)
         InvalidOp();
-    return std::atanh(a);
+    return Checked(std::atanh(a));
 }
 
 // Not Ln(a) / ln 10, which gives 2.9999999999999996 for 1000.
@@ -131,7 +131,7 @@ double Log10(double a) {
         ZeroDivide();
     if (a < 0)
         InvalidOp();
-    return std::log10(a);
+    return Checked(std::log10(a));
 }
 
 double Uniform() {
