@@ -348,6 +348,10 @@ std::int32_t TFormGrid::ReadValuesCallback(void *context, std::int32_t, std::int
     for (int i = 0; i < count && size_t(i) < form->FSheet.TagCache.size(); ++i) {
         TTagCache &tag = form->FSheet.TagCache[size_t(i)].second;
         const KorCoreApiD::TCoreTagValue &v = values[i];
+        // The server has no value for a tag it does not know: the cache keeps "none yet", or a
+        // formula over it would read the record's 0.
+        if (tag.fId < 0)
+            continue;
         if (v.Type == 4)
             tag.fDbl = v.Value[0];
         else if (v.Type == 5 || v.Type == 8) {

@@ -7,14 +7,15 @@
 #include "platform/system/DateTime.h"
 #include "platform/system/DateTimeLabel.h"
 #include "platform/system/NumberPattern.h"
-#include "sheet/model/core/FormatSettings.h"
 #include "shared/services/expr/ExprMath.h"
 #include "shared/services/expr/ParserException.h"
+#include "sheet/model/core/FormatSettings.h"
 
 #include <QString>
 
 #include <chrono>
 #include <cmath>
+#include <vector>
 
 namespace kvgrid {
 
@@ -37,8 +38,37 @@ template <double (*F)(double)> void Math(TFormulaCalc &c, TCalcItem &r) {
 }
 
 // Sums over the arguments of a variable-count function.
+double Divide(double a, double b) {
+    if (b == 0)
+        throw EZeroDivide();
+    return Checked(a / b);
+}
+
+// Compensated (Neumaier) summation: the total is the rounded exact sum whatever the order of
+// the arguments, and the exact sum's remainder stays at hand for the mean.
+struct TExactSum {
+    double sum = 0, compensation = 0;
+    bool overflow = false;
+    void Add(double x) {
+        const double t = sum + x;
+        if (!std::isfinite(t)) {
+            overflow = true;
+            return;
+        }
+        compensation += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+        sum = t;
+    }
+    double Value() const {
+        if (overflow)
+            throw EOverflow();
+        return Checked(sum + compensation);
+    }
+};
+
 struct TSums {
-    double n = 0, sum = 0, squares = 0, max = 0, min = 0;
+    double n = 0, max = 0, min = 0;
+    TExactSum sum;
+    std::vector<double> values;
 };
 TSums Sums(TFormulaCalc &c) {
     TSums s;
@@ -51,20 +81,35 @@ TSums Sums(TFormulaCalc &c) {
         if (s.n == 0 || x < s.min)
             s.min = s.n == 0 ? x : std::min(s.min, x);
         s.n += 1;
-        s.sum += x;
-        s.squares += x * x;
+        s.sum.Add(x);
+        s.values.push_back(x);
     }
     return s;
 }
+// The exact sum over n rounded once: AVG(0.1, 0.2, 0.3) is 0.2.
+double Mean(const TSums &s) {
+    const double total = s.sum.Value();
+    const double q = Divide(total, s.n);
+    const double remainder = std::fma(-q, s.n, total) + ((s.sum.sum - total) + s.sum.compensation);
+    return q + remainder / s.n;
+}
+double SumOfSquares(const TSums &s) {
+    TExactSum squares;
+    for (double x : s.values)
+        squares.Add(Checked(x * x));
+    return squares.Value();
+}
+// n·Σx² - (Σx)², computed as n·Σ(x - mean)²: the same number without the cancellation that
+// makes the first form lose every digit for values far from 0 (a variance of 1 at 1e9).
 double Spread(const TSums &s) {
-    return s.n * s.squares - s.sum * s.sum;
+    if (s.n == 0)
+        return 0;
+    const double mean = Mean(s);
+    TExactSum deviations;
+    for (double x : s.values)
+        deviations.Add(Checked((x - mean) * (x - mean)));
+    return Checked(s.n * deviations.Value());
 }
-double Divide(double a, double b) {
-    if (b == 0)
-        throw EZeroDivide();
-    return Checked(a / b);
-}
-
 std::u16string Trimmed(const std::u16string &s, bool left, bool right) {
     size_t b = 0, e = s.size();
     if (left)
@@ -89,8 +134,17 @@ int Count(double n) {
     return n < 0 ? 0 : int(std::trunc(n));
 }
 
+// A date-time outside the years 1 to 9999 has no calendar fields (the no-value 1e201 of a tag
+// not read yet among them): a conversion error, so that the cell shows nothing.
+double DateArg(TFormulaCalc &c, int k) {
+    const double value = ArgN(c, k);
+    if (!IsDateTimeInRange(value))
+        throw EConvertError("'" + Utf16ToUtf8(FormulaFloatToText(value)) + "' is not a valid date and time");
+    return value;
+}
+
 TCalendarTime Decoded(TFormulaCalc &c) {
-    return DecodeDateTime(ArgN(c, 0));
+    return DecodeDateTime(DateArg(c, 0));
 }
 
 // Day and month names and the "c" form of the Japanese locale, put in as quoted literals before
@@ -175,9 +229,6 @@ double Abs(double x) {
 double Atan(double x) {
     return std::atan(x);
 }
-double SinhZero(double x) {
-    return x == 0 ? 0 : Checked((std::exp(x) - std::exp(-x)) / 2);
-}
 double TanhBounded(double x) {
     return x > 23 ? 1 : x < -23 ? -1 : Tanh(x);
 }
@@ -197,8 +248,7 @@ void FMin(TFormulaCalc &c, TCalcItem &r) {
     r.data = Sums(c).min;
 }
 void FAvg(TFormulaCalc &c, TCalcItem &r) {
-    TSums s = Sums(c);
-    r.data = Divide(s.sum, s.n);
+    r.data = Mean(Sums(c));
 }
 void FStdDev(TFormulaCalc &c, TCalcItem &r) {
     TSums s = Sums(c);
@@ -209,7 +259,7 @@ void FStdDevP(TFormulaCalc &c, TCalcItem &r) {
     r.data = Divide(Sqrt(Spread(s)), s.n);
 }
 void FSum(TFormulaCalc &c, TCalcItem &r) {
-    r.data = Sums(c).sum;
+    r.data = Sums(c).sum.Value();
 }
 void FConcat(TFormulaCalc &c, TCalcItem &r) {
     std::u16string text;
@@ -221,7 +271,7 @@ void FConcat(TFormulaCalc &c, TCalcItem &r) {
     r = TCalcItem::Text(std::move(text));
 }
 void FSumOfSquares(TFormulaCalc &c, TCalcItem &r) {
-    r.data = Sums(c).squares;
+    r.data = SumOfSquares(Sums(c));
 }
 void FCount(TFormulaCalc &c, TCalcItem &r) {
     c.StartGetVars(int(c.TopN()));
@@ -325,11 +375,12 @@ void FIsLeapYear(TFormulaCalc &c, TCalcItem &r) {
     r.data = std::fabs(y) < 1e9 && IsLeapYear(int(y)) ? 1 : 0;
 }
 void FEncodeDate(TFormulaCalc &c, TCalcItem &r) {
-    auto field = [&](int k) {
-        const double v = std::trunc(ArgN(c, k));
-        return std::fabs(v) < 1e9 ? int(v) : 0;
-    };
-    r.data = EncodeDate(field(0), field(1), field(2));
+    const double year = std::trunc(ArgN(c, 0)), month = std::trunc(ArgN(c, 1)), day = std::trunc(ArgN(c, 2));
+    // Beyond an int no date exists; the message names the numbers as given.
+    if (!(std::fabs(year) < 1e9 && std::fabs(month) < 1e9 && std::fabs(day) < 1e9))
+        throw EConvertError("invalid date " + Utf16ToUtf8(FormulaFloatToText(year)) + "/" +
+                            Utf16ToUtf8(FormulaFloatToText(month)) + "/" + Utf16ToUtf8(FormulaFloatToText(day)));
+    r.data = EncodeDate(int(year), int(month), int(day));
 }
 void FFormat(TFormulaCalc &c, TCalcItem &r) {
     r = TCalcItem::Text(sheet::FormatFloatPattern(ArgS(c, 0), sheet::CurrentFormatSettings().Settings(), ArgN(c, 1)));
@@ -342,7 +393,7 @@ void FFormatF(TFormulaCalc &c, TCalcItem &r) {
     r = TCalcItem::Text(Utf8ToUtf16(text));
 }
 void FFormatDate(TFormulaCalc &c, TCalcItem &r) {
-    const double value = ArgN(c, 1);
+    const double value = DateArg(c, 1);
     r = TCalcItem::Text(Utf8ToUtf16(FormatDateTimeLabel(ExpandDatePattern(ArgS(c, 0), DecodeDateTime(value)), value)));
 }
 void FIsNumber(TFormulaCalc &c, TCalcItem &r) {
@@ -374,19 +425,34 @@ void FTrunc(TFormulaCalc &c, TCalcItem &r) {
     const double scale = double(std::pow(10.0f, float(std::trunc(ArgN(c, 1)))));
     r.data = Divide(std::trunc(Checked(x * scale)), scale);
 }
+// Halves away from zero, decided on the exact value of x·10^n (the scaled value and its rounding
+// error), so that 2.675, stored as 2.67499..., gives 2.67 and the result is the nearest double.
 void FRound(TFormulaCalc &c, TCalcItem &r) {
     const double x = ArgN(c, 0);
-    const double step = std::pow(10.0, -std::trunc(ArgN(c, 1)));
-    const double q = Divide(x, step);
-    r.data = Checked(step * std::trunc(q + (q < 0 ? -0.5 : 0.5)));
+    const double n = std::trunc(ArgN(c, 1));
+    const double p = std::pow(10.0, std::fabs(n));
+    double q, error; // q + error is x·10^n
+    if (n >= 0) {
+        q = Checked(x * p);
+        error = std::fma(x, p, -q);
+    } else {
+        q = Divide(x, p);
+        error = std::fma(-q, p, x);
+    }
+    const double t = std::trunc(q), f = std::fabs(q - t);
+    const bool away = f > 0.5 || (f == 0.5 && (error == 0 || (error > 0) == (q > 0)));
+    const double whole = away ? t + (q < 0 ? -1 : 1) : t;
+    r.data = n >= 0 ? whole / p : Checked(whole * p);
 }
 void FHex(TFormulaCalc &c, TCalcItem &r) {
     const std::u16string s = ArgS(c, 0);
     std::uint64_t v = 0;
     size_t digits = 0;
     for (char16_t ch : s) {
-        int d = ch >= u'0' && ch <= u'9' ? ch - u'0' : ch >= u'A' && ch <= u'F' ? ch - u'A' + 10
-                                                     : ch >= u'a' && ch <= u'f' ? ch - u'a' + 10 : -1;
+        int d = ch >= u'0' && ch <= u'9'   ? ch - u'0'
+                : ch >= u'A' && ch <= u'F' ? ch - u'A' + 10
+                : ch >= u'a' && ch <= u'f' ? ch - u'a' + 10
+                                           : -1;
         if (d < 0 || ++digits > 16)
             throw EConvertError("'" + Utf16ToUtf8(s) + "' is not a valid hexadecimal number");
         v = v * 16 + std::uint64_t(d);
@@ -449,7 +515,7 @@ std::vector<std::unique_ptr<FTableItem>> &FormulaBuiltins() {
             {u"ACOSH", 1, Math<ArcCosh>, nullptr},
             {u"ATANH", 1, Math<ArcTanh>, nullptr},
             {u"COSH", 1, Math<Cosh>, nullptr},
-            {u"SINH", 1, Math<SinhZero>, nullptr},
+            {u"SINH", 1, Math<Sinh>, nullptr},
             {u"TANH", 1, Math<TanhBounded>, nullptr},
             {u"SIGN", 1, Math<Sign>, nullptr},
             {u"RND", 0, FRnd, nullptr},

@@ -421,7 +421,8 @@ void TKvFormula::Execute(const std::u16string &code) {
             binaryN([](double a, double b) {
                 if (b == std::trunc(b) && std::fabs(b) < 9.2e18)
                     return ExprMath::IntPow(a, std::int64_t(b));
-                return ExprMath::Exp(b * ExprMath::Ln(a));
+                // The library's power, not exp(b*ln a): 2^0.5 to the last digit, and 0^0.5 is 0.
+                return ExprMath::Power(a, b);
             });
             ++p;
             break;

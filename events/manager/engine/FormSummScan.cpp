@@ -655,6 +655,9 @@ bool TFormSumm::LuaCallExp(const std::string &name, TPVal &result) {
     case LUA_TNUMBER:
         result.fTy = tyDouble;
         result.fdbl = lua_tonumber(L, -1);
+        // An integer keeps its digits for its text: past 15 of them the double's text is cut.
+        if (lua_isinteger(L, -1))
+            result.fstr = std::to_string(lua_tointeger(L, -1));
         break;
     case LUA_TSTRING: {
         size_t length = 0;
@@ -702,7 +705,7 @@ std::string TFormSumm::LuaExpText(const std::string &name) {
         return v.fdbl != 0 ? "true" : "false";
     case tyInt:
     case tyDouble:
-        return FloatToText(v.fdbl);
+        return v.fstr.empty() ? FloatToText(v.fdbl) : v.fstr;
     default:
         return {};
     }

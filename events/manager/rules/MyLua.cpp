@@ -7,6 +7,8 @@
 #include <lua.hpp>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <new>
 
 namespace {
@@ -36,6 +38,12 @@ void PushTyped(lua_State *L, TValueType ty, double number, std::string_view text
     }
 }
 
+// An error outside a protected call: Lua aborts after this.
+int Panic(lua_State *L) {
+    std::fprintf(stderr, "Lua: unprotected error: %s\n", lua_tostring(L, -1));
+    return 0; // Lua aborts
+}
+
 void BudgetHook(lua_State *L, lua_Debug *) {
     luaL_error(L, "the expression ran more than %d instructions", TMyLua::InstructionLimit);
 }
@@ -50,10 +58,29 @@ TMyLua::~TMyLua() {
     Close();
 }
 
+// Growth past MemoryLimit fails, which Lua turns into its memory error.
+void *TMyLua::Allocate(void *self, void *block, size_t oldSize, size_t newSize) {
+    size_t &memory = static_cast<TMyLua *>(self)->FMemory;
+    const size_t held = block ? oldSize : 0;
+    if (newSize == 0) {
+        std::free(block);
+        memory -= held;
+        return nullptr;
+    }
+    if (newSize > held && memory - held + newSize > MemoryLimit)
+        return nullptr;
+    void *grown = std::realloc(block, newSize);
+    if (grown)
+        memory = memory - held + newSize;
+    return grown;
+}
+
 void TMyLua::Open() {
-    FLuaState = luaL_newstate();
+    FMemory = 0;
+    FLuaState = lua_newstate(&TMyLua::Allocate, this);
     if (!FLuaState)
         throw std::bad_alloc();
+    lua_atpanic(FLuaState, &Panic);
     OpenSandboxedLibraries(FLuaState);
     lua_pushlightuserdata(FLuaState, this);
     lua_pushcclosure(FLuaState, &TMyLua::TAG, 1);

@@ -133,6 +133,11 @@ TEST(FormulaEngine, ExpressionsGiveTheirValues) {
         {"YEAR(ENCODEDATE(2024, 2, 29)) + MONTH(ENCODEDATE(2024, 2, 29))", "n:2026"},
         {"ISLEAPYEAR(1900) + ISLEAPYEAR(2000)", "n:1"},
         {"ENCODEDATE(2023, 2, 29)", "e:invalid date 2023/2/29"},
+        {"ENCODEDATE(1E10, 1, 1)", "e:invalid date 10000000000/1/1"},
+        // A tag with no value yet holds 1e201: no calendar fields, an empty cell.
+        {"YEAR(1E201)", "e:'1E201' is not a valid date and time"},
+        {"DAY(-1E300)", "e:'-1E300' is not a valid date and time"},
+        {"FORMATDATE('yyyy', 1E201)", "e:'1E201' is not a valid date and time"},
         {"FORMATF('%.2f', 3.14159)", "s:3.14"},
         {"FORMATF('%d', 1)", "e:Format '%d' invalid or incompatible with argument"},
         {"FORMAT('0.00', 2.5)", "s:2.50"},

@@ -32,7 +32,6 @@ inline bool CmpNoVal(double v) {
     throw EInvalidOp();
 }
 
-
 // Rounds to the nearest integer, ties to even; outside the 64-bit range is an invalid operation.
 inline std::int64_t Nearest(double v) {
     if (!(std::fabs(v) < 9.2233720368547758e18))
@@ -66,18 +65,16 @@ template <bool (*F)(double, double)> void Compare(PExpressionRec r) {
     r->Res = (CmpNoVal(a) || CmpNoVal(b)) ? NoValue : (F(a, b) ? 1.0 : 0.0);
 }
 
-
-
-
-
 double Factorial(double a) {
     std::int64_t n = Nearest(a);
     if (n > 170)
         Overflow();
-    double result = 1;
+    // The product in extended precision, rounded once: a product of doubles drifts from the
+    // exact factorial in the last digits from 23! on.
+    long double result = 1;
     for (std::int64_t i = 2; i <= n; ++i)
-        result *= static_cast<double>(i);
-    return result;
+        result *= static_cast<long double>(i);
+    return static_cast<double>(result);
 }
 
 double Percent(double a) {

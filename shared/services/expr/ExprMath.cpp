@@ -38,16 +38,9 @@ double Checked(double r) {
 double IntPow(double base, std::int64_t n) {
     if (base == 0 && n < 0)
         ZeroDivide();
-    bool invert = n < 0;
-    std::uint64_t e = invert ? static_cast<std::uint64_t>(-(n + 1)) + 1 : static_cast<std::uint64_t>(n);
-    double result = 1, b = base;
-    while (e) {
-        if (e & 1)
-            result *= b;
-        b *= b;
-        e >>= 1;
-    }
-    return Checked(invert ? 1 / result : result);
+    // The library's power is correctly rounded; repeated squaring loses digits (1.0000001^1000
+    // wrong from the 14th digit on).
+    return Checked(std::pow(base, static_cast<double>(n)));
 }
 
 double Power(double a, double b) {
@@ -110,12 +103,16 @@ double Tanh(double a) {
     return std::tanh(a);
 }
 
+// The library's inverse hyperbolic functions, not their logarithm formulas: those cancel to 0
+// for small arguments and overflow for large negative ones (arcsinh(-1e10)).
 double ArcSinh(double a) {
-    return Checked(std::log(a + std::sqrt(a * a + 1)));
+    return Checked(std::asinh(a));
 }
 
 double ArcCosh(double a) {
-    return Checked(std::log(a + (a + 1) * std::sqrt((a - 1) / (a + 1))));
+    if (a < 1)
+        InvalidOp();
+    return Checked(std::acosh(a));
 }
 
 double ArcTanh(double a) {
@@ -123,11 +120,18 @@ double ArcTanh(double a) {
         return HUGE_VAL;
     if (a == -1)
         return -HUGE_VAL;
-    return Checked(0.5 * std::log((1 + a) / (1 - a)));
+    if (std::fabs(a) > 1)
+        InvalidOp();
+    return Checked(std::atanh(a));
 }
 
+// Not Ln(a) / ln 10, which gives 2.9999999999999996 for 1000.
 double Log10(double a) {
-    return Ln(a) / std::log(10.0);
+    if (a == 0)
+        ZeroDivide();
+    if (a < 0)
+        InvalidOp();
+    return Checked(std::log10(a));
 }
 
 double Uniform() {

@@ -9,7 +9,7 @@ namespace ExprMath {
 
 // r itself; EInvalidOp for NaN, EOverflow for an infinity.
 double Checked(double r);
-// base^n by repeated squaring; 0 to a negative power is a division by zero.
+// base^n; 0 to a negative power is a division by zero.
 double IntPow(double base, std::int64_t n);
 double Power(double a, double b);
 double Ln(double a);

@@ -14,6 +14,24 @@ constexpr int KCommandBudgetPerPoint = 10'000;
 constexpr long long KTimeBudgetBaseMs = 2000;
 constexpr long long KTimeBudgetPerPointMs = 1;
 
+// Tcl's parser follows each "[" into a deeper call of itself without a limit of its own, so a
+// text nested some 30,000 deep overflows the stack. No script runs nested deeper than Tcl's
+// limit of nested evaluations (1000), so a deeper text is refused before Tcl reads it.
+constexpr int KDeepestSubstitution = 1000;
+
+bool NestedTooDeeply(const std::string &text) {
+    int depth = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\')
+            ++i;
+        else if (text[i] == '[' && ++depth > KDeepestSubstitution)
+            return true;
+        else if (text[i] == ']' && depth > 0)
+            --depth;
+    }
+    return false;
+}
+
 } // namespace
 
 TSafeRuleInterp::TSafeRuleInterp(int points) {
@@ -45,6 +63,12 @@ TSafeRuleInterp::~TSafeRuleInterp() {
 }
 
 std::string TSafeRuleInterp::Eval(const std::string &text, bool *failed) {
+    if (NestedTooDeeply(text)) {
+        Tcl_SetObjResult(FInterp, Tcl_NewStringObj("script nested too deeply", -1));
+        if (failed)
+            *failed = true;
+        return Tcl_GetStringResult(FInterp);
+    }
     const int code = Tcl_Eval(FInterp, text.c_str());
     if (failed)
         *failed = code != TCL_OK;

@@ -110,3 +110,21 @@ TEST_F(EngineTest, LuaResultsAreTrueByTheirType) {
         EXPECT_EQ(State(0, 1).fStatus == RuleState::Raised, c.Text) << c.Value;
     }
 }
+
+TEST_F(EngineTest, ALuaIntegerComesBackWithAllItsDigits) {
+    Tags("T1,double,0\n");
+    TKevDocument doc;
+    doc.Root = {{"LuaExpMode", "true"}};
+    doc.Rules = {{{"ID", "1"}, {"Enabled", "true"}, {"RuleID", "1"}, {"RuleID2", "1"}, {"Rule", "false"}}};
+    doc.Points = {{{"ID", "1"},
+                   {"Enabled", "1"},
+                   {"COMMENT", "=1234567890123456 * 8"},
+                   {"RuleID", "1"},
+                   {"DES1S", ""},
+                   {"SRC1", "[T1]"}}};
+    std::string message;
+    ASSERT_TRUE(Start(doc, &message)) << message;
+    ScanAt(2000);
+    // As lua5.3 prints it, not the 15 digits of the double.
+    EXPECT_EQ((*Engine->fPointList)[0].fComment, "9876543120987648");
+}

@@ -29,8 +29,11 @@ inline TLuaResult CallLua(TMyLua &lua, const std::string &name) {
         if (result.type == LUA_TNUMBER)
             result.number = lua_tonumber(L, -1);
     }
-    if (result.type == LUA_TSTRING)
-        result.text = lua_tostring(L, -1);
+    if (result.type == LUA_TSTRING) {
+        size_t length = 0;
+        const char *bytes = lua_tolstring(L, -1, &length);
+        result.text.assign(bytes, length);
+    }
     lua_settop(L, 0);
     return result;
 }

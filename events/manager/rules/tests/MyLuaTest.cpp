@@ -129,3 +129,10 @@ TEST_F(MyLuaTest, CloseForgetsTheStateAndTheNextUseOpensAnother) {
     EXPECT_EQ(EvalLua(Lua, "x").type, LUA_TNIL);
     EXPECT_EQ(EvalLua(Lua, "TAG(2, 0)").number, 2.5);
 }
+
+TEST_F(MyLuaTest, AnExpressionThatAsksForTooMuchMemoryFails) {
+    // Forty doublings ask for a terabyte in a few instructions.
+    TLuaResult r = EvalLua(Lua, "(function() local s = 'x' for i = 1, 40 do s = s .. s end return #s end)()");
+    EXPECT_EQ(r.status, LUA_ERRMEM);
+    EXPECT_EQ(EvalLua(Lua, "#string.rep('x', 1000000)").number, 1000000); // the state goes on
+}

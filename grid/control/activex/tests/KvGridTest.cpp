@@ -68,7 +68,7 @@ const char *const Document = R"x(<?xml version="1.0" encoding="UTF-8"?>
   <Data>
     <Item Group="ポンプ" 設備_D="'ポンプ1" 値_D="[P1]" 状態_D="=IIF([P1]>50,'高','正常')" 状態_A="CL:=IIF([P1]>50,1,2)" 操作_D="'起動" 操作_A="EV:'start&#10;P1"/>
     <Item Group="ポンプ" 設備_D="'ポンプ2" 値_D="[P2]" 状態_D="=IIF([P2]>50,'高','正常')" 状態_A="CL:=IIF([P2]>50,1,2)" 操作_D="'起動"/>
-    <Item Group="弁" 設備_D="'弁1" 値_D="=[P1]+[P2]" 状態_D="[Nope]"/>
+    <Item Group="弁" 設備_D="'弁1" 値_D="=[P1]+[P2]" 状態_D="[Nope]" 操作_D="=YEAR([Nope])+1"/>
   </Data>
 </Root>)x";
 
@@ -102,6 +102,7 @@ TEST_F(KvGridControl, LoadsLiveAndRaisesEvents) {
     EXPECT_EQ(sheet.CellText[1][2], "高");
     EXPECT_EQ(sheet.CellText[2][1], "82.5");
     EXPECT_EQ(sheet.CellText[2][2], "") << "an unknown tag shows nothing";
+    EXPECT_EQ(sheet.CellText[2][3], "") << "nor a formula over it";
     EXPECT_EQ(grid->TabControl1->count(), 3);
 
     Write("P1", 60);

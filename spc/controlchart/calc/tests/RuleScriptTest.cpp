@@ -140,7 +140,7 @@ TEST_F(RuleEvaluation, HiddenSubgroupsEndWithZeroAndTheHistogramPageLeavesCodes)
 }
 
 TEST_F(RuleEvaluation, BrokenScriptsAreReportedNeverFatal) {
-    const char *scripts[] = {
+    const std::string scripts[] = {
         "proc Func {i} {",                                                // syntax error at the top level
         "proc Func {i} {return [KSXi [expr {$i + 10}]]}",                 // index out of range
         "proc Func {i} {return [KSXij $i]}",                              // missing argument
@@ -151,8 +151,10 @@ TEST_F(RuleEvaluation, BrokenScriptsAreReportedNeverFatal) {
         "set x [open /etc/passwd]\nproc Func {i} {return 1}",             // no files (the top level fails)
         "interp create c\nc eval {while 1 {}}\nproc Func {i} {return 1}", // no way around the limits
         "after 100000000 {set x 1}\nvwait x\nproc Func {i} {return 1}",   // nor waiting for ever
+        // Nested past the stack of Tcl's parser: refused, not a crash.
+        "proc Func {i} {return " + std::string(100000, '[') + "expr 1" + std::string(100000, ']') + "}",
     };
-    for (const char *script : scripts) {
+    for (const std::string &script : scripts) {
         SCOPED_TRACE(script);
         Chart.FTCLRule = script;
         Chart.TCLXRule();
