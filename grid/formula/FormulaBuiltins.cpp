@@ -425,24 +425,11 @@ void FTrunc(TFormulaCalc &c, TCalcItem &r) {
     const double scale = double(std::pow(10.0f, float(std::trunc(ArgN(c, 1)))));
     r.data = Divide(std::trunc(Checked(x * scale)), scale);
 }
-// Halves away from zero, decided on the exact value of x·10^n (the scaled value and its rounding
-// error), so that 2.675, stored as 2.67499..., gives 2.67 and the result is the nearest double.
 void FRound(TFormulaCalc &c, TCalcItem &r) {
     const double x = ArgN(c, 0);
-    const double n = std::trunc(ArgN(c, 1));
-    const double p = std::pow(10.0, std::fabs(n));
-    double q, error; // q + error is x·10^n
-    if (n >= 0) {
-        q = Checked(x * p);
-        error = std::fma(x, p, -q);
-    } else {
-        q = Divide(x, p);
-        error = std::fma(-q, p, x);
-    }
-    const double t = std::trunc(q), f = std::fabs(q - t);
-    const bool away = f > 0.5 || (f == 0.5 && (error == 0 || (error > 0) == (q > 0)));
-    const double whole = away ? t + (q < 0 ? -1 : 1) : t;
-    r.data = n >= 0 ? whole / p : Checked(whole * p);
+    const double step = std::pow(10.0, -std::trunc(ArgN(c, 1)));
+    const double q = Divide(x, step);
+    r.data = Checked(step * std::trunc(q + (q < 0 ? -0.5 : 0.5)));
 }
 void FHex(TFormulaCalc &c, TCalcItem &r) {
     const std::u16string s = ArgS(c, 0);
