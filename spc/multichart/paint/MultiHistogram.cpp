@@ -347,9 +347,11 @@ void TMControlChartPaint::SPCHGrap() {
     double Cp = KNotComputed, Cpk = KNotComputed;
     if (h.bsu && h.bsl) {
         if (h.su > h.sl && s != 0) {
-            Cp = round((h.su - h.sl) / (6 * s));
+            // Cpk from Cp as computed: the rounded Cp would shift Cpk's last shown digit.
+            const double cp = (h.su - h.sl) / (6 * s);
+            Cp = round(cp);
             const double k = std::fabs((h.su + h.sl) / 2 - mean) / ((h.su - h.sl) / 2);
-            Cpk = k >= 1 ? 0 : (1 - k) * Cp;
+            Cpk = k >= 1 ? 0 : (1 - k) * cp;
         }
     } else if (h.bsl) {
         Cp = s != 0 ? round((mean - h.sl) / (3 * s)) : KNotComputed;

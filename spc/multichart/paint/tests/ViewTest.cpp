@@ -400,7 +400,14 @@ TEST_F(View, HistogramPageAgainstNumpy) {
     const double cp = std::trunc((12.5 - 8.0) / (6 * s) * 100 + 0.5) / 100;
     const double k = std::fabs((12.5 + 8.0) / 2 - mean) / ((12.5 - 8.0) / 2);
     EXPECT_EQ(Chart.FHistoListData[8], FormatFixed(0, 2, cp));
-    EXPECT_EQ(Chart.FHistoListData[9], FormatFixed(0, 2, (1 - k) * cp));
+    EXPECT_EQ(Chart.FHistoListData[9], FormatFixed(0, 2, (1 - k) * (12.5 - 8.0) / (6 * s)));
+    // Cpk is min(SU - mean, mean - SL) / 3 sigma; from the rounded Cp it would read 0.42 here.
+    p.Histo.su = 11.8;
+    Chart.SPCsize();
+    EXPECT_EQ(Chart.FHistoListData[9], FormatFixed(0, 2, std::min(11.8 - mean, mean - 8.0) / (3 * s)));
+    EXPECT_EQ(Chart.FHistoListData[9], "0.41");
+    p.Histo.su = 12.5;
+    Chart.SPCsize();
     int total = 0;
     for (int j = 1; j <= Chart.FhSectionCount; ++j) {
         EXPECT_EQ(Chart.FSSCnt[static_cast<size_t>(j)], static_cast<int>(ref[static_cast<size_t>(j) + 1])) << j;
