@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <cstdlib>
 
 #include <cmath>
@@ -110,6 +111,32 @@ TEST_F(ChartHistogram, CountsAgreeWithNumpy) {
     for (int x = A.Left + 1; x < A.Right && !bar; ++x)
         bar = page.pixel(x, A.Bottom - 2) == qRgb(255, 0, 0);
     EXPECT_TRUE(bar);
+}
+
+TEST_F(ChartHistogram, CountGridLinesLieWhereTheBarsOfTheirCountsEnd) {
+    AddSubgroups(25);
+    // A page height that no step count divides evenly.
+    chart->SetSize(QSize(900, 611));
+    QApplication::processEvents();
+    chart->Call("DrowGraphSet", int32_t(3));
+    const TControlChart &c = Chart();
+    const QImage page = c.FBitmap.ToImage();
+    const TRect &A = c.FHRect;
+    // A count's place on the axis, by the rule of the bars' lengths; the dotted grey grid lines
+    // show between the bars.
+    std::set<int> places, grey;
+    for (int count = 1; count < c.FhCntHight; ++count)
+        places.insert(A.Bottom - static_cast<int>(count / c.FhCntHight * A.Height() + 0.5));
+    for (int y = A.Top + 1; y < A.Bottom; ++y) {
+        int dots = 0;
+        for (int x = A.Left + 1; x < A.Right; ++x)
+            dots += page.pixel(x, y) == qRgb(160, 160, 164);
+        if (dots > A.Width() / 4) // a grid line, not the crossing section borders
+            grey.insert(y);
+    }
+    ASSERT_GE(grey.size(), 3u);
+    for (int y : grey)
+        EXPECT_TRUE(places.count(y)) << "grid line at " << y;
 }
 
 TEST_F(ChartHistogram, SideHistogramCountsBetweenTheGridLines) {

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -417,6 +418,25 @@ TEST_F(View, HistogramPageAgainstNumpy) {
     EXPECT_NEAR(p.Histo.res, 0.01, 1e-9);
     EXPECT_EQ(p.Histo.SmpCnt, 180);
     Chart.FBitmap.SaveToFile(Temp.File("histogram.png"));
+    {
+        // The grey dotted count grid lies where bars of those counts end.
+        const QImage page = Chart.FBitmap.ToImage();
+        const TRect &A = Chart.FHRect;
+        std::set<int> places, grey;
+        for (int count = 1; count < Chart.FhCntHight; ++count)
+            places.insert(A.Bottom -
+                          static_cast<int>(std::trunc(count / static_cast<double>(Chart.FhCntHight) * A.Height() + 0.5)));
+        for (int y = A.Top + 1; y < A.Bottom; ++y) {
+            int dots = 0;
+            for (int x = A.Left + 1; x < A.Right; ++x)
+                dots += page.pixel(x, y) == qRgb(160, 160, 164);
+            if (dots > A.Width() / 4) // a grid line, not the crossing section borders
+                grey.insert(y);
+        }
+        ASSERT_GE(grey.size(), 3u);
+        for (int y : grey)
+            EXPECT_TRUE(places.count(y)) << "grid line at " << y;
+    }
 
     // The bar under the pointer reads out its count.
     const int j = 2;
