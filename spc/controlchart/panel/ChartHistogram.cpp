@@ -230,15 +230,18 @@ void TControlChart::SPCHGrap() {
     }
     FHGP.SmpCnt = m3;
 
-    // Capability; 9999 stands for not computed.
+    // Capability; 9999 stands for not computed. A limit in use counts whatever its value (0 too,
+    // as for the out-of-spec counts); two limits that leave no tolerance between them (SU at or
+    // below SL) give none. The multi chart's page does the same.
     double Cp = KNotComputed, Cpk = KNotComputed;
     if (sd > 0) {
-        if (FHGP.bsl && FHGP.sl != 0)
-            Cp = (mean - FHGP.sl) / (3 * sd);
-        if (FHGP.bsu && FHGP.su != 0) {
-            Cp = (FHGP.su - mean) / (3 * sd);
-            if (FHGP.bsl && FHGP.sl != 0)
+        if (FHGP.bsu && FHGP.bsl) {
+            if (FHGP.su > FHGP.sl)
                 CpCpkFunc(FHGP.su, FHGP.sl, sd, 6, mean, Cp, Cpk);
+        } else if (FHGP.bsl) {
+            Cp = (mean - FHGP.sl) / (3 * sd);
+        } else if (FHGP.bsu) {
+            Cp = (FHGP.su - mean) / (3 * sd);
         }
     }
     if (Cp != KNotComputed)

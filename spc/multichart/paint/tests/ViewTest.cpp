@@ -409,6 +409,35 @@ TEST_F(View, HistogramPageAgainstNumpy) {
     EXPECT_EQ(Chart.FHistoListData[9], "0.41");
     p.Histo.su = 12.5;
     Chart.SPCsize();
+    {
+        // Each pair of tolerance limits gives the control chart's capability: a limit in use counts
+        // with the value 0 too, limits without tolerance between them give none.
+        auto rounded = [](double v) { return FormatFixed(0, 2, std::trunc(v * 100 + 0.5) / 100); };
+        const std::string none = "-";
+        const struct {
+            bool bsu;
+            double su;
+            bool bsl;
+            double sl;
+            std::string Cp, Cpk;
+        } cases[] = {
+            {true, 12.5, false, 8, rounded((12.5 - mean) / (3 * s)), none},
+            {false, 12.5, true, 8, rounded((mean - 8) / (3 * s)), none},
+            {true, 12.5, true, 0, rounded(12.5 / (6 * s)), FormatFixed(0, 2, std::min(12.5 - mean, mean) / (3 * s))},
+            {true, 10, true, 10, none, none},
+            {true, 8, true, 12.5, none, none},
+        };
+        for (const auto &k : cases) {
+            SCOPED_TRACE(std::to_string(k.su) + " " + std::to_string(k.sl));
+            p.Histo.bsu = k.bsu, p.Histo.su = k.su, p.Histo.bsl = k.bsl, p.Histo.sl = k.sl;
+            Chart.SPCsize();
+            EXPECT_EQ(Chart.FHistoListData[8], k.Cp);
+            EXPECT_EQ(Chart.FHistoListData[9], k.Cpk);
+        }
+        p.Histo.bsu = p.Histo.bsl = true;
+        p.Histo.su = 12.5, p.Histo.sl = 8.0;
+        Chart.SPCsize();
+    }
     int total = 0;
     for (int j = 1; j <= Chart.FhSectionCount; ++j) {
         EXPECT_EQ(Chart.FSSCnt[static_cast<size_t>(j)], static_cast<int>(ref[static_cast<size_t>(j) + 1])) << j;
