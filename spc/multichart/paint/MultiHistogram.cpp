@@ -450,12 +450,11 @@ void TMControlChartPaint::SPCHGrap() {
         const bool outside = specTest && ((h.bsu && h.su < b[static_cast<size_t>(j)]) ||
                                           (h.bsl && b[static_cast<size_t>(j - 1)] < h.sl));
         const int count = FSSCnt[static_cast<size_t>(j)];
-        const TRect bar = side ? TRect{A.Left, FBdPoint[static_cast<size_t>(j)],
-                                       A.Left + CountPixels(count, FhCntHight, width),
-                                       FBdPoint[static_cast<size_t>(j - 1)]}
-                               : TRect{FBdPoint[static_cast<size_t>(j - 1)],
-                                       A.Bottom - CountPixels(count, FhCntHight, height),
-                                       FBdPoint[static_cast<size_t>(j)], A.Bottom};
+        const TRect bar =
+            side ? TRect{A.Left, FBdPoint[static_cast<size_t>(j)], A.Left + CountPixels(count, FhCntHight, width),
+                         FBdPoint[static_cast<size_t>(j - 1)]}
+                 : TRect{FBdPoint[static_cast<size_t>(j - 1)], A.Bottom - CountPixels(count, FhCntHight, height),
+                         FBdPoint[static_cast<size_t>(j)], A.Bottom};
         c.Brush = TBrush{h.Gcl, outside ? bsBDiagonal : bsSolid};
         c.Pen = TPen{clBlack, 1, psSolid};
         c.FillRect(bar);

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
 #include <cstdlib>
+#include <set>
 
 #include <cmath>
 #include <sstream>
@@ -140,7 +140,7 @@ TEST_F(ChartHistogram, CapabilityOfEachPairOfLimits) {
         {true, 11.5, false, 9, text((11.5 - mean) / (3 * s)), none},
         {false, 11.5, true, 9, text((mean - 9) / (3 * s)), none},
         {true, 11.5, true, 0, text(11.5 / (6 * s)), text(std::min(11.5 - mean, mean) / (3 * s))}, // 0 is a limit
-        {true, mean, false, 0, "0", none},                                  // a short form for 0
+        {true, mean, false, 0, "0", none},                                                        // a short form for 0
         {true, 10, true, 10, none, none}, // no tolerance between the limits
         {true, 9, true, 11.5, none, none},
     };

@@ -453,8 +453,8 @@ TEST_F(View, HistogramPageAgainstNumpy) {
         const TRect &A = Chart.FHRect;
         std::set<int> places, grey;
         for (int count = 1; count < Chart.FhCntHight; ++count)
-            places.insert(A.Bottom -
-                          static_cast<int>(std::trunc(count / static_cast<double>(Chart.FhCntHight) * A.Height() + 0.5)));
+            places.insert(A.Bottom - static_cast<int>(
+                                         std::trunc(count / static_cast<double>(Chart.FhCntHight) * A.Height() + 0.5)));
         for (int y = A.Top + 1; y < A.Bottom; ++y) {
             int dots = 0;
             for (int x = A.Left + 1; x < A.Right; ++x)
