@@ -60,6 +60,8 @@ std::vector<TPeerCase> Cases() {
     single[3][0] = nan, single[5][0] = -KInf;
     cases.push_back({"holes_individuals", 1, KGrapR, 0, -KInf, KInf, single});
     cases.push_back({"cut", 5, KGrapR, 0, 47, 53, Spread(10, 5, 13)});
+    cases.push_back({"cut_first_individual", 1, KGrapR, 0, -KInf, 60, {{70}, {50}, {52}, {49}, {51}}});
+    cases.push_back({"cut_middle_individual", 1, KGrapR, 0, -KInf, 60, {{50}, {52}, {70}, {49}, {51}}});
     cases.push_back({"sigma3", 5, KGrapR, 1, -KInf, KInf, Spread(10, 5, 14)});
     cases.push_back({"sigma3_individuals", 1, KGrapR, 1, -KInf, KInf, Spread(10, 1, 15)});
     for (int size : {8, 30}) {

@@ -50,6 +50,7 @@ def run(c):
         if len(v) == 0:
             stats.append(None)
             continue
+        moving = size == 1 and prev is not None
         if size == 1:
             r = 0.0 if prev is None else abs(v[0] - prev)
             prev = v[0]
@@ -58,12 +59,15 @@ def run(c):
         s = v.std(ddof=1) if len(v) > 1 else 0.0
         stats.append((len(v), v.mean(), r, s))
         if not ((v > hi).any() or (v < lo).any()):
-            kept.append((v, r, s))
+            kept.append((v, r, s, moving))
     values = np.concatenate([k[0] for k in kept]) if kept else np.array([])
     sizes = [len(k[0]) for k in kept]
     xbb = values.mean() if len(values) else 0.0
+    # Individuals: the mean of the moving ranges of the kept subgroups (the first subgroup with a
+    # value has none, whether it is kept or cut).
+    ranges = [k[1] for k in kept if k[3]]
     if size == 1:
-        rbar = np.mean([k[1] for k in kept][1:]) if len(kept) > 1 else 0.0
+        rbar = np.mean(ranges) if ranges and len(groups) > 1 else 0.0
     else:
         rbar = np.average([k[1] for k in kept], weights=sizes) if kept else 0.0
     sbar = np.average([k[2] for k in kept], weights=sizes) if kept else 0.0
@@ -84,7 +88,7 @@ def run(c):
             x = r = s = nan3
             if size <= 10:
                 # R-bar of this size: the mean of R/d2 over the subgroups, times d2(n).
-                div = M - 1 if size == 1 else M
+                div = len(ranges) if size == 1 else M
                 rb = sum(k[1] / d2[len(k[0]) - 1] for k in kept) / div * d2[n - 1] if div > 0 else 0.0
                 x = (xbb, xbb + (1000 if rb == 0 else A2[n - 1] * rb), xbb - (1000 if rb == 0 else A2[n - 1] * rb))
                 r = (rb, D4[n - 1] * rb, D3[n - 1] * rb)
