@@ -12,3 +12,7 @@ int CountStep(double q) {
     const double multiplier = mantissa < 2 ? 1 : mantissa < 5 ? 2 : 5;
     return std::max(1, static_cast<int>(multiplier * power));
 }
+
+int CountPixels(double count, double top, int extent) {
+    return top > 0 ? static_cast<int>(std::trunc(count / top * extent + 0.5)) : 0;
+}

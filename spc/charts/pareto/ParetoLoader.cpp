@@ -21,6 +21,12 @@ constexpr const char *BadSql = "SQL文が不正です";
 constexpr const char *BadDataSource = "データソース名が不正です";
 constexpr const char *NoFile = "指定したファイルは見つかりませんでした";
 
+// A value as a number; "nan" and "inf" do not read either: one of them would make the total and
+// every percentage of the chart no number.
+bool ReadValue(const std::string &text, double &value) {
+    return TryTextToFloat(text, value) && std::isfinite(value);
+}
+
 void AddRow(TParetoItems &items, const std::string &code, double value) {
     if (!code.empty() && std::isfinite(value))
         AddParetoItem(items, Utf8Prefix(code, ParetoCodeLength), value);
@@ -34,7 +40,7 @@ double OdbcNumber(TLocalODBC &db, int column) {
     if (kind != fdtString)
         return db.FieldDouble(column);
     double value = 0;
-    return TryTextToFloat(db.FieldString(column), value) ? value : std::nan("");
+    return ReadValue(db.FieldString(column), value) ? value : std::nan("");
 }
 
 std::vector<std::string> SplitFields(const std::string &line) {
@@ -72,7 +78,7 @@ std::optional<TParetoItems> TParetoLoader::QueryWeb(const TParetoQuery &query, c
     // The web road counts rows under an empty code as well.
     while (db.FetchNext() == 0) {
         double value = 0;
-        if (TryTextToFloat(db.FieldString(1), value))
+        if (ReadValue(db.FieldString(1), value))
             AddParetoItem(items, db.FieldString(0), value);
     }
     return items;
@@ -95,7 +101,7 @@ std::optional<TParetoItems> TParetoLoader::QueryRemote(const TParetoQuery &query
         }
         while (FRemote->FetchNext() == 0) {
             double value = 0;
-            if (TryTextToFloat(FRemote->FieldString(1), value))
+            if (ReadValue(FRemote->FieldString(1), value))
                 AddRow(items, FRemote->FieldString(0), value);
         }
     }
@@ -152,7 +158,7 @@ std::optional<TParetoItems> TParetoLoader::ReadCSVFile(const std::string &path, 
         if (fields.size() < 2 || !TryTextToDateTime(fields[0], time) || time < start - Slack || time > end + Slack)
             continue;
         double value = 1;
-        if (fields.size() >= 3 && !TryTextToFloat(fields[2], value))
+        if (fields.size() >= 3 && !ReadValue(fields[2], value))
             value = 0;
         AddParetoItem(items, fields[1], value);
     }

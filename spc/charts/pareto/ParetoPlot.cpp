@@ -52,9 +52,11 @@ std::vector<std::string> ParetoTitle(const TFormat1 &s, TDateTime start, TDateTi
 
 TParetoPlot BuildParetoPlot(TParetoItems items, const TFormat1 &s, TDateTime start, TDateTime end) {
     TParetoPlot plot;
+    std::stable_sort(items.begin(), items.end(), [](const TWEBSD &a, const TWEBSD &b) { return a.Value1 > b.Value1; });
+    // The total is summed in the order the line accumulates, so that its last point is 100 %
+    // exactly and not a rounding below or above it.
     for (const TWEBSD &item : items)
         plot.Total += item.Value1;
-    std::stable_sort(items.begin(), items.end(), [](const TWEBSD &a, const TWEBSD &b) { return a.Value1 > b.Value1; });
 
     if (s.MaxSet) {
         plot.LeftMax = s.MaxVal;
@@ -75,12 +77,15 @@ TParetoPlot BuildParetoPlot(TParetoItems items, const TFormat1 &s, TDateTime sta
         TParetoBar bar{double(k), items[k].Value1, ParetoBarName(s.Codes, s.CmtUsed, items[k].Text)};
         if (n > graphCnt && k == last) {
             bar.Value = 0;
-            for (int i = last; i < n; ++i)
+            for (int i = last; i < n; ++i) {
                 bar.Value += items[i].Value1;
+                cum += items[i].Value1;
+            }
             bar.Name = ParetoOtherName;
+        } else {
+            cum += bar.Value;
         }
         plot.Bars.push_back(bar);
-        cum += bar.Value;
         const double p = Percent(cum, plot.Total);
         plot.Line.push_back({k + 0.5, p, ParetoPercentLabel(p)});
     }

@@ -36,6 +36,8 @@ void TControlChartCalc::SPCDataCalc() {
     f_PCL = false;
     double sumX = 0, sumR = 0, sumS = 0, sSum = 0;
     int N = 0, exclRecs = 0, exclVals = 0, included = 0;
+    // Individuals: the moving ranges in the sums; the first subgroup with a value has none.
+    int movingRanges = 0;
     double rangeSum[KMaxSamples + 1] = {};
     bool anyValue = false;
     bool havePrev = false;
@@ -86,8 +88,10 @@ void TControlChartCalc::SPCDataCalc() {
         r.xave = sum / r.nCount;
         r.xmax = gmax;
         r.xmin = gmin;
+        bool movingRange = false;
         if (FMaxRow == 1) {
             // The moving range spans the previous visible subgroup with a value; the first has none.
+            movingRange = havePrev;
             r.rave = havePrev ? std::fabs(r.rDat[1] - prev) : 0.0;
             prev = r.rDat[1];
             havePrev = true;
@@ -110,6 +114,7 @@ void TControlChartCalc::SPCDataCalc() {
             continue;
         }
         ++included;
+        movingRanges += movingRange ? 1 : 0;
         sumX += r.nCount * r.xave;
         sumR += r.nCount * r.rave;
         sumS += r.nCount * r.save;
@@ -124,8 +129,10 @@ void TControlChartCalc::SPCDataCalc() {
     FXGrpAve = Quot(sumX, N - exclVals);
     if (FXVStyle.At)
         FXAvl = FXGrpAve;
+    // The mean moving range divides by the ranges summed: when the first subgroup is cut, every
+    // included subgroup has one.
     if (FMaxRow == 1)
-        FRGrpAve = count < 2 ? 0.0 : Quot(sumR, N - 1 - exclVals);
+        FRGrpAve = count < 2 ? 0.0 : Quot(sumR, movingRanges);
     else
         FRGrpAve = Quot(sumR, N - exclVals);
     if (FRVStyle.At)
@@ -140,7 +147,7 @@ void TControlChartCalc::SPCDataCalc() {
         FXGrapCenter = FXAvl;
     }
 
-    CalcLines(count, included, dsum, sSum, N - exclVals);
+    CalcLines(count, included, movingRanges, dsum, sSum, N - exclVals);
     ApplyControlLineHistory();
 
     try {
@@ -177,7 +184,7 @@ void TControlChartCalc::SPCDataCalc() {
     SPCsize();
 }
 
-void TControlChartCalc::CalcLines(int count, int included, double dsum, double sSum, int validVals) {
+void TControlChartCalc::CalcLines(int count, int included, int movingRanges, double dsum, double sSum, int validVals) {
     double UX = 0, LX = 0, UR = 0, LR = 0, US = 0, LS = 0;
     // Only the subgroups that entered the sums take part in the mean range and mean deviation.
     const int M = included;
@@ -204,7 +211,7 @@ void TControlChartCalc::CalcLines(int count, int included, double dsum, double s
             if (!lines.Done) {
                 lines.Done = true;
                 if (fromR) {
-                    const double rbar = FMaxRow == 1 ? Quot(dsum, M - 1) * SpcD2(n) : Quot(dsum, M) * SpcD2(n);
+                    const double rbar = FMaxRow == 1 ? Quot(dsum, movingRanges) * SpcD2(n) : Quot(dsum, M) * SpcD2(n);
                     double xu, xl, ru, rl;
                     TruncControl(FXAvl, xu, xl, rbar, ru, rl, n);
                     TakeLines(FXVStyle, FXAvl, xu, xl, lines.X.cl, lines.X.ucl, lines.X.lcl);

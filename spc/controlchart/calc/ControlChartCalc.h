@@ -122,7 +122,7 @@ protected:
                                               TDateTime tto);
 
 private:
-    void CalcLines(int count, int included, double dsum, double sSum, int validVals);
+    void CalcLines(int count, int included, int movingRanges, double dsum, double sSum, int validVals);
     void ApplyControlLineHistory();
     bool InWindow(int i) const;
 };

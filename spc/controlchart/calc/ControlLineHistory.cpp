@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -27,10 +28,15 @@ void CheckStatement(TAbstractSQL &db) {
         throw ESQLerror(odbc->fErrorInfo.ErrorMsg.empty() ? "ODBC Exec error" : odbc->fErrorInfo.ErrorMsg);
 }
 
+// A line value; "nan" and "inf" are no numbers either: such a line has no place on the chart.
+bool TryLineValue(const std::string &text, double &v) {
+    return TryTextToFloat(text, v) && std::isfinite(v);
+}
+
 double FieldNumber(TAbstractSQL &db, int col) {
     const std::string text = db.FieldString(col);
     double v = 0;
-    if (!TryTextToFloat(text, v))
+    if (!TryLineValue(text, v))
         throw EConvertError("'" + text + "' is not a valid floating point value");
     return v;
 }
@@ -190,7 +196,7 @@ TControlLineList LoadCSVControlLines(const TCSVStatiParams &stati, int kind, boo
             }
             auto number = [&f]() {
                 double v = 0;
-                return TryTextToFloat(f, v) ? v : KMissingValue;
+                return TryLineValue(f, v) ? v : KMissingValue;
             };
             if (pos == colUCL)
                 row.ucl = number();

@@ -8,16 +8,19 @@
 #include "spc/controlchart/calc/SubgroupSlots.h"
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 // A sample value of this size or more is missing; the loaders fill empty slots with KMissingFill.
+// A value that is no number ("nan", "-inf" in a file or a column) is missing as well: it would
+// turn every mean and line it enters into no number.
 constexpr double KMissingValue = 1e100;
 constexpr double KMissingFill = 1e300;
 inline bool IsValidSample(double v) {
-    return v < KMissingValue;
+    return std::isfinite(v) && v < KMissingValue;
 }
 
 constexpr int KMaxSamples = 100;  // value slots of a subgroup

@@ -230,15 +230,18 @@ void TControlChart::SPCHGrap() {
     }
     FHGP.SmpCnt = m3;
 
-    // Capability; 9999 stands for not computed.
+    // Capability; 9999 stands for not computed. A limit in use counts whatever its value (0 too,
+    // as for the out-of-spec counts); two limits that leave no tolerance between them (SU at or
+    // below SL) give none. The multi chart's page does the same.
     double Cp = KNotComputed, Cpk = KNotComputed;
     if (sd > 0) {
-        if (FHGP.bsl && FHGP.sl != 0)
-            Cp = (mean - FHGP.sl) / (3 * sd);
-        if (FHGP.bsu && FHGP.su != 0) {
-            Cp = (FHGP.su - mean) / (3 * sd);
-            if (FHGP.bsl && FHGP.sl != 0)
+        if (FHGP.bsu && FHGP.bsl) {
+            if (FHGP.su > FHGP.sl)
                 CpCpkFunc(FHGP.su, FHGP.sl, sd, 6, mean, Cp, Cpk);
+        } else if (FHGP.bsl) {
+            Cp = (mean - FHGP.sl) / (3 * sd);
+        } else if (FHGP.bsu) {
+            Cp = (FHGP.su - mean) / (3 * sd);
         }
     }
     if (Cp != KNotComputed)
@@ -326,17 +329,17 @@ void TControlChart::DrawHistogramPage(double G, double F, int Q, int R, double m
     if (kept > 0 && FhCntHight > 0) {
         // Count grid.
         const int steps = static_cast<int>(FhCntHight) / Q;
-        const int perStep = steps > 0 ? static_cast<int>(extent / static_cast<double>(steps) + 0.5) : extent;
         c.Pen = TPen{clMedGray, 1, psDot};
         for (int a = 1; a < steps; ++a) {
             const std::string label = std::to_string(a * Q);
+            const int at = CountPixels(a * Q, FhCntHight, extent);
             if (side) {
-                const int x = A.Left + a * perStep;
+                const int x = A.Left + at;
                 c.MoveTo(x, A.Top);
                 c.LineTo(x, A.Bottom);
                 c.TextOut(x - 5, A.Bottom + 5, label);
             } else {
-                const int y = A.Bottom - a * perStep;
+                const int y = A.Bottom - at;
                 c.MoveTo(A.Left, y);
                 c.LineTo(A.Right, y);
                 c.TextOut(A.Left - c.TextWidth(label) - 5, y - 5, label);
@@ -348,8 +351,7 @@ void TControlChart::DrawHistogramPage(double G, double F, int Q, int R, double m
             const bool both = FHGP.bsu && FHGP.bsl;
             const bool outside = !(both && FHGP.su <= FHGP.sl) &&
                                  ((FHGP.bsu && FHGP.su < upper) || (FHGP.bsl && FHGP.sl > lower));
-            const int len = std::min(
-                extent, static_cast<int>(FSSCnt[static_cast<size_t>(k)] / FhCntHight * extent + 0.5));
+            const int len = std::min(extent, CountPixels(FSSCnt[static_cast<size_t>(k)], FhCntHight, extent));
             const TRect bar = side ? TRect{A.Left, FBdPoint[static_cast<size_t>(k)], A.Left + len,
                                            FBdPoint[static_cast<size_t>(k - 1)]}
                                    : TRect{FBdPoint[static_cast<size_t>(k - 1)], A.Bottom - len,
@@ -422,7 +424,7 @@ void TControlChart::DrawHistogramPage(double G, double F, int Q, int R, double m
             int tallest = 0;
             for (int k = 1; k <= n; ++k)
                 tallest = std::max(tallest, FSSCnt[static_cast<size_t>(k)]);
-            const int len = static_cast<int>(tallest / FhCntHight * extent + 0.5);
+            const int len = CountPixels(tallest, FhCntHight, extent);
             const int Y = side ? A.Left + len : A.Bottom - len;
             const double a = 1 - 1.0 / (Y == 0 ? 1 : Y);
             auto shape = [&](double x) { return a * std::exp(-std::pow((x - mean) / sd, 2) / 2); };

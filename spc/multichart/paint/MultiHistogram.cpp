@@ -322,8 +322,6 @@ void TMControlChartPaint::SPCHGrap() {
     const int T = std::max(1, side ? width / 50 : height / 70);
     const int K = CountStep(static_cast<double>(maxCount) / T);
     FhCntHight = (maxCount / K + 1) * K;
-    const int extent = side ? width : height;
-    const int L = static_cast<int>(std::trunc(extent / static_cast<double>(FhCntHight / K) + 0.5));
     FBdPoint.assign(static_cast<size_t>(n) + 1, 0);
     for (int i = 0; i <= n; ++i) {
         int &px = FBdPoint[static_cast<size_t>(i)];
@@ -347,9 +345,11 @@ void TMControlChartPaint::SPCHGrap() {
     double Cp = KNotComputed, Cpk = KNotComputed;
     if (h.bsu && h.bsl) {
         if (h.su > h.sl && s != 0) {
-            Cp = round((h.su - h.sl) / (6 * s));
+            // Cpk from Cp as computed: the rounded Cp would shift Cpk's last shown digit.
+            const double cp = (h.su - h.sl) / (6 * s);
+            Cp = round(cp);
             const double k = std::fabs((h.su + h.sl) / 2 - mean) / ((h.su - h.sl) / 2);
-            Cpk = k >= 1 ? 0 : (1 - k) * Cp;
+            Cpk = k >= 1 ? 0 : (1 - k) * cp;
         }
     } else if (h.bsl) {
         Cp = s != 0 ? round((mean - h.sl) / (3 * s)) : KNotComputed;
@@ -390,13 +390,13 @@ void TMControlChartPaint::SPCHGrap() {
         const std::string label = std::to_string(i * K);
         c.Brush = TBrush{h.Bcl, bsSolid};
         if (side) {
-            const int x = A.Left + i * L;
+            const int x = A.Left + CountPixels(i * K, FhCntHight, width);
             c.MoveTo(x, A.Top);
             c.LineTo(x, A.Bottom);
             c.Brush.Color = FFormColor;
             c.TextOut(x - 5, A.Bottom + 5, label);
         } else {
-            const int y = A.Bottom - i * L;
+            const int y = A.Bottom - CountPixels(i * K, FhCntHight, height);
             c.MoveTo(A.Left, y);
             c.LineTo(A.Right, y);
             c.Brush.Color = FFormColor;
@@ -449,13 +449,12 @@ void TMControlChartPaint::SPCHGrap() {
     for (int j = 1; j <= n; ++j) {
         const bool outside = specTest && ((h.bsu && h.su < b[static_cast<size_t>(j)]) ||
                                           (h.bsl && b[static_cast<size_t>(j - 1)] < h.sl));
-        const double f = FSSCnt[static_cast<size_t>(j)] / static_cast<double>(FhCntHight);
-        const TRect bar = side ? TRect{A.Left, FBdPoint[static_cast<size_t>(j)],
-                                       A.Left + static_cast<int>(std::trunc(f * width + 0.5)),
-                                       FBdPoint[static_cast<size_t>(j - 1)]}
-                               : TRect{FBdPoint[static_cast<size_t>(j - 1)],
-                                       A.Bottom - static_cast<int>(std::trunc(f * height + 0.5)),
-                                       FBdPoint[static_cast<size_t>(j)], A.Bottom};
+        const int count = FSSCnt[static_cast<size_t>(j)];
+        const TRect bar =
+            side ? TRect{A.Left, FBdPoint[static_cast<size_t>(j)], A.Left + CountPixels(count, FhCntHight, width),
+                         FBdPoint[static_cast<size_t>(j - 1)]}
+                 : TRect{FBdPoint[static_cast<size_t>(j - 1)], A.Bottom - CountPixels(count, FhCntHight, height),
+                         FBdPoint[static_cast<size_t>(j)], A.Bottom};
         c.Brush = TBrush{h.Gcl, outside ? bsBDiagonal : bsSolid};
         c.Pen = TPen{clBlack, 1, psSolid};
         c.FillRect(bar);

@@ -129,12 +129,14 @@ TEST(ParetoCsv, PeriodAndFields) {
                              "2024/05/02 00:00:01,B,100\r\n"
                              "2024/04/30 23:59:59,B,100\r\n"
                              "2024/05/01 01:00:00,C,x\r\n"
+                             "2024/05/01 02:00:00,C,nan\r\n"
+                             "2024/05/01 03:00:00,E,-inf\r\n"
                              "not a time,D,1\r\n"
                              "no comma\r\n");
     TParetoLoader loader;
     auto items = loader.ReadCSVFile(folder.File("rows.csv"), From, To);
     ASSERT_TRUE(items);
-    EXPECT_EQ(Sums(*items), (std::map<std::string, double>{{"A", 3.5}, {"B", 1}, {"C", 0}}));
+    EXPECT_EQ(Sums(*items), (std::map<std::string, double>{{"A", 3.5}, {"B", 1}, {"C", 0}, {"E", 0}}));
     ClearRecordedMessages();
     EXPECT_FALSE(loader.ReadCSVFile(folder.File("missing.csv"), From, To));
     ASSERT_EQ(RecordedMessages().size(), 1u);

@@ -138,6 +138,22 @@ INSTANTIATE_TEST_SUITE_P(
               1.5}),
     [](const testing::TestParamInfo<TCase> &info) { return std::string(info.param.Name); });
 
+TEST(ParetoPlot, CumulativeLineEndsAtExactly100) {
+    // Summed in list order the total of 0.1, 0.2 and 0.7 is 1, the line's sum 0.9999999999999999.
+    const TParetoItems cases[] = {Items({{"A", 0.1}, {"B", 0.2}, {"C", 0.7}}),
+                                  Items({{"A", 0.1}, {"B", 0.7}, {"C", 0.2}, {"D", 0.3}, {"E", 0.6}})};
+    for (int graphCnt : {10, 2}) {
+        for (const TParetoItems &items : cases) {
+            TFormat1 s = DefaultParetoSettings();
+            s.GraphCnt = graphCnt;
+            const TParetoPlot plot = BuildParetoPlot(items, s, 0, 1);
+            ASSERT_FALSE(plot.Line.empty());
+            EXPECT_EQ(plot.Line.back().Y, 100) << graphCnt;
+            EXPECT_EQ(plot.Line.back().Label, "100%");
+        }
+    }
+}
+
 TEST(ParetoPlot, AxisRanges) {
     TFormat1 s = DefaultParetoSettings();
     TParetoPlot plot = BuildParetoPlot(Items({{"A", 50}, {"B", 30}, {"C", 20}}), s, 0, 1);

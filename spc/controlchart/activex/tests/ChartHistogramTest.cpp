@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include <cmath>
 #include <sstream>
@@ -110,6 +111,73 @@ TEST_F(ChartHistogram, CountsAgreeWithNumpy) {
     for (int x = A.Left + 1; x < A.Right && !bar; ++x)
         bar = page.pixel(x, A.Bottom - 2) == qRgb(255, 0, 0);
     EXPECT_TRUE(bar);
+}
+
+// The capability of each pair of tolerance limits, from numpy's mean and deviation of the values.
+TEST_F(ChartHistogram, CapabilityOfEachPairOfLimits) {
+    AddSubgroups(25);
+    chart->Call("DrowGraphSet", int32_t(3));
+    std::ostringstream script;
+    script.precision(17);
+    script << "import numpy\nv=numpy.array([";
+    for (double v : values)
+        script << v << ",";
+    script << "])\nprint(repr(v.mean()), repr(v.std(ddof=1)))\n";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script.str()}, &out), 0) << out;
+    double mean = 0, s = 0;
+    std::istringstream(out) >> mean >> s;
+    const std::string none = "-";
+    auto text = [](double v) { return FormatValue(v); };
+    const struct {
+        bool bsu;
+        double su;
+        bool bsl;
+        double sl;
+        std::string Cp, Cpk;
+    } cases[] = {
+        {true, 11.5, true, 9, text((11.5 - 9) / (6 * s)), text(std::min(11.5 - mean, mean - 9) / (3 * s))},
+        {true, 11.5, false, 9, text((11.5 - mean) / (3 * s)), none},
+        {false, 11.5, true, 9, text((mean - 9) / (3 * s)), none},
+        {true, 11.5, true, 0, text(11.5 / (6 * s)), text(std::min(11.5 - mean, mean) / (3 * s))}, // 0 is a limit
+        {true, mean, false, 0, "0", none},                                                        // a short form for 0
+        {true, 10, true, 10, none, none}, // no tolerance between the limits
+        {true, 9, true, 11.5, none, none},
+    };
+    TControlChart &c = Chart();
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::to_string(k.su) + " " + std::to_string(k.sl));
+        c.FHGP.bsu = k.bsu, c.FHGP.su = k.su, c.FHGP.bsl = k.bsl, c.FHGP.sl = k.sl;
+        c.SPCHGrap();
+        EXPECT_EQ(c.FHistoListData[8], k.Cp);
+        EXPECT_EQ(c.FHistoListData[9], k.Cpk);
+    }
+}
+
+TEST_F(ChartHistogram, CountGridLinesLieWhereTheBarsOfTheirCountsEnd) {
+    AddSubgroups(25);
+    // A page height that no step count divides evenly.
+    chart->SetSize(QSize(900, 611));
+    QApplication::processEvents();
+    chart->Call("DrowGraphSet", int32_t(3));
+    const TControlChart &c = Chart();
+    const QImage page = c.FBitmap.ToImage();
+    const TRect &A = c.FHRect;
+    // A count's place on the axis, by the rule of the bars' lengths; the dotted grey grid lines
+    // show between the bars.
+    std::set<int> places, grey;
+    for (int count = 1; count < c.FhCntHight; ++count)
+        places.insert(A.Bottom - static_cast<int>(count / c.FhCntHight * A.Height() + 0.5));
+    for (int y = A.Top + 1; y < A.Bottom; ++y) {
+        int dots = 0;
+        for (int x = A.Left + 1; x < A.Right; ++x)
+            dots += page.pixel(x, y) == qRgb(160, 160, 164);
+        if (dots > A.Width() / 4) // a grid line, not the crossing section borders
+            grey.insert(y);
+    }
+    ASSERT_GE(grey.size(), 3u);
+    for (int y : grey)
+        EXPECT_TRUE(places.count(y)) << "grid line at " << y;
 }
 
 TEST_F(ChartHistogram, SideHistogramCountsBetweenTheGridLines) {

@@ -169,17 +169,19 @@ TEST_F(CsvHistory, UnquotedDateTimesAndEitherEncodingReadTheSameRows) {
 
 TEST(CsvLines, ValuesThatAreNoNumbersAreMissing) {
     TTempFolder temp;
-    temp.Write("l.csv", "L1,abc,2\n");
+    temp.Write("l.csv", "L1,abc,2\nL2,nan,-inf\n");
     TCSVStatiParams stati;
     stati.CSVFile = temp.File("l.csv");
     stati.CSVHAxis = "0";
     stati.CSVParamR.ColUCL = "1";
     stati.CSVParamR.ColCL = "2";
     const TControlLineList rows = LoadCSVControlLines(stati, KCsvKindR, true);
-    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].LOT, "L1");
     EXPECT_EQ(rows[0].ucl, KMissingValue);
     EXPECT_DOUBLE_EQ(rows[0].cl, 2);
+    EXPECT_EQ(rows[1].ucl, KMissingValue);
+    EXPECT_EQ(rows[1].cl, KMissingValue);
     EXPECT_TRUE(LoadCSVControlLines(stati, 3, true).empty());
 }
 

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -400,7 +401,43 @@ TEST_F(View, HistogramPageAgainstNumpy) {
     const double cp = std::trunc((12.5 - 8.0) / (6 * s) * 100 + 0.5) / 100;
     const double k = std::fabs((12.5 + 8.0) / 2 - mean) / ((12.5 - 8.0) / 2);
     EXPECT_EQ(Chart.FHistoListData[8], FormatFixed(0, 2, cp));
-    EXPECT_EQ(Chart.FHistoListData[9], FormatFixed(0, 2, (1 - k) * cp));
+    EXPECT_EQ(Chart.FHistoListData[9], FormatFixed(0, 2, (1 - k) * (12.5 - 8.0) / (6 * s)));
+    // Cpk is min(SU - mean, mean - SL) / 3 sigma; from the rounded Cp it would read 0.42 here.
+    p.Histo.su = 11.8;
+    Chart.SPCsize();
+    EXPECT_EQ(Chart.FHistoListData[9], FormatFixed(0, 2, std::min(11.8 - mean, mean - 8.0) / (3 * s)));
+    EXPECT_EQ(Chart.FHistoListData[9], "0.41");
+    p.Histo.su = 12.5;
+    Chart.SPCsize();
+    {
+        // Each pair of tolerance limits gives the control chart's capability: a limit in use counts
+        // with the value 0 too, limits without tolerance between them give none.
+        auto rounded = [](double v) { return FormatFixed(0, 2, std::trunc(v * 100 + 0.5) / 100); };
+        const std::string none = "-";
+        const struct {
+            bool bsu;
+            double su;
+            bool bsl;
+            double sl;
+            std::string Cp, Cpk;
+        } cases[] = {
+            {true, 12.5, false, 8, rounded((12.5 - mean) / (3 * s)), none},
+            {false, 12.5, true, 8, rounded((mean - 8) / (3 * s)), none},
+            {true, 12.5, true, 0, rounded(12.5 / (6 * s)), FormatFixed(0, 2, std::min(12.5 - mean, mean) / (3 * s))},
+            {true, 10, true, 10, none, none},
+            {true, 8, true, 12.5, none, none},
+        };
+        for (const auto &k : cases) {
+            SCOPED_TRACE(std::to_string(k.su) + " " + std::to_string(k.sl));
+            p.Histo.bsu = k.bsu, p.Histo.su = k.su, p.Histo.bsl = k.bsl, p.Histo.sl = k.sl;
+            Chart.SPCsize();
+            EXPECT_EQ(Chart.FHistoListData[8], k.Cp);
+            EXPECT_EQ(Chart.FHistoListData[9], k.Cpk);
+        }
+        p.Histo.bsu = p.Histo.bsl = true;
+        p.Histo.su = 12.5, p.Histo.sl = 8.0;
+        Chart.SPCsize();
+    }
     int total = 0;
     for (int j = 1; j <= Chart.FhSectionCount; ++j) {
         EXPECT_EQ(Chart.FSSCnt[static_cast<size_t>(j)], static_cast<int>(ref[static_cast<size_t>(j) + 1])) << j;
@@ -410,6 +447,25 @@ TEST_F(View, HistogramPageAgainstNumpy) {
     EXPECT_NEAR(p.Histo.res, 0.01, 1e-9);
     EXPECT_EQ(p.Histo.SmpCnt, 180);
     Chart.FBitmap.SaveToFile(Temp.File("histogram.png"));
+    {
+        // The grey dotted count grid lies where bars of those counts end.
+        const QImage page = Chart.FBitmap.ToImage();
+        const TRect &A = Chart.FHRect;
+        std::set<int> places, grey;
+        for (int count = 1; count < Chart.FhCntHight; ++count)
+            places.insert(A.Bottom - static_cast<int>(
+                                         std::trunc(count / static_cast<double>(Chart.FhCntHight) * A.Height() + 0.5)));
+        for (int y = A.Top + 1; y < A.Bottom; ++y) {
+            int dots = 0;
+            for (int x = A.Left + 1; x < A.Right; ++x)
+                dots += page.pixel(x, y) == qRgb(160, 160, 164);
+            if (dots > A.Width() / 4) // a grid line, not the crossing section borders
+                grey.insert(y);
+        }
+        ASSERT_GE(grey.size(), 3u);
+        for (int y : grey)
+            EXPECT_TRUE(places.count(y)) << "grid line at " << y;
+    }
 
     // The bar under the pointer reads out its count.
     const int j = 2;
