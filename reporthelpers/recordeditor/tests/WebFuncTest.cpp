@@ -22,7 +22,10 @@ protected:
         ASSERT_TRUE(Library.Load(std::string(KV_BIN_DIR) + "/libRecordEditor.so"));
         WebFunc = Library.Bind<TWebFunc>("WebFunc");
         ASSERT_NE(WebFunc, nullptr);
-        Temp.Write("odbc.ini", "[KvWebEdit]\nDriver=SQLite3\nDatabase=" + Temp.File("web.db") + "\n");
+        // The driver manager keeps what it read of a data source: every database gets a name of its own.
+        static int next = 0;
+        const std::string dsn = "KvWebEdit" + std::to_string(++next);
+        Temp.Write("odbc.ini", "[" + dsn + "]\nDriver=SQLite3\nDatabase=" + Temp.File("web.db") + "\n");
         setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
         Sql("CREATE TABLE DAILY (TIME timestamp, FLOW varchar(20))");
         Sql("CREATE TABLE EDITS (KvDBEDIT_DATE timestamp, KvDBEDIT_CLIENT text, KvDBEDIT_USERNAME text, "
@@ -32,7 +35,7 @@ protected:
         Sql("INSERT INTO DAILY VALUES (#2015/03/04 00:00:00#, '30')");
         // Tables 0 and 1 are unused: the request names table 2 by its number.
         Setting = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><KorvaneReportAssistant><ReportType>1</ReportType>"
-                  "<ODBCName>KvWebEdit</ODBCName><TableName2>DAILY</TableName2><TableCol2>TIME,FLOW</TableCol2>"
+                  "<ODBCName>" + dsn + "</ODBCName><TableName2>DAILY</TableName2><TableCol2>TIME,FLOW</TableCol2>"
                   "<SaveType2>9</SaveType2><HistTable>EDITS</HistTable></KorvaneReportAssistant>";
     }
     void TearDown() override { unsetenv("ODBCINI"); }

@@ -156,7 +156,10 @@ TEST(StoreRequest, ConnectionText) {
 class StoreDriverDb : public ::testing::Test {
 protected:
     void SetUp() override {
-        Temp.Write("odbc.ini", "[KvStore]\nDriver=SQLite3\nDatabase=" + Temp.File("store.db") + "\n");
+        // The driver manager keeps what it read of a data source: every database gets a name of its own.
+        static int next = 0;
+        Dsn = "KvStore" + std::to_string(++next);
+        Temp.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Temp.File("store.db") + "\n");
         setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
         TLocalODBC db;
         db.Connect("DRIVER=SQLite3;Database=" + Temp.File("store.db"));
@@ -175,7 +178,7 @@ protected:
                      const std::vector<TSqlValue> &values = {}) {
         TStoreRequest request{Query(), "FLOW", type, d1, d2, "", "TIME\r\nV\r\nNOTE", sql, values};
         sheet::TDataManager data;
-        LoadStoreRequest(request, {"KvStore", "", ""}, data);
+        LoadStoreRequest(request, {Dsn, "", ""}, data);
         return Decode(StreamOf(data));
     }
     std::string Query() const {
@@ -188,6 +191,7 @@ protected:
                                               "SQL:SELECT TIME, V, NOTE FROM FLOW WHERE TIME >= {DATE1}",
                                               "AND TIME < {DATE2} ORDER BY TIME"};
     TTempFolder Temp;
+    std::string Dsn;
 };
 
 TEST_F(StoreDriverDb, QuerySectionsLoadTheReportsPeriod) {
@@ -206,7 +210,7 @@ TEST_F(StoreDriverDb, QuerySectionsLoadTheReportsPeriod) {
     EXPECT_THROW(Load(repDaily, 1e300, 0), EStoreLoadError);
     EXPECT_THROW(Load(repDaily, day, 0, "SELECT * FROM NOWHERE"), ESQLerror);
     sheet::TDataManager empty;
-    LoadStoreRequest({"QUERY_TABLE", "FLOW", 0, day, 0, "", "", "SELECT 1", {}}, {"KvStore", "", ""}, empty);
+    LoadStoreRequest({"QUERY_TABLE", "FLOW", 0, day, 0, "", "", "SELECT 1", {}}, {Dsn, "", ""}, empty);
     EXPECT_EQ(empty.Count(), 0);
 }
 
@@ -253,7 +257,7 @@ TEST_F(StoreDriverDb, TheWebServerLoadsThePluginAndAnswersWithTheRecords) {
     config.Port = 0;
     config.DocumentRoot = Temp.File("root") + "/";
     config.ProgramFolder = Temp.File("program");
-    config.ConnectString = "DSN=KvStore;UID=;PWD=";
+    config.ConnectString = "DSN=" + Dsn + ";UID=;PWD=";
     auto server = TWebServer::Create(config);
     ASSERT_TRUE(server->Start());
     ASSERT_EQ(server->Plugins().Count(), 1u);
