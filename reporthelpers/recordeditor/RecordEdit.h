@@ -80,6 +80,10 @@ public:
     // Opens the report's database; CreateSQLConnection by default.
     std::function<std::unique_ptr<TAbstractSQL>(const std::string &, const std::string &, const std::string &)>
         OpenConnection;
+    // The time stamp of a save's history entries.
+    std::function<TDateTime()> Clock = Now;
+    // Why the last search or save failed, also when no message was shown.
+    std::string LastError;
 
     TRecordEdit();
     // Loads the rows of the chosen table and date and fills the grid with them.
@@ -98,7 +102,7 @@ private:
                     std::map<std::string, size_t> &byKey);
     bool SaveRemote();
     void FillGrid();
-    void Error(const std::string &message) const;
+    void Error(const std::string &message);
     std::vector<THistInfo> FHistory;
 };
 
