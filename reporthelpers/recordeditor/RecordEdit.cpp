@@ -120,6 +120,8 @@ std::string KeyCondition(const std::string &key, TDateTime t) {
     return key + " >= " + Stamp(t) + " AND " + key + " < " + Stamp(t + 1.0 / 86400);
 }
 
+constexpr const char *NoServerAnswer = "サーバーから応答がありません";
+
 bool IsRow(int rc) {
     return rc == 0 || rc == 1;
 }
@@ -388,7 +390,10 @@ bool TRecordEdit::LoadTableData() {
     try {
         if (fbInWeb) {
             TEditRequest request{"LOAD", fsrRepFile, fTable, fDate, {}, {}, {}, {}};
-            for (const std::vector<std::string> &line : SplitRowsText(CallHost(WriteEditRequest(request)))) {
+            std::string reply;
+            if (!CallHost(WriteEditRequest(request), reply))
+                throw ESQLerror(NoServerAnswer);
+            for (const std::vector<std::string> &line : SplitRowsText(reply)) {
                 if (line.empty())
                     continue;
                 TDateTime time;
@@ -451,15 +456,17 @@ void TRecordEdit::FillGrid() {
     }
 }
 
-std::string TRecordEdit::CallHost(const std::string &request) {
+bool TRecordEdit::CallHost(const std::string &request, std::string &text) {
+    text.clear();
     if (!fEditNotify || !fpClass)
-        return {};
+        return true;
     char16_t *reply = nullptr;
     std::int32_t length = 0;
     PFreeProc release = nullptr;
     fEditNotify(fpClass, request.data(), std::int32_t(request.size()), &reply, &length, &release);
-    std::string text;
-    if (reply && length > 0) {
+    // Every reply of the server holds at least its terminator.
+    const bool answered = reply && length >= 2;
+    if (answered) {
         std::u16string units(reply, size_t(length) / 2);
         // The reply ends at its terminator, whatever the count says beyond it.
         units.resize(std::char_traits<char16_t>::length(units.c_str()));
@@ -467,7 +474,7 @@ std::string TRecordEdit::CallHost(const std::string &request) {
     }
     if (release && reply)
         release(reply);
-    return text;
+    return answered;
 }
 
 bool TRecordEdit::SaveRemote() {
@@ -479,7 +486,16 @@ bool TRecordEdit::SaveRemote() {
         rows.push_back(Grid[r]);
     }
     TEditRequest request{"SAVE", fsrRepFile, fTable, fDate, RowsText(rows), fstrClient, fstrUser, fstrReason};
-    CallHost(WriteEditRequest(request));
+    std::string refusal;
+    if (!CallHost(WriteEditRequest(request), refusal)) {
+        Error(NoServerAnswer);
+        return false;
+    }
+    // The server's reason when its database refused the rows: nothing of them was saved.
+    if (!refusal.empty()) {
+        Error(refusal);
+        return false;
+    }
     return true;
 }
 

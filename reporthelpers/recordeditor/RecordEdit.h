@@ -96,8 +96,9 @@ private:
     const TTableInfo *ChosenTable() const;
     std::unique_ptr<TAbstractSQL> OpenDatabase(const TTableInfo &table, std::string &tableName);
     bool ReadColumns(const TTableInfo &table);
-    // Hands a request to the host; the reply (empty when none) is freed with the host's procedure.
-    std::string CallHost(const std::string &request);
+    // Hands a request to the host; the reply text is freed with the host's procedure. False when
+    // the host had the callback but brought back no reply.
+    bool CallHost(const std::string &request, std::string &text);
     bool LoadRemote(const TTableInfo &table, bool slotted, const std::vector<TDateTime> &bounds,
                     std::map<std::string, size_t> &byKey);
     bool SaveRemote();

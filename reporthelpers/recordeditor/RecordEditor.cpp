@@ -148,8 +148,7 @@ extern "C" __attribute__((visibility("default"))) int WebFunc(const void *reques
     try {
         std::u16string reply;
         bool hasReply = false;
-        if (!WebRequest(std::string(static_cast<const char *>(request), size_t(size)), reply, hasReply))
-            return 0;
+        const bool done = WebRequest(std::string(static_cast<const char *>(request), size_t(size)), reply, hasReply);
         if (hasReply && outBuf && outBytes) {
             const size_t bytes = (reply.size() + 1) * 2;
             auto *buffer = static_cast<char16_t *>(std::malloc(bytes));
@@ -159,7 +158,7 @@ extern "C" __attribute__((visibility("default"))) int WebFunc(const void *reques
             *outBuf = buffer;
             *outBytes = std::int32_t(bytes);
         }
-        return True16;
+        return done ? True16 : 0;
     } catch (...) {
         return 0;
     }

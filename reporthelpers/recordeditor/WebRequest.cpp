@@ -22,8 +22,11 @@ bool WebRequest(const std::string &bytes, std::u16string &reply, bool &hasReply)
     // The table is the number the editor sent, so settings with unused slots pair correctly.
     edit.fTable = request.Table;
     edit.fDate = request.Date;
-    edit.LoadTableData();
+    const bool found = edit.LoadTableData();
     if (IsCommand(request, "LOAD")) {
+        // A search that failed has no rows text: the client says so instead of showing no rows.
+        if (!found)
+            return false;
         std::vector<std::vector<std::string>> rows;
         for (const auto &row : edit.Grid)
             if (!row.empty() && !row[0].empty())
@@ -49,8 +52,12 @@ bool WebRequest(const std::string &bytes, std::u16string &reply, bool &hasReply)
             for (size_t c = 0; c < cells.size(); ++c)
                 cells[c] = c < line.size() ? line[c] : std::string();
         }
-        if (edit.SaveData())
-            edit.LoadTableData();
+        hasReply = true;
+        if (!found || !edit.SaveData()) {
+            reply = Utf8ToUtf16(edit.LastError.empty() ? std::string("保存できませんでした") : edit.LastError);
+            return false;
+        }
+        edit.LoadTableData();
     }
     return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/DynamicLibrary.h"
 #include "reporthelpers/recordeditor/EditRequest.h"
+#include "reporthelpers/recordeditor/RecordEdit.h"
 #include "shared/services/db/LocalODBC.h"
 #include "testing/TempFolder.h"
 
@@ -27,7 +28,7 @@ protected:
         const std::string dsn = "KvWebEdit" + std::to_string(++next);
         Temp.Write("odbc.ini", "[" + dsn + "]\nDriver=SQLite3\nDatabase=" + Temp.File("web.db") + "\n");
         setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
-        Sql("CREATE TABLE DAILY (TIME timestamp, FLOW varchar(20))");
+        Sql("CREATE TABLE DAILY (TIME timestamp, FLOW varchar(5) CHECK (length(FLOW) <= 5))");
         Sql("CREATE TABLE EDITS (KvDBEDIT_DATE timestamp, KvDBEDIT_CLIENT text, KvDBEDIT_USERNAME text, "
             "KvDBEDIT_TABLE text, KvDBEDIT_KIND text, KvDBEDIT_TDATE timestamp, KvDBEDIT_COLUMN text, "
             "KvDBEDIT_OLDVALUE text, KvDBEDIT_NEWVALUE text, KvDBEDIT_REASON text)");
@@ -35,7 +36,9 @@ protected:
         Sql("INSERT INTO DAILY VALUES (#2015/03/04 00:00:00#, '30')");
         // Tables 0 and 1 are unused: the request names table 2 by its number.
         Setting = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><KorvaneReportAssistant><ReportType>1</ReportType>"
-                  "<ODBCName>" + dsn + "</ODBCName><TableName2>DAILY</TableName2><TableCol2>TIME,FLOW</TableCol2>"
+                  "<ODBCName>" +
+                  dsn +
+                  "</ODBCName><TableName2>DAILY</TableName2><TableCol2>TIME,FLOW</TableCol2>"
                   "<SaveType2>9</SaveType2><HistTable>EDITS</HistTable></KorvaneReportAssistant>";
     }
     void TearDown() override { unsetenv("ODBCINI"); }
@@ -55,7 +58,7 @@ protected:
             out += db.FieldString(0) + ";";
         return out;
     }
-    // The reply as text; "false" when WebFunc answered false.
+    // The reply as text; "false" when WebFunc answered false, followed by its reply when it gave one.
     std::string Call(const TEditRequest &request) {
         const std::string bytes = WriteEditRequest(request);
         void *reply = nullptr;
@@ -63,19 +66,22 @@ protected:
         void (*release)(void *) = nullptr;
         const int result = WebFunc(bytes.data(), std::int32_t(bytes.size()), &reply, &size, &release);
         EXPECT_NE(release, nullptr);
+        std::string text;
+        if (reply) {
+            std::u16string units(static_cast<const char16_t *>(reply), size_t(size) / 2);
+            EXPECT_EQ(units.back(), u'\0');
+            units.pop_back();
+            release(reply);
+            text = Utf16ToUtf8(units);
+        }
         if (result != 0xFFFF) {
             EXPECT_EQ(result, 0);
-            EXPECT_EQ(reply, nullptr);
-            EXPECT_EQ(size, -7);
-            return "false";
+            if (!reply) {
+                EXPECT_EQ(size, -7);
+            }
+            return reply ? "false: " + text : "false";
         }
-        if (!reply)
-            return "";
-        std::u16string text(static_cast<const char16_t *>(reply), size_t(size) / 2);
-        EXPECT_EQ(text.back(), u'\0');
-        text.pop_back();
-        release(reply);
-        return Utf16ToUtf8(text);
+        return text;
     }
     TTempFolder Temp;
     TDynamicLibrary Library;
@@ -132,4 +138,60 @@ TEST_F(WebFuncTest, RequestsThatCannotBeReadAnswerFalse) {
     none.Date = EncodeDate(2016, 1, 1);
     const std::string rows = Call(none);
     EXPECT_EQ(SplitRowsText(rows).size(), 31u) << "the month's empty slots";
+}
+
+namespace {
+
+TWebFunc gServer = nullptr;
+
+// The host's edit callback as the web server bridges it: the request to WebFunc, its reply back.
+std::int32_t Bridge(void *, const void *request, std::int32_t length, char16_t **reply, std::int32_t *replyLength,
+                    PFreeProc *release) {
+    gServer(request, length, reinterpret_cast<void **>(reply), replyLength, release);
+    return 0xFFFF;
+}
+
+} // namespace
+
+TEST_F(WebFuncTest, ARefusedSaveAndAFailedSearchAreSaidToTheEditor) {
+    TEditRequest save;
+    save.Command = "SAVE";
+    save.Setting = Setting;
+    save.Table = 2;
+    save.Date = EncodeDate(2015, 3, 15);
+    // At the column's limit and one past it: the database refuses the second and keeps neither.
+    save.Rows = RowsText({{"2015/03/02 00:00:00", "12345"}, {"2015/03/03 00:00:00", "123456"}});
+    const std::string refusal = Call(save);
+    EXPECT_EQ(refusal.rfind("false: ", 0), 0u) << refusal;
+    EXPECT_NE(refusal.find("CHECK constraint failed"), std::string::npos) << refusal;
+    EXPECT_EQ(Column("SELECT FLOW FROM DAILY ORDER BY TIME"), "10;30;");
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM EDITS"), "0;");
+
+    gServer = WebFunc;
+    int context = 0;
+    recordeditor::TRecordEdit edit;
+    edit.fbInWeb = true;
+    edit.fsrRepFile = Setting;
+    edit.fEditNotify = &Bridge;
+    edit.fpClass = &context;
+    edit.fTable = 2;
+    edit.fDate = save.Date;
+    ASSERT_TRUE(ParseRepSetting(Setting, edit.fRep));
+    std::vector<std::string> errors;
+    edit.OnError = [&](const std::string &m) { errors.push_back(m); };
+    ASSERT_TRUE(edit.LoadTableData());
+    edit.Grid[1][1] = "12345";
+    edit.Grid[2][1] = "123456";
+    EXPECT_FALSE(edit.SaveData());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("CHECK constraint failed"), std::string::npos) << errors[0];
+    edit.Grid[2][1] = "";
+    EXPECT_TRUE(edit.SaveData());
+    EXPECT_EQ(Column("SELECT FLOW FROM DAILY ORDER BY TIME"), "12345;30;");
+    // A search the server's database cannot answer is said, not shown as no rows.
+    Sql("DROP TABLE DAILY");
+    EXPECT_FALSE(edit.LoadTableData());
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "サーバーから応答がありません");
+    EXPECT_TRUE(edit.Grid.empty());
 }
