@@ -151,6 +151,15 @@ TEST(StoreRequest, ConnectionText) {
     EXPECT_FALSE(IsSingleSelect("SELECT 1; DELETE FROM T"));
     EXPECT_FALSE(IsSingleSelect("DELETE FROM T"));
     EXPECT_FALSE(IsSingleSelect("SELECT 'open"));
+    // Statements that read only; a WITH that leads into a change, or a SELECT that makes a table, does not.
+    for (const char *sql :
+         {"WITH x AS (SELECT 1) INSERT INTO T SELECT * FROM x", "WITH x AS (SELECT 1) DELETE FROM T",
+          "with d as (delete from T returning *) select * from d", "SELECT * INTO T2 FROM T",
+          "SELECT * FROM T FOR UPDATE", "SELECT 1 /* open", "SELECT $$x$$", "SELECT 1 -- ; DROP TABLE T\n; SELECT 2"})
+        EXPECT_FALSE(IsSingleSelect(sql)) << sql;
+    for (const char *sql : {"SELECT \"INSERT\", 'DELETE' FROM T -- UPDATE", "SELECT UPDATE_TIME FROM T /* ; */;",
+                            "SELECT REPLACE(A, 'x', 'y') FROM T; -- end", "SELECT [DROP] FROM T"})
+        EXPECT_TRUE(IsSingleSelect(sql)) << sql;
 }
 
 class StoreDriverDb : public ::testing::Test {
