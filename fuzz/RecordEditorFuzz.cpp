@@ -23,6 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                     const std::string rounded = recordeditor::RoundNumberText(cell, which >> 1 & 15);
                     recordeditor::NumericTextEqual(cell, rounded);
                 }
+            if (request.Loaded)
+                recordeditor::SplitRowsText(*request.Loaded);
         }
     } else if (recordeditor::ParseRepSetting(bytes, setting)) {
         for (const auto &t : setting.TableInfoArray)

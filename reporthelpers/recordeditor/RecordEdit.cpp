@@ -389,7 +389,7 @@ bool TRecordEdit::LoadTableData() {
     };
     try {
         if (fbInWeb) {
-            TEditRequest request{"LOAD", fsrRepFile, fTable, fDate, {}, {}, {}, {}};
+            TEditRequest request{"LOAD", fsrRepFile, fTable, fDate, {}, {}, {}, {}, {}};
             std::string reply;
             if (!CallHost(WriteEditRequest(request), reply))
                 throw ESQLerror(NoServerAnswer);
@@ -478,14 +478,21 @@ bool TRecordEdit::CallHost(const std::string &request, std::string &text) {
 }
 
 bool TRecordEdit::SaveRemote() {
-    std::vector<std::vector<std::string>> rows;
+    std::vector<std::vector<std::string>> rows, loaded;
     for (size_t r = 0; r < Grid.size() && r < fslData.size(); ++r) {
         TDateTime t;
         if (Grid[r].empty() || Grid[r][0].empty() || !TryTextToDateTime(Grid[r][0], t))
             continue;
         rows.push_back(Grid[r]);
+        std::vector<std::string> values = fslData[r].values;
+        if (values.empty())
+            values.push_back(fslData[r].key);
+        else
+            values[0] = fslData[r].key;
+        loaded.push_back(std::move(values));
     }
-    TEditRequest request{"SAVE", fsrRepFile, fTable, fDate, RowsText(rows), fstrClient, fstrUser, fstrReason};
+    TEditRequest request{"SAVE",     fsrRepFile, fTable,     fDate,           RowsText(rows),
+                         fstrClient, fstrUser,   fstrReason, RowsText(loaded)};
     std::string refusal;
     if (!CallHost(WriteEditRequest(request), refusal)) {
         Error(NoServerAnswer);

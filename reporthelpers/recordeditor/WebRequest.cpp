@@ -52,6 +52,18 @@ bool WebRequest(const std::string &bytes, std::u16string &reply, bool &hasReply)
             for (size_t c = 0; c < cells.size(); ++c)
                 cells[c] = c < line.size() ? line[c] : std::string();
         }
+        // What the editor's search loaded is what its rows are compared with: a value another
+        // writer changed since, which the user did not touch, is kept.
+        if (request.Loaded)
+            for (const auto &line : SplitRowsText(*request.Loaded)) {
+                auto it = line.empty() ? byKey.end() : byKey.find(line[0]);
+                if (it == byKey.end())
+                    continue;
+                std::vector<std::string> &values = edit.fslData[it->second].values;
+                values = line.size() > 1 ? line : std::vector<std::string>();
+                if (!values.empty())
+                    values.resize(edit.fColumns.size());
+            }
         hasReply = true;
         if (!found || !edit.SaveData()) {
             reply = Utf8ToUtf16(edit.LastError.empty() ? std::string("保存できませんでした") : edit.LastError);

@@ -195,3 +195,29 @@ TEST_F(WebFuncTest, ARefusedSaveAndAFailedSearchAreSaidToTheEditor) {
     EXPECT_EQ(errors[1], "サーバーから応答がありません");
     EXPECT_TRUE(edit.Grid.empty());
 }
+
+TEST_F(WebFuncTest, AValueChangedOnTheServerSinceTheSearchIsKept) {
+    Sql("CREATE TABLE TWO (TIME timestamp, A text, B text)");
+    Sql("INSERT INTO TWO VALUES ('2015-03-02 00:00:00', '1', 'x')");
+    std::string setting = Setting;
+    setting.replace(setting.find("DAILY"), 5, "TWO");
+    setting.replace(setting.find("TIME,FLOW"), 9, "TIME,A,B");
+    gServer = WebFunc;
+    int context = 0;
+    recordeditor::TRecordEdit edit;
+    edit.fbInWeb = true;
+    edit.fsrRepFile = setting;
+    edit.fEditNotify = &Bridge;
+    edit.fpClass = &context;
+    edit.fTable = 2;
+    edit.fDate = EncodeDate(2015, 3, 15);
+    ASSERT_TRUE(ParseRepSetting(setting, edit.fRep));
+    ASSERT_TRUE(edit.LoadTableData());
+    ASSERT_EQ(edit.Grid[1], (std::vector<std::string>{"2015/03/02 00:00:00", "1", "x"}));
+    Sql("UPDATE TWO SET A = '2'"); // another writer, between the search and the save
+    edit.Grid[1][2] = "y";
+    ASSERT_TRUE(edit.SaveData()) << edit.LastError;
+    EXPECT_EQ(Column("SELECT A || B FROM TWO"), "2y;");
+    EXPECT_EQ(Column("SELECT KvDBEDIT_COLUMN || ':' || KvDBEDIT_OLDVALUE || '>' || KvDBEDIT_NEWVALUE FROM EDITS"),
+              "B:x>y;");
+}
