@@ -549,6 +549,14 @@ bool TRecordEdit::SaveData() {
     auto unchanged = [&](const std::string &old, const std::string &v, const TColInfo &info) {
         return NumericTextEqual(old, v) || (!info.bDateTime && !old.empty() && NumericTextEqual(cellValue(old), v));
     };
+    // A date-time cell that does not read refuses the save: written as NULL, a typing error
+    // would wipe the stored time.
+    auto cellTime = [&](size_t c, const std::string &v) {
+        TDateTime d;
+        if (!TryTextToDateTime(v, d))
+            throw ESQLerror(fColumns[c] + " の \"" + v + "\" は日時ではありません");
+        return d;
+    };
     std::vector<std::string> skipped;
     try {
         TTransaction transaction(*db);
@@ -582,9 +590,7 @@ bool TRecordEdit::SaveData() {
                     std::string text;
                     TSqlArg value;
                     if (fColInfo[c].bDateTime) {
-                        TDateTime d;
-                        if (!TryTextToDateTime(v, d))
-                            continue;
+                        const TDateTime d = cellTime(c, v);
                         value = d;
                         text = DateTimeToText(d);
                     } else {
@@ -617,12 +623,9 @@ bool TRecordEdit::SaveData() {
                 if (v.empty())
                     assignment += "NULL";
                 else if (fColInfo[c].bDateTime) {
-                    TDateTime d;
-                    if (TryTextToDateTime(v, d)) {
-                        text = DateTimeToText(d);
-                        assignment += Param(values, d);
-                    } else
-                        assignment += "NULL";
+                    const TDateTime d = cellTime(c, v);
+                    text = DateTimeToText(d);
+                    assignment += Param(values, d);
                 } else {
                     text = cellValue(v);
                     assignment += Param(values, text);

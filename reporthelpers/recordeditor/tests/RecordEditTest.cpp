@@ -356,6 +356,33 @@ TEST_P(RecordEditDb, AValueShownRoundedIsNotWrittenBackRounded) {
     EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1 WHERE V2 = 'b'"), (std::vector<std::vector<std::string>>{{"1.4"}}));
 }
 
+TEST_P(RecordEditDb, ADateThatDoesNotReadRefusesTheSaveInsteadOfClearingTheStoredOne) {
+    Db->Sql("CREATE TABLE DATA3 (TIME timestamp, V1 varchar(40), DONE timestamp)");
+    Db->Sql("INSERT INTO DATA3 VALUES (#2014/07/24 10:00:00#, 'a', #2014/12/31 23:59:59#)");
+    TTableInfo &t = Edit.fRep.TableInfoArray[0];
+    t.strTableName = "DATA3";
+    t.strTableCol = "TIME,V1,DONE";
+    t.strColDateType = "1,0,1";
+    ASSERT_TRUE(Edit.LoadTableData()) << (Errors.empty() ? "" : Errors[0]);
+    ASSERT_EQ(Edit.Grid[10], (std::vector<std::string>{"2014/07/24 10:00:00", "a", "2014/12/31 23:59:59"}));
+    for (const char *typo : {"2014/13/01", "2015/02/29 00:00:00", "2014/12/31 24:00:00"}) {
+        Edit.Grid[10][1] = "b";
+        Edit.Grid[10][2] = typo;
+        Edit.Grid[3][1] = "new";
+        Edit.Grid[3][2] = typo;
+        EXPECT_FALSE(Edit.SaveData()) << typo;
+        EXPECT_EQ(Edit.LastError, Edit.fColumns[2] + " の \"" + typo + "\" は日時ではありません");
+    }
+    EXPECT_EQ(Db->Rows("SELECT V1, DONE FROM DATA3"),
+              (std::vector<std::vector<std::string>>{{"a", "2014/12/31 23:59:59"}}));
+    // The first moment of a year is written as it is.
+    Edit.Grid[10][2] = "2015/01/01 00:00:00";
+    Edit.Grid[3][2] = "2016/12/31 23:59:59";
+    ASSERT_TRUE(Edit.SaveData()) << Edit.LastError;
+    EXPECT_EQ(Db->Rows("SELECT V1, DONE FROM DATA3 ORDER BY TIME"),
+              (std::vector<std::vector<std::string>>{{"new", "2016/12/31 23:59:59"}, {"b", "2015/01/01 00:00:00"}}));
+}
+
 TEST_P(RecordEditDb, HistoryCarriesTheSaveTimeAndOldEntriesArePurged) {
     Edit.Clock = [] { return EncodeDate(2015, 3, 31) + 14.0 / 24; };
     Edit.fRep.HistTablePeriod = 30;
