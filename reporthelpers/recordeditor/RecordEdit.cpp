@@ -248,6 +248,15 @@ TRecordEdit::TRecordEdit() {
     };
 }
 
+bool TRecordEdit::CellUnchanged(size_t column, const std::string &loaded, const std::string &cell) const {
+    if (NumericTextEqual(loaded, cell))
+        return true;
+    // A cell that still holds what the grid showed of the loaded value: a value shown rounded
+    // is not written back rounded.
+    return fRep.DecimalDigits >= 0 && column < fColInfo.size() && !fColInfo[column].bDateTime && !loaded.empty() &&
+           NumericTextEqual(RoundNumberText(loaded, fRep.DecimalDigits), cell);
+}
+
 void TRecordEdit::Error(const std::string &message) {
     LastError = message;
     if (fbCheck && OnError)
@@ -544,11 +553,6 @@ bool TRecordEdit::SaveData() {
     auto cellValue = [&](const std::string &v) {
         return fRep.DecimalDigits >= 0 ? RoundNumberText(v, fRep.DecimalDigits) : v;
     };
-    // A cell that still holds what the grid showed of the loaded value is unchanged: a value
-    // shown rounded is not written back rounded.
-    auto unchanged = [&](const std::string &old, const std::string &v, const TColInfo &info) {
-        return NumericTextEqual(old, v) || (!info.bDateTime && !old.empty() && NumericTextEqual(cellValue(old), v));
-    };
     // A date-time cell that does not read refuses the save: written as NULL, a typing error
     // would wipe the stored time.
     auto cellTime = [&](size_t c, const std::string &v) {
@@ -616,7 +620,7 @@ bool TRecordEdit::SaveData() {
             for (size_t c = 1; c < count; ++c) {
                 const std::string old = c < loaded.size() ? loaded[c] : std::string();
                 const std::string &v = cells[c];
-                if (unchanged(old, v, fColInfo[c]))
+                if (CellUnchanged(c, old, v))
                     continue;
                 std::string text;
                 std::string assignment = Quoted(fColumns[c]) + " = ";

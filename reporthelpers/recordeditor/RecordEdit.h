@@ -89,6 +89,9 @@ public:
     // Loads the rows of the chosen table and date and fills the grid with them.
     bool LoadTableData();
     bool SaveData();
+    // True when the cell of a column still holds its loaded value, or the value as the grid
+    // showed it rounded: the save leaves it alone.
+    bool CellUnchanged(size_t column, const std::string &loaded, const std::string &cell) const;
     // The history entries of the last save, in the order they were written.
     const std::vector<THistInfo> &History() const { return FHistory; }
 
