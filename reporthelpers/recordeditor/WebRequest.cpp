@@ -5,6 +5,7 @@
 #include "reporthelpers/recordeditor/RecordEdit.h"
 
 #include <map>
+#include <vector>
 
 namespace recordeditor {
 
@@ -38,32 +39,36 @@ bool WebRequest(const std::string &bytes, std::u16string &reply, bool &hasReply)
         edit.fstrUser = request.User;
         edit.fstrReason = request.Reason;
         // Each line replaces the row with its key: rows may have changed between the client's
-        // search and this one.
-        std::map<std::string, size_t> byKey;
+        // search and this one. Rows that share a key pair up in their order.
+        std::map<std::string, std::vector<size_t>> byKey;
         for (size_t r = 0; r < edit.Grid.size(); ++r)
-            byKey.emplace(edit.Grid[r][0], r);
-        for (const auto &line : SplitRowsText(request.Rows)) {
-            if (line.empty())
-                continue;
-            auto it = byKey.find(line[0]);
-            if (it == byKey.end())
-                continue;
-            std::vector<std::string> &cells = edit.Grid[it->second];
+            byKey[edit.Grid[r][0]].push_back(r);
+        auto rowsOf = [&](const std::string &text, auto apply) {
+            std::map<std::string, size_t> taken;
+            for (const auto &line : SplitRowsText(text)) {
+                if (line.empty())
+                    continue;
+                auto it = byKey.find(line[0]);
+                size_t &n = taken[line[0]];
+                if (it != byKey.end() && n < it->second.size())
+                    apply(it->second[n], line);
+                ++n;
+            }
+        };
+        rowsOf(request.Rows, [&](size_t r, const std::vector<std::string> &line) {
+            std::vector<std::string> &cells = edit.Grid[r];
             for (size_t c = 0; c < cells.size(); ++c)
                 cells[c] = c < line.size() ? line[c] : std::string();
-        }
+        });
         // What the editor's search loaded is what its rows are compared with: a value another
         // writer changed since, which the user did not touch, is kept.
         if (request.Loaded)
-            for (const auto &line : SplitRowsText(*request.Loaded)) {
-                auto it = line.empty() ? byKey.end() : byKey.find(line[0]);
-                if (it == byKey.end())
-                    continue;
-                std::vector<std::string> &values = edit.fslData[it->second].values;
+            rowsOf(*request.Loaded, [&](size_t r, const std::vector<std::string> &line) {
+                std::vector<std::string> &values = edit.fslData[r].values;
                 values = line.size() > 1 ? line : std::vector<std::string>();
                 if (!values.empty())
                     values.resize(edit.fColumns.size());
-            }
+            });
         hasReply = true;
         if (!found || !edit.SaveData()) {
             reply = Utf8ToUtf16(edit.LastError.empty() ? std::string("保存できませんでした") : edit.LastError);

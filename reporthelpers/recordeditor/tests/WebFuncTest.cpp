@@ -221,3 +221,29 @@ TEST_F(WebFuncTest, AValueChangedOnTheServerSinceTheSearchIsKept) {
     EXPECT_EQ(Column("SELECT KvDBEDIT_COLUMN || ':' || KvDBEDIT_OLDVALUE || '>' || KvDBEDIT_NEWVALUE FROM EDITS"),
               "B:x>y;");
 }
+
+TEST_F(WebFuncTest, RecordsThatShareTheirTimeAreRefusedNotLost) {
+    Sql("CREATE TABLE TWO (TIME timestamp, A text, B text)");
+    Sql("INSERT INTO TWO VALUES ('2015-03-02 00:00:00', '1', 'x')");
+    Sql("INSERT INTO TWO VALUES ('2015-03-02 00:00:00', '2', 'x')");
+    std::string setting = Setting;
+    setting.replace(setting.find("DAILY"), 5, "TWO");
+    setting.replace(setting.find("TIME,FLOW"), 9, "TIME,A,B");
+    setting.replace(setting.find("<SaveType2>9"), 12, "<SaveType2>0");
+    gServer = WebFunc;
+    int context = 0;
+    recordeditor::TRecordEdit edit;
+    edit.fbInWeb = true;
+    edit.fsrRepFile = setting;
+    edit.fEditNotify = &Bridge;
+    edit.fpClass = &context;
+    edit.fTable = 2;
+    edit.fDate = EncodeDate(2015, 3, 15);
+    ASSERT_TRUE(ParseRepSetting(setting, edit.fRep));
+    ASSERT_TRUE(edit.LoadTableData());
+    ASSERT_EQ(edit.Grid.size(), 2u);
+    edit.Grid[0][2] = "changed";
+    EXPECT_FALSE(edit.SaveData());
+    EXPECT_EQ(edit.LastError, "日時 2015/03/02 00:00:00 のレコードが複数あるため更新できません");
+    EXPECT_EQ(Column("SELECT A || B FROM TWO ORDER BY A"), "1x;2x;");
+}
