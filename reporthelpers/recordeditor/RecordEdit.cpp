@@ -403,7 +403,8 @@ bool TRecordEdit::LoadTableData() {
             if (!CallHost(WriteEditRequest(request), reply))
                 throw ESQLerror(NoServerAnswer);
             for (const std::vector<std::string> &line : SplitRowsText(reply)) {
-                if (line.empty())
+                // A slot's key alone: the slot has no record.
+                if (line.empty() || (slotted && line.size() == 1))
                     continue;
                 TDateTime time;
                 if (!TryTextToDateTime(line[0], time))
@@ -644,6 +645,14 @@ bool TRecordEdit::SaveData() {
                 throw ESQLerror("日時 " + DateTimeToText(t) + " のレコードが複数あるため更新できません");
             Run(*db, "UPDATE " + Quoted(tableName) + " SET " + sets + " WHERE " + KeyCondition(key, t) + filter,
                 values);
+        }
+        // On the server the rows' editor cannot be warned after the save: nothing is saved, and
+        // the refusal names the rows.
+        if (fbWebServer && !skipped.empty()) {
+            std::string text = "検索後にレコードが追加されている為、保存しませんでした\r\n";
+            for (size_t i = 0; i < skipped.size(); ++i)
+                text += (i ? "\r" : "") + skipped[i];
+            throw ESQLerror(text);
         }
         if (history)
             for (const THistInfo &h : FHistory) {

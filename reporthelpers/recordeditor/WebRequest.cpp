@@ -28,10 +28,18 @@ bool WebRequest(const std::string &bytes, std::u16string &reply, bool &hasReply)
         // A search that failed has no rows text: the client says so instead of showing no rows.
         if (!found)
             return false;
+        // A time slot without a record is its key alone, so that the editor tells it from a
+        // record whose values are empty.
         std::vector<std::vector<std::string>> rows;
-        for (const auto &row : edit.Grid)
-            if (!row.empty() && !row[0].empty())
+        for (size_t r = 0; r < edit.Grid.size(); ++r) {
+            const std::vector<std::string> &row = edit.Grid[r];
+            if (row.empty() || row[0].empty())
+                continue;
+            if (r < edit.fslData.size() && edit.fslData[r].values.empty())
+                rows.push_back({row[0]});
+            else
                 rows.push_back(row);
+        }
         reply = Utf8ToUtf16(RowsText(rows));
         hasReply = true;
     } else if (IsCommand(request, "SAVE")) {
@@ -39,36 +47,50 @@ bool WebRequest(const std::string &bytes, std::u16string &reply, bool &hasReply)
         edit.fstrUser = request.User;
         edit.fstrReason = request.Reason;
         // Each line replaces the row with its key: rows may have changed between the client's
-        // search and this one. Rows that share a key pair up in their order.
+        // search and this one. Rows that share a key pair up in their order. What the editor's
+        // search loaded (its line of the same place) is what the row is compared with: a value
+        // another writer changed since, which the user did not touch, is kept.
+        const auto lines = SplitRowsText(request.Rows);
+        const auto loaded = request.Loaded ? SplitRowsText(*request.Loaded) : std::vector<std::vector<std::string>>();
         std::map<std::string, std::vector<size_t>> byKey;
         for (size_t r = 0; r < edit.Grid.size(); ++r)
             byKey[edit.Grid[r][0]].push_back(r);
-        auto rowsOf = [&](const std::string &text, auto apply) {
-            std::map<std::string, size_t> taken;
-            for (const auto &line : SplitRowsText(text)) {
-                if (line.empty())
-                    continue;
-                auto it = byKey.find(line[0]);
-                size_t &n = taken[line[0]];
-                if (it != byKey.end() && n < it->second.size())
-                    apply(it->second[n], line);
-                ++n;
+        std::map<std::string, size_t> taken;
+        std::string lost;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const std::vector<std::string> &line = lines[i];
+            if (line.empty())
+                continue;
+            const std::vector<std::string> *was =
+                i < loaded.size() && !loaded[i].empty() && loaded[i][0] == line[0] ? &loaded[i] : nullptr;
+            auto it = byKey.find(line[0]);
+            size_t &n = taken[line[0]];
+            if (it == byKey.end() || n >= it->second.size()) {
+                // The row is gone from the server's search: an edit of it is said, not dropped.
+                for (size_t c = 1; c < line.size(); ++c)
+                    if (was ? !NumericTextEqual(c < was->size() ? (*was)[c] : std::string(), line[c])
+                            : !line[c].empty()) {
+                        lost += "\r" + line[0];
+                        break;
+                    }
+                continue;
             }
-        };
-        rowsOf(request.Rows, [&](size_t r, const std::vector<std::string> &line) {
+            const size_t r = it->second[n++];
             std::vector<std::string> &cells = edit.Grid[r];
             for (size_t c = 0; c < cells.size(); ++c)
                 cells[c] = c < line.size() ? line[c] : std::string();
-        });
-        // What the editor's search loaded is what its rows are compared with: a value another
-        // writer changed since, which the user did not touch, is kept.
-        if (request.Loaded)
-            rowsOf(*request.Loaded, [&](size_t r, const std::vector<std::string> &line) {
+            if (was) {
                 std::vector<std::string> &values = edit.fslData[r].values;
-                values = line.size() > 1 ? line : std::vector<std::string>();
+                values = was->size() > 1 ? *was : std::vector<std::string>();
                 if (!values.empty())
                     values.resize(edit.fColumns.size());
-            });
+            }
+        }
+        if (!lost.empty()) {
+            hasReply = true;
+            reply = Utf8ToUtf16("検索後にレコードが変更されている為、保存しませんでした\r\n" + lost.substr(1));
+            return false;
+        }
         hasReply = true;
         if (!found || !edit.SaveData()) {
             reply = Utf8ToUtf16(edit.LastError.empty() ? std::string("保存できませんでした") : edit.LastError);

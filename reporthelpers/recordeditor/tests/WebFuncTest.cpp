@@ -101,7 +101,7 @@ TEST_F(WebFuncTest, LoadThenSaveOnTheServersDatabase) {
     const auto lines = SplitRowsText(rows);
     ASSERT_EQ(lines.size(), 31u);
     EXPECT_EQ(lines[1], (std::vector<std::string>{"2015/03/02 00:00:00", "10"}));
-    EXPECT_EQ(lines[2], (std::vector<std::string>{"2015/03/03 00:00:00", ""}));
+    EXPECT_EQ(lines[2], (std::vector<std::string>{"2015/03/03 00:00:00"})) << "a day without a record: its key alone";
 
     TEditRequest save = load;
     save.Command = "SAVE";
@@ -246,4 +246,33 @@ TEST_F(WebFuncTest, RecordsThatShareTheirTimeAreRefusedNotLost) {
     EXPECT_FALSE(edit.SaveData());
     EXPECT_EQ(edit.LastError, "日時 2015/03/02 00:00:00 のレコードが複数あるため更新できません");
     EXPECT_EQ(Column("SELECT A || B FROM TWO ORDER BY A"), "1x;2x;");
+}
+
+TEST_F(WebFuncTest, RowsThatChangedOnTheServerSinceTheSearchAreSaidAndNothingIsSaved) {
+    Sql("INSERT INTO DAILY VALUES ('2015-03-05 06:00:00', '50')");
+    gServer = WebFunc;
+    int context = 0;
+    recordeditor::TRecordEdit edit;
+    edit.fbInWeb = true;
+    edit.fsrRepFile = Setting;
+    edit.fEditNotify = &Bridge;
+    edit.fpClass = &context;
+    edit.fTable = 2;
+    edit.fDate = EncodeDate(2015, 3, 15);
+    ASSERT_TRUE(ParseRepSetting(Setting, edit.fRep));
+    ASSERT_TRUE(edit.LoadTableData());
+    ASSERT_EQ(edit.Grid[4], (std::vector<std::string>{"2015/03/05 06:00:00", "50"}));
+    // Another writer fills an empty day and removes a record the user edits.
+    Sql("INSERT INTO DAILY VALUES (#2015/03/06 00:00:00#, '60')");
+    edit.Grid[5][1] = "61";
+    edit.Grid[1][1] = "11";
+    EXPECT_FALSE(edit.SaveData());
+    EXPECT_EQ(edit.LastError, "検索後にレコードが追加されている為、保存しませんでした\r\n2015/03/06 00:00:00");
+    Sql("DELETE FROM DAILY WHERE FLOW = '50'");
+    edit.Grid[5][1] = "60";
+    edit.Grid[4][1] = "51";
+    EXPECT_FALSE(edit.SaveData());
+    EXPECT_EQ(edit.LastError, "検索後にレコードが変更されている為、保存しませんでした\r\n2015/03/05 06:00:00");
+    EXPECT_EQ(Column("SELECT FLOW FROM DAILY ORDER BY TIME"), "10;30;60;");
+    EXPECT_EQ(Column("SELECT COUNT(*) FROM EDITS"), "0;");
 }
