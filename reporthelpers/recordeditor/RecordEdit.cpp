@@ -120,6 +120,12 @@ std::string KeyCondition(const std::string &key, TDateTime t) {
     return key + " >= " + Stamp(t) + " AND " + key + " < " + Stamp(t + 1.0 / 86400);
 }
 
+// The setting's filter as one condition: an OR in it must not widen a statement beyond its
+// window or its record.
+std::string FilterCondition(const std::string &filter) {
+    return " AND (" + filter + ")";
+}
+
 constexpr const char *NoServerAnswer = "サーバーから応答がありません";
 
 bool IsRow(int rc) {
@@ -428,7 +434,7 @@ bool TRecordEdit::LoadTableData() {
             sql += " FROM " + Quoted(tableName) + " WHERE " + key + " >= " + Stamp(start) + " AND " + key + " < " +
                    Stamp(end);
             if (!table->strFilter.empty())
-                sql += " AND " + table->strFilter;
+                sql += FilterCondition(table->strFilter);
             sql += " ORDER BY " + key;
             db->Exec(sql, 0);
             if (auto *odbc = dynamic_cast<TLocalODBC *>(db.get()); odbc && odbc->fbError)
@@ -550,7 +556,7 @@ bool TRecordEdit::SaveData() {
             histName = *it;
     }
     const std::string key = Quoted(fColumns[0]);
-    const std::string filter = table->strFilter.empty() ? std::string() : " AND " + table->strFilter;
+    const std::string filter = table->strFilter.empty() ? std::string() : FilterCondition(table->strFilter);
     auto cellValue = [&](const std::string &v) {
         return fRep.DecimalDigits >= 0 ? RoundNumberText(v, fRep.DecimalDigits) : v;
     };

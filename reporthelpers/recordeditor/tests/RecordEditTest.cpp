@@ -322,6 +322,17 @@ TEST_P(RecordEditDb, ASaveFindsItsRecordHoweverTheBackEndKeepsItsTime) {
     EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1").size(), 6u);
 }
 
+TEST_P(RecordEditDb, AFilterWithAnOrStaysInsideTheWindowAndTheRecord) {
+    Edit.fRep.TableInfoArray[0].strFilter = "V2 = 'abc' OR V2 = 'next day'";
+    ASSERT_TRUE(Edit.LoadTableData()) << (Errors.empty() ? "" : Errors[0]);
+    EXPECT_EQ(Edit.Grid[10][2], "abc");
+    EXPECT_EQ(Edit.Grid[11][2], "") << "the filter leaves 11:00 out";
+    Edit.Grid[10][1] = "13";
+    ASSERT_TRUE(Edit.SaveData()) << (Errors.empty() ? "" : Errors[0]);
+    EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1 WHERE V2 = 'next day'"), (std::vector<std::vector<std::string>>{{"7"}}));
+    EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1 WHERE V2 = 'abc'"), (std::vector<std::vector<std::string>>{{"13"}}));
+}
+
 TEST_P(RecordEditDb, RecordsThatShareTheirTimeAreNotUpdatedTogether) {
     Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/24 14:00:00#, 'first', '')");
     Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/24 14:00:00#, 'second', '')");
