@@ -127,6 +127,8 @@ std::string FilterCondition(const std::string &filter) {
 }
 
 constexpr const char *NoServerAnswer = "サーバーから応答がありません";
+// A LOAD without rows text: the server did not answer, or its database could not search.
+constexpr const char *NoSearchResult = "サーバーから検索結果が返りませんでした";
 
 bool IsRow(int rc) {
     return rc == 0 || rc == 1;
@@ -407,7 +409,7 @@ bool TRecordEdit::LoadTableData() {
             TEditRequest request{"LOAD", fsrRepFile, fTable, fDate, {}, {}, {}, {}, {}};
             std::string reply;
             if (!CallHost(WriteEditRequest(request), reply))
-                throw ESQLerror(NoServerAnswer);
+                throw ESQLerror(NoSearchResult);
             for (const std::vector<std::string> &line : SplitRowsText(reply)) {
                 // A slot's key alone: the slot has no record.
                 if (line.empty() || (slotted && line.size() == 1))

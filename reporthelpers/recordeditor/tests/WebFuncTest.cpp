@@ -192,7 +192,7 @@ TEST_F(WebFuncTest, ARefusedSaveAndAFailedSearchAreSaidToTheEditor) {
     Sql("DROP TABLE DAILY");
     EXPECT_FALSE(edit.LoadTableData());
     ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[1], "サーバーから応答がありません");
+    EXPECT_EQ(errors[1], "サーバーから検索結果が返りませんでした");
     EXPECT_TRUE(edit.Grid.empty());
 }
 
