@@ -291,7 +291,10 @@ std::unique_ptr<TAbstractSQL> TRecordEdit::OpenDatabase(const TTableInfo &table,
         return nullptr;
     }
     if (!db || !db->Connected()) {
-        Error("DB接続に失敗しました\r\n" + fRep.strODBCName);
+        // The driver's reason: a refused login or a missing data source is told apart.
+        const auto *odbc = dynamic_cast<const TLocalODBC *>(db.get());
+        const std::string reason = odbc ? odbc->fErrorInfo.ErrorMsg : std::string();
+        Error("DB接続に失敗しました\r\n" + fRep.strODBCName + (reason.empty() ? "" : "\r\n" + reason));
         return nullptr;
     }
     TStringList tables;

@@ -296,6 +296,11 @@ TEST_P(RecordEditDb, SettingsThatNameNothingAreRefused) {
               (std::vector<std::string>{"列選択されていません", "列 V2; DROP TABLE DATA1 がテーブル DATA1 にありません",
                                         "テーブル NOPE が存在しません", Upper("DB設定が行われていません")}));
     EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1").size(), 4u);
+    // A data source that does not answer is said with the driver's reason.
+    Edit.fRep.strODBCName = "KvNoSuchSource";
+    EXPECT_FALSE(Edit.LoadTableData());
+    EXPECT_EQ(Edit.LastError.rfind("DB接続に失敗しました\r\nKvNoSuchSource\r\n", 0), 0u) << Edit.LastError;
+    EXPECT_NE(Edit.LastError.find("Data source name not found"), std::string::npos) << Edit.LastError;
     // Without an interval rows are loaded one by one up to the record limit.
     Edit.fRep.strODBCName = Db->Dsn;
     Edit.fRep.TableInfoArray[0] = TTableInfo{};
