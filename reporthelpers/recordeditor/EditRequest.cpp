@@ -82,6 +82,8 @@ std::string WriteEditRequest(const TEditRequest &r) {
         WriteStreamString(out, r.Client);
         WriteStreamString(out, r.User);
         WriteStreamString(out, r.Reason);
+        if (r.Loaded)
+            WriteStreamString(out, *r.Loaded);
     }
     return out;
 }
@@ -105,9 +107,16 @@ bool ReadEditRequest(const std::string &bytes, TEditRequest &r, std::string &err
         return false;
     }
     if (IsCommand(r, "SAVE") && !(ReadStreamString(bytes, at, r.Rows) && ReadStreamString(bytes, at, r.Client) &&
-                                 ReadStreamString(bytes, at, r.User) && ReadStreamString(bytes, at, r.Reason))) {
+                                  ReadStreamString(bytes, at, r.User) && ReadStreamString(bytes, at, r.Reason))) {
         error = "the SAVE request's rows, client, user or reason run past its end";
         return false;
+    }
+    if (IsCommand(r, "SAVE") && at < bytes.size()) {
+        r.Loaded.emplace();
+        if (!ReadStreamString(bytes, at, *r.Loaded)) {
+            error = "the SAVE request's loaded rows run past its end";
+            return false;
+        }
     }
     return true;
 }

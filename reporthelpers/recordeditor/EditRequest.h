@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct TEditRequest {
     double Date = 0;
     // SAVE only.
     std::string Rows, Client, User, Reason;
+    // SAVE, after the reason when the editor sends it: the values of the rows as its search
+    // loaded them (a row of only its key for a slot that had no record), so that the server
+    // writes what the user changed, not what changed on the server since.
+    std::optional<std::string> Loaded;
 };
 
 // The command in any letter case.

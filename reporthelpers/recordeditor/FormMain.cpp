@@ -286,7 +286,7 @@ void TFormMain::MOStringGridDataDrawCell(int ACol, int ARow, TRect rect) {
     if (loaded.empty())
         return;
     const std::string old = size_t(ACol) < loaded.size() ? loaded[size_t(ACol)] : std::string();
-    if (NumericTextEqual(old, text))
+    if (fEdit.CellUnchanged(size_t(ACol), old, text))
         return;
     canvas.Brush.Color = clRed;
     canvas.FillRect(rect);

@@ -37,11 +37,19 @@ struct TPanelGuard {
 bool TFormMain::RunReportAssistant(TAssistantJob job, const std::string &dateText) {
     setEnabled(false);
     std::string error;
-    const bool started = RunAssistant(job, dateText, fstrRepFile, error);
+    int exitCode = 0;
+    const bool started = RunAssistant(job, dateText, fstrRepFile, error, exitCode);
     setEnabled(true);
-    if (!started)
+    if (!started) {
         EditorError("帳票アシスタントの起動に失敗しました");
-    return started;
+        return false;
+    }
+    // An assistant that failed has not done its work: nothing is reloaded as if it had.
+    if (exitCode != 0) {
+        EditorError("帳票アシスタントが終了コード " + std::to_string(exitCode) + " で終了しました");
+        return false;
+    }
+    return true;
 }
 
 void TFormMain::Aggregate(bool all, TDateTime date) {

@@ -31,20 +31,104 @@ std::string Quoted(const std::string &name) {
     return out + "\"";
 }
 
-bool ParseNumber(const std::string &text, double &v) {
-    if (text.empty())
+// A decimal text as digits × 10^exponent, the digits without leading or trailing zeros (none for
+// zero), so that equal numbers compare equal and no digit is lost to a double.
+struct TDecimal {
+    bool negative = false;
+    std::string digits;
+    long exponent = 0;
+    bool operator==(const TDecimal &) const = default;
+};
+
+bool ParseDecimal(const std::string &text, TDecimal &d) {
+    d = TDecimal();
+    size_t i = text.find_first_not_of(" \t\r\n");
+    if (i == std::string::npos)
         return false;
-    char *end = nullptr;
-    v = std::strtod(text.c_str(), &end);
-    return end && *end == 0 && text.find_first_of("xXnNiI") == std::string::npos;
+    if (text[i] == '+' || text[i] == '-')
+        d.negative = text[i++] == '-';
+    bool any = false, point = false;
+    long scale = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c >= '0' && c <= '9') {
+            any = true;
+            if (!(d.digits.empty() && c == '0'))
+                d.digits += c;
+            if (point)
+                --scale;
+        } else if (c == '.' && !point)
+            point = true;
+        else
+            break;
+    }
+    if (!any)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        size_t at = i + 1;
+        bool minus = false;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+            minus = text[at++] == '-';
+        long e = 0;
+        const size_t first = at;
+        for (; at < text.size() && text[at] >= '0' && text[at] <= '9' && e < 100000; ++at)
+            e = e * 10 + (text[at] - '0');
+        if (at == first || at != text.size())
+            return false;
+        scale += minus ? -e : e;
+        i = at;
+    }
+    if (i != text.size())
+        return false;
+    // Leading zeros of the fraction were dropped with the others: the scale counts every digit.
+    const size_t trailing = d.digits.size() - std::min(d.digits.size(), d.digits.find_last_not_of('0') + 1);
+    d.digits.resize(d.digits.size() - trailing);
+    d.exponent = d.digits.empty() ? 0 : scale + long(trailing);
+    if (d.digits.empty())
+        d.negative = false;
+    return true;
 }
 
+// The plain decimal form of d: no exponent, no needless zeros.
+std::string DecimalText(const TDecimal &d) {
+    if (d.digits.empty())
+        return "0";
+    std::string out = d.negative ? "-" : "";
+    const long count = long(d.digits.size());
+    if (d.exponent >= 0)
+        return out + d.digits + std::string(size_t(d.exponent), '0');
+    const long whole = count + d.exponent;
+    if (whole > 0)
+        return out + d.digits.substr(0, size_t(whole)) + "." + d.digits.substr(size_t(whole));
+    return out + "0." + std::string(size_t(-whole), '0') + d.digits;
+}
 // A statement of the save: failures of the ODBC connection, which it only records, raise here.
 void Run(TAbstractSQL &db, const std::string &sql, const TSqlArgs &args) {
     db.ExecWP(sql, args);
     if (auto *odbc = dynamic_cast<TLocalODBC *>(&db); odbc && odbc->fbError)
         throw ESQLerror(odbc->fErrorInfo.ErrorMsg);
 }
+
+// A record time as an escape without a fraction: SQLite compares its text stamps as texts, where
+// a bound time stamp ("... 00:00:00.000") sorts above "... 00:00:00".
+std::string Stamp(TDateTime t) {
+    return "{ts '" + FormatDateTimeLabel("yyyy-mm-dd hh:nn:ss", t) + "'}";
+}
+
+// The records of one record time: the second it names, however the back end keeps its fraction.
+std::string KeyCondition(const std::string &key, TDateTime t) {
+    return key + " >= " + Stamp(t) + " AND " + key + " < " + Stamp(t + 1.0 / 86400);
+}
+
+// The setting's filter as one condition: an OR in it must not widen a statement beyond its
+// window or its record.
+std::string FilterCondition(const std::string &filter) {
+    return " AND (" + filter + ")";
+}
+
+constexpr const char *NoServerAnswer = "サーバーから応答がありません";
+// A LOAD without rows text: the server did not answer, or its database could not search.
+constexpr const char *NoSearchResult = "サーバーから検索結果が返りませんでした";
 
 bool IsRow(int rc) {
     return rc == 0 || rc == 1;
@@ -126,19 +210,42 @@ void ReportWindow(const TRepSetting &rep, TDateTime date, TDateTime &start, TDat
 }
 
 std::string RoundNumberText(const std::string &text, int digits) {
-    double v;
-    if (!ParseNumber(text, v))
+    TDecimal d;
+    // A number whose plain form would run to hundreds of digits is left as written.
+    if (!ParseDecimal(text, d) || std::labs(d.exponent) > 400)
         return text;
-    const double scale = std::pow(10.0, digits);
-    const double rounded = std::nearbyint(v * scale) / scale;
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.15g", rounded);
-    return buffer;
+    const long keep = long(d.digits.size()) + d.exponent + digits; // digits before the cut
+    if (d.exponent < -digits) {
+        if (keep < 0) {
+            d = TDecimal();
+        } else {
+            const std::string rest = d.digits.substr(size_t(keep));
+            std::string head = d.digits.substr(0, size_t(keep));
+            const char first = rest[0];
+            const bool above = first > '5' || (first == '5' && rest.find_first_not_of('0', 1) != std::string::npos);
+            const bool odd = !head.empty() && (head.back() - '0') % 2 == 1;
+            if (above || (first == '5' && odd)) {
+                size_t k = head.size();
+                while (k > 0 && head[k - 1] == '9')
+                    head[--k] = '0';
+                if (k == 0)
+                    head.insert(head.begin(), '1');
+                else
+                    ++head[k - 1];
+            }
+            TDecimal rounded;
+            rounded.negative = d.negative;
+            rounded.digits = head;
+            rounded.exponent = -digits;
+            ParseDecimal(DecimalText(rounded), d);
+        }
+    }
+    return DecimalText(d);
 }
 
 bool NumericTextEqual(const std::string &a, const std::string &b) {
-    double x, y;
-    if (ParseNumber(a, x) && ParseNumber(b, y))
+    TDecimal x, y;
+    if (ParseDecimal(a, x) && ParseDecimal(b, y))
         return x == y;
     return a == b;
 }
@@ -149,7 +256,17 @@ TRecordEdit::TRecordEdit() {
     };
 }
 
-void TRecordEdit::Error(const std::string &message) const {
+bool TRecordEdit::CellUnchanged(size_t column, const std::string &loaded, const std::string &cell) const {
+    if (NumericTextEqual(loaded, cell))
+        return true;
+    // A cell that still holds what the grid showed of the loaded value: a value shown rounded
+    // is not written back rounded.
+    return fRep.DecimalDigits >= 0 && column < fColInfo.size() && !fColInfo[column].bDateTime && !loaded.empty() &&
+           NumericTextEqual(RoundNumberText(loaded, fRep.DecimalDigits), cell);
+}
+
+void TRecordEdit::Error(const std::string &message) {
+    LastError = message;
     if (fbCheck && OnError)
         OnError(message);
 }
@@ -174,12 +291,16 @@ std::unique_ptr<TAbstractSQL> TRecordEdit::OpenDatabase(const TTableInfo &table,
         return nullptr;
     }
     if (!db || !db->Connected()) {
-        Error("DB接続に失敗しました\r\n" + fRep.strODBCName);
+        // The driver's reason: a refused login or a missing data source is told apart.
+        const auto *odbc = dynamic_cast<const TLocalODBC *>(db.get());
+        const std::string reason = odbc ? odbc->fErrorInfo.ErrorMsg : std::string();
+        Error("DB接続に失敗しました\r\n" + fRep.strODBCName + (reason.empty() ? "" : "\r\n" + reason));
         return nullptr;
     }
     TStringList tables;
     db->GetTableNames(tables);
-    auto it = std::find_if(tables.begin(), tables.end(), [&](const std::string &t) { return SameNoCase(t, table.strTableName); });
+    auto it = std::find_if(tables.begin(), tables.end(),
+                           [&](const std::string &t) { return SameNoCase(t, table.strTableName); });
     if (it == tables.end()) {
         char text[512];
         std::snprintf(text, sizeof text, "テーブル %s が存在しません", table.strTableName.c_str());
@@ -195,7 +316,8 @@ std::unique_ptr<TAbstractSQL> TRecordEdit::OpenDatabase(const TTableInfo &table,
         return db;
     }
     for (std::string &c : fColumns) {
-        auto found = std::find_if(columns.begin(), columns.end(), [&](const std::string &n) { return SameNoCase(n, c); });
+        auto found =
+            std::find_if(columns.begin(), columns.end(), [&](const std::string &n) { return SameNoCase(n, c); });
         if (found == columns.end()) {
             Error("列 " + c + " がテーブル " + tableName + " にありません");
             return nullptr;
@@ -225,6 +347,7 @@ bool TRecordEdit::ReadColumns(const TTableInfo &table) {
 }
 
 bool TRecordEdit::LoadTableData() {
+    LastError.clear();
     fslData.clear();
     fColumns.clear();
     fColInfo.clear();
@@ -286,9 +409,13 @@ bool TRecordEdit::LoadTableData() {
     };
     try {
         if (fbInWeb) {
-            TEditRequest request{"LOAD", fsrRepFile, fTable, fDate, {}, {}, {}, {}};
-            for (const std::vector<std::string> &line : SplitRowsText(CallHost(WriteEditRequest(request)))) {
-                if (line.empty())
+            TEditRequest request{"LOAD", fsrRepFile, fTable, fDate, {}, {}, {}, {}, {}};
+            std::string reply;
+            if (!CallHost(WriteEditRequest(request), reply))
+                throw ESQLerror(NoSearchResult);
+            for (const std::vector<std::string> &line : SplitRowsText(reply)) {
+                // A slot's key alone: the slot has no record.
+                if (line.empty() || (slotted && line.size() == 1))
                     continue;
                 TDateTime time;
                 if (!TryTextToDateTime(line[0], time))
@@ -309,13 +436,10 @@ bool TRecordEdit::LoadTableData() {
             for (size_t i = 0; i < fColumns.size(); ++i)
                 sql += (i ? ", " : "") + Quoted(fColumns[i]);
             const std::string key = Quoted(fColumns[0]);
-            // The day's ends as escapes without a fraction: SQLite compares its text stamps as
-            // texts, where a bound time stamp ("... 00:00:00.000") sorts above "... 00:00:00".
-            auto stamp = [](TDateTime t) { return "{ts '" + FormatDateTimeLabel("yyyy-mm-dd hh:nn:ss", t) + "'}"; };
-            sql += " FROM " + Quoted(tableName) + " WHERE " + key + " >= " + stamp(start) + " AND " + key + " < " +
-                   stamp(end);
+            sql += " FROM " + Quoted(tableName) + " WHERE " + key + " >= " + Stamp(start) + " AND " + key + " < " +
+                   Stamp(end);
             if (!table->strFilter.empty())
-                sql += " AND " + table->strFilter;
+                sql += FilterCondition(table->strFilter);
             sql += " ORDER BY " + key;
             db->Exec(sql, 0);
             if (auto *odbc = dynamic_cast<TLocalODBC *>(db.get()); odbc && odbc->fbError)
@@ -346,21 +470,24 @@ void TRecordEdit::FillGrid() {
         std::vector<std::string> cells(fColumns.size());
         cells[0] = row.key;
         for (size_t c = 1; c < fColumns.size() && c < row.values.size(); ++c)
-            cells[c] = !fbWebServer && fRep.DecimalDigits >= 0 && !fColInfo[c].bDateTime ? RoundNumberText(row.values[c], fRep.DecimalDigits)
-                                                                           : row.values[c];
+            cells[c] = !fbWebServer && fRep.DecimalDigits >= 0 && !fColInfo[c].bDateTime
+                           ? RoundNumberText(row.values[c], fRep.DecimalDigits)
+                           : row.values[c];
         Grid.push_back(cells);
     }
 }
 
-std::string TRecordEdit::CallHost(const std::string &request) {
+bool TRecordEdit::CallHost(const std::string &request, std::string &text) {
+    text.clear();
     if (!fEditNotify || !fpClass)
-        return {};
+        return true;
     char16_t *reply = nullptr;
     std::int32_t length = 0;
     PFreeProc release = nullptr;
     fEditNotify(fpClass, request.data(), std::int32_t(request.size()), &reply, &length, &release);
-    std::string text;
-    if (reply && length > 0) {
+    // Every reply of the server holds at least its terminator.
+    const bool answered = reply && length >= 2;
+    if (answered) {
         std::u16string units(reply, size_t(length) / 2);
         // The reply ends at its terminator, whatever the count says beyond it.
         units.resize(std::char_traits<char16_t>::length(units.c_str()));
@@ -368,25 +495,42 @@ std::string TRecordEdit::CallHost(const std::string &request) {
     }
     if (release && reply)
         release(reply);
-    return text;
+    return answered;
 }
 
 bool TRecordEdit::SaveRemote() {
-    std::vector<std::vector<std::string>> rows;
+    std::vector<std::vector<std::string>> rows, loaded;
     for (size_t r = 0; r < Grid.size() && r < fslData.size(); ++r) {
         TDateTime t;
         if (Grid[r].empty() || Grid[r][0].empty() || !TryTextToDateTime(Grid[r][0], t))
             continue;
         rows.push_back(Grid[r]);
+        std::vector<std::string> values = fslData[r].values;
+        if (values.empty())
+            values.push_back(fslData[r].key);
+        else
+            values[0] = fslData[r].key;
+        loaded.push_back(std::move(values));
     }
-    TEditRequest request{"SAVE", fsrRepFile, fTable, fDate, RowsText(rows), fstrClient, fstrUser, fstrReason};
-    CallHost(WriteEditRequest(request));
+    TEditRequest request{"SAVE",     fsrRepFile, fTable,     fDate,           RowsText(rows),
+                         fstrClient, fstrUser,   fstrReason, RowsText(loaded)};
+    std::string refusal;
+    if (!CallHost(WriteEditRequest(request), refusal)) {
+        Error(NoServerAnswer);
+        return false;
+    }
+    // The server's reason when its database refused the rows: nothing of them was saved.
+    if (!refusal.empty()) {
+        Error(refusal);
+        return false;
+    }
     return true;
 }
 
 bool TRecordEdit::SaveData() {
     FHistory.clear();
-    const TDateTime saveTime = Now();
+    LastError.clear();
+    const TDateTime saveTime = Clock();
     const TTableInfo *table = ChosenTable();
     if (!table)
         return false;
@@ -405,7 +549,8 @@ bool TRecordEdit::SaveData() {
     if (history) {
         TStringList tables;
         db->GetTableNames(tables);
-        auto it = std::find_if(tables.begin(), tables.end(), [&](const std::string &t) { return SameNoCase(t, histName); });
+        auto it =
+            std::find_if(tables.begin(), tables.end(), [&](const std::string &t) { return SameNoCase(t, histName); });
         if (it == tables.end()) {
             char text[512];
             std::snprintf(text, sizeof text, "修正履歴テーブル %s が存在しませんが宜しいですか？", histName.c_str());
@@ -416,18 +561,26 @@ bool TRecordEdit::SaveData() {
             histName = *it;
     }
     const std::string key = Quoted(fColumns[0]);
-    const std::string filter = table->strFilter.empty() ? std::string() : " AND " + table->strFilter;
+    const std::string filter = table->strFilter.empty() ? std::string() : FilterCondition(table->strFilter);
     auto cellValue = [&](const std::string &v) {
         return fRep.DecimalDigits >= 0 ? RoundNumberText(v, fRep.DecimalDigits) : v;
+    };
+    // A date-time cell that does not read refuses the save: written as NULL, a typing error
+    // would wipe the stored time.
+    auto cellTime = [&](size_t c, const std::string &v) {
+        TDateTime d;
+        if (!TryTextToDateTime(v, d))
+            throw ESQLerror(fColumns[c] + " の \"" + v + "\" は日時ではありません");
+        return d;
     };
     std::vector<std::string> skipped;
     try {
         TTransaction transaction(*db);
         if (history && fRep.HistTablePeriod > 0) {
-            TSqlArgs args;
-            const std::string sql = "DELETE FROM " + Quoted(histName) + " WHERE KvDBEDIT_DATE < " +
-                                    Param(args, std::floor(saveTime) - fRep.HistTablePeriod);
-            Run(*db, sql, args);
+            Run(*db,
+                "DELETE FROM " + Quoted(histName) + " WHERE KvDBEDIT_DATE < " +
+                    Stamp(std::floor(saveTime) - fRep.HistTablePeriod),
+                {});
         }
         for (size_t r = 0; r < Grid.size(); ++r) {
             const std::vector<std::string> &cells = Grid[r];
@@ -437,11 +590,9 @@ bool TRecordEdit::SaveData() {
             if (r >= fslData.size())
                 break;
             const std::vector<std::string> &loaded = fslData[r].values;
-            TSqlArgs args;
-            const std::string exists = "SELECT * FROM " + Quoted(tableName) + " WHERE " + key + " = " +
-                                       Param(args, t) + filter;
-            Run(*db, exists, args);
+            Run(*db, "SELECT * FROM " + Quoted(tableName) + " WHERE " + KeyCondition(key, t) + filter, {});
             const bool found = IsRow(db->FetchNext());
+            const bool several = found && IsRow(db->FetchNext());
             db->Final();
             const size_t count = std::min(cells.size(), fColumns.size());
             if (!found) {
@@ -455,9 +606,7 @@ bool TRecordEdit::SaveData() {
                     std::string text;
                     TSqlArg value;
                     if (fColInfo[c].bDateTime) {
-                        TDateTime d;
-                        if (!TryTextToDateTime(v, d))
-                            continue;
+                        const TDateTime d = cellTime(c, v);
                         value = d;
                         text = DateTimeToText(d);
                     } else {
@@ -483,19 +632,16 @@ bool TRecordEdit::SaveData() {
             for (size_t c = 1; c < count; ++c) {
                 const std::string old = c < loaded.size() ? loaded[c] : std::string();
                 const std::string &v = cells[c];
-                if (NumericTextEqual(old, v))
+                if (CellUnchanged(c, old, v))
                     continue;
                 std::string text;
                 std::string assignment = Quoted(fColumns[c]) + " = ";
                 if (v.empty())
                     assignment += "NULL";
                 else if (fColInfo[c].bDateTime) {
-                    TDateTime d;
-                    if (TryTextToDateTime(v, d)) {
-                        text = DateTimeToText(d);
-                        assignment += Param(values, d);
-                    } else
-                        assignment += "NULL";
+                    const TDateTime d = cellTime(c, v);
+                    text = DateTimeToText(d);
+                    assignment += Param(values, d);
                 } else {
                     text = cellValue(v);
                     assignment += Param(values, text);
@@ -503,10 +649,21 @@ bool TRecordEdit::SaveData() {
                 sets += (sets.empty() ? "" : ", ") + assignment;
                 FHistory.push_back({etUpdate, t, fColumns[c], old, text, fColInfo[c].bDateTime});
             }
-            if (!sets.empty())
-                Run(*db, "UPDATE " + Quoted(tableName) + " SET " + sets + " WHERE " + key + " = " + Param(values, t) +
-                             filter,
-                    values);
+            if (sets.empty())
+                continue;
+            // Without a key of its own, an update of one of them would change them all.
+            if (several)
+                throw ESQLerror("日時 " + DateTimeToText(t) + " のレコードが複数あるため更新できません");
+            Run(*db, "UPDATE " + Quoted(tableName) + " SET " + sets + " WHERE " + KeyCondition(key, t) + filter,
+                values);
+        }
+        // On the server the rows' editor cannot be warned after the save: nothing is saved, and
+        // the refusal names the rows.
+        if (fbWebServer && !skipped.empty()) {
+            std::string text = "検索後にレコードが追加されている為、保存しませんでした\r\n";
+            for (size_t i = 0; i < skipped.size(); ++i)
+                text += (i ? "\r" : "") + skipped[i];
+            throw ESQLerror(text);
         }
         if (history)
             for (const THistInfo &h : FHistory) {

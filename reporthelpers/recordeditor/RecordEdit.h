@@ -80,11 +80,18 @@ public:
     // Opens the report's database; CreateSQLConnection by default.
     std::function<std::unique_ptr<TAbstractSQL>(const std::string &, const std::string &, const std::string &)>
         OpenConnection;
+    // The time stamp of a save's history entries.
+    std::function<TDateTime()> Clock = Now;
+    // Why the last search or save failed, also when no message was shown.
+    std::string LastError;
 
     TRecordEdit();
     // Loads the rows of the chosen table and date and fills the grid with them.
     bool LoadTableData();
     bool SaveData();
+    // True when the cell of a column still holds its loaded value, or the value as the grid
+    // showed it rounded: the save leaves it alone.
+    bool CellUnchanged(size_t column, const std::string &loaded, const std::string &cell) const;
     // The history entries of the last save, in the order they were written.
     const std::vector<THistInfo> &History() const { return FHistory; }
 
@@ -92,13 +99,14 @@ private:
     const TTableInfo *ChosenTable() const;
     std::unique_ptr<TAbstractSQL> OpenDatabase(const TTableInfo &table, std::string &tableName);
     bool ReadColumns(const TTableInfo &table);
-    // Hands a request to the host; the reply (empty when none) is freed with the host's procedure.
-    std::string CallHost(const std::string &request);
+    // Hands a request to the host; the reply text is freed with the host's procedure. False when
+    // the host had the callback but brought back no reply.
+    bool CallHost(const std::string &request, std::string &text);
     bool LoadRemote(const TTableInfo &table, bool slotted, const std::vector<TDateTime> &bounds,
                     std::map<std::string, size_t> &byKey);
     bool SaveRemote();
     void FillGrid();
-    void Error(const std::string &message) const;
+    void Error(const std::string &message);
     std::vector<THistInfo> FHistory;
 };
 

@@ -48,9 +48,10 @@ void PutText(char16_t *out, const std::string &text, size_t capacity) {
 // The setting's bytes and what they say; false, with the error box shown, when they do not read.
 bool ReadSetting(const void *setting, std::int32_t size, std::string &bytes, TRepSetting &rep) {
     bytes = setting && size > 0 ? std::string(static_cast<const char *>(setting), size_t(size)) : std::string();
-    if (ParseRepSetting(bytes, rep))
+    std::string cause;
+    if (ParseRepSetting(bytes, rep, cause))
         return true;
-    EditorError(SettingUnreadable);
+    EditorError(std::string(SettingUnreadable) + "\r\n" + cause);
     return false;
 }
 
@@ -80,8 +81,9 @@ extern "C" __attribute__((visibility("default"))) void DoEdit(void *app, const c
         std::ifstream file(path, std::ios::binary);
         std::stringstream bytes;
         bytes << file.rdbuf();
-        if (!file || !ParseRepSetting(bytes.str(), rep)) {
-            EditorError(path + "\r\n" + SettingUnreadable);
+        std::string cause = "the file cannot be read";
+        if (!file || !ParseRepSetting(bytes.str(), rep, cause)) {
+            EditorError(path + "\r\n" + SettingUnreadable + "\r\n" + cause);
             return;
         }
         TFormMain form(Owner(app));
@@ -148,8 +150,7 @@ extern "C" __attribute__((visibility("default"))) int WebFunc(const void *reques
     try {
         std::u16string reply;
         bool hasReply = false;
-        if (!WebRequest(std::string(static_cast<const char *>(request), size_t(size)), reply, hasReply))
-            return 0;
+        const bool done = WebRequest(std::string(static_cast<const char *>(request), size_t(size)), reply, hasReply);
         if (hasReply && outBuf && outBytes) {
             const size_t bytes = (reply.size() + 1) * 2;
             auto *buffer = static_cast<char16_t *>(std::malloc(bytes));
@@ -159,7 +160,7 @@ extern "C" __attribute__((visibility("default"))) int WebFunc(const void *reques
             *outBuf = buffer;
             *outBytes = std::int32_t(bytes);
         }
-        return True16;
+        return done ? True16 : 0;
     } catch (...) {
         return 0;
     }

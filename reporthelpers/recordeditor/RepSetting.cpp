@@ -11,7 +11,9 @@ namespace recordeditor {
 namespace {
 
 // A value element holding child elements is not a setting the reader can take.
-struct ENotText {};
+struct ENotText {
+    std::string name;
+};
 
 const TDomElement *Child(const TDomElement *parent, const std::string &name) {
     return parent ? XMLFindChild(parent, name) : nullptr;
@@ -22,7 +24,7 @@ bool Text(const TDomElement *parent, const std::string &name, std::string &value
     if (!e)
         return false;
     if (!ChildElements(e).empty())
-        throw ENotText();
+        throw ENotText{name};
     std::string text = XMLNodeText(e);
     if (text.empty())
         return false;
@@ -74,15 +76,28 @@ void ReadTable(const TDomElement *root, const std::string &s, TTableInfo &t) {
 } // namespace
 
 bool ParseRepSetting(const std::string &bytes, TRepSetting &s) {
+    std::string cause;
+    return ParseRepSetting(bytes, s, cause);
+}
+
+bool ParseRepSetting(const std::string &bytes, TRepSetting &s, std::string &cause) {
+    if (bytes.empty()) {
+        cause = "the document is empty";
+        return false;
+    }
     std::unique_ptr<TDomDocument> doc;
     try {
         doc = ParseSettingsBytes(bytes);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        cause = std::string("not an XML document: ") + e.what();
         return false;
     }
     const TDomElement *root = RootOf(doc.get());
-    if (!root || root->NodeName() != "KorvaneReportAssistant")
+    if (!root || root->NodeName() != "KorvaneReportAssistant") {
+        cause = root ? "the document element is \"" + root->NodeName() + "\", not \"KorvaneReportAssistant\""
+                     : std::string("the document has no element");
         return false;
+    }
     s = TRepSetting();
     try {
         std::int32_t reportType = 0, collectType = 0;
@@ -155,7 +170,8 @@ bool ParseRepSetting(const std::string &bytes, TRepSetting &s) {
         Int(root, "HistTablePeriod", s.HistTablePeriod);
         Str(root, "DateTimeFormat", s.strDateTimeFormat);
         Int(root, "DecimalDigits", s.DecimalDigits);
-    } catch (const ENotText &) {
+    } catch (const ENotText &e) {
+        cause = "the element \"" + e.name + "\" holds elements where a value is expected";
         return false;
     }
     auto range = [](std::int32_t &v, std::uint32_t max) {

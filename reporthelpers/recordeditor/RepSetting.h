@@ -59,6 +59,8 @@ struct TRepSetting {
 // Reads a setting document (its declared encoding); false when it cannot be read, the record
 // then partly filled and not to be used.
 bool ParseRepSetting(const std::string &bytes, TRepSetting &setting);
+// The same, with why the document cannot be read in cause.
+bool ParseRepSetting(const std::string &bytes, TRepSetting &setting, std::string &cause);
 
 // The items of a list text: "\n" (either case of n) separates like a comma; column names also
 // split at blanks, quoted items lose their quotes.

@@ -66,13 +66,15 @@ std::vector<std::string> AssistantCommand(const std::string &folder, TAssistantJ
     return {folder + "/KvRepAst", AssistantSwitch(job), dateText, SettingPath(settingPath)};
 }
 
-bool RunAssistant(TAssistantJob job, const std::string &dateText, const std::string &settingPath, std::string &error) {
+bool RunAssistant(TAssistantJob job, const std::string &dateText, const std::string &settingPath, std::string &error,
+                  int &exitCode) {
     TProcess process;
     if (!process.Start(AssistantCommand(ProgramFolder(), job, dateText, settingPath))) {
         error = process.LastError();
         return false;
     }
     process.Wait();
+    exitCode = process.ExitCode();
     return true;
 }
 

@@ -27,8 +27,9 @@ std::string SettingPath(const std::string &path);
 // The program and its arguments.
 std::vector<std::string> AssistantCommand(const std::string &folder, TAssistantJob job, const std::string &dateText,
                                           const std::string &settingPath);
-// Runs the assistant from the program's folder and waits until it ends; false, with error
-// set, when it cannot be started.
-bool RunAssistant(TAssistantJob job, const std::string &dateText, const std::string &settingPath, std::string &error);
+// Runs the assistant from the program's folder and waits until it ends, with its exit code;
+// false, with error set, when it cannot be started.
+bool RunAssistant(TAssistantJob job, const std::string &dateText, const std::string &settingPath, std::string &error,
+                  int &exitCode);
 
 } // namespace recordeditor

@@ -9,13 +9,6 @@ namespace storedriver {
 
 namespace {
 
-std::string Trimmed(const std::string &s) {
-    const size_t a = s.find_first_not_of(" \t\r\n");
-    if (a == std::string::npos)
-        return {};
-    return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
 std::string Upper(std::string s) {
     for (char &c : s)
         c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -36,21 +29,58 @@ std::string StreamOf(const sheet::TDataManager &data) {
 }
 
 bool IsSingleSelect(const std::string &sql) {
-    const std::string head = Upper(Trimmed(sql).substr(0, 6));
-    if (head.rfind("SELECT", 0) != 0 && head.rfind("WITH", 0) != 0)
-        return false;
-    char quote = 0;
-    for (size_t i = 0; i < sql.size(); ++i) {
+    // Words that make a statement write, change the schema or reach outside the query: a WITH
+    // may lead into an INSERT, UPDATE or DELETE, and SELECT ... INTO creates a table.
+    static const char *const Writing[] = {
+        "INSERT", "UPDATE", "DELETE", "MERGE",  "CREATE", "DROP", "ALTER", "TRUNCATE", "GRANT",         "REVOKE",
+        "INTO",   "ATTACH", "DETACH", "PRAGMA", "VACUUM", "COPY", "CALL",  "EXECUTE",  "LOAD_EXTENSION"};
+    std::vector<std::string> words;
+    size_t i = 0;
+    bool ended = false;
+    while (i < sql.size()) {
         const char c = sql[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '\'' || c == '"')
-            quote = c;
-        else if (c == ';')
-            return Trimmed(sql.substr(i + 1)).empty();
+        if (c == '\'' || c == '"' || c == '`' || c == '[') {
+            const char close = c == '[' ? ']' : c;
+            const size_t end = sql.find(close, i + 1);
+            if (end == std::string::npos)
+                return false;
+            i = end + 1;
+        } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
+            i = sql.find('\n', i);
+            if (i == std::string::npos)
+                i = sql.size();
+        } else if (c == '/' && i + 1 < sql.size() && sql[i + 1] == '*') {
+            const size_t end = sql.find("*/", i + 2);
+            if (end == std::string::npos)
+                return false;
+            i = end + 2;
+        } else if (c == '$')
+            return false; // PostgreSQL's dollar quoting and positional markers: not of a report query
+        else if (c == ';') {
+            if (ended)
+                return false;
+            ended = true;
+            ++i;
+        } else if (std::isalpha(static_cast<unsigned char>(c)) || c == '_') {
+            const size_t start = i;
+            while (i < sql.size() && (std::isalnum(static_cast<unsigned char>(sql[i])) || sql[i] == '_'))
+                ++i;
+            if (ended)
+                return false;
+            words.push_back(Upper(sql.substr(start, i - start)));
+        } else {
+            if (ended && !std::isspace(static_cast<unsigned char>(c)))
+                return false;
+            ++i;
+        }
     }
-    return quote == 0;
+    if (words.empty() || (words[0] != "SELECT" && words[0] != "WITH"))
+        return false;
+    for (const std::string &w : words)
+        for (const char *bad : Writing)
+            if (w == bad)
+                return false;
+    return true;
 }
 
 std::string SectionStatement(const std::vector<std::string> &lines) {

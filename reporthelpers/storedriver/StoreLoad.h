@@ -25,7 +25,7 @@ struct TStoreConnection {
 void LoadStoreRequest(const TStoreRequest &request, const TStoreConnection &connection, sheet::TDataManager &data);
 // The table's stream as the reply carries it.
 std::string StreamOf(const sheet::TDataManager &data);
-// One SELECT (or WITH) statement, nothing after it but blanks and one ";".
+// One SELECT (or WITH) statement that only reads, nothing after it but blanks and one ";".
 bool IsSingleSelect(const std::string &sql);
 // The statement of a QUERY_SQL section: from "SQL:" to the section's end; empty without one.
 std::string SectionStatement(const std::vector<std::string> &lines);

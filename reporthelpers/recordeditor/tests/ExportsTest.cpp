@@ -124,10 +124,18 @@ TEST_F(Exports, SettingsThatCannotBeReadAreReported) {
     DoEdit(nullptr, Utf8ToUtf16(Temp.File("broken.xml")).c_str());
     const auto messages = RecordedMessages();
     ASSERT_EQ(messages.size(), 5u);
-    for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(messages[i].Text, "設定ファイルが正しく読み込めませんでした");
+    // One message with the file, when there is one, and the cause.
+    const std::string other = "設定ファイルが正しく読み込めませんでした\r\nthe document element is \"Other\", not "
+                              "\"KorvaneReportAssistant\"";
+    EXPECT_EQ(messages[0].Text, other);
+    EXPECT_EQ(messages[1].Text, "設定ファイルが正しく読み込めませんでした\r\nthe document is empty");
+    EXPECT_EQ(messages[2].Text, other);
     EXPECT_EQ(messages[3].Text, missing + "\r\n設定ファイルが見つかりません");
-    EXPECT_EQ(messages[4].Text, Temp.File("broken.xml") + "\r\n設定ファイルが正しく読み込めませんでした");
+    EXPECT_EQ(messages[4].Text.rfind(Temp.File("broken.xml") + "\r\n設定ファイルが正しく読み込めませんでした\r\n"
+                                                               "not an XML document: ",
+                                     0),
+              0u)
+        << messages[4].Text;
     EXPECT_TRUE(TDialogDriver::Log().empty());
 }
 

@@ -145,6 +145,16 @@ TEST_F(FormMainDb, SearchFillsTheSlotsAndSaveWritesTheEdits) {
     EXPECT_NE(CellColour(form, 1, 11), qRgb(255, 0, 0));
 }
 
+TEST_F(FormMainDb, AValueShownRoundedIsNotMarkedChanged) {
+    Db.Sql("UPDATE HOURLY SET FLOW = '1.25' WHERE FLOW = '9'");
+    TFormMain form;
+    Open(form, "<DecimalDigits>1</DecimalDigits>");
+    ASSERT_EQ(form.MOStringGridData->Cells(1, 10), "1.2");
+    EXPECT_NE(CellColour(form, 1, 10), qRgb(255, 0, 0));
+    form.MOStringGridData->SetCells(1, 10, "1.3");
+    EXPECT_EQ(CellColour(form, 1, 10), qRgb(255, 0, 0));
+}
+
 TEST_F(FormMainDb, ColumnsAreAsWideAsTheirCaptions) {
     const std::string longCaption = "流量 (m3/h) 第二計測系統の積算値";
     const std::size_t at = Body.find("流量");

@@ -66,6 +66,19 @@ TEST(RecordEditText, NumbersRoundAndCompare) {
     EXPECT_TRUE(NumericTextEqual("12.5", "12.50"));
     EXPECT_FALSE(NumericTextEqual("abc", "ABC"));
     EXPECT_FALSE(NumericTextEqual("", "0"));
+    // Exact decimals: no digit is lost to a double, halves go to the even neighbour as written.
+    EXPECT_FALSE(NumericTextEqual("9007199254740993", "9007199254740992"));
+    EXPECT_FALSE(NumericTextEqual("0.10000000000000001", "0.1"));
+    EXPECT_TRUE(NumericTextEqual("-0", "0.000"));
+    EXPECT_TRUE(NumericTextEqual("1e3", "1000"));
+    EXPECT_EQ(RoundNumberText("12345678901234567", 0), "12345678901234567");
+    EXPECT_EQ(RoundNumberText("2.675", 2), "2.68");
+    EXPECT_EQ(RoundNumberText("2.665", 2), "2.66");
+    EXPECT_EQ(RoundNumberText("9.995", 2), "10");
+    EXPECT_EQ(RoundNumberText("0.5", 0), "0");
+    EXPECT_EQ(RoundNumberText("-1.5", 0), "-2");
+    EXPECT_EQ(RoundNumberText("0.004", 2), "0");
+    EXPECT_EQ(RoundNumberText("1.5e2", 0), "150");
     EXPECT_EQ(SaveTypeStep(5), 60);
     EXPECT_EQ(SaveTypeStep(17), 240);
     EXPECT_EQ(SaveTypeStep(18), 0);
@@ -143,10 +156,11 @@ protected:
         if (!Db->Ready())
             GTEST_SKIP() << "no PostgreSQL server could be started here";
         Db->Sql("CREATE TABLE DATA1 (TIME timestamp, V1 varchar(40), V2 varchar(40))");
-        Db->Sql("CREATE TABLE HIST (KvDBEDIT_DATE timestamp, KvDBEDIT_CLIENT varchar(80), KvDBEDIT_USERNAME varchar(80), "
-                "KvDBEDIT_TABLE varchar(80), KvDBEDIT_KIND varchar(10), KvDBEDIT_TDATE timestamp, "
-                "KvDBEDIT_COLUMN varchar(80), KvDBEDIT_OLDVALUE varchar(80), KvDBEDIT_NEWVALUE varchar(80), "
-                "KvDBEDIT_REASON varchar(80))");
+        Db->Sql(
+            "CREATE TABLE HIST (KvDBEDIT_DATE timestamp, KvDBEDIT_CLIENT varchar(80), KvDBEDIT_USERNAME varchar(80), "
+            "KvDBEDIT_TABLE varchar(80), KvDBEDIT_KIND varchar(10), KvDBEDIT_TDATE timestamp, "
+            "KvDBEDIT_COLUMN varchar(80), KvDBEDIT_OLDVALUE varchar(80), KvDBEDIT_NEWVALUE varchar(80), "
+            "KvDBEDIT_REASON varchar(80))");
         Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/24 10:00:05#, '12.5', 'abc')");
         Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/24 10:00:30#, '99', 'dropped')");
         Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/24 11:00:00#, '1', 'x')");
@@ -198,15 +212,17 @@ TEST_P(RecordEditDb, LoadsSlotsAndSavesTheDifferences) {
     Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/24 05:00:00#, 'late', '')");
     Edit.Grid[5][1] = "mine";
     ASSERT_TRUE(Edit.SaveData()) << (Errors.empty() ? "" : Errors[0]);
-    EXPECT_EQ(Db->Rows("SELECT V1, V2 FROM DATA1 WHERE V2 = 'ABC'"), (std::vector<std::vector<std::string>>{{"12.5", "ABC"}}));
-    EXPECT_EQ(Db->Rows("SELECT V1, V2 FROM DATA1 WHERE V2 = 'q''uote'"), (std::vector<std::vector<std::string>>{{"", "q'uote"}}));
+    EXPECT_EQ(Db->Rows("SELECT V1, V2 FROM DATA1 WHERE V2 = 'ABC'"),
+              (std::vector<std::vector<std::string>>{{"12.5", "ABC"}}));
+    EXPECT_EQ(Db->Rows("SELECT V1, V2 FROM DATA1 WHERE V2 = 'q''uote'"),
+              (std::vector<std::vector<std::string>>{{"", "q'uote"}}));
     EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1 WHERE V1 = '5'").size(), 1u);
     EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1 WHERE V1 = '8' OR V1 = 'mine'").size(), 0u);
     ASSERT_EQ(Warnings.size(), 1u);
     EXPECT_NE(Warnings[0].find("2014/07/24 05:00:00"), std::string::npos);
     auto history = Db->Rows("SELECT KvDBEDIT_KIND, KvDBEDIT_COLUMN, KvDBEDIT_OLDVALUE, KvDBEDIT_NEWVALUE, "
-                                  "KvDBEDIT_CLIENT, KvDBEDIT_USERNAME, KvDBEDIT_REASON, KvDBEDIT_TABLE FROM HIST "
-                                  "ORDER BY KvDBEDIT_KIND, KvDBEDIT_COLUMN, KvDBEDIT_NEWVALUE");
+                            "KvDBEDIT_CLIENT, KvDBEDIT_USERNAME, KvDBEDIT_REASON, KvDBEDIT_TABLE FROM HIST "
+                            "ORDER BY KvDBEDIT_KIND, KvDBEDIT_COLUMN, KvDBEDIT_NEWVALUE");
     for (auto &row : history) {
         row[1] = Upper(row[1]);
         row[7] = Upper(row[7]);
@@ -276,9 +292,15 @@ TEST_P(RecordEditDb, SettingsThatNameNothingAreRefused) {
     EXPECT_FALSE(Edit.LoadTableData());
     for (std::string &e : Errors)
         e = Upper(e);
-    EXPECT_EQ(Errors, (std::vector<std::string>{"列選択されていません", "列 V2; DROP TABLE DATA1 がテーブル DATA1 にありません",
-                                                "テーブル NOPE が存在しません", Upper("DB設定が行われていません")}));
+    EXPECT_EQ(Errors,
+              (std::vector<std::string>{"列選択されていません", "列 V2; DROP TABLE DATA1 がテーブル DATA1 にありません",
+                                        "テーブル NOPE が存在しません", Upper("DB設定が行われていません")}));
     EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1").size(), 4u);
+    // A data source that does not answer is said with the driver's reason.
+    Edit.fRep.strODBCName = "KvNoSuchSource";
+    EXPECT_FALSE(Edit.LoadTableData());
+    EXPECT_EQ(Edit.LastError.rfind("DB接続に失敗しました\r\nKvNoSuchSource\r\n", 0), 0u) << Edit.LastError;
+    EXPECT_NE(Edit.LastError.find("Data source name not found"), std::string::npos) << Edit.LastError;
     // Without an interval rows are loaded one by one up to the record limit.
     Edit.fRep.strODBCName = Db->Dsn;
     Edit.fRep.TableInfoArray[0] = TTableInfo{};
@@ -288,6 +310,109 @@ TEST_P(RecordEditDb, SettingsThatNameNothingAreRefused) {
     Edit.fRep.QueryLength = 2;
     ASSERT_TRUE(Edit.LoadTableData());
     EXPECT_EQ(Edit.Grid.size(), 2u);
+}
+
+TEST_P(RecordEditDb, ASaveFindsItsRecordHoweverTheBackEndKeepsItsTime) {
+    // Written by others: without a fraction, and with one.
+    Db->Sql("INSERT INTO DATA1 VALUES ('2014-07-24 12:00:00', 'plain', '')");
+    Db->Sql("INSERT INTO DATA1 VALUES ('2014-07-24 13:00:00.250', 'fraction', '')");
+    ASSERT_TRUE(Edit.LoadTableData()) << (Errors.empty() ? "" : Errors[0]);
+    ASSERT_EQ(Edit.Grid[12][1], "plain");
+    ASSERT_EQ(Edit.Grid[13][1], "fraction");
+    Edit.Grid[12][2] = "p";
+    Edit.Grid[13][2] = "f";
+    ASSERT_TRUE(Edit.SaveData()) << (Errors.empty() ? "" : Errors[0]);
+    EXPECT_EQ(Db->Rows("SELECT V1, V2 FROM DATA1 WHERE V1 = 'plain' OR V1 = 'fraction' ORDER BY V1"),
+              (std::vector<std::vector<std::string>>{{"fraction", "f"}, {"plain", "p"}}));
+    EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1").size(), 6u);
+}
+
+TEST_P(RecordEditDb, AFilterWithAnOrStaysInsideTheWindowAndTheRecord) {
+    Edit.fRep.TableInfoArray[0].strFilter = "V2 = 'abc' OR V2 = 'next day'";
+    ASSERT_TRUE(Edit.LoadTableData()) << (Errors.empty() ? "" : Errors[0]);
+    EXPECT_EQ(Edit.Grid[10][2], "abc");
+    EXPECT_EQ(Edit.Grid[11][2], "") << "the filter leaves 11:00 out";
+    Edit.Grid[10][1] = "13";
+    ASSERT_TRUE(Edit.SaveData()) << (Errors.empty() ? "" : Errors[0]);
+    EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1 WHERE V2 = 'next day'"), (std::vector<std::vector<std::string>>{{"7"}}));
+    EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1 WHERE V2 = 'abc'"), (std::vector<std::vector<std::string>>{{"13"}}));
+}
+
+TEST_P(RecordEditDb, RecordsThatShareTheirTimeAreNotUpdatedTogether) {
+    Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/24 14:00:00#, 'first', '')");
+    Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/24 14:00:00#, 'second', '')");
+    ASSERT_TRUE(Edit.LoadTableData());
+    Edit.Grid[11][2] = "kept";
+    ASSERT_TRUE(Edit.SaveData()) << "an untouched pair blocks nothing";
+    Edit.Grid[14][1] = "both?";
+    Edit.Grid[11][2] = "undone";
+    EXPECT_FALSE(Edit.SaveData());
+    ASSERT_FALSE(Errors.empty());
+    EXPECT_EQ(Errors.back(), "日時 2014/07/24 14:00:00 のレコードが複数あるため更新できません");
+    EXPECT_EQ(Edit.LastError, Errors.back());
+    EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1 WHERE V1 = 'both?' OR V2 = 'undone'").size(), 0u);
+    EXPECT_EQ(Db->Rows("SELECT V2 FROM DATA1 WHERE V2 = 'kept'").size(), 1u);
+}
+
+TEST_P(RecordEditDb, AValueShownRoundedIsNotWrittenBackRounded) {
+    Db->Sql("INSERT INTO DATA1 VALUES (#2014/07/24 15:00:00#, '1.25', 'a')");
+    Edit.fRep.DecimalDigits = 1;
+    ASSERT_TRUE(Edit.LoadTableData());
+    ASSERT_EQ(Edit.Grid[15], (std::vector<std::string>{"2014/07/24 15:00:00", "1.2", "a"}));
+    Edit.Grid[15][2] = "b";
+    ASSERT_TRUE(Edit.SaveData()) << (Errors.empty() ? "" : Errors[0]);
+    EXPECT_EQ(Db->Rows("SELECT V1, V2 FROM DATA1 WHERE V2 = 'b'"),
+              (std::vector<std::vector<std::string>>{{"1.25", "b"}}));
+    ASSERT_EQ(Edit.History().size(), 1u);
+    EXPECT_EQ(Upper(Edit.History()[0].strColumn), "V2");
+    // Typed in, the value is written with the setting's decimals.
+    ASSERT_TRUE(Edit.LoadTableData());
+    Edit.Grid[15][1] = "1.36";
+    ASSERT_TRUE(Edit.SaveData());
+    EXPECT_EQ(Db->Rows("SELECT V1 FROM DATA1 WHERE V2 = 'b'"), (std::vector<std::vector<std::string>>{{"1.4"}}));
+}
+
+TEST_P(RecordEditDb, ADateThatDoesNotReadRefusesTheSaveInsteadOfClearingTheStoredOne) {
+    Db->Sql("CREATE TABLE DATA3 (TIME timestamp, V1 varchar(40), DONE timestamp)");
+    Db->Sql("INSERT INTO DATA3 VALUES (#2014/07/24 10:00:00#, 'a', #2014/12/31 23:59:59#)");
+    TTableInfo &t = Edit.fRep.TableInfoArray[0];
+    t.strTableName = "DATA3";
+    t.strTableCol = "TIME,V1,DONE";
+    t.strColDateType = "1,0,1";
+    ASSERT_TRUE(Edit.LoadTableData()) << (Errors.empty() ? "" : Errors[0]);
+    ASSERT_EQ(Edit.Grid[10], (std::vector<std::string>{"2014/07/24 10:00:00", "a", "2014/12/31 23:59:59"}));
+    for (const char *typo : {"2014/13/01", "2015/02/29 00:00:00", "2014/12/31 24:00:00"}) {
+        Edit.Grid[10][1] = "b";
+        Edit.Grid[10][2] = typo;
+        Edit.Grid[3][1] = "new";
+        Edit.Grid[3][2] = typo;
+        EXPECT_FALSE(Edit.SaveData()) << typo;
+        EXPECT_EQ(Edit.LastError, Edit.fColumns[2] + " の \"" + typo + "\" は日時ではありません");
+    }
+    EXPECT_EQ(Db->Rows("SELECT V1, DONE FROM DATA3"),
+              (std::vector<std::vector<std::string>>{{"a", "2014/12/31 23:59:59"}}));
+    // The first moment of a year is written as it is.
+    Edit.Grid[10][2] = "2015/01/01 00:00:00";
+    Edit.Grid[3][2] = "2016/12/31 23:59:59";
+    ASSERT_TRUE(Edit.SaveData()) << Edit.LastError;
+    EXPECT_EQ(Db->Rows("SELECT V1, DONE FROM DATA3 ORDER BY TIME"),
+              (std::vector<std::vector<std::string>>{{"new", "2016/12/31 23:59:59"}, {"b", "2015/01/01 00:00:00"}}));
+}
+
+TEST_P(RecordEditDb, HistoryCarriesTheSaveTimeAndOldEntriesArePurged) {
+    Edit.Clock = [] { return EncodeDate(2015, 3, 31) + 14.0 / 24; };
+    Edit.fRep.HistTablePeriod = 30;
+    Db->Sql("INSERT INTO HIST (KvDBEDIT_DATE, KvDBEDIT_COLUMN) VALUES (#2015/02/28 23:59:59#, 'old')");
+    Db->Sql("INSERT INTO HIST (KvDBEDIT_DATE, KvDBEDIT_COLUMN) VALUES (#2015/03/01 00:00:00#, 'kept')");
+    ASSERT_TRUE(Edit.LoadTableData());
+    Edit.Grid[10][2] = "new";
+    ASSERT_TRUE(Edit.SaveData()) << (Errors.empty() ? "" : Errors[0]);
+    auto rows = Db->Rows("SELECT KvDBEDIT_DATE, KvDBEDIT_COLUMN, KvDBEDIT_TDATE FROM HIST ORDER BY KvDBEDIT_DATE");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0][1], "kept");
+    EXPECT_EQ(rows[1][0].substr(0, 19), "2015/03/31 14:00:00");
+    EXPECT_EQ(Upper(rows[1][1]), "V2");
+    EXPECT_EQ(rows[1][2].substr(0, 19), "2014/07/24 10:00:05");
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, RecordEditDb, ::testing::Values("sqlite", "postgresql"));

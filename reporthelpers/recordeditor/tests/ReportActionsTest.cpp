@@ -133,6 +133,20 @@ TEST_F(ReportActions, AggregationRunsTheAssistantAndShowsWhatItWrote) {
     EXPECT_TRUE(form.pnlSave->isEnabled());
 }
 
+TEST_F(ReportActions, AnAssistantThatFailsIsSaidAndNothingIsReloaded) {
+    TFormMain form;
+    Open(form);
+    form.MOStringGridData->SetCells(1, 5, "typed");
+    setenv("KV_REPAST_RUN", "exit 3", 1);
+    PushMessageBoxAnswer(IDYES);
+    form.btnAggrgateAllClick();
+    form.btnRepAstClick();
+    ASSERT_EQ(RecordedMessages().size(), 3u);
+    EXPECT_EQ(RecordedMessages()[1].Text, "帳票アシスタントが終了コード 3 で終了しました");
+    EXPECT_EQ(RecordedMessages()[2].Text, "帳票アシスタントが終了コード 3 で終了しました");
+    EXPECT_EQ(form.MOStringGridData->Cells(1, 5), "typed");
+}
+
 struct TPrinted {
     std::string ext, args;
     double date = 0;

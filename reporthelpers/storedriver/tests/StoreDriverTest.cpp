@@ -4,6 +4,7 @@
 #include "platform/system/DynamicLibrary.h"
 #include "reporthelpers/storedriver/StoreLoad.h"
 #include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/tests/PostgresServer.h"
 #include "testing/TempFolder.h"
 #include "web/server/gate/DriverPlugins.h"
 #include "web/server/gate/WebServer.h"
@@ -151,12 +152,24 @@ TEST(StoreRequest, ConnectionText) {
     EXPECT_FALSE(IsSingleSelect("SELECT 1; DELETE FROM T"));
     EXPECT_FALSE(IsSingleSelect("DELETE FROM T"));
     EXPECT_FALSE(IsSingleSelect("SELECT 'open"));
+    // Statements that read only; a WITH that leads into a change, or a SELECT that makes a table, does not.
+    for (const char *sql :
+         {"WITH x AS (SELECT 1) INSERT INTO T SELECT * FROM x", "WITH x AS (SELECT 1) DELETE FROM T",
+          "with d as (delete from T returning *) select * from d", "SELECT * INTO T2 FROM T",
+          "SELECT * FROM T FOR UPDATE", "SELECT 1 /* open", "SELECT $$x$$", "SELECT 1 -- ; DROP TABLE T\n; SELECT 2"})
+        EXPECT_FALSE(IsSingleSelect(sql)) << sql;
+    for (const char *sql : {"SELECT \"INSERT\", 'DELETE' FROM T -- UPDATE", "SELECT UPDATE_TIME FROM T /* ; */;",
+                            "SELECT REPLACE(A, 'x', 'y') FROM T; -- end", "SELECT [DROP] FROM T"})
+        EXPECT_TRUE(IsSingleSelect(sql)) << sql;
 }
 
 class StoreDriverDb : public ::testing::Test {
 protected:
     void SetUp() override {
-        Temp.Write("odbc.ini", "[KvStore]\nDriver=SQLite3\nDatabase=" + Temp.File("store.db") + "\n");
+        // The driver manager keeps what it read of a data source: every database gets a name of its own.
+        static int next = 0;
+        Dsn = "KvStore" + std::to_string(++next);
+        Temp.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Temp.File("store.db") + "\n");
         setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
         TLocalODBC db;
         db.Connect("DRIVER=SQLite3;Database=" + Temp.File("store.db"));
@@ -175,7 +188,7 @@ protected:
                      const std::vector<TSqlValue> &values = {}) {
         TStoreRequest request{Query(), "FLOW", type, d1, d2, "", "TIME\r\nV\r\nNOTE", sql, values};
         sheet::TDataManager data;
-        LoadStoreRequest(request, {"KvStore", "", ""}, data);
+        LoadStoreRequest(request, {Dsn, "", ""}, data);
         return Decode(StreamOf(data));
     }
     std::string Query() const {
@@ -188,14 +201,15 @@ protected:
                                               "SQL:SELECT TIME, V, NOTE FROM FLOW WHERE TIME >= {DATE1}",
                                               "AND TIME < {DATE2} ORDER BY TIME"};
     TTempFolder Temp;
+    std::string Dsn;
 };
 
 TEST_F(StoreDriverDb, QuerySectionsLoadTheReportsPeriod) {
     const double day = EncodeDate(2015, 3, 10);
     // The report loader's raw table: the time column is the records' time.
-    EXPECT_EQ(Load(repDaily, day, 0), "136|2015/03/10 00:00:00-2015/03/11 00:00:00|-10|3|3|2;"
-                                      "2015/03/10 01:00:00,42073,2.5,'';2015/03/10 13:00:00,42073.5,3,'b'");
-    EXPECT_EQ(Load(repMonthly, day, 0).substr(0, 53), "183|2015/03/01 00:00:00-2015/04/01 00:00:00|-10|3|3|3");
+    EXPECT_EQ(Load(repDaily, day, 0), "132|2015/03/10 00:00:00-2015/03/11 00:00:00|-10|3|3|2;"
+                                      "2015/03/10 01:00:00,42073,2.5,n;2015/03/10 13:00:00,42073.5,3,'b'");
+    EXPECT_EQ(Load(repMonthly, day, 0).substr(0, 53), "179|2015/03/01 00:00:00-2015/04/01 00:00:00|-10|3|3|3");
     // A report without a period reads nothing of it.
     EXPECT_EQ(Load(repNone, day - 1, day + 0.1), "49|1899/12/30 00:00:00-1899/12/30 00:00:00|-10|3|3|0");
     // The request's statement replaces the section's; its columns are those the table names.
@@ -206,7 +220,7 @@ TEST_F(StoreDriverDb, QuerySectionsLoadTheReportsPeriod) {
     EXPECT_THROW(Load(repDaily, 1e300, 0), EStoreLoadError);
     EXPECT_THROW(Load(repDaily, day, 0, "SELECT * FROM NOWHERE"), ESQLerror);
     sheet::TDataManager empty;
-    LoadStoreRequest({"QUERY_TABLE", "FLOW", 0, day, 0, "", "", "SELECT 1", {}}, {"KvStore", "", ""}, empty);
+    LoadStoreRequest({"QUERY_TABLE", "FLOW", 0, day, 0, "", "", "SELECT 1", {}}, {Dsn, "", ""}, empty);
     EXPECT_EQ(empty.Count(), 0);
 }
 
@@ -232,6 +246,40 @@ TEST_F(StoreDriverDb, TheRequestsValuesAreBoundToItsMarkers) {
     EXPECT_THROW(Load(repDaily, day, 0, sql, {std::string("b")}), ESQLerror);
 }
 
+// PostgreSQL gives the names the statement did not quote in lower case; the report's columns
+// are still found, and the day's ends, NULL, an empty text and a quote come as stored (the
+// time items print to six digits).
+TEST(StoreDriverPostgres, TheReportsColumnsAreFoundWhateverTheirCase) {
+    TPostgresServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "no PostgreSQL server could be started here";
+    TTempFolder temp;
+    temp.Write("odbc.ini", "[KvStorePg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                               std::to_string(server.Port()) + "\nDatabase=postgres\nUsername=postgres\n");
+    setenv("ODBCINI", temp.File("odbc.ini").c_str(), 1);
+    TLocalODBC db;
+    db.Connect(server.ConnectionText());
+    ASSERT_TRUE(db.Connected());
+    for (const char *sql : {"CREATE TABLE FLOW (TIME timestamp, V double precision, NOTE varchar(20))",
+                            "INSERT INTO FLOW VALUES ('2015-03-09 23:59:59', 1, 'before')",
+                            "INSERT INTO FLOW VALUES ('2015-03-10 00:00:00', 0.5, NULL)",
+                            "INSERT INTO FLOW VALUES ('2015-03-10 13:00:00', 2.5, 'it''s 日本語')",
+                            "INSERT INTO FLOW VALUES ('2015-03-10 23:59:59', 3, '')",
+                            "INSERT INTO FLOW VALUES ('2015-03-11 00:00:00', 4, 'next')"}) {
+        db.Exec(sql, 0);
+        ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
+    }
+    const std::string query = "QUERY_SQL\r\nTIME_FIELD:TIME\r\nSQL:SELECT TIME, V, NOTE FROM FLOW WHERE TIME >= "
+                              "{DATE1}\r\nAND TIME < {DATE2} ORDER BY TIME\r\n";
+    sheet::TDataManager data;
+    LoadStoreRequest({query, "FLOW", 0, EncodeDate(2015, 3, 10), 0, "", "TIME\r\nV\r\nNOTE", "", {}},
+                     {"KvStorePg", "postgres", ""}, data);
+    unsetenv("ODBCINI");
+    EXPECT_EQ(Decode(StreamOf(data)), "188|2015/03/10 00:00:00-2015/03/11 00:00:00|-10|3|3|3;"
+                                      "2015/03/10 00:00:00,42073,0.5,n;2015/03/10 13:00:00,42073.5,2.5,'it's 日本語';"
+                                      "2015/03/10 23:59:59,42074,3,''");
+}
+
 // A POST through curl to the running web server, the answer's body.
 std::string Post(int port, const std::string &file) {
     std::string out;
@@ -253,7 +301,7 @@ TEST_F(StoreDriverDb, TheWebServerLoadsThePluginAndAnswersWithTheRecords) {
     config.Port = 0;
     config.DocumentRoot = Temp.File("root") + "/";
     config.ProgramFolder = Temp.File("program");
-    config.ConnectString = "DSN=KvStore;UID=;PWD=";
+    config.ConnectString = "DSN=" + Dsn + ";UID=;PWD=";
     auto server = TWebServer::Create(config);
     ASSERT_TRUE(server->Start());
     ASSERT_EQ(server->Plugins().Count(), 1u);
@@ -261,8 +309,8 @@ TEST_F(StoreDriverDb, TheWebServerLoadsThePluginAndAnswersWithTheRecords) {
     Temp.Write("daily.bin",
                WriteStoreRequest({query, "FLOW", 0, EncodeDate(2015, 3, 10), 0, "", "TIME\r\nV\r\nNOTE", "", {}}));
     const std::string daily = Post(server->Port(), Temp.File("daily.bin"));
-    EXPECT_EQ(Decode(daily), "136|2015/03/10 00:00:00-2015/03/11 00:00:00|-10|3|3|2;"
-                             "2015/03/10 01:00:00,42073,2.5,'';2015/03/10 13:00:00,42073.5,3,'b'");
+    EXPECT_EQ(Decode(daily), "132|2015/03/10 00:00:00-2015/03/11 00:00:00|-10|3|3|2;"
+                             "2015/03/10 01:00:00,42073,2.5,n;2015/03/10 13:00:00,42073.5,3,'b'");
     // A statement that would change the database is refused with an empty, valid answer.
     Temp.Write("delete.bin", WriteStoreRequest({query, "FLOW", 0, 0, 0, "", "", "DELETE FROM FLOW", {}}));
     EXPECT_EQ(Decode(Post(server->Port(), Temp.File("delete.bin"))),

@@ -220,6 +220,7 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
         w2 = fdtQ1 + WindowDays;
     const int rTime = AData.RTimeIndex();
     const int timeIndex = AData.TimeIndex();
+    const bool odbc = dynamic_cast<const TLocalODBC *>(db.get()) != nullptr;
     for (;;) {
         try {
             if (!aSQL.fText.empty() && !aSQL.fValues.empty()) {
@@ -246,6 +247,11 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
                     fields[i] = f;
                     break;
                 }
+            // Names the statement did not quote come in the database's own case: PostgreSQL
+            // gives them in lower case.
+            for (int f = 0; fields[i] == -1 && f < db->FieldCount(); ++f)
+                if (strcasecmp(db->Colname(f).c_str(), colList[i].c_str()) == 0)
+                    fields[i] = f;
             if (fields[i] == -1 && w1 == fdtQ1)
                 AData.ColumnMissing(static_cast<int>(i), "data source \"" + d.dsn + "\": column not in table " +
                                                              tableName + ": " + colList[i]);
@@ -274,6 +280,9 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
                     continue;
                 switch (db->FieldType(f)) {
                 case -1: {
+                    // ODBC names every field's kind but a NULL's: it stays null, not an empty text.
+                    if (odbc)
+                        break;
                     std::string text = db->FieldString(f);
                     double v;
                     if (WholeNumber(text, v))

@@ -81,6 +81,9 @@ class ReportLoaderOdbc : public ::testing::Test {
 protected:
     TTempFolder Folder;
     TDbLoader Loader;
+    // The driver manager keeps what it read of a data source: every database gets a name of its own.
+    std::string Dsn = "RepLog" + std::to_string(++NextDsn);
+    inline static int NextDsn = 0;
 
     void SetUp() override {
         const std::string db = Folder.File("log.db");
@@ -97,13 +100,13 @@ protected:
                  "db.commit()\n",
                  db}),
             0);
-        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("RepLog", db));
+        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource(Dsn, db));
     }
 
     TStringList Definition(const std::string &sqlTail = "where TS >= {DATE1} and TS < {DATE2}") {
         return {"QUERY_SQL",
                 "NAME: T1",
-                "DSN: RepLog",
+                "DSN: " + Dsn,
                 "REPORT_TYPE: REPORT_HOUR",
                 "TIME_FIELD: TS",
                 "FIXROW: LINE,A,B",
@@ -165,12 +168,12 @@ TEST_F(ReportLoaderOdbc, FailuresNameTheSourceAndTheCause) {
     TStringList badSql = Definition("where NOSUCHCOLUMN = 1");
     const struct {
         TStringList Lines;
-        const char *Message;
+        std::string Message;
     } cases[] = {
         {unknown, "The data source \"NoSuchSource\" does not answer"},
         // The driver manager's reason follows.
         {unknown, "does not answer: [unixODBC][Driver Manager]Data source name not found"},
-        {badSql, "The data source \"RepLog\" could not run the statement: "},
+        {badSql, "The data source \"" + Dsn + "\" could not run the statement: "},
     };
     for (const auto &c : cases) {
         TRecordingTable table;
@@ -198,7 +201,7 @@ TEST_F(ReportLoaderOdbc, DefinitionsWithoutASourceOrOfAnotherKindLeaveTheTableAl
     }
     // The driver plug-in's own source stands in for the definition's.
     Loader.fbExternalDSN = true;
-    Loader.fExternalDSN = "RepLog";
+    Loader.fExternalDSN = Dsn;
     TRecordingTable table;
     Loader.DoNotify("T1", repDaily, April1, 0, "", noSource, {"TS"}, table, {});
     EXPECT_EQ(table.Rows.size(), 6u);
