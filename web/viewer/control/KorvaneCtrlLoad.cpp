@@ -228,7 +228,7 @@ bool CKorvaneCtrl::InternalLoadKdaFile(const std::string &path, const std::strin
 void CKorvaneCtrl::ReleaseDocument() {
     FlushMomentary(LinkTick(), true);
     ++FDocumentGeneration;
-    FHotObject = FPressedObject = FMomentaryObject = nullptr;
+    FHotObject = FPressedObject = FMomentaryObject = FHeldControl = nullptr;
     if (FHotKeys)
         FHotKeys->Clear();
     DropLink();

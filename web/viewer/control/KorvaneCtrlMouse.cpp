@@ -285,11 +285,7 @@ void CKorvaneCtrl::OnLeftRelease(int x, int y) {
     }
     if (FLeftDown && (HitTest(x, y) == FHotObject || FDragActive || FMomentaryPress)) {
         std::string user, comment;
-        TUserCheck check;
-        const bool allowed = FUserLookup->Present() && BuildUserCheck(*FHotObject, check)
-                                 ? FUserLookup->Check(HasWidget() ? Widget() : nullptr, check) != 0
-                                 : CheckUserRights(*FHotObject, user, comment);
-        if (!allowed) {
+        if (!CheckOperation(*FHotObject, user, comment)) {
             if (FMomentaryPress && FMomentaryObject)
                 WriteTag(FMomentaryObject, 3, 0, std::string(), std::string(), std::string());
             FHotObject = nullptr;
@@ -407,6 +403,16 @@ bool CKorvaneCtrl::BuildUserCheck(CData &object, TUserCheck &check) {
         *texts[i] = result == kExprResultText ? text : result == kExprResultNumber ? std::to_string(number) : "";
     }
     return true;
+}
+
+bool CKorvaneCtrl::CheckOperation(CData &object, std::string &user, std::string &comment) {
+    TUserCheck check;
+    if (FUserLookup->Present() && BuildUserCheck(object, check)) {
+        user.clear();
+        comment.clear();
+        return FUserLookup->Check(HasWidget() ? Widget() : nullptr, check) != 0;
+    }
+    return CheckUserRights(object, user, comment);
 }
 
 bool CKorvaneCtrl::CheckUserRights(CData &object, std::string &user, std::string &comment) {

@@ -1,8 +1,9 @@
 // Tag writes of the viewer control: from drawing objects (WriteTag) and live controls
 // (WriteTagFromControl) to local user tags or, through the single-value write and the write
 // gateway (the machine-wide no-write switch and the screen's write password), to the server;
-// momentary values that fall back to 0; the messages of the live control windows; and the UI
-// language dictionary of the session's server.
+// momentary values that fall back to 0; the messages and clicks of the live control windows,
+// whose writes pass the user check of their security record; and the UI language dictionary of
+// the session's server.
 #include "web/viewer/control/KorvaneCtrl.h"
 
 #include "platform/registry/Registry.h"
@@ -17,6 +18,8 @@
 #include "web/viewer/control/ViewerStrings.h"
 #include "web/viewer/controls/CKvCtl.h"
 #include "web/viewer/controls/CKvCtlKv.h"
+#include "web/viewer/controls/CKvCtlPicture.h"
+#include "web/viewer/controls/CKvCtlPush.h"
 #include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/model/expr/CompiledExpression.h"
 #include "web/viewer/model/expr/ExprCodes.h"
@@ -37,6 +40,13 @@ constexpr size_t MaxAnsiText = 1023;
 constexpr size_t MaxTagText = 255;
 constexpr size_t MaxControlText = 16;
 constexpr int WriteRefused = -789;
+
+// What a button or picture control writes when operated: its binding's number.
+double StoredValue(CData &control) {
+    ControlBinding binding;
+    return control.GetBinding(binding) >= 0 ? binding.FNumber : 0.0;
+}
+
 // In the user's own state folder: a fixed path every user shares could be planted or read.
 const char *const WriteErrorLog = "KvRUN_WRITE_ERROR_LOG.txt";
 
@@ -285,7 +295,8 @@ intptr_t CKorvaneCtrl::ControlMessage(int message, intptr_t wParam, intptr_t lPa
             request->LocalFile = DownloadToCache(request->Document);
         return 1;
     }
-    CData *control = ControlById(static_cast<int>(wParam));
+    // A command carries its notification code in the high word, the window's id in the low one.
+    CData *control = ControlById(static_cast<int>(message == WM_COMMAND ? wParam & 0xFFFF : wParam));
     if (!RootGroup() || !control)
         return 0;
     switch (message) {
@@ -297,18 +308,83 @@ intptr_t CKorvaneCtrl::ControlMessage(int message, intptr_t wParam, intptr_t lPa
         return 0;
     case WM_CTL_COMMIT: {
         FLastFocusedId = static_cast<int>(wParam);
+        if (!control->IsBound())
+            return 0;
         std::string text;
         if (control->GetString(text) >= 0 && lParam == 0)
-            return WriteTagFromControl(control, 0, 0, text) == 0;
-        return WriteTagFromControl(control, 1, control->GetValue(), std::string()) == 0;
+            return WriteCheckedFromControl(*control, 0, 0, text) == 0;
+        return WriteCheckedFromControl(*control, 1, control->GetValue(), std::string()) == 0;
     }
-    case WM_CTL_WRITE_STORED:
-        return WriteTagFromControl(control, 2, 1, std::string()) == 0;
+    case WM_CTL_VALUE1:
+    case WM_CTL_VALUE2:
+    case WM_CTL_VALUE3:
+    case WM_CTL_VALUE4:
+        return control->IsBound() && WriteCheckedFromControl(*control, 1, control->GetValue(), std::string()) == 0;
+    case WM_CTL_WRITE_STORED: {
+        FHeldControl = nullptr;
+        if (!control->IsBound() || WriteCheckedFromControl(*control, 1, StoredValue(*control), std::string()) != 0)
+            return 0;
+        FHeldControl = control;
+        return 1;
+    }
     case WM_CTL_WRITE_ZERO:
+        // The press was refused, or its window lost the release: nothing of it to undo.
+        if (control != FHeldControl)
+            return 0;
+        FHeldControl = nullptr;
         return WriteTagFromControl(control, 3, 0, std::string()) == 0;
+    case WM_COMMAND:
+        OnControlCommand(*control, static_cast<int>(static_cast<uintptr_t>(wParam) >> 16));
+        return 0;
     default:
         return 0;
     }
+}
+
+int CKorvaneCtrl::WriteCheckedFromControl(CData &control, int mode, double value, const std::string &text) {
+    std::string user, comment;
+    if (!CheckOperation(control, user, comment)) {
+        RefreshFromValues();
+        return -1;
+    }
+    return WriteTagFromControl(&control, mode, value, text);
+}
+
+void CKorvaneCtrl::OnControlCommand(CData &control, int code) {
+    std::string jump;
+    int mode = 1; // a check box turns its tag over (4), the others write their own value
+    if (auto *button = dynamic_cast<CKvCtlPush *>(&control); button && code == BN_CLICKED) {
+        if (FLeftDown)
+            return;
+        if (button->FButtonType == 1)
+            if (CGroup *root = RootGroup())
+                root->UncheckRadioGroup(button->FRadioGroup, button->FControlId);
+        if (button->FButtonType == 0 && button->FMomentary)
+            return;
+        if (button->FButtonType == 0)
+            jump = button->FJumpScreen;
+        if (button->FButtonType == 2)
+            mode = 4;
+    } else if (auto *picture = dynamic_cast<CKvCtlPicture *>(&control); picture && code == PICTURE_CLICKED) {
+        jump = picture->FJumpScreen;
+    } else {
+        return;
+    }
+    if (!jump.empty()) {
+        // The screen goes after the window that reported the click has returned from it.
+        QMetaObject::invokeMethod(
+            FLinkTarget.get(),
+            [this, jump] {
+                FLastLoadRequest = {};
+                FFilename = jump;
+                FLoadArgument.clear();
+                LoadKdaFile(std::string(), std::string(), -1);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (control.IsBound())
+        WriteCheckedFromControl(control, mode, StoredValue(control), std::string());
 }
 
 void CKorvaneCtrl::LoadDictionary() {

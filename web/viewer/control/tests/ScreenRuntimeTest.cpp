@@ -6,6 +6,9 @@
 #include "testing/TempFolder.h"
 #include "web/viewer/control/KorvaneCtrl.h"
 #include "web/viewer/controls/CKvCtl2.h"
+#include "web/viewer/controls/CKvCtlPicture.h"
+#include "web/viewer/controls/CKvCtlPush.h"
+#include "web/viewer/controls/CKvCtlScroll.h"
 
 #include "GateTestSupport.h"
 #include "outside/securityservice/SecurityService.h"
@@ -25,10 +28,12 @@
 #include "web/viewer/model/shapes/CGroup.h"
 #include "web/viewer/writer/ScreenDescription.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -59,6 +64,10 @@ constexpr const char *Screen = "screen 320 240 background #ffffff\n"
 
 // The web server gives every station its own language tag, named after its address.
 constexpr const char *StationLanguage = ".127.0.0.1_Kv_LANG";
+
+bool WriteTagValue(const std::string &name, const std::string &value) {
+    return RunProgram({std::string(KV_BIN_DIR) + "/KvTagClient", "write", name, value}) == 0;
+}
 
 std::string ReadTag(const std::string &name) {
     std::string out;
@@ -390,6 +399,118 @@ TEST_F(ScreenRuntime, SecuredWriteNeedsTheRightGivenByALogin) {
     Click(5);
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "1"; })) << ReadTag("Guarded");
     logout(&session);
+    TDialogDriver::Clear();
+}
+
+// A live control bound to the tag in cell i of a row of 80 x 30 cells; secured: it needs
+// right 5 of the logged-in user, as the writer's "secure 5" asks.
+template <class T> std::unique_ptr<T> LiveControl(int cell, const std::string &tag, bool secured = false) {
+    auto control = std::make_unique<T>();
+    control->FDesignRect[0] = {(10 + cell * 80) * 16, 10 * 16};
+    control->FDesignRect[1] = {(80 + cell * 80) * 16, 35 * 16};
+    control->SetCornersFromPoints(control->FDesignRect[0], control->FDesignRect[1]);
+    control->FDisplayMode = 1;
+    control->FBinding->FExpression = tag;
+    control->FBinding->FEnabled = 1;
+    if (secured) {
+        TScreenDocument guarded =
+            BuildScreenDocument("screen 80 30\nrect 0 0 80 30 name Guard click write [Guarded] 1 secure 5\n");
+        control->FIdentity = guarded.Root->Member(0)->FIdentity;
+    }
+    return control;
+}
+
+void Press(QWidget *window, QEvent::Type type) {
+    QMouseEvent event(type, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+TEST_F(ScreenRuntime, LiveControlsWriteWhatTheyAreOperatedTo) {
+    const std::string next = Gate.Root() + "/next.kda";
+    WriteKda(next, "screen 320 240\n");
+    TScreenDocument document = BuildScreenDocument("screen 480 240\n");
+    auto push = LiveControl<CKvCtlPush>(0, "[Setpoint]");
+    push->FBinding->FNumber = 7.5;
+    auto check = LiveControl<CKvCtlPush>(1, "[Flag]");
+    check->FButtonType = 2;
+    auto slider = LiveControl<CKvCtlSlider>(2, "[Level]");
+    auto momentary = LiveControl<CKvCtlPush>(3, "[Guarded]");
+    momentary->FMomentary = 1;
+    momentary->FBinding->FNumber = 3;
+    auto picture = LiveControl<CKvCtlPicture>(4, "");
+    picture->FBinding->FEnabled = 0;
+    picture->FJumpScreen = next;
+    for (CData *control : std::initializer_list<CData *>{push.release(), check.release(), slider.release(),
+                                                         momentary.release(), picture.release()})
+        document.Root->InsertMember(std::unique_ptr<CData>(control), -1);
+    WriteScreenDocument(ScreenPath, document);
+    Ctrl->Put("SRC", ScreenPath);
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->ServerTags()->Find("Level")->FCurrentNumber == 40; }));
+    auto window = [&](int i) { return static_cast<CKvCtl *>(Object(i))->Window(); };
+    ASSERT_TRUE(window(0) && window(1) && window(2) && window(3) && window(4));
+
+    // A push button writes its own value, a check box turns its tag over.
+    static_cast<QAbstractButton *>(window(0))->click();
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Setpoint") == "7.5"; })) << ReadTag("Setpoint");
+    static_cast<QAbstractButton *>(window(1))->click();
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "1"; })) << ReadTag("Flag");
+    // A slider writes the position each key moves it to.
+    ASSERT_TRUE(Pump([&] { return Object(2)->GetValue() == 40; }));
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(window(2), &right);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Level") == "41"; })) << ReadTag("Level");
+    // A momentary button writes its own value while pressed and 0 at the release.
+    Press(window(3), QEvent::MouseButtonPress);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "3"; })) << ReadTag("Guarded");
+    Press(window(3), QEvent::MouseButtonRelease);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "0"; })) << ReadTag("Guarded");
+    // A picture with a jump screen opens it.
+    Press(window(4), QEvent::MouseButtonRelease);
+    EXPECT_TRUE(Pump([&] {
+        return Ctrl->Filename() == next && Ctrl->RootGroup() && Ctrl->RootGroup()->MemberCount() == 0;
+    })) << Ctrl->Filename();
+}
+
+TEST_F(ScreenRuntime, SecuredLiveControlsWriteOnlyForTheRightHolder) {
+    TSecuritySite site;
+    ASSERT_TRUE(site.Start()) << site.Guard.LastError();
+    TScreenDocument document = BuildScreenDocument("screen 320 240\n");
+    auto push = LiveControl<CKvCtlPush>(0, "[Setpoint]", true);
+    push->FBinding->FNumber = 33;
+    auto momentary = LiveControl<CKvCtlPush>(1, "[Guarded]", true);
+    momentary->FMomentary = 1;
+    momentary->FBinding->FNumber = 1;
+    document.Root->InsertMember(std::move(push), -1);
+    document.Root->InsertMember(std::move(momentary), -1);
+    WriteScreenDocument(ScreenPath, document);
+    Ctrl->Put("SRC", ScreenPath);
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->ServerTags()->Find("Setpoint")->FCurrentNumber == 10; }));
+    QWidget *button = static_cast<CKvCtl *>(Object(0))->Window();
+    QWidget *held = static_cast<CKvCtl *>(Object(1))->Window();
+    ASSERT_TRUE(button && held);
+    const auto operate = [&] {
+        static_cast<QAbstractButton *>(button)->click();
+        Press(held, QEvent::MouseButtonPress);
+        Press(held, QEvent::MouseButtonRelease);
+    };
+    // Nobody logged in, then a user without the right: nothing is written, the release neither.
+    ASSERT_TRUE(WriteTagValue("Guarded", "2"));
+    operate();
+    ASSERT_NE(site.Login(1, &site.Session, "guest", "guest1", 0, 0), 0);
+    operate();
+    site.Logout(&site.Session);
+    EXPECT_EQ(ReadTag("Setpoint"), "10");
+    EXPECT_EQ(ReadTag("Guarded"), "2");
+    // The right holder's operations go through.
+    ASSERT_NE(site.Login(1, &site.Session, "oper", "Secr3t!x", 0, 0), 0);
+    static_cast<QAbstractButton *>(button)->click();
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Setpoint") == "33"; })) << ReadTag("Setpoint");
+    Press(held, QEvent::MouseButtonPress);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "1"; })) << ReadTag("Guarded");
+    Press(held, QEvent::MouseButtonRelease);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "0"; })) << ReadTag("Guarded");
+    site.Logout(&site.Session);
     TDialogDriver::Clear();
 }
 
