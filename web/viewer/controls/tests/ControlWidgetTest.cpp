@@ -611,6 +611,21 @@ TEST_F(ControlWindows, ScrollAndProgressWindows) {
     Key(bar, Qt::Key_Tab);
     FocusOut(bar);
     EXPECT_EQ(Viewer.Sent, (std::vector<TSentMessage>{{WM_CTL_TAB, 1001, 0}, {WM_CTL_COMMIT, 1001, 13}}));
+    // Each move of the operator's is reported with the bar at its new position, to be written.
+    Viewer.Sent.clear();
+    std::vector<double> reported;
+    Viewer.OnSent = [&] { reported.push_back(scroll->GetValue()); };
+    std::vector<double> moved;
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_PageDown}) {
+        Key(bar, key);
+        moved.push_back(bar->value());
+    }
+    tags.SetNumber("Flow", 20);
+    tags.Update(*scroll);
+    Viewer.OnSent = nullptr;
+    EXPECT_EQ(Viewer.Sent, (std::vector<TSentMessage>{{WM_CTL_VALUE1, 1001, 0}, {WM_CTL_VALUE1, 1001, 0}}));
+    EXPECT_NE(moved[0], 77);
+    EXPECT_EQ(reported, moved);
 
     auto progress = Live<CKvCtlProgress>(Viewer, [](CKvCtlProgress &p) {
         p.FMinimum = 50;
