@@ -458,6 +458,9 @@ private:
     bool FRightDown = false;
     bool FCapture = false;
     bool FMomentaryPress = false;
+    // A momentary press whose user check refused it; the user and comment of an accepted one.
+    bool FMomentaryRefused = false;
+    std::string FMomentaryUser, FMomentaryComment;
     bool FConfirmOpen = false;
     bool FDragActive = false;
     std::unique_ptr<TDragHost> FDragHost;

@@ -213,7 +213,7 @@ void CKorvaneCtrl::OnLeftPress(int x, int y) {
         return;
     }
     FDragActive = false;
-    FMomentaryPress = false;
+    FMomentaryPress = FMomentaryRefused = false;
     FLeftDown = true;
     if (action && !Disabled(FHotObject)) {
         FCapture = true;
@@ -233,9 +233,15 @@ void CKorvaneCtrl::OnLeftPress(int x, int y) {
                 InvalidateObject(*FHotObject);
             }
             if (kind == 10 && FHotObject->CanWriteTargets(10)) {
-                WriteTag(FHotObject, 2, 1, std::string(), std::string(), std::string());
-                FMomentaryPress = true;
-                FMomentaryObject = FHotObject;
+                // The right is checked before the value goes out: a refused press writes nothing,
+                // and its release neither asks again nor writes.
+                if (CheckOperation(*FHotObject, FMomentaryUser, FMomentaryComment)) {
+                    WriteTag(FHotObject, 2, 1, std::string(), FMomentaryUser, FMomentaryComment);
+                    FMomentaryPress = true;
+                    FMomentaryObject = FHotObject;
+                } else {
+                    FMomentaryRefused = true;
+                }
             }
         } else if (kind >= 6 && kind <= 9) {
             FDragActive = true;
@@ -283,11 +289,11 @@ void CKorvaneCtrl::OnLeftRelease(int x, int y) {
         FLoadLock = 0;
         return;
     }
-    if (FLeftDown && (HitTest(x, y) == FHotObject || FDragActive || FMomentaryPress)) {
-        std::string user, comment;
-        if (!CheckOperation(*FHotObject, user, comment)) {
-            if (FMomentaryPress && FMomentaryObject)
-                WriteTag(FMomentaryObject, 3, 0, std::string(), std::string(), std::string());
+    if (FLeftDown && (HitTest(x, y) == FHotObject || FDragActive || FMomentaryPress || FMomentaryRefused)) {
+        std::string user = FMomentaryUser, comment = FMomentaryComment;
+        const bool allowed = FMomentaryPress || (!FMomentaryRefused && CheckOperation(*FHotObject, user, comment));
+        FMomentaryRefused = false;
+        if (!allowed) {
             FHotObject = nullptr;
             FLeftDown = false;
             FWriteInProgress = false;

@@ -514,6 +514,35 @@ TEST_F(ScreenRuntime, SecuredLiveControlsWriteOnlyForTheRightHolder) {
     TDialogDriver::Clear();
 }
 
+TEST_F(ScreenRuntime, SecuredMomentaryPushWritesNothingWithoutTheRight) {
+    TSecuritySite site;
+    ASSERT_TRUE(site.Start()) << site.Guard.LastError();
+    WriteKda(ScreenPath,
+             "screen 320 240\nrect 10 10 100 40 fill #808080 name Pulse click momentary [Guarded] secure 5\n");
+    Ctrl->Put("SRC", ScreenPath);
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->StatusState() == StatusShown; }));
+    ASSERT_TRUE(WriteTagValue("Guarded", "2"));
+    ASSERT_TRUE(Pump([&] { return Ctrl->ServerTags()->Find("Guarded")->FCurrentNumber == 2; }));
+    // Nobody logged in, then a user without the right: neither the press nor the release writes.
+    for (const char *user : {"", "guest"}) {
+        if (*user) {
+            ASSERT_NE(site.Login(1, &site.Session, user, "guest1", 0, 0), 0);
+        }
+        Ctrl->OnLeftPress(50, 30);
+        Ctrl->OnLeftRelease(50, 30);
+        EXPECT_EQ(ReadTag("Guarded"), "2") << (*user ? user : "nobody");
+    }
+    site.Logout(&site.Session);
+    // The right holder's press writes 1 and its release 0.
+    ASSERT_NE(site.Login(1, &site.Session, "oper", "Secr3t!x", 0, 0), 0);
+    Ctrl->OnLeftPress(50, 30);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "1"; })) << ReadTag("Guarded");
+    Ctrl->OnLeftRelease(50, 30);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "0"; })) << ReadTag("Guarded");
+    site.Logout(&site.Session);
+    TDialogDriver::Clear();
+}
+
 TEST_F(ScreenRuntime, OutsideChecksAskTheUserSecurityLibrary) {
     TSecuritySite site;
     ASSERT_TRUE(site.Start()) << site.Guard.LastError();
