@@ -12,6 +12,7 @@
 #include "platform/system/UserTrace.h"
 #include "shared/services/net/InternetRequest.h"
 #include "web/viewer/control/LanguageDictionary.h"
+#include "web/viewer/control/LinkPackets.h"
 #include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ServerLink.h"
 #include "web/viewer/control/ViewerGuard.h"
@@ -35,8 +36,6 @@
 
 namespace {
 
-constexpr size_t FixedTextField = 14;
-constexpr size_t MaxAnsiText = 1023;
 constexpr size_t MaxTagText = 255;
 constexpr size_t MaxControlText = 16;
 constexpr int WriteRefused = -789;
@@ -110,18 +109,8 @@ int CKorvaneCtrl::WriteGateway(int count, int dataLength, const int32_t *ids, co
 }
 
 std::string CKorvaneCtrl::LinkTextField(const std::string &text) const {
-    std::string ansi = Utf8ToAnsi(text);
-    if (ansi.size() > MaxAnsiText)
-        ansi.resize(MaxAnsiText);
-    if (FLink && FLink->ProtocolFlag() == CServerLink::FixedStrings) {
-        ansi.resize(FixedTextField, '\0');
-        return ansi;
-    }
     std::string data;
-    const uint16_t n = static_cast<uint16_t>(ansi.size() + 1);
-    data.append(reinterpret_cast<const char *>(&n), 2);
-    data += ansi;
-    data += '\0';
+    AppendWriteText(data, FLink && FLink->ProtocolFlag() == CServerLink::FixedStrings, text);
     return data;
 }
 
