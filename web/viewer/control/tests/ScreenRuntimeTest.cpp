@@ -215,6 +215,11 @@ TEST_F(ScreenRuntime, DamagedScreensKeepTheLastGoodOne) {
     Ctrl->Put("SRC", http + "missing.kda");
     EXPECT_EQ(Ctrl->Document(), good);
     EXPECT_NE(Ctrl->LoadError().find("HTTP 404"), std::string::npos) << Ctrl->LoadError();
+    // A damaged document from the server is named by its address, not by the file it came into.
+    Ctrl->Put("SRC", http + "cut.kda");
+    EXPECT_EQ(Ctrl->Document(), good);
+    EXPECT_EQ(Ctrl->LoadError().rfind("the screen document " + http + "cut.kda cannot be read: ", 0), 0u)
+        << Ctrl->LoadError();
     Save("screen-runtime-damaged.png");
     // A good screen afterwards clears the message.
     Ctrl->Put("SRC", http + "plant.kda");
@@ -224,6 +229,27 @@ TEST_F(ScreenRuntime, DamagedScreensKeepTheLastGoodOne) {
 
 // Each try downloads up to R times, then the file is opened; R and the debug dialogs come from
 // the registry at every try.
+TEST_F(ScreenRuntime, WhyNoScreenCameStandsUnderTheWrappedName) {
+    Ctrl->Widget()->resize(300, 240);
+    const std::string url = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/plants/north/missing-screen.kda";
+    Ctrl->Put("SRC", url);
+    ASSERT_EQ(Ctrl->StatusState(), StatusReadError);
+    const QImage picture = static_cast<TScreenView *>(Ctrl->Widget())->Render();
+    Save("screen-runtime-read-error.png");
+    // The name in black takes two lines at this width; the cause in red starts below them.
+    int lastBlack = -1, firstRed = picture.height();
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                lastBlack = std::max(lastBlack, y);
+            if (c.red() > 120 && c.green() < 90 && c.blue() < 90)
+                firstRed = std::min(firstRed, y);
+        }
+    EXPECT_GT(lastBlack, 100) << "the name wraps";
+    EXPECT_LT(lastBlack, firstRed);
+}
+
 TEST_F(ScreenRuntime, DownloadTriesNestTheirAttempts) {
     TRegistry reg(THive::HKLM);
     reg.OpenKey("Software\\Ryx\\KvWebScreen", true);
