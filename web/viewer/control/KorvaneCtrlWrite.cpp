@@ -39,6 +39,7 @@ namespace {
 constexpr size_t MaxTagText = 255;
 constexpr size_t MaxControlText = 16;
 constexpr int WriteRefused = -789;
+constexpr double MissingValue = 1e200; // and above: no value, never written
 
 // What a button or picture control writes when operated: its binding's number.
 double StoredValue(CData &control) {
@@ -217,6 +218,11 @@ int CKorvaneCtrl::WriteTagFromControl(CData *control, int mode, double value, co
         return -1;
     const int kind = binding.FCompiled->FTokens.front().FCode;
     TagValueEntry *entry = binding.FCompiled->FTokens.front().FEntry;
+    // A control that holds no number (an emptied numeric edit) writes nothing.
+    if (mode == 1 && value >= MissingValue) {
+        RefreshFromValues();
+        return -1;
+    }
     FWriteInProgress = true;
     int result = 0;
     if (kind == ecTagRef) {

@@ -6,6 +6,7 @@
 #include "testing/TempFolder.h"
 #include "web/viewer/control/KorvaneCtrl.h"
 #include "web/viewer/controls/CKvCtl2.h"
+#include "web/viewer/controls/CKvCtlEdit.h"
 #include "web/viewer/controls/CKvCtlPicture.h"
 #include "web/viewer/controls/CKvCtlPush.h"
 #include "web/viewer/controls/CKvCtlScroll.h"
@@ -464,21 +465,34 @@ TEST_F(ScreenRuntime, LiveControlsWriteWhatTheyAreOperatedTo) {
     auto momentary = LiveControl<CKvCtlPush>(3, "[Guarded]");
     momentary->FMomentary = 1;
     momentary->FBinding->FNumber = 3;
+    auto entry = LiveControl<CKvCtlEditNum>(5, "[Setpoint]");
+    entry->FDecimalMode = 1;
+    entry->FDecimals = 2;
     auto picture = LiveControl<CKvCtlPicture>(4, "");
     picture->FBinding->FEnabled = 0;
     picture->FJumpScreen = next;
     for (CData *control : std::initializer_list<CData *>{push.release(), check.release(), slider.release(),
-                                                         momentary.release(), picture.release()})
+                                                         momentary.release(), picture.release(), entry.release()})
         document.Root->InsertMember(std::unique_ptr<CData>(control), -1);
     WriteScreenDocument(ScreenPath, document);
     Ctrl->Put("SRC", ScreenPath);
     ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->ServerTags()->Find("Level")->FCurrentNumber == 40; }));
     auto window = [&](int i) { return static_cast<CKvCtl *>(Object(i))->Window(); };
-    ASSERT_TRUE(window(0) && window(1) && window(2) && window(3) && window(4));
+    ASSERT_TRUE(window(0) && window(1) && window(2) && window(3) && window(4) && window(5));
 
     // A push button writes its own value, a check box turns its tag over.
     static_cast<QAbstractButton *>(window(0))->click();
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Setpoint") == "7.5"; })) << ReadTag("Setpoint");
+    // A numeric entry writes what it holds when the focus leaves it; emptied, it writes nothing.
+    const auto enter = [&](const char *typed) {
+        static_cast<QLineEdit *>(window(5))->setText(typed);
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(window(5), &out);
+    };
+    enter("");
+    EXPECT_EQ(ReadTag("Setpoint"), "7.5"); // a write is answered before the commit returns
+    enter("-12.25");
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Setpoint") == "-12.25"; })) << ReadTag("Setpoint");
     static_cast<QAbstractButton *>(window(1))->click();
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "1"; })) << ReadTag("Flag");
     // A slider writes the position each key moves it to.

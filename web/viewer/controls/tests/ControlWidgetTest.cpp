@@ -362,6 +362,13 @@ TEST_F(ControlWindows, NumericEditShowsAndReadsItsFormat) {
     EXPECT_EQ(w->text(), "-2.50");
     num->SetValue(kInvalidNumber);
     EXPECT_EQ(w->text(), "") << "no value shows an empty field";
+    // An emptied field, or one that holds no number, reads as no value, not as 0 or 1.
+    for (const char *typed : {"", "-", ".", "1-2"}) {
+        w->setText(typed);
+        EXPECT_EQ(num->GetValue(), kInvalidNumber) << typed;
+    }
+    w->setText("-0.25");
+    EXPECT_EQ(num->GetValue(), -0.25);
 
     auto integer = Live<CKvCtlEditNum>(Viewer, [](CKvCtlEditNum &n) {
         n.FDecimalMode = 0;
