@@ -222,6 +222,9 @@ public:
     void OnControlCommand(CData &control, int code);
     // One value to one server tag (kind 0 text, 1 number); 0, or -1 after reporting.
     int WriteValues(int kind, int32_t id, const std::string &text, double value, int errorCode);
+    // "Write Error at CODE ::" with each written tag's id and name, to the write-error log and
+    // the debugger output.
+    void ReportWriteError(int errorCode, const std::vector<int32_t> &ids);
     int WriteGateway(int count, int dataLength, const int32_t *ids, const void *data);
     // The local time that stamps the lines of the write-error log (tests set their own).
     std::function<TDateTime()> WriteLogClock = [] { return Now(); };

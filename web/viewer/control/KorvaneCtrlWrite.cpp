@@ -124,11 +124,16 @@ int CKorvaneCtrl::WriteValues(int kind, int32_t id, const std::string &text, dou
     const int result = WriteGateway(1, static_cast<int>(data.size()), &id, data.data());
     if (result == 0)
         return 0;
+    ReportWriteError(errorCode, {id});
+    return result == WriteRefused ? WriteRefused : -1;
+}
+
+void CKorvaneCtrl::ReportWriteError(int errorCode, const std::vector<int32_t> &ids) {
     char head[64];
     std::snprintf(head, sizeof head, "Write Error at %d ::", errorCode);
     std::string report = head;
-    if (FServerTags)
-        for (int32_t i = 0; i < FServerTags->Count(); ++i)
+    for (const int32_t id : ids)
+        for (int32_t i = 0; FServerTags && i < FServerTags->Count(); ++i)
             if (FServerTags->At(i).FIndex == id) {
                 char item[32];
                 std::snprintf(item, sizeof item, "%x", static_cast<unsigned>(id));
@@ -137,7 +142,6 @@ int CKorvaneCtrl::WriteValues(int kind, int32_t id, const std::string &text, dou
     report += "\n";
     AppendWriteErrorLog(WriteLogClock(), report);
     std::fputs(report.c_str(), stderr);
-    return result == WriteRefused ? WriteRefused : -1;
 }
 
 int CKorvaneCtrl::WriteTag(CData *object, int mode, double value, const std::string &text, const std::string &user,

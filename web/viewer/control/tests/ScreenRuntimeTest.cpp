@@ -20,10 +20,11 @@
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
 #include "platform/ui/DialogDriver.h"
+#include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ScreenView.h"
-#include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ValueDialogs.h"
+#include "web/viewer/model/expr/ExpressionCompiler.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 #include "web/viewer/model/shapes/CChar.h"
 #include "web/viewer/model/shapes/CGroup.h"
@@ -579,6 +580,37 @@ TEST_F(ScreenRuntime, SecuredMomentaryPushWritesNothingWithoutTheRight) {
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "1"; })) << ReadTag("Guarded");
     Ctrl->OnLeftRelease(50, 30);
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "0"; })) << ReadTag("Guarded");
+    site.Logout(&site.Session);
+    TDialogDriver::Clear();
+}
+
+TEST_F(ScreenRuntime, ActionListsLogOnlyWhatTheServerTook) {
+    TSecuritySite site;
+    ASSERT_TRUE(site.Start()) << site.Guard.LastError();
+    OpenLive(ScreenPath);
+    // The secured object's check opens the session the operation log goes through.
+    ASSERT_NE(site.Login(1, &site.Session, "oper", "Secr3t!x", 0, 0), 0);
+    std::string user, comment;
+    ASSERT_TRUE(Ctrl->CheckUserRights(*Object(5), user, comment));
+    std::string target = "[Setpoint]", value = "42";
+    std::unique_ptr<CompiledExpression> compiledTarget, compiledValue;
+    CompileExpression(target, compiledTarget, *Ctrl->ServerTags(), *Ctrl->UserTags(), cmBind);
+    CompileExpression(value, compiledValue, *Ctrl->ServerTags(), *Ctrl->UserTags(), cmBind);
+    ASSERT_TRUE(compiledTarget && compiledValue);
+    const CKorvaneCtrl::TActionLog log{"Guard", 0, "", "", user, comment};
+    const auto logged = [&] {
+        int n = 0;
+        for (const TOperationLogRow &row : site.Store.LogRows())
+            n += row.Kind == 87;
+        return n;
+    };
+    Ctrl->RunActions({{compiledTarget.get(), compiledValue.get(), "Setpoint"}}, {}, &log);
+    EXPECT_EQ(ReadTag("Setpoint"), "42");
+    ASSERT_TRUE(WaitUntil([&] { return logged() == 1; })) << logged();
+    // The server gone, the write fails and leaves no entry.
+    Gate.Stop();
+    Ctrl->RunActions({{compiledTarget.get(), compiledValue.get(), "Setpoint"}}, {}, &log);
+    EXPECT_EQ(logged(), 1);
     site.Logout(&site.Session);
     TDialogDriver::Clear();
 }
