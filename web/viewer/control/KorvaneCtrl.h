@@ -452,8 +452,8 @@ private:
     CData *FHotObject = nullptr;
     CData *FPressedObject = nullptr;
     CData *FMomentaryObject = nullptr;
-    // The momentary button whose press wrote its value: only its release writes 0.
-    CData *FHeldControl = nullptr;
+    // The momentary buttons whose press wrote their value: only their release writes 0.
+    std::vector<CData *> FHeldControls;
     TPoint FPressPoint{-1, -1};
     TPoint FPressedOrigin{0, 0};
     int FPressedKind = 0;

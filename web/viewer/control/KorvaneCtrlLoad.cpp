@@ -228,7 +228,8 @@ bool CKorvaneCtrl::InternalLoadKdaFile(const std::string &path, const std::strin
 void CKorvaneCtrl::ReleaseDocument() {
     FlushMomentary(LinkTick(), true);
     ++FDocumentGeneration;
-    FHotObject = FPressedObject = FMomentaryObject = FHeldControl = nullptr;
+    FHotObject = FPressedObject = FMomentaryObject = nullptr;
+    FHeldControls.clear();
     if (FHotKeys)
         FHotKeys->Clear();
     DropLink();

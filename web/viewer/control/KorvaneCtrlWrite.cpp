@@ -320,17 +320,16 @@ intptr_t CKorvaneCtrl::ControlMessage(int message, intptr_t wParam, intptr_t lPa
     case WM_CTL_VALUE4:
         return control->IsBound() && WriteCheckedFromControl(*control, 1, control->GetValue(), std::string()) == 0;
     case WM_CTL_WRITE_STORED: {
-        FHeldControl = nullptr;
+        std::erase(FHeldControls, control);
         if (!control->IsBound() || WriteCheckedFromControl(*control, 1, StoredValue(*control), std::string()) != 0)
             return 0;
-        FHeldControl = control;
+        FHeldControls.push_back(control);
         return 1;
     }
     case WM_CTL_WRITE_ZERO:
-        // The press was refused, or its window lost the release: nothing of it to undo.
-        if (control != FHeldControl)
+        // Only a press that wrote its value is undone.
+        if (std::erase(FHeldControls, control) == 0)
             return 0;
-        FHeldControl = nullptr;
         return WriteTagFromControl(control, 3, 0, std::string()) == 0;
     case WM_COMMAND:
         OnControlCommand(*control, static_cast<int>(static_cast<uintptr_t>(wParam) >> 16));

@@ -457,7 +457,7 @@ void Press(QWidget *window, QEvent::Type type) {
 TEST_F(ScreenRuntime, LiveControlsWriteWhatTheyAreOperatedTo) {
     const std::string next = Gate.Root() + "/next.kda";
     WriteKda(next, "screen 320 240\n");
-    TScreenDocument document = BuildScreenDocument("screen 480 240\n");
+    TScreenDocument document = BuildScreenDocument("screen 560 240\n");
     auto push = LiveControl<CKvCtlPush>(0, "[Setpoint]");
     push->FBinding->FNumber = 7.5;
     auto check = LiveControl<CKvCtlPush>(1, "[Flag]");
@@ -466,20 +466,24 @@ TEST_F(ScreenRuntime, LiveControlsWriteWhatTheyAreOperatedTo) {
     auto momentary = LiveControl<CKvCtlPush>(3, "[Guarded]");
     momentary->FMomentary = 1;
     momentary->FBinding->FNumber = 3;
+    auto second = LiveControl<CKvCtlPush>(6, "[Level]");
+    second->FMomentary = 1;
+    second->FBinding->FNumber = 9;
     auto entry = LiveControl<CKvCtlEditNum>(5, "[Setpoint]");
     entry->FDecimalMode = 1;
     entry->FDecimals = 2;
     auto picture = LiveControl<CKvCtlPicture>(4, "");
     picture->FBinding->FEnabled = 0;
     picture->FJumpScreen = next;
-    for (CData *control : std::initializer_list<CData *>{push.release(), check.release(), slider.release(),
-                                                         momentary.release(), picture.release(), entry.release()})
+    for (CData *control :
+         std::initializer_list<CData *>{push.release(), check.release(), slider.release(), momentary.release(),
+                                        picture.release(), entry.release(), second.release()})
         document.Root->InsertMember(std::unique_ptr<CData>(control), -1);
     WriteScreenDocument(ScreenPath, document);
     Ctrl->Put("SRC", ScreenPath);
     ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->ServerTags()->Find("Level")->FCurrentNumber == 40; }));
     auto window = [&](int i) { return static_cast<CKvCtl *>(Object(i))->Window(); };
-    ASSERT_TRUE(window(0) && window(1) && window(2) && window(3) && window(4) && window(5));
+    ASSERT_TRUE(window(0) && window(1) && window(2) && window(3) && window(4) && window(5) && window(6));
 
     // A push button writes its own value, a check box turns its tag over.
     static_cast<QAbstractButton *>(window(0))->click();
@@ -506,6 +510,14 @@ TEST_F(ScreenRuntime, LiveControlsWriteWhatTheyAreOperatedTo) {
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "3"; })) << ReadTag("Guarded");
     Press(window(3), QEvent::MouseButtonRelease);
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "0"; })) << ReadTag("Guarded");
+    // Two held at once: each release writes its own 0.
+    Press(window(3), QEvent::MouseButtonPress);
+    Press(window(6), QEvent::MouseButtonPress);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "3" && ReadTag("Level") == "9"; }));
+    Press(window(3), QEvent::MouseButtonRelease);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "0"; })) << ReadTag("Guarded");
+    Press(window(6), QEvent::MouseButtonRelease);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Level") == "0"; })) << ReadTag("Level");
     // A picture with a jump screen opens it.
     Press(window(4), QEvent::MouseButtonRelease);
     EXPECT_TRUE(Pump([&] {
