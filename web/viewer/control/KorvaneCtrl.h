@@ -206,14 +206,25 @@ public:
     bool CheckUserRights(CData &object, std::string &user, std::string &comment);
     // The arguments of the object's user check; false when its security record asks for none.
     bool BuildUserCheck(CData &object, TUserCheck &check);
+    // The check of an operation on the object: the user lookup library when it is loaded and the
+    // record asks for a check, else CheckUserRights.
+    bool CheckOperation(CData &object, std::string &user, std::string &comment);
 
     // --- writes
     // Modes: 0 text, 1 number, 2 set 1, 3 reset 0, 4 flip. 0 on success, -1 on failure.
     int WriteTag(CData *object, int mode, double value, const std::string &text, const std::string &user,
                  const std::string &comment);
     int WriteTagFromControl(CData *control, int mode, double value, const std::string &text);
+    // A live control's write after the user check of its security record; a refused write shows
+    // the tag's value again and answers -1.
+    int WriteCheckedFromControl(CData &control, int mode, double value, const std::string &text);
+    // A click that a live control window reports (WM_COMMAND's notification code).
+    void OnControlCommand(CData &control, int code);
     // One value to one server tag (kind 0 text, 1 number); 0, or -1 after reporting.
     int WriteValues(int kind, int32_t id, const std::string &text, double value, int errorCode);
+    // "Write Error at CODE ::" with each written tag's id and name, to the write-error log and
+    // the debugger output.
+    void ReportWriteError(int errorCode, const std::vector<int32_t> &ids);
     int WriteGateway(int count, int dataLength, const int32_t *ids, const void *data);
     // The local time that stamps the lines of the write-error log (tests set their own).
     std::function<TDateTime()> WriteLogClock = [] { return Now(); };
@@ -441,6 +452,8 @@ private:
     CData *FHotObject = nullptr;
     CData *FPressedObject = nullptr;
     CData *FMomentaryObject = nullptr;
+    // The momentary buttons whose press wrote their value: only their release writes 0.
+    std::vector<CData *> FHeldControls;
     TPoint FPressPoint{-1, -1};
     TPoint FPressedOrigin{0, 0};
     int FPressedKind = 0;
@@ -448,6 +461,9 @@ private:
     bool FRightDown = false;
     bool FCapture = false;
     bool FMomentaryPress = false;
+    // A momentary press whose user check refused it; the user and comment of an accepted one.
+    bool FMomentaryRefused = false;
+    std::string FMomentaryUser, FMomentaryComment;
     bool FConfirmOpen = false;
     bool FDragActive = false;
     std::unique_ptr<TDragHost> FDragHost;

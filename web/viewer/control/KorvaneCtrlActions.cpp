@@ -22,6 +22,8 @@ constexpr double MissingValue = 1e200;
 constexpr uint32_t RoundMs = 1000;
 constexpr int RoundWrap = 0x6FFFFFFF;
 constexpr int ActionLogKind = 87;
+// The write-error report's number of a failed action list (single writes have their callers').
+constexpr int ActionListError = 30001;
 constexpr int32_t CompanionMask = 0xF0000, CompanionMark = 0x20000;
 
 // The single reference of a compiled expression: its code (258 server tag, 259 numeric user
@@ -168,7 +170,20 @@ void CKorvaneCtrl::RunActions(const std::vector<TActionPair> &writes, const std:
             qualified.push_back({&pair, target, Fixed(target->FCurrentNumber), Fixed(number)});
         }
     }
-    if (log)
+    const int written = ids.empty() ? -1
+                                    : WriteGateway(static_cast<int>(ids.size()), static_cast<int>(data.size()),
+                                                   ids.data(), data.data());
+    if (written == 0) {
+        for (const TQualified &q : qualified)
+            if (!q.Pair->Value) {
+                q.Target->FCurrentNumber = q.Target->FSecondNumber;
+                q.Target->FCurrentText = q.Target->FSecondText;
+            }
+    } else if (!ids.empty()) {
+        ReportWriteError(ActionListError, ids);
+    }
+    // The operation log records only what the server took.
+    if (log && written == 0)
         for (const TQualified &q : qualified) {
             const int32_t companionId = (q.Target->FIndex & ~CompanionMask) | CompanionMark;
             std::string companion;
@@ -179,13 +194,6 @@ void CKorvaneCtrl::RunActions(const std::vector<TActionPair> &writes, const std:
                                           log->Second, log->Text2, q.Before, q.After};
             TViewerGuard::Process().SaveLog(&FSecurityHandle, ActionLogKind, log->Name, log->Number, texts);
         }
-    if (!ids.empty() &&
-        WriteGateway(static_cast<int>(ids.size()), static_cast<int>(data.size()), ids.data(), data.data()) == 0)
-        for (const TQualified &q : qualified)
-            if (!q.Pair->Value) {
-                q.Target->FCurrentNumber = q.Target->FSecondNumber;
-                q.Target->FCurrentText = q.Target->FSecondText;
-            }
     if (!writes.empty() || !users.empty())
         RefreshFromValues();
 }

@@ -93,8 +93,19 @@ void CKorvaneCtrl::DrawStatusScreen(QPainter &painter, int w, int h) {
     painter.setFont(first);
     painter.drawText(50, 30 + QFontMetrics(first).ascent(), QString::fromStdString(line1));
     painter.setFont(second);
+    QRect drawn;
     painter.drawText(QRect(50, 70, std::max(w - 60, 10), std::max(h - 70, 10)), Qt::TextWordWrap,
-                     QString::fromStdString(line2));
+                     QString::fromStdString(line2), &drawn);
+    if (FLoadError.empty() || FDocument)
+        return;
+    // Why no screen came, under the name however many lines that took.
+    const int top = std::max(100, drawn.bottom() + 8);
+    painter.setPen(QColor(0xB0, 0x10, 0x10));
+    QFont font(StatusFontFace);
+    font.setPixelSize(13);
+    painter.setFont(font);
+    painter.drawText(QRect(50, top, std::max(w - 60, 10), std::max(h - top, 10)), Qt::TextWordWrap,
+                     QString::fromStdString(FLoadError));
 }
 
 bool CKorvaneCtrl::DrawScreen(QImage &frame, const QRect &area) {
@@ -193,17 +204,6 @@ bool CKorvaneCtrl::DrawScreenLayers(QImage &frame, const QRect &area) {
                 font.setBold(true);
                 painter.setFont(font);
                 painter.drawText(QRect(6, h - BannerHeight, w - 12, BannerHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                                 QString::fromStdString(FLoadError));
-            },
-            false);
-    } else if (!FLoadError.empty()) {
-        paint(
-            [&](QPainter &painter) {
-                painter.setPen(QColor(0xB0, 0x10, 0x10));
-                QFont font(StatusFontFace);
-                font.setPixelSize(13);
-                painter.setFont(font);
-                painter.drawText(QRect(50, 100, std::max(w - 60, 10), std::max(h - 100, 10)), Qt::TextWordWrap,
                                  QString::fromStdString(FLoadError));
             },
             false);

@@ -229,6 +229,7 @@ void CKorvaneCtrl::ReleaseDocument() {
     FlushMomentary(LinkTick(), true);
     ++FDocumentGeneration;
     FHotObject = FPressedObject = FMomentaryObject = nullptr;
+    FHeldControls.clear();
     if (FHotKeys)
         FHotKeys->Clear();
     DropLink();
@@ -371,7 +372,8 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
     TScreenDocument document;
     std::string temporary;
     try {
-        document = ReadScreenDocument(OpenScreenFile(full, temporary));
+        const std::string file = OpenScreenFile(full, temporary);
+        document = ReadScreenDocument(file, temporary.empty() ? std::string() : full);
     } catch (const EScreenFormat &e) {
         if (!temporary.empty()) {
             std::error_code ignored;

@@ -213,7 +213,7 @@ void CKorvaneCtrl::OnLeftPress(int x, int y) {
         return;
     }
     FDragActive = false;
-    FMomentaryPress = false;
+    FMomentaryPress = FMomentaryRefused = false;
     FLeftDown = true;
     if (action && !Disabled(FHotObject)) {
         FCapture = true;
@@ -233,9 +233,15 @@ void CKorvaneCtrl::OnLeftPress(int x, int y) {
                 InvalidateObject(*FHotObject);
             }
             if (kind == 10 && FHotObject->CanWriteTargets(10)) {
-                WriteTag(FHotObject, 2, 1, std::string(), std::string(), std::string());
-                FMomentaryPress = true;
-                FMomentaryObject = FHotObject;
+                // The right is checked before the value goes out: a refused press writes nothing,
+                // and its release neither asks again nor writes.
+                if (CheckOperation(*FHotObject, FMomentaryUser, FMomentaryComment)) {
+                    WriteTag(FHotObject, 2, 1, std::string(), FMomentaryUser, FMomentaryComment);
+                    FMomentaryPress = true;
+                    FMomentaryObject = FHotObject;
+                } else {
+                    FMomentaryRefused = true;
+                }
             }
         } else if (kind >= 6 && kind <= 9) {
             FDragActive = true;
@@ -283,15 +289,11 @@ void CKorvaneCtrl::OnLeftRelease(int x, int y) {
         FLoadLock = 0;
         return;
     }
-    if (FLeftDown && (HitTest(x, y) == FHotObject || FDragActive || FMomentaryPress)) {
-        std::string user, comment;
-        TUserCheck check;
-        const bool allowed = FUserLookup->Present() && BuildUserCheck(*FHotObject, check)
-                                 ? FUserLookup->Check(HasWidget() ? Widget() : nullptr, check) != 0
-                                 : CheckUserRights(*FHotObject, user, comment);
+    if (FLeftDown && (HitTest(x, y) == FHotObject || FDragActive || FMomentaryPress || FMomentaryRefused)) {
+        std::string user = FMomentaryUser, comment = FMomentaryComment;
+        const bool allowed = FMomentaryPress || (!FMomentaryRefused && CheckOperation(*FHotObject, user, comment));
+        FMomentaryRefused = false;
         if (!allowed) {
-            if (FMomentaryPress && FMomentaryObject)
-                WriteTag(FMomentaryObject, 3, 0, std::string(), std::string(), std::string());
             FHotObject = nullptr;
             FLeftDown = false;
             FWriteInProgress = false;
@@ -407,6 +409,16 @@ bool CKorvaneCtrl::BuildUserCheck(CData &object, TUserCheck &check) {
         *texts[i] = result == kExprResultText ? text : result == kExprResultNumber ? std::to_string(number) : "";
     }
     return true;
+}
+
+bool CKorvaneCtrl::CheckOperation(CData &object, std::string &user, std::string &comment) {
+    TUserCheck check;
+    if (FUserLookup->Present() && BuildUserCheck(object, check)) {
+        user.clear();
+        comment.clear();
+        return FUserLookup->Check(HasWidget() ? Widget() : nullptr, check) != 0;
+    }
+    return CheckUserRights(object, user, comment);
 }
 
 bool CKorvaneCtrl::CheckUserRights(CData &object, std::string &user, std::string &comment) {

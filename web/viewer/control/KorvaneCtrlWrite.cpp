@@ -1,8 +1,9 @@
 // Tag writes of the viewer control: from drawing objects (WriteTag) and live controls
 // (WriteTagFromControl) to local user tags or, through the single-value write and the write
 // gateway (the machine-wide no-write switch and the screen's write password), to the server;
-// momentary values that fall back to 0; the messages of the live control windows; and the UI
-// language dictionary of the session's server.
+// momentary values that fall back to 0; the messages and clicks of the live control windows,
+// whose writes pass the user check of their security record; and the UI language dictionary of
+// the session's server.
 #include "web/viewer/control/KorvaneCtrl.h"
 
 #include "platform/registry/Registry.h"
@@ -11,12 +12,15 @@
 #include "platform/system/UserTrace.h"
 #include "shared/services/net/InternetRequest.h"
 #include "web/viewer/control/LanguageDictionary.h"
+#include "web/viewer/control/LinkPackets.h"
 #include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ServerLink.h"
 #include "web/viewer/control/ViewerGuard.h"
 #include "web/viewer/control/ViewerStrings.h"
 #include "web/viewer/controls/CKvCtl.h"
 #include "web/viewer/controls/CKvCtlKv.h"
+#include "web/viewer/controls/CKvCtlPicture.h"
+#include "web/viewer/controls/CKvCtlPush.h"
 #include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/model/expr/CompiledExpression.h"
 #include "web/viewer/model/expr/ExprCodes.h"
@@ -32,11 +36,17 @@
 
 namespace {
 
-constexpr size_t FixedTextField = 14;
-constexpr size_t MaxAnsiText = 1023;
 constexpr size_t MaxTagText = 255;
 constexpr size_t MaxControlText = 16;
 constexpr int WriteRefused = -789;
+constexpr double MissingValue = 1e200; // and above: no value, never written
+
+// What a button or picture control writes when operated: its binding's number.
+double StoredValue(CData &control) {
+    ControlBinding binding;
+    return control.GetBinding(binding) >= 0 ? binding.FNumber : 0.0;
+}
+
 // In the user's own state folder: a fixed path every user shares could be planted or read.
 const char *const WriteErrorLog = "KvRUN_WRITE_ERROR_LOG.txt";
 
@@ -100,18 +110,8 @@ int CKorvaneCtrl::WriteGateway(int count, int dataLength, const int32_t *ids, co
 }
 
 std::string CKorvaneCtrl::LinkTextField(const std::string &text) const {
-    std::string ansi = Utf8ToAnsi(text);
-    if (ansi.size() > MaxAnsiText)
-        ansi.resize(MaxAnsiText);
-    if (FLink && FLink->ProtocolFlag() == CServerLink::FixedStrings) {
-        ansi.resize(FixedTextField, '\0');
-        return ansi;
-    }
     std::string data;
-    const uint16_t n = static_cast<uint16_t>(ansi.size() + 1);
-    data.append(reinterpret_cast<const char *>(&n), 2);
-    data += ansi;
-    data += '\0';
+    AppendWriteText(data, FLink && FLink->ProtocolFlag() == CServerLink::FixedStrings, text);
     return data;
 }
 
@@ -124,11 +124,16 @@ int CKorvaneCtrl::WriteValues(int kind, int32_t id, const std::string &text, dou
     const int result = WriteGateway(1, static_cast<int>(data.size()), &id, data.data());
     if (result == 0)
         return 0;
+    ReportWriteError(errorCode, {id});
+    return result == WriteRefused ? WriteRefused : -1;
+}
+
+void CKorvaneCtrl::ReportWriteError(int errorCode, const std::vector<int32_t> &ids) {
     char head[64];
     std::snprintf(head, sizeof head, "Write Error at %d ::", errorCode);
     std::string report = head;
-    if (FServerTags)
-        for (int32_t i = 0; i < FServerTags->Count(); ++i)
+    for (const int32_t id : ids)
+        for (int32_t i = 0; FServerTags && i < FServerTags->Count(); ++i)
             if (FServerTags->At(i).FIndex == id) {
                 char item[32];
                 std::snprintf(item, sizeof item, "%x", static_cast<unsigned>(id));
@@ -137,7 +142,6 @@ int CKorvaneCtrl::WriteValues(int kind, int32_t id, const std::string &text, dou
     report += "\n";
     AppendWriteErrorLog(WriteLogClock(), report);
     std::fputs(report.c_str(), stderr);
-    return result == WriteRefused ? WriteRefused : -1;
 }
 
 int CKorvaneCtrl::WriteTag(CData *object, int mode, double value, const std::string &text, const std::string &user,
@@ -218,6 +222,11 @@ int CKorvaneCtrl::WriteTagFromControl(CData *control, int mode, double value, co
         return -1;
     const int kind = binding.FCompiled->FTokens.front().FCode;
     TagValueEntry *entry = binding.FCompiled->FTokens.front().FEntry;
+    // A control that holds no number (an emptied numeric edit) writes nothing.
+    if (mode == 1 && value >= MissingValue) {
+        RefreshFromValues();
+        return -1;
+    }
     FWriteInProgress = true;
     int result = 0;
     if (kind == ecTagRef) {
@@ -285,7 +294,8 @@ intptr_t CKorvaneCtrl::ControlMessage(int message, intptr_t wParam, intptr_t lPa
             request->LocalFile = DownloadToCache(request->Document);
         return 1;
     }
-    CData *control = ControlById(static_cast<int>(wParam));
+    // A command carries its notification code in the high word, the window's id in the low one.
+    CData *control = ControlById(static_cast<int>(message == WM_COMMAND ? wParam & 0xFFFF : wParam));
     if (!RootGroup() || !control)
         return 0;
     switch (message) {
@@ -297,18 +307,82 @@ intptr_t CKorvaneCtrl::ControlMessage(int message, intptr_t wParam, intptr_t lPa
         return 0;
     case WM_CTL_COMMIT: {
         FLastFocusedId = static_cast<int>(wParam);
+        if (!control->IsBound())
+            return 0;
         std::string text;
         if (control->GetString(text) >= 0 && lParam == 0)
-            return WriteTagFromControl(control, 0, 0, text) == 0;
-        return WriteTagFromControl(control, 1, control->GetValue(), std::string()) == 0;
+            return WriteCheckedFromControl(*control, 0, 0, text) == 0;
+        return WriteCheckedFromControl(*control, 1, control->GetValue(), std::string()) == 0;
     }
-    case WM_CTL_WRITE_STORED:
-        return WriteTagFromControl(control, 2, 1, std::string()) == 0;
+    case WM_CTL_VALUE1:
+    case WM_CTL_VALUE2:
+    case WM_CTL_VALUE3:
+    case WM_CTL_VALUE4:
+        return control->IsBound() && WriteCheckedFromControl(*control, 1, control->GetValue(), std::string()) == 0;
+    case WM_CTL_WRITE_STORED: {
+        std::erase(FHeldControls, control);
+        if (!control->IsBound() || WriteCheckedFromControl(*control, 1, StoredValue(*control), std::string()) != 0)
+            return 0;
+        FHeldControls.push_back(control);
+        return 1;
+    }
     case WM_CTL_WRITE_ZERO:
+        // Only a press that wrote its value is undone.
+        if (std::erase(FHeldControls, control) == 0)
+            return 0;
         return WriteTagFromControl(control, 3, 0, std::string()) == 0;
+    case WM_COMMAND:
+        OnControlCommand(*control, static_cast<int>(static_cast<uintptr_t>(wParam) >> 16));
+        return 0;
     default:
         return 0;
     }
+}
+
+int CKorvaneCtrl::WriteCheckedFromControl(CData &control, int mode, double value, const std::string &text) {
+    std::string user, comment;
+    if (!CheckOperation(control, user, comment)) {
+        RefreshFromValues();
+        return -1;
+    }
+    return WriteTagFromControl(&control, mode, value, text);
+}
+
+void CKorvaneCtrl::OnControlCommand(CData &control, int code) {
+    std::string jump;
+    int mode = 1; // a check box turns its tag over (4), the others write their own value
+    if (auto *button = dynamic_cast<CKvCtlPush *>(&control); button && code == BN_CLICKED) {
+        if (FLeftDown)
+            return;
+        if (button->FButtonType == 1)
+            if (CGroup *root = RootGroup())
+                root->UncheckRadioGroup(button->FRadioGroup, button->FControlId);
+        if (button->FButtonType == 0 && button->FMomentary)
+            return;
+        if (button->FButtonType == 0)
+            jump = button->FJumpScreen;
+        if (button->FButtonType == 2)
+            mode = 4;
+    } else if (auto *picture = dynamic_cast<CKvCtlPicture *>(&control); picture && code == PICTURE_CLICKED) {
+        jump = picture->FJumpScreen;
+    } else {
+        return;
+    }
+    if (!jump.empty()) {
+        // The screen goes after the window that reported the click has returned from it.
+        QMetaObject::invokeMethod(
+            FLinkTarget.get(),
+            [this, jump] {
+                FLastLoadRequest = {};
+                FFilename = jump;
+                FLoadArgument.clear();
+                LoadKdaFile(std::string(), std::string(), -1);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (control.IsBound())
+        WriteCheckedFromControl(control, mode, StoredValue(control), std::string());
 }
 
 void CKorvaneCtrl::LoadDictionary() {

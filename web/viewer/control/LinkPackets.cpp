@@ -12,7 +12,7 @@ namespace {
 
 constexpr size_t MaxTagNameBytes = 255;
 constexpr size_t MaxScreenNameBytes = 1023;
-constexpr size_t MaxLongTextBytes = 0x7ffe;
+constexpr size_t MaxLongTextBytes = 1023; // the viewer's ANSI buffer of a text write
 
 int16_t ReadLE16(const std::string &data, size_t at) {
     return static_cast<int16_t>(static_cast<unsigned char>(data[at]) | (static_cast<unsigned char>(data[at + 1]) << 8));

@@ -106,7 +106,8 @@ void TScreenDocument::Serialize(CScreenArchive &ar) {
         Root->FinishLoad();
 }
 
-TScreenDocument ReadScreenDocument(const std::string &path) {
+TScreenDocument ReadScreenDocument(const std::string &path, const std::string &name) {
+    const std::string &shown = name.empty() ? path : name;
     TScreenDocument document;
     try {
         CompressedFile file;
@@ -114,12 +115,12 @@ TScreenDocument ReadScreenDocument(const std::string &path) {
         CScreenArchive ar(file, CScreenArchive::load);
         document.Serialize(ar);
     } catch (const EScreenFormat &e) {
-        throw EScreenFormat(std::string("the screen document ") + path + " cannot be read: " + e.what());
+        throw EScreenFormat(std::string("the screen document ") + shown + " cannot be read: " + e.what());
     } catch (const std::bad_alloc &) {
-        throw EScreenFormat("the screen document " + path + " asks for more memory than there is");
+        throw EScreenFormat("the screen document " + shown + " asks for more memory than there is");
     }
     if (document.DesignWidth <= 0 || document.DesignHeight <= 0)
-        throw EScreenFormat("the screen document " + path + " has no size (" + std::to_string(document.DesignWidth) +
+        throw EScreenFormat("the screen document " + shown + " has no size (" + std::to_string(document.DesignWidth) +
                             " x " + std::to_string(document.DesignHeight) + ")");
     return document;
 }

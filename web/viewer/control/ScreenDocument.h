@@ -62,8 +62,9 @@ struct TScreenDocument {
     void Serialize(CScreenArchive &ar);
 };
 
-// Reads the whole document of the file; raises EScreenFormat naming the cause and the path when
-// the file cannot be opened or its contents are damaged or cut short.
-TScreenDocument ReadScreenDocument(const std::string &path);
+// Reads the whole document of the file; raises EScreenFormat naming the cause and the document
+// when the file cannot be opened or its contents are damaged or cut short. The document is
+// named as the user knows it (name: a download's address), else by the path.
+TScreenDocument ReadScreenDocument(const std::string &path, const std::string &name = {});
 // Writes the document (plain body); raises EScreenFormat when the file cannot be written.
 void WriteScreenDocument(const std::string &path, TScreenDocument &document);

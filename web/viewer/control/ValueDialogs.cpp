@@ -117,7 +117,11 @@ bool TValueEntryDialog::TryAccept() {
     const std::string typed = FEdit->text().toStdString();
     if (typed.empty() || typed.find_first_not_of("0123456789.-") != std::string::npos)
         return false;
-    const double value = std::strtod(typed.c_str(), nullptr);
+    // A text like "-" or "1-2" is no number: read as far as it goes it would write 0 or 1.
+    char *end = nullptr;
+    const double value = std::strtod(typed.c_str(), &end);
+    if (end == typed.c_str() || *end != '\0')
+        return false;
     const std::string shown = Format("%." + std::to_string(FEntry.Decimals) + "f", value);
     FEdit->setText(QString::fromStdString(shown));
     if (std::strtod(shown.c_str(), nullptr) != value) {

@@ -8,6 +8,7 @@
 #include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/model/DrawClock.h"
 #include "web/viewer/model/ScreenArchive.h"
+#include "web/viewer/model/expr/TagValueTable.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -302,7 +303,12 @@ double CKvCtlEditNum::GetValue() {
             t.remove('+');
         if (FThousands)
             t.remove(',');
-        FValue = std::strtod(t.trimmed().toStdString().c_str(), nullptr);
+        // An emptied field, or one like "-" or "1-2", holds no number: read as far as it goes it
+        // would be 0 or 1 and be written as such.
+        const std::string typed = t.trimmed().toStdString();
+        char *end = nullptr;
+        const double value = std::strtod(typed.c_str(), &end);
+        FValue = end == typed.c_str() || *end != '\0' ? kInvalidNumber : value;
     }
     return FValue;
 }

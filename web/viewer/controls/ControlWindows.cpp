@@ -159,6 +159,16 @@ void TListWindow::focusOutEvent(QFocusEvent *e) {
 TScrollWindow::TScrollWindow(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent) {
     setFocusPolicy(Qt::StrongFocus);
     SetColors(clWindowText, clWindow);
+    // Steps, pages and drags of the operator come as actions; values set from the tag do not.
+    QObject::connect(this, &QAbstractSlider::actionTriggered, this, [this](int) { FOperatorMove = true; });
+}
+
+void TScrollWindow::sliderChange(SliderChange change) {
+    QScrollBar::sliderChange(change);
+    if (change == SliderValueChange && FOperatorMove) {
+        FOperatorMove = false;
+        NotifyParent(this, WM_CTL_VALUE1);
+    }
 }
 
 void TScrollWindow::SetColors(TColor text, TColor back) {

@@ -61,6 +61,11 @@ protected:
     void keyPressEvent(QKeyEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
     bool focusNextPrevChild(bool) override { return false; }
+    // A position the operator moved the bar to is reported once the bar holds it.
+    void sliderChange(SliderChange change) override;
+
+private:
+    bool FOperatorMove = false;
 };
 
 // The static window of the picture control and of the placeholder host; red text on yellow.

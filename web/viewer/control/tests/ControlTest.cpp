@@ -5,6 +5,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "testing/TempFolder.h"
+#include "web/viewer/model/expr/ExpressionCompiler.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 
 #include <gtest/gtest.h>
@@ -221,5 +222,27 @@ TEST_F(Control, WriteErrorsGoToTheUserLogWhileItExists) {
     EXPECT_NE(Ctrl->WriteValues(1, 7, "", 2.5, 12), 0);
     EXPECT_EQ(state.Read(log), "kept\n" + Utf8ToAnsi("2031/01/05 10:20:30 " + RecordedMessages()[1].Text + "\n") +
                                    "2031/01/05 10:20:30 Write Error at 12 ::\n");
+    unsetenv("KORVANE_USER_APPDATA");
+}
+
+// An action list the server does not take is reported like a single write, as the write-error
+// log's line for its tags.
+TEST_F(Control, AnActionListTheServerDoesNotTakeIsReported) {
+    AdoptTables();
+    Ctrl->ServerTags()->Find("A")->FIndex = 7; // the ids a session would have given
+    Ctrl->ServerTags()->Find("S")->FIndex = 8;
+    TTempFolder state;
+    setenv("KORVANE_USER_APPDATA", state.Path().c_str(), 1);
+    const std::string log = "KvRUN_WRITE_ERROR_LOG.txt";
+    state.Write(log, "");
+    Ctrl->WriteLogClock = [] { return EncodeDate(2031, 1, 5) + EncodeTime(10, 20, 30); };
+    std::string target = "[A]", value = "5";
+    std::unique_ptr<CompiledExpression> compiledTarget, compiledValue;
+    CompileExpression(target, compiledTarget, *Ctrl->ServerTags(), *Ctrl->UserTags(), cmBind);
+    CompileExpression(value, compiledValue, *Ctrl->ServerTags(), *Ctrl->UserTags(), cmBind);
+    ASSERT_TRUE(compiledTarget && compiledValue);
+    // Without a server link nothing can be written.
+    Ctrl->RunActions({{compiledTarget.get(), compiledValue.get(), "A"}}, {}, nullptr);
+    EXPECT_EQ(state.Read(log), "2031/01/05 10:20:30 Write Error at 30001 ::7(A) \n");
     unsetenv("KORVANE_USER_APPDATA");
 }

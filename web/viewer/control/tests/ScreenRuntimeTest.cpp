@@ -6,6 +6,10 @@
 #include "testing/TempFolder.h"
 #include "web/viewer/control/KorvaneCtrl.h"
 #include "web/viewer/controls/CKvCtl2.h"
+#include "web/viewer/controls/CKvCtlEdit.h"
+#include "web/viewer/controls/CKvCtlPicture.h"
+#include "web/viewer/controls/CKvCtlPush.h"
+#include "web/viewer/controls/CKvCtlScroll.h"
 
 #include "GateTestSupport.h"
 #include "outside/securityservice/SecurityService.h"
@@ -16,19 +20,22 @@
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
 #include "platform/ui/DialogDriver.h"
+#include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ScreenView.h"
-#include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ValueDialogs.h"
+#include "web/viewer/model/expr/ExpressionCompiler.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 #include "web/viewer/model/shapes/CChar.h"
 #include "web/viewer/model/shapes/CGroup.h"
 #include "web/viewer/writer/ScreenDescription.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -59,6 +66,10 @@ constexpr const char *Screen = "screen 320 240 background #ffffff\n"
 
 // The web server gives every station its own language tag, named after its address.
 constexpr const char *StationLanguage = ".127.0.0.1_Kv_LANG";
+
+bool WriteTagValue(const std::string &name, const std::string &value) {
+    return RunProgram({std::string(KV_BIN_DIR) + "/KvTagClient", "write", name, value}) == 0;
+}
 
 std::string ReadTag(const std::string &name) {
     std::string out;
@@ -206,6 +217,11 @@ TEST_F(ScreenRuntime, DamagedScreensKeepTheLastGoodOne) {
     Ctrl->Put("SRC", http + "missing.kda");
     EXPECT_EQ(Ctrl->Document(), good);
     EXPECT_NE(Ctrl->LoadError().find("HTTP 404"), std::string::npos) << Ctrl->LoadError();
+    // A damaged document from the server is named by its address, not by the file it came into.
+    Ctrl->Put("SRC", http + "cut.kda");
+    EXPECT_EQ(Ctrl->Document(), good);
+    EXPECT_EQ(Ctrl->LoadError().rfind("the screen document " + http + "cut.kda cannot be read: ", 0), 0u)
+        << Ctrl->LoadError();
     Save("screen-runtime-damaged.png");
     // A good screen afterwards clears the message.
     Ctrl->Put("SRC", http + "plant.kda");
@@ -215,6 +231,27 @@ TEST_F(ScreenRuntime, DamagedScreensKeepTheLastGoodOne) {
 
 // Each try downloads up to R times, then the file is opened; R and the debug dialogs come from
 // the registry at every try.
+TEST_F(ScreenRuntime, WhyNoScreenCameStandsUnderTheWrappedName) {
+    Ctrl->Widget()->resize(300, 240);
+    const std::string url = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/plants/north/missing-screen.kda";
+    Ctrl->Put("SRC", url);
+    ASSERT_EQ(Ctrl->StatusState(), StatusReadError);
+    const QImage picture = static_cast<TScreenView *>(Ctrl->Widget())->Render();
+    Save("screen-runtime-read-error.png");
+    // The name in black takes two lines at this width; the cause in red starts below them.
+    int lastBlack = -1, firstRed = picture.height();
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.red() < 60 && c.green() < 60 && c.blue() < 60)
+                lastBlack = std::max(lastBlack, y);
+            if (c.red() > 120 && c.green() < 90 && c.blue() < 90)
+                firstRed = std::min(firstRed, y);
+        }
+    EXPECT_GT(lastBlack, 100) << "the name wraps";
+    EXPECT_LT(lastBlack, firstRed);
+}
+
 TEST_F(ScreenRuntime, DownloadTriesNestTheirAttempts) {
     TRegistry reg(THive::HKLM);
     reg.OpenKey("Software\\Ryx\\KvWebScreen", true);
@@ -390,6 +427,203 @@ TEST_F(ScreenRuntime, SecuredWriteNeedsTheRightGivenByALogin) {
     Click(5);
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "1"; })) << ReadTag("Guarded");
     logout(&session);
+    TDialogDriver::Clear();
+}
+
+// A live control bound to the tag in cell i of a row of 80 x 30 cells; secured: it needs
+// right 5 of the logged-in user, as the writer's "secure 5" asks.
+template <class T> std::unique_ptr<T> LiveControl(int cell, const std::string &tag, bool secured = false) {
+    auto control = std::make_unique<T>();
+    control->FDesignRect[0] = {(10 + cell * 80) * 16, 10 * 16};
+    control->FDesignRect[1] = {(80 + cell * 80) * 16, 35 * 16};
+    control->SetCornersFromPoints(control->FDesignRect[0], control->FDesignRect[1]);
+    control->FDisplayMode = 1;
+    control->FBinding->FExpression = tag;
+    control->FBinding->FEnabled = 1;
+    if (secured) {
+        TScreenDocument guarded =
+            BuildScreenDocument("screen 80 30\nrect 0 0 80 30 name Guard click write [Guarded] 1 secure 5\n");
+        control->FIdentity = guarded.Root->Member(0)->FIdentity;
+    }
+    return control;
+}
+
+void Press(QWidget *window, QEvent::Type type) {
+    QMouseEvent event(type, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window, &event);
+}
+
+TEST_F(ScreenRuntime, LiveControlsWriteWhatTheyAreOperatedTo) {
+    const std::string next = Gate.Root() + "/next.kda";
+    WriteKda(next, "screen 320 240\n");
+    TScreenDocument document = BuildScreenDocument("screen 560 240\n");
+    auto push = LiveControl<CKvCtlPush>(0, "[Setpoint]");
+    push->FBinding->FNumber = 7.5;
+    auto check = LiveControl<CKvCtlPush>(1, "[Flag]");
+    check->FButtonType = 2;
+    auto slider = LiveControl<CKvCtlSlider>(2, "[Level]");
+    auto momentary = LiveControl<CKvCtlPush>(3, "[Guarded]");
+    momentary->FMomentary = 1;
+    momentary->FBinding->FNumber = 3;
+    auto second = LiveControl<CKvCtlPush>(6, "[Level]");
+    second->FMomentary = 1;
+    second->FBinding->FNumber = 9;
+    auto entry = LiveControl<CKvCtlEditNum>(5, "[Setpoint]");
+    entry->FDecimalMode = 1;
+    entry->FDecimals = 2;
+    auto picture = LiveControl<CKvCtlPicture>(4, "");
+    picture->FBinding->FEnabled = 0;
+    picture->FJumpScreen = next;
+    for (CData *control :
+         std::initializer_list<CData *>{push.release(), check.release(), slider.release(), momentary.release(),
+                                        picture.release(), entry.release(), second.release()})
+        document.Root->InsertMember(std::unique_ptr<CData>(control), -1);
+    WriteScreenDocument(ScreenPath, document);
+    Ctrl->Put("SRC", ScreenPath);
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->ServerTags()->Find("Level")->FCurrentNumber == 40; }));
+    auto window = [&](int i) { return static_cast<CKvCtl *>(Object(i))->Window(); };
+    ASSERT_TRUE(window(0) && window(1) && window(2) && window(3) && window(4) && window(5) && window(6));
+
+    // A push button writes its own value, a check box turns its tag over.
+    static_cast<QAbstractButton *>(window(0))->click();
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Setpoint") == "7.5"; })) << ReadTag("Setpoint");
+    // A numeric entry writes what it holds when the focus leaves it; emptied, it writes nothing.
+    const auto enter = [&](const char *typed) {
+        static_cast<QLineEdit *>(window(5))->setText(typed);
+        QFocusEvent out(QEvent::FocusOut);
+        QCoreApplication::sendEvent(window(5), &out);
+    };
+    enter("");
+    EXPECT_EQ(ReadTag("Setpoint"), "7.5"); // a write is answered before the commit returns
+    enter("-12.25");
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Setpoint") == "-12.25"; })) << ReadTag("Setpoint");
+    static_cast<QAbstractButton *>(window(1))->click();
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "1"; })) << ReadTag("Flag");
+    // A slider writes the position each key moves it to.
+    ASSERT_TRUE(Pump([&] { return Object(2)->GetValue() == 40; }));
+    QKeyEvent right(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QCoreApplication::sendEvent(window(2), &right);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Level") == "41"; })) << ReadTag("Level");
+    // A momentary button writes its own value while pressed and 0 at the release.
+    Press(window(3), QEvent::MouseButtonPress);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "3"; })) << ReadTag("Guarded");
+    Press(window(3), QEvent::MouseButtonRelease);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "0"; })) << ReadTag("Guarded");
+    // Two held at once: each release writes its own 0.
+    Press(window(3), QEvent::MouseButtonPress);
+    Press(window(6), QEvent::MouseButtonPress);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "3" && ReadTag("Level") == "9"; }));
+    Press(window(3), QEvent::MouseButtonRelease);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "0"; })) << ReadTag("Guarded");
+    Press(window(6), QEvent::MouseButtonRelease);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Level") == "0"; })) << ReadTag("Level");
+    // A picture with a jump screen opens it.
+    Press(window(4), QEvent::MouseButtonRelease);
+    EXPECT_TRUE(Pump([&] {
+        return Ctrl->Filename() == next && Ctrl->RootGroup() && Ctrl->RootGroup()->MemberCount() == 0;
+    })) << Ctrl->Filename();
+}
+
+TEST_F(ScreenRuntime, SecuredLiveControlsWriteOnlyForTheRightHolder) {
+    TSecuritySite site;
+    ASSERT_TRUE(site.Start()) << site.Guard.LastError();
+    TScreenDocument document = BuildScreenDocument("screen 320 240\n");
+    auto push = LiveControl<CKvCtlPush>(0, "[Setpoint]", true);
+    push->FBinding->FNumber = 33;
+    auto momentary = LiveControl<CKvCtlPush>(1, "[Guarded]", true);
+    momentary->FMomentary = 1;
+    momentary->FBinding->FNumber = 1;
+    document.Root->InsertMember(std::move(push), -1);
+    document.Root->InsertMember(std::move(momentary), -1);
+    WriteScreenDocument(ScreenPath, document);
+    Ctrl->Put("SRC", ScreenPath);
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->ServerTags()->Find("Setpoint")->FCurrentNumber == 10; }));
+    QWidget *button = static_cast<CKvCtl *>(Object(0))->Window();
+    QWidget *held = static_cast<CKvCtl *>(Object(1))->Window();
+    ASSERT_TRUE(button && held);
+    const auto operate = [&] {
+        static_cast<QAbstractButton *>(button)->click();
+        Press(held, QEvent::MouseButtonPress);
+        Press(held, QEvent::MouseButtonRelease);
+    };
+    // Nobody logged in, then a user without the right: nothing is written, the release neither.
+    ASSERT_TRUE(WriteTagValue("Guarded", "2"));
+    operate();
+    ASSERT_NE(site.Login(1, &site.Session, "guest", "guest1", 0, 0), 0);
+    operate();
+    site.Logout(&site.Session);
+    EXPECT_EQ(ReadTag("Setpoint"), "10");
+    EXPECT_EQ(ReadTag("Guarded"), "2");
+    // The right holder's operations go through.
+    ASSERT_NE(site.Login(1, &site.Session, "oper", "Secr3t!x", 0, 0), 0);
+    static_cast<QAbstractButton *>(button)->click();
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Setpoint") == "33"; })) << ReadTag("Setpoint");
+    Press(held, QEvent::MouseButtonPress);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "1"; })) << ReadTag("Guarded");
+    Press(held, QEvent::MouseButtonRelease);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "0"; })) << ReadTag("Guarded");
+    site.Logout(&site.Session);
+    TDialogDriver::Clear();
+}
+
+TEST_F(ScreenRuntime, SecuredMomentaryPushWritesNothingWithoutTheRight) {
+    TSecuritySite site;
+    ASSERT_TRUE(site.Start()) << site.Guard.LastError();
+    WriteKda(ScreenPath,
+             "screen 320 240\nrect 10 10 100 40 fill #808080 name Pulse click momentary [Guarded] secure 5\n");
+    Ctrl->Put("SRC", ScreenPath);
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->StatusState() == StatusShown; }));
+    ASSERT_TRUE(WriteTagValue("Guarded", "2"));
+    ASSERT_TRUE(Pump([&] { return Ctrl->ServerTags()->Find("Guarded")->FCurrentNumber == 2; }));
+    // Nobody logged in, then a user without the right: neither the press nor the release writes.
+    for (const char *user : {"", "guest"}) {
+        if (*user) {
+            ASSERT_NE(site.Login(1, &site.Session, user, "guest1", 0, 0), 0);
+        }
+        Ctrl->OnLeftPress(50, 30);
+        Ctrl->OnLeftRelease(50, 30);
+        EXPECT_EQ(ReadTag("Guarded"), "2") << (*user ? user : "nobody");
+    }
+    site.Logout(&site.Session);
+    // The right holder's press writes 1 and its release 0.
+    ASSERT_NE(site.Login(1, &site.Session, "oper", "Secr3t!x", 0, 0), 0);
+    Ctrl->OnLeftPress(50, 30);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "1"; })) << ReadTag("Guarded");
+    Ctrl->OnLeftRelease(50, 30);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "0"; })) << ReadTag("Guarded");
+    site.Logout(&site.Session);
+    TDialogDriver::Clear();
+}
+
+TEST_F(ScreenRuntime, ActionListsLogOnlyWhatTheServerTook) {
+    TSecuritySite site;
+    ASSERT_TRUE(site.Start()) << site.Guard.LastError();
+    OpenLive(ScreenPath);
+    // The secured object's check opens the session the operation log goes through.
+    ASSERT_NE(site.Login(1, &site.Session, "oper", "Secr3t!x", 0, 0), 0);
+    std::string user, comment;
+    ASSERT_TRUE(Ctrl->CheckUserRights(*Object(5), user, comment));
+    std::string target = "[Setpoint]", value = "42";
+    std::unique_ptr<CompiledExpression> compiledTarget, compiledValue;
+    CompileExpression(target, compiledTarget, *Ctrl->ServerTags(), *Ctrl->UserTags(), cmBind);
+    CompileExpression(value, compiledValue, *Ctrl->ServerTags(), *Ctrl->UserTags(), cmBind);
+    ASSERT_TRUE(compiledTarget && compiledValue);
+    const CKorvaneCtrl::TActionLog log{"Guard", 0, "", "", user, comment};
+    const auto logged = [&] {
+        int n = 0;
+        for (const TOperationLogRow &row : site.Store.LogRows())
+            n += row.Kind == 87;
+        return n;
+    };
+    Ctrl->RunActions({{compiledTarget.get(), compiledValue.get(), "Setpoint"}}, {}, &log);
+    EXPECT_EQ(ReadTag("Setpoint"), "42");
+    ASSERT_TRUE(WaitUntil([&] { return logged() == 1; })) << logged();
+    // The server gone, the write fails and leaves no entry.
+    Gate.Stop();
+    Ctrl->RunActions({{compiledTarget.get(), compiledValue.get(), "Setpoint"}}, {}, &log);
+    EXPECT_EQ(logged(), 1);
+    site.Logout(&site.Session);
     TDialogDriver::Clear();
 }
 

@@ -9,6 +9,7 @@
 #include "shared/remote/weblink/WebLinkPackets.h"
 #include "web/viewer/control/KorvaneCtrl.h"
 #include "web/viewer/control/LinkSettings.h"
+#include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ServerLink.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 
@@ -254,6 +255,30 @@ TEST_F(Link, RefusedLongStringsFallBackToTheFixedFamily) {
     EXPECT_EQ(seen[2].first, "/KvWebScreenWrite");
     EXPECT_EQ(seen[2].second,
               LE32(16 + 4 + 14) + LE32(1) + LE32(1) + LE32(14) + LE32(9) + "on" + std::string(12, '\0'));
+}
+
+// The control's text writes over the fixed family keep whole characters: 13 ASCII bytes and a
+// double-byte character fill the field with the 13 bytes and a NUL, not half the character.
+TEST_F(Link, ControlTextWritesOfTheFixedFamilyKeepWholeCharacters) {
+    TRefusingServer server;
+    TAutoPtr<CKorvaneCtrl> ctrl(new CKorvaneCtrl());
+    ctrl->Put("KvWebServer", "127.0.0.1:" + std::to_string(server.Port()));
+    auto tags = std::make_unique<TagValueTable>();
+    tags->Init();
+    tags->Register("T");
+    auto user = std::make_unique<TagValueTable>();
+    user->Init();
+    ctrl->AdoptScreenTables(std::move(tags), std::move(user));
+    ASSERT_TRUE(ctrl->HasLink());
+    const int32_t accepted = AcceptedWriteDigest();
+    AcceptedWriteDigest() = ctrl->WritePasswordDigest(); // the operator gave the write password
+    EXPECT_EQ(ctrl->WriteValues(0, 9, std::string(13, 'a') + "\xe6\xb8\xa9", 0, 10001), 0);
+    AcceptedWriteDigest() = accepted;
+    const auto seen = server.Seen();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().first, "/KvWebScreenWrite");
+    EXPECT_EQ(seen.back().second,
+              LE32(16 + 4 + 14) + LE32(1) + LE32(1) + LE32(14) + LE32(9) + std::string(13, 'a') + std::string(1, '\0'));
 }
 
 // The control over the real server: the session for the screen's tags, values applied to the

@@ -58,6 +58,14 @@ TEST_F(Dialogs, ValueEntryChecksRangeAndDecimals) {
         {0, 100, "", false, "", ""},
         {0, 100, "1e3", false, "1e3", ""},
         {10, 5, "1000", true, "1000.00", ""}, // limits that leave no room are dropped
+        {0, 100, "100", true, "100.00", ""},  // the limits themselves are allowed
+        {-50, 50, "-50", true, "-50.00", ""},
+        {-50, 50, "-50.001", false, "-50.00", "Warrning format check"},
+        // Texts of the allowed characters that are no number write nothing.
+        {0, 100, "-", false, "-", ""},
+        {0, 100, ".", false, ".", ""},
+        {0, 100, "1-2", false, "1-2", ""},
+        {0, 100, "5.5.5", false, "5.5.5", ""},
     };
     for (const auto &c : cases) {
         CValueDialog dialog(Entry(c.Minimum, c.Maximum, 2));

@@ -31,6 +31,8 @@ intptr_t TViewerWindow::ControlMessage(int message, intptr_t wParam, intptr_t lP
         return 0;
     }
     Sent.push_back({message, wParam, lParam});
+    if (OnSent)
+        OnSent();
     return 0;
 }
 

@@ -31,6 +31,8 @@ public:
     TViewerWindow();
     intptr_t ControlMessage(int message, intptr_t wParam, intptr_t lParam) override;
     std::vector<TSentMessage> Sent;
+    // Called as each message comes, to see the control as the viewer would then.
+    std::function<void()> OnSent;
     // Answers the document fetch of the document host.
     std::function<std::string(const std::string &)> Fetch;
 };

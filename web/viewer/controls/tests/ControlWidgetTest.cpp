@@ -362,6 +362,13 @@ TEST_F(ControlWindows, NumericEditShowsAndReadsItsFormat) {
     EXPECT_EQ(w->text(), "-2.50");
     num->SetValue(kInvalidNumber);
     EXPECT_EQ(w->text(), "") << "no value shows an empty field";
+    // An emptied field, or one that holds no number, reads as no value, not as 0 or 1.
+    for (const char *typed : {"", "-", ".", "1-2"}) {
+        w->setText(typed);
+        EXPECT_EQ(num->GetValue(), kInvalidNumber) << typed;
+    }
+    w->setText("-0.25");
+    EXPECT_EQ(num->GetValue(), -0.25);
 
     auto integer = Live<CKvCtlEditNum>(Viewer, [](CKvCtlEditNum &n) {
         n.FDecimalMode = 0;
@@ -611,6 +618,21 @@ TEST_F(ControlWindows, ScrollAndProgressWindows) {
     Key(bar, Qt::Key_Tab);
     FocusOut(bar);
     EXPECT_EQ(Viewer.Sent, (std::vector<TSentMessage>{{WM_CTL_TAB, 1001, 0}, {WM_CTL_COMMIT, 1001, 13}}));
+    // Each move of the operator's is reported with the bar at its new position, to be written.
+    Viewer.Sent.clear();
+    std::vector<double> reported;
+    Viewer.OnSent = [&] { reported.push_back(scroll->GetValue()); };
+    std::vector<double> moved;
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_PageDown}) {
+        Key(bar, key);
+        moved.push_back(bar->value());
+    }
+    tags.SetNumber("Flow", 20);
+    tags.Update(*scroll);
+    Viewer.OnSent = nullptr;
+    EXPECT_EQ(Viewer.Sent, (std::vector<TSentMessage>{{WM_CTL_VALUE1, 1001, 0}, {WM_CTL_VALUE1, 1001, 0}}));
+    EXPECT_NE(moved[0], 77);
+    EXPECT_EQ(reported, moved);
 
     auto progress = Live<CKvCtlProgress>(Viewer, [](CKvCtlProgress &p) {
         p.FMinimum = 50;
