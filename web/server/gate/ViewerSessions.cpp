@@ -195,10 +195,10 @@ bool TViewerSessions::TakeAlarmStream(const TWebConnectionRef &c) {
     return true;
 }
 
-void TViewerSessions::SubscribeSessionTags(const TWebConnectionRef &c) {
+bool TViewerSessions::SubscribeSessionTags(const TWebConnectionRef &c) {
     EnsureCoreConnected();
     if (TakeAlarmStream(c))
-        return;
+        return true;
     std::vector<int32_t> ids;
     int32_t token;
     {
@@ -214,6 +214,8 @@ void TViewerSessions::SubscribeSessionTags(const TWebConnectionRef &c) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::lock_guard<std::mutex> lock(c->Lock);
     c->SubscriptionHandle = handle;
+    // A screen none of whose tags the server knows still gets its id table and frames.
+    return handle >= 0 || ids.empty();
 }
 
 std::string TViewerSessions::BuildIdTable(TWebConnection &c) const {
@@ -249,9 +251,9 @@ bool TViewerSessions::HandleConnect(const TWebConnectionRef &c, const std::strin
         return true;
     }
     FServer.Log(1, c.get(), c->ScreenName);
-    SubscribeSessionTags(c);
+    const bool subscribed = SubscribeSessionTags(c);
     std::lock_guard<std::mutex> lock(c->Lock);
-    if (c->SubscriptionHandle < 0 && c->SubscriptionHandle != -99) {
+    if (!subscribed) {
         FServer.CloseConnection(c);
         return true;
     }

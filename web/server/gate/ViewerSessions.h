@@ -69,7 +69,8 @@ private:
     void RefuseSessionRequest(const TWebConnectionRef &connection, TReadResult read);
     void EnsureCoreConnected();
     bool TakeAlarmStream(const TWebConnectionRef &connection);
-    void SubscribeSessionTags(const TWebConnectionRef &connection);
+    // False when the core API refused the subscription of known tags.
+    bool SubscribeSessionTags(const TWebConnectionRef &connection);
     TPollResult ResolvePollingTags(const TWebConnectionRef &connection);
     // Caller holds FMasterLock. Drops the names nobody named within the keep time, adds the
     // new ones.

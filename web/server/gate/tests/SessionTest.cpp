@@ -237,6 +237,22 @@ TEST_F(Sessions, StringTagsInLongAndShortMode) {
     EXPECT_EQ(value, "abc" + std::string(13, '\0'));
 }
 
+TEST_F(Sessions, AScreenWhoseTagsTheServerDoesNotKnowStaysLive) {
+    TRawClient viewer(Gate.Port());
+    viewer.Send(SessionPost("/CONNECT", {"A", "Z9"}));
+    std::string header;
+    ASSERT_TRUE(viewer.ReadHeader(header));
+    auto ids = ReadIdTable(viewer);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(ids[0], std::make_pair(-1, 0));
+    EXPECT_EQ(ids[1], std::make_pair(-1, 0));
+    std::string value;
+    ASSERT_TRUE(WaitForEntry(viewer, false, 1, value));
+    EXPECT_EQ(value, std::string(8, '\0'));
+    TFrame frame;
+    EXPECT_TRUE(ReadFrame(viewer, false, frame, 3000)) << "the session was closed";
+}
+
 TEST_F(Sessions, QuietSessionGetsAnEmptyFrameEverySecond) {
     TRawClient viewer(Gate.Port());
     viewer.Send(SessionPost("/CONNECT", {"D"}));
