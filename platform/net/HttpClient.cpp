@@ -63,6 +63,7 @@ bool THttpRequest::Send(const std::string &host, int port, const std::string &ve
     FStatus = 0;
     FContentLength = -1;
     FBodyRead = 0;
+    FBodyWhole = false;
     FHeaders.clear();
     FPending.clear();
     FChunked = FChunkStarted = FChunksDone = false;
@@ -244,11 +245,16 @@ bool THttpRequest::NextChunk() {
         return false;
     long long size = 0;
     auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), size, 16);
-    if (ec != std::errc() || size <= 0)
+    if (ec != std::errc() || size < 0)
         return false;
     std::string rest(ptr, static_cast<size_t>(line.data() + line.size() - ptr));
     if (!rest.empty() && rest.find_first_not_of(" \t\r") != std::string::npos && Trim(rest)[0] != ';')
         return false;
+    if (size == 0) {
+        // The trailer that may follow is not read: the body is whole at its last chunk.
+        FBodyWhole = true;
+        return false;
+    }
     FChunkLeft = size;
     return true;
 }
@@ -264,6 +270,7 @@ size_t THttpRequest::ReadChunked(void *buffer, size_t length) {
         return 0;
     }
     FChunkLeft -= n;
+    FBodyRead += n;
     return static_cast<size_t>(n);
 }
 
@@ -276,15 +283,24 @@ size_t THttpRequest::Read(void *buffer, size_t length) {
     }
     if (FContentLength >= 0) {
         long long left = FContentLength - FBodyRead;
-        if (left <= 0)
+        if (left <= 0) {
+            FBodyWhole = true;
             return 0;
+        }
         if (static_cast<long long>(length) > left)
             length = static_cast<size_t>(left);
     }
     long n = ReadRaw(buffer, length);
     size_t got = n > 0 ? static_cast<size_t>(n) : 0;
     FBodyRead += static_cast<long long>(got);
-    return FClosed ? 0 : got;
+    if (FClosed)
+        return 0;
+    // Without a length only the server's orderly close ends the body; a reset or a time-out cuts it.
+    if (n == 0 && FContentLength < 0)
+        FBodyWhole = true;
+    if (FContentLength >= 0 && FBodyRead == FContentLength)
+        FBodyWhole = true;
+    return got;
 }
 
 size_t THttpRequest::ReadFull(void *buffer, size_t length) {
