@@ -134,7 +134,8 @@ int TRemoteSQLite3::FetchNext() {
         // The rest of the result is gone with the connection: no empty rows in its place, and
         // the reader's caller learns that what it got is not the whole result.
         ReportProblem("remote SQLite server " + fTcpClient.RemoteHost + ": the connection was lost after " +
-                      std::to_string(fCurRec - 1) + " of " + std::to_string(fRecCount) + " rows");
+                      std::to_string(fCurRec - 1) + " of " + std::to_string(fRecCount) + " rows (" +
+                      fTcpClient.LostWhy() + ")");
         fRecCount = 0;
         fData.clear();
         return -1;

@@ -90,11 +90,22 @@ bool TTcpClient::TryReceiveln(char terminator, int timeoutSec, std::string &line
         }
         fSearched = fRead.size() - fReadPos;
         if (!fSocket.Valid()) {
+            fLostWhy = "not connected";
+            line.clear();
+            return false;
+        }
+        // A peer that never ends its line would otherwise be gathered without limit.
+        if (fSearched > MaxLineBytes) {
+            fLostWhy = "a reply line longer than " + std::to_string(MaxLineBytes) + " bytes";
+            Disconnect();
+            Clear();
             line.clear();
             return false;
         }
         long n = fSocket.Receive(buffer, sizeof buffer, timeoutSec < 0 ? -1 : timeoutSec * 1000);
         if (n <= 0) {
+            fLostWhy =
+                n == 0 ? "the server closed the connection" : "no reply within " + std::to_string(timeoutSec) + " s";
             Disconnect();
             line.clear();
             return false;

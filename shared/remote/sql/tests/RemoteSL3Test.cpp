@@ -152,8 +152,9 @@ TEST(RemoteSL3Protocol, StaysAnsiWhenTheServerRefusesUtf8) {
 }
 
 TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
+    const std::string endless = "0\t3\nA\nr1\n" + std::string(TTcpClient::MaxLineBytes + 65536, 'x');
     struct {
-        const char *reply;
+        std::string reply;
         bool close;
         int exec;      // expected Exec answer, or 99 for an ESQLerror
         int fetches;   // rows delivered before the failure
@@ -168,6 +169,8 @@ TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
         {"7\t0\n", false, 99, 0, 100},              // an error without its text
         {"0\t-5\n", false, 0, 0, 100},              // a negative count
         {"", true, 99, 0, 100},                     // no answer at all, twice
+        {endless, false, 0, 1, -1},                 // a line that never ends
+        {"0\t3\nA\nr1\n", false, 0, 1, -1},         // the rest never comes
     };
     std::vector<std::string> problems;
     SetProblemHandler([&problems](const std::string &text) { problems.push_back(text); });
@@ -198,9 +201,14 @@ TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
     SetProblemHandler({});
     // A result cut short is said; the others fail loudly already or are whole.
     EXPECT_EQ(problems,
-              (std::vector<std::string>{"remote SQLite server 127.0.0.1: the connection was lost after 2 of 3 rows",
-                                        "remote SQLite server 127.0.0.1: the connection was lost after 1 of "
-                                        "2147483646 rows"}));
+              (std::vector<std::string>{
+                  "remote SQLite server 127.0.0.1: the connection was lost after 2 of 3 rows (the server closed "
+                  "the connection)",
+                  "remote SQLite server 127.0.0.1: the connection was lost after 1 of 2147483646 rows (the server "
+                  "closed the connection)",
+                  "remote SQLite server 127.0.0.1: the connection was lost after 1 of 2 rows (a reply line longer "
+                  "than 16777216 bytes)",
+                  "remote SQLite server 127.0.0.1: the connection was lost after 1 of 2 rows (no reply within 2 s)"}));
 }
 
 TEST(RemoteSL3Protocol, TheNextRequestReopensALostConnection) {
