@@ -32,9 +32,16 @@ std::string TBaLink::RawRequest(const std::string &message, bool openPush, TRyxS
     if (openPush)
         ClosePush(window);
     int socket = BaConnect(FHost, FPort, "");
-    BaReceive(socket, ReceiveTimeoutSeconds);
-    BaSend(socket, message.data(), message.size());
-    std::string reply = BaReceive(socket, ReceiveTimeoutSeconds);
+    std::string reply;
+    try {
+        BaReceive(socket, ReceiveTimeoutSeconds);
+        BaSend(socket, message.data(), message.size());
+        reply = BaReceive(socket, ReceiveTimeoutSeconds);
+    } catch (const EBaRecvTimeout &) {
+        // The other failures closed the socket; a silent server's is still ours.
+        ::close(socket);
+        throw;
+    }
     if (openPush)
         FPushSocket = socket;
     else
