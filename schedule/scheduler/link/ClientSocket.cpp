@@ -64,7 +64,7 @@ void SplitServiceHost(const std::string &text, std::string &host, int &port) {
     port = value;
 }
 
-std::optional<std::string> TcpRequest(const std::string &host, int port, const std::string &packet) {
+std::optional<std::string> TcpRequest(const std::string &host, int port, const std::string &packet, int waitSeconds) {
     TTcpClient client;
     client.RemoteHost = host;
     client.RemotePort = port;
@@ -74,7 +74,10 @@ std::optional<std::string> TcpRequest(const std::string &host, int port, const s
     client.SendBuf(packet.data(), packet.size());
     if (!client.Connected())
         return std::nullopt;
-    return client.RecvBuf();
+    std::optional<std::string> reply = client.RecvBuf(waitSeconds);
+    if (client.TimedOut())
+        throw ESchedulerLinkError("No reply from " + host + " within " + std::to_string(waitSeconds) + " s");
+    return reply;
 }
 
 std::optional<std::string> SendRequest(const std::string &host, int port, const TRequestItems &items,

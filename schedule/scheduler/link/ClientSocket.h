@@ -41,7 +41,12 @@ std::string PackRequest(const TRequestItems &items);
 void SplitServiceHost(const std::string &text, std::string &host, int &port);
 
 // The whole reply (length word included), none when the service closed or failed before it.
-std::optional<std::string> TcpRequest(const std::string &host, int port, const std::string &packet);
+// The longest wait for the service's next reply bytes: the calls block the UI thread.
+inline constexpr int ServiceWaitSeconds = 30;
+// Raises "Can not connect to HOST", or "No reply from HOST within N s" for a service that
+// accepts and does not answer; none when the service closed before its reply was whole.
+std::optional<std::string> TcpRequest(const std::string &host, int port, const std::string &packet,
+                                      int waitSeconds = ServiceWaitSeconds);
 std::optional<std::string> SendRequest(const std::string &host, int port, const TRequestItems &items, bool replyWanted);
 // The service host of the current user (HKCU DefaultHost), "localhost" when none is set.
 std::string DefaultServiceHost();

@@ -129,7 +129,8 @@ bool TTcpClient::SendBuf(const void *buffer, size_t length) {
     return true;
 }
 
-std::optional<std::string> TTcpClient::RecvBuf() {
+std::optional<std::string> TTcpClient::RecvBuf(int timeoutSec) {
+    fTimedOut = false;
     std::string block(fRead.data() + fReadPos, fRead.size() - fReadPos);
     Clear();
     char buffer[16385];
@@ -147,9 +148,11 @@ std::optional<std::string> TTcpClient::RecvBuf() {
                 return block;
             }
         }
-        long n = fSocket.Valid() ? fSocket.Receive(buffer, sizeof buffer) : -1;
-        if (n <= 0)
+        long n = fSocket.Valid() ? fSocket.Receive(buffer, sizeof buffer, timeoutSec < 0 ? -1 : timeoutSec * 1000) : -1;
+        if (n <= 0) {
+            fTimedOut = n < 0 && fSocket.Valid() && timeoutSec >= 0;
             return std::nullopt;
+        }
         block.append(buffer, static_cast<size_t>(n));
     }
 }

@@ -40,8 +40,11 @@ public:
     static constexpr size_t MaxLineBytes = 16u * 1024 * 1024;
 
     bool SendBuf(const void *buffer, size_t length);
-    // A block whose first 32-bit little-endian integer is its whole length (at least 5 bytes).
-    std::optional<std::string> RecvBuf();
+    // A block whose first 32-bit little-endian integer is its whole length (at least 5 bytes);
+    // none when the peer closed, the length is impossible, or (timeoutSec >= 0) no bytes came
+    // for that long, which TimedOut then tells.
+    std::optional<std::string> RecvBuf(int timeoutSec = -1);
+    bool TimedOut() const { return fTimedOut; }
 
 private:
     std::string Encode(const std::string &text) const;
@@ -53,4 +56,5 @@ private:
     size_t fReadPos = 0;
     size_t fSearched = 0; // bytes after fReadPos already known to hold no terminator
     std::string fLostWhy;
+    bool fTimedOut = false;
 };
