@@ -4,6 +4,7 @@
 #include "building/viewer/link/BaMessages.h"
 #include "building/viewer/link/RyxSock.h"
 #include "building/viewer/link/SyncThread.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 
 #include <QCoreApplication>
 
@@ -140,6 +141,22 @@ TEST(BaLink, ARawServerThatNeverAnswersLeavesNoSocketOpen) {
         EXPECT_THROW(link.Request(std::string(12, '\0'), window), EBaRecvTimeout);
     EXPECT_EQ(openDescriptors(), before);
     ::close(listener);
+}
+
+TEST(BaLink, AnHttpRelayThatCutsItsReplyIsAnErrorWithTheCause) {
+    TLoopbackHttp relay([](const THttpSeen &) {
+        return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\nContent-Length: 64\r\n\r\n" + Message(64).substr(0, 20)};
+    });
+    TRyxSocket window;
+    TBaLink link(TBaLink::TMode::Http, "127.0.0.1:" + std::to_string(relay.Port()));
+    try {
+        link.Request(Message(12), window);
+        ADD_FAILURE() << "no error";
+    } catch (const ERyxSocketException &e) {
+        EXPECT_EQ(std::string(e.what()), "ERROR Status 0 (" + relay.Base() +
+                                             "/ReVAdServer): the reply from 127.0.0.1:" + std::to_string(relay.Port()) +
+                                             " was cut after 20 of 64 bytes");
+    }
 }
 
 TEST(BaConnect, RefusedConnectionNamesHostAndPort) {
