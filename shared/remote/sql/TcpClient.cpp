@@ -4,6 +4,7 @@
 
 #include "platform/system/CodePage.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -104,8 +105,10 @@ bool TTcpClient::TryReceiveln(char terminator, int timeoutSec, std::string &line
         }
         long n = fSocket.Receive(buffer, sizeof buffer, timeoutSec < 0 ? -1 : timeoutSec * 1000);
         if (n <= 0) {
-            fLostWhy =
-                n == 0 ? "the server closed the connection" : "no reply within " + std::to_string(timeoutSec) + " s";
+            const int error = errno;
+            fLostWhy = n == 0               ? "the server closed the connection"
+                       : error == ETIMEDOUT ? "no reply within " + std::to_string(timeoutSec) + " s"
+                                            : std::string("the connection failed: ") + std::strerror(error);
             Disconnect();
             line.clear();
             return false;
@@ -150,7 +153,7 @@ std::optional<std::string> TTcpClient::RecvBuf(int timeoutSec) {
         }
         long n = fSocket.Valid() ? fSocket.Receive(buffer, sizeof buffer, timeoutSec < 0 ? -1 : timeoutSec * 1000) : -1;
         if (n <= 0) {
-            fTimedOut = n < 0 && fSocket.Valid() && timeoutSec >= 0;
+            fTimedOut = n < 0 && errno == ETIMEDOUT;
             return std::nullopt;
         }
         block.append(buffer, static_cast<size_t>(n));
