@@ -212,6 +212,9 @@ TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
                   "the connection)",
                   "remote SQLite server 127.0.0.1: the connection was lost after 1 of 2147483646 rows (the server "
                   "closed the connection)",
+                  "remote SQLite server 127.0.0.1: a malformed status line \"0\"",
+                  "remote SQLite server 127.0.0.1: a result came without its column names (the server closed the "
+                  "connection)",
                   "remote SQLite server 127.0.0.1: the connection was lost after 1 of 2 rows (a reply line longer "
                   "than 16777216 bytes)",
                   "remote SQLite server 127.0.0.1: the connection was lost after 1 of 2 rows (no reply within 2 s)"}));
