@@ -179,10 +179,15 @@ public:
             std::string keepAlive(17, '\0'), reply(33, '\0');
             keepAlive[0] = 17;
             reply[0] = 33;
+            long long client = -1;
             for (size_t i = 0; !FStop; ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                if (FClient >= 0)
-                    FServer.Send(FClient, drip ? reply.substr(i % reply.size(), 1) : keepAlive);
+                if (FClient != client) {
+                    client = FClient; // each new client's reply starts at its beginning
+                    i = 0;
+                }
+                if (client >= 0)
+                    FServer.Send(client, drip ? reply.substr(i % reply.size(), 1) : keepAlive);
             }
         });
     }
@@ -206,6 +211,15 @@ TEST(MelChattyLogger, AReplyMustComeWholeWithinTheWait) {
         dl.ReadTimeoutMs = 300;
         try {
             dl.Connect("127.0.0.1", logger.Port());
+            FAIL() << drip;
+        } catch (const EMelDLError &e) {
+            EXPECT_STREQ(e.what(), "Recv  err=110");
+        }
+        TFormMelDL link;
+        link.ReadTimeoutMs = 300;
+        link.CommandPort = logger.Port();
+        try {
+            link.StartRealTime("127.0.0.1", "Line1", "Temp;");
             FAIL() << drip;
         } catch (const EMelDLError &e) {
             EXPECT_STREQ(e.what(), "Recv  err=110");
