@@ -64,6 +64,7 @@ bool THttpRequest::Send(const std::string &host, int port, const std::string &ve
     FContentLength = -1;
     FBodyRead = 0;
     FBodyWhole = false;
+    FLengthUnusable = false;
     FHeaders.clear();
     FPending.clear();
     FChunked = FChunkStarted = FChunksDone = false;
@@ -199,6 +200,9 @@ bool THttpRequest::ReadHead() {
         long long value = -1;
         auto [p2, e2] = std::from_chars(length.data(), length.data() + length.size(), value);
         FContentLength = (e2 == std::errc() && p2 == length.data() + length.size() && value >= 0) ? value : -1;
+        // A length that cannot be met (a negative or out-of-range number, not a number) leaves the
+        // body without an end that could be checked: what comes is read, never taken as whole.
+        FLengthUnusable = FContentLength < 0;
     }
     if (strcasecmp(Header("Transfer-Encoding").c_str(), "chunked") == 0) {
         FChunked = true;
@@ -296,7 +300,7 @@ size_t THttpRequest::Read(void *buffer, size_t length) {
     if (FClosed)
         return 0;
     // Without a length only the server's orderly close ends the body; a reset or a time-out cuts it.
-    if (n == 0 && FContentLength < 0)
+    if (n == 0 && FContentLength < 0 && !FLengthUnusable)
         FBodyWhole = true;
     if (FContentLength >= 0 && FBodyRead == FContentLength)
         FBodyWhole = true;

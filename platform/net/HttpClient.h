@@ -43,7 +43,8 @@ public:
     size_t ReadFull(void *buffer, size_t length);
     // After Read answered 0: true when the body ended as the head framed it (the declared length
     // reached, the last chunk read, or the server's orderly close when neither frames it); false
-    // when it was cut by a reset, a time-out, an abort or a close before its end.
+    // when it was cut by a reset, a time-out, an abort or a close before its end, or when its
+    // declared length is not a length that could be met.
     bool BodyWhole() const { return FBodyWhole; }
     long long BodyRead() const { return FBodyRead; }
 
@@ -80,6 +81,7 @@ private:
     std::vector<std::pair<std::string, std::string>> FHeaders;
     std::string FPending; // body bytes that arrived with the head
     bool FBodyWhole = false;
+    bool FLengthUnusable = false;
     bool FChunked = false;
     bool FChunkStarted = false;
     bool FChunksDone = false;

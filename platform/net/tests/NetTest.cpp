@@ -278,7 +278,8 @@ TEST(HttpRequest, SaysWhetherAPlainBodyCameWhole) {
         {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", true, "hello", true},
         {"HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\nhello", true, "hello", false},  // the server hung up early
         {"HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\nhello", false, "hello", false}, // the rest never came
-        {"HTTP/1.0 200 OK\r\nContent-Length: 9223372036854775808\r\n\r\nhello", true, "hello", true}, // no length
+        {"HTTP/1.0 200 OK\r\nContent-Length: 9223372036854775808\r\n\r\nhello", true, "hello", false}, // unmeetable
+        {"HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\nhello", true, "hello", false},
         {"HTTP/1.0 200 OK\r\n\r\nhello", true, "hello", true},
         {"HTTP/1.0 200 OK\r\n\r\nhello", false, "hello", false}, // no length, and no end but the time-out
     };

@@ -60,6 +60,7 @@ TEST(InternetRequest, ACutReplyIsNoReply) {
         {"HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\nhalf", 0, "", "was cut after 4 of 9 bytes"},
         {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nhalf\r\n", 0, "", "was cut after 4 bytes"},
         {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nhalf\r\n0\r\n\r\n", 200, "half", ""},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 9223372036854775808\r\n\r\nabc", 0, "", "was cut after 3 bytes"},
         {"HTTP/1.0 404 Gone\r\n\r\n", 404, "", "status 404 from 127.0.0.1:"},
         {"garbage\r\n\r\n", 0, "", "no reply from 127.0.0.1:"},
     };
