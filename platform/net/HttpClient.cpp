@@ -8,6 +8,7 @@
 #include <openssl/x509v3.h>
 #include <strings.h>
 
+#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstring>
@@ -65,6 +66,7 @@ bool THttpRequest::Send(const std::string &host, int port, const std::string &ve
     FBodyRead = 0;
     FBodyWhole = false;
     FLengthUnusable = false;
+    FTimedOut = false;
     FHeaders.clear();
     FPending.clear();
     FChunked = FChunkStarted = FChunksDone = false;
@@ -147,10 +149,15 @@ int THttpRequest::WaitMs() const {
 
 long THttpRequest::ReceiveBytes(void *buffer, size_t length) {
     const int waitMs = WaitMs();
-    if (!FTls)
-        return FSocket.Receive(buffer, length, waitMs);
-    if (SSL_pending(FTls) == 0 && waitMs >= 0 && !FSocket.WaitReadable(waitMs))
+    if (!FTls) {
+        const long n = FSocket.Receive(buffer, length, waitMs);
+        FTimedOut = n < 0 && errno == ETIMEDOUT;
+        return n;
+    }
+    if (SSL_pending(FTls) == 0 && waitMs >= 0 && !FSocket.WaitReadable(waitMs)) {
+        FTimedOut = true;
         return -1;
+    }
     size_t got = 0;
     TNoSigPipe guard;
     if (SSL_read_ex(FTls, buffer, length, &got) != 1) {

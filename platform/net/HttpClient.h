@@ -46,6 +46,8 @@ public:
     // when it was cut by a reset, a time-out, an abort or a close before its end, or when its
     // declared length is not a length that could be met.
     bool BodyWhole() const { return FBodyWhole; }
+    // True when the last wait for bytes ran out (the receive time-out or the deadline).
+    bool TimedOut() const { return FTimedOut; }
     long long BodyRead() const { return FBodyRead; }
 
     // Limits each later wait for body bytes; negative waits without limit.
@@ -82,6 +84,7 @@ private:
     std::string FPending; // body bytes that arrived with the head
     bool FBodyWhole = false;
     bool FLengthUnusable = false;
+    bool FTimedOut = false;
     bool FChunked = false;
     bool FChunkStarted = false;
     bool FChunksDone = false;

@@ -149,8 +149,12 @@ bool LoadUrlBounded(const TSiteLocation &site, const std::string &url, size_t ma
     }
     // A body cut short by the deadline or the server is not the whole file.
     if (!request.BodyWhole() || left() == 0) {
+        why = request.TimedOut() || left() == 0
+                  ? full + " did not come whole within " + SecondsText(waitMs)
+                  : full + CutText + std::to_string(body.size()) +
+                        (request.ContentLength() >= 0 ? " of " + std::to_string(request.ContentLength()) : "") +
+                        " bytes";
         body.clear();
-        why = full + " did not come whole within " + SecondsText(waitMs);
         return false;
     }
     return true;

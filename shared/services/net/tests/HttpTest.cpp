@@ -84,6 +84,19 @@ TEST(InternetRequest, ACutReplyIsNoReply) {
     EXPECT_NE(why.find("cut after 8 of 99 bytes"), std::string::npos) << why;
 }
 
+TEST(InternetRequest, ABoundedLoadTellsACutFromAStall) {
+    const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n0123456789";
+    for (bool close : {true, false}) {
+        TLoopbackHttp server([&](const THttpSeen &) { return TLoopbackHttp::TAnswer{head, close}; });
+        std::string body = "old", why;
+        EXPECT_FALSE(LoadUrlBounded(TSiteLocation(), server.Base() + "/def.txt", 1000, 300, body, why));
+        EXPECT_TRUE(body.empty());
+        EXPECT_EQ(why,
+                  server.Base() + "/def.txt" +
+                      (close ? std::string(" was cut after 10 of 100 bytes") : " did not come whole within 0.3 s"));
+    }
+}
+
 TEST(InternetRequest, ExchangeDropsTheFirstFourBytes) {
     std::string reply = "HEAD";
     TLoopbackHttp server([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, reply); });
