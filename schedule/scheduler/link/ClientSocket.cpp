@@ -118,7 +118,7 @@ std::optional<std::string> SchedulerRequest(const TRequestItems &items, std::str
 }
 
 bool WebPostRequest(const TSiteLocation &site, const std::string &address, const TRequestItems &items,
-                    std::string *reply) {
+                    std::string *reply, std::string *why) {
     std::string packet = PackRequest(items);
     std::string payload;
     DebugTrace("DEBUG2022 WebPost");
@@ -128,7 +128,8 @@ bool WebPostRequest(const TSiteLocation &site, const std::string &address, const
     if (WebServerHostPort(address, site, host, port))
         DebugTrace("DEBUG2022 WebPost GetDataFromInternet http://" + host + ":" + std::to_string(port) + "/" +
                    SchedulerServiceName);
-    bool answered = HttpExchange(SchedulerServiceName, site, payload, packet.data(), packet.size(), address);
+    bool answered =
+        HttpExchange(SchedulerServiceName, site, payload, packet.data(), packet.size(), address, nullptr, why);
     if (answered && reply)
         *reply += payload;
     return answered;

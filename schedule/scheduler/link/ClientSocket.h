@@ -55,8 +55,8 @@ std::string DefaultServiceHost();
 std::optional<std::string> SchedulerRequest(const TRequestItems &items, std::string *error = nullptr);
 // Posts the packet to "KvSScheduler" of the web server at the address (or, when it names no
 // http host, of the page hosting the control); reply (when given) gets the payload. False when
-// no payload came back.
+// no payload came back, with the cause in why (when given).
 bool WebPostRequest(const TSiteLocation &site, const std::string &address, const TRequestItems &items,
-                    std::string *reply);
+                    std::string *reply, std::string *why = nullptr);
 
 } // namespace scheduler

@@ -167,6 +167,21 @@ TEST(ServiceWait, AServiceThatAcceptsAndNeverAnswersIsAnErrorNamingTheHost) {
     }
 }
 
+TEST(WebRelay, ACutReplyIsNoReplyAndSaysWhy) {
+    TTcpServer relay;
+    relay.OnRead = [&](TTcpServer::TClientId id, const char *, size_t) {
+        relay.Send(id, "HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\nDROPPK\x03\x04");
+        relay.CloseAfterSend(id);
+    };
+    ASSERT_TRUE(relay.Listen("127.0.0.1", 0));
+    relay.Start();
+    std::string reply = "kept", why;
+    EXPECT_FALSE(WebPostRequest({}, "http://127.0.0.1:" + std::to_string(relay.Port()) + "/",
+                                {std::string("LOAD_FILE"), std::string(), std::string("Plant.KVSC2")}, &reply, &why));
+    EXPECT_EQ(reply, "kept");
+    EXPECT_EQ(why, "the reply from 127.0.0.1:" + std::to_string(relay.Port()) + " was cut after 8 of 50 bytes");
+}
+
 TEST_F(ServiceLink, RequestsThroughTheWebServerRelay) {
     TGateConfig config;
     std::filesystem::create_directories(Temp.File("root"));
