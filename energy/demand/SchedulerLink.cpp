@@ -42,7 +42,7 @@ std::string SchedulerRequestPacket(const std::vector<TSchedulerItem> &items) {
 }
 
 std::optional<std::string> SendRequest(const std::string &host, int port, const std::vector<TSchedulerItem> &items,
-                                       bool wantReply) {
+                                       bool wantReply, int waitSeconds) {
     TTcpClient client;
     client.RemoteHost = host;
     client.RemotePort = port;
@@ -54,7 +54,9 @@ std::optional<std::string> SendRequest(const std::string &host, int port, const 
         throw ESchedulerError("Can not connect to " + host);
     if (!wantReply)
         return std::nullopt;
-    std::optional<std::string> reply = client.RecvBuf();
+    std::optional<std::string> reply = client.RecvBuf(waitSeconds);
+    if (client.TimedOut())
+        throw ESchedulerError("No reply from " + host + " within " + std::to_string(waitSeconds) + " s");
     if (!reply)
         return std::string();
     return reply->substr(4);

@@ -35,9 +35,10 @@ constexpr int SchedulerPort = 3779;
 std::string SchedulerRequestPacket(const std::vector<TSchedulerItem> &items);
 
 // Sends the packet; with wantReply the reply without its leading length. "Can not connect to "
-// and the host when no connection can be made.
+// and the host when no connection can be made; "No reply from HOST within N s" when the service
+// sent nothing for waitSeconds (the calls block the UI thread).
 std::optional<std::string> SendRequest(const std::string &host, int port, const std::vector<TSchedulerItem> &items,
-                                       bool wantReply);
+                                       bool wantReply, int waitSeconds = 30);
 // The server of the user's scheduler client settings ("DefaultHost", "host" or "host:port"),
 // else localhost, with its port.
 void SchedulerHost(std::string &host, int &port);

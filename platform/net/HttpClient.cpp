@@ -8,6 +8,7 @@
 #include <openssl/x509v3.h>
 #include <strings.h>
 
+#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstring>
@@ -63,6 +64,9 @@ bool THttpRequest::Send(const std::string &host, int port, const std::string &ve
     FStatus = 0;
     FContentLength = -1;
     FBodyRead = 0;
+    FBodyWhole = false;
+    FLengthUnusable = false;
+    FTimedOut = false;
     FHeaders.clear();
     FPending.clear();
     FChunked = FChunkStarted = FChunksDone = false;
@@ -145,10 +149,15 @@ int THttpRequest::WaitMs() const {
 
 long THttpRequest::ReceiveBytes(void *buffer, size_t length) {
     const int waitMs = WaitMs();
-    if (!FTls)
-        return FSocket.Receive(buffer, length, waitMs);
-    if (SSL_pending(FTls) == 0 && waitMs >= 0 && !FSocket.WaitReadable(waitMs))
+    if (!FTls) {
+        const long n = FSocket.Receive(buffer, length, waitMs);
+        FTimedOut = n < 0 && errno == ETIMEDOUT;
+        return n;
+    }
+    if (SSL_pending(FTls) == 0 && waitMs >= 0 && !FSocket.WaitReadable(waitMs)) {
+        FTimedOut = true;
         return -1;
+    }
     size_t got = 0;
     TNoSigPipe guard;
     if (SSL_read_ex(FTls, buffer, length, &got) != 1) {
@@ -198,6 +207,9 @@ bool THttpRequest::ReadHead() {
         long long value = -1;
         auto [p2, e2] = std::from_chars(length.data(), length.data() + length.size(), value);
         FContentLength = (e2 == std::errc() && p2 == length.data() + length.size() && value >= 0) ? value : -1;
+        // A length that cannot be met (a negative or out-of-range number, not a number) leaves the
+        // body without an end that could be checked: what comes is read, never taken as whole.
+        FLengthUnusable = FContentLength < 0;
     }
     if (strcasecmp(Header("Transfer-Encoding").c_str(), "chunked") == 0) {
         FChunked = true;
@@ -244,11 +256,16 @@ bool THttpRequest::NextChunk() {
         return false;
     long long size = 0;
     auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), size, 16);
-    if (ec != std::errc() || size <= 0)
+    if (ec != std::errc() || size < 0)
         return false;
     std::string rest(ptr, static_cast<size_t>(line.data() + line.size() - ptr));
     if (!rest.empty() && rest.find_first_not_of(" \t\r") != std::string::npos && Trim(rest)[0] != ';')
         return false;
+    if (size == 0) {
+        // The trailer that may follow is not read: the body is whole at its last chunk.
+        FBodyWhole = true;
+        return false;
+    }
     FChunkLeft = size;
     return true;
 }
@@ -264,6 +281,7 @@ size_t THttpRequest::ReadChunked(void *buffer, size_t length) {
         return 0;
     }
     FChunkLeft -= n;
+    FBodyRead += n;
     return static_cast<size_t>(n);
 }
 
@@ -276,15 +294,24 @@ size_t THttpRequest::Read(void *buffer, size_t length) {
     }
     if (FContentLength >= 0) {
         long long left = FContentLength - FBodyRead;
-        if (left <= 0)
+        if (left <= 0) {
+            FBodyWhole = true;
             return 0;
+        }
         if (static_cast<long long>(length) > left)
             length = static_cast<size_t>(left);
     }
     long n = ReadRaw(buffer, length);
     size_t got = n > 0 ? static_cast<size_t>(n) : 0;
     FBodyRead += static_cast<long long>(got);
-    return FClosed ? 0 : got;
+    if (FClosed)
+        return 0;
+    // Without a length only the server's orderly close ends the body; a reset or a time-out cuts it.
+    if (n == 0 && FContentLength < 0 && !FLengthUnusable)
+        FBodyWhole = true;
+    if (FContentLength >= 0 && FBodyRead == FContentLength)
+        FBodyWhole = true;
+    return got;
 }
 
 size_t THttpRequest::ReadFull(void *buffer, size_t length) {

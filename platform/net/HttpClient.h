@@ -41,6 +41,14 @@ public:
     size_t Read(void *buffer, size_t length);
     // Reads until length bytes arrived or the body ended; answers the count read.
     size_t ReadFull(void *buffer, size_t length);
+    // After Read answered 0: true when the body ended as the head framed it (the declared length
+    // reached, the last chunk read, or the server's orderly close when neither frames it); false
+    // when it was cut by a reset, a time-out, an abort or a close before its end, or when its
+    // declared length is not a length that could be met.
+    bool BodyWhole() const { return FBodyWhole; }
+    // True when the last wait for bytes ran out (the receive time-out or the deadline).
+    bool TimedOut() const { return FTimedOut; }
+    long long BodyRead() const { return FBodyRead; }
 
     // Limits each later wait for body bytes; negative waits without limit.
     void SetReceiveTimeout(int timeoutMs) { FTimeoutMs = timeoutMs; }
@@ -74,6 +82,9 @@ private:
     long long FBodyRead = 0;
     std::vector<std::pair<std::string, std::string>> FHeaders;
     std::string FPending; // body bytes that arrived with the head
+    bool FBodyWhole = false;
+    bool FLengthUnusable = false;
+    bool FTimedOut = false;
     bool FChunked = false;
     bool FChunkStarted = false;
     bool FChunksDone = false;

@@ -65,8 +65,10 @@ bool TSocket::WaitReadable(int timeoutMs) const {
 long TSocket::Receive(void *buffer, size_t length, int timeoutMs) {
     if (FFd < 0)
         return -1;
-    if (timeoutMs >= 0 && !WaitReadable(timeoutMs))
+    if (timeoutMs >= 0 && !WaitReadable(timeoutMs)) {
+        errno = ETIMEDOUT;
         return -1;
+    }
     for (;;) {
         ssize_t n = ::recv(FFd, buffer, length, 0);
         if (n < 0 && errno == EINTR)

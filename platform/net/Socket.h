@@ -34,8 +34,8 @@ public:
 
     // Sends every byte; false when the peer is gone or the send fails.
     bool SendAll(const void *data, size_t length);
-    // One receive: bytes read, 0 when the peer closed, -1 on an error or when timeoutMs
-    // (negative: wait without limit) ran out first.
+    // One receive: bytes read, 0 when the peer closed, -1 on an error (errno says which) or when
+    // timeoutMs (negative: wait without limit) ran out first (errno ETIMEDOUT).
     long Receive(void *buffer, size_t length, int timeoutMs = -1);
     // True when data (or the peer's close) is waiting within timeoutMs.
     bool WaitReadable(int timeoutMs) const;

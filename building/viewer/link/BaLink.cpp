@@ -32,9 +32,16 @@ std::string TBaLink::RawRequest(const std::string &message, bool openPush, TRyxS
     if (openPush)
         ClosePush(window);
     int socket = BaConnect(FHost, FPort, "");
-    BaReceive(socket, ReceiveTimeoutSeconds);
-    BaSend(socket, message.data(), message.size());
-    std::string reply = BaReceive(socket, ReceiveTimeoutSeconds);
+    std::string reply;
+    try {
+        BaReceive(socket, ReceiveTimeoutSeconds);
+        BaSend(socket, message.data(), message.size());
+        reply = BaReceive(socket, ReceiveTimeoutSeconds);
+    } catch (const EBaRecvTimeout &) {
+        // The other failures closed the socket; a silent server's is still ours.
+        ::close(socket);
+        throw;
+    }
     if (openPush)
         FPushSocket = socket;
     else
@@ -49,10 +56,10 @@ std::string TBaLink::HttpRequest(const std::string &message, bool openPush, TRyx
         return FPushThread->Subscribe("http://" + FHost + "/ReVAdSync", message);
     }
     const std::string url = "http://" + FHost + "/ReVAdServer";
-    std::string body;
-    int status = GetDataFromInternet(url, message.data(), message.size(), &body);
+    std::string body, why;
+    int status = GetDataFromInternet(url, message.data(), message.size(), &body, &why);
     if (status != 200)
-        throw ERyxSocketException("ERROR Status " + std::to_string(status) + " (" + url + ")");
+        throw ERyxSocketException("ERROR Status " + std::to_string(status) + " (" + url + "): " + why);
     if (body.empty())
         throw ERyxSocketException("the BA relay " + url + " answered no data");
     if (body.size() >= 12 && BaInt32At(body, 4) == BaCode::Greeting)

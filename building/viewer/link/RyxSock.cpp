@@ -10,7 +10,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <thread>
 
@@ -68,12 +70,17 @@ std::string BaReceive(int socket, int timeoutSeconds, std::string *carry) {
     std::string result;
     TSocket view(socket);
     char buffer[4096];
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(timeoutSeconds, 0));
     for (;;) {
         if (carry && carry->size() >= 4 && carry->size() >= size_t(CheckedLength(socket, *carry)))
             break;
-        if (timeoutSeconds >= 0 && !view.WaitReadable(timeoutSeconds * 1000)) {
-            view.Release();
-            throw std::runtime_error("Recv timeout");
+        if (timeoutSeconds >= 0) {
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (!view.WaitReadable(static_cast<int>(std::max<long long>(left.count(), 0)))) {
+                view.Release();
+                throw EBaRecvTimeout();
+            }
         }
         size_t want = 4096;
         if (!carry)
@@ -140,8 +147,8 @@ void TRyxSocket::Readable(int socket) {
 }
 
 void TRyxSocket::PostSocketEvent(int socket, int event, int error) {
-    QMetaObject::invokeMethod(this, [this, socket, event, error] { SocketEvent(socket, event, error); },
-                              Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, socket, event, error] { SocketEvent(socket, event, error); }, Qt::QueuedConnection);
 }
 
 void TRyxSocket::PostSyncMessage(std::unique_ptr<std::string> message) {

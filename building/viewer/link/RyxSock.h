@@ -29,10 +29,17 @@ inline constexpr int32_t BaMessageLimit = 64 << 20;
 int BaConnect(const std::string &host, int port, const std::string &label);
 // Sends everything; closes the socket and raises "Send error (%d)" on failure.
 void BaSend(int socket, const void *data, size_t length);
+// "Recv timeout": the socket stays open and still belongs to the caller.
+class EBaRecvTimeout : public std::runtime_error {
+public:
+    EBaRecvTimeout() : std::runtime_error("Recv timeout") {}
+};
+
 // Receives one whole message (length prefix included). timeoutSeconds < 0 waits without limit;
-// with carry, bytes beyond the message stay there for the next call. Raises "Recv timeout",
-// "Recv error %d" (the socket is closed) or, for a length below 4 or above BaMessageLimit,
-// "Recv bad length %d" (closed as well).
+// otherwise the whole message must come within it, however slowly its bytes drip. With carry,
+// bytes beyond the message stay there for the next call. Raises EBaRecvTimeout, "Recv error %d"
+// (the socket is closed) or, for a length below 4 or above BaMessageLimit, "Recv bad length %d"
+// (closed as well).
 std::string BaReceive(int socket, int timeoutSeconds, std::string *carry = nullptr);
 
 class TRyxSocket : public QObject {

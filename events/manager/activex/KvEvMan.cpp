@@ -199,9 +199,12 @@ void TKvEvMan::SetSRC(const std::string &value) {
     try {
         if (inBrowser) {
             shown = ResolveAgainstPage(value, site);
-            if (int status = HttpGetToStream(shown, bytes); status != 200) {
+            std::string why;
+            if (int status = HttpGetToStream(shown, bytes, &why); status != 200) {
                 bytes.clear();
-                reason = status > 0 ? "the web server answered " + std::to_string(status) : "no web server answered";
+                reason = ReplyWasCut(why) ? why
+                         : status > 0     ? "the web server answered " + std::to_string(status)
+                                          : "no web server answered";
             }
         } else {
             bytes = ReadFileBytes(value);

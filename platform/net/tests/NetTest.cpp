@@ -244,12 +244,14 @@ TEST(HttpRequest, DecodesChunkedBodies) {
     struct {
         const char *Reply;
         std::string Body;
+        bool Whole;
     } cases[] = {
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n10;x=1\r\n0123456789abcdef\r\n0\r\n\r\n",
-         "abc0123456789abcdef"},
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc", "abc"},           // ends mid-stream
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabcd\r\n", "ab"},       // chunk longer than said
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nab\r\n0\r\n\r\n", ""}, // not a size
+         "abc0123456789abcdef", true},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc", "abc", false},     // ends mid-stream
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabcd\r\n", "ab", false}, // chunk longer than said
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nab\r\n0\r\n\r\n", "", false}, // not a size
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n", "abc", true},   // no trailer
     };
     for (const auto &c : cases) {
         TCannedHttp server(c.Reply);
@@ -261,6 +263,37 @@ TEST(HttpRequest, DecodesChunkedBodies) {
         while ((n = request.Read(buf, sizeof buf)) > 0)
             body.append(buf, n);
         EXPECT_EQ(body, c.Body) << c.Reply;
+        EXPECT_EQ(request.BodyWhole(), c.Whole) << c.Reply;
+    }
+}
+
+TEST(HttpRequest, SaysWhetherAPlainBodyCameWhole) {
+    struct {
+        std::string Reply;
+        bool Close;
+        std::string Body;
+        bool Whole;
+    } cases[] = {
+        {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhello", true, "hello", true},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", true, "hello", true},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\nhello", true, "hello", false},  // the server hung up early
+        {"HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\nhello", false, "hello", false}, // the rest never came
+        {"HTTP/1.0 200 OK\r\nContent-Length: 9223372036854775808\r\n\r\nhello", true, "hello", false}, // unmeetable
+        {"HTTP/1.0 200 OK\r\nContent-Length: -5\r\n\r\nhello", true, "hello", false},
+        {"HTTP/1.0 200 OK\r\n\r\nhello", true, "hello", true},
+        {"HTTP/1.0 200 OK\r\n\r\nhello", false, "hello", false}, // no length, and no end but the time-out
+    };
+    for (const auto &c : cases) {
+        TCannedHttp server(c.Reply, c.Close);
+        THttpRequest request;
+        ASSERT_TRUE(request.Send("127.0.0.1", server.Port(), "GET", "/", "", nullptr, 0, 200));
+        std::string body;
+        char buf[4];
+        size_t n;
+        while ((n = request.Read(buf, sizeof buf)) > 0)
+            body.append(buf, n);
+        EXPECT_EQ(body, c.Body) << c.Reply;
+        EXPECT_EQ(request.BodyWhole(), c.Whole) << c.Reply << " close " << c.Close;
     }
 }
 

@@ -21,10 +21,9 @@ TKvGantt::~TKvGantt() {
 
 const TMemberTable &TKvGantt::Members() const {
     using T = TKvGantt;
-    static const TMemberTable table =
-        FormMembers("IKvGantt", TFormInterface::ExtendedForm)
-            .Property("httpserver", 230, &T::GetHttpServer, &T::SetHttpServer)
-            .Method("SetClientSite", 231, &T::SetClientSiteMember, {"Param1"});
+    static const TMemberTable table = FormMembers("IKvGantt", TFormInterface::ExtendedForm)
+                                          .Property("httpserver", 230, &T::GetHttpServer, &T::SetHttpServer)
+                                          .Method("SetClientSite", 231, &T::SetClientSiteMember, {"Param1"});
     return table;
 }
 
@@ -78,9 +77,12 @@ bool TKvGantt::ReadDocument(const std::shared_ptr<TClientSite> &site, bool inWeb
     shown = fPath;
     if (inWeb) {
         shown = ResolveLocation(site->Location(), fPath);
-        int status = HttpGetToStream(shown, bytes);
+        std::string why;
+        int status = HttpGetToStream(shown, bytes, &why);
         if (status != 200)
-            reason = status > 0 ? "the web server answered " + std::to_string(status) : "no web server answered";
+            reason = ReplyWasCut(why) ? why
+                     : status > 0     ? "the web server answered " + std::to_string(status)
+                                      : "no web server answered";
         return status == 200;
     }
     QFile file(QString::fromStdString(fPath));

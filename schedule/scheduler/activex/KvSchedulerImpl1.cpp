@@ -173,10 +173,11 @@ void TKvScheduler::Reload() {
     if (FInBrowser) {
         std::shared_ptr<TClientSite> site = Site();
         TSiteLocation location = site ? TSiteLocation([site] { return site->Location(); }) : TSiteLocation();
-        bool answered = WebPostRequest(location, "", items, &document);
+        std::string why;
+        bool answered = WebPostRequest(location, "", items, &document, &why);
         DebugTrace("DEBUG2022 ReLoad " + RequestFileName(path) + " " + std::to_string(document.size()));
         if (!answered)
-            throw std::runtime_error("Cannot load " + path);
+            throw std::runtime_error("Cannot load " + path + (why.empty() ? std::string() : ": " + why));
     } else {
         std::string error;
         std::optional<std::string> reply = SchedulerRequest(items, &error);

@@ -64,7 +64,7 @@ void SplitServiceHost(const std::string &text, std::string &host, int &port) {
     port = value;
 }
 
-std::optional<std::string> TcpRequest(const std::string &host, int port, const std::string &packet) {
+std::optional<std::string> TcpRequest(const std::string &host, int port, const std::string &packet, int waitSeconds) {
     TTcpClient client;
     client.RemoteHost = host;
     client.RemotePort = port;
@@ -74,7 +74,10 @@ std::optional<std::string> TcpRequest(const std::string &host, int port, const s
     client.SendBuf(packet.data(), packet.size());
     if (!client.Connected())
         return std::nullopt;
-    return client.RecvBuf();
+    std::optional<std::string> reply = client.RecvBuf(waitSeconds);
+    if (client.TimedOut())
+        throw ESchedulerLinkError("No reply from " + host + " within " + std::to_string(waitSeconds) + " s");
+    return reply;
 }
 
 std::optional<std::string> SendRequest(const std::string &host, int port, const TRequestItems &items,
@@ -115,7 +118,7 @@ std::optional<std::string> SchedulerRequest(const TRequestItems &items, std::str
 }
 
 bool WebPostRequest(const TSiteLocation &site, const std::string &address, const TRequestItems &items,
-                    std::string *reply) {
+                    std::string *reply, std::string *why) {
     std::string packet = PackRequest(items);
     std::string payload;
     DebugTrace("DEBUG2022 WebPost");
@@ -125,7 +128,8 @@ bool WebPostRequest(const TSiteLocation &site, const std::string &address, const
     if (WebServerHostPort(address, site, host, port))
         DebugTrace("DEBUG2022 WebPost GetDataFromInternet http://" + host + ":" + std::to_string(port) + "/" +
                    SchedulerServiceName);
-    bool answered = HttpExchange(SchedulerServiceName, site, payload, packet.data(), packet.size(), address);
+    bool answered =
+        HttpExchange(SchedulerServiceName, site, payload, packet.data(), packet.size(), address, nullptr, why);
     if (answered && reply)
         *reply += payload;
     return answered;

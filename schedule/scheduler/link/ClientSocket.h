@@ -41,7 +41,12 @@ std::string PackRequest(const TRequestItems &items);
 void SplitServiceHost(const std::string &text, std::string &host, int &port);
 
 // The whole reply (length word included), none when the service closed or failed before it.
-std::optional<std::string> TcpRequest(const std::string &host, int port, const std::string &packet);
+// The longest wait for the service's next reply bytes: the calls block the UI thread.
+inline constexpr int ServiceWaitSeconds = 30;
+// Raises "Can not connect to HOST", or "No reply from HOST within N s" for a service that
+// accepts and does not answer; none when the service closed before its reply was whole.
+std::optional<std::string> TcpRequest(const std::string &host, int port, const std::string &packet,
+                                      int waitSeconds = ServiceWaitSeconds);
 std::optional<std::string> SendRequest(const std::string &host, int port, const TRequestItems &items, bool replyWanted);
 // The service host of the current user (HKCU DefaultHost), "localhost" when none is set.
 std::string DefaultServiceHost();
@@ -50,8 +55,8 @@ std::string DefaultServiceHost();
 std::optional<std::string> SchedulerRequest(const TRequestItems &items, std::string *error = nullptr);
 // Posts the packet to "KvSScheduler" of the web server at the address (or, when it names no
 // http host, of the page hosting the control); reply (when given) gets the payload. False when
-// no payload came back.
+// no payload came back, with the cause in why (when given).
 bool WebPostRequest(const TSiteLocation &site, const std::string &address, const TRequestItems &items,
-                    std::string *reply);
+                    std::string *reply, std::string *why = nullptr);
 
 } // namespace scheduler

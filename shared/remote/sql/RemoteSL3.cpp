@@ -85,8 +85,12 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
         }
     }
     SplitText(status, fColName, '\t');
-    if (fColName.size() < 2)
+    if (fColName.size() < 2) {
+        // Said here: the caller only sees a statement that gave nothing.
+        ReportProblem("remote SQLite server " + fTcpClient.RemoteHost + ": a malformed status line \"" +
+                      status.substr(0, 200) + "\"");
         return -1;
+    }
     int32_t code = 0, count = 0;
     if (!ReadInt(fColName[0], code) || !ReadInt(fColName[1], count)) {
         fTcpClient.Disconnect();
@@ -104,6 +108,9 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
     if (fRecCount > 0 && statement.compare(0, 6, ".TREND") != 0) {
         std::string names;
         if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, names) || names.empty()) {
+            ReportProblem(
+                "remote SQLite server " + fTcpClient.RemoteHost + ": a result came without its column names (" +
+                (names.empty() && fTcpClient.Active() ? std::string("an empty line") : fTcpClient.LostWhy()) + ")");
             fTcpClient.Disconnect();
             fRecCount = 0;
             return -1;
@@ -134,7 +141,8 @@ int TRemoteSQLite3::FetchNext() {
         // The rest of the result is gone with the connection: no empty rows in its place, and
         // the reader's caller learns that what it got is not the whole result.
         ReportProblem("remote SQLite server " + fTcpClient.RemoteHost + ": the connection was lost after " +
-                      std::to_string(fCurRec - 1) + " of " + std::to_string(fRecCount) + " rows");
+                      std::to_string(fCurRec - 1) + " of " + std::to_string(fRecCount) + " rows (" +
+                      fTcpClient.LostWhy() + ")");
         fRecCount = 0;
         fData.clear();
         return -1;

@@ -4,6 +4,7 @@
 
 #include "platform/system/CodePage.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
@@ -90,11 +91,24 @@ bool TTcpClient::TryReceiveln(char terminator, int timeoutSec, std::string &line
         }
         fSearched = fRead.size() - fReadPos;
         if (!fSocket.Valid()) {
+            fLostWhy = "not connected";
+            line.clear();
+            return false;
+        }
+        // A peer that never ends its line would otherwise be gathered without limit.
+        if (fSearched > MaxLineBytes) {
+            fLostWhy = "a reply line longer than " + std::to_string(MaxLineBytes) + " bytes";
+            Disconnect();
+            Clear();
             line.clear();
             return false;
         }
         long n = fSocket.Receive(buffer, sizeof buffer, timeoutSec < 0 ? -1 : timeoutSec * 1000);
         if (n <= 0) {
+            const int error = errno;
+            fLostWhy = n == 0               ? "the server closed the connection"
+                       : error == ETIMEDOUT ? "no reply within " + std::to_string(timeoutSec) + " s"
+                                            : std::string("the connection failed: ") + std::strerror(error);
             Disconnect();
             line.clear();
             return false;
@@ -118,7 +132,8 @@ bool TTcpClient::SendBuf(const void *buffer, size_t length) {
     return true;
 }
 
-std::optional<std::string> TTcpClient::RecvBuf() {
+std::optional<std::string> TTcpClient::RecvBuf(int timeoutSec) {
+    fTimedOut = false;
     std::string block(fRead.data() + fReadPos, fRead.size() - fReadPos);
     Clear();
     char buffer[16385];
@@ -136,9 +151,11 @@ std::optional<std::string> TTcpClient::RecvBuf() {
                 return block;
             }
         }
-        long n = fSocket.Valid() ? fSocket.Receive(buffer, sizeof buffer) : -1;
-        if (n <= 0)
+        long n = fSocket.Valid() ? fSocket.Receive(buffer, sizeof buffer, timeoutSec < 0 ? -1 : timeoutSec * 1000) : -1;
+        if (n <= 0) {
+            fTimedOut = n < 0 && errno == ETIMEDOUT;
             return std::nullopt;
+        }
         block.append(buffer, static_cast<size_t>(n));
     }
 }

@@ -34,10 +34,17 @@ public:
     bool TryReceiveln(char terminator, int timeoutSec, std::string &line);
     // As TryReceiveln, with an empty text for a lost line.
     std::string Receiveln(char terminator, int timeoutSec);
+    // Why the last TryReceiveln lost its line: the peer closed, the wait ran out, or a line
+    // without its terminator grew past MaxLineBytes.
+    const std::string &LostWhy() const { return fLostWhy; }
+    static constexpr size_t MaxLineBytes = 16u * 1024 * 1024;
 
     bool SendBuf(const void *buffer, size_t length);
-    // A block whose first 32-bit little-endian integer is its whole length (at least 5 bytes).
-    std::optional<std::string> RecvBuf();
+    // A block whose first 32-bit little-endian integer is its whole length (at least 5 bytes);
+    // none when the peer closed, the length is impossible, or (timeoutSec >= 0) no bytes came
+    // for that long, which TimedOut then tells.
+    std::optional<std::string> RecvBuf(int timeoutSec = -1);
+    bool TimedOut() const { return fTimedOut; }
 
 private:
     std::string Encode(const std::string &text) const;
@@ -48,4 +55,6 @@ private:
     std::string fRead; // received bytes not yet handed out
     size_t fReadPos = 0;
     size_t fSearched = 0; // bytes after fReadPos already known to hold no terminator
+    std::string fLostWhy;
+    bool fTimedOut = false;
 };

@@ -38,9 +38,9 @@ long FieldLength(unsigned char type) {
 
 } // namespace
 
-bool WebSpcDataRequest(const TSiteLocation &site, const std::string &baseUrl, const std::string &path, std::string &data,
-                       const void *body, size_t bodyLength, int *status) {
-    return HttpExchange(path.empty() ? "VuRIZIRIZ" : path, site, data, body, bodyLength, baseUrl, status);
+bool WebSpcDataRequest(const TSiteLocation &site, const std::string &baseUrl, const std::string &path,
+                       std::string &data, const void *body, size_t bodyLength, int *status, std::string *why) {
+    return HttpExchange(path.empty() ? "VuRIZIRIZ" : path, site, data, body, bodyLength, baseUrl, status, why);
 }
 
 std::string BuildQueryRecord(const std::string &wireText, int32_t v1, int32_t v2, int32_t v3, int32_t v4) {
@@ -60,9 +60,9 @@ std::string BuildQueryRecord(const std::string &wireText, int32_t v1, int32_t v2
     return record;
 }
 
-std::unique_ptr<TWebPan> WebDBExec(bool utf8, const TSiteLocation &site, const std::string &path, std::string &errorText,
-                                   int32_t v1, int32_t v2, int32_t v3, int32_t v4, const std::string &statement,
-                                   const std::string &baseUrl) {
+std::unique_ptr<TWebPan> WebDBExec(bool utf8, const TSiteLocation &site, const std::string &path,
+                                   std::string &errorText, int32_t v1, int32_t v2, int32_t v3, int32_t v4,
+                                   const std::string &statement, const std::string &baseUrl) {
     errorText.clear();
     std::string text = utf8 ? "UTF8::" + statement : Utf8ToAnsi(statement);
     if (text.size() + 1 > MaxStatementBytes) {
@@ -71,8 +71,11 @@ std::unique_ptr<TWebPan> WebDBExec(bool utf8, const TSiteLocation &site, const s
     }
     std::string record = BuildQueryRecord(text, v1, v2, v3, v4), data;
     int status = 0;
-    if (!WebSpcDataRequest(site, baseUrl, path, data, record.data(), record.size(), &status)) {
+    std::string why;
+    if (!WebSpcDataRequest(site, baseUrl, path, data, record.data(), record.size(), &status, &why)) {
         errorText = "ERROR Status " + std::to_string(status) + " (" + baseUrl + "/" + path + ")";
+        if (!why.empty())
+            errorText += ": " + why;
         return nullptr;
     }
     auto pan = std::make_unique<TWebPan>();

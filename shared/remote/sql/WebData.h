@@ -9,9 +9,11 @@
 #include <string>
 
 // POSTs the body to the path ("VuRIZIRIZ" when empty) of the web server named by baseUrl,
-// or else of the hosting page. The reply comes back without its first 4 bytes.
-bool WebSpcDataRequest(const TSiteLocation &site, const std::string &baseUrl, const std::string &path, std::string &data,
-                       const void *body, size_t bodyLength, int *status = nullptr);
+// or else of the hosting page. The reply comes back without its first 4 bytes; why (when given)
+// receives the cause of a false answer.
+bool WebSpcDataRequest(const TSiteLocation &site, const std::string &baseUrl, const std::string &path,
+                       std::string &data, const void *body, size_t bodyLength, int *status = nullptr,
+                       std::string *why = nullptr);
 
 // One result set of a query reply: C columns, R rows of typed fields.
 class TWebPan {
@@ -52,9 +54,9 @@ private:
 // Builds the query record of the statement and sends it to the path. nullptr when no data
 // came back; errorText then says why ("ERROR Status %d (%s)", an unreachable server, a
 // malformed reply or a statement too long).
-std::unique_ptr<TWebPan> WebDBExec(bool utf8, const TSiteLocation &site, const std::string &path, std::string &errorText,
-                                   int32_t v1, int32_t v2, int32_t v3, int32_t v4, const std::string &statement,
-                                   const std::string &baseUrl);
+std::unique_ptr<TWebPan> WebDBExec(bool utf8, const TSiteLocation &site, const std::string &path,
+                                   std::string &errorText, int32_t v1, int32_t v2, int32_t v3, int32_t v4,
+                                   const std::string &statement, const std::string &baseUrl);
 
 // The query record of a statement (text already in the wire encoding).
 std::string BuildQueryRecord(const std::string &wireText, int32_t v1, int32_t v2, int32_t v3, int32_t v4);

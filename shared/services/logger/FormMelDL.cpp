@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QSocketNotifier>
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 
 namespace {
 
@@ -127,8 +129,18 @@ std::optional<TMelBytes> TFormMelDL::RecvPacket(TMelBytes &fRecv0, TMelSocket &T
     if (bNeedPacket)
         if (auto message = GetPacketData(fRecv0))
             return message;
+    // One deadline for the wanted packet: keep-alives alone, or a reply that drips, end the wait.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ReadTimeoutMs);
     for (;;) {
-        TCP.ReadSome(fRecv0, 65537, bNeedPacket ? ReadTimeoutMs : 0);
+        int waitMs = 0;
+        if (bNeedPacket) {
+            waitMs = static_cast<int>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count());
+            if (waitMs <= 0)
+                ThrowRecvError(ETIMEDOUT);
+        }
+        TCP.ReadSome(fRecv0, 65537, waitMs);
         if (!bNeedPacket)
             return std::nullopt;
         if (auto message = GetPacketData(fRecv0))

@@ -19,8 +19,19 @@ void SplitFirst(const std::string &text, std::string &piece, std::string &rest) 
     rest = at == std::string::npos ? std::string() : Trim(text.substr(at + 1));
 }
 
+struct TCollected {
+    std::string &Out;
+    size_t Limit;
+    bool Over = false;
+};
+
 size_t Collect(char *data, size_t size, size_t count, void *user) {
-    static_cast<std::string *>(user)->append(data, size * count);
+    auto *collected = static_cast<TCollected *>(user);
+    if (size * count > collected->Limit - collected->Out.size()) {
+        collected->Over = true;
+        return 0; // ends the transfer with a write error
+    }
+    collected->Out.append(data, size * count);
     return size * count;
 }
 
@@ -71,13 +82,20 @@ bool TFtpClient::Perform(const std::string &url, bool list, std::string &out, st
     CURL *curl = Handle(fCurl);
     char message[CURL_ERROR_SIZE] = "";
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    TCollected collected{out, MaxTransferBytes};
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Collect);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &out);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collected);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, message);
     curl_easy_setopt(curl, CURLOPT_DIRLISTONLY, 0L);
     curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, list ? "LIST" : nullptr);
     CURLcode code = curl_easy_perform(curl);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    if (collected.Over) {
+        out.clear();
+        error =
+            (list ? "the listing of " : "") + url + " is longer than " + std::to_string(MaxTransferBytes) + " bytes";
+        return false;
+    }
     if (code != CURLE_OK) {
         error = message[0] ? message : curl_easy_strerror(code);
         return false;

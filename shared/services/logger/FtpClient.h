@@ -27,6 +27,9 @@ public:
     // Seconds allowed to connect, and for a transfer that moves nothing at all.
     int ConnectTimeoutSec = 30;
     int StallTimeoutSec = 60;
+    // The most one listing or one file may bring: a server that never ends a transfer must not
+    // fill the memory.
+    size_t MaxTransferBytes = 256u << 20;
 
     TFtpClient();
     ~TFtpClient();

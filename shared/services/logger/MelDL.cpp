@@ -2,6 +2,8 @@
 #include "shared/services/logger/MelDL.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 
 void TMelDL::Connect(const std::string &host, int port) {
     Close();
@@ -13,15 +15,25 @@ void TMelDL::Connect(const std::string &host, int port) {
 }
 
 TMelBytes TMelDL::RecvBuf(TMelSocket &sock) {
+    // One deadline for the reply: a logger that only sends keep-alives, or drips its bytes, must
+    // not hold the dialog longer than one wait.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ReadTimeoutMs);
+    auto left = [&] {
+        const long long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+        if (ms <= 0)
+            ThrowRecvError(ETIMEDOUT);
+        return static_cast<int>(ms);
+    };
     for (;;) {
         TMelBytes message;
         while (message.size() < 4)
-            sock.ReadSome(message, 4 - message.size(), ReadTimeoutMs);
+            sock.ReadSome(message, 4 - message.size(), left());
         std::uint32_t length = MelU32(message, 0);
         if (length < 4 || length > MelMaxMessage)
             throw EMelDLError("MELDL ERROR message length " + std::to_string(length));
         while (message.size() < length)
-            sock.ReadSome(message, std::min<size_t>(length - message.size(), 16385), ReadTimeoutMs);
+            sock.ReadSome(message, std::min<size_t>(length - message.size(), 16385), left());
         if (length > MelKeepAliveLength)
             return message;
     }

@@ -10,7 +10,7 @@
 
 class TMelDL {
 public:
-    // Each receive waits at most this long before the listing fails.
+    // Each reply must come whole within this long, keep-alives before it included.
     int ReadTimeoutMs = 10000;
 
     TMelDL() = default;

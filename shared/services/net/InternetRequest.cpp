@@ -14,6 +14,7 @@ namespace {
 constexpr int ReceiveTimeoutMs = 600000;
 constexpr int SendTries = 3;
 constexpr size_t ReadBlock = 131072;
+constexpr const char *CutText = " was cut after ";
 
 std::string SecondsText(int ms) {
     char text[32];
@@ -27,10 +28,14 @@ bool Secure(const TUrlInfo &info) {
 
 } // namespace
 
-int GetDataFromInternet(const std::string &url, const void *body, size_t bodyLength, std::string *out) {
+int GetDataFromInternet(const std::string &url, const void *body, size_t bodyLength, std::string *out,
+                        std::string *why) {
     TUrlInfo info;
-    if (!CrackUrl(url, info))
+    if (!CrackUrl(url, info)) {
+        if (why)
+            *why = "not an address: " + url;
         return 0;
+    }
     const bool post = bodyLength > 0;
     THttpRequest request;
     int status = 0;
@@ -42,18 +47,42 @@ int GetDataFromInternet(const std::string &url, const void *body, size_t bodyLen
                          ReceiveTimeoutMs, Secure(info)))
             status = request.Status();
     }
-    if (status == 200 && out) {
+    const std::string server = info.HostName + ":" + std::to_string(info.port);
+    if (status == 0) {
+        if (why)
+            *why = "no reply from " + server;
+        return 0;
+    }
+    if (status != 200) {
+        if (why)
+            *why = "status " + std::to_string(status) + " from " + server;
+        return status;
+    }
+    if (out) {
+        const size_t before = out->size();
         std::string block(ReadBlock, '\0');
         size_t n;
         while ((n = request.Read(block.data(), block.size())) > 0)
             out->append(block.data(), n);
+        // A body cut by a reset, a time-out or an early close is no reply: its part is dropped.
+        if (!request.BodyWhole()) {
+            if (why)
+                *why = "the reply from " + server + CutText + std::to_string(out->size() - before) +
+                       (request.ContentLength() >= 0 ? " of " + std::to_string(request.ContentLength()) : "") +
+                       " bytes";
+            out->resize(before);
+            return 0;
+        }
     }
-    request.Close();
     return status;
 }
 
-int HttpGetToStream(const std::string &url, std::string &stream) {
-    return GetDataFromInternet(url, nullptr, 0, &stream);
+int HttpGetToStream(const std::string &url, std::string &stream, std::string *why) {
+    return GetDataFromInternet(url, nullptr, 0, &stream, why);
+}
+
+bool ReplyWasCut(const std::string &why) {
+    return why.find(CutText) != std::string::npos;
 }
 
 bool OpenHttpPost(const std::string &url, const std::string &body, THttpRequest &request) {
@@ -119,10 +148,13 @@ bool LoadUrlBounded(const TSiteLocation &site, const std::string &url, size_t ma
         body.append(block.data(), n);
     }
     // A body cut short by the deadline or the server is not the whole file.
-    if ((request.ContentLength() >= 0 && static_cast<long long>(body.size()) != request.ContentLength()) ||
-        left() == 0) {
+    if (!request.BodyWhole() || left() == 0) {
+        why = request.TimedOut() || left() == 0
+                  ? full + " did not come whole within " + SecondsText(waitMs)
+                  : full + CutText + std::to_string(body.size()) +
+                        (request.ContentLength() >= 0 ? " of " + std::to_string(request.ContentLength()) : "") +
+                        " bytes";
         body.clear();
-        why = full + " did not come whole within " + SecondsText(waitMs);
         return false;
     }
     return true;
@@ -137,21 +169,27 @@ bool WebServerHostPort(const std::string &baseUrl, const TSiteLocation &site, st
 }
 
 bool HttpExchange(const std::string &path, const TSiteLocation &site, std::string &data, const void *body,
-                  size_t bodyLength, const std::string &baseUrl, int *status) {
+                  size_t bodyLength, const std::string &baseUrl, int *status, std::string *why) {
     data.clear();
     if (status)
         *status = 0;
     std::string host;
     int port = 80;
-    if (!WebServerHostPort(baseUrl, site, host, port))
+    if (!WebServerHostPort(baseUrl, site, host, port)) {
+        if (why)
+            *why = "no web server address in \"" + baseUrl + "\"";
         return false;
+    }
     std::string reply;
     int code =
-        GetDataFromInternet("http://" + host + ":" + std::to_string(port) + "/" + path, body, bodyLength, &reply);
+        GetDataFromInternet("http://" + host + ":" + std::to_string(port) + "/" + path, body, bodyLength, &reply, why);
     if (status)
         *status = code;
-    if (reply.size() <= 4)
+    if (reply.size() <= 4) {
+        if (why && code == 200)
+            *why = "a reply of " + std::to_string(reply.size()) + " bytes from " + host + ":" + std::to_string(port);
         return false;
+    }
     data = reply.substr(4);
     return true;
 }

@@ -9,9 +9,14 @@
 #include <string>
 
 // Answers the HTTP status (0 when none was obtained). A body makes it a POST; the reply body
-// of a 200 is appended to out when given. The receive time-out is 10 minutes.
-int GetDataFromInternet(const std::string &url, const void *body, size_t bodyLength, std::string *out);
-int HttpGetToStream(const std::string &url, std::string &stream);
+// of a 200 is appended to out when given. The receive time-out is 10 minutes. A 200 whose body
+// came cut (a reset, a time-out, a close before its declared length or last chunk) answers 0
+// and appends nothing. why (when given) receives the cause of any answer but a whole 200.
+int GetDataFromInternet(const std::string &url, const void *body, size_t bodyLength, std::string *out,
+                        std::string *why = nullptr);
+int HttpGetToStream(const std::string &url, std::string &stream, std::string *why = nullptr);
+// True when why (of GetDataFromInternet) tells of a reply that came cut rather than of none.
+bool ReplyWasCut(const std::string &why);
 
 // Sends the body as a form-urlencoded POST and leaves the reply unread in request.
 // False (request closed) when the URL does not parse or no status came back.
@@ -30,9 +35,10 @@ bool LoadUrlBounded(const TSiteLocation &site, const std::string &url, size_t ma
 
 // POSTs the body to "http://host:port/" + path, host and port taken from baseUrl or else from
 // the hosting page. The reply's first 4 bytes are dropped; false when nothing is left.
-// status (when given) receives the HTTP status, 0 when the server could not be reached.
+// status (when given) receives the HTTP status, 0 when the server could not be reached or its
+// reply came cut; why (when given) the cause of a false answer.
 bool HttpExchange(const std::string &path, const TSiteLocation &site, std::string &data, const void *body,
-                  size_t bodyLength, const std::string &baseUrl, int *status = nullptr);
+                  size_t bodyLength, const std::string &baseUrl, int *status = nullptr, std::string *why = nullptr);
 // Host and port of the web server: from baseUrl, else from the hosting page. False when
 // neither gives a host or a port is bad.
 bool WebServerHostPort(const std::string &baseUrl, const TSiteLocation &site, std::string &host, int &port);

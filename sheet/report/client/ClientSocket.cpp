@@ -42,7 +42,7 @@ bool TClientSocket::SendAll(const std::string &bytes) {
 
 bool TClientSocket::ReceiveSome(std::string &into, size_t max) {
     std::string buffer(std::min(max, ClientSocketPiece), '\0');
-    const long got = FSocket.Receive(buffer.data(), buffer.size());
+    const long got = FSocket.Receive(buffer.data(), buffer.size(), WaitMs);
     if (got <= 0) {
         Close();
         return false;
@@ -62,8 +62,9 @@ std::string TClientSocket::Exchange(const std::string &src) {
             throw TKTCPException("エラー メッセージ3");
     int32_t length = 0;
     std::memcpy(&length, reply.data(), 4);
+    // The length is the peer's word: room grows with what really arrives beyond the first piece.
     if (length > 0)
-        reply.reserve(static_cast<size_t>(length) + 16);
+        reply.reserve(std::min(static_cast<size_t>(length), ClientSocketPiece) + 16);
     // A length at or below what is held (also a negative one) ends the exchange at once.
     while (length > 0 && reply.size() < static_cast<size_t>(length))
         if (!ReceiveSome(reply, std::min(static_cast<size_t>(length) - reply.size(), ClientSocketPiece)))

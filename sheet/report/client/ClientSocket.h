@@ -31,8 +31,13 @@ public:
     // Transfers of the live sheet's own exchange; false (and the socket closed) when the peer
     // is gone or the call fails.
     bool SendAll(const std::string &bytes);
-    // One receive of at most max bytes appended to into; false on a failure or the peer's close.
+    // One receive of at most max bytes appended to into; false on a failure, the peer's close or
+    // when nothing came within WaitMs.
     bool ReceiveSome(std::string &into, size_t max);
+
+    // The longest wait for the next reply bytes: a service that accepts and never answers must
+    // not hold the caller, the live sheet's OK button among them, for good.
+    int WaitMs = 30000;
 
 private:
     std::string Exchange(const std::string &src);

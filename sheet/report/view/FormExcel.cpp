@@ -87,12 +87,18 @@ void ReplaceAll(std::string &s, const std::string &from, const std::string &to) 
 }
 
 const std::pair<const char *, TDBType> DBPrefixes[] = {
-    {":TEXT ", tyText},           {":MEMO ", tyMemo},
-    {":NUM ", tyNum},             {":CHECK ", tyCheck},
-    {":DATETIME ", tyDateTime},   {":DATE ", tyDate},
-    {":TIME ", tyTime},           {":EXCEL_TEXT ", tyExcelText},
-    {":EXCEL_NUM ", tyExcelNum},  {":EXCEL_DATETIME ", tyExcelDateTime},
-    {":EXCEL_DATE ", tyExcelDate}, {":EXCEL_TIME ", tyExcelTime},
+    {":TEXT ", tyText},
+    {":MEMO ", tyMemo},
+    {":NUM ", tyNum},
+    {":CHECK ", tyCheck},
+    {":DATETIME ", tyDateTime},
+    {":DATE ", tyDate},
+    {":TIME ", tyTime},
+    {":EXCEL_TEXT ", tyExcelText},
+    {":EXCEL_NUM ", tyExcelNum},
+    {":EXCEL_DATETIME ", tyExcelDateTime},
+    {":EXCEL_DATE ", tyExcelDate},
+    {":EXCEL_TIME ", tyExcelTime},
 };
 
 double WholeDays(double x) {
@@ -162,7 +168,8 @@ TFormExcel::TFormExcel(QWidget *owner) : TForm(owner), fRegistrationPort(Registr
         b->setMinimumWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("Cancel")) + 24);
         bottom->addWidget(b);
     }
-    QObject::connect(ToggleSwitchEditMode, &QPushButton::toggled, this, [this](bool on) { ToggleSwitchEditModeClick(on); });
+    QObject::connect(ToggleSwitchEditMode, &QPushButton::toggled, this,
+                     [this](bool on) { ToggleSwitchEditModeClick(on); });
     QObject::connect(ButtonCancel, &QPushButton::clicked, this, [this] { ButtonCancelClick(); });
     QObject::connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
     layout->addWidget(PanelBottom);
@@ -228,14 +235,15 @@ bool TFormExcel::LoadFromStream(TMemoryStream &stream) {
 
 std::string TFormExcel::DefinedNameText(const char16_t *name) {
     const int index = fXls->FindNamedRangeIndex(name, 1, true) > 0 ? fXls->FindNamedRangeIndex(name, 1, true)
-                                                                     : fXls->FindNamedRangeIndex(name, 1, false);
+                                                                   : fXls->FindNamedRangeIndex(name, 1, false);
     if (index <= 0)
         return {};
     const TXlsNamedRange range = fXls->NamedRangeAt(index);
     if (range.Top <= 0 || range.Left <= 0)
         return {};
     int xf = 0;
-    const TCellValue value = fXls->ReadCellOnSheet(range.RangeSheet > 0 ? range.RangeSheet : 1, range.Top, range.Left, xf);
+    const TCellValue value =
+        fXls->ReadCellOnSheet(range.RangeSheet > 0 ? range.RangeSheet : 1, range.Top, range.Left, xf);
     return value.IsString() ? U8(value.RichText.Text) : std::string();
 }
 
@@ -261,9 +269,9 @@ void TFormExcel::ReadConventions() {
 }
 
 void TFormExcel::ScanCells() {
-    static const QRegularExpression eventPattern(
-        QStringLiteral("^=HYPERLINK\\(( *)\"(.*)\",( *)\"(.*)\"( *)\\)$"),
-        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression eventPattern(QStringLiteral("^=HYPERLINK\\(( *)\"(.*)\",( *)\"(.*)\"( *)\\)$"),
+                                                 QRegularExpression::CaseInsensitiveOption |
+                                                     QRegularExpression::DotMatchesEverythingOption);
     std::map<std::string, int> names;
     const int rows = fXls->RowCount(), cols = fXls->ColCount();
     for (int row = 1; row <= rows; ++row)
@@ -436,7 +444,12 @@ void TFormExcel::OnTagValuesChanged(void *context, int32_t, int32_t count, const
     // The view lives on the user-interface thread: the copy goes there.
     QPointer<TFormExcel> target(form);
     QMetaObject::invokeMethod(
-        form, [target, block, count] { if (target) target->ApplyLocalChanges(block, count); }, Qt::QueuedConnection);
+        form,
+        [target, block, count] {
+            if (target)
+                target->ApplyLocalChanges(block, count);
+        },
+        Qt::QueuedConnection);
 }
 
 void TFormExcel::OnWebTagValues(void *context, int32_t, int32_t count, const void *entries) {
@@ -447,7 +460,12 @@ void TFormExcel::OnWebTagValues(void *context, int32_t, int32_t count, const voi
     std::string block(static_cast<const char *>(entries), length);
     QPointer<TFormExcel> target(form);
     QMetaObject::invokeMethod(
-        form, [target, block, count] { if (target) target->ApplyWebChanges(block, count); }, Qt::QueuedConnection);
+        form,
+        [target, block, count] {
+            if (target)
+                target->ApplyWebChanges(block, count);
+        },
+        Qt::QueuedConnection);
 }
 
 void TFormExcel::ApplyLocalChanges(const std::string &block, int count) {
@@ -523,10 +541,12 @@ void TFormExcel::RefreshView(bool rebuild) {
             fnrPrint.Right = fXls->ColCountOnSheet(1, true);
             fnrPrint.Bottom = fXls->RowCountOnSheet(1);
         }
-        for (const auto &[row, col] : {std::pair{fnrPrint.Top, fnrPrint.Left}, std::pair{fnrPrint.Bottom, fnrPrint.Right}}) {
+        for (const auto &[row, col] :
+             {std::pair{fnrPrint.Top, fnrPrint.Left}, std::pair{fnrPrint.Bottom, fnrPrint.Right}}) {
             int xf = 0;
             if (fXls->ReadCellOnSheet(1, row, col, xf).IsEmpty())
-                fXls->WriteCellValueOnSheet(1, row, col, fXls->CellFormatIndexOnSheet(1, row, col), TCellValue::FromText(u" "));
+                fXls->WriteCellValueOnSheet(1, row, col, fXls->CellFormatIndexOnSheet(1, row, col),
+                                            TCellValue::FromText(u" "));
         }
         ReadConventions();
         ScanCells();
@@ -593,13 +613,26 @@ void TFormExcel::WriteLiveValues() {
         TCellValue value = now;
         switch (cell.AType) {
         case tyText:
-        case tyMemo: value = TCellValue::FromText(U16(str)); break;
-        case tyNum: value = TCellValue::FromNumber(dbl); break;
-        case tyCheck: value = TCellValue::FromBoolean(dbl > 0 && !IsNoValue(dbl)); break;
-        case tyDate: value = TCellValue::FromNumber(WholeDays(dt)); break;
-        case tyTime: value = TCellValue::FromNumber(DayFraction(dt)); break;
-        case tyDateTime: value = TCellValue::FromNumber(dt); break;
-        default: break;
+        case tyMemo:
+            value = TCellValue::FromText(U16(str));
+            break;
+        case tyNum:
+            value = TCellValue::FromNumber(dbl);
+            break;
+        case tyCheck:
+            value = TCellValue::FromBoolean(dbl > 0 && !IsNoValue(dbl));
+            break;
+        case tyDate:
+            value = TCellValue::FromNumber(WholeDays(dt));
+            break;
+        case tyTime:
+            value = TCellValue::FromNumber(DayFraction(dt));
+            break;
+        case tyDateTime:
+            value = TCellValue::FromNumber(dt);
+            break;
+        default:
+            break;
         }
         const bool noValue = (value.IsNumber() && IsNoValue(value.Number));
         const int keepXf = cell.AType == tyMemo ? xf : cell.fDefXF;
@@ -643,7 +676,8 @@ void TFormExcel::Render() {
                 gCellDrawnForm->CellDrawn(row, col, x * scale, y * scale, w * scale, h * scale);
         });
     const QImage png = QImage::fromData(TSheetRenderer::ToPng(page), "PNG");
-    const int width = std::max(0, fImageRect.Right - fImageRect.Left), height = std::max(0, fImageRect.Bottom - fImageRect.Top);
+    const int width = std::max(0, fImageRect.Right - fImageRect.Left),
+              height = std::max(0, fImageRect.Bottom - fImageRect.Top);
     fPicture = QImage(width + 2, height + 2, QImage::Format_RGB32);
     fPicture.fill(QColor(0x80, 0x80, 0x80));
     {
@@ -773,18 +807,41 @@ bool TFormExcel::SendRegistration() {
         const std::string shownText = U8(fXls->ReadCellAsDisplayText(1, cell.ARow, cell.ACol, colour, -1).Text);
         switch (cell.AType) {
         case tyText:
-        case tyMemo: request.AddText(cell.AColumn, cell.fchgStr); break;
-        case tyNum: request.AddNumber(cell.AColumn, cell.fchgDbl); break;
-        case tyCheck: request.AddCheck(cell.AColumn, cell.fchgDbl > 0 && !IsNoValue(cell.fchgDbl)); break;
-        case tyDate: request.AddDateTime(cell.AColumn, WholeDays(cell.fchgDateTime)); break;
-        case tyTime: request.AddDateTime(cell.AColumn, DayFraction(cell.fchgDateTime)); break;
-        case tyDateTime: request.AddDateTime(cell.AColumn, cell.fchgDateTime); break;
-        case tyExcelText: request.AddText(cell.AColumn, shownText); break;
-        case tyExcelNum: request.AddNumber(cell.AColumn, value.ToNumber()); break;
-        case tyExcelDate: request.AddDateTime(cell.AColumn, WholeDays(value.ToDateTime(false))); break;
-        case tyExcelTime: request.AddDateTime(cell.AColumn, DayFraction(value.ToDateTime(false))); break;
-        case tyExcelDateTime: request.AddDateTime(cell.AColumn, value.ToDateTime(false)); break;
-        default: break;
+        case tyMemo:
+            request.AddText(cell.AColumn, cell.fchgStr);
+            break;
+        case tyNum:
+            request.AddNumber(cell.AColumn, cell.fchgDbl);
+            break;
+        case tyCheck:
+            request.AddCheck(cell.AColumn, cell.fchgDbl > 0 && !IsNoValue(cell.fchgDbl));
+            break;
+        case tyDate:
+            request.AddDateTime(cell.AColumn, WholeDays(cell.fchgDateTime));
+            break;
+        case tyTime:
+            request.AddDateTime(cell.AColumn, DayFraction(cell.fchgDateTime));
+            break;
+        case tyDateTime:
+            request.AddDateTime(cell.AColumn, cell.fchgDateTime);
+            break;
+        case tyExcelText:
+            request.AddText(cell.AColumn, shownText);
+            break;
+        case tyExcelNum:
+            request.AddNumber(cell.AColumn, value.ToNumber());
+            break;
+        case tyExcelDate:
+            request.AddDateTime(cell.AColumn, WholeDays(value.ToDateTime(false)));
+            break;
+        case tyExcelTime:
+            request.AddDateTime(cell.AColumn, DayFraction(value.ToDateTime(false)));
+            break;
+        case tyExcelDateTime:
+            request.AddDateTime(cell.AColumn, value.ToDateTime(false));
+            break;
+        default:
+            break;
         }
         sent.push_back(&cell);
     }
@@ -792,9 +849,12 @@ bool TFormExcel::SendRegistration() {
     bool ok = false;
     try {
         if (fbInWeb) {
+            // The reply's bytes are not examined, but a server that did not take the request
+            // (no answer, a cut answer, an error status) did not register anything.
             std::string reply;
-            WebSpcDataRequest(fClientSite, fHttpServer, "KvExcelLog", reply, bytes.data(), bytes.size());
-            ok = true;
+            int status = 0;
+            WebSpcDataRequest(fClientSite, fHttpServer, "KvExcelLog", reply, bytes.data(), bytes.size(), &status);
+            ok = status == 200;
         } else {
             std::string host, reply;
             ResolveServerHost(fServerName, host);
@@ -815,13 +875,29 @@ void TFormExcel::CommitSentCell(TDynaDB &cell) {
     cell.fbFirst = false;
     switch (cell.AType) {
     case tyText:
-    case tyMemo: cell.fStr = cell.fchgStr; cell.AText = cell.fchgStr; break;
+    case tyMemo:
+        cell.fStr = cell.fchgStr;
+        cell.AText = cell.fchgStr;
+        break;
     case tyNum:
-    case tyCheck: cell.fDbl = cell.fchgDbl; cell.AText = GeneralNumberText(cell.fchgDbl); break;
-    case tyDate: cell.fDateTime = WholeDays(cell.fchgDateTime); cell.AText = DateText(cell.fDateTime); break;
-    case tyTime: cell.fDateTime = DayFraction(cell.fchgDateTime); cell.AText = TimeText(cell.fDateTime); break;
-    case tyDateTime: cell.fDateTime = cell.fchgDateTime; cell.AText = DateTimeText(cell.fDateTime); break;
-    default: return; // the Excel kinds keep their fields
+    case tyCheck:
+        cell.fDbl = cell.fchgDbl;
+        cell.AText = GeneralNumberText(cell.fchgDbl);
+        break;
+    case tyDate:
+        cell.fDateTime = WholeDays(cell.fchgDateTime);
+        cell.AText = DateText(cell.fDateTime);
+        break;
+    case tyTime:
+        cell.fDateTime = DayFraction(cell.fchgDateTime);
+        cell.AText = TimeText(cell.fDateTime);
+        break;
+    case tyDateTime:
+        cell.fDateTime = cell.fchgDateTime;
+        cell.AText = DateTimeText(cell.fDateTime);
+        break;
+    default:
+        return; // the Excel kinds keep their fields
     }
     cell.AIndex = -1;
 }

@@ -118,10 +118,11 @@ void LoadCsvFiles(TKvChartData &data, int mode) {
         std::string bytes;
         if (c.FbInWeb) {
             // A file the server does not have is a span without data; a server that does not
-            // answer is said once, and the later spans are not asked for.
-            int status = HttpGetToStream(c.FCSVWeb + name, bytes);
+            // answer, or cuts a file, is said once, and the later spans are not asked for.
+            std::string why;
+            int status = HttpGetToStream(c.FCSVWeb + name, bytes, &why);
             if (status == 0) {
-                data.NoteFailure("CSV web folder " + c.FCSVWeb + " does not answer");
+                data.NoteFailure("CSV web folder " + c.FCSVWeb + (ReplyWasCut(why) ? ": " + why : " does not answer"));
                 break;
             }
             if (status != 200)

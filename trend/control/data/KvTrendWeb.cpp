@@ -136,13 +136,15 @@ void LoadWebHistory(TKvChartData &data, int mode, std::int64_t F1, std::int64_t 
     std::string reply;
     std::string base = c.FHTTPServ.empty() ? c.FSrc : c.FHTTPServ;
     int status = 0;
+    std::string why;
     const bool replied = HttpExchange(c.fbSimpleCull ? "sKvTREND00" : "KvTREND00", data.FSite, reply, body.data(),
-                                      body.size(), base, &status);
-    // No reply at all, or an error status, is said, not drawn as a range without data.
+                                      body.size(), base, &status, &why);
+    // No reply at all, a cut one, or an error status, is said, not drawn as a range without data.
     if (status != 200) {
         const std::string server = "trend service of " + (base.empty() ? std::string("the page's web server") : base);
-        data.NoteFailure(status == 0 ? server + " does not answer"
-                                     : server + " answered HTTP status " + std::to_string(status));
+        data.NoteFailure(ReplyWasCut(why) ? server + ": " + why
+                         : status == 0    ? server + " does not answer"
+                                          : server + " answered HTTP status " + std::to_string(status));
         return;
     }
     // A reply without points is a window without data.

@@ -5,8 +5,8 @@
 #include "web/viewer/control/KorvaneCtrl.h"
 
 #include "platform/com/ClientSite.h"
-#include "platform/registry/Registry.h"
 #include "platform/net/HttpClient.h"
+#include "platform/registry/Registry.h"
 #include "platform/system/DebugLog.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
@@ -52,8 +52,9 @@ constexpr int DefaultBlinkMs = 1000;
 constexpr int DownloadTimeoutMs = 600000;
 
 bool IsHttp(const std::string &path) {
-    return path.size() >= 7 && std::equal(path.begin(), path.begin() + 7, "http://",
-                                          [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
+    return path.size() >= 7 && std::equal(path.begin(), path.begin() + 7, "http://", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
 }
 
 // The registry's DWORD value of the viewer's key, or the default when it is absent.
@@ -101,6 +102,12 @@ bool DownloadOnce(const std::string &url, std::string &temporary, std::string &w
     std::string body, block(65536, '\0');
     while (const size_t n = request.Read(block.data(), block.size()))
         body.append(block.data(), n);
+    if (!request.BodyWhole()) {
+        why = "the server's reply was cut after " + std::to_string(body.size()) +
+              (request.ContentLength() >= 0 ? " of " + std::to_string(request.ContentLength()) : std::string()) +
+              " bytes";
+        return false;
+    }
     std::string name = (std::filesystem::temp_directory_path() / "KoXXXXXX").string();
     const int fd = mkstemp(name.data());
     if (fd < 0) {
@@ -328,8 +335,8 @@ std::string CKorvaneCtrl::OpenScreenFile(const std::string &path, std::string &t
             if (in.is_open())
                 return file;
             const int error = errno;
-            why = "the screen document " + (file == temporary ? path : file) + " cannot be read: " +
-                  std::strerror(error);
+            why =
+                "the screen document " + (file == temporary ? path : file) + " cannot be read: " + std::strerror(error);
         }
         RemoveTemporary(temporary);
         if (flags & 2)

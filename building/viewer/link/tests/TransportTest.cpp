@@ -1,8 +1,10 @@
 // The blocking routines over a socket pair, the message payload readers on damaged input,
 // and the socket window's notifications.
+#include "building/viewer/link/BaLink.h"
 #include "building/viewer/link/BaMessages.h"
 #include "building/viewer/link/RyxSock.h"
 #include "building/viewer/link/SyncThread.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 
 #include <QCoreApplication>
 
@@ -14,7 +16,9 @@
 #include <cstring>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -33,7 +37,9 @@ struct TPair {
         if (B >= 0)
             ::close(B);
     }
-    void Send(const std::string &bytes) const { ASSERT_EQ(::write(B, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    void Send(const std::string &bytes) const {
+        ASSERT_EQ(::write(B, bytes.data(), bytes.size()), ssize_t(bytes.size()));
+    }
 };
 
 std::string Message(int total) {
@@ -94,6 +100,62 @@ TEST(BaReceive, BadLengthsClosedPeersAndSilenceRaise) {
         }
         if (std::string(c.Error) != "Recv timeout")
             pair.A = -1; // closed by the routine
+    }
+}
+
+TEST(BaReceive, AMessageThatDripsEndsAtTheTimeout) {
+    TPair pair;
+    std::atomic<bool> stop{false};
+    std::thread drip([&] {
+        const std::string m = Message(200);
+        for (size_t i = 0; i < m.size() && !stop; ++i) {
+            if (::write(pair.B, m.data() + i, 1) != 1)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
+    EXPECT_THROW(BaReceive(pair.A, 1), EBaRecvTimeout);
+    stop = true;
+    drip.join();
+}
+
+TEST(BaLink, ARawServerThatNeverAnswersLeavesNoSocketOpen) {
+    // A listening socket that never accepts: the kernel takes the connection, nobody answers.
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&at), &size), 0);
+    auto openDescriptors = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                             std::filesystem::directory_iterator{});
+    };
+    TRyxSocket window;
+    TBaLink link(TBaLink::TMode::Raw, "127.0.0.1", ntohs(at.sin_port));
+    link.ReceiveTimeoutSeconds = 0;
+    const auto before = openDescriptors();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_THROW(link.Request(std::string(12, '\0'), window), EBaRecvTimeout);
+    EXPECT_EQ(openDescriptors(), before);
+    ::close(listener);
+}
+
+TEST(BaLink, AnHttpRelayThatCutsItsReplyIsAnErrorWithTheCause) {
+    TLoopbackHttp relay([](const THttpSeen &) {
+        return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\nContent-Length: 64\r\n\r\n" + Message(64).substr(0, 20)};
+    });
+    TRyxSocket window;
+    TBaLink link(TBaLink::TMode::Http, "127.0.0.1:" + std::to_string(relay.Port()));
+    try {
+        link.Request(Message(12), window);
+        ADD_FAILURE() << "no error";
+    } catch (const ERyxSocketException &e) {
+        EXPECT_EQ(std::string(e.what()), "ERROR Status 0 (" + relay.Base() +
+                                             "/ReVAdServer): the reply from 127.0.0.1:" + std::to_string(relay.Port()) +
+                                             " was cut after 20 of 64 bytes");
     }
 }
 
@@ -179,10 +241,11 @@ TEST(PointStates, EntriesPositionByLengthAndDamageRaises) {
         std::string("\x01\0\0\0\x02\0\0\0", 8),
     };
     for (const std::string &bytes : damaged)
-        EXPECT_THROW(ForEachPointState(bytes, [](const std::string &, TBaReader &r) {
-                         TPointInfo1 q;
-                         ReadPointStateFields(r, q);
-                     }),
+        EXPECT_THROW(ForEachPointState(bytes,
+                                       [](const std::string &, TBaReader &r) {
+                                           TPointInfo1 q;
+                                           ReadPointStateFields(r, q);
+                                       }),
                      EBaFormat);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/system/Process.h"
 #include "platform/ui/ExtCtrls.h"
 #include "shared/remote/sound/WaveOut.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 
 #include <QCoreApplication>
 
@@ -207,7 +208,8 @@ TEST_F(KvEvManTest, MissingDocumentAndEmptySource) {
     std::vector<TVariant> bad{TVariant(Temp.File("bad.kev2"))};
     TInvokeResult failed = Control->Invoke("SRC", DISPATCH_PROPERTYPUT, bad);
     EXPECT_FALSE(failed.Ok());
-    EXPECT_EQ(failed.Description.rfind("File \"" + Temp.File("bad.kev2") + "\" is not an event manager settings document: ", 0),
+    EXPECT_EQ(failed.Description.rfind(
+                  "File \"" + Temp.File("bad.kev2") + "\" is not an event manager settings document: ", 0),
               0u)
         << failed.Description;
     EXPECT_FALSE(Control->ServerWindow());
@@ -233,7 +235,8 @@ TEST_F(KvEvManTest, ADocumentThatDoesNotLoadLeavesTheRunningOneShown) {
     // An empty file exists: it is never "not found".
     std::vector<TVariant> empty{TVariant(Temp.File("empty.kev2"))};
     EXPECT_EQ(Control->Invoke("SRC", DISPATCH_PROPERTYPUT, empty).Description,
-              "File \"" + Temp.File("empty.kev2") + "\" is not an event manager settings document: the document is empty");
+              "File \"" + Temp.File("empty.kev2") +
+                  "\" is not an event manager settings document: the document is empty");
 }
 
 TEST_F(KvEvManTest, PermissionsReloadOnlyWhenTheyChange) {
@@ -312,4 +315,22 @@ TEST_F(KvEvManTest, InABrowserPageTheDocumentComesFromTheWebServer) {
     EXPECT_TRUE(Control->ViewerWindow());
     server.Kill(SIGTERM);
     server.Wait(5000);
+}
+
+TEST_F(KvEvManTest, InABrowserPageADocumentCutOnTheWayIsRefusedWithItsCause) {
+    const std::string xml = Tanks("3600000").Xml();
+    TLoopbackHttp server([&](const THttpSeen &) {
+        return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(xml.size()) + "\r\n\r\n" +
+                                      xml.substr(0, xml.size() / 2)};
+    });
+    auto page = std::make_shared<TFixedClientSite>(server.Base() + "/screens/page.html");
+    Control->Call("SetClientSite", TAutoPtr<TAutoObject>(MakeAuto<TClientSiteObject>(page)));
+    std::vector<TVariant> cut{TVariant(std::string("tanks.kev2"))};
+    TInvokeResult result = Control->Invoke("SRC", DISPATCH_PROPERTYPUT, cut);
+    EXPECT_FALSE(result.Ok());
+    EXPECT_EQ(result.Description,
+              "\"" + server.Base() +
+                  "/screens/tanks.kev2\" cannot be read: the reply from 127.0.0.1:" + std::to_string(server.Port()) +
+                  " was cut after " + std::to_string(xml.size() / 2) + " of " + std::to_string(xml.size()) + " bytes");
+    EXPECT_FALSE(Control->ViewerWindow());
 }

@@ -3,6 +3,7 @@
 #include "schedule/scheduler/link/ClientSocket.h"
 
 #include "outside/schedulerservice/SchedulerService.h"
+#include "platform/net/TcpServer.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
@@ -145,6 +146,40 @@ TEST_F(ServiceLink, NoServiceGivesNoReplyAndTheErrorNamesTheHost) {
     } catch (const ESchedulerLinkError &e) {
         EXPECT_STREQ(e.what(), "Can not connect to 127.0.0.1");
     }
+}
+
+TEST(ServiceWait, AServiceThatAcceptsAndNeverAnswersIsAnErrorNamingTheHost) {
+    // Accepts, takes the request, answers part of a reply (or nothing) and stays silent.
+    for (const std::string &part : {std::string(), Le32(40) + "LOAD"}) {
+        TTcpServer silent;
+        silent.OnRead = [&](TTcpServer::TClientId id, const char *, size_t) {
+            if (!part.empty())
+                silent.Send(id, part);
+        };
+        ASSERT_TRUE(silent.Listen("127.0.0.1", 0));
+        silent.Start();
+        try {
+            TcpRequest("127.0.0.1", silent.Port(), PackRequest({std::string("LOAD_FILE")}), 1);
+            FAIL() << "no error";
+        } catch (const ESchedulerLinkError &e) {
+            EXPECT_STREQ(e.what(), "No reply from 127.0.0.1 within 1 s");
+        }
+    }
+}
+
+TEST(WebRelay, ACutReplyIsNoReplyAndSaysWhy) {
+    TTcpServer relay;
+    relay.OnRead = [&](TTcpServer::TClientId id, const char *, size_t) {
+        relay.Send(id, "HTTP/1.0 200 OK\r\nContent-Length: 50\r\n\r\nDROPPK\x03\x04");
+        relay.CloseAfterSend(id);
+    };
+    ASSERT_TRUE(relay.Listen("127.0.0.1", 0));
+    relay.Start();
+    std::string reply = "kept", why;
+    EXPECT_FALSE(WebPostRequest({}, "http://127.0.0.1:" + std::to_string(relay.Port()) + "/",
+                                {std::string("LOAD_FILE"), std::string(), std::string("Plant.KVSC2")}, &reply, &why));
+    EXPECT_EQ(reply, "kept");
+    EXPECT_EQ(why, "the reply from 127.0.0.1:" + std::to_string(relay.Port()) + " was cut after 8 of 50 bytes");
 }
 
 TEST_F(ServiceLink, RequestsThroughTheWebServerRelay) {

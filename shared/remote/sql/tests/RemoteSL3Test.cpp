@@ -12,7 +12,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -152,8 +158,9 @@ TEST(RemoteSL3Protocol, StaysAnsiWhenTheServerRefusesUtf8) {
 }
 
 TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
+    const std::string endless = "0\t3\nA\nr1\n" + std::string(TTcpClient::MaxLineBytes + 65536, 'x');
     struct {
-        const char *reply;
+        std::string reply;
         bool close;
         int exec;      // expected Exec answer, or 99 for an ESQLerror
         int fetches;   // rows delivered before the failure
@@ -168,6 +175,8 @@ TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
         {"7\t0\n", false, 99, 0, 100},              // an error without its text
         {"0\t-5\n", false, 0, 0, 100},              // a negative count
         {"", true, 99, 0, 100},                     // no answer at all, twice
+        {endless, false, 0, 1, -1},                 // a line that never ends
+        {"0\t3\nA\nr1\n", false, 0, 1, -1},         // the rest never comes
     };
     std::vector<std::string> problems;
     SetProblemHandler([&problems](const std::string &text) { problems.push_back(text); });
@@ -198,9 +207,65 @@ TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
     SetProblemHandler({});
     // A result cut short is said; the others fail loudly already or are whole.
     EXPECT_EQ(problems,
-              (std::vector<std::string>{"remote SQLite server 127.0.0.1: the connection was lost after 2 of 3 rows",
-                                        "remote SQLite server 127.0.0.1: the connection was lost after 1 of "
-                                        "2147483646 rows"}));
+              (std::vector<std::string>{
+                  "remote SQLite server 127.0.0.1: the connection was lost after 2 of 3 rows (the server closed "
+                  "the connection)",
+                  "remote SQLite server 127.0.0.1: the connection was lost after 1 of 2147483646 rows (the server "
+                  "closed the connection)",
+                  "remote SQLite server 127.0.0.1: a malformed status line \"0\"",
+                  "remote SQLite server 127.0.0.1: a result came without its column names (the server closed the "
+                  "connection)",
+                  "remote SQLite server 127.0.0.1: the connection was lost after 1 of 2 rows (a reply line longer "
+                  "than 16777216 bytes)",
+                  "remote SQLite server 127.0.0.1: the connection was lost after 1 of 2 rows (no reply within 2 s)"}));
+}
+
+TEST(RemoteSL3Protocol, AResetIsSaidAsAResetNotAsSilence) {
+    // Answers the probe and then half a result, and resets the connection.
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listener, 1), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&at), &size), 0);
+    std::thread server([listener] {
+        int client = ::accept(listener, nullptr, nullptr);
+        std::string in;
+        char buffer[256];
+        auto answer = [&](const char *reply) {
+            while (in.find(';') == std::string::npos) {
+                long n = ::recv(client, buffer, sizeof buffer, 0);
+                if (n <= 0)
+                    return;
+                in.append(buffer, size_t(n));
+            }
+            in.erase(0, in.find(';') + 1);
+            ::send(client, reply, std::strlen(reply), MSG_NOSIGNAL);
+        };
+        answer("0\t0\n");
+        answer("0\t3\nA\nr1\n");
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        linger reset{1, 0};
+        ::setsockopt(client, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+        ::close(client);
+    });
+    std::vector<std::string> problems;
+    SetProblemHandler([&problems](const std::string &text) { problems.push_back(text); });
+    TRemoteSQLite3 sql;
+    sql.fTimeOutSec = 30;
+    sql.fServerPort = ntohs(at.sin_port);
+    sql.Connect("127.0.0.1");
+    ASSERT_EQ(sql.Exec("select A from T", 0), 0);
+    EXPECT_EQ(sql.FetchNext(), 0);
+    EXPECT_EQ(sql.FetchNext(), -1);
+    SetProblemHandler({});
+    server.join();
+    ::close(listener);
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{"remote SQLite server 127.0.0.1: the connection was lost after 1 of 2 "
+                                        "rows (the connection failed: Connection reset by peer)"}));
 }
 
 TEST(RemoteSL3Protocol, TheNextRequestReopensALostConnection) {

@@ -111,3 +111,25 @@ TEST(WebDB, AFailedStatementIsAnErrorWithItsReason) {
     EXPECT_THROW(db.Exec("select 1", 0), ESQLerror);
     EXPECT_THROW(db.Exec(std::string(70000, 'x'), 0), ESQLerror);
 }
+
+TEST(WebDB, ARowSetCutOnTheWayIsSaidAsCut) {
+    // Two whole rows arrive of the three the head announced, then the server hangs up.
+    const std::string rows = Reply(1, 3, Num(0, 1) + Num(0, 2) + Num(0, 3));
+    const std::string cut = rows.substr(0, rows.size() - 9);
+    TLoopbackHttp server([&](const THttpSeen &) {
+        return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(rows.size()) + "\r\n\r\n" +
+                                      cut};
+    });
+    TWebDB db;
+    db.Connect(server.Base());
+    try {
+        db.Exec("select A from T", 0);
+        ADD_FAILURE() << "no error";
+    } catch (const ESQLerror &e) {
+        EXPECT_NE(std::string(e.what()).find("was cut after " + std::to_string(cut.size()) + " of " +
+                                             std::to_string(rows.size()) + " bytes"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(db.FetchNext(), 100);
+}

@@ -129,6 +129,24 @@ TEST_F(FtpServer, FileRemovedMeanwhileAnswersFalse) {
     EXPECT_EQ(mem, "before");
 }
 
+TEST_F(FtpServer, AFileOrListingPastTheLimitIsRefused) {
+    FTemp.Write("root/big.csv", std::string(100, 'x'));
+    TFtpClient ftp;
+    ftp.Connect(Host(), "mel", " ");
+    ftp.MaxTransferBytes = 99;
+    std::string data = "before", error;
+    EXPECT_FALSE(ftp.Get("big.csv", data, &error));
+    EXPECT_EQ(data, "before");
+    EXPECT_EQ(error, "ftp://" + Host() + "/big.csv is longer than 99 bytes");
+    std::string listing;
+    ftp.MaxTransferBytes = 10;
+    EXPECT_FALSE(ftp.List(listing));
+    EXPECT_TRUE(listing.empty());
+    ftp.MaxTransferBytes = 100;
+    EXPECT_TRUE(ftp.Get("big.csv", data, &error));
+    EXPECT_EQ(data, std::string(100, 'x'));
+}
+
 TEST_F(FtpServer, CancelAndBadLogin) {
     TFormMelCSV form;
     TDialogDriver::OnNextModal([&](QDialog &) { form.Press("Button2"); });

@@ -15,6 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 const char *const kCsv = "#TABLE,Line1\n"
@@ -162,6 +166,65 @@ TEST(MelHalfMessage, EndsWithAnErrorInsteadOfWaiting) {
     link.ReadTimeoutMs = 300;
     link.CommandPort = silent.Port();
     EXPECT_THROW(link.StartRealTime("127.0.0.1", "Line1", "A;"), EMelDLError);
+}
+
+// A logger that answers the open request with keep-alives only, or with a reply that drips.
+class ChattyLogger {
+public:
+    explicit ChattyLogger(bool drip) {
+        FServer.OnRead = [this](long long client, const char *, size_t) { FClient = client; };
+        FServer.Listen("127.0.0.1", 0);
+        FServer.Start();
+        FTalker = std::thread([this, drip] {
+            std::string keepAlive(17, '\0'), reply(33, '\0');
+            keepAlive[0] = 17;
+            reply[0] = 33;
+            long long client = -1;
+            for (size_t i = 0; !FStop; ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (FClient != client) {
+                    client = FClient; // each new client's reply starts at its beginning
+                    i = 0;
+                }
+                if (client >= 0)
+                    FServer.Send(client, drip ? reply.substr(i % reply.size(), 1) : keepAlive);
+            }
+        });
+    }
+    ~ChattyLogger() {
+        FStop = true;
+        FTalker.join();
+    }
+    int Port() const { return FServer.Port(); }
+
+private:
+    TTcpServer FServer;
+    std::atomic<long long> FClient{-1};
+    std::atomic<bool> FStop{false};
+    std::thread FTalker;
+};
+
+TEST(MelChattyLogger, AReplyMustComeWholeWithinTheWait) {
+    for (bool drip : {false, true}) {
+        ChattyLogger logger(drip);
+        TMelDL dl;
+        dl.ReadTimeoutMs = 300;
+        try {
+            dl.Connect("127.0.0.1", logger.Port());
+            FAIL() << drip;
+        } catch (const EMelDLError &e) {
+            EXPECT_STREQ(e.what(), "Recv  err=110");
+        }
+        TFormMelDL link;
+        link.ReadTimeoutMs = 300;
+        link.CommandPort = logger.Port();
+        try {
+            link.StartRealTime("127.0.0.1", "Line1", "Temp;");
+            FAIL() << drip;
+        } catch (const EMelDLError &e) {
+            EXPECT_STREQ(e.what(), "Recv  err=110");
+        }
+    }
 }
 
 class MelDialog : public MelLink {

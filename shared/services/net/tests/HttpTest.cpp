@@ -50,6 +50,53 @@ TEST(InternetRequest, TriesThreeTimesWhileNoStatusComes) {
     EXPECT_EQ(GetDataFromInternet("http://127.0.0.1:bad/", nullptr, 0, &out), 0);
 }
 
+TEST(InternetRequest, ACutReplyIsNoReply) {
+    struct {
+        std::string Bytes;
+        int Status;
+        std::string Body, Why;
+    } cases[] = {
+        {"HTTP/1.0 200 OK\r\nContent-Length: 4\r\n\r\nwhole", 200, "whol", ""},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 9\r\n\r\nhalf", 0, "", "was cut after 4 of 9 bytes"},
+        {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nhalf\r\n", 0, "", "was cut after 4 bytes"},
+        {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nhalf\r\n0\r\n\r\n", 200, "half", ""},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 9223372036854775808\r\n\r\nabc", 0, "", "was cut after 3 bytes"},
+        {"HTTP/1.0 404 Gone\r\n\r\n", 404, "", "status 404 from 127.0.0.1:"},
+        {"garbage\r\n\r\n", 0, "", "no reply from 127.0.0.1:"},
+    };
+    for (const auto &c : cases) {
+        TLoopbackHttp server([&](const THttpSeen &) { return TLoopbackHttp::TAnswer{c.Bytes}; });
+        std::string out = "kept:", why;
+        EXPECT_EQ(GetDataFromInternet(server.Base() + "/x", "q", 1, &out, &why), c.Status) << c.Bytes;
+        EXPECT_EQ(out, "kept:" + c.Body) << c.Bytes;
+        EXPECT_NE(why.find(c.Why), std::string::npos) << why;
+        EXPECT_EQ(c.Why.empty(), why.empty()) << why;
+    }
+    // The exchange with a web server service says the same cause.
+    TLoopbackHttp cut([](const THttpSeen &) {
+        return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\nContent-Length: 99\r\n\r\nHEADrows"};
+    });
+    std::string data, why;
+    int status = -1;
+    EXPECT_FALSE(HttpExchange("VuRIZIRIZ", TSiteLocation(), data, "q", 1, cut.Base(), &status, &why));
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(data.empty());
+    EXPECT_NE(why.find("cut after 8 of 99 bytes"), std::string::npos) << why;
+}
+
+TEST(InternetRequest, ABoundedLoadTellsACutFromAStall) {
+    const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n0123456789";
+    for (bool close : {true, false}) {
+        TLoopbackHttp server([&](const THttpSeen &) { return TLoopbackHttp::TAnswer{head, close}; });
+        std::string body = "old", why;
+        EXPECT_FALSE(LoadUrlBounded(TSiteLocation(), server.Base() + "/def.txt", 1000, 300, body, why));
+        EXPECT_TRUE(body.empty());
+        EXPECT_EQ(why,
+                  server.Base() + "/def.txt" +
+                      (close ? std::string(" was cut after 10 of 100 bytes") : " did not come whole within 0.3 s"));
+    }
+}
+
 TEST(InternetRequest, ExchangeDropsTheFirstFourBytes) {
     std::string reply = "HEAD";
     TLoopbackHttp server([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, reply); });

@@ -67,8 +67,8 @@ TEST(ClientSocket, FailuresRaiseTheirMessagesOrAnswerNothing) {
         EXPECT_STREQ(e.what(), "エラー メッセージ1");
     }
     // The peer closes before the length is complete, then before the body is.
-    for (const auto &[reply, message] : {std::pair{std::string("ab"), "エラー メッセージ3"},
-                                         std::pair{Int32(100) + "short", "エラー メッセージ4"}}) {
+    for (const auto &[reply, message] :
+         {std::pair{std::string("ab"), "エラー メッセージ3"}, std::pair{Int32(100) + "short", "エラー メッセージ4"}}) {
         TReplyServer server(reply, true);
         TClientSocket client;
         client.Connect("127.0.0.1", server.Port());
@@ -96,6 +96,31 @@ TEST(ClientSocket, FailuresRaiseTheirMessagesOrAnswerNothing) {
     } catch (const TKTCPException &e) {
         EXPECT_STREQ(e.what(), "host unknown");
     }
+}
+
+TEST(ClientSocket, AServiceThatStopsAnsweringEndsTheWait) {
+    // Accepts, answers part of the reply (or nothing) and stays silent without closing.
+    for (const auto &[reply, message] : {std::pair{std::string(), "エラー メッセージ3"},
+                                         std::pair{Int32(0x7fffffff) + "part", "エラー メッセージ4"}}) {
+        TReplyServer server(reply, false);
+        TClientSocket socket;
+        socket.WaitMs = 200;
+        socket.Connect("127.0.0.1", server.Port());
+        try {
+            socket.SendRecv("x", true);
+            FAIL();
+        } catch (const TKTCPException &e) {
+            EXPECT_STREQ(e.what(), message);
+        }
+        EXPECT_FALSE(socket.Connected());
+    }
+    TReplyServer silent(std::string(5, 'a'), false);
+    TClientSocket registration;
+    registration.WaitMs = 200;
+    registration.Connect("127.0.0.1", silent.Port());
+    std::string got;
+    EXPECT_FALSE(SendAndWaitAck(registration, "request", got));
+    EXPECT_FALSE(registration.Connected());
 }
 
 TEST(ClientSocket, AcknowledgementNeedsEightBytes) {

@@ -2,8 +2,8 @@
 // subscription item for a tag shown three times, pushed values shown, event cells raising the
 // control's event, and a database input registered with the exact request bytes.
 #include <QApplication>
-#include <QDoubleSpinBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -16,10 +16,10 @@
 
 #include "outside/excellog/ExcelLogServer.h"
 #include "platform/system/MessageBox.h"
-#include "shared/services/net/tests/LoopbackHttp.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
-#include "sheet/report/view/FormExcel.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/report/view/FormExcel.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -73,7 +73,8 @@ protected:
     // The centre of a cell's hit box in the bitmap's coordinates.
     template <typename Cell> std::pair<int, int> Centre(const Cell &cell) {
         const TCellRect &image = Form->ImageRect();
-        return {(cell.ARect.Left + cell.ARect.Right) / 2 - image.Left, (cell.ARect.Top + cell.ARect.Bottom) / 2 - image.Top};
+        return {(cell.ARect.Left + cell.ARect.Right) / 2 - image.Left,
+                (cell.ARect.Top + cell.ARect.Bottom) / 2 - image.Top};
     }
     TTempFolder Temp;
     std::unique_ptr<TFormExcel> Form;
@@ -315,8 +316,11 @@ TEST_F(LiveSheet, ScanFindsTagEventAndInputCells) {
         std::string Column, Text;
         bool Tagged;
     };
-    const TInput expected[] = {{tyDateTime, "T1", "now", false}, {tyDate, "T2", "", false}, {tyNone, "T3", "", false},
-                               {tyNum, "T4", "", false},         {tyText, "T5", "[Tank1.Level]", true}};
+    const TInput expected[] = {{tyDateTime, "T1", "now", false},
+                               {tyDate, "T2", "", false},
+                               {tyNone, "T3", "", false},
+                               {tyNum, "T4", "", false},
+                               {tyText, "T5", "[Tank1.Level]", true}};
     ASSERT_EQ(Form->DBList().size(), std::size(expected));
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i);
@@ -362,6 +366,23 @@ TEST_F(LiveSheet, TabAndEnterMoveBetweenInputCells) {
     EXPECT_TRUE(editorAt(1));
     Form->EditInputDBKeyDown(true, true); // Shift+Tab: back in scan order
     EXPECT_TRUE(editorAt(0));
+}
+
+TEST_F(LiveSheet, InAWebPageARelayThatDoesNotTakeTheRequestFailsAndKeepsTheEdit) {
+    for (const std::string &reply : {std::string("HTTP/1.0 500 X\r\n\r\n"), std::string("garbage\r\n\r\n"),
+                                     std::string("HTTP/1.0 200 OK\r\nContent-Length: 40\r\n\r\nDROP")}) {
+        TLoopbackHttp server([&](const THttpSeen &) { return TLoopbackHttp::TAnswer{reply}; });
+        Form = std::make_unique<TFormExcel>();
+        Form->fbInWeb = true;
+        Form->fHttpServer = server.Base();
+        ASSERT_TRUE(Form->LoadFromFile(Book("db")));
+        Form->ToggleSwitchEditModeClick(true);
+        ClearRecordedMessages();
+        Form->ButtonOKClick();
+        EXPECT_EQ(Form->Mode(), mdUpdate) << reply;
+        ASSERT_EQ(RecordedMessages().size(), 1u) << reply;
+        EXPECT_EQ(RecordedMessages()[0].Text, "登録に失敗しました。");
+    }
 }
 
 TEST_F(LiveSheet, InAWebPageTheRequestGoesToTheWebServersRelay) {

@@ -1,5 +1,6 @@
 // CSV export and import round trips, and the CSV folder road over local and bzip2 files.
 #include "platform/system/CodePage.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
@@ -374,6 +375,22 @@ TEST_F(CsvTest, AWebFolderThatDoesNotAnswerIsSaidOnce) {
     chart.FbConnectCSV = true;
     data.LoadHistory(0);
     EXPECT_EQ(data.FLoadNotes, "CSV web folder " + chart.FCSVWeb + " does not answer\n");
+}
+
+TEST_F(CsvTest, AWebFolderThatCutsAFileIsSaidNotShownAsFewerRows) {
+    HourlyFolder(At(11, 30, 0), 1800000); // window 11:00 .. 11:30: one file
+    const std::string rows = "0,7\n600,8\n1200,9\n";
+    TLoopbackHttp server([&](const THttpSeen &) {
+        return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(rows.size()) + "\r\n\r\n" +
+                                      rows.substr(0, 6)};
+    });
+    chart.FbInWeb = true;
+    chart.FCSVWeb = server.Base() + "/";
+    chart.FbConnectCSV = true;
+    data.LoadHistory(0);
+    EXPECT_EQ(data.FLoadNotes, "CSV web folder " + chart.FCSVWeb + ": the reply from 127.0.0.1:" +
+                                   std::to_string(server.Port()) + " was cut after 6 of 17 bytes\n");
+    EXPECT_TRUE(PointsOf(chart, 1, 0, At(23, 0, 0)).empty());
 }
 
 TEST_F(CsvTest, ImportLinesEndAtLfCrLfOrALoneCr) {

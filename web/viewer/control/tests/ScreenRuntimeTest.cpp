@@ -20,6 +20,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
 #include "platform/ui/DialogDriver.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ScreenView.h"
@@ -229,6 +230,29 @@ TEST_F(ScreenRuntime, DamagedScreensKeepTheLastGoodOne) {
     EXPECT_NE(Ctrl->Document(), nullptr);
 }
 
+// A download that ends before the length its server declared is no screen, even when what came
+// would read as one.
+TEST_F(ScreenRuntime, ACutDownloadIsNotShownAsTheScreen) {
+    TRegistry reg(THive::HKLM);
+    reg.OpenKey("Software\\Ryx\\KvWebScreen", true);
+    reg.WriteInteger("DEBUG_FILE_RETRY", 1);
+    std::string bytes;
+    {
+        std::ifstream in(ScreenPath, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    TLoopbackHttp cut([&](const THttpSeen &) {
+        return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(bytes.size() + 10) +
+                                      "\r\n\r\n" + bytes};
+    });
+    ASSERT_FALSE(Ctrl->LoadKdaFile(cut.Base() + "/plant.kda", "", -1));
+    EXPECT_NE(Ctrl->LoadError().find("plant.kda cannot be downloaded: the server's reply was cut after " +
+                                     std::to_string(bytes.size()) + " of " + std::to_string(bytes.size() + 10) +
+                                     " bytes"),
+              std::string::npos)
+        << Ctrl->LoadError();
+}
+
 // Each try downloads up to R times, then the file is opened; R and the debug dialogs come from
 // the registry at every try.
 TEST_F(ScreenRuntime, WhyNoScreenCameStandsUnderTheWrappedName) {
@@ -265,10 +289,10 @@ TEST_F(ScreenRuntime, DownloadTriesNestTheirAttempts) {
     for (const TRecordedMessage &m : RecordedMessages())
         if (m.Caption == "DEBUG")
             shown.push_back(m.Text);
-    EXPECT_EQ(shown, (std::vector<std::string>{"TRY Download " + url, "Download FAIL 1/2 " + url,
-                                               "Download FAIL 2/2 " + url, "Download FAIL2 1/2 " + url,
-                                               "TRY Download " + url, "Download FAIL 1/2 " + url,
-                                               "Download FAIL 2/2 " + url, "Download FAIL2 2/2 " + url}));
+    EXPECT_EQ(shown,
+              (std::vector<std::string>{"TRY Download " + url, "Download FAIL 1/2 " + url, "Download FAIL 2/2 " + url,
+                                        "Download FAIL2 1/2 " + url, "TRY Download " + url, "Download FAIL 1/2 " + url,
+                                        "Download FAIL 2/2 " + url, "Download FAIL2 2/2 " + url}));
     EXPECT_EQ(Ctrl->StatusState(), StatusReadError);
     EXPECT_NE(Ctrl->LoadError().find("HTTP 404"), std::string::npos) << Ctrl->LoadError();
 }
@@ -632,7 +656,8 @@ TEST_F(ScreenRuntime, OutsideChecksAskTheUserSecurityLibrary) {
     ASSERT_TRUE(site.Start()) << site.Guard.LastError();
     // Level 1005 goes to the outside check library, which asks for right 5.
     const std::string secured = Gate.Root() + "/secured.kda";
-    WriteKda(secured, "screen 320 240\nrect 10 10 100 40 fill #c0c0c0 name Valve click write [Guarded] 1 secure 1005\n");
+    WriteKda(secured,
+             "screen 320 240\nrect 10 10 100 40 fill #c0c0c0 name Valve click write [Guarded] 1 secure 1005\n");
     Ctrl->Put("SRC", secured);
     ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->StatusState() == StatusShown; }));
     ClearRecordedMessages();
@@ -807,8 +832,7 @@ TEST_F(ScreenRuntime, LanguageTagSwitchesTheDictionary) {
     };
     EXPECT_EQ(shown(), "Tank");
     ASSERT_TRUE(Tagger->Write(StationLanguage, "2.7"));
-    EXPECT_TRUE(Pump([&] { return shown() == "タンク"; }))
-        << shown();
+    EXPECT_TRUE(Pump([&] { return shown() == "タンク"; })) << shown();
     EXPECT_EQ(Ctrl->LanguageNumber(), 2);
     ASSERT_TRUE(Tagger->Write(StationLanguage, "3"));
     EXPECT_TRUE(Pump([&] { return shown() == "Cuve"; })) << shown();
