@@ -16,6 +16,9 @@ namespace {
 constexpr int LeftToRightOption = 0x0001;
 constexpr int NoOrientationOption = 0x0040;
 constexpr char16_t PrintAreaName[] = u"\x06";
+constexpr char16_t PrintTitlesName[] = u"\x07";
+// Whole rows (columns) reach the last column (row) of the old format at least.
+constexpr int OldLastCol = 256, OldLastRow = 65536;
 
 double RowPoints(TExcelFile &file, int row) {
     return TSheetGeometry::RowHeightPoints(file, row);
@@ -79,9 +82,27 @@ TXlsCellRange TSheetPages::PrintArea(TExcelFile &file) {
     return TSheetRenderer::UsedRange(file);
 }
 
+void TSheetPages::ReadPrintTitles() {
+    const int index = FFile.FindNamedRangeIndex(PrintTitlesName, FFile.ActiveSheet(), true);
+    if (index <= 0)
+        return;
+    for (const TXlsCellRange &range : NamedRangeCellRanges(FFile.NamedRangeAt(index), FFile)) {
+        if (range.Top < 1 || range.Bottom < range.Top || range.Left < 1 || range.Right < range.Left)
+            continue;
+        if (range.Left == 1 && range.Right >= OldLastCol) {
+            FTitleTop = range.Top;
+            FTitleBottom = range.Bottom;
+        } else if (range.Top == 1 && range.Bottom >= OldLastRow) {
+            FTitleLeft = range.Left;
+            FTitleRight = range.Right;
+        }
+    }
+}
+
 TSheetPages::TSheetPages(TExcelFile &file, const TPaperDimensions *paper, int pageScale, int minimumPercent)
     : FFile(file) {
     FArea = PrintArea(file);
+    ReadPrintTitles();
     FMargins = file.PrintMargins();
     TPaperDimensions dimensions = paper ? *paper : file.PrintPaperDimensions();
     if (dimensions.Width <= 0 || dimensions.Height <= 0)
@@ -126,23 +147,37 @@ TSheetPages::TSheetPages(TExcelFile &file, const TPaperDimensions *paper, int pa
     if (overThenDown) {
         for (size_t r = 0; r < rowStarts.size(); ++r)
             for (size_t c = 0; c < colStarts.size(); ++c)
-                FPages.push_back({TXlsCellRange::Create(rowStarts[r], colStarts[c], rowEnd(r), colEnd(c)), 0});
+                FPages.push_back({TXlsCellRange::Create(rowStarts[r], colStarts[c], rowEnd(r), colEnd(c)), 0, {}, {}});
     } else {
         for (size_t c = 0; c < colStarts.size(); ++c)
             for (size_t r = 0; r < rowStarts.size(); ++r)
-                FPages.push_back({TXlsCellRange::Create(rowStarts[r], colStarts[c], rowEnd(r), colEnd(c)), 0});
+                FPages.push_back({TXlsCellRange::Create(rowStarts[r], colStarts[c], rowEnd(r), colEnd(c)), 0, {}, {}});
     }
-    for (size_t i = 0; i < FPages.size(); ++i)
-        FPages[i].Number = static_cast<int>(i) + 1;
+    for (size_t i = 0; i < FPages.size(); ++i) {
+        TSheetPage &page = FPages[i];
+        page.Number = static_cast<int>(i) + 1;
+        const bool titleRows = FTitleBottom > 0 && page.Cells.Top > FTitleBottom;
+        const bool titleCols = FTitleRight > 0 && page.Cells.Left > FTitleRight;
+        if (titleRows)
+            page.TitleRows = TXlsCellRange::Create(FTitleTop, page.Cells.Left, FTitleBottom, page.Cells.Right);
+        if (titleCols)
+            page.TitleCols = TXlsCellRange::Create(page.Cells.Top, FTitleLeft, page.Cells.Bottom, FTitleRight);
+    }
 }
 
 std::vector<int> TSheetPages::Cut(int first, int last, double room, bool rows, int minimumPercent) {
     std::vector<int> ends;
+    const int titleFirst = rows ? FTitleTop : FTitleLeft, titleLast = rows ? FTitleBottom : FTitleRight;
+    double titles = 0;
+    for (int j = titleFirst; titleLast > 0 && j <= titleLast; ++j)
+        titles += rows ? RowPoints(FFile, j) : ColPoints(FFile, j);
+    // A page that starts after the titles repeats them above (left of) its own rows (columns).
+    auto roomFrom = [&](int start) { return titleLast > 0 && start > titleLast ? room - titles : room; };
     double used = 0;
     int pageStart = first;
     for (int i = first; i <= last; ++i) {
         const double size = rows ? RowPoints(FFile, i) : ColPoints(FFile, i);
-        if (used + size > room + 1e-6 && i > pageStart) {
+        if (used + size > roomFrom(pageStart) + 1e-6 && i > pageStart) {
             int end = i - 1;
             // Rows (columns) kept together move to the next page when enough of this one stays used.
             const int level = rows ? FFile.RowKeepTogetherLevel(i) : FFile.ColKeepTogetherLevel(i);
@@ -153,7 +188,7 @@ std::vector<int> TSheetPages::Cut(int first, int last, double room, bool rows, i
                 double kept = 0;
                 for (int j = pageStart; j < start; ++j)
                     kept += rows ? RowPoints(FFile, j) : ColPoints(FFile, j);
-                if (start > pageStart && kept * 100 >= room * minimumPercent)
+                if (start > pageStart && kept * 100 >= roomFrom(pageStart) * minimumPercent)
                     end = start - 1;
             }
             ends.push_back(end);
@@ -178,7 +213,13 @@ void TSheetPages::PaintPage(QPainter &painter, int index) {
     TSheetDrawOptions options;
     options.Gridlines = FFile.PrintGridLines();
     options.Headings = FFile.PrintRowColumnHeadings();
-    const QSizeF extent = renderer.Extent(page.Cells, options);
+    // Repeated titles take the place of the headings, which would stand between them and the cells.
+    if (!page.TitleRows.IsNull() || !page.TitleCols.IsNull())
+        options.Headings = false;
+    const QSizeF body = renderer.Extent(page.Cells, options);
+    const double titlesHeight = page.TitleRows.IsNull() ? 0 : renderer.Extent(page.TitleRows, options).height();
+    const double titlesWidth = page.TitleCols.IsNull() ? 0 : renderer.Extent(page.TitleCols, options).width();
+    const QSizeF extent(body.width() + titlesWidth, body.height() + titlesHeight);
     double left = FMargins.Left * 72, top = FMargins.Top * 72;
     const QRectF printable(left, top, FPaperWidth - (FMargins.Left + FMargins.Right) * 72,
                            FPaperHeight - (FMargins.Top + FMargins.Bottom) * 72);
@@ -194,7 +235,19 @@ void TSheetPages::PaintPage(QPainter &painter, int index) {
     painter.save();
     painter.translate(left, top);
     painter.scale(FScale, FScale);
-    renderer.Paint(painter, page.Cells, options);
+    auto paintAt = [&](const TXlsCellRange &cells, double x, double y) {
+        painter.save();
+        painter.translate(x, y);
+        renderer.Paint(painter, cells, options);
+        painter.restore();
+    };
+    if (!page.TitleRows.IsNull() && !page.TitleCols.IsNull())
+        paintAt(TXlsCellRange::Create(FTitleTop, FTitleLeft, FTitleBottom, FTitleRight), 0, 0);
+    if (!page.TitleRows.IsNull())
+        paintAt(page.TitleRows, titlesWidth, 0);
+    if (!page.TitleCols.IsNull())
+        paintAt(page.TitleCols, 0, titlesHeight);
+    paintAt(page.Cells, titlesWidth, titlesHeight);
     painter.restore();
     PaintHeaderFooter(painter, FFile.PageHeader(), FMargins.Header * 72, true, page.Number);
     PaintHeaderFooter(painter, FFile.PageFooter(), FPaperHeight - FMargins.Footer * 72, false, page.Number);

@@ -1,6 +1,6 @@
 // The printed pages of the active sheet: its print area (or used block) cut into pages by the
 // paper, the margins, the scale or fit-to-pages setting and the manual page breaks, with a
-// painter for one page that draws the block, the header and the footer.
+// painter for one page that draws the block, the print titles, the header and the footer.
 #pragma once
 
 #include <QPainter>
@@ -19,6 +19,9 @@ class TExcelFile;
 struct TSheetPage {
     TXlsCellRange Cells;
     int Number = 0; // 1-based, in print order
+    // The title rows above the cells and the title columns left of them, repeated on a page
+    // that starts after them; empty ranges otherwise.
+    TXlsCellRange TitleRows, TitleCols;
 };
 
 class TSheetPages {
@@ -46,8 +49,11 @@ public:
     void PaintPage(QPainter &painter, int index);
 
 private:
-    // Cuts first..last into pieces of at most room points (scaled), honouring manual breaks.
+    // Cuts first..last into pieces of at most room points (scaled), honouring manual breaks; a
+    // piece that starts after the title rows (columns) has their size less room.
     std::vector<int> Cut(int first, int last, double room, bool rows, int minimumPercent);
+    // The sheet's print titles: rows (first, last) and columns (first, last), 0 when none.
+    void ReadPrintTitles();
     void PaintHeaderFooter(QPainter &painter, const std::u16string &text, double y, bool header, int page);
 
     TExcelFile &FFile;
@@ -55,6 +61,7 @@ private:
     TXlsMargins FMargins;
     double FPaperWidth = 0, FPaperHeight = 0, FScale = 1;
     std::vector<int> FRowEnds, FColEnds;
+    int FTitleTop = 0, FTitleBottom = 0, FTitleLeft = 0, FTitleRight = 0;
     std::vector<TSheetPage> FPages;
 };
 

@@ -134,14 +134,18 @@ TEST(SheetRendererPeer, StyledSheetLooksAsLibreOfficePrintsIt) {
 }
 
 TEST(SheetRendererPeer, PageBreaksFallWhereLibreOfficeBreaks) {
+    // With title rows every later page starts with them and holds fewer rows of its own.
     struct TCase {
-        const char *Top, *Bottom;
+        const char *Top, *Bottom, *Titles;
     };
-    for (const TCase c : {TCase{"0.75", "0.75"}, TCase{"1.5", "0.4"}}) {
-        SCOPED_TRACE(std::string(c.Top) + " " + c.Bottom);
+    for (const TCase c : {TCase{"0.75", "0.75", ""}, TCase{"1.5", "0.4", ""}, TCase{"0.75", "0.75", "$1:$2"}}) {
+        SCOPED_TRACE(std::string(c.Top) + " " + c.Bottom + " " + c.Titles);
         TTempFolder temp;
         const std::string book = temp.File("pages.xlsx");
-        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/make_pages.py", book, c.Top, c.Bottom}), 0);
+        std::vector<std::string> make = {"/usr/bin/python3", KV_TEST_DATA "/make_pages.py", book, c.Top, c.Bottom};
+        if (*c.Titles)
+            make.push_back(c.Titles);
+        ASSERT_EQ(RunProgram(make), 0);
         ASSERT_TRUE(LibreOfficePdf(temp, book));
         const auto theirs = RowsPerPage(PdfText(temp.File("lo-out/pages.pdf")));
         TXlsFile file(U16(book));

@@ -1,4 +1,5 @@
 # 150 rows of 18 points (whole pixels, which LibreOffice keeps exactly) in two columns on A4 with the given margins; no header or footer.
+# A fourth argument ("$1:$2") makes those rows the print titles.
 import sys
 from openpyxl import Workbook
 from openpyxl.styles import Font
@@ -19,4 +20,6 @@ ws.page_margins.bottom = bottom
 ws.page_margins.header = 0.2
 ws.page_margins.footer = 0.2
 ws.oddHeader.center.text = ""
+if len(sys.argv) > 4:
+    ws.print_title_rows = sys.argv[4]
 wb.save(out)
