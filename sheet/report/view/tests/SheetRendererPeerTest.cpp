@@ -168,7 +168,7 @@ TEST(SheetRendererPeer, NumbersThatFitTheirColumnArePrintedAsLibreOfficePrintsTh
     TTempFolder temp;
     const std::string book = temp.File("numbers.xlsx");
     // Columns of the default width in the default font and in Arial, and one too narrow; 99999.125
-    // is too wide for a default column in both.
+    // is too wide for a default column in both, and so are 1/3 and 1234567.891 in General.
     ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
                           "import sys, openpyxl\n"
                           "from openpyxl.styles import Font\n"
@@ -178,6 +178,7 @@ TEST(SheetRendererPeer, NumbersThatFitTheirColumnArePrintedAsLibreOfficePrintsTh
                           "        cell = s.cell(r, c, v); cell.number_format = '0.000'\n"
                           "        if font: cell.font = font\n"
                           "s['A3'] = 99999.125; s['A3'].number_format = '0.000'\n"
+                          "s['A4'] = 1 / 3; s['A5'] = 1234567.891\n"
                           "s.column_dimensions['C'].width = 4\n"
                           "b.save(sys.argv[1])\n",
                           book}),
@@ -197,8 +198,10 @@ TEST(SheetRendererPeer, NumbersThatFitTheirColumnArePrintedAsLibreOfficePrintsTh
                                                               << ours << "\nLibreOffice:\n"
                                                               << theirs;
     EXPECT_EQ(count(theirs, "347.369"), 2u) << theirs;
-    // The narrow column and the wide number show hashes in both.
+    // The narrow column and the wide number show hashes in both; General numbers keep fewer
+    // digits instead.
     EXPECT_EQ(count(ours, "##"), count(theirs, "##")) << ours << theirs;
+    EXPECT_EQ(count(ours, "0.333"), 1u) << ours;
 }
 
 namespace {
