@@ -176,10 +176,12 @@ bool IsCentredByDefault(const TCellValue &value) {
 QString FittedGeneralNumber(const TCellValue &value, const TZvFormat &format, const QFontMetricsF &metrics,
                             const QTextOption &exact, double room) {
     const TCellValue shown = value.IsFormula() ? value.Resolved() : value;
-    if (!shown.IsNumber() || !(StrTrim(format.Format).empty() || StrEqualsByMode(StrTrim(format.Format), u"General", 1)))
+    if (!shown.IsNumber() ||
+        !(StrTrim(format.Format).empty() || StrEqualsByMode(StrTrim(format.Format), u"General", 1)))
         return {};
     for (int precision = 9; precision >= 1; --precision) {
-        const std::u16string text = FloatToTextGeneral(precision, 0, CurrentFormatSettings().Settings(), shown.AsNumber());
+        const std::u16string text =
+            FloatToTextGeneral(precision, 0, CurrentFormatSettings().Settings(), shown.AsNumber());
         const QString candidate = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
         if (metrics.horizontalAdvance(candidate, exact) <= room)
             return candidate;
@@ -445,11 +447,12 @@ void TSheetRenderer::PaintCells(QPainter &painter, const TSheetGeometry &geometr
                 const QFontMetricsF metrics(DeviceFont(format.Font, painter.device()), painter.device());
                 const double width = metrics.horizontalAdvance(shown, exact);
                 const double room = box.width() - 2 * NumberMargin;
-                const QString fitted = width > room ? FittedGeneralNumber(info.Value, format, metrics, exact, room) : QString();
+                const QString fitted =
+                    width > room ? FittedGeneralNumber(info.Value, format, metrics, exact, room) : QString();
                 if (!fitted.isEmpty()) {
                     shown = fitted;
-                    numberPadding = std::clamp((box.width() - metrics.horizontalAdvance(shown, exact)) / 2, NumberMargin,
-                                               CellPadding);
+                    numberPadding = std::clamp((box.width() - metrics.horizontalAdvance(shown, exact)) / 2,
+                                               NumberMargin, CellPadding);
                 } else if (width > room) {
                     const double hash = std::max(0.1, metrics.horizontalAdvance(QString(QChar(u'#')), exact));
                     shown = QString(std::max(1, static_cast<int>(room / hash)), QChar(u'#'));
