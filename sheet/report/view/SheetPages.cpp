@@ -5,6 +5,7 @@
 
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/DateTimeFormat.h"
 #include "sheet/report/view/SheetChartPainter.h"
 #include "sheet/report/view/SheetGeometry.h"
 #include "sheet/report/view/SheetRenderer.h"
@@ -28,14 +29,15 @@ double ColPoints(TExcelFile &file, int col) {
     return TSheetGeometry::ColWidthPoints(file, col);
 }
 
-// The three sections of a header or footer text with its fields filled in; font and style codes
-// are dropped.
+// The three sections of a header or footer text with its fields filled in (the date and time in
+// the settings' short forms); font and style codes are dropped.
 struct TSections {
     std::u16string Left, Centre, Right;
 };
 
 TSections SplitSections(const std::u16string &text, int page, int pages, const std::u16string &sheetName,
-                        const std::u16string &fileName) {
+                        const std::u16string &fileName, TDateTime now) {
+    const TFormatSettingsRecord &settings = CurrentFormatSettings().Settings();
     TSections s;
     std::u16string *into = &s.Centre;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -52,6 +54,8 @@ TSections SplitSections(const std::u16string &text, int page, int pages, const s
         case u'P': for (char ch : std::to_string(page)) *into += static_cast<char16_t>(ch); break;
         case u'N': for (char ch : std::to_string(pages)) *into += static_cast<char16_t>(ch); break;
         case u'A': *into += sheetName; break;
+        case u'D': *into += FormatDateTimePattern(settings.ShortDateFormat, settings, now); break;
+        case u'T': *into += FormatDateTimePattern(settings.ShortTimeFormat, settings, now); break;
         case u'F': *into += fileName; break;
         case u'&': *into += u'&'; break;
         case u'"': // a font name runs to the closing quote
@@ -256,7 +260,8 @@ void TSheetPages::PaintPage(QPainter &painter, int index) {
 void TSheetPages::PaintHeaderFooter(QPainter &painter, const std::u16string &text, double y, bool header, int page) {
     if (text.empty())
         return;
-    const TSections s = SplitSections(text, page, Count(), FFile.ActiveSheetName(), FFile.CurrentFileName());
+    const TSections s =
+        SplitSections(text, page, Count(), FFile.ActiveSheetName(), FFile.CurrentFileName(), Clock ? Clock() : Now());
     painter.save();
     const double dpi = painter.device() && painter.device()->logicalDpiY() > 0 ? painter.device()->logicalDpiY() : 72;
     QFont font(QStringLiteral("Arial"));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system/DateTime.h"
 #include "sheet/model/values/CellAddress.h"
 #include "sheet/model/values/PageSetup.h"
 #include "sheet/model/values/PaperSizes.h"
@@ -47,6 +48,9 @@ public:
 
     // Draws page index (0-based) on a painter whose units are points from the paper's corner.
     void PaintPage(QPainter &painter, int index);
+
+    // The date and time that headers and footers print; the local time when not set.
+    std::function<TDateTime()> Clock;
 
 private:
     // Cuts first..last into pieces of at most room points (scaled), honouring manual breaks; a

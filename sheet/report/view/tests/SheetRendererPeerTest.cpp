@@ -2,6 +2,7 @@
 // and by a pixel-difference score, and the page breaks of a long sheet.
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 #include <sstream>
 
 #include "platform/print/Printer.h"
+#include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/values/PaperSizes.h"
 #include "sheet/report/view/SheetPages.h"
 #include "sheet/report/view/SheetPrintDocument.h"
@@ -428,4 +430,37 @@ TEST(SheetRendererPeer, ChartSheetFillsItsPage) {
     EXPECT_NEAR(bars[0] * 4.0, bars[1], 4);
     EXPECT_NEAR(bars[2] * 2.0, bars[1], 4);
     EXPECT_NE(PdfText(temp.File("ours.pdf")).find("Levels"), std::string::npos);
+}
+
+// Header and footer fields: the date and time of the clock in the settings' short forms, the page
+// and page count, the sheet's name; poppler reads them from the page.
+TEST(SheetRendererPeer, PageTextsPrintTheirDateTimeAndPageFields) {
+    const TFormatSettingsRecord saved = CurrentFormatSettings().Settings();
+    const std::u16string locale = CurrentLocaleName();
+    TFormatSettingsRecord settings;
+    CopyInvariantSettings(settings);
+    settings.ShortDateFormat = u"yyyy/MM/dd";
+    settings.ShortTimeFormat = u"HH:mm";
+    SetCurrentFormatSettings(u"", settings);
+    TTempFolder temp;
+    TXlsFile file(true);
+    file.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    file.RenameActiveSheet(u"Plant");
+    file.WriteCellText(1, 1, -1, u"cell");
+    file.SetPageHeader(u"&LPrinted &D at &T&RPage &P of &N");
+    file.SetPageFooter(u"&C&A");
+    TSheetPages pages(file);
+    pages.Clock = [] { return EncodeDate(2020, 4, 10) + EncodeTime(13, 45, 0); };
+    const std::string pdf = temp.File("texts.pdf");
+    {
+        QPdfWriter writer(QString::fromStdString(pdf));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        pages.PaintPage(painter, 0);
+    }
+    SetCurrentFormatSettings(locale, saved);
+    const std::string text = PdfText(pdf);
+    EXPECT_NE(text.find("Printed 2020/04/10 at 13:45"), std::string::npos) << text;
+    EXPECT_NE(text.find("Page 1 of 1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Plant"), std::string::npos) << text;
 }
