@@ -8,6 +8,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/formula/core/Limits.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/Streams.h"
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/PaperSizes.h"
@@ -93,6 +94,28 @@ TEST_F(XlsFileLayout, MergeArgumentsOffTheSheetAreRefusedInTheirOrder) {
     TXlsFile empty;
     EXPECT_EQ(CoreErrorOf([&] { empty.MergeCells(1, 1, 2, 2); }), 2);
     EXPECT_EQ(CoreErrorOf([&] { empty.MergedCellCount(); }), 2);
+}
+
+// A break read from either format moves with rows inserted where it stands, so copies of the
+// rows above it are not cut off from each other.
+TEST(XlsFileLayoutFiles, ABreakReadFromAFileMovesWithRowsInsertedAtIt) {
+    for (const int format : {static_cast<int>(ffXlsx), static_cast<int>(ffXls)}) {
+        SCOPED_TRACE(format);
+        TMemoryStream stream;
+        {
+            TXlsFile book;
+            book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+            book.WriteCellText(4, 1, -1, u"record");
+            book.InsertRowPageBreak(4);
+            book.WriteWorkbookStream(stream, format);
+        }
+        stream.Seek(0, 0);
+        TXlsFile book;
+        book.ReadWorkbookStream(stream);
+        book.InsertCopiesOfRange(R(4, 1, 4, 1), 5, 1, 2, 2); // two whole-row copies below row 4
+        EXPECT_FALSE(book.HasRowPageBreak(4));
+        EXPECT_TRUE(book.HasRowPageBreak(6));
+    }
 }
 
 TEST_F(XlsFileLayout, PageBreaksAreKeptByTheNumberGiven) {

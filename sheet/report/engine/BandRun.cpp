@@ -16,8 +16,10 @@
 #include "sheet/report/engine/TagSections.h"
 #include "sheet/report/engine/WaitingRanges.h"
 #include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/xls/biff8/SharedStrings.h"
 #include "sheet/xls/formats/FormatRecord.h"
 #include "sheet/xls/sheetdata/RowColList.h"
+#include "sheet/xlsx/package/XlsAdapterErrors.h"
 
 namespace sheet {
 
@@ -169,6 +171,10 @@ void TZoduVerReport::WriteCellValue(int row, int col, const TValueAndXF &context
         WriteTagFormula(*Workbook, row, col, context.XF, context.IsFormula && value.IsString() ? value.RichText.Text : text);
         return;
     }
+    // A text longer than a cell holds would stop the save with no cell named: it is this cell's
+    // error, quoted by its start.
+    if (value.IsString() && value.RichText.Text.size() > static_cast<std::size_t>(MaxSSTText))
+        RaiseXlsAdapterError(62, {value.RichText.Text.substr(0, 40) + u"...", MaxSSTText});
     if ((context.HtmlMode == 1 || (context.HtmlMode == 0 && HtmlText)) && value.IsString()) {
         Workbook->WriteCellFromHtml(row, col, context.XF, value.RichText.Text);
         return;

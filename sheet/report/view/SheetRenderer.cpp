@@ -11,6 +11,8 @@
 #include <cmath>
 
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/FormatSettings.h"
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/formats/records/ZvFormat.h"
@@ -167,6 +169,24 @@ bool IsRightAlignedByDefault(const TCellValue &value) {
 bool IsCentredByDefault(const TCellValue &value) {
     const TCellValue shown = value.IsFormula() ? value.Resolved() : value;
     return shown.IsBoolean() || shown.IsError();
+}
+
+// A number in the General format that does not fit keeps fewer digits, as the spreadsheet
+// programs show it; empty when even one digit does not fit (it turns to "#" then).
+QString FittedGeneralNumber(const TCellValue &value, const TZvFormat &format, const QFontMetricsF &metrics,
+                            const QTextOption &exact, double room) {
+    const TCellValue shown = value.IsFormula() ? value.Resolved() : value;
+    if (!shown.IsNumber() ||
+        !(StrTrim(format.Format).empty() || StrEqualsByMode(StrTrim(format.Format), u"General", 1)))
+        return {};
+    for (int precision = 9; precision >= 1; --precision) {
+        const std::u16string text =
+            FloatToTextGeneral(precision, 0, CurrentFormatSettings().Settings(), shown.AsNumber());
+        const QString candidate = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+        if (metrics.horizontalAdvance(candidate, exact) <= room)
+            return candidate;
+    }
+    return {};
 }
 
 // A cell without a format of its own shows its row's, else its column's, else the default one.
@@ -427,7 +447,13 @@ void TSheetRenderer::PaintCells(QPainter &painter, const TSheetGeometry &geometr
                 const QFontMetricsF metrics(DeviceFont(format.Font, painter.device()), painter.device());
                 const double width = metrics.horizontalAdvance(shown, exact);
                 const double room = box.width() - 2 * NumberMargin;
-                if (width > room) {
+                const QString fitted =
+                    width > room ? FittedGeneralNumber(info.Value, format, metrics, exact, room) : QString();
+                if (!fitted.isEmpty()) {
+                    shown = fitted;
+                    numberPadding = std::clamp((box.width() - metrics.horizontalAdvance(shown, exact)) / 2,
+                                               NumberMargin, CellPadding);
+                } else if (width > room) {
                     const double hash = std::max(0.1, metrics.horizontalAdvance(QString(QChar(u'#')), exact));
                     shown = QString(std::max(1, static_cast<int>(room / hash)), QChar(u'#'));
                     hashed = true;

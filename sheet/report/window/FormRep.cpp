@@ -26,6 +26,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/remote/print/PrintDialog.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/report/data/DialogQuery.h"
 #include "sheet/report/view/ProgressThread.h"
@@ -444,7 +445,12 @@ void TFormRep::btnPrintCancelClick() {
 }
 
 void TFormRep::InternalSaveExcel(const std::string &path, int fileFormat) {
-    fXls->WriteWorkbookFile(Utf8ToUtf16(path), fileFormat, nullptr, u'\t');
+    try {
+        fXls->WriteWorkbookFile(Utf8ToUtf16(path), fileFormat, nullptr, u'\t');
+    } catch (const EZoduVerException &error) {
+        // What the format cannot hold (a report longer than an .xls sheet) is said with its file.
+        throw std::runtime_error("\"" + path + "\" is not saved: " + error.what());
+    }
     fDoc = path;
     UpdateActions();
 }

@@ -213,12 +213,13 @@ void TXlsxSheetReader::ReadBreaks(bool rows) {
             R.SkipElement();
             return;
         }
+        // A break read from a file moves with rows or columns inserted where it stands.
         if (R.GetAttrBool(u"man", false)) {
             const int id = R.GetAttrInt(u"id", 0), first = R.GetAttrInt(u"min", 0), last = R.GetAttrInt(u"max", 0);
             if (rows)
-                S.HPageBreaks.AppendBreak(id, first, true, last);
+                S.HPageBreaks.AppendBreak(id, first, false, last);
             else
-                S.VPageBreaks.AppendBreak(id, first, true, last);
+                S.VPageBreaks.AppendBreak(id, first, false, last);
         }
         R.FinishElement();
     });

@@ -693,3 +693,32 @@ TEST(ReportRun, MarkedRowsAreFittedWithTheirOwnLimits) {
     EXPECT_GT(book.RowHeight(2), 800); // four lines
     EXPECT_EQ(book.RowHeight(3), unmarked);
 }
+
+// A text as long as a cell holds is written whole; a longer one ends the run at its cell, quoted
+// by its start, before anything is saved.
+TEST(ReportRun, ATextLongerThanACellHoldsIsTheErrorOfItsCell) {
+    for (const std::size_t length : {std::size_t{32767}, std::size_t{32768}}) {
+        SCOPED_TRACE(length);
+        TTemplate t;
+        t.Text(2, 1, u"<#Notes.Text>");
+        t.Name(u"__Notes__", 2, 1, 2, 1);
+        TZoduVerReport report;
+        auto *notes = new TMemoryDataTable(u"Notes", {u"Text"});
+        notes->AddRow({TCellValue::FromText(std::u16string(length, u'x'))});
+        report.AddTable(u"Notes", notes, 1);
+        std::u16string message;
+        std::unique_ptr<TXlsFile> out;
+        try {
+            out = t.Run(report);
+        } catch (const Exception &e) {
+            message = e.Message();
+        }
+        if (length == 32767) {
+            ASSERT_TRUE(out);
+            EXPECT_EQ(At(*out, 2, 1).size(), length);
+            continue;
+        }
+        EXPECT_EQ(message, u"Error in cell Sheet1!A2: \"The string \"" + std::u16string(40, u'x') +
+                               u"...\" is longer than the maximum allowed by Excel (32767 characters)\" \"");
+    }
+}

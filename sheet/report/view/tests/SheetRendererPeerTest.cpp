@@ -134,14 +134,18 @@ TEST(SheetRendererPeer, StyledSheetLooksAsLibreOfficePrintsIt) {
 }
 
 TEST(SheetRendererPeer, PageBreaksFallWhereLibreOfficeBreaks) {
+    // With title rows every later page starts with them and holds fewer rows of its own.
     struct TCase {
-        const char *Top, *Bottom;
+        const char *Top, *Bottom, *Titles;
     };
-    for (const TCase c : {TCase{"0.75", "0.75"}, TCase{"1.5", "0.4"}}) {
-        SCOPED_TRACE(std::string(c.Top) + " " + c.Bottom);
+    for (const TCase c : {TCase{"0.75", "0.75", ""}, TCase{"1.5", "0.4", ""}, TCase{"0.75", "0.75", "$1:$2"}}) {
+        SCOPED_TRACE(std::string(c.Top) + " " + c.Bottom + " " + c.Titles);
         TTempFolder temp;
         const std::string book = temp.File("pages.xlsx");
-        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/make_pages.py", book, c.Top, c.Bottom}), 0);
+        std::vector<std::string> make = {"/usr/bin/python3", KV_TEST_DATA "/make_pages.py", book, c.Top, c.Bottom};
+        if (*c.Titles)
+            make.push_back(c.Titles);
+        ASSERT_EQ(RunProgram(make), 0);
         ASSERT_TRUE(LibreOfficePdf(temp, book));
         const auto theirs = RowsPerPage(PdfText(temp.File("lo-out/pages.pdf")));
         TXlsFile file(U16(book));
@@ -224,7 +228,7 @@ TEST(SheetRendererPeer, NumbersThatFitTheirColumnArePrintedAsLibreOfficePrintsTh
     TTempFolder temp;
     const std::string book = temp.File("numbers.xlsx");
     // Columns of the default width in the default font and in Arial, and one too narrow; 99999.125
-    // is too wide for a default column in both.
+    // is too wide for a default column in both, and so are 1/3 and 1234567.891 in General.
     ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
                           "import sys, openpyxl\n"
                           "from openpyxl.styles import Font\n"
@@ -234,6 +238,7 @@ TEST(SheetRendererPeer, NumbersThatFitTheirColumnArePrintedAsLibreOfficePrintsTh
                           "        cell = s.cell(r, c, v); cell.number_format = '0.000'\n"
                           "        if font: cell.font = font\n"
                           "s['A3'] = 99999.125; s['A3'].number_format = '0.000'\n"
+                          "s['A4'] = 1 / 3; s['A5'] = 1234567.891\n"
                           "s.column_dimensions['C'].width = 4\n"
                           "b.save(sys.argv[1])\n",
                           book}),
@@ -253,8 +258,10 @@ TEST(SheetRendererPeer, NumbersThatFitTheirColumnArePrintedAsLibreOfficePrintsTh
                                                               << ours << "\nLibreOffice:\n"
                                                               << theirs;
     EXPECT_EQ(count(theirs, "347.369"), 2u) << theirs;
-    // The narrow column and the wide number show hashes in both.
+    // The narrow column and the wide number show hashes in both; General numbers keep fewer
+    // digits instead.
     EXPECT_EQ(count(ours, "##"), count(theirs, "##")) << ours << theirs;
+    EXPECT_EQ(count(ours, "0.333"), 1u) << ours;
 }
 
 namespace {
@@ -482,3 +489,4 @@ TEST(SheetRendererPeer, ChartSheetFillsItsPage) {
     EXPECT_NEAR(bars[2] * 2.0, bars[1], 4);
     EXPECT_NE(PdfText(temp.File("ours.pdf")).find("Levels"), std::string::npos);
 }
+

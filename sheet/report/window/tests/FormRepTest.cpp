@@ -438,3 +438,18 @@ TEST_F(FormRep, TheQueryDialogReadsTheWindowsClock) {
     EXPECT_EQ(runs[0], "2021-7-9 44386.75");
     EXPECT_TRUE(Errors.empty());
 }
+
+// A report longer than an .xls sheet is not saved as one, and the message names the file.
+TEST_F(FormRep, AReportTooLongForAnXlsSaysItsFileAndLeavesNone) {
+    Form->InternalOpen(WriteTemplate(Folder, "daily.xlsx", {}));
+    Form->ShownReport().WriteCellValue(65537, 1, -1, TCellValue::FromNumber(1));
+    const std::string path = Folder.File("long.xls");
+    std::string message;
+    try {
+        Form->InternalSaveExcel(path, ffXls);
+    } catch (const std::exception &error) {
+        message = error.what();
+    }
+    EXPECT_EQ(message.rfind("\"" + path + "\" is not saved: Too many rows (65537)", 0), 0u) << message;
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
