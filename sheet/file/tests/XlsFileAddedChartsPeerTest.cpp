@@ -1,6 +1,7 @@
 // Charts made by the file object: bar, line, area, pie and scatter charts over ranges of a new
 // workbook are saved as .xls, LibreOffice opens them and writes an .xlsx whose chart XML (read by
-// openpyxl) must hold the same kind of chart with the same series references.
+// openpyxl) must hold the same kind of chart with the same series references, as must our own
+// .xlsx of the workbook.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -85,13 +86,19 @@ TEST(XlsFileAddedCharts, LibreOfficeOpensThemWithTheirSeries) {
 
     const std::string saved = folder.File("added.xls");
     book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic);
+    const std::vector<std::string> theirs = DumpCharts(ConvertWithLibreOffice(folder, saved, "xlsx", "theirs"));
     EXPECT_EQ(
-        DumpCharts(ConvertWithLibreOffice(folder, saved, "xlsx", "theirs")),
+        theirs,
         (std::vector<std::string>{
             "barChart | Data!$B$1 Data!$B$2:$B$5 Data!$A$2:$A$5 | Data!$C$1 Data!$C$2:$C$5 Data!$A$2:$A$5",
             "lineChart | Data!$A$2 Data!$B$2:$C$2 Data!$B$1:$C$1",
             "areaChart | Data!$B$1 Data!$B$2:$B$5 Data!$A$2:$A$5", "pieChart | Data!$B$1 Data!$B$2:$B$5 Data!$A$2:$A$5",
             "scatterChart | - Data!$C$2:$C$5 Data!$B$2:$B$5"}));
+
+    // Our own package holds the same series.
+    const std::string package = folder.File("added.xlsx");
+    book.WriteWorkbookFile(Utf8ToUtf16(package), ffAutomatic);
+    EXPECT_EQ(DumpCharts(package), theirs);
 
     // Read back by us: the same series.
     TXlsFile again(Utf8ToUtf16(saved));
