@@ -46,9 +46,20 @@ std::u16string SheetNameOfFile(const std::u16string &fileName) {
 }
 
 // The old formats' formula tokens are rebuilt as BIFF8 ones; a rebuilt formula that cannot be
-// written as text would throw later, when the cell is read, and one of no tokens has no text (an
-// .xls save of it reads back as its value), so the file is refused at open.
+// written as text would throw later, when the cell or name is read, and one of no tokens has no
+// text (an .xls save of it reads back as its value), so the file is refused at open.
 void CheckFormulaTexts(const TWorkbook &book) {
+    const TNameRecordList &names = book.Globals().Names;
+    for (int index = 0; index < names.Count(); ++index) {
+        const TNameRecord &name = *names.ItemAt(index);
+        if (!name.HasFormula())
+            continue;
+        try {
+            FormulaToText(*name.Formula, TFormulaTextOptions());
+        } catch (const Exception &) {
+            RaiseInvalidFile(u"the formula of the name " + name.Text + u" cannot be read");
+        }
+    }
     for (int s = 0; s < book.Sheets().Count(); ++s) {
         const TCellList &cells = book.Sheets().Item(s).Cells();
         for (int row = 0; row < cells.RowCount(); ++row) {
