@@ -176,6 +176,29 @@ TEST_F(XlsFileExternalBooksPeer, RenamedAndWrittenLinksAsLibreOfficeReadsThem) {
     EXPECT_NE(out.find("B2 of:=SUM(['" + added + "'#$Data.A1:'" + added + "'#$More.A1])"), std::string::npos) << out;
 }
 
+// The cells of the other book LibreOffice cached come through our .xls saves, and from an .xls of
+// ours into our .xlsx: LibreOffice recalculates each save from them as it did its own.
+TEST_F(XlsFileExternalBooksPeer, TheCachedCellsOfTheOtherBookComeThroughTheSaves) {
+    const auto recalculated = [&](const std::string &path) {
+        std::string out;
+        EXPECT_EQ(
+            RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_recalc_csv.py", path, Folder.File("profile")}, &out), 0)
+            << out;
+        return out.substr(out.find('\n') + 1, out.find('\n', out.find('\n') + 1) - out.find('\n'));
+    };
+    // LibreOffice caches the cells of Rates only: its Costs!B2 counts as empty.
+    const std::string theirs = recalculated(Folder.File("lo/Main.xls"));
+    EXPECT_EQ(theirs, "5,6.5,1,6\n");
+    const std::string saved = Folder.File("saved.xls");
+    Main.WriteWorkbookFile(Utf8ToUtf16(saved), ffXls, nullptr, u'\t');
+    EXPECT_EQ(recalculated(saved), theirs);
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(saved));
+    const std::string package = Folder.File("saved.xlsx");
+    again.WriteWorkbookFile(Utf8ToUtf16(package), ffXlsx, nullptr, u'\t');
+    EXPECT_EQ(recalculated(package), theirs);
+}
+
 // Names of an openpyxl workbook that do not read are kept as #REF!, and the books and sheets
 // they named are not left in the reference table for the save to write as links: the .xlsx and the
 // .xls link only the book of the name that reads, as openpyxl and LibreOffice read them.

@@ -4,6 +4,8 @@
 // saved back so that openpyxl reads the same table and LibreOffice computes the same values.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/system/CodePage.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/functions/WorksheetFunctions.h"
@@ -358,6 +360,103 @@ TEST(XlsFileUnreadFormulas, OneFormulaThatDoesNotReadKeepsItsTextAndTheRestLoads
     const std::string csv = ConvertWithLibreOffice(folder, saved, "csv", "csv");
     const std::string shown = folder.Read(csv.substr(folder.Path().size() + 1));
     EXPECT_EQ(shown.substr(shown.find('\n') + 1), "3,6\n");
+}
+
+TEST(XlsFileUnreadFormulas, AnXlsSaveRefusesTheFormulaItCouldNotRead) {
+    RegisterWorksheetFunctions();
+    TTempFolder folder;
+    const std::string path = folder.File("unread.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeUnreadFormula, path}), 0);
+    TXlsFile book;
+    book.ReadWorkbookFile(Utf8ToUtf16(path));
+    const std::string saved = folder.File("saved.xls");
+    try {
+        book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        FAIL() << "the formula was written as something else";
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_NE(e.Message().find(u"\"A1+\"open\" was not read"), std::u16string::npos) << Utf16ToUtf8(e.Message());
+    }
+    EXPECT_FALSE(std::filesystem::exists(saved));
+}
+
+// Tables have no .xls form: formulas on the table's sheet and on another read it through each kind
+// of reference, a calculated column through its own row.
+const char *const MakeReferencedTable = R"py(
+import sys, openpyxl
+from openpyxl.worksheet.table import Table, TableColumn
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Data"
+ws.append(["Item", "Qty", "Price", "Cost"])
+for i, row in enumerate((["pump", 4, 2.5], ["valve", 6, 1.5], ["fan", 10, 3]), start=2):
+    ws.append(row + ["=Sales[[#This Row],[Qty]]*Sales[[#This Row],[Price]]"])
+ws["A5"], ws["B5"] = "Total", "=SUBTOTAL(109,Sales[Qty])"
+t = Table(displayName="Sales", ref="A1:D5", totalsRowCount=1)
+t.tableColumns = [TableColumn(id=1, name="Item", totalsRowLabel="Total"),
+                  TableColumn(id=2, name="Qty", totalsRowFunction="sum"),
+                  TableColumn(id=3, name="Price"), TableColumn(id=4, name="Cost")]
+ws.add_table(t)
+more = wb.create_sheet("More")
+for i, f in enumerate(["=SUM(Sales[Qty])", "=Sales[[#Totals],[Qty]]", "=ROWS(Sales[#All])",
+                       "=Sales[[#Headers],[Price]]", "=SUM(Sales[[Qty]:[Price]])", "=Sales[Qty]"], start=1):
+    more.cell(i, 1, f)
+wb.save(sys.argv[1])
+)py";
+
+const char *const ShowFormulasOfSheets = R"py(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+for ws in wb.worksheets:
+    for row in ws.iter_rows():
+        for c in row:
+            if isinstance(c.value, str) and c.value.startswith("="):
+                print(ws.title, c.coordinate, c.value)
+)py";
+
+TEST(XlsFileTableReferencesInXls, AreWrittenAsTheCellsTheyStandForAndLibreOfficeComputesThem) {
+    RegisterWorksheetFunctions();
+    TTempFolder folder;
+    const std::string path = folder.File("sales.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeReferencedTable, path}), 0);
+    TXlsFile book;
+    book.ReadWorkbookFile(Utf8ToUtf16(path));
+    const std::string saved = folder.File("saved.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+
+    std::string output;
+    const std::string package = ConvertWithLibreOffice(folder, saved, "xlsx", "xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", ShowFormulasOfSheets, package}, &output), 0) << output;
+    EXPECT_EQ(output, "Data D2 =Data!$B$2*Data!$C$2\n"
+                      "Data D3 =Data!$B$3*Data!$C$3\n"
+                      "Data D4 =Data!$B$4*Data!$C$4\n"
+                      "Data B5 =SUBTOTAL(109,Data!$B$2:$B$4)\n"
+                      "More A1 =SUM(Data!$B$2:$B$4)\n"
+                      "More A2 =Data!$B$5\n"
+                      "More A3 =ROWS(Data!$A$1:$D$5)\n"
+                      "More A4 =Data!$C$1\n"
+                      "More A5 =SUM(Data!$B$2:$C$4)\n"
+                      "More A6 =Data!$B$2:$B$4\n");
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(saved));
+    again.Recalc(true);
+    int xf = 0;
+    const struct {
+        int Sheet, Row, Col;
+        const char *Value;
+    } values[] = {{1, 2, 4, "10"}, {1, 4, 4, "30"}, {1, 5, 2, "20"},    {2, 1, 1, "20"},
+                  {2, 2, 1, "20"}, {2, 3, 1, "5"},  {2, 4, 1, "Price"}, {2, 5, 1, "27"}};
+    for (const auto &v : values)
+        EXPECT_EQ(Utf16ToUtf8(
+                      SingleFormulaValueToCellValue(again.ReadCellOnSheet(v.Sheet, v.Row, v.Col, xf).AsFormula().Value)
+                          .ToString()),
+                  v.Value)
+            << v.Sheet << ":" << v.Row << "," << v.Col;
+    const std::string csv = ConvertWithLibreOffice(folder, saved, "csv", "csv");
+    EXPECT_EQ(folder.Read(csv.substr(folder.Path().size() + 1)), "Item,Qty,Price,Cost\n"
+                                                                 "pump,4,2.5,10\n"
+                                                                 "valve,6,1.5,9\n"
+                                                                 "fan,10,3,30\n"
+                                                                 "Total,20,,\n");
 }
 
 } // namespace

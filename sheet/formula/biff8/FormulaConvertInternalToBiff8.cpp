@@ -3,12 +3,15 @@
 
 #include <cstring>
 
+#include "sheet/biff/ExcelString.h"
+#include "sheet/biff/RangeGuards.h"
 #include "sheet/formula/core/Limits.h"
 #include "sheet/formula/functions/TableTokens.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/formula/tokens/MemTokens.h"
 #include "sheet/formula/tokens/NameXToken.h"
+#include "sheet/formula/tokens/StructRefToken.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
@@ -77,8 +80,8 @@ struct TPendingField {
 
 class TEncoder {
 public:
-    TEncoder(const IFormulaNameList *names, const TParsedTokenList &list, TFormulaType type)
-        : FNames(names), FList(list), FType(type) {}
+    TEncoder(const IFormulaNameList *names, const TParsedTokenList &list, TFormulaType type, int formulaRow)
+        : FNames(names), FList(list), FType(type), FRow(formulaRow) {}
 
     void Run(TBytes &bytes, int &tokenPartLength) {
         const auto &tokens = FList.Tokens();
@@ -99,6 +102,7 @@ private:
     const IFormulaNameList *FNames;
     const TParsedTokenList &FList;
     TFormulaType FType;
+    int FRow;
     TBytes FBytes, FExtra;
     std::vector<int> FStarts;
     std::vector<TPendingField> FFields;
@@ -154,9 +158,7 @@ private:
             return;
         }
         if (base == -1) {
-            // Table references have no binary form.
-            Put8(FBytes, tkErr);
-            Put8(FBytes, ErrRef);
+            WriteTableReference(token);
             return;
         }
         Put8(FBytes, token->GetId());
@@ -192,6 +194,9 @@ private:
             WriteAttribute(token, index);
             return;
         case tkErr:
+            if (auto *unread = dynamic_cast<TUnreadFormulaToken *>(token))
+                throw EZoduVerCoreException(u"The formula \"" + unread->Text + u"\" was not read (" + unread->Reason +
+                                            u") and cannot be written into an .xls file.");
             Put8(FBytes, static_cast<TErrDataToken *>(token)->Value);
             return;
         case tkBool:
@@ -283,6 +288,38 @@ private:
                 return;
             RaiseXlsAdapterError(0);
         }
+    }
+
+    // The binary form has no tables: a table reference is written as the cells it stands for in
+    // this formula, absolute on the table's sheet, or as the error it evaluates to.
+    void WriteTableReference(TBaseParsedToken *token) {
+        auto *table = dynamic_cast<TStructRefToken *>(token);
+        if (!table)
+            RaiseXlsAdapterError(0);
+        if (!FNames) {
+            // No workbook to resolve it in (a formula only measured): the error it would be there.
+            Put8(FBytes, tkErr);
+            Put8(FBytes, ErrRef);
+            return;
+        }
+        TTableReferenceArea area;
+        if (!FNames->TableReferenceArea(*table, FRow, area))
+            throw EZoduVerCoreException(u"The table reference \"" + table->StructRefFormulaText(true, nullptr) +
+                                        u"\" cannot be written into an .xls file.");
+        if (area.ErrorCode != NoError) {
+            Put8(FBytes, tkErr);
+            Put8(FBytes, area.ErrorCode);
+            return;
+        }
+        const bool cell = area.Row1 == area.Row2 && area.Col1 == area.Col2;
+        Put8(FBytes, cell ? tkRef3d : tkArea3d);
+        Put16(FBytes, area.ExternSheet);
+        Put16(FBytes, ToBiffRow(area.Row1));
+        if (!cell)
+            Put16(FBytes, ToBiffRow(area.Row2));
+        Put16(FBytes, ToBiffCol(area.Col1));
+        if (!cell)
+            Put16(FBytes, ToBiffCol(area.Col2));
     }
 
     static TBaseFunctionToken &FunctionOf(TBaseParsedToken *token) {
@@ -458,8 +495,9 @@ private:
 } // namespace
 
 void TFormulaConvertInternalToBiff8::Convert(const IFormulaNameList *names, const TParsedTokenList &list,
-                                             TFormulaType formulaType, TBytes &bytes, int &tokenPartLength) {
-    TEncoder(names, list, formulaType).Run(bytes, tokenPartLength);
+                                             TFormulaType formulaType, TBytes &bytes, int &tokenPartLength,
+                                             int formulaRow) {
+    TEncoder(names, list, formulaType, formulaRow).Run(bytes, tokenPartLength);
 }
 
 } // namespace sheet

@@ -223,12 +223,12 @@ bool TStructRefToken::SameToken(const TBaseParsedToken *other) const {
            o->Args.LastColumnName == Args.LastColumnName;
 }
 
-int TStructRefToken::ResolveArea(TWorkbookInfo *info, TExcelFile *&book, int &sheet, int &row1, int &col1, int &row2,
-                                 int &col2) {
+int TStructRefToken::ResolveArea(TExcelFile *workbook, int formulaRow, TExcelFile *&book, int &sheet, int &row1,
+                                 int &col1, int &row2, int &col2) {
     if (Args.FirstColumnId == StaleStructRefColumnId)
         return ErrRef;
     int code = NoError;
-    book = RefBook(info->File, ReferenceIndex, code);
+    book = RefBook(workbook, ReferenceIndex, code);
     if (code != NoError)
         return code;
     std::shared_ptr<IFormulaTable> table = book ? book->TableByName(TableName) : nullptr;
@@ -256,7 +256,7 @@ int TStructRefToken::ResolveArea(TWorkbookInfo *info, TExcelFile *&book, int &sh
             return ErrRef;
         row1 = row2 = bottom;
     } else {
-        int r = info->Row + 1;
+        int r = formulaRow + 1;
         if (r < dataTop || r > dataBottom)
             return ErrValue;
         row1 = row2 = r;
@@ -287,7 +287,7 @@ void TStructRefToken::EvalRef(TParsedTokenList &, TWorkbookInfo *info, TFormulaV
                               TCalcState *) {
     TExcelFile *book = nullptr;
     int sheet = 0, r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-    int code = ResolveArea(info, book, sheet, r1, c1, r2, c2);
+    int code = ResolveArea(info->File, info->Row, book, sheet, r1, c1, r2, c2);
     if (code != NoError) {
         result = TFormulaValue::FromError(code);
         return;
@@ -300,7 +300,7 @@ void TStructRefToken::EvalValue(TParsedTokenList &, TWorkbookInfo *info, TFormul
                                 TCalcState *calcState, TBaseAggregate *aggregate) {
     TExcelFile *book = nullptr;
     int sheet = 0, r1 = 0, c1 = 0, r2 = 0, c2 = 0;
-    int code = ResolveArea(info, book, sheet, r1, c1, r2, c2);
+    int code = ResolveArea(info->File, info->Row, book, sheet, r1, c1, r2, c2);
     if (code != NoError) {
         result = TFormulaValue::FromError(code);
         return;

@@ -68,9 +68,10 @@ public:
     static TStructRefArgs ParseSpecifier(const std::u16string &bracketText, const IFormulaTable *table,
                                          const std::u16string &tableName);
 
-private:
-    // 1-based area; an error code or 255.
-    int ResolveArea(TWorkbookInfo *info, TExcelFile *&book, int &sheet, int &row1, int &col1, int &row2, int &col2);
+    // The 1-based area the reference stands for in a formula of workbook at the 0-based row, with
+    // the book and 1-based sheet of the table; an error code or 255.
+    int ResolveArea(TExcelFile *workbook, int formulaRow, TExcelFile *&book, int &sheet, int &row1, int &col1,
+                    int &row2, int &col2);
 };
 
 struct TPendingStructRef {

@@ -49,6 +49,8 @@ constexpr TDispatchEntry Entries[] = {
     {0x0051, u"DCONREF", TDispatchOp::AddSheetDConRef, TDispatchOp::AddGlobalsDConRef},
     {0x0052, u"DCONNAME", TDispatchOp::AddSheetDConName, TDispatchOp::AddGlobalsDConName},
     {0x0055, u"DEFCOLWIDTH", TDispatchOp::SetDefColWidth, TDispatchOp::SetDefColWidth},
+    {0x0059, u"XCT", TDispatchOp::AddXct, TDispatchOp::AddXct},
+    {0x005A, u"CRN", TDispatchOp::AddCrn, TDispatchOp::AddCrn},
     {0x005B, u"FILESHARING", TDispatchOp::SetFileSharing, TDispatchOp::SetFileSharing},
     {0x005C, u"WRITEACCESS", TDispatchOp::SetSheetWriteAccess, TDispatchOp::SetWriteAccess},
     {0x005F, u"CALCSAVERECALC", TDispatchOp::SetSaveRecalc, TDispatchOp::SetSaveRecalc},
@@ -238,9 +240,11 @@ struct TNamedId {
 };
 
 constexpr TNamedId DroppedIds[] = {
-    {0x0059, u"XCT"},    {0x005A, u"CRN"},    {0x00D7, u"DBCELL"}, {0x00ED, u"MSODRAWINGSELECTION"},
-    {0x00EF, u"PHONETICINFO"}, {0x00FF, u"EXTSST"}, {0x0161, u"DSF"}, {0x01C2, u"ENTEXU2"},
-    {0x020B, u"INDEX"},  {0x1060, u"FBI"},    {0x1068, u"FBI2"},
+    {0x00D7, u"DBCELL"},       {0x00ED, u"MSODRAWINGSELECTION"},
+    {0x00EF, u"PHONETICINFO"}, {0x00FF, u"EXTSST"},
+    {0x0161, u"DSF"},          {0x01C2, u"ENTEXU2"},
+    {0x020B, u"INDEX"},        {0x1060, u"FBI"},
+    {0x1068, u"FBI2"},
 };
 
 // The records a chart definition reads between CHART and its END.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <span>
 
+#include "sheet/biff/ExcelString.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/values/FormatLimits.h"
@@ -16,6 +17,7 @@
 #include "sheet/xls/records/SheetSettingRecords.h"
 #include "sheet/xls/records/TableRecord.h"
 #include "sheet/xls/sheetdata/BlankRecord.h"
+#include "sheet/xls/sheetdata/ExternalCachedCells.h"
 #include "sheet/xls/sheetdata/MultipleValueRecords.h"
 #include "sheet/xls/sheetdata/RkNumber.h"
 #include "sheet/xls/workbook/SheetKinds.h"
@@ -662,8 +664,22 @@ void RecordDispatcher::DispatchGlobals(TDispatchOp op, std::unique_ptr<TxBaseRec
     case Op::AddSupBook: {
         std::unique_ptr<TContinueRecord> chain = record->DetachContinue();
         FGlobals.References.AddSupBook(std::make_unique<TSupBookRecord>(record->Id, std::move(record->Data), chain));
+        FCachedSheet = nullptr;
         return;
     }
+    case Op::AddXct: {
+        // The CRN records after it hold cells of this sheet of the last book.
+        const TBytes &body = record->Data;
+        CheckBodyHolds(body, 0, 4, u"XCT");
+        const int count = FGlobals.References.SupBooks().Count();
+        FCachedSheet =
+            count == 0 ? nullptr : SupBookSheetData(FGlobals.References.SupBook(count - 1), body[2] | (body[3] << 8));
+        return;
+    }
+    case Op::AddCrn:
+        if (FCachedSheet)
+            ReadCrnRecord(*FCachedSheet, record->Data);
+        return;
     case Op::AddExternName:
         FGlobals.References.AddExternName(TExternNameRecord::CreateFromBiff(record->Id, RecordBody(*record)));
         return;

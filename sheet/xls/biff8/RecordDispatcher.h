@@ -17,6 +17,7 @@
 namespace sheet {
 
 class TCell;
+class TExternalSheetData;
 class TKeptFormulaRecord;
 class TSheet;
 class TWorkbookGlobals;
@@ -85,6 +86,8 @@ private:
     TWorkbookGlobals &FGlobals;
     TSheet *FSheet = nullptr;
     TLoaderInfo FInfo;
+    // The external sheet whose cached cells the CRN records being read hold; none outside an XCT.
+    TExternalSheetData *FCachedSheet = nullptr;
     std::vector<std::pair<TSheet *, TLoaderInfo>> FStack;
     IVirtualCellSink *FVirtualCells = nullptr;
 };

@@ -85,7 +85,7 @@ void TArrayRecord::WriteBiff(IDataStream &, TSaveData *, int) {
 TBytes TArrayRecord::EncodedFormula(int &tokenPart) const {
     TTokenManipulator::Biff8FormulaLength(*Formula, TFormulaType::Cell); // core error 10 when too long
     TBytes bytes;
-    TFormulaConvertInternalToBiff8::Convert(FNames, *Formula, TFormulaType::Cell, bytes, tokenPart);
+    TFormulaConvertInternalToBiff8::Convert(FNames, *Formula, TFormulaType::Cell, bytes, tokenPart, FirstRow);
     return bytes;
 }
 

@@ -1,5 +1,6 @@
 // Cached cell values of the sheets of another workbook, as an external-link part of a package
-// carries them: one position-to-cell dictionary per external sheet.
+// or the XCT and CRN records of a binary file carry them: one position-to-cell dictionary per
+// external sheet.
 #pragma once
 
 #include <map>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "sheet/xls/cells/CellRecords.h"
+#include "sheet/xls/records/SupBookRecord.h"
 
 namespace sheet {
 
@@ -24,7 +26,7 @@ private:
     std::map<std::pair<int, int>, std::unique_ptr<TCellRecord>> FCells;
 };
 
-class TSheetVozoFeeder : public TZoduVerObject {
+class TSheetVozoFeeder : public TExternalSheetCache {
 public:
     static constexpr int MaxSheetIndex = 65530;
     std::u16string ClassName() const override { return u"TSheetVozoFeeder"; }
@@ -32,12 +34,14 @@ public:
     TExternalSheetData *SheetData(int sheetIndex);
     int Count() const { return static_cast<int>(FSheets.size()); }
     const TExternalSheetData *SheetAt(int index) const { return FSheets.at(index).get(); }
+    // Per sheet with cells, an XCT record and the CRN records of its rows' runs of cells; cells
+    // outside the binary grid are left out (no formula of the file reaches them).
+    std::int64_t BiffSize() const override;
+    void WriteBiff(IDataStream &stream) const override;
 
 private:
     std::vector<std::unique_ptr<TExternalSheetData>> FSheets;
 };
-
-class TSupBookRecord;
 
 // The cached cells of sheet n of the book, created with the book's set on first request; none
 // outside 0..65530.

@@ -341,7 +341,7 @@ TCellValue TFormulaRecord::CellValue() const {
 TBytes TFormulaRecord::EncodedTokens(int &tokenPartLength) const {
     TBytes bytes;
     TTokenManipulator::Biff8FormulaLength(*FTokens, TFormulaType::Cell); // core error 10 when too long
-    TFormulaConvertInternalToBiff8::Convert(FNames, *FTokens, TFormulaType::Cell, bytes, tokenPartLength);
+    TFormulaConvertInternalToBiff8::Convert(FNames, *FTokens, TFormulaType::Cell, bytes, tokenPartLength, FRow);
     if (HeaderLength + bytes.size() > static_cast<std::size_t>(MaxRecordBody)) {
         TFormulaTextOptions options;
         RaiseCoreError(10, {FormulaToText(*FTokens, options)});

@@ -38,6 +38,8 @@ public:
     virtual bool IsTableName(const std::u16string &text) = 0;
     virtual bool RecoverInvalidFormulas() const = 0;
     virtual std::u16string WorkbookFileName() const = 0;
+    // The cells a table reference stands for, as the formula codec asks (IFormulaNameList).
+    virtual bool TableReferenceArea(TStructRefToken &, int, TTableReferenceArea &) const { return false; }
 };
 
 // The usage of names, collected by the workbook over the formulas of the remaining names and
@@ -112,6 +114,9 @@ public:
     bool IsMacroFunction(int index) const override { return ItemAt(index)->IsMacroFunction(); }
     bool RecoverInvalidFormulas() const override { return FOwner && FOwner->RecoverInvalidFormulas(); }
     std::u16string WorkbookFileName() const override { return FOwner ? FOwner->WorkbookFileName() : u""; }
+    bool TableReferenceArea(TStructRefToken &token, int formulaRow, TTableReferenceArea &area) const override {
+        return FOwner && FOwner->TableReferenceArea(token, formulaRow, area);
+    }
 
     // The reference adjustment's view.
     int Count() override { return TBaseRecordList::Count(); }

@@ -281,10 +281,16 @@ void TSupBookRecord::WriteBiff(IDataStream &stream, TSaveData *saveData, int row
     TxBaseRecord::WriteBiff(stream, saveData, row);
     for (int i = 0; i < ExternNames.Count(); ++i)
         ExternNames[i]->WriteBiff(stream, saveData, row);
+    if (SheetData)
+        SheetData->WriteBiff(stream);
 }
 
-std::int64_t TSupBookRecord::FullSize() const { return TxBaseRecord::FullSize() + ExternNames.FullSize(); }
+std::int64_t TSupBookRecord::FullSize() const {
+    return TxBaseRecord::FullSize() + ExternNames.FullSize() + (SheetData ? SheetData->BiffSize() : 0);
+}
 
-std::int64_t TSupBookRecord::BodySize() const { return TxBaseRecord::BodySize() + ExternNames.BodySize(); }
+std::int64_t TSupBookRecord::BodySize() const {
+    return TxBaseRecord::BodySize() + ExternNames.BodySize() + (SheetData ? SheetData->BiffSize() : 0);
+}
 
 } // namespace sheet

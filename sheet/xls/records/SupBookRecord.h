@@ -32,6 +32,14 @@ struct TLocalSheets {
     std::function<int(int)> DefinedNameSheet;
 };
 
+// The cached cells of a book's external sheets as the cell layer holds them: in a binary file an
+// XCT record per sheet with its CRN records, after the book's names.
+class TExternalSheetCache : public TZoduVerObject {
+public:
+    virtual std::int64_t BiffSize() const = 0;
+    virtual void WriteBiff(IDataStream &stream) const = 0;
+};
+
 class TSupBookRecord : public TxBaseRecord {
 public:
     TSupBookRecord(int id, TBytes data) : TxBaseRecord(id, std::move(data)) {}
@@ -68,8 +76,8 @@ public:
     // Unknown XML of the book's external-link part, written back with it.
     void KeepFutureRecord(std::unique_ptr<TFutureStorageRecord> record);
     const TFutureStorage *FutureStorage() const { return FFutureStorage.get(); }
-    // The cached cells of the external sheets; the cell layer creates and reads them.
-    std::unique_ptr<TZoduVerObject> SheetData;
+    // The cached cells of the external sheets; the cell layer creates, reads and writes them.
+    std::unique_ptr<TExternalSheetCache> SheetData;
 
     TExternNameRecordList ExternNames;
 

@@ -102,6 +102,10 @@ void TWorkbook::PrepareForSave() {
                 drawing->ShowLinkedTexts(FFile, i + 1);
     FGlobals->Styles.EnsureSorted();
     CheckVisibleSheets();
+    // Table references are written as references to their table's sheet, which needs an entry.
+    for (int i = 0; i < FSheets->Count(); ++i)
+        if (FSheets->Item(i).Xlsx.Tables.Count() > 0)
+            FGlobals->References.LocalSheetRef(FSheets->Count(), i);
 }
 
 void TWorkbook::PrepareNamesForSave() {

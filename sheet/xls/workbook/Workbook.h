@@ -70,7 +70,10 @@ public:
     TWorkbookGlobals &Globals() const { return *FGlobals; }
     // The file object over this workbook (not owned; may be null): names are evaluated in it.
     TExcelFile *File() const { return FFile; }
-    void SetFile(TExcelFile *file) { FFile = file; }
+    void SetFile(TExcelFile *file) {
+        FFile = file;
+        FGlobals->File = file;
+    }
     TSheetList &Sheets() const { return *FSheets; }
 
     // Adapter error 4 when the sheets and the bound sheets differ in number.

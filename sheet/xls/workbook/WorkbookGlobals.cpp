@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "sheet/formula/tokens/FunctionTokens.h"
+#include "sheet/formula/tokens/StructRefToken.h"
+#include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/xls/cells/KeptFormulaRecord.h"
 #include "sheet/xls/crypto/EncryptionData.h"
@@ -575,6 +577,26 @@ void TWorkbookGlobals::SetPaletteColor(int index, std::uint32_t color) {
     if (!FPalette)
         FPalette = std::make_unique<TPaletteRecord>(DefaultPalette());
     FPalette->SetPaletteColor(index, color);
+}
+
+bool TWorkbookGlobals::TableReferenceArea(TStructRefToken &token, int formulaRow, TTableReferenceArea &area) const {
+    // A formula of no cell (a name) has no row of its own for the table's.
+    if (!File || ((token.Args.SpecialItems & srThisRow) && formulaRow < 0))
+        return false;
+    TExcelFile *book = nullptr;
+    int sheet = 0, row1 = 0, col1 = 0, row2 = 0, col2 = 0;
+    area.ErrorCode = token.ResolveArea(File, formulaRow, book, sheet, row1, col1, row2, col2);
+    // A table this workbook does not hold (one of another book) has nothing to be written as.
+    if (area.ErrorCode == ErrNA || book != File)
+        return false;
+    if (area.ErrorCode != NoError)
+        return true;
+    area.ExternSheet = References.FindRef(References.LocalSupBook(), sheet - 1, sheet - 1);
+    area.Row1 = row1 - 1;
+    area.Col1 = col1 - 1;
+    area.Row2 = row2 - 1;
+    area.Col2 = col2 - 1;
+    return area.ExternSheet >= 0;
 }
 
 } // namespace sheet

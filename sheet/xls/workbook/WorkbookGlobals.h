@@ -26,6 +26,7 @@
 namespace sheet {
 
 class TDrawingGroup;
+class TExcelFile;
 class TFunctionCache;
 
 class TBaseRecordLoader;
@@ -169,6 +170,9 @@ public:
     bool IsTableName(const std::u16string &text) override { return Xlsx.TableCache.Contains(text); }
     bool RecoverInvalidFormulas() const override { return RecoverFormulas; }
     std::u16string WorkbookFileName() const override { return FileName; }
+    // Through the file object: the table's area on the sheet of its external-sheet entry, which
+    // an .xls save makes for every sheet holding a table beforehand.
+    bool TableReferenceArea(TStructRefToken &token, int formulaRow, TTableReferenceArea &area) const override;
     // What formulas being adjusted ask of this workbook.
     IAdjustGlobals *Adjust() { return &FAdjust; }
     // The sheet names and defined names as the reference texts read them.
@@ -202,6 +206,8 @@ public:
     // A formula of a token the reader does not know loads empty instead of failing the load.
     bool RecoverFormulas = false;
     std::u16string FileName;
+    // The file object over the workbook (not owned; may be null), set with the workbook's.
+    TExcelFile *File = nullptr;
     TCalcOptions CalcOptions;
     bool IsTemplate = false;
     bool Backup = false;

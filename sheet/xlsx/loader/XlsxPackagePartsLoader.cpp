@@ -13,6 +13,7 @@
 #include "sheet/xls/cells/ExternalSheetData.h"
 #include "sheet/xls/records/DocumentProperties.h"
 #include "sheet/xls/sheetdata/BlankRecord.h"
+#include "sheet/xls/sheetdata/ExternalCachedCells.h"
 #include "sheet/xls/sheetdata/RkNumber.h"
 #include "sheet/xls/workbook/WorkbookGlobals.h"
 #include "sheet/xlsx/package/XlsAdapterErrors.h"
@@ -80,27 +81,6 @@ double InvariantNumber(const std::u16string &text) {
     return value;
 }
 
-// A label record's body: row, column and format (unused), then the text as a 16-bit string.
-std::unique_ptr<TCellRecord> TextRecord(const std::u16string &text) {
-    const std::size_t count = std::min<std::size_t>(text.size(), 0xFFFF);
-    TBytes body(6, 0);
-    body.reserve(9 + 2 * count);
-    body.push_back(static_cast<std::uint8_t>(count & 0xFF));
-    body.push_back(static_cast<std::uint8_t>(count >> 8));
-    body.push_back(1);
-    for (std::size_t i = 0; i < count; ++i) {
-        body.push_back(static_cast<std::uint8_t>(text[i] & 0xFF));
-        body.push_back(static_cast<std::uint8_t>(text[i] >> 8));
-    }
-    return std::make_unique<TLabelRecord>(std::move(body));
-}
-
-std::unique_ptr<TCellRecord> NumberRecord(double value) {
-    if (auto rk = TRKRecord::CreateFromDouble(value))
-        return rk;
-    return std::make_unique<TNumberRecord>(value);
-}
-
 // A cached value from the text of v and the cell's t; none for the types not cached. The cached
 // sheet owns its cells, so a blank is a record of its own.
 std::unique_ptr<TCellRecord> CachedValueRecord(const std::u16string &text, const std::u16string &type,
@@ -108,13 +88,13 @@ std::unique_ptr<TCellRecord> CachedValueRecord(const std::u16string &text, const
     if (text.empty() && type != u"inlineStr")
         return std::make_unique<TBlankRecord>();
     if (type.empty() || type == u"n")
-        return NumberRecord(InvariantNumber(text));
+        return CachedNumberCell(InvariantNumber(text));
     if (type == u"str")
-        return TextRecord(text);
+        return CachedTextCell(text);
     if (type == u"b")
         return TBoolErrRecord::FromBoolean(ParseBooleanWord(text));
     if (type == u"d")
-        return NumberRecord(TextToSerial(text, dates1904));
+        return CachedNumberCell(TextToSerial(text, dates1904));
     if (type == u"e")
         return TBoolErrRecord::FromError(TextToFormulaError(text, false));
     return nullptr;

@@ -261,12 +261,42 @@ TEST_F(Biff8Codec, AReferenceErrorARecordCannotHoldStaysRefError) {
         EXPECT_EQ(Hex(Encode(Book, *ParseCell(Book, c.Text), c.Type)), c.Bytes) << Utf8(c.Text);
 }
 
-TEST_F(Biff8Codec, TableReferenceIsWrittenAsRefError) {
+// The binary form has no tables: a reference is written as the area the workbook gives for it, as
+// the error it evaluates to, or refused when the workbook gives nothing.
+class TTableAreaNames : public TBookNames {
+public:
+    using TBookNames::TBookNames;
+    bool TableReferenceArea(TStructRefToken &, int formulaRow, TTableReferenceArea &area) const override {
+        Row = formulaRow;
+        area = Area;
+        return Known;
+    }
+    TTableReferenceArea Area;
+    bool Known = true;
+    mutable int Row = -2;
+};
+
+TEST_F(Biff8Codec, TableReferenceIsWrittenAsTheCellsItStandsFor) {
     Book.AddTable(
         1, std::make_shared<TFormulaTable>(u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,
                                               std::vector<TFormulaTableColumn>{{u"Region", 1}, {u"Amount", 2}}));
-    TBytes bytes = Encode(Book, *ParseCell(Book, u"=Sales[Amount]"));
-    EXPECT_EQ(Hex(bytes), "1c17");
+    std::unique_ptr<TParsedTokenList> list = ParseCell(Book, u"=Sales[Amount]");
+    TTableAreaNames names(Book);
+    const auto encode = [&] {
+        TBytes bytes;
+        int part = 0;
+        TFormulaConvertInternalToBiff8::Convert(&names, *list, TFormulaType::Cell, bytes, part, 6);
+        return Hex(bytes);
+    };
+    names.Area = {3, 1, 1, 3, 1, 255};
+    EXPECT_EQ(encode(), "3b03000100030001000100");
+    EXPECT_EQ(names.Row, 6);
+    names.Area = {0, 2, 1, 2, 1, 255};
+    EXPECT_EQ(encode(), "3a000002000100");
+    names.Area.ErrorCode = ErrValue;
+    EXPECT_EQ(encode(), "1c0f");
+    names.Known = false;
+    EXPECT_THROW(encode(), EZoduVerCoreException);
 }
 
 // IF(A1>0, XLOOKUP(1,$B$1:$B$3,$C$1:$C$3), 0) as the binary form keeps it: the IF jump spans the

@@ -10,7 +10,7 @@ namespace sheet {
 namespace {
 
 TEST(DispatchTable, RecognisedIdsAreUniqueAndApartFromDroppedOnes) {
-    EXPECT_EQ(DispatchEntryCount(), 220);
+    EXPECT_EQ(DispatchEntryCount(), 222);
     std::set<int> seen;
     for (int id = 0; id <= 0xFFFF; ++id) {
         const TDispatchEntry *entry = FindDispatchEntry(id);
@@ -22,7 +22,7 @@ TEST(DispatchTable, RecognisedIdsAreUniqueAndApartFromDroppedOnes) {
         EXPECT_FALSE(IsNeverDispatchedRecordId(id)) << id;
     }
     EXPECT_EQ(static_cast<int>(seen.size()), DispatchEntryCount());
-    for (int id : {0x0059, 0x005A, 0x00D7, 0x00ED, 0x00EF, 0x00FF, 0x0161, 0x01C2, 0x020B, 0x1060, 0x1068})
+    for (int id : {0x00D7, 0x00ED, 0x00EF, 0x00FF, 0x0161, 0x01C2, 0x020B, 0x1060, 0x1068})
         EXPECT_TRUE(IsDroppedRecordId(id)) << id;
     for (int id : {0x003C, 0x005D, 0x01B6})
         EXPECT_TRUE(IsNeverDispatchedRecordId(id)) << id;

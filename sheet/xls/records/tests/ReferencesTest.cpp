@@ -342,11 +342,18 @@ TEST(References, CopiesFromAnotherWorkbookMapSheetsByNameAndCarryBooksOver) {
     EXPECT_EQ(dest.SupBooks()[dest.SupBookOfRef(carried)]->ExternNames.Count(), 1);
 }
 
+// Cached cells with nothing to write.
+class TNoCachedCells : public TExternalSheetCache {
+public:
+    std::int64_t BiffSize() const override { return 0; }
+    void WriteBiff(IDataStream &) const override {}
+};
+
 TEST(SupBooks, KeptXmlTravelsWithCopiesButCachedCellsDoNot) {
     auto book = TSupBookRecord::CreateExternalBook(u"o.xls", u"S");
     EXPECT_EQ(book->FutureStorage(), nullptr);
     book->KeepFutureRecord(std::make_unique<TFutureStorageRecord>(u"<x:ext uri=\"a\"/>"));
-    book->SheetData = std::make_unique<TZoduVerObject>();
+    book->SheetData = std::make_unique<TNoCachedCells>();
     TSupBookRecord copy(*book);
     ASSERT_NE(copy.FutureStorage(), nullptr);
     EXPECT_EQ(copy.FutureStorage()->Count(), 1);
