@@ -231,8 +231,8 @@ void TControlChart::SPCHGrap() {
     FHGP.SmpCnt = m3;
 
     // Capability; 9999 stands for not computed. A limit in use counts whatever its value (0 too,
-    // as for the out-of-spec counts); two limits that leave no tolerance between them (SU at or
-    // below SL) give none. The multi chart's page does the same.
+    // as for the counts outside the limits); two limits that leave no tolerance between them
+    // (SU at or below SL) give none. The multi chart's page does the same.
     double Cp = KNotComputed, Cpk = KNotComputed;
     if (sd > 0) {
         if (FHGP.bsu && FHGP.bsl) {
