@@ -38,7 +38,63 @@ bool BuildAnswerReply(TWebServer &server, int size, std::string &reply, const ch
     return true;
 }
 
+// The setting document a data-edit request carries: after the command (a 32-bit count of UTF-16
+// units and the units), a 32-bit byte count and the bytes.
+bool EditRequestSetting(const std::string &body, std::string &setting) {
+    std::int32_t count = 0;
+    size_t at = 0;
+    auto take = [&](std::int32_t &value) {
+        if (body.size() - at < sizeof value)
+            return false;
+        std::memcpy(&value, body.data() + at, sizeof value);
+        at += sizeof value;
+        return true;
+    };
+    if (!take(count))
+        return false;
+    if (count > 0) {
+        if ((body.size() - at) / 2 < static_cast<size_t>(count))
+            return false;
+        at += 2 * static_cast<size_t>(count);
+    }
+    if (!take(count) || count < 0 || body.size() - at < static_cast<size_t>(count))
+        return false;
+    setting.assign(body, at, static_cast<size_t>(count));
+    return true;
+}
+
+bool FileHolds(const std::string &path, const std::string &bytes) {
+    FILE *file = std::fopen(path.c_str(), "rbe");
+    if (!file)
+        return false;
+    std::string held(bytes.size() + 1, '\0');
+    size_t n = std::fread(held.data(), 1, held.size(), file);
+    std::fclose(file);
+    return n == bytes.size() && held.compare(0, n, bytes) == 0;
+}
+
 } // namespace
+
+bool IsServedReportSetting(const std::string &reportDir, const std::string &body) {
+    std::string setting;
+    if (reportDir.empty() || !EditRequestSetting(body, setting))
+        return false;
+    DIR *dir = ::opendir(reportDir.c_str());
+    if (!dir)
+        return false;
+    bool served = false;
+    while (!served) {
+        const dirent *entry = ::readdir(dir);
+        if (!entry)
+            break;
+        const std::string path = reportDir + entry->d_name;
+        struct stat st{};
+        served = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+                 static_cast<size_t>(st.st_size) == setting.size() && FileHolds(path, setting);
+    }
+    ::closedir(dir);
+    return served;
+}
 
 bool TrustedCodeFile(const std::string &path) {
     struct stat st {};
@@ -130,6 +186,12 @@ bool TDriverPlugins::Call(TWebServer &server, const TWebConnectionRef &c, const 
 }
 
 void BridgeDataEdit(TWebServer &server, const TWebConnectionRef &c) {
+    // The setting names the database, its tables and columns: only one this server hands out
+    // through its report folder may be searched and saved.
+    if (!IsServedReportSetting(server.Config().ReportDir, c->Body)) {
+        server.SendResponse(c, "HTTP/1.0 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+        return;
+    }
     using TWebFunc = int (*)(const void *body, int length, void **answer, int *answerSize, void (**release)(void *));
     std::string path = server.Config().ProgramFolder + "/" + TDynamicLibrary::SharedObjectName("RecordEditor.dll");
     TDynamicLibrary library;

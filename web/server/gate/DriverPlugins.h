@@ -40,8 +40,11 @@ private:
     std::mutex FLock;
 };
 
-// "@@@PROXY_KREP": the body goes to RecordEditor's WebFunc, its answer back as the reply.
+// "@@@PROXY_KREP": the body goes to RecordEditor's WebFunc, its answer back as the reply, when
+// the setting document it carries is byte for byte one of the report folder's files.
 void BridgeDataEdit(TWebServer &server, const TWebConnectionRef &connection);
+
+bool IsServedReportSetting(const std::string &reportDir, const std::string &body);
 
 // False for a file or folder that another user could have changed: it is not run.
 bool TrustedCodeFile(const std::string &path);

@@ -135,17 +135,45 @@ TEST(DriverPlugins, FirstLoadedPluginAnswersItsEnding) {
     EXPECT_EQ(gate.Exchange("POST /TestDrv HTTP/1.0\r\n\r\n"), "");
 }
 
-TEST(DriverPlugins, DataEditBridge) {
+// A data-edit request as the editor frames it: the command in UTF-16, then the setting's bytes.
+std::string EditRequest(const std::string &command, const std::string &setting) {
+    std::string out;
+    auto count = [&out](std::int32_t n) { out.append(reinterpret_cast<const char *>(&n), sizeof n); };
+    count(std::int32_t(command.size()));
+    for (char c : command)
+        out += {c, '\0'};
+    count(std::int32_t(setting.size()));
+    return out + setting + std::string("\0\0\0\0", 4);
+}
+
+TEST(DriverPlugins, DataEditBridgeTakesOnlyTheSettingsOfTheReportFolder) {
+    const std::string served = "<REPSETTING DSN=\"plant\"/>";
+    const std::string request = EditRequest("LOAD", served);
     TGateFixture gate;
+    gate.WriteFile("reports/daily.krs", served);
+    gate.WriteFile("reports/other.krs", "<REPSETTING DSN=\"plan\"/>");
+    gate.Config.ReportDir = gate.Folder.File("root/reports") + "/";
     ASSERT_TRUE(gate.Start());
-    EXPECT_EQ(gate.Exchange(Post("/@@@PROXY_KREP", "LOAD x")),
-              "HTTP/1.0 200 OK\r\nContent-Length: 11\r\n\r\nEDIT:LOAD x");
+    EXPECT_EQ(gate.Exchange(Post("/@@@PROXY_KREP", request)),
+              "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(request.size() + 5) + "\r\n\r\nEDIT:" + request);
+    // A setting of the client's own names any database and table: it is not run.
+    const std::string forbidden = "HTTP/1.0 403 Forbidden\r\nContent-Length: 0\r\n\r\n";
+    for (const std::string &body : {EditRequest("SAVE", "<REPSETTING DSN=\"other\"/>"),
+                                    EditRequest("LOAD", served.substr(0, served.size() - 1)),
+                                    EditRequest("LOAD", served + " "), std::string("LOAD x")})
+        EXPECT_EQ(gate.Exchange(Post("/@@@PROXY_KREP", body)), forbidden);
     gate.Stop();
+    TGateFixture noFolder;
+    ASSERT_TRUE(noFolder.Start());
+    EXPECT_EQ(noFolder.Exchange(Post("/@@@PROXY_KREP", request)), forbidden);
+    noFolder.Stop();
     TGateFixture missing;
+    missing.WriteFile("reports/daily.krs", served);
+    missing.Config.ReportDir = missing.Folder.File("root/reports") + "/";
     missing.Config.ProgramFolder = missing.Folder.Path();
     ASSERT_TRUE(missing.Start());
     EXPECT_EQ(missing.Server->Plugins().Count(), 0u);
-    EXPECT_EQ(missing.Exchange(Post("/@@@PROXY_KREP", "LOAD x")), "");
+    EXPECT_EQ(missing.Exchange(Post("/@@@PROXY_KREP", request)), "");
 }
 
 TEST(DriverPlugins, CodeOthersCanChangeIsNotTrusted) {
