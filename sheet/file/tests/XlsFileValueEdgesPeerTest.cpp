@@ -1,7 +1,8 @@
 // Values at the edges of what a save holds, read back by the workbook object and by the peers:
 // formula results whose text goes on in CONTINUE records (ours and LibreOffice's), a shared text
 // whose surrogate pair meets the end of a record, and numbers of a date format in a strict
-// package, which writes a day of the calendar as ISO text.
+// package, which writes a day of the calendar as ISO text; cells on the last row and column of an
+// .xls.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -197,6 +198,51 @@ TEST(XlsFileStrictDates, EveryNumberOfADateFormatReadsBack) {
             EXPECT_EQ(again.ReadCell(row, 2).AsFormula().Value.AsNumber(), written[i].Read) << written[i].Written;
         }
     }
+}
+
+// Cells on the last row and column of the old grid are those cells when LibreOffice's .xls is
+// read into the large grid; only ranges that start at the first row or column grow with it.
+TEST(XlsFileGridEdges, CellsOnTheLastRowAndColumnOfAnXlsAreThoseCells) {
+    if (!Have({"/usr/bin/which", "soffice"}) || !Have({"/usr/bin/python3", "-c", "import openpyxl"}))
+        GTEST_SKIP() << "LibreOffice or python3-openpyxl is not installed";
+    TTempFolder folder;
+    const std::vector<std::pair<std::string, double>> formulas = {
+        {"=IV2+1", 8}, {"=A65536*2", 10}, {"=IV65536", 3}, {"=SUM(A:A)", 5}, {"=SUM(A65536:IV65536)", 8},
+        {"=SUM(IV1:IV65536)", 10}, {"=SUM($IV$2:$IV$65536)", 10}};
+    std::string script = "import sys, openpyxl\nb = openpyxl.Workbook()\ns = b.active\n"
+                         "s['IV2'] = 7\ns['A65536'] = 5\ns['IV65536'] = 3\n";
+    for (std::size_t i = 0; i < formulas.size(); ++i)
+        script += "s['C" + std::to_string(i + 1) + "'] = '" + formulas[i].first + "'\n";
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script + "b.save(sys.argv[1])\n", folder.File("edges.xlsx")}), 0);
+    const std::string source = ConvertWithLibreOffice(folder, folder.File("edges.xlsx"), "xls", "lo");
+    TXlsFile book(Utf8ToUtf16(source));
+    book.Recalc(true);
+    for (std::size_t i = 0; i < formulas.size(); ++i)
+        EXPECT_EQ(book.ReadCell(static_cast<int>(i) + 1, 3).AsFormula().Value.AsNumber(), formulas[i].second)
+            << formulas[i].first;
+    EXPECT_EQ(Utf16ToUtf8(book.ReadCell(3, 3).AsFormula().Text), "=IV65536");
+    // Our save keeps each reference as LibreOffice wrote it: its package of our .xls holds the
+    // formulas of its package of its own.
+    const std::string saved = folder.File("saved.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(saved), ffXls, nullptr, u'\t');
+    const auto texts = [&folder](const std::string &xls, const std::string &name) {
+        std::string out;
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                              "import sys, openpyxl\n"
+                              "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                              "print([s.cell(r, 3).value for r in range(1, 8)])\n",
+                              ConvertWithLibreOffice(folder, xls, "xlsx", name)},
+                             &out),
+                  0);
+        return out;
+    };
+    const std::string theirs = texts(source, "theirs");
+    EXPECT_NE(theirs.find("'=IV65536'"), std::string::npos) << theirs;
+    EXPECT_EQ(texts(saved, "ours"), theirs);
+    TXlsFile again(Utf8ToUtf16(saved));
+    for (std::size_t i = 0; i < formulas.size(); ++i)
+        EXPECT_EQ(again.ReadCell(static_cast<int>(i) + 1, 3).AsFormula().Value.AsNumber(), formulas[i].second)
+            << formulas[i].first;
 }
 
 } // namespace

@@ -111,11 +111,13 @@ private:
         }
     }
 
-    static int Row(int value, bool relative) {
-        return relative ? static_cast<std::int16_t>(value) : FromBiffRow(value);
+    // Only the end of an area that starts at the grid's first row or column is widened to the
+    // end of the active grid: a cell on the old grid's last row or column stays that cell.
+    static int Row(int value, bool relative, bool wholeColumn = false) {
+        return relative ? static_cast<std::int16_t>(value) : wholeColumn ? FromBiffRow(value) : value;
     }
-    static int Col(int field, bool relative) {
-        return relative ? static_cast<std::int8_t>(field & 0xFF) : FromBiffCol(field & 0xFF);
+    static int Col(int field, bool relative, bool wholeRow = false) {
+        return relative ? static_cast<std::int8_t>(field & 0xFF) : wholeRow ? FromBiffCol(field & 0xFF) : field & 0xFF;
     }
     static bool RowAbsolute(int field) { return (field & 0x8000) == 0; }
     static bool ColAbsolute(int field) { return (field & 0x4000) == 0; }
@@ -135,8 +137,9 @@ private:
         const int row1 = FTokens.U16(at), row2 = FTokens.U16(at + 2);
         const int f1 = FTokens.U16(at + 4), f2 = FTokens.U16(at + 6);
         const bool r1a = RowAbsolute(f1), c1a = ColAbsolute(f1), r2a = RowAbsolute(f2), c2a = ColAbsolute(f2);
-        const int r1 = Row(row1, relative && !r1a), r2 = Row(row2, relative && !r2a);
-        const int c1 = Col(f1, relative && !c1a), c2 = Col(f2, relative && !c2a);
+        const int r1 = Row(row1, relative && !r1a), c1 = Col(f1, relative && !c1a);
+        const int r2 = Row(row2, relative && !r2a, r1 == 0 && (r1a || !relative));
+        const int c2 = Col(f2, relative && !c2a, c1 == 0 && (c1a || !relative));
         if (!threeD)
             return relative
                        ? static_cast<TBaseParsedToken *>(new TAreaNToken(id, r1, r2, c1, c2, r1a, c1a, r2a, c2a, 2))

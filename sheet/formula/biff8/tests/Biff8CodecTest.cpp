@@ -95,8 +95,6 @@ TEST_F(Biff8Codec, OperandsAndOperatorsRoundTrip) {
                                  u"=SUM((A1,B2))",
                                  u"=SUM(A:A)",
                                  u"=SUM(1:3)",
-                                 u"=A1048576",
-                                 u"=XFD1",
                                  u"=Sheet2!A1+Sheet2!$B$2:C3",
                                  u"=SUM(Sheet1:Sheet2!A1)",
                                  u"=Total*2",
@@ -381,14 +379,27 @@ TEST_F(Biff8Codec, MemLengthsFollowTheEncodedSize) {
     EXPECT_EQ(Hex(Encode(Book, list)), Hex(FromHex("290b00 3b0100000001000000010027000000000500 2a00000000")));
 }
 
-TEST_F(Biff8Codec, WholeColumnsReadIntoTheLargeGridStayWhole) {
+TEST_F(Biff8Codec, WholeColumnsAndRowsReadIntoTheLargeGridStayWholeAndCellsStayCells) {
     std::unique_ptr<TParsedTokenList> list = Decode(Book, FromHex("250000ffff00c000c0"));
     auto *area = dynamic_cast<TAreaToken *>(list->GetItem(0));
     ASSERT_NE(area, nullptr);
     EXPECT_EQ(area->Row2, 1048575);
     EXPECT_EQ(Utf8(Text(Book, *list)), "=A:A");
-    list = Decode(Book, FromHex("240100ff00"));
-    EXPECT_EQ(Utf8(Text(Book, *list)), "=$XFD$2");
+    // A cell or area on the old grid's last row or column is that cell, not the large grid's last.
+    const std::pair<const char *, const char *> cases[] = {
+        {"240100ff00", "=$IV$2"},         {"24ffff0000", "=$A$65536"},
+        {"24ffffff00", "=$IV$65536"},     {"250400ffff0000ff00", "=$5:$65536"},
+        {"25000000000000ff00", "=$1:$1"}, {"250000ffff0200ff00", "=$C:$IV"},
+    };
+    for (const auto &[hex, text] : cases) {
+        list = Decode(Book, FromHex(hex));
+        EXPECT_EQ(Utf8(Text(Book, *list)), text) << hex;
+        EXPECT_EQ(Hex(Encode(Book, *list)), Hex(FromHex(hex)));
+    }
+    // A cell past the old grid's end is saved on its last row or column, and read back as every
+    // reader of the .xls reads it.
+    for (const auto &[text, back] : {std::pair{u"=A1048576", "=A65536"}, std::pair{u"=XFD1", "=IV1"}})
+        EXPECT_EQ(Utf8(Text(Book, *Decode(Book, Encode(Book, *ParseCell(Book, text, 0, 0, false))))), back);
 }
 
 TEST_F(Biff8Codec, CallThroughANameThatIsNoBuiltInFunctionStaysACall) {
