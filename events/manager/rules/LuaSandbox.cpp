@@ -2,7 +2,33 @@
 
 #include <lua.hpp>
 
+#include <cstdlib>
 #include <initializer_list>
+
+namespace {
+
+void *Allocate(void *ud, void *block, size_t oldSize, size_t newSize) {
+    size_t &held = static_cast<TLuaMemory *>(ud)->Held;
+    const size_t had = block ? oldSize : 0;
+    if (newSize == 0) {
+        std::free(block);
+        held -= had;
+        return nullptr;
+    }
+    if (newSize > had && held - had + newSize > LuaMemoryLimit)
+        return nullptr;
+    void *grown = std::realloc(block, newSize);
+    if (grown)
+        held = held - had + newSize;
+    return grown;
+}
+
+} // namespace
+
+lua_State *NewBoundedLuaState(TLuaMemory &memory) {
+    memory.Held = 0;
+    return lua_newstate(&Allocate, &memory);
+}
 
 // Documents may come from a web server, so their expressions get no way to run programs, touch
 // files or load precompiled chunks; the calendar functions of "os" stay for time-based rules.

@@ -1,7 +1,6 @@
 // Opening the sandboxed Lua state, running chunks, and the TAG and SRC host functions.
 #include "events/manager/rules/MyLua.h"
 
-#include "events/manager/rules/LuaSandbox.h"
 #include "platform/system/CodePage.h"
 
 #include <lua.hpp>
@@ -58,26 +57,8 @@ TMyLua::~TMyLua() {
     Close();
 }
 
-// Growth past MemoryLimit fails, which Lua turns into its memory error.
-void *TMyLua::Allocate(void *self, void *block, size_t oldSize, size_t newSize) {
-    size_t &memory = static_cast<TMyLua *>(self)->FMemory;
-    const size_t held = block ? oldSize : 0;
-    if (newSize == 0) {
-        std::free(block);
-        memory -= held;
-        return nullptr;
-    }
-    if (newSize > held && memory - held + newSize > MemoryLimit)
-        return nullptr;
-    void *grown = std::realloc(block, newSize);
-    if (grown)
-        memory = memory - held + newSize;
-    return grown;
-}
-
 void TMyLua::Open() {
-    FMemory = 0;
-    FLuaState = lua_newstate(&TMyLua::Allocate, this);
+    FLuaState = NewBoundedLuaState(FMemory);
     if (!FLuaState)
         throw std::bad_alloc();
     lua_atpanic(FLuaState, &Panic);

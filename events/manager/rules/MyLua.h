@@ -4,6 +4,7 @@
 // throughout: chunks are converted on loading and tag texts go in as the table holds them.
 #pragma once
 
+#include "events/manager/rules/LuaSandbox.h"
 #include "events/manager/rules/RunRecords.h"
 #include "events/manager/rules/TagValue.h"
 
@@ -20,10 +21,6 @@ public:
     // Instructions one chunk or one call may run: ample for a rule's expression, and the end of
     // one that loops, which would otherwise hang the engine.
     static constexpr int InstructionLimit = 1'000'000;
-    // Bytes the state may hold: far more than rules need, and the end of one that doubles a
-    // text until it asks for a terabyte, which a few instructions do.
-    static constexpr size_t MemoryLimit = size_t(64) << 20;
-
     TMyLua() = default;
     ~TMyLua();
     TMyLua(const TMyLua &) = delete;
@@ -61,9 +58,7 @@ private:
     // The error message on top of the stack, in UTF-8.
     static std::string ErrorText(lua_State *L);
 
-    static void *Allocate(void *self, void *block, size_t oldSize, size_t newSize);
-
     lua_State *FLuaState = nullptr;
-    size_t FMemory = 0; // bytes the state holds
+    TLuaMemory FMemory;
     std::string FLastError;
 };

@@ -31,7 +31,7 @@ void Register(lua_State *L, TMyLua *self, const char *name, lua_CFunction f) {
 } // namespace
 
 TMyLua::TMyLua() {
-    FLuaState = luaL_newstate();
+    FLuaState = NewBoundedLuaState(FMemory);
     if (!FLuaState)
         throw std::bad_alloc();
     OpenSandboxedLibraries(FLuaState);

@@ -1,15 +1,14 @@
 // TMyLua: the Lua state of a template's query dialog. Opened with the sandboxed libraries of
-// the event manager's rules, chunks only as text, and a limit on the instructions one call may
-// run; offers the script KX9_YEAR, KX9_MONTH, KX9_DAY, KX9_NOW, KX9_VAR and KX9_DBDATE.
+// the event manager's rules, chunks only as text, and limits on the instructions one call may
+// run and the memory the state may hold; offers the script KX9_YEAR, KX9_MONTH, KX9_DAY, KX9_NOW, KX9_VAR and KX9_DBDATE.
 #pragma once
 
+#include "events/manager/rules/LuaSandbox.h"
 #include "sheet/report/data/QueryDefinition.h"
 
 #include <functional>
 #include <string>
 #include <string_view>
-
-struct lua_State;
 
 namespace sheet {
 
@@ -50,6 +49,7 @@ public:
     static int KX9_DBDATE(lua_State *L);
 
 private:
+    TLuaMemory FMemory;
     lua_State *FLuaState = nullptr;
     std::string FLastError;
     TDateTime Now() const;

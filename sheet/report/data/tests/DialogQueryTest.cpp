@@ -44,10 +44,13 @@ TEST(QueryFunctions, ValuesAsTheScriptSeesThem) {
         EXPECT_EQ(Evaluate(lua, expression), result) << expression;
 }
 
-TEST(QueryFunctions, RunawayAndBinaryChunksFail) {
+TEST(QueryFunctions, RunawayGreedyAndBinaryChunksFail) {
     TMyLua lua;
     EXPECT_FALSE(lua.DoString("while true do end", "loop"));
     EXPECT_NE(lua.LastError().find("instructions"), std::string::npos) << lua.LastError();
+    // A few doublings ask for more than the machine has; the state refuses past its bound.
+    EXPECT_FALSE(lua.DoString("local s = 'x' for i = 1, 40 do s = s .. s end", "greedy"));
+    EXPECT_NE(lua.LastError().find("memory"), std::string::npos) << lua.LastError();
     EXPECT_FALSE(lua.DoString(std::string("\x1bLua\x53", 5), "binary"));
     EXPECT_NE(lua.LastError().find("binary"), std::string::npos) << lua.LastError();
     // The state stays usable.
