@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -25,6 +26,17 @@ namespace {
 const char *const NotConnectedCaption = "未接続";
 const char *const NotConnectedText = "※未接続 ";
 const char *const SoundCaption = "音";
+
+// A value that is no number came over the live link as well: it is shown as connected.
+bool IsConnected(double value) {
+    return !(value >= TKvPanel::ConnectedBelow);
+}
+
+// The same as what is shown; a value that is no number is the same as another one, or every tick
+// would start the display anew.
+bool SameValue(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
+}
 
 std::string ValueText(double value) {
     char text[40];
@@ -231,7 +243,7 @@ bool TKvPanel::TakeOpening() {
 void TKvPanel::ShowValue(bool force, double value) {
     if (!Shown() || !fLightStr)
         return;
-    if (!force && value == fShownValue)
+    if (!force && SameValue(value, fShownValue))
         return;
     fValue.store(value);
     try {
@@ -241,7 +253,7 @@ void TKvPanel::ShowValue(bool force, double value) {
     }
     fShownValue = fValue.load();
     if (OnValueShown)
-        OnValueShown(value < ConnectedBelow);
+        OnValueShown(IsConnected(value));
 }
 
 void TKvPanel::ShowState(double value) {
@@ -250,7 +262,7 @@ void TKvPanel::ShowState(double value) {
     fSoundCheck->setChecked(false);
     std::string text;
     const QSize room = fStatusButton->size() - QSize(4, 2);
-    if (value < ConnectedBelow) {
+    if (IsConnected(value)) {
         PaintButton(fStatusButton, clGreen);
         QString caption = QString::fromStdString(ValueText(value));
         FitFont(fStatusButton, caption, room);
@@ -306,7 +318,8 @@ void TKvPanel::SoundCheckClick() {
 }
 
 void TKvPanel::StatusClick() {
-    if (Value() <= ConnectedBelow || fOpening)
+    // Only a value above the limit reconnects; one that is no number is connected.
+    if (!(Value() > ConnectedBelow) || fOpening)
         return;
     WebDisconnect(fAsync);
     ShowValue(true, NotConnected);

@@ -101,7 +101,7 @@ TEST_F(GanttQuery, OdbcAndTheRemoteServerGiveTheSameBars) {
     };
     EXPECT_EQ(Bars(odbc), expected);
     ASSERT_EQ(Statements.size(), 8u); // two queries of four slices; the item without a time column none
-    EXPECT_EQ(Statements[0], "SELECT \"DT\", \"RUN\",\"ALM\" FROM \"T1\" WHERE \"DT\" >= #2024/04/30 23:00:00# and "
+    EXPECT_EQ(Statements[0], "SELECT \"DT\", \"RUN\",\"ALM\" FROM \"T1\" WHERE \"DT\" >= #2024/04/30 22:59:59# and "
                              "\"DT\" < #2024/05/01 07:00:00# AND (\"LINE\" = 2) ORDER BY \"DT\" ASC");
     EXPECT_NE(Statements[3].find(">= #2024/05/01 23:00:00# and \"DT\" <= #2024/05/02 01:00:00#"), std::string::npos);
     EXPECT_NE(Statements[4].find("\"RUN\",\"RUN\" FROM"), std::string::npos) << Statements[4];
@@ -198,4 +198,30 @@ TEST_F(GanttQuery, ARowWithoutATimeEndsTheRefreshKeepingTheTablesBefore) {
     EXPECT_EQ(g.fGanttList.size(), 3u); // the bars of T1 stay
     for (const TGantt1 &b : g.fGanttList)
         EXPECT_EQ(b.fMac, 0);
+}
+
+TEST_F(GanttQuery, AStateSetExactlyOnTheWindowsStartOpensThePeriod) {
+    // The SQLite driver binds the start as "2024-04-30 23:00:00.000", which sorts after the
+    // stored text "2024-04-30 23:00:00".
+    const TDateTime on = EncodeDate(2024, 4, 30) + 23 * OneHour, off = EncodeDate(2024, 5, 1) + 5 * OneHour;
+    char days[128];
+    std::snprintf(days, sizeof days, "insert into T3 values(%.15g, 1); insert into T3 values(%.15g, 0);", on, off);
+    ASSERT_EQ(RunProgram({"sqlite3", Temp.File("text.db"),
+                          "create table T3(DT TEXT, V); insert into T3 values('2024-04-30 23:00:00', 1);"
+                          "insert into T3 values('2024-05-01 05:00:00', 0);"}),
+              0);
+    ASSERT_EQ(RunProgram({"sqlite3", Temp.File("real.db"), std::string("create table T3(DT REAL, V);") + days}), 0);
+    TSqliteServer server(Temp.File("real.db"));
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    for (const char *dsn : {"KvGanttHist", "*PLANT1"}) {
+        TGanttChart g;
+        g.fRemotePort = server.Port();
+        ASSERT_TRUE(g.LoadFromText(std::string("<KorvaneGanttChart><DB DSN=\"") + dsn +
+                                   "\"/><Items><Item Name=\"v\" Table=\"T3\" DateTime=\"DT\" Column=\"V\"/>"
+                                   "</Items></KorvaneGanttChart>"));
+        g.fDate = EncodeDate(2024, 5, 1);
+        g.RefreshData();
+        EXPECT_EQ(g.fRefreshError, "") << dsn;
+        EXPECT_EQ(Bars(g), std::vector<std::string>{"0/0 2024/05/01 00:00:00 - 2024/05/01 05:00:00"}) << dsn;
+    }
 }

@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <cstring>
 #include <thread>
 
@@ -401,6 +403,29 @@ TEST_F(KvPanelBadReplies, ATextEntryCarriesNoValue) {
     ASSERT_TRUE(WaitUntil([&] { return Panel->Value() == 2; }));
     Panel->TimerTick();
     EXPECT_EQ(Caption(), "2");
+}
+
+TEST_F(KvPanelBadReplies, AValueThatIsNoNumberShowsTheLiveLinkAndScrollsOnce) {
+    Open(Header(7));
+    ASSERT_TRUE(Panel->Subscribed()) << Panel->LinkError();
+    Server->Push(Packet(1, Int(0) + Double(std::numeric_limits<double>::quiet_NaN())));
+    ASSERT_TRUE(WaitUntil([&] { return std::isnan(Panel->Value()); }));
+    Panel->TimerTick();
+    EXPECT_EQ(Caption(), "NAN");
+    EXPECT_TRUE(Panel->StatusButton()->styleSheet().contains("background-color: #008000"));
+    TLightStr *display = Panel->Display();
+    ASSERT_EQ(display->ShowStrings(), QStringList{"normal"});
+    for (int i = 0; i < 5; ++i)
+        display->Tick();
+    const QImage scrolled = display->Screen().copy();
+    // The next ticks of the panel find the same value: the text goes on from where it stands.
+    Panel->TimerTick();
+    Panel->TimerTick();
+    EXPECT_TRUE(display->Screen() == scrolled);
+    // A click on the green button keeps the link.
+    Panel->StatusButton()->click();
+    EXPECT_TRUE(Panel->Subscribed());
+    EXPECT_FALSE(Panel->Opening());
 }
 
 namespace {
