@@ -148,6 +148,23 @@ TEST_F(ServiceLink, NoServiceGivesNoReplyAndTheErrorNamesTheHost) {
     }
 }
 
+TEST_F(ServiceLink, ARequestTheServiceCutsOffIsAnErrorNotASave) {
+    // The service refuses the packet by its length word and closes while the rest is on its way.
+    Service.MaxRequestBytes = 64;
+    std::string master(32u << 20, 'T');
+    for (bool replyWanted : {false, true}) {
+        try {
+            SendRequest("127.0.0.1", Service.Port(),
+                        {std::string("MASTER"), std::string("T"), std::string("PLANT.KVSC2"), TStreamItem{master}},
+                        replyWanted);
+            ADD_FAILURE() << "no error";
+        } catch (const ESchedulerLinkError &e) {
+            EXPECT_STREQ(e.what(), "The connection to 127.0.0.1 was lost while sending");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(Temp.File("docs/requests")) && !Kept().empty());
+}
+
 TEST(ServiceWait, AServiceThatAcceptsAndNeverAnswersIsAnErrorNamingTheHost) {
     // Accepts, takes the request, answers part of a reply (or nothing) and stays silent.
     for (const std::string &part : {std::string(), Le32(40) + "LOAD"}) {
