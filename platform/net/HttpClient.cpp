@@ -67,6 +67,7 @@ bool THttpRequest::Send(const std::string &host, int port, const std::string &ve
     FBodyWhole = false;
     FLengthUnusable = false;
     FTimedOut = false;
+    FRequestSent = false;
     FHeaders.clear();
     FPending.clear();
     FChunked = FChunkStarted = FChunksDone = false;
@@ -85,7 +86,8 @@ bool THttpRequest::Send(const std::string &host, int port, const std::string &ve
     if (bodyLength > 0 || verb == "POST")
         head += "Content-Length: " + std::to_string(bodyLength) + "\r\n";
     head += "\r\n";
-    if (!SendBytes(head.data(), head.size()) || (bodyLength > 0 && !SendBytes(body, bodyLength)) || !ReadHead()) {
+    FRequestSent = SendBytes(head.data(), head.size()) && (bodyLength == 0 || SendBytes(body, bodyLength));
+    if (!FRequestSent || !ReadHead()) {
         Close();
         FStatus = 0;
         return false;

@@ -30,6 +30,8 @@ public:
               bool secure = false);
 
     bool Opened() const { return FSocket.Valid(); }
+    // True once the request went out whole, whether or not a status came back.
+    bool RequestSent() const { return FRequestSent; }
     int Status() const { return FStatus; }
     // The value of the first header of that name (case-insensitive), empty when absent.
     std::string Header(const std::string &name) const;
@@ -85,6 +87,7 @@ private:
     bool FBodyWhole = false;
     bool FLengthUnusable = false;
     bool FTimedOut = false;
+    bool FRequestSent = false;
     bool FChunked = false;
     bool FChunkStarted = false;
     bool FChunksDone = false;

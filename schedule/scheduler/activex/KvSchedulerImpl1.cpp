@@ -203,8 +203,10 @@ void TKvScheduler::Reload() {
     try {
         FHostingForm->AttachSchedule(&document);
     } catch (const std::exception &e) {
-        pool.SetCaption("Cannot load \"" + FSrc + "\": " + e.what());
-        throw;
+        // The document's name goes with the cause wherever the problem is told.
+        std::string problem = "Cannot load \"" + FSrc + "\": " + e.what();
+        pool.SetCaption(problem);
+        throw std::runtime_error(problem);
     }
     FHostingForm->show();
 }

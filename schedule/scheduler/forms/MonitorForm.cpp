@@ -523,7 +523,7 @@ void TFromSche1::SpeedButton1Click() {
 
 void TFromSche1::SendSchedulerCommand(const TRequestItems &items) {
     if (WebMode) {
-        WebPostRequest(ClientSite, Server, items, nullptr);
+        WebPostCommand(ClientSite, Server, items);
         return;
     }
     std::string host = Server.empty() ? DefaultServiceHost() : Server;

@@ -1,6 +1,7 @@
 // Packing requests and carrying them over TCP or the web server.
 #include "schedule/scheduler/link/ClientSocket.h"
 
+#include "platform/net/HttpClient.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
@@ -71,9 +72,9 @@ std::optional<std::string> TcpRequest(const std::string &host, int port, const s
     client.Connect();
     if (!client.Connected())
         throw ESchedulerLinkError("Can not connect to " + host);
-    client.SendBuf(packet.data(), packet.size());
-    if (!client.Connected())
-        return std::nullopt;
+    // A packet the service cut off (it closed or reset the connection) never reached it whole.
+    if (!client.SendBuf(packet.data(), packet.size()))
+        throw ESchedulerLinkError("The connection to " + host + " was lost while sending");
     std::optional<std::string> reply = client.RecvBuf(waitSeconds);
     if (client.TimedOut())
         throw ESchedulerLinkError("No reply from " + host + " within " + std::to_string(waitSeconds) + " s");
@@ -117,22 +118,57 @@ std::optional<std::string> SchedulerRequest(const TRequestItems &items, std::str
     }
 }
 
+namespace {
+
+// The web server's host and port, traced as the post goes to them; false when there is none.
+bool TraceWebPost(const TSiteLocation &site, const std::string &address, std::string &host, int &port) {
+    DebugTrace("DEBUG2022 WebPost");
+    port = 80;
+    // The address as posted, without any user part of the given one.
+    if (!WebServerHostPort(address, site, host, port))
+        return false;
+    DebugTrace("DEBUG2022 WebPost GetDataFromInternet http://" + host + ":" + std::to_string(port) + "/" +
+               SchedulerServiceName);
+    return true;
+}
+
+} // namespace
+
 bool WebPostRequest(const TSiteLocation &site, const std::string &address, const TRequestItems &items,
                     std::string *reply, std::string *why) {
     std::string packet = PackRequest(items);
     std::string payload;
-    DebugTrace("DEBUG2022 WebPost");
     std::string host;
     int port = 80;
-    // The address as posted, without any user part of the given one.
-    if (WebServerHostPort(address, site, host, port))
-        DebugTrace("DEBUG2022 WebPost GetDataFromInternet http://" + host + ":" + std::to_string(port) + "/" +
-                   SchedulerServiceName);
+    TraceWebPost(site, address, host, port);
     bool answered =
         HttpExchange(SchedulerServiceName, site, payload, packet.data(), packet.size(), address, nullptr, why);
     if (answered && reply)
         *reply += payload;
     return answered;
+}
+
+
+void WebPostCommand(const TSiteLocation &site, const std::string &address, const TRequestItems &items,
+                    int waitSeconds) {
+    std::string packet = PackRequest(items);
+    std::string host;
+    int port = 80;
+    if (!TraceWebPost(site, address, host, port))
+        throw ESchedulerLinkError("No web server address in \"" + address + "\"");
+    THttpRequest request;
+    const bool answered =
+        request.Send(host, port, "POST", std::string("/") + SchedulerServiceName,
+                     "Content-type: application/x-www-form-urlencoded\r\n", packet.data(), packet.size(),
+                     waitSeconds * 1000, port == 443);
+    const std::string server = host + ":" + std::to_string(port);
+    if (!request.RequestSent())
+        throw ESchedulerLinkError("Can not send the request to " + server);
+    if (request.TimedOut())
+        throw ESchedulerLinkError("No reply from " + server + " within " + std::to_string(waitSeconds) + " s");
+    if (answered && request.Status() != 200)
+        throw ESchedulerLinkError("The web server " + server + " refused the request (status " +
+                                  std::to_string(request.Status()) + ")");
 }
 
 } // namespace scheduler

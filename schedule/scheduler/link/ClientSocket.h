@@ -43,7 +43,8 @@ void SplitServiceHost(const std::string &text, std::string &host, int &port);
 // The whole reply (length word included), none when the service closed or failed before it.
 // The longest wait for the service's next reply bytes: the calls block the UI thread.
 inline constexpr int ServiceWaitSeconds = 30;
-// Raises "Can not connect to HOST", or "No reply from HOST within N s" for a service that
+// Raises "Can not connect to HOST", "The connection to HOST was lost while sending" for a
+// packet the service did not take whole, or "No reply from HOST within N s" for a service that
 // accepts and does not answer; none when the service closed before its reply was whole.
 std::optional<std::string> TcpRequest(const std::string &host, int port, const std::string &packet,
                                       int waitSeconds = ServiceWaitSeconds);
@@ -58,5 +59,11 @@ std::optional<std::string> SchedulerRequest(const TRequestItems &items, std::str
 // no payload came back, with the cause in why (when given).
 bool WebPostRequest(const TSiteLocation &site, const std::string &address, const TRequestItems &items,
                     std::string *reply, std::string *why = nullptr);
+// Posts a request that has no reply to "KvSScheduler", once: the relay closes without a response
+// when the service sends none, so a second try would run the same command again. Raises when
+// the request did not go out whole, the web server answered another status than 200, or
+// nothing came within waitSeconds.
+void WebPostCommand(const TSiteLocation &site, const std::string &address, const TRequestItems &items,
+                    int waitSeconds = ServiceWaitSeconds);
 
 } // namespace scheduler

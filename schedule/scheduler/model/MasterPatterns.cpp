@@ -87,6 +87,8 @@ void TMasterPatterns::LoadPatterns(const std::vector<std::string> &names, const 
         for (TMasterGroup &old : source)
             if (SameText(old.Name, name)) {
                 group = std::move(old);
+                // The group's code as the group list spells it: day rows and commands carry it.
+                group.Name = name;
                 old.Name.clear();
                 found = true;
                 break;

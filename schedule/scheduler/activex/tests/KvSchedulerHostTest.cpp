@@ -119,6 +119,19 @@ TEST_F(SchedulerHost, WithoutTheServiceSrcStillSucceeds) {
     EXPECT_NE(image.pixelColor(10, 32 + 60 - 6), QColor(0, 0xA0, 0));
 }
 
+TEST_F(SchedulerHost, ADamagedDocumentIsToldWithItsName) {
+    std::string bytes = Temp.Read("docs/Plant.KVSC2");
+    // A byte inside the first entry's data, behind its name and extra field.
+    std::size_t data = 30 + static_cast<unsigned char>(bytes[26]) + static_cast<unsigned char>(bytes[28]) + 2;
+    bytes[data] = static_cast<char>(bytes[data] ^ 0xFF);
+    Temp.Write("docs/Plant.KVSC2", bytes);
+    std::string output;
+    RunHost({"KvPlanner.KvScheduler", "SRC=docs/Plant.KVSC2", "--snapshot", Temp.File("damaged.png")}, output);
+    EXPECT_NE(output.find("KvControlHost: Cannot load \"" + Temp.File("docs/Plant.KVSC2") + "\": CRC Error in \"Basic.txt\"."),
+              std::string::npos)
+        << output;
+}
+
 TEST_F(SchedulerHost, ServerCountsOnlyOnceTheHostingFormExists) {
     std::string output;
     ASSERT_EQ(RunHost({"KvPlanner.KvScheduler", "Server=srv1", "--invoke", "Server", "SRC=", "Server=srv2", "--invoke",

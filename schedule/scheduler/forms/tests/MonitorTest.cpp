@@ -1,6 +1,7 @@
 // The schedule monitor and the hosting form over an archive, with the scheduler service
 // stand-in receiving what the operator does.
 #include "outside/schedulerservice/SchedulerService.h"
+#include "platform/net/TcpServer.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTime.h"
@@ -24,7 +25,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <unistd.h>
 
 using namespace scheduler;
@@ -223,6 +226,64 @@ TEST_F(Monitor, SavingADayGoesToTheServiceAndComesBack) {
     EXPECT_EQ(kept[1].substr(8, 6), "MASTER");
     EXPECT_EQ(kept[2].substr(8, 3), "CAL");
     EXPECT_FALSE(host.CalendarShown());
+}
+
+// In a browser page a save goes to the web server's relay, which closes without a response
+// when the service sends none: the save is posted once, and a web server that refuses it
+// keeps the editor open with the reason said.
+TEST_F(Monitor, WebSavesArePostedOnceAndARefusalIsSaid) {
+    struct TCase {
+        const char *Response; // null: closed without a response
+        bool Saved;
+    } cases[] = {{nullptr, true}, {"HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n", false}};
+    for (const TCase &c : cases) {
+        std::mutex lock;
+        std::string received;
+        int requests = 0;
+        TTcpServer web;
+        web.OnRead = [&](TTcpServer::TClientId id, const char *data, size_t size) {
+            std::lock_guard<std::mutex> hold(lock);
+            received.append(data, size);
+            std::size_t head = received.find("\r\n\r\n");
+            if (head == std::string::npos || received.size() < head + 4 + 4)
+                return;
+            std::uint32_t length;
+            std::memcpy(&length, received.data() + head + 4, 4);
+            if (received.size() < head + 4 + length)
+                return;
+            ++requests;
+            received.clear();
+            if (c.Response) {
+                web.Send(id, c.Response);
+                web.CloseAfterSend(id);
+            } else {
+                web.Close(id);
+            }
+        };
+        ASSERT_TRUE(web.Listen("127.0.0.1", 0));
+        web.Start();
+        const std::string server = "127.0.0.1:" + std::to_string(web.Port());
+        TFormSche10 host;
+        host.Monitor->WebMode = true;
+        host.Monitor->Server = "http://" + server + "/";
+        host.Monitor->ScheduleFileName = "PLANT.KVSC2";
+        host.Monitor->TerminalName = "T1";
+        std::string archive = Archive();
+        host.AttachSchedule(&archive);
+        host.OpenMaster();
+        ClearRecordedMessages();
+        TDialogDriver::AnswerMessage(IDOK);
+        EXPECT_EQ(host.Save(), c.Saved);
+        EXPECT_EQ(host.Page(), c.Saved ? TFormSche10::pgMonitor : TFormSche10::pgMaster);
+        web.Stop();
+        EXPECT_EQ(requests, 1);
+        if (!c.Saved) {
+            std::vector<TRecordedMessage> messages = RecordedMessages();
+            ASSERT_FALSE(messages.empty());
+            EXPECT_EQ(messages.back().Text, "The web server " + server + " refused the request (status 404)");
+        }
+        TDialogDriver::Clear();
+    }
 }
 
 TEST_F(Monitor, EquipmentAssignmentIsSavedAsTheEquipmentText) {

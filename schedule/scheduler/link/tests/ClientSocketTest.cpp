@@ -148,6 +148,23 @@ TEST_F(ServiceLink, NoServiceGivesNoReplyAndTheErrorNamesTheHost) {
     }
 }
 
+TEST_F(ServiceLink, ARequestTheServiceCutsOffIsAnErrorNotASave) {
+    // The service refuses the packet by its length word and closes while the rest is on its way.
+    Service.MaxRequestBytes = 64;
+    std::string master(32u << 20, 'T');
+    for (bool replyWanted : {false, true}) {
+        try {
+            SendRequest("127.0.0.1", Service.Port(),
+                        {std::string("MASTER"), std::string("T"), std::string("PLANT.KVSC2"), TStreamItem{master}},
+                        replyWanted);
+            ADD_FAILURE() << "no error";
+        } catch (const ESchedulerLinkError &e) {
+            EXPECT_STREQ(e.what(), "The connection to 127.0.0.1 was lost while sending");
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(Temp.File("docs/requests")) && !Kept().empty());
+}
+
 TEST(ServiceWait, AServiceThatAcceptsAndNeverAnswersIsAnErrorNamingTheHost) {
     // Accepts, takes the request, answers part of a reply (or nothing) and stays silent.
     for (const std::string &part : {std::string(), Le32(40) + "LOAD"}) {
@@ -203,7 +220,20 @@ TEST_F(ServiceLink, RequestsThroughTheWebServerRelay) {
                                {std::string("LOAD_FILE"), std::string(), std::string("Plant.KVSC2")}, &reply));
     EXPECT_EQ(reply, std::string("PK\x03\x04 the document"));
     EXPECT_FALSE(WebPostRequest(site, "", {std::string("LOAD_FILE"), std::string(), std::string("none")}, &reply));
+    // A command gets no answer through the relay: it is posted once and counts as sent.
+    std::size_t before = Kept().size();
+    WebPostCommand(site, "", {std::string("MANUAL"), std::string("T"), std::string("PLANT.KVSC2"), std::string("G1"),
+                              std::int32_t(1)});
+    EXPECT_EQ(Kept().size(), before + 1);
+    EXPECT_EQ(Kept().back().substr(8, 6), "MANUAL");
     server->Stop();
+    // Without the web server the command is an error naming it.
+    try {
+        WebPostCommand(site, "", {std::string("MANUAL")});
+        ADD_FAILURE() << "no error";
+    } catch (const ESchedulerLinkError &e) {
+        EXPECT_NE(std::string(e.what()).find("Can not send the request to 127.0.0.1:"), std::string::npos) << e.what();
+    }
     // The relay hands the packet on unchanged (a request that gets no answer is sent again).
     std::vector<std::string> kept = Kept();
     ASSERT_GE(kept.size(), 3u);

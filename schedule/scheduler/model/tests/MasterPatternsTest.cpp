@@ -73,3 +73,16 @@ TEST(MasterPatterns, GroupsFollowTheGivenNames) {
     ASSERT_EQ(p.Master.size(), 1u);
     EXPECT_EQ(p.Master[0].Name, "New");
 }
+
+TEST(MasterPatterns, AGroupWrittenInAnotherLetterCaseTakesTheListedName) {
+    std::string text = "G|pump-a\r\nP0|\r\nW1\r\nT|0|07:00|18:00\r\n";
+    std::string days = SpecialDayText(16);
+    TMasterPatterns p;
+    p.LoadPatterns({"PUMP-A"}, &text, nullptr, &days);
+    TDaySchedule monday = p.DayPatterns(1, EncodeDate(2024, 1, 15));
+    ASSERT_EQ(monday.size(), 1u);
+    EXPECT_EQ(monday[0].Name, "PUMP-A");
+    ASSERT_TRUE(monday[0].Items);
+    EXPECT_EQ(monday[0].Items->size(), 1u);
+    EXPECT_EQ(p.SavePatterns(), "G|PUMP-A\r\nP0|\r\nW1\r\nT|0|07:00|18:00\r\nP1|\r\nP2|\r\n");
+}
