@@ -148,7 +148,6 @@ bool WebPostRequest(const TSiteLocation &site, const std::string &address, const
     return answered;
 }
 
-
 void WebPostCommand(const TSiteLocation &site, const std::string &address, const TRequestItems &items,
                     int waitSeconds) {
     std::string packet = PackRequest(items);
