@@ -176,10 +176,17 @@ void TFormEMS::LoadData() {
         g.SetCells(0, 6 + i, std::to_string(type == rtDay ? i : i + 1));
 
     std::unique_ptr<TAbstractSQL> connection = OpenReportConnection(s, fbInWeb, fClientSite, fHttpServer, fWebFile);
+    fNice->Notice.clear();
     if (s.fMeterL.empty()) {
         fNice->Clear();
         fNice->update();
         return;
+    }
+    if (connection && !connection->Connected()) {
+        const std::string source = fbInWeb ? "the web database " + (fHttpServer.empty() ? fWebFile : fHttpServer)
+                                           : "data source \"" + s.fstrDBDSN + "\"";
+        // The connection has passed its cause on; the chart says what it means for the report.
+        fNice->Notice = source + ": cannot connect; the report shows no values";
     }
     const size_t meters = std::min<size_t>(s.fMeterL.size(), ValueRows - 1);
     for (size_t i = 0; i < meters; ++i) {

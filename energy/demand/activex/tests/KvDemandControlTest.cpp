@@ -7,6 +7,7 @@
 #include "energy/demand/activex/KvDemand.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
@@ -245,6 +246,37 @@ TEST_F(KvDemandControlTest, LiveValuesComeFromTheCoreApiAndTheClockButtonWritesI
     std::memcpy(&written, record.Value, 8);
     EXPECT_EQ(written, 1.0);
     unsetenv("KORVANE_TAGFILE");
+}
+
+// A runtime that does not answer is said on the chart and to the holding program; the counters
+// of live values stay blank rather than showing a demand of 0. A link that ends later is said
+// the same way, and values that come again take the notice away.
+TEST_F(KvDemandControlTest, ALiveSourceThatDoesNotAnswerIsSaidAndShowsNoZeroDemand) {
+    std::vector<std::string> problems;
+    SetProblemHandler([&](const std::string &text) { problems.push_back(text); });
+    setenv("KORVANE_TAGSERVER", Temp.File("no-runtime.sock").c_str(), 1);
+    auto control = MakeAuto<TKvDemand>();
+    control->Put("SRC", TVariant(std::string("PlantDemand.kdm")));
+    unsetenv("KORVANE_TAGSERVER");
+    SetProblemHandler({});
+    TFormDemand *form = control->Monitor();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->isHidden());
+    EXPECT_EQ(form->SourceProblem(), "no live values: cannot connect to the Korvane runtime");
+    EXPECT_EQ(form->fChart->Notice, form->SourceProblem());
+    EXPECT_EQ(problems, std::vector<std::string>{"PlantDemand.kdm: " + form->SourceProblem()});
+    EXPECT_EQ(form->KOdoMeter2->Value(), -1);
+    EXPECT_EQ(form->KOdoMeter3->Value(), -1);
+    form->resize(870, 642);
+    RenderWidgetToPng(form, Temp.File("demand-no-runtime.png"));
+
+    Deliver(*form, {{slCurrent, 420.4}});
+    EXPECT_EQ(form->SourceProblem(), "");
+    EXPECT_EQ(form->fChart->Notice, "");
+    EXPECT_EQ(form->KOdoMeter2->Value(), 420);
+    form->LiveLinkEnded();
+    EXPECT_EQ(form->SourceProblem(), "no live values: the live link ended");
+    EXPECT_EQ(form->KOdoMeter2->Value(), -1);
 }
 
 TEST(KvDemandMembers, DispatchIdsEventsAndTheKeyASinkLeaves) {
