@@ -16,6 +16,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -199,9 +200,11 @@ void TFormDemand::StartMonitoring() {
         if (fSubscription >= 0 && KorCoreApiD::KvRemoveAsync)
             KorCoreApiD::KvRemoveAsync(fSubscription);
         fSubscription = KorCoreApiD::KvAsyncSelect(0, "", 4, &TFormDemand::CoreValues, this, 0, SlotCount, ids.data());
+        // A runtime that knows none of the tags has nothing to subscribe: that is no refusal.
+        const bool known = std::any_of(ids.begin(), ids.end(), [](std::int32_t id) { return id >= 0; });
         if (!fConnected)
             problem = "cannot connect to the Korvane runtime";
-        else if (fSubscription < 0)
+        else if (fSubscription < 0 && known)
             problem = "the Korvane runtime refused the subscription";
     } else {
         // Without the library nothing is called.
