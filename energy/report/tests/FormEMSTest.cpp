@@ -350,6 +350,16 @@ TEST_F(FormEMSTest, TheMeterDialogAddsRemovesAndKeepsCancelledEdits) {
     EXPECT_FALSE(again.DoEdit(nullptr, false, "", "", selection, settings));
 }
 
+// The meter grid's titles, some with full-width brackets, show whole in their columns.
+TEST(DialogMetaSel, TheMeterGridsTitlesFitTheirColumns) {
+    TDialogMetaSel dialog;
+    const QFontMetrics metrics(dialog.MOGrid->font());
+    for (int c = 1; c < dialog.MOGrid->ColCount(); ++c) {
+        const std::string title = dialog.MOGrid->Cells(c, 0);
+        EXPECT_GE(dialog.MOGrid->ColWidths(c), metrics.horizontalAdvance(QString::fromStdString(title)) + 4) << title;
+    }
+}
+
 TEST_F(FormEMSTest, TheRefreshButtonAndItsTimer) {
     auto document = [](const std::string &refresh, const std::string &autoRefresh) {
         return "<KvEMS><DB DSN=\"EnergyTest\" UID=\"\" PWD=\"\" TabDef=\"KvEMS_DEF\" TabHour=\"KvEMS_HOUR\" "
