@@ -202,6 +202,8 @@ void TFormEMS::LoadData() {
     const TPeriodRequest request{type, cmbConv->ItemIndex(), PickerDate()};
     if (connection && connection->Connected()) {
         TPeriodResult current = LoadPeriodValues(*connection, s, request, 0);
+        if (!current.Problem.empty())
+            fNice->Notice = current.Problem;
         for (size_t i = 0; i < meters; ++i) {
             const int col = static_cast<int>(i) + 1;
             if (current.EffectiveType[i + 1] > 100)

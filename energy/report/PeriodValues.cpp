@@ -215,7 +215,11 @@ TPeriodResult LoadPeriodValues(TAbstractSQL &connection, const TEnergySettings &
             }
             connection.Final();
         } catch (const std::exception &e) {
-            ReportProblem("data source \"" + settings.fstrDBDSN + "\": site " + std::to_string(site) + ": " + e.what());
+            const std::string problem =
+                "data source \"" + settings.fstrDBDSN + "\": site " + std::to_string(site) + ": " + e.what();
+            ReportProblem(problem);
+            if (result.Problem.empty())
+                result.Problem = problem;
             try {
                 connection.Final();
             } catch (...) {

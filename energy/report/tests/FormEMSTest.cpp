@@ -223,8 +223,9 @@ TEST_F(FormEMSTest, NoSourceOrABadTableLeavesTheValuesEmptyWithoutAMessage) {
     }
 }
 
-// A data source that cannot be reached is said over the chart (the connection tells the holding
-// program why), not shown as a report without readings; a source that answers again takes the notice away.
+// A data source that cannot be reached, or refuses a period's statement, is said over the chart
+// (the connection or the loader tells the holding program why), not shown as a report without
+// readings; a source that answers again takes the notice away.
 TEST_F(FormEMSTest, ASourceThatDoesNotAnswerIsSaidOverTheChart) {
     std::vector<std::string> problems;
     SetProblemHandler([&](const std::string &text) { problems.push_back(text); });
@@ -244,6 +245,12 @@ TEST_F(FormEMSTest, ASourceThatDoesNotAnswerIsSaidOverTheChart) {
     Report(rtDay, EncodeDate(2024, 1, 1));
     EXPECT_EQ(Form.fNice->Notice, "");
     EXPECT_EQ(Cell(1, 6), "10");
+    // A statement the source refuses says its cause the same way.
+    Form.fSettings.fstrDBTabH = "NoSuchTable";
+    Report(rtDay, EncodeDate(2024, 1, 1));
+    EXPECT_NE(Form.fNice->Notice.find("data source \"EnergyTest\": site 1: "), std::string::npos) << Form.fNice->Notice;
+    EXPECT_NE(Form.fNice->Notice.find("NoSuchTable"), std::string::npos) << Form.fNice->Notice;
+    EXPECT_EQ(Cell(1, 6), "");
 }
 
 TEST_F(FormEMSTest, ClipboardTextDropsTrailingEmptyCellsAndQuotes) {
