@@ -9,11 +9,13 @@
 #include "shared/remote/sql/RemoteSL3.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/tests/PostgresServer.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -249,15 +251,12 @@ TEST(PeriodValues, StackingTypes) {
         EXPECT_EQ(IsStackingType(c.Type), c.Stacks) << c.Type;
 }
 
-// The edges of each period against a reference in python that compares the rows' times as
-// times: the hour at midnight belongs to the day it begins, 29 February, month and year ends, a
-// missing hour, empty cells, a counter that rolls over, a fault marker and readings at the
-// limits of the shown digits.
-TEST(PeriodValuesPeer, EveryPeriodAtItsEdgesAgreesWithAReferenceInPython) {
-    TTempFolder temp;
-    const std::string db = temp.File("edges.db");
-    std::string output;
-    ASSERT_EQ(RunProgram({"sqlite3", db, R"(
+namespace {
+
+// Hourly rows around 29 February and the year end for site 1, one hour missing; a reading of
+// site 2 at midnight. METER001 is a counter that rolls over, METER002 holds readings at the
+// limits of 15 digits, METER003 empty cells, a fault marker and negative readings.
+const char *const EdgeRows = R"(
 create table KvEMS_HOUR(KvEMS_PTIME TIMESTAMP, KvEMS_SID INTEGER, METER001 REAL, METER002 REAL, METER003 REAL);
 with recursive n(i) as (select 0 union all select i + 1 from n where i < 24 * 5 + 2),
      d(first) as (values ('2024-02-27 00:00:00'), ('2024-12-29 00:00:00'))
@@ -269,33 +268,71 @@ select strftime('%Y-%m-%d %H:%M:%f', first, '+' || i || ' hours'), 1,
        case when i % 7 = 3 then null when i % 11 = 5 then 1e200 when i % 13 = 6 then -2.5 else i % 9 end
 from n, d where datetime(first, '+' || i || ' hours') <> '2024-02-29 13:00:00';
 insert into KvEMS_HOUR values ('2024-03-02 00:00:00.000', 2, 5, 5, 5);
-)"},
-                         &output),
-              0)
-        << output;
+)";
+
+// The same rows in PostgreSQL, as timestamps.
+const char *const EdgeRowsPostgres = R"(
+create table KvEMS_HOUR(KvEMS_PTIME timestamp, KvEMS_SID integer, METER001 double precision,
+                        METER002 double precision, METER003 double precision);
+insert into KvEMS_HOUR
+select t, 1, (i * 997) % 10000,
+       case i % 4 when 0 then i * float8 '0.1' when 1 then float8 '1234567.8912345678'
+                  when 2 then float8 '99999999999999.9' else float8 '0.30000000000000004' end,
+       case when i % 7 = 3 then null when i % 11 = 5 then float8 '1e200' when i % 13 = 6 then -2.5 else i % 9 end
+from (select i, first + i * interval '1 hour' as t
+      from generate_series(0, 24 * 5 + 2) as n(i),
+           (values (timestamp '2024-02-27 00:00:00'), (timestamp '2024-12-29 00:00:00')) as d(first)) as x
+where t <> timestamp '2024-02-29 13:00:00';
+insert into KvEMS_HOUR values (timestamp '2024-03-02 00:00:00', 2, 5, 5, 5);
+)";
+
+struct TEdgePeriod {
+    int Type, Year, Month, Day;
+    std::string Date() const {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", Year, Month, Day);
+        return text;
+    }
+};
+const TEdgePeriod EdgePeriods[] = {
+    {rtDay, 2024, 2, 28},   {rtDay, 2024, 2, 29},  {rtDay, 2024, 3, 1},   {rtDay, 2024, 3, 2},
+    {rtDay, 2024, 12, 31},  {rtDay, 2025, 1, 1},   {rtMonth, 2024, 2, 1}, {rtMonth, 2024, 3, 31},
+    {rtMonth, 2024, 12, 5}, {rtMonth, 2025, 1, 1}, {rtYear, 2024, 6, 1},  {rtYear, 2025, 1, 1}};
+const std::vector<std::pair<int, int>> EdgeMeters = {{1, 1}, {2, 1}, {3, 8}};
+
+TEnergySettings EdgeSettings(int method) {
+    TEnergySettings s;
+    for (const auto &[number, type] : EdgeMeters)
+        s.fMeterL.push_back(Line(std::to_string(number), type, method));
+    return s;
+}
+
+} // namespace
+
+// The edges of each period against a reference in python that compares the rows' times as
+// times: the hour at midnight belongs to the day it begins, 29 February, month and year ends, a
+// missing hour, empty cells, a counter that rolls over, a fault marker and readings at the
+// limits of the shown digits.
+TEST(PeriodValuesPeer, EveryPeriodAtItsEdgesAgreesWithAReferenceInPython) {
+    TTempFolder temp;
+    const std::string db = temp.File("edges.db");
+    std::string output;
+    ASSERT_EQ(RunProgram({"sqlite3", db, EdgeRows}, &output), 0) << output;
     TLocalODBC odbc;
     odbc.Connect("DRIVER=SQLite3;Database=" + db);
     ASSERT_TRUE(odbc.Connected());
 
-    const struct {
-        int Type, Year, Month, Day;
-    } periods[] = {{rtDay, 2024, 2, 28},  {rtDay, 2024, 2, 29},   {rtDay, 2024, 3, 1},   {rtDay, 2024, 3, 2},
-                   {rtDay, 2024, 12, 31}, {rtDay, 2025, 1, 1},    {rtMonth, 2024, 2, 1}, {rtMonth, 2024, 3, 31},
-                   {rtMonth, 2024, 12, 5}, {rtMonth, 2025, 1, 1}, {rtYear, 2024, 6, 1},  {rtYear, 2025, 1, 1}};
     int compared = 0, differing = 0;
     for (int method = 1; method <= 6; ++method)
-        for (const auto &p : periods) {
-            const std::string date = std::to_string(p.Year) + "-" + (p.Month < 10 ? "0" : "") + std::to_string(p.Month) +
-                                     "-" + (p.Day < 10 ? "0" : "") + std::to_string(p.Day);
+        for (const TEdgePeriod &p : EdgePeriods) {
+            const std::string date = p.Date();
             SCOPED_TRACE("type " + std::to_string(p.Type) + " " + date + " method " + std::to_string(method));
-            const std::vector<std::pair<int, int>> meters = {{1, 1}, {2, 1}, {3, 8}};
-            TEnergySettings s;
+            const std::vector<std::pair<int, int>> &meters = EdgeMeters;
+            const TEnergySettings s = EdgeSettings(method);
             std::vector<std::string> args = {"/usr/bin/python3", KV_TEST_DATA "/period_reference.py", db,
                                              std::to_string(p.Type), date};
-            for (const auto &[number, type] : meters) {
-                s.fMeterL.push_back(Line(std::to_string(number), type, method));
+            for (const auto &[number, type] : meters)
                 args.push_back(std::to_string(number) + ":" + std::to_string(type) + ":" + std::to_string(method));
-            }
             std::string reference;
             ASSERT_EQ(RunProgram(args, &reference), 0) << reference;
             TPeriodResult r = LoadPeriodValues(odbc, s, {p.Type, 0, EncodeDate(p.Year, p.Month, p.Day) + 0.5}, 0);
@@ -361,4 +398,42 @@ TEST(PeriodValuesPeer, TheNextPeriodsFirstHourIsNotThisPeriodsFirst) {
     SetProblemHandler({});
     ASSERT_EQ(problems.size(), 1u);
     EXPECT_NE(problems[0].find("table KvEMS_HOUR gives rows outside the period asked for"), std::string::npos);
+}
+
+// PostgreSQL keeps the same rows as timestamps: every period at its edges gives the same slots as
+// SQLite did (which agreed with the reference), to the 15 digits the grid shows.
+TEST(PeriodValuesPeer, PostgresGivesTheSameEdgesAsSqlite) {
+    TPostgresServer server;
+    ASSERT_TRUE(server.Started());
+    TLocalODBC pg;
+    pg.Connect(server.ConnectionText());
+    ASSERT_TRUE(pg.Connected());
+    std::string rows = EdgeRowsPostgres;
+    for (size_t at = 0, end; (end = rows.find(';', at)) != std::string::npos; at = end + 1) {
+        pg.Exec(rows.substr(at, end - at), 0);
+        ASSERT_FALSE(pg.fbError) << pg.fErrorInfo.ErrorMsg;
+    }
+    TTempFolder temp;
+    std::string output;
+    ASSERT_EQ(RunProgram({"sqlite3", temp.File("edges.db"), EdgeRows}, &output), 0) << output;
+    TLocalODBC sqlite;
+    sqlite.Connect("DRIVER=SQLite3;Database=" + temp.File("edges.db"));
+    ASSERT_TRUE(sqlite.Connected());
+    int compared = 0, differing = 0;
+    for (int method = 1; method <= 6; ++method)
+        for (const TEdgePeriod &p : EdgePeriods) {
+            SCOPED_TRACE("type " + std::to_string(p.Type) + " " + p.Date() + " method " + std::to_string(method));
+            const TEnergySettings s = EdgeSettings(method);
+            const TPeriodRequest request{p.Type, 0, EncodeDate(p.Year, p.Month, p.Day)};
+            const TPeriodResult a = LoadPeriodValues(pg, s, request, 0), b = LoadPeriodValues(sqlite, s, request, 0);
+            EXPECT_EQ(a.Problem, "");
+            for (size_t row = 0; row <= EdgeMeters.size(); ++row)
+                for (int slot = 0; slot < SlotCount; ++slot) {
+                    ++compared;
+                    if (FloatToText(a.Values[row][slot]) != FloatToText(b.Values[row][slot]) && ++differing <= 5)
+                        ADD_FAILURE() << "row " << row << " slot " << slot << ": " << FloatToText(a.Values[row][slot])
+                                      << " against " << FloatToText(b.Values[row][slot]);
+                }
+        }
+    EXPECT_EQ(differing, 0) << "of " << compared;
 }
