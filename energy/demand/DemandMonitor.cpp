@@ -261,7 +261,8 @@ void TDemandMonitor::UpdateDemandView() {
 
     if (remainingSlot.Bound()) {
         // Before the service's first value (and after a fault marker) the slot holds no time.
-        FRemaining = remainingSlot.Value >= 0 && remainingSlot.Value < Huge ? Whole(remainingSlot.Value) : (P - pos) * 60;
+        FRemaining =
+            remainingSlot.Value >= 0 && remainingSlot.Value < Huge ? Whole(remainingSlot.Value) : (P - pos) * 60;
         FRemainingText = MinutesSeconds(FRemaining);
     } else {
         char text[16];

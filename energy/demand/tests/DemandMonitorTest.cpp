@@ -342,7 +342,9 @@ TEST(DemandMonitorPeer, RandomPeriodsAgreeWithAReferenceInPython) {
         const double rate = uniform(1, 2 * static_cast<int>(settings.DemandValue)) / double(P);
         for (int m = 1; m < P; ++m) {
             load += rate * (0.5 + uniform(0, 100) / 100.0);
-            auto slotOf = [](int minute) { return minute <= 29 ? slFirstMinute + minute - 1 : slFirstLateMinute + minute - 30; };
+            auto slotOf = [](int minute) {
+                return minute <= 29 ? slFirstMinute + minute - 1 : slFirstLateMinute + minute - 30;
+            };
             const int slot = slotOf(m);
             const int roll = uniform(0, 19);
             if (roll == 0)
@@ -362,8 +364,7 @@ TEST(DemandMonitorPeer, RandomPeriodsAgreeWithAReferenceInPython) {
                 line << monitor.Lines()[a].Active;
             line << " final";
             for (const TChartPoint &p : monitor.FinalPrediction())
-                line << " " << p.X << ":" << fmt(p.Y) << ":"
-                     << p.Alerting;
+                line << " " << p.X << ":" << fmt(p.Y) << ":" << p.Alerting;
             if (monitor.FinalPrediction().empty())
                 line << " ";
             line << " line";
@@ -377,8 +378,8 @@ TEST(DemandMonitorPeer, RandomPeriodsAgreeWithAReferenceInPython) {
     TTempFolder temp;
     temp.Write("periods.txt", script.str());
     std::string output;
-    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "/usr/bin/python3 " KV_TEST_DATA "/demand_reference.py < " +
-                                               temp.File("periods.txt")},
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c",
+                          "/usr/bin/python3 " KV_TEST_DATA "/demand_reference.py < " + temp.File("periods.txt")},
                          &output),
               0);
     std::istringstream lines(output);

@@ -1,8 +1,8 @@
 // The report form and its meter dialog over a SQLite database through ODBC: grid rows and
 // compare columns, the chart's series and axes, the clipboard text, and the dialog driven
 // headless; the pictures are written for a look.
-#include "energy/report/DialogMetaSel.h"
 #include "energy/report/FormEMS.h"
+#include "energy/report/DialogMetaSel.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"

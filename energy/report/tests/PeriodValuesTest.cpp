@@ -294,10 +294,10 @@ struct TEdgePeriod {
         return text;
     }
 };
-const TEdgePeriod EdgePeriods[] = {
-    {rtDay, 2024, 2, 28},   {rtDay, 2024, 2, 29},  {rtDay, 2024, 3, 1},   {rtDay, 2024, 3, 2},
-    {rtDay, 2024, 12, 31},  {rtDay, 2025, 1, 1},   {rtMonth, 2024, 2, 1}, {rtMonth, 2024, 3, 31},
-    {rtMonth, 2024, 12, 5}, {rtMonth, 2025, 1, 1}, {rtYear, 2024, 6, 1},  {rtYear, 2025, 1, 1}};
+const TEdgePeriod EdgePeriods[] = {{rtDay, 2024, 2, 28},  {rtDay, 2024, 2, 29},   {rtDay, 2024, 3, 1},
+                                   {rtDay, 2024, 3, 2},   {rtDay, 2024, 12, 31},  {rtDay, 2025, 1, 1},
+                                   {rtMonth, 2024, 2, 1}, {rtMonth, 2024, 3, 31}, {rtMonth, 2024, 12, 5},
+                                   {rtMonth, 2025, 1, 1}, {rtYear, 2024, 6, 1},   {rtYear, 2025, 1, 1}};
 const std::vector<std::pair<int, int>> EdgeMeters = {{1, 1}, {2, 1}, {3, 8}};
 
 TEnergySettings EdgeSettings(int method) {
@@ -389,8 +389,8 @@ TEST(PeriodValuesPeer, TheNextPeriodsFirstHourIsNotThisPeriodsFirst) {
         int Slot;
         double Value;
     } cases[] = {{rtDay, EncodeDate(2024, 3, 1), 0, NoValue},  {rtDay, EncodeDate(2024, 3, 1), 1, 2},
-                 {rtMonth, EncodeDate(2024, 3, 1), 0, 2},        {rtMonth, EncodeDate(2024, 3, 1), 30, 3},
-                 {rtYear, EncodeDate(2024, 5, 1), 0, NoValue},   {rtYear, EncodeDate(2024, 5, 1), 2, 2 + 6 + 3}};
+                 {rtMonth, EncodeDate(2024, 3, 1), 0, 2},      {rtMonth, EncodeDate(2024, 3, 1), 30, 3},
+                 {rtYear, EncodeDate(2024, 5, 1), 0, NoValue}, {rtYear, EncodeDate(2024, 5, 1), 2, 2 + 6 + 3}};
     for (const auto &c : cases) {
         TPeriodResult r = LoadPeriodValues(odbc, s, {c.Type, 0, c.Date}, 0);
         EXPECT_EQ(r.Values[1][c.Slot], c.Value) << c.Type << " slot " << c.Slot;

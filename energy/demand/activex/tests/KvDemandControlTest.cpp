@@ -5,12 +5,12 @@
 #include "energy/demand/DialogDM.h"
 #include "energy/demand/SchedulerLink.h"
 #include "energy/demand/activex/KvDemand.h"
-#include "shared/services/coreapi/KorCoreApiD.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
+#include "shared/services/coreapi/KorCoreApiD.h"
 #include "testing/TempFolder.h"
 
 #include <QCoreApplication>
