@@ -431,7 +431,8 @@ std::string TFormEMS::GridText() const {
             cells.pop_back();
         for (size_t i = 0; i < cells.size(); ++i) {
             std::string cell = cells[i];
-            if (cell.find('"') != std::string::npos) {
+            // A line break or TAB inside a cell is quoted as a quote is, or the row would split.
+            if (cell.find_first_of("\"\r\n\t") != std::string::npos) {
                 std::string quoted = "\"";
                 for (char c : cell)
                     quoted += c == '"' ? std::string("\"\"") : std::string(1, c);

@@ -264,12 +264,14 @@ TEST_F(FormEMSTest, ClipboardTextDropsTrailingEmptyCellsAndQuotes) {
 }
 
 // The clipboard text read back by python's csv reader (tab-separated, as a spreadsheet takes a
-// paste) gives every cell of the grid as shown, quotes, Japanese captions and numbers included.
+// paste) gives every cell of the grid as shown, quotes, line breaks, Japanese captions and
+// numbers included.
 TEST_F(FormEMSTest, TheClipboardTextReadsBackInPythonAsTheGridShows) {
     Form.fSettings.fMeterL = {Line(1, 1), Line(2, 1), Line(3, 8, "m³")};
     Form.fSettings.fDateComp[rtMonth * CompareRows + 0] = {true, -1};
     Report(rtMonth, EncodeDate(2024, 2, 10));
     Form.DataGrid00->SetCells(2, 1, "\"quoted\" 電力");
+    Form.DataGrid00->SetCells(3, 1, "two\r\nlines");
     Temp.Write("grid.txt", Form.GridText());
     std::string output;
     ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
@@ -301,6 +303,7 @@ TEST_F(FormEMSTest, TheClipboardTextReadsBackInPythonAsTheGridShows) {
         }
     EXPECT_GT(cells, 4 * 29);
     EXPECT_EQ(read.at({1, 2}), "\"quoted\" 電力");
+    EXPECT_EQ(read.at({1, 3}), "two\r\nlines");
 }
 
 TEST_F(FormEMSTest, TheMeterDialogAddsRemovesAndKeepsCancelledEdits) {
