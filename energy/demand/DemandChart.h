@@ -39,6 +39,8 @@ public:
     std::vector<TDemandSeries> Series;
     // The colour of legend entry n (from 1).
     std::function<TColor(int n)> LegendTextColor;
+    // Said over the plot: why there are no live values to show.
+    std::string Notice;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

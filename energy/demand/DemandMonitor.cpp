@@ -102,7 +102,9 @@ bool TDemandMonitor::TagValuesArrived(const TSlotEntry *entries, int count) {
             redraw = true;
         } else if (k == slRemaining) {
             FRemaining = Whole(slot.Value);
-            FRemainingText = MinutesSeconds(FRemaining);
+            // -1 is no value, not a time: the panel keeps what it showed.
+            if (FRemaining >= 0)
+                FRemainingText = MinutesSeconds(FRemaining);
             UpdateAdjustPower();
         } else if (k == slPrediction) {
             FPrediction = slot.Value;
@@ -201,7 +203,9 @@ void TDemandMonitor::UpdateDemandView() {
             continue;
         double p = -1;
         const int ave = s.AveCount;
-        if (!(s.VelnorMode && FStarted) && ave > 1 && ave <= i && FHistory[i - ave + 1] < Huge)
+        // A minute without a value (-1) is no demand of -1: it gives no prediction.
+        if (!(s.VelnorMode && FStarted) && ave > 1 && ave <= i && FHistory[i - ave + 1] >= 0 &&
+            FHistory[i - ave + 1] < Huge)
             p = h + (h - FHistory[i - ave + 1]) / (ave - 1) * (P - i);
         bool alerting = false;
         if (s.AlertCount && !s.VelnorMode && (p > firstLine.FinishValue || h > LineAt(0, i))) {
@@ -256,7 +260,9 @@ void TDemandMonitor::UpdateDemandView() {
         FAdjustCounter = -1;
 
     if (remainingSlot.Bound()) {
-        FRemaining = remainingSlot.Value < Huge ? Whole(remainingSlot.Value) : (P - pos) * 60;
+        // Before the service's first value (and after a fault marker) the slot holds no time.
+        FRemaining =
+            remainingSlot.Value >= 0 && remainingSlot.Value < Huge ? Whole(remainingSlot.Value) : (P - pos) * 60;
         FRemainingText = MinutesSeconds(FRemaining);
     } else {
         char text[16];

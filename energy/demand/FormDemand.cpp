@@ -7,6 +7,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/KnownFolders.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Align.h"
 #include "shared/remote/weblink/WebLink.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
@@ -15,6 +16,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -176,6 +178,9 @@ void TFormDemand::StartMonitoring() {
         std::memcpy(record.data() + 256, &none, 4);
     }
     std::vector<std::int32_t> ids(SlotCount, -1);
+    fSourceProblem.clear();
+    fChart->Notice.clear();
+    std::string problem;
     if (fbInWeb) {
         WebDisconnect(fWebLink);
         std::shared_ptr<TClientSite> site = fClientSite;
@@ -184,8 +189,9 @@ void TFormDemand::StartMonitoring() {
                                   error, &TFormDemand::WebValues, this, 256, 0, 260, fRecords.data(), SlotCount);
         for (int k = 0; k < SlotCount; ++k)
             std::memcpy(&ids[k], fRecords[k].data() + 256, 4);
+        if (!fWebLink)
+            problem = error.empty() ? "the web server knows none of the tags" : error;
     } else if (KorCoreApiD::ConnectNet && KorCoreApiD::KvGetTagIDS2 && KorCoreApiD::KvAsyncSelect) {
-        // Without the library nothing is called: the monitor runs on without live values.
         if (!fConnected)
             fConnected = KorCoreApiD::ConnectNet() != 0;
         KorCoreApiD::KvGetTagIDS2(SlotCount, fRecords[0].data(), 260, 0, fRecords[0].data(), 260, 256, -1, -1);
@@ -194,6 +200,15 @@ void TFormDemand::StartMonitoring() {
         if (fSubscription >= 0 && KorCoreApiD::KvRemoveAsync)
             KorCoreApiD::KvRemoveAsync(fSubscription);
         fSubscription = KorCoreApiD::KvAsyncSelect(0, "", 4, &TFormDemand::CoreValues, this, 0, SlotCount, ids.data());
+        // A runtime that knows none of the tags has nothing to subscribe: that is no refusal.
+        const bool known = std::any_of(ids.begin(), ids.end(), [](std::int32_t id) { return id >= 0; });
+        if (!fConnected)
+            problem = "cannot connect to the Korvane runtime";
+        else if (fSubscription < 0 && known)
+            problem = "the Korvane runtime refused the subscription";
+    } else {
+        // Without the library nothing is called.
+        problem = "KorCoreApi cannot be loaded";
     }
     for (int k = 0; k < SlotCount; ++k) {
         fMonitor.Slots[k].Id = ids[k];
@@ -204,6 +219,21 @@ void TFormDemand::StartMonitoring() {
     KOdoMeter2->SetColor(fSettings.LineColorR);
     KOdoMeter3->SetColor(fSettings.LineColorE);
     ArrangeSidePanel();
+    if (!problem.empty())
+        SayNoLiveValues(problem);
+}
+
+void TFormDemand::SayNoLiveValues(const std::string &cause) {
+    fSourceProblem = "no live values: " + cause;
+    ReportProblem(fSettingsFile + ": " + fSourceProblem);
+    fChart->Notice = fSourceProblem;
+    fChart->update();
+    KOdoMeter2->SetValue(-1);
+    KOdoMeter3->SetValue(-1);
+}
+
+void TFormDemand::LiveLinkEnded() {
+    SayNoLiveValues("the live link ended");
 }
 
 // The library and the web session call from their own threads: the values go to the form's.
@@ -212,7 +242,18 @@ void TFormDemand::CoreValues(void *context, int32_t, int32_t count, const void *
 }
 
 void TFormDemand::WebValues(void *context, int32_t, int32_t count, const void *entries) {
-    if (count <= 0 || !entries)
+    if (count < 0) {
+        QPointer<TFormDemand> form(static_cast<TFormDemand *>(context));
+        QMetaObject::invokeMethod(
+            form.data(),
+            [form] {
+                if (form)
+                    form->LiveLinkEnded();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+    if (count == 0 || !entries)
         return;
     std::vector<TSlotEntry> block;
     const char *at = static_cast<const char *>(entries);
@@ -237,6 +278,11 @@ void TFormDemand::WebValues(void *context, int32_t, int32_t count, const void *e
 }
 
 void TFormDemand::TagValuesArrived(const TSlotEntry *entries, int count) {
+    if (count > 0 && !fSourceProblem.empty()) {
+        fSourceProblem.clear();
+        fChart->Notice.clear();
+        fChart->update();
+    }
     const bool redraw = fMonitor.TagValuesArrived(entries, count);
     KOdoMeter2->SetValue(fMonitor.CurrentCounter());
     KOdoMeter3->SetValue(fMonitor.PredictionCounter());

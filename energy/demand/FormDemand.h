@@ -47,6 +47,10 @@ public:
     void ArrangeSidePanel();
     // The values of one change block, as the core API or the web session delivers them.
     void TagValuesArrived(const TSlotEntry *entries, int count);
+    // The live link ended: what shows is no longer live.
+    void LiveLinkEnded();
+    // Why no live values come ("" while they do or may).
+    const std::string &SourceProblem() const { return fSourceProblem; }
     void UpdateDemandView();
     TColor LegendTextColor(int n) const;
     void Timer1Timer();
@@ -71,6 +75,8 @@ private:
     void DrawSeries();
     void SendToScheduler(const std::string &document);
     void WriteClockSync();
+    // Said on the chart and to the holding program; the counters of live values are blanked.
+    void SayNoLiveValues(const std::string &cause);
     static void CoreValues(void *context, int32_t, int32_t count, const void *entries);
     static void WebValues(void *context, int32_t, int32_t count, const void *entries);
 
@@ -78,6 +84,7 @@ private:
     std::unique_ptr<TWebLink> fWebLink;
     std::vector<std::array<char, 260>> fRecords;
     int fLastStep = -1;
+    std::string fSourceProblem;
 };
 
 // SESSIONNAME unless it is "Console", else the computer's name.

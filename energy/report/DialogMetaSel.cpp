@@ -96,9 +96,13 @@ TDialogMetaSel::TDialogMetaSel(QWidget *owner) : TForm(owner) {
     MOGrid->SetGridStyle(mgsStriped);
     MOGrid->SetStripeColor(clYellow);
     MOGrid->SetOptions(MOGrid->Options() | goEditing);
+    const QFontMetrics titleMetrics(MOGrid->font());
     for (int c = 0; c < 10; ++c) {
         (*MOGrid->GridColumns())[c]->SetCaption(GridTitles[c]);
         MOGrid->SetCells(c, 0, GridTitles[c]);
+        // The titles with full-width brackets are wider than a default column.
+        MOGrid->SetColWidths(
+            c, std::max(MOGrid->ColWidths(c), titleMetrics.horizontalAdvance(QString::fromUtf8(GridTitles[c])) + 10));
     }
     (*MOGrid->GridColumns())[1]->SetCanEdit(false);
     MOGrid->SetColWidths(0, 10);

@@ -258,6 +258,19 @@ void TEnergyChart::Draw(QPainter &p, const QRect &area) {
         p.drawText(QPoint(x + 16, y + fm.ascent()), name);
         x += 28 + fm.horizontalAdvance(name);
     }
+
+    if (!Notice.empty()) {
+        QFont noticeFont = font;
+        noticeFont.setBold(true);
+        p.setFont(noticeFont);
+        const QString notice = QString::fromStdString(Notice);
+        QRect box = p.boundingRect(plot.adjusted(20, 0, -20, 0), Qt::AlignCenter | Qt::TextWordWrap, notice)
+                        .adjusted(-10, -6, 10, 6);
+        p.setPen(QPen(QColor(0xC0, 0, 0), 2));
+        p.setBrush(QColor(0xFF, 0xF4, 0xF4));
+        p.drawRect(box);
+        p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, notice);
+    }
 }
 
 } // namespace Energy

@@ -46,6 +46,8 @@ public:
     int FontSize = 8, TitleSize = 14;
     std::vector<TChartSeries> Series;
     std::vector<TChartAxis> Axes;
+    // Said over the plot: why there are no values. Clear leaves it.
+    std::string Notice;
 
     // The colour of series i in the current scheme.
     QColor SeriesColor(size_t i) const;

@@ -176,10 +176,17 @@ void TFormEMS::LoadData() {
         g.SetCells(0, 6 + i, std::to_string(type == rtDay ? i : i + 1));
 
     std::unique_ptr<TAbstractSQL> connection = OpenReportConnection(s, fbInWeb, fClientSite, fHttpServer, fWebFile);
+    fNice->Notice.clear();
     if (s.fMeterL.empty()) {
         fNice->Clear();
         fNice->update();
         return;
+    }
+    if (connection && !connection->Connected()) {
+        const std::string source = fbInWeb ? "the web database " + (fHttpServer.empty() ? fWebFile : fHttpServer)
+                                           : "data source \"" + s.fstrDBDSN + "\"";
+        // The connection has passed its cause on; the chart says what it means for the report.
+        fNice->Notice = source + ": cannot connect; the report shows no values";
     }
     const size_t meters = std::min<size_t>(s.fMeterL.size(), ValueRows - 1);
     for (size_t i = 0; i < meters; ++i) {
@@ -195,6 +202,8 @@ void TFormEMS::LoadData() {
     const TPeriodRequest request{type, cmbConv->ItemIndex(), PickerDate()};
     if (connection && connection->Connected()) {
         TPeriodResult current = LoadPeriodValues(*connection, s, request, 0);
+        if (!current.Problem.empty())
+            fNice->Notice = current.Problem;
         for (size_t i = 0; i < meters; ++i) {
             const int col = static_cast<int>(i) + 1;
             if (current.EffectiveType[i + 1] > 100)
@@ -422,7 +431,8 @@ std::string TFormEMS::GridText() const {
             cells.pop_back();
         for (size_t i = 0; i < cells.size(); ++i) {
             std::string cell = cells[i];
-            if (cell.find('"') != std::string::npos) {
+            // A line break or TAB inside a cell is quoted as a quote is, or the row would split.
+            if (cell.find_first_of("\"\r\n\t") != std::string::npos) {
                 std::string quoted = "\"";
                 for (char c : cell)
                     quoted += c == '"' ? std::string("\"\"") : std::string(1, c);

@@ -13,6 +13,8 @@ namespace Energy {
 
 namespace {
 
+constexpr double HalfMillisecond = 0.5 / 86400000.0;
+
 // Table names come from the settings document: only plain names reach a statement.
 bool IsPlainTableName(const std::string &name) {
     if (name.empty())
@@ -174,6 +176,7 @@ TPeriodResult LoadPeriodValues(TAbstractSQL &connection, const TEnergySettings &
         plan.Method = type == rtDay ? 2 : LeadingInt(fields[mfMonthMethod]);
     }
 
+    bool outside = false;
     for (int site : sites) {
         std::string statement = PeriodStatement(settings, site, result.Start, result.End);
         if (statement.empty())
@@ -186,7 +189,15 @@ TPeriodResult LoadPeriodValues(TAbstractSQL &connection, const TEnergySettings &
             connection.Exec(statement, 0);
             ThrowOnOdbcError(connection);
             while (connection.FetchNext() == 0) {
-                int slot = SlotOf(type, connection.FieldDateTime(0));
+                const TDateTime time = connection.FieldDateTime(0);
+                // A table whose times compare as texts of another form than the bounds (SQLite
+                // keeping "00:00:00" against "00:00:00.000") hands out the next period's first
+                // hour, which is not this period's hour 0.
+                if (time < result.Start - HalfMillisecond || time >= result.End - HalfMillisecond) {
+                    outside = true;
+                    continue;
+                }
+                int slot = SlotOf(type, time);
                 if (slot < 0 || slot >= SlotCount)
                     continue;
                 for (size_t column = 0; column < meterOfColumn.size(); ++column) {
@@ -204,7 +215,11 @@ TPeriodResult LoadPeriodValues(TAbstractSQL &connection, const TEnergySettings &
             }
             connection.Final();
         } catch (const std::exception &e) {
-            ReportProblem("data source \"" + settings.fstrDBDSN + "\": site " + std::to_string(site) + ": " + e.what());
+            const std::string problem =
+                "data source \"" + settings.fstrDBDSN + "\": site " + std::to_string(site) + ": " + e.what();
+            ReportProblem(problem);
+            if (result.Problem.empty())
+                result.Problem = problem;
             try {
                 connection.Final();
             } catch (...) {
@@ -212,6 +227,10 @@ TPeriodResult LoadPeriodValues(TAbstractSQL &connection, const TEnergySettings &
         }
     }
 
+    if (outside)
+        ReportProblem("data source \"" + settings.fstrDBDSN + "\": table " + settings.fstrDBTabH +
+                      " gives rows outside the period asked for, its times kept in another text form than "
+                      "\"yyyy-mm-dd hh:nn:ss.zzz\"; they are left out");
     for (size_t i = 0; i < meterCount; ++i)
         if (plans[i].Method == 5)
             for (int s = 0; s < SlotCount; ++s)

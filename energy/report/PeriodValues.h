@@ -31,6 +31,9 @@ struct TPeriodResult {
     // Per meter: its data type, or 100 + conversion when it was converted.
     std::array<int, ValueRows> EffectiveType{};
     TDateTime Start = 0, End = 0;
+    // The first statement of the period that failed, as passed on to the holding program; empty
+    // when every site loaded.
+    std::string Problem;
 };
 
 // Meters of a data type 1 to 9 or a conversion target 101 to 104 stack; other types do not.

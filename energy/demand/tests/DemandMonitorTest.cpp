@@ -7,6 +7,7 @@
 #include <cmath>
 #include <fstream>
 #include <iomanip>
+#include <random>
 #include <sstream>
 
 using namespace Demand;
@@ -260,6 +261,21 @@ TEST_F(DemandMonitorTest, AdjustmentPowerAndRemainingTime) {
     EXPECT_EQ(unbound.PredictionCounter(), 0);
 }
 
+// Until the service has said the remaining time, and after it sent a fault marker, the panel
+// counts the minutes left of the history instead of showing "00:-01".
+TEST_F(DemandMonitorTest, TheRemainingTimeWithoutAValueIsNoTime) {
+    Settings.DemandValue = 1000;
+    Bind({slRemaining});
+    Monitor.Start();
+    Minute(3, 50);
+    Monitor.UpdateDemandView();
+    EXPECT_EQ(Monitor.RemainingText(), "27:00");
+    Deliver(slRemaining, 1e150);
+    EXPECT_EQ(Monitor.RemainingText(), "27:00");
+    Deliver(slRemaining, 95);
+    EXPECT_EQ(Monitor.RemainingText(), "01:35");
+}
+
 TEST_F(DemandMonitorTest, WireValuesOutsideTheSlotsOrTooLargeAreNoValues) {
     TSlotEntry entries[] = {{-1, 5}, {103, 5}, {slCurrent, 2e100}, {slFirstMinute, 1e300}};
     Monitor.Start();
@@ -270,4 +286,109 @@ TEST_F(DemandMonitorTest, WireValuesOutsideTheSlotsOrTooLargeAreNoValues) {
     Monitor.OnReload = [&] { reloads += Monitor.Reloading(); };
     Deliver(slSettingsChanged, 1);
     EXPECT_EQ(reloads, 1);
+}
+
+// Random periods against a reference in python written from the formulas alone: minutes that
+// arrive with gaps, fault markers and late corrections, the service's prediction and remaining
+// time bound or not, both alarm modes, up to the last minute of a 30 or 60 minute period. Every
+// redraw's alert count, line states, final predictions, prediction line, odometers and remaining
+// time are compared.
+TEST(DemandMonitorPeer, RandomPeriodsAgreeWithAReferenceInPython) {
+    std::mt19937 random(20261231);
+    auto uniform = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    auto fmt = [](double v) {
+        char text[40];
+        std::snprintf(text, sizeof text, "%.17g", v);
+        return std::string(text);
+    };
+    std::ostringstream script;
+    std::vector<std::string> mine;
+    for (int scenario = 0; scenario < 120; ++scenario) {
+        TDemandSettings settings;
+        settings.TimeRange = uniform(0, 2) ? 30 : 60;
+        settings.AveCount = uniform(2, 20);
+        settings.AlertCount = uniform(0, 2) == 0;
+        settings.FPGraphVisible = uniform(0, 3) != 0;
+        settings.DemandValue = uniform(1, 40) * 50;
+        const bool bound37 = uniform(0, 1), bound2 = uniform(0, 1);
+        const int P = settings.TimeRange;
+        const int alarms = uniform(1, 4);
+        for (int a = 0; a < AlarmCount; ++a)
+            settings.Alarms[a].Enable = false;
+        script << "S " << P << " " << settings.AveCount << " " << settings.AlertCount << " " << settings.FPGraphVisible
+               << " " << fmt(settings.DemandValue) << " " << bound37 << " " << bound2 << "\n";
+        for (int a = 0; a < alarms; ++a) {
+            TDemandAlarm &alarm = settings.Alarms[a];
+            alarm.Enable = true;
+            alarm.Start = uniform(0, 60);
+            alarm.Finish = alarm.Start + uniform(0, 60);
+            alarm.PosStart = uniform(0, P - 1);
+            alarm.PosFinish = uniform(alarm.PosStart + 1, P + 1);
+            script << "A " << fmt(alarm.Start) << " " << fmt(alarm.Finish) << " " << alarm.PosStart << " "
+                   << alarm.PosFinish << "\n";
+        }
+        TDemandMonitor monitor(settings);
+        monitor.Now = [] { return EncodeDate(2026, 8, 3) + EncodeTime(13, 10, 0); };
+        monitor.Start();
+        monitor.Slots[slRemaining].Id = bound37 ? 37 : -1;
+        monitor.Slots[slPrediction].Id = bound2 ? 2 : -1;
+        monitor.ComputeAlarmLines();
+        auto deliver = [&](int slot, double value, const char *kind, const std::string &minute) {
+            TSlotEntry entry{slot, value};
+            monitor.TagValuesArrived(&entry, 1);
+            script << kind << " " << minute << (minute.empty() ? "" : " ") << fmt(value) << "\n";
+        };
+        double load = 0;
+        const double rate = uniform(1, 2 * static_cast<int>(settings.DemandValue)) / double(P);
+        for (int m = 1; m < P; ++m) {
+            load += rate * (0.5 + uniform(0, 100) / 100.0);
+            auto slotOf = [](int minute) {
+                return minute <= 29 ? slFirstMinute + minute - 1 : slFirstLateMinute + minute - 30;
+            };
+            const int slot = slotOf(m);
+            const int roll = uniform(0, 19);
+            if (roll == 0)
+                continue; // the minute never arrives
+            deliver(slot, roll == 1 ? 1e150 : load, "M", std::to_string(m));
+            if (roll == 2 && m > 2) // a late correction of an earlier minute, once a fault marker
+                deliver(slotOf(m - 2), uniform(0, 1) ? 1e300 : load * 0.9, "M", std::to_string(m - 2));
+            if (bound37 && uniform(0, 3))
+                deliver(slRemaining, uniform(0, 9) ? (P - m) * 60 - uniform(0, 59) : 1e250, "R", "");
+            if (bound2 && uniform(0, 3))
+                deliver(slPrediction, uniform(0, 9) ? load / m * P + uniform(-500, 500) / 7.0 : 5e200, "Q", "");
+            monitor.UpdateDemandView();
+            script << "V\n";
+            std::ostringstream line;
+            line << "alerts " << monitor.AlertCount() << " any " << monitor.AnyAlarm() << " active ";
+            for (int a = 0; a < alarms; ++a)
+                line << monitor.Lines()[a].Active;
+            line << " final";
+            for (const TChartPoint &p : monitor.FinalPrediction())
+                line << " " << p.X << ":" << fmt(p.Y) << ":" << p.Alerting;
+            if (monitor.FinalPrediction().empty())
+                line << " ";
+            line << " line";
+            for (const TChartPoint &p : monitor.PredictionLine())
+                line << " " << p.X << ":" << fmt(p.Y);
+            line << " pc " << monitor.PredictionCounter() << " adj " << monitor.AdjustCounter() << " shed "
+                 << (monitor.AdjustCounter() >= 0 && monitor.AdjustToShed()) << " rem " << monitor.RemainingText();
+            mine.push_back(line.str());
+        }
+    }
+    TTempFolder temp;
+    temp.Write("periods.txt", script.str());
+    std::string output;
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c",
+                          "/usr/bin/python3 " KV_TEST_DATA "/demand_reference.py < " + temp.File("periods.txt")},
+                         &output),
+              0);
+    std::istringstream lines(output);
+    int differing = 0;
+    for (size_t i = 0; i < mine.size(); ++i) {
+        std::string theirs;
+        ASSERT_TRUE(std::getline(lines, theirs)) << i;
+        if (theirs != mine[i] && ++differing <= 5)
+            ADD_FAILURE() << "redraw " << i << "\n  mine:   " << mine[i] << "\n  theirs: " << theirs;
+    }
+    EXPECT_EQ(differing, 0) << "of " << mine.size() << " redraws";
 }

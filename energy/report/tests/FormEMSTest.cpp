@@ -1,9 +1,10 @@
 // The report form and its meter dialog over a SQLite database through ODBC: grid rows and
 // compare columns, the chart's series and axes, the clipboard text, and the dialog driven
 // headless; the pictures are written for a look.
-#include "energy/report/DialogMetaSel.h"
 #include "energy/report/FormEMS.h"
+#include "energy/report/DialogMetaSel.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
+#include <sstream>
 
 using namespace Energy;
 
@@ -220,6 +223,36 @@ TEST_F(FormEMSTest, NoSourceOrABadTableLeavesTheValuesEmptyWithoutAMessage) {
     }
 }
 
+// A data source that cannot be reached, or refuses a period's statement, is said over the chart
+// (the connection or the loader tells the holding program why), not shown as a report without
+// readings; a source that answers again takes the notice away.
+TEST_F(FormEMSTest, ASourceThatDoesNotAnswerIsSaidOverTheChart) {
+    std::vector<std::string> problems;
+    SetProblemHandler([&](const std::string &text) { problems.push_back(text); });
+    Form.fSettings.fMeterL = {Line(1, 1)};
+    Form.fSettings.fstrDBDSN = "NoSuchSource";
+    ClearRecordedMessages();
+    Report(rtDay, EncodeDate(2024, 1, 1));
+    SetProblemHandler({});
+    const std::string said = "data source \"NoSuchSource\": cannot connect; the report shows no values";
+    EXPECT_EQ(Form.fNice->Notice, said);
+    ASSERT_FALSE(problems.empty());
+    EXPECT_NE(problems[0].find("data source \"NoSuchSource\" cannot be opened"), std::string::npos) << problems[0];
+    EXPECT_TRUE(RecordedMessages().empty());
+    EXPECT_EQ(Cell(1, 6), "");
+    RenderWidgetToPng(&Form, Temp.File("ems-no-source.png"));
+    Form.fSettings.fstrDBDSN = "EnergyTest";
+    Report(rtDay, EncodeDate(2024, 1, 1));
+    EXPECT_EQ(Form.fNice->Notice, "");
+    EXPECT_EQ(Cell(1, 6), "10");
+    // A statement the source refuses says its cause the same way.
+    Form.fSettings.fstrDBTabH = "NoSuchTable";
+    Report(rtDay, EncodeDate(2024, 1, 1));
+    EXPECT_NE(Form.fNice->Notice.find("data source \"EnergyTest\": site 1: "), std::string::npos) << Form.fNice->Notice;
+    EXPECT_NE(Form.fNice->Notice.find("NoSuchTable"), std::string::npos) << Form.fNice->Notice;
+    EXPECT_EQ(Cell(1, 6), "");
+}
+
 TEST_F(FormEMSTest, ClipboardTextDropsTrailingEmptyCellsAndQuotes) {
     Form.fSettings.fMeterL = {Line(1, 1)};
     Report(rtYear, EncodeDate(2024, 5, 1));
@@ -228,6 +261,49 @@ TEST_F(FormEMSTest, ClipboardTextDropsTrailingEmptyCellsAndQuotes) {
     EXPECT_EQ(text.substr(0, text.find("\r\n")), "METER\t1");
     EXPECT_NE(text.find("CAPTION\t\"say \"\"hi\"\"\"\r\n"), std::string::npos);
     EXPECT_EQ(Form.DataGrid00->RowCount(), 18);
+}
+
+// The clipboard text read back by python's csv reader (tab-separated, as a spreadsheet takes a
+// paste) gives every cell of the grid as shown, quotes, line breaks, Japanese captions and
+// numbers included.
+TEST_F(FormEMSTest, TheClipboardTextReadsBackInPythonAsTheGridShows) {
+    Form.fSettings.fMeterL = {Line(1, 1), Line(2, 1), Line(3, 8, "m³")};
+    Form.fSettings.fDateComp[rtMonth * CompareRows + 0] = {true, -1};
+    Report(rtMonth, EncodeDate(2024, 2, 10));
+    Form.DataGrid00->SetCells(2, 1, "\"quoted\" 電力");
+    Form.DataGrid00->SetCells(3, 1, "two\r\nlines");
+    Temp.Write("grid.txt", Form.GridText());
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import csv, sys\n"
+                          "rows = list(csv.reader(open(sys.argv[1], newline='', encoding='utf-8'), delimiter='\\t'))\n"
+                          "for r, row in enumerate(rows):\n"
+                          "    for c, cell in enumerate(row):\n"
+                          "        print('%d %d %s' % (r, c, cell.encode('utf-8').hex()))\n",
+                          Temp.File("grid.txt")},
+                         &output),
+              0)
+        << output;
+    std::map<std::pair<int, int>, std::string> read;
+    std::istringstream lines(output);
+    for (int r, c; lines >> r >> c;) {
+        std::string hex;
+        std::getline(lines, hex);
+        std::string bytes;
+        for (size_t i = 1; i + 1 < hex.size(); i += 2)
+            bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+        read[{r, c}] = bytes;
+    }
+    int cells = 0;
+    for (int row = 0; row < Form.DataGrid00->RowCount(); ++row)
+        for (int col = 0; col < Form.DataGrid00->ColCount(); ++col) {
+            const auto it = read.find({row, col});
+            EXPECT_EQ(it == read.end() ? std::string() : it->second, Cell(col, row)) << row << " " << col;
+            cells += !Cell(col, row).empty();
+        }
+    EXPECT_GT(cells, 4 * 29);
+    EXPECT_EQ(read.at({1, 2}), "\"quoted\" 電力");
+    EXPECT_EQ(read.at({1, 3}), "two\r\nlines");
 }
 
 TEST_F(FormEMSTest, TheMeterDialogAddsRemovesAndKeepsCancelledEdits) {
@@ -282,6 +358,16 @@ TEST_F(FormEMSTest, TheMeterDialogAddsRemovesAndKeepsCancelledEdits) {
     // Without a data source the dialog is not shown.
     settings.fstrDBDSN.clear();
     EXPECT_FALSE(again.DoEdit(nullptr, false, "", "", selection, settings));
+}
+
+// The meter grid's titles, some with full-width brackets, show whole in their columns.
+TEST(DialogMetaSel, TheMeterGridsTitlesFitTheirColumns) {
+    TDialogMetaSel dialog;
+    const QFontMetrics metrics(dialog.MOGrid->font());
+    for (int c = 1; c < dialog.MOGrid->ColCount(); ++c) {
+        const std::string title = dialog.MOGrid->Cells(c, 0);
+        EXPECT_GE(dialog.MOGrid->ColWidths(c), metrics.horizontalAdvance(QString::fromStdString(title)) + 4) << title;
+    }
 }
 
 TEST_F(FormEMSTest, TheRefreshButtonAndItsTimer) {

@@ -5,13 +5,17 @@
 
 #include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/NumberText.h"
+#include "platform/system/ProblemReport.h"
 #include "shared/remote/sql/RemoteSL3.h"
+#include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/tests/PostgresServer.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <sstream>
 
@@ -245,4 +249,191 @@ TEST(PeriodValues, StackingTypes) {
                  {101, true},  {104, true},  {105, false}, {-1, false}};
     for (const auto &c : cases)
         EXPECT_EQ(IsStackingType(c.Type), c.Stacks) << c.Type;
+}
+
+namespace {
+
+// Hourly rows around 29 February and the year end for site 1, one hour missing; a reading of
+// site 2 at midnight. METER001 is a counter that rolls over, METER002 holds readings at the
+// limits of 15 digits, METER003 empty cells, a fault marker and negative readings.
+const char *const EdgeRows = R"(
+create table KvEMS_HOUR(KvEMS_PTIME TIMESTAMP, KvEMS_SID INTEGER, METER001 REAL, METER002 REAL, METER003 REAL);
+with recursive n(i) as (select 0 union all select i + 1 from n where i < 24 * 5 + 2),
+     d(first) as (values ('2024-02-27 00:00:00'), ('2024-12-29 00:00:00'))
+insert into KvEMS_HOUR
+select strftime('%Y-%m-%d %H:%M:%f', first, '+' || i || ' hours'), 1,
+       (i * 997) % 10000,
+       case i % 4 when 0 then i * 0.1 when 1 then 1234567.8912345678 when 2 then 99999999999999.9
+                  else 0.30000000000000004 end,
+       case when i % 7 = 3 then null when i % 11 = 5 then 1e200 when i % 13 = 6 then -2.5 else i % 9 end
+from n, d where datetime(first, '+' || i || ' hours') <> '2024-02-29 13:00:00';
+insert into KvEMS_HOUR values ('2024-03-02 00:00:00.000', 2, 5, 5, 5);
+)";
+
+// The same rows in PostgreSQL, as timestamps.
+const char *const EdgeRowsPostgres = R"(
+create table KvEMS_HOUR(KvEMS_PTIME timestamp, KvEMS_SID integer, METER001 double precision,
+                        METER002 double precision, METER003 double precision);
+insert into KvEMS_HOUR
+select t, 1, (i * 997) % 10000,
+       case i % 4 when 0 then i * float8 '0.1' when 1 then float8 '1234567.8912345678'
+                  when 2 then float8 '99999999999999.9' else float8 '0.30000000000000004' end,
+       case when i % 7 = 3 then null when i % 11 = 5 then float8 '1e200' when i % 13 = 6 then -2.5 else i % 9 end
+from (select i, first + i * interval '1 hour' as t
+      from generate_series(0, 24 * 5 + 2) as n(i),
+           (values (timestamp '2024-02-27 00:00:00'), (timestamp '2024-12-29 00:00:00')) as d(first)) as x
+where t <> timestamp '2024-02-29 13:00:00';
+insert into KvEMS_HOUR values (timestamp '2024-03-02 00:00:00', 2, 5, 5, 5);
+)";
+
+struct TEdgePeriod {
+    int Type, Year, Month, Day;
+    std::string Date() const {
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", Year, Month, Day);
+        return text;
+    }
+};
+const TEdgePeriod EdgePeriods[] = {{rtDay, 2024, 2, 28},  {rtDay, 2024, 2, 29},   {rtDay, 2024, 3, 1},
+                                   {rtDay, 2024, 3, 2},   {rtDay, 2024, 12, 31},  {rtDay, 2025, 1, 1},
+                                   {rtMonth, 2024, 2, 1}, {rtMonth, 2024, 3, 31}, {rtMonth, 2024, 12, 5},
+                                   {rtMonth, 2025, 1, 1}, {rtYear, 2024, 6, 1},   {rtYear, 2025, 1, 1}};
+const std::vector<std::pair<int, int>> EdgeMeters = {{1, 1}, {2, 1}, {3, 8}};
+
+TEnergySettings EdgeSettings(int method) {
+    TEnergySettings s;
+    for (const auto &[number, type] : EdgeMeters)
+        s.fMeterL.push_back(Line(std::to_string(number), type, method));
+    return s;
+}
+
+} // namespace
+
+// The edges of each period against a reference in python that compares the rows' times as
+// times: the hour at midnight belongs to the day it begins, 29 February, month and year ends, a
+// missing hour, empty cells, a counter that rolls over, a fault marker and readings at the
+// limits of the shown digits.
+TEST(PeriodValuesPeer, EveryPeriodAtItsEdgesAgreesWithAReferenceInPython) {
+    TTempFolder temp;
+    const std::string db = temp.File("edges.db");
+    std::string output;
+    ASSERT_EQ(RunProgram({"sqlite3", db, EdgeRows}, &output), 0) << output;
+    TLocalODBC odbc;
+    odbc.Connect("DRIVER=SQLite3;Database=" + db);
+    ASSERT_TRUE(odbc.Connected());
+
+    int compared = 0, differing = 0;
+    for (int method = 1; method <= 6; ++method)
+        for (const TEdgePeriod &p : EdgePeriods) {
+            const std::string date = p.Date();
+            SCOPED_TRACE("type " + std::to_string(p.Type) + " " + date + " method " + std::to_string(method));
+            const std::vector<std::pair<int, int>> &meters = EdgeMeters;
+            const TEnergySettings s = EdgeSettings(method);
+            std::vector<std::string> args = {"/usr/bin/python3", KV_TEST_DATA "/period_reference.py", db,
+                                             std::to_string(p.Type), date};
+            for (const auto &[number, type] : meters)
+                args.push_back(std::to_string(number) + ":" + std::to_string(type) + ":" + std::to_string(method));
+            std::string reference;
+            ASSERT_EQ(RunProgram(args, &reference), 0) << reference;
+            TPeriodResult r = LoadPeriodValues(odbc, s, {p.Type, 0, EncodeDate(p.Year, p.Month, p.Day) + 0.5}, 0);
+            std::istringstream lines(reference);
+            for (int row = 0; row <= static_cast<int>(meters.size()); ++row) {
+                std::string line;
+                ASSERT_TRUE(std::getline(lines, line));
+                std::map<int, double> expected;
+                std::istringstream items(line.substr(line.find(' ', 4)));
+                for (std::string item; items >> item;)
+                    expected[std::stoi(item.substr(0, item.find(':')))] = std::stod(item.substr(item.find(':') + 1));
+                for (int slot = 0; slot < SlotCount; ++slot) {
+                    const auto it = expected.find(slot);
+                    const double want = it == expected.end() ? NoValue : it->second;
+                    ++compared;
+                    // The grid shows 15 significant digits: both sides must read the same there.
+                    if (FloatToText(r.Values[row][slot]) != FloatToText(want)) {
+                        ++differing;
+                        ADD_FAILURE() << "row " << row << " slot " << slot << ": " << FloatToText(r.Values[row][slot])
+                                      << " against " << FloatToText(want);
+                    }
+                }
+            }
+        }
+    EXPECT_EQ(differing, 0) << "of " << compared;
+}
+
+// A table that keeps its times without the fraction of a second compares them as texts against
+// the driver's "00:00:00.000" bounds: the next period's first hour comes back with the rows. It
+// is not this period's hour 0 (nor its first day or month) and is said.
+TEST(PeriodValuesPeer, TheNextPeriodsFirstHourIsNotThisPeriodsFirst) {
+    TTempFolder temp;
+    const std::string db = temp.File("plain.db");
+    std::string output;
+    ASSERT_EQ(RunProgram({"sqlite3", db,
+                          "create table KvEMS_HOUR(KvEMS_PTIME TIMESTAMP, KvEMS_SID INTEGER, METER001 REAL);"
+                          "insert into KvEMS_HOUR values ('2024-02-29 23:00:00', 1, 1), ('2024-03-01 01:00:00', 1, 2),"
+                          "('2024-03-31 23:00:00', 1, 3), ('2024-04-01 00:00:00', 1, 4), ('2025-01-01 00:00:00', 1, 5),"
+                          "('2024-03-02 00:00:00', 1, 6);"},
+                         &output),
+              0)
+        << output;
+    TLocalODBC odbc;
+    odbc.Connect("DRIVER=SQLite3;Database=" + db);
+    ASSERT_TRUE(odbc.Connected());
+    std::vector<std::string> problems;
+    SetProblemHandler([&](const std::string &text) { problems.push_back(text); });
+    TEnergySettings s;
+    s.fstrDBDSN = "plain";
+    s.fMeterL = {Line("1", 1, 6)};
+    const struct {
+        int Type;
+        TDateTime Date;
+        int Slot;
+        double Value;
+    } cases[] = {{rtDay, EncodeDate(2024, 3, 1), 0, NoValue},  {rtDay, EncodeDate(2024, 3, 1), 1, 2},
+                 {rtMonth, EncodeDate(2024, 3, 1), 0, 2},      {rtMonth, EncodeDate(2024, 3, 1), 30, 3},
+                 {rtYear, EncodeDate(2024, 5, 1), 0, NoValue}, {rtYear, EncodeDate(2024, 5, 1), 2, 2 + 6 + 3}};
+    for (const auto &c : cases) {
+        TPeriodResult r = LoadPeriodValues(odbc, s, {c.Type, 0, c.Date}, 0);
+        EXPECT_EQ(r.Values[1][c.Slot], c.Value) << c.Type << " slot " << c.Slot;
+    }
+    SetProblemHandler({});
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("table KvEMS_HOUR gives rows outside the period asked for"), std::string::npos);
+}
+
+// PostgreSQL keeps the same rows as timestamps: every period at its edges gives the same slots as
+// SQLite did (which agreed with the reference), to the 15 digits the grid shows.
+TEST(PeriodValuesPeer, PostgresGivesTheSameEdgesAsSqlite) {
+    TPostgresServer server;
+    ASSERT_TRUE(server.Started());
+    TLocalODBC pg;
+    pg.Connect(server.ConnectionText());
+    ASSERT_TRUE(pg.Connected());
+    std::string rows = EdgeRowsPostgres;
+    for (size_t at = 0, end; (end = rows.find(';', at)) != std::string::npos; at = end + 1) {
+        pg.Exec(rows.substr(at, end - at), 0);
+        ASSERT_FALSE(pg.fbError) << pg.fErrorInfo.ErrorMsg;
+    }
+    TTempFolder temp;
+    std::string output;
+    ASSERT_EQ(RunProgram({"sqlite3", temp.File("edges.db"), EdgeRows}, &output), 0) << output;
+    TLocalODBC sqlite;
+    sqlite.Connect("DRIVER=SQLite3;Database=" + temp.File("edges.db"));
+    ASSERT_TRUE(sqlite.Connected());
+    int compared = 0, differing = 0;
+    for (int method = 1; method <= 6; ++method)
+        for (const TEdgePeriod &p : EdgePeriods) {
+            SCOPED_TRACE("type " + std::to_string(p.Type) + " " + p.Date() + " method " + std::to_string(method));
+            const TEnergySettings s = EdgeSettings(method);
+            const TPeriodRequest request{p.Type, 0, EncodeDate(p.Year, p.Month, p.Day)};
+            const TPeriodResult a = LoadPeriodValues(pg, s, request, 0), b = LoadPeriodValues(sqlite, s, request, 0);
+            EXPECT_EQ(a.Problem, "");
+            for (size_t row = 0; row <= EdgeMeters.size(); ++row)
+                for (int slot = 0; slot < SlotCount; ++slot) {
+                    ++compared;
+                    if (FloatToText(a.Values[row][slot]) != FloatToText(b.Values[row][slot]) && ++differing <= 5)
+                        ADD_FAILURE() << "row " << row << " slot " << slot << ": " << FloatToText(a.Values[row][slot])
+                                      << " against " << FloatToText(b.Values[row][slot]);
+                }
+        }
+    EXPECT_EQ(differing, 0) << "of " << compared;
 }

@@ -5,11 +5,12 @@
 #include "energy/demand/DialogDM.h"
 #include "energy/demand/SchedulerLink.h"
 #include "energy/demand/activex/KvDemand.h"
-#include "shared/services/coreapi/KorCoreApiD.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
+#include "shared/services/coreapi/KorCoreApiD.h"
 #include "testing/TempFolder.h"
 
 #include <QCoreApplication>
@@ -245,6 +246,88 @@ TEST_F(KvDemandControlTest, LiveValuesComeFromTheCoreApiAndTheClockButtonWritesI
     std::memcpy(&written, record.Value, 8);
     EXPECT_EQ(written, 1.0);
     unsetenv("KORVANE_TAGFILE");
+}
+
+// The lamp and the LEDs against the line rules: a violated line blinks the lamp and lights its
+// LED while the legend entry of its window turns red; with the alert count the lamp says the
+// count and no LED is used.
+TEST_F(KvDemandControlTest, TheLampAndTheLedsFollowTheLinesAndTheAlertCount) {
+    auto control = MakeAuto<TKvDemand>();
+    control->Put("SRC", TVariant(std::string("PlantDemand.kdm")));
+    TFormDemand *form = control->Monitor();
+    ASSERT_NE(form, nullptr);
+    TDemandSettings &s = form->fSettings;
+    s.DemandValue = 1000;
+    s.bPeriDemand = false;
+    s.FPGraphVisible = true;
+    for (TDemandAlarm &alarm : s.Alarms)
+        alarm.Enable = false;
+    s.Alarms[0] = {true, "a1", 90, 95, 0, 30, 0};
+    s.Alarms[1] = {true, "a2", 0, 30, 5, 20, 0}; // 10 a minute from minute 5 to 19
+    form->fMonitor.Slots[slPrediction].Id = -1;
+    form->fMonitor.Start();
+    form->RebuildChart();
+    Deliver(*form, {{slFirstMinute + 9, 150}});
+    form->Timer1Timer();
+    EXPECT_TRUE(form->fLamp->State());
+    EXPECT_EQ(form->fLeds[0]->State(), false);
+    EXPECT_EQ(form->fLeds[1]->State(), true);
+    // Legend: 4 series entries, then alarm 1's window (5) and alarm 2's (6).
+    EXPECT_EQ(form->LegendTextColor(5), s.AxisColor);
+    EXPECT_EQ(form->LegendTextColor(6), clRed);
+    form->Timer1Timer();
+    EXPECT_FALSE(form->fLamp->State()); // it blinks
+    EXPECT_EQ(form->fLeds[1]->State(), true);
+    Deliver(*form, {{slFirstMinute + 10, 100}});
+    form->Timer1Timer();
+    EXPECT_FALSE(form->fLamp->State());
+    EXPECT_FALSE(form->fLeds[1]->State());
+
+    s.AlertCount = true;
+    s.Alarms[0] = {true, "a1", 0, 10, 0, 30, 0}; // 0 to 100 over the period
+    form->fMonitor.Start();
+    form->RebuildChart();
+    Deliver(*form, {{slFirstMinute, 200}, {slFirstMinute + 1, 200}, {slFirstMinute + 2, 200}});
+    form->Timer1Timer();
+    EXPECT_TRUE(form->fLamp->State());
+    EXPECT_EQ(form->fLamp->Caption(), "警報 3");
+    EXPECT_FALSE(form->fLeds[0]->isVisible());
+    form->fMonitor.Start();
+    Deliver(*form, {{slFirstMinute, 1}});
+    form->Timer1Timer();
+    EXPECT_FALSE(form->fLamp->State());
+    EXPECT_EQ(form->fLamp->Caption(), "警報");
+}
+
+// A runtime that does not answer is said on the chart and to the holding program; the counters
+// of live values stay blank rather than showing a demand of 0. A link that ends later is said
+// the same way, and values that come again take the notice away.
+TEST_F(KvDemandControlTest, ALiveSourceThatDoesNotAnswerIsSaidAndShowsNoZeroDemand) {
+    std::vector<std::string> problems;
+    SetProblemHandler([&](const std::string &text) { problems.push_back(text); });
+    setenv("KORVANE_TAGSERVER", Temp.File("no-runtime.sock").c_str(), 1);
+    auto control = MakeAuto<TKvDemand>();
+    control->Put("SRC", TVariant(std::string("PlantDemand.kdm")));
+    unsetenv("KORVANE_TAGSERVER");
+    SetProblemHandler({});
+    TFormDemand *form = control->Monitor();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->isHidden());
+    EXPECT_EQ(form->SourceProblem(), "no live values: cannot connect to the Korvane runtime");
+    EXPECT_EQ(form->fChart->Notice, form->SourceProblem());
+    EXPECT_EQ(problems, std::vector<std::string>{"PlantDemand.kdm: " + form->SourceProblem()});
+    EXPECT_EQ(form->KOdoMeter2->Value(), -1);
+    EXPECT_EQ(form->KOdoMeter3->Value(), -1);
+    form->resize(870, 642);
+    RenderWidgetToPng(form, Temp.File("demand-no-runtime.png"));
+
+    Deliver(*form, {{slCurrent, 420.4}});
+    EXPECT_EQ(form->SourceProblem(), "");
+    EXPECT_EQ(form->fChart->Notice, "");
+    EXPECT_EQ(form->KOdoMeter2->Value(), 420);
+    form->LiveLinkEnded();
+    EXPECT_EQ(form->SourceProblem(), "no live values: the live link ended");
+    EXPECT_EQ(form->KOdoMeter2->Value(), -1);
 }
 
 TEST(KvDemandMembers, DispatchIdsEventsAndTheKeyASinkLeaves) {
