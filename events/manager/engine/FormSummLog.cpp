@@ -118,8 +118,8 @@ void TFormSumm::WriteEventLogOnce(TPointItem1 &P, TRule1 &R, TStatus1 &S) {
             DebugTrace(std::string("event engine: update: ") + e.what());
             EngineLogs::UpdateLog(S.fLogID, "ERROR ::" + update.LiteralText());
             ReportProblem("data source \"" + db.FStrDB + "\": the recovery of \"" +
-                          (*fData->fPointRec)[P.fPos][PointField::COMMENT] + "\" was not written to " + table +
-                          ": " + e.what());
+                          (*fData->fPointRec)[P.fPos][PointField::COMMENT] + "\" was not written to " + table + ": " +
+                          e.what());
         }
         S.fLogID = -1;
     }

@@ -64,9 +64,9 @@ void TFormSumm::WriteBatch(const std::vector<int> &tags, bool zero) {
             data.append(reinterpret_cast<const char *>(&value), 8);
         }
     }
-    SayRefusedWrite(
-        KvWrite_LS(0, "", 0, static_cast<int32_t>(ids.size()), static_cast<int32_t>(data.size()), ids.data(), data.data()),
-        static_cast<int>(ids.size()));
+    SayRefusedWrite(KvWrite_LS(0, "", 0, static_cast<int32_t>(ids.size()), static_cast<int32_t>(data.size()),
+                               ids.data(), data.data()),
+                    static_cast<int>(ids.size()));
 }
 
 void TFormSumm::SayRefusedWrite(int32_t result, int count) {

@@ -465,12 +465,8 @@ TEST_F(EngineTest, AnAcknowledgementTagWriteTheTagServerRefusesIsSaid) {
                   {"Rule", "[T1] > 50"},
                   {"EnableRep", "1"},
                   {"DbLevel", "2"}}};
-    doc.Points = {{{"ID", "1"},
-                   {"Enabled", "1"},
-                   {"EnableSum", "1"},
-                   {"COMMENT", "P"},
-                   {"RuleID", "1"},
-                   {"ACK_TAG", "AckT"}}};
+    doc.Points = {
+        {{"ID", "1"}, {"Enabled", "1"}, {"EnableSum", "1"}, {"COMMENT", "P"}, {"RuleID", "1"}, {"ACK_TAG", "AckT"}}};
     ASSERT_TRUE(Start(doc));
     Write("T1", 60);
     WaitSeen("T1", 60);
@@ -483,5 +479,6 @@ TEST_F(EngineTest, AnAcknowledgementTagWriteTheTagServerRefusesIsSaid) {
     ScanAt(2000);
     SetProblemHandler({});
     EXPECT_FALSE((*Engine->fPointList)[0].fbAck);
-    EXPECT_EQ(said, std::vector<std::string>{"the tag server did not take the event manager's write of 1 tag value(s)"});
+    EXPECT_EQ(said,
+              std::vector<std::string>{"the tag server did not take the event manager's write of 1 tag value(s)"});
 }

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -17,42 +18,55 @@
 
 namespace {
 
-TAttributes Rule(const char *id, const char *id2, TAttributes more) {
-    TAttributes rule{{"ID", id}, {"Enabled", "1"}, {"RuleID", id2[0] == '4' ? "2" : "1"}, {"RuleID2", id2}};
-    for (auto &attribute : more) {
-        bool replaced = false;
-        for (auto &[key, value] : rule)
-            if (key == attribute.first) {
-                value = attribute.second;
-                replaced = true;
-            }
-        if (!replaced)
-            rule.push_back(attribute);
-    }
+// Rule id of the document, its group (a point's RuleID) and its settings; enabled unless said.
+TAttributes Rule(const char *id, const char *group, TAttributes settings) {
+    TAttributes rule{{"ID", id}, {"RuleID", group}, {"RuleID2", id}};
+    if (std::none_of(settings.begin(), settings.end(), [](const auto &a) { return a.first == "Enabled"; }))
+        rule.emplace_back("Enabled", "1");
+    rule.insert(rule.end(), settings.begin(), settings.end());
     return rule;
 }
 
 // The rules the reference knows: keep the two in step.
 TKevDocument SequenceDocument() {
     TKevDocument doc;
-    doc.DB = {{"DSN", "KvEvents"}, {"LogTable", "EVLOG"}, {"SumTable", "EVSUM"}, {"ServerID", "5"}, {"DeletePriod", "0"}};
+    doc.DB = {
+        {"DSN", "KvEvents"}, {"LogTable", "EVLOG"}, {"SumTable", "EVSUM"}, {"ServerID", "5"}, {"DeletePriod", "0"}};
     doc.Rules = {
         Rule("1", "1",
-             {{"LogCaption", "High"}, {"Rule", "[T1] > 50"}, {"DeadBand", "3"}, {"EnableRep", "1"},
-              {"RepRule", "[T1] < 45"}, {"RepDeadBand", "2"}, {"DbLevel", "2"}, {"DbExp1", "[T1]"}}),
-        Rule("2", "2",
-             {{"LogCaption", "Very high"}, {"Rule", "[T1] >= 80"}, {"EnableRep", "0"}, {"DbLevel", "3"},
+             {{"LogCaption", "High"},
+              {"Rule", "[T1] > 50"},
+              {"DeadBand", "3"},
+              {"EnableRep", "1"},
+              {"RepRule", "[T1] < 45"},
+              {"RepDeadBand", "2"},
+              {"DbLevel", "2"},
               {"DbExp1", "[T1]"}}),
-        Rule("3", "3",
-             {{"Enabled", "[EN] > 0"}, {"LogCaption", "Second"}, {"Rule", "[T2] >= 10"}, {"EnableRep", "1"},
-              {"DbLevel", "1"}, {"DbExp1", "[T2]"}}),
-        Rule("4", "4",
-             {{"LogCaption", "Low"}, {"Rule", "[T2] <= 10"}, {"DeadBand", "1"}, {"EnableRep", "1"},
-              {"RepDeadBand", "1"}, {"DbLevel", "4"}, {"DbExp1", "[T2]"}}),
+        Rule("2", "1",
+             {{"LogCaption", "Very high"},
+              {"Rule", "[T1] >= 80"},
+              {"EnableRep", "0"},
+              {"DbLevel", "3"},
+              {"DbExp1", "[T1]"}}),
+        Rule("3", "1",
+             {{"Enabled", "[EN] > 0"},
+              {"LogCaption", "Second"},
+              {"Rule", "[T2] >= 10"},
+              {"EnableRep", "1"},
+              {"DbLevel", "1"},
+              {"DbExp1", "[T2]"}}),
+        Rule("4", "2",
+             {{"LogCaption", "Low"},
+              {"Rule", "[T2] <= 10"},
+              {"DeadBand", "1"},
+              {"EnableRep", "1"},
+              {"RepDeadBand", "1"},
+              {"DbLevel", "4"},
+              {"DbExp1", "[T2]"}}),
     };
     auto point = [](const char *id, const char *group, const char *comment) {
-        return TAttributes{{"ID", id},           {"Enabled", "1"}, {"EnableLog", "1"}, {"EnableSum", "1"},
-                           {"COMMENT", comment}, {"RuleID", group}, {"DES1S", ""},     {"PRECISION", "2"}};
+        return TAttributes{{"ID", id},           {"Enabled", "1"},  {"EnableLog", "1"}, {"EnableSum", "1"},
+                           {"COMMENT", comment}, {"RuleID", group}, {"DES1S", ""},      {"PRECISION", "2"}};
     };
     doc.Points = {point("1", "1", "P1"), point("2", "2", "P2")};
     return doc;
@@ -125,8 +139,8 @@ TEST_F(EngineSequenceTest, LogRowsAgreeWithTheReferenceModel) {
         }
         Temp.Write("trace.txt", trace.str());
         std::string expected;
-        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/event_reference.py", Temp.File("trace.txt")}, &expected),
-                  0)
+        ASSERT_EQ(
+            RunProgram({"/usr/bin/python3", KV_TEST_DATA "/event_reference.py", Temp.File("trace.txt")}, &expected), 0)
             << expected;
         std::string actual;
         for (const std::string &row :
