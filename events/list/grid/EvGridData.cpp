@@ -184,6 +184,11 @@ void TEvGridData::ConnectSource(bool bRefresh) {
         fDB.reset();
         fMapList.reset();
         fbRefreshPending = true;
+        // Said over the grid, never an empty list; the connection has reported its reason.
+        fRowCount = 2;
+        fErrorMsg = "data source \"" + (fbInWeb ? (fHttpServer.empty() ? fFilename : fHttpServer) : fData.fDBDsn) +
+                    "\" does not answer";
+        Repaint();
     }
 }
 

@@ -89,6 +89,8 @@ public:
     bool AckAt(int col, int row, bool allowCancel, bool requery);
     bool AckCell(int col, int r, bool &executed, bool allowCancel);
     bool AckAllBySql(bool &executed);
+    // AckAt for the operator's click, key or menu: a statement the source refuses is said.
+    void AckByOperator(int col, int row);
     bool CheckOperationRights(int kind);
     void BumpSyncTag();
     void WriteSoundTag(int v);

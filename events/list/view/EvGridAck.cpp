@@ -119,6 +119,15 @@ bool TEvGrid::AckAt(int col, int row, bool allowCancel, bool requery) {
     });
 }
 
+void TEvGrid::AckByOperator(int col, int row) {
+    try {
+        AckAt(col, row, true, true);
+    } catch (const std::exception &error) {
+        KvMessageBox("data source \"" + fData.fDBDsn + "\": the acknowledgement was not written: " + error.what(),
+                     "ERROR", MB_OK | MB_ICONERROR);
+    }
+}
+
 bool TEvGrid::AckCell(int col, int r, bool &executed, bool allowCancel) {
     return InAck([&] {
         std::vector<std::string> names;

@@ -223,7 +223,7 @@ void TEvGrid::mouseReleaseEvent(QMouseEvent *event) {
     }
     if (fData.fSQLUp.empty())
         return;
-    AckAt(col, row, true, true);
+    AckByOperator(col, row);
     if (col == 0)
         ScreenJump(row);
 }
@@ -237,7 +237,7 @@ void TEvGrid::mouseMoveEvent(QMouseEvent *event) {
 void TEvGrid::KeyDown(int &key, TShiftState shift) {
     if (key == VK_SPACE) {
         key = 0;
-        AckAt(Col(), CurrentRow(), true, true);
+        AckByOperator(Col(), CurrentRow());
         return;
     }
     TCustomGrid::KeyDown(key, shift);

@@ -131,7 +131,7 @@ void TEvGrid::DoSubClick(int tag) {
     switch (tag) {
     case 0:
         BeginAck();
-        AckAt(1, -1, true, true);
+        AckByOperator(1, -1);
         EndAck();
         break;
     case 1:

@@ -216,6 +216,8 @@ private:
     void ProcessCountQueue(std::deque<uint32_t> &queue, int delaySec, int slot);
     void RunExec(const TArgv &argv, const std::string &line, TRule1 &R, TStatus1 &S, TPointItem1 &P);
     void CoreWriteLogged(int count, const int32_t *ids, const double *values);
+    // A write the tag server refused is said; the tag-write log only records what was sent.
+    void SayRefusedWrite(int32_t result, int count);
     TKeyValues RunExpValues(const TPointItem1 &P, const TPlaceholders &texts, const TPlaceholders &values);
 
     // Event log and summary table.

@@ -109,7 +109,18 @@ void TFormSumm::WriteEventLogOnce(TPointItem1 &P, TRule1 &R, TStatus1 &S) {
                                  " = ? where " + c.Sid + " = ? and " + c.Id + " = ?",
                              {S.fStrR, TSqlDateTime{S.fdtR}, sid, static_cast<long long>(S.fLogID)});
         EngineLogs::UpdateLog(S.fLogID, update.LiteralText());
-        ExecSqlStatement(*fDB, update);
+        try {
+            ExecSqlStatement(*fDB, update);
+        } catch (const std::exception &e) {
+            // A lost connection is asked about by the caller; a refused row stays open: said.
+            if (!fDB->Connected())
+                throw;
+            DebugTrace(std::string("event engine: update: ") + e.what());
+            EngineLogs::UpdateLog(S.fLogID, "ERROR ::" + update.LiteralText());
+            ReportProblem("data source \"" + db.FStrDB + "\": the recovery of \"" +
+                          (*fData->fPointRec)[P.fPos][PointField::COMMENT] + "\" was not written to " + table + ": " +
+                          e.what());
+        }
         S.fLogID = -1;
     }
     if (!raise && !(recovery && db.fbAppendR))

@@ -7,6 +7,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTime.h"
 #include "platform/system/DebugLog.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/system/Process.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/expr/ExpressionParser.h"
@@ -63,7 +64,15 @@ void TFormSumm::WriteBatch(const std::vector<int> &tags, bool zero) {
             data.append(reinterpret_cast<const char *>(&value), 8);
         }
     }
-    KvWrite_LS(0, "", 0, static_cast<int32_t>(ids.size()), static_cast<int32_t>(data.size()), ids.data(), data.data());
+    SayRefusedWrite(KvWrite_LS(0, "", 0, static_cast<int32_t>(ids.size()), static_cast<int32_t>(data.size()),
+                               ids.data(), data.data()),
+                    static_cast<int>(ids.size()));
+}
+
+void TFormSumm::SayRefusedWrite(int32_t result, int count) {
+    if (result != 0)
+        ReportProblem("the tag server did not take the event manager's write of " + std::to_string(count) +
+                      " tag value(s)");
 }
 
 void TFormSumm::QueueDescTags(const TIndexedList &tags, const TIndexedList &exps, bool zeroReset) {
@@ -222,7 +231,7 @@ void TFormSumm::WriteAckTagsLocked(const std::vector<TPointItem1 *> &points) {
 void TFormSumm::CoreWriteLogged(int count, const int32_t *ids, const double *values) {
     if (!KvWrite || count <= 0)
         return;
-    KvWrite(0, "", 0, count, count * 8, ids, values);
+    SayRefusedWrite(KvWrite(0, "", 0, count, count * 8, ids, values), count);
     for (int i = 0; i < count; ++i)
         EngineLogs::TagWriteLine(i + 1, count, ids[i], values[i]);
 }

@@ -49,6 +49,10 @@ TEST(EvGridInfo, WritingAndReadingKeepsEveryStoredField) {
     ASSERT_TRUE(LoadEvGridInfo(read, readDefs, false, stream));
     ExpectSameSettings(written, read);
     ExpectSameDefinitions(writtenDefs, readDefs);
+    // What was read writes the same document again.
+    std::string again;
+    ASSERT_TRUE(LoadEvGridInfo(read, readDefs, true, again));
+    EXPECT_TRUE(again == stream);
     // The filter state is the grid's own: read definitions start without it.
     for (const auto &d : readDefs) {
         EXPECT_FALSE(d->fbStrFilter);

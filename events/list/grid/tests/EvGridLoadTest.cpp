@@ -376,13 +376,15 @@ TEST_F(EventLogGrid, UnreachableSourcesWaitForTheNextLoad) {
         EXPECT_TRUE(g.fbRefreshPending);
         EXPECT_EQ(g.fDB, nullptr);
         EXPECT_EQ(g.fMapList, nullptr);
-        EXPECT_TRUE(g.fErrorMsg.empty());
+        EXPECT_EQ(g.fErrorMsg, std::string("data source \"") + dsn + "\" does not answer");
+        EXPECT_TRUE(g.fFilteredList.empty());
         EXPECT_FALSE(g.Timer()->Enabled());
 
         // Once the source is back, even a refresh is a full load.
         g.fData.fDBDsn = "KvEventLog";
         g.LoadData(true);
         EXPECT_FALSE(g.fbRefreshPending);
+        EXPECT_TRUE(g.fErrorMsg.empty());
         EXPECT_EQ(GridRows(g), Expected());
         EXPECT_NE(g.fMapList, nullptr);
     }

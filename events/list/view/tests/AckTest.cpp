@@ -248,3 +248,27 @@ TEST_F(GridAck, ClicksAndTheSpaceKeyAcknowledge) {
     QCoreApplication::sendEvent(Grid, &space);
     EXPECT_EQ(Acks(), "10,11,1,00");
 }
+
+TEST_F(GridAck, RefusedStatementsOfTheOperatorAreSaidAndNotShownAsDone) {
+    Grid->fData.fSQLUp = "update NoSuchTable set ACK = :T4 where ID = :1";
+    Grid->fData.fSQLUpAll = "update NoSuchTable set ACK = 1";
+    LoadLog();
+    QWidget *view = Grid->viewport();
+    Mouse(view, QEvent::MouseButtonPress, Grid->CellRect(4, 1));
+    Mouse(view, QEvent::MouseButtonRelease, Grid->CellRect(4, 1));
+    Grid->FocusCell(4, 1);
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, " ");
+    QCoreApplication::sendEvent(Grid, &space);
+    Grid->DoSubClick(0);
+    const auto messages = RecordedMessages();
+    ASSERT_EQ(messages.size(), 3u);
+    for (const auto &m : messages) {
+        EXPECT_EQ(m.Caption, "ERROR");
+        EXPECT_TRUE(m.Text.starts_with("data source \"KvEventLog\": the acknowledgement was not written: ")) << m.Text;
+        EXPECT_NE(m.Text.find("NoSuchTable"), std::string::npos) << m.Text;
+    }
+    EXPECT_EQ(Acks(), "00,11,0,00");
+    EXPECT_EQ(Grid->Row(0)[4].dbl, 0);
+    // The bracket of the menu is closed again: the grid still loads.
+    EXPECT_EQ(Grid->fiDirtyinACK, 0);
+}

@@ -239,3 +239,38 @@ TEST_F(EngineTest, ASummaryRowTheDatabaseRefusesIsSaidAndTheOtherPointsKeepTheir
               0u)
         << said[0];
 }
+
+TEST_F(EngineTest, ARecoveryTheDatabaseRefusesIsSaid) {
+    Tags("T1,double,0\n");
+    OdbcDatabase(std::string(EvLogSchema) +
+                 "create trigger Refuse before update on EVLOG begin select raise(abort, 'closing refused'); end;");
+    TKevDocument doc;
+    doc.DB = {{"DSN", "KvEvents"}, {"LogTable", "EVLOG"}, {"ServerID", "2"}};
+    doc.Rules = {{{"ID", "1"},
+                  {"Enabled", "1"},
+                  {"RuleID", "1"},
+                  {"RuleID2", "1"},
+                  {"LogCaption", "High"},
+                  {"Rule", "[T1] > 50"},
+                  {"EnableRep", "1"},
+                  {"DbLevel", "3"},
+                  {"DbExp1", "[T1]"}}};
+    doc.Points = {{{"ID", "1"}, {"Enabled", "1"}, {"EnableLog", "1"}, {"COMMENT", "Pump 3"}, {"RuleID", "1"}}};
+    std::vector<std::string> said;
+    SetProblemHandler([&](const std::string &text) { said.push_back(text); });
+    Engine->fbDoLog = true;
+    ASSERT_TRUE(Start(doc));
+    Write("T1", 61);
+    WaitSeen("T1", 61);
+    ScanAt(2000);
+    Write("T1", 3);
+    WaitSeen("T1", 3);
+    ScanAt(3000);
+    SetProblemHandler({});
+    EXPECT_EQ(Rows("select EV_ID, EV_STATUS from EVLOG"), std::vector<std::string>{"1|E"});
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("data source \"KvEvents\": the recovery of \"Pump 3\" was not written to EVLOG: ", 0), 0u)
+        << said[0];
+    EXPECT_NE(said[0].find("closing refused"), std::string::npos) << said[0];
+    EXPECT_EQ(State(0, 0).fLogID, -1);
+}

@@ -3,6 +3,8 @@
 // the log and summary rows, description tags with their zero reset, the count tags, the delayed
 // log counter, acknowledgement tags and the hold of an unacknowledged event.
 #include "events/manager/engine/tests/EngineFixture.h"
+#include "platform/system/ProblemReport.h"
+#include "shared/services/coreapi/KorCoreApiD.h"
 
 #include <gtest/gtest.h>
 
@@ -451,3 +453,32 @@ TEST_F(EngineTest, ACaptionOfASourceTakesThePointsSourceText) {
 }
 
 } // namespace
+
+TEST_F(EngineTest, AnAcknowledgementTagWriteTheTagServerRefusesIsSaid) {
+    Tags("T1,double,0\nAckT,double,1\n");
+    TKevDocument doc;
+    doc.Rules = {{{"ID", "1"},
+                  {"Enabled", "1"},
+                  {"RuleID", "1"},
+                  {"RuleID2", "1"},
+                  {"LogCaption", "High"},
+                  {"Rule", "[T1] > 50"},
+                  {"EnableRep", "1"},
+                  {"DbLevel", "2"}}};
+    doc.Points = {
+        {{"ID", "1"}, {"Enabled", "1"}, {"EnableSum", "1"}, {"COMMENT", "P"}, {"RuleID", "1"}, {"ACK_TAG", "AckT"}}};
+    ASSERT_TRUE(Start(doc));
+    Write("T1", 60);
+    WaitSeen("T1", 60);
+    // The raise clears the point's acknowledgement tag; the tag server has gone meanwhile (the
+    // connections of the test and of the engine are closed).
+    KorCoreApiD::DisconnectNet();
+    KorCoreApiD::DisconnectNet();
+    std::vector<std::string> said;
+    SetProblemHandler([&](const std::string &text) { said.push_back(text); });
+    ScanAt(2000);
+    SetProblemHandler({});
+    EXPECT_FALSE((*Engine->fPointList)[0].fbAck);
+    EXPECT_EQ(said,
+              std::vector<std::string>{"the tag server did not take the event manager's write of 1 tag value(s)"});
+}
