@@ -309,10 +309,13 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream, const std::str
         c.FXValueMAX64D = table->back().X;
     data.FbDB = std::move(table);
     data.Reload();
-    // Said after the load, whose own notes would otherwise replace it.
-    if (damaged > 0)
+    // Said after the load, whose own notes would otherwise replace it, and heard with them.
+    if (damaged > 0) {
         data.NoteFailure("CSV file \"" + name + "\" " + firstDamage +
                          (damaged > 1 ? " (" + std::to_string(damaged - 1) + " more damaged lines)" : ""));
+        if (data.OnLoadNotes)
+            data.OnLoadNotes(data.FLoadNotes);
+    }
 }
 
 void LoadCSV(TKvChartData &data, const std::string &path) {
