@@ -525,6 +525,27 @@ TEST_F(CsvTest, AFileWithItsNewestRowFirstEndsTheWindowAtThatRow) {
     EXPECT_EQ(PointsOf(chart, 1, 0, E), (TPenPoints{{At(11, 58, 0), 1}, {At(11, 59, 0), 2}}));
 }
 
+TEST_F(CsvTest, ALocalFolderThatIsNotThereIsSaidNotShownAsAWindowWithoutData) {
+    HourlyFolder(At(12, 0, 0), 3 * 3600000);
+    Temp.Write("2026121911.csv", "0,7\n");
+    AddXY(chart, 1, At(11, 0, 0), 5, kvAddPoint); // the window before
+    const struct {
+        std::string Dir;
+        std::string Note; // empty: the folder is read
+    } cases[] = {
+        {Temp.File("gone") + "/", "CSV folder: \"" + Temp.File("gone") + "/\" does not exist\n"},
+        {Temp.File("2026121911.csv"), "CSV folder: \"" + Temp.File("2026121911.csv") + "\" is not a folder\n"},
+        {Temp.Path() + "/", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Dir);
+        chart.FCSVDir = c.Dir;
+        ConnectCSV(data, true);
+        EXPECT_EQ(data.FLoadNotes, c.Note);
+        EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)).size(), c.Note.empty() ? 1u : 0u);
+    }
+}
+
 TEST_F(CsvTest, AWebFolderThatDoesNotAnswerIsSaidOnce) {
     HourlyFolder(At(12, 0, 0), 3 * 3600000); // three hourly files
     chart.FbInWeb = true;
