@@ -4,6 +4,8 @@
 #include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvDegital.h"
+#include "trend/control/chart/KvGrid.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvChartPoints.h"
@@ -504,6 +506,75 @@ TEST_F(CsvTest, SixteenRandomPensReadBackInPythonAsTheChartHoldsThem) {
         ++row;
     }
     EXPECT_EQ(row, want.end());
+}
+
+// The line cursor's digital values, at samples and between them, are those Python finds in the
+// CSV export: per pen the newest value at or before the cursor, with the pen's decimals.
+TEST_F(CsvTest, TheCursorShowsWhatPythonFindsInTheExportAtAndBetweenSamples) {
+    chart.resize(1200, 600);
+    chart.BuildControls();
+    std::mt19937 random(8050);
+    for (int n = 1; n <= KvPenCount; ++n) {
+        chart.SeriesAttribute[n].Visible = true;
+        chart.SeriesAttribute[n].Zerop = n % 5;
+    }
+    for (int k = 0; k < 300; ++k) {
+        const std::int64_t x = E - R + static_cast<std::int64_t>(random() % 600) * 1000 + (k % 4 == 0 ? 250 : 0);
+        const int n = 1 + static_cast<int>(random() % 16);
+        Add(n, x, std::uniform_real_distribution<double>(-5000, 5000)(random));
+    }
+    const std::string path = Temp.File("cursor.csv");
+    SaveCSV(data, path);
+    std::vector<std::int64_t> cursors;
+    std::string args;
+    for (int k = 0; k < 12; ++k) {
+        // Half of them on a sample's time, the others between samples.
+        std::int64_t at = E - static_cast<std::int64_t>(random() % 600000);
+        if (k % 2 == 0) {
+            const TKvDataSeries &d = *chart.SeriesAttribute[1 + k].Data;
+            at = d.DataXY[static_cast<size_t>(std::min(k, d.fUsedRec - 1))].x;
+        }
+        cursors.push_back(at);
+        args += std::to_string(at) + " ";
+    }
+    const std::string script =
+        "import csv, datetime, sys\n"
+        "with open(sys.argv[1], encoding='cp932', newline='') as f:\n"
+        "    rows = list(csv.reader(f))[1:]\n"
+        "base = datetime.datetime(1899, 12, 30)\n"
+        "def ms(text):\n"
+        "    stamp, _, count = text.partition('.')\n"
+        "    t = datetime.datetime.strptime(stamp, '%Y/%m/%d %H:%M:%S')\n"
+        "    return (t - base) // datetime.timedelta(milliseconds=1) + int(count or 0)\n"
+        "for cursor in map(int, sys.argv[2].split()):\n"
+        "    shown = [ms(r[0]) for r in rows if ms(r[0]) <= cursor][-32:]  # the grid's 32 columns\n"
+        "    out = []\n"
+        "    for pen in range(1, 17):\n"
+        "        seen = [(ms(r[0]), float(r[pen])) for r in rows if len(r) > pen and r[pen] and ms(r[0]) <= cursor]\n"
+        "        out.append('%d=%.*f' % (seen[-1][0], pen % 5, seen[-1][1]) if seen and seen[-1][0] in shown else '')\n"
+        "    print('|'.join(out))\n";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, path, args}, &out), 0) << out;
+    std::istringstream lines(out);
+    for (std::int64_t at : cursors) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        chart.SetLineCursorPos(static_cast<double>(E - at) / static_cast<double>(R));
+        std::istringstream fields(line);
+        for (int n = 1; n <= KvPenCount; ++n) {
+            std::string want;
+            std::getline(fields, want, '|');
+            SCOPED_TRACE("cursor " + std::to_string(E - at) + " ms before the end, pen " + std::to_string(n));
+            // The pen's cell in the column of its newest point at or before the cursor.
+            std::string got;
+            for (int k = 1; k <= KvDegitalColumns && chart.GridX(k + 2) < chart.FGrid->ColCount() && got.empty(); ++k) {
+                const std::string cell = chart.FGrid->Cells(chart.GridX(k + 2), n);
+                if (!cell.empty())
+                    got = std::to_string(chart.FDegitalTrendT[static_cast<size_t>(k)]) + "=" + cell;
+            }
+            EXPECT_EQ(got, want);
+        }
+    }
 }
 
 TEST_F(CsvTest, AnEmptyChartExportsItsHeaderAndImportsWithoutMovingTheWindow) {
