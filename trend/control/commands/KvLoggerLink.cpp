@@ -6,8 +6,8 @@
 #include "platform/ui/Form.h"
 #include "shared/services/logger/FormMelDL.h"
 #include "trend/control/chart/KvChart.h"
-#include "trend/control/chart/KvTime.h"
 #include "trend/control/chart/KvChartLog.h"
+#include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartPoints.h"
 
 #include <algorithm>

@@ -176,8 +176,10 @@ TEST_F(CsvTest, ImportReadsUtf8AndShiftJisAlike) {
         EXPECT_EQ((*data.FbDB)[0].V[1], 2);
     }
     // A mark before the first row leaves the row a row, not a title line.
-    LoadCsvStream(data, "\xEF\xBB\xBF"
-                        "2026/12/19 11:59:00,7\r\n", "in.csv");
+    LoadCsvStream(data,
+                  "\xEF\xBB\xBF"
+                  "2026/12/19 11:59:00,7\r\n",
+                  "in.csv");
     ASSERT_EQ(data.FbDB->size(), 1u);
     EXPECT_EQ((*data.FbDB)[0].V[0], 7);
 }
@@ -279,7 +281,7 @@ TEST_F(CsvTest, AnExportWritesEachPenOfTheKindTheChartShowsIt) {
     Add(2, At(11, 59, 0), 7);
     const std::string text = SaveCsvText(data);
     EXPECT_EQ(text.substr(text.find("\r\n") + 2), Utf8ToAnsi("2026/12/19 11:58:00,\"運転\",12.5\r\n"
-                                                              "2026/12/19 11:59:00,\"停止\",7\r\n"));
+                                                             "2026/12/19 11:59:00,\"停止\",7\r\n"));
 }
 
 TEST_F(CsvTest, ImportTakesSixteenPensAndTheMillisecondDigitsAsACount) {
@@ -374,7 +376,8 @@ TEST_F(CsvTest, AnImportSaysTheRowsAndValuesItCouldNotReadAndKeepsTheGoodOnes) {
     std::vector<std::string> heard;
     data.OnNotice = [&](const std::string &note) { heard.push_back(note); };
     LoadCSV(data, Temp.File("day.csv"));
-    EXPECT_EQ(heard, std::vector<std::string>{"CSV file \"" + Temp.File("day.csv") + "\" line 3: the value \"-\" is no number"});
+    EXPECT_EQ(heard, std::vector<std::string>{"CSV file \"" + Temp.File("day.csv") +
+                                              "\" line 3: the value \"-\" is no number"});
 }
 
 TEST_F(CsvTest, TextsWithLineBreaksQuotesAndCommasStayInTheirFieldsForUsAndPython) {
@@ -420,13 +423,13 @@ TEST_F(CsvTest, SixteenRandomPensReadBackInPythonAsTheChartHoldsThem) {
     chart.fStrList = {"", "運転", "停止, \"手動\""};
     for (int n = 1; n <= KvPenCount; ++n) {
         chart.SeriesAttribute[n].Caption = "系列" + std::to_string(n) + (n % 5 == 0 ? ",x" : "");
-    // Characters of the Windows code page that plain Shift_JIS tables place elsewhere or lack.
-    chart.SeriesAttribute[3].Caption = "①髙～－∥￢ｱ表ソ能\\";
         if (n % 7 == 0)
             TextPen(n);
         else if (n % 7 == 3)
             chart.SeriesAttribute[n].minValue0 = chart.SeriesAttribute[n].maxValue0 = 5; // still a number pen
     }
+    // Characters of the Windows code page that plain Shift_JIS tables place elsewhere or lack.
+    chart.SeriesAttribute[3].Caption = "①髙～－∥￢ｱ表ソ能\\";
     // Midnight in the window, points shared by pens and of one pen alone, a gap now and then.
     E = DtToMs(EncodeDate(2026, 12, 20)) + 300000;
     chart.FXValueMAX64D = E;
@@ -437,11 +440,21 @@ TEST_F(CsvTest, SixteenRandomPensReadBackInPythonAsTheChartHoldsThem) {
         for (int n = first; n <= last; ++n) {
             double v;
             switch (random() % 5) {
-            case 0: v = std::ldexp(static_cast<double>(random()), -static_cast<int>(random() % 60)); break;
-            case 1: v = -static_cast<double>(random() % 100000) / 1000; break;
-            case 2: v = std::uniform_real_distribution<double>(-1e30, 1e30)(random); break;
-            case 3: v = k % 9 == 0 ? KvNoValue : 0.1 * k; break;
-            default: v = static_cast<double>(random() % 3); break;
+            case 0:
+                v = std::ldexp(static_cast<double>(random()), -static_cast<int>(random() % 60));
+                break;
+            case 1:
+                v = -static_cast<double>(random() % 100000) / 1000;
+                break;
+            case 2:
+                v = std::uniform_real_distribution<double>(-1e30, 1e30)(random);
+                break;
+            case 3:
+                v = k % 9 == 0 ? KvNoValue : 0.1 * k;
+                break;
+            default:
+                v = static_cast<double>(random() % 3);
+                break;
             }
             if (chart.SeriesAttribute[n].IsTextPen())
                 v = static_cast<double>(random() % 4); // 3 is outside the text list

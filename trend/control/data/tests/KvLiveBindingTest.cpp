@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -308,10 +308,10 @@ TEST_F(LiveBindingTest, ComputedPensGiveWhatPythonComputesOverRandomValues) {
     for (int seed = 1; seed <= 6; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         std::string out;
-        ASSERT_EQ(RunProgram({"/usr/bin/python3", std::string(KV_TEST_DATA) + "/computed_pens.py",
-                              std::to_string(seed)},
-                             &out),
-                  0)
+        ASSERT_EQ(
+            RunProgram({"/usr/bin/python3", std::string(KV_TEST_DATA) + "/computed_pens.py", std::to_string(seed)},
+                       &out),
+            0)
             << out;
         const size_t cut = out.find("--\n");
         ASSERT_NE(cut, std::string::npos) << out;

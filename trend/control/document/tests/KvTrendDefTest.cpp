@@ -281,7 +281,6 @@ TEST(DefValues, IntegersFillThirtyTwoBits) {
     }
 }
 
-
 TEST_F(TrendDefTest, AnOlderShiftJisDocumentKeepsItsTextsAsPythonReadsThem) {
     // Python writes an older document in the Windows code page: characters whose second byte is
     // a backslash or a bar, the code page's own ones, half-width kana, and the escapes the own
