@@ -342,3 +342,21 @@ TEST_F(LiveBindingTest, ComputedPensGiveWhatPythonComputesOverRandomValues) {
         live->ConnectKorvane(false);
     }
 }
+
+TEST_F(LiveBindingTest, ARuntimeThatDoesNotAnswerIsSaid) {
+    setenv("KORVANE_TAGSERVER", Temp.File("no-server.sock").c_str(), 1);
+    std::vector<std::string> heard;
+    data.OnNotice = [&](const std::string &note) { heard.push_back(note); };
+    live->ConnectKorvane(true);
+    unsetenv("KORVANE_TAGSERVER");
+    if (!KorCoreApiD::KorCoreApiLoaded())
+        GTEST_SKIP() << "core API stand-in not found";
+    EXPECT_FALSE(chart.FbConnectKv);
+    EXPECT_EQ(heard, std::vector<std::string>{"the runtime does not answer: no live values"});
+
+    // A runtime that answers says nothing.
+    heard.clear();
+    live->ConnectKorvane(true);
+    EXPECT_TRUE(chart.FbConnectKv);
+    EXPECT_TRUE(heard.empty());
+}
