@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A chart is costly to make, so one is kept from input to input.
     static TKvChart chart;
     static TKvChartData chartData(chart);
-    LoadCsvStream(chartData, std::string(reinterpret_cast<const char *>(data), size));
+    LoadCsvStream(chartData, std::string(reinterpret_cast<const char *>(data), size), "fuzz.csv");
     FUZZ_CHECK(chartData.IsCSVReady());
     const TKvCsvTable &table = *chartData.FbDB;
     for (size_t i = 0; i < table.size(); ++i) {

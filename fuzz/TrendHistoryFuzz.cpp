@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     default:
         try {
-            LoadCsvStream(history, std::string(rest));
+            LoadCsvStream(history, std::string(rest), "fuzz.csv");
         } catch (const std::exception &) {
         }
         break;

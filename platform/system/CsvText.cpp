@@ -13,30 +13,35 @@ std::string CsvField(const std::string &s, bool always) {
     return out + "\"";
 }
 
-std::vector<std::string> SplitCsvLine(const std::string &line) {
+std::vector<std::string> SplitCsvLine(const std::string &line, std::vector<bool> *quoted) {
     std::vector<std::string> out(1);
-    bool quoted = false;
+    std::vector<bool> held(1);
+    bool inQuotes = false;
     for (size_t i = 0; i < line.size(); ++i) {
         char c = line[i];
-        if (quoted) {
+        if (inQuotes) {
             if (c == '"') {
                 if (i + 1 < line.size() && line[i + 1] == '"') {
                     out.back() += '"';
                     ++i;
                 } else {
-                    quoted = false;
+                    inQuotes = false;
                 }
             } else {
                 out.back() += c;
             }
         } else if (c == '"') {
-            quoted = true;
+            inQuotes = true;
+            held.back() = true;
         } else if (c == ',') {
             out.emplace_back();
+            held.push_back(false);
         } else {
             out.back() += c;
         }
     }
+    if (quoted)
+        *quoted = held;
     return out;
 }
 

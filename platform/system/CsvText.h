@@ -12,7 +12,8 @@ std::string CsvField(const std::string &s, bool always = false);
 
 // Splits one CSV line at commas outside double quotes; quoted fields lose their quotes and
 // doubled quotes inside become one. Blanks belong to the field ("2026/12/19 10:53:34" is one).
-std::vector<std::string> SplitCsvLine(const std::string &line);
+// quoted, when given, tells for each field whether it held a quote.
+std::vector<std::string> SplitCsvLine(const std::string &line, std::vector<bool> *quoted = nullptr);
 
 // Splits a line as the platform's string lists read delimited text: fields end at the delimiter
 // or at a blank (any character up to the space) outside double quotes, blanks between fields

@@ -2,11 +2,12 @@
 #include "trend/control/commands/KvLoggerLink.h"
 
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Form.h"
 #include "shared/services/logger/FormMelDL.h"
 #include "trend/control/chart/KvChart.h"
-#include "trend/control/chart/KvTime.h"
 #include "trend/control/chart/KvChartLog.h"
+#include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartPoints.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ TKvLoggerLink::TKvLoggerLink(TKvChart &chart, std::function<void()> disconnect)
             c.fbMelDL = true; // the definition still asks for the link when saved again
             KvChartLog(std::string("ee: ") + e.what());
             KvMessageBox(e.what(), "MELDL", MB_OK | MB_ICONERROR);
+            ReportProblem("data logger " + c.fMELDLHost + ": " + e.what());
         }
     };
 }

@@ -134,6 +134,14 @@ std::string ReadBufferRecord(const std::string &bytes, size_t &pos, bool &joinin
     return ReadBufferLine(bytes, pos);
 }
 
+int LineEnds(const std::string &text) {
+    int n = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++n;
+    return n;
+}
+
 bool TryRowX(const std::string &field, std::int64_t &x) {
     std::string s = Trim(field);
     // The milliseconds after the seconds' point; the date itself has no point.
@@ -199,7 +207,7 @@ std::string SaveCsvText(TKvChartData &data) {
         std::string value;
         if (r.Value >= KvGapLimit) {
             value = KvCsvGapText;
-        } else if (sa.minValue0 == sa.maxValue0) {
+        } else if (sa.IsTextPen()) { // as the chart shows the pen: a live text tag makes it one
             double k = std::trunc(r.Value);
             std::string text = k >= 0 && k < static_cast<double>(c.fStrList.size()) ? c.fStrList[static_cast<size_t>(k)]
                                                                                     : std::string();
@@ -225,7 +233,7 @@ void SaveCSV(TKvChartData &data, const std::string &path) {
     }
 }
 
-void LoadCsvStream(TKvChartData &data, const std::string &stream) {
+void LoadCsvStream(TKvChartData &data, const std::string &stream, const std::string &name) {
     const std::string bytes = DecodeTextFile(stream);
     TKvChart &c = data.Chart;
     c.fXLimMax64 = c.fXLimMin64 = 0;
@@ -242,8 +250,18 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream) {
     size_t pos = 0;
     int lineNo = 0, maxField = 0;
     bool logging = false, joining = true;
+    // The file's line on which the record starts: a record may span lines.
+    int fileLine = 1, damaged = 0;
+    std::string firstDamage;
+    auto damage = [&](int at, const std::string &what) {
+        if (damaged++ == 0)
+            firstDamage = "line " + std::to_string(at) + ": " + what;
+    };
     while (pos < bytes.size()) {
-        std::string line = Trim(ReadBufferRecord(bytes, pos, joining));
+        const int at = fileLine;
+        const std::string record = ReadBufferRecord(bytes, pos, joining);
+        fileLine += LineEnds(record);
+        std::string line = Trim(record);
         ++lineNo;
         if (lineNo == 1 && line.rfind("[LOGGING]", 0) == 0) {
             logging = true;
@@ -253,19 +271,23 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream) {
             continue;
         bool first = lineNo == (logging ? 3 : 1);
         if (!line.empty() && line[0] >= '0' && line[0] <= '9') {
-            std::vector<std::string> f = SplitCsvLine(line);
+            std::vector<bool> quoted;
+            std::vector<std::string> f = SplitCsvLine(line, &quoted);
             TKvCsvRow row;
-            if (!TryRowX(f[0], row.X))
+            if (!TryRowX(f[0], row.X)) {
+                damage(at, "the time \"" + Trim(f[0]) + "\" does not read");
                 continue; // a row without a readable time is skipped whole
+            }
             row.V.fill(KvTableNoValue);
             for (size_t k = 1; k < f.size() && k <= 16; ++k) {
                 double v;
-                // A quoted field is text, not a value.
                 std::string t = Trim(f[k]);
                 if (IsGapText(t))
                     row.V[k - 1] = KvNoValue; // a point that breaks the pen's line
                 else if (TryRowValue(t, false, v) && std::isfinite(v))
                     row.V[k - 1] = v;
+                else if (!t.empty() && !quoted[k]) // a quoted field is a text pen's text, not a value
+                    damage(at, "the value \"" + t + "\" is no number");
             }
             maxField = std::max(maxField, static_cast<int>(std::min<size_t>(f.size() - 1, 16)));
             table->push_back(row);
@@ -287,6 +309,13 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream) {
         c.FXValueMAX64D = table->back().X;
     data.FbDB = std::move(table);
     data.Reload();
+    // Said after the load, whose own notes would otherwise replace it, and heard with them.
+    if (damaged > 0) {
+        data.NoteFailure("CSV file \"" + name + "\" " + firstDamage +
+                         (damaged > 1 ? " (" + std::to_string(damaged - 1) + " more damaged lines)" : ""));
+        if (data.OnLoadNotes)
+            data.OnLoadNotes(data.FLoadNotes);
+    }
 }
 
 void LoadCSV(TKvChartData &data, const std::string &path) {
@@ -295,7 +324,7 @@ void LoadCSV(TKvChartData &data, const std::string &path) {
         throw ECsvFileError("cannot read CSV file: " + path);
     std::ostringstream ss;
     ss << f.rdbuf();
-    LoadCsvStream(data, ss.str());
+    LoadCsvStream(data, ss.str(), path);
     data.FmDB.reset();
 }
 

@@ -20,7 +20,9 @@ void SaveCSV(TKvChartData &data, const std::string &path);
 std::string SaveCsvText(TKvChartData &data);
 
 // Imports CSV bytes (UTF-8 or Shift_JIS) into the in-memory table and loads the window from it.
-void LoadCsvStream(TKvChartData &data, const std::string &bytes);
+// Rows whose time does not read and values that are no number are said as damage of the file
+// called name, after the rows that did read were loaded.
+void LoadCsvStream(TKvChartData &data, const std::string &bytes, const std::string &name);
 // Reads the file and imports it; the database holder is released. ECsvFileError for a file
 // that cannot be read.
 void LoadCSV(TKvChartData &data, const std::string &path);

@@ -12,6 +12,7 @@
 #include <bzlib.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -102,6 +103,16 @@ void LoadCsvFiles(TKvChartData &data, int mode) {
     std::int64_t E = mode == 2 ? c.FXValueMAX64U : c.FXValueMAX64D;
     std::int64_t R = c.FXValueRange64;
     ClearSeries(c, 0);
+    // A file the folder lacks is a span without data; a folder that is not there is no source.
+    if (!c.FbInWeb && !c.FCSVDir.empty()) {
+        std::error_code ec;
+        const std::filesystem::file_status folder = std::filesystem::status(c.FCSVDir, ec);
+        if (!std::filesystem::is_directory(folder))
+            throw ECsvFolderError("\"" + c.FCSVDir + "\" " +
+                                  (folder.type() == std::filesystem::file_type::not_found ? "does not exist"
+                                   : ec                                                   ? ec.message()
+                                                                                          : "is not a folder"));
+    }
     std::int64_t S = (E - R) / 1000;
     std::int64_t d = S % 86400;
     std::int64_t T = ((S - d) + (d - d % c.FCSVSpan)) * 1000;

@@ -22,5 +22,5 @@ std::string ExpandFileNamePattern(const std::string &pattern, TDateTime dt);
 bool TryBunzip(const std::string &data, std::string &out);
 
 // Reads the window of the load mode from the chart's CSV folder into the filtered pens.
-// ECsvFolderError for a span of 0 seconds or less.
+// ECsvFolderError for a span of 0 seconds or less and for a local folder that is not there.
 void LoadCsvFiles(TKvChartData &data, int mode);

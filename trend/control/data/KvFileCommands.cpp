@@ -98,7 +98,7 @@ bool TKvFileCommands::OpenFTP() {
             FChart.FHooks.DisconnectLive(FChart);
         FData.DisconnectDB();
     }
-    LoadCsvStream(FData, stream);
+    LoadCsvStream(FData, stream, "ftp://" + FChart.FFTPHost);
     return true;
 }
 

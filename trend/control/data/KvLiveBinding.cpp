@@ -369,6 +369,10 @@ void TKvLiveBinding::ConnectKorvane(bool b) {
         ResetPenValues();
     } else if (!c.FbConnectKv && b) {
         c.FbConnectKv = CoreApiConnect();
+        // Without the library the chart works on without live values; a runtime that does not
+        // answer would otherwise leave the live pens empty without a word.
+        if (!c.FbConnectKv && KorCoreApiLoaded())
+            FData.NoteFailure("the runtime does not answer: no live values");
     }
     // A chart whose pens name no known tag stays connected, so that the runtime's tag picker
     // can fill it; MissingTags names what was not found.

@@ -11,6 +11,7 @@
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvDataSeries.h"
 #include "trend/control/data/KvChartData.h"
+#include "trend/control/data/KvCsvExchange.h"
 #include "trend/control/data/KvLiveBinding.h"
 #include "trend/monitor/KvChart9.h"
 #include "trend/monitor/OpenFileHistories.h"
@@ -240,3 +241,16 @@ TEST(Sdimain, DemoDocumentShowsHistoryAndLivePens) {
 }
 
 } // namespace
+
+TEST(Sdimain, ACsvFileWithDamagedRowsSaysSoOnTheStatusLineEachTimeItIsRead) {
+    TTempFolder temp;
+    temp.Write("plant.csv", "TIME,Flow\n2026/12/19 11:58:00,1\n2026/12/19 24:00:00,2\n2026/12/19 11:59:00,3\n");
+    TSDIAppForm form({});
+    RunPosted();
+    for (int k = 0; k < 2; ++k) {
+        LoadCSV(*form.FData, temp.File("plant.csv"));
+        EXPECT_EQ(form.statusBar()->currentMessage().toStdString(),
+                  "CSV file \"" + temp.File("plant.csv") + "\" line 3: the time \"2026/12/19 24:00:00\" does not read")
+            << "reading " << k + 1;
+    }
+}

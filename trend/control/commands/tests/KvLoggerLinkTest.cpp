@@ -4,13 +4,14 @@
 #include "trend/control/commands/KvLoggerLink.h"
 #include "outside/datalogger/DataLoggerServer.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/services/logger/FormMelDL.h"
 #include "shared/services/logger/tests/WaitFor.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
-#include "trend/control/chart/KvTime.h"
 #include "trend/control/chart/KvChartLog.h"
+#include "trend/control/chart/KvTime.h"
 #include "trend/control/commands/KvTrendCommands.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/document/KvTrendDef.h"
@@ -242,11 +243,16 @@ TEST_F(LoggerLink, ADefinitionThatAsksForTheLoggerStartsItAfterLoading) {
     logger.Stop();
     commands->Logger->CommandPort = port;
     ClearRecordedMessages();
+    // The program holding the chart hears it too (a headless run has no one to read the box).
+    std::vector<std::string> problems;
+    SetProblemHandler([&](const std::string &text) { problems.push_back(text); });
     ASSERT_TRUE(LoadFromText(*chart, links, definition("127.0.0.1")).Ok);
+    SetProblemHandler({});
     EXPECT_FALSE(commands->Logger->IsConnectMelDL());
     EXPECT_TRUE(chart->fbMelDL);
     ASSERT_EQ(RecordedMessages().size(), 1u);
     EXPECT_EQ(RecordedMessages()[0].Flags, MB_OK | MB_ICONERROR);
+    EXPECT_EQ(problems, std::vector<std::string>{"data logger 127.0.0.1: " + RecordedMessages()[0].Text});
     EXPECT_NE(SaveDefinitionText(*chart, links).find("<MELDL>TRUE</MELDL>"), std::string::npos);
 }
 

@@ -4,6 +4,8 @@
 #include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvDegital.h"
+#include "trend/control/chart/KvGrid.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvChartPoints.h"
@@ -13,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
+#include <random>
+#include <sstream>
 
 namespace {
 
@@ -41,6 +46,8 @@ protected:
         chart.FXValueRange64 = R;
     }
     void Add(int pen, std::int64_t x, double y) { AddXY(chart, pen, x, y, kvAddPoint); }
+    // A pen whose values index the chart's text list.
+    void TextPen(int pen) { chart.SeriesAttribute[pen].MinValueC = chart.SeriesAttribute[pen].MaxValueC = 0; }
     // The CSV folder road over hourly files in Temp, with the window ending at end.
     void HourlyFolder(std::int64_t end, std::int64_t range) {
         chart.FCSVPath = "%Y%M%D%H.csv";
@@ -121,7 +128,7 @@ TEST_F(CsvTest, ImportRules) {
                       "bad line\n"
                       "2026/13/45 11:59:00,5\n"
                       "2026/12/19 11:59:30.5,2, 4 ,x\n";
-    LoadCsvStream(data, csv);
+    LoadCsvStream(data, csv, "in.csv");
     EXPECT_EQ(chart.SeriesAttribute[1].Caption, "A");
     EXPECT_EQ(chart.SeriesAttribute[2].Caption, "B,1");
     ASSERT_EQ(data.FbDB->size(), 2u);
@@ -162,15 +169,17 @@ TEST_F(CsvTest, ImportRules) {
 TEST_F(CsvTest, ImportReadsUtf8AndShiftJisAlike) {
     const std::string csv = "時刻,液位,\"温度,出口\"\r\n2026/12/19 11:59:00,1,2\r\n";
     for (const std::string &bytes : {csv, "\xEF\xBB\xBF" + csv, Utf8ToAnsi(csv)}) {
-        LoadCsvStream(data, bytes);
+        LoadCsvStream(data, bytes, "in.csv");
         EXPECT_EQ(chart.SeriesAttribute[1].Caption, "液位");
         EXPECT_EQ(chart.SeriesAttribute[2].Caption, "温度,出口");
         ASSERT_EQ(data.FbDB->size(), 1u);
         EXPECT_EQ((*data.FbDB)[0].V[1], 2);
     }
     // A mark before the first row leaves the row a row, not a title line.
-    LoadCsvStream(data, "\xEF\xBB\xBF"
-                        "2026/12/19 11:59:00,7\r\n");
+    LoadCsvStream(data,
+                  "\xEF\xBB\xBF"
+                  "2026/12/19 11:59:00,7\r\n",
+                  "in.csv");
     ASSERT_EQ(data.FbDB->size(), 1u);
     EXPECT_EQ((*data.FbDB)[0].V[0], 7);
 }
@@ -234,7 +243,7 @@ TEST_F(CsvTest, FolderReadsEachSpanAndSkipsBadTimes) {
 TEST_F(CsvTest, ExportWritesGapsAsNaNAndIndexesTheTextListOfTextPens) {
     Add(1, At(11, 51, 0), KvGapLimit); // a gap
     Add(1, At(11, 52, 0), 1e30);
-    chart.SeriesAttribute[2].minValue0 = chart.SeriesAttribute[2].maxValue0 = 0;
+    TextPen(2);
     chart.fStrList = {"zero", "one"};
     const struct {
         int Minute;
@@ -254,11 +263,32 @@ TEST_F(CsvTest, ExportWritesGapsAsNaNAndIndexesTheTextListOfTextPens) {
     }
 }
 
+TEST_F(CsvTest, AnExportWritesEachPenOfTheKindTheChartShowsIt) {
+    chart.fStrList = {"", "運転", "停止"};
+    // A live text tag makes its pen a text pen; the scale pair stored for the document stays.
+    TKvSeriresAttibutes &live = chart.SeriesAttribute[1];
+    live.minValue0 = 0;
+    live.maxValue0 = 100;
+    TextPen(1);
+    // A number pen whose stored pair happens to be equal.
+    TKvSeriresAttibutes &flow = chart.SeriesAttribute[2];
+    flow.minValue0 = flow.maxValue0 = 0;
+    flow.MinValueC = 0;
+    flow.MaxValueC = 50;
+    Add(1, At(11, 58, 0), 1);
+    Add(2, At(11, 58, 0), 12.5);
+    Add(1, At(11, 59, 0), 2);
+    Add(2, At(11, 59, 0), 7);
+    const std::string text = SaveCsvText(data);
+    EXPECT_EQ(text.substr(text.find("\r\n") + 2), Utf8ToAnsi("2026/12/19 11:58:00,\"運転\",12.5\r\n"
+                                                             "2026/12/19 11:59:00,\"停止\",7\r\n"));
+}
+
 TEST_F(CsvTest, ImportTakesSixteenPensAndTheMillisecondDigitsAsACount) {
     std::string row = "2026/12/19 11:59:00.123456789";
     for (int k = 1; k <= 17; ++k)
         row += "," + std::to_string(k);
-    LoadCsvStream(data, row + "\n2026/12/19 11:59:01.1234567890,1\n");
+    LoadCsvStream(data, row + "\n2026/12/19 11:59:01.1234567890,1\n", "in.csv");
     ASSERT_EQ(data.FbDB->size(), 1u) << "ten digits after the point are no time stamp";
     const TKvCsvRow &r = (*data.FbDB)[0];
     EXPECT_EQ(r.X, At(11, 59, 0) + 123456789);
@@ -311,10 +341,49 @@ TEST_F(CsvTest, FolderNamesTheFileAndLineOfADamagedRowAndKeepsTheGoodOnes) {
                             "\" line 3: the value \"8x\" is no number (1 more damaged lines)");
 }
 
+TEST_F(CsvTest, AnImportSaysTheRowsAndValuesItCouldNotReadAndKeepsTheGoodOnes) {
+    struct TCase {
+        std::string Csv;
+        std::string Heard; // after the file's name; empty: nothing said
+        size_t Rows;
+    } cases[] = {
+        {"TIME,A,B\n2026/12/19 11:58:00,1,2\n2026/12/19 11:59:00,,\"on\"", "", 2},
+        {"TIME,A\n2026/12/19 11:58:00,1\n2026/12/19 24:00:00,2\n2026/12/19 11:59:00,3\n",
+         "line 3: the time \"2026/12/19 24:00:00\" does not read", 2},
+        {"TIME,A,B\r\n2026/12/19 11:58:00,1,x2\r\n2026/12/19 11:59:00,1O,3\r\n",
+         "line 2: the value \"x2\" is no number (1 more damaged lines)", 2},
+        // A caption with a line break puts the rows one file line further down.
+        {"TIME,\"A\nB\"\n2026/12/19 11:58:00,1\n2026/12/19 11:5x:00,2\n",
+         "line 4: the time \"2026/12/19 11:5x:00\" does not read", 1},
+        {"[LOGGING]\nmodel\nTIME,A\n", "", 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Csv);
+        std::vector<std::string> heard;
+        data.OnNotice = [&](const std::string &note) {
+            if (note.rfind("CSV file", 0) == 0)
+                heard.push_back(note);
+        };
+        LoadCsvStream(data, c.Csv, "plant.csv");
+        ASSERT_TRUE(data.IsCSVReady());
+        EXPECT_EQ(data.FbDB->size(), c.Rows);
+        EXPECT_EQ(heard, c.Heard.empty() ? std::vector<std::string>{}
+                                         : std::vector<std::string>{"CSV file \"plant.csv\" " + c.Heard});
+    }
+
+    // A file read from disk is named by its path.
+    Temp.Write("day.csv", "TIME,A\n2026/12/19 11:58:00,1\n2026/12/19 11:59:00,-\n");
+    std::vector<std::string> heard;
+    data.OnNotice = [&](const std::string &note) { heard.push_back(note); };
+    LoadCSV(data, Temp.File("day.csv"));
+    EXPECT_EQ(heard, std::vector<std::string>{"CSV file \"" + Temp.File("day.csv") +
+                                              "\" line 3: the value \"-\" is no number"});
+}
+
 TEST_F(CsvTest, TextsWithLineBreaksQuotesAndCommasStayInTheirFieldsForUsAndPython) {
     chart.SeriesAttribute[1].Caption = "Flow\r\nmain";
     chart.SeriesAttribute[2].Caption = "状態, \"A\"";
-    chart.SeriesAttribute[2].minValue0 = chart.SeriesAttribute[2].maxValue0 = 0; // a text pen
+    TextPen(2);
     chart.fStrList = {"", "stopped\nby \"op\", 2"};
     Add(1, At(11, 55, 0), 1.5);
     Add(2, At(11, 55, 0), 1);
@@ -344,9 +413,181 @@ TEST_F(CsvTest, TextsWithLineBreaksQuotesAndCommasStayInTheirFieldsForUsAndPytho
     EXPECT_EQ(PointsOf(other, 3, 0, E), (TPenPoints{{At(11, 55, 0), 5}, {At(11, 56, 0), 6}}));
 
     // A quote that never closes takes no later line into its field.
-    LoadCsvStream(back, "TIME,A\n2026/12/19 11:55:00,1\n2026/12/19 11:56:00,2\"x\n2026/12/19 11:57:00,3\n");
+    LoadCsvStream(back, "TIME,A\n2026/12/19 11:55:00,1\n2026/12/19 11:56:00,2\"x\n2026/12/19 11:57:00,3\n", "in.csv");
     ASSERT_EQ(back.FbDB->size(), 3u);
     EXPECT_EQ((*back.FbDB)[2].V[0], 3);
+}
+
+TEST_F(CsvTest, SixteenRandomPensReadBackInPythonAsTheChartHoldsThem) {
+    std::mt19937 random(805);
+    chart.fStrList = {"", "運転", "停止, \"手動\""};
+    for (int n = 1; n <= KvPenCount; ++n) {
+        chart.SeriesAttribute[n].Caption = "系列" + std::to_string(n) + (n % 5 == 0 ? ",x" : "");
+        if (n % 7 == 0)
+            TextPen(n);
+        else if (n % 7 == 3)
+            chart.SeriesAttribute[n].minValue0 = chart.SeriesAttribute[n].maxValue0 = 5; // still a number pen
+    }
+    // Characters of the Windows code page that plain Shift_JIS tables place elsewhere or lack.
+    chart.SeriesAttribute[3].Caption = "①髙～－∥￢ｱ表ソ能\\";
+    // Midnight in the window, points shared by pens and of one pen alone, a gap now and then.
+    E = DtToMs(EncodeDate(2026, 12, 20)) + 300000;
+    chart.FXValueMAX64D = E;
+    std::map<std::int64_t, std::array<std::optional<double>, 17>> want;
+    for (int k = 0; k < 400; ++k) {
+        std::int64_t x = E - R + static_cast<std::int64_t>(random() % 601) * 1000;
+        int first = 1 + static_cast<int>(random() % 16), last = std::min(16, first + static_cast<int>(random() % 4));
+        for (int n = first; n <= last; ++n) {
+            double v;
+            switch (random() % 5) {
+            case 0:
+                v = std::ldexp(static_cast<double>(random()), -static_cast<int>(random() % 60));
+                break;
+            case 1:
+                v = -static_cast<double>(random() % 100000) / 1000;
+                break;
+            case 2:
+                v = std::uniform_real_distribution<double>(-1e30, 1e30)(random);
+                break;
+            case 3:
+                v = k % 9 == 0 ? KvNoValue : 0.1 * k;
+                break;
+            default:
+                v = static_cast<double>(random() % 3);
+                break;
+            }
+            if (chart.SeriesAttribute[n].IsTextPen())
+                v = static_cast<double>(random() % 4); // 3 is outside the text list
+            Add(n, x, v);
+        }
+    }
+    for (int n = 1; n <= KvPenCount; ++n)
+        for (const auto &[x, y] : PointsOf(chart, n, E - R, E))
+            want[x][static_cast<size_t>(n)] = y;
+    const std::string path = Temp.File("pens.csv");
+    SaveCSV(data, path);
+
+    // Each row as Python reads it: milliseconds since 1899-12-30, then per pen the number, "nan",
+    // the text after "T", or nothing.
+    const std::string script = "import csv,datetime,math,sys\n"
+                               "with open(sys.argv[1], encoding='cp932', newline='') as f:\n"
+                               "    rows = list(csv.reader(f))\n"
+                               "print('|'.join(rows[0]))\n"
+                               "base = datetime.datetime(1899, 12, 30)\n"
+                               "for r in rows[1:]:\n"
+                               "    t = datetime.datetime.strptime(r[0], '%Y/%m/%d %H:%M:%S')\n"
+                               "    out = [str((t - base) // datetime.timedelta(milliseconds=1))]\n"
+                               "    for v in r[1:]:\n"
+                               "        try:\n"
+                               "            f = float(v)\n"
+                               "            out.append('nan' if math.isnan(f) else repr(f))\n"
+                               "        except ValueError:\n"
+                               "            out.append('T' + v if v else '')\n"
+                               "    print('|'.join(out))\n";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, path}, &out), 0) << out;
+    std::istringstream lines(out);
+    std::string line;
+    std::getline(lines, line);
+    std::string head = "TIME";
+    for (int n = 1; n <= KvPenCount; ++n)
+        head += "|" + chart.SeriesAttribute[n].Caption;
+    EXPECT_EQ(line, head);
+    auto row = want.begin();
+    while (std::getline(lines, line)) {
+        ASSERT_NE(row, want.end()) << line;
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string v; std::getline(fields, v, '|');)
+            f.push_back(v);
+        ASSERT_EQ(std::stoll(f[0]), row->first) << line;
+        for (int n = 1; n <= KvPenCount; ++n) {
+            const std::string got = static_cast<size_t>(n) < f.size() ? f[static_cast<size_t>(n)] : "";
+            const std::optional<double> &v = row->second[static_cast<size_t>(n)];
+            SCOPED_TRACE(line + " pen " + std::to_string(n));
+            if (!v) {
+                EXPECT_EQ(got, "");
+            } else if (*v >= KvGapLimit) {
+                EXPECT_EQ(got, "nan");
+            } else if (chart.SeriesAttribute[n].IsTextPen()) {
+                const std::string text = *v < 3 ? chart.fStrList[static_cast<size_t>(*v)] : "";
+                EXPECT_EQ(got, text.empty() ? "" : "T" + text);
+            } else {
+                EXPECT_EQ(std::strtod(got.c_str(), nullptr), *v);
+            }
+        }
+        ++row;
+    }
+    EXPECT_EQ(row, want.end());
+}
+
+// The line cursor's digital values, at samples and between them, are those Python finds in the
+// CSV export: per pen the newest value at or before the cursor, with the pen's decimals.
+TEST_F(CsvTest, TheCursorShowsWhatPythonFindsInTheExportAtAndBetweenSamples) {
+    chart.resize(1200, 600);
+    chart.BuildControls();
+    std::mt19937 random(8050);
+    for (int n = 1; n <= KvPenCount; ++n) {
+        chart.SeriesAttribute[n].Visible = true;
+        chart.SeriesAttribute[n].Zerop = n % 5;
+    }
+    for (int k = 0; k < 300; ++k) {
+        const std::int64_t x = E - R + static_cast<std::int64_t>(random() % 600) * 1000 + (k % 4 == 0 ? 250 : 0);
+        const int n = 1 + static_cast<int>(random() % 16);
+        Add(n, x, std::uniform_real_distribution<double>(-5000, 5000)(random));
+    }
+    const std::string path = Temp.File("cursor.csv");
+    SaveCSV(data, path);
+    std::vector<std::int64_t> cursors;
+    std::string args;
+    for (int k = 0; k < 12; ++k) {
+        // Half of them on a sample's time, the others between samples.
+        std::int64_t at = E - static_cast<std::int64_t>(random() % 600000);
+        if (k % 2 == 0) {
+            const TKvDataSeries &d = *chart.SeriesAttribute[1 + k].Data;
+            at = d.DataXY[static_cast<size_t>(std::min(k, d.fUsedRec - 1))].x;
+        }
+        cursors.push_back(at);
+        args += std::to_string(at) + " ";
+    }
+    const std::string script =
+        "import csv, datetime, sys\n"
+        "with open(sys.argv[1], encoding='cp932', newline='') as f:\n"
+        "    rows = list(csv.reader(f))[1:]\n"
+        "base = datetime.datetime(1899, 12, 30)\n"
+        "def ms(text):\n"
+        "    stamp, _, count = text.partition('.')\n"
+        "    t = datetime.datetime.strptime(stamp, '%Y/%m/%d %H:%M:%S')\n"
+        "    return (t - base) // datetime.timedelta(milliseconds=1) + int(count or 0)\n"
+        "for cursor in map(int, sys.argv[2].split()):\n"
+        "    shown = [ms(r[0]) for r in rows if ms(r[0]) <= cursor][-32:]  # the grid's 32 columns\n"
+        "    out = []\n"
+        "    for pen in range(1, 17):\n"
+        "        seen = [(ms(r[0]), float(r[pen])) for r in rows if len(r) > pen and r[pen] and ms(r[0]) <= cursor]\n"
+        "        out.append('%d=%.*f' % (seen[-1][0], pen % 5, seen[-1][1]) if seen and seen[-1][0] in shown else '')\n"
+        "    print('|'.join(out))\n";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, path, args}, &out), 0) << out;
+    std::istringstream lines(out);
+    for (std::int64_t at : cursors) {
+        std::string line;
+        ASSERT_TRUE(std::getline(lines, line));
+        chart.SetLineCursorPos(static_cast<double>(E - at) / static_cast<double>(R));
+        std::istringstream fields(line);
+        for (int n = 1; n <= KvPenCount; ++n) {
+            std::string want;
+            std::getline(fields, want, '|');
+            SCOPED_TRACE("cursor " + std::to_string(E - at) + " ms before the end, pen " + std::to_string(n));
+            // The pen's cell in the column of its newest point at or before the cursor.
+            std::string got;
+            for (int k = 1; k <= KvDegitalColumns && chart.GridX(k + 2) < chart.FGrid->ColCount() && got.empty(); ++k) {
+                const std::string cell = chart.FGrid->Cells(chart.GridX(k + 2), n);
+                if (!cell.empty())
+                    got = std::to_string(chart.FDegitalTrendT[static_cast<size_t>(k)]) + "=" + cell;
+            }
+            EXPECT_EQ(got, want);
+        }
+    }
 }
 
 TEST_F(CsvTest, AnEmptyChartExportsItsHeaderAndImportsWithoutMovingTheWindow) {
@@ -363,9 +604,30 @@ TEST_F(CsvTest, AnEmptyChartExportsItsHeaderAndImportsWithoutMovingTheWindow) {
 }
 
 TEST_F(CsvTest, AFileWithItsNewestRowFirstEndsTheWindowAtThatRow) {
-    LoadCsvStream(data, "TIME,A\n2026/12/19 11:59:00,2\n2026/12/19 11:58:00,1\n");
+    LoadCsvStream(data, "TIME,A\n2026/12/19 11:59:00,2\n2026/12/19 11:58:00,1\n", "in.csv");
     EXPECT_EQ(chart.FXValueMAX64D, At(11, 59, 0));
     EXPECT_EQ(PointsOf(chart, 1, 0, E), (TPenPoints{{At(11, 58, 0), 1}, {At(11, 59, 0), 2}}));
+}
+
+TEST_F(CsvTest, ALocalFolderThatIsNotThereIsSaidNotShownAsAWindowWithoutData) {
+    HourlyFolder(At(12, 0, 0), 3 * 3600000);
+    Temp.Write("2026121911.csv", "0,7\n");
+    AddXY(chart, 1, At(11, 0, 0), 5, kvAddPoint); // the window before
+    const struct {
+        std::string Dir;
+        std::string Note; // empty: the folder is read
+    } cases[] = {
+        {Temp.File("gone") + "/", "CSV folder: \"" + Temp.File("gone") + "/\" does not exist\n"},
+        {Temp.File("2026121911.csv"), "CSV folder: \"" + Temp.File("2026121911.csv") + "\" is not a folder\n"},
+        {Temp.Path() + "/", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Dir);
+        chart.FCSVDir = c.Dir;
+        ConnectCSV(data, true);
+        EXPECT_EQ(data.FLoadNotes, c.Note);
+        EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)).size(), c.Note.empty() ? 1u : 0u);
+    }
 }
 
 TEST_F(CsvTest, AWebFolderThatDoesNotAnswerIsSaidOnce) {
@@ -397,7 +659,7 @@ TEST_F(CsvTest, ImportLinesEndAtLfCrLfOrALoneCr) {
     for (const char *end : {"\n", "\r\n", "\r"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(end)));
         const std::string e = end;
-        LoadCsvStream(data, "TIME,A,B" + e + "2026/12/19 11:58:00,1,2" + e + "2026/12/19 11:59:00,3,4" + e);
+        LoadCsvStream(data, "TIME,A,B" + e + "2026/12/19 11:58:00,1,2" + e + "2026/12/19 11:59:00,3,4" + e, "in.csv");
         EXPECT_EQ(chart.SeriesAttribute[2].Caption, "B");
         ASSERT_EQ(data.FbDB->size(), 2u);
         EXPECT_EQ((*data.FbDB)[1].X, At(11, 59, 0));

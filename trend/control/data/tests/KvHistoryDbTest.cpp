@@ -7,6 +7,7 @@
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvChartPoints.h"
+#include "trend/control/data/KvCsvExchange.h"
 #include "trend/control/data/KvHistoryRows.h"
 
 #include <gtest/gtest.h>
@@ -393,4 +394,35 @@ TEST_F(HistoryDbTest, AWindowWithoutRowsIsSaidAsNoDataUntilALoadFindsSome) {
     ASSERT_EQ(heard.size(), 3u);
     EXPECT_NE(heard[2].find("query over hist failed"), std::string::npos) << heard[2];
     EXPECT_EQ(heard[2].find("no data"), std::string::npos) << heard[2];
+}
+
+// The window read from SQLite and written as CSV: Python reads both and finds every row of the
+// window, every pen's value and every time to the second the same (the text "abc" a gap).
+TEST_F(HistoryDbTest, AWindowFromTheDatabaseExportsAsTheDatabaseHoldsIt) {
+    TKvChartData data(chart);
+    chart.FODBCDSN = Dsn;
+    ASSERT_TRUE(data.OpenDB());
+    data.BuildQueries();
+    data.LoadHistory(0);
+    const std::string csv = Temp.File("window.csv");
+    SaveCSV(data, csv);
+    const std::string script =
+        "import csv, math, sqlite3, sys\n"
+        "db = sqlite3.connect(sys.argv[1])\n"
+        "rows = db.execute(\"select replace(t, '-', '/'), a, b from hist where t >= '2026-12-19 11:50:00' \"\n"
+        "                  \"and t <= '2026-12-19 12:00:00' order by t\").fetchall()\n"
+        "with open(sys.argv[2], encoding='cp932', newline='') as f:\n"
+        "    got = list(csv.reader(f))[1:]\n"
+        "print(len(rows), len(got))\n"
+        "for want, row in zip(rows, got):\n"
+        "    # a text in a number column is a gap, which the file writes as not a number\n"
+        "    same = row[0] == want[0] and all(math.isnan(float(v)) if isinstance(w, str) else float(v) == w\n"
+        "                                     for v, w in zip(row[1:], want[1:]))\n"
+        "    print('same' if same and len(row) == 3 else 'want %r got %r' % (want, row))\n";
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, Temp.File("text.db"), csv}, &out), 0) << out;
+    std::string want = "21 21\n";
+    for (int k = 0; k < 21; ++k)
+        want += "same\n";
+    EXPECT_EQ(out, want);
 }

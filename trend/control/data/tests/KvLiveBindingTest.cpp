@@ -15,9 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -301,4 +302,61 @@ TEST_F(LiveBindingTest, AnExpressionKeeps9999CharactersAfterEachTag) {
         GTEST_SKIP() << "core API stand-in not found";
     EXPECT_EQ(chart.SeriesAttribute[6].KvExp2, " Tag( 0)" + tail);
     EXPECT_EQ(chart.SeriesAttribute[7].KvExp2, " Tag( 1)" + std::string(9999, ' '));
+}
+
+TEST_F(LiveBindingTest, ComputedPensGiveWhatPythonComputesOverRandomValues) {
+    for (int seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::string out;
+        ASSERT_EQ(
+            RunProgram({"/usr/bin/python3", std::string(KV_TEST_DATA) + "/computed_pens.py", std::to_string(seed)},
+                       &out),
+            0)
+            << out;
+        const size_t cut = out.find("--\n");
+        ASSERT_NE(cut, std::string::npos) << out;
+        Temp.Write("tags.csv", out.substr(0, cut));
+        std::istringstream lines(out.substr(cut + 3));
+        std::vector<std::string> want;
+        for (int n = 1; n <= KvPenCount; ++n) {
+            std::string line;
+            ASSERT_TRUE(std::getline(lines, line));
+            const size_t tab = line.find('\t');
+            chart.SeriesAttribute[n].KvTagName.clear();
+            chart.SeriesAttribute[n].KvExp = line.substr(0, tab);
+            want.push_back(line.substr(tab + 1));
+        }
+        live = std::make_unique<TKvLiveBinding>(data);
+        live->ConnectKorvane(true);
+        if (!chart.FbConnectKv)
+            GTEST_SKIP() << "core API stand-in not found";
+        std::lock_guard<std::recursive_mutex> lock(chart.FMutex);
+        for (int n = 1; n <= KvPenCount; ++n) {
+            SCOPED_TRACE(chart.SeriesAttribute[n].KvExp);
+            const double got = live->fRtData[static_cast<size_t>(n)];
+            if (want[static_cast<size_t>(n - 1)] == "none")
+                EXPECT_GE(got, 1e300);
+            else
+                EXPECT_DOUBLE_EQ(got, std::stod(want[static_cast<size_t>(n - 1)]));
+        }
+        live->ConnectKorvane(false);
+    }
+}
+
+TEST_F(LiveBindingTest, ARuntimeThatDoesNotAnswerIsSaid) {
+    setenv("KORVANE_TAGSERVER", Temp.File("no-server.sock").c_str(), 1);
+    std::vector<std::string> heard;
+    data.OnNotice = [&](const std::string &note) { heard.push_back(note); };
+    live->ConnectKorvane(true);
+    unsetenv("KORVANE_TAGSERVER");
+    if (!KorCoreApiD::KorCoreApiLoaded())
+        GTEST_SKIP() << "core API stand-in not found";
+    EXPECT_FALSE(chart.FbConnectKv);
+    EXPECT_EQ(heard, std::vector<std::string>{"the runtime does not answer: no live values"});
+
+    // A runtime that answers says nothing.
+    heard.clear();
+    live->ConnectKorvane(true);
+    EXPECT_TRUE(chart.FbConnectKv);
+    EXPECT_TRUE(heard.empty());
 }

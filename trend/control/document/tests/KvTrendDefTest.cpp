@@ -280,3 +280,41 @@ TEST(DefValues, IntegersFillThirtyTwoBits) {
         EXPECT_EQ(v, c.Read ? c.Value : 7);
     }
 }
+
+TEST_F(TrendDefTest, AnOlderShiftJisDocumentKeepsItsTextsAsPythonReadsThem) {
+    // Python writes an older document in the Windows code page: characters whose second byte is
+    // a backslash or a bar, the code page's own ones, half-width kana, and the escapes the own
+    // road undoes after the XML's. Then it reads our save and compares every text.
+    const std::string script =
+        "import sys, xml.etree.ElementTree as ET\n"
+        "texts = ['表ソ能予十\\\\|', '～－∥￢①髙ｱｶﾞ', 'a&amp;gt;b&lt;c&amp;amp;', '―ー〜・', 'x' * 60 + '漢']\n"
+        "body = ''.join('<Line>%d<Caption>%s</Caption><szUnit>単位%s</szUnit></Line>' % (i + 1, t, t)\n"
+        "               for i, t in enumerate(texts))\n"
+        "doc = ('<?xml0 version=\"1.0\" encoding=\"Shift_JIS\"?>\\r\\n<KorvaneTrendDef><GrapTitle>' + texts[1] +\n"
+        "       '</GrapTitle>' + body + '</KorvaneTrendDef>')\n"
+        "if sys.argv[1] == 'write':\n"
+        "    open(sys.argv[2], 'wb').write(doc.encode('cp932'))\n"
+        "    sys.exit(0)\n"
+        "def own(t):\n"
+        "    return (t or '').replace('&gt;', '>').replace('&lt;', '<').replace('&amp;', '&')\n"
+        "def texts_of(root):\n"
+        "    out = [root.findtext('GrapTitle')]\n"
+        "    for line in root.findall('Line')[:len(texts)]:\n"
+        "        out += [line.findtext('Caption'), line.findtext('szUnit')]\n"
+        "    return out\n"
+        "read = doc.encode('cp932').decode('cp932')  # as the file holds it: 〜 is stored as ～\n"
+        "want = [own(t) for t in texts_of(ET.fromstring(read[read.index('?>') + 2:]))]\n"
+        "saved = open(sys.argv[2], encoding='utf-8').read()\n"
+        "got = texts_of(ET.fromstring(saved[saved.index('?>') + 2:]))\n"
+        "for w, g in zip(want, got):\n"
+        "    print('same' if w == g else 'want %r got %r' % (w, g))\n";
+    const std::string old = Temp.File("old.kdt"), saved = Temp.File("saved.kdt");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, "write", old}), 0);
+    TKvDefLoadResult r = LoadFromFile(chart, links, old);
+    ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_TRUE(r.OwnRoad);
+    ASSERT_TRUE(SaveToFile(chart, links, saved));
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, "read", saved}, &out), 0) << out;
+    EXPECT_EQ(out, "same\nsame\nsame\nsame\nsame\nsame\nsame\nsame\nsame\nsame\nsame\n");
+}
