@@ -186,6 +186,45 @@ namespace {
 
 // The same entry over the remote SQLite server, which takes statement text only: the values
 // travel as literals, the date as "#...#", which the server keeps as a day number.
+// What is entered is what the table holds, on both roads: every digit of a number, a lot in
+// Japanese (Windows' own characters and one Shift_JIS lacks included), an empty box as NULL and
+// a time at midnight.
+TEST(IntakeRoads, AnEntryLandsAsEntered) {
+    TTempFolder folder;
+    const std::string odbcFile = folder.File("odbc.db"), remoteFile = folder.File("remote.db");
+    Shell(odbcFile, IntakeCreateStatement("KP_DATA_LOG", IntakeDataLayout(1), false));
+    Shell(remoteFile, IntakeCreateStatement("KP_DATA_LOG", IntakeDataLayout(3), false));
+    TSqliteServer server(remoteFile);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    TLocalODBC odbc;
+    odbc.Connect("DRIVER=SQLite3;Database=" + odbcFile);
+    ASSERT_TRUE(odbc.Connected());
+    std::unique_ptr<TAbstractSQL> remote = OpenSqlConnection("*127.0.0.1", "", "", server.Port());
+    ASSERT_TRUE(remote && remote->Connected());
+    const TIntakeSettings settings = DefaultIntakeSettings();
+    TIntakeEntry e;
+    e.PTime = EncodeDate(2026, 12, 31);
+    e.Lot = "ロット①髙한";
+    e.Masters[0] = "ボルト'Ｍ８";
+    e.Data[0] = "0.12345678901234567";
+    e.Data[1] = "-1.7976931348623157e308";
+    e.Data[3] = "5e-324";
+    e.Data[9] = "123456789012345678";
+    e.Cmt[1] = std::string(255, 'c');
+    for (TAbstractSQL *db : {static_cast<TAbstractSQL *>(&odbc), remote.get()})
+        RegisterIntakeEntry(*db, settings, e, EncodeDate(2027, 1, 1), [](const std::string &) {});
+    remote->DisConnect();
+    const std::string query =
+        "select ID, LOT, ITEM, DATA1 = 0.12345678901234567, DATA2 = -1.7976931348623157e308, "
+        "DATA4 = 5e-324, DATA10 = 123456789012345678.0, typeof(DATA3), typeof(CMT1), length(CMT2) "
+        "from KP_DATA_LOG";
+    const std::string row = "|ロット①髙한|ボルト'Ｍ８|1|1|1|1|null|null|255\n";
+    EXPECT_EQ(Shell(odbcFile, query), "1.0" + row);
+    EXPECT_EQ(Shell(remoteFile, query), "1.0" + row);
+    EXPECT_EQ(Shell(odbcFile, "select PTIME from KP_DATA_LOG"), "2026-12-31 00:00:00.000\n");
+    EXPECT_EQ(Shell(remoteFile, "select PTIME from KP_DATA_LOG"), "46387.0\n");
+}
+
 TEST(IntakeRemote, RegistersWithLiterals) {
     TTempFolder folder;
     const std::string file = folder.File("remote.db");
