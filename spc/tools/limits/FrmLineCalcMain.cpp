@@ -303,9 +303,13 @@ void TFrmLineCalcMain::Guarded(const std::function<void()> &command) {
     try {
         command();
     } catch (const std::exception &e) {
-        KvMessageBox(e.what(), Title, MB_OK | MB_ICONERROR);
-        ReportProblem(e.what());
+        ShowError(e.what());
     }
+}
+
+void TFrmLineCalcMain::ShowError(const std::string &text) {
+    KvMessageBox(text, Title, MB_OK | MB_ICONERROR);
+    ReportProblem(text);
 }
 
 void TFrmLineCalcMain::SetCaption() {
@@ -540,7 +544,7 @@ void TFrmLineCalcMain::BtnCalcLineClick() {
     } unlock{locked};
     TLineCalcSite site;
     site.Status = [this](const std::string &text) { StatusPanel->setText(Q(text)); };
-    site.Error = [this](const std::string &text) { KvMessageBox(text, Title, MB_OK | MB_ICONERROR); };
+    site.Error = [this](const std::string &text) { ShowError(text); };
     site.Pump = [] { QApplication::processEvents(); };
     CalculateAllRows(*FChart, Data, Period(), site, FileName);
     RowsToGrid();
@@ -562,14 +566,14 @@ void TFrmLineCalcMain::BtnGetLineClick() {
 bool TFrmLineCalcMain::WriteRowsToDatabase() {
     GridToRows();
     if (std::string problem = LineTableNameProblem(Data.DB.TABLE); !problem.empty()) {
-        KvMessageBox(problem, Title, MB_OK | MB_ICONERROR);
+        ShowError(problem);
         return false;
     }
     TLineDataSource source;
     if (!source.ConnectDataSource(Data.DB.DSN, Data.DB.USER, Data.DB.PWD))
         return false;
     TLineTableWriter writer(
-        source.Db(), Data.DB.TABLE, [this](const std::string &t) { KvMessageBox(t, Title, MB_OK | MB_ICONERROR); },
+        source.Db(), Data.DB.TABLE, [this](const std::string &t) { ShowError(t); },
         [this](const std::string &t) { KvMessageBox(t, Title, MB_OK | MB_ICONWARNING); }, Clock);
     writer.DeleteOldRows(Data.DB.DATAPERIOD);
     int enabled = 0;
@@ -618,7 +622,7 @@ void TFrmLineCalcMain::ShowRowGraph(int row) {
     DisplayedRow = row;
     TColData1 &r = Data.Rows.Items(row);
     TLineCalcSite site;
-    site.Error = [this](const std::string &text) { KvMessageBox(text, Title, MB_OK | MB_ICONERROR); };
+    site.Error = [this](const std::string &text) { ShowError(text); };
     try {
         FChart->LoadParam(ChartSettingsPath(Data.XmlFile, FileName));
         FChart->PutCalcType(Data.CalcType);

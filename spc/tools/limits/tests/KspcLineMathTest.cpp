@@ -50,11 +50,20 @@ protected:
 
 TEST_F(LineMathProgram, RunAndCloseWritesTheEnabledItems) {
     std::string out;
-    EXPECT_EQ(Run({"/R", "/C", folder.File("LineItems.kplc")}, &out), 0) << out;
-    // Boiler C had no data: refused, not written.
+    // Boiler C had no data: refused, not written, and the run says so.
+    EXPECT_EQ(Run({"/R", "/C", folder.File("LineItems.kplc")}, &out), 1) << out;
+    EXPECT_NE(out.find("XUCL is not a number: \"NAN\""), std::string::npos) << out;
     EXPECT_EQ(Lines(), "1.0|Boiler A|all five values|12.0|3.5\n");
+    std::string document = folder.Read("LineItems.kplc");
+    document.replace(document.find("ENABLE=\"1\" NAME=\"Boiler C\""), 10, "ENABLE=\"0\"");
+    folder.Write("LineItems.kplc", document);
     EXPECT_EQ(Run({"/RC", folder.File("LineItems.kplc")}, &out), 0) << out;
     EXPECT_EQ(Lines(), "1.0|Boiler A|all five values|12.0|3.5\n2.0|Boiler A|all five values|12.0|3.5\n");
+    // A table that is not there: nothing written, said, and no success.
+    document.replace(document.find("<TABLE>KP_StaticLine<"), 21, "<TABLE>KP_Missing<");
+    folder.Write("LineItems.kplc", document);
+    EXPECT_EQ(Run({"/R", "/C", folder.File("LineItems.kplc")}, &out), 1) << out;
+    EXPECT_NE(out.find("the table KP_Missing has 0 columns"), std::string::npos) << out;
 }
 
 TEST_F(LineMathProgram, ImportsTheWorkbookFirst) {
