@@ -225,6 +225,29 @@ TEST(IntakeRoads, AnEntryLandsAsEntered) {
     EXPECT_EQ(Shell(remoteFile, "select PTIME from KP_DATA_LOG"), "46387.0\n");
 }
 
+// The remote server has no transaction: a batch with a row that does not read is refused before
+// any row is replaced.
+TEST(IntakeRemote, ABatchWithAValueThatDoesNotReadWritesNothing) {
+    TTempFolder folder;
+    const std::string file = folder.File("remote.db");
+    Shell(file, IntakeCreateStatement("KP_DATA_LOG", IntakeDataLayout(3), false) +
+                    "; insert into KP_DATA_LOG (ID, PTIME, LOT) values (1, 46000, 'kept');");
+    TSqliteServer server(file);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    std::unique_ptr<TAbstractSQL> db = OpenSqlConnection("*127.0.0.1", "", "", server.Port());
+    ASSERT_TRUE(db && db->Connected());
+    const std::vector<std::vector<std::string>> rows = {{"1", "2026/02/01 08:00:00", "new"},
+                                                        {"2", "yesterday", "two"}};
+    try {
+        WriteRowsToTable(*db, "KP_DATA_LOG", {"ID", "PTIME", "LOT"}, rows);
+        ADD_FAILURE();
+    } catch (const ESQLerror &e) {
+        EXPECT_STREQ(e.what(), "row 2: PTIME does not read as a date: \"yesterday\"");
+    }
+    db->DisConnect();
+    EXPECT_EQ(Shell(file, "select ID, LOT from KP_DATA_LOG"), "1.0|kept\n");
+}
+
 TEST(IntakeRemote, RegistersWithLiterals) {
     TTempFolder folder;
     const std::string file = folder.File("remote.db");
