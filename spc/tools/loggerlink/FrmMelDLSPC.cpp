@@ -293,8 +293,14 @@ void TFrmMelDLSPC::FileOpen() {
 }
 
 void TFrmMelDLSPC::OpenRecent(const std::string &path) {
-    if (IsKpmd(path))
-        LoadSettingsFile(path);
+    // Only a .kpmd file is read; anything else is said, and the open document stays.
+    if (!IsKpmd(path)) {
+        const std::string message = DocumentOpenError(path, DocumentKind, "not a .kpmd file");
+        KvMessageBox(message, Title, MB_OK | MB_ICONERROR);
+        ReportProblem(message);
+        return;
+    }
+    LoadSettingsFile(path);
 }
 
 void TFrmMelDLSPC::FileSave() {

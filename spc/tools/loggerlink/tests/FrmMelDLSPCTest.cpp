@@ -191,6 +191,14 @@ TEST_F(LoggerLinkWindows, MissingAndDamagedDocumentsKeepTheOpenOne) {
     EXPECT_EQ(messages[1], "ファイルが見つかりませんでした\r\n" + folder.File("gone.kpmd"));
     EXPECT_EQ(form.FileName, folder.File("good.kpmd"));
     EXPECT_EQ(form.Data.FTPFile, "*.csv");
+
+    // A recent entry of another kind is said, not passed over in silence.
+    folder.Write("other.txt", "x");
+    form.OpenRecent(folder.File("other.txt"));
+    ASSERT_EQ(Messages().size(), 3u);
+    EXPECT_EQ(Messages()[2],
+              DocumentOpenError(folder.File("other.txt"), "a data-logger link document", "not a .kpmd file"));
+    EXPECT_EQ(form.FileName, folder.File("good.kpmd"));
 }
 
 TEST_F(LoggerLinkWindows, SettingsRefuseARuleThatIsNoNumber) {
