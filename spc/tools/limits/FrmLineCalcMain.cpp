@@ -665,12 +665,12 @@ bool TFrmLineCalcMain::ImportFromSpreadsheet(const std::string &path, bool enabl
     TWorkbookFile book;
     std::string error;
     if (!TWorkbookFile::TryLoadFromFile(path, book, error)) {
-        KvMessageBox("Not Found " + path + "\r\n" + error, Title, MB_OK | MB_ICONERROR);
+        ShowError("Not Found " + path + "\r\n" + error);
         return false;
     }
     const int sheet = book.FindSheet(SheetName);
     if (sheet < 0) {
-        KvMessageBox(path + ": no worksheet \"" + SheetName + "\"", Title, MB_OK | MB_ICONERROR);
+        ShowError(path + ": no worksheet \"" + SheetName + "\"");
         return false;
     }
     // The current region around A1: rows down to the first empty first-and-second cell.

@@ -49,7 +49,8 @@ int main(int argc, char **argv) {
                                    started.Failed = true;
                                if (options.Import && !form.ImportFromSpreadsheet(options.Workbook, false))
                                    started.Failed = true;
-                               if (options.Run) {
+                               // Items that did not read are not calculated in place of the wanted ones.
+                               if (options.Run && !started.Failed) {
                                    form.BtnCalcLineClick();
                                    if (!form.WriteRowsToDatabase())
                                        started.Failed = true;

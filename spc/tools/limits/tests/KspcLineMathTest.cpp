@@ -82,6 +82,13 @@ TEST_F(LineMathProgram, ImportsTheWorkbookFirst) {
     EXPECT_EQ(Run({"/X", book, "/R", "/C", folder.File("LineItems.kplc")}, &out), 0) << out;
     // Two values a lot: X-bar-bar 11.
     EXPECT_EQ(Lines().substr(0, 30), "1.0|O'Hara|from the book|11.0|");
+    // A workbook that does not read ends the run, saying so, before the document's own items are
+    // written in its place.
+    const std::string lines = Lines();
+    folder.Write("items.csv", "a,b\n");
+    EXPECT_EQ(Run({"/X", folder.File("items.csv"), "/R", "/C", folder.File("LineItems.kplc")}, &out), 1);
+    EXPECT_NE(out.find("Not Found " + folder.File("items.csv")), std::string::npos) << out;
+    EXPECT_EQ(Lines(), lines);
 }
 
 TEST_F(LineMathProgram, BadCommandLinesAndDocuments) {
