@@ -3,6 +3,7 @@
 #include "spc/tools/registration/IntakeData.h"
 #include "outside/sqliteserver/SqliteServer.h"
 #include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/tests/PostgresServer.h"
 #include "testing/TempFolder.h"
 
 #include <filesystem>
@@ -236,8 +237,7 @@ TEST(IntakeRemote, ABatchWithAValueThatDoesNotReadWritesNothing) {
     ASSERT_TRUE(server.Start("127.0.0.1", 0));
     std::unique_ptr<TAbstractSQL> db = OpenSqlConnection("*127.0.0.1", "", "", server.Port());
     ASSERT_TRUE(db && db->Connected());
-    const std::vector<std::vector<std::string>> rows = {{"1", "2026/02/01 08:00:00", "new"},
-                                                        {"2", "yesterday", "two"}};
+    const std::vector<std::vector<std::string>> rows = {{"1", "2026/02/01 08:00:00", "new"}, {"2", "yesterday", "two"}};
     try {
         WriteRowsToTable(*db, "KP_DATA_LOG", {"ID", "PTIME", "LOT"}, rows);
         ADD_FAILURE();
@@ -246,6 +246,46 @@ TEST(IntakeRemote, ABatchWithAValueThatDoesNotReadWritesNothing) {
     }
     db->DisConnect();
     EXPECT_EQ(Shell(file, "select ID, LOT from KP_DATA_LOG"), "1.0|kept\n");
+}
+
+// The same entry on PostgreSQL through its ODBC driver, read back with psql; its varchar(14)
+// refuses a longer lot, which is said and writes nothing.
+TEST(IntakeRoads, AnEntryLandsInPostgresAsEntered) {
+    TPostgresServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "no PostgreSQL server";
+    auto psql = [&](const std::string &sql) {
+        std::string out;
+        EXPECT_EQ(RunProgram({"/usr/bin/psql", "-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-U", "postgres",
+                              "-d", "postgres", "-At", "-c", sql},
+                             &out),
+                  0)
+            << sql;
+        return out;
+    };
+    std::string columns = "ID integer, PTIME timestamp, LOT varchar(14), ITEM varchar(14), PROCESS varchar(14), "
+                          "EQUIPMENT varchar(14), INSPECTION varchar(14), CHARGE varchar(14)";
+    for (int n = 1; n <= 10; ++n)
+        columns += ", DATA" + std::to_string(n) + " float";
+    psql("create table KP_DATA_LOG (" + columns + ", CMT1 varchar(255), CMT2 varchar(255))");
+    TLocalODBC db;
+    db.Connect(server.ConnectionText());
+    ASSERT_TRUE(db.Connected());
+    TIntakeEntry e;
+    e.PTime = EncodeDate(2026, 12, 31);
+    e.Lot = "ロット①髙한";
+    e.Masters[0] = "ボルト'Ｍ８";
+    e.Data[0] = "0.12345678901234567";
+    e.Data[9] = "-1.7976931348623157e308";
+    e.Cmt[1] = std::string(255, 'c');
+    const TIntakeSettings settings = DefaultIntakeSettings();
+    RegisterIntakeEntry(db, settings, e, EncodeDate(2027, 1, 1), [](const std::string &) {});
+    EXPECT_EQ(psql("select ID, PTIME, LOT, ITEM, DATA1 = 0.12345678901234567, DATA10 = -1.7976931348623157e308, "
+                   "DATA2 is null, CMT1 is null, length(CMT2) from KP_DATA_LOG"),
+              "1|2026-12-31 00:00:00|ロット①髙한|ボルト'Ｍ８|t|t|t|t|255\n");
+    e.Lot = std::string(15, 'L');
+    EXPECT_THROW(RegisterIntakeEntry(db, settings, e, EncodeDate(2027, 1, 1), [](const std::string &) {}), ESQLerror);
+    EXPECT_EQ(psql("select count(*) from KP_DATA_LOG"), "1\n");
 }
 
 TEST(IntakeRemote, RegistersWithLiterals) {
