@@ -2,6 +2,7 @@
 // first request of a connection asks whether the server speaks UTF-8 (".UTF8?").
 #include "shared/remote/sql/RemoteSL3.h"
 
+#include "platform/system/AnsiText.h"
 #include "platform/system/ProblemReport.h"
 #include "shared/remote/sql/KorNet.h"
 #include "shared/remote/sql/SqlText.h"
@@ -71,6 +72,14 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
     fTcpClient.Clear();
     if (fTcpClient.fbUnicodeMode)
         line = "UTF8::" + line;
+    else {
+        // A server that speaks only Shift_JIS would store "?" for such a character.
+        try {
+            Utf8ToAnsiStrict(line);
+        } catch (const EAnsiTextError &e) {
+            throw ESQLerror(std::string(e.what()) + " (the server " + fTcpClient.RemoteHost + " takes Shift_JIS only)");
+        }
+    }
     fTcpClient.Sendln(line, ";");
     if (max < 0)
         return -1;

@@ -1,6 +1,7 @@
 // Loading an item's samples into its binary record file.
 #include "spc/multichart/engine/DBInsert.h"
 
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/NumberText.h"
@@ -36,9 +37,10 @@ struct TGroup {
 };
 
 // A lot as the item file's field keeps it: cut to its bytes in the code page, never inside a
-// character, so lots that differ only past the cut are one key.
+// character, so lots that differ only past the cut are one key. EAnsiTextError for a character
+// the field cannot hold, which as "?" would make two lots one.
 std::string ItemLot(const std::string &lot) {
-    return AnsiToUtf8(AnsiCutBytes(Utf8ToAnsi(lot), KItemTextSize));
+    return AnsiToUtf8(AnsiCutBytes(Utf8ToAnsiStrict(lot), KItemTextSize));
 }
 
 bool SameKey(const TGroup &g, const TSpcRow &row, bool lot) {
@@ -272,6 +274,18 @@ void TDBInsert::Regroup(TBinaryVozoFeeder &item, const TSpcRowTable &scratch, PP
         maxRow = std::max(maxRow, top);
         groups.push_back(std::move(current));
     };
+    // The file keeps what it had when a text cannot go into its fields whole.
+    try {
+        for (int i = 0; i < scratch.Count(); ++i) {
+            if (lot)
+                ItemLot(scratch.Row(i).Lot);
+            for (const std::string &text : scratch.Row(i).Acc)
+                Utf8ToAnsiStrict(text);
+        }
+    } catch (const EAnsiTextError &e) {
+        ReportProblem("an item of the multi chart: " + std::string(e.what()));
+        return;
+    }
     for (int i = 0; i < scratch.Count(); ++i) {
         const TSpcRow &row = scratch.Row(i);
         if (!SameKey(current, row, lot)) {

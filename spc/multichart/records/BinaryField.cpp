@@ -1,6 +1,7 @@
 // Typed access to one slot of the active record buffer of a binary record table.
 #include "spc/multichart/records/BinaryField.h"
 
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "spc/multichart/records/BinaryVozoFeeder.h"
@@ -186,7 +187,12 @@ void TBinaryField::SetAsString(const std::string &value) {
     switch (FDef.DataType) {
     case TFieldType::ftString: {
         // Size characters and the NUL; the three spare bytes of the slot are never written.
-        std::string ansi = CutAnsi(Utf8ToAnsi(value), static_cast<size_t>(FDef.Size));
+        std::string ansi;
+        try {
+            ansi = CutAnsi(Utf8ToAnsiStrict(value), static_cast<size_t>(FDef.Size));
+        } catch (const EAnsiTextError &e) {
+            ConvertFailure(FDef.Name, e.what());
+        }
         char *slot = WriteSlot();
         std::memset(slot, 0, static_cast<size_t>(FDef.Size) + 1);
         std::memcpy(slot, ansi.data(), ansi.size());

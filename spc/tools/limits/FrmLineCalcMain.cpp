@@ -303,9 +303,13 @@ void TFrmLineCalcMain::Guarded(const std::function<void()> &command) {
     try {
         command();
     } catch (const std::exception &e) {
-        KvMessageBox(e.what(), Title, MB_OK | MB_ICONERROR);
-        ReportProblem(e.what());
+        ShowError(e.what());
     }
+}
+
+void TFrmLineCalcMain::ShowError(const std::string &text) {
+    KvMessageBox(text, Title, MB_OK | MB_ICONERROR);
+    ReportProblem(text);
 }
 
 void TFrmLineCalcMain::SetCaption() {
@@ -540,7 +544,7 @@ void TFrmLineCalcMain::BtnCalcLineClick() {
     } unlock{locked};
     TLineCalcSite site;
     site.Status = [this](const std::string &text) { StatusPanel->setText(Q(text)); };
-    site.Error = [this](const std::string &text) { KvMessageBox(text, Title, MB_OK | MB_ICONERROR); };
+    site.Error = [this](const std::string &text) { ShowError(text); };
     site.Pump = [] { QApplication::processEvents(); };
     CalculateAllRows(*FChart, Data, Period(), site, FileName);
     RowsToGrid();
@@ -562,14 +566,14 @@ void TFrmLineCalcMain::BtnGetLineClick() {
 bool TFrmLineCalcMain::WriteRowsToDatabase() {
     GridToRows();
     if (std::string problem = LineTableNameProblem(Data.DB.TABLE); !problem.empty()) {
-        KvMessageBox(problem, Title, MB_OK | MB_ICONERROR);
+        ShowError(problem);
         return false;
     }
     TLineDataSource source;
     if (!source.ConnectDataSource(Data.DB.DSN, Data.DB.USER, Data.DB.PWD))
         return false;
     TLineTableWriter writer(
-        source.Db(), Data.DB.TABLE, [this](const std::string &t) { KvMessageBox(t, Title, MB_OK | MB_ICONERROR); },
+        source.Db(), Data.DB.TABLE, [this](const std::string &t) { ShowError(t); },
         [this](const std::string &t) { KvMessageBox(t, Title, MB_OK | MB_ICONWARNING); }, Clock);
     writer.DeleteOldRows(Data.DB.DATAPERIOD);
     int enabled = 0;
@@ -618,7 +622,7 @@ void TFrmLineCalcMain::ShowRowGraph(int row) {
     DisplayedRow = row;
     TColData1 &r = Data.Rows.Items(row);
     TLineCalcSite site;
-    site.Error = [this](const std::string &text) { KvMessageBox(text, Title, MB_OK | MB_ICONERROR); };
+    site.Error = [this](const std::string &text) { ShowError(text); };
     try {
         FChart->LoadParam(ChartSettingsPath(Data.XmlFile, FileName));
         FChart->PutCalcType(Data.CalcType);
@@ -661,12 +665,12 @@ bool TFrmLineCalcMain::ImportFromSpreadsheet(const std::string &path, bool enabl
     TWorkbookFile book;
     std::string error;
     if (!TWorkbookFile::TryLoadFromFile(path, book, error)) {
-        KvMessageBox("Not Found " + path + "\r\n" + error, Title, MB_OK | MB_ICONERROR);
+        ShowError("Not Found " + path + "\r\n" + error);
         return false;
     }
     const int sheet = book.FindSheet(SheetName);
     if (sheet < 0) {
-        KvMessageBox(path + ": no worksheet \"" + SheetName + "\"", Title, MB_OK | MB_ICONERROR);
+        ShowError(path + ": no worksheet \"" + SheetName + "\"");
         return false;
     }
     // The current region around A1: rows down to the first empty first-and-second cell.

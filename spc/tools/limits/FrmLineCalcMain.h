@@ -94,6 +94,8 @@ private:
     void PeriodToControls();
     void ControlsToPeriod();
     void Guarded(const std::function<void()> &command);
+    // An error box whose text also reaches the program, so that an unattended run says it.
+    void ShowError(const std::string &text);
     // The definition shown in grid column i (1-based), or null.
     const TColDef *VisibleColumn(int col) const;
     void CellText(int col, int row, std::string &text) const;

@@ -20,8 +20,8 @@ const char *const Usage =
     "  --snapshot FILE.png    render the window into FILE.png once the start is done, and end\n"
     "  --settle-ms N          the settling time before the snapshot (default 500)\n"
     "  -h, --help             print this text\n"
-    "exit codes: 0 done; 1 the document or workbook could not be read (with --snapshot or /C), or the\n"
-    "            snapshot not written; 2 a bad command line\n";
+    "exit codes: 0 done; 1 the document or workbook could not be read, or /R did not write every enabled\n"
+    "            item (with --snapshot or /C), or the snapshot not written; 2 a bad command line\n";
 
 } // namespace
 
@@ -49,9 +49,11 @@ int main(int argc, char **argv) {
                                    started.Failed = true;
                                if (options.Import && !form.ImportFromSpreadsheet(options.Workbook, false))
                                    started.Failed = true;
-                               if (options.Run) {
+                               // Items that did not read are not calculated in place of the wanted ones.
+                               if (options.Run && !started.Failed) {
                                    form.BtnCalcLineClick();
-                                   form.WriteRowsToDatabase();
+                                   if (!form.WriteRowsToDatabase())
+                                       started.Failed = true;
                                }
                                started.Close = options.Close;
                                return started;

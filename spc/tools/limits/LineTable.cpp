@@ -190,7 +190,8 @@ TLineTableWriter::TAttempt TLineTableWriter::InsertRow(const std::vector<std::st
     } catch (const std::exception &e) {
         FDb.Final();
         FLastError = std::string(e.what()) + "\r\n" + shown;
-        if (odbc.fErrorInfo.NativeError == "23000")
+        // An existing key: "23000" by the ODBC standard, "23505" as PostgreSQL names it.
+        if (odbc.fErrorInfo.NativeError == "23000" || odbc.fErrorInfo.NativeError == "23505")
             return atRetry;
         FError(std::string(e.what()) + "\r\n" + shown);
         return atGiveUp;

@@ -293,8 +293,14 @@ void TFrmMelDLSPC::FileOpen() {
 }
 
 void TFrmMelDLSPC::OpenRecent(const std::string &path) {
-    if (IsKpmd(path))
-        LoadSettingsFile(path);
+    // Only a .kpmd file is read; anything else is said, and the open document stays.
+    if (!IsKpmd(path)) {
+        const std::string message = DocumentOpenError(path, DocumentKind, "not a .kpmd file");
+        KvMessageBox(message, Title, MB_OK | MB_ICONERROR);
+        ReportProblem(message);
+        return;
+    }
+    LoadSettingsFile(path);
 }
 
 void TFrmMelDLSPC::FileSave() {
@@ -378,15 +384,15 @@ void TFrmMelDLSPC::ProcessLoggerFile(const std::string &path) {
             DataGrid->SetCells(2, r, result.Rows[i].Data);
         }
     }
-    if (!problem.empty())
-        throw std::runtime_error(problem);
     // Every marked line's violations act, not only the last line's: an alarm of an earlier line
-    // of the same file is not lost.
+    // of the same file is not lost, nor one of a line the chart took before a damaged line.
     for (const auto &[xRule, rsRule] : result.Rules)
         for (const meldl::TRuleAction &action : meldl::RuleActions(Data, xRule, rsRule)) {
             AddLog(action.Level, action.Text);
             RunRuleCommand(action.Command);
         }
+    if (!problem.empty())
+        throw std::runtime_error(problem);
 }
 
 // Split into arguments and started detached, so that no shell reads the line and a finished

@@ -130,6 +130,9 @@ bool TFrmDBEditDlg::Apply(int kind) {
         }
         RunToolStatement(*db, sql, values);
         db->Final();
+        // Another user may have changed or removed the row since it was shown.
+        if (kind != akInsert && db->AffectedRecord == 0)
+            throw ESQLerror("no row of " + FTable + " has " + names[0] + " = \"" + FOld[0] + "\"");
     } catch (const std::exception &e) {
         db->Final();
         KvMessageBox(std::string(e.what()) + (sql.empty() ? "" : "\r\n" + RemoteStatementText(sql, values)),

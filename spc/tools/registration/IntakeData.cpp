@@ -213,21 +213,25 @@ void WriteRowsToTable(TAbstractSQL &db, const std::string &table, const std::vec
     for (const std::string &c : columns)
         if (!IsPlainTableName(c))
             throw ESQLerror("not a column name: " + c);
+    // Every value is read before the first statement: the remote server has no transaction to undo
+    // the rows already replaced.
+    std::vector<std::vector<TSqlValue>> all(rows.size());
+    for (size_t r = 0; r < rows.size(); ++r)
+        for (size_t c = 0; c < columns.size(); ++c) {
+            TSqlValue v;
+            const std::string text = c < rows[r].size() ? rows[r][c] : std::string();
+            if (!TryIntakeValue(text, kinds[c], v))
+                throw ESQLerror("row " + std::to_string(r + 1) + ": " + columns[c] + " does not read as " +
+                                (kinds[c] == ikDate ? "a date" : "a number") + ": \"" + text + "\"");
+            all[r].push_back(v);
+        }
     auto *odbc = dynamic_cast<TLocalODBC *>(&db);
     if (odbc)
         odbc->StartTransaction();
     size_t r = 0;
     try {
         for (r = 0; r < rows.size(); ++r) {
-            std::vector<TSqlValue> values;
-            for (size_t c = 0; c < columns.size(); ++c) {
-                TSqlValue v;
-                const std::string text = c < rows[r].size() ? rows[r][c] : std::string();
-                if (!TryIntakeValue(text, kinds[c], v))
-                    throw ESQLerror(columns[c] + " does not read as " + (kinds[c] == ikDate ? "a date" : "a number") +
-                                    ": \"" + text + "\"");
-                values.push_back(v);
-            }
+            const std::vector<TSqlValue> &values = all[r];
             Execute(db, "delete from " + table + " Where " + columns[0] + " = ?", {values[0]});
             Execute(db,
                     "insert into " + table + "(" + Joined(columns, ", ") + ") Values (" + Marks(columns.size()) + ")",

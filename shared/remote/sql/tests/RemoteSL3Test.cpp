@@ -155,6 +155,14 @@ TEST(RemoteSL3Protocol, StaysAnsiWhenTheServerRefusesUtf8) {
     EXPECT_EQ(sql.FieldString(0), "温度");
     ASSERT_EQ(server.Requests().size(), 2u);
     EXPECT_EQ(server.Requests()[1], "select N from T where N = '\x89\xB7\x93\x78'");
+    // A text Shift_JIS lacks is refused by name, never sent as "?".
+    try {
+        sql.Exec("insert into T (N) values ('LOT한')", 0);
+        ADD_FAILURE();
+    } catch (const ESQLerror &e) {
+        EXPECT_NE(std::string(e.what()).find("U+D55C cannot be written in Shift_JIS"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(server.Requests().size(), 2u);
 }
 
 TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {

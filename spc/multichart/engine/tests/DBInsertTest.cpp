@@ -3,6 +3,7 @@
 #include "spc/multichart/engine/DBInsert.h"
 #include "EngineFixture.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
 #include "spc/controlchart/panel/tests/ChartTestSupport.h"
 
@@ -166,6 +167,32 @@ TEST_F(DBInsert, LotsAndTextsOfQueriesFillTheirFieldsToWholeCharacters) {
     TBinaryVozoFeeder item;
     TDBInsert().LoadDB(item, window, p);
     EXPECT_EQ(Rows(item), (std::vector<std::string>{full + " 1:1 2:2 [" + full + "]"}));
+}
+
+// Lots that differ only in a character Shift_JIS lacks would both be written "L?" and merge into
+// one subgroup: the load is refused by name and the item file keeps what it held.
+TEST_F(DBInsert, LotsShiftJisCannotHoldAreRefusedAndTheFileKeepsItsRecords) {
+    TSqliteDataSource source(Temp);
+    source.Shell("create table T (LOT text, A real); insert into T values ('L1', 1), ('L2', 2);");
+    PParamRec p;
+    p.LotType = true;
+    p.DBConnect = true;
+    p.DBDataSource = source.Dsn();
+    p.DBSQL = "select LOT, A from T\r\n---\r\n";
+    TItemLoadWindow window;
+    window.WidthSeconds = 86400;
+    window.EndTime = At2031(12, 0);
+    TBinaryVozoFeeder item;
+    TDBInsert().LoadDB(item, window, p);
+    ASSERT_EQ(Rows(item), (std::vector<std::string>{"L1 1:1", "L2 1:2"}));
+    std::vector<std::string> problems;
+    SetProblemHandler([&](const std::string &text) { problems.push_back(text); });
+    source.Shell("delete from T; insert into T values ('L한', 3), ('L글', 4);");
+    TDBInsert().LoadDB(item, window, p);
+    SetProblemHandler({});
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("U+D55C cannot be written in Shift_JIS"), std::string::npos) << problems[0];
+    EXPECT_EQ(Rows(item), (std::vector<std::string>{"L1 1:1", "L2 1:2"}));
 }
 
 // In a browser page each query goes to the web service as it stands, the window in the request's

@@ -128,6 +128,18 @@ TEST_F(RecordFileTest, TextSlotsHoldSizeCharactersAndKeepTheirSpareBytes) {
     table.Post();
     EXPECT_EQ(table.FieldByName("T").AsString(), std::string(32, 'x'));
     EXPECT_EQ(table.FieldByName("J").AsString(), "ロッ") << "a double-byte character is never split";
+    // A character Shift_JIS lacks is refused by name; the slot keeps its text.
+    table.Edit();
+    try {
+        table.FieldByName("J").SetAsString("L한");
+        ADD_FAILURE();
+    } catch (const EBinaryVozoFeederError &e) {
+        EXPECT_NE(std::string(e.what()).find("Field 'J': the character U+D55C cannot be written in Shift_JIS"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(table.FieldByName("J").AsString(), "ロッ");
+    table.Cancel();
     table.Close();
 
     // Spare bytes set by another writer survive an update of the field.

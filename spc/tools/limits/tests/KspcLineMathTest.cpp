@@ -50,11 +50,20 @@ protected:
 
 TEST_F(LineMathProgram, RunAndCloseWritesTheEnabledItems) {
     std::string out;
-    EXPECT_EQ(Run({"/R", "/C", folder.File("LineItems.kplc")}, &out), 0) << out;
-    // Boiler C had no data: refused, not written.
+    // Boiler C had no data: refused, not written, and the run says so.
+    EXPECT_EQ(Run({"/R", "/C", folder.File("LineItems.kplc")}, &out), 1) << out;
+    EXPECT_NE(out.find("XUCL is not a number: \"NAN\""), std::string::npos) << out;
     EXPECT_EQ(Lines(), "1.0|Boiler A|all five values|12.0|3.5\n");
+    std::string document = folder.Read("LineItems.kplc");
+    document.replace(document.find("ENABLE=\"1\" NAME=\"Boiler C\""), 10, "ENABLE=\"0\"");
+    folder.Write("LineItems.kplc", document);
     EXPECT_EQ(Run({"/RC", folder.File("LineItems.kplc")}, &out), 0) << out;
     EXPECT_EQ(Lines(), "1.0|Boiler A|all five values|12.0|3.5\n2.0|Boiler A|all five values|12.0|3.5\n");
+    // A table that is not there: nothing written, said, and no success.
+    document.replace(document.find("<TABLE>KP_StaticLine<"), 21, "<TABLE>KP_Missing<");
+    folder.Write("LineItems.kplc", document);
+    EXPECT_EQ(Run({"/R", "/C", folder.File("LineItems.kplc")}, &out), 1) << out;
+    EXPECT_NE(out.find("the table KP_Missing has 0 columns"), std::string::npos) << out;
 }
 
 TEST_F(LineMathProgram, ImportsTheWorkbookFirst) {
@@ -73,6 +82,13 @@ TEST_F(LineMathProgram, ImportsTheWorkbookFirst) {
     EXPECT_EQ(Run({"/X", book, "/R", "/C", folder.File("LineItems.kplc")}, &out), 0) << out;
     // Two values a lot: X-bar-bar 11.
     EXPECT_EQ(Lines().substr(0, 30), "1.0|O'Hara|from the book|11.0|");
+    // A workbook that does not read ends the run, saying so, before the document's own items are
+    // written in its place.
+    const std::string lines = Lines();
+    folder.Write("items.csv", "a,b\n");
+    EXPECT_EQ(Run({"/X", folder.File("items.csv"), "/R", "/C", folder.File("LineItems.kplc")}, &out), 1);
+    EXPECT_NE(out.find("Not Found " + folder.File("items.csv")), std::string::npos) << out;
+    EXPECT_EQ(Lines(), lines);
 }
 
 TEST_F(LineMathProgram, BadCommandLinesAndDocuments) {

@@ -5,6 +5,7 @@
 #include "outside/sqliteserver/SqliteServer.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
+#include "shared/services/db/tests/PostgresServer.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,41 @@ TEST(LineTable, WritesEnabledRowsWithRisingIds) {
               "3.0|2026-06-20 00:00:00|recent||||||||||\n"
               "4.0|2026-07-01 12:00:00.000|O'Neil|c|12.5|1.0|2.5|3.0|0.0|1.25|p1||p10\n"
               "5.0|2026-07-01 12:00:00.000|last|c|-0.004|1.0|2.5|3.0|0.0|1.25|p1||p10\n");
+}
+
+// PostgreSQL names an existing key 23505: a row that meets an ID another writer took in between
+// is written again under the next ID, not given up. The trigger refuses the first attempt as
+// such a writer would, by a sequence that no failed statement rolls back.
+TEST(LineTable, AnIdTakenMeanwhileOnPostgresIsTriedAgain) {
+    TPostgresServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "no PostgreSQL server";
+    TLocalODBC db;
+    db.Connect(server.ConnectionText());
+    ASSERT_TRUE(db.Connected());
+    for (const std::string &sql :
+         {std::string("create table KP_StaticLine (ID float, PTIME timestamp, NAME varchar(14), CMT varchar(14), "
+                      "XUCL float, XLCL float, XCL float, RSUCL float, RSLCL float, RSCL float, P1 varchar(14), "
+                      "P2 varchar(14), P3 varchar(14), P4 varchar(14), P5 varchar(14), P6 varchar(14), "
+                      "P7 varchar(14), P8 varchar(14), P9 varchar(14), P10 varchar(14))"),
+          CreateLineIndexStatement("KP_StaticLine"), std::string("create sequence attempts"),
+          std::string("create function taken() returns trigger as $$ begin if nextval('attempts') = 1 then "
+                      "raise unique_violation; end if; return new; end $$ language plpgsql"),
+          std::string("create trigger taken before insert on KP_StaticLine for each row execute function taken()")}) {
+        db.Exec(sql, 0);
+        ASSERT_FALSE(db.fbError) << sql << ": " << db.fErrorInfo.ErrorMsg;
+        db.Final();
+    }
+    TDataListRecord rows;
+    rows.SetCount(2);
+    rows.Items(1) = Row('1', "boiler", "12.5");
+    std::vector<std::string> errors;
+    TLineTableWriter writer(
+        db, "KP_StaticLine", [&](const std::string &t) { errors.push_back(t); }, [](const std::string &) {},
+        [] { return EncodeDate(2026, 7, 1); });
+    EXPECT_EQ(writer.WriteRows(rows), 1);
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(QueryFirstField(db, TSqlStatement("select NAME from KP_StaticLine")), "boiler");
 }
 
 TEST(LineTable, AnEmptyTableStartsAtOne) {

@@ -158,6 +158,19 @@ TEST_F(LoggerLinkWindows, ReportedRulesLogAndStartTheirCommands) {
     while (!std::filesystem::exists(folder.File("ran here")) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_TRUE(std::filesystem::exists(folder.File("ran here"))) << "one argument, with its blank, no shell";
+
+    // A damaged line after a marked one: the subgroup the chart took still acts, then the file
+    // is refused by name.
+    form.Logs.clear();
+    folder.Write("MEL_3.csv", TenLines() + "2026/12/19,10:00:13\r\n");
+    try {
+        form.ProcessLoggerFile(folder.File("MEL_3.csv"));
+        ADD_FAILURE();
+    } catch (const std::exception &e) {
+        EXPECT_NE(std::string(e.what()).find(folder.File("MEL_3.csv")), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("line 14 has no field 2"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(Kinds(form), (std::vector<int>{4, 5, 5, 2, 0, 3, 1, 2, 0, 3, 1}));
 }
 
 TEST_F(LoggerLinkWindows, MissingAndDamagedDocumentsKeepTheOpenOne) {
@@ -178,6 +191,14 @@ TEST_F(LoggerLinkWindows, MissingAndDamagedDocumentsKeepTheOpenOne) {
     EXPECT_EQ(messages[1], "ファイルが見つかりませんでした\r\n" + folder.File("gone.kpmd"));
     EXPECT_EQ(form.FileName, folder.File("good.kpmd"));
     EXPECT_EQ(form.Data.FTPFile, "*.csv");
+
+    // A recent entry of another kind is said, not passed over in silence.
+    folder.Write("other.txt", "x");
+    form.OpenRecent(folder.File("other.txt"));
+    ASSERT_EQ(Messages().size(), 3u);
+    EXPECT_EQ(Messages()[2],
+              DocumentOpenError(folder.File("other.txt"), "a data-logger link document", "not a .kpmd file"));
+    EXPECT_EQ(form.FileName, folder.File("good.kpmd"));
 }
 
 TEST_F(LoggerLinkWindows, SettingsRefuseARuleThatIsNoNumber) {

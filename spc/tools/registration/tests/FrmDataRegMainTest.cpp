@@ -168,6 +168,18 @@ TEST_F(IntakeWindows, RowDialogUpdatesInsertsAndDeletes) {
     ASSERT_TRUE(dialog.Apply(TFrmDBEditDlg::akDelete));
     EXPECT_EQ(Shell(db, "select count(*) from M"), "0\n");
     EXPECT_EQ(Messages(), (std::vector<std::string>{"更新しました", "追加しました", "追加しました", "削除しました"}));
+    // The row is gone now: changing or deleting it again is said, not reported done.
+    ClearRecordedMessages();
+    EXPECT_FALSE(dialog.Apply(TFrmDBEditDlg::akUpdate));
+    EXPECT_FALSE(dialog.Apply(TFrmDBEditDlg::akDelete));
+    const std::vector<std::string> messages = Messages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(
+        messages[0].rfind("no row of M has ID = \"9\"\r\nUPDATE M SET ID = '9', DATA = 'nine''s' WHERE ID = '9'", 0),
+        0u)
+        << messages[0];
+    EXPECT_EQ(messages[1], "no row of M has ID = \"9\"\r\nDELETE FROM M WHERE ID = '9'");
+    EXPECT_EQ(Shell(db, "select count(*) from M"), "0\n");
 }
 
 TEST(IntakeProgram, CommandLine) {

@@ -3,6 +3,7 @@
 #include "spc/tools/registration/IntakeData.h"
 #include "outside/sqliteserver/SqliteServer.h"
 #include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/tests/PostgresServer.h"
 #include "testing/TempFolder.h"
 
 #include <filesystem>
@@ -186,6 +187,107 @@ namespace {
 
 // The same entry over the remote SQLite server, which takes statement text only: the values
 // travel as literals, the date as "#...#", which the server keeps as a day number.
+// What is entered is what the table holds, on both roads: every digit of a number, a lot in
+// Japanese (Windows' own characters and one Shift_JIS lacks included), an empty box as NULL and
+// a time at midnight.
+TEST(IntakeRoads, AnEntryLandsAsEntered) {
+    TTempFolder folder;
+    const std::string odbcFile = folder.File("odbc.db"), remoteFile = folder.File("remote.db");
+    Shell(odbcFile, IntakeCreateStatement("KP_DATA_LOG", IntakeDataLayout(1), false));
+    Shell(remoteFile, IntakeCreateStatement("KP_DATA_LOG", IntakeDataLayout(3), false));
+    TSqliteServer server(remoteFile);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    TLocalODBC odbc;
+    odbc.Connect("DRIVER=SQLite3;Database=" + odbcFile);
+    ASSERT_TRUE(odbc.Connected());
+    std::unique_ptr<TAbstractSQL> remote = OpenSqlConnection("*127.0.0.1", "", "", server.Port());
+    ASSERT_TRUE(remote && remote->Connected());
+    const TIntakeSettings settings = DefaultIntakeSettings();
+    TIntakeEntry e;
+    e.PTime = EncodeDate(2026, 12, 31);
+    e.Lot = "ロット①髙한";
+    e.Masters[0] = "ボルト'Ｍ８";
+    e.Data[0] = "0.12345678901234567";
+    e.Data[1] = "-1.7976931348623157e308";
+    e.Data[3] = "5e-324";
+    e.Data[9] = "123456789012345678";
+    e.Cmt[1] = std::string(255, 'c');
+    for (TAbstractSQL *db : {static_cast<TAbstractSQL *>(&odbc), remote.get()})
+        RegisterIntakeEntry(*db, settings, e, EncodeDate(2027, 1, 1), [](const std::string &) {});
+    remote->DisConnect();
+    const std::string query =
+        "select ID, LOT, ITEM, DATA1 = 0.12345678901234567, DATA2 = -1.7976931348623157e308, "
+        "DATA4 = 5e-324, DATA10 = 123456789012345678.0, typeof(DATA3), typeof(CMT1), length(CMT2) "
+        "from KP_DATA_LOG";
+    const std::string row = "|ロット①髙한|ボルト'Ｍ８|1|1|1|1|null|null|255\n";
+    EXPECT_EQ(Shell(odbcFile, query), "1.0" + row);
+    EXPECT_EQ(Shell(remoteFile, query), "1.0" + row);
+    EXPECT_EQ(Shell(odbcFile, "select PTIME from KP_DATA_LOG"), "2026-12-31 00:00:00.000\n");
+    EXPECT_EQ(Shell(remoteFile, "select PTIME from KP_DATA_LOG"), "46387.0\n");
+}
+
+// The remote server has no transaction: a batch with a row that does not read is refused before
+// any row is replaced.
+TEST(IntakeRemote, ABatchWithAValueThatDoesNotReadWritesNothing) {
+    TTempFolder folder;
+    const std::string file = folder.File("remote.db");
+    Shell(file, IntakeCreateStatement("KP_DATA_LOG", IntakeDataLayout(3), false) +
+                    "; insert into KP_DATA_LOG (ID, PTIME, LOT) values (1, 46000, 'kept');");
+    TSqliteServer server(file);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    std::unique_ptr<TAbstractSQL> db = OpenSqlConnection("*127.0.0.1", "", "", server.Port());
+    ASSERT_TRUE(db && db->Connected());
+    const std::vector<std::vector<std::string>> rows = {{"1", "2026/02/01 08:00:00", "new"}, {"2", "yesterday", "two"}};
+    try {
+        WriteRowsToTable(*db, "KP_DATA_LOG", {"ID", "PTIME", "LOT"}, rows);
+        ADD_FAILURE();
+    } catch (const ESQLerror &e) {
+        EXPECT_STREQ(e.what(), "row 2: PTIME does not read as a date: \"yesterday\"");
+    }
+    db->DisConnect();
+    EXPECT_EQ(Shell(file, "select ID, LOT from KP_DATA_LOG"), "1.0|kept\n");
+}
+
+// The same entry on PostgreSQL through its ODBC driver, read back with psql; its varchar(14)
+// refuses a longer lot, which is said and writes nothing.
+TEST(IntakeRoads, AnEntryLandsInPostgresAsEntered) {
+    TPostgresServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "no PostgreSQL server";
+    auto psql = [&](const std::string &sql) {
+        std::string out;
+        EXPECT_EQ(RunProgram({"/usr/bin/psql", "-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-U", "postgres",
+                              "-d", "postgres", "-At", "-c", sql},
+                             &out),
+                  0)
+            << sql;
+        return out;
+    };
+    std::string columns = "ID integer, PTIME timestamp, LOT varchar(14), ITEM varchar(14), PROCESS varchar(14), "
+                          "EQUIPMENT varchar(14), INSPECTION varchar(14), CHARGE varchar(14)";
+    for (int n = 1; n <= 10; ++n)
+        columns += ", DATA" + std::to_string(n) + " float";
+    psql("create table KP_DATA_LOG (" + columns + ", CMT1 varchar(255), CMT2 varchar(255))");
+    TLocalODBC db;
+    db.Connect(server.ConnectionText());
+    ASSERT_TRUE(db.Connected());
+    TIntakeEntry e;
+    e.PTime = EncodeDate(2026, 12, 31);
+    e.Lot = "ロット①髙한";
+    e.Masters[0] = "ボルト'Ｍ８";
+    e.Data[0] = "0.12345678901234567";
+    e.Data[9] = "-1.7976931348623157e308";
+    e.Cmt[1] = std::string(255, 'c');
+    const TIntakeSettings settings = DefaultIntakeSettings();
+    RegisterIntakeEntry(db, settings, e, EncodeDate(2027, 1, 1), [](const std::string &) {});
+    EXPECT_EQ(psql("select ID, PTIME, LOT, ITEM, DATA1 = 0.12345678901234567, DATA10 = -1.7976931348623157e308, "
+                   "DATA2 is null, CMT1 is null, length(CMT2) from KP_DATA_LOG"),
+              "1|2026-12-31 00:00:00|ロット①髙한|ボルト'Ｍ８|t|t|t|t|255\n");
+    e.Lot = std::string(15, 'L');
+    EXPECT_THROW(RegisterIntakeEntry(db, settings, e, EncodeDate(2027, 1, 1), [](const std::string &) {}), ESQLerror);
+    EXPECT_EQ(psql("select count(*) from KP_DATA_LOG"), "1\n");
+}
+
 TEST(IntakeRemote, RegistersWithLiterals) {
     TTempFolder folder;
     const std::string file = folder.File("remote.db");
