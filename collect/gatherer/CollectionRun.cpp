@@ -69,11 +69,15 @@ bool ReadAsListed(const THistoryFile &file, std::string &bytes) {
            st.st_size == file.Size && static_cast<long long>(bytes.size()) == file.Size;
 }
 
-// The failure says that the database no longer answers, not that it refused the statement.
-bool NoAnswer(TAbstractSQL &db) {
-    if (auto *odbc = dynamic_cast<TLocalODBC *>(&db))
-        return odbc->ConnectionLost();
-    return !db.Connected();
+// Why the failure is the database's for now rather than the file's; empty when the database
+// refused the file's rows themselves.
+std::string DatabaseNotReady(TAbstractSQL &db) {
+    if (auto *odbc = dynamic_cast<TLocalODBC *>(&db)) {
+        if (odbc->ConnectionLost())
+            return "the database does not answer";
+        return odbc->RefusedForNow() ? "the database cannot take rows now" : "";
+    }
+    return db.Connected() ? "" : "the database does not answer";
 }
 
 bool IsNew(const THistoryFile &file, const TProgressMark &mark) {
@@ -217,8 +221,8 @@ TCollectionRun::TResult TCollectionRun::Tick(const TGathererSettings &settings, 
             const TFileResult result = CollectFile(*db, table, columns, settings, file, why);
             if (result == frWriting)
                 continue;
-            if (result == frNoAnswer) {
-                Log("File [" + name + "] Wait: the database does not answer: " + why);
+            if (result == frNotReady) {
+                Log("File [" + name + "] Wait: " + why);
                 return crIdle;
             }
             if (result == frTaken) {
@@ -307,12 +311,15 @@ TCollectionRun::TFileResult TCollectionRun::CollectFile(TAbstractSQL &db, const 
         return frTaken;
     } catch (const std::exception &e) {
         why = e.what();
-        const bool noAnswer = NoAnswer(db);
+        const std::string notReady = DatabaseNotReady(db);
         try {
             End(db, false);
         } catch (const std::exception &) {
         }
-        return noAnswer ? frNoAnswer : frRefused;
+        if (notReady.empty())
+            return frRefused;
+        why = notReady + ": " + why;
+        return frNotReady;
     }
 }
 

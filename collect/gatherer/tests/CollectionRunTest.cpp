@@ -451,6 +451,72 @@ TEST_F(CollectorTest, ADatabaseThatStopsAnsweringMidFileLeavesTheFileAndTheMarkF
               (std::vector<std::string>{"1", "2", "3", "4", "5"}));
 }
 
+// A database that cannot take rows for a while (another writer holds the lock, mid-file too; a
+// read-only standby) rolls the file back; the file and the mark wait, and once the database can
+// take them, each row arrives once.
+TEST_F(CollectorTest, ADatabaseThatCannotTakeRowsForNowLeavesTheFileForTheNextPeriod) {
+    TPostgresServer server;
+    ASSERT_TRUE(server.Started());
+    const std::string sqlite = "DRIVER=SQLite3;Database=" + Temp.File("busy.db") + ";Timeout=100";
+    RunSql(sqlite, "create table History (T timestamp, V real, N integer primary key, M text)");
+    RunSql(server.ConnectionText(),
+           "create table History (T timestamp, V double precision, N integer primary key, M text)");
+    struct {
+        const char *Name;
+        std::string Connection;
+        const char *Session;                  // run on the collector's connection
+        const char *Held;                     // another connection's uncommitted statement
+    } cases[] = {
+        {"sqlite busy", sqlite, nullptr, "insert into History (N, M) values (100, 'other')"},
+        {"postgres lock, mid-file", server.ConnectionText(), "set lock_timeout = '200ms'",
+         "insert into History (N, M) values (2, 'other')"},
+        {"postgres read-only", server.ConnectionText(), "set default_transaction_read_only = on", nullptr},
+    };
+    Settings.DSN = "collect_busy";
+    for (const auto &c : cases) {
+        const char *session = c.Session;
+        Collector.OpenConnection = [&](const TGathererSettings &) {
+            auto db = std::make_unique<TLocalODBC>();
+            db->Connect(c.Connection);
+            if (session)
+                db->Exec(session, 0);
+            return db;
+        };
+        TLocalODBC other;
+        other.Connect(c.Connection);
+        if (c.Held) {
+            other.StartTransaction();
+            other.Exec(c.Held, 0);
+            ASSERT_FALSE(other.fbError) << c.Name << ": " << other.fErrorInfo.ErrorMsg;
+        }
+        fs::remove_all(Watch);
+        fs::create_directory(Watch);
+        Log.clear();
+        Marks.clear();
+        Drop("LOG_00000001.csv", "T,V,N,M\n2026/01/15 10:00:00,1,1,a\n2026/01/15 10:00:01,1,2,b\n", T0 + Seconds(1));
+        Drop("LOG_00000002.csv", "T,V,N,M\n2026/01/15 10:00:02,1,3,c\n", T0 + Seconds(2));
+        TProgressMark mark;
+        EXPECT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crIdle) << c.Name << ::testing::PrintToString(Log);
+        EXPECT_TRUE(Logged("File [LOG_00000001.csv] Wait: the database cannot take rows now: "))
+            << c.Name << ::testing::PrintToString(Log);
+        EXPECT_FALSE(Logged("] Fail")) << c.Name;
+        EXPECT_FALSE(fs::exists(Watch + "/Failed")) << c.Name;
+        EXPECT_TRUE(Marks.empty()) << c.Name;
+        EXPECT_EQ(Rows(c.Connection, "select count(*) from History where M <> 'other'"), std::vector<std::string>{"0"})
+            << c.Name;
+
+        if (c.Held)
+            other.Rollback();
+        session = nullptr;
+        EXPECT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << c.Name << ::testing::PrintToString(Log);
+        EXPECT_EQ(Rows(c.Connection, "select N, M from History order by N"),
+                  (std::vector<std::string>{"1|a", "2|b", "3|c"}))
+            << c.Name;
+        EXPECT_EQ(Marks.size(), 2u) << c.Name;
+        RunSql(c.Connection, "delete from History");
+    }
+}
+
 TEST(HistoryFileNames, PrefixUnderscoreEightHexDigitsCsv) {
     EXPECT_TRUE(IsHistoryFileName("plant_0123abCD.CSV", "PLANT"));
     for (const char *name : {"plant_0123abC.csv", "plant_0123abCDE.csv", "plant_0123abCG.csv", "plant0123abCDx.csv",

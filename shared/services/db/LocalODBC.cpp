@@ -285,6 +285,37 @@ bool TLocalODBC::ConnectionLost() const {
            dead == SQL_CD_TRUE;
 }
 
+bool TLocalODBC::RefusedForNow() const {
+    const std::string &state = fErrorInfo.NativeError;
+    // Transaction rollback, insufficient resources, operator intervention, system error,
+    // time-outs; a lock not had in time; a read-only (standby) server.
+    for (const char *prefix : {"40", "53", "57", "58", "HYT", "55P03", "25006"})
+        if (state.rfind(prefix, 0) == 0)
+            return true;
+    if ((state != "S1000" && state != "HY000") || fhDBC == SQL_NULL_HDBC)
+        return false;
+    // SQLite's driver says S1000 to every failure, with SQLite's own result code: busy, locked,
+    // out of memory, read-only, I/O error, full, cannot open.
+    SQLWCHAR driver[128] = {0};
+    SQLSMALLINT length = 0;
+    if (!Ok(SQLGetInfoW(fhDBC, SQL_DRIVER_NAME, driver, sizeof driver, &length)) ||
+        UpperAscii(FromWide(driver, std::min<size_t>(length / sizeof(SQLWCHAR), 127))).find("SQLITE") ==
+            std::string::npos)
+        return false;
+    switch (fErrorInfo.NativeCode & 0xFF) {
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 13:
+    case 14:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TLocalODBC::Connect(const std::string &host) {
     if (fbConnected)
         return;
