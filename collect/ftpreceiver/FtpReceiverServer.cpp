@@ -140,6 +140,12 @@ private:
     int OpenData();
     int AcceptData();
     int ConnectData();
+    // The client has closed the control connection (or it broke).
+    bool ControlClosed() const {
+        char byte;
+        const ssize_t n = ::recv(FControl, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    }
     void CloseData(int data) {
         FWaitData = -1;
         ::close(data);
@@ -502,6 +508,10 @@ void TFtpReceiverServer::TSession::Store(const std::string &argument) {
             break;
     }
     CloseData(data);
+    // A client killed mid-upload ends its data connection as a whole upload would; its control
+    // connection, opened first, has been closed first.
+    if (complete && ControlClosed())
+        complete = false;
     written = ::fsync(fd) == 0 && written;
     written = ::close(fd) == 0 && written;
     if (!written) {
