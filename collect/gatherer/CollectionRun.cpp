@@ -287,7 +287,9 @@ TCollectionRun::TFileResult TCollectionRun::CollectFile(TAbstractSQL &db, const 
                     break;
                 case fkDatetime:
                     ++dateTimes;
-                    bound.emplace_back(TSqlDateTime{CsvDateTimeValue(text)});
+                    // To its second, as the statement's text form writes it: milliseconds never
+                    // carry 23:59:59.999 into the next day.
+                    bound.emplace_back(TSqlDateTime{WholeSeconds(CsvDateTimeValue(text)) / 86400.0});
                     break;
                 default:
                     bound.emplace_back(text);

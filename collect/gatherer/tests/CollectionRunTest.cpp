@@ -332,6 +332,21 @@ TEST_F(CollectorMarkTest, LinesEndAtCrLfOrCrAndTextIsUtf8OrTheAnsiCodePage) {
     }
 }
 
+// A date and time goes in to its second, as written: milliseconds never carry it into the next
+// second, nor the last second of a day into the next day.
+TEST_F(CollectorMarkTest, DateTimesArriveToTheSecondAlsoAtMidnight) {
+    Drop("LOG_00000001.csv",
+         "T,V,N,M\n2026/01/15 23:59:59.700,1,1,a\n2026/01/16 00:00:00,1,2,b\n2026/01/16,1,3,c\n"
+         "2026/12/31 23:59:59.999,1,4,d\n2026/01/15 10:00:00.5,1,5,e\n2026/01/15 24:00:00,1,6,f\n",
+         T0 + Seconds(1));
+    TProgressMark mark;
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << ::testing::PrintToString(Log);
+    EXPECT_EQ(Rows(Connection, "select strftime('%Y-%m-%d %H:%M:%f', T) from History order by N"),
+              (std::vector<std::string>{"2026-01-15 23:59:59.000", "2026-01-16 00:00:00.000", "2026-01-16 00:00:00.000",
+                                        "2026-12-31 23:59:59.000", "2026-01-15 10:00:00.000",
+                                        "1899-12-30 00:00:00.000"}));
+}
+
 TEST_F(CollectorMarkTest, ALastLineWithoutItsEndWaitsUntilItEndsOrANewerFileFollows) {
     TProgressMark mark;
     // The writer paused for longer than a period in the middle of a line.
