@@ -3,6 +3,7 @@
 #include "mail/common/MailJob.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/ReplaceFile.h"
 #include "shared/services/secrets/PasswordProtection.h"
 
 #include <cctype>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 const char MailJobHeader[] = "KvBATCHMAIL 100";
@@ -350,11 +350,7 @@ std::string ReadJobFileBytes(const std::string &path) {
 }
 
 void WriteJobFileBytes(const std::string &path, const std::string &bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw EMailJob("\"" + path + "\": " + std::strerror(errno));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw EMailJob("\"" + path + "\": cannot be written");
+    // Replaced whole, so that a write cut short (a full disk) leaves the file as it was.
+    if (const int error = WriteWholeFile(path, bytes))
+        throw EMailJob("\"" + path + "\": cannot be written: " + std::strerror(error));
 }
