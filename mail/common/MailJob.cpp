@@ -125,7 +125,7 @@ public:
         for (const std::string &line : lines)
             Line(line);
     }
-    std::string Bytes() const { return Utf8ToAnsi(FText); }
+    std::string Bytes() const { return JobFileText(FText); }
 
 private:
     TMailJobFormat FFormat;
@@ -346,6 +346,21 @@ std::string ReadJobFileBytes(const std::string &path) {
         bytes.append(buffer, n);
     if (std::ferror(file.get()))
         throw EMailJob("\"" + path + "\": cannot be read: " + std::strerror(errno));
+    return bytes;
+}
+
+std::string JobFileText(const std::string &utf8) {
+    std::string bytes;
+    for (size_t pos = 0; pos < utf8.size();) {
+        const size_t start = pos;
+        DecodeUtf8(utf8, pos);
+        const std::string_view character(utf8.data() + start, pos - start);
+        const std::string ansi = Utf8ToAnsi(character);
+        if (ansi == "?" && character != "?")
+            throw EMailJob("the character \"" + std::string(character) +
+                           "\" cannot be kept in the file's code page (Shift_JIS)");
+        bytes += ansi;
+    }
     return bytes;
 }
 

@@ -352,12 +352,16 @@ void TFrmKvPostmanMain::JobToFields(const TMailJob &job) {
 }
 
 std::string TFrmKvPostmanMain::WriteJob(const std::string &path) {
-    std::string image = WriteMailJob(FieldsToJob(), UserPasswordProtector());
-    if (path.empty())
-        return image;
+    std::string image;
     try {
+        image = WriteMailJob(FieldsToJob(), UserPasswordProtector());
+        if (path.empty())
+            return image;
         WriteJobFileBytes(path, image);
     } catch (const EMailJob &e) {
+        // Fields the file cannot hold differ from any file.
+        if (path.empty())
+            return {};
         QMessageBox::warning(this, "KvPostman", Q(e.what()));
         return image;
     }
