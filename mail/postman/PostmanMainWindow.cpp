@@ -513,7 +513,13 @@ void TFrmKvPostmanMain::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    if (answer == QMessageBox::Yes)
+    if (answer == QMessageBox::Yes) {
         SaveOver();
+        // A save that failed or was cancelled keeps the window open with its changes.
+        if (Modified()) {
+            event->ignore();
+            return;
+        }
+    }
     event->accept();
 }
