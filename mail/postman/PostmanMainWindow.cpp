@@ -426,11 +426,11 @@ void TFrmKvPostmanMain::OpenFile() {
     ReadJob(FFileName);
 }
 
-void TFrmKvPostmanMain::SaveOver() {
+bool TFrmKvPostmanMain::SaveOver() {
     if (FFileName.empty())
-        SaveAs();
-    else
-        WriteJob(FFileName);
+        return SaveAs();
+    WriteJob(FFileName);
+    return true;
 }
 
 bool TFrmKvPostmanMain::SaveAs() {
@@ -514,9 +514,9 @@ void TFrmKvPostmanMain::closeEvent(QCloseEvent *event) {
         return;
     }
     if (answer == QMessageBox::Yes) {
-        SaveOver();
-        // A save that failed or was cancelled keeps the window open with its changes.
-        if (Modified()) {
+        // A save that failed keeps the window open with its changes; a cancelled save dialog
+        // of a new job closes it all the same.
+        if (SaveOver() && Modified()) {
             event->ignore();
             return;
         }
