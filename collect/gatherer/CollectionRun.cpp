@@ -211,8 +211,30 @@ TCollectionRun::TResult TCollectionRun::Tick(const TGathererSettings &settings, 
         db = OpenConnection(settings);
         if (!db || !db->Connected())
             return crIdle;
-        const std::string table = CheckedTableName(*db, settings.Table);
-        const std::vector<std::string> columns = CheckedColumns(*db, settings.Table, settings.Rows);
+        std::string table;
+        std::vector<std::string> columns;
+        try {
+            table = CheckedTableName(*db, settings.Table);
+            columns = CheckedColumns(*db, settings.Table, settings.Rows);
+        } catch (const ESQLerror &) {
+            auto *odbc = dynamic_cast<TLocalODBC *>(db.get());
+            if (!odbc)
+                throw;
+            // SQLite's driver lists no tables, without a word, while another writer locks the
+            // database; its columns tell.
+            if (!odbc->fbError) {
+                TStringList names;
+                odbc->GetColumnNames(settings.Table, names);
+            }
+            if (!odbc->fbError)
+                throw;
+            // The catalogue could not be read: no table or field is known to be missing.
+            const std::string notReady = DatabaseNotReady(*db);
+            if (notReady.empty())
+                throw ESQLerror("the tables of the database cannot be read: " + odbc->fErrorInfo.ErrorMsg);
+            Log("Wait: " + notReady + ": " + odbc->fErrorInfo.ErrorMsg);
+            return crIdle;
+        }
         const TDateTime settled = FileClock() - settings.TimePeriod / 86400.0;
         for (const THistoryFile &file :
              ListHistoryFiles(settings.MonitoringFolder, settings.MonitoringTarget, mark, settled)) {

@@ -479,13 +479,16 @@ TEST_F(CollectorTest, ADatabaseThatCannotTakeRowsForNowLeavesTheFileForTheNextPe
     struct {
         const char *Name;
         std::string Connection;
-        const char *Session;                  // run on the collector's connection
-        const char *Held;                     // another connection's uncommitted statement
+        const char *Session; // run on the collector's connection
+        const char *Held;    // another connection's uncommitted statement
+        const char *Begin;   // how that connection begins its transaction; null: through ODBC
     } cases[] = {
-        {"sqlite busy", sqlite, nullptr, "insert into History (N, M) values (100, 'other')"},
+        {"sqlite busy", sqlite, nullptr, "insert into History (N, M) values (100, 'other')", nullptr},
+        // Not even the table can be looked up.
+        {"sqlite locked", sqlite, nullptr, "insert into History (N, M) values (100, 'other')", "begin exclusive"},
         {"postgres lock, mid-file", server.ConnectionText(), "set lock_timeout = '200ms'",
-         "insert into History (N, M) values (2, 'other')"},
-        {"postgres read-only", server.ConnectionText(), "set default_transaction_read_only = on", nullptr},
+         "insert into History (N, M) values (2, 'other')", nullptr},
+        {"postgres read-only", server.ConnectionText(), "set default_transaction_read_only = on", nullptr, nullptr},
     };
     Settings.DSN = "collect_busy";
     for (const auto &c : cases) {
@@ -500,7 +503,10 @@ TEST_F(CollectorTest, ADatabaseThatCannotTakeRowsForNowLeavesTheFileForTheNextPe
         TLocalODBC other;
         other.Connect(c.Connection);
         if (c.Held) {
-            other.StartTransaction();
+            if (c.Begin)
+                other.Exec(c.Begin, 0);
+            else
+                other.StartTransaction();
             other.Exec(c.Held, 0);
             ASSERT_FALSE(other.fbError) << c.Name << ": " << other.fErrorInfo.ErrorMsg;
         }
@@ -512,15 +518,21 @@ TEST_F(CollectorTest, ADatabaseThatCannotTakeRowsForNowLeavesTheFileForTheNextPe
         Drop("LOG_00000002.csv", "T,V,N,M\n2026/01/15 10:00:02,1,3,c\n", T0 + Seconds(2));
         TProgressMark mark;
         EXPECT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crIdle) << c.Name << ::testing::PrintToString(Log);
-        EXPECT_TRUE(Logged("File [LOG_00000001.csv] Wait: the database cannot take rows now: "))
+        EXPECT_TRUE(Logged((c.Begin ? "]\tWait: " : "]\tFile [LOG_00000001.csv] Wait: ") +
+                           std::string("the database cannot take rows now: ")))
             << c.Name << ::testing::PrintToString(Log);
         EXPECT_FALSE(Logged("] Fail")) << c.Name;
+        EXPECT_FALSE(Logged("Critical Error")) << c.Name;
         EXPECT_FALSE(fs::exists(Watch + "/Failed")) << c.Name;
         EXPECT_TRUE(Marks.empty()) << c.Name;
-        EXPECT_EQ(Rows(c.Connection, "select count(*) from History where M <> 'other'"), std::vector<std::string>{"0"})
-            << c.Name;
+        if (!c.Begin) // an exclusive lock lets no one read
+            EXPECT_EQ(Rows(c.Connection, "select count(*) from History where M <> 'other'"),
+                      std::vector<std::string>{"0"})
+                << c.Name;
 
-        if (c.Held)
+        if (c.Begin)
+            other.Exec("rollback", 0);
+        else if (c.Held)
             other.Rollback();
         session = nullptr;
         EXPECT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << c.Name << ::testing::PrintToString(Log);

@@ -738,12 +738,22 @@ int TLocalODBC::ColumnSqlType(int id) const {
     return id >= 0 && static_cast<size_t>(id) < fcol.size() ? fcol[static_cast<size_t>(id)].SqlType : 0;
 }
 
+// A catalogue that could not be read whole says why (fbError, fErrorInfo), rather than looking
+// empty.
+void TLocalODBC::TakeCatalogError(SQLRETURN rc, SQLHSTMT stmt) {
+    if (rc == SQL_NO_DATA)
+        return;
+    fbError = true;
+    TakeError(SQL_HANDLE_STMT, stmt);
+}
+
 void TLocalODBC::GetTableNames(TStringList &sl) {
     SQLHSTMT stmt;
     if (!fbConnected || !Ok(SQLAllocHandle(SQL_HANDLE_STMT, fhDBC, &stmt)))
         return;
-    if (Ok(SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0))) {
-        while (Ok(SQLFetch(stmt))) {
+    SQLRETURN rc = SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+    if (Ok(rc)) {
+        while (Ok(rc = SQLFetch(stmt))) {
             std::string name, type;
             std::u16string scratch;
             ReadWideText(stmt, 3, name, scratch);
@@ -753,6 +763,7 @@ void TLocalODBC::GetTableNames(TStringList &sl) {
                 sl.push_back(name);
         }
     }
+    TakeCatalogError(rc, stmt);
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
 }
 
@@ -763,8 +774,9 @@ void TLocalODBC::GetColumnNames(const std::string &tabname, TStringList &sl) {
     SQLHSTMT stmt;
     if (fbConnected && Ok(SQLAllocHandle(SQL_HANDLE_STMT, fhDBC, &stmt))) {
         std::string wanted = UpperAscii(tabname);
-        if (Ok(SQLColumnsW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0))) {
-            while (Ok(SQLFetch(stmt))) {
+        SQLRETURN rc = SQLColumnsW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+        if (Ok(rc)) {
+            while (Ok(rc = SQLFetch(stmt))) {
                 std::string table, column;
                 std::u16string scratch;
                 ReadWideText(stmt, 3, table, scratch);
@@ -773,6 +785,7 @@ void TLocalODBC::GetColumnNames(const std::string &tabname, TStringList &sl) {
                     sl.push_back(column);
             }
         }
+        TakeCatalogError(rc, stmt);
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     }
     if (connectedHere)

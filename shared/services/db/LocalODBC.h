@@ -130,6 +130,7 @@ private:
     void ReadRow();
     void ReadBlockRow();
     void TakeError(SQLSMALLINT handleType, SQLHANDLE handle);
+    void TakeCatalogError(SQLRETURN rc, SQLHSTMT stmt);
     const TData1 *Value(int id) const;
 
     std::vector<TColumn> fcol;
