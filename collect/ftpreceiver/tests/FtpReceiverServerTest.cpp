@@ -377,6 +377,22 @@ TEST_F(FtpReceiverTest, AStoredPathNeverLeavesThePatternsFolder) {
         Logged("StoreFile //escaped.csv refused: " + Temp.File("in/../escaped.csv_") + " leaves " + Temp.File("in/")));
 }
 
+// A folder of the save path that cannot be made is this side's failure, said as such, not as a
+// name the client chose badly.
+TEST_F(FtpReceiverTest, AFolderThatCannotBeMadeIsALocalErrorNotARefusedName) {
+    Server.Stop();
+    TFtpReceiverSettings settings = Settings();
+    Temp.Write("blocker", "a file where the folder should be");
+    settings.SavePath = Temp.File("blocker/in/%1F_");
+    Start(settings);
+    const std::string out = Ftplib("run(ftp.login, 'logger', 'pw-123')\n"
+                                   "run(ftp.storbinary, 'STOR /up.csv', io.BytesIO(b'x'))\n");
+    EXPECT_NE(out.find("error 451 Cannot write the file."), std::string::npos) << out;
+    EXPECT_TRUE(Logged("StoreFile /up.csv refused: cannot make " + Temp.File("blocker/in")));
+    std::lock_guard<std::mutex> lock(Lock);
+    EXPECT_TRUE(Stored.empty());
+}
+
 TEST_F(FtpReceiverTest, WithoutAnAccountNoLoginIsAccepted) {
     Server.Stop();
     TFtpReceiverSettings settings = Settings();
