@@ -294,7 +294,8 @@ TEST_F(FtpReceiverTest, AClientKilledMidUploadIsLoggedAsBrokenOffNotAsAWholeFile
                                 ".part') < 10:\n"
                                 "    time.sleep(0.01)\n"
                                 "os.kill(os.getpid(), signal.SIGKILL)\n");
-    EXPECT_EQ(RunProgram({"/usr/bin/python3", Temp.File("killed.py"), std::to_string(Server.Port())}), -1) << "the client was killed";
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", Temp.File("killed.py"), std::to_string(Server.Port())}), -1)
+        << "the client was killed";
     for (int i = 0; i < 400 && !fs::exists(stored); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(25));
     Server.Stop();

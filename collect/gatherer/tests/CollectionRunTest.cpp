@@ -341,10 +341,10 @@ TEST_F(CollectorMarkTest, DateTimesArriveToTheSecondAlsoAtMidnight) {
          T0 + Seconds(1));
     TProgressMark mark;
     ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << ::testing::PrintToString(Log);
-    EXPECT_EQ(Rows(Connection, "select strftime('%Y-%m-%d %H:%M:%f', T) from History order by N"),
-              (std::vector<std::string>{"2026-01-15 23:59:59.000", "2026-01-16 00:00:00.000", "2026-01-16 00:00:00.000",
-                                        "2026-12-31 23:59:59.000", "2026-01-15 10:00:00.000",
-                                        "1899-12-30 00:00:00.000"}));
+    EXPECT_EQ(
+        Rows(Connection, "select strftime('%Y-%m-%d %H:%M:%f', T) from History order by N"),
+        (std::vector<std::string>{"2026-01-15 23:59:59.000", "2026-01-16 00:00:00.000", "2026-01-16 00:00:00.000",
+                                  "2026-12-31 23:59:59.000", "2026-01-15 10:00:00.000", "1899-12-30 00:00:00.000"}));
 }
 
 TEST_F(CollectorMarkTest, ALastLineWithoutItsEndWaitsUntilItEndsOrANewerFileFollows) {

@@ -132,9 +132,12 @@ TEST_F(BatchRunTest, Statuses) {
 TEST_F(BatchRunTest, EveryRefusalOrSilentServerIsAFailedSend) {
     struct {
         const char *Kind, *Refuse;
-    } cases[] = {{"smtp", "rcpt:b@example.com=550"}, {"smtp", "rcpt:hidden@example.com=550"},
-                 {"smtp", "end=554"},                {"drop", nullptr},
-                 {"cut", nullptr},                   {"mute", nullptr}};
+    } cases[] = {{"smtp", "rcpt:b@example.com=550"},
+                 {"smtp", "rcpt:hidden@example.com=550"},
+                 {"smtp", "end=554"},
+                 {"drop", nullptr},
+                 {"cut", nullptr},
+                 {"mute", nullptr}};
     TimeoutMs = 1000;
     int n = 0;
     for (const auto &c : cases) {

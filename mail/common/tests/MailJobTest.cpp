@@ -1,7 +1,7 @@
 // The job file: the writer's exact bytes, the reader's rules for blocks, keys and values, and
 // passwords that are stored protected but still read when an older file holds them in clear.
-#include "mail/common/MailAddressBook.h"
 #include "mail/common/MailJob.h"
+#include "mail/common/MailAddressBook.h"
 
 #include "platform/system/CodePage.h"
 #include "shared/services/secrets/PasswordProtection.h"
