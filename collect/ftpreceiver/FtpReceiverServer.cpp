@@ -28,6 +28,9 @@ namespace {
 
 // A client has this long to open the data connection it asked for.
 constexpr int DataConnectMs = 10000;
+// How long after the end of an upload's data a closing control connection still tells that the
+// client ended rather than finished.
+constexpr int ClosingBothMs = 100;
 
 bool SendAll(int fd, const std::string &bytes) {
     size_t sent = 0;
@@ -140,6 +143,16 @@ private:
     int OpenData();
     int AcceptData();
     int ConnectData();
+    // The client closes the control connection (or it breaks) within a moment: a client that
+    // ended closes both connections, in no set order.
+    bool ControlClosed() const {
+        pollfd p{FControl, POLLIN | POLLRDHUP, 0};
+        if (::poll(&p, 1, ClosingBothMs) <= 0)
+            return false;
+        char byte;
+        const ssize_t n = ::recv(FControl, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+        return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+    }
     void CloseData(int data) {
         FWaitData = -1;
         ::close(data);
@@ -459,14 +472,19 @@ void TFtpReceiverServer::TSession::Store(const std::string &argument) {
     if (uploaded.empty() || uploaded[0] != '/')
         uploaded = (FCwd == "/" ? std::string() : FCwd) + "/" + uploaded;
     TReservedFile reserved;
+    std::string expanded;
     try {
-        const TDateTime at = FServer.Clock();
-        reserved = ReserveNumberedFile(ExpandSavePath(FServer.Settings().SavePath, DecodeDateTime(at), uploaded));
+        expanded = ExpandSavePath(FServer.Settings().SavePath, DecodeDateTime(FServer.Clock()), uploaded);
+        reserved = ReserveNumberedFile(expanded);
     } catch (const ESavePathRefused &e) {
         ClosePassive();
         FActive = false;
         FServer.Log("StoreFile " + argument + " refused: " + e.what());
-        Reply(553, "File name not allowed.");
+        // The name, or this side's folder or disk, is what failed.
+        if (expanded.empty())
+            Reply(553, "File name not allowed.");
+        else
+            Reply(451, "Cannot write the file.");
         return;
     }
     FServer.Log("StoreFile " + uploaded + " \"" + reserved.Path + "\"");
@@ -502,6 +520,9 @@ void TFtpReceiverServer::TSession::Store(const std::string &argument) {
             break;
     }
     CloseData(data);
+    // A client killed mid-upload ends its data connection as a whole upload would.
+    if (complete && ControlClosed())
+        complete = false;
     written = ::fsync(fd) == 0 && written;
     written = ::close(fd) == 0 && written;
     if (!written) {

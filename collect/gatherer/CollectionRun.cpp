@@ -69,11 +69,15 @@ bool ReadAsListed(const THistoryFile &file, std::string &bytes) {
            st.st_size == file.Size && static_cast<long long>(bytes.size()) == file.Size;
 }
 
-// The failure says that the database no longer answers, not that it refused the statement.
-bool NoAnswer(TAbstractSQL &db) {
-    if (auto *odbc = dynamic_cast<TLocalODBC *>(&db))
-        return odbc->ConnectionLost();
-    return !db.Connected();
+// Why the failure is the database's for now rather than the file's; empty when the database
+// refused the file's rows themselves.
+std::string DatabaseNotReady(TAbstractSQL &db) {
+    if (auto *odbc = dynamic_cast<TLocalODBC *>(&db)) {
+        if (odbc->ConnectionLost())
+            return "the database does not answer";
+        return odbc->RefusedForNow() ? "the database cannot take rows now" : "";
+    }
+    return db.Connected() ? "" : "the database does not answer";
 }
 
 bool IsNew(const THistoryFile &file, const TProgressMark &mark) {
@@ -207,8 +211,30 @@ TCollectionRun::TResult TCollectionRun::Tick(const TGathererSettings &settings, 
         db = OpenConnection(settings);
         if (!db || !db->Connected())
             return crIdle;
-        const std::string table = CheckedTableName(*db, settings.Table);
-        const std::vector<std::string> columns = CheckedColumns(*db, settings.Table, settings.Rows);
+        std::string table;
+        std::vector<std::string> columns;
+        try {
+            table = CheckedTableName(*db, settings.Table);
+            columns = CheckedColumns(*db, settings.Table, settings.Rows);
+        } catch (const ESQLerror &) {
+            auto *odbc = dynamic_cast<TLocalODBC *>(db.get());
+            if (!odbc)
+                throw;
+            // SQLite's driver lists no tables, without a word, while another writer locks the
+            // database; its columns tell.
+            if (!odbc->fbError) {
+                TStringList names;
+                odbc->GetColumnNames(settings.Table, names);
+            }
+            if (!odbc->fbError)
+                throw;
+            // The catalogue could not be read: no table or field is known to be missing.
+            const std::string notReady = DatabaseNotReady(*db);
+            if (notReady.empty())
+                throw ESQLerror("the tables of the database cannot be read: " + odbc->fErrorInfo.ErrorMsg);
+            Log("Wait: " + notReady + ": " + odbc->fErrorInfo.ErrorMsg);
+            return crIdle;
+        }
         const TDateTime settled = FileClock() - settings.TimePeriod / 86400.0;
         for (const THistoryFile &file :
              ListHistoryFiles(settings.MonitoringFolder, settings.MonitoringTarget, mark, settled)) {
@@ -217,8 +243,8 @@ TCollectionRun::TResult TCollectionRun::Tick(const TGathererSettings &settings, 
             const TFileResult result = CollectFile(*db, table, columns, settings, file, why);
             if (result == frWriting)
                 continue;
-            if (result == frNoAnswer) {
-                Log("File [" + name + "] Wait: the database does not answer: " + why);
+            if (result == frNotReady) {
+                Log("File [" + name + "] Wait: " + why);
                 return crIdle;
             }
             if (result == frTaken) {
@@ -283,7 +309,9 @@ TCollectionRun::TFileResult TCollectionRun::CollectFile(TAbstractSQL &db, const 
                     break;
                 case fkDatetime:
                     ++dateTimes;
-                    bound.emplace_back(TSqlDateTime{CsvDateTimeValue(text)});
+                    // To its second, as the statement's text form writes it: milliseconds never
+                    // carry 23:59:59.999 into the next day.
+                    bound.emplace_back(TSqlDateTime{WholeSeconds(CsvDateTimeValue(text)) / 86400.0});
                     break;
                 default:
                     bound.emplace_back(text);
@@ -307,12 +335,15 @@ TCollectionRun::TFileResult TCollectionRun::CollectFile(TAbstractSQL &db, const 
         return frTaken;
     } catch (const std::exception &e) {
         why = e.what();
-        const bool noAnswer = NoAnswer(db);
+        const std::string notReady = DatabaseNotReady(db);
         try {
             End(db, false);
         } catch (const std::exception &) {
         }
-        return noAnswer ? frNoAnswer : frRefused;
+        if (notReady.empty())
+            return frRefused;
+        why = notReady + ": " + why;
+        return frNotReady;
     }
 }
 

@@ -2,7 +2,8 @@
 // progress mark and no longer being written, oldest first, each inserted into the target table
 // in one transaction with its values bound. A file that fails leaves the table as it was and is
 // moved into the folder's "Failed" folder with a note saying why; the mark moves past it either
-// way. A database that stops answering leaves the file and the mark for the next period.
+// way. A database that stops answering, or refuses for a state of its own (locked, full,
+// read-only), leaves the file and the mark for the next period.
 #pragma once
 
 #include "collect/gatherer/GathererSettings.h"
@@ -75,7 +76,7 @@ private:
         frTaken,    // every record committed
         frRefused,  // rolled back: the file fails
         frWriting,  // still being written: nothing done, a later tick takes it
-        frNoAnswer, // the database stopped answering: rolled back, the file waits
+        frNotReady, // the database stopped answering or cannot take rows now: rolled back, the file waits
     };
     void Log(const std::string &text);
     // Inserts every record of one file in one transaction, why holding the cause of a failure.

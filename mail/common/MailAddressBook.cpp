@@ -2,7 +2,6 @@
 #include "mail/common/MailAddressBook.h"
 
 #include "mail/common/MailJob.h"
-#include "platform/system/CodePage.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,7 +13,7 @@ std::string WriteAddressBook(const std::vector<std::string> &addresses) {
     std::string text = std::string(AddressBookHeader) + "\r\nADDRESS\r\n" + std::to_string(addresses.size()) + "\r\n";
     for (const std::string &address : addresses)
         text += address + "\r\n";
-    return Utf8ToAnsi(text);
+    return JobFileText(text);
 }
 
 bool ReadAddressBook(std::string_view bytes, std::vector<std::string> &addresses) {

@@ -3,6 +3,7 @@
 #include "mail/common/MailJob.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/ReplaceFile.h"
 #include "shared/services/secrets/PasswordProtection.h"
 
 #include <cctype>
@@ -10,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 
 const char MailJobHeader[] = "KvBATCHMAIL 100";
@@ -125,7 +125,7 @@ public:
         for (const std::string &line : lines)
             Line(line);
     }
-    std::string Bytes() const { return Utf8ToAnsi(FText); }
+    std::string Bytes() const { return JobFileText(FText); }
 
 private:
     TMailJobFormat FFormat;
@@ -349,12 +349,23 @@ std::string ReadJobFileBytes(const std::string &path) {
     return bytes;
 }
 
+std::string JobFileText(const std::string &utf8) {
+    std::string bytes;
+    for (size_t pos = 0; pos < utf8.size();) {
+        const size_t start = pos;
+        DecodeUtf8(utf8, pos);
+        const std::string_view character(utf8.data() + start, pos - start);
+        const std::string ansi = Utf8ToAnsi(character);
+        if (ansi == "?" && character != "?")
+            throw EMailJob("the character \"" + std::string(character) +
+                           "\" cannot be kept in the file's code page (Shift_JIS)");
+        bytes += ansi;
+    }
+    return bytes;
+}
+
 void WriteJobFileBytes(const std::string &path, const std::string &bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out)
-        throw EMailJob("\"" + path + "\": " + std::strerror(errno));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out)
-        throw EMailJob("\"" + path + "\": cannot be written");
+    // Replaced whole, so that a write cut short (a full disk) leaves the file as it was.
+    if (const int error = WriteWholeFile(path, bytes))
+        throw EMailJob("\"" + path + "\": cannot be written: " + std::strerror(error));
 }

@@ -99,6 +99,10 @@ bool ReadMailJob(std::string_view bytes, TMailJob &job, TPasswordProtector &prot
 // ends whole. A run refuses such a job: what it lost cannot be told.
 std::string CutShortBlock(std::string_view bytes);
 
+// The text in the ANSI code page that job files and the address book are kept in; EMailJob
+// naming the first character that code page has no place for, rather than a "?" in its place.
+std::string JobFileText(const std::string &utf8);
+
 // The file's bytes; EMailJob naming the file and the reason when it cannot be read or written.
 std::string ReadJobFileBytes(const std::string &path);
 void WriteJobFileBytes(const std::string &path, const std::string &bytes);

@@ -352,12 +352,16 @@ void TFrmKvPostmanMain::JobToFields(const TMailJob &job) {
 }
 
 std::string TFrmKvPostmanMain::WriteJob(const std::string &path) {
-    std::string image = WriteMailJob(FieldsToJob(), UserPasswordProtector());
-    if (path.empty())
-        return image;
+    std::string image;
     try {
+        image = WriteMailJob(FieldsToJob(), UserPasswordProtector());
+        if (path.empty())
+            return image;
         WriteJobFileBytes(path, image);
     } catch (const EMailJob &e) {
+        // Fields the file cannot hold differ from any file.
+        if (path.empty())
+            return {};
         QMessageBox::warning(this, "KvPostman", Q(e.what()));
         return image;
     }
@@ -422,11 +426,11 @@ void TFrmKvPostmanMain::OpenFile() {
     ReadJob(FFileName);
 }
 
-void TFrmKvPostmanMain::SaveOver() {
+bool TFrmKvPostmanMain::SaveOver() {
     if (FFileName.empty())
-        SaveAs();
-    else
-        WriteJob(FFileName);
+        return SaveAs();
+    WriteJob(FFileName);
+    return true;
 }
 
 bool TFrmKvPostmanMain::SaveAs() {
@@ -509,7 +513,13 @@ void TFrmKvPostmanMain::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    if (answer == QMessageBox::Yes)
-        SaveOver();
+    if (answer == QMessageBox::Yes) {
+        // A save that failed keeps the window open with its changes; a cancelled save dialog
+        // of a new job closes it all the same.
+        if (SaveOver() && Modified()) {
+            event->ignore();
+            return;
+        }
+    }
     event->accept();
 }

@@ -63,7 +63,8 @@ private:
     QWidget *BuildMessagePage();
     QWidget *BuildRunPage();
     void RunMain();
-    void SaveOver();
+    // False when the save dialog of a new job was cancelled.
+    bool SaveOver();
     bool SaveAs();
     void OpenFile();
     void ShowAddressDialog();

@@ -281,6 +281,28 @@ TEST_F(FtpReceiverTest, AnUploadTheClientBreaksOffIsKeptAnnouncedAndLoggedAsBrok
     EXPECT_EQ(Stored, std::vector<std::string>{stored});
 }
 
+TEST_F(FtpReceiverTest, AClientKilledMidUploadIsLoggedAsBrokenOffNotAsAWholeFile) {
+    const std::string stored = Temp.File("in/20260708/killed.csv_0000.csv");
+    Temp.Write("killed.py", "import ftplib, os, signal, sys, time\n"
+                            "ftp = ftplib.FTP()\n"
+                            "ftp.connect('127.0.0.1', int(sys.argv[1]), timeout=30)\n"
+                            "ftp.login('logger', 'pw-123')\n"
+                            "data = ftp.transfercmd('STOR /killed.csv')\n"
+                            "data.sendall(b'T,V\\n1,2\\n3,')\n"
+                            "while not os.path.exists('" +
+                                stored + ".part') or os.path.getsize('" + stored +
+                                ".part') < 10:\n"
+                                "    time.sleep(0.01)\n"
+                                "os.kill(os.getpid(), signal.SIGKILL)\n");
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", Temp.File("killed.py"), std::to_string(Server.Port())}), -1)
+        << "the client was killed";
+    for (int i = 0; i < 400 && !fs::exists(stored); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    Server.Stop();
+    EXPECT_EQ(Temp.Read("in/20260708/killed.csv_0000.csv"), "T,V\n1,2\n3,");
+    EXPECT_TRUE(Logged("StoreFile /killed.csv broken off: 10 bytes kept in \"" + stored + "\""));
+}
+
 TEST_F(FtpReceiverTest, SlowUnauthenticatedClientsNeitherKeepNorFillTheSlots) {
     Server.Stop();
     TFtpReceiverSettings settings = Settings();
@@ -354,6 +376,22 @@ TEST_F(FtpReceiverTest, AStoredPathNeverLeavesThePatternsFolder) {
     EXPECT_EQ(Temp.Read("in/.a./inside.csv_0000.csv"), "y");
     EXPECT_TRUE(
         Logged("StoreFile //escaped.csv refused: " + Temp.File("in/../escaped.csv_") + " leaves " + Temp.File("in/")));
+}
+
+// A folder of the save path that cannot be made is this side's failure, said as such, not as a
+// name the client chose badly.
+TEST_F(FtpReceiverTest, AFolderThatCannotBeMadeIsALocalErrorNotARefusedName) {
+    Server.Stop();
+    TFtpReceiverSettings settings = Settings();
+    Temp.Write("blocker", "a file where the folder should be");
+    settings.SavePath = Temp.File("blocker/in/%1F_");
+    Start(settings);
+    const std::string out = Ftplib("run(ftp.login, 'logger', 'pw-123')\n"
+                                   "run(ftp.storbinary, 'STOR /up.csv', io.BytesIO(b'x'))\n");
+    EXPECT_NE(out.find("error 451 Cannot write the file."), std::string::npos) << out;
+    EXPECT_TRUE(Logged("StoreFile /up.csv refused: cannot make " + Temp.File("blocker/in")));
+    std::lock_guard<std::mutex> lock(Lock);
+    EXPECT_TRUE(Stored.empty());
 }
 
 TEST_F(FtpReceiverTest, WithoutAnAccountNoLoginIsAccepted) {

@@ -332,6 +332,21 @@ TEST_F(CollectorMarkTest, LinesEndAtCrLfOrCrAndTextIsUtf8OrTheAnsiCodePage) {
     }
 }
 
+// A date and time goes in to its second, as written: milliseconds never carry it into the next
+// second, nor the last second of a day into the next day.
+TEST_F(CollectorMarkTest, DateTimesArriveToTheSecondAlsoAtMidnight) {
+    Drop("LOG_00000001.csv",
+         "T,V,N,M\n2026/01/15 23:59:59.700,1,1,a\n2026/01/16 00:00:00,1,2,b\n2026/01/16,1,3,c\n"
+         "2026/12/31 23:59:59.999,1,4,d\n2026/01/15 10:00:00.5,1,5,e\n2026/01/15 24:00:00,1,6,f\n",
+         T0 + Seconds(1));
+    TProgressMark mark;
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << ::testing::PrintToString(Log);
+    EXPECT_EQ(
+        Rows(Connection, "select strftime('%Y-%m-%d %H:%M:%f', T) from History order by N"),
+        (std::vector<std::string>{"2026-01-15 23:59:59.000", "2026-01-16 00:00:00.000", "2026-01-16 00:00:00.000",
+                                  "2026-12-31 23:59:59.000", "2026-01-15 10:00:00.000", "1899-12-30 00:00:00.000"}));
+}
+
 TEST_F(CollectorMarkTest, ALastLineWithoutItsEndWaitsUntilItEndsOrANewerFileFollows) {
     TProgressMark mark;
     // The writer paused for longer than a period in the middle of a line.
@@ -449,6 +464,84 @@ TEST_F(CollectorTest, ADatabaseThatStopsAnsweringMidFileLeavesTheFileAndTheMarkF
     EXPECT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
     EXPECT_EQ(Rows(server.ConnectionText(), "select N from History order by N"),
               (std::vector<std::string>{"1", "2", "3", "4", "5"}));
+}
+
+// A database that cannot take rows for a while (another writer holds the lock, mid-file too; a
+// read-only standby) rolls the file back; the file and the mark wait, and once the database can
+// take them, each row arrives once.
+TEST_F(CollectorTest, ADatabaseThatCannotTakeRowsForNowLeavesTheFileForTheNextPeriod) {
+    TPostgresServer server;
+    ASSERT_TRUE(server.Started());
+    const std::string sqlite = "DRIVER=SQLite3;Database=" + Temp.File("busy.db") + ";Timeout=100";
+    RunSql(sqlite, "create table History (T timestamp, V real, N integer primary key, M text)");
+    RunSql(server.ConnectionText(),
+           "create table History (T timestamp, V double precision, N integer primary key, M text)");
+    struct {
+        const char *Name;
+        std::string Connection;
+        const char *Session; // run on the collector's connection
+        const char *Held;    // another connection's uncommitted statement
+        const char *Begin;   // how that connection begins its transaction; null: through ODBC
+    } cases[] = {
+        {"sqlite busy", sqlite, nullptr, "insert into History (N, M) values (100, 'other')", nullptr},
+        // Not even the table can be looked up.
+        {"sqlite locked", sqlite, nullptr, "insert into History (N, M) values (100, 'other')", "begin exclusive"},
+        {"postgres lock, mid-file", server.ConnectionText(), "set lock_timeout = '200ms'",
+         "insert into History (N, M) values (2, 'other')", nullptr},
+        {"postgres read-only", server.ConnectionText(), "set default_transaction_read_only = on", nullptr, nullptr},
+    };
+    Settings.DSN = "collect_busy";
+    for (const auto &c : cases) {
+        const char *session = c.Session;
+        Collector.OpenConnection = [&](const TGathererSettings &) {
+            auto db = std::make_unique<TLocalODBC>();
+            db->Connect(c.Connection);
+            if (session)
+                db->Exec(session, 0);
+            return db;
+        };
+        TLocalODBC other;
+        other.Connect(c.Connection);
+        if (c.Held) {
+            if (c.Begin)
+                other.Exec(c.Begin, 0);
+            else
+                other.StartTransaction();
+            other.Exec(c.Held, 0);
+            ASSERT_FALSE(other.fbError) << c.Name << ": " << other.fErrorInfo.ErrorMsg;
+        }
+        fs::remove_all(Watch);
+        fs::create_directory(Watch);
+        Log.clear();
+        Marks.clear();
+        Drop("LOG_00000001.csv", "T,V,N,M\n2026/01/15 10:00:00,1,1,a\n2026/01/15 10:00:01,1,2,b\n", T0 + Seconds(1));
+        Drop("LOG_00000002.csv", "T,V,N,M\n2026/01/15 10:00:02,1,3,c\n", T0 + Seconds(2));
+        TProgressMark mark;
+        EXPECT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crIdle) << c.Name << ::testing::PrintToString(Log);
+        EXPECT_TRUE(Logged((c.Begin ? "]\tWait: " : "]\tFile [LOG_00000001.csv] Wait: ") +
+                           std::string("the database cannot take rows now: ")))
+            << c.Name << ::testing::PrintToString(Log);
+        EXPECT_FALSE(Logged("] Fail")) << c.Name;
+        EXPECT_FALSE(Logged("Critical Error")) << c.Name;
+        EXPECT_FALSE(fs::exists(Watch + "/Failed")) << c.Name;
+        EXPECT_TRUE(Marks.empty()) << c.Name;
+        if (!c.Begin) // an exclusive lock lets no one read
+            EXPECT_EQ(Rows(c.Connection, "select count(*) from History where M <> 'other'"),
+                      std::vector<std::string>{"0"})
+                << c.Name;
+
+        if (c.Begin)
+            other.Exec("rollback", 0);
+        else if (c.Held)
+            other.Rollback();
+        session = nullptr;
+        EXPECT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << c.Name << ::testing::PrintToString(Log);
+        EXPECT_EQ(Rows(c.Connection, "select N, M from History order by N"),
+                  (std::vector<std::string>{"1|a", "2|b", "3|c"}))
+            << c.Name;
+        EXPECT_EQ(Marks.size(), 2u) << c.Name;
+        RunSql(c.Connection, "delete from History");
+    }
 }
 
 TEST(HistoryFileNames, PrefixUnderscoreEightHexDigitsCsv) {

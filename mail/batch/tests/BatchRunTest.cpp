@@ -127,6 +127,34 @@ TEST_F(BatchRunTest, Statuses) {
     EXPECT_EQ(Run(job), bsHungUp);
 }
 
+// A refused recipient, a refused message, a server that drops the connection or never answers:
+// a failed send that says why, never logged as sent.
+TEST_F(BatchRunTest, EveryRefusalOrSilentServerIsAFailedSend) {
+    struct {
+        const char *Kind, *Refuse;
+    } cases[] = {{"smtp", "rcpt:b@example.com=550"},
+                 {"smtp", "rcpt:hidden@example.com=550"},
+                 {"smtp", "end=554"},
+                 {"drop", nullptr},
+                 {"cut", nullptr},
+                 {"mute", nullptr}};
+    TimeoutMs = 1000;
+    int n = 0;
+    for (const auto &c : cases) {
+        const std::string name = c.Refuse ? c.Refuse : c.Kind;
+        TMailServer server(c.Kind, Temp.File("server" + std::to_string(++n)),
+                           c.Refuse ? std::vector<std::string>{"--refuse", c.Refuse} : std::vector<std::string>{});
+        TMailJob job = Job(server.Port());
+        job.LogPath = Temp.File(std::to_string(n) + ".log");
+        EXPECT_EQ(Run(job), bsSendFailed) << name;
+        EXPECT_TRUE(server.Messages().empty()) << name;
+        const std::string log = Temp.Read(std::to_string(n) + ".log");
+        EXPECT_EQ(log.find("Send Mail Success"), std::string::npos) << name << "\n" << log;
+        if (c.Refuse)
+            EXPECT_NE(log.find("refused by the test"), std::string::npos) << name << "\n" << log;
+    }
+}
+
 TEST_F(BatchRunTest, ParametersAndDeletion) {
     TMailJob job;
     TBatchRun run(job);

@@ -1,6 +1,7 @@
 // The job file: the writer's exact bytes, the reader's rules for blocks, keys and values, and
 // passwords that are stored protected but still read when an older file holds them in clear.
 #include "mail/common/MailJob.h"
+#include "mail/common/MailAddressBook.h"
 
 #include "platform/system/CodePage.h"
 #include "shared/services/secrets/PasswordProtection.h"
@@ -85,6 +86,36 @@ TEST_F(MailJobTest, RoundTripsEveryFieldAndKeepsTheBytes) {
         EXPECT_EQ(back, job);
         EXPECT_EQ(WriteMailJob(back, Protector, format), bytes);
     }
+}
+
+// A character the file's code page cannot hold is refused by name, never written as "?": the
+// file would read back changed.
+TEST_F(MailJobTest, ACharacterTheFileCannotHoldIsRefusedNotReplaced) {
+    const struct {
+        const char *Subject, *Said;
+    } cases[] = {{"Café", "\"é\""}, {"温度 €", "\"€\""}, {"警報 😀", "\"😀\""}};
+    for (const auto &c : cases) {
+        TMailJob job = Sample();
+        job.Subject = c.Subject;
+        try {
+            WriteMailJob(job, Protector);
+            ADD_FAILURE() << c.Subject << " was written";
+        } catch (const EMailJob &e) {
+            EXPECT_NE(std::string(e.what()).find(c.Said), std::string::npos) << e.what();
+        }
+    }
+    TMailJob job = Sample();
+    job.Subject = "①～髙 ? ｶﾅ";
+    TMailJob back;
+    ASSERT_TRUE(ReadMailJob(WriteMailJob(job, Protector), back, Protector));
+    EXPECT_EQ(back.Subject, job.Subject) << "what the code page holds goes in as it is";
+
+    const std::string book = Temp.File("MailAdd.add");
+    SaveAddressFile(book, {"a@b"});
+    EXPECT_THROW(SaveAddressFile(book, {"José <j@example.com>"}), EMailJob);
+    std::vector<std::string> read;
+    ASSERT_TRUE(LoadAddressFile(book, read));
+    EXPECT_EQ(read, std::vector<std::string>{"a@b"});
 }
 
 TEST_F(MailJobTest, ReadsPlainPasswordsOfOlderFiles) {

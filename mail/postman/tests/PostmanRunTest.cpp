@@ -378,6 +378,48 @@ TEST_F(PostmanRunTest, WhatArrivesIsWhatTheJobAsked) {
     }
 }
 
+// Many recipients with Japanese names, a long Japanese subject and an attachment with a Japanese
+// name arrive as the job gave them; one refused recipient among them sends nothing.
+TEST_F(PostmanRunTest, ManyRecipientsAJapaneseSubjectAndAttachmentNameArriveWhole) {
+    TMailServer smtp("smtp", Temp.File("smtp"));
+    TMailJob job = Job(smtp.Port(), 0);
+    job.SmtpAuth = false;
+    job.To.clear();
+    std::string to;
+    for (int n = 1; n <= 300; ++n) {
+        const std::string address = "op" + std::to_string(n) + "@example.com";
+        job.To.push_back("運転課 第" + std::to_string(n) + "班 <" + address + ">");
+        to += (n > 1 ? ", " : "") + address;
+    }
+    std::string subject;
+    for (int n = 0; n < 12; ++n)
+        subject += "浄水場の液位警報ｶﾅ";
+    job.Subject = subject;
+    std::string bytes;
+    for (unsigned i = 0; i < 1u << 20; ++i)
+        bytes += static_cast<char>((i * 7919u) >> 3);
+    Temp.Write("日報_2026年1月.csv", bytes);
+    job.AttachPaths = {Temp.File("日報_2026年1月.csv")};
+    ASSERT_EQ(Run(job, false), peSent) << Temp.Read("run.log");
+    ASSERT_EQ(smtp.Messages().size(), 1u);
+    std::vector<std::string> mail = ParseStoredMail(smtp.Messages()[0]);
+    ASSERT_EQ(mail.size(), 7u);
+    std::string wide;
+    for (int n = 0; n < 12; ++n)
+        wide += "浄水場の液位警報カナ";
+    EXPECT_EQ(mail[0], "subject=" + wide);
+    EXPECT_EQ(mail[2], "to=" + to);
+    EXPECT_EQ(mail[6], "attachment=application/octet-stream;日報_2026年1月.csv;" +
+                           Sha256OfFile(Temp.File("日報_2026年1月.csv")));
+    EXPECT_EQ(smtp.Envelope(1).size(), 302u);
+    EXPECT_EQ(smtp.Envelope(1).back(), "hidden@example.com");
+
+    TMailServer refusing("smtp", Temp.File("refusing"), {"--refuse", "rcpt:op150@example.com=550"});
+    job.SmtpPort = std::to_string(refusing.Port());
+    EXPECT_EQ(Run(job, false), peSendFailed);
+    EXPECT_TRUE(refusing.Messages().empty());
+}
+
 TEST(PostmanRunRules, ParametersAndAddresses) {
     TMailJob job;
     TPostmanRun run(job);

@@ -5,6 +5,7 @@
 
 #include "mail/common/MailAddressBook.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
 #include "testing/TempFolder.h"
 
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -72,6 +74,31 @@ TEST_F(PostmanWindowTest, FieldsRoundTripThroughAJobFile) {
     EXPECT_FALSE(other.Modified());
     other.MemoBody->appendPlainText("x");
     EXPECT_TRUE(other.Modified());
+}
+
+// Asked to save on closing, a save that fails keeps the window and the changes; once the save
+// succeeds the window closes.
+TEST_F(PostmanWindowTest, AFailedSaveOnClosingKeepsTheWindowAndItsChanges) {
+    TFrmKvPostmanMain window(Temp.File("MailAdd.add"));
+    window.FFileName = Temp.File("missing/Job.KIM");
+    window.MemoBody->appendPlainText("x");
+    auto yes = [](QDialog &dialog) {
+        if (auto *box = qobject_cast<QMessageBox *>(&dialog))
+            box->button(QMessageBox::Yes)->click();
+    };
+    TDialogDriver::Clear();
+    TDialogDriver::OnNextModal(yes);
+    EXPECT_FALSE(window.close());
+    std::vector<std::string> boxes = TDialogDriver::Log();
+    ASSERT_EQ(boxes.size(), 2u) << "the question, then why the save failed";
+    EXPECT_NE(boxes[1].find("missing/Job.KIM"), std::string::npos) << boxes[1];
+    EXPECT_TRUE(window.Modified());
+    std::filesystem::create_directory(Temp.File("missing"));
+    TDialogDriver::OnNextModal(yes);
+    EXPECT_TRUE(window.close());
+    EXPECT_EQ(TDialogDriver::Log().size(), 3u);
+    EXPECT_NE(Temp.Read("missing/Job.KIM").find("\r\nx\r\n"), std::string::npos);
+    TDialogDriver::Clear();
 }
 
 TEST_F(PostmanWindowTest, RunModesRenameTheRunButton) {

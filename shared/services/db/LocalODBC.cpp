@@ -285,6 +285,37 @@ bool TLocalODBC::ConnectionLost() const {
            dead == SQL_CD_TRUE;
 }
 
+bool TLocalODBC::RefusedForNow() const {
+    const std::string &state = fErrorInfo.NativeError;
+    // Transaction rollback, insufficient resources, operator intervention, system error,
+    // time-outs; a lock not had in time; a read-only (standby) server.
+    for (const char *prefix : {"40", "53", "57", "58", "HYT", "55P03", "25006"})
+        if (state.rfind(prefix, 0) == 0)
+            return true;
+    if ((state != "S1000" && state != "HY000") || fhDBC == SQL_NULL_HDBC)
+        return false;
+    // SQLite's driver says S1000 to every failure, with SQLite's own result code: busy, locked,
+    // out of memory, read-only, I/O error, full, cannot open.
+    SQLWCHAR driver[128] = {0};
+    SQLSMALLINT length = 0;
+    if (!Ok(SQLGetInfoW(fhDBC, SQL_DRIVER_NAME, driver, sizeof driver, &length)) ||
+        UpperAscii(FromWide(driver, std::min<size_t>(length / sizeof(SQLWCHAR), 127))).find("SQLITE") ==
+            std::string::npos)
+        return false;
+    switch (fErrorInfo.NativeCode & 0xFF) {
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 10:
+    case 13:
+    case 14:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void TLocalODBC::Connect(const std::string &host) {
     if (fbConnected)
         return;
@@ -707,12 +738,22 @@ int TLocalODBC::ColumnSqlType(int id) const {
     return id >= 0 && static_cast<size_t>(id) < fcol.size() ? fcol[static_cast<size_t>(id)].SqlType : 0;
 }
 
+// A catalogue that could not be read whole says why (fbError, fErrorInfo), rather than looking
+// empty.
+void TLocalODBC::TakeCatalogError(SQLRETURN rc, SQLHSTMT stmt) {
+    if (rc == SQL_NO_DATA)
+        return;
+    fbError = true;
+    TakeError(SQL_HANDLE_STMT, stmt);
+}
+
 void TLocalODBC::GetTableNames(TStringList &sl) {
     SQLHSTMT stmt;
     if (!fbConnected || !Ok(SQLAllocHandle(SQL_HANDLE_STMT, fhDBC, &stmt)))
         return;
-    if (Ok(SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0))) {
-        while (Ok(SQLFetch(stmt))) {
+    SQLRETURN rc = SQLTablesW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+    if (Ok(rc)) {
+        while (Ok(rc = SQLFetch(stmt))) {
             std::string name, type;
             std::u16string scratch;
             ReadWideText(stmt, 3, name, scratch);
@@ -722,6 +763,7 @@ void TLocalODBC::GetTableNames(TStringList &sl) {
                 sl.push_back(name);
         }
     }
+    TakeCatalogError(rc, stmt);
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
 }
 
@@ -732,8 +774,9 @@ void TLocalODBC::GetColumnNames(const std::string &tabname, TStringList &sl) {
     SQLHSTMT stmt;
     if (fbConnected && Ok(SQLAllocHandle(SQL_HANDLE_STMT, fhDBC, &stmt))) {
         std::string wanted = UpperAscii(tabname);
-        if (Ok(SQLColumnsW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0))) {
-            while (Ok(SQLFetch(stmt))) {
+        SQLRETURN rc = SQLColumnsW(stmt, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0);
+        if (Ok(rc)) {
+            while (Ok(rc = SQLFetch(stmt))) {
                 std::string table, column;
                 std::u16string scratch;
                 ReadWideText(stmt, 3, table, scratch);
@@ -742,6 +785,7 @@ void TLocalODBC::GetColumnNames(const std::string &tabname, TStringList &sl) {
                     sl.push_back(column);
             }
         }
+        TakeCatalogError(rc, stmt);
         SQLFreeHandle(SQL_HANDLE_STMT, stmt);
     }
     if (connectedHere)

@@ -96,6 +96,10 @@ public:
     // The last failure says that the connection is gone (a connection exception, SQLSTATE class
     // 08, or a connection the driver reports dead) rather than that a statement was refused.
     bool ConnectionLost() const;
+    // The last failure is the database's state for now (locked or busy, out of room, read-only,
+    // shutting down, a deadlock or a time-out) rather than the statement's: the same statement
+    // may succeed later.
+    bool RefusedForNow() const;
 
     // The data sources the driver manager knows (user and system DSNs).
     static void GetDataSourceNames(TStringList &sl);
@@ -126,6 +130,7 @@ private:
     void ReadRow();
     void ReadBlockRow();
     void TakeError(SQLSMALLINT handleType, SQLHANDLE handle);
+    void TakeCatalogError(SQLRETURN rc, SQLHSTMT stmt);
     const TData1 *Value(int id) const;
 
     std::vector<TColumn> fcol;
