@@ -14,7 +14,9 @@
 #include "platform/ui/Snapshot.h"
 #include "testing/TempFolder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QThread>
@@ -260,6 +262,24 @@ TEST_F(BuildingView, ControlEmbedsTheTreeAndTellsTheContainer) {
     ASSERT_TRUE(WaitFor([&] { return master.State() == TKClientMas::Connected && master.GetPointList().size() == 2; }));
     EXPECT_EQ(viewer->Panel()->Form(), static_cast<TForm *>(FindBaConnection(handle)->Panels->TreeForm()));
     viewer = nullptr;
+    RemoveBaConnection(handle);
+}
+
+// The large font is the caption's: the tree and the point list docked in its place keep the
+// form's own font, so a tile sized for its six lines shows them.
+TEST_F(BuildingView, EmbeddedFormsKeepTheirOwnFontUnderTheLargeCaption) {
+    intptr_t handle = AddBaConnection(TBaLink::TMode::Raw, "127.0.0.1", Server.Port());
+    for (const char *document : {"Tree.kvba", "List.kvba"}) {
+        TAutoPtr<TKvBaViewer> viewer = MakeAuto<TKvBaViewer>();
+        viewer->SetConnection(int32_t(handle));
+        viewer->Widget()->resize(420, 320);
+        viewer->Put("SRC", TVariant(std::string(document)));
+        ASSERT_NE(viewer->Panel()->Form(), nullptr) << document;
+        EXPECT_EQ(viewer->Panel()->font().pixelSize(), 35);
+        for (QWidget *w : viewer->Panel()->Form()->findChildren<QWidget *>())
+            EXPECT_EQ(QFontInfo(w->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize())
+                << document << " " << w->metaObject()->className();
+    }
     RemoveBaConnection(handle);
 }
 
