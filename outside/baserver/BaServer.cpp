@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -352,9 +352,9 @@ void TBaServer::ApplyOperation(std::string_view payload) {
             for (int k = 0; k < 4; ++k)
                 items += (k ? ":" : "") + std::to_string(r.ReadInt32());
         } else if (code == 4112 || code == 4119) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%g", r.ReadDouble());
-            items += text;
+            // The shortest text that reads back as the very value sent.
+            char text[32];
+            items.append(text, std::to_chars(text, text + sizeof text, r.ReadDouble()).ptr);
         } else {
             const int32_t v = r.ReadInt32();
             items += std::to_string(v);
