@@ -140,6 +140,23 @@ TEST_F(TViewFixture, CutOffSecondHalfStillShowsTheFirstAndRestoresStacking) {
     EXPECT_EQ(Top(3), (std::vector<int>{3, 0, 5}));
 }
 
+// A document cut before its security record is read may ask for a login: it shows none of
+// its windows, not those of its first half without the login.
+TEST_F(TViewFixture, DocumentCutBeforeItsSecurityShowsNoWindow) {
+    TPanelDocument d = ThreeWindows();
+    d.Trailer[2] = FormatPanelSecurity({.Security = true});
+    const std::string bytes = WritePanelDocument(d);
+    const size_t security = bytes.find(d.Trailer[2]);
+    ASSERT_NE(security, std::string::npos);
+    for (size_t cut : {security - 1, security + 3}) {
+        TPanelReadResult read = ReadPanelDocument(bytes.substr(0, cut));
+        ASSERT_EQ(read.Stage, TPanelReadStage::FirstWindows);
+        View.ApplyDocument(read);
+        EXPECT_FALSE(View.Window(3).isVisibleTo(&View)) << cut;
+        EXPECT_EQ(View.Window(3).Caption(), "Window3") << cut;
+    }
+}
+
 TEST_F(TViewFixture, CommandsReachTheWindows) {
     View.RunPanelCommand(TCommandSource::Of(0), "ShowWindow12 2", "");
     EXPECT_TRUE(View.Window(12).isVisibleTo(&View));
