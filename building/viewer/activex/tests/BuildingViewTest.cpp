@@ -283,6 +283,27 @@ TEST_F(BuildingView, EmbeddedFormsKeepTheirOwnFontUnderTheLargeCaption) {
     RemoveBaConnection(handle);
 }
 
+// In a panel narrower than its caption the "cannot connect" text breaks into lines: no dark
+// pixel of it touches the panel's sides.
+TEST_F(BuildingView, NarrowPanelShowsTheWholeCaption) {
+    TAutoPtr<TKvBaViewer> viewer = MakeAuto<TKvBaViewer>();
+    viewer->SetConnection(0);
+    QWidget *form = viewer->Widget();
+    form->resize(300, 400);
+    QImage picture = RenderWidget(form);
+    if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
+        picture.save(QString(keep) + "/ba-narrow-caption.png");
+    int darkAtTheSides = 0, dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) < 80) {
+                ++dark;
+                darkAtTheSides += x < 4 || x >= picture.width() - 4 ? 1 : 0;
+            }
+    EXPECT_GT(dark, 0) << "the caption is drawn";
+    EXPECT_EQ(darkAtTheSides, 0);
+}
+
 TEST_F(BuildingView, HostShowsTheCaptionWithoutAConnection) {
     std::string png = Temp.File("viewer.png"), output;
     ASSERT_EQ(RunProgram({HostProgram, KvBaViewerProgId, "--invoke", "SetConnection:0", "--size", "480x240",
