@@ -3,6 +3,7 @@
 #include "building/viewer/link/BaMessages.h"
 #include "building/viewer/link/RyxSock.h"
 #include "building/viewer/model/GroupDocuments.h"
+#include "platform/system/CodePage.h"
 
 #include <QBuffer>
 #include <QColor>
@@ -411,7 +412,8 @@ bool TBaServer::SetAlarm(const std::string &id, int32_t kind, const std::string 
     {
         std::lock_guard<std::mutex> lock(FLock);
         TPointInfo1 *p = FModel.Find(id);
-        if (!p)
+        // A text no message can carry would fail every later answer about the point.
+        if (!p || Utf8ToAnsi(text).size() > BaStringLimit)
             return false;
         p->AlarmKind = kind;
         p->AlarmText = text;

@@ -229,6 +229,12 @@ TEST(KvBaServer, CommandsThatDoNotReadAreRefusedAndOperationsLoggedExactly) {
         ASSERT_EQ(::write(in[1], line.data(), line.size()), ssize_t(line.size()));
         EXPECT_EQ(readLine(), c.Ok ? std::string("ok") : "error: " + std::string(c.Command));
     }
+    // An alarm text beyond what a message carries is refused; the program goes on.
+    const std::string tooLong = "alarm A 3 " + std::string(32768, 'x');
+    ASSERT_EQ(::write(in[1], (tooLong + "\n").data(), tooLong.size() + 1), ssize_t(tooLong.size() + 1));
+    EXPECT_EQ(readLine(), "error: " + tooLong);
+    ASSERT_EQ(::write(in[1], "run A 0\n", 8), 8);
+    EXPECT_EQ(readLine(), "ok");
     // An operation with an analog output and a preset of more digits than six.
     TBaWriter items;
     items.WriteInt32(4112);
