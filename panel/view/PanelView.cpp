@@ -96,12 +96,12 @@ void CPanelView::ApplyWindow(int number, const TPanelWindowRecord &r) {
 
 void CPanelView::ApplyDocument(const TPanelReadResult &read) {
     LoadProblems.clear();
-    Reset();
-    const TPanelDocument &d = read.Document;
-    // Without the trailer the login the document asks for is unknown: none of its windows
-    // may show before it.
+    // A document read short of its security record is not taken: its windows could show
+    // without the login it may ask for. The panel keeps what it showed.
     if (read.Stage == TPanelReadStage::Nothing || read.Stage == TPanelReadStage::FirstWindows)
         return;
+    Reset();
+    const TPanelDocument &d = read.Document;
     // The BA view window goes in force before the windows load: a BA tree among them names it
     // at once, and its first choice would land in the tree's own window.
     if (!d.Trailer[3].empty()) {

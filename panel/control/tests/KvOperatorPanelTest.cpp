@@ -138,10 +138,12 @@ TEST_F(TPanelFixture, DamagedDocumentsAreRefusedNamingFileAndCause) {
         {"cut.kvp", bytes.substr(0, 300), "window record"},
         {"second-half.kvp", bytes.substr(0, bytes.size() - 100), "window record 1"},
     };
+    ASSERT_TRUE(PutSrc(Sample).Ok());
     for (const TCase &c : cases) {
         temp.Write(c.Name, c.Bytes);
         TInvokeResult result = PutSrc(temp.File(c.Name));
         EXPECT_FALSE(result.Ok()) << c.Name;
+        EXPECT_EQ(Panel->View()->Window(0).Caption(), "Tank levels") << c.Name << ": the last good panel stays";
         EXPECT_NE(result.Description.find(temp.File(c.Name)), std::string::npos) << result.Description;
         EXPECT_NE(result.Description.find(c.Cause), std::string::npos) << result.Description;
     }

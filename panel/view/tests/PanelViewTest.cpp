@@ -140,20 +140,27 @@ TEST_F(TViewFixture, CutOffSecondHalfStillShowsTheFirstAndRestoresStacking) {
     EXPECT_EQ(Top(3), (std::vector<int>{3, 0, 5}));
 }
 
-// A document cut before its security record is read may ask for a login: it shows none of
-// its windows, not those of its first half without the login.
-TEST_F(TViewFixture, DocumentCutBeforeItsSecurityShowsNoWindow) {
+// A document cut before its security record is read may ask for a login: none of its windows
+// shows, not even those of its first half; the panel keeps the document it showed.
+TEST_F(TViewFixture, DocumentCutBeforeItsSecurityKeepsThePanelShown) {
+    TPanelDocument shown = ThreeWindows();
+    shown.Windows[0].Caption = "Shown";
+    View.ApplyDocument(ReadPanelDocument(WritePanelDocument(shown)));
     TPanelDocument d = ThreeWindows();
+    d.Windows[0].Caption = "Secret";
+    d.Windows[12].Visible = 1;
     d.Trailer[2] = FormatPanelSecurity({.Security = true});
     const std::string bytes = WritePanelDocument(d);
     const size_t security = bytes.find(d.Trailer[2]);
     ASSERT_NE(security, std::string::npos);
-    for (size_t cut : {security - 1, security + 3}) {
+    for (size_t cut : {size_t(0), size_t(40), security - 1, security + 3}) {
         TPanelReadResult read = ReadPanelDocument(bytes.substr(0, cut));
-        ASSERT_EQ(read.Stage, TPanelReadStage::FirstWindows);
+        ASSERT_LE(read.Stage, TPanelReadStage::FirstWindows) << cut;
         View.ApplyDocument(read);
-        EXPECT_FALSE(View.Window(3).isVisibleTo(&View)) << cut;
-        EXPECT_EQ(View.Window(3).Caption(), "Window3") << cut;
+        EXPECT_EQ(View.Window(0).Caption(), "Shown") << cut;
+        EXPECT_TRUE(View.Window(3).isVisibleTo(&View)) << cut;
+        EXPECT_FALSE(View.Window(12).isVisibleTo(&View)) << cut;
+        EXPECT_FALSE(View.Security().Security) << cut;
     }
 }
 
