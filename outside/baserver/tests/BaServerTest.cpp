@@ -36,6 +36,15 @@ TEST(BaServerModel, FaultsNameTheLine) {
             EXPECT_EQ(std::string(e.what()).substr(0, std::strlen(c.Error)), c.Error);
         }
     }
+    // A name no BA message can carry is refused at the start, not at every answer about it.
+    try {
+        ParseBaServerModel("[points]\nA\t" + std::string(32768, 'x') + "\tS\t1F\t0\t1\n", "m");
+        ADD_FAILURE() << "a name of 32768 bytes";
+    } catch (const EBaModel &e) {
+        EXPECT_EQ(std::string(e.what()), "m:2: a text of 32768 bytes is longer than the 32767 bytes a BA message carries");
+    }
+    EXPECT_EQ(ParseBaServerModel("[points]\nA\t" + std::string(32767, 'x') + "\tS\t1F\t0\t1\n", "m").Points[0]->Name.size(),
+              32767u);
     TBaServerModel model = ParseBaServerModel("# plant\n[points]\nB\tb\tb\tp\t0\t1\nA\ta\ta\tp\t9\t2\t1\t2\tON\tOFF\n"
                                               "[mgroups]\nX/Y\t3\tA,B\n");
     ASSERT_EQ(model.Points.size(), 2u);
