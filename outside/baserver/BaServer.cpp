@@ -3,13 +3,14 @@
 #include "building/viewer/link/BaMessages.h"
 #include "building/viewer/link/RyxSock.h"
 #include "building/viewer/model/GroupDocuments.h"
+#include "platform/system/CodePage.h"
 
 #include <QBuffer>
 #include <QColor>
 #include <QImage>
 #include <QPainter>
 
-#include <cstdio>
+#include <charconv>
 #include <cstdlib>
 #include <functional>
 #include <optional>
@@ -352,9 +353,9 @@ void TBaServer::ApplyOperation(std::string_view payload) {
             for (int k = 0; k < 4; ++k)
                 items += (k ? ":" : "") + std::to_string(r.ReadInt32());
         } else if (code == 4112 || code == 4119) {
-            char text[64];
-            std::snprintf(text, sizeof text, "%g", r.ReadDouble());
-            items += text;
+            // The shortest text that reads back as the very value sent.
+            char text[32];
+            items.append(text, std::to_chars(text, text + sizeof text, r.ReadDouble()).ptr);
         } else {
             const int32_t v = r.ReadInt32();
             items += std::to_string(v);
@@ -411,7 +412,8 @@ bool TBaServer::SetAlarm(const std::string &id, int32_t kind, const std::string 
     {
         std::lock_guard<std::mutex> lock(FLock);
         TPointInfo1 *p = FModel.Find(id);
-        if (!p)
+        // A text no message can carry would fail every later answer about the point.
+        if (!p || Utf8ToAnsi(text).size() > BaStringLimit)
             return false;
         p->AlarmKind = kind;
         p->AlarmText = text;

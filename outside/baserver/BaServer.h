@@ -38,6 +38,7 @@ public:
     void SetHeartbeatMs(int ms);
     // Sets a point's run state and pushes its entry; false for an unknown ID.
     bool SetRunState(const std::string &id, int32_t runState);
+    // False for an unknown ID or a text longer than a message carries.
     bool SetAlarm(const std::string &id, int32_t kind, const std::string &text);
     // Pushes the entries of the given points as one 8483 message.
     void PushPoints(const std::vector<std::string> &ids);

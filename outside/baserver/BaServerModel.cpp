@@ -1,5 +1,7 @@
 #include "outside/baserver/BaServerModel.h"
 
+#include "building/viewer/model/BaCodec.h"
+#include "platform/system/CodePage.h"
 
 #include <algorithm>
 #include <charconv>
@@ -79,6 +81,11 @@ TBaServerModel ParseBaServerModel(const std::string &text, const std::string &na
             // Any other bracketed line belongs to the settings text ("[SERVER]").
         }
         std::vector<std::string> f = Split(line, '\t');
+        if (section != "screens" && section != "settings")
+            for (const std::string &field : f)
+                if (Utf8ToAnsi(field).size() > BaStringLimit)
+                    fail("a text of " + std::to_string(Utf8ToAnsi(field).size()) + " bytes is longer than the " +
+                         std::to_string(BaStringLimit) + " bytes a BA message carries");
         if (section == "points") {
             if (f.size() < 6)
                 fail("a point needs ID, name, short name, place, kind and icon");

@@ -103,21 +103,24 @@ int main(int argc, char **argv) {
         in >> command;
         if (command == "quit")
             break;
+        // A command whose numbers or switch do not read is refused, not run with zeros.
         bool ok = true;
         if (command == "run") {
             int state = 0;
-            in >> id >> state;
-            ok = server.SetRunState(id, state);
+            ok = bool(in >> id >> state) && (in >> std::ws).eof() && server.SetRunState(id, state);
         } else if (command == "alarm") {
             int kind = 0;
-            in >> id >> kind;
-            std::getline(in >> std::ws, arg);
-            ok = server.SetAlarm(id, kind, arg);
+            ok = bool(in >> id >> kind) && kind >= 0 && kind <= 4;
+            if (ok) {
+                std::getline(in >> std::ws, arg);
+                ok = server.SetAlarm(id, kind, arg);
+            }
         } else if (command == "edited") {
             server.PushGroupsEdited();
         } else if (command == "silent") {
-            in >> arg;
-            server.SetSilent(arg == "on");
+            ok = bool(in >> arg) && (arg == "on" || arg == "off") && (in >> std::ws).eof();
+            if (ok)
+                server.SetSilent(arg == "on");
         } else if (command == "drop") {
             server.DropSubscribers();
         } else if (!command.empty()) {

@@ -8,6 +8,7 @@
 #include "platform/system/DebugLog.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "shared/services/net/UrlUtil.h"
 
 #include <QEvent>
@@ -187,8 +188,9 @@ void TKvOperatorPanel::LoadPanelDocument() {
                                                 : std::filesystem::absolute(m_strLoadedSrc).parent_path().string();
                 TPanelReadResult read = ReadPanelDocument(bytes);
                 FView->ApplyDocument(read);
+                // A window left empty by its document says why, as the panel's own load does.
                 for (const std::string &line : FView->LoadProblems)
-                    DebugTrace("panel " + m_strLoadedSrc + ": " + line);
+                    ReportProblem("panel " + m_strLoadedSrc + ": " + line);
                 if (!read.Ok())
                     problem = DocumentOpenError(m_strLoadedSrc, "a panel document", read.Error);
             } catch (const std::exception &e) {

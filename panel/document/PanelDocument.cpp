@@ -86,8 +86,8 @@ TPanelReadResult ReadPanelDocument(std::string_view bytes) {
         for (int k = 0; k < PanelFirstHalfWindows; ++k)
             stacking[k] = in.ReadInt32("the stacking entries");
         std::array<std::string, PanelTrailerRecords> trailer;
-        for (std::string &record : trailer)
-            record = in.ReadText("the trailer records");
+        for (int r = 0; r < PanelTrailerRecords; ++r)
+            trailer[r] = in.ReadText(("trailer record " + std::to_string(r)).c_str());
         std::int32_t width = in.ReadInt32("the design size");
         std::int32_t height = in.ReadInt32("the design size");
         std::array<std::int32_t, 28> reserved;

@@ -96,21 +96,20 @@ void CPanelView::ApplyWindow(int number, const TPanelWindowRecord &r) {
 
 void CPanelView::ApplyDocument(const TPanelReadResult &read) {
     LoadProblems.clear();
+    // A document read short of its security record is not taken: its windows could show
+    // without the login it may ask for. The panel keeps what it showed.
+    if (read.Stage == TPanelReadStage::Nothing || read.Stage == TPanelReadStage::FirstWindows)
+        return;
     Reset();
     const TPanelDocument &d = read.Document;
-    if (read.Stage == TPanelReadStage::Nothing)
-        return;
     // The BA view window goes in force before the windows load: a BA tree among them names it
     // at once, and its first choice would land in the tree's own window.
-    const bool trailerRead = read.Stage != TPanelReadStage::FirstWindows;
-    if (trailerRead && !d.Trailer[3].empty()) {
+    if (!d.Trailer[3].empty()) {
         FBaRecord = ParsePanelBaRecord(d.Trailer[3]);
         TBaViewerBridge::Process().SetViewWindowNumber(FBaRecord.ViewWindow);
     }
     for (int i = 0; i < PanelFirstHalfWindows; ++i)
         ApplyWindow(i, d.Windows[i]);
-    if (!trailerRead)
-        return;
     FStacking.fill(-1);
     for (int k = 0; k < PanelFirstHalfWindows; ++k)
         FStacking[k] = d.Stacking[k];

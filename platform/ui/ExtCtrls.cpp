@@ -92,7 +92,10 @@ void TPanel::paintEvent(QPaintEvent *event) {
         return;
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(contentsRect(), Qt::AlignCenter | Qt::TextSingleLine, ToQString(fCaption));
+    // A caption wider than the panel breaks into lines rather than losing both its ends.
+    const QString caption = ToQString(fCaption);
+    const bool fits = fontMetrics().horizontalAdvance(caption) <= contentsRect().width();
+    p.drawText(contentsRect(), Qt::AlignCenter | (fits ? Qt::TextSingleLine : Qt::TextWordWrap), caption);
 }
 
 void TPanel::resizeEvent(QResizeEvent *event) {

@@ -11,6 +11,10 @@ void TFormPanel::Dock(TForm *form) {
     fForm = form;
     if (!form)
         return;
+    // A form keeps its own font, as it had as a window: the panel's font is its caption's.
+    QFont own = form->font();
+    own.setResolveMask(QFont::AllPropertiesResolved);
+    form->setFont(own);
     form->setParent(this, Qt::Widget);
     SetAlign(form, alClient);
     form->show();

@@ -36,6 +36,15 @@ TEST(BaServerModel, FaultsNameTheLine) {
             EXPECT_EQ(std::string(e.what()).substr(0, std::strlen(c.Error)), c.Error);
         }
     }
+    // A name no BA message can carry is refused at the start, not at every answer about it.
+    try {
+        ParseBaServerModel("[points]\nA\t" + std::string(32768, 'x') + "\tS\t1F\t0\t1\n", "m");
+        ADD_FAILURE() << "a name of 32768 bytes";
+    } catch (const EBaModel &e) {
+        EXPECT_EQ(std::string(e.what()), "m:2: a text of 32768 bytes is longer than the 32767 bytes a BA message carries");
+    }
+    EXPECT_EQ(ParseBaServerModel("[points]\nA\t" + std::string(32767, 'x') + "\tS\t1F\t0\t1\n", "m").Points[0]->Name.size(),
+              32767u);
     TBaServerModel model = ParseBaServerModel("# plant\n[points]\nB\tb\tb\tp\t0\t1\nA\ta\ta\tp\t9\t2\t1\t2\tON\tOFF\n"
                                               "[mgroups]\nX/Y\t3\tA,B\n");
     ASSERT_EQ(model.Points.size(), 2u);
@@ -170,3 +179,102 @@ TEST(KvBaServer, SilentConnectionsAreClosedWhileOthersAreAnswered) {
     }
     EXPECT_TRUE(bystanderServed());
 }
+
+namespace {
+
+// The program's commands on its standard input: each says "ok" only when it did what it says,
+// and an operation's line shows the values as they came.
+TEST(KvBaServer, CommandsThatDoNotReadAreRefusedAndOperationsLoggedExactly) {
+    TTempFolder folder;
+    folder.Write("plant.txt", "[points]\nA\tAir\tA\t1F\t0\t1\t0\n");
+    int port = FreeLoopbackPort();
+    int in[2], out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(in[0], 0);
+        ::dup2(out[1], 1);
+        ::close(in[1]);
+        ::close(out[0]);
+        std::string program = std::string(KV_BIN_DIR) + "/KvBaServer";
+        std::string portText = std::to_string(port), model = folder.File("plant.txt");
+        ::execl(program.c_str(), program.c_str(), "--model", model.c_str(), "--port", portText.c_str(), "--heartbeat",
+                "0", nullptr);
+        ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    std::string buffered;
+    auto readLine = [&] {
+        for (;;) {
+            size_t end = buffered.find('\n');
+            if (end != std::string::npos) {
+                std::string line = buffered.substr(0, end);
+                buffered.erase(0, end + 1);
+                return line;
+            }
+            pollfd p{out[0], POLLIN, 0};
+            char chunk[512];
+            ssize_t n = ::poll(&p, 1, 10000) == 1 ? ::read(out[0], chunk, sizeof chunk) : 0;
+            if (n <= 0)
+                return std::string("(no answer)");
+            buffered.append(chunk, size_t(n));
+        }
+    };
+    ASSERT_EQ(readLine().substr(0, 20), "KvBaServer listening");
+    struct {
+        const char *Command;
+        bool Ok;
+    } cases[] = {
+        {"run A 1", true},          {"run A on", false},          {"run A", false},
+        {"run A 1 2", false},       {"run B 1", false},           {"alarm A 3 異常 発生", true},
+        {"alarm A 0", true},        {"alarm A fault text", false}, {"alarm A 9 text", false},
+        {"silent on", true},        {"silent off", true},         {"silent maybe", false},
+        {"silent", false},          {"jump", false},
+    };
+    for (const auto &c : cases) {
+        std::string line = std::string(c.Command) + "\n";
+        ASSERT_EQ(::write(in[1], line.data(), line.size()), ssize_t(line.size()));
+        EXPECT_EQ(readLine(), c.Ok ? std::string("ok") : "error: " + std::string(c.Command));
+    }
+    // An alarm text beyond what a message carries is refused; the program goes on.
+    const std::string tooLong = "alarm A 3 " + std::string(32768, 'x');
+    ASSERT_EQ(::write(in[1], (tooLong + "\n").data(), tooLong.size() + 1), ssize_t(tooLong.size() + 1));
+    EXPECT_EQ(readLine(), "error: " + tooLong);
+    ASSERT_EQ(::write(in[1], "run A 0\n", 8), 8);
+    EXPECT_EQ(readLine(), "ok");
+    // An operation with an analog output and a preset of more digits than six.
+    TBaWriter items;
+    items.WriteInt32(4112);
+    items.WriteDouble(1234.5678);
+    items.WriteInt32(4119);
+    items.WriteDouble(0.1);
+    TBaWriter block;
+    block.WriteInt32(int32_t(8 + items.Bytes.size()));
+    block.WriteInt32(2);
+    block.WriteRaw(items.Bytes);
+    TBaWriter w;
+    w.WriteInt32(1);
+    w.WriteBaString("A");
+    w.WriteInt32(2);
+    w.WriteInt32(0);
+    w.WriteInt32(1);
+    w.WriteBaString("");
+    w.WriteBaString("host1");
+    w.WriteBaString("user1");
+    w.WriteRaw(block.Bytes);
+    int s = BaConnect("127.0.0.1", port, "");
+    BaReceive(s, 10);
+    std::string message = BaFrame(8289, w.Bytes);
+    BaSend(s, message.data(), message.size());
+    BaReceive(s, 10);
+    ::close(s);
+    EXPECT_EQ(readLine(), "operation A by user1 at host1: 4112=1234.5678 4119=0.1");
+    ASSERT_EQ(::write(in[1], "quit\n", 5), 5);
+    ::waitpid(pid, nullptr, 0);
+    ::close(in[1]);
+    ::close(out[0]);
+}
+
+} // namespace

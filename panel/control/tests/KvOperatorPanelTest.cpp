@@ -3,10 +3,12 @@
 // the file and the cause, and the members that change windows, keys and the exit request.
 #include "panel/control/KvOperatorPanel.h"
 
+#include "panel/document/PanelDocument.h"
 #include "panel/hosted/PanelWrapperClasses.h"
 #include "panel/view/DocumentKinds.h"
 #include "platform/net/Socket.h"
 #include "platform/system/Process.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
 
@@ -138,10 +140,12 @@ TEST_F(TPanelFixture, DamagedDocumentsAreRefusedNamingFileAndCause) {
         {"cut.kvp", bytes.substr(0, 300), "window record"},
         {"second-half.kvp", bytes.substr(0, bytes.size() - 100), "window record 1"},
     };
+    ASSERT_TRUE(PutSrc(Sample).Ok());
     for (const TCase &c : cases) {
         temp.Write(c.Name, c.Bytes);
         TInvokeResult result = PutSrc(temp.File(c.Name));
         EXPECT_FALSE(result.Ok()) << c.Name;
+        EXPECT_EQ(Panel->View()->Window(0).Caption(), "Tank levels") << c.Name << ": the last good panel stays";
         EXPECT_NE(result.Description.find(temp.File(c.Name)), std::string::npos) << result.Description;
         EXPECT_NE(result.Description.find(c.Cause), std::string::npos) << result.Description;
     }
@@ -149,6 +153,31 @@ TEST_F(TPanelFixture, DamagedDocumentsAreRefusedNamingFileAndCause) {
     EXPECT_EQ(Panel->View()->Window(0).Caption(), "Tank levels");
     TInvokeResult missing = PutSrc(temp.File("missing.kvp"));
     EXPECT_NE(missing.Description.find("missing.kvp"), std::string::npos) << missing.Description;
+}
+
+// A window whose document cannot be shown is said with the panel, its window and the file,
+// not left as an empty window without a word; the rest of the panel loads.
+TEST_F(TPanelFixture, WindowsThatCannotShowTheirDocumentsAreSaid) {
+    TTempFolder temp;
+    temp.Write("bad.kvmn", "<?xml version=\"1.0\"?>\n<KvMenu><GROUP NAME=\"ROOT\"><Items><ITEM NAME=\"x\"");
+    TPanelDocument d;
+    d.Windows[0].Path = "bad.kvmn";
+    d.Windows[0].Visible = 1;
+    d.Windows[1].Path = "notes.txt";
+    d.Windows[1].Visible = 1;
+    temp.Write("menu.kvp", WritePanelDocument(d));
+    std::vector<std::string> said;
+    SetProblemHandler([&](const std::string &text) { said.push_back(text); });
+    EXPECT_TRUE(PutSrc(temp.File("menu.kvp")).Ok());
+    SetProblemHandler(nullptr);
+    ASSERT_EQ(said.size(), 2u);
+    EXPECT_EQ(said[0].rfind("panel " + temp.File("menu.kvp") + ": window 0 (bad.kvmn): " + temp.File("bad.kvmn") +
+                                ": not a well-formed menu file",
+                            0),
+              0u)
+        << said[0];
+    EXPECT_EQ(said[1], "panel " + temp.File("menu.kvp") + ": window 1 (notes.txt): no control of the suite shows .txt "
+                                                          "documents");
 }
 
 TEST_F(TPanelFixture, EmptySrcLoadsNothing) {

@@ -169,6 +169,8 @@ TEST(PanelDocument, DamagedDocumentsNameTheCauseAndKeepWhatWasRead) {
     std::size_t firstHalfEnd = firstWindowsEnd + 9 * 4 + 30 * 4;
     for (int i = 0; i < PanelTrailerRecords; ++i)
         firstHalfEnd += (i == 1 ? 3 : 1) + sample.Trailer[i].size();
+    const std::size_t securityStart =
+        firstWindowsEnd + 9 * 4 + 1 + sample.Trailer[0].size() + 3 + sample.Trailer[1].size();
     std::size_t secondStart = whole.find(std::string("\x06") + "header") + 7;
     std::size_t stackingStart = whole.size() - 8 * 4;
     struct TCase {
@@ -183,6 +185,8 @@ TEST(PanelDocument, DamagedDocumentsNameTheCauseAndKeepWhatWasRead) {
          "claims 4096 bytes, but only 3 follow"},
         {"cut in the stacking entries", whole.substr(0, firstWindowsEnd + 6), TPanelReadStage::FirstWindows,
          "the stacking entries"},
+        {"cut in the security record", whole.substr(0, securityStart + 2), TPanelReadStage::FirstWindows,
+         "trailer record 2 at byte"},
         {"cut in the control block", whole.substr(0, firstHalfEnd + 10), TPanelReadStage::FirstHalf,
          "the control block"},
         {"cut in a second-half window", whole.substr(0, secondStart + 40), TPanelReadStage::SecondHalfCut,

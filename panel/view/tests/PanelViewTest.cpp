@@ -140,6 +140,30 @@ TEST_F(TViewFixture, CutOffSecondHalfStillShowsTheFirstAndRestoresStacking) {
     EXPECT_EQ(Top(3), (std::vector<int>{3, 0, 5}));
 }
 
+// A document cut before its security record is read may ask for a login: none of its windows
+// shows, not even those of its first half; the panel keeps the document it showed.
+TEST_F(TViewFixture, DocumentCutBeforeItsSecurityKeepsThePanelShown) {
+    TPanelDocument shown = ThreeWindows();
+    shown.Windows[0].Caption = "Shown";
+    View.ApplyDocument(ReadPanelDocument(WritePanelDocument(shown)));
+    TPanelDocument d = ThreeWindows();
+    d.Windows[0].Caption = "Secret";
+    d.Windows[12].Visible = 1;
+    d.Trailer[2] = FormatPanelSecurity({.Security = true});
+    const std::string bytes = WritePanelDocument(d);
+    const size_t security = bytes.find(d.Trailer[2]);
+    ASSERT_NE(security, std::string::npos);
+    for (size_t cut : {size_t(0), size_t(40), security - 1, security + 3}) {
+        TPanelReadResult read = ReadPanelDocument(bytes.substr(0, cut));
+        ASSERT_LE(read.Stage, TPanelReadStage::FirstWindows) << cut;
+        View.ApplyDocument(read);
+        EXPECT_EQ(View.Window(0).Caption(), "Shown") << cut;
+        EXPECT_TRUE(View.Window(3).isVisibleTo(&View)) << cut;
+        EXPECT_FALSE(View.Window(12).isVisibleTo(&View)) << cut;
+        EXPECT_FALSE(View.Security().Security) << cut;
+    }
+}
+
 TEST_F(TViewFixture, CommandsReachTheWindows) {
     View.RunPanelCommand(TCommandSource::Of(0), "ShowWindow12 2", "");
     EXPECT_TRUE(View.Window(12).isVisibleTo(&View));

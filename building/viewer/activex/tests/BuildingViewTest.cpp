@@ -14,7 +14,9 @@
 #include "platform/ui/Snapshot.h"
 #include "testing/TempFolder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QThread>
@@ -261,6 +263,45 @@ TEST_F(BuildingView, ControlEmbedsTheTreeAndTellsTheContainer) {
     EXPECT_EQ(viewer->Panel()->Form(), static_cast<TForm *>(FindBaConnection(handle)->Panels->TreeForm()));
     viewer = nullptr;
     RemoveBaConnection(handle);
+}
+
+// The large font is the caption's: the tree and the point list docked in its place keep the
+// form's own font, so a tile sized for its six lines shows them.
+TEST_F(BuildingView, EmbeddedFormsKeepTheirOwnFontUnderTheLargeCaption) {
+    intptr_t handle = AddBaConnection(TBaLink::TMode::Raw, "127.0.0.1", Server.Port());
+    for (const char *document : {"Tree.kvba", "List.kvba"}) {
+        TAutoPtr<TKvBaViewer> viewer = MakeAuto<TKvBaViewer>();
+        viewer->SetConnection(int32_t(handle));
+        viewer->Widget()->resize(420, 320);
+        viewer->Put("SRC", TVariant(std::string(document)));
+        ASSERT_NE(viewer->Panel()->Form(), nullptr) << document;
+        EXPECT_EQ(viewer->Panel()->font().pixelSize(), 35);
+        for (QWidget *w : viewer->Panel()->Form()->findChildren<QWidget *>())
+            EXPECT_EQ(QFontInfo(w->font()).pixelSize(), QFontInfo(QApplication::font()).pixelSize())
+                << document << " " << w->metaObject()->className();
+    }
+    RemoveBaConnection(handle);
+}
+
+// In a panel narrower than its caption the "cannot connect" text breaks into lines: no dark
+// pixel of it touches the panel's sides.
+TEST_F(BuildingView, NarrowPanelShowsTheWholeCaption) {
+    TAutoPtr<TKvBaViewer> viewer = MakeAuto<TKvBaViewer>();
+    viewer->SetConnection(0);
+    QWidget *form = viewer->Widget();
+    form->resize(300, 400);
+    QImage picture = RenderWidget(form);
+    if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
+        picture.save(QString(keep) + "/ba-narrow-caption.png");
+    int darkAtTheSides = 0, dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) < 80) {
+                ++dark;
+                darkAtTheSides += x < 4 || x >= picture.width() - 4 ? 1 : 0;
+            }
+    EXPECT_GT(dark, 0) << "the caption is drawn";
+    EXPECT_EQ(darkAtTheSides, 0);
 }
 
 TEST_F(BuildingView, HostShowsTheCaptionWithoutAConnection) {

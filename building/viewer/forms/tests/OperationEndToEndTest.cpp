@@ -213,3 +213,49 @@ TEST(OperationEndToEnd, FixedExtendedDisplayAndAControlGroupStopped) {
     EXPECT_EQ(block, (std::vector<int32_t>{16, 1, 4097, 0}));
     EXPECT_TRUE(WaitFor([&] { return master->FindPoint("AHU-01")->RunState == 0; }));
 }
+
+namespace {
+
+// A set temperature typed in the settings dialog reaches the server as typed; one outside the
+// cooling limits sends nothing and leaves the dialog open on its edit.
+TEST(OperationEndToEnd, SetTemperatureArrivesAsTypedAndOneBeyondTheLimitsStays) {
+    unsetenv("KV_TEST_BA_RIGHT");
+    TViewer v;
+    ASSERT_TRUE(v.Master);
+    TPointInfo1 *point = v.Master->FindPoint("AHU-01");
+    ASSERT_NE(point, nullptr);
+    struct {
+        const char *Typed;
+        const char *Logged; // null: nothing is sent
+    } cases[] = {{"27", " 4100=27\n"}, {"-3", nullptr}, {"29", nullptr}, {"20", " 4100=20\n"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Typed);
+        const size_t before = v.Server.Output().size();
+        PushMessageBoxAnswer(IDYES);
+        bool stayed = false;
+        TDialogDriver::Expect<TFormConfig>([&](TFormConfig &d) {
+            d.Find<TCheckBox>("ckShowExt")->SetChecked(true);
+            TFormConfigSub *panel = d.Panel();
+            ASSERT_NE(panel, nullptr);
+            ASSERT_TRUE(panel->Find<QWidget>("ckSetTemp")->isEnabled());
+            panel->Find<TCheckBox>("ckSetTemp")->SetChecked(true);
+            panel->Find<TEdit>("edSetTemp")->SetText(c.Typed);
+            d.Press("Button1");
+            stayed = d.isVisible();
+            if (stayed)
+                d.Press("Button2");
+        });
+        v.Master->OpenSettings({point, nullptr, nullptr}, nullptr);
+        EXPECT_TRUE(TDialogDriver::Failures().empty());
+        if (c.Logged) {
+            EXPECT_TRUE(v.Server.Says(c.Logged));
+            EXPECT_FALSE(stayed);
+        } else {
+            WaitFor([] { return false; }, 300);
+            EXPECT_EQ(v.Server.Output().find("operation", before), std::string::npos) << v.Server.Output();
+            EXPECT_TRUE(stayed);
+        }
+    }
+}
+
+} // namespace
