@@ -100,7 +100,7 @@ TFormEMS::TFormEMS(QWidget *owner) : TForm(owner) {
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
 
     Init();
-    SetPickerDate(Date());
+    SetPickerDate(Today());
     DrawGrap1b();
 }
 
@@ -132,7 +132,7 @@ void TFormEMS::Load(const std::string &bytes) {
     TEnergySettings read = ReadEnergyDocument(bytes);
     Init();
     fSettings = read;
-    SetPickerDate(Date());
+    SetPickerDate(Today());
     SpeedButton1->SetGroupIndex(fSettings.fiRefresh >= 1 ? 1 : 0);
     SpeedButton1->AllowAllUp = true;
     SpeedButton1->SetDown(fSettings.fiRefresh >= 1 && fSettings.fbAutoRefresh);
@@ -413,7 +413,7 @@ void TFormEMS::Timer1Timer() {
     if (fdwLastRefresh != 0 && now - fdwLastRefresh <= fSettings.fiRefresh * 1000LL)
         return;
     fbinRefresh = true;
-    TCalendarTime today = DecodeDateTime(Date());
+    TCalendarTime today = DecodeDateTime(Today());
     const int type = ReportType();
     SetPickerDate(EncodeDate(today.Year, type == rtYear ? 1 : today.Month, type == rtDay ? today.Day : 1));
     DateTimePicker1Change();

@@ -55,8 +55,9 @@ public:
     TMOStringGrid *DataGrid00;
     TTimer *Timer1;
 
-    // Milliseconds of a steady clock; tests replace it.
+    // Milliseconds of a steady clock, and today's date; tests replace them.
     std::function<std::int64_t()> TickCount;
+    std::function<TDateTime()> Today = [] { return Date(); };
 
     void Button3Click();
     void Button4Click();

@@ -14,6 +14,7 @@ namespace Energy {
 namespace {
 
 constexpr double HalfMillisecond = 0.5 / 86400000.0;
+constexpr double OneSecond = 1.0 / 86400;
 
 // Table names come from the settings document: only plain names reach a statement.
 bool IsPlainTableName(const std::string &name) {
@@ -176,9 +177,10 @@ TPeriodResult LoadPeriodValues(TAbstractSQL &connection, const TEnergySettings &
         plan.Method = type == rtDay ? 2 : LeadingInt(fields[mfMonthMethod]);
     }
 
-    bool outside = false;
     for (int site : sites) {
-        std::string statement = PeriodStatement(settings, site, result.Start, result.End);
+        // A second before the start: a driver that binds the bound as "00:00:00.000" (the SQLite
+        // one) would leave out a time kept as "00:00:00", the period's own first hour.
+        std::string statement = PeriodStatement(settings, site, result.Start - OneSecond, result.End);
         if (statement.empty())
             continue;
         std::vector<size_t> meterOfColumn;
@@ -190,13 +192,10 @@ TPeriodResult LoadPeriodValues(TAbstractSQL &connection, const TEnergySettings &
             ThrowOnOdbcError(connection);
             while (connection.FetchNext() == 0) {
                 const TDateTime time = connection.FieldDateTime(0);
-                // A table whose times compare as texts of another form than the bounds (SQLite
-                // keeping "00:00:00" against "00:00:00.000") hands out the next period's first
-                // hour, which is not this period's hour 0.
-                if (time < result.Start - HalfMillisecond || time >= result.End - HalfMillisecond) {
-                    outside = true;
+                // The second before the start, and with such a driver the next period's first
+                // hour, are not this period's.
+                if (time < result.Start - HalfMillisecond || time >= result.End - HalfMillisecond)
                     continue;
-                }
                 int slot = SlotOf(type, time);
                 if (slot < 0 || slot >= SlotCount)
                     continue;
@@ -227,10 +226,6 @@ TPeriodResult LoadPeriodValues(TAbstractSQL &connection, const TEnergySettings &
         }
     }
 
-    if (outside)
-        ReportProblem("data source \"" + settings.fstrDBDSN + "\": table " + settings.fstrDBTabH +
-                      " gives rows outside the period asked for, its times kept in another text form than "
-                      "\"yyyy-mm-dd hh:nn:ss.zzz\"; they are left out");
     for (size_t i = 0; i < meterCount; ++i)
         if (plans[i].Method == 5)
             for (int s = 0; s < SlotCount; ++s)

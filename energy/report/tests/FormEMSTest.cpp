@@ -387,10 +387,10 @@ TEST_F(FormEMSTest, TheRefreshButtonAndItsTimer) {
     // Each tick after the interval goes back to this month; a date change by the user releases it.
     std::int64_t now = 1000000;
     Form.TickCount = [&] { return now; };
+    Form.Today = [] { return EncodeDate(2025, 12, 31); };
     Form.SetPickerDate(EncodeDate(2024, 2, 10));
     Form.Timer1Timer();
-    TCalendarTime today = DecodeDateTime(Date());
-    EXPECT_DOUBLE_EQ(Form.PickerDate(), EncodeDate(today.Year, today.Month, 1));
+    EXPECT_DOUBLE_EQ(Form.PickerDate(), EncodeDate(2025, 12, 1));
     EXPECT_TRUE(Form.SpeedButton1->Down());
     Form.SetPickerDate(EncodeDate(2024, 2, 10));
     now += 30000;

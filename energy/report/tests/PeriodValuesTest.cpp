@@ -361,9 +361,9 @@ TEST(PeriodValuesPeer, EveryPeriodAtItsEdgesAgreesWithAReferenceInPython) {
 }
 
 // A table that keeps its times without the fraction of a second compares them as texts against
-// the driver's "00:00:00.000" bounds: the next period's first hour comes back with the rows. It
-// is not this period's hour 0 (nor its first day or month) and is said.
-TEST(PeriodValuesPeer, TheNextPeriodsFirstHourIsNotThisPeriodsFirst) {
+// the driver's "00:00:00.000" bounds: the period's own first hour would be left out and the next
+// period's would come back. Each period has its own first hour (day, month), and only that.
+TEST(PeriodValuesPeer, EachPeriodKeepsItsOwnFirstHourAndNotTheNextOnes) {
     TTempFolder temp;
     const std::string db = temp.File("plain.db");
     std::string output;
@@ -389,6 +389,7 @@ TEST(PeriodValuesPeer, TheNextPeriodsFirstHourIsNotThisPeriodsFirst) {
         int Slot;
         double Value;
     } cases[] = {{rtDay, EncodeDate(2024, 3, 1), 0, NoValue},  {rtDay, EncodeDate(2024, 3, 1), 1, 2},
+                 {rtDay, EncodeDate(2024, 3, 2), 0, 6},        {rtDay, EncodeDate(2024, 4, 1), 0, 4},
                  {rtMonth, EncodeDate(2024, 3, 1), 0, 2},      {rtMonth, EncodeDate(2024, 3, 1), 30, 3},
                  {rtYear, EncodeDate(2024, 5, 1), 0, NoValue}, {rtYear, EncodeDate(2024, 5, 1), 2, 2 + 6 + 3}};
     for (const auto &c : cases) {
@@ -396,8 +397,7 @@ TEST(PeriodValuesPeer, TheNextPeriodsFirstHourIsNotThisPeriodsFirst) {
         EXPECT_EQ(r.Values[1][c.Slot], c.Value) << c.Type << " slot " << c.Slot;
     }
     SetProblemHandler({});
-    ASSERT_EQ(problems.size(), 1u);
-    EXPECT_NE(problems[0].find("table KvEMS_HOUR gives rows outside the period asked for"), std::string::npos);
+    EXPECT_TRUE(problems.empty());
 }
 
 // PostgreSQL keeps the same rows as timestamps: every period at its edges gives the same slots as
