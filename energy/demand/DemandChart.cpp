@@ -1,6 +1,7 @@
 #include "energy/demand/DemandChart.h"
 
 #include "platform/ui/Color.h"
+#include "platform/ui/NoticeBox.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -101,16 +102,7 @@ void TDemandChart::paintEvent(QPaintEvent *) {
     if (!Notice.empty()) {
         QFont noticeFont = font;
         noticeFont.setPixelSize(16);
-        noticeFont.setBold(true);
-        p.setFont(noticeFont);
-        const QString text = QString::fromStdString(Notice);
-        QRect box = p.boundingRect(plot.adjusted(20, 0, -20, 0), Qt::AlignCenter | Qt::TextWordWrap, text)
-                        .adjusted(-10, -6, 10, 6);
-        p.setPen(QPen(QColor(0xC0, 0, 0), 2));
-        p.setBrush(QColor(0xFF, 0xF4, 0xF4));
-        p.drawRect(box);
-        p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, text);
-        p.setFont(font);
+        PaintNotice(p, plot, QString::fromStdString(Notice), noticeFont);
     }
 
     int n = 0, y = plot.top();

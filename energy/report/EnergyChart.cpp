@@ -1,6 +1,7 @@
 #include "energy/report/EnergyChart.h"
 
 #include "platform/ui/Graphics.h"
+#include "platform/ui/NoticeBox.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -259,18 +260,8 @@ void TEnergyChart::Draw(QPainter &p, const QRect &area) {
         x += 28 + fm.horizontalAdvance(name);
     }
 
-    if (!Notice.empty()) {
-        QFont noticeFont = font;
-        noticeFont.setBold(true);
-        p.setFont(noticeFont);
-        const QString notice = QString::fromStdString(Notice);
-        QRect box = p.boundingRect(plot.adjusted(20, 0, -20, 0), Qt::AlignCenter | Qt::TextWordWrap, notice)
-                        .adjusted(-10, -6, 10, 6);
-        p.setPen(QPen(QColor(0xC0, 0, 0), 2));
-        p.setBrush(QColor(0xFF, 0xF4, 0xF4));
-        p.drawRect(box);
-        p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, notice);
-    }
+    if (!Notice.empty())
+        PaintNotice(p, plot, QString::fromStdString(Notice), font);
 }
 
 } // namespace Energy
