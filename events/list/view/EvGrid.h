@@ -94,6 +94,7 @@ public:
     bool CheckOperationRights(int kind);
     void BumpSyncTag();
     void WriteSoundTag(int v);
+    void SayRefusedTagWrite(const char *tag);
     void WMSyncNotify(int wParam, int lParam);
     // Core API notifications, as they reach the window thread.
     void OnAlarm();

@@ -4,6 +4,7 @@
 #include "events/list/view/EvGrid.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/ProblemReport.h"
 #include "shared/remote/weblink/WebLink.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 
@@ -218,7 +219,8 @@ void TEvGrid::BumpSyncTag() {
     auto next = [](double v) { return v + 1 > SyncWrap ? 0 : v + 1; };
     if (fbInWeb) {
         fdblSync = next(fdblSync);
-        WebRunWrite(fClientSite, fHttpServer, 1, &fdblSync, &fiTagID, 8);
+        if (!WebRunWrite(fClientSite, fHttpServer, 1, &fdblSync, &fiTagID, 8))
+            SayRefusedTagWrite("sync");
         return;
     }
     if (!KvRead || !KvWrite)
@@ -233,7 +235,13 @@ void TEvGrid::BumpSyncTag() {
         std::memcpy(&value, record.Value, sizeof value);
     // Our own write comes back as a change; knowing it, the grid does not reload for it.
     fdblSync = next(value);
-    KvWrite(0, "", 0, 1, 8, &fiTagID, &fdblSync);
+    if (KvWrite(0, "", 0, 1, 8, &fiTagID, &fdblSync) != 0)
+        SayRefusedTagWrite("sync");
+}
+
+// The other stations learn nothing of a write that did not arrive: it is said.
+void TEvGrid::SayRefusedTagWrite(const char *tag) {
+    ReportProblem(std::string("the tag server did not take the event list's write of its ") + tag + " tag");
 }
 
 void TEvGrid::WriteSoundTag(int v) {
@@ -241,10 +249,13 @@ void TEvGrid::WriteSoundTag(int v) {
         return;
     if (fiSTagID != -1) {
         const double value = v;
-        if (fbInWeb)
-            WebRunWrite(fClientSite, fHttpServer, 1, &value, &fiSTagID, 8);
-        else if (KvWrite)
-            KvWrite(0, "", 0, 1, 8, &fiSTagID, &value);
+        const bool written = fbInWeb ? WebRunWrite(fClientSite, fHttpServer, 1, &value, &fiSTagID, 8)
+                                     : !KvWrite || KvWrite(0, "", 0, 1, 8, &fiSTagID, &value) == 0;
+        // Not taken: the next call writes again.
+        if (!written) {
+            SayRefusedTagWrite("sound");
+            return;
+        }
     }
     fSoundSync = v;
 }

@@ -4,6 +4,7 @@
 #include "events/manager/view/SummWindow.h"
 
 #include "events/manager/settings/ResText.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "shared/remote/security/KvGuard.h"
@@ -182,10 +183,14 @@ void TFormSummWindow::WriteSuspendTag() {
         return;
     const double value = btnSlient->Down() ? 1.0 : 0.0;
     int32_t id = tag->Id;
-    if (e.fbInWeb)
-        WebRunWrite(e.fClientSite, e.fHttpServer, 1, &value, &id, 8);
-    else if (KorCoreApiD::KvWrite)
-        KorCoreApiD::KvWrite(0, "", 0, 1, 8, &id, &value);
+    const bool written = e.fbInWeb ? WebRunWrite(e.fClientSite, e.fHttpServer, 1, &value, &id, 8)
+                                   : !KorCoreApiD::KvWrite || KorCoreApiD::KvWrite(0, "", 0, 1, 8, &id, &value) == 0;
+    // The other stations keep sounding when the write did not arrive: it is said, and the next
+    // change of the button writes again.
+    if (!written) {
+        ReportProblem("the tag server did not take the event manager's write of its silence tag");
+        return;
+    }
     TFormSumm::SetSysValue(*tag, value);
 }
 

@@ -1,7 +1,9 @@
 // Refresh of the event grid through the core API stand-in: two stations with the same sync
-// tag, the alarm stream, the initial notification, and the sound tag silencing every station.
+// tag, the alarm stream, the initial notification, the sound tag silencing every station, and
+// the writes of both tags the tag server refuses.
 #include "GridFixture.h"
 
+#include "platform/system/ProblemReport.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 
 #include <QCoreApplication>
@@ -154,4 +156,25 @@ TEST_F(GridSync, BrowserNotificationsFollowTheWatchedBits) {
     Grid->fiSync = 0;
     Grid->WMSyncNotify(1, 9);
     EXPECT_EQ(counter.Loads, 2);
+}
+
+TEST_F(GridSync, SyncAndSoundWritesTheTagServerRefusesAreSaid) {
+    Grid->fData.fbASTable = true;
+    Grid->fData.fASTable = "KvSOUND";
+    Grid->fData.fKvSTag = "SOUND.TAG";
+    Station(*Grid);
+    ASSERT_NE(Grid->fiSTagID, -1);
+    ASSERT_TRUE(WaitFor([&] { return !Grid->fbFirstSync; }));
+    // The tag server has gone (the connections of the test and of the grid are closed).
+    KorCoreApiD::DisconnectNet();
+    KorCoreApiD::DisconnectNet();
+    std::vector<std::string> said;
+    SetProblemHandler([&](const std::string &text) { said.push_back(text); });
+    Grid->BumpSyncTag();
+    Grid->WriteSoundTag(1);
+    SetProblemHandler({});
+    EXPECT_EQ(said, (std::vector<std::string>{"the tag server did not take the event list's write of its sync tag",
+                                               "the tag server did not take the event list's write of its sound tag"}));
+    // The sound state is not taken as shared: the next call writes again.
+    EXPECT_NE(Grid->fSoundSync, 1);
 }

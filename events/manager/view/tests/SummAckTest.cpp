@@ -1,7 +1,8 @@
 // Acknowledgement, silence and alarm sound of the server window over a running engine and the
 // core API stand-in: one and all rows, a held event revealed, the operator's right asked of the
 // real user-security library with the stand-in security service behind it, the operation log
-// rows, the silence button and tag, and the level sounds on a silent output.
+// rows, the silence button and tag (and a silence the tag server refuses), and the level sounds
+// on a silent output.
 #include "SummFixture.h"
 
 #include "outside/securityservice/SecurityService.h"
@@ -9,6 +10,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DynamicLibrary.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "shared/remote/security/KvGuard.h"
@@ -106,6 +108,19 @@ TEST_F(SummAck, SilenceButtonWritesTheTagAndTheTagSilencesTheButton) {
     // The tag from outside: the button follows.
     Write("Mute", 1);
     EXPECT_TRUE(WaitFor([&] { return Window->btnSlient->Down(); }));
+}
+
+TEST_F(SummAck, ASilenceTheTagServerRefusesIsSaid) {
+    RaiseBoth();
+    // The tag server has gone (the connections of the test and of the engine are closed).
+    KorCoreApiD::DisconnectNet();
+    KorCoreApiD::DisconnectNet();
+    std::vector<std::string> said;
+    SetProblemHandler([&](const std::string &text) { said.push_back(text); });
+    Window->btnSlient->SetDown(true);
+    Window->btnSlientClick();
+    SetProblemHandler({});
+    EXPECT_EQ(said, std::vector<std::string>{"the tag server did not take the event manager's write of its silence tag"});
 }
 
 TEST_F(SummAck, LevelSoundsFollowTheChoiceAndTheSilence) {
