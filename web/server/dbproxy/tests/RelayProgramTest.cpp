@@ -84,6 +84,23 @@ TEST_F(RelayOverSQLite, RowsMatchTheSqliteShell) {
     EXPECT_EQ(reply.substr(std::string("0\t4\na\tb\n").size()), shell);
 }
 
+TEST_F(RelayOverSQLite, DatesKeepTheirFractionOfASecondAsInTheSqliteShell) {
+    ASSERT_EQ(RunProgram({"sqlite3", File,
+                          "create table f(d timestamp);"
+                          "insert into f values ('2024-01-01 12:00:00.500'), ('2024-12-31 23:59:59.999'),"
+                          " ('2024-02-29 00:00:00.001'), ('2024-03-01 00:00:00');"}),
+              0);
+    // Whole milliseconds since 1899-12-30 over a day's milliseconds, from the shell's own reading.
+    std::string shell;
+    ASSERT_EQ(
+        RunProgram(
+            {"sqlite3", File,
+             "select printf('%.10f', round((julianday(d) - 2415018.5) * 86400000) / 86400000.0) from f order by rowid"},
+            &shell),
+        0);
+    EXPECT_EQ(Client.Exchange("select d from f order by rowid;"), "0\t5\nd\n" + shell);
+}
+
 TEST_F(RelayOverSQLite, DateSectionsAreBoundParameters) {
     EXPECT_EQ(Client.Exchange("select count(*) as n from t where datetime(d) = datetime(#2024/01/31 08:05:00#);"),
               "0\t2\nn\n1\n");
