@@ -101,6 +101,26 @@ TEST_F(RelayOverSQLite, DatesKeepTheirFractionOfASecondAsInTheSqliteShell) {
     EXPECT_EQ(Client.Exchange("select d from f order by rowid;"), "0\t5\nd\n" + shell);
 }
 
+TEST_F(RelayOverSQLite, LongTextsAreCutAt511BytesBetweenCharacters) {
+    ASSERT_EQ(RunProgram({"sqlite3", File,
+                          "create table l(n integer, s text);"
+                          "insert into l values (1, replace(printf('%.300c', 'a'), 'a', cast(x'82a0' as text))),"
+                          " (2, 'x' || replace(printf('%.300c', 'a'), 'a', cast(x'82a0' as text))),"
+                          " (3, printf('%.600c', 'y')), (4, replace(printf('%.200c', 'a'), 'a', 'あ'));"}),
+              0);
+    const std::string sjis = "\x82\xa0";
+    std::string a255, a170;
+    for (int i = 0; i < 255; ++i)
+        a255 += sjis;
+    for (int i = 0; i < 170; ++i)
+        a170 += "あ";
+    // Shift_JIS in the plain request: a character that would lose its trail byte is left out.
+    EXPECT_EQ(Client.Exchange("select s from l where n = 1;"), "0\t2\ns\n" + a255 + "\n");
+    EXPECT_EQ(Client.Exchange("select s from l where n = 2;"), "0\t2\ns\nx" + a255 + "\n");
+    EXPECT_EQ(Client.Exchange("select s from l where n = 3;"), "0\t2\ns\n" + std::string(511, 'y') + "\n");
+    EXPECT_EQ(Client.Exchange("UTF8::select s from l where n = 4;"), "0\t2\ns\n" + a170 + "\n");
+}
+
 TEST_F(RelayOverSQLite, DateSectionsAreBoundParameters) {
     EXPECT_EQ(Client.Exchange("select count(*) as n from t where datetime(d) = datetime(#2024/01/31 08:05:00#);"),
               "0\t2\nn\n1\n");
