@@ -956,5 +956,6 @@ bool TryTimestampToDateTime(const SQL_TIMESTAMP_STRUCT &ts, TDateTime &value) {
     t.Hour = ts.hour;
     t.Minute = ts.minute;
     t.Second = ts.second;
+    t.Millisecond = static_cast<int>(ts.fraction / 1000000); // the fraction counts nanoseconds
     return TryEncodeDateTime(t, value);
 }

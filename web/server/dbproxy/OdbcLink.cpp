@@ -204,11 +204,12 @@ bool TOdbcStatement::GetText(SQLUSMALLINT column, bool utf8, std::string &text, 
         text.resize(Utf8Cut(text, 511));
         return true;
     }
-    char buffer[512] = {0};
+    // One byte past the 511 kept shows whether the cut would split a double-byte character.
+    char buffer[513] = {0};
     rc = SQLGetData(FStmt, column, SQL_C_CHAR, buffer, sizeof buffer, &indicator);
     if (!OdbcOk(rc) || indicator == SQL_NULL_DATA)
         return false;
-    text.assign(buffer, strnlen(buffer, 511));
+    text = AnsiCutBytes(std::string_view(buffer, strnlen(buffer, 512)), 511);
     return true;
 }
 

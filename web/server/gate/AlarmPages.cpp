@@ -211,11 +211,15 @@ void TAlarmPages::LoadCommentMap() {
     TWebDataAccess &data = FServer.DataAccess();
     if (table.empty() || !data.Open())
         return;
-    FCommentsLoaded = true;
     std::string sql = "select * from " + table;
     if (!data.OdbcMode()) {
         TBackEndReply reply;
-        BackEndQuery(data.BackEndAddress(), sql + ";", reply);
+        std::string failure = BackEndFailure(BackEndQuery(data.BackEndAddress(), sql + ";", reply), reply);
+        if (!failure.empty()) {
+            FServer.Log(0, nullptr, "error BackEnd::" + failure + ": " + sql); // tried again at the next page
+            return;
+        }
+        FCommentsLoaded = true;
         for (int line = 1; line < reply.Lines; ++line) {
             std::vector<std::string> cells = LineCells(reply, line);
             if (cells.size() >= 2)
@@ -226,12 +230,14 @@ void TAlarmPages::LoadCommentMap() {
     SQLHSTMT stmt = SQL_NULL_HSTMT;
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, data.Dbc(), &stmt)))
         return;
-    if (SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR *>(sql.data()), SQL_NTS)))
+    if (SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR *>(sql.data()), SQL_NTS))) {
+        FCommentsLoaded = true;
         while (SQL_SUCCEEDED(SQLFetch(stmt))) {
             std::string key, value;
             if (TryGetText(stmt, 1, key) && TryGetText(stmt, 2, value))
                 FComments[TrimRight(key)] = TrimRight(value);
         }
+    }
     SQLFreeHandle(SQL_HANDLE_STMT, stmt);
 }
 
@@ -240,11 +246,15 @@ void TAlarmPages::LoadColourMap() {
     TWebDataAccess &data = FServer.DataAccess();
     if (table.empty() || !data.Open())
         return;
-    FColoursLoaded = true;
     std::string sql = "select * from " + table;
     if (!data.OdbcMode()) {
         TBackEndReply reply;
-        BackEndQuery(data.BackEndAddress(), sql + ";", reply);
+        std::string failure = BackEndFailure(BackEndQuery(data.BackEndAddress(), sql + ";", reply), reply);
+        if (!failure.empty()) {
+            FServer.Log(0, nullptr, "error BackEnd::" + failure + ": " + sql); // tried again at the next page
+            return;
+        }
+        FColoursLoaded = true;
         for (int line = 1; line < reply.Lines; ++line) {
             std::vector<std::string> cells = LineCells(reply, line);
             if (cells.size() < 6)
@@ -258,6 +268,7 @@ void TAlarmPages::LoadColourMap() {
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, data.Dbc(), &stmt)))
         return;
     if (SQL_SUCCEEDED(SQLExecDirect(stmt, reinterpret_cast<SQLCHAR *>(sql.data()), SQL_NTS))) {
+        FColoursLoaded = true;
         bool bit = IsBitColumn(stmt, 1);
         while (SQL_SUCCEEDED(SQLFetch(stmt))) {
             long flag = 0, font = 0, back = 0;

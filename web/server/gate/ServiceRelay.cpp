@@ -59,8 +59,12 @@ public:
             return;
         std::string buffer;
         if (c.RelayMode == 3) {
-            if (!Send("HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n"))
+            // The status waits for the first bytes: a service that closes or stays silent before
+            // sending any must not reach the client as a successful empty stream.
+            if (!Receive(backEnd, buffer, RelayBuffer) ||
+                !Send("HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n" + buffer))
                 return;
+            buffer.clear();
             while (Receive(backEnd, buffer, RelayBuffer) && Send(buffer))
                 buffer.clear();
             return;

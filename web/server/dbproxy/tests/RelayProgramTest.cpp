@@ -84,6 +84,43 @@ TEST_F(RelayOverSQLite, RowsMatchTheSqliteShell) {
     EXPECT_EQ(reply.substr(std::string("0\t4\na\tb\n").size()), shell);
 }
 
+TEST_F(RelayOverSQLite, DatesKeepTheirFractionOfASecondAsInTheSqliteShell) {
+    ASSERT_EQ(RunProgram({"sqlite3", File,
+                          "create table f(d timestamp);"
+                          "insert into f values ('2024-01-01 12:00:00.500'), ('2024-12-31 23:59:59.999'),"
+                          " ('2024-02-29 00:00:00.001'), ('2024-03-01 00:00:00');"}),
+              0);
+    // Whole milliseconds since 1899-12-30 over a day's milliseconds, from the shell's own reading.
+    std::string shell;
+    ASSERT_EQ(
+        RunProgram(
+            {"sqlite3", File,
+             "select printf('%.10f', round((julianday(d) - 2415018.5) * 86400000) / 86400000.0) from f order by rowid"},
+            &shell),
+        0);
+    EXPECT_EQ(Client.Exchange("select d from f order by rowid;"), "0\t5\nd\n" + shell);
+}
+
+TEST_F(RelayOverSQLite, LongTextsAreCutAt511BytesBetweenCharacters) {
+    ASSERT_EQ(RunProgram({"sqlite3", File,
+                          "create table l(n integer, s text);"
+                          "insert into l values (1, replace(printf('%.300c', 'a'), 'a', cast(x'82a0' as text))),"
+                          " (2, 'x' || replace(printf('%.300c', 'a'), 'a', cast(x'82a0' as text))),"
+                          " (3, printf('%.600c', 'y')), (4, replace(printf('%.200c', 'a'), 'a', 'あ'));"}),
+              0);
+    const std::string sjis = "\x82\xa0";
+    std::string a255, a170;
+    for (int i = 0; i < 255; ++i)
+        a255 += sjis;
+    for (int i = 0; i < 170; ++i)
+        a170 += "あ";
+    // Shift_JIS in the plain request: a character that would lose its trail byte is left out.
+    EXPECT_EQ(Client.Exchange("select s from l where n = 1;"), "0\t2\ns\n" + a255 + "\n");
+    EXPECT_EQ(Client.Exchange("select s from l where n = 2;"), "0\t2\ns\nx" + a255 + "\n");
+    EXPECT_EQ(Client.Exchange("select s from l where n = 3;"), "0\t2\ns\n" + std::string(511, 'y') + "\n");
+    EXPECT_EQ(Client.Exchange("UTF8::select s from l where n = 4;"), "0\t2\ns\n" + a170 + "\n");
+}
+
 TEST_F(RelayOverSQLite, DateSectionsAreBoundParameters) {
     EXPECT_EQ(Client.Exchange("select count(*) as n from t where datetime(d) = datetime(#2024/01/31 08:05:00#);"),
               "0\t2\nn\n1\n");

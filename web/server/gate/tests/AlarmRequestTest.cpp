@@ -244,6 +244,18 @@ TEST_F(AlarmPagesOverOdbc, AFailingQueryIsSaidWithOneLogLine) {
     EXPECT_EQ(errors, 1);
 }
 
+TEST_F(AlarmPagesOverOdbc, MapsTheDatabaseCouldNotGiveAreReadAtTheNextPage) {
+    Gate.Sql("alter table ALARM_MSG rename to MSG_AWAY; alter table ALARM_LOG_SET0 rename to SET0_AWAY;");
+    ASSERT_TRUE(Gate.Start());
+    std::string page = Gate.Get("/alarmt.html");
+    EXPECT_EQ(page.find(">圧力高</font>"), std::string::npos) << page;
+    EXPECT_EQ(page.find("#00FF00"), std::string::npos);
+    Gate.Sql("alter table MSG_AWAY rename to ALARM_MSG; alter table SET0_AWAY rename to ALARM_LOG_SET0;");
+    page = Gate.Get("/alarmt.html");
+    EXPECT_NE(page.find(">圧力高</font>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<td bgcolor=\"#00FF00\"><font color=\"#FF0000\">済</font></td>"), std::string::npos);
+}
+
 TEST_F(AlarmPagesOverOdbc, AnAcknowledgementTheDatabaseRefusesChangesNothing) {
     Gate.Sql("create trigger refuse before update on ALARM_LOG1 begin select raise(abort, 'read only'); end;");
     ASSERT_TRUE(Gate.Start());

@@ -101,6 +101,17 @@ TEST(ServiceRelay, ServiceOffOrUnreachableClosesWithoutReply) {
     EXPECT_FALSE(tiny.ClosedWithin(300));
 }
 
+TEST(ServiceRelay, AStreamServiceThatEndsOrStaysSilentBeforeAnyByteGetsNoReply) {
+    for (bool silent : {false, true}) {
+        TFakeService service(silent ? 1000 : 4, "");
+        TGateFixture gate;
+        gate.Config.BaHost = "127.0.0.1:" + std::to_string(service.Port);
+        gate.Config.Limits.IdleTimeoutMs = 400;
+        ASSERT_TRUE(gate.Start());
+        EXPECT_EQ(gate.Exchange(Post("/ReVAdSync", "body")), "") << (silent ? "silent" : "closes");
+    }
+}
+
 TEST(ServiceRelay, StopDoesNotWaitForASilentService) {
     // A listener nobody serves: connects succeed, nothing is ever answered.
     int silent = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
