@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+class TLocalODBC;
+
 // The statements of a query text: each ends at a "---", which is skipped with the line break
 // after it; text after the last "---" is no statement.
 std::vector<std::string> SplitChartStatements(const std::string &sql);
 // The statement for the remote SQLite server: ":tto" and ":tfrom" as "#yyyy/mm/dd hh:nn:ss#".
 std::string RemoteChartStatement(const std::string &statement, TDateTime start, TDateTime end);
+// Runs the statement over ODBC, ":tto" bound to the end and ":tfrom" given as a time-stamp
+// escape to the second. Failures as ExecWP: fbError and fErrorInfo.
+void ExecOdbcChartStatement(TLocalODBC &db, const std::string &statement, TDateTime start, TDateTime end);
 // A period text "start,end" with dates, or "start,days": the last part and the one before it.
 // False when a part does not read.
 bool ParseChartPeriod(const std::string &text, TDateTime &start, TDateTime &end);

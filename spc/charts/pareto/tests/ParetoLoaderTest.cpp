@@ -96,6 +96,32 @@ TEST_F(ParetoDb, OdbcAndRemoteGiveTheShellsSums) {
     EXPECT_EQ(Sums(*remote), ShellSums("1"));
 }
 
+// Rows on the period's ends, kept as texts with and without a fraction, and a second outside
+// each end: the row at midnight at the start counts like the shell counts it.
+TEST_F(ParetoDb, OdbcCountsTheRowsOnBothEndsOfThePeriod) {
+    std::string out;
+    ASSERT_EQ(RunProgram({"sqlite3", Db,
+                          "create table EDGE (PTIME timestamp, CODE text, NUM real);"
+                          "insert into EDGE values ('2024-04-30 23:59:59', 'A', 1000), "
+                          "('2024-05-01 00:00:00', 'A', 1), ('2024-05-01 00:00:00.000', 'B', 2), "
+                          "('2024-05-02 00:00:00', 'A', 10), ('2024-05-02 00:00:00.000', 'B', 20), "
+                          "('2024-05-02 00:00:01', 'B', 1000);"},
+                         &out),
+              0)
+        << out;
+    ASSERT_EQ(RunProgram({"sqlite3", "-separator", "=", Db,
+                          "select CODE, SUM(NUM) from EDGE where datetime(PTIME) between '2024-05-01 00:00:00' "
+                          "and '2024-05-02 00:00:00' group by CODE"},
+                         &out),
+              0);
+    EXPECT_EQ(out, "A=11.0\nB=22.0\n");
+    // Markers in any case are bound; a quoted ':tfrom' is text.
+    auto odbc = Load("KvPareto", "select CODE, SUM(NUM) from EDGE\r\nwhere PTIME >= :TFrom and PTIME <= :tto "
+                                 "and ':tfrom' <> ''\r\ngroup by CODE\r\n---\r\n");
+    ASSERT_TRUE(odbc) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
+    EXPECT_EQ(Sums(*odbc), (std::map<std::string, double>{{"A", 11}, {"B", 22}}));
+}
+
 TEST_F(ParetoDb, StatementsAreSummedAndFailuresKeepTheChart) {
     auto two = Load("KvPareto", "select 'A', 1\r\n---\r\nselect 'A', 2 union all select 'B', 'x'\r\n---\r\n");
     ASSERT_TRUE(two);
