@@ -5,6 +5,8 @@
 #include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
+#include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/tests/PostgresServer.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -120,6 +122,31 @@ TEST_F(ParetoDb, OdbcCountsTheRowsOnBothEndsOfThePeriod) {
                                  "and ':tfrom' <> ''\r\ngroup by CODE\r\n---\r\n");
     ASSERT_TRUE(odbc) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
     EXPECT_EQ(Sums(*odbc), (std::map<std::string, double>{{"A", 11}, {"B", 22}}));
+}
+
+// The same ends over PostgreSQL's time stamps.
+TEST_F(ParetoDb, PostgresCountsTheRowsOnBothEndsOfThePeriod) {
+    TPostgresServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "no PostgreSQL server";
+    TLocalODBC db;
+    db.Connect(server.ConnectionText());
+    ASSERT_TRUE(db.Connected());
+    db.Exec("create table EDGE (PTIME timestamp, CODE varchar(8), NUM float)", 0);
+    ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
+    db.Exec("insert into EDGE values ('2024-04-30 23:59:59', 'A', 1000), ('2024-05-01 00:00:00', 'A', 1), "
+            "('2024-05-01 00:00:00.5', 'B', 2), ('2024-05-02 00:00:00', 'A', 10), ('2024-05-02 00:00:00.5', 'B', "
+            "1000), ('2024-05-02 00:00:01', 'B', 1000)",
+            0);
+    ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
+    Folder.Write("odbc.ini", "[KvParetoPg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                                 std::to_string(server.Port()) + "\nDatabase=postgres\n");
+    std::string webError;
+    auto odbc = Loader.QueryDatabase({"KvParetoPg", "postgres", "", "select CODE, SUM(NUM) from EDGE\r\nwhere PTIME >= "
+                                      ":tfrom and PTIME <= :tto\r\ngroup by CODE\r\n---\r\n", From, To},
+                                     nullptr, webError);
+    ASSERT_TRUE(odbc) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
+    EXPECT_EQ(Sums(*odbc), (std::map<std::string, double>{{"A", 11}, {"B", 2}}));
 }
 
 TEST_F(ParetoDb, StatementsAreSummedAndFailuresKeepTheChart) {
