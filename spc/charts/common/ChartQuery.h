@@ -1,7 +1,7 @@
 // What the SPC charts share about their database queries: a query text is one or more
 // statements, each followed by a line "---"; ":tfrom" and ":tto" stand for the chart's period,
-// bound as parameters over ODBC and written as "#yyyy/mm/dd hh:nn:ss#" for the remote SQLite
-// server. Also the error box every chart form shows its user.
+// given to ODBC (":tto" bound, ":tfrom" as a time-stamp escape) and written as
+// "#yyyy/mm/dd hh:nn:ss#" for the remote SQLite server. Also the error box every chart form shows its user.
 #pragma once
 
 #include "platform/system/DateTime.h"
