@@ -202,6 +202,7 @@ TEST_F(AlarmList, SelectorPeriodControlsAndDocument) {
     EXPECT_EQ(ReadFileBytes(Folder.File("a.xml")).find("secret"), std::string::npos);
     const Todbc back = ReadAlarmListDocument(Folder.File("a.xml"));
     EXPECT_EQ(back, form.Settings);
+    EXPECT_EQ(AlarmListDocumentBytes(back), ReadFileBytes(Folder.File("a.xml"))) << "written again, the same file";
     TKSAlarmListForm other;
     other.FRemotePort = Server->Port();
     other.LoadParams(Folder.File("a.xml"));
