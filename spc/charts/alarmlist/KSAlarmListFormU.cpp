@@ -88,7 +88,7 @@ void Run(TAbstractSQL &db, bool remote, const std::string &sql, TDateTime from, 
     }
     auto &odbc = static_cast<TLocalODBC &>(db);
     odbc.fbError = false;
-    odbc.ExecWP(sql, {std::string("tto"), to, std::string("tfrom"), from});
+    ExecOdbcChartStatement(odbc, sql, from, to);
     if (odbc.fbError)
         throw ESQLerror(odbc.fErrorInfo.ErrorMsg);
 }

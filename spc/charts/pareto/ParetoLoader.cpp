@@ -123,7 +123,7 @@ std::optional<TParetoItems> TParetoLoader::QueryOdbc(const TParetoQuery &query) 
     TParetoItems items;
     for (const std::string &statement : SplitChartStatements(query.SQL)) {
         db.fbError = false;
-        db.ExecWP(statement, {std::string("tto"), query.End, std::string("tfrom"), query.Start});
+        ExecOdbcChartStatement(db, statement, query.Start, query.End);
         if (db.fbError) {
             db.Final();
             ChartDataError(BadSql, "data source \"" + query.DataSource + "\": " + db.fErrorInfo.ErrorMsg);

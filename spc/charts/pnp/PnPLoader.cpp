@@ -197,7 +197,7 @@ std::optional<TPnPSamples> TPnPLoader::LoadOdbc(const TProps &props, TDateTime f
     TPnPSamples samples;
     for (const std::string &statement : SplitChartStatements(props.DBSQL)) {
         db.fbError = false;
-        db.ExecWP(statement, {std::string("tto"), to, std::string("tfrom"), from});
+        ExecOdbcChartStatement(db, statement, from, to);
         if (db.fbError) {
             db.Final();
             ChartDataError(PnPBadSqlText, "data source \"" + props.DBDataSource + "\": " + db.fErrorInfo.ErrorMsg);

@@ -118,7 +118,7 @@ TScatterPoints TScatterLoader::LoadDB(const TFormat &f, TDateTime start, TDateTi
         return points;
     for (const std::string &statement : SplitChartStatements(f.DBSQL)) {
         db.fbError = false;
-        db.ExecWP(statement, {std::string("tto"), end, std::string("tfrom"), start});
+        ExecOdbcChartStatement(db, statement, start, end);
         if (!db.fbError) {
             int running = 1;
             for (int fetch = db.FetchNext(); fetch == 0 || fetch == 1; fetch = db.FetchNext(), ++running)

@@ -148,6 +148,28 @@ TEST_F(AlarmList, BothBackEndsListTheSameRowsAndColours) {
     EXPECT_TRUE(List("KvAlarms", 3, true).at(0).starts_with("2031/01/05 09:00:00|点検|交換|sub"));
 }
 
+// Rows another program kept as texts without a fraction, on the period's first second and the
+// second before it.
+TEST_F(AlarmList, TheRowAtThePeriodsStartIsListedOverOdbc) {
+    std::string out;
+    ASSERT_EQ(RunProgram({"sqlite3", Folder.File("odbc.db"),
+                          "insert into KP_Alarm_Log (ID, E_DATE, E_STR, c_type, ERROR_CODE, ERROR_CMT) values "
+                          "(90, '2031-01-04 00:00:00', 'edge', 'x', 8, 'midnight'), "
+                          "(91, '2031-01-03 23:59:59', 'before', 'x', 8, 'before');"
+                          "insert into KP_Event_Log values (90, '2031-01-04 00:00:00', '', 2, 'midnight', ''), "
+                          "(91, '2031-01-03 23:59:59', '', 2, 'before', '');"},
+                         &out),
+              0)
+        << out;
+    // A time at midnight is shown as its date.
+    EXPECT_EQ(List("KvAlarms", 1),
+              (std::vector<std::string>{"2031/01/05 11:00:00||5|again#ff0000",
+                                        "2031/01/05 10:00:00|2031/01/05 10:30:00|5|１点が領域Ａを超えている#00ff00",
+                                        "2031/01/04||8|midnight#ffffff", "|||"}));
+    EXPECT_EQ(List("KvAlarms", 3), (std::vector<std::string>{"2031/01/05 09:00:00|処置|交換|sub#c0c0c0",
+                                                             "2031/01/04|処置|midnight|#c0c0c0", "|||"}));
+}
+
 TEST_F(AlarmList, SelectorPeriodControlsAndDocument) {
     TKSAlarmListForm form;
     form.Japanese = true;
@@ -180,6 +202,7 @@ TEST_F(AlarmList, SelectorPeriodControlsAndDocument) {
     EXPECT_EQ(ReadFileBytes(Folder.File("a.xml")).find("secret"), std::string::npos);
     const Todbc back = ReadAlarmListDocument(Folder.File("a.xml"));
     EXPECT_EQ(back, form.Settings);
+    EXPECT_EQ(AlarmListDocumentBytes(back), ReadFileBytes(Folder.File("a.xml"))) << "written again, the same file";
     TKSAlarmListForm other;
     other.FRemotePort = Server->Port();
     other.LoadParams(Folder.File("a.xml"));

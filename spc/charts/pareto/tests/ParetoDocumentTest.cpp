@@ -96,6 +96,14 @@ TEST(ParetoDocument, ReadingRules) {
     EXPECT_THROW(ParetoSettingsFromText("not xml <"), EParetoDocument);
 }
 
+// The document read back and written again is the same file, byte for byte.
+TEST(ParetoDocument, AFileReadBackWritesTheSameBytes) {
+    TTempFolder folder;
+    WriteParetoSettings(Sample(), folder.File("a.xml"));
+    WriteParetoSettings(ReadParetoSettings(folder.File("a.xml")), folder.File("b.xml"));
+    EXPECT_EQ(ReadFileBytes(folder.File("b.xml")), ReadFileBytes(folder.File("a.xml")));
+}
+
 TEST(ParetoDocument, FileIsShiftJisXml) {
     TTempFolder folder;
     const std::string path = folder.File("pareto.xml");

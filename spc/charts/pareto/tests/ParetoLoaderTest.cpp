@@ -5,6 +5,8 @@
 #include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
+#include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/tests/PostgresServer.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -94,6 +96,57 @@ TEST_F(ParetoDb, OdbcAndRemoteGiveTheShellsSums) {
     remote = Load("*127.0.0.1", "select CODE, NUM from DEFECT\r\n---\r\n");
     ASSERT_TRUE(remote);
     EXPECT_EQ(Sums(*remote), ShellSums("1"));
+}
+
+// Rows on the period's ends, kept as texts with and without a fraction, and a second outside
+// each end: the row at midnight at the start counts like the shell counts it.
+TEST_F(ParetoDb, OdbcCountsTheRowsOnBothEndsOfThePeriod) {
+    std::string out;
+    ASSERT_EQ(RunProgram({"sqlite3", Db,
+                          "create table EDGE (PTIME timestamp, CODE text, NUM real);"
+                          "insert into EDGE values ('2024-04-30 23:59:59', 'A', 1000), "
+                          "('2024-05-01 00:00:00', 'A', 1), ('2024-05-01 00:00:00.000', 'B', 2), "
+                          "('2024-05-02 00:00:00', 'A', 10), ('2024-05-02 00:00:00.000', 'B', 20), "
+                          "('2024-05-02 00:00:01', 'B', 1000);"},
+                         &out),
+              0)
+        << out;
+    ASSERT_EQ(RunProgram({"sqlite3", "-separator", "=", Db,
+                          "select CODE, SUM(NUM) from EDGE where datetime(PTIME) between '2024-05-01 00:00:00' "
+                          "and '2024-05-02 00:00:00' group by CODE"},
+                         &out),
+              0);
+    EXPECT_EQ(out, "A=11.0\nB=22.0\n");
+    // Markers in any case are bound; a quoted ':tfrom' is text.
+    auto odbc = Load("KvPareto", "select CODE, SUM(NUM) from EDGE\r\nwhere PTIME >= :TFrom and PTIME <= :tto "
+                                 "and ':tfrom' <> ''\r\ngroup by CODE\r\n---\r\n");
+    ASSERT_TRUE(odbc) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
+    EXPECT_EQ(Sums(*odbc), (std::map<std::string, double>{{"A", 11}, {"B", 22}}));
+}
+
+// The same ends over PostgreSQL's time stamps.
+TEST_F(ParetoDb, PostgresCountsTheRowsOnBothEndsOfThePeriod) {
+    TPostgresServer server;
+    if (!server.Started())
+        GTEST_SKIP() << "no PostgreSQL server";
+    TLocalODBC db;
+    db.Connect(server.ConnectionText());
+    ASSERT_TRUE(db.Connected());
+    db.Exec("create table EDGE (PTIME timestamp, CODE varchar(8), NUM float)", 0);
+    ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
+    db.Exec("insert into EDGE values ('2024-04-30 23:59:59', 'A', 1000), ('2024-05-01 00:00:00', 'A', 1), "
+            "('2024-05-01 00:00:00.5', 'B', 2), ('2024-05-02 00:00:00', 'A', 10), ('2024-05-02 00:00:00.5', 'B', "
+            "1000), ('2024-05-02 00:00:01', 'B', 1000)",
+            0);
+    ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
+    Folder.Write("odbc.ini", "[KvParetoPg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                                 std::to_string(server.Port()) + "\nDatabase=postgres\n");
+    std::string webError;
+    auto odbc = Loader.QueryDatabase({"KvParetoPg", "postgres", "", "select CODE, SUM(NUM) from EDGE\r\nwhere PTIME >= "
+                                      ":tfrom and PTIME <= :tto\r\ngroup by CODE\r\n---\r\n", From, To},
+                                     nullptr, webError);
+    ASSERT_TRUE(odbc) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
+    EXPECT_EQ(Sums(*odbc), (std::map<std::string, double>{{"A", 11}, {"B", 2}}));
 }
 
 TEST_F(ParetoDb, StatementsAreSummedAndFailuresKeepTheChart) {

@@ -93,6 +93,14 @@ TEST(PnPDocument, EveryFieldRoundTrips) {
     EXPECT_EQ(back.Rules, d.Rules);
 }
 
+// The document read back and written again is the same file, byte for byte.
+TEST(PnPDocument, AFileReadBackWritesTheSameBytes) {
+    TTempFolder dir;
+    WritePnPDocument(Changed(), dir.File("a.xml"));
+    WritePnPDocument(ReadPnPDocument(dir.File("a.xml")), dir.File("b.xml"));
+    EXPECT_EQ(ReadFileBytes(dir.File("b.xml")), ReadFileBytes(dir.File("a.xml")));
+}
+
 TEST(PnPDocument, LayoutAndStoredForms) {
     const std::string text = Utf8Text(Changed());
     EXPECT_EQ(text.rfind("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>", 0), 0u);

@@ -131,6 +131,24 @@ TEST_F(PnPDb, EveryRoadGivesTheSamplesOfTheCsvFile) {
     EXPECT_NE(seen[0].Body.find(":tfrom"), std::string::npos);
 }
 
+// Texts without a fraction on the period's first second and the second before it, with a
+// fraction on its last: the start's row is read once, the one before it not.
+TEST_F(PnPDb, OdbcReadsTheRowsOnThePeriodsEnds) {
+    std::string out;
+    ASSERT_EQ(RunProgram({"sqlite3", Db,
+                          "create table EDGE (PTIME text, LOT text, N integer, NP integer);"
+                          "insert into EDGE values ('2024-04-30 23:59:59', 'before', 9, 1), "
+                          "('2024-05-01 00:00:00', 'first', 10, 1), ('2024-05-02 00:00:00.000', 'last', 20, 2), "
+                          "('2024-05-02 00:00:01', 'after', 9, 1);"},
+                         &out),
+              0)
+        << out;
+    Props.DBSQL = "select LOT, N, NP from EDGE\r\nwhere PTIME >= :tfrom\r\nand PTIME <= :tto\r\norder by PTIME\r\n---\r\n";
+    auto odbc = Db_("KvPnP");
+    ASSERT_TRUE(odbc) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
+    EXPECT_EQ(*odbc, (TPnPSamples{{"first", 10, 1}, {"last", 20, 2}}));
+}
+
 TEST_F(PnPDb, StatementsFailuresAndTheWebError) {
     Props.DBSQL = "select 'A', 10, 1\r\n---\r\nselect 'B', 5, 1 union all select 'C', 'x', 1\r\n---\r\n";
     auto two = Db_("KvPnP");

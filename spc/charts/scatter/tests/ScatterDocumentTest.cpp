@@ -62,6 +62,14 @@ TEST(ScatterDocument, EveryPropertyRoundTrips) {
     EXPECT_NE(out.find("KORSPCScatterCHART TFormat ['VerNo', 'MarkColor', 'LineColor'] 57"), std::string::npos) << out;
 }
 
+// The document read back and written again is the same file, byte for byte.
+TEST(ScatterDocument, AFileReadBackWritesTheSameBytes) {
+    TTempFolder dir;
+    WriteScatterDocument(Changed(), dir.File("a.xml"));
+    WriteScatterDocument(ReadScatterDocument(dir.File("a.xml")), dir.File("b.xml"));
+    EXPECT_EQ(ReadFileBytes(dir.File("b.xml")), ReadFileBytes(dir.File("a.xml")));
+}
+
 TEST(ScatterDocument, VersionRules) {
     TFormat f = Changed();
     f.FormColor = 0xABCDEF;

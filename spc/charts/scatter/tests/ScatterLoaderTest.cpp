@@ -89,6 +89,20 @@ TEST_F(ScatterDb, EveryRoadGivesTheSamePoints) {
     EXPECT_EQ(error, "");
 }
 
+// Texts without a fraction on the period's first second and the second before it.
+TEST_F(ScatterDb, OdbcReadsThePointAtThePeriodsStart) {
+    std::string out;
+    ASSERT_EQ(RunProgram({"sqlite3", Db,
+                          "insert into MT values ('2024-04-30 23:59:59', 'before', 1, 1), "
+                          "('2024-05-01 00:00:00', 'first', 2, 2), ('2024-05-02 00:00:00', 'last', 3, 3);"},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(Load("KvScatter", "select CODE, T, Y from MT where PTIME >= :tfrom and PTIME <= :tto and CODE in "
+                                "('before', 'first', 'last') order by PTIME\r\n---\r\n"),
+              (TScatterPoints{{"first", 2, 2}, {"last", 3, 3}}));
+}
+
 TEST_F(ScatterDb, FailuresGiveWhatWasReadBefore) {
     EXPECT_TRUE(Load("KvScatter", "select CODE, T, Y from M").empty()) << "no \"---\", no statement";
     EXPECT_TRUE(Load("kvscatter", "select 'a', 1, 2\r\n---\r\n").empty());
