@@ -14,6 +14,7 @@
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
 #include "shared/services/net/InternetRequest.h"
+#include "spc/charts/common/ChartQuery.h"
 #include "spc/controlchart/calc/SpcCsvRows.h"
 
 #include <cmath>
@@ -147,8 +148,9 @@ void TControlChart::LoadDB() {
     const std::string statement = FDBP.sql.substr(0, end);
     try {
         if (auto *odbc = dynamic_cast<TLocalODBC *>(db.get())) {
-            // The window's ends are bound; the statement text stays the document's.
-            odbc->ExecWP(statement, {std::string("tto"), tto, std::string("tfrom"), tfrom});
+            // The window's start goes in as an escape to the second, so that the SQLite driver
+            // does not compare it with a fraction that sorts above a time kept without one.
+            ExecOdbcChartStatement(*odbc, statement, tfrom, tto);
             if (odbc->fbError)
                 throw ESQLerror(odbc->fErrorInfo.ErrorMsg.empty() ? "ODBC Exec error" : odbc->fErrorInfo.ErrorMsg);
         } else if (FbInWeb) {

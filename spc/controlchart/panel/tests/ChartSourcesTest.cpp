@@ -161,6 +161,21 @@ TEST_F(ChartSources, CsvOdbcAndRemoteGiveTheSameChart) {
     ExpectSameChart(remote, fromCsv);
 }
 
+// Over the SQLite driver a row kept as "…09:30:00", exactly at the window's start, is the
+// window's; so is its end, kept either way.
+TEST_F(ChartSources, TheRowsOnTheWindowsEndsAreReadOverOdbc) {
+    TSqliteDataSource source(Temp);
+    source.Shell("create table T (PTIME timestamp, A real);"
+                 "insert into T values ('2031-01-05 09:29:59', 1), ('2031-01-05 09:30:00', 2),"
+                 "('2031-01-05 10:00:00', 3), ('2031-01-05 10:00:00.000', 4), ('2031-01-05 10:00:01', 5);");
+    Chart.FDBP.DataSource = source.Dsn();
+    Chart.FMaxTime = At2031(10, 0);
+    Chart.FDBP.sql = "select PTIME, A from T where PTIME >= :tfrom and PTIME <= :tto order by A ---";
+    Chart.LoadDB();
+    EXPECT_TRUE(RecordedMessages().empty());
+    EXPECT_EQ(PlottedValues(Chart), (TGroups{{2}, {3, 4}})); // one time, one subgroup
+}
+
 TEST_F(ChartSources, QueryFailures) {
     TSqliteDataSource source(Temp);
     source.Shell("create table T (PTIME timestamp, A real, B text, C text, D text);"
