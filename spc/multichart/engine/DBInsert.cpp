@@ -11,6 +11,7 @@
 #include "shared/remote/sql/WebDB.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
+#include "spc/charts/common/ChartQuery.h"
 #include "spc/controlchart/calc/ControlLineHistory.h"
 #include "spc/controlchart/calc/SpcCsvRows.h"
 
@@ -51,9 +52,10 @@ bool HasKey(const TGroup &g, bool lot) {
     return lot ? !g.Lot.empty() : g.PTime != 0;
 }
 
-// The ODBC parameters tto and tfrom get the window's ends; the statement text stays the item's.
+// The window's ends: tto bound, tfrom named to the second, so that the SQLite driver does not
+// compare it with a fraction that sorts above a time kept without one.
 void RunOdbcQuery(TLocalODBC &db, const std::string &query, TDateTime tfrom, TDateTime tto) {
-    db.ExecWP(query, {std::string("tto"), tto, std::string("tfrom"), tfrom});
+    ExecOdbcChartStatement(db, query, tfrom, tto);
     if (db.fbError)
         throw ESQLerror(db.fErrorInfo.ErrorMsg.empty() ? "ODBC Exec error" : db.fErrorInfo.ErrorMsg);
 }

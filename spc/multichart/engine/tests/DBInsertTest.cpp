@@ -148,6 +148,25 @@ TEST_F(DBInsert, LoadsQueriesInOrderAndSortsByTime) {
     EXPECT_EQ(Rows(item).size(), before);
 }
 
+// Over the SQLite driver a row kept as "…12:00:00", exactly at the window's start, is the window's.
+TEST_F(DBInsert, TheRowAtTheWindowsStartIsReadOverOdbc) {
+    TSqliteDataSource source(Temp);
+    source.Shell("create table T (PTIME timestamp, A real, B real, C real, X text);"
+                 "insert into T values ('2031-01-04 11:59:59', 1, 1, 1, 'a'), ('2031-01-04 12:00:00', 2, 2, 2, 'b'),"
+                 " ('2031-01-05 12:00:00', 3, 3, 3, 'c');");
+    PParamRec p;
+    p.DBConnect = true;
+    p.DBDataSource = source.Dsn();
+    p.accCnt = 1;
+    p.DBSQL = "select PTIME, A, B, C, X from T where PTIME >= :tfrom and PTIME <= :tto\r\n---\r\n";
+    TItemLoadWindow window;
+    window.WidthSeconds = 86400;
+    window.EndTime = At2031(12, 0);
+    TBinaryVozoFeeder item;
+    TDBInsert().LoadDB(item, window, p);
+    EXPECT_EQ(Rows(item), (std::vector<std::string>{"2031/01/04 12:00:00 1:2 2:2 3:2 [b]", "2031/01/05 12:00:00 1:3 2:3 3:3 [c]"}));
+}
+
 TEST_F(DBInsert, LotsAndTextsOfQueriesFillTheirFieldsToWholeCharacters) {
     // Sixteen double-byte characters fill the 32 bytes of a text field; the 33rd byte is cut.
     const std::string full = "ロット番号ＡＢＣ１２３４５６７８";
