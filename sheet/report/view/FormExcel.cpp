@@ -414,6 +414,9 @@ int32_t TFormExcel::OnTagsRead(void *context, int32_t, int32_t, int32_t count, v
     for (int i = 0; i < count && i < static_cast<int>(form->fslTagCache.size()); ++i) {
         TTagCache &cache = form->fslTagCache[static_cast<size_t>(i)].second;
         const KorCoreApiD::TCoreTagValue &read = reads[i];
+        // A tag the server does not know has no value: the record's zeros would show as 0.
+        if (cache.fId < 0)
+            continue;
         if (read.Type == 4) {
             cache.fDbl = read.Value[0];
         } else if (read.Type == 5 || read.Type == 8) {

@@ -122,6 +122,15 @@ TEST_F(LiveSheet, OneTagInThreeCellsIsOneSubscriptionItemThatShowsPushedValues) 
     EXPECT_EQ(events.size(), 1u);
 }
 
+TEST_F(LiveSheet, ATagTheServerDoesNotKnowShowsNoValue) {
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Book("unknown")));
+    ASSERT_EQ(Form->TagCache().size(), 2u);
+    EXPECT_EQ(Form->TagCache()[1].second.fId, -1);
+    EXPECT_EQ(Shown(*Form, 1, 1), "12.5");
+    EXPECT_EQ(Shown(*Form, 2, 2), " ") << "the first read gave no value, not 0";
+}
+
 // A sheet wider than its page is shown as the fitted page prints, scaled down, with hit boxes
 // on that scale.
 TEST_F(LiveSheet, AWideSheetIsShownAtItsFittedPagesScale) {
