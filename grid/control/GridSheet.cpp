@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 
 namespace kvgrid {
 
@@ -160,6 +161,9 @@ TGridSheet::TGridSheet() {
             const TTagCache &tag = TagCache[size_t(index)].second;
             if (tag.IsText())
                 r = TCalcItem::Text(Utf8ToUtf16(tag.fStr));
+            else if (tag.fDbl > NoValueLimit || std::isnan(tag.fDbl))
+                // Compared or tested, the no-value mark would pick a branch for a value never read.
+                throw std::runtime_error("the tag " + TagCache[size_t(index)].first + " has no value");
             else
                 r = TCalcItem::Number(tag.fDbl);
         },

@@ -104,6 +104,8 @@ TEST(GridSheet, CellsFollowTagsAndFormulas) {
     EXPECT_EQ(s.CellText[1], (std::vector<std::string>{"valve", "", "off"}));
     EXPECT_EQ(s.CellText[2][0], "12");
     EXPECT_EQ(s.CellText[2][1], "");
+    // Nor does a comparison pick a branch or a colour for the value not read yet.
+    EXPECT_EQ(s.CellColor(0, 1), nullptr);
 
     // A change block of the core API: A = 1 (a number record), X = 4.
     std::string block(24, '\0');
