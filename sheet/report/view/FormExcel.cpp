@@ -346,6 +346,7 @@ void TFormExcel::ScanCells() {
 }
 
 void TFormExcel::Subscribe() {
+    fLiveProblem.clear();
     const int count = static_cast<int>(fslTagCache.size());
     if (count == 0)
         return;
@@ -377,6 +378,8 @@ void TFormExcel::Subscribe() {
         std::string error;
         fWebHandle = WebConnectTags(fClientSite, fHttpServer, fWebFile, true, error, &TFormExcel::OnWebTagValues, this,
                                     TagRecordIdOffset, TagRecordNameOffset, TagRecordSize, records.data(), count);
+        if (!fWebHandle && !error.empty())
+            fLiveProblem = "the live session did not start: " + error;
         fillCache();
         return;
     }
@@ -389,6 +392,8 @@ void TFormExcel::Subscribe() {
     }
     if (!fbConnect)
         fbConnect = KorCoreApiD::ConnectNet() != 0;
+    if (!fbConnect)
+        fLiveProblem = "the runtime does not answer: no live values";
     KorCoreApiD::KvGetTagIDS2(count, records.data(), TagRecordSize, TagRecordNameOffset, records.data(), TagRecordSize,
                               TagRecordIdOffset, TagRecordTypeOffset, -1);
     fillCache();

@@ -63,6 +63,9 @@ public:
     const std::vector<TDynaDB> &DBList() const { return fDBList; }
     const std::vector<std::pair<std::string, TTagCache>> &TagCache() const { return fslTagCache; }
     int SyncID() const { return fSyncID; }
+    // Why the last subscription gets no live values (a runtime or web server that does not
+    // answer), or empty.
+    const std::string &LiveProblem() const { return fLiveProblem; }
     const TCellRect &ImageRect() const { return fImageRect; }
     // The last rendered picture of the shown area, with its grey margin.
     const QImage &Picture() const { return fPicture; }
@@ -133,6 +136,7 @@ private:
     bool fbConnect = false;
     int fSyncID = -1;
     std::unique_ptr<TWebLink> fWebHandle;
+    std::string fLiveProblem;
     std::vector<TDynaTag> fTagList;
     std::vector<TDynaEvent> fEventList;
     std::vector<TDynaDB> fDBList;
