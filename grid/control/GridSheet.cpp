@@ -615,8 +615,9 @@ std::vector<char> TagRequestRecords(const std::vector<std::pair<std::string, TTa
         const std::int32_t none = -1;
         std::memcpy(r, &none, 4);
         const std::string &ref = tags[i].first;
-        std::string name = Utf8ToAnsi(ref.size() >= 2 ? ref.substr(1, ref.size() - 2) : std::string());
-        name.resize(std::min<size_t>(name.size(), 255));
+        // A name longer than the field is cut before the character that would not fit whole.
+        const std::string name =
+            AnsiCutBytes(Utf8ToAnsi(ref.size() >= 2 ? ref.substr(1, ref.size() - 2) : std::string()), 255);
         std::memcpy(r + 5, name.data(), name.size());
     }
     return records;

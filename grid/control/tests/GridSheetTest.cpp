@@ -89,6 +89,13 @@ TEST(GridSheet, DocumentBuildsColumnsRowsAndTags) {
     std::int32_t id;
     std::memcpy(&id, records.data(), 4);
     EXPECT_EQ(id, -1);
+
+    // A Shift_JIS name past the 255 bytes of the field keeps whole characters only.
+    std::string wide;
+    for (int i = 0; i < 128; ++i)
+        wide += "あ";
+    const std::vector<char> cut = TagRequestRecords({{"[" + wide + "]", TTagCache()}});
+    EXPECT_EQ(std::string(cut.data() + 5), Utf8ToAnsi(wide.substr(0, 127 * 3)));
 }
 
 TEST(GridSheet, CellsFollowTagsAndFormulas) {
