@@ -746,7 +746,7 @@ void TFormExcel::ButtonCancelClick() {
     SetMode(mdViewer);
 }
 
-void TFormExcel::WriteTagValues(const std::vector<int> &indexes) {
+bool TFormExcel::WriteTagValues(const std::vector<int> &indexes) {
     TTagValueBlock block;
     std::vector<int32_t> ids;
     for (int i : indexes) {
@@ -757,13 +757,22 @@ void TFormExcel::WriteTagValues(const std::vector<int> &indexes) {
         else
             block.AddNumber(cache.fchgDbl);
     }
+    if (ids.empty())
+        return true;
     const std::string &bytes = block.Bytes();
+    bool written = false;
     if (fbInWeb)
-        WebRunWrite(fClientSite, fHttpServer, static_cast<int>(ids.size()), bytes.data(), ids.data(),
-                    static_cast<int>(bytes.size()), LiveSheetWritePath);
+        written = WebRunWrite(fClientSite, fHttpServer, static_cast<int>(ids.size()), bytes.data(), ids.data(),
+                              static_cast<int>(bytes.size()), LiveSheetWritePath);
     else if (KorCoreApiD::KvWrite_LS)
-        KorCoreApiD::KvWrite_LS(0, nullptr, 1, static_cast<int32_t>(ids.size()), static_cast<int32_t>(bytes.size()),
-                                ids.data(), bytes.data());
+        written = KorCoreApiD::KvWrite_LS(0, nullptr, 1, static_cast<int32_t>(ids.size()),
+                                          static_cast<int32_t>(bytes.size()), ids.data(), bytes.data()) == 0;
+    // The cells would otherwise show values the tags never took.
+    if (!written)
+        KvMessageBox(fbInWeb ? "The tag values are not written: the web server did not take them"
+                             : "The tag values are not written: the runtime did not take them",
+                     "KvSheetReport", MB_OK | MB_ICONERROR);
+    return written;
 }
 
 void TFormExcel::ButtonOKClick() {
@@ -774,7 +783,8 @@ void TFormExcel::ButtonOKClick() {
         for (size_t i = 0; i < fslTagCache.size(); ++i)
             if (fslTagCache[i].second.fbChange)
                 changed.push_back(static_cast<int>(i));
-        WriteTagValues(changed);
+        if (!WriteTagValues(changed))
+            return;
         for (int i : changed) {
             TTagCache &cache = fslTagCache[static_cast<size_t>(i)].second;
             cache.fDbl = cache.fchgDbl;

@@ -112,7 +112,9 @@ private:
     void ShowEditors(bool visible);
     void ApplyLocalChanges(const std::string &block, int count);
     void ApplyWebChanges(const std::string &block, int count);
-    void WriteTagValues(const std::vector<int> &indexes);
+    // Writes the changed values of the tags; false, after saying so, when the runtime or the web
+    // server did not take them.
+    bool WriteTagValues(const std::vector<int> &indexes);
     bool SendRegistration();
     void CommitSentCell(TDynaDB &cell);
     std::string DefinedNameText(const char16_t *name);

@@ -279,6 +279,24 @@ TEST_F(LiveSheet, TypedTagValuesPassTheCellsValidation) {
     EXPECT_EQ(items, (QStringList{"Low", " Mid", "High"}));
 }
 
+// A value the runtime does not take is said and not shown as the tag's value.
+TEST_F(LiveSheet, AWriteTheRuntimeDoesNotTakeIsSaidAndNotShown) {
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Book("validation")));
+    ASSERT_EQ(Form->Mode(), mdReal);
+    const auto [x, y] = Centre(Form->TagList()[0]);
+    // The runtime goes away under the sheet.
+    KorCoreApiD::DisconnectNet();
+    Form->ImageExcelMouseDown(x, y);
+    ASSERT_TRUE(Form->IsEditorVisible());
+    Form->TagEditor()->setEditText(QStringLiteral("55"));
+    EXPECT_EQ(Form->CommitEditor(), 0);
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "The tag values are not written: the runtime did not take them");
+    EXPECT_EQ(Form->TagCache()[0].second.fDbl, 12.5);
+    EXPECT_EQ(Shown(*Form, 2, 2), "12.5");
+}
+
 TEST_F(LiveSheet, ScanFindsTagEventAndInputCells) {
     {
         TXlsFile book;
