@@ -214,6 +214,25 @@ TEST_F(LiveSheet, ShortAcknowledgementFailsAndKeepsTheEdit) {
     EXPECT_TRUE(Form->DBList()[0].fbFirst); // nothing committed
 }
 
+// A service that cannot keep the request does not acknowledge it: the sheet says so.
+TEST_F(LiveSheet, AServiceThatCannotKeepTheRequestFailsAndKeepsTheEdit) {
+    TExcelLogServer server(Temp.File("no-such-folder"));
+    ASSERT_TRUE(server.Listen("127.0.0.1", 0));
+    server.Start();
+    Form = std::make_unique<TFormExcel>();
+    Form->fRegistrationPort = server.Port();
+    ASSERT_TRUE(Form->LoadFromFile(Book("db")));
+    Form->ToggleSwitchEditModeClick(true);
+    Form->ButtonOKClick();
+    EXPECT_TRUE(server.Requests().empty());
+    ASSERT_EQ(server.Refusals().size(), 1u);
+    EXPECT_EQ(server.Refusals()[0].rfind("request-1.bin not kept: ", 0), 0u) << server.Refusals()[0];
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "登録に失敗しました。");
+    EXPECT_EQ(Form->Mode(), mdUpdate);
+    EXPECT_TRUE(Form->DBList()[0].fbFirst);
+}
+
 TEST_F(LiveSheet, RefusedConnectionFailsTheSameWay) {
     Form = std::make_unique<TFormExcel>();
     Form->fRegistrationPort = FreeLoopbackPort();
