@@ -225,3 +225,15 @@ TEST_F(KvGridControl, ARuntimeThatDoesNotAnswerIsSaid) {
     EXPECT_EQ(sheet.CellText[0], (std::vector<std::string>{"ポンプ1", "", "", "起動"}));
     EXPECT_EQ(sheet.CellText[2][1], "");
 }
+
+// In a web page, a web server that does not answer the subscription is said.
+TEST_F(KvGridControl, InAWebPageAServerThatDoesNotAnswerIsSaid) {
+    kvgrid::TFormGrid grid(nullptr);
+    grid.fbInWeb = true;
+    grid.fHttpServer = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    grid.fWebFile = "grid.xml";
+    grid.Load(Document);
+    EXPECT_FALSE(grid.WebRunning());
+    EXPECT_EQ(grid.LiveProblem().rfind("the live session did not start: ", 0), 0u) << grid.LiveProblem();
+    EXPECT_EQ(grid.Sheet().CellText[0][0], "") << "no value is shown before the first values arrive";
+}

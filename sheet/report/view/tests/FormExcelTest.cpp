@@ -131,6 +131,17 @@ TEST_F(LiveSheet, ATagTheServerDoesNotKnowShowsNoValue) {
     EXPECT_EQ(Shown(*Form, 2, 2), " ") << "the first read gave no value, not 0";
 }
 
+// In a web page, a web server that does not answer the subscription is said.
+TEST_F(LiveSheet, InAWebPageAServerThatDoesNotAnswerTheSubscriptionIsSaid) {
+    Form = std::make_unique<TFormExcel>();
+    Form->fbInWeb = true;
+    Form->fHttpServer = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    Form->fWebFile = "tags.xlsx";
+    ASSERT_TRUE(Form->LoadFromFile(Book("tags")));
+    EXPECT_EQ(Form->LiveProblem().rfind("the live session did not start: ", 0), 0u) << Form->LiveProblem();
+    EXPECT_EQ(Shown(*Form, 2, 2), " ");
+}
+
 // A sheet wider than its page is shown as the fitted page prints, scaled down, with hit boxes
 // on that scale.
 TEST_F(LiveSheet, AWideSheetIsShownAtItsFittedPagesScale) {
