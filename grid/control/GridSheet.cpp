@@ -161,7 +161,7 @@ TGridSheet::TGridSheet() {
             const TTagCache &tag = TagCache[size_t(index)].second;
             if (tag.IsText())
                 r = TCalcItem::Text(Utf8ToUtf16(tag.fStr));
-            else if (tag.fDbl > NoValueLimit || std::isnan(tag.fDbl))
+            else if (NoValidValue(tag.fDbl))
                 // Compared or tested, the no-value mark would pick a branch for a value never read.
                 throw std::runtime_error("the tag " + TagCache[size_t(index)].first + " has no value");
             else
@@ -362,7 +362,7 @@ void TGridSheet::SetCell(TDynaDat &dyna, bool all) {
         if (tag.IsText()) {
             dyna.fType = tyStr;
             dyna.fStr = tag.fStr;
-        } else if (tag.fDbl > NoValueLimit || std::isnan(tag.fDbl))
+        } else if (NoValidValue(tag.fDbl))
             dyna.fType = tyError;
         else {
             dyna.fType = tyNum;
@@ -381,7 +381,7 @@ void TGridSheet::SetCell(TDynaDat &dyna, bool all) {
             const std::u16string text = FFormula.Compute();
             double v;
             if (FormulaTextToFloat(text, char16_t(UserDecimalSeparator()), v)) {
-                dyna.fType = v > NoValueLimit || std::isnan(v) ? tyError : tyNum;
+                dyna.fType = NoValidValue(v) ? tyError : tyNum;
                 dyna.fDbl = v;
             } else {
                 dyna.fType = tyStr;

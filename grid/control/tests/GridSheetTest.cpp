@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <unistd.h>
 
@@ -155,6 +156,23 @@ TEST(GridSheet, CellsFollowTagsAndFormulas) {
     s.EvaluateAll(false);
     EXPECT_EQ(s.CellColor(0, 1)->fFGColor, clWhite);
     EXPECT_EQ(s.CellText[0][1], "two");
+}
+
+// A reading that is no number shows nothing, in the tag's cell and through a formula.
+TEST(GridSheet, ValuesThatAreNoNumberShowNothing) {
+    const struct {
+        double Value;
+        const char *Shown;
+    } cases[] = {{std::nan(""), ""}, {INFINITY, ""}, {-INFINITY, ""}, {NoTagValue, ""}, {-1e300, "-1E300"}, {2.5, "2.5"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Value);
+        TGridSheet s;
+        s.Load(R"x(<Root><Columns><Item Caption="C"/><Item Caption="D"/></Columns><Data><Item C_D="[A]" D_D="=[A]"/></Data></Root>)x");
+        SetTag(s, "[A]", 1, 0, c.Value);
+        s.PrepareSources();
+        s.EvaluateAll(true);
+        EXPECT_EQ(s.CellText[0], (std::vector<std::string>{c.Shown, c.Shown}));
+    }
 }
 
 TEST(GridSheet, WebBlocksMarkTheirTexts) {
