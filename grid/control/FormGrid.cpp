@@ -280,6 +280,7 @@ void TFormGrid::ApplyRowVisibility() {
 
 void TFormGrid::BindTags() {
     StopLive();
+    fLiveProblem.clear();
     const size_t count = FSheet.TagCache.size();
     fRecords = TagRequestRecords(FSheet.TagCache);
     auto takeRecords = [&] {
@@ -304,6 +305,8 @@ void TFormGrid::BindTags() {
         fWebHandle = WebConnectTags([site] { return site ? site->Location() : std::string(); }, fHttpServer, fWebFile,
                                     true, error, &TFormGrid::WebValueCallback, this, 0, 5, TagRecordSize,
                                     fRecords.data(), int(count));
+        if (!fWebHandle && !error.empty())
+            fLiveProblem = "the live session did not start: " + error;
         takeRecords();
         fbWebFirst = true;
         // The cells stay empty until the first values arrive.
@@ -312,6 +315,8 @@ void TFormGrid::BindTags() {
     if (count > 0 && KorCoreApiD::ConnectNet && KorCoreApiD::KvGetTagIDS2) {
         if (!fbConnect)
             fbConnect = KorCoreApiD::ConnectNet() != 0;
+        if (!fbConnect)
+            fLiveProblem = "the runtime does not answer: no live values";
         KorCoreApiD::KvGetTagIDS2(int(count), fRecords.data(), TagRecordSize, 5, fRecords.data(), TagRecordSize, 0, 4,
                                   -1);
         takeRecords();

@@ -69,6 +69,9 @@ public:
     // Where the sheet's live values come from.
     bool CoreSubscribed() const { return fSyncID >= 0; }
     bool WebRunning() const { return fWebHandle != nullptr; }
+    // Why the last binding gets no live values (a runtime or web server that does not answer),
+    // or empty.
+    const std::string &LiveProblem() const { return fLiveProblem; }
 
 private:
     void BuildList();
@@ -87,6 +90,7 @@ private:
     std::int32_t fSyncID = -1;
     bool fbConnect = false;
     std::unique_ptr<TWebLink> fWebHandle;
+    std::string fLiveProblem;
     bool fbWebFirst = true;
     std::vector<char> fRecords;
     friend class TGridDelegate;

@@ -2,6 +2,7 @@
 // column, row and colour-rule definitions and the cached value of one tag.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -36,6 +37,10 @@ enum TDynaValue { tyNULL, tyError, tyNum, tyStr };
 constexpr double NoValueLimit = 1e200;
 // A tag's number before its first value.
 constexpr double NoTagValue = 1e201;
+// No valid value: above the limit, NaN, or an infinity (no reading is one).
+inline bool NoValidValue(double v) {
+    return !(v <= NoValueLimit) || std::isinf(v);
+}
 
 // Tag reference text (brackets included) to its index in the grid's tag list.
 using TTagDictionary = std::map<std::string, int>;

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <set>
+#include <stdexcept>
 
 namespace kvgrid {
 
@@ -160,6 +161,9 @@ TGridSheet::TGridSheet() {
             const TTagCache &tag = TagCache[size_t(index)].second;
             if (tag.IsText())
                 r = TCalcItem::Text(Utf8ToUtf16(tag.fStr));
+            else if (NoValidValue(tag.fDbl))
+                // Compared or tested, the no-value mark would pick a branch for a value never read.
+                throw std::runtime_error("the tag " + TagCache[size_t(index)].first + " has no value");
             else
                 r = TCalcItem::Number(tag.fDbl);
         },
@@ -358,7 +362,7 @@ void TGridSheet::SetCell(TDynaDat &dyna, bool all) {
         if (tag.IsText()) {
             dyna.fType = tyStr;
             dyna.fStr = tag.fStr;
-        } else if (tag.fDbl > NoValueLimit || std::isnan(tag.fDbl))
+        } else if (NoValidValue(tag.fDbl))
             dyna.fType = tyError;
         else {
             dyna.fType = tyNum;
@@ -377,7 +381,7 @@ void TGridSheet::SetCell(TDynaDat &dyna, bool all) {
             const std::u16string text = FFormula.Compute();
             double v;
             if (FormulaTextToFloat(text, char16_t(UserDecimalSeparator()), v)) {
-                dyna.fType = v > NoValueLimit || std::isnan(v) ? tyError : tyNum;
+                dyna.fType = NoValidValue(v) ? tyError : tyNum;
                 dyna.fDbl = v;
             } else {
                 dyna.fType = tyStr;
@@ -611,8 +615,9 @@ std::vector<char> TagRequestRecords(const std::vector<std::pair<std::string, TTa
         const std::int32_t none = -1;
         std::memcpy(r, &none, 4);
         const std::string &ref = tags[i].first;
-        std::string name = Utf8ToAnsi(ref.size() >= 2 ? ref.substr(1, ref.size() - 2) : std::string());
-        name.resize(std::min<size_t>(name.size(), 255));
+        // A name longer than the field is cut before the character that would not fit whole.
+        const std::string name =
+            AnsiCutBytes(Utf8ToAnsi(ref.size() >= 2 ? ref.substr(1, ref.size() - 2) : std::string()), 255);
         std::memcpy(r + 5, name.data(), name.size());
     }
     return records;

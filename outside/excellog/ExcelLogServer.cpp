@@ -1,8 +1,9 @@
 #include "outside/excellog/ExcelLogServer.h"
 
+#include "platform/system/ReplaceFile.h"
+
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 bool ReadExcelLogHeader(const std::string &bytes, TExcelLogHeader &header, std::string &error) {
     if (bytes.size() < 16) {
@@ -81,11 +82,14 @@ void TExcelLogServer::Take(TTcpServer::TClientId client, const char *data, size_
             return;
         request = it->second.substr(0, static_cast<size_t>(header.Length));
         FPending.erase(it);
-        FRequests.push_back(request);
-        if (!FSpool.empty()) {
-            std::ofstream out(FSpool + "/request-" + std::to_string(FRequests.size()) + ".bin", std::ios::binary);
-            out.write(request.data(), static_cast<std::streamsize>(request.size()));
+        // A request the spool cannot keep is not acknowledged: the sheet would say it was registered.
+        const std::string name = "request-" + std::to_string(FRequests.size() + 1) + ".bin";
+        if (!FSpool.empty() && !TryReplaceFile(FSpool + "/" + name, request, 0644, error)) {
+            FRefusals.push_back(name + " not kept: " + error);
+            FServer.Close(client);
+            return;
         }
+        FRequests.push_back(request);
     }
     // The acknowledgement: its length and the number of records taken.
     int32_t ack[2] = {8, 0};

@@ -101,6 +101,9 @@ void TKvGrid::WMLoadSrc() {
             grid.fbInWeb = inWeb;
             grid.fWebFile = inWeb ? fPath : std::string();
             grid.Load(*bytes);
+            // Cells without values would otherwise be all a user sees of it.
+            if (!grid.LiveProblem().empty())
+                ReportProblem("File \"" + shown + "\": " + grid.LiveProblem());
         }
     } catch (const kvgrid::EGridDocumentError &e) {
         fLoadError = DocumentOpenError(shown, GridDocumentKind, e.what());

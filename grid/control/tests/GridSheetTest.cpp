@@ -4,10 +4,13 @@
 #include "grid/control/GridSheet.h"
 #include "platform/system/CodePage.h"
 #include "platform/ui/Color.h"
+#include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <unistd.h>
 
 using namespace kvgrid;
 
@@ -89,6 +92,13 @@ TEST(GridSheet, DocumentBuildsColumnsRowsAndTags) {
     std::int32_t id;
     std::memcpy(&id, records.data(), 4);
     EXPECT_EQ(id, -1);
+
+    // A Shift_JIS name past the 255 bytes of the field keeps whole characters only.
+    std::string wide;
+    for (int i = 0; i < 128; ++i)
+        wide += "あ";
+    const std::vector<char> cut = TagRequestRecords({{"[" + wide + "]", TTagCache()}});
+    EXPECT_EQ(std::string(cut.data() + 5), Utf8ToAnsi(wide.substr(0, 127 * 3)));
 }
 
 TEST(GridSheet, CellsFollowTagsAndFormulas) {
@@ -104,6 +114,8 @@ TEST(GridSheet, CellsFollowTagsAndFormulas) {
     EXPECT_EQ(s.CellText[1], (std::vector<std::string>{"valve", "", "off"}));
     EXPECT_EQ(s.CellText[2][0], "12");
     EXPECT_EQ(s.CellText[2][1], "");
+    // Nor does a comparison pick a branch or a colour for the value not read yet.
+    EXPECT_EQ(s.CellColor(0, 1), nullptr);
 
     // A change block of the core API: A = 1 (a number record), X = 4.
     std::string block(24, '\0');
@@ -144,6 +156,23 @@ TEST(GridSheet, CellsFollowTagsAndFormulas) {
     s.EvaluateAll(false);
     EXPECT_EQ(s.CellColor(0, 1)->fFGColor, clWhite);
     EXPECT_EQ(s.CellText[0][1], "two");
+}
+
+// A reading that is no number shows nothing, in the tag's cell and through a formula.
+TEST(GridSheet, ValuesThatAreNoNumberShowNothing) {
+    const struct {
+        double Value;
+        const char *Shown;
+    } cases[] = {{std::nan(""), ""}, {INFINITY, ""}, {-INFINITY, ""}, {NoTagValue, ""}, {-1e300, "-1E300"}, {2.5, "2.5"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Value);
+        TGridSheet s;
+        s.Load(R"x(<Root><Columns><Item Caption="C"/><Item Caption="D"/></Columns><Data><Item C_D="[A]" D_D="=[A]"/></Data></Root>)x");
+        SetTag(s, "[A]", 1, 0, c.Value);
+        s.PrepareSources();
+        s.EvaluateAll(true);
+        EXPECT_EQ(s.CellText[0], (std::vector<std::string>{c.Shown, c.Shown}));
+    }
 }
 
 TEST(GridSheet, WebBlocksMarkTheirTexts) {
@@ -211,4 +240,47 @@ TEST(GridSheet, ViewStateGoesBackIntoTheDocument) {
     EXPECT_EQ(again.Columns[0].Def.ftypFilter, tySearch);
     EXPECT_EQ(again.Columns[0].Def.fslFilterList, (std::vector<std::string>{"a b", "c", "q\"x"}));
     EXPECT_EQ(again.Columns[0].Def.ftypNull, tyNullUnCheck);
+}
+
+// The written CSV file read back by Python's csv module in the Shift_JIS code page gives the
+// cells as the grid shows them: commas, quotes, line breaks, blanks and Japanese texts.
+TEST(GridSheet, CsvFileReadsBackInPython) {
+    if (access("/usr/bin/python3", X_OK) != 0)
+        GTEST_SKIP() << "python3 is not installed";
+    TGridSheet s;
+    s.Load(R"x(<Root><Columns><Item Caption="名前"/><Item Caption="a,b"/></Columns><Data>
+      <Item 名前_D="'say &quot;hi&quot;, then go" _61002C0062005F004400="'two&#10;lines"/>
+      <Item 名前_D="'  blank ends  " _61002C0062005F004400="'ソ表能～"/>
+      <Item 名前_D="''" _61002C0062005F004400="=1/4"/>
+    </Data></Root>)x");
+    s.PrepareSources();
+    s.EvaluateAll(true);
+    TTempFolder temp;
+    temp.Write("out.csv", s.CsvBytes({0, 1, 2}, 0));
+    std::string expected;
+    for (const std::vector<std::string> &fields :
+         {std::vector<std::string>{s.Columns[0].Caption, s.Columns[1].Caption}, s.CellText[0], s.CellText[1],
+          s.CellText[2]}) {
+        for (const std::string &f : fields) {
+            for (unsigned char c : f) {
+                char hex[3];
+                std::snprintf(hex, sizeof hex, "%02x", c);
+                expected += hex;
+            }
+            expected += ' ';
+        }
+        expected += '\n';
+    }
+    ASSERT_EQ(s.CellText[0][1], "two\nlines");
+    ASSERT_EQ(s.CellText[1][1], "ソ表能～");
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import csv,sys\n"
+                          "for row in csv.reader(open(sys.argv[1], encoding='cp932', newline='')):\n"
+                          "    print(''.join(f.encode('utf-8').hex() + ' ' for f in row))\n",
+                          temp.File("out.csv")},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, expected);
 }

@@ -151,6 +151,9 @@ void TKvExcel::LoadDocument() {
             fExcel->fClientSite = location;
             fExcel->fWebFile = fPath;
             fExcel->LoadFromStream(stream);
+            // Cells without values would otherwise be all a user sees of it.
+            if (!fExcel->LiveProblem().empty())
+                ReportProblem("File \"" + shown + "\": " + fExcel->LiveProblem());
         }
     } catch (const std::exception &error) {
         FreeViews();

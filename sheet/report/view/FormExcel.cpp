@@ -346,6 +346,7 @@ void TFormExcel::ScanCells() {
 }
 
 void TFormExcel::Subscribe() {
+    fLiveProblem.clear();
     const int count = static_cast<int>(fslTagCache.size());
     if (count == 0)
         return;
@@ -377,6 +378,8 @@ void TFormExcel::Subscribe() {
         std::string error;
         fWebHandle = WebConnectTags(fClientSite, fHttpServer, fWebFile, true, error, &TFormExcel::OnWebTagValues, this,
                                     TagRecordIdOffset, TagRecordNameOffset, TagRecordSize, records.data(), count);
+        if (!fWebHandle && !error.empty())
+            fLiveProblem = "the live session did not start: " + error;
         fillCache();
         return;
     }
@@ -389,6 +392,8 @@ void TFormExcel::Subscribe() {
     }
     if (!fbConnect)
         fbConnect = KorCoreApiD::ConnectNet() != 0;
+    if (!fbConnect)
+        fLiveProblem = "the runtime does not answer: no live values";
     KorCoreApiD::KvGetTagIDS2(count, records.data(), TagRecordSize, TagRecordNameOffset, records.data(), TagRecordSize,
                               TagRecordIdOffset, TagRecordTypeOffset, -1);
     fillCache();
@@ -414,6 +419,9 @@ int32_t TFormExcel::OnTagsRead(void *context, int32_t, int32_t, int32_t count, v
     for (int i = 0; i < count && i < static_cast<int>(form->fslTagCache.size()); ++i) {
         TTagCache &cache = form->fslTagCache[static_cast<size_t>(i)].second;
         const KorCoreApiD::TCoreTagValue &read = reads[i];
+        // A tag the server does not know has no value: the record's zeros would show as 0.
+        if (cache.fId < 0)
+            continue;
         if (read.Type == 4) {
             cache.fDbl = read.Value[0];
         } else if (read.Type == 5 || read.Type == 8) {
@@ -738,7 +746,7 @@ void TFormExcel::ButtonCancelClick() {
     SetMode(mdViewer);
 }
 
-void TFormExcel::WriteTagValues(const std::vector<int> &indexes) {
+bool TFormExcel::WriteTagValues(const std::vector<int> &indexes) {
     TTagValueBlock block;
     std::vector<int32_t> ids;
     for (int i : indexes) {
@@ -749,13 +757,22 @@ void TFormExcel::WriteTagValues(const std::vector<int> &indexes) {
         else
             block.AddNumber(cache.fchgDbl);
     }
+    if (ids.empty())
+        return true;
     const std::string &bytes = block.Bytes();
+    bool written = false;
     if (fbInWeb)
-        WebRunWrite(fClientSite, fHttpServer, static_cast<int>(ids.size()), bytes.data(), ids.data(),
-                    static_cast<int>(bytes.size()), LiveSheetWritePath);
+        written = WebRunWrite(fClientSite, fHttpServer, static_cast<int>(ids.size()), bytes.data(), ids.data(),
+                              static_cast<int>(bytes.size()), LiveSheetWritePath);
     else if (KorCoreApiD::KvWrite_LS)
-        KorCoreApiD::KvWrite_LS(0, nullptr, 1, static_cast<int32_t>(ids.size()), static_cast<int32_t>(bytes.size()),
-                                ids.data(), bytes.data());
+        written = KorCoreApiD::KvWrite_LS(0, nullptr, 1, static_cast<int32_t>(ids.size()),
+                                          static_cast<int32_t>(bytes.size()), ids.data(), bytes.data()) == 0;
+    // The cells would otherwise show values the tags never took.
+    if (!written)
+        KvMessageBox(fbInWeb ? "The tag values are not written: the web server did not take them"
+                             : "The tag values are not written: the runtime did not take them",
+                     "KvSheetReport", MB_OK | MB_ICONERROR);
+    return written;
 }
 
 void TFormExcel::ButtonOKClick() {
@@ -766,7 +783,8 @@ void TFormExcel::ButtonOKClick() {
         for (size_t i = 0; i < fslTagCache.size(); ++i)
             if (fslTagCache[i].second.fbChange)
                 changed.push_back(static_cast<int>(i));
-        WriteTagValues(changed);
+        if (!WriteTagValues(changed))
+            return;
         for (int i : changed) {
             TTagCache &cache = fslTagCache[static_cast<size_t>(i)].second;
             cache.fDbl = cache.fchgDbl;

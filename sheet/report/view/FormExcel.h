@@ -63,6 +63,9 @@ public:
     const std::vector<TDynaDB> &DBList() const { return fDBList; }
     const std::vector<std::pair<std::string, TTagCache>> &TagCache() const { return fslTagCache; }
     int SyncID() const { return fSyncID; }
+    // Why the last subscription gets no live values (a runtime or web server that does not
+    // answer), or empty.
+    const std::string &LiveProblem() const { return fLiveProblem; }
     const TCellRect &ImageRect() const { return fImageRect; }
     // The last rendered picture of the shown area, with its grey margin.
     const QImage &Picture() const { return fPicture; }
@@ -109,7 +112,9 @@ private:
     void ShowEditors(bool visible);
     void ApplyLocalChanges(const std::string &block, int count);
     void ApplyWebChanges(const std::string &block, int count);
-    void WriteTagValues(const std::vector<int> &indexes);
+    // Writes the changed values of the tags; false, after saying so, when the runtime or the web
+    // server did not take them.
+    bool WriteTagValues(const std::vector<int> &indexes);
     bool SendRegistration();
     void CommitSentCell(TDynaDB &cell);
     std::string DefinedNameText(const char16_t *name);
@@ -133,6 +138,7 @@ private:
     bool fbConnect = false;
     int fSyncID = -1;
     std::unique_ptr<TWebLink> fWebHandle;
+    std::string fLiveProblem;
     std::vector<TDynaTag> fTagList;
     std::vector<TDynaEvent> fEventList;
     std::vector<TDynaDB> fDBList;

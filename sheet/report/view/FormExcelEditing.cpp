@@ -14,11 +14,8 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTime.h"
 #include "platform/system/MessageBox.h"
-#include "shared/remote/weblink/WebLink.h"
-#include "shared/services/coreapi/KorCoreApiD.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/WorkbookRecords.h"
-#include "sheet/report/client/LiveSheetBlocks.h"
 #include "sheet/report/view/FormExcel.h"
 #include "sheet/report/view/LenientDates.h"
 #include "sheet/file/XlsFile.h"
@@ -340,18 +337,7 @@ int TFormExcel::CommitEditor() {
                 cache.fchgStr = text;
                 cache.fchgDbl = value;
                 cache.fbChange = true;
-                if (fMode == mdReal) {
-                    TTagValueBlock block;
-                    if (cache.IsText())
-                        block.AddText(Utf8ToAnsi(text));
-                    else
-                        block.AddNumber(value);
-                    const std::string &bytes = block.Bytes();
-                    if (fbInWeb)
-                        WebRunWrite(fClientSite, fHttpServer, 1, bytes.data(), &cache.fId, static_cast<int>(bytes.size()),
-                                    LiveSheetWritePath);
-                    else if (KorCoreApiD::KvWrite_LS)
-                        KorCoreApiD::KvWrite_LS(0, nullptr, 1, 1, static_cast<int32_t>(bytes.size()), &cache.fId, bytes.data());
+                if (fMode == mdReal && WriteTagValues({tag.AIndex})) {
                     cache.fDbl = cache.fchgDbl;
                     cache.fStr = cache.fchgStr;
                 }

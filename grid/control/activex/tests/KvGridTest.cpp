@@ -5,6 +5,7 @@
 #include "grid/control/FilterDlg.h"
 #include "grid/control/SearchDlg.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
@@ -204,4 +205,35 @@ TEST_F(KvGridControl, CsvFileIsReplacedWholeOrLeftAsItWas) {
     EXPECT_FALSE(grid->WriteCsv(Temp.File("out.csv"), error));
     EXPECT_NE(error.find("U+00E9"), std::string::npos) << error;
     EXPECT_EQ(Temp.Read("out.csv"), written);
+}
+
+// A runtime that does not answer is said, with the document, and its tags show no values.
+TEST_F(KvGridControl, ARuntimeThatDoesNotAnswerIsSaid) {
+    setenv("KORVANE_TAGSERVER", Temp.File("no-server.sock").c_str(), 1);
+    std::vector<std::string> problems;
+    SetProblemHandler([&](const std::string &text) { problems.push_back(text); });
+    auto control = MakeAuto<TKvGrid>();
+    control->Put("SRC", TVariant(Temp.File("grid.xml")));
+    WaitFor([&] { return control->Grid() != nullptr || !control->LoadError().empty(); });
+    SetProblemHandler({});
+    unsetenv("KORVANE_TAGSERVER");
+    kvgrid::TFormGrid *grid = control->Grid();
+    ASSERT_NE(grid, nullptr) << control->LoadError();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0], "File \"" + Temp.File("grid.xml") + "\": the runtime does not answer: no live values");
+    const kvgrid::TGridSheet &sheet = grid->Sheet();
+    EXPECT_EQ(sheet.CellText[0], (std::vector<std::string>{"ポンプ1", "", "", "起動"}));
+    EXPECT_EQ(sheet.CellText[2][1], "");
+}
+
+// In a web page, a web server that does not answer the subscription is said.
+TEST_F(KvGridControl, InAWebPageAServerThatDoesNotAnswerIsSaid) {
+    kvgrid::TFormGrid grid(nullptr);
+    grid.fbInWeb = true;
+    grid.fHttpServer = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    grid.fWebFile = "grid.xml";
+    grid.Load(Document);
+    EXPECT_FALSE(grid.WebRunning());
+    EXPECT_EQ(grid.LiveProblem().rfind("the live session did not start: ", 0), 0u) << grid.LiveProblem();
+    EXPECT_EQ(grid.Sheet().CellText[0][0], "") << "no value is shown before the first values arrive";
 }

@@ -15,6 +15,8 @@
 
 #include "platform/com/ClientSite.h"
 #include "platform/system/CodePage.h"
+#include "platform/system/ProblemReport.h"
+#include "shared/services/coreapi/KorCoreApiD.h"
 #include "platform/ui/Application.h"
 #include "sheet/report/control/KvExcelImpl.h"
 #include "sheet/file/XlsFile.h"
@@ -214,4 +216,31 @@ TEST(KvExcel, ADataSourceThatDoesNotAnswerIsSaidAsSuch) {
     EXPECT_NE(error.find("daily.xlsx"), std::string::npos) << error;
     EXPECT_NE(error.find("The data source \"KvDailyHistory\" does not answer"), std::string::npos) << error;
     EXPECT_EQ(error.find("is not a workbook"), std::string::npos) << error;
+}
+
+// A live sheet whose runtime does not answer says so, with the workbook, and shows no values.
+TEST(KvExcel, ALiveSheetWhoseRuntimeDoesNotAnswerIsSaid) {
+    TTempFolder folder;
+    const std::string path = folder.File("live.xlsx");
+    {
+        TXlsFile book(true);
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+        book.WriteCellText(2, 2, -1, u"[Tank1.Level]");
+        book.WriteWorkbookFile(Utf8ToUtf16(path), ffXlsx, nullptr, u'\t');
+    }
+    setenv("KORVANE_TAGSERVER", folder.File("no-server.sock").c_str(), 1);
+    std::vector<std::string> problems;
+    SetProblemHandler([&](const std::string &text) { problems.push_back(text); });
+    auto control = MakeAuto<TKvExcel>();
+    control->Widget();
+    control->Put("SRC", TVariant(path));
+    Settle();
+    SetProblemHandler({});
+    unsetenv("KORVANE_TAGSERVER");
+    ASSERT_TRUE(KorCoreApiD::ConnectNet) << "the core API stand-in was not loaded";
+    ASSERT_TRUE(control->LiveSheet()) << control->LoadError();
+    ASSERT_EQ(control->LiveSheet()->TagCache().size(), 1u);
+    EXPECT_EQ(problems, (std::vector<std::string>{"File \"" + path + "\": the runtime does not answer: no live values"}));
+    TUIColor colour;
+    EXPECT_EQ(control->LiveSheet()->Workbook()->ReadCellAsDisplayText(1, 2, 2, colour, -1).Text, u" ");
 }

@@ -122,6 +122,26 @@ TEST_F(LiveSheet, OneTagInThreeCellsIsOneSubscriptionItemThatShowsPushedValues) 
     EXPECT_EQ(events.size(), 1u);
 }
 
+TEST_F(LiveSheet, ATagTheServerDoesNotKnowShowsNoValue) {
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Book("unknown")));
+    ASSERT_EQ(Form->TagCache().size(), 2u);
+    EXPECT_EQ(Form->TagCache()[1].second.fId, -1);
+    EXPECT_EQ(Shown(*Form, 1, 1), "12.5");
+    EXPECT_EQ(Shown(*Form, 2, 2), " ") << "the first read gave no value, not 0";
+}
+
+// In a web page, a web server that does not answer the subscription is said.
+TEST_F(LiveSheet, InAWebPageAServerThatDoesNotAnswerTheSubscriptionIsSaid) {
+    Form = std::make_unique<TFormExcel>();
+    Form->fbInWeb = true;
+    Form->fHttpServer = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    Form->fWebFile = "tags.xlsx";
+    ASSERT_TRUE(Form->LoadFromFile(Book("tags")));
+    EXPECT_EQ(Form->LiveProblem().rfind("the live session did not start: ", 0), 0u) << Form->LiveProblem();
+    EXPECT_EQ(Shown(*Form, 2, 2), " ");
+}
+
 // A sheet wider than its page is shown as the fitted page prints, scaled down, with hit boxes
 // on that scale.
 TEST_F(LiveSheet, AWideSheetIsShownAtItsFittedPagesScale) {
@@ -205,6 +225,25 @@ TEST_F(LiveSheet, ShortAcknowledgementFailsAndKeepsTheEdit) {
     EXPECT_TRUE(Form->DBList()[0].fbFirst); // nothing committed
 }
 
+// A service that cannot keep the request does not acknowledge it: the sheet says so.
+TEST_F(LiveSheet, AServiceThatCannotKeepTheRequestFailsAndKeepsTheEdit) {
+    TExcelLogServer server(Temp.File("no-such-folder"));
+    ASSERT_TRUE(server.Listen("127.0.0.1", 0));
+    server.Start();
+    Form = std::make_unique<TFormExcel>();
+    Form->fRegistrationPort = server.Port();
+    ASSERT_TRUE(Form->LoadFromFile(Book("db")));
+    Form->ToggleSwitchEditModeClick(true);
+    Form->ButtonOKClick();
+    EXPECT_TRUE(server.Requests().empty());
+    ASSERT_EQ(server.Refusals().size(), 1u);
+    EXPECT_EQ(server.Refusals()[0].rfind("request-1.bin not kept: ", 0), 0u) << server.Refusals()[0];
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "登録に失敗しました。");
+    EXPECT_EQ(Form->Mode(), mdUpdate);
+    EXPECT_TRUE(Form->DBList()[0].fbFirst);
+}
+
 TEST_F(LiveSheet, RefusedConnectionFailsTheSameWay) {
     Form = std::make_unique<TFormExcel>();
     Form->fRegistrationPort = FreeLoopbackPort();
@@ -268,6 +307,24 @@ TEST_F(LiveSheet, TypedTagValuesPassTheCellsValidation) {
     for (int i = 0; i < Form->TagEditor()->count(); ++i)
         items << Form->TagEditor()->itemText(i);
     EXPECT_EQ(items, (QStringList{"Low", " Mid", "High"}));
+}
+
+// A value the runtime does not take is said and not shown as the tag's value.
+TEST_F(LiveSheet, AWriteTheRuntimeDoesNotTakeIsSaidAndNotShown) {
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Book("validation")));
+    ASSERT_EQ(Form->Mode(), mdReal);
+    const auto [x, y] = Centre(Form->TagList()[0]);
+    // The runtime goes away under the sheet.
+    KorCoreApiD::DisconnectNet();
+    Form->ImageExcelMouseDown(x, y);
+    ASSERT_TRUE(Form->IsEditorVisible());
+    Form->TagEditor()->setEditText(QStringLiteral("55"));
+    EXPECT_EQ(Form->CommitEditor(), 0);
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "The tag values are not written: the runtime did not take them");
+    EXPECT_EQ(Form->TagCache()[0].second.fDbl, 12.5);
+    EXPECT_EQ(Shown(*Form, 2, 2), "12.5");
 }
 
 TEST_F(LiveSheet, ScanFindsTagEventAndInputCells) {

@@ -1,6 +1,6 @@
 # Live sheets: "tags" shows one tag in three cells with an event cell, "db" has a number input
 # for column T1 of table LOG, "validation" has tags with a decimal and a list validation, "wide"
-# spreads tags over more columns than one page holds.
+# spreads tags over more columns than one page holds, "unknown" names a tag the server does not know.
 import sys
 from openpyxl import Workbook
 from openpyxl.workbook.defined_name import DefinedName
@@ -35,6 +35,10 @@ elif kind == "wide":
     for col in range(1, 41):
         ws.cell(row=1, column=col).value = "[Tank1.Level]"
     ws["AN6"] = "U"
+elif kind == "unknown":
+    ws["A1"] = "[Tank1.Level]"
+    ws["B2"] = "[No.Such.Tag]"
+    ws["D5"] = "U"
 elif kind == "db":
     ws["B2"] = ":NUM DBCOL:T1 DISP:25.0"
     ws["D5"] = "D"
