@@ -121,6 +121,9 @@ void WritePnPDocument(const TPnPDocument &document, const std::string &path) {
 TPnPDocument PnPDocumentFromText(const std::string &text) {
     const std::unique_ptr<TDomDocument> doc = P::ParseDocument(text);
     const TDomElement *root = RootOf(doc.get());
+    // Another chart's document read as this one would be saved over as a p/np chart.
+    if (root && !SameTextAscii(root->TagName(), PnPRootName))
+        throw EPnPDocument("the document is a \"" + root->TagName() + "\", not a \"" + PnPRootName + "\"");
     const TDomElement *props = XMLFindChild(root, "Props");
     const TDomElement *ruleProp = XMLFindChild(root, "RuleProp");
     if (!props || !ruleProp)

@@ -1,6 +1,7 @@
 // Writing and reading the scatter settings document through the shared property forms.
 #include "spc/charts/scatter/ScatterDocument.h"
 
+#include "shared/remote/sql/SqlText.h"
 #include "shared/services/secrets/PasswordProtection.h"
 #include "shared/services/xml/Dom.h"
 #include "shared/services/xml/DomHelpers.h"
@@ -129,7 +130,11 @@ void WriteScatterDocument(const TFormat &format, const std::string &path) {
 
 TFormat ScatterDocumentFromText(const std::string &text) {
     const std::unique_ptr<TDomDocument> doc = P::ParseDocument(text);
-    const TDomElement *props = XMLFindChild(RootOf(doc.get()), "Props");
+    const TDomElement *root = RootOf(doc.get());
+    // Another chart's document read as this one would be saved over as a scatter chart.
+    if (root && !SameTextAscii(root->TagName(), ScatterRootName))
+        throw EScatterDocument("the document is a \"" + root->TagName() + "\", not a \"" + ScatterRootName + "\"");
+    const TDomElement *props = XMLFindChild(root, "Props");
     if (!props)
         throw EScatterDocument("Props is missing");
     TFormat read;

@@ -147,9 +147,9 @@ TEST(PnPDocument, FormColorOnlyAfterVersion339) {
 
 TEST(PnPDocument, LineBreaksAndUnknownElements) {
     const TPnPDocument back = PnPDocumentFromText(
-        "<X><Props>TProps<Titol>a#CRLF#b</Titol><DBSQL>x\ny</DBSQL><Unknown>1</Unknown><DBPW>plain</DBPW>"
+        "<KORSPCPNPCHART><Props>TProps<Titol>a#CRLF#b</Titol><DBSQL>x\ny</DBSQL><Unknown>1</Unknown><DBPW>plain</DBPW>"
         "</Props><RuleProp><Index>7<Rule>TAlarmStruct<RuleNo>3</RuleNo><RuleColor>FF</RuleColor></Rule></Index>"
-        "<Index>101<Rule><RuleNo>5</RuleNo></Rule></Index></RuleProp></X>");
+        "<Index>101<Rule><RuleNo>5</RuleNo></Rule></Index></RuleProp></KORSPCPNPCHART>");
     EXPECT_EQ(back.Props.Titol, "a\r\nb");
     EXPECT_EQ(back.Props.DBSQL, "x\r\ny");
     EXPECT_EQ(back.Props.DBPW, "plain") << "a readable password of an older document is taken";
@@ -190,6 +190,8 @@ TEST(PnPDocument, UnreadableDocumentsAreErrors) {
         "<KORSPCPNPCHART><Props><dt>1,5</dt></Props><RuleProp/></KORSPCPNPCHART>",
         "<KORSPCPNPCHART><Props/><RuleProp><Index>one<Rule/></Index></RuleProp></KORSPCPNPCHART>",
         "<KORSPCPNPCHART><Props><DBPW>KVWP:AAAA</DBPW></Props><RuleProp/></KORSPCPNPCHART>",
+        // Another chart's document, which a save would overwrite with a p/np chart's.
+        "<KORSPCCCHART><Props/><RuleProp/></KORSPCCCHART>",
     };
     for (const char *text : bad)
         EXPECT_THROW(PnPDocumentFromText(text), EPnPDocument) << text;

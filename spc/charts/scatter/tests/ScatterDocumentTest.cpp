@@ -100,9 +100,14 @@ TEST(ScatterDocument, WebLoginAndDamage) {
     EXPECT_EQ(back.DBDSN, "");
     EXPECT_EQ(back.DBPWD, "");
     EXPECT_EQ(back.DBSQL, f.DBSQL);
-    EXPECT_EQ(ScatterDocumentFromText("<X><Props><DBPWD>plain</DBPWD></Props></X>").DBPWD, "plain");
-    for (const char *bad : {"<X>", "<X><Other/></X>", "<X><Props><TitleSize>big</TitleSize></Props></X>",
-                            "<X><Props><XLineLoStyle>psWavy</XLineLoStyle></Props></X>"})
+    EXPECT_EQ(ScatterDocumentFromText("<KORSPCSCATTERCHART><Props><DBPWD>plain</DBPWD></Props></KORSPCSCATTERCHART>")
+                  .DBPWD,
+              "plain");
+    // Another chart's document, whose Props a save would overwrite with a scatter chart's.
+    for (const char *bad : {"<X>", "<KORSPCScatterCHART><Other/></KORSPCScatterCHART>",
+                            "<KORSPCScatterCHART><Props><TitleSize>big</TitleSize></Props></KORSPCScatterCHART>",
+                            "<KORSPCScatterCHART><Props><XLineLoStyle>psWavy</XLineLoStyle></Props></KORSPCScatterCHART>",
+                            "<KORSPCCCHART><Props><VerNo>500</VerNo></Props></KORSPCCCHART>"})
         EXPECT_THROW(ScatterDocumentFromText(bad), EScatterDocument) << bad;
     EXPECT_THROW(ReadScatterDocument("/nonexistent/s.xml"), EScatterDocument);
 }
