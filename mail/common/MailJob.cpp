@@ -2,6 +2,7 @@
 // the reader looks keys up by name, so both programs read each other's files.
 #include "mail/common/MailJob.h"
 
+#include "platform/system/AnsiText.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/ReplaceFile.h"
 #include "shared/services/secrets/PasswordProtection.h"
@@ -350,18 +351,11 @@ std::string ReadJobFileBytes(const std::string &path) {
 }
 
 std::string JobFileText(const std::string &utf8) {
-    std::string bytes;
-    for (size_t pos = 0; pos < utf8.size();) {
-        const size_t start = pos;
-        DecodeUtf8(utf8, pos);
-        const std::string_view character(utf8.data() + start, pos - start);
-        const std::string ansi = Utf8ToAnsi(character);
-        if (ansi == "?" && character != "?")
-            throw EMailJob("the character \"" + std::string(character) +
-                           "\" cannot be kept in the file's code page (Shift_JIS)");
-        bytes += ansi;
+    try {
+        return Utf8ToAnsiStrict(utf8);
+    } catch (const EAnsiTextError &e) {
+        throw EMailJob(e.what());
     }
-    return bytes;
 }
 
 void WriteJobFileBytes(const std::string &path, const std::string &bytes) {

@@ -93,7 +93,7 @@ TEST_F(MailJobTest, RoundTripsEveryFieldAndKeepsTheBytes) {
 TEST_F(MailJobTest, ACharacterTheFileCannotHoldIsRefusedNotReplaced) {
     const struct {
         const char *Subject, *Said;
-    } cases[] = {{"Café", "\"é\""}, {"温度 €", "\"€\""}, {"警報 😀", "\"😀\""}};
+    } cases[] = {{"Café", "U+00E9"}, {"温度 €", "U+20AC"}, {"警報 😀", "U+1F600"}};
     for (const auto &c : cases) {
         TMailJob job = Sample();
         job.Subject = c.Subject;

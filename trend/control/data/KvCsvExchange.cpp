@@ -251,9 +251,13 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream, const std::str
     int lineNo = 0, maxField = 0;
     bool logging = false, joining = true;
     // The file's line on which the record starts: a record may span lines.
-    int fileLine = 1, damaged = 0;
+    int fileLine = 1, damaged = 0, lastDamaged = 0;
     std::string firstDamage;
+    // Counted once a line, however many of its values do not read.
     auto damage = [&](int at, const std::string &what) {
+        if (at == lastDamaged)
+            return;
+        lastDamaged = at;
         if (damaged++ == 0)
             firstDamage = "line " + std::to_string(at) + ": " + what;
     };

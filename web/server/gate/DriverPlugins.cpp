@@ -189,6 +189,7 @@ void BridgeDataEdit(TWebServer &server, const TWebConnectionRef &c) {
     // The setting names the database, its tables and columns: only one this server hands out
     // through its report folder may be searched and saved.
     if (!IsServedReportSetting(server.Config().ReportDir, c->Body)) {
+        server.Log(0, c.get(), "error data-edit request refused: its setting is none of the report folder's files");
         server.SendResponse(c, "HTTP/1.0 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
         return;
     }

@@ -352,6 +352,8 @@ TEST_F(CsvTest, AnImportSaysTheRowsAndValuesItCouldNotReadAndKeepsTheGoodOnes) {
          "line 3: the time \"2026/12/19 24:00:00\" does not read", 2},
         {"TIME,A,B\r\n2026/12/19 11:58:00,1,x2\r\n2026/12/19 11:59:00,1O,3\r\n",
          "line 2: the value \"x2\" is no number (1 more damaged lines)", 2},
+        // Two values of one line that do not read are one damaged line.
+        {"TIME,A,B\n2026/12/19 11:58:00,x,y\n", "line 2: the value \"x\" is no number", 1},
         // A caption with a line break puts the rows one file line further down.
         {"TIME,\"A\nB\"\n2026/12/19 11:58:00,1\n2026/12/19 11:5x:00,2\n",
          "line 4: the time \"2026/12/19 11:5x:00\" does not read", 1},
