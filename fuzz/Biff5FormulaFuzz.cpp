@@ -4,7 +4,7 @@
 // strings), the token length (255: all of it), then the formula bytes.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/Biff5FormulaConverter.h"
+#include "sheet/workbook/records/Biff5FormulaConverter.h"
 
 using namespace sheet;
 

@@ -3,8 +3,8 @@
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/biff/ExcelString.h"
-#include "sheet/xlsx/misc/CodePageStrings.h"
-#include "sheet/xlsx/xml/CodePageEncoding.h"
+#include "sheet/workbook/misc/CodePageStrings.h"
+#include "sheet/storage/xml/CodePageEncoding.h"
 
 using namespace sheet;
 

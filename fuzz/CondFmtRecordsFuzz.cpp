@@ -4,8 +4,8 @@
 #include "fuzz/FuzzInput.h"
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/condfmt/CondFmtLoader.h"
-#include "sheet/xls/condfmt/CondFmtWriter.h"
+#include "sheet/workbook/condfmt/CondFmtLoader.h"
+#include "sheet/workbook/condfmt/CondFmtWriter.h"
 #include "sheet/file/XlsFile.h"
 
 using namespace sheet;

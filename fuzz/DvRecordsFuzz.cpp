@@ -5,8 +5,8 @@
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/records/MemOle2.h"
-#include "sheet/xls/validation/DataValidationList.h"
+#include "sheet/workbook/records/MemOle2.h"
+#include "sheet/workbook/validation/DataValidationList.h"
 
 using namespace sheet;
 

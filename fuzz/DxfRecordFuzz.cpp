@@ -2,8 +2,8 @@
 // format whose measured size matches what it writes and whose written form reads back.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/condfmt/DXFRecord.h"
-#include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/workbook/condfmt/DXFRecord.h"
+#include "sheet/workbook/records/tests/BiffBytesStream.h"
 
 using namespace sheet;
 

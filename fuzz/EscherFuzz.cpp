@@ -4,12 +4,12 @@
 // blip store is taken out as a file.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/drawing/BlipStore.h"
-#include "sheet/xls/drawing/Compressor.h"
-#include "sheet/xls/drawing/EscherBreaks.h"
-#include "sheet/xls/drawing/EscherReader.h"
-#include "sheet/xls/records/BaseRecord.h"
-#include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/workbook/escher/BlipStore.h"
+#include "sheet/workbook/escher/Compressor.h"
+#include "sheet/workbook/escher/EscherBreaks.h"
+#include "sheet/workbook/escher/EscherReader.h"
+#include "sheet/workbook/records/BaseRecord.h"
+#include "sheet/workbook/records/tests/BiffBytesStream.h"
 
 using namespace sheet;
 

@@ -14,7 +14,7 @@
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 using namespace sheet;
 

@@ -3,7 +3,7 @@
 // may only raise the range error.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/images/ImageData.h"
+#include "sheet/model/images/ImageData.h"
 
 using namespace sheet;
 

@@ -9,8 +9,8 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
-#include "sheet/xlsx/zip/ZippyWriter.h"
+#include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/storage/zip/ZippyWriter.h"
 
 inline const std::string FuzzMainNs = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
 inline const std::string FuzzRelRoot = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";

@@ -5,10 +5,10 @@
 // notes.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/tests/BiffBytesStream.h"
-#include "sheet/xls/shapes/NoteList.h"
-#include "sheet/xls/shapes/ShapeRecords.h"
-#include "sheet/xls/shapes/XlsxShapeRecord.h"
+#include "sheet/workbook/records/tests/BiffBytesStream.h"
+#include "sheet/workbook/shapes/NoteList.h"
+#include "sheet/workbook/shapes/ShapeRecords.h"
+#include "sheet/workbook/shapes/XlsxShapeRecord.h"
 
 using namespace sheet;
 

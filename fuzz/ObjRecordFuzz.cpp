@@ -3,9 +3,9 @@
 // A list box's selection flags, read, inverted and set, read back as set.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/drawing/ObjRecord.h"
-#include "sheet/xls/records/tests/BiffBytesStream.h"
-#include "sheet/xls/shapes/MsObj.h"
+#include "sheet/workbook/escher/ObjRecord.h"
+#include "sheet/workbook/records/tests/BiffBytesStream.h"
+#include "sheet/workbook/shapes/MsObj.h"
 
 using namespace sheet;
 

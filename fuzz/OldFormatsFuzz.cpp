@@ -4,10 +4,10 @@
 // file layers.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/storage/ole2/Ole2File.h"
 #include "sheet/xls/oldformats/OldFormatOpen.h"
-#include "sheet/xls/records/SaveData.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/records/SaveData.h"
+#include "sheet/workbook/document/Workbook.h"
 
 using namespace sheet;
 

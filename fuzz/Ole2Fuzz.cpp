@@ -3,7 +3,7 @@
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Streams.h"
-#include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/storage/ole2/Ole2File.h"
 
 using namespace sheet;
 

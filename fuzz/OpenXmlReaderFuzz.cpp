@@ -5,8 +5,8 @@
 // XML. Only the reader's own errors may come out.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
-#include "sheet/xlsx/reader/XlsxRichText.h"
+#include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/workbook/xlsxstyles/XlsxRichText.h"
 
 using namespace sheet;
 

@@ -5,10 +5,10 @@
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/records/Protection.h"
-#include "sheet/xls/crypto/EncryptionData.h"
-#include "sheet/xls/ole2/Ole2File.h"
-#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
-#include "sheet/xlsx/crypto/EncryptedPackage.h"
+#include "sheet/storage/crypto/EncryptionData.h"
+#include "sheet/storage/ole2/Ole2File.h"
+#include "sheet/storage/packagecrypto/CryptoAPIEncryptionFactory.h"
+#include "sheet/storage/packagecrypto/EncryptedPackage.h"
 
 using namespace sheet;
 

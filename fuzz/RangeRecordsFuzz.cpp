@@ -3,9 +3,9 @@
 // lookups and write records that read back to the same ranges.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/MergedCells.h"
-#include "sheet/xls/records/tests/BiffBytesStream.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/records/MergedCells.h"
+#include "sheet/workbook/records/tests/BiffBytesStream.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 using namespace sheet;
 

@@ -4,9 +4,9 @@
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/biff8/RecordLoader.h"
-#include "sheet/xls/crypto/EncryptionData.h"
-#include "sheet/xls/drawing/ObjRecord.h"
-#include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/storage/crypto/EncryptionData.h"
+#include "sheet/workbook/escher/ObjRecord.h"
+#include "sheet/storage/ole2/Ole2File.h"
 
 using namespace sheet;
 

@@ -3,8 +3,8 @@
 // asked for and whose written records are exactly its stored size and load back the same entries.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/References.h"
-#include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/workbook/records/References.h"
+#include "sheet/workbook/records/tests/BiffBytesStream.h"
 
 using namespace sheet;
 

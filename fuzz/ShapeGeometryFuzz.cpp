@@ -4,8 +4,8 @@
 
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/presets/ShapeOutline.h"
-#include "sheet/xlsx/presets/XlsxShapeReader.h"
+#include "sheet/workbook/presets/ShapeOutline.h"
+#include "sheet/workbook/presets/XlsxShapeReader.h"
 
 using namespace sheet;
 

@@ -3,9 +3,9 @@
 // read into entries that, written back, read again as the same texts and runs.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/biff8/SharedStrings.h"
-#include "sheet/xls/ole2/tests/WorkbookRecords.h"
-#include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/workbook/records/SharedStrings.h"
+#include "sheet/storage/ole2/tests/WorkbookRecords.h"
+#include "sheet/workbook/records/tests/BiffBytesStream.h"
 
 using namespace sheet;
 

@@ -2,8 +2,8 @@
 // every part the archive holds, opened and read through the package.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/package/PackageReader.h"
-#include "sheet/xlsx/zip/ZippyReader.h"
+#include "sheet/storage/package/PackageReader.h"
+#include "sheet/storage/zip/ZippyReader.h"
 
 using namespace sheet;
 

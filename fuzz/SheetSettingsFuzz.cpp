@@ -4,9 +4,9 @@
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xls/biff8/RecordLoader.h"
-#include "sheet/xls/crypto/EncryptionData.h"
-#include "sheet/xls/ole2/Ole2File.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/storage/crypto/EncryptionData.h"
+#include "sheet/storage/ole2/Ole2File.h"
+#include "sheet/workbook/document/Workbook.h"
 
 using namespace sheet;
 

@@ -3,7 +3,7 @@
 // inner and outer XML, skipping) follow each start tag.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/xml/XmlReader.h"
+#include "sheet/storage/xml/XmlReader.h"
 
 using namespace sheet;
 

@@ -2,7 +2,7 @@
 // its end through its stored or deflated stream with its CRC and sizes checked.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/zip/ZippyReader.h"
+#include "sheet/storage/zip/ZippyReader.h"
 
 using namespace sheet;
 

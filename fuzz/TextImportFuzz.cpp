@@ -7,7 +7,7 @@
 #include "sheet/file/XlsFile.h"
 #include "sheet/xls/text/DelimitedText.h"
 #include "sheet/xls/text/FixedWidthText.h"
-#include "sheet/xlsx/xml/CodePageEncoding.h"
+#include "sheet/storage/xml/CodePageEncoding.h"
 
 using namespace sheet;
 

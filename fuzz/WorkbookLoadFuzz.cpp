@@ -7,12 +7,12 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/biff8/RecordLoader.h"
-#include "sheet/xls/crypto/EncryptionData.h"
-#include "sheet/xls/ole2/Ole2File.h"
-#include "sheet/xls/records/SaveData.h"
-#include "sheet/xls/records/SheetInfo.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
+#include "sheet/storage/crypto/EncryptionData.h"
+#include "sheet/storage/ole2/Ole2File.h"
+#include "sheet/workbook/records/SaveData.h"
+#include "sheet/workbook/records/SheetInfo.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/storage/packagecrypto/CryptoAPIEncryptionFactory.h"
 
 using namespace sheet;
 

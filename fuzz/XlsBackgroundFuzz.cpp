@@ -4,8 +4,8 @@
 // Input: a split byte, then the blob.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/BackgroundPicture.h"
-#include "sheet/xls/records/MemOle2.h"
+#include "sheet/workbook/records/BackgroundPicture.h"
+#include "sheet/workbook/records/MemOle2.h"
 
 using namespace sheet;
 

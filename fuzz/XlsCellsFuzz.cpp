@@ -6,11 +6,11 @@
 #include "fuzz/FuzzInput.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/cells/FormulaRecord.h"
-#include "sheet/xls/cells/NameRecordList.h"
-#include "sheet/xls/cells/SharedFormulas.h"
-#include "sheet/xls/cells/tests/XlsxCellText.h"
-#include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/workbook/cells/FormulaRecord.h"
+#include "sheet/workbook/cells/NameRecordList.h"
+#include "sheet/workbook/cells/SharedFormulas.h"
+#include "sheet/workbook/cells/tests/XlsxCellText.h"
+#include "sheet/workbook/records/tests/BiffBytesStream.h"
 
 using namespace sheet;
 

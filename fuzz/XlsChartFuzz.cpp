@@ -7,11 +7,11 @@
 #include "fuzz/FuzzInput.h"
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/charts/ChartSubstream.h"
-#include "sheet/xls/charts/XlsChart.h"
+#include "sheet/workbook/charts/ChartSubstream.h"
+#include "sheet/workbook/charts/XlsChart.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/records/MemOle2.h"
-#include "sheet/xls/shapes/OptRecord.h"
+#include "sheet/workbook/records/MemOle2.h"
+#include "sheet/workbook/shapes/OptRecord.h"
 
 using namespace sheet;
 

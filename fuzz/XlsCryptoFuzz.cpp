@@ -3,7 +3,7 @@
 // Input: a selector byte, a password length byte, then the password and the data.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
+#include "sheet/storage/packagecrypto/CryptoAPIEncryptionFactory.h"
 
 using namespace sheet;
 

@@ -6,7 +6,7 @@
 #include "fuzz/FuzzInput.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/drawing/BlipStore.h"
+#include "sheet/workbook/escher/BlipStore.h"
 
 using namespace sheet;
 

@@ -3,8 +3,8 @@
 // Input: a password length byte, the password (8-bit), then the record body.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/crypto/XlsEncryption.h"
-#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
+#include "sheet/storage/crypto/XlsEncryption.h"
+#include "sheet/storage/packagecrypto/CryptoAPIEncryptionFactory.h"
 
 using namespace sheet;
 

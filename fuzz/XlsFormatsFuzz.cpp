@@ -4,13 +4,13 @@
 // Input: a selector byte, then the record body (XFEXT: a 20-byte XF body first).
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/formats/ColInfoRecord.h"
-#include "sheet/xls/formats/FontRecord.h"
-#include "sheet/xls/formats/FormatRecord.h"
-#include "sheet/xls/formats/PaletteRecord.h"
-#include "sheet/xls/formats/StyleRecord.h"
-#include "sheet/xls/formats/XFRecord.h"
-#include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/workbook/formats/ColInfoRecord.h"
+#include "sheet/workbook/formats/FontRecord.h"
+#include "sheet/workbook/formats/FormatRecord.h"
+#include "sheet/workbook/formats/PaletteRecord.h"
+#include "sheet/workbook/formats/StyleRecord.h"
+#include "sheet/workbook/formats/XFRecord.h"
+#include "sheet/workbook/records/tests/BiffBytesStream.h"
 
 using namespace sheet;
 

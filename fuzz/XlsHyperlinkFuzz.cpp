@@ -3,8 +3,8 @@
 // Input: a selector byte (odd: a screen tip), then the record body.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/Hyperlinks.h"
-#include "sheet/xls/records/MemOle2.h"
+#include "sheet/workbook/records/Hyperlinks.h"
+#include "sheet/workbook/records/MemOle2.h"
 
 using namespace sheet;
 

@@ -3,7 +3,7 @@
 // its other properties.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/DocumentProperties.h"
+#include "sheet/workbook/records/DocumentProperties.h"
 
 using namespace sheet;
 

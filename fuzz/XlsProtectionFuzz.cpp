@@ -4,8 +4,8 @@
 // Input: a selector byte, then the record body.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/MemOle2.h"
-#include "sheet/xls/records/ProtectRecords.h"
+#include "sheet/workbook/records/MemOle2.h"
+#include "sheet/workbook/records/ProtectRecords.h"
 
 using namespace sheet;
 

@@ -4,16 +4,16 @@
 // Input: a selector byte, then the record body (for STRING, and for strings read from a record chain:
 // a split byte, then the bytes, cut into a record and its CONTINUE records every split bytes).
 #include "fuzz/FuzzInput.h"
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/BoundSheets.h"
-#include "sheet/xls/records/ExcelRange.h"
-#include "sheet/xls/records/ExcelStringChain.h"
-#include "sheet/xls/records/ExternNameRecord.h"
-#include "sheet/xls/records/PageBreaks.h"
-#include "sheet/xls/records/StringRecord.h"
-#include "sheet/xls/records/TableRecord.h"
-#include "sheet/xls/records/tests/BiffBytesStream.h"
+#include "sheet/workbook/records/BoundSheets.h"
+#include "sheet/workbook/records/ExcelRange.h"
+#include "sheet/workbook/records/ExcelStringChain.h"
+#include "sheet/workbook/records/ExternNameRecord.h"
+#include "sheet/workbook/records/PageBreaks.h"
+#include "sheet/workbook/records/StringRecord.h"
+#include "sheet/workbook/records/TableRecord.h"
+#include "sheet/workbook/records/tests/BiffBytesStream.h"
 
 using namespace sheet;
 

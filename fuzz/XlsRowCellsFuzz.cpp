@@ -4,13 +4,13 @@
 // Input: a selector byte, then the record body.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/formula/core/Limits.h"
-#include "sheet/xls/cells/CellValueRecords.h"
-#include "sheet/xls/cells/tests/XlsxCellText.h"
-#include "sheet/xls/records/MemOle2.h"
-#include "sheet/xls/sheetdata/MultipleValueRecords.h"
-#include "sheet/xls/sheetdata/RkNumber.h"
-#include "sheet/xls/sheetdata/RowRecordList.h"
+#include "sheet/model/core/Limits.h"
+#include "sheet/workbook/cells/CellValueRecords.h"
+#include "sheet/workbook/cells/tests/XlsxCellText.h"
+#include "sheet/workbook/records/MemOle2.h"
+#include "sheet/workbook/sheetdata/MultipleValueRecords.h"
+#include "sheet/workbook/sheetdata/RkNumber.h"
+#include "sheet/workbook/sheetdata/RowRecordList.h"
 
 using namespace sheet;
 

@@ -8,11 +8,11 @@
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/values/FormatLimits.h"
-#include "sheet/xls/records/tests/BiffBytesStream.h"
-#include "sheet/xls/sheetdata/ColInfoList.h"
-#include "sheet/xls/sheetdata/RkNumber.h"
-#include "sheet/xls/sheetdata/RowColList.h"
-#include "sheet/xls/sheetdata/SettingsRecords.h"
+#include "sheet/workbook/records/tests/BiffBytesStream.h"
+#include "sheet/workbook/sheetdata/ColInfoList.h"
+#include "sheet/workbook/sheetdata/RkNumber.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
+#include "sheet/workbook/sheetdata/SettingsRecords.h"
 
 using namespace sheet;
 

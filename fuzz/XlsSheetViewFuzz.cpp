@@ -5,9 +5,9 @@
 // Input: a selector byte, then the record body.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/GlobalsRecords.h"
-#include "sheet/xls/records/MemOle2.h"
-#include "sheet/xls/records/Window.h"
+#include "sheet/workbook/records/GlobalsRecords.h"
+#include "sheet/workbook/records/MemOle2.h"
+#include "sheet/workbook/records/Window.h"
 
 using namespace sheet;
 

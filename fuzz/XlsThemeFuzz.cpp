@@ -3,8 +3,8 @@
 // Input: a byte giving the number of continuations, then the bodies, each led by a 16-bit length.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/tests/BiffBytesStream.h"
-#include "sheet/xls/styles/ThemeRecord.h"
+#include "sheet/workbook/records/tests/BiffBytesStream.h"
+#include "sheet/workbook/styles/ThemeRecord.h"
 
 using namespace sheet;
 

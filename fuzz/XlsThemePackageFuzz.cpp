@@ -2,7 +2,7 @@
 // a theme (the default one when the package is refused) and writes back the bytes it was given.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/MemOle2.h"
+#include "sheet/workbook/records/MemOle2.h"
 #include "sheet/xlsx/reader/XlsxThemeReader.h"
 
 using namespace sheet;

@@ -2,9 +2,9 @@
 // chart object over what was read, the cells edited and the sheet copied, and the workbook saved.
 #include "fuzz/LoaderPackage.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/SheetList.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/SheetList.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 

@@ -3,9 +3,9 @@
 // gives their pictures, and the chart's shapes are written back with the workbook.
 #include "fuzz/LoaderPackage.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/SheetList.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/SheetList.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 

@@ -3,8 +3,8 @@
 // conversions' errors may come out.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/customdata/CustomDataStorage.h"
-#include "sheet/xlsx/customdata/XmlTextEncoding.h"
+#include "sheet/workbook/customdata/CustomDataStorage.h"
+#include "sheet/workbook/customdata/XmlTextEncoding.h"
 
 using namespace sheet;
 

@@ -4,9 +4,9 @@
 // of a package, read into one object.
 #include "fuzz/LoaderPackage.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/SheetList.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/SheetList.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "sheet/xlsx/loader/LegacyShapeHolders.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
 #include "sheet/xlsx/loader/XlsxLegacyControls.h"

@@ -2,7 +2,7 @@
 // "phoneticPr": any bytes, with announced counts and lengths that need not fit.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/package/OpenXmlWriter.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
 #include "sheet/xlsx/writer/XlsxPhonetic.h"
 
 using namespace sheet;

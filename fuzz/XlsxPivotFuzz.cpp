@@ -3,7 +3,7 @@
 // only the reader's errors may come out.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/pivot/tests/PivotText.h"
+#include "sheet/workbook/pivot/tests/PivotText.h"
 
 using namespace sheet;
 

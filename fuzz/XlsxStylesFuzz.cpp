@@ -4,8 +4,8 @@
 // Input: a selector byte (bit 0 differential formats), then the XML.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/styles/tests/StylesTestSupport.h"
-#include "sheet/xlsx/xml/XmlReader.h"
+#include "sheet/workbook/xlsxstyles/tests/StylesTestSupport.h"
+#include "sheet/storage/xml/XmlReader.h"
 
 using namespace sheet;
 

@@ -1,8 +1,8 @@
 // The styles part reader over any bytes given as the styles part of a package.
 #include "fuzz/LoaderPackage.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxStylesLoader.h"
 
 using namespace sheet;

@@ -4,11 +4,11 @@
 #include "fuzz/FuzzInput.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/package/OpenXmlWriter.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
-#include "sheet/xlsx/tables/TableSingleCells.h"
-#include "sheet/xlsx/tables/XlsxTableCache.h"
-#include "sheet/xlsx/tables/XlsxTablePart.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
+#include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/workbook/tables/TableSingleCells.h"
+#include "sheet/workbook/tables/XlsxTableCache.h"
+#include "sheet/workbook/tables/XlsxTablePart.h"
 
 using namespace sheet;
 

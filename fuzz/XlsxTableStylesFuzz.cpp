@@ -3,12 +3,12 @@
 // model's errors may come out.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/drawing/Compressor.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
-#include "sheet/xlsx/styles/XlsxDifferentialFormats.h"
-#include "sheet/xlsx/tables/BuiltinTableStyles.h"
-#include "sheet/xlsx/tables/TableStyleFormat.h"
-#include "sheet/xlsx/tables/XlsxTable.h"
+#include "sheet/workbook/escher/Compressor.h"
+#include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/workbook/xlsxstyles/XlsxDifferentialFormats.h"
+#include "sheet/workbook/tables/BuiltinTableStyles.h"
+#include "sheet/workbook/tables/TableStyleFormat.h"
+#include "sheet/workbook/tables/XlsxTable.h"
 
 using namespace sheet;
 

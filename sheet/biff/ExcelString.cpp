@@ -8,7 +8,7 @@
 #include "sheet/model/core/Hash.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/FontRuns.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

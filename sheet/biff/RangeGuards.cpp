@@ -1,8 +1,8 @@
 // The record layer's range guards.
 #include "sheet/biff/RangeGuards.h"
 
-#include "sheet/formula/core/Limits.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/Limits.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

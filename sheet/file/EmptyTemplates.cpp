@@ -1,7 +1,7 @@
 #include "sheet/file/EmptyTemplates.h"
 
 #include "sheet/file/EmptyWorkbookBuilder.h"
-#include "sheet/xlsx/zip/ZippyReader.h"
+#include "sheet/storage/zip/ZippyReader.h"
 
 namespace sheet {
 

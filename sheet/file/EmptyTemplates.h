@@ -2,7 +2,7 @@
 #pragma once
 
 #include "sheet/model/core/Streams.h"
-#include "sheet/xlsx/package/ExcelFileFormat.h"
+#include "sheet/model/core/ExcelFileFormat.h"
 
 namespace sheet {
 

@@ -1,12 +1,12 @@
 #include "sheet/file/EmptyWorkbookBuilder.h"
 
 #include "sheet/model/formats/records/ZvFormat.h"
-#include "sheet/xls/crypto/EncryptionData.h"
-#include "sheet/xls/formats/XFRecord.h"
-#include "sheet/xls/ole2/CompoundFileBuilder.h"
-#include "sheet/xls/ole2/Ole2File.h"
-#include "sheet/xls/records/SaveData.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/storage/crypto/EncryptionData.h"
+#include "sheet/workbook/formats/XFRecord.h"
+#include "sheet/storage/ole2/CompoundFileBuilder.h"
+#include "sheet/storage/ole2/Ole2File.h"
+#include "sheet/workbook/records/SaveData.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

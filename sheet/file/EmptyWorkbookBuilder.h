@@ -5,7 +5,7 @@
 #include <string>
 
 #include "sheet/model/core/Streams.h"
-#include "sheet/xlsx/package/ExcelFileFormat.h"
+#include "sheet/model/core/ExcelFileFormat.h"
 
 namespace sheet {
 

@@ -3,10 +3,10 @@
 #include "sheet/file/SortRange.h"
 
 #include "sheet/file/XlsFile.h"
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/model/core/CoreMessages.h"
-#include "sheet/xls/sheetdata/RowColList.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

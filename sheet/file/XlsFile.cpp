@@ -7,7 +7,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/file/EmptyTemplates.h"
 #include "sheet/formula/calc/CalcState.h"
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FileInPlace.h"
@@ -15,24 +15,24 @@
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/xls/biff8/RecordLoader.h"
-#include "sheet/xls/crypto/EncryptionData.h"
-#include "sheet/xls/crypto/XlsEncryption.h"
+#include "sheet/storage/crypto/EncryptionData.h"
+#include "sheet/storage/crypto/XlsEncryption.h"
 #include "sheet/xls/oldformats/OldFormatOpen.h"
-#include "sheet/xls/ole2/Ole2File.h"
-#include "sheet/xls/records/DocumentProperties.h"
-#include "sheet/xls/records/SaveData.h"
+#include "sheet/storage/ole2/Ole2File.h"
+#include "sheet/workbook/records/DocumentProperties.h"
+#include "sheet/workbook/records/SaveData.h"
 #include "sheet/xls/text/DelimitedText.h"
 #include "sheet/xls/text/FixedWidthText.h"
-#include "sheet/xls/virtual/VirtualLoad.h"
-#include "sheet/xls/virtual/VirtualReader.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/crypto/EncryptedPackage.h"
+#include "sheet/xls/biff8/VirtualLoad.h"
+#include "sheet/workbook/virtual/VirtualReader.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/storage/packagecrypto/EncryptedPackage.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 #include "sheet/xlsx/loader/XlsxWorkbookLoad.h"
-#include "sheet/xlsx/package/OpenXmlNamespaces.h"
-#include "sheet/xlsx/package/OpenXmlWriter.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/storage/package/OpenXmlNamespaces.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 namespace sheet {
@@ -588,7 +588,7 @@ void TXlsFile::WriteXlsxPackage(TStream &stream, bool macroEnabled) {
     PrepareThemeForSave();
     ThemeRecord();
     TOpenXmlWriter writer(&stream, OpenXmlNamespaceTable(FStrictXml), true);
-    TXlsxRecordWriter records(writer, false, *FWorkbook, *this);
+    TXlsxRecordWriter records(writer, false, *FWorkbook, *this, PropertiesForSave());
     records.Save(macroEnabled, FWorkbook->IsTemplate());
     writer.Close();
 }

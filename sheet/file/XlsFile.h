@@ -285,7 +285,7 @@ public:
     // inside it; none for an object that is not a chart. A chart read from a package is a
     // TXlsxChart over its chart records, whose edits the next save writes; any other a TXlsChart.
     // The chart object must not outlive this workbook.
-    std::shared_ptr<TXlsBaseChart> GetChart(int objectIndex, std::u16string_view objectPath = {});
+    std::shared_ptr<TXlsBaseChart> GetChart(int objectIndex, std::u16string_view objectPath = {}) override;
 
     // --- Misc.
     bool Dates1904() override;

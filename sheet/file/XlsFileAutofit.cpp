@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "sheet/model/values/CellValue.h"
-#include "sheet/xls/sheetdata/RowRecord.h"
-#include "sheet/xls/workbook/Autofit.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/sheetdata/RowRecord.h"
+#include "sheet/workbook/document/Autofit.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

@@ -2,7 +2,7 @@
 // its calculation-engine id is written, whether it was changed, and file bytes kept with it.
 #include "sheet/file/XlsFile.h"
 
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

@@ -12,8 +12,8 @@
 #include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/NumberText.h"
-#include "sheet/xls/cells/FormulaRecord.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/cells/FormulaRecord.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

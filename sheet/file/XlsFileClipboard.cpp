@@ -9,12 +9,12 @@
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/model/values/SheetKind.h"
 #include "sheet/file/ActiveSheetKeeper.h"
-#include "sheet/xls/cells/FormulaRecord.h"
+#include "sheet/workbook/cells/FormulaRecord.h"
 #include "sheet/file/RenderEngine.h"
-#include "sheet/xls/sheetdata/RowColList.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
 #include "sheet/xls/text/DelimitedText.h"
-#include "sheet/xls/workbook/CellList.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/CellList.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/model/formats/records/VirtualCells.h"
-#include "sheet/xls/shapes/CommentBoxes.h"
-#include "sheet/xls/shapes/NoteList.h"
-#include "sheet/xls/shapes/OptRecord.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/shapes/CommentBoxes.h"
+#include "sheet/workbook/shapes/NoteList.h"
+#include "sheet/workbook/shapes/OptRecord.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

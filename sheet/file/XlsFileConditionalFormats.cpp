@@ -4,8 +4,8 @@
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/records/VirtualCells.h"
-#include "sheet/xls/condfmt/PublicConditionalFormats.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/condfmt/PublicConditionalFormats.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

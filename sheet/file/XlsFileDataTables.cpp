@@ -3,8 +3,8 @@
 #include "sheet/file/XlsFile.h"
 
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/xls/cells/FormulaRecord.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/cells/FormulaRecord.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

@@ -9,13 +9,13 @@
 #include <map>
 
 #include "sheet/model/core/CoreMessages.h"
-#include "sheet/xls/ole2/CompoundFileBuilder.h"
-#include "sheet/xls/ole2/Ole2File.h"
+#include "sheet/storage/ole2/CompoundFileBuilder.h"
+#include "sheet/storage/ole2/Ole2File.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/NumberText.h"
-#include "sheet/xls/records/DocumentProperties.h"
-#include "sheet/xls/records/PropertySetWriter.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/records/DocumentProperties.h"
+#include "sheet/workbook/records/PropertySetWriter.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -5,8 +5,8 @@
 #include "sheet/model/formats/numfmt/FormatKind.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/ExcelColor.h"
-#include "sheet/xls/formats/XFRecord.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/formats/XFRecord.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

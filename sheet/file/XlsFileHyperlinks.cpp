@@ -7,8 +7,8 @@
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/records/VirtualCells.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

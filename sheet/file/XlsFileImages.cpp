@@ -3,18 +3,18 @@
 // 1-based here and 0-based in the model.
 #include "sheet/file/XlsFile.h"
 
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/records/VirtualCells.h"
-#include "sheet/xls/drawing/EscherIds.h"
-#include "sheet/xls/sheetdata/RowColList.h"
-#include "sheet/xls/shapes/OptRecord.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
-#include "sheet/xls/workbook/ChartFrameCopies.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/images/ImageData.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/escher/EscherIds.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
+#include "sheet/workbook/shapes/OptRecord.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/document/ChartFrameCopies.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/model/images/ImageData.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -6,7 +6,7 @@
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/records/VirtualCells.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

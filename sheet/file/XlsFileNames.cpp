@@ -8,9 +8,9 @@
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/xls/workbook/DeletedRanges.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/document/DeletedRanges.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "sheet/model/formats/drawing/ObjectProperties.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

@@ -15,12 +15,12 @@
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/model/formats/html/RichStringHtml.h"
 #include "sheet/model/values/SheetKind.h"
-#include "sheet/xls/shapes/MsObj.h"
-#include "sheet/xls/shapes/OptRecord.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
-#include "sheet/xls/shapes/TextObject.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/shapes/MsObj.h"
+#include "sheet/workbook/shapes/OptRecord.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/shapes/TextObject.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -3,10 +3,10 @@
 // of its sheet.
 #include "sheet/file/XlsFile.h"
 
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/xls/oldformats/OldFormatLoader.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

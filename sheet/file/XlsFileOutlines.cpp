@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <functional>
 
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

@@ -2,7 +2,7 @@
 // them, the custom XML items and the connections part.
 #include "sheet/file/XlsFile.h"
 
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "sheet/xlsx/connections/XlsxDataConnections.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 

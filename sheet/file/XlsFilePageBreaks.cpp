@@ -8,7 +8,7 @@
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/model/values/PaperSizes.h"
 #include "sheet/file/RenderEngine.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

@@ -3,7 +3,7 @@
 #include "sheet/file/XlsFile.h"
 
 #include "sheet/model/values/PaperSizes.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

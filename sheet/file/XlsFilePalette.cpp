@@ -7,9 +7,9 @@
 
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/ExcelColor.h"
-#include "sheet/xls/formats/PaletteRecord.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/formats/PaletteRecord.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

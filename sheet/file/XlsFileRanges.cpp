@@ -11,10 +11,10 @@
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/SheetKind.h"
-#include "sheet/xls/records/SheetInfo.h"
-#include "sheet/xls/sheetdata/RowColList.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/records/SheetInfo.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -4,7 +4,7 @@
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/CalcWorkers.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

@@ -4,7 +4,7 @@
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "sheet/xlsx/writer/PackagePartsWriter.h"
 
 namespace sheet {

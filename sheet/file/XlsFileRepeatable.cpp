@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "platform/system/CodePage.h"
-#include "sheet/xls/ole2/Ole2File.h"
-#include "sheet/xls/records/MemOle2.h"
+#include "sheet/storage/ole2/Ole2File.h"
+#include "sheet/workbook/records/MemOle2.h"
 
 namespace sheet {
 

@@ -8,8 +8,8 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/model/values/FormatLimits.h"
-#include "sheet/xls/sheetdata/RowRecord.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/sheetdata/RowRecord.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

@@ -6,8 +6,8 @@
 
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/model/core/CoreMessages.h"
-#include "sheet/xls/records/Window.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/records/Window.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

@@ -10,13 +10,13 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/model/values/FormatLimits.h"
-#include "sheet/xls/cells/NameRecord.h"
+#include "sheet/workbook/cells/NameRecord.h"
 #include "sheet/file/ActiveSheetKeeper.h"
-#include "sheet/xls/records/SheetInfo.h"
-#include "sheet/xls/sheetdata/RowColList.h"
-#include "sheet/xls/workbook/FilterDatabaseName.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/records/SheetInfo.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
+#include "sheet/workbook/document/FilterDatabaseName.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -4,10 +4,10 @@
 #include "sheet/file/XlsFile.h"
 
 #include "sheet/model/formats/drawing/ImageProperties.h"
-#include "sheet/xls/records/BackgroundPicture.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/images/ImageData.h"
+#include "sheet/workbook/records/BackgroundPicture.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/model/images/ImageData.h"
 
 namespace sheet {
 

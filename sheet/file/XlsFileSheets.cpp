@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "sheet/model/core/CoreMessages.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -5,9 +5,9 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/model/formats/records/ZvFormat.h"
-#include "sheet/xls/formats/StyleRecord.h"
-#include "sheet/xls/formats/XFRecord.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/formats/StyleRecord.h"
+#include "sheet/workbook/formats/XFRecord.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

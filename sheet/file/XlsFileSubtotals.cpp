@@ -9,7 +9,7 @@
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/CellAddress.h"
 #include "sheet/file/SubtotalCallbacks.h"
-#include "sheet/xls/sheetdata/RowColList.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
 
 namespace sheet {
 

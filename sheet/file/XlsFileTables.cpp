@@ -5,7 +5,7 @@
 
 #include "sheet/formula/workbook/FormulaTable.h"
 #include "sheet/model/core/CoreMessages.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

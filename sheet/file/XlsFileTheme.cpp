@@ -4,10 +4,10 @@
 #include "sheet/file/XlsFile.h"
 
 #include "sheet/model/formats/records/ExcelColorOps.h"
-#include "sheet/xls/styles/ThemeRecord.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
-#include "sheet/xlsx/package/OpenXmlNamespaces.h"
+#include "sheet/workbook/styles/ThemeRecord.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
+#include "sheet/storage/package/OpenXmlNamespaces.h"
 #include "sheet/xlsx/reader/XlsxThemeReader.h"
 
 namespace sheet {

@@ -3,8 +3,8 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
-#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/document/Sheet.h"
 #include "sheet/xlsx/writer/ChartUserShapeDrawing.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 

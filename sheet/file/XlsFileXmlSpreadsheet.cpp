@@ -9,8 +9,8 @@
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/Formula.h"
-#include "sheet/xlsx/xml/CodePageEncoding.h"
-#include "sheet/xlsx/xml/XmlWriter.h"
+#include "sheet/storage/xml/CodePageEncoding.h"
+#include "sheet/storage/xml/XmlWriter.h"
 
 namespace sheet {
 

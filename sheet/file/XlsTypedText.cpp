@@ -13,7 +13,7 @@
 #include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/NumberText.h"
-#include "sheet/xls/formats/FormatRecord.h"
+#include "sheet/workbook/formats/FormatRecord.h"
 
 namespace sheet {
 

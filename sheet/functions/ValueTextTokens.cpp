@@ -9,7 +9,7 @@
 
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/functions/TextRoutines.h"

@@ -1,12 +1,12 @@
-// Schedule archives over sheet/xlsx/zip: the directory gives the entries, each entry is read
+// Schedule archives over sheet/storage/zip: the directory gives the entries, each entry is read
 // through the container's checked stream.
 #include "schedule/scheduler/archive/SciZipFile.h"
 
 #include "platform/system/CodePage.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/zip/ZipStreams.h"
-#include "sheet/xlsx/zip/ZippyReader.h"
-#include "sheet/xlsx/zip/ZippyWriter.h"
+#include "sheet/storage/zip/ZipStreams.h"
+#include "sheet/storage/zip/ZippyReader.h"
+#include "sheet/storage/zip/ZippyWriter.h"
 
 #include <memory>
 

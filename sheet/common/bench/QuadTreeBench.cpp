@@ -7,7 +7,7 @@
 #include <random>
 
 #include "sheet/common/QuadTree.h"
-#include "sheet/xls/records/ExcelRange.h"
+#include "sheet/workbook/records/ExcelRange.h"
 
 namespace {
 

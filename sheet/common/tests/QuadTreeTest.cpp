@@ -5,7 +5,7 @@
 #include <set>
 
 #include "sheet/common/QuadTree.h"
-#include "sheet/xls/records/ExcelRange.h"
+#include "sheet/workbook/records/ExcelRange.h"
 
 namespace sheet {
 namespace {

@@ -10,9 +10,9 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/model/values/CellValue.h"
-#include "sheet/xls/drawing/BlipStore.h"
+#include "sheet/workbook/escher/BlipStore.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/records/BoundSheets.h"
+#include "sheet/workbook/records/BoundSheets.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "sheet/file/EmptyWorkbookBuilder.h"
-#include "sheet/xlsx/zip/ZippyWriter.h"
+#include "sheet/storage/zip/ZippyWriter.h"
 
 int main(int argc, char **argv) {
     using namespace sheet;

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

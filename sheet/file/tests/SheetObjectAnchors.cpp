@@ -1,8 +1,8 @@
 #include "sheet/file/tests/SheetObjectAnchors.h"
 
 #include "platform/system/CodePage.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
-#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/document/Sheet.h"
 
 namespace sheet {
 

@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/shapes/OptRecord.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/shapes/OptRecord.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 

@@ -9,11 +9,11 @@
 #include "platform/system/CodePage.h"
 #include "sheet/model/charts/ChartTypeOptions.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/charts/NewChart.h"
-#include "sheet/xls/charts/XlsChart.h"
+#include "sheet/workbook/charts/NewChart.h"
+#include "sheet/workbook/charts/XlsChart.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -33,7 +33,7 @@ std::vector<std::string> Lines(const std::string &text) {
 std::vector<std::string> DumpCharts(const std::string &xlsx) {
     std::string out;
     EXPECT_EQ(
-        RunProgram({"/usr/bin/python3", KV_TEST_DATA "/../../../xls/charts/tests/data/chart_workbook.py", "dump", xlsx},
+        RunProgram({"/usr/bin/python3", KV_TEST_DATA "/../../../workbook/charts/tests/data/chart_workbook.py", "dump", xlsx},
                    &out),
         0);
     return Lines(out);

@@ -12,8 +12,8 @@
 #include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/file/tests/SheetObjectAnchors.h"
 #include "sheet/file/tests/SheetObjectFormulas.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
-#include "sheet/xlsx/presets/ShapeOutline.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "sheet/workbook/presets/ShapeOutline.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

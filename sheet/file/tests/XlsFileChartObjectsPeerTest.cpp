@@ -10,11 +10,11 @@
 #include "platform/system/CodePage.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/drawingml/FillStyles.h"
-#include "sheet/xls/charts/XlsChart.h"
+#include "sheet/workbook/charts/XlsChart.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/ErrorCodes.h"
-#include "sheet/xls/ole2/tests/WorkbookRecords.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/storage/ole2/tests/WorkbookRecords.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

@@ -10,9 +10,9 @@
 #include "platform/system/CodePage.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/drawingml/FillStyles.h"
-#include "sheet/xls/charts/XlsChart.h"
+#include "sheet/workbook/charts/XlsChart.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

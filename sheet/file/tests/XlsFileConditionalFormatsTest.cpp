@@ -13,7 +13,7 @@
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

@@ -10,9 +10,9 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/ole2/CompoundFileBuilder.h"
-#include "sheet/xls/ole2/Ole2File.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/storage/ole2/CompoundFileBuilder.h"
+#include "sheet/storage/ole2/Ole2File.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

@@ -12,10 +12,10 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
-#include "sheet/xls/drawing/BlipStore.h"
+#include "sheet/workbook/escher/BlipStore.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/SheetObjectAnchors.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

@@ -16,8 +16,8 @@
 #include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/xls/oldformats/tests/OldFormatFiles.h"
 #include "sheet/xls/oldformats/tests/OldFormatStreams.h"
-#include "sheet/xls/sheetdata/RowColList.h"
-#include "sheet/xlsx/images/ImageData.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
+#include "sheet/model/images/ImageData.h"
 
 namespace sheet {
 namespace {

@@ -5,13 +5,13 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
+#include "sheet/storage/packagecrypto/CryptoAPIEncryptionFactory.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
 namespace {
 
-const std::string CryptoData = KV_TEST_DATA "/../../../xls/crypto/tests/data";
+const std::string CryptoData = KV_TEST_DATA "/../../../storage/crypto/tests/data";
 
 bool HavePeers() {
     return RunProgram({"/usr/bin/python3", "-c", "import msoffcrypto, openpyxl"}) == 0;

@@ -11,7 +11,7 @@
 #include "sheet/formula/workbook/WorkbookSet.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

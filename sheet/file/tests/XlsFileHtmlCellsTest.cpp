@@ -12,7 +12,7 @@
 #include "sheet/model/formats/html/RichStringHtml.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/NumberText.h"
-#include "sheet/xls/formats/FormatRecord.h"
+#include "sheet/workbook/formats/FormatRecord.h"
 #include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/file/tests/SavedBookTest.h"
 #include "testing/TempFolder.h"

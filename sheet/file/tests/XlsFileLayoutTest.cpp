@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "platform/system/CodePage.h"
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/formats/records/VirtualCells.h"

@@ -9,7 +9,7 @@
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/SheetObjectFormulas.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

@@ -8,7 +8,7 @@
 #include "sheet/model/core/Streams.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/ErrorCodes.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

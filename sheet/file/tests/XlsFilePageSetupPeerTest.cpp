@@ -8,7 +8,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

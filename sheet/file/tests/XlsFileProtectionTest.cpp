@@ -12,7 +12,7 @@
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/file/tests/SavedBookTest.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

@@ -10,8 +10,8 @@
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

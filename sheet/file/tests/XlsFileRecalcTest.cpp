@@ -15,7 +15,7 @@
 #include "sheet/formula/tests/ResultDifferences.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

@@ -18,9 +18,9 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/values/Formula.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
-#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
-#include "sheet/xlsx/styles/XlsxFillBorder.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "sheet/storage/packagecrypto/CryptoAPIEncryptionFactory.h"
+#include "sheet/workbook/xlsxstyles/XlsxFillBorder.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -28,8 +28,8 @@ namespace {
 
 const std::string Books = KV_TEST_DATA "/roundtrip_books.py";
 const std::string LibreOffice = KV_TEST_DATA "/lo_package.py";
-const std::string Decrypt = KV_TEST_DATA "/../../../xls/crypto/tests/data/decrypt.py";
-const std::string Encrypt = KV_TEST_DATA "/../../../xlsx/crypto/tests/data/encrypt_package.py";
+const std::string Decrypt = KV_TEST_DATA "/../../../storage/crypto/tests/data/decrypt.py";
+const std::string Encrypt = KV_TEST_DATA "/../../../storage/packagecrypto/tests/data/encrypt_package.py";
 
 using TLines = std::vector<std::string>;
 

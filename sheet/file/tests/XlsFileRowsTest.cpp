@@ -14,8 +14,8 @@
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/file/tests/SheetObjectAnchors.h"
-#include "sheet/xls/sheetdata/RowRecord.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/sheetdata/RowRecord.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

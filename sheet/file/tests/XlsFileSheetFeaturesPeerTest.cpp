@@ -11,8 +11,8 @@
 #include "platform/system/CodePage.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

@@ -8,8 +8,8 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

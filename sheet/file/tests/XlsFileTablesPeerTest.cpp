@@ -11,10 +11,10 @@
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/model/values/Formula.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

@@ -13,8 +13,8 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/numfmt/FormatKind.h"
 #include "sheet/model/formats/records/ZvFormat.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 

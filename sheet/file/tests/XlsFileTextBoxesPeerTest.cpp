@@ -5,7 +5,7 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

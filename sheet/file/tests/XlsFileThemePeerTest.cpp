@@ -9,11 +9,11 @@
 #include "platform/system/CodePage.h"
 #include "sheet/model/values/Trace.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/ole2/Ole2File.h"
-#include "sheet/xls/ole2/tests/WorkbookRecords.h"
-#include "sheet/xls/styles/ThemeRecord.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
-#include "sheet/xlsx/package/FileNotices.h"
+#include "sheet/storage/ole2/Ole2File.h"
+#include "sheet/storage/ole2/tests/WorkbookRecords.h"
+#include "sheet/workbook/styles/ThemeRecord.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "sheet/model/core/FileNotices.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

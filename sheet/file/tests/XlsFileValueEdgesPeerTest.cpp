@@ -12,7 +12,7 @@
 #include "sheet/file/XlsFile.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/Formula.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

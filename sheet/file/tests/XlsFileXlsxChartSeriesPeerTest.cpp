@@ -7,7 +7,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/model/charts/ChartFormatOptions.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 #include "testing/TempFolder.h"
 

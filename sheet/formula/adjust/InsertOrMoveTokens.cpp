@@ -6,7 +6,7 @@
 #include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/formula/tokens/NameXToken.h"
 #include "sheet/formula/tokens/StructRefToken.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -2,7 +2,7 @@
 #include <limits>
 
 #include "sheet/formula/adjust/InsertOrMoveTokens.h"
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/NameXToken.h"
 #include "sheet/formula/tokens/StructRefToken.h"

@@ -1,6 +1,6 @@
 // Moving a block: references into it follow, references to the cells it lands on break.
 #include "sheet/formula/adjust/InsertOrMoveTokens.h"
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/tokens/RefTokens.h"
 #include "sheet/model/core/CoreMessages.h"
 

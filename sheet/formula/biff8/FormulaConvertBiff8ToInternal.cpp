@@ -17,8 +17,8 @@
 #include "sheet/model/values/Trace.h"
 #include "sheet/biff/ExcelString.h"
 #include "sheet/biff/RangeGuards.h"
-#include "sheet/xlsx/package/FileNotices.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/FileNotices.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -5,7 +5,7 @@
 
 #include "sheet/biff/ExcelString.h"
 #include "sheet/biff/RangeGuards.h"
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/functions/TableTokens.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
@@ -17,7 +17,7 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/biff/ExcelString.h"
 #include "sheet/biff/RangeGuards.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "sheet/formula/calc/WorkbookInfo.h"
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/functions/FunctionFactory.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/MemTokens.h"

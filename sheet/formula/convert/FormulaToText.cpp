@@ -1,7 +1,7 @@
 // The formula text writer.
 #include "sheet/formula/convert/FormulaToText.h"
 
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/core/ReferenceText.h"
 #include "sheet/formula/functions/FunctionTable.h"
 #include "sheet/formula/functions/TableTokens.h"

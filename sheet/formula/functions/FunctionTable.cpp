@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/functions/FunctionTableData.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/core/ReferenceText.h"
 #include "sheet/formula/core/StackGuard.h"
 #include "sheet/formula/tokens/ParsedToken.h"

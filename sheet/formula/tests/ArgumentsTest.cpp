@@ -1,7 +1,7 @@
 // Coercions, rounding and the lookup comparison.
 #include <gtest/gtest.h>
 
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/model/core/FormulaSymbols.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/functions/FunctionTable.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/model/core/Exceptions.h"

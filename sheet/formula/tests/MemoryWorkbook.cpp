@@ -6,7 +6,7 @@
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/functions/RangeToken.h"
 #include "sheet/formula/functions/TableTokens.h"
 #include "sheet/formula/tokens/Aggregates.h"

@@ -245,6 +245,7 @@ public:
     bool LastSaveDateIsSet() override { return FModel->LastSaveDateSet; }
     void SetLastSaveDateIsSet(bool value) override { FModel->LastSaveDateSet = value; }
     int ActiveSheetChartCount() override { return 0; }
+    std::shared_ptr<TXlsBaseChart> GetChart(int, std::u16string_view) override { return nullptr; }
     void SetDates1904(bool value) override;
     void SetR1C1ReferenceMode(bool value) override { FModel->R1C1 = value; }
     bool SaveExternalLinkValues() override { return FModel->SaveExternalLinkValues; }

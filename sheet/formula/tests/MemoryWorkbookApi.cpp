@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "platform/system/CodePage.h"
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FileInPlace.h"
@@ -18,7 +18,7 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/values/NumberText.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -5,7 +5,7 @@
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
-#include "sheet/xlsx/images/ImageData.h"
+#include "sheet/model/images/ImageData.h"
 
 namespace sheet {
 

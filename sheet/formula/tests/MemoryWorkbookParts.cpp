@@ -9,7 +9,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/records/ExcelColorOps.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

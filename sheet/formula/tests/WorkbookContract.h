@@ -19,8 +19,8 @@
 #include "sheet/model/formats/records/ConditionalFormatRules.h"
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/formats/records/ZvFormat.h"
-#include "sheet/xls/drawing/BlipStore.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/escher/BlipStore.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

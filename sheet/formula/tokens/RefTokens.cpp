@@ -4,7 +4,7 @@
 #include <typeinfo>
 
 #include "sheet/formula/calc/WorkbookInfo.h"
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/tokens/Aggregates.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"

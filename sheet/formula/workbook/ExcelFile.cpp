@@ -6,13 +6,13 @@
 #include <algorithm>
 
 #include "sheet/formula/calc/CalcState.h"
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/workbook/WorkbookSet.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/records/ZvFormat.h"
-#include "sheet/xlsx/images/ImageData.h"
+#include "sheet/model/images/ImageData.h"
 
 namespace sheet {
 

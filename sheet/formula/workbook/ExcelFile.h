@@ -43,7 +43,7 @@
 #include "sheet/model/values/WorkbookRecords.h"
 #include "sheet/model/values/UnsupportedFormulas.h"
 #include "sheet/model/values/ZvFont.h"
-#include "sheet/xlsx/package/ExcelFileFormat.h"
+#include "sheet/model/core/ExcelFileFormat.h"
 
 namespace sheet {
 
@@ -51,6 +51,7 @@ class TCalcState;
 class TFunctionCache;
 class TParsedTokenList;
 class TWorkbookSet;
+class TXlsBaseChart;
 class TXlsFile;
 class TOpenXmlReader;
 struct TXlsNamedRange;
@@ -299,6 +300,8 @@ public:
 
     // --- Charts.
     virtual int ActiveSheetChartCount() = 0;
+    // The chart of the active sheet's object (0 for a chart sheet's own), null when it has none.
+    virtual std::shared_ptr<TXlsBaseChart> GetChart(int objectIndex, std::u16string_view objectPath = {}) = 0;
 
     // --- Misc.
     virtual bool Dates1904() = 0;

@@ -6,7 +6,7 @@
 #include "sheet/report/core/NoImagePicture.h"
 #include "sheet/report/core/ReportVirtualTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
-#include "sheet/xls/drawing/BlipStore.h"
+#include "sheet/workbook/escher/BlipStore.h"
 #include "sheet/file/XlsFile.h"
 
 namespace sheet {

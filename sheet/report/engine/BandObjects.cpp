@@ -12,9 +12,9 @@
 #include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/report/engine/ReportTag.h"
 #include "sheet/report/engine/ZoduVerReport.h"
-#include "sheet/xls/charts/XlsChart.h"
+#include "sheet/workbook/charts/XlsChart.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xlsx/images/ImageData.h"
+#include "sheet/model/images/ImageData.h"
 
 namespace sheet {
 

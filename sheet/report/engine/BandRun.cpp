@@ -16,10 +16,10 @@
 #include "sheet/report/engine/TagSections.h"
 #include "sheet/report/engine/WaitingRanges.h"
 #include "sheet/report/engine/ZoduVerReport.h"
-#include "sheet/xls/biff8/SharedStrings.h"
-#include "sheet/xls/formats/FormatRecord.h"
-#include "sheet/xls/sheetdata/RowColList.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/records/SharedStrings.h"
+#include "sheet/workbook/formats/FormatRecord.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -14,8 +14,8 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/tables/XlsxTable.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/tables/XlsxTable.h"
 
 namespace sheet {
 

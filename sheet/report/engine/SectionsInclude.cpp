@@ -11,7 +11,7 @@
 #include "sheet/report/engine/WaitingRanges.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/sheetdata/RowColList.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
 
 namespace sheet {
 

@@ -19,8 +19,8 @@
 #include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/report/view/SheetChartPicture.h"
 #include "sheet/report/view/SheetGeometry.h"
-#include "sheet/xls/charts/XlsBaseChart.h"
-#include "sheet/xls/shapes/MsObj.h"
+#include "sheet/workbook/charts/XlsBaseChart.h"
+#include "sheet/workbook/shapes/MsObj.h"
 
 namespace sheet {
 

@@ -11,7 +11,7 @@
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/ExcelColor.h"
-#include "sheet/xls/charts/XlsChart.h"
+#include "sheet/workbook/charts/XlsChart.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 
 namespace sheet {

@@ -10,7 +10,7 @@
 #include "sheet/report/data/DbLoader.h"
 #include "sheet/report/window/ReportCoreLink.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
 
 namespace sheet {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "sheet/xls/biff8/DispatchTable.h"
-#include "sheet/xls/condfmt/CondFmtLoader.h"
-#include "sheet/xls/records/BaseRecord.h"
-#include "sheet/xls/virtual/VirtualCellSink.h"
+#include "sheet/workbook/condfmt/CondFmtLoader.h"
+#include "sheet/workbook/records/BaseRecord.h"
+#include "sheet/workbook/virtual/VirtualCellSink.h"
 
 namespace sheet {
 

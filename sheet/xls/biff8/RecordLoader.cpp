@@ -3,16 +3,16 @@
 
 #include "sheet/xls/biff8/DispatchTable.h"
 #include "sheet/xls/biff8/RecordDispatcher.h"
-#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/crypto/EncryptionData.h"
-#include "sheet/xls/crypto/XlsEncryption.h"
-#include "sheet/xls/drawing/ObjRecord.h"
-#include "sheet/xls/formats/XFRecordList.h"
-#include "sheet/xls/ole2/Ole2File.h"
-#include "sheet/xls/records/RecordChainReader.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/storage/crypto/EncryptionData.h"
+#include "sheet/storage/crypto/XlsEncryption.h"
+#include "sheet/workbook/escher/ObjRecord.h"
+#include "sheet/workbook/formats/XFRecordList.h"
+#include "sheet/storage/ole2/Ole2File.h"
+#include "sheet/workbook/records/RecordChainReader.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

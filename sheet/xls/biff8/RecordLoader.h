@@ -7,10 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "sheet/xls/formats/XFChecksum.h"
-#include "sheet/xls/records/BaseRecord.h"
-#include "sheet/xls/records/BoundSheets.h"
-#include "sheet/xls/workbook/BaseRecordLoader.h"
+#include "sheet/workbook/formats/XFChecksum.h"
+#include "sheet/workbook/records/BaseRecord.h"
+#include "sheet/workbook/records/BoundSheets.h"
+#include "sheet/workbook/document/BaseRecordLoader.h"
 
 namespace sheet {
 

@@ -1,5 +1,5 @@
 #include "sheet/xls/oldformats/OldFormatLoader.h"
-#include "sheet/xls/records/GlobalsRecords.h"
+#include "sheet/workbook/records/GlobalsRecords.h"
 
 namespace sheet {
 

@@ -4,14 +4,14 @@
 
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/xls/biff8/DispatchTable.h"
-#include "sheet/xls/formats/XFRecord.h"
-#include "sheet/xls/formats/XFRecordList.h"
-#include "sheet/xls/records/Biff5FormulaConverter.h"
+#include "sheet/workbook/formats/XFRecord.h"
+#include "sheet/workbook/formats/XFRecordList.h"
+#include "sheet/workbook/records/Biff5FormulaConverter.h"
 #include "sheet/biff/ExcelString.h"
-#include "sheet/xls/workbook/WorkbookGlobals.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
-#include "sheet/xlsx/images/ImageData.h"
-#include "sheet/xlsx/xml/CodePageEncoding.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/model/images/ImageData.h"
+#include "sheet/storage/xml/CodePageEncoding.h"
 
 namespace sheet {
 

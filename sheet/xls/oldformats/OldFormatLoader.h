@@ -12,11 +12,11 @@
 
 #include "sheet/model/core/Streams.h"
 #include "sheet/xls/biff8/RecordDispatcher.h"
-#include "sheet/xls/crypto/EncryptionData.h"
-#include "sheet/xls/records/Biff5NoteRecord.h"
-#include "sheet/xls/records/ExternSheetList.h"
-#include "sheet/xls/records/OldObjectRecords.h"
-#include "sheet/xls/workbook/BaseRecordLoader.h"
+#include "sheet/storage/crypto/EncryptionData.h"
+#include "sheet/workbook/records/Biff5NoteRecord.h"
+#include "sheet/workbook/records/ExternSheetList.h"
+#include "sheet/workbook/records/OldObjectRecords.h"
+#include "sheet/workbook/document/BaseRecordLoader.h"
 
 namespace sheet {
 

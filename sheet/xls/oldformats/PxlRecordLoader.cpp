@@ -2,9 +2,9 @@
 
 #include "sheet/xls/oldformats/Xls95RecordLoader.h"
 #include "sheet/biff/ExcelString.h"
-#include "sheet/xls/workbook/Sections.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
-#include "sheet/xlsx/xml/CodePageEncoding.h"
+#include "sheet/workbook/document/Sections.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/xml/CodePageEncoding.h"
 
 namespace sheet {
 

@@ -3,14 +3,14 @@
 #include <array>
 
 #include "sheet/xls/oldformats/Xls95RecordLoader.h"
-#include "sheet/xls/records/BoundSheets.h"
+#include "sheet/workbook/records/BoundSheets.h"
 #include "sheet/biff/ExcelString.h"
-#include "sheet/xls/sheetdata/RkNumber.h"
-#include "sheet/xls/virtual/VirtualReader.h"
-#include "sheet/xls/workbook/Sections.h"
-#include "sheet/xls/workbook/SheetKinds.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/sheetdata/RkNumber.h"
+#include "sheet/workbook/virtual/VirtualReader.h"
+#include "sheet/workbook/document/Sections.h"
+#include "sheet/workbook/document/SheetKinds.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -1,9 +1,9 @@
 #include "sheet/xls/oldformats/Xls95RecordLoader.h"
 
-#include "sheet/xls/records/BaseRecord.h"
+#include "sheet/workbook/records/BaseRecord.h"
 #include "sheet/biff/ExcelString.h"
-#include "sheet/xls/workbook/Sections.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/document/Sections.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

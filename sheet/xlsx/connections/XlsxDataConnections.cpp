@@ -2,8 +2,8 @@
 #include "sheet/xlsx/connections/XlsxDataConnections.h"
 
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/xlsx/package/OpenXmlWriter.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 
 namespace sheet {
 

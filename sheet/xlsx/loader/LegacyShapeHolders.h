@@ -13,7 +13,7 @@
 #include "sheet/model/shapes/Anchors.h"
 #include "sheet/model/values/CellAddress.h"
 #include "sheet/model/values/RichString.h"
-#include "sheet/xlsx/package/PartsAndRelationships.h"
+#include "sheet/storage/package/PartsAndRelationships.h"
 
 namespace sheet {
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "sheet/model/shapes/SheetMetrics.h"
-#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/workbook/document/Sheet.h"
 
 namespace sheet {
 

@@ -7,13 +7,13 @@
 #include "platform/system/CheckedNumber.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
-#include "sheet/xls/shapes/MsObj.h"
-#include "sheet/xls/shapes/SheetChartProps.h"
-#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/workbook/shapes/MsObj.h"
+#include "sheet/workbook/shapes/SheetChartProps.h"
+#include "sheet/workbook/document/Sheet.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
-#include "sheet/xlsx/package/PartsAndRelationships.h"
+#include "sheet/storage/package/PartsAndRelationships.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 #include "sheet/xlsx/reader/XlsxDrawingML.h"
 
 namespace sheet {

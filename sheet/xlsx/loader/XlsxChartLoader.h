@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "sheet/xls/workbook/XlsxSheetCharts.h"
+#include "sheet/workbook/document/XlsxSheetCharts.h"
 #include "sheet/xlsx/writer/ChartRecords.h"
 
 namespace sheet {

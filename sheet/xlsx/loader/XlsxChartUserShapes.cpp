@@ -5,10 +5,10 @@
 
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 #include "sheet/xlsx/writer/ChartRecords.h"
 #include "sheet/xlsx/writer/ChartUserShapeDrawing.h"
 

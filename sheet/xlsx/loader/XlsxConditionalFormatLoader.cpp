@@ -6,13 +6,13 @@
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/xls/condfmt/ConditionalFormatRule.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/WorkbookGlobals.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
-#include "sheet/xlsx/reader/XlsxRichText.h"
-#include "sheet/xlsx/styles/XlsxDifferentialFormats.h"
+#include "sheet/workbook/condfmt/ConditionalFormatRule.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/workbook/xlsxstyles/XlsxRichText.h"
+#include "sheet/workbook/xlsxstyles/XlsxDifferentialFormats.h"
 
 namespace sheet {
 

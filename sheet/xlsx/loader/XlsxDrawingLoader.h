@@ -16,7 +16,7 @@
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/model/shapes/Anchors.h"
-#include "sheet/xls/workbook/XlsxSheetCharts.h"
+#include "sheet/workbook/document/XlsxSheetCharts.h"
 
 namespace sheet {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "sheet/xls/shapes/LegacyControls.h"
+#include "sheet/workbook/shapes/LegacyControls.h"
 
 namespace sheet {
 

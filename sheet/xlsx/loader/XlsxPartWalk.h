@@ -3,7 +3,7 @@
 // reader's state back afterwards, also on error.
 #pragma once
 
-#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 
 namespace sheet {
 

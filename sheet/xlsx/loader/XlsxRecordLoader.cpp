@@ -2,7 +2,7 @@
 // connections, XML maps), the defined-name formulas and the callbacks of the base class.
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 
-#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
@@ -11,19 +11,19 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/model/values/Trace.h"
-#include "sheet/xlsx/package/FileNotices.h"
-#include "sheet/xls/biff8/SharedStrings.h"
-#include "sheet/xls/virtual/VirtualReader.h"
-#include "sheet/xls/workbook/WorkbookGlobals.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
-#include "sheet/xlsx/reader/XlsxRichText.h"
+#include "sheet/model/core/FileNotices.h"
+#include "sheet/workbook/records/SharedStrings.h"
+#include "sheet/workbook/virtual/VirtualReader.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/workbook/xlsxstyles/XlsxRichText.h"
 #include "sheet/xlsx/reader/XlsxThemeReader.h"
-#include "sheet/xls/records/PageSetup.h"
+#include "sheet/workbook/records/PageSetup.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
 #include "sheet/xlsx/loader/XlsxSheetReader.h"
 #include "sheet/xlsx/loader/XlsxStylesLoader.h"
-#include "sheet/xlsx/tables/XlsxTableStyles.h"
+#include "sheet/workbook/tables/XlsxTableStyles.h"
 
 namespace sheet {
 

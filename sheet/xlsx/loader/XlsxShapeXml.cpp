@@ -2,11 +2,11 @@
 // shape describes the object, anchored either to cells or to a chart.
 #include <vector>
 
-#include "sheet/xlsx/drawing/DrawingObject.h"
+#include "sheet/workbook/drawing/DrawingObject.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
-#include "sheet/xlsx/package/OpenXmlNamespaces.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/storage/package/OpenXmlNamespaces.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 
 namespace sheet {
 

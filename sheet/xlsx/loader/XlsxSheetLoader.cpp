@@ -1,19 +1,19 @@
 // The frame of one sheet part: the sheet kind its root element names, the new sheet appended, and
 // the parts related to the sheet read after it (pivot tables, query tables, single-cell maps).
-#include "sheet/xls/virtual/VirtualReader.h"
-#include "sheet/xls/workbook/SheetKinds.h"
-#include "sheet/xls/workbook/SheetList.h"
-#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/workbook/virtual/VirtualReader.h"
+#include "sheet/workbook/document/SheetKinds.h"
+#include "sheet/workbook/document/SheetList.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/LegacyShapeHolders.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
 #include "sheet/xlsx/loader/XlsxLegacyControls.h"
 #include "sheet/xlsx/loader/XlsxLegacyDrawingReader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
-#include "sheet/xlsx/tables/KeptSheetParts.h"
-#include "sheet/xlsx/tables/XlsxTableCache.h"
+#include "sheet/workbook/tables/KeptSheetParts.h"
+#include "sheet/workbook/tables/XlsxTableCache.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 #include "sheet/xlsx/loader/XlsxSheetReader.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 
 namespace sheet {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "sheet/xls/workbook/WorkbookGlobals.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
-#include "sheet/xlsx/reader/XlsxRichText.h"
-#include "sheet/xlsx/styles/XlsxDifferentialFormats.h"
-#include "sheet/xlsx/tables/XlsxTableStyles.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
+#include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/workbook/xlsxstyles/XlsxRichText.h"
+#include "sheet/workbook/xlsxstyles/XlsxDifferentialFormats.h"
+#include "sheet/workbook/tables/XlsxTableStyles.h"
 
 namespace sheet {
 

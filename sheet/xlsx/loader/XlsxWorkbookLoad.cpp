@@ -1,14 +1,14 @@
 // The driver of a package load over the loader's readers.
 #include "sheet/xlsx/loader/XlsxWorkbookLoad.h"
 
-#include "sheet/xls/crypto/EncryptionData.h"
-#include "sheet/xls/virtual/VirtualReader.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/storage/crypto/EncryptionData.h"
+#include "sheet/workbook/virtual/VirtualReader.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "sheet/xlsx/loader/XlsxPackagePartsLoader.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
-#include "sheet/xlsx/package/PartNames.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/storage/package/PartNames.h"
+#include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

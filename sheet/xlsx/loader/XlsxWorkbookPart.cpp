@@ -2,15 +2,15 @@
 // references, sheets, workbook settings and protection, pivot caches and the extension list.
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/xls/records/GlobalsRecords.h"
-#include "sheet/xls/sheetdata/SettingsRecords.h"
-#include "sheet/xls/styles/ThemeRecord.h"
-#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/workbook/records/GlobalsRecords.h"
+#include "sheet/workbook/sheetdata/SettingsRecords.h"
+#include "sheet/workbook/styles/ThemeRecord.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
-#include "sheet/xlsx/package/ExtensionRecord.h"
+#include "sheet/storage/package/ExtensionRecord.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 #include "sheet/xlsx/loader/XlsxSheetReader.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 
 namespace sheet {
 

@@ -6,9 +6,9 @@
 
 #include "sheet/model/drawingml/FillStyles.h"
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/xlsx/drawing/DrawingValueNames.h"
-#include "sheet/xlsx/package/OpenXmlNamespaces.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/drawing/DrawingValueNames.h"
+#include "sheet/storage/package/OpenXmlNamespaces.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -13,7 +13,7 @@
 #include "sheet/model/drawingml/LineStyles.h"
 #include "sheet/model/drawingml/PictureFills.h"
 #include "sheet/model/shapes/ObjectValues.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 
 namespace sheet {
 

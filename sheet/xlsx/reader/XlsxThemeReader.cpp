@@ -5,7 +5,7 @@
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/drawingml/ThemeColorScheme.h"
 #include "sheet/xlsx/reader/XlsxDrawingML.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

@@ -3,8 +3,8 @@
 // theme package that an .xls file's THEME record carries.
 #pragma once
 
-#include "sheet/xls/styles/ThemeRecord.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/workbook/styles/ThemeRecord.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 
 namespace sheet {
 

@@ -3,15 +3,15 @@
 #include "sheet/xlsx/sheetdata/XlsxCellFormulas.h"
 
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/cells/FormulaRecord.h"
-#include "sheet/xls/virtual/VirtualReader.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/workbook/cells/FormulaRecord.h"
+#include "sheet/workbook/virtual/VirtualReader.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 
 namespace sheet {
 

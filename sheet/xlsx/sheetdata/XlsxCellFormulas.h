@@ -11,7 +11,7 @@
 #include "sheet/formula/tokens/StructRefToken.h"
 #include "sheet/model/core/Dictionary.h"
 #include "sheet/model/values/CellAddress.h"
-#include "sheet/xls/sheetdata/PackedCell.h"
+#include "sheet/workbook/sheetdata/PackedCell.h"
 
 namespace sheet {
 

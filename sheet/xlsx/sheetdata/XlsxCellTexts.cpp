@@ -5,15 +5,15 @@
 #include <charconv>
 #include <string>
 
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/CellAddress.h"
 #include "sheet/model/values/NumberText.h"
-#include "sheet/xls/biff8/SharedStrings.h"
-#include "sheet/xls/cells/CellRecords.h"
-#include "sheet/xls/sheetdata/RkNumber.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/records/SharedStrings.h"
+#include "sheet/workbook/cells/CellRecords.h"
+#include "sheet/workbook/sheetdata/RkNumber.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/xlsx/sheetdata/XlsxCellFormulas.h"
 
 namespace sheet {

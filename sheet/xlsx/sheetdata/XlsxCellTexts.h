@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "sheet/xls/sheetdata/PackedCell.h"
+#include "sheet/workbook/sheetdata/PackedCell.h"
 
 namespace sheet {
 

@@ -8,14 +8,14 @@
 #include <string_view>
 #include <vector>
 
-#include "sheet/formula/core/Limits.h"
-#include "sheet/xls/biff8/SharedStrings.h"
-#include "sheet/xls/sheetdata/RowRecord.h"
-#include "sheet/xls/virtual/VirtualReader.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/WorkbookGlobals.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/model/core/Limits.h"
+#include "sheet/workbook/records/SharedStrings.h"
+#include "sheet/workbook/sheetdata/RowRecord.h"
+#include "sheet/workbook/virtual/VirtualReader.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 #include "sheet/xlsx/sheetdata/XlsxCellTexts.h"
 #include "sheet/xlsx/sheetdata/XlsxSheetData.h"
 

@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
+#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/writer/ChartRecords.h"
 
 namespace sheet {

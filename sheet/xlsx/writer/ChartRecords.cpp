@@ -7,8 +7,8 @@
 #include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/records/PageSetup.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/records/PageSetup.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

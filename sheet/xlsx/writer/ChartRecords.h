@@ -20,8 +20,8 @@
 #include "sheet/model/drawingml/FillStyles.h"
 #include "sheet/model/drawingml/LineStyles.h"
 #include "sheet/model/shapes/ObjectValues.h"
-#include "sheet/xlsx/drawing/DrawingObject.h"
-#include "sheet/xlsx/package/FutureStorage.h"
+#include "sheet/workbook/drawing/DrawingObject.h"
+#include "sheet/storage/package/FutureStorage.h"
 #include "sheet/xlsx/writer/WriterSources.h"
 
 namespace sheet {

@@ -1,8 +1,8 @@
 #include "sheet/xlsx/writer/ChartUserShapeDrawing.h"
 
-#include "sheet/xls/drawing/EscherBreaks.h"
-#include "sheet/xls/shapes/DrawingGroup.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
+#include "sheet/workbook/escher/EscherBreaks.h"
+#include "sheet/workbook/shapes/DrawingGroup.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
 
 namespace sheet {
 

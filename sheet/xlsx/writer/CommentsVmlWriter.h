@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/xlsx/package/OpenXmlWriter.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
 
 namespace sheet {
 

@@ -8,8 +8,8 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/records/ConditionalFormatRules.h"
 #include "sheet/model/values/FormatLimits.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xlsx/reader/XlsxRichText.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/xlsxstyles/XlsxRichText.h"
 #include "sheet/xlsx/writer/XlsxRelationshipIds.h"
 
 namespace sheet {

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "sheet/xlsx/package/OpenXmlWriter.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
 #include "sheet/xlsx/writer/WriterSources.h"
 
 namespace sheet {

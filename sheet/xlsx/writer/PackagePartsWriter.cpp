@@ -3,16 +3,16 @@
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/formats/records/XmlMaps.h"
-#include "sheet/xls/cells/ExternalSheetData.h"
-#include "sheet/xls/drawing/BlipStore.h"
-#include "sheet/file/XlsFile.h"
-#include "sheet/xls/records/DocumentProperties.h"
-#include "sheet/xls/shapes/DrawingGroup.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
-#include "sheet/xlsx/package/PartNames.h"
-#include "sheet/xlsx/pivot/XlsxPivot.h"
-#include "sheet/xlsx/tables/TableSingleCells.h"
+#include "sheet/workbook/cells/ExternalSheetData.h"
+#include "sheet/workbook/escher/BlipStore.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/workbook/records/DocumentProperties.h"
+#include "sheet/workbook/shapes/DrawingGroup.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
+#include "sheet/storage/package/PartNames.h"
+#include "sheet/workbook/pivot/XlsxPivot.h"
+#include "sheet/workbook/tables/TableSingleCells.h"
 
 namespace sheet {
 
@@ -69,8 +69,9 @@ bool ExternalCellText(const TCellValue &value, std::u16string &type, std::u16str
 
 } // namespace
 
-TXlsxPackagePartsWriter::TXlsxPackagePartsWriter(TOpenXmlWriter &writer, TXlsFile &file, TUtcClock clock)
-    : FWriter(writer), FFile(file), FClock(std::move(clock)) {}
+TXlsxPackagePartsWriter::TXlsxPackagePartsWriter(TOpenXmlWriter &writer, TWorkbook &workbook, TExcelFile &file,
+                                                 TUtcClock clock)
+    : FWriter(writer), FWorkbook(workbook), FFile(file), FClock(std::move(clock)) {}
 
 const std::u16string &TXlsxPackagePartsWriter::ProductName() {
     static const std::u16string name = u"Korvane Sheet";
@@ -125,7 +126,7 @@ bool TXlsxPackagePartsWriter::IsWrittenExternalLink(const TSupBookRecord &book) 
 }
 
 int TXlsxPackagePartsWriter::WrittenExternalLinkCount() const {
-    const TSupBookRecordList &books = FFile.Workbook().Globals().References.SupBooks();
+    const TSupBookRecordList &books = FWorkbook.Globals().References.SupBooks();
     int count = 0;
     for (int i = 0; i < books.Count(); ++i)
         count += IsWrittenExternalLink(*books[i]) ? 1 : 0;
@@ -133,7 +134,7 @@ int TXlsxPackagePartsWriter::WrittenExternalLinkCount() const {
 }
 
 void TXlsxPackagePartsWriter::WriteMediaParts() {
-    TWorkbookGlobals &globals = FFile.Workbook().Globals();
+    TWorkbookGlobals &globals = FWorkbook.Globals();
     int base = 0;
     for (TDrawingGroup *group : {globals.SheetDrawingGroup(false), globals.HeaderDrawingGroup(false)}) {
         TEscherBStoreRecord *store = group ? group->BStore() : nullptr;
@@ -164,7 +165,7 @@ void TXlsxPackagePartsWriter::WriteChartParts(TXlsxDrawingWriter &drawing, IXlsx
 void TXlsxPackagePartsWriter::WriteWebExtensionParts(TXlsxDrawingWriter &drawing) { drawing.WriteWebExtensionParts(); }
 
 void TXlsxPackagePartsWriter::WriteExternalLinkParts(int sheetCount) {
-    TReferences &references = FFile.Workbook().Globals().References;
+    TReferences &references = FWorkbook.Globals().References;
     const int count = references.SupBooks().Count();
     for (int i = 0; i < count; ++i)
         if (IsWrittenExternalLink(references.SupBook(i)))
@@ -414,7 +415,7 @@ void TXlsxPackagePartsWriter::WriteExtendedPropertiesPart(const TFileProps &prop
                                                                                            : ProductName(),
                          true);
     w.WriteElementInt(u"DocSecurity", FFile.Protection().ProtectionFlags());
-    TWorkbook &book = FFile.Workbook();
+    TWorkbook &book = FWorkbook;
     std::vector<std::u16string> worksheets;
     for (int i = 0; i < book.Sheets().Count(); ++i)
         if (book.IsWorksheet(i))

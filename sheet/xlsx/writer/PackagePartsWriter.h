@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "sheet/xlsx/package/OpenXmlWriter.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
 #include "sheet/xlsx/writer/WriterSources.h"
 
 namespace sheet {
 
 class TExcelFile;
 class TSheet;
-class TXlsFile;
 class TWorkbook;
 class TXlsxDrawingWriter;
 class IXlsxChartPartWriter;
@@ -35,7 +34,8 @@ struct TSheetPartCounters {
 class TXlsxPackagePartsWriter {
 public:
     // clock gives the save time of document properties without stored dates.
-    TXlsxPackagePartsWriter(TOpenXmlWriter &writer, TXlsFile &file, TUtcClock clock = SystemUtcClock());
+    TXlsxPackagePartsWriter(TOpenXmlWriter &writer, TWorkbook &workbook, TExcelFile &file,
+                            TUtcClock clock = SystemUtcClock());
 
     // Number of external-link parts WriteExternalLinkParts writes (E of the rId arithmetic).
     int WrittenExternalLinkCount() const;
@@ -91,7 +91,8 @@ private:
     void WriteExternalSheetData(const TSupBookRecord &book);
 
     TOpenXmlWriter &FWriter;
-    TXlsFile &FFile;
+    TWorkbook &FWorkbook;
+    TExcelFile &FFile;
     TUtcClock FClock;
 };
 

@@ -2,8 +2,8 @@
 
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/charts/XlsChart.h"
-#include "sheet/file/XlsFile.h"
+#include "sheet/workbook/charts/XlsChart.h"
+#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 
 #include <utility>
@@ -33,7 +33,7 @@ int FamilyOf(const TChartOptions &options) {
 
 // An XLS series title is a reference or a literal text, both without "=": a text that reads as a
 // reference is one.
-bool IsReferenceText(TXlsFile &file, int sheetIndex, const std::u16string &text) {
+bool IsReferenceText(TExcelFile &file, int sheetIndex, const std::u16string &text) {
     if (text.empty())
         return false;
     try {
@@ -47,7 +47,7 @@ bool IsReferenceText(TXlsFile &file, int sheetIndex, const std::u16string &text)
 
 // A title of an XLS chart or axis as the package holds it: a text that does not read as a
 // reference is the title's literal text.
-IDataLabel PackageTitle(TXlsFile &file, int sheetIndex, const TDataLabel &title) {
+IDataLabel PackageTitle(TExcelFile &file, int sheetIndex, const TDataLabel &title) {
     IDataLabel copy = title.Copy();
     if (!copy->TextFormula().empty() && !IsReferenceText(file, sheetIndex, copy->TextFormula())) {
         copy->SetTextValues({TCellValue::FromText(copy->TextFormula())});
@@ -58,7 +58,7 @@ IDataLabel PackageTitle(TXlsFile &file, int sheetIndex, const TDataLabel &title)
 
 } // namespace
 
-std::shared_ptr<TXlsxChartSpaceRecord> XlsxChartOfXlsChart(TXlsChart &chart, TXlsFile &file, int sheetIndex) {
+std::shared_ptr<TXlsxChartSpaceRecord> XlsxChartOfXlsChart(TXlsChart &chart, TExcelFile &file, int sheetIndex) {
     auto space = std::make_shared<TXlsxChartSpaceRecord>();
     space->SheetIndex = sheetIndex;
     space->Date1904 = file.Dates1904();

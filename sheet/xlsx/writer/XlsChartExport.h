@@ -10,10 +10,10 @@
 namespace sheet {
 
 class TXlsChart;
-class TXlsFile;
+class TExcelFile;
 
 // sheetIndex (1-based) is the sheet that holds the chart; nil for a chart with no group a package
 // can hold.
-std::shared_ptr<TXlsxChartSpaceRecord> XlsxChartOfXlsChart(TXlsChart &chart, TXlsFile &file, int sheetIndex);
+std::shared_ptr<TXlsxChartSpaceRecord> XlsxChartOfXlsChart(TXlsChart &chart, TExcelFile &file, int sheetIndex);
 
 } // namespace sheet

@@ -15,7 +15,7 @@
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/drawingml/FontScheme.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/xlsx/writer/XlsxChartFormats.h"
 #include "sheet/xlsx/writer/XlsxChartSeriesOptions.h"
 

@@ -12,8 +12,8 @@
 #include "sheet/model/charts/ChartElements.h"
 #include "sheet/model/charts/ChartSeries.h"
 #include "sheet/model/charts/ChartTypeOptions.h"
-#include "sheet/xls/charts/ChartReferences.h"
-#include "sheet/xls/charts/XlsBaseChart.h"
+#include "sheet/workbook/charts/ChartReferences.h"
+#include "sheet/workbook/charts/XlsBaseChart.h"
 #include "sheet/xlsx/writer/ChartRecords.h"
 #include "sheet/xlsx/writer/XlsxChartFormats.h"
 

@@ -9,7 +9,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/drawingml/ThemeColorScheme.h"
 #include "sheet/model/formats/records/ExcelColorOps.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 #include "sheet/xlsx/writer/XlsxChartFormats.h"
 

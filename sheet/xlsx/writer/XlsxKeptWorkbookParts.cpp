@@ -4,10 +4,10 @@
 // cache list, the kept workbook children and the extension list that names those parts.
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
-#include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/customdata/CustomDataStorage.h"
-#include "sheet/xlsx/package/PartNames.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/customdata/CustomDataStorage.h"
+#include "sheet/storage/package/PartNames.h"
 
 namespace sheet {
 

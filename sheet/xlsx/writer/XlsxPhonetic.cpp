@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "sheet/xlsx/package/OpenXmlWriter.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
 
 namespace sheet {
 

@@ -11,21 +11,21 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
-#include "sheet/xls/cells/NameRecord.h"
-#include "sheet/xls/cells/NameRecordList.h"
+#include "sheet/workbook/cells/NameRecord.h"
+#include "sheet/workbook/cells/NameRecordList.h"
 #include "sheet/biff/ExcelString.h"
-#include "sheet/xls/records/SupBookRecord.h"
-#include "sheet/xls/shapes/FontListFonts.h"
-#include "sheet/xls/shapes/NoteList.h"
-#include "sheet/xls/shapes/NoteRecord.h"
-#include "sheet/xls/shapes/ShapeRecords.h"
-#include "sheet/xls/styles/ThemeRecord.h"
-#include "sheet/file/XlsFile.h"
-#include "sheet/xls/records/DocumentProperties.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
-#include "sheet/xlsx/reader/XlsxRichText.h"
+#include "sheet/workbook/records/SupBookRecord.h"
+#include "sheet/workbook/shapes/FontListFonts.h"
+#include "sheet/workbook/shapes/NoteList.h"
+#include "sheet/workbook/shapes/NoteRecord.h"
+#include "sheet/workbook/shapes/ShapeRecords.h"
+#include "sheet/workbook/styles/ThemeRecord.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/workbook/records/DocumentProperties.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/workbook/xlsxstyles/XlsxRichText.h"
 #include "sheet/xlsx/writer/ChartPartWriter.h"
 #include "sheet/xlsx/writer/ConditionalFormatWriter.h"
 #include "sheet/xlsx/writer/XlsxPhonetic.h"
@@ -80,8 +80,9 @@ std::optional<TCellAddress> NoteWithoutShape(const TSheet &sheet) {
 } // namespace
 
 TXlsxRecordWriter::TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook,
-                                     TXlsFile &file, TGuidSource guids, TUtcClock clock)
-    : FWriter(writer), FWorkbook(workbook), FFile(file), FDrawing(std::make_unique<TXlsxDrawingWriter>(writer, 0)),
+                                     TExcelFile &file, const TFileProps &properties, TGuidSource guids,
+                                     TUtcClock clock)
+    : FWriter(writer), FWorkbook(workbook), FFile(file), FProperties(properties), FDrawing(std::make_unique<TXlsxDrawingWriter>(writer, 0)),
       FGuids(std::move(guids)), FClock(std::move(clock)), FIndexedColorsAsRgb(indexedColorsAsRgb),
       FIds(std::make_unique<TWorkbookRelationshipIds>(RelationshipCounts(workbook))) {}
 
@@ -127,12 +128,12 @@ void TXlsxRecordWriter::Save(bool isMacroEnabled, bool isTemplate) {
     WriteSlicerCacheParts();
     WriteTimelineCacheParts();
     WriteUserCustomization();
-    TXlsxPackagePartsWriter(FWriter, FFile, FClock).WriteWebExtensionParts(*FDrawing);
+    TXlsxPackagePartsWriter(FWriter, FWorkbook, FFile, FClock).WriteWebExtensionParts(*FDrawing);
     WritePreservedPackageParts();
 }
 
 void TXlsxRecordWriter::WritePackageParts(bool isMacroEnabled) {
-    TXlsxPackagePartsWriter parts(FWriter, FFile, FClock);
+    TXlsxPackagePartsWriter parts(FWriter, FWorkbook, FFile, FClock);
     parts.WriteMediaParts();
     TXlsxChartPartWriter charts(FFile, {});
     parts.WriteChartParts(*FDrawing, charts);
@@ -141,10 +142,9 @@ void TXlsxRecordWriter::WritePackageParts(bool isMacroEnabled) {
     parts.WriteXmlMapsPart(Globals().XlsxKept.XmlMaps.get(), FIds->XmlMaps());
     parts.WriteVbaProjectPart(Globals().Xlsx.VbaProject, Globals().Xlsx.VbaProjectParts, isMacroEnabled,
                               FIds->VbaProject());
-    const TFileProps &props = FFile.PropertiesForSave();
-    parts.WriteCorePropertiesPart(props);
-    parts.WriteExtendedPropertiesPart(props);
-    parts.WriteCustomPropertiesPart(props);
+    parts.WriteCorePropertiesPart(FProperties);
+    parts.WriteExtendedPropertiesPart(FProperties);
+    parts.WriteCustomPropertiesPart(FProperties);
 }
 
 // --- Workbook part.

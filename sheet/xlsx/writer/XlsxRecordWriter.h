@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/xlsx/package/OpenXmlWriter.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
 #include "sheet/xlsx/writer/PackagePartsWriter.h"
 #include "sheet/xlsx/writer/XlsxRelationshipIds.h"
 
@@ -16,8 +16,9 @@ namespace sheet {
 class TDXFRecord;
 class TEscherContainerRecord;
 class TEscherSpContainerRecord;
-class TXlsFile;
+class TExcelFile;
 class TSheet;
+class TFileProps;
 class TWorkbook;
 class TWorkbookGlobals;
 class TXlsxConditionalFormatWriter;
@@ -43,10 +44,12 @@ struct TControlSaveInfo {
 
 class TXlsxRecordWriter {
 public:
-    // guids gives the identifiers of data bars and rules, clock the save time of document
-    // properties without stored dates (tests pass fixed ones).
-    TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook, TXlsFile &file,
-                      TGuidSource guids = SystemGuidSource(), TUtcClock clock = SystemUtcClock());
+    // properties are the document properties the package states; guids gives the identifiers of
+    // data bars and rules, clock the save time of document properties without stored dates (tests
+    // pass fixed ones).
+    TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook, TExcelFile &file,
+                      const TFileProps &properties, TGuidSource guids = SystemGuidSource(),
+                      TUtcClock clock = SystemUtcClock());
     ~TXlsxRecordWriter();
     TXlsxRecordWriter(const TXlsxRecordWriter &) = delete;
     TXlsxRecordWriter &operator=(const TXlsxRecordWriter &) = delete;
@@ -66,7 +69,7 @@ public:
 
     TOpenXmlWriter &Writer() { return FWriter; }
     TWorkbook &Workbook() { return FWorkbook; }
-    TXlsFile &File() { return FFile; }
+    TExcelFile &File() { return FFile; }
     bool IndexedColorsAsRgb() const { return FIndexedColorsAsRgb; }
     bool Strict() const { return FWriter.Namespaces().IsStrict(); }
 
@@ -173,7 +176,8 @@ private:
 
     TOpenXmlWriter &FWriter;
     TWorkbook &FWorkbook;
-    TXlsFile &FFile;
+    TExcelFile &FFile;
+    const TFileProps &FProperties;
     std::unique_ptr<TXlsxDrawingWriter> FDrawing;
     std::unique_ptr<TXlsxConditionalFormatWriter> FConditionalFormats;
     TGuidSource FGuids;

@@ -4,10 +4,10 @@
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 #include "sheet/model/values/SheetKind.h"
-#include "sheet/xls/drawing/BlipStore.h"
-#include "sheet/xls/records/BackgroundPicture.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
+#include "sheet/workbook/escher/BlipStore.h"
+#include "sheet/workbook/records/BackgroundPicture.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/writer/XlsxRelationshipIds.h"
 
 namespace sheet {

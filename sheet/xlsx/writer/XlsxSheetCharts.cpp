@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/charts/XlsChart.h"
-#include "sheet/xls/drawing/BlipStore.h"
-#include "sheet/file/XlsFile.h"
-#include "sheet/xls/shapes/MsObj.h"
-#include "sheet/xls/shapes/OptRecord.h"
-#include "sheet/xls/shapes/ShapeRecords.h"
-#include "sheet/xls/shapes/SheetChartProps.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xlsx/images/ImageData.h"
+#include "sheet/workbook/charts/XlsChart.h"
+#include "sheet/workbook/escher/BlipStore.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/workbook/shapes/MsObj.h"
+#include "sheet/workbook/shapes/OptRecord.h"
+#include "sheet/workbook/shapes/ShapeRecords.h"
+#include "sheet/workbook/shapes/SheetChartProps.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/model/images/ImageData.h"
 #include "sheet/xlsx/writer/ChartUserShapeDrawing.h"
 #include "sheet/xlsx/writer/XlsChartExport.h"
 #include "sheet/xlsx/writer/XlsxSheetPictures.h"
@@ -41,7 +41,7 @@ TXlsxDrawingObjectPtr ChartFrame(const TClientAnchor &anchor, std::shared_ptr<TX
 }
 
 // Each user shape takes its object, as the chart's drawing holds it now.
-void TakeUserShapeObjects(TXlsxChartSpace &chart, TXlsFile &file) {
+void TakeUserShapeObjects(TXlsxChartSpace &chart, TExcelFile &file) {
     auto *space = dynamic_cast<TXlsxChartSpaceRecord *>(&chart);
     if (!space || !space->UserShapeDrawing)
         return;
@@ -85,7 +85,7 @@ TXlsxDrawingObjectPtr WebExtensionObject(const TXlsxSheetChart &frame) {
 
 // The chart records of the active sheet's binary chart (object index, 0 for a chart sheet's own).
 // A chart whose records cannot be read is left out; the rest of the sheet is saved.
-std::shared_ptr<TXlsxChartSpaceRecord> BinaryChartSpace(TXlsFile &file, int objectIndex) {
+std::shared_ptr<TXlsxChartSpaceRecord> BinaryChartSpace(TExcelFile &file, int objectIndex) {
     try {
         if (IExcelChart chart = std::dynamic_pointer_cast<TXlsChart>(file.GetChart(objectIndex)))
             return XlsxChartOfXlsChart(*chart, file, file.ActiveSheet());
@@ -96,7 +96,7 @@ std::shared_ptr<TXlsxChartSpaceRecord> BinaryChartSpace(TXlsFile &file, int obje
 
 // The frame of a chart read from a package, with the names and locks of its shape.
 TXlsxDrawingObjectPtr KeptChartFrame(const TEscherSpContainerRecord &shape, const TEmbeddedChart &chart,
-                                     const TClientAnchor &anchor, TXlsFile &file) {
+                                     const TClientAnchor &anchor, TExcelFile &file) {
     TakeUserShapeObjects(*chart.XlsxSpace, file);
     TXlsxDrawingObjectPtr frame = ChartFrame(anchor, chart.XlsxSpace);
     const TMsObj &obj = *shape.ClientData()->MsObj();
@@ -131,7 +131,7 @@ bool SheetHasCharts(const TSheet &sheet) {
     return false;
 }
 
-TXlsxDrawingObjectPtr SheetChartObject(const TDrawing &drawing, int index, TXlsFile &file) {
+TXlsxDrawingObjectPtr SheetChartObject(const TDrawing &drawing, int index, TExcelFile &file) {
     const auto *shape = dynamic_cast<const TEscherSpContainerRecord *>(drawing.TopContainer(index));
     const TEmbeddedChart *chart = ChartOf(shape);
     const TClientAnchor anchor = chart ? drawing.GetObjectAnchor(index, u"") : TClientAnchor::Null();
@@ -151,7 +151,7 @@ TXlsxDrawingObjectPtr SheetChartObject(const TDrawing &drawing, int index, TXlsF
     return frame;
 }
 
-TXlsxDrawingObjectPtr ChartMemberObject(const TEscherSpContainerRecord &member, TXlsFile &file) {
+TXlsxDrawingObjectPtr ChartMemberObject(const TEscherSpContainerRecord &member, TExcelFile &file) {
     const TEmbeddedChart *chart = ChartOf(&member);
     if (!chart || !chart->HasXlsxSpace())
         return nullptr;
@@ -171,7 +171,7 @@ void AppendWebExtensions(const TSheet &sheet, TXlsxDrawingSheet &drawing) {
         }
 }
 
-TXlsxDrawingObjectPtr ChartSheetObject(const TSheet &sheet, TXlsFile &file) {
+TXlsxDrawingObjectPtr ChartSheetObject(const TSheet &sheet, TExcelFile &file) {
     if (const TEmbeddedChart *kept = sheet.XlsxChart(); kept && kept->XlsxSpace && kept->Props) {
         const TSheetChartProps &props = *kept->Props;
         TakeUserShapeObjects(*kept->XlsxSpace, file);

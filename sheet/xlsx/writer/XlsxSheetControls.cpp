@@ -6,15 +6,15 @@
 
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/shapes/Anchors.h"
-#include "sheet/file/XlsFile.h"
-#include "sheet/xls/shapes/MsObj.h"
-#include "sheet/xls/shapes/OptRecord.h"
-#include "sheet/xls/shapes/ShapeRecords.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
-#include "sheet/xls/shapes/TextObject.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/workbook/shapes/MsObj.h"
+#include "sheet/workbook/shapes/OptRecord.h"
+#include "sheet/workbook/shapes/ShapeRecords.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/shapes/TextObject.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
@@ -77,7 +77,7 @@ std::int64_t PixelsAsEmu(double pixels) { return static_cast<std::int64_t>(std::
 // Sets the file's active sheet for measuring anchors, and puts the kept one back.
 class TActiveSheetScope {
 public:
-    TActiveSheetScope(TXlsFile &file, int sheet) : FFile(file), FKept(file.ActiveSheet()) {
+    TActiveSheetScope(TExcelFile &file, int sheet) : FFile(file), FKept(file.ActiveSheet()) {
         if (sheet != FKept)
             file.SetActiveSheet(sheet);
     }
@@ -89,7 +89,7 @@ public:
     TActiveSheetScope &operator=(const TActiveSheetScope &) = delete;
 
 private:
-    TXlsFile &FFile;
+    TExcelFile &FFile;
     int FKept;
 };
 

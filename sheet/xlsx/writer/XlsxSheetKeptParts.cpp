@@ -5,12 +5,12 @@
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/xls/drawing/BlipStore.h"
-#include "sheet/file/XlsFile.h"
-#include "sheet/xls/shapes/DrawingGroup.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
-#include "sheet/xlsx/package/ExtensionRecord.h"
+#include "sheet/workbook/escher/BlipStore.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/workbook/shapes/DrawingGroup.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
+#include "sheet/storage/package/ExtensionRecord.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
 #include "sheet/xlsx/writer/ConditionalFormatWriter.h"
 
@@ -131,7 +131,7 @@ void TXlsxRecordWriter::WriteKeptSheetSideParts(TSheet &sheet, const std::u16str
         kept(u"/xl/timelines/timeline" + IntToString(++counters.Timelines) + u".xml",
              u"application/vnd.ms-excel.timeline+xml", OfficeUri(u"2011/relationships/timeline"),
              sheet.Xlsx.Timelines.Items(i).Xml);
-    TXlsxPackagePartsWriter parts(FWriter, FFile, FClock);
+    TXlsxPackagePartsWriter parts(FWriter, FWorkbook, FFile, FClock);
     parts.WritePivotTableParts(sheet.Xlsx.PivotTables, partName, counters.Package, counter);
     std::vector<std::u16string> queries;
     for (int i = 0; i < sheet.Xlsx.QueryTables.Count(); ++i)

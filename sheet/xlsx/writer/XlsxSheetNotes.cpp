@@ -1,7 +1,7 @@
 #include "sheet/xlsx/writer/XlsxSheetNotes.h"
 
-#include "sheet/xls/shapes/NoteList.h"
-#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/workbook/shapes/NoteList.h"
+#include "sheet/workbook/document/Sheet.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
 
 namespace sheet {

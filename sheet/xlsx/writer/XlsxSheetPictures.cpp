@@ -2,12 +2,12 @@
 #include "sheet/xlsx/writer/XlsxSheetPictures.h"
 
 #include "sheet/model/shapes/SheetMetrics.h"
-#include "sheet/file/XlsFile.h"
-#include "sheet/xls/shapes/MsObj.h"
-#include "sheet/xls/shapes/OptRecord.h"
-#include "sheet/xls/shapes/ShapeRecords.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
-#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/workbook/shapes/MsObj.h"
+#include "sheet/workbook/shapes/OptRecord.h"
+#include "sheet/workbook/shapes/ShapeRecords.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/document/Sheet.h"
 #include "sheet/xlsx/writer/XlsxSheetCharts.h"
 
 namespace sheet {
@@ -68,7 +68,7 @@ TXlsxDrawingObjectPtr PictureOfTable(const TEscherOPTRecord *table, bool carryBy
     return picture;
 }
 
-TXlsxDrawingObjectPtr ChartDrawingObject(const TDrawing &drawing, int index, TXlsFile &file) {
+TXlsxDrawingObjectPtr ChartDrawingObject(const TDrawing &drawing, int index, TExcelFile &file) {
     TXlsxDrawingObjectPtr picture = PictureOfTable(drawing.OPTOfObject(index), true);
     if (!picture)
         return SheetShape(drawing, index, file, true);
@@ -76,7 +76,7 @@ TXlsxDrawingObjectPtr ChartDrawingObject(const TDrawing &drawing, int index, TXl
     return picture;
 }
 
-TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TXlsFile &file) {
+TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TExcelFile &file) {
     TXlsxDrawingSheet pictures;
     pictures.ColumnWidthPx = [&file](int col) { return ColWidthPx(file, col); };
     pictures.RowHeightPx = [&file](int row) { return RowHeightPx(file, row); };

@@ -6,12 +6,12 @@
 // Other drawing objects stay out of the part.
 #pragma once
 
-#include "sheet/xlsx/drawing/DrawingObject.h"
+#include "sheet/workbook/drawing/DrawingObject.h"
 
 namespace sheet {
 
 class TSheet;
-class TXlsFile;
+class TExcelFile;
 
 class TDrawing;
 class TEscherOPTRecord;
@@ -23,14 +23,14 @@ bool SheetHasShapes(const TSheet &sheet);
 TXlsxDrawingObjectPtr PictureOfTable(const TEscherOPTRecord *table, bool carryBytes);
 // The autoshape, text box, connector or group at that place, or nil for other objects; the
 // pictures of a group are taken as PictureOfTable takes them.
-TXlsxDrawingObjectPtr SheetShape(const TDrawing &drawing, int index, TXlsFile &file, bool carryBytes);
+TXlsxDrawingObjectPtr SheetShape(const TDrawing &drawing, int index, TExcelFile &file, bool carryBytes);
 // The object at that place of a chart's own drawing: a shape as above, or a picture that carries
 // its bytes, since the chart's pictures live in the chart drawing's own store rather than in the
 // workbook's.
-TXlsxDrawingObjectPtr ChartDrawingObject(const TDrawing &drawing, int index, TXlsFile &file);
+TXlsxDrawingObjectPtr ChartDrawingObject(const TDrawing &drawing, int index, TExcelFile &file);
 // The boxes of the sheet's comments, which a strict package draws in the sheet's drawing part.
-std::vector<TXlsxDrawingObjectPtr> SheetNoteShapes(const TSheet &sheet, TXlsFile &file);
+std::vector<TXlsxDrawingObjectPtr> SheetNoteShapes(const TSheet &sheet, TExcelFile &file);
 // Widths and heights are measured on the file's active sheet: the caller makes it this one.
-TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TXlsFile &file);
+TXlsxDrawingSheet SheetPictures(const TSheet &sheet, TExcelFile &file);
 
 } // namespace sheet

@@ -5,14 +5,14 @@
 
 #include <cmath>
 
-#include "sheet/file/XlsFile.h"
+#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/SheetKind.h"
-#include "sheet/xls/records/PageSetup.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
-#include "sheet/xlsx/package/XlsxCellRefs.h"
+#include "sheet/workbook/records/PageSetup.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/package/XlsxCellRefs.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
 #include "sheet/xlsx/writer/XlsxSheetNotes.h"
 #include "sheet/xlsx/writer/XlsxSheetPictures.h"

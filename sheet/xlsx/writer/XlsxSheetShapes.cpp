@@ -4,15 +4,15 @@
 #include <cmath>
 
 #include "sheet/model/formats/drawing/ShapeProperties.h"
-#include "sheet/xls/drawing/EscherAnchor.h"
-#include "sheet/file/XlsFile.h"
-#include "sheet/xls/shapes/CommentBoxes.h"
-#include "sheet/xls/shapes/MsObj.h"
-#include "sheet/xls/shapes/NoteList.h"
-#include "sheet/xls/shapes/NoteRecord.h"
-#include "sheet/xls/shapes/ShapeRecords.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
-#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/workbook/escher/EscherAnchor.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/workbook/shapes/CommentBoxes.h"
+#include "sheet/workbook/shapes/MsObj.h"
+#include "sheet/workbook/shapes/NoteList.h"
+#include "sheet/workbook/shapes/NoteRecord.h"
+#include "sheet/workbook/shapes/ShapeRecords.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/document/Sheet.h"
 #include "sheet/xlsx/writer/XlsxSheetCharts.h"
 #include "sheet/xlsx/writer/XlsxSheetPictures.h"
 
@@ -20,10 +20,10 @@ namespace sheet {
 
 namespace {
 
-TXlsxDrawingObjectPtr FromShape(const TShapeProperties &p, const TDrawing &drawing, TXlsFile &file, bool carryBytes);
+TXlsxDrawingObjectPtr FromShape(const TShapeProperties &p, const TDrawing &drawing, TExcelFile &file, bool carryBytes);
 
 // A member of a group: a picture with its image, else a shape.
-TXlsxDrawingObjectPtr FromMember(const TShapeProperties &p, const TDrawing &drawing, TXlsFile &file, bool carryBytes) {
+TXlsxDrawingObjectPtr FromMember(const TShapeProperties &p, const TDrawing &drawing, TExcelFile &file, bool carryBytes) {
     if (p.ChildCount() == 0) {
         const TEscherSpContainerRecord *own = drawing.ShapeByPath(-1, p.ObjectPath);
         if (TXlsxDrawingObjectPtr chart = own ? ChartMemberObject(*own, file) : nullptr)
@@ -37,7 +37,7 @@ TXlsxDrawingObjectPtr FromMember(const TShapeProperties &p, const TDrawing &draw
     return FromShape(p, drawing, file, carryBytes);
 }
 
-TXlsxDrawingObjectPtr FromShape(const TShapeProperties &p, const TDrawing &drawing, TXlsFile &file, bool carryBytes) {
+TXlsxDrawingObjectPtr FromShape(const TShapeProperties &p, const TDrawing &drawing, TExcelFile &file, bool carryBytes) {
     auto o = std::make_shared<TXlsxDrawingObject>();
     const bool group = p.ChildCount() > 0;
     o->ObjectType = group ? otGroup : p.ObjectType >= 0 ? p.ObjectType : otOfficeArt;
@@ -129,7 +129,7 @@ bool SheetHasShapes(const TSheet &sheet) {
     return false;
 }
 
-TXlsxDrawingObjectPtr SheetShape(const TDrawing &drawing, int index, TXlsFile &file, bool carryBytes) {
+TXlsxDrawingObjectPtr SheetShape(const TDrawing &drawing, int index, TExcelFile &file, bool carryBytes) {
     if (!IsShapeKind(drawing, index))
         return nullptr;
     const TClientAnchor anchor = drawing.GetObjectAnchor(index, u"");
@@ -141,7 +141,7 @@ TXlsxDrawingObjectPtr SheetShape(const TDrawing &drawing, int index, TXlsFile &f
     return object;
 }
 
-std::vector<TXlsxDrawingObjectPtr> SheetNoteShapes(const TSheet &sheet, TXlsFile &file) {
+std::vector<TXlsxDrawingObjectPtr> SheetNoteShapes(const TSheet &sheet, TExcelFile &file) {
     std::vector<TXlsxDrawingObjectPtr> boxes;
     const TDrawing *drawing = sheet.Drawing();
     if (!drawing)

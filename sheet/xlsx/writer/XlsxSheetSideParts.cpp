@@ -7,12 +7,12 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/model/values/SheetKind.h"
-#include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
 #include "sheet/xlsx/writer/ConditionalFormatWriter.h"
-#include "sheet/xlsx/drawing/DrawingObject.h"
+#include "sheet/workbook/drawing/DrawingObject.h"
 #include "sheet/xlsx/writer/XlsxSheetNotes.h"
 #include "sheet/xlsx/writer/XlsxSheetPictures.h"
 
@@ -99,7 +99,7 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
         WriteSheetComments(comments, sheet, index + 1, counter, partName);
     }
     if (sheet.Xlsx.SingleCells.Count() > 0)
-        TXlsxPackagePartsWriter(FWriter, FFile, FClock)
+        TXlsxPackagePartsWriter(FWriter, FWorkbook, FFile, FClock)
             .WriteSingleCellTablePart(sheet.Xlsx.SingleCells, partName, counters.Package, counter);
 }
 

@@ -4,9 +4,9 @@
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/tables/XlsxTablePart.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/tables/XlsxTablePart.h"
 
 namespace sheet {
 

@@ -6,12 +6,12 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/xls/condfmt/DXFRecord.h"
-#include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
-#include "sheet/xlsx/reader/XlsxRichText.h"
-#include "sheet/xlsx/styles/XlsxFillBorder.h"
+#include "sheet/workbook/condfmt/DXFRecord.h"
+#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
+#include "sheet/workbook/xlsxstyles/XlsxRichText.h"
+#include "sheet/workbook/xlsxstyles/XlsxFillBorder.h"
 
 namespace sheet {
 

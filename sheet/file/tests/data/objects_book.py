@@ -6,7 +6,7 @@ import base64
 import os
 import sys
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../xls/drawing/tests/data"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../workbook/escher/tests/data"))
 from test_png import png  # noqa: E402
 
 picture = base64.b64encode(png(24, 16)).decode()

@@ -6,7 +6,7 @@
 
 #include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
-#include "sheet/formula/core/Limits.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/functions/FunctionFactory.h"
@@ -17,7 +17,7 @@
 #include "sheet/formula/tokens/StructRefToken.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/values/FormatLimits.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 using namespace sheet;
 

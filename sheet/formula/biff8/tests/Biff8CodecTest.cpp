@@ -16,7 +16,7 @@
 #include "sheet/formula/tokens/UserDefinedToken.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/values/Trace.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 using namespace sheet;
 

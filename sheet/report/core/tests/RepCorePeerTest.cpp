@@ -12,9 +12,9 @@
 #include "sheet/report/core/NoImagePicture.h"
 #include "sheet/report/core/RepCore.h"
 #include "sheet/report/data/DbLoader.h"
-#include "sheet/xls/drawing/BlipStore.h"
+#include "sheet/workbook/escher/BlipStore.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xlsx/package/tests/PackageTestSupport.h"
+#include "sheet/storage/package/tests/PackageTestSupport.h"
 
 using namespace sheet;
 

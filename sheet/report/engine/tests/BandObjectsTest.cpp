@@ -15,8 +15,8 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
-#include "sheet/xls/charts/XlsChart.h"
-#include "sheet/xls/drawing/BlipStore.h"
+#include "sheet/workbook/charts/XlsChart.h"
+#include "sheet/workbook/escher/BlipStore.h"
 #include "sheet/file/XlsFile.h"
 #include "testing/TempFolder.h"
 

@@ -7,7 +7,7 @@
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/report/engine/tests/ReportTestSupport.h"
-#include "sheet/xlsx/package/tests/PackageTestSupport.h"
+#include "sheet/storage/package/tests/PackageTestSupport.h"
 
 using namespace sheet;
 

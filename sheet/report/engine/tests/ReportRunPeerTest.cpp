@@ -8,7 +8,7 @@
 #include "sheet/report/engine/OdbcDataTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/report/engine/tests/ReportTestSupport.h"
-#include "sheet/xlsx/package/tests/PackageTestSupport.h"
+#include "sheet/storage/package/tests/PackageTestSupport.h"
 
 using namespace sheet;
 

@@ -12,7 +12,7 @@
 #include "sheet/report/engine/TagParser.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xlsx/package/tests/PackageTestSupport.h"
+#include "sheet/storage/package/tests/PackageTestSupport.h"
 
 using namespace sheet;
 

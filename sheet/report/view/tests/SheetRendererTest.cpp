@@ -11,7 +11,7 @@
 #include "sheet/model/charts/ChartTypeOptions.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/report/view/SheetChartPicture.h"
-#include "sheet/xls/charts/XlsBaseChart.h"
+#include "sheet/workbook/charts/XlsBaseChart.h"
 
 using namespace sheet;
 

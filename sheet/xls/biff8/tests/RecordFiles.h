@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sheet/xls/ole2/tests/WorkbookRecords.h"
+#include "sheet/storage/ole2/tests/WorkbookRecords.h"
 
 namespace sheet {
 

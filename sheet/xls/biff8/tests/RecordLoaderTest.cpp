@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "sheet/xls/biff8/RecordLoader.h"
-#include "sheet/xls/crypto/EncryptionData.h"
-#include "sheet/xls/formats/XFChecksum.h"
-#include "sheet/xls/ole2/tests/WorkbookRecords.h"
-#include "sheet/xls/records/tests/BiffBytesStream.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/storage/crypto/EncryptionData.h"
+#include "sheet/workbook/formats/XFChecksum.h"
+#include "sheet/storage/ole2/tests/WorkbookRecords.h"
+#include "sheet/workbook/records/tests/BiffBytesStream.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "sheet/xls/biff8/tests/RecordFiles.h"
-#include "sheet/xls/records/MemOle2.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/records/MemOle2.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 
 namespace sheet {
 namespace {

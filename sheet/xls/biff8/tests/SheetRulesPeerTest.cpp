@@ -8,11 +8,11 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/xls/biff8/tests/RecordFiles.h"
-#include "sheet/xls/condfmt/CondFmtWriter.h"
-#include "sheet/xls/records/MemOle2.h"
-#include "sheet/xls/records/SheetInfo.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/condfmt/CondFmtWriter.h"
+#include "sheet/workbook/records/MemOle2.h"
+#include "sheet/workbook/records/SheetInfo.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 namespace {

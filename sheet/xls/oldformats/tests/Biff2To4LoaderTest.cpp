@@ -9,9 +9,9 @@
 #include "sheet/xls/oldformats/Xls2_4RecordLoader.h"
 #include "sheet/xls/oldformats/tests/OldFormatFiles.h"
 #include "sheet/xls/oldformats/tests/OldFormatStreams.h"
-#include "sheet/xls/workbook/WorkbookGlobals.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
-#include "sheet/xlsx/xml/CodePageEncoding.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/xml/CodePageEncoding.h"
 
 namespace sheet {
 namespace {

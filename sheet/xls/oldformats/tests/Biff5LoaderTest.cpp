@@ -4,10 +4,10 @@
 
 #include "sheet/xls/oldformats/OldFormatOpen.h"
 #include "sheet/xls/oldformats/tests/OldFormatFiles.h"
-#include "sheet/xls/records/OldObjectRecords.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
-#include "sheet/xlsx/xml/CodePageEncoding.h"
+#include "sheet/workbook/records/OldObjectRecords.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/xml/CodePageEncoding.h"
 
 namespace sheet {
 namespace {

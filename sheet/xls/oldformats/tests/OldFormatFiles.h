@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/CodePage.h"
-#include "sheet/xls/ole2/Ole2File.h"
-#include "sheet/xls/ole2/tests/CfbBuilder.h"
-#include "sheet/xls/records/SaveData.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/storage/ole2/Ole2File.h"
+#include "sheet/storage/ole2/tests/CfbBuilder.h"
+#include "sheet/workbook/records/SaveData.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

@@ -9,9 +9,9 @@
 #include "sheet/xls/oldformats/PxlRecordLoader.h"
 #include "sheet/xls/oldformats/tests/OldFormatFiles.h"
 #include "sheet/xls/oldformats/tests/OldFormatStreams.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/WorkbookGlobals.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 namespace {

@@ -10,7 +10,7 @@
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/xls/text/DelimitedText.h"
 #include "sheet/xls/text/FixedWidthText.h"
-#include "sheet/xlsx/xml/CodePageEncoding.h"
+#include "sheet/storage/xml/CodePageEncoding.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;

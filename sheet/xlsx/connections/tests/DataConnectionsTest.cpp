@@ -7,7 +7,7 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/xlsx/connections/XlsxDataConnections.h"
-#include "sheet/xlsx/package/tests/PackageTestSupport.h"
+#include "sheet/storage/package/tests/PackageTestSupport.h"
 
 using namespace sheet;
 

@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/sheetdata/RowColList.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 

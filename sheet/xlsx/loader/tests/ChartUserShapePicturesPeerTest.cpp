@@ -10,7 +10,7 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
-#include "sheet/xls/drawing/BlipStore.h"
+#include "sheet/workbook/escher/BlipStore.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 

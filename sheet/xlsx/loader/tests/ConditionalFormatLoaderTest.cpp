@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "sheet/formula/convert/FormulaToText.h"
-#include "sheet/xls/condfmt/ConditionalFormatRule.h"
-#include "sheet/xls/validation/DataValidation.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/workbook/condfmt/ConditionalFormatRule.h"
+#include "sheet/workbook/validation/DataValidation.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxConditionalFormatLoader.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 namespace {

@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "sheet/model/formats/drawing/ImageProperties.h"
-#include "sheet/xls/shapes/OptRecord.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/SheetList.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/shapes/OptRecord.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/SheetList.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 
 namespace sheet {

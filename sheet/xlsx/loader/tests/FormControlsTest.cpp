@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "sheet/model/formats/drawing/ObjectProperties.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "sheet/xlsx/loader/LegacyShapeHolders.h"
 #include "sheet/xlsx/loader/XlsxLegacyControls.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"

@@ -6,16 +6,16 @@
 
 #include <algorithm>
 
-#include "sheet/xls/drawing/EscherAnchor.h"
-#include "sheet/xls/shapes/OptRecord.h"
-#include "sheet/xls/shapes/ShapeRecords.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/SheetList.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/escher/EscherAnchor.h"
+#include "sheet/workbook/shapes/OptRecord.h"
+#include "sheet/workbook/shapes/ShapeRecords.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/SheetList.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
-#include "sheet/xlsx/zip/ZippyReader.h"
+#include "sheet/storage/zip/ZippyReader.h"
 
 namespace sheet {
 namespace {

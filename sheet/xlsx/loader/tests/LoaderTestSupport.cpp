@@ -6,10 +6,10 @@
 #include <cstdio>
 
 #include "sheet/model/values/Formula.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/SheetList.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/SheetList.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxConditionalFormatLoader.h"
 
 namespace sheet {

@@ -10,8 +10,8 @@
 
 #include "sheet/file/XlsFile.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
-#include "sheet/xlsx/package/tests/PackageTestSupport.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/storage/package/tests/PackageTestSupport.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 
 namespace sheet {
 

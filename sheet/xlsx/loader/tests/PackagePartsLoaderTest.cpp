@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xls/cells/ExternalSheetData.h"
-#include "sheet/xls/records/DocumentProperties.h"
-#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/workbook/cells/ExternalSheetData.h"
+#include "sheet/workbook/records/DocumentProperties.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxPackagePartsLoader.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 

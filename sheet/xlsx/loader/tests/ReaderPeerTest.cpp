@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "sheet/xls/cells/ExternalSheetData.h"
-#include "sheet/xls/condfmt/ConditionalFormatRule.h"
-#include "sheet/xls/records/DocumentProperties.h"
-#include "sheet/xls/shapes/NoteList.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/workbook/cells/ExternalSheetData.h"
+#include "sheet/workbook/condfmt/ConditionalFormatRule.h"
+#include "sheet/workbook/records/DocumentProperties.h"
+#include "sheet/workbook/shapes/NoteList.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/LegacyShapeHolders.h"
 #include "sheet/xlsx/loader/XlsxLegacyDrawingReader.h"
 #include "sheet/xlsx/loader/XlsxPackagePartsLoader.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/model/formats/drawing/ObjectProperties.h"
-#include "sheet/xls/shapes/MsObj.h"
+#include "sheet/workbook/shapes/MsObj.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"

@@ -2,16 +2,16 @@
 // protection, the sheet extension list, unsupported roots, strict packages and damaged packages.
 #include <gtest/gtest.h>
 
-#include "sheet/xls/records/Hyperlinks.h"
-#include "sheet/xls/records/PageSetup.h"
-#include "sheet/xls/records/ProtectRecords.h"
-#include "sheet/xls/records/Window.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/SheetList.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/records/Hyperlinks.h"
+#include "sheet/workbook/records/PageSetup.h"
+#include "sheet/workbook/records/ProtectRecords.h"
+#include "sheet/workbook/records/Window.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/SheetList.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
-#include "sheet/xlsx/package/ExtensionRecord.h"
+#include "sheet/storage/package/ExtensionRecord.h"
 
 namespace sheet {
 namespace {

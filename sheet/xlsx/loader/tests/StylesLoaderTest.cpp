@@ -3,7 +3,7 @@
 // the differential formats and table styles, over a package assembled in memory.
 #include <gtest/gtest.h>
 
-#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxStylesLoader.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 

@@ -8,11 +8,11 @@
 #include <functional>
 #include <vector>
 
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/SheetList.h"
-#include "sheet/xls/workbook/Workbook.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/SheetList.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
-#include "sheet/xlsx/package/PartsAndRelationships.h"
+#include "sheet/storage/package/PartsAndRelationships.h"
 
 namespace sheet {
 namespace {

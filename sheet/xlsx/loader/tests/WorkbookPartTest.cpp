@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "sheet/formula/names/NamedRange.h"
-#include "sheet/xls/records/ProtectRecords.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xls/workbook/WorkbookGlobals.h"
+#include "sheet/workbook/records/ProtectRecords.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
-#include "sheet/xlsx/package/ExtensionRecord.h"
+#include "sheet/storage/package/ExtensionRecord.h"
 
 namespace sheet {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/model/drawingml/FillStyles.h"
-#include "sheet/xls/styles/ThemeRecord.h"
+#include "sheet/workbook/styles/ThemeRecord.h"
 #include "sheet/xlsx/reader/XlsxDrawingML.h"
 #include "sheet/xlsx/reader/XlsxThemeReader.h"
 

@@ -7,12 +7,12 @@
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/formats/records/Protection.h"
 #include "sheet/model/values/Trace.h"
-#include "sheet/xlsx/crypto/CryptoAPIEncryptionFactory.h"
-#include "sheet/xlsx/crypto/EncryptedPackage.h"
-#include "sheet/xlsx/package/FileNotices.h"
-#include "sheet/xlsx/package/XlsAdapterErrors.h"
-#include "sheet/xlsx/package/tests/PackageTestSupport.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
+#include "sheet/storage/packagecrypto/CryptoAPIEncryptionFactory.h"
+#include "sheet/storage/packagecrypto/EncryptedPackage.h"
+#include "sheet/model/core/FileNotices.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/package/tests/PackageTestSupport.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 
 using namespace sheet;
 

@@ -6,12 +6,12 @@
 #include <functional>
 
 #include "sheet/biff/ExcelString.h"
-#include "sheet/xls/records/tests/FontTable.h"
-#include "sheet/xlsx/package/OpenXmlWriter.h"
-#include "sheet/xlsx/package/PackageWriter.h"
-#include "sheet/xlsx/package/tests/PackageTestSupport.h"
-#include "sheet/xlsx/reader/OpenXmlReader.h"
-#include "sheet/xlsx/reader/XlsxRichText.h"
+#include "sheet/workbook/records/tests/FontTable.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
+#include "sheet/storage/package/PackageWriter.h"
+#include "sheet/storage/package/tests/PackageTestSupport.h"
+#include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/workbook/xlsxstyles/XlsxRichText.h"
 
 using namespace sheet;
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "sheet/xls/sheetdata/RowRecord.h"
-#include "sheet/xls/workbook/Sheet.h"
+#include "sheet/workbook/sheetdata/RowRecord.h"
+#include "sheet/workbook/document/Sheet.h"
 #include "sheet/xlsx/sheetdata/tests/SheetDataSupport.h"
 
 namespace sheet {

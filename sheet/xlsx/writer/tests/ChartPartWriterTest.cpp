@@ -4,9 +4,9 @@
 
 #include "WriterTestSupport.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
+#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/writer/ChartPartWriter.h"
-#include "sheet/xls/shapes/NoteList.h"
+#include "sheet/workbook/shapes/NoteList.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
 
 using namespace sheet;

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "WriterTestSupport.h"
-#include "sheet/xls/shapes/NoteList.h"
-#include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
+#include "sheet/workbook/shapes/NoteList.h"
+#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
 
 using namespace sheet;

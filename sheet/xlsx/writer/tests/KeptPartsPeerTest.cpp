@@ -10,10 +10,10 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/shapes/SheetDrawing.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

@@ -4,9 +4,9 @@
 
 #include "WriterTestSupport.h"
 #include "sheet/model/formats/records/XmlMaps.h"
-#include "sheet/xls/cells/CellValueRecords.h"
-#include "sheet/xls/cells/ExternalSheetData.h"
-#include "sheet/xls/records/DocumentProperties.h"
+#include "sheet/workbook/cells/CellValueRecords.h"
+#include "sheet/workbook/cells/ExternalSheetData.h"
+#include "sheet/workbook/records/DocumentProperties.h"
 #include "sheet/xlsx/writer/PackagePartsWriter.h"
 
 using namespace sheet;
@@ -23,7 +23,7 @@ class PackagePartsWriter : public TOneSheetBook {
 protected:
     TPackage Write(const std::function<void(TXlsxPackagePartsWriter &)> &body) {
         return TPackage(Package([&](TOpenXmlWriter &w) {
-            TXlsxPackagePartsWriter parts(w, Book, FixedClock());
+            TXlsxPackagePartsWriter parts(w, Book.Workbook(), Book, FixedClock());
             body(parts);
         }));
     }

@@ -5,7 +5,7 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -26,7 +26,7 @@ std::string Entry(const std::string &path, const std::string &name) {
 TEST(PivotRecordsPeer, TheCacheKeepsItsRecordsThroughASave) {
     TTempFolder folder;
     const std::string original =
-        ConvertWithLibreOffice(folder, KV_TEST_DATA "/../../../pivot/tests/data/pivot.fods", "xlsx", "theirs");
+        ConvertWithLibreOffice(folder, KV_TEST_DATA "/../../../../workbook/pivot/tests/data/pivot.fods", "xlsx", "theirs");
     const std::string expected = "Report|Pivot1|Data!A1:C4|3|[[0, 0, 0], [1, 1, 1], [0, 1, 2]]\n";
     ASSERT_EQ(Pivots(original), expected);
 

@@ -10,9 +10,9 @@
 #include "WriterTestSupport.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/model/values/SheetKind.h"
-#include "sheet/xls/drawing/BlipStore.h"
-#include "sheet/xls/records/BackgroundPicture.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/escher/BlipStore.h"
+#include "sheet/workbook/records/BackgroundPicture.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

@@ -7,7 +7,7 @@
 
 #include "WriterTestSupport.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
-#include "sheet/xls/drawing/BlipStore.h"
+#include "sheet/workbook/escher/BlipStore.h"
 
 using namespace sheet;
 using namespace writertest;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "WriterTestSupport.h"
-#include "sheet/xls/records/PageSetup.h"
+#include "sheet/workbook/records/PageSetup.h"
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 namespace writertest {
@@ -12,7 +12,7 @@ class SheetSettingsWriter : public TOneSheetBook {
 protected:
     std::string SheetXml() {
         return TPackage(Package([&](TOpenXmlWriter &w) {
-                   TXlsxRecordWriter writer(w, false, Book.Workbook(), Book, CountingGuids(), [] {
+                   TXlsxRecordWriter writer(w, false, Book.Workbook(), Book, Book.PropertiesForSave(), CountingGuids(), [] {
                        return std::chrono::system_clock::time_point(std::chrono::seconds(1614834367));
                    });
                    writer.Save(false, false);
@@ -68,7 +68,7 @@ TEST_F(SheetSettingsWriter, LocalFileLinksBecomeFileUrls) {
     Book.AddHyperlink(TXlsCellRange::Create(5, 1, 5, 1), share);
     const std::vector<std::string> rels = TPackage(Package([&](TOpenXmlWriter &w) {
                                               TXlsxRecordWriter writer(w, false, Book.Workbook(), Book,
-                                                                       CountingGuids(), [] {
+                                                                       Book.PropertiesForSave(), CountingGuids(), [] {
                                                   return std::chrono::system_clock::time_point(
                                                       std::chrono::seconds(1614834367));
                                               });

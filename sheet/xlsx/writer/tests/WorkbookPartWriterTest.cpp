@@ -13,7 +13,7 @@ class WorkbookPartWriter : public TOneSheetBook {
 protected:
     TPackage Save() {
         return TPackage(Package([&](TOpenXmlWriter &w) {
-            TXlsxRecordWriter writer(w, false, Book.Workbook(), Book, CountingGuids(), [] {
+            TXlsxRecordWriter writer(w, false, Book.Workbook(), Book, Book.PropertiesForSave(), CountingGuids(), [] {
                 return std::chrono::system_clock::time_point(std::chrono::seconds(1614834367));
             });
             writer.Save(false, false);

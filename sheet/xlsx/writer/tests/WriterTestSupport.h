@@ -6,14 +6,14 @@
 #include <functional>
 #include <string>
 
-#include "../../package/tests/PackageTestSupport.h"
+#include "sheet/storage/package/tests/PackageTestSupport.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/Sheet.h"
-#include "sheet/xls/workbook/Workbook.h"
-#include "sheet/xlsx/package/OpenXmlWriter.h"
-#include "sheet/xlsx/package/PackageReader.h"
-#include "sheet/xlsx/drawing/XlsxDrawingWriter.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
+#include "sheet/storage/package/PackageReader.h"
+#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
 #include "sheet/xlsx/writer/WriterSources.h"
 
 namespace writertest {

@@ -2,7 +2,7 @@
 // settings a "phoneticPr" whose defaults are left out, and a damaged block writes nothing.
 #include <gtest/gtest.h>
 
-#include "sheet/xlsx/package/OpenXmlWriter.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
 #include "sheet/xlsx/writer/XlsxPhonetic.h"
 
 namespace sheet {

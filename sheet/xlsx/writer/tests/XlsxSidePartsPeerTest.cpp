@@ -10,7 +10,7 @@
 #include "sheet/model/values/ExcelColor.h"
 #include "sheet/model/values/Formula.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/xls/workbook/tests/WorkbookFiles.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

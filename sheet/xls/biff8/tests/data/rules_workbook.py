@@ -10,7 +10,7 @@ from openpyxl.styles import Border, Font, PatternFill, Side
 from openpyxl.worksheet.datavalidation import DataValidation
 
 # The normalised differential format of the conditional-format records' own script.
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../condfmt/tests/data"))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "../../../../workbook/condfmt/tests/data"))
 from cf_records_workbook import dxf_text  # noqa: E402
 
 

@@ -1,8 +1,0 @@
-// The process-wide limit mode flag.
-#include "sheet/formula/core/Limits.h"
-
-namespace sheet {
-
-std::atomic<int> OldFormatLimitsMode{0};
-
-} // namespace sheet

@@ -1,0 +1,188 @@
+// The workbook's table styles as the styles part holds them, and the built-in styles read from
+// their compressed document with its structure checked.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/Streams.h"
+#include "sheet/workbook/escher/Compressor.h"
+#include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/workbook/tables/BuiltinTableStyles.h"
+
+namespace sheet {
+namespace {
+
+void ReadStyles(const std::string &xml, TXlsxTableStyleRecordList &styles, int dxfOffset) {
+    TMemoryStream stream(TBytes(xml.begin(), xml.end()));
+    auto reader = TOpenXmlReader::CreateOnXmlStream(stream);
+    ASSERT_TRUE(reader->ReadNextElement());
+    ReadXlsxTableStyles(*reader, styles, dxfOffset);
+    EXPECT_TRUE(reader->AtEndOfPart());
+}
+
+TBytes Compressed(const std::string &xml) {
+    TMemoryStream out;
+    TCompressor::CompressAll(TBytes(xml.begin(), xml.end()), 0, out);
+    return out.Data();
+}
+
+TEST(XlsxTableStyles, ElementsTakeTheOffsetAndTheFirstOfEachType) {
+    TXlsxTableStyleRecordList styles;
+    ReadStyles("<tableStyles xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"2\" "
+               "defaultTableStyle=\"TableStyleMedium2\" defaultPivotStyle=\"PivotStyleLight16\">"
+               "<tableStyle name=\"Mine\" pivot=\"0\" count=\"6\">"
+               "<tableStyleElement type=\"wholeTable\" dxfId=\"0\"/>"
+               "<tableStyleElement type=\"firstRowStripe\" size=\"3\" dxfId=\"2\"/>"
+               "<tableStyleElement type=\"firstRowStripe\" dxfId=\"1\"/>"
+               "<tableStyleElement type=\"headerRow\"/>"
+               "<tableStyleElement type=\"sideways\" dxfId=\"1\"/>"
+               "<tableStyleElement type=\"pageFieldValues\" dxfId=\"4\"/>"
+               "</tableStyle><tableStyle name=\"Other\" table=\"0\"/></tableStyles>",
+               styles, 5);
+    EXPECT_EQ(styles.DefaultTableStyle, u"TableStyleMedium2");
+    EXPECT_EQ(styles.DefaultPivotStyle, u"PivotStyleLight16");
+    ASSERT_EQ(styles.Count(), 2);
+    const TXlsxTableStyleRecord &mine = styles.ItemAt(0);
+    EXPECT_EQ(mine.Name, u"Mine");
+    EXPECT_TRUE(mine.IsTableStyle);
+    EXPECT_FALSE(mine.IsPivotStyle);
+    EXPECT_EQ(mine.ElementCount(), 3);
+    struct Slot {
+        int Type, DxfId, Size;
+    } filled[] = {{tsWholeTable, 5, 1}, {tsFirstRowStripe, 7, 3}, {27, 9, 1}};
+    for (const Slot &s : filled) {
+        const TXlsxTableStyleElementRecord *e = mine.Element(s.Type);
+        ASSERT_TRUE(e) << s.Type;
+        EXPECT_EQ(e->ElementType, s.Type);
+        EXPECT_EQ(e->DxfId, s.DxfId) << s.Type;
+        EXPECT_EQ(e->StripeSize, s.Size) << s.Type;
+    }
+    // an element without dxfId is none, whatever the offset
+    EXPECT_FALSE(mine.Element(tsHeaderRow));
+    EXPECT_FALSE(mine.Element(TableStyleSlotCount));
+    EXPECT_FALSE(styles.ItemAt(1).IsTableStyle);
+    EXPECT_TRUE(styles.ItemAt(1).IsPivotStyle);
+    EXPECT_EQ(styles.ItemAt(1).ElementCount(), 0);
+    EXPECT_THROW(styles.ItemAt(2), Exception);
+}
+
+TEST(XlsxTableStyles, NamesAreFoundIgnoringCase) {
+    TXlsxTableStyleRecordList styles;
+    styles.Add(std::make_unique<TXlsxTableStyleRecord>(u"Blue Bands", true, false));
+    styles.Add(std::make_unique<TXlsxTableStyleRecord>(u"Green", true, true));
+    const TXlsxTableStyleRecord *found = nullptr;
+    ASSERT_TRUE(styles.TryGetByName(u"BLUE bands", found));
+    EXPECT_EQ(found, &styles.ItemAt(0));
+    EXPECT_TRUE(styles.ContainsName(u"green"));
+    EXPECT_FALSE(styles.TryGetByName(u"Blue", found));
+    EXPECT_EQ(found, nullptr);
+    // a later style of an equal name takes the name
+    styles.Add(std::make_unique<TXlsxTableStyleRecord>(u"GREEN", false, true));
+    ASSERT_TRUE(styles.TryGetByName(u"Green", found));
+    EXPECT_EQ(found, &styles.ItemAt(2));
+}
+
+constexpr const char *TwoStyles =
+    "<presetTableStyles>"
+    "<BandsOne><dxfs count=\"2\"><dxf><font><b/></font></dxf>"
+    "<dxf><fill><patternFill><bgColor rgb=\"FFDDEBF7\"/></patternFill></fill></dxf></dxfs>"
+    "<tableStyles count=\"1\"><tableStyle name=\"BandsOne\" pivot=\"0\" count=\"2\">"
+    "<tableStyleElement type=\"headerRow\" dxfId=\"1\"/><tableStyleElement type=\"firstRowStripe\" dxfId=\"2\"/>"
+    "</tableStyle></tableStyles></BandsOne>"
+    "<PivotBands><dxfs count=\"0\"/><tableStyles count=\"1\"><tableStyle name=\"PivotBands\" table=\"0\"/>"
+    "</tableStyles></PivotBands>"
+    "</presetTableStyles>";
+
+TEST(BuiltinTableStyles, EachStyleComesWithItsOwnFormatsCountedFromOne) {
+    auto styles = LoadBuiltinTableStyles(Compressed(TwoStyles));
+    ASSERT_EQ(styles->size(), 2u);
+    const TBuiltinTableStyle *bands = FindBuiltinTableStyle(*styles, u"bandsone");
+    ASSERT_TRUE(bands);
+    EXPECT_EQ(bands->Style().Name, u"BandsOne");
+    ASSERT_EQ(bands->Dxfs.Count(), 2);
+    ASSERT_TRUE(bands->Style().Element(tsHeaderRow));
+    EXPECT_EQ(bands->Style().Element(tsHeaderRow)->DxfId, 0);
+    EXPECT_TRUE(bands->Dxfs[0]->ApplyFont.FirstFlag);
+    EXPECT_EQ(bands->Style().Element(tsFirstRowStripe)->DxfId, 1);
+    EXPECT_TRUE(bands->Dxfs[1]->HasFill());
+    ASSERT_TRUE(FindBuiltinTableStyle(*styles, u"PIVOTBANDS"));
+    EXPECT_FALSE(FindBuiltinTableStyle(*styles, u"Bands"));
+    EXPECT_TRUE(LoadBuiltinTableStyles(Compressed("<presetTableStyles/>"))->empty());
+}
+
+TEST(BuiltinTableStyles, TheProgramHoldsEveryPredefinedTableAndPivotStyle) {
+    // Light, medium and dark variants: 21, 28 and 11 table styles, 28 of each for pivot tables.
+    std::set<std::u16string> expected;
+    for (const auto &[prefix, count] : std::vector<std::pair<std::u16string, int>>{
+             {u"TableStyleLight", 21}, {u"TableStyleMedium", 28}, {u"TableStyleDark", 11},
+             {u"PivotStyleLight", 28}, {u"PivotStyleMedium", 28}, {u"PivotStyleDark", 28}})
+        for (int i = 1; i <= count; ++i)
+            expected.insert(prefix + IntToString(i));
+    std::set<std::u16string> names;
+    for (const auto &entry : BuiltinTableStyles::Styles())
+        names.insert(entry.second->Style().Name);
+    EXPECT_EQ(names, expected);
+
+    const TXlsxTableStyleRecord *style = nullptr;
+    const TDXFRecordList *dxfs = nullptr;
+    ASSERT_TRUE(TryGetBuiltinTableStyle(u"tablestylemedium2", style, dxfs));
+    EXPECT_TRUE(style->IsTableStyle);
+    EXPECT_FALSE(style->IsPivotStyle);
+    // Its header row is bold on a solid fill; the first stripe a solid fill.
+    const TDXFRecord &header = *(*dxfs)[style->Element(tsHeaderRow)->DxfId];
+    EXPECT_TRUE(header.HasFill());
+    EXPECT_NE(header.Font.Style & 1, 0);
+    EXPECT_TRUE((*dxfs)[style->Element(tsFirstRowStripe)->DxfId]->HasFill());
+    EXPECT_FALSE(style->Element(tsSecondRowStripe));
+}
+
+TEST(BuiltinTableStyles, ADocumentOfAnotherShapeIsRefused) {
+    struct Case {
+        const char *Xml;
+        const char *Cause;
+    } cases[] = {
+        {"<tableStyles/>", "the root element is not presetTableStyles"},
+        {"<presetTableStyles><A/></presetTableStyles>", "the style \"A\" is empty"},
+        {"<presetTableStyles><A><tableStyles/></A></presetTableStyles>", "the style \"A\" has no dxfs"},
+        {"<presetTableStyles><A><dxfs/></A></presetTableStyles>", "the style \"A\" has no tableStyles"},
+        {"<presetTableStyles><A><dxfs/><cellStyles/></A></presetTableStyles>", "the style \"A\" has no tableStyles"},
+        {"<presetTableStyles><A><dxfs/><tableStyles/></A></presetTableStyles>", "holds 0 table styles, not one"},
+        {"<presetTableStyles><A><dxfs/><tableStyles><tableStyle name=\"A\"/><tableStyle name=\"B\"/></tableStyles>"
+         "</A></presetTableStyles>",
+         "holds 2 table styles, not one"},
+        {"<presetTableStyles><A><dxfs/><tableStyles><tableStyle name=\"A\"/></tableStyles><dxfs/></A>"
+         "</presetTableStyles>",
+         "holds more than dxfs and tableStyles"},
+    };
+    for (const Case &c : cases) {
+        try {
+            LoadBuiltinTableStyles(Compressed(c.Xml));
+            ADD_FAILURE() << c.Xml;
+        } catch (const Exception &e) {
+            const std::u16string message = e.Message();
+            EXPECT_NE(message.find(u"_UXlsxTables.BuiltinTableStyles"), std::u16string::npos) << c.Xml;
+            const std::string cause = c.Cause;
+            EXPECT_NE(message.find(std::u16string(cause.begin(), cause.end())), std::u16string::npos) << c.Xml;
+        }
+    }
+    TBytes damaged = Compressed(TwoStyles);
+    damaged.resize(damaged.size() / 2);
+    EXPECT_THROW(LoadBuiltinTableStyles(damaged), Exception);
+}
+
+TEST(BuiltinTableStyles, TheProgramFindsThemIgnoringCase) {
+    const TXlsxTableStyleRecord *style = nullptr;
+    const TDXFRecordList *dxfs = nullptr;
+    EXPECT_FALSE(TryGetBuiltinTableStyle(u"TableStyleMedium99", style, dxfs));
+    EXPECT_EQ(style, nullptr);
+    EXPECT_EQ(dxfs, nullptr);
+    ASSERT_TRUE(TryGetBuiltinTableStyle(u"tablestylemedium9", style, dxfs));
+    EXPECT_EQ(style->Name, u"TableStyleMedium9");
+    EXPECT_EQ(BuiltinTableStyles::Styles().size(), 144u);
+}
+
+} // namespace
+} // namespace sheet
