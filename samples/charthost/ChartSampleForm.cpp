@@ -294,6 +294,12 @@ TChartSampleForm::TChartSampleForm(const std::string &progId) {
     layout->addLayout(right, 0, 1);
     layout->addWidget(manual, 1, 0, 1, 2);
     layout->addWidget(FPrintArea, 2, 0, 1, 2);
+    ProblemLine = new QLabel;
+    ProblemLine->setObjectName("ProblemLine");
+    ProblemLine->setWordWrap(true);
+    ProblemLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ProblemLine->hide();
+    layout->addWidget(ProblemLine, 3, 0, 1, 2);
     for (const char *name : {"optStart", "optLineShow", "optTitleShow", "optValShow"})
         Option(name)->setChecked(true);
 }

@@ -15,6 +15,7 @@
 
 class QAbstractButton;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -35,6 +36,8 @@ public:
     QRadioButton *Option(const std::string &name) const;
     // The texts "抽出" printed on the window, newest last.
     const std::vector<std::string> &PrintedTexts() const { return FPrinted; }
+    // What the chart could not read, below everything; hidden until then.
+    QLabel *ProblemLine = nullptr;
 
     // The file dialogs' choice ("" when cancelled); tests replace it.
     std::function<std::string(bool saving, const std::string &filter, const std::string &proposed)> ChooseFile;

@@ -5,6 +5,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "samples/charthost/ChartSampleForm.h"
+#include "samples/hosting/ProblemLine.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +21,8 @@ const char *const Usage =
     "  --settings FILE.xml  with --snapshot: the chart settings the control loads first, as the\n"
     "                       button \"設定ﾌｧｲﾙ(*.XML)読込\" does\n"
     "  -h, --help           print this text\n"
-    "exit codes: 0 ended; 1 the settings did not load or the snapshot failed; 2 a bad command line\n";
+    "exit codes: 0 ended; 1 the settings or the data they name did not load (the picture shows why),\n"
+    "            or the snapshot failed; 2 a bad command line\n";
 
 } // namespace
 
@@ -40,6 +44,7 @@ int main(int argc, char **argv) {
 
     TApplication application(argc, argv);
     chartsample::TChartSampleForm form;
+    TProblemLine problems("KspcChartSample", form.ProblemLine);
     form.show();
     if (!snapshot.empty()) {
         if (!settings.empty()) {
@@ -48,11 +53,12 @@ int main(int argc, char **argv) {
             if (!loaded.Ok())
                 return line.Fail(loaded.Description);
         }
+        QCoreApplication::processEvents(); // the problem line
         std::string error;
         if (!TryRenderWidgetToPng(&form, snapshot, &error))
             return line.Fail(error);
         std::printf("%s\n", snapshot.c_str());
-        return 0;
+        return problems.Any() ? 1 : 0;
     }
     return application.Run();
 }

@@ -4,11 +4,13 @@
 #include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
+#include "samples/hosting/ProblemLine.h"
 #include "samples/multicharthost/MultiChartSampleForm.h"
+
+#include <QCoreApplication>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -19,7 +21,8 @@ const char *const Usage =
     "  --chart-list FILE.xml  with --snapshot: the chart-list file the control loads first, as the\n"
     "                         button \"設定ファイル読込\" does, and the first definition shown\n"
     "  -h, --help             print this text\n"
-    "exit codes: 0 ended; 1 the chart-list file did not load or the snapshot failed; 2 a bad command line\n";
+    "exit codes: 0 ended; 1 the chart-list file or a definition it names did not load (the picture\n"
+    "            shows why), or the snapshot failed; 2 a bad command line\n";
 
 } // namespace
 
@@ -41,12 +44,10 @@ int main(int argc, char **argv) {
 
     TApplication application(argc, argv);
     multichartsample::TMultiChartSampleForm form;
+    TProblemLine problems("KspcMultiChartSample", form.ProblemLine);
     form.show();
     if (!snapshot.empty()) {
         if (!settings.empty()) {
-            // The control passes over a missing file in silence; a snapshot says it.
-            if (!std::filesystem::is_regular_file(settings))
-                return line.Fail("chart-list file \"" + settings + "\" not found");
             TVariant path(settings);
             TInvokeResult loaded = form.Chart().Call(202, std::span<TVariant>(&path, 1));
             TVariant first(std::int32_t(0));
@@ -55,11 +56,12 @@ int main(int argc, char **argv) {
             if (!loaded.Ok())
                 return line.Fail(loaded.Description);
         }
+        QCoreApplication::processEvents(); // the problem line
         std::string error;
         if (!TryRenderWidgetToPng(&form, snapshot, &error))
             return line.Fail(error);
         std::printf("%s\n", snapshot.c_str());
-        return 0;
+        return problems.Any() ? 1 : 0;
     }
     return application.Run();
 }

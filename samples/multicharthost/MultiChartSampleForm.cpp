@@ -85,6 +85,12 @@ TMultiChartSampleForm::TMultiChartSampleForm(const std::string &progId) {
     Label1 = new QLabel("Label1");
     Label1->setObjectName("Label1");
     rows->addWidget(Label1);
+    ProblemLine = new QLabel;
+    ProblemLine->setObjectName("ProblemLine");
+    ProblemLine->setWordWrap(true);
+    ProblemLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    ProblemLine->hide();
+    rows->addWidget(ProblemLine);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(Margin, Margin + ChartHeight + Margin, Margin, Margin);

@@ -33,6 +33,8 @@ public:
     TEmbeddedControl &Chart() { return *FChart; }
     QPushButton *Button(const std::string &caption) const;
     QLabel *Label1 = nullptr;
+    // What the chart could not read, below the buttons; hidden until then.
+    QLabel *ProblemLine = nullptr;
 
     // The open dialog's choice ("" when cancelled); tests replace it.
     std::function<std::string()> ChooseFile;

@@ -21,8 +21,9 @@ const char *const Usage =
     "                       included; double quotes around it are dropped); none: no file is read\n"
     "  --snapshot FILE.png  render the window into FILE.png once it has started, and end\n"
     "  -h, --help           print this text\n"
-    "exit codes: 0 ended; 1 the parameter file did not read or the snapshot failed (with\n"
-    "            --snapshot); 2 a bad command line\n";
+    "exit codes: 0 ended; 1 the parameter file did not read, or the chart settings file it names\n"
+    "            is not there (the picture shows why), or the snapshot failed (with --snapshot);\n"
+    "            2 a bad command line\n";
 
 std::string ParameterPath(const std::vector<std::string> &operands) {
     std::string path;
@@ -54,13 +55,14 @@ int main(int argc, char **argv) {
     liverule::TMainForm form(ParameterPath(operands));
     form.show();
     if (!snapshot.empty()) {
+        // The picture shows the reason in the log list; the run fails.
         if (!form.LastReadError().empty())
-            return line.Fail(form.LastReadError());
+            std::fprintf(stderr, "LiveRuleSample: %s\n", form.LastReadError().c_str());
         std::string error;
         if (!TryRenderWidgetToPng(&form, snapshot, &error))
             return line.Fail(error);
         std::printf("%s\n", snapshot.c_str());
-        return 0;
+        return form.LastReadError().empty() ? 0 : 1;
     }
     return application.Run();
 }

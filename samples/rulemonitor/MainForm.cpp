@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 
+#include <filesystem>
+
 namespace liverule {
 
 namespace {
@@ -76,14 +78,19 @@ bool TMainForm::file_read(const std::string &path) {
     try {
         FSettings = ReadParamFile(path);
         FLastReadError.clear();
-        return true;
+        // The chart is loaded only when monitoring starts; a file that is not there is said now.
+        std::error_code ec;
+        if (FSettings.PName.empty() || std::filesystem::is_regular_file(FSettings.PName, ec))
+            return true;
+        FLastReadError = "File \"" + path + "\" names the chart settings file \"" + FSettings.PName +
+                         "\", which is not there";
     } catch (const EParamFile &e) {
         // The settings in use stay; the log and a message say why.
         FLastReadError = e.what();
-        Add(FLastReadError);
-        KvMessageBox(FLastReadError, "LiveRuleSample", MB_OK | MB_ICONERROR);
-        return false;
     }
+    Add(FLastReadError);
+    KvMessageBox(FLastReadError, "LiveRuleSample", MB_OK | MB_ICONERROR);
+    return false;
 }
 
 int TMainForm::Count() const {

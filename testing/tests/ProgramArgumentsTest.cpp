@@ -307,7 +307,7 @@ TEST_F(ProgramArguments, BadInputGetsItsMessageAndExitCode) {
          true},
         // The put of a document that does not parse fails, and the host says so.
         {snapshot({Temp.File("truncated.kgr")}),
-         3,
+         1,
          "KvControlHost: cannot set SRC: File \"" + Temp.File("truncated.kgr") +
              "\" is not an event list settings document: it cannot be read (",
          false},

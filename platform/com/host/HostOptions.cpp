@@ -24,7 +24,8 @@ const char *const HostUsage =
     "  --unregister MODULE    remove a module's registration (--desktop: also its desktop files)\n"
     "  -h, --help             print this text\n"
     "Events the control fires are printed one per line: Name(arg, ...).\n"
-    "Exit codes: 1 the object cannot be created (or, with --snapshot, its document or data cannot be read),\n"
+    "Exit codes: 1 the object cannot be created, no display for the window, its document cannot be read\n"
+    "(or, with --snapshot, its data),\n"
     "2 a wrong command line, 3 a call failed, 4 no snapshot.\n";
 
 namespace {

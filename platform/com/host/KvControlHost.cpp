@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <strings.h>
 #include <unistd.h>
 
 namespace {
@@ -200,8 +201,10 @@ int TControlHost::RunSteps() {
         }
         TVariant value(step.Kind == THostStep::Document ? DocumentSource(step.Value) : step.Value);
         TInvokeResult result = FObject->Invoke(step.Name, DISPATCH_PROPERTYPUT, std::span<TVariant>(&value, 1));
+        // A document that cannot be read is a file problem, not a failed call.
+        bool document = step.Kind == THostStep::Document || strcasecmp(step.Name.c_str(), "SRC") == 0;
         if (!result.Ok())
-            return Fail(ExitCall, "cannot set " + step.Name + ": " + CallError(result));
+            return Fail(document ? ExitCreate : ExitCall, "cannot set " + step.Name + ": " + CallError(result));
     }
     return ExitOk;
 }
@@ -301,9 +304,20 @@ int TControlHost::Run() {
         status->setVisible(!problems->Last.isEmpty());
         layout->addWidget(status);
         problems->Status = status;
-        window.resize(FControl->Size());
+        // A document opens at the size it was made for, also when it comes after the window.
+        auto fit = [this, &window, status] {
+            QSize size = FOptions.Width > 0 ? FControl->Size() : FControl->DocumentSize();
+            if (!size.isValid())
+                size = FControl->Size();
+            if (status->isVisible())
+                size.rheight() += status->heightForWidth(size.width());
+            window.resize(size);
+        };
+        fit();
+        FControl->OnLoaded = fit;
         window.show();
         QApplication::exec();
+        FControl->OnLoaded = nullptr;
         FObject->Unadvise(cookie);
         FObject.Reset(); // the control's widget goes before the window
         return ExitOk;
@@ -334,6 +348,9 @@ int main(int argc, char **argv) {
     bool headless = !options.Snapshot.empty() || options.Exit || options.Members;
     if (headless && !std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    if (!headless && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+        return Fail(ExitCreate,
+                    "no display (DISPLAY is not set): give --snapshot FILE.png to render the window instead");
     QApplication application(argc, argv);
     return TControlHost(options).Run();
 }

@@ -128,6 +128,16 @@ TEST_F(Host, ASnapshotIsDrawnAtTheDocumentsSizeWithItsStatusLine) {
     EXPECT_GT(dark, 20);
 }
 
+// The window opens at the size the document names, also when the document comes after the
+// window is shown; a size on the command line holds.
+TEST_F(Host, AWindowOpensAtTheDocumentsSize) {
+    std::string output;
+    ASSERT_EQ(RunHost({"KvTest.Control", "DocSize=200x100", "LateDocSize=640x400"}, output), 0) << output;
+    EXPECT_EQ(output, "shown 200x100\nloaded 640x400\n");
+    ASSERT_EQ(RunHost({"KvTest.Control", "LateDocSize=640x400", "--size", "120x80"}, output), 0) << output;
+    EXPECT_EQ(output, "shown 120x80\nloaded 120x80\n");
+}
+
 TEST_F(Host, ListsMembers) {
     std::string output;
     ASSERT_EQ(RunHost({ControlClassId, "--members"}, output), 0) << output;
@@ -157,7 +167,9 @@ TEST_F(Host, ReportsErrorsClearly) {
         {{"KvTest.Control", "Nothing=1", "--exit"},
          3,
          "cannot set Nothing: IKvTestControl has no member named Nothing"},
-        {{"KvTest.Control", "SRC=/nonexistent/a.kvtest", "--exit"}, 3, "cannot read /nonexistent/a.kvtest"},
+        // A document that cannot be read is a missing file, not a failed call.
+        {{"KvTest.Control", "SRC=/nonexistent/a.kvtest", "--exit"}, 1, "cannot read /nonexistent/a.kvtest"},
+        {{"/nonexistent/a.kvtest", "--snapshot", "x.png"}, 1, "cannot set SRC: cannot read /nonexistent/a.kvtest"},
         {{"--register", "/nonexistent/libNone.so"}, 1, "module /nonexistent/libNone.so does not load"},
         {{"--bogus"}, 2, "unknown option --bogus"},
         {{"KvTest.Control", "--size", "0x5"}, 2, "bad width"},
@@ -172,7 +184,15 @@ TEST_F(Host, ReportsErrorsClearly) {
         EXPECT_NE(output.find(c.Message), std::string::npos) << output;
     }
 
+    // Without a display the window is not tried.
     std::string output;
+    EXPECT_EQ(RunProgram({"/usr/bin/env", "-u", "QT_QPA_PLATFORM", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                          "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", HostProgram, "KvTest.Control"},
+                         &output),
+              1);
+    EXPECT_EQ(output, "KvControlHost: no display (DISPLAY is not set): give --snapshot FILE.png to render the "
+                      "window instead\n");
+
     ASSERT_EQ(RunHostAll({"--register", BrokenModule}, output), 0) << output;
     EXPECT_EQ(RunHostAll({"KvTest.Broken", "--exit"}, output), 1);
     EXPECT_NE(output.find("has no export DllGetClassObject"), std::string::npos) << output;

@@ -7,8 +7,10 @@
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
 
+#include <QCoreApplication>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include <cstdio>
 #include <fstream>
@@ -52,6 +54,7 @@ public:
                 .ReadOnly("InWeb", 14, &TKvTestControl::InWebBrowser)
                 .Property("DocSize", 16, &TKvTestControl::GetDocSize, &TKvTestControl::SetDocSize)
                 .Method("Report", 17, &TKvTestControl::Report, {"text"})
+                .Property("LateDocSize", 18, &TKvTestControl::GetLateDocSize, &TKvTestControl::SetLateDocSize)
                 .Property("Font", DISPID_FONT, &TKvTestControl::GetFont, &TKvTestControl::SetFont);
         return table;
     }
@@ -67,6 +70,24 @@ public:
     QSize DocumentSize() const override { return FDocSize; }
 
 protected:
+    // With a late size, the control stands for a document that comes after its window is shown:
+    // it prints the window's size when shown and once the document has come, then ends the run.
+    void InPlaceActivated() override {
+        if (!FLateDocSize.isValid())
+            return;
+        SetLoading();
+        QTimer::singleShot(0, Widget(), [this] {
+            std::printf("shown %dx%d\n", Widget()->window()->width(), Widget()->window()->height());
+            FDocSize = FLateDocSize;
+            SetLoaded();
+            QTimer::singleShot(0, Widget(), [this] {
+                std::printf("loaded %dx%d\n", Widget()->window()->width(), Widget()->window()->height());
+                std::fflush(stdout);
+                QCoreApplication::quit();
+            });
+        });
+    }
+
     QWidget *CreateControlWidget() override {
         auto *widget = new TKvTestWidget();
         widget->SetColor(FColor);
@@ -106,14 +127,17 @@ private:
         return sum;
     }
     void Fail(const std::string &message) { throw std::runtime_error(message); }
-    std::string GetDocSize() const {
-        return std::to_string(FDocSize.width()) + "x" + std::to_string(FDocSize.height());
+    static std::string SizeText(QSize size) {
+        return std::to_string(size.width()) + "x" + std::to_string(size.height());
     }
-    void SetDocSize(const std::string &size) {
+    static QSize ParseSize(const std::string &text) {
         int width = 0, height = 0;
-        if (std::sscanf(size.c_str(), "%dx%d", &width, &height) == 2)
-            FDocSize = QSize(width, height);
+        return std::sscanf(text.c_str(), "%dx%d", &width, &height) == 2 ? QSize(width, height) : QSize();
     }
+    std::string GetDocSize() const { return SizeText(FDocSize); }
+    void SetDocSize(const std::string &size) { FDocSize = ParseSize(size); }
+    std::string GetLateDocSize() const { return SizeText(FLateDocSize); }
+    void SetLateDocSize(const std::string &size) { FLateDocSize = ParseSize(size); }
     // What a control says when its data does not come.
     void Report(const std::string &text) { ReportProblem(text); }
     bool Divide(std::int32_t a, std::int32_t b, std::int32_t &remainder) {
@@ -136,7 +160,7 @@ private:
     std::string FSrc;
     std::string FHttpServer;
     std::int32_t FColor = 0xFFFFFF;
-    QSize FDocSize;
+    QSize FDocSize, FLateDocSize;
 };
 
 class TKvTestCounter : public TAutoObject {

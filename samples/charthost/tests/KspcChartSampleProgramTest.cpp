@@ -54,4 +54,33 @@ TEST_F(KspcChartSampleProgram, HelpBadArgumentsAndTheSnapshot) {
     EXPECT_NE(err.find("Load Param Error"), std::string::npos) << err;
 }
 
+// Settings that do not read, or that name a CSV file that is not there, are said on stderr and
+// in the window's picture, and the run fails.
+TEST_F(KspcChartSampleProgram, SettingsThatCannotBeUsedAreSaid) {
+    std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/samples/controlchart/BoilerPressure.xml",
+                               Temp.File("Boiler.xml"));
+    const std::string settings = Temp.Read("Boiler.xml");
+    Temp.Write("cut.xml", settings.substr(0, settings.size() / 3));
+    std::string gone = settings;
+    const std::string csv = "samples/controlchart/boiler-pressure.csv";
+    ASSERT_NE(gone.find(csv), std::string::npos);
+    gone.replace(gone.find(csv), csv.size(), Temp.File("none.csv"));
+    Temp.Write("gone.xml", gone);
+    struct TCase {
+        const char *Settings;
+        std::string Message;
+    } cases[] = {
+        {"cut.xml", "KspcChartSample: File \"" + Temp.File("cut.xml") + "\" is not a control chart settings document: "},
+        {"gone.xml", "KspcChartSample: Load CSV Error : 指定したファイルは見つかりませんでした: " + Temp.File("none.csv")},
+    };
+    for (const TCase &c : cases) {
+        std::string out, err;
+        std::filesystem::remove(Temp.File("chart.png"));
+        EXPECT_EQ(Run({"--snapshot", Temp.File("chart.png"), "--settings", Temp.File(c.Settings)}, out, err), 1)
+            << c.Settings;
+        EXPECT_NE(err.find(c.Message), std::string::npos) << err;
+        EXPECT_TRUE(std::filesystem::exists(Temp.File("chart.png"))) << c.Settings;
+    }
+}
+
 } // namespace

@@ -54,4 +54,31 @@ TEST_F(KspcMultiChartSampleProgram, HelpBadArgumentsAndTheSnapshot) {
     EXPECT_NE(err.find("missing.xml"), std::string::npos) << err;
 }
 
+// A list that does not read, or one naming a definition that is not there, is said on stderr
+// and in the window's picture, and the run fails.
+TEST_F(KspcMultiChartSampleProgram, AListThatCannotBeUsedIsSaid) {
+    const std::string samples = std::string(KV_SOURCE_DIR) + "/samples/multichart/";
+    std::filesystem::copy_file(samples + "PlantLines.kmc", Temp.File("PlantLines.kmc"));
+    const std::string list = Temp.Read("PlantLines.kmc");
+    std::filesystem::copy_file(samples + "Boiler.xml", Temp.File("Boiler.xml"));
+    Temp.Write("cut.kmc", list.substr(0, list.size() / 2));
+    std::string gone = list;
+    gone.replace(gone.find("HxOutlet.xml"), 12, "NoSuchDefinition.xml");
+    Temp.Write("gone.kmc", gone);
+    struct TCase {
+        const char *List;
+        std::string Message;
+    } cases[] = {
+        {"cut.kmc", "KspcMultiChartSample: 定義ファイル一覧の読み込みに失敗しました: " + Temp.File("cut.kmc") + ": "},
+        {"gone.kmc", "KspcMultiChartSample: 指定したファイルは見つかりませんでした: " + Temp.File("NoSuchDefinition.xml")},
+    };
+    for (const TCase &c : cases) {
+        std::string out, err;
+        std::filesystem::remove(Temp.File("chart.png"));
+        EXPECT_EQ(Run({"--snapshot", Temp.File("chart.png"), "--chart-list", Temp.File(c.List)}, out, err), 1) << c.List;
+        EXPECT_NE(err.find(c.Message), std::string::npos) << err;
+        EXPECT_TRUE(std::filesystem::exists(Temp.File("chart.png"))) << c.List;
+    }
+}
+
 } // namespace

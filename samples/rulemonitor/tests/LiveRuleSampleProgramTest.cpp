@@ -55,6 +55,8 @@ TEST_F(LiveRuleSampleProgram, BadArgumentsAreRefusedWithTheUsage) {
 }
 
 TEST_F(LiveRuleSampleProgram, TheSampleRendersAndABadFileFails) {
+    std::filesystem::copy_file(std::string(KV_SOURCE_DIR) + "/samples/rulemonitor/LineMonitor.txt",
+                               Temp.File("monitor.txt"));
     TRun run = Run({"--snapshot", Temp.File("monitor.png"), "samples/rulemonitor/LineMonitor.txt"});
     ASSERT_EQ(run.Code, 0) << run.Err;
     QImage picture(QString::fromStdString(Temp.File("monitor.png")));
@@ -64,11 +66,31 @@ TEST_F(LiveRuleSampleProgram, TheSampleRendersAndABadFileFails) {
         std::filesystem::copy_file(Temp.File("monitor.png"), std::string(keep) + "/live-rule-sample.png",
                                    std::filesystem::copy_options::overwrite_existing);
 
+    // A file that does not read, one cut short in its chart's name and one naming a chart that is
+    // not there: the reason is on stderr and in the window's log list, and the run fails.
+    const std::string sample = Temp.Read("monitor.txt");
     Temp.Write("bad.txt", "a,;\r\nb,;\r\nc,;\r\nd,;\r\ne,;\r\nf,;\r\ng,;\r\nX,;\r\n");
-    run = Run({"--snapshot", Temp.File("bad.png"), Temp.File("bad.txt")});
-    EXPECT_EQ(run.Code, 1);
-    EXPECT_NE(run.Err.find(Temp.File("bad.txt")), std::string::npos) << run.Err;
-    EXPECT_FALSE(std::filesystem::exists(Temp.File("bad.png")));
+    Temp.Write("cut.txt", sample.substr(0, sample.find("LineThickness.xml") + 4));
+    std::string gone = sample;
+    gone.replace(gone.find("LineThickness.xml"), 17, "NoSuchChart.xml");
+    Temp.Write("gone.txt", gone);
+    const std::string names = "\" names the chart settings file \"";
+    struct TCase {
+        const char *File;
+        std::string Message;
+    } cases[] = {
+        {"bad.txt", Temp.File("bad.txt")},
+        {"cut.txt", "LiveRuleSample: File \"" + Temp.File("cut.txt") + names + "samples/rulemonitor/Line\", which is not there"},
+        {"gone.txt", "LiveRuleSample: File \"" + Temp.File("gone.txt") + names +
+                         "samples/rulemonitor/NoSuchChart.xml\", which is not there"},
+    };
+    for (const TCase &c : cases) {
+        std::filesystem::remove(Temp.File("bad.png"));
+        run = Run({"--snapshot", Temp.File("bad.png"), Temp.File(c.File)});
+        EXPECT_EQ(run.Code, 1) << c.File;
+        EXPECT_NE(run.Err.find(c.Message), std::string::npos) << run.Err;
+        EXPECT_TRUE(std::filesystem::exists(Temp.File("bad.png"))) << c.File;
+    }
 }
 
 TEST_F(LiveRuleSampleProgram, APathWithBlanksIsTheWholeCommandLine) {

@@ -103,3 +103,8 @@ void ChartDataError(const std::string &text, const std::string &detail) {
     ChartError(text);
     ReportProblem(detail.empty() ? text : text + ": " + detail);
 }
+
+void ChartFileError(const std::string &text, const std::string &path) {
+    ChartError(text + "\r\n" + path);
+    ReportProblem(text + ": " + path);
+}

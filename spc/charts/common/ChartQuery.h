@@ -32,3 +32,5 @@ void ChartError(const std::string &text);
 // The same box for a document or data the chart cannot read; the text, with the detail (the
 // data source, the driver's reason) when there is one, also goes to the program holding the chart.
 void ChartDataError(const std::string &text, const std::string &detail = {});
+// The same for a data file the chart cannot read: the box names it on a line of its own.
+void ChartFileError(const std::string &text, const std::string &path);

@@ -139,12 +139,12 @@ std::optional<TParetoItems> TParetoLoader::QueryOdbc(const TParetoQuery &query) 
 std::optional<TParetoItems> TParetoLoader::ReadCSVFile(const std::string &path, TDateTime start, TDateTime end) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        ChartDataError(NoFile, path);
+        ChartFileError(NoFile, path);
         return std::nullopt;
     }
     std::string text;
     if (!TryReadTextFile(path, text)) {
-        ChartDataError(NoFile, path);
+        ChartFileError(NoFile, path);
         return std::nullopt;
     }
     // Half a millisecond: a time written to the second still equals the period's ends.

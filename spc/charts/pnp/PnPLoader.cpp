@@ -83,7 +83,7 @@ std::optional<TPnPSamples> TPnPLoader::LoadCSV(TProps &props, const std::string 
     std::error_code ec;
     std::string text;
     if (!std::filesystem::is_regular_file(path, ec) || !TryReadTextFile(path, text)) {
-        ChartDataError(NoFile, path);
+        ChartFileError(NoFile, path);
         return std::nullopt;
     }
     props.CSVFileName = path;

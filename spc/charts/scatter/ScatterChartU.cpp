@@ -372,7 +372,7 @@ void TScatterChartForm::LoadCSV(const std::string &path) {
     std::error_code ec;
     std::string text;
     if (!std::filesystem::is_regular_file(path, ec) || !TryReadTextFile(path, text)) {
-        ChartDataError(NoFile, path);
+        ChartFileError(NoFile, path);
         return;
     }
     Settings.CSVConnect = true;

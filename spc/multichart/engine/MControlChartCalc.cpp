@@ -19,9 +19,11 @@ constexpr const char *KErrorCaption = "エラーメッセージ";
 constexpr const char *KWarningCaption = "警告メッセージ";
 constexpr const char *KListFailed = "定義ファイル一覧の読み込みに失敗しました";
 
+constexpr const char *KNotFound = "指定したファイルは見つかりませんでした";
+
 void NotFound(const std::string &path) {
-    KvMessageBox(std::string("Load Param Error ") + "指定したファイルは見つかりませんでした" + "\r\n" + path,
-                 KErrorCaption, MB_OK | MB_ICONERROR);
+    KvMessageBox(std::string("Load Param Error ") + KNotFound + "\r\n" + path, KErrorCaption, MB_OK | MB_ICONERROR);
+    ReportProblem(std::string(KNotFound) + ": " + path);
 }
 
 void ListFailed(const std::string &path) {
@@ -177,9 +179,10 @@ void TMControlChartCalc::LoadParams() {
         TPFormat pf;
         try {
             LoadItemSettings(pf, entry);
-        } catch (const std::exception &) {
+        } catch (const std::exception &e) {
             Init();
             ListFailed(entry);
+            ReportProblem(std::string(KListFailed) + ": " + entry + ": " + e.what());
             return;
         }
         PParamRec *p = FParams.Add();

@@ -88,8 +88,8 @@ void TPPFormat::Load(const std::string &path) {
             // A flag that does not read keeps the current one.
         }
         first = XMLFindChild(root, "ParamListIdx");
-    } catch (const std::exception &) {
-        KvMessageBox("XML Read Error", "", MB_OK | MB_ICONERROR);
+    } catch (const std::exception &e) {
+        KvMessageBox(std::string("XML Read Error") + "\r\n" + path + "\r\n" + e.what(), "", MB_OK | MB_ICONERROR);
         throw;
     }
     for (const TDomNode *n = first; n; n = n->NextSibling()) {

@@ -5,7 +5,9 @@
 #include "shared/services/secrets/PasswordProtection.h"
 #include "shared/services/xml/DomHelpers.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <strings.h>
 #include <unistd.h>
 
 namespace {
@@ -121,6 +123,15 @@ TIntakeSettings ReadIntakeSettings(const std::string &path) {
     if (!std::filesystem::is_regular_file(path, code))
         throw EIntakeSettings("no such file");
     TIniFile ini(path);
+    // Any bytes read as an INI file; one with none of the settings' sections is something else.
+    const std::vector<std::string> sections = ini.ReadSections();
+    if (std::none_of(sections.begin(), sections.end(), [](const std::string &name) {
+            for (const char *own : {"COMMON", "DISP", "DB", "MAIN"})
+                if (strcasecmp(name.c_str(), own) == 0)
+                    return true;
+            return false;
+        }))
+        throw EIntakeSettings("it holds none of the sections [COMMON], [DISP], [DB] and [MAIN]");
     TIntakeSettings s = DefaultIntakeSettings();
     s.XmlFile = ReadText(ini, "COMMON", "XML", "");
     for (int n = 1; n <= IntakeMasters; ++n) {

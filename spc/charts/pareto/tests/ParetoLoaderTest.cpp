@@ -193,7 +193,7 @@ TEST(ParetoCsv, PeriodAndFields) {
     ClearRecordedMessages();
     EXPECT_FALSE(loader.ReadCSVFile(folder.File("missing.csv"), From, To));
     ASSERT_EQ(RecordedMessages().size(), 1u);
-    EXPECT_EQ(RecordedMessages()[0].Text, "指定したファイルは見つかりませんでした");
+    EXPECT_EQ(RecordedMessages()[0].Text, "指定したファイルは見つかりませんでした\r\n" + folder.File("missing.csv"));
 }
 
 TEST(ParetoCsv, Utf8AndShiftJisFilesGiveTheSameBars) {

@@ -256,7 +256,7 @@ TEST_F(PnPCsv, AColumnOutsideALineStopsTheLoad) {
     EXPECT_FALSE(Loader.LoadCSV(Props, Folder.File("missing.csv"), From, To));
     EXPECT_TRUE(Props.CSVConnect);
     EXPECT_FALSE(Props.DBConnect);
-    EXPECT_EQ(RecordedMessages().at(0).Text, "指定したファイルは見つかりませんでした");
+    EXPECT_EQ(RecordedMessages().at(0).Text, "指定したファイルは見つかりませんでした\r\n" + Folder.File("missing.csv"));
 }
 
 TEST(PnPAddedSample, KeysAndInvalidSamples) {

@@ -120,7 +120,7 @@ TEST_F(ScatterForm, DocumentCsvAndOutputs) {
     EXPECT_NE(out.find("データ数=3"), std::string::npos) << out;
 
     Form.LoadCSV(Folder.File("missing.csv"));
-    EXPECT_EQ(RecordedMessages().back().Text, "指定したファイルは見つかりませんでした");
+    EXPECT_EQ(RecordedMessages().back().Text, "指定したファイルは見つかりませんでした\r\n" + Folder.File("missing.csv"));
     Folder.Write("bad.csv", "h\r\n1,x\r\n");
     try {
         Form.LoadCSV(Folder.File("bad.csv"));

@@ -121,8 +121,11 @@ TEST_F(ChartList, ReadsFlagsAndEntriesAsWritten) {
         TPPFormat in;
         if (c.Fails) {
             EXPECT_ANY_THROW(in.Load(Temp.File("doc.xml")));
+            // The box names the file and the cause.
             ASSERT_EQ(RecordedMessages().size(), 1u);
-            EXPECT_EQ(RecordedMessages()[0].Text, "XML Read Error");
+            const std::string head = "XML Read Error\r\n" + Temp.File("doc.xml") + "\r\n";
+            EXPECT_EQ(RecordedMessages()[0].Text.rfind(head, 0), 0u) << RecordedMessages()[0].Text;
+            EXPECT_GT(RecordedMessages()[0].Text.size(), head.size() + 5) << RecordedMessages()[0].Text;
             continue;
         }
         in.Load(Temp.File("doc.xml"));
@@ -178,7 +181,8 @@ TEST_F(ChartList, MissingFilesAreReportedAndLeaveWhatStands) {
     Temp.Write("cut.kmc", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><KORSPCMCCHART><UnderField>TRUE</Under");
     chart.LoadPFile(Temp.File("cut.kmc"));
     ASSERT_EQ(RecordedMessages().size(), 2u);
-    EXPECT_EQ(RecordedMessages()[0].Text, "XML Read Error");
+    EXPECT_EQ(RecordedMessages()[0].Text.rfind("XML Read Error\r\n" + Temp.File("cut.kmc") + "\r\n", 0), 0u)
+        << RecordedMessages()[0].Text;
     EXPECT_EQ(RecordedMessages()[1].Text, "定義ファイル一覧の読み込みに失敗しました\r\n" + Temp.File("cut.kmc"));
     EXPECT_EQ(chart.FParams.Count(), 1);
     EXPECT_EQ(chart.FComboItems, (std::vector<std::string>{"good"}));

@@ -71,6 +71,8 @@ TEST(IntakeSettingsFile, DamagedFilesAreRefused) {
         {"[DISP]\r\nDATATITLE3=a\rb\r\n", "a CR or NUL inside the value of [DISP] DATATITLE3"},
         {"[MAIN]\nSEL_ITEM=x\ry\n", "a CR or NUL inside the value of [MAIN] SEL_ITEM"},
         {std::string("[DB]\nDSN=a\0b\n", 13), "a CR or NUL inside the value of [DB] DSN"},
+        // Bytes of another kind read as an INI file without a section of its own.
+        {"\x89PNG\r\n\x1a\n\x01\xff=junk\n[OTHER]\nA=1\n", "it holds none of the sections [COMMON], [DISP], [DB] and [MAIN]"},
     };
     for (const auto &[bytes, cause] : cases) {
         folder.Write("bad.kpdr", bytes);

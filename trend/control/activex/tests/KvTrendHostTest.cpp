@@ -96,14 +96,14 @@ TEST_F(TrendHost, OnSetDataCarriesTheWindowOfTheDocument) {
 
 TEST_F(TrendHost, ReportsAMissingDocument) {
     std::string output;
-    EXPECT_EQ(RunHost({"KvPlotControl.KvTrend", "SRC=" + FScope.Folder.File("none/x.kdt"), "--exit"}, output), 3);
+    EXPECT_EQ(RunHost({"KvPlotControl.KvTrend", "SRC=" + FScope.Folder.File("none/x.kdt"), "--exit"}, output), 1);
     EXPECT_NE(output.find("File \"" + FScope.Folder.File("none/x.kdt") + "\" not found."), std::string::npos) << output;
 }
 
 TEST_F(TrendHost, ADamagedDocumentIsNotReportedAsMissing) {
     FScope.Folder.Write("damaged.kdt", std::string("\x00\x01\xff\xfe\x02<Korvane", 13));
     std::string output;
-    EXPECT_EQ(RunHost({"KvPlotControl.KvTrend", "SRC=" + FScope.Folder.File("damaged.kdt"), "--exit"}, output), 3);
+    EXPECT_EQ(RunHost({"KvPlotControl.KvTrend", "SRC=" + FScope.Folder.File("damaged.kdt"), "--exit"}, output), 1);
     EXPECT_NE(output.find("File \"" + FScope.Folder.File("damaged.kdt") + "\" is not a trend definition: "),
               std::string::npos)
         << output;
