@@ -6,13 +6,26 @@
 
 using namespace VozoDispId;
 
+namespace {
+
+// Both components live on the one host: a failure is said once for both, until a link reaches
+// the host again.
+std::string &LastSaid() {
+    static std::string said;
+    return said;
+}
+
+} // namespace
+
 TDispatchLink::TDispatchLink(std::string host, int port, int replyTimeoutMs)
     : FHost(std::move(host)), FPort(port), FReplyTimeoutMs(replyTimeoutMs) {}
 
 void TDispatchLink::Break(const std::string &cause) {
     FSocket.Close();
-    if (!FReported)
-        std::fprintf(stderr, "VozoFeeder: component host %s:%d: %s\n", FHost.c_str(), FPort, cause.c_str());
+    const std::string line = "VozoFeeder: component host " + FHost + ":" + std::to_string(FPort) + ": " + cause + "\n";
+    if (!FReported && line != LastSaid())
+        std::fputs(line.c_str(), stderr);
+    LastSaid() = line;
     FReported = true;
 }
 
@@ -24,6 +37,7 @@ bool TDispatchLink::Send(const std::vector<unsigned char> &frame) {
             return false;
         }
         FReported = false;
+        LastSaid().clear();
     }
     if (FSocket.SendAll(frame.data(), frame.size()))
         return true;

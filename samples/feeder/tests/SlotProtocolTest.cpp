@@ -199,4 +199,19 @@ TEST(SlotProtocol, NoHostMeansNoResultAndNoStop) {
     api.Flush();
 }
 
+TEST(SlotProtocol, AHostThatCannotBeReachedIsSaidOnceForBothComponents) {
+    const int port = FreeLoopbackPort(); // nobody listens there
+    testing::internal::CaptureStderr();
+    {
+        TKvSrvCtlLink server("127.0.0.1", port);
+        TKvComApiLink api("127.0.0.1", port);
+        server.SetDataSource("KORDEMO", "");
+        api.Connect();
+        api.Value(0);
+        server.StopServer();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "VozoFeeder: component host 127.0.0.1:" + std::to_string(port) + ": cannot connect\n");
+}
+
 } // namespace
