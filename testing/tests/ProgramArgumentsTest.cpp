@@ -37,10 +37,6 @@ protected:
         setenv("KORVANE_REGISTRY_DIR", Temp.File("registry").c_str(), 1);
         setenv("XDG_CONFIG_HOME", Temp.File("config").c_str(), 1);
         setenv("XDG_DATA_HOME", Temp.File("data").c_str(), 1);
-        // The programs' message sockets (KspcLoggerSetup's listener) go here, not under /tmp.
-        std::filesystem::create_directories(Temp.File("run"));
-        std::filesystem::permissions(Temp.File("run"), std::filesystem::perms::owner_all);
-        setenv("XDG_RUNTIME_DIR", Temp.File("run").c_str(), 1);
         setenv("KV_ERR", Temp.File("stderr.txt").c_str(), 1);
         std::filesystem::create_directories(Temp.File("clips"));
         static const char damaged[] = "\x00\x01\x02\xff\xfe not xml";
@@ -111,8 +107,7 @@ protected:
         Temp.Write("truncated.kda", "KDA");
     }
     void TearDown() override {
-        for (const char *name : {"KORVANE_REGISTRY_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR", "KV_ERR",
-                                 "ODBCINI"})
+        for (const char *name : {"KORVANE_REGISTRY_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "KV_ERR", "ODBCINI"})
             unsetenv(name);
     }
     TTempFolder Temp;
