@@ -130,9 +130,9 @@ bool TBatchRun::SendMail() {
         request.User = Job.SmtpUser;
         request.Password = Job.SmtpPwd;
         request.Security = !Job.SmtpAuth                    ? TSmtpSecurity::Plain
-                           : request.Port == 465             ? TSmtpSecurity::ImplicitTls
+                           : request.Port == 465            ? TSmtpSecurity::ImplicitTls
                            : IsLoopbackHost(Job.SmtpServer) ? TSmtpSecurity::StartTlsWhenOffered
-                                                             : TSmtpSecurity::StartTls;
+                                                            : TSmtpSecurity::StartTls;
         request.From = message.From;
         request.Recipients = message.To;
         for (const std::string &bcc : Addresses(Job.Bcc))

@@ -11,7 +11,8 @@
 std::string ParameterWordsProblem(const std::vector<std::string> &words, const std::string &parameterNames) {
     for (size_t i = 0; i < words.size(); i += 2) {
         const std::string &name = words[i];
-        const bool known = name.size() == 3 && name[0] == '/' && std::tolower(static_cast<unsigned char>(name[1])) == 'p' &&
+        const bool known = name.size() == 3 && name[0] == '/' &&
+                           std::tolower(static_cast<unsigned char>(name[1])) == 'p' &&
                            parameterNames.find(static_cast<char>(std::tolower(static_cast<unsigned char>(name[2])))) !=
                                std::string::npos;
         if (!known)

@@ -432,4 +432,3 @@ TMessageSource OpenMimeMessage(const TMailMessage &m) {
     stream->AddText("--" + boundary + "--\r\n");
     return source;
 }
-

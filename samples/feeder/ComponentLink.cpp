@@ -89,19 +89,29 @@ void TKvComApiLink::SetTagName(std::int32_t slot, const std::string &tagName) {
     FLink.Call(TSlotCallKind::Put, ComTagName, {TVariant(slot), TVariant(tagName)});
 }
 
-void TKvComApiLink::Connect() { FLink.Call(TSlotCallKind::Method, ComConnect, {}); }
+void TKvComApiLink::Connect() {
+    FLink.Call(TSlotCallKind::Method, ComConnect, {});
+}
 
-TVariant TKvComApiLink::Value(std::int16_t slot) { return FLink.Get(ComValue, {TVariant(slot)}); }
+TVariant TKvComApiLink::Value(std::int16_t slot) {
+    return FLink.Get(ComValue, {TVariant(slot)});
+}
 
 void TKvComApiLink::SetValue(std::int16_t slot, const TVariant &value) {
     FLink.Call(TSlotCallKind::Put, ComValue, {TVariant(slot), value});
 }
 
-void TKvComApiLink::SetBlockWrite(bool on) { FLink.Call(TSlotCallKind::Put, ComBlockWrite, {TVariant(on)}); }
+void TKvComApiLink::SetBlockWrite(bool on) {
+    FLink.Call(TSlotCallKind::Put, ComBlockWrite, {TVariant(on)});
+}
 
-void TKvComApiLink::Flush() { FLink.Call(TSlotCallKind::Method, ComFlush, {}); }
+void TKvComApiLink::Flush() {
+    FLink.Call(TSlotCallKind::Method, ComFlush, {});
+}
 
-void TKvComApiLink::Disconnect() { FLink.Call(TSlotCallKind::Method, ComDisconnect, {}); }
+void TKvComApiLink::Disconnect() {
+    FLink.Call(TSlotCallKind::Method, ComDisconnect, {});
+}
 
 void TKvSrvCtlLink::SetDataSource(const std::string &name, const std::string &databaseFile) {
     FLink.Call(TSlotCallKind::Method, SrvSetDataSource, {TVariant(name), TVariant(databaseFile)});
@@ -117,4 +127,6 @@ void TKvSrvCtlLink::StartServer(const std::string &tagFile, const std::string &s
     FLink.Call(TSlotCallKind::Method, SrvStartServer, {TVariant(tagFile), TVariant(serverName)});
 }
 
-void TKvSrvCtlLink::StopServer() { FLink.Call(TSlotCallKind::Method, SrvStopServer, {}); }
+void TKvSrvCtlLink::StopServer() {
+    FLink.Call(TSlotCallKind::Method, SrvStopServer, {});
+}

@@ -6,9 +6,9 @@
 // The server control starts no server on a tag definition file that lacks a slot tag.
 #pragma once
 
+#include "outside/feederhost/SlotProtocol.h"
 #include "platform/net/Socket.h"
 #include "samples/feeder/KvComApi.h"
-#include "outside/feederhost/SlotProtocol.h"
 
 #include <string>
 #include <vector>

@@ -181,8 +181,9 @@ TEST_F(BatchRunTest, ParametersAndDeletion) {
     send.AttachPaths.push_back(Temp.File("folder.png"));
     // Sent, and said to have gone without what was not there.
     EXPECT_EQ(Run(send), bsSentWithout);
-    EXPECT_NE(Temp.Read("batch.log").find("Sent Without \"" + Temp.File("missing.png") + "\", \"" +
-                                          Temp.File("folder.png") + "\": missing or not a readable file\r\n"),
+    EXPECT_NE(Temp.Read("batch.log")
+                  .find("Sent Without \"" + Temp.File("missing.png") + "\", \"" + Temp.File("folder.png") +
+                        "\": missing or not a readable file\r\n"),
               std::string::npos)
         << Temp.Read("batch.log");
     EXPECT_EQ(ParseStoredMail(smtp.Messages()[0]).size(), 7u) << "the one attachment that is there";
@@ -225,14 +226,14 @@ TEST_F(BatchRunTest, TheProgramsExitCodes) {
     // A command line it does not take is a usage error, never a window waiting for a user nor a
     // mail sent as if it had been asked.
     for (std::vector<std::string> words : std::vector<std::vector<std::string>>{{"/x"},
-                                                                               {"/rr", path},
-                                                                               {"/r"},
-                                                                               {"--verbose"},
-                                                                               {path, "/p1", "x"},
-                                                                               {"/r", path, "/zz"},
-                                                                               {"/r", path, "--nosuch"},
-                                                                               {"/r", path, "/p1"},
-                                                                               {"/r", path, "/p1", "T", "/pa", "x"}})
+                                                                                {"/rr", path},
+                                                                                {"/r"},
+                                                                                {"--verbose"},
+                                                                                {path, "/p1", "x"},
+                                                                                {"/r", path, "/zz"},
+                                                                                {"/r", path, "--nosuch"},
+                                                                                {"/r", path, "/p1"},
+                                                                                {"/r", path, "/p1", "T", "/pa", "x"}})
         EXPECT_EQ(RunProgram(words), 2) << words[0] << " " << words.back();
     EXPECT_EQ(smtp.Messages().size(), 2u);
     EXPECT_EQ(RunProgram({path, "--snapshot", Temp.File("window.png")}), 0) << "an absolute path is no switch";

@@ -138,8 +138,8 @@ TEST_F(MailTransportTest, StartTlsWhenOfferedTakesTlsForALoginThatNeedsIt) {
         std::vector<std::string> log;
         std::string error;
         EXPECT_TRUE(SendSmtp(
-            Request(server->Port(), TSmtpSecurity::StartTlsWhenOffered), [&](const std::string &l) { log.push_back(l); },
-            error))
+            Request(server->Port(), TSmtpSecurity::StartTlsWhenOffered),
+            [&](const std::string &l) { log.push_back(l); }, error))
             << error;
         EXPECT_EQ(server->Messages().size(), 1u);
         const bool upgraded = std::find(log.begin(), log.end(), "Send=STARTTLS") != log.end();

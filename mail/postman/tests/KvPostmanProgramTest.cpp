@@ -104,12 +104,12 @@ TEST_F(KvPostmanProgramTest, WordsAfterTheJobThatAreNoParametersSendNothing) {
     job.RetrySleep = 0;
     const std::string path = WriteJob("Alarm.KIM", job);
     for (std::vector<std::string> words : std::vector<std::vector<std::string>>{{"/c", path, "/zz"},
-                                                                               {"/c", path, "--nosuch"},
-                                                                               {"/c", path, "/p1"},
-                                                                               {"/C", path, "/p1", "Tank", "/p2"},
-                                                                               {"/c", path, "/px", "B"},
-                                                                               {"/c", path, "/p10", "B"},
-                                                                               {"/r", path, "/zz"}}) {
+                                                                                {"/c", path, "--nosuch"},
+                                                                                {"/c", path, "/p1"},
+                                                                                {"/C", path, "/p1", "Tank", "/p2"},
+                                                                                {"/c", path, "/px", "B"},
+                                                                                {"/c", path, "/p10", "B"},
+                                                                                {"/r", path, "/zz"}}) {
         EXPECT_EQ(Run(words), 2) << words.back();
         EXPECT_NE(Printed.find("usage: KvPostman"), std::string::npos) << Printed;
     }

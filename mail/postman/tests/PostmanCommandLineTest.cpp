@@ -111,7 +111,7 @@ TEST(PostmanCommandLine, WhatTheProgramDoesNotTake) {
         {{"Alarm.KIM", "/ME"}, ""},
         {{"/M", "/E", "Alarm.KIM"}, ""},
         {{"/home/op/alarm.kim", "/M"}, ""},
-        {{"/home/op/notes.txt"}, ""},                      // a path, which the window leaves alone
+        {{"/home/op/notes.txt"}, ""}, // a path, which the window leaves alone
         {{"/c", "Alarm.KIM", "/p1", "A", "/PF", "B"}, ""},
         {{"/c", "Alarm.KIM", "/p1", "A", "/px", "B"}, "unknown option /px after the job (it takes /p1../pf VALUE)"},
         {{"/c", "Alarm.KIM", "/zz"}, "unknown option /zz after the job (it takes /p1../pf VALUE)"},

@@ -49,7 +49,8 @@ TEST(FeederBrowser, ABrowserThatEndsByItselfLeavesNoZombie) {
 TEST(FeederBrowser, QuitEndsTheBrowserItStarted) {
     TTempFolder temp;
     for (const char *ending : {"exec sleep 60", "exit 0"}) {
-        temp.Write("browser", "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n" + std::string(ending) + "\n");
+        temp.Write("browser",
+                   "#!/bin/sh\nprintf '%s' \"$1\" > \"$(dirname \"$0\")/opened\"\n" + std::string(ending) + "\n");
         ::chmod(temp.File("browser").c_str(), 0755);
         ::unlink(temp.File("opened").c_str());
         ::setenv("BROWSER", temp.File("browser").c_str(), 1);

@@ -19,7 +19,8 @@ struct TProxySettings {
     static constexpr int DefaultIdleSeconds = 60;
     static constexpr const char *PasswordVariable = "KV_DBRELAY_PWD";
     static constexpr const char *Usage =
-        "usage: KvDbRelay [/DSN CONNECT|NAME] [/CALLER PID] [/STOPEVENT NAME] [/PORT N] [/BIND ADDRESS] [/IDLE SECONDS]\n"
+        "usage: KvDbRelay [/DSN CONNECT|NAME] [/CALLER PID] [/STOPEVENT NAME] [/PORT N] [/BIND ADDRESS] [/IDLE "
+        "SECONDS]\n"
         "Answers the web server's database requests on ADDRESS:N (127.0.0.1:3781) over one ODBC connection,\n"
         "until the process PID ends or the event NAME is signalled. A connection idle for SECONDS (60) is\n"
         "closed. Flags begin with / or -; --port, --bind and the like are taken too. The password may\n"
