@@ -8,7 +8,11 @@ JOBS ?= $(shell nproc)
 deps:
 	scripts/install-deps
 
-configure:
+# Configured once; after that the build itself runs CMake again when a CMakeLists.txt changes,
+# so that a build with nothing changed does nothing.
+configure: $(BUILD_DIR)/build.ninja
+
+$(BUILD_DIR)/build.ninja:
 	cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE)
 
 build: configure

@@ -135,13 +135,22 @@ function(kv_version_resource target)
         string(APPEND entries "     {\"${key}\\\\${name}\", \"${text}\"},\n")
     endforeach()
     set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.cpp)
-    file(WRITE ${source}.in
+    string(CONCAT content
         "// Written by the build: the version resource of ${target}.\n"
         "#include \"platform/system/VersionResource.h\"\n\n"
         "namespace {\n"
         "const TVersionResource Resource{{{0x${A_LANGUAGE}, 0x${A_CODEPAGE}}},\n    {\n${entries}    }};\n"
         "const bool Registered = (SetOwnVersionResource(&Resource), true);\n"
         "} // namespace\n")
+    # Written only when it changes: the file is an input of the configure step, and a new time on
+    # it would run the target's moc again on every configure.
+    set(old "")
+    if(EXISTS ${source}.in)
+        file(READ ${source}.in old)
+    endif()
+    if(NOT old STREQUAL content)
+        file(WRITE ${source}.in "${content}")
+    endif()
     configure_file(${source}.in ${source} COPYONLY)
     target_sources(${target} PRIVATE ${source})
     target_link_libraries(${target} PRIVATE platform_system)

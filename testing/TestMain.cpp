@@ -86,6 +86,10 @@ int main(int argc, char **argv) {
     if (const std::string home = PrivateHome(); !home.empty()) {
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        // The programs' message sockets (KspcLoggerSetup's listener, ...) go here, not under /tmp.
+        const std::string runtime = home + "/run";
+        mkdir(runtime.c_str(), 0700);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         PassSuppressionsToPrograms(home);
         setenv("TMPDIR", home.c_str(), 1);
     }

@@ -1,6 +1,7 @@
 // The batch mailer's run over the shared mail client. The job has no security setting, so the
-// client picks it: plain on this machine or without a password, else TLS (port 465 from the
-// first byte, any other port STARTTLS), so that no credential crosses the network in clear.
+// client picks it: plain without a login, else TLS (port 465 from the first byte, any other port
+// STARTTLS; on this machine STARTTLS when the server offers it), so that no credential crosses
+// the network in clear.
 #include "mail/batch/BatchRun.h"
 
 #include "mail/common/JisCode.h"
@@ -44,7 +45,9 @@ std::vector<std::string> Addresses(const std::vector<std::string> &lines) {
 
 } // namespace
 
-TBatchRun::TBatchRun(TMailJob &job) : TMailRunSteps(job, ":", "123456789") {}
+const char *const BatchParameterNames = "123456789";
+
+TBatchRun::TBatchRun(TMailJob &job) : TMailRunSteps(job, ":", BatchParameterNames) {}
 
 TProtocolLog TBatchRun::Trace(const char *protocol) {
     if (!Job.CommLog)
@@ -84,6 +87,8 @@ void TBatchRun::PopDisconnect() {
 bool TBatchRun::SendMail() {
     AddLog("Try Send Mail ");
     ExitCode = bsSending;
+    // Attachments that are skipped: the mail goes without them, and its code says so.
+    std::vector<std::string> leftOut;
     try {
         TMailMessage message;
         for (const std::string &line : Job.Body)
@@ -106,6 +111,8 @@ bool TBatchRun::SendMail() {
             if (!path.empty() && std::filesystem::is_regular_file(path, code))
                 message.Attachments.push_back(
                     {path, ContentTypeOfFile(path), std::filesystem::path(path).filename().string()});
+            else if (!path.empty())
+                leftOut.push_back(path);
         }
         message.From = Trim(Job.FromAddr);
         message.To = Addresses(Job.To);
@@ -122,14 +129,15 @@ bool TBatchRun::SendMail() {
         request.Auth = Job.SmtpAuth;
         request.User = Job.SmtpUser;
         request.Password = Job.SmtpPwd;
-        request.Security = !Job.SmtpAuth || IsLoopbackHost(Job.SmtpServer) ? TSmtpSecurity::Plain
-                           : request.Port == 465                           ? TSmtpSecurity::ImplicitTls
-                                                                           : TSmtpSecurity::StartTls;
+        request.Security = !Job.SmtpAuth                    ? TSmtpSecurity::Plain
+                           : request.Port == 465            ? TSmtpSecurity::ImplicitTls
+                           : IsLoopbackHost(Job.SmtpServer) ? TSmtpSecurity::StartTlsWhenOffered
+                                                            : TSmtpSecurity::StartTls;
         request.From = message.From;
         request.Recipients = message.To;
         for (const std::string &bcc : Addresses(Job.Bcc))
             request.Recipients.push_back(bcc);
-        request.Message = BuildMimeMessage(message);
+        request.Message = OpenMimeMessage(message);
         std::string error;
         if (!SendSmtp(request, Trace("Smtp"), error)) {
             AddLog("Send Mail Error smtpSend::" + error);
@@ -143,6 +151,10 @@ bool TBatchRun::SendMail() {
     }
     AddLog("Send Mail Success");
     ExitCode = bsSent;
+    if (!leftOut.empty()) {
+        AddLog(SentWithoutText(leftOut));
+        ExitCode = bsSentWithout;
+    }
     return true;
 }
 
@@ -151,7 +163,9 @@ void TBatchRun::DeleteSentFiles() {
         std::vector<std::string> kept;
         for (const std::string &path : paths) {
             std::error_code code;
-            if (path.empty() || !std::filesystem::remove(path, code) || code)
+            // Only a file was sent: a folder of the same name stays.
+            if (path.empty() || !std::filesystem::is_regular_file(path, code) || !std::filesystem::remove(path, code) ||
+                code)
                 kept.push_back(path);
         }
         paths = kept;

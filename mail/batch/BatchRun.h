@@ -18,9 +18,13 @@ enum TBatchStatus {
     bsPopClosed = mcPopClosed,
     bsSending = 170,
     bsSent = 180,
+    bsSentWithout = 181, // sent, without an attachment that was not there
     bsSendFailed = mcSendFailed,
     bsHungUp = mcHungUp,
 };
+
+// The placeholders <%1>..<%9> the command line's /p1../p9 fill.
+extern const char *const BatchParameterNames;
 
 class TBatchRun : public TMailRunSteps {
 public:

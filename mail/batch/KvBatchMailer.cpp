@@ -2,6 +2,7 @@
 // its status as the exit code; any other command line opens the window. With "--snapshot FILE"
 // the window is rendered once and the program ends, for headless runs.
 #include "mail/batch/BatchMainWindow.h"
+#include "mail/batch/BatchRun.h"
 #include "mail/common/MailAddressBook.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/UncaughtError.h"
@@ -25,10 +26,10 @@ const char *const Usage = "usage: KvBatchMailer                           the wi
                           "  /p1../p9 VALUE        put VALUE in place of <%1>..<%9> in the body lines\n"
                           "  --snapshot FILE.png   render the window into FILE.png and end\n"
                           "  -h, --help            print this text\n"
-                          "exit codes: 180 sent, 190 send failed, 150 POP3 failed, 160 POP3 done, 110/120 dial-up\n"
-                          "            connected/failed, 200 hung up, 0 the job's first line is not a job's,\n"
-                          "            1 the job file cannot be read, is damaged or cut short (or no display for the\n"
-                          "            window), 2 a bad command line\n";
+                          "exit codes: 180 sent, 181 sent without an attachment that is missing, 190 send failed,\n"
+                          "            150 POP3 failed, 160 POP3 done, 110/120 dial-up connected/failed, 200 hung up,\n"
+                          "            1 the job file is missing, damaged, cut short or not a job (nothing is sent)\n"
+                          "            or no display for the window, 2 a bad command line\n";
 
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
@@ -56,6 +57,10 @@ int main(int argc, char **argv) {
     if (!words.empty() && Lower(words[0]) == "/r" && (words.size() < 2 || words[1].empty()))
         return line.Refuse("/r needs a job file");
     const bool unattended = !words.empty() && Lower(words[0]) == "/r";
+    if (unattended)
+        if (std::string problem = ParameterWordsProblem({words.begin() + 2, words.end()}, BatchParameterNames);
+            !problem.empty())
+            return line.Refuse(problem);
     // The window takes no switch; a path (an absolute one begins with "/" too) it leaves alone.
     if (!unattended)
         for (const std::string &word : words)
@@ -76,9 +81,11 @@ int main(int argc, char **argv) {
                     throw EMailJob("\"" + words[1] + "\" ends inside its \"" + cut +
                                    "\" block: the job is cut short, nothing is sent");
                 run.RunByMode();
-            } else
+            } else {
                 std::fprintf(stderr, "KvBatchMailer: \"%s\" is not a mail job (its first line is not \"%s\")\n",
                              words[1].c_str(), MailJobHeader);
+                return 1;
+            }
         } catch (const std::exception &e) {
             std::fprintf(stderr, "KvBatchMailer: %s\n", e.what());
             return 1;

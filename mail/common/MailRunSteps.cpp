@@ -8,6 +8,29 @@
 #include <chrono>
 #include <thread>
 
+std::string ParameterWordsProblem(const std::vector<std::string> &words, const std::string &parameterNames) {
+    for (size_t i = 0; i < words.size(); i += 2) {
+        const std::string &name = words[i];
+        const bool known = name.size() == 3 && name[0] == '/' &&
+                           std::tolower(static_cast<unsigned char>(name[1])) == 'p' &&
+                           parameterNames.find(static_cast<char>(std::tolower(static_cast<unsigned char>(name[2])))) !=
+                               std::string::npos;
+        if (!known)
+            return "unknown option " + name + " after the job (it takes /p" + parameterNames.substr(0, 1) + "../p" +
+                   parameterNames.substr(parameterNames.size() - 1) + " VALUE)";
+        if (i + 1 == words.size())
+            return name + " needs a value";
+    }
+    return {};
+}
+
+std::string SentWithoutText(const std::vector<std::string> &paths) {
+    std::string text = "Sent Without";
+    for (size_t i = 0; i < paths.size(); ++i)
+        text += (i ? ", \"" : " \"") + paths[i] + "\"";
+    return text + ": missing or not a readable file";
+}
+
 TMailRunSteps::TMailRunSteps(TMailJob &job, std::string separator, std::string parameterNames)
     : Job(job), Clock([] { return Now(); }), FSeparator(std::move(separator)),
       FParameterNames(std::move(parameterNames)) {

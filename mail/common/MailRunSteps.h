@@ -22,6 +22,13 @@ enum TMailStepCode {
     mcHungUp = 200,
 };
 
+// What is wrong with the words after the job on a command line, empty when nothing: they come in
+// pairs, each a name "/p" and one of parameterNames (any case) and its value.
+std::string ParameterWordsProblem(const std::vector<std::string> &words, const std::string &parameterNames);
+
+// The log line of a mail that went without the files that were not there.
+std::string SentWithoutText(const std::vector<std::string> &paths);
+
 class TMailRunSteps {
 public:
     // separator: what stands between the time stamp and the text of a log line.

@@ -62,16 +62,19 @@ void ApplyTls(CURL *curl) {
 }
 
 struct TUpload {
-    const std::string *Text;
-    size_t At = 0;
+    const TMessageSource *Source;
+    std::string Error{};
 };
 
+// No exception may cross libcurl: the reason is kept and the transfer aborted.
 size_t ReadUpload(char *buffer, size_t size, size_t count, void *user) {
     auto *u = static_cast<TUpload *>(user);
-    size_t n = std::min(size * count, u->Text->size() - u->At);
-    std::memcpy(buffer, u->Text->data() + u->At, n);
-    u->At += n;
-    return n;
+    try {
+        return (*u->Source)(buffer, size * count);
+    } catch (const std::exception &e) {
+        u->Error = e.what();
+        return CURL_READFUNC_ABORT;
+    }
 }
 
 size_t Discard(char *, size_t size, size_t count, void *) {
@@ -280,7 +283,8 @@ bool SendSmtp(const TSmtpRequest &r, const TProtocolLog &log, std::string &error
     InitCurl();
     if (error = EnvelopeProblem(r); !error.empty())
         return false;
-    if (r.Auth && r.Security == TSmtpSecurity::Plain && !IsLoopbackHost(r.Address.empty() ? r.Server : r.Address)) {
+    const bool mayBePlain = r.Security == TSmtpSecurity::Plain || r.Security == TSmtpSecurity::StartTlsWhenOffered;
+    if (r.Auth && mayBePlain && !IsLoopbackHost(r.Address.empty() ? r.Server : r.Address)) {
         error = "authentication over a plain connection to " + r.Server + " refused (choose a TLS security type)";
         return false;
     }
@@ -306,6 +310,8 @@ bool SendSmtp(const TSmtpRequest &r, const TProtocolLog &log, std::string &error
         ApplyTls(c);
     if (r.Security == TSmtpSecurity::StartTls)
         curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+    if (r.Security == TSmtpSecurity::StartTlsWhenOffered)
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
     if (r.Auth) {
         curl_easy_setopt(c, CURLOPT_USERNAME, r.User.c_str());
         curl_easy_setopt(c, CURLOPT_PASSWORD, r.Password.c_str());
@@ -330,6 +336,9 @@ bool SendSmtp(const TSmtpRequest &r, const TProtocolLog &log, std::string &error
     const bool sent = code == CURLE_OK && !state.LoginSkipped;
     if (state.LoginSkipped) {
         error = "the server " + r.Server + " offers no authentication (AUTH), and the job asks for a login: not sent";
+    } else if (!upload.Error.empty()) {
+        error = upload.Error + ": not sent";
+        state.Drop();
     } else if (code != CURLE_OK) {
         error = state.Reason(CurlError(code, errorBuffer));
         state.Drop();

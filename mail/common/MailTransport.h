@@ -10,7 +10,13 @@
 // One protocol log line: "Send=...", "Received=...", "Status=..." with secrets masked.
 using TProtocolLog = std::function<void(const std::string &line)>;
 
-enum class TSmtpSecurity { Plain, StartTls, ImplicitTls };
+// StartTlsWhenOffered: STARTTLS when the server offers it, else plain (a login then only to this
+// machine).
+enum class TSmtpSecurity { Plain, StartTls, StartTlsWhenOffered, ImplicitTls };
+
+// The message's next bytes (CR LF lines) into the buffer: how many, 0 at its end. An exception
+// stops the send, its text the reason.
+using TMessageSource = std::function<size_t(char *buffer, size_t size)>;
 
 struct TSmtpRequest {
     std::string Server;  // the configured name; certificates must name it
@@ -21,7 +27,7 @@ struct TSmtpRequest {
     std::string User, Password;
     std::string From;
     std::vector<std::string> Recipients; // To and Bcc
-    std::string Message;                 // CR LF lines
+    TMessageSource Message;
     int TimeoutMs = 30000;
 };
 

@@ -12,7 +12,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
+#include <memory>
 
 #include <unistd.h>
 
@@ -223,6 +226,65 @@ std::string TextPart(const TMailMessage &m, bool inPart) {
     return head + (sevenBit ? bytes + "\r\n" : Base64Lines(bytes));
 }
 
+// The pieces of a message in order: texts, and attachment files read in whole base64 lines.
+class TMimeStream {
+public:
+    void AddText(std::string text) { FPieces.push_back({std::move(text)}); }
+    void AddFile(const std::string &path, std::shared_ptr<std::FILE> file) { FPieces.push_back({{}, path, file}); }
+    size_t Read(char *buffer, size_t size);
+
+private:
+    struct TPiece {
+        std::string Text;
+        std::string Path{};
+        std::shared_ptr<std::FILE> File{};
+    };
+    bool Refill();
+
+    std::vector<TPiece> FPieces;
+    size_t FNext = 0;
+    std::string FPending;
+    size_t FPendingAt = 0;
+};
+
+bool TMimeStream::Refill() {
+    FPending.clear();
+    FPendingAt = 0;
+    while (FPending.empty() && FNext < FPieces.size()) {
+        TPiece &piece = FPieces[FNext];
+        if (!piece.File) {
+            FPending = std::move(piece.Text);
+            ++FNext;
+            continue;
+        }
+        // Whole lines of 57 bytes, so that the chunks join into the lines one buffer would give.
+        std::string bytes(57 * 1024, '\0');
+        const size_t got = std::fread(bytes.data(), 1, bytes.size(), piece.File.get());
+        if (got < bytes.size() && std::ferror(piece.File.get()))
+            throw EMailJob("\"" + piece.Path + "\": cannot be read: " + std::strerror(errno));
+        bytes.resize(got);
+        FPending = Base64Lines(bytes);
+        if (got == 0) {
+            piece.File.reset();
+            ++FNext;
+        }
+    }
+    return !FPending.empty();
+}
+
+size_t TMimeStream::Read(char *buffer, size_t size) {
+    size_t done = 0;
+    while (done < size) {
+        if (FPendingAt == FPending.size() && !Refill())
+            break;
+        const size_t n = std::min(size - done, FPending.size() - FPendingAt);
+        std::memcpy(buffer + done, FPending.data() + FPendingAt, n);
+        FPendingAt += n;
+        done += n;
+    }
+    return done;
+}
+
 } // namespace
 
 std::string ContentTypeOfFile(const std::string &fileName) {
@@ -327,7 +389,7 @@ std::string MailDateText(long long unixSeconds) {
     return text;
 }
 
-std::string BuildMimeMessage(const TMailMessage &m) {
+TMessageSource OpenMimeMessage(const TMailMessage &m) {
     std::string head;
     head += "From: " + (IsPlainHeaderText(m.From, 6) ? QuotedString(m.From) : EncodeHeaderText(m.From, m.Charset, 6)) +
             " <" + m.From + ">\r\n";
@@ -342,20 +404,31 @@ std::string BuildMimeMessage(const TMailMessage &m) {
         head += "Date: " + m.Date + "\r\n";
     head += "Message-ID: " + MakeMessageId(m.From) + "\r\n";
     head += "MIME-Version: 1.0\r\n";
-    if (m.Attachments.empty())
-        return head + TextPart(m, false);
-    const std::string boundary = Boundary();
-    std::string out = head + "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n" +
-                      "This is a multi-part message in MIME format.\r\n";
-    out += "--" + boundary + "\r\n" + TextPart(m, true);
-    for (const TMailAttachment &a : m.Attachments) {
-        std::string bytes = ReadJobFileBytes(a.Path);
-        out += "--" + boundary + "\r\n";
-        out += "Content-Type: " + a.ContentType + TypeName(a.FileName) + "\r\n";
-        out += "Content-Transfer-Encoding: base64\r\n";
-        out += "Content-Disposition: attachment" + FileNameParameters(a.FileName) + "\r\n\r\n";
-        out += Base64Lines(bytes);
+    auto stream = std::make_shared<TMimeStream>();
+    const TMessageSource source = [stream](char *buffer, size_t size) { return stream->Read(buffer, size); };
+    if (m.Attachments.empty()) {
+        stream->AddText(head + TextPart(m, false));
+        return source;
     }
-    out += "--" + boundary + "--\r\n";
-    return out;
+    const std::string boundary = Boundary();
+    std::string text = head + "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n" +
+                       "This is a multi-part message in MIME format.\r\n";
+    text += "--" + boundary + "\r\n" + TextPart(m, true);
+    for (const TMailAttachment &a : m.Attachments) {
+        std::shared_ptr<std::FILE> file(std::fopen(a.Path.c_str(), "rb"), [](std::FILE *f) {
+            if (f)
+                std::fclose(f);
+        });
+        if (!file)
+            throw EMailJob("\"" + a.Path + "\": " + std::strerror(errno));
+        text += "--" + boundary + "\r\n";
+        text += "Content-Type: " + a.ContentType + TypeName(a.FileName) + "\r\n";
+        text += "Content-Transfer-Encoding: base64\r\n";
+        text += "Content-Disposition: attachment" + FileNameParameters(a.FileName) + "\r\n\r\n";
+        stream->AddText(std::move(text));
+        stream->AddFile(a.Path, file);
+        text.clear();
+    }
+    stream->AddText("--" + boundary + "--\r\n");
+    return source;
 }

@@ -2,6 +2,8 @@
 // message's character set, a text part, and each attachment in base64.
 #pragma once
 
+#include "mail/common/MailTransport.h"
+
 #include <string>
 #include <vector>
 
@@ -42,8 +44,11 @@ std::string EncodeHeaderText(const std::string &utf8, const std::string &charset
 // address (this machine's name when the address has none).
 std::string MakeMessageId(const std::string &from);
 
-// The whole message with CR LF line ends; EMailJob naming the file when an attachment cannot be read.
-std::string BuildMimeMessage(const TMailMessage &message);
+// The message with CR LF line ends as the SMTP client reads it, a piece at a time: each
+// attachment is opened now (EMailJob naming the file when one cannot be) and encoded from its
+// file a chunk at a time as the reader gets to it, so that a large one is never held whole; one
+// that stops reading stops the message with EMailJob naming it.
+TMessageSource OpenMimeMessage(const TMailMessage &message);
 
 // The Date header's value for a time (seconds since 1970) in local time with its offset.
 std::string MailDateText(long long unixSeconds);

@@ -32,9 +32,10 @@ const char *const Usage =
     "  /M, /ME               show only the message page (/ME: the message may be edited)\n"
     "  --snapshot FILE.png   render the window into FILE.png and end\n"
     "  -h, --help            print this text\n"
-    "exit codes: 88 sent, 190 send failed, 150 POP3 log-in failed, 160 POP3 done but not sent,\n"
-    "            110/120 dial-up connected/failed, 200 hung up, 0 nothing run (job missing, damaged,\n"
-    "            cut short or not a job), 1 no display for the window, 2 a bad command line\n";
+    "exit codes: 88 sent, 89 sent without a body text file or attachment that is missing,\n"
+    "            190 send failed, 150 POP3 log-in failed, 160 POP3 done but not sent, 110/120 dial-up\n"
+    "            connected/failed, 200 hung up, 1 the job is missing, damaged, cut short or not a job\n"
+    "            (nothing is sent) or no display for the window, 2 a bad command line\n";
 
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -57,10 +58,6 @@ int main(int argc, char **argv) {
         return 0;
     }
     const std::string self = ProgramPath(argv[0]);
-    TRetryLauncher launcher;
-    launcher.Self = self;
-    if (int code = 0; launcher.RunWithRetries(words, code))
-        return code;
     if (!words.empty()) {
         std::string first = Upper(words[0]);
         if (first == "/REGSERVER") {
@@ -80,8 +77,13 @@ int main(int argc, char **argv) {
         snapshot = *(at + 1);
         words.erase(at, at + 2);
     }
+    // Refused before the launcher, so that no attempt sends what was not asked.
     if (std::string problem = CommandLineProblem(words); !problem.empty())
         return line.Refuse(problem);
+    TRetryLauncher launcher;
+    launcher.Self = self;
+    if (int code = 0; launcher.RunWithRetries(words, code))
+        return code;
     TCommandWords split = SplitCommandWords(words);
     const bool unattended = split.Valid && (split.Switch == "/c" || split.Switch == "/r");
     if (!unattended && NoDisplay(snapshot))

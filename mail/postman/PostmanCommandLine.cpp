@@ -91,7 +91,7 @@ bool TRetryLauncher::RunWithRetries(const std::vector<std::string> &words, int &
     argv.insert(argv.end(), words.begin() + 1, words.end());
     for (int attempt = 0; attempt <= retries; ++attempt) {
         exitCode = RunChild(argv);
-        if (exitCode == peSent)
+        if (exitCode == peSent || exitCode == peSentWithout)
             break;
         if (!logPath.empty()) {
             char text[64];
@@ -122,8 +122,11 @@ std::string CommandLineProblem(const std::vector<std::string> &words) {
     if (words.empty())
         return {};
     const std::string first = Lower(words[0]);
-    if (first == "/c" || first == "/r")
-        return words.size() < 2 || words[1].empty() ? first + " needs a job file" : std::string();
+    if (first == "/c" || first == "/r") {
+        if (words.size() < 2 || words[1].empty())
+            return first + " needs a job file";
+        return ParameterWordsProblem({words.begin() + 2, words.end()}, PostmanParameterNames);
+    }
     // The window takes job files (an absolute path begins with "/" too) and the switches of the
     // message view (/M, /E and words holding them).
     for (const std::string &word : words) {
@@ -149,6 +152,7 @@ bool RunFromCommandLine(const TCommandWords &words, TMailJob &job, TPostmanRun &
     try {
         const std::string bytes = ReadJobFileBytes(words.JobPath);
         if (!ReadMailJob(bytes, job, UserPasswordProtector())) {
+            run.ExitCode = peJobUnusable;
             onError("\"" + words.JobPath + "\" is not a mail job (its first line is not \"" + MailJobHeader + "\")");
         } else {
             if (std::string cut = CutShortBlock(bytes); !cut.empty())
@@ -157,6 +161,7 @@ bool RunFromCommandLine(const TCommandWords &words, TMailJob &job, TPostmanRun &
             run.RunByMode();
         }
     } catch (const std::exception &e) {
+        run.ExitCode = peJobUnusable;
         run.AddLog(e.what());
         onError(e.what());
     }

@@ -19,7 +19,7 @@ struct TRetryLauncher {
     TRetryLauncher();
 
     // True when the words ask for the launcher and the job has retries; exitCode is then the
-    // last attempt's code (88 once one was sent).
+    // last attempt's code (88 or 89 once one was sent).
     bool RunWithRetries(const std::vector<std::string> &words, int &exitCode);
 };
 
@@ -33,10 +33,11 @@ struct TCommandWords {
 TCommandWords SplitCommandWords(const std::vector<std::string> &words);
 
 // What is wrong with the words (after --snapshot and its file are taken out): a run switch without
-// a job ("/c needs a job file"), or an option the program does not know; empty when none.
+// a job ("/c needs a job file") or with words after it that are no /p1../pf VALUE pairs, or an
+// option the program does not know; empty when none.
 std::string CommandLineProblem(const std::vector<std::string> &words);
 
 // A single run from the command line; true when the switch asked for one (whether or not the job
-// loaded). Errors go to onError and leave the run's code as it stands.
+// loaded). A job that does not load goes to onError and leaves the code peJobUnusable.
 bool RunFromCommandLine(const TCommandWords &words, TMailJob &job, TPostmanRun &run,
                         const std::function<void(const std::string &)> &onError);

@@ -36,7 +36,9 @@ std::string LastComponent(const std::string &path) {
 
 } // namespace
 
-TPostmanRun::TPostmanRun(TMailJob &job) : TMailRunSteps(job, " ", "123456789abcdef") {}
+const char *const PostmanParameterNames = "123456789abcdef";
+
+TPostmanRun::TPostmanRun(TMailJob &job) : TMailRunSteps(job, " ", PostmanParameterNames) {}
 
 std::string ExtractAddress(const std::string &line) {
     std::string text = line;
@@ -122,6 +124,8 @@ bool TPostmanRun::SendMail() {
     message.Subject = ApplyParameters(Job.Subject);
     for (const std::string &line : Job.Body)
         message.BodyLines.push_back(ApplyParameters(line));
+    // Files that are skipped: the mail goes without them, and its code says so.
+    std::vector<std::string> leftOut;
     for (const std::string &path : Job.IncludePaths) {
         if (path.empty())
             continue;
@@ -129,6 +133,7 @@ bool TPostmanRun::SendMail() {
         std::string text;
         if (!TryReadTextFile(path, text)) {
             AddLog("Read File Error=" + path);
+            leftOut.push_back(path);
             continue;
         }
         std::istringstream lines(text);
@@ -144,6 +149,7 @@ bool TPostmanRun::SendMail() {
             continue;
         if (!std::filesystem::is_regular_file(path, code)) {
             AddLog("Attachment File Not Found=" + path);
+            leftOut.push_back(path);
             continue;
         }
         AddLog("Attachment File=" + path);
@@ -151,7 +157,7 @@ bool TPostmanRun::SendMail() {
     }
     message.Date = MailDateText(static_cast<long long>(std::time(nullptr)));
     try {
-        request.Message = BuildMimeMessage(message);
+        request.Message = OpenMimeMessage(message);
     } catch (const std::exception &e) {
         AddLog(e.what());
         ExitCode = peSendFailed;
@@ -167,6 +173,10 @@ bool TPostmanRun::SendMail() {
     }
     AddLog("Send Mail Success");
     ExitCode = peSent;
+    if (!leftOut.empty()) {
+        AddLog(SentWithoutText(leftOut));
+        ExitCode = peSentWithout;
+    }
     return true;
 }
 
@@ -176,7 +186,8 @@ void TPostmanRun::DeleteSentFiles() {
             if (path.empty())
                 continue;
             std::error_code code;
-            if (std::filesystem::remove(path, code) && !code)
+            // Only a file was sent: a folder of the same name stays.
+            if (std::filesystem::is_regular_file(path, code) && std::filesystem::remove(path, code) && !code)
                 AddLog("Delete File=" + path);
         }
     };

@@ -10,7 +10,9 @@
 // Exit codes of the steps.
 enum TPostmanExit {
     peNothing = mcNothing,
+    peJobUnusable = 1, // the job is missing, damaged, cut short or no job: nothing ran
     peSent = 88,
+    peSentWithout = 89, // sent, without a body text file or attachment that was not there
     peDialing = mcDialing,
     peDialed = mcDialed,
     peDialFailed = mcDialFailed,
@@ -19,6 +21,9 @@ enum TPostmanExit {
     peSendFailed = mcSendFailed,
     peHungUp = mcHungUp,
 };
+
+// The placeholders <%1>..<%f> the command line's /p1../pf fill.
+extern const char *const PostmanParameterNames;
 
 class TPostmanRun : public TMailRunSteps {
 public:

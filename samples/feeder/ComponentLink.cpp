@@ -6,13 +6,26 @@
 
 using namespace VozoDispId;
 
+namespace {
+
+// Both components live on the one host: a failure is said once for both, until a link reaches
+// the host again.
+std::string &LastSaid() {
+    static std::string said;
+    return said;
+}
+
+} // namespace
+
 TDispatchLink::TDispatchLink(std::string host, int port, int replyTimeoutMs)
     : FHost(std::move(host)), FPort(port), FReplyTimeoutMs(replyTimeoutMs) {}
 
 void TDispatchLink::Break(const std::string &cause) {
     FSocket.Close();
-    if (!FReported)
-        std::fprintf(stderr, "VozoFeeder: component host %s:%d: %s\n", FHost.c_str(), FPort, cause.c_str());
+    const std::string line = "VozoFeeder: component host " + FHost + ":" + std::to_string(FPort) + ": " + cause + "\n";
+    if (!FReported && line != LastSaid())
+        std::fputs(line.c_str(), stderr);
+    LastSaid() = line;
     FReported = true;
 }
 
@@ -24,6 +37,7 @@ bool TDispatchLink::Send(const std::vector<unsigned char> &frame) {
             return false;
         }
         FReported = false;
+        LastSaid().clear();
     }
     if (FSocket.SendAll(frame.data(), frame.size()))
         return true;
@@ -75,19 +89,29 @@ void TKvComApiLink::SetTagName(std::int32_t slot, const std::string &tagName) {
     FLink.Call(TSlotCallKind::Put, ComTagName, {TVariant(slot), TVariant(tagName)});
 }
 
-void TKvComApiLink::Connect() { FLink.Call(TSlotCallKind::Method, ComConnect, {}); }
+void TKvComApiLink::Connect() {
+    FLink.Call(TSlotCallKind::Method, ComConnect, {});
+}
 
-TVariant TKvComApiLink::Value(std::int16_t slot) { return FLink.Get(ComValue, {TVariant(slot)}); }
+TVariant TKvComApiLink::Value(std::int16_t slot) {
+    return FLink.Get(ComValue, {TVariant(slot)});
+}
 
 void TKvComApiLink::SetValue(std::int16_t slot, const TVariant &value) {
     FLink.Call(TSlotCallKind::Put, ComValue, {TVariant(slot), value});
 }
 
-void TKvComApiLink::SetBlockWrite(bool on) { FLink.Call(TSlotCallKind::Put, ComBlockWrite, {TVariant(on)}); }
+void TKvComApiLink::SetBlockWrite(bool on) {
+    FLink.Call(TSlotCallKind::Put, ComBlockWrite, {TVariant(on)});
+}
 
-void TKvComApiLink::Flush() { FLink.Call(TSlotCallKind::Method, ComFlush, {}); }
+void TKvComApiLink::Flush() {
+    FLink.Call(TSlotCallKind::Method, ComFlush, {});
+}
 
-void TKvComApiLink::Disconnect() { FLink.Call(TSlotCallKind::Method, ComDisconnect, {}); }
+void TKvComApiLink::Disconnect() {
+    FLink.Call(TSlotCallKind::Method, ComDisconnect, {});
+}
 
 void TKvSrvCtlLink::SetDataSource(const std::string &name, const std::string &databaseFile) {
     FLink.Call(TSlotCallKind::Method, SrvSetDataSource, {TVariant(name), TVariant(databaseFile)});
@@ -103,4 +127,6 @@ void TKvSrvCtlLink::StartServer(const std::string &tagFile, const std::string &s
     FLink.Call(TSlotCallKind::Method, SrvStartServer, {TVariant(tagFile), TVariant(serverName)});
 }
 
-void TKvSrvCtlLink::StopServer() { FLink.Call(TSlotCallKind::Method, SrvStopServer, {}); }
+void TKvSrvCtlLink::StopServer() {
+    FLink.Call(TSlotCallKind::Method, SrvStopServer, {});
+}

@@ -1,13 +1,14 @@
 // The components as the feeder binds them: calls by dispatch id sent to the component host at
 // host:port. The link connects at the first call and again after a break; a call that cannot be
 // sent is dropped and a get without a good reply gives Empty, since the feeder examines no
-// result. The first failure of a break is printed on stderr once, naming the host and cause.
+// result. The first failure of a break is printed on stderr once, naming the host and cause, and
+// once only when both links break alike.
 // The server control starts no server on a tag definition file that lacks a slot tag.
 #pragma once
 
+#include "outside/feederhost/SlotProtocol.h"
 #include "platform/net/Socket.h"
 #include "samples/feeder/KvComApi.h"
-#include "outside/feederhost/SlotProtocol.h"
 
 #include <string>
 #include <vector>

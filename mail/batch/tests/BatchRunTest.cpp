@@ -150,8 +150,9 @@ TEST_F(BatchRunTest, EveryRefusalOrSilentServerIsAFailedSend) {
         EXPECT_TRUE(server.Messages().empty()) << name;
         const std::string log = Temp.Read(std::to_string(n) + ".log");
         EXPECT_EQ(log.find("Send Mail Success"), std::string::npos) << name << "\n" << log;
-        if (c.Refuse)
+        if (c.Refuse) {
             EXPECT_NE(log.find("refused by the test"), std::string::npos) << name << "\n" << log;
+        }
     }
 }
 
@@ -176,7 +177,18 @@ TEST_F(BatchRunTest, ParametersAndDeletion) {
     send.IncludePaths = {Temp.File("a.txt")};
     send.AttachPaths = {Temp.File("b.png"), Temp.File("missing.png")};
     send.DeleteIncludeFile = send.DeleteAttachFile = true;
-    EXPECT_EQ(Run(send), bsSent);
+    std::filesystem::create_directory(Temp.File("folder.png"));
+    send.AttachPaths.push_back(Temp.File("folder.png"));
+    // Sent, and said to have gone without what was not there.
+    EXPECT_EQ(Run(send), bsSentWithout);
+    EXPECT_NE(Temp.Read("batch.log")
+                  .find("Sent Without \"" + Temp.File("missing.png") + "\", \"" + Temp.File("folder.png") +
+                        "\": missing or not a readable file\r\n"),
+              std::string::npos)
+        << Temp.Read("batch.log");
+    EXPECT_EQ(ParseStoredMail(smtp.Messages()[0]).size(), 7u) << "the one attachment that is there";
+    EXPECT_TRUE(std::filesystem::is_directory(Temp.File("folder.png"))) << "what was not sent is not deleted";
+    send.AttachPaths.pop_back();
     EXPECT_TRUE(send.IncludePaths.empty());
     EXPECT_EQ(send.AttachPaths, std::vector<std::string>{Temp.File("missing.png")});
     EXPECT_FALSE(std::filesystem::exists(Temp.File("b.png")));
@@ -199,7 +211,7 @@ TEST_F(BatchRunTest, TheProgramsExitCodes) {
     badPop.PopPwd = "bad";
     EXPECT_EQ(RunProgram({"/r", WriteJob("BadPop.KIM", badPop)}), 150);
     Temp.Write("Other.KIM", "KvBATCHMAIL 100 \r\n");
-    EXPECT_EQ(RunProgram({"/r", Temp.File("Other.KIM")}), 0);
+    EXPECT_EQ(RunProgram({"/r", Temp.File("Other.KIM")}), 1) << "not a job";
     EXPECT_EQ(RunProgram({"/r", Temp.File("Missing.KIM")}), 1) << "no window waits for a user";
     Temp.Write("Damaged.KIM", "KvBATCHMAIL 100\r\nSLEEPAFTERPOP\r\n1\r\nfive\r\n");
     EXPECT_EQ(RunProgram({"/r", Temp.File("Damaged.KIM")}), 1);
@@ -211,11 +223,19 @@ TEST_F(BatchRunTest, TheProgramsExitCodes) {
         Temp.Write("Cut.KIM", whole.substr(0, whole.find(key) + std::strlen(key) + 3));
         EXPECT_EQ(RunProgram({"/r", Temp.File("Cut.KIM")}), 1) << key;
     }
+    // A command line it does not take is a usage error, never a window waiting for a user nor a
+    // mail sent as if it had been asked.
+    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{{"/x"},
+                                                                                {"/rr", path},
+                                                                                {"/r"},
+                                                                                {"--verbose"},
+                                                                                {path, "/p1", "x"},
+                                                                                {"/r", path, "/zz"},
+                                                                                {"/r", path, "--nosuch"},
+                                                                                {"/r", path, "/p1"},
+                                                                                {"/r", path, "/p1", "T", "/pa", "x"}})
+        EXPECT_EQ(RunProgram(words), 2) << words[0] << " " << words.back();
     EXPECT_EQ(smtp.Messages().size(), 2u);
-    // A command line it does not take is a usage error, never a window waiting for a user.
-    for (std::vector<std::string> words :
-         std::vector<std::vector<std::string>>{{"/x"}, {"/rr", path}, {"/r"}, {"--verbose"}, {path, "/p1", "x"}})
-        EXPECT_EQ(RunProgram(words), 2) << words[0];
     EXPECT_EQ(RunProgram({path, "--snapshot", Temp.File("window.png")}), 0) << "an absolute path is no switch";
     EXPECT_EQ(::RunProgram({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
                             std::string(KV_BIN_DIR) + "/KvBatchMailer"}),
@@ -244,6 +264,26 @@ TEST_F(BatchRunTest, AStalledServerOrASkippedLoginIsAFailedSend) {
     EXPECT_EQ(Run(login), bsSendFailed);
     EXPECT_TRUE(noAuth.Messages().empty());
     EXPECT_NE(Temp.Read("batch.log").find("offers no authentication (AUTH)"), std::string::npos);
+}
+
+TEST_F(BatchRunTest, ALoginToThisMachineTakesTheStartTlsItsServerOffers) {
+    TTestCertificates certs(Temp.Path());
+    // AUTH is offered only after STARTTLS.
+    TMailServer tls("smtp", Temp.File("tls"),
+                    {"--starttls", "--cert", certs.Cert, "--key", certs.Key, "--auth", "plant:s3cret"});
+    setenv("SSL_CERT_FILE", certs.Ca.c_str(), 1);
+    TMailJob job = Job(tls.Port());
+    job.SmtpServer = "localhost";
+    job.SmtpAuth = true;
+    job.SmtpUser = "plant";
+    job.SmtpPwd = "s3cret";
+    job.CommLog = true;
+    EXPECT_EQ(Run(job), bsSent) << Temp.Read("batch.log");
+    unsetenv("SSL_CERT_FILE");
+    EXPECT_EQ(tls.Messages().size(), 1u);
+    const std::string log = Temp.Read("batch.log");
+    EXPECT_NE(log.find("SmtpSend>>STARTTLS<<SmtpSendEnd"), std::string::npos) << log;
+    EXPECT_EQ(log.find("s3cret"), std::string::npos);
 }
 
 } // namespace

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <future>
+#include <memory>
 
 #include <unistd.h>
 
@@ -22,6 +25,17 @@ std::string HostName() {
 }
 
 const std::string Message = "From: <a@example.com>\r\nTo: <b@example.com>\r\nSubject: hi\r\n\r\nbody\r\n.\r\nend\r\n";
+
+// The text handed out a few bytes at a time, as a reader of files would.
+TMessageSource TextSource(const std::string &text) {
+    auto at = std::make_shared<size_t>(0);
+    return [text, at](char *buffer, size_t size) {
+        const size_t n = std::min({size, text.size() - *at, size_t{7}});
+        std::memcpy(buffer, text.data() + *at, n);
+        *at += n;
+        return n;
+    };
+}
 
 class MailTransportTest : public ::testing::Test {
 protected:
@@ -47,7 +61,7 @@ protected:
         r.Password = "s3cret";
         r.From = "a@example.com";
         r.Recipients = {"b@example.com", "hidden@example.com"};
-        r.Message = Message;
+        r.Message = TextSource(Message);
         r.TimeoutMs = 10000;
         return r;
     }
@@ -114,6 +128,46 @@ TEST_F(MailTransportTest, AStartTlsJobNeverFallsBackToPlain) {
     r.Security = TSmtpSecurity::Plain;
     EXPECT_TRUE(SendSmtp(r, {}, error)) << error;
     EXPECT_EQ(plain.Messages().size(), 1u);
+}
+
+TEST_F(MailTransportTest, StartTlsWhenOfferedTakesTlsForALoginThatNeedsIt) {
+    // This server offers AUTH only after STARTTLS; the other offers no STARTTLS at all.
+    TMailServer tls("smtp", Temp.File("tls"), TlsOptions("--starttls"));
+    TMailServer plain("smtp", Temp.File("plain"), {"--auth", "plant:s3cret"});
+    for (TMailServer *server : {&tls, &plain}) {
+        std::vector<std::string> log;
+        std::string error;
+        EXPECT_TRUE(SendSmtp(
+            Request(server->Port(), TSmtpSecurity::StartTlsWhenOffered),
+            [&](const std::string &l) { log.push_back(l); }, error))
+            << error;
+        EXPECT_EQ(server->Messages().size(), 1u);
+        const bool upgraded = std::find(log.begin(), log.end(), "Send=STARTTLS") != log.end();
+        EXPECT_EQ(upgraded, server == &tls);
+    }
+    // Elsewhere a login never goes where the link may stay plain.
+    TSmtpRequest r = Request(25, TSmtpSecurity::StartTlsWhenOffered);
+    r.Server = r.Address = "192.0.2.1";
+    std::string error;
+    EXPECT_FALSE(SendSmtp(r, {}, error));
+    EXPECT_NE(error.find("authentication over a plain connection"), std::string::npos) << error;
+}
+
+TEST_F(MailTransportTest, AMessageThatStopsReadingIsNotSent) {
+    TMailServer plain("smtp", Temp.File("plain"));
+    TSmtpRequest r = Request(plain.Port(), TSmtpSecurity::Plain);
+    r.Auth = false;
+    size_t calls = 0;
+    r.Message = [&](char *buffer, size_t size) -> size_t {
+        if (++calls > 1)
+            throw std::runtime_error("\"/data/big.bin\": cannot be read: Input/output error");
+        return Message.copy(buffer, std::min(size, size_t{20}));
+    };
+    std::string error;
+    EXPECT_FALSE(SendSmtp(r, {}, error));
+    EXPECT_NE(error.find("\"/data/big.bin\": cannot be read: Input/output error: not sent"), std::string::npos)
+        << error;
+    EXPECT_TRUE(plain.Messages().empty());
 }
 
 TEST_F(MailTransportTest, CredentialsGoInClearOnlyToThisMachine) {

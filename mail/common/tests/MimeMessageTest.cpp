@@ -28,6 +28,16 @@ std::string FromBase64(const std::string &text) {
     return out;
 }
 
+// The message as the SMTP client reads it, in reads of an odd size that cut across its pieces.
+std::string WholeMessage(const TMailMessage &m) {
+    const TMessageSource source = OpenMimeMessage(m);
+    std::string text;
+    char buffer[4099];
+    for (size_t n; (n = source(buffer, sizeof buffer)) > 0;)
+        text.append(buffer, n);
+    return text;
+}
+
 // True when the bytes end in ASCII: no shift, or the last one back to ASCII (ESC ( B).
 bool EndsInAscii(const std::string &bytes) {
     size_t escape = bytes.rfind('\x1B');
@@ -65,7 +75,7 @@ TEST(MimeMessageTest, PythonReadsWhatWeBuild) {
         m.Attachments = {{temp.File("report.JPG"), ContentTypeOfFile("report.JPG"), "report.JPG"},
                          {temp.File("日報.csv"), ContentTypeOfFile("日報.csv"), "日報.csv"}};
         m.Date = MailDateText(0);
-        std::string text = BuildMimeMessage(m);
+        std::string text = WholeMessage(m);
         for (unsigned char c : text)
             ASSERT_LT(c, 0x80) << "the message is 7-bit";
         temp.Write("m.eml", text);
@@ -85,6 +95,45 @@ TEST(MimeMessageTest, PythonReadsWhatWeBuild) {
     }
 }
 
+TEST(MimeMessageTest, ALargeAttachmentComesThroughWholeInLinesOf76) {
+    TTempFolder temp;
+    std::string bytes;
+    for (int i = 0; i < 1000003; ++i) // past many chunks, and no whole number of lines
+        bytes += static_cast<char>((i * 131 + i / 7) % 256);
+    temp.Write("trend.bin", bytes);
+    TMailMessage m;
+    m.From = "plant@example.com";
+    m.To = {"op@example.com"};
+    m.Subject = "big";
+    m.BodyLines = {"x"};
+    m.Attachments = {{temp.File("trend.bin"), ContentTypeOfFile("trend.bin"), "trend.bin"}};
+    const std::string text = WholeMessage(m);
+    temp.Write("m.eml", text);
+    std::vector<std::string> fields = ParseStoredMail(temp.File("m.eml"));
+    ASSERT_EQ(fields.size(), 7u);
+    EXPECT_EQ(fields[6], "attachment=application/octet-stream;trend.bin;" + Sha256OfFile(temp.File("trend.bin")));
+    const size_t body = text.find("trend.bin\"\r\n\r\n") + 14;
+    size_t lines = 0;
+    for (size_t start = body, end; (end = text.find("\r\n", start)) != std::string::npos && text[start] != '-';
+         start = end + 2, ++lines)
+        ASSERT_EQ(end - start, lines + 1 < (bytes.size() + 56) / 57 ? 76u : 4 * ((bytes.size() % 57 + 2) / 3)) << lines;
+    EXPECT_EQ(lines, (bytes.size() + 56) / 57);
+}
+
+TEST(MimeMessageTest, AnAttachmentThatCannotBeOpenedIsNamed) {
+    TTempFolder temp;
+    TMailMessage m;
+    m.From = "plant@example.com";
+    m.To = {"op@example.com"};
+    m.Attachments = {{temp.File("gone.png"), "image/png", "gone.png"}};
+    try {
+        OpenMimeMessage(m);
+        ADD_FAILURE() << "opened";
+    } catch (const std::exception &e) {
+        EXPECT_EQ(std::string(e.what()), "\"" + temp.File("gone.png") + "\": No such file or directory");
+    }
+}
+
 TEST(MimeMessageTest, WithoutAttachmentsTheMessageStaysText) {
     TTempFolder temp;
     TMailMessage m;
@@ -92,7 +141,7 @@ TEST(MimeMessageTest, WithoutAttachmentsTheMessageStaysText) {
     m.To = {"c@d"};
     m.Subject = "plain";
     m.BodyLines = {"x"};
-    temp.Write("m.eml", BuildMimeMessage(m));
+    temp.Write("m.eml", WholeMessage(m));
     std::vector<std::string> fields = ParseStoredMail(temp.File("m.eml"));
     ASSERT_GE(fields.size(), 6u);
     EXPECT_EQ(fields[0], "subject=plain");
@@ -126,7 +175,7 @@ TEST(MimeMessageTest, JapaneseInIso2022JpAsPeersDecodeIt) {
                 break;
             start = end + 1;
         }
-        const std::string text = BuildMimeMessage(m);
+        const std::string text = WholeMessage(m);
         temp.Write("m.eml", text);
         std::vector<std::string> fields = ParseStoredMail(temp.File("m.eml"));
         ASSERT_GE(fields.size(), 6u) << c.Subject;
@@ -170,7 +219,7 @@ TEST(MimeMessageTest, ShiftJisCarriesWhatItsReadersDecode) {
         m.To = {"op@example.com"};
         m.Subject = c.Text;
         m.BodyLines = {c.Text};
-        temp.Write("m.eml", BuildMimeMessage(m));
+        temp.Write("m.eml", WholeMessage(m));
         std::vector<std::string> fields = ParseStoredMail(temp.File("m.eml"));
         ASSERT_EQ(fields.size(), 6u) << c.Text;
         EXPECT_EQ(fields[0], std::string("subject=") + c.Text);
@@ -186,7 +235,7 @@ TEST(MimeMessageTest, EveryMessageHasItsOwnMessageId) {
         m.From = from;
         m.To = {"op@example.com"};
         m.BodyLines = {"x"};
-        std::string text = BuildMimeMessage(m);
+        std::string text = WholeMessage(m);
         std::smatch found;
         ASSERT_TRUE(
             std::regex_search(text.cbegin(), text.cbegin() + static_cast<long>(text.find("\r\n\r\n")), found, form))

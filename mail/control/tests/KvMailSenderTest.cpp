@@ -92,7 +92,7 @@ TEST_F(KvMailSenderTest, RegistersAndExecutesTheBatchMailer) {
     ASSERT_EQ(smtp.Messages().size(), 1u);
     EXPECT_EQ(ParseStoredMail(smtp.Messages()[0])[5], "text=text/plain;iso-2022-jp;タンク Tank\\n");
     Folder.Write("Other.KIM", "not a job\r\n");
-    EXPECT_EQ(Execute(KV_BIN_DIR "/KvBatchMailer /r " + Folder.File("Other.KIM")), 0);
+    EXPECT_EQ(Execute(KV_BIN_DIR "/KvBatchMailer /r " + Folder.File("Other.KIM")), 1) << "not a job: nothing sent";
 }
 
 TEST_F(KvMailSenderTest, StartErrorsAndExitCodes) {

@@ -95,9 +95,53 @@ TEST_F(KvPostmanProgramTest, SendsOnceAndEndsWith88) {
     EXPECT_EQ(mail[5], "text=text/plain;iso-2022-jp;Tank の液位が上限です (10:00)");
     EXPECT_EQ(mail[6], "attachment=image/png;trend.png;" + Sha256OfFile(Temp.File("trend.png")));
     EXPECT_EQ(Temp.Read("job.log").find("s3cret"), std::string::npos);
-    // An odd number of words after the job turns substitution off.
-    EXPECT_EQ(Run({"/C", path, "/p1", "Tank", "/p2"}), 88);
-    EXPECT_EQ(ParseStoredMail(server.Messages()[1])[0], "subject=液位警報 <%1>");
+}
+
+TEST_F(KvPostmanProgramTest, WordsAfterTheJobThatAreNoParametersSendNothing) {
+    TMailServer server("smtp", Temp.File("smtp"), TlsOptions());
+    TMailJob job = Job(server.Port());
+    job.RetryCount = 2;
+    job.RetrySleep = 0;
+    const std::string path = WriteJob("Alarm.KIM", job);
+    for (std::vector<std::string> words : std::vector<std::vector<std::string>>{{"/c", path, "/zz"},
+                                                                                {"/c", path, "--nosuch"},
+                                                                                {"/c", path, "/p1"},
+                                                                                {"/C", path, "/p1", "Tank", "/p2"},
+                                                                                {"/c", path, "/px", "B"},
+                                                                                {"/c", path, "/p10", "B"},
+                                                                                {"/r", path, "/zz"}}) {
+        EXPECT_EQ(Run(words), 2) << words.back();
+        EXPECT_NE(Printed.find("usage: KvPostman"), std::string::npos) << Printed;
+    }
+    EXPECT_TRUE(server.Messages().empty());
+    EXPECT_FALSE(std::filesystem::exists(Temp.File("job.log"))) << "no attempt was made";
+}
+
+TEST_F(KvPostmanProgramTest, AMailSentWithoutAFileThatIsNotThereSaysSo) {
+    TMailServer server("smtp", Temp.File("smtp"), TlsOptions());
+    Temp.Write("trend.png", "png");
+    std::filesystem::create_directory(Temp.File("folder.png"));
+    TMailJob job = Job(server.Port());
+    job.AttachPaths = {Temp.File("trend.png"), Temp.File("missing.png"), Temp.File("folder.png")};
+    job.IncludePaths = {Temp.File("missing.txt")};
+    job.DeleteAttachFile = true;
+    job.RetryCount = 2;
+    job.RetrySleep = 0;
+    const std::string sent = Sha256OfFile(Temp.File("trend.png"));
+    EXPECT_EQ(Run({"/r", WriteJob("Alarm.KIM", job), "/p1", "Tank"}), 89) << "sent once, not retried";
+    ASSERT_EQ(server.Messages().size(), 1u);
+    std::vector<std::string> mail = ParseStoredMail(server.Messages()[0]);
+    ASSERT_EQ(mail.size(), 7u);
+    EXPECT_EQ(mail[6], "attachment=image/png;trend.png;" + sent);
+    const std::string log = Temp.Read("job.log");
+    EXPECT_NE(log.find("Send Mail Success\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" Sent Without \"" + Temp.File("missing.txt") + "\", \"" + Temp.File("missing.png") + "\", \"" +
+                       Temp.File("folder.png") + "\": missing or not a readable file\r\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("RETRY"), std::string::npos) << log;
+    EXPECT_FALSE(std::filesystem::exists(Temp.File("trend.png"))) << "the file that was sent is deleted";
+    EXPECT_TRUE(std::filesystem::is_directory(Temp.File("folder.png"))) << "what was not sent is not";
 }
 
 TEST_F(KvPostmanProgramTest, FailedSendsAreNotSuccess) {
@@ -110,9 +154,13 @@ TEST_F(KvPostmanProgramTest, FailedSendsAreNotSuccess) {
     TMailJob byAddress = Job(server.Port());
     byAddress.SmtpServer = "127.0.0.1";
     EXPECT_EQ(Run({"/c", WriteJob("badcert.KIM", byAddress)}), 190);
-    EXPECT_EQ(Run({"/c", Temp.File("missing.KIM")}), 0);
+    // A job that cannot be used is a missing or unusable file: 1, as for every program.
+    EXPECT_EQ(Run({"/c", Temp.File("missing.KIM")}), 1);
+    EXPECT_NE(Printed.find("missing.KIM"), std::string::npos) << Printed;
     Temp.Write("notajob.KIM", "KvBATCHMAIL 99\r\n");
-    EXPECT_EQ(Run({"/c", Temp.File("notajob.KIM")}), 0);
+    EXPECT_EQ(Run({"/c", Temp.File("notajob.KIM")}), 1);
+    std::filesystem::create_directory(Temp.File("folder.KIM"));
+    EXPECT_EQ(Run({"/c", Temp.File("folder.KIM")}), 1);
     EXPECT_TRUE(server.Messages().empty());
 }
 
@@ -126,7 +174,7 @@ TEST_F(KvPostmanProgramTest, AJobWithoutRecipientsOrCutShortIsNotSent) {
     const std::string whole = Temp.Read(std::filesystem::path(WriteJob("whole.KIM", Job(server.Port()))).filename());
     for (const char *key : {"TO\r\n", "BODY\r\n", "LOG_PATH\r\n"}) {
         Temp.Write("cut.KIM", whole.substr(0, whole.find(key) + std::strlen(key) + 3));
-        EXPECT_EQ(Run({"/c", Temp.File("cut.KIM")}), 0) << key;
+        EXPECT_EQ(Run({"/c", Temp.File("cut.KIM")}), 1) << key;
         EXPECT_NE(Printed.find("cut short"), std::string::npos) << Printed;
     }
     EXPECT_TRUE(server.Messages().empty());

@@ -111,8 +111,14 @@ TEST(PostmanCommandLine, WhatTheProgramDoesNotTake) {
         {{"Alarm.KIM", "/ME"}, ""},
         {{"/M", "/E", "Alarm.KIM"}, ""},
         {{"/home/op/alarm.kim", "/M"}, ""},
-        {{"/home/op/notes.txt"}, ""},                      // a path, which the window leaves alone
-        {{"/c", "Alarm.KIM", "/p1", "A", "/px", "B"}, ""}, // unknown names are the run's to ignore
+        {{"/home/op/notes.txt"}, ""}, // a path, which the window leaves alone
+        {{"/c", "Alarm.KIM", "/p1", "A", "/PF", "B"}, ""},
+        {{"/c", "Alarm.KIM", "/p1", "A", "/px", "B"}, "unknown option /px after the job (it takes /p1../pf VALUE)"},
+        {{"/c", "Alarm.KIM", "/zz"}, "unknown option /zz after the job (it takes /p1../pf VALUE)"},
+        {{"/r", "Alarm.KIM", "--nosuch"}, "unknown option --nosuch after the job (it takes /p1../pf VALUE)"},
+        {{"/c", "Alarm.KIM", "/p1"}, "/p1 needs a value"},
+        {{"/c", "Alarm.KIM", "/p1", "A", "/p2"}, "/p2 needs a value"},
+        {{"/c", "Alarm.KIM", "/p1", "--A"}, ""}, // a value is the caller's text
         {{"/R", "Alarm.KIM"}, ""},
         {{"/c"}, "/c needs a job file"},
         {{"/r", ""}, "/r needs a job file"},

@@ -210,7 +210,7 @@ TEST_F(PostmanRunTest, AttachmentsAndDeletion) {
     job.DeleteAttachFile = true;
     job.DeleteIncludeFile = true;
     const std::string jpgHash = Sha256OfFile(Temp.File("report.JPG"));
-    EXPECT_EQ(Run(job, false), peSent);
+    EXPECT_EQ(Run(job, false), peSentWithout) << "sent, without the file that is missing";
     std::vector<std::string> mail = ParseStoredMail(smtp.Messages()[0]);
     ASSERT_EQ(mail.size(), 8u);
     EXPECT_EQ(mail[0], "subject=警報 <%1>") << "no parameters outside a command-line run";

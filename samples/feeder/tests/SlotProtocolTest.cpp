@@ -1,8 +1,8 @@
 // The component link against a recording peer on a loopback port: the bytes of each call, the
 // replies to gets, and replies that are damaged or never come.
+#include "outside/feederhost/SlotProtocol.h"
 #include "platform/net/TcpServer.h"
 #include "samples/feeder/ComponentLink.h"
-#include "outside/feederhost/SlotProtocol.h"
 #include "samples/feeder/VozoTagTable.h"
 #include "testing/TempFolder.h"
 
@@ -19,7 +19,9 @@ namespace {
 
 using TBytes = std::vector<unsigned char>;
 
-TBytes Hex(std::initializer_list<int> bytes) { return TBytes(bytes.begin(), bytes.end()); }
+TBytes Hex(std::initializer_list<int> bytes) {
+    return TBytes(bytes.begin(), bytes.end());
+}
 
 TBytes Cat(std::initializer_list<TBytes> parts) {
     TBytes all;
@@ -28,7 +30,9 @@ TBytes Cat(std::initializer_list<TBytes> parts) {
     return all;
 }
 
-TBytes Text(const std::string &text) { return TBytes(text.begin(), text.end()); }
+TBytes Text(const std::string &text) {
+    return TBytes(text.begin(), text.end());
+}
 
 template <class T> TBytes Raw(T v) {
     TBytes bytes(sizeof v);
@@ -106,16 +110,16 @@ TEST(SlotProtocol, CallsGoOutAsTheirBytes) {
     api.Flush();
     api.Disconnect();
     const TBytes expected = Cat({
-        Hex({11, 0, 0, 0, 4, 7, 0, 0, 0, 1, 8, 0, 0, 0, 0}),                          // NodeName = ""
+        Hex({11, 0, 0, 0, 4, 7, 0, 0, 0, 1, 8, 0, 0, 0, 0}),                                        // NodeName = ""
         Hex({48, 0, 0, 0, 4, 16, 0, 0, 0, 2, 3, 0, 0, 0, 0, 8, 32, 0, 0, 0}), Text(VozoTagName(0)), // TagName(0)
-        Hex({6, 0, 0, 0, 1, 10, 0, 0, 0, 0}),                                          // Connect
-        Hex({9, 0, 0, 0, 2, 15, 0, 0, 0, 1, 2, 5, 0}),                                 // Value(5)
-        Hex({9, 0, 0, 0, 4, 4, 0, 0, 0, 1, 11, 0xff, 0xff}),                           // BlockWrite = true
-        Hex({12, 0, 0, 0, 4, 15, 0, 0, 0, 2, 2, 152, 0, 2, 0xfe, 0xff}),               // Value(152) = -2
-        Hex({14, 0, 0, 0, 4, 15, 0, 0, 0, 2, 2, 243, 0, 4}), Raw(1.5f),               // Value(243) = 1.5 single
-        Hex({18, 0, 0, 0, 4, 15, 0, 0, 0, 2, 2, 42, 0, 5}), Raw(0.25),                // Value(42) = 0.25 double
-        Hex({6, 0, 0, 0, 1, 11, 0, 0, 0, 0}),                                          // Flush
-        Hex({6, 0, 0, 0, 1, 8, 0, 0, 0, 0}),                                           // Disconnect
+        Hex({6, 0, 0, 0, 1, 10, 0, 0, 0, 0}),                                                       // Connect
+        Hex({9, 0, 0, 0, 2, 15, 0, 0, 0, 1, 2, 5, 0}),                                              // Value(5)
+        Hex({9, 0, 0, 0, 4, 4, 0, 0, 0, 1, 11, 0xff, 0xff}),                                        // BlockWrite = true
+        Hex({12, 0, 0, 0, 4, 15, 0, 0, 0, 2, 2, 152, 0, 2, 0xfe, 0xff}),                            // Value(152) = -2
+        Hex({14, 0, 0, 0, 4, 15, 0, 0, 0, 2, 2, 243, 0, 4}), Raw(1.5f), // Value(243) = 1.5 single
+        Hex({18, 0, 0, 0, 4, 15, 0, 0, 0, 2, 2, 42, 0, 5}), Raw(0.25),  // Value(42) = 0.25 double
+        Hex({6, 0, 0, 0, 1, 11, 0, 0, 0, 0}),                           // Flush
+        Hex({6, 0, 0, 0, 1, 8, 0, 0, 0, 0}),                            // Disconnect
     });
     EXPECT_EQ(peer.Received(expected.size()), expected);
     EXPECT_EQ(got, TVariant(32.0));
@@ -135,10 +139,20 @@ TEST(SlotProtocol, ServerControlCallsGoOutAsTheirBytes) {
     srv.StopServer();
     auto len = [](const std::string &s) { return Raw(std::uint32_t(s.size())); };
     const TBytes expected = Cat({
-        Raw(std::uint32_t(6 + 5 + 7 + 5 + db.size())), Hex({1, 5, 0, 0, 0, 2, 8}), len("KorVozo"), Text("KorVozo"),
-        Hex({8}), len(db), Text(db),
-        Raw(std::uint32_t(6 + 5 + kdd.size() + 5 + 7)), Hex({1, 7, 0, 0, 0, 2, 8}), len(kdd), Text(kdd), Hex({8}),
-        len("KORDEMO"), Text("KORDEMO"),
+        Raw(std::uint32_t(6 + 5 + 7 + 5 + db.size())),
+        Hex({1, 5, 0, 0, 0, 2, 8}),
+        len("KorVozo"),
+        Text("KorVozo"),
+        Hex({8}),
+        len(db),
+        Text(db),
+        Raw(std::uint32_t(6 + 5 + kdd.size() + 5 + 7)),
+        Hex({1, 7, 0, 0, 0, 2, 8}),
+        len(kdd),
+        Text(kdd),
+        Hex({8}),
+        len("KORDEMO"),
+        Text("KORDEMO"),
         Hex({6, 0, 0, 0, 1, 3, 0, 0, 0, 0}),
     });
     EXPECT_EQ(peer.Received(expected.size()), expected);
@@ -184,8 +198,8 @@ TEST(SlotProtocol, DamagedRepliesAreRefused) {
 TEST(SlotProtocol, ABadReplyGivesEmptyAndTheNextCallConnectsAgain) {
     TRecordingPeer peer;
     TKvComApiLink api("127.0.0.1", peer.Port());
-    peer.Reply(Hex({2, 0, 0, 0, 7, 0}));                 // unknown type: the stream is dropped
-    peer.Reply(Hex({3, 0, 0, 0, 2, 7, 0}));              // the answer on the new connection
+    peer.Reply(Hex({2, 0, 0, 0, 7, 0}));    // unknown type: the stream is dropped
+    peer.Reply(Hex({3, 0, 0, 0, 2, 7, 0})); // the answer on the new connection
     EXPECT_TRUE(api.Value(1).IsEmpty());
     EXPECT_EQ(api.Value(2), TVariant(std::int16_t(7)));
     EXPECT_EQ(peer.Accepted(), 2);
@@ -197,6 +211,21 @@ TEST(SlotProtocol, NoHostMeansNoResultAndNoStop) {
     api.SetNodeName("");
     EXPECT_TRUE(api.Value(0).IsEmpty());
     api.Flush();
+}
+
+TEST(SlotProtocol, AHostThatCannotBeReachedIsSaidOnceForBothComponents) {
+    const int port = FreeLoopbackPort(); // nobody listens there
+    testing::internal::CaptureStderr();
+    {
+        TKvSrvCtlLink server("127.0.0.1", port);
+        TKvComApiLink api("127.0.0.1", port);
+        server.SetDataSource("KORDEMO", "");
+        api.Connect();
+        api.Value(0);
+        server.StopServer();
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "VozoFeeder: component host 127.0.0.1:" + std::to_string(port) + ": cannot connect\n");
 }
 
 } // namespace

@@ -43,7 +43,8 @@ TProxySettings ParseProxyCommandLine(const std::vector<std::string> &arguments) 
             continue;
         }
         if (flag == "DSN")
-            settings.ConnectString = argument;
+            // A bare name is a data source name, as unixODBC's own tools take it.
+            settings.ConnectString = argument.find('=') == std::string::npos ? "DSN=" + argument : argument;
         else if (flag == "CALLER")
             settings.CallerPid = ReadInteger(flag, argument, 0, 0x7fffffff);
         else if (flag == "STOPEVENT")

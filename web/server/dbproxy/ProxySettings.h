@@ -1,4 +1,4 @@
-// The command line of the database proxy: "/DSN" connect string, "/CALLER" process id,
+// The command line of the database proxy: "/DSN" connect string (a bare NAME is "DSN=NAME"), "/CALLER" process id,
 // "/STOPEVENT" event name, and "/PORT" for a port other than 3781, "/BIND" for an address
 // other than 127.0.0.1 and "/IDLE" for the seconds after which an idle connection is closed.
 // The database password may come from the environment instead, so that it never shows in the
@@ -19,7 +19,8 @@ struct TProxySettings {
     static constexpr int DefaultIdleSeconds = 60;
     static constexpr const char *PasswordVariable = "KV_DBRELAY_PWD";
     static constexpr const char *Usage =
-        "usage: KvDbRelay [/DSN CONNECT] [/CALLER PID] [/STOPEVENT NAME] [/PORT N] [/BIND ADDRESS] [/IDLE SECONDS]\n"
+        "usage: KvDbRelay [/DSN CONNECT|NAME] [/CALLER PID] [/STOPEVENT NAME] [/PORT N] [/BIND ADDRESS] [/IDLE "
+        "SECONDS]\n"
         "Answers the web server's database requests on ADDRESS:N (127.0.0.1:3781) over one ODBC connection,\n"
         "until the process PID ends or the event NAME is signalled. A connection idle for SECONDS (60) is\n"
         "closed. Flags begin with / or -; --port, --bind and the like are taken too. The password may\n"

@@ -23,8 +23,9 @@ TEST(ProxySettings, FlagsSelectTheNextPlainArgument) {
     EXPECT_EQ(s.IdleSeconds, 5);
     EXPECT_EQ(s.Bind, "0.0.0.0");
     EXPECT_FALSE(s.Help);
+    // A bare name is a data source's, as isql takes it.
     TProxySettings d = ParseProxyCommandLine({"/DSN", "a"});
-    EXPECT_EQ(d.ConnectString, "a");
+    EXPECT_EQ(d.ConnectString, "DSN=a");
     EXPECT_EQ(d.Port, 3781);
     EXPECT_EQ(d.Bind, "127.0.0.1");
     EXPECT_EQ(d.IdleSeconds, 60);
@@ -33,7 +34,7 @@ TEST(ProxySettings, FlagsSelectTheNextPlainArgument) {
     // The flag words are compared case-sensitively; a flag the proxy does not know, its value and
     // a plain argument with no flag before it fill nothing.
     TProxySettings o = ParseProxyCommandLine({"/dsn", "x", "/OTHER", "y", "plain", "/DSN", "z", "/CALLER", "7", "w"});
-    EXPECT_EQ(o.ConnectString, "z");
+    EXPECT_EQ(o.ConnectString, "DSN=z");
     EXPECT_EQ(o.CallerPid, 7);
     EXPECT_EQ(o.StopEvent, "");
 
