@@ -1,9 +1,15 @@
 // The live sheet's registration service as a stand-in: it takes registration requests on TCP,
-// checks their header, keeps each one (in memory, and as a file in a spool folder when given)
-// and acknowledges it with an 8-byte reply before closing the connection.
+// checks their header, keeps each one and acknowledges it with an 8-byte reply before closing
+// the connection. With a spool folder a request goes to disk as it arrives and is kept as
+// "request-N.bin" (flushed, never over another file, numbered on after the highest there)
+// before it is acknowledged; without one the latest requests stay in memory. The requests in
+// progress are bounded in number and in bytes, and a connection that sends nothing for
+// IdleTimeoutMs, or has not sent its whole request within RequestTimeoutMs, is closed.
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,6 +29,17 @@ bool ReadExcelLogHeader(const std::string &bytes, TExcelLogHeader &header, std::
 class TExcelLogServer {
 public:
     static constexpr int32_t MaxRequest = 16 * 1024 * 1024;
+    static constexpr size_t HeaderBytes = 16;
+    // Without a spool folder, the latest requests kept in memory.
+    static constexpr size_t MaxRequestsInMemory = 64;
+    static constexpr size_t MaxRefusalsKept = 100;
+
+    // Set before Start. Past MaxConnections a new connection is closed at once; a request whose
+    // length would take the requests in progress past MaxPendingBytes is refused.
+    int MaxConnections = 32;
+    size_t MaxPendingBytes = 64u << 20;
+    int IdleTimeoutMs = 30000;
+    int RequestTimeoutMs = 120000;
 
     // spoolFolder: where each request lands as "request-N.bin" (none when empty). replyBytes:
     // how much of the acknowledgement is sent before the close (8 acknowledges; fewer is the
@@ -32,20 +49,44 @@ public:
 
     bool Listen(const std::string &address, int port);
     int Port() const { return FServer.Port(); }
-    void Start() { FServer.Start(); }
-    void Stop() { FServer.Stop(); }
+    void Start();
+    void Stop();
 
-    // The requests taken so far, and the refusals with their reasons.
+    // The requests this run kept, oldest first (read back from the spool), and the latest
+    // refusals with their reasons.
     std::vector<std::string> Requests();
     std::vector<std::string> Refusals();
+    // Connections open now, and the bytes their requests announced.
+    size_t Connections();
+    size_t PendingBytes();
 
 private:
+    // One connection's request while it arrives.
+    struct TIncoming {
+        std::string Head;
+        size_t Length = 0; // announced, once the header is in
+        size_t Got = 0;
+        int File = -1;     // the unnamed spool file it streams to
+        std::string Bytes; // without a spool
+    };
+    void Accept(TTcpServer::TClientId client);
     void Take(TTcpServer::TClientId client, const char *data, size_t length);
+    // Starts the request once its header is in; false when it was refused.
+    bool Begin(TTcpServer::TClientId client, TIncoming &in);
+    // Keeps the whole request; false, with the reason, when it cannot.
+    bool Keep(TIncoming &in, std::string &error);
+    void Refuse(TTcpServer::TClientId client, const std::string &reason);
+    // Forgets the connection's request, freeing its file and its share of the pending bytes.
+    void Drop(TTcpServer::TClientId client);
+    std::string NextName() const;
 
     TTcpServer FServer;
     std::string FSpool;
     int FReplyBytes;
     std::mutex FLock;
-    std::vector<std::pair<TTcpServer::TClientId, std::string>> FPending;
-    std::vector<std::string> FRequests, FRefusals;
+    std::map<TTcpServer::TClientId, TIncoming> FIncoming;
+    size_t FPendingBytes = 0;
+    long long FFirst = 1, FNext = 1; // the spool numbers of this run
+    std::deque<std::string> FInMemory;
+    std::deque<std::string> FRefusals;
 };

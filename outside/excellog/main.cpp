@@ -1,12 +1,14 @@
 // KvExcelLogServer: the registration service of the live sheet as a stand-in program.
 #include "outside/excellog/ExcelLogServer.h"
+#include "platform/system/CommandLine.h"
 #include "platform/system/UncaughtError.h"
 
+#include <cerrno>
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -16,8 +18,10 @@ const char Usage[] =
     "Takes the live sheet's registration requests and acknowledges each one.\n"
     "  --port N         TCP port (default 3778; 0 picks a free one)\n"
     "  --bind ADDRESS   IPv4 address to listen on (default 127.0.0.1)\n"
-    "  --spool FOLDER   keep each request there as request-N.bin\n"
-    "  -h, --help       this text\n";
+    "  --spool FOLDER   keep each request there as request-N.bin, numbered on after the highest\n"
+    "  -h, --help       this text\n"
+    "At most 32 connections at once and 64 MiB of requests in progress; a connection silent for\n"
+    "30 seconds, or without its whole request after 120, is closed.\n";
 
 int Refuse(const std::string &problem) {
     std::fprintf(stderr, "KvExcelLogServer: %s\n%s", problem.c_str(), Usage);
@@ -51,11 +55,18 @@ int main(int argc, char **argv) {
         } else if (arg == "--bind") {
             bind = value;
         } else {
-            struct stat info {};
-            if (::stat(value.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-                return Refuse("no folder " + value);
             spool = value;
         }
+    }
+    // A spool folder that is not there is no usage error: the reason alone, exit 1.
+    if (std::string problem = spool.empty() ? std::string() : FolderProblem(spool); !problem.empty()) {
+        std::fprintf(stderr, "KvExcelLogServer: %s\n", problem.c_str());
+        return 1;
+    }
+    if (!spool.empty() && ::access(spool.c_str(), W_OK | X_OK) != 0) {
+        std::fprintf(stderr, "KvExcelLogServer: cannot write into the folder \"%s\": %s\n", spool.c_str(),
+                     std::strerror(errno));
+        return 1;
     }
     TExcelLogServer server(spool);
     if (!server.Listen(bind, port)) {

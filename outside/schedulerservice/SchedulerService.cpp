@@ -2,9 +2,12 @@
 #include "outside/schedulerservice/SchedulerService.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/ReplaceFile.h"
 #include "schedule/scheduler/archive/SciZipFile.h"
 #include "schedule/scheduler/archive/UnitSche2.h"
 #include "schedule/scheduler/model/SchedulerText.h"
+#include "shared/services/xml/AttrValues.h"
+#include "shared/services/xml/DomHelpers.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -30,15 +33,33 @@ std::string ReadFile(const std::string &path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// The root of a demand settings document comes near its start.
+constexpr std::size_t DemandRootWithin = 1024;
+
+bool StartsLikeADemandDocument(const std::string &start) {
+    return start.substr(0, DemandRootWithin).find("<KorvaneDemand") != std::string::npos;
+}
+
+// Replaced whole and flushed: a crash leaves the old file or the new one.
 void WriteFileAtomically(const std::string &path, const std::string &bytes) {
-    std::string temporary = path + ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out)
-            throw std::runtime_error("cannot write " + temporary);
+    std::string error;
+    if (!TryReplaceFile(path, bytes, 0644, error))
+        throw std::runtime_error(error);
+}
+
+// A demand settings document: XML whose root element is KorvaneDemand. Why not, otherwise.
+std::string DemandDocumentProblem(const std::string &bytes) {
+    if (!StartsLikeADemandDocument(bytes))
+        return "no KorvaneDemand element at its start";
+    try {
+        std::unique_ptr<TDomDocument> document = ParseSettingsBytes(bytes);
+        const TDomElement *root = RootOf(document.get());
+        if (!root || root->NodeName() != "KorvaneDemand")
+            return "its root element is not KorvaneDemand";
+    } catch (const std::exception &e) {
+        return std::string("not well-formed XML: ") + e.what();
     }
-    fs::rename(temporary, path);
+    return {};
 }
 
 // The entry of that name (compared upper-cased) replaced, or added at the end.
@@ -195,13 +216,7 @@ std::optional<std::string> TSchedulerService::Handle(const TSchedulerRequest &re
 void TSchedulerService::StoreChange(const TSchedulerRequest &request) {
     const std::string &command = request.Command;
     if (command == "DEMAND") {
-        // The demand monitor's settings document, stored whole under its file name.
-        const std::string name = BaseName(AnsiToUtf8(request.Texts[1]));
-        if (name.empty() || name == "." || name == "..")
-            return;
-        std::lock_guard<std::mutex> lock(FLock);
-        const std::string existing = DocumentPath(request.Texts[1]);
-        WriteFileAtomically(existing.empty() ? (fs::path(FFolder) / name).string() : existing, request.Streams[0]);
+        StoreDemand(request.Texts[1], request.Streams[0]);
         return;
     }
     if (command != "CAL" && command != "SCHEDULE" && command != "MASTER" && command != "SC_ASSIGN" &&
@@ -229,6 +244,45 @@ void TSchedulerService::StoreChange(const TSchedulerRequest &request) {
         RenameGroup(entries, AnsiToUtf8(request.Texts[2]), AnsiToUtf8(request.Texts[3]));
     }
     WriteFileAtomically(path, scheduler::WriteArchive(entries));
+}
+
+// The demand monitor's settings document, stored whole under its file name. The folder also
+// holds the schedule documents: DEMAND writes only over a demand settings document, and new
+// names only within the demand documents' bounds.
+void TSchedulerService::StoreDemand(const std::string &fileName, const std::string &document) {
+    const std::string name = BaseName(AnsiToUtf8(fileName));
+    if (name.empty() || name == "." || name == "..")
+        return;
+    auto refuse = [&](const std::string &why) { throw ERequestRefused("DEMAND " + name + " refused: " + why); };
+    if (std::string problem = DemandDocumentProblem(document); !problem.empty())
+        refuse("the document sent is no demand settings document (" + problem + ")");
+    std::lock_guard<std::mutex> lock(FLock);
+    const std::string existing = DocumentPath(fileName);
+    std::size_t documents = 0, bytes = 0, replaced = 0;
+    for (const auto &item : fs::directory_iterator(FFolder)) {
+        std::error_code ec;
+        const std::uintmax_t size = item.file_size(ec);
+        if (!item.is_regular_file(ec) || ec || size > MaxRequestBytes)
+            continue;
+        const std::string path = item.path().string();
+        // Only the start of the schedule documents is read.
+        std::string start(DemandRootWithin, '\0');
+        std::ifstream in(path, std::ios::binary);
+        start.resize(static_cast<std::size_t>(in.read(start.data(), DemandRootWithin).gcount()));
+        if (!StartsLikeADemandDocument(start) || !DemandDocumentProblem(ReadFile(path)).empty())
+            continue;
+        ++documents;
+        bytes += size;
+        if (path == existing)
+            replaced = size;
+    }
+    if (!existing.empty() && !replaced)
+        refuse(fs::path(existing).filename().string() + " is no demand settings document");
+    const std::size_t afterwards = existing.empty() ? documents + 1 : documents;
+    if (afterwards > MaxDemandDocuments || bytes - replaced + document.size() > MaxDemandBytes)
+        refuse("the folder's demand documents would pass " + std::to_string(MaxDemandDocuments) + " files or " +
+               std::to_string(MaxDemandBytes) + " bytes");
+    WriteFileAtomically(existing.empty() ? (fs::path(FFolder) / name).string() : existing, document);
 }
 
 } // namespace schedulerservice

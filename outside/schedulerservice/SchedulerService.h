@@ -4,7 +4,9 @@
 // requests it received as files, byte for byte, for whoever checks what the control sent: the
 // latest ones, within a count and a total size. Requests past MaxRequestBytes and unknown
 // commands are refused (closed, not kept). Each connection carries one request; the reply,
-// when there is one, ends it; a connection silent for IdleTimeoutMs is closed.
+// when there is one, ends it; a connection silent for IdleTimeoutMs is closed. DEMAND stores
+// only demand settings documents, over another demand settings document or under a new name,
+// while the folder's demand documents stay within a count and a total size.
 #pragma once
 
 #include "outside/schedulerservice/SchedulerPacket.h"
@@ -13,9 +15,16 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 
 namespace schedulerservice {
+
+// A request the service does not carry out; the message says why.
+class ERequestRefused : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class TSchedulerService {
 public:
@@ -28,6 +37,8 @@ public:
     std::size_t MaxRequestBytes = 4u << 20;
     std::size_t MaxKeptRequests = 1000;
     std::size_t MaxKeptBytes = 32u << 20;
+    std::size_t MaxDemandDocuments = 256;
+    std::size_t MaxDemandBytes = 16u << 20;
     int IdleTimeoutMs = 60000;
 
     bool Start(const std::string &address, int port);
@@ -35,7 +46,8 @@ public:
     void Stop() { FServer.Stop(); }
 
     // The reply to one parsed request, none when the connection is closed without one. Stored
-    // changes are written to the document before this returns.
+    // changes are written to the document, and flushed, before this returns; ERequestRefused
+    // for a change the service does not store.
     std::optional<std::string> Handle(const TSchedulerRequest &request);
 
 private:
@@ -44,6 +56,7 @@ private:
     // The document of the folder whose name matches without regard to case; empty when none.
     std::string DocumentPath(const std::string &fileName) const;
     void StoreChange(const TSchedulerRequest &request);
+    void StoreDemand(const std::string &fileName, const std::string &document);
 
     std::string FFolder;
     TTcpServer FServer;

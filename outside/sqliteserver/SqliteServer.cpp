@@ -2,16 +2,10 @@
 // worker answers them one after the other and streams the replies out through the loop.
 #include "outside/sqliteserver/SqliteServer.h"
 
+#include <chrono>
+
 bool TSqliteServer::Start(const std::string &address, int port) {
-    FServer.OnAccept = [this](TTcpServer::TClientId id) {
-        Reap(false);
-        auto client = std::make_shared<TClient>();
-        {
-            std::lock_guard<std::mutex> lock(FLock);
-            FClients[id] = client;
-        }
-        client->Worker = std::thread([this, id, client] { Serve(id, *client); });
-    };
+    FServer.OnAccept = [this](TTcpServer::TClientId id) { Admit(id); };
     FServer.OnRead = [this](TTcpServer::TClientId id, const char *data, size_t length) {
         std::shared_ptr<TClient> client = Find(id);
         if (!client)
@@ -65,6 +59,34 @@ bool TSqliteServer::Start(const std::string &address, int port) {
     return true;
 }
 
+// The refusal is the answer the client reads to its first request.
+void TSqliteServer::Admit(TTcpServer::TClientId id) {
+    Reap(false);
+    std::string refusal;
+    try {
+        auto client = std::make_shared<TClient>();
+        {
+            std::lock_guard<std::mutex> lock(FLock);
+            // Clients gone whose worker has not ended yet still hold their thread.
+            if (FClients.size() + FGone.size() >= static_cast<size_t>(MaxClients))
+                refusal = "the server serves " + std::to_string(MaxClients) + " clients at once; try again later";
+            else
+                FClients[id] = client;
+        }
+        if (refusal.empty())
+            client->Worker = std::thread([this, id, client] { Serve(id, *client); });
+    } catch (const std::exception &e) {
+        // No thread (or no memory) for this client: it alone is refused.
+        std::lock_guard<std::mutex> lock(FLock);
+        FClients.erase(id);
+        refusal = std::string("the server cannot take another client now: ") + e.what();
+    }
+    if (refusal.empty())
+        return;
+    FServer.Send(id, "1\t0\t" + refusal + "\n");
+    FServer.CloseAfterSend(id);
+}
+
 std::shared_ptr<TSqliteServer::TClient> TSqliteServer::Find(TTcpServer::TClientId id) {
     std::lock_guard<std::mutex> lock(FLock);
     auto it = FClients.find(id);
@@ -72,11 +94,25 @@ std::shared_ptr<TSqliteServer::TClient> TSqliteServer::Find(TTcpServer::TClientI
 }
 
 void TSqliteServer::Serve(TTcpServer::TClientId id, TClient &client) {
+    try {
+        Answer(id, client);
+    } catch (const std::exception &) {
+        // Out of memory for this client's work: it alone loses its connection.
+        FServer.Close(id);
+    }
+    std::lock_guard<std::mutex> lock(client.Lock);
+    client.Done = true;
+}
+
+void TSqliteServer::Answer(TTcpServer::TClientId id, TClient &client) {
     TSqliteSession session(FDatabase, FMaxReplyBytes, &client.Closed);
+    const auto idle = std::chrono::milliseconds(IdleTimeoutMs);
     auto write = [&](std::string_view piece) {
         {
             std::unique_lock<std::mutex> lock(client.Lock);
-            client.Room.wait(lock, [&] { return client.Closed || FServer.Queued(id) < HighWaterBytes; });
+            // A client that takes nothing of its reply for so long is not coming back for it.
+            if (!client.Room.wait_for(lock, idle, [&] { return client.Closed || FServer.Queued(id) < HighWaterBytes; }))
+                return false;
             if (client.Closed)
                 return false;
         }
@@ -86,9 +122,13 @@ void TSqliteServer::Serve(TTcpServer::TClientId id, TClient &client) {
         std::string request;
         {
             std::unique_lock<std::mutex> lock(client.Lock);
-            client.Ready.wait(lock, [&] { return client.Closed || !client.Queue.empty(); });
+            if (!client.Ready.wait_for(lock, idle, [&] { return client.Closed || !client.Queue.empty(); })) {
+                lock.unlock();
+                FServer.Close(id);
+                return;
+            }
             if (client.Closed)
-                break;
+                return;
             request = std::move(client.Queue.front());
             client.Queue.pop_front();
             if (client.Paused && client.Queue.size() < MaxQueuedRequests / 2) {
@@ -98,11 +138,9 @@ void TSqliteServer::Serve(TTcpServer::TClientId id, TClient &client) {
         }
         if (!session.Handle(request, write)) {
             FServer.Close(id);
-            break;
+            return;
         }
     }
-    std::lock_guard<std::mutex> lock(client.Lock);
-    client.Done = true;
 }
 
 void TSqliteServer::Reap(bool all) {

@@ -4,7 +4,9 @@
 // query of one client does not hold up the others. A client that sends without reading its
 // replies is held back: its worker waits while HighWaterBytes of its replies are queued, and
 // the loop stops reading it while MaxQueuedRequests requests wait. A client that goes away
-// interrupts its running statement.
+// interrupts its running statement. At most MaxClients are served at once: a client past them,
+// or one whose worker cannot be started, gets an error line and is closed, and the others go
+// on. A client that asks nothing or takes nothing of its reply for IdleTimeoutMs is closed.
 #pragma once
 
 #include "outside/sqliteserver/RequestFramer.h"
@@ -24,6 +26,10 @@ class TSqliteServer {
 public:
     static constexpr size_t HighWaterBytes = 1u << 20;
     static constexpr size_t MaxQueuedRequests = 16;
+
+    // Set before Start.
+    int MaxClients = 64;
+    int IdleTimeoutMs = 120000;
 
     explicit TSqliteServer(std::string databaseFile, size_t maxReplyBytes = TSqliteSession::DefaultMaxReplyBytes)
         : FDatabase(std::move(databaseFile)), FMaxReplyBytes(maxReplyBytes) {}
@@ -45,7 +51,9 @@ private:
         bool Done = false;
         std::thread Worker;
     };
+    void Admit(TTcpServer::TClientId id);
     void Serve(TTcpServer::TClientId id, TClient &client);
+    void Answer(TTcpServer::TClientId id, TClient &client);
     std::shared_ptr<TClient> Find(TTcpServer::TClientId id);
     void Reap(bool all);
 

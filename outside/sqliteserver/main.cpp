@@ -15,11 +15,16 @@
 namespace {
 
 const char Usage[] =
-    "usage: KvSQLiteServer [--port N] [--bind ADDRESS] [--max-reply BYTES] DATABASE\n"
+    "usage: KvSQLiteServer [--port N] [--bind ADDRESS] [--max-reply BYTES] [--max-clients N] [--idle SECONDS]\n"
+    "                      DATABASE\n"
     "Serves the SQLite database file DATABASE over the remote SQLite line protocol.\n"
     "  --port N           TCP port (default 3778; 0 picks a free one)\n"
     "  --bind ADDRESS     IPv4 address to listen on (default 127.0.0.1)\n"
     "  --max-reply BYTES  largest reply; a larger one is answered with an error (default 268435456)\n"
+    "  --max-clients N    clients served at once (default 64); one more is answered with an error\n"
+    "                     and closed\n"
+    "  --idle SECONDS     close a client that asks nothing, or takes nothing of its reply, this long\n"
+    "                     (default 120)\n"
     "  -h, --help         this text\n";
 
 int Refuse(const std::string &problem) {
@@ -57,6 +62,7 @@ int main(int argc, char **argv) {
     EndOnUncaughtError("KvSQLiteServer");
     int port = 3778;
     size_t maxReply = TSqliteSession::DefaultMaxReplyBytes;
+    int maxClients = 64, idleSeconds = 120;
     std::string bind = "127.0.0.1", database;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -64,7 +70,8 @@ int main(int argc, char **argv) {
             std::fputs(Usage, stdout);
             return 0;
         }
-        bool takesValue = arg == "--port" || arg == "--bind" || arg == "--max-reply";
+        bool takesValue = arg == "--port" || arg == "--bind" || arg == "--max-reply" || arg == "--max-clients" ||
+                          arg == "--idle";
         if (takesValue && i + 1 >= argc)
             return Refuse(arg + " needs a value");
         if (arg == "--port") {
@@ -75,6 +82,12 @@ int main(int argc, char **argv) {
         } else if (arg == "--max-reply") {
             if (!ReadNumber<size_t>(argv[++i], 64, SIZE_MAX / 2, maxReply))
                 return Refuse(std::string("bad reply limit \"") + argv[i] + "\" (a number of bytes, at least 64)");
+        } else if (arg == "--max-clients") {
+            if (!ReadNumber(argv[++i], 1, 100000, maxClients))
+                return Refuse(std::string("bad client limit \"") + argv[i] + "\" (a number from 1 to 100000)");
+        } else if (arg == "--idle") {
+            if (!ReadNumber(argv[++i], 1, 86400, idleSeconds))
+                return Refuse(std::string("bad idle time \"") + argv[i] + "\" (seconds from 1 to 86400)");
         } else if (arg.size() > 1 && arg[0] == '-') {
             return Refuse("unknown option " + arg);
         } else if (database.empty()) {
@@ -100,6 +113,8 @@ int main(int argc, char **argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     TSqliteServer server(database, maxReply);
+    server.MaxClients = maxClients;
+    server.IdleTimeoutMs = idleSeconds * 1000;
     errno = 0;
     if (!server.Start(bind, port)) {
         std::fprintf(stderr, "KvSQLiteServer: cannot listen on %s:%d: %s\n", bind.c_str(), port,

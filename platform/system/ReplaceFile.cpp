@@ -24,6 +24,8 @@ std::string FolderOf(const std::string &path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+} // namespace
+
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t written = write(fd, bytes.data(), bytes.size());
@@ -36,8 +38,6 @@ bool WriteAll(int fd, std::string_view bytes) {
     }
     return true;
 }
-
-} // namespace
 
 bool TryReplaceFile(const std::string &path, std::string_view bytes, mode_t mode, std::string &error, int *keptFd) {
     static std::atomic<unsigned> counter{0};

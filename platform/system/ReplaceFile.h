@@ -15,6 +15,9 @@
 bool TryReplaceFile(const std::string &path, std::string_view bytes, mode_t mode, std::string &error,
                     int *keptFd = nullptr);
 
+// Writes every byte to the descriptor; false, with errno set, when a write fails.
+bool WriteAll(int fd, std::string_view bytes);
+
 // Writes bytes as the whole file at path. A regular file already there is replaced as above,
 // keeping its mode, its owner where the process may give it, and the links that name it; one its
 // owner made read-only is refused. A new file is written in place and removed again when the write

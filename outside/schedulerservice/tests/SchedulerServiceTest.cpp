@@ -30,6 +30,23 @@ std::string Entry(const std::string &archive, const std::string &name) {
     return "<none>";
 }
 
+// A demand settings document as the monitor writes it, with its caption.
+std::string DemandDocument(const std::string &caption) {
+    return "<?xml version=\"1.0\"?>\r\n<KorvaneDemand>\r\n<Common Name=\"P\" Comment=\"\" User=\"\" Pwd=\"\" "
+           "Caption=\"" +
+           caption + "\"/>\r\n</KorvaneDemand>\r\n";
+}
+
+std::uintmax_t FolderBytes(const std::string &folder, int &files) {
+    std::uintmax_t total = 0;
+    files = 0;
+    for (const auto &item : std::filesystem::directory_iterator(folder)) {
+        total += item.file_size();
+        ++files;
+    }
+    return total;
+}
+
 } // namespace
 
 TEST(SchedulerPacket, ParsedByTheCommandsLayout) {
@@ -109,19 +126,74 @@ TEST(SchedulerService, ChangesAreStoredIntoTheArchive) {
 TEST(SchedulerService, DemandDocumentsAreStoredByName) {
     TTempFolder temp;
     std::filesystem::create_directories(temp.File("docs"));
-    temp.Write("docs/Plant.kdm", "old");
+    temp.Write("docs/Plant.kdm", DemandDocument("old"));
     TSchedulerService service(temp.File("docs"));
     auto demand = [&](const std::string &name, const std::string &document) {
         return service.Handle(
             ParseRequest(PackRequest({std::string("DEMAND"), std::string("T"), name, TStreamItem{document}})));
     };
-    EXPECT_FALSE(demand("PLANT.KDM", "<KvDemand/>"));
-    EXPECT_EQ(temp.Read("docs/Plant.kdm"), "<KvDemand/>");
-    demand("New.kdm", "<KvDemand a='1'/>");
-    EXPECT_EQ(temp.Read("docs/New.kdm"), "<KvDemand a='1'/>");
-    demand("../escape.kdm", "x");
+    EXPECT_FALSE(demand("PLANT.KDM", DemandDocument("new")));
+    EXPECT_EQ(temp.Read("docs/Plant.kdm"), DemandDocument("new"));
+    demand("New.kdm", DemandDocument("another"));
+    EXPECT_EQ(temp.Read("docs/New.kdm"), DemandDocument("another"));
+    demand("../escape.kdm", DemandDocument("x"));
     EXPECT_FALSE(std::filesystem::exists(temp.File("escape.kdm")));
-    EXPECT_EQ(temp.Read("docs/escape.kdm"), "x");
+    EXPECT_EQ(temp.Read("docs/escape.kdm"), DemandDocument("x"));
+}
+
+// DEMAND reaches neither the schedule documents nor other files of the folder, stores only
+// demand settings documents, and keeps them within their count and bytes.
+TEST(SchedulerService, DemandWritesOnlyDemandDocumentsWithinTheirBounds) {
+    TTempFolder temp;
+    std::filesystem::create_directories(temp.File("docs"));
+    const std::string archive = scheduler::WriteArchive({{"SCHEDULE.TXT", "G|G1\r\n"}});
+    temp.Write("docs/plantweek.kvsc2", archive);
+    temp.Write("docs/notes.txt", "<KorvaneDemand> is named here but this is no XML");
+    temp.Write("docs/A.kdm", DemandDocument("a"));
+    TSchedulerService service(temp.File("docs"));
+    service.MaxDemandDocuments = 4;
+    service.MaxDemandBytes = 4 * DemandDocument("x").size() + 40;
+    auto demand = [&](const std::string &name, const std::string &document) {
+        try {
+            service.Handle(
+                ParseRequest(PackRequest({std::string("DEMAND"), std::string("T"), name, TStreamItem{document}})));
+        } catch (const ERequestRefused &e) {
+            return std::string(e.what());
+        }
+        return std::string("stored");
+    };
+    struct {
+        std::string name, document, answer;
+    } cases[] = {
+        {"plantweek.kvsc2", DemandDocument("m"),
+         "DEMAND plantweek.kvsc2 refused: plantweek.kvsc2 is no demand settings document"},
+        {"PLANTWEEK.KVSC2", "abcd",
+         "DEMAND PLANTWEEK.KVSC2 refused: the document sent is no demand settings document "
+         "(no KorvaneDemand element at its start)"},
+        {"NOTES.TXT", DemandDocument("n"), "DEMAND NOTES.TXT refused: notes.txt is no demand settings document"},
+        {"B.kdm", "<KorvaneDemand><Common",
+         "DEMAND B.kdm refused: the document sent is no demand settings document "
+         "(not well-formed XML: "},
+        {"B.kdm", "<?xml version=\"1.0\"?><Other><KorvaneDemand/></Other>",
+         "DEMAND B.kdm refused: the document sent is no demand settings document (its root element is not "
+         "KorvaneDemand)"},
+        {"B.kdm", DemandDocument("b"), "stored"},
+        {"C.kdm", DemandDocument("c"), "stored"},
+        {"D.kdm", DemandDocument("d"), "stored"},
+        {"E.kdm", DemandDocument("e"), "DEMAND E.kdm refused: the folder's demand documents would pass 4 files or "},
+        {"a.KDM", DemandDocument("a again"), "stored"},
+        {"a.KDM", DemandDocument(std::string(100, 'a')),
+         "DEMAND a.KDM refused: the folder's demand documents would pass "},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(demand(c.name, c.document).substr(0, c.answer.size()), c.answer) << c.name;
+    EXPECT_EQ(temp.Read("docs/plantweek.kvsc2"), archive);
+    EXPECT_EQ(temp.Read("docs/notes.txt"), "<KorvaneDemand> is named here but this is no XML");
+    EXPECT_EQ(temp.Read("docs/A.kdm"), DemandDocument("a again"));
+    EXPECT_FALSE(std::filesystem::exists(temp.File("docs/E.kdm")));
+    int files = 0;
+    FolderBytes(temp.File("docs"), files);
+    EXPECT_EQ(files, 6);
 }
 
 TEST(SchedulerService, ProgramServesItsFolderOnTheGivenPort) {
@@ -177,16 +249,6 @@ std::string Exchange(int port, const std::string &packet) {
     return reply;
 }
 
-std::uintmax_t FolderBytes(const std::string &folder, int &files) {
-    std::uintmax_t total = 0;
-    files = 0;
-    for (const auto &item : std::filesystem::directory_iterator(folder)) {
-        total += item.file_size();
-        ++files;
-    }
-    return total;
-}
-
 } // namespace
 
 TEST(SchedulerService, OversizedAndUnknownRequestsAreRefusedAndKeptFilesStayBounded) {
@@ -202,8 +264,8 @@ TEST(SchedulerService, OversizedAndUnknownRequestsAreRefusedAndKeptFilesStayBoun
     ASSERT_EQ(Exchange(service.Port(), load), document);
     // Ten requests announcing 16 MiB: refused once their length word is in, nothing stored.
     for (int i = 0; i < 10; ++i) {
-        std::string huge = PackRequest({std::string("MANUAL"), std::string("T1"), std::string(16u << 20, 'x'),
-                                        std::string("P"), std::int32_t(1)});
+        std::string huge = PackRequest(
+            {std::string("MANUAL"), std::string("T1"), std::string(16u << 20, 'x'), std::string("P"), std::int32_t(1)});
         TSocket s = ConnectTcp("127.0.0.1", service.Port());
         ::send(s.Fd(), huge.data(), huge.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
         char c;

@@ -15,8 +15,11 @@
 #include <chrono>
 #include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -134,6 +137,19 @@ public:
                 return std::stol(line.substr(6));
         return -1;
     }
+    // Limits the server's address space to what it has now and extraBytes more.
+    bool LimitAddressSpace(long extraBytes) const {
+        std::ifstream status("/proc/" + std::to_string(FPid) + "/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0) {
+                rlimit limit{};
+                limit.rlim_cur = limit.rlim_max = static_cast<rlim_t>(std::stol(line.substr(7)) * 1024 + extraBytes);
+                return ::prlimit(FPid, RLIMIT_AS, &limit, nullptr) == 0;
+            }
+        return false;
+    }
+    bool Running() const { return ::kill(FPid, 0) == 0 && ::waitpid(FPid, nullptr, WNOHANG) == 0; }
     // SIGTERM, then the exit code once it ended within timeoutMs; -1 when it did not end.
     int Terminate(int timeoutMs) {
         kill(FPid, SIGTERM);
@@ -199,6 +215,35 @@ std::string ReadReply(TSocket &s, std::string &buffer, int timeoutMs = 10000) {
         if (!line(next))
             return {};
         reply += next;
+    }
+    return reply;
+}
+
+int ThreadsOfThisProcess() {
+    int threads = 0;
+    for ([[maybe_unused]] const auto &task : std::filesystem::directory_iterator("/proc/self/task"))
+        ++threads;
+    return threads;
+}
+
+// Waits (at most 30 s) until the test process runs that many threads or fewer.
+bool ThreadsFallTo(int threads) {
+    for (int i = 0; i < 3000 && ThreadsOfThisProcess() > threads; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return ThreadsOfThisProcess() <= threads;
+}
+
+// A query of a fresh client, answered once the server has room for it (at most 30 s of tries).
+std::string AnswerOnceServed(int port, const std::string &query) {
+    std::string reply;
+    for (int i = 0; i < 300; ++i) {
+        TSocket s = ConnectTcp("127.0.0.1", port);
+        std::string buffer;
+        if (s.SendAll(query.data(), query.size()))
+            reply = ReadReply(s, buffer);
+        if (reply.rfind("1\t0\t", 0) != 0)
+            return reply;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return reply;
 }
@@ -615,4 +660,89 @@ TEST_F(SessionTest, ProgramChecksItsCommandLineAndItsFile) {
         EXPECT_EQ(errors.find("usage:") != std::string::npos, c.code == 2) << errors;
     }
     EXPECT_EQ(Temp.Read("notes.txt"), "these are not tables\n");
+}
+
+// Silent clients past the limit get the reason as the answer to their first request and hold
+// no thread; the clients being served go on.
+TEST_F(SessionTest, ServesAtMostItsClientLimitAndRefusesTheRestWithTheReason) {
+    TSqliteServer server(Db);
+    server.MaxClients = 8;
+    const int before = ThreadsOfThisProcess();
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    std::vector<TSocket> served;
+    for (int i = 0; i < 8; ++i)
+        served.push_back(ConnectTcp("127.0.0.1", server.Port()));
+    std::string buffer;
+    const std::string query = "UTF8::select 7 as N;";
+    ASSERT_TRUE(served[0].SendAll(query.data(), query.size()));
+    EXPECT_EQ(ReadReply(served[0], buffer), "0\t2\nN\n7\n");
+    for (int i = 0; i < 300; ++i) {
+        TSocket s = ConnectTcp("127.0.0.1", server.Port());
+        ASSERT_TRUE(s.SendAll(query.data(), query.size()));
+        std::string rest;
+        ASSERT_EQ(ReadReply(s, rest), "1\t0\tthe server serves 8 clients at once; try again later\n") << i;
+        char c;
+        EXPECT_LE(s.Receive(&c, 1, 10000), 0) << "a refused client is closed";
+    }
+    EXPECT_LE(ThreadsOfThisProcess(), before + 1 + 8);
+    for (TSocket &s : served) {
+        ASSERT_TRUE(s.SendAll(query.data(), query.size()));
+        std::string own;
+        EXPECT_EQ(ReadReply(s, own), "0\t2\nN\n7\n");
+    }
+    served.clear();
+    EXPECT_EQ(AnswerOnceServed(server.Port(), query), "0\t2\nN\n7\n");
+}
+
+// A client that asks nothing, one that never ends its request and one that takes nothing of
+// its reply are closed, and their threads end (the last one's reply is not read: it would
+// trickle through its small window for long).
+TEST_F(SessionTest, ClosesClientsThatAskNothingOrTakeNothing) {
+    TSqliteServer server(Db);
+    server.MaxClients = 3;
+    server.IdleTimeoutMs = 300;
+    const int before = ThreadsOfThisProcess();
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    TSocket silent = ConnectTcp("127.0.0.1", server.Port());
+    TSocket partial = ConnectTcp("127.0.0.1", server.Port());
+    const std::string start = "UTF8::select 1 as N";
+    ASSERT_TRUE(partial.SendAll(start.data(), start.size()));
+    TSocket deaf = ConnectTcp("127.0.0.1", server.Port());
+    const int small = 4096;
+    ::setsockopt(deaf.Fd(), SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+    const std::string large = "UTF8::with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
+                              "select i, 'some padding to make the reply large' from n;";
+    ASSERT_TRUE(deaf.SendAll(large.data(), large.size()));
+    EXPECT_TRUE(ThreadsFallTo(before + 1)) << ThreadsOfThisProcess() - before;
+    char c;
+    EXPECT_EQ(silent.Receive(&c, 1, 10000), 0);
+    EXPECT_EQ(partial.Receive(&c, 1, 10000), 0);
+    EXPECT_EQ(AnswerOnceServed(server.Port(), "UTF8::select 7 as N;"), "0\t2\nN\n7\n");
+}
+
+// Out of address space for another thread, the program refuses that client and serves on.
+TEST_F(SessionTest, ProgramOutOfThreadsRefusesTheNextClientAndServesOn) {
+    TServerProgram program;
+    ASSERT_TRUE(program.Start({"--max-clients", "100000", Db}));
+    ASSERT_TRUE(program.LimitAddressSpace(256L << 20));
+    const std::string query = "UTF8::select 7 as N;";
+    std::vector<TSocket> clients;
+    std::string refusal;
+    for (int i = 0; i < 2000 && refusal.empty(); ++i) {
+        clients.push_back(ConnectTcp("127.0.0.1", program.Port()));
+        std::string buffer, reply;
+        if (clients.back().SendAll(query.data(), query.size()))
+            reply = ReadReply(clients.back(), buffer);
+        // A client whose worker ran out of memory is closed instead: it alone is lost.
+        if (reply.rfind("1\t0\t", 0) == 0)
+            refusal = reply;
+        else if (!reply.empty()) {
+            ASSERT_EQ(reply, "0\t2\nN\n7\n") << "client " << i;
+        }
+    }
+    EXPECT_EQ(refusal.rfind("1\t0\tthe server cannot take another client now: ", 0), 0u) << refusal;
+    ASSERT_TRUE(program.Running());
+    clients.clear();
+    EXPECT_EQ(AnswerOnceServed(program.Port(), query), "0\t2\nN\n7\n");
+    EXPECT_EQ(program.Terminate(10000), 0);
 }
