@@ -63,6 +63,26 @@ TEST(KvWebHostProgram, StartsOnItsDocumentServesAFileAndEndsOnTheStopEvent) {
     EXPECT_NE(RunProgram({"curl", "-s", "-f", url}), 0);
 }
 
+TEST(KvWebHostProgram, EndsOnSigtermAsOnItsStopEvent) {
+    TTempFolder temp;
+    std::filesystem::create_directories(temp.File("www"));
+    temp.Write("www/Default.htm", "<html>KvWebHost</html>\n");
+    const int port = FreeLoopbackPort();
+    temp.Write("site.kvw", Kvw(port, temp.File("www")));
+    TProcess program;
+    ASSERT_TRUE(program.Start({Program, temp.File("site.kvw"), "/start"})) << program.LastError();
+    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (RunProgram({"curl", "-s", "-f", "-L", "-o", "/dev/null", url}) != 0 &&
+           std::chrono::steady_clock::now() < deadline && program.Running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    program.Kill(SIGTERM);
+    ASSERT_TRUE(program.Wait(20000));
+    EXPECT_EQ(program.TermSignal(), 0);
+    EXPECT_EQ(program.ExitCode(), 0);
+    EXPECT_NE(RunProgram({"curl", "-s", "-f", url}), 0);
+}
+
 // A KvCommon without its column-name function costs the alarm-log headings, not the live values:
 // a polling viewer still gets its tag, and the program says what is missing.
 TEST(KvWebHostProgram, ServesLiveValuesWhenOnlyTheAlarmLogNamesAreMissing) {
