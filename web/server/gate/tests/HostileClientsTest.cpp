@@ -494,6 +494,32 @@ TEST(KeepAlive, KeptConnectionsInEverySlotDoNotLockOthersOut) {
     EXPECT_TRUE(BystanderServed(gate.Port()));
 }
 
+// One address holds 256 connections by default, as a proxy's many clients would; a site behind
+// such a proxy raises the share in the host program's .ini.
+TEST(HostileClients, TheShareOfOneAddressIsRaisedInTheIni) {
+    for (const char *ini : {"", "[Limits]\r\nSlotsPerAddress=1024\r\n"}) {
+        TGateFixture gate;
+        gate.Folder.Write("host.ini", ini);
+        gate.Config.IniPath = gate.Folder.File("host.ini");
+        ReadGateIniFile(gate.Config);
+        gate.WriteFile("f.htm", "ok");
+        ASSERT_TRUE(gate.Start());
+        std::vector<std::unique_ptr<TClientFrom>> clients;
+        for (int i = 0; i < 300; ++i)
+            clients.push_back(std::make_unique<TClientFrom>("127.0.0.1", gate.Port()));
+        int served = 0, refused = 0;
+        for (auto &client : clients) {
+            std::string reply;
+            client->Send(Get("/f.htm"));
+            client->ReadToClose(reply);
+            served += WholeBody(reply) == "ok";
+            refused += reply == "HTTP/1.0 503 Service Unavailable\r\n\r\n";
+        }
+        EXPECT_EQ(served, *ini ? 300 : 256) << ini;
+        EXPECT_EQ(refused, *ini ? 0 : 44) << ini;
+    }
+}
+
 // Clients that close and come straight back never find their own closed connections counted
 // against their address: no 503 while they stay within the share.
 TEST(HostileClients, ReconnectingClientsWithinTheirShareAreNeverRefused) {
