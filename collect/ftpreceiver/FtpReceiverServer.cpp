@@ -26,6 +26,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The bytes of the acceptor's wake pipe: stop listening, or join the sessions that ended.
+constexpr char StopListening = 1;
+constexpr char EndedSession = 2;
+
 // A client has this long to open the data connection it asked for.
 constexpr int DataConnectMs = 10000;
 // How long after the end of an upload's data a closing control connection still tells that the
@@ -219,7 +223,11 @@ void TFtpReceiverServer::TSession::Run() {
             break;
         reader.Feed(std::string_view(buffer, static_cast<size_t>(n)));
     }
+    // The client sees the end now, not when the acceptor next joins this thread.
+    ClosePassive();
+    ::shutdown(FControl, SHUT_RDWR);
     Done = true;
+    FServer.WakeAcceptor(EndedSession);
 }
 
 bool TFtpReceiverServer::TSession::Handle(const TFtpCommand &command) {
@@ -555,6 +563,11 @@ TFtpReceiverServer::~TFtpReceiverServer() {
     Stop();
 }
 
+void TFtpReceiverServer::WakeAcceptor(char reason) {
+    // Non-blocking: the acceptor drains the pipe, and after a stop nobody does.
+    [[maybe_unused]] ssize_t n = ::write(FWake[1], &reason, 1);
+}
+
 void TFtpReceiverServer::Log(const std::string &text) {
     std::lock_guard<std::mutex> lock(FLogLock);
     if (OnLog)
@@ -590,13 +603,17 @@ bool TFtpReceiverServer::Start(const TFtpReceiverSettings &settings) {
     ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
     socklen_t length = sizeof address;
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(fd, 16) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0 || ::pipe2(FWake, O_CLOEXEC) != 0) {
+        ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0 ||
+        ::pipe2(FWake, O_CLOEXEC | O_NONBLOCK) != 0) {
         FError = "port " + std::to_string(settings.Port) + ": " + std::strerror(errno);
         if (fd >= 0)
             ::close(fd);
         return false;
     }
     FError.clear();
+    // No upload of this server runs yet: a temporary file of its pattern is one a killed run left.
+    for (const std::string &left : RemoveLeftPartials(settings.SavePath))
+        Log("Removed unfinished upload \"" + left + "\"");
     FPort = ntohs(address.sin_port);
     FListen = fd;
     FAcceptor = std::thread([this] { AcceptLoop(); });
@@ -606,8 +623,7 @@ bool TFtpReceiverServer::Start(const TFtpReceiverSettings &settings) {
 void TFtpReceiverServer::Stop() {
     if (FListen < 0)
         return;
-    const char wake = 1;
-    [[maybe_unused]] ssize_t n = ::write(FWake[1], &wake, 1);
+    WakeAcceptor(StopListening);
     FAcceptor.join();
     for (const auto &session : FSessions)
         session->Shut();
@@ -620,13 +636,29 @@ void TFtpReceiverServer::Stop() {
     FListen = FWake[0] = FWake[1] = -1;
 }
 
+void TFtpReceiverServer::JoinEndedSessions() {
+    for (auto it = FSessions.begin(); it != FSessions.end();) {
+        if ((*it)->Done) {
+            (*it)->Thread.join();
+            it = FSessions.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void TFtpReceiverServer::AcceptLoop() {
     for (;;) {
         pollfd p[2] = {{FListen, POLLIN, 0}, {FWake[0], POLLIN, 0}};
         if (::poll(p, 2, -1) < 0 && errno != EINTR)
             return;
-        if (p[1].revents)
-            return;
+        if (p[1].revents) {
+            char reasons[64];
+            for (ssize_t n; (n = ::read(FWake[0], reasons, sizeof reasons)) > 0;)
+                if (std::find(reasons, reasons + n, StopListening) != reasons + n)
+                    return;
+            JoinEndedSessions();
+        }
         if (!(p[0].revents & POLLIN))
             continue;
         sockaddr_in peer{};
@@ -634,15 +666,7 @@ void TFtpReceiverServer::AcceptLoop() {
         int fd = ::accept4(FListen, reinterpret_cast<sockaddr *>(&peer), &length, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
-        // Sessions that ended are joined here, so the list only holds live ones.
-        for (auto it = FSessions.begin(); it != FSessions.end();) {
-            if ((*it)->Done) {
-                (*it)->Thread.join();
-                it = FSessions.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        JoinEndedSessions();
         const TFtpReceiverSettings settings = Settings();
         if (static_cast<int>(FSessions.size()) >= settings.MaxConnections) {
             SendAll(fd, "421 Too many connections.\r\n");

@@ -58,6 +58,9 @@ public:
 private:
     class TSession;
     void AcceptLoop();
+    // Joins the sessions that ended, so that the list holds live ones only.
+    void JoinEndedSessions();
+    void WakeAcceptor(char reason);
     void Log(const std::string &text);
 
     mutable std::mutex FLock;

@@ -5,6 +5,7 @@
 #include "collect/ftpreceiver/ReceiverSettings.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/NamedMutex.h"
+#include "platform/system/StopSignals.h"
 #include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
@@ -12,6 +13,8 @@
 
 #include <QApplication>
 #include <QTimer>
+
+#include <arpa/inet.h>
 
 #include <csignal>
 #include <cstdio>
@@ -34,7 +37,7 @@ const char *const Usage =
     "  --snapshot FILE.png   render the window into FILE.png and end\n"
     "  -h, --help            print this text\n"
     "Settings: registry HKCU\\Software\\ryx\\KorSeries\\KorFTPS (PublicFolder, SavePath, User, Password).\n"
-    "exit codes: 0 ended (also when another instance runs), 1 failure, 2 bad arguments\n";
+    "exit codes: 0 ended, 1 failure (also when another instance runs), 2 bad arguments\n";
 
 } // namespace
 
@@ -55,6 +58,8 @@ int main(int argc, char **argv) {
     line.Text("--snapshot", snapshot);
     if (int code = line.Parse(argc, argv); code >= 0)
         return code;
+    if (in_addr parsed{}; ::inet_pton(AF_INET, settings.Address.c_str(), &parsed) != 1)
+        return line.Refuse("--address takes an IPv4 address: " + settings.Address);
     if (!account.empty()) {
         std::string password;
         if (!std::getline(std::cin, password))
@@ -66,10 +71,14 @@ int main(int argc, char **argv) {
         }
         return 0;
     }
-    // One server per user: a second start ends at once.
+    // One server per user: a second start ends at once, without a window.
     TNamedMutex single;
-    if (!single.Create("RyxKvFTPS") || single.AlreadyExisted())
-        return 0;
+    if (!single.Create("RyxKvFTPS"))
+        return line.Fail("cannot make the mutex RyxKvFTPS that keeps one receiver per user");
+    if (single.AlreadyExisted())
+        return line.Fail("another KvFtpReceiver of this user is running: this one does not start");
+    // A stop signal closes the window as the stop event does.
+    CatchStopSignals();
     TApplication application(argc, argv);
     SwitchUiLanguage();
     TForm1 window(settings);

@@ -2,6 +2,7 @@
 #include "collect/ftpreceiver/ReceiverForm.h"
 
 #include "collect/ftpreceiver/ReceiverSettings.h"
+#include "platform/system/StopSignals.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -19,6 +20,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
 
 namespace {
@@ -145,7 +147,7 @@ void TForm1::SaveSettings() {
 }
 
 void TForm1::Tick() {
-    if (FStop.IsOpen() && FStop.Wait(0) == TWaitResult::Signaled) {
+    if (StopSignalled() || (FStop.IsOpen() && FStop.Wait(0) == TWaitResult::Signaled)) {
         FClosing = true;
         close();
         return;
@@ -166,8 +168,11 @@ void TForm1::SetForbidden(bool forbidden) {
     settings.SavePath = FSavePath->text().toStdString();
     if (settings.User.empty())
         AppendLog("no login account is set: every login is refused (KvFtpReceiver --account USER)");
-    if (!FServer.Start(settings))
+    // The window may be hidden in the tray: whoever started the program learns it too.
+    if (!FServer.Start(settings)) {
         AppendLog(FServer.Error());
+        std::fprintf(stderr, "KvFtpReceiver: the FTP server does not run: %s\n", FServer.Error().c_str());
+    }
 }
 
 void TForm1::ShowFromTray() {

@@ -2,14 +2,17 @@
 #include "collect/ftpreceiver/SavePath.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <regex>
 
 namespace {
 
@@ -51,6 +54,74 @@ std::string OwnFolder(const std::string &text) {
         }
     }
     return text;
+}
+
+// The pattern's tokens as the texts they expand to, in the order ExpandSavePath puts them in.
+const struct {
+    const char *Token;
+    const char *Expansion;
+} TokenExpansions[] = {{"%MI", "[0-9]{2}"}, {"%4Y", "[0-9]+"}, {"%Y", "[0-9]{2}"}, {"%M", "[0-9]{2}"},
+                       {"%D", "[0-9]{2}"},  {"%H", "[0-9]{2}"}, {"%S", "[0-9]{2}"}};
+
+// One "/"-separated piece of a pattern as an expression of every name it can expand to: a
+// path part token stands for any plain name.
+std::string PieceExpression(const std::string &piece) {
+    std::string expression;
+    for (size_t i = 0; i < piece.size();) {
+        size_t end = i + 1;
+        while (end < piece.size() && piece[end] >= '0' && piece[end] <= '9')
+            ++end;
+        if (piece[i] == '%' && end > i + 1 && end < piece.size() && piece[end] == 'F') {
+            expression += "[^/]*";
+            i = end + 1;
+            continue;
+        }
+        bool token = false;
+        for (const auto &t : TokenExpansions)
+            if (piece.compare(i, std::strlen(t.Token), t.Token) == 0) {
+                expression += t.Expansion;
+                i += std::strlen(t.Token);
+                token = true;
+                break;
+            }
+        if (token)
+            continue;
+        const unsigned char c = static_cast<unsigned char>(piece[i++]);
+        if (!std::isalnum(c) && c < 0x80)
+            expression += '\\';
+        expression += static_cast<char>(c);
+    }
+    return expression;
+}
+
+bool HoldsToken(const std::string &piece) {
+    return piece.find('%') != std::string::npos;
+}
+
+void RemovePartialsIn(const std::filesystem::path &folder, const std::vector<std::regex> &pieces, size_t depth,
+                      std::vector<std::string> &removed) {
+    std::error_code code;
+    for (auto it = std::filesystem::directory_iterator(folder, code); !code && it != std::filesystem::directory_iterator();
+         it.increment(code)) {
+        const std::string name = it->path().filename().string();
+        if (!std::regex_match(name, pieces[depth]))
+            continue;
+        std::error_code kind;
+        if (depth + 1 < pieces.size()) {
+            if (it->is_directory(kind) && !it->is_symlink(kind))
+                RemovePartialsIn(it->path(), pieces, depth + 1, removed);
+            continue;
+        }
+        if (!it->is_regular_file(kind) || it->is_symlink(kind))
+            continue;
+        // An upload of another run still under way holds its file locked.
+        const int fd = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(it->path().c_str()) == 0)
+            removed.push_back(it->path().string());
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -152,12 +223,36 @@ TReservedFile ReserveNumberedFile(const std::string &expanded) {
             continue;
         reserved.Descriptor =
             ::open(reserved.Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (reserved.Descriptor >= 0)
+        if (reserved.Descriptor >= 0) {
+            ::flock(reserved.Descriptor, LOCK_EX);
             return reserved;
+        }
         if (errno != EEXIST && errno != ELOOP)
             throw ESavePathRefused("cannot write " + reserved.Temporary + ": " + std::strerror(errno));
     }
     throw ESavePathRefused("every number of " + expanded + " is taken");
+}
+
+std::vector<std::string> RemoveLeftPartials(const std::string &pattern) {
+    std::vector<std::string> removed;
+    if (pattern.empty())
+        return removed;
+    std::vector<std::string> pieces;
+    size_t at = 0;
+    for (size_t slash; (slash = pattern.find('/', at)) != std::string::npos; at = slash + 1)
+        pieces.push_back(pattern.substr(at, slash - at));
+    pieces.push_back(pattern.substr(at));
+    // The folders before the first token are fixed; from there on each piece is matched.
+    std::filesystem::path root = pattern[0] == '/' ? "/" : ".";
+    size_t first = 0;
+    while (first + 1 < pieces.size() && !HoldsToken(pieces[first]))
+        root /= pieces[first++];
+    std::vector<std::regex> expressions;
+    for (size_t i = first; i < pieces.size(); ++i)
+        expressions.emplace_back(PieceExpression(pieces[i]) +
+                                 (i + 1 == pieces.size() ? "[0-9]{4}\\.csv\\.part" : ""));
+    RemovePartialsIn(root, expressions, 0, removed);
+    return removed;
 }
 
 std::string CommitNumberedFile(const TReservedFile &reserved) {

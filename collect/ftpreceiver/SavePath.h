@@ -1,6 +1,7 @@
 // Where KvFtpReceiver stores an upload: the save-path pattern with the date, the time and the
 // parts of the uploaded path put in, then the first free number 0000 to 9999 and ".csv". The
-// number is reserved by creating the file, so two uploads never share one.
+// number is reserved by creating the file, so two uploads never share one. The temporary file
+// stays locked while its upload runs.
 #pragma once
 
 #include "platform/system/DateTime.h"
@@ -40,6 +41,9 @@ struct TReservedFile {
 // replacing one, nor following a link). ESavePathRefused when all numbers are taken or the
 // folder cannot be made.
 TReservedFile ReserveNumberedFile(const std::string &expanded);
+// Removes the temporary files that uploads of an ended run left under the pattern (a name the
+// pattern can give, in a folder it can give) and that no upload holds open; answers their paths.
+std::vector<std::string> RemoveLeftPartials(const std::string &pattern);
 // Gives the written temporary file its numbered name, or the next free one should another
 // program have made that name meanwhile; answers the name. ESavePathRefused (the temporary
 // file removed) when no name is free.

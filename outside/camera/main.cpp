@@ -1,11 +1,15 @@
 // KvCameraServer: a network camera as a stand-in program, for the viewer's camera panel.
 #include "outside/camera/CameraServer.h"
+#include "platform/system/StopSignals.h"
 #include "platform/system/UncaughtError.h"
+
+#include <poll.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
-#include <iostream>
 #include <string>
 
 namespace {
@@ -23,7 +27,8 @@ const char Usage[] =
     "  --max-connections N  connections served at once (default 64); more are closed at once\n"
     "  --idle SECONDS    drop a peer that takes or answers nothing for this long (default 60);\n"
     "                    a request must come whole within 10 seconds\n"
-    "Prints its ports, then one line per request. Ends on \"quit\" or the end of standard input.\n";
+    "Prints its ports, then one line per request. Ends on \"quit\", the end of standard input,\n"
+    "SIGTERM or SIGINT.\n";
 
 int Refuse(const std::string &problem) {
     std::fprintf(stderr, "KvCameraServer: %s\n%s", problem.c_str(), Usage);
@@ -39,11 +44,37 @@ bool Number(const std::string &text, int &value) {
     return true;
 }
 
+// Until "quit" or the end of standard input, or a stop signal.
+void WaitForQuit() {
+    std::string pending;
+    for (;;) {
+        pollfd entries[2] = {{STDIN_FILENO, POLLIN, 0}, {StopSignalDescriptor(), POLLIN, 0}};
+        if (::poll(entries, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (entries[1].revents)
+            return;
+        char bytes[512];
+        const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof bytes);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        pending.append(bytes, static_cast<size_t>(n));
+        for (size_t end; (end = pending.find('\n')) != std::string::npos; pending.erase(0, end + 1))
+            if (pending.compare(0, end, "quit") == 0 && end == 4)
+                return;
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv) {
     EndOnUncaughtError("KvCameraServer");
     std::signal(SIGPIPE, SIG_IGN);
+    CatchStopSignals();
     TCameraServerOptions options;
     int idleSeconds = options.IdleTimeoutMs / 1000;
     for (int i = 1; i < argc; ++i) {
@@ -89,9 +120,7 @@ int main(int argc, char **argv) {
     std::printf("KvCameraServer http=%d melook=%d command=%d\n", server.HttpPort(), server.MelookPort(),
                 server.CommandPort());
     std::fflush(stdout);
-    std::string line;
-    while (std::getline(std::cin, line) && line != "quit") {
-    }
+    WaitForQuit();
     server.Stop();
     return 0;
 }

@@ -1,6 +1,8 @@
 // The stand-in video service's two ways in and its clip replies.
 #include "outside/videoserver/VideoServer.h"
 
+#include "platform/net/ContentLength.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -156,15 +158,20 @@ void TVideoServer::OnRead(long long client, const char *data, size_t length) {
         }
         if (end == std::string::npos)
             return;
-        size_t at = in.find("Content-Length:");
-        size_t bodyLength = at != std::string::npos && at < end ? std::strtoul(in.c_str() + at + 15, nullptr, 10) : 0;
-        if (bodyLength > MaxRequestBytes) {
+        long long bodyLength = 0;
+        if (ReadContentLength(std::string_view(in).substr(0, end), bodyLength) == TContentLength::Invalid) {
+            FIn.erase(client);
+            FServer.Send(client, "HTTP/1.0 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
+            FServer.CloseAfterSend(client);
+            return;
+        }
+        if (bodyLength > static_cast<long long>(MaxRequestBytes)) {
             FIn.erase(client);
             FServer.Send(client, "HTTP/1.0 413 Request Entity Too Large\r\nContent-Length: 0\r\n\r\n");
             FServer.CloseAfterSend(client);
             return;
         }
-        if (in.size() < end + 4 + bodyLength)
+        if (in.size() < end + 4 + static_cast<size_t>(bodyLength))
             return;
         bool path = in.find(" /KvSVmsServer ") != std::string::npos && in.find(" /KvSVmsServer ") < in.find("\r\n");
         std::string head = path ? Answer(in.substr(end + 4, bodyLength), clip) : std::string();

@@ -5,6 +5,7 @@
 #include "platform/system/CommandLine.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/NamedMutex.h"
+#include "platform/system/StopSignals.h"
 #include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
@@ -15,10 +16,6 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
-
-#include <csignal>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -37,27 +34,14 @@ const char *const Usage =
     "end is ../bin/KvWebHost, opened in the browser at http://localhost:81/.\n"
     "exit codes: 0 ended (also a second copy that ends at once), 1 the snapshot failed, 2 bad arguments\n";
 
-int SignalPipe[2] = {-1, -1};
-
-void OnSignal(int) {
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(SignalPipe[1], &byte, 1);
-}
-
 // A stop signal closes the window on its own thread, so that unloading runs as by the button.
 void CloseOnStopSignals(QWidget &form) {
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, SignalPipe) != 0)
-        return;
-    auto *notifier = new QSocketNotifier(SignalPipe[0], QSocketNotifier::Read, &form);
-    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form] {
-        char byte;
-        [[maybe_unused]] const ssize_t read = ::read(SignalPipe[0], &byte, 1);
+    CatchStopSignals();
+    auto *notifier = new QSocketNotifier(StopSignalDescriptor(), QSocketNotifier::Read, &form);
+    QObject::connect(notifier, &QSocketNotifier::activated, &form, [&form, notifier] {
+        notifier->setEnabled(false);
         form.close();
     });
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }
 
 bool ParseHostPort(const std::string &text, std::string &host, int &port) {

@@ -404,4 +404,51 @@ TEST_F(FtpReceiverTest, WithoutAnAccountNoLoginIsAccepted) {
     EXPECT_EQ(out, "error 530 Login incorrect.\nerror 530 Login incorrect.\n");
 }
 
+// A session that ends, by its time-out or a refused login, is closed then, not when the next
+// client comes in.
+TEST_F(FtpReceiverTest, AnEndedSessionIsClosedAtOnce) {
+    Server.Stop();
+    TFtpReceiverSettings settings = Settings();
+    settings.IdleSeconds = 1;
+    settings.MaxLoginFailures = 1;
+    Start(settings);
+    const std::string out = Ftplib("import socket\n"
+                                   "ftp.close()\n"
+                                   "def ended(*lines):\n"
+                                   "    s = socket.create_connection(('127.0.0.1', int(sys.argv[1])), 30)\n"
+                                   "    for line in lines:\n"
+                                   "        s.sendall(line)\n"
+                                   "    got = b''\n"
+                                   "    try:\n"
+                                   "        while True:\n"
+                                   "            b = s.recv(4096)\n"
+                                   "            if not b:\n"
+                                   "                break\n"
+                                   "            got += b\n"
+                                   "    except socket.timeout:\n"
+                                   "        got += b'(still open)'\n"
+                                   "    print(got.decode().split('\\r\\n')[-2:])\n"
+                                   "ended()\n"
+                                   "ended(b'USER logger\\r\\n', b'PASS wrong\\r\\n')\n");
+    EXPECT_EQ(out, "['421 Timeout: closing control connection.', '']\n"
+                   "['421 Too many failed logins: closing control connection.', '']\n");
+}
+
+// A temporary file a killed run left is removed when the server starts again; a whole file, a
+// name of another pattern and a file outside the pattern's folders stay.
+TEST_F(FtpReceiverTest, AStartRemovesTheUnfinishedUploadsOfAnEarlierRun) {
+    Server.Stop();
+    fs::create_directories(Temp.File("in/20260708"));
+    fs::create_directories(Temp.File("in/2026x708"));
+    Temp.Write("in/20260708/abc.csv_0000.csv.part", "half");
+    Temp.Write("in/20260708/abc.csv_0001.csv", "whole");
+    Temp.Write("in/20260708/notes.part", "other");
+    Temp.Write("in/2026x708/abc.csv_0000.csv.part", "other folder");
+    Start(Settings());
+    EXPECT_FALSE(fs::exists(Temp.File("in/20260708/abc.csv_0000.csv.part")));
+    EXPECT_TRUE(Logged("Removed unfinished upload \"" + Temp.File("in/20260708/abc.csv_0000.csv.part") + "\""));
+    for (const char *kept : {"in/20260708/abc.csv_0001.csv", "in/20260708/notes.part", "in/2026x708/abc.csv_0000.csv.part"})
+        EXPECT_TRUE(fs::exists(Temp.File(kept))) << kept;
+}
+
 } // namespace

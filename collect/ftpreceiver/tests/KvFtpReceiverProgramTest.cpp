@@ -1,7 +1,7 @@
 // The KvFtpReceiver program: the account stored from standard input, an upload stored under the
 // default save path and announced through the shared block and the registered message, one
-// instance only, the stop event ending it, an upload cut by a kill left under its temporary
-// name, and its command line.
+// instance only (a second start says so), the stop event and SIGTERM ending it, an upload cut by
+// a kill left under its temporary name until the next run, and its command line.
 #include "collect/ftpreceiver/ReceiverSettings.h"
 #include "collect/ftpreceiver/StoreNotice.h"
 #include "platform/system/NamedEvent.h"
@@ -70,8 +70,10 @@ TEST(KvFtpReceiverProgram, StoresAnnouncesRunsOnceEndsOnTheStopEventAndNamesNoCu
     EXPECT_EQ(RunProgram({"/bin/cat", path}, &bytes), 0);
     EXPECT_EQ(bytes, "t,v\n1,2\n");
 
-    // A second start leaves the first one running.
-    EXPECT_EQ(RunProgram({Program, "--port", std::to_string(FreeLoopbackPort())}), 0);
+    // A second start says why it does not run, and leaves the first one running.
+    std::string second;
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "'" + Program + "' --port " + std::to_string(port) + " 2>&1"}, &second), 1);
+    EXPECT_EQ(second, "KvFtpReceiver: another KvFtpReceiver of this user is running: this one does not start\n");
     EXPECT_TRUE(program.Running());
 
     TNamedEvent stop;
@@ -121,6 +123,18 @@ TEST(KvFtpReceiverProgram, StoresAnnouncesRunsOnceEndsOnTheStopEventAndNamesNoCu
     EXPECT_EQ(left[0].substr(left[0].size() - 13), "0000.csv.part") << left[0];
     client.Kill();
     client.Wait(20000);
+
+    // The next run removes what the killed one left, and ends on SIGTERM as on its stop event.
+    TProcess next;
+    ASSERT_TRUE(next.Start({Program, "--port", std::to_string(FreeLoopbackPort()), "--address", "127.0.0.1"}));
+    const auto removedBy = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!files().empty() && std::chrono::steady_clock::now() < removedBy)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_TRUE(files().empty()) << "the .part of the killed run is removed";
+    next.Kill(SIGTERM);
+    ASSERT_TRUE(next.Wait(20000));
+    EXPECT_EQ(next.ExitCode(), 0);
+    EXPECT_EQ(next.TermSignal(), 0);
 }
 
 TEST(KvFtpReceiverProgram, AFullDiskFailsTheUploadAndTheServerGoesOn) {
@@ -163,7 +177,11 @@ TEST(KvFtpReceiverProgram, CommandLine) {
     std::string out;
     EXPECT_EQ(RunProgram({Program, "--help"}, &out), 0);
     EXPECT_EQ(out.rfind("usage: KvFtpReceiver", 0), 0u);
-    for (std::vector<std::string> bad : {std::vector<std::string>{"--port", "70000"}, {"--bogus"}, {"--idle", "x"}})
+    for (std::vector<std::string> bad : {std::vector<std::string>{"--port", "70000"},
+                                         {"--bogus"},
+                                         {"--idle", "x"},
+                                         {"--address", "999.1.1.1"},
+                                         {"--address", "localhost"}})
         EXPECT_EQ(RunProgram([&] {
                       bad.insert(bad.begin(), Program);
                       return bad;

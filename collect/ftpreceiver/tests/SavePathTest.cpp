@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -102,6 +103,35 @@ TEST(SavePath, ACompleteUploadTakesItsNameOrTheNextFreeOne) {
     EXPECT_EQ(temp.Read("MEL0002.csv"), "one");
     for (const auto &entry : std::filesystem::directory_iterator(temp.Path()))
         EXPECT_NE(entry.path().extension(), ".part") << entry.path();
+}
+
+TEST(SavePath, LeftPartialsAreOnlyThePatternsOwnUnheldFiles) {
+    TTempFolder temp;
+    const std::string pattern = temp.File("in/%4Y%M%D/MEL%H%MI%S");
+    const TReservedFile held = ReserveNumberedFile(ExpandSavePath(pattern, At, "/x.csv"));
+    for (const char *folder : {"in/20250101", "in/2026-07-08", "other"})
+        std::filesystem::create_directories(temp.File(folder));
+    temp.Write("in/20260708/MEL0905030007.csv.part", "left");
+    temp.Write("in/20250101/MEL2359590000.csv.part", "left");
+    temp.Write("in/20260708/MEL0905030001.csv", "whole");
+    temp.Write("in/20260708/MEL090503x000.csv.part", "not a number");
+    temp.Write("in/20260708/MEL090503.part", "not the pattern's");
+    temp.Write("in/2026-07-08/MEL0905030000.csv.part", "not a folder of the pattern");
+    temp.Write("other/MEL0905030000.csv.part", "outside");
+    std::filesystem::create_symlink(temp.File("other/MEL0905030000.csv.part"),
+                                    temp.File("in/20260708/MEL0905030008.csv.part"));
+    std::vector<std::string> removed = RemoveLeftPartials(pattern);
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string>{temp.File("in/20250101/MEL2359590000.csv.part"),
+                                                 temp.File("in/20260708/MEL0905030007.csv.part")}));
+    EXPECT_TRUE(std::filesystem::exists(held.Temporary)) << "an upload under way holds its file";
+    for (const char *kept : {"in/20260708/MEL0905030001.csv", "in/20260708/MEL090503x000.csv.part",
+                             "in/20260708/MEL090503.part", "in/2026-07-08/MEL0905030000.csv.part",
+                             "other/MEL0905030000.csv.part"})
+        EXPECT_TRUE(std::filesystem::exists(temp.File(kept))) << kept;
+    EXPECT_TRUE(std::filesystem::is_symlink(temp.File("in/20260708/MEL0905030008.csv.part")));
+    ::close(held.Descriptor);
+    EXPECT_EQ(RemoveLeftPartials(pattern), std::vector<std::string>{held.Temporary});
 }
 
 } // namespace

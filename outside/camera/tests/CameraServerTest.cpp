@@ -44,12 +44,21 @@ public:
         FOut = ::fdopen(out[0], "r");
     }
     ~TServerProcess() {
-        if (FIn >= 0)
+        if (FIn >= 0 && FPid > 0)
             ::write(FIn, "quit\n", 5);
         ::close(FIn);
         int status = 0;
-        ::waitpid(FPid, &status, 0);
+        if (FPid > 0)
+            ::waitpid(FPid, &status, 0);
         std::fclose(FOut);
+    }
+    // The exit status once it ended on this signal; -1 when it did not end by exiting.
+    int EndBy(int signalNumber) {
+        ::kill(FPid, signalNumber);
+        int status = 0;
+        ::waitpid(FPid, &status, 0);
+        FPid = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     std::string Line() {
         char line[512] = {};
@@ -107,6 +116,16 @@ TEST(KvCameraServer, ServesTheFolderAndTakesCommands) {
     EXPECT_EQ(pictures[3], std::string(3000, 'b'));
     EXPECT_EQ(server.Line(), "video /-wvhttp-01-/video.cgi?v=jpg\n");
     EXPECT_EQ(server.Line(), "damaged frame 3\n");
+}
+
+TEST(KvCameraServer, EndsCleanlyOnSigtermAndSigint) {
+    for (int signalNumber : {SIGTERM, SIGINT}) {
+        TTempFolder temp;
+        temp.Write("a.jpg", std::string(100, 'a'));
+        TServerProcess server({"--folder", temp.Path()});
+        ASSERT_EQ(server.Line().rfind("KvCameraServer http=", 0), 0u);
+        EXPECT_EQ(server.EndBy(signalNumber), 0) << signalNumber;
+    }
 }
 
 TEST(KvCameraServer, RefusesWhatItCannotServe) {

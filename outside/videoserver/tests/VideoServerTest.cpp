@@ -155,4 +155,17 @@ TEST_F(VideoServerTest, RequestsMustComeWholeWithinTheirLimits) {
     EXPECT_TRUE(BystanderServed(server.Port()));
 }
 
+TEST_F(VideoServerTest, ABadContentLengthIsRefused) {
+    TVideoServer server(Temp.File("clips"));
+    ASSERT_TRUE(server.Start(0));
+    for (const char *fields : {"Content-Length: -5\r\n", "Content-Length: abc\r\n",
+                               "Content-Length: 5\r\nContent-Length: 500000\r\n"}) {
+        TSocket s = ConnectTcp("127.0.0.1", server.Port());
+        const std::string request = std::string("POST /KvSVmsServer HTTP/1.0\r\n") + fields + "\r\nhello";
+        ASSERT_TRUE(s.SendAll(request.data(), request.size()));
+        EXPECT_EQ(ReadAll(s), "HTTP/1.0 400 Bad Request\r\nContent-Length: 0\r\n\r\n") << fields;
+    }
+    EXPECT_TRUE(BystanderServed(server.Port()));
+}
+
 } // namespace

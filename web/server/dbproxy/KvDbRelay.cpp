@@ -2,6 +2,7 @@
 // line protocol of the web server's data services on 127.0.0.1, ending when the web server ends
 // or signals its stop event.
 #include "platform/system/ProblemReport.h"
+#include "platform/system/StopSignals.h"
 #include "platform/system/UncaughtError.h"
 #include "web/server/dbproxy/ProxyListener.h"
 #include "web/server/dbproxy/ProxySettings.h"
@@ -28,6 +29,7 @@ int main(int argc, char **argv) {
     }
     TakePasswordFromEnvironment(settings);
 
+    CatchStopSignals();
     TStopWatch watch;
     watch.Open(settings.CallerPid, settings.StopEvent);
 

@@ -2,6 +2,8 @@
 // ends, even before its parent reaps it) and the named stop event.
 #include "web/server/dbproxy/StopWatch.h"
 
+#include "platform/system/StopSignals.h"
+
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -26,6 +28,8 @@ void TStopWatch::Open(int callerPid, const std::string &stopEvent) {
 }
 
 bool TStopWatch::ShouldEnd() {
+    if (StopSignalled())
+        return true;
     if (!FWatchCaller && !FWatchEvent)
         return false;
     if (FOpenFailed)

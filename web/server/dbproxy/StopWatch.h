@@ -1,5 +1,6 @@
 // The proxy's stop watch: every 200 ms it looks whether the web server process has ended or
-// its stop event was signalled. A process or event that cannot be opened counts as ended.
+// its stop event was signalled, or a stop signal came. A process or event that cannot be opened
+// counts as ended.
 #pragma once
 
 #include "platform/system/NamedEvent.h"

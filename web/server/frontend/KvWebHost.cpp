@@ -2,6 +2,7 @@
 // type, or opens its window on the document of the command line and applies the start, icon
 // and wait options. A refused command line ends with exit code 2, a missing or damaged document,
 // or no display to show the window on, with 1.
+#include "platform/system/StopSignals.h"
 #include "platform/system/UncaughtError.h"
 #include "web/server/frontend/WebFileType.h"
 #include "web/server/frontend/WebHostCommandLine.h"
@@ -59,6 +60,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "KvWebHost: no display (DISPLAY is not set): give /start to serve without a window\n");
         return 1;
     }
+    // A stop signal closes the window as its stop event does.
+    CatchStopSignals();
     TApplication application(argc, argv);
     SwitchUiLanguage();
     // Hidden in the notification area the window is not closed; the program ends with it.

@@ -3,6 +3,8 @@
 // the change check, the recent files, the stop event and the notification-area icon.
 #include "web/server/frontend/WebHostForm.h"
 
+#include "platform/system/StopSignals.h"
+
 #include "web/server/frontend/Display.h"
 #include "web/server/frontend/OKRightDlg.h"
 #include "web/server/frontend/SqlParamParser.h"
@@ -679,7 +681,7 @@ void TForm1::ChooseDataSource() {
 }
 
 void TForm1::CheckStopEvent() {
-    if (FClosed || FStopEvent.Wait(0) != TWaitResult::Signaled)
+    if (FClosed || (!StopSignalled() && FStopEvent.Wait(0) != TWaitResult::Signaled))
         return;
     if (FRunning)
         Stop();

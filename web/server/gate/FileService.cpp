@@ -221,16 +221,16 @@ void SendNotFound(TWebServer &server, const TWebConnectionRef &c) {
 
 void SendFileResponse(TWebServer &server, const TWebConnectionRef &c, int fd, const std::string &typeName) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT_MAX) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         SendNotFound(server, c);
         return;
     }
     char head[512];
     int n =
-        std::snprintf(head, sizeof head, "HTTP/1.0 200 OK\r\n%s\r\n%sLast-Modified: %s\r\nContent-Length: %d\r\n\r\n",
+        std::snprintf(head, sizeof head, "HTTP/1.0 200 OK\r\n%s\r\n%sLast-Modified: %s\r\nContent-Length: %lld\r\n\r\n",
                       ContentTypeLine(typeName), c->KeepAlive ? "Connection: keep-alive\r\n" : "",
-                      HttpDate(st.st_mtime).c_str(), static_cast<int>(st.st_size));
+                      HttpDate(st.st_mtime).c_str(), static_cast<long long>(st.st_size));
     server.SendFile(c, std::string(head, static_cast<size_t>(n)), fd, static_cast<size_t>(st.st_size), c->KeepAlive);
 }
 

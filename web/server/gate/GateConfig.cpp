@@ -82,6 +82,7 @@ void ReadGateIniFile(TGateConfig &config) {
     limits.PollingKeepMs =
         std::max(1, ini.ReadInteger("Limits", "PollingKeepSeconds", limits.PollingKeepMs / 1000)) * 1000;
     limits.ReportLaunches = std::max(1, ini.ReadInteger("Limits", "ReportLaunches", limits.ReportLaunches));
+    limits.ReportOutputs = std::max(1, ini.ReadInteger("Limits", "ReportOutputs", limits.ReportOutputs));
 }
 
 std::string GateDataFolder(const std::string &programFolder) {

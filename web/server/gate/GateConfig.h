@@ -49,6 +49,9 @@ struct TGateLimits {
     // Report assistant runs that report-run POSTs may have going at once; past them a POST is
     // refused with 503.
     int ReportLaunches = 4;
+    // Output files that report-run POSTs may leave in the report folder; past them the oldest
+    // they left are removed.
+    int ReportOutputs = 256;
 };
 
 struct TGateConfig {

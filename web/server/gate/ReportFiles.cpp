@@ -19,7 +19,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -63,13 +62,13 @@ std::string ReportFailure(TWebServer &server, const TWebConnectionRef &c, const 
 // Serves the open report file; false (and the descriptor closed) when it is not one.
 bool SendReport(TWebServer &server, const TWebConnectionRef &c, const TReportKind &kind, int fd) {
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > INT_MAX) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return false;
     }
     char head[256];
-    int n = std::snprintf(head, sizeof head, "HTTP/1.0 200 OK\r\n%sContent-Length: %d\r\n\r\n", kind.ContentTypeLine,
-                          static_cast<int>(st.st_size));
+    int n = std::snprintf(head, sizeof head, "HTTP/1.0 200 OK\r\n%sContent-Length: %lld\r\n\r\n", kind.ContentTypeLine,
+                          static_cast<long long>(st.st_size));
     // Sent from the file; the connection closes after it.
     server.SendFile(c, std::string(head, static_cast<size_t>(n)), fd, static_cast<size_t>(st.st_size));
     return true;

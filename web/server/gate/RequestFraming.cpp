@@ -1,6 +1,8 @@
 // Request framing of KvHttpGate.
 #include "web/server/gate/RequestFraming.h"
 
+#include "platform/net/ContentLength.h"
+
 #include <strings.h>
 
 #include <algorithm>
@@ -34,16 +36,7 @@ TFrameStatus FrameRequestHead(std::string_view bytes, size_t maxHeaderBytes, lon
         size_t begin = at + 2;
         size_t next = header.find("\r\n", begin);
         std::string_view line = header.substr(begin, std::min<size_t>(32, (next == std::string_view::npos ? end : next) - begin));
-        if (StartsWithNoCase(line, "Content-Length")) {
-            size_t p = 15;
-            while (p < line.size() && line[p] == ' ')
-                ++p;
-            long long value = 0;
-            // Digits past the limit are not needed to know the body is too large.
-            while (p < line.size() && line[p] >= '0' && line[p] <= '9' && value <= maxContentLength)
-                value = value * 10 + (line[p++] - '0');
-            frame.ContentLength = value;
-        } else if (StartsWithNoCase(line, "User-Agent: Korvane/")) {
+        if (StartsWithNoCase(line, "User-Agent: Korvane/")) {
             frame.ChunkedFraming = std::atoi(std::string(line.substr(20)).c_str()) >= 2;
         } else if (StartsWithNoCase(line, "Connection:")) {
             std::string value(header.substr(begin + 11, (next == std::string_view::npos ? end : next) - begin - 11));
@@ -53,6 +46,16 @@ TFrameStatus FrameRequestHead(std::string_view bytes, size_t maxHeaderBytes, lon
             keep = keep || value.find("keep-alive") != std::string::npos;
         }
         at = next;
+    }
+    long long length = 0;
+    switch (ReadContentLength(header, length)) {
+    case TContentLength::Absent:
+        break;
+    case TContentLength::Valid:
+        frame.ContentLength = length;
+        break;
+    case TContentLength::Invalid:
+        return TFrameStatus::BadContentLength;
     }
     bool http11 = requestLine.size() >= 8 && requestLine.substr(requestLine.size() - 8) == "HTTP/1.1";
     frame.KeepAlive = !close && (http11 || keep);

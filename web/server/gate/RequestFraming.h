@@ -9,7 +9,7 @@
 struct TRequestFrame {
     // Offset of the "\r\n\r\n" that ends the header; the body starts 4 bytes later.
     size_t HeaderEnd = 0;
-    // 0 without a Content-Length line or a number on it.
+    // 0 without a Content-Length field.
     long long ContentLength = 0;
     // A "User-Agent: Korvane/" line with version 2 or more.
     bool ChunkedFraming = false;
@@ -22,11 +22,13 @@ enum class TFrameStatus {
     NeedMore,       // no "\r\n\r\n" yet and still within the header limit
     Complete,       // frame filled in
     HeaderTooLarge, // 400
+    BadContentLength, // 400 and close: where the body ends is unknown
     BodyTooLarge,   // 413
 };
 
 // Frames the request at the start of bytes. searchFrom tells where an earlier call on a shorter
 // prefix stopped looking for the header's end, so a header that trickles in is scanned once.
-// Lines are looked at in their first 32 characters; the request line is not one of them.
+// Lines are looked at in their first 32 characters, Content-Length fields whole; the request line
+// is not one of them.
 TFrameStatus FrameRequestHead(std::string_view bytes, size_t maxHeaderBytes, long long maxContentLength,
                               TRequestFrame &frame, size_t searchFrom = 0);

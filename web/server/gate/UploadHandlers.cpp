@@ -4,6 +4,7 @@
 
 #include "web/server/gate/FileService.h"
 #include "web/server/gate/ReportFiles.h"
+#include "web/server/gate/ReportOutputs.h"
 #include "web/server/gate/WebServer.h"
 
 #include "platform/system/CodePage.h"
@@ -24,6 +25,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -67,7 +69,8 @@ void SendReportFile(TWebServer &server, const TWebConnectionRef &c) {
     std::string name = c->Body.substr(0, std::min(c->Body.size(), MaxNameBytes));
     name.resize(std::strlen(name.c_str()));
     const std::string &dir = server.Config().ReportDir;
-    int fd = !dir.empty() && IsPlainFileName(name) ? ::open((dir + name).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    const bool servable = !dir.empty() && IsPlainFileName(name) && name != ReportOutputLedger;
+    int fd = servable ? ::open((dir + name).c_str(), O_RDONLY | O_CLOEXEC) : -1;
     if (fd < 0)
         SendNotFound(server, c);
     else
@@ -139,7 +142,9 @@ namespace {
 // Report runs started by POSTs and not yet ended, in this process.
 std::atomic<int> ReportLaunchesRunning{0};
 
-void WatchReportLaunch(TWebServer &server, std::vector<std::string> args) {
+void WatchReportLaunch(TWebServer &server, std::vector<std::string> args, std::vector<std::string> named) {
+    const std::string &folder = server.Config().ReportDir;
+    const std::set<std::string> before = ReportOutputNames(folder);
     TProcess assistant;
     if (assistant.Start(args)) {
         int ran = 0;
@@ -152,6 +157,10 @@ void WatchReportLaunch(TWebServer &server, std::vector<std::string> args) {
             }
         }
     }
+    const size_t limit = static_cast<size_t>(server.Config().Limits.ReportOutputs);
+    for (const std::string &name : KeepReportOutputs(folder, before, named, limit))
+        server.Log(0, nullptr, "Report output " + name + " removed: report runs keep the newest " +
+                                   std::to_string(limit) + " files");
     --ReportLaunchesRunning;
 }
 
@@ -168,9 +177,15 @@ void RunReportAssistant(TWebServer &server, const TWebConnectionRef &c) {
         server.SendResponse(c, "HTTP/1.0 503 Service Unavailable\r\n\r\n");
         return;
     }
+    // The outputs the run names, as plain names in the report folder.
+    std::vector<std::string> named;
+    const std::string &folder = server.Config().ReportDir;
+    for (size_t i = 0; i + 1 < args.size(); ++i)
+        if (args[i].size() > folder.size() && args[i].compare(0, folder.size(), folder) == 0)
+            named.push_back(args[i].substr(folder.size()));
     args.insert(args.begin(), ReportAssistantPath());
     TWebServer *at = &server;
-    server.RunWorker([at, args = std::move(args)] { WatchReportLaunch(*at, args); });
+    server.RunWorker([at, args = std::move(args), named = std::move(named)] { WatchReportLaunch(*at, args, named); });
     server.CloseConnection(c);
 }
 

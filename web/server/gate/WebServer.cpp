@@ -431,6 +431,7 @@ bool TWebServer::TakeBytes(const TWebConnectionRef &c, const char *data, size_t 
         case TFrameStatus::NeedMore:
             return true;
         case TFrameStatus::HeaderTooLarge:
+        case TFrameStatus::BadContentLength:
             Refuse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
             return false;
         case TFrameStatus::BodyTooLarge:

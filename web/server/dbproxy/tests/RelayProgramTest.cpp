@@ -307,6 +307,19 @@ TEST(RelayProgram, StopEventEndsTheProgram) {
     EXPECT_EQ(relay.Process().ExitCode(), 0);
 }
 
+TEST(RelayProgram, SigtermEndsTheProgramAsItsStopDoes) {
+    TTempFolder temp;
+    TRelayProgram relay;
+    ASSERT_TRUE(relay.Start("DRIVER=SQLite3;Database=" + temp.File("x.db")));
+    TRelayClient client;
+    ASSERT_TRUE(client.Connect(relay.Port()));
+    EXPECT_EQ(client.Exchange("select 1 as x;"), "0\t2\nx\n1\n");
+    relay.Process().Kill(SIGTERM);
+    ASSERT_TRUE(relay.Process().Wait(20000));
+    EXPECT_EQ(relay.Process().TermSignal(), 0);
+    EXPECT_EQ(relay.Process().ExitCode(), 0);
+}
+
 TEST(RelayProgram, MissingStopEventOrCallerEndsTheProgram) {
     TTempFolder temp;
     TRelayProgram noEvent;

@@ -36,31 +36,39 @@ std::string Default(const std::string &key) {
 
 } // namespace
 
-TEST(KvWebHostProgram, StartsOnItsDocumentServesAFileAndEndsOnTheStopEvent) {
-    TTempFolder temp;
-    std::filesystem::create_directories(temp.File("www"));
-    // "/" leads to the default document.
-    temp.Write("www/Default.htm", "<html>KvWebHost</html>\n");
-    const int port = FreeLoopbackPort();
-    temp.Write("site.kvw", Kvw(port, temp.File("www")));
-    TProcess program;
-    ASSERT_TRUE(program.Start({Program, temp.File("site.kvw"), "/start"})) << program.LastError();
+// Ended by its stop event, or by SIGTERM the same clean way.
+TEST(KvWebHostProgram, StartsOnItsDocumentServesAFileAndEndsOnTheStopEventOrSigterm) {
+    for (const bool bySignal : {false, true}) {
+        TTempFolder temp;
+        std::filesystem::create_directories(temp.File("www"));
+        // "/" leads to the default document.
+        temp.Write("www/Default.htm", "<html>KvWebHost</html>\n");
+        const int port = FreeLoopbackPort();
+        temp.Write("site.kvw", Kvw(port, temp.File("www")));
+        TProcess program;
+        ASSERT_TRUE(program.Start({Program, temp.File("site.kvw"), "/start"})) << program.LastError();
 
-    // The window and the server come up in their own time: ask until the page arrives.
-    const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
-    std::string body;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (RunProgram({"curl", "-s", "-f", "-L", url}, &body) != 0 && std::chrono::steady_clock::now() < deadline &&
-           program.Running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(body, "<html>KvWebHost</html>\n");
+        // The window and the server come up in their own time: ask until the page arrives.
+        const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+        std::string body;
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (RunProgram({"curl", "-s", "-f", "-L", url}, &body) != 0 &&
+               std::chrono::steady_clock::now() < deadline && program.Running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        EXPECT_EQ(body, "<html>KvWebHost</html>\n");
 
-    TNamedEvent stop;
-    ASSERT_TRUE(stop.Open("Ryx_PROCESS-" + std::to_string(program.Pid())));
-    stop.Set();
-    ASSERT_TRUE(program.Wait(20000));
-    EXPECT_EQ(program.ExitCode(), 0);
-    EXPECT_NE(RunProgram({"curl", "-s", "-f", url}), 0);
+        if (bySignal) {
+            program.Kill(SIGTERM);
+        } else {
+            TNamedEvent stop;
+            ASSERT_TRUE(stop.Open("Ryx_PROCESS-" + std::to_string(program.Pid())));
+            stop.Set();
+        }
+        ASSERT_TRUE(program.Wait(20000));
+        EXPECT_EQ(program.TermSignal(), 0) << bySignal;
+        EXPECT_EQ(program.ExitCode(), 0) << bySignal;
+        EXPECT_NE(RunProgram({"curl", "-s", "-f", url}), 0);
+    }
 }
 
 // A KvCommon without its column-name function costs the alarm-log headings, not the live values:

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -84,6 +85,26 @@ TEST_F(FileServing, ServesFilesWithTypesThroughCurl) {
     EXPECT_NE(Gate.Curl({"-i"}, "/Book.xlsx").find("Content-Type: application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"),
               std::string::npos);
     EXPECT_TRUE(Gate.WaitForLog(2));
+}
+
+// A file past 2 GiB (sparse: the test writes only its last bytes) leaves whole, from the file.
+TEST_F(FileServing, AFileOverTwoGibibytesIsServedWhole) {
+    const long long size = (2LL << 30) + 3;
+    {
+        const int fd = ::open((Gate.Root() + "/big.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::pwrite(fd, "END", 3, size - 3), 3);
+        ::close(fd);
+    }
+    std::string tail;
+    const std::string url = "http://127.0.0.1:" + std::to_string(Gate.Port()) + "/big.bin";
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "curl -s -D '" + Gate.Folder.File("head.txt") + "' '" + url + "' | tail -c 3"},
+                         &tail),
+              0);
+    EXPECT_EQ(tail, "END") << "every byte arrived, the last ones too";
+    const std::string head = Gate.Folder.Read("head.txt");
+    EXPECT_EQ(head.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << head;
+    EXPECT_NE(head.find("Content-Length: " + std::to_string(size) + "\r\n"), std::string::npos) << head;
 }
 
 TEST_F(FileServing, FolderRedirectsToTheDefaultDocument) {

@@ -380,6 +380,37 @@ TEST(HostileClients, RefusalsArriveBeforeAnOrderlyClose) {
     }
 }
 
+// Where the body of a request ends is unknown when its Content-Length is no whole number or two
+// of them disagree: 400 and the close at once, not a wait for a body that never comes.
+TEST(HostileClients, ABadContentLengthIsRefusedAndClosed) {
+    TGateFixture gate;
+    gate.WriteFile("f.htm", "ok");
+    ASSERT_TRUE(gate.Start());
+    for (const char *fields : {"Content-Length: -5\r\n", "Content-Length: abc\r\n",
+                               "Content-Length: 5\r\nContent-Length: 500000\r\n", "Content-Length: 5, 6\r\n"}) {
+        TClientFrom client("127.0.0.1", gate.Port());
+        ASSERT_TRUE(client.Send(std::string("POST /x HTTP/1.1\r\nHost: h\r\n") + fields + "\r\nhello"));
+        std::string reply;
+        EXPECT_TRUE(client.ReadToClose(reply)) << fields;
+        EXPECT_EQ(reply, "HTTP/1.0 400 Bad Request\r\n\r\n") << fields;
+    }
+    // Curl sends the length it is told to.
+    std::string status;
+    EXPECT_EQ(RunProgram({"curl", "-s", "-o", "/dev/null", "-w", "%{http_code}", "--max-time", "30", "-H",
+                          "Content-Length: -5", "--data", "hello",
+                          "http://127.0.0.1:" + std::to_string(gate.Port()) + "/f.htm"},
+                         &status),
+              0);
+    EXPECT_EQ(status, "400");
+    // Repeats that agree frame the body as one.
+    TClientFrom agreeing("127.0.0.1", gate.Port());
+    ASSERT_TRUE(agreeing.Send("POST /x/unknown HTTP/1.0\r\nContent-Length: 1\r\nContent-Length: 1\r\n\r\na"));
+    std::string reply;
+    EXPECT_TRUE(agreeing.ReadToClose(reply));
+    EXPECT_EQ(reply.rfind("HTTP/1.0 404 Object Not Found\r\n", 0), 0u) << reply;
+    EXPECT_TRUE(BystanderServed(gate.Port()));
+}
+
 TEST(HostileClients, HalfClosedClientsGetTheWholeFile) {
     TGateFixture gate;
     gate.WriteFile("f.htm", "ok");
@@ -463,6 +494,32 @@ TEST(KeepAlive, KeptConnectionsInEverySlotDoNotLockOthersOut) {
     EXPECT_TRUE(BystanderServed(gate.Port()));
 }
 
+// One address holds 256 connections by default, as a proxy's many clients would; a site behind
+// such a proxy raises the share in the host program's .ini.
+TEST(HostileClients, TheShareOfOneAddressIsRaisedInTheIni) {
+    for (const char *ini : {"", "[Limits]\r\nSlotsPerAddress=1024\r\n"}) {
+        TGateFixture gate;
+        gate.Folder.Write("host.ini", ini);
+        gate.Config.IniPath = gate.Folder.File("host.ini");
+        ReadGateIniFile(gate.Config);
+        gate.WriteFile("f.htm", "ok");
+        ASSERT_TRUE(gate.Start());
+        std::vector<std::unique_ptr<TClientFrom>> clients;
+        for (int i = 0; i < 300; ++i)
+            clients.push_back(std::make_unique<TClientFrom>("127.0.0.1", gate.Port()));
+        int served = 0, refused = 0;
+        for (auto &client : clients) {
+            std::string reply;
+            client->Send(Get("/f.htm"));
+            client->ReadToClose(reply);
+            served += WholeBody(reply) == "ok";
+            refused += reply == "HTTP/1.0 503 Service Unavailable\r\n\r\n";
+        }
+        EXPECT_EQ(served, *ini ? 300 : 256) << ini;
+        EXPECT_EQ(refused, *ini ? 0 : 44) << ini;
+    }
+}
+
 // Clients that close and come straight back never find their own closed connections counted
 // against their address: no 503 while they stay within the share.
 TEST(HostileClients, ReconnectingClientsWithinTheirShareAreNeverRefused) {
@@ -502,6 +559,7 @@ TEST(RequestFraming, LimitsAreInclusive) {
         {std::string(64, 'x'), TFrameStatus::NeedMore, false},
         {std::string(65, 'x'), TFrameStatus::HeaderTooLarge, false},
         {head + "101\r\n\r\n", TFrameStatus::BodyTooLarge, false},
+        {head + "-1\r\n\r\n", TFrameStatus::BadContentLength, false},
         {"POST / HTTP/1.0\r\nUser-Agent: Korvane/2\r\n\r\n", TFrameStatus::Complete, true},
         {"POST / HTTP/1.0\r\nUser-Agent: Korvane/1.9\r\n\r\n", TFrameStatus::Complete, false},
     };

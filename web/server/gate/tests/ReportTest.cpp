@@ -42,6 +42,8 @@ protected:
                           "while [ ! -e \"$(dirname \"$0\")/go\" ]; do sleep 0.05; done; "
                           "printf 'second half' >> \"$3\"; exit 0; }\n"
                           "[ \"$1\" = \"/X\" ] || [ \"$1\" = \"/C\" ] && printf 'report %s' \"$2\" > \"$3\"\n"
+                          // /S: saved under a name of the assistant's own, as a template's save folder does.
+                          "[ \"$1\" = \"/S\" ] && printf 'saved' > \"$(dirname \"$0\")/../rep/auto$2.pdf\"\n"
                           "[ \"$2\" = 20240101 ] && exec sleep 30\n[ \"$1\" = \"/M\" ] && exit 1\nexit 0\n");
         ::chmod(Gate.Folder.File("bin/KvRepAst").c_str(), 0755);
         TRegistry registry(THive::HKLM);
@@ -199,6 +201,42 @@ TEST_F(Reports, ReportRunsAtOnceAreBounded) {
         return std::count(args.begin(), args.end(), '\n') == 8;
     }));
     Gate.Stop();
+}
+
+// Report runs leave at most ReportOutputs files in the report folder, the oldest they left going
+// first, whether a run names its output or the assistant chooses it; what they did not make stays.
+TEST_F(Reports, TheFilesReportRunsLeaveAreBounded) {
+    Gate.Stop();
+    Gate.Config.Limits.ReportOutputs = 3;
+    ASSERT_TRUE(Gate.Start());
+    Gate.Folder.Write("rep/manual.xlsx", "placed by hand");
+    const std::string ledger = Gate.Folder.File("rep/.KvReportOutputs");
+    auto run = [&](const std::string &body, const std::string &output) {
+        EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", body)), "");
+        // Recorded once the run ended, as the newest.
+        ASSERT_TRUE(WaitUntil([&] {
+            const std::string text = Slurp(ledger);
+            return text.size() > output.size() && text.compare(text.size() - output.size() - 1, std::string::npos,
+                                                               output + "\n") == 0;
+        })) << body;
+    };
+    for (int i = 0; i < 4; ++i)
+        run("/C 2020040" + std::to_string(i + 1) + " o" + std::to_string(i) + ".csv Daily.krp", "o" + std::to_string(i) + ".csv");
+    run("/S 20200405 Daily.krp", "auto20200405.pdf");
+    EXPECT_EQ(Slurp(ledger), "o2.csv\no3.csv\nauto20200405.pdf\n");
+    run("/C 20200406 o3.csv Daily.krp", "o3.csv"); // made again: the newest now
+    EXPECT_EQ(Slurp(ledger), "o2.csv\nauto20200405.pdf\no3.csv\n");
+    run("/C 20200407 o9.csv Daily.krp", "o9.csv");
+    EXPECT_EQ(Slurp(ledger), "auto20200405.pdf\no3.csv\no9.csv\n");
+    for (const char *gone : {"o0.csv", "o1.csv", "o2.csv"})
+        EXPECT_FALSE(std::ifstream(Gate.Folder.File(std::string("rep/") + gone)).good()) << gone;
+    EXPECT_EQ(Slurp(Gate.Folder.File("rep/o3.csv")), "report 20200406");
+    EXPECT_EQ(Slurp(Gate.Folder.File("rep/auto20200405.pdf")), "saved");
+    EXPECT_EQ(Slurp(Gate.Folder.File("rep/manual.xlsx")), "placed by hand");
+    EXPECT_EQ(Slurp(Gate.Folder.File("rep/Daily.krp")), "definition");
+    EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", "o0.csv")), "HTTP/1.0 404 Object Not Found\r\n\r\n");
+    EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", ".KvReportOutputs")), "HTTP/1.0 404 Object Not Found\r\n\r\n");
+    EXPECT_NE(Gate.Exchange(Post("/@@@LOAD_KREP", "o9.csv")).find("\r\n\r\nreport 20200407"), std::string::npos);
 }
 
 // A report that fails is answered with a status, and at once when the assistant says so.
