@@ -439,7 +439,7 @@ TEST_F(ProgramArguments, AMissingCompanionDocumentNeverAborts) {
         {{"KspcShewhart", Temp.File("BoilerPressure.xml")}, "boiler-pressure.csv", true},
         {{"KspcChartSample", "--settings", Temp.File("none/Boiler.xml")}, "Boiler.xml", true},
         {{"KspcLineMath", Temp.File("LineItems.kplc")}, "LineChart.xml", false},
-        {{"KspcLoggerSetup", Temp.File("logger/MelLogger.kpmd")}, "LineChart.xml", false},
+        {{"KspcLoggerSetup", Temp.File("logger/MelLogger.kpmd")}, "LineChart.xml", true},
         {{"KspcMultiChartApp", Temp.File("PlantLines.kmc")}, "Boiler.xml", false},
         {{"KvControlHost", Temp.File("PlantLines.kmc")}, "Boiler.xml", false},
         {{"KspcMultiChartSample", "--chart-list", Temp.File("PlantLines.kmc")}, "Boiler.xml", false},
