@@ -20,9 +20,11 @@ struct TRun {
     std::string Out, Err;
 };
 
-// Runs the program with stdout and stderr apart, in a private registry and settings folder.
+// Runs the program with stdout and stderr apart, in a private registry and settings folder, from
+// the temporary folder: a relative name in a document is then never found in the checkout.
 TRun RunSplit(const TTempFolder &temp, const std::vector<std::string> &args) {
-    std::vector<std::string> argv = {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"$KV_ERR\"", args.front()};
+    std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$KV_RUN_DIR\" && exec \"$0\" \"$@\" 2>\"$KV_ERR\"",
+                                     args.front()};
     argv.insert(argv.end(), args.begin() + 1, args.end());
     TRun run;
     run.Code = RunProgram(argv, &run.Out);
@@ -38,6 +40,7 @@ protected:
         setenv("XDG_CONFIG_HOME", Temp.File("config").c_str(), 1);
         setenv("XDG_DATA_HOME", Temp.File("data").c_str(), 1);
         setenv("KV_ERR", Temp.File("stderr.txt").c_str(), 1);
+        setenv("KV_RUN_DIR", Temp.Path().c_str(), 1);
         std::filesystem::create_directories(Temp.File("clips"));
         static const char damaged[] = "\x00\x01\x02\xff\xfe not xml";
         Temp.Write("damaged.kdt", std::string(damaged, sizeof damaged - 1));
@@ -436,7 +439,7 @@ TEST_F(ProgramArguments, AMissingCompanionDocumentNeverAborts) {
         {{"KspcShewhart", Temp.File("BoilerPressure.xml")}, "boiler-pressure.csv", true},
         {{"KspcChartSample", "--settings", Temp.File("none/Boiler.xml")}, "Boiler.xml", true},
         {{"KspcLineMath", Temp.File("LineItems.kplc")}, "LineChart.xml", false},
-        {{"KspcLoggerSetup", Temp.File("logger/MelLogger.kpmd")}, "LineChart.xml", false},
+        {{"KspcLoggerSetup", Temp.File("logger/MelLogger.kpmd")}, "LineChart.xml", true},
         {{"KspcMultiChartApp", Temp.File("PlantLines.kmc")}, "Boiler.xml", false},
         {{"KvControlHost", Temp.File("PlantLines.kmc")}, "Boiler.xml", false},
         {{"KspcMultiChartSample", "--chart-list", Temp.File("PlantLines.kmc")}, "Boiler.xml", false},

@@ -192,7 +192,7 @@ void TControlChartCalc::CalcLines(int count, int included, int movingRanges, dou
     // with the s chart, or where subgroups are too large for R limits.
     const bool xFromS = XLimitsFromS();
 
-    if (FCalcType == 0 && !(FMaxRow == 1 && count < 2)) {
+    if (FCalcType == 0 && count >= LimitSubgroups()) {
         const bool fromR = FMaxRow >= 1 && FMaxRow <= 10, withS = FMaxRow > 1;
         // The lines depend on the subgroup size alone: each size is computed once.
         struct TSizeLines {

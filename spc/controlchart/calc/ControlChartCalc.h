@@ -109,6 +109,8 @@ protected:
     virtual void FileLoad(double) {}
     // True when the X limits come from s-bar (the s chart is the second chart), false for R-bar.
     bool XLimitsFromS() const { return FMaxRow > 10 || (FMaxRow > 1 && FVisibleGrap == KGrapS); }
+    // The subgroups that computed limits need: a moving range spans two individuals.
+    int LimitSubgroups() const { return FMaxRow == 1 ? 2 : 1; }
     // Right edge of the X chart area in pixels (the data list's lot-mode position).
     virtual double XRectRight() const { return 0; }
     virtual void FStyle() {}

@@ -66,6 +66,9 @@ public:
                    double Yrenji, double ValHight, double GrapCenter);
     void Gfnc1(const std::string &Cmt, int xx, int yy, int wi, const std::string &Val);
     void LineStract(TGrapViewStyles &GVS, int Graph, const TRect &ARect);
+    // Computed limits with fewer subgroups than they need: the chart says so instead of drawing them.
+    bool LimitsPending(const TGrapViewStyles &GVS) const;
+    void LimitsNote(const TGrapLineStyles &pen, const TRect &ARect);
     // One step of a per-subgroup line, added to the path that StepLine draws.
     void Gfnc0(const TRect &ARect, int xxfr, int xxto, int yyfr, int yyto, int Cnt, bool bLine);
     void ControlNum(const TRect &ARect, int AVLine, double Value, const std::string &DataName, bool bValue,

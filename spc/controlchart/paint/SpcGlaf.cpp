@@ -95,7 +95,10 @@ void TControlChartPaint::SPCGlaf() {
             HistoRangeMarkers();
             FreeLines(FXVStyle, 0, FXRect);
             CentreLine(1, FXRect);
-            LineStract(FXVStyle, 1, FXRect);
+            if (LimitsPending(FXVStyle))
+                LimitsNote(FXSTStyle, FXRect);
+            else
+                LineStract(FXVStyle, 1, FXRect);
         }
         if (FRSGrapDrow) {
             TXDivision xd = XDivision(FURect.Width());
@@ -103,9 +106,14 @@ void TControlChartPaint::SPCGlaf() {
             ScalPrint(FURect, xd.LineCount, yd.LineCount, FTimeWidth, xd.XScal, FXWidth, yd.Step, FRGrapValHight,
                       FRGrapCenter);
             FreeLines(SecondStyle(), SecondIsS() ? 20 : 10, FURect);
-            CentreLine(2, FURect);
-            if ((SecondIsS() ? FSUCL : FRUCL) != 0)
-                LineStract(SecondStyle(), 2, FURect);
+            // Without a range to average the second chart has no centre line either.
+            if (LimitsPending(SecondStyle())) {
+                LimitsNote(FRSTStyle, FURect);
+            } else {
+                CentreLine(2, FURect);
+                if ((SecondIsS() ? FSUCL : FRUCL) != 0)
+                    LineStract(SecondStyle(), 2, FURect);
+            }
         }
         if (FXGrapDrow) {
             DataLine(1, FXRect);
@@ -221,6 +229,23 @@ void TControlChartPaint::CentreLine(int Graph, const TRect &ARect) {
     if (IsValidSample(value))
         ControlNum(ARect, y, value, gvs.nCL, gvs.bCLVal, gvs.bnCL);
     c.Pen = TPen{clBlack, 1, psSolid};
+}
+
+bool TControlChartPaint::LimitsPending(const TGrapViewStyles &GVS) const {
+    return GVS.At && FChartData.Count() < LimitSubgroups();
+}
+
+void TControlChartPaint::LimitsNote(const TGrapLineStyles &pen, const TRect &ARect) {
+    TCanvas &c = FBitmap.Canvas();
+    c.Font.SetSize(FScale.XLineFontSize);
+    c.Font.Color = pen.cl;
+    // On the chart's own background, so that a centre line through it leaves it readable.
+    c.Brush.Color = FBackColor;
+    c.SetBkMode(bkOpaque);
+    c.TextOut(ARect.Left + 5, ARect.Top + 3, "管理限界には " + std::to_string(LimitSubgroups()) + " 群が必要です");
+    c.SetBkMode(bkTransparent);
+    c.Font.Color = clBlack;
+    c.Font.SetSize(8);
 }
 
 void TControlChartPaint::MoveToLine(int Num1, int Num2, const TRect &ARect) {

@@ -1,5 +1,9 @@
 #include "spc/tools/common/SpcToolProgram.h"
 
+#include "platform/system/DocumentError.h"
+#include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
+
 #include <cerrno>
 #include <filesystem>
 #include <spawn.h>
@@ -30,4 +34,22 @@ std::string ChartSettingsPath(const std::string &xmlFile, const std::string &doc
     if (xmlFile.empty() || file.is_absolute() || document.empty())
         return xmlFile;
     return (std::filesystem::path(document).parent_path() / file).string();
+}
+
+std::string ChartSettingsProblem(const std::string &path) {
+    std::error_code code;
+    if (path.empty() || std::filesystem::is_regular_file(path, code))
+        return {};
+    return DocumentOpenError(path, "a control chart settings document", "no such file");
+}
+
+bool LoadToolChartSettings(const std::string &path, const std::string &title,
+                           const std::function<void(const std::string &path)> &load) {
+    if (const std::string message = ChartSettingsProblem(path); !message.empty()) {
+        KvMessageBox(message, title, MB_OK | MB_ICONERROR);
+        ReportProblem(message);
+        return false;
+    }
+    load(path);
+    return true;
 }

@@ -10,11 +10,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QMainWindow>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -66,13 +69,21 @@ int RunSpcTool(int argc, char **argv, const TSpcToolStart &start) {
     TApplication application(argc, argv);
     QCoreApplication::setApplicationName(QString::fromStdString(start.ApplicationName));
     SwitchUiLanguage();
-    int failed = 0;
+    std::atomic<int> failed = 0;
+    std::unique_ptr<QWidget> form;
+    // What the tool could not use: on stderr and in its window's status line; a snapshot then fails.
     SetProblemHandler([&](const std::string &text) {
         std::fprintf(stderr, "%s: %s\n", start.Program.c_str(), text.c_str());
+        std::fflush(stderr);
         if (!snapshot.empty() || (start.ProblemsFail && start.ProblemsFail()))
             failed = 1;
+        QString line = QString::fromStdString(text).simplified();
+        QMetaObject::invokeMethod(qApp, [&form, line] {
+            if (auto *window = qobject_cast<QMainWindow *>(form.get()))
+                window->statusBar()->showMessage(line);
+        });
     });
-    std::unique_ptr<QWidget> form = start.MakeForm(std::filesystem::path(ProgramPath(argv[0])).parent_path().string());
+    form = start.MakeForm(std::filesystem::path(ProgramPath(argv[0])).parent_path().string());
     form->show();
     QTimer::singleShot(0, form.get(), [&] {
         const TSpcToolStart::TStarted started = start.Start(*form);
@@ -98,7 +109,7 @@ int RunSpcTool(int argc, char **argv, const TSpcToolStart &start) {
     int code = application.Run();
     SetProblemHandler({});
     form.reset();
-    return failed ? failed : code;
+    return failed ? failed.load() : code;
 }
 
 void ForgetRecentFile(TOpenFileHistories &histories, const std::string &path, const std::string &key) {

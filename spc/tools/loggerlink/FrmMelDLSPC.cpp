@@ -274,6 +274,9 @@ bool TFrmMelDLSPC::LoadSettingsFile(const std::string &path) {
     OpenFileHistories1->UpDate();
     OpenFileHistories1->SaveHistories(HistoryKey);
     SetCaption();
+    // The chart is loaded only when the watch starts: say now that its settings are not there.
+    if (const std::string why = ChartSettingsProblem(ChartSettingsPath(Data.XML, FileName)); !why.empty())
+        ReportProblem(why);
     return true;
 }
 
@@ -331,8 +334,9 @@ void TFrmMelDLSPC::Settings() {
 
 void TFrmMelDLSPC::ActRunExecute() {
     const std::string chart = ChartSettingsPath(Data.XML, FileName);
-    if (!chart.empty())
-        FChart->LoadParam(chart);
+    if (!chart.empty() &&
+        !LoadToolChartSettings(chart, Title, [this](const std::string &path) { FChart->LoadParam(path); }))
+        return;
     AddLog(0, "Start:" + Quoted(Data.XML));
     FWatching = true;
     Action("ActRun")->setEnabled(false);

@@ -288,7 +288,8 @@ void TFrmDataRegMain::ApplySettings() {
         ColumnLabels[c]->SetCaption(def.Title);
     }
     if (!Settings.XmlFile.empty())
-        FChart->LoadParam(ChartSettingsPath(Settings.XmlFile, FileName));
+        LoadToolChartSettings(ChartSettingsPath(Settings.XmlFile, FileName), Title,
+                              [this](const std::string &path) { FChart->LoadParam(path); });
 }
 
 bool TFrmDataRegMain::LoadSettings(const std::string &path) {

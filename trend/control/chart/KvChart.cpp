@@ -112,6 +112,8 @@ bool TKvChart::IsUiEnglish() const {
 
 void TKvChart::Init() {
     FTBDefault = 11;
+    FbSourceFailed = false;
+    FErrMsg.clear();
     ParseTBRange();
     for (int i = 0; i < KvRangeButtons; ++i)
         m_XRanges[i].seconds = m_BtRange[i];

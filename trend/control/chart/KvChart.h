@@ -166,6 +166,9 @@ public:
     bool Fb3DBar = true;
     bool FbViewDT = true;
     std::u16string FErrMsg; // at most 255 characters are shown
+    // The database the document names did not open: the plot says so in FErrMsg, and the pen list
+    // keeps the document's pens instead of offering all of them.
+    bool FbSourceFailed = false;
 
     // --- child controls (made by BuildControls)
     TPanelNEB2 *FPanelB = nullptr;

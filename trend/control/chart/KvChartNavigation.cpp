@@ -326,6 +326,10 @@ void TKvChart::RefreshTick() {
 
 void TKvChart::UpdateTimeButtons() {
     const bool db = IsDbConnected();
+    if (db && FbSourceFailed) {
+        FbSourceFailed = false;
+        FErrMsg.clear();
+    }
     const int loggerColumns = LoggerColumns();
     for (int n = 1; n <= KvPenCount; ++n) {
         TKvSeriresAttibutes &sa = SeriesAttribute[n];
@@ -335,6 +339,8 @@ void TKvChart::UpdateTimeButtons() {
         bool live = !sa.KvTagName.empty() || !sa.KvExp.empty();
         if (loggerColumns >= 0)
             sa.Visible = n <= loggerColumns;
+        else if (!db && FbSourceFailed)
+            sa.Visible = !sa.tabName.empty() || live;
         else if (!db && !FbConnectKv && !FbInWeb)
             sa.Visible = true;
         else

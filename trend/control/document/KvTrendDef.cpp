@@ -4,6 +4,7 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/DocumentError.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Timer.h"
 #include "shared/services/xml/Encoding.h"
@@ -479,6 +480,12 @@ void PostProcess(TKvChart &chart, const TKvDefLinks &links, TLoadState &st) {
     }
     if (st.Connected && !chart.FbInWeb) {
         st.Connected = links.Data && links.Data->OpenDB();
+        chart.FbSourceFailed = links.Data && !st.Connected;
+        chart.FErrMsg.clear();
+        if (chart.FbSourceFailed) {
+            chart.FErrMsg = Utf8ToUtf16("data source " + DataSourceLabel(chart.FODBCDSN) + " cannot be opened");
+            chart.UpdateTimeButtons(); // no load follows to narrow the pens to the document's
+        }
     }
     if (chart.FTimer)
         chart.FTimer->SetInterval(100);

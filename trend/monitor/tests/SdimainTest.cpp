@@ -9,6 +9,7 @@
 #include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvGrid.h"
 #include "trend/control/chart/KvDataSeries.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvCsvExchange.h"
@@ -238,6 +239,38 @@ TEST(Sdimain, DemoDocumentShowsHistoryAndLivePens) {
     }
     unsetenv("ODBCINI");
     unsetenv("KORVANE_TAGFILE");
+}
+
+// A document whose data source does not open: the plot says so, and the legend lists the
+// document's one pen, not the sixteen a chart without a source offers.
+TEST(Sdimain, ASourceThatDoesNotOpenIsSaidInThePlotAndInventsNoPens) {
+    TTempFolder temp;
+    temp.Write("odbc.ini", "");
+    setenv("ODBCINI", temp.File("odbc.ini").c_str(), 1);
+    temp.Write("unknown.kdt", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<KorvaneTrendDef>\r\n"
+                              "<ODBCDSN>KvNoSuchSource</ODBCDSN>\r\n<connected>TRUE</connected>\r\n<Line>1\r\n"
+                              "<Caption>Level</Caption>\r\n<ColName>Level</ColName>\r\n<tabName>plant</tabName>\r\n"
+                              "<XCol>ts</XCol>\r\n</Line>\r\n</KorvaneTrendDef>\r\n");
+    {
+        TSDIAppForm form({temp.File("unknown.kdt")});
+        form.show();
+        RunPosted();
+        EXPECT_FALSE(form.FData->IsConnectDB());
+        TKvChart &chart = *form.KvChart1;
+        EXPECT_EQ(chart.FErrMsg, u"data source \"KvNoSuchSource\" cannot be opened");
+        EXPECT_TRUE(chart.FbSourceFailed);
+        for (int n = 1; n <= KvPenCount; ++n)
+            EXPECT_EQ(chart.SeriesAttribute[n].Visible, n == 1) << n;
+        ASSERT_TRUE(chart.FGrid);
+        EXPECT_EQ(chart.FGrid->RowCount(), 3); // the heading, Level and "全軸選択"
+        EXPECT_EQ(chart.FGrid->Cells(2, 1), "Level");
+        // A new document is a chart without a source again.
+        form.Action("FileNew1")->trigger();
+        RunPosted();
+        EXPECT_TRUE(chart.FErrMsg.empty());
+        EXPECT_TRUE(chart.SeriesAttribute[16].Visible);
+    }
+    unsetenv("ODBCINI");
 }
 
 } // namespace

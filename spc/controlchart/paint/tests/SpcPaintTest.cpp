@@ -178,6 +178,35 @@ TEST(SpcPaint, XRsChart) {
     EXPECT_EQ(chart.Ink({200, chart.FXRect.Top - 32, 600, chart.FXRect.Top - 12}), 0);
 }
 
+TEST(SpcPaint, OneIndividualSaysItsLimitsNeedTwoSubgroups) {
+    TTestChart chart;
+    chart.ShowLines();
+    chart.LoadSubgroups(1, 1);
+    Save(chart, "x-rs-one.png");
+    const TRect &x = chart.FXRect;
+    const TRect &r = chart.FRRect;
+    const TRect xNote{x.Left + 2, x.Top + 2, x.Left + 240, x.Top + 22};
+    const TRect rNote{r.Left + 2, r.Top + 2, r.Left + 240, r.Top + 22};
+    EXPECT_GT(chart.Count(xNote, clBlue, 80), 10);
+    EXPECT_GT(chart.Count(rNote, clBlue, 80), 10);
+    // Right of the X chart only the centre line's label; no limits at 0 beside it.
+    const int cl = chart.XValueY(chart.FXAvl);
+    const int width = chart.FBitmap.Width();
+    EXPECT_GT(chart.Ink({x.Right + 8, cl - 10, width, cl + 10}), 0);
+    EXPECT_EQ(chart.Ink({x.Right + 8, x.Top, width, cl - 10}), 0);
+    EXPECT_EQ(chart.Ink({x.Right + 8, cl + 10, width, x.Bottom - 2}), 0);
+    // Nor any line or label of the R chart, which has no range yet.
+    EXPECT_EQ(chart.Ink({r.Right + 8, r.Top, width, r.Bottom - 2}), 0);
+
+    // The second individual brings the limits, and the note goes.
+    chart.LoadSubgroups(2, 1);
+    EXPECT_GT(chart.FXUCL, chart.FXAvl);
+    EXPECT_GT(chart.FRUCL, chart.FRAvl);
+    EXPECT_FALSE(chart.LimitsPending(chart.FXVStyle));
+    EXPECT_FALSE(chart.LimitsPending(chart.FRVStyle));
+    Save(chart, "x-rs-two.png");
+}
+
 TEST(SpcPaint, LotAxisPointsAndThinnedLabels) {
     TTestChart chart;
     chart.FScale.LotThinCnt = 2; // one label in three between the first and the last

@@ -238,4 +238,19 @@ TEST_F(HostPanel, TheSampleDrawsItsCentreLineAndLimits) {
         EXPECT_TRUE(lineAt(c.FURect, v, c.FRGrapCenter, c.FRGrapValHight)) << v;
 }
 
+// Every control-chart document the suite ships turns on the centre line and both limits of the
+// X chart and of the R and s charts, with their names and values beside them.
+TEST_F(HostPanel, TheShippedDocumentsShowTheirCentreLinesAndLimits) {
+    for (const char *document : {"samples/controlchart/BoilerPressure.xml", "samples/vozomaker/SPC_CChart_DB1.XML"}) {
+        TCChart chart;
+        chart.LoadParam(std::string(KV_SOURCE_DIR) + "/" + document);
+        TControlChart &c = chart.Chart();
+        for (const TGrapViewStyles *s : {&c.FXVStyle, &c.FRVStyle, &c.FSVStyle}) {
+            EXPECT_TRUE(s->bCL && s->bUCL && s->bLCL) << document;
+            EXPECT_TRUE(s->bnCL && s->bnUCL && s->bnLCL && s->bCLVal && s->bUCLVal && s->bLCLVal) << document;
+            EXPECT_EQ(s->nCL + s->nUCL + s->nLCL, "CLUCLLCL") << document;
+        }
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "collect/ftpreceiver/StoreNotice.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/TextFit.h"
@@ -199,6 +200,26 @@ TEST_F(LoggerLinkWindows, MissingAndDamagedDocumentsKeepTheOpenOne) {
     EXPECT_EQ(Messages()[2],
               DocumentOpenError(folder.File("other.txt"), "a data-logger link document", "not a .kpmd file"));
     EXPECT_EQ(form.FileName, folder.File("good.kpmd"));
+}
+
+// The chart settings the document names are loaded when the watch starts: missing, they are said
+// as the document opens, and the watch does not start.
+TEST_F(LoggerLinkWindows, AMissingChartDocumentIsSaidAndTheWatchDoesNotStart) {
+    std::vector<std::string> reported;
+    SetProblemHandler([&reported](const std::string &text) { reported.push_back(text); });
+    TFrmMelDLSPC form(folder.Path());
+    form.InitDocument();
+    form.Data.XML = "../limits/LineChart.xml";
+    form.SaveSettingsFile(folder.File("line.kpmd"));
+    ASSERT_TRUE(form.LoadSettingsFile(folder.File("line.kpmd")));
+    const std::string missing =
+        DocumentOpenError(folder.Path() + "/../limits/LineChart.xml", "a control chart settings document", "no such file");
+    EXPECT_EQ(reported, std::vector<std::string>{missing});
+    EXPECT_TRUE(Messages().empty());
+    form.ActRunExecute();
+    EXPECT_EQ(Messages(), std::vector<std::string>{missing});
+    EXPECT_FALSE(form.Watching());
+    SetProblemHandler({});
 }
 
 TEST_F(LoggerLinkWindows, SettingsRefuseARuleThatIsNoNumber) {

@@ -3,6 +3,7 @@
 // and checked by the chart, the row dialog's update, insert and delete, the program's command line,
 // and every window rendered for a look.
 #include "spc/tools/registration/FrmDataRegMain.h"
+#include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -180,6 +182,17 @@ TEST_F(IntakeWindows, RowDialogUpdatesInsertsAndDeletes) {
         << messages[0];
     EXPECT_EQ(messages[1], "no row of M has ID = \"9\"\r\nDELETE FROM M WHERE ID = '9'");
     EXPECT_EQ(Shell(db, "select count(*) from M"), "0\n");
+}
+
+// Settings whose chart document is not there still open; the message names the chart's file.
+TEST_F(IntakeWindows, AMissingChartDocumentIsSaidAndTheSettingsOpen) {
+    std::filesystem::remove(folder.File("IntakeChart.xml"));
+    TFrmDataRegMain form(folder.Path());
+    form.show();
+    EXPECT_TRUE(form.LoadSettings(folder.File("Boiler.kpdr")));
+    EXPECT_EQ(Messages(), std::vector<std::string>{DocumentOpenError(
+                              folder.File("IntakeChart.xml"), "a control chart settings document", "no such file")});
+    EXPECT_EQ(form.FileName, folder.File("Boiler.kpdr"));
 }
 
 TEST(IntakeProgram, CommandLine) {
