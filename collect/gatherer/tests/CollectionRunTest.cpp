@@ -4,6 +4,7 @@
 // and a folder that cannot be listed stopping the collection.
 #include "collect/gatherer/CollectionRun.h"
 
+#include "platform/system/CodePage.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/tests/PostgresServer.h"
 #include "shared/services/secrets/PasswordProtection.h"
@@ -347,6 +348,14 @@ TEST_F(CollectorMarkTest, AQuotedValueKeepsItsLineBreaksAndDoubledQuotes) {
     EXPECT_EQ(Rows(Connection, "select N, M from History order by N"),
               (std::vector<std::string>{"1|one\r\ntwo", "2|say \"hi\"", "3|a,\nb\rc", "4|日\n本"}));
 
+    // UTF-16 with its mark reads the same.
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t unit : Utf8ToUtf16("T,V,N,M\r\n2026/01/15 10:00:00,1,8,\"日\r\n本\"\r\n"))
+        utf16 += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    Drop("LOG_00000004.csv", utf16, T0 + Seconds(1.5));
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << ::testing::PrintToString(Log);
+    EXPECT_EQ(Rows(Connection, "select M from History where N = 8"), std::vector<std::string>{"日\r\n本"});
+
     // A failing record is named by the line it begins on.
     Drop("LOG_00000002.csv", "T,V,N,M\n2026/01/15 10:00:00,1,5,\"x\ny\"\n\n", T0 + Seconds(2));
     ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
@@ -356,7 +365,7 @@ TEST_F(CollectorMarkTest, AQuotedValueKeepsItsLineBreaksAndDoubledQuotes) {
     Drop("LOG_00000003.csv", "T,V,N,M\n2026/01/15 10:00:00,1,6,\"open\n2026/01/15 10:00:01,1,7,next\n",
          T0 + Seconds(3));
     ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << ::testing::PrintToString(Log);
-    EXPECT_EQ(Rows(Connection, "select N, M from History where N > 5 order by N"),
+    EXPECT_EQ(Rows(Connection, "select N, M from History where N in (6, 7) order by N"),
               (std::vector<std::string>{"6|open", "7|next"}));
 }
 
