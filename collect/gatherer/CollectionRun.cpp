@@ -141,7 +141,7 @@ std::string TakenTable(TAbstractSQL &db) {
             return QuoteSqlIdentifier(name);
     try {
         ExecSqlStatement(db, TSqlStatement(std::string("CREATE TABLE ") + TakenTableName +
-                                               " (TargetTable VARCHAR(255), HistoryFile VARCHAR(1024), "
+                                               " (TargetTable VARCHAR(255), HistoryFile VARCHAR(4096), "
                                                "LastWrite VARCHAR(64))",
                                            {}));
     } catch (const ESQLerror &e) {
