@@ -106,7 +106,8 @@ TEST_F(LoggerLinkWindows, AnnouncedFilesReachTheChart) {
     ASSERT_EQ(form.LogView->topLevelItemCount(), 4);
     EXPECT_EQ(form.LogView->topLevelItem(3)->text(1).toStdString(), "2026/12/19 10:30:00");
 
-    form.HandleStoredMessage();
+    // Named here: the shared block is every process's, a test running beside this one's too.
+    form.HandleStoredMessage(folder.File("MEL_1.csv"));
     EXPECT_EQ(form.Logs.size(), 4u) << "the same path again is left";
 
     // Released filters hide entries that the log still keeps.
