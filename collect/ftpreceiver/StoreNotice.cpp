@@ -22,12 +22,16 @@ std::string RegisteredMessageFolder(const std::string &message) {
     return base + "/korvane-messages/" + message;
 }
 
-void PostRegisteredMessage(const std::string &message, long long wParam, long long lParam) {
+void PostRegisteredMessage(const std::string &message, long long wParam, long long lParam,
+                           const std::string &text) {
     std::error_code code;
     const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return;
-    long long body[2] = {wParam, lParam};
+    std::string body(2 * sizeof(long long), '\0');
+    std::memcpy(body.data(), &wParam, sizeof wParam);
+    std::memcpy(body.data() + sizeof wParam, &lParam, sizeof lParam);
+    body += text;
     for (const auto &entry : std::filesystem::directory_iterator(RegisteredMessageFolder(message), code)) {
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
@@ -35,7 +39,7 @@ void PostRegisteredMessage(const std::string &message, long long wParam, long lo
         if (path.size() >= sizeof address.sun_path)
             continue;
         std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-        ::sendto(fd, body, sizeof body, MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr *>(&address),
+        ::sendto(fd, body.data(), body.size(), MSG_DONTWAIT | MSG_NOSIGNAL, reinterpret_cast<sockaddr *>(&address),
                  sizeof address);
     }
     ::close(fd);
@@ -56,5 +60,6 @@ void TStoreNotice::Announce(const std::string &path) {
         std::memcpy(block, path.data(), size);
         block[size] = 0;
     }
-    PostRegisteredMessage(StoredMessageName, 0, 0);
+    // The path goes with the message too: the block holds only the last of several stores.
+    PostRegisteredMessage(StoredMessageName, 0, 0, path.substr(0, BlockSize - 1));
 }

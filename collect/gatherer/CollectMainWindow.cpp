@@ -63,14 +63,15 @@ const char *const GridCaptions[6] = {"",       "フィールド名",         "�
                                      "列番号", "ヒストリカルデータ名", "ヒストリカルデータ型"};
 enum { colName = 1, colType = 2, colIndex = 3, colDefName = 4, colDefType = 5 };
 
-std::string Expanded(const std::string &path) {
+// A path typed or given on the command line, from the current folder.
+std::string Absolute(const std::string &path) {
     return path.empty() ? path : fs::absolute(path).lexically_normal().string();
 }
 
 std::string WithXml(std::string path) {
     if (!SameTextAscii(fs::path(path).extension().string(), ".xml"))
         path += ".xml";
-    return Expanded(path);
+    return Absolute(path);
 }
 
 std::string Text(const QLineEdit *edit) {
@@ -218,6 +219,7 @@ void TfrmCollectMain::BuildMenus() {
         if (QuerySaveChanges()) {
             RunStopExecute();
             ResetSettings();
+            FDocumentFolder.clear();
         }
     });
     add(file, "FileOpen", "開く(&O)...", "開く|既存のファイルを開きます", [this] { FileOpen(); });
@@ -275,7 +277,7 @@ QWidget *TfrmCollectMain::BuildSettingsTab() {
                      QString path = QFileDialog::getOpenFileName(this, QString(), editDefFile->text(),
                                                                  "Edgecross Definition File(*.csv)");
                      if (!path.isEmpty())
-                         editDefFile->setText(QString::fromStdString(Expanded(path.toStdString())));
+                         editDefFile->setText(QString::fromStdString(Absolute(path.toStdString())));
                      RefreshDefinitionColumns();
                  }));
     editFilter = new QLineEdit;
@@ -286,7 +288,7 @@ QWidget *TfrmCollectMain::BuildSettingsTab() {
     form->addRow("格納先フォルダ", withButton(editWatchDir, [this] {
                      QString dir = QFileDialog::getExistingDirectory(this, QString(), editWatchDir->text());
                      if (!dir.isEmpty())
-                         editWatchDir->setText(QString::fromStdString(Expanded(dir.toStdString())));
+                         editWatchDir->setText(QString::fromStdString(Absolute(dir.toStdString())));
                  }));
     spinPeriod = new QSpinBox;
     spinPeriod->setObjectName("spinPeriod");
@@ -332,7 +334,7 @@ QWidget *TfrmCollectMain::BuildSettingsTab() {
     dsn->addWidget(spc);
     connect(spc, &QPushButton::clicked, this, [this] {
         const QString path = QFileDialog::getOpenFileName(this, QString(), QString(), "SPC file(*.xml)");
-        if (!path.isEmpty() && !ImportSpcSettings(Expanded(path.toStdString())))
+        if (!path.isEmpty() && !ImportSpcSettings(Absolute(path.toStdString())))
             Error("KorSPCの設定ファイルが読込めませんでした");
     });
     dbForm->addRow("データソース名", dsn);
@@ -597,6 +599,14 @@ TFieldRow TfrmCollectMain::RowOf(int row) const {
     return field;
 }
 
+std::string TfrmCollectMain::Expanded(const std::string &path) const {
+    if (path.empty())
+        return path;
+    // A relative path of the document names a file beside it, wherever the program was started.
+    const fs::path folder = FDocumentFolder.empty() ? fs::current_path() : fs::path(FDocumentFolder);
+    return (folder / path).lexically_normal().string();
+}
+
 void TfrmCollectMain::RefreshDefinitionColumns() {
     LoadDefinitionFile(Expanded(Text(editDefFile)), FDefinition);
     for (int r = 1; r < MOStringGridItem->RowCount(); ++r)
@@ -689,6 +699,7 @@ bool TfrmCollectMain::LoadSettingStream(const std::string &bytes, std::string &p
 
 void TfrmCollectMain::Remember(const std::string &path, const std::string &bytes) {
     fPath = path;
+    FDocumentFolder = fs::path(path).parent_path().string();
     fsrSetting = bytes;
     OpenFileHistories1->AddHistory(path);
     OpenFileHistories1->UpDate();
@@ -710,7 +721,10 @@ bool TfrmCollectMain::OpenSettingFile(const std::string &path) {
         }
     }
     std::string problem;
+    const std::string folder = FDocumentFolder;
+    FDocumentFolder = fs::path(path).parent_path().string();
     if (!LoadSettingStream(bytes, problem)) {
+        FDocumentFolder = folder;
         Error(path + "\n設定ファイルが不正です\n" + DocumentOpenError(path, "a collector settings document", problem));
         return false;
     }

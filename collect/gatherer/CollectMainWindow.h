@@ -78,6 +78,9 @@ private:
     void SetRow(int row, const TFieldRow &field);
     TFieldRow RowOf(int row) const;
     void RefreshDefinitionColumns();
+    // A path of the settings as a full path: a relative one from the document's folder (the
+    // current folder for a document never saved).
+    std::string Expanded(const std::string &path) const;
     // The table's column names (or name and type pairs); false when they cannot be read.
     bool TableColumns(TStringList &list, bool withTypes);
     // The row's data type from the type of its column (the name picked or typed).
@@ -93,6 +96,8 @@ private:
     // The files taken in fdtLast's second.
     std::vector<TTakenFile> FTakenAtMark;
     std::string fPath;
+    // The folder relative paths of the settings are read from.
+    std::string FDocumentFolder;
     std::string fsrSetting;
     TSqlTypeWords FWords;
     std::string FStoredPWD, FStoredClearPWD;

@@ -2,9 +2,9 @@
 // transaction per file, the progress mark and the log.
 #include "collect/gatherer/CollectionRun.h"
 
+#include "collect/gatherer/HistoryRecords.h"
 #include "platform/registry/AtomicFile.h"
 #include "platform/system/CsvText.h"
-#include "platform/system/TextFile.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlStatement.h"
@@ -18,11 +18,13 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 
 namespace fs = std::filesystem;
 
 const char *const FailedFolderName = "Failed";
+const char *const TakenTableName = "FieldLogGathererTaken";
 
 namespace {
 
@@ -52,21 +54,101 @@ bool WrittenBefore(const TTakenFile &a, const TTakenFile &b) {
     return a.Second < b.Second || (a.Second == b.Second && a.Nanosecond < b.Nanosecond);
 }
 
-// The file's bytes; false when they are no longer what was listed, as its writer went on.
-bool ReadAsListed(const THistoryFile &file, std::string &bytes) {
-    const int fd = ::open(file.Path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw std::runtime_error("cannot open " + file.Path + ": " + std::strerror(errno));
-    std::string error;
-    struct stat st {};
-    const bool read = ReadWholeFile(fd, bytes, error) && ::fstat(fd, &st) == 0;
-    if (!read && error.empty())
-        error = std::strerror(errno);
-    ::close(fd);
-    if (!read)
-        throw std::runtime_error("cannot read " + file.Path + ": " + error);
-    return st.st_mtim.tv_sec == file.Taken.Second && st.st_mtim.tv_nsec == file.Taken.Nanosecond &&
-           st.st_size == file.Size && static_cast<long long>(bytes.size()) == file.Size;
+// A read of the history file failed: the collection stops, as for a file that cannot be opened.
+class EHistoryRead : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The history file open for reading, told apart from what was listed when its writer went on.
+class THistoryFileHandle {
+public:
+    explicit THistoryFileHandle(const THistoryFile &file) : FFile(file) {
+        FFd = ::open(file.Path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (FFd < 0)
+            throw EHistoryRead("cannot open " + file.Path + ": " + std::strerror(errno));
+    }
+    ~THistoryFileHandle() { ::close(FFd); }
+    THistoryFileHandle(const THistoryFileHandle &) = delete;
+    THistoryFileHandle &operator=(const THistoryFileHandle &) = delete;
+
+    // Size and last write are still those listed.
+    bool AsListed() const {
+        struct stat st {};
+        if (::fstat(FFd, &st) != 0)
+            throw EHistoryRead("cannot read " + FFile.Path + ": " + std::strerror(errno));
+        return st.st_mtim.tv_sec == FFile.Taken.Second && st.st_mtim.tv_nsec == FFile.Taken.Nanosecond &&
+               st.st_size == FFile.Size;
+    }
+    // The file's last two bytes (fewer for a shorter file).
+    std::string Tail() const {
+        char bytes[2];
+        const long long at = std::max<long long>(0, FFile.Size - 2);
+        const ssize_t n = ::pread(FFd, bytes, static_cast<size_t>(FFile.Size - at), at);
+        if (n < 0)
+            throw EHistoryRead("cannot read " + FFile.Path + ": " + std::strerror(errno));
+        return std::string(bytes, static_cast<size_t>(n));
+    }
+    // A source of the file's bytes from its start; Read() counts them.
+    TCsvRecordReader::TSource FromStart() {
+        if (::lseek(FFd, 0, SEEK_SET) != 0)
+            throw EHistoryRead("cannot read " + FFile.Path + ": " + std::strerror(errno));
+        FRead = 0;
+        return [this](char *buffer, size_t size) {
+            ssize_t n;
+            do
+                n = ::read(FFd, buffer, size);
+            while (n < 0 && errno == EINTR);
+            if (n < 0)
+                throw EHistoryRead("cannot read " + FFile.Path + ": " + std::strerror(errno));
+            FRead += n;
+            return static_cast<size_t>(n);
+        };
+    }
+    long long Read() const { return FRead; }
+
+private:
+    const THistoryFile &FFile;
+    int FFd = -1;
+    long long FRead = 0;
+};
+
+// What tells a committed file in the taken table: its last write to the nanosecond and its size.
+std::string TakenKey(const THistoryFile &file) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%lld.%09ld %lld", static_cast<long long>(file.Taken.Second),
+                  static_cast<long>(file.Taken.Nanosecond), file.Size);
+    return text;
+}
+
+// A quoted name as the catalogue spells it.
+std::string UnquotedName(const std::string &quoted) {
+    std::string name;
+    for (size_t i = 1; i + 1 < quoted.size(); ++i) {
+        name += quoted[i];
+        if (quoted[i] == '"')
+            ++i;
+    }
+    return name;
+}
+
+// The taken table's name as the catalogue spells it, quoted; made when the database has none.
+std::string TakenTable(TAbstractSQL &db) {
+    TStringList names;
+    db.GetTableNames(names);
+    for (const std::string &name : names)
+        if (SameTextAscii(name, TakenTableName))
+            return QuoteSqlIdentifier(name);
+    try {
+        ExecSqlStatement(db, TSqlStatement(std::string("CREATE TABLE ") + TakenTableName +
+                                               " (TargetTable VARCHAR(255), HistoryFile VARCHAR(4096), "
+                                               "LastWrite VARCHAR(64))",
+                                           {}));
+    } catch (const ESQLerror &e) {
+        throw ESQLerror(std::string("the table ") + TakenTableName +
+                        " of the files taken cannot be made: " + e.what());
+    }
+    return TakenTableName;
 }
 
 // Why the failure is the database's for now rather than the file's; empty when the database
@@ -145,29 +227,6 @@ bool IsHistoryFileName(const std::string &name, const std::string &prefix) {
     return std::all_of(tail.begin() + 1, tail.begin() + 9, IsHex);
 }
 
-bool HistoryRecordLines(std::string_view bytes, std::vector<std::string> &lines) {
-    // Loggers write UTF-8 or the machine's code page.
-    const std::string text = DecodeTextFile(bytes);
-    lines.clear();
-    size_t begin = 0;
-    bool header = true;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\n' && text[i] != '\r')
-            continue;
-        if (!header)
-            lines.push_back(text.substr(begin, i - begin));
-        header = false;
-        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-            ++i;
-        begin = i + 1;
-    }
-    if (begin == text.size())
-        return true;
-    if (!header)
-        lines.push_back(text.substr(begin));
-    return false;
-}
-
 std::vector<THistoryFile> ListHistoryFiles(const std::string &folder, const std::string &prefix,
                                            const TProgressMark &mark, TDateTime settled) {
     std::vector<THistoryFile> files;
@@ -211,11 +270,11 @@ TCollectionRun::TResult TCollectionRun::Tick(const TGathererSettings &settings, 
         db = OpenConnection(settings);
         if (!db || !db->Connected())
             return crIdle;
-        std::string table;
-        std::vector<std::string> columns;
+        TTarget target;
         try {
-            table = CheckedTableName(*db, settings.Table);
-            columns = CheckedColumns(*db, settings.Table, settings.Rows);
+            target.Name = CheckedTableName(*db, settings.Table);
+            target.Bare = UnquotedName(target.Name);
+            target.Columns = CheckedColumns(*db, settings.Table, settings.Rows);
         } catch (const ESQLerror &) {
             auto *odbc = dynamic_cast<TLocalODBC *>(db.get());
             if (!odbc)
@@ -240,7 +299,7 @@ TCollectionRun::TResult TCollectionRun::Tick(const TGathererSettings &settings, 
              ListHistoryFiles(settings.MonitoringFolder, settings.MonitoringTarget, mark, settled)) {
             const std::string name = fs::path(file.Path).filename().string();
             std::string why;
-            const TFileResult result = CollectFile(*db, table, columns, settings, file, why);
+            const TFileResult result = CollectFile(*db, target, settings, file, why);
             if (result == frWriting)
                 continue;
             if (result == frNotReady) {
@@ -249,6 +308,8 @@ TCollectionRun::TResult TCollectionRun::Tick(const TGathererSettings &settings, 
             }
             if (result == frTaken) {
                 Log("File [" + name + "] Success");
+            } else if (result == frTakenBefore) {
+                Log("File [" + name + "] taken before");
             } else {
                 Log("File [" + name + "] Fail");
                 MoveAside(file, why);
@@ -268,26 +329,43 @@ TCollectionRun::TResult TCollectionRun::Tick(const TGathererSettings &settings, 
     return crDone;
 }
 
-TCollectionRun::TFileResult TCollectionRun::CollectFile(TAbstractSQL &db, const std::string &table,
-                                                        const std::vector<std::string> &columns,
+TCollectionRun::TFileResult TCollectionRun::CollectFile(TAbstractSQL &db, TTarget &target,
                                                         const TGathererSettings &settings, const THistoryFile &file,
                                                         std::string &why) {
-    // A file that cannot be opened (gone, or unreadable) stops the collection.
-    std::string bytes;
-    if (!ReadAsListed(file, bytes))
+    // A file that cannot be opened or read (gone, or unreadable) stops the collection.
+    THistoryFileHandle handle(file);
+    if (!handle.AsListed())
         return frWriting;
+    const THistoryEncoding encoding = HistoryEncoding(handle.FromStart());
     // A last line without its end may still be being written, until the writer goes on to a
     // newer file.
-    std::vector<std::string> lines;
-    if (!HistoryRecordLines(bytes, lines) && !file.Superseded)
+    if (!HistoryEndsLine(handle.Tail(), encoding) && !file.Superseded)
         return frWriting;
-
-    Begin(db);
+    if (target.Taken.empty()) {
+        try {
+            target.Taken = TakenTable(db);
+        } catch (const ESQLerror &e) {
+            // No file's fault: the collection stops unless the database is only busy.
+            const std::string notReady = DatabaseNotReady(db);
+            if (notReady.empty())
+                throw;
+            why = notReady + ": " + e.what();
+            return frNotReady;
+        }
+    }
     std::string sqlText;
     try {
-        for (size_t n = 0; n < lines.size(); ++n) {
-            const std::string &line = lines[n];
-            const int lineNumber = static_cast<int>(n) + 2;
+        // Committed before, though the mark did not move (ended, or the commit's answer lost).
+        const TSqlStatement takenBefore("SELECT COUNT(*) FROM " + target.Taken +
+                                            " WHERE TargetTable = ? AND HistoryFile = ? AND LastWrite = ?",
+                                        {target.Bare, file.Path, TakenKey(file)});
+        if (QueryFirstField(db, takenBefore) != "0")
+            return frTakenBefore;
+        Begin(db);
+        THistoryRecords records(encoding, handle.FromStart());
+        std::string line;
+        while (records.Next(line)) {
+            const int lineNumber = records.Line();
             // An empty line holds no value at all.
             const std::vector<std::string> values = line.empty() ? std::vector<std::string>() : SplitCsvLine(line);
             std::string names, marks;
@@ -298,7 +376,7 @@ TCollectionRun::TFileResult TCollectionRun::CollectFile(TAbstractSQL &db, const 
                 if (!TakesPart(row) || static_cast<size_t>(row.Index) >= values.size())
                     continue;
                 const std::string &text = values[row.Index];
-                names += (names.empty() ? "" : ", ") + columns[r];
+                names += (names.empty() ? "" : ", ") + target.Columns[r];
                 marks += marks.empty() ? "?" : ", ?";
                 switch (row.Type) {
                 case fkInteger:
@@ -322,7 +400,8 @@ TCollectionRun::TFileResult TCollectionRun::CollectFile(TAbstractSQL &db, const 
             if (dateTimes > MaxDateTimesPerStatement)
                 throw ESQLerror("line " + std::to_string(lineNumber) + ": more than " +
                                 std::to_string(MaxDateTimesPerStatement) + " date/time values");
-            const TSqlStatement statement("INSERT INTO " + table + "(" + names + ") VALUES(" + marks + ")", bound);
+            const TSqlStatement statement("INSERT INTO " + target.Name + "(" + names + ") VALUES(" + marks + ")",
+                                          bound);
             sqlText = statement.LiteralText();
             try {
                 ExecSqlStatement(db, statement);
@@ -331,8 +410,22 @@ TCollectionRun::TFileResult TCollectionRun::CollectFile(TAbstractSQL &db, const 
                 throw ESQLerror("line " + std::to_string(lineNumber) + ": " + e.what());
             }
         }
+        if (handle.Read() != file.Size || !handle.AsListed()) {
+            End(db, false);
+            return frWriting;
+        }
+        // The file's mark goes in with its rows: both are committed, or neither.
+        ExecSqlStatement(db, TSqlStatement("INSERT INTO " + target.Taken +
+                                               " (TargetTable, HistoryFile, LastWrite) VALUES(?, ?, ?)",
+                                           {target.Bare, file.Path, TakenKey(file)}));
         End(db, true);
         return frTaken;
+    } catch (const EHistoryRead &) {
+        try {
+            End(db, false);
+        } catch (const std::exception &) {
+        }
+        throw;
     } catch (const std::exception &e) {
         why = e.what();
         const std::string notReady = DatabaseNotReady(db);

@@ -12,11 +12,15 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 // The folder, inside the watch folder, that holds the files that failed and their notes.
 extern const char *const FailedFolderName;
+// The table, in the target database, of the files whose rows were committed: each file's row
+// goes in with the file's rows, in their transaction, so that no file is inserted twice when
+// the collector ends between the commit and the save of the mark, or the commit's answer is
+// lost.
+extern const char *const TakenTableName;
 
 struct THistoryFile {
     std::string Path;
@@ -43,12 +47,6 @@ bool IsHistoryFileName(const std::string &name, const std::string &prefix);
 std::vector<THistoryFile> ListHistoryFiles(const std::string &folder, const std::string &prefix,
                                            const TProgressMark &mark, TDateTime settled);
 
-// The record lines of a history file's bytes, the header line left out: the text as the suite
-// reads text files (UTF-8, UTF-16 with its mark, else the machine's code page), each line ended
-// by CR LF, LF or CR.
-// False when the last line has no end, as a file still being written has.
-bool HistoryRecordLines(std::string_view bytes, std::vector<std::string> &lines);
-
 class TCollectionRun {
 public:
     enum TResult {
@@ -73,14 +71,22 @@ public:
 
 private:
     enum TFileResult {
-        frTaken,    // every record committed
+        frTaken,       // every record committed
+        frTakenBefore, // committed by an earlier tick whose mark was not saved
         frRefused,  // rolled back: the file fails
         frWriting,  // still being written: nothing done, a later tick takes it
         frNotReady, // the database stopped answering or cannot take rows now: rolled back, the file waits
     };
+    // The target table, its columns by field row, and the taken table (found or made when the
+    // first file is taken), quoted as the catalogue spells them.
+    struct TTarget {
+        std::string Name, Bare;
+        std::vector<std::string> Columns;
+        std::string Taken;
+    };
     void Log(const std::string &text);
     // Inserts every record of one file in one transaction, why holding the cause of a failure.
-    TFileResult CollectFile(TAbstractSQL &db, const std::string &table, const std::vector<std::string> &columns,
-                            const TGathererSettings &settings, const THistoryFile &file, std::string &why);
+    TFileResult CollectFile(TAbstractSQL &db, TTarget &target, const TGathererSettings &settings,
+                            const THistoryFile &file, std::string &why);
     void MoveAside(const THistoryFile &file, const std::string &why);
 };

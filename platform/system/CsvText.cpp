@@ -1,5 +1,8 @@
-// RFC 4180 field quoting and splitting.
+// RFC 4180 field quoting and splitting, and the record reader.
 #include "platform/system/CsvText.h"
+
+#include <algorithm>
+#include <cstring>
 
 std::string CsvField(const std::string &s, bool always) {
     if (!always && s.find_first_of(",\"\r\n") == std::string::npos)
@@ -81,4 +84,74 @@ std::vector<std::string> SplitDelimitedText(const std::string &line, char delimi
         }
     }
     return out;
+}
+
+namespace {
+
+// What one refill of the record reader takes from its source.
+constexpr size_t CsvReadPiece = 64 * 1024;
+
+} // namespace
+
+TCsvRecordReader::TCsvRecordReader(std::string_view text)
+    : FSource([text, at = size_t(0)](char *buffer, size_t size) mutable {
+          const size_t n = std::min(size, text.size() - at);
+          std::memcpy(buffer, text.data() + at, n);
+          at += n;
+          return n;
+      }) {}
+
+TCsvRecordReader::TCsvRecordReader(TSource source) : FSource(std::move(source)) {}
+
+bool TCsvRecordReader::Fill() {
+    if (!FSource)
+        return false;
+    // What was read already goes, so the buffer holds about one piece and the open record.
+    FBuffer.erase(0, FPos);
+    FPos = 0;
+    const size_t old = FBuffer.size();
+    FBuffer.resize(old + CsvReadPiece);
+    const size_t n = FSource(FBuffer.data() + old, CsvReadPiece);
+    FBuffer.resize(old + n);
+    if (n == 0)
+        FSource = nullptr;
+    return n > 0;
+}
+
+bool TCsvRecordReader::Next(std::string &record) {
+    record.clear();
+    if (FPos == FBuffer.size() && !Fill())
+        return false;
+    FLine = FNextLine;
+    bool open = false;
+    for (;;) {
+        if (FPos == FBuffer.size() && !Fill())
+            break;
+        const char c = FBuffer[FPos++];
+        if (c == '"' && FJoining)
+            open = !open;
+        if (c == '\r' || c == '\n') {
+            const bool pair = c == '\r' && (FPos < FBuffer.size() || Fill()) && FBuffer[FPos] == '\n';
+            if (pair)
+                ++FPos;
+            ++FNextLine;
+            if (!open) {
+                FEnded = true;
+                return true;
+            }
+            record += pair ? "\r\n" : std::string(1, c);
+            continue;
+        }
+        record += c;
+    }
+    FEnded = false;
+    if (open) {
+        // No quoted field after all: the lines go back to be read one by one.
+        FJoining = false;
+        FBuffer.insert(0, record);
+        FPos = 0;
+        FNextLine = FLine;
+        return Next(record);
+    }
+    return true;
 }

@@ -3,7 +3,10 @@
 // line back into its fields.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // A field with a comma, a quote or a line break goes between quotes (always: every field),
@@ -20,3 +23,35 @@ std::vector<std::string> SplitCsvLine(const std::string &line, std::vector<bool>
 // are skipped, quoted parts lose their quotes (a doubled quote stands for one), and a trailing
 // delimiter gives a last empty field.
 std::vector<std::string> SplitDelimitedText(const std::string &line, char delimiter = ',');
+
+// The records of CSV text one after another: a record ends at a line end (CR LF, LF or a lone
+// CR) outside double quotes, so a quoted value keeps the line breaks it holds. A quote still
+// open at the end of the data opened no quoted field: its line is then taken alone, and so is
+// every later line. Reads text held whole, or piece by piece from a source so that a large
+// file never sits in memory whole.
+class TCsvRecordReader {
+public:
+    // Fills buffer with at most size bytes and answers how many; 0 at the end of the data.
+    using TSource = std::function<size_t(char *buffer, size_t size)>;
+
+    explicit TCsvRecordReader(std::string_view text);
+    explicit TCsvRecordReader(TSource source);
+
+    // The next record without its line end; false after the last.
+    bool Next(std::string &record);
+    // The line (from 1) on which the last record began.
+    int Line() const { return FLine; }
+    // The last record ended with a line end.
+    bool Ended() const { return FEnded; }
+
+private:
+    // More data at the end of the buffer; false at the end of the data.
+    bool Fill();
+
+    TSource FSource;
+    std::string FBuffer;
+    size_t FPos = 0;
+    bool FJoining = true;
+    bool FEnded = false;
+    int FLine = 0, FNextLine = 1;
+};

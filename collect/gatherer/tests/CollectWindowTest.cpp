@@ -118,6 +118,36 @@ TEST_F(CollectWindowTest, CommandLineFileCollectsAndSavesTheMark) {
     EXPECT_TRUE(RecordedMessages().empty()) << "an unchanged document asks nothing";
 }
 
+// The sample as the README runs it from the checkout: its definition and watch folder are
+// named relative to the document, whatever the current folder.
+TEST_F(CollectWindowTest, TheSampleRunsFromTheCheckoutFolder) {
+    const auto sample = std::filesystem::path(KV_TEST_DATA "/../../../../samples/collect").lexically_normal();
+    std::filesystem::create_directory(Temp.File("samples"));
+    std::filesystem::copy(sample, Temp.File("samples/collect"), std::filesystem::copy_options::recursive);
+    const std::string history = Temp.File("samples/collect/history/LINE1_00000001.csv");
+    SetLastWrite(history, DateTimeToUnix(EncodeDate(2026, 7, 14) + EncodeTime(9, 0, 0)));
+    // The machine's data source "plant" over a table as scripts/register-controls makes it.
+    const std::string plant = Temp.File("plant.db");
+    OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource(Dsn, Db) + SqliteOdbcSource("plant", plant));
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", plant,
+                          "CREATE TABLE LineHistory (T DATETIME, Temp FLOAT, Count INTEGER, Lot VARCHAR(255))"},
+                         &out),
+              0);
+    TfrmCollectMain window;
+    const std::string cwd = std::filesystem::current_path();
+    std::filesystem::current_path(Temp.Path());
+    window.OnWMInit("samples/collect/LineHistory.xml");
+    std::filesystem::current_path(Temp.File("samples"));
+    ASSERT_TRUE(window.Running()) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
+    window.Timer1Timer();
+    std::filesystem::current_path(cwd);
+    const std::string log = window.LogPane()->toPlainText().toStdString();
+    EXPECT_NE(log.find("File [LINE1_00000001.csv] Success"), std::string::npos) << log;
+    ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", plant, "select Count, Lot from LineHistory order by T"}, &out), 0);
+    EXPECT_EQ(out, "120|A-17\n121|A-17\n122|A-17\r\nrework\n123|B-\"2\"\n");
+}
+
 TEST_F(CollectWindowTest, SettingsCheckStopsAtTheFirstFailure) {
     TfrmCollectMain window;
     ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));

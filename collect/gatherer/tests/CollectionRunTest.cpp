@@ -4,6 +4,7 @@
 // and a folder that cannot be listed stopping the collection.
 #include "collect/gatherer/CollectionRun.h"
 
+#include "platform/system/CodePage.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/tests/PostgresServer.h"
 #include "shared/services/secrets/PasswordProtection.h"
@@ -13,7 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cmath>
 #include <filesystem>
 
@@ -332,6 +337,75 @@ TEST_F(CollectorMarkTest, LinesEndAtCrLfOrCrAndTextIsUtf8OrTheAnsiCodePage) {
     }
 }
 
+TEST_F(CollectorMarkTest, AQuotedValueKeepsItsLineBreaksAndDoubledQuotes) {
+    TProgressMark mark;
+    // The third record spans three lines; a quote inside a quoted value is doubled.
+    Drop("LOG_00000001.csv",
+         "T,V,N,M\r\n2026/01/15 10:00:00,1,1,\"one\r\ntwo\"\r\n2026/01/15 10:00:01,1,2,\"say \"\"hi\"\"\"\r\n"
+         "2026/01/15 10:00:02,1,3,\"a,\nb\rc\"\n2026/01/15 10:00:03,1,4,\x93\xfa\"\n\"\x96\x7b\n",
+         T0 + Seconds(1));
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << ::testing::PrintToString(Log);
+    EXPECT_EQ(Rows(Connection, "select N, M from History order by N"),
+              (std::vector<std::string>{"1|one\r\ntwo", "2|say \"hi\"", "3|a,\nb\rc", "4|日\n本"}));
+
+    // UTF-16 with its mark reads the same.
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t unit : Utf8ToUtf16("T,V,N,M\r\n2026/01/15 10:00:00,1,8,\"日\r\n本\"\r\n"))
+        utf16 += {static_cast<char>(unit & 0xFF), static_cast<char>(unit >> 8)};
+    Drop("LOG_00000004.csv", utf16, T0 + Seconds(1.5));
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << ::testing::PrintToString(Log);
+    EXPECT_EQ(Rows(Connection, "select M from History where N = 8"), std::vector<std::string>{"日\r\n本"});
+
+    // A failing record is named by the line it begins on.
+    Drop("LOG_00000002.csv", "T,V,N,M\n2026/01/15 10:00:00,1,5,\"x\ny\"\n\n", T0 + Seconds(2));
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    EXPECT_NE(Temp.Read("in/Failed/LOG_00000002.csv.txt").find("line 4: no field has a value"), std::string::npos);
+
+    // A quote that never closes opened no value: each line stands alone.
+    Drop("LOG_00000003.csv", "T,V,N,M\n2026/01/15 10:00:00,1,6,\"open\n2026/01/15 10:00:01,1,7,next\n",
+         T0 + Seconds(3));
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << ::testing::PrintToString(Log);
+    EXPECT_EQ(Rows(Connection, "select N, M from History where N in (6, 7) order by N"),
+              (std::vector<std::string>{"6|open", "7|next"}));
+}
+
+// The collector killed after a file's commit, before its mark is saved: the next run finds the
+// file committed and moves the mark past it without inserting its rows again.
+TEST_F(CollectorMarkTest, AKillBetweenTheCommitAndTheMarksSaveTakesNoFileTwice) {
+    Drop("LOG_00000001.csv", "T,V,N,M\n2026/01/15 10:00:00,1,1,a\n2026/01/15 10:00:01,1,2,b\n", T0 + Seconds(1));
+    Drop("LOG_00000002.csv", "T,V,N,M\n2026/01/15 10:00:02,1,3,c\n", T0 + Seconds(2));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Collector.OnProgress = [](const TProgressMark &) { ::raise(SIGKILL); };
+        TProgressMark mark;
+        Collector.Tick(Settings, mark);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(Taken(), (std::vector<std::string>{"a", "b"})) << "committed before the kill";
+
+    // The mark on disk is still the one before the first file.
+    TProgressMark mark;
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone) << ::testing::PrintToString(Log);
+    EXPECT_EQ(Taken(), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(Logged("File [LOG_00000001.csv] taken before"));
+    EXPECT_TRUE(Logged("File [LOG_00000002.csv] Success"));
+    EXPECT_EQ(Marks, (std::vector<TDateTime>{T0 + Seconds(1), T0 + Seconds(2)}));
+
+    // The same happens when the commit's answer is lost: the mark a run could not save.
+    const TProgressMark before = mark;
+    Drop("LOG_00000003.csv", "T,V,N,M\n2026/01/15 10:00:03,1,4,d\n", T0 + Seconds(3));
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    mark = before;
+    ASSERT_EQ(Collector.Tick(Settings, mark), TCollectionRun::crDone);
+    EXPECT_EQ(Taken(), (std::vector<std::string>{"a", "b", "c", "d"}));
+    EXPECT_TRUE(Logged("File [LOG_00000003.csv] taken before"));
+    EXPECT_DOUBLE_EQ(mark.Time, T0 + Seconds(3));
+}
+
 // A date and time goes in to its second, as written: milliseconds never carry it into the next
 // second, nor the last second of a day into the next day.
 TEST_F(CollectorMarkTest, DateTimesArriveToTheSecondAlsoAtMidnight) {
@@ -525,10 +599,11 @@ TEST_F(CollectorTest, ADatabaseThatCannotTakeRowsForNowLeavesTheFileForTheNextPe
         EXPECT_FALSE(Logged("Critical Error")) << c.Name;
         EXPECT_FALSE(fs::exists(Watch + "/Failed")) << c.Name;
         EXPECT_TRUE(Marks.empty()) << c.Name;
-        if (!c.Begin) // an exclusive lock lets no one read
+        if (!c.Begin) { // an exclusive lock lets no one read
             EXPECT_EQ(Rows(c.Connection, "select count(*) from History where M <> 'other'"),
                       std::vector<std::string>{"0"})
                 << c.Name;
+        }
 
         if (c.Begin)
             other.Exec("rollback", 0);
@@ -540,7 +615,9 @@ TEST_F(CollectorTest, ADatabaseThatCannotTakeRowsForNowLeavesTheFileForTheNextPe
                   (std::vector<std::string>{"1|a", "2|b", "3|c"}))
             << c.Name;
         EXPECT_EQ(Marks.size(), 2u) << c.Name;
+        // The next case drops the same files again.
         RunSql(c.Connection, "delete from History");
+        RunSql(c.Connection, std::string("delete from ") + TakenTableName);
     }
 }
 

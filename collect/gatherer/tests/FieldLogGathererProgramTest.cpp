@@ -17,10 +17,12 @@ TEST(FieldLogGathererProgram, CommandLineAndSnapshot) {
     EXPECT_EQ(RunProgram({Program, "--bogus"}), 2);
     EXPECT_EQ(RunProgram({Program, "a.xml", "b.xml"}), 2);
     EXPECT_EQ(RunProgram({Program, "--snapshot"}), 2);
+    // A copy: the window saves the document it starts collecting with.
     TTempFolder temp;
-    EXPECT_EQ(RunProgram({Program, KV_TEST_DATA "/../../../../samples/collect/LineHistory.xml", "--snapshot",
-                          temp.File("window.png")}),
-              0);
+    std::filesystem::copy(std::filesystem::path(KV_TEST_DATA "/../../../../samples/collect").lexically_normal(),
+                          temp.File("collect"),
+                          std::filesystem::copy_options::recursive);
+    EXPECT_EQ(RunProgram({Program, temp.File("collect/LineHistory.xml"), "--snapshot", temp.File("window.png")}), 0);
     EXPECT_GT(std::filesystem::file_size(temp.File("window.png")), 1000u);
 }
 

@@ -12,6 +12,26 @@
 
 namespace {
 
+// Above this a number is no value (a tag not read yet, a source not computed), as the parser's
+// comparisons and sums take it.
+constexpr double NoValueAbove = 1e200;
+
+// A tag or source without a value fails the expression that reads it, as the parser's
+// expression comes out as no value whatever it does with it (compares, negates, adds): a nil
+// would read as "not equal" and "not" true in Lua, so a rule would raise in one mode only.
+bool HasValue(TValueType ty, double number) {
+    switch (ty) {
+    case tyBoolean:
+    case tyInt:
+    case tyDouble:
+        return !(number > NoValueAbove);
+    case tyString:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void PushTyped(lua_State *L, TValueType ty, double number, std::string_view text) {
     switch (ty) {
     case tyBoolean:
@@ -145,12 +165,10 @@ int TMyLua::TAG(lua_State *L) {
         return 1;
     }
     const TTagValue &v = (*table)[static_cast<size_t>(i)];
-    if (c == 1)
-        PushTyped(L, v.ty, v.oldVal0, v.oldStr0.View());
-    else if (c == 2)
-        PushTyped(L, v.ty, v.oldOldVal0, v.oldOldStr0.View());
-    else
-        PushTyped(L, v.ty, v.val0, v.str0.View());
+    const double number = c == 1 ? v.oldVal0 : c == 2 ? v.oldOldVal0 : v.val0;
+    if (!HasValue(v.ty, number))
+        return luaL_error(L, "tag %d has no value", static_cast<int>(i));
+    PushTyped(L, v.ty, number, c == 1 ? v.oldStr0.View() : c == 2 ? v.oldOldStr0.View() : v.str0.View());
     return 1;
 }
 
@@ -158,11 +176,13 @@ int TMyLua::SRC(lua_State *L) {
     const TMyLua &self = Self(L);
     lua_Integer n = lua_tointeger(L, 1);
     lua_settop(L, 0);
-    const TPVal *source = n >= 1 && n <= SourceCount ? self.fSRC[static_cast<size_t>(n)].get() : nullptr;
-    if (!source) {
+    if (n < 1 || n > SourceCount) {
         lua_pushnil(L);
         return 1;
     }
+    const TPVal *source = self.fSRC[static_cast<size_t>(n)].get();
+    if (!source || !HasValue(source->fTy, source->fdbl))
+        return luaL_error(L, "SRC%d has no value", static_cast<int>(n));
     std::string text = source->fTy == tyString ? Utf8ToAnsi(source->fstr) : std::string();
     PushTyped(L, source->fTy, source->fdbl, text);
     return 1;

@@ -90,6 +90,46 @@ TEST(CsvLine, FieldsSplitAtCommasOutsideQuotes) {
         EXPECT_EQ(SplitCsvLine(c.Line), c.Fields) << c.Line;
 }
 
+TEST(CsvRecords, ALineEndInsideQuotesStaysInItsRecord) {
+    struct TRecord {
+        std::string Text;
+        int Line;
+        bool Ended;
+        bool operator==(const TRecord &) const = default;
+    };
+    struct {
+        std::string Text;
+        std::vector<TRecord> Records;
+    } cases[] = {
+        {"a,b\r\nc\n", {{"a,b", 1, true}, {"c", 2, true}}},
+        {"1,\"x\r\ny\"\r\n2,\"a\rb\nc\"\n3", {{"1,\"x\r\ny\"", 1, true}, {"2,\"a\rb\nc\"", 3, true}, {"3", 6, false}}},
+        {"\"say \"\"hi\"\"\",\"\"\"\n\"\n\nz\n", {{"\"say \"\"hi\"\"\",\"\"\"\n\"", 1, true}, {"", 3, true}, {"z", 4, true}}},
+        // A quote that never closes: each line alone, the later ones too.
+        {"1,\"open\n2,x\n", {{"1,\"open", 1, true}, {"2,x", 2, true}}},
+        {"1,\"a\"\n2,\"x\n3,\"b\nc\"\n", {{"1,\"a\"", 1, true}, {"2,\"x\n3,\"b", 2, true}, {"c\"", 4, true}}},
+        {"\r\r\n", {{"", 1, true}, {"", 2, true}}},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        // Whole, and through a source of one byte at a time, so that pieces end everywhere.
+        TCsvRecordReader whole(c.Text);
+        TCsvRecordReader pieces([&, at = size_t(0)](char *buffer, size_t) mutable {
+            if (at == c.Text.size())
+                return size_t(0);
+            *buffer = c.Text[at++];
+            return size_t(1);
+        });
+        for (TCsvRecordReader *reader : {&whole, &pieces}) {
+            std::vector<TRecord> records;
+            for (std::string record; reader->Next(record);)
+                records.push_back({record, reader->Line(), reader->Ended()});
+            EXPECT_EQ(records.size(), c.Records.size()) << c.Text;
+            EXPECT_TRUE(records == c.Records) << c.Text;
+        }
+    }
+    EXPECT_EQ(SplitCsvLine("1,\"x\r\ny\",2"), (std::vector<std::string>{"1", "x\r\ny", "2"}));
+}
+
 TEST(CsvText, DelimitedTextSplitsAtBlanksOutsideQuotes) {
     struct {
         const char *Line;

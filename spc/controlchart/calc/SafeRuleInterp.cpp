@@ -3,6 +3,7 @@
 #include "spc/controlchart/calc/SafeRuleInterp.h"
 
 #include <algorithm>
+#include <climits>
 #include <mutex>
 
 namespace {
@@ -19,7 +20,7 @@ constexpr long long KTimeBudgetPerPointMs = 1;
 // limit of nested evaluations (1000), so a deeper text is refused before Tcl reads it.
 constexpr int KDeepestSubstitution = 1000;
 
-bool NestedTooDeeply(const std::string &text) {
+bool NestedTooDeeply(std::string_view text) {
     int depth = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\')
@@ -62,14 +63,21 @@ TSafeRuleInterp::~TSafeRuleInterp() {
     Tcl_DeleteInterp(FInterp);
 }
 
-std::string TSafeRuleInterp::Eval(const std::string &text, bool *failed) {
-    if (NestedTooDeeply(text)) {
-        Tcl_SetObjResult(FInterp, Tcl_NewStringObj("script nested too deeply", -1));
+std::string TSafeRuleInterp::Eval(std::string_view text, bool *failed) {
+    // Tcl counts a script's bytes in an int and ends the program on a longer one.
+    const bool tooLong = text.size() > static_cast<size_t>(INT_MAX);
+    // The script ends at a NUL, as a C string does.
+    text = text.substr(0, text.find('\0'));
+    const char *refused = tooLong                 ? "script too long (over 2147483647 bytes)"
+                          : NestedTooDeeply(text) ? "script nested too deeply"
+                                                  : nullptr;
+    if (refused) {
+        Tcl_SetObjResult(FInterp, Tcl_NewStringObj(refused, -1));
         if (failed)
             *failed = true;
         return Tcl_GetStringResult(FInterp);
     }
-    const int code = Tcl_Eval(FInterp, text.c_str());
+    const int code = Tcl_EvalEx(FInterp, text.data(), static_cast<int>(text.size()), 0);
     if (failed)
         *failed = code != TCL_OK;
     return Tcl_GetStringResult(FInterp);

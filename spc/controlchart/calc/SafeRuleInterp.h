@@ -6,6 +6,7 @@
 #include <tcl.h>
 
 #include <string>
+#include <string_view>
 
 class TSafeRuleInterp {
 public:
@@ -18,8 +19,9 @@ public:
     Tcl_Interp *Interp() const { return FInterp; }
 
     // Evaluates UTF-8 text; the outcome is the string result whatever the return code, and
-    // failed (when given) tells whether the evaluation raised an error.
-    std::string Eval(const std::string &text, bool *failed = nullptr);
+    // failed (when given) tells whether the evaluation raised an error. A script Tcl cannot
+    // hold (over 2 GB) is refused with a message as a failed evaluation.
+    std::string Eval(std::string_view text, bool *failed = nullptr);
 
 private:
     Tcl_Interp *FInterp;

@@ -204,7 +204,7 @@ TFrmMelDLSPC::TFrmMelDLSPC(std::string programFolder, QWidget *parent)
         activateWindow();
     });
     Listener = new TStoredListener(this);
-    Listener->OnMessage = [this] { HandleStoredMessage(); };
+    Listener->OnMessage = [this](const std::string &path) { HandleStoredMessage(path); };
 }
 
 TFrmMelDLSPC::~TFrmMelDLSPC() {
@@ -350,10 +350,10 @@ void TFrmMelDLSPC::ActStopExecute() {
     Action("ActStop")->setEnabled(false);
 }
 
-void TFrmMelDLSPC::HandleStoredMessage() {
+void TFrmMelDLSPC::HandleStoredMessage(const std::string &announced) {
     if (!FWatching)
         return;
-    const std::string path = Listener->AnnouncedPath();
+    const std::string path = announced.empty() ? Listener->AnnouncedPath() : announced;
     if (path.empty() || path == LastFile)
         return;
     LastFile = path;

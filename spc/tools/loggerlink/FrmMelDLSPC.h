@@ -61,8 +61,9 @@ public:
     void ActRunExecute();
     void ActStopExecute();
     bool Watching() const { return FWatching; }
-    // An announcement: the path the shared block holds is processed once when it matches.
-    void HandleStoredMessage();
+    // An announcement: the path the message carries (else the one the shared block holds) is
+    // processed once when it matches.
+    void HandleStoredMessage(const std::string &announced = {});
     void ProcessLoggerFile(const std::string &path);
     void AddLog(int kind, const std::string &text);
     void RefreshLogView();

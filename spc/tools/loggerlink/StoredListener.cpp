@@ -47,10 +47,15 @@ TStoredListener::~TStoredListener() {
 }
 
 void TStoredListener::Drain() {
-    long long body[2];
-    while (::recv(FSocket, body, sizeof body, 0) >= 0)
+    // The two parameters, then the path.
+    char body[2 * sizeof(long long) + 1024];
+    for (ssize_t n; (n = ::recv(FSocket, body, sizeof body, 0)) >= 0;) {
+        const size_t at = 2 * sizeof(long long);
+        const std::string path =
+            static_cast<size_t>(n) > at ? std::string(body + at, ::strnlen(body + at, static_cast<size_t>(n) - at)) : "";
         if (OnMessage)
-            OnMessage();
+            OnMessage(path);
+    }
 }
 
 std::string TStoredListener::AnnouncedPath() {

@@ -1,6 +1,8 @@
 // The tool's end of the FTP receiving server's store notice: a datagram socket in the folder of
 // the registered message "KvFTPStored", and the shared block "KvFTPStored" whose start holds the
-// stored file's full path. The message's parameters are not looked at.
+// stored file's full path. Each message carries its file's path after its parameters, so that
+// files stored one after another before the tool reacts are each read, in order; the block
+// holds only the last. The message's parameters are not looked at.
 #pragma once
 
 #include "platform/system/SharedMemory.h"
@@ -17,8 +19,9 @@ public:
     explicit TStoredListener(QObject *parent = nullptr);
     ~TStoredListener() override;
 
-    // Called for each message, on the UI thread.
-    std::function<void()> OnMessage;
+    // Called for each message, on the UI thread, with the path it carries (empty for a message
+    // without one).
+    std::function<void(const std::string &path)> OnMessage;
     // The path the block holds; the block is opened at the first call and kept; empty when it
     // cannot be opened.
     std::string AnnouncedPath();

@@ -314,6 +314,8 @@ public:
     // History reload through the hook, or OnSetData.
     void LoadHistory(int mode);
     void ReloadWindow(); // modes 1 and 2 in comparison mode, else mode 0
+    // The end of the window a pen shows: in comparison mode the upper window's for its pens.
+    std::int64_t PenEnd(int pen) const;
     bool IsDbConnected() const;
     int LoggerColumns() const;
 
@@ -366,7 +368,6 @@ private:
     void DrawCaptions(TCanvas &c, TPaintContext &pc, int selected, bool fullColor);
     TRect BandRect(int pen, int groups) const;
     int GroupCount() const;
-    std::int64_t PenEnd(int pen) const;
     TKvPenScale PenScale(int pen) const;
     void DrawZoomBand(TCanvas &target);
     void ApplyLimits(std::int64_t oldEnd, std::int64_t &end);

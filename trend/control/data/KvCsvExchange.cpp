@@ -79,8 +79,11 @@ std::string TimeText(std::int64_t x) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %02d:%02d:%02d", c.Year, c.Month, c.Day, c.Hour, c.Minute, c.Second);
     std::string s = buf;
-    if (x % 1000 != 0)
-        s += "." + std::to_string(x % 1000);
+    // Three digits, as spreadsheets read a fraction of a second: ".5" would be 500 ms.
+    if (x % 1000 != 0) {
+        std::snprintf(buf, sizeof buf, ".%03d", static_cast<int>(x % 1000));
+        s += buf;
+    }
     return s;
 }
 
@@ -91,55 +94,6 @@ std::string Trim(const std::string &s) {
     while (e > b && static_cast<unsigned char>(s[e - 1]) <= ' ')
         --e;
     return s.substr(b, e - b);
-}
-
-// The bytes up to and including the next line end (LF, CR LF or a lone CR), or to the end;
-// advances pos.
-std::string ReadBufferLine(const std::string &bytes, size_t &pos) {
-    size_t at = bytes.find_first_of("\r\n", pos);
-    size_t end = at == std::string::npos                                               ? bytes.size()
-                 : bytes[at] == '\r' && at + 1 < bytes.size() && bytes[at + 1] == '\n' ? at + 2
-                                                                                       : at + 1;
-    std::string line = bytes.substr(pos, end - pos);
-    pos = end;
-    return line;
-}
-
-// A quote opens or closes a quoted field; a doubled quote inside one does both.
-bool QuoteOpenAfter(const std::string &text, bool open) {
-    for (char ch : text)
-        if (ch == '"')
-            open = !open;
-    return open;
-}
-
-// One record: lines are joined while a quoted field is open, so a text holding a line break
-// stays in its field. A quote still open at the end of the data was no quoted field: the line
-// is then taken alone, and so is every later one (joining stops for the rest of the data).
-std::string ReadBufferRecord(const std::string &bytes, size_t &pos, bool &joining) {
-    const size_t start = pos;
-    std::string record = ReadBufferLine(bytes, pos);
-    if (!joining)
-        return record;
-    bool open = QuoteOpenAfter(record, false);
-    while (open && pos < bytes.size()) {
-        std::string next = ReadBufferLine(bytes, pos);
-        open = QuoteOpenAfter(next, open);
-        record += next;
-    }
-    if (!open)
-        return record;
-    joining = false;
-    pos = start;
-    return ReadBufferLine(bytes, pos);
-}
-
-int LineEnds(const std::string &text) {
-    int n = 0;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
-            ++n;
-    return n;
 }
 
 bool TryRowX(const std::string &field, std::int64_t &x) {
@@ -162,6 +116,14 @@ bool TryRowX(const std::string &field, std::int64_t &x) {
     return true;
 }
 
+bool TryRowNumberX(const std::string &field, std::int64_t &x) {
+    double v;
+    if (!TryRowValue(Trim(field), false, v) || !std::isfinite(v) || std::fabs(v) > 1e9)
+        return false;
+    x = DtToMs(v);
+    return true;
+}
+
 } // namespace
 
 std::string SaveCsvText(TKvChartData &data) {
@@ -170,7 +132,6 @@ std::string SaveCsvText(TKvChartData &data) {
     for (int n = 1; n <= KvPenCount; ++n)
         out += "," + CsvField(c.SeriesAttribute[n].Caption, false);
     out += "\r\n";
-    std::int64_t E = c.FXValueMAX64D, S = E - c.FXValueRange64;
     TSortBuffer records;
     int m = 0;
     {
@@ -179,6 +140,8 @@ std::string SaveCsvText(TKvChartData &data) {
             const TKvDataSeries *d = c.SeriesAttribute[n].Data.get();
             if (!d)
                 continue;
+            // Each pen's own window: in comparison mode the upper window's pens end elsewhere.
+            const std::int64_t E = c.PenEnd(n), S = E - c.FXValueRange64;
             for (int i = 0; i < d->fUsedRec; ++i) {
                 const TKDataXY &p = d->DataXY[static_cast<size_t>(i)];
                 if (!p.Empty() && p.x >= S && p.x <= E) {
@@ -191,8 +154,10 @@ std::string SaveCsvText(TKvChartData &data) {
     if (records.Count() > 1)
         records.Sort();
     std::array<std::string, 17> row;
+    // A numeric axis shows numbers, not times.
+    const bool numeric = c.FXValueType == xtNum;
     auto writeRow = [&](std::int64_t x) {
-        out += TimeText(x);
+        out += numeric ? NumberText(MsToDt(x)) : TimeText(x);
         for (int n = 1; n <= m; ++n) {
             out += "," + row[static_cast<size_t>(n)];
             row[static_cast<size_t>(n)].clear();
@@ -247,11 +212,13 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream, const std::str
     TWaitCursor wait;
     auto table = std::make_unique<TKvCsvTable>();
     ClearSeries(c, 0);
-    size_t pos = 0;
+    TCsvRecordReader reader(bytes);
+    std::string record;
+    // On a numeric axis the rows begin with the numbers an export wrote.
+    const bool numeric = c.FXValueType == xtNum;
     int lineNo = 0, maxField = 0;
-    bool logging = false, joining = true;
-    // The file's line on which the record starts: a record may span lines.
-    int fileLine = 1, damaged = 0, lastDamaged = 0;
+    bool logging = false;
+    int damaged = 0, lastDamaged = 0;
     std::string firstDamage;
     // Counted once a line, however many of its values do not read.
     auto damage = [&](int at, const std::string &what) {
@@ -261,10 +228,9 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream, const std::str
         if (damaged++ == 0)
             firstDamage = "line " + std::to_string(at) + ": " + what;
     };
-    while (pos < bytes.size()) {
-        const int at = fileLine;
-        const std::string record = ReadBufferRecord(bytes, pos, joining);
-        fileLine += LineEnds(record);
+    while (reader.Next(record)) {
+        // The file's line on which the record starts: a record may span lines.
+        const int at = reader.Line();
         std::string line = Trim(record);
         ++lineNo;
         if (lineNo == 1 && line.rfind("[LOGGING]", 0) == 0) {
@@ -278,7 +244,7 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream, const std::str
             std::vector<bool> quoted;
             std::vector<std::string> f = SplitCsvLine(line, &quoted);
             TKvCsvRow row;
-            if (!TryRowX(f[0], row.X)) {
+            if (!(numeric ? TryRowNumberX(f[0], row.X) : TryRowX(f[0], row.X))) {
                 damage(at, "the time \"" + Trim(f[0]) + "\" does not read");
                 continue; // a row without a readable time is skipped whole
             }

@@ -56,7 +56,6 @@ TEST(MyLuaPeer, TagAndSrcGiveWhatLuaItselfHolds) {
         {tyInt, 4611686018427387904.0, "", "4611686018427387904"},
         {tyInt, -9223372036854775808.0, "", "math.mininteger"},
         {tyInt, 9223372036854775808.0, "", "9223372036854775808.0"},
-        {tyInt, 1e300, "", "1e300"},
         {tyBoolean, 0.4, "", "false"},
         {tyBoolean, -2, "", "true"},
         {tyDouble, 0.1, "", "0.1"},
@@ -66,7 +65,6 @@ TEST(MyLuaPeer, TagAndSrcGiveWhatLuaItselfHolds) {
         {tyString, 0, pump, Quoted(pump)},
         {tyString, 0, std::string("a\0b", 3), Quoted(std::string("a\0b", 3))},
         {tyString, 0, "", "\"\""},
-        {tyNone, 5, "", "nil"},
     };
     TTagValueArray table;
     for (const TCase &c : cases) {

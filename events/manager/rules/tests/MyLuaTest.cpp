@@ -5,8 +5,11 @@
 #include "events/manager/rules/tests/LuaCall.h"
 
 #include "platform/system/CodePage.h"
+#include "shared/services/expr/ExpressionParser.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -66,15 +69,44 @@ TEST_F(MyLuaTest, TagGivesTheValueByTypeAndScan) {
     // Chunks are ANSI too, so a literal in an expression matches the tag's text.
     EXPECT_TRUE(EvalLua(Lua, "TAG(3, 0) == 'ポンプ停止'").boolean);
 
-    EXPECT_EQ(EvalLua(Lua, "TAG(4, 0)").type, LUA_TNIL);
+    // No such tag: nil. A tag without a value (of no type, or not read yet) fails the expression.
     EXPECT_EQ(EvalLua(Lua, "TAG(6, 0)").type, LUA_TNIL);
     EXPECT_EQ(EvalLua(Lua, "TAG(-1, 0)").type, LUA_TNIL);
-    // An integer tag without a value has no 64-bit integer; the number itself comes.
-    r = EvalLua(Lua, "TAG(5, 0)");
-    EXPECT_FALSE(r.isInteger);
-    EXPECT_EQ(r.number, 1e300);
+    for (const char *none : {"TAG(4, 0)", "TAG(5, 0)", "TAG(5, 0) == nil"}) {
+        const TLuaResult r = EvalLua(Lua, none);
+        EXPECT_NE(r.status, LUA_OK) << none;
+        EXPECT_NE(r.text.find("has no value"), std::string::npos) << none << ": " << r.text;
+    }
     // Extra arguments are dropped: the result is the one value.
     EXPECT_EQ(EvalLua(Lua, "select('#', TAG(2, 0, 9, 9))").number, 1);
+}
+
+// The same rule over a tag not read yet, as the parser's rule and as Lua's: both tell the same,
+// by the truth each mode gives its results (the parser: nonzero and below 1e200; Lua: nil and
+// a failed call false).
+TEST_F(MyLuaTest, ATagWithoutAValueReadsAlikeInBothModes) {
+    TExpressionParser parser('.');
+    parser.DefineFunctionOfObject(
+        "tag", [this](PExpressionRec r) { r->Res = Table[static_cast<size_t>(*r->Args[0])].val0; }, 2, true);
+    const struct {
+        const char *Parser, *Lua;
+    } rules[] = {
+        {"tag(5, 0) > 3", "TAG(5, 0) > 3"},   {"tag(5, 0) < 3", "TAG(5, 0) < 3"},
+        {"tag(5, 0) <> 0", "TAG(5, 0) ~= 0"}, {"tag(5, 0) + 1 > 0", "TAG(5, 0) + 1 > 0"},
+        {"tag(5, 0)", "TAG(5, 0)"},           {"tag(2, 0) > 2", "TAG(2, 0) > 2"},
+        {"tag(5, 0) > 5 or 10 > 5", "TAG(5, 0) > 5 or 10 > 5"}, {"not tag(5, 0)", "not TAG(5, 0)"},
+        {"tag(5, 0) = 0", "TAG(5, 0) == 0"}, {"10 > 5 and tag(5, 0) > 5", "10 > 5 and TAG(5, 0) > 5"},
+        {"iif(tag(5, 0) > 5, 1, 2)", "TAG(5, 0) > 5 and 1 or 2"},
+    };
+    for (const auto &rule : rules) {
+        const double value = parser.Evaluate(rule.Parser);
+        const bool parserTrue = (value != 0 || std::isnan(value)) && !(value >= 1e200);
+        const TLuaResult r = EvalLua(Lua, rule.Lua);
+        const bool luaTrue = r.status == LUA_OK && (r.type == LUA_TBOOLEAN ? r.boolean
+                                                    : r.type == LUA_TNUMBER ? r.number != 0 && r.number < 1e200
+                                                                            : r.type == LUA_TSTRING && !r.text.empty());
+        EXPECT_EQ(luaTrue, parserTrue) << rule.Lua << " / " << rule.Parser << " = " << value;
+    }
 }
 
 TEST_F(MyLuaTest, TagWithoutTableGivesNil) {
@@ -96,8 +128,11 @@ TEST_F(MyLuaTest, SrcGivesThePointSources) {
     EXPECT_EQ(EvalLua(Lua, "SRC(1)").number, 4.25);
     EXPECT_TRUE(EvalLua(Lua, "SRC(2) == '弁開'").boolean);
     EXPECT_TRUE(EvalLua(Lua, "SRC(3)").boolean);
-    for (const char *call : {"SRC(4)", "SRC(12)", "SRC(13)", "SRC(0)"})
+    for (const char *call : {"SRC(13)", "SRC(0)"})
         EXPECT_EQ(EvalLua(Lua, call).type, LUA_TNIL) << call;
+    // A source not computed, or without a value yet, fails the expression as the parser's SRC4 is none.
+    for (const char *call : {"SRC(4)", "SRC(12)", "SRC(12) ~= 0"})
+        EXPECT_NE(EvalLua(Lua, call).status, LUA_OK) << call;
 }
 
 TEST_F(MyLuaTest, ChunkErrorsComeBackAsStatusAndMessage) {

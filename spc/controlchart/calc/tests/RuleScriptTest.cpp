@@ -6,10 +6,14 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "spc/controlchart/calc/RuleScriptText.h"
+#include "spc/controlchart/calc/SafeRuleInterp.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+
+#include <climits>
 #include <filesystem>
 
 namespace {
@@ -162,6 +166,22 @@ TEST_F(RuleEvaluation, BrokenScriptsAreReportedNeverFatal) {
         ASSERT_FALSE(boxes.empty());
         EXPECT_EQ(boxes[0], KXError);
     }
+}
+
+TEST(SafeRuleInterp, AScriptTooLongForTclIsRefusedWithAMessage) {
+    // Over 2 GB of pages never touched: the refusal reads none of them.
+    const size_t size = static_cast<size_t>(INT_MAX) + 2;
+    void *pages = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    TSafeRuleInterp interp(1);
+    bool failed = false;
+    EXPECT_EQ(interp.Eval(std::string_view(static_cast<const char *>(pages), size), &failed),
+              "script too long (over 2147483647 bytes)");
+    EXPECT_TRUE(failed);
+    ::munmap(pages, size);
+    // The interpreter goes on with the next script.
+    EXPECT_EQ(interp.Eval("expr {1 + 2}", &failed), "3");
+    EXPECT_FALSE(failed);
 }
 
 TEST_F(RuleEvaluation, TheInterpreterHasNoFileProcessOrNetworkCommands) {

@@ -107,7 +107,8 @@ TEST_F(LoggerLinkWindows, AnnouncedFilesReachTheChart) {
     ASSERT_EQ(form.LogView->topLevelItemCount(), 4);
     EXPECT_EQ(form.LogView->topLevelItem(3)->text(1).toStdString(), "2026/12/19 10:30:00");
 
-    form.HandleStoredMessage();
+    // Named here: the shared block is every process's, a test running beside this one's too.
+    form.HandleStoredMessage(folder.File("MEL_1.csv"));
     EXPECT_EQ(form.Logs.size(), 4u) << "the same path again is left";
 
     // Released filters hide entries that the log still keeps.
@@ -134,6 +135,31 @@ TEST_F(LoggerLinkWindows, AnnouncedFilesReachTheChart) {
     form.ActStopExecute();
     EXPECT_EQ(form.Logs.back().Text, "Stop:\"\"");
     EXPECT_TRUE(form.Action("ActRun")->isEnabled());
+}
+
+TEST_F(LoggerLinkWindows, FilesStoredBeforeTheToolReactsAreEachReadInOrder) {
+    TFrmMelDLSPC form(folder.Path());
+    form.InitDocument();
+    form.Data.FTPFile = "*MEL*.csv";
+    for (const char *name : {"MEL_0.csv", "MEL_1.csv", "MEL_2.csv"})
+        folder.Write(name, TenLines());
+    TStoreNotice notice;
+    ASSERT_TRUE(notice.Open()) << notice.LastError();
+    form.ActRunExecute();
+    // The listener is there once a message reaches it.
+    ASSERT_TRUE(Announce(notice, form, folder.File("MEL_0.csv")));
+    form.Logs.clear();
+    // Both stored before the window takes a message: the block holds only the second.
+    notice.Announce(folder.File("MEL_1.csv"));
+    notice.Announce(folder.File("MEL_2.csv"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (form.LastFile != folder.File("MEL_2.csv") && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+    std::vector<std::string> read;
+    for (const TLog1 &entry : form.Logs)
+        if (entry.Kind == 4)
+            read.push_back(entry.Text);
+    EXPECT_EQ(read, (std::vector<std::string>{folder.File("MEL_1.csv"), folder.File("MEL_2.csv")}));
 }
 
 TEST_F(LoggerLinkWindows, ReportedRulesLogAndStartTheirCommands) {

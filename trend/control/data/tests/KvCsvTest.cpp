@@ -85,7 +85,7 @@ TEST_F(CsvTest, ExportLayout) {
     std::string body = text.substr(text.find("\r\n") + 2);
     EXPECT_EQ(body, "2026/12/19 11:50:00,0.1,,\r\n"
                     "2026/12/19 11:55:00,1.5,,-2\r\n"
-                    "2026/12/19 11:56:00.50,,1e-300,\r\n"
+                    "2026/12/19 11:56:00.050,,1e-300,\r\n"
                     "2026/12/19 12:00:00,,,7\r\n");
 }
 
@@ -590,6 +590,70 @@ TEST_F(CsvTest, TheCursorShowsWhatPythonFindsInTheExportAtAndBetweenSamples) {
             EXPECT_EQ(got, want);
         }
     }
+}
+
+TEST_F(CsvTest, MillisecondsAreWrittenAsSpreadsheetsReadAFractionOfASecond) {
+    Add(1, At(11, 56, 0, 5), 1);
+    Add(1, At(11, 57, 0, 50), 2);
+    Add(1, At(11, 58, 0, 500), 3);
+    const std::string path = Temp.File("ms.csv");
+    SaveCSV(data, path);
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import csv, datetime, sys\n"
+                          "for r in list(csv.reader(open(sys.argv[1], encoding='cp932', newline='')))[1:]:\n"
+                          "    print(datetime.datetime.strptime(r[0], '%Y/%m/%d %H:%M:%S.%f').microsecond // 1000)\n",
+                          path},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "5\n50\n500\n");
+    // And the import reads them back as they were.
+    TKvChart other;
+    TKvChartData back(other);
+    other.FXValueRange64 = R;
+    LoadCSV(back, path);
+    EXPECT_EQ(PointsOf(other, 1, 0, E), (TPenPoints{{At(11, 56, 0, 5), 1}, {At(11, 57, 0, 50), 2}, {At(11, 58, 0, 500), 3}}));
+}
+
+TEST_F(CsvTest, ComparisonModeExportsEachPenOfItsOwnWindow) {
+    const std::int64_t day = 86400000;
+    chart.FbDiffTime = true;
+    chart.FXValueMAX64U = E - day;
+    chart.SeriesAttribute[2].fbUpTime = true;
+    Add(1, At(11, 55, 0), 1);
+    Add(1, At(11, 55, 0) - day, 9); // in the upper window only: pen 1 is a lower-window pen
+    Add(2, At(11, 56, 0) - day, 2);
+    Add(2, At(11, 56, 0), 8); // in the lower window only
+    const std::string text = SaveCsvText(data);
+    EXPECT_EQ(text.substr(text.find("\r\n") + 2), "2026/12/18 11:56:00,,2\r\n"
+                                                   "2026/12/19 11:55:00,1,\r\n");
+    // Out of comparison mode every pen is of the one window.
+    chart.FbDiffTime = false;
+    const std::string one = SaveCsvText(data);
+    EXPECT_EQ(one.substr(one.find("\r\n") + 2), "2026/12/19 11:55:00,1,\r\n"
+                                                 "2026/12/19 11:56:00,,8\r\n");
+}
+
+TEST_F(CsvTest, ANumericAxisExportsAndImportsItsNumbers) {
+    chart.FXValueType = xtNum;
+    chart.FXValueMAX64D = DtToMs(10);
+    chart.FXValueRange64 = DtToMs(10);
+    Add(1, DtToMs(0.1), 1);
+    Add(1, DtToMs(2.25), 2);
+    Add(2, DtToMs(7), 3);
+    const std::string path = Temp.File("numbers.csv");
+    SaveCSV(data, path);
+    const std::string text = Temp.Read("numbers.csv");
+    EXPECT_EQ(text.substr(text.find("\r\n") + 2), "0.1,1,\r\n2.25,2,\r\n7,,3\r\n");
+    TKvChart other;
+    TKvChartData back(other);
+    other.FXValueType = xtNum;
+    other.FXValueRange64 = DtToMs(10);
+    LoadCSV(back, path);
+    EXPECT_TRUE(back.FLoadNotes.empty()) << ::testing::PrintToString(back.FLoadNotes);
+    EXPECT_EQ(PointsOf(other, 1, 0, DtToMs(10)), (TPenPoints{{DtToMs(0.1), 1}, {DtToMs(2.25), 2}}));
+    EXPECT_EQ(PointsOf(other, 2, 0, DtToMs(10)), (TPenPoints{{DtToMs(7), 3}}));
 }
 
 TEST_F(CsvTest, AnEmptyChartExportsItsHeaderAndImportsWithoutMovingTheWindow) {
