@@ -6,6 +6,8 @@
 
 #include "web/server/dbproxy/DateSections.h"
 
+#include "shared/services/db/StampParameter.h"
+
 #include <cctype>
 #include <charconv>
 #include <vector>
@@ -80,9 +82,10 @@ TExecOutcome TSQLMan::Plain(const std::string &text, bool utf8, TReplyBuffer &re
     SQLRETURN rc = stmt.Prepare(converted, utf8);
     if (!OdbcOk(rc))
         return Fail(stmt, rc, reply);
+    const std::vector<TStampSide> sides = PlaceholderStampSides(converted, dates.size());
+    std::vector<TStampParameter> slots(dates.size());
     for (size_t i = 0; i < dates.size(); ++i) {
-        rc = SQLBindParameter(stmt.Handle(), static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP,
-                              SQL_TYPE_TIMESTAMP, 19, 0, &dates[i], 0, nullptr);
+        rc = BindStampParameter(stmt.Handle(), static_cast<SQLUSMALLINT>(i + 1), dates[i], sides[i], slots[i]);
         if (!OdbcOk(rc))
             return Fail(stmt, rc, reply);
     }

@@ -150,17 +150,19 @@ bool RunOdbcQuery(TWebServer &server, SQLHDBC dbc, const TTrendRequest &request,
         return true;
     TStatement stmt(handle);
     SQL_TIMESTAMP_STRUCT from = ToTimestamp(request.From), to = ToTimestamp(request.To);
-    SQLLEN fromLength = 0, toLength = 0;
+    std::vector<TStampParameter> slots;
     std::string sql;
     if (!query.FreeForm) {
         if (!TryStructuredOdbcSql(server, dbc, query, sql))
             return true;
         ReportSqlError(server, SQLPrepare(handle, reinterpret_cast<SQLCHAR *>(sql.data()), SQL_NTS),
                        "Prepare::", SQL_NULL_HENV, dbc, handle);
-        ReportSqlError(server, BindTimestampParameter(handle, 1, from, fromLength), "BindParam1::", SQL_NULL_HENV, dbc,
-                       handle);
-        ReportSqlError(server, BindTimestampParameter(handle, 2, to, toLength), "BindParam2::", SQL_NULL_HENV, dbc,
-                       handle);
+        const std::vector<TStampSide> sides = PlaceholderStampSides(sql, 2);
+        slots.resize(2);
+        ReportSqlError(server, BindStampParameter(handle, 1, from, sides[0], slots[0]), "BindParam1::", SQL_NULL_HENV,
+                       dbc, handle);
+        ReportSqlError(server, BindStampParameter(handle, 2, to, sides[1], slots[1]), "BindParam2::", SQL_NULL_HENV,
+                       dbc, handle);
     } else {
         std::string single, names;
         if (!TrySingleSelect(query.Sql, single)) {
@@ -170,7 +172,7 @@ bool RunOdbcQuery(TWebServer &server, SQLHDBC dbc, const TTrendRequest &request,
         PrepareNamedSql(nullptr, sql, single, names);
         ReportSqlError(server, SQLPrepare(handle, reinterpret_cast<SQLCHAR *>(sql.data()), SQL_NTS),
                        "Prepare::", SQL_NULL_HENV, dbc, handle);
-        if (!SQL_SUCCEEDED(BindRangeParameters(server, handle, SplitParamNames(names), from, to, fromLength, toLength)))
+        if (!SQL_SUCCEEDED(BindRangeParameters(server, handle, sql, SplitParamNames(names), from, to, slots)))
             return false;
     }
     SQLSetStmtAttr(handle, SQL_ROWSET_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(FetchBlock)), 0);

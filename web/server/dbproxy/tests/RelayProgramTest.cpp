@@ -294,6 +294,30 @@ TEST_F(RelayOverSQLite, TrendRowsAsFetchedUpTo6000) {
     EXPECT_EQ(Lines(Client.Exchange("select 1 as x from h, (select 1 union all select 2) order by 1;")).size(), 40002u);
 }
 
+// Times kept without a fraction and with ".000" on both ends of a window: a date section or a
+// trend limit opening it takes both, one closing it before its second neither.
+TEST_F(RelayOverSQLite, BothFormsOfAStampFallOnTheSameSideOfABound) {
+    ASSERT_EQ(RunProgram({"sqlite3", File,
+                          "create table e(t timestamp, v real, k text);"
+                          "insert into e values ('2024-04-30 23:59:59', 1, 'p'), ('2024-05-01 00:00:00', 2, 'a'), "
+                          "('2024-05-01 00:00:00.000', 3, 'b'), ('2024-05-02 00:00:00', 4, 'c'), "
+                          "('2024-05-02 00:00:00.000', 5, 'd');"}),
+              0);
+    EXPECT_EQ(Client.Exchange("select k from e where t >= #2024/05/01 00:00:00# and t < #2024/05/02# order by k;"),
+              "0\t3\nk\na\nb\n");
+    EXPECT_EQ(Client.Exchange("select k from e where t > #2024/05/01 00:00:00# and t <= #2024/05/02# order by k;"),
+              "0\t3\nk\nc\nd\n");
+    const std::string a = G16(Ole(2024, 5, 1, 0, 0, 0)), b = G16(Ole(2024, 5, 2, 0, 0, 0));
+    auto lines = Lines(Client.Exchange(".TREND," + a + "," + b + ",select t, v from e where t >= " + a + " and t < " +
+                                       b + " order by v;"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], (std::vector<std::string>{a, "2"}));
+    EXPECT_EQ(lines[2], (std::vector<std::string>{a, "3"}));
+    lines = Lines(Client.Exchange(".TREND," + a + "," + b + ",select t, v from e where t between " + a + " and " + b +
+                                  " order by v;"));
+    EXPECT_EQ(lines.size(), 5u);
+}
+
 TEST(RelayProgram, StopEventEndsTheProgram) {
     TTempFolder temp;
     std::string name = "KvDbRelayTestStop" + std::to_string(::getpid());

@@ -255,3 +255,29 @@ TEST_F(TrendOdbcTest, TextsLongerThanTheFetchBufferAreCutAndTheRowsGoOn) {
     EXPECT_EQ(r.Series[0].size(), 200u);
     EXPECT_EQ(r.Texts, (std::vector<std::string>{"short", std::string(63, 'L')}));
 }
+
+// Times kept without a fraction and with ".000" at both ends of the range: both forms of each end
+// are read, and a range that ends before its last second reads neither of that second's.
+TEST_F(TrendOdbcTest, BothFormsOfAStampAtTheRangesEndsAreRead) {
+    ASSERT_EQ(RunProgram({"sqlite3", Db.File,
+                          "create table edge(t TIMESTAMP, v REAL);"
+                          "insert into edge values ('2026-12-18 23:59:59', 1), ('2026-12-19 00:00:00', 2), "
+                          "('2026-12-19 00:00:00.000', 3), ('2026-12-19 01:00:00', 4), "
+                          "('2026-12-19 01:00:00.000', 5), ('2026-12-19 01:00:01', 6);"}),
+              0);
+    ASSERT_TRUE(Gate.Start());
+    const double from = TTrendDatabase::Base(), to = from + 3600 * Second;
+    auto values = [&](const TTrendRequestBuilder &request) {
+        TTrendReply r = Ask(request.Body());
+        EXPECT_EQ(r.Status, 200);
+        std::vector<float> out;
+        for (const TTrendPoint &p : r.Series.empty() ? TTrendSeries() : r.Series[0])
+            out.push_back(p.Value);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(values(TTrendRequestBuilder(from, to).Structured("select t,v", "edge", "t")),
+              (std::vector<float>{2, 3, 4, 5}));
+    EXPECT_EQ(values(TTrendRequestBuilder(from, to).Free("select t, v from edge where t >= :tfrom and t < :tto")),
+              (std::vector<float>{2, 3}));
+}
