@@ -90,12 +90,16 @@ TEST(ServiceRelay, ReplyModesFrameTheServiceReply) {
     }
 }
 
-TEST(ServiceRelay, ServiceOffOrUnreachableClosesWithoutReply) {
+TEST(ServiceRelay, ServiceOffClosesWithoutReplyAndAnUnreachableOneIsSaid) {
     TGateFixture gate;
-    gate.Config.BaHost = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    const std::string host = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    gate.Config.BaHost = host;
     ASSERT_TRUE(gate.Start());
     EXPECT_EQ(gate.Exchange(Post("/KvSScheduler", "body")), "");
-    EXPECT_EQ(gate.Exchange(Post("/ReVAdServer", "body")), "");
+    const std::string reason = "the service at " + host + " cannot be reached";
+    EXPECT_EQ(gate.Exchange(Post("/ReVAdServer", "body")),
+              "HTTP/1.0 502 Bad Gateway\r\nContent-Type: text/plain\r\nContent-Length: " +
+                  std::to_string(reason.size()) + "\r\n\r\n" + reason);
     TRawClient tiny(gate.Port());
     tiny.Send(Post("/KvSScheduler", "abc"));
     EXPECT_FALSE(tiny.ClosedWithin(300));
@@ -109,6 +113,30 @@ TEST(ServiceRelay, AStreamServiceThatEndsOrStaysSilentBeforeAnyByteGetsNoReply) 
         gate.Config.Limits.IdleTimeoutMs = 400;
         ASSERT_TRUE(gate.Start());
         EXPECT_EQ(gate.Exchange(Post("/ReVAdSync", "body")), "") << (silent ? "silent" : "closes");
+    }
+}
+
+// A command the service takes whole and closes on is delivered; one it leaves unanswered, or a
+// reply it cuts short, is said as a failure.
+TEST(ServiceRelay, ACommandTakenWithoutAReplyIsToldFromOneLost) {
+    struct {
+        size_t Takes;
+        std::string Reply;
+        std::string Status;
+    } cases[] = {
+        {4, "", "HTTP/1.0 204 No Content\r\n\r\n"},
+        {4, "ab", "HTTP/1.0 502 Bad Gateway\r\n"},
+        {1000, "", "HTTP/1.0 504 Gateway Timeout\r\n"},
+    };
+    for (const auto &c : cases) {
+        TFakeService service(c.Takes, c.Reply);
+        TGateFixture gate;
+        gate.Config.SchedulerHost = "127.0.0.1:" + std::to_string(service.Port);
+        gate.Config.Limits.IdleTimeoutMs = 400;
+        ASSERT_TRUE(gate.Start());
+        const std::string reply = gate.Exchange(Post("/KvSScheduler", "body"));
+        EXPECT_TRUE(reply.starts_with(c.Status)) << reply;
+        EXPECT_EQ(service.Received, "body");
     }
 }
 
