@@ -289,9 +289,12 @@ TEST_F(RelayOverSQLite, TrendRowsAsFetchedUpTo6000) {
 
     EXPECT_EQ(Client.Exchange(".TREND," + a + "," + b + ",select nothing from nowhere;"), "-1\t0\n");
     EXPECT_EQ(Client.Exchange("select count(*) as n from h;"), "0\t2\nn\n20001\n");
-    // A row-limit prefix caps the rows; without one at most 40000 are answered.
+    // A row-limit prefix caps the rows; without one every row is answered, none cut unsaid.
     EXPECT_EQ(Client.Exchange("2select v from h order by t;"), "0\t3\nv\n5000\n0\n");
-    EXPECT_EQ(Lines(Client.Exchange("select 1 as x from h, (select 1 union all select 2) order by 1;")).size(), 40002u);
+    auto all = Lines(Client.Exchange("select 1 as x from h, (select 1 union all select 2) order by 1;"));
+    ASSERT_EQ(all.size(), 40004u);
+    EXPECT_EQ(all[0], (std::vector<std::string>{"0", "40003"}));
+    EXPECT_EQ(Lines(Client.Exchange("0select 1 as x from h;")).size(), 20003u);
 }
 
 // Times kept without a fraction and with ".000" on both ends of a window: a date section or a
