@@ -29,7 +29,10 @@ namespace {
 constexpr int FetchBlock = 64;
 constexpr int RawLimit = 10000;
 constexpr long RowLimit = 10000000;
-constexpr size_t FetchText = 64;
+// A text keeps at most TextLimit bytes, cut between characters; the fetch buffer holds the
+// character that the cut falls into, so that the cut can see where it ends.
+constexpr size_t TextLimit = 63;
+constexpr size_t FetchText = TextLimit + 4 + 1;
 
 class TBodyReader {
 public:
@@ -221,7 +224,7 @@ bool RunOdbcQuery(TWebServer &server, SQLHDBC dbc, const TTrendRequest &request,
         if (row == 0) {
             fetched = 0;
             rc = SQLExtendedFetch(handle, SQL_FETCH_NEXT, 0, &fetched, rowStatus.data());
-            // With info (a text cut to its 63 bytes) the block is still good: its rows are kept.
+            // With info (a text cut by the fetch buffer) the block is still good: its rows are kept.
             if (!SQL_SUCCEEDED(rc)) {
                 if (rc != SQL_NO_DATA)
                     ReportSqlError(server, rc, "SQLFTCH::", SQL_NULL_HENV, dbc, handle);
@@ -249,7 +252,7 @@ bool RunOdbcQuery(TWebServer &server, SQLHDBC dbc, const TTrendRequest &request,
                 std::string text;
                 if (!null) {
                     const char *p = c.Texts.data() + row * FetchText;
-                    text.assign(p, strnlen(p, FetchText - 1));
+                    text = Utf8CutBytes(std::string_view(p, strnlen(p, FetchText - 1)), TextLimit);
                     while (!text.empty() && text.back() == ' ')
                         text.pop_back();
                 }

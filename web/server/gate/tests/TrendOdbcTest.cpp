@@ -244,7 +244,8 @@ TEST_F(TrendOdbcTest, TextsLongerThanTheFetchBufferAreCutAndTheRowsGoOn) {
                           "create table pens(t TIMESTAMP, s VARCHAR(200));"
                           "with recursive n(i) as (select 0 union all select i + 1 from n where i < 199) "
                           "insert into pens select strftime('%Y-%m-%d %H:%M:%f', '2026-12-19 00:00:00', '+' || i || "
-                          "' seconds'), case i when 100 then printf('%.100c', 'L') else 'short  ' end from n;"},
+                          "' seconds'), case i when 100 then printf('%.100c', 'L') when 150 then 'x' || "
+                          "replace(printf('%.21c', '_'), '_', '温') else 'short  ' end from n;"},
                          &output),
               0);
     ASSERT_TRUE(Gate.Start());
@@ -253,7 +254,11 @@ TEST_F(TrendOdbcTest, TextsLongerThanTheFetchBufferAreCutAndTheRowsGoOn) {
                             .Body());
     ASSERT_EQ(r.Series.size(), 1u);
     EXPECT_EQ(r.Series[0].size(), 200u);
-    EXPECT_EQ(r.Texts, (std::vector<std::string>{"short", std::string(63, 'L')}));
+    // The cut falls between characters: 64 bytes of "x" and 21 three-byte characters keep 20.
+    std::string kept = "x";
+    for (int i = 0; i < 20; ++i)
+        kept += "温";
+    EXPECT_EQ(r.Texts, (std::vector<std::string>{"short", std::string(63, 'L'), kept}));
 }
 
 // Times kept without a fraction and with ".000" at both ends of the range: both forms of each end
