@@ -230,6 +230,22 @@ TEST_F(EventLogGrid, TimeAndFilterMarkersLimitTheRowsOnBothRoads) {
     }
 }
 
+// The rows on both limits kept without a fraction, as another program may keep them: the ODBC
+// road takes them as it takes the same times kept with one.
+TEST_F(EventLogGrid, RowsOnTheTimeLimitsKeptWithoutAFractionAreIn) {
+    Shell(Db, "update KvLOG set Kv_DATE = substr(Kv_DATE, 1, 19) where Kv_ID in (6, 7, 31, 32);");
+    TEvGridData g;
+    LoadDocument(g, "KvEventLog", "KvLOG");
+    g.fDefList[1]->fDtFilter0 = {true, EncodeDateTime({2021, 12, 1, 7, 0, 0})};
+    g.fDefList[1]->fDtFilter1 = {true, EncodeDateTime({2021, 12, 2, 7, 0, 0})};
+    g.LoadData(false);
+    ASSERT_TRUE(g.fErrorMsg.empty()) << g.fErrorMsg;
+    const TRows expected = Expected(" and Kv_ID between 7 and 31");
+    EXPECT_TRUE(expected.back().starts_with("7|")) << expected.back();
+    EXPECT_TRUE(expected.front().starts_with("31|")) << expected.front();
+    EXPECT_EQ(GridRows(g), expected);
+}
+
 TEST_F(EventLogGrid, InlineValueTablesKeepOnlyTheirEntries) {
     // The kind is the format modulo 5: 8 is an inline table as 3 is, 9 display only as 4 is.
     for (const auto &[filtering, display] : {std::pair{3, 4}, std::pair{8, 9}}) {
