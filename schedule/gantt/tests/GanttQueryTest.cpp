@@ -101,7 +101,7 @@ TEST_F(GanttQuery, OdbcAndTheRemoteServerGiveTheSameBars) {
     };
     EXPECT_EQ(Bars(odbc), expected);
     ASSERT_EQ(Statements.size(), 8u); // two queries of four slices; the item without a time column none
-    EXPECT_EQ(Statements[0], "SELECT \"DT\", \"RUN\",\"ALM\" FROM \"T1\" WHERE \"DT\" >= #2024/04/30 22:59:59# and "
+    EXPECT_EQ(Statements[0], "SELECT \"DT\", \"RUN\",\"ALM\" FROM \"T1\" WHERE \"DT\" >= #2024/04/30 23:00:00# and "
                              "\"DT\" < #2024/05/01 07:00:00# AND (\"LINE\" = 2) ORDER BY \"DT\" ASC");
     EXPECT_NE(Statements[3].find(">= #2024/05/01 23:00:00# and \"DT\" <= #2024/05/02 01:00:00#"), std::string::npos);
     EXPECT_NE(Statements[4].find("\"RUN\",\"RUN\" FROM"), std::string::npos) << Statements[4];
