@@ -266,7 +266,7 @@ TEST_F(GridAck, RefusedStatementsOfTheOperatorAreSaidAndNotShownAsDone) {
     ASSERT_EQ(messages.size(), 3u);
     for (const auto &m : messages) {
         EXPECT_EQ(m.Caption, "ERROR");
-        EXPECT_TRUE(m.Text.starts_with("data source \"KvEventLog\": the acknowledgement was not written: ")) << m.Text;
+        EXPECT_TRUE(m.Text.starts_with("data source \"" + Dsn + "\": the acknowledgement was not written: ")) << m.Text;
         EXPECT_NE(m.Text.find("NoSuchTable"), std::string::npos) << m.Text;
     }
     EXPECT_EQ(Acks(), "00,11,0,00");
@@ -295,7 +295,7 @@ TEST_F(GridAck, AnUnreadableReplyOfTheRemoteServerIsNoAcknowledgement) {
         EXPECT_EQ(Grid->Row(0)[4].dbl, 0) << reply;
         ASSERT_EQ(RecordedMessages().size(), 1u) << reply;
         EXPECT_TRUE(RecordedMessages()[0].Text.starts_with(
-            "data source \"KvEventLog\": the acknowledgement was not written: Bad reply from server: "))
+            "data source \"" + Dsn + "\": the acknowledgement was not written: Bad reply from server: "))
             << RecordedMessages()[0].Text;
         ASSERT_GE(server.Requests().size(), 2u);
         EXPECT_EQ(server.Requests()[1], "UTF8::update KvLOG set ACK = 1 where ID = 17");
