@@ -5,6 +5,7 @@
 #include "outside/sqliteserver/SqliteServer.h"
 #include "platform/registry/Registry.h"
 #include "schedule/gantt/GanttChart.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -49,13 +50,9 @@ protected:
         }
         ASSERT_EQ(RunProgram({"sqlite3", Temp.File("text.db"), text}), 0);
         ASSERT_EQ(RunProgram({"sqlite3", Temp.File("real.db"), real}), 0);
-        Temp.Write("odbc.ini", "[KvGanttHist]\nDriver=SQLite3\nDatabase=" + Temp.File("text.db") + "\n");
-        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+        Dsn = AddSqliteUserSource("KvGanttHist", Temp.File("text.db"));
     }
-    void TearDown() override {
-        unsetenv("ODBCINI");
-        unsetenv("KORVANE_REGISTRY_DIR");
-    }
+    void TearDown() override { unsetenv("KORVANE_REGISTRY_DIR"); }
 
     // Items: RUN and ALM of line 2 share one query; RUN of line 3 has its own.
     void Configure(TGanttChart &g, const std::string &dsn) {
@@ -84,6 +81,7 @@ protected:
     }
 
     TTempFolder Temp;
+    std::string Dsn;
     std::vector<std::string> Statements;
 };
 
@@ -91,7 +89,7 @@ protected:
 
 TEST_F(GanttQuery, OdbcAndTheRemoteServerGiveTheSameBars) {
     TGanttChart odbc;
-    Configure(odbc, "KvGanttHist");
+    Configure(odbc, Dsn);
     EXPECT_EQ(odbc.fRefreshError, "");
     std::vector<std::string> expected = {
         "0/0 2024/05/01 00:00:00 - 2024/05/01 07:00:00", "0/0 2024/05/01 11:00:00 - 2024/05/01 13:00:00",
@@ -132,7 +130,7 @@ TEST_F(GanttQuery, RefusesNamesAndFiltersTheDatabaseDoesNotHold) {
     };
     for (const auto &c : cases) {
         TGanttChart g;
-        std::string doc = std::string("<KorvaneGanttChart><DB DSN=\"KvGanttHist\"/><Items><Item Name=\"x\" Table=\"") +
+        std::string doc = "<KorvaneGanttChart><DB DSN=\"" + Dsn + "\"/><Items><Item Name=\"x\" Table=\"" +
                           c.table + "\" DateTime=\"DT\" Column=\"" + c.column + "\" Filter=\"" + c.filter +
                           "\"/></Items></KorvaneGanttChart>";
         ASSERT_TRUE(g.LoadFromText(doc));
@@ -151,7 +149,7 @@ TEST_F(GanttQuery, RefusesNamesAndFiltersTheDatabaseDoesNotHold) {
     // A quoted name with a blank, a text literal and the allowed words pass.
     TGanttChart g;
     ASSERT_TRUE(
-        g.LoadFromText("<KorvaneGanttChart><DB DSN=\"KvGanttHist\"/><Items><Item Name=\"x\" Table=\"T1\" "
+        g.LoadFromText("<KorvaneGanttChart><DB DSN=\"" + Dsn + "\"/><Items><Item Name=\"x\" Table=\"T1\" "
                        "DateTime=\"DT\" Column=\"MY COL\" Filter=\"LINE IN (2, 3) AND NOT &quot;my col&quot; IS "
                        "NULL AND 'a''b' &lt;&gt; 'c'\"/></Items></KorvaneGanttChart>"));
     g.fDate = EncodeDate(2024, 5, 1);
@@ -189,7 +187,7 @@ TEST_F(GanttQuery, ARowWithoutATimeEndsTheRefreshKeepingTheTablesBefore) {
               0);
     TGanttChart g;
     ASSERT_TRUE(g.LoadFromText(
-        "<KorvaneGanttChart><DB DSN=\"KvGanttHist\"/><Items>"
+        "<KorvaneGanttChart><DB DSN=\"" + Dsn + "\"/><Items>"
         "<Item Group=\"A\" Name=\"run\" Table=\"T1\" DateTime=\"DT\" Column=\"RUN\" Filter=\"LINE = 2\"/>"
         "<Item Group=\"B\" Name=\"v\" Table=\"T2\" DateTime=\"DT\" Column=\"V\"/></Items></KorvaneGanttChart>"));
     g.fDate = EncodeDate(2024, 5, 1);
@@ -213,10 +211,10 @@ TEST_F(GanttQuery, AStateSetExactlyOnTheWindowsStartOpensThePeriod) {
     ASSERT_EQ(RunProgram({"sqlite3", Temp.File("real.db"), std::string("create table T3(DT REAL, V);") + days}), 0);
     TSqliteServer server(Temp.File("real.db"));
     ASSERT_TRUE(server.Start("127.0.0.1", 0));
-    for (const char *dsn : {"KvGanttHist", "*PLANT1"}) {
+    for (const std::string &dsn : {Dsn, std::string("*PLANT1")}) {
         TGanttChart g;
         g.fRemotePort = server.Port();
-        ASSERT_TRUE(g.LoadFromText(std::string("<KorvaneGanttChart><DB DSN=\"") + dsn +
+        ASSERT_TRUE(g.LoadFromText("<KorvaneGanttChart><DB DSN=\"" + dsn +
                                    "\"/><Items><Item Name=\"v\" Table=\"T3\" DateTime=\"DT\" Column=\"V\"/>"
                                    "</Items></KorvaneGanttChart>"));
         g.fDate = EncodeDate(2024, 5, 1);

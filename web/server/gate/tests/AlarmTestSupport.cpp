@@ -2,6 +2,7 @@
 #include "AlarmTestSupport.h"
 
 #include "platform/system/CodePage.h"
+#include "testing/OdbcFolder.h"
 
 #include <sys/stat.h>
 
@@ -22,7 +23,6 @@ TAlarmGate::TAlarmGate() : Database(Folder.File("alarms.db")) {
 TAlarmGate::~TAlarmGate() {
     Stop();
     unsetenv("KORVANE_ALARMLOG_COLUMNS");
-    unsetenv("ODBCINI");
 }
 
 std::string TAlarmGate::Sql(const std::string &statements) const {
@@ -33,9 +33,7 @@ std::string TAlarmGate::Sql(const std::string &statements) const {
 
 void TAlarmGate::UseOdbcDatabase(const std::string &rows) {
     Sql(AlarmSchema() + rows);
-    Folder.Write("odbc.ini", "[KvWebAlarm]\nDriver=SQLite3\nDatabase=" + Database + "\n");
-    setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
-    Config.ConnectString = "DSN=KvWebAlarm;UID=;PWD=;";
+    Config.ConnectString = "DSN=" + AddSqliteUserSource("KvWebAlarm", Database) + ";UID=;PWD=;";
 }
 
 static std::string PageOf(const std::string &reply, std::string *head) {
