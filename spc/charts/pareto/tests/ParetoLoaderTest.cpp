@@ -7,6 +7,7 @@
 #include "platform/system/MessageBox.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/tests/PostgresServer.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -46,11 +47,9 @@ protected:
             "insert into DAYS values (45413.5, 'A', 1), (45413.6, 'C', 3), (45420, 'C', 50);";
         std::string out;
         ASSERT_EQ(RunProgram({"sqlite3", Db, sql}, &out), 0) << out;
-        Folder.Write("odbc.ini", "[KvPareto]\nDriver=SQLite3\nDatabase=" + Db + "\n");
-        setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
+        Dsn = AddSqliteUserSource("KvPareto", Db);
         ClearRecordedMessages();
     }
-    void TearDown() override { unsetenv("ODBCINI"); }
 
     // The sqlite3 shell's sums of the same period.
     std::map<std::string, double> ShellSums(const std::string &where) {
@@ -72,7 +71,7 @@ protected:
     }
 
     TTempFolder Folder;
-    std::string Db;
+    std::string Db, Dsn;
     TParetoLoader Loader;
 };
 
@@ -81,7 +80,7 @@ TEST_F(ParetoDb, OdbcAndRemoteGiveTheShellsSums) {
     ASSERT_EQ(expected.size(), 4u);
     const std::string odbcSql = "select CODE, SUM(NUM) from DEFECT\r\nwhere PTIME >= :tfrom and PTIME <= :tto\r\n"
                                 "group by CODE\r\n---\r\n";
-    auto odbc = Load("KvPareto", odbcSql);
+    auto odbc = Load(Dsn, odbcSql);
     ASSERT_TRUE(odbc) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
     EXPECT_EQ(Sums(*odbc), expected);
 
@@ -118,7 +117,7 @@ TEST_F(ParetoDb, OdbcCountsTheRowsOnBothEndsOfThePeriod) {
               0);
     EXPECT_EQ(out, "A=11.0\nB=22.0\n");
     // Markers in any case are bound; a quoted ':tfrom' is text.
-    auto odbc = Load("KvPareto", "select CODE, SUM(NUM) from EDGE\r\nwhere PTIME >= :TFrom and PTIME <= :tto "
+    auto odbc = Load(Dsn, "select CODE, SUM(NUM) from EDGE\r\nwhere PTIME >= :TFrom and PTIME <= :tto "
                                  "and ':tfrom' <> ''\r\ngroup by CODE\r\n---\r\n");
     ASSERT_TRUE(odbc) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
     EXPECT_EQ(Sums(*odbc), (std::map<std::string, double>{{"A", 11}, {"B", 22}}));
@@ -139,10 +138,10 @@ TEST_F(ParetoDb, PostgresCountsTheRowsOnBothEndsOfThePeriod) {
             "1000), ('2024-05-02 00:00:01', 'B', 1000)",
             0);
     ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
-    Folder.Write("odbc.ini", "[KvParetoPg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
-                                 std::to_string(server.Port()) + "\nDatabase=postgres\n");
+    const std::string pg = AddUserOdbcSource("KvParetoPg", "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                                                               std::to_string(server.Port()) + "\nDatabase=postgres\n");
     std::string webError;
-    auto odbc = Loader.QueryDatabase({"KvParetoPg", "postgres", "", "select CODE, SUM(NUM) from EDGE\r\nwhere PTIME >= "
+    auto odbc = Loader.QueryDatabase({pg, "postgres", "", "select CODE, SUM(NUM) from EDGE\r\nwhere PTIME >= "
                                       ":tfrom and PTIME <= :tto\r\ngroup by CODE\r\n---\r\n", From, To},
                                      nullptr, webError);
     ASSERT_TRUE(odbc) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
@@ -150,14 +149,14 @@ TEST_F(ParetoDb, PostgresCountsTheRowsOnBothEndsOfThePeriod) {
 }
 
 TEST_F(ParetoDb, StatementsAreSummedAndFailuresKeepTheChart) {
-    auto two = Load("KvPareto", "select 'A', 1\r\n---\r\nselect 'A', 2 union all select 'B', 'x'\r\n---\r\n");
+    auto two = Load(Dsn, "select 'A', 1\r\n---\r\nselect 'A', 2 union all select 'B', 'x'\r\n---\r\n");
     ASSERT_TRUE(two);
     EXPECT_EQ(Sums(*two), (std::map<std::string, double>{{"A", 3}}));
-    auto none = Load("KvPareto", "select 'A', 1");
+    auto none = Load(Dsn, "select 'A', 1");
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
 
-    EXPECT_FALSE(Load("KvPareto", "select 'A', 1\r\n---\r\nselect nonsense from nowhere\r\n---\r\n"));
+    EXPECT_FALSE(Load(Dsn, "select 'A', 1\r\n---\r\nselect nonsense from nowhere\r\n---\r\n"));
     EXPECT_FALSE(Load("NoSuchSource", "select 'A', 1\r\n---\r\n"));
     const auto messages = RecordedMessages();
     ASSERT_EQ(messages.size(), 2u);
