@@ -264,7 +264,7 @@ TEST_F(GridAck, RefusedStatementsOfTheOperatorAreSaidAndNotShownAsDone) {
     ASSERT_EQ(messages.size(), 3u);
     for (const auto &m : messages) {
         EXPECT_EQ(m.Caption, "ERROR");
-        EXPECT_TRUE(m.Text.starts_with("data source \"KvEventLog\": the acknowledgement was not written: ")) << m.Text;
+        EXPECT_TRUE(m.Text.starts_with("data source \"" + Dsn + "\": the acknowledgement was not written: ")) << m.Text;
         EXPECT_NE(m.Text.find("NoSuchTable"), std::string::npos) << m.Text;
     }
     EXPECT_EQ(Acks(), "00,11,0,00");

@@ -45,6 +45,7 @@ protected:
 
     TTempFolder Temp;
     const std::string Db = Temp.File("events.db");
+    std::string Dsn; // over Db, a name of this test's own
     std::shared_ptr<TSilentWaveOut> Sound = std::make_shared<TSilentWaveOut>();
     std::unique_ptr<QWidget> Host;
     TEvGrid *Grid = nullptr;
