@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 
 namespace {
 
@@ -30,7 +31,9 @@ const TTempFolder &OdbcSystemFolder() {
     static const bool named = [] {
         folder.Write("odbcinst.ini", DriversLoggingInto(folder.Path()));
         folder.Write("odbc.ini", "");
-        return setenv("ODBCSYSINI", folder.Path().c_str(), 1) == 0;
+        folder.Write("user.ini", "");
+        return setenv("ODBCSYSINI", folder.Path().c_str(), 1) == 0 &&
+               setenv("ODBCINI", folder.File("user.ini").c_str(), 1) == 0;
     }();
     (void)named;
     return folder;
@@ -43,6 +46,21 @@ std::string UniqueDataSourceName(const std::string &base) {
 
 std::string SqliteOdbcSource(const std::string &name, const std::string &database) {
     return "[" + name + "]\nDriver=SQLite3\nDatabase=" + database + "\n";
+}
+
+std::string AddUserOdbcSource(const std::string &stem, const std::string &attributes) {
+    static std::mutex lock;
+    static int sources = 0;
+    const std::lock_guard<std::mutex> hold(lock);
+    const std::string name = stem + "_" + std::to_string(++sources);
+    std::ofstream(OdbcSystemFolder().File("user.ini"), std::ios::binary | std::ios::app)
+        << "[" << name << "]\n"
+        << attributes;
+    return name;
+}
+
+std::string AddSqliteUserSource(const std::string &stem, const std::string &database) {
+    return AddUserOdbcSource(stem, "Driver=SQLite3\nDatabase=" + database + "\n");
 }
 
 namespace {

@@ -3,14 +3,20 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <random>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 TTempFolder::TTempFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "kvtest-XXXXXX").string();
@@ -45,21 +51,66 @@ std::string PictureFolder(const std::string &sub) {
     return folder.string();
 }
 
-int FreeLoopbackPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
+namespace {
+
+// The ports the system hands out as the local end of outgoing connections.
+std::pair<int, int> EphemeralPorts() {
+    std::ifstream range("/proc/sys/net/ipv4/ip_local_port_range");
+    int low = 32768, high = 60999;
+    range >> low >> high;
+    return {low, high};
+}
+
+// Holds the port for this process, machine-wide, with an abstract socket named after it (no
+// file, gone when the process ends): another test program asking for a port never gets it.
+bool Reserve(int port) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string name = "korvane-test-port-" + std::to_string(port);
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (bind(fd, reinterpret_cast<sockaddr *>(&address), length) != 0) {
+        close(fd);
+        return false;
+    }
+    return true; // kept open for the life of the process
+}
+
+// Nothing is bound to the port on any address, not even a connection ending (TIME_WAIT).
+bool Unbound(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
     sockaddr_in address{};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t length = sizeof address;
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 ||
-        getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0) {
-        if (fd >= 0)
-            close(fd);
-        throw std::runtime_error("no free loopback port");
-    }
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool free = bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
     close(fd);
-    return ntohs(address.sin_port);
+    return free;
+}
+
+} // namespace
+
+int FreeLoopbackPort() {
+    static std::mutex lock;
+    const std::lock_guard<std::mutex> hold(lock);
+    const auto [low, high] = EphemeralPorts();
+    // Below the outgoing range when there is room, else above it.
+    const int first = low > 11024 ? low - 10000 : high + 1, count = low > 11024 ? 10000 : 65535 - high;
+    if (count <= 0)
+        throw std::runtime_error("no port outside the range of outgoing connections");
+    static std::minstd_rand pick(std::random_device{}());
+    const int start = static_cast<int>(pick() % static_cast<unsigned>(count));
+    for (int i = 0; i < count; ++i) {
+        const int port = first + (start + i) % count;
+        if (Reserve(port) && Unbound(port))
+            return port;
+    }
+    throw std::runtime_error("no free port outside the range of outgoing connections");
 }
 
 int RunProgram(const std::vector<std::string> &argv, std::string *output) {

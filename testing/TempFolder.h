@@ -25,7 +25,9 @@ private:
 // KV_TEST_PICTURES (its sub folder, created), or "" when none is named and nothing is kept.
 std::string PictureFolder(const std::string &sub);
 
-// A TCP port on 127.0.0.1 that was free a moment ago.
+// A TCP port for a server the test starts: bound by nobody a moment ago, outside the range the
+// system gives outgoing connections (so no connection elsewhere on the machine takes it in the
+// meantime), and never handed out again to this or another test program while this one runs.
 int FreeLoopbackPort();
 
 // Runs argv[0] with the arguments, waits, and answers its exit code (-1 when it could not run);

@@ -5,7 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 namespace {
 
@@ -28,6 +35,29 @@ TEST(TempFolder, ThePostgreSqlDriverLogsIntoTheOdbcFolder) {
     EXPECT_NE(drivers.substr(section, next - section).find("\nLogdir=" + OdbcSystemFolder().Path() + "\n"),
               std::string::npos)
         << drivers;
+}
+
+// A server's port: never one the system may give an outgoing connection in the meantime, never
+// the same twice, and one a server can bind on every address.
+TEST(FreeLoopbackPort, LiesOutsideTheOutgoingRangeAndIsHandedOutOnce) {
+    int low = 0, high = 0;
+    std::ifstream("/proc/sys/net/ipv4/ip_local_port_range") >> low >> high;
+    ASSERT_GT(high, low);
+    std::set<int> ports;
+    for (int i = 0; i < 50; ++i) {
+        const int port = FreeLoopbackPort();
+        EXPECT_TRUE(port < low || port > high) << port;
+        EXPECT_TRUE(ports.insert(port).second) << port;
+    }
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(static_cast<uint16_t>(*ports.begin()));
+    EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(fd, 1), 0);
+    close(fd);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -24,6 +26,37 @@
 namespace {
 
 const std::string Program = KV_BIN_DIR "/KvFtpReceiver";
+
+bool Accepts(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    const bool accepted = fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return accepted;
+}
+
+// Starts the receiver and answers once it listens on the port. One receiver runs per user on the
+// whole machine: while another one (another run's) holds that place, the start ends at once with
+// 0, so it is made again until this one is the receiver.
+bool StartReceiver(TProcess &program, const std::vector<std::string> &argv, int port) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!program.Running()) {
+            if (program.ExitCode() > 0 || program.TermSignal() != 0)
+                return false;
+            if (!program.Start(argv))
+                return false;
+        }
+        if (Accepts(port))
+            return program.Running();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+}
 
 TEST(KvFtpReceiverProgram, StoresAnnouncesRunsOnceEndsOnTheStopEventAndNamesNoCutFile) {
     TTempFolder temp;
@@ -47,13 +80,12 @@ TEST(KvFtpReceiverProgram, StoresAnnouncesRunsOnceEndsOnTheStopEventAndNamesNoCu
 
     const int port = FreeLoopbackPort();
     TProcess program;
-    ASSERT_TRUE(program.Start({Program, "--port", std::to_string(port), "--address", "127.0.0.1"}));
+    ASSERT_TRUE(StartReceiver(program, {Program, "--port", std::to_string(port), "--address", "127.0.0.1"}, port));
     temp.Write("up.csv", "t,v\n1,2\n");
     const std::string url = "ftp://127.0.0.1:" + std::to_string(port) + "/up.csv";
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (RunProgram({"/usr/bin/curl", "-s", "--user", "logger:pw 9", "-T", temp.File("up.csv"), url}) != 0 &&
-           std::chrono::steady_clock::now() < deadline && program.Running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/curl", "-s", "--max-time", "60", "--user", "logger:pw 9", "-T", temp.File("up.csv"), url}),
+        0);
 
     pollfd p{listener, POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 20000), 1) << "the message arrives";
@@ -89,7 +121,8 @@ TEST(KvFtpReceiverProgram, StoresAnnouncesRunsOnceEndsOnTheStopEventAndNamesNoCu
     WriteReceiverPaths(temp.File("KorFTPData"), temp.File("KorFTPData/cut/MEL"));
     const int killedPort = FreeLoopbackPort();
     TProcess killed;
-    ASSERT_TRUE(killed.Start({Program, "--port", std::to_string(killedPort), "--address", "127.0.0.1"}));
+    ASSERT_TRUE(
+        StartReceiver(killed, {Program, "--port", std::to_string(killedPort), "--address", "127.0.0.1"}, killedPort));
     temp.Write("stall.py", "import ftplib, sys, time\n"
                            "for attempt in range(200):\n"
                            "    try:\n"
@@ -146,18 +179,18 @@ TEST(KvFtpReceiverProgram, AFullDiskFailsTheUploadAndTheServerGoesOn) {
     const int port = FreeLoopbackPort();
     TProcess program;
     // The shell's file size limit (64 KiB) stands in for a full disk.
-    ASSERT_TRUE(program.Start(
+    ASSERT_TRUE(StartReceiver(
+        program,
         {"/bin/sh", "-c",
-         "ulimit -f 64; exec '" + Program + "' --port " + std::to_string(port) + " --address 127.0.0.1"}));
+         "ulimit -f 64; exec '" + Program + "' --port " + std::to_string(port) + " --address 127.0.0.1"},
+        port));
     temp.Write("small.csv", "t,v\n1,2\n");
     temp.Write("big.csv", std::string(300000, 'x'));
     const std::string url = "ftp://127.0.0.1:" + std::to_string(port) + "/up.csv";
     auto curl = [&](const std::string &file) {
         return RunProgram({"/usr/bin/curl", "-s", "--max-time", "30", "--user", "logger:pw", "-T", file, url});
     };
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (curl(temp.File("small.csv")) != 0 && std::chrono::steady_clock::now() < deadline && program.Running())
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(curl(temp.File("small.csv")), 0);
     EXPECT_NE(curl(temp.File("big.csv")), 0);
     EXPECT_TRUE(program.Running());
     EXPECT_EQ(curl(temp.File("small.csv")), 0);

@@ -9,6 +9,7 @@
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
 #include "shared/remote/sql/SqlText.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,9 +53,8 @@ protected:
     void SetUp() override {
         std::string output;
         ASSERT_EQ(RunProgram({"sqlite3", Temp.File("e.db"), Schema}, &output), 0) << output;
-        Temp.Write("odbc.ini", "[EnergyTest]\nDriver=SQLite3\nDatabase=" + Temp.File("e.db") + "\n");
-        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
-        Form.fSettings.fstrDBDSN = "EnergyTest";
+        Dsn = AddSqliteUserSource("EnergyTest", Temp.File("e.db"));
+        Form.fSettings.fstrDBDSN = Dsn;
         Form.resize(900, 600);
     }
     void Report(int type, TDateTime date) {
@@ -65,6 +65,7 @@ protected:
     std::string Cell(int col, int row) { return Form.DataGrid00->Cells(col, row); }
 
     TTempFolder Temp;
+    std::string Dsn;
     TFormEMS Form;
 };
 
@@ -129,6 +130,8 @@ TEST_F(FormEMSTest, DayWindowAndCumulativeLine) {
     Report(rtDay, EncodeDate(2024, 1, 1));
     TEnergyChart &chart = *Form.fNice;
     ASSERT_EQ(chart.Series.size(), 2u);
+    ASSERT_FALSE(chart.Series[0].Points.empty());
+    ASSERT_FALSE(chart.Series[1].Points.empty());
     EXPECT_EQ(chart.Series[0].Points.front().first, 8);
     EXPECT_EQ(chart.Series[0].Points.back().first, 17);
     ASSERT_EQ(chart.Series[1].Name, "積上");
@@ -169,6 +172,7 @@ TEST_F(FormEMSTest, XWindowOfEachReport) {
         EXPECT_EQ(chart.XValues.front(), c.First);
         EXPECT_EQ(chart.XValues.back(), c.Last);
         ASSERT_FALSE(chart.Series.empty());
+        ASSERT_FALSE(chart.Series[0].Points.empty());
         EXPECT_EQ(chart.Series[0].Points.front().first, std::max(c.Min, c.First));
         EXPECT_EQ(chart.Series[0].Points.back().first, c.LastPoint);
         EXPECT_TRUE(chart.Shadows);
@@ -208,8 +212,8 @@ TEST(EnergyChart, ShadowsSlotsAndValueUnderTheMouse) {
 // values, and the form shows no message.
 TEST_F(FormEMSTest, NoSourceOrABadTableLeavesTheValuesEmptyWithoutAMessage) {
     Form.fSettings.fMeterL = {Line(1, 1)};
-    for (const auto &[dsn, table] : {std::pair{"", "KvEMS_HOUR"}, {"EnergyTest", "NoSuchTable"}}) {
-        SCOPED_TRACE(std::string(dsn) + " " + table);
+    for (const auto &[dsn, table] : {std::pair<std::string, std::string>{"", "KvEMS_HOUR"}, {Dsn, "NoSuchTable"}}) {
+        SCOPED_TRACE(dsn + " " + table);
         ClearRecordedMessages();
         Form.fSettings.fstrDBDSN = dsn;
         Form.fSettings.fstrDBTabH = table;
@@ -241,14 +245,14 @@ TEST_F(FormEMSTest, ASourceThatDoesNotAnswerIsSaidOverTheChart) {
     EXPECT_TRUE(RecordedMessages().empty());
     EXPECT_EQ(Cell(1, 6), "");
     RenderWidgetToPng(&Form, Temp.File("ems-no-source.png"));
-    Form.fSettings.fstrDBDSN = "EnergyTest";
+    Form.fSettings.fstrDBDSN = Dsn;
     Report(rtDay, EncodeDate(2024, 1, 1));
     EXPECT_EQ(Form.fNice->Notice, "");
     EXPECT_EQ(Cell(1, 6), "10");
     // A statement the source refuses says its cause the same way.
     Form.fSettings.fstrDBTabH = "NoSuchTable";
     Report(rtDay, EncodeDate(2024, 1, 1));
-    EXPECT_NE(Form.fNice->Notice.find("data source \"EnergyTest\": site 1: "), std::string::npos) << Form.fNice->Notice;
+    EXPECT_NE(Form.fNice->Notice.find("data source \"" + Dsn + "\": site 1: "), std::string::npos) << Form.fNice->Notice;
     EXPECT_NE(Form.fNice->Notice.find("NoSuchTable"), std::string::npos) << Form.fNice->Notice;
     EXPECT_EQ(Cell(1, 6), "");
 }
@@ -371,8 +375,8 @@ TEST(DialogMetaSel, TheMeterGridsTitlesFitTheirColumns) {
 }
 
 TEST_F(FormEMSTest, TheRefreshButtonAndItsTimer) {
-    auto document = [](const std::string &refresh, const std::string &autoRefresh) {
-        return "<KvEMS><DB DSN=\"EnergyTest\" UID=\"\" PWD=\"\" TabDef=\"KvEMS_DEF\" TabHour=\"KvEMS_HOUR\" "
+    auto document = [this](const std::string &refresh, const std::string &autoRefresh) {
+        return "<KvEMS><DB DSN=\"" + Dsn + "\" UID=\"\" PWD=\"\" TabDef=\"KvEMS_DEF\" TabHour=\"KvEMS_HOUR\" "
                "TabConv=\"KvEMS_CONV\" ID=\"1\" REFRESH=\"" + refresh + "\" AUTO_REFRESH=\"" + autoRefresh +
                "\" Period=\"1\" Convert=\"0\"/></KvEMS>";
     };
@@ -405,8 +409,8 @@ TEST_F(FormEMSTest, TheRefreshButtonAndItsTimer) {
 }
 
 TEST_F(FormEMSTest, TheTimerWaitsMoreThanTheInterval) {
-    auto document = [](const std::string &refresh) {
-        return "<KvEMS><DB DSN=\"EnergyTest\" UID=\"\" PWD=\"\" TabDef=\"KvEMS_DEF\" TabHour=\"KvEMS_HOUR\" "
+    auto document = [this](const std::string &refresh) {
+        return "<KvEMS><DB DSN=\"" + Dsn + "\" UID=\"\" PWD=\"\" TabDef=\"KvEMS_DEF\" TabHour=\"KvEMS_HOUR\" "
                "TabConv=\"KvEMS_CONV\" ID=\"1\" REFRESH=\"" + refresh +
                "\" AUTO_REFRESH=\"true\" Period=\"1\" Convert=\"0\"/></KvEMS>";
     };

@@ -231,7 +231,7 @@ TEST_F(MonitorWindowTest, OpenReadsAtOnceSaveWritesOnlyAndCancelWritesNothing) {
 }
 
 TEST_F(MonitorWindowTest, TheChartJudgesAFixedSeriesAndTheBrokenRuleMails) {
-    OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvLineData", Folder.File("line.db")));
+    Settings.SName = AddSqliteUserSource("KvLineData", Folder.File("line.db"));
     {
         TLocalODBC db;
         db.Connect("DRIVER=SQLite3;Database=" + Folder.File("line.db"));

@@ -43,7 +43,6 @@ int gExitCode = 7;
 class RuleMonitorTest : public testing::Test {
 protected:
     void SetUp() override {
-        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvLineData", Folder.File("line.db")));
         Exec("CREATE TABLE 検査データ (PTIME TIMESTAMP, NONAME1 REAL, NONAME2 REAL, NOTE TEXT)");
         TAutoPtr<TKSPCCChartX> chart = MakeAuto<TKSPCCChartX>();
         TRecordingControl::Serve("Test.RecordingChart", chart->Members());
@@ -62,7 +61,7 @@ protected:
         Mail = CreateObject("Test.RecordingMail");
         TRecordingControl::Reset();
         gVerdicts.clear();
-        Settings.SName = "KvLineData";
+        Settings.SName = AddSqliteUserSource("KvLineData", Folder.File("line.db"));
         Settings.PName = Folder.File("chart.xml");
         Settings.Table = "検査データ";
         Settings.DName = "PTIME";
@@ -100,13 +99,14 @@ TEST_F(RuleMonitorTest, TheStatementAndConnectionAreBuiltFromTheSettings) {
     EXPECT_EQ(MarkersToPlaceholders(TRuleMonitor::StatementText(Settings), names),
               "SELECT PTIME,NONAME1,NONAME2 FROM 検査データ WHERE ((PTIME) > ?  and (PTIME) < ?  )");
     EXPECT_EQ(names, (std::vector<std::string>{"FROMDATE", "TODATE"}));
-    EXPECT_EQ(TRuleMonitor::ConnectionText(Settings), "DSN=KvLineData");
+    const std::string dsn = "DSN=" + Settings.SName;
+    EXPECT_EQ(TRuleMonitor::ConnectionText(Settings), dsn);
     Settings.UID = "sa";
     Settings.PWD = "pw";
-    EXPECT_EQ(TRuleMonitor::ConnectionText(Settings), "DSN=KvLineData;UID=sa;PWD=pw");
+    EXPECT_EQ(TRuleMonitor::ConnectionText(Settings), dsn + ";UID=sa;PWD=pw");
     // A value cannot add attributes of its own.
     Settings.PWD = "x;DRIVER=evil";
-    EXPECT_EQ(TRuleMonitor::ConnectionText(Settings), "DSN=KvLineData;UID=sa;PWD={x;DRIVER=evil}");
+    EXPECT_EQ(TRuleMonitor::ConnectionText(Settings), dsn + ";UID=sa;PWD={x;DRIVER=evil}");
 }
 
 TEST_F(RuleMonitorTest, NamesThatWouldChangeTheStatementAreRefused) {

@@ -50,13 +50,9 @@ protected:
         }
         ASSERT_EQ(RunProgram({"sqlite3", Temp.File("text.db"), text}), 0);
         ASSERT_EQ(RunProgram({"sqlite3", Temp.File("real.db"), real}), 0);
-        Temp.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Temp.File("text.db") + "\n");
-        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+        Dsn = AddSqliteUserSource("KvGanttHist", Temp.File("text.db"));
     }
-    void TearDown() override {
-        unsetenv("ODBCINI");
-        unsetenv("KORVANE_REGISTRY_DIR");
-    }
+    void TearDown() override { unsetenv("KORVANE_REGISTRY_DIR"); }
 
     // Items: RUN and ALM of line 2 share one query; RUN of line 3 has its own.
     void Configure(TGanttChart &g, const std::string &dsn) {
@@ -85,8 +81,7 @@ protected:
     }
 
     TTempFolder Temp;
-    // The driver manager keeps what it read of a data source for the process: a name used once.
-    const std::string Dsn = UniqueDataSourceName("KvGanttHist");
+    std::string Dsn;
     std::vector<std::string> Statements;
 };
 
@@ -135,7 +130,7 @@ TEST_F(GanttQuery, RefusesNamesAndFiltersTheDatabaseDoesNotHold) {
     };
     for (const auto &c : cases) {
         TGanttChart g;
-        std::string doc = std::string("<KorvaneGanttChart><DB DSN=\"" + Dsn + "\"/><Items><Item Name=\"x\" Table=\"") +
+        std::string doc = "<KorvaneGanttChart><DB DSN=\"" + Dsn + "\"/><Items><Item Name=\"x\" Table=\"" +
                           c.table + "\" DateTime=\"DT\" Column=\"" + c.column + "\" Filter=\"" + c.filter +
                           "\"/></Items></KorvaneGanttChart>";
         ASSERT_TRUE(g.LoadFromText(doc));
@@ -219,7 +214,7 @@ TEST_F(GanttQuery, AStateSetExactlyOnTheWindowsStartOpensThePeriod) {
     for (const std::string &dsn : {Dsn, std::string("*PLANT1")}) {
         TGanttChart g;
         g.fRemotePort = server.Port();
-        ASSERT_TRUE(g.LoadFromText(std::string("<KorvaneGanttChart><DB DSN=\"") + dsn +
+        ASSERT_TRUE(g.LoadFromText("<KorvaneGanttChart><DB DSN=\"" + dsn +
                                    "\"/><Items><Item Name=\"v\" Table=\"T3\" DateTime=\"DT\" Column=\"V\"/>"
                                    "</Items></KorvaneGanttChart>"));
         g.fDate = EncodeDate(2024, 5, 1);

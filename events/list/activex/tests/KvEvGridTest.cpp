@@ -8,6 +8,7 @@
 #include "platform/system/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ExtCtrls.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <QApplication>
@@ -52,11 +53,10 @@ protected:
         Shell(Db, "create table KvLOG (ID integer, NAME text, LEV integer, DT timestamp);"
                   "insert into KvLOG values (1, 'PUMP1', 2, '2026-12-19 09:00:00'), (2, 'TANK,A', 1, "
                   "'2026-12-19 09:30:00'), (3, 'VALVE''3', 3, '2026-12-19 10:00:00');");
-        Temp.Write("odbc.ini", "[KvEventLog]\nDriver=SQLite3\nDatabase=" + Db + "\n");
-        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+        Dsn = AddSqliteUserSource("KvEventLog", Db);
     }
     void TearDown() override {
-        for (const char *name : {"KORVANE_REGISTRY_DIR", "XDG_DATA_HOME", "KORVANE_TAGFILE", "ODBCINI"})
+        for (const char *name : {"KORVANE_REGISTRY_DIR", "XDG_DATA_HOME", "KORVANE_TAGFILE"})
             unsetenv(name);
         TApplication::Release();
     }
@@ -64,7 +64,7 @@ protected:
     // A settings document over the log: three columns, the query given.
     std::string WriteDocument(const std::string &name, const std::string &sql) {
         TEvGridData data;
-        data.fData.fDBDsn = "KvEventLog";
+        data.fData.fDBDsn = Dsn;
         data.fData.fSQL = sql;
         const char *captions[] = {"ID", "名前", "Level"};
         const TDataType types[] = {dtFloat, dtString, dtFloat};
@@ -92,6 +92,7 @@ protected:
 
     TTempFolder Temp;
     const std::string Db = Temp.File("events.db");
+    std::string Dsn;
 };
 
 TEST_F(EvGridControl, TheModuleRegistersAndServesTheClass) {

@@ -108,11 +108,9 @@ protected:
     void SetUp() override {
         TApplication::Ensure();
         Shell(Db, LogSchema);
-        Temp.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Db + "\n");
-        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+        Dsn = AddSqliteUserSource("KvEventLog", Db);
         ASSERT_TRUE(Server.Start("127.0.0.1", 0));
     }
-    void TearDown() override { unsetenv("ODBCINI"); }
 
     // The settings document of the event log grid, through the document reader.
     void LoadDocument(TEvGridData &g, const std::string &dsn, const std::string &table) {
@@ -158,8 +156,7 @@ protected:
 
     TTempFolder Temp;
     const std::string Db = Temp.File("events.db");
-    // The driver manager keeps what it read of a data source for the process: a name used once.
-    const std::string Dsn = UniqueDataSourceName("KvEventLog");
+    std::string Dsn;
     TSqliteServer Server{Db};
 };
 
@@ -209,17 +206,18 @@ TEST_F(EventLogGrid, TimeAndFilterMarkersLimitTheRowsOnBothRoads) {
     // turns them into day numbers, which meet the view's computed days only to 15 digits: its
     // limits lie a second outside the same rows.
     const struct {
-        const char *Dsn, *Table;
+        std::string Source;
+        const char *Table;
         int Second0, Second1;
         const char *Condition;
     } Roads[] = {
-        {Dsn.c_str(), "KvLOG", 0, 0,
+        {Dsn, "KvLOG", 0, 0,
          " and Kv_DATE >= '2021-12-01 07:00:00.000' and Kv_DATE <= '2021-12-02 07:00:00.000'"},
         {"*127.0.0.1", "KvLOGN", -1, 1, " and Kv_DATE >= '2021-12-01 06:59:59' and Kv_DATE <= '2021-12-02 07:00:01'"}};
     for (const auto &road : Roads) {
-        SCOPED_TRACE(road.Dsn);
+        SCOPED_TRACE(road.Source);
         TEvGridData g;
-        LoadDocument(g, road.Dsn, road.Table);
+        LoadDocument(g, road.Source, road.Table);
         g.fDefList[1]->fDtFilter0 = {true, EncodeDateTime({2021, 12, 1, 7, 0, 0}) + road.Second0 / 86400.0};
         g.fDefList[1]->fDtFilter1 = {true, EncodeDateTime({2021, 12, 2, 7, 0, 0}) + road.Second1 / 86400.0};
         g.fDefList[2]->fstrCustomWhere = "Kv_ACK = '0'";

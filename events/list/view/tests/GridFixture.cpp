@@ -3,6 +3,7 @@
 
 #include "platform/ui/Align.h"
 #include "platform/ui/Application.h"
+#include "testing/OdbcFolder.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -75,8 +76,7 @@ std::string WaveImage(unsigned char value, size_t count) {
 
 void TGridFixture::SetUp() {
     Shell(Db, LogSchema);
-    Temp.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Db + "\n");
-    setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+    Dsn = AddSqliteUserSource("KvEventLog", Db);
     Host = std::make_unique<QWidget>();
     Host->resize(760, 300);
     Grid = new TEvGrid(Host.get(), "EvGrid", Sound);
@@ -86,7 +86,6 @@ void TGridFixture::SetUp() {
 
 void TGridFixture::TearDown() {
     Host.reset();
-    unsetenv("ODBCINI");
 }
 
 TColDef1 &TGridFixture::Column(const std::string &caption, TDataType type, int width) {

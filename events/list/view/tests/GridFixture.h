@@ -46,8 +46,7 @@ protected:
 
     TTempFolder Temp;
     const std::string Db = Temp.File("events.db");
-    // The driver manager keeps what it read of a data source for the process: a name used once.
-    const std::string Dsn = UniqueDataSourceName("KvEventLog");
+    std::string Dsn; // over Db, a name of this test's own
     std::shared_ptr<TSilentWaveOut> Sound = std::make_shared<TSilentWaveOut>();
     std::unique_ptr<QWidget> Host;
     TEvGrid *Grid = nullptr;

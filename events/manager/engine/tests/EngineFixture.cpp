@@ -4,6 +4,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
+#include "testing/OdbcFolder.h"
 
 #include <QCoreApplication>
 #include <gtest/gtest.h>
@@ -113,7 +114,10 @@ void Shell(const std::string &db, const std::string &script) {
 void EngineTest::SetUp() {
     TApplication::Ensure();
     ClearRecordedMessages();
-    DbFile = Temp.File("events.db");
+    // The documents name the data source "KvEvents": one database file for the whole run behind
+    // that name (the driver manager keeps where a name it has read leads), made anew for each test.
+    DbFile = OdbcSystemFolder().File("events.db");
+    std::filesystem::remove(DbFile);
     std::filesystem::create_directories(Temp.File("common/RyxLOG"));
     setenv("KORVANE_COMMON_APPDATA", Temp.File("common").c_str(), 1);
     unsetenv("KORVANE_TAGSERVER");
@@ -129,7 +133,6 @@ void EngineTest::TearDown() {
     Remote.reset();
     SetMessageBoxHandler({});
     unsetenv("KORVANE_TAGFILE");
-    unsetenv("ODBCINI");
     unsetenv("KORVANE_COMMON_APPDATA");
 }
 
@@ -142,8 +145,7 @@ void EngineTest::Tags(const std::string &lines) {
 
 void EngineTest::OdbcDatabase(const std::string &schema) {
     Shell(DbFile, schema);
-    Temp.Write("odbc.ini", "[KvEvents]\nDriver=SQLite3\nDatabase=" + DbFile + "\n");
-    setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+    OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvEvents", DbFile));
 }
 
 std::string EngineTest::RemoteDatabase(const std::string &schema) {

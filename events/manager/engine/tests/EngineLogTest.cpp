@@ -8,6 +8,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
 #include "shared/services/db/tests/PostgresServer.h"
+#include "testing/OdbcFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -61,12 +62,10 @@ std::string Psql(const TPostgresServer &pg, const std::string &sql) {
     return out;
 }
 
-// The data source over the server, in the test's own ODBC file. The driver manager keeps what it
-// read of a data source for the process: a name used once per test.
-void PostgresSource(const TTempFolder &temp, const TPostgresServer &pg, const std::string &name) {
-    temp.Write("odbc.ini", "[" + name + "]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
-                               std::to_string(pg.Port()) + "\nDatabase=postgres\n");
-    setenv("ODBCINI", temp.File("odbc.ini").c_str(), 1);
+// The data source over the server, under a name of this test's own; answers the name.
+std::string PostgresSource(const TPostgresServer &pg, const std::string &stem) {
+    return AddUserOdbcSource(stem, "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                                       std::to_string(pg.Port()) + "\nDatabase=postgres\n");
 }
 
 } // namespace
@@ -144,13 +143,13 @@ TEST_F(EngineTest, PostgreSqlTakesTextsAtTheirLimitsAndMidnightAndARefusedRowIsS
              "Kv_STATUS varchar(1), Kv_ACK varchar(1), Kv_DATE timestamp, Kv_DATE2 timestamp, Kv_LEVEL varchar(8), "
              "Kv_CODE varchar(8), Kv_Description varchar(40), Kv_VALUE varchar(16), Kv_VALUE2 varchar(16), "
              "Kv_INT_CMT integer, Kv_STR_CMT varchar(8));");
-    PostgresSource(Temp, pg, "KvEventsPg");
+    const std::string dsn = PostgresSource(pg, "KvEventsPg");
     // 32 characters, one of them outside the basic plane; the second point's has 33.
     const std::string atLimit = "ポンプ𠮷ABCDEFGHIJKLMNOPQRSTUVWXYZ12", overLimit = atLimit + "3";
     const std::string caption = "高温 'q' \"dq\", comma — ümlaut, forty chars";
     Tags("T1,double,0\nTxt,text,x\n");
     TKevDocument doc;
-    doc.DB = {{"DSN", "KvEventsPg"}, {"UID", "postgres"}, {"LogTable", "KvLOG"}, {"ServerID", "7"}, {"UseKvLOG", "1"}};
+    doc.DB = {{"DSN", dsn}, {"UID", "postgres"}, {"LogTable", "KvLOG"}, {"ServerID", "7"}, {"UseKvLOG", "1"}};
     doc.Rules = {{{"ID", "1"},
                   {"Enabled", "1"},
                   {"RuleID", "1"},
@@ -189,7 +188,7 @@ TEST_F(EngineTest, PostgreSqlTakesTextsAtTheirLimitsAndMidnightAndARefusedRowIsS
                   "|61.26|3.00|利用者\n");
     ASSERT_EQ(said.size(), 1u);
     EXPECT_EQ(
-        said[0].rfind("data source \"KvEventsPg\": the event of \"" + overLimit + "\" was not written to KvLOG: ", 0),
+        said[0].rfind("data source \"" + dsn + "\": the event of \"" + overLimit + "\" was not written to KvLOG: ", 0),
         0u)
         << said[0];
 }
@@ -201,10 +200,10 @@ TEST_F(EngineTest, ASummaryRowTheDatabaseRefusesIsSaidAndTheOtherPointsKeepTheir
     Psql(pg, "create table EVSUM (ev_sid integer, ev_id integer, ev_rev integer, ev_point varchar(8), "
              "EV_STATUS1 varchar(1), EV_STATUS2 varchar(40), EV_LEVEL integer, ev_edate timestamp, "
              "ev_rdate timestamp, EV_EVAL double precision, EV_RVAL double precision, EV_ACKID integer);");
-    PostgresSource(Temp, pg, "KvSummaryPg");
+    const std::string dsn = PostgresSource(pg, "KvSummaryPg");
     Tags("T1,double,0\nTxt,text,x\n");
     TKevDocument doc;
-    doc.DB = {{"DSN", "KvSummaryPg"}, {"UID", "postgres"}, {"SumTable", "EVSUM"}, {"ServerID", "7"}};
+    doc.DB = {{"DSN", dsn}, {"UID", "postgres"}, {"SumTable", "EVSUM"}, {"ServerID", "7"}};
     doc.Rules = {{{"ID", "1"},
                   {"Enabled", "1"},
                   {"RuleID", "1"},
@@ -233,7 +232,7 @@ TEST_F(EngineTest, ASummaryRowTheDatabaseRefusesIsSaidAndTheOtherPointsKeepTheir
     EXPECT_EQ(Psql(pg, "select ev_sid, ev_id, ev_point, EV_STATUS1, EV_STATUS2, EV_EVAL from EVSUM"),
               "7|1|Pump 2|1|High|61\n");
     ASSERT_FALSE(said.empty());
-    EXPECT_EQ(said[0].rfind("data source \"KvSummaryPg\": the summary row of \"Pump one, too long\" was not written to "
+    EXPECT_EQ(said[0].rfind("data source \"" + dsn + "\": the summary row of \"Pump one, too long\" was not written to "
                             "EVSUM: ",
                             0),
               0u)

@@ -63,8 +63,7 @@ protected:
             std::string out;
             ASSERT_EQ(RunProgram({"sqlite3", Folder.File(name), Schema}, &out), 0) << out;
         }
-        Folder.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Folder.File("odbc.db") + "\n");
-        setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
+        Dsn = AddSqliteUserSource("KvAlarms", Folder.File("odbc.db"));
         setenv("KORVANE_REGISTRY_DIR", Folder.File("registry").c_str(), 1);
         Server = std::make_unique<TSqliteServer>(Folder.File("remote.db"));
         ASSERT_TRUE(Server->Start("127.0.0.1", 0));
@@ -86,7 +85,6 @@ protected:
     }
     void TearDown() override {
         EXPECT_TRUE(TDialogDriver::Failures().empty());
-        unsetenv("ODBCINI");
     }
     Todbc Settings(const std::string &dsn) {
         Todbc s = DefaultAlarmSettings();
@@ -129,8 +127,7 @@ protected:
     }
 
     TTempFolder Folder;
-    // The driver manager keeps what it read of a data source for the process: a name used once.
-    const std::string Dsn = UniqueDataSourceName("KvAlarms");
+    std::string Dsn;
     std::unique_ptr<TSqliteServer> Server;
 };
 

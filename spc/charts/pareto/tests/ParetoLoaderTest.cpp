@@ -47,11 +47,9 @@ protected:
             "insert into DAYS values (45413.5, 'A', 1), (45413.6, 'C', 3), (45420, 'C', 50);";
         std::string out;
         ASSERT_EQ(RunProgram({"sqlite3", Db, sql}, &out), 0) << out;
-        Folder.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Db + "\n");
-        setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
+        Dsn = AddSqliteUserSource("KvPareto", Db);
         ClearRecordedMessages();
     }
-    void TearDown() override { unsetenv("ODBCINI"); }
 
     // The sqlite3 shell's sums of the same period.
     std::map<std::string, double> ShellSums(const std::string &where) {
@@ -73,9 +71,7 @@ protected:
     }
 
     TTempFolder Folder;
-    // The driver manager keeps what it read of a data source for the process: a name used once.
-    const std::string Dsn = UniqueDataSourceName("KvPareto");
-    std::string Db;
+    std::string Db, Dsn;
     TParetoLoader Loader;
 };
 
@@ -142,10 +138,10 @@ TEST_F(ParetoDb, PostgresCountsTheRowsOnBothEndsOfThePeriod) {
             "1000), ('2024-05-02 00:00:01', 'B', 1000)",
             0);
     ASSERT_FALSE(db.fbError) << db.fErrorInfo.ErrorMsg;
-    Folder.Write("odbc.ini", "[KvParetoPg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
-                                 std::to_string(server.Port()) + "\nDatabase=postgres\n");
+    const std::string pg = AddUserOdbcSource("KvParetoPg", "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                                                               std::to_string(server.Port()) + "\nDatabase=postgres\n");
     std::string webError;
-    auto odbc = Loader.QueryDatabase({"KvParetoPg", "postgres", "", "select CODE, SUM(NUM) from EDGE\r\nwhere PTIME >= "
+    auto odbc = Loader.QueryDatabase({pg, "postgres", "", "select CODE, SUM(NUM) from EDGE\r\nwhere PTIME >= "
                                       ":tfrom and PTIME <= :tto\r\ngroup by CODE\r\n---\r\n", From, To},
                                      nullptr, webError);
     ASSERT_TRUE(odbc) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);

@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -51,12 +50,10 @@ protected:
                                 "from INSP;";
         std::string out;
         ASSERT_EQ(RunProgram({"sqlite3", Db, sql}, &out), 0) << out;
-        Folder.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Db + "\n");
-        setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
+        Dsn = AddSqliteUserSource("KvPnP", Db);
         ClearRecordedMessages();
         Props.DBSQL = "select LOT, N, NP from INSP\r\nwhere PTIME >= :tfrom\r\nand PTIME <= :tto\r\n---\r\n";
     }
-    void TearDown() override { unsetenv("ODBCINI"); }
 
     // The rows of the period as the sqlite3 shell gives them, as a CSV file: time, key, n, np.
     std::string ShellCsv() {
@@ -76,9 +73,7 @@ protected:
     }
 
     TTempFolder Folder;
-    // The driver manager keeps what it read of a data source for the process: a name used once.
-    const std::string Dsn = UniqueDataSourceName("KvPnP");
-    std::string Db;
+    std::string Db, Dsn;
     TProps Props;
     TPnPLoader Loader;
 };
@@ -98,7 +93,8 @@ TEST_F(PnPDb, EveryRoadGivesTheSamplesOfTheCsvFile) {
     const std::string remoteSql = Props.DBSQL;
     Props.DBSQL = "select LOT, N, NP from INSPT\r\nwhere PTIME >= :tfrom\r\nand PTIME <= :tto\r\n---\r\n";
     std::string lower = Dsn;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (char &c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     auto odbc = Db_(lower); // the data source name is taken whatever its case
     ASSERT_TRUE(odbc) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
     EXPECT_EQ(*odbc, expected);

@@ -47,11 +47,9 @@ protected:
                                 "create table MT as select datetime(PTIME + 2415018.5) as PTIME, CODE, T, Y from M;";
         std::string out;
         ASSERT_EQ(RunProgram({"sqlite3", Db, sql}, &out), 0) << out;
-        Folder.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Db + "\n");
-        setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
+        Dsn = AddSqliteUserSource("KvScatter", Db);
         ClearRecordedMessages();
     }
-    void TearDown() override { unsetenv("ODBCINI"); }
     TScatterPoints Load(const std::string &dsn, const std::string &sql) {
         Format.DBDSN = dsn;
         Format.DBSQL = sql;
@@ -60,9 +58,7 @@ protected:
     }
 
     TTempFolder Folder;
-    // The driver manager keeps what it read of a data source for the process: a name used once.
-    const std::string Dsn = UniqueDataSourceName("KvScatter");
-    std::string Db;
+    std::string Db, Dsn;
     TFormat Format;
     TScatterLoader Loader;
 };

@@ -7,6 +7,7 @@
 #include "platform/system/CodePage.h"
 #include "shared/remote/sql/AbstractSQL.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -214,12 +215,11 @@ protected:
                 "(46084 + 1.0 / 3, 50, 40, 45, 5);"
                 "create table BAD (PTIME timestamp, UCL text);"
                 "insert into BAD values ('2026-03-02 08:00:00', 'abc');");
-        Temp.Write("odbc.ini", "[KvSpcLines]\nDriver=SQLite3\nDatabase=" + Db + "\n");
-        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+        Dsn = AddSqliteUserSource("KvSpcLines", Db);
         setenv("KORVANE_REGISTRY_DIR", Temp.File("registry").c_str(), 1);
         AddDay(Chart);
         Chart.FCtrlLineType = 0;
-        Chart.FDBP.DataSource = "KvSpcLines";
+        Chart.FDBP.DataSource = Dsn;
         Chart.FMaxTime = At(13);
         Chart.FTimeWidth = 6 * 3600;
         Chart.FXVStyle.KikakuArrayValue[2] = -7;
@@ -229,10 +229,7 @@ protected:
         x.bUCL = x.bLCL = x.bCL = true;
         x.bKikaku[1] = true;
     }
-    void TearDown() override {
-        unsetenv("ODBCINI");
-        unsetenv("KORVANE_REGISTRY_DIR");
-    }
+    void TearDown() override { unsetenv("KORVANE_REGISTRY_DIR"); }
     void ExpectDayLines() {
         ExpectX(Chart.FChartData.Items(0), Chart.FXUCL, Chart.FXAvl, Chart.FXLCL);
         ExpectX(Chart.FChartData.Items(1), 15, 12, 9);
@@ -242,7 +239,7 @@ protected:
         EXPECT_TRUE(Chart.f_PCL);
     }
     TTempFolder Temp;
-    std::string Db;
+    std::string Db, Dsn;
     TTestChart Chart;
 };
 
@@ -274,7 +271,7 @@ TEST_F(DbHistory, NoConnectionOrNoQueryKeepsTheComputedLines) {
     Chart.SPCDataCalc();
     for (int i = 0; i < 3; ++i)
         ExpectX(Chart.FChartData.Items(i), Chart.FXUCL, Chart.FXAvl, Chart.FXLCL);
-    Chart.FDBP.DataSource = "KvSpcLines";
+    Chart.FDBP.DataSource = Dsn;
     Chart.FDBStati.DBParamX.SQL = "";
     Chart.SPCDataCalc();
     ExpectX(Chart.FChartData.Items(2), Chart.FXUCL, Chart.FXAvl, Chart.FXLCL);

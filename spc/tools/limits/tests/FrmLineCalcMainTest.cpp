@@ -10,7 +10,7 @@
 #include "shared/services/widgets/MOStringGrid.h"
 #include "spc/tools/limits/FrmSQLSetDLG.h"
 #include "spc/tools/limits/FrmSetting.h"
-#include "testing/OdbcFolder.h"
+#include "LinesDataSource.h"
 #include "testing/TempFolder.h"
 
 #include <QApplication>
@@ -31,8 +31,7 @@ protected:
     void SetUp() override {
         TDialogDriver::Clear();
         ClearRecordedMessages();
-        RunProgram({"/usr/bin/sqlite3", folder.File("lines.db"), ".read " + Samples + "/KP_DATA_LOG.sql"});
-        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KorSPC_Lines", folder.File("lines.db")));
+        Db = FreshLinesDataSource();
     }
     void TearDown() override { EXPECT_TRUE(TDialogDriver::Failures().empty()); }
     // Renders the widget where a run of the tests leaves its pictures, when asked to.
@@ -48,6 +47,7 @@ protected:
         return texts;
     }
     TTempFolder folder;
+    std::string Db;
 };
 
 TEST_F(LineCalcWindows, SettingsRefuseAWidthThatIsNoNumber) {
@@ -150,7 +150,7 @@ TEST_F(LineCalcWindows, SettingsCreateTheTable) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], "KP_Lines2テーブルを作成しました");
     std::string schema;
-    RunProgram({"/usr/bin/sqlite3", folder.File("lines.db"), ".schema KP_Lines2"}, &schema);
+    RunProgram({"/usr/bin/sqlite3", Db, ".schema KP_Lines2"}, &schema);
     EXPECT_NE(schema.find("KP_Lines2( ID FLOAT,PTIME DATETIME,NAME varchar(14),CMT varchar(14),XUCL FLOAT"),
               std::string::npos)
         << schema;

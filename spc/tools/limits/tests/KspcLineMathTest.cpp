@@ -1,6 +1,7 @@
 // KspcLineMath started as users start it: "/R /C" on the sample document calculates the enabled
 // items and writes them to the control-line table of SQLite (read back with the sqlite3 shell),
 // "/X" imports a workbook first, and a bad command line or a damaged document ends with its code.
+#include "LinesDataSource.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
@@ -17,8 +18,7 @@ const std::string Samples = KV_LIMITS_SAMPLES;
 class LineMathProgram : public testing::Test {
 protected:
     void SetUp() override {
-        RunProgram({"/usr/bin/sqlite3", folder.File("lines.db"), ".read " + Samples + "/KP_DATA_LOG.sql"});
-        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KorSPC_Lines", folder.File("lines.db")));
+        Db = FreshLinesDataSource();
         for (const char *name : {"LineItems.kplc", "LineChart.xml"}) {
             std::ifstream in(Samples + "/" + name, std::ios::binary);
             std::ofstream(folder.File(name), std::ios::binary) << in.rdbuf();
@@ -40,12 +40,13 @@ protected:
     }
     std::string Lines() {
         std::string out;
-        RunProgram({"/usr/bin/sqlite3", "-separator", "|", folder.File("lines.db"),
+        RunProgram({"/usr/bin/sqlite3", "-separator", "|", Db,
                     "select ID, NAME, CMT, XCL, RSCL from KP_StaticLine order by ID"},
                    &out);
         return out;
     }
     TTempFolder folder;
+    std::string Db;
 };
 
 TEST_F(LineMathProgram, RunAndCloseWritesTheEnabledItems) {

@@ -4,7 +4,7 @@
 #include "spc/tools/limits/LineCalcRun.h"
 #include "platform/system/MessageBox.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
-#include "testing/OdbcFolder.h"
+#include "LinesDataSource.h"
 #include "testing/TempFolder.h"
 
 #include <QApplication>
@@ -26,10 +26,7 @@ class LineCalc : public testing::Test {
 protected:
     void SetUp() override {
         ClearRecordedMessages();
-        ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", folder.File("lines.db"),
-                              ".read " + std::string(KV_LIMITS_SAMPLES) + "/KP_DATA_LOG.sql"}),
-                  0);
-        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KorSPC_Lines", folder.File("lines.db")));
+        FreshLinesDataSource();
         chart = MakeAuto<TKSPCCChartX>();
         chart->SetSize(QSize(900, 600));
         chart->PlaceWidget(nullptr);

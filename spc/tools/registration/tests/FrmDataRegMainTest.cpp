@@ -39,7 +39,11 @@ protected:
     void SetUp() override {
         TDialogDriver::Clear();
         ClearRecordedMessages();
-        db = folder.File("intake.db");
+        // The sample documents name the data source "KorSPC_Intake": one database file for the
+        // whole run behind it (the driver manager keeps where a name it has read leads), made anew
+        // for each test.
+        db = OdbcSystemFolder().File("intake.db");
+        std::filesystem::remove(db);
         OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KorSPC_Intake", db));
         for (const char *name : {"Boiler.kpdr", "IntakeChart.xml"}) {
             std::ifstream in(Samples + "/" + name, std::ios::binary);

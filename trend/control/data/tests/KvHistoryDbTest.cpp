@@ -2,6 +2,7 @@
 // through the SQLite ODBC driver, through the remote SQLite server stand-in and from PostgreSQL.
 #include "outside/sqliteserver/SqliteServer.h"
 #include "shared/services/db/tests/PostgresServer.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
@@ -58,13 +59,8 @@ protected:
         }
         ASSERT_EQ(RunProgram({"sqlite3", Temp.File("text.db"), text}), 0);
         ASSERT_EQ(RunProgram({"sqlite3", Temp.File("real.db"), real}), 0);
-        // The driver manager keeps what it read of a data source for the process: a name used once per test.
-        static int serial = 0;
-        Dsn = "KvTrendHist" + std::to_string(++serial);
-        Temp.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Temp.File("text.db") + "\n");
-        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
+        Dsn = AddSqliteUserSource("KvTrendHist", Temp.File("text.db"));
     }
-    void TearDown() override { unsetenv("ODBCINI"); }
 
     void Pen(int n, const std::string &table, const std::string &column) {
         TKvSeriresAttibutes &sa = chart.SeriesAttribute[n];
@@ -230,12 +226,12 @@ TEST_F(HistoryDbTest, PostgreSqlSourceKeepsItsOwnUser) {
     ASSERT_EQ(RunProgram({"psql", "-q", "-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-U", "postgres", "-d",
                           "postgres", "-c", sql}),
               0);
-    Temp.Write("odbc.ini", "[" + Dsn + "Pg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
-                               std::to_string(server.Port()) +
-                               "\nDatabase=postgres\nUsername=postgres\nUseDeclareFetch=1\nFetch=7\n");
+    const std::string pgSource = AddUserOdbcSource("KvTrendHistPg", "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+                                                                  std::to_string(server.Port()) +
+                                                                  "\nDatabase=postgres\nUsername=postgres\nUseDeclareFetch=1\nFetch=7\n");
     ClearSeries(chart, 0);
     TKvChartData data(chart);
-    chart.FODBCDSN = Dsn + "Pg";
+    chart.FODBCDSN = pgSource;
     chart.FODBCUID.clear();
     chart.FODBCPWD.clear();
     ASSERT_TRUE(data.OpenDB());

@@ -8,6 +8,7 @@
 #include "platform/ui/DialogDriver.h"
 #include "shared/services/widgets/MOStringGrid.h"
 #include "sheet/file/exchange/tests/WorkbookPeers.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 #include "trend/control/data/KvChartDB.h"
 #include "trend/control/dialogs/KvCDBDef.h"
@@ -23,9 +24,7 @@ namespace {
 class CatalogSheet : public testing::TestWithParam<std::string> {
 protected:
     void SetUp() override {
-        Temp.Write("odbc.ini", "[KvSheet]\nDriver=SQLite3\nDatabase=" + Temp.File("cat.db") + "\n");
-        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
-        db.DoConnect("KvSheet", "", "");
+        db.DoConnect(AddSqliteUserSource("KvSheet", Temp.File("cat.db")), "", "");
         ASSERT_TRUE(db.Connected());
         db.fDatabase->Exec("create table BOILER (TS timestamp, LINE integer, TEMP double, NOTE varchar(20))", -1);
         db.fDatabase->Exec("create table PUMP (T timestamp, FLOW double)", -1);
@@ -41,7 +40,6 @@ protected:
         ClearRecordedMessages();
         SetWorkbookChooser(nullptr);
         db.DisConnect();
-        unsetenv("ODBCINI");
     }
     // Runs python with openpyxl on the workbook file (f); an .xls goes through LibreOffice both ways.
     void Python(const std::string &code) {

@@ -13,6 +13,7 @@
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/data/KvChartData.h"
@@ -23,8 +24,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -64,11 +63,6 @@ public:
     }
 };
 
-std::string ReadFile(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
 bool Contains(const std::vector<std::string> &log, const std::string &text) {
     for (const std::string &line : log)
         if (line.find(text) != std::string::npos)
@@ -76,26 +70,16 @@ bool Contains(const std::vector<std::string> &log, const std::string &text) {
     return false;
 }
 
-// unixODBC keeps the first configuration folder it reads for the whole process, so the data
-// sources live in one folder that outlasts every test; each test starts with fresh databases.
-const TTempFolder &OdbcFolder() {
-    static const TTempFolder folder;
-    return folder;
-}
-
 class DbDialogs : public testing::Test {
 protected:
     void SetUp() override {
         TDialogDriver::Clear();
-        // The machine's drivers, but data sources of our own as the system list.
-        const TTempFolder &odbc = OdbcFolder();
+        // The machine's drivers, but data sources of our own as the system list; each test starts
+        // with fresh databases.
+        const TTempFolder &odbc = OdbcSystemFolder();
         for (const char *file : {"z.db", "trend.db", "a.db"})
             std::remove(odbc.File(file).c_str());
-        odbc.Write("odbcinst.ini", ReadFile("/etc/odbcinst.ini"));
         odbc.Write("odbc.ini", Source("Zeta", "z.db") + Source("KvTrendDB", "trend.db") + Source("Alpha", "a.db"));
-        odbc.Write("user.ini", "");
-        setenv("ODBCSYSINI", odbc.Path().c_str(), 1);
-        setenv("ODBCINI", odbc.File("user.ini").c_str(), 1);
         db.DoConnect("KvTrendDB", "", "");
         ASSERT_TRUE(db.Connected());
         Exec("create table BOILER (TS timestamp, TEMP double, PRES double, FLOW double, LEVEL double, NOTE "
@@ -110,7 +94,7 @@ protected:
         TDialogDriver::Clear();
     }
     std::string Source(const std::string &name, const std::string &file) {
-        return "[" + name + "]\nDriver=SQLite3\nDatabase=" + OdbcFolder().File(file) + "\n";
+        return "[" + name + "]\nDriver=SQLite3\nDatabase=" + OdbcSystemFolder().File(file) + "\n";
     }
     void Exec(const std::string &text) { db.fDatabase->Exec(text, -1); }
     void MakeCatalog() {

@@ -2,6 +2,7 @@
 // the model over the database's tables, saved in one transaction that keeps the old catalog
 // when a row cannot be stored.
 #include "trend/control/dialogs/KvTrendCatalog.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 #include "trend/control/data/KvChartDB.h"
 
@@ -14,18 +15,13 @@ namespace {
 class TrendCatalog : public testing::Test {
 protected:
     void SetUp() override {
-        Temp.Write("odbc.ini", "[KvCatalog]\nDriver=SQLite3\nDatabase=" + Temp.File("cat.db") + "\n");
-        setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
-        db.DoConnect("KvCatalog", "", "");
+        db.DoConnect(AddSqliteUserSource("KvCatalog", Temp.File("cat.db")), "", "");
         ASSERT_TRUE(db.Connected());
         Exec("create table BOILER (TS timestamp, LINE integer, TEMP double, NOTE varchar(20))");
         Exec("create table TEXTONLY (A varchar(10), B varchar(10))");
         Exec("create table " + std::string(33, 'X') + " (V double)");
     }
-    void TearDown() override {
-        db.DisConnect();
-        unsetenv("ODBCINI");
-    }
+    void TearDown() override { db.DisConnect(); }
     void Exec(const std::string &text) { db.fDatabase->Exec(text, -1); }
     static std::string Repeated(const std::string &piece, int times) {
         std::string text;

@@ -4,7 +4,6 @@
 #include "trend/control/dialogs/KvTrendDialogs.h"
 
 #include "platform/ui/StdCtrls.h"
-#include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvLiveBinding.h"
@@ -23,8 +22,7 @@ namespace {
 class TrendRuntime : public ::testing::Test {
 protected:
     void SetUp() override {
-        Temp.Write("tags.csv", "name,type,value\nFlow,double,12.5\nLevel,double,3\n");
-        setenv("KORVANE_TAGFILE", Temp.File("tags.csv").c_str(), 1);
+        // The tags, Flow 12.5 and Level 3, are the run's (DialogsTestEnvironment.cpp).
         unsetenv("KORVANE_TAGSERVER");
         chart.BuildControls();
         for (int n = 1; n <= KvPenCount; ++n) {
@@ -36,11 +34,9 @@ protected:
     void TearDown() override {
         TrendConnectRuntime(chart, data, false);
         RemoveTrendDialogs(chart);
-        unsetenv("KORVANE_TAGFILE");
         unsetenv("KORVANE_TAGSEL_ANSWER");
         KvEnteredReadPassword() = 0;
     }
-    TTempFolder Temp;
     TKvChart chart;
     TKvChartData data{chart};
 };

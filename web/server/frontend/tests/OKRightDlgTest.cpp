@@ -7,53 +7,33 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/StdCtrls.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 namespace {
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// unixODBC keeps the system data sources it read first for the process's life: the ini files
-// live in one folder that outlasts every test.
-const TTempFolder &OdbcFolder() {
-    static const TTempFolder folder;
-    return folder;
-}
 
 class DataSourceDialog : public testing::Test {
 protected:
     void SetUp() override {
-        const TTempFolder &Temp = OdbcFolder();
+        // The run's driver folder with system data sources of our own, and a user one beside them.
+        const TTempFolder &odbc = OdbcSystemFolder();
         TDialogDriver::Clear();
         ClearRecordedMessages();
-        Temp.Write("odbcinst.ini", ReadFile("/etc/odbcinst.ini"));
-        Temp.Write("odbc.ini", Source("Zeta", "z.db") + Source("Plant", "plant.db") + Source("Alpha", "a.db") +
+        odbc.Write("odbc.ini", Source("Zeta", "z.db") + Source("Plant", "plant.db") + Source("Alpha", "a.db") +
                                    "[Broken]\nDriver=NoSuchDriver\n");
-        Temp.Write("user.ini", Source("UserOnly", "u.db"));
-        setenv("ODBCSYSINI", Temp.Path().c_str(), 1);
-        setenv("ODBCINI", Temp.File("user.ini").c_str(), 1);
+        AddSqliteUserSource("UserOnly", odbc.File("u.db"));
     }
     void TearDown() override {
         EXPECT_EQ(TDialogDriver::Failures(), std::vector<std::string>{});
         TDialogDriver::Clear();
-        unsetenv("ODBCSYSINI");
-        unsetenv("ODBCINI");
     }
     static std::string Source(const std::string &name, const std::string &file) {
-        return "[" + name + "]\nDriver=SQLite3\nDatabase=" + OdbcFolder().File(file) + "\n";
+        return SqliteOdbcSource(name, OdbcSystemFolder().File(file));
     }
 };
 
@@ -111,7 +91,7 @@ TEST_F(DataSourceDialog, TestConnectsThroughTheServerLibraryAndFillsInTheComplet
         d.Press("TestBtn");
         EXPECT_TRUE(RecordedMessages().empty());
         EXPECT_EQ(d.ListBox1->ItemIndex(), 2);
-        EXPECT_NE(d.Edit3->Text().find("Database=" + OdbcFolder().File("plant.db") + ";"), std::string::npos)
+        EXPECT_NE(d.Edit3->Text().find("Database=" + OdbcSystemFolder().File("plant.db") + ";"), std::string::npos)
             << d.Edit3->Text();
         // A source whose driver is missing: the library reports it (through its own message
         // box), and the edits keep their texts.

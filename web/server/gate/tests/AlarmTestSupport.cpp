@@ -23,7 +23,6 @@ TAlarmGate::TAlarmGate() : Database(Folder.File("alarms.db")) {
 TAlarmGate::~TAlarmGate() {
     Stop();
     unsetenv("KORVANE_ALARMLOG_COLUMNS");
-    unsetenv("ODBCINI");
 }
 
 std::string TAlarmGate::Sql(const std::string &statements) const {
@@ -34,11 +33,7 @@ std::string TAlarmGate::Sql(const std::string &statements) const {
 
 void TAlarmGate::UseOdbcDatabase(const std::string &rows) {
     Sql(AlarmSchema() + rows);
-    // The driver manager keeps what it read of a data source for the process: a name used once.
-    const std::string dsn = UniqueDataSourceName("KvWebAlarm");
-    Folder.Write("odbc.ini", "[" + dsn + "]\nDriver=SQLite3\nDatabase=" + Database + "\n");
-    setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
-    Config.ConnectString = "DSN=" + dsn + ";UID=;PWD=;";
+    Config.ConnectString = "DSN=" + AddSqliteUserSource("KvWebAlarm", Database) + ";UID=;PWD=;";
 }
 
 static std::string PageOf(const std::string &reply, std::string *head) {

@@ -153,16 +153,8 @@ std::string RenderRowSet(const TRowSet &rowSet, bool ansi) {
 }
 
 TDataDatabase::TDataDatabase(TGateFixture &gate) : File(gate.Folder.File("data.db")) {
-    // The driver manager keeps what it read of a data source for the process: a name used once.
-    const std::string dsn = UniqueDataSourceName("KvWebData");
-    gate.Folder.Write("odbc.ini", "[" + dsn + "]\nDriver=SQLite3\nDatabase=" + File + "\n");
-    setenv("ODBCINI", gate.Folder.File("odbc.ini").c_str(), 1);
-    gate.Config.ConnectString = "DSN=" + dsn + ";UID=;PWD=;";
+    gate.Config.ConnectString = "DSN=" + AddSqliteUserSource("KvWebData", File) + ";UID=;PWD=;";
     gate.Config.DatabaseAllowed = true;
-}
-
-TDataDatabase::~TDataDatabase() {
-    unsetenv("ODBCINI");
 }
 
 std::string TDataDatabase::Sqlite(const std::string &sql) const {

@@ -60,7 +60,6 @@ std::string RenderRowSet(const TRowSet &rowSet, bool ansi);
 class TDataDatabase {
 public:
     explicit TDataDatabase(TGateFixture &gate);
-    ~TDataDatabase();
     // Runs SQL with the sqlite3 shell ('|' between fields); its output.
     std::string Sqlite(const std::string &sql) const;
     std::string File;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/system/DynamicLibrary.h"
+#include "testing/OdbcFolder.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,11 +121,11 @@ TEST(Exports, TestOdbcConnectionWritesBackTheParts) {
     TExports &gate = Exports();
     ASSERT_TRUE(gate.TestOdbc);
     TTempFolder folder;
-    folder.Write("odbc.ini", "[GateTestDsn]\nDriver=SQLite3\nDatabase=" + folder.File("t.db") + "\n");
-    setenv("ODBCINI", folder.File("odbc.ini").c_str(), 1);
-    char dsn[257] = "GateTestDsn", uid[257] = "u", pwd[257] = "p", extra[257] = "Timeout=1000;";
+    const std::string name = AddSqliteUserSource("GateTestDsn", folder.File("t.db"));
+    char dsn[257] = {}, uid[257] = "u", pwd[257] = "p", extra[257] = "Timeout=1000;";
+    name.copy(dsn, sizeof dsn - 1);
     EXPECT_EQ(gate.TestOdbc(nullptr, dsn, uid, pwd, extra), 1);
-    EXPECT_STREQ(dsn, "GateTestDsn");
+    EXPECT_EQ(std::string(dsn), name);
     EXPECT_STREQ(uid, "u");
     EXPECT_NE(std::string(extra).find("Timeout=1000;"), std::string::npos) << extra;
     char badDsn[257] = "NoSuchDsnAnywhere", e2[257] = {};

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -201,23 +202,41 @@ TEST(TrendBackEnd, ServesTheSameRowsAsTheSqliteStandIn) {
 }
 
 TEST(TrendReduction, EachSlotKeepsItsHighestAndLowestPointInTimeOrder) {
-    TTrendReduction reduction(0, 4000);
-    float values[] = {5, 7, 6, 9, 1};
-    for (int i = 0; i < 5; ++i)
-        reduction.Add(10.1 + i * 0.1, values[i]);
-    reduction.Add(-3, 1);   // before the range
-    reduction.Add(-2, 2);   // the latest before it wins
-    reduction.Add(4001, 3); // after it
-    reduction.Add(4000, 4); // the earliest at or after the end wins
+    // Values arriving 0.1 s apart in one slot, and the arrivals (0 first) that stay.
+    struct {
+        std::vector<float> Values;
+        std::vector<int> Kept;
+    } cases[] = {
+        {{5, 7, 6, 9, 1}, {3, 4}},
+        {{5, 5, 7}, {0, 2}}, // a new highest replaces the later of two equal values
+        {{5, 5, 3}, {0, 2}}, // and so does a new lowest
+        {{5, 5, 5}, {0, 1}}, // an equal value is dropped
+    };
+    for (const auto &c : cases) {
+        TTrendReduction reduction(0, 4000);
+        for (size_t i = 0; i < c.Values.size(); ++i)
+            reduction.Add(10.1 + static_cast<double>(i) * 0.1, c.Values[i]);
+        TTrendSeries out;
+        reduction.AppendTo(out);
+        ASSERT_EQ(out.size(), c.Kept.size()) << ::testing::PrintToString(c.Values);
+        for (size_t k = 0; k < out.size(); ++k) {
+            const auto arrival = static_cast<size_t>(c.Kept[k]);
+            EXPECT_DOUBLE_EQ(out[k].Time, 10.1 + static_cast<double>(arrival) * 0.1)
+                << ::testing::PrintToString(c.Values) << " " << k;
+            EXPECT_EQ(out[k].Value, c.Values[arrival]) << ::testing::PrintToString(c.Values) << " " << k;
+        }
+    }
+
+    TTrendReduction edges(0, 4000);
+    edges.Add(-3, 1);   // before the range
+    edges.Add(-2, 2);   // the latest before it wins
+    edges.Add(4001, 3); // after it
+    edges.Add(4000, 4); // the earliest at or after the end wins
     TTrendSeries out;
-    reduction.AppendTo(out);
-    ASSERT_EQ(out.size(), 4u);
+    edges.AppendTo(out);
+    ASSERT_EQ(out.size(), 2u);
     EXPECT_EQ(out[0].Time, -2);
-    EXPECT_DOUBLE_EQ(out[1].Time, 10.4);
-    EXPECT_EQ(out[1].Value, 9);
-    EXPECT_DOUBLE_EQ(out[2].Time, 10.5);
-    EXPECT_EQ(out[2].Value, 1);
-    EXPECT_EQ(out[3].Value, 4);
+    EXPECT_EQ(out[1].Value, 4);
 
     TTrendReduction earlier(0, 4000);
     earlier.Add(3.9, 1);

@@ -46,7 +46,6 @@ class TTrendDatabase {
 public:
     static constexpr int Rows = 20000;
     explicit TTrendDatabase(TGateFixture &gate);
-    ~TTrendDatabase();
     static double Time(int n);
     static float Value(int n) { return static_cast<float>((static_cast<long>(n) * 7919) % 20011); }
     static double Base();
