@@ -12,10 +12,10 @@ void ReadRequest(const std::string &text) {
     std::string request = StartsWithNoCase(text, "UTF8::") ? text.substr(6) : text;
     if (StartsWithNoCase(request, ".TREND")) {
         TTrendRequestText trend;
-        if (TryParseTrendRequest(request, trend)) {
-            TrendTimestampLiteral(trend.T1);
-            TrendTimestampLiteral(trend.T2);
-        }
+        std::vector<double> limits;
+        // A limit's text is never shorter than its "?".
+        if (TryParseTrendRequest(request, trend) && MarkTrendLimits(trend, limits).size() > trend.Statement.size())
+            std::abort();
         return;
     }
     std::string converted, error;

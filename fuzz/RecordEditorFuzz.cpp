@@ -2,7 +2,7 @@
 // request (with the setting and rows text inside it, its cells read as numbers). Either reads or
 // is refused.
 #include "fuzz/FuzzInput.h"
-#include "reporthelpers/recordeditor/EditRequest.h"
+#include "reporthelpers/editrequest/EditRequest.h"
 #include "reporthelpers/recordeditor/RecordEdit.h"
 #include "reporthelpers/recordeditor/RepSetting.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTimeLabel.h"
-#include "reporthelpers/recordeditor/EditRequest.h"
+#include "reporthelpers/editrequest/EditRequest.h"
 
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/SqlConnection.h"

@@ -1,7 +1,7 @@
 #include "reporthelpers/recordeditor/WebRequest.h"
 
 #include "platform/system/CodePage.h"
-#include "reporthelpers/recordeditor/EditRequest.h"
+#include "reporthelpers/editrequest/EditRequest.h"
 #include "reporthelpers/recordeditor/RecordEdit.h"
 
 #include <map>

@@ -165,14 +165,11 @@ void TGanttChart::RefreshData() {
 
             std::vector<TRow> rows;
             // Slices meet without a gap: each holds its start and stops before the next one's,
-            // and the last one holds the end of the window. The first reaches one second further
-            // back: a driver that binds the time with ".000" behind it (the SQLite one) would
-            // otherwise miss a text time lying exactly on the window's start, and with it the
-            // state the period opens with.
+            // and the last one holds the end of the window.
             TDateTime windowStart = start - OneHour, windowEnd = end + OneHour;
             int slices = std::max(1, static_cast<int>(std::ceil((windowEnd - windowStart) / SliceLength - 1e-6)));
             for (int s = 0; s < slices; ++s) {
-                TDateTime from = s == 0 ? windowStart - OneSecond : windowStart + s * SliceLength;
+                TDateTime from = windowStart + s * SliceLength;
                 bool last = s == slices - 1;
                 TDateTime to = last ? windowEnd : windowStart + (s + 1) * SliceLength;
                 std::string sql = "SELECT " + dt + ", " + columns + " FROM " + QuoteSqlIdentifier(table) + " WHERE " +

@@ -1,5 +1,5 @@
 // The LOAD and SAVE requests round-tripped, damaged requests refused, rows texts with quoting.
-#include "reporthelpers/recordeditor/EditRequest.h"
+#include "reporthelpers/editrequest/EditRequest.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the server's database, a SAVE of edited rows writes them with their history.
 #include "platform/system/CodePage.h"
 #include "platform/system/DynamicLibrary.h"
-#include "reporthelpers/recordeditor/EditRequest.h"
+#include "reporthelpers/editrequest/EditRequest.h"
 #include "reporthelpers/recordeditor/RecordEdit.h"
 #include "shared/services/db/LocalODBC.h"
 #include "testing/TempFolder.h"

@@ -5,6 +5,7 @@
 #include "outside/sqliteserver/SqliteServer.h"
 #include "platform/registry/Registry.h"
 #include "schedule/gantt/GanttChart.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ protected:
         }
         ASSERT_EQ(RunProgram({"sqlite3", Temp.File("text.db"), text}), 0);
         ASSERT_EQ(RunProgram({"sqlite3", Temp.File("real.db"), real}), 0);
-        Temp.Write("odbc.ini", "[KvGanttHist]\nDriver=SQLite3\nDatabase=" + Temp.File("text.db") + "\n");
+        Temp.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Temp.File("text.db") + "\n");
         setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
     }
     void TearDown() override {
@@ -84,6 +85,8 @@ protected:
     }
 
     TTempFolder Temp;
+    // The driver manager keeps what it read of a data source for the process: a name used once.
+    const std::string Dsn = UniqueDataSourceName("KvGanttHist");
     std::vector<std::string> Statements;
 };
 
@@ -91,7 +94,7 @@ protected:
 
 TEST_F(GanttQuery, OdbcAndTheRemoteServerGiveTheSameBars) {
     TGanttChart odbc;
-    Configure(odbc, "KvGanttHist");
+    Configure(odbc, Dsn);
     EXPECT_EQ(odbc.fRefreshError, "");
     std::vector<std::string> expected = {
         "0/0 2024/05/01 00:00:00 - 2024/05/01 07:00:00", "0/0 2024/05/01 11:00:00 - 2024/05/01 13:00:00",
@@ -101,7 +104,7 @@ TEST_F(GanttQuery, OdbcAndTheRemoteServerGiveTheSameBars) {
     };
     EXPECT_EQ(Bars(odbc), expected);
     ASSERT_EQ(Statements.size(), 8u); // two queries of four slices; the item without a time column none
-    EXPECT_EQ(Statements[0], "SELECT \"DT\", \"RUN\",\"ALM\" FROM \"T1\" WHERE \"DT\" >= #2024/04/30 22:59:59# and "
+    EXPECT_EQ(Statements[0], "SELECT \"DT\", \"RUN\",\"ALM\" FROM \"T1\" WHERE \"DT\" >= #2024/04/30 23:00:00# and "
                              "\"DT\" < #2024/05/01 07:00:00# AND (\"LINE\" = 2) ORDER BY \"DT\" ASC");
     EXPECT_NE(Statements[3].find(">= #2024/05/01 23:00:00# and \"DT\" <= #2024/05/02 01:00:00#"), std::string::npos);
     EXPECT_NE(Statements[4].find("\"RUN\",\"RUN\" FROM"), std::string::npos) << Statements[4];
@@ -132,7 +135,7 @@ TEST_F(GanttQuery, RefusesNamesAndFiltersTheDatabaseDoesNotHold) {
     };
     for (const auto &c : cases) {
         TGanttChart g;
-        std::string doc = std::string("<KorvaneGanttChart><DB DSN=\"KvGanttHist\"/><Items><Item Name=\"x\" Table=\"") +
+        std::string doc = std::string("<KorvaneGanttChart><DB DSN=\"" + Dsn + "\"/><Items><Item Name=\"x\" Table=\"") +
                           c.table + "\" DateTime=\"DT\" Column=\"" + c.column + "\" Filter=\"" + c.filter +
                           "\"/></Items></KorvaneGanttChart>";
         ASSERT_TRUE(g.LoadFromText(doc));
@@ -151,7 +154,7 @@ TEST_F(GanttQuery, RefusesNamesAndFiltersTheDatabaseDoesNotHold) {
     // A quoted name with a blank, a text literal and the allowed words pass.
     TGanttChart g;
     ASSERT_TRUE(
-        g.LoadFromText("<KorvaneGanttChart><DB DSN=\"KvGanttHist\"/><Items><Item Name=\"x\" Table=\"T1\" "
+        g.LoadFromText("<KorvaneGanttChart><DB DSN=\"" + Dsn + "\"/><Items><Item Name=\"x\" Table=\"T1\" "
                        "DateTime=\"DT\" Column=\"MY COL\" Filter=\"LINE IN (2, 3) AND NOT &quot;my col&quot; IS "
                        "NULL AND 'a''b' &lt;&gt; 'c'\"/></Items></KorvaneGanttChart>"));
     g.fDate = EncodeDate(2024, 5, 1);
@@ -189,7 +192,7 @@ TEST_F(GanttQuery, ARowWithoutATimeEndsTheRefreshKeepingTheTablesBefore) {
               0);
     TGanttChart g;
     ASSERT_TRUE(g.LoadFromText(
-        "<KorvaneGanttChart><DB DSN=\"KvGanttHist\"/><Items>"
+        "<KorvaneGanttChart><DB DSN=\"" + Dsn + "\"/><Items>"
         "<Item Group=\"A\" Name=\"run\" Table=\"T1\" DateTime=\"DT\" Column=\"RUN\" Filter=\"LINE = 2\"/>"
         "<Item Group=\"B\" Name=\"v\" Table=\"T2\" DateTime=\"DT\" Column=\"V\"/></Items></KorvaneGanttChart>"));
     g.fDate = EncodeDate(2024, 5, 1);
@@ -213,7 +216,7 @@ TEST_F(GanttQuery, AStateSetExactlyOnTheWindowsStartOpensThePeriod) {
     ASSERT_EQ(RunProgram({"sqlite3", Temp.File("real.db"), std::string("create table T3(DT REAL, V);") + days}), 0);
     TSqliteServer server(Temp.File("real.db"));
     ASSERT_TRUE(server.Start("127.0.0.1", 0));
-    for (const char *dsn : {"KvGanttHist", "*PLANT1"}) {
+    for (const std::string &dsn : {Dsn, std::string("*PLANT1")}) {
         TGanttChart g;
         g.fRemotePort = server.Port();
         ASSERT_TRUE(g.LoadFromText(std::string("<KorvaneGanttChart><DB DSN=\"") + dsn +

@@ -165,9 +165,16 @@ void WebPostCommand(const TSiteLocation &site, const std::string &address, const
         throw ESchedulerLinkError("Can not send the request to " + server);
     if (request.TimedOut())
         throw ESchedulerLinkError("No reply from " + server + " within " + std::to_string(waitSeconds) + " s");
-    if (answered && request.Status() != 200)
-        throw ESchedulerLinkError("The web server " + server + " refused the request (status " +
-                                  std::to_string(request.Status()) + ")");
+    // 204: the service took the command and had nothing to answer; 200: it answered.
+    if (!answered)
+        throw ESchedulerLinkError("The web server " + server +
+                                  " closed the connection without saying whether the command was delivered");
+    if (request.Status() != 200 && request.Status() != 204) {
+        char piece[512];
+        const std::string reason(piece, request.ReadFull(piece, sizeof piece));
+        throw ESchedulerLinkError("The web server " + server + " did not deliver the command (status " +
+                                  std::to_string(request.Status()) + (reason.empty() ? "" : ": " + reason) + ")");
+    }
 }
 
 } // namespace scheduler

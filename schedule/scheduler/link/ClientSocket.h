@@ -59,9 +59,10 @@ std::optional<std::string> SchedulerRequest(const TRequestItems &items, std::str
 // no payload came back, with the cause in why (when given).
 bool WebPostRequest(const TSiteLocation &site, const std::string &address, const TRequestItems &items,
                     std::string *reply, std::string *why = nullptr);
-// Posts a request that has no reply to "KvSScheduler", once: the relay closes without a response
-// when the service sends none, so a second try would run the same command again. Raises when
-// the request did not go out whole, the web server answered another status than 200, or
+// Posts a request that has no reply to "KvSScheduler", once: a second try could run the same
+// command again. The relay answers 204 when the service took the command without answering.
+// Raises when the request did not go out whole, the web server closed without a status (no
+// scheduler host), answered a failure (the service unreachable or silent, with its reason), or
 // nothing came within waitSeconds.
 void WebPostCommand(const TSiteLocation &site, const std::string &address, const TRequestItems &items,
                     int waitSeconds = ServiceWaitSeconds);

@@ -94,14 +94,10 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
         }
     }
     SplitText(status, fColName, '\t');
-    if (fColName.size() < 2) {
-        // Said here: the caller only sees a statement that gave nothing.
-        ReportProblem("remote SQLite server " + fTcpClient.RemoteHost + ": a malformed status line \"" +
-                      status.substr(0, 200) + "\"");
-        return -1;
-    }
     int32_t code = 0, count = 0;
-    if (!ReadInt(fColName[0], code) || !ReadInt(fColName[1], count)) {
+    // A reply that does not read is a failure: an update it answered may not have been made.
+    if (fColName.size() < 2 || !ReadInt(fColName[0], code) || !ReadInt(fColName[1], count)) {
+        fColName.clear();
         fTcpClient.Disconnect();
         throw ESQLerror("Bad reply from server: " + status.substr(0, 200));
     }
@@ -110,19 +106,23 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
     AffectedRecord = -1;
     if (fColName.size() >= 3) {
         int32_t affected = 0;
-        AffectedRecord = ReadInt(fColName[2], affected) ? affected : 0;
+        if (!ReadInt(fColName[2], affected)) {
+            fTcpClient.Disconnect();
+            throw ESQLerror("Bad reply from server: " + status.substr(0, 200));
+        }
+        AffectedRecord = affected;
         return 1;
     }
     fRecCount = std::max(count, 0);
     if (fRecCount > 0 && statement.compare(0, 6, ".TREND") != 0) {
         std::string names;
         if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, names) || names.empty()) {
-            ReportProblem(
-                "remote SQLite server " + fTcpClient.RemoteHost + ": a result came without its column names (" +
-                (names.empty() && fTcpClient.Active() ? std::string("an empty line") : fTcpClient.LostWhy()) + ")");
+            const std::string why =
+                names.empty() && fTcpClient.Active() ? std::string("an empty line") : fTcpClient.LostWhy();
             fTcpClient.Disconnect();
             fRecCount = 0;
-            return -1;
+            throw ESQLerror("remote SQLite server " + fTcpClient.RemoteHost + ": a result came without its column names (" +
+                            why + ")");
         }
         SplitText(names, fColName, '\t');
         --fRecCount;

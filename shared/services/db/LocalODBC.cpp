@@ -6,6 +6,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/ProblemReport.h"
 #include "shared/remote/sql/SqlText.h"
+#include "shared/services/db/StampParameter.h"
 
 #include <algorithm>
 #include <cctype>
@@ -176,7 +177,9 @@ void TLocalODBC::ExecArray(const std::string &s, const std::vector<TSqlColumn> &
     fdl.clear();
     fPresent.clear();
     std::vector<std::string> names;
-    std::u16string wide = Wide(MarkersToPlaceholders(s, names));
+    const std::string text = MarkersToPlaceholders(s, names);
+    const std::vector<TStampSide> sides = PlaceholderStampSides(text, names.size());
+    std::u16string wide = Wide(text);
     const SQLULEN rows = columns.empty() ? 0 : columns.front().Rows();
     for (const TSqlColumn &column : columns)
         if (column.Rows() != rows)
@@ -191,7 +194,7 @@ void TLocalODBC::ExecArray(const std::string &s, const std::vector<TSqlColumn> &
     // The buffers of every row, column by column; they must outlive SQLExecute.
     std::vector<SQLUSMALLINT> status(rows, SQL_PARAM_UNUSED);
     SQLULEN processed = 0;
-    std::deque<std::vector<SQL_TIMESTAMP_STRUCT>> stamps;
+    std::deque<TStampColumn> stamps;
     std::deque<std::vector<SQLWCHAR>> texts;
     std::deque<std::vector<SQLLEN>> lengths;
     auto fail = [this](const std::string &what) {
@@ -220,16 +223,8 @@ void TLocalODBC::ExecArray(const std::string &s, const std::vector<TSqlColumn> &
             rc = SQLBindParameter(fStmt, position, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0,
                                   const_cast<double *>(column->Values.data()), 0, length.data());
         } else if (column->Kind == TSqlColumn::Timestamp) {
-            std::vector<SQL_TIMESTAMP_STRUCT> &ts = stamps.emplace_back(rows);
-            for (SQLULEN r = 0; r < rows; ++r) {
-                TCalendarTime t = DecodeDateTime(column->Values[r]);
-                if (t.Millisecond > 600)
-                    t = DecodeDateTime(column->Values[r] + 10.0 / 86400000.0);
-                ts[r] = CalendarToTimestamp(t);
-                length[r] = sizeof(SQL_TIMESTAMP_STRUCT);
-            }
-            rc = SQLBindParameter(fStmt, position, SQL_PARAM_INPUT, SQL_C_TIMESTAMP, SQL_TIMESTAMP, 19, 0, ts.data(),
-                                  sizeof(SQL_TIMESTAMP_STRUCT), length.data());
+            rc = BindStampColumn(fStmt, position, column->Values, sides[p],
+                                 stamps.emplace_back());
         } else {
             size_t width = 1;
             std::vector<std::u16string> wideTexts;
@@ -399,7 +394,8 @@ int TLocalODBC::ExecWP(const std::string &s, const TSqlArgs &args) {
     return 0;
 }
 
-bool TLocalODBC::BindParameters(const std::vector<std::string> &names, const TSqlArgs &args) {
+bool TLocalODBC::BindParameters(const std::vector<std::string> &names, const std::vector<TStampSide> &sides,
+                                const TSqlArgs &args) {
     fTimestamps.clear();
     fTexts.clear();
     fIntegers.clear();
@@ -412,13 +408,8 @@ bool TLocalODBC::BindParameters(const std::vector<std::string> &names, const TSq
             SQLUSMALLINT position = static_cast<SQLUSMALLINT>(r + 1);
             SQLRETURN rc = SQL_SUCCESS;
             if (const double *value = std::get_if<double>(&args[i + 1])) {
-                TCalendarTime t = DecodeDateTime(*value);
-                if (t.Millisecond > 600)
-                    t = DecodeDateTime(*value + 10.0 / 86400000.0);
-                SQL_TIMESTAMP_STRUCT &ts = fTimestamps.emplace_back(CalendarToTimestamp(t));
-                SQLLEN &ind = fIndicators.emplace_back(19);
-                rc = SQLBindParameter(fStmt, position, SQL_PARAM_INPUT, SQL_C_TIMESTAMP, SQL_TIMESTAMP, 19, 0, &ts, 0,
-                                      &ind);
+                rc = BindStampParameter(fStmt, position, *value, sides[r],
+                                        fTimestamps.emplace_back());
             } else if (const std::string *text = std::get_if<std::string>(&args[i + 1])) {
                 std::u16string &w = fTexts.emplace_back(Wide(*text));
                 SQLLEN &ind = fIndicators.emplace_back(static_cast<SQLLEN>(w.size() * sizeof(SQLWCHAR)));
@@ -455,7 +446,8 @@ void TLocalODBC::RunStatement(const std::string &s, const TSqlArgs &args) {
         return;
     }
     std::u16string wide = Wide(text);
-    bool ok = Ok(SQLPrepareW(fStmt, W(wide), SQL_NTS)) && BindParameters(names, args);
+    const std::vector<TStampSide> sides = PlaceholderStampSides(text, names.size());
+    bool ok = Ok(SQLPrepareW(fStmt, W(wide), SQL_NTS)) && BindParameters(names, sides, args);
     fAIndex = -99;
     if (ok) {
         SQLRETURN rc = SQLExecute(fStmt);
@@ -935,17 +927,6 @@ std::string QuoteSqlIdentifier(const std::string &name) {
         out += c;
     }
     return out + "\"";
-}
-
-SQL_TIMESTAMP_STRUCT CalendarToTimestamp(const TCalendarTime &t) {
-    SQL_TIMESTAMP_STRUCT ts{};
-    ts.year = static_cast<SQLSMALLINT>(t.Year);
-    ts.month = static_cast<SQLUSMALLINT>(t.Month);
-    ts.day = static_cast<SQLUSMALLINT>(t.Day);
-    ts.hour = static_cast<SQLUSMALLINT>(t.Hour);
-    ts.minute = static_cast<SQLUSMALLINT>(t.Minute);
-    ts.second = static_cast<SQLUSMALLINT>(t.Second);
-    return ts;
 }
 
 bool TryTimestampToDateTime(const SQL_TIMESTAMP_STRUCT &ts, TDateTime &value) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "shared/remote/sql/AbstractSQL.h"
+#include "shared/services/db/StampParameter.h"
 
 #include <sql.h>
 #include <sqlext.h>
@@ -125,7 +126,8 @@ private:
         std::vector<SQLLEN> Indicators;
     };
     void RunStatement(const std::string &s, const TSqlArgs &args);
-    bool BindParameters(const std::vector<std::string> &names, const TSqlArgs &args);
+    bool BindParameters(const std::vector<std::string> &names, const std::vector<TStampSide> &sides,
+                        const TSqlArgs &args);
     bool BindBlock();
     void ReadRow();
     void ReadBlockRow();
@@ -154,7 +156,7 @@ private:
     int fParamCount = 0;
     int fLastFetch = 0;
     // Bound parameter buffers: they must outlive SQLExecute.
-    std::deque<SQL_TIMESTAMP_STRUCT> fTimestamps;
+    std::deque<TStampParameter> fTimestamps;
     std::deque<std::u16string> fTexts;
     std::deque<SQLBIGINT> fIntegers;
     std::deque<SQLLEN> fIndicators;
@@ -169,8 +171,7 @@ std::string DateLiteralsToMarkers(const std::string &sql, std::vector<TDateTime>
 // A connection-string attribute value that cannot add attributes of its own: values with ';',
 // braces or outer blanks are written in braces, a '}' inside doubled.
 std::string OdbcAttributeValue(const std::string &value);
-// ODBC timestamps and the suite's calendar fields (whole seconds; the fraction is not used).
-SQL_TIMESTAMP_STRUCT CalendarToTimestamp(const TCalendarTime &t);
+// An ODBC timestamp as a date-time, its fraction to the millisecond.
 bool TryTimestampToDateTime(const SQL_TIMESTAMP_STRUCT &ts, TDateTime &value);
 // A name written as a quoted SQL identifier (a '"' inside doubled), for names checked against
 // the database's catalog.

@@ -1,14 +1,12 @@
 // Query texts and period texts of the SPC charts.
 #include "spc/charts/common/ChartQuery.h"
 
-#include "platform/system/DateTimeLabel.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace {
 
@@ -18,41 +16,10 @@ std::string ReplaceAll(std::string text, const std::string &from, const std::str
     return text;
 }
 
-bool IsMarkerChar(unsigned char c) {
-    return std::isalnum(c) || c == '_' || c >= 0x80;
-}
-
-// Every ":tfrom" marker outside quotes, in any case, replaced by the text.
-std::string ReplaceFromMarkers(const std::string &sql, const std::string &with) {
-    std::string out;
-    char quote = 0;
-    for (size_t i = 0; i < sql.size(); ++i) {
-        const char c = sql[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '\'' || c == '"') {
-            quote = c;
-        } else if (c == ':' && i + 6 <= sql.size() && SameTextAscii(sql.substr(i + 1, 5), "tfrom") &&
-                   (i + 6 == sql.size() || !IsMarkerChar(static_cast<unsigned char>(sql[i + 6]))) &&
-                   (i == 0 || sql[i - 1] != ':')) {
-            out += with;
-            i += 5;
-            continue;
-        }
-        out += c;
-    }
-    return out;
-}
-
 } // namespace
 
 void ExecOdbcChartStatement(TLocalODBC &db, const std::string &statement, TDateTime start, TDateTime end) {
-    // The SQLite driver binds a time stamp as "... 00:00:00.000", which sorts above a text time
-    // "... 00:00:00" kept without a fraction: bound, the period's start would leave out the
-    // row lying on it. The escape names the start to the second on every driver.
-    const std::string from = "{ts '" + FormatDateTimeLabel("yyyy-mm-dd hh:nn:ss", start) + "'}";
-    db.ExecWP(ReplaceFromMarkers(statement, from), {std::string("tto"), end});
+    db.ExecWP(statement, {std::string("tto"), end, std::string("tfrom"), start});
 }
 
 std::vector<std::string> SplitChartStatements(const std::string &sql) {

@@ -16,8 +16,8 @@ class TLocalODBC;
 std::vector<std::string> SplitChartStatements(const std::string &sql);
 // The statement for the remote SQLite server: ":tto" and ":tfrom" as "#yyyy/mm/dd hh:nn:ss#".
 std::string RemoteChartStatement(const std::string &statement, TDateTime start, TDateTime end);
-// Runs the statement over ODBC, ":tto" bound to the end and ":tfrom" given as a time-stamp
-// escape to the second. Failures as ExecWP: fbError and fErrorInfo.
+// Runs the statement over ODBC, ":tto" bound to the end and ":tfrom" to the start. Failures as
+// ExecWP: fbError and fErrorInfo.
 void ExecOdbcChartStatement(TLocalODBC &db, const std::string &statement, TDateTime start, TDateTime end);
 // A period text "start,end" with dates, or "start,days": the last part and the one before it.
 // False when a part does not read.

@@ -148,8 +148,6 @@ void TControlChart::LoadDB() {
     const std::string statement = FDBP.sql.substr(0, end);
     try {
         if (auto *odbc = dynamic_cast<TLocalODBC *>(db.get())) {
-            // The window's start goes in as an escape to the second, so that the SQLite driver
-            // does not compare it with a fraction that sorts above a time kept without one.
             ExecOdbcChartStatement(*odbc, statement, tfrom, tto);
             if (odbc->fbError)
                 throw ESQLerror(odbc->fErrorInfo.ErrorMsg.empty() ? "ODBC Exec error" : odbc->fErrorInfo.ErrorMsg);

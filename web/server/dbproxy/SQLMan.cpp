@@ -6,17 +6,21 @@
 
 #include "web/server/dbproxy/DateSections.h"
 
+#include "shared/services/db/StampParameter.h"
+
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <vector>
 
 namespace {
 
-// The row-limit prefix: its value and the text after it; DefaultRowLimit without one.
+// The row-limit prefix and the text after it: -1 for no reply, a positive cap the client asked
+// for, or NoRowLimit (without a prefix, or with 0 or a number beyond int).
 int ReadRowLimit(const std::string &text, size_t &position) {
     position = 0;
     if (text.empty())
-        return TSQLMan::DefaultRowLimit;
+        return TSQLMan::NoRowLimit;
     size_t digits = (text[0] == '-' || text[0] == '+') ? 1 : 0;
     if (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits]))) {
         long long value = 0;
@@ -24,16 +28,16 @@ int ReadRowLimit(const std::string &text, size_t &position) {
         auto [end, ec] = std::from_chars(begin, text.data() + text.size(), value);
         position = static_cast<size_t>(end - text.data());
         if (ec != std::errc())
-            return text[0] == '-' ? -1 : TSQLMan::DefaultRowLimit;
+            return text[0] == '-' ? -1 : TSQLMan::NoRowLimit;
         if (value < 0)
             return -1;
-        return value > TSQLMan::DefaultRowLimit || value == 0 ? TSQLMan::DefaultRowLimit : static_cast<int>(value);
+        return value == 0 || value > TSQLMan::NoRowLimit ? TSQLMan::NoRowLimit : static_cast<int>(value);
     }
     if (text[0] == '-') {
         position = 1;
         return -1;
     }
-    return TSQLMan::DefaultRowLimit;
+    return TSQLMan::NoRowLimit;
 }
 
 } // namespace
@@ -80,9 +84,10 @@ TExecOutcome TSQLMan::Plain(const std::string &text, bool utf8, TReplyBuffer &re
     SQLRETURN rc = stmt.Prepare(converted, utf8);
     if (!OdbcOk(rc))
         return Fail(stmt, rc, reply);
+    const std::vector<TStampSide> sides = PlaceholderStampSides(converted, dates.size());
+    std::vector<TStampParameter> slots(dates.size());
     for (size_t i = 0; i < dates.size(); ++i) {
-        rc = SQLBindParameter(stmt.Handle(), static_cast<SQLUSMALLINT>(i + 1), SQL_PARAM_INPUT, SQL_C_TYPE_TIMESTAMP,
-                              SQL_TYPE_TIMESTAMP, 19, 0, &dates[i], 0, nullptr);
+        rc = BindStampParameter(stmt.Handle(), static_cast<SQLUSMALLINT>(i + 1), dates[i], sides[i], slots[i]);
         if (!OdbcOk(rc))
             return Fail(stmt, rc, reply);
     }
@@ -159,8 +164,12 @@ TExecOutcome TSQLMan::Plain(const std::string &text, bool utf8, TReplyBuffer &re
                 return Fail(stmt, rc, reply);
             line += c + 1 < columnCount ? '\t' : '\n';
         }
-        if (!body.Append(line))
+        if (!body.Append(line)) {
+            // No row is left out unsaid: the client gets the error reply, the log the reason.
+            std::fprintf(stderr, "KvDbRelay: the reply passed %zu bytes after %d rows and was not sent: %s\n",
+                         TReplyBuffer::MaxBytes, rows, statement.substr(0, 200).c_str());
             return TExecOutcome::Answered;
+        }
         ++rows;
     }
     // The count covers the names line too: the clients read that many lines after the header.

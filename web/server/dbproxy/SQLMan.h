@@ -9,7 +9,8 @@
 
 class TSQLMan {
 public:
-    static constexpr int DefaultRowLimit = 40000;
+    // Without a row-limit prefix every row is answered, as far as the reply's ceiling allows.
+    static constexpr int NoRowLimit = 2147483647;
     static constexpr const char *TablesStatement =
         "SELECT name FROM sqlite_master WHERE type IN ('table','view') UNION ALL SELECT name FROM "
         "sqlite_temp_master WHERE type IN ('table','view') ORDER BY 1";

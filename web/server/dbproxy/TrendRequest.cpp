@@ -4,6 +4,8 @@
 
 #include "web/server/dbproxy/TrendReduce.h"
 
+#include "shared/services/db/StampParameter.h"
+
 #include "platform/system/DateTime.h"
 
 #include <charconv>
@@ -30,25 +32,9 @@ bool NumberChar(char c) {
     return (c >= '0' && c <= '9') || c == '.';
 }
 
-// Every occurrence of the number text that stands as a whole number, so that "45292" is not
-// found inside "45292.5".
-std::string ReplaceNumber(const std::string &text, const std::string &number, const std::string &to) {
-    if (number.empty())
-        return text;
-    std::string result;
-    size_t start = 0, from = 0;
-    for (size_t found; (found = text.find(number, from)) != std::string::npos;) {
-        size_t after = found + number.size();
-        bool whole = (found == 0 || !NumberChar(text[found - 1])) &&
-                     (after == text.size() || !(NumberChar(text[after]) || text[after] == 'e' || text[after] == 'E'));
-        if (!whole) {
-            from = found + 1;
-            continue;
-        }
-        result.append(text, start, found - start).append(to);
-        start = from = after;
-    }
-    return result.append(text, start, std::string::npos);
+// A limit to its second: a row at a limit must not fall outside it.
+double LimitSecond(double value) {
+    return std::floor(value * 86400.0 + 1e-6) / 86400.0;
 }
 
 // A text appended to the list gets the next number; the numbers stop before the null marker.
@@ -67,12 +53,37 @@ bool TryParseTrendRequest(const std::string &text, TTrendRequestText &request) {
     return true;
 }
 
-std::string TrendTimestampLiteral(double value) {
-    TCalendarTime time = DecodeDateTime(std::floor(value * 86400.0 + 1e-6) / 86400.0);
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "{ts '%04d-%02d-%02d %02d:%02d:%02d'}", time.Year, time.Month, time.Day,
-                  time.Hour, time.Minute, time.Second);
-    return buffer;
+std::string MarkTrendLimits(const TTrendRequestText &request, std::vector<double> &limits) {
+    const std::string &text = request.Statement;
+    const double t1 = LimitSecond(request.T1), t2 = LimitSecond(request.T2);
+    limits.clear();
+    std::string result;
+    char quote = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote) {
+            quote = c == quote ? 0 : quote;
+        } else if (c == '\'' || c == '"') {
+            quote = c;
+        } else if (i == 0 || !NumberChar(text[i - 1])) {
+            bool marked = false;
+            for (const auto &[number, value] : {std::pair{&request.T1Text, t1}, std::pair{&request.T2Text, t2}}) {
+                const size_t after = i + number->size();
+                if (number->empty() || text.compare(i, number->size(), *number) != 0 ||
+                    (after < text.size() && (NumberChar(text[after]) || text[after] == 'e' || text[after] == 'E')))
+                    continue;
+                result += '?';
+                limits.push_back(value);
+                i = after - 1;
+                marked = true;
+                break;
+            }
+            if (marked)
+                continue;
+        }
+        result += c;
+    }
+    return result;
 }
 
 std::string TrendCell(double value, const std::vector<std::string> &texts) {
@@ -93,8 +104,9 @@ TExecOutcome TTrendRequest::Run(const std::string &text, bool utf8, TReplyBuffer
     TTrendRequestText request;
     if (!TryParseTrendRequest(text, request))
         return TExecOutcome::Answered;
-    std::string statement = ReplaceNumber(request.Statement, request.T1Text, TrendTimestampLiteral(request.T1));
-    statement = ReplaceNumber(statement, request.T2Text, TrendTimestampLiteral(request.T2));
+    // The limits are bound, each on the side its comparison gives it, to the second.
+    std::vector<double> limits;
+    const std::string statement = MarkTrendLimits(request, limits);
 
     TOdbcStatement stmt(FLink);
     if (!stmt.Valid())
@@ -102,6 +114,13 @@ TExecOutcome TTrendRequest::Run(const std::string &text, bool utf8, TReplyBuffer
     SQLRETURN rc = stmt.Prepare(statement, utf8);
     if (!OdbcOk(rc))
         return stmt.ConnectionLost(rc) ? TExecOutcome::Fatal : TExecOutcome::Answered;
+    const std::vector<TStampSide> sides = PlaceholderStampSides(statement, limits.size());
+    std::vector<TStampParameter> slots(limits.size());
+    for (size_t i = 0; i < limits.size(); ++i) {
+        rc = BindStampParameter(stmt.Handle(), static_cast<SQLUSMALLINT>(i + 1), limits[i], sides[i], slots[i]);
+        if (!OdbcOk(rc))
+            return stmt.ConnectionLost(rc) ? TExecOutcome::Fatal : TExecOutcome::Answered;
+    }
     rc = SQLExecute(stmt.Handle());
     if (OdbcFailed(rc))
         return stmt.ConnectionLost(rc) ? TExecOutcome::Fatal : TExecOutcome::Answered;

@@ -1,5 +1,5 @@
-// The proxy's trend request ".TREND,t1,t2,statement;": the time limits written into the
-// statement as ODBC timestamp literals, every cell held as a number, and more than 6000 rows
+// The proxy's trend request ".TREND,t1,t2,statement;": the time limits bound into the
+// statement as time parameters, every cell held as a number, and more than 6000 rows
 // reduced to bucket minima and maxima.
 #pragma once
 
@@ -16,8 +16,10 @@ struct TTrendRequestText {
     std::string Statement; // closing ";" included
 };
 bool TryParseTrendRequest(const std::string &text, TTrendRequestText &request);
-// "{ts 'yyyy-mm-dd hh:nn:ss'}" of an OLE automation date.
-std::string TrendTimestampLiteral(double value);
+// The statement with every occurrence outside quotes of either limit's text that stands as a
+// whole number ("45292" is not found inside "45292.5") as a "?"; limits receives the value of
+// each, to its second.
+std::string MarkTrendLimits(const TTrendRequestText &request, std::vector<double> &limits);
 // "%.16g" for numbers, the text of a text value, an empty cell for the two markers.
 std::string TrendCell(double value, const std::vector<std::string> &texts);
 

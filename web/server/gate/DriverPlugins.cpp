@@ -2,8 +2,11 @@
 // server frames the opaque answers in HTTP and looks at nothing else of them.
 #include "web/server/gate/DriverPlugins.h"
 
+#include "platform/system/CodePage.h"
 #include "platform/system/DebugLog.h"
+#include "reporthelpers/editrequest/EditRequest.h"
 #include "web/server/gate/WebServer.h"
+#include "web/server/gate/WriteGuard.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -38,31 +41,6 @@ bool BuildAnswerReply(TWebServer &server, int size, std::string &reply, const ch
     return true;
 }
 
-// The setting document a data-edit request carries: after the command (a 32-bit count of UTF-16
-// units and the units), a 32-bit byte count and the bytes.
-bool EditRequestSetting(const std::string &body, std::string &setting) {
-    std::int32_t count = 0;
-    size_t at = 0;
-    auto take = [&](std::int32_t &value) {
-        if (body.size() - at < sizeof value)
-            return false;
-        std::memcpy(&value, body.data() + at, sizeof value);
-        at += sizeof value;
-        return true;
-    };
-    if (!take(count))
-        return false;
-    if (count > 0) {
-        if ((body.size() - at) / 2 < static_cast<size_t>(count))
-            return false;
-        at += 2 * static_cast<size_t>(count);
-    }
-    if (!take(count) || count < 0 || body.size() - at < static_cast<size_t>(count))
-        return false;
-    setting.assign(body, at, static_cast<size_t>(count));
-    return true;
-}
-
 bool FileHolds(const std::string &path, const std::string &bytes) {
     FILE *file = std::fopen(path.c_str(), "rbe");
     if (!file)
@@ -75,9 +53,9 @@ bool FileHolds(const std::string &path, const std::string &bytes) {
 
 } // namespace
 
-bool IsServedReportSetting(const std::string &reportDir, const std::string &body) {
-    std::string setting;
-    if (reportDir.empty() || !EditRequestSetting(body, setting))
+bool IsServedReportSetting(const std::string &reportDir, const recordeditor::TEditRequest &request) {
+    const std::string &setting = request.Setting;
+    if (reportDir.empty())
         return false;
     DIR *dir = ::opendir(reportDir.c_str());
     if (!dir)
@@ -186,12 +164,37 @@ bool TDriverPlugins::Call(TWebServer &server, const TWebConnectionRef &c, const 
 }
 
 void BridgeDataEdit(TWebServer &server, const TWebConnectionRef &c) {
+    const char *const forbidden = "HTTP/1.0 403 Forbidden\r\nContent-Length: 0\r\n\r\n";
     // The setting names the database, its tables and columns: only one this server hands out
     // through its report folder may be searched and saved.
-    if (!IsServedReportSetting(server.Config().ReportDir, c->Body)) {
+    recordeditor::TEditRequest request;
+    std::string error;
+    if (!recordeditor::ReadEditRequest(c->Body, request, error) ||
+        !IsServedReportSetting(server.Config().ReportDir, request)) {
         server.Log(0, c.get(), "error data-edit request refused: its setting is none of the report folder's files");
-        server.SendResponse(c, "HTTP/1.0 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+        server.SendResponse(c, forbidden);
         return;
+    }
+    // A save is recorded under the user this server checked, never under the name the panel
+    // writes into the request.
+    if (recordeditor::IsCommand(request, "SAVE")) {
+        static TWriteGuard guard;
+        std::string user, password;
+        if (TryBasicCredentials(c->HeaderText, user, password)) {
+            if (!guard.CheckedUser(c->HeaderText, user)) {
+                server.Log(0, c.get(), "error data-edit save refused: the security service did not accept user \"" +
+                                           user + "\"");
+                server.SendResponse(c, forbidden);
+                return;
+            }
+        } else {
+            if (!request.User.empty())
+                server.Log(0, c.get(), "data-edit save without a checked user: recorded without the user \"" +
+                                           request.User + "\" it names");
+            user.clear();
+        }
+        request.User = IsValidUtf8(user) ? user : AnsiToUtf8(user);
+        c->Body = recordeditor::WriteEditRequest(request);
     }
     using TWebFunc = int (*)(const void *body, int length, void **answer, int *answerSize, void (**release)(void *));
     std::string path = server.Config().ProgramFolder + "/" + TDynamicLibrary::SharedObjectName("RecordEditor.dll");

@@ -12,6 +12,9 @@
 #include <vector>
 
 class TWebServer;
+namespace recordeditor {
+struct TEditRequest;
+}
 
 constexpr int MaxDriverPlugins = 16;
 
@@ -41,10 +44,12 @@ private:
 };
 
 // "@@@PROXY_KREP": the body goes to RecordEditor's WebFunc, its answer back as the reply, when
-// the setting document it carries is byte for byte one of the report folder's files.
+// the setting document it carries is byte for byte one of the report folder's files. A save
+// names the user of the request's credentials when the security service accepts them (refused
+// when it does not), no user without credentials.
 void BridgeDataEdit(TWebServer &server, const TWebConnectionRef &connection);
 
-bool IsServedReportSetting(const std::string &reportDir, const std::string &body);
+bool IsServedReportSetting(const std::string &reportDir, const recordeditor::TEditRequest &request);
 
 // False for a file or folder that another user could have changed: it is not run.
 bool TrustedCodeFile(const std::string &path);

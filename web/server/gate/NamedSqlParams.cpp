@@ -71,23 +71,19 @@ std::vector<std::string> SplitParamNames(const std::string &names) {
     return out;
 }
 
-SQLRETURN BindTimestampParameter(SQLHSTMT stmt, SQLUSMALLINT number, SQL_TIMESTAMP_STRUCT &value, SQLLEN &length) {
-    length = sizeof(SQL_TIMESTAMP_STRUCT);
-    return SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_TIMESTAMP, SQL_TYPE_TIMESTAMP, 19, 0, &value,
-                            sizeof value, &length);
-}
-
-SQLRETURN BindRangeParameters(TWebServer &server, SQLHSTMT stmt, const std::vector<std::string> &names,
-                              SQL_TIMESTAMP_STRUCT &from, SQL_TIMESTAMP_STRUCT &to, SQLLEN &fromLength,
-                              SQLLEN &toLength) {
+SQLRETURN BindRangeParameters(TWebServer &server, SQLHSTMT stmt, const std::string &sql,
+                              const std::vector<std::string> &names, const SQL_TIMESTAMP_STRUCT &from,
+                              const SQL_TIMESTAMP_STRUCT &to, std::vector<TStampParameter> &slots) {
+    const std::vector<TStampSide> sides = PlaceholderStampSides(sql, names.size());
+    slots.assign(names.size(), TStampParameter());
     for (size_t i = 0; i < names.size(); ++i) {
         SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
         if (strcasecmp(names[i].c_str(), "tfrom") == 0) {
-            SQLRETURN rc = BindTimestampParameter(stmt, number, from, fromLength);
+            SQLRETURN rc = BindStampParameter(stmt, number, from, sides[i], slots[i]);
             if (ReportSqlError(server, rc, "BindParam1::", SQL_NULL_HENV, SQL_NULL_HDBC, stmt))
                 return rc;
         } else if (strcasecmp(names[i].c_str(), "tto") == 0) {
-            SQLRETURN rc = BindTimestampParameter(stmt, number, to, toLength);
+            SQLRETURN rc = BindStampParameter(stmt, number, to, sides[i], slots[i]);
             if (ReportSqlError(server, rc, "BindParam2::", SQL_NULL_HENV, SQL_NULL_HDBC, stmt))
                 return rc;
         }

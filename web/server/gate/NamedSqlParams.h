@@ -2,6 +2,8 @@
 // ODBC does not know; they become "?" with the names kept in marker order for binding.
 #pragma once
 
+#include "shared/services/db/StampParameter.h"
+
 #include <sql.h>
 
 #include <string>
@@ -21,11 +23,9 @@ int PrepareNamedSql(void *context, std::string &converted, const std::string &in
 std::vector<std::string> SplitParamNames(const std::string &names);
 
 // Binds each "tfrom" marker to from and each "tto" marker to to (names compared without regard to
-// case); other markers stay unbound. The buffers must outlive the execution. The first failed
-// binding is reported and returned; SQL_SUCCESS otherwise.
-SQLRETURN BindRangeParameters(TWebServer &server, SQLHSTMT stmt, const std::vector<std::string> &names,
-                              SQL_TIMESTAMP_STRUCT &from, SQL_TIMESTAMP_STRUCT &to, SQLLEN &fromLength,
-                              SQLLEN &toLength);
-
-// One input parameter of SQL type timestamp from the structure.
-SQLRETURN BindTimestampParameter(SQLHSTMT stmt, SQLUSMALLINT number, SQL_TIMESTAMP_STRUCT &value, SQLLEN &length);
+// case); other markers stay unbound. sql is the converted statement: its operators give each
+// bound its side. slots receives the bound texts, one per marker; they must outlive the
+// execution. The first failed binding is reported and returned; SQL_SUCCESS otherwise.
+SQLRETURN BindRangeParameters(TWebServer &server, SQLHSTMT stmt, const std::string &sql,
+                              const std::vector<std::string> &names, const SQL_TIMESTAMP_STRUCT &from,
+                              const SQL_TIMESTAMP_STRUCT &to, std::vector<TStampParameter> &slots);

@@ -138,9 +138,10 @@ void ReplaceAll(std::string &text, const std::string &what, const std::string &w
 
 // Binds the literal markers of the statement to their timestamps; the range names go through
 // BindRangeParameters.
-bool BindDateLiterals(TWebServer &server, SQLHSTMT stmt, const std::vector<std::string> &names,
-                      std::vector<SQL_TIMESTAMP_STRUCT> &stamps, std::vector<SQLLEN> &lengths) {
-    lengths.assign(names.size(), 0);
+bool BindDateLiterals(TWebServer &server, SQLHSTMT stmt, const std::string &sql, const std::vector<std::string> &names,
+                      const std::vector<SQL_TIMESTAMP_STRUCT> &stamps, std::vector<TStampParameter> &slots) {
+    const std::vector<TStampSide> sides = PlaceholderStampSides(sql, names.size());
+    slots.assign(names.size(), TStampParameter());
     for (size_t i = 0; i < names.size(); ++i) {
         const std::string &name = names[i];
         if (name.size() < 10 || strncasecmp(name.c_str(), "TIME_PARAM", 10) != 0)
@@ -152,7 +153,7 @@ bool BindDateLiterals(TWebServer &server, SQLHSTMT stmt, const std::vector<std::
             server.Log(0, nullptr, "error BindParam1::" + name);
             return false;
         }
-        if (Failed(server, BindTimestampParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), stamps[index], lengths[i]),
+        if (Failed(server, BindStampParameter(stmt, static_cast<SQLUSMALLINT>(i + 1), stamps[index], sides[i], slots[i]),
                    "BindParam1::", stmt))
             return false;
     }
@@ -310,10 +311,9 @@ bool RowSetOdbc(TWebServer &server, const TDataRequest &request, SQLHSTMT stmt, 
             return false;
         SQLFreeStmt(stmt, SQL_RESET_PARAMS);
         // Bound buffers: they must live until the execution below.
-        SQLLEN fromLength = 0, toLength = 0;
-        std::vector<SQLLEN> literalLengths;
-        if (!BindDateLiterals(server, stmt, names, stamps, literalLengths) ||
-            !SQL_SUCCEEDED(BindRangeParameters(server, stmt, names, from, to, fromLength, toLength)))
+        std::vector<TStampParameter> literalSlots, rangeSlots;
+        if (!BindDateLiterals(server, stmt, sql, names, stamps, literalSlots) ||
+            !SQL_SUCCEEDED(BindRangeParameters(server, stmt, sql, names, from, to, rangeSlots)))
             return false;
         std::string driverSql = DriverText(sql, utf8);
         SQLRETURN rc = SQLPrepare(stmt, SqlText(driverSql), SQL_NTS);

@@ -36,6 +36,13 @@ std::string HostOf(const TGateConfig &config, const char *pathEnd) {
     return config.BaHost;
 }
 
+// A relay that failed says so: the client can tell a request the service never got from one
+// it took without answering.
+std::string FailureReply(const char *status, const std::string &reason) {
+    return std::string("HTTP/1.0 ") + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
+           std::to_string(reason.size()) + "\r\n\r\n" + reason;
+}
+
 std::string ReplyHeader(long long length) {
     char head[160];
     std::snprintf(head, sizeof head,
@@ -49,30 +56,47 @@ public:
 
     void Run() {
         TWebConnection &c = *FClient;
+        const std::string service = "the service at " + c.RelayHost + ":" + std::to_string(c.RelayPort);
         TSocket backEnd = ConnectTcp(c.RelayHost, c.RelayPort);
-        if (!backEnd.Valid())
+        if (!backEnd.Valid()) {
+            Send(FailureReply("502 Bad Gateway", service + " cannot be reached"));
             return;
-        if (c.RelayMode == 1 &&
-            !backEnd.SendAll(FServer.Config().SecurityPrefix.data(), FServer.Config().SecurityPrefix.size()))
+        }
+        if ((c.RelayMode == 1 &&
+             !backEnd.SendAll(FServer.Config().SecurityPrefix.data(), FServer.Config().SecurityPrefix.size())) ||
+            (!c.RelayBody.empty() && !backEnd.SendAll(c.RelayBody.data(), c.RelayBody.size()))) {
+            Send(FailureReply("502 Bad Gateway", service + " did not take the whole request"));
             return;
-        if (!c.RelayBody.empty() && !backEnd.SendAll(c.RelayBody.data(), c.RelayBody.size()))
-            return;
+        }
         std::string buffer;
         if (c.RelayMode == 3) {
             // The status waits for the first bytes: a service that closes or stays silent before
             // sending any must not reach the client as a successful empty stream.
-            if (!Receive(backEnd, buffer, RelayBuffer) ||
+            if (Receive(backEnd, buffer, RelayBuffer) != TReceived::Bytes ||
                 !Send("HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n\r\n" + buffer))
                 return;
             buffer.clear();
-            while (Receive(backEnd, buffer, RelayBuffer) && Send(buffer))
+            while (Receive(backEnd, buffer, RelayBuffer) == TReceived::Bytes && Send(buffer))
                 buffer.clear();
             return;
         }
         size_t need = c.RelayMode == 0 ? 4 : c.RelayMode == 4 ? 8 : c.RelayMode == 1 ? 12 : 16;
-        while (buffer.size() < need)
-            if (!Receive(backEnd, buffer, RelayBuffer - buffer.size()))
-                return;
+        while (buffer.size() < need) {
+            const TReceived got = Receive(backEnd, buffer, RelayBuffer - buffer.size());
+            if (got == TReceived::Bytes)
+                continue;
+            // A service that took the whole request and closed without a byte has no reply for
+            // it (the scheduler's commands): delivered, with nothing to say.
+            if (got == TReceived::Closed && buffer.empty())
+                Send("HTTP/1.0 204 No Content\r\n\r\n");
+            else if (got == TReceived::Closed)
+                Send(FailureReply("502 Bad Gateway", service + " closed the connection inside its reply"));
+            else if (got == TReceived::Silent)
+                Send(FailureReply("504 Gateway Timeout", service + " did not answer within " +
+                                                             std::to_string(FServer.Config().Limits.IdleTimeoutMs) +
+                                                             " ms"));
+            return;
+        }
         int32_t requestId = 0;
         if (c.RelayMode == 1)
             buffer.erase(0, 8);
@@ -98,7 +122,8 @@ public:
             return;
         while (remaining > 0) {
             buffer.clear();
-            if (!Receive(backEnd, buffer, static_cast<size_t>(std::min<long long>(RelayBuffer, remaining))))
+            if (Receive(backEnd, buffer, static_cast<size_t>(std::min<long long>(RelayBuffer, remaining))) !=
+                TReceived::Bytes)
                 return;
             remaining -= static_cast<long long>(buffer.size());
             if (!Send(buffer))
@@ -109,23 +134,26 @@ public:
 private:
     bool Alive() const { return !FClient->Closing && !FServer.Stopping(); }
 
-    // Appends at most room bytes; false when the service closed, failed or stayed silent too long.
-    bool Receive(TSocket &socket, std::string &buffer, size_t room) {
+    enum class TReceived { Bytes, Closed, Silent, Stopped };
+
+    // Appends at most room bytes; otherwise the service closed or failed, stayed silent too long,
+    // or the client or the server went away.
+    TReceived Receive(TSocket &socket, std::string &buffer, size_t room) {
         char chunk[RelayBuffer];
         int waited = 0;
         while (Alive()) {
             long n = socket.Receive(chunk, std::min(room, sizeof chunk), PollMs);
             if (n > 0) {
                 buffer.append(chunk, static_cast<size_t>(n));
-                return true;
+                return TReceived::Bytes;
             }
             if (n == 0 || socket.WaitReadable(0))
-                return false; // closed (a timed-out wait leaves nothing readable)
+                return TReceived::Closed; // closed (a timed-out wait leaves nothing readable)
             waited += PollMs;
             if (waited >= FServer.Config().Limits.IdleTimeoutMs)
-                return false;
+                return TReceived::Silent;
         }
-        return false;
+        return TReceived::Stopped;
     }
 
     // Queues for the client, waiting while the client has much unread.

@@ -55,9 +55,9 @@ bool Execute(TWebServer &server, SQLHSTMT stmt, const std::string &statement, bo
     if (!TryConvertDataStatement(server, statement, sql, names))
         return false;
     SQLFreeStmt(stmt, SQL_RESET_PARAMS);
-    // The length indicators only need to live until the execution below.
-    SQLLEN fromLength = 0, toLength = 0;
-    if (!SQL_SUCCEEDED(BindRangeParameters(server, stmt, names, from, to, fromLength, toLength)))
+    // The bound texts only need to live until the execution below.
+    std::vector<TStampParameter> slots;
+    if (!SQL_SUCCEEDED(BindRangeParameters(server, stmt, sql, names, from, to, slots)))
         return false;
     std::string driverSql = DriverText(sql, utf8);
     SQLRETURN rc;

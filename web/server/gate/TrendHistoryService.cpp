@@ -29,7 +29,10 @@ namespace {
 constexpr int FetchBlock = 64;
 constexpr int RawLimit = 10000;
 constexpr long RowLimit = 10000000;
-constexpr size_t FetchText = 64;
+// A text keeps at most TextLimit bytes, cut between characters; the fetch buffer holds the
+// character that the cut falls into, so that the cut can see where it ends.
+constexpr size_t TextLimit = 63;
+constexpr size_t FetchText = TextLimit + 4 + 1;
 
 class TBodyReader {
 public:
@@ -150,17 +153,19 @@ bool RunOdbcQuery(TWebServer &server, SQLHDBC dbc, const TTrendRequest &request,
         return true;
     TStatement stmt(handle);
     SQL_TIMESTAMP_STRUCT from = ToTimestamp(request.From), to = ToTimestamp(request.To);
-    SQLLEN fromLength = 0, toLength = 0;
+    std::vector<TStampParameter> slots;
     std::string sql;
     if (!query.FreeForm) {
         if (!TryStructuredOdbcSql(server, dbc, query, sql))
             return true;
         ReportSqlError(server, SQLPrepare(handle, reinterpret_cast<SQLCHAR *>(sql.data()), SQL_NTS),
                        "Prepare::", SQL_NULL_HENV, dbc, handle);
-        ReportSqlError(server, BindTimestampParameter(handle, 1, from, fromLength), "BindParam1::", SQL_NULL_HENV, dbc,
-                       handle);
-        ReportSqlError(server, BindTimestampParameter(handle, 2, to, toLength), "BindParam2::", SQL_NULL_HENV, dbc,
-                       handle);
+        const std::vector<TStampSide> sides = PlaceholderStampSides(sql, 2);
+        slots.resize(2);
+        ReportSqlError(server, BindStampParameter(handle, 1, from, sides[0], slots[0]), "BindParam1::", SQL_NULL_HENV,
+                       dbc, handle);
+        ReportSqlError(server, BindStampParameter(handle, 2, to, sides[1], slots[1]), "BindParam2::", SQL_NULL_HENV,
+                       dbc, handle);
     } else {
         std::string single, names;
         if (!TrySingleSelect(query.Sql, single)) {
@@ -170,7 +175,7 @@ bool RunOdbcQuery(TWebServer &server, SQLHDBC dbc, const TTrendRequest &request,
         PrepareNamedSql(nullptr, sql, single, names);
         ReportSqlError(server, SQLPrepare(handle, reinterpret_cast<SQLCHAR *>(sql.data()), SQL_NTS),
                        "Prepare::", SQL_NULL_HENV, dbc, handle);
-        if (!SQL_SUCCEEDED(BindRangeParameters(server, handle, SplitParamNames(names), from, to, fromLength, toLength)))
+        if (!SQL_SUCCEEDED(BindRangeParameters(server, handle, sql, SplitParamNames(names), from, to, slots)))
             return false;
     }
     SQLSetStmtAttr(handle, SQL_ROWSET_SIZE, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(FetchBlock)), 0);
@@ -219,7 +224,7 @@ bool RunOdbcQuery(TWebServer &server, SQLHDBC dbc, const TTrendRequest &request,
         if (row == 0) {
             fetched = 0;
             rc = SQLExtendedFetch(handle, SQL_FETCH_NEXT, 0, &fetched, rowStatus.data());
-            // With info (a text cut to its 63 bytes) the block is still good: its rows are kept.
+            // With info (a text cut by the fetch buffer) the block is still good: its rows are kept.
             if (!SQL_SUCCEEDED(rc)) {
                 if (rc != SQL_NO_DATA)
                     ReportSqlError(server, rc, "SQLFTCH::", SQL_NULL_HENV, dbc, handle);
@@ -247,7 +252,7 @@ bool RunOdbcQuery(TWebServer &server, SQLHDBC dbc, const TTrendRequest &request,
                 std::string text;
                 if (!null) {
                     const char *p = c.Texts.data() + row * FetchText;
-                    text.assign(p, strnlen(p, FetchText - 1));
+                    text = Utf8CutBytes(std::string_view(p, strnlen(p, FetchText - 1)), TextLimit);
                     while (!text.empty() && text.back() == ' ')
                         text.pop_back();
                 }

@@ -72,7 +72,17 @@ bool TWriteGuard::Bind() {
 }
 
 bool TWriteGuard::Allowed(const std::string &headerText, int right) {
-    std::string user, password;
+    std::string user;
+    return Login(headerText, right, user);
+}
+
+bool TWriteGuard::CheckedUser(const std::string &headerText, std::string &user) {
+    // Right 0: the password alone, whatever rights the user holds.
+    return Login(headerText, 0, user);
+}
+
+bool TWriteGuard::Login(const std::string &headerText, int right, std::string &user) {
+    std::string password;
     if (!TryBasicCredentials(headerText, user, password))
         return false;
     std::lock_guard<std::mutex> lock(FLock);

@@ -7,6 +7,7 @@
 #include "outside/sqliteserver/SqliteServer.h"
 #include "platform/ui/Application.h"
 #include "shared/remote/sql/SqlText.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <QCoreApplication>
@@ -107,7 +108,7 @@ protected:
     void SetUp() override {
         TApplication::Ensure();
         Shell(Db, LogSchema);
-        Temp.Write("odbc.ini", "[KvEventLog]\nDriver=SQLite3\nDatabase=" + Db + "\n");
+        Temp.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Db + "\n");
         setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
         ASSERT_TRUE(Server.Start("127.0.0.1", 0));
     }
@@ -157,6 +158,8 @@ protected:
 
     TTempFolder Temp;
     const std::string Db = Temp.File("events.db");
+    // The driver manager keeps what it read of a data source for the process: a name used once.
+    const std::string Dsn = UniqueDataSourceName("KvEventLog");
     TSqliteServer Server{Db};
 };
 
@@ -164,7 +167,7 @@ protected:
 
 TEST_F(EventLogGrid, OdbcRoadStoresTheRowsTheShellReads) {
     TEvGridData g;
-    LoadDocument(g, "KvEventLog", "KvLOG");
+    LoadDocument(g, Dsn, "KvLOG");
     ASSERT_TRUE(g.fErrorMsg.empty()) << g.fErrorMsg;
     ASSERT_TRUE(g.fDB);
     const TRows expected = Expected();
@@ -191,7 +194,7 @@ TEST_F(EventLogGrid, OdbcRoadStoresTheRowsTheShellReads) {
 
 TEST_F(EventLogGrid, RemoteRoadStoresTheSameRows) {
     TEvGridData odbc, remote, lone;
-    LoadDocument(odbc, "KvEventLog", "KvLOG");
+    LoadDocument(odbc, Dsn, "KvLOG");
     LoadDocument(remote, "*127.0.0.1", "KvLOGN");
     ASSERT_TRUE(remote.fErrorMsg.empty()) << remote.fErrorMsg;
     ASSERT_TRUE(remote.fDB);
@@ -210,7 +213,7 @@ TEST_F(EventLogGrid, TimeAndFilterMarkersLimitTheRowsOnBothRoads) {
         int Second0, Second1;
         const char *Condition;
     } Roads[] = {
-        {"KvEventLog", "KvLOG", 0, 0,
+        {Dsn.c_str(), "KvLOG", 0, 0,
          " and Kv_DATE >= '2021-12-01 07:00:00.000' and Kv_DATE <= '2021-12-02 07:00:00.000'"},
         {"*127.0.0.1", "KvLOGN", -1, 1, " and Kv_DATE >= '2021-12-01 06:59:59' and Kv_DATE <= '2021-12-02 07:00:01'"}};
     for (const auto &road : Roads) {
@@ -230,12 +233,28 @@ TEST_F(EventLogGrid, TimeAndFilterMarkersLimitTheRowsOnBothRoads) {
     }
 }
 
+// The rows on both limits kept without a fraction, as another program may keep them: the ODBC
+// road takes them as it takes the same times kept with one.
+TEST_F(EventLogGrid, RowsOnTheTimeLimitsKeptWithoutAFractionAreIn) {
+    Shell(Db, "update KvLOG set Kv_DATE = substr(Kv_DATE, 1, 19) where Kv_ID in (6, 7, 31, 32);");
+    TEvGridData g;
+    LoadDocument(g, Dsn, "KvLOG");
+    g.fDefList[1]->fDtFilter0 = {true, EncodeDateTime({2021, 12, 1, 7, 0, 0})};
+    g.fDefList[1]->fDtFilter1 = {true, EncodeDateTime({2021, 12, 2, 7, 0, 0})};
+    g.LoadData(false);
+    ASSERT_TRUE(g.fErrorMsg.empty()) << g.fErrorMsg;
+    const TRows expected = Expected(" and Kv_ID between 7 and 31");
+    EXPECT_TRUE(expected.back().starts_with("7|")) << expected.back();
+    EXPECT_TRUE(expected.front().starts_with("31|")) << expected.front();
+    EXPECT_EQ(GridRows(g), expected);
+}
+
 TEST_F(EventLogGrid, InlineValueTablesKeepOnlyTheirEntries) {
     // The kind is the format modulo 5: 8 is an inline table as 3 is, 9 display only as 4 is.
     for (const auto &[filtering, display] : {std::pair{3, 4}, std::pair{8, 9}}) {
         SCOPED_TRACE(filtering);
         TEvGridData g;
-        LoadDocument(g, "KvEventLog", "KvLOG");
+        LoadDocument(g, Dsn, "KvLOG");
         g.fDefList[3]->fStrFmt = filtering; // numbers are compared in their written-back form
         g.fDefList[3]->fStrOption = "2=中;3.0=none;3=高";
         g.fDefList[4]->fStrFmt = display; // display only: no filtering
@@ -252,7 +271,7 @@ TEST_F(EventLogGrid, InlineValueTablesKeepOnlyTheirEntries) {
 
 TEST_F(EventLogGrid, RowColoursFollowTheFirstMatchingRule) {
     TEvGridData g;
-    LoadDocument(g, "KvEventLog", "KvLOG");
+    LoadDocument(g, Dsn, "KvLOG");
     ASSERT_EQ(g.fColorList->size(), 2u);
     bool anyBlink = false;
     for (int r = 0; r < g.fRecordCount; ++r) {
@@ -276,7 +295,7 @@ TEST_F(EventLogGrid, RowColoursFollowTheFirstMatchingRule) {
 
 TEST_F(EventLogGrid, EmptyColourColumnsKeepTheDefaultColours) {
     TEvGridData g;
-    LoadDocument(g, "KvEventLog", "KvLOG");
+    LoadDocument(g, Dsn, "KvLOG");
     g.fData.fSQL = "select '', null union all select 'x', 3 union all select '', 5";
     g.fData.fSQLC = "select '*', '3', 0, 255, 0 union all select '*', '*', 1, 1, 2";
     g.fDefList.resize(2);
@@ -296,7 +315,7 @@ TEST_F(EventLogGrid, EmptyColourColumnsKeepTheDefaultColours) {
 // of only key, text and background colour never blinks; at most 200 rules are read.
 TEST_F(EventLogGrid, ColourKeysAndRulesAtTheirEdges) {
     TEvGridData g;
-    LoadDocument(g, "KvEventLog", "KvLOG");
+    LoadDocument(g, Dsn, "KvLOG");
     g.fDefList.resize(1);
     g.fDefList[0]->fbColor = true;
     g.fDefList[0]->fStrFmt = 0;
@@ -333,7 +352,7 @@ TEST_F(EventLogGrid, RowLimitStopsTheFetch) {
               "insert into BIG select i from n;");
     for (const auto &[limit, stored] : {std::pair{100, 100}, std::pair{10000, 10000}, std::pair{50, 100}}) {
         TEvGridData g;
-        LoadDocument(g, "KvEventLog", "KvLOG");
+        LoadDocument(g, Dsn, "KvLOG");
         g.fData.fSQL = limit == 50 ? "select N from BIG where N <= 500" : "select N from BIG order by N";
         g.fData.fMaxRec = limit;
         g.fData.ClampMaxRec();
@@ -348,7 +367,7 @@ TEST_F(EventLogGrid, RowLimitStopsTheFetch) {
 
 TEST_F(EventLogGrid, QueryErrorsAreShownAndTheNextFullLoadConnectsAnew) {
     TEvGridData g;
-    LoadDocument(g, "KvEventLog", "KvLOG");
+    LoadDocument(g, Dsn, "KvLOG");
     ASSERT_GT(g.fRecordCount, 0);
     const std::string good = g.fData.fSQL;
     g.fData.fSQL = "select nosuch from KvLOG";
@@ -381,7 +400,7 @@ TEST_F(EventLogGrid, UnreachableSourcesWaitForTheNextLoad) {
         EXPECT_FALSE(g.Timer()->Enabled());
 
         // Once the source is back, even a refresh is a full load.
-        g.fData.fDBDsn = "KvEventLog";
+        g.fData.fDBDsn = Dsn;
         g.LoadData(true);
         EXPECT_FALSE(g.fbRefreshPending);
         EXPECT_TRUE(g.fErrorMsg.empty());
@@ -392,7 +411,7 @@ TEST_F(EventLogGrid, UnreachableSourcesWaitForTheNextLoad) {
 
 TEST_F(EventLogGrid, RefreshesWithinThreeSecondsRunOnceWhenTheThrottleFires) {
     TCountingGrid g;
-    LoadDocument(g, "KvEventLog", "KvLOG");
+    LoadDocument(g, Dsn, "KvLOG");
     ASSERT_EQ(g.Loads, 1);
     const int before = g.fRecordCount;
     Shell(Db, "insert into KvLOG (Kv_SID, Kv_ID, Kv_STATUS, Kv_ACK, Kv_DATE, Kv_LEVEL) "
@@ -414,7 +433,7 @@ TEST_F(EventLogGrid, RefreshesWithinThreeSecondsRunOnceWhenTheThrottleFires) {
 
 TEST_F(EventLogGrid, LoadsInsideAnAcknowledgementWaitForItsEnd) {
     TCountingGrid g;
-    LoadDocument(g, "KvEventLog", "KvLOG");
+    LoadDocument(g, Dsn, "KvLOG");
     g.fiDirtyinACK = 1;
     g.fbReqest = true;
     g.LoadData(false);
@@ -425,7 +444,7 @@ TEST_F(EventLogGrid, LoadsInsideAnAcknowledgementWaitForItsEnd) {
 
 TEST_F(EventLogGrid, DocumentsReplaceTheGridOnlyWhenTheyRead) {
     TEvGridData g;
-    LoadDocument(g, "KvEventLog", "KvLOG");
+    LoadDocument(g, Dsn, "KvLOG");
     const TRows rows = GridRows(g);
     EXPECT_THROW(g.LoadFromStream("<EvGridInfo><DB DSN=\"x\"/></EvGridInfo>"), EEvGridError);
     EXPECT_THROW(g.LoadFromStream("<EvGridInfo"), EEvGridError);
@@ -450,7 +469,7 @@ TEST_F(EventLogGrid, DocumentsReplaceTheGridOnlyWhenTheyRead) {
 
 TEST_F(EventLogGrid, HiddenColumnsAreStoredButNotDisplayed) {
     TEvGridData g;
-    LoadDocument(g, "KvEventLog", "KvLOG");
+    LoadDocument(g, Dsn, "KvLOG");
     g.fDefList[0]->fVisible = false;
     g.fDefList[6]->fVisible = false;
     g.fData.fbShowLineNo = true;
@@ -467,11 +486,11 @@ TEST_F(EventLogGrid, DocumentTextsCannotAddConnectionAttributes) {
     const std::string other = Temp.File("other.db");
     Shell(other, LogSchema);
     TEvGridData g;
-    LoadDocument(g, "KvEventLog;Database=" + other, "KvLOG");
+    LoadDocument(g, Dsn + ";Database=" + other, "KvLOG");
     EXPECT_TRUE(g.fbRefreshPending);
     EXPECT_EQ(g.fDB, nullptr);
     // Braced values still name the data source, user and password of an ordinary document.
-    g.fData.fDBDsn = "KvEventLog";
+    g.fData.fDBDsn = Dsn;
     g.fData.FDbPwd = "p;w{d}";
     g.LoadData(false);
     EXPECT_EQ(GridRows(g), Expected());

@@ -10,6 +10,8 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
+#include "shared/remote/sql/RemoteSL3.h"
+#include "shared/remote/sql/tests/ScriptedServer.h"
 #include "shared/remote/security/KvGuard.h"
 #include "web/security/KvGuard.h"
 
@@ -264,11 +266,39 @@ TEST_F(GridAck, RefusedStatementsOfTheOperatorAreSaidAndNotShownAsDone) {
     ASSERT_EQ(messages.size(), 3u);
     for (const auto &m : messages) {
         EXPECT_EQ(m.Caption, "ERROR");
-        EXPECT_TRUE(m.Text.starts_with("data source \"KvEventLog\": the acknowledgement was not written: ")) << m.Text;
+        EXPECT_TRUE(m.Text.starts_with("data source \"" + Dsn + "\": the acknowledgement was not written: ")) << m.Text;
         EXPECT_NE(m.Text.find("NoSuchTable"), std::string::npos) << m.Text;
     }
     EXPECT_EQ(Acks(), "00,11,0,00");
     EXPECT_EQ(Grid->Row(0)[4].dbl, 0);
     // The bracket of the menu is closed again: the grid still loads.
     EXPECT_EQ(Grid->fiDirtyinACK, 0);
+}
+
+// The remote SQLite server answers the update with a status line that does not read: the cell is
+// not shown as acknowledged, and the operator is told.
+TEST_F(GridAck, AnUnreadableReplyOfTheRemoteServerIsNoAcknowledgement) {
+    Grid->fData.fSQLUp = "update KvLOG set ACK = :T4 where ID = :1";
+    LoadLog();
+    for (const char *reply : {"0\n", "0\t0\tdone\n", "OK\n"}) {
+        TScriptedServer server([&](const std::string &request, bool &) -> std::string {
+            return request == "1.UTF8?" ? "0\t0\n" : reply;
+        });
+        auto remote = std::make_unique<TRemoteSQLite3>();
+        remote->fTimeOutSec = 2;
+        remote->fServerPort = server.Port();
+        remote->Connect("127.0.0.1");
+        ASSERT_TRUE(remote->Connected());
+        Grid->fDB = std::move(remote);
+        ClearRecordedMessages();
+        Grid->AckByOperator(4, 1);
+        EXPECT_EQ(Grid->Row(0)[4].dbl, 0) << reply;
+        ASSERT_EQ(RecordedMessages().size(), 1u) << reply;
+        EXPECT_TRUE(RecordedMessages()[0].Text.starts_with(
+            "data source \"" + Dsn + "\": the acknowledgement was not written: Bad reply from server: "))
+            << RecordedMessages()[0].Text;
+        ASSERT_GE(server.Requests().size(), 2u);
+        EXPECT_EQ(server.Requests()[1], "UTF8::update KvLOG set ACK = 1 where ID = 17");
+        Grid->fDB.reset();
+    }
 }

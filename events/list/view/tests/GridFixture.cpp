@@ -75,13 +75,13 @@ std::string WaveImage(unsigned char value, size_t count) {
 
 void TGridFixture::SetUp() {
     Shell(Db, LogSchema);
-    Temp.Write("odbc.ini", "[KvEventLog]\nDriver=SQLite3\nDatabase=" + Db + "\n");
+    Temp.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Db + "\n");
     setenv("ODBCINI", Temp.File("odbc.ini").c_str(), 1);
     Host = std::make_unique<QWidget>();
     Host->resize(760, 300);
     Grid = new TEvGrid(Host.get(), "EvGrid", Sound);
     SetAlign(Grid, alClient);
-    Grid->fData.fDBDsn = "KvEventLog";
+    Grid->fData.fDBDsn = Dsn;
 }
 
 void TGridFixture::TearDown() {
@@ -121,7 +121,7 @@ void TGridFixture::Load(const std::string &sql) {
 
 std::unique_ptr<TEvGrid> TGridFixture::MakeGrid() {
     auto grid = std::make_unique<TEvGrid>(Host.get(), "EvGrid2", Sound);
-    grid->fData.fDBDsn = "KvEventLog";
+    grid->fData.fDBDsn = Dsn;
     return grid;
 }
 

@@ -5,6 +5,7 @@
 
 #include "events/list/view/EvGrid.h"
 #include "shared/remote/sound/WaveOut.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <QWidget>
@@ -45,6 +46,8 @@ protected:
 
     TTempFolder Temp;
     const std::string Db = Temp.File("events.db");
+    // The driver manager keeps what it read of a data source for the process: a name used once.
+    const std::string Dsn = UniqueDataSourceName("KvEventLog");
     std::shared_ptr<TSilentWaveOut> Sound = std::make_shared<TSilentWaveOut>();
     std::unique_ptr<QWidget> Host;
     TEvGrid *Grid = nullptr;

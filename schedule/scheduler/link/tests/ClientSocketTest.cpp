@@ -220,12 +220,23 @@ TEST_F(ServiceLink, RequestsThroughTheWebServerRelay) {
                                {std::string("LOAD_FILE"), std::string(), std::string("Plant.KVSC2")}, &reply));
     EXPECT_EQ(reply, std::string("PK\x03\x04 the document"));
     EXPECT_FALSE(WebPostRequest(site, "", {std::string("LOAD_FILE"), std::string(), std::string("none")}, &reply));
-    // A command gets no answer through the relay: it is posted once and counts as sent.
+    // A command gets no answer through the relay: it is posted once and counts as delivered.
     std::size_t before = Kept().size();
     WebPostCommand(site, "", {std::string("MANUAL"), std::string("T"), std::string("PLANT.KVSC2"), std::string("G1"),
                               std::int32_t(1)});
     EXPECT_EQ(Kept().size(), before + 1);
     EXPECT_EQ(Kept().back().substr(8, 6), "MANUAL");
+    // The service gone behind the web server: the command is said lost, with the reason.
+    Service.Stop();
+    try {
+        WebPostCommand(site, "", {std::string("MANUAL")});
+        ADD_FAILURE() << "no error";
+    } catch (const ESchedulerLinkError &e) {
+        EXPECT_NE(std::string(e.what()).find("did not deliver the command (status 502: the service at 127.0.0.1:"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_EQ(Kept().size(), before + 1);
     server->Stop();
     // Without the web server the command is an error naming it.
     try {

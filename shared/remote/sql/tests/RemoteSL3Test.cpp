@@ -177,9 +177,10 @@ TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
         {"0\t4\nA\nr1\nr2\n", true, 0, 2, -1},      // a row lost to the closed connection
         {"0\t2147483647\nA\nr1\n", true, 0, 1, -1}, // a count that lies
         {"0\t3\nA\nr1\nr2\n", false, 0, 2, 100},    // a proper result
-        {"0\n", false, -1, 0, 100},                 // too few fields
+        {"0\n", false, 99, 0, 100},                 // too few fields
+        {"0\t0\tdone\n", false, 99, 0, 100},        // a count of changed rows that is none
         {"x\ty\n", false, 99, 0, 100},              // not numbers
-        {"0\t1\n", true, -1, 0, 100},               // the column line is missing
+        {"0\t1\n", true, 99, 0, 100},               // the column line is missing
         {"7\t0\n", false, 99, 0, 100},              // an error without its text
         {"0\t-5\n", false, 0, 0, 100},              // a negative count
         {"", true, 99, 0, 100},                     // no answer at all, twice
@@ -213,16 +214,13 @@ TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
         EXPECT_EQ(answer, c.lastFetch) << c.reply;
     }
     SetProblemHandler({});
-    // A result cut short is said; the others fail loudly already or are whole.
+    // A result cut short is said; the others fail loudly or are whole.
     EXPECT_EQ(problems,
               (std::vector<std::string>{
                   "remote SQLite server 127.0.0.1: the connection was lost after 2 of 3 rows (the server closed "
                   "the connection)",
                   "remote SQLite server 127.0.0.1: the connection was lost after 1 of 2147483646 rows (the server "
                   "closed the connection)",
-                  "remote SQLite server 127.0.0.1: a malformed status line \"0\"",
-                  "remote SQLite server 127.0.0.1: a result came without its column names (the server closed the "
-                  "connection)",
                   "remote SQLite server 127.0.0.1: the connection was lost after 1 of 2 rows (a reply line longer "
                   "than 16777216 bytes)",
                   "remote SQLite server 127.0.0.1: the connection was lost after 1 of 2 rows (no reply within 2 s)"}));

@@ -383,14 +383,15 @@ TEST(PostgresOdbc, BindsTimestampsAndParametersAndReadsTypedValues) {
     ASSERT_FALSE(pg.fbError) << pg.fErrorInfo.ErrorMsg;
     ASSERT_EQ(pg.FetchNext(), 0);
     EXPECT_EQ(pg.FieldType(0), fdtDate);
-    EXPECT_EQ(pg.FieldString(0), "2021/12/01 12:00:01"); // .995 moves to the next second
+    EXPECT_EQ(pg.FieldString(0), "2021/12/01 12:00:00"); // .995 stays in its second
+    EXPECT_NEAR(pg.FieldDateTime(0), rows[0].at, 0.1 / 86400000.0);
     EXPECT_EQ(pg.FieldType(2), fdtDouble);
     EXPECT_EQ(pg.FieldString(2), "12.25");
     EXPECT_EQ(pg.FieldType(3), fdtDouble); // NUMERIC, whatever its scale
     EXPECT_EQ(pg.FieldString(3), "7");
     EXPECT_EQ(pg.FieldString(4), "温度");
     ASSERT_EQ(pg.FetchNext(), 0);
-    EXPECT_EQ(pg.FieldString(0), "2021/12/01 13:00:00"); // .700 is dropped
+    EXPECT_NEAR(pg.FieldDateTime(0), rows[1].at, 0.1 / 86400000.0); // .700 is kept
     EXPECT_EQ(pg.FetchNext(), 100);
 
     EXPECT_EQ(Rows(pg, "select count(*) from samples where t between #2021/12/01 12:00:00# and #2021/12/01 12:30:00#"),

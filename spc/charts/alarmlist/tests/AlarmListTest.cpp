@@ -10,6 +10,7 @@
 #include "spc/charts/alarmlist/KSAlarmListFormU.h"
 #include "spc/charts/alarmlist/KSAlarmODBCU.h"
 #include "spc/controlchart/panel/SpcAlarmLog.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <QApplication>
@@ -62,13 +63,13 @@ protected:
             std::string out;
             ASSERT_EQ(RunProgram({"sqlite3", Folder.File(name), Schema}, &out), 0) << out;
         }
-        Folder.Write("odbc.ini", "[KvAlarms]\nDriver=SQLite3\nDatabase=" + Folder.File("odbc.db") + "\n");
+        Folder.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Folder.File("odbc.db") + "\n");
         setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
         setenv("KORVANE_REGISTRY_DIR", Folder.File("registry").c_str(), 1);
         Server = std::make_unique<TSqliteServer>(Folder.File("remote.db"));
         ASSERT_TRUE(Server->Start("127.0.0.1", 0));
         // The control chart writes its alarms and events on both back ends alike.
-        for (const std::string dsn : {"KvAlarms", "*127.0.0.1"}) {
+        for (const std::string &dsn : {Dsn, std::string("*127.0.0.1")}) {
             TAlarmEventDB db;
             db.DSN = dsn;
             TSpcAlarmLog log(db, Server->Port());
@@ -128,24 +129,26 @@ protected:
     }
 
     TTempFolder Folder;
+    // The driver manager keeps what it read of a data source for the process: a name used once.
+    const std::string Dsn = UniqueDataSourceName("KvAlarms");
     std::unique_ptr<TSqliteServer> Server;
 };
 
 TEST_F(AlarmList, BothBackEndsListTheSameRowsAndColours) {
-    const std::vector<std::string> x = List("KvAlarms", 1);
+    const std::vector<std::string> x = List(Dsn, 1);
     // Newest first; the restored row takes state 2's colours, an unreadable colour text the defaults.
     EXPECT_EQ(x, (std::vector<std::string>{"2031/01/05 11:00:00||5|again#ff0000",
                                            "2031/01/05 10:00:00|2031/01/05 10:30:00|5|１点が領域Ａを超えている#00ff00",
                                            "|||"}));
     EXPECT_EQ(List("*127.0.0.1", 1), x);
-    const std::vector<std::string> rs = List("KvAlarms", 2);
+    const std::vector<std::string> rs = List(Dsn, 2);
     EXPECT_EQ(rs, (std::vector<std::string>{"2031/01/05 12:00:00||6|R#ffffff", "|||"}));
     EXPECT_EQ(List("*127.0.0.1", 2), rs);
-    const std::vector<std::string> events = List("KvAlarms", 3);
+    const std::vector<std::string> events = List(Dsn, 3);
     EXPECT_EQ(events, (std::vector<std::string>{"2031/01/05 09:00:00|処置|交換|sub#c0c0c0", "|||"}));
     EXPECT_EQ(List("*127.0.0.1", 3), events);
     // With the comment table, type 2 is its second name.
-    EXPECT_TRUE(List("KvAlarms", 3, true).at(0).starts_with("2031/01/05 09:00:00|点検|交換|sub"));
+    EXPECT_TRUE(List(Dsn, 3, true).at(0).starts_with("2031/01/05 09:00:00|点検|交換|sub"));
 }
 
 // Rows another program kept as texts without a fraction, on the period's first second and the
@@ -162,11 +165,11 @@ TEST_F(AlarmList, TheRowAtThePeriodsStartIsListedOverOdbc) {
               0)
         << out;
     // A time at midnight is shown as its date.
-    EXPECT_EQ(List("KvAlarms", 1),
+    EXPECT_EQ(List(Dsn, 1),
               (std::vector<std::string>{"2031/01/05 11:00:00||5|again#ff0000",
                                         "2031/01/05 10:00:00|2031/01/05 10:30:00|5|１点が領域Ａを超えている#00ff00",
                                         "2031/01/04||8|midnight#ffffff", "|||"}));
-    EXPECT_EQ(List("KvAlarms", 3), (std::vector<std::string>{"2031/01/05 09:00:00|処置|交換|sub#c0c0c0",
+    EXPECT_EQ(List(Dsn, 3), (std::vector<std::string>{"2031/01/05 09:00:00|処置|交換|sub#c0c0c0",
                                                              "2031/01/04|処置|midnight|#c0c0c0", "|||"}));
 }
 
@@ -174,7 +177,7 @@ TEST_F(AlarmList, SelectorPeriodControlsAndDocument) {
     TKSAlarmListForm form;
     form.Japanese = true;
     form.FRemotePort = Server->Port();
-    form.Settings = Settings("KvAlarms");
+    form.Settings = Settings(Dsn);
     form.Settings.Ttables[1].Visible = false;
     form.Settings.Ttables[2].Condition = "where CMT <> '' order by ETIME desc";
     form.FillListKinds();
@@ -219,7 +222,7 @@ TEST_F(AlarmList, SelectorPeriodControlsAndDocument) {
 }
 
 TEST_F(AlarmList, DataSourceDialog) {
-    Todbc record = Settings("KvAlarms");
+    Todbc record = Settings(Dsn);
     record.Ttables[3].Visible = true;
     record.Ttables[3].LogTable = "NoSuchTable";
     TKSAlarmODBC dialog(record, true, Server->Port());

@@ -7,6 +7,7 @@
 #include "platform/system/MessageBox.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/tests/PostgresServer.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
             "insert into DAYS values (45413.5, 'A', 1), (45413.6, 'C', 3), (45420, 'C', 50);";
         std::string out;
         ASSERT_EQ(RunProgram({"sqlite3", Db, sql}, &out), 0) << out;
-        Folder.Write("odbc.ini", "[KvPareto]\nDriver=SQLite3\nDatabase=" + Db + "\n");
+        Folder.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Db + "\n");
         setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
         ClearRecordedMessages();
     }
@@ -72,6 +73,8 @@ protected:
     }
 
     TTempFolder Folder;
+    // The driver manager keeps what it read of a data source for the process: a name used once.
+    const std::string Dsn = UniqueDataSourceName("KvPareto");
     std::string Db;
     TParetoLoader Loader;
 };
@@ -81,7 +84,7 @@ TEST_F(ParetoDb, OdbcAndRemoteGiveTheShellsSums) {
     ASSERT_EQ(expected.size(), 4u);
     const std::string odbcSql = "select CODE, SUM(NUM) from DEFECT\r\nwhere PTIME >= :tfrom and PTIME <= :tto\r\n"
                                 "group by CODE\r\n---\r\n";
-    auto odbc = Load("KvPareto", odbcSql);
+    auto odbc = Load(Dsn, odbcSql);
     ASSERT_TRUE(odbc) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
     EXPECT_EQ(Sums(*odbc), expected);
 
@@ -118,7 +121,7 @@ TEST_F(ParetoDb, OdbcCountsTheRowsOnBothEndsOfThePeriod) {
               0);
     EXPECT_EQ(out, "A=11.0\nB=22.0\n");
     // Markers in any case are bound; a quoted ':tfrom' is text.
-    auto odbc = Load("KvPareto", "select CODE, SUM(NUM) from EDGE\r\nwhere PTIME >= :TFrom and PTIME <= :tto "
+    auto odbc = Load(Dsn, "select CODE, SUM(NUM) from EDGE\r\nwhere PTIME >= :TFrom and PTIME <= :tto "
                                  "and ':tfrom' <> ''\r\ngroup by CODE\r\n---\r\n");
     ASSERT_TRUE(odbc) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
     EXPECT_EQ(Sums(*odbc), (std::map<std::string, double>{{"A", 11}, {"B", 22}}));
@@ -150,14 +153,14 @@ TEST_F(ParetoDb, PostgresCountsTheRowsOnBothEndsOfThePeriod) {
 }
 
 TEST_F(ParetoDb, StatementsAreSummedAndFailuresKeepTheChart) {
-    auto two = Load("KvPareto", "select 'A', 1\r\n---\r\nselect 'A', 2 union all select 'B', 'x'\r\n---\r\n");
+    auto two = Load(Dsn, "select 'A', 1\r\n---\r\nselect 'A', 2 union all select 'B', 'x'\r\n---\r\n");
     ASSERT_TRUE(two);
     EXPECT_EQ(Sums(*two), (std::map<std::string, double>{{"A", 3}}));
-    auto none = Load("KvPareto", "select 'A', 1");
+    auto none = Load(Dsn, "select 'A', 1");
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
 
-    EXPECT_FALSE(Load("KvPareto", "select 'A', 1\r\n---\r\nselect nonsense from nowhere\r\n---\r\n"));
+    EXPECT_FALSE(Load(Dsn, "select 'A', 1\r\n---\r\nselect nonsense from nowhere\r\n---\r\n"));
     EXPECT_FALSE(Load("NoSuchSource", "select 'A', 1\r\n---\r\n"));
     const auto messages = RecordedMessages();
     ASSERT_EQ(messages.size(), 2u);

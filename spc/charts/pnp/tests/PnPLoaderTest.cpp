@@ -8,10 +8,13 @@
 #include "platform/system/MessageBox.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
 #include "shared/services/xml/Encoding.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -48,7 +51,7 @@ protected:
                                 "from INSP;";
         std::string out;
         ASSERT_EQ(RunProgram({"sqlite3", Db, sql}, &out), 0) << out;
-        Folder.Write("odbc.ini", "[KvPnP]\nDriver=SQLite3\nDatabase=" + Db + "\n");
+        Folder.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Db + "\n");
         setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
         ClearRecordedMessages();
         Props.DBSQL = "select LOT, N, NP from INSP\r\nwhere PTIME >= :tfrom\r\nand PTIME <= :tto\r\n---\r\n";
@@ -73,6 +76,8 @@ protected:
     }
 
     TTempFolder Folder;
+    // The driver manager keeps what it read of a data source for the process: a name used once.
+    const std::string Dsn = UniqueDataSourceName("KvPnP");
     std::string Db;
     TProps Props;
     TPnPLoader Loader;
@@ -92,7 +97,9 @@ TEST_F(PnPDb, EveryRoadGivesTheSamplesOfTheCsvFile) {
 
     const std::string remoteSql = Props.DBSQL;
     Props.DBSQL = "select LOT, N, NP from INSPT\r\nwhere PTIME >= :tfrom\r\nand PTIME <= :tto\r\n---\r\n";
-    auto odbc = Db_("kvpnp"); // the data source name is taken whatever its case
+    std::string lower = Dsn;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto odbc = Db_(lower); // the data source name is taken whatever its case
     ASSERT_TRUE(odbc) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
     EXPECT_EQ(*odbc, expected);
 
@@ -144,23 +151,23 @@ TEST_F(PnPDb, OdbcReadsTheRowsOnThePeriodsEnds) {
               0)
         << out;
     Props.DBSQL = "select LOT, N, NP from EDGE\r\nwhere PTIME >= :tfrom\r\nand PTIME <= :tto\r\norder by PTIME\r\n---\r\n";
-    auto odbc = Db_("KvPnP");
+    auto odbc = Db_(Dsn);
     ASSERT_TRUE(odbc) << (RecordedMessages().empty() ? "" : RecordedMessages()[0].Text);
     EXPECT_EQ(*odbc, (TPnPSamples{{"first", 10, 1}, {"last", 20, 2}}));
 }
 
 TEST_F(PnPDb, StatementsFailuresAndTheWebError) {
     Props.DBSQL = "select 'A', 10, 1\r\n---\r\nselect 'B', 5, 1 union all select 'C', 'x', 1\r\n---\r\n";
-    auto two = Db_("KvPnP");
+    auto two = Db_(Dsn);
     ASSERT_TRUE(two);
     EXPECT_EQ(*two, (TPnPSamples{{"A", 10, 1}, {"B", 5, 1}}));
     Props.DBSQL = "select 'A', 10, 1";
-    auto none = Db_("KvPnP");
+    auto none = Db_(Dsn);
     ASSERT_TRUE(none);
     EXPECT_TRUE(none->empty());
 
     Props.DBSQL = "select nonsense from nowhere\r\n---\r\n";
-    EXPECT_FALSE(Db_("KvPnP"));
+    EXPECT_FALSE(Db_(Dsn));
     EXPECT_FALSE(Db_("NoSuchSource"));
     auto messages = RecordedMessages();
     ASSERT_EQ(messages.size(), 2u);

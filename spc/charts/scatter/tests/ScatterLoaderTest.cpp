@@ -6,6 +6,7 @@
 #include "platform/system/MessageBox.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
 #include "shared/services/xml/Encoding.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ protected:
                                 "create table MT as select datetime(PTIME + 2415018.5) as PTIME, CODE, T, Y from M;";
         std::string out;
         ASSERT_EQ(RunProgram({"sqlite3", Db, sql}, &out), 0) << out;
-        Folder.Write("odbc.ini", "[KvScatter]\nDriver=SQLite3\nDatabase=" + Db + "\n");
+        Folder.Write("odbc.ini", "[" + Dsn + "]\nDriver=SQLite3\nDatabase=" + Db + "\n");
         setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
         ClearRecordedMessages();
     }
@@ -59,6 +60,8 @@ protected:
     }
 
     TTempFolder Folder;
+    // The driver manager keeps what it read of a data source for the process: a name used once.
+    const std::string Dsn = UniqueDataSourceName("KvScatter");
     std::string Db;
     TFormat Format;
     TScatterLoader Loader;
@@ -66,7 +69,7 @@ protected:
 
 TEST_F(ScatterDb, EveryRoadGivesTheSamePoints) {
     const TScatterPoints expected{{"試料1", 20.5, 3.1}, {"B", 22, 3.6}, {"C", 25.25, 4.4}};
-    EXPECT_EQ(Load("KvScatter", "select CODE, T, Y from MT where PTIME >= :tfrom and PTIME <= :tto\r\n---\r\n"),
+    EXPECT_EQ(Load(Dsn, "select CODE, T, Y from MT where PTIME >= :tfrom and PTIME <= :tto\r\n---\r\n"),
               expected);
     TSqliteServer server(Db);
     ASSERT_TRUE(server.Start("127.0.0.1", 0));
@@ -98,16 +101,16 @@ TEST_F(ScatterDb, OdbcReadsThePointAtThePeriodsStart) {
                          &out),
               0)
         << out;
-    EXPECT_EQ(Load("KvScatter", "select CODE, T, Y from MT where PTIME >= :tfrom and PTIME <= :tto and CODE in "
+    EXPECT_EQ(Load(Dsn, "select CODE, T, Y from MT where PTIME >= :tfrom and PTIME <= :tto and CODE in "
                                 "('before', 'first', 'last') order by PTIME\r\n---\r\n"),
               (TScatterPoints{{"first", 2, 2}, {"last", 3, 3}}));
 }
 
 TEST_F(ScatterDb, FailuresGiveWhatWasReadBefore) {
-    EXPECT_TRUE(Load("KvScatter", "select CODE, T, Y from M").empty()) << "no \"---\", no statement";
+    EXPECT_TRUE(Load(Dsn, "select CODE, T, Y from M").empty()) << "no \"---\", no statement";
     EXPECT_TRUE(Load("kvscatter", "select 'a', 1, 2\r\n---\r\n").empty());
     EXPECT_EQ(RecordedMessages().at(0).Text, "SQLエラー：データソース名が不正です");
-    EXPECT_EQ(Load("KvScatter", "select nonsense\r\n---\r\nselect 'a', 1, 2\r\n---\r\n"),
+    EXPECT_EQ(Load(Dsn, "select nonsense\r\n---\r\nselect 'a', 1, 2\r\n---\r\n"),
               (TScatterPoints{{"a", 1, 2}}));
 
     TSqliteServer server(Db);

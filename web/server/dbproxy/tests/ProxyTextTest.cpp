@@ -122,7 +122,14 @@ TEST(TrendRequestText, NumbersAndLiterals) {
     EXPECT_EQ(r.Statement, "select t from x where t >= 45322.5;");
     EXPECT_FALSE(TryParseTrendRequest(".TREND,abc,1,select 1;", r));
     EXPECT_FALSE(TryParseTrendRequest(".TREND,1", r));
-    EXPECT_EQ(TrendTimestampLiteral(45322.5), "{ts '2024-01-31 12:00:00'}");
+    // The limits outside quotes and inside no longer number become markers, to the second.
+    ASSERT_TRUE(TryParseTrendRequest(".TREND,45322.5000001,45323.25,select t from x where t >= 45322.5000001 and "
+                                     "'45323.25' <> t and t <= 45323.25 and t <> 45323.255;",
+                                     r));
+    std::vector<double> limits;
+    EXPECT_EQ(MarkTrendLimits(r, limits),
+              "select t from x where t >= ? and '45323.25' <> t and t <= ? and t <> 45323.255;");
+    EXPECT_EQ(limits, (std::vector<double>{45322.5, 45323.25}));
     std::vector<std::string> texts = {"", "first", "second"};
     EXPECT_EQ(TrendCell(2.5, texts), "2.5");
     EXPECT_EQ(TrendCell(2 * 1e201, texts), "second");

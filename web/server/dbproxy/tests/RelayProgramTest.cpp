@@ -289,9 +289,36 @@ TEST_F(RelayOverSQLite, TrendRowsAsFetchedUpTo6000) {
 
     EXPECT_EQ(Client.Exchange(".TREND," + a + "," + b + ",select nothing from nowhere;"), "-1\t0\n");
     EXPECT_EQ(Client.Exchange("select count(*) as n from h;"), "0\t2\nn\n20001\n");
-    // A row-limit prefix caps the rows; without one at most 40000 are answered.
+    // A row-limit prefix caps the rows; without one every row is answered, none cut unsaid.
     EXPECT_EQ(Client.Exchange("2select v from h order by t;"), "0\t3\nv\n5000\n0\n");
-    EXPECT_EQ(Lines(Client.Exchange("select 1 as x from h, (select 1 union all select 2) order by 1;")).size(), 40002u);
+    auto all = Lines(Client.Exchange("select 1 as x from h, (select 1 union all select 2) order by 1;"));
+    ASSERT_EQ(all.size(), 40004u);
+    EXPECT_EQ(all[0], (std::vector<std::string>{"0", "40003"}));
+    EXPECT_EQ(Lines(Client.Exchange("0select 1 as x from h;")).size(), 20003u);
+}
+
+// Times kept without a fraction and with ".000" on both ends of a window: a date section or a
+// trend limit opening it takes both, one closing it before its second neither.
+TEST_F(RelayOverSQLite, BothFormsOfAStampFallOnTheSameSideOfABound) {
+    ASSERT_EQ(RunProgram({"sqlite3", File,
+                          "create table e(t timestamp, v real, k text);"
+                          "insert into e values ('2024-04-30 23:59:59', 1, 'p'), ('2024-05-01 00:00:00', 2, 'a'), "
+                          "('2024-05-01 00:00:00.000', 3, 'b'), ('2024-05-02 00:00:00', 4, 'c'), "
+                          "('2024-05-02 00:00:00.000', 5, 'd');"}),
+              0);
+    EXPECT_EQ(Client.Exchange("select k from e where t >= #2024/05/01 00:00:00# and t < #2024/05/02# order by k;"),
+              "0\t3\nk\na\nb\n");
+    EXPECT_EQ(Client.Exchange("select k from e where t > #2024/05/01 00:00:00# and t <= #2024/05/02# order by k;"),
+              "0\t3\nk\nc\nd\n");
+    const std::string a = G16(Ole(2024, 5, 1, 0, 0, 0)), b = G16(Ole(2024, 5, 2, 0, 0, 0));
+    auto lines = Lines(Client.Exchange(".TREND," + a + "," + b + ",select t, v from e where t >= " + a + " and t < " +
+                                       b + " order by v;"));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], (std::vector<std::string>{a, "2"}));
+    EXPECT_EQ(lines[2], (std::vector<std::string>{a, "3"}));
+    lines = Lines(Client.Exchange(".TREND," + a + "," + b + ",select t, v from e where t between " + a + " and " + b +
+                                  " order by v;"));
+    EXPECT_EQ(lines.size(), 5u);
 }
 
 TEST(RelayProgram, StopEventEndsTheProgram) {

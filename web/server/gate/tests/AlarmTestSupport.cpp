@@ -2,6 +2,7 @@
 #include "AlarmTestSupport.h"
 
 #include "platform/system/CodePage.h"
+#include "testing/OdbcFolder.h"
 
 #include <sys/stat.h>
 
@@ -33,9 +34,11 @@ std::string TAlarmGate::Sql(const std::string &statements) const {
 
 void TAlarmGate::UseOdbcDatabase(const std::string &rows) {
     Sql(AlarmSchema() + rows);
-    Folder.Write("odbc.ini", "[KvWebAlarm]\nDriver=SQLite3\nDatabase=" + Database + "\n");
+    // The driver manager keeps what it read of a data source for the process: a name used once.
+    const std::string dsn = UniqueDataSourceName("KvWebAlarm");
+    Folder.Write("odbc.ini", "[" + dsn + "]\nDriver=SQLite3\nDatabase=" + Database + "\n");
     setenv("ODBCINI", Folder.File("odbc.ini").c_str(), 1);
-    Config.ConnectString = "DSN=KvWebAlarm;UID=;PWD=;";
+    Config.ConnectString = "DSN=" + dsn + ";UID=;PWD=;";
 }
 
 static std::string PageOf(const std::string &reply, std::string *head) {

@@ -3,6 +3,7 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTime.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <unistd.h>
@@ -152,9 +153,11 @@ std::string RenderRowSet(const TRowSet &rowSet, bool ansi) {
 }
 
 TDataDatabase::TDataDatabase(TGateFixture &gate) : File(gate.Folder.File("data.db")) {
-    gate.Folder.Write("odbc.ini", "[KvWebData]\nDriver=SQLite3\nDatabase=" + File + "\n");
+    // The driver manager keeps what it read of a data source for the process: a name used once.
+    const std::string dsn = UniqueDataSourceName("KvWebData");
+    gate.Folder.Write("odbc.ini", "[" + dsn + "]\nDriver=SQLite3\nDatabase=" + File + "\n");
     setenv("ODBCINI", gate.Folder.File("odbc.ini").c_str(), 1);
-    gate.Config.ConnectString = "DSN=KvWebData;UID=;PWD=;";
+    gate.Config.ConnectString = "DSN=" + dsn + ";UID=;PWD=;";
     gate.Config.DatabaseAllowed = true;
 }
 

@@ -4,6 +4,8 @@
 
 #include "web/server/gate/DriverPlugins.h"
 
+#include "reporthelpers/editrequest/EditRequest.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -90,12 +92,16 @@ TEST(ServiceRelay, ReplyModesFrameTheServiceReply) {
     }
 }
 
-TEST(ServiceRelay, ServiceOffOrUnreachableClosesWithoutReply) {
+TEST(ServiceRelay, ServiceOffClosesWithoutReplyAndAnUnreachableOneIsSaid) {
     TGateFixture gate;
-    gate.Config.BaHost = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    const std::string host = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    gate.Config.BaHost = host;
     ASSERT_TRUE(gate.Start());
     EXPECT_EQ(gate.Exchange(Post("/KvSScheduler", "body")), "");
-    EXPECT_EQ(gate.Exchange(Post("/ReVAdServer", "body")), "");
+    const std::string reason = "the service at " + host + " cannot be reached";
+    EXPECT_EQ(gate.Exchange(Post("/ReVAdServer", "body")),
+              "HTTP/1.0 502 Bad Gateway\r\nContent-Type: text/plain\r\nContent-Length: " +
+                  std::to_string(reason.size()) + "\r\n\r\n" + reason);
     TRawClient tiny(gate.Port());
     tiny.Send(Post("/KvSScheduler", "abc"));
     EXPECT_FALSE(tiny.ClosedWithin(300));
@@ -109,6 +115,30 @@ TEST(ServiceRelay, AStreamServiceThatEndsOrStaysSilentBeforeAnyByteGetsNoReply) 
         gate.Config.Limits.IdleTimeoutMs = 400;
         ASSERT_TRUE(gate.Start());
         EXPECT_EQ(gate.Exchange(Post("/ReVAdSync", "body")), "") << (silent ? "silent" : "closes");
+    }
+}
+
+// A command the service takes whole and closes on is delivered; one it leaves unanswered, or a
+// reply it cuts short, is said as a failure.
+TEST(ServiceRelay, ACommandTakenWithoutAReplyIsToldFromOneLost) {
+    struct {
+        size_t Takes;
+        std::string Reply;
+        std::string Status;
+    } cases[] = {
+        {4, "", "HTTP/1.0 204 No Content\r\n\r\n"},
+        {4, "ab", "HTTP/1.0 502 Bad Gateway\r\n"},
+        {1000, "", "HTTP/1.0 504 Gateway Timeout\r\n"},
+    };
+    for (const auto &c : cases) {
+        TFakeService service(c.Takes, c.Reply);
+        TGateFixture gate;
+        gate.Config.SchedulerHost = "127.0.0.1:" + std::to_string(service.Port);
+        gate.Config.Limits.IdleTimeoutMs = 400;
+        ASSERT_TRUE(gate.Start());
+        const std::string reply = gate.Exchange(Post("/KvSScheduler", "body"));
+        EXPECT_TRUE(reply.starts_with(c.Status)) << reply;
+        EXPECT_EQ(service.Received, "body");
     }
 }
 
@@ -146,15 +176,13 @@ TEST(DriverPlugins, FirstLoadedPluginAnswersItsEnding) {
     EXPECT_EQ(gate.Exchange("POST /TestDrv HTTP/1.0\r\n\r\n"), "");
 }
 
-// A data-edit request as the editor frames it: the command in UTF-16, then the setting's bytes.
-std::string EditRequest(const std::string &command, const std::string &setting) {
-    std::string out;
-    auto count = [&out](std::int32_t n) { out.append(reinterpret_cast<const char *>(&n), sizeof n); };
-    count(std::int32_t(command.size()));
-    for (char c : command)
-        out += {c, '\0'};
-    count(std::int32_t(setting.size()));
-    return out + setting + std::string("\0\0\0\0", 4);
+// A data-edit request as the editor frames it.
+std::string EditRequest(const std::string &command, const std::string &setting, const std::string &user = "") {
+    recordeditor::TEditRequest request;
+    request.Command = command;
+    request.Setting = setting;
+    request.User = user;
+    return recordeditor::WriteEditRequest(request);
 }
 
 TEST(DriverPlugins, DataEditBridgeTakesOnlyTheSettingsOfTheReportFolder) {
@@ -185,6 +213,41 @@ TEST(DriverPlugins, DataEditBridgeTakesOnlyTheSettingsOfTheReportFolder) {
     ASSERT_TRUE(missing.Start());
     EXPECT_EQ(missing.Server->Plugins().Count(), 0u);
     EXPECT_EQ(missing.Exchange(Post("/@@@PROXY_KREP", request)), "");
+}
+
+// A save names the user the server checked: the one of its credentials when the security
+// service accepts them, none without credentials, whatever user the panel wrote into it.
+TEST(DriverPlugins, ADataEditSaveNamesOnlyTheUserTheServerChecked) {
+    const std::string served = "<REPSETTING DSN=\"plant\"/>";
+    TGateFixture gate;
+    gate.WriteFile("reports/daily.krs", served);
+    gate.Config.ReportDir = gate.Folder.File("root/reports") + "/";
+    ASSERT_TRUE(gate.Start());
+    setenv("KORVANE_LIB_PATH", (std::string(KV_BIN_DIR) + "/../tests/guard:" + KV_BIN_DIR).c_str(), 1);
+    auto save = [&](const std::string &authorization) {
+        const std::string body = EditRequest("SAVE", served, "admin");
+        return gate.Exchange("POST /@@@PROXY_KREP HTTP/1.0\r\n" + authorization +
+                             "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body);
+    };
+    auto handed = [&served](const std::string &user) {
+        const std::string body = EditRequest("SAVE", served, user);
+        return "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size() + 5) + "\r\n\r\nEDIT:" + body;
+    };
+    EXPECT_EQ(save("Authorization: Basic b3A6cHc=\r\n"), handed("op")); // op:pw
+    EXPECT_EQ(save(""), handed(""));
+    EXPECT_EQ(save("Authorization: Basic b3A6YmFk\r\n"), "HTTP/1.0 403 Forbidden\r\nContent-Length: 0\r\n\r\n");
+    setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 1);
+    bool saidUnchecked = false, saidRefused = false;
+    for (const TLogLine &line : gate.Logs()) {
+        saidUnchecked |= line.Text.find("recorded without the user \"admin\" it names") != std::string::npos;
+        saidRefused |= line.Text.find("did not accept user \"op\"") != std::string::npos;
+    }
+    EXPECT_TRUE(saidUnchecked);
+    EXPECT_TRUE(saidRefused);
+    // A load carries no user to check and goes on unchanged.
+    const std::string load = EditRequest("LOAD", served, "admin");
+    EXPECT_EQ(gate.Exchange(Post("/@@@PROXY_KREP", load)),
+              "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(load.size() + 5) + "\r\n\r\nEDIT:" + load);
 }
 
 TEST(DriverPlugins, CodeOthersCanChangeIsNotTrusted) {

@@ -244,7 +244,8 @@ TEST_F(TrendOdbcTest, TextsLongerThanTheFetchBufferAreCutAndTheRowsGoOn) {
                           "create table pens(t TIMESTAMP, s VARCHAR(200));"
                           "with recursive n(i) as (select 0 union all select i + 1 from n where i < 199) "
                           "insert into pens select strftime('%Y-%m-%d %H:%M:%f', '2026-12-19 00:00:00', '+' || i || "
-                          "' seconds'), case i when 100 then printf('%.100c', 'L') else 'short  ' end from n;"},
+                          "' seconds'), case i when 100 then printf('%.100c', 'L') when 150 then 'x' || "
+                          "replace(printf('%.21c', '_'), '_', '温') else 'short  ' end from n;"},
                          &output),
               0);
     ASSERT_TRUE(Gate.Start());
@@ -253,5 +254,35 @@ TEST_F(TrendOdbcTest, TextsLongerThanTheFetchBufferAreCutAndTheRowsGoOn) {
                             .Body());
     ASSERT_EQ(r.Series.size(), 1u);
     EXPECT_EQ(r.Series[0].size(), 200u);
-    EXPECT_EQ(r.Texts, (std::vector<std::string>{"short", std::string(63, 'L')}));
+    // The cut falls between characters: 64 bytes of "x" and 21 three-byte characters keep 20.
+    std::string kept = "x";
+    for (int i = 0; i < 20; ++i)
+        kept += "温";
+    EXPECT_EQ(r.Texts, (std::vector<std::string>{"short", std::string(63, 'L'), kept}));
+}
+
+// Times kept without a fraction and with ".000" at both ends of the range: both forms of each end
+// are read, and a range that ends before its last second reads neither of that second's.
+TEST_F(TrendOdbcTest, BothFormsOfAStampAtTheRangesEndsAreRead) {
+    ASSERT_EQ(RunProgram({"sqlite3", Db.File,
+                          "create table edge(t TIMESTAMP, v REAL);"
+                          "insert into edge values ('2026-12-18 23:59:59', 1), ('2026-12-19 00:00:00', 2), "
+                          "('2026-12-19 00:00:00.000', 3), ('2026-12-19 01:00:00', 4), "
+                          "('2026-12-19 01:00:00.000', 5), ('2026-12-19 01:00:01', 6);"}),
+              0);
+    ASSERT_TRUE(Gate.Start());
+    const double from = TTrendDatabase::Base(), to = from + 3600 * Second;
+    auto values = [&](const TTrendRequestBuilder &request) {
+        TTrendReply r = Ask(request.Body());
+        EXPECT_EQ(r.Status, 200);
+        std::vector<float> out;
+        for (const TTrendPoint &p : r.Series.empty() ? TTrendSeries() : r.Series[0])
+            out.push_back(p.Value);
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(values(TTrendRequestBuilder(from, to).Structured("select t,v", "edge", "t")),
+              (std::vector<float>{2, 3, 4, 5}));
+    EXPECT_EQ(values(TTrendRequestBuilder(from, to).Free("select t, v from edge where t >= :tfrom and t < :tto")),
+              (std::vector<float>{2, 3}));
 }

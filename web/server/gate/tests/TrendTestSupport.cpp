@@ -2,6 +2,7 @@
 #include "TrendTestSupport.h"
 
 #include "platform/system/DateTime.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
 #include <cstdlib>
@@ -102,9 +103,11 @@ TTrendDatabase::TTrendDatabase(TGateFixture &gate) : File(gate.Folder.File("tren
         "(i * 7919) % 20011, case i % 3 when 0 then 'ON' when 1 then 'OFF' end from n;";
     std::string output;
     RunProgram({"sqlite3", File, sql}, &output);
-    gate.Folder.Write("odbc.ini", "[KvWebTrend]\nDriver=SQLite3\nDatabase=" + File + "\n");
+    // The driver manager keeps what it read of a data source for the process: a name used once.
+    const std::string dsn = UniqueDataSourceName("KvWebTrend");
+    gate.Folder.Write("odbc.ini", "[" + dsn + "]\nDriver=SQLite3\nDatabase=" + File + "\n");
     setenv("ODBCINI", gate.Folder.File("odbc.ini").c_str(), 1);
-    gate.Config.ConnectString = "DSN=KvWebTrend;UID=;PWD=;";
+    gate.Config.ConnectString = "DSN=" + dsn + ";UID=;PWD=;";
     gate.Config.DatabaseAllowed = true;
 }
 

@@ -1,4 +1,4 @@
-#include "reporthelpers/recordeditor/EditRequest.h"
+#include "reporthelpers/editrequest/EditRequest.h"
 
 #include "platform/system/CodePage.h"
 #include "platform/system/CsvText.h"
