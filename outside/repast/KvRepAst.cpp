@@ -200,7 +200,7 @@ int main(int argc, char **argv) {
     if (web) {
         QTimer::singleShot(0, &form, [&] {
             try {
-                form.InternalOpen(request.Definition);
+                form.InternalOpen(request.Definition, false);
                 TReportSwitches run;
                 run.Date1 = request.Date;
                 run.Preview = true;

@@ -281,7 +281,7 @@ void TFormRep::UpdateActions() {
     ActionDoc->setEnabled(!fDoc.empty());
 }
 
-void TFormRep::InternalOpen(const std::string &path) {
+void TFormRep::InternalOpen(const std::string &path, bool run) {
     // The reader's error, in the suite's message for a document that did not open.
     TBytes bytes;
     try {
@@ -291,7 +291,7 @@ void TFormRep::InternalOpen(const std::string &path) {
     }
     TMemoryStream stream(std::move(bytes));
     try {
-        LoadFromStream(stream, path);
+        LoadFromStream(stream, path, run);
     } catch (const std::exception &error) {
         if (fCore)
             throw;
@@ -299,7 +299,7 @@ void TFormRep::InternalOpen(const std::string &path) {
     }
 }
 
-void TFormRep::LoadFromStream(TStream &rt, const std::string &path) {
+void TFormRep::LoadFromStream(TStream &rt, const std::string &path, bool run) {
     if (Printing())
         throw std::runtime_error("a report is being printed; load the template when printing has ended");
     ZoduVerPreviewer1->SetZoom(1);
@@ -334,7 +334,8 @@ void TFormRep::LoadFromStream(TStream &rt, const std::string &path) {
     fDialogQuery->fClock = fClock;
     fDialogQuery->Init(fCore->Query());
     UpdateActions();
-    actGoExecute();
+    if (run)
+        actGoExecute();
 }
 
 void TFormRep::tbQueryClick() {
@@ -556,9 +557,11 @@ void TFormRep::DoWmIni() {
     if (fCommandLine.empty())
         return;
     try {
-        InternalOpen(fCommandLine[0]);
+        // The template's own day is not queried when the command line asks for another.
+        const TReportSwitches switches = ParseReportSwitches(fCommandLine);
+        InternalOpen(fCommandLine[0], !switches.Runs() && !switches.Date1 && !switches.Date2);
         QCoreApplication::processEvents();
-        ApplySwitches(ParseReportSwitches(fCommandLine));
+        ApplySwitches(switches);
     } catch (const std::exception &error) {
         Failed(error);
     }
@@ -600,6 +603,8 @@ void TFormRep::ApplySwitches(const TReportSwitches &switches) {
         }
         if (switches.Print)
             ActionPrintExecute();
+    } else if ((switches.Date1 || switches.Date2) && fCore && fCore->RepType() != repNone) {
+        actGoExecute();
     }
     if (switches.Exit) {
         fCloseAfterPrint = true;
