@@ -4,6 +4,7 @@
 
 #include "platform/system/DateTime.h"
 #include "platform/system/DateTimeLabel.h"
+#include "shared/remote/sql/RemoteSL3.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/StampParameter.h"
 #include "sheet/report/data/DefinitionLines.h"
@@ -275,7 +276,12 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
     if (!db || !db->Connected()) {
         // The driver's reason: a refused login or a missing database file is no silent source.
         const auto *odbc = dynamic_cast<const TLocalODBC *>(db.get());
-        const std::string reason = odbc ? odbc->fErrorInfo.ErrorMsg : "";
+        auto *server = dynamic_cast<TRemoteSQLite3 *>(db.get());
+        const std::string reason =
+            odbc ? odbc->fErrorInfo.ErrorMsg
+                 : server ? "the remote SQLite server " + server->Client().RemoteHost + ":" +
+                                std::to_string(server->Client().RemotePort) + " does not answer"
+                          : "";
         throw ESQLerror("The data source \"" + d.dsn + "\" does not answer" + (reason.empty() ? "" : ": " + reason));
     }
     if (fTimeOutSec > 0)

@@ -313,8 +313,27 @@ TEST_F(ReportLoaderRemote, AServerThatDoesNotAnswerIsAClearError) {
             ADD_FAILURE() << "no error on port " << port;
         } catch (const ESQLerror &e) {
             EXPECT_NE(std::string(e.what()).find("The data source \"*127.0.0.1\""), std::string::npos) << e.what();
+            if (port == Server->Port()) {
+                EXPECT_NE(std::string(e.what()).find("127.0.0.1:" + std::to_string(port) + " does not answer"),
+                          std::string::npos)
+                    << e.what();
+            }
         }
         EXPECT_TRUE(table.Rows.empty());
+    }
+}
+
+TEST_F(ReportLoaderRemote, AHostWithAPortIsAskedAtThatPort) {
+    TRecordingTable table;
+    Loader.fRemotePort = 1; // the name's own port counts
+    Loader.DoNotify("R1", repDaily, April1, 0, "", Definition("*127.0.0.1:" + std::to_string(Server->Port())),
+                    {"TS", "V"}, table, {});
+    EXPECT_EQ(table.Rows.size(), 26u);
+    try {
+        Loader.DoNotify("R1", repDaily, April1, 0, "", Definition("*127.0.0.1:port"), {"TS", "V"}, table, {});
+        ADD_FAILURE() << "a port that is no number was taken";
+    } catch (const ESQLerror &e) {
+        EXPECT_NE(std::string(e.what()).find("the port is not a number"), std::string::npos) << e.what();
     }
 }
 
