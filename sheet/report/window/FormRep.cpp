@@ -26,6 +26,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/remote/print/PrintDialog.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/report/data/DialogQuery.h"
@@ -43,6 +44,8 @@ namespace {
 
 const char *const Title = "DazAzavuz";
 const char *const ReportTemplateKind = "a report template";
+// The library's error when no reader accepts a stream.
+constexpr int NoReaderTookTheFile = 65;
 
 QDate ToQDate(TDateTime value) {
     const TCalendarTime day = DecodeDateTime(value);
@@ -292,6 +295,12 @@ void TFormRep::InternalOpen(const std::string &path, bool run) {
     TMemoryStream stream(std::move(bytes));
     try {
         LoadFromStream(stream, path, run);
+    } catch (const EZoduVerXlsAdapterException &error) {
+        // No reader took the bytes: say that, not the library's own words for it.
+        if (fCore || error.ErrorCode() != NoReaderTookTheFile)
+            throw;
+        throw std::runtime_error(
+            DocumentOpenError(path, ReportTemplateKind, "it is not a spreadsheet file (neither XLS nor XLSX)"));
     } catch (const std::exception &error) {
         if (fCore)
             throw;

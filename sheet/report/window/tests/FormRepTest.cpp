@@ -499,3 +499,18 @@ TEST_F(FormRep, ADatedCommandLineQueriesOnlyTheDayItAsksFor) {
     Form->DoWmIni();
     EXPECT_EQ(runs, std::vector<TDateTime>{April10 - 1}) << "without a date the template's own day runs";
 }
+
+TEST_F(FormRep, ATextFileNamedXlsIsSaidToBeNoSpreadsheet) {
+    Folder.Write("notes.xls", "day,value\n2020-04-01,3\n");
+    try {
+        Form->InternalOpen(Folder.File("notes.xls"));
+        ADD_FAILURE() << "a text file opened as a template";
+    } catch (const std::exception &e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("notes.xls"), std::string::npos) << text;
+        EXPECT_NE(text.find("it is not a spreadsheet file"), std::string::npos) << text;
+        EXPECT_EQ(text.find("ZoduVer"), std::string::npos) << text;
+        EXPECT_EQ(text.find('"', text.find("spreadsheet")), std::string::npos) << "no stray quote: " << text;
+    }
+    EXPECT_FALSE(Form->fCore);
+}
