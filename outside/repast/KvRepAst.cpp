@@ -51,7 +51,8 @@ const char *const Usage =
     "  -h, --help             print this text\n"
     "Switches are compared without regard to letter case.\n"
     "Exit codes: 0 done, 1 the template or the report failed (nothing more is written),\n"
-    "2 bad command line.\n";
+    "2 bad command line, 3 done with warnings (a column the data source lacks, left empty,\n"
+    "or a table without rows for the period).\n";
 
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -176,7 +177,11 @@ int main(int argc, char **argv) {
     TSheetRenderEngine::Install();
     TFormRep form;
     int status = 0;
+    bool warned = false;
     auto finish = [&](int code) {
+        // A report written with holes in it does not end as one written whole.
+        if (code == 0 && warned)
+            code = 3;
         if (!snapshot.empty()) {
             std::string error;
             if (!TryRenderWidgetToPng(&form, snapshot, &error)) {
@@ -192,7 +197,8 @@ int main(int argc, char **argv) {
         finish(1);
     };
     form.fOnExit = [&] { finish(status); };
-    form.fOnWarning = [](const std::string &message) {
+    form.fOnWarning = [&warned](const std::string &message) {
+        warned = true;
         std::fprintf(stderr, "KvRepAst: warning: %s\n", message.c_str());
         DebugTrace(message);
     };
@@ -200,7 +206,7 @@ int main(int argc, char **argv) {
     if (web) {
         QTimer::singleShot(0, &form, [&] {
             try {
-                form.InternalOpen(request.Definition);
+                form.InternalOpen(request.Definition, false);
                 TReportSwitches run;
                 run.Date1 = request.Date;
                 run.Preview = true;

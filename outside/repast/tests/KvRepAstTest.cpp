@@ -167,7 +167,9 @@ TEST_F(KvRepAst, AColumnTheTableDoesNotHaveIsSaidWithItsCell) {
     EXPECT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
                           Template, "/DATE1", "2020/04/01", "/XLSX", "/EXIT"},
                          &out),
-              0);
+              3);
+    const std::string warning = "column not in table HOURLY: LEVELX";
+    EXPECT_EQ(out.find(warning), out.rfind(warning)) << "said once: " << out;
     EXPECT_NE(out.find("KvRepAst: warning: template cell C5: data source \"KvDailyHistory\": column not in table "
                        "HOURLY: LEVELX\n"),
               std::string::npos)
@@ -244,4 +246,17 @@ TEST_F(KvRepAst, AnOutputThatCannotBeWrittenIsSaidWithItsReason) {
     }
     EXPECT_EQ(Folder.Read("cache/daily.PDF"), pdf);
     EXPECT_TRUE(NothingWritten());
+}
+
+TEST_F(KvRepAst, ADayWithoutRowsIsSaidAndEndsWithTheWarningCode) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
+                          Template, "/DATE1", "2020/05/01", "/XLSX", "/EXIT"},
+                         &out),
+              3);
+    EXPECT_NE(out.find("KvRepAst: warning: data source \"KvDailyHistory\", table HOURLY: no rows for the period "
+                       "2020/05/01 00:00 to 2020/05/02 00:00\n"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(std::filesystem::exists(Folder.Path() + "/R/20200501.XLSX"));
 }

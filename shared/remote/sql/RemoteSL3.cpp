@@ -24,6 +24,14 @@ void TRemoteSQLite3::Connect(const std::string &host) {
     std::string h = host.substr(0, host.find_last_not_of(" \t") + 1);
     if (!h.empty() && h[0] == '*')
         h = h.substr(1, 999);
+    // "*host:port" names its own port.
+    int32_t port = fServerPort;
+    if (const size_t colon = h.rfind(':'); colon != std::string::npos && h.find(':') == colon) {
+        if (!ReadInt(h.substr(colon + 1), port) || port <= 0 || port > 65535)
+            throw ESQLerror("remote SQLite server \"" + h + "\": the port is not a number from 1 to 65535");
+        fServerPort = port;
+        h = h.substr(0, colon);
+    }
     bool anyLine = false;
     if (!h.empty()) {
         h = UpperAscii(h);

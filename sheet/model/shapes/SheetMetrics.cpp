@@ -177,6 +177,17 @@ int DefaultRowHeightOf(const TZvFont &font) {
 }
 
 QFont CreateScreenFont(std::u16string_view name, int styleBits, double sizePoints) {
+    // Column widths count in the workbook font's widths: where that font is missing, one with
+    // the same widths measures and draws in its place.
+    static const bool substituted = [] {
+        QFont::insertSubstitution(QStringLiteral("Calibri"), QStringLiteral("Carlito"));
+        QFont::insertSubstitution(QStringLiteral("Cambria"), QStringLiteral("Caladea"));
+        QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
+        QFont::insertSubstitution(QStringLiteral("Times New Roman"), QStringLiteral("Liberation Serif"));
+        QFont::insertSubstitution(QStringLiteral("Courier New"), QStringLiteral("Liberation Mono"));
+        return true;
+    }();
+    (void)substituted;
     QFont font(QString::fromUtf16(name.data(), static_cast<qsizetype>(name.size())));
     font.setBold(styleBits & 1);
     font.setItalic(styleBits & 2);

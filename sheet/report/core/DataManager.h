@@ -69,6 +69,8 @@ public:
     TRepMode fRepMode = rmHour;
     // Columns of fColList that the source did not have, with the source's words for it.
     std::vector<std::pair<int, std::u16string>> fMissingColumns;
+    // Not empty when the source had no rows for the period: its words for it.
+    std::u16string fNoRows;
 
     // sRepMode "REPORT_HOUR", "REPORT_DAY" or "REPORT_MONTH" prepares the placeholders; any other
     // text makes an empty raw table. aFilList may hold the line FIXROW,<column>,<value>,...

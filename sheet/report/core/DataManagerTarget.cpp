@@ -56,4 +56,8 @@ void TDataManagerTarget::ColumnMissing(int column, const std::string &text) {
     FData.fMissingColumns.emplace_back(column, Utf8ToUtf16(text));
 }
 
+void TDataManagerTarget::NoRows(const std::string &text) {
+    FData.fNoRows = Utf8ToUtf16(text);
+}
+
 } // namespace sheet

@@ -17,6 +17,7 @@ public:
     int RTimeIndex() const override { return FData.fRTimeIndex; }
     bool Insert(TLoadedRow &row) override;
     void ColumnMissing(int column, const std::string &text) override;
+    void NoRows(const std::string &text) override;
 
 private:
     TDataManager &FData;

@@ -76,6 +76,9 @@ int TMyVTS::RecordCount() {
                 known ? TCellAddress(FTable->ColumnCells[at].first, FTable->ColumnCells[at].second).ToString() : u"";
             FTable->Warn((known ? u"template cell " + cell + u": " : std::u16string()) + text);
         }
+        // A blank report is never silent.
+        if (FTable->Warn && !FData->fNoRows.empty())
+            FTable->Warn(FData->fNoRows);
         FTable->RowCount = FData->Count();
         LoadRowValues();
     }

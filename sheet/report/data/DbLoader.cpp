@@ -4,10 +4,13 @@
 
 #include "platform/system/DateTime.h"
 #include "platform/system/DateTimeLabel.h"
+#include "shared/remote/sql/RemoteSL3.h"
 #include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/StampParameter.h"
 #include "sheet/report/data/DefinitionLines.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -130,14 +133,82 @@ void CheckStatement(TAbstractSQL &db, const std::string &dsn) {
     }
 }
 
+// The form of the times the remote server's time column holds, read from one row of the
+// statement over all times: day numbers unless the row holds a text stamp.
+TStampForm RemoteStampForm(TAbstractSQL &db, std::string sql, const std::string &timeField) {
+    if (timeField.empty())
+        return TStampForm::DayNumber;
+    while (!sql.empty() && (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back()))))
+        sql.pop_back();
+    // Every text stamp lies between these two, and no number does.
+    ReplaceAll(sql, "{DATE1}", "'0'");
+    ReplaceAll(sql, "{DATE2}", "'9'");
+    std::string column = "\"";
+    for (char c : timeField)
+        column += c == '"' ? std::string("\"\"") : std::string(1, c);
+    column += "\"";
+    TStampForm form = TStampForm::DayNumber;
+    try {
+        db.Exec("select typeof(" + column + "), " + column + " from (" + sql + ") where " + column +
+                    " is not null limit 1",
+                0);
+        if (db.FetchNext() == 0 && db.FieldString(0) == "text") {
+            const std::string stamp = db.FieldString(1);
+            form = stamp.size() > 4 && stamp[4] == '/' ? TStampForm::SlashText : TStampForm::DashText;
+        }
+        db.Final();
+    } catch (const std::exception &) {
+        // The statement itself says what is wrong with it when it runs.
+    }
+    return form;
+}
+
+std::string PeriodText(TDateTime from, TDateTime to) {
+    return FormatDateTimeLabel("yyyy/mm/dd hh:nn", from) + " to " + FormatDateTimeLabel("yyyy/mm/dd hh:nn", to);
+}
+
 } // namespace
 
-std::string ReplaceReportDates(const std::string &sql, TDateTime w1, TDateTime w2) {
-    // Without a fraction: SQLite compares its text stamps as texts, where "... 00:00:00" sorts
-    // below "... 00:00:00.0", so only the shortest form keeps the period [start, end) there.
+std::string MarkReportDates(const std::string &sql) {
     std::string text = sql;
-    ReplaceAll(text, "{DATE1}", "{ts '" + FormatDateTimeLabel("yyyy-mm-dd hh:nn:ss", w1) + "'}");
-    ReplaceAll(text, "{DATE2}", "{ts '" + FormatDateTimeLabel("yyyy-mm-dd hh:nn:ss", w2) + "'}");
+    ReplaceAll(text, "{DATE1}", ":DATE1");
+    ReplaceAll(text, "{DATE2}", ":DATE2");
+    return text;
+}
+
+std::string ReplaceReportDates(const std::string &sql, TDateTime w1, TDateTime w2, TStampForm form) {
+    if (form == TStampForm::DayNumber) {
+        std::string text = sql;
+        ReplaceAll(text, "{DATE1}", "{ts '" + FormatDateTimeLabel("yyyy-mm-dd hh:nn:ss", w1) + "'}");
+        ReplaceAll(text, "{DATE2}", "{ts '" + FormatDateTimeLabel("yyyy-mm-dd hh:nn:ss", w2) + "'}");
+        return text;
+    }
+    // The sides come from the statement with a "?" in each date's place.
+    std::string marked;
+    std::vector<TDateTime> bounds;
+    std::vector<size_t> places;
+    for (size_t at = 0;;) {
+        const size_t one = sql.find("{DATE1}", at), two = sql.find("{DATE2}", at);
+        const size_t next = std::min(one, two);
+        marked += sql.substr(at, next == std::string::npos ? std::string::npos : next - at);
+        if (next == std::string::npos)
+            break;
+        places.push_back(marked.size());
+        marked += "?";
+        bounds.push_back(next == one ? w1 : w2);
+        at = next + 7;
+    }
+    const std::vector<TStampSide> sides = PlaceholderStampSides(marked, bounds.size());
+    std::string text;
+    size_t at = 0;
+    for (size_t i = 0; i < places.size(); ++i) {
+        std::string stamp = StampParameterText(bounds[i], sides[i]);
+        if (form == TStampForm::SlashText)
+            std::replace(stamp.begin(), stamp.begin() + 10, '-', '/');
+        text += marked.substr(at, places[i] - at) + "'" + stamp + "'";
+        at = places[i] + 1;
+    }
+    text += marked.substr(at);
     return text;
 }
 
@@ -205,7 +276,12 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
     if (!db || !db->Connected()) {
         // The driver's reason: a refused login or a missing database file is no silent source.
         const auto *odbc = dynamic_cast<const TLocalODBC *>(db.get());
-        const std::string reason = odbc ? odbc->fErrorInfo.ErrorMsg : "";
+        auto *server = dynamic_cast<TRemoteSQLite3 *>(db.get());
+        const std::string reason =
+            odbc ? odbc->fErrorInfo.ErrorMsg
+                 : server ? "the remote SQLite server " + server->Client().RemoteHost + ":" +
+                                std::to_string(server->Client().RemotePort) + " does not answer"
+                          : "";
         throw ESQLerror("The data source \"" + d.dsn + "\" does not answer" + (reason.empty() ? "" : ": " + reason));
     }
     if (fTimeOutSec > 0)
@@ -221,14 +297,23 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
     const int rTime = AData.RTimeIndex();
     const int timeIndex = AData.TimeIndex();
     const bool odbc = dynamic_cast<const TLocalODBC *>(db.get()) != nullptr;
+    const TStampForm form = remote && aSQL.fText.empty() ? RemoteStampForm(*db, d.sql, d.timeField) : TStampForm::DayNumber;
+    size_t rows = 0;
     for (;;) {
         try {
             if (!aSQL.fText.empty() && !aSQL.fValues.empty()) {
                 db->fbNoParam = false;
                 ExecSqlStatement(*db, TSqlStatement(aSQL.fText, aSQL.fValues));
+            } else if (!aSQL.fText.empty()) {
+                db->fbNoParam = true;
+                db->Exec(aSQL.fText, 0);
+            } else if (odbc) {
+                // Bound: the driver layer writes each time in the form that keeps its side.
+                db->fbNoParam = false;
+                db->ExecWP(MarkReportDates(d.sql), {std::string("DATE1"), w1, std::string("DATE2"), w2});
             } else {
                 db->fbNoParam = true;
-                db->Exec(aSQL.fText.empty() ? ReplaceReportDates(d.sql, w1, w2) : aSQL.fText, 0);
+                db->Exec(ReplaceReportDates(d.sql, w1, w2, form), 0);
             }
         } catch (const std::logic_error &e) {
             throw ESQLerror("The query text does not fit its values: " + std::string(e.what()));
@@ -316,6 +401,7 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
                     row.fDt1 = row.fDt2 = item.fDouble;
             }
             AData.Insert(row);
+            ++rows;
         }
         db->Final();
         if (!windowed || fdtQ2 <= w2)
@@ -324,6 +410,9 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
         w2 = std::min(w2 + WindowDays, fdtQ2);
     }
     db->DisConnect();
+    if (rows == 0)
+        AData.NoRows("data source \"" + d.dsn + "\", table " + tableName + ": no rows for the period " +
+                     PeriodText(fdtQ1, fdtQ2));
 }
 
 void TDbLoader::loadMevraRe(TRepType aRep, TDateTime aDt1, TDateTime adt2, const TStringList &sl,

@@ -45,7 +45,19 @@ public:
                        const std::string &sRepEnd, const std::string &sQueryStart, const std::string &sQueryEnd);
 };
 
-// The statement text of one window: "{DATE1}" and "{DATE2}" as ODBC timestamp escapes.
-std::string ReplaceReportDates(const std::string &sql, TDateTime w1, TDateTime w2);
+// How the remote SQLite server's time column holds its times.
+enum class TStampForm {
+    DayNumber, // day numbers, which the server's timestamp escapes give
+    DashText,  // texts "yyyy-mm-dd hh:nn:ss[.zzz]"
+    SlashText, // texts "yyyy/mm/dd hh:nn:ss[.zzz]"
+};
+
+// The statement text of one window for the remote server: "{DATE1}" and "{DATE2}" as timestamp
+// escapes over day numbers, else as quoted texts of the column's form, each on the side of its
+// comparison (a bound that equals a kept time keeps it on the side the comparison asks for).
+std::string ReplaceReportDates(const std::string &sql, TDateTime w1, TDateTime w2, TStampForm form);
+// The statement for ODBC: "{DATE1}" and "{DATE2}" as the markers ":DATE1" and ":DATE2", bound
+// with the window's times.
+std::string MarkReportDates(const std::string &sql);
 
 } // namespace sheet

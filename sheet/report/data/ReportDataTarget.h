@@ -47,6 +47,8 @@ public:
         (void)column;
         (void)text;
     }
+    // The source had no rows for the period: the text says which source and period.
+    virtual void NoRows(const std::string &text) { (void)text; }
 };
 
 } // namespace sheet

@@ -26,6 +26,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/remote/print/PrintDialog.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/report/data/DialogQuery.h"
@@ -43,6 +44,8 @@ namespace {
 
 const char *const Title = "DazAzavuz";
 const char *const ReportTemplateKind = "a report template";
+// The library's error when no reader accepts a stream.
+constexpr int NoReaderTookTheFile = 65;
 
 QDate ToQDate(TDateTime value) {
     const TCalendarTime day = DecodeDateTime(value);
@@ -281,7 +284,7 @@ void TFormRep::UpdateActions() {
     ActionDoc->setEnabled(!fDoc.empty());
 }
 
-void TFormRep::InternalOpen(const std::string &path) {
+void TFormRep::InternalOpen(const std::string &path, bool run) {
     // The reader's error, in the suite's message for a document that did not open.
     TBytes bytes;
     try {
@@ -291,7 +294,13 @@ void TFormRep::InternalOpen(const std::string &path) {
     }
     TMemoryStream stream(std::move(bytes));
     try {
-        LoadFromStream(stream, path);
+        LoadFromStream(stream, path, run);
+    } catch (const EZoduVerXlsAdapterException &error) {
+        // No reader took the bytes: say that, not the library's own words for it.
+        if (fCore || error.ErrorCode() != NoReaderTookTheFile)
+            throw;
+        throw std::runtime_error(
+            DocumentOpenError(path, ReportTemplateKind, "it is not a spreadsheet file (neither XLS nor XLSX)"));
     } catch (const std::exception &error) {
         if (fCore)
             throw;
@@ -299,7 +308,7 @@ void TFormRep::InternalOpen(const std::string &path) {
     }
 }
 
-void TFormRep::LoadFromStream(TStream &rt, const std::string &path) {
+void TFormRep::LoadFromStream(TStream &rt, const std::string &path, bool run) {
     if (Printing())
         throw std::runtime_error("a report is being printed; load the template when printing has ended");
     ZoduVerPreviewer1->SetZoom(1);
@@ -334,7 +343,8 @@ void TFormRep::LoadFromStream(TStream &rt, const std::string &path) {
     fDialogQuery->fClock = fClock;
     fDialogQuery->Init(fCore->Query());
     UpdateActions();
-    actGoExecute();
+    if (run)
+        actGoExecute();
 }
 
 void TFormRep::tbQueryClick() {
@@ -556,9 +566,11 @@ void TFormRep::DoWmIni() {
     if (fCommandLine.empty())
         return;
     try {
-        InternalOpen(fCommandLine[0]);
+        // The template's own day is not queried when the command line asks for another.
+        const TReportSwitches switches = ParseReportSwitches(fCommandLine);
+        InternalOpen(fCommandLine[0], !switches.Runs() && !switches.Date1 && !switches.Date2);
         QCoreApplication::processEvents();
-        ApplySwitches(ParseReportSwitches(fCommandLine));
+        ApplySwitches(switches);
     } catch (const std::exception &error) {
         Failed(error);
     }
@@ -600,6 +612,8 @@ void TFormRep::ApplySwitches(const TReportSwitches &switches) {
         }
         if (switches.Print)
             ActionPrintExecute();
+    } else if ((switches.Date1 || switches.Date2) && fCore && fCore->RepType() != repNone) {
+        actGoExecute();
     }
     if (switches.Exit) {
         fCloseAfterPrint = true;

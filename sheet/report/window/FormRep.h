@@ -42,8 +42,9 @@ public:
 
     // Template loading: the core reads it, a dated kind runs at once. The reader's error when
     // it is not a workbook (the window then keeps no core).
-    void LoadFromStream(TStream &rt, const std::string &path);
-    void InternalOpen(const std::string &path);
+    // run false: a command line that names its own day runs the report itself, once.
+    void LoadFromStream(TStream &rt, const std::string &path, bool run = true);
+    void InternalOpen(const std::string &path, bool run = true);
     // The shown report saved without a dialog; fDoc := path. A failed save leaves no file.
     void InternalSaveExcel(const std::string &path, int fileFormat = 0);
     void InternalSavePdf(const std::string &path);

@@ -71,8 +71,19 @@ TEST(ReportLoaderRanges, KeyLinesAndDatePlaceholders) {
     EXPECT_EQ(value, "kept");
     EXPECT_TRUE(GetKeyValue("DSN: \t plant db \r", "DSN:", value));
     EXPECT_EQ(value, "plant db");
-    EXPECT_EQ(ReplaceReportDates("a>={DATE1} and a<{DATE2} or {date1}", April1, April1 + 1.5),
-              "a>={ts '2020-04-01 00:00:00'} and a<{ts '2020-04-02 12:00:00'} or {date1}");
+    const std::string sql = "a>={DATE1} and a<{DATE2} or {date1} or a<={DATE2} or '{DATE1}'={DATE1}";
+    EXPECT_EQ(ReplaceReportDates(sql, April1, April1 + 1.5, TStampForm::DayNumber),
+              "a>={ts '2020-04-01 00:00:00'} and a<{ts '2020-04-02 12:00:00'} or {date1} or "
+              "a<={ts '2020-04-02 12:00:00'} or '{ts '2020-04-01 00:00:00'}'={ts '2020-04-01 00:00:00'}");
+    // Texts: without a fraction where a kept time equal to the bound must sort above it.
+    EXPECT_EQ(ReplaceReportDates("a>={DATE1} and a<{DATE2} or a<={DATE2} or a>{DATE1}", April1, April1 + 1.5,
+                                 TStampForm::DashText),
+              "a>='2020-04-01 00:00:00' and a<'2020-04-02 12:00:00' or a<='2020-04-02 12:00:00.000' or "
+              "a>'2020-04-01 00:00:00.000'");
+    EXPECT_EQ(ReplaceReportDates("{DATE1}<=a and a<{DATE2}", April1, April1 + 0.5, TStampForm::SlashText),
+              "'2020/04/01 00:00:00'<=a and a<'2020/04/01 12:00:00'");
+    EXPECT_EQ(MarkReportDates("a>={DATE1} and a<{DATE2} and '{date1}'<>''"),
+              "a>=:DATE1 and a<:DATE2 and '{date1}'<>''");
 }
 
 // A log with a row every 4 hours from 31 March to 3 April on lines A and B, values with one
@@ -302,8 +313,27 @@ TEST_F(ReportLoaderRemote, AServerThatDoesNotAnswerIsAClearError) {
             ADD_FAILURE() << "no error on port " << port;
         } catch (const ESQLerror &e) {
             EXPECT_NE(std::string(e.what()).find("The data source \"*127.0.0.1\""), std::string::npos) << e.what();
+            if (port == Server->Port()) {
+                EXPECT_NE(std::string(e.what()).find("127.0.0.1:" + std::to_string(port) + " does not answer"),
+                          std::string::npos)
+                    << e.what();
+            }
         }
         EXPECT_TRUE(table.Rows.empty());
+    }
+}
+
+TEST_F(ReportLoaderRemote, AHostWithAPortIsAskedAtThatPort) {
+    TRecordingTable table;
+    Loader.fRemotePort = 1; // the name's own port counts
+    Loader.DoNotify("R1", repDaily, April1, 0, "", Definition("*127.0.0.1:" + std::to_string(Server->Port())),
+                    {"TS", "V"}, table, {});
+    EXPECT_EQ(table.Rows.size(), 26u);
+    try {
+        Loader.DoNotify("R1", repDaily, April1, 0, "", Definition("*127.0.0.1:port"), {"TS", "V"}, table, {});
+        ADD_FAILURE() << "a port that is no number was taken";
+    } catch (const ESQLerror &e) {
+        EXPECT_NE(std::string(e.what()).find("the port is not a number"), std::string::npos) << e.what();
     }
 }
 

@@ -19,6 +19,7 @@ public:
     TDateTime Dt1 = 0, Dt2 = 0;
     bool Prepared = false;
     std::vector<TLoadedRow> Rows;
+    std::string NoRowsText;
 
     void Init(const std::string &repMode, const TStringList &columns, TDateTime dt1, TDateTime dt2,
               const std::string &keyColumn, const TStringList &fixLines) override {
@@ -36,6 +37,7 @@ public:
         Rows.push_back(std::move(row));
         return true;
     }
+    void NoRows(const std::string &text) override { NoRowsText = text; }
     int IndexOf(const std::string &name) const {
         for (size_t i = 0; i < Columns.size(); ++i)
             if (strcasecmp(Columns[i].c_str(), name.c_str()) == 0)

@@ -2,6 +2,9 @@
 // without fractions, in columns declared as time stamps or as text), PostgreSQL as time stamps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "outside/sqliteserver/SqliteServer.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/tests/PostgresServer.h"
 #include "sheet/report/data/DbLoader.h"
@@ -69,6 +72,67 @@ TEST(ReportPeriodEnds, SqliteTextStampsWithAndWithoutFractions) {
         TRecordingTable table;
         loader.DoNotify("T1", repDaily, March5, 0, "", Definition("PeriodLog"), {"TS", "V"}, table, {});
         ExpectTheDay(table, c.Seconds);
+    }
+}
+
+// Both kinds of bounds, [start, end) and (start, end], over ODBC and over the remote server on
+// text stamps kept with and without a fraction (the remote server also in the slash form).
+TEST(ReportPeriodEnds, TextStampsOnBothSidesOverOdbcAndTheRemoteServer) {
+    const struct {
+        const char *Fraction;
+        bool Slash;
+    } forms[] = {{"", false}, {".000", false}, {"", true}};
+    TTempFolder folder;
+    int made = 0;
+    for (const auto &form : forms) {
+        std::vector<std::string> stamps = Stamps(form.Fraction);
+        if (form.Slash)
+            for (std::string &stamp : stamps)
+                std::replace(stamp.begin(), stamp.begin() + 10, '-', '/');
+        const std::string db = folder.File("sides" + std::to_string(++made) + ".db");
+        std::string script = "import sqlite3, sys\ndb = sqlite3.connect(sys.argv[1])\n"
+                             "db.execute('create table H (TS text, V real)')\n";
+        for (size_t i = 0; i < stamps.size(); ++i)
+            script += "db.execute(\"insert into H values ('" + stamps[i] + "', " + std::to_string(i) + ")\")\n";
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script + "db.commit()\n", db}), 0);
+        TSqliteServer server(db);
+        ASSERT_TRUE(server.Start("127.0.0.1", 0));
+        const std::string odbc = "SidesLog" + std::to_string(made);
+        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource(odbc, db));
+        for (const std::string &dsn : {odbc, std::string("*127.0.0.1")}) {
+            if (form.Slash && dsn == odbc)
+                continue; // the driver compares with the dashed form only
+            const struct {
+                const char *Low, *High;
+                std::vector<double> Values;
+            } bounds[] = {{">=", "<", {1, 2, 3}}, {">", "<=", {2, 3, 4}}};
+            for (const auto &b : bounds) {
+                SCOPED_TRACE(dsn + " " + stamps[1] + " " + b.Low);
+                TDbLoader loader;
+                loader.fRemotePort = server.Port();
+                TRecordingTable table;
+                const TStringList definition = {"QUERY_SQL", "DSN: " + dsn, "TIME_FIELD: TS",
+                                                std::string("SQL: select TS, V from H where TS ") + b.Low +
+                                                    " {DATE1} and TS " + b.High + " {DATE2} order by TS"};
+                loader.DoNotify("T1", repDaily, March5, 0, "", definition, {"TS", "V"}, table, {});
+                std::vector<double> values;
+                for (size_t r = 0; r < table.Rows.size(); ++r)
+                    values.push_back(table.Item(r, "V").fDouble);
+                EXPECT_EQ(values, b.Values);
+                EXPECT_TRUE(table.NoRowsText.empty());
+            }
+        }
+        // A day without rows is said, naming the source, the table and the period.
+        TDbLoader loader;
+        loader.fRemotePort = server.Port();
+        TRecordingTable table;
+        loader.DoNotify("Hourly", repDaily, March5 + 7, 0, "",
+                        {"QUERY_SQL", "DSN: *127.0.0.1", "TIME_FIELD: TS",
+                         "SQL: select TS, V from H where TS >= {DATE1} and TS < {DATE2}"},
+                        {"TS", "V"}, table, {});
+        EXPECT_TRUE(table.Rows.empty());
+        EXPECT_EQ(table.NoRowsText, "data source \"*127.0.0.1\", table Hourly: no rows for the period "
+                                    "2024/03/12 00:00 to 2024/03/13 00:00");
     }
 }
 

@@ -260,7 +260,14 @@ TEST(SheetRendererPeer, NumbersThatFitTheirColumnArePrintedAsLibreOfficePrintsTh
     EXPECT_EQ(count(theirs, "347.369"), 2u) << theirs;
     // The narrow column and the wide number show hashes in both; General numbers keep fewer
     // digits instead.
-    EXPECT_EQ(count(ours, "##"), count(theirs, "##")) << ours << theirs;
+    // (each as a run of "#": LibreOffice writes three, the cell's width of them here)
+    const auto hashed = [](const std::string &text) {
+        size_t n = 0;
+        for (size_t at = text.find("##"); at != std::string::npos; at = text.find("##", text.find_first_not_of('#', at)))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(hashed(ours), hashed(theirs)) << ours << theirs;
     EXPECT_EQ(count(ours, "0.333"), 1u) << ours;
 }
 

@@ -110,8 +110,10 @@ TEST(SheetRenderer, DrawsAChartFromTheCellsItsSeriesName) {
     options.Gridlines = false;
     std::vector<int> bars = ColumnHeights(renderer.RenderImage(used, options, 96, 1), fill);
     ASSERT_EQ(bars.size(), 3u);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_NEAR(bars[static_cast<size_t>(i)], values[i] / 40 * bars[1], 1.5) << i;
+    // The outline takes the same pixels off every bar's fill: the steps between bars are the
+    // values' steps.
+    EXPECT_LT(bars[0], bars[2]);
+    EXPECT_NEAR(bars[1] - bars[0], (values[1] - values[0]) / (values[1] - values[2]) * (bars[1] - bars[2]), 1.5);
 
     // The values are the cells', read again at every drawing.
     file.WriteCellNumber(1, 2, 0, 40);

@@ -453,3 +453,64 @@ TEST_F(FormRep, AReportTooLongForAnXlsSaysItsFileAndLeavesNone) {
     EXPECT_EQ(message.rfind("\"" + path + "\" is not saved: Too many rows (65537)", 0), 0u) << message;
     EXPECT_FALSE(std::filesystem::exists(path));
 }
+
+namespace {
+
+// A daily core that notes the day of each run and fails on the template's own day.
+class TDatedCore : public IReportCore {
+public:
+    explicit TDatedCore(std::vector<TDateTime> &runs) : FRuns(runs) {}
+    void LoadFromStream(TStream &) override {}
+    TRepType RepType() const override { return repDaily; }
+    int RepOffset() const override { return -1; }
+    std::string RepSaveFolder() const override { return ""; }
+    bool RepSaveSeq() const override { return false; }
+    TQueryDefinition &Query() override { return FQuery; }
+    void SetWebNotify(TWebNotify) override {}
+    void ShowXls(TExcelFile &, TDateTime dt1, TDateTime) override {
+        FRuns.push_back(dt1);
+        if (dt1 == April10 - 1)
+            throw std::runtime_error("yesterday's rows are not there");
+    }
+
+private:
+    std::vector<TDateTime> &FRuns;
+    TQueryDefinition FQuery;
+};
+
+} // namespace
+
+TEST_F(FormRep, ADatedCommandLineQueriesOnlyTheDayItAsksFor) {
+    std::vector<TDateTime> runs;
+    Form->fNewCore = [&runs] { return std::make_unique<TDatedCore>(runs); };
+    Folder.Write("daily.xlsx", "stands in for a template");
+    for (const char *run : std::vector<const char *>{"/PREVIEW", nullptr}) {
+        runs.clear();
+        Errors.clear();
+        Form->fCommandLine = {Folder.File("daily.xlsx"), "/DATE1", "2020/04/01"};
+        if (run)
+            Form->fCommandLine.push_back(run);
+        Form->DoWmIni();
+        EXPECT_TRUE(Errors.empty()) << Errors[0];
+        EXPECT_EQ(runs, std::vector<TDateTime>{EncodeDate(2020, 4, 1)}) << (run ? run : "a date alone");
+    }
+    Form->fCommandLine = {Folder.File("daily.xlsx"), "/EXIT"};
+    runs.clear();
+    Form->DoWmIni();
+    EXPECT_EQ(runs, std::vector<TDateTime>{April10 - 1}) << "without a date the template's own day runs";
+}
+
+TEST_F(FormRep, ATextFileNamedXlsIsSaidToBeNoSpreadsheet) {
+    Folder.Write("notes.xls", "day,value\n2020-04-01,3\n");
+    try {
+        Form->InternalOpen(Folder.File("notes.xls"));
+        ADD_FAILURE() << "a text file opened as a template";
+    } catch (const std::exception &e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("notes.xls"), std::string::npos) << text;
+        EXPECT_NE(text.find("it is not a spreadsheet file"), std::string::npos) << text;
+        EXPECT_EQ(text.find("ZoduVer"), std::string::npos) << text;
+        EXPECT_EQ(text.find('"', text.find("spreadsheet")), std::string::npos) << "no stray quote: " << text;
+    }
+    EXPECT_FALSE(Form->fCore);
+}

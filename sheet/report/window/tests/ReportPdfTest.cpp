@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <unistd.h>
 
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
@@ -112,4 +114,71 @@ TEST(ReportPdf, APdfThatCannotBeWrittenIsSaidAndKeepsTheOneBefore) {
         EXPECT_FALSE(std::filesystem::exists(c.Path + ".part"));
     }
     EXPECT_EQ(folder.Read("report.pdf"), kept);
+}
+
+namespace {
+
+// General numbers in a column of the default width, fixed decimals and a date in set widths.
+const char *const MakeNumbers = R"(
+import sys, datetime
+from openpyxl import Workbook
+wb = Workbook()
+s = wb.active
+s.title = "Numbers"
+for r, v in enumerate([12250.132, 31261.48, 1234567.5, 0.123456789, 3.14159265358979, 123456789012, 42], start=1):
+    s.cell(row=r, column=1).value = v
+s["C1"] = 347.369
+s["C1"].number_format = "0.000"
+s.column_dimensions["C"].width = 8.43
+s["E1"] = datetime.datetime(2024, 1, 1)
+s["E1"].number_format = "yyyy/mm/dd"
+s.column_dimensions["E"].width = 10.5
+s["G1"] = 1234.5
+s["G1"].number_format = "#,##0.00"
+s.column_dimensions["G"].width = 9.5
+wb.save(sys.argv[1])
+)";
+
+std::vector<std::string> Words(const std::string &text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+} // namespace
+
+// The same numbers as LibreOffice prints them: General as many digits as the column shows, no
+// "#" where the value fits.
+TEST(ReportPdf, NumbersPrintAsLibreOfficePrintsThem) {
+    if (access("/usr/bin/soffice", X_OK) != 0)
+        GTEST_SKIP() << "LibreOffice is needed";
+    TTempFolder folder;
+    folder.Write("make.py", MakeNumbers);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", folder.File("make.py"), folder.File("book.xlsx")}), 0);
+    TXlsFile book(Utf8ToUtf16(folder.File("book.xlsx")));
+    ExportPdf(book, folder.File("ours.pdf"));
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "HOME=" + folder.Path(), "/usr/bin/soffice",
+                          "-env:UserInstallation=file://" + folder.Path() + "/profile", "--headless", "--norestore",
+                          "--convert-to", "pdf", "--outdir", folder.File("lo"), folder.File("book.xlsx")}),
+              0);
+    std::string ours, theirs;
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", "-layout", folder.File("ours.pdf"), "-"}, &ours), 0);
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", "-layout", folder.File("lo/book.pdf"), "-"}, &theirs), 0);
+    const std::vector<std::string> expected = {"12250.13", "347.369", "2024/01/01", "1,234.50", "31261.48",
+                                               "1234568",  "0.123457", "3.141593", "1.23E+11", "42"};
+    EXPECT_EQ(Words(theirs), expected) << theirs;
+    EXPECT_EQ(Words(ours), expected) << ours;
+
+    // The same workbook saved by LibreOffice as .xls prints the same.
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "HOME=" + folder.Path(), "/usr/bin/soffice",
+                          "-env:UserInstallation=file://" + folder.Path() + "/profile", "--headless", "--norestore",
+                          "--convert-to", "xls", "--outdir", folder.File("lo"), folder.File("book.xlsx")}),
+              0);
+    TXlsFile xls(Utf8ToUtf16(folder.File("lo/book.xls")));
+    ExportPdf(xls, folder.File("ours-xls.pdf"));
+    std::string fromXls;
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", "-layout", folder.File("ours-xls.pdf"), "-"}, &fromXls), 0);
+    EXPECT_EQ(Words(fromXls), expected) << fromXls;
 }
