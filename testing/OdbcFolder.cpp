@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
@@ -36,6 +37,11 @@ const TTempFolder &OdbcSystemFolder() {
     }();
     (void)named;
     return folder;
+}
+
+std::string UniqueDataSourceName(const std::string &base) {
+    static std::atomic<int> serial{0};
+    return base + std::to_string(++serial);
 }
 
 std::string SqliteOdbcSource(const std::string &name, const std::string &database) {

@@ -9,6 +9,9 @@
 #include <string>
 
 const TTempFolder &OdbcSystemFolder();
+// base with a number no earlier call of the process gave: the driver manager keeps what it read
+// of a data source for the process, so a test that writes its own source names a new one.
+std::string UniqueDataSourceName(const std::string &base);
 // An odbc.ini section of a SQLite data source over a database file.
 std::string SqliteOdbcSource(const std::string &name, const std::string &database);
 // Adds a user data source with the attributes ("Driver=...\n" lines) and answers its name: the

@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -113,7 +114,7 @@ int FreeLoopbackPort() {
     throw std::runtime_error("no free port outside the range of outgoing connections");
 }
 
-int RunProgram(const std::vector<std::string> &argv, std::string *output) {
+int RunProgram(const std::vector<std::string> &argv, std::string *output, long *peakKb) {
     int pipefd[2];
     if (pipe(pipefd) != 0)
         return -1;
@@ -139,8 +140,11 @@ int RunProgram(const std::vector<std::string> &argv, std::string *output) {
         text.append(buffer, static_cast<size_t>(n));
     close(pipefd[0]);
     int status = 0;
-    waitpid(pid, &status, 0);
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
     if (output)
         *output = text;
+    if (peakKb)
+        *peakKb = usage.ru_maxrss;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -31,5 +31,5 @@ std::string PictureFolder(const std::string &sub);
 int FreeLoopbackPort();
 
 // Runs argv[0] with the arguments, waits, and answers its exit code (-1 when it could not run);
-// what it wrote to standard output lands in *output when given.
-int RunProgram(const std::vector<std::string> &argv, std::string *output = nullptr);
+// what it wrote to standard output lands in *output when given, its peak resident size in *peakKb.
+int RunProgram(const std::vector<std::string> &argv, std::string *output = nullptr, long *peakKb = nullptr);

@@ -1,12 +1,14 @@
-// Recalculation from a file against LibreOffice headless, both sides reading the same .xlsx. Each
-// family is saved once in two variants: "alike", where every formula has the same shape (which a
-// cache of shared formulas or lookups can reward), and "varied", where ranges, criteria and
-// constants differ from cell to cell. Ours opens the file with the workbook file object and
-// recalculates everything, in a child process of its own; LibreOffice converts it to CSV with a
-// profile that recalculates on load. LibreOffice's start-up (the conversion of an empty workbook)
-// is measured in every round and reported apart; its figures are the conversion less the start-up's
-// median. Ours and LibreOffice alternate --runs times (which goes first swaps each round); every
-// figure is the median with its range. The values of both sides are compared cell by cell once.
+// Recalculation from a file against LibreOffice headless, both sides doing the same work: read the
+// same .xlsx, recalculate every formula and write the sheet as CSV. Each family is saved once in two
+// variants: "alike", where every formula has the same shape (which a cache of shared formulas or
+// lookups can reward), and "varied", where ranges, criteria and constants differ from cell to cell.
+// Ours opens the file with the workbook file object, recalculates and saves it as comma-separated
+// text, in a child process of its own; LibreOffice converts it to CSV with a profile that
+// recalculates on load. LibreOffice's start-up (the conversion of an empty workbook) is measured in
+// every round and reported apart; each of its figures is the conversion less that round's start-up.
+// Ours and LibreOffice alternate --runs times (which goes first swaps each round); every figure is
+// the median with its range, the ratio ours / LibreOffice round by round. The values of both sides
+// are compared cell by cell once.
 //
 // Usage: sheet_functions_file_bench [--rows N] [--lookups N] [--countifs N] [--sumproducts N] [--threads N]
 //                                   [--runs N] [--only NAME]
@@ -295,13 +297,15 @@ int main(int argc, char **argv) {
         startup.push_back(s);
         for (const TCase &c : cases) {
             const bool check = run == 0;
-            const std::string values = work.File("ours.txt");
+            const std::string values = work.File("ours.txt"), csv = work.File("ours.csv");
             auto runOurs = [&] {
                 const TBenchMeasure m = MeasureInChild([&] {
+                    std::remove(csv.c_str()); // the writer refuses to overwrite a file
                     const auto start = std::chrono::steady_clock::now();
                     TXlsFile book(Utf16(c.Ours));
                     book.SetRecalcThreadCount(threads);
                     book.Recalc(true);
+                    book.WriteWorkbookFile(Utf16(csv), ffText, nullptr, u',');
                     const double seconds = SecondsSince(start);
                     if (check)
                         WriteOurValues(book, c.Count, values);
@@ -319,7 +323,7 @@ int main(int argc, char **argv) {
                     std::fprintf(stderr, "%s: LibreOffice failed\n", c.Label.c_str());
                     failed = true;
                 }
-                theirs[c.Label].push_back(seconds);
+                theirs[c.Label].push_back(seconds - s);
             };
             if (run % 2) {
                 runTheirs();
@@ -342,20 +346,17 @@ int main(int argc, char **argv) {
     if (failed)
         return 1;
 
-    const double startupMedian = MedianSpread(startup).Median;
-    std::printf("%d rows, %d runs, our threads %d; LibreOffice start-up (an empty workbook) %s, taken off its "
-                "figures\n",
+    std::printf("%d rows, %d runs, our threads %d; LibreOffice start-up (an empty workbook) %s, each round's "
+                "taken off its figures of that round\n",
                 rows, runs, threads, Spread(startup, "s").c_str());
-    // The ratio is LibreOffice's time over ours, round by round: above 1 we are faster.
-    std::printf("%-30s %8s %26s %26s %24s\n", "family", "formulas", "ours (open + recalc)", "LibreOffice",
-                "ratio");
+    // Below 1 we are faster.
+    std::printf("%-30s %8s %26s %26s %24s\n", "family", "formulas", "ours (open, recalc, CSV)",
+                "LibreOffice (same)", "ours / LibreOffice");
     for (const TCase &c : cases) {
-        std::vector<double> net, ratio;
-        const std::vector<double> &mine = ours[c.Label];
-        for (std::size_t i = 0; i < mine.size(); ++i) {
-            net.push_back(theirs[c.Label][i] - startupMedian);
-            ratio.push_back(net.back() / mine[i]);
-        }
+        std::vector<double> ratio;
+        const std::vector<double> &mine = ours[c.Label], &net = theirs[c.Label];
+        for (std::size_t i = 0; i < mine.size(); ++i)
+            ratio.push_back(mine[i] / net[i]);
         std::printf("%-30s %8d %26s %26s %24s\n", c.Label.c_str(), c.Count, Spread(mine, "s").c_str(),
                     Spread(net, "s").c_str(), Spread(ratio, "x").c_str());
     }

@@ -1,9 +1,9 @@
 // Number-format throughput: 1,000,000 values rendered through ten typical formats, against the same
 // ten formats written in C (FormatPeer.c) on the same values. The two sides alternate run by run
 // (which goes first swaps each run); each prints its median time with the spread, then the ratio.
-// The texts of both sides are compared value by value; the differences our formats must make
-// (no minus before a zero, the 1900 leap day, fractions as convergents with a zero numerator
-// shown as spaces) are counted by kind, and any other difference is counted apart.
+// The texts of both sides are compared value by value; each difference is filed under the rule our
+// formats follow that, applied to the C text, gives ours (no minus before a zero, the 1900 leap
+// day, fractions as convergents, a zero numerator as a space, no digit for a whole part of 0), and a difference no rule explains is counted apart.
 //
 // Usage: sheet_model_formats_bench [--runs N] (default 7)
 #include <chrono>
@@ -60,23 +60,29 @@ double Peer(const std::vector<double> &values, std::size_t &length) {
     return SecondsSince(start);
 }
 
-// Why a text of ours differs from the C text of the same value.
-enum TDifference { dfMinusZero, dfEarlyDate, dfConvergent, dfOther, dfKinds };
+// Why a text of ours differs from the C text of the same value: the rule that, applied to the C
+// text, gives ours; two or more rules together; or none of them (a fault on one side).
+enum TDifference { dfMinusZero, dfLeapDay, dfConvergent, dfZeroNumerator, dfBlankWhole, dfSeveral, dfOther, dfKinds };
 
 const char *const DifferenceNames[dfKinds] = {
     "a value rounding to zero has no minus (\"-0\" in C)",
     "serials before 1900-03-01 count the 1900 leap day",
-    "\"# ?/?\" by convergents; a fraction of 0 shows as spaces",
-    "other",
+    "\"# ?/?\" takes the last one-digit convergent",
+    "\"# ?/?\" shows a zero numerator as a space",
+    "\"# ?/?\" shows no digit for a whole part of 0",
+    "two or more of these rules together",
+    "other: no rule gives our text",
 };
 
-TDifference Classify(double x, int format, const std::string &ours, const std::string &peer) {
-    if (!peer.empty() && peer[0] == '-' && peer.substr(1) == ours)
-        return dfMinusZero;
-    if (format == 8 && x < 61)
-        return dfEarlyDate;
-    if (format == 7)
-        return dfConvergent;
+TDifference Classify(double x, int format, const std::string &ours) {
+    static const int single[] = {prNoMinusZero, prLeapDay, prConvergents, prZeroNumerator, prBlankWhole};
+    char buffer[400];
+    for (int k = 0; k < 5; ++k)
+        if (std::string(buffer, FormatPeerTextWithRules(x, format, single[k], buffer, sizeof buffer)) == ours)
+            return static_cast<TDifference>(k);
+    for (int rules = 1; rules < 32; ++rules)
+        if (std::string(buffer, FormatPeerTextWithRules(x, format, rules, buffer, sizeof buffer)) == ours)
+            return dfSeveral;
     return dfOther;
 }
 
@@ -91,9 +97,9 @@ void CompareTexts(const std::vector<double> &values, const TFormatSettingsRecord
         if (ours == peer)
             continue;
         ++total;
-        const TDifference kind = Classify(values[i], i % 10, ours, peer);
+        const TDifference kind = Classify(values[i], i % 10, ours);
         if (count[kind]++ < 3)
-            std::printf("  %-46s %.17g through \"%s\": ours \"%s\", C \"%s\"\n", DifferenceNames[kind], values[i],
+            std::printf("  %-50s %.17g through \"%s\": ours \"%s\", C \"%s\"\n", DifferenceNames[kind], values[i],
                         std::string(Formats[i % 10].begin(), Formats[i % 10].end()).c_str(), ours.c_str(),
                         peer.c_str());
     }

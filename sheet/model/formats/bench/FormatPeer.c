@@ -33,13 +33,37 @@ static size_t Fixed(double x, int decimals, int group, char *out, size_t size) {
     return Grouped(buffer, out, size);
 }
 
-// "# ?/?": the whole part and the nearest fraction with a one-digit denominator.
-static size_t Fraction(double x, char *out, size_t size) {
+// The last convergent of w's continued fraction whose denominator has one digit.
+static void Convergent(double w, int *numerator, int *denominator) {
+    double h = 1, k = 0, hp = 0, kp = 1, rest = w;
+    *numerator = 0;
+    *denominator = 1;
+    for (int step = 0; step < 64; ++step) {
+        double q = floor(rest);
+        double nk = q * k + kp;
+        if (nk > 9)
+            break;
+        double nh = q * h + hp;
+        hp = h, h = nh, kp = k, k = nk;
+        *numerator = (int)h;
+        *denominator = (int)k;
+        if (rest - q == 0)
+            break;
+        rest = 1 / (rest - q);
+    }
+}
+
+// "# ?/?": the whole part and the nearest fraction with a one-digit denominator (by convergents
+// with that rule; a zero numerator as one space, without slash and denominator, with the next; a
+// whole part of 0 as nothing before its space with the last).
+static size_t Fraction(double x, int convergents, int zeroAsSpace, int blankWhole, char *out, size_t size) {
     double a = fabs(x);
     double whole = floor(a), w = a - whole;
     int bestP = 0, bestQ = 1;
     double bestError = w;
-    for (int q = 1; q <= 9; ++q) {
+    if (convergents)
+        Convergent(w, &bestP, &bestQ);
+    for (int q = 1; q <= 9 && !convergents; ++q) {
         int p = (int)floor(w * q + 0.5);
         double error = fabs(w - (double)p / q);
         if (error < bestError) {
@@ -53,16 +77,28 @@ static size_t Fraction(double x, char *out, size_t size) {
         bestP = 0;
     }
     const char *sign = x < 0 ? "-" : "";
+    // With the rule, "#" shows no digit for a whole part of 0 but its space stays.
+    char whole_[32] = "";
+    if (!(blankWhole && whole == 0))
+        snprintf(whole_, sizeof whole_, "%.0f", whole);
+    if (bestP == 0 && zeroAsSpace)
+        return (size_t)snprintf(out, size, "%s%s%s", sign, blankWhole && x == 0 ? " 0" : whole_, "  " + (x == 0));
     if (bestP == 0)
-        return (size_t)snprintf(out, size, "%s%.0f    ", sign, whole);
-    if (whole == 0)
+        return (size_t)snprintf(out, size, "%s%s    ", sign, whole_);
+    if (whole == 0 && !blankWhole)
         return (size_t)snprintf(out, size, "%s%d/%d", sign, bestP, bestQ);
-    return (size_t)snprintf(out, size, "%s%.0f %d/%d", sign, whole, bestP, bestQ);
+    return (size_t)snprintf(out, size, "%s%s %d/%d", sign, whole_, bestP, bestQ);
 }
 
-// "yyyy-mm-dd" of a serial day (days since 1899-12-30).
-static size_t IsoDate(double serial, char *out, size_t size) {
-    long z = (long)floor(serial) - 25569 + 719468; // days since 0000-03-01
+// "yyyy-mm-dd" of a serial day (days since 1899-12-30; with the leap-day rule, serials before
+// 61 count from 1899-12-31 and 60 is 1900-02-29).
+static size_t IsoDate(double serial, int leapDay, char *out, size_t size) {
+    long day = (long)floor(serial);
+    if (leapDay && day == 60)
+        return (size_t)snprintf(out, size, "1900-02-29");
+    if (leapDay && day < 60)
+        ++day;
+    long z = day - 25569 + 719468; // days since 0000-03-01
     long era = (z >= 0 ? z : z - 146096) / 146097;
     long doe = z - era * 146097;
     long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
@@ -74,7 +110,7 @@ static size_t IsoDate(double serial, char *out, size_t size) {
     return (size_t)snprintf(out, size, "%04ld-%02ld-%02ld", y, m, d);
 }
 
-size_t FormatPeerText(double x, int format, char *out, size_t size) {
+static size_t Text(double x, int format, int rules, char *out, size_t size) {
     switch (format) {
     case 0: {
         double a = fabs(x);
@@ -94,9 +130,10 @@ size_t FormatPeerText(double x, int format, char *out, size_t size) {
     case 6:
         return (size_t)snprintf(out, size, "%.2E", x);
     case 7:
-        return Fraction(x, out, size);
+        return Fraction(x, rules & prConvergents, rules & prZeroNumerator, rules & prBlankWhole, out,
+                        size);
     case 8:
-        return IsoDate(x, out, size);
+        return IsoDate(x, rules & prLeapDay, out, size);
     default:
         if (x >= 0)
             return Fixed(x, 2, 1, out, size);
@@ -106,4 +143,17 @@ size_t FormatPeerText(double x, int format, char *out, size_t size) {
         out[n] = 0;
         return n;
     }
+}
+
+size_t FormatPeerText(double x, int format, char *out, size_t size) {
+    return Text(x, format, 0, out, size);
+}
+
+size_t FormatPeerTextWithRules(double x, int format, int rules, char *out, size_t size) {
+    size_t n = Text(x, format, rules, out, size);
+    if ((rules & prNoMinusZero) && n > 0 && out[0] == '-' && strpbrk(out, "123456789") == NULL) {
+        memmove(out, out + 1, n);
+        --n;
+    }
+    return n;
 }

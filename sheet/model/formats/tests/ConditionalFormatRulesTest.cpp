@@ -96,6 +96,14 @@ TEST(ConditionalFormatRules, KindsAndConstructorArguments) {
     EXPECT_EQ(std::dynamic_pointer_cast<TConditionalTopNRule>(rule), nullptr);
 }
 
+// An expression rule whose format sets the sub/superscript part of the font style.
+std::shared_ptr<TConditionalExpressionRule> ScriptRule(int style) {
+    auto rule = TConditionalExpressionRule::CreateRule(1, false, u"TRUE");
+    rule->Format().ApplyFont.SubSuperscript = true;
+    rule->Format().Font.Style = style;
+    return rule;
+}
+
 TEST(ConditionalFormatRules, Equality) {
     struct Case {
         const char *name;
@@ -125,6 +133,7 @@ TEST(ConditionalFormatRules, Equality) {
          TConditionalTimePeriodRule::CreateRule(1, false, tpTomorrow), false},
         {"icon sets differ", IconRule(1, cis3Arrows, 2), IconRule(1, cis3Flags, 2), false},
         {"equal scales", ScaleRule(1, 2, 2), ScaleRule(1, 2, 2), true},
+        {"superscript against subscript under its flag", ScriptRule(8), ScriptRule(16), false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.a->Equals(c.b.get()), c.equal) << c.name;

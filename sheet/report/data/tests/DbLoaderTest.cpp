@@ -93,8 +93,7 @@ protected:
     TTempFolder Folder;
     TDbLoader Loader;
     // The driver manager keeps what it read of a data source: every database gets a name of its own.
-    std::string Dsn = "RepLog" + std::to_string(++NextDsn);
-    inline static int NextDsn = 0;
+    std::string Dsn = UniqueDataSourceName("RepLog");
 
     void SetUp() override {
         const std::string db = Folder.File("log.db");

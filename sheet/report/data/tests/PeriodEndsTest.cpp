@@ -67,10 +67,12 @@ TEST(ReportPeriodEnds, SqliteTextStampsWithAndWithoutFractions) {
             script += "db.execute(\"insert into H values ('" + stamps[i] + "', " + std::to_string(i) + ")\")\n";
         script += "db.commit()\n";
         ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", script, db}), 0);
-        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("PeriodLog", db));
+        // A source of its own for each database: the driver manager keeps the first it read of a name.
+        const std::string dsn = UniqueDataSourceName("PeriodLog");
+        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource(dsn, db));
         TDbLoader loader;
         TRecordingTable table;
-        loader.DoNotify("T1", repDaily, March5, 0, "", Definition("PeriodLog"), {"TS", "V"}, table, {});
+        loader.DoNotify("T1", repDaily, March5, 0, "", Definition(dsn), {"TS", "V"}, table, {});
         ExpectTheDay(table, c.Seconds);
     }
 }
@@ -150,12 +152,13 @@ TEST(ReportPeriodEnds, PostgresTimestamps) {
         ASSERT_FALSE(pg.fbError) << pg.fErrorInfo.ErrorMsg;
         pg.DisConnect();
     }
-    OdbcSystemFolder().Write("odbc.ini", "[PeriodPg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
+    const std::string dsn = UniqueDataSourceName("PeriodPg");
+    OdbcSystemFolder().Write("odbc.ini", "[" + dsn + "]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
                                              std::to_string(server.Port()) +
                                              "\nDatabase=postgres\nUsername=postgres\n");
     TDbLoader loader;
     TRecordingTable table;
-    loader.DoNotify("T1", repDaily, March5, 0, "", Definition("PeriodPg", "postgres", "\"TS\"", "\"V\""), {"TS", "V"},
+    loader.DoNotify("T1", repDaily, March5, 0, "", Definition(dsn, "postgres", "\"TS\"", "\"V\""), {"TS", "V"},
                     table, {});
     ExpectTheDay(table, 0);
 }

@@ -71,19 +71,18 @@ double Timed(const std::vector<std::string> &command) {
     return Since(start);
 }
 
-// xlrd's load, timed inside Python after the import; its peak memory is its process's.
+// xlrd's load, timed inside Python after the import. The script is the bare load and the time
+// (no other module, nothing read from the book), its peak memory the whole process's, as the
+// kernel kept it.
 bool Xlrd(const std::string &source, double &seconds, long &peakKb) {
-    const std::string script = "import resource, sys, time, xlrd\n"
+    const std::string script = "import sys, time, xlrd\n"
                                "start = time.perf_counter()\n"
-                               "book = xlrd.open_workbook(sys.argv[1])\n"
-                               "print(time.perf_counter() - start, book.sheet_by_index(0).nrows,\n"
-                               "      resource.getrusage(resource.RUSAGE_SELF).ru_maxrss)\n";
+                               "xlrd.open_workbook(sys.argv[1])\n"
+                               "print(time.perf_counter() - start)\n";
     std::string out;
-    if (RunProgram({"/usr/bin/python3", "-c", script, source}, &out) != 0)
+    if (RunProgram({"/usr/bin/python3", "-c", script, source}, &out, &peakKb) != 0)
         return false;
-    int rows = 0;
-    std::istringstream(out) >> seconds >> rows >> peakKb;
-    return rows > 0;
+    return static_cast<bool>(std::istringstream(out) >> seconds);
 }
 
 void Report(const char *what, const std::vector<double> &values, const char *unit) {

@@ -328,6 +328,21 @@ TEST(XlsxChartApi, SeriesAreSetAddedAndDeleted) {
     EXPECT_EQ(read->TitleValue().AsText(), u"Moved");
     EXPECT_EQ(Numbers(read->Values()), (std::vector<double>{40, 30, 20}));
 
+    // Error bars set on a series come back as set: their half and which source is plus and which minus.
+    for (const int barType : {ebbPlus, ebbMinus, ebbBoth}) {
+        IChartSeries barred = NewChartSeries();
+        barred->SetValuesFormula(u"=Data!$D$2:$D$4");
+        barred->SetYErrorBars(std::make_unique<TChartErrorBars>(ebdY, barType, ebeCustom, 1, 0, nullptr,
+                                                                u"=Data!$B$2:$B$4", u"=Data!$C$2:$C$4",
+                                                                std::vector<TCellValue>(), std::vector<TCellValue>()));
+        chart->SetSeries(1, *barred);
+        const IChartSeries back = ChartObject(file, 1)->GetSeries(1, true, false, false);
+        ASSERT_TRUE(back->YErrorBars()) << barType;
+        EXPECT_EQ(back->YErrorBars()->BarType, barType);
+        EXPECT_EQ(back->YErrorBars()->PlusFormula, u"Data!$B$2:$B$4") << barType;
+        EXPECT_EQ(back->YErrorBars()->MinusFormula, u"Data!$C$2:$C$4") << barType;
+    }
+
     // A new series goes into the last subchart with idx and order one above the largest.
     IChartSeries added = NewChartSeries();
     added->SetTitleFormula(u"=Data!$B$1");

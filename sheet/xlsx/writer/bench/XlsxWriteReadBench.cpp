@@ -1,14 +1,15 @@
 // Writes and reads 1,000,000 cells as .xlsx with the workbook file object against the peers on the
-// same data, written the same way, several runs in one go:
-//  - mixed: 100,000 rows of 5 number columns and 5 text columns of 5,000 distinct texts, against
-//    python3-xlsxwriter with its shared string table, as ours writes texts;
-//  - numbers: 100,000 rows of 10 number columns, against xlsxwriter in constant memory and
-//    openpyxl write-only, which write texts only inline and so are compared without texts;
+// same data, several runs in one go:
+//  - mixed: 100,000 rows of 5 number columns and 5 text columns of 5,000 distinct texts;
+//  - numbers: 100,000 rows of 10 number columns;
+//    both against python3-xlsxwriter in constant memory (the least memory it can write with), the
+//    numbers also against openpyxl write-only;
 //  - read: our mixed file read by us and by openpyxl read-only.
-// Each side works in a process started for it (ours a new process of this program), so that both
-// peaks count their program's start-up. Memory is each side's own: the peak of the process doing
-// the work less its size before it (the interpreter and its imports for the peers). Prints per run
-// the times and memories, then per peer the median ratios (ours / theirs) with their spread.
+// Each side works in a process started for it (ours a new process of this program), and memory is
+// the whole process's peak, so that both count their program's start-up (the interpreter and the
+// module for the peers). Prints per run the times, the peaks and the sizes before the work, then
+// per comparison the median ratios (ours / theirs) with their spread; ours and the peers take turns
+// going first.
 // Usage: sheet_xlsx_writer_bench [runs]   (default 5)
 #include <algorithm>
 #include <chrono>
@@ -75,18 +76,11 @@ TBenchMeasure Peer(const std::string &mode, const std::string &path) {
     return m;
 }
 
-long OwnKb(const TBenchMeasure &m) {
-    return std::max(1L, m.PeakKb - m.BaselineKb);
-}
-
 // The ratios of one comparison over the runs.
 struct TRatios {
-    std::vector<double> Time, Memory, PeakMemory, OursMb, TheirsMb;
+    std::vector<double> Time, PeakMemory;
     void Add(const TBenchMeasure &ours, const TBenchMeasure &theirs) {
-        OursMb.push_back(OwnKb(ours) / 1024.0);
-        TheirsMb.push_back(OwnKb(theirs) / 1024.0);
         Time.push_back(ours.Seconds / theirs.Seconds);
-        Memory.push_back(static_cast<double>(OwnKb(ours)) / OwnKb(theirs));
         PeakMemory.push_back(static_cast<double>(ours.PeakKb) / theirs.PeakKb);
     }
 };
@@ -97,16 +91,9 @@ void Report(const std::string &what, const std::vector<double> &ratios) {
                 ratios.size());
 }
 
-// A peer that writes row by row owns next to nothing, so its own memory is shown as megabytes too.
-void ReportMegabytes(const std::string &what, const std::vector<double> &ours, const std::vector<double> &theirs) {
-    const TBenchSpread a = MedianSpread(ours), b = MedianSpread(theirs);
-    std::printf("%-58s ours %.1f MB (%.1f .. %.1f), theirs %.1f MB (%.1f .. %.1f)\n", what.c_str(), a.Median, a.Low,
-                a.High, b.Median, b.Low, b.High);
-}
-
 void Line(const char *who, const TBenchMeasure &m) {
-    std::printf("  %-34s %6.2f s  own %4ld MB  peak %4ld MB%s\n", who, m.Seconds, OwnKb(m) / 1024, m.PeakKb / 1024,
-                m.Ok ? "" : "  (failed)");
+    std::printf("  %-34s %6.2f s  peak %5.1f MB  (before the work %5.1f MB)%s\n", who, m.Seconds, m.PeakKb / 1024.0,
+                m.BaselineKb / 1024.0, m.Ok ? "" : "  (failed)");
 }
 
 } // namespace
@@ -130,23 +117,42 @@ int main(int argc, char **argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     TTempFolder folder;
     std::map<std::string, TRatios> ratios;
-    const char *const order[] = {"mixed write vs xlsxwriter (shared strings)",
+    const char *const order[] = {"mixed write vs xlsxwriter constant memory",
                                  "numbers write vs xlsxwriter constant memory", "numbers write vs openpyxl write-only",
                                  "read vs openpyxl read-only"};
     for (int run = 1; run <= runs; ++run) {
         const std::string n = std::to_string(run);
         const std::string mixed = folder.File("ours-mixed" + n + ".xlsx");
-        const TBenchMeasure oursMixed = MeasureInFreshProcess("mixed-write", {mixed});
-        const TBenchMeasure xwMixed = Peer("xlsxwriter-mixed", folder.File("xw-mixed" + n + ".xlsx"));
-        const TBenchMeasure oursNumbers =
-            MeasureInFreshProcess("numbers-write", {folder.File("ours-numbers" + n + ".xlsx")});
-        const TBenchMeasure xwNumbers = Peer("xlsxwriter-numbers", folder.File("xw-numbers" + n + ".xlsx"));
-        const TBenchMeasure pyNumbers = Peer("openpyxl-numbers", folder.File("py-numbers" + n + ".xlsx"));
-        const TBenchMeasure oursRead = MeasureInFreshProcess("read", {mixed});
-        const TBenchMeasure pyRead = Peer("openpyxl-read", mixed);
+        // Ours and the peers take turns going first, run by run.
+        const bool peersFirst = run % 2 == 0;
+        TBenchMeasure oursMixed, xwMixed, oursNumbers, xwNumbers, pyNumbers, oursRead, pyRead;
+        auto ours = [&] {
+            oursMixed = MeasureInFreshProcess("mixed-write", {mixed});
+            oursNumbers = MeasureInFreshProcess("numbers-write", {folder.File("ours-numbers" + n + ".xlsx")});
+        };
+        auto peers = [&] {
+            xwMixed = Peer("xlsxwriter-mixed", folder.File("xw-mixed" + n + ".xlsx"));
+            xwNumbers = Peer("xlsxwriter-numbers", folder.File("xw-numbers" + n + ".xlsx"));
+            pyNumbers = Peer("openpyxl-numbers", folder.File("py-numbers" + n + ".xlsx"));
+        };
+        if (peersFirst) {
+            peers();
+            ours();
+        } else {
+            ours();
+            peers();
+        }
+        // The read needs our mixed file.
+        if (peersFirst) {
+            pyRead = Peer("openpyxl-read", mixed);
+            oursRead = MeasureInFreshProcess("read", {mixed});
+        } else {
+            oursRead = MeasureInFreshProcess("read", {mixed});
+            pyRead = Peer("openpyxl-read", mixed);
+        }
         std::printf("run %d (ours: mixed fill %.2f s, numbers fill %.2f s)\n", run, oursMixed.Part, oursNumbers.Part);
         Line("ours mixed write", oursMixed);
-        Line("xlsxwriter mixed write", xwMixed);
+        Line("xlsxwriter constant memory mixed", xwMixed);
         Line("ours numbers write", oursNumbers);
         Line("xlsxwriter constant memory numbers", xwNumbers);
         Line("openpyxl write-only numbers", pyNumbers);
@@ -165,8 +171,6 @@ int main(int argc, char **argv) {
     std::printf("ours / theirs:\n");
     for (const char *what : order) {
         Report(std::string(what) + ": time", ratios[what].Time);
-        Report(std::string(what) + ": own memory", ratios[what].Memory);
-        ReportMegabytes(std::string(what) + ": own memory", ratios[what].OursMb, ratios[what].TheirsMb);
         Report(std::string(what) + ": process peak", ratios[what].PeakMemory);
     }
     return 0;

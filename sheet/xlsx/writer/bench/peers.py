@@ -1,9 +1,8 @@
 # The peers of the XLSX benchmark on the same data as ours. "mixed": 100,000 rows of 5 number
-# columns and 5 text columns (5,000 distinct texts), written by xlsxwriter with its shared string
-# table, as ours; "numbers": 100,000 rows of 10 number columns, written by xlsxwriter in constant
-# memory and by openpyxl write-only (both write texts only inline, so they get none). Prints
-# "seconds peak_kb baseline_kb": the work's time, the process's peak and its size before the work
-# (after importing the one module the mode uses).
+# columns and 5 text columns (5,000 distinct texts); "numbers": 100,000 rows of 10 number columns.
+# Both are written by xlsxwriter in constant memory (row by row, texts inline), the numbers also by
+# openpyxl write-only. Prints "seconds peak_kb baseline_kb": the work's time, the whole process's
+# peak and its size before the work (after importing the one module the mode uses).
 #   peers.py xlsxwriter-mixed FILE | xlsxwriter-numbers FILE | openpyxl-numbers FILE | openpyxl-read FILE
 import resource
 import sys
@@ -22,9 +21,9 @@ def numbers_row(r):
     return [r * 10 + c + 0.5 for c in range(NUMBERS + TEXTS)]
 
 
-def xlsxwriter_write(path, constant_memory, row_values):
+def xlsxwriter_write(path, row_values):
     import xlsxwriter
-    book = xlsxwriter.Workbook(path, {"constant_memory": constant_memory})
+    book = xlsxwriter.Workbook(path, {"constant_memory": True})
     sheet = book.add_worksheet()
     for r in range(ROWS):
         sheet.write_row(r, 0, row_values(r))
@@ -59,8 +58,8 @@ def resident_kb():
 
 if __name__ == "__main__":
     mode, path = sys.argv[1], sys.argv[2]
-    work = {"xlsxwriter-mixed": lambda: xlsxwriter_write(path, False, mixed_row),
-            "xlsxwriter-numbers": lambda: xlsxwriter_write(path, True, numbers_row),
+    work = {"xlsxwriter-mixed": lambda: xlsxwriter_write(path, mixed_row),
+            "xlsxwriter-numbers": lambda: xlsxwriter_write(path, numbers_row),
             "openpyxl-numbers": lambda: openpyxl_write(path),
             "openpyxl-read": lambda: openpyxl_read(path)}[mode]
     # Only the module the mode uses is imported before the baseline, as its own users would.
