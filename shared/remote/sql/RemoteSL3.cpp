@@ -88,9 +88,14 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
             throw ESQLerror(std::string(e.what()) + " (the server " + fTcpClient.RemoteHost + " takes Shift_JIS only)");
         }
     }
-    fTcpClient.Sendln(line, ";");
-    if (max < 0)
+    const bool sent = fTcpClient.Sendln(line, ";");
+    // Nothing answers a request without a reply: a send that failed is the only word of its loss.
+    if (max < 0) {
+        if (!sent)
+            throw ESQLerror("the request did not reach the server " + fTcpClient.RemoteHost + " (" +
+                            fTcpClient.LostWhy() + "): " + statement.substr(0, 200));
         return -1;
+    }
 
     std::string status;
     if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, status) || status.empty()) {

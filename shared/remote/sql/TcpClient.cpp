@@ -41,14 +41,41 @@ void TTcpClient::AppendReceived(const char *data, size_t length) {
     fRead.append(data, length);
 }
 
+bool TTcpClient::PeerStillThere() {
+    char buffer[16384];
+    for (;;) {
+        const long n = fSocket.Receive(buffer, sizeof buffer, 0);
+        if (n < 0 && errno == ETIMEDOUT)
+            return true;
+        if (n <= 0) {
+            fLostWhy = n == 0 ? "the server closed the connection"
+                              : std::string("the connection failed: ") + std::strerror(errno);
+            return false;
+        }
+        // What is left of an earlier reply: the request about to go out starts afresh.
+    }
+}
+
 bool TTcpClient::Sendln(const std::string &s1, const std::string &s2) {
     Clear();
     std::string bytes = Encode(s1 + s2);
     size_t pos = 0;
     bool sentSome = false, retried = false;
+    // A server that closed an idle connection is seen before the request goes out: written into
+    // the closed connection it would be lost, and a request without a reply never tells.
+    fLostWhy.clear();
+    if (fSocket.Valid() && !PeerStillThere()) {
+        Disconnect();
+        retried = true;
+        Connect();
+        if (!fSocket.Valid())
+            fLostWhy += ", and it does not take a new one";
+    }
     char buffer[16384];
     while (pos < bytes.size()) {
         bool failed = !fSocket.Valid();
+        if (failed && fLostWhy.empty())
+            fLostWhy = "not connected";
         if (!failed) {
             // Writes of one chunk at a time so that replies arriving meanwhile are taken in.
             size_t chunk = std::min<size_t>(bytes.size() - pos, 65536);
@@ -60,9 +87,14 @@ bool TTcpClient::Sendln(const std::string &s1, const std::string &s2) {
                     long n = fSocket.Receive(buffer, sizeof buffer, 0);
                     if (n > 0)
                         AppendReceived(buffer, static_cast<size_t>(n));
-                    else
+                    else {
                         failed = true;
+                        fLostWhy = n == 0 ? "the server closed the connection"
+                                          : std::string("the connection failed: ") + std::strerror(errno);
+                    }
                 }
+            } else {
+                fLostWhy = std::string("the connection failed: ") + std::strerror(errno);
             }
         }
         if (failed) {

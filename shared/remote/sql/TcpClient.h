@@ -26,16 +26,16 @@ public:
     bool Active() const { return fActive; }
     void Clear();
 
-    // Sends s1 + s2; reconnects once when nothing of it went out yet. False when the text
-    // could not be sent whole.
+    // Sends s1 + s2 on a connection the server has not closed; reconnects once when nothing of
+    // it went out yet. False when the text could not be sent whole, LostWhy then says why.
     bool Sendln(const std::string &s1, const std::string &s2);
     // The next line without its terminator; false (and the connection closed) when the wait
     // ran out or the peer closed before the terminator came.
     bool TryReceiveln(char terminator, int timeoutSec, std::string &line);
     // As TryReceiveln, with an empty text for a lost line.
     std::string Receiveln(char terminator, int timeoutSec);
-    // Why the last TryReceiveln lost its line: the peer closed, the wait ran out, or a line
-    // without its terminator grew past MaxLineBytes.
+    // Why the last Sendln failed or the last TryReceiveln lost its line: the peer closed, the
+    // wait ran out, or a line without its terminator grew past MaxLineBytes.
     const std::string &LostWhy() const { return fLostWhy; }
     static constexpr size_t MaxLineBytes = 16u * 1024 * 1024;
 
@@ -47,6 +47,9 @@ public:
     bool TimedOut() const { return fTimedOut; }
 
 private:
+    // False (LostWhy saying why) when the peer closed or broke the connection; unread bytes
+    // before that are dropped.
+    bool PeerStillThere();
     std::string Encode(const std::string &text) const;
     void AppendReceived(const char *data, size_t length);
 

@@ -45,11 +45,14 @@ void TWorkbook::ReadBiffStream(TBaseRecordLoader &loader) {
                 if (!FLoaded)
                     RaiseInvalidFile(u"a sheet substream at stream offset " + IntToString(position) +
                                      u" comes before the workbook globals");
+                // A sheet the globals do not list has no name to reach it by.
                 const int index = FSheets->Count();
-                const std::u16string name =
-                    index < FGlobals->SheetCount() ? FGlobals->SheetName(index) : u"#" + IntToString(index + 1);
+                if (index >= FGlobals->SheetCount())
+                    RaiseInvalidFile(u"a sheet substream at stream offset " + IntToString(position) +
+                                     u" lies past the " + IntToString(FGlobals->SheetCount()) +
+                                     u" sheets the workbook lists");
                 FSheets->Add(CreateSheetForSubstream(type, FGlobals.get()));
-                FSheets->Item(index).LoadSubstream(loader, std::move(bof), name);
+                FSheets->Item(index).LoadSubstream(loader, std::move(bof), FGlobals->SheetName(index));
             }
         } else if (id != EofRecordId) {
             RaiseInvalidFile(u"record " + loader.RecordLabel(id) + u" at stream offset " + IntToString(position) +
@@ -69,15 +72,15 @@ void TWorkbook::FillWithEmptySheets(int count) {
 
 void TWorkbook::FinishLoad(const TEncryptionData &encryption, TProtection *protection) {
     // After every substream: a loader may hand a name over inside a sheet's records.
-    FGlobals->CheckNameScopes();
+    FGlobals->CheckNameScopes(std::min(FGlobals->SheetCount(), FSheets->Count()));
     for (int i = 0; i < FSheets->Count(); ++i) {
         try {
             FSheets->Item(i).Cells().ParseKeptFormulas();
             FSheets->Item(i).Cells().CheckFormulaAnchors();
             FSheets->Item(i).CheckChartReferences();
         } catch (const EZoduVerXlsAdapterException &e) {
-            const std::u16string name = i < FGlobals->SheetCount() ? FGlobals->SheetName(i) : u"#" + IntToString(i + 1);
-            throw EZoduVerXlsAdapterException(e.Message() + u" (sheet \"" + name + u"\")", e.ErrorCode());
+            throw EZoduVerXlsAdapterException(e.Message() + u" (sheet \"" + FGlobals->SheetName(i) + u"\")",
+                                              e.ErrorCode());
         }
     }
     FGlobals->SST.EndLoading();

@@ -132,13 +132,13 @@ void TWorkbookGlobals::LoadSubstream(TBaseRecordLoader &loader, std::unique_ptr<
     MakeAllXFsUnique();
 }
 
-void TWorkbookGlobals::CheckNameScopes() const {
+void TWorkbookGlobals::CheckNameScopes(int sheetCount) const {
     for (int i = 0; i < Names.Count(); ++i) {
         const TNameRecord &name = *Names.ItemAt(i);
-        if (name.Sheet >= SheetCount())
+        if (name.Sheet >= sheetCount)
             RaiseInvalidFile(u"the name \"" + name.Text + u"\" (workbook globals, record NAME number " +
                              IntToString(i + 1) + u") is local to sheet " + IntToString(name.Sheet + 1) +
-                             u", but the workbook has " + IntToString(SheetCount()) + u" sheets");
+                             u", but the workbook has " + IntToString(sheetCount) + u" sheets");
     }
 }
 

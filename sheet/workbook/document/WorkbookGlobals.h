@@ -71,8 +71,8 @@ public:
     // what is missing and makes equal XFs compare equal.
     void LoadSubstream(TBaseRecordLoader &loader, std::unique_ptr<TBOFRecord> bof);
     void CompleteAfterLoad(bool addBof);
-    // Adapter error 4 for a name local to a sheet the workbook does not have.
-    void CheckNameScopes() const;
+    // Adapter error 4 for a name local to a sheet past the first sheetCount.
+    void CheckNameScopes(int sheetCount) const;
     void MakeAllXFsUnique();
     void CreateXFMap();
     void FreeXFMap() { FXFMap.reset(); }

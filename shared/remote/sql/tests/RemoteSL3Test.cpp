@@ -15,7 +15,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
@@ -347,4 +349,107 @@ TEST(TcpClientBlocks, ABlockEndsWhereItsLengthSays) {
     ASSERT_TRUE(client.SendBuf("go;", 3));
     EXPECT_EQ(client.RecvBuf(), first);
     EXPECT_EQ(client.RecvBuf(), second);
+}
+
+namespace {
+
+// A loopback server that answers the probe and one request on the first connection and then
+// closes it as an idle one; Closed() returns once it has. With reopen, the request of the next connection is kept.
+class TIdleClosingServer {
+public:
+    explicit TIdleClosingServer(bool reopen) {
+        FListener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        ::bind(FListener, reinterpret_cast<sockaddr *>(&at), sizeof at);
+        ::listen(FListener, 4);
+        ::getsockname(FListener, reinterpret_cast<sockaddr *>(&at), &size);
+        FPort = ntohs(at.sin_port);
+        FThread = std::thread([this, reopen] {
+            int first = ::accept(FListener, nullptr, nullptr);
+            for (int i = 0; i < 2; ++i) {
+                ReadRequest(first);
+                ::send(first, "0\t0\n", 4, MSG_NOSIGNAL);
+            }
+            ::close(first);
+            if (!reopen) {
+                ::close(FListener);
+                FListener = -1;
+            }
+            FClosed.set_value();
+            if (!reopen)
+                return;
+            // Bounded, so that a request lost on the way ends the test rather than hanging it.
+            pollfd p{FListener, POLLIN, 0};
+            if (::poll(&p, 1, 10000) != 1)
+                return;
+            // Kept open, as a server does with a connection in use.
+            FSecond = ::accept(FListener, nullptr, nullptr);
+            FRequest = ReadRequest(FSecond);
+        });
+    }
+    ~TIdleClosingServer() {
+        if (FThread.joinable())
+            FThread.join();
+        for (int fd : {FSecond, FListener})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    int Port() const { return FPort; }
+    void Closed() { FClosed.get_future().wait(); }
+    // The request the second connection brought, once the server is done.
+    std::string Request() {
+        FThread.join();
+        return FRequest;
+    }
+
+private:
+    static std::string ReadRequest(int client) {
+        std::string in;
+        char buffer[256];
+        while (in.find(';') == std::string::npos) {
+            long n = ::recv(client, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            in.append(buffer, size_t(n));
+        }
+        return in;
+    }
+
+    int FListener = -1, FSecond = -1;
+    int FPort = 0;
+    std::promise<void> FClosed;
+    std::string FRequest;
+    std::thread FThread;
+};
+
+} // namespace
+
+TEST(RemoteSL3Protocol, ARequestWithoutAReplyAfterAnIdleCloseGoesOnANewConnection) {
+    TIdleClosingServer server(true);
+    TRemoteSQLite3 sql;
+    sql.fServerPort = server.Port();
+    sql.Connect("127.0.0.1");
+    ASSERT_EQ(sql.Exec("select 1", 0), 0);
+    server.Closed();
+    EXPECT_EQ(sql.Exec("insert into T values (1, 'kept')", -1), -1);
+    EXPECT_EQ(server.Request(), "UTF8::-insert into T values (1, 'kept');");
+}
+
+TEST(RemoteSL3Protocol, ARequestWithoutAReplyThatCannotGoOutIsAnError) {
+    TIdleClosingServer server(false);
+    TRemoteSQLite3 sql;
+    sql.fServerPort = server.Port();
+    sql.Connect("127.0.0.1");
+    ASSERT_EQ(sql.Exec("select 1", 0), 0);
+    server.Closed();
+    try {
+        sql.Exec("insert into T values (2, 'lost')", -1);
+        ADD_FAILURE() << "a lost request was taken as sent";
+    } catch (const ESQLerror &e) {
+        EXPECT_STREQ(e.what(), "the request did not reach the server 127.0.0.1 (the server closed the connection, "
+                               "and it does not take a new one): insert into T values (2, 'lost')");
+    }
 }

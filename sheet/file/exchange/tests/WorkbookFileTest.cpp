@@ -226,3 +226,15 @@ TEST_P(WorkbookFileFormats, PicturesLieAtTheirCells) {
 
 INSTANTIATE_TEST_SUITE_P(Formats, WorkbookFileFormats, testing::Values("xls", "xlsx"),
                          [](const testing::TestParamInfo<std::string> &info) { return info.param; });
+
+// A damaged .xls holding a sheet its globals do not list: the load is refused naming the file and
+// the cause, and the book stays empty.
+TEST(WorkbookFile, ASheetTheWorkbookDoesNotListIsRefused) {
+    const std::string file = KV_TEST_DATA "/unlisted-sheet.xls";
+    TWorkbookFile book;
+    std::string error;
+    EXPECT_FALSE(TWorkbookFile::TryLoadFromFile(file, book, error));
+    EXPECT_NE(error.find("unlisted-sheet.xls"), std::string::npos) << error;
+    EXPECT_NE(error.find("sheets the workbook lists"), std::string::npos) << error;
+    EXPECT_EQ(book.SheetCount(), 0);
+}

@@ -132,12 +132,14 @@ TEST(PxlLoader, StreamsThatAreNoPocketWorkbookOrAreDamaged) {
                  // The BOF's version sizes the record after it: a second-version column record of 6 bytes is cut.
                  {"short column record", TBytes{0x09, 0x0f, 0x01, 0x05, 0x00, 0x7d, 0xff, 0xff, 0xff, 0xff, 0xff, 0x00}, 4}};
     // A formula whose tokens ask for more operands than they give would throw when the cell is read.
-    const TBytes unreadableFormula{0x09, 0x09, 0x00, 0x05, 0x00, 0x0a, 0x09, 0x09, 0x20, 0x10,
-                                   0x00, 0x06, 0x00, 0x09, 0x09, 0x00, 0x05, 0x08, 0x00, 0x00,
-                                   0x14, 0xbe, 0x00, 0x14, 0x40, 0x00, 0x02, 0x00, 0x05, 0x05};
+    // The globals list the one sheet ("Data"), which holds the formula.
+    const TBytes unreadableFormula{0x09, 0x09, 0x00, 0x05, 0x00, 0x85, 0x00, 0x04, 'D',  'a',  't',
+                                   'a',  0x0a, 0x09, 0x09, 0x20, 0x10, 0x00, 0x06, 0x00, 0x09, 0x09,
+                                   0x00, 0x05, 0x08, 0x00, 0x00, 0x14, 0xbe, 0x00, 0x14, 0x40, 0x00,
+                                   0x02, 0x00, 0x05, 0x05};
     // One of no tokens has no text: an .xls save of it would read back as its value.
     TBytes emptyFormula(unreadableFormula.begin(), unreadableFormula.end() - 2);
-    emptyFormula[26] = 0;
+    emptyFormula[33] = 0;
     for (const TBytes &formula : {unreadableFormula, emptyFormula}) {
         TWorkbook book;
         TMemoryStream input(formula);
