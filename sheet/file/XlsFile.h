@@ -323,6 +323,8 @@ public:
     // --- Misc.
     bool CompatibilityCheck() override;
     void SetCompatibilityCheck(bool value) override;
+    bool GetWriteCheckCompatibility() override;
+    void EnableWriteCheckCompatibility() override;
     bool WorkbookModifiedFlag() override;
     void MarkWorkbookModifiedFlag(bool value) override;
 

@@ -117,6 +117,14 @@ void TXlsFile::SetCompatibilityCheck(bool value) {
     FWorkbook->Globals().SetCheckCompatibility(value);
 }
 
+bool TXlsFile::GetWriteCheckCompatibility() {
+    return FWorkbook->Globals().WriteCheckCompatibility;
+}
+
+void TXlsFile::EnableWriteCheckCompatibility() {
+    FWorkbook->Globals().WriteCheckCompatibility = true;
+}
+
 bool TXlsFile::BackupFile() {
     return FWorkbook->Globals().Backup;
 }

@@ -336,5 +336,41 @@ TEST_F(XlsFileBookStateTest, LastSavedByVersionComesFromTheFilesBof) {
     }
 }
 
+TEST(XlsFileCompatibilityCheckPeer, AnXlsxSaveWritesTheCheckOnlyOnceAskedForOrRead) {
+    TTempFolder folder;
+    const auto written = [&](TXlsFile &book, const std::string &name) {
+        const std::string path = folder.File(name);
+        book.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic);
+        std::string out;
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                              "import sys, openpyxl\n"
+                              "print(len(openpyxl.load_workbook(sys.argv[1]).worksheets) == 1, "
+                              "'checkCompatibility=\"1\"' in __import__('zipfile').ZipFile(sys.argv[1])"
+                              ".read('xl/workbook.xml').decode())",
+                              path},
+                             &out),
+                  0)
+            << out;
+        return out;
+    };
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    EXPECT_TRUE(book.CompatibilityCheck());
+    EXPECT_FALSE(book.GetWriteCheckCompatibility());
+    EXPECT_EQ(written(book, "new.xlsx"), "True False\n");
+    book.EnableWriteCheckCompatibility();
+    EXPECT_EQ(written(book, "enabled.xlsx"), "True True\n");
+    book.SetCompatibilityCheck(false);
+    EXPECT_EQ(written(book, "off.xlsx"), "True False\n");
+
+    // A package that holds the check keeps it through our save; LibreOffice's does not write it.
+    TXlsFile read(Utf8ToUtf16(folder.File("enabled.xlsx")));
+    EXPECT_TRUE(read.GetWriteCheckCompatibility());
+    EXPECT_EQ(written(read, "again.xlsx"), "True True\n");
+    TXlsFile theirs(Utf8ToUtf16(ConvertWithLibreOffice(folder, folder.File("new.xlsx"), "xlsx", "lo")));
+    EXPECT_FALSE(theirs.GetWriteCheckCompatibility());
+    EXPECT_EQ(written(theirs, "theirs.xlsx"), "True False\n");
+}
+
 } // namespace
 } // namespace sheet

@@ -8,6 +8,9 @@
 #include "sheet/model/formats/records/ConditionalFormatRules.h"
 #include "sheet/model/values/ExcelColor.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/workbook/condfmt/ConditionalFormatRule.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
@@ -144,6 +147,56 @@ TEST(XlsFileConditionalFormatsPeer, RulesOfAnXlsGetTheirPrioritiesInAPackage) {
               0)
         << out;
     EXPECT_EQ(out, "cellIs 1 1\nexpression 2 1\nexpression 3 1\n") << out;
+}
+
+// An xlsxwriter data bar with the settings only the 2010 extension holds.
+const char *const MakeExtendedDataBar = R"py(
+import sys, xlsxwriter
+wb = xlsxwriter.Workbook(sys.argv[1])
+ws = wb.add_worksheet("Bars")
+for i, v in enumerate([-5, 3, 8, 12]):
+    ws.write(i, 0, v)
+ws.conditional_format("A1:A4", {"type": "data_bar", "bar_solid": True, "bar_direction": "right",
+                                "bar_negative_color": "#FF0000", "bar_axis_position": "middle"})
+wb.close()
+)py";
+
+const char *const ShowExtendedDataBar = R"py(
+import sys, re, zipfile
+x = zipfile.ZipFile(sys.argv[1]).read("xl/worksheets/sheet1.xml").decode()
+ext = re.search(r"<x14:conditionalFormattings>.*</x14:conditionalFormattings>", x)
+bar = re.search(r"<x14:dataBar [^>]*>", ext.group(0) if ext else "")
+print(bar.group(0) if bar else "no extension list")
+)py";
+
+TEST(XlsFileConditionalFormatsPeer, ADataBarKeepsItsExtendedSettingsThroughOurSave) {
+    TTempFolder folder;
+    const std::string path = folder.File("bars.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeExtendedDataBar, path}), 0);
+    TXlsFile book(Utf8ToUtf16(path));
+    const std::string saved = folder.File("saved.xlsx");
+    book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic);
+
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", ShowExtendedDataBar, saved}, &out), 0) << out;
+    EXPECT_NE(out.find("gradient=\"0\""), std::string::npos) << out;
+    EXPECT_NE(out.find("direction=\"rightToLeft\""), std::string::npos) << out;
+    EXPECT_NE(out.find("axisPosition=\"middle\""), std::string::npos) << out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", OpenpyxlRules, saved}, &out), 0) << out;
+    EXPECT_EQ(out, "A1:A4 dataBar None [] -\n  bar [('min', None), ('max', None)] FF638EC6\n");
+
+    TXlsFile ours(Utf8ToUtf16(saved));
+    EXPECT_EQ(ours.Workbook().Sheets().Item(0).ConditionalFormats.Items(0).Rules[0]->DataBar->Direction,
+              dbdRightToLeft);
+    // Our own reading of the save, and LibreOffice's, keep the settings.
+    for (const std::string &file : {saved, ConvertWithLibreOffice(folder, saved, "xlsx", "lo")}) {
+        TXlsFile again(Utf8ToUtf16(file));
+        const TConditionalFormatRuleDXF &rule = *again.Workbook().Sheets().Item(0).ConditionalFormats.Items(0).Rules[0];
+        ASSERT_NE(rule.DataBar, nullptr) << file;
+        EXPECT_FALSE(rule.DataBar->Gradient) << file;
+        EXPECT_EQ(rule.DataBar->AxisPosition, dbaMiddle) << file;
+        EXPECT_EQ(rule.DataBar->Colors.NegativeFillColor.Value & 0xFFFFFF, 0xFF0000u) << file;
+    }
 }
 
 } // namespace

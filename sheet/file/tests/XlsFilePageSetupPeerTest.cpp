@@ -2,12 +2,14 @@
 // them (converted to .xlsx and read by openpyxl).
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "platform/system/CodePage.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
@@ -122,6 +124,59 @@ TEST(XlsFilePageSetupPeer, LibreOfficeReadsThePageSetupValidationsAndThemeColour
     std::vector<std::u16string> items;
     ASSERT_TRUE(again.DataValidationList(3, 1, items));
     EXPECT_EQ(items, (std::vector<std::u16string>{u"pump", u"valve", u"fan"}));
+}
+
+// openpyxl's sheet with more row breaks than a sheet may hold, and one with as many as it may.
+const char *const MakeManyBreaks = R"py(
+import sys, openpyxl
+from openpyxl.worksheet.pagebreak import Break
+wb = openpyxl.Workbook()
+ws = wb.active
+ws["A1"] = 1
+for i in range(1, int(sys.argv[2]) + 1):
+    ws.row_breaks.append(Break(id=i * 2))
+wb.save(sys.argv[1])
+)py";
+
+TEST(XlsFilePageBreaksPeer, AnXlsxSaveOfTooManyBreaksFailsWhenAskedAndElseWritesThemAll) {
+    TTempFolder folder;
+    const std::string many = folder.File("many.xlsx"), enough = folder.File("enough.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeManyBreaks, many, "1100"}), 0);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeManyBreaks, enough, "1023"}), 0);
+    const std::string saved = folder.File("saved.xlsx");
+    {
+        TXlsFile book(Utf8ToUtf16(many));
+        book.OptionSet |= 1;
+        try {
+            book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic);
+            ADD_FAILURE() << "saved";
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), 36);
+        }
+        EXPECT_FALSE(std::filesystem::exists(saved));
+    }
+    const auto breaks = [&](const std::string &file) {
+        std::string out;
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                              "import sys, openpyxl\n"
+                              "print(len(openpyxl.load_workbook(sys.argv[1]).active.row_breaks.brk))",
+                              file},
+                             &out),
+                  0)
+            << out;
+        return out;
+    };
+    {
+        TXlsFile book(Utf8ToUtf16(enough));
+        book.OptionSet |= 1;
+        book.WriteWorkbookFile(Utf8ToUtf16(folder.File("enough-saved.xlsx")), ffAutomatic);
+        EXPECT_EQ(breaks(folder.File("enough-saved.xlsx")), "1023\n");
+    }
+    TXlsFile book(Utf8ToUtf16(many));
+    book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic);
+    EXPECT_EQ(breaks(saved), "1100\n");
+    TXlsFile again(Utf8ToUtf16(ConvertWithLibreOffice(folder, saved, "xlsx", "lo")));
+    EXPECT_GT(again.HorizontalPageBreakCount(), 1000);
 }
 
 } // namespace

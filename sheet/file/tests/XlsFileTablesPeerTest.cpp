@@ -459,5 +459,80 @@ TEST(XlsFileTableReferencesInXls, AreWrittenAsTheCellsTheyStandForAndLibreOffice
                                                                  "Total,20,,\n");
 }
 
+// A bare table name, which reads as #NAME?, and formulas that do not read beside the table's own
+// structured references and totals functions.
+const char *const MakeBareTableName = R"py(
+import sys, openpyxl
+from openpyxl.worksheet.table import Table, TableColumn
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "Data"
+ws.append(["Item", "Qty", "Price"])
+for row in (["pump", 4, 2.5], ["valve", 6, 1.5], ["fan", 10, 3]):
+    ws.append(row)
+ws["A5"], ws["B5"], ws["C5"] = "Total", "=SUBTOTAL(109,Sales[Qty])", "=SUBTOTAL(101,Sales[Price])"
+t = Table(displayName="Sales", ref="A1:C5", totalsRowCount=1)
+t.tableColumns = [TableColumn(id=1, name="Item", totalsRowLabel="Total"),
+                  TableColumn(id=2, name="Qty", totalsRowFunction="sum"),
+                  TableColumn(id=3, name="Price", totalsRowFunction="average")]
+ws.add_table(t)
+ws["E1"] = "=ROWS(Sales)"
+ws["E2"] = "=SUM(Sales[Qty])"
+ws["E3"] = "=Sales[[#Totals],[Qty]]"
+ws["E4"] = "=ROWS(Sales[#Data])"
+ws["E5"] = "=a formula not read"
+ws["E6"] = "=EDATE+1"
+wb.save(sys.argv[1])
+)py";
+
+const char *const ShowFormulasAndNames = R"py(
+import sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+ws = wb["Data"]
+for ref in ("B5", "C5", "E1", "E2", "E3", "E4", "E5", "E6"):
+    print(ref, ws[ref].value)
+print([(c.name, c.totalsRowFunction) for c in ws.tables["Sales"].tableColumns])
+print(sorted(n for n in wb.defined_names))
+)py";
+
+TEST(XlsFileBareTableNames, ASaveKeepsEveryOtherFormulaTheTotalsAndTheNames) {
+    RegisterWorksheetFunctions();
+    TTempFolder folder;
+    const std::string path = folder.File("bare.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeBareTableName, path}), 0);
+    TXlsFile book;
+    book.ReadWorkbookFile(Utf8ToUtf16(path));
+    book.Recalc(true);
+    int xf = 0;
+    EXPECT_EQ(SingleFormulaValueToCellValue(book.ReadCellOnSheet(1, 1, 5, xf).AsFormula().Value).ToString(), u"#NAME?");
+    EXPECT_EQ(SingleFormulaValueToCellValue(book.ReadCellOnSheet(1, 2, 5, xf).AsFormula().Value).ToString(), u"20");
+
+    const std::string saved = folder.File("saved.xlsx");
+    book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", ShowFormulasAndNames, saved}, &output), 0) << output;
+    EXPECT_EQ(output, "B5 =SUBTOTAL(109,Sales[Qty])\n"
+                      "C5 =SUBTOTAL(101,Sales[Price])\n"
+                      "E1 =ROWS(Sales)\n"
+                      "E2 =SUM(Sales[Qty])\n"
+                      "E3 =Sales[[#Totals],[Qty]]\n"
+                      "E4 =ROWS(Sales[#Data])\n"
+                      "E5 =a formula not read\n"
+                      "E6 =EDATE+1\n"
+                      "[('Item', None), ('Qty', 'sum'), ('Price', 'average')]\n"
+                      "[]\n");
+    // LibreOffice reads the bare table name as the table; the words do not read there either.
+    const std::string csv = ConvertWithLibreOffice(folder, saved, "csv", "csv");
+    EXPECT_EQ(folder.Read(csv.substr(folder.Path().size() + 1)), "Item,Qty,Price,,5\n"
+                                                                 "pump,4,2.5,,20\n"
+                                                                 "valve,6,1.5,,20\n"
+                                                                 "fan,10,3,,3\n"
+                                                                 "Total,20,2.33333333333333,,Err:509\n"
+                                                                 ",,,,#NAME?\n");
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(saved));
+    EXPECT_EQ(again.ReadCellOnSheet(1, 3, 5, xf).AsFormula().Text, u"=Sales[[#Totals],[Qty]]");
+}
+
 } // namespace
 } // namespace sheet

@@ -269,6 +269,8 @@ public:
     void SetCompressPictures(bool value) override { FModel->CompressPictures = value; }
     bool CompatibilityCheck() override { return FModel->CompatibilityCheck; }
     void SetCompatibilityCheck(bool value) override { FModel->CompatibilityCheck = value; }
+    bool GetWriteCheckCompatibility() override { return FModel->WriteCheckCompatibility; }
+    void EnableWriteCheckCompatibility() override { FModel->WriteCheckCompatibility = true; }
     bool WorkbookModifiedFlag() override { return FModel->Modified; }
     void MarkWorkbookModifiedFlag(bool value) override { FModel->Modified = value; }
     bool BackupFile() override { return FModel->BackupFile; }
@@ -969,7 +971,7 @@ private:
         bool Iterative = false;
         int MaxIterations = 100;
         double MaxIterationChange = 0.001;
-        bool CompressPictures = true, CompatibilityCheck = true, Modified = false;
+        bool CompressPictures = true, CompatibilityCheck = true, WriteCheckCompatibility = false, Modified = false;
         int CalcMode = 1, RecalcMode = rmWhenChanged, RecalcVersion = 0;
         bool NeedsRecalc = false, InCellRecalcSeries = false;
         double ColWidthScale = 1.0, RowHeightScale = 1.0;

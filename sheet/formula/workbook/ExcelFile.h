@@ -339,6 +339,9 @@ public:
     // --- Misc.
     virtual bool CompatibilityCheck() = 0;
     virtual void SetCompatibilityCheck(bool value) = 0;
+    // Whether an .xlsx save writes the compatibility check when it is on; turned on only.
+    virtual bool GetWriteCheckCompatibility() = 0;
+    virtual void EnableWriteCheckCompatibility() = 0;
     virtual bool WorkbookModifiedFlag() = 0;
     virtual void MarkWorkbookModifiedFlag(bool value) = 0;
 

@@ -5,6 +5,8 @@
 #include "sheet/workbook/cells/FormulaRecord.h"
 #include "sheet/workbook/document/Sheet.h"
 #include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
+#include "sheet/workbook/tables/XlsxTable.h"
 
 namespace sheet {
 
@@ -46,6 +48,12 @@ int TDeletedRanges::ShiftOf(int index) const {
 void TDeletedRanges::MarkUsedNames(int index) {
     if (Names && index >= 0 && index < Names->Count() && Names->ItemAt(index)->Formula)
         TTokenManipulator::UpdateTokensForDeletedRanges(*Names->ItemAt(index)->Formula, *this);
+}
+
+bool TDeletedRanges::TableExists(const std::u16string &name) {
+    TXlsxTable *table = nullptr;
+    return FWorkbook && FWorkbook->Globals().Xlsx.TableCache.TryGetTable(name, table) && table &&
+           FWorkbook->Sheets().IndexOfGuid(table->SheetIdentity) >= 0;
 }
 
 void TDeletedRanges::RenumberFormulas() {

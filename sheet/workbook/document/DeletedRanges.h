@@ -37,7 +37,8 @@ public:
     IExternSheetReferences *ExternReferences() override { return References; }
     IAdjustNameList *NameList() override { return Names; }
     void MarkUsedNames(int index) override;
-    bool TableExists(const std::u16string &) override { return false; }
+    // A table of one of the workbook's sheets; none without a workbook.
+    bool TableExists(const std::u16string &name) override;
     // Update mode; the workbook's formulas (when the map was made for one) are walked again.
     void RenumberFormulas() override;
 

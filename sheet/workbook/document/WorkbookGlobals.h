@@ -211,6 +211,9 @@ public:
     TCalcOptions CalcOptions;
     bool IsTemplate = false;
     bool Backup = false;
+    // Whether an .xlsx save may write the compatibility check at all: off in a new workbook, on once
+    // asked for or read from a package that holds it.
+    bool WriteCheckCompatibility = false;
     int HideObj = 0;
     bool Date1904 = false;
     bool PrecisionAsDisplayed = false;

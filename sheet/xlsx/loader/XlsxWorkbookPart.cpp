@@ -201,6 +201,8 @@ private:
         G.SetAutoCompressPictures(R.GetAttrBool(u"autoCompressPictures", true));
         G.Backup = R.GetAttrBool(u"backupFile", false);
         G.SetCheckCompatibility(R.GetAttrBool(u"checkCompatibility", false));
+        if (G.CheckCompatibility())
+            G.WriteCheckCompatibility = true;
         G.Date1904 = R.GetAttrBool(u"date1904", false);
         G.RefreshAll = R.GetAttrBool(u"refreshAllConnections", false);
         G.SetSaveExternalLinkValues(R.GetAttrBool(u"saveExternalLinkValues", true));

@@ -132,8 +132,14 @@ void TXlsxConditionalFormatWriter::WriteConditionalFormats(TSheet &sheet, int sh
     FDxfOffset = dxfOffset;
     FSheetIndex = sheetIndex;
     TConditionalFormatDXFList &list = sheet.ConditionalFormats;
+    // The extension's entries stand in one list element, where readers look for them.
+    const bool wrap = x14 && HasConditionalFormats(sheet, true);
+    if (wrap)
+        FWriter.OpenElementEx(u"conditionalFormattings", true);
     for (int i = 0; i < list.Count(); ++i)
         WriteEntry(list.Items(i), x14);
+    if (wrap)
+        FWriter.CloseElement();
 }
 
 void TXlsxConditionalFormatWriter::WriteEntry(const TConditionalFormatDXF &entry, bool x14) {

@@ -204,7 +204,7 @@ void TXlsxRecordWriter::WriteWorkbookProperties() {
     w.OpenElement(u"workbookPr");
     w.WriteAttrBoolIfNotDefault(u"autoCompressPictures", g.AutoCompressPictures(), true);
     w.WriteAttrBoolIfNotDefault(u"backupFile", g.Backup, false);
-    w.WriteAttrBoolIfNotDefault(u"checkCompatibility", g.CheckCompatibility(), false);
+    w.WriteAttrBoolIfNotDefault(u"checkCompatibility", g.WriteCheckCompatibility && g.CheckCompatibility(), false);
     w.WriteAttrText(u"codeName", g.CodeName());
     w.WriteAttrBoolIfNotDefault(u"date1904", g.Date1904, false);
     w.WriteAttrIntIfNotDefault(u"defaultThemeVersion", g.XlsxKept.DefaultThemeVersion, 0);

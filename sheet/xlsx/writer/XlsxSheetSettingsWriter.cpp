@@ -11,7 +11,9 @@
 #include "sheet/model/values/SheetKind.h"
 #include "sheet/workbook/records/PageSetup.h"
 #include "sheet/workbook/document/Workbook.h"
+#include "sheet/model/core/FileNotices.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/model/values/Trace.h"
 #include "sheet/storage/package/XlsxCellRefs.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
 #include "sheet/xlsx/writer/XlsxSheetNotes.h"
@@ -270,6 +272,12 @@ void TXlsxRecordWriter::WritePageBreaks(TSheet &sheet, bool rows) {
                                         : static_cast<const TPageBreakList &>(sheet.VPageBreaks);
     if (breaks.Count() == 0)
         return;
+    if (breaks.TooMany()) {
+        if (FFile.OptionSet & 1)
+            RaiseXlsAdapterError(36);
+        if (TZoduVerTrace::HasListeners())
+            TZoduVerTrace::Write(std::make_unique<TXlsTooManyPageBreaksError>(FormatXlsAdapterMessage(36), u""));
+    }
     TOpenXmlWriter &w = FWriter;
     w.OpenElement(rows ? u"rowBreaks" : u"colBreaks");
     w.WriteAttrInt(u"count", breaks.Count());
