@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -180,6 +181,23 @@ TEST_F(IntakeWindows, RowDialogUpdatesInsertsAndDeletes) {
         << messages[0];
     EXPECT_EQ(messages[1], "no row of M has ID = \"9\"\r\nDELETE FROM M WHERE ID = '9'");
     EXPECT_EQ(Shell(db, "select count(*) from M"), "0\n");
+}
+
+TEST_F(IntakeWindows, DamagedWorkbookIsRefusedWithItsName) {
+    Shell(db, "create table M (ID varchar(14)); insert into M values ('1');");
+    TFrmDBDesign design(nullptr);
+    design.ListBox1->addItem("M");
+    design.ListBox1->setCurrentRow(0);
+    // It loads with more sheets than sheet names: the names do not read.
+    const std::string damaged = folder.File("damaged.xls");
+    std::filesystem::copy_file(KV_TEST_DATA "/more-sheets-than-names.xls", damaged);
+    for (bool import : {true, false}) {
+        ClearRecordedMessages();
+        EXPECT_FALSE(import ? design.ImportFromSheet(damaged) : design.ExportToSheet(damaged));
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_NE(Messages()[0].find(damaged), std::string::npos) << Messages()[0];
+    }
+    EXPECT_EQ(Shell(db, "select ID from M"), "1\n");
 }
 
 TEST(IntakeProgram, CommandLine) {
