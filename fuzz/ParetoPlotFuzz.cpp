@@ -1,8 +1,9 @@
 // The Pareto chart's plot builder over items as its readers deliver them: the first bytes set the
 // options (line start point, empty slots, fixed left maximum, code names), the bar count and the
 // left maximum; the rest is the items, each a length byte, its code and an 8-byte count (any
-// double). Any items give at most the bar count's bars in descending order, a line point per
-// bar, and the last point at 100 % when every count is positive and the total finite.
+// double). Any items give at most the bar count's bars (and never more than the chart's most) in
+// descending order, a line point per bar, and the last point at 100 % when every count is
+// positive and the total finite.
 #include "fuzz/FuzzInput.h"
 #include "spc/charts/pareto/ParetoPlot.h"
 
@@ -42,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         AddParetoItem(items, code, value);
     }
     const TParetoPlot plot = BuildParetoPlot(items, settings, 45413, 45414);
-    const std::size_t bars = std::size_t(std::max(count, 0));
+    const std::size_t bars = std::size_t(std::clamp(count, 0, ParetoMaxBars));
     FUZZ_CHECK(plot.Bars.size() <= bars);
     FUZZ_CHECK(plot.Line.size() == plot.Bars.size() + (settings.LineStPint ? 1 : 0));
     // The bars of single items, before the "その他" bucket when there is one.
