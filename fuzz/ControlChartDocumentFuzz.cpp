@@ -1,6 +1,6 @@
 // The control chart's settings document (root "DIZODODAREVER", Shift_JIS): any bytes load or
 // are refused with EPFormatError; a loaded document saves and loads back to the same values, or
-// its save is refused for a character Shift_JIS cannot hold.
+// its save is refused for a character Shift_JIS cannot hold or bytes that read as no character.
 #include "fuzz/FuzzInput.h"
 #include "spc/controlchart/panel/PFormat.h"
 
@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         format.Save(again);
     } catch (const std::runtime_error &e) {
-        FUZZ_CHECK(std::string(e.what()).find("cannot be written in Shift_JIS") != std::string::npos);
+        const std::string what = e.what();
+        FUZZ_CHECK(what.find("cannot be written in Shift_JIS") != std::string::npos ||
+                   what.find("read as no character") != std::string::npos);
         return 0;
     }
     TPFormat back;

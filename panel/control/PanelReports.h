@@ -66,6 +66,10 @@ public:
     // Today; the local clock when not set.
     std::function<TDateTime()> Today;
 
+    // The setting file's bytes from the server's report folder (a PostToWebServer result);
+    // length -9999 when not sent.
+    int LoadReportSetting(const std::string &settingPath, std::string &reply, long long &length);
+
     // The callbacks handed to the editor library (C calling convention; user: this object).
     static std::int32_t EditNotify(void *user, const void *request, std::int32_t length, char16_t **reply,
                                    std::int32_t *replyLength, void (**freeReply)(void *));
@@ -75,8 +79,6 @@ public:
 private:
     std::string ServerUrl() const;
     std::string LibraryPath() const;
-    // The setting file's bytes from the server's report folder; length -9999 when not sent.
-    int LoadReportSetting(const std::string &settingPath, std::string &reply, long long &length);
     void PrintReport(const std::string &kind, const std::string &arguments, TDateTime date);
     TDateTime TodayDate() const;
 

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr char kSignature[4] = {'K', 'v', 'D', 'M'};
+// A name slot is 64 bytes; the last stays NUL, so that reading and writing keep the same bytes.
+constexpr size_t kNameSlot = 64, kNameKept = kNameSlot - 1;
 
 template <class T> void Put(std::string &out, T value) {
     for (size_t i = 0; i < sizeof(T); ++i)
@@ -12,8 +14,8 @@ template <class T> void Put(std::string &out, T value) {
 }
 
 void PutName(std::string &out, const std::string &name) {
-    std::string slot = name.substr(0, 63);
-    slot.resize(64, '\0');
+    std::string slot = name.substr(0, kNameKept);
+    slot.resize(kNameSlot, '\0');
     out += slot;
 }
 
@@ -26,8 +28,8 @@ template <class T> T Get(const std::string &in, size_t &pos) {
 }
 
 std::string GetName(const std::string &in, size_t &pos) {
-    std::string slot = in.substr(pos, 64);
-    pos += 64;
+    const std::string slot = in.substr(pos, kNameKept);
+    pos += kNameSlot;
     return slot.substr(0, slot.find('\0'));
 }
 

@@ -6,6 +6,8 @@
 #include <QFontMetricsF>
 #include <QHash>
 #include <QWidget>
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <mutex>
 
@@ -58,10 +60,14 @@ constexpr TFaceMapping FaceMappings[] = {
     {"Terminal", "DejaVu Sans Mono"},
 };
 
+// -1 for a zero divisor or a result outside int, as the Windows MulDiv answers.
 int MulDiv(int a, int b, int c) {
     if (c == 0)
         return -1;
-    return int(std::lround(double(a) * double(b) / double(c)));
+    const double result = std::round(double(a) * double(b) / double(c));
+    if (result < -double(INT_MAX) || result > double(INT_MAX))
+        return -1;
+    return int(result);
 }
 
 // Em size per unit of cell height (ascent + descent) of a family, measured once.
@@ -104,12 +110,12 @@ QFont ToQFont(const TFont &font) {
     QFont result(family);
     // Japanese text in a Latin face still needs Japanese glyphs.
     result.setFamilies({family, QString::fromLatin1(ProportionalJapanese)});
-    int pixels = 12;
+    double pixels = 12;
     if (font.Height < 0)
-        pixels = -font.Height;
+        pixels = -double(font.Height);
     else if (font.Height > 0)
-        pixels = std::max(1, int(std::lround(font.Height * EmPerCellHeight(family))));
-    result.setPixelSize(std::max(1, pixels));
+        pixels = std::round(font.Height * EmPerCellHeight(family));
+    result.setPixelSize(int(std::clamp(pixels, 1.0, double(MaxFontPixels))));
     result.setBold(font.Style & fsBold);
     result.setItalic(font.Style & fsItalic);
     result.setUnderline(font.Style & fsUnderline);

@@ -51,7 +51,8 @@ struct TFont {
     int Orientation = 0;    // tenths of a degree, counter-clockwise
     int PixelsPerInch = 96; // logical units per inch, for Size
 
-    // Points, from and to Height through PixelsPerInch (rounded like the Windows MulDiv).
+    // Points, from and to Height through PixelsPerInch (rounded like the Windows MulDiv, which
+    // gives -1 for a result outside int: a huge size sets the height 1).
     int Size() const;
     void SetSize(int points);
     friend bool operator==(const TFont &, const TFont &) = default;
@@ -61,7 +62,11 @@ struct TFont {
 // Japanese fixed-pitch faces map to IPAGothic, proportional ones to IPAPGothic.
 std::string MapFontFamily(const std::string &name);
 
-// A Qt font at the given pixel size in logical units (the font's Height resolved).
+// The largest pixel size a font is drawn at: a stored height beyond it is damaged, not a font.
+constexpr int MaxFontPixels = 32767;
+
+// A Qt font at the given pixel size in logical units (the font's Height resolved), from 1 to
+// MaxFontPixels.
 QFont ToQFont(const TFont &font);
 // Sets a widget's font, taking Height as screen pixels.
 void ApplyFont(QWidget *widget, const TFont &font);

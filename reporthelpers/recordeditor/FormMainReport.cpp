@@ -145,8 +145,13 @@ void TFormMain::btnFromExcelClick() {
         return;
     const int rows = MOStringGridData->RowCount(), cols = MOStringGridData->ColCount();
     TCellBlock data;
-    if (!ReadGridSheet(dialog.FileName, rows - 1, cols - 1, data))
+    try {
+        if (!ReadGridSheet(dialog.FileName, rows - 1, cols - 1, data))
+            return;
+    } catch (const EGridSheetError &e) {
+        EditorError(e.what());
         return;
+    }
     TGridCells grid = GridCells();
     SheetToGrid(data, fEdit.fColInfo, grid);
     for (int r = 1; r < rows; ++r)

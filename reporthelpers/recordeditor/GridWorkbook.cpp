@@ -47,7 +47,12 @@ void WriteGridSheet(const std::string &fileName, const TCellBlock &block) {
     int sheet;
     if (std::filesystem::exists(fileName)) {
         book.LoadFromFile(fileName);
-        sheet = book.FindSheet(GridSheetName);
+        // A damaged workbook can load and still fail on its sheet names.
+        try {
+            sheet = book.FindSheet(GridSheetName);
+        } catch (const std::exception &e) {
+            throw EGridSheetError(fileName + ": " + e.what());
+        }
         if (sheet < 0)
             throw EGridSheetError(std::string("ワークシート ") + GridSheetName + " がありません");
     } else
@@ -61,10 +66,15 @@ bool ReadGridSheet(const std::string &fileName, int rows, int cols, TCellBlock &
     std::string error;
     if (!TWorkbookFile::TryLoadFromFile(fileName, book, error))
         return false;
-    const int sheet = book.FindSheet(GridSheetName);
-    if (sheet < 0)
-        return false;
-    block = rows > 0 && cols > 0 ? book.Block(sheet, 2, 2, rows, cols) : TCellBlock();
+    // A damaged workbook can load and still fail on its sheet names or cells.
+    try {
+        const int sheet = book.FindSheet(GridSheetName);
+        if (sheet < 0)
+            return false;
+        block = rows > 0 && cols > 0 ? book.Block(sheet, 2, 2, rows, cols) : TCellBlock();
+    } catch (const std::exception &e) {
+        throw EGridSheetError(fileName + ": " + e.what());
+    }
     return true;
 }
 

@@ -28,10 +28,12 @@ TCellBlock GridToSheet(const TGridCells &grid, const std::vector<TColInfo> &colu
 void SheetToGrid(const TCellBlock &data, const std::vector<TColInfo> &columns, TGridCells &grid);
 
 // Writes the block from A1 of the sheet "RecordEditor" of the workbook file, keeping the rest
-// of the workbook; a new file gets a workbook with that sheet. A workbook without the sheet
-// raises EGridSheetError; the file layer's own errors pass through.
+// of the workbook; a new file gets a workbook with that sheet. A workbook without the sheet, or
+// whose sheet names do not read (naming the file), raises EGridSheetError; the file layer's own
+// errors pass through.
 void WriteGridSheet(const std::string &fileName, const TCellBlock &block);
 // The block of rows × cols from B2 of the sheet; false when the file or the sheet is missing.
+// A workbook whose sheets or cells do not read raises EGridSheetError naming the file.
 bool ReadGridSheet(const std::string &fileName, int rows, int cols, TCellBlock &block);
 
 } // namespace recordeditor

@@ -223,11 +223,16 @@ bool ImportRuleSheet(const std::string &fileName, TRuleGrid &grid) {
     std::string error;
     if (!TWorkbookFile::TryLoadFromFile(fileName, book, error))
         throw ERuleDocument(error);
-    const int sheet = book.FindSheet(RuleDocumentName(grid.Mode));
-    if (sheet < 0)
-        return false;
     TRuleGrid read(grid.Mode);
-    SheetToRuleGrid(book.Block(sheet, 2, 1, RuleRowCount, int(RuleColumns(grid.Mode).size())), read);
+    // A damaged workbook can load and still fail on its sheet names or cells.
+    try {
+        const int sheet = book.FindSheet(RuleDocumentName(grid.Mode));
+        if (sheet < 0)
+            return false;
+        SheetToRuleGrid(book.Block(sheet, 2, 1, RuleRowCount, int(RuleColumns(grid.Mode).size())), read);
+    } catch (const std::exception &e) {
+        throw ERuleDocument("\"" + fileName + "\": " + e.what());
+    }
     grid = std::move(read);
     return true;
 }

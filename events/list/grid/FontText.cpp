@@ -85,13 +85,18 @@ bool DecodeFontText(std::string_view text, TFont &font) {
             return false;
         r[i] = static_cast<std::uint8_t>(hi * 16 + lo);
     }
+    // The writer keeps the last byte of the name for its NUL: the reader reads no further.
     std::string name;
-    for (size_t i = NameAt; i < NameAt + NameSize && r[i] != 0; ++i)
+    for (size_t i = NameAt; i < NameAt + NameSize - 1 && r[i] != 0; ++i)
         name += static_cast<char>(r[i]);
+    const std::string faceName = AnsiToUtf8(name);
+    // Bytes that read as no character would be written back as "?": no face of a font.
+    if (faceName.find("\xEF\xBF\xBD") != std::string::npos)
+        return false;
     font.Charset = GetInt(r, 0) & 0xFF;
     font.Color = GetInt(r, 12);
     font.Height = GetInt(r, 16);
-    font.Name = AnsiToUtf8(name);
+    font.Name = faceName;
     font.Pitch = GetInt(r, 4);
     font.SetSize(GetInt(r, 8));
     font.Style = r[StyleAt] & 0x0F;

@@ -11,5 +11,6 @@ constexpr size_t FontTextLength = 176;
 
 std::string EncodeFontText(const TFont &font);
 // Applies character set, colour, height, name, pitch, size and style in that order, so the size
-// decides the final height. False, with the font unchanged, for a text that is not 176 hex digits.
+// decides the final height. False, with the font unchanged, for a text that is not 176 hex digits
+// or whose face name holds bytes that are no Shift_JIS character.
 bool DecodeFontText(std::string_view text, TFont &font);

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPicture>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -337,6 +338,24 @@ TEST(Canvas, FontsMapToInstalledFamilies) {
     EXPECT_EQ(font.Height, -35);
     font.Height = 20; // a positive height is the cell height
     EXPECT_NEAR(QFontMetricsF(ToQFont(font)).height(), 20, 1.5);
+}
+
+TEST(Canvas, SizesAndHeightsBeyondAnyFontStayDefined) {
+    TFont font;
+    for (int points : {INT_MAX, INT_MIN, 1610612736, -1610612736}) {
+        font.SetSize(points); // the result does not fit: MulDiv answers -1
+        EXPECT_EQ(font.Height, 1) << points;
+        EXPECT_EQ(font.Size(), -1) << points;
+    }
+    font.SetSize(1 << 20); // fits
+    EXPECT_EQ(font.Height, -1398101);
+    struct {
+        int Height, Pixels;
+    } cases[] = {{INT_MIN, MaxFontPixels}, {-INT_MAX, MaxFontPixels}, {INT_MAX, MaxFontPixels}, {-12, 12}, {0, 12}};
+    for (auto &k : cases) {
+        font.Height = k.Height;
+        EXPECT_EQ(ToQFont(font).pixelSize(), k.Pixels) << k.Height;
+    }
 }
 
 TEST(Canvas, RotatedTextRunsUpwards) {

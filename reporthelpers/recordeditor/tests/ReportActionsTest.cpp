@@ -13,6 +13,7 @@
 #include "testing/TempFolder.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -240,6 +241,20 @@ TEST_F(ReportActions, GridGoesToAWorkbookAndComesBack) {
     TDialogDriver::ChooseFile(other);
     form.btnFromExcelClick();
     EXPECT_EQ(form.MOStringGridData->Cells(1, 4), "42.5");
+
+    // A workbook that loads with more sheets than sheet names: both ways refused, naming it.
+    const std::string damaged = Db.Temp.File("damaged.xls");
+    std::filesystem::copy_file(KV_TEST_DATA "/more-sheets-than-names.xls", damaged);
+    const std::string damagedBefore = ReadFile(damaged);
+    for (bool from : {true, false}) {
+        ClearRecordedMessages();
+        TDialogDriver::ChooseFile(damaged);
+        from ? form.btnFromExcelClick() : form.btnToExcelClick();
+        ASSERT_EQ(RecordedMessages().size(), 1u);
+        EXPECT_NE(RecordedMessages()[0].Text.find(damaged), std::string::npos) << RecordedMessages()[0].Text;
+    }
+    EXPECT_EQ(form.MOStringGridData->Cells(1, 4), "42.5");
+    EXPECT_EQ(ReadFile(damaged), damagedBefore);
 }
 
 TEST_F(ReportActions, GridGoesToAnXlsWorkbookAndComesBack) {

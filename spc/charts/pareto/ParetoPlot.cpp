@@ -66,7 +66,7 @@ TParetoPlot BuildParetoPlot(TParetoItems items, const TFormat1 &s, TDateTime sta
         plot.RightMax = 100;
     }
     const int n = static_cast<int>(items.size());
-    const int graphCnt = std::max(s.GraphCnt, 0);
+    const int graphCnt = std::clamp(s.GraphCnt, 0, ParetoMaxBars);
     const int last = n > graphCnt ? graphCnt - 1 : n - 1;
     plot.BottomMax = last + 0.5;
     if (s.LineStPint)

@@ -42,6 +42,10 @@ struct TParetoPlot {
 
 inline constexpr const char *ParetoOtherName = "その他";
 
+// The most bars a chart has, whatever its document or BottomAxisCnt asks: more could not be told
+// apart on any screen (the settings dialog stops at 100).
+inline constexpr int ParetoMaxBars = 1000;
+
 // The chart of the items (in any order) for the settings and the period.
 TParetoPlot BuildParetoPlot(TParetoItems items, const TFormat1 &settings, TDateTime start, TDateTime end);
 

@@ -10,6 +10,7 @@
 #include "shared/services/xml/DomHelpers.h"
 #include "shared/services/xml/Encoding.h"
 #include "shared/services/xml/SettingsProps.h"
+#include "shared/services/xml/StringListWS.h"
 #include "shared/services/xml/XMLParser.h"
 
 #include <algorithm>
@@ -138,6 +139,36 @@ TDomElement *AddEntry(TDomDocument &doc, TDomElement *section, int number, const
     return XMLAddElement(doc, index, item, type);
 }
 
+// The chart writes its documents in Shift_JIS: one that says it is UTF-8 but whose bytes are not
+// is read in that code page, so that its texts are not lost on the next save.
+void LoadDocument(TXMLParser &parser, const std::string &path) {
+    const std::string bytes = ReadFileBytes(path);
+    std::string_view body = bytes;
+    if (DetectEncoding(body) == enUTF8) {
+        if (body.starts_with(ByteOrderMark(enUTF8)))
+            body.remove_prefix(ByteOrderMark(enUTF8).size());
+        if (!IsValidUtf8(body)) {
+            TStringListWS lines;
+            lines.SetText(AnsiToUtf8(body));
+            parser.SetText(lines.GetText());
+            return;
+        }
+    }
+    parser.LoadFromFile(path);
+}
+
+// U+FFFD stands for bytes of the document that read as no character: saved, they would become "?".
+void RequireReadText(const std::string &text) {
+    const size_t at = text.find("\xEF\xBF\xBD");
+    if (at == std::string::npos)
+        return;
+    size_t from = text.rfind('\n', at);
+    from = from == std::string::npos ? 0 : from + 1;
+    const std::string line = text.substr(from, text.find_first_of("\r\n", at) - from);
+    throw EAnsiTextError("the text holds bytes that read as no character and would be lost: \"" +
+                         Utf8Prefix(line, 80) + "\"");
+}
+
 } // namespace
 
 TPFormat::TPFormat() = default;
@@ -254,6 +285,7 @@ void TPFormat::Save(const std::string &path) const {
         XMLAddElement(doc, e, "path", EncodeText(AlarmSounds[i].path));
     }
     try {
+        RequireReadText(root->GetText(0, 2));
         WriteFileBytes(path, TDocument::DocumentBytes(root));
     } catch (const std::system_error &e) {
         throw std::runtime_error("Cannot create file \"" + path + "\": " + e.code().message());
@@ -268,7 +300,7 @@ void TPFormat::Load(const std::string &path, bool reportOptional) {
     const TDomElement *root = nullptr;
     try {
         TXMLParser parser;
-        parser.LoadFromFile(path);
+        LoadDocument(parser, path);
         doc = parser.CreateDocument();
         // The root is taken whatever its name.
         root = doc->DocumentElement();

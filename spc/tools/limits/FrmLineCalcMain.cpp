@@ -637,15 +637,8 @@ void TFrmLineCalcMain::ShowRowGraph(int row) {
     SetGraphLayout(true);
 }
 
-void TFrmLineCalcMain::ExportToSpreadsheet(const std::string &path) {
+bool TFrmLineCalcMain::ExportToSpreadsheet(const std::string &path) {
     GridToRows();
-    TWorkbookFile book;
-    std::error_code code;
-    if (std::filesystem::exists(path, code))
-        book.LoadFromFile(path);
-    int sheet = book.FindSheet(SheetName);
-    if (sheet < 0)
-        sheet = book.AddSheet(SheetName);
     TCellBlock block;
     TCellRow head;
     for (int kind = 1; kind <= 20; ++kind)
@@ -657,8 +650,25 @@ void TFrmLineCalcMain::ExportToSpreadsheet(const std::string &path) {
             cells.push_back(TCell(SheetField(Data.Rows.Items(r), kind)));
         block.push_back(cells);
     }
-    book.SetBlock(sheet, 1, 1, block);
-    book.SaveToFile(path);
+    // A damaged workbook can load and still fail on its sheet names or cells.
+    try {
+        TWorkbookFile book;
+        std::error_code code;
+        if (std::filesystem::exists(path, code))
+            book.LoadFromFile(path);
+        int sheet = book.FindSheet(SheetName);
+        if (sheet < 0)
+            sheet = book.AddSheet(SheetName);
+        book.SetBlock(sheet, 1, 1, block);
+        book.SaveToFile(path);
+    } catch (const EWorkbookFileError &e) {
+        ShowError(e.what());
+        return false;
+    } catch (const std::exception &e) {
+        ShowError(path + ": " + e.what());
+        return false;
+    }
+    return true;
 }
 
 bool TFrmLineCalcMain::ImportFromSpreadsheet(const std::string &path, bool enabledOnly) {
@@ -668,18 +678,26 @@ bool TFrmLineCalcMain::ImportFromSpreadsheet(const std::string &path, bool enabl
         ShowError("Not Found " + path + "\r\n" + error);
         return false;
     }
-    const int sheet = book.FindSheet(SheetName);
-    if (sheet < 0) {
-        ShowError(path + ": no worksheet \"" + SheetName + "\"");
+    int n = 0;
+    TCellBlock block;
+    try {
+        const int sheet = book.FindSheet(SheetName);
+        if (sheet < 0) {
+            ShowError(path + ": no worksheet \"" + SheetName + "\"");
+            return false;
+        }
+        // The current region around A1: rows down to the first empty first-and-second cell.
+        while (n < 100000 &&
+               (!book.Cell(sheet, n + 1, 1).AsText().empty() || !book.Cell(sheet, n + 1, 2).AsText().empty()))
+            ++n;
+        if (n > 1)
+            block = book.Block(sheet, 2, 1, n - 1, 20);
+    } catch (const std::exception &e) {
+        ShowError(path + ": " + e.what());
         return false;
     }
-    // The current region around A1: rows down to the first empty first-and-second cell.
-    int n = 0;
-    while (n < 100000 && (!book.Cell(sheet, n + 1, 1).AsText().empty() || !book.Cell(sheet, n + 1, 2).AsText().empty()))
-        ++n;
     Data.Rows.Clear();
     if (n > 1) {
-        const TCellBlock block = book.Block(sheet, 2, 1, n - 1, 20);
         Data.Rows.SetCount(n);
         int filled = 0;
         for (const TCellRow &cells : block) {

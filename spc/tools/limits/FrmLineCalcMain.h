@@ -63,10 +63,11 @@ public:
     // The grid's ellipsis (SQL) and "グラフ表示" buttons.
     void EditButtonClick(int col, int row);
     void ShowRowGraph(int row);
-    // The grid's block of rows in the worksheet "KorSPCLineCalc" of a workbook file.
-    void ExportToSpreadsheet(const std::string &path);
-    // False with the message when the workbook cannot be read; enabledOnly skips rows whose
-    // first cell is "0".
+    // The grid's block of rows in the worksheet "KorSPCLineCalc" of a workbook file; false with
+    // the message when the workbook cannot be read or written.
+    bool ExportToSpreadsheet(const std::string &path);
+    // False with the message when the workbook cannot be read (the rows stay as they are);
+    // enabledOnly skips rows whose first cell is "0".
     bool ImportFromSpreadsheet(const std::string &path, bool enabledOnly);
     void ShowInTray();
 

@@ -455,15 +455,8 @@ void TFrmDBDesign::EditRow(int row, bool existing) {
     ShowTable(SelectedTable());
 }
 
-void TFrmDBDesign::ExportToSheet(const std::string &path) {
+bool TFrmDBDesign::ExportToSheet(const std::string &path) {
     const std::string table = SelectedTable();
-    TWorkbookFile book;
-    std::error_code code;
-    if (std::filesystem::exists(path, code))
-        book.LoadFromFile(path);
-    int sheet = book.FindSheet(table);
-    if (sheet < 0)
-        sheet = book.AddSheet(table);
     TCellBlock block;
     for (int r = 0; r < NiceGrid1->RowCount(); ++r) {
         TCellRow cells;
@@ -471,8 +464,25 @@ void TFrmDBDesign::ExportToSheet(const std::string &path) {
             cells.push_back(TCell(NiceGrid1->Cells(c, r)));
         block.push_back(cells);
     }
-    book.SetBlock(sheet, 1, 1, block);
-    book.SaveToFile(path);
+    // A damaged workbook can load and still fail on its sheet names or cells.
+    try {
+        TWorkbookFile book;
+        std::error_code code;
+        if (std::filesystem::exists(path, code))
+            book.LoadFromFile(path);
+        int sheet = book.FindSheet(table);
+        if (sheet < 0)
+            sheet = book.AddSheet(table);
+        book.SetBlock(sheet, 1, 1, block);
+        book.SaveToFile(path);
+    } catch (const EWorkbookFileError &e) {
+        Error(e.what());
+        return false;
+    } catch (const std::exception &e) {
+        Error(path + ": " + e.what());
+        return false;
+    }
+    return true;
 }
 
 bool TFrmDBDesign::ImportFromSheet(const std::string &path) {
@@ -483,20 +493,25 @@ bool TFrmDBDesign::ImportFromSheet(const std::string &path) {
         Error(error);
         return false;
     }
-    const int sheet = book.FindSheet(table);
-    if (sheet < 0) {
-        Error(path + ": no worksheet \"" + table + "\"");
-        return false;
-    }
     std::vector<std::string> columns;
-    for (int c = 1; c <= 256 && !book.Cell(sheet, 1, c).AsText().empty(); ++c)
-        columns.push_back(book.Cell(sheet, 1, c).AsText());
     std::vector<std::vector<std::string>> rows;
-    for (int r = 2; r < 1000000 && !book.Cell(sheet, r, 1).AsText().empty(); ++r) {
-        std::vector<std::string> row;
-        for (size_t c = 0; c < columns.size(); ++c)
-            row.push_back(book.Cell(sheet, r, static_cast<int>(c + 1)).AsText());
-        rows.push_back(row);
+    try {
+        const int sheet = book.FindSheet(table);
+        if (sheet < 0) {
+            Error(path + ": no worksheet \"" + table + "\"");
+            return false;
+        }
+        for (int c = 1; c <= 256 && !book.Cell(sheet, 1, c).AsText().empty(); ++c)
+            columns.push_back(book.Cell(sheet, 1, c).AsText());
+        for (int r = 2; r < 1000000 && !book.Cell(sheet, r, 1).AsText().empty(); ++r) {
+            std::vector<std::string> row;
+            for (size_t c = 0; c < columns.size(); ++c)
+                row.push_back(book.Cell(sheet, r, static_cast<int>(c + 1)).AsText());
+            rows.push_back(row);
+        }
+    } catch (const std::exception &e) {
+        Error(path + ": " + e.what());
+        return false;
     }
     std::unique_ptr<TAbstractSQL> db = OpenConnection();
     if (!db)

@@ -35,8 +35,11 @@ public:
     std::string SelectedTable() const;
     void DeleteTable();
     void DeleteAllRows();
-    void ExportToSheet(const std::string &path);
-    // The selected table's sheet of the workbook written back in one transaction.
+    // The grid into the selected table's sheet of a workbook file; false with the message when
+    // the workbook cannot be read or written.
+    bool ExportToSheet(const std::string &path);
+    // The selected table's sheet of the workbook written back in one transaction; false with the
+    // message when the workbook cannot be read (the table is left as it was).
     bool ImportFromSheet(const std::string &path);
     void EditRow(int row, bool existing);
 

@@ -84,12 +84,14 @@ void ExcelGetApplication(const std::string &name, bool create, std::unique_ptr<T
     if (file.empty())
         return;
     auto book = std::make_shared<TWorkbookFile>();
+    int index;
+    // A damaged workbook can load and still fail on its sheet names.
     try {
         std::error_code code;
         if (!std::filesystem::exists(file, code)) {
             if (!create)
                 return;
-            book->AddSheet(name);
+            index = book->AddSheet(name);
             book->SaveToFile(file);
         } else {
             std::string error;
@@ -97,16 +99,20 @@ void ExcelGetApplication(const std::string &name, bool create, std::unique_ptr<T
                 KvMessageBox(error, "ERROR", MB_OK | MB_ICONERROR);
                 return;
             }
-            if (book->FindSheet(name) < 0) {
+            index = book->FindSheet(name);
+            if (index < 0) {
                 if (!create)
                     return;
-                book->AddSheet(name);
+                index = book->AddSheet(name);
                 book->SaveToFile(file);
             }
         }
-    } catch (const std::exception &error) {
+    } catch (const EWorkbookFileError &error) {
         KvMessageBox(error.what(), "ERROR", MB_OK | MB_ICONERROR);
         return;
+    } catch (const std::exception &error) {
+        KvMessageBox(file + ": " + error.what(), "ERROR", MB_OK | MB_ICONERROR);
+        return;
     }
-    sheet = std::make_unique<TWorkbookWorksheet>(book, file, book->FindSheet(name));
+    sheet = std::make_unique<TWorkbookWorksheet>(book, file, index);
 }

@@ -208,4 +208,13 @@ TEST(RuleSheet, DamagedOrForeignFilesAreRefused) {
     ExportRuleSheet(other, TRuleGrid(rmSaving));
     EXPECT_FALSE(ImportRuleSheet(other, grid));
     EXPECT_EQ(grid.Cells[0][1], "kept");
+    // A workbook that loads with more sheets than sheet names.
+    const std::string names = KV_TEST_DATA "/more-sheets-than-names.xls";
+    try {
+        ImportRuleSheet(names, grid);
+        ADD_FAILURE();
+    } catch (const ERuleDocument &e) {
+        EXPECT_NE(std::string(e.what()).find("more-sheets-than-names.xls"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(grid.Cells[0][1], "kept");
 }

@@ -1,8 +1,11 @@
 // The 176-digit font text: byte layout, the ANSI face name, either letter case on reading,
-// size over height, and texts of another length or with other characters ignored.
+// size over height, sizes beyond any height, full name slots, and texts of another length, with
+// other characters or with a face name that is no text refused.
 #include "events/list/grid/FontText.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 namespace {
 
@@ -69,4 +72,55 @@ TEST(FontText, LongFaceNamesAreCutToFitTheirTerminator) {
     ASSERT_TRUE(DecodeFontText(EncodeFontText(font), read));
     // 40 one-byte and 11 two-byte characters fill 62 of the 63 bytes; the next would not fit.
     EXPECT_EQ(read.Name, std::string(40, 'A') + "ゴシックゴシックゴシッ");
+}
+
+namespace {
+
+// The record with a size field and face name slot as given, the rest of a plain font.
+std::string RecordText(std::int32_t size, const std::string &nameBytes) {
+    std::string text = EncodeFontText(TFont());
+    static constexpr char Hex[] = "0123456789ABCDEF";
+    auto put = [&](size_t at, unsigned char b) {
+        text[2 * at] = Hex[b >> 4];
+        text[2 * at + 1] = Hex[b & 0x0F];
+    };
+    for (size_t i = 0; i < 4; ++i)
+        put(8 + i, static_cast<unsigned char>(static_cast<std::uint32_t>(size) >> (8 * i)));
+    for (size_t i = 0; i < 64; ++i)
+        put(20 + i, i < nameBytes.size() ? static_cast<unsigned char>(nameBytes[i]) : 0);
+    return text;
+}
+
+} // namespace
+
+TEST(FontText, SizesWhoseHeightDoesNotFitReadAsTheSmallestHeight) {
+    // -1610612736 points at 96 pixels per inch is a height of exactly 2^31.
+    for (std::int32_t size : {-1610612736, INT32_MIN, INT32_MAX, 1610612736}) {
+        TFont font;
+        ASSERT_TRUE(DecodeFontText(RecordText(size, "Arial"), font)) << size;
+        EXPECT_EQ(font.Height, 1) << size;
+        TFont again;
+        ASSERT_TRUE(DecodeFontText(EncodeFontText(font), again));
+        EXPECT_EQ(again, font) << size;
+    }
+}
+
+TEST(FontText, AFullNameSlotReadsAsItIsWritten) {
+    TFont font;
+    ASSERT_TRUE(DecodeFontText(RecordText(9, std::string(64, 'N')), font));
+    EXPECT_EQ(font.Name, std::string(63, 'N'));
+    TFont again;
+    ASSERT_TRUE(DecodeFontText(EncodeFontText(font), again));
+    EXPECT_EQ(again, font);
+}
+
+TEST(FontText, AFaceNameThatIsNoShiftJisTextIsRefused) {
+    TFont font;
+    font.Name = "Kept";
+    const TFont before = font;
+    // A lead byte without its second byte, alone and at the end of the slot.
+    for (const std::string &name : {std::string("\xF0"), std::string(62, 'N') + "\x83"}) {
+        EXPECT_FALSE(DecodeFontText(RecordText(9, name), font));
+        EXPECT_EQ(font, before);
+    }
 }

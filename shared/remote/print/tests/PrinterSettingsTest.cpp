@@ -266,3 +266,20 @@ TEST(DevMode, BytesRoundTripAndRejectOtherLayouts) {
     other[0] = 'X';
     EXPECT_FALSE(TDevMode::TryFromBytes(other, back));
 }
+
+TEST(DevMode, NameSlotsWithoutTheirNulReadAsTheyAreWritten) {
+    TDevMode d;
+    d.DeviceName = std::string(70, 'P');
+    d.FormName = std::string(64, 'F');
+    std::string bytes = d.ToBytes();
+    // Both slots filled to their last byte, as a damaged record may hold them.
+    bytes.replace(4, 64, std::string(64, 'Q'));
+    bytes.replace(4 + 64 + 4 + 4 + 9 * 2, 64, std::string(64, 'G'));
+    TDevMode back;
+    ASSERT_TRUE(TDevMode::TryFromBytes(bytes, back));
+    EXPECT_EQ(back.DeviceName, std::string(63, 'Q'));
+    EXPECT_EQ(back.FormName, std::string(63, 'G'));
+    TDevMode again;
+    ASSERT_TRUE(TDevMode::TryFromBytes(back.ToBytes(), again));
+    EXPECT_EQ(again, back);
+}

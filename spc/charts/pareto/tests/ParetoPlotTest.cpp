@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 namespace {
 
 TParetoItems Items(std::initializer_list<std::pair<const char *, double>> rows) {
@@ -152,6 +154,23 @@ TEST(ParetoPlot, CumulativeLineEndsAtExactly100) {
             EXPECT_EQ(plot.Line.back().Label, "100%");
         }
     }
+}
+
+TEST(ParetoPlot, ABarCountBeyondAnyScreenKeepsTheMostBars) {
+    TFormat1 s = DefaultParetoSettings();
+    s.GraphCnt = INT_MAX;
+    s.GSection = true;
+    TParetoPlot plot = BuildParetoPlot(Items({{"A", 1}}), s, 0, 1);
+    EXPECT_EQ(plot.Bars.size(), size_t(ParetoMaxBars));
+    EXPECT_DOUBLE_EQ(plot.BottomMax, ParetoMaxBars - 0.5);
+    TParetoItems many;
+    for (int i = 0; i <= ParetoMaxBars; ++i)
+        AddParetoItem(many, "C" + std::to_string(i), 1);
+    s.GSection = false;
+    plot = BuildParetoPlot(many, s, 0, 1);
+    ASSERT_EQ(plot.Bars.size(), size_t(ParetoMaxBars));
+    EXPECT_EQ(plot.Bars.back().Name, ParetoOtherName);
+    EXPECT_DOUBLE_EQ(plot.Bars.back().Value, 2);
 }
 
 TEST(ParetoPlot, AxisRanges) {

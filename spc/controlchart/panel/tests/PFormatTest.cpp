@@ -2,6 +2,7 @@
 // sections a version may lack, any root name, and the document as Python's XML reader and
 // xmllint see it.
 #include "spc/controlchart/panel/PFormat.h"
+#include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
@@ -85,6 +86,40 @@ TEST_F(PFormatDoc, AFailedSaveSaysSoAndKeepsTheOldDocument) {
         } catch (const std::runtime_error &e) {
             EXPECT_EQ(std::string(e.what()), "Cannot create file \"" + Path + "\": File too large");
         }
+    }
+    EXPECT_EQ(Bytes(), old);
+}
+
+// Documents that say they are UTF-8 (a mark, a declaration) with a Shift_JIS title.
+TEST_F(PFormatDoc, AUtf8DocumentHoldingShiftJisKeepsItsText) {
+    for (const char *name : {"bom-title-not-utf8.xml", "decl-utf8-title-not-utf8.xml"}) {
+        TPFormat pf;
+        pf.Load(std::string(KV_TEST_DATA "/") + name, false);
+        EXPECT_EQ(pf.Text("Titol"), AnsiToUtf8("\x83\xCD")) << name;
+        pf.Save(Path);
+        EXPECT_NE(Bytes().find("<Titol>\x83\xCD</Titol>"), std::string::npos) << name << ": " << Bytes();
+    }
+}
+
+TEST_F(PFormatDoc, BytesThatReadAsNoCharacterAreNotSavedAsQuestionMarks) {
+    TPFormat good;
+    good.SetText("Titol", "old");
+    good.Save(Path);
+    const std::string old = Bytes();
+    // Two bytes of a row Shift_JIS leaves empty, in a Shift_JIS document.
+    const std::string damaged = Temp.File("damaged.xml");
+    std::ofstream(damaged, std::ios::binary) << "<DIZODODAREVER><Props><Titol>A\x85\x40</Titol></Props><DateName/>"
+                                                "<DataName/><DBTableNames/><HistoSectionVal/><RuleProp/>"
+                                                "<XbarControlValProp/><RControlValProp/><SControlValProp/>"
+                                                "</DIZODODAREVER>";
+    TPFormat pf;
+    pf.Load(damaged, false);
+    try {
+        pf.Save(Path);
+        FAIL() << "saved";
+    } catch (const std::runtime_error &e) {
+        EXPECT_EQ(std::string(e.what()).rfind("Cannot create file \"" + Path + "\": ", 0), 0u) << e.what();
+        EXPECT_NE(std::string(e.what()).find("<Titol>A"), std::string::npos) << e.what();
     }
     EXPECT_EQ(Bytes(), old);
 }

@@ -277,6 +277,22 @@ TEST_F(LineCalcWindows, WorksheetExchange) {
     EXPECT_EQ(Messages()[0].rfind("Not Found " + folder.File("none.xlsx"), 0), 0u);
 }
 
+TEST_F(LineCalcWindows, DamagedWorkbookIsRefusedWithItsName) {
+    TFrmLineCalcMain form(folder.Path());
+    ASSERT_TRUE(form.LoadSettingsFile(Samples + "/LineItems.kplc"));
+    const int rows = form.Data.Rows.Count();
+    // It loads with more sheets than sheet names: the names do not read.
+    const std::string damaged = folder.File("damaged.xls");
+    std::filesystem::copy_file(KV_TEST_DATA "/more-sheets-than-names.xls", damaged);
+    for (bool import : {true, false}) {
+        ClearRecordedMessages();
+        EXPECT_FALSE(import ? form.ImportFromSpreadsheet(damaged, false) : form.ExportToSpreadsheet(damaged));
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_NE(Messages()[0].find(damaged), std::string::npos) << Messages()[0];
+        EXPECT_EQ(form.Data.Rows.Count(), rows);
+    }
+}
+
 TEST(LineCalcArgumentsTest, OptionsAndDocuments) {
     TTempFolder folder;
     folder.Write("R", "");

@@ -199,6 +199,23 @@ TEST_F(IntakeWindows, AMissingChartDocumentIsSaidAndTheSettingsOpen) {
     EXPECT_EQ(form.FileName, folder.File("Boiler.kpdr"));
 }
 
+TEST_F(IntakeWindows, DamagedWorkbookIsRefusedWithItsName) {
+    Shell(db, "create table M (ID varchar(14)); insert into M values ('1');");
+    TFrmDBDesign design(nullptr);
+    design.ListBox1->addItem("M");
+    design.ListBox1->setCurrentRow(0);
+    // It loads with more sheets than sheet names: the names do not read.
+    const std::string damaged = folder.File("damaged.xls");
+    std::filesystem::copy_file(KV_TEST_DATA "/more-sheets-than-names.xls", damaged);
+    for (bool import : {true, false}) {
+        ClearRecordedMessages();
+        EXPECT_FALSE(import ? design.ImportFromSheet(damaged) : design.ExportToSheet(damaged));
+        ASSERT_EQ(Messages().size(), 1u);
+        EXPECT_NE(Messages()[0].find(damaged), std::string::npos) << Messages()[0];
+    }
+    EXPECT_EQ(Shell(db, "select ID from M"), "1\n");
+}
+
 TEST(IntakeProgram, CommandLine) {
     TTempFolder folder;
     const std::string program = KV_BIN_DIR "/KspcRecordIntake";

@@ -243,6 +243,28 @@ TEST_P(CatalogSheet, GettingTheSheetMakesFilesAndSheetsOnlyWhenAsked) {
     EXPECT_EQ(Temp.Read("book." + GetParam()), damaged);
 }
 
+TEST(CatalogSheetFile, WorkbookWithMoreSheetsThanNamesIsReported) {
+    TTempFolder temp;
+    const std::string book = temp.File("damaged.xls");
+    std::filesystem::copy_file(KV_TEST_DATA "/more-sheets-than-names.xls", book);
+    const std::string before = temp.Read("damaged.xls");
+    SetWorkbookChooser([book](bool) { return book; });
+    TDialogDriver::Clear();
+    std::unique_ptr<TWorksheet> sheet;
+    ExcelGetApplication("KvTRENDDEF", true, sheet);
+    EXPECT_FALSE(sheet);
+    std::vector<std::string> errors;
+    for (const std::string &line : TDialogDriver::Log())
+        if (line.starts_with("ERROR"))
+            errors.push_back(line);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(book), std::string::npos) << errors[0];
+    EXPECT_EQ(temp.Read("damaged.xls"), before);
+    // The error box counts as an unexpected dialog; it was checked here.
+    TDialogDriver::Clear();
+    SetWorkbookChooser(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, CatalogSheet, testing::Values("xls", "xlsx"),
                          [](const testing::TestParamInfo<std::string> &info) { return info.param; });
 
