@@ -92,6 +92,38 @@ TEST(KvExcel, ANamedRectangleOrTextBoxMakesATemplate) {
     }
 }
 
+// A damaged drawing part could hide INIT_PARAM: the workbook is refused with the part named, not
+// opened as a live sheet.
+TEST(KvExcel, ADamagedDrawingPartIsSaidNotShownAsALiveSheet) {
+    TTempFolder folder;
+    const std::string path = Workbook(folder, "book.xlsx", InBoxName);
+    const char *const CutScript = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    parts = [(n, z.read(n)) for n in z.namelist()]
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for name, data in parts:
+        if name.startswith('xl/drawings/') and name.endswith('.xml'):
+            data = data[:data.index(b'</')]
+        z.writestr(name, data)
+)";
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", CutScript, path}), 0);
+    auto control = MakeAuto<TKvExcel>();
+    control->Widget();
+    std::vector<std::string> problems;
+    SetProblemHandler([&](const std::string &text) { problems.push_back(text); });
+    control->Put("SRC", TVariant(path));
+    Settle();
+    SetProblemHandler({});
+    const std::string error = control->LoadError();
+    EXPECT_NE(error.find("book.xlsx"), std::string::npos) << error;
+    EXPECT_NE(error.find(": the drawing part \"xl/drawings/"), std::string::npos) << error;
+    EXPECT_NE(error.find("\" is damaged: it ends inside <"), std::string::npos) << error;
+    EXPECT_EQ(problems, std::vector<std::string>{error});
+    EXPECT_EQ(control->ReportWindow(), nullptr);
+    EXPECT_EQ(control->LiveSheet(), nullptr);
+}
+
 TEST(KvExcel, TheLastSrcOfATurnIsShownWithTheValuesOfThatTurn) {
     TTempFolder folder;
     auto control = MakeAuto<TKvExcel>();
