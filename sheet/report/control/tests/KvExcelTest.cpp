@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateEdit>
 #include <QImage>
 #include <chrono>
@@ -213,6 +214,12 @@ TEST(KvExcel, TheControlHostShowsTheSampleTemplate) {
         GTEST_SKIP() << "python3-xlsxwriter is needed for the sample template";
     ASSERT_EQ(RunProgram({std::string(KV_SOURCE_DIR) + "/samples/dailyreport/make-daily-template", daily,
                           folder.Path() + "/R/{YYYY}{MM}{DD}"}),
+              0);
+    // The host reports yesterday by its own clock: the history holds the days around today, as
+    // register-controls writes it, so that no day of the run falls outside.
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    ASSERT_EQ(RunProgram({std::string(KV_SOURCE_DIR) + "/samples/dailyreport/make-daily-history",
+                          folder.File("history.db"), tomorrow.toString("yyyy-MM-dd").toStdString()}),
               0);
     OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvDailyHistory", folder.File("history.db")));
     const std::string png = folder.File("control.png");
