@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -259,4 +260,24 @@ TEST_F(KvRepAst, ADayWithoutRowsIsSaidAndEndsWithTheWarningCode) {
               std::string::npos)
         << out;
     EXPECT_TRUE(std::filesystem::exists(Folder.Path() + "/R/20200501.XLSX"));
+}
+
+// The history register-controls writes for a day holds the 31 days before it besides April 2020:
+// the report of the day before is whole, the day itself has no rows yet.
+TEST_F(KvRepAst, TheSampleHistoryOfADayHoldsTheDaysBeforeIt) {
+    ASSERT_EQ(RunProgram({std::string(KV_SOURCE_DIR) + "/samples/dailyreport/make-daily-history",
+                          Folder.File("history.db"), "2024-03-01"}),
+              0);
+    for (const char *day : {"2024/02/29", "2024/01/30", "2020/04/01"}) {
+        ASSERT_EQ(Run({Template, "/DATE1", day, "/XLSX", "/EXIT"}), 0) << day;
+        std::string name = day;
+        name.erase(std::remove(name.begin(), name.end(), '/'), name.end());
+        EXPECT_EQ(Python(ReadBack, Folder.Path() + "/R/" + name + ".XLSX"),
+                  std::string(day).replace(4, 1, "-").replace(7, 1, "-") + " yyyy/mm/dd 24 None =SUM(B4:B29)\n");
+    }
+    for (const char *day : {"2024/03/01", "2024/01/29", "2020/05/01"})
+        EXPECT_EQ(Run({Template, "/DATE1", day, "/XLSX", "/EXIT"}), 3) << day << " has no rows";
+    EXPECT_NE(RunProgram({std::string(KV_SOURCE_DIR) + "/samples/dailyreport/make-daily-history",
+                          Folder.File("other.db"), "2024-02-30"}),
+              0);
 }

@@ -29,7 +29,6 @@ void TRemoteSQLite3::Connect(const std::string &host) {
     if (const size_t colon = h.rfind(':'); colon != std::string::npos && h.find(':') == colon) {
         if (!ReadInt(h.substr(colon + 1), port) || port <= 0 || port > 65535)
             throw ESQLerror("remote SQLite server \"" + h + "\": the port is not a number from 1 to 65535");
-        fServerPort = port;
         h = h.substr(0, colon);
     }
     bool anyLine = false;
@@ -44,12 +43,16 @@ void TRemoteSQLite3::Connect(const std::string &host) {
     if ((UpperAscii(h) == "LOCAL" && !anyLine) || h.empty())
         h = "localhost";
     fTcpClient.RemoteHost = h;
-    fTcpClient.RemotePort = fServerPort;
+    fTcpClient.RemotePort = port;
     fTcpClient.Connect();
     // Every control that reads the remote server comes through here: the user learns which
     // server did not answer, not an empty chart or list.
     if (!fTcpClient.Connected())
-        ReportProblem("remote SQLite server " + h + ":" + std::to_string(fServerPort) + " does not answer");
+        ReportProblem(ServerName() + " does not answer");
+}
+
+std::string TRemoteSQLite3::ServerName() const {
+    return "remote SQLite server " + fTcpClient.RemoteHost + ":" + std::to_string(fTcpClient.RemotePort);
 }
 
 int TRemoteSQLite3::Exec(const std::string &s, int max) {
@@ -65,6 +68,9 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
             Exec(".UTF8?", 1);
             fiUTF8 = 2;
         } catch (...) {
+            // A server that refuses the question still answers; one that left it unanswered is down.
+            if (!fTcpClient.Active())
+                throw;
         }
         Final();
         fRecCount = 0;
@@ -75,7 +81,7 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
     }
     fTcpClient.fbUnicodeMode = fiUTF8 == 2;
     if (!fTcpClient.Active())
-        throw ESQLerror("Can't connect server");
+        throw ESQLerror(ServerName() + " does not answer");
     std::string line = max == 0 ? statement : max < 0 ? "-" + statement : std::to_string(max) + statement;
     fTcpClient.Clear();
     if (fTcpClient.fbUnicodeMode)
@@ -103,7 +109,7 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
         fTcpClient.Sendln(line, ";"); // reconnects
         if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, status) || status.empty()) {
             fTcpClient.Disconnect();
-            throw ESQLerror("Can't connect server");
+            throw ESQLerror(ServerName() + " does not answer (" + fTcpClient.LostWhy() + ")");
         }
     }
     SplitText(status, fColName, '\t');
@@ -134,7 +140,7 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
                 names.empty() && fTcpClient.Active() ? std::string("an empty line") : fTcpClient.LostWhy();
             fTcpClient.Disconnect();
             fRecCount = 0;
-            throw ESQLerror("remote SQLite server " + fTcpClient.RemoteHost + ": a result came without its column names (" +
+            throw ESQLerror(ServerName() + ": a result came without its column names (" +
                             why + ")");
         }
         SplitText(names, fColName, '\t');
@@ -162,7 +168,7 @@ int TRemoteSQLite3::FetchNext() {
     if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, line)) {
         // The rest of the result is gone with the connection: no empty rows in its place, and
         // the reader's caller learns that what it got is not the whole result.
-        ReportProblem("remote SQLite server " + fTcpClient.RemoteHost + ": the connection was lost after " +
+        ReportProblem(ServerName() + ": the connection was lost after " +
                       std::to_string(fCurRec - 1) + " of " + std::to_string(fRecCount) + " rows (" +
                       fTcpClient.LostWhy() + ")");
         fRecCount = 0;

@@ -8,7 +8,8 @@
 
 class TRemoteSQLite3 : public TAbstractSQL {
 public:
-    // The service's port; tests and sites with another port set it before Connect.
+    // The service's port; tests and sites with another port set it before Connect. A host
+    // written "*host:port" names its own.
     int32_t fServerPort = 3778;
 
     TRemoteSQLite3() = default;
@@ -40,6 +41,9 @@ public:
     TTcpClient &Client() { return fTcpClient; }
 
 private:
+    // "remote SQLite server HOST:PORT", as the messages name it.
+    std::string ServerName() const;
+
     TTcpClient fTcpClient;
     TStringList fColName;
     TStringList fData;

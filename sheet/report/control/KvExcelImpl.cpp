@@ -8,7 +8,9 @@
 #include "platform/system/ProblemReport.h"
 #include "platform/ui/Align.h"
 #include "shared/services/net/InternetRequest.h"
+#include "platform/system/CodePage.h"
 #include "sheet/model/core/Streams.h"
+#include "sheet/report/core/DrawingPartCheck.h"
 #include "sheet/report/view/FormExcel.h"
 #include "sheet/report/view/SheetRenderEngine.h"
 #include "sheet/report/window/FormRep.h"
@@ -120,7 +122,10 @@ void TKvExcel::LoadDocument() {
         } else {
             bytes = ReadAllBytes(fPath);
         }
-        // A rectangle or text box named INIT_PARAM makes the workbook a report template.
+        // A rectangle or text box named INIT_PARAM makes the workbook a report template; a damaged
+        // drawing part could hide it.
+        if (std::u16string damaged = DamagedDrawingPart(bytes); !damaged.empty())
+            throw std::runtime_error(Utf16ToUtf8(damaged));
         bool isTemplate = false;
         {
             auto scan = BytesToStream(bytes);

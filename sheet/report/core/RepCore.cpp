@@ -3,6 +3,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/report/core/DrawingPartCheck.h"
 #include "sheet/report/core/NoImagePicture.h"
 #include "sheet/report/core/ReportVirtualTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
@@ -148,6 +149,11 @@ void TRyxRepCore::LoadFromStream(TStream &sr) {
     ReadFully(sr, bytes.data(), static_cast<std::int64_t>(bytes.size()));
     const TBytes &noImage = NoImagePicture();
 
+    // The reader would pass over a damaged drawing part, and with it the template's control texts.
+    if (std::u16string damaged = DamagedDrawingPart(bytes); !damaged.empty()) {
+        fsr = std::make_unique<TMemoryStream>();
+        throw EZoduVerException(damaged);
+    }
     TXlsFile xls(true);
     try {
         TMemoryStream source(bytes);

@@ -172,26 +172,34 @@ TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
     struct {
         std::string reply;
         bool close;
-        int exec;      // expected Exec answer, or 99 for an ESQLerror
-        int fetches;   // rows delivered before the failure
-        int lastFetch; // answer after them
+        int exec;            // expected Exec answer, or 99 for an ESQLerror
+        int fetches;         // rows delivered before the failure
+        int lastFetch;       // answer after them
+        std::string problem; // what a result cut short says after "remote SQLite server 127.0.0.1:PORT"
     } cases[] = {
-        {"0\t4\nA\nr1\nr2\n", true, 0, 2, -1},      // a row lost to the closed connection
-        {"0\t2147483647\nA\nr1\n", true, 0, 1, -1}, // a count that lies
-        {"0\t3\nA\nr1\nr2\n", false, 0, 2, 100},    // a proper result
-        {"0\n", false, 99, 0, 100},                 // too few fields
-        {"0\t0\tdone\n", false, 99, 0, 100},        // a count of changed rows that is none
-        {"x\ty\n", false, 99, 0, 100},              // not numbers
-        {"0\t1\n", true, 99, 0, 100},               // the column line is missing
-        {"7\t0\n", false, 99, 0, 100},              // an error without its text
-        {"0\t-5\n", false, 0, 0, 100},              // a negative count
-        {"", true, 99, 0, 100},                     // no answer at all, twice
-        {endless, false, 0, 1, -1},                 // a line that never ends
-        {"0\t3\nA\nr1\n", false, 0, 1, -1},         // the rest never comes
+        // a row lost to the closed connection
+        {"0\t4\nA\nr1\nr2\n", true, 0, 2, -1,
+         ": the connection was lost after 2 of 3 rows (the server closed the connection)"},
+        // a count that lies
+        {"0\t2147483647\nA\nr1\n", true, 0, 1, -1,
+         ": the connection was lost after 1 of 2147483646 rows (the server closed the connection)"},
+        {"0\t3\nA\nr1\nr2\n", false, 0, 2, 100, ""}, // a proper result
+        {"0\n", false, 99, 0, 100, ""},                 // too few fields
+        {"0\t0\tdone\n", false, 99, 0, 100, ""},        // a count of changed rows that is none
+        {"x\ty\n", false, 99, 0, 100, ""},              // not numbers
+        {"0\t1\n", true, 99, 0, 100, ""},               // the column line is missing
+        {"7\t0\n", false, 99, 0, 100, ""},              // an error without its text
+        {"0\t-5\n", false, 0, 0, 100, ""},              // a negative count
+        {"", true, 99, 0, 100, ""},                     // no answer at all, twice
+        // a line that never ends
+        {endless, false, 0, 1, -1,
+         ": the connection was lost after 1 of 2 rows (a reply line longer than 16777216 bytes)"},
+        // the rest never comes
+        {"0\t3\nA\nr1\n", false, 0, 1, -1, ": the connection was lost after 1 of 2 rows (no reply within 2 s)"},
     };
-    std::vector<std::string> problems;
-    SetProblemHandler([&problems](const std::string &text) { problems.push_back(text); });
     for (const auto &c : cases) {
+        std::vector<std::string> problems;
+        SetProblemHandler([&problems](const std::string &text) { problems.push_back(text); });
         TScriptedServer server([&](const std::string &request, bool &close) -> std::string {
             if (request == "1.UTF8?")
                 return "0\t0\n";
@@ -212,20 +220,16 @@ TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
         int rows = 0, answer;
         while ((answer = sql.FetchNext()) == 0)
             ++rows;
+        SetProblemHandler({});
         EXPECT_EQ(rows, c.fetches) << c.reply;
         EXPECT_EQ(answer, c.lastFetch) << c.reply;
+        // A result cut short is said; the others fail loudly or are whole.
+        const std::vector<std::string> said =
+            c.problem.empty() ? std::vector<std::string>{}
+                              : std::vector<std::string>{"remote SQLite server 127.0.0.1:" +
+                                                         std::to_string(server.Port()) + c.problem};
+        EXPECT_EQ(problems, said) << c.reply;
     }
-    SetProblemHandler({});
-    // A result cut short is said; the others fail loudly or are whole.
-    EXPECT_EQ(problems,
-              (std::vector<std::string>{
-                  "remote SQLite server 127.0.0.1: the connection was lost after 2 of 3 rows (the server closed "
-                  "the connection)",
-                  "remote SQLite server 127.0.0.1: the connection was lost after 1 of 2147483646 rows (the server "
-                  "closed the connection)",
-                  "remote SQLite server 127.0.0.1: the connection was lost after 1 of 2 rows (a reply line longer "
-                  "than 16777216 bytes)",
-                  "remote SQLite server 127.0.0.1: the connection was lost after 1 of 2 rows (no reply within 2 s)"}));
 }
 
 TEST(RemoteSL3Protocol, AResetIsSaidAsAResetNotAsSilence) {
@@ -272,8 +276,9 @@ TEST(RemoteSL3Protocol, AResetIsSaidAsAResetNotAsSilence) {
     server.join();
     ::close(listener);
     EXPECT_EQ(problems,
-              (std::vector<std::string>{"remote SQLite server 127.0.0.1: the connection was lost after 1 of 2 "
-                                        "rows (the connection failed: Connection reset by peer)"}));
+              (std::vector<std::string>{"remote SQLite server 127.0.0.1:" + std::to_string(ntohs(at.sin_port)) +
+                                        ": the connection was lost after 1 of 2 rows (the connection failed: "
+                                        "Connection reset by peer)"}));
 }
 
 TEST(RemoteSL3Protocol, TheNextRequestReopensALostConnection) {
@@ -303,6 +308,54 @@ TEST(RemoteSL3Protocol, NotConnectedIsAnErrorAndSaid) {
     EXPECT_THROW(sql.Exec("select 1", 0), ESQLerror);
     EXPECT_EQ(said, std::vector<std::string>{"remote SQLite server 127.0.0.1:" + std::to_string(sql.fServerPort) +
                                              " does not answer"});
+}
+
+TEST(RemoteSL3Protocol, AServerThatNeverAnswersIsNamedWithItsPort) {
+    // The server takes the connection and the request, and says nothing.
+    TScriptedServer server([](const std::string &, bool &) -> std::string { return ""; });
+    TRemoteSQLite3 sql;
+    sql.fTimeOutSec = 1;
+    sql.fServerPort = server.Port();
+    sql.Connect("127.0.0.1");
+    ASSERT_TRUE(sql.Connected());
+    const std::string name = "remote SQLite server 127.0.0.1:" + std::to_string(server.Port());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            sql.Exec("select 1", 0);
+            ADD_FAILURE();
+        } catch (const ESQLerror &e) {
+            EXPECT_EQ(std::string(e.what()), attempt == 0 ? name + " does not answer (no reply within 1 s)"
+                                                          : name + " does not answer");
+        }
+    }
+}
+
+TEST(RemoteSL3Protocol, AHostNamesItsOwnPortForThatConnectionOnly) {
+    TScriptedServer server([](const std::string &, bool &) -> std::string { return "0\t0\n"; });
+    TRemoteSQLite3 sql;
+    sql.fServerPort = FreeLoopbackPort();
+    const int set = sql.fServerPort;
+    sql.Connect("*127.0.0.1:" + std::to_string(server.Port()) + " ");
+    EXPECT_TRUE(sql.Connected());
+    EXPECT_EQ(sql.Client().RemotePort, server.Port());
+    EXPECT_EQ(sql.fServerPort, set);
+    // The next host without a port goes to the set one again.
+    std::vector<std::string> said;
+    SetProblemHandler([&](const std::string &text) { said.push_back(text); });
+    sql.Connect("*127.0.0.1");
+    SetProblemHandler({});
+    EXPECT_FALSE(sql.Connected());
+    EXPECT_EQ(said, std::vector<std::string>{"remote SQLite server 127.0.0.1:" + std::to_string(set) +
+                                             " does not answer"});
+    for (const char *host : {"*127.0.0.1:", "*127.0.0.1:0", "*127.0.0.1:65536", "*127.0.0.1:37x"}) {
+        try {
+            sql.Connect(host);
+            ADD_FAILURE() << host;
+        } catch (const ESQLerror &e) {
+            EXPECT_NE(std::string(e.what()).find("the port is not a number from 1 to 65535"), std::string::npos)
+                << e.what();
+        }
+    }
 }
 
 TEST_F(RegistryFolder, TimeOutComesFromTheUserSettings) {

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateEdit>
 #include <QImage>
 #include <chrono>
@@ -90,6 +91,38 @@ TEST(KvExcel, ANamedRectangleOrTextBoxMakesATemplate) {
         EXPECT_EQ(control->ReportWindow() != nullptr, c.report) << c.mark;
         EXPECT_EQ(control->LiveSheet() != nullptr, !c.report) << c.mark;
     }
+}
+
+// A damaged drawing part could hide INIT_PARAM: the workbook is refused with the part named, not
+// opened as a live sheet.
+TEST(KvExcel, ADamagedDrawingPartIsSaidNotShownAsALiveSheet) {
+    TTempFolder folder;
+    const std::string path = Workbook(folder, "book.xlsx", InBoxName);
+    const char *const CutScript = R"(
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    parts = [(n, z.read(n)) for n in z.namelist()]
+with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
+    for name, data in parts:
+        if name.startswith('xl/drawings/') and name.endswith('.xml'):
+            data = data[:data.index(b'</')]
+        z.writestr(name, data)
+)";
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", CutScript, path}), 0);
+    auto control = MakeAuto<TKvExcel>();
+    control->Widget();
+    std::vector<std::string> problems;
+    SetProblemHandler([&](const std::string &text) { problems.push_back(text); });
+    control->Put("SRC", TVariant(path));
+    Settle();
+    SetProblemHandler({});
+    const std::string error = control->LoadError();
+    EXPECT_NE(error.find("book.xlsx"), std::string::npos) << error;
+    EXPECT_NE(error.find(": the drawing part \"xl/drawings/"), std::string::npos) << error;
+    EXPECT_NE(error.find("\" is damaged: it ends inside <"), std::string::npos) << error;
+    EXPECT_EQ(problems, std::vector<std::string>{error});
+    EXPECT_EQ(control->ReportWindow(), nullptr);
+    EXPECT_EQ(control->LiveSheet(), nullptr);
 }
 
 TEST(KvExcel, TheLastSrcOfATurnIsShownWithTheValuesOfThatTurn) {
@@ -181,6 +214,12 @@ TEST(KvExcel, TheControlHostShowsTheSampleTemplate) {
         GTEST_SKIP() << "python3-xlsxwriter is needed for the sample template";
     ASSERT_EQ(RunProgram({std::string(KV_SOURCE_DIR) + "/samples/dailyreport/make-daily-template", daily,
                           folder.Path() + "/R/{YYYY}{MM}{DD}"}),
+              0);
+    // The host reports yesterday by its own clock: the history holds the days around today, as
+    // register-controls writes it, so that no day of the run falls outside.
+    const QDate tomorrow = QDate::currentDate().addDays(1);
+    ASSERT_EQ(RunProgram({std::string(KV_SOURCE_DIR) + "/samples/dailyreport/make-daily-history",
+                          folder.File("history.db"), tomorrow.toString("yyyy-MM-dd").toStdString()}),
               0);
     OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvDailyHistory", folder.File("history.db")));
     const std::string png = folder.File("control.png");

@@ -338,3 +338,47 @@ TEST_F(RepCorePeer, ABoxInsideAGroupIsFilledPerRecord) {
     EXPECT_EQ(memberTexts[10], u"7.25 units");
     EXPECT_EQ(memberTexts[5], u" units");
 }
+
+// The reader passes over what a damaged drawing part holds past the fault, INIT_PARAM with it:
+// the template is refused with the part and its fault named, never read as no report at all.
+TEST_F(RepCorePeer, ADamagedDrawingPartIsNamedWithItsFault) {
+    // Rewrites the template with its first drawing part cut after the text given, or with the
+    // text replaced by a broken tag.
+    const char *const CutScript = R"(
+import sys, zipfile
+path, out, mark, mode = sys.argv[1:5]
+with zipfile.ZipFile(path) as z:
+    parts = [(n, z.read(n)) for n in z.namelist()]
+with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
+    for name, data in parts:
+        if name == 'xl/drawings/drawing1.xml':
+            at = data.index(mark.encode())
+            data = data[:at + len(mark)] if mode == 'cut' else data[:at] + b'<xdr:sp <<' + data[at:]
+        z.writestr(name, data)
+)";
+    const struct {
+        const char *mark;
+        const char *mode;
+        const char *fault;
+    } cases[] = {
+        {"<xdr:wsDr", "cut", "it ends in the middle of a tag, cut short"},
+        {"<xdr:twoCellAnchor><xdr:from><xdr:col>", "cut", "it ends inside <xdr:col>, cut short"},
+        {"<xdr:twoCellAnchor><xdr:from><xdr:col", "cut", "it ends in the middle of a tag inside <xdr:from>, cut short"},
+        {"<xdr:twoCellAnchor>", "break", "it is not well-formed XML inside <xdr:wsDr>"},
+    };
+    for (const auto &c : cases) {
+        const std::string cut = Folder.File("cut.xlsx");
+        ASSERT_EQ(RunPython(CutScript, {Template, cut, c.mark, c.mode}), 0) << c.mark;
+        TRyxRepCore core;
+        TFileStream input(cut, false);
+        try {
+            core.LoadFromStream(input);
+            ADD_FAILURE() << c.mark;
+        } catch (const EZoduVerException &error) {
+            EXPECT_EQ(Utf16ToUtf8(error.Message()),
+                      std::string("the drawing part \"xl/drawings/drawing1.xml\" is damaged: ") + c.fault);
+        }
+        EXPECT_EQ(core.fRepType, repNone);
+        EXPECT_EQ(core.fsr->Size(), 0);
+    }
+}
