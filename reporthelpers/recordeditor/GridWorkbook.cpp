@@ -64,8 +64,11 @@ void WriteGridSheet(const std::string &fileName, const TCellBlock &block) {
 bool ReadGridSheet(const std::string &fileName, int rows, int cols, TCellBlock &block) {
     TWorkbookFile book;
     std::string error;
-    if (!TWorkbookFile::TryLoadFromFile(fileName, book, error))
-        return false;
+    if (!TWorkbookFile::TryLoadFromFile(fileName, book, error)) {
+        if (!std::filesystem::exists(fileName))
+            return false;
+        throw EGridSheetError(error);
+    }
     // A damaged workbook can load and still fail on its sheet names or cells.
     try {
         const int sheet = book.FindSheet(GridSheetName);

@@ -33,7 +33,8 @@ void SheetToGrid(const TCellBlock &data, const std::vector<TColInfo> &columns, T
 // errors pass through.
 void WriteGridSheet(const std::string &fileName, const TCellBlock &block);
 // The block of rows × cols from B2 of the sheet; false when the file or the sheet is missing.
-// A workbook whose sheets or cells do not read raises EGridSheetError naming the file.
+// A workbook that does not load, or whose sheets or cells do not read, raises EGridSheetError
+// naming the file.
 bool ReadGridSheet(const std::string &fileName, int rows, int cols, TCellBlock &block);
 
 } // namespace recordeditor

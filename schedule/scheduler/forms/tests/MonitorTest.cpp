@@ -228,14 +228,18 @@ TEST_F(Monitor, SavingADayGoesToTheServiceAndComesBack) {
     EXPECT_FALSE(host.CalendarShown());
 }
 
-// In a browser page a save goes to the web server's relay, which closes without a response
-// when the service sends none: the save is posted once, and a web server that refuses it
-// keeps the editor open with the reason said.
+// In a browser page a save goes to the web server's relay, which answers 204 when the service
+// took it: the save is posted once, and a web server that refuses it or closes without saying
+// whether it was delivered keeps the editor open with the reason said.
 TEST_F(Monitor, WebSavesArePostedOnceAndARefusalIsSaid) {
     struct TCase {
         const char *Response; // null: closed without a response
         bool Saved;
-    } cases[] = {{nullptr, true}, {"HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n", false}};
+        const char *Reason;
+    } cases[] = {{"HTTP/1.0 204 No Content\r\n\r\n", true, ""},
+                 {nullptr, false, "closed the connection without saying whether the command was delivered"},
+                 {"HTTP/1.0 404 Not Found\r\nContent-Length: 0\r\n\r\n", false,
+                  "did not deliver the command (status 404)"}};
     for (const TCase &c : cases) {
         std::mutex lock;
         std::string received;
@@ -280,7 +284,7 @@ TEST_F(Monitor, WebSavesArePostedOnceAndARefusalIsSaid) {
         if (!c.Saved) {
             std::vector<TRecordedMessage> messages = RecordedMessages();
             ASSERT_FALSE(messages.empty());
-            EXPECT_EQ(messages.back().Text, "The web server " + server + " refused the request (status 404)");
+            EXPECT_EQ(messages.back().Text, "The web server " + server + " " + c.Reason);
         }
         TDialogDriver::Clear();
     }

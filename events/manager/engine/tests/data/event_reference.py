@@ -28,14 +28,12 @@ def text(value):
     return "%.2f" % value
 
 
-# The data source keeps times to the second; the ODBC writer adds 10 ms past 600 ms.
+# The ODBC writer keeps the time to the millisecond.
 def when(base, tick):
     days = base + tick / 86400000.0
     ms = round(days * 86400000.0)
-    if ms % 1000 > 600:
-        ms += 10
     moment = datetime.datetime(1899, 12, 30) + datetime.timedelta(milliseconds=ms)
-    return moment.strftime("%Y-%m-%d %H:%M:%S.000")
+    return moment.strftime("%Y-%m-%d %H:%M:%S.") + "%03d" % (ms % 1000)
 
 
 def main():
