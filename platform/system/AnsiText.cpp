@@ -17,15 +17,7 @@ std::string Utf8ToAnsiStrict(std::string_view utf8) {
             ansi += static_cast<char>(c);
             continue;
         }
-        std::string bytes = Utf8ToAnsi(utf8.substr(start, pos - start));
-        // A character read from the NEC-selected rows carries their marker (U+FE00).
-        if (utf8.substr(pos).starts_with("\xEF\xB8\x80")) {
-            const std::string marked = Utf8ToAnsi(utf8.substr(start, pos + 3 - start));
-            if (marked != bytes + "?") {
-                bytes = marked;
-                pos += 3;
-            }
-        }
+        const std::string bytes = Utf8ToAnsi(utf8.substr(start, pos - start));
         // U+FFFD stands for bytes a document already held undecodable; they stay "?" as read.
         if (bytes == "?" && c != 0xFFFD) {
             // Named by its line, so that a whole document's text points at the one place.

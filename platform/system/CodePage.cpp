@@ -4,7 +4,6 @@
 #include <iconv.h>
 
 #include <cerrno>
-#include <map>
 #include <mutex>
 
 namespace {
@@ -64,34 +63,6 @@ TIconv &Utf8ToSjis() {
 
 bool IsSjisLead(unsigned char b) {
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-}
-
-// The NEC-selected rows (lead bytes 0xED and 0xEE) hold characters that the IBM rows
-// (0xFA-0xFC) and row 2 hold too, under one code point each; writing picks the other code. A
-// character read from those rows is followed by the variation selector U+FE00, which shows nothing
-// and brings the same bytes back when the text is written.
-constexpr std::string_view NecSelectedUtf8 = "\xEF\xB8\x80";
-
-bool IsNecSelectedLead(unsigned char b) {
-    return b == 0xED || b == 0xEE;
-}
-
-// The NEC-selected code of each character those rows hold.
-const std::map<char32_t, std::string> &NecSelectedCodes() {
-    static const std::map<char32_t, std::string> codes = [] {
-        std::map<char32_t, std::string> out;
-        for (int lead = 0xED; lead <= 0xEE; ++lead)
-            for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
-                std::string utf8;
-                if (trail == 0x7F || !SjisToUtf8().Convert(code, utf8))
-                    continue;
-                size_t pos = 0;
-                out.emplace(DecodeUtf8(utf8, pos), code);
-            }
-        return out;
-    }();
-    return codes;
 }
 
 } // namespace
@@ -256,8 +227,6 @@ std::string AnsiToUtf8(std::string_view ansi) {
         size_t len = (IsSjisLead(b) && i + 1 < ansi.size()) ? 2 : 1;
         if (!SjisToUtf8().Convert(ansi.substr(i, len), out))
             AppendUtf8(out, Replacement);
-        else if (len == 2 && IsNecSelectedLead(b))
-            out += NecSelectedUtf8;
         i += len;
     }
     return out;
@@ -273,14 +242,6 @@ std::string Utf8ToAnsi(std::string_view utf8) {
         if (c < 0x80) {
             out.push_back(static_cast<char>(c));
             continue;
-        }
-        if (utf8.substr(pos).starts_with(NecSelectedUtf8)) {
-            const auto &codes = NecSelectedCodes();
-            if (auto found = codes.find(c); found != codes.end()) {
-                out += found->second;
-                pos += NecSelectedUtf8.size();
-                continue;
-            }
         }
         if ((c == Replacement && pos - start == 1) || !Utf8ToSjis().Convert(utf8.substr(start, pos - start), out))
             out.push_back('?');

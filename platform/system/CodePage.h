@@ -1,9 +1,7 @@
 // Text at the boundary of files and wire formats: the ANSI code page of the suite, which is
 // Shift_JIS (CP932), UTF-8 and UTF-16. Conversions never fail: a byte sequence that does not
 // decode becomes U+FFFD, and a character the target cannot hold becomes '?' (as the Windows
-// default character does). A character of the NEC-selected rows (lead bytes 0xED, 0xEE), which
-// Unicode shares with the IBM rows (0xFA-0xFC), reads as itself and the variation selector
-// U+FE00, which shows nothing and writes the same bytes back.
+// default character does).
 #pragma once
 
 #include <string>

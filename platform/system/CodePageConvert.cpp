@@ -136,13 +136,6 @@ bool Utf16ToCodePage(int codePage, std::u16string_view text, std::string &out, s
             // One UTF-16 unit, or a whole surrogate pair, becomes the default character, written
             // after the shift back to the initial state.
             char16_t c = *reinterpret_cast<const char16_t *>(src);
-            // A variation selector shows nothing: a code page without it loses nothing (it also
-            // marks a character read from Shift_JIS's NEC-selected rows).
-            if (c == 0xFE00) {
-                src += 2;
-                srcLeft -= 2;
-                continue;
-            }
             size_t skip = c >= 0xD800 && c <= 0xDBFF && srcLeft >= 4 ? 4 : 2;
             dst = buffer;
             dstLeft = sizeof buffer;

@@ -1,8 +1,6 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/AnsiText.h"
 
-#include "testing/TempFolder.h"
-
 #include <gtest/gtest.h>
 
 TEST(CodePage, ShiftJisRoundTrip) {
@@ -10,47 +8,6 @@ TEST(CodePage, ShiftJisRoundTrip) {
     const std::string sjis = "\x89\xB7\x93\x78 \xC3\xBD\xC4 A\\1";
     EXPECT_EQ(Utf8ToAnsi(utf8), sjis);
     EXPECT_EQ(AnsiToUtf8(sjis), utf8);
-}
-
-// 纊 and 黑 (NEC-selected rows ED and EE, IBM rows FA and FC), ⅰ and ￢ (NEC-selected, IBM and row
-// 2): every code of the NEC-selected rows comes back as it was read, the others as before.
-TEST(CodePage, TheNecSelectedRowsComeBackAsTheyWereRead) {
-    const std::string sjis = "\xED\x40\xFA\x5C \xEE\xEC\xFC\x4B \xEE\xEF\xFA\x40 \xEE\xF9\x81\xCA";
-    const std::string utf8 = AnsiToUtf8(sjis);
-    EXPECT_EQ(Utf8ToAnsi(utf8), sjis);
-    EXPECT_EQ(Utf8ToAnsiStrict(utf8), sjis);
-    EXPECT_EQ(AnsiToUtf16(sjis).size(), 15u) << "eight characters, three blanks and four markers";
-    EXPECT_EQ(Utf16ToAnsi(AnsiToUtf16(sjis)), sjis);
-    // The characters are those Python's cp932 reads, each NEC-selected one with the marker.
-    std::string python;
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
-                          "import sys; sys.stdout.buffer.write(bytes.fromhex(sys.argv[1]).decode('cp932').encode())",
-                          "ed40fa5c20eeecfc4b20eeeffa4020eef981ca"},
-                         &python),
-              0);
-    std::string unmarked = utf8;
-    for (size_t at; (at = unmarked.find("\xEF\xB8\x80")) != std::string::npos;)
-        unmarked.erase(at, 3);
-    EXPECT_EQ(unmarked, python);
-    EXPECT_EQ(utf8.size() - unmarked.size(), 4u * 3);
-    // Every code of the two rows.
-    for (int lead = 0xED; lead <= 0xEE; ++lead)
-        for (int trail = 0x40; trail <= 0xFC; ++trail) {
-            const std::string code{static_cast<char>(lead), static_cast<char>(trail)};
-            const std::string read = AnsiToUtf8(code);
-            if (read != "\xEF\xBF\xBD" && trail != 0x7F) {
-                EXPECT_EQ(Utf8ToAnsi(read), code) << lead << " " << trail;
-            }
-        }
-    // Another code page writes the character alone, as it always did.
-    std::string jis;
-    size_t replaced = 0;
-    ASSERT_TRUE(Utf16ToCodePage(932, Utf8ToUtf16(AnsiToUtf8("\xED\x40")), jis, &replaced));
-    EXPECT_EQ(jis, "\xFA\x5C");
-    EXPECT_EQ(replaced, 0u);
-    // The marker after another character is no character of Shift_JIS.
-    EXPECT_EQ(Utf8ToAnsi("\xE6\xB8\xA9\xEF\xB8\x80"), "\x89\xB7?");
-    EXPECT_THROW(Utf8ToAnsiStrict("\xE6\xB8\xA9\xEF\xB8\x80"), EAnsiTextError);
 }
 
 TEST(CodePage, BytesThatDoNotConvertHaveADefinedResult) {
