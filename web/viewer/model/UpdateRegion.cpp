@@ -99,35 +99,61 @@ const std::vector<TRect> &UpdateRegion::Rects() const {
 }
 
 void UpdateRegion::Settle() const {
-    if (CoverHalf(FUnion, FRects, FWaiting)) {
+    if (CoverHalf(FUnion, FRects, FWaiting))
         FRects.assign(1, FUnion);
-    } else {
+    else if (FWaiting.size() > static_cast<size_t>(FCapacity))
+        Tile();
+    else
         for (const TRect &r : FWaiting)
-            if (std::none_of(FRects.begin(), FRects.end(), [&](const TRect &s) { return Inside(r, s); }))
-                Merge(r);
-    }
+            Merge(r);
     FWaiting.clear();
 }
 
-// Into the listed rectangle whose box with r adds the least area beyond the two (overlapping ones
-// first); the box then takes in the listed rectangles it covers.
+// Into the listed rectangle whose box with r adds the least area beyond the two (one holding r
+// first, then overlapping ones); the box then takes in the listed rectangles it covers.
 void UpdateRegion::Merge(const TRect &r) const {
     size_t best = 0;
     int64_t least = std::numeric_limits<int64_t>::max();
-    for (size_t i = 0; i < FRects.size(); ++i) {
-        const int64_t added = Area(BoundingBox(FRects[i], r)) - Area(FRects[i]) - Area(r);
-        if (added < least) {
+    for (size_t i = 0; i < FRects.size(); ++i)
+        if (const int64_t added = Area(BoundingBox(FRects[i], r)) - Area(FRects[i]) - Area(r); added < least) {
             least = added;
             best = i;
         }
-    }
     const TRect box = BoundingBox(FRects[best], r);
+    if (box == FRects[best])
+        return;
     FRects[best] = box;
     size_t kept = 0;
     for (size_t i = 0; i < FRects.size(); ++i)
         if (i == best || !Inside(FRects[i], box))
             FRects[kept++] = FRects[i];
     FRects.resize(kept);
+}
+
+// More rectangles wait than the list holds, and merging each would cost more than it saves: the
+// union's box is cut into as many tiles as the capacity allows, and the rectangles whose centres
+// fall in a tile give way to their box.
+void UpdateRegion::Tile() const {
+    int across = 1;
+    while ((across + 1) * (across + 1) <= FCapacity)
+        ++across;
+    const int64_t w = std::max(1, FUnion.Right - FUnion.Left), h = std::max(1, FUnion.Bottom - FUnion.Top);
+    std::vector<TRect> tiles(static_cast<size_t>(across * across));
+    std::vector<uint8_t> used(tiles.size());
+    for (const std::vector<TRect> *list : {&FRects, &FWaiting})
+        for (const TRect &r : *list) {
+            const int64_t cx = (static_cast<int64_t>(r.Left) + r.Right) / 2 - FUnion.Left;
+            const int64_t cy = (static_cast<int64_t>(r.Top) + r.Bottom) / 2 - FUnion.Top;
+            const int64_t x = std::clamp<int64_t>(cx * across / w, 0, across - 1);
+            const int64_t y = std::clamp<int64_t>(cy * across / h, 0, across - 1);
+            const size_t k = static_cast<size_t>(y * across + x);
+            tiles[k] = used[k] ? BoundingBox(tiles[k], r) : r;
+            used[k] = 1;
+        }
+    FRects.clear();
+    for (size_t k = 0; k < tiles.size(); ++k)
+        if (used[k])
+            FRects.push_back(tiles[k]);
 }
 
 void UpdateRegion::AddLogged(const UpdateRegion &log) {

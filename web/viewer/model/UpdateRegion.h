@@ -1,8 +1,9 @@
 // UpdateRegion: the screen areas to repaint after an update cycle, as a union and a short list of
 // rectangles. Rectangles beyond the list's capacity wait until the list is read: then, if all of
 // them cover half their union's box or more, the box alone stands for them (it paints faster than
-// they would one by one); otherwise each is merged into the listed one whose box grows least, so
-// the list stays a region of at most that many rectangles. A log keeps every rectangle as it was
+// they would one by one); otherwise each is merged into the listed one whose box grows least, or,
+// when more wait than the list holds, those in each tile of the box give way to their own box: the
+// list stays a region of at most that many rectangles. A log keeps every rectangle as it was
 // added, to be added to a region later in the same order (an update done in parts gives the
 // region of the update done at once).
 #pragma once
@@ -31,6 +32,7 @@ public:
 private:
     void Settle() const;
     void Merge(const TRect &r) const;
+    void Tile() const;
 
     TRect FUnion;
     mutable std::vector<TRect> FRects;

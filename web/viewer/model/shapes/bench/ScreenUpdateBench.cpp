@@ -242,7 +242,7 @@ double Covered(const std::vector<QRect> &rects) {
 }
 
 // The rectangles repainted after an update, grown by the margin and clipped to the screen: none
-// when nothing changed, their bounding box when they cover half of it or more.
+// when nothing changed, their bounding box when their areas come to half of it or more.
 std::vector<QRect> RepaintRects(const UpdateRegion &region) {
     const QRect screen(0, 0, ScreenWidth, ScreenHeight);
     std::vector<QRect> rects;
@@ -256,7 +256,11 @@ std::vector<QRect> RepaintRects(const UpdateRegion &region) {
             box |= grown;
         }
     }
-    if (rects.size() > 1 && Covered(rects) >= BoxShare * box.width() * box.height())
+    // Their areas summed, overlaps twice: a cheap upper bound of what they cover.
+    double area = 0;
+    for (const QRect &r : rects)
+        area += static_cast<double>(r.width()) * r.height();
+    if (rects.size() > 1 && area >= BoxShare * box.width() * box.height())
         return {box};
     return rects;
 }
