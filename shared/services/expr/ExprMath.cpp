@@ -27,12 +27,10 @@ std::mt19937_64 &Generator() {
 
 } // namespace
 
-double Checked(double r) {
-    if (std::isnan(r)) [[unlikely]]
+void RaiseNotFinite(double r) {
+    if (std::isnan(r))
         InvalidOp();
-    if (std::isinf(r)) [[unlikely]]
-        Overflow();
-    return r;
+    Overflow();
 }
 
 double IntPow(double base, std::int64_t n) {

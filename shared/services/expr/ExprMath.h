@@ -3,12 +3,20 @@
 // finite number, instead of handing NaN or infinity on.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace ExprMath {
 
-// r itself; EInvalidOp for NaN, EOverflow for an infinity.
-double Checked(double r);
+// Raises EInvalidOp for NaN, EOverflow otherwise.
+[[noreturn]] void RaiseNotFinite(double r);
+// r itself; EInvalidOp for NaN, EOverflow for an infinity. Inline: every operator of a formula
+// passes its result through here.
+inline double Checked(double r) {
+    if (!std::isfinite(r)) [[unlikely]]
+        RaiseNotFinite(r);
+    return r;
+}
 // base^n; 0 to a negative power is a division by zero.
 double IntPow(double base, std::int64_t n);
 double Power(double a, double b);

@@ -1,7 +1,11 @@
 // UpdateRegion: the screen areas to repaint after an update cycle, as a union and a short list of
-// rectangles; a list that would outgrow its capacity is dropped (count -1) and only the union
-// stays valid. A log keeps every rectangle as it was added, to be added to a region later in the
-// same order (an update done in parts gives the region of the update done at once).
+// rectangles. Rectangles beyond the list's capacity wait until the list is read: then, if all of
+// them cover half their union's box or more, the box alone stands for them (it paints faster than
+// they would one by one); otherwise each is merged into the listed one whose box grows least, or,
+// when more wait than the list holds, those in each tile of the box give way to their own box: the
+// list stays a region of at most that many rectangles. A log keeps every rectangle as it was
+// added, to be added to a region later in the same order (an update done in parts gives the
+// region of the update done at once).
 #pragma once
 
 #include "platform/ui/Types.h"
@@ -22,14 +26,17 @@ public:
     void AddLogged(const UpdateRegion &log);
 
     const TRect &Union() const { return FUnion; }
-    // -1 after an overflow.
-    int Count() const { return FCount; }
-    const std::vector<TRect> &Rects() const { return FRects; }
+    int Count() const { return static_cast<int>(Rects().size()); }
+    const std::vector<TRect> &Rects() const;
 
 private:
+    void Settle() const;
+    void Merge(const TRect &r) const;
+    void Tile() const;
+
     TRect FUnion;
-    std::vector<TRect> FRects;
-    int FCount = 0;
+    mutable std::vector<TRect> FRects;
+    mutable std::vector<TRect> FWaiting; // added beyond the capacity, not yet merged
     int FCapacity;
     bool FLog = false;
 };

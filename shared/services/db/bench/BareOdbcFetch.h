@@ -1,7 +1,9 @@
-// The floor of an ODBC driver for the fetch benchmarks: a program of its own would do no better
-// than this. One connection, the statement prepared with its date-time parameters bound, and the
-// rows fetched in large blocks into column arrays: numbers as doubles, date-times as timestamps,
-// texts into a fixed buffer the program does not look into. Column 1 is the row's time.
+// An ODBC driver used by a program of its own, the peer of the fetch benchmarks: one connection,
+// the statement prepared with its date-time parameters bound, and the rows fetched into bound
+// columns in one of the driver's two ways, row by row (SQLFetch) or in blocks into column arrays
+// (SQLFetchScroll); the benchmarks time both and compare with the faster. Numbers come as doubles,
+// date-times as timestamps, texts into a fixed buffer the program does not look into. Column 1 is
+// the row's time.
 #pragma once
 
 #include <sql.h>
@@ -38,6 +40,7 @@ public:
     TBareOdbc &operator=(const TBareOdbc &) = delete;
     bool Connected() const { return FConnected; }
 
+    // Row by row when blockRows is 1.
     TBareFetch Fetch(const std::string &sql, std::vector<SQL_TIMESTAMP_STRUCT> params, SQLULEN blockRows) {
         TBareFetch r;
         SQLHSTMT stmt = SQL_NULL_HSTMT;
@@ -52,13 +55,16 @@ public:
             ok =
                 SQL_SUCCEEDED(SQLBindParameter(stmt, static_cast<SQLUSMALLINT>(p + 1), SQL_PARAM_INPUT, SQL_C_TIMESTAMP,
                                                SQL_TYPE_TIMESTAMP, 19, 0, &params[p], 0, &paramLengths[p]));
-        SQLULEN fetched = 0;
-        ok = ok &&
-             SQL_SUCCEEDED(
-                 SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) &&
-             SQL_SUCCEEDED(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(blockRows), 0)) &&
-             SQL_SUCCEEDED(SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0)) &&
-             SQL_SUCCEEDED(SQLExecute(stmt));
+        const bool blocks = blockRows > 1;
+        SQLULEN fetched = 1;
+        if (blocks)
+            ok = ok &&
+                 SQL_SUCCEEDED(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE,
+                                              reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0)) &&
+                 SQL_SUCCEEDED(
+                     SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(blockRows), 0)) &&
+                 SQL_SUCCEEDED(SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0));
+        ok = ok && SQL_SUCCEEDED(SQLExecute(stmt));
         SQLSMALLINT columns = 0;
         ok = ok && SQL_SUCCEEDED(SQLNumResultCols(stmt, &columns)) && columns > 0;
         const size_t n = ok ? static_cast<size_t>(columns) : 0;
@@ -89,7 +95,7 @@ public:
             }
         }
         SQLRETURN rc = SQL_SUCCESS;
-        while (ok && SQL_SUCCEEDED(rc = SQLFetchScroll(stmt, SQL_FETCH_NEXT, 0))) {
+        while (ok && SQL_SUCCEEDED(rc = blocks ? SQLFetchScroll(stmt, SQL_FETCH_NEXT, 0) : SQLFetch(stmt))) {
             for (SQLULEN row = 0; row < fetched; ++row) {
                 if (bound[0].Lengths[row] != SQL_NULL_DATA)
                     ++r.TimeFields;

@@ -1,14 +1,14 @@
 // Fetch of 100,000 (time, value) rows from one SQLite file: TLocalODBC through the SQLite ODBC
 // driver reading both numbers as the history loader does, against the sqlite3 library running
-// the same statement on the same file; and TRemoteSQLite3 through the stand-in server, which
-// delivers text; and the bare driver, a program of its own fetching the same statement in blocks
-// into bound number arrays, the floor of the ODBC road. Each side keeps its connection open and prepares, runs and reads the whole
-// statement per run; the sides take turns. Prints medians of the rates with their spread and the
-// rate of each against the library.
+// the same statement on the same file, and against the driver used by a program of its own in its
+// faster way (row by row or in blocks into bound number arrays, both timed); and TRemoteSQLite3
+// through the stand-in server, which delivers text. Each side keeps its connection open and
+// prepares, runs and reads the whole statement per run; the sides take turns. Prints medians of
+// the rates with their spread and each side's time over the library's and over the driver's.
 #include "outside/sqliteserver/SqliteServer.h"
-#include "shared/services/db/bench/BareOdbcFetch.h"
 #include "shared/remote/sql/RemoteSL3.h"
 #include "shared/services/db/LocalODBC.h"
+#include "shared/services/db/bench/BareOdbcFetch.h"
 #include "testing/BenchMeasure.h"
 #include "testing/TempFolder.h"
 
@@ -84,6 +84,12 @@ size_t FetchLibrary(sqlite3 *db, double &sum) {
     return rows;
 }
 
+size_t BareRows(TBareOdbc &bare, SQLULEN blockRows, double &sum) {
+    const TBareFetch f = bare.Fetch(Query, {}, blockRows);
+    sum += f.Sum;
+    return f.Ok ? f.Rows : 0;
+}
+
 struct TContender {
     const char *Name;
     std::function<size_t(double &)> Fetch;
@@ -115,11 +121,8 @@ int main() {
 
     std::vector<TContender> sides = {
         {"sqlite3 library", [&](double &sum) { return FetchLibrary(library, sum); }, {}},
-        {"bare driver", [&](double &sum) {
-             const TBareFetch f = bare.Fetch(Query, {}, 4096);
-             sum += f.Sum;
-             return f.Ok ? f.Rows : 0;
-         }, {}},
+        {"driver, rows", [&](double &sum) { return BareRows(bare, 1, sum); }, {}},
+        {"driver, blocks", [&](double &sum) { return BareRows(bare, 4096, sum); }, {}},
         {"TLocalODBC", [&](double &sum) { return FetchNumbers(odbc, sum); }, {}},
         {"TRemoteSQLite3", [&](double &sum) { return FetchTexts(remote, sum); }, {}},
     };
@@ -139,16 +142,23 @@ int main() {
     }
     sqlite3_close(library);
 
-    std::printf("fetch of %d rows, medians of %d alternated runs (min-max)\n", Rows, Rounds);
-    std::printf("%-16s %24s %26s\n", "", "rows/s", "rate vs sqlite3 library");
-    for (const TContender &side : sides) {
-        const TBenchSpread rate = MedianSpread(side.Rates);
+    // The driver's peer is its faster way on this machine.
+    const auto median = [](const TContender &side) { return MedianSpread(side.Rates).Median; };
+    const TContender &driver = median(sides[1]) >= median(sides[2]) ? sides[1] : sides[2];
+    const auto timeRatio = [](const TContender &ours, const TContender &theirs) {
         std::vector<double> ratios;
-        for (size_t k = 0; k < side.Rates.size(); ++k)
-            ratios.push_back(side.Rates[k] / sides[0].Rates[k]);
-        const TBenchSpread ratio = MedianSpread(ratios);
-        std::printf("%-16s %9.0f (%.0f-%.0f) %12.2f (%.2f-%.2f)\n", side.Name, rate.Median, rate.Low, rate.High,
-                    ratio.Median, ratio.Low, ratio.High);
+        for (size_t k = 0; k < ours.Rates.size(); ++k)
+            ratios.push_back(theirs.Rates[k] / ours.Rates[k]);
+        return MedianSpread(ratios);
+    };
+    std::printf("fetch of %d rows, medians of %d alternated runs (min-max); the driver's peer: %s (the faster)\n", Rows,
+                Rounds, driver.Name);
+    std::printf("%-16s %26s %24s %24s\n", "", "rows/s", "time / sqlite3 library", "time / driver");
+    for (const TContender &side : sides) {
+        const TBenchSpread rate = MedianSpread(side.Rates), library = timeRatio(side, sides[0]),
+                           own = timeRatio(side, driver);
+        std::printf("%-16s %9.0f (%.0f-%.0f) %12.2f (%.2f-%.2f) %12.2f (%.2f-%.2f)\n", side.Name, rate.Median, rate.Low,
+                    rate.High, library.Median, library.Low, library.High, own.Median, own.Low, own.High);
     }
     return 0;
 }

@@ -3,8 +3,9 @@
 // from PostgreSQL (psqlODBC with UseDeclareFetch) against libpq, each peer running the same
 // statement over the same rows and reading every field. Each contender runs in a child process of
 // its own, so its peak memory (VmHWM) is its own; the contenders take turns, and all time their
-// connect. A third contender, the bare driver, shows the floor: a program of its own fetching the
-// same statement in large blocks into bound column arrays over the same data source.
+// connect. The chart is also compared with its driver used by a program of its own over the same
+// data source: the same statement fetched into bound columns row by row and in large blocks into
+// column arrays, both timed, the faster taken as the peer.
 #include "platform/ui/Application.h"
 #include "shared/services/db/bench/BareOdbcFetch.h"
 #include "shared/services/db/tests/PostgresServer.h"
@@ -24,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,7 +92,7 @@ std::string HistorySql(const char *first, const char *second) {
     return sql + " from \"hist\" where \"t\">= " + first + " and \"t\" <= " + second + " order by \"t\"";
 }
 
-TResult ReadBareDriver(const std::string &dsn) {
+TResult ReadBareDriver(const std::string &dsn, SQLULEN blockRows) {
     TResult r;
     r.BeforeKb = StatusKb("VmRSS:");
     auto t0 = std::chrono::steady_clock::now();
@@ -102,7 +104,7 @@ TResult ReadBareDriver(const std::string &dsn) {
     to.year = 2027;
     to.month = 2;
     to.day = 1;
-    const TBareFetch f = odbc.Fetch(HistorySql("?", "?"), {from, to}, 4096);
+    const TBareFetch f = odbc.Fetch(HistorySql("?", "?"), {from, to}, blockRows);
     if (!f.Ok) {
         std::fprintf(stderr, "bare driver: %s\n", f.Error.c_str());
         std::exit(1);
@@ -208,52 +210,56 @@ template <class F> TResult InChild(F &&contender) {
     return r;
 }
 
-// The contenders in turns, the first of each round changing; prints their medians.
-template <class Chart, class Bare, class Peer>
-void Compare(const char *road, const char *peerName, Chart &&loadChart, Bare &&readBare, Peer &&readPeer) {
-    std::vector<double> chartS, bareS, peerS;
-    TResult chart, bare, peer;
-    for (int round = 0; round < Rounds; ++round) {
-        for (int turn = 0; turn < 3; ++turn) {
-            switch ((round + turn) % 3) {
-            case 0:
-                chart = InChild(loadChart);
-                chartS.push_back(chart.Seconds);
-                break;
-            case 1:
-                bare = InChild(readBare);
-                bareS.push_back(bare.Seconds);
-                break;
-            default:
-                peer = InChild(readPeer);
-                peerS.push_back(peer.Seconds);
-                break;
-            }
+struct TContender {
+    std::string Name;
+    std::function<TResult()> Run;
+    std::vector<double> Seconds;
+    TResult Last;
+};
+
+// Each run's time over the other's in the same round.
+TBenchSpread TimeRatio(const TContender &ours, const TContender &theirs) {
+    std::vector<double> ratios;
+    for (size_t k = 0; k < ours.Seconds.size(); ++k)
+        ratios.push_back(ours.Seconds[k] / theirs.Seconds[k]);
+    return MedianSpread(ratios);
+}
+
+// The contenders in turns, the first of each round changing; prints their medians and the chart's
+// time over the peer's and over its driver's faster way.
+void Compare(const char *road, const char *peerName, std::function<TResult()> loadChart,
+             std::function<TResult(SQLULEN)> readBare, std::function<TResult()> readPeer) {
+    std::vector<TContender> sides = {
+        {"chart load through ODBC", std::move(loadChart), {}, {}},
+        {"driver, row by row into bound columns", [&] { return readBare(1); }, {}, {}},
+        {"driver, blocks of 4096 rows into bound arrays", [&] { return readBare(4096); }, {}, {}},
+        {std::string(peerName) + ", same rows", std::move(readPeer), {}, {}},
+    };
+    for (int round = 0; round < Rounds; ++round)
+        for (size_t turn = 0; turn < sides.size(); ++turn) {
+            TContender &side = sides[(static_cast<size_t>(round) + turn) % sides.size()];
+            side.Last = InChild(side.Run);
+            side.Seconds.push_back(side.Last.Seconds);
         }
-    }
-    std::vector<double> rates, bareRates, chartToBare;
-    for (size_t k = 0; k < chartS.size(); ++k) {
-        rates.push_back(peerS[k] / chartS[k]);
-        bareRates.push_back(peerS[k] / bareS[k]);
-        chartToBare.push_back(chartS[k] / bareS[k]);
-    }
-    const TBenchSpread c = MedianSpread(chartS), b = MedianSpread(bareS), l = MedianSpread(peerS),
-                       rate = MedianSpread(rates), bareRate = MedianSpread(bareRates),
-                       overBare = MedianSpread(chartToBare);
+    const TContender &chart = sides[0], &peer = sides[3];
+    const TContender &driver =
+        MedianSpread(sides[1].Seconds).Median <= MedianSpread(sides[2].Seconds).Median ? sides[1] : sides[2];
     std::printf("== %s: rows %d, pens 16, one thread each side, medians (min-max) of %d alternated runs with connect\n",
                 road, Rows, Rounds);
-    std::printf("chart load through ODBC: %.3f s (%.3f-%.3f), peak %.1f MB (%.1f MB before connecting), %ld points in "
-                "pen 1\n",
-                c.Median, c.Low, c.High, chart.PeakKb / 1024.0, chart.BeforeKb / 1024.0, chart.Points);
-    std::printf("bare driver, blocks of 4096 rows into bound arrays: %.3f s (%.3f-%.3f), peak %.1f MB, %ld rows\n",
-                b.Median, b.Low, b.High, bare.PeakKb / 1024.0, bare.Points);
-    std::printf("%s, same rows: %.3f s (%.3f-%.3f), peak %.1f MB (%.1f MB before), %ld rows\n", peerName, l.Median,
-                l.Low, l.High, peer.PeakKb / 1024.0, peer.BeforeKb / 1024.0, peer.Points);
-    std::printf("rate chart / %s: %.2f (%.2f-%.2f); bare driver / %s: %.2f (%.2f-%.2f); chart time / bare driver "
-                "time: %.2f (%.2f-%.2f)\n",
-                peerName, rate.Median, rate.Low, rate.High, peerName, bareRate.Median, bareRate.Low, bareRate.High,
-                overBare.Median, overBare.Low, overBare.High);
-    std::printf("load peak above the start: %.1f MB\n", (chart.PeakKb - chart.BeforeKb) / 1024.0);
+    for (const TContender &side : sides) {
+        const TBenchSpread t = MedianSpread(side.Seconds);
+        std::printf("%s: %.3f s (%.3f-%.3f), peak %.1f MB (%.1f MB before connecting), %ld %s\n", side.Name.c_str(),
+                    t.Median, t.Low, t.High, side.Last.PeakKb / 1024.0, side.Last.BeforeKb / 1024.0, side.Last.Points,
+                    &side == &chart ? "points in pen 1" : "rows");
+    }
+    const TBenchSpread overPeer = TimeRatio(chart, peer), overDriver = TimeRatio(chart, driver),
+                       driverOverPeer = TimeRatio(driver, peer);
+    std::printf("time chart / %s: %.2f (%.2f-%.2f); chart / driver (%s, the faster): %.2f (%.2f-%.2f); driver / %s: "
+                "%.2f (%.2f-%.2f)\n",
+                peerName, overPeer.Median, overPeer.Low, overPeer.High, driver.Name.c_str(), overDriver.Median,
+                overDriver.Low, overDriver.High, peerName, driverOverPeer.Median, driverOverPeer.Low,
+                driverOverPeer.High);
+    std::printf("load peak above the start: %.1f MB\n", (chart.Last.PeakKb - chart.Last.BeforeKb) / 1024.0);
 }
 
 } // namespace
@@ -281,8 +287,13 @@ int main() {
     std::string pgValues;
     for (int k = 1; k <= 16; ++k)
         pgValues += ",(i % 1000) * " + std::to_string(k) + " + 0.5";
-    const std::string pgTable = "create table hist(t timestamp" + cols + "); insert into hist select timestamp '2026-12-01' + i * interval '1 second'" + pgValues + " from generate_series(0, " + std::to_string(Rows - 1) + ") i; create index hist_t on hist(t); analyze hist;";
-    bool postgres = server.Started() && RunProgram({"psql", "-q", "-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-U", "postgres", "-d", "postgres", "-c", pgTable}) == 0;
+    const std::string pgTable = "create table hist(t timestamp" + cols +
+                                "); insert into hist select timestamp '2026-12-01' + i * interval '1 second'" +
+                                pgValues + " from generate_series(0, " + std::to_string(Rows - 1) +
+                                ") i; create index hist_t on hist(t); analyze hist;";
+    bool postgres =
+        server.Started() && RunProgram({"psql", "-q", "-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-U",
+                                        "postgres", "-d", "postgres", "-c", pgTable}) == 0;
     if (postgres)
         odbc += "[KvBenchPg]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" + std::to_string(server.Port()) +
                 "\nDatabase=postgres\nUsername=postgres\nUseDeclareFetch=1\nFetch=10000\n";
@@ -290,16 +301,15 @@ int main() {
     setenv("ODBCINI", temp.File("odbc.ini").c_str(), 1);
 
     Compare(
-        "SQLite", "sqlite3 C library", [] { return LoadChart("KvBench"); }, [] { return ReadBareDriver("KvBench"); },
-        [&] { return ReadLibrary(db); });
+        "SQLite", "sqlite3 C library", [] { return LoadChart("KvBench"); },
+        [](SQLULEN blockRows) { return ReadBareDriver("KvBench", blockRows); }, [&] { return ReadLibrary(db); });
     if (!postgres) {
         std::fprintf(stderr, "PostgreSQL did not start: its road is not measured\n");
         return 1;
     }
-    const std::string libpq =
-        "host=127.0.0.1 port=" + std::to_string(server.Port()) + " dbname=postgres user=postgres";
+    const std::string libpq = "host=127.0.0.1 port=" + std::to_string(server.Port()) + " dbname=postgres user=postgres";
     Compare(
-        "PostgreSQL", "libpq", [] { return LoadChart("KvBenchPg"); }, [] { return ReadBareDriver("KvBenchPg"); },
-        [&] { return ReadLibpq(libpq); });
+        "PostgreSQL", "libpq", [] { return LoadChart("KvBenchPg"); },
+        [](SQLULEN blockRows) { return ReadBareDriver("KvBenchPg", blockRows); }, [&] { return ReadLibpq(libpq); });
     return 0;
 }

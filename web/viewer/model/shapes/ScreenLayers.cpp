@@ -45,6 +45,39 @@ uint32_t ReachedBands(const CData &object, const std::vector<TRect> &updates, ui
     return reached;
 }
 
+// Where the object draws in the normal pass, as the bands' test above decides: everywhere for
+// what is not a shape and for a group showing its selection, a group's members' box otherwise.
+TRect ReachBounds(const CData &object) {
+    constexpr TRect Everywhere{-(1 << 29), -(1 << 29), 1 << 29, 1 << 29};
+    const CPicture *picture = AsPicture(&object);
+    if (!picture)
+        return Everywhere;
+    if (typeid(object) == typeid(CGroup)) {
+        const auto &group = static_cast<const CGroup &>(object);
+        if (group.FMarkerState == 1)
+            return Everywhere;
+        TRect box;
+        for (int i = 0; i < group.MemberCount(); ++i) {
+            const TRect r = ReachBounds(*group.Member(i));
+            if (r.IsEmpty())
+                continue;
+            box = box.IsEmpty() ? r
+                                : TRect{std::min(box.Left, r.Left), std::min(box.Top, r.Top),
+                                        std::max(box.Right, r.Right), std::max(box.Bottom, r.Bottom)};
+        }
+        return box;
+    }
+    return picture->UpdateTestBounds();
+}
+
+// The update rectangle, in screen units, of a part of the client area: the objects within reach.
+TRect PartUpdate(const QRect &part, const TScreenLayers &layers) {
+    const QRect reach = part.adjusted(-BandReach, -BandReach, BandReach, BandReach);
+    return IntersectRect(layers.Args.UpdateRect,
+                         {reach.left() + layers.Scroll.X, reach.top() + layers.Scroll.Y,
+                          reach.right() + 1 + layers.Scroll.X, reach.bottom() + 1 + layers.Scroll.Y});
+}
+
 void DrawLayers(TCanvas &dc, const TScreenLayers &layers, const std::vector<CData *> *members) {
     QPainter &painter = *dc.Painter();
     const int w = layers.Client.width(), h = layers.Client.height();
@@ -91,12 +124,8 @@ int PaintScreenArea(QImage &frame, const QRect &area, const TScreenLayers &layer
     const std::vector<QRect> rects = BandRects(frame, area, bands);
     std::vector<TRect> updates;
     updates.reserve(rects.size());
-    for (const QRect &band : rects) {
-        const QRect reach = band.adjusted(-BandReach, -BandReach, BandReach, BandReach);
-        updates.push_back(IntersectRect(layers.Args.UpdateRect,
-                                        {reach.left() + layers.Scroll.X, reach.top() + layers.Scroll.Y,
-                                         reach.right() + 1 + layers.Scroll.X, reach.bottom() + 1 + layers.Scroll.Y}));
-    }
+    for (const QRect &band : rects)
+        updates.push_back(PartUpdate(band, layers));
     // Several bands each walk only the root's members that draw in them; only the normal pass
     // leaves out what its update rectangle misses. Each band first finds the bands that its share
     // of the members reach (walking them all on one thread costs an eighth of the paint), and
@@ -130,5 +159,41 @@ int PaintScreenArea(QImage &frame, const QRect &area, const TScreenLayers &layer
             if (reached[static_cast<size_t>(k)] >> i & 1)
                 members.push_back(layers.Root->Member(k));
         DrawLayers(canvas, mine, &members);
+    });
+}
+
+int PaintScreenRegion(QImage &frame, const std::vector<QRect> &rects, const TScreenLayers &layers, int bands) {
+    QRect area;
+    for (const QRect &r : rects)
+        area |= r;
+    area &= frame.rect();
+    if (area.isEmpty())
+        return 0;
+    // Only the normal pass leaves out what a rectangle's update misses.
+    const bool culled = layers.Args.Pass == PassNormal;
+    const int count = culled ? layers.Root->MemberCount() : 0;
+    std::vector<TRect> reach(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k)
+        reach[static_cast<size_t>(k)] = ReachBounds(*layers.Root->Member(k));
+    return PaintInBands(frame, area, bands, [&](QPainter &painter, const QRect &band) {
+        TCanvas canvas(&painter);
+        std::vector<CData *> members;
+        for (const QRect &r : rects) {
+            const QRect part = r & band;
+            if (part.isEmpty())
+                continue;
+            painter.setClipRect(part);
+            TScreenLayers mine = layers;
+            mine.Args.UpdateRect = PartUpdate(part, layers);
+            if (!culled) {
+                DrawLayers(canvas, mine, nullptr);
+                continue;
+            }
+            members.clear();
+            for (int k = 0; k < count; ++k)
+                if (!IntersectRect(reach[static_cast<size_t>(k)], mine.Args.UpdateRect).IsEmpty())
+                    members.push_back(layers.Root->Member(k));
+            DrawLayers(canvas, mine, &members);
+        }
     });
 }

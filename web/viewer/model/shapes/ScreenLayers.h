@@ -10,6 +10,8 @@
 #include <QRect>
 #include <QSize>
 
+#include <vector>
+
 class CGroup;
 class QImage;
 class TCanvas;
@@ -35,3 +37,8 @@ bool DrawsInBands(const CData &object);
 // more than one only for a root that DrawsInBands); each band draws the root's members that reach
 // it, sorted once per paint by the bands together. Answers the bands used.
 int PaintScreenArea(QImage &frame, const QRect &area, const TScreenLayers &layers, int bands);
+
+// Paints the rectangles of frame (a region; they may overlap) with the layers, in that many bands
+// of their bounding box as PaintScreenArea does; each rectangle draws only the root's members
+// that reach it, so its pixels are those of a whole repaint. Answers the bands used.
+int PaintScreenRegion(QImage &frame, const std::vector<QRect> &rects, const TScreenLayers &layers, int bands);

@@ -383,7 +383,7 @@ TEST(CDataGeometry, BlinkingObjectsJoinTheUpdateRegion) {
     EXPECT_EQ(region.Union(), f->FBounds);
     region.AddRect({100, 100, 110, 110});
     region.AddRect({200, 200, 210, 210});
-    EXPECT_EQ(region.Count(), -1);
+    EXPECT_EQ(region.Count(), 2) << "beyond its capacity the region merges";
     EXPECT_EQ(region.Union(), (TRect{9, 9, 210, 210}));
 }
 

@@ -1,11 +1,12 @@
 // Speed of a live screen: one update cycle of 2,000 mixed objects (polygons, polylines, lines,
 // splines, fans, line graphs and small groups) bound to 500 tags after every tag changed, with the
-// repaint that it causes as the viewer control makes it (200 changed rectangles, their union grown
-// by 5 pixels, or the whole 1280 x 1024 screen after an overflow, painted into the frame kept
-// between repaints by the control's own painting, in bands); and a full repaint. Each is reported
-// against a 16 ms frame with the bands used; the screen after ten such cycles and the last full
-// repaint are saved as PNGs in the benchmark's temporary folder, whose path is printed, and the
-// banded pictures are compared with one painter's.
+// repaint that it causes (the changed rectangles merged into at most 200, each grown by 5 pixels,
+// painted one by one into the frame kept between repaints, in bands; their bounding box, here
+// nearly the whole 1280 x 1024 screen, when they cover half of it or more). Its ms_per_cycle is the number to quote.
+// Beside it, the whole screen painted again unchanged (the pictures the objects keep from the last paint reused), a
+// repaint and not a cycle. Each is reported against a 16 ms frame with the bands used; the screen after ten cycles and
+// the last whole repaint are saved as PNGs in a folder of the run's own, whose path is printed, and compared with a
+// whole repaint each cycle and with one painter's.
 #include "platform/ui/Application.h"
 #include "platform/ui/BandPainting.h"
 #include "web/viewer/model/UpdateRegion.h"
@@ -19,6 +20,7 @@
 #include "web/viewer/model/shapes/ScreenLayers.h"
 
 #include <QImage>
+#include <QRegion>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -29,6 +31,7 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <stdlib.h>
 
 namespace {
 
@@ -41,12 +44,23 @@ constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
 // As the viewer control: its changed-rectangle capacity and the margin around their union.
 constexpr int ChangedRectangles = 200;
 constexpr int RepaintMargin = 5;
+// Rectangles covering this share of their bounding box or more are painted as the box: drawing
+// the objects that reach each of them costs more.
+constexpr double BoxShare = 0.5;
 
-// Where the repainted screens go for looking at.
-std::string PicturePath(const char *name) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "web_viewer_model_shapes_bench";
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
+// The run's own folder for the repainted screens, kept for looking at.
+const std::string &PictureFolder() {
+    static const std::string folder = [] {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "web_viewer_model_shapes_bench-XXXXXX").string();
+        return mkdtemp(pattern.data()) ? pattern : std::string();
+    }();
+    return folder;
+}
+
+void SavePicture(const QImage &picture, const char *name) {
+    if (!PictureFolder().empty())
+        picture.save(QString::fromStdString((std::filesystem::path(PictureFolder()) / name).string()));
 }
 
 std::string TagRef(int i) {
@@ -217,18 +231,43 @@ struct TScreen {
     }
 };
 
-// The area the viewer control repaints after an update, clipped to the screen; empty when
-// nothing changed.
-QRect RepaintArea(const UpdateRegion &region) {
+double Covered(const std::vector<QRect> &rects) {
+    QRegion covered;
+    for (const QRect &r : rects)
+        covered += r;
+    double area = 0;
+    for (const QRect &r : covered)
+        area += static_cast<double>(r.width()) * r.height();
+    return area;
+}
+
+// The rectangles repainted after an update, grown by the margin and clipped to the screen: none
+// when nothing changed, their bounding box when their areas come to half of it or more.
+std::vector<QRect> RepaintRects(const UpdateRegion &region) {
     const QRect screen(0, 0, ScreenWidth, ScreenHeight);
-    if (region.Count() < 0)
-        return screen;
-    if (region.Count() == 0)
-        return {};
-    const TRect &u = region.Union();
-    return QRect(u.Left - RepaintMargin, u.Top - RepaintMargin, u.Right - u.Left + 2 * RepaintMargin,
-                 u.Bottom - u.Top + 2 * RepaintMargin)
-        .intersected(screen);
+    std::vector<QRect> rects;
+    QRect box;
+    for (const TRect &r : region.Rects()) {
+        const QRect grown = QRect(r.Left - RepaintMargin, r.Top - RepaintMargin, r.Right - r.Left + 2 * RepaintMargin,
+                                  r.Bottom - r.Top + 2 * RepaintMargin) &
+                            screen;
+        if (!grown.isEmpty()) {
+            rects.push_back(grown);
+            box |= grown;
+        }
+    }
+    // Their areas summed, overlaps twice: a cheap upper bound of what they cover.
+    double area = 0;
+    for (const QRect &r : rects)
+        area += static_cast<double>(r.width()) * r.height();
+    if (rects.size() > 1 && area >= BoxShare * box.width() * box.height())
+        return {box};
+    return rects;
+}
+
+// The share of the screen the rectangles cover.
+double Share(const std::vector<QRect> &rects) {
+    return Covered(rects) / (static_cast<double>(ScreenWidth) * ScreenHeight);
 }
 
 // The control's paint of the area into its kept frame, in bands (one when banded is false);
@@ -238,32 +277,46 @@ int Repaint(TScreen &screen, const QRect &area, bool banded = true) {
                            banded && DrawsInBands(screen.Root) ? BandCount(area) : 1);
 }
 
+// The paint of the rectangles after an update; answers the bands used.
+int Repaint(TScreen &screen, const std::vector<QRect> &rects, bool banded = true) {
+    if (rects.size() == 1)
+        return Repaint(screen, rects.front(), banded);
+    QRect area;
+    for (const QRect &r : rects)
+        area |= r;
+    return PaintScreenRegion(screen.Frame, rects, screen.Layers,
+                             banded && DrawsInBands(screen.Root) ? BandCount(area) : 1);
+}
+
 // The screen after a fixed number of update cycles from its first values, each with the repaint
-// it causes: the same picture in every run, whatever number of cycles the timing took.
-QImage RepaintedAfterCycles(int cycles, bool banded) {
+// it causes (or the whole screen painted each time): the same picture in every run, whatever
+// number of cycles the timing took.
+QImage RepaintedAfterCycles(int cycles, bool banded, bool whole = false) {
     TScreen screen;
     Repaint(screen, screen.Frame.rect(), banded);
     for (int i = 0; i < cycles; ++i) {
         screen.ChangeEveryTag();
-        const QRect repaint = RepaintArea(screen.Update(0));
-        if (!repaint.isEmpty())
-            Repaint(screen, repaint, banded);
+        const std::vector<QRect> rects = RepaintRects(screen.Update(0));
+        if (whole)
+            Repaint(screen, screen.Frame.rect(), banded);
+        else if (!rects.empty())
+            Repaint(screen, rects, banded);
     }
     return screen.Frame;
 }
 
-// The banded pictures must be one painter's, pixel for pixel.
-void CompareWithOnePainter(benchmark::State &state, const QImage &banded, const QImage &single) {
-    state.counters["same_as_one_painter"] = banded == single ? 1 : 0;
-    if (banded != single)
-        state.SkipWithError("the banded picture differs from one painter's");
+// The pictures must be those of one painter, and of a whole repaint, pixel for pixel.
+void Compare(benchmark::State &state, const char *counter, const QImage &ours, const QImage &other) {
+    state.counters[counter] = ours == other ? 1 : 0;
+    if (ours != other)
+        state.SkipWithError((std::string("the picture differs: ") + counter).c_str());
 }
 
-// The measured time per cycle as a share of one 16 ms frame.
-void ReportFrame(benchmark::State &state, std::chrono::steady_clock::duration spent) {
+// The measured time per iteration, under its name, and as a share of one 16 ms frame.
+void ReportFrame(benchmark::State &state, const char *name, std::chrono::steady_clock::duration spent) {
     const double ms =
         std::chrono::duration<double, std::milli>(spent).count() / static_cast<double>(state.iterations());
-    state.counters["ms_per_cycle"] = ms;
+    state.counters[name] = ms;
     state.counters["frames_of_16ms"] = ms / FrameMs;
 }
 
@@ -280,14 +333,14 @@ void BM_UpdateAndRepaint2000ObjectsOn500Tags(benchmark::State &state) {
         const auto start = std::chrono::steady_clock::now();
         const UpdateRegion region = screen.Update(0);
         const auto updated = std::chrono::steady_clock::now();
-        const QRect repaint = RepaintArea(region);
-        if (!repaint.isEmpty())
+        const std::vector<QRect> repaint = RepaintRects(region);
+        if (!repaint.empty())
             bands = Repaint(screen, repaint);
         const auto end = std::chrono::steady_clock::now();
         spent += end - start;
         updating += updated - start;
-        rects = region.Count();
-        area = static_cast<double>(repaint.width()) * repaint.height() / (ScreenWidth * ScreenHeight);
+        rects = static_cast<int>(repaint.size());
+        area = Share(repaint);
     }
     state.counters["tags"] = screen.Tags.Count();
     state.counters["objects"] = ObjectCount;
@@ -296,13 +349,14 @@ void BM_UpdateAndRepaint2000ObjectsOn500Tags(benchmark::State &state) {
     state.counters["update_ms"] =
         std::chrono::duration<double, std::milli>(updating).count() / static_cast<double>(state.iterations());
     state.counters["bands"] = bands;
-    ReportFrame(state, spent);
+    ReportFrame(state, "ms_per_cycle", spent);
     const QImage after = RepaintedAfterCycles(10, true);
-    after.save(QString::fromStdString(PicturePath("update-and-repaint.png")));
-    CompareWithOnePainter(state, after, RepaintedAfterCycles(10, false));
+    SavePicture(after, "update-and-repaint.png");
+    Compare(state, "same_as_one_painter", after, RepaintedAfterCycles(10, false));
+    Compare(state, "same_as_whole_repaint", after, RepaintedAfterCycles(10, true, true));
 }
 
-void BM_FullRepaint1280x1024(benchmark::State &state) {
+void BM_WholeRepaintUnchanged1280x1024(benchmark::State &state) {
     TScreen screen;
     int bands = 0;
     std::chrono::steady_clock::duration spent{};
@@ -312,11 +366,11 @@ void BM_FullRepaint1280x1024(benchmark::State &state) {
         spent += std::chrono::steady_clock::now() - start;
     }
     state.counters["bands"] = bands;
-    ReportFrame(state, spent);
-    screen.Frame.save(QString::fromStdString(PicturePath("full-repaint.png")));
+    ReportFrame(state, "ms_per_repaint", spent);
+    SavePicture(screen.Frame, "whole-repaint-unchanged.png");
     const QImage banded = screen.Frame.copy();
     Repaint(screen, screen.Frame.rect(), false);
-    CompareWithOnePainter(state, banded, screen.Frame);
+    Compare(state, "same_as_one_painter", banded, screen.Frame);
 }
 
 } // namespace
@@ -335,7 +389,7 @@ BENCHMARK(BM_UpdateAndRepaint2000ObjectsOn500Tags)
     ->ReportAggregatesOnly(true)
     ->ComputeStatistics("min", Lowest)
     ->ComputeStatistics("max", Highest);
-BENCHMARK(BM_FullRepaint1280x1024)
+BENCHMARK(BM_WholeRepaintUnchanged1280x1024)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true)
@@ -348,7 +402,7 @@ int main(int argc, char **argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("repainted screens: %s\n", PicturePath("").c_str());
+    std::printf("repainted screens: %s\n", PictureFolder().empty() ? "not saved" : PictureFolder().c_str());
     TApplication::Release();
     return 0;
 }

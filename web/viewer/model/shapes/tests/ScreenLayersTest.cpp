@@ -310,6 +310,30 @@ TEST(ScreenLayers, AKeptFrameRepaintedWhereUpdatesChangedItIsTheWholeRepaint) {
     }
 }
 
+TEST(ScreenLayers, AKeptFrameRepaintedInMergedRectanglesIsTheWholeRepaint) {
+    // More changed objects than the region holds rectangles: they are merged, and the frame
+    // painted rectangle by rectangle equals the screen painted whole.
+    TBandScreen screen;
+    QImage kept = screen.Painted(1);
+    const QRect whole(0, 0, Width, Height);
+    for (int cycle = 0; cycle < 6; ++cycle) {
+        for (int k = 0; k < 12; ++k)
+            screen.Tags.At((cycle * 13 + k * 5) % screen.Tags.Count()).FCurrentNumber = 10.0 + 15 * ((cycle + k) % 6);
+        UpdateRegion region(4);
+        screen.Root.UpdateDynamics(screen.Tags, screen.Variables, screen.Context, region, 0, 0, "bands.kda");
+        ASSERT_GT(region.Count(), 1) << "cycle " << cycle << ": a region, not one box";
+        ASSERT_LE(region.Count(), 4) << cycle;
+        std::vector<QRect> rects;
+        for (const TRect &r : region.Rects())
+            rects.push_back(QRect(r.Left - 5, r.Top - 5, r.Right - r.Left + 10, r.Bottom - r.Top + 10) & whole);
+        QRect box;
+        for (const QRect &r : rects)
+            box |= r;
+        PaintScreenRegion(kept, rects, screen.Layers, cycle % 2 ? BandCount(box) : 1);
+        EXPECT_EQ(Differences(kept, screen.Painted(1)), 0) << "cycle " << cycle;
+    }
+}
+
 TEST(ScreenLayers, ALineGraphRepaintedInPartStaysInsideTheArea) {
     // A line graph under a box: repainting the graph's left part must not draw its line over
     // the box outside the area.
