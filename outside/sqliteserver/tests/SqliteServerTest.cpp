@@ -713,10 +713,11 @@ TEST_F(SessionTest, ClosesClientsThatAskNothingOrTakeNothing) {
     const std::string large = "UTF8::with recursive n(i) as (select 1 union all select i + 1 from n where i < 200000) "
                               "select i, 'some padding to make the reply large' from n;";
     ASSERT_TRUE(deaf.SendAll(large.data(), large.size()));
-    EXPECT_TRUE(ThreadsFallTo(before + 1)) << ThreadsOfThisProcess() - before;
     char c;
     EXPECT_EQ(silent.Receive(&c, 1, 10000), 0);
     EXPECT_EQ(partial.Receive(&c, 1, 10000), 0);
+    // Counted once the sessions were served and closed: before, their threads may not be there yet.
+    EXPECT_TRUE(ThreadsFallTo(before + 1)) << ThreadsOfThisProcess() - before;
     EXPECT_EQ(AnswerOnceServed(server.Port(), "UTF8::select 7 as N;"), "0\t2\nN\n7\n");
 }
 
