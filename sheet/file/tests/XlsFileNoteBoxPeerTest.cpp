@@ -61,13 +61,36 @@ TEST(XlsFileNoteBoxPeer, KeepsTheAnchorLibreOfficeWrote) {
               0);
     const std::string peer = out + "/notes.xlsx";
     const std::string flags = "<x:MoveWithCells/><x:SizeWithCells/>";
-    ASSERT_EQ(NoteBoxes(peer), (std::vector<std::string>{flags + "<x:Anchor>0,79,0,2,3,40,4,2</x:Anchor>",
-                                                          flags + "<x:Anchor>0,79,0,2,2,64,4,1</x:Anchor>"}));
+    // LibreOffice measures its columns with the metric-compatible fonts and writes every offset
+    // inside its column; those come back as written.
+    const std::vector<std::string> written{flags + "<x:Anchor>1,15,0,2,4,22,4,2</x:Anchor>",
+                                           flags + "<x:Anchor>1,15,0,2,3,30,4,1</x:Anchor>"};
+    ASSERT_EQ(NoteBoxes(peer), written);
     const std::string once = SavedThrough(peer, folder.File("once.xlsx"));
-    // An offset past its column (A is 64 pixels wide) ends at the next column.
-    EXPECT_EQ(NoteBoxes(once), (std::vector<std::string>{flags + "<x:Anchor>1,0,0,2,3,40,4,2</x:Anchor>",
-                                                          flags + "<x:Anchor>1,0,0,2,3,0,4,1</x:Anchor>"}));
+    EXPECT_EQ(NoteBoxes(once), written);
     EXPECT_EQ(NoteBoxes(SavedThrough(once, folder.File("twice.xlsx"))), NoteBoxes(once));
+
+    // The same boxes anchored by offsets past their column (A is 64 pixels wide), as LibreOffice
+    // writes them when it measures with another font: those end at the next column.
+    const std::string past = folder.File("past.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, zipfile\n"
+                          "src = zipfile.ZipFile(sys.argv[1]); dst = zipfile.ZipFile(sys.argv[2], 'w')\n"
+                          "for n in src.namelist():\n"
+                          "    data = src.read(n)\n"
+                          "    if n.endswith('.vml'):\n"
+                          "        data = data.replace(b'1, 15, 0, 2, 4, 22,', b'0, 79, 0, 2, 3, 104,')\n"
+                          "        data = data.replace(b'1, 15, 0, 2, 3, 30,', b'0, 79, 0, 2, 2, 94,')\n"
+                          "    dst.writestr(n, data)\n"
+                          "dst.close()",
+                          peer, past}),
+              0);
+    ASSERT_EQ(NoteBoxes(past), (std::vector<std::string>{flags + "<x:Anchor>0,79,0,2,3,104,4,2</x:Anchor>",
+                                                          flags + "<x:Anchor>0,79,0,2,2,94,4,1</x:Anchor>"}));
+    const std::string mended = SavedThrough(past, folder.File("mended.xlsx"));
+    EXPECT_EQ(NoteBoxes(mended), (std::vector<std::string>{flags + "<x:Anchor>1,0,0,2,4,0,4,2</x:Anchor>",
+                                                            flags + "<x:Anchor>1,0,0,2,3,0,4,1</x:Anchor>"}));
+    EXPECT_EQ(NoteBoxes(SavedThrough(mended, folder.File("mended_twice.xlsx"))), NoteBoxes(mended));
 }
 
 } // namespace

@@ -336,7 +336,8 @@ TEST_F(XlsFileAutofit, EverySheetsRowsAndTheHeightATextNeeds) {
 
     const TRichString lines = TRichString::Create(u"one\ntwo\nthree");
     const int one = Book.MeasureRowHeights(TRichString::Create(u"one"), Wrap, 12 * 256);
-    EXPECT_NEAR(Book.MeasureRowHeights(lines, Wrap, 12 * 256), 3 * one, 2 * 15 + 30);
+    // Three lines of the font and the cell's two-pixel padding once.
+    EXPECT_NEAR(Book.MeasureRowHeights(lines, Wrap, 12 * 256), 3 * (one - 2 * 15) + 2 * 15, 2 * 15);
     const TRichString text = TRichString::Create(u"The feed pump of the north tank runs on the night tariff only");
     EXPECT_GT(Book.MeasureRowHeights(text, Wrap, 8 * 256), Book.MeasureRowHeights(text, Wrap, 40 * 256));
     EXPECT_EQ(Book.MeasureRowHeights(text, 0, 8 * 256), one) << "text that does not wrap keeps one line";

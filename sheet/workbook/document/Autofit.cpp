@@ -220,19 +220,22 @@ double TQtAutofitMeasurer::ZeroWidth() {
 
 int TQtAutofitMeasurer::HeightInPixels(const TZvFormat &format, const TRichString &text, double widthPx) {
     const QFontMetricsF metrics(CreateScreenFont(format.Font.Name, format.Font.Style & 3, format.Font.Size20 / 20.0));
-    double lineSpacing = metrics.lineSpacing();
+    // A cell line is as high as the font's ascent and descent; the font's line gap is not part of
+    // it (with it a one-line Calibri row came out a fifth taller than the 15 points peers give it).
+    double lineHeight = metrics.height();
     for (const TRTFRun &run : text.Runs)
-        lineSpacing = std::max(lineSpacing, QFontMetricsF(CreateScreenFont(run.Font.Name, run.Font.Style & 3,
-                                                                           run.Font.Size20 / 20.0))
-                                                .lineSpacing());
+        lineHeight = std::max(lineHeight, QFontMetricsF(CreateScreenFont(run.Font.Name, run.Font.Style & 3,
+                                                                         run.Font.Size20 / 20.0))
+                                              .height());
     const QString shown = QString::fromStdU16String(text.Text);
     double lines = std::max<qsizetype>(1, shown.count(QLatin1Char('\n')) + 1);
     if (format.WrapsText() && !shown.isEmpty()) {
+        // The wrapped box is the last line's height and a line spacing for each line before it.
         const QRectF box = metrics.boundingRect(QRectF(0, 0, std::max(1.0, widthPx - ColumnPaddingPx), 1e6),
                                                 Qt::TextWordWrap, shown);
-        lines = std::max(lines, std::round(box.height() / metrics.lineSpacing()));
+        lines = std::max(lines, std::round((box.height() - metrics.height()) / metrics.lineSpacing()) + 1);
     }
-    return static_cast<int>(std::ceil(lineSpacing * lines + RowPaddingPx));
+    return static_cast<int>(std::round(lineHeight * lines) + RowPaddingPx);
 }
 
 int TQtAutofitMeasurer::TextHeight(int xf, const TRichString &text, int width) {

@@ -230,9 +230,10 @@ TEST(AutofitQt, LibreOfficeSheetIsMeasuredWithItsFonts) {
     EXPECT_LT(digits, 12 * 256);
     const int one = measurer.RowHeight(0, 0, xf, TRichString::Create(u"x"), merged);
     const int three = measurer.RowHeight(0, 0, xf, TRichString::Create(u"x\ny\nz"), merged);
-    // LibreOffice's own rows of this font are 255 twips high.
+    // A one-line row is as high as LibreOffice's own rows of this font (15 points), within a pixel.
     EXPECT_GT(one, 200);
     EXPECT_LT(one, 330);
+    EXPECT_NEAR(one, sheet.GetRowHeight(0, false), 15);
     EXPECT_GT(three, 2 * one);
     // A run in a font three times as large: the line is taller and its part wider.
     TZvFont big = book->Globals().CellXFFormat(xf).Font;

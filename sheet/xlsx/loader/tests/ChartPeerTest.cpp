@@ -163,15 +163,19 @@ TEST_F(XlsxChartPeer, LibreOfficeChartsLoadEditAndSaveAndLibreOfficeDrawsThem) {
         EXPECT_EQ(PeerSeries(ours), EditedSeries(kind)) << kind.Name;
         saved.push_back(ours);
     }
-    // LibreOffice draws each saved chart with its new title and the moved series' name.
-    Convert(saved, "pdf", "pdf");
+    // LibreOffice draws each saved chart with its new title and the moved series' name. Each sheet
+    // prints on one page: with the metric-compatible fonts the columns are wide enough that a page
+    // edge would cut a chart and its title in two.
+    Convert(saved, R"(pdf:calc_pdf_Export:{"SinglePageSheets":{"type":"boolean","value":"true"}})", "pdf");
     for (const TKind &kind : Kinds) {
         const std::string pdf = Folder.File("pdf") + "/" + kind.Name + ".pdf";
         std::string text;
         ASSERT_EQ(RunProgram({"pdftotext", "-layout", pdf, "-"}, &text), 0) << kind.Name;
-        // Long titles wrap: compared without white space.
+        // Long titles wrap beside the cells: compared in drawing order, without white space.
+        std::string drawn;
+        ASSERT_EQ(RunProgram({"pdftotext", "-raw", pdf, "-"}, &drawn), 0) << kind.Name;
         std::string squeezed;
-        std::copy_if(text.begin(), text.end(), std::back_inserter(squeezed), [](char c) { return !std::isspace(c); });
+        std::copy_if(drawn.begin(), drawn.end(), std::back_inserter(squeezed), [](char c) { return !std::isspace(c); });
         EXPECT_NE(squeezed.find(std::string("Edited") + kind.Name), std::string::npos) << kind.Name << "\n" << text;
         if (kind.Family != cfPie) {
             EXPECT_NE(text.find("West"), std::string::npos) << kind.Name;

@@ -10,6 +10,7 @@ for s in book.sheets():
           s.cooked_normal_view_mag_factor)
     # LibreOffice gives every column an entry; the width of the last one is the plain width.
     plain = s.colinfo_map[255].width if 255 in s.colinfo_map else None
+    print("plain", s.name, plain)
     for c, info in sorted(s.colinfo_map.items()):
         if info.width != plain or info.hidden or info.outline_level:
             print("col", s.name, c, info.width, info.hidden, info.outline_level)
