@@ -362,6 +362,10 @@ public:
     virtual bool MarkNeedsRecalc(bool value) = 0;
     // Set while the whole workspace recalculates.
     virtual bool WorkspaceRecalcFlag() { return FWorkspaceRecalc; }
+    // Absolute references inside a copied block follow the copy as relative ones do (report bands
+    // whose formulas say $A$5 of their own row).
+    bool SemiAbsoluteMode() const { return FSemiAbsoluteMode; }
+    void SetSemiAbsoluteMode(bool value) { FSemiAbsoluteMode = value; }
     virtual int ExternalBookCount() = 0;
 
     // --- File open/save.
@@ -1357,6 +1361,7 @@ private:
     TUnsupportedFormulaList *FUnsupported = nullptr;
     TCalcTrace *FTrace = nullptr;
     bool FWorkspaceRecalc = false;
+    bool FSemiAbsoluteMode = false;
 };
 
 // Keeps a cell on the attached calculation trace for the time of its read.
