@@ -326,7 +326,8 @@ void TXlsFile::ImportTextOnOpen(TStream &stream, char16_t delimiter, int firstRo
 
 void TXlsFile::AfterOpen(bool formulasWithoutResults) {
     FRecalculating = false;
-    MarkNeedsRecalc(formulasWithoutResults || FWorkbook->Globals().ForceFullCalculation());
+    MarkNeedsRecalc(formulasWithoutResults || FWorkbook->Globals().ForceFullCalculation() ||
+                    FWorkbook->Globals().XlsxKept.FullCalcOnLoad);
     if (FRecalcMode == rmManual)
         for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
             FWorkbook->Sheets().Item(i).Cells().ClearFormulaValues();

@@ -203,7 +203,8 @@ void AutofitCols(TSheet &sheet, IAutofitCells &cells, IAutofitMeasurer &measurer
         [&](int settingsCol, int col, int width) { ApplyColWidth(sheet, settingsCol, col, width, limits); });
 }
 
-TQtAutofitMeasurer::TQtAutofitMeasurer(TSheet &sheet, TWorkbookGlobals &globals) : FSheet(sheet), FGlobals(globals) {
+TQtAutofitMeasurer::TQtAutofitMeasurer(TSheet &sheet, TWorkbookGlobals &globals, double cellMargin)
+    : FSheet(sheet), FGlobals(globals), FMarginGrowthPx(2 * (cellMargin - 1) * 72 / 100 * 96 / 72) {
     // Fonts can only be measured inside a GUI application (offscreen is enough).
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw Exception(u"No screen font measuring is available.");
@@ -228,11 +229,12 @@ int TQtAutofitMeasurer::HeightInPixels(const TZvFormat &format, const TRichStrin
     const QString shown = QString::fromStdU16String(text.Text);
     double lines = std::max<qsizetype>(1, shown.count(QLatin1Char('\n')) + 1);
     if (format.WrapsText() && !shown.isEmpty()) {
-        const QRectF box = metrics.boundingRect(QRectF(0, 0, std::max(1.0, widthPx - ColumnPaddingPx), 1e6),
+        const QRectF box = metrics.boundingRect(
+            QRectF(0, 0, std::max(1.0, widthPx - ColumnPaddingPx - FMarginGrowthPx), 1e6),
                                                 Qt::TextWordWrap, shown);
         lines = std::max(lines, std::round(box.height() / metrics.lineSpacing()));
     }
-    return static_cast<int>(std::ceil(lineSpacing * lines + RowPaddingPx));
+    return static_cast<int>(std::ceil(std::max(0.0, lineSpacing * lines + RowPaddingPx + FMarginGrowthPx)));
 }
 
 int TQtAutofitMeasurer::TextHeight(int xf, const TRichString &text, int width) {
