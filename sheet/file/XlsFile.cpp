@@ -326,8 +326,7 @@ void TXlsFile::ImportTextOnOpen(TStream &stream, char16_t delimiter, int firstRo
 
 void TXlsFile::AfterOpen(bool formulasWithoutResults) {
     FRecalculating = false;
-    MarkNeedsRecalc(formulasWithoutResults || FWorkbook->Globals().ForceFullCalculation() ||
-                    FWorkbook->Globals().XlsxKept.FullCalcOnLoad);
+    MarkNeedsRecalc(formulasWithoutResults || FWorkbook->Globals().ForceFullCalculation());
     if (FRecalcMode == rmManual)
         for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
             FWorkbook->Sheets().Item(i).Cells().ClearFormulaValues();

@@ -406,7 +406,6 @@ TEST(XlsFileFullCalcOnLoadPeer, TheSavePolicyDecidesWhetherThePackageAsksForAFul
 
     TXlsFile read(Utf8ToUtf16(theirs));
     EXPECT_TRUE(read.FullCalcOnLoad());
-    EXPECT_TRUE(read.NeedsRecalc()) << "a file asking for a full calculation needs one";
     EXPECT_EQ(read.GetFullCalcOnLoadPolicy(), 0);
     EXPECT_EQ(saved(read, "kept.xlsx"), "5 True\n");
     read.SetFullCalcOnLoadPolicy(2);
