@@ -325,6 +325,9 @@ public:
     void SetCompatibilityCheck(bool value) override;
     bool GetWriteCheckCompatibility() override;
     void EnableWriteCheckCompatibility() override;
+    bool FullCalcOnLoad() override;
+    int GetFullCalcOnLoadPolicy() override;
+    void SetFullCalcOnLoadPolicy(int value) override;
     bool WorkbookModifiedFlag() override;
     void MarkWorkbookModifiedFlag(bool value) override;
 

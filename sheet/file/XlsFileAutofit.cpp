@@ -55,7 +55,7 @@ void TXlsFile::FitRows(int sheet, int firstRow, int lastRow, const TAutofitLimit
                        bool includeCustom) {
     TSheet &model = SheetModel(sheet);
     TShownCells cells(*this, sheet);
-    TQtAutofitMeasurer measurer(model, FWorkbook->Globals());
+    TQtAutofitMeasurer measurer(model, FWorkbook->Globals(), GetCellMargin());
     AutofitRows(model, cells, measurer, firstRow, lastRow, 0, -1, limits, keepAutomatic, includeCustom);
     model.ReapplyObjectPlacements();
 }
@@ -63,7 +63,7 @@ void TXlsFile::FitRows(int sheet, int firstRow, int lastRow, const TAutofitLimit
 void TXlsFile::FitCols(int sheet, int firstCol, int lastCol, const TAutofitLimits &limits, bool ignoreStrings) {
     TSheet &model = SheetModel(sheet);
     TShownCells cells(*this, sheet);
-    TQtAutofitMeasurer measurer(model, FWorkbook->Globals());
+    TQtAutofitMeasurer measurer(model, FWorkbook->Globals(), GetCellMargin());
     AutofitCols(model, cells, measurer, firstCol, lastCol, 0, 0, limits, ignoreStrings);
     model.ReapplyObjectPlacements();
 }
@@ -185,7 +185,7 @@ void TXlsFile::AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAuto
 
 int TXlsFile::MeasureRowHeights(const TRichString &text, int formatIndex, int width) {
     RequireActiveSheet();
-    TQtAutofitMeasurer measurer(ActiveModel(), FWorkbook->Globals());
+    TQtAutofitMeasurer measurer(ActiveModel(), FWorkbook->Globals(), GetCellMargin());
     return measurer.TextHeight(std::max(formatIndex, 0), text, width);
 }
 

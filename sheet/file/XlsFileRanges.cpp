@@ -101,7 +101,7 @@ std::vector<TXlsCellRange> SplitForDownShift(const TXlsCellRange &r, int row, in
 TSheetInfo TXlsFile::RangeEditInfo(int sheet) const {
     TSheet &model = SheetModel(sheet);
     return TSheetInfo(sheet - 1, sheet - 1, sheet - 1, &FWorkbook->Globals(), &FWorkbook->Globals(), &model, &model,
-                      false);
+                      SemiAbsoluteMode());
 }
 
 void TXlsFile::InsertCopiesOfRange(const TXlsCellRange &source, int destRow, int destCol, int count, int insertMode,
@@ -210,7 +210,7 @@ void TXlsFile::CopyBlockFrom(const TXlsCellRange &range, int destRow, int destCo
     }
 
     TSheetInfo info(sourceSheet - 1, sourceSheet - 1, FActiveSheet - 1, &source.FWorkbook->Globals(),
-                    &FWorkbook->Globals(), &from, &to, false);
+                    &FWorkbook->Globals(), &from, &to, SemiAbsoluteMode());
     const bool rowData = insertMode == imInsertRowsDown || SpansAllCols(range);
     const int lastRow = std::min(range.Bottom, from.Cells().RowCount());
     for (int r = range.Top; r <= lastRow; ++r) {

@@ -125,6 +125,18 @@ void TXlsFile::EnableWriteCheckCompatibility() {
     FWorkbook->Globals().WriteCheckCompatibility = true;
 }
 
+bool TXlsFile::FullCalcOnLoad() {
+    return FWorkbook->Globals().XlsxKept.FullCalcOnLoad;
+}
+
+int TXlsFile::GetFullCalcOnLoadPolicy() {
+    return FWorkbook->Globals().FullCalcOnLoadPolicy;
+}
+
+void TXlsFile::SetFullCalcOnLoadPolicy(int value) {
+    FWorkbook->Globals().FullCalcOnLoadPolicy = value;
+}
+
 bool TXlsFile::BackupFile() {
     return FWorkbook->Globals().Backup;
 }

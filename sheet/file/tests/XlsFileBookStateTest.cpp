@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 
 #include "platform/system/CodePage.h"
@@ -370,6 +371,60 @@ TEST(XlsFileCompatibilityCheckPeer, AnXlsxSaveWritesTheCheckOnlyOnceAskedForOrRe
     TXlsFile theirs(Utf8ToUtf16(ConvertWithLibreOffice(folder, folder.File("new.xlsx"), "xlsx", "lo")));
     EXPECT_FALSE(theirs.GetWriteCheckCompatibility());
     EXPECT_EQ(written(theirs, "theirs.xlsx"), "True False\n");
+}
+
+// fullCalcOnLoad in the saved package, which openpyxl and LibreOffice open: under policy 0 the flag a
+// file was read with stays, 1 writes it always, other values never.
+TEST(XlsFileFullCalcOnLoadPeer, TheSavePolicyDecidesWhetherThePackageAsksForAFullCalculation) {
+    TTempFolder folder;
+    const std::string theirs = folder.File("theirs.xlsx");
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "wb = openpyxl.Workbook(); wb.active['A1'] = 5\n"
+                          "wb.calculation.fullCalcOnLoad = True\n"
+                          "wb.save(sys.argv[1])",
+                          theirs},
+                         &out),
+              0)
+        << out;
+    const auto saved = [&](TXlsFile &book, const std::string &name) {
+        const std::string path = folder.File(name);
+        book.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic);
+        std::string flag;
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                              "import sys, openpyxl\n"
+                              "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                              "print(wb.active['A1'].value, 'fullCalcOnLoad=\"1\"' in __import__('zipfile')"
+                              ".ZipFile(sys.argv[1]).read('xl/workbook.xml').decode())",
+                              path},
+                             &flag),
+                  0)
+            << flag;
+        return flag;
+    };
+
+    TXlsFile read(Utf8ToUtf16(theirs));
+    EXPECT_TRUE(read.FullCalcOnLoad());
+    EXPECT_EQ(read.GetFullCalcOnLoadPolicy(), 0);
+    EXPECT_EQ(saved(read, "kept.xlsx"), "5 True\n");
+    read.SetFullCalcOnLoadPolicy(2);
+    EXPECT_EQ(saved(read, "never.xlsx"), "5 False\n");
+    read.SetFullCalcOnLoadPolicy(1);
+    EXPECT_EQ(saved(read, "always.xlsx"), "5 True\n");
+
+    TXlsFile fresh;
+    fresh.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    fresh.WriteCellNumber(1, 1, -1, 5);
+    EXPECT_FALSE(fresh.FullCalcOnLoad());
+    EXPECT_EQ(saved(fresh, "fresh.xlsx"), "5 False\n");
+    fresh.SetFullCalcOnLoadPolicy(1);
+    EXPECT_EQ(saved(fresh, "asked.xlsx"), "5 True\n");
+    // LibreOffice opens the package that asks for a calculation on load and shows its value.
+    std::ifstream csv(ConvertWithLibreOffice(folder, folder.File("asked.xlsx"), "csv", "lo"));
+    std::string first;
+    std::getline(csv, first);
+    EXPECT_EQ(first, "5");
 }
 
 } // namespace

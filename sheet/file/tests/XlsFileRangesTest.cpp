@@ -253,6 +253,23 @@ TEST(XlsFileRanges, FrozenRowsGrowWithRowsInsertedAboveTheSplitAndShrinkWhenThey
     EXPECT_EQ(sheet.GetFrozenPanes(), std::make_pair(3, 0));
 }
 
+// In semi-absolute mode an absolute reference into the copied rows follows each copy; one outside
+// them stays, and without the mode every absolute reference stays.
+TEST(XlsFileRanges, SemiAbsoluteModeMovesAbsoluteReferencesInsideTheCopiedBlock) {
+    for (bool semi : {false, true}) {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+        book.SetSemiAbsoluteMode(semi);
+        book.WriteCellNumber(1, 2, -1, 100);
+        book.WriteCellNumber(2, 2, -1, 5);
+        SetFormula(book, 2, 3, u"=$B$2*$B$1");
+        book.InsertCopiesOfRange(TXlsCellRange::Create(2, 1, 2, 3), 3, 1, 2, 2); // rows inserted down
+        EXPECT_EQ(FormulaText(book, 1, 2, 3), "=$B$2*$B$1");
+        EXPECT_EQ(FormulaText(book, 1, 3, 3), semi ? "=$B$3*$B$1" : "=$B$2*$B$1");
+        EXPECT_EQ(FormulaText(book, 1, 4, 3), semi ? "=$B$4*$B$1" : "=$B$2*$B$1");
+    }
+}
+
 TEST(XlsFileRanges, AMoveWithoutReferenceUpdatesShiftsOnlyTheMovedFormulas) {
     TXlsFile book;
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);

@@ -266,6 +266,38 @@ TEST_F(XlsFileAutofit, RowsAndColumnsComeCloseToLibreOfficesOwnAutofit) {
     EXPECT_EQ(lines.at("col 3"), std::to_string(Book.ColWidth(3)));
 }
 
+// A wider cell margin narrows the room for wrapped text and adds twice the margin to each row.
+TEST_F(XlsFileAutofit, TheCellMarginWidensWhatARowNeeds) {
+    EXPECT_EQ(Book.GetCellMargin(), 1.0);
+    EXPECT_EQ(Book.GetRenderFactor2(), 0.0);
+    EXPECT_EQ(Book.GetRenderFactor3(), 0.0);
+    EXPECT_EQ(Book.GetRenderFactor4(), 1.0);
+    EXPECT_EQ(Book.GetRenderOption(), 0);
+    Book.SetRenderFactor2(0.5);
+    Book.SetRenderFactor3(-2);
+    Book.SetRenderFactor4(3);
+    Book.SetRenderOption(7);
+    EXPECT_EQ(Book.GetRenderFactor2(), 0.5);
+    EXPECT_EQ(Book.GetRenderFactor3(), -2);
+    EXPECT_EQ(Book.GetRenderFactor4(), 3);
+    EXPECT_EQ(Book.GetRenderOption(), 7);
+
+    const TRichString line{u"Pump", {}};
+    const TRichString words{u"The feed pump of the north tank runs on the night tariff only", {}};
+    const int oneLine = Book.MeasureRowHeights(line, Wrap, 12 * 256);
+    const int wrapped = Book.MeasureRowHeights(words, Wrap, 12 * 256);
+    Book.SetCellMargin(10.5);
+    EXPECT_EQ(Book.GetCellMargin(), 10.5);
+    // Twice 9.5 hundredths of an inch more: 1368 / 100 points, 273.6 twips.
+    EXPECT_NEAR(Book.MeasureRowHeights(line, Wrap, 12 * 256) - oneLine, 273.6, 15);
+    EXPECT_GT(Book.MeasureRowHeights(words, Wrap, 12 * 256) - wrapped, 273.6 + 15) << "fewer words fit a line";
+    Book.AutofitRowHeights(1, 1, true, false, 1.0, 0, 0, 0);
+    const int roomy = Book.RowHeight(1);
+    Book.SetCellMargin(1.0);
+    Book.AutofitRowHeights(1, 1, true, false, 1.0, 0, 0, 0);
+    EXPECT_NEAR(roomy - Book.RowHeight(1), 273.6, 15);
+}
+
 TEST_F(XlsFileAutofit, CustomHeightsStayUnlessIncludedAndAutomaticRowsCanStaySo) {
     Book.StoreRowHeight(2, 300);
     Book.AutofitRowHeights(1, 4, false, true, 1.0, 0, 0, 0);

@@ -271,6 +271,9 @@ public:
     void SetCompatibilityCheck(bool value) override { FModel->CompatibilityCheck = value; }
     bool GetWriteCheckCompatibility() override { return FModel->WriteCheckCompatibility; }
     void EnableWriteCheckCompatibility() override { FModel->WriteCheckCompatibility = true; }
+    bool FullCalcOnLoad() override { return false; }
+    int GetFullCalcOnLoadPolicy() override { return FModel->FullCalcOnLoadPolicy; }
+    void SetFullCalcOnLoadPolicy(int value) override { FModel->FullCalcOnLoadPolicy = value; }
     bool WorkbookModifiedFlag() override { return FModel->Modified; }
     void MarkWorkbookModifiedFlag(bool value) override { FModel->Modified = value; }
     bool BackupFile() override { return FModel->BackupFile; }
@@ -972,6 +975,7 @@ private:
         int MaxIterations = 100;
         double MaxIterationChange = 0.001;
         bool CompressPictures = true, CompatibilityCheck = true, WriteCheckCompatibility = false, Modified = false;
+        int FullCalcOnLoadPolicy = 0;
         int CalcMode = 1, RecalcMode = rmWhenChanged, RecalcVersion = 0;
         bool NeedsRecalc = false, InCellRecalcSeries = false;
         double ColWidthScale = 1.0, RowHeightScale = 1.0;

@@ -342,6 +342,11 @@ public:
     // Whether an .xlsx save writes the compatibility check when it is on; turned on only.
     virtual bool GetWriteCheckCompatibility() = 0;
     virtual void EnableWriteCheckCompatibility() = 0;
+    // The flag read from the file; the policy says how an .xlsx save writes it: 0 as read, 1 always
+    // on, other values not at all.
+    virtual bool FullCalcOnLoad() = 0;
+    virtual int GetFullCalcOnLoadPolicy() = 0;
+    virtual void SetFullCalcOnLoadPolicy(int value) = 0;
     virtual bool WorkbookModifiedFlag() = 0;
     virtual void MarkWorkbookModifiedFlag(bool value) = 0;
 
@@ -362,6 +367,10 @@ public:
     virtual bool MarkNeedsRecalc(bool value) = 0;
     // Set while the whole workspace recalculates.
     virtual bool WorkspaceRecalcFlag() { return FWorkspaceRecalc; }
+    // Absolute references inside a copied block follow the copy as relative ones do (report bands
+    // whose formulas say $A$5 of their own row).
+    bool SemiAbsoluteMode() const { return FSemiAbsoluteMode; }
+    void SetSemiAbsoluteMode(bool value) { FSemiAbsoluteMode = value; }
     virtual int ExternalBookCount() = 0;
 
     // --- File open/save.
@@ -388,6 +397,18 @@ public:
     // --- Rows and columns.
     virtual int ScreenScaling() = 0; // percent
     virtual void SetScreenScaling(int percent) = 0; // 100..500
+    // Hundredths of an inch kept on each side of a cell's text, by the row-height measurer too.
+    double GetCellMargin() const { return FCellMargin; }
+    void SetCellMargin(double value) { FCellMargin = value; }
+    // Read by the renderers only.
+    double GetRenderFactor2() const { return FRenderFactor2; }
+    void SetRenderFactor2(double value) { FRenderFactor2 = value; }
+    double GetRenderFactor3() const { return FRenderFactor3; }
+    void SetRenderFactor3(double value) { FRenderFactor3 = value; }
+    double GetRenderFactor4() const { return FRenderFactor4; }
+    void SetRenderFactor4(double value) { FRenderFactor4 = value; }
+    int GetRenderOption() const { return FRenderOption; }
+    void SetRenderOption(int value) { FRenderOption = value; }
 
     // --- Formulas.
     virtual TFunctionCache *FunctionCache() = 0;
@@ -1357,6 +1378,10 @@ private:
     TUnsupportedFormulaList *FUnsupported = nullptr;
     TCalcTrace *FTrace = nullptr;
     bool FWorkspaceRecalc = false;
+    bool FSemiAbsoluteMode = false;
+    double FCellMargin = 1.0;
+    double FRenderFactor2 = 0.0, FRenderFactor3 = 0.0, FRenderFactor4 = 1.0;
+    int FRenderOption = 0;
 };
 
 // Keeps a cell on the attached calculation trace for the time of its read.

@@ -163,7 +163,11 @@ bool TConfigSheet::IsConfigOption(const std::u16string &text) {
         FReport.ErrorsInResultFile = true;
     } else if (is(ReportTag::StrDebugPageBreaks())) {
         FReport.DebugPageBreaks = true;
-    } else if (!is(ReportTag::StrSemiAbsoluteReferences()) && !is(ReportTag::StrAbsoluteReferences())) {
+    } else if (is(ReportTag::StrSemiAbsoluteReferences())) {
+        FReport.Workbook->SetSemiAbsoluteMode(true);
+    } else if (is(ReportTag::StrAbsoluteReferences())) {
+        FReport.Workbook->SetSemiAbsoluteMode(false);
+    } else {
         return false;
     }
     return true;

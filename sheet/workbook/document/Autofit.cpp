@@ -203,7 +203,8 @@ void AutofitCols(TSheet &sheet, IAutofitCells &cells, IAutofitMeasurer &measurer
         [&](int settingsCol, int col, int width) { ApplyColWidth(sheet, settingsCol, col, width, limits); });
 }
 
-TQtAutofitMeasurer::TQtAutofitMeasurer(TSheet &sheet, TWorkbookGlobals &globals) : FSheet(sheet), FGlobals(globals) {
+TQtAutofitMeasurer::TQtAutofitMeasurer(TSheet &sheet, TWorkbookGlobals &globals, double cellMargin)
+    : FSheet(sheet), FGlobals(globals), FMarginGrowthPx(2 * (cellMargin - 1) * 72 / 100 * 96 / 72) {
     // Fonts can only be measured inside a GUI application (offscreen is enough).
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw Exception(u"No screen font measuring is available.");
@@ -231,11 +232,12 @@ int TQtAutofitMeasurer::HeightInPixels(const TZvFormat &format, const TRichStrin
     double lines = std::max<qsizetype>(1, shown.count(QLatin1Char('\n')) + 1);
     if (format.WrapsText() && !shown.isEmpty()) {
         // The wrapped box is the last line's height and a line spacing for each line before it.
-        const QRectF box = metrics.boundingRect(QRectF(0, 0, std::max(1.0, widthPx - ColumnPaddingPx), 1e6),
+        const QRectF box = metrics.boundingRect(
+            QRectF(0, 0, std::max(1.0, widthPx - ColumnPaddingPx - FMarginGrowthPx), 1e6),
                                                 Qt::TextWordWrap, shown);
         lines = std::max(lines, std::round((box.height() - metrics.height()) / metrics.lineSpacing()) + 1);
     }
-    return static_cast<int>(std::round(lineHeight * lines) + RowPaddingPx);
+    return static_cast<int>(std::max(0.0, std::round(lineHeight * lines) + RowPaddingPx + FMarginGrowthPx));
 }
 
 int TQtAutofitMeasurer::TextHeight(int xf, const TRichString &text, int width) {

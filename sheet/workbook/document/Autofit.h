@@ -68,7 +68,8 @@ void AutofitCols(TSheet &sheet, IAutofitCells &cells, IAutofitMeasurer &measurer
 // Made outside a GUI application it raises an error.
 class TQtAutofitMeasurer : public IAutofitMeasurer {
 public:
-    TQtAutofitMeasurer(TSheet &sheet, TWorkbookGlobals &globals);
+    // cellMargin: hundredths of an inch kept on each side of the text (1 is the usual margin).
+    TQtAutofitMeasurer(TSheet &sheet, TWorkbookGlobals &globals, double cellMargin);
     int RowHeight(int row, int col, int xf, const TRichString &text, std::vector<TMergedNeed> &merged) override;
     int ColWidth(int row, int col, int xf, const TRichString &text, std::vector<TMergedNeed> &merged) override;
     // Twips the text needs in a cell of format xf that is width (1/256 of a character) wide; the
@@ -81,6 +82,7 @@ private:
     TSheet &FSheet;
     TWorkbookGlobals &FGlobals;
     double FZeroWidth = 0;
+    double FMarginGrowthPx; // twice the margin beyond the usual one, in pixels
 };
 
 } // namespace sheet

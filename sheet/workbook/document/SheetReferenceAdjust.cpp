@@ -17,6 +17,7 @@ TRangeEditTokens::TRangeEditTokens(const TSheetInfo *sheetInfo) {
     FInfo.DestFormulaSheet = sheetInfo->DestIndex;
     FInfo.SourceGlobals = FSource.get();
     FInfo.DestGlobals = FDest ? FDest.get() : FSource.get();
+    FInfo.AbsoluteRefsFollowBlock = sheetInfo->Flag;
 }
 
 } // namespace sheet

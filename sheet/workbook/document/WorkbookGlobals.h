@@ -214,6 +214,8 @@ public:
     // Whether an .xlsx save may write the compatibility check at all: off in a new workbook, on once
     // asked for or read from a package that holds it.
     bool WriteCheckCompatibility = false;
+    // How an .xlsx save writes fullCalcOnLoad: 0 the flag read, 1 always on, other values not at all.
+    int FullCalcOnLoadPolicy = 0;
     int HideObj = 0;
     bool Date1904 = false;
     bool PrecisionAsDisplayed = false;

@@ -409,7 +409,10 @@ void TXlsxRecordWriter::WriteCalcProperties() {
         w.WriteAttrText(u"calcMode", u"manual");
     else if (g.CalcOptions.CalcMode == -1)
         w.WriteAttrText(u"calcMode", u"autoNoTable");
-    w.WriteAttrBoolIfNotDefault(u"fullCalcOnLoad", g.XlsxKept.FullCalcOnLoad, false);
+    if (g.FullCalcOnLoadPolicy == 1)
+        w.WriteAttrBoolIfNotDefault(u"fullCalcOnLoad", true, false);
+    else if (g.FullCalcOnLoadPolicy == 0)
+        w.WriteAttrBoolIfNotDefault(u"fullCalcOnLoad", g.XlsxKept.FullCalcOnLoad, false);
     if (!g.CalcOptions.A1)
         w.WriteAttrText(u"refMode", u"R1C1");
     w.WriteAttrBoolIfNotDefault(u"iterate", g.CalcOptions.Iteration, false);

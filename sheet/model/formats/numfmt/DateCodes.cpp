@@ -267,9 +267,37 @@ void AppendDatePattern(std::u16string &out, std::u16string_view p, const TFormat
     }
 }
 
+namespace {
+
+// The long date pattern up to its first time code: some settings (the invariant ones) append a time
+// to their long date, and the system long date shows the date alone.
+std::u16string_view DatePartOf(std::u16string_view pattern) {
+    const std::size_t n = pattern.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char16_t c = pattern[i];
+        if (c == u'"' || c == u'\'') {
+            std::size_t close = pattern.find(c, i + 1);
+            i = close == std::u16string_view::npos ? n : close + 1;
+            continue;
+        }
+        const char16_t u = UpperCode(c);
+        const bool ampm = u == u'A' && i + 2 < n && (pattern[i + 1] == u'/' || UpperCode(pattern[i + 1]) == u'M');
+        if (u == u'H' || u == u'N' || u == u'S' || u == u'T' || u == u'Z' || ampm)
+            break;
+        ++i;
+    }
+    std::size_t end = i;
+    while (end > 0 && (pattern[end - 1] == u' ' || pattern[end - 1] == u','))
+        --end;
+    return end > 0 ? pattern.substr(0, end) : pattern;
+}
+
+} // namespace
+
 std::u16string FormatSystemDateTime(int type, double dateTime, const TFormatSettingsRecord &settings) {
     if (type == 1)
-        return FormatDateTimePattern(settings.LongDateFormat, settings, dateTime);
+        return FormatDateTimePattern(DatePartOf(settings.LongDateFormat), settings, dateTime);
     if (type == 2)
         return FormatDateTimePattern(settings.LongTimeFormat, settings, dateTime);
     return OverflowText;

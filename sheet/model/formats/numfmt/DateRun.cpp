@@ -432,16 +432,45 @@ int RenderElapsedTime(TSectionState &st, double value) {
                 v = w;
         }
     }
-    v = st.Env.Dates1904 ? std::floor(std::fabs(v)) : std::trunc(v);
-    std::u16string digits = IntToString(static_cast<std::int64_t>(std::fabs(v)));
+    // Elapsed seconds may carry up to three decimals ("[s].00"); the whole count is rounded to
+    // them once, so 106.996 s shows 107.00, never 106.100.
+    int end = k + 1;
+    int decimals = 0;
+    if (letter == u'S' && end + 1 < n && upper[end] == u'.' && upper[end + 1] == u'0') {
+        ++end;
+        while (end < n && upper[end] == u'0') {
+            if (decimals < 3)
+                ++decimals;
+            ++end;
+        }
+    }
+    std::int64_t scale = 1;
+    for (int d = 0; d < decimals; ++d)
+        scale *= 10;
+    if (!(std::fabs(v) * static_cast<double>(scale) < 9e18)) {
+        Overflow(st);
+        return end;
+    }
+    // The 1904 system shows the count unsigned (the sign comes with the section); 1900 keeps it.
+    const bool negative = !st.Env.Dates1904 && v < 0;
+    const std::int64_t total = decimals > 0 ? std::llround(std::fabs(v) * static_cast<double>(scale))
+                                            : static_cast<std::int64_t>(std::fabs(v));
+    std::u16string digits = IntToString(total / scale);
     while (static_cast<int>(digits.size()) < count)
         digits.insert(digits.begin(), u'0');
-    if (v < 0)
+    if (negative && total > 0)
         st.Out.Text += u'-';
     st.Out.Text += digits;
+    if (decimals > 0) {
+        std::u16string tail = IntToString(total % scale);
+        while (static_cast<int>(tail.size()) < decimals)
+            tail.insert(tail.begin(), u'0');
+        st.Out.Text += st.Env.Current->DecimalSeparator;
+        st.Out.Text += tail;
+    }
     if (letter == u'H')
         st.ElapsedHourEnd = k + 1;
-    return k + 1;
+    return end;
 }
 
 } // namespace sheet

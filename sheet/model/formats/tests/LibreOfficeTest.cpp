@@ -38,7 +38,8 @@ std::vector<TSample> Samples() {
     // Fractions come from convergents only, and a fraction that rounds to 0/1 shows no digit here.
     const std::vector<double> fractions = {1.5, -1234.567, 0.3, 2.75, 1234567.891, 98.2};
     const std::vector<std::string> dateFormats = {"yyyy-mm-dd",       "h:mm:ss",     "[h]:mm",      "dd-mmm-yy",
-                                                  "mm/dd/yyyy hh:mm", "d mmmm yyyy", "hh:mm AM/PM", "[mm]:ss"};
+                                                  "mm/dd/yyyy hh:mm", "d mmmm yyyy", "hh:mm AM/PM", "[mm]:ss",
+                                                  "[h]:mm:ss.0", "[$-F800]dddd, mmmm dd, yyyy"};
     const std::vector<double> dates = {45000.75, 43586.25, 36526.5, 1000.1, 73050.999};
     // Decimal halves (exact, or doubles just above them) and mantissas that round up to ten.
     const std::vector<std::string> roundingFormats = {"0", "0.0", "0.00", "0.000", "#,##0.00", "0.00%", "0.00E+00",

@@ -157,6 +157,19 @@ const TFormatCase Cases[] = {
     {5.96 * Day, "ss.0", "en-US", "06.0"},
     {59.9996 * Day, "ss.000", "en-US", "00.000"},
     {59.9996 * Day, "mm:ss.000", "en-US", "01:00.000"},
+    // Mended: elapsed seconds take decimals; the system long date shows the date alone.
+    {106.27 * Day, "[s].00", "en-US", "106.27"},
+    {106.27 * Day, "[ss].00", "en-US", "106.27"},
+    {5.5 * Day, "[ss].0", "en-US", "05.5"},
+    {3725.5 * Day, "[h]:mm:ss.0", "en-US", "1:02:05.5"},
+    {106.996 * Day, "[s].00", "en-US", "107.00"},
+    {-106.27 * Day, "[s].00", "en-US", "-106.27"},
+    {0.0994 * Day, "[s].000 \"s\"", "de-DE", "0,099 s"},
+    {45000.75, "[$-F800]", "en-US", "Wednesday, March 15, 2023"},
+    {45000.75, "[$-F800]dddd, mmmm dd, yyyy", "en-US", "Wednesday, March 15, 2023"},
+    {45000.75, "[$-F800]", "", "Wednesday, 15 March 2023"},
+    {45000.75, "[$-F800]", "de-DE", "Mittwoch, 15. März 2023"},
+    {45000.75, "[$-F800]", "ja-JP", "2023年3月15日"},
 };
 
 class FormatTable : public ::testing::TestWithParam<TFormatCase> {};

@@ -218,6 +218,25 @@ TEST(ConfigSheet, ReadsFormatsAndExpressionsIntoTheReport) {
     report.Workbook = nullptr;
 }
 
+// The reference options switch the workbook's mode, the last one read winning.
+TEST(ConfigSheet, ReferenceOptionsSetTheWorkbooksSemiAbsoluteMode) {
+    for (bool thenAbsolute : {false, true}) {
+        TConfigTemplate t;
+        t.Text(10, 13, u" <#semi absolute references> ", 2);
+        if (thenAbsolute)
+            t.Text(11, 13, u"<#ABSOLUTE REFERENCES>", 2);
+        TZoduVerReport report;
+        report.Workbook = &t.Book;
+        report.ConfigFormats = std::make_unique<TFormatList>();
+        report.ConfigDataSources = std::make_unique<TDataSourceInfoList>(true, &report);
+        report.Expressions.reset();
+        ReadTemplateConfigSheet(report, 2);
+        EXPECT_EQ(t.Book.SemiAbsoluteMode(), !thenAbsolute);
+        EXPECT_EQ(report.Expressions->Find(u"<#semi absolute references>"), nullptr);
+        report.Workbook = nullptr;
+    }
+}
+
 TEST(ConfigSheet, SqlTextChecksAndParameters) {
     EXPECT_NO_THROW(ValidateDirectSql(u"  select * from t where a = @p1 "));
     for (const char16_t *bad : {u"select 1; drop table t", u"select 1 -- x", u"delete from t", u"selectx from t"}) {

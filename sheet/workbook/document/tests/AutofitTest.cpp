@@ -217,7 +217,7 @@ TEST(AutofitQt, LibreOfficeSheetIsMeasuredWithItsFonts) {
               0);
     auto book = LoadWorkbookFile(folder.File("settings.xls"));
     TSheet &sheet = book->Sheets().Item(1);
-    TQtAutofitMeasurer measurer(sheet, book->Globals());
+    TQtAutofitMeasurer measurer(sheet, book->Globals(), 1.0);
     const int xf = sheet.Cells().GetCellXF(0, 0, -1);
     std::vector<TMergedNeed> merged;
     const int narrow = measurer.ColWidth(0, 0, xf, TRichString::Create(u"iiiiiiiiii"), merged);

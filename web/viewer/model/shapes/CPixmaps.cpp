@@ -3,6 +3,7 @@
 // or through an affine map, with a transparent colour chosen by the key mode.
 #include "web/viewer/model/shapes/CPixmaps.h"
 
+#include "platform/system/MessageBox.h"
 #include "platform/ui/Canvas.h"
 #include "web/viewer/model/ScreenArchive.h"
 #include "web/viewer/model/ScreenError.h"
@@ -270,8 +271,13 @@ void CPixmaps::DrawPicture(TCanvas &dc, int index, const std::array<TPoint, 5> &
         return;
     // A store that has read no document yet shows the built-in empty picture as its blank.
     const TImageRecord *image = blank && !FPictures[index].Image ? &EmptyPicture() : FPictures[index].Image.get();
-    if (!image || image->Width < 1 || image->Height < 1)
+    if (!image)
         return;
+    // A picture without pixels is said, not silently left out of the screen.
+    if (image->Width < 1 || image->Height < 1) {
+        KvMessageBox(EmptyPictureMessage, "", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
     if (blank || IsAxisParallel(corners)) {
         TRect dest{corners[0].X, corners[0].Y, corners[0].X, corners[0].Y};
         for (int i = 1; i < 4; ++i) {

@@ -32,6 +32,9 @@ TImageRecord ImageRecordFromImage(const QImage &image);
 // The record's bytes as a document holds them.
 std::string ImageRecordBytes(const TImageRecord &record);
 
+// Shown when a stored picture holds no pixels.
+inline constexpr const char *EmptyPictureMessage = "The picture holds no image data and cannot be drawn.";
+
 // Fixed entries of the store.
 enum : int { PicturePreview = 0, PictureBlank = 1, PictureBackground = 2, PictureFirstOwn = 8 };
 

@@ -3,6 +3,7 @@
 // rotated frames, and picture files of every kind read through the loader, damaged ones too.
 #include "ShapeFixtures.h"
 
+#include "platform/system/MessageBox.h"
 #include "platform/ui/Canvas.h"
 #include "testing/TempFolder.h"
 #include "web/viewer/model/ScreenError.h"
@@ -183,6 +184,22 @@ TEST(Pixmaps, DrawingKeysAndRotation) {
     EXPECT_EQ(PixelAt(blank, 5, 5), RGB(0, 0, 255));
     store.DrawPicture(blank.Canvas(), -1, Frame(0, 0, 20, 20), 2);
     EXPECT_EQ(PixelAt(blank, 5, 5), clWhite);
+}
+
+TEST(Pixmaps, APictureWithoutPixelsIsSaidAndDrawsNothing) {
+    CPixmaps store;
+    const int index = store.AddImageRecord(Record(0, 3, {}));
+    TBitmap bitmap(20, 20);
+    bitmap.Canvas().Brush.Color = RGB(0, 0, 255);
+    bitmap.Canvas().FillRect({0, 0, 20, 20});
+    ClearRecordedMessages();
+    store.DrawPicture(bitmap.Canvas(), index, Frame(0, 0, 10, 10), 0);
+    EXPECT_EQ(PixelAt(bitmap, 5, 5), RGB(0, 0, 255));
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, EmptyPictureMessage);
+    ClearRecordedMessages();
+    store.DrawPicture(bitmap.Canvas(), 12, Frame(0, 0, 10, 10), 0);
+    EXPECT_TRUE(RecordedMessages().empty()) << "an entry without picture stays silent";
 }
 
 TEST(Pixmaps, PictureFilesThroughTheLoader) {
