@@ -3,8 +3,8 @@
 // read into entries that, written back, read again as the same texts and runs.
 #include "fuzz/FuzzInput.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/workbook/records/SharedStrings.h"
 #include "sheet/storage/ole2/tests/WorkbookRecords.h"
+#include "sheet/workbook/document/SharedStrings.h"
 #include "sheet/workbook/records/tests/BiffBytesStream.h"
 
 using namespace sheet;

@@ -289,27 +289,20 @@ int TXlsFile::ColFromPositionInRow(int row, int position) {
 
 int TXlsFile::PositionInRowFromCol(int row, int col) {
     RequireActiveSheet();
-    TCellList &cells = CellsOf(FActiveSheet);
-    CheckRowCol(row, col);
-    const TCellAndRowRecordList *list = cells.CellRow(row - 1);
-    if (!list || list->Count() == 0)
-        return 0;
-    int index;
-    list->FindCol(col - 1, index);
-    return index + 1;
+    return PositionInRowFromColOnSheet(FActiveSheet, row, col);
 }
 
+// The cell's position, or where it would stand (one past the last cell when none lies to its
+// right); 0 for a row without a record or beyond the stored rows.
 int TXlsFile::PositionInRowFromColOnSheet(int sheet, int row, int col) {
     TCellList &cells = CellsOf(sheet);
     CheckRowCol(row, col);
     const TCellAndRowRecordList *list = cells.CellRow(row - 1);
-    if (!list || list->Count() == 0)
+    if (!list || !list->HoldsData())
         return 0;
     int index;
-    // The cell at the column, or the last stored before it.
-    if (list->FindCol(col - 1, index))
-        return index + 1;
-    return index;
+    list->FindCol(col - 1, index);
+    return index + 1;
 }
 
 } // namespace sheet

@@ -173,7 +173,7 @@ void TXlsFile::SetHideZeroValues(bool value) {
 }
 
 bool TXlsFile::ShowFormulaText() {
-    return FActiveSheet >= 1 && (SheetWindowOptions() & swoShowFormulas) != 0;
+    return (SheetWindowOptions() & swoShowFormulas) != 0;
 }
 
 void TXlsFile::SetShowFormulaText(bool value) {

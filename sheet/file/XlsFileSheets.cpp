@@ -13,15 +13,6 @@ namespace {
 
 constexpr int MaxSheetCount = 65531;
 
-// The model stores 0 hidden, 1 very hidden, 2 visible.
-int VisibilityFromModel(int state) {
-    return state == 2 ? svVisible : state == 1 ? svVeryHidden : svHidden;
-}
-
-int VisibilityToModel(int visibility) {
-    return visibility == svVisible ? 2 : visibility == svVeryHidden ? 1 : 0;
-}
-
 } // namespace
 
 int TXlsFile::ActiveSheet() {
@@ -72,12 +63,12 @@ void TXlsFile::RenameActiveSheet(std::u16string name) {
 
 int TXlsFile::ActiveSheetVisibility() {
     RequireActiveSheet();
-    return VisibilityFromModel(FWorkbook->Globals().SheetVisibility(FActiveSheet - 1));
+    return FWorkbook->Globals().SheetVisibility(FActiveSheet - 1);
 }
 
 void TXlsFile::SetActiveSheetVisibility(int value) {
     RequireActiveSheet();
-    FWorkbook->Globals().SetSheetVisibility(FActiveSheet - 1, VisibilityToModel(value));
+    FWorkbook->Globals().SetSheetVisibility(FActiveSheet - 1, value);
 }
 
 int TXlsFile::ActiveSheetKind() {
@@ -104,7 +95,7 @@ std::u16string TXlsFile::SheetNameAt(int sheet) {
 int TXlsFile::SheetVisibilityAt(int sheet) {
     RequireActiveSheet();
     EnsureInRange(sheet, 1, FWorkbook->Sheets().Count(), zpActiveSheet);
-    return VisibilityFromModel(FWorkbook->Globals().SheetVisibility(sheet - 1));
+    return FWorkbook->Globals().SheetVisibility(sheet - 1);
 }
 
 int TXlsFile::SheetKindAt(int sheet) {

@@ -163,7 +163,7 @@ bool PresentArrayFormula(TXlsFile &file, int sheet, int row, int col, const std:
 // What the file object holds, in the lines of the script's kinds sheet, cell, value, style, merge,
 // comment, valid, name and protect, and the font runs of rich strings, which openpyxl does not show.
 TLines Describe(TXlsFile &file) {
-    static const char *States[] = {"visible", "hidden", "veryHidden"};
+    static const char *States[] = {"hidden", "veryHidden", "visible"};
     static const char *Types[] = {"none", "whole", "decimal", "list", "date", "time", "textLength", "custom"};
     static const char *Conditions[] = {"between",  "notBetween",         "equal",          "notEqual", "greaterThan",
                                        "lessThan", "greaterThanOrEqual", "lessThanOrEqual"};

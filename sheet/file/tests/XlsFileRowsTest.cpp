@@ -121,6 +121,31 @@ TEST(XlsFileRows, ARowFormatDropsBlanksThatOnlyRepeatTheirColumnsFormat) {
     EXPECT_TRUE(book.RowIsEmpty(6));
 }
 
+// Both forms answer alike: a cell's position, or where it would stand.
+TEST(XlsFileRows, PositionsOfColumnsInARowAreTheSameOnTheActiveAndANamedSheet) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(2, TExcelFileFormat::v2003);
+    book.SetActiveSheet(2);
+    for (int col : {2, 5, 9})
+        book.WriteCellNumber(2, col, -1, col);
+    book.StoreRowHeight(4, 500); // a row record without cells
+    book.WriteCellNumber(6, 1, -1, 1);
+    struct Case {
+        int Row, Col, Position;
+    } const cases[] = {
+        {2, 1, 1},  {2, 2, 1},   {2, 4, 2}, {2, 5, 2}, {2, 6, 3}, {2, 8, 3}, {2, 9, 3},
+        {2, 10, 4}, {2, 256, 4}, {3, 1, 0}, {4, 1, 1}, {4, 3, 1}, {7, 1, 0}, {300, 2, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.Row << " col " << c.Col);
+        EXPECT_EQ(book.PositionInRowFromCol(c.Row, c.Col), c.Position);
+        EXPECT_EQ(book.PositionInRowFromColOnSheet(2, c.Row, c.Col), c.Position);
+    }
+    book.SetActiveSheet(1);
+    EXPECT_EQ(book.PositionInRowFromColOnSheet(2, 2, 6), 3);
+    EXPECT_EQ(book.PositionInRowFromCol(2, 6), 0);
+}
+
 TEST(XlsFileRows, UsedColumnsCountFormattedColumnsOnlyWhenAsked) {
     TXlsFile book;
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);

@@ -95,6 +95,7 @@ TYPED_TEST_P(WorkbookContractTest, NewWorkbooksAndTheOperationsThatNeedOne) {
     EXPECT_EQ(CoreErrorOf([&] { none->ReadCell(1, 1); }), 2);
     EXPECT_EQ(CoreErrorOf([&] { none->ActiveSheetName(); }), 2);
     EXPECT_FALSE(none->HideZeroValues());
+    EXPECT_EQ(CoreErrorOf([&] { none->ShowFormulaText(); }), 2);
 
     EXPECT_EQ(this->B().SheetCount(), 3);
     EXPECT_EQ(this->B().ActiveSheet(), 1);
@@ -135,6 +136,10 @@ TYPED_TEST_P(WorkbookContractTest, SheetsByIndexAndName) {
     b.SetActiveSheetVisibility(svHidden);
     EXPECT_EQ(b.VeryHiddenSheetCount(), 1);
     EXPECT_EQ(b.SheetVisibilityAt(3), svVeryHidden);
+    // The API's numbers, which callers pass as they stand: 0 hidden, 1 very hidden, 2 visible.
+    EXPECT_EQ(b.SheetVisibilityAt(1), 0);
+    EXPECT_EQ(b.SheetVisibilityAt(3), 1);
+    EXPECT_EQ(b.SheetVisibilityAt(2), 2);
 
     EXPECT_EQ(CoreErrorOf([&] { b.SetFirstVisibleSheetTab(4); }), 5);
     b.SetFirstVisibleSheetTab(2);

@@ -84,7 +84,7 @@ void SplitHeaderFooterText(std::u16string_view text, std::u16string &left, std::
 enum TRecalcMode : int { rmWhenChanged = 0, rmAlways = 1, rmManual = 2, rmOnEveryChange = 3 };
 
 // Visibility states of a sheet (the kinds are TSheetKind).
-enum TSheetVisibility : int { svVisible = 0, svHidden = 1, svVeryHidden = 2 };
+enum TSheetVisibility : int { svHidden = 0, svVeryHidden = 1, svVisible = 2 };
 
 // Window option bits of a sheet (those inside SheetWindowOptionsMask are the sheet's to change).
 enum TSheetWindowOption : int {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 
 #include "platform/system/CodePage.h"
 #include "sheet/model/core/Exceptions.h"
@@ -614,6 +615,20 @@ double TicksToMilliseconds(std::int64_t ticks) {
 int SignedDaysBetween(double from, double to) {
     double days = std::trunc(std::fabs(to - from) + 1e-9);
     return static_cast<int>(to >= from ? days : -days);
+}
+
+TGuid NewGuid() {
+    static thread_local std::mt19937_64 rng{std::random_device{}()};
+    TGuid guid;
+    const std::uint64_t a = rng(), b = rng();
+    guid.D1 = static_cast<std::uint32_t>(a);
+    guid.D2 = static_cast<std::uint16_t>(a >> 32);
+    // Version 4, variant 1.
+    guid.D3 = static_cast<std::uint16_t>(((a >> 48) & 0x0FFF) | 0x4000);
+    for (int i = 0; i < 8; ++i)
+        guid.D4[i] = static_cast<std::uint8_t>(b >> (8 * i));
+    guid.D4[0] = static_cast<std::uint8_t>((guid.D4[0] & 0x3F) | 0x80);
+    return guid;
 }
 
 bool GuidEquals(const TGuid &a, const TGuid &b) {

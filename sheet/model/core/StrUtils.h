@@ -122,6 +122,8 @@ struct TGuid {
     std::array<std::uint8_t, 8> D4{};
 };
 bool GuidEquals(const TGuid &a, const TGuid &b);
+// A random (version 4) GUID, as a new sheet or custom XML item gets.
+TGuid NewGuid();
 std::u16string GuidToText(const TGuid &guid);
 std::u16string GuidToTextBraces(const TGuid &guid);
 std::u16string GuidToTextNoDashes(const TGuid &guid);

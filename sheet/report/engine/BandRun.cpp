@@ -9,6 +9,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/report/engine/DataSource.h"
 #include "sheet/report/engine/DebugStack.h"
 #include "sheet/report/engine/ReportTag.h"
@@ -16,10 +17,9 @@
 #include "sheet/report/engine/TagSections.h"
 #include "sheet/report/engine/WaitingRanges.h"
 #include "sheet/report/engine/ZoduVerReport.h"
-#include "sheet/workbook/records/SharedStrings.h"
+#include "sheet/workbook/document/SharedStrings.h"
 #include "sheet/workbook/formats/FormatRecord.h"
 #include "sheet/workbook/sheetdata/RowColList.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 

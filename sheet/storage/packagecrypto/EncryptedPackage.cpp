@@ -8,6 +8,7 @@
 #include "sheet/model/formats/records/Protection.h"
 #include "sheet/storage/crypto/EncryptionData.h"
 #include "sheet/storage/ole2/Ole2File.h"
+// Only the inline namespace texts: nothing of the package library is linked.
 #include "sheet/storage/package/OpenXmlNamespaces.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/storage/xml/XmlMessages.h"

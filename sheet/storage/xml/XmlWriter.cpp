@@ -1,6 +1,8 @@
 // Elements, attributes and namespace declarations of the XML writer.
 #include "sheet/storage/xml/XmlWriter.h"
 
+#include <string>
+
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/storage/xml/XmlMessages.h"
 
@@ -50,8 +52,9 @@ void TXmlWriter::WriteAttributeString(const std::u16string &prefix, const std::u
     } else if (!namespaceURI.empty()) {
         std::u16string bound;
         if (!FNamespaces.Lookup(namespaceURI, bound) || bound.empty()) {
-            bound = prefix;
-            WriteAttributeString(u"xmlns", prefix, u"", namespaceURI);
+            // The default namespace does not apply to attributes: a URI needs a prefix of its own.
+            bound = prefix.empty() ? FreePrefix() : prefix;
+            WriteAttributeString(u"xmlns", bound, u"", namespaceURI);
         }
         FOutput.Write(u' ');
         FOutput.Write(bound);
@@ -68,6 +71,19 @@ void TXmlWriter::WriteAttributeString(const std::u16string &prefix, const std::u
     FOutput.Write(u"=\"");
     WriteEscaped(value, true);
     FOutput.Write(u'"');
+}
+
+std::u16string TXmlWriter::FreePrefix() const {
+    for (int n = 1;; ++n) {
+        std::u16string candidate = u"ns";
+        for (char c : std::to_string(n))
+            candidate += char16_t(c);
+        bool taken = false;
+        for (const TNamespaceAndLevel &binding : FNamespaces.Bindings())
+            taken = taken || binding.Value == candidate;
+        if (!taken)
+            return candidate;
+    }
 }
 
 void TXmlWriter::WriteEscaped(std::u16string_view text, bool attribute) {

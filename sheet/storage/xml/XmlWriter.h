@@ -67,6 +67,8 @@ public:
 
 private:
     void CloseStartTag();
+    // A prefix no binding in scope uses, for an attribute URI given without one.
+    std::u16string FreePrefix() const;
     void WriteEscaped(std::u16string_view text, bool attribute);
 
     TXmlStreamWriter FOutput;

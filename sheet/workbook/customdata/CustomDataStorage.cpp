@@ -4,11 +4,10 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/workbook/document/Sheet.h"
-#include "sheet/workbook/customdata/XmlTextEncoding.h"
 #include "sheet/storage/package/OpenXmlNamespaces.h"
 #include "sheet/storage/xml/XmlReader.h"
 #include "sheet/storage/xml/XmlWriter.h"
+#include "sheet/workbook/customdata/XmlTextEncoding.h"
 
 namespace sheet {
 
@@ -162,7 +161,7 @@ TCustomXmlPart TCustomDataStorage::GetCustomXmlPart() const {
 }
 
 void TCustomDataStorage::ReadItemProperties(TGuid &itemId, std::vector<std::u16string> &schemas) const {
-    itemId = NewSheetGuid();
+    itemId = NewGuid();
     schemas.clear();
     if (Props.empty())
         return;

@@ -1,7 +1,6 @@
 #include "sheet/workbook/document/Sheet.h"
 
 #include <algorithm>
-#include <random>
 #include <typeinfo>
 
 #include "sheet/workbook/condfmt/CondFmtWriter.h"
@@ -68,20 +67,6 @@ bool IsContentSlot(TSheetSlot slot) {
     default:
         return false;
     }
-}
-
-TGuid NewSheetGuid() {
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    TGuid guid;
-    const std::uint64_t a = rng(), b = rng();
-    guid.D1 = static_cast<std::uint32_t>(a);
-    guid.D2 = static_cast<std::uint16_t>(a >> 32);
-    // Version 4, variant 1.
-    guid.D3 = static_cast<std::uint16_t>(((a >> 48) & 0x0FFF) | 0x4000);
-    for (int i = 0; i < 8; ++i)
-        guid.D4[i] = static_cast<std::uint8_t>(b >> (8 * i));
-    guid.D4[0] = static_cast<std::uint8_t>((guid.D4[0] & 0x3F) | 0x80);
-    return guid;
 }
 
 TSheet::TSheet(TWorkbookGlobals *globals, const TGuid &guid, bool macroCells, bool standardWidthMode)
@@ -754,14 +739,14 @@ void TSheet::CopyRulesTo(TSheet &target, const TSheetInfo *sheetInfo) const {
 }
 
 std::unique_ptr<TSheet> TSheet::CloneSheet(const TSheetInfo *sheetInfo, TWorkbookGlobals *globals) const {
-    std::unique_ptr<TSheet> copy = CreateSameKind(globals ? globals : Globals, NewSheetGuid());
+    std::unique_ptr<TSheet> copy = CreateSameKind(globals ? globals : Globals, NewGuid());
     CopyContentTo(*copy, sheetInfo, true);
     copy->SetSelected(false);
     return copy;
 }
 
 std::unique_ptr<TSheet> TSheet::CloneSettingsOnly(const TSheetInfo *sheetInfo) const {
-    std::unique_ptr<TSheet> copy = CreateSameKind(Globals, NewSheetGuid());
+    std::unique_ptr<TSheet> copy = CreateSameKind(Globals, NewGuid());
     CopyContentTo(*copy, sheetInfo, false);
     return copy;
 }

@@ -95,8 +95,6 @@ enum TSheetWriteItem : int {
     swBof = SheetSlotCount, swIntl, swCalcBlock, swCells, swWorkbookWriteProt, swWindowAndViews, swEof
 };
 
-TGuid NewSheetGuid();
-
 class TSheet : public TBaseSection, public IAnchorSheet {
 public:
     // standardWidthMode: the sheet's default column width may be a STANDARDWIDTH (worksheets and

@@ -134,13 +134,13 @@ void TZvUnsupportedSheet::WriteRecords(IDataStream &stream, TSaveData &saveData)
 std::unique_ptr<TSheet> CreateSheetForSubstream(int substreamType, TWorkbookGlobals *globals) {
     switch (substreamType) {
     case WorksheetSubstream:
-        return std::make_unique<TWorkSheet>(globals, NewSheetGuid());
+        return std::make_unique<TWorkSheet>(globals, NewGuid());
     case ChartSubstream:
-        return std::make_unique<TZvChart>(globals, NewSheetGuid(), false);
+        return std::make_unique<TZvChart>(globals, NewGuid(), false);
     case MacroSubstream:
-        return std::make_unique<TMacroSheet>(globals, NewSheetGuid());
+        return std::make_unique<TMacroSheet>(globals, NewGuid());
     default:
-        return std::make_unique<TZvUnsupportedSheet>(globals, NewSheetGuid());
+        return std::make_unique<TZvUnsupportedSheet>(globals, NewGuid());
     }
 }
 

@@ -76,7 +76,7 @@ void Keep(TSheet &sheet, TSheetSlot slot, int id, TBytes body) {
 
 std::unique_ptr<TWorkSheet> CreateNewWorksheet(TWorkbookGlobals *globals, int formatCode) {
     const bool later = formatCode >= 1 && formatCode <= 5;
-    auto sheet = std::make_unique<TWorkSheet>(globals, NewSheetGuid());
+    auto sheet = std::make_unique<TWorkSheet>(globals, NewGuid());
     Keep(*sheet, ssPrintHeaders, 0x002A, Word(0));
     Keep(*sheet, ssPrintGridLines, 0x002B, Word(0));
     Keep(*sheet, ssGridSet, 0x0082, Word(1));

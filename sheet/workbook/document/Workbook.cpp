@@ -65,7 +65,7 @@ void TWorkbook::ReadBiffStream(TBaseRecordLoader &loader) {
 
 void TWorkbook::FillWithEmptySheets(int count) {
     while (FSheets->Count() < count) {
-        const int index = FSheets->Add(std::make_unique<TWorkSheet>(FGlobals.get(), NewSheetGuid()));
+        const int index = FSheets->Add(std::make_unique<TWorkSheet>(FGlobals.get(), NewGuid()));
         FSheets->Item(index).CompleteAfterLoad();
     }
 }

@@ -7,8 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "sheet/workbook/records/SharedStrings.h"
 #include "sheet/workbook/cells/NameRecordList.h"
+#include "sheet/workbook/document/GlobalsAdjust.h"
+#include "sheet/workbook/document/Sections.h"
+#include "sheet/workbook/document/SharedStrings.h"
+#include "sheet/workbook/document/XlsxGlobals.h"
+#include "sheet/workbook/document/XlsxKept.h"
 #include "sheet/workbook/formats/BorderFillLists.h"
 #include "sheet/workbook/formats/FontRecord.h"
 #include "sheet/workbook/formats/FormatRecord.h"
@@ -18,10 +22,6 @@
 #include "sheet/workbook/records/BoundSheets.h"
 #include "sheet/workbook/records/ProtectRecords.h"
 #include "sheet/workbook/records/References.h"
-#include "sheet/workbook/document/GlobalsAdjust.h"
-#include "sheet/workbook/document/Sections.h"
-#include "sheet/workbook/document/XlsxGlobals.h"
-#include "sheet/workbook/document/XlsxKept.h"
 
 namespace sheet {
 

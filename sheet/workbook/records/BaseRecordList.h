@@ -125,7 +125,19 @@ public:
         EnsureSorted();
         int lo = 0, hi = Count() - 1;
         while (lo <= hi) {
+            // A detached position holds nothing to compare: probe the nearest record beside it.
             int mid = lo + (hi - lo) / 2;
+            int probe = mid;
+            while (probe <= hi && !FRecords[probe])
+                ++probe;
+            if (probe > hi) {
+                probe = mid - 1;
+                while (probe >= lo && !FRecords[probe])
+                    --probe;
+                if (probe < lo)
+                    break;
+            }
+            mid = probe;
             int c = CompareRecords(*FRecords[mid], record);
             if (c == 0) {
                 index = mid;

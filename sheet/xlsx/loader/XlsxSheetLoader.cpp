@@ -67,7 +67,7 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
                                   TWorkbookGlobals &globals) {
     const int before = sheets.Count();
     if (StrTrim(relationshipId).empty()) {
-        const int index = sheets.Add(std::make_unique<TWorkSheet>(&globals, NewSheetGuid()));
+        const int index = sheets.Add(std::make_unique<TWorkSheet>(&globals, NewGuid()));
         sheets.Item(index).CompleteAfterLoad();
         return;
     }
@@ -83,15 +83,15 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
         std::unique_ptr<TSheet> sheet;
         bool dialog = false;
         if (name == u"worksheet" || name == u"dialogsheet") {
-            sheet = std::make_unique<TWorkSheet>(&globals, NewSheetGuid());
+            sheet = std::make_unique<TWorkSheet>(&globals, NewGuid());
             dialog = name == u"dialogsheet";
         } else if (name == u"chartsheet") {
-            sheet = std::make_unique<TZvChart>(&globals, NewSheetGuid(), false);
+            sheet = std::make_unique<TZvChart>(&globals, NewGuid(), false);
         } else if (FReader.LocalName() == u"macrosheet" || FReader.NamespaceUri() == ExcelMacroNamespace) {
-            sheet = std::make_unique<TMacroSheet>(&globals, NewSheetGuid());
+            sheet = std::make_unique<TMacroSheet>(&globals, NewGuid());
         }
         if (!sheet) {
-            auto unsupported = std::make_unique<TZvUnsupportedSheet>(&globals, NewSheetGuid());
+            auto unsupported = std::make_unique<TZvUnsupportedSheet>(&globals, NewGuid());
             unsupported->CompleteAfterLoad();
             unsupported->XlsxKept.FutureStorage.push_back(FReader.ReadElementXml());
             sheets.Add(std::move(unsupported));
@@ -107,7 +107,7 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
     });
     if (sheets.Count() == before) {
         // A part without a root element is an empty worksheet.
-        const int index = sheets.Add(std::make_unique<TWorkSheet>(&globals, NewSheetGuid()));
+        const int index = sheets.Add(std::make_unique<TWorkSheet>(&globals, NewGuid()));
         sheets.Item(index).CompleteAfterLoad();
         return;
     }

@@ -5,15 +5,15 @@
 #include <charconv>
 #include <string>
 
-#include "sheet/model/core/Limits.h"
 #include "sheet/model/core/FormatSettings.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/values/CellAddress.h"
 #include "sheet/model/values/NumberText.h"
-#include "sheet/workbook/records/SharedStrings.h"
 #include "sheet/workbook/cells/CellRecords.h"
+#include "sheet/workbook/document/SharedStrings.h"
 #include "sheet/workbook/sheetdata/RkNumber.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/xlsx/sheetdata/XlsxCellFormulas.h"
 
 namespace sheet {

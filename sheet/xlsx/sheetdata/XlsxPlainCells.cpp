@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "sheet/model/core/Limits.h"
-#include "sheet/workbook/records/SharedStrings.h"
-#include "sheet/workbook/sheetdata/RowRecord.h"
-#include "sheet/workbook/virtual/VirtualReader.h"
-#include "sheet/workbook/document/Sheet.h"
-#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/workbook/document/SharedStrings.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
+#include "sheet/workbook/sheetdata/RowRecord.h"
+#include "sheet/workbook/virtual/VirtualReader.h"
 #include "sheet/xlsx/sheetdata/XlsxCellTexts.h"
 #include "sheet/xlsx/sheetdata/XlsxSheetData.h"
 

@@ -71,6 +71,22 @@ TEST(XmlWriter, NamespacesDeclaredWhereFirstNeeded) {
               "<x:c xmlns:x=\"urn:x\" /><x:c xmlns:x=\"urn:x\" xml:space=\"preserve\" /></row></sheet>");
 }
 
+// An attribute's namespace needs a prefix: one given without, or bound only as the default
+// namespace, gets a prefix no binding uses.
+TEST(XmlWriter, AnAttributeNamespaceWithoutAPrefixGetsOne) {
+    EXPECT_EQ(Written([](TXmlWriter &w) {
+                  w.WriteStartElement(u"a", u"urn:rel");
+                  w.WriteAttributeString(u"id", u"urn:rel", u"1");
+                  w.WriteStartElement(u"b", u"urn:rel");
+                  w.WriteAttributeString(u"k", u"k", u"urn:k", u"x");
+                  w.WriteAttributeString(u"id", u"urn:other", u"2");
+                  w.WriteEndElement();
+                  w.WriteEndElement();
+              }),
+              "<a xmlns=\"urn:rel\" xmlns:ns1=\"urn:rel\" ns1:id=\"1\"><ns1:b xmlns:k=\"urn:k\" k:k=\"x\" "
+              "xmlns:ns2=\"urn:other\" ns2:id=\"2\" /></a>");
+}
+
 TEST(XmlWriter, EscapingRules) {
     struct TCase {
         const char16_t *Value;

@@ -67,7 +67,7 @@ protected:
             Cells.Strings.insert({row, col});
     }
     TWorkbookGlobals Globals;
-    TWorkSheet Sheet{&Globals, NewSheetGuid()};
+    TWorkSheet Sheet{&Globals, NewGuid()};
     TTextCells Cells;
     TFixedMeasurer Measurer;
 };

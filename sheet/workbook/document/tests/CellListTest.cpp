@@ -6,20 +6,20 @@
 #include <cmath>
 #include <utility>
 
-#include "sheet/workbook/records/SharedStrings.h"
 #include "sheet/formula/tokens/DataTokens.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/ole2/tests/WorkbookRecords.h"
 #include "sheet/workbook/cells/FormulaRecord.h"
 #include "sheet/workbook/cells/KeptFormulaRecord.h"
-#include "sheet/storage/ole2/tests/WorkbookRecords.h"
+#include "sheet/workbook/document/CellList.h"
+#include "sheet/workbook/document/SharedStrings.h"
+#include "sheet/workbook/document/SheetKinds.h"
+#include "sheet/workbook/document/ValueComparer.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/workbook/records/TableRecord.h"
 #include "sheet/workbook/records/tests/BiffBytesStream.h"
 #include "sheet/workbook/sheetdata/BlankRecord.h"
 #include "sheet/workbook/sheetdata/MultipleValueRecords.h"
-#include "sheet/workbook/document/CellList.h"
-#include "sheet/workbook/document/SheetKinds.h"
-#include "sheet/workbook/document/ValueComparer.h"
-#include "sheet/workbook/document/WorkbookGlobals.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 namespace {
@@ -48,7 +48,7 @@ protected:
     CellList() { Sheet.CompleteAfterLoad(); }
     TWorkbookGlobals Globals;
     // A completed worksheet: rows are 255 twips high and fit their contents by default.
-    TWorkSheet Sheet{&Globals, NewSheetGuid()};
+    TWorkSheet Sheet{&Globals, NewGuid()};
     TCellList &Cells = Sheet.Cells();
 
     int Xf(int row, int col) { return Cells.GetCellXF(row, col, -1); }

@@ -80,12 +80,12 @@ TEST(Sections, BofTemplatesAndVersionCheck) {
 TEST(Sections, SheetListFindsTheFirstSheetOfAGuidAndChecksIndexes) {
     TWorkbookGlobals globals;
     TSheetList list;
-    const TGuid shared = NewSheetGuid();
-    list.Add(std::make_unique<TWorkSheet>(&globals, NewSheetGuid()));
+    const TGuid shared = NewGuid();
+    list.Add(std::make_unique<TWorkSheet>(&globals, NewGuid()));
     list.Add(std::make_unique<TZvChart>(&globals, shared, false));
     list.Add(std::make_unique<TMacroSheet>(&globals, shared));
     EXPECT_EQ(list.IndexOfGuid(shared), 1);
-    EXPECT_EQ(list.IndexOfGuid(NewSheetGuid()), -1);
+    EXPECT_EQ(list.IndexOfGuid(NewGuid()), -1);
     EXPECT_THROW(list.Item(3), Exception);
     EXPECT_THROW(list.Item(-1), Exception);
     list.DeleteSheets(1, 5);
@@ -94,7 +94,7 @@ TEST(Sections, SheetListFindsTheFirstSheetOfAGuidAndChecksIndexes) {
 
 TEST(Sections, WritingASectionWithoutBofOrEofFails) {
     TWorkbookGlobals globals;
-    TWorkSheet sheet(&globals, NewSheetGuid());
+    TWorkSheet sheet(&globals, NewGuid());
     TSaveData saveData;
     TBiffBytesStream out;
     try {

@@ -67,7 +67,7 @@ struct MergeSheet {
     }
 
     TWorkbookGlobals Globals;
-    TWorkSheet Sheet{&Globals, NewSheetGuid()};
+    TWorkSheet Sheet{&Globals, NewGuid()};
 };
 
 class SheetMerges : public ::testing::Test, public MergeSheet {};

@@ -37,7 +37,7 @@ protected:
     }
 
     TWorkbookGlobals Globals;
-    TWorkSheet Sheet{&Globals, NewSheetGuid()};
+    TWorkSheet Sheet{&Globals, NewGuid()};
 };
 
 TEST_F(SheetSettings, RowOptionsHeightsAndHiding) {
@@ -398,7 +398,7 @@ TEST(SheetRecordOrder, SortFilterScenariosAndConnectionsAreWrittenByTheirRules) 
         sheet.Place(ssDataConnection, std::make_unique<TxBaseRecord>(DConName, TBytes(4, 0)));
         sheet.SetColWidth(3, 3000);
     };
-    TWorkSheet worksheet(&globals, NewSheetGuid());
+    TWorkSheet worksheet(&globals, NewGuid());
     fill(worksheet);
     const std::vector<int> written = WrittenIds(worksheet, globals);
     EXPECT_EQ(Among(written, {Sort, SortData, FilterMode, DropDown, FilterInfo}),
@@ -415,7 +415,7 @@ TEST(SheetRecordOrder, SortFilterScenariosAndConnectionsAreWrittenByTheirRules) 
     worksheet.WriteRecords(out, saveData);
     EXPECT_EQ(worksheet.RecordsSize(saveData), static_cast<std::int64_t>(out.Bytes.size()));
 
-    TMacroSheet macro(&globals, NewSheetGuid());
+    TMacroSheet macro(&globals, NewGuid());
     fill(macro);
     EXPECT_EQ(Among(WrittenIds(macro, globals), {Sort, SortData, FilterMode, DropDown}),
               (std::vector<int>{Sort, SortData, DropDown, SortData}));
@@ -443,7 +443,7 @@ TEST_F(SheetSettings, SeriesLinksIntoOtherWorkbooksAreExternalReferences) {
         bool outside;
     } cases[] = {{0x3B, local, false}, {0x3B, outside, true}, {0x3A, outside, true}, {0x5A, local, false}};
     for (const auto &c : cases) {
-        TZvChart chart(&Globals, NewSheetGuid(), false);
+        TZvChart chart(&Globals, NewGuid(), false);
         EXPECT_FALSE(chart.HasExternalReferences());
         chart.Place(ssChartDef, link(c.ptg, c.ixti));
         EXPECT_EQ(chart.HasExternalReferences(), c.outside) << c.ptg << " " << c.ixti;

@@ -200,3 +200,33 @@ TEST(RecordList, SortedFlagHooksAndDetachedPositions) {
     EXPECT_EQ(AdapterCode([&] { empty.CopyRecordsFrom(&empty, nullptr); }), 0);
     EXPECT_THROW(empty.ItemAt(5), EArgumentOutOfRangeException);
 }
+
+// A sorted list keeps its flag across a detach; the search steps over the empty places.
+TEST(RecordList, FindRecordAfterDetachedPositions) {
+    THookedList list;
+    for (int id : {10, 20, 30, 40, 50})
+        list.AddRecord(Rec(id));
+    list.SortRecords();
+    auto second = list.DetachRecord(1);
+    auto middle = list.DetachRecord(2);
+    ASSERT_TRUE(list.Sorted());
+    struct Case {
+        int Id;
+        bool Found;
+        int Index;
+    } const cases[] = {{5, false, 0}, {10, true, 0}, {15, false, 1}, {30, false, 1},
+                       {40, true, 3}, {50, true, 4}, {55, false, 5}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Id);
+        int index = -1;
+        EXPECT_EQ(list.FindRecord(*Rec(c.Id), index), c.Found);
+        EXPECT_EQ(index, c.Index);
+    }
+    THookedList hollow;
+    hollow.AddRecord(Rec(1));
+    hollow.SortRecords();
+    auto only = hollow.DetachRecord(0);
+    int index = -1;
+    EXPECT_FALSE(hollow.FindRecord(*Rec(1), index));
+    EXPECT_EQ(index, 0);
+}

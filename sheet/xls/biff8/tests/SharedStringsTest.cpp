@@ -2,10 +2,10 @@
 // damaged tables, and LibreOffice's SST read, written back in its place and read by xlrd.
 #include <gtest/gtest.h>
 
-#include "sheet/workbook/records/SharedStrings.h"
-#include "sheet/storage/ole2/tests/WorkbookRecords.h"
-#include "sheet/workbook/records/tests/BiffBytesStream.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/ole2/tests/WorkbookRecords.h"
+#include "sheet/workbook/document/SharedStrings.h"
+#include "sheet/workbook/records/tests/BiffBytesStream.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {

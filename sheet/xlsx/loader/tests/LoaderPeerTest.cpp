@@ -65,7 +65,7 @@ void PresentArrayFormulasAsOpenpyxl(TXlsFile &file, int sheet, std::vector<std::
 
 // What the file object holds, in the lines the script prints for openpyxl's reading.
 std::vector<std::string> Describe(TXlsFile &file) {
-    static const char *States[] = {"visible", "hidden", "veryHidden"};
+    static const char *States[] = {"hidden", "veryHidden", "visible"};
     std::vector<std::string> lines;
     for (int s = 1; s <= file.SheetCount(); ++s) {
         file.SetActiveSheet(s);

@@ -4,14 +4,14 @@
 #include "platform/system/CodePage.h"
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/model/core/FormatSettings.h"
-#include "sheet/workbook/records/SharedStrings.h"
+#include "sheet/storage/package/OpenXmlNamespaces.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 #include "sheet/workbook/cells/FormulaRecord.h"
+#include "sheet/workbook/document/SharedStrings.h"
 #include "sheet/workbook/document/Sheet.h"
 #include "sheet/workbook/document/SheetList.h"
 #include "sheet/workbook/document/Workbook.h"
 #include "sheet/workbook/document/WorkbookGlobals.h"
-#include "sheet/storage/package/OpenXmlNamespaces.h"
-#include "sheet/storage/package/OpenXmlReader.h"
 
 namespace sheet {
 

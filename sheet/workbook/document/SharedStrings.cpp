@@ -1,16 +1,16 @@
 // Shared string table: reading across CONTINUE records, numbering, SST/CONTINUE/EXTSST writing.
-#include "sheet/workbook/records/SharedStrings.h"
+#include "sheet/workbook/document/SharedStrings.h"
 
 #include <algorithm>
 
 #include "platform/system/CodePage.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Hash.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/workbook/formats/FontRecord.h"
 #include "sheet/workbook/records/SheetInfo.h"
-#include "sheet/workbook/document/WorkbookGlobals.h"
-#include "sheet/storage/package/OpenXmlWriter.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 
