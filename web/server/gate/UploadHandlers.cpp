@@ -70,7 +70,15 @@ void SendReportFile(TWebServer &server, const TWebConnectionRef &c) {
     name.resize(std::strlen(name.c_str()));
     const std::string &dir = server.Config().ReportDir;
     const bool servable = !dir.empty() && IsPlainFileName(name) && name != ReportOutputLedger;
-    int fd = servable ? ::open((dir + name).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    // Confined to the folder as GET is to the document root: a link placed there leads nowhere else.
+    int fd = -1;
+    if (servable) {
+        int folder = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        char resolved[PATH_MAX];
+        fd = OpenInsideFolder(folder, dir, ::realpath(dir.c_str(), resolved) ? resolved : "", name);
+        if (folder >= 0)
+            ::close(folder);
+    }
     if (fd < 0)
         SendNotFound(server, c);
     else

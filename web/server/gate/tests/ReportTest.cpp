@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -142,6 +143,21 @@ TEST_F(Reports, ReportFileFetchTakesPlainNamesOnly) {
     EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", "Daily.krp")).substr(0, 17), "HTTP/1.0 200 OK\r\n");
     EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", "..\\Daily.krp")), "HTTP/1.0 404 Object Not Found\r\n\r\n");
     EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", "../rep/Daily.krp")), "HTTP/1.0 404 Object Not Found\r\n\r\n");
+}
+
+// A link placed in the report folder is followed only while it stays inside, as GET's in the
+// document root.
+TEST_F(Reports, ReportFileFetchRefusesLinksThatLeaveTheFolder) {
+    Gate.Folder.Write("secret.txt", "not a report");
+    const std::string rep = Gate.Folder.File("rep");
+    ASSERT_EQ(::symlink(Gate.Folder.File("secret.txt").c_str(), (rep + "/Out.krp").c_str()), 0);
+    ASSERT_EQ(::symlink("../secret.txt", (rep + "/Up.krp").c_str()), 0);
+    ASSERT_EQ(::symlink("Daily.krp", (rep + "/Same.krp").c_str()), 0);
+    for (const char *name : {"Out.krp", "Up.krp"})
+        EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", name)), "HTTP/1.0 404 Object Not Found\r\n\r\n") << name;
+    const std::string same = Gate.Exchange(Post("/@@@LOAD_KREP", "Same.krp"));
+    EXPECT_EQ(same.substr(0, 17), "HTTP/1.0 200 OK\r\n");
+    EXPECT_EQ(same.substr(same.find("\r\n\r\n") + 4), Gate.Folder.Read("rep/Daily.krp"));
 }
 
 TEST(ReportRun, ArgumentsAreAVectorInTheReportFolder) {
