@@ -669,9 +669,10 @@ void TFtpReceiverServer::AcceptLoop() {
             continue;
         JoinEndedSessions();
         const TFtpReceiverSettings settings = Settings();
-        const int fromPeer = static_cast<int>(std::count_if(FSessions.begin(), FSessions.end(), [&](const auto &session) {
-            return session->Peer().s_addr == peer.sin_addr.s_addr;
-        }));
+        const int fromPeer =
+            static_cast<int>(std::count_if(FSessions.begin(), FSessions.end(), [&](const auto &session) {
+                return session->Peer().s_addr == peer.sin_addr.s_addr;
+            }));
         const TSlotShare share{settings.MaxConnections, settings.ConnectionsPerAddress};
         const TShareVerdict verdict = share.Judge(static_cast<int>(FSessions.size()), fromPeer);
         if (verdict != TShareVerdict::Admit) {

@@ -91,7 +91,7 @@ private:
     std::mutex FLock;
     std::map<TTcpServer::TClientId, TIncoming> FIncoming;
     size_t FPendingBytes = 0;
-    TAddressShares FShares; // of the connections in FIncoming
+    TAddressShares FShares;          // of the connections in FIncoming
     long long FFirst = 1, FNext = 1; // the spool numbers of this run
     std::deque<std::string> FInMemory;
     std::deque<std::string> FRefusals;

@@ -157,7 +157,8 @@ TEST(ExcelLogServer, OneAddressFillsItsShareAndOthersStillRegister) {
         second.emplace_back(ConnectFromLoopback("127.0.0.2", server.Port()));
     ASSERT_TRUE(Eventually([&] { return server.Connections() == 6; }));
     EXPECT_EQ(Exchange(server.Port(), Request(40, 2, 'r'), "127.0.0.2"), "") << "kept for addresses that have none";
-    EXPECT_EQ(server.Refusals().back(), "the last 2 of 8 connections are kept for other addresses (127.0.0.2 has some)");
+    EXPECT_EQ(server.Refusals().back(),
+              "the last 2 of 8 connections are kept for other addresses (127.0.0.2 has some)");
     EXPECT_EQ(Exchange(server.Port(), Request(40, 3, 't'), "127.0.0.3"), Acknowledgement(3));
     EXPECT_EQ(temp.Read("spool/request-1.bin"), Request(40, 3, 't'));
     // The share comes back as the connections go.

@@ -709,7 +709,8 @@ TEST_F(SessionTest, OneAddressFillsItsShareAndOthersStillGetIn) {
         return s.SendAll(query.data(), query.size()) ? ReadReply(s, rest) : std::string("not sent");
     };
     const std::string busy = "1\t0\tthe server serves 4 clients of 127.0.0.1 at once; try again later\n";
-    const std::string reserved = "1\t0\tthe last 2 of the server's 8 clients are kept for other addresses; try again later\n";
+    const std::string reserved =
+        "1\t0\tthe last 2 of the server's 8 clients are kept for other addresses; try again later\n";
     std::vector<TSocket> greedy;
     for (int i = 0; i < 4; ++i)
         greedy.emplace_back(ConnectFromLoopback("127.0.0.1", server.Port()));

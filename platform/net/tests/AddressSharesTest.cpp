@@ -9,14 +9,14 @@ TEST(AddressShares, TheShareAndTheReserveHoldOnBothSidesOfTheirLimits) {
         int InUse, Held;
         TShareVerdict Verdict;
     } cases[] = {
-        {0, 0, TShareVerdict::Admit},
-        {7, 7, TShareVerdict::Admit},        // one below the share
-        {8, 8, TShareVerdict::AddressFull},  // at the share
-        {23, 1, TShareVerdict::Admit},       // one below the reserve
-        {24, 1, TShareVerdict::Reserved},    // the reserve starts: kept for addresses that hold none
-        {24, 0, TShareVerdict::Admit},
-        {31, 0, TShareVerdict::Admit},       // the last slot
-        {32, 0, TShareVerdict::Full},
+        {0, 0, TShareVerdict::Admit},       // the first
+        {7, 7, TShareVerdict::Admit},       // one below the share
+        {8, 8, TShareVerdict::AddressFull}, // at the share
+        {23, 1, TShareVerdict::Admit},      // one below the reserve
+        {24, 1, TShareVerdict::Reserved},   // the reserve: kept for addresses that hold none
+        {24, 0, TShareVerdict::Admit},      // an address that holds none
+        {31, 0, TShareVerdict::Admit},      // the last slot
+        {32, 0, TShareVerdict::Full},       // none left
     };
     for (const auto &c : cases)
         EXPECT_EQ(share.Judge(c.InUse, c.Held), c.Verdict) << c.InUse << " " << c.Held;

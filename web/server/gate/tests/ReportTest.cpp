@@ -378,19 +378,20 @@ TEST(TrendUpload, NewDefinitionsStayWithinTheBoundOfTheirCountAndBytes) {
     gate.WriteFile("trend/a.kdt", std::string(10, 'a'));
     gate.WriteFile("notes.txt", std::string(500, 'n')); // not a trend definition
     ASSERT_TRUE(gate.Start());
-    const std::string refused = "\" refused: the trend definitions under the document root would pass 3 files or 100 bytes";
+    const std::string refused =
+        "\" refused: the trend definitions under the document root would pass 3 files or 100 bytes";
     struct {
         const char *Name;
         size_t Size;
         bool Stored;
     } cases[] = {
-        {"\\b.kdt", 20, true},        // 2 files, 30 bytes
-        {"\\trend\\c.kdt", 20, true}, // 3 files, 50 bytes: the count is reached
+        {"\\b.kdt", 20, true},         // 2 files, 30 bytes
+        {"\\trend\\c.kdt", 20, true},  // 3 files, 50 bytes: the count is reached
         {"\\d.kdt", 1, false},         // a fourth file
-        {"\\trend\\c.kdt", 70, true}, // 100 bytes: the byte limit reached by a replacement
-        {"\\trend\\c.kdt", 71, false},
-        {"\\b.kdt", 21, false},
-        {"\\b.kdt", 19, true},
+        {"\\trend\\c.kdt", 70, true},  // 100 bytes: the byte limit reached by a replacement
+        {"\\trend\\c.kdt", 71, false}, // one byte past
+        {"\\b.kdt", 21, false},        // 101 bytes
+        {"\\b.kdt", 19, true},         // 99 bytes
     };
     std::map<std::string, std::string> expected = FilesBelow(gate.Root());
     for (const auto &c : cases) {

@@ -100,10 +100,11 @@ TEST(ServiceRelay, ServiceOffAndShortRequestsAreAnsweredAtOnceAndAnUnreachableOn
     gate.Config.BaHost = host;
     ASSERT_TRUE(gate.Start());
     auto failure = [](const char *status, const std::string &reason) {
-        return std::string("HTTP/1.0 ") + status + "\r\nContent-Type: text/plain\r\nContent-Length: " +
-               std::to_string(reason.size()) + "\r\n\r\n" + reason;
+        return std::string("HTTP/1.0 ") + status +
+               "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(reason.size()) + "\r\n\r\n" + reason;
     };
-    EXPECT_EQ(gate.Exchange(Post("/KvSScheduler", "body")), failure("502 Bad Gateway", "no host is set for KvSScheduler"));
+    EXPECT_EQ(gate.Exchange(Post("/KvSScheduler", "body")),
+              failure("502 Bad Gateway", "no host is set for KvSScheduler"));
     EXPECT_EQ(gate.Exchange(Post("/ReVAdServer", "body")),
               failure("502 Bad Gateway", "the service at " + host + " cannot be reached"));
     // The length limit holds on both sides: 3 bytes are refused, 4 go to the service.
