@@ -86,6 +86,10 @@ bool TExcelLogServer::Listen(const std::string &address, int port) {
 }
 
 void TExcelLogServer::Start() {
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FShares.SetShare({MaxConnections, ConnectionsPerAddress});
+    }
     FServer.IdleTimeoutMs = IdleTimeoutMs;
     FServer.RequestTimeoutMs = RequestTimeoutMs;
     FServer.Start();
@@ -133,7 +137,6 @@ std::string TExcelLogServer::NextName() const {
 void TExcelLogServer::Accept(TTcpServer::TClientId client) {
     const std::string address = FServer.PeerAddress(client);
     std::lock_guard<std::mutex> lock(FLock);
-    FShares.SetShare({MaxConnections, ConnectionsPerAddress});
     switch (FShares.Take(address)) {
     case TShareVerdict::Admit:
         FIncoming[client].Address = address;

@@ -5,6 +5,7 @@
 #include <chrono>
 
 bool TSqliteServer::Start(const std::string &address, int port) {
+    FShares.SetShare({MaxClients, ClientsPerAddress});
     FServer.OnAccept = [this](TTcpServer::TClientId id) { Admit(id); };
     FServer.OnRead = [this](TTcpServer::TClientId id, const char *data, size_t length) {
         std::shared_ptr<TClient> client = Find(id);
@@ -68,7 +69,6 @@ void TSqliteServer::Admit(TTcpServer::TClientId id) {
         client->Address = FServer.PeerAddress(id);
         {
             std::lock_guard<std::mutex> lock(FLock);
-            FShares.SetShare({MaxClients, ClientsPerAddress});
             switch (FShares.Take(client->Address)) {
             case TShareVerdict::Admit:
                 FClients[id] = client;
