@@ -114,6 +114,22 @@ int FreeLoopbackPort() {
     throw std::runtime_error("no free port outside the range of outgoing connections");
 }
 
+int ConnectFromLoopback(const char *source, int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in from{}, to{};
+    from.sin_family = to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<uint16_t>(port));
+    if (fd < 0 || ::inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
+        ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr) != 1 ||
+        ::bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof from) != 0 ||
+        ::connect(fd, reinterpret_cast<sockaddr *>(&to), sizeof to) != 0) {
+        if (fd >= 0)
+            ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 int RunProgram(const std::vector<std::string> &argv, std::string *output, long *peakKb) {
     int pipefd[2];
     if (pipe(pipefd) != 0)

@@ -30,6 +30,10 @@ std::string PictureFolder(const std::string &sub);
 // meantime), and never handed out again to this or another test program while this one runs.
 int FreeLoopbackPort();
 
+// A blocking TCP connection to 127.0.0.1:port from the loopback address source ("127.0.0.2",
+// ...): a client of another address for the server under test. Its descriptor, -1 on failure.
+int ConnectFromLoopback(const char *source, int port);
+
 // Runs argv[0] with the arguments, waits, and answers its exit code (-1 when it could not run);
 // what it wrote to standard output lands in *output when given, its peak resident size in *peakKb.
 int RunProgram(const std::vector<std::string> &argv, std::string *output = nullptr, long *peakKb = nullptr);

@@ -5,6 +5,7 @@
 
 #include "collect/ftpreceiver/FtpCommandReader.h"
 #include "collect/ftpreceiver/SavePath.h"
+#include "platform/net/AddressShares.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -668,24 +669,15 @@ void TFtpReceiverServer::AcceptLoop() {
             continue;
         JoinEndedSessions();
         const TFtpReceiverSettings settings = Settings();
-        if (static_cast<int>(FSessions.size()) >= settings.MaxConnections) {
-            SendAll(fd, "421 Too many connections.\r\n");
-            ::close(fd);
-            continue;
-        }
-        const auto fromPeer = std::count_if(FSessions.begin(), FSessions.end(), [&](const auto &session) {
-            return session->Peer().s_addr == peer.sin_addr.s_addr;
-        });
-        if (fromPeer >= settings.ConnectionsPerAddress) {
-            SendAll(fd, "421 Too many connections from your address.\r\n");
-            ::close(fd);
-            continue;
-        }
-        // The last quarter of the slots is kept for addresses that hold none, so that a few
-        // addresses together cannot shut the others out.
-        const int kept = settings.MaxConnections / 4;
-        if (fromPeer > 0 && static_cast<int>(FSessions.size()) >= settings.MaxConnections - kept) {
-            SendAll(fd, "421 Too many connections.\r\n");
+        const int fromPeer =
+            static_cast<int>(std::count_if(FSessions.begin(), FSessions.end(), [&](const auto &session) {
+                return session->Peer().s_addr == peer.sin_addr.s_addr;
+            }));
+        const TSlotShare share{settings.MaxConnections, settings.ConnectionsPerAddress};
+        const TShareVerdict verdict = share.Judge(static_cast<int>(FSessions.size()), fromPeer);
+        if (verdict != TShareVerdict::Admit) {
+            SendAll(fd, verdict == TShareVerdict::AddressFull ? "421 Too many connections from your address.\r\n"
+                                                              : "421 Too many connections.\r\n");
             ::close(fd);
             continue;
         }

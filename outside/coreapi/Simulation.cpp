@@ -34,21 +34,38 @@ TSimulation::~TSimulation() {
 }
 
 double TSimulation::ValueAt(const TSimulationDrive &drive, double seconds, double previous, std::mt19937 &random) {
-    double phase = seconds / drive.Cycle - std::floor(seconds / drive.Cycle);
+    // A tag file may give ranges and cycles at the ends of the double range: where the plain
+    // curve would overflow into inf or NaN, it is taken in halves, and a time too many cycles
+    // away for a phase starts its cycle.
+    const double turns = seconds / drive.Cycle;
+    const double phase = std::isfinite(turns) ? turns - std::floor(turns) : 0;
+    const double span = drive.High - drive.Low;
+    double value = previous;
     switch (drive.Kind) {
     case TSimulationKind::Ramp:
-        return drive.Low + (drive.High - drive.Low) * phase;
-    case TSimulationKind::Sine:
-        return (drive.Low + drive.High) / 2 + (drive.High - drive.Low) / 2 * std::sin(2 * std::numbers::pi * phase);
+        value = std::isfinite(span) ? drive.Low + span * phase : drive.Low * (1 - phase) + drive.High * phase;
+        break;
+    case TSimulationKind::Sine: {
+        const double wave = std::sin(2 * std::numbers::pi * phase);
+        value = std::isfinite(span) ? (drive.Low + drive.High) / 2 + span / 2 * wave
+                                    : (drive.Low / 2 + drive.High / 2) + (drive.High / 2 - drive.Low / 2) * wave;
+        break;
+    }
     case TSimulationKind::Square:
         return phase < 0.5 ? drive.High : drive.Low;
-    case TSimulationKind::RandomWalk: {
-        std::uniform_real_distribution<double> step(-drive.Cycle, drive.Cycle);
-        return std::clamp(previous + step(random), drive.Low, drive.High);
-    }
+    case TSimulationKind::RandomWalk:
+        if (std::isfinite(2 * drive.Cycle)) {
+            std::uniform_real_distribution<double> step(-drive.Cycle, drive.Cycle);
+            value = previous + step(random);
+        } else {
+            std::uniform_real_distribution<double> step(-1, 1);
+            value = previous + drive.Cycle * step(random);
+        }
+        break;
     default:
         return previous;
     }
+    return std::isnan(value) ? drive.Low : std::clamp(value, drive.Low, drive.High);
 }
 
 std::chrono::steady_clock::time_point TSimulation::Step(std::unique_lock<std::mutex> &lock) {

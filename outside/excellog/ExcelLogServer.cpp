@@ -86,6 +86,10 @@ bool TExcelLogServer::Listen(const std::string &address, int port) {
 }
 
 void TExcelLogServer::Start() {
+    {
+        std::lock_guard<std::mutex> lock(FLock);
+        FShares.SetShare({MaxConnections, ConnectionsPerAddress});
+    }
     FServer.IdleTimeoutMs = IdleTimeoutMs;
     FServer.RequestTimeoutMs = RequestTimeoutMs;
     FServer.Start();
@@ -131,12 +135,24 @@ std::string TExcelLogServer::NextName() const {
 }
 
 void TExcelLogServer::Accept(TTcpServer::TClientId client) {
+    const std::string address = FServer.PeerAddress(client);
     std::lock_guard<std::mutex> lock(FLock);
-    if (FIncoming.size() >= static_cast<size_t>(MaxConnections)) {
+    switch (FShares.Take(address)) {
+    case TShareVerdict::Admit:
+        FIncoming[client].Address = address;
+        return;
+    case TShareVerdict::Full:
         Refuse(client, "more than " + std::to_string(MaxConnections) + " connections at once");
         return;
+    case TShareVerdict::AddressFull:
+        Refuse(client, "more than " + std::to_string(ConnectionsPerAddress) + " connections at once from " + address);
+        return;
+    case TShareVerdict::Reserved:
+        Refuse(client, "the last " + std::to_string(FShares.Share().Reserve()) + " of " +
+                           std::to_string(MaxConnections) + " connections are kept for other addresses (" + address +
+                           " has some)");
+        return;
     }
-    FIncoming[client];
 }
 
 void TExcelLogServer::Take(TTcpServer::TClientId client, const char *data, size_t length) {
@@ -260,5 +276,6 @@ void TExcelLogServer::Drop(TTcpServer::TClientId client) {
     if (it->second.File >= 0)
         ::close(it->second.File); // an unnamed file goes with its descriptor
     FPendingBytes -= it->second.Length;
+    FShares.Give(it->second.Address);
     FIncoming.erase(it);
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/AddressShares.h"
 #include "platform/net/TcpServer.h"
 
 // The header of a registration request: "0000", total length, command, record count.
@@ -34,9 +35,12 @@ public:
     static constexpr size_t MaxRequestsInMemory = 64;
     static constexpr size_t MaxRefusalsKept = 100;
 
-    // Set before Start. Past MaxConnections a new connection is closed at once; a request whose
-    // length would take the requests in progress past MaxPendingBytes is refused.
+    // Set before Start. Past MaxConnections, or past ConnectionsPerAddress of one address, a new
+    // connection is closed at once, and the last quarter of them is kept for addresses that have
+    // none; a request whose length would take the requests in progress past MaxPendingBytes is
+    // refused.
     int MaxConnections = 32;
+    int ConnectionsPerAddress = 8;
     size_t MaxPendingBytes = 64u << 20;
     int IdleTimeoutMs = 30000;
     int RequestTimeoutMs = 120000;
@@ -68,6 +72,7 @@ private:
         size_t Got = 0;
         int File = -1;     // the unnamed spool file it streams to
         std::string Bytes; // without a spool
+        std::string Address;
     };
     void Accept(TTcpServer::TClientId client);
     void Take(TTcpServer::TClientId client, const char *data, size_t length);
@@ -86,6 +91,7 @@ private:
     std::mutex FLock;
     std::map<TTcpServer::TClientId, TIncoming> FIncoming;
     size_t FPendingBytes = 0;
+    TAddressShares FShares;          // of the connections in FIncoming
     long long FFirst = 1, FNext = 1; // the spool numbers of this run
     std::deque<std::string> FInMemory;
     std::deque<std::string> FRefusals;

@@ -20,8 +20,9 @@ const char Usage[] =
     "  --bind ADDRESS   IPv4 address to listen on (default 127.0.0.1)\n"
     "  --spool FOLDER   keep each request there as request-N.bin, numbered on after the highest\n"
     "  -h, --help       this text\n"
-    "At most 32 connections at once and 64 MiB of requests in progress; a connection silent for\n"
-    "30 seconds, or without its whole request after 120, is closed.\n";
+    "At most 32 connections at once, 8 of them from one address and the last 8 for addresses that\n"
+    "have none, and 64 MiB of requests in progress; a connection silent for 30 seconds, or without\n"
+    "its whole request after 120, is closed.\n";
 
 int Refuse(const std::string &problem) {
     std::fprintf(stderr, "KvExcelLogServer: %s\n%s", problem.c_str(), Usage);

@@ -278,10 +278,10 @@ void TSchedulerService::StoreDemand(const std::string &fileName, const std::stri
     }
     if (!existing.empty() && !replaced)
         refuse(fs::path(existing).filename().string() + " is no demand settings document");
-    const std::size_t afterwards = existing.empty() ? documents + 1 : documents;
-    if (afterwards > MaxDemandDocuments || bytes - replaced + document.size() > MaxDemandBytes)
-        refuse("the folder's demand documents would pass " + std::to_string(MaxDemandDocuments) + " files or " +
-               std::to_string(MaxDemandBytes) + " bytes");
+    if (std::string why = DemandBound.Refusal("the folder's demand documents", documents, bytes, !existing.empty(),
+                                              replaced, document.size());
+        !why.empty())
+        refuse(why);
     WriteFileAtomically(existing.empty() ? (fs::path(FFolder) / name).string() : existing, document);
 }
 

@@ -11,6 +11,7 @@
 
 #include "outside/schedulerservice/SchedulerPacket.h"
 #include "platform/net/TcpServer.h"
+#include "platform/system/StoredDocumentsBound.h"
 
 #include <deque>
 #include <map>
@@ -37,8 +38,7 @@ public:
     std::size_t MaxRequestBytes = 4u << 20;
     std::size_t MaxKeptRequests = 1000;
     std::size_t MaxKeptBytes = 32u << 20;
-    std::size_t MaxDemandDocuments = 256;
-    std::size_t MaxDemandBytes = 16u << 20;
+    TStoredDocumentsBound DemandBound;
     int IdleTimeoutMs = 60000;
 
     bool Start(const std::string &address, int port);

@@ -5,6 +5,7 @@
 #include <chrono>
 
 bool TSqliteServer::Start(const std::string &address, int port) {
+    FShares.SetShare({MaxClients, ClientsPerAddress});
     FServer.OnAccept = [this](TTcpServer::TClientId id) { Admit(id); };
     FServer.OnRead = [this](TTcpServer::TClientId id, const char *data, size_t length) {
         std::shared_ptr<TClient> client = Find(id);
@@ -65,20 +66,33 @@ void TSqliteServer::Admit(TTcpServer::TClientId id) {
     std::string refusal;
     try {
         auto client = std::make_shared<TClient>();
+        client->Address = FServer.PeerAddress(id);
         {
             std::lock_guard<std::mutex> lock(FLock);
-            // Clients gone whose worker has not ended yet still hold their thread.
-            if (FClients.size() + FGone.size() >= static_cast<size_t>(MaxClients))
-                refusal = "the server serves " + std::to_string(MaxClients) + " clients at once; try again later";
-            else
+            switch (FShares.Take(client->Address)) {
+            case TShareVerdict::Admit:
                 FClients[id] = client;
+                break;
+            case TShareVerdict::Full:
+                refusal = "the server serves " + std::to_string(MaxClients) + " clients at once; try again later";
+                break;
+            case TShareVerdict::AddressFull:
+                refusal = "the server serves " + std::to_string(ClientsPerAddress) + " clients of " + client->Address +
+                          " at once; try again later";
+                break;
+            case TShareVerdict::Reserved:
+                refusal = "the last " + std::to_string(FShares.Share().Reserve()) + " of the server's " +
+                          std::to_string(MaxClients) + " clients are kept for other addresses; try again later";
+                break;
+            }
         }
         if (refusal.empty())
             client->Worker = std::thread([this, id, client] { Serve(id, *client); });
     } catch (const std::exception &e) {
         // No thread (or no memory) for this client: it alone is refused.
         std::lock_guard<std::mutex> lock(FLock);
-        FClients.erase(id);
+        if (FClients.erase(id))
+            FShares.Give(FServer.PeerAddress(id));
         refusal = std::string("the server cannot take another client now: ") + e.what();
     }
     if (refusal.empty())
@@ -154,6 +168,7 @@ void TSqliteServer::Reap(bool all) {
                 done = (*it)->Done;
             }
             if (done || all) {
+                FShares.Give((*it)->Address);
                 finished.push_back(*it);
                 it = FGone.erase(it);
             } else {

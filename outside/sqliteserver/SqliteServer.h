@@ -4,13 +4,15 @@
 // query of one client does not hold up the others. A client that sends without reading its
 // replies is held back: its worker waits while HighWaterBytes of its replies are queued, and
 // the loop stops reading it while MaxQueuedRequests requests wait. A client that goes away
-// interrupts its running statement. At most MaxClients are served at once: a client past them,
-// or one whose worker cannot be started, gets an error line and is closed, and the others go
-// on. A client that asks nothing or takes nothing of its reply for IdleTimeoutMs is closed.
+// interrupts its running statement. At most MaxClients are served at once, ClientsPerAddress of
+// them from one address, and the last quarter only for addresses that have none: a client past
+// them, or one whose worker cannot be started, gets an error line and is closed, and the others
+// go on. A client that asks nothing or takes nothing of its reply for IdleTimeoutMs is closed.
 #pragma once
 
 #include "outside/sqliteserver/RequestFramer.h"
 #include "outside/sqliteserver/SqliteSession.h"
+#include "platform/net/AddressShares.h"
 #include "platform/net/TcpServer.h"
 
 #include <atomic>
@@ -29,6 +31,7 @@ public:
 
     // Set before Start.
     int MaxClients = 64;
+    int ClientsPerAddress = 32;
     int IdleTimeoutMs = 120000;
 
     explicit TSqliteServer(std::string databaseFile, size_t maxReplyBytes = TSqliteSession::DefaultMaxReplyBytes)
@@ -49,6 +52,7 @@ private:
         std::atomic<bool> Closed{false};
         bool Paused = false; // the loop does not read the client
         bool Done = false;
+        std::string Address; // the client's, for its share
         std::thread Worker;
     };
     void Admit(TTcpServer::TClientId id);
@@ -63,4 +67,6 @@ private:
     std::mutex FLock;
     std::map<TTcpServer::TClientId, std::shared_ptr<TClient>> FClients;
     std::deque<std::shared_ptr<TClient>> FGone;
+    // Clients connected and gone whose worker has not ended yet, which still hold their thread.
+    TAddressShares FShares;
 };

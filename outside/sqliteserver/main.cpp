@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -15,14 +16,16 @@
 namespace {
 
 const char Usage[] =
-    "usage: KvSQLiteServer [--port N] [--bind ADDRESS] [--max-reply BYTES] [--max-clients N] [--idle SECONDS]\n"
-    "                      DATABASE\n"
+    "usage: KvSQLiteServer [--port N] [--bind ADDRESS] [--max-reply BYTES] [--max-clients N] [--per-address N]\n"
+    "                      [--idle SECONDS] DATABASE\n"
     "Serves the SQLite database file DATABASE over the remote SQLite line protocol.\n"
     "  --port N           TCP port (default 3778; 0 picks a free one)\n"
     "  --bind ADDRESS     IPv4 address to listen on (default 127.0.0.1)\n"
     "  --max-reply BYTES  largest reply; a larger one is answered with an error (default 268435456)\n"
     "  --max-clients N    clients served at once (default 64); one more is answered with an error\n"
     "                     and closed\n"
+    "  --per-address N    clients served at once from one address (default half the clients); the\n"
+    "                     last quarter of the clients is kept for addresses that have none\n"
     "  --idle SECONDS     close a client that asks nothing, or takes nothing of its reply, this long\n"
     "                     (default 120)\n"
     "  -h, --help         this text\n";
@@ -62,7 +65,7 @@ int main(int argc, char **argv) {
     EndOnUncaughtError("KvSQLiteServer");
     int port = 3778;
     size_t maxReply = TSqliteSession::DefaultMaxReplyBytes;
-    int maxClients = 64, idleSeconds = 120;
+    int maxClients = 64, perAddress = 0, idleSeconds = 120;
     std::string bind = "127.0.0.1", database;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -71,7 +74,7 @@ int main(int argc, char **argv) {
             return 0;
         }
         bool takesValue = arg == "--port" || arg == "--bind" || arg == "--max-reply" || arg == "--max-clients" ||
-                          arg == "--idle";
+                          arg == "--per-address" || arg == "--idle";
         if (takesValue && i + 1 >= argc)
             return Refuse(arg + " needs a value");
         if (arg == "--port") {
@@ -84,6 +87,9 @@ int main(int argc, char **argv) {
                 return Refuse(std::string("bad reply limit \"") + argv[i] + "\" (a number of bytes, at least 64)");
         } else if (arg == "--max-clients") {
             if (!ReadNumber(argv[++i], 1, 100000, maxClients))
+                return Refuse(std::string("bad client limit \"") + argv[i] + "\" (a number from 1 to 100000)");
+        } else if (arg == "--per-address") {
+            if (!ReadNumber(argv[++i], 1, 100000, perAddress))
                 return Refuse(std::string("bad client limit \"") + argv[i] + "\" (a number from 1 to 100000)");
         } else if (arg == "--idle") {
             if (!ReadNumber(argv[++i], 1, 86400, idleSeconds))
@@ -114,6 +120,7 @@ int main(int argc, char **argv) {
 
     TSqliteServer server(database, maxReply);
     server.MaxClients = maxClients;
+    server.ClientsPerAddress = perAddress > 0 ? perAddress : std::max(1, maxClients / 2);
     server.IdleTimeoutMs = idleSeconds * 1000;
     errno = 0;
     if (!server.Start(bind, port)) {

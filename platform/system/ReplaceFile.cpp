@@ -1,4 +1,4 @@
-// Temporary file, fsync, rename and folder fsync.
+// Unnamed (or named) temporary file, fsync, rename and folder fsync.
 #include "platform/system/ReplaceFile.h"
 
 #include <fcntl.h>
@@ -41,10 +41,15 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 bool TryReplaceFile(const std::string &path, std::string_view bytes, mode_t mode, std::string &error, int *keptFd) {
     static std::atomic<unsigned> counter{0};
+    auto nextTemp = [&] { return path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++); };
+    // The new contents first go to a file without a name, so that a crash while they are written
+    // leaves nothing beside the target; it gets its name once it is whole. Where the file system
+    // has no unnamed files, a named temporary does.
     std::string temp;
-    int fd = -1;
+    int fd = open(FolderOf(path).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode);
+    const bool unnamed = fd >= 0;
     for (int attempt = 0; fd < 0; ++attempt) {
-        temp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
+        temp = nextTemp();
         fd = open(temp.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd < 0 && (errno != EEXIST || attempt > 100)) {
             error = ErrorText("cannot create", temp, errno);
@@ -54,17 +59,32 @@ bool TryReplaceFile(const std::string &path, std::string_view bytes, mode_t mode
     auto fail = [&](const std::string &what, const std::string &name) {
         int code = errno;
         close(fd);
-        unlink(temp.c_str());
+        if (!temp.empty())
+            unlink(temp.c_str());
         error = ErrorText(what, name, code);
         return false;
     };
     // The creation mode passed through the umask; an explicit mode (kept from the old file) must not.
     if (fchmod(fd, mode) != 0)
-        return fail("cannot set the mode of", temp);
+        return fail("cannot set the mode of", unnamed ? path : temp);
     if (!WriteAll(fd, bytes))
-        return fail("cannot write", temp);
+        return fail("cannot write", unnamed ? path : temp);
     if (fsync(fd) != 0)
-        return fail("cannot flush", temp);
+        return fail("cannot flush", unnamed ? path : temp);
+    if (unnamed) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        for (int attempt = 0; temp.empty(); ++attempt) {
+            temp = nextTemp();
+            if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+                break;
+            const int code = errno;
+            temp.clear();
+            if (code != EEXIST || attempt > 100) {
+                errno = code;
+                return fail("cannot replace", path);
+            }
+        }
+    }
     if (rename(temp.c_str(), path.c_str()) != 0)
         return fail("cannot replace", path);
     int folder = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -1,6 +1,7 @@
-// Safe replacement of a file: the new contents go to a temporary file beside the target, are
-// flushed to disk and renamed over it, so readers and a crash see either the old file or the new
-// one, and a failed write (a full disk) leaves the old file whole. Settings, registry hives,
+// Safe replacement of a file: the new contents go to a temporary file beside the target (without
+// a name while they are written, where the file system allows), are flushed to disk and renamed
+// over it, so readers and a crash see either the old file or the new one and no part of it, and a
+// failed write (a full disk) leaves the old file whole. Settings, registry hives,
 // documents and chart pictures are written this way.
 #pragma once
 

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -69,7 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"A,double\n,double\n", 2, "empty tag name"}, TBadCase{"A\n", 1, "missing type"},
         TBadCase{"A,double\nB,byte,300\n", 2, "0 to 255"}, TBadCase{"A,byte,256\n", 1, "0 to 255"},
         TBadCase{"A,byte,-1\n", 1, "0 to 255"}, TBadCase{"A,double,1,sine,9,0,1,1\n", 1, "period_ms"},
-        TBadCase{"A,double,1,sine,86400001,0,1,1\n", 1, "period_ms"}, TBadCase{"A,double,abc\n", 1, "\"abc\" is not a number"},
+        TBadCase{"A,double,1,sine,86400001,0,1,1\n", 1, "period_ms"},
+        TBadCase{"A,double,abc\n", 1, "\"abc\" is not a number"},
         TBadCase{"A,double\n# x\na,byte\n", 3, "duplicate tag name \"a\" (first on line 1)"},
         TBadCase{"A,double,1,wobble,100,0,1,1\n", 1, "unknown simulation \"wobble\""},
         TBadCase{"A,text,x,sine,100,0,1,1\n", 1, "text tag cannot be simulated"},
@@ -108,9 +111,11 @@ TEST(TagTable, WritesAreAllOrNothingAndConvert) {
     std::vector<int32_t> alarms;
     table.SetListener({[&](int32_t id, const TStoredTagValue &v) { changes.emplace_back(id, v); },
                        [&](int32_t id, double) { alarms.push_back(id); }});
-    std::vector<std::pair<int32_t, TStoredTagValue>> bad = {{1, TStoredTagValue::FromNumber(5)}, {2, TStoredTagValue::FromNumber(256)}};
+    std::vector<std::pair<int32_t, TStoredTagValue>> bad = {{1, TStoredTagValue::FromNumber(5)},
+                                                            {2, TStoredTagValue::FromNumber(256)}};
     EXPECT_FALSE(table.TryWrite(bad));
-    std::vector<std::pair<int32_t, TStoredTagValue>> unknown = {{1, TStoredTagValue::FromNumber(5)}, {9, TStoredTagValue::FromNumber(1)}};
+    std::vector<std::pair<int32_t, TStoredTagValue>> unknown = {{1, TStoredTagValue::FromNumber(5)},
+                                                                {9, TStoredTagValue::FromNumber(1)}};
     EXPECT_FALSE(table.TryWrite(unknown));
     EXPECT_TRUE(changes.empty());
     TStoredTagValue v;
@@ -118,9 +123,9 @@ TEST(TagTable, WritesAreAllOrNothingAndConvert) {
     EXPECT_EQ(v.Number, 1);
 
     std::vector<std::pair<int32_t, TStoredTagValue>> good = {{1, TStoredTagValue::FromText(" 7.5 ")},
-                                                       {2, TStoredTagValue::FromNumber(3.0)},
-                                                       {3, TStoredTagValue::FromNumber(2.5)},
-                                                       {4, TStoredTagValue::FromNumber(1)}};
+                                                             {2, TStoredTagValue::FromNumber(3.0)},
+                                                             {3, TStoredTagValue::FromNumber(2.5)},
+                                                             {4, TStoredTagValue::FromNumber(1)}};
     EXPECT_TRUE(table.TryWrite(good));
     ASSERT_EQ(changes.size(), 4u);
     EXPECT_EQ(changes[0].second.Number, 7.5);
@@ -156,6 +161,29 @@ TEST(Simulation, CurvesStayBetweenLowAndHigh) {
         EXPECT_LE(next, 1);
         value = next;
     }
+}
+
+// Ranges and cycles a tag file may give at the ends of the double range: no curve overflows
+// into inf or NaN, and none leaves its low and high.
+TEST(Simulation, CurvesAtTheEndsOfTheDoubleRangeStayFiniteBetweenLowAndHigh) {
+    std::mt19937 random(1);
+    const double top = std::numeric_limits<double>::max();
+    struct {
+        TSimulationDrive Drive;
+        double Seconds;
+    } cases[] = {
+        {{TSimulationKind::Ramp, 10, -1e308, 1e308, 10}, 2.5},  {{TSimulationKind::Ramp, 10, -top, top, 10}, 9.99},
+        {{TSimulationKind::Sine, 10, -top, top, 4}, 1},         {{TSimulationKind::Sine, 10, -1.7e308, 1.7e308, 4}, 3},
+        {{TSimulationKind::Ramp, 10, 0, 10, 1e-300}, 1e300}, // more cycles than a double holds
+        {{TSimulationKind::Sine, 10, 0, 10, 1e-300}, 1e300},    {{TSimulationKind::Square, 10, 0, 10, 1e-300}, 1e300},
+        {{TSimulationKind::RandomWalk, 10, -top, top, top}, 0}, {{TSimulationKind::Ramp, 10, top, top, 1}, 0.5},
+    };
+    for (const auto &c : cases)
+        for (double previous : {c.Drive.Low, c.Drive.High}) {
+            const double value = TSimulation::ValueAt(c.Drive, c.Seconds, previous, random);
+            EXPECT_TRUE(std::isfinite(value) && value >= c.Drive.Low && value <= c.Drive.High)
+                << int(c.Drive.Kind) << " " << c.Drive.Low << ".." << c.Drive.High << ": " << value;
+        }
 }
 
 } // namespace

@@ -30,9 +30,9 @@ std::string Acknowledgement(int32_t count) {
     return std::string(reinterpret_cast<const char *>(reply), 8);
 }
 
-// Sends the bytes and reads what comes back until the close.
-std::string Exchange(int port, const std::string &bytes) {
-    TSocket s = ConnectTcp("127.0.0.1", port);
+// Sends the bytes from the loopback address and reads what comes back until the close.
+std::string Exchange(int port, const std::string &bytes, const char *from = "127.0.0.1") {
+    TSocket s(ConnectFromLoopback(from, port));
     std::string reply;
     if (!s.SendAll(bytes.data(), bytes.size()))
         return reply;
@@ -103,8 +103,9 @@ TEST(ExcelLogServer, BoundsConnectionsAndBytesInProgress) {
     server.Start();
     std::vector<TSocket> unfinished;
     const std::string announced = Request(1 << 20, 1, 'u').substr(0, 4096);
+    // Each from an address of its own, so that only the limit of them all counts.
     for (int i = 0; i < 3; ++i) {
-        unfinished.push_back(ConnectTcp("127.0.0.1", server.Port()));
+        unfinished.emplace_back(ConnectFromLoopback(("127.0.0." + std::to_string(i + 2)).c_str(), server.Port()));
         ASSERT_TRUE(unfinished.back().SendAll(announced.data(), announced.size()));
     }
     ASSERT_TRUE(Eventually([&] { return server.PendingBytes() == 3u << 20; }));
@@ -114,7 +115,7 @@ TEST(ExcelLogServer, BoundsConnectionsAndBytesInProgress) {
               "a request of 1048576 bytes while 3145728 bytes are in progress (at most 3145728)");
     std::vector<TSocket> silent;
     for (int i = 0; i < 3; ++i)
-        silent.push_back(ConnectTcp("127.0.0.1", server.Port()));
+        silent.emplace_back(ConnectFromLoopback(("127.0.0." + std::to_string(i + 5)).c_str(), server.Port()));
     ASSERT_TRUE(Eventually([&] { return server.Connections() == 6; }));
     for (int i = 0; i < 50; ++i) {
         TSocket extra = ConnectTcp("127.0.0.1", server.Port());
@@ -130,6 +131,40 @@ TEST(ExcelLogServer, BoundsConnectionsAndBytesInProgress) {
     const std::string whole = Request(2 << 20, 5, 'w');
     EXPECT_EQ(Exchange(server.Port(), whole), Acknowledgement(5));
     EXPECT_EQ(temp.Read("spool/request-1.bin"), whole);
+}
+
+// Trickling connections of one address fill its share and no more: other addresses still
+// register, and the last quarter of the connections is kept for addresses that have none.
+TEST(ExcelLogServer, OneAddressFillsItsShareAndOthersStillRegister) {
+    TTempFolder temp;
+    std::filesystem::create_directories(temp.File("spool"));
+    TExcelLogServer server(temp.File("spool"));
+    server.MaxConnections = 8;
+    server.ConnectionsPerAddress = 4;
+    ASSERT_TRUE(server.Listen("127.0.0.1", 0));
+    server.Start();
+    std::vector<TSocket> greedy;
+    for (int i = 0; i < 4; ++i) {
+        greedy.emplace_back(ConnectFromLoopback("127.0.0.1", server.Port()));
+        ASSERT_TRUE(greedy.back().SendAll("00", 2));
+    }
+    ASSERT_TRUE(Eventually([&] { return server.Connections() == 4; }));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(Exchange(server.Port(), Request(40, 1, 'g')), "") << "past the share of 127.0.0.1";
+    EXPECT_EQ(server.Refusals().back(), "more than 4 connections at once from 127.0.0.1");
+    std::vector<TSocket> second;
+    for (int i = 0; i < 2; ++i)
+        second.emplace_back(ConnectFromLoopback("127.0.0.2", server.Port()));
+    ASSERT_TRUE(Eventually([&] { return server.Connections() == 6; }));
+    EXPECT_EQ(Exchange(server.Port(), Request(40, 2, 'r'), "127.0.0.2"), "") << "kept for addresses that have none";
+    EXPECT_EQ(server.Refusals().back(),
+              "the last 2 of 8 connections are kept for other addresses (127.0.0.2 has some)");
+    EXPECT_EQ(Exchange(server.Port(), Request(40, 3, 't'), "127.0.0.3"), Acknowledgement(3));
+    EXPECT_EQ(temp.Read("spool/request-1.bin"), Request(40, 3, 't'));
+    // The share comes back as the connections go.
+    greedy.clear();
+    ASSERT_TRUE(Eventually([&] { return server.Connections() == 2; }));
+    EXPECT_EQ(Exchange(server.Port(), Request(40, 4, 'a')), Acknowledgement(4));
 }
 
 TEST(ExcelLogServer, ClosesSilentAndTricklingPeers) {

@@ -151,8 +151,8 @@ TEST(SchedulerService, DemandWritesOnlyDemandDocumentsWithinTheirBounds) {
     temp.Write("docs/notes.txt", "<KorvaneDemand> is named here but this is no XML");
     temp.Write("docs/A.kdm", DemandDocument("a"));
     TSchedulerService service(temp.File("docs"));
-    service.MaxDemandDocuments = 4;
-    service.MaxDemandBytes = 4 * DemandDocument("x").size() + 40;
+    service.DemandBound.MaxDocuments = 4;
+    service.DemandBound.MaxBytes = 4 * DemandDocument("x").size() + 40;
     auto demand = [&](const std::string &name, const std::string &document) {
         try {
             service.Handle(

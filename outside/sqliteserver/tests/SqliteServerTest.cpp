@@ -645,6 +645,7 @@ TEST_F(SessionTest, ProgramChecksItsCommandLineAndItsFile) {
         {{"--port", "99999", Db}, 2, "bad port \"99999\""},
         {{"--port"}, 2, "--port needs a value"},
         {{"--max-reply", "lots", Db}, 2, "bad reply limit \"lots\""},
+        {{"--per-address", "0", Db}, 2, "bad client limit \"0\""},
         {{"--verbose", Db}, 2, "unknown option --verbose"},
         {{Db, Db}, 2, "unexpected "},
         {{}, 2, "no database file given"},
@@ -669,9 +670,10 @@ TEST_F(SessionTest, ServesAtMostItsClientLimitAndRefusesTheRestWithTheReason) {
     server.MaxClients = 8;
     const int before = ThreadsOfThisProcess();
     ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    // Each from an address of its own, so that only the limit of them all counts.
     std::vector<TSocket> served;
     for (int i = 0; i < 8; ++i)
-        served.push_back(ConnectTcp("127.0.0.1", server.Port()));
+        served.emplace_back(ConnectFromLoopback(("127.0.0." + std::to_string(i + 2)).c_str(), server.Port()));
     std::string buffer;
     const std::string query = "UTF8::select 7 as N;";
     ASSERT_TRUE(served[0].SendAll(query.data(), query.size()));
@@ -691,6 +693,46 @@ TEST_F(SessionTest, ServesAtMostItsClientLimitAndRefusesTheRestWithTheReason) {
         EXPECT_EQ(ReadReply(s, own), "0\t2\nN\n7\n");
     }
     served.clear();
+    EXPECT_EQ(AnswerOnceServed(server.Port(), query), "0\t2\nN\n7\n");
+}
+
+// Silent clients of one address fill its share and no more; another address still gets in, and
+// the last quarter of the clients is kept for addresses that have none.
+TEST_F(SessionTest, OneAddressFillsItsShareAndOthersStillGetIn) {
+    TSqliteServer server(Db);
+    server.MaxClients = 8;
+    server.ClientsPerAddress = 4;
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    const std::string query = "UTF8::select 7 as N;";
+    auto answer = [&](TSocket &s) {
+        std::string rest;
+        return s.SendAll(query.data(), query.size()) ? ReadReply(s, rest) : std::string("not sent");
+    };
+    const std::string busy = "1\t0\tthe server serves 4 clients of 127.0.0.1 at once; try again later\n";
+    const std::string reserved =
+        "1\t0\tthe last 2 of the server's 8 clients are kept for other addresses; try again later\n";
+    std::vector<TSocket> greedy;
+    for (int i = 0; i < 4; ++i)
+        greedy.emplace_back(ConnectFromLoopback("127.0.0.1", server.Port()));
+    for (int i = 0; i < 20; ++i) {
+        TSocket more(ConnectFromLoopback("127.0.0.1", server.Port()));
+        ASSERT_EQ(answer(more), busy) << i;
+    }
+    std::vector<TSocket> second;
+    for (int i = 0; i < 2; ++i) {
+        second.emplace_back(ConnectFromLoopback("127.0.0.2", server.Port()));
+        EXPECT_EQ(answer(second.back()), "0\t2\nN\n7\n");
+    }
+    // Six of eight taken: 127.0.0.2, which has some, is kept out of the last two; a third
+    // address is not.
+    TSocket past(ConnectFromLoopback("127.0.0.2", server.Port()));
+    EXPECT_EQ(answer(past), reserved);
+    TSocket third(ConnectFromLoopback("127.0.0.3", server.Port()));
+    EXPECT_EQ(answer(third), "0\t2\nN\n7\n");
+    for (TSocket &s : greedy)
+        EXPECT_EQ(answer(s), "0\t2\nN\n7\n");
+    // A share given back is taken again.
+    greedy.clear();
     EXPECT_EQ(AnswerOnceServed(server.Port(), query), "0\t2\nN\n7\n");
 }
 

@@ -4,7 +4,9 @@
 
 #include "platform/system/CodePage.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -110,6 +112,8 @@ bool TTcpClient::Sendln(const std::string &s1, const std::string &s2) {
 
 bool TTcpClient::TryReceiveln(char terminator, int timeoutSec, std::string &line) {
     char buffer[65536];
+    // One deadline for the whole line: a peer that drips bytes must not hold the wait open.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(timeoutSec, 0));
     for (;;) {
         size_t at = fRead.find(terminator, fReadPos + fSearched);
         if (at != std::string::npos) {
@@ -135,7 +139,12 @@ bool TTcpClient::TryReceiveln(char terminator, int timeoutSec, std::string &line
             line.clear();
             return false;
         }
-        long n = fSocket.Receive(buffer, sizeof buffer, timeoutSec < 0 ? -1 : timeoutSec * 1000);
+        int waitMs = -1;
+        if (timeoutSec >= 0)
+            waitMs = static_cast<int>(std::max<long long>(
+                0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                       .count()));
+        long n = fSocket.Receive(buffer, sizeof buffer, waitMs);
         if (n <= 0) {
             const int error = errno;
             fLostWhy = n == 0               ? "the server closed the connection"

@@ -29,8 +29,9 @@ public:
     // Sends s1 + s2 on a connection the server has not closed; reconnects once when nothing of
     // it went out yet. False when the text could not be sent whole, LostWhy then says why.
     bool Sendln(const std::string &s1, const std::string &s2);
-    // The next line without its terminator; false (and the connection closed) when the wait
-    // ran out or the peer closed before the terminator came.
+    // The next line without its terminator; false (and the connection closed) when the whole
+    // line did not come within timeoutSec (negative: no limit) or the peer closed before the
+    // terminator came.
     bool TryReceiveln(char terminator, int timeoutSec, std::string &line);
     // As TryReceiveln, with an empty text for a lost line.
     std::string Receiveln(char terminator, int timeoutSec);

@@ -129,7 +129,28 @@ bool InsideFolder(const std::string &path, const std::string &folder) {
                               (folder.back() == '/' || path[folder.size()] == '/'));
 }
 
+std::string Joined(const std::string &folder, const std::string &relative) {
+    return folder.empty() || folder.back() == '/' ? folder + relative : folder + "/" + relative;
+}
+
+// The resolved path of relative below the folder, empty when it leaves the folder.
+std::string RealPathInside(const std::string &folder, const std::string &folderReal, const std::string &relative) {
+    std::string real = RealPath(Joined(folder, relative));
+    return !real.empty() && InsideFolder(real, folderReal) ? real : std::string();
+}
+
 } // namespace
+
+int OpenInsideFolder(int folderFd, const std::string &folder, const std::string &folderReal,
+                     const std::string &relative) {
+    if (folderFd >= 0) {
+        int fd = OpenBeneath(folderFd, relative);
+        if (fd >= 0 || errno != ENOSYS)
+            return fd;
+    }
+    std::string real = RealPathInside(folder, folderReal, relative);
+    return real.empty() ? -1 : ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+}
 
 bool TryDecodeRequestPath(const std::string &header, std::string &path, bool &escaped) {
     path.clear();
@@ -280,21 +301,13 @@ void HandleGetRequest(TWebServer &server, const TWebConnectionRef &c) {
     std::string path = special;
     int fd = -1;
     TWaitDownloadFile hook = WaitDownloadHook(config.ProgramFolder);
-    if (path.empty() && !hook && server.RootFd() >= 0) {
-        fd = OpenBeneath(server.RootFd(), relative);
-        if (fd < 0 && errno != ENOSYS) {
+    if (path.empty() && !hook) {
+        fd = OpenInsideFolder(server.RootFd(), c->Root, config.DocumentRootReal, relative);
+    } else {
+        // The hook is told the path of what is about to be opened.
+        if (path.empty() && (path = RealPathInside(c->Root, config.DocumentRootReal, relative)).empty()) {
             SendNotFound(server, c);
             return;
-        }
-    }
-    if (fd < 0) {
-        if (path.empty()) {
-            std::string real = RealPath(c->Root + relative);
-            if (real.empty() || !InsideFolder(real, config.DocumentRootReal)) {
-                SendNotFound(server, c);
-                return;
-            }
-            path = real;
         }
         if (hook)
             hook(path.c_str());

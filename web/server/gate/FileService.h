@@ -24,6 +24,12 @@ const char *ContentTypeLine(const std::string &name);
 // True when name is a plain file name: no separator, no drive, not "." or "..", no control byte.
 bool IsPlainFileName(const std::string &name);
 
+// Opens relative (read-only, without blocking) below the folder; -1 when it is missing or when a
+// ".." or a symbolic link on the way would leave the folder. folderFd is the folder held open
+// (O_PATH), or -1; folderReal its resolved path, for kernels that cannot confine the open.
+int OpenInsideFolder(int folderFd, const std::string &folder, const std::string &folderReal,
+                     const std::string &relative);
+
 void HandleGetRequest(TWebServer &server, const TWebConnectionRef &connection);
 // Sends the open file (and closes fd); typeName picks the content type.
 void SendFileResponse(TWebServer &server, const TWebConnectionRef &connection, int fd, const std::string &typeName);

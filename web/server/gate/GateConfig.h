@@ -5,6 +5,8 @@
 
 #include "web/server/gate/PagePassword.h"
 
+#include "platform/system/StoredDocumentsBound.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +54,9 @@ struct TGateLimits {
     // Output files that report-run POSTs may leave in the report folder; past them the oldest
     // they left are removed.
     int ReportOutputs = 256;
+    // The trend definitions (".kdt") under the document root, in number and in bytes together,
+    // within which uploads may store; an upload past them is refused.
+    TStoredDocumentsBound TrendDefinitions;
 };
 
 struct TGateConfig {

@@ -181,11 +181,15 @@ bool RouteNamedService(TWebServer &server, const TWebConnectionRef &c, const std
         }
     if (!service)
         return false;
-    if (c->ContentLength < 4)
+    // Refused at once: a request left unanswered would hold its slot until the idle limit.
+    if (c->ContentLength < 4) {
+        server.SendResponse(c, FailureReply("400 Bad Request", std::string("a request for ") + service->PathEnd +
+                                                                   " has fewer than 4 bytes"));
         return true;
+    }
     std::string host = HostOf(server.Config(), service->PathEnd);
     if (host.empty()) {
-        server.CloseConnection(c);
+        server.SendResponse(c, FailureReply("502 Bad Gateway", std::string("no host is set for ") + service->PathEnd));
         return true;
     }
     c->State = csRelay;

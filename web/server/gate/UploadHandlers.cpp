@@ -25,6 +25,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <set>
 
 namespace {
@@ -70,7 +71,15 @@ void SendReportFile(TWebServer &server, const TWebConnectionRef &c) {
     name.resize(std::strlen(name.c_str()));
     const std::string &dir = server.Config().ReportDir;
     const bool servable = !dir.empty() && IsPlainFileName(name) && name != ReportOutputLedger;
-    int fd = servable ? ::open((dir + name).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    // Confined to the folder as GET is to the document root: a link placed there leads nowhere else.
+    int fd = -1;
+    if (servable) {
+        int folder = ::open(dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        char resolved[PATH_MAX];
+        fd = OpenInsideFolder(folder, dir, ::realpath(dir.c_str(), resolved) ? resolved : "", name);
+        if (folder >= 0)
+            ::close(folder);
+    }
     if (fd < 0)
         SendNotFound(server, c);
     else
@@ -210,6 +219,34 @@ bool TryTrendDefinitionPath(const std::string &name, std::string &relative) {
     return true;
 }
 
+namespace {
+
+struct TTrendDefinitions {
+    size_t Count = 0, Bytes = 0;
+};
+
+// The trend definitions under the root, links not followed.
+TTrendDefinitions CountTrendDefinitions(const std::string &root) {
+    namespace fs = std::filesystem;
+    TTrendDefinitions found;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code statError;
+        const fs::file_status status = it->symlink_status(statError);
+        if (statError || !fs::is_regular_file(status) || !EndsWithNoCase(it->path().filename().string(), ".kdt"))
+            continue;
+        const std::uintmax_t size = it->file_size(statError);
+        if (!statError) {
+            ++found.Count;
+            found.Bytes += static_cast<size_t>(size);
+        }
+    }
+    return found;
+}
+
+} // namespace
+
 void SaveTrendDefinition(TWebServer &server, const TWebConnectionRef &c) {
     const std::string &body = c->Body;
     size_t tab = std::string::npos;
@@ -233,9 +270,21 @@ void SaveTrendDefinition(TWebServer &server, const TWebConnectionRef &c) {
             bool inside = !realFolder.empty() && !root.empty() &&
                           (realFolder == root || realFolder.compare(0, root.size() + 1, root + "/") == 0);
             struct stat st {};
-            bool target = ::lstat(full.c_str(), &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+            const bool replacing = ::lstat(full.c_str(), &st) == 0;
+            bool target = replacing ? S_ISREG(st.st_mode) : errno == ENOENT;
+            const std::string_view document = std::string_view(body).substr(tab + 2);
+            std::string refusal;
+            if (inside && target) {
+                // Uploads nobody checks may not fill the disk with new names.
+                const TTrendDefinitions kept = CountTrendDefinitions(root);
+                refusal = server.Config().Limits.TrendDefinitions.Refusal(
+                    "the trend definitions under the document root", kept.Count, kept.Bytes, replacing,
+                    replacing ? static_cast<size_t>(st.st_size) : 0, document.size());
+            }
             std::string error;
-            if (inside && target && TryReplaceFile(full, std::string_view(body).substr(tab + 2), 0644, error))
+            if (!refusal.empty())
+                server.Log(0, c.get(), "SaveTrend \"" + Utf8ToAnsi(full) + "\" refused: " + refusal);
+            else if (inside && target && TryReplaceFile(full, document, 0644, error))
                 server.Log(0, c.get(), "SaveTrend \"" + Utf8ToAnsi(full) + "\"");
             else if (inside && target)
                 server.Log(0, c.get(), "error SaveTrend: " + Utf8ToAnsi(error));

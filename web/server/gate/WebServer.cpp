@@ -56,6 +56,12 @@ uint32_t PeerOf(const sockaddr_in &from) {
     return peer;
 }
 
+std::string AddressText(uint32_t peer) {
+    char text[INET_ADDRSTRLEN] = "";
+    ::inet_ntop(AF_INET, &peer, text, sizeof text);
+    return text;
+}
+
 uint64_t KeyOf(const TWebConnection &c) {
     return (c.Serial << SlotBits) | static_cast<uint64_t>(c.SlotIndex);
 }
@@ -119,6 +125,7 @@ TWebServer::TWebServer(TGateConfig config) : FConfig(std::move(config)) {
     FSlots.resize(static_cast<size_t>(std::clamp(FConfig.Limits.ConnectionSlots, 1, MaxConnectionSlots)));
     for (int i = 0; i < SlotCount(); ++i)
         FFreeSlots.push(i);
+    FPerAddress.SetShare({INT_MAX, FConfig.Limits.SlotsPerAddress, false});
     FSessions = std::make_unique<TViewerSessions>(*this);
     FPlugins = std::make_unique<TDriverPlugins>();
     FWatchdog = std::make_unique<TDbRelayWatchdog>();
@@ -220,7 +227,7 @@ void TWebServer::Stop() {
     for (auto &[fd, from] : FWaiting)
         ::close(fd);
     FWaiting.clear();
-    FPerAddress.clear();
+    FPerAddress.Clear();
     FSessions->Shutdown();
     {
         std::unique_lock<std::mutex> lock(FWorkerLock);
@@ -303,8 +310,7 @@ void TWebServer::Accept() {
         int fd = ::accept4(FListenFd, reinterpret_cast<sockaddr *>(&from), &len, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (fd < 0)
             return;
-        int &held = FPerAddress[PeerOf(from)];
-        if (held >= FConfig.Limits.SlotsPerAddress) {
+        if (FPerAddress.Take(AddressText(PeerOf(from))) != TShareVerdict::Admit) {
             // One address past its share is refused at once, so that it cannot take every slot.
             static const char Busy[] = "HTTP/1.0 503 Service Unavailable\r\n\r\n";
             [[maybe_unused]] ssize_t sent = ::send(fd, Busy, sizeof Busy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -312,7 +318,6 @@ void TWebServer::Accept() {
             ::close(fd);
             continue;
         }
-        ++held;
         if (FFreeSlots.empty() && !EvictOldestUnfinished(GateNowMs())) {
             // Every slot serves a request: this client takes the next slot that frees up, the
             // ones after it wait in the listen queue.
@@ -769,9 +774,7 @@ void TWebServer::Reap() {
                 ::setsockopt(c->Fd, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
             }
         }
-        auto held = FPerAddress.find(c->PeerAddress);
-        if (held != FPerAddress.end() && --held->second <= 0)
-            FPerAddress.erase(held);
+        FPerAddress.Give(AddressText(c->PeerAddress));
         FSessions->OnReap(c);
         Log(2, c.get(), c->ScreenName);
         // A relay or report thread may still hold the record: wake it from its socket.

@@ -10,6 +10,8 @@
 #include "web/server/gate/GateConfig.h"
 #include "web/server/gate/WebConnection.h"
 
+#include "platform/net/AddressShares.h"
+
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -138,8 +140,9 @@ private:
     std::priority_queue<int, std::vector<int>, std::greater<int>> FFreeSlots;
     // Accepted while every slot was taken: they get the next slots that free up.
     std::deque<std::pair<int, sockaddr_in>> FWaiting;
-    // Slots and waiting places held per client address (loop thread).
-    std::unordered_map<uint32_t, int> FPerAddress;
+    // Slots and waiting places held per client address (loop thread). Clients past the slots
+    // wait for one, so only the share of one address refuses them.
+    TAddressShares FPerAddress;
     bool FAcceptPaused = false;
     uint64_t FNextSerial = 1;
     std::atomic<size_t> FPendingBodyBytes{0};

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -328,6 +329,68 @@ TEST(RemoteSL3Protocol, AServerThatNeverAnswersIsNamedWithItsPort) {
                                                           : name + " does not answer");
         }
     }
+}
+
+// A server that drips its reply a byte at a time gets the same deadline as a silent one: the
+// wait is for the whole line, not restarted with every byte.
+TEST(RemoteSL3Protocol, AServerThatDripsItsReplyDoesNotAnswerWithinTheSameDeadline) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&at), &size), 0);
+    std::atomic<bool> stop{false};
+    std::thread server([&] {
+        while (!stop) {
+            pollfd p{listener, POLLIN, 0};
+            if (::poll(&p, 1, 50) <= 0)
+                continue;
+            const int client = ::accept(listener, nullptr, nullptr);
+            std::string in;
+            char buffer[256];
+            for (long n; !stop && (n = ::recv(client, buffer, sizeof buffer, 0)) > 0;) {
+                in.append(buffer, size_t(n));
+                const size_t end = in.find(';');
+                if (end == std::string::npos)
+                    continue;
+                const bool probe = in.compare(0, end, "1.UTF8?") == 0;
+                in.erase(0, end + 1);
+                if (probe) {
+                    ::send(client, "0\t0\n", 4, MSG_NOSIGNAL);
+                    continue;
+                }
+                // Each byte of a whole reply well within the deadline, the status line not.
+                bool gone = false;
+                for (char b : std::string("0\t2\nN\n1\n")) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                    if (stop || (gone = ::send(client, &b, 1, MSG_NOSIGNAL) != 1))
+                        break;
+                }
+                if (gone)
+                    break;
+            }
+            ::close(client);
+        }
+    });
+    TRemoteSQLite3 sql;
+    sql.fTimeOutSec = 1;
+    sql.fServerPort = ntohs(at.sin_port);
+    sql.Connect("127.0.0.1");
+    ASSERT_TRUE(sql.Connected());
+    std::string said;
+    try {
+        sql.Exec("select 1 as N", 0);
+    } catch (const ESQLerror &e) {
+        said = e.what();
+    }
+    stop = true;
+    server.join();
+    ::close(listener);
+    EXPECT_EQ(said, "remote SQLite server 127.0.0.1:" + std::to_string(ntohs(at.sin_port)) +
+                        " does not answer (no reply within 1 s)");
 }
 
 TEST(RemoteSL3Protocol, AHostNamesItsOwnPortForThatConnectionOnly) {

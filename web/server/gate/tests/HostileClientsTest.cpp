@@ -257,6 +257,9 @@ TEST(HostileClients, EveryCompleteRequestIsAnsweredAndGivesItsSlotBack) {
         {"POST /x/CONNECT\r\nContent-Length: 2\r\n\r\nKv", "HTTP/1.0 400 Bad Request\r\n"},
         {"POST /x/CONNECT HTTP/1.0\r\nContent-Length: 4\r\n\r\nXXXX", "HTTP/1.0 400 Bad Request\r\n"},
         {"POST /x/unknown HTTP/1.0\r\nContent-Length: 1\r\n\r\na", "HTTP/1.0 404 Object Not Found\r\n"},
+        // Relayed services: too short for any, and one without a host.
+        {"POST /x/KvSScheduler HTTP/1.0\r\nContent-Length: 3\r\n\r\nabc", "HTTP/1.0 400 Bad Request\r\n"},
+        {"POST /KvSScheduler HTTP/1.0\r\nContent-Length: 4\r\n\r\nabcd", "HTTP/1.0 502 Bad Gateway\r\n"},
     };
     for (const auto &c : cases) {
         // Twice the slots of each, all sent at once and none closed by the client.

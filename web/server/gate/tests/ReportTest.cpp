@@ -11,10 +11,16 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -142,6 +148,21 @@ TEST_F(Reports, ReportFileFetchTakesPlainNamesOnly) {
     EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", "Daily.krp")).substr(0, 17), "HTTP/1.0 200 OK\r\n");
     EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", "..\\Daily.krp")), "HTTP/1.0 404 Object Not Found\r\n\r\n");
     EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", "../rep/Daily.krp")), "HTTP/1.0 404 Object Not Found\r\n\r\n");
+}
+
+// A link placed in the report folder is followed only while it stays inside, as GET's in the
+// document root.
+TEST_F(Reports, ReportFileFetchRefusesLinksThatLeaveTheFolder) {
+    Gate.Folder.Write("secret.txt", "not a report");
+    const std::string rep = Gate.Folder.File("rep");
+    ASSERT_EQ(::symlink(Gate.Folder.File("secret.txt").c_str(), (rep + "/Out.krp").c_str()), 0);
+    ASSERT_EQ(::symlink("../secret.txt", (rep + "/Up.krp").c_str()), 0);
+    ASSERT_EQ(::symlink("Daily.krp", (rep + "/Same.krp").c_str()), 0);
+    for (const char *name : {"Out.krp", "Up.krp"})
+        EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", name)), "HTTP/1.0 404 Object Not Found\r\n\r\n") << name;
+    const std::string same = Gate.Exchange(Post("/@@@LOAD_KREP", "Same.krp"));
+    EXPECT_EQ(same.substr(0, 17), "HTTP/1.0 200 OK\r\n");
+    EXPECT_EQ(same.substr(same.find("\r\n\r\n") + 4), Gate.Folder.Read("rep/Daily.krp"));
 }
 
 TEST(ReportRun, ArgumentsAreAVectorInTheReportFolder) {
@@ -328,3 +349,122 @@ TEST_F(Reports, TrendDefinitionUploadStaysUnderTheRoot) {
 }
 
 } // namespace
+
+namespace {
+
+std::string TrendUpload(const std::string &name, const std::string &content) {
+    std::u16string wide = Utf8ToUtf16(name);
+    std::string bytes(reinterpret_cast<const char *>(wide.data()), wide.size() * 2);
+    bytes += std::string("\t\0", 2) + content;
+    return "POST /@@@SAVE_TREND HTTP/1.0\r\nContent-Length: " + std::to_string(bytes.size()) + "\r\n\r\n" + bytes;
+}
+
+// The regular files below the folder, relative, with their bytes.
+std::map<std::string, std::string> FilesBelow(const std::string &folder) {
+    std::map<std::string, std::string> files;
+    for (const auto &item : std::filesystem::recursive_directory_iterator(folder))
+        if (item.is_regular_file())
+            files[std::filesystem::relative(item.path(), folder).string()] = Slurp(item.path().string());
+    return files;
+}
+
+} // namespace
+
+// New names stay within the bound on the trend definitions under the root, counted in every
+// folder below it; a replacement counts only what it adds. The limits hold on both sides.
+TEST(TrendUpload, NewDefinitionsStayWithinTheBoundOfTheirCountAndBytes) {
+    TGateFixture gate;
+    gate.Config.Limits.TrendDefinitions = {3, 100};
+    gate.WriteFile("trend/a.kdt", std::string(10, 'a'));
+    gate.WriteFile("notes.txt", std::string(500, 'n')); // not a trend definition
+    ASSERT_TRUE(gate.Start());
+    const std::string refused =
+        "\" refused: the trend definitions under the document root would pass 3 files or 100 bytes";
+    struct {
+        const char *Name;
+        size_t Size;
+        bool Stored;
+    } cases[] = {
+        {"\\b.kdt", 20, true},         // 2 files, 30 bytes
+        {"\\trend\\c.kdt", 20, true},  // 3 files, 50 bytes: the count is reached
+        {"\\d.kdt", 1, false},         // a fourth file
+        {"\\trend\\c.kdt", 70, true},  // 100 bytes: the byte limit reached by a replacement
+        {"\\trend\\c.kdt", 71, false}, // one byte past
+        {"\\b.kdt", 21, false},        // 101 bytes
+        {"\\b.kdt", 19, true},         // 99 bytes
+    };
+    std::map<std::string, std::string> expected = FilesBelow(gate.Root());
+    for (const auto &c : cases) {
+        const std::string content(c.Size, 'x');
+        const size_t logged = gate.Logs().size();
+        EXPECT_EQ(gate.Exchange(TrendUpload(c.Name, content)), "") << c.Name << " " << c.Size;
+        std::string relative;
+        ASSERT_TRUE(TryTrendDefinitionPath(c.Name, relative));
+        if (c.Stored)
+            expected[relative] = content;
+        EXPECT_EQ(FilesBelow(gate.Root()), expected) << c.Name << " " << c.Size;
+        const std::string line = "SaveTrend \"" + gate.Root() + "/" + relative + (c.Stored ? "\"" : refused);
+        EXPECT_TRUE(WaitUntil([&] {
+            auto logs = gate.Logs();
+            return std::any_of(logs.begin() + static_cast<std::ptrdiff_t>(logged), logs.end(),
+                               [&](const TLogLine &l) { return l.Text == line; });
+        })) << line;
+    }
+}
+
+// A server killed while it writes an upload leaves no part of it under the root for GET to serve
+// after a restart: the file is either there whole or not at all.
+TEST(TrendUpload, AServerKilledWhileItWritesAnUploadLeavesNoPartOfItToServe) {
+    TGateFixture gate;
+    gate.Config.Limits.TrendDefinitions.MaxBytes = 64u << 20;
+    gate.WriteFile("trend/old.kdt", "<old/>");
+    const std::string document = "<KorvaneTrendDef>" + std::string(48u << 20, 'x') + "</KorvaneTrendDef>";
+    int ports[2];
+    ASSERT_EQ(::pipe(ports), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The server alone in a process of its own, so that it can be killed.
+        std::shared_ptr<TWebServer> server = TWebServer::Create(gate.Config);
+        const int port = server->Start() ? server->Port() : 0;
+        [[maybe_unused]] ssize_t n = ::write(ports[1], &port, sizeof port);
+        for (;;)
+            ::pause();
+    }
+    ::close(ports[1]);
+    int port = 0;
+    ASSERT_EQ(::read(ports[0], &port, sizeof port), static_cast<ssize_t>(sizeof port));
+    ::close(ports[0]);
+    ASSERT_GT(port, 0);
+    TRawClient uploader(port);
+    ASSERT_TRUE(uploader.Send(TrendUpload("\\trend\\t.kdt", document)));
+    // Killed as soon as it holds a file of the root open for writing, or once it has answered.
+    const std::string fds = "/proc/" + std::to_string(child) + "/fd";
+    const std::string root = gate.Root() + "/";
+    bool writing = false;
+    for (int look = 0; look < 200000 && !writing && !uploader.ClosedWithin(0); ++look)
+        for (const auto &fd : std::filesystem::directory_iterator(fds, std::filesystem::directory_options::none)) {
+            std::error_code ec;
+            const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+            if (!ec && target.rfind(root, 0) == 0 && target.find("old.kdt") == std::string::npos) {
+                writing = true;
+                break;
+            }
+        }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    // What a restarted server finds under the root, and serves.
+    const std::map<std::string, std::string> files = FilesBelow(gate.Root());
+    for (const auto &[name, bytes] : files) {
+        EXPECT_TRUE(name == "trend/old.kdt" || (name == "trend/t.kdt" && bytes == document))
+            << name << ": " << bytes.size() << " bytes";
+    }
+    ASSERT_TRUE(gate.Start());
+    for (const auto &[name, bytes] : files) {
+        const std::string reply = gate.Exchange("GET /" + name + " HTTP/1.0\r\n\r\n", 10000);
+        EXPECT_TRUE(reply.find("\r\n\r\n") == std::string::npos ||
+                    reply.substr(reply.find("\r\n\r\n") + 4) == (name == "trend/old.kdt" ? "<old/>" : document))
+            << name;
+    }
+}

@@ -92,19 +92,30 @@ TEST(ServiceRelay, ReplyModesFrameTheServiceReply) {
     }
 }
 
-TEST(ServiceRelay, ServiceOffClosesWithoutReplyAndAnUnreachableOneIsSaid) {
+// A service without a host and a request too short for any service are answered at once: left
+// unanswered they would hold their slots until the idle limit.
+TEST(ServiceRelay, ServiceOffAndShortRequestsAreAnsweredAtOnceAndAnUnreachableOneIsSaid) {
     TGateFixture gate;
     const std::string host = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
     gate.Config.BaHost = host;
     ASSERT_TRUE(gate.Start());
-    EXPECT_EQ(gate.Exchange(Post("/KvSScheduler", "body")), "");
-    const std::string reason = "the service at " + host + " cannot be reached";
+    auto failure = [](const char *status, const std::string &reason) {
+        return std::string("HTTP/1.0 ") + status +
+               "\r\nContent-Type: text/plain\r\nContent-Length: " + std::to_string(reason.size()) + "\r\n\r\n" + reason;
+    };
+    EXPECT_EQ(gate.Exchange(Post("/KvSScheduler", "body")),
+              failure("502 Bad Gateway", "no host is set for KvSScheduler"));
     EXPECT_EQ(gate.Exchange(Post("/ReVAdServer", "body")),
-              "HTTP/1.0 502 Bad Gateway\r\nContent-Type: text/plain\r\nContent-Length: " +
-                  std::to_string(reason.size()) + "\r\n\r\n" + reason);
-    TRawClient tiny(gate.Port());
-    tiny.Send(Post("/KvSScheduler", "abc"));
-    EXPECT_FALSE(tiny.ClosedWithin(300));
+              failure("502 Bad Gateway", "the service at " + host + " cannot be reached"));
+    // The length limit holds on both sides: 3 bytes are refused, 4 go to the service.
+    for (const char *body : {"a", "abc"}) {
+        TRawClient tiny(gate.Port());
+        tiny.Send(Post("/x/KvSScheduler", body));
+        ASSERT_TRUE(tiny.ClosedWithin(3000)) << body;
+        EXPECT_EQ(tiny.Buffered(), failure("400 Bad Request", "a request for KvSScheduler has fewer than 4 bytes"));
+    }
+    EXPECT_EQ(gate.Exchange(Post("/ReVAdServer", "abcd")),
+              failure("502 Bad Gateway", "the service at " + host + " cannot be reached"));
 }
 
 TEST(ServiceRelay, AStreamServiceThatEndsOrStaysSilentBeforeAnyByteGetsNoReply) {
