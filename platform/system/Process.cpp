@@ -139,6 +139,8 @@ bool TProcess::Start(const std::vector<std::string> &argv, const TProcessOptions
     posix_spawnattr_init(&attributes);
     if (!options.WorkingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.WorkingFolder.c_str());
+    if (!options.ErrorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, options.ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     sigset_t none, all;
     sigemptyset(&none);

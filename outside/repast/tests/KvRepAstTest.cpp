@@ -105,6 +105,24 @@ TEST_F(KvRepAst, AnswersTheWebServersCommandLine) {
     EXPECT_TRUE(NothingWritten()) << "the request names its own output";
 }
 
+// The files a run wrote go to the list the web server names, and no other file.
+TEST_F(KvRepAst, ListsTheFilesItWrote) {
+    const std::string list = Folder.File("outputs.txt");
+    Folder.Write("outputs.txt", "");
+    std::filesystem::create_directory(Folder.Path() + "/R");
+    Folder.Write("R/hand.xlsx", "copied in by hand");
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "KORVANE_REPORT_OUTPUTS=" + list, Program,
+                          Template, "/DATE1", "2020/04/01", "/XLSX", "/PDF", "/EXIT"}),
+              0);
+    const std::string cache = Folder.Path() + "/cache";
+    std::filesystem::create_directory(cache);
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "KORVANE_REPORT_OUTPUTS=" + list, Program, "/C",
+                          "20200402", cache + "/REP_Daily20200402.csv", Template}),
+              0);
+    EXPECT_EQ(Folder.Read("outputs.txt"), Folder.Path() + "/R/20200401.XLSX\n" + Folder.Path() + "/R/20200401.PDF\n" +
+                                              cache + "/REP_Daily20200402.csv\n");
+}
+
 TEST_F(KvRepAst, BadCommandLinesAndTemplates) {
     Folder.Write("damaged.xlsx", "PK\x03\x04 this is no workbook");
     const std::string cache = Folder.Path() + "/cache";
@@ -181,6 +199,27 @@ TEST_F(KvRepAst, AColumnTheTableDoesNotHaveIsSaidWithItsCell) {
                      "print(s['B5'].value, s['C5'].value, s['C28'].value)\n",
                      Folder.Path() + "/R/20200401.XLSX"),
               "100 None None\n");
+}
+
+// A table whose definition names no data source has no rows: said with the table, never a silent blank.
+TEST_F(KvRepAst, ADefinitionWithoutADataSourceIsSaid) {
+    Python("import sys, zipfile\n"
+           "src = zipfile.ZipFile(sys.argv[1]); parts = [(i, src.read(i.filename)) for i in src.infolist()]\n"
+           "src.close()\n"
+           "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+           "    for i, data in parts:\n"
+           "        out.writestr(i, data.replace(b'DSN: KvDailyHistory', b'DSN: '))\n",
+           Template);
+    std::string out;
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
+                          Template, "/DATE1", "2020/04/01", "/XLSX", "/EXIT"},
+                         &out),
+              3);
+    EXPECT_NE(out.find("KvRepAst: warning: table HOURLY: no rows: the definition names no data source (its \"DSN:\" "
+                       "line is missing or empty)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(std::filesystem::exists(Folder.Path() + "/R/20200401.XLSX"));
 }
 
 TEST_F(KvRepAst, AnXlsTemplateSavedByLibreOfficeRuns) {

@@ -265,8 +265,14 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
         d.uid = fExternalUID;
         d.pwd = fExternalPWD;
     }
-    if (d.dsn.empty())
+    if (d.dsn.empty()) {
+        // Nothing is asked and the table stays as it is: a blank report says why.
+        AData.NoRows("table " + tableName + ": no rows: " +
+                     (fbExternalDSN ? std::string("the database driver names no data source")
+                                    : std::string("the definition names no data source (its \"DSN:\" line is "
+                                                  "missing or empty)")));
         return;
+    }
     std::unique_ptr<TAbstractSQL> db;
     try {
         db = OpenSqlConnection(d.dsn, d.uid, d.pwd, fRemotePort);
@@ -277,11 +283,10 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
         // The driver's reason: a refused login or a missing database file is no silent source.
         const auto *odbc = dynamic_cast<const TLocalODBC *>(db.get());
         auto *server = dynamic_cast<TRemoteSQLite3 *>(db.get());
-        const std::string reason =
-            odbc ? odbc->fErrorInfo.ErrorMsg
-                 : server ? "the remote SQLite server " + server->Client().RemoteHost + ":" +
-                                std::to_string(server->Client().RemotePort) + " does not answer"
-                          : "";
+        const std::string reason = odbc     ? odbc->fErrorInfo.ErrorMsg
+                                   : server ? "the remote SQLite server " + server->Client().RemoteHost + ":" +
+                                                  std::to_string(server->Client().RemotePort) + " does not answer"
+                                            : "";
         throw ESQLerror("The data source \"" + d.dsn + "\" does not answer" + (reason.empty() ? "" : ": " + reason));
     }
     if (fTimeOutSec > 0)
@@ -297,7 +302,8 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
     const int rTime = AData.RTimeIndex();
     const int timeIndex = AData.TimeIndex();
     const bool odbc = dynamic_cast<const TLocalODBC *>(db.get()) != nullptr;
-    const TStampForm form = remote && aSQL.fText.empty() ? RemoteStampForm(*db, d.sql, d.timeField) : TStampForm::DayNumber;
+    const TStampForm form =
+        remote && aSQL.fText.empty() ? RemoteStampForm(*db, d.sql, d.timeField) : TStampForm::DayNumber;
     size_t rows = 0;
     for (;;) {
         try {

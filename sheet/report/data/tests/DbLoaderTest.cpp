@@ -200,14 +200,24 @@ TEST_F(ReportLoaderOdbc, FailuresNameTheSourceAndTheCause) {
 TEST_F(ReportLoaderOdbc, DefinitionsWithoutASourceOrOfAnotherKindLeaveTheTableAlone) {
     TStringList noSource = Definition();
     noSource.erase(noSource.begin() + 2);
+    TStringList emptySource = Definition();
+    emptySource[2] = "DSN:   ";
     TStringList table1 = Definition();
     table1[0] = "QUERY_TABLE";
     TStringList lower = Definition();
     lower[0] = "query_sql";
-    for (const TStringList &lines : {noSource, table1, lower}) {
+    for (const TStringList &lines : {noSource, emptySource, table1, lower}) {
         TRecordingTable table;
         Loader.DoNotify("T1", repDaily, April1, 0, "", lines, {"TS"}, table, {});
         EXPECT_FALSE(table.Prepared) << lines[0];
+        EXPECT_TRUE(table.Rows.empty());
+    }
+    // A definition without a source is a table without rows, said with its name.
+    for (const TStringList &lines : {noSource, emptySource}) {
+        TRecordingTable table;
+        Loader.DoNotify("T1", repDaily, April1, 0, "", lines, {"TS"}, table, {});
+        EXPECT_EQ(table.NoRowsText,
+                  "table T1: no rows: the definition names no data source (its \"DSN:\" line is missing or empty)");
     }
     // The driver plug-in's own source stands in for the definition's.
     Loader.fbExternalDSN = true;
