@@ -347,3 +347,98 @@ TEST_F(ReportLoaderRemote, AHostWithAPortIsAskedAtThatPort) {
 }
 
 } // namespace
+
+namespace {
+
+// Definitions without TIME_FIELD over the remote server: the dates take the form of the column
+// they are compared with, and rows that come whatever the window come once.
+TEST_F(ReportLoaderRemote, WithoutATimeFieldTheDatesTakeTheComparedColumnsForm) {
+    const struct {
+        const char *Sql;
+        size_t Rows;
+    } cases[] = {
+        {"select TS, V from R where TS >= {DATE1} and TS < {DATE2} order by TS", 26},
+        // The compared column is not among the statement's columns: the table tells.
+        {"select V from R where R.TS >= {DATE1} and R.TS < {DATE2}", 26},
+        // No date at all: the rows once, not once a window.
+        {"select TS, V from R where TS < 43922", 3},
+    };
+    for (const auto &c : cases) {
+        TRecordingTable table;
+        const TStringList lines = {"QUERY_SQL", "NAME: R1", "DSN: *127.0.0.1", "REPORT_EXT_END: 2",
+                                   std::string("SQL: ") + c.Sql};
+        Loader.DoNotify("R1", repDaily, April1, 0, "", lines, {"V"}, table, {});
+        EXPECT_EQ(table.Rows.size(), c.Rows) << c.Sql;
+    }
+}
+
+// Text stamps, read through ODBC and through the remote server from the same file: a RAW
+// definition without TIME_FIELD gets the same rows both ways, and a heading made by UNION once.
+class ReportLoaderTextStamps : public ::testing::Test {
+protected:
+    TTempFolder Folder;
+    std::unique_ptr<TSqliteServer> Server;
+    std::string Dsn = UniqueDataSourceName("RepText");
+
+    void SetUp() override {
+        const std::string db = Folder.File("text.db");
+        // The day's first and last second, and the next day's midnight, which the day leaves out.
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                              "import sqlite3, sys\n"
+                              "db = sqlite3.connect(sys.argv[1])\n"
+                              "db.execute('create table D (STAMP text, VAL real)')\n"
+                              "for s, v in [('2020-03-31 23:59:59', 1.5), ('2020-04-01 00:00:00', 2.5),\n"
+                              "             ('2020-04-01 07:30:00', 3.5), ('2020-04-01 23:59:59', 4.5),\n"
+                              "             ('2020-04-02 00:00:00', 5.5)]:\n"
+                              "    db.execute('insert into D values (?, ?)', (s, v))\n"
+                              "db.commit()\n",
+                              db}),
+                  0);
+        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource(Dsn, db));
+        Server = std::make_unique<TSqliteServer>(db);
+        ASSERT_TRUE(Server->Start("127.0.0.1", 0));
+    }
+
+    // The texts of one column of the rows a RAW definition of the statement gives for 1 April.
+    std::vector<std::string> Load(const std::string &dsn, const std::string &sql, const std::string &column) {
+        TDbLoader loader;
+        loader.fRemotePort = Server->Port();
+        TRecordingTable table;
+        loader.DoNotify("D1", repDaily, April1, 0, "", {"QUERY_SQL", "NAME: D1", "DSN: " + dsn, "SQL: " + sql},
+                        {"STAMP", "VAL"}, table, {});
+        EXPECT_TRUE(table.NoRowsText.empty()) << table.NoRowsText;
+        std::vector<std::string> texts;
+        for (size_t r = 0; r < table.Rows.size(); ++r) {
+            const TLoadedItem &item = table.Item(r, column);
+            texts.push_back(item.fType == TLoadedItem::Double ? std::to_string(item.fDouble) : item.fString);
+        }
+        return texts;
+    }
+};
+
+TEST_F(ReportLoaderTextStamps, TheRemoteServerGivesTheRowsOdbcGives) {
+    const std::vector<std::string> day = {"2020-04-01 00:00:00", "2020-04-01 07:30:00", "2020-04-01 23:59:59"};
+    const struct {
+        const char *Sql;
+        const char *Column;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"select STAMP, VAL from D where STAMP >= {DATE1} and STAMP < {DATE2} order by STAMP", "STAMP", day},
+        {"select d.STAMP, d.VAL from D as d where d.STAMP >= {DATE1} and d.STAMP < {DATE2} order by 1", "STAMP", day},
+        {"select STAMP, VAL from D where {DATE1} <= STAMP and {DATE2} > STAMP order by STAMP", "STAMP", day},
+        {"select VAL from D where STAMP >= {DATE1} and STAMP < {DATE2} order by VAL",
+         "VAL",
+         {std::to_string(2.5), std::to_string(3.5), std::to_string(4.5)}},
+        // A heading row: once, before the day's rows.
+        {"select 'Stamp' as STAMP, 'Value' as VAL union all\n"
+         "select STAMP, VAL from D where STAMP >= {DATE1} and STAMP < {DATE2}",
+         "STAMP",
+         {"Stamp", day[0], day[1], day[2]}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Load(Dsn, c.Sql, c.Column), c.Expected) << "ODBC: " << c.Sql;
+        EXPECT_EQ(Load("*127.0.0.1", c.Sql, c.Column), c.Expected) << "remote: " << c.Sql;
+    }
+}
+
+} // namespace
