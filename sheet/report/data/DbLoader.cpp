@@ -344,6 +344,9 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
             // The statement says what is wrong with it when it runs.
         }
     }
+    // Per column: 1 while every text the driver gave is a number (its first kept), -1 once one is not.
+    std::vector<int> numberTexts(colList.size(), 0);
+    std::vector<std::string> firstNumberText(colList.size());
     size_t rows = 0;
     for (;;) {
         if (w1 != fdtQ1)
@@ -431,9 +434,17 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
                         SetString(item, std::move(text));
                     break;
                 }
-                case 0:
+                case 0: {
                     SetString(item, db->FieldString(f));
+                    double v;
+                    if (numberTexts[i] >= 0 && static_cast<int>(i) != timeIndex) {
+                        const bool number = WholeNumber(item.fString, v);
+                        if (number && numberTexts[i] == 0)
+                            firstNumberText[i] = item.fString;
+                        numberTexts[i] = number ? 1 : -1;
+                    }
                     break;
+                }
                 case 1:
                 case 2:
                 case 3:
@@ -465,6 +476,13 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
         w2 = std::min(w2 + WindowDays, fdtQ2);
     }
     db->DisConnect();
+    for (size_t i = 0; i < colList.size(); ++i)
+        if (numberTexts[i] == 1)
+            AData.NumbersAsTexts(static_cast<int>(i), "data source \"" + d.dsn + "\", table " + tableName +
+                                                          ": column " + colList[i] +
+                                                          " comes as text from the driver though it holds only "
+                                                          "numbers (\"" +
+                                                          firstNumberText[i] + "\"): it counts as no number");
     if (rows == 0)
         AData.NoRows("data source \"" + d.dsn + "\", table " + tableName + ": no rows for the period " +
                      PeriodText(fdtQ1, fdtQ2));

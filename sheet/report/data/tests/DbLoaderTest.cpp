@@ -227,6 +227,46 @@ TEST_F(ReportLoaderOdbc, DefinitionsWithoutASourceOrOfAnotherKindLeaveTheTableAl
     EXPECT_EQ(table.Rows.size(), 6u);
 }
 
+// SQLite's driver types a result column without a declared type (an aggregate, a literal) by its
+// first row's value: after a NULL or a text the whole column comes as text ("24.5"). Said for a
+// column whose texts are all numbers, never for one with a word among them or of a typed column.
+TEST_F(ReportLoaderOdbc, NumbersTheDriverGivesAsTextsAreSaid) {
+    const std::string day = " from LOG where TS >= {DATE1} and TS < {DATE2}";
+    const struct {
+        std::string Sql;
+        size_t Rows;
+        std::vector<std::pair<int, std::string>> Said;
+    } cases[] = {
+        {"select 'Carried' as LINE, sum(VAL) as VAL from LOG where TS < '2020-03-01' union all select LINE, VAL" + day,
+         7,
+         {{1, "data source \"" + Dsn +
+                  "\", table T1: column VAL comes as text from the driver though it holds only numbers (\"24.5\"): "
+                  "it counts as no number"}}},
+        {"select 'Carried' as LINE, cast(sum(VAL) as real) as VAL from LOG where TS < '2020-03-01' union all "
+         "select LINE, VAL" +
+             day,
+         7,
+         {{1, "data source \"" + Dsn +
+                  "\", table T1: column VAL comes as text from the driver though it holds only numbers (\"24.5\"): "
+                  "it counts as no number"}}},
+        // A heading among the numbers: a text column.
+        {"select 'Line' as LINE, 'Value' as VAL union all select LINE, VAL" + day, 7, {}},
+        {"select LINE, VAL" + day, 6, {}},
+        {"select LINE, VAL" + day + " union all select 'Total', sum(VAL)" + day, 7, {}},
+        {"select LINE, NOTE as VAL" + day, 6, {}},
+    };
+    for (const auto &c : cases) {
+        const TStringList lines = {"QUERY_SQL", "NAME: T1", "DSN: " + Dsn, "SQL: " + c.Sql};
+        TRecordingTable table;
+        Loader.DoNotify("T1", repDaily, April1, 0, "", lines, {"LINE", "VAL"}, table, {});
+        ASSERT_EQ(table.Rows.size(), c.Rows) << c.Sql;
+        EXPECT_EQ(table.NumberTexts, c.Said) << c.Sql;
+        if (!c.Said.empty()) {
+            EXPECT_EQ(table.Item(1, "VAL").fType, TLoadedItem::String) << "the item stays the driver's text";
+        }
+    }
+}
+
 TEST_F(ReportLoaderOdbc, LoadedRowsTablesReadRawRowsAndRefuseBuckets) {
     TStringList raw = Definition();
     raw.erase(raw.begin() + 3); // REPORT_TYPE
