@@ -207,7 +207,8 @@ int main(int argc, char **argv) {
     // The web server learns from this list which files the run wrote.
     const char *outputs = std::getenv("KORVANE_REPORT_OUTPUTS");
     auto wrote = [list = std::string(outputs ? outputs : "")](const std::string &path) {
-        if (list.empty())
+        // A path with a line break would read back as other paths: it is not listed.
+        if (list.empty() || path.find_first_of("\r\n") != std::string::npos)
             return;
         std::error_code error;
         const std::filesystem::path whole = std::filesystem::absolute(path, error);

@@ -156,6 +156,10 @@ bool TProcess::Start(const std::vector<std::string> &argv, const TProcessOptions
         FLastError = StartError(start.Program, code);
         if (code == ENOENT && !options.WorkingFolder.empty() && IsExecutableFile(start.Program))
             FLastError = "cannot start " + start.Program + " in " + options.WorkingFolder + ": " + std::strerror(code);
+        else if ((code == ENOENT || code == EACCES || code == EROFS || code == EISDIR) && !options.ErrorFile.empty() &&
+                 IsExecutableFile(start.Program) && access(options.ErrorFile.c_str(), W_OK) != 0)
+            FLastError = "cannot start " + start.Program + ": its standard error " + options.ErrorFile +
+                         " cannot be written: " + std::strerror(code);
         return false;
     }
     FPid = pid;
