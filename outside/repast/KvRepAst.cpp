@@ -52,7 +52,8 @@ const char *const Usage =
     "Switches are compared without regard to letter case.\n"
     "Exit codes: 0 done, 1 the template or the report failed (nothing more is written),\n"
     "2 bad command line, 3 done with warnings (a column the data source lacks, left empty,\n"
-    "or a table without rows for the period).\n"
+    "a table without rows for the period or without a data source, or numbers the driver\n"
+    "gives as texts in a number cell).\n"
     "KORVANE_REPORT_OUTPUTS=FILE adds the path of each report file written to FILE, one a line.\n";
 
 std::string Upper(std::string text) {
