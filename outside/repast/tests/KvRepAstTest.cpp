@@ -290,6 +290,17 @@ os.replace(out + '.tmp', out)
                          "print(repr(s['B6'].value), repr(s['B8'].value), s['B10'].value)\n",
                          Folder.Path() + "/S/20200401.XLSX"),
                   "'2.5' '4.5' =SUM(B4:B9)\n");
+        if (std::string(c.Format) == "0.0" && access("/usr/bin/soffice", X_OK) == 0) {
+            // LibreOffice's total of those texts is the 0 the warning speaks of.
+            const std::string lo = Folder.Path() + "/lo";
+            ASSERT_EQ(RunProgram({"/usr/bin/env", "HOME=" + lo, "/usr/bin/soffice",
+                                  "-env:UserInstallation=file://" + lo, "--headless", "--norestore", "--convert-to",
+                                  "csv", "--outdir", lo, Folder.Path() + "/S/20200401.XLSX"}),
+                      0);
+            const std::string csv = Folder.Read("lo/20200401.csv");
+            EXPECT_NE(csv.find("A,2.5\n"), std::string::npos) << csv;
+            EXPECT_NE(csv.find("Total,0"), std::string::npos) << csv;
+        }
     }
 }
 
