@@ -82,21 +82,23 @@ bool SendReport(TWebServer &server, const TWebConnectionRef &c, const TReportKin
 // The report assistant's exit code for a report written with a warning.
 constexpr int ReportWrittenWithWarning = 3;
 
-// What the assistant said on its standard error goes to the activity log, its warnings as such.
-void LogAssistantWords(TWebServer &server, const TWebConnectionRef &c, const std::string &path) {
+// The assistant's words on its standard error go to the activity log: its warnings always, its
+// reasons when it failed (what else a program may print there is left out).
+void LogAssistantWords(TWebServer &server, const TWebConnectionRef &c, const std::string &path, bool failed) {
     std::ifstream in(path, std::ios::binary);
-    const std::string warning = "KvRepAst: warning: ";
+    const std::string own = "KvRepAst: ", warning = "KvRepAst: warning: ";
     size_t logged = 0;
-    for (std::string line; logged < MaxAssistantLines && std::getline(in, line); ++logged) {
+    for (std::string line; logged < MaxAssistantLines && std::getline(in, line);) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
             line.pop_back();
-        if (line.empty())
-            continue;
         const bool warns = line.compare(0, warning.size(), warning) == 0;
-        std::string text = warns ? line.substr(warning.size()) : line;
+        if (line.size() <= own.size() || line.compare(0, own.size(), own) != 0 || (!warns && !failed))
+            continue;
+        std::string text = line.substr(warns ? warning.size() : own.size());
         if (IsValidUtf8(text))
             text = Utf8ToAnsi(text);
         server.Log(0, c.get(), (warns ? "warning Report::" : "error Report::") + c->ScreenName + ": " + text);
+        ++logged;
     }
 }
 
@@ -154,10 +156,11 @@ bool ProduceReport(TWebServer &server, const TWebConnectionRef &c, std::string &
             return false;
         }
     }
-    LogAssistantWords(server, c, options.ErrorFile);
     // An assistant that says it failed has no file to wait for; one that wrote the report with a
     // warning (a table without rows for the day) has made it.
-    if (assistant.ExitCode() != 0 && assistant.ExitCode() != ReportWrittenWithWarning) {
+    const bool failed = assistant.ExitCode() != 0 && assistant.ExitCode() != ReportWrittenWithWarning;
+    LogAssistantWords(server, c, options.ErrorFile, failed);
+    if (failed) {
         ::unlink(draft.c_str());
         failure =
             ReportFailure(server, c, "the report assistant ended with code " + std::to_string(assistant.ExitCode()));

@@ -46,6 +46,7 @@ protected:
                           "printf 'second half' >> \"$3\"; exit 0; }\n"
                           // 20200610: a day without rows, written with a warning.
                           "[ \"$2\" = 20200610 ] && { printf 'no rows' > \"$3\"; "
+                          "echo 'a library: its own noise' >&2; "
                           "echo 'KvRepAst: warning: table T1: no rows for the period' >&2; exit 3; }\n"
                           // /W: the output once the test makes "go".
                           "[ \"$1\" = \"/W\" ] && { while [ ! -e \"$(dirname \"$0\")/go\" ]; do sleep 0.05; done; "
@@ -152,9 +153,11 @@ TEST(ReportAssistant, AnswersWithTheFilledTemplate) {
               std::string::npos)
         << empty;
     bool warned = false;
-    for (const TLogLine &line : gate.Logs())
+    for (const TLogLine &line : gate.Logs()) {
         warned = warned || (line.Text.rfind("warning Report::REP_Daily20200610.CSV: ", 0) == 0 &&
                             line.Text.find("no rows for the period 2020/06/10 00:00") != std::string::npos);
+        EXPECT_NE(line.Text.rfind("error ", 0), 0u) << line.Text;
+    }
     EXPECT_TRUE(warned);
 }
 
@@ -278,7 +281,7 @@ TEST_F(Reports, AFailedReportGetsAnErrorStatus) {
     EXPECT_EQ(Get("/REP_Daily20240131.csv").substr(0, 17), "HTTP/1.0 200 OK\r\n");
     bool said = false;
     for (const TLogLine &line : Gate.Logs())
-        said = said || line.Text == "error Report::REP_Daily20200401.MHT: KvRepAst: MHT documents are not made";
+        said = said || line.Text == "error Report::REP_Daily20200401.MHT: MHT documents are not made";
     EXPECT_TRUE(said);
 }
 
@@ -287,8 +290,10 @@ TEST_F(Reports, AReportWrittenWithAWarningIsServedAndTheWarningLogged) {
     EXPECT_EQ(Get("/REP_Daily20200610.CSV"),
               "HTTP/1.0 200 OK\r\nContent-type: application/vnd.ms-excel\r\nContent-Length: 7\r\n\r\nno rows");
     bool warned = false;
-    for (const TLogLine &line : Gate.Logs())
+    for (const TLogLine &line : Gate.Logs()) {
         warned = warned || line.Text == "warning Report::REP_Daily20200610.CSV: table T1: no rows for the period";
+        EXPECT_EQ(line.Text.find("noise"), std::string::npos) << "only the assistant's own words: " << line.Text;
+    }
     EXPECT_TRUE(warned);
     // Kept in the cache like any other.
     EXPECT_NE(Get("/REP_Daily20200610.CSV").find("\r\n\r\nno rows"), std::string::npos);
