@@ -9,11 +9,11 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "shared/services/ui/UiLanguage.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/report/view/SheetRenderEngine.h"
 #include "sheet/report/window/FormRep.h"
 #include "sheet/report/window/ReportSwitches.h"
-#include "sheet/file/XlsFile.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -52,7 +52,9 @@ const char *const Usage =
     "Switches are compared without regard to letter case.\n"
     "Exit codes: 0 done, 1 the template or the report failed (nothing more is written),\n"
     "2 bad command line, 3 done with warnings (a column the data source lacks, left empty,\n"
-    "or a table without rows for the period).\n";
+    "a table without rows for the period or without a data source, or numbers the driver\n"
+    "gives as texts in a number cell).\n"
+    "KORVANE_REPORT_OUTPUTS=FILE adds the path of each report file written to FILE, one a line.\n";
 
 std::string Upper(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::toupper(c); });
@@ -97,8 +99,8 @@ bool ParseWebRequest(const std::vector<std::string> &args, TWebRequest &request,
 
 // The switches of a switch run; false with the reason for an unknown switch or a bad value.
 bool CheckSwitches(const std::vector<std::string> &args, std::string &problem) {
-    static const char *const Known[] = {"/EXIT", "/PREVIEW", "/PRINT", "/XLSX", "/XLS", "/PDF", "/SHOWFILE",
-                                        "/DATE1", "/DATE2", "/FILENAME"};
+    static const char *const Known[] = {"/EXIT", "/PREVIEW",  "/PRINT", "/XLSX",  "/XLS",
+                                        "/PDF",  "/SHOWFILE", "/DATE1", "/DATE2", "/FILENAME"};
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string word = Upper(args[i]);
         if (std::find(std::begin(Known), std::end(Known), word) == std::end(Known)) {
@@ -163,7 +165,8 @@ int main(int argc, char **argv) {
     } else if (!CheckSwitches(args, problem)) {
         return line.Refuse(problem);
     }
-    const bool exits = web || std::any_of(args.begin(), args.end(), [](const std::string &a) { return Upper(a) == "/EXIT"; });
+    const bool exits =
+        web || std::any_of(args.begin(), args.end(), [](const std::string &a) { return Upper(a) == "/EXIT"; });
     if (!HasDisplay()) {
         if (!exits && snapshot.empty())
             return line.Fail("no display (DISPLAY is not set): give /EXIT to run the report unattended");
@@ -202,6 +205,20 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "KvRepAst: warning: %s\n", message.c_str());
         DebugTrace(message);
     };
+    // The web server learns from this list which files the run wrote.
+    const char *outputs = std::getenv("KORVANE_REPORT_OUTPUTS");
+    auto wrote = [list = std::string(outputs ? outputs : "")](const std::string &path) {
+        // A path with a line break would read back as other paths: it is not listed.
+        if (list.empty() || path.find_first_of("\r\n") != std::string::npos)
+            return;
+        std::error_code error;
+        const std::filesystem::path whole = std::filesystem::absolute(path, error);
+        if (FILE *f = std::fopen(list.c_str(), "a")) {
+            std::fprintf(f, "%s\n", (error ? std::filesystem::path(path) : whole).c_str());
+            std::fclose(f);
+        }
+    };
+    form.fOnSaved = wrote;
     form.show();
     if (web) {
         QTimer::singleShot(0, &form, [&] {
@@ -211,9 +228,10 @@ int main(int argc, char **argv) {
                 run.Date1 = request.Date;
                 run.Preview = true;
                 form.ApplySwitches(run);
-                if (request.Option == 'C')
+                if (request.Option == 'C') {
                     form.ShownReport().WriteWorkbookFile(Utf8ToUtf16(request.Output), ffText, nullptr, u',');
-                else
+                    wrote(request.Output);
+                } else
                     form.InternalSaveExcel(request.Output, Extension(request.Output) == ".XLS"    ? ffXls
                                                            : Extension(request.Output) == ".XLSM" ? ffXlsm
                                                                                                   : ffXlsx);

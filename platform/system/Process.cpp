@@ -139,6 +139,8 @@ bool TProcess::Start(const std::vector<std::string> &argv, const TProcessOptions
     posix_spawnattr_init(&attributes);
     if (!options.WorkingFolder.empty())
         posix_spawn_file_actions_addchdir_np(&actions, options.WorkingFolder.c_str());
+    if (!options.ErrorFile.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, options.ErrorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     sigset_t none, all;
     sigemptyset(&none);
@@ -154,6 +156,10 @@ bool TProcess::Start(const std::vector<std::string> &argv, const TProcessOptions
         FLastError = StartError(start.Program, code);
         if (code == ENOENT && !options.WorkingFolder.empty() && IsExecutableFile(start.Program))
             FLastError = "cannot start " + start.Program + " in " + options.WorkingFolder + ": " + std::strerror(code);
+        else if ((code == ENOENT || code == EACCES || code == EROFS || code == EISDIR) && !options.ErrorFile.empty() &&
+                 IsExecutableFile(start.Program) && access(options.ErrorFile.c_str(), W_OK) != 0)
+            FLastError = "cannot start " + start.Program + ": its standard error " + options.ErrorFile +
+                         " cannot be written: " + std::strerror(code);
         return false;
     }
     FPid = pid;

@@ -14,10 +14,13 @@ struct TProcessOptions {
     std::string WorkingFolder; // empty: the caller's
     // Set in the child on top of the caller's environment (an existing name takes the new value).
     std::vector<std::pair<std::string, std::string>> Environment;
+    // Non-empty: TProcess::Start sends the child's standard error to this file, made (0600) or emptied.
+    std::string ErrorFile;
 };
 
-// The child inherits standard input, output and error and no other descriptors, with default signal
-// handling. A program name without '/' is searched on the PATH the child will have.
+// The child inherits standard input, output and error (unless ErrorFile says otherwise) and no
+// other descriptors, with default signal handling. A program name without '/' is searched on the
+// PATH the child will have.
 class TProcess {
 public:
     TProcess() = default;

@@ -105,6 +105,24 @@ TEST_F(KvRepAst, AnswersTheWebServersCommandLine) {
     EXPECT_TRUE(NothingWritten()) << "the request names its own output";
 }
 
+// The files a run wrote go to the list the web server names, and no other file.
+TEST_F(KvRepAst, ListsTheFilesItWrote) {
+    const std::string list = Folder.File("outputs.txt");
+    Folder.Write("outputs.txt", "");
+    std::filesystem::create_directory(Folder.Path() + "/R");
+    Folder.Write("R/hand.xlsx", "copied in by hand");
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "KORVANE_REPORT_OUTPUTS=" + list, Program,
+                          Template, "/DATE1", "2020/04/01", "/XLSX", "/PDF", "/EXIT"}),
+              0);
+    const std::string cache = Folder.Path() + "/cache";
+    std::filesystem::create_directory(cache);
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", "KORVANE_REPORT_OUTPUTS=" + list, Program, "/C",
+                          "20200402", cache + "/REP_Daily20200402.csv", Template}),
+              0);
+    EXPECT_EQ(Folder.Read("outputs.txt"), Folder.Path() + "/R/20200401.XLSX\n" + Folder.Path() + "/R/20200401.PDF\n" +
+                                              cache + "/REP_Daily20200402.csv\n");
+}
+
 TEST_F(KvRepAst, BadCommandLinesAndTemplates) {
     Folder.Write("damaged.xlsx", "PK\x03\x04 this is no workbook");
     const std::string cache = Folder.Path() + "/cache";
@@ -181,6 +199,109 @@ TEST_F(KvRepAst, AColumnTheTableDoesNotHaveIsSaidWithItsCell) {
                      "print(s['B5'].value, s['C5'].value, s['C28'].value)\n",
                      Folder.Path() + "/R/20200401.XLSX"),
               "100 None None\n");
+}
+
+// A table whose definition names no data source has no rows: said with the table, never a silent blank.
+TEST_F(KvRepAst, ADefinitionWithoutADataSourceIsSaid) {
+    Python("import sys, zipfile\n"
+           "src = zipfile.ZipFile(sys.argv[1]); parts = [(i, src.read(i.filename)) for i in src.infolist()]\n"
+           "src.close()\n"
+           "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+           "    for i, data in parts:\n"
+           "        out.writestr(i, data.replace(b'DSN: KvDailyHistory', b'DSN: '))\n",
+           Template);
+    std::string out;
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
+                          Template, "/DATE1", "2020/04/01", "/XLSX", "/EXIT"},
+                         &out),
+              3);
+    EXPECT_NE(out.find("KvRepAst: warning: table HOURLY: no rows: the definition names no data source (its \"DSN:\" "
+                       "line is missing or empty)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_TRUE(std::filesystem::exists(Folder.Path() + "/R/20200401.XLSX"));
+}
+
+// SQLite's driver gives a column of a UNION whose first value is NULL as text ("2.5"): a number
+// cell of the template that reads it is named in a warning; a text cell is not.
+TEST_F(KvRepAst, NumbersTheDriverGivesAsTextsAreSaidForNumberCells) {
+    const std::string db = Folder.File("sums.db");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sqlite3, sys\n"
+                          "db = sqlite3.connect(sys.argv[1])\n"
+                          "db.execute('create table LOG (TS text, LINE text, VAL real)')\n"
+                          "for h, v in [(1, 2.5), (7, 3.0), (13, 4.5)]:\n"
+                          "    db.execute('insert into LOG values (?, ?, ?)', ('2020-04-01 %02d:00:00' % h, 'A', v))\n"
+                          "db.commit()\n",
+                          db}),
+              0);
+    OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvSums", db));
+    // The template: B5 reads VAL in the given format, B7 totals it.
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, fmt = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Sums')
+sheet.write('A1', 'Sums')
+sheet.write('B2', '<#DATE1>', book.add_format({'num_format': 'yyyy/mm/dd'}))
+sheet.write_row('A4', ['Line', 'Value'])
+sheet.write('A5', '<#T.LINE>')
+sheet.write('B5', '<#T.VAL>', book.add_format({'num_format': fmt}))
+book.define_name('__T__', '=Sums!$A$5:$B$5')
+sheet.write('A7', 'Total')
+sheet.write_formula('B7', '=SUM(B4:B6)')
+sheet.insert_textbox('D2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + sys.argv[3] + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('D8', "QUERY_SQL\nNAME: T\nDSN: KvSums\nSQL: select 'Carried' as LINE, sum(VAL) as VAL from LOG "
+                     "where TS < {DATE1} union all select LINE, VAL from LOG where TS >= {DATE1} and TS < {DATE2}",
+                     {'width': 400, 'height': 110})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const struct {
+        const char *Format;
+        int Code;
+        bool Warned;
+    } cases[] = {{"0.0", 3, true}, {"#,##0", 3, true}, {"@", 0, false}, {"yyyy/mm/dd", 0, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Format);
+        const std::string made = Folder.File("sums.xlsx");
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, c.Format, Folder.Path() + "/S/{YYYY}{MM}{DD}"}), 0);
+        std::string out;
+        EXPECT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen",
+                              Program, made, "/DATE1", "2020/04/01", "/XLSX", "/EXIT"},
+                             &out),
+                  c.Code)
+            << out;
+        const std::string warning = "KvRepAst: warning: template cell B5: data source \"KvSums\", table T: column VAL "
+                                    "comes as text from the driver though it holds only numbers (\"2.5\"): it counts "
+                                    "as no number\n";
+        EXPECT_EQ(out.find(warning) != std::string::npos, c.Warned) << out;
+        // The report holds the driver's texts, which the total does not add.
+        EXPECT_EQ(Python("import sys, openpyxl\n"
+                         "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                         "print(repr(s['B6'].value), repr(s['B8'].value), s['B10'].value)\n",
+                         Folder.Path() + "/S/20200401.XLSX"),
+                  "'2.5' '4.5' =SUM(B4:B9)\n");
+        if (std::string(c.Format) == "0.0" && access("/usr/bin/soffice", X_OK) == 0) {
+            // LibreOffice's total of those texts is the 0 the warning speaks of.
+            const std::string lo = Folder.Path() + "/lo";
+            ASSERT_EQ(RunProgram({"/usr/bin/env", "HOME=" + lo, "/usr/bin/soffice",
+                                  "-env:UserInstallation=file://" + lo, "--headless", "--norestore", "--convert-to",
+                                  "csv", "--outdir", lo, Folder.Path() + "/S/20200401.XLSX"}),
+                      0);
+            const std::string csv = Folder.Read("lo/20200401.csv");
+            EXPECT_NE(csv.find("A,2.5\n"), std::string::npos) << csv;
+            EXPECT_NE(csv.find("Total,0"), std::string::npos) << csv;
+        }
+    }
 }
 
 TEST_F(KvRepAst, AnXlsTemplateSavedByLibreOfficeRuns) {

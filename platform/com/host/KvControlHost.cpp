@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -34,6 +35,8 @@ namespace {
 enum TExitCode { ExitOk = 0, ExitCreate = 1, ExitUsage = 2, ExitCall = 3, ExitSnapshot = 4 };
 
 constexpr int LoadWaitMs = 30000;
+// The status line shows this many of the newest problem texts.
+constexpr int StatusLines = 8;
 
 // The picture with the status line the window shows under the control, so that a snapshot of a
 // control whose data did not come says why, as the window would.
@@ -175,7 +178,8 @@ void TControlHost::WaitUntilLoaded() {
     wait.exec();
     FControl->OnLoaded = nullptr;
     if (!FControl->IsLoaded())
-        std::fprintf(stderr, "KvControlHost: the control did not finish loading within %d s; the snapshot shows it as it is\n",
+        std::fprintf(stderr,
+                     "KvControlHost: the control did not finish loading within %d s; the snapshot shows it as it is\n",
                      LoadWaitMs / 1000);
 }
 
@@ -215,8 +219,8 @@ int TControlHost::Run() {
         return code;
     std::string error;
     if (HRESULT result = TryCreateObject(name, FObject, error); Failed(result))
-        return Fail(ExitCreate, error + " [" + ResultText(result) + "]" +
-                                    (result == REGDB_E_CLASSNOTREG ? RegisterHint : ""));
+        return Fail(ExitCreate,
+                    error + " [" + ResultText(result) + "]" + (result == REGDB_E_CLASSNOTREG ? RegisterHint : ""));
     FControl = FObject->AsControl();
     bool needsWidget = !FOptions.Exit && !FOptions.Members;
     if (!FControl && needsWidget)
@@ -236,22 +240,27 @@ int TControlHost::Run() {
     }
     int cookie = FObject->Advise(
         [](const std::string &event, TDispId, std::span<TVariant> args) { Line(CallText(event, args)); });
-    // What the control cannot read goes to stderr, and to the window's status line below.
+    // What the control cannot read goes to stderr, and to the window's status line below: each
+    // text on a line of its own (a report's two warnings both), the newest few.
     struct TProblems {
         std::atomic<bool> Any = false;
         QPointer<QLabel> Status;
-        QString Last;
+        QStringList Lines;
+        QString Shown;
     };
     auto problems = std::make_shared<TProblems>();
     SetProblemHandler([problems](const std::string &text) {
         problems->Any = true;
         std::fprintf(stderr, "KvControlHost: %s\n", text.c_str());
         std::fflush(stderr);
-        QString shown = QString::fromStdString(text);
-        QMetaObject::invokeMethod(qApp, [problems, shown] {
-            problems->Last = shown;
+        QString line = QString::fromStdString(text);
+        QMetaObject::invokeMethod(qApp, [problems, line] {
+            problems->Lines.append(line);
+            while (problems->Lines.size() > StatusLines)
+                problems->Lines.removeFirst();
+            problems->Shown = problems->Lines.join(QLatin1Char('\n'));
             if (problems->Status) {
-                problems->Status->setText(shown);
+                problems->Status->setText(problems->Shown);
                 problems->Status->show();
             }
         });
@@ -278,8 +287,8 @@ int TControlHost::Run() {
                     FControl->SetSize(own);
             QImage image = FControl->Render();
             QCoreApplication::processEvents(); // the status line of what could not be read
-            if (!problems->Last.isEmpty())
-                image = WithStatusLine(image, problems->Last);
+            if (!problems->Shown.isEmpty())
+                image = WithStatusLine(image, problems->Shown);
             if (!image.save(QString::fromStdString(FOptions.Snapshot), "PNG"))
                 code = Fail(ExitSnapshot, "cannot write the snapshot " + FOptions.Snapshot);
             else if (problems->Any)
@@ -297,11 +306,11 @@ int TControlHost::Run() {
         } catch (const std::exception &failure) {
             return Fail(ExitCreate, failure.what());
         }
-        auto *status = new QLabel(problems->Last, &window);
+        auto *status = new QLabel(problems->Shown, &window);
         status->setObjectName("HostStatus");
         status->setWordWrap(true);
         status->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        status->setVisible(!problems->Last.isEmpty());
+        status->setVisible(!problems->Shown.isEmpty());
         layout->addWidget(status);
         problems->Status = status;
         // A document opens at the size it was made for, also when it comes after the window.

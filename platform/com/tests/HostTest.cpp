@@ -128,6 +128,24 @@ TEST_F(Host, ASnapshotIsDrawnAtTheDocumentsSizeWithItsStatusLine) {
     EXPECT_GT(dark, 20);
 }
 
+// Two problems are both on the status line, the first not hidden by the second.
+TEST_F(Host, TheStatusLineShowsEveryProblem) {
+    const std::string one = FScope.Folder.File("one.png"), two = FScope.Folder.File("two.png");
+    std::string output;
+    ASSERT_EQ(RunHostAll({"KvTest.Control", "--size", "300x60", "--invoke", "Report:no rows for the period",
+                          "--snapshot", one},
+                         output),
+              1);
+    ASSERT_EQ(RunHostAll({"KvTest.Control", "--size", "300x60", "--invoke", "Report:no rows for the period", "--invoke",
+                          "Report:column not in table", "--snapshot", two},
+                         output),
+              1);
+    const QImage first(QString::fromStdString(one)), both(QString::fromStdString(two));
+    ASSERT_GT(first.height(), 60);
+    // The second text takes a line of its own below the first.
+    EXPECT_GT(both.height() - 60, (first.height() - 60) * 3 / 2);
+}
+
 // The window opens at the size the document names, also when the document comes after the
 // window is shown; a size on the command line holds.
 TEST_F(Host, AWindowOpensAtTheDocumentsSize) {
@@ -186,8 +204,8 @@ TEST_F(Host, ReportsErrorsClearly) {
 
     // Without a display the window is not tried.
     std::string output;
-    EXPECT_EQ(RunProgram({"/usr/bin/env", "-u", "QT_QPA_PLATFORM", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
-                          "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", HostProgram, "KvTest.Control"},
+    EXPECT_EQ(RunProgram({"/usr/bin/env", "-u", "QT_QPA_PLATFORM", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "/bin/sh",
+                          "-c", "exec \"$0\" \"$@\" 2>&1", HostProgram, "KvTest.Control"},
                          &output),
               1);
     EXPECT_EQ(output, "KvControlHost: no display (DISPLAY is not set): give --snapshot FILE.png to render the "

@@ -57,6 +57,26 @@ TEST(ProcessTest, WorkingFolderAndEnvironment) {
     unsetenv("KV_PROCESS_TEST");
 }
 
+// What the child says on standard error goes to the file, which each start empties first.
+TEST(ProcessTest, StandardErrorToAFile) {
+    TTempFolder folder;
+    TProcessOptions options;
+    options.ErrorFile = folder.File("said.txt");
+    for (const auto &[script, said] :
+         {std::pair<std::string, std::string>{"echo one >&2; echo two >&2", "one\ntwo\n"}, {"exit 3", ""}}) {
+        TProcess process;
+        ASSERT_TRUE(process.Start({"/bin/sh", "-c", script}, options)) << process.LastError();
+        ASSERT_TRUE(process.Wait(10000));
+        EXPECT_EQ(folder.Read("said.txt"), said) << script;
+    }
+    options.ErrorFile = folder.File("no/such/folder/said.txt");
+    TProcess process;
+    EXPECT_FALSE(process.Start({"/bin/sh", "-c", "exit 0"}, options));
+    EXPECT_NE(process.LastError().find("its standard error " + options.ErrorFile + " cannot be written"),
+              std::string::npos)
+        << process.LastError();
+}
+
 TEST(ProcessTest, ExitCodesAndNoInheritedDescriptors) {
     int code = -1;
     RunHelper({"exit", "0"}, {}, &code);

@@ -69,6 +69,8 @@ public:
     TRepMode fRepMode = rmHour;
     // Columns of fColList that the source did not have, with the source's words for it.
     std::vector<std::pair<int, std::u16string>> fMissingColumns;
+    // Columns the source gave as texts though every value was a number, with its words for it.
+    std::vector<std::pair<int, std::u16string>> fNumberTexts;
     // Not empty when the source had no rows for the period: its words for it.
     std::u16string fNoRows;
 

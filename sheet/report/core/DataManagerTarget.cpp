@@ -56,6 +56,10 @@ void TDataManagerTarget::ColumnMissing(int column, const std::string &text) {
     FData.fMissingColumns.emplace_back(column, Utf8ToUtf16(text));
 }
 
+void TDataManagerTarget::NumbersAsTexts(int column, const std::string &text) {
+    FData.fNumberTexts.emplace_back(column, Utf8ToUtf16(text));
+}
+
 void TDataManagerTarget::NoRows(const std::string &text) {
     FData.fNoRows = Utf8ToUtf16(text);
 }

@@ -18,6 +18,7 @@ public:
     bool Insert(TLoadedRow &row) override;
     void ColumnMissing(int column, const std::string &text) override;
     void NoRows(const std::string &text) override;
+    void NumbersAsTexts(int column, const std::string &text) override;
 
 private:
     TDataManager &FData;

@@ -47,12 +47,16 @@ int TMyVT::GetColumn(const std::u16string &columnName) {
     return static_cast<int>(ColumnList.size()) - 1;
 }
 
-void TMyVT::NoteColumnCell(const std::u16string &columnName, int row, int col) {
+void TMyVT::NoteColumnCell(const std::u16string &columnName, int row, int col, bool showsNumbers) {
     const std::size_t column = static_cast<std::size_t>(GetColumn(columnName));
-    if (ColumnCells.size() <= column)
+    if (ColumnCells.size() <= column) {
         ColumnCells.resize(column + 1, {0, 0});
+        NumberCells.resize(column + 1, {0, 0});
+    }
     if (ColumnCells[column].first == 0 && row > 0 && col > 0)
         ColumnCells[column] = {row, col};
+    if (NumberCells[column].first == 0 && row > 0 && col > 0 && showsNumbers)
+        NumberCells[column] = {row, col};
 }
 
 std::unique_ptr<TVirtualDataTable> TMyVT::FilterData(const std::u16string &, const std::u16string &) {
@@ -75,6 +79,14 @@ int TMyVTS::RecordCount() {
             const std::u16string cell =
                 known ? TCellAddress(FTable->ColumnCells[at].first, FTable->ColumnCells[at].second).ToString() : u"";
             FTable->Warn((known ? u"template cell " + cell + u": " : std::u16string()) + text);
+        }
+        // Numbers that come as texts read as no number in the cells that show numbers.
+        for (const auto &[column, text] : FData->fNumberTexts) {
+            const std::size_t at = static_cast<std::size_t>(column);
+            if (FTable->Warn && at < FTable->NumberCells.size() && FTable->NumberCells[at].first > 0)
+                FTable->Warn(u"template cell " +
+                             TCellAddress(FTable->NumberCells[at].first, FTable->NumberCells[at].second).ToString() +
+                             u": " + text);
         }
         // A blank report is never silent.
         if (FTable->Warn && !FData->fNoRows.empty())

@@ -8,6 +8,7 @@
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/StampParameter.h"
 #include "sheet/report/data/DefinitionLines.h"
+#include "sheet/report/data/StatementNames.h"
 
 #include <algorithm>
 #include <cctype>
@@ -133,34 +134,59 @@ void CheckStatement(TAbstractSQL &db, const std::string &dsn) {
     }
 }
 
-// The form of the times the remote server's time column holds, read from one row of the
-// statement over all times: day numbers unless the row holds a text stamp.
+// The form of the times column holds in the rows of source (a table, or a statement in
+// parentheses), from its first time: false when source has no such column or no time in it.
+bool ProbeStampForm(TAbstractSQL &db, const std::string &source, const std::string &column, TStampForm &form) {
+    const std::string c = QuotedName(column);
+    try {
+        db.Exec("select typeof(" + c + "), " + c + " from " + source + " where typeof(" + c +
+                    ") in ('integer', 'real') or " + c + " glob '[0-9][0-9][0-9][0-9][-/]*' limit 1",
+                0);
+        const bool found = db.FetchNext() == 0;
+        if (found) {
+            const std::string stamp = db.FieldString(1);
+            form = db.FieldString(0) != "text" ? TStampForm::DayNumber
+                   : stamp[4] == '/'           ? TStampForm::SlashText
+                                               : TStampForm::DashText;
+        }
+        db.Final();
+        return found;
+    } catch (const std::exception &) {
+        // Not a column of that source: the next one is asked.
+        return false;
+    }
+}
+
+// The form of the times the remote server's statement compares its dates with: from the time
+// column in the statement's rows, else from the column the dates are compared with, in the rows
+// and then in the tables the statement reads; day numbers when none tells.
 TStampForm RemoteStampForm(TAbstractSQL &db, std::string sql, const std::string &timeField) {
-    if (timeField.empty())
-        return TStampForm::DayNumber;
+    const TStatementNames names = ReadStatementNames(sql);
     while (!sql.empty() && (sql.back() == ';' || std::isspace(static_cast<unsigned char>(sql.back()))))
         sql.pop_back();
     // Every text stamp lies between these two, and no number does.
     ReplaceAll(sql, "{DATE1}", "'0'");
     ReplaceAll(sql, "{DATE2}", "'9'");
-    std::string column = "\"";
-    for (char c : timeField)
-        column += c == '"' ? std::string("\"\"") : std::string(1, c);
-    column += "\"";
+    const std::string rows = "(" + sql + ")";
     TStampForm form = TStampForm::DayNumber;
-    try {
-        db.Exec("select typeof(" + column + "), " + column + " from (" + sql + ") where " + column +
-                    " is not null limit 1",
-                0);
-        if (db.FetchNext() == 0 && db.FieldString(0) == "text") {
-            const std::string stamp = db.FieldString(1);
-            form = stamp.size() > 4 && stamp[4] == '/' ? TStampForm::SlashText : TStampForm::DashText;
-        }
-        db.Final();
-    } catch (const std::exception &) {
-        // The statement itself says what is wrong with it when it runs.
-    }
+    if (!timeField.empty() && ProbeStampForm(db, rows, timeField, form))
+        return form;
+    if (names.DateColumn.empty())
+        return form;
+    if (ProbeStampForm(db, rows, names.DateColumn, form))
+        return form;
+    for (const std::string &table : names.Tables)
+        if (ProbeStampForm(db, table, names.DateColumn, form))
+            return form;
     return form;
+}
+
+// The fields of the current row as the remote server sent them.
+std::vector<std::string> RowTexts(TAbstractSQL &db) {
+    std::vector<std::string> texts;
+    for (int f = 0; f < db.FieldCount(); ++f)
+        texts.push_back(db.FieldString(f));
+    return texts;
 }
 
 std::string PeriodText(TDateTime from, TDateTime to) {
@@ -265,8 +291,14 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
         d.uid = fExternalUID;
         d.pwd = fExternalPWD;
     }
-    if (d.dsn.empty())
+    if (d.dsn.empty()) {
+        // Nothing is asked and the table stays as it is: a blank report says why.
+        AData.NoRows("table " + tableName + ": no rows: " +
+                     (fbExternalDSN ? std::string("the database driver names no data source")
+                                    : std::string("the definition names no data source (its \"DSN:\" line is "
+                                                  "missing or empty)")));
         return;
+    }
     std::unique_ptr<TAbstractSQL> db;
     try {
         db = OpenSqlConnection(d.dsn, d.uid, d.pwd, fRemotePort);
@@ -277,11 +309,10 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
         // The driver's reason: a refused login or a missing database file is no silent source.
         const auto *odbc = dynamic_cast<const TLocalODBC *>(db.get());
         auto *server = dynamic_cast<TRemoteSQLite3 *>(db.get());
-        const std::string reason =
-            odbc ? odbc->fErrorInfo.ErrorMsg
-                 : server ? "the remote SQLite server " + server->Client().RemoteHost + ":" +
-                                std::to_string(server->Client().RemotePort) + " does not answer"
-                          : "";
+        const std::string reason = odbc     ? odbc->fErrorInfo.ErrorMsg
+                                   : server ? "the remote SQLite server " + server->Client().RemoteHost + ":" +
+                                                  std::to_string(server->Client().RemotePort) + " does not answer"
+                                            : "";
         throw ESQLerror("The data source \"" + d.dsn + "\" does not answer" + (reason.empty() ? "" : ": " + reason));
     }
     if (fTimeOutSec > 0)
@@ -297,9 +328,29 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
     const int rTime = AData.RTimeIndex();
     const int timeIndex = AData.TimeIndex();
     const bool odbc = dynamic_cast<const TLocalODBC *>(db.get()) != nullptr;
-    const TStampForm form = remote && aSQL.fText.empty() ? RemoteStampForm(*db, d.sql, d.timeField) : TStampForm::DayNumber;
+    const TStampForm form =
+        remote && aSQL.fText.empty() ? RemoteStampForm(*db, d.sql, d.timeField) : TStampForm::DayNumber;
+    // Rows the statement gives whatever the window (a heading made by UNION, a statement without
+    // dates) come once, as from one statement over the whole range.
+    std::vector<std::vector<std::string>> windowFree, repeated;
+    if (windowed && aSQL.fText.empty()) {
+        db->fbNoParam = true;
+        try {
+            db->Exec(ReplaceReportDates(d.sql, EncodeDate(9999, 12, 31), EncodeDate(1900, 1, 1), form), 0);
+            for (int rc = db->FetchNext(); rc == 0 || rc == 1; rc = db->FetchNext())
+                windowFree.push_back(RowTexts(*db));
+            db->Final();
+        } catch (const std::exception &) {
+            // The statement says what is wrong with it when it runs.
+        }
+    }
+    // Per column: 1 while every text the driver gave is a number (its first kept), -1 once one is not.
+    std::vector<int> numberTexts(colList.size(), 0);
+    std::vector<std::string> firstNumberText(colList.size());
     size_t rows = 0;
     for (;;) {
+        if (w1 != fdtQ1)
+            repeated = windowFree;
         try {
             if (!aSQL.fText.empty() && !aSQL.fValues.empty()) {
                 db->fbNoParam = false;
@@ -353,6 +404,13 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
                     throw ESQLerror("The data source \"" + d.dsn + "\" stopped answering while sending rows");
                 break;
             }
+            if (!repeated.empty()) {
+                const auto again = std::find(repeated.begin(), repeated.end(), RowTexts(*db));
+                if (again != repeated.end()) {
+                    repeated.erase(again);
+                    continue;
+                }
+            }
             TLoadedRow row = NewRow(colList.size(), rTime);
             for (size_t i = 0; i < colList.size(); ++i) {
                 TLoadedItem &item = row.fItem[i];
@@ -376,9 +434,17 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
                         SetString(item, std::move(text));
                     break;
                 }
-                case 0:
+                case 0: {
                     SetString(item, db->FieldString(f));
+                    double v;
+                    if (numberTexts[i] >= 0 && static_cast<int>(i) != timeIndex) {
+                        const bool number = WholeNumber(item.fString, v);
+                        if (number && numberTexts[i] == 0)
+                            firstNumberText[i] = item.fString;
+                        numberTexts[i] = number ? 1 : -1;
+                    }
                     break;
+                }
                 case 1:
                 case 2:
                 case 3:
@@ -410,6 +476,13 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
         w2 = std::min(w2 + WindowDays, fdtQ2);
     }
     db->DisConnect();
+    for (size_t i = 0; i < colList.size(); ++i)
+        if (numberTexts[i] == 1)
+            AData.NumbersAsTexts(static_cast<int>(i), "data source \"" + d.dsn + "\", table " + tableName +
+                                                          ": column " + colList[i] +
+                                                          " comes as text from the driver though it holds only "
+                                                          "numbers (\"" +
+                                                          firstNumberText[i] + "\"): it counts as no number");
     if (rows == 0)
         AData.NoRows("data source \"" + d.dsn + "\", table " + tableName + ": no rows for the period " +
                      PeriodText(fdtQ1, fdtQ2));

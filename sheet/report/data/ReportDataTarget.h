@@ -47,6 +47,12 @@ public:
         (void)column;
         (void)text;
     }
+    // The source gave the column as texts though each of them is a number: the items stay texts,
+    // and the text says which source, table and column.
+    virtual void NumbersAsTexts(int column, const std::string &text) {
+        (void)column;
+        (void)text;
+    }
     // The source had no rows for the period: the text says which source and period.
     virtual void NoRows(const std::string &text) { (void)text; }
 };

@@ -5,8 +5,8 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/engine/Band.h"
 #include "sheet/report/engine/DebugStack.h"
-#include "sheet/report/engine/TagSections.h"
 #include "sheet/report/engine/TagParser.h"
+#include "sheet/report/engine/TagSections.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 
 namespace sheet {
@@ -205,8 +205,8 @@ std::unique_ptr<TOneSectionValue> CreateFieldSection(const TRichString &referenc
             if (c >= 0)
                 column = c;
             if (c >= 0 && report && band->DataSource->Table)
-                band->DataSource->Table->UnderlyingTable()->NoteColumnCell(ref.Field, report->ParsedRow,
-                                                                           report->ParsedCol);
+                band->DataSource->Table->UnderlyingTable()->NoteColumnCell(
+                    ref.Field, report->ParsedRow, report->ParsedCol, report->ParsedCellShowsNumbers());
         }
     }
     if (column != -3)

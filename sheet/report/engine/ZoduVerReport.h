@@ -68,7 +68,7 @@ public:
     bool DisableSQLValidation = false;
     int MaxNestedExpressions = 50;
     int IncludeDepth = 0;
-    int EmptyBandMode = 0; // 0 an empty band's range is deleted, 1 its values cleared, 2 values and formats
+    int EmptyBandMode = 0;         // 0 an empty band's range is deleted, 1 its values cleared, 2 values and formats
     bool HtmlText = false;         // texts are written as HTML unless a cell says otherwise
     bool FormulaEntry = false;     // a text beginning with "=" is entered as a formula
     bool StringConversion = false; // texts go through the workbook's text entry (numbers, dates)
@@ -113,6 +113,8 @@ public:
                                              bool mayCreateBands, TBand *band);
     // The template cell being parsed (0 outside a cell), which the tables note for their columns.
     int ParsedRow = 0, ParsedCol = 0;
+    // Whether that cell shows numbers: a number format, not General, a text, date or time one.
+    bool ParsedCellShowsNumbers() const;
     // A band of kind 1001 over A1 with the table's data source, under the parent when given
     // (core error 58 when the table is unknown).
     TBand *CreateTableBand(TBand *parent, const std::u16string &tableName, const std::u16string &expressionText);
@@ -206,9 +208,8 @@ private:
                             bool clear, TValueAndXF &context);
     // chartHeight and chartWidth: the pixel size of the chart the picture lies in, whose anchor is
     // in the chart's units; 0 for a picture of the sheet.
-    void ReplaceImage(TObjectHolder &container, int objectIndex, const std::u16string &path,
-                      const std::u16string &name, TValueAndXF &context, const TClientAnchor &anchor,
-                      double chartHeight, double chartWidth);
+    void ReplaceImage(TObjectHolder &container, int objectIndex, const std::u16string &path, const std::u16string &name,
+                      TValueAndXF &context, const TClientAnchor &anchor, double chartHeight, double chartWidth);
     // IMGFIT and IMGPOS of a picture inside a chart, whose box is already boxHeight x boxWidth pixels.
     void ReplaceImageInChart(TObjectHolder &container, int objectIndex, const std::u16string &path,
                              TValueAndXF &context, const TClientAnchor &anchor, double chartHeight, double chartWidth,

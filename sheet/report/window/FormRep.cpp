@@ -26,9 +26,10 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
 #include "shared/remote/print/PrintDialog.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Streams.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/report/data/DialogQuery.h"
 #include "sheet/report/view/ProgressThread.h"
 #include "sheet/report/window/ReportFileName.h"
@@ -36,7 +37,6 @@
 #include "sheet/report/window/ReportSwitches.h"
 #include "sheet/report/window/ReportWebRequest.h"
 #include "sheet/report/window/SheetPreview.h"
-#include "sheet/file/XlsFile.h"
 
 namespace sheet {
 
@@ -86,7 +86,9 @@ TFormRep::TFormRep(QWidget *owner) : TForm(owner) {
         fCommandLine.push_back(argument.toStdString());
     fNewCore = NewReportCore;
     fClock = [] { return ::Now(); };
-    fShellOpen = [](const std::string &path) { QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path))); };
+    fShellOpen = [](const std::string &path) {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+    };
     fOnError = [this](const std::string &message) { KvMessageBox(message, Caption(), MB_OK | MB_ICONERROR); };
     fOnWarning = [](const std::string &message) { DebugTrace(message); };
     setWindowFlags(Qt::Window);
@@ -441,7 +443,8 @@ void TFormRep::PrintFinished(bool ok, const std::string &message) {
     }
     UpdateActions();
     if (fCloseAfterPrint)
-        QMetaObject::invokeMethod(this, [this] { CloseWhenIdle(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { CloseWhenIdle(); }, Qt::QueuedConnection);
 }
 
 void TFormRep::btnPrintCancelClick() {
@@ -461,12 +464,16 @@ void TFormRep::InternalSaveExcel(const std::string &path, int fileFormat) {
         // What the format cannot hold (a report longer than an .xls sheet) is said with its file.
         throw std::runtime_error("\"" + path + "\" is not saved: " + error.what());
     }
+    if (fOnSaved)
+        fOnSaved(path);
     fDoc = path;
     UpdateActions();
 }
 
 void TFormRep::InternalSavePdf(const std::string &path) {
     ExportPdf(*fXls, path);
+    if (fOnSaved)
+        fOnSaved(path);
     fDoc = path;
     UpdateActions();
 }
@@ -559,7 +566,8 @@ std::string TFormRep::WebNotify(const std::string &tab, TRepType aRep, TDateTime
 }
 
 void TFormRep::DoInit() {
-    QMetaObject::invokeMethod(this, [this] { DoWmIni(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { DoWmIni(); }, Qt::QueuedConnection);
 }
 
 void TFormRep::DoWmIni() {
@@ -586,7 +594,8 @@ void TFormRep::ApplySwitches(const TReportSwitches &switches) {
     if (switches.Runs()) {
         // A template without a report kind never runs: saving the empty report would pass for one.
         if (!fCore || fCore->RepType() == repNone)
-            throw std::runtime_error("\"" + fPath + "\" is not a daily, monthly or annual report template: nothing is saved");
+            throw std::runtime_error("\"" + fPath +
+                                     "\" is not a daily, monthly or annual report template: nothing is saved");
         actGoExecute();
         const TDateTime date = FromQDate(DatetimePicker1->date());
         const std::string pattern = fCore ? fCore->RepSaveFolder() : std::string();

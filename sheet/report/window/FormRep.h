@@ -84,6 +84,8 @@ public:
     std::function<void(const std::string &message)> fOnError;
     // A run's warnings (the report is still made); the debug trace by default.
     std::function<void(const std::string &message)> fOnWarning;
+    // Each report file the window saved, by the path it was saved under.
+    std::function<void(const std::string &path)> fOnSaved;
     // Closing by "/EXIT" (after a running print ends); the host may end the program instead.
     std::function<void()> fOnExit;
 

@@ -7,6 +7,7 @@
 #include "web/server/gate/WebServer.h"
 
 #include "platform/registry/Registry.h"
+#include "platform/system/CodePage.h"
 #include "platform/system/DateTime.h"
 #include "platform/system/NamedMutex.h"
 #include "platform/system/Process.h"
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <mutex>
 #include <thread>
 
@@ -48,6 +50,9 @@ void SleepMs(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+// Lines of the assistant's standard error taken into the log, at most.
+constexpr size_t MaxAssistantLines = 64;
+
 const char *const ReportBusy = "HTTP/1.0 503 Service Unavailable\r\n\r\n";
 
 // The failure status with its reason, which the activity log gets too.
@@ -72,6 +77,29 @@ bool SendReport(TWebServer &server, const TWebConnectionRef &c, const TReportKin
     // Sent from the file; the connection closes after it.
     server.SendFile(c, std::string(head, static_cast<size_t>(n)), fd, static_cast<size_t>(st.st_size));
     return true;
+}
+
+// The report assistant's exit code for a report written with a warning.
+constexpr int ReportWrittenWithWarning = 3;
+
+// The assistant's words on its standard error go to the activity log: its warnings always, its
+// reasons when it failed (what else a program may print there is left out).
+void LogAssistantWords(TWebServer &server, const TWebConnectionRef &c, const std::string &path, bool failed) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string own = "KvRepAst: ", warning = "KvRepAst: warning: ";
+    size_t logged = 0;
+    for (std::string line; logged < MaxAssistantLines && std::getline(in, line);) {
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' '))
+            line.pop_back();
+        const bool warns = line.compare(0, warning.size(), warning) == 0;
+        if (line.size() <= own.size() || line.compare(0, own.size(), own) != 0 || (!warns && !failed))
+            continue;
+        std::string text = line.substr(warns ? warning.size() : own.size());
+        if (IsValidUtf8(text))
+            text = Utf8ToAnsi(text);
+        server.Log(0, c.get(), (warns ? "warning Report::" : "error Report::") + c->ScreenName + ": " + text);
+        ++logged;
+    }
 }
 
 // Makes the report and sends it; false with the reply of the failure when there is none to send.
@@ -107,7 +135,13 @@ bool ProduceReport(TWebServer &server, const TWebConnectionRef &c, std::string &
     TProcess assistant;
     std::vector<std::string> argv{ReportAssistantPath(), std::string("/") + kind->Option, c->ReportDate, draft,
                                   c->ReportDefinition};
-    if (!assistant.Start(argv)) {
+    TProcessOptions options;
+    options.ErrorFile = draft + ".err";
+    struct TErrorFile {
+        std::string Path;
+        ~TErrorFile() { ::unlink(Path.c_str()); }
+    } errors{options.ErrorFile};
+    if (!assistant.Start(argv, options)) {
         failure = ReportFailure(server, c, "the report assistant " + argv[0] + " cannot be started");
         return false;
     }
@@ -122,8 +156,11 @@ bool ProduceReport(TWebServer &server, const TWebConnectionRef &c, std::string &
             return false;
         }
     }
-    // An assistant that says it failed has no file to wait for.
-    if (assistant.ExitCode() != 0) {
+    // An assistant that says it failed has no file to wait for; one that wrote the report with a
+    // warning (a table without rows for the day) has made it.
+    const bool failed = assistant.ExitCode() != 0 && assistant.ExitCode() != ReportWrittenWithWarning;
+    LogAssistantWords(server, c, options.ErrorFile, failed);
+    if (failed) {
         ::unlink(draft.c_str());
         failure =
             ReportFailure(server, c, "the report assistant ended with code " + std::to_string(assistant.ExitCode()));

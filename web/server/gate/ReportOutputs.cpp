@@ -4,7 +4,6 @@
 
 #include "platform/system/ReplaceFile.h"
 
-#include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,10 +11,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 
 const char *const ReportOutputLedger = ".KvReportOutputs";
+const char *const ReportOutputsVariable = "KORVANE_REPORT_OUTPUTS";
 
 namespace {
 
@@ -37,31 +38,34 @@ bool IsFile(const std::string &path) {
 
 } // namespace
 
-std::set<std::string> ReportOutputNames(const std::string &folder) {
-    std::set<std::string> names;
-    DIR *d = ::opendir(folder.c_str());
-    if (!d)
+std::vector<std::string> ListedReportOutputs(const std::string &folder, const std::string &listFile) {
+    std::vector<std::string> names;
+    std::error_code error;
+    const std::filesystem::path home = std::filesystem::canonical(folder, error);
+    if (error)
         return names;
-    while (dirent *e = ::readdir(d)) {
-        const std::string name = e->d_name;
-        if (IsOutputName(name) && IsFile(folder + name))
-            names.insert(name);
+    std::ifstream in(listFile, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.empty())
+            continue;
+        const std::filesystem::path path = std::filesystem::absolute(line, error);
+        if (error)
+            continue;
+        const std::filesystem::path parent = std::filesystem::canonical(path.parent_path(), error);
+        const std::string name = path.filename().string();
+        if (error || parent != home || !IsOutputName(name) || !IsFile(folder + name) ||
+            std::find(names.begin(), names.end(), name) != names.end())
+            continue;
+        names.push_back(name);
     }
-    ::closedir(d);
     return names;
 }
 
-std::vector<std::string> KeepReportOutputs(const std::string &folder, const std::set<std::string> &before,
-                                           const std::vector<std::string> &named, size_t limit) {
+std::vector<std::string> KeepReportOutputs(const std::string &folder, const std::vector<std::string> &made,
+                                           size_t limit) {
     std::lock_guard<std::mutex> lock(LedgerLock);
-    std::vector<std::string> made;
-    for (const std::string &name : ReportOutputNames(folder))
-        if (!before.count(name))
-            made.push_back(name);
-    for (const std::string &name : named)
-        if (IsOutputName(name) && IsFile(folder + name) && std::find(made.begin(), made.end(), name) == made.end())
-            made.push_back(name);
-
     std::vector<std::string> ledger;
     std::ifstream in(folder + ReportOutputLedger);
     for (std::string line; std::getline(in, line);)

@@ -1,20 +1,23 @@
-// The files that report-run POSTs leave in the report folder, kept to a bound: every run's new
-// output files are recorded, oldest first, in the folder's ledger ReportOutputLedger, and past
-// the bound the oldest recorded ones are removed. Files a run did not make (definitions,
-// templates, anything put there by hand) are never recorded, so never removed.
+// The files that report-run POSTs leave in the report folder, kept to a bound: the output files
+// a run wrote are recorded, oldest first, in the folder's ledger ReportOutputLedger, and past
+// the bound the oldest recorded ones are removed. The assistant lists what it wrote in the file
+// that ReportOutputsVariable names; files it did not list (definitions, templates, anything put
+// there by hand, also while it ran) are never recorded, so never removed.
 #pragma once
 
-#include <set>
 #include <string>
 #include <vector>
 
 extern const char *const ReportOutputLedger;
+// The environment variable of a run: the file where the assistant adds each path it wrote, a line each.
+extern const char *const ReportOutputsVariable;
 
-// The names of the folder's files that a report run can write (report and PDF extensions).
-std::set<std::string> ReportOutputNames(const std::string &folder);
+// The report and PDF files of the folder itself among the paths of a run's list (a relative path
+// is the caller's working folder's), in the order listed, each once.
+std::vector<std::string> ListedReportOutputs(const std::string &folder, const std::string &listFile);
 
-// After a run: records the output files it made (in the folder now and not before, and those its
-// arguments named that are there), newest last, then removes the oldest recorded files past
-// limit. Answers the names removed. Runs that end at once take turns.
-std::vector<std::string> KeepReportOutputs(const std::string &folder, const std::set<std::string> &before,
-                                           const std::vector<std::string> &named, size_t limit);
+// After a run: records the output files it wrote (names in the folder), newest last, then
+// removes the oldest recorded files past limit. Answers the names removed. Runs that end at once
+// take turns.
+std::vector<std::string> KeepReportOutputs(const std::string &folder, const std::vector<std::string> &made,
+                                           size_t limit);

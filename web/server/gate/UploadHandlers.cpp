@@ -26,7 +26,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <set>
 
 namespace {
 
@@ -58,8 +57,10 @@ void SaveUserDefinitions(TWebServer &server, const TWebConnectionRef &c) {
     std::string folder = CommonAppDataFolder() + "/Ryx/Korvane";
     std::string error;
     if (!MakeFolders(folder) ||
-        !TryReplaceFile(folder + "/KvUserDef.bin", std::string_view(body).substr(4, static_cast<size_t>(n)), 0644, error)) {
-        server.Log(0, c.get(), "error " + folder + "/KvUserDef.bin cannot be written" + (error.empty() ? "" : ": " + error));
+        !TryReplaceFile(folder + "/KvUserDef.bin", std::string_view(body).substr(4, static_cast<size_t>(n)), 0644,
+                        error)) {
+        server.Log(0, c.get(),
+                   "error " + folder + "/KvUserDef.bin cannot be written" + (error.empty() ? "" : ": " + error));
         server.SendResponse(c, "HTTP/1.0 500 Internal Server Error\r\n\r\n");
         return;
     }
@@ -151,11 +152,22 @@ namespace {
 // Report runs started by POSTs and not yet ended, in this process.
 std::atomic<int> ReportLaunchesRunning{0};
 
-void WatchReportLaunch(TWebServer &server, std::vector<std::string> args, std::vector<std::string> named) {
+void WatchReportLaunch(TWebServer &server, std::vector<std::string> args) {
     const std::string &folder = server.Config().ReportDir;
-    const std::set<std::string> before = ReportOutputNames(folder);
+    // The assistant lists what it wrote; what else appears in the folder meanwhile is not its.
+    std::string cache = GateCacheFolder();
+    MakeFolders(cache.substr(0, cache.size() - 1));
+    std::string list = cache + "outputs-XXXXXX";
+    const int listFd = ::mkstemp(list.data());
+    if (listFd >= 0)
+        ::close(listFd);
+    else
+        list.clear();
+    TProcessOptions options;
+    if (!list.empty())
+        options.Environment = {{ReportOutputsVariable, list}};
     TProcess assistant;
-    if (assistant.Start(args)) {
+    if (assistant.Start(args, options)) {
         int ran = 0;
         while (!assistant.Wait(200)) {
             ran += 200;
@@ -166,10 +178,14 @@ void WatchReportLaunch(TWebServer &server, std::vector<std::string> args, std::v
             }
         }
     }
+    const std::vector<std::string> made = list.empty() ? std::vector<std::string>() : ListedReportOutputs(folder, list);
+    if (!list.empty())
+        ::unlink(list.c_str());
     const size_t limit = static_cast<size_t>(server.Config().Limits.ReportOutputs);
-    for (const std::string &name : KeepReportOutputs(folder, before, named, limit))
-        server.Log(0, nullptr, "Report output " + name + " removed: report runs keep the newest " +
-                                   std::to_string(limit) + " files");
+    for (const std::string &name : KeepReportOutputs(folder, made, limit))
+        server.Log(0, nullptr,
+                   "Report output " + name + " removed: report runs keep the newest " + std::to_string(limit) +
+                       " files");
     --ReportLaunchesRunning;
 }
 
@@ -186,15 +202,9 @@ void RunReportAssistant(TWebServer &server, const TWebConnectionRef &c) {
         server.SendResponse(c, "HTTP/1.0 503 Service Unavailable\r\n\r\n");
         return;
     }
-    // The outputs the run names, as plain names in the report folder.
-    std::vector<std::string> named;
-    const std::string &folder = server.Config().ReportDir;
-    for (size_t i = 0; i + 1 < args.size(); ++i)
-        if (args[i].size() > folder.size() && args[i].compare(0, folder.size(), folder) == 0)
-            named.push_back(args[i].substr(folder.size()));
     args.insert(args.begin(), ReportAssistantPath());
     TWebServer *at = &server;
-    server.RunWorker([at, args = std::move(args), named = std::move(named)] { WatchReportLaunch(*at, args, named); });
+    server.RunWorker([at, args = std::move(args)] { WatchReportLaunch(*at, args); });
     server.CloseConnection(c);
 }
 

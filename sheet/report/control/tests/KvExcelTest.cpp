@@ -17,10 +17,10 @@
 #include "platform/com/ClientSite.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/ProblemReport.h"
-#include "shared/services/coreapi/KorCoreApiD.h"
 #include "platform/ui/Application.h"
-#include "sheet/report/control/KvExcelImpl.h"
+#include "shared/services/coreapi/KorCoreApiD.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/report/control/KvExcelImpl.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
@@ -80,7 +80,7 @@ TEST(KvExcel, ANamedRectangleOrTextBoxMakesATemplate) {
     struct Case {
         TMark mark;
         bool report;
-    } cases[] = {{InBoxName, true},     {InRectangleName, true}, {InCell, false},
+    } cases[] = {{InBoxName, true},      {InRectangleName, true}, {InCell, false},
                  {InBoxTextOnly, false}, {LowerCase, false},      {LongerName, false}};
     auto control = MakeAuto<TKvExcel>();
     control->Widget();
@@ -238,6 +238,54 @@ TEST(KvExcel, TheControlHostShowsTheSampleTemplate) {
         picture.save(QString::fromUtf8(keep) + "/report-control.png");
 }
 
+// A report with two warnings (a day without rows, a column the table lacks) shows both on the
+// host's status line, not only the last.
+TEST(KvExcel, TheControlHostsStatusLineShowsBothWarnings) {
+    TTempFolder folder;
+    const std::string one = folder.File("one.xlsx"), two = folder.File("two.xlsx");
+    if (RunProgram({"/usr/bin/python3", "-c", "import xlsxwriter"}) != 0)
+        GTEST_SKIP() << "python3-xlsxwriter is needed for the sample template";
+    for (const std::string &path : {one, two})
+        ASSERT_EQ(RunProgram({std::string(KV_SOURCE_DIR) + "/samples/dailyreport/make-daily-template", path,
+                              folder.Path() + "/R/{YYYY}{MM}{DD}"}),
+                  0);
+    // The history holds April 2020 only: yesterday has no rows. The second misspells a column.
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/python3", "-c",
+                    "import sys, zipfile\n"
+                    "src = zipfile.ZipFile(sys.argv[1]); parts = [(i, src.read(i.filename)) for i in src.infolist()]\n"
+                    "src.close()\n"
+                    "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+                    "    for i, data in parts:\n"
+                    "        out.writestr(i, data.replace(b'HOURLY.LEVEL&', b'HOURLY.LEVELX&'))\n",
+                    two}),
+        0);
+    OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvDailyHistory", folder.File("history.db")));
+    const std::string registry = "KORVANE_REGISTRY_DIR=" + folder.File("reg");
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/env", "QT_QPA_PLATFORM=offscreen", registry, std::string(KV_BIN_DIR) + "/KvControlHost",
+                    "--register", std::string(KV_BIN_DIR) + "/libKvSheetReport.so"}),
+        0);
+    auto snapshot = [&](const std::string &path, std::string &said) {
+        const std::string png = path + ".png";
+        EXPECT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen",
+                              registry, std::string(KV_BIN_DIR) + "/KvControlHost", "KvSheetReport.KvExcel",
+                              "SRC=" + path, "--snapshot", png},
+                             &said),
+                  1);
+        return QImage(QString::fromStdString(png));
+    };
+    std::string saidOne, saidTwo;
+    const QImage first = snapshot(one, saidOne), both = snapshot(two, saidTwo);
+    EXPECT_NE(saidTwo.find("column not in table HOURLY: LEVELX"), std::string::npos) << saidTwo;
+    EXPECT_NE(saidTwo.find("no rows for the period"), std::string::npos) << saidTwo;
+    ASSERT_FALSE(first.isNull());
+    ASSERT_FALSE(both.isNull());
+    EXPECT_EQ(first.width(), both.width());
+    // The same report with the missing column's line below the other.
+    EXPECT_GT(both.height(), first.height());
+}
+
 TEST(KvExcel, ADataSourceThatDoesNotAnswerIsSaidAsSuch) {
     TTempFolder folder;
     const std::string daily = folder.File("daily.xlsx");
@@ -279,7 +327,8 @@ TEST(KvExcel, ALiveSheetWhoseRuntimeDoesNotAnswerIsSaid) {
     ASSERT_TRUE(KorCoreApiD::ConnectNet) << "the core API stand-in was not loaded";
     ASSERT_TRUE(control->LiveSheet()) << control->LoadError();
     ASSERT_EQ(control->LiveSheet()->TagCache().size(), 1u);
-    EXPECT_EQ(problems, (std::vector<std::string>{"File \"" + path + "\": the runtime does not answer: no live values"}));
+    EXPECT_EQ(problems,
+              (std::vector<std::string>{"File \"" + path + "\": the runtime does not answer: no live values"}));
     TUIColor colour;
     EXPECT_EQ(control->LiveSheet()->Workbook()->ReadCellAsDisplayText(1, 2, 2, colour, -1).Text, u" ");
 }

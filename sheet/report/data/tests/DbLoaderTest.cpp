@@ -200,14 +200,24 @@ TEST_F(ReportLoaderOdbc, FailuresNameTheSourceAndTheCause) {
 TEST_F(ReportLoaderOdbc, DefinitionsWithoutASourceOrOfAnotherKindLeaveTheTableAlone) {
     TStringList noSource = Definition();
     noSource.erase(noSource.begin() + 2);
+    TStringList emptySource = Definition();
+    emptySource[2] = "DSN:   ";
     TStringList table1 = Definition();
     table1[0] = "QUERY_TABLE";
     TStringList lower = Definition();
     lower[0] = "query_sql";
-    for (const TStringList &lines : {noSource, table1, lower}) {
+    for (const TStringList &lines : {noSource, emptySource, table1, lower}) {
         TRecordingTable table;
         Loader.DoNotify("T1", repDaily, April1, 0, "", lines, {"TS"}, table, {});
         EXPECT_FALSE(table.Prepared) << lines[0];
+        EXPECT_TRUE(table.Rows.empty());
+    }
+    // A definition without a source is a table without rows, said with its name.
+    for (const TStringList &lines : {noSource, emptySource}) {
+        TRecordingTable table;
+        Loader.DoNotify("T1", repDaily, April1, 0, "", lines, {"TS"}, table, {});
+        EXPECT_EQ(table.NoRowsText,
+                  "table T1: no rows: the definition names no data source (its \"DSN:\" line is missing or empty)");
     }
     // The driver plug-in's own source stands in for the definition's.
     Loader.fbExternalDSN = true;
@@ -215,6 +225,46 @@ TEST_F(ReportLoaderOdbc, DefinitionsWithoutASourceOrOfAnotherKindLeaveTheTableAl
     TRecordingTable table;
     Loader.DoNotify("T1", repDaily, April1, 0, "", noSource, {"TS"}, table, {});
     EXPECT_EQ(table.Rows.size(), 6u);
+}
+
+// SQLite's driver types a result column without a declared type (an aggregate, a literal) by its
+// first row's value: after a NULL or a text the whole column comes as text ("24.5"). Said for a
+// column whose texts are all numbers, never for one with a word among them or of a typed column.
+TEST_F(ReportLoaderOdbc, NumbersTheDriverGivesAsTextsAreSaid) {
+    const std::string day = " from LOG where TS >= {DATE1} and TS < {DATE2}";
+    const struct {
+        std::string Sql;
+        size_t Rows;
+        std::vector<std::pair<int, std::string>> Said;
+    } cases[] = {
+        {"select 'Carried' as LINE, sum(VAL) as VAL from LOG where TS < '2020-03-01' union all select LINE, VAL" + day,
+         7,
+         {{1, "data source \"" + Dsn +
+                  "\", table T1: column VAL comes as text from the driver though it holds only numbers (\"24.5\"): "
+                  "it counts as no number"}}},
+        {"select 'Carried' as LINE, cast(sum(VAL) as real) as VAL from LOG where TS < '2020-03-01' union all "
+         "select LINE, VAL" +
+             day,
+         7,
+         {{1, "data source \"" + Dsn +
+                  "\", table T1: column VAL comes as text from the driver though it holds only numbers (\"24.5\"): "
+                  "it counts as no number"}}},
+        // A heading among the numbers: a text column.
+        {"select 'Line' as LINE, 'Value' as VAL union all select LINE, VAL" + day, 7, {}},
+        {"select LINE, VAL" + day, 6, {}},
+        {"select LINE, VAL" + day + " union all select 'Total', sum(VAL)" + day, 7, {}},
+        {"select LINE, NOTE as VAL" + day, 6, {}},
+    };
+    for (const auto &c : cases) {
+        const TStringList lines = {"QUERY_SQL", "NAME: T1", "DSN: " + Dsn, "SQL: " + c.Sql};
+        TRecordingTable table;
+        Loader.DoNotify("T1", repDaily, April1, 0, "", lines, {"LINE", "VAL"}, table, {});
+        ASSERT_EQ(table.Rows.size(), c.Rows) << c.Sql;
+        EXPECT_EQ(table.NumberTexts, c.Said) << c.Sql;
+        if (!c.Said.empty()) {
+            EXPECT_EQ(table.Item(1, "VAL").fType, TLoadedItem::String) << "the item stays the driver's text";
+        }
+    }
 }
 
 TEST_F(ReportLoaderOdbc, LoadedRowsTablesReadRawRowsAndRefuseBuckets) {
@@ -333,6 +383,101 @@ TEST_F(ReportLoaderRemote, AHostWithAPortIsAskedAtThatPort) {
         ADD_FAILURE() << "a port that is no number was taken";
     } catch (const ESQLerror &e) {
         EXPECT_NE(std::string(e.what()).find("the port is not a number"), std::string::npos) << e.what();
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Definitions without TIME_FIELD over the remote server: the dates take the form of the column
+// they are compared with, and rows that come whatever the window come once.
+TEST_F(ReportLoaderRemote, WithoutATimeFieldTheDatesTakeTheComparedColumnsForm) {
+    const struct {
+        const char *Sql;
+        size_t Rows;
+    } cases[] = {
+        {"select TS, V from R where TS >= {DATE1} and TS < {DATE2} order by TS", 26},
+        // The compared column is not among the statement's columns: the table tells.
+        {"select V from R where R.TS >= {DATE1} and R.TS < {DATE2}", 26},
+        // No date at all: the rows once, not once a window.
+        {"select TS, V from R where TS < 43922", 3},
+    };
+    for (const auto &c : cases) {
+        TRecordingTable table;
+        const TStringList lines = {"QUERY_SQL", "NAME: R1", "DSN: *127.0.0.1", "REPORT_EXT_END: 2",
+                                   std::string("SQL: ") + c.Sql};
+        Loader.DoNotify("R1", repDaily, April1, 0, "", lines, {"V"}, table, {});
+        EXPECT_EQ(table.Rows.size(), c.Rows) << c.Sql;
+    }
+}
+
+// Text stamps, read through ODBC and through the remote server from the same file: a RAW
+// definition without TIME_FIELD gets the same rows both ways, and a heading made by UNION once.
+class ReportLoaderTextStamps : public ::testing::Test {
+protected:
+    TTempFolder Folder;
+    std::unique_ptr<TSqliteServer> Server;
+    std::string Dsn = UniqueDataSourceName("RepText");
+
+    void SetUp() override {
+        const std::string db = Folder.File("text.db");
+        // The day's first and last second, and the next day's midnight, which the day leaves out.
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                              "import sqlite3, sys\n"
+                              "db = sqlite3.connect(sys.argv[1])\n"
+                              "db.execute('create table D (STAMP text, VAL real)')\n"
+                              "for s, v in [('2020-03-31 23:59:59', 1.5), ('2020-04-01 00:00:00', 2.5),\n"
+                              "             ('2020-04-01 07:30:00', 3.5), ('2020-04-01 23:59:59', 4.5),\n"
+                              "             ('2020-04-02 00:00:00', 5.5)]:\n"
+                              "    db.execute('insert into D values (?, ?)', (s, v))\n"
+                              "db.commit()\n",
+                              db}),
+                  0);
+        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource(Dsn, db));
+        Server = std::make_unique<TSqliteServer>(db);
+        ASSERT_TRUE(Server->Start("127.0.0.1", 0));
+    }
+
+    // The texts of one column of the rows a RAW definition of the statement gives for 1 April.
+    std::vector<std::string> Load(const std::string &dsn, const std::string &sql, const std::string &column) {
+        TDbLoader loader;
+        loader.fRemotePort = Server->Port();
+        TRecordingTable table;
+        loader.DoNotify("D1", repDaily, April1, 0, "", {"QUERY_SQL", "NAME: D1", "DSN: " + dsn, "SQL: " + sql},
+                        {"STAMP", "VAL"}, table, {});
+        EXPECT_TRUE(table.NoRowsText.empty()) << table.NoRowsText;
+        std::vector<std::string> texts;
+        for (size_t r = 0; r < table.Rows.size(); ++r) {
+            const TLoadedItem &item = table.Item(r, column);
+            texts.push_back(item.fType == TLoadedItem::Double ? std::to_string(item.fDouble) : item.fString);
+        }
+        return texts;
+    }
+};
+
+TEST_F(ReportLoaderTextStamps, TheRemoteServerGivesTheRowsOdbcGives) {
+    const std::vector<std::string> day = {"2020-04-01 00:00:00", "2020-04-01 07:30:00", "2020-04-01 23:59:59"};
+    const struct {
+        const char *Sql;
+        const char *Column;
+        std::vector<std::string> Expected;
+    } cases[] = {
+        {"select STAMP, VAL from D where STAMP >= {DATE1} and STAMP < {DATE2} order by STAMP", "STAMP", day},
+        {"select d.STAMP, d.VAL from D as d where d.STAMP >= {DATE1} and d.STAMP < {DATE2} order by 1", "STAMP", day},
+        {"select STAMP, VAL from D where {DATE1} <= STAMP and {DATE2} > STAMP order by STAMP", "STAMP", day},
+        {"select VAL from D where STAMP >= {DATE1} and STAMP < {DATE2} order by VAL",
+         "VAL",
+         {std::to_string(2.5), std::to_string(3.5), std::to_string(4.5)}},
+        // A heading row: once, before the day's rows.
+        {"select 'Stamp' as STAMP, 'Value' as VAL union all\n"
+         "select STAMP, VAL from D where STAMP >= {DATE1} and STAMP < {DATE2}",
+         "STAMP",
+         {"Stamp", day[0], day[1], day[2]}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(Load(Dsn, c.Sql, c.Column), c.Expected) << "ODBC: " << c.Sql;
+        EXPECT_EQ(Load("*127.0.0.1", c.Sql, c.Column), c.Expected) << "remote: " << c.Sql;
     }
 }
 

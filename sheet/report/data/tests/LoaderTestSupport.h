@@ -38,6 +38,8 @@ public:
         return true;
     }
     void NoRows(const std::string &text) override { NoRowsText = text; }
+    std::vector<std::pair<int, std::string>> NumberTexts;
+    void NumbersAsTexts(int column, const std::string &text) override { NumberTexts.emplace_back(column, text); }
     int IndexOf(const std::string &name) const {
         for (size_t i = 0; i < Columns.size(); ++i)
             if (strcasecmp(Columns[i].c_str(), name.c_str()) == 0)

@@ -43,14 +43,28 @@ protected:
         ::mkdir(bin.c_str(), 0755);
         Gate.Folder.Write("bin/KvRepAst",
                           "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/args.log\"\n"
+                          // Each file written goes to the list the server gives, as the assistant does.
+                          "wrote() { [ -n \"$KORVANE_REPORT_OUTPUTS\" ] && printf '%s\\n' \"$1\" >> "
+                          "\"$KORVANE_REPORT_OUTPUTS\"; }\n"
                           // 20240105: half the report, the rest once the test makes "go".
                           "[ \"$2\" = 20240105 ] && { printf 'first half ' > \"$3\"; "
                           "while [ ! -e \"$(dirname \"$0\")/go\" ]; do sleep 0.05; done; "
                           "printf 'second half' >> \"$3\"; exit 0; }\n"
-                          "[ \"$1\" = \"/X\" ] || [ \"$1\" = \"/C\" ] && printf 'report %s' \"$2\" > \"$3\"\n"
+                          // 20200610: a day without rows, written with a warning.
+                          "[ \"$2\" = 20200610 ] && { printf 'no rows' > \"$3\"; "
+                          "echo 'a library: its own noise' >&2; "
+                          "echo 'KvRepAst: warning: table T1: no rows for the period' >&2; exit 3; }\n"
+                          // /W: the output once the test makes "go".
+                          "[ \"$1\" = \"/W\" ] && { while [ ! -e \"$(dirname \"$0\")/go\" ]; do sleep 0.05; done; "
+                          "printf 'waited' > \"$3\"; wrote \"$3\"; exit 0; }\n"
+                          "[ \"$1\" = \"/X\" ] || [ \"$1\" = \"/C\" ] && { printf 'report %s' \"$2\" > \"$3\"; "
+                          "wrote \"$3\"; }\n"
                           // /S: saved under a name of the assistant's own, as a template's save folder does.
-                          "[ \"$1\" = \"/S\" ] && printf 'saved' > \"$(dirname \"$0\")/../rep/auto$2.pdf\"\n"
-                          "[ \"$2\" = 20240101 ] && exec sleep 30\n[ \"$1\" = \"/M\" ] && exit 1\nexit 0\n");
+                          "[ \"$1\" = \"/S\" ] && { printf 'saved' > \"$(dirname \"$0\")/../rep/auto$2.pdf\"; "
+                          "wrote \"$(dirname \"$0\")/../rep/auto$2.pdf\"; }\n"
+                          "[ \"$2\" = 20240101 ] && exec sleep 30\n"
+                          "[ \"$1\" = \"/M\" ] && { echo 'KvRepAst: MHT documents are not made' >&2; exit 1; }\n"
+                          "exit 0\n");
         ::chmod(Gate.Folder.File("bin/KvRepAst").c_str(), 0755);
         TRegistry registry(THive::HKLM);
         ASSERT_TRUE(registry.OpenKey("\\Software\\Ryx\\Korvane\\Net", true));
@@ -135,6 +149,22 @@ TEST(ReportAssistant, AnswersWithTheFilledTemplate) {
                          &out),
               0);
     EXPECT_EQ(out, "Daily plant report 2020-04-01\n");
+
+    // A day the history does not reach: the report with its empty rows, the reason in the log.
+    const std::string empty = gate.Exchange("GET /REP_Daily20200610.CSV HTTP/1.0\r\n\r\n", 60000);
+    ASSERT_EQ(empty.rfind("HTTP/1.0 200 OK\r\nContent-type: application/vnd.ms-excel\r\n", 0), 0u)
+        << empty.substr(0, 200);
+    EXPECT_NE(empty.find("\r\n\r\n\xEF\xBB\xBF"
+                         "Daily plant report,"),
+              std::string::npos)
+        << empty;
+    bool warned = false;
+    for (const TLogLine &line : gate.Logs()) {
+        warned = warned || (line.Text.rfind("warning Report::REP_Daily20200610.CSV: ", 0) == 0 &&
+                            line.Text.find("no rows for the period 2020/06/10 00:00") != std::string::npos);
+        EXPECT_NE(line.Text.rfind("error ", 0), 0u) << line.Text;
+    }
+    EXPECT_TRUE(warned);
 }
 
 TEST_F(Reports, BadReportNamesFallThroughToFiles) {
@@ -237,12 +267,13 @@ TEST_F(Reports, TheFilesReportRunsLeaveAreBounded) {
         // Recorded once the run ended, as the newest.
         ASSERT_TRUE(WaitUntil([&] {
             const std::string text = Slurp(ledger);
-            return text.size() > output.size() && text.compare(text.size() - output.size() - 1, std::string::npos,
-                                                               output + "\n") == 0;
+            return text.size() > output.size() &&
+                   text.compare(text.size() - output.size() - 1, std::string::npos, output + "\n") == 0;
         })) << body;
     };
     for (int i = 0; i < 4; ++i)
-        run("/C 2020040" + std::to_string(i + 1) + " o" + std::to_string(i) + ".csv Daily.krp", "o" + std::to_string(i) + ".csv");
+        run("/C 2020040" + std::to_string(i + 1) + " o" + std::to_string(i) + ".csv Daily.krp",
+            "o" + std::to_string(i) + ".csv");
     run("/S 20200405 Daily.krp", "auto20200405.pdf");
     EXPECT_EQ(Slurp(ledger), "o2.csv\no3.csv\nauto20200405.pdf\n");
     run("/C 20200406 o3.csv Daily.krp", "o3.csv"); // made again: the newest now
@@ -269,6 +300,46 @@ TEST_F(Reports, AFailedReportGetsAnErrorStatus) {
     EXPECT_EQ(client.Buffered(), "HTTP/1.0 500 Internal Server Error\r\nContent-Type: text/plain\r\nContent-Length: " +
                                      std::to_string(reason.size()) + "\r\n\r\n" + reason);
     EXPECT_EQ(Get("/REP_Daily20240131.csv").substr(0, 17), "HTTP/1.0 200 OK\r\n");
+    bool said = false;
+    for (const TLogLine &line : Gate.Logs())
+        said = said || line.Text == "error Report::REP_Daily20200401.MHT: MHT documents are not made";
+    EXPECT_TRUE(said);
+}
+
+// A report written with a warning (a day without rows) is a report: served, the warning logged.
+TEST_F(Reports, AReportWrittenWithAWarningIsServedAndTheWarningLogged) {
+    EXPECT_EQ(Get("/REP_Daily20200610.CSV"),
+              "HTTP/1.0 200 OK\r\nContent-type: application/vnd.ms-excel\r\nContent-Length: 7\r\n\r\nno rows");
+    bool warned = false;
+    for (const TLogLine &line : Gate.Logs()) {
+        warned = warned || line.Text == "warning Report::REP_Daily20200610.CSV: table T1: no rows for the period";
+        EXPECT_EQ(line.Text.find("noise"), std::string::npos) << "only the assistant's own words: " << line.Text;
+    }
+    EXPECT_TRUE(warned);
+    // Kept in the cache like any other.
+    EXPECT_NE(Get("/REP_Daily20200610.CSV").find("\r\n\r\nno rows"), std::string::npos);
+    const std::string args = Args();
+    EXPECT_EQ(std::count(args.begin(), args.end(), '\n'), 4);
+}
+
+// A file put into the report folder while a run goes on is not the run's: never recorded, never
+// removed by the bound.
+TEST_F(Reports, AFilePutThereDuringARunIsNotItsOutput) {
+    Gate.Stop();
+    Gate.Config.Limits.ReportOutputs = 1;
+    ASSERT_TRUE(Gate.Start());
+    const std::string ledger = Gate.Folder.File("rep/.KvReportOutputs");
+    EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/W 20200401 w.csv Daily.krp")), "");
+    ASSERT_TRUE(WaitUntil([&] { return !Args().empty(); }));
+    Gate.Folder.Write("rep/handduring.xlsx", "copied in by hand");
+    Gate.Folder.Write("bin/go", "");
+    ASSERT_TRUE(WaitUntil([&] { return Slurp(ledger) == "w.csv\n"; })) << Slurp(ledger);
+    EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/C 20200402 o.csv Daily.krp")), "");
+    ASSERT_TRUE(WaitUntil([&] { return Slurp(ledger) == "o.csv\n"; })) << Slurp(ledger);
+    EXPECT_FALSE(std::ifstream(Gate.Folder.File("rep/w.csv")).good());
+    EXPECT_EQ(Slurp(Gate.Folder.File("rep/handduring.xlsx")), "copied in by hand");
+    for (const TLogLine &line : Gate.Logs())
+        EXPECT_EQ(line.Text.find("handduring"), std::string::npos) << line.Text;
 }
 
 // A request for a report still being made waits for it: no client gets the part written so far.
