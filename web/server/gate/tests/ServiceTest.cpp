@@ -215,6 +215,31 @@ TEST(DriverPlugins, DataEditBridgeTakesOnlyTheSettingsOfTheReportFolder) {
     EXPECT_EQ(missing.Exchange(Post("/@@@PROXY_KREP", request)), "");
 }
 
+// A library's broken answer closes that connection with a note; the server goes on serving.
+TEST(DriverPlugins, ADataEditAnswerWithoutBytesClosesOnlyItsConnection) {
+    const std::string served = "<REPSETTING DSN=\"plant\"/>";
+    TGateFixture gate;
+    gate.WriteFile("reports/daily.krs", served);
+    gate.WriteFile("reports/none.krs", "<REPSETTING DSN=\"NO-ANSWER\"/>");
+    gate.WriteFile("reports/negative.krs", "<REPSETTING DSN=\"BELOW-ZERO\"/>");
+    gate.Config.ReportDir = gate.Folder.File("root/reports") + "/";
+    ASSERT_TRUE(gate.Start());
+    const struct {
+        const char *Setting, *Said;
+    } cases[] = {{"<REPSETTING DSN=\"NO-ANSWER\"/>", "answered 4096 bytes without an answer"},
+                 {"<REPSETTING DSN=\"BELOW-ZERO\"/>", "answered -1 bytes, a size no reply may have"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(gate.Exchange(Post("/@@@PROXY_KREP", EditRequest("LOAD", c.Setting))), "") << c.Setting;
+        bool said = false;
+        for (const TLogLine &line : gate.Logs())
+            said |= line.Text.find(c.Said) != std::string::npos;
+        EXPECT_TRUE(said) << c.Said;
+    }
+    const std::string request = EditRequest("LOAD", served);
+    EXPECT_EQ(gate.Exchange(Post("/@@@PROXY_KREP", request)),
+              "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(request.size() + 5) + "\r\n\r\nEDIT:" + request);
+}
+
 // A save names the user the server checked: the one of its credentials when the security
 // service accepts them, none without credentials, whatever user the panel wrote into it.
 TEST(DriverPlugins, ADataEditSaveNamesOnlyTheUserTheServerChecked) {
