@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -174,6 +175,23 @@ TEST(DriverPlugins, FirstLoadedPluginAnswersItsEnding) {
     EXPECT_EQ(gate.Exchange(Post("/x/TestDrv", "hello")), OkHead + "13\r\n\r\nA:hello:plant");
     EXPECT_EQ(gate.Exchange(Post("/TestDrv", "EMPTY")), OkHead + "0\r\n\r\n");
     EXPECT_EQ(gate.Exchange("POST /TestDrv HTTP/1.0\r\n\r\n"), "");
+}
+
+// The drivers folder loads its libraries in name order: one without DoInit is skipped and
+// counted nowhere, others than libraries are not looked at, and the seventeenth never loads.
+TEST(DriverPlugins, AtMostSixteenPluginsLoadAndOnlyThoseThatNameThemselves) {
+    TGateFixture gate;
+    gate.Config.ProgramFolder = gate.Folder.Path();
+    const std::string drivers = gate.Folder.File("drivers");
+    std::filesystem::create_directories(drivers);
+    const std::string plugin = ProgramFolder() + "/drivers/liba-driver.so";
+    std::filesystem::copy_file(ProgramFolder() + "/libRecordEditor.so", drivers + "/00-no-init.so");
+    gate.Folder.Write("drivers/01-readme.txt", "not a library");
+    for (int i = 2; i <= 18; ++i)
+        std::filesystem::copy_file(plugin, drivers + "/" + (i < 10 ? "0" : "") + std::to_string(i) + ".so");
+    ASSERT_TRUE(gate.Start());
+    EXPECT_EQ(gate.Server->Plugins().Count(), 16u);
+    EXPECT_EQ(gate.Exchange(Post("/TestDrv", "x")), OkHead + "4\r\n\r\nA:x:");
 }
 
 // A data-edit request as the editor frames it.
