@@ -16,7 +16,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -200,33 +199,28 @@ std::string TEvGrid::RecordViewStatement(int stored) const {
         byPosition.push_back(d.get());
     std::stable_sort(byPosition.begin(), byPosition.end(),
                      [](const TColDef1 *a, const TColDef1 *b) { return a->fDBPos < b->fDBPos; });
-    // ":k" is the k-th definition's value; a longer number is its own parameter. The parameter
-    // ends where its number ends: what follows (";", "+0", "||", another ":k") is the statement's.
-    std::function<std::string(const std::string &, bool)> value = [&](const std::string &name, bool insideLiteral) {
-        const size_t digits = std::min(name.find_first_not_of("0123456789"), name.size());
-        if (digits == 0)
-            return ":" + name;
-        // The rest holds no quote, so it lies inside or outside the same literal.
-        const std::string rest =
-            ReplaceParams(name.substr(digits), [&](const std::string &n, bool) { return value(n, insideLiteral); });
+    // ":k" is the k-th definition's value; a longer number is its own parameter.
+    return ReplaceNumberedParams(fData.fSQLed, "", [&](const std::string &name, bool insideLiteral) -> std::string {
         int k = 0;
-        for (size_t i = 0; i < digits && k <= 100000; ++i)
-            k = k * 10 + (name[i] - '0');
-        if (k < 1 || k > static_cast<int>(byPosition.size()))
-            return ":" + name.substr(0, digits) + rest;
+        for (char c : name) {
+            if (c < '0' || c > '9' || k > 100000)
+                return ":" + name;
+            k = k * 10 + (c - '0');
+        }
+        if (name.empty() || k < 1 || k > static_cast<int>(byPosition.size()))
+            return ":" + name;
         const TColDef1 &d = *byPosition[static_cast<size_t>(k - 1)];
         const TData1 &cell = Row(stored)[d.fDBPos + 1];
         if (d.fDataType == dtString) {
             const std::string quoted = DoubleQuotes(StringAt(cell.strIndex));
-            return (insideLiteral ? quoted : "'" + quoted + "'") + rest;
+            return insideLiteral ? quoted : "'" + quoted + "'";
         }
         if (!(cell.dbl < EmptyNumber))
-            return "NULL" + rest;
+            return "NULL";
         if (d.fDataType == dtDate)
-            return "#" + DateTimeToText(cell.dbl) + "#" + rest;
-        return NumberText(cell.dbl) + rest;
-    };
-    return ReplaceParams(fData.fSQLed, value);
+            return "#" + DateTimeToText(cell.dbl) + "#";
+        return NumberText(cell.dbl);
+    });
 }
 
 void TEvGrid::ShowEditor() {
