@@ -440,7 +440,7 @@ void TKClientMas::ApplyPointStates(std::string_view payload, bool deferRecompute
             if (std::any_of(g->Members.begin(), g->Members.end(), [&](const std::string &m) {
                     return std::binary_search(changed.begin(), changed.end(), m);
                 }))
-                ++g->ChangeCount;
+                g->ChangeCount = g->ChangeCount >= 1000 ? 0 : g->ChangeCount + 1;
         if (deferRecompute)
             RecomputeSoon();
         else
@@ -450,7 +450,7 @@ void TKClientMas::ApplyPointStates(std::string_view payload, bool deferRecompute
         ForEachPointState(payload, [&](const std::string &id, TBaReader &r) {
             changed.push_back(id);
             if (TPointInfo1 *p = FindPoint(id)) {
-                ++p->ChangeCount;
+                p->ChangeCount = p->ChangeCount > 1000 ? 0 : p->ChangeCount + 1;
                 ReadPointStateFields(r, *p);
             }
         });

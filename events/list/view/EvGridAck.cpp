@@ -132,10 +132,11 @@ bool TEvGrid::AckCell(int col, int r, bool &executed, bool allowCancel) {
     return InAck([&] {
         std::vector<std::string> names;
         GetSqlParamNames(fData.fSQLUp, names);
+        // A parameter ends where its number ends: ":T3;" is the acknowledgement of column 3.
         std::string ackName;
         for (const std::string &name : names)
             if (!name.empty() && name[0] == 'T')
-                ackName = name;
+                ackName = NumberedParamName(name, "T");
         int ackColumn = 0;
         if (ackName.empty() || !TryTextToInt(ackName.substr(1, 3), ackColumn))
             return true;
@@ -160,7 +161,7 @@ bool TEvGrid::AckCell(int col, int r, bool &executed, bool allowCancel) {
         }
         const std::string newValue = isString ? (cancel ? "'0'" : "'1'") : (cancel ? "0" : "1");
 
-        const std::string sql = ReplaceParams(fData.fSQLUp, [&](const std::string &name, bool inside) {
+        const std::string sql = ReplaceNumberedParams(fData.fSQLUp, "T", [&](const std::string &name, bool inside) {
             if (name == ackName)
                 return newValue;
             int n = 0;

@@ -200,7 +200,7 @@ std::string TEvGrid::RecordViewStatement(int stored) const {
     std::stable_sort(byPosition.begin(), byPosition.end(),
                      [](const TColDef1 *a, const TColDef1 *b) { return a->fDBPos < b->fDBPos; });
     // ":k" is the k-th definition's value; a longer number is its own parameter.
-    return ReplaceParams(fData.fSQLed, [&](const std::string &name, bool insideLiteral) -> std::string {
+    return ReplaceNumberedParams(fData.fSQLed, "", [&](const std::string &name, bool insideLiteral) -> std::string {
         int k = 0;
         for (char c : name) {
             if (c < '0' || c > '9' || k > 100000)

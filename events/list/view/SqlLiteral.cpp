@@ -2,6 +2,7 @@
 // literals, a literal of our own elsewhere.
 #include "events/list/view/SqlLiteral.h"
 
+#include <algorithm>
 #include <string_view>
 
 std::string DoubleQuotes(const std::string &text) {
@@ -48,6 +49,25 @@ std::string ReplaceParams(const std::string &sql,
         i = end;
     }
     return out;
+}
+
+std::string NumberedParamName(const std::string &name, const std::string &prefixes) {
+    const size_t start = !name.empty() && prefixes.find(name[0]) != std::string::npos ? 1 : 0;
+    const size_t end = std::min(name.find_first_not_of("0123456789", start), name.size());
+    return end == start ? name : name.substr(0, end);
+}
+
+std::string
+ReplaceNumberedParams(const std::string &sql, const std::string &prefixes,
+                      const std::function<std::string(const std::string &name, bool insideLiteral)> &value) {
+    return ReplaceParams(sql, [&](const std::string &name, bool insideLiteral) {
+        const std::string numbered = NumberedParamName(name, prefixes);
+        // The rest holds no quote, so it lies inside or outside the same literal.
+        const std::string rest =
+            ReplaceNumberedParams(name.substr(numbered.size()), prefixes,
+                                  [&](const std::string &n, bool) { return value(n, insideLiteral); });
+        return value(numbered, insideLiteral) + rest;
+    });
 }
 
 std::string ReplaceMarkerText(const std::string &condition, char marker, const std::string &text) {

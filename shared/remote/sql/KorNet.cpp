@@ -35,10 +35,12 @@ void LookupKorNetHost(const std::string &name, std::string &address, bool &found
     std::string wanted = UpperAscii(name), line;
     while (std::getline(in, line)) {
         anyLine = true;
-        size_t comma = line.find(',');
-        std::string key = UpperAscii(Trimmed(line.substr(0, comma)));
-        if (key == wanted) {
-            address = comma == std::string::npos ? std::string() : Trimmed(line.substr(comma + 1)).substr(0, 999);
+        // A line without a comma names nothing: taken whole, it would send its name to localhost.
+        const size_t comma = line.find(',');
+        if (comma == std::string::npos)
+            continue;
+        if (UpperAscii(Trimmed(line.substr(0, comma))) == wanted) {
+            address = Trimmed(line.substr(comma + 1)).substr(0, 999);
             found = true;
             return;
         }

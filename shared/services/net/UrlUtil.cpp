@@ -196,7 +196,9 @@ std::string ResolveAgainstPage(const std::string &url, const TSiteLocation &site
     int port;
     if ((TryParseHttpHostPort(url, host, port) && !host.empty()) || !SiteIsWebBrowser(site))
         return url;
+    // The page's folder ends before its query and fragment, which may hold a "/" of their own.
     std::string page = site();
+    page = page.substr(0, page.find_first_of("?#"));
     TSplitUrl parts;
     SplitUrl(page, parts);
     if (parts.Path == "/" && (page.empty() || page.back() != '/'))

@@ -6,12 +6,12 @@
 #include <cmath>
 
 #include "sheet/file/XlsFile.h"
+#include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/report/engine/DataSource.h"
-#include "sheet/report/engine/DebugStack.h"
 #include "sheet/report/engine/ReportTag.h"
 #include "sheet/report/engine/Sections.h"
 #include "sheet/report/engine/TagSections.h"
@@ -32,17 +32,6 @@ int RowShiftMode(const TBand &band) {
 }
 int ColumnShiftMode(const TBand &band) {
     return band.BandType == btFullColumns ? smColumnsRight : smCellsRight;
-}
-
-std::u16string TraceText(const TDebugStack &trace) {
-    std::u16string text;
-    for (const auto &item : trace.Items()) {
-        if (!text.empty())
-            text += u"\n";
-        text +=
-            std::u16string(static_cast<std::size_t>(item.Level) * 2, u' ') + item.Name + u" = " + item.Value.ToString();
-    }
-    return text;
 }
 
 // The rows that the copies of a row band after its current record take.
@@ -161,7 +150,9 @@ bool TZoduVerReport::MayRemoveBand(TBand *band) {
 
 void TZoduVerReport::WriteCellValue(int row, int col, const TValueAndXF &context) {
     if (Debug && context.Trace) {
-        Workbook->WriteCellValue(row, col, context.XF, TCellValue::FromText(TraceText(*context.Trace)));
+        TRichString trace;
+        context.Trace->RenderTrace(Workbook->FormatAt(std::max(0, context.XF)).Font, trace);
+        Workbook->WriteCellValue(row, col, context.XF, TCellValue::FromRichString(trace));
         return;
     }
     const TCellValue &value = context.Value.Value;

@@ -2,8 +2,8 @@
 // the tags and constants kept as rich-text runs; a lone non-text value keeps its type.
 #include "sheet/report/engine/OneCellValue.h"
 
+#include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/report/engine/DebugStack.h"
 #include "sheet/report/engine/SheetLimits.h"
 
 namespace sheet {
@@ -114,10 +114,12 @@ void TOneCellValue::Evaluate(int row, int col, int rowOffset, int colOffset, TVa
     for (const auto &section : Sections) {
         context.Value.Clear();
         if (context.Trace) {
-            context.Trace->Push(section->Name);
+            // The section's own item comes first, the items of what it evaluates nest below it.
+            TDebugItem *item = context.Trace->AddItem(section->Name, TCellValue());
+            context.Trace->Indent();
             section->Evaluate(row, col, rowOffset, colOffset, context);
-            context.Trace->SetValue(context.Value.Value);
-            context.Trace->Pop();
+            context.Trace->Unindent();
+            item->Value = context.Value.Value;
         } else {
             section->Evaluate(row, col, rowOffset, colOffset, context);
         }

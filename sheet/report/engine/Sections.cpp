@@ -1,10 +1,10 @@
 // Evaluation of the main-road sections and the factory of table-field references.
 #include "sheet/report/engine/Sections.h"
 
+#include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/engine/Band.h"
-#include "sheet/report/engine/DebugStack.h"
 #include "sheet/report/engine/TagParser.h"
 #include "sheet/report/engine/TagSections.h"
 #include "sheet/report/engine/ZoduVerReport.h"

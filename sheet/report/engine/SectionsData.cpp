@@ -4,6 +4,8 @@
 #include <pcre2.h>
 
 #include <cmath>
+#include <memory>
+#include <new>
 
 #include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/workbook/ExcelFile.h"
@@ -114,26 +116,26 @@ public:
         FPattern = pattern.ToString();
         int error = 0;
         PCRE2_SIZE offset = 0;
-        FCode = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(FPattern.data()), FPattern.size(),
-                              PCRE2_UTF | (ignoreCase == u"1" ? PCRE2_CASELESS : 0), &error, &offset, nullptr);
+        // Owned before anything below can throw: a bad input or replacement argument raises
+        // from the constructor, where no destructor runs.
+        FCode.reset(pcre2_compile(reinterpret_cast<PCRE2_SPTR>(FPattern.data()), FPattern.size(),
+                                  PCRE2_UTF | (ignoreCase == u"1" ? PCRE2_CASELESS : 0), &error, &offset, nullptr));
         if (!FCode) {
             PCRE2_UCHAR buffer[256];
             pcre2_get_error_message(error, buffer, 256);
             throw EZoduVerException(u"Invalid regular expression \"" + FPattern + u"\": " +
                                     std::u16string(reinterpret_cast<const char16_t *>(buffer)));
         }
-        FMatchContext = pcre2_match_context_create(nullptr);
-        pcre2_set_match_limit(FMatchContext, RegexMatchLimit);
-        pcre2_set_depth_limit(FMatchContext, RegexDepthLimit);
+        FMatchContext.reset(pcre2_match_context_create(nullptr));
+        if (!FMatchContext)
+            throw std::bad_alloc();
+        pcre2_set_match_limit(FMatchContext.get(), RegexMatchLimit);
+        pcre2_set_depth_limit(FMatchContext.get(), RegexDepthLimit);
         FInput = Value(tag, items[2]);
         if (!items[3].IsEmpty() && !items[3].Text.empty())
             FReplacement = Value(tag, items[3]);
         else if (tag.HasArguments && Split(tag).size() == 4)
             FReplacement = Value(tag, items[3]);
-    }
-    ~TSectionRegex() override {
-        pcre2_match_context_free(FMatchContext);
-        pcre2_code_free(FCode);
     }
     void Evaluate(int row, int col, int rowOffset, int colOffset, TValueAndXF &context) override {
         const std::u16string input = EvaluateValue(*FInput, row, col, rowOffset, colOffset, context).ToString();
@@ -148,8 +150,17 @@ public:
 
 private:
     std::u16string FPattern;
-    pcre2_code *FCode = nullptr;
-    pcre2_match_context *FMatchContext = nullptr;
+    struct TCodeFree {
+        void operator()(pcre2_code *code) const { pcre2_code_free(code); }
+    };
+    struct TContextFree {
+        void operator()(pcre2_match_context *context) const { pcre2_match_context_free(context); }
+    };
+    struct TMatchDataFree {
+        void operator()(pcre2_match_data *data) const { pcre2_match_data_free(data); }
+    };
+    std::unique_ptr<pcre2_code, TCodeFree> FCode;
+    std::unique_ptr<pcre2_match_context, TContextFree> FMatchContext;
     std::unique_ptr<TOneCellValue> FInput, FReplacement;
 
     [[noreturn]] void RaiseLimit(const std::u16string &input) const {
@@ -158,15 +169,17 @@ private:
     }
 
     std::u16string FirstMatch(const std::u16string &input) const {
-        pcre2_match_data *data = pcre2_match_data_create_from_pattern(FCode, nullptr);
-        const int rc =
-            pcre2_match(FCode, reinterpret_cast<PCRE2_SPTR>(input.data()), input.size(), 0, 0, data, FMatchContext);
+        const std::unique_ptr<pcre2_match_data, TMatchDataFree> data(
+            pcre2_match_data_create_from_pattern(FCode.get(), nullptr));
+        if (!data)
+            throw std::bad_alloc();
+        const int rc = pcre2_match(FCode.get(), reinterpret_cast<PCRE2_SPTR>(input.data()), input.size(), 0, 0,
+                                   data.get(), FMatchContext.get());
         std::u16string match;
         if (rc > 0) {
-            const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(data);
+            const PCRE2_SIZE *ovector = pcre2_get_ovector_pointer(data.get());
             match = input.substr(ovector[0], ovector[1] - ovector[0]);
         }
-        pcre2_match_data_free(data);
         if (rc < 0 && rc != PCRE2_ERROR_NOMATCH)
             RaiseLimit(input);
         return match;
@@ -177,10 +190,10 @@ private:
         for (;;) {
             std::u16string output(length, u'\0');
             const int rc =
-                pcre2_substitute(FCode, reinterpret_cast<PCRE2_SPTR>(input.data()), input.size(), 0,
-                                 PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, nullptr, FMatchContext,
-                                 reinterpret_cast<PCRE2_SPTR>(replacement.data()), replacement.size(),
-                                 reinterpret_cast<PCRE2_UCHAR *>(output.data()), &length);
+                pcre2_substitute(FCode.get(), reinterpret_cast<PCRE2_SPTR>(input.data()), input.size(), 0,
+                                 PCRE2_SUBSTITUTE_GLOBAL | PCRE2_SUBSTITUTE_OVERFLOW_LENGTH, nullptr,
+                                 FMatchContext.get(), reinterpret_cast<PCRE2_SPTR>(replacement.data()),
+                                 replacement.size(), reinterpret_cast<PCRE2_UCHAR *>(output.data()), &length);
             if (rc == PCRE2_ERROR_NOMEMORY)
                 continue; // length now holds the size needed
             if (rc < 0)

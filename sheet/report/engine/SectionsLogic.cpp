@@ -2,11 +2,11 @@
 // also the argument helpers of every keyword tag section.
 #include <cmath>
 
+#include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/report/engine/DebugStack.h"
 #include "sheet/report/engine/Sections.h"
 #include "sheet/report/engine/TagSections.h"
 #include "sheet/report/engine/ZoduVerReport.h"
@@ -75,9 +75,7 @@ bool Number(const TKeywordTag &tag, const TRichString &argument, double &value) 
 void Trace(TDebugStack *trace, const std::u16string &text, bool outcome) {
     if (!trace)
         return;
-    trace->Push(text);
-    trace->SetValue(TCellValue::FromBoolean(outcome));
-    trace->Pop();
+    trace->AddItem(text, TCellValue::FromBoolean(outcome));
 }
 
 TBand *TableBand(const TKeywordTag &tag, const std::u16string &table, bool mayCreate) {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/report/engine/Band.h"
 #include "sheet/report/engine/DataSourceRegistry.h"
-#include "sheet/report/engine/DebugStack.h"
 
 namespace sheet {
 

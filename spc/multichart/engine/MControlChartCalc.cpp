@@ -7,11 +7,14 @@
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
 #include "platform/system/UserTrace.h"
+#include "shared/services/net/InternetRequest.h"
+#include "spc/multichart/engine/FetchedDocument.h"
 #include "spc/multichart/engine/ItemSettings.h"
 #include "spc/multichart/engine/StatiCalculat.h"
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
 namespace {
 
@@ -169,7 +172,28 @@ void TMControlChartCalc::LoadParams() {
     FRecordSetCount = 0;
     FChartDataArray.Clear();
     for (size_t k = 0; k < FParamFileList.size() && k < KMaxItems; ++k) {
-        const std::string entry = ResolveInFolder(FListFolder, FParamFileList[k]);
+        std::string entry = ResolveInFolder(FListFolder, FParamFileList[k]);
+        std::unique_ptr<TFetchedDocument> fetched;
+        if (FbInWeb) {
+            // In a browser page an item is fetched from the list's folder by its file name.
+            const std::string &given = FParamFileList[k];
+            const size_t nameStart = given.find_last_of("\\:");
+            const std::string name = nameStart == std::string::npos ? given : given.substr(nameStart + 1);
+            const size_t folderEnd = FWebRelName.rfind('/');
+            FWebRelName =
+                (folderEnd == std::string::npos ? std::string() : FWebRelName.substr(0, folderEnd + 1)) + name;
+            entry = FWebRelName;
+            FbInWeb = SiteIsWebBrowser(FClientSite);
+            const std::string address = ResolveAgainstPage(FWebRelName, [this] { return FBaseURL; });
+            bool inBrowser = false;
+            std::string document = LoadUrlToStream(inBrowser, FClientSite, address);
+            if (!name.empty()) {
+                if (document.empty())
+                    ReportProblem("no document came back from " + address);
+                fetched = std::make_unique<TFetchedDocument>(document);
+                entry = fetched->Path();
+            }
+        }
         if (!std::filesystem::is_regular_file(entry)) {
             NotFound(entry);
             FComboItems.clear();
@@ -177,14 +201,17 @@ void TMControlChartCalc::LoadParams() {
             return;
         }
         TPFormat pf;
+        // A fetched item is named by its address, not by its temporary file.
+        const std::string shown = fetched ? FWebRelName : entry;
         try {
             LoadItemSettings(pf, entry);
         } catch (const std::exception &e) {
             Init();
-            ListFailed(entry);
-            ReportProblem(std::string(KListFailed) + ": " + entry + ": " + e.what());
+            ListFailed(shown);
+            ReportProblem(std::string(KListFailed) + ": " + shown + ": " + e.what());
             return;
         }
+        fetched.reset();
         PParamRec *p = FParams.Add();
         ApplyTo(pf, *p, FbInWeb);
         if (p->DBWebUse && !FbInWeb && !AskDataSource(*p)) {

@@ -77,7 +77,8 @@ public:
     std::string FDataHttpServer;
     TSiteLocation FClientSite;
     int FRemotePort = 3778; // port of the remote SQLite server
-    std::string FWebRelName; // the chart list's address as the page gave it
+    std::string FWebRelName; // the chart list's address as the page gave it, then the last item's
+    std::string FBaseURL;    // in a browser page: the page's folder, against which FWebRelName resolves
 
     void Init();
     void ClearParamList();

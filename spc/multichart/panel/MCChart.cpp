@@ -4,11 +4,7 @@
 
 #include "platform/ui/Align.h"
 #include "shared/services/net/InternetRequest.h"
-
-#include <cstdio>
-#include <filesystem>
-#include <stdexcept>
-#include <unistd.h>
+#include "spc/multichart/engine/FetchedDocument.h"
 
 TMCChart::TMCChart(QWidget *parent) : TPanel(parent, "MCChart") {
     SetBevelOuter(bvNone);
@@ -31,29 +27,22 @@ void TMCChart::SetSRC(const std::string &value) {
     TMChartEngine &c = Chart();
     c.FClientSite = [s = FClientSite] { return s ? s->Location() : std::string(); };
     c.FbInWeb = FClientSite && FClientSite->IsWebBrowser();
+    c.FBaseURL.clear();
     c.FDataHttpServer = FHttpServer;
     c.FWebRelName = value;
     if (!c.FbInWeb) {
         c.LoadPFile(FClientSite ? ResolveLocation(FClientSite->Location(), value) : value);
         return;
     }
+    // The items of the list are fetched from the list's folder, given relative to the page.
+    c.FBaseURL = ResolveAgainstPage("", c.FClientSite);
     bool inBrowser = false;
     const std::string document = LoadUrlToStream(inBrowser, c.FClientSite, value);
     c.FbInWeb = inBrowser;
     if (document.empty())
         return;
-    std::string path = (std::filesystem::temp_directory_path() / "XMLXXXXXX").string();
-    const int fd = mkstemp(path.data());
-    if (fd < 0)
-        throw std::runtime_error("no temporary file for the chart list");
-    const std::string bytes = document + "\r\n";
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
-    ::close(fd);
-    if (written)
-        c.LoadPFile(path);
-    std::remove(path.c_str());
-    if (!written)
-        throw std::runtime_error("cannot write the temporary chart list " + path);
+    const TFetchedDocument list(document);
+    c.LoadPFile(list.Path());
 }
 
 void TMCChart::NewFile() {

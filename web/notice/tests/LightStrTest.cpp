@@ -19,6 +19,22 @@ int LitColumns(const TLightStr &display) {
     return lit;
 }
 
+// The first and last dot columns in the lit colour (-1, -1 when none is).
+std::pair<int, int> LitSpan(const TLightStr &display) {
+    const QImage &screen = display.Screen();
+    int first = -1, last = -1;
+    for (int x = 0; x + 1 < screen.width(); x += 3) {
+        bool any = false;
+        for (int y = 0; y < screen.height() && !any; y += 3)
+            any = QColor(screen.pixel(x, y)) == ToQColor(display.LightColor());
+        if (any) {
+            first = first < 0 ? x / 3 : first;
+            last = x / 3;
+        }
+    }
+    return {first, last};
+}
+
 // A line lit in every column: full blocks.
 QString Solid(int count) {
     return QString(count, QChar(0x2588));
@@ -49,16 +65,25 @@ TEST(LightStr, KeepsWholeCellsAndThreeRowsPerDotRow) {
 }
 
 TEST(LightStr, ABoundedRunDrawsOneScreenLessOneColumn) {
-    TLightStr display;
-    display.resize(100, 33);
-    display.grab();
-    display.SetShowStrings({Solid(200)});
-    display.Start(true, 2);
-    EXPECT_TRUE(display.ShowActive());
-    RunToEnd(display);
-    EXPECT_EQ(LitColumns(display), 32);
-    // The run ends with its timer off but still counted as showing.
-    EXPECT_TRUE(display.ShowActive());
+    // Width, then the lit dot columns where the run stops: it enters at the right edge and
+    // ends one column short of the left one.
+    struct TCase {
+        int Width, Columns, First, Last;
+    };
+    const TCase cases[] = {{100, 32, 1, 32}, {99, 32, 1, 32}, {102, 33, 0, 32}, {9, 2, 1, 2}, {6, 1, 0, 0}};
+    for (const TCase &c : cases) {
+        TLightStr display;
+        display.resize(c.Width, 33);
+        display.grab();
+        display.SetShowStrings({Solid(200)});
+        display.Start(true, 2);
+        EXPECT_TRUE(display.ShowActive());
+        RunToEnd(display);
+        EXPECT_EQ(LitColumns(display), c.Columns) << c.Width;
+        EXPECT_EQ(LitSpan(display), std::make_pair(c.First, c.Last)) << c.Width;
+        // The run ends with its timer off but still counted as showing.
+        EXPECT_TRUE(display.ShowActive());
+    }
 }
 
 TEST(LightStr, AnEmptyListShowsDarkDotsAndNeverStarts) {

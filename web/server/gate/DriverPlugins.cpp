@@ -210,14 +210,21 @@ void BridgeDataEdit(TWebServer &server, const TWebConnectionRef &c) {
     int size = 0;
     void (*release)(void *) = nullptr;
     webFunc(c->Body.data(), static_cast<int>(c->Body.size()), &answer, &size, &release);
+    // The library's outputs are checked before they are used: a size without an answer would
+    // be copied from nowhere.
     std::string reply;
-    bool ok = BuildAnswerReply(server, answer ? size : 0, reply, "HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n");
+    const bool ok =
+        (answer || size == 0) && BuildAnswerReply(server, size, reply, "HTTP/1.0 200 OK\r\nContent-Length: %d\r\n\r\n");
     if (ok && size > 0)
         std::memcpy(reply.data() + (reply.size() - static_cast<size_t>(size)), answer, static_cast<size_t>(size));
     if (release && answer)
         release(answer);
-    if (ok)
+    if (ok) {
         server.SendResponse(c, std::move(reply));
-    else
-        server.CloseConnection(c);
+        return;
+    }
+    server.Log(0, c.get(),
+               "error data-edit library answered " + std::to_string(size) + " bytes" +
+                   (answer ? ", a size no reply may have" : " without an answer"));
+    server.CloseConnection(c);
 }

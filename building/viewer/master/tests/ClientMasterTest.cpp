@@ -124,6 +124,30 @@ TEST_P(ClientRoads, GroupEditReloadsOnceTheEditEnds) {
 INSTANTIATE_TEST_SUITE_P(Roads, ClientRoads, ::testing::Values(TRoad::Raw, TRoad::Http),
                          [](const auto &info) { return info.param == TRoad::Raw ? "Raw" : "Http"; });
 
+// A point's counter runs 0..1001 and a group's 0..1000, each then starting again at 0.
+TEST(ClientMaster, ChangeCountersWrapAtTheirLimits) {
+    TBaFixture fixture(TRoad::Raw);
+    ASSERT_TRUE(fixture.Started);
+    auto master = fixture.Master();
+    master->Start(false);
+    ASSERT_EQ(master->State(), TKClientMas::Connected);
+    TPointInfo1 *ahu2 = master->FindPoint("AHU-02");
+    TCGroup1 *group = master->FindGroup("C_0001");
+    struct TStep {
+        int64_t Point, Group;
+    };
+    const TStep steps[] = {{999, 998}, {1000, 999}, {1001, 1000}, {0, 0}, {1, 1}};
+    ahu2->ChangeCount = 998;
+    group->ChangeCount = 997;
+    int run = 0;
+    for (const TStep &step : steps) {
+        run = 1 - run;
+        ASSERT_TRUE(fixture.Server.SetRunState("AHU-02", run));
+        ASSERT_TRUE(WaitFor([&] { return ahu2->ChangeCount == step.Point; })) << step.Point << " " << ahu2->ChangeCount;
+        EXPECT_EQ(group->ChangeCount, step.Group);
+    }
+}
+
 TEST(ClientMaster, RefusedServerRetriesThenConnects) {
     TApplication::Ensure();
     int port = FreeLoopbackPort();

@@ -8,6 +8,8 @@
 #include "platform/system/Process.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ExtCtrls.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
+#include "shared/services/xml/Encoding.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
 
@@ -179,6 +181,61 @@ TEST_F(EvGridControl, SrcLoadsTheLogAndTheMembersReachTheGrid) {
     };
     EXPECT_TRUE(WaitFor([&] { return firstName() == "NEW"; })) << firstName();
     EXPECT_EQ(control->Call("GetRowCount"), TVariant(1));
+}
+
+// In a browser page SRC comes from the page's server, relative to the page, and the rows from
+// that server's database service; a new httpserver loads them again from the server it names.
+TEST_F(EvGridControl, InABrowserPageTheDocumentAndRowsComeFromTheWebServer) {
+    const std::string document = ReadFileBytes(WriteDocument("log.kgr", "select ID, NAME, LEV from KvLOG"));
+    auto rows = [](std::initializer_list<std::pair<double, std::string>> records) {
+        auto word = [](int32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
+        std::string fields;
+        for (const auto &[id, name] : records)
+            fields += std::string(1, '\0') + std::string(reinterpret_cast<const char *>(&id), 8) +
+                      std::string(1, static_cast<char>(16 + name.size())) + name + '\0' + std::string(1, '\0') +
+                      std::string(8, '\0');
+        return "DROP" + word(0) + word(3) + word(static_cast<int32_t>(records.size())) + fields;
+    };
+    auto serve = [&](const std::string &answer) {
+        return [&, answer](const THttpSeen &seen) {
+            if (seen.Method == "GET" && seen.Path == "/app/lists/log.kgr")
+                return TLoopbackHttp::Reply(200, document);
+            if (seen.Method == "POST" && seen.Path == "/KvDATA000")
+                return TLoopbackHttp::Reply(200, answer);
+            return TLoopbackHttp::Reply(404, "");
+        };
+    };
+    TLoopbackHttp page(serve(rows({{1, "PUMP1"}, {2, "TANK"}})));
+    TLoopbackHttp other(serve(rows({{7, "FAN"}})));
+    TAutoPtr<TKvEvGrid> control = Create();
+    control->SetClientSite(std::make_shared<TFixedClientSite>(page.Base() + "/app/index.html"));
+    control->Put("SRC", TVariant(std::string("lists/log.kgr")));
+    ASSERT_NE(control->Grid(), nullptr);
+    EXPECT_TRUE(control->Grid()->fbInWeb);
+    EXPECT_TRUE(control->Grid()->fErrorMsg.empty()) << control->Grid()->fErrorMsg;
+    EXPECT_EQ(control->Call("GetRowCount"), TVariant(2));
+    auto seen = [](TLoopbackHttp &server) {
+        std::vector<std::string> paths;
+        for (const THttpSeen &s : server.Seen())
+            paths.push_back(s.Method + " " + s.Path);
+        return paths;
+    };
+    const std::vector<std::string> first = seen(page);
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first[0], "GET /app/lists/log.kgr");
+    EXPECT_EQ(first[1], "POST /KvDATA000");
+
+    control->Put("httpserver", TVariant(other.Base() + "/"));
+    EXPECT_EQ(control->Get("httpserver").AsText(), other.Base() + "/");
+    EXPECT_EQ(control->Call("GetRowCount"), TVariant(1));
+    const std::vector<std::string> second = seen(other);
+    ASSERT_FALSE(second.empty());
+    EXPECT_EQ(second[0], "POST /KvDATA000");
+
+    // A document the page's server does not have shows the placeholder.
+    control->Put("SRC", TVariant(std::string("lists/missing.kgr")));
+    EXPECT_EQ(control->Grid(), nullptr);
+    EXPECT_NE(control->Placeholder(), nullptr);
 }
 
 TEST_F(EvGridControl, ABadDocumentFailsAndKeepsTheShownGrid) {

@@ -57,6 +57,10 @@ TEST_F(GridAck, ClickOnTheAcknowledgementColumnRunsTheTemplate) {
     // An acknowledged cell without AckCancel stays as it is.
     EXPECT_TRUE(Grid->AckAt(4, 2, true, true));
     EXPECT_EQ(Acks(), "10,11,0,00");
+    // A parameter ends where its number ends, whatever follows it.
+    Grid->fData.fSQLUp = "update KvLOG set ACK = :T4+0 where ID = :1;";
+    EXPECT_TRUE(Grid->AckAt(4, 3, true, true));
+    EXPECT_EQ(Acks(), "10,11,1,00");
     EXPECT_TRUE(RecordedMessages().empty());
 }
 

@@ -71,4 +71,11 @@ TEST(SqlLiteral, ValuesStayInsideTheirLiterals) {
     EXPECT_EQ(ReplaceMarkerText("NAME like '%@%' or NOTE = @", '@', "o'k"), "NAME like '%o''k%' or NOTE = 'o''k'");
     EXPECT_EQ(ReplaceParams("a = ':' or b = :", [](const std::string &, bool) { return std::string("x"); }),
               "a = ':' or b = :");
+    // Numbered parameters end where their number ends.
+    const auto numbered = [](const std::string &name, bool inside) { return "<" + name + (inside ? "'" : "") + ">"; };
+    EXPECT_EQ(ReplaceNumberedParams("a = :T3+:1; b = ':2||x' c = :x1 d = :12", "T", numbered),
+              "a = <T3>+<1>; b = '<2'>||x' c = <x1> d = <12>");
+    EXPECT_EQ(NumberedParamName("T3;", "T"), "T3");
+    EXPECT_EQ(NumberedParamName("T3;"), "T3;");
+    EXPECT_EQ(NumberedParamName("T;", "T"), "T;");
 }

@@ -77,8 +77,19 @@ TEST_F(MenuTest, TheRecordViewShowsTheRowAndSavesThroughTheStatement) {
               "update KvLOG set /*PARAM*/ where ID = 18 and NAME = 'BAC' and DT = #2021/12/01 11:30:00# and 0 <> :12");
     Grid->fData.fSQLed = "update KvLOG set /*PARAM*/ where NOTE = ':8'";
     EXPECT_EQ(Grid->RecordViewStatement(Grid->StoredRow(2)), "update KvLOG set /*PARAM*/ where NOTE = 'x''y'");
+    // A parameter ends where its number ends, whatever follows it.
+    const std::pair<const char *, const char *> Ends[] = {
+        {"where ID = :1", "where ID = 18"},         {"where ID = :1;", "where ID = 18;"},
+        {"where ID = :1+0", "where ID = 18+0"},     {"where NAME = :2||''", "where NAME = 'BAC'||''"},
+        {"where ID = :1+:1;", "where ID = 18+18;"}, {"where ID = :12;", "where ID = :12;"},
+        {"where ID = :x1;", "where ID = :x1;"},
+    };
+    for (const auto &[tail, sent] : Ends) {
+        Grid->fData.fSQLed = std::string("update KvLOG set /*PARAM*/ ") + tail;
+        EXPECT_EQ(Grid->RecordViewStatement(Grid->StoredRow(2)), std::string("update KvLOG set /*PARAM*/ ") + sent);
+    }
 
-    Grid->fData.fSQLed = "update KvLOG set /*PARAM*/ where ID = :1";
+    Grid->fData.fSQLed = "update KvLOG set /*PARAM*/ where ID = :1;";
     Grid->DoSubClick(4);
     TDialogEdit *view = RecordView();
     ASSERT_TRUE(view);
@@ -90,7 +101,7 @@ TEST_F(MenuTest, TheRecordViewShowsTheRowAndSavesThroughTheStatement) {
     Grid->ShowEditor();
     EXPECT_EQ(RecordView(), view);
     view->MOStringGrid1->SetCells(1, 2, "NEW");
-    EXPECT_EQ(view->SaveStatement(), "update KvLOG set NAME='NEW' where ID = 18");
+    EXPECT_EQ(view->SaveStatement(), "update KvLOG set NAME='NEW' where ID = 18;");
     view->Button1Click();
     EXPECT_EQ(ShellValue(Db, "select NAME from KvLOG where ID = 18"), "NEW");
     EXPECT_TRUE(WaitFor([&] { return ColumnTexts(2).size() > 1 && ColumnTexts(2)[1] == "NEW"; })); // requeried

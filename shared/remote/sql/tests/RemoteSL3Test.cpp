@@ -450,6 +450,12 @@ TEST_F(RegistryFolder, HostAliasesComeFromKorNetCnf) {
     Temp.Write("KorNet.cnf", "");
     sql.Connect("local");
     EXPECT_EQ(sql.Client().RemoteHost, "localhost");
+    // A line without a comma names nothing: the host stays the name, never localhost.
+    Temp.Write("KorNet.cnf", "PLANTDB\nother,127.0.0.1\n");
+    sql.Connect("*plantdb");
+    EXPECT_EQ(sql.Client().RemoteHost, "PLANTDB");
+    sql.Connect("*other");
+    EXPECT_EQ(sql.Client().RemoteHost, "127.0.0.1");
 }
 
 TEST(TcpClientBlocks, ABlockEndsWhereItsLengthSays) {

@@ -92,7 +92,9 @@ TEST(WebDB, AFailedStatementIsAnErrorWithItsReason) {
         {200, Reply(1, 1, std::string(1, '\xff') + "abc"), "malformed reply"},    // text past the end
         {200, Reply(2, 0x7fffffff, Num(0, 1) + Num(0, 2)), "malformed reply"},    // a lying row count
         {200, Reply(1, -1, ""), "malformed reply"},
-        {200, "DROP" + Int(0) + Int(1), "malformed reply"}, // truncated head
+        {200, "DROP" + Int(0) + Int(1), "malformed reply"},                         // truncated head
+        {200, "DROPx", "malformed reply"},                                          // one byte past the dropped four
+        {200, Reply(1, 1, std::string(1, '\x0f') + "xxxxxxxx"), "malformed reply"}, // the last undefined type
     };
     for (const auto &c : cases) {
         status = c.status;
@@ -107,6 +109,17 @@ TEST(WebDB, AFailedStatementIsAnErrorWithItsReason) {
         EXPECT_EQ(db.FetchNext(), 100);
         EXPECT_EQ(db.FieldCount(), 0);
     }
+    // Beside those limits the reply reads: 256 columns, an empty text (type 16) and a NULL.
+    status = 200;
+    answer = Reply(256, 0, "");
+    EXPECT_EQ(db.Exec("select A from T", 0), -1);
+    EXPECT_EQ(db.FieldCount(), 256);
+    EXPECT_EQ(db.FetchNext(), 100);
+    answer = Reply(2, 1, Text("") + std::string(1, '\2'));
+    EXPECT_EQ(db.Exec("select A from T", 0), -1);
+    ASSERT_EQ(db.FetchNext(), 0);
+    EXPECT_EQ(db.FieldString(0), "");
+    EXPECT_EQ(db.FetchNext(), 100);
     db.Connect("http://127.0.0.1:" + std::to_string(FreeLoopbackPort()));
     EXPECT_THROW(db.Exec("select 1", 0), ESQLerror);
     EXPECT_THROW(db.Exec(std::string(70000, 'x'), 0), ESQLerror);

@@ -105,10 +105,13 @@ TEST(InternetRequest, ExchangeDropsTheFirstFourBytes) {
     EXPECT_FALSE(HttpExchange("KvDATA000", TSiteLocation(), data, "q", 1, server.Base(), &status));
     EXPECT_EQ(status, 200);
     EXPECT_TRUE(data.empty());
+    reply = "HEADx"; // one byte past the four dropped
+    EXPECT_TRUE(HttpExchange("KvDATA000", TSiteLocation(), data, "q", 1, server.Base()));
+    EXPECT_EQ(data, "x");
     reply = "HEADpayload";
     EXPECT_TRUE(HttpExchange("KvDATA000", TSiteLocation(), data, "q", 1, server.Base()));
     EXPECT_EQ(data, "payload");
-    EXPECT_EQ(server.Seen(2)[1].Path, "/KvDATA000");
+    EXPECT_EQ(server.Seen(3)[2].Path, "/KvDATA000");
     // No host in the base address: the hosting page gives it.
     TSiteLocation page = [&] { return server.Base() + "/app/view.html"; };
     EXPECT_TRUE(HttpExchange("KvDATA000", page, data, "q", 1, ""));

@@ -89,6 +89,15 @@ TEST(UrlUtil, ResolvesRelativeUrlsAgainstTheHostingPage) {
     EXPECT_TRUE(SiteIsWebBrowser(page));
     EXPECT_EQ(ResolveAgainstPage("data/x.csv", page), "http://web1/app/data/x.csv");
     EXPECT_EQ(ResolveAgainstPage("http://other/y", page), "http://other/y");
+    // The page's folder ends before its query and fragment, whatever they hold.
+    const std::pair<const char *, const char *> pages[] = {
+        {"http://web1/app/", "http://web1/app/data/x.csv"},
+        {"http://web1/app/view.html?screen=plant/line1", "http://web1/app/data/x.csv"},
+        {"http://web1/app/view.html#part/2", "http://web1/app/data/x.csv"},
+        {"http://web1?x=a/b", "http://web1/data/x.csv"},
+    };
+    for (const auto &[address, resolved] : pages)
+        EXPECT_EQ(ResolveAgainstPage("data/x.csv", [address] { return std::string(address); }), resolved) << address;
     TSiteLocation failing = []() -> std::string { throw std::runtime_error("gone"); };
     EXPECT_FALSE(SiteIsWebBrowser(failing));
 }

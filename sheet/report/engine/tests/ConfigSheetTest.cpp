@@ -196,6 +196,7 @@ TEST(ConfigSheet, ReadsFormatsAndExpressionsIntoTheReport) {
     t.Text(11, 8, u"Plain", 2);
     t.Text(10, 13, u"Pair(a; b)", 2);
     t.Text(11, 13, u"<#Debug Intelligent Page Breaks>", 2);
+    t.Text(12, 13, u" <#debug> ", 2);
     t.Text(10, 14, u"<#a><#b>", 2);
     TZoduVerReport report;
     report.Workbook = &t.Book;
@@ -215,6 +216,9 @@ TEST(ConfigSheet, ReadsFormatsAndExpressionsIntoTheReport) {
     EXPECT_EQ(pair->Definition.Value.ToString(), u"<#a><#b>");
     EXPECT_TRUE(report.DebugPageBreaks);
     EXPECT_EQ(report.ConfigFormats->count(u"<#Debug Intelligent Page Breaks>"), 0u);
+    // DEBUG also writes the errors into the result.
+    EXPECT_TRUE(report.Debug);
+    EXPECT_TRUE(report.ErrorsInResultFile);
     report.Workbook = nullptr;
 }
 

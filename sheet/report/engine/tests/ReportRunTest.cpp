@@ -722,3 +722,43 @@ TEST(ReportRun, ATextLongerThanACellHoldsIsTheErrorOfItsCell) {
                                u"...\" is longer than the maximum allowed by Excel (32767 characters)\" \"");
     }
 }
+
+// With debugging on each cell shows how its value came about: one line per evaluated part,
+// labels bold and three blanks deeper a level, texts quoted in brown, TRUE in blue.
+TEST(ReportRun, DebuggingWritesEachCellsTraceAsRichText) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name>");
+    t.Text(1, 2, u"<#IF(<#Items.Qty> > 1;big;small)>");
+    t.Name(u"__Items__", 1, 1, 1, 2);
+    TZoduVerReport report;
+    report.DebugDefault = true;
+    report.AddTable(u"Items", Items(2), 1);
+    auto out = t.Run(report);
+    const TRichString name = out->ReadCell(1, 1).RichText;
+    EXPECT_EQ(name.Text, u"Items.Name: \u201Citem1\u201D");
+    ASSERT_EQ(name.Runs.size(), 2u);
+    EXPECT_EQ(name.Runs[0].FirstChar, 0);
+    EXPECT_EQ(name.Runs[0].Font.Style, 1);
+    EXPECT_EQ(name.Runs[1].FirstChar, 12);
+    EXPECT_EQ(name.Runs[1].Font.Color, TExcelColor::FromArgb(0xFF993300));
+    const TRichString condition = out->ReadCell(2, 2).RichText;
+    EXPECT_EQ(condition.Text, u"IF(<#Items.Qty> > 1;big;small): \u201Cbig\u201D\n"
+                              u"   Items.Qty: 2\n"
+                              u"   <#Items.Qty> > 1: TRUE\n"
+                              u"   Constant: \u201Cbig\u201D");
+    // A label run then a value run per line: bold labels, italic values coloured by kind.
+    const TExcelColor text = TExcelColor::FromArgb(0xFF993300), blue = TExcelColor::FromArgb(0xFF0000FF);
+    const TZvFont plain = out->FormatAt(0).Font;
+    struct TRun {
+        int FirstChar, Style;
+        TExcelColor Color;
+    };
+    const TRun runs[] = {{0, 1, plain.Color},  {32, 2, text}, {38, 1, plain.Color}, {52, 2, plain.Color},
+                         {54, 1, plain.Color}, {75, 2, blue}, {80, 1, plain.Color}, {93, 2, text}};
+    ASSERT_EQ(condition.Runs.size(), std::size(runs));
+    for (std::size_t i = 0; i < std::size(runs); ++i) {
+        EXPECT_EQ(condition.Runs[i].FirstChar, runs[i].FirstChar) << i;
+        EXPECT_EQ(condition.Runs[i].Font.Style, runs[i].Style) << i;
+        EXPECT_EQ(condition.Runs[i].Font.Color, runs[i].Color) << i;
+    }
+}

@@ -193,10 +193,11 @@ TEST_F(PnPCsv, ColumnsFiltersAndSkippedLines) {
     Props.CSVKeyCol = 0;
     Props.CSVSample = 1;
     Props.CSVDataCol = 2;
-    // A title that does not read is skipped like any line; so are n < np and short lines.
-    auto s = Load("key,n,np\r\nA,10,1\r\nB,x,1\r\nD,3,5\r\nE,8,2");
+    // A title that does not read is skipped like any line; so are n < np and short lines, while
+    // n = np is a sample.
+    auto s = Load("key,n,np\r\nA,10,1\r\nB,x,1\r\nD,3,5\r\nF,4,5\r\nG,5,5\r\nE,8,2");
     ASSERT_TRUE(s);
-    EXPECT_EQ(*s, (TPnPSamples{{"A", 10, 1}, {"E", 8, 2}}));
+    EXPECT_EQ(*s, (TPnPSamples{{"A", 10, 1}, {"G", 5, 5}, {"E", 8, 2}}));
     // Lines ended by a lone CR read the same.
     s = Load("key,n,np\rA,10,1\rB,x,1\rD,3,5\rE,8,2\r");
     ASSERT_TRUE(s);
@@ -265,6 +266,8 @@ TEST_F(PnPCsv, AColumnOutsideALineStopsTheLoad) {
 TEST(PnPAddedSample, KeysAndInvalidSamples) {
     EXPECT_EQ(PnPAddedSample("L1,100,3"), (TPnPSample{"L1", 100, 3}));
     EXPECT_EQ(PnPAddedSample("L2,3,5"), (TPnPSample{"L2", -1, -1}));
+    EXPECT_EQ(PnPAddedSample("L2,4,5"), (TPnPSample{"L2", -1, -1}));
+    EXPECT_EQ(PnPAddedSample("L3,5,5"), (TPnPSample{"L3", 5, 5}));
     EXPECT_EQ(PnPAddedSample("L2,3"), (TPnPSample{"L2", -1, -1}));
     EXPECT_EQ(PnPAddedSample("L2,a,1"), (TPnPSample{"L2", -1, -1}));
     // Keys keep 64 bytes without splitting a character: 21 three-byte characters, then one more.

@@ -53,6 +53,12 @@ TEST(RequestPath, DecodesEscapesBlanksAndSeparators) {
     for (const char *refused : {"GET /a%00b HTTP/1.0", "GET /a%0d%0aSet-Cookie:x HTTP/1.0", "GET /a%09 HTTP/1.0"})
         EXPECT_FALSE(TryDecodeRequestPath(refused, path, escaped)) << refused;
     EXPECT_FALSE(TryDecodeRequestPath("GET /" + std::string(300, 'a'), path, escaped));
+    // The decoded path holds 263 bytes, escapes counted once decoded.
+    EXPECT_TRUE(TryDecodeRequestPath("GET /" + std::string(263, 'a') + " HTTP/1.0", path, escaped));
+    EXPECT_EQ(path.size(), 263u);
+    EXPECT_FALSE(TryDecodeRequestPath("GET /" + std::string(264, 'a') + " HTTP/1.0", path, escaped));
+    EXPECT_TRUE(TryDecodeRequestPath("GET /" + std::string(262, 'a') + "%41 HTTP/1.0", path, escaped));
+    EXPECT_FALSE(TryDecodeRequestPath("GET /" + std::string(263, 'a') + "%41 HTTP/1.0", path, escaped));
 }
 
 TEST(RequestPath, RelativePathRefusesClimbingAndDrives) {
@@ -72,6 +78,9 @@ TEST(RequestPath, ContentTypesByEnding) {
     EXPECT_STREQ(ContentTypeLine("a.htm"), "Content-type: text/html");
     EXPECT_STREQ(ContentTypeLine("a.html"), "Content-type: text/html");
     EXPECT_STREQ(ContentTypeLine(".htm"), "Content-Type: application/octet-stream");
+    // A name is compared over its last 4 only when longer than 4, over its last 5 when longer than 5.
+    EXPECT_STREQ(ContentTypeLine(".html"), "Content-Type: application/octet-stream");
+    EXPECT_STREQ(ContentTypeLine("a.HTML"), "Content-type: text/html");
 }
 
 TEST_F(FileServing, ServesFilesWithTypesThroughCurl) {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -187,6 +188,23 @@ TEST(DriverPlugins, FirstLoadedPluginAnswersItsEnding) {
     EXPECT_EQ(gate.Exchange("POST /TestDrv HTTP/1.0\r\n\r\n"), "");
 }
 
+// The drivers folder loads its libraries in name order: one without DoInit is skipped and
+// counted nowhere, others than libraries are not looked at, and the seventeenth never loads.
+TEST(DriverPlugins, AtMostSixteenPluginsLoadAndOnlyThoseThatNameThemselves) {
+    TGateFixture gate;
+    gate.Config.ProgramFolder = gate.Folder.Path();
+    const std::string drivers = gate.Folder.File("drivers");
+    std::filesystem::create_directories(drivers);
+    const std::string plugin = ProgramFolder() + "/drivers/liba-driver.so";
+    std::filesystem::copy_file(ProgramFolder() + "/libRecordEditor.so", drivers + "/00-no-init.so");
+    gate.Folder.Write("drivers/01-readme.txt", "not a library");
+    for (int i = 2; i <= 18; ++i)
+        std::filesystem::copy_file(plugin, drivers + "/" + (i < 10 ? "0" : "") + std::to_string(i) + ".so");
+    ASSERT_TRUE(gate.Start());
+    EXPECT_EQ(gate.Server->Plugins().Count(), 16u);
+    EXPECT_EQ(gate.Exchange(Post("/TestDrv", "x")), OkHead + "4\r\n\r\nA:x:");
+}
+
 // A data-edit request as the editor frames it.
 std::string EditRequest(const std::string &command, const std::string &setting, const std::string &user = "") {
     recordeditor::TEditRequest request;
@@ -224,6 +242,31 @@ TEST(DriverPlugins, DataEditBridgeTakesOnlyTheSettingsOfTheReportFolder) {
     ASSERT_TRUE(missing.Start());
     EXPECT_EQ(missing.Server->Plugins().Count(), 0u);
     EXPECT_EQ(missing.Exchange(Post("/@@@PROXY_KREP", request)), "");
+}
+
+// A library's broken answer closes that connection with a note; the server goes on serving.
+TEST(DriverPlugins, ADataEditAnswerWithoutBytesClosesOnlyItsConnection) {
+    const std::string served = "<REPSETTING DSN=\"plant\"/>";
+    TGateFixture gate;
+    gate.WriteFile("reports/daily.krs", served);
+    gate.WriteFile("reports/none.krs", "<REPSETTING DSN=\"NO-ANSWER\"/>");
+    gate.WriteFile("reports/negative.krs", "<REPSETTING DSN=\"BELOW-ZERO\"/>");
+    gate.Config.ReportDir = gate.Folder.File("root/reports") + "/";
+    ASSERT_TRUE(gate.Start());
+    const struct {
+        const char *Setting, *Said;
+    } cases[] = {{"<REPSETTING DSN=\"NO-ANSWER\"/>", "answered 4096 bytes without an answer"},
+                 {"<REPSETTING DSN=\"BELOW-ZERO\"/>", "answered -1 bytes, a size no reply may have"}};
+    for (const auto &c : cases) {
+        EXPECT_EQ(gate.Exchange(Post("/@@@PROXY_KREP", EditRequest("LOAD", c.Setting))), "") << c.Setting;
+        bool said = false;
+        for (const TLogLine &line : gate.Logs())
+            said |= line.Text.find(c.Said) != std::string::npos;
+        EXPECT_TRUE(said) << c.Said;
+    }
+    const std::string request = EditRequest("LOAD", served);
+    EXPECT_EQ(gate.Exchange(Post("/@@@PROXY_KREP", request)),
+              "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(request.size() + 5) + "\r\n\r\nEDIT:" + request);
 }
 
 // A save names the user the server checked: the one of its credentials when the security
