@@ -63,6 +63,8 @@ void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, 
     FPartName = FReader.CurrentPartName();
     if (FPartName.starts_with(u'/'))
         FPartName.erase(0, 1);
+    // A missing part has its own notice.
+    const bool present = FReader.HasCurrentPart();
     int roots = 0;
     try {
         ForEachRootElement(FReader, [&] {
@@ -103,7 +105,7 @@ void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, 
                 throw;
             }
         });
-        if (roots != 1)
+        if (present && roots != 1)
             ReportDamagedPart(u"");
     } catch (const Exception &error) {
         // What the part held before the fault is in the drawing already.

@@ -222,6 +222,7 @@ TEST(XlsxDrawingLoader, WhatCannotBeReadIsANotice) {
         {open + "<xdr:twoCellAnchor><xdr:sp <<</xdr:twoCellAnchor></xdr:wsDr>",
          "it is not well-formed XML inside <xdr:twoCellAnchor>", 0},
         {open + "</xdr:wsDr><xdr:wsDr></xdr:wsDr>", "a second root element <xdr:wsDr>", 0},
+        {open + "<xdr:twoCellAnchor></xdr:from></xdr:wsDr>", "the end tag </xdr:from> closes <xdr:twoCellAnchor>", 0},
         {"<?xml version=\"1.0\"?>", "it holds no element", 0},
     };
     for (const auto &c : cases) {
@@ -239,6 +240,13 @@ TEST(XlsxDrawingLoader, WhatCannotBeReadIsANotice) {
         EXPECT_EQ(Utf16ToUtf8(damaged->Cause), c.Cause) << c.Drawing;
         EXPECT_EQ(Utf16ToUtf8(damaged->Message),
                   "the drawing part \"xl/drawings/drawing1.xml\" is damaged: " + c.Cause);
+    }
+    // A missing part is no damaged one.
+    {
+        TZoduVerNoticeCollector missing;
+        TXlsFile file;
+        Load(file, "");
+        EXPECT_EQ(missing.First(zeXlsxDamagedDrawing), nullptr);
     }
     // A shape whose macro is no formula is left out, and said.
     TZoduVerNoticeCollector notices;
