@@ -88,6 +88,11 @@ TEST_F(LinksFormatsLinesPeer, LinksOfPicturesAndShapesAreSaved) {
     ASSERT_EQ(Lines(original).size(), 3u) << original;
     const std::string saved = Resave("links");
     EXPECT_EQ(Compare("links", saved), original);
+    EXPECT_EQ(
+        Python(
+            "import sys, openpyxl\nb = openpyxl.load_workbook(sys.argv[1])\nprint(b.sheetnames, len(b.active._images))",
+            saved),
+        "['Sheet1', 'Sheet2'] 2\n");
     // LibreOffice follows the same three links from the saved file.
     auto hrefs = [](const std::string &flat) {
         std::vector<std::string> found;
@@ -141,6 +146,10 @@ TEST_F(LinksFormatsLinesPeer, ATableCopiedIntoAnotherWorkbookTakesItsFormatsAndS
 TEST_F(LinksFormatsLinesPeer, AFontOrRunNamingNoSizeKeepsTheSizeItShowed) {
     const std::string saved = Resave("fonts");
     const std::string fonts = Compare("fonts", saved);
+    EXPECT_EQ(Python("import sys, openpyxl\ns = openpyxl.load_workbook(sys.argv[1]).active\n"
+                     "print(s['A1'].font.sz, s['A2'].font.sz, s['A2'].font.b)",
+                     saved),
+              "11.0 11.0 True\n");
     EXPECT_EQ(Count(fonts, "font 10 "), 0u) << fonts;
     EXPECT_EQ(Count(fonts, "Arial"), 0u) << fonts;
     EXPECT_NE(fonts.find("run bold 11 Calibri"), std::string::npos) << fonts;
@@ -170,6 +179,8 @@ TEST_F(LinksFormatsLinesPeer, LevelLinesKeepTheirAnchors) {
     EXPECT_EQ(Count(drawing, "<xdr:oneCellAnchor"), 1u) << drawing;
     EXPECT_EQ(Count(drawing, "<xdr:absoluteAnchor"), 1u) << drawing;
     EXPECT_EQ(Count(drawing, " cy=\"0\" /><xdr:cxnSp>"), 2u) << drawing;
+    EXPECT_EQ(Python("import sys, openpyxl\nprint(openpyxl.load_workbook(sys.argv[1]).active['A1'].value)", saved),
+              "lines\n");
     // LibreOffice draws both lines of the saved book, as of the original.
     auto lines = [](const std::string &flat) { return Count(flat, "<draw:line ") + Count(flat, "<draw:connector "); };
     const std::size_t before = lines(LibreOfficeFlat(Book("lines"), "before"));
@@ -179,6 +190,10 @@ TEST_F(LinksFormatsLinesPeer, LevelLinesKeepTheirAnchors) {
 
 TEST_F(LinksFormatsLinesPeer, ANoteSizedByItsStyleKeepsItsSize) {
     const std::string saved = Resave("note");
+    EXPECT_EQ(Python("import sys, openpyxl\nc = openpyxl.load_workbook(sys.argv[1]).active['B2'].comment\n"
+                     "print(c.text, c.author)",
+                     saved),
+              "Check the seal Operator\n");
     // The saved box's corners over the sheet's default columns of 64 and rows of 20 pixels.
     EXPECT_EQ(
         Python("import sys, re, zipfile\nz = zipfile.ZipFile(sys.argv[1])\n"
