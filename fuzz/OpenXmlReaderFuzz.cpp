@@ -44,7 +44,7 @@ void Walk(TOpenXmlReader &reader, std::uint8_t mode, int depth) {
     for (int child = 0; !reader.AtEndOfElement(name); ++child) {
         const std::u16string local = reader.LocalName();
         if (local == u"si" || local == u"is") {
-            ReadXlsxRichString(reader);
+            ReadXlsxRichString(reader, TZvFont::InitDefault());
             continue;
         }
         if (local == u"rPr" || local == u"font") {

@@ -4,6 +4,7 @@
 // of a package, read into one object.
 #include "fuzz/LoaderPackage.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/values/Trace.h"
 #include "sheet/workbook/document/Sheet.h"
 #include "sheet/workbook/document/SheetList.h"
 #include "sheet/workbook/document/Workbook.h"
@@ -53,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         definition->FormControlProperties->RangeFormula = u"$A$1:$A$4";
         info.ControlDefinitions[1026] = std::move(definition);
         TXlsxLegacyControls controls(info);
+        // With a listener a damaged part is described from its own bytes.
+        TZoduVerNoticeCollector notices;
         TXlsxDrawingLoader(*package.Reader, package.File).ReadSheetDrawing(u"rId1", sheet, 0, nullptr, &controls);
         controls.AddUnusedShapes(package.File, sheet, 0);
     } catch (const Exception &) {

@@ -39,6 +39,36 @@ public:
     std::u16string PartName;
 };
 
+// A drawing part that cannot be read to its end: the sheet keeps what the part held before the
+// fault. PartName is the part's name in the package ("xl/drawings/drawing1.xml"), Cause what is
+// wrong with it.
+class TXlsxDamagedDrawingError : public TZoduVerErrorInfo {
+public:
+    TXlsxDamagedDrawingError(std::u16string fileName, std::u16string partName, std::u16string cause)
+        : TZoduVerErrorInfo(zeXlsxDamagedDrawing, u"the drawing part \"" + partName + u"\" is damaged: " + cause),
+          FileName(std::move(fileName)), PartName(std::move(partName)), Cause(std::move(cause)) {}
+    std::u16string ClassName() const override { return u"TXlsxDamagedDrawingError"; }
+    std::u16string FileName;
+    std::u16string PartName;
+    std::u16string Cause;
+};
+
+// An object of a drawing part that the sheet cannot take: the sheet goes without it.
+class TXlsxDrawingObjectError : public TZoduVerErrorInfo {
+public:
+    TXlsxDrawingObjectError(std::u16string fileName, std::u16string partName, std::u16string objectName,
+                            std::u16string cause)
+        : TZoduVerErrorInfo(zeXlsxDrawingObject, u"the object \"" + objectName + u"\" of the drawing part \"" +
+                                                     partName + u"\" is left out: " + cause),
+          FileName(std::move(fileName)), PartName(std::move(partName)), ObjectName(std::move(objectName)),
+          Cause(std::move(cause)) {}
+    std::u16string ClassName() const override { return u"TXlsxDrawingObjectError"; }
+    std::u16string FileName;
+    std::u16string PartName;
+    std::u16string ObjectName;
+    std::u16string Cause;
+};
+
 class TRenderMetafileError : public TZoduVerErrorInfo {
 public:
     explicit TRenderMetafileError(std::u16string message) : TZoduVerErrorInfo(zeRenderMetafile, std::move(message)) {}

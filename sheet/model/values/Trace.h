@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sheet/model/core/ZoduVerObject.h"
 
@@ -15,6 +16,8 @@ enum ZoduVerError : int {
     zeXlsTooManyPageBreaks = 256,
     zeXlsxInvalidName = 258,
     zeXlsxMissingPart = 259,
+    zeXlsxDamagedDrawing = 260,
+    zeXlsxDrawingObject = 261,
     zeRenderMetafile = 512,
     zeRenderCorruptImage = 513,
     zeRenderGenericPreview = 515,
@@ -50,7 +53,8 @@ public:
     std::u16string RequestedFontName;
 };
 
-// Process-wide: enabled from start-up, no handler unless one is installed.
+// Process-wide: enabled from start-up, no handler unless one is installed. Notices also go to the
+// collectors alive on the writing thread.
 class TZoduVerTrace {
 public:
     using THandler = std::function<void(const TZoduVerErrorInfo &)>;
@@ -60,6 +64,25 @@ public:
     static bool HasListeners();
     // Takes ownership; the info is freed afterwards in every case, also when the handler raises.
     static void Write(std::unique_ptr<TZoduVerErrorInfo> info);
+};
+
+// While it lives, keeps every notice written on its thread (an inner collector takes them from an
+// outer one), so that a caller learns what one load survived whatever the handler.
+class TZoduVerNoticeCollector {
+public:
+    TZoduVerNoticeCollector();
+    ~TZoduVerNoticeCollector();
+    TZoduVerNoticeCollector(const TZoduVerNoticeCollector &) = delete;
+    TZoduVerNoticeCollector &operator=(const TZoduVerNoticeCollector &) = delete;
+
+    const std::vector<std::unique_ptr<TZoduVerErrorInfo>> &Notices() const { return FNotices; }
+    // The first notice of the kind; none without one.
+    const TZoduVerErrorInfo *First(int errorKind) const;
+
+private:
+    friend class TZoduVerTrace;
+    std::vector<std::unique_ptr<TZoduVerErrorInfo>> FNotices;
+    TZoduVerNoticeCollector *FOuter;
 };
 
 } // namespace sheet

@@ -124,13 +124,14 @@ void TKvExcel::LoadDocument() {
         }
         // A rectangle or text box named INIT_PARAM makes the workbook a report template; a damaged
         // drawing part could hide it.
-        if (std::u16string damaged = DamagedDrawingPart(bytes); !damaged.empty())
-            throw std::runtime_error(Utf16ToUtf8(damaged));
         bool isTemplate = false;
         {
             auto scan = BytesToStream(bytes);
             TXlsFile workbook(true);
+            TZoduVerNoticeCollector notices;
             workbook.ReadWorkbookStream(*scan);
+            if (std::u16string damaged = DamagedDrawingPart(notices); !damaged.empty())
+                throw std::runtime_error(Utf16ToUtf8(damaged));
             isTemplate = IsReportTemplate(workbook);
         }
         TMemoryStream stream(std::move(bytes));

@@ -149,18 +149,22 @@ void TRyxRepCore::LoadFromStream(TStream &sr) {
     ReadFully(sr, bytes.data(), static_cast<std::int64_t>(bytes.size()));
     const TBytes &noImage = NoImagePicture();
 
-    // The reader would pass over a damaged drawing part, and with it the template's control texts.
-    if (std::u16string damaged = DamagedDrawingPart(bytes); !damaged.empty()) {
-        fsr = std::make_unique<TMemoryStream>();
-        throw EZoduVerException(damaged);
-    }
     TXlsFile xls(true);
+    std::u16string damaged;
     try {
+        TZoduVerNoticeCollector notices;
         TMemoryStream source(bytes);
         xls.ReadWorkbookStream(source);
+        damaged = DamagedDrawingPart(notices);
     } catch (...) {
         fsr = std::make_unique<TMemoryStream>();
         throw;
+    }
+    // The reader passes over what a damaged drawing part holds past the fault, and with it the
+    // template's control texts.
+    if (!damaged.empty()) {
+        fsr = std::make_unique<TMemoryStream>();
+        throw EZoduVerException(damaged);
     }
     // The template is kept as far as it was read, also when reading its control texts fails.
     struct TKeep {

@@ -88,6 +88,8 @@ public:
     void SelectShapeXmlPart();
     bool HasCurrentPart() const { return FCurrentPart != nullptr; }
     const std::u16string &CurrentPartName() const;
+    // The file the package was opened from, as its errors name it.
+    const std::u16string &FileName() const { return FFileName; }
 
     std::u16string GetPackageRelTarget(const std::u16string &relationshipType);
     std::vector<std::u16string> GetRelatedPartNames(const std::u16string &relationshipType) const;

@@ -89,10 +89,7 @@ IShapeProperties TDrawing::ShapePropertiesOf(const TEscherContainerRecord *conta
             }
         // The screen tip goes with the shape's hyperlink.
         if (shape->Opt && p->Options) {
-            TDrawingHyperlink link = ReadHyperlinkOption(*shape->Opt);
-            if (auto *extra = dynamic_cast<TEscherXlsxShapeRecord *>(shape->FindChild(EscherXlsxShapeId)))
-                if (const std::u16string tip = extra->Tooltip(); !tip.empty())
-                    link.Tooltip = tip;
+            const TDrawingHyperlink link = ReadShapeHyperlink(*shape->Opt);
             if (!link.IsEmpty() || !link.Tooltip.empty())
                 p->Options->SetHyperlink(link);
         }

@@ -8,11 +8,13 @@
 #include "sheet/model/drawingml/Effects.h"
 #include "sheet/model/shapes/ObjectValues.h"
 #include "sheet/model/shapes/ShapeGeometry.h"
-#include "sheet/workbook/records/Hyperlinks.h"
-#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
 #include "sheet/storage/package/OpenXmlNamespaces.h"
+#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
 #include "sheet/workbook/presets/ShapeOutline.h"
 #include "sheet/workbook/presets/ShapeTypes.h"
+#include "sheet/workbook/records/Hyperlinks.h"
+#include "sheet/workbook/shapes/ShapeRecords.h"
+#include "sheet/workbook/shapes/XlsxShapeRecord.h"
 
 namespace sheet {
 
@@ -62,6 +64,15 @@ TDrawingHyperlink ReadHyperlinkOption(const TEscherOPTRecord &opt) {
     TBytes body(8, 0);
     body.insert(body.end(), bytes.begin(), bytes.end());
     return TDrawingHyperlink::FromHyperLink(THLinkRecord::FromData(body)->GetProperties());
+}
+
+TDrawingHyperlink ReadShapeHyperlink(const TEscherOPTRecord &opt) {
+    TDrawingHyperlink link = ReadHyperlinkOption(opt);
+    if (const TEscherSpContainerRecord *shape = opt.Container())
+        if (auto *extra = dynamic_cast<TEscherXlsxShapeRecord *>(shape->FindChild(EscherXlsxShapeId)))
+            if (std::u16string tip = extra->Tooltip(); !tip.empty())
+                link.Tooltip = std::move(tip);
+    return link;
 }
 
 void WriteTextBodyOptions(const TBodyPr &body, TEscherOPTRecord &opt) {

@@ -19,6 +19,8 @@ class TShapeGeom;
 void WriteHyperlinkOption(const TDrawingHyperlink &link, TEscherOPTRecord &opt);
 // The empty link without the option; adapter error 4 for damaged link data.
 TDrawingHyperlink ReadHyperlinkOption(const TEscherOPTRecord &opt);
+// The option's link with the screen tip its shape keeps beside the table.
+TDrawingHyperlink ReadShapeHyperlink(const TEscherOPTRecord &opt);
 // Nothing for a body that was never set.
 void WriteTextBodyOptions(const TBodyPr &body, TEscherOPTRecord &opt);
 // The outer shadow of the effects, its colour through workbook; nothing without one.

@@ -3,6 +3,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
 
 namespace sheet {
 
@@ -82,6 +83,36 @@ void ReadXlsxTableStyles(TOpenXmlReader &reader, TXlsxTableStyleRecordList &styl
         });
         styles.Add(std::move(style));
     });
+}
+
+void WriteXlsxTableStyles(TOpenXmlWriter &writer, const TXlsxTableStyleRecordList &styles) {
+    writer.OpenElement(u"tableStyles");
+    writer.WriteAttrInt(u"count", styles.Count());
+    writer.WriteAttrText(u"defaultTableStyle", styles.DefaultTableStyle);
+    writer.WriteAttrText(u"defaultPivotStyle", styles.DefaultPivotStyle);
+    for (int i = 0; i < styles.Count(); ++i) {
+        const TXlsxTableStyleRecord &style = styles.ItemAt(i);
+        writer.OpenElement(u"tableStyle");
+        writer.WriteAttrText(u"name", style.Name);
+        if (!style.IsPivotStyle)
+            writer.WriteAttrText(u"pivot", u"0");
+        if (!style.IsTableStyle)
+            writer.WriteAttrText(u"table", u"0");
+        writer.WriteAttrInt(u"count", style.ElementCount());
+        for (int slot = 0; slot < style.SlotCount(); ++slot) {
+            const TXlsxTableStyleElementRecord *element = style.Element(slot);
+            if (!element)
+                continue;
+            writer.OpenElement(u"tableStyleElement");
+            writer.WriteAttrText(u"type", ElementTypeNames[slot]);
+            if (element->StripeSize != 1)
+                writer.WriteAttrInt(u"size", element->StripeSize);
+            writer.WriteAttrInt(u"dxfId", element->DxfId);
+            writer.CloseElement();
+        }
+        writer.CloseElement();
+    }
+    writer.CloseElement();
 }
 
 } // namespace sheet

@@ -14,6 +14,7 @@
 namespace sheet {
 
 class TOpenXmlReader;
+class TOpenXmlWriter;
 
 // Element types, also the slots of a style.
 enum TTableStyleElementType : int {
@@ -94,5 +95,7 @@ private:
 // element's dxfId (the position of the part's first DXF in the list the styles go with); an
 // element without a dxfId gives none.
 void ReadXlsxTableStyles(TOpenXmlReader &reader, TXlsxTableStyleRecordList &styles, int dxfOffset);
+// The tableStyles element of the styles part; each element's dxfId as it stands.
+void WriteXlsxTableStyles(TOpenXmlWriter &writer, const TXlsxTableStyleRecordList &styles);
 
 } // namespace sheet

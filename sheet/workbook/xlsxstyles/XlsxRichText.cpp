@@ -187,7 +187,7 @@ void WriteXlsxFontProperties(const IFormatsWorkbook *workbook, TOpenXmlWriter &w
         vertical = u"baseline";
     if (!vertical.empty())
         WriteValElement(writer, u"vertAlign", vertical);
-    if (covered(mask.Size))
+    if (covered(mask.Size) && font.Size20 > 0)
         WriteValElement(writer, u"sz", FloatToText(0, std::clamp(font.Size20 / 20.0, 1.0, 409.0)));
     if (covered(mask.Color)) {
         writer.OpenElementEx(u"color", false);
@@ -212,13 +212,13 @@ void WriteXlsxFontProperties(const IFormatsWorkbook *workbook, TOpenXmlWriter &w
 
 namespace {
 
-void ReadRun(TOpenXmlReader &reader, TxSSTRecord &item) {
+void ReadRun(TOpenXmlReader &reader, TxSSTRecord &item, const TZvFont &runBase) {
     TRTFRun run = TRTFRun::Create(static_cast<int>(item.Text.size()), TZvFont());
     reader.ReadChildren([&] {
         if (reader.LocalNameChar() == u't') {
             item.Text += reader.ReadElementText();
         } else if (reader.LocalName() == u"rPr") {
-            run.Font = TZvFont::InitDefault();
+            run.Font = runBase;
             TZvApplyFont mask;
             ReadXlsxFontProperties(reader, run.Font, mask);
         } else {
@@ -231,14 +231,23 @@ void ReadRun(TOpenXmlReader &reader, TxSSTRecord &item) {
 
 } // namespace
 
-TxSSTRecord ReadXlsxStringItem(TOpenXmlReader &reader) {
+TZvFont XlsxRunBaseFont(const TZvFont &workbookDefault) {
+    TZvFont base = TZvFont::InitDefault();
+    if (!workbookDefault.Name.empty())
+        base.Name = workbookDefault.Name;
+    if (workbookDefault.Size20 > 0)
+        base.Size20 = workbookDefault.Size20;
+    return base;
+}
+
+TxSSTRecord ReadXlsxStringItem(TOpenXmlReader &reader, const TZvFont &runBase) {
     TxSSTRecord item;
     reader.ReadChildren([&] {
         const char16_t c = reader.LocalNameChar();
         if (c == u't')
             item.Text += reader.ReadElementText();
         else if (c == u'r')
-            ReadRun(reader, item);
+            ReadRun(reader, item, runBase);
         else
             reader.ReadElementXml(); // phonetic runs and properties are not kept
     });
@@ -247,8 +256,8 @@ TxSSTRecord ReadXlsxStringItem(TOpenXmlReader &reader) {
     return item;
 }
 
-TRichString ReadXlsxRichString(TOpenXmlReader &reader) {
-    TxSSTRecord item = ReadXlsxStringItem(reader);
+TRichString ReadXlsxRichString(TOpenXmlReader &reader, const TZvFont &runBase) {
+    TxSSTRecord item = ReadXlsxStringItem(reader, runBase);
     return TRichString::CreateWithRuns(std::move(item.Text), std::move(item.Runs));
 }
 

@@ -35,13 +35,21 @@ void WriteXlsxColor(const IFormatsWorkbook *workbook, TOpenXmlWriter &writer, co
 // records every property read.
 void ReadXlsxFontProperties(TOpenXmlReader &reader, TZvFont &font, TZvApplyFont &mask);
 // The property elements into the element the writer has open; nameElement is "name" in the
-// styles part and "rFont" in runs.
+// styles part and "rFont" in runs. A font without a size (the model's unset size, zero or less)
+// is written without one.
 void WriteXlsxFontProperties(const IFormatsWorkbook *workbook, TOpenXmlWriter &writer, const TZvFont &font,
                              bool indexedAsRgb, const TZvApplyFont &mask, const std::u16string &nameElement);
 
-// The reader stands on "si", "is" or a similar element and ends after it.
-TxSSTRecord ReadXlsxStringItem(TOpenXmlReader &reader);
-TRichString ReadXlsxRichString(TOpenXmlReader &reader);
+// What a font of the styles part that names no size has: the size the format's readers show.
+inline constexpr std::int32_t XlsxUnsizedFontSize20 = 220;
+// The font a run's properties lie over: the name and size of the workbook's default font (that of
+// its Normal style), so that a run naming no font or size shows in the one of the cells.
+TZvFont XlsxRunBaseFont(const TZvFont &workbookDefault);
+
+// The reader stands on "si", "is" or a similar element and ends after it; runBase gives what a
+// run's properties leave out.
+TxSSTRecord ReadXlsxStringItem(TOpenXmlReader &reader, const TZvFont &runBase);
+TRichString ReadXlsxRichString(TOpenXmlReader &reader, const TZvFont &runBase);
 // <t> alone without runs; else one <r> per stretch of text, with its run properties.
 void WriteXlsxRichText(TOpenXmlWriter &writer, const TRichString &text, const IFormatsWorkbook *workbook,
                        bool indexedAsRgb);

@@ -5,18 +5,20 @@
 #include "platform/system/CheckedNumber.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/FileNotices.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
+#include "sheet/model/images/ImageData.h"
+#include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/storage/xml/XmlFault.h"
+#include "sheet/workbook/document/Sheet.h"
 #include "sheet/workbook/shapes/CommentBoxes.h"
 #include "sheet/workbook/shapes/OptRecord.h"
 #include "sheet/workbook/shapes/ShapeRecords.h"
 #include "sheet/workbook/shapes/SheetDrawing.h"
-#include "sheet/workbook/document/Sheet.h"
-#include "sheet/model/images/ImageData.h"
 #include "sheet/xlsx/loader/LegacyShapeHolders.h"
 #include "sheet/xlsx/loader/SheetRowColSize.h"
 #include "sheet/xlsx/loader/XlsxChartLoader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
-#include "sheet/storage/package/OpenXmlReader.h"
 #include "sheet/xlsx/reader/XlsxDrawingML.h"
 
 namespace sheet {
@@ -58,8 +60,19 @@ void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, 
     TPartStateRestorer restore(FReader);
     FShapeIds.clear();
     FConnectors.clear();
+    FPartName = FReader.CurrentPartName();
+    if (FPartName.starts_with(u'/'))
+        FPartName.erase(0, 1);
+    // A missing part has its own notice.
+    const bool present = FReader.HasCurrentPart();
+    int roots = 0;
     try {
         ForEachRootElement(FReader, [&] {
+            // A second root is past the end of a sound part.
+            if (++roots > 1) {
+                FReader.SkipElement();
+                return;
+            }
             if (FReader.QualifiedName() != u"wsDr") {
                 FReader.SkipElement();
                 return;
@@ -92,8 +105,11 @@ void TXlsxDrawingLoader::ReadSheetDrawing(const std::u16string &relationshipId, 
                 throw;
             }
         });
-    } catch (const Exception &) {
+        if (present && roots != 1)
+            ReportDamagedPart(u"");
+    } catch (const Exception &error) {
         // What the part held before the fault is in the drawing already.
+        ReportDamagedPart(error.Message());
     }
     TieConnectors(sheet);
 }
@@ -186,9 +202,27 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
     // A shape the drawing cannot take (a formula that does not parse) is left out alone.
     try {
         AddObject(object, sheet.EnsuredDrawing(), nullptr, sheetIndex);
-    } catch (const Exception &) {
+    } catch (const Exception &error) {
+        if (TZoduVerTrace::HasListeners())
+            TZoduVerTrace::Write(std::make_unique<TXlsxDrawingObjectError>(FReader.FileName(), FPartName,
+                                                                           object.ShapeName, error.Message()));
     }
     cache.Workbook = saved;
+}
+
+void TXlsxDrawingLoader::ReportDamagedPart(const std::u16string &cause) {
+    if (!TZoduVerTrace::HasListeners())
+        return;
+    // The reader stops at the first fault; the part's own text says where and what it is.
+    std::u16string described;
+    try {
+        TMemoryStream part(FReader.ReadPartBytes(u"/" + FPartName).Bytes);
+        described = XmlFaultOf(part);
+    } catch (const Exception &error) {
+        described = error.Message();
+    }
+    TZoduVerTrace::Write(std::make_unique<TXlsxDamagedDrawingError>(FReader.FileName(), FPartName,
+                                                                    described.empty() ? cause : described));
 }
 
 bool TXlsxDrawingLoader::AddCommentShape(const TObjectProperties &object, TSheet &sheet) {
@@ -327,7 +361,12 @@ void TXlsxDrawingLoader::ReadNonVisualProperties(TPicture &picture) {
     picture.Description = FReader.GetAttrText(u"descr");
     picture.Hidden = FReader.GetAttrBool(u"hidden", false);
     picture.Title = FReader.GetAttrText(u"title");
-    FReader.SkipElement();
+    FReader.ReadChildren([&] {
+        if (FReader.LocalName() == u"hlinkClick")
+            picture.ClickHyperlink = FDrawingML->ReadHyperlink();
+        else
+            FReader.SkipElement();
+    });
 }
 
 void TXlsxDrawingLoader::ReadPictureFill(TPicture &picture) {
@@ -375,7 +414,8 @@ TClientAnchor TXlsxDrawingLoader::AnchorOf(const TPicture &picture, TSheet &shee
     }
     if (picture.AnchorKind <= 1) {
         behaviour = picture.AnchorKind == 0 ? atDontMoveDontResize : atMoveDontResize;
-        if (picture.Cx > 0 && picture.Cy > 0 && from.Row >= 1 && from.Col >= 1)
+        // A line drawn level or upright has no height or no width, and stays.
+        if (picture.Cx >= 0 && picture.Cy >= 0 && from.Row >= 1 && from.Col >= 1)
             anchor = TClientAnchor::CreateFromSize(behaviour, from.Row, EmuToPixels(from.RowOffset), from.Col,
                                                    EmuToPixels(from.ColOffset), EmuToPixels(picture.Cy),
                                                    EmuToPixels(picture.Cx), &sizes);
@@ -430,6 +470,8 @@ void TXlsxDrawingLoader::AddPicture(TPicture &picture, TSheet &sheet, const TCli
         opt->Title = picture.Title;
     if (picture.Hidden)
         opt->SetVisible(false);
+    if (picture.ClickHyperlink.HasTarget())
+        sheet.Drawing()->SetShapeHyperlink(*opt, picture.ClickHyperlink);
     if (!picture.Frame)
         return;
     // The frame's turn, flips and outline.

@@ -65,6 +65,8 @@ public:
     void ReadShapeStyle(TObjectProperties &object);
 
 private:
+    // The notice of the current drawing part that cannot be read whole; cause is the fault met, if any.
+    void ReportDamagedPart(const std::u16string &cause);
     // A cell corner: 1-based row and column (0: not read), offsets in EMU.
     struct TMarker {
         int Row = 0, Col = 0;
@@ -79,6 +81,7 @@ private:
         std::u16string Name, Description, Title, Macro;
         bool Hidden = false, Published = false, LockAspectRatio = false, PreferRelativeResize = true;
         bool LocksWithSheet = true, PrintsWithSheet = true;
+        TDrawingHyperlink ClickHyperlink;
         TBytes Bytes;
         TBytes FallbackBytes;       // the picture of a branch passed over
         TXlsxSheetChart ChartFrame; // a graphic frame holding a chart or a web extension
@@ -145,6 +148,7 @@ private:
     // Shape ids of the part -> shape ids in the drawing, and the connectors waiting for them.
     std::map<std::int64_t, std::uint32_t> FShapeIds;
     std::vector<TPendingConnector> FConnectors;
+    std::u16string FPartName; // the drawing part being read, as the package names it
     const TCommentLocator *FComments = nullptr;
     TXlsxLegacyControls *FLegacy = nullptr;
 };

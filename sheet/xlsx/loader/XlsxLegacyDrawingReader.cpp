@@ -430,10 +430,22 @@ void TXlsxLegacyDrawingReader::ReadShape(const TShapeTypes &types, TCommentLocat
     if (hasText)
         object->TextBody.Text = FromRichString(text, nullptr, TDrawingRichString());
     // A comment box without a place (as some writers leave it) still joins its comment, which
-    // then gets the box of a new comment.
+    // then gets the box of a new comment, in the size its style gives, if any.
     if (anchorText.empty()) {
-        if (object->ObjectType == 25 && row >= 0 && col >= 0)
-            locator.AddBox(row + 1, col + 1, object);
+        if (object->ObjectType != 25 || row < 0 || col < 0)
+            return;
+        const auto width = style.find(u"width"), height = style.find(u"height");
+        const std::int64_t widthPx = width == style.end() ? 0 : LengthPixels(width->second);
+        const std::int64_t heightPx = height == style.end() ? 0 : LengthPixels(height->second);
+        if (widthPx > 0 && heightPx > 0) {
+            TSheetRowColSize sizes(sheet, FFile);
+            TSheetCommentWorkbook measures(sizes);
+            const TClientAnchor place = NewDefaultCommentProperties(row + 1, col + 1, measures)->Anchor;
+            object->Anchor = TClientAnchor::CreateFromSize(place.AnchorType, place.Row1, place.Dy1Px(sizes), place.Col1,
+                                                           place.Dx1Px(sizes), static_cast<double>(heightPx),
+                                                           static_cast<double>(widthPx), &sizes);
+        }
+        locator.AddBox(row + 1, col + 1, object);
         return;
     }
     std::vector<int> numbers;
@@ -835,7 +847,7 @@ void TXlsxLegacyDrawingReader::ReadComment(TSheet &sheet, const std::vector<std:
     TRichString text;
     FReader.ReadChildren([&] {
         if (FReader.QualifiedName() == u"text")
-            text = ReadXlsxRichString(FReader);
+            text = ReadXlsxRichString(FReader, XlsxRunBaseFont(FGlobals.DefaultFont()));
         else
             FReader.SkipElement();
     });

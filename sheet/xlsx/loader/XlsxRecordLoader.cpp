@@ -88,6 +88,7 @@ void TXlsxRecordLoader::LoadSharedStrings(TWorkbookGlobals &globals) {
     if (!FReader.HasCurrentPart() || !FSharedStrings)
         return;
     bool read = false;
+    const TZvFont runBase = XlsxRunBaseFont(globals.DefaultFont());
     ForEachRootElement(FReader, [&] {
         if (read || FReader.LocalName() != u"sst") {
             FReader.SkipElement();
@@ -96,7 +97,7 @@ void TXlsxRecordLoader::LoadSharedStrings(TWorkbookGlobals &globals) {
         read = true;
         FReader.ReadChildren([&] {
             if (FReader.QualifiedName() == u"si") {
-                const TRichString text = ReadXlsxRichString(FReader);
+                const TRichString text = ReadXlsxRichString(FReader, runBase);
                 std::vector<TSSTRun> runs;
                 runs.reserve(text.Runs.size());
                 for (const TRTFRun &run : text.Runs)

@@ -114,9 +114,8 @@ void TXlsxStylesLoader::LoadFonts() {
             FReader.SkipElement();
             return;
         }
-        // A font without a size has the model's default size of 10 points.
         TZvFont font;
-        font.Size20 = 200;
+        font.Size20 = XlsxUnsizedFontSize20;
         TZvApplyFont present;
         ReadXlsxFontProperties(FReader, font, present);
         FGlobals.Fonts.AddFont(TFontRecord::CreateFromFont(font));

@@ -80,7 +80,7 @@ std::unique_ptr<TRowRecord> ReadRowRecord(const TOpenXmlReader &reader, const TS
 } // namespace
 
 TSheetDataState::TSheetDataState(TExcelFile &file, TWorkbookGlobals &globals)
-    : File(file), Globals(globals), Dates1904(globals.Date1904) {}
+    : File(file), Globals(globals), Dates1904(globals.Date1904), RunBase(XlsxRunBaseFont(globals.DefaultFont())) {}
 
 std::u16string TSheetDataState::TPosition::ToString() const {
     if (!Text.empty() || Row == None)
@@ -182,7 +182,7 @@ TCellData ReadSheetDataCell(TSheetDataState &state, TOpenXmlReader &reader, int 
             formula = ReadCellFormulaElement(state.File, &state.Globals.Names, sheetIndex, row, state.ExternalLinks,
                                              ranges, state.SharedFormulas, reader, col);
         else if (reader.IsElement(u"is"))
-            inlineString = std::make_unique<TRichString>(ReadXlsxRichString(reader));
+            inlineString = std::make_unique<TRichString>(ReadXlsxRichString(reader, state.RunBase));
         else
             reader.SkipElement();
     }

@@ -26,6 +26,7 @@ struct TSheetDataState {
     TVirtualReader *VirtualReader = nullptr;
     TPendingStructRefList *ExternalLinks = nullptr; // book references of formulas resolve through it
     bool Dates1904;
+    TZvFont RunBase; // what an inline string's runs leave out
     int CurrentRow = -1;
     bool RangeSeen = false;
     TSharedFormulaDictionary SharedFormulas;

@@ -128,8 +128,9 @@ void TXlsxConditionalFormatWriter::WriteColor(const std::u16string &name, const 
     FWriter.CloseElement();
 }
 
-void TXlsxConditionalFormatWriter::WriteConditionalFormats(TSheet &sheet, int sheetIndex, bool x14, int dxfOffset) {
-    FDxfOffset = dxfOffset;
+void TXlsxConditionalFormatWriter::WriteConditionalFormats(TSheet &sheet, int sheetIndex, bool x14,
+                                                           const std::vector<int> &dxfIds) {
+    FDxfIds = &dxfIds;
     FSheetIndex = sheetIndex;
     TConditionalFormatDXFList &list = sheet.ConditionalFormats;
     // The extension's entries stand in one list element, where readers look for them.
@@ -173,8 +174,8 @@ void TXlsxConditionalFormatWriter::WriteRule(const TConditionalFormatDXF &entry,
     const bool alsoInMain = x14 && InMainVariant(rule);
     w.OpenElementEx(u"cfRule", true);
     w.WriteAttrText(u"type", type);
-    if (!x14 && rule.DxfId >= 0)
-        w.WriteAttrInt(u"dxfId", CheckedAdd(FDxfOffset, rule.DxfId));
+    if (!x14 && rule.DxfId >= 0 && rule.DxfId < static_cast<int>(FDxfIds->size()))
+        w.WriteAttrInt(u"dxfId", (*FDxfIds)[static_cast<std::size_t>(rule.DxfId)]);
     if (!x14 || !alsoInMain)
         w.WriteAttrIntIfNotDefault(u"priority", rule.Priority, 0);
     if (!rule.IsValuesRule() && rule.StopIfTrue)

@@ -39,8 +39,9 @@ public:
     // Called by the worksheet writer at the conditionalFormatting position of the body (x14 false,
     // default prefix none) and inside the "{78C0D931-...}" ext of the sheet's extLst (x14 true, the
     // frame has set the default prefix to "x14"). sheetIndex is 1-based. Data bars get fresh ids.
-    // dxfOffset is where the sheet's differential formats start in the styles part's list.
-    void WriteConditionalFormats(TSheet &sheet, int sheetIndex, bool x14, int dxfOffset);
+    // dxfIds gives, for each of the sheet's differential formats, its place in the styles part's
+    // list.
+    void WriteConditionalFormats(TSheet &sheet, int sheetIndex, bool x14, const std::vector<int> &dxfIds);
     // Called at the dataValidations position of the body (x14 false) and inside the
     // "{CCE6A557-...}" ext of the extLst (x14 true, default prefix "x14"). sheetIndex is 1-based.
     void WriteDataValidations(TSheet &sheet, int sheetIndex, bool x14);
@@ -66,7 +67,7 @@ private:
     TGuidSource FGuids;
     TDxfWriter FWriteDxf;
     int FSheetIndex = 1;
-    int FDxfOffset = 0;
+    const std::vector<int> *FDxfIds = nullptr;
     int FBaseRow = 0, FBaseCol = 0; // top-left cell of the entry being written, 0-based
 };
 

@@ -63,9 +63,9 @@ public:
 
     // One differential format ("dxf"): in the styles part and inside x14 conditional formats.
     void WriteDxf(const TDXFRecord &dxf);
-    // The position of the first differential format of a sheet's conditional formats in the
-    // workbook's dxfs list (0-based sheet index).
-    int SheetDxfOffset(int sheet) const;
+    // The positions of a sheet's differential formats in the styles part's dxfs list (0-based
+    // sheet index).
+    const std::vector<int> &SheetDxfIds(int sheet) const;
 
     TOpenXmlWriter &Writer() { return FWriter; }
     TWorkbook &Workbook() { return FWorkbook; }
@@ -113,6 +113,7 @@ private:
     void WriteCellFormats(bool styleFormats);
     void WriteCellStyles();
     void WriteDifferentialFormats();
+    void WriteTableStyles();
     void WriteColors();
     // Sheets.
     void WriteSheetParts();
@@ -186,7 +187,7 @@ private:
     bool FIndexedColorsAsRgb;
     std::unique_ptr<TWorkbookRelationshipIds> FIds;
     std::vector<bool> FDateFormats; // per cell format, strict saves only
-    std::vector<int> FSheetDxfOffsets;
+    std::vector<std::vector<int>> FSheetDxfIds;
     // The chart of the chart sheet being written, its drawing's one object; nil for other sheets.
     std::shared_ptr<TXlsxDrawingObject> FChartSheetChart;
     std::vector<TControlSaveInfo> FSheetControls;

@@ -71,9 +71,8 @@ void TXlsxRecordWriter::WriteSheetExtensions(TSheet &sheet, int index, int &coun
             w.CloseElement();
         };
         if (formats)
-            ext(u"x14", X14Main, u"{78C0D931-6437-407d-A8EE-F0AAD7539E65}", [&] {
-                ConditionalFormats(index).WriteConditionalFormats(sheet, index + 1, true, SheetDxfOffset(index));
-            });
+            ext(u"x14", X14Main, u"{78C0D931-6437-407d-A8EE-F0AAD7539E65}",
+                [&] { ConditionalFormats(index).WriteConditionalFormats(sheet, index + 1, true, SheetDxfIds(index)); });
         if (validations)
             ext(u"x14", X14Main, u"{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}",
                 [&] { ConditionalFormats(index).WriteDataValidations(sheet, index + 1, true); });

@@ -1,13 +1,14 @@
 // Pictures of the sheet's escher drawing turned into the drawing writer's objects.
 #include "sheet/xlsx/writer/XlsxSheetPictures.h"
 
-#include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/shapes/SheetMetrics.h"
+#include "sheet/workbook/document/Sheet.h"
 #include "sheet/workbook/shapes/MsObj.h"
+#include "sheet/workbook/shapes/OptDescription.h"
 #include "sheet/workbook/shapes/OptRecord.h"
 #include "sheet/workbook/shapes/ShapeRecords.h"
 #include "sheet/workbook/shapes/SheetDrawing.h"
-#include "sheet/workbook/document/Sheet.h"
 #include "sheet/xlsx/writer/XlsxSheetCharts.h"
 
 namespace sheet {
@@ -52,6 +53,7 @@ TXlsxDrawingObjectPtr PictureOfTable(const TEscherOPTRecord *table, bool carryBy
     picture->ShapeType = opt->ShapeType();
     picture->Options = opt->GetShapeOptions();
     picture->Title = opt->Title;
+    picture->ClickHyperlink = ReadShapeHyperlink(*opt);
     picture->LockAspectRatio = opt->LockAspectRatio();
     picture->PreferRelativeResize = opt->PreferRelativeResize();
     picture->PictureKind = opt->BlipType(BlipProperty);

@@ -45,8 +45,10 @@ TXlsxDrawingObjectPtr FromShape(const TShapeProperties &p, const TDrawing &drawi
     o->ShapeType = p.ShapeType;
     o->ShapeFlags = (p.FlipHorizontal ? DrawingFlipH : 0) | (p.FlipVertical ? DrawingFlipV : 0) |
                     (p.IsConnector ? DrawingConnector : 0);
-    if (p.Options)
+    if (p.Options) {
         o->Options = p.Options;
+        o->ClickHyperlink = p.Options->GetHyperlink(sopihlShape, TDrawingHyperlink());
+    }
     o->Printed = p.Printable;
     o->Geometry = p.Geometry;
     if (p.Fill) {

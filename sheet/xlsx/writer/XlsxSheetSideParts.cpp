@@ -32,7 +32,7 @@ TXlsxConditionalFormatWriter &TXlsxRecordWriter::ConditionalFormats(int sheetInd
 
 void TXlsxRecordWriter::WriteConditionalFormatsAndValidations(TSheet &sheet, int index, bool x14) {
     if (TXlsxConditionalFormatWriter::HasConditionalFormats(sheet, x14))
-        ConditionalFormats(index).WriteConditionalFormats(sheet, index + 1, x14, SheetDxfOffset(index));
+        ConditionalFormats(index).WriteConditionalFormats(sheet, index + 1, x14, SheetDxfIds(index));
     if (TXlsxConditionalFormatWriter::HasDataValidations(sheet, x14))
         ConditionalFormats(index).WriteDataValidations(sheet, index + 1, x14);
 }

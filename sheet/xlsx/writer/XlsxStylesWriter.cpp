@@ -1,17 +1,20 @@
 // The styles part of the XLSX writer: number formats, fonts, fills, borders, style and cell
-// formats, cell styles, the differential formats of every sheet's conditional formats, and the
-// custom palette. Fonts, fills, borders and colours go through the shared property writers.
+// formats, cell styles, the workbook's differential formats with those of every sheet's
+// conditional formats, the workbook's table styles, and the custom palette. Fonts, fills, borders and colours go
+// through the shared property writers.
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
+
+#include <unordered_map>
 
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/workbook/condfmt/DXFRecord.h"
-#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/workbook/document/Workbook.h"
 #include "sheet/workbook/drawing/XlsxDrawingWriter.h"
-#include "sheet/workbook/xlsxstyles/XlsxRichText.h"
+#include "sheet/workbook/tables/XlsxTableStyles.h"
 #include "sheet/workbook/xlsxstyles/XlsxFillBorder.h"
+#include "sheet/workbook/xlsxstyles/XlsxRichText.h"
 
 namespace sheet {
 
@@ -103,6 +106,7 @@ void TXlsxRecordWriter::WriteStylesPart() {
     WriteCellFormats(false);
     WriteCellStyles();
     WriteDifferentialFormats();
+    WriteTableStyles();
     WriteColors();
     w.WriteEndRoot();
 }
@@ -248,28 +252,50 @@ void TXlsxRecordWriter::WriteCellStyles() {
     w.CloseElement();
 }
 
-int TXlsxRecordWriter::SheetDxfOffset(int sheet) const {
-    return sheet >= 0 && sheet < static_cast<int>(FSheetDxfOffsets.size()) ? FSheetDxfOffsets[sheet] : 0;
+const std::vector<int> &TXlsxRecordWriter::SheetDxfIds(int sheet) const {
+    static const std::vector<int> none;
+    return sheet >= 0 && sheet < static_cast<int>(FSheetDxfIds.size()) ? FSheetDxfIds[sheet] : none;
 }
 
 void TXlsxRecordWriter::WriteDifferentialFormats() {
-    TOpenXmlWriter &w = FWriter;
-    // The model keeps the differential formats of conditional formats per sheet; the package has one
-    // list, so each sheet's formats follow those of the sheets before it.
-    FSheetDxfOffsets.clear();
-    int count = 0;
-    for (int i = 0; i < FWorkbook.Sheets().Count(); ++i) {
-        FSheetDxfOffsets.push_back(count);
-        count += FWorkbook.Sheets().Item(i).ConditionalFormatDxfs.Count();
+    // The workbook's list goes first as it stands: tables and table styles name its positions. A
+    // conditional format's format is written as an equal one of those, else after them, once.
+    struct THash {
+        std::size_t operator()(const TDXFRecord *r) const { return static_cast<std::size_t>(r->GetHashCode()); }
+    };
+    struct TEqual {
+        bool operator()(const TDXFRecord *a, const TDXFRecord *b) const { return a->Equals(b); }
+    };
+    const TDXFRecordList &workbookDxfs = Globals().Xlsx.DifferentialFormats;
+    std::vector<const TDXFRecord *> written;
+    std::unordered_map<const TDXFRecord *, int, THash, TEqual> positions;
+    for (int k = 0; k < workbookDxfs.Count(); ++k) {
+        written.push_back(workbookDxfs.ItemAt(k));
+        positions.emplace(written.back(), k);
     }
-    w.OpenElement(u"dxfs");
-    w.WriteAttrInt(u"count", count);
+    FSheetDxfIds.assign(static_cast<std::size_t>(FWorkbook.Sheets().Count()), {});
     for (int i = 0; i < FWorkbook.Sheets().Count(); ++i) {
         const TDXFRecordList &dxfs = FWorkbook.Sheets().Item(i).ConditionalFormatDxfs;
-        for (int k = 0; k < dxfs.Count(); ++k)
-            WriteDxf(*dxfs.ItemAt(k));
+        for (int k = 0; k < dxfs.Count(); ++k) {
+            const auto [at, added] = positions.emplace(dxfs.ItemAt(k), static_cast<int>(written.size()));
+            if (added)
+                written.push_back(dxfs.ItemAt(k));
+            FSheetDxfIds[static_cast<std::size_t>(i)].push_back(at->second);
+        }
     }
+    TOpenXmlWriter &w = FWriter;
+    w.OpenElement(u"dxfs");
+    w.WriteAttrInt(u"count", static_cast<int>(written.size()));
+    for (const TDXFRecord *dxf : written)
+        WriteDxf(*dxf);
     w.CloseElement();
+}
+
+void TXlsxRecordWriter::WriteTableStyles() {
+    const TXlsxTableStyleRecordList &styles = Globals().Xlsx.TableStyles;
+    if (styles.Count() == 0 && styles.DefaultTableStyle.empty() && styles.DefaultPivotStyle.empty())
+        return;
+    WriteXlsxTableStyles(FWriter, styles);
 }
 
 void TXlsxRecordWriter::WriteDxf(const TDXFRecord &dxf) {

@@ -5,12 +5,13 @@
 
 #include <limits>
 
+#include "sheet/model/core/FileNotices.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
-#include "sheet/workbook/shapes/OptRecord.h"
-#include "sheet/workbook/shapes/SheetDrawing.h"
 #include "sheet/workbook/document/Sheet.h"
 #include "sheet/workbook/document/SheetList.h"
 #include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/shapes/OptRecord.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
 
 namespace sheet {
@@ -82,25 +83,42 @@ struct TAnchorCase {
 
 TEST(XlsxDrawingLoader, AnchorsOfPictures) {
     const TAnchorCase cases[] = {
-        {"two cells editAs oneCell", "<twoCellAnchor editAs=\"oneCell\">" + From + To + Pic() + "<clientData/></twoCellAnchor>",
-         1, 3, 2, 7, 5, atMoveDontResize, caTwoCell},
+        {"two cells editAs oneCell",
+         "<twoCellAnchor editAs=\"oneCell\">" + From + To + Pic() + "<clientData/></twoCellAnchor>", 1, 3, 2, 7, 5,
+         atMoveDontResize, caTwoCell},
         {"two cells default", "<twoCellAnchor>" + From + To + Pic() + "<clientData/></twoCellAnchor>", 1, 3, 2, 7, 5,
          atMoveAndResize, caTwoCell},
-        {"one cell editAs absolute", "<oneCellAnchor editAs=\"absolute\">" + From + Ext + Pic() + "<clientData/></oneCellAnchor>",
-         1, 3, 2, -1, -1, atMoveDontResize, caOneCell},
-        {"one cell without size", "<oneCellAnchor>" + From + "<ext cx=\"0\" cy=\"10\"/>" + Pic() + "</oneCellAnchor>", 0, 0, 0, 0, 0, 0, 0},
+        {"one cell editAs absolute",
+         "<oneCellAnchor editAs=\"absolute\">" + From + Ext + Pic() + "<clientData/></oneCellAnchor>", 1, 3, 2, -1, -1,
+         atMoveDontResize, caOneCell},
+        // No width or no height (a level or upright line) is a size; below none is.
+        {"one cell without width",
+         "<oneCellAnchor>" + From + "<ext cx=\"0\" cy=\"12700\"/>" + Pic() + "</oneCellAnchor>", 1, 3, 2, -1, -1,
+         atMoveDontResize, caOneCell},
+        {"one cell of a negative width",
+         "<oneCellAnchor>" + From + "<ext cx=\"-1\" cy=\"12700\"/>" + Pic() + "</oneCellAnchor>", 0, 0, 0, 0, 0, 0, 0},
+        {"absolute without height",
+         "<absoluteAnchor><pos x=\"0\" y=\"0\"/><ext cx=\"952500\" cy=\"0\"/>" + Pic() + "</absoluteAnchor>", 1, 1, 1,
+         -1, -1, atDontMoveDontResize, caAbsolute},
+        {"absolute of a negative height",
+         "<absoluteAnchor><pos x=\"0\" y=\"0\"/><ext cx=\"952500\" cy=\"-1\"/>" + Pic() + "</absoluteAnchor>", 0, 0, 0,
+         0, 0, 0, 0},
         {"two cells without to", "<twoCellAnchor>" + From + Pic() + "</twoCellAnchor>", 0, 0, 0, 0, 0, 0, 0},
         {"offsets with units, a pos skipped",
-         "<twoCellAnchor><pos x=\"1\" y=\"1\"/><from><col>0</col><colOff>1.5cm</colOff><row>0</row><rowOff>12pt</rowOff>"
-         "</from>" + To + Pic() + "</twoCellAnchor>",
+         "<twoCellAnchor><pos x=\"1\" "
+         "y=\"1\"/><from><col>0</col><colOff>1.5cm</colOff><row>0</row><rowOff>12pt</rowOff>"
+         "</from>" +
+             To + Pic() + "</twoCellAnchor>",
          1, 1, 1, 7, 5, atMoveAndResize, caTwoCell},
-        {"absolute at the origin", "<absoluteAnchor><pos x=\"0\" y=\"0\"/>" + Ext + Pic() + "<clientData/></absoluteAnchor>",
-         1, 1, 1, -1, -1, atDontMoveDontResize, caAbsolute},
+        {"absolute at the origin",
+         "<absoluteAnchor><pos x=\"0\" y=\"0\"/>" + Ext + Pic() + "<clientData/></absoluteAnchor>", 1, 1, 1, -1, -1,
+         atDontMoveDontResize, caAbsolute},
         {"shapes and frames are passed over",
          "<twoCellAnchor>" + From + To + "<sp><nvSpPr/></sp><clientData/></twoCellAnchor><twoCellAnchor>" + From + To +
              "<graphicFrame><xfrm/></graphicFrame></twoCellAnchor>",
          0, 0, 0, 0, 0, 0, 0},
-        {"a picture without id is dropped", "<twoCellAnchor>" + From + To + Pic("name=\"x\"") + "</twoCellAnchor>", 0, 0, 0, 0, 0, 0, 0},
+        {"a picture without id is dropped", "<twoCellAnchor>" + From + To + Pic("name=\"x\"") + "</twoCellAnchor>", 0,
+         0, 0, 0, 0, 0, 0},
     };
     for (const TAnchorCase &c : cases) {
         TXlsFile file;
@@ -186,6 +204,68 @@ TEST(XlsxDrawingLoader, FaultsDropOnlyWhatTheyTouch) {
         EXPECT_EQ(file.ImageCount(), 0) << id << drawing;
         EXPECT_EQ(file.ReadCellOnSheet(1, 1, 1, xf).AsNumber(), 7) << id << drawing;
     }
+}
+
+// What a part cannot give is said: a part that cannot be read whole names itself and its fault, a
+// shape the sheet cannot take names itself; a sound part says nothing.
+TEST(XlsxDrawingLoader, WhatCannotBeReadIsANotice) {
+    const std::string good = "<twoCellAnchor>" + From + To + Pic() + "<clientData/></twoCellAnchor>";
+    const std::string whole = Part(Prefixed(good + good));
+    const std::string open = "<xdr:wsDr xmlns:xdr=\"" + Xdr + "\">";
+    const struct {
+        std::string Drawing, Cause;
+        int Pictures;
+    } cases[] = {
+        {whole, "", 2},
+        {whole.substr(0, whole.rfind("<xdr:col>4") + 9), "it ends inside <xdr:col>, cut short", 1},
+        {whole.substr(0, whole.find("<xdr:wsDr") + 9), "it ends in the middle of a tag, cut short", 0},
+        {open + "<xdr:twoCellAnchor><xdr:sp <<</xdr:twoCellAnchor></xdr:wsDr>",
+         "it is not well-formed XML inside <xdr:twoCellAnchor>", 0},
+        {open + "</xdr:wsDr><xdr:wsDr></xdr:wsDr>", "a second root element <xdr:wsDr>", 0},
+        {open + "<xdr:twoCellAnchor></xdr:from></xdr:wsDr>", "the end tag </xdr:from> closes <xdr:twoCellAnchor>", 0},
+        {"<?xml version=\"1.0\"?>", "it holds no element", 0},
+    };
+    for (const auto &c : cases) {
+        TZoduVerNoticeCollector notices;
+        TXlsFile file;
+        Load(file, c.Drawing);
+        EXPECT_EQ(file.ImageCount(), c.Pictures) << c.Drawing;
+        const auto *damaged = static_cast<const TXlsxDamagedDrawingError *>(notices.First(zeXlsxDamagedDrawing));
+        if (c.Cause.empty()) {
+            EXPECT_EQ(damaged, nullptr) << c.Drawing;
+            continue;
+        }
+        ASSERT_NE(damaged, nullptr) << c.Drawing;
+        EXPECT_EQ(Utf16ToUtf8(damaged->PartName), "xl/drawings/drawing1.xml");
+        EXPECT_EQ(Utf16ToUtf8(damaged->Cause), c.Cause) << c.Drawing;
+        EXPECT_EQ(Utf16ToUtf8(damaged->Message),
+                  "the drawing part \"xl/drawings/drawing1.xml\" is damaged: " + c.Cause);
+    }
+    // A missing part is no damaged one.
+    {
+        TZoduVerNoticeCollector missing;
+        TXlsFile file;
+        Load(file, "");
+        EXPECT_EQ(missing.First(zeXlsxDamagedDrawing), nullptr);
+    }
+    // A shape whose macro is no formula is left out, and said.
+    TZoduVerNoticeCollector notices;
+    TXlsFile file;
+    Load(file,
+         Part(Prefixed("<twoCellAnchor>" + From + To +
+                       "<sp macro=\"SUM(((\"><xdr:nvSpPr><cNvPr id=\"4\" name=\"Tank\"/><xdr:cNvSpPr/></xdr:nvSpPr>"
+                       "<spPr><a:prstGeom prst=\"rect\"><a:avLst/></a:prstGeom></spPr></sp><clientData/>"
+                       "</twoCellAnchor>" +
+                       good)));
+    EXPECT_EQ(file.ImageCount(), 1);
+    const TZoduVerErrorInfo *left = notices.First(zeXlsxDrawingObject);
+    ASSERT_NE(left, nullptr);
+    EXPECT_EQ(Utf16ToUtf8(left->Message)
+                  .rfind("the object \"Tank\" of the drawing part \"xl/drawings/drawing1.xml\" is "
+                         "left out: ",
+                         0),
+              0u)
+        << Utf16ToUtf8(left->Message);
 }
 
 } // namespace

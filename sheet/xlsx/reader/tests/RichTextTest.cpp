@@ -30,7 +30,7 @@ struct TFragment {
 
 TxSSTRecord Item(const std::string &xml) {
     TFragment f(xml);
-    return ReadXlsxStringItem(*f.Reader);
+    return ReadXlsxStringItem(*f.Reader, TZvFont::InitDefault());
 }
 
 TZvFont Font(const std::string &xml, TZvApplyFont mask = {}) {
@@ -206,7 +206,7 @@ TEST(RichText, RunsWrittenAndReadBack) {
         const std::string item =
             "<si>" + Written([&](TOpenXmlWriter &w) { WriteXlsxRichText(w, text, nullptr, false); }) + "</si>";
         TFragment f(item);
-        TRichString back = ReadXlsxRichString(*f.Reader);
+        TRichString back = ReadXlsxRichString(*f.Reader, TZvFont::InitDefault());
         EXPECT_EQ(back, text) << item;
     }
 }
@@ -223,7 +223,8 @@ TEST(RichText, BiffStringsWrittenAsStringItems) {
                   WriteXlsxRichText(w, TRichString::CreateWithRuns(rich.Text, runs), nullptr, false);
               }));
     TFragment f("<si>" + xml + "</si>");
-    EXPECT_EQ(ReadXlsxRichString(*f.Reader), TRichString::CreateWithRuns(u"ab\u0416d e", runs)) << xml;
+    EXPECT_EQ(ReadXlsxRichString(*f.Reader, TZvFont::InitDefault()), TRichString::CreateWithRuns(u"ab\u0416d e", runs))
+        << xml;
 
     TExcelString plain;
     plain.Init(u"plain", 1);
@@ -284,7 +285,7 @@ TRichString FirstSharedString(const TBytes &package) {
     reader->ReadNextElement();
     while (!reader->AtEndOfElement(sst)) {
         if (reader->LocalName() == u"si")
-            return ReadXlsxRichString(*reader);
+            return ReadXlsxRichString(*reader, TZvFont::InitDefault());
         reader->SkipElement();
     }
     return {};

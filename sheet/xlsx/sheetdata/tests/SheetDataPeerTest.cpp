@@ -179,7 +179,7 @@ void ReadPackage(TSheetDataBook &book, const std::string &path) {
                 reader->SkipElement();
                 return;
             }
-            TxSSTRecord item = ReadXlsxStringItem(*reader);
+            TxSSTRecord item = ReadXlsxStringItem(*reader, TZvFont::InitDefault());
             std::vector<TSSTRun> runs;
             for (const TRTFRun &run : item.Runs)
                 runs.push_back({static_cast<std::uint16_t>(run.FirstChar),

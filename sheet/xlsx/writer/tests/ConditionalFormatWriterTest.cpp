@@ -2,6 +2,8 @@
 // the body and in the extension list and compared with the XML the format expects.
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "WriterTestSupport.h"
 #include "sheet/model/formats/records/ConditionalFormatRules.h"
 #include "sheet/model/formats/records/ExcelColorOps.h"
@@ -22,9 +24,12 @@ protected:
     // Both variants through one writer, as a save writes them: the body first.
     std::pair<std::string, std::string> Formats() {
         std::pair<std::string, std::string> out;
+        // The sheet's formats stand first in the styles part's list.
+        std::vector<int> dxfIds(static_cast<std::size_t>(Sheet().ConditionalFormatDxfs.Count()));
+        std::iota(dxfIds.begin(), dxfIds.end(), 0);
         out.first = Fragment([&](TOpenXmlWriter &w) {
             TXlsxConditionalFormatWriter main(w, Book, false, Guids, [](int) {});
-            main.WriteConditionalFormats(Sheet(), 1, false, 0);
+            main.WriteConditionalFormats(Sheet(), 1, false, dxfIds);
         });
         out.second = Fragment([&](TOpenXmlWriter &w) {
             TPrefixScope prefix(w, u"x14");
@@ -33,7 +38,7 @@ protected:
                 w.WriteAttrInt(u"n", dxf);
                 w.CloseElement();
             });
-            x14.WriteConditionalFormats(Sheet(), 1, true, 0);
+            x14.WriteConditionalFormats(Sheet(), 1, true, dxfIds);
         });
         return out;
     }
