@@ -302,3 +302,52 @@ TEST(ReportPdf, NumbersTakeTheDigitsTheirColumnWidthHolds) {
     EXPECT_EQ(LineWords(theirs), expected) << theirs;
     EXPECT_EQ(LineWords(ours), expected) << ours;
 }
+
+namespace {
+
+// The same words in the fonts that draw ligatures (Carlito for Calibri, Caladea for Cambria) and
+// in others, in cells and in the page's header.
+const char *const MakeWords = R"(
+import sys
+from openpyxl import Workbook
+from openpyxl.styles import Font
+wb = Workbook()
+s = wb.active
+words = "Mutter Attention first office affluent flow fjord Stuttgart 日報の集計"
+for r, font in enumerate([None, Font(name="Arial", size=10), Font(name="Cambria", size=12),
+                          Font(name="Calibri", size=14, bold=True, italic=True)], start=1):
+    s.cell(row=r, column=1).value = words
+    if font:
+        s.cell(row=r, column=1).font = font
+s.oddHeader.center.text = "Attention office"
+s.oddHeader.center.font = "Calibri,Regular"
+wb.save(sys.argv[1])
+)";
+
+} // namespace
+
+// Every word of the report is found in its PDF as written, as in LibreOffice's: no letters lost
+// to a ligature's glyph.
+TEST(ReportPdf, TheWordsAreFoundInThePdfAsWritten) {
+    if (access("/usr/bin/soffice", X_OK) != 0)
+        GTEST_SKIP() << "LibreOffice is needed";
+    TTempFolder folder;
+    folder.Write("make.py", MakeWords);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", folder.File("make.py"), folder.File("words.xlsx")}), 0);
+    TXlsFile book(Utf8ToUtf16(folder.File("words.xlsx")));
+    ExportPdf(book, folder.File("ours.pdf"));
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "HOME=" + folder.Path(), "/usr/bin/soffice",
+                          "-env:UserInstallation=file://" + folder.Path() + "/profile", "--headless", "--norestore",
+                          "--convert-to", "pdf", "--outdir", folder.File("lo"), folder.File("words.xlsx")}),
+              0);
+    std::string ours, theirs;
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", folder.File("ours.pdf"), "-"}, &ours), 0);
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", folder.File("lo/words.pdf"), "-"}, &theirs), 0);
+    std::vector<std::string> expected = {"Attention", "office"};
+    for (int row = 0; row < 4; ++row)
+        for (const char *word :
+             {"Mutter", "Attention", "first", "office", "affluent", "flow", "fjord", "Stuttgart", "日報の集計"})
+            expected.push_back(word);
+    EXPECT_EQ(Words(theirs), expected) << theirs;
+    EXPECT_EQ(Words(ours), expected) << ours;
+}
