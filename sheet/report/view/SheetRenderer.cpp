@@ -527,7 +527,7 @@ void TSheetRenderer::PaintCells(QPainter &painter, const TSheetGeometry &geometr
             QString shown = QString::fromUtf16(text.Text.data(), static_cast<qsizetype>(text.Text.size()));
             bool hashed = false;
             double numberPadding = CellPadding;
-            double condensed = 1; // the text's width drawn, of its own
+            double condensed = 1; // the share of its own width the text is drawn in
             if (!wrap && IsRightAlignedByDefault(info.Value)) {
                 // A number that does not fit shows as a row of "#" as wide as the cell. Widths are
                 // the font's design widths (not those of a small font's pixels).
