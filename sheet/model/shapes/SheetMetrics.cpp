@@ -192,6 +192,9 @@ QFont CreateScreenFont(std::u16string_view name, int styleBits, double sizePoint
     font.setBold(styleBits & 1);
     font.setItalic(styleBits & 2);
     font.setPointSizeF(sizePoints > 0 ? sizePoints : 10);
+    // Letter by letter, without ligatures: a PDF reader cannot turn a ligature's glyph back into
+    // its letters ("Mutter" would be found as "Mu er"). Scripts that need shaping keep it.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 

@@ -7,6 +7,7 @@
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/functions/DateTokens.h"
+#include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/report/view/SheetChartPainter.h"
 #include "sheet/report/view/SheetGeometry.h"
 #include "sheet/report/view/SheetRenderer.h"
@@ -367,9 +368,7 @@ void TSheetPages::PaintHeaderFooter(QPainter &painter, const std::u16string &tex
         SplitSections(text, number, Count(), FFile.ActiveSheetName(), FFile.CurrentFileName(), WorksheetNow());
     painter.save();
     const double dpi = painter.device() && painter.device()->logicalDpiY() > 0 ? painter.device()->logicalDpiY() : 72;
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(10 * 72.0 / dpi);
-    painter.setFont(font);
+    painter.setFont(CreateScreenFont(u"Arial", 0, 10 * 72.0 / dpi));
     painter.setPen(Qt::black);
     const double left = FMargins.Left * 72, width = FPaperWidth - (FMargins.Left + FMargins.Right) * 72;
     const QRectF line(left, header ? y : y - 14, width, 14);

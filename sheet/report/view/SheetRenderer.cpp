@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/FormatSettings.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr double HeadingWidth = 30;  // points: the row numbers' column
 constexpr double HeadingHeight = 15; // points: the column letters' row
 constexpr double CellPadding = 2;    // points between a cell's edge and its text
-constexpr double NumberMargin = 0.75; // points a number keeps from each edge before it turns to "#"
+constexpr double NumberMargin = 1.125; // points a number keeps from each edge before it turns to "#"
 const QColor GridColor(0xc0, 0xc0, 0xc0);
 
 QColor ToQColor(TUIColor c) {
@@ -171,22 +172,92 @@ bool IsCentredByDefault(const TCellValue &value) {
     return shown.IsBoolean() || shown.IsError();
 }
 
-// A number in the General format that does not fit keeps fewer digits, as the spreadsheet
-// programs show it; empty when even one digit does not fit (it turns to "#" then).
+// A General number in at most the given characters, as the spreadsheet programs shorten it:
+// the decimals what the integer part leaves, scientific below 1E-4, above 15 integer digits or
+// when the integer part alone is too long.
+QString GeneralInCharacters(double x, int characters, QChar point) {
+    characters = std::min(characters, 40); // past a double's digits
+    const double magnitude = std::abs(x);
+    const bool negative = std::signbit(x);
+    char buffer[64];
+    const auto scientific = [&] {
+        double exponent = std::log10(magnitude);
+        if (exponent < 0)
+            exponent = 1 - exponent;
+        const int frame = 6 + (exponent >= 100 ? 1 : 0); // "1.E+00": a digit, the point, "E", sign, two digits
+        int decimals = characters > frame ? characters - frame : 0;
+        if (decimals > 0 && negative)
+            --decimals;
+        std::snprintf(buffer, sizeof buffer, "%.*E", decimals, x);
+        return QString::fromLatin1(buffer);
+    };
+    QString text;
+    const double exponent = magnitude > 0 ? std::log10(magnitude) : 0;
+    const int integerDigits = exponent >= 0 ? static_cast<int>(std::ceil(exponent)) : 1;
+    if (magnitude != 0 && (magnitude < 1E-4 || integerDigits > 15)) {
+        text = scientific();
+    } else {
+        int decimals = characters >= integerDigits ? characters - integerDigits : 0;
+        if (decimals > 0 && negative)
+            --decimals;
+        if (decimals > 0)
+            --decimals; // the point
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, x);
+        text = QString::fromLatin1(buffer);
+        if (text.contains(u'.')) {
+            while (text.endsWith(u'0'))
+                text.chop(1);
+            if (text.endsWith(u'.'))
+                text.chop(1);
+        }
+        if (text.size() > characters)
+            text = scientific();
+    }
+    // One-digit exponents of the C library are two here as well ("E+05"); mantissa zeros go.
+    if (const qsizetype e = text.indexOf(u'E'); e > 0) {
+        QString mantissa = text.left(e);
+        if (mantissa.contains(u'.')) {
+            while (mantissa.endsWith(u'0'))
+                mantissa.chop(1);
+            if (mantissa.endsWith(u'.'))
+                mantissa.chop(1);
+        }
+        text = mantissa + text.mid(e);
+    }
+    text.replace(u'.', point);
+    return text;
+}
+
+// A number in the General format that does not fit shows as many characters as the room holds,
+// counted in the font's widest digit: a sign, a decimal point or an "E" in the first try leaves
+// the room of a digit less its own width for more. Empty when even that does not fit (it turns
+// to "#" then).
 QString FittedGeneralNumber(const TCellValue &value, const TZvFormat &format, const QFontMetricsF &metrics,
                             const QTextOption &exact, double room) {
     const TCellValue shown = value.IsFormula() ? value.Resolved() : value;
-    if (!shown.IsNumber() ||
+    if (!shown.IsNumber() || !std::isfinite(shown.AsNumber()) ||
         !(StrTrim(format.Format).empty() || StrEqualsByMode(StrTrim(format.Format), u"General", 1)))
         return {};
-    for (int precision = 9; precision >= 1; --precision) {
-        const std::u16string text =
-            FloatToTextGeneral(precision, 0, CurrentFormatSettings().Settings(), shown.AsNumber());
-        const QString candidate = QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
-        if (metrics.horizontalAdvance(candidate, exact) <= room)
-            return candidate;
-    }
-    return {};
+    const double x = shown.AsNumber();
+    const auto width = [&](const QString &text) { return metrics.horizontalAdvance(text, exact); };
+    double digit = 0;
+    for (char16_t d = u'0'; d <= u'9'; ++d)
+        digit = std::max(digit, width(QString(QChar(d))));
+    digit = std::ceil(digit * 20) / 20; // in whole twips
+    if (digit <= 0 || room < digit)
+        return {};
+    const QChar point(CurrentFormatSettings().Settings().DecimalSeparator);
+    QString text = GeneralInCharacters(x, static_cast<int>(room / digit), point);
+    int points = static_cast<int>(text.count(point)), signs = static_cast<int>(text.count(u'-'));
+    const int exponents = static_cast<int>(text.count(u'E'));
+    if (text == u"0" && x != 0)
+        points = 1; // a small value shown as "0" may fit with its point
+    const double wider = room + points * (digit - width(QString(point))) +
+                         signs * (digit - width(QStringLiteral("-"))) +
+                         exponents * (digit - width(QStringLiteral("E")));
+    if (points + signs + exponents > 0)
+        text = GeneralInCharacters(x, static_cast<int>(wider / digit), point);
+    return width(text) <= wider ? text : QString();
 }
 
 // A cell without a format of its own shows its row's, else its column's, else the default one.
@@ -389,6 +460,23 @@ void TSheetRenderer::PaintCells(QPainter &painter, const TSheetGeometry &geometr
             }
     }
 
+    // The room of a number: a column of its own width holds as many of the default font's "0"
+    // (in whole twips) as that width says, as LibreOffice prints it; the sheet's columns count in
+    // whole pixels of a "0", which makes them narrower. Other columns hold their box.
+    QTextOption exact;
+    exact.setUseDesignMetrics(true);
+    const QFontMetricsF defaultMetrics(DeviceFont(file.DefaultFont(), painter.device()), painter.device());
+    const double zero = std::floor(defaultMetrics.horizontalAdvance(QString(QChar(u'0')), exact) * 20) / 20;
+    const int defaultWidth = file.DefaultColWidth();
+    const auto numberRoom = [&](const TXlsCellRange &cells, double boxWidth) {
+        double printed = 0;
+        for (int c = cells.Left; c <= cells.Right; ++c) {
+            const int width = file.ColHidden(c) ? 0 : file.ColWidth(c);
+            printed += width != defaultWidth ? width / 256.0 * zero : TSheetGeometry::ColWidthPoints(file, c);
+        }
+        return std::max(printed, boxWidth) - 2 * NumberMargin;
+    };
+
     // Values.
     for (int row = range.Top; row <= range.Bottom; ++row)
         for (int col = range.Left; col <= range.Right; ++col) {
@@ -439,26 +527,34 @@ void TSheetRenderer::PaintCells(QPainter &painter, const TSheetGeometry &geometr
             QString shown = QString::fromUtf16(text.Text.data(), static_cast<qsizetype>(text.Text.size()));
             bool hashed = false;
             double numberPadding = CellPadding;
+            double condensed = 1; // the share of its own width the text is drawn in
             if (!wrap && IsRightAlignedByDefault(info.Value)) {
                 // A number that does not fit shows as a row of "#" as wide as the cell. Widths are
-                // the font's own (not rounded to the pixels of a small font), as the page prints them.
-                QTextOption exact;
-                exact.setUseDesignMetrics(true);
+                // the font's design widths (not those of a small font's pixels).
                 const QFontMetricsF metrics(DeviceFont(format.Font, painter.device()), painter.device());
-                const double width = metrics.horizontalAdvance(shown, exact);
+                double width = metrics.horizontalAdvance(shown, exact);
                 const double room = box.width() - 2 * NumberMargin;
+                const double printed =
+                    numberRoom(merge ? *merge : TXlsCellRange::Create(row, col, row, col), box.width());
                 const QString fitted =
-                    width > room ? FittedGeneralNumber(info.Value, format, metrics, exact, room) : QString();
+                    width > printed ? FittedGeneralNumber(info.Value, format, metrics, exact, printed) : QString();
                 if (!fitted.isEmpty()) {
                     shown = fitted;
-                    numberPadding = std::clamp((box.width() - metrics.horizontalAdvance(shown, exact)) / 2,
-                                               NumberMargin, CellPadding);
-                } else if (width > room) {
+                    width = metrics.horizontalAdvance(shown, exact);
+                } else if (width > printed) {
                     const double hash = std::max(0.1, metrics.horizontalAdvance(QString(QChar(u'#')), exact));
                     shown = QString(std::max(1, static_cast<int>(room / hash)), QChar(u'#'));
                     hashed = true;
+                }
+                // What the printed width holds but the sheet's narrower pixel columns do not is
+                // drawn a little narrower.
+                if (hashed) {
                     numberPadding = NumberMargin;
                 } else {
+                    if (width > room) {
+                        condensed = room / width;
+                        width = room;
+                    }
                     numberPadding = std::clamp((box.width() - width) / 2, NumberMargin, CellPadding);
                 }
             }
@@ -511,7 +607,7 @@ void TSheetRenderer::PaintCells(QPainter &painter, const TSheetGeometry &geometr
             painter.setClipRect(room, Qt::IntersectClip);
             for (int i = 0; i < layout.lineCount(); ++i) {
                 QTextLine line = layout.lineAt(i);
-                const double w = line.naturalTextWidth();
+                const double w = line.naturalTextWidth() * condensed;
                 double x;
                 if (h == haRight)
                     x = box.right() - numberPadding - indent - w;
@@ -521,7 +617,15 @@ void TSheetRenderer::PaintCells(QPainter &painter, const TSheetGeometry &geometr
                     x = box.left() + CellPadding + indent;
                 if (!wrap && h == haCenter && room != box)
                     x = box.left() + (box.width() - w) / 2;
-                line.draw(&painter, QPointF(x - line.x(), y));
+                if (condensed != 1) {
+                    painter.save();
+                    painter.translate(x, y);
+                    painter.scale(condensed, 1);
+                    line.draw(&painter, QPointF(-line.x(), 0));
+                    painter.restore();
+                } else {
+                    line.draw(&painter, QPointF(x - line.x(), y));
+                }
             }
             painter.restore();
         }

@@ -62,6 +62,7 @@ void TControlChart::LoadCSV(const std::string &pathIn) {
     if (!ReadCSVText(path, text)) {
         KvMessageBox("Load CSV Error : " + std::string(KNotFound) + "\r\n" + path, "Error", MB_OK | MB_ICONERROR);
         ReportProblem("Load CSV Error : " + std::string(KNotFound) + ": " + path);
+        FStyle();
         return;
     }
     FCSVConnect = true;
@@ -132,8 +133,13 @@ void TControlChart::LoadDB() {
     FCSVConnect = false;
     if (FbConnectKv)
         ConnectKorvane(false);
-    if (FDBP.sql.empty())
+    // A database source without its statement or its data source is said, not an empty chart.
+    if (FDBP.sql.empty()) {
+        ReportProblem("data source " + DataSourceLabel(FDBP.DataSource) +
+                      ": the chart has no SQL statement to read (DBSQL is empty)");
+        FStyle();
         return;
+    }
     const size_t end = FDBP.sql.find("---");
     if (end == std::string::npos) {
         FChartData.Clear();
@@ -142,8 +148,12 @@ void TControlChart::LoadDB() {
     }
     TWaitCursor wait;
     std::unique_ptr<TAbstractSQL> db = OpenDataConnection();
-    if (!db || !db->Connected())
+    if (!db && !FbInWeb && FDBP.DataSource.empty())
+        ReportProblem("Not DBConnect: the chart names no data source (DBDataSource is empty)");
+    if (!db || !db->Connected()) {
+        FStyle(); // the document's page, with nothing read
         return;
+    }
     const TDateTime tto = FMaxTime, tfrom = FMaxTime - FTimeWidth / 86400.0;
     const std::string statement = FDBP.sql.substr(0, end);
     try {
@@ -156,13 +166,16 @@ void TControlChart::LoadDB() {
         } else {
             std::string text = ReplaceAll(statement, ":tto", "#" + FormatSlashDateTime(tto) + "#");
             text = ReplaceAll(text, ":tfrom", "#" + FormatSlashDateTime(tfrom) + "#");
-            if (db->Exec(text, 0) == -1)
+            if (db->Exec(text, 0) == -1) {
+                FStyle();
                 return;
+            }
         }
     } catch (const std::exception &e) {
         db->DisConnect();
         KvMessageBox(std::string("SQL文が不正です") + " " + e.what(), "Error", MB_OK | MB_ICONERROR);
-        ReportProblem("data source \"" + FDBP.DataSource + "\": SQL文が不正です " + e.what());
+        ReportProblem("data source " + DataSourceLabel(FDBP.DataSource) + ": SQL文が不正です " + e.what());
+        FStyle();
         return;
     }
     const int columns = db->FieldCount();

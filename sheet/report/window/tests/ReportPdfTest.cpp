@@ -182,3 +182,172 @@ TEST(ReportPdf, NumbersPrintAsLibreOfficePrintsThem) {
     ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", "-layout", folder.File("ours-xls.pdf"), "-"}, &fromXls), 0);
     EXPECT_EQ(Words(fromXls), expected) << fromXls;
 }
+
+namespace {
+
+// Columns of set widths, a narrow one between each two, one row per value; a value left out of a
+// column where LibreOffice shows more than General's digits.
+const char *const MakeWidths = R"(
+import sys, json, datetime
+from openpyxl import Workbook
+from openpyxl.utils import get_column_letter
+widths, rows = json.loads(sys.argv[2])
+wb = Workbook()
+s = wb.active
+s.page_setup.orientation = "landscape"
+s.page_setup.paperSize = s.PAPERSIZE_A4
+for c, width in enumerate(widths):
+    s.column_dimensions[get_column_letter(2 * c + 1)].width = width
+    s.column_dimensions[get_column_letter(2 * c + 2)].width = 1.5
+for r, (value, shown) in enumerate(rows, start=1):
+    for c, text in enumerate(shown):
+        if not text:
+            continue
+        cell = s.cell(row=r, column=2 * c + 1)
+        if value.startswith("date "):
+            cell.value = datetime.datetime.strptime(value[5:], "%Y/%m/%d")
+            cell.number_format = "yyyy/mm/dd"
+        else:
+            cell.value = float(value)
+wb.save(sys.argv[1])
+)";
+
+// The words of each line, a run of "#" as one "#" (LibreOffice writes three, we the cell's width).
+std::vector<std::vector<std::string>> LineWords(const std::string &text) {
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> words = Words(line);
+        for (std::string &word : words)
+            if (word.find_first_not_of('#') == std::string::npos)
+                word = "#";
+        if (!words.empty())
+            lines.push_back(words);
+    }
+    return lines;
+}
+
+} // namespace
+
+// A number takes the digits that its column's width holds as LibreOffice prints it, from the
+// default width to 20, each value on both sides of where it gains a character; General stops at
+// its eleven characters, where LibreOffice goes on ("" leaves the cell out).
+TEST(ReportPdf, NumbersTakeTheDigitsTheirColumnWidthHolds) {
+    if (access("/usr/bin/soffice", X_OK) != 0)
+        GTEST_SKIP() << "LibreOffice is needed";
+    const std::vector<double> widths = {8.43, 9, 9.5, 10, 10.5, 11, 12, 16, 20};
+    const struct {
+        const char *Value;
+        std::vector<std::string> Shown; // at each width
+    } rows[] = {
+        {"12250.132",
+         {"12250.13", "12250.132", "12250.132", "12250.132", "12250.132", "12250.132", "12250.132", "12250.132",
+          "12250.132"}},
+        {"-12250.132",
+         {"-12250.1", "-12250.13", "-12250.13", "-12250.132", "-12250.132", "-12250.132", "-12250.132", "-12250.132",
+          "-12250.132"}},
+        {"0.123456789",
+         {"0.123457", "0.1234568", "0.1234568", "0.12345679", "0.12345679", "0.123456789", "0.123456789", "0.123456789",
+          "0.123456789"}},
+        {"date 2024/01/01",
+         {"#", "#", "#", "2024/01/01", "2024/01/01", "2024/01/01", "2024/01/01", "2024/01/01", "2024/01/01"}},
+        {"295271.06",
+         {"295271", "295271.06", "295271.06", "295271.06", "295271.06", "295271.06", "295271.06", "295271.06",
+          "295271.06"}},
+        {"37704.721",
+         {"37704.72", "37704.721", "37704.721", "37704.721", "37704.721", "37704.721", "37704.721", "37704.721",
+          "37704.721"}},
+        {"1234567.891",
+         {"1234568", "1234568", "1234567.9", "1234567.89", "1234567.89", "1234567.891", "1234567.891", "1234567.891",
+          "1234567.891"}},
+        {"98765.4321",
+         {"98765.43", "98765.432", "98765.432", "98765.4321", "98765.4321", "98765.4321", "98765.4321", "98765.4321",
+          "98765.4321"}},
+        {"-0.000123456789",
+         {"-0.00012", "-0.000123", "-0.000123", "-0.0001235", "-0.0001235", "-0.00012346", "-0.000123457",
+          "-0.000123456789", "-0.000123456789"}},
+        {"3.14159265358979",
+         {"3.141593", "3.1415927", "3.1415927", "3.14159265", "3.14159265", "3.141592654", "", "", ""}},
+        {"123456789012", {"1.23E+11", "1.235E+11", "1.235E+11", "1.2346E+11", "1.2346E+11", "1.23457E+11", "", "", ""}},
+    };
+    std::string json = "[[";
+    for (size_t i = 0; i < widths.size(); ++i)
+        json += (i ? "," : "") + std::to_string(widths[i]);
+    json += "],[";
+    std::vector<std::vector<std::string>> expected;
+    for (size_t r = 0; r < std::size(rows); ++r) {
+        json += std::string(r ? "," : "") + "[\"" + rows[r].Value + "\",[";
+        std::vector<std::string> line;
+        for (size_t c = 0; c < rows[r].Shown.size(); ++c) {
+            json += std::string(c ? "," : "") + "\"" + rows[r].Shown[c] + "\"";
+            if (!rows[r].Shown[c].empty())
+                line.push_back(rows[r].Shown[c]);
+        }
+        json += "]]";
+        expected.push_back(line);
+    }
+    json += "]]";
+    TTempFolder folder;
+    folder.Write("make.py", MakeWidths);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", folder.File("make.py"), folder.File("widths.xlsx"), json}), 0);
+    TXlsFile book(Utf8ToUtf16(folder.File("widths.xlsx")));
+    ExportPdf(book, folder.File("ours.pdf"));
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "HOME=" + folder.Path(), "/usr/bin/soffice",
+                          "-env:UserInstallation=file://" + folder.Path() + "/profile", "--headless", "--norestore",
+                          "--convert-to", "pdf", "--outdir", folder.File("lo"), folder.File("widths.xlsx")}),
+              0);
+    std::string ours, theirs;
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", "-layout", folder.File("ours.pdf"), "-"}, &ours), 0);
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", "-layout", folder.File("lo/widths.pdf"), "-"}, &theirs), 0);
+    EXPECT_EQ(LineWords(theirs), expected) << theirs;
+    EXPECT_EQ(LineWords(ours), expected) << ours;
+}
+
+namespace {
+
+// The same words in the fonts that draw ligatures (Carlito for Calibri, Caladea for Cambria) and
+// in others, in cells and in the page's header.
+const char *const MakeWords = R"(
+import sys
+from openpyxl import Workbook
+from openpyxl.styles import Font
+wb = Workbook()
+s = wb.active
+words = "Mutter Attention first office affluent flow fjord Stuttgart 日報の集計"
+for r, font in enumerate([None, Font(name="Arial", size=10), Font(name="Cambria", size=12),
+                          Font(name="Calibri", size=14, bold=True, italic=True)], start=1):
+    s.cell(row=r, column=1).value = words
+    if font:
+        s.cell(row=r, column=1).font = font
+s.oddHeader.center.text = "Attention office"
+s.oddHeader.center.font = "Calibri,Regular"
+wb.save(sys.argv[1])
+)";
+
+} // namespace
+
+// Every word of the report is found in its PDF as written, as in LibreOffice's: no letters lost
+// to a ligature's glyph.
+TEST(ReportPdf, TheWordsAreFoundInThePdfAsWritten) {
+    if (access("/usr/bin/soffice", X_OK) != 0)
+        GTEST_SKIP() << "LibreOffice is needed";
+    TTempFolder folder;
+    folder.Write("make.py", MakeWords);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", folder.File("make.py"), folder.File("words.xlsx")}), 0);
+    TXlsFile book(Utf8ToUtf16(folder.File("words.xlsx")));
+    ExportPdf(book, folder.File("ours.pdf"));
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "HOME=" + folder.Path(), "/usr/bin/soffice",
+                          "-env:UserInstallation=file://" + folder.Path() + "/profile", "--headless", "--norestore",
+                          "--convert-to", "pdf", "--outdir", folder.File("lo"), folder.File("words.xlsx")}),
+              0);
+    std::string ours, theirs;
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", folder.File("ours.pdf"), "-"}, &ours), 0);
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", folder.File("lo/words.pdf"), "-"}, &theirs), 0);
+    std::vector<std::string> expected = {"Attention", "office"};
+    for (int row = 0; row < 4; ++row)
+        for (const char *word :
+             {"Mutter", "Attention", "first", "office", "affluent", "flow", "fjord", "Stuttgart", "日報の集計"})
+            expected.push_back(word);
+    EXPECT_EQ(Words(theirs), expected) << theirs;
+    EXPECT_EQ(Words(ours), expected) << ours;
+}
