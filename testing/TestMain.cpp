@@ -1,9 +1,14 @@
 // The main of every test executable: headless Qt, and the suite's libraries found in the build
-// folder, unless the caller's environment already says otherwise. Settings and data folders are
-// the process's own, so no test sees what another run (or the user) left there, and so is the
-// temporary folder (TMPDIR): what a test, a program it starts or a library leaves there goes
-// when the run ends, pass or fail.
+// folder, unless the caller's environment already says otherwise. Every place of the user (home,
+// settings, data, cache, state and runtime folders, the registry, the ODBC data sources) is the
+// process's own, so no test sees what another run (or the user) left there, nor writes there;
+// so is the temporary folder (TMPDIR): what a test, a program it starts or a library leaves there
+// goes when the run ends, pass or fail. Named objects, one-instance locks and message sockets
+// live in a name space of the run, so the programs a test starts never meet the user's own.
 #include "AsanOptions.h"
+#include "testing/OdbcFolder.h"
+
+#include "platform/system/NamedObject.h"
 
 #include <gmock/gmock.h>
 
@@ -17,6 +22,9 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
+
+extern char **environ;
 
 // Under the leak checker: fontconfig and the ODBC driver libraries keep allocations for the life
 // of the process; they are theirs, not ours (tests over ODBC also link testing_slow_unwind).
@@ -47,6 +55,22 @@ std::string PrivateHome() {
         std::filesystem::remove_all(home, ignored);
     });
     return home;
+}
+
+// The variables that name places or servers of the user (KORVANE_REGISTRY_DIR, the known folders,
+// the tag server and its tag file, ...) go, so that the places follow the run's own folders.
+// KORVANE_LIB_PATH stays (a caller may test an installed suite), as does KORVANE_DEBUG, which
+// names no place.
+void ForgetUserPlaces() {
+    std::vector<std::string> names;
+    for (char **entry = environ; *entry; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('='));
+        if (name.rfind("KORVANE_", 0) == 0 && name != "KORVANE_LIB_PATH" && name != "KORVANE_DEBUG")
+            names.push_back(name);
+    }
+    for (const std::string &name : names)
+        unsetenv(name.c_str());
 }
 
 // The programs a test starts (built with the checker too) take the same suppressions, and the
@@ -83,20 +107,30 @@ void EndPooledThreads() {
 } // namespace
 
 int main(int argc, char **argv) {
+    ForgetUserPlaces();
+    setenv("KORVANE_OBJECT_NAMESPACE", ("test" + std::to_string(getpid())).c_str(), 1);
     if (const std::string home = PrivateHome(); !home.empty()) {
+        // What falls back to the home folder (a test that unsets XDG_CONFIG_HOME) lands here too.
+        setenv("HOME", home.c_str(), 1);
         setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
         setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
+        setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
+        setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
         // The programs' message sockets (KspcLoggerSetup's listener, ...) go here, not under /tmp.
         const std::string runtime = home + "/run";
         mkdir(runtime.c_str(), 0700);
         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
         PassSuppressionsToPrograms(home);
         setenv("TMPDIR", home.c_str(), 1);
+        // ODBCSYSINI and ODBCINI: the machine's drivers, and data sources of the run alone.
+        OdbcSystemFolder();
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 0);
     ::testing::InitGoogleMock(&argc, argv);
     const int result = RUN_ALL_TESTS();
     EndPooledThreads();
+    // What the run's programs left behind (a program a test killed cannot remove its names).
+    RemoveUnheldNamedObjects();
     return result;
 }
