@@ -7,6 +7,7 @@
 // live in a name space of the run, so the programs a test starts never meet the user's own.
 #include "AsanOptions.h"
 #include "testing/OdbcFolder.h"
+#include "testing/PrivatePlaces.h"
 
 #include "platform/system/NamedObject.h"
 
@@ -14,17 +15,12 @@
 
 #include <QThreadPool>
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
-#include <vector>
-
-extern char **environ;
 
 // Under the leak checker: fontconfig and the ODBC driver libraries keep allocations for the life
 // of the process; they are theirs, not ours (tests over ODBC also link testing_slow_unwind).
@@ -42,36 +38,6 @@ extern "C" __attribute__((weak)) const char *__asan_default_options() {
 }
 
 namespace {
-
-std::string PrivateHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvhome-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return {};
-    // Others may pass through to folders of their own below (the PostgreSQL fixture's user).
-    chmod(pattern.c_str(), 0711);
-    static const std::string home = pattern;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
-    });
-    return home;
-}
-
-// The variables that name places or servers of the user (KORVANE_REGISTRY_DIR, the known folders,
-// the tag server and its tag file, ...) go, so that the places follow the run's own folders.
-// KORVANE_LIB_PATH stays (a caller may test an installed suite), as does KORVANE_DEBUG, which
-// names no place.
-void ForgetUserPlaces() {
-    std::vector<std::string> names;
-    for (char **entry = environ; *entry; ++entry) {
-        const std::string text = *entry;
-        const std::string name = text.substr(0, text.find('='));
-        if (name.rfind("KORVANE_", 0) == 0 && name != "KORVANE_LIB_PATH" && name != "KORVANE_DEBUG")
-            names.push_back(name);
-    }
-    for (const std::string &name : names)
-        unsetenv(name.c_str());
-}
 
 // The programs a test starts (built with the checker too) take the same suppressions, and the
 // unwinder that reaches the frames in libodbc.
@@ -107,21 +73,8 @@ void EndPooledThreads() {
 } // namespace
 
 int main(int argc, char **argv) {
-    ForgetUserPlaces();
-    setenv("KORVANE_OBJECT_NAMESPACE", ("test" + std::to_string(getpid())).c_str(), 1);
-    if (const std::string home = PrivateHome(); !home.empty()) {
-        // What falls back to the home folder (a test that unsets XDG_CONFIG_HOME) lands here too.
-        setenv("HOME", home.c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-        setenv("XDG_CACHE_HOME", (home + "/cache").c_str(), 1);
-        setenv("XDG_STATE_HOME", (home + "/state").c_str(), 1);
-        // The programs' message sockets (KspcLoggerSetup's listener, ...) go here, not under /tmp.
-        const std::string runtime = home + "/run";
-        mkdir(runtime.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    if (const std::string home = UsePrivatePlaces("kvhome"); !home.empty()) {
         PassSuppressionsToPrograms(home);
-        setenv("TMPDIR", home.c_str(), 1);
         // ODBCSYSINI and ODBCINI: the machine's drivers, and data sources of the run alone.
         OdbcSystemFolder();
     }

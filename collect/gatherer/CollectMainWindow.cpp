@@ -740,7 +740,12 @@ bool TfrmCollectMain::OpenSettingFile(const std::string &path) {
     }
     // Where this user's last run over the document ended, when that is stored beside it.
     TGathererSettings progress = SettingsFromWindow();
-    const bool stored = ReadGathererProgress(path, progress);
+    std::string unread;
+    const bool stored = ReadGathererProgress(path, progress, &unread);
+    // A damaged one is said; the document's own mark then holds (the taken-files table still
+    // keeps a file from going in twice).
+    if (!unread.empty())
+        Error(unread);
     if (stored) {
         fdtLast = progress.LastTime;
         FTakenAtMark = progress.LastTaken;

@@ -2,6 +2,7 @@
 // it reads and writes as the document does.
 #include "collect/gatherer/GathererProgress.h"
 
+#include "platform/system/DocumentError.h"
 #include "platform/system/KnownFolders.h"
 #include "platform/system/ReplaceFile.h"
 #include "shared/services/secrets/PasswordProtection.h"
@@ -30,15 +31,18 @@ std::string GathererProgressPath(const std::string &document) {
     return (fs::path(UserAppDataFolder()) / "FieldLogGatherer" / (full.stem().string() + suffix + ".xml")).string();
 }
 
-bool ReadGathererProgress(const std::string &document, TGathererSettings &settings) {
-    std::ifstream in(GathererProgressPath(document), std::ios::binary);
+bool ReadGathererProgress(const std::string &document, TGathererSettings &settings, std::string *problem) {
+    const std::string path = GathererProgressPath(document);
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
     const std::string bytes((std::istreambuf_iterator<char>(in)), {});
     TGathererSettings stored;
     try {
         ReadGathererSettings(bytes, stored, UserPasswordProtector());
-    } catch (const EGathererSettings &) {
+    } catch (const EGathererSettings &e) {
+        if (problem)
+            *problem = DocumentOpenError(path, "the collector's progress", e.what());
         return false;
     }
     settings.LastTime = stored.LastTime;

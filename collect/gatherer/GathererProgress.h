@@ -12,8 +12,8 @@
 // the document's full path>.xml.
 std::string GathererProgressPath(const std::string &document);
 // LastTime, LastTaken and StartMode of the stored progress into settings; false (settings left
-// as they are) when none is stored or it does not read.
-bool ReadGathererProgress(const std::string &document, TGathererSettings &settings);
+// as they are) when none is stored, or when it does not read, with problem saying why.
+bool ReadGathererProgress(const std::string &document, TGathererSettings &settings, std::string *problem = nullptr);
 // Replaces the stored progress with that of settings, whole; false with why.
 bool WriteGathererProgress(const std::string &document, const TGathererSettings &settings, std::string &why);
 // Forgets the stored progress, once the document itself holds it again.

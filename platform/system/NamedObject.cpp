@@ -283,8 +283,8 @@ void TNamedObject::ForgetNameIfLast() {
         return;
     flock(FFd, LOCK_UN);
     const int probe = shm_open(FPosixName.c_str(), O_RDWR, 0);
-    struct stat mine {
-    }, named{};
+    struct stat mine {};
+    struct stat named {};
     if (probe >= 0 && fstat(FFd, &mine) == 0 && fstat(probe, &named) == 0 && mine.st_ino == named.st_ino &&
         flock(probe, LOCK_EX | LOCK_NB) == 0) {
         shm_unlink(FPosixName.c_str());

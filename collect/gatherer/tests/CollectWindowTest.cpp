@@ -317,6 +317,19 @@ TEST_F(CollectWindowTest, ADamagedDocumentOrAFailedSaveKeepsTheLastGoodSettings)
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
+TEST_F(CollectWindowTest, ADamagedProgressIsSaidAndTheDocumentsMarkHolds) {
+    const std::string progress = GathererProgressPath(Temp.File("plant1.xml"));
+    std::filesystem::create_directories(std::filesystem::path(progress).parent_path());
+    std::ofstream(progress, std::ios::binary) << "<KorSPCFieldLogGatherer><Collect LastTime=";
+    TfrmCollectMain window;
+    ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_NE(RecordedMessages()[0].Text.find(progress), std::string::npos) << RecordedMessages()[0].Text;
+    EXPECT_DOUBLE_EQ(window.LastMark(), 0);
+    EXPECT_EQ(window.SettingsFromWindow().StartMode, smAll);
+    std::filesystem::remove(progress);
+}
+
 TEST(SpcImport, SelectListGivesTheFields) {
     TTempFolder temp;
     TPasswordProtector protector(temp.File("key"));
