@@ -1,7 +1,9 @@
 // Runs a fuzz target over saved inputs without libFuzzer: every file named on the command line
 // and every file below the folders named, in name order. The test fails by the crash itself.
-// Settings and data folders are the run's own, as in every test: what the user registered (or
+// Every place of the user is the run's own, as in every test: what the user registered (or
 // another checkout did) never decides what a replay loads.
+#include "testing/PrivatePlaces.h"
+
 #include <stdlib.h>
 
 #include <algorithm>
@@ -17,28 +19,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size);
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) __attribute__((weak));
 
-namespace {
-
-void UsePrivateSettings() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvfuzz-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return;
-    static const std::string home = pattern;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
-    });
-    setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-    // The targets' own temporary files and folders land inside too, and go with it.
-    setenv("TMPDIR", home.c_str(), 1);
-    unsetenv("KORVANE_REGISTRY_DIR");
-}
-
-} // namespace
-
 int main(int argc, char **argv) {
-    UsePrivateSettings();
+    UsePrivatePlaces("kvfuzz");
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
     std::vector<std::filesystem::path> inputs;

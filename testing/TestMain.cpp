@@ -1,15 +1,19 @@
 // The main of every test executable: headless Qt, and the suite's libraries found in the build
-// folder, unless the caller's environment already says otherwise. Settings and data folders are
-// the process's own, so no test sees what another run (or the user) left there, and so is the
-// temporary folder (TMPDIR): what a test, a program it starts or a library leaves there goes
-// when the run ends, pass or fail.
+// folder, unless the caller's environment already says otherwise. Every place of the user (home,
+// settings, data, cache, state and runtime folders, the registry, the ODBC data sources) is the
+// process's own, so no test sees what another run (or the user) left there, nor writes there;
+// so is the temporary folder (TMPDIR): what a test, a program it starts or a library leaves there
+// goes when the run ends, pass or fail. Named objects, one-instance locks and message sockets
+// live in a name space of the run, so the programs a test starts never meet the user's own.
 #include "AsanOptions.h"
+#include "testing/OdbcFolder.h"
+#include "testing/PrivatePlaces.h"
+
+#include "platform/system/NamedObject.h"
 
 #include <gmock/gmock.h>
 
 #include <QThreadPool>
-
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -34,20 +38,6 @@ extern "C" __attribute__((weak)) const char *__asan_default_options() {
 }
 
 namespace {
-
-std::string PrivateHome() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "kvhome-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        return {};
-    // Others may pass through to folders of their own below (the PostgreSQL fixture's user).
-    chmod(pattern.c_str(), 0711);
-    static const std::string home = pattern;
-    std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(home, ignored);
-    });
-    return home;
-}
 
 // The programs a test starts (built with the checker too) take the same suppressions, and the
 // unwinder that reaches the frames in libodbc.
@@ -83,20 +73,17 @@ void EndPooledThreads() {
 } // namespace
 
 int main(int argc, char **argv) {
-    if (const std::string home = PrivateHome(); !home.empty()) {
-        setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
-        setenv("XDG_DATA_HOME", (home + "/data").c_str(), 1);
-        // The programs' message sockets (KspcLoggerSetup's listener, ...) go here, not under /tmp.
-        const std::string runtime = home + "/run";
-        mkdir(runtime.c_str(), 0700);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    if (const std::string home = UsePrivatePlaces("kvhome"); !home.empty()) {
         PassSuppressionsToPrograms(home);
-        setenv("TMPDIR", home.c_str(), 1);
+        // ODBCSYSINI and ODBCINI: the machine's drivers, and data sources of the run alone.
+        OdbcSystemFolder();
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 0);
     ::testing::InitGoogleMock(&argc, argv);
     const int result = RUN_ALL_TESTS();
     EndPooledThreads();
+    // What the run's programs left behind (a program a test killed cannot remove its names).
+    RemoveUnheldNamedObjects();
     return result;
 }

@@ -1,6 +1,8 @@
 // The shared block and registered message of a stored upload.
 #include "collect/ftpreceiver/StoreNotice.h"
 
+#include "platform/system/NamedObject.h"
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -19,11 +21,12 @@ constexpr size_t BlockSize = 1024;
 std::string RegisteredMessageFolder(const std::string &message) {
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
     const std::string base = runtime && *runtime ? runtime : "/tmp/korvane-" + std::to_string(::getuid());
-    return base + "/korvane-messages/" + message;
+    // A run in a name space of its own (the tests') meets only the listeners of that run.
+    const std::string space = NamedObjectNamespace();
+    return base + "/korvane-messages" + (space.empty() ? "" : "." + space) + "/" + message;
 }
 
-void PostRegisteredMessage(const std::string &message, long long wParam, long long lParam,
-                           const std::string &text) {
+void PostRegisteredMessage(const std::string &message, long long wParam, long long lParam, const std::string &text) {
     std::error_code code;
     const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0)

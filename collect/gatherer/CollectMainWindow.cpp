@@ -1,6 +1,7 @@
 // The collector's main window: layout, commands, settings check, start and stop, tray.
 #include "collect/gatherer/CollectMainWindow.h"
 
+#include "collect/gatherer/GathererProgress.h"
 #include "collect/gatherer/KDegiPanel.h"
 #include "platform/registry/AtomicFile.h"
 #include "platform/system/CommandLine.h"
@@ -171,12 +172,19 @@ TfrmCollectMain::TfrmCollectMain() {
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     FCollector.OnLog = [this](const std::string &line) { AppendLog(line); };
     FCollector.OnProgress = [this](const TProgressMark &mark) {
+        const bool unchanged = WriteSettingStream() == fsrSetting;
         fdtLast = mark.Time;
         FTakenAtMark = mark.Taken;
         cmbStartMode->setCurrentIndex(smAfterCollected);
         StartModeChanged();
-        if (!fPath.empty())
-            SaveSettingFile(fPath);
+        if (fPath.empty())
+            return;
+        // The mark goes beside the document, for this user; the document stays as saved.
+        std::string why;
+        if (!WriteGathererProgress(fPath, SettingsFromWindow(), why))
+            Error(GathererProgressPath(fPath) + "\n" + SaveFailed + "\n" + why);
+        else if (unchanged)
+            fsrSetting = WriteSettingStream();
     };
 
     CoolTrayIcon1 = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
@@ -701,8 +709,10 @@ void TfrmCollectMain::Remember(const std::string &path, const std::string &bytes
     fPath = path;
     FDocumentFolder = fs::path(path).parent_path().string();
     fsrSetting = bytes;
-    OpenFileHistories1->AddHistory(path);
-    OpenFileHistories1->UpDate();
+    if (!FRenderOnly) {
+        OpenFileHistories1->AddHistory(path);
+        OpenFileHistories1->UpDate();
+    }
     setWindowTitle(QString::fromStdString(fs::path(path).filename().string() + " - " + Title));
 }
 
@@ -728,7 +738,21 @@ bool TfrmCollectMain::OpenSettingFile(const std::string &path) {
         Error(path + "\n設定ファイルが不正です\n" + DocumentOpenError(path, "a collector settings document", problem));
         return false;
     }
-    Remember(path, bytes);
+    // Where this user's last run over the document ended, when that is stored beside it.
+    TGathererSettings progress = SettingsFromWindow();
+    std::string unread;
+    const bool stored = ReadGathererProgress(path, progress, &unread);
+    // A damaged one is said; the document's own mark then holds (the taken-files table still
+    // keeps a file from going in twice).
+    if (!unread.empty())
+        Error(unread);
+    if (stored) {
+        fdtLast = progress.LastTime;
+        FTakenAtMark = progress.LastTaken;
+        cmbStartMode->setCurrentIndex(progress.StartMode);
+        StartModeChanged();
+    }
+    Remember(path, stored ? WriteSettingStream() : bytes);
     return true;
 }
 
@@ -749,6 +773,8 @@ bool TfrmCollectMain::SaveSettingFile(const std::string &path) {
         Error(path + "\n" + SaveFailed + "\n" + why);
         return false;
     }
+    // The document holds the mark again.
+    RemoveGathererProgress(path);
     Remember(path, bytes);
     return true;
 }
@@ -912,7 +938,9 @@ void TfrmCollectMain::RunStartExecute() {
     }
     if (!CheckSettings())
         return;
-    FileSave();
+    // Saved when there is something to save: an unchanged document is left as it is.
+    if (!FRenderOnly && (fPath.empty() || !fs::exists(fPath) || WriteSettingStream() != fsrSetting))
+        FileSave();
     if (fPath.empty() || !fs::exists(fPath))
         return;
     switch (cmbStartMode->currentIndex()) {
@@ -941,7 +969,8 @@ void TfrmCollectMain::RunStartExecute() {
     fbRun = true;
     ShowState();
     Timer1->setInterval(static_cast<int>(std::min<long long>(spinPeriod->value() * 1000LL, INT_MAX)));
-    Timer1->start();
+    if (!FRenderOnly)
+        Timer1->start();
 }
 
 void TfrmCollectMain::RunStopExecute() {

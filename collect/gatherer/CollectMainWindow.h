@@ -54,6 +54,10 @@ public:
     void Timer1Timer();
     void AppendLog(const std::string &line);
 
+    // A rendering run (--snapshot): a document opens and shows as it would, and nothing is
+    // written: no save, no progress, no recent-files entry, no collection tick.
+    void SetRenderOnly(bool on) { FRenderOnly = on; }
+
     bool Running() const { return fbRun; }
     TDateTime LastMark() const { return fdtLast; }
     const std::string &Path() const { return fPath; }
@@ -104,6 +108,7 @@ private:
     TDefinitionColumns FDefinition;
     TCollectionRun FCollector;
     bool FInTick = false;
+    bool FRenderOnly = false;
 
     QPushButton *btnStart, *btnStop;
     TKDegiPanel *KDegiPanel1;

@@ -16,9 +16,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <cstdio>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -145,8 +145,7 @@ std::string TakenTable(TAbstractSQL &db) {
                                                "LastWrite VARCHAR(64))",
                                            {}));
     } catch (const ESQLerror &e) {
-        throw ESQLerror(std::string("the table ") + TakenTableName +
-                        " of the files taken cannot be made: " + e.what());
+        throw ESQLerror(std::string("the table ") + TakenTableName + " of the files taken cannot be made: " + e.what());
     }
     return TakenTableName;
 }
@@ -415,9 +414,9 @@ TCollectionRun::TFileResult TCollectionRun::CollectFile(TAbstractSQL &db, TTarge
             return frWriting;
         }
         // The file's mark goes in with its rows: both are committed, or neither.
-        ExecSqlStatement(db, TSqlStatement("INSERT INTO " + target.Taken +
-                                               " (TargetTable, HistoryFile, LastWrite) VALUES(?, ?, ?)",
-                                           {target.Bare, file.Path, TakenKey(file)}));
+        ExecSqlStatement(
+            db, TSqlStatement("INSERT INTO " + target.Taken + " (TargetTable, HistoryFile, LastWrite) VALUES(?, ?, ?)",
+                              {target.Bare, file.Path, TakenKey(file)}));
         End(db, true);
         return frTaken;
     } catch (const EHistoryRead &) {

@@ -73,9 +73,9 @@ private:
     enum TFileResult {
         frTaken,       // every record committed
         frTakenBefore, // committed by an earlier tick whose mark was not saved
-        frRefused,  // rolled back: the file fails
-        frWriting,  // still being written: nothing done, a later tick takes it
-        frNotReady, // the database stopped answering or cannot take rows now: rolled back, the file waits
+        frRefused,     // rolled back: the file fails
+        frWriting,     // still being written: nothing done, a later tick takes it
+        frNotReady,    // the database stopped answering or cannot take rows now: rolled back, the file waits
     };
     // The target table, its columns by field row, and the taken table (found or made when the
     // first file is taken), quoted as the catalogue spells them.

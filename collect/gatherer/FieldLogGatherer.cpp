@@ -1,6 +1,6 @@
 // FieldLogGatherer, the collector: the main window; a settings file named on the command line
 // is opened and collection starts after the settings check. With "--snapshot FILE" the window
-// is rendered once and the program ends, for headless runs.
+// is rendered once and the program ends, for headless runs, writing nothing else.
 #include "collect/gatherer/CollectMainWindow.h"
 #include "platform/system/CommandLine.h"
 #include "platform/system/UncaughtError.h"
@@ -40,6 +40,8 @@ int main(int argc, char **argv) {
     TApplication application(argc, argv);
     SwitchUiLanguage();
     TfrmCollectMain window;
+    // A picture changes nothing: not the document, its progress or the recent files.
+    window.SetRenderOnly(!snapshot.empty());
     window.show();
     if (!files.empty())
         QTimer::singleShot(0, &window, [&] { window.OnWMInit(files[0]); });

@@ -30,8 +30,8 @@ public:
             break;
         }
         const std::string_view whole(FCarry.data(), cut);
-        FHigh = FHigh || std::any_of(whole.begin(), whole.end(),
-                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+        FHigh = FHigh ||
+                std::any_of(whole.begin(), whole.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
         FValid = FValid && IsValidUtf8(whole);
         FCarry.erase(0, cut);
     }
@@ -81,8 +81,7 @@ bool HistoryEndsLine(std::string_view lastBytes, THistoryEncoding encoding) {
     return lastBytes.back() == '\n' || lastBytes.back() == '\r';
 }
 
-THistoryRecords::THistoryRecords(THistoryEncoding encoding, TCsvRecordReader::TSource source)
-    : FEncoding(encoding) {
+THistoryRecords::THistoryRecords(THistoryEncoding encoding, TCsvRecordReader::TSource source) : FEncoding(encoding) {
     if (encoding == heUtf16LE || encoding == heUtf16BE) {
         std::string bytes, piece(Piece, '\0');
         for (size_t n; (n = source(piece.data(), piece.size())) > 0;)

@@ -1,8 +1,11 @@
 // Named blocks over shm_open. Whether a block is in use is told by flock: every holder keeps a
 // shared lock on its descriptor, and the kernel drops it when the holder dies. Opening and closing
-// run under one lock file per user, so that a block is never removed while another process opens it.
+// run under one lock file per user (for all name spaces), so that a block is never removed while
+// another process opens it. A block nobody holds is as good as gone: the process that ends as its
+// last holder removes its name, and the names of holders that died are removed at the next start.
 #include "platform/system/NamedObject.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -11,7 +14,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -61,6 +67,46 @@ private:
     std::string FError;
 };
 
+std::string UserPrefix() {
+    return "korvane-" + std::to_string(getuid());
+}
+
+// The named blocks this process holds, so that it can remove the names of those it is the last
+// holder of when it ends. Never destroyed: blocks in static objects close after the exit handlers.
+struct TOpenObjects {
+    std::mutex Lock;
+    std::set<TNamedObject *> Objects;
+    pid_t Owner = getpid();
+};
+
+TOpenObjects &OpenObjects() {
+    static auto *objects = new TOpenObjects;
+    return *objects;
+}
+
+// Under the lock of named objects: nobody holds a block that nobody has locked.
+void RemoveUnheldLocked() {
+    DIR *folder = opendir("/dev/shm");
+    if (!folder)
+        return;
+    const std::string user = UserPrefix();
+    const std::string lockName = user + ".lock";
+    while (const dirent *entry = readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.size() <= user.size() || name.compare(0, user.size(), user) != 0 || name == lockName ||
+            (name[user.size()] != '-' && name[user.size()] != '.'))
+            continue;
+        const std::string posixName = "/" + name;
+        const int fd = shm_open(posixName.c_str(), O_RDWR, 0);
+        if (fd < 0)
+            continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            shm_unlink(posixName.c_str());
+        close(fd);
+    }
+    closedir(folder);
+}
+
 uint64_t Fnv1a(const std::string &text) {
     uint64_t hash = 14695981039346656037ull;
     for (unsigned char c : text) {
@@ -79,6 +125,36 @@ bool StripPrefix(std::string &name, const char *prefix) {
 }
 
 } // namespace
+
+std::string NamedObjectNamespace() {
+    const char *value = std::getenv("KORVANE_OBJECT_NAMESPACE");
+    std::string kept;
+    for (const char *c = value; c && *c; ++c)
+        if ((*c >= 'A' && *c <= 'Z') || (*c >= 'a' && *c <= 'z') || (*c >= '0' && *c <= '9') || *c == '_')
+            kept += *c;
+    return kept;
+}
+
+void RemoveUnheldNamedObjects() {
+    TNamespaceLock lock;
+    std::string ignored;
+    if (lock.Locked(ignored))
+        RemoveUnheldLocked();
+}
+
+void ForgetNamesAtExit() {
+    TNamespaceLock lock;
+    std::string ignored;
+    if (!lock.Locked(ignored))
+        return;
+    TOpenObjects &objects = OpenObjects();
+    const std::lock_guard<std::mutex> guard(objects.Lock);
+    // A child that was forked and exits shares the parent's descriptors and their locks.
+    if (objects.Owner != getpid())
+        return;
+    for (TNamedObject *object : objects.Objects)
+        object->ForgetNameIfLast();
+}
 
 std::string PosixObjectName(const std::string &windowsName) {
     std::string name = windowsName;
@@ -102,7 +178,8 @@ std::string PosixObjectName(const std::string &windowsName) {
         snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(Fnv1a(name)));
         escaped = escaped.substr(0, kLongest - 17) + "~" + hash;
     }
-    return "/korvane-" + std::to_string(getuid()) + "-" + escaped;
+    const std::string space = NamedObjectNamespace();
+    return "/" + UserPrefix() + (space.empty() ? "" : "." + space) + "-" + escaped;
 }
 
 void *TNamedObject::Data() const {
@@ -133,6 +210,11 @@ bool TNamedObject::Open(TNamedObjectKind kind, const std::string &name, size_t s
     TNamespaceLock lock;
     if (!lock.Locked(error))
         return false;
+    static std::once_flag started;
+    std::call_once(started, [] {
+        RemoveUnheldLocked();
+        std::atexit(ForgetNamesAtExit);
+    });
     std::string posixName = PosixObjectName(name);
     int fd = shm_open(posixName.c_str(), O_RDWR | (create ? O_CREAT : 0), 0600);
     if (fd < 0) {
@@ -190,7 +272,28 @@ bool TNamedObject::Open(TNamedObjectKind kind, const std::string &name, size_t s
     FFd = fd;
     FExisted = inUse;
     FPosixName = posixName;
+    TOpenObjects &objects = OpenObjects();
+    const std::lock_guard<std::mutex> guard(objects.Lock);
+    objects.Objects.insert(this);
     return true;
+}
+
+void TNamedObject::ForgetNameIfLast() {
+    if (FPosixName.empty())
+        return;
+    flock(FFd, LOCK_UN);
+    const int probe = shm_open(FPosixName.c_str(), O_RDWR, 0);
+    struct stat mine {};
+    struct stat named {};
+    if (probe >= 0 && fstat(FFd, &mine) == 0 && fstat(probe, &named) == 0 && mine.st_ino == named.st_ino &&
+        flock(probe, LOCK_EX | LOCK_NB) == 0) {
+        shm_unlink(FPosixName.c_str());
+        // The block stays mapped for what still runs; only its name is gone.
+        FPosixName.clear();
+    }
+    if (probe >= 0)
+        close(probe);
+    flock(FFd, LOCK_SH);
 }
 
 void TNamedObject::Leave() {
@@ -206,11 +309,16 @@ void TNamedObject::Close() {
             munmap(FBase, FMapped);
     } else {
         TNamespaceLock lock;
+        {
+            TOpenObjects &objects = OpenObjects();
+            const std::lock_guard<std::mutex> guard(objects.Lock);
+            objects.Objects.erase(this);
+        }
         if (FMapped)
             munmap(FBase, FMapped);
         flock(FFd, LOCK_UN);
         std::string ignored;
-        if (lock.Locked(ignored) && flock(FFd, LOCK_EX | LOCK_NB) == 0)
+        if (lock.Locked(ignored) && !FPosixName.empty() && flock(FFd, LOCK_EX | LOCK_NB) == 0)
             shm_unlink(FPosixName.c_str());
         close(FFd);
     }
@@ -218,4 +326,5 @@ void TNamedObject::Close() {
     FFd = -1;
     FMapped = FSize = 0;
     FExisted = false;
+    FPosixName.clear();
 }

@@ -39,10 +39,25 @@ private:
     int FFd = -1;
     bool FExisted = false;
     std::string FPosixName;
+
+    friend void ForgetNamesAtExit();
+    void ForgetNameIfLast();
 };
 
-// "Global\KvWebREPThred2" -> "/korvane-1000-KvWebREPThred2": the "Global\" and "Local\" prefixes
-// fall away (both name the objects of the user), characters outside [A-Za-z0-9._-] become %XX,
-// and names too long for the system end in a hash of the whole name. As on Windows, mutexes,
-// events and shared memory share one name space.
+// The name space of the run: KORVANE_OBJECT_NAMESPACE with every character outside [A-Za-z0-9_]
+// dropped. The test main sets one for each test program, so that the objects, one-instance locks
+// and message sockets of the programs a test starts never meet those of the user's own programs;
+// a user's run has none.
+std::string NamedObjectNamespace();
+
+// "Global\KvWebREPThred2" -> "/korvane-1000-KvWebREPThred2" ("/korvane-1000.NS-KvWebREPThred2" in
+// the name space NS): the "Global\" and "Local\" prefixes fall away (both name the objects of
+// the user), characters outside [A-Za-z0-9._-] become %XX, and names too long for the system end
+// in a hash of the whole name. As on Windows, mutexes, events and shared memory share one name
+// space.
 std::string PosixObjectName(const std::string &windowsName);
+
+// Removes the blocks of the user, in every name space, that no live process holds: those of
+// programs that were killed or ended without closing them. Runs by itself before a process opens
+// its first named object.
+void RemoveUnheldNamedObjects();

@@ -1,7 +1,8 @@
 // The KvFtpReceiver program: the account stored from standard input, an upload stored under the
 // default save path and announced through the shared block and the registered message, one
 // instance only (a second start says so), the stop event and SIGTERM ending it, an upload cut by
-// a kill left under its temporary name until the next run, and its command line.
+// a kill left under its temporary name until the next run, the user's own receiver running
+// beside it, and its command line.
 #include "collect/ftpreceiver/ReceiverSettings.h"
 #include "collect/ftpreceiver/StoreNotice.h"
 #include "platform/system/NamedEvent.h"
@@ -9,8 +10,8 @@
 #include "platform/system/SharedMemory.h"
 #include "testing/TempFolder.h"
 
-#include <gtest/gtest.h>
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -83,9 +85,9 @@ TEST(KvFtpReceiverProgram, StoresAnnouncesRunsOnceEndsOnTheStopEventAndNamesNoCu
     ASSERT_TRUE(StartReceiver(program, {Program, "--port", std::to_string(port), "--address", "127.0.0.1"}, port));
     temp.Write("up.csv", "t,v\n1,2\n");
     const std::string url = "ftp://127.0.0.1:" + std::to_string(port) + "/up.csv";
-    ASSERT_EQ(
-        RunProgram({"/usr/bin/curl", "-s", "--max-time", "60", "--user", "logger:pw 9", "-T", temp.File("up.csv"), url}),
-        0);
+    ASSERT_EQ(RunProgram(
+                  {"/usr/bin/curl", "-s", "--max-time", "60", "--user", "logger:pw 9", "-T", temp.File("up.csv"), url}),
+              0);
 
     pollfd p{listener, POLLIN, 0};
     ASSERT_EQ(::poll(&p, 1, 20000), 1) << "the message arrives";
@@ -170,6 +172,56 @@ TEST(KvFtpReceiverProgram, StoresAnnouncesRunsOnceEndsOnTheStopEventAndNamesNoCu
     EXPECT_EQ(next.TermSignal(), 0);
 }
 
+// The user's own receiver, running beside the suite, is of another name space: the suite's starts
+// at once, stores an upload and stops, and reaches neither the user's stop event nor its lock.
+TEST(KvFtpReceiverProgram, TheUsersOwnReceiverBesideItIsNeverMet) {
+    TTempFolder temp;
+    std::filesystem::create_directories(temp.File("user"));
+    TProcessOptions users;
+    users.Environment = {{"KORVANE_OBJECT_NAMESPACE", "user" + std::to_string(getpid())},
+                         {"HOME", temp.File("user")},
+                         {"XDG_RUNTIME_DIR", temp.File("user")},
+                         {"KORVANE_REGISTRY_DIR", temp.File("user/registry")}};
+    const int usersPort = FreeLoopbackPort();
+    TProcess user;
+    ASSERT_TRUE(user.Start({Program, "--port", std::to_string(usersPort), "--address", "127.0.0.1"}, users));
+    // Ended however the test ends.
+    auto end = [](TProcess *program) {
+        if (program->Running()) {
+            program->Kill(SIGTERM);
+            program->Wait(20000);
+        }
+    };
+    const std::unique_ptr<TProcess, decltype(end)> ended(&user, end);
+    auto listening = [](TProcess &program, int port) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (program.Running() && !Accepts(port) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return program.Running() && Accepts(port);
+    };
+    ASSERT_TRUE(listening(user, usersPort));
+
+    setenv("HOME", temp.Path().c_str(), 1);
+    setenv("XDG_RUNTIME_DIR", temp.Path().c_str(), 1);
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "printf 'pw\\n' | '" + Program + "' --account logger"}), 0);
+    const int port = FreeLoopbackPort();
+    TProcess ours;
+    ASSERT_TRUE(ours.Start({Program, "--port", std::to_string(port), "--address", "127.0.0.1"}));
+    const std::unique_ptr<TProcess, decltype(end)> stopped(&ours, end);
+    ASSERT_TRUE(listening(ours, port)) << "started at once beside the user's";
+    temp.Write("up.csv", "t,v\n1,2\n");
+    EXPECT_EQ(RunProgram({"/usr/bin/curl", "-s", "--max-time", "60", "--user", "logger:pw", "-T", temp.File("up.csv"),
+                          "ftp://127.0.0.1:" + std::to_string(port) + "/up.csv"}),
+              0);
+    TNamedEvent stop;
+    EXPECT_FALSE(stop.Open("Ryx_PROCESS-" + std::to_string(user.Pid()))) << "the user's stop event is not the suite's";
+    ASSERT_TRUE(stop.Open("Ryx_PROCESS-" + std::to_string(ours.Pid())));
+    stop.Set();
+    ASSERT_TRUE(ours.Wait(20000));
+    EXPECT_EQ(ours.ExitCode(), 0);
+    EXPECT_TRUE(user.Running());
+}
+
 TEST(KvFtpReceiverProgram, AFullDiskFailsTheUploadAndTheServerGoesOn) {
     TTempFolder temp;
     setenv("HOME", temp.Path().c_str(), 1);
@@ -179,11 +231,11 @@ TEST(KvFtpReceiverProgram, AFullDiskFailsTheUploadAndTheServerGoesOn) {
     const int port = FreeLoopbackPort();
     TProcess program;
     // The shell's file size limit (64 KiB) stands in for a full disk.
-    ASSERT_TRUE(StartReceiver(
-        program,
-        {"/bin/sh", "-c",
-         "ulimit -f 64; exec '" + Program + "' --port " + std::to_string(port) + " --address 127.0.0.1"},
-        port));
+    ASSERT_TRUE(
+        StartReceiver(program,
+                      {"/bin/sh", "-c",
+                       "ulimit -f 64; exec '" + Program + "' --port " + std::to_string(port) + " --address 127.0.0.1"},
+                      port));
     temp.Write("small.csv", "t,v\n1,2\n");
     temp.Write("big.csv", std::string(300000, 'x'));
     const std::string url = "ftp://127.0.0.1:" + std::to_string(port) + "/up.csv";

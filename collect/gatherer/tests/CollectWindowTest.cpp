@@ -1,10 +1,12 @@
 // The collector's window and its dot-matrix panel, offscreen: a settings file from the command
-// line opened and collecting into SQLite through ODBC with the progress mark saved after each
-// file, the settings check's first failing message, the bounded log, an unchanged document
+// line opened and collecting into SQLite through ODBC with the progress mark kept beside the
+// document after each file, the settings check's first failing message, the bounded log, an unchanged document
 // asking nothing, the SPC import, and the panel's dots.
 #include "collect/gatherer/CollectMainWindow.h"
+#include "collect/gatherer/GathererProgress.h"
 #include "collect/gatherer/KDegiPanel.h"
 
+#include "platform/system/KnownFolders.h"
 #include "platform/system/MessageBox.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/secrets/PasswordProtection.h"
@@ -20,8 +22,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
+
+std::string ReadWhole(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+}
 
 QApplication &App() {
     static int argc = 1;
@@ -87,6 +96,7 @@ protected:
 };
 
 TEST_F(CollectWindowTest, CommandLineFileCollectsAndSavesTheMark) {
+    const std::string document = Temp.Read("plant1.xml");
     TfrmCollectMain window;
     EXPECT_EQ(window.StatusPanel()->Caption(), "STOPPING");
     const std::string cwd = std::filesystem::current_path();
@@ -105,10 +115,14 @@ TEST_F(CollectWindowTest, CommandLineFileCollectsAndSavesTheMark) {
     const std::string log = window.LogPane()->toPlainText().toStdString();
     EXPECT_NE(log.find("ヒストリカルデータ取込 Start!!"), std::string::npos) << log;
     EXPECT_NE(log.find("File [LOG_00000001.csv] Success"), std::string::npos) << log;
+    // The mark is kept for this user beside the document, which stays as it was.
+    EXPECT_EQ(Temp.Read("plant1.xml"), document);
     TGathererSettings saved;
-    ReadGathererSettings(Temp.Read("plant1.xml"), saved, UserPasswordProtector());
+    ASSERT_TRUE(ReadGathererProgress(Temp.File("plant1.xml"), saved));
     EXPECT_EQ(saved.StartMode, smAfterCollected);
     EXPECT_DOUBLE_EQ(saved.LastTime, written);
+    EXPECT_EQ(GathererProgressPath(Temp.File("plant1.xml")).rfind(UserAppDataFolder() + "/FieldLogGatherer/plant1-", 0),
+              0u);
 
     window.RunStopExecute();
     EXPECT_FALSE(window.Running());
@@ -116,6 +130,30 @@ TEST_F(CollectWindowTest, CommandLineFileCollectsAndSavesTheMark) {
     EXPECT_NE(window.LogPane()->toPlainText().toStdString().find("Stop!!"), std::string::npos);
     EXPECT_TRUE(window.QuerySaveChanges());
     EXPECT_TRUE(RecordedMessages().empty()) << "an unchanged document asks nothing";
+
+    // The next run over the document goes on after the file taken.
+    {
+        TfrmCollectMain next;
+        ASSERT_TRUE(next.OpenSettingFile(Temp.File("plant1.xml")));
+        EXPECT_DOUBLE_EQ(next.LastMark(), written);
+        EXPECT_EQ(next.SettingsFromWindow().StartMode, smAfterCollected);
+        EXPECT_EQ(next.SettingsFromWindow().LastTaken, saved.LastTaken);
+        EXPECT_TRUE(next.QuerySaveChanges());
+        EXPECT_TRUE(RecordedMessages().empty()) << "the stored mark is no change of the document";
+        next.RunStartExecute();
+        EXPECT_EQ(Temp.Read("plant1.xml"), document) << "starting an unchanged document saves nothing";
+        next.Timer1Timer();
+        EXPECT_EQ(next.LogPane()->toPlainText().toStdString().find("LOG_00000001.csv"), std::string::npos)
+            << "taken once";
+        next.RunStopExecute();
+    }
+    // A save puts the mark into the document itself, which then holds it alone.
+    ASSERT_TRUE(window.SaveSettingFile(Temp.File("plant1.xml")));
+    TGathererSettings inDocument;
+    ReadGathererSettings(Temp.Read("plant1.xml"), inDocument, UserPasswordProtector());
+    EXPECT_EQ(inDocument.StartMode, smAfterCollected);
+    EXPECT_DOUBLE_EQ(inDocument.LastTime, written);
+    EXPECT_FALSE(std::filesystem::exists(GathererProgressPath(Temp.File("plant1.xml"))));
 }
 
 // The sample as the README runs it from the checkout: its definition and watch folder are
@@ -146,6 +184,8 @@ TEST_F(CollectWindowTest, TheSampleRunsFromTheCheckoutFolder) {
     EXPECT_NE(log.find("File [LINE1_00000001.csv] Success"), std::string::npos) << log;
     ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", plant, "select Count, Lot from LineHistory order by T"}, &out), 0);
     EXPECT_EQ(out, "120|A-17\n121|A-17\n122|A-17\r\nrework\n123|B-\"2\"\n");
+    EXPECT_EQ(Temp.Read("samples/collect/LineHistory.xml"), ReadWhole(sample / "LineHistory.xml"))
+        << "the run leaves the checkout's document as it is";
 }
 
 TEST_F(CollectWindowTest, SettingsCheckStopsAtTheFirstFailure) {
@@ -275,6 +315,19 @@ TEST_F(CollectWindowTest, ADamagedDocumentOrAFailedSaveKeepsTheLastGoodSettings)
     EXPECT_EQ(saved.MonitoringTarget, "LOG2");
     for (const auto &entry : std::filesystem::directory_iterator(Temp.Path()))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+}
+
+TEST_F(CollectWindowTest, ADamagedProgressIsSaidAndTheDocumentsMarkHolds) {
+    const std::string progress = GathererProgressPath(Temp.File("plant1.xml"));
+    std::filesystem::create_directories(std::filesystem::path(progress).parent_path());
+    std::ofstream(progress, std::ios::binary) << "<KorSPCFieldLogGatherer><Collect LastTime=";
+    TfrmCollectMain window;
+    ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_NE(RecordedMessages()[0].Text.find(progress), std::string::npos) << RecordedMessages()[0].Text;
+    EXPECT_DOUBLE_EQ(window.LastMark(), 0);
+    EXPECT_EQ(window.SettingsFromWindow().StartMode, smAll);
+    std::filesystem::remove(progress);
 }
 
 TEST(SpcImport, SelectListGivesTheFields) {

@@ -1,14 +1,33 @@
 // The FieldLogGatherer program: its command line and a window rendered headless with a settings
 // document opened.
+#include "collect/gatherer/GathererProgress.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
 const std::string Program = KV_BIN_DIR "/FieldLogGatherer";
+
+// Every file of the registry the program would write, named and whole.
+std::string RegistryBytes() {
+    const char *set = std::getenv("KORVANE_REGISTRY_DIR");
+    const std::filesystem::path folder =
+        set && *set ? std::filesystem::path(set)
+                    : std::filesystem::path(std::getenv("XDG_CONFIG_HOME")) / "korvane/registry";
+    std::string all;
+    std::error_code code;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder, code)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        all += entry.path().string() + "\n" + std::string((std::istreambuf_iterator<char>(in)), {});
+    }
+    return all;
+}
 
 TEST(FieldLogGathererProgram, CommandLineAndSnapshot) {
     std::string out;
@@ -17,13 +36,21 @@ TEST(FieldLogGathererProgram, CommandLineAndSnapshot) {
     EXPECT_EQ(RunProgram({Program, "--bogus"}), 2);
     EXPECT_EQ(RunProgram({Program, "a.xml", "b.xml"}), 2);
     EXPECT_EQ(RunProgram({Program, "--snapshot"}), 2);
-    // A copy: the window saves the document it starts collecting with.
+    // Over a copy of the sample: a picture writes nothing but itself.
     TTempFolder temp;
-    std::filesystem::copy(std::filesystem::path(KV_TEST_DATA "/../../../../samples/collect").lexically_normal(),
-                          temp.File("collect"),
-                          std::filesystem::copy_options::recursive);
+    const std::string sample = std::filesystem::path(KV_TEST_DATA "/../../../../samples/collect").lexically_normal();
+    std::filesystem::copy(sample, temp.File("collect"), std::filesystem::copy_options::recursive);
+    const std::string original = temp.Read("collect/LineHistory.xml");
+    const std::string registry = RegistryBytes();
     EXPECT_EQ(RunProgram({Program, temp.File("collect/LineHistory.xml"), "--snapshot", temp.File("window.png")}), 0);
     EXPECT_GT(std::filesystem::file_size(temp.File("window.png")), 1000u);
+    EXPECT_EQ(temp.Read("collect/LineHistory.xml"), original);
+    EXPECT_FALSE(std::filesystem::exists(GathererProgressPath(temp.File("collect/LineHistory.xml"))));
+    EXPECT_EQ(RegistryBytes(), registry) << "no recent-files entry either";
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(temp.Path()))
+        EXPECT_TRUE(entry.path().filename() == "window.png" ||
+                    std::filesystem::exists(sample / std::filesystem::relative(entry.path(), temp.File("collect"))))
+            << entry.path();
 }
 
 } // namespace

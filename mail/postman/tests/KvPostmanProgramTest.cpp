@@ -1,5 +1,5 @@
 // The program as its callers see it: /c and /r against real servers, the exit codes, the retry
-// launcher's children and log lines, and --help.
+// launcher's children and log lines, a user's own window open beside it, and --help.
 #include "mail/common/MailJob.h"
 #include "mail/common/tests/MailTestServers.h"
 #include "platform/system/CodePage.h"
@@ -8,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <regex>
+#include <thread>
 
 namespace {
 
@@ -95,6 +100,36 @@ TEST_F(KvPostmanProgramTest, SendsOnceAndEndsWith88) {
     EXPECT_EQ(mail[5], "text=text/plain;iso-2022-jp;Tank の液位が上限です (10:00)");
     EXPECT_EQ(mail[6], "attachment=image/png;trend.png;" + Sha256OfFile(Temp.File("trend.png")));
     EXPECT_EQ(Temp.Read("job.log").find("s3cret"), std::string::npos);
+}
+
+// The user's own KvPostman window, open beside the suite, holds the start gate of the user's
+// programs; a run of the suite's goes through a gate of its own and sends at once.
+TEST_F(KvPostmanProgramTest, TheUsersOwnWindowBesideItHoldsNoGateOfTheSuites) {
+    const std::string space = "user" + std::to_string(getpid());
+    TProcessOptions users;
+    users.Environment = {{"KORVANE_OBJECT_NAMESPACE", space},
+                         {"XDG_CONFIG_HOME", Temp.File("user")},
+                         {"KORVANE_REGISTRY_DIR", Temp.File("user/registry")},
+                         {"QT_QPA_PLATFORM", "offscreen"}};
+    TProcess window;
+    ASSERT_TRUE(window.Start({std::string(KV_BIN_DIR) + "/KvPostman"}, users)) << window.LastError();
+    // Closed however the test ends.
+    const std::unique_ptr<TProcess, void (*)(TProcess *)> closed(&window, [](TProcess *program) {
+        program->Kill();
+        program->Wait(20000);
+    });
+    const std::string gate = "/dev/shm/korvane-" + std::to_string(getuid()) + "." + space + "-KVPOSTMAN_START_START";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!std::filesystem::exists(gate) && window.Running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(window.Running());
+    ASSERT_TRUE(std::filesystem::exists(gate)) << "the window holds the user's gate";
+
+    TMailServer server("smtp", Temp.File("smtp"), TlsOptions());
+    EXPECT_EQ(Run({"/c", WriteJob("Alarm.KIM", Job(server.Port()))}), 88) << Printed;
+    EXPECT_EQ(Printed.find("waiting for the KvPostman"), std::string::npos) << Printed;
+    EXPECT_EQ(server.Messages().size(), 1u);
+    EXPECT_TRUE(window.Running());
 }
 
 TEST_F(KvPostmanProgramTest, WordsAfterTheJobThatAreNoParametersSendNothing) {

@@ -11,8 +11,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -32,7 +34,27 @@ int RunHelper(const std::vector<std::string> &arguments) {
     return process.ExitCode();
 }
 
+bool Named(const std::string &name) {
+    return std::filesystem::exists("/dev/shm" + PosixObjectName(name));
+}
+
+// The name space of the run set to a value (or unset) for one scope.
+class TScopedNameSpace {
+public:
+    explicit TScopedNameSpace(const char *value) {
+        if (const char *old = std::getenv(Variable))
+            FOld = old;
+        value ? setenv(Variable, value, 1) : unsetenv(Variable);
+    }
+    ~TScopedNameSpace() { FOld.empty() ? unsetenv(Variable) : setenv(Variable, FOld.c_str(), 1); }
+
+private:
+    static constexpr const char *Variable = "KORVANE_OBJECT_NAMESPACE";
+    std::string FOld;
+};
+
 TEST(NamedObjectTest, WindowsNamesBecomeValidPosixNames) {
+    TScopedNameSpace users(nullptr);
     std::string uid = std::to_string(getuid());
     EXPECT_EQ(PosixObjectName("KvWebREPThred2"), "/korvane-" + uid + "-KvWebREPThred2");
     EXPECT_EQ(PosixObjectName("Global\\Ryx_PROCESS-12"), "/korvane-" + uid + "-Ryx_PROCESS-12");
@@ -40,6 +62,66 @@ TEST(NamedObjectTest, WindowsNamesBecomeValidPosixNames) {
     std::string longName = PosixObjectName(std::string(300, 'x'));
     EXPECT_LT(longName.size(), 255u);
     EXPECT_NE(longName, PosixObjectName(std::string(301, 'x')));
+}
+
+TEST(NamedObjectTest, ARunInANameSpaceNeverMeetsTheUsersObjects) {
+    const std::string uid = std::to_string(getuid());
+    const std::string name = UniqueName("space");
+    TNamedMutex users;
+    {
+        TScopedNameSpace none(nullptr);
+        ASSERT_TRUE(users.Create(name)) << users.LastError();
+        TScopedNameSpace empty("");
+        EXPECT_EQ(PosixObjectName("RyxKvFTPS"), "/korvane-" + uid + "-RyxKvFTPS");
+    }
+    {
+        // Only [A-Za-z0-9_] are kept, so that no name space reads as a name of another one.
+        TScopedNameSpace run("run-1.a/b_2");
+        EXPECT_EQ(NamedObjectNamespace(), "run1ab_2");
+        EXPECT_EQ(PosixObjectName("RyxKvFTPS"), "/korvane-" + uid + ".run1ab_2-RyxKvFTPS");
+        TNamedMutex runs;
+        ASSERT_TRUE(runs.Create(name)) << runs.LastError();
+        EXPECT_FALSE(runs.AlreadyExisted()) << "the user's object of the same name is another one";
+        TNamedMutex again;
+        ASSERT_TRUE(again.Create(name));
+        EXPECT_TRUE(again.AlreadyExisted());
+    }
+    TScopedNameSpace none(nullptr);
+    TNamedMutex second;
+    ASSERT_TRUE(second.Create(name));
+    EXPECT_TRUE(second.AlreadyExisted());
+}
+
+TEST(NamedObjectTest, NothingIsLeftOnceTheLastHolderEnds) {
+    // Ended normally without closing: the name goes at its exit.
+    const std::string ended = UniqueName("Ryx_PROCESS");
+    ASSERT_EQ(RunHelper({"hold-event", ended, "exit"}), 0);
+    EXPECT_FALSE(Named(ended));
+
+    // Still held here: it stays, and goes when this process closes it.
+    const std::string shared = UniqueName("shared");
+    {
+        TNamedEvent event;
+        ASSERT_TRUE(event.Create(shared, true, false));
+        ASSERT_EQ(RunHelper({"hold-event", shared, "exit"}), 0);
+        EXPECT_TRUE(Named(shared));
+        EXPECT_EQ(RunHelper({"set-event", shared}), 0);
+        EXPECT_EQ(event.Wait(0), TWaitResult::Signaled) << "the same object";
+    }
+    EXPECT_FALSE(Named(shared));
+
+    // Killed: nobody could remove the name, so the next program that starts does.
+    const std::string killed = UniqueName("KvGuard");
+    TProcess holder;
+    ASSERT_TRUE(holder.Start({KV_HELPER, "hold-event", killed, "wait"})) << holder.LastError();
+    for (int i = 0; i < 10000 && !Named(killed) && holder.Running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(Named(killed));
+    ASSERT_TRUE(holder.Kill());
+    ASSERT_TRUE(holder.Wait(10000));
+    EXPECT_TRUE(Named(killed));
+    ASSERT_EQ(RunHelper({"hold-event", UniqueName("next"), "exit"}), 0);
+    EXPECT_FALSE(Named(killed));
 }
 
 TEST(NamedMutexTest, ExclusiveRecursiveAndOwnedByAThread) {

@@ -78,6 +78,17 @@ int main(int argc, char **argv) {
             return 3;
         return event.Wait(std::atoi(argv[3])) == TWaitResult::Signaled ? 0 : 1;
     }
+    if (command == "hold-event" && argc == 4) {
+        // Never closed, as a program that keeps its stop event to the end: the name goes with the
+        // last holder all the same. "exit" ends normally, "wait" waits to be killed.
+        auto *event = new TNamedEvent;
+        if (!event->Create(argv[2], true, false))
+            return 3;
+        if (std::string(argv[3]) == "exit")
+            return 0;
+        std::this_thread::sleep_for(std::chrono::minutes(5));
+        return 1;
+    }
     if (command == "write-memory" && argc == 4) {
         TSharedMemory memory;
         if (!memory.Open(argv[2]) || memory.Size() <= std::strlen(argv[3]))

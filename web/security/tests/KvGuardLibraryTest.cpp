@@ -1,10 +1,17 @@
 // The real libKvGuard.so behind the suite's binding: loaded by name, logged in through the
-// stand-in service, answering the binding's check and writing its log entry.
+// stand-in service, answering the binding's check and writing its log entry, and leaving no
+// login block behind a program that ends.
 #include "GuardFixture.h"
 
 #include "platform/system/DynamicLibrary.h"
 #include "shared/remote/security/KvGuard.h"
 #include "web/security/KvGuard.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -59,3 +66,38 @@ TEST_F(KvGuardLibraryTest, BindingChecksAndLogsThroughTheRealLibrary) {
     EXPECT_EQ(rows[0].Texts3To9[1], "EvGrid");
     EXPECT_EQ(rows[0].Texts3To9[3], "\x8a\x6d\x94\x46"); // 確認 in Shift_JIS
 }
+
+namespace {
+
+// Run by the test below as a program of its own: a context made and never closed, as a host that
+// ends without logging out leaves it.
+TEST(KvGuardLibraryChild, MakesAContextAndEnds) {
+    if (!std::getenv("KV_GUARD_CHILD"))
+        GTEST_SKIP() << "run by KvGuardLibrary.AProgramThatEndsLeavesNoLoginBlock";
+    TDynamicLibrary library;
+    ASSERT_TRUE(library.Load("KvGuard.DLL")) << library.LastError();
+    auto init = library.Bind<decltype(&KvSecInitServer)>("KvSecInitServer");
+    ASSERT_NE(init(nullptr, 0), 0);
+    std::printf("pid=%d\n", static_cast<int>(getpid()));
+}
+
+TEST(KvGuardLibrary, AProgramThatEndsLeavesNoLoginBlock) {
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "KV_GUARD_CHILD=1", std::filesystem::read_symlink("/proc/self/exe").string(),
+                          "--gtest_filter=KvGuardLibraryChild.*"},
+                         &out),
+              0)
+        << out;
+    const size_t at = out.find("pid=");
+    ASSERT_NE(at, std::string::npos) << out;
+    // The block and its mutex, in whatever name space the program ran.
+    const std::string block = "-KvGuard" + std::to_string(std::atoi(out.c_str() + at + 4));
+    for (const auto &entry : std::filesystem::directory_iterator("/dev/shm")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.size() < block.size() || (name.compare(name.size() - block.size(), block.size(), block) != 0 &&
+                                                   name.find(block + "Mutex") == std::string::npos))
+            << name;
+    }
+}
+
+} // namespace
