@@ -133,10 +133,9 @@ void TControlChart::LoadDB() {
     FCSVConnect = false;
     if (FbConnectKv)
         ConnectKorvane(false);
-    // A database source without its statement or its data source is said, not an empty chart.
+    // No statement of its own: a chart the SPC tools fill item by item (the limits and intake
+    // documents) reads nothing here; a missing data source is said below.
     if (FDBP.sql.empty()) {
-        ReportProblem("data source " + DataSourceLabel(FDBP.DataSource) +
-                      ": the chart has no SQL statement to read (DBSQL is empty)");
         FStyle();
         return;
     }

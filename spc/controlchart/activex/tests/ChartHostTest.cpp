@@ -52,8 +52,6 @@ TEST(ChartHost, TheDatabaseSourceIsReadOrWhatIsMissingIsSaid) {
         {"read", "Plant", read, 0, ""},
         {"no data source", "", read, 1,
          "KvControlHost: Not DBConnect: the chart names no data source (DBDataSource is empty)"},
-        {"no statement", "Plant", "", 1,
-         "KvControlHost: data source \"Plant\": the chart has no SQL statement to read (DBSQL is empty)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
