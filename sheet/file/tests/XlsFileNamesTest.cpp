@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "platform/system/CodePage.h"
@@ -430,6 +431,133 @@ TEST(XlsFileScopedNames, AQualifiedSheetNameKeepsItsSheetInTheTextAndTheSave) {
     EXPECT_EQ(output, "=SUM(South!Vals) =SUM(Vals) =SUM(South!Vals)+SUM(Vals)\n");
     // LibreOffice recalculates what it reads of the names.
     EXPECT_EQ(ReadText(ConvertWithLibreOffice(folder, saved, "csv", "lo")), "600,1000\n6000,2000\n,3000\n");
+}
+
+// "Rng" for the workbook and for the sheets "Beta Two" and Gamma; a workbook name that doubles one of
+// them; 200 names "gn_NNN" on Data, on Calc and for the workbook, each a range of its own. The
+// formulas stand on Alpha and Calc, neither the first sheet.
+const char *const MakeQualifiedNames = R"py(
+import sys, openpyxl
+from openpyxl.workbook.defined_name import DefinedName
+wb = openpyxl.Workbook()
+wb.active.title = "Beta Two"
+gamma, alpha, data, calc = (wb.create_sheet(title) for title in ("Gamma", "Alpha", "Data", "Calc"))
+for row, value in enumerate((10, 20, 30), 1):
+    wb["Beta Two"].cell(row, 1, value)
+    gamma.cell(row, 1, 10 * value)
+    alpha.cell(row, 1, value // 10)
+wb.defined_names.append(DefinedName("Rng", attr_text="Alpha!$A$1:$A$3"))
+wb.defined_names.append(DefinedName("Rng", localSheetId=0, attr_text="'Beta Two'!$A$1:$A$3"))
+wb.defined_names.append(DefinedName("Rng", localSheetId=1, attr_text="Gamma!$A$1:$A$3"))
+wb.defined_names.append(DefinedName("Twice", attr_text="SUM('Beta Two'!Rng)*2"))
+alpha["C1"] = "=SUM(Gamma!Rng)"
+alpha["C2"] = "=Twice"
+alpha["C3"] = "=SUM(Rng)"
+alpha["C4"] = "=SUM('Beta Two'!Rng)+SUM(Rng)"
+for i in range(1, 201):
+    data.cell(i, 1, i)
+    data.cell(i, 2, 2 * i)
+    calc.cell(i, 2, i / 2)
+    wb.defined_names.append(DefinedName("gn_%03d" % i, attr_text="Data!$A$%d" % i))
+    wb.defined_names.append(DefinedName("gn_%03d" % i, localSheetId=3, attr_text="Data!$A$%d:$B$%d" % (i, i)))
+    wb.defined_names.append(DefinedName("gn_%03d" % i, localSheetId=4, attr_text="Calc!$B$%d" % i))
+calc["A28"] = "=SUM(Data!gn_001)"
+calc["A29"] = "=AVERAGE(Data!gn_200)+gn_200"
+wb.save(sys.argv[1])
+)py";
+
+struct TQualifiedCell {
+    int Sheet, Row, Col;
+    const char *Text, *Value;
+};
+const TQualifiedCell QualifiedCells[] = {{3, 1, 3, "=SUM(Gamma!Rng)", "600"},
+                                         {3, 2, 3, "=Twice", "120"},
+                                         {3, 3, 3, "=SUM(Rng)", "6"},
+                                         {3, 4, 3, "=SUM('Beta Two'!Rng)+SUM(Rng)", "66"},
+                                         {5, 28, 1, "=SUM(Data!gn_001)", "3"},
+                                         {5, 29, 1, "=AVERAGE(Data!gn_200)+gn_200", "400"}};
+
+// The formulas of the cells above and of Twice as openpyxl reads them from a package.
+std::string OpenpyxlFormulas(const std::string &path) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                          "for row in range(1, 5): print(wb['Alpha'].cell(row, 3).value)\n"
+                          "for row in (28, 29): print(wb['Calc'].cell(row, 1).value)\n"
+                          "print(wb.defined_names['Twice'].attr_text)\n",
+                          path},
+                         &out),
+              0)
+        << out;
+    return out;
+}
+
+// The values of the cells above as LibreOffice recalculates them, one a line.
+std::string LibreOfficeValues(const TTempFolder &folder, const std::string &path) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_recalc_csv.py", path, folder.File("profile")}, &out),
+              0)
+        << out;
+    std::map<std::string, std::vector<std::string>> rows;
+    std::istringstream lines(out);
+    std::string line, sheet;
+    while (std::getline(lines, line))
+        if (line.starts_with("sheet "))
+            sheet = line.substr(6);
+        else
+            rows[sheet].push_back(line);
+    std::string values;
+    const auto column = [](const std::string &row, int col) {
+        std::istringstream fields(row);
+        std::string field;
+        for (int i = 0; i < col; ++i)
+            std::getline(fields, field, ',');
+        return field;
+    };
+    for (int row = 0; row < 4; ++row)
+        values += column(rows["Alpha"].at(row), 3) + "\n";
+    for (int row : {27, 28})
+        values += column(rows["Calc"].at(row), 1) + "\n";
+    return values;
+}
+
+TEST(XlsFileScopedNames, ASheetQualifierOnANameOfTheWorkbookStaysThroughBothSaves) {
+    TTempFolder folder;
+    const std::string path = folder.File("qualified.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeQualifiedNames, path}), 0);
+    std::string texts, values;
+    for (const TQualifiedCell &c : QualifiedCells) {
+        texts += std::string(c.Text) + "\n";
+        values += std::string(c.Value) + "\n";
+    }
+    const auto check = [&](const std::string &file, bool package) {
+        SCOPED_TRACE(file);
+        TXlsFile book(U(file));
+        book.RecalcAllSheets();
+        for (const TQualifiedCell &c : QualifiedCells) {
+            int xf = 0;
+            const TFormula formula = book.ReadCellOnSheet(c.Sheet, c.Row, c.Col, xf).AsFormula();
+            EXPECT_EQ(Utf16ToUtf8(formula.Text), c.Text);
+            EXPECT_EQ(Utf16ToUtf8(SingleFormulaValueToCellValue(formula.Value).ToString()), c.Value) << c.Text;
+        }
+        const int twice = book.FindNamedRangeIndex(u"Twice", 0, false);
+        ASSERT_GT(twice, 0);
+        EXPECT_EQ(book.NamedRangeAt(twice).RangeFormula, u"=SUM('Beta Two'!Rng)*2");
+        if (package)
+            EXPECT_EQ(OpenpyxlFormulas(file), texts + "SUM('Beta Two'!Rng)*2\n");
+        EXPECT_EQ(LibreOfficeValues(folder, file), values);
+    };
+    check(path, true);
+    TXlsFile book(U(path));
+    for (const char *name : {"saved.xlsx", "saved.xls"})
+        book.WriteWorkbookFile(U(folder.File(name)), ffAutomatic);
+    check(folder.File("saved.xlsx"), true);
+    check(folder.File("saved.xls"), false);
+    // The .xls form read back and saved as a package keeps the qualifiers too.
+    TXlsFile binary(U(folder.File("saved.xls")));
+    binary.WriteWorkbookFile(U(folder.File("again.xlsx")), ffAutomatic);
+    check(folder.File("again.xlsx"), true);
 }
 
 } // namespace

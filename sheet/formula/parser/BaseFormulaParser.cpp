@@ -444,7 +444,7 @@ bool TBaseFormulaParser::ParsePrimary(const TParseContext &context) {
     }
     if (c <= 13) {
         if (FWorkbook) {
-            int index = FWorkbook->FindNameIndexForSheet(std::u16string(1, c), FSheet);
+            int index = FWorkbook->FindNameIndexForSheet(std::u16string(1, c), NameSheet());
             if (index >= 0) {
                 Advance();
                 AddName(index);
@@ -896,7 +896,7 @@ void TBaseFormulaParser::AddDefinedNameOrRaise(const std::u16string &text) {
     std::u16string translated = TranslateBuiltInName(text, builtIn);
     std::u16string upper = StrToUpperInvariant(text);
     if (FWorkbook) {
-        int index = FWorkbook->FindNameIndexForSheet(translated, FSheet);
+        int index = FWorkbook->FindNameIndexForSheet(translated, NameSheet());
         if (index >= 0) {
             AddName(index);
             return;

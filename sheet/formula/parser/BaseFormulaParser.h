@@ -73,6 +73,8 @@ protected:
     void EmitPendingWhitespace();
     std::u16string RemainingText() const;
     void SkipChar();
+    // The sheet whose names a bare name may be (0: the workbook's only).
+    int NameSheet() const { return FWorkbookNames ? 0 : FSheet; }
 
     // Configuration (set by subclasses before ParseFormula).
     TExcelFile *FWorkbook;
@@ -87,6 +89,8 @@ protected:
     bool FMayRegisterNames = true;
     bool FForceAbsolute = false;
     bool FAcceptUndefinedNames = false;
+    // A workbook name's own formula: a bare name is one of the workbook's, not of FSheet.
+    bool FWorkbookNames = false;
     // A sheet prefix without brackets may name a linked workbook as a whole.
     bool FAllowBareBookNames = false;
     // File text names books by file name (not link index) and may start a reference with "!".

@@ -46,6 +46,8 @@ void TXlsxRecordLoader::ConvertNameFormulas(TWorkbookGlobals &globals, const std
         try {
             TFormulaConvertTextToInternal parser(&FFile, sheet, u"=" + nameFormulas[i]);
             parser.UseFileTextMode(&FPendingStructRefs);
+            if (name.Sheet < 0)
+                parser.UseWorkbookNames();
             parser.Parse();
             name.Formula = parser.DetachResult();
         } catch (const EZoduVerException &e) {

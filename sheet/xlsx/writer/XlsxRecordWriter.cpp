@@ -337,7 +337,8 @@ void TXlsxRecordWriter::WriteDefinedNames() {
               FWorkbook.Sheets().Item(name.Sheet).HasAutoFilter()))
             continue;
         TFormulaTextOptions options;
-        options.Sheet = name.Sheet >= 0 ? name.Sheet + 1 : 1;
+        // A workbook name's text sees no sheet's names: every local one it uses keeps its sheet.
+        options.Sheet = name.Sheet + 1;
         options.FileText = true;
         options.NoEqualsPrefix = true;
         options.Workbook = &FFile;
