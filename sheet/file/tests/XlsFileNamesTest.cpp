@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "platform/system/CodePage.h"
-#include "sheet/formula/names/NamedRange.h"
-#include "sheet/model/values/FormatLimits.h"
-#include "sheet/xls/biff8/tests/RecordFiles.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/model/values/FormatLimits.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "sheet/xls/biff8/tests/RecordFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -24,7 +24,9 @@ namespace {
 constexpr std::uint16_t NameId = 0x0018, NameCommentId = 0x0894;
 const std::u16string PrintArea(1, u'\x06'), PrintTitles(1, u'\x07');
 
-std::u16string U(const std::string &text) { return Utf8ToUtf16(text); }
+std::u16string U(const std::string &text) {
+    return Utf8ToUtf16(text);
+}
 
 std::string ReadText(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -48,7 +50,9 @@ int CoreErrorOfNamedRangeAt(TXlsFile &book, int index) {
     return -1;
 }
 
-TCellValue Formula(const char16_t *text) { return TCellValue::FromFormula(TFormula::Create(text)); }
+TCellValue Formula(const char16_t *text) {
+    return TCellValue::FromFormula(TFormula::Create(text));
+}
 
 double Shown(TXlsFile &book, int sheet, int row, int col) {
     TCellValue value = book.ReadCellOnSheet(sheet, row, col);
@@ -73,7 +77,8 @@ class XlsFileNames : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Folder = new TTempFolder();
-        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/names_book.py", "write", Folder->File("book.xlsx")}), 0);
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/names_book.py", "write", Folder->File("book.xlsx")}),
+                  0);
         ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder->File("profile"), "--headless",
                               "--convert-to", "xls", "--outdir", Folder->Path(), Folder->File("book.xlsx")}),
                   0);
@@ -96,7 +101,8 @@ protected:
                                 const std::function<void(TBytes &)> &change) {
         std::vector<TRawRecord> records = Records(ReadWorkbook(Source()));
         for (TRawRecord &r : records)
-            if (r.Id == NameId && r.Body.size() > 15 && std::string(r.Body.begin() + 15, r.Body.begin() + 15 + r.Body[3]) == text) {
+            if (r.Id == NameId && r.Body.size() > 15 &&
+                std::string(r.Body.begin() + 15, r.Body.begin() + 15 + r.Body[3]) == text) {
                 change(r.Body);
                 break;
             }
@@ -186,10 +192,10 @@ TEST_F(XlsFileNames, NamesAddedThroughTheFileReachXlrdAndLibreOffice) {
     book.WriteWorkbookFile(U(saved), ffAutomatic);
     const std::string xlrd = XlrdNames(saved);
     // The replacing definition gave its text.
-    for (const char *line : {"name TOTAL scope -1 builtin 0 0:0-3:0-1", "name Factor scope 1 builtin 0",
-                             "name Print_Area scope 0 builtin 1 0:0-3:0-1",
-                             "name Print_Titles scope 0 builtin 1 0:0-1:0-256", "Report 3 [60.0]",
-                             "Rates 1 ['', 13.0]"})
+    for (const char *line :
+         {"name TOTAL scope -1 builtin 0 0:0-3:0-1", "name Factor scope 1 builtin 0",
+          "name Print_Area scope 0 builtin 1 0:0-3:0-1", "name Print_Titles scope 0 builtin 1 0:0-1:0-256",
+          "Report 3 [60.0]", "Rates 1 ['', 13.0]"})
         EXPECT_NE(xlrd.find(line), std::string::npos) << line << "\n" << xlrd;
     EXPECT_EQ(ReadText(ConvertWithLibreOffice(*Folder, saved, "csv", "added")), "10\n20\n30\n60\n");
     TXlsFile reopened(U(saved));
@@ -238,30 +244,36 @@ TEST_F(XlsFileNames, NamesFollowDeletedSheetsAndInsertedRows) {
              b.InsertCopiesOfRange(TXlsCellRange::Create(1, 1, 2, 1), 1, 1, 1, 2);
          },
          {{u"OnC", 0, 3, 3, 4}, {u"LocalC", 3, 3, 4, 4}, {u"LocalB", 2, 2, 1, 1}},
-         12, 18},
+         12,
+         18},
         {"a row inserted on A",
          [](TXlsFile &b) {
              b.SetActiveSheet(1);
              b.InsertCopiesOfRange(TXlsCellRange::Create(5, 1, 5, 1), 5, 1, 1, 2);
          },
          {{u"OnC", 0, 3, 1, 2}, {u"LocalC", 3, 3, 2, 2}},
-         12, 18},
+         12,
+         18},
         {"the first row of C deleted",
          [](TXlsFile &b) { b.RemoveRangeShifting(3, 1, TXlsCellRange::Create(1, 1, 1, 1), 2); },
          {{u"OnC", 0, 3, 1, 1}, {u"LocalC", 3, 3, 1, 1}},
-         7, 18},
+         7,
+         18},
         {"B deleted: its unused name goes, C's names move with C",
          [](TXlsFile &b) { b.RemoveSheets(2, 1); },
          {{u"LocalB", -1, 0, 0, 0}, {u"OnC", 0, 2, 1, 2}, {u"LocalC", 2, 2, 2, 2}, {u"Shared", 2, 2, 1, 1}},
-         12, 18},
+         12,
+         18},
         {"C deleted: its used names become the workbook's, renamed on a clash",
          [](TXlsFile &b) { b.RemoveSheets(3, 1); },
          {{u"LocalC", 0, 0, 0, 0}, {u"ref?0_Shared", 0, 0, 0, 0}, {u"Shared", 0, 1, 1, 1}, {u"LocalB", 2, 2, 1, 1}},
-         -1, -1},
+         -1,
+         -1},
         {"a sheet inserted before A",
          [](TXlsFile &b) { b.InsertSheetCopies(0, 1, 1); },
          {{u"OnC", 0, 4, 1, 2}, {u"LocalB", 3, 3, 1, 1}, {u"LocalC", 4, 4, 2, 2}, {u"Shared", 4, 4, 1, 1}},
-         12, 18},
+         12,
+         18},
     };
     for (const auto &c : cases) {
         TXlsFile book;
@@ -313,8 +325,10 @@ TEST_F(XlsFileNames, DefiningReplacingAndDeletingNames) {
     } errors[] = {
         {"an invalid text", [&] { book.AddNamedRange(TXlsNamedRange(u"1abc", 1, 1, 1, 1, 1, u"", 0)); }, 55},
         {"a cell reference", [&] { book.AddNamedRange(TXlsNamedRange(u"B2", 1, 1, 1, 1, 1, u"", 0)); }, 55},
-        {"another name's text at an index", [&] { book.SetNamedRangeAt(3, TXlsNamedRange(u"used", 1, 1, 1, 1, 1, u"", 0)); }, 56},
-        {"an index past the names", [&] { book.SetNamedRangeAt(9, TXlsNamedRange(u"New", 1, 1, 1, 1, 1, u"", 0)); }, 31},
+        {"another name's text at an index",
+         [&] { book.SetNamedRangeAt(3, TXlsNamedRange(u"used", 1, 1, 1, 1, 1, u"", 0)); }, 56},
+        {"an index past the names", [&] { book.SetNamedRangeAt(9, TXlsNamedRange(u"New", 1, 1, 1, 1, 1, u"", 0)); },
+         31},
         {"a deletion past the names", [&] { book.DeleteNamedRange(4); }, 31},
     };
     for (const auto &e : errors) {
@@ -470,12 +484,10 @@ struct TQualifiedCell {
     int Sheet, Row, Col;
     const char *Text, *Value;
 };
-const TQualifiedCell QualifiedCells[] = {{3, 1, 3, "=SUM(Gamma!Rng)", "600"},
-                                         {3, 2, 3, "=Twice", "120"},
-                                         {3, 3, 3, "=SUM(Rng)", "6"},
-                                         {3, 4, 3, "=SUM('Beta Two'!Rng)+SUM(Rng)", "66"},
-                                         {5, 28, 1, "=SUM(Data!gn_001)", "3"},
-                                         {5, 29, 1, "=AVERAGE(Data!gn_200)+gn_200", "400"}};
+const TQualifiedCell QualifiedCells[] = {
+    {3, 1, 3, "=SUM(Gamma!Rng)", "600"},  {3, 2, 3, "=Twice", "120"},
+    {3, 3, 3, "=SUM(Rng)", "6"},          {3, 4, 3, "=SUM('Beta Two'!Rng)+SUM(Rng)", "66"},
+    {5, 28, 1, "=SUM(Data!gn_001)", "3"}, {5, 29, 1, "=AVERAGE(Data!gn_200)+gn_200", "400"}};
 
 // The formulas of the cells above and of Twice as openpyxl reads them from a package.
 std::string OpenpyxlFormulas(const std::string &path) {
@@ -496,8 +508,7 @@ std::string OpenpyxlFormulas(const std::string &path) {
 // The values of the cells above as LibreOffice recalculates them, one a line.
 std::string LibreOfficeValues(const TTempFolder &folder, const std::string &path) {
     std::string out;
-    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_recalc_csv.py", path, folder.File("profile")}, &out),
-              0)
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_recalc_csv.py", path, folder.File("profile")}, &out), 0)
         << out;
     std::map<std::string, std::vector<std::string>> rows;
     std::istringstream lines(out);
