@@ -131,7 +131,9 @@ private:
     void ParseQuotedQualifier(const TParseContext &context);
     void ParseBracketedPrefix(const TParseContext &context);
     void ParseStructuredReference(const std::u16string &qualifier, const std::u16string &table);
-    void ParseFunctionCall(std::u16string name, const std::u16string &qualifier, const TParseContext &context);
+    // name upper-cased; asRead as the text has it.
+    void ParseFunctionCall(std::u16string name, const std::u16string &qualifier, const TParseContext &context,
+                           const std::u16string &asRead);
     void AddDefinedNameOrRaise(const std::u16string &text);
 
     // References read from a text position; they leave FPosition alone.
