@@ -111,8 +111,9 @@ TEST(XlsFileFunctionPeers, AddInAndPrefixedFunctionsAreReadCalculatedAndKept) {
 }
 
 // xlsxwriter's dynamic arrays of three functions the engine does not know and of XLOOKUP: a package
-// save writes each call as read, prefix and all, which LibreOffice reads as of the source; an .xls
-// save calls the three through future-function names as it calls XLOOKUP.
+// save writes each call as read, prefix and all, which LibreOffice reads as of the source, and keeps
+// the cell metadata that marks them dynamic arrays; an .xls save calls the three through
+// future-function names as it calls XLOOKUP.
 TEST(XlsFileFunctionPeers, FunctionsTheEngineDoesNotKnowKeepTheirPrefix) {
     TTempFolder folder;
     const std::string source = folder.File("dynamic.xlsx");
@@ -150,6 +151,27 @@ TEST(XlsFileFunctionPeers, FunctionsTheEngineDoesNotKnowKeepTheirPrefix) {
     book.WriteWorkbookFile(Utf8ToUtf16(package), ffAutomatic);
     book.WriteWorkbookFile(Utf8ToUtf16(binary), ffAutomatic);
     EXPECT_EQ(formulas(package), texts);
+    // The dynamic-array flags: the metadata part, its relationship and content type, and the cells' cm.
+    const auto metadata = [](const std::string &path) {
+        std::string out;
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                              "import sys, zipfile, re\n"
+                              "z = zipfile.ZipFile(sys.argv[1])\n"
+                              "sheet = z.read('xl/worksheets/sheet1.xml').decode()\n"
+                              "print(*re.findall(r'<c r=\"([A-Z]+[0-9]+)\"[^>]* cm=\"([0-9]+)\"', sheet))\n"
+                              "print('sheetMetadata' in z.read('xl/_rels/workbook.xml.rels').decode(),\n"
+                              "      'sheetMetadata+xml' in z.read('[Content_Types].xml').decode())\n"
+                              "import xml.etree.ElementTree as tree\n"
+                              "print(tree.canonicalize(z.read('xl/metadata.xml').decode('utf-8-sig')))",
+                              path},
+                             &out),
+                  0)
+            << out;
+        return out;
+    };
+    const std::string flags = metadata(source);
+    ASSERT_EQ(flags.substr(0, flags.find('\n')), "('B1', '1') ('C1', '1') ('D1', '1') ('E1', '1')");
+    EXPECT_EQ(metadata(package), flags);
     std::string out;
     ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
                           "import sys, openpyxl\n"

@@ -6,24 +6,24 @@
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
 
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/Exceptions.h"
-#include "sheet/formula/tokens/DataTokens.h"
-#include "sheet/model/values/Trace.h"
 #include "sheet/model/core/FileNotices.h"
-#include "sheet/workbook/records/SharedStrings.h"
-#include "sheet/workbook/virtual/VirtualReader.h"
-#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/model/values/Trace.h"
 #include "sheet/storage/package/OpenXmlReader.h"
-#include "sheet/workbook/xlsxstyles/XlsxRichText.h"
-#include "sheet/xlsx/reader/XlsxThemeReader.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/workbook/records/PageSetup.h"
+#include "sheet/workbook/records/SharedStrings.h"
+#include "sheet/workbook/tables/XlsxTableStyles.h"
+#include "sheet/workbook/virtual/VirtualReader.h"
+#include "sheet/workbook/xlsxstyles/XlsxRichText.h"
 #include "sheet/xlsx/loader/XlsxDrawingLoader.h"
 #include "sheet/xlsx/loader/XlsxSheetReader.h"
 #include "sheet/xlsx/loader/XlsxStylesLoader.h"
-#include "sheet/workbook/tables/XlsxTableStyles.h"
+#include "sheet/xlsx/reader/XlsxThemeReader.h"
 
 namespace sheet {
 
@@ -39,7 +39,8 @@ const TOpenXmlNamespaces &TXlsxRecordLoader::Namespaces() const {
 
 // --- Defined names -------------------------------------------------------------------------
 
-void TXlsxRecordLoader::ConvertNameFormulas(TWorkbookGlobals &globals, const std::vector<std::u16string> &nameFormulas) {
+void TXlsxRecordLoader::ConvertNameFormulas(TWorkbookGlobals &globals,
+                                            const std::vector<std::u16string> &nameFormulas) {
     for (int i = 0; i < globals.Names.Count() && i < static_cast<int>(nameFormulas.size()); ++i) {
         TNameRecord &name = *globals.Names.ItemAt(i);
         const int sheet = name.Sheet >= 0 ? name.Sheet + 1 : 1;
@@ -119,6 +120,18 @@ void TXlsxRecordLoader::LoadConnectionsPart(TWorkbookGlobals &globals) {
     ForEachRootElement(FReader, [&] {
         if (globals.XlsxKept.ConnectionsText.empty())
             globals.XlsxKept.ConnectionsText = FReader.ReadElementXml();
+        else
+            FReader.SkipElement();
+    });
+}
+
+void TXlsxRecordLoader::LoadSheetMetadataPart(TWorkbookGlobals &globals) {
+    FReader.SelectSheetMetadataPart();
+    if (!FReader.HasCurrentPart())
+        return;
+    ForEachRootElement(FReader, [&] {
+        if (globals.XlsxKept.SheetMetadataText.empty())
+            globals.XlsxKept.SheetMetadataText = FReader.ReadElementXml();
         else
             FReader.SkipElement();
     });

@@ -4,21 +4,21 @@
 
 #include <cmath>
 
-#include "sheet/model/core/Limits.h"
 #include "sheet/formula/tokens/Wildcards.h"
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/values/NumberText.h"
-#include "sheet/workbook/records/SharedStrings.h"
+#include "sheet/storage/package/OpenXmlReader.h"
 #include "sheet/workbook/cells/FormulaRecord.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
+#include "sheet/workbook/records/SharedStrings.h"
 #include "sheet/workbook/sheetdata/RkNumber.h"
 #include "sheet/workbook/sheetdata/RowRecord.h"
 #include "sheet/workbook/virtual/VirtualReader.h"
-#include "sheet/workbook/document/Sheet.h"
-#include "sheet/workbook/document/WorkbookGlobals.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
-#include "sheet/storage/package/OpenXmlReader.h"
 #include "sheet/workbook/xlsxstyles/XlsxRichText.h"
 #include "sheet/xlsx/sheetdata/XlsxCellTexts.h"
 #include "sheet/xlsx/sheetdata/XlsxPlainCells.h"
@@ -162,6 +162,7 @@ TCellData ReadSheetDataCell(TSheetDataState &state, TOpenXmlReader &reader, int 
     std::u16string type;
     if (const std::u16string *t = reader.FindAttr(u"t"))
         type = *t;
+    const int cellMetadata = reader.GetAttrInt(u"cm", 0);
     if (reader.IsEmptyElement()) {
         reader.ReadNextElement();
         return {col, xf, TCell::MakeBlank(col, xf)};
@@ -187,6 +188,8 @@ TCellData ReadSheetDataCell(TSheetDataState &state, TOpenXmlReader &reader, int 
             reader.SkipElement();
     }
     if (formula) {
+        if (TArrayRecord *array = formula->ArrayRecord(); array && cellMetadata > 0)
+            array->CellMetadata = cellMetadata;
         SetFormulaCachedValue(*formula, value, hasValue, state.Dates1904, type);
         return {col, xf, TCell::FromRecord(col, xf, formula.release())};
     }
