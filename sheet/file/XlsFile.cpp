@@ -7,32 +7,32 @@
 #include "platform/system/CodePage.h"
 #include "sheet/file/EmptyTemplates.h"
 #include "sheet/formula/calc/CalcState.h"
-#include "sheet/model/core/Limits.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FileInPlace.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/shapes/SheetMetrics.h"
-#include "sheet/xls/biff8/RecordLoader.h"
 #include "sheet/storage/crypto/EncryptionData.h"
 #include "sheet/storage/crypto/XlsEncryption.h"
-#include "sheet/xls/oldformats/OldFormatOpen.h"
 #include "sheet/storage/ole2/Ole2File.h"
+#include "sheet/storage/package/OpenXmlNamespaces.h"
+#include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
+#include "sheet/storage/packagecrypto/EncryptedPackage.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "sheet/workbook/records/DocumentProperties.h"
 #include "sheet/workbook/records/SaveData.h"
+#include "sheet/workbook/virtual/VirtualReader.h"
+#include "sheet/xls/biff8/RecordLoader.h"
+#include "sheet/xls/biff8/VirtualLoad.h"
+#include "sheet/xls/oldformats/OldFormatOpen.h"
 #include "sheet/xls/text/DelimitedText.h"
 #include "sheet/xls/text/FixedWidthText.h"
-#include "sheet/xls/biff8/VirtualLoad.h"
-#include "sheet/workbook/virtual/VirtualReader.h"
-#include "sheet/workbook/document/Workbook.h"
-#include "sheet/storage/packagecrypto/EncryptedPackage.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 #include "sheet/xlsx/loader/XlsxWorkbookLoad.h"
-#include "sheet/storage/package/OpenXmlNamespaces.h"
-#include "sheet/storage/package/OpenXmlWriter.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
-#include "sheet/storage/package/OpenXmlReader.h"
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 namespace sheet {
@@ -326,7 +326,9 @@ void TXlsFile::ImportTextOnOpen(TStream &stream, char16_t delimiter, int firstRo
 
 void TXlsFile::AfterOpen(bool formulasWithoutResults) {
     FRecalculating = false;
-    MarkNeedsRecalc(formulasWithoutResults || FWorkbook->Globals().ForceFullCalculation());
+    // A package asking for a full calculation on load holds placeholder results.
+    MarkNeedsRecalc(formulasWithoutResults || FWorkbook->Globals().ForceFullCalculation() ||
+                    FWorkbook->Globals().XlsxKept.FullCalcOnLoad);
     if (FRecalcMode == rmManual)
         for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
             FWorkbook->Sheets().Item(i).Cells().ClearFormulaValues();

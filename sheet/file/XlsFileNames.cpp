@@ -151,7 +151,7 @@ TXlsNamedRange TXlsFile::NamedRangeOf(int index) {
     }
     if ((!SkipFormulaText() || !block) && name.HasFormula()) {
         TFormulaTextOptions options;
-        options.Sheet = FActiveSheet;
+        options.Sheet = name.Sheet + 1;
         options.Workbook = this;
         range.RangeFormula = FormulaToText(*name.Formula, options);
     }

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "platform/system/CodePage.h"
-#include "sheet/model/core/Exceptions.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/SavedBookTest.h"
-#include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -68,9 +68,9 @@ TEST_F(XlsFileBookStateTest, RecalcVersionSelectsTheEngineIdWritten) {
         const char *Outcome;
     };
     const Case cases[] = {
-        {0, -1, "none"},     {1, -1, "none"},     {2, 179021, "none"}, {3, 114210, "none"}, {4, 125725, "none"},
-        {5, 145621, "none"}, {6, 152511, "none"}, {7, 171027, "none"}, {8, 179021, "none"}, {9, -1, "core 0"},
-        {-1, -1, "core 0"},
+        {0, -1, "none"},     {1, -1, "none"},     {2, 179021, "none"}, {3, 114210, "none"},
+        {4, 125725, "none"}, {5, 145621, "none"}, {6, 152511, "none"}, {7, 171027, "none"},
+        {8, 179021, "none"}, {9, -1, "core 0"},   {-1, -1, "core 0"},
     };
     EXPECT_EQ(Book.RecalcVersion(), 1);
     for (const Case &c : cases) {
@@ -105,7 +105,7 @@ TEST_F(XlsFileBookStateTest, CodeNamesAreCheckedStoredAndRemoved) {
     };
     const std::u16string tooLong(32, u'a');
     const Case cases[] = {
-        {u"1Plant", "adapter 107"}, {u"_Plant", "adapter 107"}, {u"Plant-A", "adapter 108"},
+        {u"1Plant", "adapter 107"},  {u"_Plant", "adapter 107"},       {u"Plant-A", "adapter 108"},
         {u"Plant A", "adapter 108"}, {tooLong.c_str(), "adapter 109"}, {u"Plant_1", "none"},
     };
     for (const Case &c : cases) {
@@ -224,7 +224,7 @@ TEST_F(XlsFileBookStateTest, OutlineSettingsAreTheSheetsSummaryAndStyleFlags) {
         int Settings;
     };
     const Case cases[] = {
-        {true, true, false, 0xC0}, {false, true, false, 0x80}, {true, false, false, 0x40},
+        {true, true, false, 0xC0},  {false, true, false, 0x80},  {true, false, false, 0x40},
         {false, false, true, 0x20}, {false, false, false, 0x00}, {true, true, true, 0xE0},
     };
     for (const Case &c : cases) {
@@ -298,7 +298,9 @@ TEST_F(XlsFileBookStateTest, TheRepeatableFormCarriesTheStreamsTheWorkbookDoesNo
     book.ReadWorkbookFile(Utf8ToUtf16(Folder.File("lo/saved1.xls")));
     const std::string form = Repeatable(book);
     const std::string root = std::string("*ZDV\0Root Entry\0", 16);
-    EXPECT_NE(form.find(root + "\x01" "CompObj*"), std::string::npos);
+    EXPECT_NE(form.find(root + "\x01"
+                               "CompObj*"),
+              std::string::npos);
     EXPECT_EQ(form.find(root + "Workbook*"), std::string::npos);
     EXPECT_EQ(form.find("SummaryInformation*"), std::string::npos);
     EXPECT_LT(form.find(root), form.find("*ZDVWORKBOOK*"));
@@ -310,7 +312,7 @@ TEST_F(XlsFileBookStateTest, LastSavedByVersionComesFromTheFilesBof) {
     struct Case {
         int LastSaved, Build, Version;
     };
-    const Case cases[] = {{0, 8000, 0}, {3, 8000, 0}, {4, 8000, 1},  {5, 8000, 5},      {6, 8000, 2},
+    const Case cases[] = {{0, 8000, 0}, {3, 8000, 0},  {4, 8000, 1},  {5, 8000, 5}, {6, 8000, 2},
                           {7, 8000, 3}, {8, 16729, 4}, {8, 16800, 5}, {9, 8000, 5}};
     std::string bytes;
     {
@@ -406,6 +408,7 @@ TEST(XlsFileFullCalcOnLoadPeer, TheSavePolicyDecidesWhetherThePackageAsksForAFul
 
     TXlsFile read(Utf8ToUtf16(theirs));
     EXPECT_TRUE(read.FullCalcOnLoad());
+    EXPECT_TRUE(read.NeedsRecalc()) << "a file asking for a full calculation needs one";
     EXPECT_EQ(read.GetFullCalcOnLoadPolicy(), 0);
     EXPECT_EQ(saved(read, "kept.xlsx"), "5 True\n");
     read.SetFullCalcOnLoadPolicy(2);
@@ -425,6 +428,46 @@ TEST(XlsFileFullCalcOnLoadPeer, TheSavePolicyDecidesWhetherThePackageAsksForAFul
     std::string first;
     std::getline(csv, first);
     EXPECT_EQ(first, "5");
+}
+
+// xlsxwriter leaves 0 as the result of every formula and asks for a full calculation on load. The
+// .xls form has no such request: what it holds must be computed, for xlrd and LibreOffice alike.
+TEST(XlsFileFullCalcOnLoadPeer, AnXlsSaveOfAPackageAskingForACalculationHoldsComputedResults) {
+    TTempFolder folder;
+    const std::string theirs = folder.File("theirs.xlsx");
+    std::string out;
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/python3", "-c",
+                    "import sys, xlsxwriter\n"
+                    "wb = xlsxwriter.Workbook(sys.argv[1]); ws = wb.add_worksheet('Feed')\n"
+                    "ws.write_number('A1', 2); ws.write_formula('B1', '=A1*3')\n"
+                    "ws.write_formula('C1', '=SUM(A1:B1)', None, 0)\n"
+                    "wb.close()\n"
+                    "import zipfile\n"
+                    "print('fullCalcOnLoad=\"1\"' in zipfile.ZipFile(sys.argv[1]).read('xl/workbook.xml').decode())",
+                    theirs},
+                   &out),
+        0)
+        << out;
+    ASSERT_EQ(out, "True\n");
+    TXlsFile read(Utf8ToUtf16(theirs));
+    EXPECT_TRUE(read.NeedsRecalc());
+    const std::string saved = folder.File("saved.xls");
+    read.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic);
+    EXPECT_FALSE(read.NeedsRecalc());
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, xlrd\n"
+                          "ws = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                          "print(ws.cell_value(0, 1), ws.cell_value(0, 2))",
+                          saved},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "6.0 8.0\n");
+    std::ifstream csv(ConvertWithLibreOffice(folder, saved, "csv", "lo"));
+    std::string first;
+    std::getline(csv, first);
+    EXPECT_EQ(first, "2,6,8");
 }
 
 } // namespace

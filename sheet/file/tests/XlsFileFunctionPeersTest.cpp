@@ -77,7 +77,8 @@ void ExpectSameResult(const TSingleFormulaValue &ours, const std::string &theirs
 
 TEST(XlsFileFunctionPeers, AddInAndPrefixedFunctionsAreReadCalculatedAndKept) {
     TTempFolder folder;
-    std::vector<std::string> script = {"/usr/bin/python3", KV_TEST_DATA "/lo_function_book.py", folder.File("book.xlsx")};
+    std::vector<std::string> script = {"/usr/bin/python3", KV_TEST_DATA "/lo_function_book.py",
+                                       folder.File("book.xlsx")};
     for (const TCallCase &c : Calls)
         script.push_back(c.Formula);
     ASSERT_EQ(RunProgram(script), 0);
@@ -107,6 +108,96 @@ TEST(XlsFileFunctionPeers, AddInAndPrefixedFunctionsAreReadCalculatedAndKept) {
     TXlsFile package(Utf8ToUtf16(ConvertWithLibreOffice(folder, folder.File("saved.xls"), "xlsx", "xlsx")));
     for (int row = 1; row <= count; ++row)
         EXPECT_EQ(Utf16ToUtf8(package.ReadCell(row, 1).AsFormula().Text), Calls[row - 1].Shown);
+}
+
+// xlsxwriter's dynamic arrays of three functions the engine does not know and of XLOOKUP: a package
+// save writes each call as read, prefix and all, which LibreOffice reads as of the source, and keeps
+// the cell metadata that marks them dynamic arrays; an .xls save calls the three through
+// future-function names as it calls XLOOKUP.
+TEST(XlsFileFunctionPeers, FunctionsTheEngineDoesNotKnowKeepTheirPrefix) {
+    TTempFolder folder;
+    const std::string source = folder.File("dynamic.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, xlsxwriter\n"
+                          "wb = xlsxwriter.Workbook(sys.argv[1]); ws = wb.add_worksheet('Data')\n"
+                          "for row, value in enumerate((3, 1, 2, 3)): ws.write_number(row, 0, value)\n"
+                          "ws.write_dynamic_array_formula('B1:B4', '=_xlfn._xlws.SORT(A1:A4)')\n"
+                          "ws.write_dynamic_array_formula('C1:C2', '=_xlfn._xlws.FILTER(A1:A4,A1:A4>2)')\n"
+                          "ws.write_dynamic_array_formula('D1:D3', '=_xlfn.UNIQUE(A1:A4)')\n"
+                          "ws.write_formula('E1', '=_xlfn.XLOOKUP(2,A1:A4,A1:A4)')\n"
+                          "wb.close()",
+                          source}),
+              0);
+    const std::string texts = "_xlfn._xlws.SORT(A1:A4)\n_xlfn._xlws.FILTER(A1:A4,A1:A4>2)\n_xlfn.UNIQUE(A1:A4)\n"
+                              "_xlfn.XLOOKUP(2,A1:A4,A1:A4)\n";
+    const auto formulas = [](const std::string &path) {
+        std::string out;
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                              "import sys, zipfile, re\n"
+                              "sheet = zipfile.ZipFile(sys.argv[1]).read('xl/worksheets/sheet1.xml').decode()\n"
+                              "for f in re.findall(r'<f[^>]*>([^<]*)</f>', sheet): print(f.replace('&gt;', '>'))",
+                              path},
+                             &out),
+                  0)
+            << out;
+        return out;
+    };
+    ASSERT_EQ(formulas(source), texts);
+    const std::string shown = ReadText(ConvertWithLibreOffice(folder, source, "csv", "lo-source"));
+    ASSERT_NE(shown.find("#NAME?"), std::string::npos) << shown;
+
+    TXlsFile book(Utf8ToUtf16(source));
+    const std::string package = folder.File("saved.xlsx"), binary = folder.File("saved.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(package), ffAutomatic);
+    book.WriteWorkbookFile(Utf8ToUtf16(binary), ffAutomatic);
+    EXPECT_EQ(formulas(package), texts);
+    // The dynamic-array flags: the metadata part, its relationship and content type, and the cells' cm.
+    const auto metadata = [](const std::string &path) {
+        std::string out;
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                              "import sys, zipfile, re\n"
+                              "z = zipfile.ZipFile(sys.argv[1])\n"
+                              "sheet = z.read('xl/worksheets/sheet1.xml').decode()\n"
+                              "print(*re.findall(r'<c r=\"([A-Z]+[0-9]+)\"[^>]* cm=\"([0-9]+)\"', sheet))\n"
+                              "print('sheetMetadata' in z.read('xl/_rels/workbook.xml.rels').decode(),\n"
+                              "      'sheetMetadata+xml' in z.read('[Content_Types].xml').decode())\n"
+                              "import xml.etree.ElementTree as tree\n"
+                              "print(tree.canonicalize(z.read('xl/metadata.xml').decode('utf-8-sig')))",
+                              path},
+                             &out),
+                  0)
+            << out;
+        return out;
+    };
+    const std::string flags = metadata(source);
+    ASSERT_EQ(flags.substr(0, flags.find('\n')), "('B1', '1') ('C1', '1') ('D1', '1') ('E1', '1')");
+    EXPECT_EQ(metadata(package), flags);
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "ws = openpyxl.load_workbook(sys.argv[1])['Data']\n"
+                          "print(*(getattr(ws[c].value, 'text', ws[c].value) for c in ('B1', 'C1', 'D1', 'E1')))",
+                          package},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "=_xlfn._xlws.SORT(A1:A4) =_xlfn._xlws.FILTER(A1:A4,A1:A4>2) =_xlfn.UNIQUE(A1:A4) "
+                   "=_xlfn.XLOOKUP(2,A1:A4,A1:A4)\n");
+    EXPECT_EQ(ReadText(ConvertWithLibreOffice(folder, package, "csv", "lo-package")), shown);
+    // The .xls calls each through its future-function name, as it calls XLOOKUP.
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, xlrd\n"
+                          "book = xlrd.open_workbook(sys.argv[1])\n"
+                          "print(*sorted(n.name for n in book.name_obj_list if n.func))",
+                          binary},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "_xlfn.UNIQUE _xlfn.XLOOKUP _xlfn._xlws.FILTER _xlfn._xlws.SORT\n");
+    // Read back, the .xls calls the same functions by the same names.
+    TXlsFile again(Utf8ToUtf16(binary));
+    EXPECT_EQ(Utf16ToUtf8(again.ReadCell(1, 2).AsFormula().Text), "{=_xlfn._xlws.SORT(A1:A4)}");
+    EXPECT_EQ(Utf16ToUtf8(again.ReadCell(1, 5).AsFormula().Text), "{=XLOOKUP(2,A1:A4,A1:A4)}");
 }
 
 } // namespace

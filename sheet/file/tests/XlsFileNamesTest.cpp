@@ -6,15 +6,16 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <sstream>
 
 #include "platform/system/CodePage.h"
-#include "sheet/formula/names/NamedRange.h"
-#include "sheet/model/values/FormatLimits.h"
-#include "sheet/xls/biff8/tests/RecordFiles.h"
 #include "sheet/file/XlsFile.h"
-#include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/model/values/FormatLimits.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "sheet/xls/biff8/tests/RecordFiles.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -23,7 +24,9 @@ namespace {
 constexpr std::uint16_t NameId = 0x0018, NameCommentId = 0x0894;
 const std::u16string PrintArea(1, u'\x06'), PrintTitles(1, u'\x07');
 
-std::u16string U(const std::string &text) { return Utf8ToUtf16(text); }
+std::u16string U(const std::string &text) {
+    return Utf8ToUtf16(text);
+}
 
 std::string ReadText(const std::string &path) {
     std::ifstream in(path, std::ios::binary);
@@ -47,7 +50,9 @@ int CoreErrorOfNamedRangeAt(TXlsFile &book, int index) {
     return -1;
 }
 
-TCellValue Formula(const char16_t *text) { return TCellValue::FromFormula(TFormula::Create(text)); }
+TCellValue Formula(const char16_t *text) {
+    return TCellValue::FromFormula(TFormula::Create(text));
+}
 
 double Shown(TXlsFile &book, int sheet, int row, int col) {
     TCellValue value = book.ReadCellOnSheet(sheet, row, col);
@@ -72,7 +77,8 @@ class XlsFileNames : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         Folder = new TTempFolder();
-        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/names_book.py", "write", Folder->File("book.xlsx")}), 0);
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/names_book.py", "write", Folder->File("book.xlsx")}),
+                  0);
         ASSERT_EQ(RunProgram({"soffice", "-env:UserInstallation=file://" + Folder->File("profile"), "--headless",
                               "--convert-to", "xls", "--outdir", Folder->Path(), Folder->File("book.xlsx")}),
                   0);
@@ -95,7 +101,8 @@ protected:
                                 const std::function<void(TBytes &)> &change) {
         std::vector<TRawRecord> records = Records(ReadWorkbook(Source()));
         for (TRawRecord &r : records)
-            if (r.Id == NameId && r.Body.size() > 15 && std::string(r.Body.begin() + 15, r.Body.begin() + 15 + r.Body[3]) == text) {
+            if (r.Id == NameId && r.Body.size() > 15 &&
+                std::string(r.Body.begin() + 15, r.Body.begin() + 15 + r.Body[3]) == text) {
                 change(r.Body);
                 break;
             }
@@ -185,10 +192,10 @@ TEST_F(XlsFileNames, NamesAddedThroughTheFileReachXlrdAndLibreOffice) {
     book.WriteWorkbookFile(U(saved), ffAutomatic);
     const std::string xlrd = XlrdNames(saved);
     // The replacing definition gave its text.
-    for (const char *line : {"name TOTAL scope -1 builtin 0 0:0-3:0-1", "name Factor scope 1 builtin 0",
-                             "name Print_Area scope 0 builtin 1 0:0-3:0-1",
-                             "name Print_Titles scope 0 builtin 1 0:0-1:0-256", "Report 3 [60.0]",
-                             "Rates 1 ['', 13.0]"})
+    for (const char *line :
+         {"name TOTAL scope -1 builtin 0 0:0-3:0-1", "name Factor scope 1 builtin 0",
+          "name Print_Area scope 0 builtin 1 0:0-3:0-1", "name Print_Titles scope 0 builtin 1 0:0-1:0-256",
+          "Report 3 [60.0]", "Rates 1 ['', 13.0]"})
         EXPECT_NE(xlrd.find(line), std::string::npos) << line << "\n" << xlrd;
     EXPECT_EQ(ReadText(ConvertWithLibreOffice(*Folder, saved, "csv", "added")), "10\n20\n30\n60\n");
     TXlsFile reopened(U(saved));
@@ -237,30 +244,36 @@ TEST_F(XlsFileNames, NamesFollowDeletedSheetsAndInsertedRows) {
              b.InsertCopiesOfRange(TXlsCellRange::Create(1, 1, 2, 1), 1, 1, 1, 2);
          },
          {{u"OnC", 0, 3, 3, 4}, {u"LocalC", 3, 3, 4, 4}, {u"LocalB", 2, 2, 1, 1}},
-         12, 18},
+         12,
+         18},
         {"a row inserted on A",
          [](TXlsFile &b) {
              b.SetActiveSheet(1);
              b.InsertCopiesOfRange(TXlsCellRange::Create(5, 1, 5, 1), 5, 1, 1, 2);
          },
          {{u"OnC", 0, 3, 1, 2}, {u"LocalC", 3, 3, 2, 2}},
-         12, 18},
+         12,
+         18},
         {"the first row of C deleted",
          [](TXlsFile &b) { b.RemoveRangeShifting(3, 1, TXlsCellRange::Create(1, 1, 1, 1), 2); },
          {{u"OnC", 0, 3, 1, 1}, {u"LocalC", 3, 3, 1, 1}},
-         7, 18},
+         7,
+         18},
         {"B deleted: its unused name goes, C's names move with C",
          [](TXlsFile &b) { b.RemoveSheets(2, 1); },
          {{u"LocalB", -1, 0, 0, 0}, {u"OnC", 0, 2, 1, 2}, {u"LocalC", 2, 2, 2, 2}, {u"Shared", 2, 2, 1, 1}},
-         12, 18},
+         12,
+         18},
         {"C deleted: its used names become the workbook's, renamed on a clash",
          [](TXlsFile &b) { b.RemoveSheets(3, 1); },
          {{u"LocalC", 0, 0, 0, 0}, {u"ref?0_Shared", 0, 0, 0, 0}, {u"Shared", 0, 1, 1, 1}, {u"LocalB", 2, 2, 1, 1}},
-         -1, -1},
+         -1,
+         -1},
         {"a sheet inserted before A",
          [](TXlsFile &b) { b.InsertSheetCopies(0, 1, 1); },
          {{u"OnC", 0, 4, 1, 2}, {u"LocalB", 3, 3, 1, 1}, {u"LocalC", 4, 4, 2, 2}, {u"Shared", 4, 4, 1, 1}},
-         12, 18},
+         12,
+         18},
     };
     for (const auto &c : cases) {
         TXlsFile book;
@@ -312,8 +325,10 @@ TEST_F(XlsFileNames, DefiningReplacingAndDeletingNames) {
     } errors[] = {
         {"an invalid text", [&] { book.AddNamedRange(TXlsNamedRange(u"1abc", 1, 1, 1, 1, 1, u"", 0)); }, 55},
         {"a cell reference", [&] { book.AddNamedRange(TXlsNamedRange(u"B2", 1, 1, 1, 1, 1, u"", 0)); }, 55},
-        {"another name's text at an index", [&] { book.SetNamedRangeAt(3, TXlsNamedRange(u"used", 1, 1, 1, 1, 1, u"", 0)); }, 56},
-        {"an index past the names", [&] { book.SetNamedRangeAt(9, TXlsNamedRange(u"New", 1, 1, 1, 1, 1, u"", 0)); }, 31},
+        {"another name's text at an index",
+         [&] { book.SetNamedRangeAt(3, TXlsNamedRange(u"used", 1, 1, 1, 1, 1, u"", 0)); }, 56},
+        {"an index past the names", [&] { book.SetNamedRangeAt(9, TXlsNamedRange(u"New", 1, 1, 1, 1, 1, u"", 0)); },
+         31},
         {"a deletion past the names", [&] { book.DeleteNamedRange(4); }, 31},
     };
     for (const auto &e : errors) {
@@ -430,6 +445,130 @@ TEST(XlsFileScopedNames, AQualifiedSheetNameKeepsItsSheetInTheTextAndTheSave) {
     EXPECT_EQ(output, "=SUM(South!Vals) =SUM(Vals) =SUM(South!Vals)+SUM(Vals)\n");
     // LibreOffice recalculates what it reads of the names.
     EXPECT_EQ(ReadText(ConvertWithLibreOffice(folder, saved, "csv", "lo")), "600,1000\n6000,2000\n,3000\n");
+}
+
+// "Rng" for the workbook and for the sheets "Beta Two" and Gamma; a workbook name that doubles one of
+// them; 200 names "gn_NNN" on Data, on Calc and for the workbook, each a range of its own. The
+// formulas stand on Alpha and Calc, neither the first sheet.
+const char *const MakeQualifiedNames = R"py(
+import sys, openpyxl
+from openpyxl.workbook.defined_name import DefinedName
+wb = openpyxl.Workbook()
+wb.active.title = "Beta Two"
+gamma, alpha, data, calc = (wb.create_sheet(title) for title in ("Gamma", "Alpha", "Data", "Calc"))
+for row, value in enumerate((10, 20, 30), 1):
+    wb["Beta Two"].cell(row, 1, value)
+    gamma.cell(row, 1, 10 * value)
+    alpha.cell(row, 1, value // 10)
+wb.defined_names.append(DefinedName("Rng", attr_text="Alpha!$A$1:$A$3"))
+wb.defined_names.append(DefinedName("Rng", localSheetId=0, attr_text="'Beta Two'!$A$1:$A$3"))
+wb.defined_names.append(DefinedName("Rng", localSheetId=1, attr_text="Gamma!$A$1:$A$3"))
+wb.defined_names.append(DefinedName("Twice", attr_text="SUM('Beta Two'!Rng)*2"))
+alpha["C1"] = "=SUM(Gamma!Rng)"
+alpha["C2"] = "=Twice"
+alpha["C3"] = "=SUM(Rng)"
+alpha["C4"] = "=SUM('Beta Two'!Rng)+SUM(Rng)"
+for i in range(1, 201):
+    data.cell(i, 1, i)
+    data.cell(i, 2, 2 * i)
+    calc.cell(i, 2, i / 2)
+    wb.defined_names.append(DefinedName("gn_%03d" % i, attr_text="Data!$A$%d" % i))
+    wb.defined_names.append(DefinedName("gn_%03d" % i, localSheetId=3, attr_text="Data!$A$%d:$B$%d" % (i, i)))
+    wb.defined_names.append(DefinedName("gn_%03d" % i, localSheetId=4, attr_text="Calc!$B$%d" % i))
+calc["A28"] = "=SUM(Data!gn_001)"
+calc["A29"] = "=AVERAGE(Data!gn_200)+gn_200"
+wb.save(sys.argv[1])
+)py";
+
+struct TQualifiedCell {
+    int Sheet, Row, Col;
+    const char *Text, *Value;
+};
+const TQualifiedCell QualifiedCells[] = {
+    {3, 1, 3, "=SUM(Gamma!Rng)", "600"},  {3, 2, 3, "=Twice", "120"},
+    {3, 3, 3, "=SUM(Rng)", "6"},          {3, 4, 3, "=SUM('Beta Two'!Rng)+SUM(Rng)", "66"},
+    {5, 28, 1, "=SUM(Data!gn_001)", "3"}, {5, 29, 1, "=AVERAGE(Data!gn_200)+gn_200", "400"}};
+
+// The formulas of the cells above and of Twice as openpyxl reads them from a package.
+std::string OpenpyxlFormulas(const std::string &path) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                          "for row in range(1, 5): print(wb['Alpha'].cell(row, 3).value)\n"
+                          "for row in (28, 29): print(wb['Calc'].cell(row, 1).value)\n"
+                          "print(wb.defined_names['Twice'].attr_text)\n",
+                          path},
+                         &out),
+              0)
+        << out;
+    return out;
+}
+
+// The values of the cells above as LibreOffice recalculates them, one a line.
+std::string LibreOfficeValues(const TTempFolder &folder, const std::string &path) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_recalc_csv.py", path, folder.File("profile")}, &out), 0)
+        << out;
+    std::map<std::string, std::vector<std::string>> rows;
+    std::istringstream lines(out);
+    std::string line, sheet;
+    while (std::getline(lines, line))
+        if (line.starts_with("sheet "))
+            sheet = line.substr(6);
+        else
+            rows[sheet].push_back(line);
+    std::string values;
+    const auto column = [](const std::string &row, int col) {
+        std::istringstream fields(row);
+        std::string field;
+        for (int i = 0; i < col; ++i)
+            std::getline(fields, field, ',');
+        return field;
+    };
+    for (int row = 0; row < 4; ++row)
+        values += column(rows["Alpha"].at(row), 3) + "\n";
+    for (int row : {27, 28})
+        values += column(rows["Calc"].at(row), 1) + "\n";
+    return values;
+}
+
+TEST(XlsFileScopedNames, ASheetQualifierOnANameOfTheWorkbookStaysThroughBothSaves) {
+    TTempFolder folder;
+    const std::string path = folder.File("qualified.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeQualifiedNames, path}), 0);
+    std::string texts, values;
+    for (const TQualifiedCell &c : QualifiedCells) {
+        texts += std::string(c.Text) + "\n";
+        values += std::string(c.Value) + "\n";
+    }
+    const auto check = [&](const std::string &file, bool package) {
+        SCOPED_TRACE(file);
+        TXlsFile book(U(file));
+        book.RecalcAllSheets();
+        for (const TQualifiedCell &c : QualifiedCells) {
+            int xf = 0;
+            const TFormula formula = book.ReadCellOnSheet(c.Sheet, c.Row, c.Col, xf).AsFormula();
+            EXPECT_EQ(Utf16ToUtf8(formula.Text), c.Text);
+            EXPECT_EQ(Utf16ToUtf8(SingleFormulaValueToCellValue(formula.Value).ToString()), c.Value) << c.Text;
+        }
+        const int twice = book.FindNamedRangeIndex(u"Twice", 0, false);
+        ASSERT_GT(twice, 0);
+        EXPECT_EQ(book.NamedRangeAt(twice).RangeFormula, u"=SUM('Beta Two'!Rng)*2");
+        if (package)
+            EXPECT_EQ(OpenpyxlFormulas(file), texts + "SUM('Beta Two'!Rng)*2\n");
+        EXPECT_EQ(LibreOfficeValues(folder, file), values);
+    };
+    check(path, true);
+    TXlsFile book(U(path));
+    for (const char *name : {"saved.xlsx", "saved.xls"})
+        book.WriteWorkbookFile(U(folder.File(name)), ffAutomatic);
+    check(folder.File("saved.xlsx"), true);
+    check(folder.File("saved.xls"), false);
+    // The .xls form read back and saved as a package keeps the qualifiers too.
+    TXlsFile binary(U(folder.File("saved.xls")));
+    binary.WriteWorkbookFile(U(folder.File("again.xlsx")), ffAutomatic);
+    check(folder.File("again.xlsx"), true);
 }
 
 } // namespace

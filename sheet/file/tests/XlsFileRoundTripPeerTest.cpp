@@ -9,17 +9,18 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
 
 #include "platform/system/CodePage.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/values/Formula.h"
-#include "sheet/file/XlsFile.h"
-#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "sheet/storage/packagecrypto/CryptoAPIEncryptionFactory.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "sheet/workbook/xlsxstyles/XlsxFillBorder.h"
 #include "testing/TempFolder.h"
 
@@ -266,6 +267,17 @@ bool Have(const std::vector<std::string> &argv) {
     return RunProgram(argv) == 0;
 }
 
+// LibreOffice counts Plant!C1's TRUE among the numbers above 0 in Tank's Data!B5, Excel not: a
+// save that computes the result openpyxl left out holds 3 where LibreOffice computes 4.
+std::string WithExcelsCountIf(std::string shown) {
+    const std::string libreOffice = "1E+300,4\n";
+    const std::size_t at = shown.find(libreOffice);
+    EXPECT_NE(at, std::string::npos) << shown;
+    if (at != std::string::npos)
+        shown.replace(at, libreOffice.size(), "1E+300,3\n");
+    return shown;
+}
+
 class TPeerBooks {
 protected:
     // openpyxl's reading of the workbook; empty when it could not read it.
@@ -346,17 +358,41 @@ TEST_P(XlsFileRoundTrip, ReadsAsOpenpyxlAndSavesWhatThePeersReadBack) {
     const std::set<std::string> kept = {"sheet",  "cell",  "value",   "style", "merge", "comment",
                                         "author", "valid", "message", "rule",  "name",  "protect",
                                         "column", "row",   "freeze",  "tab",   "link",  "print"};
-    EXPECT_EQ(Difference(OfKinds(peer, kept), OfKinds(PeerDump(saved), kept)), "") << saved;
+    // Both writers ask for a full calculation on load: the save computes the results the source
+    // left out (openpyxl) or held as placeholders (xlsxwriter's 0 in the second cell of an array),
+    // each what LibreOffice shows of the source.
+    const std::map<std::string, std::string> computed = {
+        {"openpyxl", "+ cell Plant!D3 e #VALUE!\n"
+                     "+ style Plant!D3 General|Calibri/11/theme1|none|none,none,none,none|general/bottom\n"
+                     "+ value Data!E1 n 8\n"
+                     "+ value Plant!A10 n 12.499875\n"
+                     "+ value Plant!A11 e #VALUE!\n"
+                     "+ value Plant!A12 n -0.000125\n"
+                     "+ value Plant!A2 n 25\n"
+                     "+ value Plant!B2 s Tank level\n"
+                     "+ value Plant!C2 n 19.5\n"
+                     "+ value Plant!D2 n 37.5\n"
+                     "+ value Tank's Data!B1 n 5e+299\n"
+                     "+ value Tank's Data!B2 s none\n"
+                     "+ value Tank's Data!B3 s 007-Tank\n"
+                     "+ value Tank's Data!B4 e #DIV/0!\n"
+                     "+ value Tank's Data!B5 n 3\n"
+                     "+ value Tank's Data!B6 n 2\n"},
+        {"xlsxwriter", "- cell Main!E3 n 0\n+ cell Main!E3 n 18\n"}};
+    const auto change = computed.find(kind);
+    EXPECT_EQ(Difference(OfKinds(peer, kept), OfKinds(PeerDump(saved), kept)),
+              change == computed.end() ? "" : change->second)
+        << saved;
     TXlsFile reopened;
     reopened.ReadWorkbookFile(Utf8ToUtf16(saved));
-    EXPECT_EQ(Difference(ours, Describe(reopened)), "") << saved;
+    EXPECT_EQ(Difference(Describe(file), Describe(reopened)), "") << saved;
 
     if (!Have({"/usr/bin/which", "soffice"}))
         return;
     // LibreOffice opens our package and shows every sheet as it shows the peer's.
     const std::string shown = LibreOfficeValues(source);
     ASSERT_FALSE(shown.empty()) << source;
-    EXPECT_EQ(LibreOfficeValues(saved), shown) << saved;
+    EXPECT_EQ(LibreOfficeValues(saved), kind == "openpyxl" ? WithExcelsCountIf(shown) : shown) << saved;
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, XlsFileRoundTrip,
@@ -500,7 +536,8 @@ TEST_F(XlsFileEncryptedPeerPackage, LibreOfficeOpensWhatWeSaveWithAPassword) {
     file.Protection().EncryptionAlgorithm = eaAES256;
     const std::string saved = Folder.File("saved.xlsx");
     file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
-    EXPECT_EQ(LibreOfficeValues(saved, "Schieber 3"), shown);
+    // The save computes the results openpyxl left out; LibreOffice shows them as saved.
+    EXPECT_EQ(LibreOfficeValues(saved, "Schieber 3"), WithExcelsCountIf(shown));
     EXPECT_EQ(LibreOfficeValues(saved, "Schieber 4"), "");
 }
 

@@ -215,9 +215,9 @@ void TFormulaConvertTextToInternal::AddQualifiedName(const std::u16string &quali
             RaiseCoreError(27, {shown});
         return AddExternName(reference, index);
     }
-    int sheet = sheetText.empty() ? FSheet : FWorkbook->SheetIndexByName(sheetText, false);
+    int sheet = sheetText.empty() ? NameSheet() : FWorkbook->SheetIndexByName(sheetText, false);
     int index = -1;
-    if (sheet > 0)
+    if (sheet > 0 || (sheet == 0 && sheetText.empty()))
         index = FWorkbook->FindNameIndexForSheet(name, sheet);
     // A file's formula may use a name the workbook has not defined yet, but only one it could define,
     // and only on a sheet it has: the qualifier of a missing sheet would be lost.

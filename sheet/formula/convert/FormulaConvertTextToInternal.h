@@ -35,6 +35,8 @@ public:
     // is none); a stale structured reference becomes #REF! and is recorded as unsupported.
     void UseFileTextMode(TPendingStructRefList *pending);
     void SetAcceptUndefinedNames(bool value) { FAcceptUndefinedNames = value; }
+    // The formula of a workbook name: its bare names are the workbook's, whatever the sheet.
+    void UseWorkbookNames() { FWorkbookNames = true; }
     // Plain names become external names on the book's own reference entry.
     void ResolveNamesAsExternal() { FNamesAsExternal = true; }
     // "Book.xlsx!Name": a prefix that names a linked workbook of the workspace means that book.

@@ -85,6 +85,8 @@ std::unique_ptr<TParsedTokenList> NamedRangeTokens(const TXlsNamedRange &name, T
     // Every reference of a name belongs to a sheet.
     TFormulaConvertTextToInternal converter(&workbook, sheet, name.RangeFormula, true, true, frReference, true,
                                             workbook.SheetNameAt(sheet));
+    if (name.NameSheetIndex <= 0)
+        converter.UseWorkbookNames();
     converter.Parse();
     return converter.DetachResult();
 }

@@ -3,7 +3,6 @@
 
 #include <cmath>
 
-#include "sheet/model/core/Limits.h"
 #include "sheet/formula/core/ReferenceText.h"
 #include "sheet/formula/core/StackGuard.h"
 #include "sheet/formula/tokens/ParsedToken.h"
@@ -12,6 +11,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/model/core/StrUtils.h"
 
 namespace sheet {
@@ -444,7 +444,7 @@ bool TBaseFormulaParser::ParsePrimary(const TParseContext &context) {
     }
     if (c <= 13) {
         if (FWorkbook) {
-            int index = FWorkbook->FindNameIndexForSheet(std::u16string(1, c), FSheet);
+            int index = FWorkbook->FindNameIndexForSheet(std::u16string(1, c), NameSheet());
             if (index >= 0) {
                 Advance();
                 AddName(index);
@@ -837,7 +837,7 @@ void TBaseFormulaParser::ParseIdentifier(const TParseContext &context) {
     // 1. A function call.
     if (!colonSeen && next == Sym(ftkOpenParen)) {
         moveTo(end);
-        ParseFunctionCall(StrToUpperInvariant(token), u"", context);
+        ParseFunctionCall(StrToUpperInvariant(token), u"", context, std::u16string(token));
         return;
     }
     // 2. A qualified reference.
@@ -896,7 +896,7 @@ void TBaseFormulaParser::AddDefinedNameOrRaise(const std::u16string &text) {
     std::u16string translated = TranslateBuiltInName(text, builtIn);
     std::u16string upper = StrToUpperInvariant(text);
     if (FWorkbook) {
-        int index = FWorkbook->FindNameIndexForSheet(translated, FSheet);
+        int index = FWorkbook->FindNameIndexForSheet(translated, NameSheet());
         if (index >= 0) {
             AddName(index);
             return;
@@ -954,7 +954,7 @@ void TBaseFormulaParser::ParseQualifiedReference(const std::u16string &qualifier
     char16_t next = end < FFormulaLength ? FFormulaText[end] : char16_t(0);
     if (next == Sym(ftkOpenParen)) {
         moveTo(end);
-        ParseFunctionCall(StrToUpperInvariant(text), qualifier, context);
+        ParseFunctionCall(StrToUpperInvariant(text), qualifier, context, text);
         return;
     }
     std::u16string refText = FormulaErrorToText(ErrRef);
@@ -1085,9 +1085,14 @@ void TBaseFormulaParser::ParseStructuredReference(const std::u16string &qualifie
 }
 
 void TBaseFormulaParser::ParseFunctionCall(std::u16string name, const std::u16string &qualifier,
-                                           const TParseContext &context) {
-    if (FStoredFormulaMode && StrStartsWithByMode(name, u"_XLFN.", 5))
+                                           const TParseContext &context, const std::u16string &asRead) {
+    // A newer function the engine does not know is called by its text as the file has it, prefix
+    // and all, so that another program still finds it.
+    std::u16string prefixed;
+    if (FStoredFormulaMode && StrStartsWithByMode(name, u"_XLFN.", 5)) {
+        prefixed = asRead;
         name = name.substr(6);
+    }
     const TCellFunctionData *data = qualifier.empty() ? LookupFunction(name) : nullptr;
     // A built-in function belongs to no sheet, so a qualified one names no user function either.
     const bool qualifiedBuiltIn = !qualifier.empty() && LookupFunction(name);
@@ -1098,7 +1103,9 @@ void TBaseFormulaParser::ParseFunctionCall(std::u16string name, const std::u16st
         bool known = FWorkbook->FindUserFunctionByStoredName(name, registered, location);
         if (known || FStoredFormulaMode || FWorkbook->AcceptUnrecognisedIdentifiers) {
             data = &FunctionById(FnUserDefined);
-            std::u16string shown = known && !registered.empty() ? registered : name;
+            std::u16string shown = known && !registered.empty() ? registered
+                                   : known || prefixed.empty()  ? name
+                                                                : prefixed;
             if (!qualifier.empty() && FMayRegisterNames)
                 AddQualifiedName(qualifier, shown);
             else if (FMayRegisterNames)

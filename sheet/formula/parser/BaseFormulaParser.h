@@ -73,6 +73,8 @@ protected:
     void EmitPendingWhitespace();
     std::u16string RemainingText() const;
     void SkipChar();
+    // The sheet whose names a bare name may be (0: the workbook's only).
+    int NameSheet() const { return FWorkbookNames ? 0 : FSheet; }
 
     // Configuration (set by subclasses before ParseFormula).
     TExcelFile *FWorkbook;
@@ -87,6 +89,8 @@ protected:
     bool FMayRegisterNames = true;
     bool FForceAbsolute = false;
     bool FAcceptUndefinedNames = false;
+    // A workbook name's own formula: a bare name is one of the workbook's, not of FSheet.
+    bool FWorkbookNames = false;
     // A sheet prefix without brackets may name a linked workbook as a whole.
     bool FAllowBareBookNames = false;
     // File text names books by file name (not link index) and may start a reference with "!".
@@ -127,7 +131,9 @@ private:
     void ParseQuotedQualifier(const TParseContext &context);
     void ParseBracketedPrefix(const TParseContext &context);
     void ParseStructuredReference(const std::u16string &qualifier, const std::u16string &table);
-    void ParseFunctionCall(std::u16string name, const std::u16string &qualifier, const TParseContext &context);
+    // name upper-cased; asRead as the text has it.
+    void ParseFunctionCall(std::u16string name, const std::u16string &qualifier, const TParseContext &context,
+                           const std::u16string &asRead);
     void AddDefinedNameOrRaise(const std::u16string &text);
 
     // References read from a text position; they leave FPosition alone.

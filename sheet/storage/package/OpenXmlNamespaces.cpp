@@ -59,6 +59,7 @@ constexpr TSlotDefinition SlotDefinitions[] = {
     {N::OleObjectRel, TBase::OfficeDocument, u"relationships/oleObject"},
     {N::ThumbnailRel, TBase::Package, u"relationships/metadata/thumbnail"},
     {N::TableSingleCellsRel, TBase::OfficeDocument, u"relationships/tableSingleCells"},
+    {N::SheetMetadataRel, TBase::OfficeDocument, u"relationships/sheetMetadata"},
 };
 
 struct TSharedTables {

@@ -72,9 +72,10 @@ enum class TOfficeNamespace : int {
     OleObjectRel = 39,
     ThumbnailRel = 40,
     TableSingleCellsRel = 41,
+    SheetMetadataRel = 42,
 };
 
-inline constexpr int OfficeNamespaceCount = 42;
+inline constexpr int OfficeNamespaceCount = 43;
 
 class TOpenXmlNamespaces : public TZoduVerObject {
 public:

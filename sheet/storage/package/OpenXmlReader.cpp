@@ -7,15 +7,15 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Dictionary.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/FileNotices.h"
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/values/Trace.h"
 #include "sheet/storage/crypto/EncryptionData.h"
-#include "sheet/storage/packagecrypto/EncryptedPackage.h"
-#include "sheet/model/core/FileNotices.h"
 #include "sheet/storage/package/PartNames.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/packagecrypto/EncryptedPackage.h"
 
 namespace sheet {
 
@@ -254,6 +254,10 @@ void TOpenXmlReader::SelectStylesPart() {
 
 void TOpenXmlReader::SelectConnectionsPart() {
     SelectWorkbookRelatedPart(Namespaces().Uri(TOfficeNamespace::ConnectionsRel), Namespaces().MainNamespace());
+}
+
+void TOpenXmlReader::SelectSheetMetadataPart() {
+    SelectWorkbookRelatedPart(Namespaces().Uri(TOfficeNamespace::SheetMetadataRel), Namespaces().MainNamespace());
 }
 
 void TOpenXmlReader::SelectXmlMapsPart() {

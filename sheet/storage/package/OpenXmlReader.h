@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "sheet/model/core/ExcelFileFormat.h"
 #include "sheet/model/core/Nullable.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/drawingml/DrawingText.h"
 #include "sheet/model/values/CellAddress.h"
 #include "sheet/model/values/CellValue.h"
 #include "sheet/storage/crypto/EncryptionData.h"
-#include "sheet/model/core/ExcelFileFormat.h"
 #include "sheet/storage/package/FutureStorage.h"
 #include "sheet/storage/package/OpenXmlNamespaces.h"
 #include "sheet/storage/package/PackageReader.h"
@@ -79,6 +79,7 @@ public:
     void SelectSharedStringsPart();
     void SelectStylesPart();
     void SelectConnectionsPart();
+    void SelectSheetMetadataPart();
     void SelectXmlMapsPart();
     void SelectThemePart();
     bool HasThemePart();

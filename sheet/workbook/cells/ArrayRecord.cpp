@@ -2,13 +2,13 @@
 
 #include <stdexcept>
 
+#include "sheet/biff/ExcelString.h"
 #include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FormulaSymbols.h"
-#include "sheet/biff/ExcelString.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -70,6 +70,7 @@ std::unique_ptr<TArrayRecord> TArrayRecord::CopyWithCache(TFunctionCache *cache)
     copy->LastCol = LastCol;
     copy->Reserved = Reserved;
     copy->Options = Options;
+    copy->CellMetadata = CellMetadata;
     copy->Formula.reset(Formula->CopyList(cache != nullptr, cache));
     return copy;
 }
@@ -97,7 +98,8 @@ std::int64_t TArrayRecord::BodySize() const {
 void TArrayRecord::WriteForAnchor(IDataStream &stream, int row, std::uint16_t recalcStamp, int col) const {
     int part = 0;
     const TBytes formula = EncodedFormula(part);
-    stream.WriteRecordHeader(static_cast<std::uint16_t>(FRecordId), static_cast<std::uint16_t>(HeaderLength + formula.size()));
+    stream.WriteRecordHeader(static_cast<std::uint16_t>(FRecordId),
+                             static_cast<std::uint16_t>(HeaderLength + formula.size()));
     stream.WriteRow(row);
     stream.WriteRow(row + RowCount() - 1);
     stream.WriteColByte(col);
@@ -150,8 +152,8 @@ template <class F> void TArrayRecord::Adapt(int anchorRow, int anchorCol, F &&ch
 void TArrayRecord::AdaptToInsertedRange(int anchorRow, int anchorCol, const TXlsCellRange &block,
                                         const TTokenSheetInfo &info, int rowCount, int colCount) {
     Adapt(anchorRow, anchorCol, [&](TParsedTokenList &list) {
-        TTokenManipulator::UpdateTokensForInsert(list, block, anchorRow, anchorCol, rowCount, colCount, 0, 0, info, true,
-                                                 nullptr);
+        TTokenManipulator::UpdateTokensForInsert(list, block, anchorRow, anchorCol, rowCount, colCount, 0, 0, info,
+                                                 true, nullptr);
     });
 }
 

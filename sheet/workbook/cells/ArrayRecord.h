@@ -68,6 +68,7 @@ public:
     std::uint16_t CalculatedAt = 0;
     std::uint16_t CalculatingAt = 0;
     std::uint16_t Options = 0;
+    int CellMetadata = 0; // 1-based cm of the package's cell metadata (a dynamic array); 0 for none
 
 private:
     template <class F> void Adapt(int anchorRow, int anchorCol, F &&change);

@@ -21,6 +21,7 @@ struct TXlsxCellContext {
     bool IsDateFormat = false;
     TExcelFile *Workbook = nullptr;
     int Sheet = 1;
+    bool SheetMetadata = false; // the package has the cell-metadata part that cm attributes index
 };
 
 // A cell value as a number, its kind (1 number, 4 Boolean, 5 error) and error code (255 none).

@@ -10,7 +10,6 @@
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaToText.h"
-#include "sheet/model/core/Limits.h"
 #include "sheet/formula/functions/TableTokens.h"
 #include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
@@ -18,16 +17,17 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/formats/numfmt/FormatSections.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/NumberText.h"
 #include "sheet/model/values/UnsupportedFormulas.h"
+#include "sheet/storage/package/OpenXmlWriter.h"
+#include "sheet/storage/package/XlsxCellRefs.h"
 #include "sheet/workbook/records/ExcelRange.h"
 #include "sheet/workbook/records/RowColRecord.h"
-#include "sheet/storage/package/OpenXmlWriter.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
-#include "sheet/storage/package/XlsxCellRefs.h"
 
 namespace sheet {
 
@@ -80,8 +80,8 @@ std::u16string RangeText(int top, int left, int bottom, int right) {
 TFormulaRecord::TFormulaRecord(int row, int col, std::unique_ptr<TParsedTokenList> tokens,
                                TSingleFormulaValue cachedResult, std::uint16_t optionFlags, bool bxFlag,
                                const IFormulaNameList *names)
-    : FTokens(SharedTokens(std::move(tokens))), FFlags(bxFlag ? BxFlagBit : 0),
-      FOptionFlags(optionFlags), FRow(row), FColumn(col), FCachedResult(std::move(cachedResult)), FNames(names) {
+    : FTokens(SharedTokens(std::move(tokens))), FFlags(bxFlag ? BxFlagBit : 0), FOptionFlags(optionFlags), FRow(row),
+      FColumn(col), FCachedResult(std::move(cachedResult)), FNames(names) {
     ScanFunctionFlags();
 }
 
@@ -393,6 +393,8 @@ void TFormulaRecord::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &c
     const TTableRecord *table = TableRecord();
     const bool tableMember = FTokens->Count() == 1 && FTokens->GetItem(0)->GetBaseId() == tkTable;
     const TArrayRecord *array = ArrayRecord();
+    if (array && array->CellMetadata > 0 && context.SheetMetadata)
+        writer.WriteAttrInt(u"cm", array->CellMetadata);
     if (table || array || (!FTokens->IsSingleExp() && !tableMember)) {
         writer.OpenElement(u"f");
         std::u16string text;

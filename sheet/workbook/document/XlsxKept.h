@@ -40,6 +40,8 @@ struct TXlsxWorkbookKept {
     std::vector<std::u16string> X14SlicerCaches, X15SlicerCaches, TimelineCaches;
     // The connections part as read.
     std::u16string ConnectionsText;
+    // The cell-metadata part (dynamic-array flags), which the cm attributes of array anchors index.
+    std::u16string SheetMetadataText;
     IXmlMap XmlMaps;
     // Children of the shared string table the reader does not know.
     std::vector<std::u16string> SharedStringsStorage;

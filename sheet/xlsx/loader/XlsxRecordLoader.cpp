@@ -39,13 +39,16 @@ const TOpenXmlNamespaces &TXlsxRecordLoader::Namespaces() const {
 
 // --- Defined names -------------------------------------------------------------------------
 
-void TXlsxRecordLoader::ConvertNameFormulas(TWorkbookGlobals &globals, const std::vector<std::u16string> &nameFormulas) {
+void TXlsxRecordLoader::ConvertNameFormulas(TWorkbookGlobals &globals,
+                                            const std::vector<std::u16string> &nameFormulas) {
     for (int i = 0; i < globals.Names.Count() && i < static_cast<int>(nameFormulas.size()); ++i) {
         TNameRecord &name = *globals.Names.ItemAt(i);
         const int sheet = name.Sheet >= 0 ? name.Sheet + 1 : 1;
         try {
             TFormulaConvertTextToInternal parser(&FFile, sheet, u"=" + nameFormulas[i]);
             parser.UseFileTextMode(&FPendingStructRefs);
+            if (name.Sheet < 0)
+                parser.UseWorkbookNames();
             parser.Parse();
             name.Formula = parser.DetachResult();
         } catch (const EZoduVerException &e) {
@@ -118,6 +121,18 @@ void TXlsxRecordLoader::LoadConnectionsPart(TWorkbookGlobals &globals) {
     ForEachRootElement(FReader, [&] {
         if (globals.XlsxKept.ConnectionsText.empty())
             globals.XlsxKept.ConnectionsText = FReader.ReadElementXml();
+        else
+            FReader.SkipElement();
+    });
+}
+
+void TXlsxRecordLoader::LoadSheetMetadataPart(TWorkbookGlobals &globals) {
+    FReader.SelectSheetMetadataPart();
+    if (!FReader.HasCurrentPart())
+        return;
+    ForEachRootElement(FReader, [&] {
+        if (globals.XlsxKept.SheetMetadataText.empty())
+            globals.XlsxKept.SheetMetadataText = FReader.ReadElementXml();
         else
             FReader.SkipElement();
     });

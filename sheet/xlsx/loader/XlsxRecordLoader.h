@@ -46,12 +46,12 @@ public:
     void ConvertNameFormulas(TWorkbookGlobals &globals, const std::vector<std::u16string> &nameFormulas);
     void LoadStylesPart(TWorkbookGlobals &globals);
     void LoadConnectionsPart(TWorkbookGlobals &globals);
+    void LoadSheetMetadataPart(TWorkbookGlobals &globals);
     void LoadXmlMaps(TWorkbookGlobals &globals);
     void LoadSharedStrings(TWorkbookGlobals &globals);
     // Reads the sheet part the relationship names and appends exactly one sheet to the list
     // (an empty worksheet for an empty id). sheetIndex is the new sheet's 0-based position.
-    void LoadSheet(const std::u16string &relationshipId, int sheetIndex, TSheetList &sheets,
-                   TWorkbookGlobals &globals);
+    void LoadSheet(const std::u16string &relationshipId, int sheetIndex, TSheetList &sheets, TWorkbookGlobals &globals);
     // After the whole load: every structured reference binds to its table.
     void ResolvePendingStructRefs();
     // In virtual mode: the per-sheet lists of pending formulas go.

@@ -43,6 +43,7 @@ bool LoadXlsxWorkbook(TWorkbook &workbook, TXlsxRecordLoader &loader, TVirtualRe
     // The styles part's fills keep their ids; the reserved two only where it gives fewer.
     globals.Fills.EnsureDefaults();
     loader.LoadConnectionsPart(globals);
+    loader.LoadSheetMetadataPart(globals);
     loader.LoadXmlMaps(globals);
     globals.CompleteAfterLoad(true);
     if (globals.SheetCount() == 0)

@@ -162,6 +162,7 @@ TCellData ReadSheetDataCell(TSheetDataState &state, TOpenXmlReader &reader, int 
     std::u16string type;
     if (const std::u16string *t = reader.FindAttr(u"t"))
         type = *t;
+    const int cellMetadata = reader.GetAttrInt(u"cm", 0);
     if (reader.IsEmptyElement()) {
         reader.ReadNextElement();
         return {col, xf, TCell::MakeBlank(col, xf)};
@@ -187,6 +188,8 @@ TCellData ReadSheetDataCell(TSheetDataState &state, TOpenXmlReader &reader, int 
             reader.SkipElement();
     }
     if (formula) {
+        if (TArrayRecord *array = formula->ArrayRecord(); array && cellMetadata > 0)
+            array->CellMetadata = cellMetadata;
         SetFormulaCachedValue(*formula, value, hasValue, state.Dates1904, type);
         return {col, xf, TCell::FromRecord(col, xf, formula.release())};
     }

@@ -1,17 +1,17 @@
 #include "sheet/xlsx/writer/PackagePartsWriter.h"
 
+#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/FormatSettings.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/formats/records/XmlMaps.h"
+#include "sheet/storage/package/PartNames.h"
 #include "sheet/workbook/cells/ExternalSheetData.h"
-#include "sheet/workbook/escher/BlipStore.h"
-#include "sheet/formula/workbook/ExcelFile.h"
-#include "sheet/workbook/records/DocumentProperties.h"
-#include "sheet/workbook/shapes/DrawingGroup.h"
 #include "sheet/workbook/document/Workbook.h"
 #include "sheet/workbook/drawing/XlsxDrawingWriter.h"
-#include "sheet/storage/package/PartNames.h"
+#include "sheet/workbook/escher/BlipStore.h"
 #include "sheet/workbook/pivot/XlsxPivot.h"
+#include "sheet/workbook/records/DocumentProperties.h"
+#include "sheet/workbook/shapes/DrawingGroup.h"
 #include "sheet/workbook/tables/TableSingleCells.h"
 
 namespace sheet {
@@ -26,7 +26,9 @@ constexpr char16_t LinkSeparator = u'\x0003';
 constexpr int NameAdvise = 0x0002, NamePreferPicture = 0x0004, NameOle = 0x0008, NameOleLink = 0x0010,
               NameIcon = 0x8000;
 
-std::u16string CorePropertiesNs() { return TransitionalUri(u"package/2006/metadata/core-properties"); }
+std::u16string CorePropertiesNs() {
+    return TransitionalUri(u"package/2006/metadata/core-properties");
+}
 
 void WriteFlag(TOpenXmlWriter &w, const std::u16string &name, int options, int bit) {
     if (options & bit)
@@ -162,7 +164,9 @@ void TXlsxPackagePartsWriter::WriteChartParts(TXlsxDrawingWriter &drawing, IXlsx
     drawing.WriteChartParts(charts);
 }
 
-void TXlsxPackagePartsWriter::WriteWebExtensionParts(TXlsxDrawingWriter &drawing) { drawing.WriteWebExtensionParts(); }
+void TXlsxPackagePartsWriter::WriteWebExtensionParts(TXlsxDrawingWriter &drawing) {
+    drawing.WriteWebExtensionParts();
+}
 
 void TXlsxPackagePartsWriter::WriteExternalLinkParts(int sheetCount) {
     TReferences &references = FWorkbook.Globals().References;
@@ -298,6 +302,17 @@ void TXlsxPackagePartsWriter::WriteConnectionsPart(const std::u16string &keptXml
     FWriter.WriteRawXml(keptXml);
 }
 
+void TXlsxPackagePartsWriter::WriteSheetMetadataPart(const std::u16string &keptXml, int relationshipNumber) {
+    if (keptXml.empty())
+        return;
+    FWriter.CreateXmlPart(u"/xl/metadata.xml",
+                          u"application/vnd.openxmlformats-officedocument.spreadsheetml.sheetMetadata+xml");
+    FWriter.AddRelationship(WorkbookPart, FWriter.Namespaces().Uri(TOfficeNamespace::SheetMetadataRel),
+                            relationshipNumber);
+    FWriter.WriteXmlDeclaration(true);
+    FWriter.WriteRawXml(keptXml);
+}
+
 void TXlsxPackagePartsWriter::WriteXmlMapsPart(const TXmlMap *map, int relationshipNumber) {
     if (!map || map->IsEmpty())
         return;
@@ -412,7 +427,7 @@ void TXlsxPackagePartsWriter::WriteExtendedPropertiesPart(const TFileProps &prop
     const TCoreFileProps *core = props.Core.get();
     w.WriteElementTextEx(u"Application",
                          core && core->ApplicationNameSet && !core->ApplicationName.empty() ? core->ApplicationName
-                                                                                           : ProductName(),
+                                                                                            : ProductName(),
                          true);
     w.WriteElementInt(u"DocSecurity", FFile.Protection().ProtectionFlags());
     TWorkbook &book = FWorkbook;

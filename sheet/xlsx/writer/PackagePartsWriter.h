@@ -52,6 +52,7 @@ public:
     void WriteExternalLinkParts(int sheetCount);
     // The kept connections text, when not empty; relationshipNumber from the workbook's rId table.
     void WriteConnectionsPart(const std::u16string &keptXml, int relationshipNumber);
+    void WriteSheetMetadataPart(const std::u16string &keptXml, int relationshipNumber);
     // "/xl/xmlMaps.xml" from the XML map object, when there is one and it is not empty.
     void WriteXmlMapsPart(const TXmlMap *map, int relationshipNumber);
     // "/xl/vbaProject.bin" with the parts it links to (its signatures) when the save is

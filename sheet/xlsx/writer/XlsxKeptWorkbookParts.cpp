@@ -5,9 +5,9 @@
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 #include "sheet/formula/workbook/ExcelFile.h"
-#include "sheet/workbook/document/Workbook.h"
-#include "sheet/workbook/customdata/CustomDataStorage.h"
 #include "sheet/storage/package/PartNames.h"
+#include "sheet/workbook/customdata/CustomDataStorage.h"
+#include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 
@@ -32,6 +32,7 @@ TWorkbookRelationshipCounts TXlsxRecordWriter::RelationshipCounts(const TWorkboo
                    kept.X15PivotCaches ? kept.X15PivotCaches->Count() : 0);
     counts.SlicerCachesX14 = static_cast<int>(kept.X14SlicerCaches.size());
     counts.SlicerCachesX15 = static_cast<int>(kept.X15SlicerCaches.size());
+    counts.TimelineCaches = static_cast<int>(kept.TimelineCaches.size());
     return counts;
 }
 

@@ -6,25 +6,24 @@
 #include <cmath>
 #include <optional>
 
+#include "sheet/biff/ExcelString.h"
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/workbook/cells/NameRecord.h"
 #include "sheet/workbook/cells/NameRecordList.h"
-#include "sheet/biff/ExcelString.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
+#include "sheet/workbook/records/DocumentProperties.h"
 #include "sheet/workbook/records/SupBookRecord.h"
 #include "sheet/workbook/shapes/FontListFonts.h"
 #include "sheet/workbook/shapes/NoteList.h"
 #include "sheet/workbook/shapes/NoteRecord.h"
 #include "sheet/workbook/shapes/ShapeRecords.h"
 #include "sheet/workbook/styles/ThemeRecord.h"
-#include "sheet/formula/workbook/ExcelFile.h"
-#include "sheet/workbook/records/DocumentProperties.h"
-#include "sheet/workbook/document/Workbook.h"
-#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/workbook/xlsxstyles/XlsxRichText.h"
 #include "sheet/xlsx/writer/ChartPartWriter.h"
 #include "sheet/xlsx/writer/ConditionalFormatWriter.h"
@@ -80,10 +79,10 @@ std::optional<TCellAddress> NoteWithoutShape(const TSheet &sheet) {
 } // namespace
 
 TXlsxRecordWriter::TXlsxRecordWriter(TOpenXmlWriter &writer, bool indexedColorsAsRgb, TWorkbook &workbook,
-                                     TExcelFile &file, const TFileProps &properties, TGuidSource guids,
-                                     TUtcClock clock)
-    : FWriter(writer), FWorkbook(workbook), FFile(file), FProperties(properties), FDrawing(std::make_unique<TXlsxDrawingWriter>(writer, 0)),
-      FGuids(std::move(guids)), FClock(std::move(clock)), FIndexedColorsAsRgb(indexedColorsAsRgb),
+                                     TExcelFile &file, const TFileProps &properties, TGuidSource guids, TUtcClock clock)
+    : FWriter(writer), FWorkbook(workbook), FFile(file), FProperties(properties),
+      FDrawing(std::make_unique<TXlsxDrawingWriter>(writer, 0)), FGuids(std::move(guids)), FClock(std::move(clock)),
+      FIndexedColorsAsRgb(indexedColorsAsRgb),
       FIds(std::make_unique<TWorkbookRelationshipIds>(RelationshipCounts(workbook))) {}
 
 TXlsxRecordWriter::~TXlsxRecordWriter() = default;
@@ -107,8 +106,7 @@ void TXlsxRecordWriter::Save(bool isMacroEnabled, bool isTemplate) {
                                     u"\" is a dialog sheet with cells, which an .xlsx file cannot hold; save the "
                                     u"workbook as .xls");
         if (const auto cell = NoteWithoutShape(FWorkbook.Sheets().Item(i)))
-            throw EZoduVerException(u"The note of cell " + cell->ToString() + u" on sheet \"" +
-                                    Globals().SheetName(i) +
+            throw EZoduVerException(u"The note of cell " + cell->ToString() + u" on sheet \"" + Globals().SheetName(i) +
                                     u"\" has lost its shape in a damaged drawing, which an .xlsx file cannot "
                                     u"hold; save the workbook as .xls");
     }
@@ -139,6 +137,7 @@ void TXlsxRecordWriter::WritePackageParts(bool isMacroEnabled) {
     parts.WriteChartParts(*FDrawing, charts);
     parts.WriteExternalLinkParts(Globals().SheetCount());
     parts.WriteConnectionsPart(Globals().XlsxKept.ConnectionsText, FIds->Connections());
+    parts.WriteSheetMetadataPart(Globals().XlsxKept.SheetMetadataText, FIds->SheetMetadata());
     parts.WriteXmlMapsPart(Globals().XlsxKept.XmlMaps.get(), FIds->XmlMaps());
     parts.WriteVbaProjectPart(Globals().Xlsx.VbaProject, Globals().Xlsx.VbaProjectParts, isMacroEnabled,
                               FIds->VbaProject());
@@ -337,7 +336,8 @@ void TXlsxRecordWriter::WriteDefinedNames() {
               FWorkbook.Sheets().Item(name.Sheet).HasAutoFilter()))
             continue;
         TFormulaTextOptions options;
-        options.Sheet = name.Sheet >= 0 ? name.Sheet + 1 : 1;
+        // A workbook name's text sees no sheet's names: every local one it uses keeps its sheet.
+        options.Sheet = name.Sheet + 1;
         options.FileText = true;
         options.NoEqualsPrefix = true;
         options.Workbook = &FFile;

@@ -72,4 +72,8 @@ int TWorkbookRelationshipIds::TimelineCache(int j) const {
     return Sum({AfterCustomParts(), C.PivotCaches, C.SlicerCachesX14, C.SlicerCachesX15, 10, j});
 }
 
+int TWorkbookRelationshipIds::SheetMetadata() const {
+    return Sum({AfterCustomParts(), C.PivotCaches, C.SlicerCachesX14, C.SlicerCachesX15, 11, C.TimelineCaches});
+}
+
 } // namespace sheet

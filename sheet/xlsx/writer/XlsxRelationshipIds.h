@@ -14,6 +14,7 @@ struct TWorkbookRelationshipCounts {
     int PivotCaches = 0; // main, x14 and x15 lists together
     int SlicerCachesX14 = 0;
     int SlicerCachesX15 = 0;
+    int TimelineCaches = 0;
 };
 
 class TWorkbookRelationshipIds {
@@ -34,6 +35,7 @@ public:
     int SlicerCacheX14(int j) const; // 1-based
     int SlicerCacheX15(int j) const; // 1-based
     int TimelineCache(int j) const;  // 1-based
+    int SheetMetadata() const;
 
 private:
     int AfterCustomParts() const; // N + E + C1 + C2

@@ -11,14 +11,13 @@
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/model/values/SheetKind.h"
-#include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/storage/package/XlsxCellRefs.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/drawing/DrawingObject.h"
 #include "sheet/workbook/formats/RleList.h"
 #include "sheet/workbook/records/SheetSettingRecords.h"
 #include "sheet/workbook/records/Window.h"
-#include "sheet/workbook/document/Workbook.h"
-#include "sheet/workbook/drawing/DrawingObject.h"
 #include "sheet/workbook/xlsxstyles/XlsxRichText.h"
-#include "sheet/storage/package/XlsxCellRefs.h"
 #include "sheet/xlsx/writer/XlsxSheetCharts.h"
 
 namespace sheet {
@@ -363,6 +362,7 @@ void TXlsxRecordWriter::WriteSheetData(TSheet &sheet, int index) {
     context.Dates1904 = Globals().Date1904;
     context.Workbook = &FFile;
     context.Sheet = index + 1;
+    context.SheetMetadata = !Globals().XlsxKept.SheetMetadataText.empty();
     w.OpenElementEx(u"sheetData", false);
     for (int row = 0; row < cells.RowCount(); ++row) {
         const TCellAndRowRecordList *list = cells.CellRow(row);
