@@ -19,6 +19,7 @@ class IDataStream;
 class TOle2Properties;
 class TDrawing;
 class TEscherOPTRecord;
+class TExcelObjectList;
 class TNameRecordList;
 struct TCondFmtPublicContext;
 class TNoteRecord;
@@ -997,9 +998,12 @@ public:
     // --- What the number formats, cell formats and drawings ask, answered through the operations.
 
     // --- Ranges with every option. Copies from another sheet or workbook are made after the
-    // room is inserted; copy modes as TRangeCopyMode.
+    // room is inserted; copy modes as TRangeCopyMode. copiedObjects, when given, gets the drawing
+    // objects of the range and the shape ids of each copy; only a shifting copy within the active
+    // sheet that copies objects fills it.
     void InsertRangeCopies(const TXlsCellRange &range, int destRow, int destCol, int copyCount, int insertMode,
-                           int copyMode, TExcelFile *sourceWorkbook, int sourceSheet);
+                           int copyMode, TExcelFile *sourceWorkbook, int sourceSheet,
+                           TExcelObjectList *copiedObjects = nullptr);
     // clearAll with the non-shifting modes also removes the range's objects, not only its cells.
     void RemoveRangeOnSheets(int firstSheet, int lastSheet, const TXlsCellRange &range, int insertMode,
                              bool clearAll);

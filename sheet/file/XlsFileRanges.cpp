@@ -117,7 +117,8 @@ void TXlsFile::CopyCellsFromFile(TExcelFile &source, int sourceSheet, const TXls
 }
 
 void TXlsFile::InsertRangeCopies(const TXlsCellRange &range, int destRow, int destCol, int copyCount, int insertMode,
-                                 int copyMode, TExcelFile *sourceWorkbook, int sourceSheet) {
+                                 int copyMode, TExcelFile *sourceWorkbook, int sourceSheet,
+                                 TExcelObjectList *copiedObjects) {
     RequireActiveSheet();
     CheckRowCol(range.Top, range.Right);
     CheckRowCol(range.Bottom, range.Left);
@@ -159,9 +160,11 @@ void TXlsFile::InsertRangeCopies(const TXlsCellRange &range, int destRow, int de
         const TXlsCellRange model = widened.ToZeroBased();
         const int modelRow = insertMode == imInsertColumnsRight ? 0 : destRow - 1;
         const int modelCol = insertMode == imInsertRowsDown ? 0 : destCol - 1;
-        FWorkbook->Sheets().InsertAndCopyRange(model, modelRow, RangeEditInfo(FActiveSheet), insertMode,
-                                               source ? rcmNone : copyMode, down ? 0 : copyCount,
-                                               down ? copyCount : 0, modelCol);
+        TSheetInfo info = RangeEditInfo(FActiveSheet);
+        if (!source)
+            info.CopiedObjects = copiedObjects;
+        FWorkbook->Sheets().InsertAndCopyRange(model, modelRow, info, insertMode, source ? rcmNone : copyMode,
+                                               down ? 0 : copyCount, down ? copyCount : 0, modelCol);
         FWorkbook->Globals().InsertAndCopyRange(model.OffsetForInsertMode(modelRow, modelCol, insertMode),
                                                 down ? copyCount : 0, down ? 0 : copyCount, FActiveSheet - 1);
     }

@@ -15,6 +15,7 @@
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/xls/oldformats/tests/OldFormatFiles.h"
+#include "sheet/model/values/ObjectIdList.h"
 #include "sheet/xls/oldformats/tests/OldFormatStreams.h"
 #include "sheet/workbook/sheetdata/RowColList.h"
 #include "sheet/model/images/ImageData.h"
@@ -419,6 +420,67 @@ TEST(XlsFilePictures, PicturesOfACopiedBlockGoWithItAsTheCopyModeSays) {
             EXPECT_EQ(again->ImageDataAt(i, type), png);
         }
         EXPECT_EQ(copied, c.Copied);
+    }
+}
+
+TEST(XlsFilePictures, ACopiedBlockListsItsObjectsAndTheShapeIdsOfEachCopy) {
+    const TBytes png = Picture(6, 4, "PNG");
+    const TXlsCellRange block = TXlsCellRange::Create(2, 1, 3, 6);
+    auto fill = [&](TXlsFile &book) {
+        book.CreateEmptyWorkbook(2, TExcelFileFormat::v2010);
+        book.PlaceImage(png, xitPng, At(2, 2, 3, 3, u"First"));
+        TImageProperties fixed = At(2, 4, 3, 4, u"Fixed");
+        fixed.Anchor.AnchorType = atDontMoveDontResize;
+        book.PlaceImage(png, xitPng, fixed);
+        book.PlaceImage(png, xitPng, At(6, 2, 7, 3, u"Outside"));
+        book.PlaceImage(png, xitPng, At(2, 5, 3, 6, u"Second"));
+    };
+    using Ids = std::vector<std::int64_t>;
+    const struct {
+        const char *Name;
+        int InsertMode, CopyMode;
+        bool OtherSheet;
+        std::vector<std::u16string> Sources; // level 0, in object order
+        std::vector<std::u16string> EachCopy;
+    } cases[] = {
+        {"rows inserted", 2, rcmAll, false, {u"First", u"Fixed", u"Second"}, {u"First", u"Second"}},
+        {"cells shifted down", 4, rcmAll, false, {u"First", u"Fixed", u"Second"}, {u"First", u"Second"}},
+        {"fixed objects too", 2, rcmAllCells, false, {u"First", u"Fixed", u"Second"}, {u"First", u"Fixed", u"Second"}},
+        {"no objects copied", 2, rcmFormulasOnly, false, {}, {}},
+        {"nothing moves aside", 0, rcmAll, false, {}, {}},
+        {"from another sheet", 2, rcmAll, true, {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile book;
+        fill(book);
+        TExcelObjectList list(true);
+        book.InsertRangeCopies(block, 10, 1, 3, c.InsertMode, c.CopyMode, c.OtherSheet ? &book : nullptr,
+                               c.OtherSheet ? 2 : 0, &list);
+        std::vector<std::u16string> sources;
+        for (const TIdAndShapeId &pair : list.Objects()) {
+            EXPECT_EQ(book.ObjectShapeIdAt(pair.ObjectIndex), pair.ShapeId);
+            sources.push_back(book.ObjectNameAt(pair.ObjectIndex));
+        }
+        EXPECT_EQ(sources, c.Sources);
+        if (c.EachCopy.empty()) {
+            EXPECT_EQ(list.GetShapeIds(1), Ids{});
+            continue;
+        }
+        std::set<std::int64_t> seen;
+        for (int copy = 1; copy <= 3; ++copy) {
+            SCOPED_TRACE(copy);
+            std::vector<std::u16string> names;
+            for (std::int64_t id : list.GetShapeIds(copy)) {
+                const int object = book.ObjectIndexByShapeId(id);
+                ASSERT_GT(object, 0) << id;
+                EXPECT_TRUE(seen.insert(id).second) << "a new shape id for every copy";
+                names.push_back(book.ObjectNameAt(object));
+                EXPECT_EQ(book.ObjectPropertiesAt(object, u"", false)->Anchor.Row1, 10 + 2 * (copy - 1));
+            }
+            EXPECT_EQ(names, c.EachCopy);
+        }
+        EXPECT_THROW(list.GetShapeIds(5), EArgumentOutOfRangeException);
     }
 }
 

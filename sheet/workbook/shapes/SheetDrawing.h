@@ -401,8 +401,9 @@ private:
     std::vector<TEscherOPTRecord *> Pictures() const;
     TEscherOPTRecord *PictureAt(int pictureIndex) const;
     TEscherOPTRecord *FindHeaderImage(int kind, int section) const;
-    // Copies the object's top container k times on top of the z-order.
-    void CopyObjects(const std::vector<int> &objects, std::int64_t rowOffset, std::int64_t colOffset,
+    // Copies the objects' top containers on top of the z-order, entering their shape ids under copy
+    // in the sheet info's object list.
+    void CopyObjects(const std::vector<int> &objects, std::int64_t rowOffset, std::int64_t colOffset, int copy,
                      TSheetInfo *sheetInfo);
     // The object moved by the offsets still lies on the sheet; a copy that would pass its edges
     // is left out.
