@@ -748,6 +748,8 @@ public:
     std::int64_t ObjectShapeIdAt(int objectIndex) override;
     std::u16string FindObjectPath(std::u16string_view objectName) override;
     int ObjectIndexByShapeId(std::int64_t shapeId) override;
+    // The objects whose anchors lie wholly inside the range, with their shape ids.
+    void ObjectsInRange(const TXlsCellRange &range, TExcelObjectList &objects);
     void SetObjectAnchor(int objectIndex, const TClientAnchor &anchor) override;
     void SetObjectAnchorByPath(int objectIndex, std::u16string_view objectPath, const TClientAnchor &anchor) override;
     std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, std::u16string_view objectPath,

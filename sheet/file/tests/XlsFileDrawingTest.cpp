@@ -423,7 +423,7 @@ TEST(XlsFilePictures, PicturesOfACopiedBlockGoWithItAsTheCopyModeSays) {
     }
 }
 
-TEST(XlsFilePictures, ACopiedBlockListsItsObjectsAndTheShapeIdsOfEachCopy) {
+TEST(XlsFilePictures, ObjectsOfABlockAreListedAndSoAreTheShapeIdsOfEachCopy) {
     const TBytes png = Picture(6, 4, "PNG");
     const TXlsCellRange block = TXlsCellRange::Create(2, 1, 3, 6);
     auto fill = [&](TXlsFile &book) {
@@ -435,6 +435,33 @@ TEST(XlsFilePictures, ACopiedBlockListsItsObjectsAndTheShapeIdsOfEachCopy) {
         book.PlaceImage(png, xitPng, At(6, 2, 7, 3, u"Outside"));
         book.PlaceImage(png, xitPng, At(2, 5, 3, 6, u"Second"));
     };
+    using Names = std::vector<std::u16string>;
+    auto names = [](TXlsFile &book, const TExcelObjectList &list) {
+        Names all;
+        for (const TIdAndShapeId &pair : list.Objects()) {
+            EXPECT_EQ(book.ObjectShapeIdAt(pair.ObjectIndex), pair.ShapeId);
+            all.push_back(book.ObjectNameAt(pair.ObjectIndex));
+        }
+        return all;
+    };
+    const struct {
+        TXlsCellRange Range;
+        Names Inside;
+    } ranges[] = {
+        {block, {u"First", u"Fixed", u"Second"}},
+        {TXlsCellRange::Create(3, 6, 2, 1), {u"First", u"Fixed", u"Second"}}, // corners the other way round
+        {TXlsCellRange::Create(2, 1, 2, 6), {}},                              // a row short
+        {TXlsCellRange::Create(2, 2, 3, 5), {u"First", u"Fixed"}},            // a column short of Second
+        {TXlsCellRange::Create(2, 3, 3, 6), {u"Fixed", u"Second"}},           // one past First's left
+    };
+    for (const auto &r : ranges) {
+        TXlsFile book;
+        fill(book);
+        TExcelObjectList list;
+        book.ObjectsInRange(r.Range, list);
+        EXPECT_EQ(names(book, list), r.Inside) << r.Range.Top << "," << r.Range.Left;
+    }
+
     using Ids = std::vector<std::int64_t>;
     const struct {
         const char *Name;
@@ -457,12 +484,7 @@ TEST(XlsFilePictures, ACopiedBlockListsItsObjectsAndTheShapeIdsOfEachCopy) {
         TExcelObjectList list(true);
         book.InsertRangeCopies(block, 10, 1, 3, c.InsertMode, c.CopyMode, c.OtherSheet ? &book : nullptr,
                                c.OtherSheet ? 2 : 0, &list);
-        std::vector<std::u16string> sources;
-        for (const TIdAndShapeId &pair : list.Objects()) {
-            EXPECT_EQ(book.ObjectShapeIdAt(pair.ObjectIndex), pair.ShapeId);
-            sources.push_back(book.ObjectNameAt(pair.ObjectIndex));
-        }
-        EXPECT_EQ(sources, c.Sources);
+        EXPECT_EQ(names(book, list), c.Sources);
         if (c.EachCopy.empty()) {
             EXPECT_EQ(list.GetShapeIds(1), Ids{});
             continue;

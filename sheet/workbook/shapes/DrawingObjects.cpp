@@ -93,6 +93,16 @@ int TDrawing::FindObjectByShapeId(std::int64_t shapeId) const {
     return -2;
 }
 
+void TDrawing::ObjectsInRange(const TXlsCellRange &range, TExcelObjectList &objects) const {
+    for (int i = ObjectCount() - 1; i >= 0; --i) {
+        bool inside = false;
+        FCache.Anchors[i]->GoesWithCopiedCells(false, range.Top, range.Left, range.Bottom, range.Right, inside);
+        if (inside)
+            objects.Add(i + 1, ObjectShapeId(i));
+    }
+    objects.Reverse();
+}
+
 TEscherContainerRecord *TDrawing::ResolvePath(TEscherContainerRecord *start, std::u16string_view path,
                                               const std::u16string &whole) const {
     TEscherContainerRecord *c = start;
