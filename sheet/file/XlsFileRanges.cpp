@@ -293,6 +293,11 @@ void TXlsFile::RemoveRangeOnSheets(int firstSheet, int lastSheet, const TXlsCell
     RequireActiveSheet();
     CheckRowCol(range.Top, range.Right);
     CheckRowCol(range.Bottom, range.Left);
+    // Every sheet before any: a bad last sheet must not leave the first ones changed.
+    if (firstSheet <= lastSheet) {
+        CheckSheetIndex(firstSheet);
+        CheckSheetIndex(lastSheet);
+    }
     Changed();
     const TXlsCellRange ordered = range.Ordered();
     if (insertMode < imNoneDown || insertMode > imInsertCellsRight)

@@ -506,6 +506,23 @@ TEST(XlsFilePictures, ObjectsOfABlockAreListedAndSoAreTheShapeIdsOfEachCopy) {
     }
 }
 
+TEST(XlsFilePictures, StackingOperationsTakeOnlyIndexesOfTheSheetsObjects) {
+    const TBytes png = Picture(6, 4, "PNG");
+    void (TXlsFile::*const operations[])(int) = {&TXlsFile::SendObjectToBack, &TXlsFile::BringObjectToFront,
+                                                 &TXlsFile::BringObjectForward, &TXlsFile::SendObjectBackward};
+    for (auto operation : operations) {
+        for (const auto &[index, error] : std::vector<std::pair<int, int>>{{0, 5}, {1, -1}, {3, -1}, {4, 5}}) {
+            SCOPED_TRACE(index);
+            TXlsFile book;
+            book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+            for (const char16_t *name : {u"A", u"B", u"C"})
+                book.PlaceImage(png, xitPng, At(2, 2, 3, 3, name));
+            EXPECT_EQ(CoreErrorOf([&] { (book.*operation)(index); }), error);
+            EXPECT_EQ(book.ObjectCount(), 3);
+        }
+    }
+}
+
 using B = TStreamBuilder;
 
 // An Excel 5.0/95 book of one sheet with a note at C4 and a 2 x 2 bitmap from B3 to D7.

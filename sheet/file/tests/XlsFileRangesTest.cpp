@@ -399,6 +399,54 @@ TEST(XlsFileRanges, AShiftingMoveRefusesADestinationInsideItsBlock) {
     EXPECT_FALSE(book.WorkbookModifiedFlag()) << "a move to its own place does nothing";
 }
 
+TXlsCellRange R(int top, int left, int bottom, int right) {
+    return TXlsCellRange::Create(top, left, bottom, right);
+}
+
+TEST(XlsFileRanges, RangeEditsRefuseWhatTheSheetCannotHoldAndIgnoreUnknownModes) {
+    const struct {
+        const char *Name;
+        void (*Edit)(TXlsFile &book);
+        int Error;
+        int Changes; // the grid's first rows differ afterwards: 1, 0; -1 not asked (the shift stops part way)
+    } cases[] = {
+        {"all rows inserted below the cells",
+         [](TXlsFile &b) { b.InsertRangeCopies(R(7, 1, 7, 1), 7, 1, 1048576, 2, 2, nullptr, 0); }, -1, 0},
+        {"cells pushed off the last row",
+         [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 1, 1), 1, 1, 1048576, 2, 2, nullptr, 0); }, 49, -1},
+        {"one row inserted", [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 1, 1), 1, 1, 1, 2, 2, nullptr, 0); }, -1,
+         true},
+        {"a row too many", [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 1, 1), 1, 1, 1048577, 2, 2, nullptr, 0); }, 43,
+         0},
+        {"all columns inserted", [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 1, 1), 1, 1, 16384, 3, 2, nullptr, 0); },
+         50, -1},
+        {"a column too many", [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 1, 1), 1, 1, 16385, 5, 2, nullptr, 0); },
+         44, 0},
+        {"an unknown insert mode", [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 2, 2), 1, 1, 1, 6, 0, nullptr, 0); },
+         -1, 0},
+        {"a negative insert mode", [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 2, 2), 1, 1, 1, -1, 0, nullptr, 0); },
+         -1, 0},
+        {"no copies", [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 2, 2), 1, 1, 0, 2, 0, nullptr, 0); }, -1, 0},
+        {"sheets given backwards", [](TXlsFile &b) { b.RemoveRangeOnSheets(2, 1, R(1, 1, 2, 2), 2, true); }, -1, 0},
+        {"an unknown removal mode", [](TXlsFile &b) { b.RemoveRangeOnSheets(1, 1, R(1, 1, 2, 2), 6, true); }, -1,
+         false},
+        {"sheet 0", [](TXlsFile &b) { b.RemoveRangeOnSheets(0, 1, R(1, 1, 2, 2), 2, true); }, 34, 0},
+        {"a sheet past the last", [](TXlsFile &b) { b.RemoveRangeOnSheets(1, 2, R(1, 1, 2, 2), 2, true); }, 34, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile book;
+        FillGrid(book);
+        book.MarkWorkbookModifiedFlag(false);
+        const std::string before = GridRow(book, 1, 6) + "|" + GridRow(book, 2, 6);
+        EXPECT_EQ(AdapterErrorOf([&] { c.Edit(book); }), c.Error);
+        if (c.Changes >= 0)
+            EXPECT_EQ(GridRow(book, 1, 6) + "|" + GridRow(book, 2, 6) != before, c.Changes == 1);
+        if (c.Error < 0)
+            EXPECT_TRUE(book.WorkbookModifiedFlag());
+    }
+}
+
 TEST(XlsFileRanges, ARangeDeletedUnderAReferenceGivesRefErrorsAsLibreOfficeDoes) {
     TTempFolder folder;
     TXlsFile book;
