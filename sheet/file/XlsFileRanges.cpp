@@ -138,6 +138,15 @@ void TXlsFile::InsertRangeCopies(const TXlsCellRange &range, int destRow, int de
         return;
     const bool down = IsDownward(insertMode);
     const int rows = Rows(ordered), cols = Cols(ordered);
+    // Cells shifted aside in rows (columns) that the block does not share leave the block where it
+    // is, wherever it lies: the insertion only makes room, and the copies are taken from the block
+    // as it stands.
+    if (!source &&
+        ((insertMode == imInsertCellsRight && (ordered.Bottom < destRow || ordered.Top > destRow + rows - 1)) ||
+         (insertMode == imInsertCellsDown && (ordered.Right < destCol || ordered.Left > destCol + cols - 1)))) {
+        source = this;
+        sourceSheet = FActiveSheet;
+    }
     if (!IsShifting(insertMode)) {
         const int lastRow = down ? CheckedAdd(destRow, CheckedMul(rows, copyCount)) - 1 : destRow + rows - 1;
         const int lastCol = down ? destCol + cols - 1 : CheckedAdd(destCol, CheckedMul(cols, copyCount)) - 1;

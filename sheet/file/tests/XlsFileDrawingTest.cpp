@@ -466,24 +466,29 @@ TEST(XlsFilePictures, ObjectsOfABlockAreListedAndSoAreTheShapeIdsOfEachCopy) {
     const struct {
         const char *Name;
         int InsertMode, CopyMode;
-        bool OtherSheet;
+        int SourceSheet;                     // 0: none given
         std::vector<std::u16string> Sources; // level 0, in object order
         std::vector<std::u16string> EachCopy;
     } cases[] = {
-        {"rows inserted", 2, rcmAll, false, {u"First", u"Fixed", u"Second"}, {u"First", u"Second"}},
-        {"cells shifted down", 4, rcmAll, false, {u"First", u"Fixed", u"Second"}, {u"First", u"Second"}},
-        {"fixed objects too", 2, rcmAllCells, false, {u"First", u"Fixed", u"Second"}, {u"First", u"Fixed", u"Second"}},
-        {"no objects copied", 2, rcmFormulasOnly, false, {}, {}},
-        {"nothing moves aside", 0, rcmAll, false, {}, {}},
-        {"from another sheet", 2, rcmAll, true, {}, {}},
+        {"rows inserted", 2, rcmAll, 0, {u"First", u"Fixed", u"Second"}, {u"First", u"Second"}},
+        {"cells shifted down", 4, rcmAll, 0, {u"First", u"Fixed", u"Second"}, {u"First", u"Second"}},
+        // The fixed picture stays behind the inserted columns, outside the moved block.
+        {"columns inserted", 3, rcmAll, 0, {u"First", u"Outside", u"Second"}, {u"First", u"Outside", u"Second"}},
+        // In rows the block does not share the copies come from the block itself, not the insertion.
+        {"cells shifted right", 5, rcmAll, 0, {}, {}},
+        {"fixed objects too", 2, rcmAllCells, 0, {u"First", u"Fixed", u"Second"}, {u"First", u"Fixed", u"Second"}},
+        {"no objects copied", 2, rcmFormulasOnly, 0, {}, {}},
+        {"nothing moves aside", 0, rcmAll, 0, {}, {}},
+        {"the active sheet named as the source", 2, rcmAll, 1, {u"First", u"Fixed", u"Second"}, {u"First", u"Second"}},
+        {"from another sheet", 2, rcmAll, 2, {}, {}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         TXlsFile book;
         fill(book);
         TExcelObjectList list(true);
-        book.InsertRangeCopies(block, 10, 1, 3, c.InsertMode, c.CopyMode, c.OtherSheet ? &book : nullptr,
-                               c.OtherSheet ? 2 : 0, &list);
+        book.InsertRangeCopies(block, 10, 1, 3, c.InsertMode, c.CopyMode, c.SourceSheet ? &book : nullptr,
+                               c.SourceSheet, &list);
         EXPECT_EQ(names(book, list), c.Sources);
         if (c.EachCopy.empty()) {
             EXPECT_EQ(list.GetShapeIds(1), Ids{});
@@ -498,7 +503,11 @@ TEST(XlsFilePictures, ObjectsOfABlockAreListedAndSoAreTheShapeIdsOfEachCopy) {
                 ASSERT_GT(object, 0) << id;
                 EXPECT_TRUE(seen.insert(id).second) << "a new shape id for every copy";
                 names.push_back(book.ObjectNameAt(object));
-                EXPECT_EQ(book.ObjectPropertiesAt(object, u"", false)->Anchor.Row1, 10 + 2 * (copy - 1));
+                const TClientAnchor anchor = book.ObjectPropertiesAt(object, u"", false)->Anchor;
+                if (c.InsertMode % 2 == 0)
+                    EXPECT_EQ(anchor.Row1, 10 + 2 * (copy - 1));
+                else // within the columns of this copy
+                    EXPECT_EQ((anchor.Col1 - 1) / 6, copy - 1) << anchor.Col1;
             }
             EXPECT_EQ(names, c.EachCopy);
         }

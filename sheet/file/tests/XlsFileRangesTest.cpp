@@ -447,6 +447,68 @@ TEST(XlsFileRanges, RangeEditsRefuseWhatTheSheetCannotHoldAndIgnoreUnknownModes)
     }
 }
 
+TEST(XlsFileRanges, CopiesInsertedInOtherRowsOrColumnsComeFromTheBlockAsItStands) {
+    const struct {
+        const char *Name;
+        TXlsCellRange Range;
+        int Row, Col, Mode;
+        bool Columns;
+        std::vector<std::string> Lines; // from the first, each 8 cells long
+    } cases[] = {
+        {"right, in rows below the block",
+         R(2, 1, 3, 2),
+         5,
+         1,
+         5,
+         false,
+         {"11 12 13 14 15 16 . .", "21 22 23 24 25 26 . .", "31 32 33 34 35 36 . .", "41 42 43 44 45 46 . .",
+          "21 22 21 22 51 52 53 54", "31 32 31 32 61 62 63 64"}},
+        {"right, in rows above the block",
+         R(4, 3, 4, 4),
+         2,
+         2,
+         5,
+         false,
+         {"11 12 13 14 15 16 . .", "21 43 44 43 44 22 23 24", "31 32 33 34 35 36 . .", "41 42 43 44 45 46 . ."}},
+        {"right, in the block's own rows",
+         R(2, 3, 2, 4),
+         2,
+         2,
+         5,
+         false,
+         {"11 12 13 14 15 16 . .", "21 23 24 23 24 22 23 24"}},
+        {"down, in columns right of the block, from below",
+         R(4, 1, 5, 1),
+         2,
+         3,
+         4,
+         true,
+         {"11 21 31 41 51 61 . .", "12 22 32 42 52 62 . .", "13 41 51 41 51 23 33 43"}},
+        {"down, in columns right of the block, from above",
+         R(1, 1, 2, 1),
+         2,
+         3,
+         4,
+         true,
+         {"11 21 31 41 51 61 . .", "12 22 32 42 52 62 . .", "13 11 21 11 21 23 33 43"}},
+        {"down, in the block's own columns",
+         R(4, 2, 5, 2),
+         2,
+         2,
+         4,
+         true,
+         {"11 21 31 41 51 61 . .", "12 42 52 42 52 22 32 42"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile book;
+        FillGrid(book);
+        book.InsertRangeCopies(c.Range, c.Row, c.Col, 2, c.Mode, 0, nullptr, 0);
+        for (std::size_t i = 0; i < c.Lines.size(); ++i)
+            EXPECT_EQ(c.Columns ? GridColumn(book, int(i) + 1, 8) : GridRow(book, int(i) + 1, 8), c.Lines[i]) << i;
+    }
+}
+
 TEST(XlsFileRanges, ARangeDeletedUnderAReferenceGivesRefErrorsAsLibreOfficeDoes) {
     TTempFolder folder;
     TXlsFile book;
