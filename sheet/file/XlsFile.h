@@ -19,6 +19,7 @@ class IDataStream;
 class TOle2Properties;
 class TDrawing;
 class TEscherOPTRecord;
+class TExcelObjectList;
 class TNameRecordList;
 struct TCondFmtPublicContext;
 class TNoteRecord;
@@ -747,6 +748,8 @@ public:
     std::int64_t ObjectShapeIdAt(int objectIndex) override;
     std::u16string FindObjectPath(std::u16string_view objectName) override;
     int ObjectIndexByShapeId(std::int64_t shapeId) override;
+    // The objects whose anchors lie wholly inside the range, with their shape ids.
+    void ObjectsInRange(const TXlsCellRange &range, TExcelObjectList &objects);
     void SetObjectAnchor(int objectIndex, const TClientAnchor &anchor) override;
     void SetObjectAnchorByPath(int objectIndex, std::u16string_view objectPath, const TClientAnchor &anchor) override;
     std::shared_ptr<TObjectProperties> ObjectPropertiesAt(int objectIndex, std::u16string_view objectPath,
@@ -997,9 +1000,12 @@ public:
     // --- What the number formats, cell formats and drawings ask, answered through the operations.
 
     // --- Ranges with every option. Copies from another sheet or workbook are made after the
-    // room is inserted; copy modes as TRangeCopyMode.
+    // room is inserted; copy modes as TRangeCopyMode. copiedObjects, when given, gets the drawing
+    // objects of the range and the shape ids of each copy; only a shifting copy within the active
+    // sheet that copies objects fills it.
     void InsertRangeCopies(const TXlsCellRange &range, int destRow, int destCol, int copyCount, int insertMode,
-                           int copyMode, TExcelFile *sourceWorkbook, int sourceSheet);
+                           int copyMode, TExcelFile *sourceWorkbook, int sourceSheet,
+                           TExcelObjectList *copiedObjects = nullptr);
     // clearAll with the non-shifting modes also removes the range's objects, not only its cells.
     void RemoveRangeOnSheets(int firstSheet, int lastSheet, const TXlsCellRange &range, int insertMode,
                              bool clearAll);

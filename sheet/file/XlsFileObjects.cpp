@@ -158,6 +158,12 @@ int TXlsFile::ObjectIndexByShapeId(std::int64_t shapeId) {
     return object >= 0 ? object + 1 : -1;
 }
 
+void TXlsFile::ObjectsInRange(const TXlsCellRange &range, TExcelObjectList &objects) {
+    RequireActiveSheet();
+    if (const TDrawing *drawing = ActiveModel().Drawing())
+        drawing->ObjectsInRange(range.Ordered().ToZeroBased(), objects);
+}
+
 void TXlsFile::SetObjectText(int objectIndex, std::u16string_view objectPath, std::u16string text) {
     SetObjectRichText(objectIndex, objectPath, TRichString::Create(std::move(text)));
 }

@@ -117,7 +117,8 @@ void TXlsFile::CopyCellsFromFile(TExcelFile &source, int sourceSheet, const TXls
 }
 
 void TXlsFile::InsertRangeCopies(const TXlsCellRange &range, int destRow, int destCol, int copyCount, int insertMode,
-                                 int copyMode, TExcelFile *sourceWorkbook, int sourceSheet) {
+                                 int copyMode, TExcelFile *sourceWorkbook, int sourceSheet,
+                                 TExcelObjectList *copiedObjects) {
     RequireActiveSheet();
     CheckRowCol(range.Top, range.Right);
     CheckRowCol(range.Bottom, range.Left);
@@ -137,6 +138,15 @@ void TXlsFile::InsertRangeCopies(const TXlsCellRange &range, int destRow, int de
         return;
     const bool down = IsDownward(insertMode);
     const int rows = Rows(ordered), cols = Cols(ordered);
+    // Cells shifted aside in rows (columns) that the block does not share leave the block where it
+    // is, wherever it lies: the insertion only makes room, and the copies are taken from the block
+    // as it stands.
+    if (!source &&
+        ((insertMode == imInsertCellsRight && (ordered.Bottom < destRow || ordered.Top > destRow + rows - 1)) ||
+         (insertMode == imInsertCellsDown && (ordered.Right < destCol || ordered.Left > destCol + cols - 1)))) {
+        source = this;
+        sourceSheet = FActiveSheet;
+    }
     if (!IsShifting(insertMode)) {
         const int lastRow = down ? CheckedAdd(destRow, CheckedMul(rows, copyCount)) - 1 : destRow + rows - 1;
         const int lastCol = down ? destCol + cols - 1 : CheckedAdd(destCol, CheckedMul(cols, copyCount)) - 1;
@@ -159,9 +169,11 @@ void TXlsFile::InsertRangeCopies(const TXlsCellRange &range, int destRow, int de
         const TXlsCellRange model = widened.ToZeroBased();
         const int modelRow = insertMode == imInsertColumnsRight ? 0 : destRow - 1;
         const int modelCol = insertMode == imInsertRowsDown ? 0 : destCol - 1;
-        FWorkbook->Sheets().InsertAndCopyRange(model, modelRow, RangeEditInfo(FActiveSheet), insertMode,
-                                               source ? rcmNone : copyMode, down ? 0 : copyCount,
-                                               down ? copyCount : 0, modelCol);
+        TSheetInfo info = RangeEditInfo(FActiveSheet);
+        if (!source)
+            info.CopiedObjects = copiedObjects;
+        FWorkbook->Sheets().InsertAndCopyRange(model, modelRow, info, insertMode, source ? rcmNone : copyMode,
+                                               down ? 0 : copyCount, down ? copyCount : 0, modelCol);
         FWorkbook->Globals().InsertAndCopyRange(model.OffsetForInsertMode(modelRow, modelCol, insertMode),
                                                 down ? copyCount : 0, down ? 0 : copyCount, FActiveSheet - 1);
     }
@@ -290,6 +302,11 @@ void TXlsFile::RemoveRangeOnSheets(int firstSheet, int lastSheet, const TXlsCell
     RequireActiveSheet();
     CheckRowCol(range.Top, range.Right);
     CheckRowCol(range.Bottom, range.Left);
+    // Every sheet before any: a bad last sheet must not leave the first ones changed.
+    if (firstSheet <= lastSheet) {
+        CheckSheetIndex(firstSheet);
+        CheckSheetIndex(lastSheet);
+    }
     Changed();
     const TXlsCellRange ordered = range.Ordered();
     if (insertMode < imNoneDown || insertMode > imInsertCellsRight)

@@ -15,6 +15,7 @@
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/xls/oldformats/tests/OldFormatFiles.h"
+#include "sheet/model/values/ObjectIdList.h"
 #include "sheet/xls/oldformats/tests/OldFormatStreams.h"
 #include "sheet/workbook/sheetdata/RowColList.h"
 #include "sheet/model/images/ImageData.h"
@@ -419,6 +420,115 @@ TEST(XlsFilePictures, PicturesOfACopiedBlockGoWithItAsTheCopyModeSays) {
             EXPECT_EQ(again->ImageDataAt(i, type), png);
         }
         EXPECT_EQ(copied, c.Copied);
+    }
+}
+
+TEST(XlsFilePictures, ObjectsOfABlockAreListedAndSoAreTheShapeIdsOfEachCopy) {
+    const TBytes png = Picture(6, 4, "PNG");
+    const TXlsCellRange block = TXlsCellRange::Create(2, 1, 3, 6);
+    auto fill = [&](TXlsFile &book) {
+        book.CreateEmptyWorkbook(2, TExcelFileFormat::v2010);
+        book.PlaceImage(png, xitPng, At(2, 2, 3, 3, u"First"));
+        TImageProperties fixed = At(2, 4, 3, 4, u"Fixed");
+        fixed.Anchor.AnchorType = atDontMoveDontResize;
+        book.PlaceImage(png, xitPng, fixed);
+        book.PlaceImage(png, xitPng, At(6, 2, 7, 3, u"Outside"));
+        book.PlaceImage(png, xitPng, At(2, 5, 3, 6, u"Second"));
+    };
+    using Names = std::vector<std::u16string>;
+    auto names = [](TXlsFile &book, const TExcelObjectList &list) {
+        Names all;
+        for (const TIdAndShapeId &pair : list.Objects()) {
+            EXPECT_EQ(book.ObjectShapeIdAt(pair.ObjectIndex), pair.ShapeId);
+            all.push_back(book.ObjectNameAt(pair.ObjectIndex));
+        }
+        return all;
+    };
+    const struct {
+        TXlsCellRange Range;
+        Names Inside;
+    } ranges[] = {
+        {block, {u"First", u"Fixed", u"Second"}},
+        {TXlsCellRange::Create(3, 6, 2, 1), {u"First", u"Fixed", u"Second"}}, // corners the other way round
+        {TXlsCellRange::Create(2, 1, 2, 6), {}},                              // a row short
+        {TXlsCellRange::Create(2, 2, 3, 5), {u"First", u"Fixed"}},            // a column short of Second
+        {TXlsCellRange::Create(2, 3, 3, 6), {u"Fixed", u"Second"}},           // one past First's left
+    };
+    for (const auto &r : ranges) {
+        TXlsFile book;
+        fill(book);
+        TExcelObjectList list;
+        book.ObjectsInRange(r.Range, list);
+        EXPECT_EQ(names(book, list), r.Inside) << r.Range.Top << "," << r.Range.Left;
+    }
+
+    using Ids = std::vector<std::int64_t>;
+    const struct {
+        const char *Name;
+        int InsertMode, CopyMode;
+        int SourceSheet;                     // 0: none given
+        std::vector<std::u16string> Sources; // level 0, in object order
+        std::vector<std::u16string> EachCopy;
+    } cases[] = {
+        {"rows inserted", 2, rcmAll, 0, {u"First", u"Fixed", u"Second"}, {u"First", u"Second"}},
+        {"cells shifted down", 4, rcmAll, 0, {u"First", u"Fixed", u"Second"}, {u"First", u"Second"}},
+        // The fixed picture stays behind the inserted columns, outside the moved block.
+        {"columns inserted", 3, rcmAll, 0, {u"First", u"Outside", u"Second"}, {u"First", u"Outside", u"Second"}},
+        // In rows the block does not share the copies come from the block itself, not the insertion.
+        {"cells shifted right", 5, rcmAll, 0, {}, {}},
+        {"fixed objects too", 2, rcmAllCells, 0, {u"First", u"Fixed", u"Second"}, {u"First", u"Fixed", u"Second"}},
+        {"no objects copied", 2, rcmFormulasOnly, 0, {}, {}},
+        {"nothing moves aside", 0, rcmAll, 0, {}, {}},
+        {"the active sheet named as the source", 2, rcmAll, 1, {u"First", u"Fixed", u"Second"}, {u"First", u"Second"}},
+        {"from another sheet", 2, rcmAll, 2, {}, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile book;
+        fill(book);
+        TExcelObjectList list(true);
+        book.InsertRangeCopies(block, 10, 1, 3, c.InsertMode, c.CopyMode, c.SourceSheet ? &book : nullptr,
+                               c.SourceSheet, &list);
+        EXPECT_EQ(names(book, list), c.Sources);
+        if (c.EachCopy.empty()) {
+            EXPECT_EQ(list.GetShapeIds(1), Ids{});
+            continue;
+        }
+        std::set<std::int64_t> seen;
+        for (int copy = 1; copy <= 3; ++copy) {
+            SCOPED_TRACE(copy);
+            std::vector<std::u16string> names;
+            for (std::int64_t id : list.GetShapeIds(copy)) {
+                const int object = book.ObjectIndexByShapeId(id);
+                ASSERT_GT(object, 0) << id;
+                EXPECT_TRUE(seen.insert(id).second) << "a new shape id for every copy";
+                names.push_back(book.ObjectNameAt(object));
+                const TClientAnchor anchor = book.ObjectPropertiesAt(object, u"", false)->Anchor;
+                if (c.InsertMode % 2 == 0)
+                    EXPECT_EQ(anchor.Row1, 10 + 2 * (copy - 1));
+                else // within the columns of this copy
+                    EXPECT_EQ((anchor.Col1 - 1) / 6, copy - 1) << anchor.Col1;
+            }
+            EXPECT_EQ(names, c.EachCopy);
+        }
+        EXPECT_THROW(list.GetShapeIds(5), EArgumentOutOfRangeException);
+    }
+}
+
+TEST(XlsFilePictures, StackingOperationsTakeOnlyIndexesOfTheSheetsObjects) {
+    const TBytes png = Picture(6, 4, "PNG");
+    void (TXlsFile::*const operations[])(int) = {&TXlsFile::SendObjectToBack, &TXlsFile::BringObjectToFront,
+                                                 &TXlsFile::BringObjectForward, &TXlsFile::SendObjectBackward};
+    for (auto operation : operations) {
+        for (const auto &[index, error] : std::vector<std::pair<int, int>>{{0, 5}, {1, -1}, {3, -1}, {4, 5}}) {
+            SCOPED_TRACE(index);
+            TXlsFile book;
+            book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+            for (const char16_t *name : {u"A", u"B", u"C"})
+                book.PlaceImage(png, xitPng, At(2, 2, 3, 3, name));
+            EXPECT_EQ(CoreErrorOf([&] { (book.*operation)(index); }), error);
+            EXPECT_EQ(book.ObjectCount(), 3);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/workbook/document/Workbook.h"
@@ -281,6 +282,231 @@ TEST(XlsFileRanges, AMoveWithoutReferenceUpdatesShiftsOnlyTheMovedFormulas) {
     EXPECT_EQ(FormulaText(book, 1, 5, 1), "=A1+B1");
     EXPECT_EQ(book.ReadCell(2, 3).AsNumber(), 3);
     EXPECT_TRUE(book.ReadCell(1, 1).IsEmpty());
+}
+
+// Cells row * 10 + column in A1:F6, and one row of them afterwards ("." for an empty cell).
+void FillGrid(TXlsFile &book) {
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    for (int row = 1; row <= 6; ++row)
+        for (int col = 1; col <= 6; ++col)
+            book.WriteCellNumber(row, col, -1, row * 10 + col);
+}
+
+std::string GridRow(TXlsFile &book, int row, int cols) {
+    std::string text;
+    for (int col = 1; col <= cols; ++col) {
+        const TCellValue value = book.ReadCell(row, col);
+        text += (col > 1 ? " " : "") + (value.IsEmpty() ? std::string(".") : std::to_string(int(value.AsNumber())));
+    }
+    return text;
+}
+
+std::string GridColumn(TXlsFile &book, int col, int rows) {
+    std::string text;
+    for (int row = 1; row <= rows; ++row) {
+        const TCellValue value = book.ReadCell(row, col);
+        text += (row > 1 ? " " : "") + (value.IsEmpty() ? std::string(".") : std::to_string(int(value.AsNumber())));
+    }
+    return text;
+}
+
+TEST(XlsFileRanges, ShiftingMovesMakeRoomAtTheDestinationAndCloseTheGap) {
+    const struct {
+        const char *Name;
+        TXlsCellRange Range;
+        int Row, Col, Mode;
+        bool Columns;                   // Lines are columns, not rows
+        std::vector<std::string> Lines; // the first lines, each 7 cells long
+    } cases[] = {
+        {"cells down, below",
+         TXlsCellRange::Create(2, 2, 3, 2),
+         6,
+         2,
+         4,
+         true,
+         {"11 21 31 41 51 61 .", "12 42 52 22 32 62 .", "13 23 33 43 53 63 ."}},
+        {"cells down, above",
+         TXlsCellRange::Create(5, 2, 6, 2),
+         2,
+         2,
+         4,
+         true,
+         {"11 21 31 41 51 61 .", "12 52 62 22 32 42 ."}},
+        {"cells right, the block split in two keeps its row order",
+         TXlsCellRange::Create(2, 2, 3, 3),
+         3,
+         1,
+         5,
+         false,
+         {"11 12 13 14 15 16 .", "21 24 25 26 . . .", "22 23 31 34 35 36 .", "32 33 41 42 43 44 45"}},
+        {"cells right, destination row above the block",
+         TXlsCellRange::Create(3, 3, 4, 3),
+         2,
+         1,
+         5,
+         false,
+         {"11 12 13 14 15 16 .", "33 21 22 23 24 25 26", "43 31 32 34 35 36 .", "41 42 44 45 46 . ."}},
+        {"cells right, destination column right of the block",
+         TXlsCellRange::Create(2, 2, 2, 2),
+         2,
+         5,
+         5,
+         false,
+         {"11 12 13 14 15 16 .", "21 23 24 22 25 26 ."}},
+        {"whole rows", TXlsCellRange::Create(2, 3, 2, 3), 5, 1, 2, true, {"11 31 41 21 51 61 ."}},
+        {"whole columns",
+         TXlsCellRange::Create(1, 4, 1, 4),
+         1,
+         2,
+         3,
+         false,
+         {"11 14 12 13 15 16 .", "21 24 22 23 25 26 ."}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile book;
+        FillGrid(book);
+        book.RelocateRange(c.Range, c.Row, c.Col, c.Mode, true);
+        for (std::size_t i = 0; i < c.Lines.size(); ++i)
+            EXPECT_EQ(c.Columns ? GridColumn(book, int(i) + 1, 7) : GridRow(book, int(i) + 1, 7), c.Lines[i]) << i;
+    }
+}
+
+TEST(XlsFileRanges, AShiftingMoveRefusesADestinationInsideItsBlock) {
+    const TXlsCellRange block = TXlsCellRange::Create(2, 2, 3, 3);
+    const struct {
+        int Row, Col, Mode, Error;
+    } cases[] = {
+        {3, 3, 4, 69},       {3, 3, 5, 69},       {2, 3, 2, 69}, {3, 2, 3, 69}, // inside, shifting
+        {3, 3, 0, -1},       {3, 3, 1, -1},                                     // inside, nothing moves aside
+        {4, 3, 4, -1},       {3, 4, 5, -1},       {3, 1, 4, -1}, {1, 3, 5, -1}, // just outside each edge
+        {1048575, 1, 0, -1}, {1048576, 1, 0, 72},                               // the last rows of the sheet
+        {1, 16383, 1, -1},   {1, 16384, 1, 72},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Row << "," << c.Col << " mode " << c.Mode);
+        TXlsFile book;
+        FillGrid(book);
+        const std::string before = GridRow(book, 2, 6);
+        EXPECT_EQ(AdapterErrorOf([&] { book.RelocateRange(block, c.Row, c.Col, c.Mode, true); }), c.Error);
+        if (c.Error >= 0)
+            EXPECT_EQ(GridRow(book, 2, 6), before) << "nothing changed";
+    }
+    TXlsFile book;
+    FillGrid(book);
+    book.MarkWorkbookModifiedFlag(false);
+    book.RelocateRange(block, 2, 2, 4, true);
+    EXPECT_FALSE(book.WorkbookModifiedFlag()) << "a move to its own place does nothing";
+}
+
+TXlsCellRange R(int top, int left, int bottom, int right) {
+    return TXlsCellRange::Create(top, left, bottom, right);
+}
+
+TEST(XlsFileRanges, RangeEditsRefuseWhatTheSheetCannotHoldAndIgnoreUnknownModes) {
+    const struct {
+        const char *Name;
+        void (*Edit)(TXlsFile &book);
+        int Error;
+        int Changes; // the grid's first rows differ afterwards: 1, 0; -1 not asked (the shift stops part way)
+    } cases[] = {
+        {"all rows inserted below the cells",
+         [](TXlsFile &b) { b.InsertRangeCopies(R(7, 1, 7, 1), 7, 1, 1048576, 2, 2, nullptr, 0); }, -1, 0},
+        {"cells pushed off the last row",
+         [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 1, 1), 1, 1, 1048576, 2, 2, nullptr, 0); }, 49, -1},
+        {"one row inserted", [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 1, 1), 1, 1, 1, 2, 2, nullptr, 0); }, -1,
+         true},
+        {"a row too many", [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 1, 1), 1, 1, 1048577, 2, 2, nullptr, 0); }, 43,
+         0},
+        {"all columns inserted", [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 1, 1), 1, 1, 16384, 3, 2, nullptr, 0); },
+         50, -1},
+        {"a column too many", [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 1, 1), 1, 1, 16385, 5, 2, nullptr, 0); },
+         44, 0},
+        {"an unknown insert mode", [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 2, 2), 1, 1, 1, 6, 0, nullptr, 0); },
+         -1, 0},
+        {"a negative insert mode", [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 2, 2), 1, 1, 1, -1, 0, nullptr, 0); },
+         -1, 0},
+        {"no copies", [](TXlsFile &b) { b.InsertRangeCopies(R(1, 1, 2, 2), 1, 1, 0, 2, 0, nullptr, 0); }, -1, 0},
+        {"sheets given backwards", [](TXlsFile &b) { b.RemoveRangeOnSheets(2, 1, R(1, 1, 2, 2), 2, true); }, -1, 0},
+        {"an unknown removal mode", [](TXlsFile &b) { b.RemoveRangeOnSheets(1, 1, R(1, 1, 2, 2), 6, true); }, -1,
+         false},
+        {"sheet 0", [](TXlsFile &b) { b.RemoveRangeOnSheets(0, 1, R(1, 1, 2, 2), 2, true); }, 34, 0},
+        {"a sheet past the last", [](TXlsFile &b) { b.RemoveRangeOnSheets(1, 2, R(1, 1, 2, 2), 2, true); }, 34, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile book;
+        FillGrid(book);
+        book.MarkWorkbookModifiedFlag(false);
+        const std::string before = GridRow(book, 1, 6) + "|" + GridRow(book, 2, 6);
+        EXPECT_EQ(AdapterErrorOf([&] { c.Edit(book); }), c.Error);
+        if (c.Changes >= 0)
+            EXPECT_EQ(GridRow(book, 1, 6) + "|" + GridRow(book, 2, 6) != before, c.Changes == 1);
+        if (c.Error < 0)
+            EXPECT_TRUE(book.WorkbookModifiedFlag());
+    }
+}
+
+TEST(XlsFileRanges, CopiesInsertedInOtherRowsOrColumnsComeFromTheBlockAsItStands) {
+    const struct {
+        const char *Name;
+        TXlsCellRange Range;
+        int Row, Col, Mode;
+        bool Columns;
+        std::vector<std::string> Lines; // from the first, each 8 cells long
+    } cases[] = {
+        {"right, in rows below the block",
+         R(2, 1, 3, 2),
+         5,
+         1,
+         5,
+         false,
+         {"11 12 13 14 15 16 . .", "21 22 23 24 25 26 . .", "31 32 33 34 35 36 . .", "41 42 43 44 45 46 . .",
+          "21 22 21 22 51 52 53 54", "31 32 31 32 61 62 63 64"}},
+        {"right, in rows above the block",
+         R(4, 3, 4, 4),
+         2,
+         2,
+         5,
+         false,
+         {"11 12 13 14 15 16 . .", "21 43 44 43 44 22 23 24", "31 32 33 34 35 36 . .", "41 42 43 44 45 46 . ."}},
+        {"right, in the block's own rows",
+         R(2, 3, 2, 4),
+         2,
+         2,
+         5,
+         false,
+         {"11 12 13 14 15 16 . .", "21 23 24 23 24 22 23 24"}},
+        {"down, in columns right of the block, from below",
+         R(4, 1, 5, 1),
+         2,
+         3,
+         4,
+         true,
+         {"11 21 31 41 51 61 . .", "12 22 32 42 52 62 . .", "13 41 51 41 51 23 33 43"}},
+        {"down, in columns right of the block, from above",
+         R(1, 1, 2, 1),
+         2,
+         3,
+         4,
+         true,
+         {"11 21 31 41 51 61 . .", "12 22 32 42 52 62 . .", "13 11 21 11 21 23 33 43"}},
+        {"down, in the block's own columns",
+         R(4, 2, 5, 2),
+         2,
+         2,
+         4,
+         true,
+         {"11 21 31 41 51 61 . .", "12 42 52 42 52 22 32 42"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile book;
+        FillGrid(book);
+        book.InsertRangeCopies(c.Range, c.Row, c.Col, 2, c.Mode, 0, nullptr, 0);
+        for (std::size_t i = 0; i < c.Lines.size(); ++i)
+            EXPECT_EQ(c.Columns ? GridColumn(book, int(i) + 1, 8) : GridRow(book, int(i) + 1, 8), c.Lines[i]) << i;
+    }
 }
 
 TEST(XlsFileRanges, ARangeDeletedUnderAReferenceGivesRefErrorsAsLibreOfficeDoes) {

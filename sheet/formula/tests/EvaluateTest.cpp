@@ -179,6 +179,8 @@ TEST_F(EvaluateTest, NamesResolveInTheirScope) {
     EXPECT_EQ(Show(Book.Evaluate(u"=Local", 2, 1, 5)), "10");
     EXPECT_EQ(Show(Eval(u"=Loop")), "#NAME?");
     EXPECT_EQ(Show(Eval(u"=INDIRECT(\"Data\")", 3)), "3");
+    EXPECT_EQ(Show(Eval(u"=INDIRECT(\"Local\")")), "1");
+    EXPECT_EQ(Show(Book.Evaluate(u"=INDIRECT(\"Local\")", 2, 1, 5)), "10");
 }
 
 TEST_F(EvaluateTest, StructuredReferencesCoverTheirTableParts) {
@@ -194,7 +196,13 @@ TEST_F(EvaluateTest, StructuredReferencesCoverTheirTableParts) {
         std::make_shared<TFormulaTable>(u"Sales", TXlsCellRange::Create(1, 1, 5, 2), true, true,
                                            std::vector<TFormulaTableColumn>{{u"Region", 1}, {u"Amount", 2}});
     b.AddTable(1, table);
+    b.SetText(1, 1, 8, u"Count");
+    b.SetNumber(1, 2, 8, 7);
+    b.AddTable(1, std::make_shared<TFormulaTable>(u"Plain", TXlsCellRange::Create(1, 8, 2, 8), true, false,
+                                                  std::vector<TFormulaTableColumn>{{u"Count", 1}}));
     auto eval = [&](const char16_t *text, int row = 10, int col = 5) { return Show(b.Evaluate(text, 1, row, col)); };
+    EXPECT_EQ(eval(u"=SUM(Plain[[#Data],[Count]])"), "7");
+    EXPECT_EQ(eval(u"=SUM(Plain[[#Totals],[Count]])"), "#REF!");
     EXPECT_EQ(eval(u"=SUM(Sales[Amount])"), "900");
     EXPECT_EQ(eval(u"=SUM(Sales[#All])"), "1899");
     EXPECT_EQ(eval(u"=SUM(Sales[[#Totals],[Amount]])"), "999");

@@ -2,6 +2,8 @@
 // read from stored text that are resolved once the tables are known.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
@@ -43,6 +45,14 @@ TEST(RecordsTest, InfoCopiesFollowTheirOwnWorkbook) {
     copy->SetFile(&book);
     EXPECT_TRUE(copy->Date1904);
     EXPECT_FALSE(none.Date1904);
+    TWorkbookInfo nested(nullptr, 2, 3, 4, 5, 6, 7, 8, false);
+    nested.ArrayDepth = 2;
+    auto inner = nested.CopyInfo();
+    EXPECT_EQ(inner->ArrayDepth, 2);
+    EXPECT_TRUE(inner->InArrayMode());
+    EXPECT_EQ(std::tuple(inner->Sheet, inner->Row, inner->Col, inner->ArrayRows, inner->ArrayCols, inner->RowOffset,
+                         inner->ColOffset),
+              std::tuple(2, 3, 4, 5, 6, 7, 8));
 }
 
 TEST(RecordsTest, TraceRendersIndentedLabelsAndStyledValues) {

@@ -7,6 +7,7 @@
 
 namespace sheet {
 
+class TExcelObjectList;
 class TSheet;
 class TWorkbookGlobals;
 
@@ -29,6 +30,8 @@ public:
     TWorkbookGlobals *DestGlobals;
     bool Flag;
     TZoduVerObject *Cache = nullptr;
+    // When set, a range copy enters the objects of its source range and the shape ids of each copy.
+    TExcelObjectList *CopiedObjects = nullptr;
     // The stamp of the current copy operation; drawing records remember their copies by it.
     TChangeStamp CopyPass = TChangeStamp::Create(1);
     void EndCopyPass() { CopyPass.Advance(); }

@@ -4,6 +4,7 @@
 
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/FormatLimits.h"
+#include "sheet/model/values/ObjectIdList.h"
 #include "sheet/workbook/records/SheetInfo.h"
 #include "sheet/workbook/shapes/ClientAnchors.h"
 #include "sheet/workbook/shapes/OptRecord.h"
@@ -90,6 +91,16 @@ int TDrawing::FindObjectByShapeId(std::int64_t shapeId) const {
         if (ObjectShapeId(i) == shapeId)
             return i;
     return -2;
+}
+
+void TDrawing::ObjectsInRange(const TXlsCellRange &range, TExcelObjectList &objects) const {
+    for (int i = ObjectCount() - 1; i >= 0; --i) {
+        bool inside = false;
+        FCache.Anchors[i]->GoesWithCopiedCells(false, range.Top, range.Left, range.Bottom, range.Right, inside);
+        if (inside)
+            objects.Add(i + 1, ObjectShapeId(i));
+    }
+    objects.Reverse();
 }
 
 TEscherContainerRecord *TDrawing::ResolvePath(TEscherContainerRecord *start, std::u16string_view path,
@@ -318,7 +329,7 @@ bool TDrawing::CopyStaysOnSheet(int index, std::int64_t rowOffset, std::int64_t 
                                anchor.Col1 + colOffset >= 0 && anchor.Col2 + colOffset <= MaxColIndex);
 }
 
-void TDrawing::CopyObjects(const std::vector<int> &objects, std::int64_t rowOffset, std::int64_t colOffset,
+void TDrawing::CopyObjects(const std::vector<int> &objects, std::int64_t rowOffset, std::int64_t colOffset, int copy,
                            TSheetInfo *sheetInfo) {
     TEscherContainerRecord *patriarch = RequirePatriarch();
     // Bottom-most first, so the copies keep the order of their sources. The copies go on top, so
@@ -327,9 +338,12 @@ void TDrawing::CopyObjects(const std::vector<int> &objects, std::int64_t rowOffs
         TEscherContainerRecord *top = TopContainer(*it);
         if (!top || !CopyStaysOnSheet(*it, rowOffset, colOffset))
             continue;
-        TEscherRecordPtr copy = top->CopyForSheet(rowOffset, colOffset, sheetInfo, FGroupCache, &FCache);
-        copy->SetParent(patriarch);
-        patriarch->Children.Add(std::move(copy));
+        TEscherRecordPtr made = top->CopyForSheet(rowOffset, colOffset, sheetInfo, FGroupCache, &FCache);
+        made->SetParent(patriarch);
+        if (sheetInfo && sheetInfo->CopiedObjects)
+            if (const TEscherSpContainerRecord *lead = LeadShape(AsContainer(made.get())); lead && lead->Sp)
+                sheetInfo->CopiedObjects->AddToGroup(copy, static_cast<std::int64_t>(lead->Sp->GetShapeId()));
+        patriarch->Children.Add(std::move(made));
     }
     // Rules follow only copies told apart by their pass.
     if (FCache.Solver && sheetInfo)
@@ -359,6 +373,7 @@ void TDrawing::InsertCellsWithCopies(bool copyAbsolute, const TXlsCellRange &sou
     ShiftForInsertedCells(block, rowCopies, sheetInfo, colCopies);
     if (copyMode == 2 || copyMode == 3 || (rowCopies <= 0 && colCopies <= 0))
         return;
+    TExcelObjectList *entered = sheetInfo ? sheetInfo->CopiedObjects : nullptr;
     std::vector<int> listed;
     for (int i = ObjectCount() - 1; i >= 0; --i) {
         bool inside = false;
@@ -366,20 +381,25 @@ void TDrawing::InsertCellsWithCopies(bool copyAbsolute, const TXlsCellRange &sou
                                                    inside) &&
             TopContainer(i))
             listed.push_back(i);
+        // Every object of the source, copied or not, so that the caller finds the originals too.
+        if (entered && inside)
+            entered->Add(i + 1, ObjectShapeId(i));
     }
+    if (entered)
+        entered->Reverse();
     if (listed.empty())
         return;
     for (int k = 0; k < rowCopies; ++k) {
         if (sheetInfo)
             sheetInfo->EndCopyPass();
         CopyObjects(listed, Checked32(std::int64_t(destRow) + std::int64_t(k) * height - moved.Top),
-                    Checked32(std::int64_t(destCol) - source.Left), sheetInfo);
+                    Checked32(std::int64_t(destCol) - source.Left), k, sheetInfo);
     }
     for (int k = 0; k < colCopies; ++k) {
         if (sheetInfo)
             sheetInfo->EndCopyPass();
         CopyObjects(listed, Checked32(std::int64_t(destRow) - source.Top),
-                    Checked32(std::int64_t(destCol) + std::int64_t(k) * width - moved.Left), sheetInfo);
+                    Checked32(std::int64_t(destCol) + std::int64_t(k) * width - moved.Left), k, sheetInfo);
     }
 }
 

@@ -23,6 +23,7 @@ namespace sheet {
 
 class ILegacyControls;
 class TBaseImageProperties;
+class TExcelObjectList;
 class TObjectProperties;
 struct TObjectFlags;
 
@@ -93,6 +94,9 @@ public:
     std::int64_t ObjectShapeId(int index) const; // -1 without a shape atom
     // The object whose shape atom has the id, searched from the bottom; -2 when none.
     int FindObjectByShapeId(std::int64_t shapeId) const;
+    // Enters the (1-based index, shape id) of every object whose anchor lies wholly inside the
+    // 0-based range, in object order.
+    void ObjectsInRange(const TXlsCellRange &range, TExcelObjectList &objects) const;
     // The shape container a path names: "\n\i\j" by positions (n 1-based among the objects,
     // then children of groups), "@name" by a shape name only one shape has, "|id" by shape id, or
     // a plain path of child positions below the object at index. Adapter error 58 naming the path.
@@ -401,8 +405,9 @@ private:
     std::vector<TEscherOPTRecord *> Pictures() const;
     TEscherOPTRecord *PictureAt(int pictureIndex) const;
     TEscherOPTRecord *FindHeaderImage(int kind, int section) const;
-    // Copies the object's top container k times on top of the z-order.
-    void CopyObjects(const std::vector<int> &objects, std::int64_t rowOffset, std::int64_t colOffset,
+    // Copies the objects' top containers on top of the z-order, entering their shape ids under copy
+    // in the sheet info's object list.
+    void CopyObjects(const std::vector<int> &objects, std::int64_t rowOffset, std::int64_t colOffset, int copy,
                      TSheetInfo *sheetInfo);
     // The object moved by the offsets still lies on the sheet; a copy that would pass its edges
     // is left out.

@@ -133,6 +133,7 @@ TEST(FilterParser, CompileErrors) {
         {u"[Amount] = 1 ANDD [Kind] = 'A'",
          u"Unexpected character \"ANDD\" at pos 17 on formula: \"[Amount] = 1 ANDD [Kind] = 'A'\""},
         {u"[Amount] = 1 = 1", u"Unexpected character \"=\" at pos 14 on formula: \"[Amount] = 1 = 1\""},
+        {u"[Amount] 1 = 1", u"Unexpected character \"1\" at pos 10 on formula: \"[Amount] 1 = 1\""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(Utf8(c.Filter));

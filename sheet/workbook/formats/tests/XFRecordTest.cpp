@@ -154,6 +154,12 @@ TEST_F(XFRecords, EqualityHashAndLayout) {
     EXPECT_EQ(a.FontListPosition(six), 3);
     a.FontIndex = 40;
     EXPECT_EQ(a.FontListPosition(six), 0);
+    a.FontIndex = 6; // the last font: BIFF has no font 4
+    EXPECT_EQ(a.FontListPosition(six), 5);
+    a.FontIndex = 7; // one past it: the position equals the count
+    EXPECT_EQ(a.FontListPosition(six), 0);
+    a.FontIndex = 4; // read as the font before it, unlike the font list's own lookup
+    EXPECT_EQ(a.FontListPosition(six), 3);
 
     TBiffBytesStream out;
     EXPECT_THROW(a.WriteBiff(out, nullptr, 0), EZoduVerCoreException);

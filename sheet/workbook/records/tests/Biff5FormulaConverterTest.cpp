@@ -32,12 +32,20 @@ TEST(Biff5FormulaConverter, TokensWidenedDroppedOrKept) {
         int Version;
         TBytes In, Out;
     } cases[] = {
-        {"SUM(A1:B2) in BIFF5", 5, {0x25, 0, 0xC0, 1, 0xC0, 0, 1, 0x42, 1, 4, 0},
+        {"SUM(A1:B2) in BIFF5",
+         5,
+         {0x25, 0, 0xC0, 1, 0xC0, 0, 1, 0x42, 1, 4, 0},
          {0x25, 0, 0, 1, 0, 0, 0xC0, 1, 0xC0, 0x42, 1, 4, 0}},
         {"a BIFF2 function number widens", 2, {0x1E, 5, 0, 0x41, 0x18}, {0x1E, 5, 0, 0x41, 0x18, 0}},
         {"a BIFF3 variable function widens", 3, {0x1E, 5, 0, 0x42, 1, 0x18}, {0x1E, 5, 0, 0x42, 1, 0x18, 0}},
         {"a BIFF4 function stays", 4, {0x1E, 5, 0, 0x41, 0x18, 0}, {0x1E, 5, 0, 0x41, 0x18, 0}},
-        {"IF attributes go, the branches stay", 5,
+        {"a BIFF3 function number widens", 3, {0x1E, 5, 0, 0x21, 0x18}, {0x1E, 5, 0, 0x21, 0x18, 0}},
+        {"a BIFF3 array function widens", 3, {0x1E, 5, 0, 0x61, 0x18}, {0x1E, 5, 0, 0x61, 0x18, 0}},
+        {"a BIFF2 variable function widens", 2, {0x1E, 5, 0, 0x22, 1, 0x18}, {0x1E, 5, 0, 0x22, 1, 0x18, 0}},
+        {"a BIFF5 function stays", 5, {0x1E, 5, 0, 0x41, 0x18, 0}, {0x1E, 5, 0, 0x41, 0x18, 0}},
+        {"a BIFF4 variable function stays", 4, {0x1E, 5, 0, 0x42, 1, 0x18, 0}, {0x1E, 5, 0, 0x42, 1, 0x18, 0}},
+        {"IF attributes go, the branches stay",
+         5,
          {0x1D, 1, 0x19, 0x02, 7, 0, 0x1E, 1, 0, 0x19, 0x08, 7, 0, 0x1E, 2, 0, 0x42, 3, 1, 0},
          {0x1D, 1, 0x1E, 1, 0, 0x1E, 2, 0, 0x42, 3, 1, 0}},
         {"a sum attribute stays", 5, {0x24, 2, 0xC0, 1, 0x19, 0x10, 0, 0}, {0x24, 2, 0, 1, 0xC0, 0x19, 0x10, 0, 0}},

@@ -79,6 +79,10 @@ TEST(DrawingObjects, ObjectsInsideNestedGroupsAreFoundInSheetCells) {
          {200, 100, 300, 200},
          "0,0,2,0|5,0,4,0"},
         {"inner space without extent", {250, 0, 500, 1000}, {10, 10, 10, 10}, {10, 10, 20, 20}, "0,0,1,0|0,0,1,0"},
+        {"inner space without width", {250, 0, 500, 1000}, {10, 10, 10, 110}, {10, 10, 20, 20}, "0,0,1,0|1,0,1,0"},
+        {"inner space without height", {250, 0, 500, 1000}, {10, 10, 110, 10}, {10, 10, 20, 20}, "0,0,1,0|0,0,1,102"},
+        {"inner space one unit wide", {250, 0, 500, 1000}, {10, 10, 11, 110}, {10, 10, 11, 20}, "0,0,1,0|1,0,2,0"},
+        {"inner space one unit high", {250, 0, 500, 1000}, {10, 10, 110, 11}, {10, 10, 20, 11}, "0,0,1,0|10,0,1,102"},
         {"shape past the inner space", {0, 0, 500, 500}, {0, 0, 100, 100}, {100, 100, 200, 200}, "5,0,2,0|10,0,4,0"},
     };
     for (const TCase &c : cases) {

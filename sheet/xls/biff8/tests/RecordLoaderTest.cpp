@@ -196,6 +196,25 @@ TEST_F(RecordLoader, PicturesContinuedInRecordsOfTheirOwnIdJoinTheChain) {
     } catch (const EZoduVerXlsAdapterException &e) {
         EXPECT_EQ(e.ErrorCode(), 14);
     }
+    // A record of another id that holds bytes past the picture header is no continuation either.
+    TBytes other;
+    Add(other, 0x0866, first);
+    Add(other, 0x0203, TBytes(30, 3));
+    TOpened book2(WithStream(other, "pictures2.xls"));
+    TXlsRecordLoader loader2(book2.File, book2.Encryption);
+    loader2.ReadRecordHeader();
+    auto alone = loader2.ReadRawRecord();
+    at = alone.get();
+    position = 18;
+    TBytes two(2), three(3);
+    ReadAcrossContinue(*alone, at, position, two, &loader2, 2, 0);
+    EXPECT_EQ(two, (TBytes{1, 1}));
+    try {
+        ReadAcrossContinue(*alone, at, position, three, &loader2, 1, 0);
+        ADD_FAILURE();
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 14);
+    }
 }
 
 TEST_F(RecordLoader, RawCopiesKeepNestedSubstreamsWhole) {
