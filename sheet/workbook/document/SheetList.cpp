@@ -80,6 +80,11 @@ void TSheetList::MoveRange(const TXlsCellRange &range, int newRow, bool adjustOt
     });
 }
 
+void TSheetList::WritePocketSheets(TPxlStream &stream, TPxlSaveData &saveData) {
+    for (int i = 0; i < Count(); ++i)
+        Item(i).WritePocket(stream, saveData);
+}
+
 void TSheetList::WriteSheets(IDataStream &stream, TSaveData &saveData) {
     for (auto &sheet : FSheets) {
         saveData.CurrentSheet = sheet.get();
