@@ -417,6 +417,16 @@ TEST(XlsFilePocketSave, TheBytesOfASmallFileFollowTheRecordLayouts) {
     TBytes resultBytes(8);
     std::memcpy(resultBytes.data(), &result, 8);
     EXPECT_EQ(find(6), Join({{6, 43, 1, 1, 0, 0}, resultBytes, {0, 8, 0, 0x44, 0, 0xC0, 0, 0x1E, 1, 0, 0x03}}));
+    // The default font: 11 points, the theme's text colour as the nearest palette entry (black,
+    // position 0), normal weight, then its name.
+    const TBytes font = find(49);
+    ASSERT_EQ(font.size(), 16u + 2 * 7);
+    EXPECT_EQ(TBytes(font.begin(), font.begin() + 11), (TBytes{49, 220, 0, 0, 0, 0, 0, 0x90, 0x01, 0, 0}));
+    EXPECT_EQ(TBytes(font.begin() + 15, font.end()), Join({{7}, Utf16Le(u"Calibri")}));
+    // The default cell format: font 0, General, locked, bottom aligned, no lines, no fill and
+    // automatic line colours.
+    EXPECT_EQ(find(224),
+              (TBytes{224, 0, 0, 0, 0, 255, 255, 255, 255, 2, 0, 0x30, 0, 255, 0, 255, 0, 255, 255, 255, 255, 0, 0}));
     // C2 is selected and active.
     EXPECT_EQ(find(29), (TBytes{29, 1, 0, 2, 1, 0, 2, 1, 0, 2}));
 }
