@@ -250,7 +250,8 @@ TEST(XlsFilePocketSave, CellFormatsReadBackWithWhatTheFormatHolds) {
     }
 }
 
-// Column widths and hidden columns, row heights, frozen panes, the selection and names read back.
+// Column widths and hidden columns, row heights, frozen panes, the selection, the active sheet and
+// the names Pocket Excel can hold read back.
 TEST(XlsFilePocketSave, ColumnsRowsWindowAndNamesReadBack) {
     TXlsFile book;
     book.CreateEmptyWorkbook(2, TExcelFileFormat::v2010);
@@ -265,8 +266,12 @@ TEST(XlsFilePocketSave, ColumnsRowsWindowAndNamesReadBack) {
     book.SelectCell(5, 4, false);
     book.AddNamedRange(TXlsNamedRange(u"Levels", 1, 1, 1, 10, 2, u"", 0));
     book.AddNamedRange(TXlsNamedRange(u"Local", 2, 2, 2, 2, 2, u"", 0, 2));
+    // Past the Pocket Excel grid: the name is left out.
+    book.AddNamedRange(TXlsNamedRange(u"Far", 1, 20000, 1, 20000, 1, u"", 0));
+    book.SetActiveSheet(2);
     TXlsFile again;
     OpenPocket(again, SavePocket(book));
+    EXPECT_EQ(again.ActiveSheet(), 2);
     again.SetActiveSheet(1);
     EXPECT_EQ(again.ColWidth(2), 20 * 256);
     for (int col = 4; col <= 6; ++col)
@@ -323,6 +328,50 @@ const TPocketLayout PocketLayouts[] = {
     {133, 2, 1, 1, 2},
     {224, 22},
 };
+
+// An openpyxl workbook with a chart sheet between two worksheets: the file leaves the chart sheet
+// out, and what points at the sheet after it (formulas, a name local to it, the active sheet)
+// points at that sheet in the file.
+TEST(XlsFilePocketSave, SheetsAfterALeftOutChartSheetKeepWhatPointsAtThem) {
+    TTempFolder folder;
+    const std::string xlsx = folder.File("charted.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "from openpyxl.chart import BarChart, Reference\n"
+                          "from openpyxl.workbook.defined_name import DefinedName\n"
+                          "book = openpyxl.Workbook()\n"
+                          "data = book.active\n"
+                          "data.title = 'Data'\n"
+                          "data['A1'] = 10\n"
+                          "data['B1'] = '=Tail!A1*2'\n"
+                          "chart = BarChart()\n"
+                          "chart.add_data(Reference(data, min_col=1, min_row=1, max_row=1))\n"
+                          "book.create_chartsheet('Chart', 1).add_chart(chart)\n"
+                          "tail = book.create_sheet('Tail')\n"
+                          "tail['A1'] = 5\n"
+                          "tail['B1'] = '=SUM(Data!A1,Tail!A1)'\n"
+                          "book.defined_names.append(DefinedName('Level', localSheetId=2, attr_text='Tail!$A$1'))\n"
+                          "book.active = 2\n"
+                          "book.save(sys.argv[1])\n",
+                          xlsx}),
+              0);
+    TXlsFile book(Utf8ToUtf16(xlsx));
+    ASSERT_EQ(book.SheetCount(), 3);
+    TXlsFile again;
+    OpenPocket(again, SavePocket(book));
+    ASSERT_EQ(again.SheetCount(), 2);
+    EXPECT_EQ(again.SheetNameAt(1), u"Data");
+    EXPECT_EQ(again.SheetNameAt(2), u"Tail");
+    EXPECT_EQ(again.ActiveSheet(), 2);
+    again.Recalc(true); // openpyxl saves no results
+    again.SetActiveSheet(1);
+    EXPECT_EQ(Describe(again.ReadCell(1, 2)), "f:=Tail!A1*2=n:10");
+    again.SetActiveSheet(2);
+    EXPECT_EQ(Describe(again.ReadCell(1, 2)), "f:=SUM(Data!A1,Tail!A1)=n:15");
+    ASSERT_EQ(again.NamedRangeCount(), 1);
+    EXPECT_EQ(again.NamedRangeAt(1).Name, u"Level");
+    EXPECT_EQ(again.NamedRangeAt(1).NameSheetIndex, 2);
+}
 
 // The records of a file, walked by their layouts.
 std::vector<TBytes> PocketRecords(const TBytes &file) {

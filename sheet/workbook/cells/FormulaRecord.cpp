@@ -527,7 +527,7 @@ void TFormulaRecord::WritePocketFormula(TPxlStream &stream, int row, TPxlSaveDat
     TBytes tokens = EncodedTokens(tokenPart);
     tokens.resize(static_cast<std::size_t>(tokenPart)); // array values have no Pocket Excel form
     TBiff5FormulaConverter converter;
-    const bool converted = !converter.ConvertToPocket(tokens, 0, saveData ? saveData->References() : nullptr);
+    const bool converted = !converter.ConvertToPocket(tokens, 0, saveData);
     const int pocketXF = saveData ? saveData->PocketXFIndex(xf) : 0;
     const auto head = [&](int id) {
         stream.WriteByte(static_cast<std::uint8_t>(id));

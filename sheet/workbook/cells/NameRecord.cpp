@@ -176,7 +176,8 @@ void TNameRecord::WritePocket(TPxlStream &stream, int, TPxlSaveData *saveData) {
     TBytes encoded = EncodedFormula(&tokenPart);
     encoded.resize(static_cast<std::size_t>(tokenPart)); // array values have no Pocket Excel form
     TBiff5FormulaConverter converter;
-    if (converter.ConvertToPocket(encoded, 0, saveData ? saveData->References() : nullptr))
+    const int sheet = Sheet < 0 || !saveData ? Sheet : saveData->PocketSheet(Sheet);
+    if ((Sheet >= 0 && sheet < 0) || converter.ConvertToPocket(encoded, 0, saveData))
         return;
     TBytes tokens(static_cast<std::size_t>(converter.ResultSize()));
     converter.WriteResult(tokens, 0);
@@ -184,7 +185,7 @@ void TNameRecord::WritePocket(TPxlStream &stream, int, TPxlSaveData *saveData) {
     stream.WriteWord(static_cast<std::uint16_t>(Options & 1));
     stream.WriteByte(static_cast<std::uint8_t>(Text.size()));
     stream.WriteWord(static_cast<std::uint16_t>(tokens.size()));
-    stream.WriteWord(static_cast<std::uint16_t>(Sheet < 0 ? WorkbookScope : Sheet + 1));
+    stream.WriteWord(static_cast<std::uint16_t>(sheet < 0 ? WorkbookScope : sheet + 1));
     for (char16_t c : Text)
         stream.WriteWord(c);
     stream.WriteBytes(tokens, 0, static_cast<int>(tokens.size()));

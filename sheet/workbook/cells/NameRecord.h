@@ -67,7 +67,7 @@ public:
     // NAME, then NAMECMT when there is a comment. Core error 157 for a text of more than 255
     // characters, core error 10 for a formula the format cannot hold.
     void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
-    // Nothing when the formula has no Pocket Excel form.
+    // Nothing when the formula has no Pocket Excel form or the name's sheet is left out of the file.
     void WritePocket(TPxlStream &stream, int row, TPxlSaveData *saveData) override;
     std::int64_t FullSize() const override;
     std::int64_t BodySize() const override;

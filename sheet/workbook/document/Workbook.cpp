@@ -152,8 +152,17 @@ void TWorkbook::WriteBiff(IDataStream &stream, TSaveData &saveData) {
 
 void TWorkbook::WritePocketExcel(TStream &stream, const IFormatsWorkbook *workbookFile) {
     PrepareForSave();
+    CheckSheetCounts();
     TPxlStream pocket(stream);
-    TPxlSaveData saveData(FGlobals.get(), workbookFile, FGlobals->CellXFs.Count(), &FGlobals->References);
+    std::vector<int> positions;
+    int written = 0;
+    for (int i = 0; i < FGlobals->SheetCount(); ++i)
+        positions.push_back(dynamic_cast<const TWorkSheet *>(&FSheets->Item(i)) &&
+                                    FGlobals->BoundSheets.Sheets.ItemAt(i)->SheetType() == 0
+                                ? written++
+                                : -1);
+    TPxlSaveData saveData(FGlobals.get(), workbookFile, FGlobals->CellXFs.Count(), &FGlobals->References,
+                          std::move(positions));
     FGlobals->WritePocket(pocket, saveData);
     FSheets->WritePocketSheets(pocket, saveData);
 }

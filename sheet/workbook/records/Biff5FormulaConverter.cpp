@@ -4,6 +4,7 @@
 #include "sheet/biff/ExcelString.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/workbook/records/PxlSaveData.h"
 #include "sheet/workbook/records/References.h"
 
 namespace sheet {
@@ -356,7 +357,7 @@ void TBiff5FormulaConverter::ConvertArrayValues(TSource &s) {
 }
 
 std::optional<TFormulaErrorValue> TBiff5FormulaConverter::ConvertToPocket(std::span<const std::uint8_t> bytes,
-                                                                          int start, const TReferences *references) {
+                                                                          int start, const TPxlSaveData *saveData) {
     constexpr int LastPocketRow = 0x3FFF, LastPocketColumn = 0xFF, LastPocketSheet = 254;
     FPieces.clear();
     FExtra.clear();
@@ -395,11 +396,14 @@ std::optional<TFormulaErrorValue> TBiff5FormulaConverter::ConvertToPocket(std::s
         out.push_back(static_cast<std::uint8_t>(col2));
         return true;
     };
+    const TReferences *references = saveData ? saveData->References() : nullptr;
     const auto localSheets = [&](TBytes &out, int ref) {
         if (!references || ref < 0 || ref >= references->RefCount() || !references->IsLocalRef(ref))
             return false;
         int first = 0, last = -1;
         references->LocalSheetRangeOfRef(ref, first, last);
+        first = saveData->PocketSheet(first);
+        last = saveData->PocketSheet(last);
         if (first < 0 || last < 0 || first > LastPocketSheet || last > LastPocketSheet)
             return false;
         Put16(out, 0xFFFF);

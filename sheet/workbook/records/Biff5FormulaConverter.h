@@ -12,7 +12,7 @@
 
 namespace sheet {
 
-class TReferences;
+class TPxlSaveData;
 
 // The token a Pocket Excel formula cannot hold.
 struct TFormulaErrorValue {
@@ -31,9 +31,9 @@ public:
                         TExternSheetList &externSheets, int end);
     // BIFF8 tokens from start to the end of bytes (no array values after them) as Pocket Excel
     // tokens; the first token that has no Pocket Excel form when the conversion fails. 3-D
-    // references convert only to sheets of this workbook (found through references).
+    // references convert only to sheets of this workbook that the file holds.
     std::optional<TFormulaErrorValue> ConvertToPocket(std::span<const std::uint8_t> bytes, int start,
-                                                      const TReferences *references);
+                                                      const TPxlSaveData *saveData);
     int ResultSize() const;
     int ExtraSize() const { return static_cast<int>(FExtra.size()); }
     // The pieces and then the array values, which must end exactly at the end of target.
