@@ -378,7 +378,6 @@ void TXlsFile::ReadWorkbookStream(TStream &stream, int fileFormat, char16_t deli
         ImportTextOnOpen(stream, delimiter, firstRow, firstCol, columnFormats, encoding, detectByteOrderMarks);
         break;
     case ffPxl:
-        CheckStreamHasData(stream);
         OpenPocketExcelStream(stream, false);
         break;
     default:
@@ -560,6 +559,9 @@ void TXlsFile::WriteFormat(TStream &stream, int fileFormat, char16_t delimiter, 
         writer.Flush();
         break;
     }
+    case ffPxl:
+        FWorkbook->WritePocketExcel(stream, this);
+        break;
     case ffXlsm:
         if (FStrictXml)
             RaiseCoreError(204);
@@ -569,7 +571,6 @@ void TXlsFile::WriteFormat(TStream &stream, int fileFormat, char16_t delimiter, 
         WriteXlsx(stream, false);
         break;
     default:
-        // Pocket Excel has a writer of its own, not part of this object.
         RaiseXlsAdapterError(65);
     }
 }

@@ -1,14 +1,15 @@
 // Label and rich-label cell records.
 #include "sheet/workbook/cells/CellValueRecords.h"
 
+#include "sheet/biff/ExcelString.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/values/FontRuns.h"
 #include "sheet/model/values/RichString.h"
-#include "sheet/workbook/records/ExcelRange.h"
-#include "sheet/biff/ExcelString.h"
-#include "sheet/workbook/records/SaveData.h"
 #include "sheet/storage/package/OpenXmlWriter.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/workbook/records/ExcelRange.h"
+#include "sheet/workbook/records/FormulaHelpers.h"
+#include "sheet/workbook/records/SaveData.h"
 
 namespace sheet {
 
@@ -35,6 +36,10 @@ std::unique_ptr<TBaseRecord> TLabelRecord::ShallowCopy() const {
 
 void TLabelRecord::WriteBiff(IDataStream &stream, TSaveData *, int) {
     stream.WriteBytesRange(*FData, 6, static_cast<int>(FData->size()) - 6);
+}
+
+void TLabelRecord::WritePocket(TPxlStream &stream, int, TPxlSaveData *) {
+    WritePxlString(stream, FText);
 }
 
 void TLabelRecord::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &) const {

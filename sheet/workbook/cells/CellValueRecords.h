@@ -27,6 +27,8 @@ public:
     std::unique_ptr<TBaseRecord> ShallowCopy() const override;
     int RecordId() const override { return LabelRecordId; }
     void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
+    // The text, cut to what a Pocket Excel cell holds.
+    void WritePocket(TPxlStream &stream, int row, TPxlSaveData *saveData) override;
     std::int64_t BodySize() const override { return static_cast<std::int64_t>(FData->size()); }
     int PocketId() const override { return 4; }
     TCellValue CellValue() const override { return TCellValue::FromText(FText); }

@@ -26,7 +26,10 @@
 #include "sheet/model/values/UnsupportedFormulas.h"
 #include "sheet/storage/package/OpenXmlWriter.h"
 #include "sheet/storage/package/XlsxCellRefs.h"
+#include "sheet/workbook/records/Biff5FormulaConverter.h"
 #include "sheet/workbook/records/ExcelRange.h"
+#include "sheet/workbook/records/FormulaHelpers.h"
+#include "sheet/workbook/records/PxlSaveData.h"
 #include "sheet/workbook/records/RowColRecord.h"
 
 namespace sheet {
@@ -465,12 +468,17 @@ void TFormulaRecord::WriteXlsx(TOpenXmlWriter &writer, const TXlsxCellContext &c
 }
 
 void TFormulaRecord::WriteCachedResult(IDataStream &stream) const {
-    std::uint8_t field[8] = {0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+    const std::array<std::uint8_t, 8> field = CachedResultField();
+    stream.WriteMemory(field.data(), 8);
+}
+
+std::array<std::uint8_t, 8> TFormulaRecord::CachedResultField() const {
+    std::array<std::uint8_t, 8> field = {0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
     const double number = FCachedResult.Number();
     switch (FCachedResult.Kind()) {
     case fvNumber:
     case fvDateTime: // a serial number has no kind of its own in the file
-        std::memcpy(field, &number, 8);
+        std::memcpy(field.data(), &number, 8);
         break;
     case fvStringValue:
         field[0] = FCachedResult.Text().empty() ? ResultEmptyString : ResultString;
@@ -488,7 +496,7 @@ void TFormulaRecord::WriteCachedResult(IDataStream &stream) const {
         field[2] = ErrNA;
         break;
     }
-    stream.WriteMemory(field, 8);
+    return field;
 }
 
 void TFormulaRecord::WriteBiff(IDataStream &stream, TSaveData *saveData, int row) {
@@ -513,6 +521,61 @@ void TFormulaRecord::WriteBiff(IDataStream &stream, TSaveData *saveData, int row
 
 void TFormulaRecord::WritePocket(TPxlStream &, int, TPxlSaveData *) {
     RaiseCoreError(0);
+}
+
+void TFormulaRecord::WritePocketFormula(TPxlStream &stream, int row, TPxlSaveData *saveData, int xf, int column) {
+    constexpr int PocketNumberId = 3, PocketLabelId = 4, PocketBoolErrId = 5, PocketFormulaId = 6;
+    int tokenPart = 0;
+    TBytes tokens = EncodedTokens(tokenPart);
+    tokens.resize(static_cast<std::size_t>(tokenPart)); // array values have no Pocket Excel form
+    TBiff5FormulaConverter converter;
+    const bool converted = !converter.ConvertToPocket(tokens, 0, saveData);
+    const int pocketXF = saveData ? saveData->PocketXFIndex(xf) : 0;
+    const auto head = [&](int id) {
+        stream.WriteByte(static_cast<std::uint8_t>(id));
+        stream.WriteWord(static_cast<std::uint16_t>(row));
+        stream.WriteByte(static_cast<std::uint8_t>(column));
+        stream.WriteWord(static_cast<std::uint16_t>(pocketXF));
+    };
+    if (converted) {
+        TBytes pocketTokens(static_cast<std::size_t>(converter.ResultSize()));
+        converter.WriteResult(pocketTokens, 0);
+        head(PocketFormulaId);
+        const std::array<std::uint8_t, 8> field = CachedResultField();
+        stream.WriteBytes(TBytes(field.begin(), field.end()), 0, 8);
+        stream.WriteByte(static_cast<std::uint8_t>(FOptionFlags & AlwaysCalculateOption));
+        stream.WriteWord(static_cast<std::uint16_t>(pocketTokens.size()));
+        stream.WriteBytes(pocketTokens, 0, static_cast<int>(pocketTokens.size()));
+        if (FCachedResult.IsString() && !FCachedResult.Text().empty())
+            TStringRecordData(FCachedResult.Text()).WritePocket(stream);
+        return;
+    }
+    const double number = FCachedResult.Number();
+    switch (FCachedResult.Kind()) {
+    case fvNumber:
+    case fvDateTime:
+        head(PocketNumberId);
+        TNumberRecord::WritePocketValue(stream, number);
+        break;
+    case fvBoolean:
+        head(PocketBoolErrId);
+        stream.WriteByte(number != 0 ? 1 : 0);
+        stream.WriteByte(0);
+        break;
+    case fvError:
+        head(PocketBoolErrId);
+        stream.WriteByte(static_cast<std::uint8_t>(number));
+        stream.WriteByte(1);
+        break;
+    case fvStringValue:
+        if (!FCachedResult.Text().empty()) {
+            head(PocketLabelId);
+            WritePxlString(stream, FCachedResult.Text());
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 TFormulaBounds *TFormulaRecord::BoundsForUpdate() {

@@ -4,6 +4,7 @@
 // recalculates it once per pass.
 #pragma once
 
+#include <array>
 #include <span>
 
 #include "sheet/formula/adjust/AdjustContext.h"
@@ -82,6 +83,9 @@ public:
     void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
     // Formulas reach pocket files through their own writer only: core error 0.
     void WritePocket(TPxlStream &stream, int row, TPxlSaveData *saveData) override;
+    // The Pocket Excel FORMULA record, then STRING for a text result. A formula Pocket Excel cannot
+    // hold goes as its last result (a number, Boolean, error or text cell; nothing when empty).
+    void WritePocketFormula(TPxlStream &stream, int row, TPxlSaveData *saveData, int xf, int column);
     std::int64_t FullSize() const override;
     std::int64_t BodySize() const override;
     bool CopiesWithFormulasOnly() const override { return true; }
@@ -177,6 +181,7 @@ private:
     TSingleFormulaValue AsDisplayed(const TSingleFormulaValue &value, TExcelFile &workbook, int sheet) const;
     TBytes EncodedTokens(int &tokenPartLength) const;
     void WriteCachedResult(IDataStream &stream) const;
+    std::array<std::uint8_t, 8> CachedResultField() const;
 
     std::shared_ptr<TParsedTokenList> FTokens;
     std::uint32_t FStamps = 0; // low half evaluation started, high half result stored

@@ -1,17 +1,20 @@
 #include "sheet/workbook/cells/NameRecord.h"
 
+#include "sheet/biff/ExcelString.h"
 #include "sheet/formula/adjust/TokenManipulator.h"
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
-#include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/names/NamedRange.h"
+#include "sheet/formula/tokens/Arguments.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/biff/ExcelString.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/workbook/records/Biff5FormulaConverter.h"
+#include "sheet/workbook/records/ExcelRange.h"
+#include "sheet/workbook/records/PxlSaveData.h"
 
 namespace sheet {
 
@@ -153,14 +156,39 @@ std::unique_ptr<TBaseRecord> TNameRecord::CopyForSheet(const TSheetInfo *) const
     return CopyWithCache(nullptr, nullptr);
 }
 
-TBytes TNameRecord::EncodedFormula() const {
+TBytes TNameRecord::EncodedFormula(int *tokenPart) const {
     TBytes bytes;
+    if (tokenPart)
+        *tokenPart = 0;
     if (!Formula || Formula->Count() == 0)
         return bytes;
     TTokenManipulator::Biff8FormulaLength(*Formula, TFormulaType::Name); // core error 10 when too long
     int part = 0;
     TFormulaConvertInternalToBiff8::Convert(FNames, *Formula, TFormulaType::Name, bytes, part);
+    if (tokenPart)
+        *tokenPart = part;
     return bytes;
+}
+
+void TNameRecord::WritePocket(TPxlStream &stream, int, TPxlSaveData *saveData) {
+    constexpr int PocketNameId = 24, WorkbookScope = 0xFFFF;
+    int tokenPart = 0;
+    TBytes encoded = EncodedFormula(&tokenPart);
+    encoded.resize(static_cast<std::size_t>(tokenPart)); // array values have no Pocket Excel form
+    TBiff5FormulaConverter converter;
+    const int sheet = Sheet < 0 || !saveData ? Sheet : saveData->PocketSheet(Sheet);
+    if ((Sheet >= 0 && sheet < 0) || converter.ConvertToPocket(encoded, 0, saveData))
+        return;
+    TBytes tokens(static_cast<std::size_t>(converter.ResultSize()));
+    converter.WriteResult(tokens, 0);
+    stream.WriteByte(PocketNameId);
+    stream.WriteWord(static_cast<std::uint16_t>(Options & 1));
+    stream.WriteByte(static_cast<std::uint8_t>(Text.size()));
+    stream.WriteWord(static_cast<std::uint16_t>(tokens.size()));
+    stream.WriteWord(static_cast<std::uint16_t>(sheet < 0 ? WorkbookScope : sheet + 1));
+    for (char16_t c : Text)
+        stream.WriteWord(c);
+    stream.WriteBytes(tokens, 0, static_cast<int>(tokens.size()));
 }
 
 std::int64_t TNameRecord::BodySize() const {

@@ -67,6 +67,8 @@ public:
     // NAME, then NAMECMT when there is a comment. Core error 157 for a text of more than 255
     // characters, core error 10 for a formula the format cannot hold.
     void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
+    // Nothing when the formula has no Pocket Excel form or the name's sheet is left out of the file.
+    void WritePocket(TPxlStream &stream, int row, TPxlSaveData *saveData) override;
     std::int64_t FullSize() const override;
     std::int64_t BodySize() const override;
 
@@ -75,8 +77,9 @@ public:
     bool IsMacroFunction() const { return (Options & (FunctionOption | MacroOption)) == (FunctionOption | MacroOption); }
     bool IsBuiltIn() const { return Text.size() == 1 && Text[0] <= 13; }
     bool HasFormula() const { return Formula && Formula->Count() > 0; }
-    // The formula's tokens as the record stores them.
-    TBytes EncodedFormula() const;
+    // The formula's tokens as the record stores them; tokenPart (when given) takes the length of
+    // the tokens before the array values.
+    TBytes EncodedFormula(int *tokenPart = nullptr) const;
     // Keeps the old text when the new one only differs in case.
     void SetNameText(const std::u16string &text);
     // Sheets inserted (count > 0) or deleted at a position; adapter error 51 past 65531.

@@ -824,7 +824,7 @@ void TCellList::WritePocketRows(TPxlStream &stream, const TCellSaveState &state)
         const int blockEnd = std::min(blockStart + RowBlock, RowCount());
         for (int row = blockStart; row < blockEnd; ++row)
             if (const TRowRecord *record = ReadRowRecord(row))
-                record->WritePocketRow(stream, row);
+                record->WritePocketRow(stream, row, state.PocketData);
         for (int row = blockStart; row < blockEnd; ++row)
             if (TCellAndRowRecordList *list = CellRow(row))
                 list->WritePocket(stream, row, state);

@@ -2,8 +2,9 @@
 
 #include <array>
 
-#include "sheet/workbook/records/SaveData.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/workbook/records/ExcelRange.h"
+#include "sheet/workbook/records/SaveData.h"
 
 namespace sheet {
 
@@ -32,6 +33,16 @@ TBOFRecord::TBOFRecord(int id, TBytes data, std::unique_ptr<TContinueRecord> &co
 
 TBOFRecord::TBOFRecord(TBytes data) : TxBaseRecord(BofRecordId, std::move(data)) {
     CheckVersion(Data);
+}
+
+void TBOFRecord::WritePocket(TPxlStream &stream, int, TPxlSaveData *) {
+    constexpr int PocketBofId = 9, PocketVersion = 0x010F;
+    const int kind = SubstreamKind();
+    if (kind != GlobalsSubstream && kind != WorksheetSubstream)
+        return;
+    stream.WriteByte(PocketBofId);
+    stream.WriteWord(PocketVersion);
+    stream.WriteWord(static_cast<std::uint16_t>(kind));
 }
 
 void TBOFRecord::WriteBiff(IDataStream &stream, TSaveData *saveData, int) {

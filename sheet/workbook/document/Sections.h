@@ -32,6 +32,8 @@ public:
     // Nothing when the save leaves BOF records out; the ten bytes after the substream type follow the
     // save's format option.
     void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
+    // Only the globals and worksheets have a Pocket Excel form.
+    void WritePocket(TPxlStream &stream, int row, TPxlSaveData *saveData) override;
 
 protected:
     std::unique_ptr<TxBaseRecord> NewOfSameClass() const override { return std::make_unique<TBOFRecord>(*this); }

@@ -10,6 +10,8 @@
 #include "sheet/storage/package/OpenXmlWriter.h"
 #include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/workbook/formats/FontRecord.h"
+#include "sheet/workbook/records/ExcelRange.h"
+#include "sheet/workbook/records/FormulaHelpers.h"
 #include "sheet/workbook/records/SheetInfo.h"
 
 namespace sheet {
@@ -457,6 +459,10 @@ std::unique_ptr<TBaseRecord> TSSTEntry::CopyForSheet(const TSheetInfo *sheetInfo
 
 void TSSTEntry::WriteBiff(IDataStream &stream, TSaveData *, int) {
     stream.WriteUInt32(static_cast<std::uint32_t>(SaveIndex));
+}
+
+void TSSTEntry::WritePocket(TPxlStream &stream, int, TPxlSaveData *) {
+    WritePxlString(stream, Text());
 }
 
 TCellValue TSSTEntry::CellValue() const {

@@ -66,6 +66,8 @@ public:
     int RecordId() const override { return LabelSSTRecordId; }
     // The save index of the entry.
     void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
+    // The text without its runs, cut to what a Pocket Excel cell holds.
+    void WritePocket(TPxlStream &stream, int row, TPxlSaveData *saveData) override;
     std::int64_t BodySize() const override { return 10; }
     int PocketId() const override { return 4; }
     TCellValue CellValue() const override;

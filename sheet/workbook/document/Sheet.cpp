@@ -3,29 +3,30 @@
 #include <algorithm>
 #include <typeinfo>
 
+#include "sheet/model/core/FileNotices.h"
+#include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/model/values/Trace.h"
 #include "sheet/workbook/condfmt/CondFmtWriter.h"
-#include "sheet/workbook/formats/ColInfoRecord.h"
-#include "sheet/workbook/records/FormulaHelpers.h"
-#include "sheet/workbook/records/SheetInfo.h"
-#include "sheet/workbook/records/SheetSettingRecords.h"
-#include "sheet/workbook/records/Window.h"
-#include "sheet/workbook/sheetdata/RowColList.h"
-#include "sheet/workbook/escher/EscherBreaks.h"
-#include "sheet/workbook/shapes/KeptDrawingRecords.h"
-#include "sheet/workbook/shapes/MsObj.h"
-#include "sheet/workbook/shapes/NoteList.h"
 #include "sheet/workbook/document/BaseRecordLoader.h"
-#include "sheet/workbook/records/SaveData.h"
 #include "sheet/workbook/document/ByteCounter.h"
 #include "sheet/workbook/document/ChartFrameAnchors.h"
 #include "sheet/workbook/document/ChartFrameCopies.h"
 #include "sheet/workbook/document/SheetReferenceAdjust.h"
 #include "sheet/workbook/document/SortAndFilterRecords.h"
 #include "sheet/workbook/document/WorkbookGlobals.h"
-#include "sheet/model/core/StrUtils.h"
-#include "sheet/model/values/Trace.h"
-#include "sheet/model/core/FileNotices.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/workbook/escher/EscherBreaks.h"
+#include "sheet/workbook/formats/ColInfoRecord.h"
+#include "sheet/workbook/records/ExcelRange.h"
+#include "sheet/workbook/records/FormulaHelpers.h"
+#include "sheet/workbook/records/SaveData.h"
+#include "sheet/workbook/records/SheetInfo.h"
+#include "sheet/workbook/records/SheetSettingRecords.h"
+#include "sheet/workbook/records/Window.h"
+#include "sheet/workbook/shapes/KeptDrawingRecords.h"
+#include "sheet/workbook/shapes/MsObj.h"
+#include "sheet/workbook/shapes/NoteList.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
 
 namespace sheet {
 
@@ -447,6 +448,34 @@ void TSheet::CompleteAfterLoad() {
         Place(ssDefaultRowHeight, std::make_unique<TDefaultRowHeightRecord>());
     if (!SingleRecord(ssWindow2))
         Place(ssWindow2, std::make_unique<TxBaseRecord>(Window2RecordId, DefaultWindow2Body()));
+}
+
+void TSheet::WritePocketSheet(TPxlStream &stream, TPxlSaveData &saveData) {
+    constexpr int UpperLeftPane = 3;
+    CheckLoaded();
+    Bof->WritePocket(stream, 0, &saveData);
+    if (auto *kept = dynamic_cast<TxBaseRecord *>(SingleRecord(ssDefaultRowHeight))) {
+        if (auto *typed = dynamic_cast<TDefaultRowHeightRecord *>(kept))
+            typed->WritePocket(stream, 0, &saveData);
+        else
+            TDefaultRowHeightRecord(kept->Id, kept->Data).WritePocket(stream, 0, &saveData);
+    }
+    const TCellSaveState state{nullptr, &saveData};
+    Columns.WritePxlColInfos(stream, state);
+    FCells.WritePocketRows(stream, state);
+    for (TSheetSlot slot : {ssWindow2, ssPane})
+        if (TBaseRecord *record = SingleRecord(slot))
+            record->WritePocket(stream, 0, &saveData);
+    for (int i = 0; i < FSlots[ssSelection]->Count(); ++i) {
+        const auto *record = dynamic_cast<const TBiff8SelectionRecord *>((*FSlots[ssSelection])[i]);
+        if (record && record->Pane() == UpperLeftPane) {
+            TPaneSelection selection;
+            selection.LoadFromRecord(*record);
+            selection.WritePxl(stream);
+            break;
+        }
+    }
+    stream.WriteByte(EofRecordId);
 }
 
 void TSheet::WriteRecords(IDataStream &stream, TSaveData &saveData) {

@@ -119,6 +119,8 @@ public:
     virtual void WriteRecords(IDataStream &stream, TSaveData &saveData);
     // Exactly the bytes WriteRecords writes.
     std::int64_t RecordsSize(TSaveData &saveData);
+    // The sheet in Pocket Excel form; only worksheets have one.
+    virtual void WritePocket(TPxlStream &, TPxlSaveData &) {}
     // A full copy with a new GUID, no code name and not selected.
     std::unique_ptr<TSheet> CloneSheet(const TSheetInfo *sheetInfo, TWorkbookGlobals *globals) const;
     // A copy of the settings (page setup, protection, window, sorting and filtering, scenarios,
@@ -395,6 +397,9 @@ protected:
     // The items of the kind's write order, members and fixed records alike.
     virtual std::span<const int> WriteOrder() const = 0;
     virtual void WriteItem(IDataStream &stream, TSaveData &saveData, int item);
+    // Adapter error 29 without BOF or EOF. BOF, default row height, columns, rows and cells, window,
+    // pane, the upper left pane's selection and EOF, each as Pocket Excel has it.
+    void WritePocketSheet(TPxlStream &stream, TPxlSaveData &saveData);
     void CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool full) const;
     // Conditional formats, their differential formats and data validations.
     void CopyRulesTo(TSheet &target, const TSheetInfo *sheetInfo) const;

@@ -13,6 +13,7 @@ public:
     // A worksheet whose WSBOOL marks it as a dialog sheet is of the dialog kind.
     int SheetKind() const override;
     std::unique_ptr<TSheet> CreateSameKind(TWorkbookGlobals *globals, const TGuid &guid) const override;
+    void WritePocket(TPxlStream &stream, TPxlSaveData &saveData) override { WritePocketSheet(stream, saveData); }
 
 protected:
     std::span<const int> WriteOrder() const override;

@@ -1,6 +1,7 @@
 #include "sheet/workbook/document/SheetList.h"
 
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/workbook/records/PxlSaveData.h"
 #include "sheet/workbook/records/SaveData.h"
 #include "sheet/workbook/records/SheetInfo.h"
 
@@ -78,6 +79,12 @@ void TSheetList::MoveRange(const TXlsCellRange &range, int newRow, bool adjustOt
     ForOtherSheets(sheetInfo, [&](TSheet &sheet, TSheetInfo &info) {
         sheet.AdjustForMovedRange(range, newRow, &info, newCol);
     });
+}
+
+void TSheetList::WritePocketSheets(TPxlStream &stream, TPxlSaveData &saveData) {
+    for (int i = 0; i < Count(); ++i)
+        if (saveData.PocketSheet(i) >= 0)
+            Item(i).WritePocket(stream, saveData);
 }
 
 void TSheetList::WriteSheets(IDataStream &stream, TSaveData &saveData) {

@@ -33,6 +33,7 @@ public:
     void MoveRange(const TXlsCellRange &range, int newRow, bool adjustOthers, const TSheetInfo &sheetInfo,
                    int newCol);
     void WriteSheets(IDataStream &stream, TSaveData &saveData);
+    void WritePocketSheets(TPxlStream &stream, TPxlSaveData &saveData);
 
 private:
     // visit(sheet, info) for every sheet but the changed one, info naming it as the current sheet.

@@ -3,15 +3,17 @@
 #include <algorithm>
 
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/storage/crypto/EncryptionData.h"
-#include "sheet/workbook/document/DeletedRanges.h"
 #include "sheet/workbook/document/BaseRecordLoader.h"
-#include "sheet/workbook/records/SaveData.h"
-#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/document/DeletedRanges.h"
 #include "sheet/workbook/document/SheetKinds.h"
 #include "sheet/workbook/document/SheetTemplates.h"
 #include "sheet/workbook/drawing/DrawingObject.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/workbook/records/ExcelRange.h"
+#include "sheet/workbook/records/PxlSaveData.h"
+#include "sheet/workbook/records/SaveData.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
 
 namespace sheet {
 
@@ -146,6 +148,23 @@ void TWorkbook::WriteBiff(IDataStream &stream, TSaveData &saveData) {
     PlaceSheetStreams(saveData, &stream.EncryptionData());
     FGlobals->WriteRecords(stream, saveData);
     FSheets->WriteSheets(stream, saveData);
+}
+
+void TWorkbook::WritePocketExcel(TStream &stream, const IFormatsWorkbook *workbookFile) {
+    PrepareForSave();
+    CheckSheetCounts();
+    TPxlStream pocket(stream);
+    std::vector<int> positions;
+    int written = 0;
+    for (int i = 0; i < FGlobals->SheetCount(); ++i)
+        positions.push_back(dynamic_cast<const TWorkSheet *>(&FSheets->Item(i)) &&
+                                    FGlobals->BoundSheets.Sheets.ItemAt(i)->SheetType() == 0
+                                ? written++
+                                : -1);
+    TPxlSaveData saveData(FGlobals.get(), workbookFile, FGlobals->CellXFs.Count(), &FGlobals->References,
+                          std::move(positions));
+    FGlobals->WritePocket(pocket, saveData);
+    FSheets->WritePocketSheets(pocket, saveData);
 }
 
 void TWorkbook::WriteSingleSheet(IDataStream &stream, TSaveData &saveData, int sheetIndex) {

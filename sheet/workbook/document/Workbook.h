@@ -10,6 +10,7 @@
 
 namespace sheet {
 
+class IFormatsWorkbook;
 class TBaseRecordLoader;
 class TExcelFile;
 class TProtection;
@@ -44,6 +45,9 @@ public:
     // encryption: that of the stream the workbook is written to.
     void PlaceSheetStreams(TSaveData &saveData, TEncryptionData *encryption = nullptr);
     void WriteBiff(IDataStream &stream, TSaveData &saveData);
+    // The workbook in Pocket Excel form, its worksheets only; colours are converted through
+    // workbookFile's palette. Adapter error 4 when the sheets and the bound sheets differ in number.
+    void WritePocketExcel(TStream &stream, const IFormatsWorkbook *workbookFile);
     // A workbook stream that holds only sheet sheetIndex (adapter error 34 for a bad index).
     void WriteSingleSheet(IDataStream &stream, TSaveData &saveData, int sheetIndex);
     // Adapter error 41 for a selected sheet that is not visible, 42 when no sheet is visible.

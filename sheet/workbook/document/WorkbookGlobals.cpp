@@ -7,16 +7,17 @@
 #include "sheet/formula/tokens/StructRefToken.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/workbook/cells/KeptFormulaRecord.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/storage/crypto/EncryptionData.h"
-#include "sheet/workbook/escher/EscherBreaks.h"
-#include "sheet/workbook/shapes/KeptDrawingRecords.h"
+#include "sheet/workbook/cells/KeptFormulaRecord.h"
 #include "sheet/workbook/document/BaseRecordLoader.h"
 #include "sheet/workbook/document/ByteCounter.h"
-#include "sheet/workbook/records/SaveData.h"
-#include "sheet/workbook/sheetdata/SettingsRecords.h"
+#include "sheet/workbook/escher/EscherBreaks.h"
 #include "sheet/workbook/misc/CalcOptionRecords.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/workbook/records/ExcelRange.h"
+#include "sheet/workbook/records/SaveData.h"
+#include "sheet/workbook/shapes/KeptDrawingRecords.h"
+#include "sheet/workbook/sheetdata/SettingsRecords.h"
 
 namespace sheet {
 
@@ -226,6 +227,29 @@ void TWorkbookGlobals::WriteCalcBlock(IDataStream &stream) const {
     WriteIteration(stream, CalcOptions.Iteration);
     WriteDelta(stream, CalcOptions.Delta);
     WriteSaveRecalc(stream, CalcOptions.SaveRecalc);
+}
+
+void TWorkbookGlobals::WritePocket(TPxlStream &stream, TPxlSaveData &saveData) {
+    CheckLoaded();
+    Bof->WritePocket(stream, 0, &saveData);
+    TMiscRecordList &windows = *FSlots[gsWindow1];
+    for (int i = 0; i < windows.Count(); ++i) {
+        if (auto *window = dynamic_cast<TWindow1Record *>(windows[i]))
+            window->WritePocket(stream, 0, &saveData);
+        else if (auto *kept = dynamic_cast<TxBaseRecord *>(windows[i]))
+            TWindow1Record(kept->Id, kept->Data).WritePocket(stream, 0, &saveData);
+    }
+    for (int i = 0; i < Fonts.Count(); ++i) {
+        Fonts[i]->SetWritePalette(FPalette.get());
+        Fonts[i]->WritePocket(stream, 0, &saveData);
+    }
+    Formats.WritePocket(stream, &saveData);
+    const TXFContext context = XFContext();
+    for (int i = 0; i < CellXFs.Count(); ++i)
+        CellXFs[i]->WritePocketXF(stream, context);
+    BoundSheets.WriteAllPocket(stream, &saveData);
+    Names.WritePocket(stream, 0, &saveData);
+    stream.WriteByte(EofRecordId);
 }
 
 void TWorkbookGlobals::WriteRecords(IDataStream &stream, TSaveData &saveData, int sheetIndex) {

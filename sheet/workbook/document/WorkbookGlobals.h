@@ -82,6 +82,9 @@ public:
     // default WINDOW1, only that sheet's BOUNDSHEET (adapter error 34 for a bad index), no TABID,
     // metadata or drawing groups.
     void WriteRecords(IDataStream &stream, TSaveData &saveData, int sheetIndex = -1);
+    // Adapter error 29 without BOF or EOF. BOF, the WINDOW1s, fonts, number formats, cell formats,
+    // the worksheets' bound sheets, the names Pocket Excel can hold and EOF, as Pocket Excel has them.
+    void WritePocket(TPxlStream &stream, TPxlSaveData &saveData);
     // encryption: that of the stream the records go to.
     std::int64_t RecordsSize(TSaveData &saveData, int sheetIndex = -1, TEncryptionData *encryption = nullptr);
     // CALCMODE, CALCCOUNT, REFMODE, ITERATION, DELTA, SAVERECALC: 42 bytes, written by every sheet.

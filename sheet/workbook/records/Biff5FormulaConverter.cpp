@@ -1,9 +1,11 @@
 // Old-format formula tokens to BIFF8.
 #include "sheet/workbook/records/Biff5FormulaConverter.h"
 
-#include "sheet/model/core/Exceptions.h"
 #include "sheet/biff/ExcelString.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/workbook/records/PxlSaveData.h"
+#include "sheet/workbook/records/References.h"
 
 namespace sheet {
 
@@ -352,6 +354,186 @@ void TBiff5FormulaConverter::ConvertArrayValues(TSource &s) {
     }
     FArrays.insert(FArrays.end(), out.begin(), out.end());
     FExtraRead = at;
+}
+
+std::optional<TFormulaErrorValue> TBiff5FormulaConverter::ConvertToPocket(std::span<const std::uint8_t> bytes,
+                                                                          int start, const TPxlSaveData *saveData) {
+    constexpr int LastPocketRow = 0x3FFF, LastPocketColumn = 0xFF, LastPocketSheet = 254;
+    FPieces.clear();
+    FExtra.clear();
+    FArrays.clear();
+    FExtraRead = 0;
+    const std::size_t end = bytes.size();
+    std::size_t pos = static_cast<std::size_t>(std::max(start, 0)), copied = pos;
+    const auto has = [&](std::size_t count) { return pos + count <= end; };
+    const auto word = [&](std::size_t at) { return bytes[at] | (bytes[at + 1] << 8); };
+    const auto flush = [&](std::size_t to) {
+        if (to > copied)
+            FPieces.emplace_back(bytes.begin() + static_cast<std::ptrdiff_t>(copied),
+                                 bytes.begin() + static_cast<std::ptrdiff_t>(to));
+        copied = to;
+    };
+    // A BIFF8 row and its 16-bit column (relative flags in bits 14-15) as the 16-bit row with those
+    // flags and an 8-bit column; false when the cell lies beyond the Pocket Excel grid.
+    const auto cell = [&](TBytes &out, int row, int col) {
+        if (row > LastPocketRow || (col & 0x3FFF) > LastPocketColumn)
+            return false;
+        Put16(out, row | (col & 0xC000));
+        return true;
+    };
+    const auto refCell = [&](TBytes &out, std::size_t at) {
+        const int row = word(at), col = word(at + 2);
+        if (!cell(out, row, col))
+            return false;
+        out.push_back(static_cast<std::uint8_t>(col));
+        return true;
+    };
+    const auto refArea = [&](TBytes &out, std::size_t at) {
+        const int row1 = word(at), row2 = word(at + 2), col1 = word(at + 4), col2 = word(at + 6);
+        if (!cell(out, row1, col1) || !cell(out, row2, col2))
+            return false;
+        out.push_back(static_cast<std::uint8_t>(col1));
+        out.push_back(static_cast<std::uint8_t>(col2));
+        return true;
+    };
+    const TReferences *references = saveData ? saveData->References() : nullptr;
+    const auto localSheets = [&](TBytes &out, int ref) {
+        if (!references || ref < 0 || ref >= references->RefCount() || !references->IsLocalRef(ref))
+            return false;
+        int first = 0, last = -1;
+        references->LocalSheetRangeOfRef(ref, first, last);
+        first = saveData->PocketSheet(first);
+        last = saveData->PocketSheet(last);
+        if (first < 0 || last < 0 || first > LastPocketSheet || last > LastPocketSheet)
+            return false;
+        Put16(out, 0xFFFF);
+        out.resize(out.size() + 8, 0);
+        Put16(out, first);
+        Put16(out, last);
+        return true;
+    };
+    while (pos < end) {
+        const int id = bytes[pos];
+        const int base = BaseOf(id);
+        if (id >= 0x03 && id <= 0x16) {
+            ++pos;
+            continue;
+        }
+        if (id < 0x03)
+            return TFormulaErrorValue{id};
+        if (IsOperand(base)) {
+            TBytes out;
+            std::size_t size = 0;
+            bool done = false;
+            switch (base) {
+            case 0x23:
+                size = 4;
+                if ((done = has(1 + size))) {
+                    Put16(out, word(pos + 1));
+                    out.resize(14, 0);
+                }
+                break;
+            case 0x24:
+            case 0x2C:
+                size = 4;
+                done = has(1 + size) && refCell(out, pos + 1);
+                break;
+            case 0x25:
+            case 0x2D:
+                size = 8;
+                done = has(1 + size) && refArea(out, pos + 1);
+                break;
+            case 0x2A:
+            case 0x2B:
+                size = base == 0x2A ? 4 : 8;
+                if ((done = has(1 + size)))
+                    out.assign(base == 0x2A ? 3 : 6, 0);
+                break;
+            case 0x39:
+                size = 6;
+                if ((done = has(1 + size))) {
+                    out.assign(24, 0);
+                    out[0] = out[1] = 0xFF;
+                    out[10] = bytes[pos + 3];
+                    out[11] = bytes[pos + 4];
+                }
+                break;
+            case 0x3A:
+            case 0x3C:
+                size = 6;
+                done = has(1 + size) && localSheets(out, word(pos + 1)) && refCell(out, pos + 3);
+                break;
+            case 0x3B:
+            case 0x3D:
+                size = 10;
+                done = has(1 + size) && localSheets(out, word(pos + 1)) && refArea(out, pos + 3);
+                break;
+            default: // array constants
+                break;
+            }
+            if (!done)
+                return TFormulaErrorValue{id};
+            flush(pos + 1);
+            FPieces.push_back(std::move(out));
+            pos += 1 + size;
+            copied = pos;
+            continue;
+        }
+        std::size_t size = 0;
+        bool dropped = false;
+        switch (base) {
+        case 0x17:
+            if (has(3))
+                size = 3 + static_cast<std::size_t>(bytes[pos + 1]) * (bytes[pos + 2] & 1 ? 2 : 1);
+            break;
+        case 0x19:
+            if (has(4)) {
+                const int options = bytes[pos + 1];
+                size = 4;
+                if (options & 0x04) // the choose jump table
+                    size += 2 + 2 * static_cast<std::size_t>(word(pos + 2));
+                dropped = (options & 0x0E) != 0;
+            }
+            break;
+        case 0x1C:
+        case 0x1D:
+            size = 2;
+            break;
+        case 0x1E:
+        case 0x21:
+            size = 3;
+            break;
+        case 0x1F:
+            size = 9;
+            break;
+        case 0x22:
+            size = 4;
+            break;
+        case 0x26:
+        case 0x27:
+        case 0x28:
+            size = 7;
+            dropped = true;
+            break;
+        case 0x29:
+        case 0x2E:
+        case 0x2F:
+            size = 3;
+            dropped = true;
+            break;
+        default:
+            break;
+        }
+        if (size == 0 || !has(size))
+            return TFormulaErrorValue{id};
+        if (dropped) {
+            flush(pos);
+            copied = pos + size;
+        }
+        pos += size;
+    }
+    flush(end);
+    return std::nullopt;
 }
 
 int TBiff5FormulaConverter::ResultSize() const {

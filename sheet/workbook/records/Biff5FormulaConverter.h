@@ -3,6 +3,7 @@
 // other sheets through the extern sheet list. Every read is checked against the bytes given.
 #pragma once
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -10,6 +11,13 @@
 #include "sheet/workbook/records/ExternSheetList.h"
 
 namespace sheet {
+
+class TPxlSaveData;
+
+// The token a Pocket Excel formula cannot hold.
+struct TFormulaErrorValue {
+    int TokenId = 0;
+};
 
 class TBiff5FormulaConverter : public TZoduVerObject {
 public:
@@ -21,6 +29,11 @@ public:
     void ConvertToBiff8(std::span<const std::uint8_t> bytes, int start, bool allow3D, int version,
                         const TEncoding *encoding, bool eightBitStrings, const TExternSheetInFileList *inFileSheets,
                         TExternSheetList &externSheets, int end);
+    // BIFF8 tokens from start to the end of bytes (no array values after them) as Pocket Excel
+    // tokens; the first token that has no Pocket Excel form when the conversion fails. 3-D
+    // references convert only to sheets of this workbook that the file holds.
+    std::optional<TFormulaErrorValue> ConvertToPocket(std::span<const std::uint8_t> bytes, int start,
+                                                      const TPxlSaveData *saveData);
     int ResultSize() const;
     int ExtraSize() const { return static_cast<int>(FExtra.size()); }
     // The pieces and then the array values, which must end exactly at the end of target.

@@ -1,10 +1,11 @@
 // Bound sheets, the sheet name index and tab ids.
 #include "sheet/workbook/records/BoundSheets.h"
 
+#include "sheet/biff/ExcelString.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/workbook/records/ExcelRange.h"
-#include "sheet/biff/ExcelString.h"
+#include "sheet/workbook/records/PxlSaveData.h"
 
 namespace sheet {
 
@@ -216,7 +217,9 @@ void TBoundSheetList::WriteAll(IDataStream &stream, TSaveData *saveData) {
 }
 
 void TBoundSheetList::WriteAllPocket(TPxlStream &stream, TPxlSaveData *saveData) {
-    Sheets.WritePocket(stream, 0, saveData);
+    for (int i = 0; i < Sheets.Count(); ++i)
+        if (!saveData || saveData->PocketSheet(i) >= 0)
+            Sheets[i]->WritePocket(stream, 0, saveData);
 }
 
 void TBoundSheetList::WriteSheetRecord(IDataStream &stream, TSaveData *saveData, int index) {

@@ -81,6 +81,7 @@ public:
     void DeleteSheet(int index);
     void RenameSheet(int index, const std::u16string &name);
     void WriteAll(IDataStream &stream, TSaveData *saveData);
+    // Only the sheets the file holds.
     void WriteAllPocket(TPxlStream &stream, TPxlSaveData *saveData);
     // Adapter error 34 outside 0..Count-1.
     void WriteSheetRecord(IDataStream &stream, TSaveData *saveData, int index);

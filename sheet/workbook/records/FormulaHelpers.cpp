@@ -44,4 +44,8 @@ void WritePocketDefColWidth(TPxlStream &stream, int width) {
     stream.WriteWord(0);
 }
 
+void WritePxlString(TPxlStream &stream, std::u16string_view text) {
+    stream.WriteLongString(text.substr(0, PocketTextLimit));
+}
+
 } // namespace sheet

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "sheet/workbook/records/BaseRecord.h"
 
@@ -36,5 +37,10 @@ constexpr int SmallRecordSize = 6; // a record with a 2-byte body, header includ
 // DEFCOLWIDTH (0x0055) with the width clamped to 0..255.
 void WriteDefColWidth(IDataStream &stream, int width);
 void WritePocketDefColWidth(TPxlStream &stream, int width);
+
+// The text of a Pocket Excel label: a 16-bit count and the UTF-16 units, cut to the 255 units a
+// Pocket Excel cell holds.
+constexpr std::size_t PocketTextLimit = 255;
+void WritePxlString(TPxlStream &stream, std::u16string_view text);
 
 } // namespace sheet

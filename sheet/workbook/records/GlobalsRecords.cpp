@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
-#include "sheet/workbook/records/ExcelRange.h"
 #include "sheet/biff/ExcelString.h"
+#include "sheet/workbook/records/ExcelRange.h"
+#include "sheet/workbook/records/PxlSaveData.h"
 #include "sheet/workbook/records/SaveData.h"
 
 namespace sheet {
@@ -72,11 +73,13 @@ void TWindow1Record::WriteBiff(IDataStream &stream, TSaveData *saveData, int) {
     WriteHeaderAndData(stream, BodyToWrite());
 }
 
-void TWindow1Record::WritePocket(TPxlStream &stream, int, TPxlSaveData *) {
+void TWindow1Record::WritePocket(TPxlStream &stream, int, TPxlSaveData *saveData) {
     const TBytes body = BodyToWrite();
     stream.WriteByte(static_cast<std::uint8_t>(Window1RecordId));
     stream.WriteWord(0);
-    stream.WriteBytes(body, 10, 2);
+    // The active sheet as the file numbers its sheets; the first when it is one the file leaves out.
+    const int active = ReadUInt16LE(body, 10);
+    stream.WriteWord(static_cast<std::uint16_t>(saveData ? std::max(saveData->PocketSheet(active), 0) : active));
 }
 
 TBookBoolRecord::TBookBoolRecord(int id, TBytes data) : TxBaseRecord(id, std::move(data)) {

@@ -4,16 +4,19 @@
 #include <cmath>
 
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/workbook/cells/FormulaRecord.h"
 #include "sheet/workbook/records/ExcelRange.h"
+#include "sheet/workbook/records/PxlSaveData.h"
 #include "sheet/workbook/records/SaveData.h"
 #include "sheet/workbook/sheetdata/BlankRecord.h"
 #include "sheet/workbook/sheetdata/RkNumber.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 
 int TCellSaveState::FileCellXF(int xf) const {
+    if (PocketData)
+        return PocketData->PocketXFIndex(xf);
     if (SaveData)
         return SaveData->FileCellXF(xf);
     if (xf < 0)
@@ -307,7 +310,8 @@ void TCell::WritePocket(TPxlStream &stream, const TCellSaveState &state, int row
     if (IsHole())
         return;
     if (record && record->PocketId() == 6) {
-        record->WritePocket(stream, row, state.PocketData);
+        if (TFormulaRecord *formula = record->AsFormulaRecord())
+            formula->WritePocketFormula(stream, row, state.PocketData, FormatIndex(), Column());
         return;
     }
     stream.WriteByte(static_cast<std::uint8_t>(record ? record->PocketId() : 3));

@@ -19,8 +19,8 @@ class TOpenXmlWriter;
 struct TCellSaveState {
     TSaveData *SaveData = nullptr;
     TPxlSaveData *PocketData = nullptr;
-    // The save's numbering; without a save 0 becomes 15 (the default cell format of the file), a
-    // negative index 0, and the others stay.
+    // The save's numbering (a Pocket Excel save's own when it is one); without a save 0 becomes 15 (the default cell
+    // format of the file), a negative index 0, and the others stay.
     int FileCellXF(int xf) const;
 };
 

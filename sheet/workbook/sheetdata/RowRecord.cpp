@@ -4,14 +4,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sheet/biff/ExcelString.h"
+#include "sheet/biff/RangeGuards.h"
 #include "sheet/model/core/Limits.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/workbook/formats/XFRecordList.h"
 #include "sheet/workbook/records/ExcelRange.h"
-#include "sheet/biff/ExcelString.h"
-#include "sheet/biff/RangeGuards.h"
+#include "sheet/workbook/records/PxlSaveData.h"
 #include "sheet/workbook/sheetdata/PackedCell.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 
@@ -90,14 +91,15 @@ void TRowRecord::ApplyOutlineCollapse(int level, int mode, bool collapsing) {
     set(Collapsed, collapsing && level == own + 1);
 }
 
-void TRowRecord::WritePocketRow(TPxlStream &stream, int row) const {
-    if (row > 16383)
+void TRowRecord::WritePocketRow(TPxlStream &stream, int row, const TPxlSaveData *saveData) const {
+    constexpr int LastPocketRow = 16383, MaxPocketHeight = 8190;
+    if (row > LastPocketRow)
         return;
     stream.WriteByte(static_cast<std::uint8_t>(Id));
     stream.WriteWord(static_cast<std::uint16_t>(row));
-    stream.WriteWord(static_cast<std::uint16_t>(FHeight));
+    stream.WriteWord(static_cast<std::uint16_t>(std::min(FHeight, MaxPocketHeight)));
     stream.WriteWord(HasCustomFormat() && IsHidden() ? 1 : 0);
-    stream.WriteWord(static_cast<std::uint16_t>(XF()));
+    stream.WriteWord(static_cast<std::uint16_t>(saveData ? saveData->PocketXFIndex(XF()) : XF()));
 }
 
 void TRowRecord::SetHeight(int twips) {

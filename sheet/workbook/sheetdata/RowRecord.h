@@ -47,8 +47,11 @@ public:
     void WriteBiff(IDataStream &stream, TSaveData *saveData, int row) override;
     std::int64_t FullSize() const override { return BodyBytes + 4; }
     std::int64_t BodySize() const override { return BodyBytes; }
-    void WritePocket(TPxlStream &stream, int row, TPxlSaveData *) override { WritePocketRow(stream, row); }
-    void WritePocketRow(TPxlStream &stream, int row) const;
+    void WritePocket(TPxlStream &stream, int row, TPxlSaveData *saveData) override {
+        WritePocketRow(stream, row, saveData);
+    }
+    // Nothing for rows beyond the Pocket Excel grid; heights above 8190 twips are cut to it.
+    void WritePocketRow(TPxlStream &stream, int row, const TPxlSaveData *saveData) const;
     // firstCol and lastCol (exclusive) as the row's block spans them. Adapter error 49 for a row past
     // 65535, 74 for a row format past XF 4000.
     void WriteRow(IDataStream &stream, const TCellSaveState &state, int row, int firstCol, int lastCol) const;

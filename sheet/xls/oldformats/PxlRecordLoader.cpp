@@ -1,10 +1,12 @@
 #include "sheet/xls/oldformats/PxlRecordLoader.h"
 
-#include "sheet/xls/oldformats/Xls95RecordLoader.h"
 #include "sheet/biff/ExcelString.h"
-#include "sheet/workbook/document/Sections.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/storage/xml/CodePageEncoding.h"
+#include "sheet/workbook/document/Sections.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
+#include "sheet/workbook/formats/FormatRecord.h"
+#include "sheet/xls/oldformats/Xls95RecordLoader.h"
 
 namespace sheet {
 
@@ -108,6 +110,19 @@ TBytes TPxlRecordLoader::Biff8XF(const TBytes &d, int version) {
         xf[18] = static_cast<std::uint8_t>(PxlColorToIndex(fill) | 0x80);
     }
     xf[19] = 0x20;
+    return xf;
+}
+
+TBytes TPxlRecordLoader::WorkbookXF(TBytes xf) {
+    constexpr int MissingFont = 4, FirstFileFormat = 233;
+    // The file numbers its fonts in order; the workbook has no font 4.
+    if (const int font = Word(xf, 0); font >= MissingFont)
+        PutWord(xf, 0, font + 1);
+    // Below the file's own formats a number names a format of the Pocket Excel table.
+    if (const int format = Word(xf, 2); format > 0 && format < FirstFileFormat) {
+        const std::u16string text = PocketBuiltinFormatString(format);
+        PutWord(xf, 2, text.empty() ? 0 : FGlobals.Formats.FormatIndexOf(text));
+    }
     return xf;
 }
 
@@ -360,7 +375,7 @@ void TPxlRecordLoader::LoadPxlRecord(int pxlId, const TBytes &d, bool inGlobals)
             Hand(0x00E0, NormalStyleXF(), inGlobals);
             FXFBase = 1;
         }
-        Hand(0x00E0, Biff8XF(d, FFileVersion), inGlobals);
+        Hand(0x00E0, WorkbookXF(Biff8XF(d, FFileVersion)), inGlobals);
         if (__builtin_add_overflow(FXFCount, 1, &FXFCount))
             throw EIntOverflow();
         return;

@@ -39,6 +39,8 @@ private:
     TBytes ReadStream(std::size_t count);
     void LoadPxlRecord(int pxlId, const TBytes &d, bool inGlobals);
     void LoadName(const TBytes &d, bool inGlobals);
+    // A BIFF8 XF of the file with the workbook's font index and number format id.
+    TBytes WorkbookXF(TBytes xf);
 
     int FPxlId = 0;
     int FFileVersion = 0;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "sheet/workbook/records/Biff5FormulaConverter.h"
 #include "sheet/workbook/records/tests/AdapterCode.h"
@@ -177,5 +179,65 @@ TEST(ExternSheetInFileList, TextsOfTheOldFile) {
         EXPECT_EQ(list.IsEncodedVolume(c.Index), c.Volume);
         EXPECT_EQ(list.SheetText(c.Index), c.Sheet);
         EXPECT_EQ(list.BookName(c.Index), c.Book);
+    }
+}
+
+namespace {
+
+struct TPocketCase {
+    const char *Name;
+    TBytes Biff8;
+    TBytes Pocket; // empty: not convertible
+    int FailingToken = 0;
+};
+
+} // namespace
+
+// BIFF8 tokens as Pocket Excel holds them: narrower references, names and external names in the
+// BIFF5 layout, strings as they are, jumps and memory areas dropped; the grid's last row and
+// column on both sides; what the format cannot hold names its token.
+TEST(Biff5FormulaConverter, TokensForPocketExcel) {
+    const std::vector<TPocketCase> cases = {
+        {"operators and constants kept",
+         {0x1E, 2, 0, 0x1F, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0x03, 0x1D, 1, 0x1C, 7},
+         {0x1E, 2, 0, 0x1F, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0x03, 0x1D, 1, 0x1C, 7}},
+        {"relative cell on the last row and column", {0x44, 0xFF, 0x3F, 0xFF, 0xC0}, {0x44, 0xFF, 0xFF, 0xFF}},
+        {"a row past the last one", {0x44, 0x00, 0x40, 0x00, 0xC0}, {}, 0x44},
+        {"a column past the last one", {0x24, 0x00, 0x00, 0x00, 0x01}, {}, 0x24},
+        {"area with mixed references", {0x25, 1, 0, 9, 0, 2, 0x80, 3, 0x40}, {0x25, 1, 0x80, 9, 0x40, 2, 3}},
+        {"a whole column past the last row", {0x25, 0, 0, 0xFF, 0xFF, 0, 0, 0, 0}, {}, 0x25},
+        {"defined name", {0x23, 3, 0, 0, 0}, {0x23, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"external name", {0x39, 0, 0, 2, 0, 0, 0}, {0x39, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0,
+                                                     0,    0,    0,    0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"deleted references",
+         {0x2A, 0, 0, 0, 0, 0x2B, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0x2A, 0, 0, 0, 0x2B, 0, 0, 0, 0, 0, 0}},
+        {"a string kept in its BIFF8 form", {0x17, 2, 1, 'a', 0, 'b', 0}, {0x17, 2, 1, 'a', 0, 'b', 0}},
+        {"if jumps dropped, the sum attribute kept",
+         {0x1D, 1, 0x19, 0x02, 4, 0, 0x1E, 1, 0, 0x19, 0x08, 3, 0, 0x19, 0x10, 0, 0, 0x42, 2, 1, 0},
+         {0x1D, 1, 0x1E, 1, 0, 0x19, 0x10, 0, 0, 0x42, 2, 1, 0}},
+        {"choose and its jump table dropped",
+         {0x1E, 1, 0, 0x19, 0x04, 1, 0, 4, 0, 8, 0, 0x1E, 5, 0},
+         {0x1E, 1, 0, 0x1E, 5, 0}},
+        {"memory area dropped", {0x26, 0, 0, 0, 0, 5, 0, 0x44, 0, 0, 0, 0xC0}, {0x44, 0, 0xC0, 0}},
+        {"functions kept", {0x21, 1, 0, 0x22, 2, 4, 0}, {0x21, 1, 0, 0x22, 2, 4, 0}},
+        {"a shared formula pointer", {0x01, 0, 0, 0, 0}, {}, 0x01},
+        {"an array constant", {0x60, 0, 0, 0, 0, 0, 0, 0}, {}, 0x60},
+        {"a 3-D reference without the workbook's references", {0x3A, 0, 0, 0, 0, 0, 0}, {}, 0x3A},
+        {"a token cut short", {0x44, 0, 0}, {}, 0x44},
+    };
+    for (const TPocketCase &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TBiff5FormulaConverter converter;
+        const std::optional<TFormulaErrorValue> error = converter.ConvertToPocket(c.Biff8, 0, nullptr);
+        if (c.Pocket.empty()) {
+            ASSERT_TRUE(error.has_value());
+            EXPECT_EQ(error->TokenId, c.FailingToken);
+            continue;
+        }
+        ASSERT_FALSE(error.has_value()) << error->TokenId;
+        TBytes out(static_cast<std::size_t>(converter.ResultSize()));
+        converter.WriteResult(out, 0);
+        EXPECT_EQ(out, c.Pocket);
     }
 }

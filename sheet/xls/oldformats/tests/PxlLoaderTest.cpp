@@ -102,6 +102,44 @@ TEST(PxlLoader, FormatsAreNumberedFrom233) {
     EXPECT_EQ(out, "[(233, '0.00'), (234, '0%'), (235, 'yyyy')]\n");
 }
 
+// A file numbers its fonts in order, where the workbook has no font 4, and its formats below 233
+// are those of the Pocket Excel table: each XF gets the workbook's font and format of the file's.
+TEST(PxlLoader, XFsTakeTheFileFontsInOrderAndTheFormatsOfThePocketTable) {
+    TPxlBuilder p{2, {}};
+    p.Record(9, B::Words({0x010F, 5}));
+    for (const std::u16string name : {u"F0", u"F1", u"F2", u"F3", u"F4", u"F5"}) {
+        TBytes font = B::Words({200, 0});
+        B::Append(font, {0x80, 0});
+        B::Append(font, B::Words({400, 0}));
+        B::Append(font, {0, 0, 0, 0, 2});
+        p.Record(49, font, p.Chars(name));
+    }
+    p.Record(30, {5}, p.Chars(u"0.000"));
+    const struct {
+        int Font, Format;
+        std::u16string FontName, FormatString;
+    } cases[] = {
+        {0, 0, u"F0", u""},        {3, 1, u"F3", u"0.00"}, {4, 50, u"F4", u"yyyy/m/d"},
+        {5, 233, u"F5", u"0.000"}, {2, 39, u"F2", u"@"},   {1, 100, u"F1", u""},
+    };
+    for (const auto &c : cases) {
+        TBytes xf = Xf(2, c.Format, 0, 0xFF);
+        xf[0] = static_cast<std::uint8_t>(c.Font);
+        p.Record(224, xf);
+    }
+    p.Record(133, {0, 1}, p.Chars(u"S"));
+    p.Record(10, {});
+    p.Record(9, B::Words({0x010F, 0x10}));
+    p.Record(10, {});
+    auto book = LoadPxl(p.Bytes);
+    for (int i = 0; i < static_cast<int>(std::size(cases)); ++i) {
+        SCOPED_TRACE(i);
+        const TZvFormat format = book->Globals().CellXFFormat(i);
+        EXPECT_EQ(format.Font.Name, cases[i].FontName);
+        EXPECT_EQ(format.Format, cases[i].FormatString);
+    }
+}
+
 TEST(PxlLoader, StreamsThatAreNoPocketWorkbookOrAreDamaged) {
     const TBytes notPocket[] = {TBytes{9, 0x00, 0x01, 5, 0}, TBytes{9, 9, 0, 0x10, 0}, TBytes{9, 9, 0},
                                 TBytes{0x09, 0x08, 8, 0, 0, 6}};
