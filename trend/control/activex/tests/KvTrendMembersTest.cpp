@@ -5,11 +5,11 @@
 
 #include "platform/com/ClientSite.h"
 #include "platform/system/MessageBox.h"
+#include "testing/TempFolder.h"
 #include "trend/control/activex/KvTrend.h"
 #include "trend/control/chart/KvGrid.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
-#include "testing/TempFolder.h"
 
 #include <QApplication>
 
@@ -61,6 +61,53 @@ TEST_F(TrendMembers, PenPropertiesFollowSeriesIndex) {
     Put("SeriesColor", TVariant(0x123456));
     for (int n = 1; n <= KvPenCount; ++n)
         EXPECT_NE(Chart().SeriesAttribute[n].LineColor, 0x123456);
+}
+
+TEST_F(TrendMembers, RangeButtonsAndTheDefinitionText) {
+    Put("TBRange", TVariant(std::string("60;120")));
+    EXPECT_EQ(Get("TBRange").AsText(), "60;120");
+    Put("TBCaption", TVariant(std::string("1分;2分;")));
+    EXPECT_EQ(Get("TBCaption").AsText(), "1分;2分;");
+    // The default button is 0 to 11: the width follows it; the limits on both sides are ignored.
+    Put("TBDefault", TVariant(1));
+    EXPECT_EQ(Get("TBDefault").AsInt32(), 1);
+    EXPECT_EQ(Chart().FXValueRange64, 120000);
+    for (int outside : {-1, 12}) {
+        Put("TBDefault", TVariant(outside));
+        EXPECT_EQ(Get("TBDefault").AsInt32(), 1) << outside;
+    }
+    Put("TBDefault", TVariant(0));
+    EXPECT_EQ(Chart().FXValueRange64, 60000);
+    Put("TBDefault", TVariant(11));
+    EXPECT_EQ(Chart().FXValueRange64, 600000);
+
+    Put("SeriesIndex", TVariant(3));
+    Put("SeriesUnit", TVariant(std::string("m3/h")));
+    Put("SeriesVMin", TVariant(-5.0));
+    Put("SeriesLoValue", TVariant(2.5));
+    Put("SeriesSpColor", TVariant(0x0000FF));
+    EXPECT_EQ(Get("SeriesUnit").AsText(), "m3/h");
+    EXPECT_EQ(Get("SeriesVMin").AsDouble(), -5);
+    EXPECT_EQ(Get("SeriesLoValue").AsDouble(), 2.5);
+    EXPECT_EQ(Get("SeriesSpColor").AsInt32(), 0x0000FF);
+    // The definition text carries the pen's unit and scale and the buttons back after a reset
+    // (the limit value and its colour are not stored); an empty text resets.
+    const std::string text = trend->Call("SaveToText").AsText();
+    EXPECT_TRUE(trend->Call("LoadFromText", std::string()).AsBoolean());
+    Put("SeriesIndex", TVariant(3));
+    EXPECT_EQ(Get("SeriesUnit").AsText(), "");
+    EXPECT_EQ(Get("TBDefault").AsInt32(), 11);
+    EXPECT_TRUE(trend->Call("LoadFromText", text).AsBoolean());
+    Put("SeriesIndex", TVariant(3));
+    EXPECT_EQ(Get("SeriesUnit").AsText(), "m3/h");
+    EXPECT_EQ(Get("SeriesVMin").AsDouble(), -5);
+    EXPECT_EQ(Get("TBRange").AsText(), "60;120");
+    EXPECT_EQ(trend->Call("SaveToText").AsText(), text);
+
+    trend->Call("HideControl", 0);
+    EXPECT_TRUE(Chart().FHideBtn->isHidden());
+    trend->Call("HideControl", 2);
+    EXPECT_FALSE(Chart().FHideBtn->isHidden());
 }
 
 TEST_F(TrendMembers, ControlLinesAndTheirBooleans) {
