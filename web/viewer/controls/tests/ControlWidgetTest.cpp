@@ -355,6 +355,13 @@ TEST(NumericFormat, DisplayFormats) {
         {12.5, 6, 1, true, false, true, "+12.5"},
         {-1234, 8, 0, false, true, true, "-1,234"},
         {0.5, 4, 2, false, true, true, "0.50"},
+        // A sign ends the grouping; the sign widens the field by one; a wider number is not cut.
+        {-12.5, 10, 2, false, true, false, "-000,012.50"},
+        {-12.5, 10, 2, false, false, false, "-000012.50"},
+        {12.5, 6, 1, true, false, false, "+0012.5"},
+        {123456789012.5, 10, 2, false, false, true, "123456789012.50"},
+        {999.5, 6, 0, false, true, true, "1,000"},
+        {999, 6, 0, false, true, true, "999"},
     };
     for (const TCase &t : cases)
         EXPECT_EQ(FormatNumericDisplay(t.Value, t.MaxLength, t.Decimals, t.Sign, t.Thousands, t.NoZeroPad), t.Shown)
