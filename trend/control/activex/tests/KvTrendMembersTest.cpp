@@ -110,6 +110,42 @@ TEST_F(TrendMembers, RangeButtonsAndTheDefinitionText) {
     EXPECT_FALSE(Chart().FHideBtn->isHidden());
 }
 
+TEST_F(TrendMembers, PropertiesReadBackWhatWasPut) {
+    const struct {
+        const char *Name;
+        TVariant Value;
+    } cases[] = {
+        {"httpserver", TVariant(std::string("plant:8080"))},
+        {"GrapType", TVariant(1)},
+        {"LineCursorVisible", TVariant(false)},
+        {"BackColor", TVariant(0x102030)},
+        {"ForeColor", TVariant(0x405060)},
+        {"LineCursorColor", TVariant(0x708090)},
+        {"LineColor", TVariant(0x0A0B0C)},
+        {"MarginTop", TVariant(7)},
+        {"MarginBottom", TVariant(8)},
+        {"MarginLeft", TVariant(9)},
+        {"MarginRight", TVariant(10)},
+        {"XValueType", TVariant(1)},
+        {"XNumFormat", TVariant(std::string("0.00"))},
+        {"XTimeFormat1", TVariant(std::string("hh:nn"))},
+        {"XTimeFormat2", TVariant(std::string("yy/mm/dd"))},
+        {"XDivNum", TVariant(6)},
+        {"VAxisVisible", TVariant(true)},
+        {"VAxisMax", TVariant(250.0)},
+        {"VAxisRange", TVariant(50.0)},
+        {"VAxisDivNum", TVariant(5)},
+        {"DbDSN", TVariant(std::string("KvHist"))},
+        {"StopDraw", TVariant(true)},
+    };
+    for (const auto &c : cases) {
+        Put(c.Name, c.Value);
+        EXPECT_EQ(Get(c.Name).AsText(), c.Value.AsText()) << c.Name;
+    }
+    Put("StopDraw", TVariant(false));
+    EXPECT_FALSE(Get("Connected").AsBoolean());
+}
+
 TEST_F(TrendMembers, ControlLinesAndTheirBooleans) {
     Put("SeriesIndex", TVariant(1));
     trend->Call("SetSeriesControlLine", 1, 85.5);
