@@ -132,7 +132,9 @@ TEST_F(ParetoControl, SrcInABrowserPageComesFromThePagesServer) {
     Control->Call("SetSrc", TVariant(std::string("charts/defects.xml")));
     EXPECT_EQ(server.Seen(2).size(), 2u);
     ASSERT_FALSE(RecordedMessages().empty());
-    EXPECT_TRUE(RecordedMessages().back().Text.starts_with("定義ファイルの読み込みに失敗しました"));
+    // Said with the address it came from, not the temporary file it passed through.
+    EXPECT_EQ(RecordedMessages().back().Text,
+              "定義ファイルの読み込みに失敗しました\r\n" + server.Base() + "/app/charts/defects.xml");
     EXPECT_EQ(form.Settings.Title, "不良内訳");
 }
 

@@ -182,7 +182,9 @@ TEST_F(PnPControl, SrcInABrowserPageComesFromThePagesServer) {
     ClearRecordedMessages();
     Put("SRC", TVariant(std::string("charts/pnp.xml")));
     ASSERT_FALSE(RecordedMessages().empty());
-    EXPECT_TRUE(RecordedMessages().back().Text.starts_with("定義ファイルの読み込みに失敗しました"));
+    // Said with the address it came from, not the temporary file it passed through.
+    EXPECT_EQ(RecordedMessages().back().Text,
+              "定義ファイルの読み込みに失敗しました\r\n" + server.Base() + "/app/charts/pnp.xml");
     EXPECT_EQ(form.Props.Titol, "不良率");
 }
 
