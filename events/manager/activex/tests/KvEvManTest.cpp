@@ -207,6 +207,12 @@ TEST_F(KvEvManTest, MissingDocumentAndEmptySource) {
     EXPECT_EQ(Control->Panel()->Caption(), "");
     Control->Put("SRC", TVariant(std::string()));
     EXPECT_FALSE(Control->ServerWindow());
+    // Filename is the same document name: writing it loads as SRC does.
+    Control->Put("Filename", TVariant(Temp.File("tanks.kev2")));
+    EXPECT_TRUE(Control->ServerWindow());
+    EXPECT_EQ(Control->Get("SRC").AsText(), Temp.File("tanks.kev2"));
+    Control->Put("Filename", TVariant(std::string()));
+    EXPECT_FALSE(Control->ServerWindow());
     // A document that does not read fails the put and leaves no window.
     Temp.Write("bad.kev2", "<root");
     std::vector<TVariant> bad{TVariant(Temp.File("bad.kev2"))};
