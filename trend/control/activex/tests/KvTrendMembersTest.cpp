@@ -14,6 +14,7 @@
 #include <QApplication>
 
 #include <fstream>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -144,6 +145,17 @@ TEST_F(TrendMembers, PropertiesReadBackWhatWasPut) {
     }
     Put("StopDraw", TVariant(false));
     EXPECT_FALSE(Get("Connected").AsBoolean());
+
+    // The line cursor lies from 0 (right edge) to 1 (left edge); anything else is ignored.
+    Put("LineCursorPos", TVariant(0.25));
+    for (double outside : {1.5, 1.0000001, -0.1, std::numeric_limits<double>::quiet_NaN()}) {
+        Put("LineCursorPos", TVariant(outside));
+        EXPECT_EQ(Get("LineCursorPos").AsDouble(), 0.25) << outside;
+    }
+    for (double inside : {1.0, 0.0}) {
+        Put("LineCursorPos", TVariant(inside));
+        EXPECT_EQ(Get("LineCursorPos").AsDouble(), inside);
+    }
 }
 
 TEST_F(TrendMembers, ControlLinesAndTheirBooleans) {
