@@ -30,13 +30,15 @@ void ReadThroughTemporaryFile(const std::string &text, const std::function<void(
 }
 
 void LoadChartSource(const std::shared_ptr<TClientSite> &site, const std::string &src,
-                     const std::function<void(const std::string &)> &read) {
+                     const std::function<void(const std::string &path, const std::string &shown)> &read) {
     if (!site || !site->IsWebBrowser()) {
-        read(site ? ResolveLocation(site->Location(), src) : src);
+        const std::string path = site ? ResolveLocation(site->Location(), src) : src;
+        read(path, path);
         return;
     }
     bool inBrowser = false;
+    std::string address;
     const std::string document = LoadUrlToStream(
-        inBrowser, [site] { return site->Location(); }, src);
-    ReadThroughTemporaryFile(document, read);
+        inBrowser, [site] { return site->Location(); }, src, &address);
+    ReadThroughTemporaryFile(document, [&](const std::string &path) { read(path, address); });
 }

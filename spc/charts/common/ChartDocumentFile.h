@@ -11,7 +11,8 @@
 
 // Writes text and a line break to a new temporary file, runs read on its path and deletes it.
 void ReadThroughTemporaryFile(const std::string &text, const std::function<void(const std::string &)> &read);
-// Reads src with read: in a browser page (the site says so) the fetched document through a
-// temporary file, otherwise the path, resolved beside the host's location when there is a site.
+// Reads src with read(path, shown): in a browser page (the site says so) the fetched document
+// through a temporary file, shown by the address it came from; otherwise the path, resolved
+// beside the host's location when there is a site, shown as itself.
 void LoadChartSource(const std::shared_ptr<TClientSite> &site, const std::string &src,
-                     const std::function<void(const std::string &)> &read);
+                     const std::function<void(const std::string &path, const std::string &shown)> &read);

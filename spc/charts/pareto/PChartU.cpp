@@ -321,18 +321,19 @@ void TPChart1::SaveParam(const std::string &path) {
     WriteParetoSettings(s, path);
 }
 
-void TPChart1::LoadParam(const std::string &path) {
+void TPChart1::LoadParam(const std::string &path, const std::string &shown) {
+    const std::string &name = shown.empty() ? path : shown;
     // A document that is not there or does not read leaves the chart as it was.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        ChartDataError("指定したファイルは見つかりませんでした\r\n" + path);
+        ChartDataError("指定したファイルは見つかりませんでした\r\n" + name);
         return;
     }
     TFormat1 doc;
     try {
         doc = ReadParetoSettings(path);
     } catch (const EParetoDocument &e) {
-        ChartDataError("定義ファイルの読み込みに失敗しました\r\n" + path, e.what());
+        ChartDataError("定義ファイルの読み込みに失敗しました\r\n" + name, e.what());
         return;
     }
     Init();

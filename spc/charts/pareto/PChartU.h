@@ -72,7 +72,8 @@ public:
     void BitmapCopy();
     void About();
     void SetSQL(const std::string &text);
-    void LoadParam(const std::string &path);
+    // shown names the document in messages (a fetched document's address); empty: the path.
+    void LoadParam(const std::string &path, const std::string &shown = {});
     void SaveParam(const std::string &path);
     void LoadCSV(const std::string &path);
     void QueryDatabase();

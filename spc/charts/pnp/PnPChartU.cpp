@@ -180,18 +180,19 @@ void TPnPChartForm::Init() {
     Redraw();
 }
 
-void TPnPChartForm::LoadParam(const std::string &path) {
+void TPnPChartForm::LoadParam(const std::string &path, const std::string &shown) {
+    const std::string &name = shown.empty() ? path : shown;
     std::error_code ec;
     // A document that is not there or does not read leaves the chart as it was.
     if (!std::filesystem::is_regular_file(path, ec)) {
-        ChartDataError(std::string(PnPFileMissingText) + "\r\n" + path);
+        ChartDataError(std::string(PnPFileMissingText) + "\r\n" + name);
         return;
     }
     TPnPDocument doc;
     try {
         doc = ReadPnPDocument(path);
     } catch (const EPnPDocument &e) {
-        ChartDataError(std::string(PnPReadFailedText) + "\r\n" + path, e.what());
+        ChartDataError(std::string(PnPReadFailedText) + "\r\n" + name, e.what());
         return;
     }
     Init();

@@ -67,7 +67,8 @@ public:
     TPnPLoader Loader;
 
     void Init();
-    void LoadParam(const std::string &path);
+    // shown names the document in messages (a fetched document's address); empty: the path.
+    void LoadParam(const std::string &path, const std::string &shown = {});
     void SaveParam(const std::string &path);
 
     // Merges the samples and recomputes; the window empties when none is left.

@@ -5,13 +5,13 @@
 #include "platform/print/Printer.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
-#include "spc/charts/common/ChartButtonBar.h"
 #include "platform/system/TextFile.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Bitmap.h"
 #include "shared/remote/sql/SqlText.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/widgets/Balloon.h"
+#include "spc/charts/common/ChartButtonBar.h"
 #include "spc/charts/common/ChartDbDialogs.h"
 #include "spc/charts/common/ChartQuery.h"
 #include "spc/charts/common/ChartWorkbook.h"
@@ -480,17 +480,18 @@ void TScatterChartForm::SaveParam(const std::string &path) {
     WriteScatterDocument(Settings, path);
 }
 
-void TScatterChartForm::LoadParam(const std::string &path) {
+void TScatterChartForm::LoadParam(const std::string &path, const std::string &shown) {
+    const std::string &name = shown.empty() ? path : shown;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        ChartDataError(std::string(NoFile) + "\r\n" + path);
+        ChartDataError(std::string(NoFile) + "\r\n" + name);
     } else {
         // A document that does not read leaves the chart as it was.
         TFormat doc;
         try {
             doc = ReadScatterDocument(path);
         } catch (const EScatterDocument &e) {
-            ChartDataError(std::string(ReadFailed) + "\r\n" + path, e.what());
+            ChartDataError(std::string(ReadFailed) + "\r\n" + name, e.what());
             return;
         }
         Init();

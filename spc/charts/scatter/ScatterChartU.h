@@ -92,7 +92,8 @@ public:
     void SamplingTimeScale();
     void SamplingTime();
     void SaveParam(const std::string &path);
-    void LoadParam(const std::string &path);
+    // shown names the document in messages (a fetched document's address); empty: the path.
+    void LoadParam(const std::string &path, const std::string &shown = {});
     void GraphParamSet();
     void ChartParamSet();
 

@@ -56,8 +56,12 @@ TEST(OpenFileHistories, TrimsToMaxHistoryAndNumbersEntries) {
     QMenu menu;
     list.SetSubFileItem(&menu);
     list.SelfKeyName = "TrimTest";
-    for (int i = 0; i < 11; ++i)
+    for (int i = 0; i < 10; ++i)
         list.AddHistory("/f" + std::to_string(i));
+    list.UpDate();
+    ASSERT_EQ(list.List().size(), 10u); // ten fit
+    EXPECT_EQ(list.List().back(), "/f0");
+    list.AddHistory("/f10");
     list.UpDate();
     ASSERT_EQ(list.List().size(), 10u);
     EXPECT_EQ(list.List().front(), "/f10");

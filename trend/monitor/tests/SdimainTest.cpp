@@ -9,8 +9,8 @@
 #include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
-#include "trend/control/chart/KvGrid.h"
 #include "trend/control/chart/KvDataSeries.h"
+#include "trend/control/chart/KvGrid.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvCsvExchange.h"
 #include "trend/control/data/KvLiveBinding.h"
@@ -64,6 +64,9 @@ TEST(Sdimain, CommandLineRange) {
     } cases[] = {
         {{"2021/06/01 00:00:00", "2021/06/02 00:00:00"}, 86400000, false},
         {{"2021/06/01 00:00:00", "2021/06/02 00:00:00", "x"}, 86400000, true},
+        {{"2021/06/01 00:00:00", "2021/06/02 00:00:00", ""}, 86400000, true},
+        {{}, 0, false},
+        {{"2021/06/01 00:00:00"}, -DateTimeToMs(StrToDateTimeYMD("2021/06/01 00:00:00")), false},
     };
     for (const TCase &c : cases) {
         std::vector<std::string> args{doc};
@@ -73,6 +76,13 @@ TEST(Sdimain, CommandLineRange) {
         RunPosted();
         EXPECT_EQ(form.FFileName, doc);
         EXPECT_EQ(form.KvChart1->FXValueMax640 - form.KvChart1->FXValueMin640, c.span);
+        if (c.extra.size() < 2) {
+            // A start without an end sets no range; the document opens as it is.
+            EXPECT_EQ(form.KvChart1->FXValueMax640, 0);
+            EXPECT_EQ(form.KvChart1->FXValueMin640, c.extra.empty() ? 0 : DateTimeToMs(StrToDateTimeYMD(c.extra[0])));
+            EXPECT_FALSE(form.KvChart1->fbSelectRange0);
+            continue;
+        }
         // The chart shows that window.
         EXPECT_EQ(form.KvChart1->FXValueMAX64D, DateTimeToMs(StrToDateTimeYMD(c.extra[1])));
         EXPECT_EQ(form.KvChart1->FXValueRange64, c.span);

@@ -13,6 +13,7 @@
 #include "platform/system/Process.h"
 #include "platform/ui/ExtCtrls.h"
 #include "shared/remote/sound/WaveOut.h"
+#include "shared/remote/weblink/WebLinkPackets.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
 
 #include <QCoreApplication>
@@ -168,6 +169,9 @@ TEST_F(KvEvManTest, ServerMembersRowsAndSound) {
     Control->Call("SetRowPos", 3);
     Control->CallWith("GetRowPos", out);
     EXPECT_EQ(out[0].AsInt32(), before);
+    Control->Call("SetRowPos", 1);
+    Control->CallWith("GetRowPos", out);
+    EXPECT_EQ(out[0].AsInt32(), 1);
     Control->Call("SetRowPos", 2);
     Control->CallWith("GetRowPos", out);
     EXPECT_EQ(out[0].AsInt32(), 2);
@@ -202,6 +206,12 @@ TEST_F(KvEvManTest, MissingDocumentAndEmptySource) {
     EXPECT_TRUE(Control->ServerWindow());
     EXPECT_EQ(Control->Panel()->Caption(), "");
     Control->Put("SRC", TVariant(std::string()));
+    EXPECT_FALSE(Control->ServerWindow());
+    // Filename is the same document name: writing it loads as SRC does.
+    Control->Put("Filename", TVariant(Temp.File("tanks.kev2")));
+    EXPECT_TRUE(Control->ServerWindow());
+    EXPECT_EQ(Control->Get("SRC").AsText(), Temp.File("tanks.kev2"));
+    Control->Put("Filename", TVariant(std::string()));
     EXPECT_FALSE(Control->ServerWindow());
     // A document that does not read fails the put and leaves no window.
     Temp.Write("bad.kev2", "<root");
@@ -315,6 +325,40 @@ TEST_F(KvEvManTest, InABrowserPageTheDocumentComesFromTheWebServer) {
     EXPECT_TRUE(Control->ViewerWindow());
     server.Kill(SIGTERM);
     server.Wait(5000);
+}
+
+// The server window of a page runs on the page server's live session and logs, starts and
+// writes nothing, whatever the host allows.
+TEST_F(KvEvManTest, InABrowserPageTheServerWindowHasNoPermissions) {
+    const std::string xml = Tanks("3600000").Xml();
+    auto le32 = [](int32_t v) {
+        std::string s;
+        AppendLE32(s, v);
+        return s;
+    };
+    // The live session's reply: the header naming T1's id 7, then one change packet T1 = 60.
+    double sixty = 60;
+    const std::string entry = le32(0) + std::string(reinterpret_cast<const char *>(&sixty), 8);
+    const std::string live = "HTTP/1.0 200 OK\r\n\r\n" + std::string("Kv") + std::string(2, '\0') + le32(24) +
+                             std::string(12, '\0') + le32(7) + le32(0) + le32(int32_t(12 + entry.size())) + le32(0) +
+                             le32(1) + entry;
+    TLoopbackHttp server([&](const THttpSeen &seen) {
+        if (seen.Path == "/screens/tanks.kev2")
+            return TLoopbackHttp::Reply(200, xml);
+        return TLoopbackHttp::TAnswer{live, false};
+    });
+    auto page = std::make_shared<TFixedClientSite>(server.Base() + "/screens/page.html");
+    Control->Call("SetClientSite", TAutoPtr<TAutoObject>(MakeAuto<TClientSiteObject>(page)));
+    Control->Put("httpserver", TVariant(server.Base()));
+    Control->Put("EnableExec", TVariant(true));
+    Control->Put("EnableWriteTag", TVariant(true));
+    Control->Put("SRC", TVariant(std::string("tanks.kev2")));
+    ASSERT_TRUE(Control->ServerWindow()) << Control->Panel()->Caption();
+    EXPECT_TRUE(Control->Get("EnableLog").AsBoolean());
+    const TFormSumm &e = Control->ServerWindow()->Engine();
+    EXPECT_FALSE(e.fbDoLog);
+    EXPECT_FALSE(e.fbDoExe);
+    EXPECT_FALSE(e.fbDoWt);
 }
 
 TEST_F(KvEvManTest, InABrowserPageADocumentCutOnTheWayIsRefusedWithItsCause) {

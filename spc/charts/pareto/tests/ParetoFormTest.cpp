@@ -140,10 +140,21 @@ TEST_F(ParetoForm, DocumentThroughTheForm) {
     Form.LoadParam(Folder.File("old.xml"));
     EXPECT_EQ(Form.Settings.FormColor, clBtnFace);
     EXPECT_EQ(Form.Settings.Ver_No, 300);
+    // The colour is taken from version 340 on.
+    for (const auto &[version, colour] : {std::pair{339, TColor(clBtnFace)}, std::pair{340, TColor(255)}}) {
+        old.Ver_No = version;
+        Folder.Write("old.xml", ParetoDocumentBytes(old));
+        Form.LoadParam(Folder.File("old.xml"));
+        EXPECT_EQ(Form.Settings.FormColor, colour) << version;
+    }
+    old.Ver_No = 300;
+    Folder.Write("old.xml", ParetoDocumentBytes(old));
+    Form.LoadParam(Folder.File("old.xml"));
 
     // A document that is not there or does not read names itself and leaves the chart as it was.
     Form.LoadParam(Folder.File("missing.xml"));
-    EXPECT_EQ(RecordedMessages().back().Text, "指定したファイルは見つかりませんでした\r\n" + Folder.File("missing.xml"));
+    EXPECT_EQ(RecordedMessages().back().Text,
+              "指定したファイルは見つかりませんでした\r\n" + Folder.File("missing.xml"));
     EXPECT_EQ(Form.Settings.Ver_No, 300);
     Folder.Write("bad.xml", "<KORSPCPARETOCHART/>");
     Form.LoadParam(Folder.File("bad.xml"));
@@ -191,8 +202,8 @@ TEST_F(ParetoForm, BitmapPrintAndSpreadsheet) {
     // The chart is laid out on the page itself: its texts stay text, and it fills the page's width.
     ASSERT_EQ(RunProgram({"pdftotext", "-bbox", Folder.File("chart.pdf"), "-"}, &text), 0);
     EXPECT_NE(text.find(">サンプル累計</word>"), std::string::npos) << text;
-    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "30", "-png", "-singlefile", Folder.File("chart.pdf"), Folder.File("page")}),
-              0);
+    ASSERT_EQ(
+        RunProgram({"pdftoppm", "-r", "30", "-png", "-singlefile", Folder.File("chart.pdf"), Folder.File("page")}), 0);
     QImage page(QString::fromStdString(Folder.File("page.png")));
     ASSERT_FALSE(page.isNull());
     int right = -1, bottom = -1;

@@ -14,5 +14,6 @@ void TPnPChart::SetSRC(const std::string &text) {
     FForm->FClientSite = FClientSite;
     FForm->InWeb = FClientSite && FClientSite->IsWebBrowser();
     FForm->FWebServer = FWebServer;
-    LoadChartSource(FClientSite, text, [this](const std::string &path) { FForm->LoadParam(path); });
+    LoadChartSource(FClientSite, text,
+                    [this](const std::string &path, const std::string &shown) { FForm->LoadParam(path, shown); });
 }

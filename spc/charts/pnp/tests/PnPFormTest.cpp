@@ -86,6 +86,14 @@ TEST_F(PnPForm, BalloonAndCornerButton) {
 
     // The corner button shows in the corner and toggles the button bar.
     const QWidget *box = Form.PaintBox();
+    // From the button's top-left pixel on; one pixel left of it or above it is outside.
+    const QWidget *corner = Form.CornerButton();
+    Form.ChartMouseMove(corner->x(), corner->y());
+    EXPECT_TRUE(corner->isVisible());
+    Form.ChartMouseMove(corner->x() - 1, corner->y());
+    EXPECT_FALSE(corner->isVisible());
+    Form.ChartMouseMove(corner->x(), corner->y() - 1);
+    EXPECT_FALSE(corner->isVisible());
     Form.ChartMouseMove(box->width() - 5, box->height() - 5);
     EXPECT_TRUE(Form.CornerButton()->isVisible());
     Form.Panel3Click();
@@ -212,8 +220,8 @@ TEST_F(PnPForm, ThePrintoutKeepsTheChartsShapeInsideThePage) {
     Form.BitmapHardCopy();
     Printer().SetOutputFileName("");
     Printer().RemovePdfPrinter(coarse.Name);
-    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "30", "-png", "-singlefile", Folder.File("coarse.pdf"), Folder.File("page")}),
-              0);
+    ASSERT_EQ(
+        RunProgram({"pdftoppm", "-r", "30", "-png", "-singlefile", Folder.File("coarse.pdf"), Folder.File("page")}), 0);
     QImage page(QString::fromStdString(Folder.File("page.png")));
     ASSERT_FALSE(page.isNull());
     EXPECT_GT(page.width(), page.height());

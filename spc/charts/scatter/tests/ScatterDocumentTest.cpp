@@ -83,6 +83,7 @@ TEST(ScatterDocument, VersionRules) {
     const TFormat v339 = withVersion(339);
     EXPECT_EQ(v339.FormColor, defaults.FormColor);
     EXPECT_EQ(v339.XLineHi, defaults.XLineHi);
+    EXPECT_EQ(withVersion(340).FormColor, 0xABCDEF);
     const TFormat v429 = withVersion(429);
     EXPECT_EQ(v429.FormColor, 0xABCDEF);
     EXPECT_EQ(v429.XLineHi, defaults.XLineHi);
@@ -100,14 +101,15 @@ TEST(ScatterDocument, WebLoginAndDamage) {
     EXPECT_EQ(back.DBDSN, "");
     EXPECT_EQ(back.DBPWD, "");
     EXPECT_EQ(back.DBSQL, f.DBSQL);
-    EXPECT_EQ(ScatterDocumentFromText("<KORSPCSCATTERCHART><Props><DBPWD>plain</DBPWD></Props></KORSPCSCATTERCHART>")
-                  .DBPWD,
-              "plain");
+    EXPECT_EQ(
+        ScatterDocumentFromText("<KORSPCSCATTERCHART><Props><DBPWD>plain</DBPWD></Props></KORSPCSCATTERCHART>").DBPWD,
+        "plain");
     // Another chart's document, whose Props a save would overwrite with a scatter chart's.
-    for (const char *bad : {"<X>", "<KORSPCScatterCHART><Other/></KORSPCScatterCHART>",
-                            "<KORSPCScatterCHART><Props><TitleSize>big</TitleSize></Props></KORSPCScatterCHART>",
-                            "<KORSPCScatterCHART><Props><XLineLoStyle>psWavy</XLineLoStyle></Props></KORSPCScatterCHART>",
-                            "<KORSPCCCHART><Props><VerNo>500</VerNo></Props></KORSPCCCHART>"})
+    for (const char *bad :
+         {"<X>", "<KORSPCScatterCHART><Other/></KORSPCScatterCHART>",
+          "<KORSPCScatterCHART><Props><TitleSize>big</TitleSize></Props></KORSPCScatterCHART>",
+          "<KORSPCScatterCHART><Props><XLineLoStyle>psWavy</XLineLoStyle></Props></KORSPCScatterCHART>",
+          "<KORSPCCCHART><Props><VerNo>500</VerNo></Props></KORSPCCCHART>"})
         EXPECT_THROW(ScatterDocumentFromText(bad), EScatterDocument) << bad;
     EXPECT_THROW(ReadScatterDocument("/nonexistent/s.xml"), EScatterDocument);
 }

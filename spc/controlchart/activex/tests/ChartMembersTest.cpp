@@ -4,10 +4,10 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
+#include "shared/services/widgets/Grids.h"
 #include "spc/controlchart/activex/KSPCCChartX.h"
 #include "spc/controlchart/activex/KSPCCChartXMembers.h"
 #include "spc/controlchart/dialogs/LineParamsDlg.h"
-#include "shared/services/widgets/Grids.h"
 #include "testing/TempFolder.h"
 
 #include <QApplication>
@@ -123,8 +123,8 @@ TEST_F(ChartMembers, ControlLinesFixedAndComputed) {
         double Expected;
     };
     const double xcl = Chart().FXAvl, xucl = Chart().FXUCL;
-    for (const TCase &c : {TCase{1, 1, xcl}, TCase{1, 2, xucl}, TCase{2, 3, 0.5}, TCase{1, 4, 0}, TCase{0, 1, 0},
-                           TCase{4, 2, 0}}) {
+    for (const TCase &c :
+         {TCase{1, 1, xcl}, TCase{1, 2, xucl}, TCase{2, 3, 0.5}, TCase{1, 4, 0}, TCase{0, 1, 0}, TCase{4, 2, 0}}) {
         std::vector<TVariant> a{TVariant(c.GCode), TVariant(c.AType)};
         EXPECT_EQ(Run("GetControlLine", a).Value.AsDouble(), c.Expected) << c.GCode << "," << c.AType;
     }
@@ -162,10 +162,10 @@ TEST_F(ChartMembers, LineLooksFreeLinesAndHistogramLines) {
         int32_t Num;
         bool TGrapViewStyles::*Flag;
     };
-    for (const TCmt &k : {TCmt{1, &TGrapViewStyles::bCLVal}, TCmt{2, &TGrapViewStyles::bUCLVal},
-                          TCmt{3, &TGrapViewStyles::bLCLVal}, TCmt{4, &TGrapViewStyles::bUCL2},
-                          TCmt{5, &TGrapViewStyles::bLCL2}, TCmt{6, &TGrapViewStyles::bUCL1},
-                          TCmt{7, &TGrapViewStyles::bLCL1}}) {
+    for (const TCmt &k :
+         {TCmt{1, &TGrapViewStyles::bCLVal}, TCmt{2, &TGrapViewStyles::bUCLVal}, TCmt{3, &TGrapViewStyles::bLCLVal},
+          TCmt{4, &TGrapViewStyles::bUCL2}, TCmt{5, &TGrapViewStyles::bLCL2}, TCmt{6, &TGrapViewStyles::bUCL1},
+          TCmt{7, &TGrapViewStyles::bLCL1}}) {
         Run("ControlLinesCmtSet", {TVariant(k.Num), TVariant(int32_t(5)), TVariant(true)}); // 5: the s chart
         EXPECT_TRUE(c.FSVStyle.*k.Flag) << k.Num;
         EXPECT_FALSE(c.FXVStyle.*k.Flag) << k.Num;
@@ -286,6 +286,8 @@ TEST_F(ChartMembers, AccessorPropertiesReadBack) {
         {"LineDeficit", TVariant(true), TVariant(true)},
         {"ControlLineCSVFile", TVariant(std::string("/data/lines.csv")), TVariant(std::string("/data/lines.csv"))},
         {"ControlLineCSVAxisCol", TVariant(int32_t(2)), TVariant(int32_t(2))},
+        {"ControlLineCSVAxisCol", TVariant(int32_t(0)), TVariant(int32_t(0))},
+        {"ControlLineCSVAxisCol", TVariant(int32_t(-1)), TVariant(int32_t(-1))},
         {"ControlLineCSVAxisCol", TVariant(int32_t(-4)), TVariant(int32_t(-1))},
         {"ControlLineCSVbTitle", TVariant(true), TVariant(true)},
         {"ControlLineType", TVariant(int32_t(2)), TVariant(int32_t(2))},
@@ -295,6 +297,10 @@ TEST_F(ChartMembers, AccessorPropertiesReadBack) {
         {"XValueHeight", TVariant(int32_t(40)), TVariant(int32_t(40))},
         {"XValueHeight", TVariant(int32_t(250)), TVariant(int32_t(100))},
         {"XValueHeight", TVariant(int32_t(-3)), TVariant(int32_t(0))},
+        {"XValueHeight", TVariant(int32_t(100)), TVariant(int32_t(100))},
+        {"XValueHeight", TVariant(int32_t(101)), TVariant(int32_t(100))},
+        {"XValueHeight", TVariant(int32_t(0)), TVariant(int32_t(0))},
+        {"XValueHeight", TVariant(int32_t(-1)), TVariant(int32_t(0))},
         {"XValueAlign", TVariant(int32_t(2)), TVariant(int32_t(2))},
     };
     for (const TCase &k : cases) {
@@ -364,15 +370,15 @@ TEST_F(ChartMembers, MarkerColoursLineStylesAndCutValues) {
     Run("SetLineStyle", {TVariant(int32_t(3)), TVariant(int32_t(9)), TVariant(int32_t(2)), TVariant(int32_t(0xAA)),
                          TVariant(int32_t(5)), TVariant(int32_t(0xBB))});
     std::vector<TVariant> style{TVariant(int32_t(2)), TVariant(int32_t(77)), TVariant(int32_t(0)),
-                                TVariant(int32_t(0)), TVariant(int32_t(0)), TVariant(int32_t(0))};
+                                TVariant(int32_t(0)), TVariant(int32_t(0)),  TVariant(int32_t(0))};
     Run("GetLineStyle", style);
     EXPECT_EQ(style[1].AsInt32(), 77); // LineNo is left as the container gave it
     EXPECT_EQ(style[2].AsInt32(), 2);
     EXPECT_EQ(style[3].AsInt32(), 0xAA);
     EXPECT_EQ(style[4].AsInt32(), 5);
     EXPECT_EQ(style[5].AsInt32(), 0xBB);
-    style = {TVariant(int32_t(4)), TVariant(int32_t(1)), TVariant(int32_t(-5)), TVariant(int32_t(-5)),
-             TVariant(int32_t(-5)), TVariant(int32_t(-5))};
+    style = {TVariant(int32_t(4)),  TVariant(int32_t(1)),  TVariant(int32_t(-5)),
+             TVariant(int32_t(-5)), TVariant(int32_t(-5)), TVariant(int32_t(-5))};
     Run("GetLineStyle", style);
     EXPECT_EQ(style[2].AsInt32(), -5);
 
@@ -442,7 +448,7 @@ TEST_F(ChartMembers, RecordsRulesAndEvents) {
     c.FsubCmtList = {"", "ヒーター交換"};
     Run("GetEventCount", count);
     EXPECT_EQ(count[0].AsInt32(), 1);
-    std::vector<TVariant> ev{TVariant(int32_t(0)), TVariant(std::string()), TVariant(int32_t(0)),
+    std::vector<TVariant> ev{TVariant(int32_t(0)),    TVariant(std::string()), TVariant(int32_t(0)),
                              TVariant(std::string()), TVariant(std::string()), TVariant(std::string())};
     Run("GetEventData", ev);
     EXPECT_EQ(ev[1].AsText(), "2026/12/19 08:02:30");
@@ -486,15 +492,16 @@ TEST_F(ChartMembers, AlarmHistoriesAndTheAlarmList) {
 
     const std::string path = folder.File("alarms.csv");
     Run("AlarmListSave", {TVariant(path)});
-    const std::string expected =
-        std::string("Xbar管理図ルール\r\n発生時刻,アラームNo,アラームコメント\r\n") +
-        "2026/12/19 08:04:00,5," + c.FRule[5].Cm + "\r\n"
-        "2026/12/19 08:03:00,2,\"９点が中心線に対して同じ側, 片側\"\r\n" +
-        "2026/12/19 08:02:00,2,\"９点が中心線に対して同じ側, 片側\"\r\n"
-        "2026/12/19 08:01:00,2,\"９点が中心線に対して同じ側, 片側\"\r\n"
-        "\r\n"
-        "R管理図ルール\r\n発生時刻,アラームNo,アラームコメント\r\n"
-        "2026/12/19 08:05:00,1," + c.FRule[1].Cm + "\r\n";
+    const std::string expected = std::string("Xbar管理図ルール\r\n発生時刻,アラームNo,アラームコメント\r\n") +
+                                 "2026/12/19 08:04:00,5," + c.FRule[5].Cm +
+                                 "\r\n"
+                                 "2026/12/19 08:03:00,2,\"９点が中心線に対して同じ側, 片側\"\r\n" +
+                                 "2026/12/19 08:02:00,2,\"９点が中心線に対して同じ側, 片側\"\r\n"
+                                 "2026/12/19 08:01:00,2,\"９点が中心線に対して同じ側, 片側\"\r\n"
+                                 "\r\n"
+                                 "R管理図ルール\r\n発生時刻,アラームNo,アラームコメント\r\n"
+                                 "2026/12/19 08:05:00,1," +
+                                 c.FRule[1].Cm + "\r\n";
     EXPECT_EQ(AnsiToUtf8(ReadFile(path)), expected);
     // The file is in the ANSI code page (Shift_JIS), as python reads it.
     const std::string py = "import csv,sys\nrows=list(csv.reader(open(sys.argv[1],encoding='cp932',newline='')))\n"
@@ -524,7 +531,8 @@ TEST_F(ChartMembers, AnIndividualsChartWithoutAlarmsListsTitlesOnly) {
     Chart().FLotType = true;
     Chart().FVisibleGrap = KGrapHisto;
     Run("AlarmListSave", {TVariant(folder.File("lot.csv"))});
-    EXPECT_EQ(AnsiToUtf8(ReadFile(folder.File("lot.csv"))), "X管理図ルール\r\n発生ロット,アラームNo,アラームコメント\r\n\r\n");
+    EXPECT_EQ(AnsiToUtf8(ReadFile(folder.File("lot.csv"))),
+              "X管理図ルール\r\n発生ロット,アラームNo,アラームコメント\r\n\r\n");
     std::vector<TVariant> bad{TVariant(folder.File("no/such/dir/a.csv"))};
     TInvokeResult r = Invoke("AlarmListSave", bad);
     EXPECT_FALSE(r.Ok());

@@ -193,6 +193,14 @@ TEST_F(ControlMembers, PropertiesSetAndReadBack) {
     EXPECT_EQ(chart->Get("RDate").AsText(), "");
     EXPECT_EQ(chart->Get("ValueFromTo").AsText().substr(20), "2026/12/19 10:00:00");
     EXPECT_EQ(chart->Get("LDate").AsText(), "");
+    // DateTimeSet puts the time at the window's right edge, or with Flg false at its left edge.
+    const TDateTime ten = EncodeDate(2026, 12, 20) + EncodeTime(10, 0, 0);
+    std::vector<TVariant> right{TVariant(double(ten)), TVariant(true)};
+    ASSERT_TRUE(Invoke("DateTimeSet", right).Ok());
+    EXPECT_EQ(chart->Get("ValueFromTo").AsText().substr(20), "2026/12/20 10:00:00");
+    std::vector<TVariant> left{TVariant(double(ten)), TVariant(false)};
+    ASSERT_TRUE(Invoke("DateTimeSet", left).Ok());
+    EXPECT_EQ(chart->Get("ValueFromTo").AsText().substr(0, 19), "2026/12/20 10:00:00");
 
     chart->Put("LotCnt", TVariant(int32_t(40))); // time mode: dropped
     EXPECT_EQ(chart->Get("LotCnt").AsInt32(), 10);

@@ -45,11 +45,14 @@ TEST_F(AlarmLog, IdsRunWithinTheYearOfInsertion) {
     Source.Shell("delete from KP_Alarm_Log; insert into KP_Alarm_Log (ID) values (300000007);");
     EXPECT_EQ(log.InsertAlarmLog(KAlarmChartS, 2, "c", Row, now), KBase2031 + 1); // rows of 2030
 
-    Source.Shell("insert into KP_Alarm_Log (ID) values (" + std::to_string(KBase2031 + 9999999) + ");");
+    // The year's last id is still given; past it the insert fails.
+    Source.Shell("insert into KP_Alarm_Log (ID) values (" + std::to_string(KBase2031 + 9999998) + ");");
+    EXPECT_EQ(log.InsertAlarmLog(KAlarmChartR, 3, "c", Row, now), KBase2031 + 9999999);
+    EXPECT_TRUE(RecordedMessages().empty());
     EXPECT_EQ(log.InsertAlarmLog(KAlarmChartR, 3, "c", Row, now), 0);
     ASSERT_EQ(RecordedMessages().size(), 1u);
     EXPECT_EQ(RecordedMessages()[0].Text, "AlarmTable Over Frow : ");
-    EXPECT_EQ(Ids(), "300000007\n310000001\n319999999\n");
+    EXPECT_EQ(Ids(), "300000007\n310000001\n319999998\n319999999\n");
 }
 
 TEST_F(AlarmLog, RowsHoldWhatTheChartPassesAndQuotesStay) {

@@ -3,6 +3,7 @@
 // and the chart rendered offscreen.
 #include "platform/system/MessageBox.h"
 #include "platform/system/Process.h"
+#include "shared/services/xml/Encoding.h"
 #include "spc/controlchart/paint/SpcChartAxis.h"
 #include "spc/controlchart/panel/CChart.h"
 #include "testing/TempFolder.h"
@@ -185,6 +186,21 @@ TEST_F(HostPanel, QueriesLotCountAndRules) {
     panel.LoadTCLRule(path);
     EXPECT_EQ(panel.Chart().FTCLRule, "proc Func {} { return 0 }\r\n# 規則");
     EXPECT_THROW(panel.LoadTCLRule(folder.File("none.tcl")), std::runtime_error);
+    // A character beyond the first plane takes two units; a trailing odd byte is not read.
+    std::string bytes = ReadFileBytes(path) + std::string("\x3d\xd8\x00\xde", 4) + "A";
+    WriteFileBytes(path, bytes);
+    panel.LoadTCLRule(path);
+    EXPECT_EQ(panel.Chart().FTCLRule, "proc Func {} { return 0 }\r\n# 規則😀");
+    panel.Chart().FTCLRule.clear();
+    panel.SaveTCLRule(path);
+    EXPECT_EQ(std::filesystem::file_size(path), 0u);
+    EXPECT_THROW(panel.SaveTCLRule(folder.File("none/rule.tcl")), std::runtime_error);
+    // In a browser page no file is read: the script is emptied.
+    panel.Chart().FTCLRule = "proc Func {} { return 1 }";
+    panel.Chart().FbInWeb = true;
+    panel.LoadTCLRule(folder.File("none.tcl"));
+    EXPECT_EQ(panel.Chart().FTCLRule, "");
+    panel.Chart().FbInWeb = false;
 }
 
 TEST_F(HostPanel, RendersTheChartOffscreen) {

@@ -66,8 +66,7 @@ protected:
             std::string csv;
             for (int i = 0; i < 20; ++i)
                 csv += "2031/01/05 10:" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ":00," +
-                       std::to_string(10 + k * 0.4 + (i % 5) * 0.1) + "," + std::to_string(10.3 - (i % 3) * 0.2) +
-                       "\n";
+                       std::to_string(10 + k * 0.4 + (i % 5) * 0.1) + "," + std::to_string(10.3 - (i % 3) * 0.2) + "\n";
             const std::string file = "item" + std::to_string(k) + ".csv";
             Folder.Write(file, csv);
             items.push_back({WriteItemDoc(Folder, "item" + std::to_string(k) + ".xml",
@@ -165,9 +164,37 @@ TEST_F(MultiChartControl, MembersActOnTheShownItem) {
     EXPECT_FALSE(Control->Invoke("ValueFromTo", DISPATCH_PROPERTYPUT, centuries).Ok());
     EXPECT_EQ(chart.FTimeWidth, 3600);
 
+    // DateTimeSet puts the time at the window's end, or with flg false at its start.
+    const TDateTime ten = EncodeDate(2031, 1, 5) + EncodeTime(10, 0, 0);
+    std::vector<TVariant> end{TVariant(double(ten)), TVariant(true)};
+    ASSERT_TRUE(Control->Invoke("DateTimeSet", DISPATCH_METHOD, end).Ok());
+    EXPECT_EQ(Get("ValueFromTo").AsText(), "2031/01/05 09:00:00,2031/01/05 10:00:00");
+    std::vector<TVariant> start{TVariant(double(ten)), TVariant(false)};
+    ASSERT_TRUE(Control->Invoke("DateTimeSet", DISPATCH_METHOD, start).Ok());
+    EXPECT_EQ(Get("ValueFromTo").AsText(), "2031/01/05 10:00:00,2031/01/05 11:00:00");
+    Put("LotFontReverse", TVariant(true));
+    EXPECT_TRUE(Get("LotFontReverse").AsBoolean());
+    EXPECT_TRUE(chart.FLotFontReverse);
+
+    // The title keeps 255 characters.
+    for (size_t n : {255u, 256u}) {
+        Control->Call("TitleName", TVariant(std::string(n, 't')));
+        EXPECT_EQ(chart.FParams.Items(0)->Titol, std::string(255, 't')) << n;
+    }
+
     std::vector<TVariant> pick{TVariant(int32_t(1))};
     ASSERT_TRUE(Control->Invoke("SelectParam", DISPATCH_METHOD, pick).Ok());
     EXPECT_EQ(chart.ComboText(), "Line B");
+
+    // What SavePFile writes reads back as the same list; NewFile empties it.
+    Control->Call("SavePFile", TVariant(Folder.File("saved.kmc")));
+    Control->Call("NewFile");
+    EXPECT_EQ(chart.FParams.Count(), 0);
+    Control->Call("LoadPFile", TVariant(Folder.File("saved.kmc")));
+    ASSERT_EQ(chart.FParams.Count(), 2);
+    EXPECT_EQ(chart.FComboItems, (std::vector<std::string>{"Line A", "Line B"}));
+    Control->Call("SavePFile", TVariant(Folder.File("again.kmc")));
+    EXPECT_EQ(Folder.Read("again.kmc"), Folder.Read("saved.kmc"));
 }
 
 // The spreadsheet export and the printout through the members, read back by openpyxl and poppler.
@@ -231,8 +258,7 @@ TEST_F(MultiChartControl, KvControlHostOpensAChartList) {
                          &output),
               0)
         << output;
-    EXPECT_NE(output.find("ValueFromTo() = \"2031/01/05 09:19:00,2031/01/05 10:19:00\""), std::string::npos)
-        << output;
+    EXPECT_NE(output.find("ValueFromTo() = \"2031/01/05 09:19:00,2031/01/05 10:19:00\""), std::string::npos) << output;
     QImage image(QString::fromStdString(png));
     ASSERT_EQ(image.size(), QSize(916, 627));
     if (const char *keep = std::getenv("KV_KEEP_PNG"))

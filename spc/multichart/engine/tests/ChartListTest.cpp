@@ -330,3 +330,27 @@ TEST_F(ChartList, RelativeItemPathsResolveAgainstTheListsFolder) {
     EXPECT_EQ(chart.FChartDataArray.Items(1).Count(), 2);
     EXPECT_EQ(std::filesystem::current_path().string(), before);
 }
+
+// A list holds twelve items, each with its record set, and no set past them; a list read again
+// frees every set first.
+TEST_F(ChartList, TwelveItemsGiveTwelveRecordSets) {
+    Temp.Write("line.csv", "2031/01/05 10:00:00,1,2\n2031/01/05 10:01:00,2,3\n");
+    const std::string item = WriteItemDoc(Temp, "item.xml", [&](TPFormat &pf) {
+        CsvItem(pf, Temp.File("line.csv"), 2);
+        pf.DateNames[1] = {"1h", 3600};
+    });
+    std::vector<std::pair<std::string, std::string>> items;
+    for (int i = 0; i < KMaxItems; ++i)
+        items.push_back({item, "item " + std::to_string(i)});
+    TMControlChartCalc chart;
+    chart.Init();
+    chart.LoadPFile(WriteChartList(Temp, "list12.xml", items));
+    ASSERT_EQ(chart.FParams.Count(), 12);
+    EXPECT_NE(chart.ItemRecordSet(11), nullptr);
+    EXPECT_EQ(chart.ItemRecordSet(12), nullptr);
+    EXPECT_EQ(chart.ItemRecordSet(-1), nullptr);
+    chart.LoadPFile(WriteChartList(Temp, "list1.xml", {{item, "one"}}));
+    ASSERT_EQ(chart.FParams.Count(), 1);
+    EXPECT_NE(chart.ItemRecordSet(0), nullptr);
+    EXPECT_EQ(chart.ItemRecordSet(1), nullptr);
+}

@@ -56,17 +56,46 @@ TEST_F(DBInsert, RegroupsRowsByKey) {
         std::vector<std::string> Expected;
         int MaxRow, Type;
     } cases[] = {
-        {"three rows of one time make one record", true,
-         {{"L1", {1, 2}}, {"L1", {3, 4}}, {"L1", {5}}, {"L2", {6, 7}}}, 1,
-         {"L1 1:1 2:2 3:3 4:4 5:5", "L2 1:6 2:7"}, 5, 1},
+        {"three rows of one time make one record",
+         true,
+         {{"L1", {1, 2}}, {"L1", {3, 4}}, {"L1", {5}}, {"L2", {6, 7}}},
+         1,
+         {"L1 1:1 2:2 3:3 4:4 5:5", "L2 1:6 2:7"},
+         5,
+         1},
         {"a missing value keeps its slot", true, {{"A", {1, KMissingValue, 7}}}, 1, {"A 1:1 3:7"}, 3, 1},
         {"one value per key makes X-bar/s", true, {{"A", {1}}, {"B", {2}}}, 1, {"A 1:1", "B 1:2"}, 1, 2},
         {"the histogram type stays", true, {{"A", {1}}}, 3, {"A 1:1"}, 1, 3},
-        {"more than ten values make X-bar/R", true, {{"A", std::vector<double>(12, 1.5)}}, 2,
-         {"A 1:1.5 2:1.5 3:1.5 4:1.5 5:1.5 6:1.5 7:1.5 8:1.5 9:1.5 10:1.5 11:1.5 12:1.5"}, 12, 1},
+        {"more than ten values make X-bar/R",
+         true,
+         {{"A", std::vector<double>(12, 1.5)}},
+         2,
+         {"A 1:1.5 2:1.5 3:1.5 4:1.5 5:1.5 6:1.5 7:1.5 8:1.5 9:1.5 10:1.5 11:1.5 12:1.5"},
+         12,
+         1},
+        {"ten values keep the chart type",
+         true,
+         {{"A", std::vector<double>(10, 2.0)}},
+         4,
+         {"A 1:2 2:2 3:2 4:2 5:2 6:2 7:2 8:2 9:2 10:2"},
+         10,
+         4},
+        {"eleven values make X-bar/R",
+         true,
+         {{"A", std::vector<double>(11, 2.0)}},
+         4,
+         {"A 1:2 2:2 3:2 4:2 5:2 6:2 7:2 8:2 9:2 10:2 11:2"},
+         11,
+         1},
+        {"two values keep the chart type", true, {{"A", {1, 2}}}, 4, {"A 1:1 2:2"}, 2, 4},
         {"rows without a key are left out", true, {{"", {1}}, {"A", {2}}}, 1, {"A 1:2"}, 1, 2},
-        {"a row without a key passes none of its values on", true, {{"", {1, 2, 3, 4, 5}}, {"A", {6, 7}}}, 1,
-         {"A 1:6 2:7"}, 2, 1},
+        {"a row without a key passes none of its values on",
+         true,
+         {{"", {1, 2, 3, 4, 5}}, {"A", {6, 7}}},
+         1,
+         {"A 1:6 2:7"},
+         2,
+         1},
         {"no valid value anywhere", true, {{"A", {KMissingValue}}}, 4, {"A"}, 0, 4},
     };
     for (const TCase &c : cases) {
@@ -164,7 +193,8 @@ TEST_F(DBInsert, TheRowAtTheWindowsStartIsReadOverOdbc) {
     window.EndTime = At2031(12, 0);
     TBinaryVozoFeeder item;
     TDBInsert().LoadDB(item, window, p);
-    EXPECT_EQ(Rows(item), (std::vector<std::string>{"2031/01/04 12:00:00 1:2 2:2 3:2 [b]", "2031/01/05 12:00:00 1:3 2:3 3:3 [c]"}));
+    EXPECT_EQ(Rows(item),
+              (std::vector<std::string>{"2031/01/04 12:00:00 1:2 2:2 3:2 [b]", "2031/01/05 12:00:00 1:3 2:3 3:3 [c]"}));
 }
 
 TEST_F(DBInsert, LotsAndTextsOfQueriesFillTheirFieldsToWholeCharacters) {

@@ -107,6 +107,18 @@ TEST_F(LineMathProgram, BadCommandLinesAndDocuments) {
     char magic[4] = {};
     png.read(magic, 4);
     EXPECT_EQ(std::string(magic + 1, 3), "PNG");
+
+    // The .kplc type in any letter case of the switch, and gone again.
+    auto registered = [&](const std::string &text) {
+        std::string found;
+        RunProgram({"/bin/grep", "-r", "-l", "-F", text, folder.File("registry")}, &found);
+        return !found.empty();
+    };
+    EXPECT_EQ(Run({"/RegServer"}, &out), 0) << out;
+    EXPECT_TRUE(registered("KPLCFile"));
+    EXPECT_TRUE(registered("KorSPCLineCalc"));
+    EXPECT_EQ(Run({"/unregserver"}, &out), 0) << out;
+    EXPECT_FALSE(registered("KPLCFile"));
 }
 
 } // namespace

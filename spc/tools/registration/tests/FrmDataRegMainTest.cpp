@@ -3,6 +3,7 @@
 // and checked by the chart, the row dialog's update, insert and delete, the program's command line,
 // and every window rendered for a look.
 #include "spc/tools/registration/FrmDataRegMain.h"
+#include "platform/registry/Registry.h"
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
@@ -239,6 +240,37 @@ TEST(IntakeProgram, CommandLine) {
     EXPECT_EQ(run({"--snapshot", folder.File("a.png"), folder.File("none.kpdr")}, &out), 1);
     EXPECT_NE(out.find(folder.File("none.kpdr")), std::string::npos) << out;
     EXPECT_EQ(run({"--snapshot", folder.File("a.png"), Samples + "/Boiler.kpdr"}, &out), 0) << out;
+    // The last document argument wins; an empty one and a switch are passed over.
+    EXPECT_EQ(run({"--snapshot", folder.File("a.png"), folder.File("none.kpdr"), Samples + "/Boiler.kpdr", ""}, &out),
+              0)
+        << out;
+    EXPECT_EQ(run({"--snapshot", folder.File("a.png"), Samples + "/Boiler.kpdr", folder.File("none.kpdr")}, &out), 1);
+    EXPECT_NE(out.find(folder.File("none.kpdr")), std::string::npos) << out;
+
+    // The file type, in any letter case of the switch, and gone again.
+    const char *before = std::getenv("KORVANE_REGISTRY_DIR");
+    const std::string kept = before ? before : "";
+    setenv("KORVANE_REGISTRY_DIR", folder.File("registry").c_str(), 1);
+    auto value = [](const std::string &key) {
+        TRegistry registry(THive::HKCR);
+        std::string text;
+        if (registry.OpenKeyReadOnly(key))
+            registry.TryReadString("", text);
+        return text;
+    };
+    EXPECT_EQ(run({"/RegServer"}, &out), 0) << out;
+    const std::string path = std::filesystem::canonical(program).string();
+    EXPECT_EQ(value("\\.KPDR"), "KPDRFile");
+    EXPECT_EQ(value("\\KPDRFile"), "KorSPCDataRegister");
+    EXPECT_EQ(value("\\KPDRFile\\DefaultIcon"), "\"" + path + "\",0");
+    EXPECT_EQ(value("\\KPDRFile\\shell\\open\\command"), "\"" + path + "\" \"%1\"");
+    EXPECT_EQ(run({"/unregserver"}, &out), 0) << out;
+    EXPECT_FALSE(TRegistry(THive::HKCR).KeyExists("\\.KPDR"));
+    EXPECT_FALSE(TRegistry(THive::HKCR).KeyExists("\\KPDRFile"));
+    if (before)
+        setenv("KORVANE_REGISTRY_DIR", kept.c_str(), 1);
+    else
+        unsetenv("KORVANE_REGISTRY_DIR");
 }
 
 } // namespace

@@ -5,15 +5,16 @@
 
 #include "platform/com/ClientSite.h"
 #include "platform/system/MessageBox.h"
+#include "testing/TempFolder.h"
 #include "trend/control/activex/KvTrend.h"
 #include "trend/control/chart/KvGrid.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
-#include "testing/TempFolder.h"
 
 #include <QApplication>
 
 #include <fstream>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,100 @@ TEST_F(TrendMembers, PenPropertiesFollowSeriesIndex) {
     Put("SeriesColor", TVariant(0x123456));
     for (int n = 1; n <= KvPenCount; ++n)
         EXPECT_NE(Chart().SeriesAttribute[n].LineColor, 0x123456);
+}
+
+TEST_F(TrendMembers, RangeButtonsAndTheDefinitionText) {
+    Put("TBRange", TVariant(std::string("60;120")));
+    EXPECT_EQ(Get("TBRange").AsText(), "60;120");
+    Put("TBCaption", TVariant(std::string("1分;2分;")));
+    EXPECT_EQ(Get("TBCaption").AsText(), "1分;2分;");
+    // The default button is 0 to 11: the width follows it; the limits on both sides are ignored.
+    Put("TBDefault", TVariant(1));
+    EXPECT_EQ(Get("TBDefault").AsInt32(), 1);
+    EXPECT_EQ(Chart().FXValueRange64, 120000);
+    for (int outside : {-1, 12}) {
+        Put("TBDefault", TVariant(outside));
+        EXPECT_EQ(Get("TBDefault").AsInt32(), 1) << outside;
+    }
+    Put("TBDefault", TVariant(0));
+    EXPECT_EQ(Chart().FXValueRange64, 60000);
+    Put("TBDefault", TVariant(11));
+    EXPECT_EQ(Chart().FXValueRange64, 600000);
+
+    Put("SeriesIndex", TVariant(3));
+    Put("SeriesUnit", TVariant(std::string("m3/h")));
+    Put("SeriesVMin", TVariant(-5.0));
+    Put("SeriesLoValue", TVariant(2.5));
+    Put("SeriesSpColor", TVariant(0x0000FF));
+    EXPECT_EQ(Get("SeriesUnit").AsText(), "m3/h");
+    EXPECT_EQ(Get("SeriesVMin").AsDouble(), -5);
+    EXPECT_EQ(Get("SeriesLoValue").AsDouble(), 2.5);
+    EXPECT_EQ(Get("SeriesSpColor").AsInt32(), 0x0000FF);
+    // The definition text carries the pen's unit and scale and the buttons back after a reset
+    // (the limit value and its colour are not stored); an empty text resets.
+    const std::string text = trend->Call("SaveToText").AsText();
+    EXPECT_TRUE(trend->Call("LoadFromText", std::string()).AsBoolean());
+    Put("SeriesIndex", TVariant(3));
+    EXPECT_EQ(Get("SeriesUnit").AsText(), "");
+    EXPECT_EQ(Get("TBDefault").AsInt32(), 11);
+    EXPECT_TRUE(trend->Call("LoadFromText", text).AsBoolean());
+    Put("SeriesIndex", TVariant(3));
+    EXPECT_EQ(Get("SeriesUnit").AsText(), "m3/h");
+    EXPECT_EQ(Get("SeriesVMin").AsDouble(), -5);
+    EXPECT_EQ(Get("TBRange").AsText(), "60;120");
+    EXPECT_EQ(trend->Call("SaveToText").AsText(), text);
+
+    trend->Call("HideControl", 0);
+    EXPECT_TRUE(Chart().FHideBtn->isHidden());
+    trend->Call("HideControl", 2);
+    EXPECT_FALSE(Chart().FHideBtn->isHidden());
+}
+
+TEST_F(TrendMembers, PropertiesReadBackWhatWasPut) {
+    const struct {
+        const char *Name;
+        TVariant Value;
+    } cases[] = {
+        {"httpserver", TVariant(std::string("plant:8080"))},
+        {"GrapType", TVariant(1)},
+        {"LineCursorVisible", TVariant(false)},
+        {"BackColor", TVariant(0x102030)},
+        {"ForeColor", TVariant(0x405060)},
+        {"LineCursorColor", TVariant(0x708090)},
+        {"LineColor", TVariant(0x0A0B0C)},
+        {"MarginTop", TVariant(7)},
+        {"MarginBottom", TVariant(8)},
+        {"MarginLeft", TVariant(9)},
+        {"MarginRight", TVariant(10)},
+        {"XValueType", TVariant(1)},
+        {"XNumFormat", TVariant(std::string("0.00"))},
+        {"XTimeFormat1", TVariant(std::string("hh:nn"))},
+        {"XTimeFormat2", TVariant(std::string("yy/mm/dd"))},
+        {"XDivNum", TVariant(6)},
+        {"VAxisVisible", TVariant(true)},
+        {"VAxisMax", TVariant(250.0)},
+        {"VAxisRange", TVariant(50.0)},
+        {"VAxisDivNum", TVariant(5)},
+        {"DbDSN", TVariant(std::string("KvHist"))},
+        {"StopDraw", TVariant(true)},
+    };
+    for (const auto &c : cases) {
+        Put(c.Name, c.Value);
+        EXPECT_EQ(Get(c.Name).AsText(), c.Value.AsText()) << c.Name;
+    }
+    Put("StopDraw", TVariant(false));
+    EXPECT_FALSE(Get("Connected").AsBoolean());
+
+    // The line cursor lies from 0 (right edge) to 1 (left edge); anything else is ignored.
+    Put("LineCursorPos", TVariant(0.25));
+    for (double outside : {1.5, 1.0000001, -0.1, std::numeric_limits<double>::quiet_NaN()}) {
+        Put("LineCursorPos", TVariant(outside));
+        EXPECT_EQ(Get("LineCursorPos").AsDouble(), 0.25) << outside;
+    }
+    for (double inside : {1.0, 0.0}) {
+        Put("LineCursorPos", TVariant(inside));
+        EXPECT_EQ(Get("LineCursorPos").AsDouble(), inside);
+    }
 }
 
 TEST_F(TrendMembers, ControlLinesAndTheirBooleans) {

@@ -125,6 +125,14 @@ TEST(KvDataSeries, LiveThinningKeepsTheNewest601) {
             ASSERT_EQ(kept.y, newest[i].y);
         }
         EXPECT_EQ(s.DataXY[s.fUsedRec - 1].y, 0.5);
+
+        // One point fewer is not thinned: the live point is added to all of them.
+        TKvDataSeries below;
+        below.SimpleCull = simple;
+        for (int i = 0; i < 3247; ++i)
+            below.AddXY(start + i * 1000, std::sin(i * 0.1), kvAddPoint, WindowEnd, 10 * Hour);
+        below.AddXY(start + 3247 * 1000, 0.5, kvLiveAppend, WindowEnd, 10 * Hour);
+        EXPECT_EQ(below.fUsedRec, 3248) << simple;
     }
 }
 

@@ -95,7 +95,19 @@ TEST_F(Control, PropertyRules) {
     // Without a document: the display members answer FALSE and the counts -1.
     EXPECT_FALSE(Call("SetDispScale", {TVariant(int16_t{200}), TVariant(int16_t{200})}).AsBoolean());
     EXPECT_EQ(Ctrl->Get("PLCTagCount").AsInt32(), -1);
+    EXPECT_EQ(Ctrl->Get("UserTagCount").AsInt32(), -1);
+    EXPECT_EQ(Ctrl->Get("EventCount").AsInt32(), 0);
+    EXPECT_EQ(Call("EventData", {TVariant(0)}).AsText(), "");
+    EXPECT_EQ(Call("UserData", {TVariant(0), TVariant(0)}).AsText(), "");
     EXPECT_EQ(Ctrl->Get("DispScaleWidth").AsInt32(), 100);
+    EXPECT_EQ(Ctrl->Get("DispX").AsInt32(), 0);
+    EXPECT_EQ(Ctrl->Get("DispY").AsInt32(), 0);
+    EXPECT_FALSE(Call("SetDispPos", {TVariant(int16_t{10}), TVariant(int16_t{10})}).AsBoolean());
+    EXPECT_FALSE(Call("SetDispScalePos",
+                      {TVariant(int16_t{200}), TVariant(int16_t{200}), TVariant(int16_t{0}), TVariant(int16_t{0})})
+                     .AsBoolean());
+    std::vector<TVariant> size{TVariant(int32_t{7}), TVariant(int32_t{7})};
+    EXPECT_FALSE(Call("GetDispSize", size).AsBoolean());
     EXPECT_TRUE(
         Call("LoadKdaFile", {TVariant(std::string("a.kda")), TVariant(std::string()), TVariant(-1)}).AsBoolean());
     ClearRecordedMessages();
@@ -140,6 +152,12 @@ TEST_F(Control, TagAccessorsByIdentifierAndName) {
     EXPECT_EQ(Call("PLCTagType", {TVariant(2)}).AsInt32(), -1);
     EXPECT_EQ(Call("PLCTagtoName", {TVariant(2)}).AsText(), "");
     EXPECT_EQ(Call("UserTagToName", {TVariant(2)}).AsText(), "");
+    EXPECT_EQ(Ctrl->Get("UserTagCount").AsInt32(), 2);
+    EXPECT_EQ(Call("UserTagType", {Call("UserTagToID", {TVariant(std::string("$t"))})}).AsInt32(), 5);
+    EXPECT_EQ(Call("UserTagType", {TVariant(2)}).AsInt32(), -1);
+    EXPECT_EQ(Call("UserTagType", {TVariant(-1)}).AsInt32(), -1);
+    EXPECT_EQ(Call("UserTagNum", {TVariant(2)}).AsDouble(), 0.0);
+    EXPECT_EQ(Call("UserTagText", {TVariant(2)}).AsText(), "");
     EXPECT_EQ(Call("PLCTagValue", {TVariant(std::string("S"))}).AsText(), "abc");
     EXPECT_TRUE(Call("PLCTagValue", {TVariant(7)}).IsEmpty());
     EXPECT_EQ(Call("UserCount", {TVariant(0)}).AsInt32(), -1);
@@ -175,8 +193,14 @@ TEST_F(Control, ANumberPutIntoATextUserTagKeepsItsWholePart) {
     struct {
         double Value;
         const char *Text;
-    } cases[] = {{-2.75, "-2"}, {-0.5, "0"}, {4.3e9, "4300000000"}, {-4.3e9, "-4300000000"},
-                 {1e20, "100000000000000000000"}, {std::nan(""), ""}, {HUGE_VAL, ""}, {-HUGE_VAL, ""}};
+    } cases[] = {{-2.75, "-2"},
+                 {-0.5, "0"},
+                 {4.3e9, "4300000000"},
+                 {-4.3e9, "-4300000000"},
+                 {1e20, "100000000000000000000"},
+                 {std::nan(""), ""},
+                 {HUGE_VAL, ""},
+                 {-HUGE_VAL, ""}};
     for (const auto &c : cases) {
         PutIndexed("UserTagValue", {TVariant(std::string("$t")), TVariant(c.Value)});
         EXPECT_EQ(Call("UserTagValue", {TVariant(std::string("$t"))}).AsText(), c.Text) << c.Value;

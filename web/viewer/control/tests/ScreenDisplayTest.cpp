@@ -4,13 +4,13 @@
 // transition effects, and the internal commands with the event dialog.
 #include "web/viewer/control/KorvaneCtrl.h"
 
+#include "GateTestSupport.h"
+#include "platform/com/ClientSite.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/BandPainting.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/remote/sound/WaveOut.h"
-#include "GateTestSupport.h"
 #include "testing/TempFolder.h"
-#include "platform/com/ClientSite.h"
 #include "web/viewer/control/BrowserNavigation.h"
 #include "web/viewer/control/LinkEvent.h"
 #include "web/viewer/control/PageCommands.h"
@@ -82,7 +82,8 @@ protected:
         ASSERT_TRUE(WaitUntil([&] {
             QCoreApplication::processEvents();
             return Ctrl->HasLink() && Ctrl->StatusState() == StatusShown;
-        })) << "status " << Ctrl->StatusState();
+        })) << "status "
+            << Ctrl->StatusState();
         ASSERT_TRUE(WaitUntil([&] {
             QCoreApplication::processEvents();
             return !Ctrl->WaitingForValues();
@@ -196,7 +197,8 @@ TEST_F(ScreenDisplay, ToolTipsAndCursorsFollowTheMouse) {
 }
 
 TEST_F(ScreenDisplay, CursorFileHotSpots) {
-    const std::string entry = std::string("\x20\x20\x00\x00", 4) + std::string("\x05\x00\x07\x00", 4) + std::string(8, '\0');
+    const std::string entry =
+        std::string("\x20\x20\x00\x00", 4) + std::string("\x05\x00\x07\x00", 4) + std::string(8, '\0');
     struct TCase {
         std::string Bytes;
         bool Read;
@@ -638,9 +640,9 @@ TEST_F(ScreenDisplay, InternalCommands) {
     struct TAddress {
         const char *Text;
         bool Web;
-    } addresses[] = {{"http://127.0.0.1/plant.htm", true}, {"https://station/a?b=1", true},
-                     {"file:///etc/passwd", false},        {"javascript:alert(1)", false},
-                     {"http:///nohost", false},            {"plant.htm", false}};
+    } addresses[] = {
+        {"http://127.0.0.1/plant.htm", true}, {"https://station/a?b=1", true}, {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},       {"http:///nohost", false},       {"plant.htm", false}};
     for (const TAddress &a : addresses)
         EXPECT_EQ(IsBrowserAddress(a.Text), a.Web) << a.Text;
 }
@@ -649,8 +651,8 @@ TEST_F(ScreenDisplay, EventDialogRunsThePairsOfTheAnswer) {
     Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Answer} 1\n", [](TScreenDocument &d) {
         ActionData &a = *d.Root->Member(0)->FTouchAction.FData;
         a.FKind = 99;
-        a.FEntries = {{0, "\"Open valve 3?\"", ""}, {0, "\"Open\"", ""},  {0, "\"Close\"", ""},
-                      {0, "\"Cancel\"", ""},        {1, "{Answer}", "1"}, {2, "{Answer}", "2"},
+        a.FEntries = {{0, "\"Open valve 3?\"", ""}, {0, "\"Open\"", ""},       {0, "\"Close\"", ""},
+                      {0, "\"Cancel\"", ""},        {1, "{Answer}", "1"},      {2, "{Answer}", "2"},
                       {3, "{Answer}", "3"},         {1, "{$Said}", "\"open\""}};
     });
     struct TCase {
@@ -753,18 +755,36 @@ namespace {
 TEST_F(ScreenDisplay, SetDispPosSizeShowsAPartOfTheDocument) {
     Ctrl->Widget()->resize(640, 480);
     Show("screen 640 480\nrect 0 0 320 240 fill #ff0000\nrect 320 240 320 240 fill #0000ff\n");
-    EXPECT_TRUE(Call("SetDispPosSize", {TVariant(int16_t{0}), TVariant(int16_t{0}), TVariant(int16_t{320}),
-                                        TVariant(int16_t{240})})
+    EXPECT_TRUE(Call("SetDispPosSize",
+                     {TVariant(int16_t{0}), TVariant(int16_t{0}), TVariant(int16_t{320}), TVariant(int16_t{240})})
                     .AsBoolean());
     EXPECT_EQ(Ctrl->Get("DispScaleWidth").AsInt32(), 200);
     EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{0, 0}));
     EXPECT_EQ(View().Render().pixelColor(600, 440), QColor(255, 0, 0)) << "the top-left quarter fills the window";
-    Call("SetDispPosSize", {TVariant(int16_t{320}), TVariant(int16_t{240}), TVariant(int16_t{320}), TVariant(int16_t{240})});
+    Call("SetDispPosSize",
+         {TVariant(int16_t{320}), TVariant(int16_t{240}), TVariant(int16_t{320}), TVariant(int16_t{240})});
     EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{640, 480}));
     EXPECT_EQ(View().Render().pixelColor(20, 20), QColor(0, 0, 255));
     // Past the end it is held so that the window stays inside the document.
-    Call("SetDispPosSize", {TVariant(int16_t{600}), TVariant(int16_t{400}), TVariant(int16_t{320}), TVariant(int16_t{240})});
+    Call("SetDispPosSize",
+         {TVariant(int16_t{600}), TVariant(int16_t{400}), TVariant(int16_t{320}), TVariant(int16_t{240})});
     EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{640, 480}));
+    // The position reads in document pixels; a negative value keeps its axis.
+    EXPECT_EQ(Ctrl->Get("DispScaleHeight").AsInt32(), 200);
+    EXPECT_EQ(Ctrl->Get("DispX").AsInt32(), 320);
+    EXPECT_EQ(Ctrl->Get("DispY").AsInt32(), 240);
+    EXPECT_TRUE(Call("SetDispPos", {TVariant(int16_t{-1}), TVariant(int16_t{0})}).AsBoolean());
+    EXPECT_EQ(Ctrl->Get("DispX").AsInt32(), 320);
+    EXPECT_EQ(Ctrl->Get("DispY").AsInt32(), 0);
+    std::vector<TVariant> size{TVariant(int32_t{0}), TVariant(int32_t{0})};
+    EXPECT_TRUE(Ctrl->Invoke("GetDispSize", DISPATCH_METHOD, size).Value.AsBoolean());
+    EXPECT_EQ(size[0].AsInt32(), 640);
+    EXPECT_EQ(size[1].AsInt32(), 480);
+    // Stretched, the position and the scales read 0 and cannot be set.
+    Show("screen 640 480\nrect 0 0 320 240 fill #ff0000\n", [](TScreenDocument &d) { d.DisplayMode = 2; });
+    EXPECT_FALSE(Call("SetDispPos", {TVariant(int16_t{10}), TVariant(int16_t{10})}).AsBoolean());
+    for (const char *name : {"DispX", "DispY", "DispScaleWidth", "DispScaleHeight"})
+        EXPECT_EQ(Ctrl->Get(name).AsInt32(), 0) << name;
 }
 
 TEST_F(ScreenDisplay, CreateMetaFileWritesTheWholeScreen) {
@@ -780,7 +800,8 @@ TEST_F(ScreenDisplay, CreateMetaFileWritesTheWholeScreen) {
     std::string out;
     ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", pdf, "-"}, &out), 0);
     EXPECT_NE(out.find("Tank 1"), std::string::npos) << out;
-    ASSERT_EQ(RunProgram({"/usr/bin/pdftoppm", "-png", "-r", "72", "-singlefile", pdf, Folder.File("page")}, nullptr), 0);
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftoppm", "-png", "-r", "72", "-singlefile", pdf, Folder.File("page")}, nullptr),
+              0);
     const QImage page(QString::fromStdString(Folder.File("page.png")));
     ASSERT_EQ(page.size(), QSize(400, 300));
     EXPECT_EQ(page.pixelColor(330, 230), QColor(0, 0xA0, 0));

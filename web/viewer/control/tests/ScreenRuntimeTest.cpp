@@ -838,6 +838,20 @@ TEST_F(ScreenRuntime, LanguageTagSwitchesTheDictionary) {
     EXPECT_TRUE(Pump([&] { return shown() == "Cuve"; })) << shown();
     ASSERT_TRUE(Tagger->Write(StationLanguage, "1"));
     EXPECT_TRUE(Pump([&] { return shown() == "Tank"; })) << shown();
+    // Language 0 takes the user's default language, or none without it.
+    {
+        TRegistry reg(THive::HKCU);
+        ASSERT_TRUE(reg.OpenKey("Software\\Ryx\\Korvane\\KvTrans", true));
+        reg.WriteInteger("DEFAULT_LANG", 3);
+    }
+    ASSERT_TRUE(Tagger->Write(StationLanguage, "0"));
+    EXPECT_TRUE(Pump([&] { return shown() == "Cuve"; })) << shown();
+    EXPECT_EQ(Ctrl->LanguageNumber(), 0);
+    ASSERT_TRUE(Tagger->Write(StationLanguage, "2"));
+    EXPECT_TRUE(Pump([&] { return shown() == "タンク"; })) << shown();
+    TRegistry(THive::HKCU).DeleteKey("Software\\Ryx\\Korvane\\KvTrans");
+    ASSERT_TRUE(Tagger->Write(StationLanguage, "0"));
+    EXPECT_TRUE(Pump([&] { return shown() == "Tank"; })) << shown();
     unsetenv("KORVANE_COMMON_APPDATA");
 }
 

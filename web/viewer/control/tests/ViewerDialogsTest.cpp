@@ -58,7 +58,9 @@ TEST_F(Dialogs, ValueEntryChecksRangeAndDecimals) {
         {0, 100, "", false, "", ""},
         {0, 100, "1e3", false, "1e3", ""},
         {10, 5, "1000", true, "1000.00", ""}, // limits that leave no room are dropped
-        {0, 100, "100", true, "100.00", ""},  // the limits themselves are allowed
+        {5, 5, "7", true, "7.00", ""},
+        {0, 100, "100.01", false, "100.01", "Out of range"},
+        {0, 100, "100", true, "100.00", ""}, // the limits themselves are allowed
         {-50, 50, "-50", true, "-50.00", ""},
         {-50, 50, "-50.001", false, "-50.00", "Warrning format check"},
         // Texts of the allowed characters that are no number write nothing.
@@ -86,7 +88,7 @@ TEST_F(Dialogs, KeypadKeysEditTheNumber) {
         const char *Key;
         const char *After;
     } keys[] = {{"+/-", "-12"}, {"+/-", "12"}, {".", "12."}, {".", "12."}, {"5", "12.5"},
-                {"BS", "12."}, {"C", ""},     {"7", "7"},    {"0", "70"}};
+                {"BS", "12."},  {"C", ""},     {"7", "7"},   {"0", "70"}};
     for (const auto &k : keys) {
         pad.PressKey(k.Key);
         EXPECT_EQ(pad.Edit()->text().toStdString(), k.After) << k.Key;

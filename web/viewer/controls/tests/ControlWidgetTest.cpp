@@ -187,6 +187,24 @@ TEST_F(ControlWindows, ComboFollowsItsBindingAsAHistory) {
     c->GetText(0, first);
     EXPECT_EQ(first, "停止");
     EXPECT_EQ(c->FItems, "停止");
+
+    // A binding number of 1 keeps the newest value alone; below 1 nothing is deleted.
+    for (const auto &[number, kept] : {std::pair{1, 1}, std::pair{0, 4}, std::pair{-2, 4}}) {
+        auto h = Live<CKvCtlCmbBox>(Viewer, [n = number](CKvCtlCmbBox &b) {
+            b.FBinding->FExpression = "[Flow]";
+            b.FBinding->FEnabled = 1;
+            b.FBinding->FNumber = n;
+        });
+        TBoundTags bound;
+        bound.Bind(*h);
+        for (double v : {1.0, 2.0, 3.0, 4.0}) {
+            bound.SetNumber("Flow", v);
+            bound.Update(*h);
+        }
+        EXPECT_EQ(h->GetCount(), kept) << number;
+        h->GetText(0, first);
+        EXPECT_EQ(first, "4") << number;
+    }
 }
 
 TEST_F(ControlWindows, ComboKeysAndFocus) {
@@ -337,6 +355,13 @@ TEST(NumericFormat, DisplayFormats) {
         {12.5, 6, 1, true, false, true, "+12.5"},
         {-1234, 8, 0, false, true, true, "-1,234"},
         {0.5, 4, 2, false, true, true, "0.50"},
+        // A sign ends the grouping; the sign widens the field by one; a wider number is not cut.
+        {-12.5, 10, 2, false, true, false, "-000,012.50"},
+        {-12.5, 10, 2, false, false, false, "-000012.50"},
+        {12.5, 6, 1, true, false, false, "+0012.5"},
+        {123456789012.5, 10, 2, false, false, true, "123456789012.50"},
+        {999.5, 6, 0, false, true, true, "1,000"},
+        {999, 6, 0, false, true, true, "999"},
     };
     for (const TCase &t : cases)
         EXPECT_EQ(FormatNumericDisplay(t.Value, t.MaxLength, t.Decimals, t.Sign, t.Thousands, t.NoZeroPad), t.Shown)
@@ -499,6 +524,14 @@ TEST(ControlLimits, ValuesAreTruncatedAndClamped) {
     int lo = 0, hi = 0;
     scroll.GetRange(lo, hi);
     EXPECT_EQ(hi, 100);
+    EXPECT_EQ(scroll.SetRange(5, 4), -1);
+    EXPECT_EQ(scroll.SetRange(5, 6), 0);
+    scroll.GetRange(lo, hi);
+    EXPECT_EQ(lo, 5);
+    EXPECT_EQ(hi, 6);
+    scroll.SetValue(7);
+    EXPECT_EQ(scroll.GetValue(), 6);
+    EXPECT_EQ(scroll.SetRange(0, 100), 0);
     int line = 0, page = 0;
     scroll.GetScrollParams(lo, hi, line, page);
     EXPECT_EQ(line, 5);
@@ -532,7 +565,21 @@ TEST(ControlLimits, ATagValueThatIsNoNumberOrHugeStaysInTheRange) {
         double value;
         double shown;
     } cases[] = {
-        {std::numeric_limits<double>::quiet_NaN(), 0}, {inf, 100}, {-inf, 0}, {1e300, 100}, {-1e300, 0}, {3e9, 100},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {inf, 100},
+        {-inf, 0},
+        {1e300, 100},
+        {-1e300, 0},
+        {3e9, 100},
+        // Beside the ends of the range: truncated toward zero, then held.
+        {100, 100},
+        {100.9, 100},
+        {101, 100},
+        {99.99, 99},
+        {0, 0},
+        {-0.9, 0},
+        {-1, 0},
+        {0.99, 0},
     };
     for (const auto &c : cases) {
         CKvCtlScroll scroll;
@@ -773,7 +820,10 @@ TEST(ControlLimits, DisabledBackgroundRaisesEachChannelBy80) {
     const struct {
         TColor In, Out;
     } cases[] = {
-        {0x000000u, 0x505050u}, {0x60AFB0u, 0xB0FFFFu}, {0xB0AF00u, 0xFFFF50u}, {0xFFFFFFu, 0xFFFFFFu},
+        {0x000000u, 0x505050u},
+        {0x60AFB0u, 0xB0FFFFu},
+        {0xB0AF00u, 0xFFFF50u},
+        {0xFFFFFFu, 0xFFFFFFu},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(RaiseBy80(c.In), c.Out) << std::hex << c.In;

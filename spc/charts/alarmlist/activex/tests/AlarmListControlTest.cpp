@@ -106,12 +106,39 @@ TEST_F(AlarmListControl, MembersAndTheirGuards) {
     EXPECT_EQ(Get("ListIndex").AsInt32(), 1);
     Put("ListIndex", TVariant(int32_t(4)));
     EXPECT_EQ(Get("ListIndex").AsInt32(), 2);
+    // Kind 0, a kind not offered and one past the last kind leave the selection.
+    for (int32_t kind : {0, 2, 5, 6}) {
+        Put("ListIndex", TVariant(kind));
+        EXPECT_EQ(Get("ListIndex").AsInt32(), 2) << kind;
+    }
     EXPECT_NE(Get("SQL").AsText().find("'p'"), std::string::npos);
     Put("SQL", TVariant(std::string()));
     EXPECT_NE(Get("SQL").AsText().find("'p'"), std::string::npos);
     const double from = Get("FromDate").AsDouble();
     Put("FromDate", TVariant(0.0));
     EXPECT_DOUBLE_EQ(Get("FromDate").AsDouble(), from);
+    const double to = Get("ToDate").AsDouble();
+    Put("ToDate", TVariant(0.0));
+    EXPECT_DOUBLE_EQ(Get("ToDate").AsDouble(), to);
+    Put("FromDate", TVariant(45813.25)); // 2025-06-05 06:00
+    Put("ToDate", TVariant(45813.4375)); // 10:30
+    EXPECT_NEAR(Get("FromDate").AsDouble(), 45813.25, 1e-6);
+    EXPECT_NEAR(Get("ToDate").AsDouble(), 45813.4375, 1e-6);
+    // Only the 10:00 row falls in the period.
+    Put("ListIndex", TVariant(int32_t(1)));
+    Control->Call("ReLoad");
+    EXPECT_EQ(form.Grid()->rowCount(), 2);
+
+    // What SaveParams writes reads back to the same document; a missing file keeps the list.
+    Control->Call("SaveParams", TVariant(Folder.File("saved.xml")));
+    Control->Call("LoadParams", TVariant(Folder.File("saved.xml")));
+    Control->Call("SaveParams", TVariant(Folder.File("again.xml")));
+    EXPECT_EQ(Folder.Read("again.xml"), Folder.Read("saved.xml"));
+    EXPECT_EQ(ReadAlarmListDocument(Folder.File("saved.xml")).Ttables[3].LogTable, "KP_Alarm_Log");
+    Control->Call("LoadParams", TVariant(Folder.File("missing.xml")));
+    EXPECT_TRUE(RecordedMessages().back().Text.ends_with("\r\n" + Folder.File("missing.xml")));
+    EXPECT_EQ(form.Settings.Ttables[3].LogTable, "KP_Alarm_Log");
+    Put("ListIndex", TVariant(int32_t(4)));
     Put("ParamsBar", TVariant(false));
     EXPECT_FALSE(Get("ParamsBar").AsBoolean());
 

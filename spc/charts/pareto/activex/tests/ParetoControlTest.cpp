@@ -6,6 +6,7 @@
 #include "platform/com/ControlModule.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "shared/services/xml/Encoding.h"
 #include "spc/charts/pareto/ParetoDocument.h"
 #include "spc/charts/pareto/activex/KSPaChartX.h"
@@ -18,6 +19,7 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
 
 namespace {
 
@@ -100,6 +102,40 @@ TEST_F(ParetoControl, SrcLoadsTheDocumentBesideThePage) {
     EXPECT_EQ(Get("SRC").AsText(), "");
     Control->Call("SaveParam", TVariant(Folder.File("saved.xml")));
     EXPECT_EQ(ReadParetoSettings(Folder.File("saved.xml")).Title, "不良内訳");
+}
+
+// In a browser page SRC hands the page's site to the panel and fetches the document from the
+// page's server, relative to the page; SetSrc goes through the panel's site. A document the
+// server lacks is said, and the chart keeps what it showed.
+TEST_F(ParetoControl, SrcInABrowserPageComesFromThePagesServer) {
+    const std::string document = Document();
+    TLoopbackHttp server([&](const THttpSeen &seen) {
+        if (seen.Path == "/app/charts/defects.xml" && std::filesystem::exists(document))
+            return TLoopbackHttp::Reply(200, Folder.Read("defects.xml"));
+        return TLoopbackHttp::Reply(404, "");
+    });
+    auto control = MakeAuto<TKSPaChartX>();
+    control->SetSize(QSize(700, 450));
+    Control = control;
+    control->SetClientSite(std::make_shared<TFixedClientSite>(server.Base() + "/app/index.html"));
+    Put("httpserver", TVariant(std::string("plant:8080")));
+    Put("SRC", TVariant(std::string("charts/defects.xml")));
+    auto &form = control->Panel().Form();
+    EXPECT_EQ(Get("SRC").AsText(), "charts/defects.xml");
+    EXPECT_TRUE(form.InWeb);
+    EXPECT_EQ(form.FWebServer, "plant:8080");
+    EXPECT_EQ(form.Settings.Title, "不良内訳");
+    EXPECT_EQ(server.Seen(1).at(0).Path, "/app/charts/defects.xml");
+
+    std::filesystem::remove(document);
+    ClearRecordedMessages();
+    Control->Call("SetSrc", TVariant(std::string("charts/defects.xml")));
+    EXPECT_EQ(server.Seen(2).size(), 2u);
+    ASSERT_FALSE(RecordedMessages().empty());
+    // Said with the address it came from, not the temporary file it passed through.
+    EXPECT_EQ(RecordedMessages().back().Text,
+              "定義ファイルの読み込みに失敗しました\r\n" + server.Base() + "/app/charts/defects.xml");
+    EXPECT_EQ(form.Settings.Title, "不良内訳");
 }
 
 // The members on a control of this process, whose form and message boxes the test can see.

@@ -6,6 +6,7 @@
 #include "platform/com/ControlModule.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "shared/services/xml/Encoding.h"
 #include "spc/charts/pnp/PnPDocument.h"
 #include "spc/charts/pnp/activex/KSPCPnPChartX.h"
@@ -18,6 +19,7 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
 
 namespace {
 
@@ -116,7 +118,8 @@ TEST_F(PnPControl, MembersForwardToTheForm) {
     EXPECT_EQ(form.Store().Get(19).key, "ロット25");
     EXPECT_EQ(form.Store().Get(18).rule, 1); // lot 24 breaks its UCL
     Put("SRC", TVariant(Folder.File("missing.xml")));
-    EXPECT_EQ(RecordedMessages().back().Text, "指定したファイルは見つかりませんでした\r\n" + Folder.File("missing.xml"));
+    EXPECT_EQ(RecordedMessages().back().Text,
+              "指定したファイルは見つかりませんでした\r\n" + Folder.File("missing.xml"));
     EXPECT_EQ(form.Props.Titol, "不良率");
 
     Put("ValueFromTo", TVariant(std::string("2024/01/01 00:00:00,2024/01/08 00:00:00")));
@@ -150,6 +153,39 @@ TEST_F(PnPControl, MembersForwardToTheForm) {
     EXPECT_EQ(Get("SQL").AsText(), "");
     EXPECT_EQ(form.Props.DBSQL, "select 1, 2, 3\r\n---");
     EXPECT_EQ(RecordedMessages().back().Text, "データソース名が不正です");
+}
+
+// In a browser page SetSrc keeps the page's site for the process: SRC relative to the page is
+// fetched from the page's server; a document the server lacks is said, and the chart keeps what
+// it showed.
+TEST_F(PnPControl, SrcInABrowserPageComesFromThePagesServer) {
+    const std::string document = Document();
+    TLoopbackHttp server([&](const THttpSeen &seen) {
+        if (seen.Path == "/app/charts/pnp.xml" && std::filesystem::exists(document))
+            return TLoopbackHttp::Reply(200, Folder.Read("pnp.xml"));
+        return TLoopbackHttp::Reply(404, "");
+    });
+    auto control = MakeAuto<TKSPCPnPChartX>();
+    control->SetSize(QSize(800, 520));
+    Control = control;
+    control->SetClientSite(std::make_shared<TFixedClientSite>(server.Base() + "/app/index.html"));
+    Put("httpserver", TVariant(std::string("plant:8080")));
+    Control->Call("SetSrc", TVariant(std::string("charts/pnp.xml")));
+    TPnPChartForm &form = control->Panel().Form();
+    EXPECT_EQ(Get("SRC").AsText(), "charts/pnp.xml");
+    EXPECT_TRUE(form.InWeb);
+    EXPECT_EQ(form.FWebServer, "plant:8080");
+    EXPECT_EQ(form.Props.Titol, "不良率");
+    EXPECT_EQ(server.Seen(1).at(0).Path, "/app/charts/pnp.xml");
+
+    std::filesystem::remove(document);
+    ClearRecordedMessages();
+    Put("SRC", TVariant(std::string("charts/pnp.xml")));
+    ASSERT_FALSE(RecordedMessages().empty());
+    // Said with the address it came from, not the temporary file it passed through.
+    EXPECT_EQ(RecordedMessages().back().Text,
+              "定義ファイルの読み込みに失敗しました\r\n" + server.Base() + "/app/charts/pnp.xml");
+    EXPECT_EQ(form.Props.Titol, "不良率");
 }
 
 TEST_F(PnPControl, KvControlHostShowsTheChart) {

@@ -6,6 +6,7 @@
 #include "platform/com/ControlModule.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Application.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "spc/charts/scatter/ScatterDocument.h"
 #include "spc/charts/scatter/activex/KorSPCScatterChartX.h"
 #include "testing/TempFolder.h"
@@ -17,6 +18,7 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <filesystem>
 
 namespace {
 
@@ -131,6 +133,40 @@ TEST_F(ScatterControl, MembersAndTheirGuards) {
     Put("SQL", TVariant(std::string("select x, y from t\r\n")));
     EXPECT_EQ(form.Settings.DBSQL, "select x, y from t\r\n---");
     EXPECT_EQ(Get("SQL").AsText(), "");
+}
+
+// In a browser page SRC keeps the page's site for the process and fetches the document from the
+// page's server, relative to the page; SetSrc goes through the kept site. A document the server
+// lacks is said, and the chart keeps what it showed.
+TEST_F(ScatterControl, SrcInABrowserPageComesFromThePagesServer) {
+    const std::string document = Document();
+    TLoopbackHttp server([&](const THttpSeen &seen) {
+        if (seen.Path == "/app/charts/s.xml" && std::filesystem::exists(document))
+            return TLoopbackHttp::Reply(200, Folder.Read("s.xml"));
+        return TLoopbackHttp::Reply(404, "");
+    });
+    auto control = MakeAuto<TKorSPCScatterChartX>();
+    control->SetSize(QSize(640, 480));
+    Control = control;
+    control->SetClientSite(std::make_shared<TFixedClientSite>(server.Base() + "/app/index.html"));
+    Put("httpserver", TVariant(std::string("plant:8080")));
+    Put("SRC", TVariant(std::string("charts/s.xml")));
+    TScatterChartForm &form = control->Panel().Form();
+    EXPECT_EQ(Get("SRC").AsText(), "charts/s.xml");
+    EXPECT_TRUE(form.InWeb);
+    EXPECT_EQ(form.WebServerAddress, "plant:8080");
+    EXPECT_EQ(form.Settings.ChartTitle, "相関");
+    EXPECT_EQ(server.Seen(1).at(0).Path, "/app/charts/s.xml");
+
+    std::filesystem::remove(document);
+    ClearRecordedMessages();
+    Control->Call("SetSrc", TVariant(std::string("charts/s.xml")));
+    EXPECT_EQ(server.Seen(2).size(), 2u);
+    ASSERT_FALSE(RecordedMessages().empty());
+    // Said with the address it came from, not the temporary file it passed through.
+    EXPECT_EQ(RecordedMessages().back().Text,
+              "定義ファイルの読み込みに失敗しました\r\n" + server.Base() + "/app/charts/s.xml");
+    EXPECT_EQ(form.Settings.ChartTitle, "相関");
 }
 
 TEST_F(ScatterControl, KvControlHostShowsTheChart) {
