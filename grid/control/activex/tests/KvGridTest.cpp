@@ -4,6 +4,7 @@
 #include "grid/control/activex/KvGrid.h"
 #include "grid/control/FilterDlg.h"
 #include "grid/control/SearchDlg.h"
+#include "platform/com/ClientSite.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"
@@ -13,7 +14,9 @@
 #include "testing/TempFolder.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -137,7 +140,8 @@ TEST_F(KvGridControl, LoadsLiveAndRaisesEvents) {
         TDialogDriver::Click(d, "OKBtn");
     });
     grid->N_FilterClick(0);
-    for (const auto &f : TDialogDriver::Failures()) ADD_FAILURE() << f;
+    for (const auto &f : TDialogDriver::Failures())
+        ADD_FAILURE() << f;
     EXPECT_EQ(sheet.Columns[0].Def.ftypFilter, kvgrid::tyFilter);
     EXPECT_FALSE(grid->EasyListview1->topLevelItem(0)->isHidden());
     EXPECT_TRUE(grid->EasyListview1->topLevelItem(2)->isHidden());
@@ -236,4 +240,47 @@ TEST_F(KvGridControl, InAWebPageAServerThatDoesNotAnswerIsSaid) {
     EXPECT_FALSE(grid.WebRunning());
     EXPECT_EQ(grid.LiveProblem().rfind("the live session did not start: ", 0), 0u) << grid.LiveProblem();
     EXPECT_EQ(grid.Sheet().CellText[0][0], "") << "no value is shown before the first values arrive";
+}
+
+// In a browser page a relative SRC is fetched from the page's folder on its server, the tags go
+// to the live session of that server, and a document the server does not have keeps the grid.
+TEST_F(KvGridControl, InABrowserPageTheDocumentComesFromThePagesFolder) {
+    QDir().mkpath(QString::fromStdString(Temp.File("screens")));
+    Temp.Write("screens/grid.xml", Document);
+    const int port = FreeLoopbackPort();
+    QProcess server;
+    server.start("/usr/bin/python3", {"-m", "http.server", QString::number(port), "--bind", "127.0.0.1", "--directory",
+                                      QString::fromStdString(Temp.Path())});
+    ASSERT_TRUE(server.waitForStarted());
+    const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+    auto control = MakeAuto<TKvGrid>();
+    control->Put("SRC", TVariant(std::string("grid.xml")));
+    control->Call("SetClientSite",
+                  MakeAuto<TClientSiteObject>(std::make_shared<TFixedClientSite>(origin + "/screens/page.html")));
+    // The server may not listen yet: ask again until it answers.
+    const bool loaded = WaitFor([&] {
+        if (control->Grid() && control->LoadError().empty())
+            return true;
+        control->Put("SRC", TVariant(std::string("grid.xml")));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        return false;
+    });
+    ASSERT_TRUE(loaded) << control->LoadError();
+    kvgrid::TFormGrid *grid = control->Grid();
+    EXPECT_TRUE(grid->fbInWeb);
+    EXPECT_EQ(grid->fWebFile, "grid.xml");
+    EXPECT_FALSE(grid->CoreSubscribed());
+    EXPECT_EQ(grid->EasyListview1->topLevelItemCount(), 3);
+    EXPECT_EQ(grid->LiveProblem().rfind("the live session did not start: ", 0), 0u) << grid->LiveProblem();
+
+    control->Put("SRC", TVariant(std::string("missing.xml")));
+    Settle();
+    EXPECT_NE(control->LoadError().find(origin + "/screens/missing.xml"), std::string::npos) << control->LoadError();
+    EXPECT_EQ(control->Grid(), grid);
+    EXPECT_EQ(grid->EasyListview1->topLevelItemCount(), 3);
+    server.kill();
+    server.waitForFinished();
+    const std::string log = server.readAllStandardError().toStdString();
+    EXPECT_NE(log.find("/screens/grid.xml"), std::string::npos) << log;
+    EXPECT_NE(log.find("/CONNECT"), std::string::npos) << log;
 }
