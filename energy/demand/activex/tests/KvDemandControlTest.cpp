@@ -13,10 +13,10 @@
 #include "platform/ui/Snapshot.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "testing/TempFolder.h"
+#include "web/server/gate/WebServer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -358,66 +358,50 @@ TEST(KvDemandMembers, DispatchIdsEventsAndTheKeyASinkLeaves) {
     EXPECT_EQ(events.back(), "OnDestroy");
 }
 
-// In a browser page the document is posted for to the page's own server; a reply that holds only
+// In a browser page the document comes through the page's web server; a reply that holds only
 // its length word is tried three times, a second apart, and then given up, the monitor keeping
 // the document it had.
 TEST_F(KvDemandControlTest, InABrowserPageAnEmptyReplyIsTriedThreeTimesAndGivenUp) {
-    const char *const script = R"py(
-import http.server, struct, sys
-document = open(sys.argv[2], "rb").read()
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_POST(self):
-        body = self.rfile.read(int(self.headers["Content-Length"]))
-        reply = struct.pack("<i", len(document)) + document if b"PlantDemand.kdm" in body else struct.pack("<i", 0)
-        sys.stderr.write("POST %s %s\n" % (self.path, body[-9:].decode("latin-1")))
-        sys.stderr.flush()
-        self.send_response(200)
-        self.send_header("Content-Length", str(len(reply)))
-        self.end_headers()
-        self.wfile.write(reply)
-    def log_message(self, *args):
-        pass
-http.server.HTTPServer(("127.0.0.1", int(sys.argv[1])), Handler).serve_forever()
-)py";
-    const int port = FreeLoopbackPort();
-    QProcess server;
-    server.start("/usr/bin/python3",
-                 {"-c", script, QString::number(port), QString::fromStdString(Temp.File("store/PlantDemand.kdm"))});
-    ASSERT_TRUE(server.waitForStarted());
+    TGateConfig config;
+    std::filesystem::create_directories(Temp.File("root"));
+    config.ListenAddress = "127.0.0.1";
+    config.Port = 0;
+    config.DocumentRoot = Temp.File("root") + "/";
+    config.SchedulerHost = "127.0.0.1:" + std::to_string(Port);
+    std::shared_ptr<TWebServer> server = TWebServer::Create(config);
+    ASSERT_TRUE(server->Start());
+    // The page's server is the only road.
+    TRegistry reg(THive::HKCU);
+    ASSERT_TRUE(reg.OpenKey("Software\\Ryx\\Korvane\\Scheduler\\Client", true));
+    reg.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(FreeLoopbackPort()));
     auto control = MakeAuto<TKvDemand>();
     std::vector<int> waits;
     control->Wait = [&](int ms) { waits.push_back(ms); };
     std::int64_t tick = 0;
     control->TickCount = [&] { return tick; };
-    control->Call("SetOleClientSite", MakeAuto<TClientSiteObject>(std::make_shared<TFixedClientSite>(
-                                          "http://127.0.0.1:" + std::to_string(port) + "/screens/page.html")));
-    // The server may not listen yet: ask again until it answers.
-    QDeadlineTimer deadline(10000);
-    do {
-        tick += 1000;
-        control->Put("SRC", TVariant(std::string("screens/PlantDemand.kdm")));
-    } while ((!control->Monitor() || control->Monitor()->fSettings.Name != "受電点1") && !deadline.hasExpired() &&
-             (QThread::msleep(50), true));
+    control->Call("SetOleClientSite",
+                  MakeAuto<TClientSiteObject>(std::make_shared<TFixedClientSite>(
+                      "http://127.0.0.1:" + std::to_string(server->Port()) + "/screens/page.html")));
+    control->Put("SRC", TVariant(std::string("screens/PlantDemand.kdm")));
     TFormDemand *form = control->Monitor();
     ASSERT_NE(form, nullptr);
     ASSERT_EQ(form->fSettings.Name, "受電点1") << control->LoadError();
     EXPECT_TRUE(form->fbInWeb);
     EXPECT_EQ(control->LoadError(), "");
     EXPECT_TRUE(form->fMonitor.Started());
+    EXPECT_TRUE(waits.empty());
 
-    waits.clear();
     tick += 1000;
     control->Put("SRC", TVariant(std::string("Empty.kdm")));
     EXPECT_EQ(waits, (std::vector<int>{1000, 1000}));
     EXPECT_EQ(form->fSettings.Name, "受電点1");
     EXPECT_TRUE(form->fMonitor.Started());
     EXPECT_NE(control->LoadError().find("no document"), std::string::npos) << control->LoadError();
-    server.kill();
-    server.waitForFinished();
-    const std::string log = server.readAllStandardError().toStdString();
-    size_t asked = 0;
-    for (size_t at = log.find("POST /KvSScheduler Empty.kdm"); at != std::string::npos;
-         at = log.find("POST /KvSScheduler Empty.kdm", at + 1))
-        ++asked;
-    EXPECT_EQ(asked, 3u) << log;
+    int asked = 0;
+    for (const auto &kept : std::filesystem::directory_iterator(Temp.File("store/requests"))) {
+        const std::string request = Temp.Read("store/requests/" + kept.path().filename().string());
+        asked += request.size() >= 9 && request.substr(request.size() - 9) == "Empty.kdm";
+    }
+    EXPECT_EQ(asked, 3);
+    server->Stop();
 }
