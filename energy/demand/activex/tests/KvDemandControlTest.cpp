@@ -1,6 +1,7 @@
 // The demand control against the scheduler server stand-in: SRC fetches, loads and starts the
 // monitor; delivered values draw; the settings dialog, driven headless, stores a document that
 // loads back the same; damaged documents hide the monitor with a reason.
+#include "GateTestSupport.h"
 #include "energy/demand/DemandDocument.h"
 #include "energy/demand/DialogDM.h"
 #include "energy/demand/SchedulerLink.h"
@@ -358,10 +359,21 @@ TEST(KvDemandMembers, DispatchIdsEventsAndTheKeyASinkLeaves) {
     EXPECT_EQ(events.back(), "OnDestroy");
 }
 
-// In a browser page the document comes through the page's web server; a reply that holds only
+// In a browser page the document and the tags' values come through the page's web server; a
+// reply that holds only
 // its length word is tried three times, a second apart, and then given up, the monitor keeping
 // the document it had.
-TEST_F(KvDemandControlTest, InABrowserPageAnEmptyReplyIsTriedThreeTimesAndGivenUp) {
+TEST_F(KvDemandControlTest, InABrowserPageTheDocumentAndTheValuesComeThroughThePagesServer) {
+    std::string tags = "name,type,value\n";
+    for (const char *name : {"Demand1_Changed", "Demand1_Predict", "Demand1_Current", "Demand1_AlertCount",
+                             "Demand1_Remain", "Demand1_ClockSync"})
+        tags += std::string(name) + ",double,0\n";
+    for (int m = 1; m <= 29; ++m)
+        tags += "Demand1_Min" + std::string(m < 10 ? "0" : "") + std::to_string(m) + ",double,0\n";
+    unsetenv("KORVANE_TAGFILE");
+    TTempFolder tagFolder;
+    TTagServerProcess tagger(tagFolder, tags);
+    ASSERT_TRUE(tagger.Running());
     TGateConfig config;
     std::filesystem::create_directories(Temp.File("root"));
     config.ListenAddress = "127.0.0.1";
@@ -390,6 +402,13 @@ TEST_F(KvDemandControlTest, InABrowserPageAnEmptyReplyIsTriedThreeTimesAndGivenU
     EXPECT_EQ(control->LoadError(), "");
     EXPECT_TRUE(form->fMonitor.Started());
     EXPECT_TRUE(waits.empty());
+    // The tags' values come through the page's server.
+    EXPECT_GE(form->fMonitor.Slots[slFirstMinute + 2].Id, 0);
+    ASSERT_TRUE(tagger.Write("Demand1_Min03", "123.5"));
+    QDeadlineTimer deadline(10000);
+    while (form->fMonitor.History(3) != 123.5 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form->fMonitor.History(3), 123.5);
 
     tick += 1000;
     control->Put("SRC", TVariant(std::string("Empty.kdm")));
