@@ -292,10 +292,20 @@ TEST_F(BuildingView, ControlEmbedsTheTreeAndTellsTheContainer) {
         EXPECT_EQ(fired[0].first, c.Event);
         EXPECT_EQ(fired[0].second, c.UserDef);
     }
-    fired.clear();
-    viewer->OnTreeEvent(3, "a.kda;12");
-    ASSERT_EQ(fired.size(), 1u);
-    EXPECT_EQ(fired[0], (std::pair<std::string, std::string>{"ShowFile12", "a.kda"}));
+    // Up to two digits after the ";" name the window; anything else leaves the tree's own.
+    const struct {
+        const char *Text, *Event, *UserDef;
+    } texts[] = {
+        {"a.kda;12", "ShowFile12", "a.kda"}, {"a.kda;7", "ShowFile7", "a.kda"}, {"a.kda;123", "ShowFile12", "a.kda"},
+        {"a.kda;1x", "ShowFile3", "a.kda"},  {"a.kda;", "ShowFile3", "a.kda"},  {";", "ShowWindow3 1", ""},
+        {";16\tB", "ShowWindow16 1 \"B\"", ""},
+    };
+    for (const auto &t : texts) {
+        fired.clear();
+        viewer->OnTreeEvent(3, t.Text);
+        ASSERT_EQ(fired.size(), 1u) << t.Text;
+        EXPECT_EQ(fired[0], (std::pair<std::string, std::string>{t.Event, t.UserDef})) << t.Text;
+    }
     tree->expandAll();
     QImage picture = RenderWidget(form);
     if (const char *keep = std::getenv("KV_KEEP_PICTURES"))
