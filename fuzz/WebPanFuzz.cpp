@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     FUZZ_CHECK(pan.ColCount >= 0 && pan.ColCount <= TWebPan::MaxColumns && pan.RowCount >= 0);
     // Each field takes at least its type byte.
-    FUZZ_CHECK(int64_t(pan.RowCount) * pan.ColCount <= int64_t(reply.size()) - 12);
+    FUZZ_CHECK(int64_t(pan.RowCount) * pan.ColCount <= int64_t(reply.size()) - int64_t(TWebPan::RowsAt));
     int32_t rows = 0;
     while (pan.FetchNext()) {
         ++rows;

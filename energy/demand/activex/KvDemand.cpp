@@ -16,7 +16,8 @@ const std::string CannotRead = "Error cannot read from ScheduleManager ";
 
 TKvDemand::TKvDemand() : TFormControl("KvDemand") {
     TickCount = [] {
-        return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
             .count();
     };
     Wait = [](int ms) { QThread::msleep(ms); };
@@ -116,7 +117,9 @@ void TKvDemand::LoadSettings() {
                 Wait(1000);
         }
         if (!document) {
-            ReportProblem(file + ": the scheduler server gave no document");
+            if (fLoadError.empty())
+                fLoadError = "the scheduler server gave no document";
+            ReportProblem(file + ": " + fLoadError);
             return;
         }
     } else {

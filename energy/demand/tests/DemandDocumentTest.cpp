@@ -37,13 +37,16 @@ TEST(DemandDocument, GroupsAndAlarmsStopAtTheirFirstBadAttribute) {
     TDemandSettings s = ReadDemandDocument(
         Doc(Common + R"(<VELNOR VelnorMode="False" ShowPower="True" DeltaSec="5"/>)" + "<BASIC " + Basic +
             R"( PeriDemPat0="08:00;1;2" PeriDemPat1="09:00;3;4" PeriDemPat2="10:00;5;6" PeriDemPat5="11:00;7;8"
-                YoyuTag="Y" AveCount="x"/>)" +
-            R"(<Alarms><Alarm3 Enable="False" Caption="three" Finish="75"/></Alarms>
-               <TagList TAG0="A" TAG102="Z"/>)"),
+                PeriDemPat48="12:00;9;9" PeriDemPat49="13:00;0;0" YoyuTag="Y" AveCount="x"/>)" +
+            R"(<Alarms><Alarm3 Enable="False" Caption="three" Finish="75"/><Alarm32 Enable="True" Caption="last"/>
+               <Alarm33 Caption="past"/></Alarms>
+               <TagList TAG0="A" TAG102="Z" TAG103="past"/>)"),
         {});
     EXPECT_FALSE(s.ShowPower);
     EXPECT_EQ(s.DeltaSec, 60);
-    EXPECT_EQ(s.Pattern, (std::vector<std::string>{"08:00;1;2", "09:00;3;4", "10:00;5;6", "11:00;7;8"}));
+    // The last pattern number is read, the one past it is not.
+    EXPECT_EQ(s.Pattern,
+              (std::vector<std::string>{"08:00;1;2", "09:00;3;4", "10:00;5;6", "11:00;7;8", "12:00;9;9"}));
     EXPECT_EQ(s.YoyuTag, "");
     EXPECT_EQ(s.AveCount, 5);
     const TDemandAlarm &a3 = s.Alarms[2];
@@ -52,8 +55,11 @@ TEST(DemandDocument, GroupsAndAlarmsStopAtTheirFirstBadAttribute) {
     EXPECT_EQ(a3.Start, 8);
     EXPECT_EQ(a3.Finish, 70);
     EXPECT_EQ(a3.PosFinish, 25);
+    EXPECT_EQ(s.Alarms[31].Caption, "last");
+    EXPECT_EQ(s.Alarms.size(), 32u);
     EXPECT_EQ(s.Tags[0], "A");
     EXPECT_EQ(s.Tags[102], "Z");
+    EXPECT_EQ(s.Tags.size(), 103u);
 }
 
 TEST(DemandDocument, TheSpecialModeHidesFinalPredictions) {

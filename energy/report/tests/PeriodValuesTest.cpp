@@ -8,14 +8,18 @@
 #include "platform/system/ProblemReport.h"
 #include "shared/remote/sql/RemoteSL3.h"
 #include "shared/remote/sql/SqlText.h"
+#include "shared/remote/sql/WebDB.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/db/tests/PostgresServer.h"
+#include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
+#include "web/server/gate/WebServer.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
@@ -239,6 +243,26 @@ TEST_F(PeriodValuesTest, TheRemoteServerGivesTheSameMonth) {
         for (int slot = 0; slot < SlotCount; ++slot)
             EXPECT_NEAR(viaRemote.Values[row][slot], viaOdbc.Values[row][slot], 1e-9) << row << " " << slot;
     EXPECT_NE(viaRemote.Values[1][0], NoValue);
+
+    // In a browser page the rows come through the page's web server.
+    TGateConfig config;
+    std::filesystem::create_directories(Temp.File("root"));
+    config.ListenAddress = "127.0.0.1";
+    config.Port = 0;
+    config.DocumentRoot = Temp.File("root") + "/";
+    config.ConnectString = "DSN=" + AddSqliteUserSource("EnergyWeb", Db) + ";UID=;PWD=;";
+    config.DatabaseAllowed = true;
+    std::shared_ptr<TWebServer> gate = TWebServer::Create(config);
+    ASSERT_TRUE(gate->Start());
+    TWebDB web;
+    const std::string page = "http://127.0.0.1:" + std::to_string(gate->Port()) + "/screens/ems.htm";
+    web.fClientSite = [page] { return page; };
+    web.Connect("ems1.kems");
+    TPeriodResult viaWeb = LoadPeriodValues(web, s, {rtMonth, 0, EncodeDate(2026, 3, 5)}, 0);
+    for (int row = 0; row < 3; ++row)
+        for (int slot = 0; slot < SlotCount; ++slot)
+            EXPECT_NEAR(viaWeb.Values[row][slot], viaOdbc.Values[row][slot], 1e-9) << row << " " << slot;
+    gate->Stop();
 }
 
 TEST(PeriodValues, StackingTypes) {

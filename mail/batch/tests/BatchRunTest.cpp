@@ -168,6 +168,10 @@ TEST_F(BatchRunTest, ParametersAndDeletion) {
     EXPECT_EQ(run.ApplyParameters("<%1>"), "<%2>");
     run.FParTextList.pop_back();
     EXPECT_EQ(run.ApplyParameters("<%1>"), "<%1>");
+    // The last placeholder the batch mailer knows, and the first it does not.
+    run.FParNumList = {"/p9", "/pa"};
+    run.FParTextList = {"nine", "ten"};
+    EXPECT_EQ(run.ApplyParameters("<%9>|<%a>"), "nine|<%a>");
     EXPECT_EQ(ToFullKana("ｶﾞｷﾞ ﾊﾟ ｳﾞ A1!"), "ガギ パ ウ゛ A1!");
 
     TMailServer smtp("smtp", Temp.File("smtp"));

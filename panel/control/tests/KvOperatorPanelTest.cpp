@@ -6,6 +6,7 @@
 #include "panel/document/PanelDocument.h"
 #include "panel/hosted/PanelWrapperClasses.h"
 #include "panel/view/DocumentKinds.h"
+#include "platform/com/ClientSite.h"
 #include "platform/net/Socket.h"
 #include "platform/system/Process.h"
 #include "platform/system/ProblemReport.h"
@@ -20,6 +21,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -229,4 +231,43 @@ TEST_F(TPanelFixture, PrintKeyAndOtherSettings) {
     Panel->SetBackColor(0x0000FF);
     EXPECT_EQ(Panel->View()->BackColor(), QColor(255, 0, 0));
     EXPECT_TRUE(Panel->SetLoginUser("operator", "x"));
+}
+
+// In a browser page the panel document comes from the page's server; a name that is no panel
+// document is left alone there, one that ends in .kvp in another case is fetched, and the web
+// server of the reports is the one the document came from.
+TEST_F(TPanelFixture, InABrowserPageTheDocumentComesFromThePagesServer) {
+    TTempFolder web;
+    std::filesystem::create_directories(web.File("panels"));
+    TPanelDocument d;
+    d.Windows[0].Caption = "From the web";
+    d.Windows[0].Visible = 1;
+    web.Write("panels/main.kvp", WritePanelDocument(d));
+    const int port = FreeLoopbackPort();
+    TProcess server;
+    ASSERT_TRUE(server.Start({"/usr/bin/python3", "-m", "http.server", std::to_string(port), "--bind", "127.0.0.1",
+                              "--directory", web.Path()}));
+    struct TEnd {
+        TProcess &Server;
+        ~TEnd() {
+            Server.Kill(SIGTERM);
+            Server.Wait(5000);
+        }
+    } end{server};
+    for (int i = 0; i < 500 && !ConnectTcp("127.0.0.1", port).Valid(); ++i)
+        server.Wait(10);
+    const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+    Panel->SetClientSite(std::make_shared<TFixedClientSite>(origin + "/panels/page.htm"));
+    TInvokeResult loaded = PutSrc("main.kvp");
+    ASSERT_TRUE(loaded.Ok()) << loaded.Description;
+    EXPECT_EQ(Panel->View()->Window(0).Caption(), "From the web");
+    EXPECT_EQ(Panel->ServerHost(), "127.0.0.1");
+    EXPECT_EQ(Panel->ServerPort(), port);
+
+    EXPECT_TRUE(PutSrc("main.txt").Ok());
+    EXPECT_EQ(Panel->View()->Window(0).Caption(), "From the web");
+    TInvokeResult other = PutSrc("Other.KvP");
+    EXPECT_FALSE(other.Ok());
+    EXPECT_NE(other.Description.find("Other.KvP"), std::string::npos) << other.Description;
+    EXPECT_EQ(Panel->View()->Window(0).Caption(), "From the web");
 }

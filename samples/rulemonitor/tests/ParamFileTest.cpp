@@ -100,6 +100,24 @@ TEST_F(ParamFileTest, ReadsTheFormsOfHandWrittenAndOlderFiles) {
              for (const std::string &command : s.MailP)
                  EXPECT_EQ(command, "");
          }},
+        {"a file of nine lines", Lines({"d,;", "u,;", "p,;", "x.xml,;", "t,;", "dt,;", "v,;", " 1,;", " 1,;"}),
+         [](const TMonitorSettings &s) {
+             EXPECT_EQ(s.bMailUse, 1);
+             EXPECT_EQ(s.Timer, 0);
+         }},
+        {"the hundredth command on line 110, and a line past it",
+         [] {
+             std::string text = Lines({"d,;", "u,;", "p,;", "x.xml,;", "t,;", "dt,;", "v,;", " 1,;", " 1,;", "5,;"});
+             for (int i = 1; i <= 100; ++i)
+                 text += "run " + std::to_string(i) + ",;\r\n";
+             return text + "past,;\r\n";
+         }(),
+         [](const TMonitorSettings &s) {
+             EXPECT_EQ(s.Timer, 5);
+             EXPECT_EQ(s.MailP[0], "run 1");
+             EXPECT_EQ(s.MailP[99], "run 100");
+             EXPECT_EQ(s.MailP[100], "") << "the entry past the stored ones is never read";
+         }},
         {"the last item of an integer counts", Lines({",;", ",;", ",;", ",;", ",;", ",;", ",;", "7, 1,;", ",;", "250,;"}),
          [](const TMonitorSettings &s) {
              EXPECT_EQ(s.bUSE, 1);

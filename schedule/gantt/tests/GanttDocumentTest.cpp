@@ -159,10 +159,10 @@ TEST(GanttDocument, FallsBackToDefaultsForBadValues) {
         "DefaultMode=\"5\"",
         "<Item Name=\"a\" ChartType=\"4\" Color=\"skyblue\" Low=\"x\"/><Item Name=\"b\" ChartType=\"x\" "
         "Color=\"clSkyBlue\"/><Item Name=\"c\" ChartType=\"1\" Color=\"$0000FF00\"/><Item Name=\"d\" ChartType=\"2\" "
-        "Color=\"16711680\" High=\"\"/>",
+        "Color=\"16711680\" High=\"\"/><Item Name=\"e\" ChartType=\"3\"/><Item Name=\"f\" ChartType=\"-1\"/>",
         "HeaderFontName=\"NoSuchFontAnywhere\" FormatDay=\"\" HeaderHeight=\"abc\" TitleColor=\"nonsense\"")));
     EXPECT_EQ(g.fDefaultMode, mdDay);
-    ASSERT_EQ(g.fItemList.size(), 4u);
+    ASSERT_EQ(g.fItemList.size(), 6u);
     EXPECT_EQ(g.fItemList[0]->fChartType, ctGantt);
     EXPECT_EQ(g.fItemList[0]->fColor, clRed); // "skyblue" is no name: the default stays
     EXPECT_EQ(g.fItemList[0]->fLow, 1);
@@ -174,6 +174,8 @@ TEST(GanttDocument, FallsBackToDefaultsForBadValues) {
     EXPECT_EQ(g.fItemList[2]->fHigh, 100);
     EXPECT_EQ(g.fItemList[3]->fColor, clBlue);
     EXPECT_EQ(g.fItemList[3]->fHigh, 100);
+    EXPECT_EQ(g.fItemList[4]->fChartType, ctOverlay); // the last type, beside the 4 that is none
+    EXPECT_EQ(g.fItemList[5]->fChartType, ctGantt);
     EXPECT_EQ(g.fHeaderFont.Name, "Tahoma");
     EXPECT_EQ(g.fFormatDay, "hh");
     EXPECT_EQ(g.fHeaderHeight, 24);

@@ -7,11 +7,13 @@
 #include "schedule/gantt/GanttChart.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
+#include "web/server/gate/WebServer.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -113,6 +115,28 @@ TEST_F(GanttQuery, OdbcAndTheRemoteServerGiveTheSameBars) {
     EXPECT_EQ(remote.fRefreshError, "");
     EXPECT_EQ(Bars(remote), expected);
     EXPECT_EQ(Statements.size(), 8u);
+
+    // In a browser page without a web server address of its own, the rows come through the
+    // page's server, whose data source the settings document cannot change.
+    TGateConfig config;
+    std::filesystem::create_directories(Temp.File("root"));
+    config.ListenAddress = "127.0.0.1";
+    config.Port = 0;
+    config.DocumentRoot = Temp.File("root") + "/";
+    config.ConnectString = "DSN=" + Dsn + ";UID=;PWD=;";
+    config.DatabaseAllowed = true;
+    std::shared_ptr<TWebServer> gate = TWebServer::Create(config);
+    ASSERT_TRUE(gate->Start());
+    TGanttChart web;
+    web.fbInWeb = true;
+    web.fWebFile = "gantt1.xml";
+    const std::string page = "http://127.0.0.1:" + std::to_string(gate->Port()) + "/screens/page.htm";
+    web.fClientSite = [page] { return page; };
+    Configure(web, "NoSuchSource");
+    EXPECT_EQ(web.fRefreshError, "");
+    EXPECT_EQ(Bars(web), expected);
+    EXPECT_EQ(Statements.size(), 8u);
+    gate->Stop();
 }
 
 TEST_F(GanttQuery, RefusesNamesAndFiltersTheDatabaseDoesNotHold) {

@@ -85,12 +85,13 @@ std::unique_ptr<TWebPan> WebDBExec(bool utf8, const TSiteLocation &site, const s
 }
 
 bool TWebPan::Load(std::string data, bool utf8, std::string &error) {
-    // The data starts at reply offset 4: a word not read, then C and R.
-    if (data.size() < 12) {
+    // The data starts at reply offset 4: the service's flag and read-password digest of the web
+    // server's envelope, not read, then C and R.
+    if (data.size() < RowsAt) {
         error = "malformed reply: " + std::to_string(data.size()) + " bytes";
         return false;
     }
-    int32_t columns = GetInt(data, 4), rows = GetInt(data, 8);
+    int32_t columns = GetInt(data, 8), rows = GetInt(data, 12);
     if (columns < 0 || columns > MaxColumns || rows < 0) {
         error = "malformed reply: " + std::to_string(columns) + " columns, " + std::to_string(rows) + " rows";
         return false;
@@ -99,7 +100,7 @@ bool TWebPan::Load(std::string data, bool utf8, std::string &error) {
         error = "malformed reply: rows without columns";
         return false;
     }
-    size_t at = 12;
+    size_t at = RowsAt;
     for (int64_t field = 0; field < int64_t(rows) * columns; ++field) {
         long length = at < data.size() ? FieldLength(static_cast<unsigned char>(data[at])) : -1;
         if (length < 0 || data.size() - at - 1 < static_cast<size_t>(length)) {
@@ -112,7 +113,7 @@ bool TWebPan::Load(std::string data, bool utf8, std::string &error) {
     fbUTF8 = utf8;
     ColCount = columns;
     RowCount = rows;
-    fpRec = fpNext = 12;
+    fpRec = fpNext = RowsAt;
     fcurRec = 0;
     return true;
 }

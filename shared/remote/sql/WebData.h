@@ -19,6 +19,8 @@ bool WebSpcDataRequest(const TSiteLocation &site, const std::string &baseUrl, co
 class TWebPan {
 public:
     static constexpr int MaxColumns = 256;
+    // Where the rows start in the data the exchange hands out: flag, digest, C and R before them.
+    static constexpr size_t RowsAt = 16;
 
     // Checks the whole reply first: false, with the reason in error, when it is malformed
     // (undefined field types, more than 256 columns, lengths past the data).

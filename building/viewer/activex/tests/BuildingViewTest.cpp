@@ -13,6 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
 #include "testing/TempFolder.h"
+#include "web/server/gate/WebServer.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 
 namespace {
@@ -154,6 +156,48 @@ TEST_F(BuildingView, ExportsDrawAndFollowThePoints) {
     EXPECT_EQ(Flat.DoOperation(0, 0, "INCONTROL", "AHU-01", "1"), 0); // default host unreachable
 }
 
+// The HTTP road: the same points through the web server's relay to the BA server, the push
+// stream included, and an operation reaching the server.
+TEST_F(BuildingView, ThroughTheWebServerTheExportsDrawAndFollowThePoints) {
+    TGateConfig config;
+    std::filesystem::create_directories(Temp.File("root"));
+    config.ListenAddress = "127.0.0.1";
+    config.Port = 0;
+    config.DocumentRoot = Temp.File("root") + "/";
+    config.BaHost = "127.0.0.1:" + std::to_string(Server.Port());
+    std::shared_ptr<TWebServer> gate = TWebServer::Create(config);
+    ASSERT_TRUE(gate->Start());
+    // The default host is not the road.
+    TRegistry registry(THive::HKCU);
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Ryx\\Korvane\\BAServer", true));
+    registry.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(FreeLoopbackPort()));
+    intptr_t handle = Flat.ConnectHttp(("127.0.0.1:" + std::to_string(gate->Port())).c_str());
+    ASSERT_NE(handle, 0);
+    QImage image(120, 120, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    uint8_t desc[25] = {};
+    int32_t bounds[4] = {}, animating = 0;
+    EXPECT_EQ(Flat.PointIsDirty(handle, "AHU-02", desc), -1); // connects
+    int32_t drawn = 0;
+    EXPECT_TRUE(WaitFor([&] {
+        drawn = Flat.DrawPoint2(handle, &painter, 10, 10, 100, 100, "AHU-02", "", bounds, desc, &animating);
+        return drawn > 0;
+    }));
+    painter.end();
+    EXPECT_EQ(desc[0], 1);
+    EXPECT_NE(image.pixelColor(30, 30), QColor(Qt::white));
+    EXPECT_EQ(Flat.PointIsDirty(handle, "AHU-02", desc), drawn);
+    ASSERT_TRUE(Server.SetRunState("AHU-02", 1));
+    EXPECT_TRUE(WaitFor([&] { return Flat.PointIsDirty(handle, "AHU-02", desc) != drawn; }));
+    const size_t before = Server.Records().size();
+    EXPECT_EQ(Flat.DoOperation(0, handle, "INCONTROL", "AHU-01", "1"), -1);
+    ASSERT_GT(Server.Records().size(), before);
+    EXPECT_EQ(Server.Records().back().Code, 8289);
+    Flat.DisconnectHost(handle);
+    gate->Stop();
+}
+
 QTreeWidgetItem *FindItem(QTreeWidget *tree, const QString &text) {
     QList<QTreeWidgetItem *> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
     return found.isEmpty() ? nullptr : found[0];
@@ -248,10 +292,20 @@ TEST_F(BuildingView, ControlEmbedsTheTreeAndTellsTheContainer) {
         EXPECT_EQ(fired[0].first, c.Event);
         EXPECT_EQ(fired[0].second, c.UserDef);
     }
-    fired.clear();
-    viewer->OnTreeEvent(3, "a.kda;12");
-    ASSERT_EQ(fired.size(), 1u);
-    EXPECT_EQ(fired[0], (std::pair<std::string, std::string>{"ShowFile12", "a.kda"}));
+    // Up to two digits after the ";" name the window; anything else leaves the tree's own.
+    const struct {
+        const char *Text, *Event, *UserDef;
+    } texts[] = {
+        {"a.kda;12", "ShowFile12", "a.kda"}, {"a.kda;7", "ShowFile7", "a.kda"}, {"a.kda;123", "ShowFile12", "a.kda"},
+        {"a.kda;1x", "ShowFile3", "a.kda"},  {"a.kda;", "ShowFile3", "a.kda"},  {";", "ShowWindow3 1", ""},
+        {";16\tB", "ShowWindow16 1 \"B\"", ""},
+    };
+    for (const auto &t : texts) {
+        fired.clear();
+        viewer->OnTreeEvent(3, t.Text);
+        ASSERT_EQ(fired.size(), 1u) << t.Text;
+        EXPECT_EQ(fired[0], (std::pair<std::string, std::string>{t.Event, t.UserDef})) << t.Text;
+    }
     tree->expandAll();
     QImage picture = RenderWidget(form);
     if (const char *keep = std::getenv("KV_KEEP_PICTURES"))

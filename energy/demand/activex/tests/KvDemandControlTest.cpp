@@ -1,10 +1,12 @@
 // The demand control against the scheduler server stand-in: SRC fetches, loads and starts the
 // monitor; delivered values draw; the settings dialog, driven headless, stores a document that
 // loads back the same; damaged documents hide the monitor with a reason.
+#include "GateTestSupport.h"
 #include "energy/demand/DemandDocument.h"
 #include "energy/demand/DialogDM.h"
 #include "energy/demand/SchedulerLink.h"
 #include "energy/demand/activex/KvDemand.h"
+#include "platform/com/ClientSite.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"
@@ -12,6 +14,7 @@
 #include "platform/ui/Snapshot.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "testing/TempFolder.h"
+#include "web/server/gate/WebServer.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -354,4 +357,70 @@ TEST(KvDemandMembers, DispatchIdsEventsAndTheKeyASinkLeaves) {
     EXPECT_NE(std::find(events.begin(), events.end(), "OnPaint"), events.end());
     control.Reset();
     EXPECT_EQ(events.back(), "OnDestroy");
+}
+
+// In a browser page the document and the tags' values come through the page's web server; a
+// reply that holds only
+// its length word is tried three times, a second apart, and then given up, the monitor keeping
+// the document it had.
+TEST_F(KvDemandControlTest, InABrowserPageTheDocumentAndTheValuesComeThroughThePagesServer) {
+    std::string tags = "name,type,value\n";
+    for (const char *name : {"Demand1_Changed", "Demand1_Predict", "Demand1_Current", "Demand1_AlertCount",
+                             "Demand1_Remain", "Demand1_ClockSync"})
+        tags += std::string(name) + ",double,0\n";
+    for (int m = 1; m <= 29; ++m)
+        tags += "Demand1_Min" + std::string(m < 10 ? "0" : "") + std::to_string(m) + ",double,0\n";
+    unsetenv("KORVANE_TAGFILE");
+    TTempFolder tagFolder;
+    TTagServerProcess tagger(tagFolder, tags);
+    ASSERT_TRUE(tagger.Running());
+    TGateConfig config;
+    std::filesystem::create_directories(Temp.File("root"));
+    config.ListenAddress = "127.0.0.1";
+    config.Port = 0;
+    config.DocumentRoot = Temp.File("root") + "/";
+    config.SchedulerHost = "127.0.0.1:" + std::to_string(Port);
+    std::shared_ptr<TWebServer> server = TWebServer::Create(config);
+    ASSERT_TRUE(server->Start());
+    // The page's server is the only road.
+    TRegistry reg(THive::HKCU);
+    ASSERT_TRUE(reg.OpenKey("Software\\Ryx\\Korvane\\Scheduler\\Client", true));
+    reg.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(FreeLoopbackPort()));
+    auto control = MakeAuto<TKvDemand>();
+    std::vector<int> waits;
+    control->Wait = [&](int ms) { waits.push_back(ms); };
+    std::int64_t tick = 0;
+    control->TickCount = [&] { return tick; };
+    control->Call("SetOleClientSite",
+                  MakeAuto<TClientSiteObject>(std::make_shared<TFixedClientSite>(
+                      "http://127.0.0.1:" + std::to_string(server->Port()) + "/screens/page.html")));
+    control->Put("SRC", TVariant(std::string("screens/PlantDemand.kdm")));
+    TFormDemand *form = control->Monitor();
+    ASSERT_NE(form, nullptr);
+    ASSERT_EQ(form->fSettings.Name, "受電点1") << control->LoadError();
+    EXPECT_TRUE(form->fbInWeb);
+    EXPECT_EQ(control->LoadError(), "");
+    EXPECT_TRUE(form->fMonitor.Started());
+    EXPECT_TRUE(waits.empty());
+    // The tags' values come through the page's server.
+    EXPECT_GE(form->fMonitor.Slots[slFirstMinute + 2].Id, 0);
+    ASSERT_TRUE(tagger.Write("Demand1_Min03", "123.5"));
+    QDeadlineTimer deadline(10000);
+    while (form->fMonitor.History(3) != 123.5 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(form->fMonitor.History(3), 123.5);
+
+    tick += 1000;
+    control->Put("SRC", TVariant(std::string("Empty.kdm")));
+    EXPECT_EQ(waits, (std::vector<int>{1000, 1000}));
+    EXPECT_EQ(form->fSettings.Name, "受電点1");
+    EXPECT_TRUE(form->fMonitor.Started());
+    EXPECT_NE(control->LoadError().find("no document"), std::string::npos) << control->LoadError();
+    int asked = 0;
+    for (const auto &kept : std::filesystem::directory_iterator(Temp.File("store/requests"))) {
+        const std::string request = Temp.Read("store/requests/" + kept.path().filename().string());
+        asked += request.size() >= 9 && request.substr(request.size() - 9) == "Empty.kdm";
+    }
+    EXPECT_EQ(asked, 3);
+    server->Stop();
 }

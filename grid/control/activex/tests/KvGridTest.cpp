@@ -1,9 +1,11 @@
 // The grid control: SRC loads from the posted load and an empty SRC removes the grid; tags come
 // live from the core API stand-in (values written by another client reach the cells on the
 // form's thread); event cells raise OnDoEvent; the grid is rendered to a picture.
+#include "GateTestSupport.h"
 #include "grid/control/activex/KvGrid.h"
 #include "grid/control/FilterDlg.h"
 #include "grid/control/SearchDlg.h"
+#include "platform/com/ClientSite.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/ProblemReport.h"
 #include "platform/ui/Application.h"
@@ -137,7 +139,8 @@ TEST_F(KvGridControl, LoadsLiveAndRaisesEvents) {
         TDialogDriver::Click(d, "OKBtn");
     });
     grid->N_FilterClick(0);
-    for (const auto &f : TDialogDriver::Failures()) ADD_FAILURE() << f;
+    for (const auto &f : TDialogDriver::Failures())
+        ADD_FAILURE() << f;
     EXPECT_EQ(sheet.Columns[0].Def.ftypFilter, kvgrid::tyFilter);
     EXPECT_FALSE(grid->EasyListview1->topLevelItem(0)->isHidden());
     EXPECT_TRUE(grid->EasyListview1->topLevelItem(2)->isHidden());
@@ -236,4 +239,45 @@ TEST_F(KvGridControl, InAWebPageAServerThatDoesNotAnswerIsSaid) {
     EXPECT_FALSE(grid.WebRunning());
     EXPECT_EQ(grid.LiveProblem().rfind("the live session did not start: ", 0), 0u) << grid.LiveProblem();
     EXPECT_EQ(grid.Sheet().CellText[0][0], "") << "no value is shown before the first values arrive";
+}
+
+// In a browser page, through the real web server over a tag server: a relative SRC is fetched
+// from the page's folder, the tags' values come through that server's live session, a value
+// written by another client reaches the cells, and a document the server lacks keeps the grid.
+TEST(KvGridWeb, TheLiveSessionOfThePagesServerFillsTheCells) {
+    unsetenv("KORVANE_TAGFILE");
+    TGateFixture gate;
+    TTagServerProcess tagger(gate.Folder, "name,type,value\nP1,double,12.5\nP2,double,70\n");
+    ASSERT_TRUE(tagger.Running());
+    ASSERT_TRUE(gate.Start());
+    gate.WriteFile("screens/grid.xml", Document);
+    const std::string page = "http://127.0.0.1:" + std::to_string(gate.Port()) + "/screens/page.htm";
+    auto control = MakeAuto<TKvGrid>();
+    control->Call("SetClientSite", MakeAuto<TClientSiteObject>(std::make_shared<TFixedClientSite>(page)));
+    control->Put("SRC", TVariant(std::string("grid.xml")));
+    ASSERT_TRUE(WaitFor([&] { return control->Grid() != nullptr || !control->LoadError().empty(); }));
+    kvgrid::TFormGrid *grid = control->Grid();
+    ASSERT_NE(grid, nullptr) << control->LoadError();
+    EXPECT_EQ(grid->LiveProblem(), "");
+    kvgrid::TGridSheet &sheet = grid->Sheet();
+    EXPECT_TRUE(WaitFor([&] { return sheet.CellText[0][1] == "12.5"; })) << sheet.CellText[0][1];
+    EXPECT_EQ(sheet.CellText[0], (std::vector<std::string>{"ポンプ1", "12.5", "正常", "起動"}));
+    EXPECT_EQ(sheet.CellText[1][2], "高");
+    EXPECT_EQ(sheet.CellText[2][1], "82.5");
+    ASSERT_TRUE(tagger.Write("P1", "60"));
+    EXPECT_TRUE(WaitFor([&] { return sheet.CellText[0][1] == "60.0"; })) << sheet.CellText[0][1];
+    EXPECT_EQ(sheet.CellText[2][1], "130.0");
+    EXPECT_TRUE(grid->fbInWeb);
+    EXPECT_EQ(grid->fWebFile, "grid.xml");
+    EXPECT_FALSE(grid->CoreSubscribed());
+
+    control->Put("SRC", TVariant(std::string("missing.xml")));
+    Settle();
+    EXPECT_NE(control->LoadError().find(page.substr(0, page.rfind('/')) + "/missing.xml"), std::string::npos)
+        << control->LoadError();
+    EXPECT_EQ(control->Grid(), grid);
+    EXPECT_EQ(grid->EasyListview1->topLevelItemCount(), 3);
+    EXPECT_EQ(sheet.CellText[0][1], "60.0");
+    control.Reset();
+    gate.Stop();
 }

@@ -2,6 +2,7 @@
 // settings document fetched from a browser page's server, the ActiveX form's members and
 // its events.
 #include "platform/com/ClientSite.h"
+#include "platform/system/ProblemReport.h"
 #include "schedule/gantt/activex/KvGanttImpl.h"
 #include "testing/TempFolder.h"
 
@@ -109,14 +110,26 @@ TEST(KvGanttControl, FetchesTheDocumentRelativeToTheBrowserPage) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
         return false;
     });
-    server.kill();
-    server.waitForFinished();
     ASSERT_TRUE(loaded);
     TfrmGanttForm &form = *g->GanttForm();
     EXPECT_TRUE(form.fbInWeb);
     EXPECT_EQ(form.fWebFile, "gantt1.xml");
     EXPECT_EQ(form.fClientSite(), page);
     EXPECT_EQ(form.fstrHost, "IGNORED");
+    // A document the server does not have is said with its address and leaves the chart as it was.
+    std::vector<std::string> problems;
+    SetProblemHandler([&](const std::string &text) { problems.push_back(text); });
+    g->Put("SRC", TVariant(std::string("missing.xml")));
+    Settle();
+    SetProblemHandler({});
+    server.kill();
+    server.waitForFinished();
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find("http://127.0.0.1:" + std::to_string(port) + "/screens/missing.xml"), std::string::npos)
+        << problems[0];
+    EXPECT_NE(problems[0].find("404"), std::string::npos) << problems[0];
+    EXPECT_EQ(g->GanttForm(), &form);
+    EXPECT_EQ(FirstItem(*g), "from the web");
 }
 
 TEST(KvGanttControl, FormMembersAndEvents) {

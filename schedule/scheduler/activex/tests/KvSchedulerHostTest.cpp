@@ -5,6 +5,7 @@
 #include "platform/system/CodePage.h"
 #include "schedule/scheduler/archive/SciZipFile.h"
 #include "testing/TempFolder.h"
+#include "web/server/gate/WebServer.h"
 
 #include <QColor>
 #include <QImage>
@@ -127,7 +128,8 @@ TEST_F(SchedulerHost, ADamagedDocumentIsToldWithItsName) {
     Temp.Write("docs/Plant.KVSC2", bytes);
     std::string output;
     RunHost({"KvPlanner.KvScheduler", "SRC=docs/Plant.KVSC2", "--snapshot", Temp.File("damaged.png")}, output);
-    EXPECT_NE(output.find("KvControlHost: Cannot load \"" + Temp.File("docs/Plant.KVSC2") + "\": CRC Error in \"Basic.txt\"."),
+    EXPECT_NE(output.find("KvControlHost: Cannot load \"" + Temp.File("docs/Plant.KVSC2") +
+                          "\": CRC Error in \"Basic.txt\"."),
               std::string::npos)
         << output;
 }
@@ -142,4 +144,41 @@ TEST_F(SchedulerHost, ServerCountsOnlyOnceTheHostingFormExists) {
     EXPECT_NE(output.find("Server() = \"\""), std::string::npos) << output;
     EXPECT_NE(output.find("Server() = \"srv2\""), std::string::npos) << output;
     EXPECT_EQ(Requests(), 0);
+}
+
+// In a browser page the document comes through the page's web server: the request names the
+// file by its local name, the monitor draws it, and a name the service does not have is told.
+TEST_F(SchedulerHost, InABrowserPageTheDocumentComesThroughThePagesServer) {
+    TGateConfig config;
+    std::filesystem::create_directories(Temp.File("root"));
+    config.ListenAddress = "127.0.0.1";
+    config.Port = 0;
+    config.DocumentRoot = Temp.File("root") + "/";
+    config.SchedulerHost = "127.0.0.1:" + std::to_string(Service.Port());
+    std::shared_ptr<TWebServer> server = TWebServer::Create(config);
+    ASSERT_TRUE(server->Start());
+    // No service of its own: the page's server is the only road.
+    SetServiceHost("127.0.0.1:" + std::to_string(FreeLoopbackPort()));
+    const std::string page = "http://127.0.0.1:" + std::to_string(server->Port()) + "/plant/schedule.htm";
+    std::string output, png = Temp.File("web.png");
+    ASSERT_EQ(RunHost({"KvPlanner.KvScheduler", "--location", page, "SRC=Plant.KVSC2", "--invoke", "SRC", "--size",
+                       "1100x500", "--snapshot", png},
+                      output),
+              0)
+        << output;
+    EXPECT_NE(output.find("SRC() = \"Plant.KVSC2\""), std::string::npos) << output;
+    EXPECT_EQ(Requests(), 1);
+    std::string request = Temp.Read("docs/requests/000001-LOAD_FILE.bin");
+    EXPECT_EQ(request.substr(request.size() - 11), "Plant.KVSC2");
+    QImage image(QString::fromStdString(png));
+    ASSERT_EQ(image.size(), QSize(1100, 500));
+    EXPECT_EQ(image.pixelColor(10, 32 + 60 - 6), QColor(0, 0xA0, 0));
+
+    ASSERT_EQ(RunHost({"KvPlanner.KvScheduler", "--location", page, "SRC=Missing.KVSC2", "--size", "600x300",
+                       "--snapshot", Temp.File("missing.png")},
+                      output),
+              1)
+        << output;
+    EXPECT_NE(output.find("KvControlHost: Cannot load Missing.KVSC2"), std::string::npos) << output;
+    server->Stop();
 }

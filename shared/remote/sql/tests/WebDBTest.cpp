@@ -20,9 +20,10 @@ std::string Num(unsigned char type, double v) {
 std::string Text(const std::string &s) {
     return std::string(1, static_cast<char>(16 + s.size())) + s + std::string(1, '\0');
 }
-// What the server answers: 4 bytes the exchange drops, 4 not read, C, R, then the fields.
+// What the server answers: the envelope's size (which the exchange drops), flag and read-password
+// digest, then C, R and the fields.
 std::string Reply(int32_t columns, int32_t rows, const std::string &fields) {
-    return "DROP" + Int(0) + Int(columns) + Int(rows) + fields;
+    return "DROP" + Int(1) + Int(2046) + Int(columns) + Int(rows) + fields;
 }
 
 } // namespace
@@ -92,7 +93,7 @@ TEST(WebDB, AFailedStatementIsAnErrorWithItsReason) {
         {200, Reply(1, 1, std::string(1, '\xff') + "abc"), "malformed reply"},    // text past the end
         {200, Reply(2, 0x7fffffff, Num(0, 1) + Num(0, 2)), "malformed reply"},    // a lying row count
         {200, Reply(1, -1, ""), "malformed reply"},
-        {200, "DROP" + Int(0) + Int(1), "malformed reply"},                         // truncated head
+        {200, "DROP" + Int(1) + Int(0) + Int(1), "malformed reply"}, // truncated head
         {200, "DROPx", "malformed reply"},                                          // one byte past the dropped four
         {200, Reply(1, 1, std::string(1, '\x0f') + "xxxxxxxx"), "malformed reply"}, // the last undefined type
     };

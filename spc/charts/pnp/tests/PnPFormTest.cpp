@@ -322,8 +322,8 @@ TEST(PnPAxis, Steps) {
 TEST_F(PnPForm, AFailedWebLoadKeepsItsErrorInThePanel) {
     auto word = [](int32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
     auto number = [](double v) { return std::string(1, '\0') + std::string(reinterpret_cast<const char *>(&v), 8); };
-    const std::string good =
-        "DROP" + word(0) + word(3) + word(1) + std::string(1, char(18)) + "L1" + '\0' + number(100) + number(3);
+    const std::string good = "DROP" + word(0) + word(0) + word(3) + word(1) + std::string(1, char(18)) + "L1" + '\0' +
+                             number(100) + number(3);
     int calls = 0;
     TLoopbackHttp http([&](const THttpSeen &) {
         return ++calls == 1 ? TLoopbackHttp::Reply(500, "") : TLoopbackHttp::Reply(200, good);

@@ -111,7 +111,7 @@ TEST_F(PnPDb, EveryRoadGivesTheSamplesOfTheCsvFile) {
     EXPECT_EQ(*remote, withBadRow);
 
     // The web road sends the whole query with the period and reads the service's rows.
-    std::string reply = "DROP" + Int(0) + Int(3) + Int(int(expected.size()));
+    std::string reply = "DROP" + Int(0) + Int(0) + Int(3) + Int(int(expected.size()));
     for (const TPnPSample &s : expected)
         reply += Text(s.Key) + Num(s.SampleCnt) + Num(s.OutCnt);
     TLoopbackHttp http([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, reply); });

@@ -77,7 +77,7 @@ TEST_F(ScatterDb, EveryRoadGivesTheSamePoints) {
                                  "('C', 'E') order by T\r\n---\r\n"),
               (TScatterPoints{{"1", 22, 3.6}, {"1", 1, 1}, {"2", 25.25, 4.4}}));
 
-    std::string reply = "DROP" + Int(0) + Int(3) + Int(3);
+    std::string reply = "DROP" + Int(0) + Int(0) + Int(3) + Int(3);
     for (const TWEBSD &p : expected)
         reply += Text(p.Text) + Num(p.Value1) + Num(p.Value2);
     TLoopbackHttp http([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, reply); });

@@ -313,7 +313,7 @@ std::string Num(unsigned char type, double v) {
 
 TEST(WebHistory, TheQueryGoesToTheChartsDataServiceOfThePageServer) {
     const std::string reply =
-        "DROP" + Int(0) + Int(2) + Int(2) + Num(1, At(12)) + Num(0, 30) + Num(1, At(8)) + Num(0, 15);
+        "DROP" + Int(0) + Int(0) + Int(2) + Int(2) + Num(1, At(12)) + Num(0, 30) + Num(1, At(8)) + Num(0, 15);
     TLoopbackHttp server([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, reply); });
     TTestChart chart;
     AddDay(chart);

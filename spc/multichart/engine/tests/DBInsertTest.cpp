@@ -250,7 +250,8 @@ TEST_F(DBInsert, WebQueriesCarryTheWindowInTheRequest) {
     auto text = [](const std::string &t) { return std::string(1, static_cast<char>(16 + t.size())) + t + '\0'; };
     auto number = [](double v) { return std::string(1, '\0') + std::string(reinterpret_cast<const char *>(&v), 8); };
     auto word = [](int32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
-    const std::string reply = "DROP" + word(0) + word(2) + word(1) + text("2031/01/05 10:00:00") + number(4.5);
+    const std::string reply =
+        "DROP" + word(0) + word(0) + word(2) + word(1) + text("2031/01/05 10:00:00") + number(4.5);
     int calls = 0;
     TLoopbackHttp http([&](const THttpSeen &) {
         return ++calls == 1 ? TLoopbackHttp::Reply(200, reply) : TLoopbackHttp::Reply(500, "");

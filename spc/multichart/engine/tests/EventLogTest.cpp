@@ -166,8 +166,8 @@ TEST_F(EventLog, WebLoadSendsTheWindowInTheRequest) {
         return std::string(1, type) + std::string(reinterpret_cast<const char *>(&v), 8);
     };
     auto text = [](const std::string &t) { return std::string(1, static_cast<char>(16 + t.size())) + t + '\0'; };
-    const std::string reply = "DROP" + word(0) + word(6) + word(1) + number(0, 310000001) + number(1, At2031(11, 0)) +
-                              text("web event") + number(0, 3) + text("c") + text("s");
+    const std::string reply = "DROP" + word(0) + word(0) + word(6) + word(1) + number(0, 310000001) +
+                              number(1, At2031(11, 0)) + text("web event") + number(0, 3) + text("c") + text("s");
     TLoopbackHttp http([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, reply); });
     Item->ecolTable.clear();
     Chart.FbInWeb = true;

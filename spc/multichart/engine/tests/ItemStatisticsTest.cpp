@@ -293,8 +293,8 @@ TEST(ItemStatistics, ControlLineHistoryAsksTheWebServiceWithTheWindow) {
     auto text = [](const std::string &t) { return std::string(1, static_cast<char>(16 + t.size())) + t + '\0'; };
     auto number = [](double v) { return std::string(1, '\0') + std::string(reinterpret_cast<const char *>(&v), 8); };
     auto word = [](int32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); };
-    const std::string reply = "DROP" + word(0) + word(2) + word(2) + text("2031/01/05 10:15:00") + number(30) +
-                              text("2031/01/05 09:30:00") + number(20);
+    const std::string reply = "DROP" + word(0) + word(0) + word(2) + word(2) + text("2031/01/05 10:15:00") +
+                              number(30) + text("2031/01/05 09:30:00") + number(20);
     TLoopbackHttp http([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, reply); });
     PParamRec p;
     p.XVStyle.At = p.RVStyle.At = p.SVStyle.At = true;
