@@ -179,6 +179,11 @@ TEST_F(EvaluateTest, NamesResolveInTheirScope) {
     EXPECT_EQ(Show(Book.Evaluate(u"=Local", 2, 1, 5)), "10");
     EXPECT_EQ(Show(Eval(u"=Loop")), "#NAME?");
     EXPECT_EQ(Show(Eval(u"=INDIRECT(\"Data\")", 3)), "3");
+    // INDIRECT finds a sheet-local name through the formula's sheet before the workbook scope.
+    EXPECT_EQ(Show(Eval(u"=INDIRECT(\"Local\")")), "1");
+    EXPECT_EQ(Show(Book.Evaluate(u"=INDIRECT(\"Local\")", 2, 1, 5)), "10");
+    EXPECT_EQ(Show(Book.Evaluate(u"=INDIRECT(\"Sheet1!Local\")", 2, 1, 5)), "1");
+    EXPECT_EQ(Show(Eval(u"=INDIRECT(\"Sheet2!Local\")")), "#REF!"); // that sheet has no such name
 }
 
 TEST_F(EvaluateTest, StructuredReferencesCoverTheirTableParts) {

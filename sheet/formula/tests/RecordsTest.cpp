@@ -2,6 +2,8 @@
 // read from stored text that are resolved once the tables are known.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
@@ -43,6 +45,17 @@ TEST(RecordsTest, InfoCopiesFollowTheirOwnWorkbook) {
     copy->SetFile(&book);
     EXPECT_TRUE(copy->Date1904);
     EXPECT_FALSE(none.Date1904);
+
+    // A copy keeps every field, the nesting of array arguments too.
+    TWorkbookInfo full(&book, 2, 3, 4, 5, 6, 7, 8, true);
+    full.ArrayDepth = 2;
+    auto same = full.CopyInfo();
+    EXPECT_EQ(same->File, &book);
+    EXPECT_EQ(std::vector<int>({same->Sheet, same->Row, same->Col, same->ArrayRows, same->ArrayCols, same->RowOffset,
+                                same->ColOffset, same->ArrayDepth}),
+              std::vector<int>({2, 3, 4, 5, 6, 7, 8, 2}));
+    EXPECT_TRUE(same->IsArrayFormula);
+    EXPECT_TRUE(same->Date1904);
 }
 
 TEST(RecordsTest, TraceRendersIndentedLabelsAndStyledValues) {

@@ -60,13 +60,15 @@ TEST_F(DateTextTest, LenientParsing) {
         {u"4-Mar-2020 10:15 PM", &us, Date(2020, 3, 4, 22, 15)},
         {u"12:30 AM", &us, Date(1899, 12, 30, 0, 30)},
         {u"1:05:30 PM", &us, Date(1899, 12, 30, 13, 5, 30)},
+        {u"23:59:59", &us, Date(1899, 12, 30, 23, 59, 59)},
     };
     for (auto &c : cases) {
         double v = 0;
         EXPECT_TRUE(TryParseDateTime(c.text, *c.settings, dsNoCurrentDateDefault, v)) << Utf16ToUtf8(c.text);
         EXPECT_NEAR(v, c.expected, 1e-9) << Utf16ToUtf8(c.text);
     }
-    for (const char16_t *bad : {u"25:00", u"12:30 XM", u"", u"hello", u"2020/13/45", u"Monday, March 4, 2020"}) {
+    for (const char16_t *bad :
+         {u"25:00", u"10:60", u"10:15:60", u"12:30 XM", u"", u"hello", u"2020/13/45", u"Monday, March 4, 2020"}) {
         double v = 0;
         EXPECT_FALSE(TryParseDateTime(bad, us, dsNoCurrentDateDefault, v)) << Utf16ToUtf8(bad);
         EXPECT_EQ(v, DateParseFailure);

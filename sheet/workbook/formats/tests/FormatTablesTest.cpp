@@ -123,6 +123,13 @@ TEST(FontLists, IndexFourIsSkippedAndFontsAreShared) {
     EXPECT_EQ(f.Name, u"F0");
     fonts.GetFont(99, f);
     EXPECT_EQ(f.Name, u"F0");
+    // The last font's index equals the count; one past it and below zero read position 0.
+    fonts.GetFont(6, f);
+    EXPECT_EQ(f.Name, u"F5");
+    fonts.GetFont(7, f);
+    EXPECT_EQ(f.Name, u"F0");
+    fonts.GetFont(-1, f);
+    EXPECT_EQ(f.Name, u"F0");
     fonts.GetFont(5, f);
     EXPECT_EQ(f.Name, u"F4");
 
