@@ -73,7 +73,7 @@ TEST(FontRecords, BodiesReadAndWrittenBack) {
 }
 
 TEST(FontRecords, EdgeCasesOfWeightHeightAndUnderline) {
-    for (int weight : {600, 800})
+    for (int weight : {600, 699, 701, 800})
         EXPECT_EQ(TFontRecord::CreateFromBiff(FontRecordId, FontBody(200, 0, 8, weight, 0, 0, u"A"))->Style, 0)
             << weight;
     // Option bit 2 alone is no underline.
@@ -85,10 +85,12 @@ TEST(FontRecords, EdgeCasesOfWeightHeightAndUnderline) {
               TExcelColor::FromAutomatic(ackDefaultForeground));
     EXPECT_EQ(TFontRecord::CreateFromBiff(FontRecordId, FontBody(200, 0, 0x800C, 400, 0, 0, u"A"))->Color(),
               ExcelColorFromIndex(5));
+    EXPECT_EQ(TFontRecord::CreateFromBiff(FontRecordId, FontBody(200, 0, 63, 400, 0, 0, u"A"))->Color(),
+              ExcelColorFromIndex(56)); // the last palette entry, beside the first system colour
 
     struct Case {
         int Size20, Height;
-    } cases[] = {{10, 20}, {10000, 8180}, {200, 200}};
+    } cases[] = {{10, 20}, {19, 20}, {20, 20}, {10000, 8180}, {8181, 8180}, {8180, 8180}, {200, 200}};
     for (const auto &c : cases) {
         auto r = TFontRecord::CreateFromFont(Font(u"Arial", c.Size20));
         TBytes body = r->BiffBody(TPaletteColors(DefaultPalette()));
