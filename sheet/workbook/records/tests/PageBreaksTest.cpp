@@ -110,7 +110,10 @@ TEST(PageBreaks, WrittenLastIndexesAndRanges) {
     struct Case {
         bool Horizontal;
         int Last, Written, Code;
-    } lasts[] = {{false, 65535, 65535, -1}, {false, 65536, 0, 49}, {true, 255, 255, -1}, {true, 254, 254, -1},
+    } lasts[] = {{false, 65535, 65535, -1},
+                 {false, 65536, 0, 49},
+                 {true, 255, 255, -1},
+                 {true, 254, 254, -1},
                  {true, 256, 255, -1}};
     for (const Case &c : lasts) {
         THPageBreakList hl;
