@@ -351,6 +351,9 @@ TEST(TableDefinition, ColumnLookups) {
     EXPECT_EQ(t->SheetColumnOfId(1), -1);
     EXPECT_EQ(MessageOf([&] { t->ColumnAt(-1); }),
               u"Invalid value for parameter \"columnPosition\": -1 is not on the range 0 - 2");
+    EXPECT_EQ(MessageOf([&] { t->ColumnAt(3); }),
+              u"Invalid value for parameter \"columnPosition\": 3 is not on the range 0 - 2");
+    EXPECT_EQ(MessageOf([&] { t->ColumnAt(2); }), u"(no exception)"); // the last column
 
     ITableDefinition a = SampleTable(), b = NewTableDefinition();
     b->SetName(u"Sales");
