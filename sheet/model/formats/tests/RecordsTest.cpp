@@ -167,6 +167,10 @@ TEST(CellBorders, EqualityAndCopies) {
     EXPECT_EQ(MessageOf([&] { stop.SetPosition(1.0000001); }),
               u"Invalid value for parameter \"Position\": 1.0000001 is not on the range 0 - 1");
     EXPECT_EQ(stop.Position, 1);
+    stop.SetPosition(0);
+    EXPECT_EQ(MessageOf([&] { stop.SetPosition(-0.001); }),
+              u"Invalid value for parameter \"Position\": -0.001 is not on the range 0 - 1");
+    EXPECT_EQ(stop.Position, 0);
 
     TZvBorders borders;
     EXPECT_TRUE(borders.IsNull());
