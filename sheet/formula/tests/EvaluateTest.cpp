@@ -207,6 +207,9 @@ TEST_F(EvaluateTest, StructuredReferencesCoverTheirTableParts) {
     EXPECT_EQ(eval(u"=COUNTA(Sales[])"), "6");
     EXPECT_EQ(eval(u"=Sales[@Amount]", 3, 3), "300");
     EXPECT_EQ(eval(u"=Sales[@Amount]", 1, 3), "#VALUE!");
+    EXPECT_EQ(eval(u"=Sales[@Amount]", 2, 3), "200");     // the first data row
+    EXPECT_EQ(eval(u"=Sales[@Amount]", 4, 3), "400");     // the last
+    EXPECT_EQ(eval(u"=Sales[@Amount]", 5, 3), "#VALUE!"); // the totals row
     EXPECT_EQ(eval(u"=SUM(INDIRECT(\"Sales[Amount]\"))"), "900");
 
     auto tokens = ParseFormulaText(&b, 1, u"=SUM(Sales[[Region]:[Amount]])");
