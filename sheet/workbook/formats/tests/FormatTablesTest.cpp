@@ -266,6 +266,10 @@ TEST(Palette, CompletedLoadedAndCompared) {
     EXPECT_EQ(AdapterCode([&] { palette.PaletteColor(56); }, &message), 31);
     EXPECT_NE(message.find(u"Palette Color Index"), std::u16string::npos);
     EXPECT_EQ(AdapterCode([&] { palette.SetPaletteColor(56, 0); }), 1);
+    EXPECT_EQ(AdapterCode([&] { palette.PaletteColor(-1); }), 31);
+    EXPECT_EQ(AdapterCode([&] { palette.SetPaletteColor(-1, 0); }), 1);
+    EXPECT_EQ(AdapterCode([&] { palette.SetPaletteColor(55, 0x00445566); }), -1);
+    EXPECT_EQ(palette.PaletteColor(55), 0x445566u);
 
     TPaletteRecord copy(PaletteRecordId, DefaultPaletteBody());
     EXPECT_TRUE(copy.IsDefaultPalette());
