@@ -179,8 +179,11 @@ TEST_F(EvaluateTest, NamesResolveInTheirScope) {
     EXPECT_EQ(Show(Book.Evaluate(u"=Local", 2, 1, 5)), "10");
     EXPECT_EQ(Show(Eval(u"=Loop")), "#NAME?");
     EXPECT_EQ(Show(Eval(u"=INDIRECT(\"Data\")", 3)), "3");
+    // INDIRECT finds a sheet-local name through the formula's sheet before the workbook scope.
     EXPECT_EQ(Show(Eval(u"=INDIRECT(\"Local\")")), "1");
     EXPECT_EQ(Show(Book.Evaluate(u"=INDIRECT(\"Local\")", 2, 1, 5)), "10");
+    EXPECT_EQ(Show(Book.Evaluate(u"=INDIRECT(\"Sheet1!Local\")", 2, 1, 5)), "1");
+    EXPECT_EQ(Show(Eval(u"=INDIRECT(\"Sheet2!Local\")")), "#REF!"); // that sheet has no such name
 }
 
 TEST_F(EvaluateTest, StructuredReferencesCoverTheirTableParts) {
@@ -210,6 +213,9 @@ TEST_F(EvaluateTest, StructuredReferencesCoverTheirTableParts) {
     EXPECT_EQ(eval(u"=COUNTA(Sales[])"), "6");
     EXPECT_EQ(eval(u"=Sales[@Amount]", 3, 3), "300");
     EXPECT_EQ(eval(u"=Sales[@Amount]", 1, 3), "#VALUE!");
+    EXPECT_EQ(eval(u"=Sales[@Amount]", 2, 3), "200");     // the first data row
+    EXPECT_EQ(eval(u"=Sales[@Amount]", 4, 3), "400");     // the last
+    EXPECT_EQ(eval(u"=Sales[@Amount]", 5, 3), "#VALUE!"); // the totals row
     EXPECT_EQ(eval(u"=SUM(INDIRECT(\"Sales[Amount]\"))"), "900");
 
     auto tokens = ParseFormulaText(&b, 1, u"=SUM(Sales[[Region]:[Amount]])");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <tuple>
+#include <vector>
 
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
@@ -45,14 +46,17 @@ TEST(RecordsTest, InfoCopiesFollowTheirOwnWorkbook) {
     copy->SetFile(&book);
     EXPECT_TRUE(copy->Date1904);
     EXPECT_FALSE(none.Date1904);
-    TWorkbookInfo nested(nullptr, 2, 3, 4, 5, 6, 7, 8, false);
-    nested.ArrayDepth = 2;
-    auto inner = nested.CopyInfo();
-    EXPECT_EQ(inner->ArrayDepth, 2);
-    EXPECT_TRUE(inner->InArrayMode());
-    EXPECT_EQ(std::tuple(inner->Sheet, inner->Row, inner->Col, inner->ArrayRows, inner->ArrayCols, inner->RowOffset,
-                         inner->ColOffset),
-              std::tuple(2, 3, 4, 5, 6, 7, 8));
+
+    // A copy keeps every field, the nesting of array arguments too.
+    TWorkbookInfo full(&book, 2, 3, 4, 5, 6, 7, 8, true);
+    full.ArrayDepth = 2;
+    auto same = full.CopyInfo();
+    EXPECT_EQ(same->File, &book);
+    EXPECT_EQ(std::vector<int>({same->Sheet, same->Row, same->Col, same->ArrayRows, same->ArrayCols, same->RowOffset,
+                                same->ColOffset, same->ArrayDepth}),
+              std::vector<int>({2, 3, 4, 5, 6, 7, 8, 2}));
+    EXPECT_TRUE(same->IsArrayFormula);
+    EXPECT_TRUE(same->Date1904);
 }
 
 TEST(RecordsTest, TraceRendersIndentedLabelsAndStyledValues) {

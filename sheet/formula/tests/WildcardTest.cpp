@@ -13,12 +13,14 @@ TEST(WildcardTest, MatchesWholeTexts) {
         const char16_t *Pattern, *Text;
         bool Full, Expected;
     } cases[] = {
-        {u"a*c", u"abbbc", true, true},   {u"a*c", u"abcd", true, false}, {u"a?c", u"abc", true, true},
-        {u"a?c", u"ac", true, false},     {u"~*", u"*", true, true},      {u"~*", u"*", false, true},
-        {u"~*", u"x", true, false},       {u"~*", u"x", false, false},    {u"a~b", u"ab", true, true},
-        {u"a~b", u"ab", false, false},    {u"a~b", u"a~b", false, true},  {u"a~b", u"a~b", true, false},
-        {u"", u"", true, true},           {u"", u"a", true, false},       {u"*", u"", true, true},
-        {u"*ab*ab", u"abab", true, true}, {u"ab*ab", u"ab", true, false}, {u"A*", u"apple", true, true},
+        {u"a*c", u"abbbc", true, true},   {u"a*c", u"abcd", true, false},  {u"a?c", u"abc", true, true},
+        {u"a?c", u"ac", true, false},     {u"~*", u"*", true, true},       {u"~*", u"*", false, true},
+        {u"~*", u"x", true, false},       {u"~*", u"x", false, false},     {u"a~b", u"ab", true, true},
+        {u"a~b", u"ab", false, false},    {u"a~b", u"a~b", false, true},   {u"a~b", u"a~b", true, false},
+        {u"", u"", true, true},           {u"", u"a", true, false},        {u"*", u"", true, true},
+        {u"*ab*ab", u"abab", true, true}, {u"ab*ab", u"ab", true, false},  {u"A*", u"apple", true, true},
+        {u"ab*ab", u"abab", true, true},  {u"ab*ab", u"aba", true, false}, {u"a?c", u"abbc", true, false},
+        {u"?", u"", true, false},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(WildcardMatch(c.Pattern, c.Text, 3, c.Full), c.Expected);

@@ -32,9 +32,17 @@ TEST_F(DateFunctionsTest, DatesAndSerials) {
         {"=TIME(-1,0,0)", "#NUM!"},
         {"=TIME(24,0,0)", "0"},
         {"=TIME(25,0,0)=TIME(1,0,0)", "TRUE"},
+        {"=TIME(0,0,60)=TIME(0,1,0)", "TRUE"},
+        {"=TIME(0,60,0)=TIME(1,0,0)", "TRUE"},
+        {"=TIME(23,59,59)*86400", "86399"},
+        {"=TIME(0,0,-1)", "#NUM!"},
         {"=DATEVALUE(\"2021/03/07 10:00\")", "44262"},
         {"=DATEVALUE(\"nonsense\")", "#VALUE!"},
         {"=TIMEVALUE(\"2021/03/07 06:00\")", "0.25"},
+        {"=TIMEVALUE(\"10:59\")=TIME(10,59,0)", "TRUE"},
+        {"=TIMEVALUE(\"10:60\")=TIME(11,0,0)", "TRUE"}, // beyond the clock: the time reading counts on
+        {"=TIMEVALUE(\"10:15:60\")=TIME(10,16,0)", "TRUE"},
+        {"=TIMEVALUE(\"30:00\")", "0.25"},
         {"=YEAR(\"2021/03/07\")", "2021"},
     });
 }

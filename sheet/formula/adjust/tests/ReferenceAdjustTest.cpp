@@ -207,12 +207,15 @@ TEST_F(ReferenceAdjust, FormulaAndOperationGiveFormula) {
         // Three rows inserted above row 5.
         {u"=A5", 0, 2, InsertRows, 5, 3, 0, 0, u"=A8"},
         {u"=A2", 0, 2, InsertRows, 5, 3, 0, 0, u"=A2"},
+        {u"=A4", 0, 2, InsertRows, 5, 3, 0, 0, u"=A4"}, // the row just above the block
         {u"=A2", 9, 0, InsertRows, 5, 3, 0, 0, u"=A2"},
         {u"=$A$5+A$6+$A7", 0, 2, InsertRows, 5, 3, 0, 0, u"=$A$8+A$9+$A10"},
         {u"=SUM(A2:A9)", 0, 2, InsertRows, 5, 3, 0, 0, u"=SUM(A2:A12)"},
         {u"=SUM(A:A)", 0, 2, InsertRows, 5, 3, 0, 0, u"=SUM(A:A)"},
         {u"=SUM(A5:A1048576)", 0, 2, InsertRows, 3, 2, 0, 0, u"=SUM(A7:A1048576)"},
         {u"=SUM(A2:A1048576)", 0, 2, InsertRows, 5, 2, 0, 0, u"=SUM(A2:A1048576)"},
+        {u"=SUM(A5:A1048576)", 0, 2, InsertRows, 5, 2, 0, 0, u"=SUM(A7:A1048576)"}, // at the block top
+        {u"=SUM(A4:A1048576)", 0, 2, InsertRows, 5, 2, 0, 0, u"=SUM(A4:A1048576)"},
         {u"=A1048576", 0, 2, InsertRows, 5, 1, 0, 0, u"=#REF!"},
         // Rows 4 to 6 deleted.
         {u"=A5", 0, 2, DeleteRows, 4, 6, 0, 0, u"=#REF!"},
@@ -236,6 +239,7 @@ TEST_F(ReferenceAdjust, FormulaAndOperationGiveFormula) {
         {u"=A1+$A$1", 0, 2, CopyChart, 2, 0, 0, 0, u"=A3+$A$3"},
         {u"=$B$2+$E$5", 0, 5, CopyFollowing, 2, 0, 0, 0, u"=$B$4+$E$5"},
         {u"=A2", 5, 2, CopyBy, -2, 0, 0, 0, u"=#REF!"},
+        {u"=A2", 5, 2, CopyBy, -1, 0, 0, 0, u"=A1"},
         {u"=SUM(A1:B2)", 0, 2, CopyBy, 1, 1, 0, 0, u"=SUM(B2:C3)"},
         // B2:C3 moved to E5.
         {u"=B2", 0, 0, Move, 202, 303, 5, 5, u"=E5"},

@@ -155,7 +155,8 @@ TEST_F(Biff8Codec, RowsAndColumnsOutsideTheOldGridRaise) {
     struct TCase {
         const char16_t *Text;
         int Code;
-    } cases[] = {{u"=A70000", 49}, {u"=IV1", 0}, {u"=IW1", 50}, {u"=XFD1", 0}, {u"=SUM(A1:A70000)", 49}};
+    } cases[] = {{u"=A70000", 49}, {u"=A65536", 0}, {u"=A65537", 49},        {u"=IV1", 0},
+                 {u"=IW1", 50},    {u"=XFD1", 0},   {u"=SUM(A1:A70000)", 49}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(Utf8(c.Text));
         std::unique_ptr<TParsedTokenList> tokens = ParseCell(Book, c.Text);
@@ -222,6 +223,11 @@ TEST_F(Biff8Codec, ArrayLimitsRaiseCoreErrors) {
         }
         list.DetachTokens();
         delete c.Token;
+    }
+    // The largest arrays and the longest text element are written.
+    for (TArrayDataToken *token : {array(1, 256), array(65536, 1), array(1, 1, std::u16string(255, u'a'))}) {
+        TParsedTokenList list({token});
+        EXPECT_NO_THROW(Encode(Book, list));
     }
 }
 

@@ -150,6 +150,13 @@ const TFormatCase Cases[] = {
     {-1, "yyyy-mm-dd", "en-US", "-1904-01-02", true},
     {3000000, "[$-F800]", "en-US", "###################"},
     {-1, "yyyy", "en-US", "###################"},
+    {2958465, "yyyy-mm-dd", "en-US", "9999-12-31"}, // the last day that can be shown
+    {2958466, "yyyy-mm-dd", "en-US", "###################"},
+    {-0.25, "h:mm", "en-US", "###################"},
+    {0, "yyyy-mm-dd hh:mm", "en-US", "1899-12-31 00:00"},
+    {59 * 60 * Day + 59 * Day, "h:mm:ss", "en-US", "0:59:59"},
+    {3599.9996 * Day, "h:mm:ss", "en-US", "1:00:00"}, // rounded to the millisecond first
+    {3599.9994 * Day, "h:mm:ss", "en-US", "0:59:59"},
     {45000.5, "yyyy/mm/dd hh:mm", "de-DE", "2023.03.15 12:00"},
     // Mended: an era starts on its first day; fractions of seconds are rounded once, from the rounded time.
     {43585.5, "ggge", "ja-JP", "平成31"},

@@ -167,6 +167,10 @@ TEST(CellBorders, EqualityAndCopies) {
     EXPECT_EQ(MessageOf([&] { stop.SetPosition(1.0000001); }),
               u"Invalid value for parameter \"Position\": 1.0000001 is not on the range 0 - 1");
     EXPECT_EQ(stop.Position, 1);
+    stop.SetPosition(0);
+    EXPECT_EQ(MessageOf([&] { stop.SetPosition(-0.001); }),
+              u"Invalid value for parameter \"Position\": -0.001 is not on the range 0 - 1");
+    EXPECT_EQ(stop.Position, 0);
 
     TZvBorders borders;
     EXPECT_TRUE(borders.IsNull());
@@ -351,6 +355,9 @@ TEST(TableDefinition, ColumnLookups) {
     EXPECT_EQ(t->SheetColumnOfId(1), -1);
     EXPECT_EQ(MessageOf([&] { t->ColumnAt(-1); }),
               u"Invalid value for parameter \"columnPosition\": -1 is not on the range 0 - 2");
+    EXPECT_EQ(MessageOf([&] { t->ColumnAt(3); }),
+              u"Invalid value for parameter \"columnPosition\": 3 is not on the range 0 - 2");
+    EXPECT_EQ(MessageOf([&] { t->ColumnAt(2); }), u"(no exception)"); // the last column
 
     ITableDefinition a = SampleTable(), b = NewTableDefinition();
     b->SetName(u"Sales");

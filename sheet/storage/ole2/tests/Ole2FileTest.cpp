@@ -104,6 +104,12 @@ TEST(Ole2File, PositioningAndEndOfStream) {
         EXPECT_EQ(e.Message(), u"End of stream reached with 3 bytes left to read");
     }
     EXPECT_EQ(AdapterCode([&] { file.SeekTo(5001); }), 12);
+    EXPECT_EQ(AdapterCode([&] { file.SeekTo(-1); }), 12);
+    file.SeekTo(5000); // the end itself is a position
+    EXPECT_TRUE(file.EndReachedAfter(0));
+    file.SeekTo(0);
+    EXPECT_FALSE(file.EndReachedAfter(4999));
+    EXPECT_TRUE(file.EndReachedAfter(5000)); // reading these would reach the end
 }
 
 TEST(Ole2File, PatchesTheFileInPlace) {

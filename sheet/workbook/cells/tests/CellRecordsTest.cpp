@@ -302,7 +302,8 @@ TEST(StringRecord, PocketFormOnlyForOneChunk) {
 }
 
 TEST(RecordHelpers, DefaultColumnWidthOneWordBodiesAndUnstorableRecords) {
-    for (auto [width, written] : {std::pair(300, 255), std::pair(-4, 0), std::pair(8, 8)}) {
+    for (auto [width, written] : {std::pair(300, 255), std::pair(256, 255), std::pair(255, 255), std::pair(-4, 0),
+                                  std::pair(-1, 0), std::pair(0, 0), std::pair(8, 8)}) {
         THeaderRecordingStream out;
         WriteDefColWidth(out, width);
         EXPECT_EQ(out.Headers, (std::vector<std::pair<int, int>>{{0x0055, 2}}));

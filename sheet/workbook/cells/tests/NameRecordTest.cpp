@@ -130,6 +130,8 @@ TEST_F(NameRecords, TooLongTextsFailTheWrite) {
     auto name = TNameRecord::CreateFull(&Names, std::u16string(256, u'a'), u"", u"", u"", u"", u"", -1, u"", 0, nullptr);
     TBiffBytesStream out;
     EXPECT_EQ(CoreCode([&] { name->WriteBiff(out, nullptr, 0); }), 157);
+    name->Text = std::u16string(255, u'a');
+    EXPECT_EQ(CoreCode([&] { name->WriteBiff(out, nullptr, 0); }), -1); // the longest text
     name->Text = u"Fine";
     name->StatusText = std::u16string(300, u's');
     EXPECT_EQ(CoreCode([&] { name->WriteBiff(out, nullptr, 0); }), 157);
@@ -207,6 +209,8 @@ TEST_F(NameRecords, DefinitionsReplaceOrAppendAndRefuseBadTexts) {
     } cases[] = {
         {[&] { Names.AddOrReplaceName(TXlsNamedRange(u"1abc", 1, 1, 1, 1, 1, u"", 0), Book); }, 55, u"1abc"},
         {[&] { Names.AddOrReplaceName(TXlsNamedRange(u"A1", 1, 1, 1, 1, 1, u"", 0), Book); }, 55, u"A1"},
+        {[&] { Names.AddOrReplaceName(TXlsNamedRange(std::u16string(255, u'n'), 1, 1, 1, 1, 1, u"", 0), Book); }, 55,
+         u"nnnn"},
         {[&] { Names.AddOrReplaceName(TXlsNamedRange(u"Sales", 1, 1, 1, 1, 1, u"", 0), Book); }, 57, u"Sales"},
         {[&] { Names.ReplaceNameAt(3, TXlsNamedRange(u"Other", 1, 1, 1, 1, 1, u"", 0), Book); }, 56,
          u"at index \"2\" and you are trying to define it again at index \"4\""},
@@ -219,9 +223,11 @@ TEST_F(NameRecords, DefinitionsReplaceOrAppendAndRefuseBadTexts) {
         EXPECT_NE(message.find(c.Part), std::u16string::npos) << Utf8(message);
     }
     EXPECT_EQ(Names.Count(), 4);
+    Names.AddOrReplaceName(TXlsNamedRange(std::u16string(254, u'n'), 1, 1, 1, 1, 1, u"", 0), Book); // the longest
+    EXPECT_EQ(Names.Count(), 5);
     // Macro names may have any text.
     Names.AddOrReplaceName(TXlsNamedRange(u"1abc", 0, TXlsNamedRange::MacroFlag, u""), Book);
-    EXPECT_EQ(Names.Count(), 5);
+    EXPECT_EQ(Names.Count(), 6);
 }
 
 TEST_F(NameRecords, ABuiltInNameDropsTheCountryRecord) {

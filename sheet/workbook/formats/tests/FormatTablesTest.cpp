@@ -73,7 +73,7 @@ TEST(FontRecords, BodiesReadAndWrittenBack) {
 }
 
 TEST(FontRecords, EdgeCasesOfWeightHeightAndUnderline) {
-    for (int weight : {600, 800})
+    for (int weight : {600, 699, 701, 800})
         EXPECT_EQ(TFontRecord::CreateFromBiff(FontRecordId, FontBody(200, 0, 8, weight, 0, 0, u"A"))->Style, 0)
             << weight;
     // Option bit 2 alone is no underline.
@@ -85,10 +85,12 @@ TEST(FontRecords, EdgeCasesOfWeightHeightAndUnderline) {
               TExcelColor::FromAutomatic(ackDefaultForeground));
     EXPECT_EQ(TFontRecord::CreateFromBiff(FontRecordId, FontBody(200, 0, 0x800C, 400, 0, 0, u"A"))->Color(),
               ExcelColorFromIndex(5));
+    EXPECT_EQ(TFontRecord::CreateFromBiff(FontRecordId, FontBody(200, 0, 63, 400, 0, 0, u"A"))->Color(),
+              ExcelColorFromIndex(56)); // the last palette entry, beside the first system colour
 
     struct Case {
         int Size20, Height;
-    } cases[] = {{10, 20}, {10000, 8180}, {200, 200}};
+    } cases[] = {{10, 20}, {19, 20}, {20, 20}, {10000, 8180}, {8181, 8180}, {8180, 8180}, {200, 200}};
     for (const auto &c : cases) {
         auto r = TFontRecord::CreateFromFont(Font(u"Arial", c.Size20));
         TBytes body = r->BiffBody(TPaletteColors(DefaultPalette()));
@@ -122,6 +124,13 @@ TEST(FontLists, IndexFourIsSkippedAndFontsAreShared) {
     fonts.GetFont(4, f);
     EXPECT_EQ(f.Name, u"F0");
     fonts.GetFont(99, f);
+    EXPECT_EQ(f.Name, u"F0");
+    // The last font's index equals the count; one past it and below zero read position 0.
+    fonts.GetFont(6, f);
+    EXPECT_EQ(f.Name, u"F5");
+    fonts.GetFont(7, f);
+    EXPECT_EQ(f.Name, u"F0");
+    fonts.GetFont(-1, f);
     EXPECT_EQ(f.Name, u"F0");
     fonts.GetFont(5, f);
     EXPECT_EQ(f.Name, u"F4");
@@ -257,6 +266,10 @@ TEST(Palette, CompletedLoadedAndCompared) {
     EXPECT_EQ(AdapterCode([&] { palette.PaletteColor(56); }, &message), 31);
     EXPECT_NE(message.find(u"Palette Color Index"), std::u16string::npos);
     EXPECT_EQ(AdapterCode([&] { palette.SetPaletteColor(56, 0); }), 1);
+    EXPECT_EQ(AdapterCode([&] { palette.PaletteColor(-1); }), 31);
+    EXPECT_EQ(AdapterCode([&] { palette.SetPaletteColor(-1, 0); }), 1);
+    EXPECT_EQ(AdapterCode([&] { palette.SetPaletteColor(55, 0x00445566); }), -1);
+    EXPECT_EQ(palette.PaletteColor(55), 0x445566u);
 
     TPaletteRecord copy(PaletteRecordId, DefaultPaletteBody());
     EXPECT_TRUE(copy.IsDefaultPalette());

@@ -36,6 +36,11 @@ TEST(BuiltinStyles, NamesAndParsing) {
     EXPECT_EQ(level, 2);
     EXPECT_EQ(ParseBuiltinStyleName(u"RowLevel_10", level), -1);
     EXPECT_EQ(ParseBuiltinStyleName(u"RowLevel_0", level), -1);
+    EXPECT_EQ(ParseBuiltinStyleName(u"ColLevel_9", level), 2); // any one digit from 1
+    EXPECT_EQ(level, 8);
+    EXPECT_EQ(ParseBuiltinStyleName(u"ColLevel_", level), -1);
+    EXPECT_EQ(ParseBuiltinStyleName(u"RowLevel_1", level), 1);
+    EXPECT_EQ(level, 0);
     EXPECT_EQ(ParseBuiltinStyleName(u" Heading 1 ", level), 16);
     EXPECT_EQ(ParseBuiltinStyleName(u"nORMAL", level), 0);
     EXPECT_EQ(ParseBuiltinStyleName(u"INTERNAL__60", level), -1);

@@ -163,10 +163,15 @@ TEST(XFTables, FixedPositionsFillersAndParents) {
 TEST(XFTables, TooManyXFsAreRefused) {
     TBook book;
     book.Styles.AddRecord(XF(0, true));
-    for (int i = 0; i < 4000; ++i)
+    for (int i = 0; i < 3999; ++i)
         book.Cells.AddRecord(XF(0));
     TBiffBytesStream out;
     TXFSaveState state;
+    // 4000 style and cell XFs are the most a file holds; the fillers do not count.
+    book.Styles.SaveBiff8XFTable(out, book.Context, book.Cells, {}, state);
+    EXPECT_EQ(out.Bytes.size(), 24u * (4000 + 14));
+    out.Bytes.clear();
+    book.Cells.AddRecord(XF(0));
     try {
         book.Styles.SaveBiff8XFTable(out, book.Context, book.Cells, {}, state);
         ADD_FAILURE();

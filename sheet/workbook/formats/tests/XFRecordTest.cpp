@@ -195,6 +195,21 @@ TEST_F(XFRecords, IndentAndRgbColoursReloadExactlyThroughTheExtension) {
     WriteWithExt(xf, capped);
     EXPECT_EQ(reloaded->Indent, 20);
     EXPECT_EQ(Reload(capped.Bytes, into)->Indent, 250);
+
+    // Beside the four bits of the XF and the cap of the extension.
+    struct Case {
+        int Indent, Field, Reloaded;
+        bool Extended;
+    } cases[] = {{15, 15, 15, false}, {16, 15, 16, true}, {250, 15, 250, true}, {251, 15, 250, true}, {0, 0, 0, false}};
+    for (const Case &c : cases) {
+        TXFRecord plain = CellXF();
+        plain.Indent = static_cast<std::uint8_t>(c.Indent);
+        TBiffBytesStream written;
+        WriteWithExt(plain, written);
+        EXPECT_EQ(ReadUInt16LE(written.Bytes, 4 + 8) & 0xF, c.Field) << c.Indent;
+        EXPECT_EQ(written.Bytes.size() > 24, c.Extended) << c.Indent;
+        EXPECT_EQ(Reload(written.Bytes, into)->Indent, c.Reloaded) << c.Indent;
+    }
 }
 
 TEST_F(XFRecords, IndexedColoursKeepTheirCodeBesideTheExactColour) {

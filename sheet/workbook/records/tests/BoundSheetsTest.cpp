@@ -138,6 +138,8 @@ TEST(BoundSheets, VisibilityPocketAndManySheets) {
     for (int i = 0; i < MaxTabIds + 1; ++i) {
         many.AddLoadedSheet(TBoundSheetRecord::Create(0, u"S" + IntToString(i), 0));
         many.AddTabId(static_cast<std::uint32_t>(i + 1));
+        if (i + 1 == MaxTabIds)
+            EXPECT_EQ(many.TabIdsSize(), 4 + 8224) << "the largest TABID";
     }
     EXPECT_EQ(many.TabIdsSize(), 0);
 }

@@ -128,6 +128,12 @@ TEST(MergedCells, WritesRecordsOfAtMost513Areas) {
     list.WriteRecords(inside, &part);
     EXPECT_EQ(inside.Headers, (std::vector<std::pair<int, int>>{{0x00E5, 4106}, {0x00E5, 10}}));
     EXPECT_EQ(list.StoredSize(&part), 2 * 6 + 514 * 8);
+    // Exactly 513 inside: one full record.
+    const TXlsCellRange full = TXlsCellRange::Create(0, 0, 1025, 5);
+    THeaderRecordingStream one;
+    list.WriteRecords(one, &full);
+    EXPECT_EQ(one.Headers, (std::vector<std::pair<int, int>>{{0x00E5, 4106}}));
+    EXPECT_EQ(list.StoredSize(&full), 6 + 513 * 8);
     const TXlsCellRange none = TXlsCellRange::Create(0, 2, 5, 5);
     EXPECT_EQ(list.StoredSize(&none), 0);
     THeaderRecordingStream nothing;

@@ -106,6 +106,25 @@ TEST(PageBreaks, WrittenLastIndexesAndRanges) {
     EXPECT_EQ(TBytes(vout.Bytes.end() - 2, vout.Bytes.end()), (TBytes{0xFF, 0xFF}));
     v.AppendBreak(6, 0, false, 70000);
     EXPECT_EQ(AdapterCode([&] { v.WriteBiff(vout, {}, TXlsCellRange()); }), 49);
+    // The last index beside the file's limits: written as it is, cut to 255, or refused.
+    struct Case {
+        bool Horizontal;
+        int Last, Written, Code;
+    } lasts[] = {{false, 65535, 65535, -1},
+                 {false, 65536, 0, 49},
+                 {true, 255, 255, -1},
+                 {true, 254, 254, -1},
+                 {true, 256, 255, -1}};
+    for (const Case &c : lasts) {
+        THPageBreakList hl;
+        TVPageBreakList vl;
+        TPageBreakList &list = c.Horizontal ? static_cast<TPageBreakList &>(hl) : vl;
+        list.AppendBreak(4, 0, false, c.Last);
+        TBytesWriter w;
+        EXPECT_EQ(AdapterCode([&] { list.WriteBiff(w, {}, TXlsCellRange()); }), c.Code) << c.Last;
+        if (c.Code < 0)
+            EXPECT_EQ(ReadUInt16LE(w.Bytes, w.Bytes.size() - 2), c.Written) << c.Last;
+    }
 
     THPageBreakList ranged;
     for (int row : {2, 10, 20, 30})
@@ -120,6 +139,16 @@ TEST(PageBreaks, WrittenLastIndexesAndRanges) {
 }
 
 TEST(PageBreaks, MoreThan1023AreCutOrRefused) {
+    THPageBreakList full;
+    for (int row = 1; row <= MaxPageBreaks; ++row)
+        full.AddBreak(row, false);
+    EXPECT_FALSE(full.TooMany());
+    TPageBreakWriteOptions raising;
+    raising.RaiseOnTooMany = true;
+    TBytesWriter all;
+    full.WriteBiff(all, raising, TXlsCellRange());
+    EXPECT_EQ(ReadUInt16LE(all.Bytes, 4), MaxPageBreaks);
+
     THPageBreakList list;
     for (int row = 1024; row >= 1; --row)
         list.AddBreak(row, false);

@@ -37,10 +37,13 @@ TEST(SheetSettingRecords, GutterFromOutlineLevels) {
     EXPECT_EQ(guts.RowLevels(), 4);
     EXPECT_EQ(guts.UInt16At(2), 0);
     EXPECT_EQ(guts.ColLevels(), 0);
-    for (int depth : {7, 9}) {
-        guts.SetColLevels(depth);
-        EXPECT_EQ(guts.UInt16At(2), 113) << depth;
-        EXPECT_EQ(guts.ColLevels(), 8) << depth;
+    struct Case {
+        int Depth, Gutter, Levels;
+    } cases[] = {{7, 113, 8}, {8, 113, 8}, {9, 113, 8}, {1, 41, 2}, {-1, 0, 0}};
+    for (const Case &c : cases) {
+        guts.SetColLevels(c.Depth);
+        EXPECT_EQ(guts.UInt16At(2), c.Gutter) << c.Depth;
+        EXPECT_EQ(guts.ColLevels(), c.Levels) << c.Depth;
     }
     TGutsRecord read(GutsRecordId, TBytes{1, 0, 2, 0, 3, 0, 4, 0});
     EXPECT_FALSE(read.Recompute);
@@ -58,6 +61,10 @@ TEST(SheetSettingRecords, DefaultRowHeightAndSync) {
     EXPECT_EQ(height.Height(), MaxRowHeight);
     height.SetHeight(-1);
     EXPECT_EQ(height.Height(), 0);
+    height.SetHeight(MaxRowHeight + 1);
+    EXPECT_EQ(height.Height(), MaxRowHeight);
+    height.SetHeight(MaxRowHeight);
+    EXPECT_EQ(height.Height(), 8190);
     height.SetHeight(300);
     height.SetOptions(2);
     TMemoryStream memory;

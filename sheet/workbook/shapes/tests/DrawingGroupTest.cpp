@@ -81,6 +81,18 @@ TEST(DrawingGroup, ForeignOrSecondRecordsAreRefused) {
     half.Body.resize(half.Body.size() / 2);
     cut.LoadRecord(half);
     EXPECT_EQ(AdapterError([&] { cut.FinishLoad(); }), 4);
+    // The rest in a record of the group's own id completes it; in any other record it is refused.
+    TBiffRecordRead rest = written;
+    rest.Body.erase(rest.Body.begin(), rest.Body.begin() + static_cast<std::ptrdiff_t>(half.Body.size()));
+    TDrawingGroup whole(MsoDrawingGroupId, 0);
+    whole.LoadRecord(half);
+    whole.LoadRecord(rest);
+    EXPECT_NO_THROW(whole.FinishLoad());
+    TDrawingGroup interrupted(MsoDrawingGroupId, 0);
+    interrupted.LoadRecord(half);
+    TBiffRecordRead bof = rest;
+    bof.Id = BofRecordId;
+    EXPECT_EQ(AdapterError([&] { interrupted.LoadRecord(bof); }), 4);
 }
 
 TEST(DrawingGroup, ASheetDrawingNeedsItsGroup) {

@@ -124,6 +124,15 @@ TEST(DrawingObjects, ShapesAreFoundByANameOnlyOneHasAndByShapeId) {
     EXPECT_EQ(d.FindObjectByPath(0, u"|" + IntToString(id)), d.TopContainer(2));
     EXPECT_EQ(AdapterError([&] { d.FindObjectByPath(0, u"|99999"); }), 58);
     EXPECT_EQ(AdapterError([&] { d.FindObjectByPath(0, u"|x"); }), 58);
+    // Positions count from 1 after the marker "\\"; none before the first or past the last object.
+    EXPECT_EQ(d.FindObjectByPath(5, u"\\1"), d.TopContainer(0));
+    EXPECT_EQ(d.FindObjectByPath(0, u"\\3"), d.TopContainer(2));
+    const std::pair<const char *, const char16_t *> nowhere[] = {
+        {"position 0", u"\\0"}, {"past the last", u"\\4"}, {"no number", u"\\x"}, {"into a shape record", u"\\1\\0"}};
+    for (const auto &[what, path] : nowhere)
+        EXPECT_EQ(AdapterError([&] { d.FindObjectByPath(0, path); }), 58) << what;
+    EXPECT_EQ(d.FindObjectByPath(2, u""), d.TopContainer(2));
+    EXPECT_EQ(AdapterError([&] { d.FindObjectByPath(3, u""); }), 58);
     // Renaming and deleting keep the index in step: the other twin becomes the only one.
     OptNamed(d, u"Single")->SetShapeName(u"Renamed");
     EXPECT_EQ(d.FindObjectPathByName(u"Single"), u"");

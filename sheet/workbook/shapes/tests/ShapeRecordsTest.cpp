@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/workbook/escher/EscherAnchor.h"
 #include "sheet/workbook/escher/EscherBreaks.h"
 #include "sheet/workbook/escher/EscherIds.h"
 #include "sheet/workbook/records/SheetInfo.h"
@@ -409,6 +410,38 @@ TEST(ShapeRecords, PropertyTableWithoutShapeRecord) {
     EXPECT_EQ(opt->OwnerObject(), nullptr);
     std::vector<std::int64_t> rect;
     EXPECT_TRUE(opt->GetAnchor(rect).IsNull());
+}
+
+TEST(ShapeRecords, MembersOfAGroupAreAnchoredInItsRectangle) {
+    TDrawingFixture d;
+    d.AddShape(); // the group's own shape comes first
+    TEscherSpContainerRecord *member = d.AddShape();
+    member->Children.Add(TEscherChildAnchorRecord::NewChildAnchor(&d.Group, &d.Cache, member, 0, 50, 20, 10, 20));
+    struct Case {
+        const char *Name;
+        std::vector<std::int64_t> Group;
+        bool Placed;
+        double Left = 0, Top = 0, Right = 0, Bottom = 0;
+    } cases[] = {
+        {"a group of 100 by 100", {0, 0, 100, 100}, true, 0.1, 0.2, 0.6, 0.4},
+        {"a group one wide", {0, 0, 1, 100}, true, 10, 0.2, 60, 0.4},
+        {"a zero-width group", {0, 0, 0, 100}, false},
+        {"a group of negative width", {10, 0, 9, 100}, false},
+        {"no group rectangle", {}, false},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TClientAnchor a = member->Opt->GetAnchor(c.Group);
+        ASSERT_EQ(a.Child.HasValue(), c.Placed);
+        if (!c.Placed)
+            continue;
+        EXPECT_DOUBLE_EQ(a.Child.Dx1, c.Left);
+        EXPECT_DOUBLE_EQ(a.Child.Dy1, c.Top);
+        EXPECT_DOUBLE_EQ(a.Child.Dx2, c.Right);
+        EXPECT_DOUBLE_EQ(a.Child.Dy2, c.Bottom);
+    }
+    std::vector<std::int64_t> three{0, 0, 100};
+    EXPECT_THROW(member->Opt->GetAnchor(three), ERangeError);
 }
 
 TEST(ShapeRecords, AtomWithoutClientDataRefersOutside) {

@@ -382,7 +382,11 @@ TEST(NoteRecord, SavedAuthorIsNeverEmptyAndAtMost54Characters) {
     EXPECT_EQ(note->Flags, 2);
     EXPECT_EQ(note->ObjId, 7);
     const std::vector<std::pair<std::u16string, std::u16string>> cases = {
-        {u"", u"a"}, {u"Korvane", u"Korvane"}, {std::u16string(60, u'x'), std::u16string(54, u'x')}};
+        {u"", u"a"},
+        {u"Korvane", u"Korvane"},
+        {std::u16string(60, u'x'), std::u16string(54, u'x')},
+        {std::u16string(54, u'y'), std::u16string(54, u'y')},
+        {std::u16string(55, u'z'), std::u16string(54, u'z')}};
     for (const auto &[author, saved] : cases) {
         note->Author = author;
         EXPECT_EQ(note->SavedAuthor(), saved);

@@ -217,6 +217,20 @@ TEST(ColInfoList, InsertMoveAndCopyColumns) {
     } catch (const EZoduVerXlsAdapterException &e) {
         EXPECT_EQ(e.ErrorCode(), 50);
     }
+    // The last column may be reached, not passed.
+    TColInfoList edge(false);
+    edge.SetColWidth(MaxColIndex - 1, MaxColIndex - 1, 999);
+    const TXlsCellRange beforeLast = TXlsCellRange::Create(0, MaxColIndex - 1, MaxRowIndex, MaxColIndex - 1);
+    edge.ShiftForInsert(beforeLast, 1, nullptr);
+    EXPECT_EQ(edge.ColInfoAt(MaxColIndex)->Width, 999);
+    try {
+        edge.ShiftForInsert(beforeLast, 2, nullptr);
+        ADD_FAILURE();
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 50);
+        EXPECT_NE(e.Message().find(u"(" + IntToString(MaxColIndex + 2) + u")"), std::u16string::npos);
+    }
+    EXPECT_EQ(edge.ColInfoAt(MaxColIndex)->Width, 999) << "nothing changes";
     for (int c = 2; c <= 4; ++c)
         list.SetColWidth(c, c, 1000 + c);
     list.ShiftForMove(TXlsCellRange::Create(0, 2, MaxRowIndex, 4), 3, nullptr);

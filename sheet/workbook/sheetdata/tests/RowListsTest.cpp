@@ -135,6 +135,11 @@ TEST(RowList, InsertingPastTheLastRowFailsWithoutChange) {
     }
     EXPECT_EQ(error, 49);
     EXPECT_EQ(rows.RowCount(), MaxRowIndex + 1);
+
+    TTestRows fits; // one row short of the last: the insertion moves it onto the last row
+    fits.Put(MaxRowIndex - 1, 0, 1);
+    fits.InsertAndCopyCells(TXlsCellRange::Create(0, 0, 0, MaxColIndex), 0, nullptr, rcmAll, 0, 1, 0, 0);
+    EXPECT_EQ(fits.RowCount(), MaxRowIndex + 1);
 }
 
 TEST(RowList, InsertingColumnsPastTheLastColumnFailsNamingIt) {

@@ -51,7 +51,7 @@ TEST(SettingsRecords, ThreadCounts) {
     EXPECT_EQ(TMTRSettingsRecord(0x089A, body).ThreadCount(), 1);
 
     TCalcSettingRecords settings;
-    const std::pair<int, int> cases[] = {{4, 4}, {5000, 1024}, {0, 0}, {-1, -1}};
+    const std::pair<int, int> cases[] = {{4, 4}, {5000, 1024}, {1024, 1024}, {1025, 1024}, {1, 1}, {0, 0}, {-1, -1}};
     for (auto [set, expected] : cases) {
         settings.SetThreadCount(set);
         EXPECT_EQ(settings.ThreadCount(), expected) << set;

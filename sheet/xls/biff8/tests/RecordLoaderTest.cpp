@@ -178,7 +178,7 @@ TEST_F(RecordLoader, PicturesContinuedInRecordsOfTheirOwnIdJoinTheChain) {
     Add(stream, 0x0866, first);
     Add(stream, 0x0866, second);
     Add(stream, 0x0866, TBytes(14, 0));
-    Add(stream, 0x0203, TBytes(14, 3));
+    Add(stream, 0x0203, TBytes(20, 3)); // long enough to be read from, were it chained
     TOpened book(WithStream(stream, "pictures.xls"));
     TXlsRecordLoader loader(book.File, book.Encryption);
     loader.ReadRecordHeader();
@@ -196,6 +196,7 @@ TEST_F(RecordLoader, PicturesContinuedInRecordsOfTheirOwnIdJoinTheChain) {
     } catch (const EZoduVerXlsAdapterException &e) {
         EXPECT_EQ(e.ErrorCode(), 14);
     }
+    EXPECT_EQ(ChainLength(*picture), 2);
     // A record of another id that holds bytes past the picture header is no continuation either.
     TBytes other;
     Add(other, 0x0866, first);

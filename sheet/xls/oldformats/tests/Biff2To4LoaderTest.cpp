@@ -251,6 +251,7 @@ TEST(Biff2To4Conversions, DamagedOrEncryptedStreamsAreRefusedNamingTheCause) {
             EXPECT_EQ(e.ErrorCode(), c.Error) << c.Name << ": " << Utf16ToUtf8(e.Message());
         }
     }
+    EXPECT_NO_THROW(LoadOld(Biff2([](B &s) { s.Record(0x7777, TBytes(8233)); }))) << "the longest record";
 }
 
 // LibreOffice names the sheet of a BIFF2 file after the file, of the later versions "Sheet1".

@@ -189,6 +189,15 @@ TEST(Biff5Loader, ABookStreamHoldingBiff8IsLeftToTheBiff8Loader) {
     EXPECT_FALSE(IsBiff5BookStream(file));
 }
 
+// A FORMULA at C1 whose only token is 0xFF.
+TBytes UnknownTokenFormula() {
+    TBytes f = B::Words({0, 2, 2});
+    f.resize(f.size() + 8 + 2 + 4);
+    B::Append(f, B::Words({1}));
+    f.push_back(0xFF);
+    return f;
+}
+
 TEST(Biff5Loader, EncryptedOrDamagedBooksAreRefused) {
     const struct {
         const char *Name;
@@ -197,7 +206,10 @@ TEST(Biff5Loader, EncryptedOrDamagedBooksAreRefused) {
     } cases[] = {
         {"encrypted", Biff5Book(0, B().Record(0x002F, B::Words({0, 0})).Bytes), 54},
         {"a font cut short", Biff5Book(0, B().Record(0x0031, B::Words({200})).Bytes), 4},
-        {"a name running past its record", Biff5Book(0, B().Record(0x0018, TBytes{0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Bytes), 4},
+        {"a name running past its record",
+         Biff5Book(0, B().Record(0x0018, TBytes{0, 0, 0, 40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).Bytes), 4},
+        {"a formula with a token of no old format", Biff5Book(0, {}, B().Record(0x0006, UnknownTokenFormula()).Bytes),
+         10},
     };
     for (const auto &c : cases) {
         try {
