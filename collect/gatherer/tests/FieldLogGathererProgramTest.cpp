@@ -17,11 +17,18 @@ TEST(FieldLogGathererProgram, CommandLineAndSnapshot) {
     EXPECT_EQ(RunProgram({Program, "--bogus"}), 2);
     EXPECT_EQ(RunProgram({Program, "a.xml", "b.xml"}), 2);
     EXPECT_EQ(RunProgram({Program, "--snapshot"}), 2);
+    // Without a display the window is refused, with the way to render it instead.
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", "/usr/bin/env", "-u", "DISPLAY", "-u",
+                          "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", Program},
+                         &out),
+              1);
+    EXPECT_EQ(
+        out,
+        "FieldLogGatherer: no display (DISPLAY is not set): give --snapshot FILE.png to render the window instead\n");
     // A copy: the window saves the document it starts collecting with.
     TTempFolder temp;
     std::filesystem::copy(std::filesystem::path(KV_TEST_DATA "/../../../../samples/collect").lexically_normal(),
-                          temp.File("collect"),
-                          std::filesystem::copy_options::recursive);
+                          temp.File("collect"), std::filesystem::copy_options::recursive);
     EXPECT_EQ(RunProgram({Program, temp.File("collect/LineHistory.xml"), "--snapshot", temp.File("window.png")}), 0);
     EXPECT_GT(std::filesystem::file_size(temp.File("window.png")), 1000u);
 }

@@ -402,6 +402,10 @@ private:
     void DeriveServerAddress();
     void AskReadPassword();
     void DropLink();
+    // The session is down (not opened, or lost): the status screen says so, and so does the
+    // problem report, in the same words.
+    void ShowCannotConnect();
+    std::string CannotConnectText() const;
     TLinkPoster MakePoster(uint64_t serial);
     bool ApplyFrame(const std::string &frame);
 

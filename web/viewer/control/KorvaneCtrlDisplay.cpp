@@ -81,11 +81,9 @@ void CKorvaneCtrl::DrawStatusScreen(QPainter &painter, int w, int h) {
     case StatusDocumentPassword:
         line1 = ViewerString(StrInputPassword);
         break;
-    case StatusCannotConnect: {
-        std::string server = FServerPort == 80 ? FServerHost : FServerHost + ":" + std::to_string(FServerPort);
-        line2 = !FDisconnectMessage.empty() ? FDisconnectMessage : FormatWithName(ViewerString(StrCannotConnect), server);
+    case StatusCannotConnect:
+        line2 = CannotConnectText();
         break;
-    }
     default:
         line1 = ViewerString(StrNoKdaFile);
         break;
@@ -439,7 +437,8 @@ bool CKorvaneCtrl::AskDocumentPassword() {
             Invalidate();
         };
         FDocPasswordDialog->OnGoBack = [this] {
-            QMetaObject::invokeMethod(FLinkTarget.get(), [this] { GoBackToPreviousScreen(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                FLinkTarget.get(), [this] { GoBackToPreviousScreen(); }, Qt::QueuedConnection);
         };
     }
     return true;
