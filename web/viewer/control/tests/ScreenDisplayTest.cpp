@@ -4,13 +4,13 @@
 // transition effects, and the internal commands with the event dialog.
 #include "web/viewer/control/KorvaneCtrl.h"
 
+#include "GateTestSupport.h"
+#include "platform/com/ClientSite.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/BandPainting.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/remote/sound/WaveOut.h"
-#include "GateTestSupport.h"
 #include "testing/TempFolder.h"
-#include "platform/com/ClientSite.h"
 #include "web/viewer/control/BrowserNavigation.h"
 #include "web/viewer/control/LinkEvent.h"
 #include "web/viewer/control/PageCommands.h"
@@ -42,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -82,7 +83,8 @@ protected:
         ASSERT_TRUE(WaitUntil([&] {
             QCoreApplication::processEvents();
             return Ctrl->HasLink() && Ctrl->StatusState() == StatusShown;
-        })) << "status " << Ctrl->StatusState();
+        })) << "status "
+            << Ctrl->StatusState();
         ASSERT_TRUE(WaitUntil([&] {
             QCoreApplication::processEvents();
             return !Ctrl->WaitingForValues();
@@ -196,7 +198,8 @@ TEST_F(ScreenDisplay, ToolTipsAndCursorsFollowTheMouse) {
 }
 
 TEST_F(ScreenDisplay, CursorFileHotSpots) {
-    const std::string entry = std::string("\x20\x20\x00\x00", 4) + std::string("\x05\x00\x07\x00", 4) + std::string(8, '\0');
+    const std::string entry =
+        std::string("\x20\x20\x00\x00", 4) + std::string("\x05\x00\x07\x00", 4) + std::string(8, '\0');
     struct TCase {
         std::string Bytes;
         bool Read;
@@ -473,6 +476,41 @@ TEST_F(ScreenDisplay, TheKeptFrameRepaintedWhereValuesChangedShowsTheWholeRepain
     }
 }
 
+// Values changed in two far corners: the window's paint draws the two changed places, as the
+// update listed them, not the box between them, and shows what a whole repaint shows.
+TEST_F(ScreenDisplay, APaintDrawsTheChangedRectanglesNotTheirBox) {
+    std::string screen = "screen 640 400 background #e3e8ee\n";
+    for (const auto &[k, x, y] : {std::tuple{0, 10, 10}, std::tuple{1, 560, 340}})
+        screen += "rect " + std::to_string(x) + " " + std::to_string(y) + " 70 30 fill #c0c8d0 when {V" +
+                  std::to_string(k) + "}>50 #2eaa4f\n";
+    Ctrl->Widget()->resize(640, 400);
+    Ctrl->Widget()->show();
+    Show(screen);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return !View().LastPaintRects().empty();
+    }));
+    User("V0").FCurrentNumber = 80;
+    User("V1").FCurrentNumber = 80;
+    Ctrl->UpdateScreen(0);
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return View().LastPaintRects().size() == 2;
+    })) << View().LastPaintRects().size()
+        << " rectangles painted";
+    const std::vector<QRect> painted = View().LastPaintRects();
+    EXPECT_TRUE(painted[0].contains(QRect(10, 10, 70, 30)) && painted[0].width() < 100) << painted[0].x();
+    EXPECT_TRUE(painted[1].contains(QRect(560, 340, 70, 30)) && painted[1].width() < 100) << painted[1].x();
+    // The kept frame (a pixel drawn again) is the whole repaint's picture: both boxes turned green.
+    const QImage kept = View().Render(QRect(0, 0, 1, 1)).copy();
+    EXPECT_EQ(kept, View().Render());
+    EXPECT_EQ(kept.pixelColor(40, 20), QColor(0x2e, 0xaa, 0x4f));
+    EXPECT_EQ(kept.pixelColor(590, 350), QColor(0x2e, 0xaa, 0x4f));
+    Ctrl->Widget()->hide();
+}
+
 TEST_F(ScreenDisplay, TimedActionsRunByRounds) {
     UseClock();
     // period, condition, target, value: once; every second round; every round while {Go}.
@@ -638,9 +676,9 @@ TEST_F(ScreenDisplay, InternalCommands) {
     struct TAddress {
         const char *Text;
         bool Web;
-    } addresses[] = {{"http://127.0.0.1/plant.htm", true}, {"https://station/a?b=1", true},
-                     {"file:///etc/passwd", false},        {"javascript:alert(1)", false},
-                     {"http:///nohost", false},            {"plant.htm", false}};
+    } addresses[] = {
+        {"http://127.0.0.1/plant.htm", true}, {"https://station/a?b=1", true}, {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},       {"http:///nohost", false},       {"plant.htm", false}};
     for (const TAddress &a : addresses)
         EXPECT_EQ(IsBrowserAddress(a.Text), a.Web) << a.Text;
 }
@@ -649,8 +687,8 @@ TEST_F(ScreenDisplay, EventDialogRunsThePairsOfTheAnswer) {
     Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Answer} 1\n", [](TScreenDocument &d) {
         ActionData &a = *d.Root->Member(0)->FTouchAction.FData;
         a.FKind = 99;
-        a.FEntries = {{0, "\"Open valve 3?\"", ""}, {0, "\"Open\"", ""},  {0, "\"Close\"", ""},
-                      {0, "\"Cancel\"", ""},        {1, "{Answer}", "1"}, {2, "{Answer}", "2"},
+        a.FEntries = {{0, "\"Open valve 3?\"", ""}, {0, "\"Open\"", ""},       {0, "\"Close\"", ""},
+                      {0, "\"Cancel\"", ""},        {1, "{Answer}", "1"},      {2, "{Answer}", "2"},
                       {3, "{Answer}", "3"},         {1, "{$Said}", "\"open\""}};
     });
     struct TCase {
@@ -753,17 +791,19 @@ namespace {
 TEST_F(ScreenDisplay, SetDispPosSizeShowsAPartOfTheDocument) {
     Ctrl->Widget()->resize(640, 480);
     Show("screen 640 480\nrect 0 0 320 240 fill #ff0000\nrect 320 240 320 240 fill #0000ff\n");
-    EXPECT_TRUE(Call("SetDispPosSize", {TVariant(int16_t{0}), TVariant(int16_t{0}), TVariant(int16_t{320}),
-                                        TVariant(int16_t{240})})
+    EXPECT_TRUE(Call("SetDispPosSize",
+                     {TVariant(int16_t{0}), TVariant(int16_t{0}), TVariant(int16_t{320}), TVariant(int16_t{240})})
                     .AsBoolean());
     EXPECT_EQ(Ctrl->Get("DispScaleWidth").AsInt32(), 200);
     EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{0, 0}));
     EXPECT_EQ(View().Render().pixelColor(600, 440), QColor(255, 0, 0)) << "the top-left quarter fills the window";
-    Call("SetDispPosSize", {TVariant(int16_t{320}), TVariant(int16_t{240}), TVariant(int16_t{320}), TVariant(int16_t{240})});
+    Call("SetDispPosSize",
+         {TVariant(int16_t{320}), TVariant(int16_t{240}), TVariant(int16_t{320}), TVariant(int16_t{240})});
     EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{640, 480}));
     EXPECT_EQ(View().Render().pixelColor(20, 20), QColor(0, 0, 255));
     // Past the end it is held so that the window stays inside the document.
-    Call("SetDispPosSize", {TVariant(int16_t{600}), TVariant(int16_t{400}), TVariant(int16_t{320}), TVariant(int16_t{240})});
+    Call("SetDispPosSize",
+         {TVariant(int16_t{600}), TVariant(int16_t{400}), TVariant(int16_t{320}), TVariant(int16_t{240})});
     EXPECT_EQ(Ctrl->ScrollOrigin(), (TPoint{640, 480}));
 }
 
@@ -780,7 +820,8 @@ TEST_F(ScreenDisplay, CreateMetaFileWritesTheWholeScreen) {
     std::string out;
     ASSERT_EQ(RunProgram({"/usr/bin/pdftotext", pdf, "-"}, &out), 0);
     EXPECT_NE(out.find("Tank 1"), std::string::npos) << out;
-    ASSERT_EQ(RunProgram({"/usr/bin/pdftoppm", "-png", "-r", "72", "-singlefile", pdf, Folder.File("page")}, nullptr), 0);
+    ASSERT_EQ(RunProgram({"/usr/bin/pdftoppm", "-png", "-r", "72", "-singlefile", pdf, Folder.File("page")}, nullptr),
+              0);
     const QImage page(QString::fromStdString(Folder.File("page.png")));
     ASSERT_EQ(page.size(), QSize(400, 300));
     EXPECT_EQ(page.pixelColor(330, 230), QColor(0, 0xA0, 0));
