@@ -175,7 +175,8 @@ void TControlHost::WaitUntilLoaded() {
     wait.exec();
     FControl->OnLoaded = nullptr;
     if (!FControl->IsLoaded())
-        std::fprintf(stderr, "KvControlHost: the control did not finish loading within %d s; the snapshot shows it as it is\n",
+        std::fprintf(stderr,
+                     "KvControlHost: the control did not finish loading within %d s; the snapshot shows it as it is\n",
                      LoadWaitMs / 1000);
 }
 
@@ -215,8 +216,8 @@ int TControlHost::Run() {
         return code;
     std::string error;
     if (HRESULT result = TryCreateObject(name, FObject, error); Failed(result))
-        return Fail(ExitCreate, error + " [" + ResultText(result) + "]" +
-                                    (result == REGDB_E_CLASSNOTREG ? RegisterHint : ""));
+        return Fail(ExitCreate,
+                    error + " [" + ResultText(result) + "]" + (result == REGDB_E_CLASSNOTREG ? RegisterHint : ""));
     FControl = FObject->AsControl();
     bool needsWidget = !FOptions.Exit && !FOptions.Members;
     if (!FControl && needsWidget)
@@ -293,7 +294,8 @@ int TControlHost::Run() {
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         try {
-            layout->addWidget(FControl->PlaceWidget(&window));
+            // The control takes the room; the status line only the lines its text needs.
+            layout->addWidget(FControl->PlaceWidget(&window), 1);
         } catch (const std::exception &failure) {
             return Fail(ExitCreate, failure.what());
         }
