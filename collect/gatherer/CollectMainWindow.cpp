@@ -855,7 +855,7 @@ bool TfrmCollectMain::CheckSettings() {
     if (def.empty())
         return Fail("定義ファイルが設定されていません", editDefFile), false;
     if (!fs::exists(Expanded(def), code))
-        return Fail("定義ファイルが存在しません", editDefFile), false;
+        return Fail("定義ファイルが存在しません\r\n" + Expanded(def), editDefFile), false;
     const QString prefix = editFilter->text();
     if (prefix.isEmpty())
         return Fail("接頭文字列が設定されていません", editFilter), false;
@@ -898,7 +898,7 @@ bool TfrmCollectMain::CheckSettings() {
         db->GetTableNames(tables);
         auto same = [](const std::string &a) { return [a](const std::string &b) { return SameTextAscii(a, b); }; };
         if (std::none_of(tables.begin(), tables.end(), same(table)))
-            return Fail("テーブル名が不正です", cmbTable), false;
+            return Fail("テーブル名が不正です\r\n" + table + " は " + dsn + " のテーブルにありません", cmbTable), false;
         db->GetColumnNames(table, columns);
         std::vector<std::string> seen;
         for (int r = 1; r < MOStringGridItem->RowCount(); ++r) {

@@ -36,7 +36,7 @@ int main(int argc, char **argv) {
         return line.Refuse("one settings document at most");
     if (snapshot.empty() && !std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY") &&
         !std::getenv("WAYLAND_DISPLAY"))
-        return line.Fail("no display (DISPLAY is not set)");
+        return line.Fail("no display (DISPLAY is not set): give --snapshot FILE.png to render the window instead");
     TApplication application(argc, argv);
     SwitchUiLanguage();
     TfrmCollectMain window;

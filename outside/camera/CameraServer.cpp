@@ -1,6 +1,7 @@
 #include "outside/camera/CameraServer.h"
 
 #include "platform/net/Socket.h"
+#include "web/viewer/camera/protocol/CameraJpeg.h"
 #include "web/viewer/camera/protocol/MelookProtocol.h"
 
 #include <arpa/inet.h>
@@ -86,12 +87,23 @@ bool TCameraServer::Start(std::string &error) {
         return false;
     }
     std::sort(files.begin(), files.end());
+    const auto warn = [this](const std::string &text) {
+        if (OnWarning)
+            OnWarning(text);
+    };
     for (const fs::path &p : files) {
         std::ifstream in(p, std::ios::binary);
         std::ostringstream bytes;
         bytes << in.rdbuf();
-        if (!bytes.str().empty())
-            FFrames.push_back(bytes.str());
+        std::string frame = bytes.str();
+        if (frame.empty()) {
+            warn(p.string() + " is empty: left out");
+            continue;
+        }
+        std::string why;
+        if (DecodeJpegFrame(reinterpret_cast<const unsigned char *>(frame.data()), frame.size(), &why).isNull())
+            warn(p.string() + " does not decode as a JPEG picture (" + why + "): a viewer shows no picture for it");
+        FFrames.push_back(std::move(frame));
     }
     if (FFrames.empty()) {
         error = "no JPEG files in " + FOptions.Folder;
@@ -235,14 +247,14 @@ void TCameraServer::ServeHttp(int fd) {
         return;
     }
     Report("video " + path);
-    const std::string head =
-        "HTTP/1.0 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=--myboundary\r\n\r\n";
+    const std::string head = "HTTP/1.0 200 OK\r\nContent-Type: multipart/x-mixed-replace;boundary=--myboundary\r\n\r\n";
     if (!s.SendAll(head.data(), head.size()))
         return;
     for (int sent = 0; !FStop && (FOptions.DropAfter == 0 || sent < FOptions.DropAfter); ++sent) {
         const std::string frame = NextFrame();
-        const std::string part = "--myboundary\r\nContent-Type: image/jpeg\r\nContent-Length: " +
-                                 std::to_string(frame.size()) + "\r\n\r\n" + frame + "\r\n";
+        const std::string part =
+            "--myboundary\r\nContent-Type: image/jpeg\r\nContent-Length: " + std::to_string(frame.size()) + "\r\n\r\n" +
+            frame + "\r\n";
         if (!s.SendAll(part.data(), part.size()) || !Pause())
             return;
     }

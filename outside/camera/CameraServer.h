@@ -45,6 +45,9 @@ public:
     // Called with each report line ("video /-wvhttp-01-/...", "control ...", "register ...",
     // "command AA2000 ok", "ack 12", "refused"), from the server's threads.
     std::function<void(const std::string &)> OnReport;
+    // Called by Start for each file of the folder that is no picture a viewer can show: an empty
+    // one (left out) or one that does not decode as a JPEG (served as it is, as a camera would).
+    std::function<void(const std::string &)> OnWarning;
     // Connections being served, and their threads not yet joined.
     int Connections() const { return FConnections; }
     int Threads();

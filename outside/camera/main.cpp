@@ -6,9 +6,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -86,15 +86,15 @@ int main(int argc, char **argv) {
         if (i + 1 >= argc)
             return Refuse(arg == "--folder" ? "--folder needs a folder" : "unknown argument or missing value: " + arg);
         const std::string value = argv[++i];
-        int *number = arg == "--port"           ? &options.HttpPort
-                      : arg == "--melook-port"  ? &options.MelookPort
-                      : arg == "--command-port" ? &options.CommandPort
-                      : arg == "--interval"     ? &options.IntervalMs
-                      : arg == "--drop-after"   ? &options.DropAfter
-                      : arg == "--damage"       ? &options.DamageFrame
+        int *number = arg == "--port"              ? &options.HttpPort
+                      : arg == "--melook-port"     ? &options.MelookPort
+                      : arg == "--command-port"    ? &options.CommandPort
+                      : arg == "--interval"        ? &options.IntervalMs
+                      : arg == "--drop-after"      ? &options.DropAfter
+                      : arg == "--damage"          ? &options.DamageFrame
                       : arg == "--max-connections" ? &options.MaxConnections
-                      : arg == "--idle"         ? &idleSeconds
-                                                : nullptr;
+                      : arg == "--idle"            ? &idleSeconds
+                                                   : nullptr;
         if (arg == "--folder")
             options.Folder = value;
         else if (!number)
@@ -112,6 +112,7 @@ int main(int argc, char **argv) {
         std::printf("%s\n", line.c_str());
         std::fflush(stdout);
     };
+    server.OnWarning = [](const std::string &line) { std::fprintf(stderr, "KvCameraServer: %s\n", line.c_str()); };
     std::string error;
     if (!server.Start(error)) {
         std::fprintf(stderr, "KvCameraServer: %s\n", error.c_str());

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -21,7 +22,7 @@ const char *const Usage =
     "  the Unix socket PATH (default $KORVANE_TAGSERVER); the tag access reads and writes the tags\n"
     "  of the tag server there. Programs that set KORVANE_TAGSERVER to PATH see the same tags.\n"
     "  -h, --help  print this text\n"
-    "exit codes: 0 stopped by a signal, 1 cannot listen, 2 bad arguments\n";
+    "exit codes: 0 stopped by a signal, 1 cannot listen or no folder for the socket, 2 bad arguments\n";
 
 } // namespace
 
@@ -38,6 +39,12 @@ int main(int argc, char **argv) {
         return code;
     if (socketPath.empty())
         return line.Refuse("no tag server socket: give --socket PATH or set KORVANE_TAGSERVER");
+    // The tag server it starts makes the socket there: a folder that is not there is said now,
+    // not at the first caller.
+    const std::filesystem::path folder = std::filesystem::absolute(socketPath).parent_path();
+    if (std::error_code ec; !std::filesystem::is_directory(folder, ec))
+        return line.Fail("the folder " + folder.string() + " of the tag server socket " + socketPath +
+                         (std::filesystem::exists(folder, ec) ? " is not a folder" : " does not exist"));
 
     // Signals wait for sigwait below, on every thread started from here on.
     sigset_t signals;
@@ -46,8 +53,9 @@ int main(int argc, char **argv) {
     sigaddset(&signals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    TComponentHost host({socketPath, ProgramFolder() + "/KvTagServer"},
-                        [](const std::string &message) { std::fprintf(stderr, "KvComponentHost: %s\n", message.c_str()); });
+    TComponentHost host({socketPath, ProgramFolder() + "/KvTagServer"}, [](const std::string &message) {
+        std::fprintf(stderr, "KvComponentHost: %s\n", message.c_str());
+    });
     std::string error;
     if (!host.Listen(bind, port, error))
         return line.Fail(error);

@@ -133,6 +133,10 @@ void TKvOperatorPanel::SizeChanged() {
     RefitScrollSize();
 }
 
+QSize TKvOperatorPanel::DocumentSize() const {
+    return FView && FView->FitToSize() ? FView->DesignSize() : QSize();
+}
+
 void TKvOperatorPanel::RefitScrollSize() {
     if (!FScroll || !FView)
         return;
@@ -185,7 +189,7 @@ void TKvOperatorPanel::LoadPanelDocument() {
             try {
                 std::string bytes = ReadDocumentBytes();
                 FSettings.Folder = FServer.InBrowser ? FolderOf(ResolveSrc(m_strLoadedSrc))
-                                                : std::filesystem::absolute(m_strLoadedSrc).parent_path().string();
+                                                     : std::filesystem::absolute(m_strLoadedSrc).parent_path().string();
                 TPanelReadResult read = ReadPanelDocument(bytes);
                 FView->ApplyDocument(read);
                 // A window left empty by its document says why, as the panel's own load does.
@@ -212,12 +216,15 @@ void TKvOperatorPanel::LoadPanelDocument() {
     if (FServer.InBrowser && FView->FirstVisibleWindow() >= 0) {
         // Hiding and showing the first window again makes a browser page repaint it.
         int first = FView->FirstVisibleWindow();
-        QMetaObject::invokeMethod(FView, [view = FView, first] {
-            if (view) {
-                view->Window(first).hide();
-                view->Window(first).show();
-            }
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            FView,
+            [view = FView, first] {
+                if (view) {
+                    view->Window(first).hide();
+                    view->Window(first).show();
+                }
+            },
+            Qt::QueuedConnection);
     }
     WatchWindowsLoading();
     if (!problem.empty())
@@ -324,14 +331,15 @@ void TKvOperatorPanel::SetPrintKey(std::int32_t key) {
     // A key of the window the panel sits in: Linux desktops give no global hot keys to a control.
     FPrintShortcut = std::make_unique<QShortcut>(QKeySequence(FPrintKey), FScroll);
     FPrintShortcut->setContext(Qt::WindowShortcut);
-    QObject::connect(FPrintShortcut.get(), &QShortcut::activated, FScroll, [this] { FView->PrintWindowImage(FScroll); });
+    QObject::connect(FPrintShortcut.get(), &QShortcut::activated, FScroll,
+                     [this] { FView->PrintWindowImage(FScroll); });
 }
 
 void TKvOperatorPanel::KvSExecEvent(std::int32_t id1, std::int32_t id2, std::int32_t iDlg, std::int32_t bLog,
                                     const std::string &userStr, std::int32_t userInt, std::int32_t reasonId,
                                     const std::string &title, const std::string &caption, const std::string &equip,
-                                    const std::string &userName, const std::string &comment,
-                                    const std::string &event, const std::string &userDef) {
+                                    const std::string &userName, const std::string &comment, const std::string &event,
+                                    const std::string &userDef) {
     Widget();
     FView->Session().KvSExecEvent(id1, id2, iDlg, bLog, userStr, userInt, reasonId, title, caption, equip, userName,
                                   comment, event, userDef);
@@ -357,11 +365,14 @@ void TKvOperatorPanel::ShowFile(std::int32_t iWin, const std::string &path, cons
         if (!path.empty()) {
             // The container's own request: posted as message 11015 is, but not held to the
             // login the panel's content needs (SetWindowFile is not either).
-            QMetaObject::invokeMethod(FView, [view = FView, iWin, path] {
-                if (view)
-                    view->CPanelView::RunPanelCommand(TCommandSource::Of(iWin),
-                                                      "ShowFile" + std::to_string(iWin) + " \"\",,,,,\"\"", path);
-            }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                FView,
+                [view = FView, iWin, path] {
+                    if (view)
+                        view->CPanelView::RunPanelCommand(TCommandSource::Of(iWin),
+                                                          "ShowFile" + std::to_string(iWin) + " \"\",,,,,\"\"", path);
+                },
+                Qt::QueuedConnection);
         }
         window->show();
         window->raise();

@@ -33,6 +33,8 @@ public:
     const TMemberTable &Members() const override;
     const TEventTable *EventInterface() const override;
     QSize DefaultSize() const override { return QSize(800, 600); }
+    // A document with a design size scales its windows to the control: it opens at that size.
+    QSize DocumentSize() const override;
 
     TOperatorPanelView *View() const { return FView; }
     const std::string &Folder() const { return FSettings.Folder; }
@@ -59,10 +61,9 @@ public:
     void SetWindowTop(std::int32_t window);
     void SetPrintKey(std::int32_t key);
     void KvSExecEvent(std::int32_t id1, std::int32_t id2, std::int32_t iDlg, std::int32_t bLog,
-                      const std::string &userStr, std::int32_t userInt, std::int32_t reasonId,
-                      const std::string &title, const std::string &caption, const std::string &equip,
-                      const std::string &userName, const std::string &comment, const std::string &event,
-                      const std::string &userDef);
+                      const std::string &userStr, std::int32_t userInt, std::int32_t reasonId, const std::string &title,
+                      const std::string &caption, const std::string &equip, const std::string &userName,
+                      const std::string &comment, const std::string &event, const std::string &userDef);
     void ShowFile(std::int32_t iWin, const std::string &path, const std::string &title, std::int32_t iX,
                   std::int32_t iY, std::int32_t w, std::int32_t h, std::int16_t v, std::int16_t f, std::int16_t t,
                   std::int16_t s, std::int16_t p, std::int16_t c);

@@ -73,9 +73,19 @@ bool THttpRequest::Send(const std::string &host, int port, const std::string &ve
     FChunked = FChunkStarted = FChunksDone = false;
     FChunkLeft = 0;
     FTimeoutMs = receiveTimeoutMs;
-    FSocket = ConnectTcp(host, port);
-    if (!FSocket.Valid())
+    FConnectError.clear();
+    in_addr address{};
+    if (!ResolveIPv4(host, address)) {
+        FConnectError = "the host " + host + " is not known";
         return false;
+    }
+    errno = 0;
+    FSocket = ConnectTcp(address, port);
+    if (!FSocket.Valid()) {
+        FConnectError = "cannot connect to " + host + ":" + std::to_string(port) + ": " +
+                        (errno != 0 ? std::strerror(errno) : "no connection");
+        return false;
+    }
     if (secure && !StartTls(host)) {
         Close();
         return false;

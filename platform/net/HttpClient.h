@@ -30,6 +30,9 @@ public:
               bool secure = false);
 
     bool Opened() const { return FSocket.Valid(); }
+    // Why the last Send found no server to talk to (the host not known, the connection refused or
+    // unreachable); empty when it connected.
+    const std::string &ConnectError() const { return FConnectError; }
     // True once the request went out whole, whether or not a status came back.
     bool RequestSent() const { return FRequestSent; }
     int Status() const { return FStatus; }
@@ -84,6 +87,7 @@ private:
     long long FBodyRead = 0;
     std::vector<std::pair<std::string, std::string>> FHeaders;
     std::string FPending; // body bytes that arrived with the head
+    std::string FConnectError;
     bool FBodyWhole = false;
     bool FLengthUnusable = false;
     bool FTimedOut = false;

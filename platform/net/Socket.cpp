@@ -109,8 +109,11 @@ TSocket ConnectTcp(const in_addr &address, int port) {
     do
         rc = ::connect(sock.Fd(), reinterpret_cast<sockaddr *>(&to), sizeof to);
     while (rc < 0 && errno == EINTR);
-    if (rc < 0)
+    if (rc < 0) {
+        const int cause = errno; // kept for the caller's message
         sock.Close();
+        errno = cause;
+    }
     return sock;
 }
 

@@ -223,8 +223,8 @@ TEST_F(SampleDocuments, EachDrawsItsData) {
 // The BA viewer's sample shows the points of the BA server that the host's settings name.
 TEST_F(SampleDocuments, BuildingViewerShowsTheServersPoints) {
     const int port = FreeLoopbackPort();
-    TSampleServer server({KV_BIN_DIR "/KvBaServer", "--model", "samples/building/Plant.points", "--port",
-                          std::to_string(port)});
+    TSampleServer server(
+        {KV_BIN_DIR "/KvBaServer", "--model", "samples/building/Plant.points", "--port", std::to_string(port)});
     ASSERT_TRUE(Listening(port));
     TRegistry reg(THive::HKCU);
     ASSERT_TRUE(reg.OpenKey("\\Software\\Ryx\\Korvane\\BAServer", true));
@@ -234,6 +234,45 @@ TEST_F(SampleDocuments, BuildingViewerShowsTheServersPoints) {
     ASSERT_EQ(picture.size(), QSize(900, 560));
     EXPECT_GT(Differing(picture, blank), picture.width() * picture.height() / 50);
     reg.DeleteValue("DefaultHost");
+}
+
+// The XML documents a user copies from the samples are plain XML: xmllint reads each without a
+// word (the trend chart's own saves begin with "<?xml1 ...?>", which it reads back as well).
+TEST_F(SampleDocuments, XmlDocumentsAreWellFormed) {
+    int checked = 0;
+    for (const char *folder : {"samples", "trend/monitor/demo"})
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (!entry.is_regular_file() || entry.path().string().find("/tests/") != std::string::npos ||
+                ReadBytes(entry.path()).rfind("<?xml", 0) != 0)
+                continue;
+            std::string said;
+            EXPECT_EQ(RunProgram({"/bin/sh", "-c", "exec xmllint --noout \"$0\" 2>&1", entry.path().string()}, &said),
+                      0)
+                << entry.path();
+            EXPECT_EQ(said, "") << entry.path();
+            ++checked;
+        }
+    EXPECT_GT(checked, 0);
+}
+
+// The sample panel opens at its document's design size, and a window whose screen finds no server
+// says so in the picture, in the status line under it, on stderr and in the exit code.
+TEST_F(SampleDocuments, OperatorPanelOpensAtItsSizeAndSaysAWindowWithoutServer) {
+    const int closed = FreeLoopbackPort();
+    const std::string png = Temp->File("panel-no-server.png"), err = Temp->File("panel-no-server.txt");
+    const std::string said = "Can't connect server [127.0.0.1:" + std::to_string(closed) + "]";
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "exec \"$@\" 2>" + err, "sh", Host,
+                          "HTTPServer=127.0.0.1:" + std::to_string(closed), "--document", "samples/panel/DemoPlant.kvp",
+                          "--snapshot", png}),
+              1);
+    const std::string stderrText = ReadBytes(err);
+    EXPECT_NE(stderrText.find("screen " KV_SOURCE_DIR "/samples/screen/Tanks.kda: " + said), std::string::npos)
+        << stderrText;
+    const QImage picture(QString::fromStdString(png));
+    // 1000 x 720 and the status line below it.
+    EXPECT_EQ(picture.width(), 1000);
+    EXPECT_GT(picture.height(), 720);
+    EXPECT_LT(picture.height(), 760);
 }
 
 // The BA sample panel: the server's tree on the left, its choice (the control groups at first)
@@ -316,8 +355,8 @@ TEST_F(SampleDocuments, ScreensAreWrittenFromTheirDescriptions) {
 // server. The copy served here has free ports in place of the samples' fixed ones.
 TEST_F(SampleDocuments, WebHostServesTheScreensAndTheCamera) {
     const int webPort = FreeLoopbackPort(), cameraPort = FreeLoopbackPort();
-    TSampleServer camera({KV_BIN_DIR "/KvCameraServer", "--folder", "samples/camera/frames", "--port",
-                          std::to_string(cameraPort)});
+    TSampleServer camera(
+        {KV_BIN_DIR "/KvCameraServer", "--folder", "samples/camera/frames", "--port", std::to_string(cameraPort)});
     const std::string root = Temp->File("www");
     std::filesystem::create_directories(root);
     for (const char *folder : {"screen", "camera"})

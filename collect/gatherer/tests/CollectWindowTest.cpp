@@ -208,11 +208,16 @@ TEST_F(CollectWindowTest, SettingsCheckStopsAtTheFirstFailure) {
     s.Rows.push_back({"t", fkInteger, 2});
     window.WindowFromSettings(s);
     EXPECT_FALSE(window.CheckSettings());
+    // The definition file and the table that are not there are named.
+    s.DataDefinitionFile = Temp.File("gone.csv");
+    window.WindowFromSettings(s);
+    EXPECT_FALSE(window.CheckSettings());
     const auto messages = RecordedMessages();
-    ASSERT_EQ(messages.size(), 3u);
+    ASSERT_EQ(messages.size(), 4u);
     EXPECT_EQ(messages[0].Text, "接頭文字列が不正です");
-    EXPECT_EQ(messages[1].Text, "テーブル名が不正です");
+    EXPECT_EQ(messages[1].Text, "テーブル名が不正です\r\nNothing は " + Dsn + " のテーブルにありません");
     EXPECT_EQ(messages[2].Text, "フィールド名 t が重複しています");
+    EXPECT_EQ(messages[3].Text, "定義ファイルが存在しません\r\n" + Temp.File("gone.csv"));
 
     Temp.Write("bad.xml", "<Other/>");
     EXPECT_FALSE(window.OpenSettingFile(Temp.File("bad.xml")));

@@ -36,6 +36,14 @@ TEST(FieldLogGathererProgram, CommandLineAndSnapshot) {
     EXPECT_EQ(RunProgram({Program, "--bogus"}), 2);
     EXPECT_EQ(RunProgram({Program, "a.xml", "b.xml"}), 2);
     EXPECT_EQ(RunProgram({Program, "--snapshot"}), 2);
+    // Without a display the window is refused, with the way to render it instead.
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", "/usr/bin/env", "-u", "DISPLAY", "-u",
+                          "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM", Program},
+                         &out),
+              1);
+    EXPECT_EQ(
+        out,
+        "FieldLogGatherer: no display (DISPLAY is not set): give --snapshot FILE.png to render the window instead\n");
     // Over a copy of the sample: a picture writes nothing but itself.
     TTempFolder temp;
     const std::string sample = std::filesystem::path(KV_TEST_DATA "/../../../../samples/collect").lexically_normal();

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <functional>
 #include <sys/wait.h>
 #include <thread>
@@ -79,16 +80,17 @@ TEST(KvCameraServer, ServesTheFolderAndTakesCommands) {
     temp.Write("notes.txt", "not a picture");
     TServerProcess server({"--folder", temp.Path(), "--interval", "5", "--damage", "3"});
     int http = 0, melook = 0, command = 0;
-    ASSERT_EQ(std::sscanf(server.Line().c_str(), "KvCameraServer http=%d melook=%d command=%d", &http, &melook, &command),
-              3);
+    ASSERT_EQ(
+        std::sscanf(server.Line().c_str(), "KvCameraServer http=%d melook=%d command=%d", &http, &melook, &command), 3);
     EXPECT_GT(http, 0);
     EXPECT_GT(melook, 0);
     EXPECT_GT(command, 0);
 
     std::string reply;
-    ASSERT_EQ(RunProgram({"curl", "-s", "http://127.0.0.1:" + std::to_string(http) +
-                                            "/-wvhttp-01-/control.cgi?pan.speed.dir=1000&pan=left"},
-                         &reply),
+    ASSERT_EQ(RunProgram(
+                  {"curl", "-s",
+                   "http://127.0.0.1:" + std::to_string(http) + "/-wvhttp-01-/control.cgi?pan.speed.dir=1000&pan=left"},
+                  &reply),
               0);
     EXPECT_EQ(reply, "OK\n");
     EXPECT_EQ(server.Line(), "control /-wvhttp-01-/control.cgi?pan.speed.dir=1000&pan=left\n");
@@ -148,6 +150,27 @@ TEST(KvCameraServer, RefusesWhatItCannotServe) {
         EXPECT_EQ(RunProgram(argv, &output), c.Code) << output;
         EXPECT_NE(output.find(c.Message), std::string::npos) << output;
     }
+}
+
+// Files of the folder that no viewer can show are named on stderr at the start: an empty one is
+// left out, one that does not decode is served as it is (a broken camera's pictures).
+TEST(KvCameraServer, SaysWhichFilesAreNoPictures) {
+    TTempFolder temp;
+    std::filesystem::copy_file(
+        std::filesystem::path(KV_TEST_DATA "/../../../../samples/camera/frames/frame-01.jpg").lexically_normal(),
+        temp.File("a.jpg"));
+    temp.Write("b.jpg", "\xff\xd8 not the rest of a picture");
+    temp.Write("c.jpeg", "");
+    std::string output;
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1 </dev/null", Program, "--folder", temp.Path()}, &output),
+              0);
+    EXPECT_EQ(output.find("a.jpg"), std::string::npos) << output;
+    EXPECT_NE(output.find("KvCameraServer: " + temp.File("b.jpg") + " does not decode as a JPEG picture ("),
+              std::string::npos)
+        << output;
+    EXPECT_NE(output.find("KvCameraServer: " + temp.File("c.jpeg") + " is empty: left out"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find("KvCameraServer http="), std::string::npos) << output;
 }
 
 } // namespace

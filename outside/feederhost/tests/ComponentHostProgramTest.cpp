@@ -32,6 +32,18 @@ TEST(ComponentHostProgram, CommandLines) {
         }
     }
     EXPECT_EQ(RunProgram({"/usr/bin/env", "-u", "KORVANE_TAGSERVER", Program}), 2); // no socket
+    // A socket in a folder that is not there, or under a file: said at once, and nothing listens.
+    temp.Write("plain", "x");
+    for (const std::string &folder : {temp.File("missing"), temp.File("plain")}) {
+        std::string output;
+        EXPECT_EQ(RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", Program, "--port", "0", "--socket",
+                              folder + "/tags.sock"},
+                             &output),
+                  1);
+        EXPECT_EQ(output, "KvComponentHost: the folder " + folder + " of the tag server socket " + folder +
+                              "/tags.sock " + (folder.ends_with("plain") ? "is not a folder" : "does not exist") +
+                              "\n");
+    }
 }
 
 } // namespace

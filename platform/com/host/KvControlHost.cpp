@@ -302,7 +302,8 @@ int TControlHost::Run() {
         auto *layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         try {
-            layout->addWidget(FControl->PlaceWidget(&window));
+            // The control takes the room; the status line only the lines its text needs.
+            layout->addWidget(FControl->PlaceWidget(&window), 1);
         } catch (const std::exception &failure) {
             return Fail(ExitCreate, failure.what());
         }

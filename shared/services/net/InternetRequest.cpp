@@ -49,8 +49,9 @@ int GetDataFromInternet(const std::string &url, const void *body, size_t bodyLen
     }
     const std::string server = info.HostName + ":" + std::to_string(info.port);
     if (status == 0) {
+        // A server that is not there is said as such, not as one that kept silent.
         if (why)
-            *why = "no reply from " + server;
+            *why = !request.ConnectError().empty() ? request.ConnectError() : "no reply from " + server;
         return 0;
     }
     if (status != 200) {
@@ -129,8 +130,9 @@ bool LoadUrlBounded(const TSiteLocation &site, const std::string &url, size_t ma
             status = request.Status();
     }
     if (status != 200) {
-        why = status == 0 ? "no reply from " + full + " within " + SecondsText(waitMs)
-                          : "status " + std::to_string(status) + " from " + full;
+        why = status != 0                       ? "status " + std::to_string(status) + " from " + full
+              : !request.ConnectError().empty() ? full + ": " + request.ConnectError()
+                                                : "no reply from " + full + " within " + SecondsText(waitMs);
         return false;
     }
     if (request.ContentLength() > static_cast<long long>(maxBytes)) {

@@ -8,7 +8,9 @@
 // every round and reported apart; each of its figures is the conversion less that round's start-up.
 // Ours and LibreOffice alternate --runs times (which goes first swaps each round); every figure is
 // the median with its range, the ratio ours / LibreOffice round by round. The values of both sides
-// are compared cell by cell once.
+// are compared cell by cell once. A family where LibreOffice's own work (its median less the
+// start-up) is below the spread of its start-ups gets a warning: its ratio is then mostly noise,
+// and more --rows make it a measurement.
 //
 // Usage: sheet_functions_file_bench [--rows N] [--lookups N] [--countifs N] [--sumproducts N] [--threads N]
 //                                   [--runs N] [--only NAME]
@@ -24,9 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "sheet/file/XlsFile.h"
 #include "sheet/formula/calc/CalcWorkers.h"
 #include "sheet/functions/WorksheetFunctions.h"
-#include "sheet/file/XlsFile.h"
 #include "testing/BenchMeasure.h"
 #include "testing/TempFolder.h"
 
@@ -210,13 +212,12 @@ int main(int argc, char **argv) {
          [](int r, int) { return "=SUM(A$" + N(1 + Mix(r) % r) + ":A" + N(r) + ")+" + Constant(r); }},
         {"VLOOKUP exact", lookups, [](int r, int) { return "=VLOOKUP(C" + N(r) + ",A:B,2,FALSE)"; },
          [](int r, int rows) {
-             return "=VLOOKUP(C" + N(r) + ",A$1:B$" + End(r, rows) + "," + N(1 + Mix(r) % 2) + ",FALSE)+" +
-                    Constant(r);
+             return "=VLOOKUP(C" + N(r) + ",A$1:B$" + End(r, rows) + "," + N(1 + Mix(r) % 2) + ",FALSE)+" + Constant(r);
          }},
         {"VLOOKUP approximate", lookups, [](int r, int) { return "=VLOOKUP(C" + N(r) + "+1,A:B,2,TRUE)"; },
          [](int r, int rows) {
-             return "=VLOOKUP(C" + N(r) + "+" + N(1 + Mix(r) % 3) + ",A$1:B$" + End(r, rows) + "," +
-                    N(1 + Mix(r) % 2) + ",TRUE)+" + Constant(r);
+             return "=VLOOKUP(C" + N(r) + "+" + N(1 + Mix(r) % 3) + ",A$1:B$" + End(r, rows) + "," + N(1 + Mix(r) % 2) +
+                    ",TRUE)+" + Constant(r);
          }},
         {"COUNTIF", countifs, [](int r, int) { return "=COUNTIF(A:A,\">\"&C" + N(r) + ")"; },
          [](int r, int rows) {
@@ -336,8 +337,7 @@ int main(int argc, char **argv) {
                 break;
             if (check) {
                 const std::string csv = work.File("out/" + c.Theirs.substr(c.Theirs.rfind('/') + 1));
-                const std::string difference =
-                    FirstDifference(values, csv.substr(0, csv.size() - 4) + "csv", c.Count);
+                const std::string difference = FirstDifference(values, csv.substr(0, csv.size() - 4) + "csv", c.Count);
                 if (!difference.empty())
                     std::printf("%s differs at %s\n", c.Label.c_str(), difference.c_str());
             }
@@ -349,16 +349,27 @@ int main(int argc, char **argv) {
     std::printf("%d rows, %d runs, our threads %d; LibreOffice start-up (an empty workbook) %s, each round's "
                 "taken off its figures of that round\n",
                 rows, runs, threads, Spread(startup, "s").c_str());
+    const TBenchSpread start = MedianSpread(startup);
+    const double noise = start.High - start.Low;
+    std::vector<std::string> noisy;
     // Below 1 we are faster.
-    std::printf("%-30s %8s %26s %26s %24s\n", "family", "formulas", "ours (open, recalc, CSV)",
-                "LibreOffice (same)", "ours / LibreOffice");
+    std::printf("%-30s %8s %26s %26s %24s\n", "family", "formulas", "ours (open, recalc, CSV)", "LibreOffice (same)",
+                "ours / LibreOffice");
     for (const TCase &c : cases) {
         std::vector<double> ratio;
         const std::vector<double> &mine = ours[c.Label], &net = theirs[c.Label];
         for (std::size_t i = 0; i < mine.size(); ++i)
             ratio.push_back(mine[i] / net[i]);
-        std::printf("%-30s %8d %26s %26s %24s\n", c.Label.c_str(), c.Count, Spread(mine, "s").c_str(),
-                    Spread(net, "s").c_str(), Spread(ratio, "x").c_str());
+        const bool belowNoise = MedianSpread(net).Median < noise;
+        std::printf("%-30s %8d %26s %26s %24s%s\n", c.Label.c_str(), c.Count, Spread(mine, "s").c_str(),
+                    Spread(net, "s").c_str(), Spread(ratio, "x").c_str(), belowNoise ? " *" : "");
+        if (belowNoise)
+            noisy.push_back(c.Label);
+    }
+    if (!noisy.empty()) {
+        std::printf("warning: * LibreOffice's work is below the spread of its start-up (%.3f s) for %zu of %zu "
+                    "families: their ratios are noise; give more --rows (now %d)\n",
+                    noise, noisy.size(), cases.size(), rows);
     }
     return 0;
 }

@@ -9,6 +9,7 @@
 #include "platform/system/ProblemReport.h"
 #include "shared/remote/sound/WaveOut.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
+#include "testing/TempFolder.h"
 #include "web/notice/LightStr.h"
 
 #include <QApplication>
@@ -20,8 +21,8 @@
 
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -516,6 +517,21 @@ TEST_F(KvPanelHostileServer, EveryWaitEndsAndShowsNotConnected) {
         EXPECT_NE(Panel->LinkError().find(c.Cause), std::string::npos) << Panel->LinkError();
         EXPECT_EQ(Caption(), "未接続");
     }
+}
+
+// No server at the address: the refusal is said as it is, not as a server that kept silent.
+TEST_F(KvPanelHostileServer, ARefusedConnectionIsSaid) {
+    Start(hmAnswer, hmAnswer);
+    const std::string server = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    const std::string address = "http://" + server + "/tank.txt";
+    std::vector<std::string> said;
+    SetProblemHandler([&](const std::string &text) { said.push_back(text); });
+    Panel->OpenDefinition(address);
+    ASSERT_TRUE(Opened(*Panel));
+    const std::string cause = address + ": cannot connect to " + server + ": Connection refused";
+    EXPECT_EQ(Panel->LinkError(), "the message definition " + address + " could not be downloaded: " + cause);
+    EXPECT_EQ(said, std::vector<std::string>{"KvWebNotice: " + Panel->LinkError()});
+    EXPECT_EQ(Caption(), "未接続");
 }
 
 TEST_F(KvPanelHostileServer, ADefinitionWithoutEndIsRefused) {

@@ -134,10 +134,11 @@ public:
     const std::string &Filename() const { return FFilename; }
     int DisplayMode() const { return FDisplayMode; }
     TPoint ScrollOrigin() const { return {FScrollOrigin[0], FScrollOrigin[1]}; }
-    // The part area of the client area, scrolled, into frame (the client area's image: white
-    // where nothing is drawn), in bands when large; false, with nothing painted, while a new
-    // screen waits for its first values (the window keeps what it shows).
-    bool DrawScreen(QImage &frame, const QRect &area);
+    // The rectangles of the client area (a region; they may overlap), scrolled, into frame (the
+    // client area's image: white where nothing is drawn), each drawing the objects that reach it,
+    // in bands when large; false, with nothing painted, while a new screen waits for its first
+    // values (the window keeps what it shows).
+    bool DrawScreen(QImage &frame, const std::vector<QRect> &rects);
     // The bands the last drawing of the screen's objects used.
     int LastBands() const { return FLastBands; }
     // What the screen's drawing depends on besides its objects: a frame kept from a drawing under
@@ -377,7 +378,7 @@ private:
     void BuildBackground();
     void RecomputeGeometry();
     void DrawStatusScreen(QPainter &painter, int w, int h);
-    bool DrawScreenLayers(QImage &frame, const QRect &area);
+    bool DrawScreenLayers(QImage &frame, const std::vector<QRect> &rects);
     // The document's own read password: true while it is still asked (the prompt is up).
     bool AskDocumentPassword();
     void GoBackToPreviousScreen();
@@ -402,6 +403,10 @@ private:
     void DeriveServerAddress();
     void AskReadPassword();
     void DropLink();
+    // The session is down (not opened, or lost): the status screen says so, and so does the
+    // problem report, in the same words.
+    void ShowCannotConnect();
+    std::string CannotConnectText() const;
     TLinkPoster MakePoster(uint64_t serial);
     bool ApplyFrame(const std::string &frame);
 

@@ -8,6 +8,7 @@
 #include "web/viewer/camera/CameraView.h"
 #include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ScreenDocument.h"
+#include "web/viewer/control/ScreenView.h"
 #include "web/viewer/control/ServerLink.h"
 #include "web/viewer/control/ViewerStrings.h"
 #include "web/viewer/controls/BaViewerBridge.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr int ChangedRectangles = 200;
-constexpr int RepaintMargin = 5;
 constexpr int FirstValuesTicks = 8;
 // 10 seconds of animation ticks: a camera that sends nothing holds its screen's snapshot no longer.
 constexpr int CameraWaitTicks = 40;
@@ -81,11 +81,9 @@ void CKorvaneCtrl::DrawStatusScreen(QPainter &painter, int w, int h) {
     case StatusDocumentPassword:
         line1 = ViewerString(StrInputPassword);
         break;
-    case StatusCannotConnect: {
-        std::string server = FServerPort == 80 ? FServerHost : FServerHost + ":" + std::to_string(FServerPort);
-        line2 = !FDisconnectMessage.empty() ? FDisconnectMessage : FormatWithName(ViewerString(StrCannotConnect), server);
+    case StatusCannotConnect:
+        line2 = CannotConnectText();
         break;
-    }
     default:
         line1 = ViewerString(StrNoKdaFile);
         break;
@@ -108,10 +106,10 @@ void CKorvaneCtrl::DrawStatusScreen(QPainter &painter, int w, int h) {
                      QString::fromStdString(FLoadError));
 }
 
-bool CKorvaneCtrl::DrawScreen(QImage &frame, const QRect &area) {
+bool CKorvaneCtrl::DrawScreen(QImage &frame, const std::vector<QRect> &rects) {
     // What the BA library marks while the points draw asks for another paint (timer 110).
     BaBridge::RedrawFlag() = 0;
-    const bool drawn = DrawScreenLayers(frame, area);
+    const bool drawn = DrawScreenLayers(frame, rects);
     FBaDirty = BaBridge::RedrawFlag() != 0;
     return drawn;
 }
@@ -132,8 +130,12 @@ CKorvaneCtrl::TFrameKey CKorvaneCtrl::FrameKey() const {
     return key;
 }
 
-bool CKorvaneCtrl::DrawScreenLayers(QImage &frame, const QRect &area) {
+bool CKorvaneCtrl::DrawScreenLayers(QImage &frame, const std::vector<QRect> &rects) {
     const int w = frame.width(), h = frame.height();
+    QRect area;
+    for (const QRect &r : rects)
+        area |= r;
+    area &= frame.rect();
     // What one painter draws over the area: the frame is white where it draws nothing.
     const auto paint = [&](const std::function<void(QPainter &)> &draw, bool white) {
         QPainter painter(&frame);
@@ -186,7 +188,9 @@ bool CKorvaneCtrl::DrawScreenLayers(QImage &frame, const QRect &area) {
         args.Pass = run ? PassNormal : 0;
         // The hook hears the texts in drawing order, and live control windows move on this thread.
         const bool banded = !TextReportHook && DrawsInBands(*root);
-        FLastBands = PaintScreenArea(frame, area, layers, banded ? BandCount(area) : 1);
+        const int bands = banded ? BandCount(area) : 1;
+        FLastBands = rects.size() == 1 ? PaintScreenArea(frame, area, layers, bands)
+                                       : PaintScreenRegion(frame, rects, layers, bands);
         if (FRedrawState == 1) {
             FRedrawState = 0;
             if (run && FDocument->TransitionEffect >= 1 && FDocument->TransitionEffect <= 5)
@@ -229,9 +233,9 @@ void CKorvaneCtrl::UpdateScreen(int mode) {
     }
     if (region.Count() == 0)
         return;
-    const TRect &u = region.Union();
-    Widget()->update(u.Left - FScrollOrigin[0] - RepaintMargin, u.Top - FScrollOrigin[1] - RepaintMargin,
-                     u.Right - u.Left + 2 * RepaintMargin, u.Bottom - u.Top + 2 * RepaintMargin);
+    // The changed rectangles are painted one by one, as the region lists them.
+    if (auto *view = dynamic_cast<TScreenView *>(Widget()))
+        view->Invalidate(RepaintRects(region, ScrollOrigin(), view->rect()));
 }
 
 void CKorvaneCtrl::RefreshFromValues() {
@@ -439,7 +443,8 @@ bool CKorvaneCtrl::AskDocumentPassword() {
             Invalidate();
         };
         FDocPasswordDialog->OnGoBack = [this] {
-            QMetaObject::invokeMethod(FLinkTarget.get(), [this] { GoBackToPreviousScreen(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                FLinkTarget.get(), [this] { GoBackToPreviousScreen(); }, Qt::QueuedConnection);
         };
     }
     return true;

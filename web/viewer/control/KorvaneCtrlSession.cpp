@@ -2,9 +2,11 @@
 // the frames the link posts, the receive watchdog, and reconnecting after a lost session.
 #include "web/viewer/control/KorvaneCtrl.h"
 
+#include "platform/system/ProblemReport.h"
 #include "shared/services/net/UrlUtil.h"
 #include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ServerLink.h"
+#include "web/viewer/control/ViewerStrings.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 
 #include <QPointer>
@@ -58,6 +60,21 @@ TLinkPoster CKorvaneCtrl::MakePoster(uint64_t serial) {
     };
 }
 
+std::string CKorvaneCtrl::CannotConnectText() const {
+    if (!FDisconnectMessage.empty())
+        return FDisconnectMessage;
+    const std::string server = FServerPort == 80 ? FServerHost : FServerHost + ":" + std::to_string(FServerPort);
+    return FormatWithName(ViewerString(StrCannotConnect), server);
+}
+
+void CKorvaneCtrl::ShowCannotConnect() {
+    FStatusState = StatusCannotConnect;
+    FDisconnectTick = LinkTick();
+    ReportProblem(
+        "screen " + FFilename + ": " + CannotConnectText() +
+        (FServerHost.empty() ? " (no KvWebServer is set, and the screen was not opened from a web server)" : ""));
+}
+
 bool CKorvaneCtrl::ConnectServer() {
     DropLink();
     if (!FServerTags || FServerTags->Count() == 0)
@@ -65,8 +82,7 @@ bool CKorvaneCtrl::ConnectServer() {
     DeriveServerAddress();
     if (FServerHost.empty()) {
         // Neither the properties nor the page name a server.
-        FStatusState = StatusCannotConnect;
-        FDisconnectTick = LinkTick();
+        ShowCannotConnect();
         return false;
     }
     std::vector<TLinkTag> tags(static_cast<size_t>(FServerTags->Count()));
@@ -84,8 +100,7 @@ bool CKorvaneCtrl::ConnectServer() {
     FDisconnectMessage = session.DisconnectMessage;
     if (!connected) {
         DropLink();
-        FStatusState = StatusCannotConnect;
-        FDisconnectTick = LinkTick();
+        ShowCannotConnect();
         return false;
     }
     for (int32_t i = 0; i < FServerTags->Count(); ++i) {
@@ -146,8 +161,7 @@ void CKorvaneCtrl::OnLinkEvent(uint64_t linkSerial, TLinkEvent event) {
     if (!lost)
         return;
     DropLink();
-    FStatusState = StatusCannotConnect;
-    FDisconnectTick = LinkTick();
+    ShowCannotConnect();
     if (HasWidget())
         Widget()->update();
 }
@@ -177,8 +191,7 @@ void CKorvaneCtrl::OnSessionTimer() {
         if (LinkTick() - FLink->LastActivity() > ReceiveTimeoutMs) {
             CServerLink::WriteLog("KvWebScreen recv Timeout\r\n");
             DropLink();
-            FStatusState = StatusCannotConnect;
-            FDisconnectTick = LinkTick();
+            ShowCannotConnect();
         }
         return;
     }

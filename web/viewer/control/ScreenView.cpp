@@ -5,12 +5,14 @@
 #include "platform/ui/Canvas.h"
 #include "web/viewer/control/KorvaneCtrl.h"
 #include "web/viewer/control/ScreenTransition.h"
+#include "web/viewer/model/shapes/ScreenLayers.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWheelEvent>
@@ -102,18 +104,22 @@ QImage TScreenView::Render() {
 }
 
 QImage TScreenView::Render(const QRect &area) {
+    return Render(std::vector<QRect>{area});
+}
+
+QImage TScreenView::Render(const std::vector<QRect> &rects) {
     // The kept frame of the live screen is drawn again where asked; whole when it cannot be kept
     // (another size, or drawn under another key: scroll, scale, background, status, load), in
     // design, or when the drawing may start a transition, which shows the frame before it.
     const CKorvaneCtrl::TFrameKey key = FControl.FrameKey();
     if (FFrame.size() == size() && FFrameKey && key == *FFrameKey && key.Run && key.Redraw == 0) {
-        if (FControl.DrawScreen(FFrame, area & FFrame.rect()))
+        if (FControl.DrawScreen(FFrame, rects))
             FFrameKey = FControl.FrameKey();
         return Shown();
     }
     QImage frame(size(), QImage::Format_RGB32);
     frame.fill(Qt::white);
-    const bool drawn = FControl.DrawScreen(frame, frame.rect());
+    const bool drawn = FControl.DrawScreen(frame, {frame.rect()});
     const int effect = FControl.TakeTransition();
     if (drawn && effect != 0 && FFrame.size() == frame.size()) {
         FOld = FFrame;
@@ -175,8 +181,28 @@ void TScreenView::LeaveFocus(bool backward) {
         clearFocus();
 }
 
+void TScreenView::Invalidate(const std::vector<QRect> &rects) {
+    for (const QRect &r : rects) {
+        FPending.push_back(r);
+        update(r);
+    }
+}
+
 void TScreenView::paintEvent(QPaintEvent *event) {
-    const QImage shown = Render(event->region().boundingRect());
+    // The rectangles asked for are drawn as they were asked; what else the event holds (an
+    // exposure, another part invalidated) joins them as the region's own rectangles.
+    std::vector<QRect> rects;
+    QRegion asked;
+    for (const QRect &r : FPending)
+        if (event->region().intersects(r)) {
+            rects.push_back(r);
+            asked += r;
+        }
+    FPending.clear();
+    for (const QRect &r : event->region() - asked)
+        rects.push_back(r);
+    FLastPaint = RepaintRects(std::move(rects));
+    const QImage shown = Render(FLastPaint);
     QPainter painter(this);
     painter.drawImage(0, 0, shown);
 }

@@ -35,6 +35,13 @@ public:
     // The same with only area drawn again into the frame kept from the last drawing, when it can
     // be kept: the paint of a region.
     QImage Render(const QRect &area);
+    // The same with the rectangles drawn again, each with the objects that reach it.
+    QImage Render(const std::vector<QRect> &rects);
+    // Asks for the rectangles to be painted (an update cycle's): the next paint draws them one by
+    // one rather than the box around them.
+    void Invalidate(const std::vector<QRect> &rects);
+    // The rectangles the last paint event drew.
+    const std::vector<QRect> &LastPaintRects() const { return FLastPaint; }
     // True while a transition effect copies the new screen over the old one.
     bool InTransition() const { return !FAreas.empty(); }
     // Repaints the crosshair's old and new lines.
@@ -60,6 +67,7 @@ private:
 
     CKorvaneCtrl &FControl;
     QImage FFrame;
+    std::vector<QRect> FPending, FLastPaint;
     std::optional<CKorvaneCtrl::TFrameKey> FFrameKey; // none for a frame nothing was drawn into
     // The transition: the picture before it, the areas of its steps and the steps shown.
     QImage FOld;

@@ -97,6 +97,19 @@ TEST(InternetRequest, ABoundedLoadTellsACutFromAStall) {
     }
 }
 
+// Nobody listens at the port: the refusal is said, in the bounded load and the plain one alike.
+TEST(InternetRequest, ARefusedConnectionIsSaidAsSuch) {
+    const std::string server = "127.0.0.1:" + std::to_string(FreeLoopbackPort());
+    const std::string refused = "cannot connect to " + server + ": Connection refused";
+    std::string body = "old", why;
+    EXPECT_FALSE(LoadUrlBounded(TSiteLocation(), "http://" + server + "/def.txt", 1000, 30000, body, why));
+    EXPECT_TRUE(body.empty());
+    EXPECT_EQ(why, "http://" + server + "/def.txt: " + refused);
+    std::string out;
+    EXPECT_EQ(GetDataFromInternet("http://" + server + "/x", nullptr, 0, &out, &why), 0);
+    EXPECT_EQ(why, refused);
+}
+
 TEST(InternetRequest, ExchangeDropsTheFirstFourBytes) {
     std::string reply = "HEAD";
     TLoopbackHttp server([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, reply); });

@@ -42,6 +42,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -473,6 +474,41 @@ TEST_F(ScreenDisplay, TheKeptFrameRepaintedWhereValuesChangedShowsTheWholeRepain
         if (cycle == 7)
             Save(whole, "screen-after-updates.png");
     }
+}
+
+// Values changed in two far corners: the window's paint draws the two changed places, as the
+// update listed them, not the box between them, and shows what a whole repaint shows.
+TEST_F(ScreenDisplay, APaintDrawsTheChangedRectanglesNotTheirBox) {
+    std::string screen = "screen 640 400 background #e3e8ee\n";
+    for (const auto &[k, x, y] : {std::tuple{0, 10, 10}, std::tuple{1, 560, 340}})
+        screen += "rect " + std::to_string(x) + " " + std::to_string(y) + " 70 30 fill #c0c8d0 when {V" +
+                  std::to_string(k) + "}>50 #2eaa4f\n";
+    Ctrl->Widget()->resize(640, 400);
+    Ctrl->Widget()->show();
+    Show(screen);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return !View().LastPaintRects().empty();
+    }));
+    User("V0").FCurrentNumber = 80;
+    User("V1").FCurrentNumber = 80;
+    Ctrl->UpdateScreen(0);
+    ASSERT_TRUE(WaitUntil([&] {
+        QCoreApplication::processEvents();
+        return View().LastPaintRects().size() == 2;
+    })) << View().LastPaintRects().size()
+        << " rectangles painted";
+    const std::vector<QRect> painted = View().LastPaintRects();
+    EXPECT_TRUE(painted[0].contains(QRect(10, 10, 70, 30)) && painted[0].width() < 100) << painted[0].x();
+    EXPECT_TRUE(painted[1].contains(QRect(560, 340, 70, 30)) && painted[1].width() < 100) << painted[1].x();
+    // The kept frame (a pixel drawn again) is the whole repaint's picture: both boxes turned green.
+    const QImage kept = View().Render(QRect(0, 0, 1, 1)).copy();
+    EXPECT_EQ(kept, View().Render());
+    EXPECT_EQ(kept.pixelColor(40, 20), QColor(0x2e, 0xaa, 0x4f));
+    EXPECT_EQ(kept.pixelColor(590, 350), QColor(0x2e, 0xaa, 0x4f));
+    Ctrl->Widget()->hide();
 }
 
 TEST_F(ScreenDisplay, TimedActionsRunByRounds) {

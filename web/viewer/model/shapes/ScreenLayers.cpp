@@ -3,6 +3,7 @@
 
 #include "platform/ui/BandPainting.h"
 #include "platform/ui/Canvas.h"
+#include "web/viewer/model/UpdateRegion.h"
 #include "web/viewer/model/shapes/CGroup.h"
 #include "web/viewer/model/shapes/ShapeKinds.h"
 
@@ -196,4 +197,30 @@ int PaintScreenRegion(QImage &frame, const std::vector<QRect> &rects, const TScr
             DrawLayers(canvas, mine, &members);
         }
     });
+}
+
+std::vector<QRect> RepaintRects(const UpdateRegion &region, TPoint scroll, const QRect &client) {
+    std::vector<QRect> rects;
+    for (const TRect &r : region.Rects()) {
+        const QRect grown = QRect(r.Left - scroll.X - RepaintMargin, r.Top - scroll.Y - RepaintMargin,
+                                  r.Right - r.Left + 2 * RepaintMargin, r.Bottom - r.Top + 2 * RepaintMargin) &
+                            client;
+        if (!grown.isEmpty())
+            rects.push_back(grown);
+    }
+    return RepaintRects(std::move(rects));
+}
+
+std::vector<QRect> RepaintRects(std::vector<QRect> rects) {
+    constexpr double BoxShare = 0.5;
+    QRect box;
+    // Their areas summed, overlaps twice: a cheap upper bound of what they cover.
+    double area = 0;
+    for (const QRect &r : rects) {
+        box |= r;
+        area += static_cast<double>(r.width()) * r.height();
+    }
+    if (rects.size() > 1 && area >= BoxShare * box.width() * box.height())
+        return {box};
+    return rects;
 }

@@ -15,6 +15,10 @@
 class CGroup;
 class QImage;
 class TCanvas;
+class UpdateRegion;
+
+// The margin around each changed rectangle that its repaint covers.
+inline constexpr int RepaintMargin = 5;
 
 struct TScreenLayers {
     CGroup *Root = nullptr;
@@ -42,3 +46,11 @@ int PaintScreenArea(QImage &frame, const QRect &area, const TScreenLayers &layer
 // of their bounding box as PaintScreenArea does; each rectangle draws only the root's members
 // that reach it, so its pixels are those of a whole repaint. Answers the bands used.
 int PaintScreenRegion(QImage &frame, const std::vector<QRect> &rects, const TScreenLayers &layers, int bands);
+
+// The rectangles an update cycle repaints: each changed rectangle of the region grown by the
+// margin, less the scroll, clipped to the client area; none when nothing changed. Several whose
+// areas come to half their bounding box or more give way to the box: drawing the objects that
+// reach each of them would cost more.
+std::vector<QRect> RepaintRects(const UpdateRegion &region, TPoint scroll, const QRect &client);
+// The same rule for rectangles already in client coordinates (a paint event's).
+std::vector<QRect> RepaintRects(std::vector<QRect> rects);

@@ -41,12 +41,8 @@ constexpr int Columns = 50;
 constexpr int Cell = 25; // pixels
 constexpr double FrameMs = 16.0;
 constexpr int ScreenWidth = 1280, ScreenHeight = 1024;
-// As the viewer control: its changed-rectangle capacity and the margin around their union.
+// As the viewer control: its changed-rectangle capacity.
 constexpr int ChangedRectangles = 200;
-constexpr int RepaintMargin = 5;
-// Rectangles covering this share of their bounding box or more are painted as the box: drawing
-// the objects that reach each of them costs more.
-constexpr double BoxShare = 0.5;
 
 // The run's own folder for the repainted screens, kept for looking at.
 const std::string &PictureFolder() {
@@ -241,28 +237,9 @@ double Covered(const std::vector<QRect> &rects) {
     return area;
 }
 
-// The rectangles repainted after an update, grown by the margin and clipped to the screen: none
-// when nothing changed, their bounding box when their areas come to half of it or more.
+// The rectangles repainted after an update, as the viewer control chooses them.
 std::vector<QRect> RepaintRects(const UpdateRegion &region) {
-    const QRect screen(0, 0, ScreenWidth, ScreenHeight);
-    std::vector<QRect> rects;
-    QRect box;
-    for (const TRect &r : region.Rects()) {
-        const QRect grown = QRect(r.Left - RepaintMargin, r.Top - RepaintMargin, r.Right - r.Left + 2 * RepaintMargin,
-                                  r.Bottom - r.Top + 2 * RepaintMargin) &
-                            screen;
-        if (!grown.isEmpty()) {
-            rects.push_back(grown);
-            box |= grown;
-        }
-    }
-    // Their areas summed, overlaps twice: a cheap upper bound of what they cover.
-    double area = 0;
-    for (const QRect &r : rects)
-        area += static_cast<double>(r.width()) * r.height();
-    if (rects.size() > 1 && area >= BoxShare * box.width() * box.height())
-        return {box};
-    return rects;
+    return ::RepaintRects(region, TPoint{0, 0}, QRect(0, 0, ScreenWidth, ScreenHeight));
 }
 
 // The share of the screen the rectangles cover.

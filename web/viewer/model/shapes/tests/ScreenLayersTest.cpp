@@ -479,3 +479,35 @@ TEST(BandPainting, BandsCoverTheAreaOnceEachWithTheirClip) {
     EXPECT_EQ(covered, area.width() * area.height()) << "every pixel of the area, none outside";
     EXPECT_EQ(BandCount(QRect(0, 0, 100, 100)), 1) << "a small area is one band";
 }
+
+// The rectangles an update repaints: each changed one grown by the margin, scrolled and clipped,
+// and their box alone once their areas come to half of it (the limit on both sides).
+TEST(RepaintRects, GrowScrollClipAndGiveWayToTheBoxAtHalfOfIt) {
+    const QRect client(0, 0, 400, 300);
+    const struct {
+        const char *Case;
+        std::vector<TRect> Changed;
+        TPoint Scroll;
+        std::vector<QRect> Painted;
+    } cases[] = {
+        {"nothing changed", {}, {0, 0}, {}},
+        {"one", {{100, 100, 110, 120}}, {0, 0}, {QRect(95, 95, 20, 30)}},
+        {"scrolled", {{100, 100, 110, 120}}, {40, 30}, {QRect(55, 65, 20, 30)}},
+        {"clipped at the client's edge", {{390, 290, 420, 320}}, {0, 0}, {QRect(385, 285, 15, 15)}},
+        {"out of sight", {{500, 10, 510, 20}}, {0, 0}, {}},
+        {"far apart", {{10, 10, 20, 20}, {300, 200, 310, 210}}, {0, 0}, {QRect(5, 5, 20, 20), QRect(295, 195, 20, 20)}},
+        // Grown: 100 x 100 and 100 x 100 side by side in a 200 x 200 box (20,000 of 40,000).
+        {"half of the box", {{5, 5, 95, 95}, {105, 105, 195, 195}}, {0, 0}, {QRect(0, 0, 200, 200)}},
+        // The same a pixel further apart: 20,000 of a 201 x 201 box.
+        {"just below half",
+         {{5, 5, 95, 95}, {106, 106, 196, 196}},
+         {0, 0},
+         {QRect(0, 0, 100, 100), QRect(101, 101, 100, 100)}},
+    };
+    for (const auto &c : cases) {
+        UpdateRegion region(200);
+        for (const TRect &r : c.Changed)
+            region.AddRect(r);
+        EXPECT_EQ(RepaintRects(region, c.Scroll, client), c.Painted) << c.Case;
+    }
+}
