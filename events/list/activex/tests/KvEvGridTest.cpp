@@ -194,7 +194,7 @@ TEST_F(EvGridControl, InABrowserPageTheDocumentAndRowsComeFromTheWebServer) {
             fields += std::string(1, '\0') + std::string(reinterpret_cast<const char *>(&id), 8) +
                       std::string(1, static_cast<char>(16 + name.size())) + name + '\0' + std::string(1, '\0') +
                       std::string(8, '\0');
-        return "DROP" + word(0) + word(3) + word(static_cast<int32_t>(records.size())) + fields;
+        return "DROP" + word(0) + word(0) + word(3) + word(static_cast<int32_t>(records.size())) + fields;
     };
     auto serve = [&](const std::string &answer) {
         return [&, answer](const THttpSeen &seen) {
