@@ -5,16 +5,16 @@
 
 #include "platform/system/CodePage.h"
 #include "shared/services/db/LocalODBC.h"
-#include "testing/OdbcFolder.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/core/DataManagerTarget.h"
 #include "sheet/report/core/NoImagePicture.h"
 #include "sheet/report/core/RepCore.h"
 #include "sheet/report/data/DbLoader.h"
-#include "sheet/workbook/escher/BlipStore.h"
-#include "sheet/file/XlsFile.h"
 #include "sheet/storage/package/tests/PackageTestSupport.h"
+#include "sheet/workbook/escher/BlipStore.h"
+#include "testing/OdbcFolder.h"
 
 using namespace sheet;
 
@@ -99,9 +99,9 @@ protected:
         Load(core);
         OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("PlantLog", Folder.File("plant.db")));
         core.fDataNotify = [](const std::u16string &table, TRepType kind, TDateTime dt1, TDateTime dt2,
-                                        const std::u16string &para, const std::vector<std::u16string> &sl,
-                                        const std::vector<std::u16string> &colList, TDataManager &data,
-                                        const TReportQuery &query) {
+                              const std::u16string &para, const std::vector<std::u16string> &sl,
+                              const std::vector<std::u16string> &colList, TDataManager &data,
+                              const TReportQuery &query) {
             auto utf8 = [](const std::vector<std::u16string> &lines) {
                 TStringList texts;
                 for (const std::u16string &line : lines)
@@ -236,6 +236,14 @@ TEST_F(RepCorePeer, PropertyLines) {
         {u"**ANNUAL_REPORT**\nSEQUENCE_NO: 01\nQUERY_OFFSET: 3 days", repAnnual, 3, false, kDefaultSaveFolder},
         {u"**DAILY_REPORT**\nSEQUENCE_NO: yes\nQUERY_OFFSET: x\nSAVE_FOLDER: a\nSAVE_FOLDER: b", repDaily, 0, false,
          u"b"},
+        {u"**DAILY_REPORT**\nSEQUENCE_NO: 1\nSEQUENCE_NO: 0", repDaily, 0, false, kDefaultSaveFolder},
+        {u"**DAILY_REPORT**\nSEQUENCE_NO: 0\nSEQUENCE_NO: 1", repDaily, 0, true, kDefaultSaveFolder},
+        {u"**DAILY_REPORT**\nSEQUENCE_NO:1\nQUERY_OFFSET:-2", repDaily, -2, true, kDefaultSaveFolder},
+        {u"**DAILY_REPORT**\nSEQUENCE_NO:   1  \nSAVE_FOLDER:   /srv/a b  ", repDaily, 0, true, u"/srv/a b"},
+        // Keys and markers are compared with their letter case, and a key begins its line.
+        {u"**daily_report**\nQUERY_OFFSET: 5", repNone, 0, false, kDefaultSaveFolder},
+        {u"**DAILY_REPORT**\nsequence_no: 1\n SAVE_FOLDER: /x\nquery_offset: 5", repDaily, 0, false,
+         kDefaultSaveFolder},
     };
     for (const Case &c : cases) {
         TRyxRepCore core;
