@@ -6,6 +6,7 @@
 #include "platform/system/CodePage.h"
 #include "shared/services/db/LocalODBC.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/core/DataManagerTarget.h"
@@ -388,5 +389,55 @@ with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
         }
         EXPECT_EQ(core.fRepType, repNone);
         EXPECT_EQ(core.fsr->Size(), 0);
+    }
+}
+
+// The dialog lines under the QUERY_DESGIN anchor: every kind word, the 30-line limit, and what
+// ends the list or leaves it empty.
+TEST(RepCoreQuery, DialogLinesUnderTheAnchor) {
+    using L = TQueryLineType;
+    std::vector<std::u16string> thirtyOne(31, u"TEXT");
+    const struct Case {
+        std::u16string sheet;              // the second sheet's name
+        bool anchored;                     // QUERY_DESGIN defined at B3
+        std::vector<std::u16string> kinds; // from B4 down
+        bool dialog;
+        std::vector<L> lines;
+    } cases[] = {
+        {u"QUERY_DIALOG",
+         true,
+         {u"TEXT", u"DATE", u"NUM", u"DATETIME", u"TIME", u"-"},
+         true,
+         {L::tyText, L::tyDate, L::tyNum, L::tyDateTime, L::tyTime, L::tySkip}},
+        {u"QUERY_DIALOG", true, std::vector<std::u16string>(30, u"NUM"), true, std::vector<L>(30, L::tyNum)},
+        {u"QUERY_DIALOG", true, thirtyOne, true, std::vector<L>(30, L::tyText)},
+        {u"QUERY_DIALOG", true, {u"TEXT", u"text", u"NUM"}, true, {L::tyText}},
+        {u"QUERY_DIALOG", false, {u"TEXT"}, true, {}},
+        {u"Query_Dialog", true, {u"TEXT"}, false, {}},
+    };
+    for (const Case &c : cases) {
+        TXlsFile book(true);
+        book.CreateEmptyWorkbook(2, TExcelFileFormat::v2007);
+        book.SetActiveSheet(2);
+        book.RenameActiveSheet(c.sheet);
+        book.WriteCellText(2, 3, -1, u"Caption");
+        for (std::size_t i = 0; i < c.kinds.size(); ++i) {
+            book.WriteCellText(4 + static_cast<int>(i), 2, -1, c.kinds[i]);
+            book.WriteCellText(4 + static_cast<int>(i), 3, -1, u"label " + IntToString(static_cast<int>(i) + 1));
+        }
+        if (c.anchored)
+            book.AddNamedRange(TXlsNamedRange(u"QUERY_DESGIN", 2, 3, 2, 3, 2, u"", 0));
+        book.SetActiveSheet(1);
+        TRyxRepCore core;
+        core.ParseQuery(book);
+        const std::string what = Utf16ToUtf8(c.sheet) + " " + std::to_string(c.kinds.size());
+        EXPECT_EQ(core.fQuery.fDialog, c.dialog) << what;
+        ASSERT_EQ(core.fQuery.fLines.size(), c.lines.size()) << what;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(core.fQuery.fLines[i].fType, c.lines[i]) << what << " line " << i;
+            EXPECT_EQ(core.fQuery.fLines[i].fStr[1], "label " + std::to_string(i + 1)) << what;
+        }
+        EXPECT_EQ(core.fQuery.fCaption, c.anchored && c.dialog ? "Caption" : "") << what;
+        EXPECT_EQ(book.ActiveSheet(), 1) << "the active sheet is given back";
     }
 }
