@@ -441,3 +441,54 @@ TEST(RepCoreQuery, DialogLinesUnderTheAnchor) {
         EXPECT_EQ(book.ActiveSheet(), 1) << "the active sheet is given back";
     }
 }
+
+// Which shapes are report definitions, and what a QUERY_TABLE shape becomes.
+TEST(RepCoreQuery, ShapesThatDefineTables) {
+    const struct Case {
+        std::u16string text;
+        std::u16string name;               // the table stored, empty for none
+        std::vector<std::u16string> lines; // its definition lines, when they differ from the text's
+    } cases[] = {
+        {u"QUERY_SQL\nNAME: T1\nSQL:", u"T1", {}},
+        {u"QUERY_SQL\nNAME:T1\nSQL:", u"T1", {}},
+        {u"QUERY_SQL\nNAME: T1", u"", {}},
+        {u"query_sql\nNAME: T1\nSQL:", u"", {}},
+        {u"QUERY_SQL\nname: T1\nSQL:", u"", {}},
+        {u"QUERY_SQL\nNAME:   \nSQL:", u"", {}},
+        {u"QUERY_SQL \nNAME: T1\nSQL:", u"", {}},
+        {u"QUERY_KSV\nNAME: K\nX", u"K", {}},
+        {u"QUERY_ZAVOZEDEDA\nNAME: Z\nSERVER: s", u"Z", {}},
+        {u"QUERY_TABLE\nNAME: T\nTABLE: LOG",
+         u"T",
+         {u"QUERY_SQL", u"NAME: T", u"TABLE: LOG", u"SQL:", u"select * from LOG"}},
+        {u"QUERY_TABLE\nNAME: T\nTABLE: A\nTIME_FIELD: X\nTABLE: LOG\nTIME_FIELD: TS",
+         u"T",
+         {u"QUERY_SQL", u"NAME: T", u"TABLE: A", u"TIME_FIELD: X", u"TABLE: LOG", u"TIME_FIELD: TS", u"SQL:",
+          u"select * from LOG where TS>={DATE1} and TS<{DATE2} order by TS"}},
+    };
+    for (const Case &c : cases) {
+        TXlsFile book(true);
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+        const TClientAnchor at = TClientAnchor::Create(atMoveAndResize, 2, 0, 2, 0, 5, 0, 5, 0);
+        book.SetObjectName(book.AddTextBox(at, TRichString::Create(c.text)), u"", u"Definition");
+        TMemoryStream stream;
+        book.WriteWorkbookStream(stream, ffXlsx);
+        stream.Seek(0, 0);
+        TRyxRepCore core;
+        core.LoadFromStream(stream);
+        const std::string what = Utf16ToUtf8(c.text);
+        if (c.name.empty()) {
+            EXPECT_TRUE(core.fReps->empty()) << what;
+            continue;
+        }
+        ASSERT_EQ(core.fReps->count(c.name), 1u) << what;
+        std::vector<std::u16string> expected = c.lines;
+        if (expected.empty())
+            for (std::u16string rest = c.text; !rest.empty();) {
+                const std::size_t end = rest.find(u'\n');
+                expected.push_back(rest.substr(0, end));
+                rest = end == std::u16string::npos ? u"" : rest.substr(end + 1);
+            }
+        EXPECT_EQ(core.fReps->at(c.name), expected) << what;
+    }
+}
