@@ -162,6 +162,15 @@ TEST_F(KvRepAst, AnswersTheWebServersCommandLine) {
     std::string csv;
     ASSERT_EQ(RunProgram({"/bin/cat", cache + "/REP_Daily20200402.csv"}, &csv), 0);
     EXPECT_NE(csv.find("Daily plant report"), std::string::npos) << csv;
+    // The other workbook kinds a request may name, each read back by a reader of its own.
+    ASSERT_EQ(Run({"/x", "20200401", cache + "/REP_Daily20200401.xlsm", Template}), 0);
+    EXPECT_EQ(Python(ReadBack, cache + "/REP_Daily20200401.xlsm"), "2020-04-01 yyyy/mm/dd 24 None =SUM(B4:B29)\n");
+    ASSERT_EQ(Run({"/X", "20200401", cache + "/REP_Daily20200401.XLS", Template}), 0);
+    if (HasPython("xlrd"))
+        EXPECT_EQ(Python("import sys, xlrd\ns = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                         "print(s.cell_value(1, 1), s.cell_value(4, 1), s.cell_value(27, 1))",
+                         cache + "/REP_Daily20200401.XLS"),
+                  "43922.0 100.0 112.5\n");
     EXPECT_TRUE(NothingWritten()) << "the request names its own output";
 }
 
