@@ -40,7 +40,8 @@ const char *const Usage =
     "  /XLSX, /XLS, /PDF      run the report and save it in that format under the template's\n"
     "                         SAVE_FOLDER pattern ({YYYY} {YY} {MM} {DD} replaced by the date)\n"
     "  /FILENAME PATH         save under PATH (taken literally, the extension appended) instead\n"
-    "  /PRINT                 print the report after saving (shows the print dialog)\n"
+    "  /PRINT                 print the report after saving (shows the print dialog; a print\n"
+    "                         cancelled or failed ends with 1)\n"
     "  /SHOWFILE              open each saved file with the desktop's viewer\n"
     "  /EXIT                  end when done (needed without a display)\n"
     "  --snapshot FILE.png    render the window into FILE.png after the switches ran\n"
@@ -242,10 +243,16 @@ int main(int argc, char **argv) {
         });
     } else {
         form.fCommandLine = args;
-        form.DoInit();
-        // Queued after the switch run.
-        if (!exits && !snapshot.empty())
-            QTimer::singleShot(0, &form, [&] { finish(0); });
+        if (exits || snapshot.empty())
+            form.DoInit();
+        else
+            // The switch run lets queued events run while it opens the template, so the picture
+            // waits for its end here rather than in the queue.
+            QTimer::singleShot(0, &form, [&] {
+                form.DoWmIni();
+                if (!status)
+                    finish(0);
+            });
     }
     const int code = application.Run();
     return status ? status : code;

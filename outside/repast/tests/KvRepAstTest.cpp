@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 #include "testing/OdbcFolder.h"
@@ -93,6 +94,65 @@ TEST_F(KvRepAst, WritesTheFilledWorkbookAndItsPdf) {
     EXPECT_FALSE(inked(page.height() * 9 / 10, page.height()));
 }
 
+// The hour rows: the first and the last hour, and how many.
+const char *const Hours = R"(
+import sys, datetime, openpyxl
+s = openpyxl.load_workbook(sys.argv[1]).active
+hours = [s.cell(r, 1).value for r in range(5, s.max_row + 1) if isinstance(s.cell(r, 1).value, datetime.datetime)]
+print(s['B2'].value.strftime('%Y-%m-%d'), hours[0].strftime('%m-%d %H'), hours[-1].strftime('%m-%d %H'), len(hours))
+)";
+
+TEST_F(KvRepAst, SwitchRunsWriteWhereTheyAreTold) {
+    const std::string f = Folder.Path();
+    struct Case {
+        std::vector<std::string> args;
+        std::string xlsx, hours, xls; // the workbook and its hours; an XLS file written beside it
+    } cases[] = {
+        // A period takes every hour of its days, the last day's too.
+        {{"/DATE1", "2020/04/01", "/DATE2", "2020/04/03", "/XLSX"},
+         f + "/R/20200401.XLSX",
+         "2020-04-01 04-01 00 04-03 23 72\n",
+         ""},
+        {{"/DATE1", "2020/04/01", "/DATE2", "2020/04/01", "/XLSX"},
+         f + "/R/20200401.XLSX",
+         "2020-04-01 04-01 00 04-01 23 24\n",
+         ""},
+        // The history's last day; the name is taken literally, and both formats are written.
+        {{"/date1", "2020/04/30", "/filename", f + "/out/{YYYY}.xlsx", "/xls", "/XLSX"},
+         f + "/out/{YYYY}.xlsx.XLSX",
+         "2020-04-30 04-30 00 04-30 23 24\n",
+         f + "/out/{YYYY}.xlsx.XLS"},
+    };
+    for (const Case &c : cases) {
+        std::filesystem::remove_all(f + "/R");
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), Template);
+        args.push_back("/EXIT");
+        ASSERT_EQ(Run(args), 0) << c.xlsx;
+        EXPECT_EQ(Python(Hours, c.xlsx), c.hours);
+        if (!c.xls.empty()) {
+            std::ifstream in(c.xls, std::ios::binary);
+            std::string head(4, '\0');
+            in.read(head.data(), 4);
+            EXPECT_EQ(head, "\xD0\xCF\x11\xE0") << c.xls;
+        }
+    }
+}
+
+// Without /EXIT the picture is taken once the switches ran, the same as with it.
+TEST_F(KvRepAst, TheSnapshotShowsTheReportTheSwitchesRan) {
+    const std::vector<std::string> run = {Template, "/DATE1", "2020/04/01", "/DATE2", "2020/04/01", "/PREVIEW"};
+    std::vector<std::string> stays = run, exits = run;
+    stays.insert(stays.end(), {"--snapshot", Folder.File("stays.png")});
+    exits.insert(exits.end(), {"/EXIT", "--snapshot", Folder.File("exits.png")});
+    ASSERT_EQ(Run(stays), 0);
+    ASSERT_EQ(Run(exits), 0);
+    const QImage stayed(QString::fromStdString(Folder.File("stays.png")));
+    const QImage exited(QString::fromStdString(Folder.File("exits.png")));
+    ASSERT_FALSE(exited.isNull());
+    EXPECT_TRUE(stayed == exited);
+}
+
 TEST_F(KvRepAst, AnswersTheWebServersCommandLine) {
     const std::string cache = Folder.Path() + "/cache";
     std::filesystem::create_directory(cache);
@@ -102,6 +162,15 @@ TEST_F(KvRepAst, AnswersTheWebServersCommandLine) {
     std::string csv;
     ASSERT_EQ(RunProgram({"/bin/cat", cache + "/REP_Daily20200402.csv"}, &csv), 0);
     EXPECT_NE(csv.find("Daily plant report"), std::string::npos) << csv;
+    // The other workbook kinds a request may name, each read back by a reader of its own.
+    ASSERT_EQ(Run({"/x", "20200401", cache + "/REP_Daily20200401.xlsm", Template}), 0);
+    EXPECT_EQ(Python(ReadBack, cache + "/REP_Daily20200401.xlsm"), "2020-04-01 yyyy/mm/dd 24 None =SUM(B4:B29)\n");
+    ASSERT_EQ(Run({"/X", "20200401", cache + "/REP_Daily20200401.XLS", Template}), 0);
+    if (HasPython("xlrd"))
+        EXPECT_EQ(Python("import sys, xlrd\ns = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                         "print(s.cell_value(1, 1), s.cell_value(4, 1), s.cell_value(27, 1))",
+                         cache + "/REP_Daily20200401.XLS"),
+                  "43922.0 100.0 112.5\n");
     EXPECT_TRUE(NothingWritten()) << "the request names its own output";
 }
 
@@ -146,6 +215,13 @@ TEST_F(KvRepAst, BadCommandLinesAndTemplates) {
         {{"/X", "20200401", cache + "/REP_Gone20200401.xlsx", Folder.File("damaged.xlsx")},
          1,
          cache + "/REP_Gone20200401.xlsx"},
+        {{"/X", "20200230", cache + "/REP_Daily20200230.xlsx", Template}, 2, cache + "/REP_Daily20200230.xlsx"},
+        {{Template, "/DATE1"}, 2, ""},
+        {{Template, "/FILENAME"}, 2, ""},
+        {{Template, "/DATE1", "2020/04/01", "/XLSX", "/EXIT", "--snapshot"}, 2, ""},
+        {{Template, "/DATE1", "2020/04/01", "/FILENAME", Folder.File("damaged.xlsx") + "/x", "/XLSX", "/EXIT"}, 1, ""},
+        // No one is there to answer the print dialog.
+        {{Template, "/DATE1", "2020/04/01", "/PREVIEW", "/PRINT", "/EXIT"}, 1, ""},
     };
     std::filesystem::create_directory(cache);
     for (const Case &c : cases) {
@@ -156,6 +232,12 @@ TEST_F(KvRepAst, BadCommandLinesAndTemplates) {
         EXPECT_TRUE(NothingWritten()) << joined;
         EXPECT_TRUE(c.output.empty() || !std::filesystem::exists(c.output)) << joined;
     }
+    // Without a display only an unattended run goes on.
+    const std::vector<std::string> headless = {"/usr/bin/env",    "-u",     "DISPLAY",         "-u",
+                                               "WAYLAND_DISPLAY", "-u",     "QT_QPA_PLATFORM", Program,
+                                               Template,          "/DATE1", "2020/04/01",      "/XLSX"};
+    EXPECT_EQ(RunProgram(headless), 1);
+    EXPECT_TRUE(NothingWritten());
     std::string usage;
     EXPECT_EQ(Run({"--help"}, &usage), 0);
     EXPECT_EQ(usage.rfind("usage: KvRepAst", 0), 0u) << usage;

@@ -396,17 +396,18 @@ void TFormRep::Failed(const std::exception &error) {
         fOnError(error.what());
 }
 
-void TFormRep::ActionPrintExecute() {
+bool TFormRep::ActionPrintExecute() {
     if (!ActionPrint->isEnabled())
-        return;
+        return false;
     const int pages = std::max(1, ZoduVerPreviewer1->PageCount());
     TPrintDialog dialog(this, 1, pages, 1, pages);
     if (dialog.exec() != QDialog::Accepted)
-        return;
+        return false;
     if (dialog.PrintRange() == prPageNums)
         StartPrint(dialog.FromPage(), dialog.ToPage() - dialog.FromPage() + 1);
     else
         StartPrint(1, -1);
+    return true;
 }
 
 void TFormRep::StartPrint(int firstPage, int count) {
@@ -442,6 +443,9 @@ void TFormRep::PrintFinished(bool ok, const std::string &message) {
         PanelPrintingError->show();
     }
     UpdateActions();
+    // A switch run that closes the window leaves no red strip to read.
+    if (!ok && fCloseAfterPrint)
+        Failed(std::runtime_error("Error printing: " + message));
     if (fCloseAfterPrint)
         QMetaObject::invokeMethod(
             this, [this] { CloseWhenIdle(); }, Qt::QueuedConnection);
@@ -619,8 +623,8 @@ void TFormRep::ApplySwitches(const TReportSwitches &switches) {
             InternalSavePdf(path);
             saved(path);
         }
-        if (switches.Print)
-            ActionPrintExecute();
+        if (switches.Print && !ActionPrintExecute())
+            throw std::runtime_error("nothing is printed: the print dialog was cancelled");
     } else if ((switches.Date1 || switches.Date2) && fCore && fCore->RepType() != repNone) {
         actGoExecute();
     }

@@ -95,7 +95,7 @@ public:
     // Actions and handlers, public so that the control and tests can drive the window.
     QAction *actOpen, *actGo, *ActionPrint, *actSaveExcel, *actSavePDF, *ActionDoc;
     void actGoExecute();
-    void ActionPrintExecute();
+    bool ActionPrintExecute(); // false when no print was started
     void actSaveExcelExecute();
     void actSavePDFExecute();
     void tbDayClick();

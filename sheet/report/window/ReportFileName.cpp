@@ -55,18 +55,19 @@ std::string MakeReportFileName(const std::string &pattern, bool sequence, const 
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder))
-        throw std::runtime_error("cannot create the folder \"" + folder + "\": " +
-                                 (error ? error.message() : std::string("not a folder")));
+        throw std::runtime_error("cannot create the folder \"" + folder +
+                                 "\": " + (error ? error.message() : std::string("not a folder")));
     const std::string stem = (folder == "/" ? "" : folder) + "/" + name;
     if (!sequence)
         return stem + extension;
-    std::string candidate;
     for (int n = 1; n <= 999; ++n) {
-        candidate = stem + Digits("%.03d", n) + extension;
+        const std::string candidate = stem + Digits("%.03d", n) + extension;
         if (!std::filesystem::exists(candidate, error))
-            break;
+            return candidate;
     }
-    return candidate;
+    // The last number is a saved report too: it is not written over.
+    throw std::runtime_error("the names \"" + stem + "001" + extension + "\" to \"" + stem + "999" + extension +
+                             "\" are all taken: nothing is saved");
 }
 
 } // namespace sheet

@@ -188,6 +188,13 @@ TEST(KvExcel, InABrowserPageTheWorkbookComesFromThePagesFolder) {
     EXPECT_TRUE(window->fbInWeb);
     EXPECT_EQ(window->fClientSite(), page);
     EXPECT_EQ(window->fPath, "rep/daily.xlsx");
+
+    // With the server gone the load ends without a view, naming the address it asked.
+    control->Put("SRC", TVariant(std::string("rep/daily.xlsx")));
+    Settle();
+    EXPECT_FALSE(control->ReportWindow() || control->LiveSheet());
+    const std::string address = "http://127.0.0.1:" + std::to_string(port) + "/app/rep/daily.xlsx";
+    EXPECT_NE(control->LoadError().find(address), std::string::npos) << control->LoadError();
 }
 
 TEST(KvExcel, EventCellClicksReachTheSinkOnly) {

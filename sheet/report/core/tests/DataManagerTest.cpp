@@ -105,6 +105,11 @@ TEST(DataManager, RecordsLandInTheirBucketEarliestFirst) {
     EXPECT_DOUBLE_EQ(hours.Row(10).fDt1, ten);
     EXPECT_TRUE(Offer(hours, ten - 1e-10, u"", 5)); // a hair short of the hour is that hour
     EXPECT_DOUBLE_EQ(hours.Row(10).fItem[3].fDouble, 5);
+    // The first instant and the last second of the day lie inside it.
+    EXPECT_TRUE(Offer(hours, Day(1), u"", 6));
+    EXPECT_TRUE(Offer(hours, Day(2) - 1.0 / 86400, u"", 7));
+    EXPECT_DOUBLE_EQ(hours.Row(0).fItem[3].fDouble, 6);
+    EXPECT_DOUBLE_EQ(hours.Row(23).fItem[3].fDouble, 7);
     for (TDateTime outside : {0.0, Day(2), Day(1) - 0.01})
         EXPECT_FALSE(Offer(hours, outside, u"", 9));
     EXPECT_EQ(hours.GetCount(), 24);
@@ -131,6 +136,12 @@ TEST(DataManager, RecordsLandInTheirBucketEarliestFirst) {
     EXPECT_TRUE(Offer(months, EncodeDate(2020, 7, 9), u"", 1));
     EXPECT_DOUBLE_EQ(months.Row(6).fDt1, EncodeDate(2020, 7, 1));
     EXPECT_FALSE(Offer(months, EncodeDate(2019, 7, 9), u"", 2));
+    EXPECT_TRUE(Offer(months, EncodeDate(2020, 1, 1), u"", 3));
+    EXPECT_TRUE(Offer(months, EncodeDate(2020, 12, 31) + 0.999, u"", 4));
+    EXPECT_FALSE(Offer(months, EncodeDate(2021, 1, 1), u"", 5));
+    EXPECT_FALSE(Offer(months, EncodeDate(2019, 12, 31) + 0.999, u"", 6));
+    EXPECT_DOUBLE_EQ(months.Row(0).fItem[3].fDouble, 3);
+    EXPECT_DOUBLE_EQ(months.Row(11).fItem[3].fDouble, 4);
 
     TDataManager raw;
     Init(raw, u"REPORT_RAW", Day(1), Day(2));

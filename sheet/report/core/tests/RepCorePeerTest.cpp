@@ -5,16 +5,17 @@
 
 #include "platform/system/CodePage.h"
 #include "shared/services/db/LocalODBC.h"
-#include "testing/OdbcFolder.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/report/core/DataManagerTarget.h"
 #include "sheet/report/core/NoImagePicture.h"
 #include "sheet/report/core/RepCore.h"
 #include "sheet/report/data/DbLoader.h"
-#include "sheet/workbook/escher/BlipStore.h"
-#include "sheet/file/XlsFile.h"
 #include "sheet/storage/package/tests/PackageTestSupport.h"
+#include "sheet/workbook/escher/BlipStore.h"
+#include "testing/OdbcFolder.h"
 
 using namespace sheet;
 
@@ -99,9 +100,9 @@ protected:
         Load(core);
         OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("PlantLog", Folder.File("plant.db")));
         core.fDataNotify = [](const std::u16string &table, TRepType kind, TDateTime dt1, TDateTime dt2,
-                                        const std::u16string &para, const std::vector<std::u16string> &sl,
-                                        const std::vector<std::u16string> &colList, TDataManager &data,
-                                        const TReportQuery &query) {
+                              const std::u16string &para, const std::vector<std::u16string> &sl,
+                              const std::vector<std::u16string> &colList, TDataManager &data,
+                              const TReportQuery &query) {
             auto utf8 = [](const std::vector<std::u16string> &lines) {
                 TStringList texts;
                 for (const std::u16string &line : lines)
@@ -236,6 +237,14 @@ TEST_F(RepCorePeer, PropertyLines) {
         {u"**ANNUAL_REPORT**\nSEQUENCE_NO: 01\nQUERY_OFFSET: 3 days", repAnnual, 3, false, kDefaultSaveFolder},
         {u"**DAILY_REPORT**\nSEQUENCE_NO: yes\nQUERY_OFFSET: x\nSAVE_FOLDER: a\nSAVE_FOLDER: b", repDaily, 0, false,
          u"b"},
+        {u"**DAILY_REPORT**\nSEQUENCE_NO: 1\nSEQUENCE_NO: 0", repDaily, 0, false, kDefaultSaveFolder},
+        {u"**DAILY_REPORT**\nSEQUENCE_NO: 0\nSEQUENCE_NO: 1", repDaily, 0, true, kDefaultSaveFolder},
+        {u"**DAILY_REPORT**\nSEQUENCE_NO:1\nQUERY_OFFSET:-2", repDaily, -2, true, kDefaultSaveFolder},
+        {u"**DAILY_REPORT**\nSEQUENCE_NO:   1  \nSAVE_FOLDER:   /srv/a b  ", repDaily, 0, true, u"/srv/a b"},
+        // Keys and markers are compared with their letter case, and a key begins its line.
+        {u"**daily_report**\nQUERY_OFFSET: 5", repNone, 0, false, kDefaultSaveFolder},
+        {u"**DAILY_REPORT**\nsequence_no: 1\n SAVE_FOLDER: /x\nquery_offset: 5", repDaily, 0, false,
+         kDefaultSaveFolder},
     };
     for (const Case &c : cases) {
         TRyxRepCore core;
@@ -380,5 +389,106 @@ with zipfile.ZipFile(out, 'w', zipfile.ZIP_DEFLATED) as z:
         }
         EXPECT_EQ(core.fRepType, repNone);
         EXPECT_EQ(core.fsr->Size(), 0);
+    }
+}
+
+// The dialog lines under the QUERY_DESGIN anchor: every kind word, the 30-line limit, and what
+// ends the list or leaves it empty.
+TEST(RepCoreQuery, DialogLinesUnderTheAnchor) {
+    using L = TQueryLineType;
+    std::vector<std::u16string> thirtyOne(31, u"TEXT");
+    const struct Case {
+        std::u16string sheet;              // the second sheet's name
+        bool anchored;                     // QUERY_DESGIN defined at B3
+        std::vector<std::u16string> kinds; // from B4 down
+        bool dialog;
+        std::vector<L> lines;
+    } cases[] = {
+        {u"QUERY_DIALOG",
+         true,
+         {u"TEXT", u"DATE", u"NUM", u"DATETIME", u"TIME", u"-"},
+         true,
+         {L::tyText, L::tyDate, L::tyNum, L::tyDateTime, L::tyTime, L::tySkip}},
+        {u"QUERY_DIALOG", true, std::vector<std::u16string>(30, u"NUM"), true, std::vector<L>(30, L::tyNum)},
+        {u"QUERY_DIALOG", true, thirtyOne, true, std::vector<L>(30, L::tyText)},
+        {u"QUERY_DIALOG", true, {u"TEXT", u"text", u"NUM"}, true, {L::tyText}},
+        {u"QUERY_DIALOG", false, {u"TEXT"}, true, {}},
+        {u"Query_Dialog", true, {u"TEXT"}, false, {}},
+    };
+    for (const Case &c : cases) {
+        TXlsFile book(true);
+        book.CreateEmptyWorkbook(2, TExcelFileFormat::v2007);
+        book.SetActiveSheet(2);
+        book.RenameActiveSheet(c.sheet);
+        book.WriteCellText(2, 3, -1, u"Caption");
+        for (std::size_t i = 0; i < c.kinds.size(); ++i) {
+            book.WriteCellText(4 + static_cast<int>(i), 2, -1, c.kinds[i]);
+            book.WriteCellText(4 + static_cast<int>(i), 3, -1, u"label " + IntToString(static_cast<int>(i) + 1));
+        }
+        if (c.anchored)
+            book.AddNamedRange(TXlsNamedRange(u"QUERY_DESGIN", 2, 3, 2, 3, 2, u"", 0));
+        book.SetActiveSheet(1);
+        TRyxRepCore core;
+        core.ParseQuery(book);
+        const std::string what = Utf16ToUtf8(c.sheet) + " " + std::to_string(c.kinds.size());
+        EXPECT_EQ(core.fQuery.fDialog, c.dialog) << what;
+        ASSERT_EQ(core.fQuery.fLines.size(), c.lines.size()) << what;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) {
+            EXPECT_EQ(core.fQuery.fLines[i].fType, c.lines[i]) << what << " line " << i;
+            EXPECT_EQ(core.fQuery.fLines[i].fStr[1], "label " + std::to_string(i + 1)) << what;
+        }
+        EXPECT_EQ(core.fQuery.fCaption, c.anchored && c.dialog ? "Caption" : "") << what;
+        EXPECT_EQ(book.ActiveSheet(), 1) << "the active sheet is given back";
+    }
+}
+
+// Which shapes are report definitions, and what a QUERY_TABLE shape becomes.
+TEST(RepCoreQuery, ShapesThatDefineTables) {
+    const struct Case {
+        std::u16string text;
+        std::u16string name;               // the table stored, empty for none
+        std::vector<std::u16string> lines; // its definition lines, when they differ from the text's
+    } cases[] = {
+        {u"QUERY_SQL\nNAME: T1\nSQL:", u"T1", {}},
+        {u"QUERY_SQL\nNAME:T1\nSQL:", u"T1", {}},
+        {u"QUERY_SQL\nNAME: T1", u"", {}},
+        {u"query_sql\nNAME: T1\nSQL:", u"", {}},
+        {u"QUERY_SQL\nname: T1\nSQL:", u"", {}},
+        {u"QUERY_SQL\nNAME:   \nSQL:", u"", {}},
+        {u"QUERY_SQL \nNAME: T1\nSQL:", u"", {}},
+        {u"QUERY_KSV\nNAME: K\nX", u"K", {}},
+        {u"QUERY_ZAVOZEDEDA\nNAME: Z\nSERVER: s", u"Z", {}},
+        {u"QUERY_TABLE\nNAME: T\nTABLE: LOG",
+         u"T",
+         {u"QUERY_SQL", u"NAME: T", u"TABLE: LOG", u"SQL:", u"select * from LOG"}},
+        {u"QUERY_TABLE\nNAME: T\nTABLE: A\nTIME_FIELD: X\nTABLE: LOG\nTIME_FIELD: TS",
+         u"T",
+         {u"QUERY_SQL", u"NAME: T", u"TABLE: A", u"TIME_FIELD: X", u"TABLE: LOG", u"TIME_FIELD: TS", u"SQL:",
+          u"select * from LOG where TS>={DATE1} and TS<{DATE2} order by TS"}},
+    };
+    for (const Case &c : cases) {
+        TXlsFile book(true);
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+        const TClientAnchor at = TClientAnchor::Create(atMoveAndResize, 2, 0, 2, 0, 5, 0, 5, 0);
+        book.SetObjectName(book.AddTextBox(at, TRichString::Create(c.text)), u"", u"Definition");
+        TMemoryStream stream;
+        book.WriteWorkbookStream(stream, ffXlsx);
+        stream.Seek(0, 0);
+        TRyxRepCore core;
+        core.LoadFromStream(stream);
+        const std::string what = Utf16ToUtf8(c.text);
+        if (c.name.empty()) {
+            EXPECT_TRUE(core.fReps->empty()) << what;
+            continue;
+        }
+        ASSERT_EQ(core.fReps->count(c.name), 1u) << what;
+        std::vector<std::u16string> expected = c.lines;
+        if (expected.empty())
+            for (std::u16string rest = c.text; !rest.empty();) {
+                const std::size_t end = rest.find(u'\n');
+                expected.push_back(rest.substr(0, end));
+                rest = end == std::u16string::npos ? u"" : rest.substr(end + 1);
+            }
+        EXPECT_EQ(core.fReps->at(c.name), expected) << what;
     }
 }

@@ -36,6 +36,9 @@ TEST(QueryFunctions, ValuesAsTheScriptSeesThem) {
         {"math.type(KX9_YEAR())", "integer"},
         {"KX9_DBDATE(43922.5)", "{ts '2020-04-01 12:00:00'}"},
         {"KX9_DBDATE(1, 43922.25)", "{ts '2020-04-01 06:00:00'}"}, // the last argument counts
+        {"KX9_DBDATE(43922)", "{ts '2020-04-01 00:00:00'}"},
+        {"KX9_DBDATE(43922 + 86399 / 86400)", "{ts '2020-04-01 23:59:59'}"},
+        {"KX9_DBDATE(43922 + 86399.9999 / 86400)", "{ts '2020-04-02 00:00:00'}"},
         {"tostring(KX9_VAR('D1') == nil)", "true"},                // no dialog lines
         {"tostring(os.execute) .. tostring(io) .. tostring(load) .. tostring(package) .. tostring(debug)",
          "nilnilnilnilnil"},

@@ -4,12 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QImage>
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <QImage>
 
 #include "platform/system/CodePage.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/charts/ChartTypeOptions.h"
 #include "sheet/model/core/StrUtils.h"
@@ -17,7 +18,6 @@
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/workbook/charts/XlsChart.h"
 #include "sheet/workbook/escher/BlipStore.h"
-#include "sheet/file/XlsFile.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -74,9 +74,11 @@ TEST(BandObjects, LinkTagSpellingsAndEmptyLinks) {
 TEST(BandObjects, LinkTargetsFromTheDataAreTyped) {
     TZoduVerReport report;
     THyperLink link{hlLocalFile, u"", u"", u"", u"*.Links.Url.*", u"tip <.Links.Value>"};
-    auto out =
-        RunLinks(report, link, {u"\\\\server\\share\\a.xls", u"https://", u"http://example.com/b", u"file://c/d"});
-    ASSERT_EQ(out->HyperlinkCount(), 3); // the empty address of the second record adds none
+    // The type is read from the target in upper case; a single backslash is no network path.
+    auto out = RunLinks(report, link,
+                        {u"\\\\server\\share\\a.xls", u"https://", u"http://example.com/b", u"file://c/d", u"FTP://h/f",
+                         u"unc://srv/x", u"HTTPS://A/B", u"\\x.xls"});
+    ASSERT_EQ(out->HyperlinkCount(), 7); // the empty address of the second record adds none
     std::map<int, THyperLink> byRow;
     for (int i = 1; i <= out->HyperlinkCount(); ++i)
         byRow[out->HyperlinkRangeAt(i).Top] = out->HyperlinkAt(i);
@@ -86,8 +88,12 @@ TEST(BandObjects, LinkTargetsFromTheDataAreTyped) {
     EXPECT_EQ(byRow[3].LinkType, hlURL);
     EXPECT_EQ(byRow[3].Text, u"http://example.com/b");
     EXPECT_EQ(byRow[4].LinkType, hlLocalFile);
+    EXPECT_EQ(byRow[5].LinkType, hlURL);
+    EXPECT_EQ(byRow[6].LinkType, hlUNC);
+    EXPECT_EQ(byRow[7].LinkType, hlURL);
+    EXPECT_EQ(byRow[8].LinkType, hlLocalFile);
     EXPECT_EQ(byRow.count(2), 0u);
-    EXPECT_EQ(out->PageHeader(), u"&L4 links&Rplain");
+    EXPECT_EQ(out->PageHeader(), u"&L8 links&Rplain");
 }
 
 TEST(BandObjects, FormulaEntryTurnsEqualsTextsIntoFormulas) {
@@ -233,8 +239,8 @@ TEST(BandObjects, ShapeHyperlinksTakeEachRecordsTarget) {
     TXlsFile book(true);
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
     book.WriteCellText(1, 1, -1, u"<#Links.Value>");
-    const int box = book.AddTextBox(TClientAnchor::Create(atMoveAndResize, 1, 0, 2, 0, 1, 200, 3, 0),
-                                    TRichString::Create(u"open"));
+    const int box =
+        book.AddTextBox(TClientAnchor::Create(atMoveAndResize, 1, 0, 2, 0, 1, 200, 3, 0), TRichString::Create(u"open"));
     book.SetObjectHyperlink(box, u"", THyperLink{hlURL, u"", u"", u"", u"*.Links.Url.*", u"<.Links.Value>"});
     book.AddNamedRange(TXlsNamedRange(u"__Links__", 1, 1, 1, 1, 3, u"", 0));
     auto *table = new TMemoryDataTable(u"Links", {u"Url", u"Value"});

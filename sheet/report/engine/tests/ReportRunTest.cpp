@@ -2,6 +2,7 @@
 // records, hidden-name sheets and a canceled run.
 #include <gtest/gtest.h>
 
+#include "sheet/file/XlsFile.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
@@ -11,7 +12,7 @@
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/SheetLimits.h"
 #include "sheet/report/engine/ZoduVerReport.h"
-#include "sheet/file/XlsFile.h"
+#include "sheet/workbook/formats/FormatRecord.h"
 
 using namespace sheet;
 
@@ -761,4 +762,33 @@ TEST(ReportRun, DebuggingWritesEachCellsTraceAsRichText) {
         EXPECT_EQ(condition.Runs[i].Font.Style, runs[i].Style) << i;
         EXPECT_EQ(condition.Runs[i].Font.Color, runs[i].Color) << i;
     }
+}
+
+// A date-time in a spread takes a date format by its parts; a plain number keeps the cell's.
+TEST(ReportRun, SpreadDateTimesTakeTheFormatOfTheirParts) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Times.*>");
+    t.Name(u"__Times__", 1, 1, 1, 1);
+    const struct {
+        TCellValue value;
+        int format; // built-in number format: 0 is the template cell's General
+    } cases[] = {
+        {TCellValue::FromDateTime(45000.0), 14}, {TCellValue::FromDateTime(45000.5), 22},
+        {TCellValue::FromDateTime(0.5), 20},     {TCellValue::FromDateTime(1.0), 14},
+        {TCellValue::FromDateTime(1.5), 22},     {TCellValue::FromNumber(45000.5), 0},
+    };
+    std::vector<std::u16string> columns;
+    std::vector<TCellValue> row;
+    for (const auto &c : cases) {
+        columns.push_back(u"C" + IntToString(static_cast<int>(columns.size()) + 1));
+        row.push_back(c.value);
+    }
+    auto *table = new TMemoryDataTable(u"Times", columns);
+    table->AddRow(row);
+    TZoduVerReport report;
+    report.AddTable(u"Times", table, 1);
+    auto out = t.Run(report);
+    for (int col = 1; col <= static_cast<int>(std::size(cases)); ++col)
+        EXPECT_EQ(out->FormatAt(out->CellFormatIndex(1, col)).Format, BuiltinFormatString(cases[col - 1].format))
+            << col;
 }

@@ -18,6 +18,7 @@
 #include "platform/system/CodePage.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/values/CellValue.h"
 #include "sheet/report/data/DialogQuery.h"
@@ -25,7 +26,6 @@
 #include "sheet/report/window/FormRep.h"
 #include "sheet/report/window/ReportSwitches.h"
 #include "sheet/report/window/SheetPreview.h"
-#include "sheet/file/XlsFile.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -167,8 +167,15 @@ TEST_F(FormRep, ATemplateThatIsNoWorkbookLeavesNoCore) {
 
 TEST_F(FormRep, SwitchesSaveUnderTheDatedPatternAndExit) {
     const std::string pattern = Folder.Path() + "/R/{YYYY}{MM}{DD}";
-    Form->fCommandLine = {WriteTemplate(Folder, "daily.xlsx", {u"**DAILY_REPORT**\nSAVE_FOLDER: " + Utf8ToUtf16(pattern)}),
-                          "/DATE1", "2020/04/01", "/xlsx", "/XLS", "/PDF", "/SHOWFILE", "/EXIT"};
+    Form->fCommandLine = {
+        WriteTemplate(Folder, "daily.xlsx", {u"**DAILY_REPORT**\nSAVE_FOLDER: " + Utf8ToUtf16(pattern)}),
+        "/DATE1",
+        "2020/04/01",
+        "/xlsx",
+        "/XLS",
+        "/PDF",
+        "/SHOWFILE",
+        "/EXIT"};
     Form->DoInit();
     EXPECT_EQ(Exits, 0) << "the switches wait for the message loop";
     QCoreApplication::processEvents();
@@ -233,8 +240,8 @@ TEST_F(FormRep, PrintAloneRunsNothingAndAPeriodSwitchSetsPeriodMode) {
 }
 
 TEST_F(FormRep, ABadDateStopsTheSwitches) {
-    Form->fCommandLine = {WriteTemplate(Folder, "daily.xlsx", {u"**DAILY_REPORT**\nSAVE_FOLDER: " +
-                                                                   Utf8ToUtf16(Folder.Path()) + u"/R/x"}),
+    Form->fCommandLine = {WriteTemplate(Folder, "daily.xlsx",
+                                        {u"**DAILY_REPORT**\nSAVE_FOLDER: " + Utf8ToUtf16(Folder.Path()) + u"/R/x"}),
                           "/DATE1", "2020/02/30", "/XLSX", "/EXIT"};
     Form->DoWmIni();
     ASSERT_EQ(Errors.size(), 1u);
@@ -244,8 +251,8 @@ TEST_F(FormRep, ABadDateStopsTheSwitches) {
 }
 
 TEST_F(FormRep, ATemplateWithoutAKindSavesNothing) {
-    const std::string plain = WriteTemplate(Folder, "plain.xlsx", {u"REPORT\nSAVE_FOLDER: " +
-                                                                       Utf8ToUtf16(Folder.Path()) + u"/R/x"});
+    const std::string plain =
+        WriteTemplate(Folder, "plain.xlsx", {u"REPORT\nSAVE_FOLDER: " + Utf8ToUtf16(Folder.Path()) + u"/R/x"});
     Form->fCommandLine = {plain, "/XLSX", "/PDF", "/EXIT"};
     Form->DoWmIni();
     ASSERT_EQ(Errors.size(), 1u);
@@ -310,6 +317,27 @@ TEST_F(FormRep, PreviewAndPrintPrintAndExitWaitsForThePrint) {
     EXPECT_NE(text.find("row 3"), std::string::npos) << text;
 }
 
+// An unattended run that asked for a print and got none does not end as one that printed.
+TEST_F(FormRep, APrintSwitchThatPrintsNothingIsSaid) {
+    const std::string daily = WriteTemplate(Folder, "daily.xlsx", {});
+    Form->fCommandLine = {daily, "/PREVIEW", "/PRINT", "/EXIT"};
+    Form->DoWmIni(); // no one answers the print dialog
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0], "nothing is printed: the print dialog was cancelled");
+    EXPECT_EQ(Exits, 0);
+
+    Errors.clear();
+    UsePdfPrinter(Folder.File("missing/printed.pdf"));
+    TDialogDriver::OnNextModal([](QDialog &dialog) { dialog.accept(); });
+    Form->ApplySwitches(ParseReportSwitches({daily, "/PREVIEW", "/PRINT", "/EXIT"}));
+    WaitForPrint();
+    ASSERT_TRUE(Form->PanelPrintingError->isVisibleTo(Form.get()));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_EQ(Errors[0], Form->lblPrintingError->text().toStdString());
+    EXPECT_EQ(Exits, 1) << "the window still closes";
+}
+
 TEST_F(FormRep, TheZoomBarFollowsThePreview) {
     Form->resize(858, 434);
     Form->InternalOpen(WriteTemplate(Folder, "daily.xlsx", {}));
@@ -358,9 +386,9 @@ namespace {
 // text they were given.
 class TQueryCore : public IReportCore {
 public:
-    explicit TQueryCore(std::vector<std::string> &runs, const std::string &initial = "'A'",
-                        const std::string &script =
-                            "function DO_OK() return 'select * from LOG where KIND=' .. KX9_VAR('kind') end")
+    explicit TQueryCore(
+        std::vector<std::string> &runs, const std::string &initial = "'A'",
+        const std::string &script = "function DO_OK() return 'select * from LOG where KIND=' .. KX9_VAR('kind') end")
         : FRuns(runs) {
         FQuery.fDialog = true;
         FQuery.fCaption = "Search";

@@ -46,12 +46,20 @@ TEST(ReportFileName, SequenceTakesTheFirstFreeNumberAndEndsAt999) {
     EXPECT_EQ(MakeReportFileName(pattern, true, ".PDF", "", April1), folder.Path() + "/R/20200401001.PDF");
     Touch(folder.Path() + "/R/20200401001.PDF");
     EXPECT_EQ(MakeReportFileName(pattern, true, ".PDF", "", April1), folder.Path() + "/R/20200401002.PDF");
-    for (int n = 2; n <= 999; ++n) {
+    for (int n = 2; n <= 998; ++n) {
         char name[32];
         std::snprintf(name, sizeof name, "/R/20200401%03d.PDF", n);
         Touch(folder.Path() + name);
     }
     EXPECT_EQ(MakeReportFileName(pattern, true, ".PDF", "", April1), folder.Path() + "/R/20200401999.PDF");
+    Touch(folder.Path() + "/R/20200401999.PDF");
+    try {
+        MakeReportFileName(pattern, true, ".PDF", "", April1);
+        FAIL() << "the report saved as 999 would be written over";
+    } catch (const std::runtime_error &error) {
+        EXPECT_NE(std::string(error.what()).find(folder.Path() + "/R/20200401999.PDF"), std::string::npos)
+            << error.what();
+    }
 }
 
 TEST(ReportFileName, AFolderThatCannotBeMadeIsNamed) {
@@ -66,9 +74,9 @@ TEST(ReportFileName, AFolderThatCannotBeMadeIsNamed) {
 }
 
 TEST(ReportSwitches, TheTable) {
-    const TReportSwitches s = ParseReportSwitches({"daily.xlsx", "/date1", "2020/04/01", "/Date2", "2020-04-03",
-                                                  "/xlsx", "/XLS", "/pdf", "/print", "/FILENAME", "/x/{YYYY}",
-                                                  "/SHOWFILE", "/EXIT", "/unknown", "loose"});
+    const TReportSwitches s =
+        ParseReportSwitches({"daily.xlsx", "/date1", "2020/04/01", "/Date2", "2020-04-03", "/xlsx", "/XLS", "/pdf",
+                             "/print", "/FILENAME", "/x/{YYYY}", "/SHOWFILE", "/EXIT", "/unknown", "loose"});
     EXPECT_EQ(s.Template, "daily.xlsx");
     EXPECT_EQ(s.Date1, April1);
     EXPECT_EQ(s.Date2, EncodeDate(2020, 4, 3));
