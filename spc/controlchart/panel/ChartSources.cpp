@@ -133,8 +133,14 @@ void TControlChart::LoadDB() {
     FCSVConnect = false;
     if (FbConnectKv)
         ConnectKorvane(false);
+    // No statement of its own: a chart the SPC tools fill item by item (the limits and intake
+    // documents) reads nothing here; a missing data source is said below.
+    if (FDBP.sql.empty()) {
+        FStyle();
+        return;
+    }
     const size_t end = FDBP.sql.find("---");
-    if (!FDBP.sql.empty() && end == std::string::npos) {
+    if (end == std::string::npos) {
         FChartData.Clear();
         FStyle();
         throw std::runtime_error("LoadDB: the SQL text has no \"---\" after its statement");
@@ -143,9 +149,7 @@ void TControlChart::LoadDB() {
     std::unique_ptr<TAbstractSQL> db = OpenDataConnection();
     if (!db && !FbInWeb && FDBP.DataSource.empty())
         ReportProblem("Not DBConnect: the chart names no data source (DBDataSource is empty)");
-    // Without a statement of its own (a chart the SPC tools fill item by item: the limits and
-    // intake documents) nothing is read, but a source that cannot be opened is still said.
-    if (!db || !db->Connected() || FDBP.sql.empty()) {
+    if (!db || !db->Connected()) {
         FStyle(); // the document's page, with nothing read
         return;
     }

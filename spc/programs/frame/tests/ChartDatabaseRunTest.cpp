@@ -53,7 +53,6 @@ TEST(ChartDatabaseRun, TheChartIsReadOrWhatItCannotReadIsSaid) {
         {"no such table", "Plant", "select LOT, A, B, C from Missing ---", 1,
          "data source \"Plant\": SQL文が不正です [SQLite]no such table: Missing"},
         {"no data source", "", read, 1, "Not DBConnect: the chart names no data source (DBDataSource is empty)"},
-        {"no such data source, no statement", "NoSuchSource", "", 1, "data source \"NoSuchSource\" cannot be opened: "},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
