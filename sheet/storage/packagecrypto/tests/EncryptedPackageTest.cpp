@@ -358,7 +358,7 @@ TEST_F(EncryptedPackagePeers, FilesOfAnotherEncrypterAreRead) {
     TTempFolder folder;
     const TBytes package = Package(9000);
     WriteFile(folder.File("plain.bin"), package);
-    for (const char *kind : {"agile", "standard"})
+    for (const char *kind : {"agile", "agile-sha256", "standard"})
         for (const char *bits : {"128", "192", "256"}) {
             const std::string name = std::string(kind) + bits + ".xlsx";
             std::string output;
@@ -368,7 +368,7 @@ TEST_F(EncryptedPackagePeers, FilesOfAnotherEncrypterAreRead) {
                       0)
                 << output;
             // The fixture is sound: msoffcrypto-tool decrypts it too (not agile 192-bit files, above).
-            if (std::string(kind) != "agile" || std::string(bits) != "192") {
+            if (std::string(kind).rfind("agile", 0) != 0 || std::string(bits) != "192") {
                 ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
                                       "import msoffcrypto,sys\n"
                                       "f=msoffcrypto.OfficeFile(open(sys.argv[1],'rb'))\n"
