@@ -91,6 +91,9 @@ TEST(XlsxDrawingLoader, AnchorsOfPictures) {
         {"one cell editAs absolute",
          "<oneCellAnchor editAs=\"absolute\">" + From + Ext + Pic() + "<clientData/></oneCellAnchor>", 1, 3, 2, -1, -1,
          atMoveDontResize, caOneCell},
+        {"one cell with a to passed over",
+         "<oneCellAnchor>" + From + To + Ext + Pic() + "<clientData/></oneCellAnchor>", 1, 3, 2, 5, 3, atMoveDontResize,
+         caOneCell},
         // No width or no height (a level or upright line) is a size; below none is.
         {"one cell without width",
          "<oneCellAnchor>" + From + "<ext cx=\"0\" cy=\"12700\"/>" + Pic() + "</oneCellAnchor>", 1, 3, 2, -1, 2,
