@@ -174,7 +174,11 @@ TDrawingColor TXlsxDrawingML::ReadColor(bool *hadContent) {
             color = TDrawingColor::FromScRgb(TScRGBColor::Create(
                 FReader.GetAttrPercent(u"r", 0), FReader.GetAttrPercent(u"g", 0), FReader.GetAttrPercent(u"b", 0)));
         }
-        color.TransformList = ReadColorTransforms();
+        std::vector<TColorTransform> transforms = ReadColorTransforms();
+        // Of the base colours only the empty one (a negative legacy index) has a transform, its alpha.
+        if (local == u"srgbClr")
+            transforms.insert(transforms.begin(), color.TransformList.begin(), color.TransformList.end());
+        color.TransformList = std::move(transforms);
     });
     return color;
 }

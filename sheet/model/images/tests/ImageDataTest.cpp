@@ -97,6 +97,9 @@ TEST(ImageData, DetectsFormatsByTheirFirstBytes) {
         {"bmp", Encoded(Sample(QImage::Format_RGB32), "BMP"), xitBmp},
         {"gif", Gif, xitGif},
         {"gif letters only", {'G', 'I', 'F'}, xitUnknown},
+        {"gif letters and one byte", {'G', 'I', 'F', '8'}, xitGif},
+        {"jpeg signature only", {0xFF, 0xD8, 0xFF}, xitUnknown},
+        {"jpeg signature and one byte", {0xFF, 0xD8, 0xFF, 0xE0}, xitJpeg},
         {"emf", emf, xitEmf},
         {"wmf", {0xD7, 0xCD, 0xC6, 0x9A, 0}, xitWmf},
         {"tiff big-endian", {'M', 'M', 0, 0x2A, 0}, xitTiff},
@@ -120,6 +123,13 @@ TEST(ImageData, DatabaseObjectHeaderIsStripped) {
     EXPECT_EQ(StripOleObjectHeader(noPicture), noPicture);
     EXPECT_EQ(StripOleObjectHeader(png), png);
     EXPECT_EQ(StripOleObjectHeader({0x15, 0x1C}), (TBytes{0x15, 0x1C}));
+    // The picture is looked for at 512 places from the header's end, no further.
+    for (const auto [filler, found] : {std::pair{511u, true}, std::pair{512u, false}}) {
+        TBytes far = {0x15, 0x1C, 79, 0};
+        far.resize(78 + filler, 0x41);
+        far.insert(far.end(), png.begin(), png.end());
+        EXPECT_EQ(StripOleObjectHeader(far), found ? png : far) << filler;
+    }
 }
 
 TEST(ImageData, NormalizingConvertsWhatAFileCannotHold) {
@@ -235,6 +245,7 @@ TEST(ImageData, JpegOrientationFromExif) {
         {"6 little-endian", JpegWithOrientation(6, false), joRotate90},
         {"8 big-endian", JpegWithOrientation(8, true), joRotate270},
         {"1 is normal", JpegWithOrientation(1, false), joNormal},
+        {"2 is the first turned", JpegWithOrientation(2, true), joFlipHorizontal},
         {"9 is not an orientation", JpegWithOrientation(9, true), joNormal},
         {"long type", JpegWithOrientation(6, false, 4), joNormal},
         {"two values", JpegWithOrientation(6, false, 3, 2), joNormal},

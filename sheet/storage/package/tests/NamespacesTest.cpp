@@ -54,6 +54,16 @@ TEST(Namespaces, Translation) {
     EXPECT_EQ(TransitionalToStrictUri(u""), u"");
     // Each table translates only its own variant.
     EXPECT_EQ(StrictToTransitionalUri(u"http://schemas.openxmlformats.org/drawingml/2006/chart"), u"");
+    // Every slot translates to the same slot of the other variant, both ways.
+    const TOpenXmlNamespaces &t = OpenXmlNamespaceTable(false);
+    const TOpenXmlNamespaces &s = OpenXmlNamespaceTable(true);
+    for (int i = 0; i < OfficeNamespaceCount; ++i) {
+        if (i == 6)
+            continue;
+        const auto slot = static_cast<TOfficeNamespace>(i);
+        EXPECT_EQ(TransitionalToStrictUri(t.Uri(slot)), s.Uri(slot)) << i;
+        EXPECT_EQ(StrictToTransitionalUri(s.Uri(slot)), t.Uri(slot)) << i;
+    }
 }
 
 TEST(Namespaces, DefaultPartNames) {

@@ -56,6 +56,9 @@ TEST(PartNames, Resolution) {
         {u"/xl/workbook.xml", u"/xl/styles.xml", u"/xl/styles.xml"},
         {u"/xl/charts/a/b.xml", u"../../media/x.png", u"/xl/media/x.png"},
         {u"/xl/workbook.xml", u"../docProps/app.xml", u"/docProps/app.xml"},
+        {u"/xl/a/b.xml", u"../../x", u"/x"},
+        {u"/xl/workbook.xml", u"x/../y.xml", u"/xl/y.xml"},
+        {u"/xl/worksheets/sheet1.xml", u"../a/../b.xml", u"/xl/b.xml"},
         // Only parent steps are processed.
         {u"/xl/workbook.xml", u"./a.xml", u"/xl/./a.xml"},
     };

@@ -44,6 +44,7 @@ TEST(PackageWriter, ContentTypesAndRelationships) {
         WritePart(package, u"/xl/media/image1.png", u"image/png", "png");
         WritePart(package, u"/xl/a.bin", u"application/first", "1");
         WritePart(package, u"/xl/b.bin", u"application/second", "2");
+        WritePart(package, u"/xl/c.bin", u"application/first", "3"); // the Default's type: no Override
         package.AddRelationship(u"", u"xl/workbook.xml", u"rId1", u"doc", false);
         package.AddRelationship(u"/xl/workbook.xml", u"media/image1.png", u"rId2", u"img", false);
         package.AddRelationship(u"/xl/workbook.xml", u"http://example.com/?a=1&b=2", u"rId3", u"link", true);
@@ -54,14 +55,15 @@ TEST(PackageWriter, ContentTypesAndRelationships) {
     for (const auto &e : entries)
         names.push_back(e.first);
     // Parts in creation order, then the relationships parts, then the content types.
-    EXPECT_EQ(names, (std::vector<std::string>{"xl/workbook.xml", "xl/media/image1.png", "xl/a.bin", "xl/b.bin",
-                                               "_rels/.rels", "xl/_rels/workbook.xml.rels", "[Content_Types].xml"}));
-    EXPECT_EQ(entries[4].second,
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"xl/workbook.xml", "xl/media/image1.png", "xl/a.bin", "xl/b.bin", "xl/c.bin",
+                                        "_rels/.rels", "xl/_rels/workbook.xml.rels", "[Content_Types].xml"}));
+    EXPECT_EQ(entries[5].second,
               std::string(Bom) +
                   R"(<?xml version="1.0" encoding="utf-8" standalone="yes"?>)"
                   R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
                   R"(<Relationship Id="rId1" Type="doc" Target="xl/workbook.xml" /></Relationships>)");
-    EXPECT_EQ(entries[5].second,
+    EXPECT_EQ(entries[6].second,
               std::string(Bom) +
                   R"(<?xml version="1.0" encoding="utf-8" standalone="yes"?>)"
                   R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
@@ -69,7 +71,7 @@ TEST(PackageWriter, ContentTypesAndRelationships) {
                   R"(<Relationship Id="rId3" Type="link" Target="http://example.com/?a=1&amp;b=2" )"
                   R"(TargetMode="External" /></Relationships>)");
     EXPECT_EQ(
-        entries[6].second,
+        entries[7].second,
         std::string(Bom) +
             R"(<?xml version="1.0" encoding="utf-8" standalone="yes"?>)"
             R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
@@ -91,6 +93,7 @@ TEST(PackageWriter, ContentTypesAndRelationships) {
     EXPECT_EQ(wb->GetRelationship(u"rId3").Target, u"http://example.com/?a=1&b=2");
     EXPECT_TRUE(wb->GetRelationship(u"rId3").External);
     EXPECT_EQ(reader.GetContentType(u"/xl/b.bin"), u"application/second");
+    EXPECT_EQ(reader.GetContentType(u"/xl/c.bin"), u"application/first");
     EXPECT_EQ(reader.GetContentType(u"/xl/_rels/workbook.xml.rels"),
               u"application/vnd.openxmlformats-package.relationships+xml");
 }

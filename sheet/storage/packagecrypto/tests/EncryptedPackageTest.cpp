@@ -175,6 +175,15 @@ TEST_F(EncryptedPackage, TheDefaultKeyHashesWithSha1) {
         EXPECT_NE(second, std::string::npos) << algorithm;
         EXPECT_EQ(Decrypt(Encrypt(Pattern(5000), u"pw", algorithm), u"pw"), Pattern(5000));
     }
+    // The hyphenated name of the same hash reads the same.
+    const TBytes file = Encrypt(Pattern(5000), u"pw");
+    std::string info = [&] {
+        const TBytes bytes = StreamOf(file, u"EncryptionInfo");
+        return std::string(bytes.begin(), bytes.end());
+    }();
+    for (std::size_t at = info.find("\"SHA1\""); at != std::string::npos; at = info.find("\"SHA1\"", at))
+        info.replace(at, 6, "\"SHA-1\"");
+    EXPECT_EQ(Decrypt(WithStream(file, u"EncryptionInfo", TBytes(info.begin(), info.end())), u"pw"), Pattern(5000));
 }
 
 TEST_F(EncryptedPackage, PasswordsAreChecked) {
@@ -244,6 +253,14 @@ TEST_F(EncryptedPackage, DamagedHeadersAreRefusedWithTheirCause) {
         text.replace(text.find(from), from.size(), to);
         return TBytes(text.begin(), text.end());
     };
+    // Size and value of the data key's salt both empty.
+    auto saltless = [&] {
+        std::string text(info.begin(), info.end());
+        text.replace(text.find("saltSize=\"16\""), 13, "saltSize=\"0\"");
+        const std::size_t value = text.find("saltValue=\"") + 11;
+        text.erase(value, text.find('"', value) - value);
+        return TBytes(text.begin(), text.end());
+    };
     TBytes tampered = stream;
     tampered[100] ^= 1;
     TBytes shortStream(stream.begin(), stream.begin() + 4000);
@@ -262,6 +279,13 @@ TEST_F(EncryptedPackage, DamagedHeadersAreRefusedWithTheirCause) {
         {"unknown cipher", withInfo(replaced("cipherAlgorithm=\"AES\"", "cipherAlgorithm=\"DES\"")), 54, u""},
         {"block size", withInfo(replaced("blockSize=\"16\"", "blockSize=\"32\"")), 54, u""},
         {"salt size", withInfo(replaced("saltSize=\"16\"", "saltSize=\"17\"")), 54, u""},
+        {"no salt", withInfo(saltless()), 54, u""},
+        {"key of 64 bits", withInfo(replaced("keyBits=\"128\"", "keyBits=\"64\"")), 54, u""},
+        {"cipher named in lower case", withInfo(replaced("cipherAlgorithm=\"AES\"", "cipherAlgorithm=\"aes\"")), 54,
+         u""},
+        {"electronic code book chaining",
+         withInfo(replaced("cipherChaining=\"ChainingModeCBC\"", "cipherChaining=\"ChainingModeECB\"")), 54, u""},
+        {"unknown hash", withInfo(replaced("hashAlgorithm=\"SHA1\"", "hashAlgorithm=\"MD5\"")), 54, u""},
         {"elements out of order", withInfo(replaced("<keyData", "<keyDatx")), -1, u"Invalid XML file."},
         {"bad base64", withInfo(replaced("encryptedHmacValue=\"", "encryptedHmacValue=\"*")), 4, u""},
         {"tampered package", WithStream(file, u"EncryptedPackage", tampered), 4,
@@ -334,7 +358,7 @@ TEST_F(EncryptedPackagePeers, FilesOfAnotherEncrypterAreRead) {
     TTempFolder folder;
     const TBytes package = Package(9000);
     WriteFile(folder.File("plain.bin"), package);
-    for (const char *kind : {"agile", "standard"})
+    for (const char *kind : {"agile", "agile-sha256", "standard"})
         for (const char *bits : {"128", "192", "256"}) {
             const std::string name = std::string(kind) + bits + ".xlsx";
             std::string output;
@@ -344,7 +368,7 @@ TEST_F(EncryptedPackagePeers, FilesOfAnotherEncrypterAreRead) {
                       0)
                 << output;
             // The fixture is sound: msoffcrypto-tool decrypts it too (not agile 192-bit files, above).
-            if (std::string(kind) != "agile" || std::string(bits) != "192") {
+            if (std::string(kind).rfind("agile", 0) != 0 || std::string(bits) != "192") {
                 ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
                                       "import msoffcrypto,sys\n"
                                       "f=msoffcrypto.OfficeFile(open(sys.argv[1],'rb'))\n"
@@ -378,6 +402,11 @@ TEST_F(EncryptedPackage, StandardHeadersAreCheckedAtTheirLimits) {
         b.resize(b.size() + saltSize + 16 + 4 + 32, 0);
         return b;
     };
+    auto withVersion = [](TBytes b, std::uint8_t major, std::uint8_t flags) {
+        b[0] = major;
+        b[4] = flags;
+        return b;
+    };
     struct {
         const char *Name;
         TBytes Info;
@@ -385,6 +414,8 @@ TEST_F(EncryptedPackage, StandardHeadersAreCheckedAtTheirLimits) {
         std::u16string Message;
     } const cases[] = {
         {"unknown algorithm", standard(0x6611, 128, 16), 65, u""},
+        {"version 3.2 read as standard", withVersion(standard(0x6611, 128, 16), 3, 0x24), 65, u""},
+        {"external encryption", withVersion(standard(0x660E, 128, 16), 4, 0x10), 54, u""},
         {"key size not of the algorithm", standard(0x660F, 128, 16), 54, u""},
         {"salt of 65 bytes", standard(0x660E, 128, 65), 4,
          u"Error reading Excel records. File invalid (the password verifier is cut short)"},

@@ -47,6 +47,7 @@ TEST(XmlPeer, EveryDetectedEncodingDecodesAsXmllintDoes) {
         {"UTF-16LE without mark", Utf16Bytes(Declared("UTF-16"), false)},
         {"UTF-16LE with mark", "\xFF\xFE" + Utf16Bytes(Declared("UTF-16"), false)},
         {"UTF-16BE with mark", "\xFE\xFF" + Utf16Bytes(Declared("UTF-16"), true)},
+        {"UTF-16BE without mark", Utf16Bytes(Declared("UTF-16"), true)},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);

@@ -35,6 +35,9 @@ TEST(XmlReader, StreamsTooShortOrEmpty) {
     EXPECT_FALSE(empty.Reader.NextTag());
     EXPECT_EQ(ErrorOf([] { TReaderOver one("<"); }), XmlMessages::InvalidXmlFile);
     EXPECT_EQ(ErrorOf([] { TReaderOver two("<a"); }), XmlMessages::InvalidXmlFile);
+    TReaderOver three("<a>");
+    ASSERT_TRUE(three.Reader.NextTag());
+    EXPECT_EQ(three.Reader.LocalName(), u"a");
 }
 
 TEST(XmlReader, MarkupPassedOverOrRefused) {

@@ -179,6 +179,12 @@ TEST(ZipFormat, DosTimeStamps) {
         {DosDate(2023, 2, 30), 0, 2023, 2, 28, 0, 0, 0}, // no 30 February: the last day
         {0, 0, 1980, 1, 1, 0, 0, 0},
         {static_cast<std::uint16_t>(15 * 32 + 31), 0xFFFF, 1980, 12, 31, 23, 59, 59},
+        // Each clamp beside the last value it keeps.
+        {DosDate(1999, 12, 31), DosTime(0, 59, 58), 1999, 12, 31, 0, 59, 58},
+        {DosDate(1999, 13, 31), DosTime(0, 60, 60), 1999, 12, 31, 0, 59, 59},
+        {DosDate(2001, 3, 0), DosTime(1, 0, 0), 2001, 3, 1, 1, 0, 0},
+        {DosDate(2001, 3, 1), 0xBFFF, 2001, 3, 1, 23, 59, 59},
+        {DosDate(2001, 3, 1), 0xC000, 2001, 3, 1, 23, 0, 0},
     };
     for (const TCase &c : cases) {
         TCalendarTime t = DecodeDateTime(DosDateTimeToDateTime(c.Date, c.Time));

@@ -240,6 +240,7 @@ TEST(DrawingParts, AnchorsNamesAndCompatibilityWrappers) {
     auto rect = NewObject(30, 3, 1);
     TClientAnchor anchor = Cells(2, 2, 3, 4);
     anchor.SetDx1(1024);
+    anchor.SetDx2(40); // 2.5 pixels of a 64-pixel column: halves go to the even pixel
     rect->Anchor = anchor;
     auto oneCell = NewObject(3, 7, 3);
     oneCell->Anchor = Cells(1, 1, 2, 3, atMoveDontResize);
@@ -247,6 +248,7 @@ TEST(DrawingParts, AnchorsNamesAndCompatibilityWrappers) {
     auto keepsSize = NewObject(2, 8, 1);
     keepsSize->Anchor = Cells(1, 1, 2, 2, atMoveDontResize);
     keepsSize->Locked = false;
+    keepsSize->Anchor.SetDx2(24); // 1.5 pixels
     auto button = NewObject(7, 1025, 201);
     button->Anchor = Cells(5, 5, 6, 6);
     auto note = NewObject(25, 1026, 202);
@@ -261,6 +263,12 @@ TEST(DrawingParts, AnchorsNamesAndCompatibilityWrappers) {
         SCOPED_TRACE(strict ? "strict" : "transitional");
         EXPECT_NE(xml.find("<xdr:twoCellAnchor><xdr:from><xdr:col>1</xdr:col><xdr:colOff>609600</xdr:colOff>"
                            "<xdr:row>1</xdr:row><xdr:rowOff>0</xdr:rowOff></xdr:from>"),
+                  std::string::npos)
+            << xml;
+        EXPECT_NE(xml.find("<xdr:to><xdr:col>2</xdr:col><xdr:colOff>19050</xdr:colOff><xdr:row>3</xdr:row>"),
+                  std::string::npos)
+            << xml;
+        EXPECT_NE(xml.find("<xdr:to><xdr:col>1</xdr:col><xdr:colOff>19050</xdr:colOff><xdr:row>1</xdr:row>"),
                   std::string::npos)
             << xml;
         EXPECT_NE(xml.find(R"(<xdr:cNvPr id="3" name="Rectangle 3"/>)"), std::string::npos);

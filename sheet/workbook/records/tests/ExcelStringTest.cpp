@@ -98,6 +98,8 @@ TEST(ExcelString, LengthsAndCharactersTheValueCannotHold) {
     std::u16string message;
     EXPECT_EQ(AdapterCode([&] { s.Init(std::u16string(256, u'x'), 1); }, &message), 15);
     EXPECT_EQ(message, u"Invalid String. Probably too long.");
+    EXPECT_EQ(AdapterCode([&] { s.Init(std::u16string(65535, u'x'), 2); }), -1);
+    EXPECT_EQ(s.ToBytes().size(), 65538u);
     EXPECT_EQ(AdapterCode([&] { s.Init(std::u16string(65536, u'x'), 2); }), 15);
 
     s.Init(u"a\u0100", 2);

@@ -75,6 +75,10 @@ TEST_F(Definitions, ATableFromADefinitionTakesItsColumnsFromTheCells) {
     EXPECT_TRUE(table->TotalsRowShown);
     ASSERT_TRUE(table->AutoFilter);
     EXPECT_EQ(table->AutoFilter->Range, TXlsCellRange::Create(1, 1, 4, 3)) << "the totals row is left out";
+    definition->SetHasTotalsRow(false);
+    auto untotalled = TXlsxTable::CreateFromDefinition(*definition, 8, sheet, cells);
+    ASSERT_TRUE(untotalled->AutoFilter);
+    EXPECT_EQ(untotalled->AutoFilter->Range, TXlsCellRange::Create(1, 1, 5, 3)) << "without totals, the whole table";
     for (int id : {table->HeaderRowDxfId, table->DataDxfId, table->TotalsRowDxfId, table->HeaderRowBorderDxfId,
                    table->TableBorderDxfId, table->TotalsRowBorderDxfId, table->ConnectionId})
         EXPECT_EQ(id, -1);

@@ -106,6 +106,10 @@ TEST(DataConnections, WrittenForms) {
     };
     auto bare = connection(1, 6);
     auto typeOne = connection(2, 1);
+    auto typeFive = connection(9, 5);
+    auto typeSeven = connection(10, 7);
+    auto textOfTypeSix = connection(11, 6);
+    textOfTypeSix->SetTextImportProperties(TDataConnectionTextImportProperties::FileDefaults());
     auto text = connection(3, 0);
     text->SetTextImportProperties(TDataConnectionTextImportProperties::FileDefaults());
     text->TextImportProperties()->SetSeparators(u",", u".");
@@ -149,6 +153,12 @@ TEST(DataConnections, WrittenForms) {
         {"type 6 without properties", std::move(bare),
          "<connection id=\"1\" type=\"6\" refreshedVersion=\"0\"><dbPr connection=\"\" command=\"\" /></connection>"},
         {"type 1 without properties", std::move(typeOne), "<connection id=\"2\" type=\"1\" refreshedVersion=\"0\" />"},
+        {"type 5 without properties", std::move(typeFive),
+         "<connection id=\"9\" type=\"5\" refreshedVersion=\"0\"><dbPr connection=\"\" command=\"\" /></connection>"},
+        {"type 7 without properties", std::move(typeSeven),
+         "<connection id=\"10\" type=\"7\" refreshedVersion=\"0\" />"},
+        {"type 6 importing text", std::move(textOfTypeSix),
+         "<connection id=\"11\" type=\"6\" refreshedVersion=\"0\"><textPr /></connection>"},
         {"decimal comma", std::move(text),
          "<connection id=\"3\" refreshedVersion=\"0\"><textPr decimal=\",\" thousands=\".\" /></connection>"},
         {"default separators", std::move(plainText),

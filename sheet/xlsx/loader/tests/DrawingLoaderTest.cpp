@@ -91,12 +91,20 @@ TEST(XlsxDrawingLoader, AnchorsOfPictures) {
         {"one cell editAs absolute",
          "<oneCellAnchor editAs=\"absolute\">" + From + Ext + Pic() + "<clientData/></oneCellAnchor>", 1, 3, 2, -1, -1,
          atMoveDontResize, caOneCell},
+        {"one cell with a to passed over",
+         "<oneCellAnchor>" + From + To + Ext + Pic() + "<clientData/></oneCellAnchor>", 1, 3, 2, 5, 3, atMoveDontResize,
+         caOneCell},
         // No width or no height (a level or upright line) is a size; below none is.
         {"one cell without width",
-         "<oneCellAnchor>" + From + "<ext cx=\"0\" cy=\"12700\"/>" + Pic() + "</oneCellAnchor>", 1, 3, 2, -1, -1,
+         "<oneCellAnchor>" + From + "<ext cx=\"0\" cy=\"12700\"/>" + Pic() + "</oneCellAnchor>", 1, 3, 2, -1, 2,
          atMoveDontResize, caOneCell},
         {"one cell of a negative width",
          "<oneCellAnchor>" + From + "<ext cx=\"-1\" cy=\"12700\"/>" + Pic() + "</oneCellAnchor>", 0, 0, 0, 0, 0, 0, 0},
+        {"one cell without height",
+         "<oneCellAnchor>" + From + "<ext cx=\"952500\" cy=\"0\"/>" + Pic() + "</oneCellAnchor>", 1, 3, 2, 3, -1,
+         atMoveDontResize, caOneCell},
+        {"one cell of a negative height",
+         "<oneCellAnchor>" + From + "<ext cx=\"952500\" cy=\"-1\"/>" + Pic() + "</oneCellAnchor>", 0, 0, 0, 0, 0, 0, 0},
         {"absolute without height",
          "<absoluteAnchor><pos x=\"0\" y=\"0\"/><ext cx=\"952500\" cy=\"0\"/>" + Pic() + "</absoluteAnchor>", 1, 1, 1,
          -1, -1, atDontMoveDontResize, caAbsolute},
@@ -129,10 +137,10 @@ TEST(XlsxDrawingLoader, AnchorsOfPictures) {
         const TClientAnchor anchor = file.ImagePropertiesAt(1)->Anchor;
         EXPECT_EQ(anchor.Row1, c.Row1) << c.Name;
         EXPECT_EQ(anchor.Col1, c.Col1) << c.Name;
-        if (c.Row2 > 0) {
+        if (c.Row2 > 0)
             EXPECT_EQ(anchor.Row2, c.Row2) << c.Name;
+        if (c.Col2 > 0)
             EXPECT_EQ(anchor.Col2, c.Col2) << c.Name;
-        }
         EXPECT_EQ(anchor.AnchorType, c.Behaviour) << c.Name;
         int type = 0;
         EXPECT_EQ(file.ImageDataAt(1, type), TBytes(Png.begin(), Png.end())) << c.Name;

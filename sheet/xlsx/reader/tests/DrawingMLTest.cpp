@@ -14,9 +14,9 @@ const std::string A = "http://schemas.openxmlformats.org/drawingml/2006/main";
 
 // The reader on the root element of the XML, whose unprefixed names are DrawingML's.
 struct TFragment {
-    explicit TFragment(const std::string &xml)
+    explicit TFragment(const std::string &xml, std::function<std::uint32_t(int)> palette = {})
         : Stream(TBytes(xml.begin(), xml.end())), Reader(TOpenXmlReader::CreateOnXmlStream(Stream)),
-          ML(*Reader) {
+          ML(*Reader, std::move(palette)) {
         Reader->SetDefaultNamespace(Reader->Namespaces().DrawingMainNamespace());
         Reader->ReadNextElement();
     }
@@ -30,8 +30,14 @@ std::string InA(const std::string &element) {
     return element.substr(0, end) + " xmlns=\"" + A + "\"" + element.substr(end);
 }
 
+std::string Legacy(int index) {
+    return "<a><srgbClr xmlns:a14=\"http://schemas.microsoft.com/office/drawing/2010/main\" val=\"FFFFFF\" "
+           "a14:legacySpreadsheetColorIndex=\"" +
+           std::to_string(index) + "\"/></a>";
+}
+
 struct TColorCase {
-    const char *Xml;
+    std::string Xml;
     int Kind;
     int Value; // theme, preset or system index, or the RGB
     std::vector<TColorTransform> Transforms;
@@ -39,21 +45,35 @@ struct TColorCase {
 
 TEST(DrawingMLColor, ContainersGiveTheBaseColourAndItsTransforms) {
     const TColorCase cases[] = {
-        {"<solidFill><schemeClr val=\"accent1\"><lumMod val=\"75000\"/></schemeClr></solidFill>", dcTheme, 4,
+        {"<solidFill><schemeClr val=\"accent1\"><lumMod val=\"75000\"/></schemeClr></solidFill>",
+         dcTheme,
+         4,
          {TColorTransform::Create(16, 0.75)}},
-        {"<solidFill><srgbClr val=\"FF0000\"><alpha val=\"50%\"/></srgbClr></solidFill>", dcRGB, 0xFF0000,
+        {"<solidFill><srgbClr val=\"FF0000\"><alpha val=\"50%\"/></srgbClr></solidFill>",
+         dcRGB,
+         0xFF0000,
          {TColorTransform::Create(5, 0.5)}},
         {"<fgClr><prstClr val=\"darkSlateGrey\"/></fgClr>", dcPreset, 39, {}},
         {"<fgClr><prstClr val=\"dkSlateGray\"/></fgClr>", dcPreset, 39, {}},
         {"<dk1><sysClr val=\"windowText\" lastClr=\"000000\"/></dk1>", dcSystem, 30, {}},
-        {"<a><schemeClr val=\"phClr\"><shade val=\"50000\"/><comp/><hueOff val=\"60000\"/></schemeClr></a>", dcTheme,
-         -1, {TColorTransform::Create(1, 0.5), TColorTransform::Create(2, 0), TColorTransform::Create(9, 1)}},
+        {"<a><schemeClr val=\"phClr\"><shade val=\"50000\"/><comp/><hueOff val=\"60000\"/></schemeClr></a>",
+         dcTheme,
+         -1,
+         {TColorTransform::Create(1, 0.5), TColorTransform::Create(2, 0), TColorTransform::Create(9, 1)}},
         // The second base colour wins, with its own transforms.
         {"<a><srgbClr val=\"00FF00\"><tint val=\"10000\"/></srgbClr><schemeClr val=\"tx2\"/></a>", dcTheme, 259, {}},
         {"<a><srgbClr val=\"zz\"/></a>", dcRGB, 0x000000, {}},
+        // A legacy index stands for the colour: the eight fixed ones, then the palette from 8 on.
+        {Legacy(10), dcRGB, 0x030303, {}},
+        {Legacy(8), dcRGB, 0x010101, {}},
+        {Legacy(7), dcPreset, 3, {}},
+        {Legacy(0), dcPreset, 8, {}},
+        {Legacy(-1), dcRGB, 0x000000, {TColorTransform::Create(5, 0)}},
     };
+    // Palette colour i is i in each channel.
+    const auto palette = [](int index) { return 0x010101u * static_cast<std::uint32_t>(index); };
     for (const TColorCase &c : cases) {
-        TFragment f(InA(c.Xml));
+        TFragment f(InA(c.Xml), palette);
         const TDrawingColor color = f.ML.ReadColor();
         SCOPED_TRACE(c.Xml);
         ASSERT_EQ(color.Kind, c.Kind);

@@ -126,6 +126,11 @@ std::unique_ptr<TOpenXmlReader> OnPackage(TMemoryStream &stream, std::uint8_t er
 TEST(OpenXmlReader, MarkupCompatibilityBranchesByFileLevel) {
     const std::string choice = "<mc:AlternateContent><mc:Choice Requires=\"x14\"><a/></mc:Choice>"
                                "<mc:Fallback><b/></mc:Fallback></mc:AlternateContent>";
+    auto later = [](const std::string &prefixes) {
+        return "<mc:AlternateContent xmlns:x15=\"http://schemas.microsoft.com/office/spreadsheetml/2010/11/main\">"
+               "<mc:Choice Requires=\"" +
+               prefixes + "\"><a/></mc:Choice><mc:Fallback><b/></mc:Fallback></mc:AlternateContent>";
+    };
     struct {
         std::string Xml;
         TExcelFileFormat Level;
@@ -134,6 +139,11 @@ TEST(OpenXmlReader, MarkupCompatibilityBranchesByFileLevel) {
         {Block(choice), TExcelFileFormat::v2010, "root a after /root"},
         {Block(choice), TExcelFileFormat::v2019, "root a after /root"},
         {Block(choice), TExcelFileFormat::v2007, "root b after /root"},
+        // A namespace first understood at v2013, alone and beside one of v2010.
+        {Block(later("x15")), TExcelFileFormat::v2010, "root b after /root"},
+        {Block(later("x15")), TExcelFileFormat::v2013, "root a after /root"},
+        {Block(later("x14 x15")), TExcelFileFormat::v2010, "root b after /root"},
+        {Block(later("x14 x15")), TExcelFileFormat::v2013, "root a after /root"},
         // A Choice that is not understood, and no Fallback: nothing at all.
         {Block("<mc:AlternateContent><mc:Choice Requires=\"x14\"><a/></mc:Choice></mc:AlternateContent>"),
          TExcelFileFormat::v2007, "root after /root"},

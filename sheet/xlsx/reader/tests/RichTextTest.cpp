@@ -139,10 +139,17 @@ TEST(RichText, Colours) {
         std::string Attributes;
         TExcelColor Expected;
     } cases[] = {
-        {"theme=\"1\" tint=\"-0.5\"", {2, 1, -0.5}},   {"indexed=\"64\"", {3, 57, 0}},
-        {"auto=\"1\"", TExcelColor::FromAutomatic(8)}, {"auto=\"1\" theme=\"3\"", TExcelColor::FromAutomatic(8)},
-        {"rgb=\"FF102030\"", {1, 0xFF102030u, 0}},     {"theme=\"12\" rgb=\"00A0B0C0\"", {1, 0x00A0B0C0u, 0}},
+        {"theme=\"1\" tint=\"-0.5\"", {2, 1, -0.5}},
+        {"indexed=\"64\"", {3, 57, 0}},
+        {"auto=\"1\"", TExcelColor::FromAutomatic(8)},
+        {"auto=\"1\" theme=\"3\"", TExcelColor::FromAutomatic(8)},
+        {"rgb=\"FF102030\"", {1, 0xFF102030u, 0}},
+        {"theme=\"12\" rgb=\"00A0B0C0\"", {1, 0x00A0B0C0u, 0}},
         {"", TExcelColor::FromAutomatic(8)},
+        // The last theme colour, and the first palette index.
+        {"theme=\"11\"", {2, 11, 0}},
+        {"indexed=\"0\"", {3, static_cast<std::uint32_t>(-7), 0}},
+        {"indexed=\"-1\"", TExcelColor::FromAutomatic(8)},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Color(c.Attributes), c.Expected) << c.Attributes;
@@ -159,6 +166,11 @@ TEST(RichText, WrittenColoursAndFonts) {
     EXPECT_EQ(colour({2, 1, -0.5}), "<color tint=\"-0.5\" theme=\"1\" />");
     EXPECT_EQ(colour({2, 257, 0}), "<color theme=\"1\" />");
     EXPECT_EQ(colour({2, 40, 0}), "<color theme=\"0\" />");
+    EXPECT_EQ(colour({2, 12, 0}), "<color theme=\"12\" />");
+    EXPECT_EQ(colour({2, 13, 0}), "<color theme=\"0\" />");
+    EXPECT_EQ(colour({2, 0xFFFFFFFFu, 0}), "<color theme=\"0\" />");
+    EXPECT_EQ(colour({3, static_cast<std::uint32_t>(-7), 0}), "<color indexed=\"0\" />");
+    EXPECT_EQ(colour({2, 256, 0}), "<color theme=\"0\" />");
     EXPECT_EQ(colour({3, 57, 0}), "<color indexed=\"64\" />");
     EXPECT_EQ(colour(TExcelColor::FromAutomatic(8)), "<color auto=\"1\" />");
 

@@ -1,6 +1,6 @@
 # An encrypter of XLSX packages of its own, written from the published format and Python's
 # hashlib, hmac and cryptography modules, so that the tests read files that our writer did not
-# make: encrypt_package.py agile|standard BITS PASSWORD PLAIN OUT
+# make: encrypt_package.py agile|agile-sha256|standard BITS PASSWORD PLAIN OUT (agile hashes with SHA-512)
 import hashlib
 import hmac
 import os
@@ -30,8 +30,8 @@ def spin(hash_name, salt, password, rounds):
     return h
 
 
-def agile(package, password, bits):
-    name, hash_size = "sha512", 64
+def agile(package, password, bits, name="sha512"):
+    hash_size = hashlib.new(name).digest_size
     H = lambda b: hashlib.new(name, b).digest()
     key_bytes = bits // 8
     key_salt, pw_salt, secret = os.urandom(16), os.urandom(16), os.urandom(key_bytes)
@@ -51,8 +51,8 @@ def agile(package, password, bits):
     enc_hmac_value = aes(secret, hmac.new(hmac_key, stream, name).digest(), fit(H(key_salt + BLOCK_KEYS[4]), 16))
     b64 = lambda b: __import__("base64").b64encode(b).decode()
     attrs = lambda salt: ('saltSize="16" blockSize="16" keyBits="%d" hashSize="%d" cipherAlgorithm="AES" '
-                          'cipherChaining="ChainingModeCBC" hashAlgorithm="SHA512" saltValue="%s"'
-                          % (bits, hash_size, b64(salt)))
+                          'cipherChaining="ChainingModeCBC" hashAlgorithm="%s" saltValue="%s"'
+                          % (bits, hash_size, name.upper(), b64(salt)))
     xml = ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\r\n'
            '<encryption xmlns="http://schemas.microsoft.com/office/2006/encryption" '
            'xmlns:p="http://schemas.microsoft.com/office/2006/keyEncryptor/password">'
@@ -126,7 +126,10 @@ def compound(streams):
 def main():
     kind, bits, password, plain, target = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4], sys.argv[5]
     package = open(plain, "rb").read()
-    info, stream = (agile if kind == "agile" else standard)(package, password, bits)
+    if kind.startswith("agile"):
+        info, stream = agile(package, password, bits, *kind.split("-")[1:])
+    else:
+        info, stream = standard(package, password, bits)
     open(target, "wb").write(compound([("EncryptionInfo", info), ("EncryptedPackage", stream)]))
 
 
