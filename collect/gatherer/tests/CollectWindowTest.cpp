@@ -23,6 +23,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -228,6 +229,76 @@ TEST_F(CollectWindowTest, SettingsCheckStopsAtTheFirstFailure) {
         window.AppendLog("line " + std::to_string(i));
     EXPECT_EQ(window.LogPane()->document()->blockCount(), TfrmCollectMain::MaxLogLines);
     EXPECT_EQ(window.LogPane()->document()->firstBlock().text().toStdString(), "line 1");
+}
+
+// Each test of the check beside its limit: the first line of its message and where the focus
+// goes, or no message when the settings pass.
+TEST_F(CollectWindowTest, EachSettingsCheckSaysItsMessageAndFocusesItsBox) {
+    const std::string japanese32 = [] {
+        std::string s;
+        for (int i = 0; i < 32; ++i)
+            s += "あ";
+        return s;
+    }();
+    const struct {
+        const char *What;
+        std::function<void(TGathererSettings &)> Change;
+        const char *Message; // nullptr: the check passes
+        const char *Focus;
+    } cases[] = {
+        {"no definition file", [](TGathererSettings &s) { s.DataDefinitionFile.clear(); },
+         "定義ファイルが設定されていません", "editDefFile"},
+        {"no prefix", [](TGathererSettings &s) { s.MonitoringTarget.clear(); }, "接頭文字列が設定されていません",
+         "editFilter"},
+        {"prefix of 32", [](TGathererSettings &s) { s.MonitoringTarget = std::string(32, 'x'); }, nullptr, nullptr},
+        {"prefix of 32 wide characters", [&](TGathererSettings &s) { s.MonitoringTarget = japanese32; }, nullptr,
+         nullptr},
+        {"prefix of 33 wide characters", [&](TGathererSettings &s) { s.MonitoringTarget = japanese32 + "あ"; },
+         "接頭文字列が不正です", "editFilter"},
+        {"no watch folder", [](TGathererSettings &s) { s.MonitoringFolder.clear(); },
+         "格納先フォルダが設定されていません", "editWatchDir"},
+        {"watch folder missing", [this](TGathererSettings &s) { s.MonitoringFolder = Temp.File("gone"); },
+         "格納先フォルダが存在しません", "editWatchDir"},
+        {"watch folder a file", [this](TGathererSettings &s) { s.MonitoringFolder = Temp.File("def.csv"); },
+         "格納先フォルダが存在しません", "editWatchDir"},
+        {"no data source", [](TGathererSettings &s) { s.DSN.clear(); }, "DB設定が行われていません", "cmbDSN"},
+        {"no table", [](TGathererSettings &s) { s.Table.clear(); }, "テーブル名が設定されていません", "cmbTable"},
+        {"table in other case", [](TGathererSettings &s) { s.Table = "hISTORY"; }, nullptr, nullptr},
+        {"field not a column",
+         [](TGathererSettings &s) {
+             s.Rows.push_back({"Nope", fkFloat, 1});
+         },
+         "フィールド名が不正です", "MOStringGridItem"},
+        {"blank field skipped",
+         [](TGathererSettings &s) {
+             s.Rows.push_back({"  ", fkFloat, 1});
+         },
+         nullptr, nullptr},
+        {"field in other case",
+         [](TGathererSettings &s) {
+             s.Rows = {TimeFieldRow("t"), {"v", fkFloat, 1}};
+         },
+         nullptr, nullptr},
+        {"field of no type", [](TGathererSettings &s) { s.Rows[1].Type = -1; }, "設定が不正です", "MOStringGridItem"},
+    };
+    for (const auto &c : cases) {
+        TfrmCollectMain window;
+        ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml"))) << c.What;
+        TGathererSettings s = window.SettingsFromWindow();
+        c.Change(s);
+        window.WindowFromSettings(s);
+        ClearRecordedMessages();
+        EXPECT_EQ(window.CheckSettings(), c.Message == nullptr) << c.What;
+        const auto messages = RecordedMessages();
+        if (!c.Message) {
+            EXPECT_TRUE(messages.empty()) << c.What << ": " << messages[0].Text;
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u) << c.What;
+        EXPECT_EQ(messages[0].Text.substr(0, messages[0].Text.find("\r\n")), c.Message) << c.What;
+        ASSERT_NE(window.focusWidget(), nullptr) << c.What;
+        EXPECT_EQ(window.focusWidget()->objectName().toStdString(), c.Focus) << c.What;
+    }
 }
 
 TEST_F(CollectWindowTest, ADataSourceNotOfTheMachineSaysWhichListWasSearched) {
