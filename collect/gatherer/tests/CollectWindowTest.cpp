@@ -10,6 +10,7 @@
 #include "platform/system/MessageBox.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/secrets/PasswordProtection.h"
+#include "shared/services/widgets/MOStringGrid.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/FileTimes.h"
 #include "testing/OdbcFolder.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
 #include <gtest/gtest.h>
 
@@ -299,6 +301,62 @@ TEST_F(CollectWindowTest, EachSettingsCheckSaysItsMessageAndFocusesItsBox) {
         ASSERT_NE(window.focusWidget(), nullptr) << c.What;
         EXPECT_EQ(window.focusWidget()->objectName().toStdString(), c.Focus) << c.What;
     }
+}
+
+// The field grid's own roads: a column number shows the definition's name and type at its
+// position (beside the list's end), rows are added at the end and removed, and the time row is
+// reset rather than removed.
+TEST_F(CollectWindowTest, TheFieldGridFollowsTheDefinitionAndItsRowCommands) {
+    TfrmCollectMain window;
+    ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));
+    auto *grid = window.findChild<TMOStringGrid *>("MOStringGridItem");
+    ASSERT_TRUE(grid);
+    auto button = [&](const char *caption) {
+        for (QPushButton *b : window.findChildren<QPushButton *>())
+            if (b->text() == QString::fromUtf8(caption))
+                return b;
+        return static_cast<QPushButton *>(nullptr);
+    };
+    QPushButton *add = button("行追加"), *del = button("行削除");
+    ASSERT_TRUE(add && del);
+    EXPECT_EQ(grid->Cells(4, 1) + "|" + grid->Cells(5, 1), "Time|DATETIME");
+    EXPECT_EQ(grid->Cells(4, 2) + "|" + grid->Cells(5, 2), "Value|FLOAT");
+    const struct {
+        const char *Number, *Shown;
+    } numbers[] = {{"0", "Time|DATETIME"}, {"1", "Value|FLOAT"}, {"2", "|"}, {"-1", "|"}, {"7", "|"}};
+    for (const auto &c : numbers) {
+        grid->SetEditText(3, 2, c.Number);
+        EXPECT_EQ(grid->Cells(4, 2) + "|" + grid->Cells(5, 2), c.Shown) << c.Number;
+    }
+    grid->SetEditText(3, 2, "1");
+
+    // The selection never rests on the header; from the first field row one empty 数値型 row
+    // goes to the end, not below it.
+    grid->SetRow(0);
+    EXPECT_EQ(grid->Row(), 1);
+    add->click();
+    ASSERT_EQ(grid->RowCount(), 4);
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_EQ(window.SettingsFromWindow().Rows[2].Field, "");
+    EXPECT_EQ(window.SettingsFromWindow().Rows[2].Type, fkInteger);
+    EXPECT_EQ(window.SettingsFromWindow().Rows[2].Index, -1);
+    // A middle row goes, the rows below move up.
+    grid->SetRow(2);
+    del->click();
+    ASSERT_EQ(grid->RowCount(), 3);
+    EXPECT_EQ(window.SettingsFromWindow().Rows[1].Field, "");
+    grid->SetRow(2);
+    del->click();
+    ASSERT_EQ(grid->RowCount(), 2);
+    // The only row left is the time row: it is reset, not removed.
+    grid->SetRow(1);
+    del->click();
+    ASSERT_EQ(grid->RowCount(), 2);
+    const TFieldRow time = window.SettingsFromWindow().Rows[0];
+    EXPECT_EQ(time.Field, "");
+    EXPECT_EQ(time.Type, fkDatetime);
+    EXPECT_EQ(time.Index, 0);
+    EXPECT_EQ(grid->Cells(4, 1), "Time");
 }
 
 TEST_F(CollectWindowTest, ADataSourceNotOfTheMachineSaysWhichListWasSearched) {
