@@ -8,6 +8,8 @@
 
 #include "platform/system/KnownFolders.h"
 #include "platform/system/MessageBox.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogDriver.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/secrets/PasswordProtection.h"
 #include "shared/services/widgets/MOStringGrid.h"
@@ -21,6 +23,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,12 +38,9 @@ std::string ReadWhole(const std::filesystem::path &path) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-QApplication &App() {
-    static int argc = 1;
-    static char name[] = "collect_window_test";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+// Kept until the end of the process: a shown window's devices outlive a static application.
+void App() {
+    TApplication::Ensure();
 }
 
 TEST(KDegiPanel, CaptionFillsRowByRowWithLitAndUnlitDots) {
@@ -60,6 +60,13 @@ TEST(KDegiPanel, CaptionFillsRowByRowWithLitAndUnlitDots) {
     EXPECT_EQ(dot(0, 29), panel.ColorOn);
     EXPECT_EQ(dot(1, 9), panel.ColorOn) << "characters 31 to 40 go to the second row";
     EXPECT_EQ(dot(1, 10), panel.ColorOff) << "the rest of the second row is blank";
+    // The last cell takes character 60; the 61st has no row, however tall the panel.
+    panel.resize(panel.sizeHint() + QSize(0, 100));
+    panel.SetCaption(QString(61, 'A'));
+    EXPECT_EQ(dot(1, 29), panel.ColorOn);
+    EXPECT_NE(dot(2, 0), panel.ColorOn);
+    panel.resize(panel.sizeHint());
+    panel.SetCaption(QString(40, 'A'));
     panel.ColorOn = Qt::blue;
     EXPECT_EQ(dot(0, 0), QColor(Qt::blue)) << "a new colour shows at the next paint";
     panel.SetCaption("");
@@ -357,6 +364,60 @@ TEST_F(CollectWindowTest, TheFieldGridFollowsTheDefinitionAndItsRowCommands) {
     EXPECT_EQ(time.Type, fkDatetime);
     EXPECT_EQ(time.Index, 0);
     EXPECT_EQ(grid->Cells(4, 1), "Time");
+}
+
+// The start and stop commands through their states: a new document asks for its name first
+// (cancelled, nothing starts and nothing is said), a start while running keeps its timer, the
+// file menu's exit and the window's close while running only hide it, a stop when stopped
+// logs nothing.
+TEST_F(CollectWindowTest, StartAndStopFollowTheirStates) {
+    TGathererSettings s;
+    {
+        TfrmCollectMain opened;
+        ASSERT_TRUE(opened.OpenSettingFile(Temp.File("plant1.xml")));
+        s = opened.SettingsFromWindow();
+    }
+    TfrmCollectMain window;
+    window.WindowFromSettings(s);
+    window.show();
+    ClearRecordedMessages();
+    TDialogDriver::Clear();
+    TDialogDriver::OnNextModal([](QDialog &dialog) { dialog.reject(); });
+    window.RunStartExecute();
+    EXPECT_FALSE(window.Running());
+    EXPECT_EQ(window.StatusPanel()->Caption(), "STOPPING");
+    EXPECT_TRUE(RecordedMessages().empty());
+    EXPECT_EQ(TDialogDriver::Log().size(), 1u) << "the save dialog, cancelled";
+    EXPECT_EQ(window.LogPane()->toPlainText().toStdString().find("Start!!"), std::string::npos);
+
+    TDialogDriver::ChooseFile(Temp.File("new"));
+    window.RunStartExecute();
+    ASSERT_TRUE(window.Running());
+    EXPECT_EQ(window.Path(), Temp.File("new.xml"));
+    QTimer *tick = nullptr;
+    for (QTimer *t : window.findChildren<QTimer *>())
+        if (t->isActive() && t->interval() == 60000)
+            tick = t;
+    ASSERT_TRUE(tick);
+    const int id = tick->timerId();
+    window.RunStartExecute();
+    EXPECT_EQ(tick->timerId(), id) << "not started again";
+
+    window.findChild<QAction *>("FileExit")->trigger();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.Running());
+    window.show();
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.Running());
+
+    window.RunStopExecute();
+    window.RunStopExecute();
+    const std::string log = window.LogPane()->toPlainText().toStdString();
+    EXPECT_EQ(log.find("Stop!!"), log.rfind("Stop!!")) << log;
+    EXPECT_FALSE(tick->isActive());
+    EXPECT_EQ(window.StatusPanel()->Caption(), "STOPPING");
+    EXPECT_TRUE(TDialogDriver::Failures().empty()) << ::testing::PrintToString(TDialogDriver::Failures());
 }
 
 TEST_F(CollectWindowTest, ADataSourceNotOfTheMachineSaysWhichListWasSearched) {
