@@ -3,6 +3,7 @@
 // is rendered once and the program ends, for headless runs, writing nothing else.
 #include "collect/gatherer/CollectMainWindow.h"
 #include "platform/system/CommandLine.h"
+#include "platform/system/MessageBox.h"
 #include "platform/system/UncaughtError.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Snapshot.h"
@@ -19,7 +20,8 @@ const char *const Usage = "usage: FieldLogGatherer [SETTINGS[.xml]] [--snapshot 
                           "  SETTINGS              open this settings document and start collecting\n"
                           "  --snapshot FILE.png   render the window into FILE.png and end\n"
                           "  -h, --help            print this text\n"
-                          "exit codes: 0 ended, 1 failure (no display, snapshot not written), 2 bad arguments\n";
+                          "exit codes: 0 ended, 1 failure (no display, the document did not open with --snapshot,\n"
+                          "            snapshot not written), 2 bad arguments\n";
 
 } // namespace
 
@@ -39,6 +41,9 @@ int main(int argc, char **argv) {
         return line.Fail("no display (DISPLAY is not set): give --snapshot FILE.png to render the window instead");
     TApplication application(argc, argv);
     SwitchUiLanguage();
+    // Nobody answers a message box in a picture run: its text goes to stderr instead.
+    if (!snapshot.empty())
+        SetMessageBoxHandler({});
     TfrmCollectMain window;
     // A picture changes nothing: not the document, its progress or the recent files.
     window.SetRenderOnly(!snapshot.empty());
@@ -49,7 +54,10 @@ int main(int argc, char **argv) {
         int failed = 0;
         QTimer::singleShot(300, &window, [&] {
             std::string error;
-            if (!TryRenderWidgetToPng(&window, snapshot, &error)) {
+            // The document named did not open: its message is on stderr already.
+            if (!files.empty() && window.Path().empty())
+                failed = 1;
+            else if (!TryRenderWidgetToPng(&window, snapshot, &error)) {
                 std::fprintf(stderr, "FieldLogGatherer: %s\n", error.c_str());
                 failed = 1;
             }

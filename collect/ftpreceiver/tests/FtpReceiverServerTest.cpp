@@ -203,6 +203,32 @@ TEST_F(FtpReceiverTest, FtplibLoginsPathsAndRefusals) {
         << out;
     EXPECT_TRUE(Logged("Login anonymous"));
     EXPECT_TRUE(Logged("StoreFile ../../evil.csv refused"));
+    EXPECT_TRUE(Logged("cd ../../.."));
+    EXPECT_TRUE(Logged("IdFTPServer1RetrieveFile /etc/passwd"));
+    EXPECT_TRUE(Logged("Dire /"));
+    EXPECT_TRUE(Logged("StoreFile /up/new.csv \"" + Temp.File("in/20260708/up_0000.csv") + "\""));
+}
+
+TEST_F(FtpReceiverTest, ABackslashDirectoryIsLoggedAndTakenWithSlashes) {
+    const std::string out = Ftplib("ftp.login('logger', 'pw-123')\n"
+                                   "run(ftp.cwd, 'sub\\\\')\n"
+                                   "print(ftp.pwd())\n"
+                                   "run(ftp.storbinary, 'STOR in.csv', io.BytesIO(b'q'))\n");
+    EXPECT_NE(out.find("\n/sub\n"), std::string::npos) << out;
+    EXPECT_TRUE(Logged("cd sub/")) << out;
+    EXPECT_TRUE(fs::exists(Temp.File("in/20260708/sub_0000.csv"))) << out;
+}
+
+TEST_F(FtpReceiverTest, WithoutAPublicFolderNothingIsListedOrSent) {
+    Server.Stop();
+    TFtpReceiverSettings settings = Settings();
+    settings.PublicFolder.clear();
+    Start(settings);
+    std::string out;
+    EXPECT_EQ(Curl({Url("/")}, &out), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_NE(Curl({Url("/data.csv")}, &out), 0);
+    EXPECT_EQ(out, "");
 }
 
 TEST_F(FtpReceiverTest, MisbehavingClientsAreBounded) {
@@ -447,7 +473,8 @@ TEST_F(FtpReceiverTest, AStartRemovesTheUnfinishedUploadsOfAnEarlierRun) {
     Start(Settings());
     EXPECT_FALSE(fs::exists(Temp.File("in/20260708/abc.csv_0000.csv.part")));
     EXPECT_TRUE(Logged("Removed unfinished upload \"" + Temp.File("in/20260708/abc.csv_0000.csv.part") + "\""));
-    for (const char *kept : {"in/20260708/abc.csv_0001.csv", "in/20260708/notes.part", "in/2026x708/abc.csv_0000.csv.part"})
+    for (const char *kept :
+         {"in/20260708/abc.csv_0001.csv", "in/20260708/notes.part", "in/2026x708/abc.csv_0000.csv.part"})
         EXPECT_TRUE(fs::exists(Temp.File(kept))) << kept;
 }
 

@@ -263,15 +263,37 @@ TEST(KvFtpReceiverProgram, CommandLine) {
     EXPECT_EQ(RunProgram({Program, "--help"}, &out), 0);
     EXPECT_EQ(out.rfind("usage: KvFtpReceiver", 0), 0u);
     for (std::vector<std::string> bad : {std::vector<std::string>{"--port", "70000"},
+                                         {"--port", "65536"},
+                                         {"--port", "-1"},
                                          {"--bogus"},
                                          {"--idle", "x"},
+                                         {"--idle", "0"},
+                                         {"--idle", "86401"},
+                                         {"--login", "0"},
+                                         {"--login", "86401"},
+                                         {"--max-connections", "0"},
+                                         {"--max-connections", "4097"},
+                                         {"--per-address", "0"},
+                                         {"--per-address", "4097"},
+                                         {"--account"},
+                                         {"--snapshot"},
                                          {"--address", "999.1.1.1"},
                                          {"--address", "localhost"}})
         EXPECT_EQ(RunProgram([&] {
                       bad.insert(bad.begin(), Program);
                       return bad;
                   }()),
-                  2);
+                  2)
+            << bad[0];
+    // The limits themselves are taken (1 when another run's receiver holds the one place).
+    TTempFolder temp;
+    for (std::vector<std::string> good :
+         {std::vector<std::string>{"--idle", "1", "--login", "86400", "--max-connections", "1", "--per-address",
+                                   "4096"},
+          {"--idle", "86400", "--login", "1", "--max-connections", "4096", "--per-address", "1"}}) {
+        good.insert(good.begin(), {Program, "--port", "0", "--snapshot", temp.File("window.png")});
+        EXPECT_NE(RunProgram(good), 2) << good[6];
+    }
 }
 
 } // namespace

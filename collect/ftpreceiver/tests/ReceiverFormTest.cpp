@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextBlock>
 
 #include <cstdlib>
@@ -57,6 +58,10 @@ TEST(ReceiverForm, TheLogPaneKeepsTheLastTwentyLines) {
     ASSERT_EQ(log->blockCount(), 20);
     EXPECT_TRUE(log->firstBlock().text().endsWith(" line 1")) << log->firstBlock().text().toStdString();
     EXPECT_TRUE(log->lastBlock().text().endsWith(" line 20")) << log->lastBlock().text().toStdString();
+    // Each line leads with the local month, day and time to the second.
+    EXPECT_TRUE(
+        QRegularExpression("^\\d\\d/\\d\\d \\d\\d:\\d\\d:\\d\\d line 20$").match(log->lastBlock().text()).hasMatch())
+        << log->lastBlock().text().toStdString();
 }
 
 } // namespace

@@ -125,9 +125,9 @@ TEST(SavePath, LeftPartialsAreOnlyThePatternsOwnUnheldFiles) {
     EXPECT_EQ(removed, (std::vector<std::string>{temp.File("in/20250101/MEL2359590000.csv.part"),
                                                  temp.File("in/20260708/MEL0905030007.csv.part")}));
     EXPECT_TRUE(std::filesystem::exists(held.Temporary)) << "an upload under way holds its file";
-    for (const char *kept : {"in/20260708/MEL0905030001.csv", "in/20260708/MEL090503x000.csv.part",
-                             "in/20260708/MEL090503.part", "in/2026-07-08/MEL0905030000.csv.part",
-                             "other/MEL0905030000.csv.part"})
+    for (const char *kept :
+         {"in/20260708/MEL0905030001.csv", "in/20260708/MEL090503x000.csv.part", "in/20260708/MEL090503.part",
+          "in/2026-07-08/MEL0905030000.csv.part", "other/MEL0905030000.csv.part"})
         EXPECT_TRUE(std::filesystem::exists(temp.File(kept))) << kept;
     EXPECT_TRUE(std::filesystem::is_symlink(temp.File("in/20260708/MEL0905030008.csv.part")));
     ::close(held.Descriptor);

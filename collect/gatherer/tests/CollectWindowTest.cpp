@@ -8,8 +8,11 @@
 
 #include "platform/system/KnownFolders.h"
 #include "platform/system/MessageBox.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogDriver.h"
 #include "shared/services/db/LocalODBC.h"
 #include "shared/services/secrets/PasswordProtection.h"
+#include "shared/services/widgets/MOStringGrid.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/FileTimes.h"
 #include "testing/OdbcFolder.h"
@@ -18,11 +21,14 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTextBlock>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 namespace {
@@ -32,12 +38,9 @@ std::string ReadWhole(const std::filesystem::path &path) {
     return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-QApplication &App() {
-    static int argc = 1;
-    static char name[] = "collect_window_test";
-    static char *argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    return app;
+// Kept until the end of the process: a shown window's devices outlive a static application.
+void App() {
+    TApplication::Ensure();
 }
 
 TEST(KDegiPanel, CaptionFillsRowByRowWithLitAndUnlitDots) {
@@ -57,6 +60,13 @@ TEST(KDegiPanel, CaptionFillsRowByRowWithLitAndUnlitDots) {
     EXPECT_EQ(dot(0, 29), panel.ColorOn);
     EXPECT_EQ(dot(1, 9), panel.ColorOn) << "characters 31 to 40 go to the second row";
     EXPECT_EQ(dot(1, 10), panel.ColorOff) << "the rest of the second row is blank";
+    // The last cell takes character 60; the 61st has no row, however tall the panel.
+    panel.resize(panel.sizeHint() + QSize(0, 100));
+    panel.SetCaption(QString(61, 'A'));
+    EXPECT_EQ(dot(1, 29), panel.ColorOn);
+    EXPECT_NE(dot(2, 0), panel.ColorOn);
+    panel.resize(panel.sizeHint());
+    panel.SetCaption(QString(40, 'A'));
     panel.ColorOn = Qt::blue;
     EXPECT_EQ(dot(0, 0), QColor(Qt::blue)) << "a new colour shows at the next paint";
     panel.SetCaption("");
@@ -228,6 +238,186 @@ TEST_F(CollectWindowTest, SettingsCheckStopsAtTheFirstFailure) {
         window.AppendLog("line " + std::to_string(i));
     EXPECT_EQ(window.LogPane()->document()->blockCount(), TfrmCollectMain::MaxLogLines);
     EXPECT_EQ(window.LogPane()->document()->firstBlock().text().toStdString(), "line 1");
+}
+
+// Each test of the check beside its limit: the first line of its message and where the focus
+// goes, or no message when the settings pass.
+TEST_F(CollectWindowTest, EachSettingsCheckSaysItsMessageAndFocusesItsBox) {
+    const std::string japanese32 = [] {
+        std::string s;
+        for (int i = 0; i < 32; ++i)
+            s += "あ";
+        return s;
+    }();
+    const struct {
+        const char *What;
+        std::function<void(TGathererSettings &)> Change;
+        const char *Message; // nullptr: the check passes
+        const char *Focus;
+    } cases[] = {
+        {"no definition file", [](TGathererSettings &s) { s.DataDefinitionFile.clear(); },
+         "定義ファイルが設定されていません", "editDefFile"},
+        {"no prefix", [](TGathererSettings &s) { s.MonitoringTarget.clear(); }, "接頭文字列が設定されていません",
+         "editFilter"},
+        {"prefix of 32", [](TGathererSettings &s) { s.MonitoringTarget = std::string(32, 'x'); }, nullptr, nullptr},
+        {"prefix of 32 wide characters", [&](TGathererSettings &s) { s.MonitoringTarget = japanese32; }, nullptr,
+         nullptr},
+        {"prefix of 33 wide characters", [&](TGathererSettings &s) { s.MonitoringTarget = japanese32 + "あ"; },
+         "接頭文字列が不正です", "editFilter"},
+        {"no watch folder", [](TGathererSettings &s) { s.MonitoringFolder.clear(); },
+         "格納先フォルダが設定されていません", "editWatchDir"},
+        {"watch folder missing", [this](TGathererSettings &s) { s.MonitoringFolder = Temp.File("gone"); },
+         "格納先フォルダが存在しません", "editWatchDir"},
+        {"watch folder a file", [this](TGathererSettings &s) { s.MonitoringFolder = Temp.File("def.csv"); },
+         "格納先フォルダが存在しません", "editWatchDir"},
+        {"no data source", [](TGathererSettings &s) { s.DSN.clear(); }, "DB設定が行われていません", "cmbDSN"},
+        {"no table", [](TGathererSettings &s) { s.Table.clear(); }, "テーブル名が設定されていません", "cmbTable"},
+        {"table in other case", [](TGathererSettings &s) { s.Table = "hISTORY"; }, nullptr, nullptr},
+        {"field not a column",
+         [](TGathererSettings &s) {
+             s.Rows.push_back({"Nope", fkFloat, 1});
+         },
+         "フィールド名が不正です", "MOStringGridItem"},
+        {"blank field skipped",
+         [](TGathererSettings &s) {
+             s.Rows.push_back({"  ", fkFloat, 1});
+         },
+         nullptr, nullptr},
+        {"field in other case",
+         [](TGathererSettings &s) {
+             s.Rows = {TimeFieldRow("t"), {"v", fkFloat, 1}};
+         },
+         nullptr, nullptr},
+        {"field of no type", [](TGathererSettings &s) { s.Rows[1].Type = -1; }, "設定が不正です", "MOStringGridItem"},
+    };
+    for (const auto &c : cases) {
+        TfrmCollectMain window;
+        ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml"))) << c.What;
+        TGathererSettings s = window.SettingsFromWindow();
+        c.Change(s);
+        window.WindowFromSettings(s);
+        ClearRecordedMessages();
+        EXPECT_EQ(window.CheckSettings(), c.Message == nullptr) << c.What;
+        const auto messages = RecordedMessages();
+        if (!c.Message) {
+            EXPECT_TRUE(messages.empty()) << c.What << ": " << messages[0].Text;
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u) << c.What;
+        EXPECT_EQ(messages[0].Text.substr(0, messages[0].Text.find("\r\n")), c.Message) << c.What;
+        ASSERT_NE(window.focusWidget(), nullptr) << c.What;
+        EXPECT_EQ(window.focusWidget()->objectName().toStdString(), c.Focus) << c.What;
+    }
+}
+
+// The field grid's own roads: a column number shows the definition's name and type at its
+// position (beside the list's end), rows are added at the end and removed, and the time row is
+// reset rather than removed.
+TEST_F(CollectWindowTest, TheFieldGridFollowsTheDefinitionAndItsRowCommands) {
+    TfrmCollectMain window;
+    ASSERT_TRUE(window.OpenSettingFile(Temp.File("plant1.xml")));
+    auto *grid = window.findChild<TMOStringGrid *>("MOStringGridItem");
+    ASSERT_TRUE(grid);
+    auto button = [&](const char *caption) {
+        for (QPushButton *b : window.findChildren<QPushButton *>())
+            if (b->text() == QString::fromUtf8(caption))
+                return b;
+        return static_cast<QPushButton *>(nullptr);
+    };
+    QPushButton *add = button("行追加"), *del = button("行削除");
+    ASSERT_TRUE(add && del);
+    EXPECT_EQ(grid->Cells(4, 1) + "|" + grid->Cells(5, 1), "Time|DATETIME");
+    EXPECT_EQ(grid->Cells(4, 2) + "|" + grid->Cells(5, 2), "Value|FLOAT");
+    const struct {
+        const char *Number, *Shown;
+    } numbers[] = {{"0", "Time|DATETIME"}, {"1", "Value|FLOAT"}, {"2", "|"}, {"-1", "|"}, {"7", "|"}};
+    for (const auto &c : numbers) {
+        grid->SetEditText(3, 2, c.Number);
+        EXPECT_EQ(grid->Cells(4, 2) + "|" + grid->Cells(5, 2), c.Shown) << c.Number;
+    }
+    grid->SetEditText(3, 2, "1");
+
+    // The selection never rests on the header; from the first field row one empty 数値型 row
+    // goes to the end, not below it.
+    grid->SetRow(0);
+    EXPECT_EQ(grid->Row(), 1);
+    add->click();
+    ASSERT_EQ(grid->RowCount(), 4);
+    EXPECT_EQ(grid->Row(), 3);
+    EXPECT_EQ(window.SettingsFromWindow().Rows[2].Field, "");
+    EXPECT_EQ(window.SettingsFromWindow().Rows[2].Type, fkInteger);
+    EXPECT_EQ(window.SettingsFromWindow().Rows[2].Index, -1);
+    // A middle row goes, the rows below move up.
+    grid->SetRow(2);
+    del->click();
+    ASSERT_EQ(grid->RowCount(), 3);
+    EXPECT_EQ(window.SettingsFromWindow().Rows[1].Field, "");
+    grid->SetRow(2);
+    del->click();
+    ASSERT_EQ(grid->RowCount(), 2);
+    // The only row left is the time row: it is reset, not removed.
+    grid->SetRow(1);
+    del->click();
+    ASSERT_EQ(grid->RowCount(), 2);
+    const TFieldRow time = window.SettingsFromWindow().Rows[0];
+    EXPECT_EQ(time.Field, "");
+    EXPECT_EQ(time.Type, fkDatetime);
+    EXPECT_EQ(time.Index, 0);
+    EXPECT_EQ(grid->Cells(4, 1), "Time");
+}
+
+// The start and stop commands through their states: a new document asks for its name first
+// (cancelled, nothing starts and nothing is said), a start while running keeps its timer, the
+// file menu's exit and the window's close while running only hide it, a stop when stopped
+// logs nothing.
+TEST_F(CollectWindowTest, StartAndStopFollowTheirStates) {
+    TGathererSettings s;
+    {
+        TfrmCollectMain opened;
+        ASSERT_TRUE(opened.OpenSettingFile(Temp.File("plant1.xml")));
+        s = opened.SettingsFromWindow();
+    }
+    TfrmCollectMain window;
+    window.WindowFromSettings(s);
+    window.show();
+    ClearRecordedMessages();
+    TDialogDriver::Clear();
+    TDialogDriver::OnNextModal([](QDialog &dialog) { dialog.reject(); });
+    window.RunStartExecute();
+    EXPECT_FALSE(window.Running());
+    EXPECT_EQ(window.StatusPanel()->Caption(), "STOPPING");
+    EXPECT_TRUE(RecordedMessages().empty());
+    EXPECT_EQ(TDialogDriver::Log().size(), 1u) << "the save dialog, cancelled";
+    EXPECT_EQ(window.LogPane()->toPlainText().toStdString().find("Start!!"), std::string::npos);
+
+    TDialogDriver::ChooseFile(Temp.File("new"));
+    window.RunStartExecute();
+    ASSERT_TRUE(window.Running());
+    EXPECT_EQ(window.Path(), Temp.File("new.xml"));
+    QTimer *tick = nullptr;
+    for (QTimer *t : window.findChildren<QTimer *>())
+        if (t->isActive() && t->interval() == 60000)
+            tick = t;
+    ASSERT_TRUE(tick);
+    const int id = tick->timerId();
+    window.RunStartExecute();
+    EXPECT_EQ(tick->timerId(), id) << "not started again";
+
+    window.findChild<QAction *>("FileExit")->trigger();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.Running());
+    window.show();
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.Running());
+
+    window.RunStopExecute();
+    window.RunStopExecute();
+    const std::string log = window.LogPane()->toPlainText().toStdString();
+    EXPECT_EQ(log.find("Stop!!"), log.rfind("Stop!!")) << log;
+    EXPECT_FALSE(tick->isActive());
+    EXPECT_EQ(window.StatusPanel()->Caption(), "STOPPING");
+    EXPECT_TRUE(TDialogDriver::Failures().empty()) << ::testing::PrintToString(TDialogDriver::Failures());
 }
 
 TEST_F(CollectWindowTest, ADataSourceNotOfTheMachineSaysWhichListWasSearched) {

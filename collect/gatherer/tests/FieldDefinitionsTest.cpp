@@ -41,11 +41,26 @@ TEST(FieldValues, ColumnTypesGiveDataTypes) {
         const char *type;
         int current, result;
     } cases[] = {
-        {"TIMESTAMP", fkInteger, fkDatetime},   {"DATETIME", fkString, fkDatetime},
-        {"WVARCHAR(50)", fkInteger, fkString},  {"text", fkInteger, fkString},
-        {"SMALLINT", fkFloat, fkInteger},       {"double", fkInteger, fkFloat},
-        {"LONGVARBINARY", fkString, fkInteger}, {"LONGVARBINARY", fkDatetime, fkInteger},
-        {"LONGVARBINARY", fkFloat, fkFloat},    {"time", fkFloat, fkFloat},
+        {"TIMESTAMP", fkInteger, fkDatetime},
+        {"DATETIME", fkString, fkDatetime},
+        {"WVARCHAR(50)", fkInteger, fkString},
+        {"text", fkInteger, fkString},
+        {"SMALLINT", fkFloat, fkInteger},
+        {"double", fkInteger, fkFloat},
+        {"LONGVARBINARY", fkString, fkInteger},
+        {"LONGVARBINARY", fkDatetime, fkInteger},
+        {"LONGVARBINARY", fkFloat, fkFloat},
+        {"time", fkFloat, fkFloat},
+        {"char(10)", fkInteger, fkString},
+        {"CHARTIME", fkString, fkDatetime},
+        {"LONGTEXT", fkString, fkInteger},
+        {"TEXT ", fkFloat, fkFloat},
+        {"bit", fkFloat, fkInteger},
+        {"INTEGER", fkFloat, fkInteger},
+        {"NUMERIC", fkInteger, fkFloat},
+        {"decimal", fkString, fkFloat},
+        {"Float", fkDatetime, fkFloat},
+        {"REAL", fkInteger, fkFloat},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DataTypeOfColumnType(c.type, c.current), c.result) << c.type << " " << c.current;

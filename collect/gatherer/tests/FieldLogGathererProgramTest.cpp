@@ -55,6 +55,14 @@ TEST(FieldLogGathererProgram, CommandLineAndSnapshot) {
     EXPECT_EQ(temp.Read("collect/LineHistory.xml"), original);
     EXPECT_FALSE(std::filesystem::exists(GathererProgressPath(temp.File("collect/LineHistory.xml"))));
     EXPECT_EQ(RegistryBytes(), registry) << "no recent-files entry either";
+    // A document that does not open is said on stderr, and the picture of the empty window fails.
+    out.clear();
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1", Program, temp.File("collect/gone"), "--snapshot",
+                          temp.File("gone.png")},
+                         &out),
+              1);
+    EXPECT_NE(out.find(temp.File("collect/gone.xml") + "\n設定ファイルが存在しません"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(temp.File("gone.png")));
     for (const auto &entry : std::filesystem::recursive_directory_iterator(temp.Path()))
         EXPECT_TRUE(entry.path().filename() == "window.png" ||
                     std::filesystem::exists(sample / std::filesystem::relative(entry.path(), temp.File("collect"))))

@@ -101,6 +101,29 @@ TEST_F(GathererSettingsTest, MissingAndUnreadableValuesTakeTheirDefaults) {
     EXPECT_EQ(b.LastTime, 0);
 }
 
+// The start mode and period beside their limits, and the data type of a later row at its ends.
+TEST_F(GathererSettingsTest, NumbersAtTheirLimitsReadAsWrittenOrTheirDefault) {
+    const struct {
+        const char *StartMode, *TimePeriod, *Type;
+        int Mode, Period, RowType;
+    } cases[] = {
+        {"-1", "1", "-1", smAll, 1, fkInteger},
+        {"0", "2147483647", "0", smAfterCollected, 2147483647, fkInteger},
+        {"2", "2147483648", "3", smAll, 1, fkString},
+        {"3", "0", "4", smAll, 1, fkInteger},
+    };
+    for (const auto &c : cases) {
+        const TGathererSettings r =
+            Read(std::string("<KorSPCFieldLogGatherer><Collect StartMode=\"") + c.StartMode + "\" TimePeriod=\"" +
+                 c.TimePeriod + "\"/><Datas><Item Field=\"T\"/><Item Field=\"A\" Type=\"" + c.Type +
+                 "\" Index=\"1\"/></Datas></KorSPCFieldLogGatherer>");
+        EXPECT_EQ(r.StartMode, c.Mode) << c.StartMode;
+        EXPECT_EQ(r.TimePeriod, c.Period) << c.TimePeriod;
+        ASSERT_EQ(r.Rows.size(), 2u);
+        EXPECT_EQ(r.Rows[1].Type, c.RowType) << c.Type;
+    }
+}
+
 TEST_F(GathererSettingsTest, LastTimeLeavesOutMidnight) {
     EXPECT_EQ(LastTimeText(EncodeDate(2026, 1, 2)), "2026/01/02");
     EXPECT_EQ(LastTimeText(EncodeDate(2026, 1, 2) + EncodeTime(23, 59, 59, 999)), "2026/01/02 23:59:59");

@@ -158,13 +158,28 @@ TEST_F(KvPanelTest, TheFirstMatchingEntryLoopsItsSoundUntilSilenced) {
 TEST_F(KvPanelTest, NoMatchShowsTheDefaultOnLimeWithoutSound) {
     Open(Base + "/notice/tank.txt");
     ASSERT_TRUE(Arrives(1));
-    ASSERT_TRUE(Tagger->Write("LEVEL", "4.25"));
-    ASSERT_TRUE(Arrives(4.25));
-    EXPECT_EQ(Caption(), "4.25");
-    EXPECT_EQ(Shown(), "通常運転");
-    EXPECT_EQ(Panel->Display()->LightColor(), clLime);
-    EXPECT_TRUE(Panel->Sound().empty());
-    EXPECT_FALSE(Panel->SoundPlaying());
+    // The caption beside its 15 significant digits, and the value beside the connected limit.
+    const struct {
+        const char *Written;
+        double Value;
+        const char *Caption, *Shown;
+    } cases[] = {
+        {"4.25", 4.25, "4.25", "通常運転"},
+        {"-0.5", -0.5, "-0.5", "通常運転"},
+        {"0.333333333333333333", 1.0 / 3, "0.333333333333333", "通常運転"},
+        {"123456789012345", 123456789012345.0, "123456789012345", "通常運転"},
+        {"9.9e99", 9.9e99, "9.9E+99", "通常運転"},
+        {"1e100", 1e100, "未接続", "※未接続 "},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(Tagger->Write("LEVEL", c.Written)) << c.Written;
+        ASSERT_TRUE(Arrives(c.Value)) << c.Written;
+        EXPECT_EQ(Caption(), c.Caption) << c.Written;
+        EXPECT_EQ(Shown(), c.Shown) << c.Written;
+        EXPECT_EQ(Panel->Display()->LightColor(), clLime) << c.Written;
+        EXPECT_TRUE(Panel->Sound().empty()) << c.Written;
+        EXPECT_FALSE(Panel->SoundPlaying()) << c.Written;
+    }
 }
 
 TEST_F(KvPanelTest, ASoundThatDoesNotDownloadIsSilentButStillOffersTheBox) {

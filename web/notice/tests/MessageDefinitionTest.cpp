@@ -33,16 +33,19 @@ TEST(MessageDefinition, LinesLoseTrailingBlanksAndControlsOnly) {
 }
 
 TEST(MessageDefinition, ALongLineIsCutAndItsRestSkipped) {
-    std::string data = std::string(1500, 'x') + "\nnext\n";
-    EXPECT_EQ(Lines(data, 2), (std::vector<std::string>{std::string(MaxDefinitionLineBytes, 'x'), "next"}));
+    for (size_t length : {MaxDefinitionLineBytes, MaxDefinitionLineBytes + 1, size_t(1500)}) {
+        std::string data = std::string(length, 'x') + "\nnext\n";
+        EXPECT_EQ(Lines(data, 2), (std::vector<std::string>{std::string(MaxDefinitionLineBytes, 'x'), "next"}))
+            << length;
+    }
 }
 
 TEST(MessageDefinition, DotColoursReadHexDigitsUpToTheFirstOther) {
     struct Case {
         const char *Text;
         TColor Expected;
-    } cases[] = {{"0000FF", clRed}, {"00ff00", clLime}, {"FF00zz", 0xFF00}, {"", clBlack},
-                 {"xyz", clBlack}, {" FF", clBlack}, {"123456789", 0x456789}};
+    } cases[] = {{"0000FF", clRed}, {"00ff00", clLime}, {"FF00zz", 0xFF00},     {"", clBlack},
+                 {"xyz", clBlack},  {" FF", clBlack},   {"123456789", 0x456789}};
     for (const Case &c : cases)
         EXPECT_EQ(ReadDotColor(c.Text), c.Expected) << c.Text;
 }
@@ -111,4 +114,11 @@ TEST(MessageDefinition, RefusesWhatItCannotUseNamingTheLine) {
         }
     }
     EXPECT_EQ(ReadMessageDefinition("x\n" + std::string(255, 'T') + "\nd\n0\n").TagNameAnsi.size(), 255u);
+    std::string most = "x\nT\nd\n" + std::to_string(MaxMessageEntries) + "\n";
+    for (int i = 0; i < MaxMessageEntries; ++i)
+        most += std::to_string(i) + "\ntext\n0\n\n0000FF\n\n";
+    const TMessageDefinition d = ReadMessageDefinition(most);
+    ASSERT_EQ(d.Entries.size(), size_t(MaxMessageEntries));
+    ASSERT_TRUE(d.Match(MaxMessageEntries - 1));
+    EXPECT_EQ(d.Match(MaxMessageEntries - 1), &d.Entries.back());
 }
