@@ -8,7 +8,7 @@
 #include "platform/system/ProblemReport.h"
 #include "platform/system/UserTrace.h"
 #include "shared/services/net/InternetRequest.h"
-#include "spc/multichart/engine/FetchedDocument.h"
+#include "spc/charts/common/FetchedDocument.h"
 #include "spc/multichart/engine/ItemSettings.h"
 #include "spc/multichart/engine/StatiCalculat.h"
 

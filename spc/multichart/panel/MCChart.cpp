@@ -4,7 +4,7 @@
 
 #include "platform/ui/Align.h"
 #include "shared/services/net/InternetRequest.h"
-#include "spc/multichart/engine/FetchedDocument.h"
+#include "spc/charts/common/FetchedDocument.h"
 
 TMCChart::TMCChart(QWidget *parent) : TPanel(parent, "MCChart") {
     SetBevelOuter(bvNone);

@@ -1,4 +1,4 @@
-#include "spc/multichart/engine/FetchedDocument.h"
+#include "spc/charts/common/FetchedDocument.h"
 
 #include <cstdio>
 #include <filesystem>
