@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusError>
 #include <QObject>
+#include <QDir>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -31,7 +32,10 @@ class ScreenSaverTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         gDaemon = new QProcess;
-        gDaemon->start("dbus-daemon", {"--session", "--nofork", "--print-address=1"});
+        // Its socket in the run's own temporary folder, which goes with the run (the session
+        // configuration would leave it in /tmp).
+        gDaemon->start("dbus-daemon", {"--session", "--nofork", "--print-address=1",
+                                       "--address=unix:tmpdir=" + QDir::tempPath()});
         if (!gDaemon->waitForStarted(10000) || !gDaemon->waitForReadyRead(10000))
             return;
         QByteArray address = gDaemon->readLine().trimmed();
