@@ -147,6 +147,59 @@ TEST_F(ChartPartWriter, ClampedValuesAndDeletedLabels) {
     EXPECT_EQ(xml.find("perspective"), std::string::npos) << xml;
 }
 
+// Each clamp and the logarithmic base on both sides of their limits.
+TEST_F(ChartPartWriter, ClampsAndLogBaseAtBothEnds) {
+    struct TCase {
+        const char *Name;
+        std::function<void(TXlsxChartSpaceRecord &)> Set;
+        std::string Expected, Absent;
+    };
+    auto pie = [](int angle) {
+        return [angle](TXlsxChartSpaceRecord &s) {
+            TXlsxChartDefinition &d = s.Chart->PlotArea->AddChartDefinition(cfPie, 0);
+            d.FirstSliceAngle = angle;
+            d.AddSeries();
+        };
+    };
+    auto marker = [](int size) {
+        return [size](TXlsxChartSpaceRecord &s) {
+            TXlsxChartMarker &m = s.Chart->PlotArea->AddChartDefinition(cfLine, 0).AddSeries().Marker.Make();
+            m.Symbol = cmsCircle;
+            m.Size = size;
+        };
+    };
+    auto logBase = [](double base) {
+        return [base](TXlsxChartSpaceRecord &s) {
+            s.Chart->PlotArea->AddChartDefinition(cfBar, 0).AddSeries();
+            s.Chart->PlotArea->Axes.at(1).LogBase = base;
+        };
+    };
+    const TCase cases[] = {
+        {"slice angle 360", pie(360), R"(<c:firstSliceAng val="360"/>)", ""},
+        {"slice angle 400", pie(400), R"(<c:firstSliceAng val="360"/>)", ""},
+        {"slice angle -1", pie(-1), R"(<c:firstSliceAng val="0"/>)", ""},
+        {"marker size 1", marker(1), R"(<c:size val="2"/>)", ""},
+        {"marker size 2", marker(2), R"(<c:size val="2"/>)", ""},
+        {"marker size 72", marker(72), R"(<c:size val="72"/>)", ""},
+        {"marker size 73", marker(73), R"(<c:size val="72"/>)", ""},
+        {"log base 1.5", logBase(1.5), "", "logBase"},
+        {"log base 2", logBase(2), R"(<c:scaling><c:logBase val="2"/>)", ""},
+        {"log base 1000", logBase(1000), R"(<c:scaling><c:logBase val="1000"/>)", ""},
+        {"log base 2000", logBase(2000), "", "logBase"},
+    };
+    for (const TCase &c : cases) {
+        Space.Chart->PlotArea = TOwned<TXlsxChartPlotArea>(std::make_unique<TXlsxChartPlotArea>(Sequence({7})));
+        c.Set(Space);
+        const std::string xml = Write();
+        if (!c.Expected.empty()) {
+            EXPECT_NE(xml.find(c.Expected), std::string::npos) << c.Name << "\n" << xml;
+        }
+        if (!c.Absent.empty()) {
+            EXPECT_EQ(xml.find(c.Absent), std::string::npos) << c.Name << "\n" << xml;
+        }
+    }
+}
+
 TEST(ChartPlotArea, AxisGroupsAreReusedAndIdsNeverRepeat) {
     TXlsxChartPlotArea plot(Sequence({5, 5, 0}));
     TXlsxChartDefinition &first = plot.AddChartDefinition(cfArea, 0);
