@@ -1229,7 +1229,8 @@ void TXlsxChartReader::ReadAxis(TXlsxChartAxis &a) {
             a.CrossAxisId = Int64Val(0);
         } else if (name == u"crosses") {
             const std::u16string v = TextVal();
-            a.CrossesKind = v == u"max" ? 3 : v == u"min" ? 4 : 2;
+            a.CrossesKind = v == u"autoZero" ? 2 : v == u"max" ? 3 : v == u"min" ? 4 : 0;
+            a.CrossesAt = 0;
         } else if (name == u"crossesAt") {
             a.CrossesKind = 1;
             a.CrossesAt = DoubleVal(0);

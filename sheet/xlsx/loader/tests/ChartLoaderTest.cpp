@@ -957,5 +957,59 @@ TEST(XlsxChartApi, StyleAndRotationCodesAtTheirEdges) {
     }
 }
 
+TEST(XlsxChartLoader, PieFamilyAndAxisDefaults) {
+    const std::string line = "<c:serLines><c:spPr><a:ln w=\"9525\"/></c:spPr></c:serLines>";
+    const std::string doughnut = "<c:plotArea><c:doughnutChart><c:varyColors val=\"1\"/>" + Ser(0, "B") +
+                                 "</c:doughnutChart></c:plotArea>";
+    const std::string doughnutNoVal = "<c:plotArea><c:doughnutChart><c:varyColors val=\"1\"/>" + Ser(0, "B") +
+                                      "<c:holeSize/></c:doughnutChart></c:plotArea>";
+    TXlsFile file;
+    Load(file, {ChartPart("<c:plotArea><c:ofPieChart><c:ofPieType val=\"bar\"/><c:varyColors val=\"1\"/>" +
+                          Ser(0, "B") + "<c:splitType val=\"cust\"/><c:custSplit><c:secondPiePt val=\"3\"/>"
+                          "<c:secondPiePt val=\"5\"/></c:custSplit>" + line + line + line +
+                          "</c:ofPieChart></c:plotArea>"),
+                ChartPart(doughnut), ChartPart(doughnutNoVal),
+                ChartPart("<c:plotArea><c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes +
+                          "</c:barChart><c:dateAx><c:axId val=\"10\"/><c:scaling><c:orientation val=\"minMax\"/>"
+                          "</c:scaling><c:delete val=\"0\"/><c:axPos val=\"b\"/><c:crossAx val=\"20\"/></c:dateAx>"
+                          "<c:valAx><c:axId val=\"20\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling>"
+                          "<c:delete val=\"0\"/><c:axPos val=\"l\"/><c:crossAx val=\"10\"/></c:valAx></c:plotArea>"),
+                ChartPart(Bar(Ser(0, "B")))});
+    const TXlsxChartDefinition &ofPie = Space(file, 1).Chart->PlotArea->Definitions.at(0);
+    EXPECT_TRUE(ofPie.OfPieBar);
+    EXPECT_EQ(ofPie.SplitType, 1);
+    EXPECT_EQ(ofPie.SecondPiePoints, (std::vector<std::int64_t>{3, 5}));
+    EXPECT_EQ(ofPie.SeriesLines.size(), 3u);
+    EXPECT_EQ(Space(file, 2).Chart->PlotArea->Definitions.at(0).HoleSize, 0.1);
+    EXPECT_EQ(Space(file, 3).Chart->PlotArea->Definitions.at(0).HoleSize, 0.1);
+    // Neither a date axis nor a category axis without a label offset moves its labels.
+    const TXlsxChartAxis *date = Space(file, 4).Chart->PlotArea->AxisById(10);
+    ASSERT_TRUE(date);
+    EXPECT_EQ(date->LabelOffset, 1);
+    EXPECT_FALSE(date->BaseTimeUnit);
+    const TXlsxChartAxis *categories = Space(file, 5).Chart->PlotArea->AxisById(10);
+    ASSERT_TRUE(categories);
+    EXPECT_EQ(categories->LabelOffset, 1);
+
+    // The last crossing read holds; "crosses" clears a crossing value read before it.
+    const std::pair<const char *, int> crossings[] = {{"autoZero", 2}, {"max", 3}, {"min", 4}, {"zero", 0}};
+    for (const auto &[text, kind] : crossings) {
+        TXlsFile crossed;
+        Load(crossed, {ChartPart("<c:plotArea><c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes +
+                                 "</c:barChart><c:catAx><c:axId val=\"10\"/><c:scaling><c:orientation "
+                                 "val=\"minMax\"/></c:scaling><c:axPos val=\"bottom\"/><c:crossAx val=\"20\"/>"
+                                 "<c:crossesAt val=\"7\"/><c:crosses val=\"" + std::string(text) +
+                                 "\"/></c:catAx><c:valAx><c:axId val=\"20\"/><c:scaling><c:orientation "
+                                 "val=\"minMax\"/></c:scaling><c:axPos val=\"l\"/><c:crossAx val=\"10\"/>"
+                                 "<c:crosses val=\"max\"/><c:crossesAt val=\"7\"/></c:valAx></c:plotArea>")});
+        const TXlsxChartPlotArea &plot = *Space(crossed).Chart->PlotArea;
+        EXPECT_EQ(plot.AxisById(10)->CrossesKind, kind) << text;
+        EXPECT_EQ(plot.AxisById(10)->CrossesAt, 0) << text;
+        EXPECT_EQ(plot.AxisById(10)->Position, 0) << text; // "bottom" is not "b"
+        EXPECT_EQ(plot.AxisById(20)->CrossesKind, 1) << text;
+        EXPECT_EQ(plot.AxisById(20)->CrossesAt, 7) << text;
+    }
+}
+
 } // namespace
 } // namespace sheet
