@@ -163,5 +163,40 @@ TEST(XlsxWorkbookPart, ValueTablesOfViewsSheetsOptionsAndCalculation) {
     }
 }
 
+TEST(XlsxWorkbookPart, DamagedWorkbookPartsSayWhy) {
+    struct {
+        TTestPackage Package;
+        const char *Message;
+    } const cases[] = {
+        {TTestPackage(), "Error reading Excel records. File invalid"},
+        {ThreeSheets("<workbookPr date1904=\"yes\"/>", ""), "Invalid cell value: \"yes\""},
+        {ThreeSheets("<bookViews><workbookView activeTab=\"x\"/></bookViews>", ""), "'x' is not a valid integer"},
+    };
+    for (const auto &c : cases) {
+        TXlsFile file;
+        const std::string message = MessageOf([&] { OpenBytes(file, c.Package.Build()); });
+        EXPECT_NE(message.find(c.Message), std::string::npos) << message;
+    }
+}
+
+TEST(XlsxWorkbookPart, SharingVersionProtectionAndCalculationExtras) {
+    TXlsFile file;
+    OpenBytes(file, ThreeSheets("<fileVersion codeName=\"{ABC}\" lastEdited=\"7\" rupBuild=\"27328\"/>"
+                                "<fileSharing readOnlyRecommended=\"1\" userName=\"Al\" reservationPassword=\"CC3D\"/>"
+                                "<workbookPr date1904=\"1\"/>"
+                                "<workbookProtection lockStructure=\"1\" workbookPassword=\"CC3D\"/>",
+                                "<calcPr concurrentCalc=\"1\" concurrentManualCount=\"3\" calcOnSave=\"0\" "
+                                "iterateDelta=\"0.5\"/>")
+                        .Build());
+    TWorkbookGlobals &globals = GlobalsOf(file);
+    EXPECT_TRUE(file.Dates1904());
+    EXPECT_EQ(globals.CalcThreadCount(), 3);
+    EXPECT_DOUBLE_EQ(globals.CalcOptions.Delta, 0.5);
+    EXPECT_FALSE(globals.CalcOptions.SaveRecalc);
+    // A legacy password other than 0 is the 16-bit verifier.
+    ASSERT_TRUE(globals.Protection().Password);
+    EXPECT_TRUE(globals.Protection().Password->HasVerifier());
+}
+
 } // namespace
 } // namespace sheet
