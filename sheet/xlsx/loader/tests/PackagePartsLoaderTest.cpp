@@ -152,6 +152,64 @@ TEST(PackagePartsLoader, ExternalBookWithNamesSheetsAndCachedValues) {
     EXPECT_TRUE(cached->CellAt(1, 3)->CellValue().IsEmpty());
 }
 
+TEST(PackagePartsLoader, OleAndDdeLinksWithTheirItemsAndACachedDate) {
+    const std::string xml =
+        "<externalLink xmlns=\"" + SpreadsheetNs + "\" xmlns:r=\"" + RelNs +
+        "\"><oleLink progId=\"Package\" r:id=\"rId1\"><oleItems><oleItem name=\"Obj\" icon=\"1\" advise=\"1\"/>"
+        "<other/></oleItems></oleLink></externalLink>";
+    const std::string dde = "<externalLink xmlns=\"" + SpreadsheetNs +
+                            "\"><ddeLink ddeService=\"Server\" ddeTopic=\"Tags\"><ddeItems><ddeItem name=\"T1\" "
+                            "advise=\"1\"><values><value><val>3</val></value></values></ddeItem><ddeItem "
+                            "name=\"T2\" ole=\"1\" preferPic=\"1\"/></ddeItems></ddeLink></externalLink>";
+    const std::string dated = "<externalLink xmlns=\"" + SpreadsheetNs + "\" xmlns:r=\"" + RelNs +
+                              "\"><externalBook r:id=\"rId1\"><sheetNames><sheetName val=\"D\"/></sheetNames>"
+                              "<sheetDataSet><sheetData sheetId=\"3\"><row r=\"1\"><cell r=\"A1\"><v>9</v></cell></row>"
+                              "</sheetData><sheetData sheetId=\"0\"><row r=\"1\"><cell r=\"A1\" t=\"d\">"
+                              "<v>2024-01-02T12:00:00</v></cell></row></sheetData></sheetDataSet></externalBook>"
+                              "</externalLink>";
+    TLoaderBook book({{"xl/externalLinks/externalLink1.xml", xml},
+                      {"xl/externalLinks/_rels/externalLink1.xml.rels",
+                       RelsXml({{"rId1", OfficeRel("oleObject"), "file:///C:/Drawing%201.vsd", "External"}})},
+                      {"xl/externalLinks/externalLink2.xml", dde},
+                      {"xl/externalLinks/externalLink3.xml", dated},
+                      {"xl/externalLinks/_rels/externalLink3.xml.rels",
+                       RelsXml({{"rId1", OfficeRel("externalLinkPath"), "dated.xlsx", "External"}})}},
+                     {});
+    TWorkbookGlobals &g = book.Globals();
+    const int before = g.References.SupBooks().Count();
+    TXlsxPackagePartsLoader loader(book.Reader());
+    loader.ReadExternalLink(g, u"/xl/externalLinks/externalLink1.xml");
+    loader.ReadExternalLink(g, u"/xl/externalLinks/externalLink2.xml");
+    loader.ReadExternalLink(g, u"/xl/externalLinks/externalLink3.xml");
+    ASSERT_EQ(g.References.SupBooks().Count(), before + 3);
+
+    TSupBookRecord &ole = g.References.SupBook(before);
+    // The path is kept in the model's form and given back as a file address for the save.
+    EXPECT_EQ(ole.LinkTarget(), u"Package\x0003" u"file:///C:\\Drawing 1.vsd");
+    ASSERT_EQ(ole.ExternNames.Count(), 1);
+    const TExternNameRecord &item = *ole.ExternNames.ItemAt(0);
+    EXPECT_EQ(item.Name(), u"Obj");
+    EXPECT_FALSE(item.IsDdeItem());
+    EXPECT_EQ(item.Options() & (TExternNameRecord::IconBit | TExternNameRecord::AdviseBit | TExternNameRecord::PictureBit),
+              TExternNameRecord::IconBit | TExternNameRecord::AdviseBit);
+
+    TSupBookRecord &link = g.References.SupBook(before + 1);
+    EXPECT_EQ(link.LinkTarget(), u"Server\x0003" u"Tags");
+    ASSERT_EQ(link.ExternNames.Count(), 2);
+    EXPECT_EQ(link.ExternNames.ItemAt(0)->Name(), u"T1");
+    EXPECT_TRUE(link.ExternNames.ItemAt(0)->IsDdeItem());
+    EXPECT_EQ(link.ExternNames.ItemAt(0)->Options() & TExternNameRecord::AdviseBit, TExternNameRecord::AdviseBit);
+    EXPECT_EQ(link.ExternNames.ItemAt(1)->Options() & (TExternNameRecord::OleBit | TExternNameRecord::PictureBit),
+              TExternNameRecord::OleBit | TExternNameRecord::PictureBit);
+
+    // A cached sheet the book does not have is skipped; a date is its serial number.
+    TSupBookRecord &book3 = g.References.SupBook(before + 2);
+    TExternalSheetData *cached = SupBookSheetData(book3, 0);
+    ASSERT_NE(cached, nullptr);
+    ASSERT_NE(cached->CellAt(0, 0), nullptr);
+    EXPECT_DOUBLE_EQ(cached->CellAt(0, 0)->CellValue().AsNumber(), 45293.5);
+}
+
 TEST(PackagePartsLoader, AnInvalidCachedCellReferenceFailsTheLoad) {
     const std::string bad = "<externalLink xmlns=\"" + SpreadsheetNs + "\" xmlns:r=\"" + RelNs +
                             "\"><externalBook r:id=\"rId1\"><sheetDataSet><sheetData sheetId=\"0\"><row r=\"1\">"
