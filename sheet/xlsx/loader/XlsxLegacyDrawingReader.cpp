@@ -627,9 +627,11 @@ void TXlsxLegacyDrawingReader::ReadFill(TObjectProperties &object, const TDrawin
         TDrawingColor first = base, last = TDrawingColor::FromRgb(0xFFFFFFFFu);
         ParseColor(FReader.GetAttrText(u"color"), first);
         ParseColor(FReader.GetAttrText(u"color2"), last);
-        std::vector<TDrawingGradientStop> stops;
-        // "colors" lists every stop as a position, a space and a colour, joined with ";".
-        const std::u16string colors = FReader.GetAttrText(u"colors");
+        // The ends are the two colours; "colors" adds the stops between them, each a position, a
+        // space and a colour, joined with ";" (or ","), taken only while the positions rise below 1.
+        std::vector<TDrawingGradientStop> stops{TDrawingGradientStop::Create(first, 0)};
+        std::u16string colors = FReader.GetAttrText(u"colors");
+        std::replace(colors.begin(), colors.end(), u',', u';');
         for (std::size_t start = 0; !colors.empty() && start <= colors.size();) {
             const std::size_t end = std::min(colors.find(u';', start), colors.size());
             const std::u16string entry = StrTrim(colors.substr(start, end - start));
@@ -638,11 +640,11 @@ void TXlsxLegacyDrawingReader::ReadFill(TObjectProperties &object, const TDrawin
             double position;
             TDrawingColor stop;
             if (space != std::u16string::npos && VmlFraction(entry.substr(0, space), position) &&
-                ParseColor(entry.substr(space + 1), stop))
-                stops.push_back(TDrawingGradientStop::Create(stop, std::clamp(position, 0.0, 1.0)));
+                ParseColor(StrTrim(entry.substr(space + 1)), stop) && position > stops.back().Position &&
+                position < 1)
+                stops.push_back(TDrawingGradientStop::Create(stop, position));
         }
-        if (stops.size() < 2)
-            stops = {TDrawingGradientStop::Create(first, 0), TDrawingGradientStop::Create(last, 1)};
+        stops.push_back(TDrawingGradientStop::Create(last, 1));
         std::unique_ptr<TDrawingGradientDef> shape;
         if (type == u"gradient") {
             double angle = 0;

@@ -154,6 +154,61 @@ TEST(LegacyDrawingReader, HeaderAndFooterPicturesBySectionAndPage) {
     EXPECT_EQ(drawing->GetHeaderImageProperties(0, 1), nullptr);
 }
 
+TEST(LegacyDrawingReader, ScrollDataGradientsTextFlowAndStrictIntegers) {
+    const std::string scroll =
+        "<v:shape id=\"Scroll 1\" o:spid=\"_x0000_s1025\" type=\"#_x0000_t201\" fillcolor=\"#ff0000\" filled=\"t\">"
+        "<v:fill type=\"gradient\" color2=\"#0000ff\" angle=\"90\" colors=\"0 #ff0000, 30000f #00ff00;1 #123456;0.2 #ffffff\"/>"
+        "<v:textbox style=\"layout-flow:vertical;mso-layout-flow-alt:bottom-to-top\"><div>Up</div></v:textbox>"
+        "<x:ClientData ObjectType=\"Scroll\"><x:Anchor>1, 0, 1, 0, 2, 0, 2, 0</x:Anchor><x:Val>5</x:Val>"
+        "<x:Min>1</x:Min><x:Max>9</x:Max><x:Inc>2</x:Inc><x:Page>3</x:Page><x:Horiz/><x:NoThreeD/>"
+        "<x:TextVAlign>Bottom</x:TextVAlign></x:ClientData></v:shape>"
+        "<v:shape id=\"Drop 2\" o:spid=\"_x0000_s1026\" type=\"#_x0000_t201\" fillcolor=\"#00ff00\" filled=\"t\">"
+        "<v:fill opacity=\"32768f\"/><v:textbox style=\"layout-flow:vertical\"/><x:ClientData ObjectType=\"Drop\">"
+        "<x:Anchor>1, 0, 3, 0, 2, 0, 4, 0</x:Anchor><x:DropLines>12</x:DropLines></x:ClientData></v:shape>";
+    TVmlBook book(VmlHead + ShapeType + scroll + "</xml>");
+    book.ReadShapes();
+    IObjectProperties bar = book.Info.ObjectLoader.TryFindShape(1025);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->ObjectType, 17);
+    EXPECT_EQ(bar->Spin.Value, 5);
+    EXPECT_EQ(bar->Spin.Min, 1);
+    EXPECT_EQ(bar->Spin.Max, 9);
+    EXPECT_EQ(bar->Spin.Increment, 2);
+    EXPECT_EQ(bar->Spin.Page, 3);
+    EXPECT_EQ(bar->Spin.Dx, 16);
+    EXPECT_TRUE(bar->Spin.Horizontal);
+    EXPECT_FALSE(bar->Shaded3D);
+    ASSERT_NE(bar->TextProperties, nullptr);
+    EXPECT_EQ(bar->TextProperties->VAlign, 2);
+    EXPECT_EQ(bar->TextProperties->Rotation, trVertical1);
+    // The stops between the ends are those after the last one taken and before 1.
+    ASSERT_NE(bar->Fill, nullptr);
+    const auto *gradient = dynamic_cast<const TGradientFill *>(bar->Fill->OwnFill().get());
+    ASSERT_NE(gradient, nullptr);
+    ASSERT_NE(dynamic_cast<const TDrawingLinearGradient *>(gradient->GradientDef()), nullptr);
+    EXPECT_EQ(dynamic_cast<const TDrawingLinearGradient *>(gradient->GradientDef())->Angle, 90);
+    std::vector<double> positions;
+    for (const TDrawingGradientStop &stop : gradient->Stops())
+        positions.push_back(stop.Position);
+    EXPECT_EQ(positions, (std::vector<double>{0, 30000.0 / 65536, 1}));
+    EXPECT_EQ(gradient->Stops().back().Color, TDrawingColor::FromRgb(0xFF0000FFu));
+
+    IObjectProperties drop = book.Info.ObjectLoader.TryFindShape(1026);
+    ASSERT_NE(drop, nullptr);
+    ASSERT_NE(drop->ComboBox, nullptr);
+    EXPECT_EQ(drop->ComboBox->DropLines, 12);
+    EXPECT_EQ(drop->TextProperties->Rotation, trVertical2);
+    const auto *solid = drop->Fill ? dynamic_cast<const TSolidFill *>(drop->Fill->OwnFill().get()) : nullptr;
+    ASSERT_NE(solid, nullptr);
+    EXPECT_NE(solid->Color, TDrawingColor::FromRgb(0xFF00FF00u)) << "the opacity becomes an alpha transform";
+
+    // A client data integer that is not one fails the load.
+    std::string vml = VmlHead + ShapeType + NoteShape("_x0000_s1030", 1, 2, "3, 15, 0, 10, 5, 15, 4, 4") + "</xml>";
+    vml.replace(vml.find("<x:Row>1</x:Row>"), 16, "<x:Row>one</x:Row>");
+    TVmlBook strict(vml);
+    EXPECT_NE(MessageOf([&] { strict.ReadShapes(); }), "");
+}
+
 TEST(LegacyShapeHolders, MultipleSelectionListsAndSelectionTypes) {
     EXPECT_EQ(ParseMultiSelection(u"3,1"), (std::vector<bool>{true, false, true}));
     EXPECT_TRUE(ParseMultiSelection(u"").empty());
