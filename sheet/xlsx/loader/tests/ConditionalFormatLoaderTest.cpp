@@ -247,6 +247,42 @@ TEST(DataValidationLoader, WholeAndCustomRulesOverSeveralRanges) {
     EXPECT_EQ(S(custom.FirstFormula), "ISNUMBER(E2)");
 }
 
+TEST(DataValidationLoader, InputModesAndErrorStyles) {
+    TSheetPartBook book("<dataValidations><dataValidation type=\"custom\" imeMode=\"hiragana\" errorStyle=\"warning\" "
+                        "sqref=\"C5:C6 B9\"><formula1>ISNUMBER(B9)</formula1></dataValidation>"
+                        "<dataValidation type=\"whole\" imeMode=\"halfHangul\" errorStyle=\"information\" "
+                        "sqref=\"D1\"><formula1>1</formula1></dataValidation></dataValidations>");
+    book.Load();
+    TDataValidationList &list = book.Sheet().DataValidations;
+    ASSERT_EQ(list.Count(), 2);
+    const TDataValidationInfo custom = list.DescriptionAt(book.File, 0), whole = list.DescriptionAt(book.File, 1);
+    EXPECT_EQ(custom.ImeMode, 4);
+    EXPECT_EQ(custom.ErrorIcon, 1);
+    EXPECT_EQ(whole.ImeMode, 10);
+    EXPECT_EQ(whole.ErrorIcon, 2);
+    EXPECT_EQ(S(custom.FirstFormula), "ISNUMBER(B9)");
+}
+
+TEST(ConditionalFormatLoader, CustomIconsOfAnX14IconSet) {
+    TSheetPartBook book(
+        "<extLst><ext uri=\"{78C0D931-6437-407d-A8EE-F0AAD7539E65}\"><x14:conditionalFormattings>"
+        "<x14:conditionalFormatting><x14:cfRule type=\"iconSet\" priority=\"1\" id=\"{00000000-0000-0000-0000-00000000000A}\">"
+        "<x14:iconSet iconSet=\"3Stars\" custom=\"1\"><x14:cfvo type=\"percent\"><xm:f>0</xm:f></x14:cfvo>"
+        "<x14:cfvo type=\"percent\"><xm:f>33</xm:f></x14:cfvo><x14:cfvo type=\"percent\"><xm:f>67</xm:f></x14:cfvo>"
+        "<x14:cfIcon iconSet=\"3Flags\" iconId=\"2\"/><x14:cfIcon iconSet=\"NoIcons\"/><x14:cfIcon iconSet=\"3Stars\" "
+        "iconId=\"0\"/></x14:iconSet></x14:cfRule><xm:sqref>A1:A9</xm:sqref></x14:conditionalFormatting>"
+        "</x14:conditionalFormattings></ext></extLst>");
+    book.Load();
+    ASSERT_EQ(book.Sheet().ConditionalFormats.Count(), 1);
+    const TConditionalFormatRuleDXF &rule = book.Rule(0);
+    ASSERT_NE(rule.IconSet, nullptr);
+    EXPECT_EQ(rule.IconSet->IconSetKind, 19);
+    ASSERT_EQ(rule.IconSet->CustomIcons.size(), 3u);
+    EXPECT_EQ(rule.IconSet->CustomIcons[0], TConditionalFormatCustomIconDef::Create(3, 2));
+    EXPECT_EQ(rule.IconSet->CustomIcons[1], TConditionalFormatCustomIconDef::Create(0, 0));
+    EXPECT_EQ(rule.IconSet->CustomIcons[2], TConditionalFormatCustomIconDef::Create(19, 0));
+}
+
 TEST(DataValidationLoader, X14ValidationWithFormulasInChildElements) {
     TSheetPartBook book("<extLst><ext uri=\"{CCE6A557-97BC-4b89-ADB6-D9C93CAAB3DF}\"><x14:dataValidations count=\"1\">"
                         "<x14:dataValidation type=\"list\" allowBlank=\"1\"><x14:formula1><xm:f>Sheet2!$A$1:$A$3</xm:f>"
