@@ -102,6 +102,10 @@ std::unique_ptr<TBaseRecord> TSheet::TypedRecord(TSheetSlot slot, std::unique_pt
         return std::make_unique<TPlvRecord>(kept->Id, kept->Data);
     case ssGuts:
         return std::make_unique<TGutsRecord>(kept->Id, kept->Data);
+    case ssSync:
+        if (kept->DataLength() >= 4)
+            return TSyncRecord::CreateFromBiff(kept->Data);
+        return record;
     case ssSetup:
         if (kept->DataLength() >= TSetupRecord::Size)
             return std::make_unique<TSetupRecord>(kept->Id, kept->Data);

@@ -13,6 +13,7 @@
 #include "sheet/workbook/records/BackgroundPicture.h"
 #include "sheet/workbook/records/MemOle2.h"
 #include "sheet/workbook/records/PageSetup.h"
+#include "sheet/workbook/records/SheetSettingRecords.h"
 #include "sheet/workbook/records/Window.h"
 #include "sheet/workbook/virtual/VirtualReader.h"
 #include "sheet/workbook/document/FilterDatabaseName.h"
@@ -535,8 +536,14 @@ void TXlsxSheetReader::ReadSheetFormatPr() {
 }
 
 void TXlsxSheetReader::ReadSheetPr() {
-    if (R.HasAttribute(u"syncRef"))
-        S.XlsxKept.SyncRef = R.GetAttrText(u"syncRef");
+    if (R.HasAttribute(u"syncRef")) {
+        // A cell becomes the sheet's sync record, so a binary save keeps it; other text is kept as read.
+        const TCellAddress sync = R.GetAttrCellRef(u"syncRef");
+        if (sync.Row > 0 && sync.Col > 0)
+            S.Place(ssSync, TSyncRecord::Create(sync.Row - 1, sync.Col - 1));
+        else
+            S.XlsxKept.SyncRef = R.GetAttrText(u"syncRef");
+    }
     int flags = S.GetWsBoolFlags();
     auto setFlag = [&](int bit, bool value) { flags = value ? flags | bit : flags & ~bit; };
     // Outline symbols and automatic page breaks are shown unless outlinePr or pageSetUpPr says not.

@@ -5,12 +5,14 @@
 #include "sheet/workbook/records/Hyperlinks.h"
 #include "sheet/workbook/records/PageSetup.h"
 #include "sheet/workbook/records/ProtectRecords.h"
+#include "sheet/workbook/records/SheetSettingRecords.h"
 #include "sheet/workbook/records/Window.h"
 #include "sheet/workbook/document/Sheet.h"
 #include "sheet/workbook/document/SheetList.h"
 #include "sheet/workbook/document/Workbook.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
+#include "testing/TempFolder.h"
 #include "sheet/storage/package/ExtensionRecord.h"
 
 namespace sheet {
@@ -202,6 +204,43 @@ TEST(XlsxSheetPart, SheetExtUrisMatchWithoutCaseAndUnknownRootsAreKept) {
     EXPECT_EQ(kept.SheetKind(), skUnsupported);
     ASSERT_EQ(kept.XlsxKept.FutureStorage.size(), 1u);
     EXPECT_NE(kept.XlsxKept.FutureStorage[0].find(u"oddSheet"), std::u16string::npos);
+}
+
+TEST(XlsxSheetPart, ViewsSyncAndDefaultRowOptions) {
+    TXlsFile file;
+    OpenBytes(file, OneSheet("<sheetPr syncHorizontal=\"1\" syncRef=\"C7\"/><sheetViews>"
+                             "<sheetView zoomScale=\"70\" view=\"pageLayout\"/>"
+                             "<sheetView view=\"pageBreakPreview\" zoomScaleNormal=\"90\" zoomScaleSheetLayoutView=\"60\" "
+                             "showRuler=\"0\" zoomScalePageLayoutView=\"85\"/></sheetViews>"
+                             "<sheetFormatPr defaultRowHeight=\"18\" customHeight=\"1\" thickBottom=\"1\"/>" +
+                             Data));
+    TSheet &sheet = SheetOf(file);
+    // The later view replaces the window and page layout; the zoom stays from the first.
+    const TSheetView view = file.ActiveSheetViewSettings();
+    EXPECT_EQ(view.ViewType, svtPageBreakPreview);
+    EXPECT_EQ(view.NormalZoom, 90);
+    EXPECT_EQ(view.PageBreakPreviewZoom, 60);
+    EXPECT_EQ(view.PageLayoutZoom, 85);
+    EXPECT_FALSE(view.ShowRuler);
+    EXPECT_EQ(sheet.GetZoom(), 70);
+    const auto *sync = dynamic_cast<const TSyncRecord *>(sheet.SingleRecord(ssSync));
+    ASSERT_TRUE(sync);
+    EXPECT_EQ(sync->Row, 6);
+    EXPECT_EQ(sync->Col, 2);
+    // The sync cell lives on in a binary save.
+    TTempFolder folder;
+    file.WriteWorkbookFile(Utf8ToUtf16(folder.File("sync.xls")), ffAutomatic, nullptr, u'\t');
+    TXlsFile binary;
+    binary.ReadWorkbookFile(Utf8ToUtf16(folder.File("sync.xls")));
+    const auto *saved = dynamic_cast<const TSyncRecord *>(SheetOf(binary).SingleRecord(ssSync));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Row, 6);
+    EXPECT_EQ(saved->Col, 2);
+    EXPECT_EQ(file.DefaultRowHeight(), 360);
+    EXPECT_FALSE(file.DefaultRowHeightAutomatic());
+    const auto *rows = dynamic_cast<const TxBaseRecord *>(sheet.SingleRecord(ssDefaultRowHeight));
+    ASSERT_TRUE(rows);
+    EXPECT_EQ(rows->UInt16At(0) & 0x0F, 0x01 | 0x08);
 }
 
 TEST(XlsxSheetPart, BaseColumnWidthZeroIsEight) {
