@@ -544,7 +544,10 @@ void TXlsFile::WriteFormat(TStream &stream, int fileFormat, char16_t delimiter, 
     for (int i = 0; i < FWorkbook->Sheets().Count(); ++i)
         if (FWorkbook->Globals().SheetVisibility(i) != 1)
             FWorkbook->Sheets().Item(i).SetSelected(i == FActiveSheet - 1);
+    // The window names the active sheet; where its tabs start is the workbook's, kept as set or read.
+    const int firstTab = FWorkbook->Globals().FirstVisibleTab();
     FWorkbook->Globals().SetActiveSheet(FActiveSheet - 1);
+    FWorkbook->Globals().SetFirstVisibleTab(firstTab);
     Recalc(false);
     switch (fileFormat) {
     case ffAutomatic:

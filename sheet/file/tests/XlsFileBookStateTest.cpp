@@ -237,6 +237,21 @@ TEST_F(XlsFileBookStateTest, OutlineSettingsAreTheSheetsSummaryAndStyleFlags) {
     }
 }
 
+TEST_F(XlsFileBookStateTest, TheFirstVisibleTabLivesThroughBothSaves) {
+    Book.SetActiveSheet(3);
+    Book.SetFirstVisibleSheetTab(2);
+    EXPECT_EQ(SavedAndOpened()->FirstVisibleSheetTab(), 2);
+    const std::string xlsx = Folder.File("tabs.xlsx");
+    Book.WriteWorkbookFile(Utf8ToUtf16(xlsx), ffXlsx, nullptr, u'\t');
+    TXlsFile package;
+    package.ReadWorkbookFile(Utf8ToUtf16(xlsx));
+    EXPECT_EQ(package.FirstVisibleSheetTab(), 2);
+    EXPECT_EQ(package.ActiveSheet(), 3);
+    // Choosing a sheet still starts the tabs at the first.
+    Book.SetActiveSheet(1);
+    EXPECT_EQ(SavedAndOpened()->FirstVisibleSheetTab(), 1);
+}
+
 // The clone shares the model, so its modified flag and engine-id setting are those of the
 // original; the integer setting is copied.
 TEST_F(XlsFileBookStateTest, AClonesBookStateIsTheOriginals) {
