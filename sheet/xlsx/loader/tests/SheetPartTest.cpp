@@ -243,6 +243,29 @@ TEST(XlsxSheetPart, ViewsSyncAndDefaultRowOptions) {
     EXPECT_EQ(rows->UInt16At(0) & 0x0F, 0x01 | 0x08);
 }
 
+TEST(XlsxSheetPart, PrinterSettingsLiveThroughBothSaves) {
+    const std::string bytes("DEVMODE\0\x01\x02\xFF", 11);
+    TTestPackage package;
+    package.Sheets.push_back({"S", Worksheet(Data + "<pageSetup paperSize=\"9\" r:id=\"rId1\"/>"), "",
+                              "<Relationship Id=\"rId1\" Type=\"" + OfficeRel("printerSettings") +
+                                  "\" Target=\"../printerSettings/printerSettings1.bin\"/>"});
+    package.Extra.push_back({"xl/printerSettings/printerSettings1.bin", bytes});
+    package.ExtraTypes = "<Default Extension=\"bin\" ContentType=\"application/vnd.openxmlformats-officedocument."
+                         "spreadsheetml.printerSettings\"/>";
+    TXlsFile file;
+    OpenBytes(file, package.Build());
+    const std::vector<std::uint8_t> expected(bytes.begin(), bytes.end());
+    EXPECT_EQ(file.PrinterDriverSettings().Data(), expected);
+    TTempFolder folder;
+    for (const char *name : {"printer.xlsx", "printer.xls"}) {
+        file.WriteWorkbookFile(Utf8ToUtf16(folder.File(name)), ffAutomatic, nullptr, u'\t');
+        TXlsFile again;
+        again.ReadWorkbookFile(Utf8ToUtf16(folder.File(name)));
+        EXPECT_EQ(again.PrinterDriverSettings().Data(), expected) << name;
+        EXPECT_EQ(again.PrintPaperSize(), 9) << name;
+    }
+}
+
 TEST(XlsxSheetPart, BaseColumnWidthZeroIsEight) {
     TXlsFile zero, eight;
     OpenBytes(zero, OneSheet("<sheetFormatPr baseColWidth=\"0\"/>" + Data));
