@@ -279,8 +279,7 @@ void TFromSche1::LoadSchedule(const std::string *bytes) {
     FTagNames.clear();
     FParser = std::make_unique<TExpressionParser>('.');
     FParser->DefineFunctionOfObject(
-        "TAG", [this](PExpressionRec rec) { rec->Res = TagValue(ClampTruncated<int>(*rec->Args[0])); }, 1,
-        true);
+        "TAG", [this](PExpressionRec rec) { rec->Res = TagValue(ClampTruncated<int>(*rec->Args[0])); }, 1, true);
     FParser->ClearExpressions();
     bool tagMode = !ArchiveMode || BasicSettings->IsTagMode();
     for (TKGroupRecord &record : GroupStates) {
@@ -412,13 +411,7 @@ void TFromSche1::ShowDay(double date) {
     bool hasDescriptions = false;
     if (ArchiveMode) {
         DayRows = ScheduleData->GetDaySchedule(date);
-        const std::vector<std::string> &lines =
-            ScheduleData->ExtendedGroups ? ScheduleData->GroupLines : ScheduleData->PlainGroupLines;
-        std::size_t needed = ScheduleData->ExtendedGroups ? 9 : 2;
-        if (!lines.empty() && SplitAtChar(lines[0], '\t').size() >= needed) {
-            descriptions = ScheduleData->GroupDisplayNames();
-            hasDescriptions = true;
-        }
+        hasDescriptions = ShownDisplayNames(descriptions);
         TSche2Data *data = ScheduleData.get();
         Grid->OnGetCommandInfo = [data](const std::string &name, std::string &title, std::string &points) {
             data->GetGroupCommandInfo(name, title, points);
@@ -428,6 +421,20 @@ void TFromSche1::ShowDay(double date) {
         Grid->OnGetCommandInfo = nullptr;
     }
     Grid->SetPatterns(&DayRows, hasDescriptions ? &descriptions : nullptr);
+}
+
+bool TFromSche1::ShownDisplayNames(std::vector<std::string> &names) const {
+    names.clear();
+    if (!ScheduleData)
+        return false;
+    // A group table whose first line lacks the display-name column has no display names at all.
+    const std::vector<std::string> &lines =
+        ScheduleData->ExtendedGroups ? ScheduleData->GroupLines : ScheduleData->PlainGroupLines;
+    std::size_t needed = ScheduleData->ExtendedGroups ? 9 : 2;
+    if (lines.empty() || SplitAtChar(lines[0], '\t').size() < needed)
+        return false;
+    names = ScheduleData->GroupDisplayNames();
+    return true;
 }
 
 void TFromSche1::RefreshDayView() {
@@ -611,8 +618,9 @@ void TFromSche1::RenameGroup() {
     if (!ArchiveMode || !ScheduleData)
         return;
     int g = SelectedGroup();
-    std::vector<std::string> names = ScheduleData->GroupDisplayNames();
-    if (names.empty() || g < 0 || g >= static_cast<int>(names.size()) || g >= static_cast<int>(DayRows.size()))
+    std::vector<std::string> names;
+    if (!ShownDisplayNames(names) || g < 0 || g >= static_cast<int>(names.size()) ||
+        g >= static_cast<int>(DayRows.size()))
         return;
     TGNForm dialog(this);
     dialog.SetCaption(DayRows[g].Name);

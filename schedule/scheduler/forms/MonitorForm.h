@@ -97,6 +97,8 @@ private:
     void EndLiveValues();
     void ApplyAdminState();
     int SelectedGroup() const;
+    // The groups' display names as the day view shows them; false when the schedule has none.
+    bool ShownDisplayNames(std::vector<std::string> &names) const;
     double Today() const;
 
     std::unique_ptr<TExpressionParser> FParser;

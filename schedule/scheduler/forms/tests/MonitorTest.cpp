@@ -15,6 +15,7 @@
 #include "schedule/scheduler/forms/HostingForm.h"
 #include "schedule/scheduler/forms/MonitorForm.h"
 #include "schedule/scheduler/forms/ScheduleEditors.h"
+#include "schedule/scheduler/forms/SmallDialogs.h"
 #include "schedule/scheduler/forms/TimeBarGrid.h"
 #include "testing/TempFolder.h"
 
@@ -187,6 +188,53 @@ TEST_F(Monitor, AdminLoginEnablesTheEditorsAndTheGroupMenuSendsCommands) {
     form.SpeedButton1->setChecked(false);
     form.SpeedButton1Click();
     EXPECT_FALSE(form.Button1->isEnabled());
+}
+
+// The rename dialog starts from the group's display name and sends what the operator typed; a
+// schedule whose first group line has no display-name field offers no rename, and a service that
+// cannot be reached is said.
+TEST_F(Monitor, GroupRenameSendsTheNewNameAndAnUnreachableServiceIsSaid) {
+    TFromSche1 form;
+    Load(form, Archive());
+    form.resize(1100, 400);
+    form.SpeedButton1->setChecked(true);
+    form.SpeedButton1Click();
+    form.Grid->SetRow(1);
+    QMenu *menu = form.ShowGroupMenu(200, 32 + 30, false);
+    ASSERT_NE(menu, nullptr);
+    QAction *rename = menu->actions()[3];
+    EXPECT_EQ(rename->text(), "グループ名変更");
+    ASSERT_TRUE(rename->isEnabled());
+    std::string caption, shown;
+    TDialogDriver::Expect<TGNForm>([&](TGNForm &d) {
+        caption = d.windowTitle().toStdString();
+        shown = d.Edit1->Text();
+        d.Edit1->SetText("Hall");
+        TDialogDriver::Click(d, "OK");
+    });
+    rename->trigger();
+    EXPECT_EQ(caption, "G1");
+    EXPECT_EQ(shown, "第一");
+    std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], Le32(4 + 13 + 6 + 15 + 6 + 8 + 4) + Le32(9) + "GROUPNAME" + Le32(2) + "T1" + Le32(11) +
+                           "PLANT.KVSC2" + Le32(2) + "G1" + Le32(4) + "Hall" + Le32(0));
+
+    Load(form, WriteArchive({{"GROUPEX.TXT", "G1\tx\t0\t2\r\nG2\tx\t\t\t\t\t\t\tHall\r\n"}}));
+    form.Grid->SetRow(1);
+    TDialogDriver::Clear();
+    form.RenameGroup();
+    EXPECT_TRUE(TDialogDriver::Log().empty()); // no dialog
+    EXPECT_EQ(Kept().size(), 1u);
+
+    Service.Stop();
+    ClearRecordedMessages();
+    TDialogDriver::AnswerMessage(IDOK);
+    form.ManAuto(1);
+    std::vector<TRecordedMessage> messages = RecordedMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, "Can not connect to 127.0.0.1");
+    TDialogDriver::Clear();
 }
 
 TEST_F(Monitor, SavingADayGoesToTheServiceAndComesBack) {
