@@ -5,6 +5,7 @@
 #include "testing/TempFolder.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -91,4 +92,30 @@ TEST(CalendarGrid, TheWheelMovesTheSelectionOverWeekRowsOnly) {
                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(grid.get(), &down);
     EXPECT_EQ(grid->Row(), last);
+}
+
+TEST(CalendarGrid, TheKeysMoveTheSelectionOverWeekRowsOnly) {
+    // March 2020: title 0, header 1, weeks 2 to 6; April: title 7, header 8, first week 9.
+    std::unique_ptr<TKCalGrid> grid(TKCalGrid::CreateForDate(nullptr, EncodeDate(2020, 3, 18)));
+    const int last = static_cast<int>(grid->Rows().size()) - 1;
+    const struct {
+        int FromRow, Key;
+        Qt::KeyboardModifiers Modifiers;
+        int ExpectedRow;
+    } cases[] = {
+        {4, Qt::Key_Up, Qt::NoModifier, 3},           {3, Qt::Key_Up, Qt::NoModifier, 2},
+        {2, Qt::Key_Up, Qt::NoModifier, 2},           {9, Qt::Key_Up, Qt::NoModifier, 6},
+        {6, Qt::Key_Down, Qt::NoModifier, 9},         {last - 1, Qt::Key_Down, Qt::NoModifier, last},
+        {last, Qt::Key_Down, Qt::NoModifier, last},   {40, Qt::Key_Home, Qt::ControlModifier, 2},
+        {40, Qt::Key_Home, Qt::NoModifier, 40},
+    };
+    ASSERT_EQ(grid->Rows()[40].Kind, TKCalGrid::rkWeek);
+    ASSERT_EQ(grid->Rows()[last - 1].Kind, TKCalGrid::rkWeek);
+    for (const auto &c : cases) {
+        grid->Select(3, c.FromRow);
+        QKeyEvent key(QEvent::KeyPress, c.Key, c.Modifiers);
+        QApplication::sendEvent(grid.get(), &key);
+        EXPECT_EQ(grid->Row(), c.ExpectedRow) << "from row " << c.FromRow << ", key " << c.Key;
+        EXPECT_EQ(grid->Col(), 3);
+    }
 }
