@@ -387,6 +387,69 @@ TEST_F(Monitor, ControlGroupAssignmentChecksItsCodes) {
     EXPECT_EQ(kept[0].substr(kept[0].size() - stream.size()), stream);
 }
 
+// An assignment the security gate refuses, or that cannot reach the service, leaves the
+// schedule's lists as they were; one the service took replaces them.
+TEST_F(Monitor, AnAssignmentChangesTheListsOnlyOnceSent) {
+    setenv("KORVANE_LIB_PATH", KV_TEST_GUARD_DIR, 1);
+    TDialogDriver::Clear();
+    const std::string groups = "G1\tHall\tr", points = "G1\tC1", equipment = "E\tPump\tp\t";
+    auto archive = [&](const std::string &security) {
+        return WriteArchive({{"Basic.txt", "DousaMode|Server\r\n" + security},
+                             {"SCHEGROUP.TXT", groups + "\r\n"},
+                             {"GROUP_POINT.TXT", points + "\r\n"},
+                             {"GROUPEX.TXT", "G1\tx\ty\t\t\t\t\t\tHall\r\n"},
+                             {"EQUIP.TXT", equipment + "\r\n"}});
+    };
+    const struct {
+        const char *What;
+        std::string Security; // right 4 is refused by the test's user-security library
+        bool Reachable, Saved;
+    } cases[] = {{"refused", "SecuAssign|1|0|4|0|0|0||0\r\n", true, false},
+                 {"unreachable", "", false, false},
+                 {"saved", "", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TFormSche10 host;
+        host.Monitor->ScheduleFileName = "PLANT.KVSC2";
+        host.Monitor->TerminalName = "T1";
+        std::string document = archive(c.Security);
+        host.AttachSchedule(&document);
+        TSche2Data &data = *host.Monitor->ScheduleData;
+        if (!c.Reachable) {
+            TTcpServer closed; // a port nothing listens on any more
+            ASSERT_TRUE(closed.Listen("127.0.0.1", 0));
+            host.Monitor->Server = "127.0.0.1:" + std::to_string(closed.Port());
+        }
+        host.OpenAssignment();
+        ASSERT_EQ(host.Page(), TFormSche10::pgAssignP);
+        host.AssignPForm->MOStringGrid1->item(1, 1)->setText("G2");
+        ClearRecordedMessages();
+        TDialogDriver::AnswerMessage(IDOK); // 保存しますか？
+        TDialogDriver::AnswerMessage(IDOK); // the error, if any
+        EXPECT_EQ(host.Save(), c.Saved);
+        const std::vector<std::string> saved = {groups, "G2\t\t"}, unchanged = {groups};
+        EXPECT_EQ(data.PlainGroupLines, c.Saved ? saved : unchanged);
+        EXPECT_EQ(data.GroupPointLines, (std::vector<std::string>{points}));
+        EXPECT_EQ(host.Page(), c.Saved ? TFormSche10::pgMonitor : TFormSche10::pgAssignP);
+
+        // The equipment assignment of the same schedule read in tag mode.
+        std::string tagMode = WriteArchive({{"Basic.txt", c.Security},
+                                            {"GROUPEX.TXT", "G1\tx\ty\t\t\t\t\t\tHall\r\n"},
+                                            {"EQUIP.TXT", equipment + "\r\n"}});
+        host.AttachSchedule(&tagMode);
+        host.OpenAssignment();
+        ASSERT_EQ(host.Page(), TFormSche10::pgAssign);
+        host.AssignForm->ELAssignView->topLevelItem(0)->setSelected(true);
+        host.AssignForm->AssignSelected();
+        TDialogDriver::AnswerMessage(IDOK);
+        EXPECT_EQ(host.Save(), c.Saved);
+        EXPECT_EQ(host.Monitor->ScheduleData->EquipmentLines,
+                  (std::vector<std::string>{c.Saved ? equipment + "G1" : equipment}));
+        TDialogDriver::Clear();
+    }
+    EXPECT_EQ(Kept().size(), 2u);
+}
+
 // A display name Shift_JIS cannot hold is refused with the character named: nothing is sent
 // and the editor keeps what the user typed.
 TEST_F(Monitor, AssignmentWithATextShiftJisLacksIsRefused) {
