@@ -106,7 +106,7 @@ TEST(DialogDM, PasswordUnlocksAndColourCellsReadBothForms) {
     EXPECT_EQ(dialog.FirstInvalidAlarmRow(), 2);
     // OK at an invalid row selects its start cell and keeps the dialog open.
     dialog.LbButton3Click();
-    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_NE(dialog.ModalResult(), mrOk);
     EXPECT_EQ(dialog.MOStringGrid2->Row(), 2);
     EXPECT_EQ(dialog.MOStringGrid2->Col(), 3);
     dialog.MOStringGrid2->SetCells(6, 2, "11");
@@ -126,7 +126,7 @@ TEST(DialogDM, PasswordUnlocksAndColourCellsReadBothForms) {
     }
     dialog.MOStringGrid2->SetCells(4, 3, "20");
     dialog.LbButton3Click();
-    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.ModalResult(), mrOk);
     // 49 pattern entries come back whole although the grid has 48 rows.
     s.Pattern.assign(MaxPatternEntries, "08:00;1;2");
     s.Pattern.back() = "23:30;9;9";
