@@ -81,12 +81,22 @@ std::vector<std::pair<int, double>> ReadChanges(const void *entries, int32_t cou
 
 void TagCallback(void *context, int32_t, int32_t count, const void *entries) {
     QPointer<TFromSche1> form = static_cast<TFromSche1 *>(context);
+    if (count < 0) { // the web session ended
+        QMetaObject::invokeMethod(
+            form.data(),
+            [form] {
+                if (form)
+                    form->LiveLinkEnded();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     std::vector<std::pair<int, double>> changes = ReadChanges(entries, count);
     QMetaObject::invokeMethod(
         form.data(),
         [form, changes] {
             if (form)
-                form->TagValuesChanged(changes);
+                form->LiveValuesArrived(changes);
         },
         Qt::QueuedConnection);
 }
@@ -383,6 +393,22 @@ void TFromSche1::TagValuesChanged(const std::vector<std::pair<int, double>> &val
         UpdateGroupStates();
         Grid->update();
     }
+}
+
+void TFromSche1::LiveValuesArrived(std::vector<std::pair<int, double>> values) {
+    // A tag the source does not know keeps no value, whatever a delivery holds for it.
+    std::erase_if(values, [this](const auto &change) {
+        return change.first >= 0 && change.first < static_cast<int>(FValues.size()) && FValues[change.first].Id < 0;
+    });
+    TagValuesChanged(values);
+}
+
+// Values of a link that ended are no longer live: every state shows "---" until the next load.
+void TFromSche1::LiveLinkEnded() {
+    for (TTagSlot &v : FValues)
+        v.Value = TTagSlot().Value;
+    DebugTrace("KvScheduler: the live link ended; the group states have no values");
+    UpdateGroupStates();
 }
 
 int TFromSche1::ExpressionState(int expression) const {

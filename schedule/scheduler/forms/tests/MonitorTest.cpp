@@ -1,5 +1,6 @@
 // The schedule monitor and the hosting form over an archive, with the scheduler service
 // stand-in receiving what the operator does.
+#include "GateTestSupport.h"
 #include "outside/schedulerservice/SchedulerService.h"
 #include "platform/net/TcpServer.h"
 #include "platform/registry/Registry.h"
@@ -19,6 +20,7 @@
 #include "schedule/scheduler/forms/TimeBarGrid.h"
 #include "testing/TempFolder.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QTableWidget>
 #include <QToolButton>
@@ -635,4 +637,46 @@ TEST_F(Monitor, DayFormButtonsSaveOrClose) {
     EXPECT_EQ(host.Page(), TFormSche10::pgMonitor);
     ASSERT_EQ(Kept().size(), 1u);
     EXPECT_EQ(Kept()[0].substr(8, 8), "SCHEDULE");
+}
+
+// Group states follow live tag values, through the runtime's subscription and, in a browser
+// page, through the page's web server: the first values are read at the load, changes arrive
+// on the form's thread.
+TEST(MonitorLive, GroupStatesFollowTheTagsOnBothRoads) {
+    for (const bool web : {false, true}) {
+        SCOPED_TRACE(web ? "web server" : "runtime");
+        TGateFixture gate;
+        TTagServerProcess tags(gate.Folder, "name,type,value\nMAN1,double,0\nRUN1,double,2\n");
+        ASSERT_TRUE(tags.Running());
+        TFromSche1 form;
+        if (web) {
+            ASSERT_TRUE(gate.Start());
+            const std::string page = "http://127.0.0.1:" + std::to_string(gate.Port()) + "/screens/page.htm";
+            form.WebMode = true;
+            form.ClientSite = [page] { return page; };
+        }
+        const std::string archive =
+            WriteArchive({{"GROUPEX.TXT", "G1\tx\t[MAN1]\t[RUN1]>1\t\t\t\t\tHall\r\nG2\tx\t[NONE]\t\t\t\t\t\t\r\n"}});
+        form.LoadSchedule(&archive);
+        auto settled = [&](int manual, int run) {
+            return WaitUntil([&] {
+                QCoreApplication::processEvents();
+                return form.GroupStates[0].ManualState == manual && form.GroupStates[0].RunState == run;
+            });
+        };
+        ASSERT_EQ(form.GroupStates.size(), 2u);
+        EXPECT_TRUE(settled(0, 1)) << form.GroupStates[0].ManualState << " " << form.GroupStates[0].RunState;
+        EXPECT_EQ(form.GroupStates[1].ManualState, -1); // a tag nobody knows has no value
+        ASSERT_TRUE(tags.Write("MAN1", "1"));
+        ASSERT_TRUE(tags.Write("RUN1", "0"));
+        EXPECT_TRUE(settled(1, 0)) << form.GroupStates[0].ManualState << " " << form.GroupStates[0].RunState;
+        EXPECT_EQ(form.GroupStates[1].ManualState, -1);
+        if (web) {
+            // A web server that goes away leaves no state shown as live.
+            gate.Stop();
+            EXPECT_TRUE(settled(-1, -1)) << form.GroupStates[0].ManualState << " " << form.GroupStates[0].RunState;
+        }
+        form.LoadSchedule(nullptr); // ends the subscription before the servers go
+        gate.Stop();
+    }
 }
