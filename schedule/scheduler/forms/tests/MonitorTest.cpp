@@ -22,6 +22,7 @@
 
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -154,6 +155,23 @@ TEST_F(Monitor, AdminLoginEnablesTheEditorsAndTheGroupMenuSendsCommands) {
     form.SpeedButton1->setChecked(true);
     form.SpeedButton1Click();
     EXPECT_FALSE(form.SpeedButton1->isChecked()); // wrong password
+    // "C" clears the field; the keypad types into it; a press on the form activates the control.
+    form.Edit1->SetText("9");
+    form.BitBtn1->click();
+    EXPECT_EQ(form.Edit1->Text(), "");
+    TDialogDriver::Expect<TFormPasswd>([](TFormPasswd &d) {
+        for (const char *key : {"1", "2", "ENTER"})
+            TDialogDriver::Click(d, key);
+    });
+    form.LbButton1->click();
+    EXPECT_EQ(form.Edit1->Text(), "12");
+    int activated = 0;
+    form.OnActivateControl = [&] { ++activated; };
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &press);
+    EXPECT_EQ(activated, 1);
+    form.OnActivateControl = nullptr;
     form.Edit1->SetText("12");
     form.SpeedButton1->setChecked(true);
     form.SpeedButton1Click();
