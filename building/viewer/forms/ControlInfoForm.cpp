@@ -1,6 +1,5 @@
 #include "building/viewer/forms/ControlInfoForm.h"
 
-#include "platform/system/MessageBox.h"
 #include "platform/ui/StdCtrls.h"
 #include "shared/services/widgets/FormShowModalNested.h"
 
@@ -105,15 +104,12 @@ TFormControlInfo::TFormControlInfo(QWidget *owner) : TForm(owner) {
 
 void TFormControlInfo::FillReport(const TBaTarget &target, TKClientMas &master) {
     Memo1->clear();
-    std::vector<std::unique_ptr<TControlInfo>> entries;
-    try {
-        entries = master.GetControlInfo(target);
-    } catch (const std::exception &e) {
-        KvMessageBox(e.what(), "Error", MB_OK | MB_ICONERROR);
+    // Without an answer the report stays empty: listing every category as unused would be false.
+    std::optional<TMaster::TControlInfoList> entries = master.GetControlInfo(target);
+    if (!entries)
         return;
-    }
     std::string text;
-    for (const std::string &line : ControlInfoReport(master, target, std::move(entries)))
+    for (const std::string &line : ControlInfoReport(master, target, std::move(*entries)))
         text += line + "\n";
     if (!text.empty())
         text.pop_back();

@@ -308,16 +308,16 @@ std::unique_ptr<TControlStatus> TKClientMas::GetControlStatus(const TBaTarget &t
     }
 }
 
-std::vector<std::unique_ptr<TControlInfo>> TKClientMas::GetControlInfo(const TBaTarget &target) {
+std::optional<TMaster::TControlInfoList> TKClientMas::GetControlInfo(const TBaTarget &target) {
     if (!target.Point && !target.Group)
-        return {};
+        return std::nullopt;
     try {
         TBaWriter w;
         w.WriteBaString(TargetId(target));
         return ReadControlInfo(Request(BaFrame(BaCode::ControlInfo, w.Bytes)));
     } catch (const std::exception &e) {
         KvMessageBox(e.what(), "", MB_OK | MB_ICONERROR);
-        return {};
+        return std::nullopt;
     }
 }
 

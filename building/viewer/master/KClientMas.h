@@ -58,7 +58,7 @@ public:
     std::vector<std::unique_ptr<TINTEG2>> GetTotalsList() override;
     void ResetTotals(const std::vector<std::string> &pointIds) override;
     std::unique_ptr<TControlStatus> GetControlStatus(const TBaTarget &target) override;
-    std::vector<std::unique_ptr<TControlInfo>> GetControlInfo(const TBaTarget &target) override;
+    std::optional<TControlInfoList> GetControlInfo(const TBaTarget &target) override;
     void GetOnOffCaptions(const TBaTarget &target, std::string &onCaption, std::string &offCaption) override;
     bool DrawSymbol(QPainter &p, const TBaTarget &target, bool large, int x, int y, bool &animating) override;
     bool DrawScaledSymbol(QPainter &p, const TBaTarget &target, bool large, int x, int y, double scaleX,

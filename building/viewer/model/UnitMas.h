@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,7 +125,9 @@ public:
     virtual std::vector<std::unique_ptr<TINTEG2>> GetTotalsList() { return {}; }
     virtual void ResetTotals(const std::vector<std::string> &) {}
     virtual std::unique_ptr<TControlStatus> GetControlStatus(const TBaTarget &) { return nullptr; }
-    virtual std::vector<std::unique_ptr<TControlInfo>> GetControlInfo(const TBaTarget &) { return {}; }
+    using TControlInfoList = std::vector<std::unique_ptr<TControlInfo>>;
+    // None when the target has no control information or the request failed (the failure said).
+    virtual std::optional<TControlInfoList> GetControlInfo(const TBaTarget &) { return std::nullopt; }
     virtual void GetOnOffCaptions(const TBaTarget &, std::string &, std::string &) {}
     virtual bool DrawSymbol(QPainter &, const TBaTarget &, bool, int, int, bool &) { return false; }
     virtual bool DrawScaledSymbol(QPainter &, const TBaTarget &, bool, int, int, double, double, int, bool &) {

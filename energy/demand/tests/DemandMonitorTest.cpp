@@ -56,6 +56,7 @@ TEST_F(DemandMonitorTest, TargetsFollowTheSeasonAndTheTimeOfDay) {
         {EncodeDate(2026, 9, 30) + EncodeTime(13, 0, 0), 800},
         {EncodeDate(2026, 10, 1) + EncodeTime(13, 0, 0), 600},
         {EncodeDate(2026, 6, 30) + EncodeTime(9, 0, 0), 400},
+        {EncodeDate(2026, 7, 1) + EncodeTime(9, 0, 0), 500}, // the first day of summer is summer
     };
     for (const auto &c : cases) {
         Clock = c.When;

@@ -104,6 +104,29 @@ TEST(DialogDM, PasswordUnlocksAndColourCellsReadBothForms) {
     dialog.MOStringGrid2->SetCells(5, 2, "10");
     dialog.MOStringGrid2->SetCells(6, 2, "10");
     EXPECT_EQ(dialog.FirstInvalidAlarmRow(), 2);
+    // OK at an invalid row selects its start cell and keeps the dialog open.
+    dialog.LbButton3Click();
+    EXPECT_NE(dialog.ModalResult(), mrOk);
+    EXPECT_EQ(dialog.MOStringGrid2->Row(), 2);
+    EXPECT_EQ(dialog.MOStringGrid2->Col(), 3);
+    dialog.MOStringGrid2->SetCells(6, 2, "11");
+    // A negative start, or a finish below the start, counts only in an enabled row.
+    const struct {
+        const char *Enable, *Start, *Finish;
+        int Invalid;
+    } rows[] = {{"0", "-5", "10", 0}, {"1", "-5", "10", 3}, {"1", "20", "19", 3}, {"1", " 20 ", "20", 0},
+                {"0", "20", "-1", 0}, {"1", "20", "-1", 3}};
+    for (const auto &r : rows) {
+        dialog.MOStringGrid2->SetCells(1, 3, r.Enable);
+        dialog.MOStringGrid2->SetCells(3, 3, r.Start);
+        dialog.MOStringGrid2->SetCells(4, 3, r.Finish);
+        dialog.MOStringGrid2->SetCells(5, 3, "0");
+        dialog.MOStringGrid2->SetCells(6, 3, "10");
+        EXPECT_EQ(dialog.FirstInvalidAlarmRow(), r.Invalid) << r.Enable << " " << r.Start << " " << r.Finish;
+    }
+    dialog.MOStringGrid2->SetCells(4, 3, "20");
+    dialog.LbButton3Click();
+    EXPECT_EQ(dialog.ModalResult(), mrOk);
     // 49 pattern entries come back whole although the grid has 48 rows.
     s.Pattern.assign(MaxPatternEntries, "08:00;1;2");
     s.Pattern.back() = "23:30;9;9";

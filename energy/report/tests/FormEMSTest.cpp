@@ -359,6 +359,23 @@ TEST_F(FormEMSTest, TheMeterDialogAddsRemovesAndKeepsCancelledEdits) {
     EXPECT_TRUE(selection.Integrate);
     EXPECT_TRUE(TDialogDriver::Failures().empty());
 
+    // A multi-site report lists site and meter; a meter chosen under the single site gains the
+    // default site.
+    settings.fDBIDs = "2";
+    TDialogDriver::Expect<TDialogMetaSel>([&](TDialogMetaSel &d) {
+        EXPECT_EQ(d.MOGrid->Cells(1, 2), "1-1");
+        ASSERT_EQ(d.EasyList0->topLevelItemCount(), 14);
+        EXPECT_EQ(d.EasyList0->topLevelItem(0)->text(0).toStdString(), "1-1");
+        EXPECT_TRUE(d.EasyList0->topLevelItem(0)->isHidden());
+        EXPECT_FALSE(d.EasyList0->topLevelItem(1)->isHidden());
+        d.accept();
+    });
+    TDialogMetaSel sites;
+    ASSERT_TRUE(sites.DoEdit(nullptr, false, "", "", selection, settings));
+    EXPECT_EQ(SplitMeterLine(selection.MeterL[0])[mfId], "1-1");
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+    settings.fDBIDs.clear();
+
     // Without a data source the dialog is not shown.
     settings.fstrDBDSN.clear();
     EXPECT_FALSE(again.DoEdit(nullptr, false, "", "", selection, settings));

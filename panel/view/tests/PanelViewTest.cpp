@@ -10,6 +10,9 @@
 #include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
 
+#include <QApplication>
+#include <QMouseEvent>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -126,6 +129,54 @@ TEST_F(TViewFixture, HitTestOfTheFrame) {
         EXPECT_EQ(w.HitTest(c.Point), c.Part) << c.Point.x() << "," << c.Point.y();
     w.FFixed = true;
     EXPECT_EQ(w.HitTest({100, 19}), HitNone);
+}
+
+// Dragging a frame part by the mouse: edges and moves stop at the view's left and top borders,
+// a fixed window stays where it is, and its close button still closes it.
+TEST_F(TViewFixture, DraggingStopsAtTheViewsBordersAndAFixedWindowStays) {
+    View.ApplyDocument(ReadPanelDocument(WritePanelDocument(ThreeWindows())));
+    auto drag = [](CPanelWindow &w, QPoint from, QPoint by) {
+        const QPoint global = w.mapToGlobal(from);
+        QMouseEvent press(QEvent::MouseButtonPress, from, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &press);
+        QMouseEvent move(QEvent::MouseMove, from + by, global + by, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &move);
+        QMouseEvent release(QEvent::MouseButtonRelease, from + by, global + by, Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(&w, &release);
+    };
+    const struct {
+        QPoint From, By;
+        QRect Expected; // window 0 starts at (10, 10), 390 x 290
+    } cases[] = {
+        {{1, 100}, {-5, 0}, QRect(5, 10, 395, 290)},     // left edge
+        {{1, 100}, {-50, 0}, QRect(0, 10, 400, 290)},    // left edge past the border
+        {{100, 1}, {0, -50}, QRect(10, 0, 390, 300)},    // top edge past the border
+        {{100, 19}, {20, 30}, QRect(30, 40, 390, 290)},  // move
+        {{100, 19}, {-50, -50}, QRect(0, 0, 390, 290)},  // move past both borders keeps the size
+        {{388, 100}, {10, 0}, QRect(10, 10, 400, 290)},  // right edge
+        {{100, 288}, {0, 10}, QRect(10, 10, 390, 300)},  // bottom edge
+        {{385, 285}, {10, 20}, QRect(10, 10, 400, 310)}, // corner
+    };
+    for (const auto &c : cases) {
+        CPanelWindow &w = View.Window(0);
+        w.setGeometry(10, 10, 390, 290);
+        drag(w, c.From, c.By);
+        EXPECT_EQ(w.geometry(), c.Expected) << c.From.x() << "," << c.From.y();
+    }
+    CPanelWindow &fixed = View.Window(3);
+    const QRect before = fixed.geometry();
+    drag(fixed, {100, 19}, {40, 40});
+    drag(fixed, {1, 100}, {-5, 0});
+    EXPECT_EQ(fixed.geometry(), before);
+    ASSERT_TRUE(fixed.isVisibleTo(&View));
+    fixed.grab(); // the buttons take their places when the title bar is painted
+    ASSERT_GE(fixed.FCloseButtonX, 0);
+    QPoint close(fixed.FCloseButtonX + 2, 10);
+    QMouseEvent press(QEvent::MouseButtonPress, close, fixed.mapToGlobal(close), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&fixed, &press);
+    EXPECT_FALSE(fixed.isVisibleTo(&View));
 }
 
 TEST_F(TViewFixture, CutOffSecondHalfStillShowsTheFirstAndRestoresStacking) {

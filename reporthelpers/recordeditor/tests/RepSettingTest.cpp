@@ -93,6 +93,24 @@ TEST(RepSetting, UnreadableDocumentsAnswerFalse) {
                              Utf8ToAnsi("日報修正") + "</DialogCaption></KorvaneReportAssistant>";
     EXPECT_TRUE(ParseRepSetting(sjis, s));
     EXPECT_EQ(s.strDialogCaption, "日報修正");
+    // UTF-16 documents, with their byte-order mark, and UTF-8 ones with theirs.
+    auto utf16 = [](const std::string &text, bool bigEndian) {
+        std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char16_t c : Utf8ToUtf16(text)) {
+            const char high = char(c >> 8), low = char(c & 0xFF);
+            bytes += bigEndian ? std::string{high, low} : std::string{low, high};
+        }
+        return bytes;
+    };
+    const std::string caption = "<KorvaneReportAssistant><DialogCaption>月報修正</DialogCaption></KorvaneReportAssistant>";
+    for (const std::string &bytes :
+         {utf16("<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + caption, false), utf16(caption, true),
+          "\xEF\xBB\xBF<?xml version=\"1.0\"?>" + caption}) {
+        s.strDialogCaption.clear();
+        std::string cause;
+        EXPECT_TRUE(ParseRepSetting(bytes, s, cause)) << cause;
+        EXPECT_EQ(s.strDialogCaption, "月報修正") << bytes.size();
+    }
 }
 
 TEST(RepSetting, ListTextsSplit) {

@@ -19,6 +19,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 
 using namespace scheduler;
 
@@ -189,6 +191,9 @@ bool TFormSche10::Save() {
     TRequestItems items;
     int row = 0;
     std::string operation;
+    // An assignment edits copies of the lists; they replace the schedule's only once the service
+    // has the request, so a refused or failed save leaves the shown schedule as the service has it.
+    std::function<void()> commit;
     // A text Shift_JIS cannot carry is refused before anything is sent; the editor keeps it.
     try {
         if (CalendarShown()) {
@@ -211,16 +216,18 @@ bool TFormSche10::Save() {
         } else if (Page() == pgAssign && Monitor->ScheduleData) {
             row = 6;
             operation = "割付変更";
-            std::vector<std::string> &lines = Monitor->ScheduleData->EquipmentLines;
-            AssignForm->StoreAssignment(lines);
+            auto lines = std::make_shared<std::vector<std::string>>(Monitor->ScheduleData->EquipmentLines);
+            AssignForm->StoreAssignment(*lines);
             std::string text;
-            for (const std::string &line : lines)
+            for (const std::string &line : *lines)
                 text += line + "\r\n";
             items = {std::string("SC_ASSIGN"), Monitor->TerminalName, Monitor->ScheduleFileName,
                      TStreamItem{Utf8ToAnsiStrict(text)}};
+            commit = [data = Monitor->ScheduleData.get(), lines] { data->EquipmentLines = std::move(*lines); };
         } else if (Page() == pgAssignP && Monitor->ScheduleData) {
-            TSche2Data &data = *Monitor->ScheduleData;
-            if (!AssignPForm->SaveGroups(data.PlainGroupLines, data.GroupPointLines))
+            auto groups = std::make_shared<std::vector<std::string>>(Monitor->ScheduleData->PlainGroupLines);
+            auto points = std::make_shared<std::vector<std::string>>(Monitor->ScheduleData->GroupPointLines);
+            if (!AssignPForm->SaveGroups(*groups, *points))
                 return false;
             row = 6;
             operation = "割付変更";
@@ -231,8 +238,12 @@ bool TFormSche10::Save() {
                 return text;
             };
             // Two texts, each with its length word: the items of a request without its own length.
-            std::string stream = PackRequest({joined(data.PlainGroupLines), joined(data.GroupPointLines)}).substr(4);
+            std::string stream = PackRequest({joined(*groups), joined(*points)}).substr(4);
             items = {std::string("SC_ASSIGN2"), Monitor->TerminalName, Monitor->ScheduleFileName, TStreamItem{stream}};
+            commit = [data = Monitor->ScheduleData.get(), groups, points] {
+                data->PlainGroupLines = std::move(*groups);
+                data->GroupPointLines = std::move(*points);
+            };
         } else {
             Monitor->RefreshDayView();
             CloseEditor();
@@ -250,6 +261,8 @@ bool TFormSche10::Save() {
         KvMessageBox(e.what(), "Scheduler", MB_ICONERROR);
         return false;
     }
+    if (commit)
+        commit();
     Monitor->RefreshDayView();
     CloseEditor();
     return true;

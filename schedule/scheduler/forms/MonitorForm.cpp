@@ -81,12 +81,22 @@ std::vector<std::pair<int, double>> ReadChanges(const void *entries, int32_t cou
 
 void TagCallback(void *context, int32_t, int32_t count, const void *entries) {
     QPointer<TFromSche1> form = static_cast<TFromSche1 *>(context);
+    if (count < 0) { // the web session ended
+        QMetaObject::invokeMethod(
+            form.data(),
+            [form] {
+                if (form)
+                    form->LiveLinkEnded();
+            },
+            Qt::QueuedConnection);
+        return;
+    }
     std::vector<std::pair<int, double>> changes = ReadChanges(entries, count);
     QMetaObject::invokeMethod(
         form.data(),
         [form, changes] {
             if (form)
-                form->TagValuesChanged(changes);
+                form->LiveValuesArrived(changes);
         },
         Qt::QueuedConnection);
 }
@@ -279,8 +289,7 @@ void TFromSche1::LoadSchedule(const std::string *bytes) {
     FTagNames.clear();
     FParser = std::make_unique<TExpressionParser>('.');
     FParser->DefineFunctionOfObject(
-        "TAG", [this](PExpressionRec rec) { rec->Res = TagValue(ClampTruncated<int>(*rec->Args[0])); }, 1,
-        true);
+        "TAG", [this](PExpressionRec rec) { rec->Res = TagValue(ClampTruncated<int>(*rec->Args[0])); }, 1, true);
     FParser->ClearExpressions();
     bool tagMode = !ArchiveMode || BasicSettings->IsTagMode();
     for (TKGroupRecord &record : GroupStates) {
@@ -386,6 +395,22 @@ void TFromSche1::TagValuesChanged(const std::vector<std::pair<int, double>> &val
     }
 }
 
+void TFromSche1::LiveValuesArrived(std::vector<std::pair<int, double>> values) {
+    // A tag the source does not know keeps no value, whatever a delivery holds for it.
+    std::erase_if(values, [this](const auto &change) {
+        return change.first >= 0 && change.first < static_cast<int>(FValues.size()) && FValues[change.first].Id < 0;
+    });
+    TagValuesChanged(values);
+}
+
+// Values of a link that ended are no longer live: every state shows "---" until the next load.
+void TFromSche1::LiveLinkEnded() {
+    for (TTagSlot &v : FValues)
+        v.Value = TTagSlot().Value;
+    DebugTrace("KvScheduler: the live link ended; the group states have no values");
+    UpdateGroupStates();
+}
+
 int TFromSche1::ExpressionState(int expression) const {
     if (expression < 0 || !FParser)
         return -1;
@@ -412,13 +437,7 @@ void TFromSche1::ShowDay(double date) {
     bool hasDescriptions = false;
     if (ArchiveMode) {
         DayRows = ScheduleData->GetDaySchedule(date);
-        const std::vector<std::string> &lines =
-            ScheduleData->ExtendedGroups ? ScheduleData->GroupLines : ScheduleData->PlainGroupLines;
-        std::size_t needed = ScheduleData->ExtendedGroups ? 9 : 2;
-        if (!lines.empty() && SplitAtChar(lines[0], '\t').size() >= needed) {
-            descriptions = ScheduleData->GroupDisplayNames();
-            hasDescriptions = true;
-        }
+        hasDescriptions = ShownDisplayNames(descriptions);
         TSche2Data *data = ScheduleData.get();
         Grid->OnGetCommandInfo = [data](const std::string &name, std::string &title, std::string &points) {
             data->GetGroupCommandInfo(name, title, points);
@@ -428,6 +447,20 @@ void TFromSche1::ShowDay(double date) {
         Grid->OnGetCommandInfo = nullptr;
     }
     Grid->SetPatterns(&DayRows, hasDescriptions ? &descriptions : nullptr);
+}
+
+bool TFromSche1::ShownDisplayNames(std::vector<std::string> &names) const {
+    names.clear();
+    if (!ScheduleData)
+        return false;
+    // A group table whose first line lacks the display-name column has no display names at all.
+    const std::vector<std::string> &lines =
+        ScheduleData->ExtendedGroups ? ScheduleData->GroupLines : ScheduleData->PlainGroupLines;
+    std::size_t needed = ScheduleData->ExtendedGroups ? 9 : 2;
+    if (lines.empty() || SplitAtChar(lines[0], '\t').size() < needed)
+        return false;
+    names = ScheduleData->GroupDisplayNames();
+    return true;
 }
 
 void TFromSche1::RefreshDayView() {
@@ -611,8 +644,9 @@ void TFromSche1::RenameGroup() {
     if (!ArchiveMode || !ScheduleData)
         return;
     int g = SelectedGroup();
-    std::vector<std::string> names = ScheduleData->GroupDisplayNames();
-    if (names.empty() || g < 0 || g >= static_cast<int>(names.size()) || g >= static_cast<int>(DayRows.size()))
+    std::vector<std::string> names;
+    if (!ShownDisplayNames(names) || g < 0 || g >= static_cast<int>(names.size()) ||
+        g >= static_cast<int>(DayRows.size()))
         return;
     TGNForm dialog(this);
     dialog.SetCaption(DayRows[g].Name);

@@ -71,6 +71,10 @@ public:
     void UpdateGroupStates();
     // The tag numbers' values as the runtime delivers them (tag number, value).
     void TagValuesChanged(const std::vector<std::pair<int, double>> &values);
+    // A delivery of the runtime or the web session, on the form's thread.
+    void LiveValuesArrived(std::vector<std::pair<int, double>> values);
+    // The web session's link ended: the values are no longer live.
+    void LiveLinkEnded();
     double TagValue(int tag) const;
     const std::vector<std::string> &TagNames() const { return FTagNames; }
 
@@ -97,6 +101,8 @@ private:
     void EndLiveValues();
     void ApplyAdminState();
     int SelectedGroup() const;
+    // The groups' display names as the day view shows them; false when the schedule has none.
+    bool ShownDisplayNames(std::vector<std::string> &names) const;
     double Today() const;
 
     std::unique_ptr<TExpressionParser> FParser;

@@ -127,12 +127,14 @@ void TAssignTable::StoreAssignment(std::vector<std::string> &equipmentLines) con
 
 void TGroupTable::LoadGroups(const std::vector<std::string> &groupLines, const std::vector<std::string> &pointLines,
                              int rows) {
-    Rows.assign(static_cast<std::size_t>(std::max(rows, 0)), {});
+    // Groups the schedule already has past the limit stay in the table: saving rewrites both
+    // lists from it, so a group left out would be deleted with its control groups.
+    Rows.assign(std::max(static_cast<std::size_t>(std::max(rows, 0)), groupLines.size()), {});
     std::vector<std::vector<std::string>> points;
     for (const std::string &line : pointLines)
         points.push_back(SplitTabs(line));
     std::vector<bool> used(points.size(), false);
-    for (std::size_t i = 0; i < groupLines.size() && i < Rows.size(); ++i) {
+    for (std::size_t i = 0; i < groupLines.size(); ++i) {
         std::vector<std::string> f = SplitTabs(groupLines[i]);
         TGroupRow &row = Rows[i];
         row.Code = Field(f, 0);

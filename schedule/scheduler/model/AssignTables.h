@@ -42,7 +42,7 @@ class TGroupTable {
 public:
     std::vector<TGroupRow> Rows;
 
-    // rows: the grid's data rows (the group limit, or 1000); groups beyond them do not fit.
+    // rows: the grid's data rows (the group limit, or 1000), more when the lines hold more groups.
     void LoadGroups(const std::vector<std::string> &groupLines, const std::vector<std::string> &pointLines, int rows);
     enum TCheck { gcOk, gcDuplicate, gcEmpty };
     // gcDuplicate gives the row of the code's second appearance.

@@ -4,6 +4,7 @@
 #include "building/viewer/forms/ConfigForm.h"
 #include "building/viewer/forms/ControlInfoForm.h"
 #include "building/viewer/forms/PointTiles.h"
+#include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/FormPanel.h"
@@ -442,4 +443,26 @@ TEST(ControlInfo, SettingsDialogShowsTheTargetAndOpensItsControlInformation) {
     f.Master->OpenSettings({point, nullptr, nullptr}, nullptr);
     EXPECT_NE(report.find("◆ この管理点は以下の制御グループに属しています\n    1F空調"), std::string::npos) << report;
     EXPECT_TRUE(TDialogDriver::Failures().empty());
+
+    // A server that no longer answers: the failure is said and the report stays empty, rather
+    // than listing every category as unused.
+    f.Fixture.Server.Stop();
+    ClearRecordedMessages();
+    report = "unset";
+    bool infoShown = false;
+    TDialogDriver::Expect<TFormConfig>([&](TFormConfig &d) {
+        TDialogDriver::Expect<TFormControlInfo>([&](TFormControlInfo &info) {
+            infoShown = true;
+            report = info.ReportText();
+        });
+        d.Press("btnCtrlInfo");
+        d.Press("Button2");
+    });
+    f.Master->OpenSettings({point, nullptr, nullptr}, nullptr);
+    EXPECT_TRUE(infoShown);
+    EXPECT_EQ(report, "");
+    std::vector<TRecordedMessage> messages = RecordedMessages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_NE(messages.back().Text.find("127.0.0.1"), std::string::npos) << messages.back().Text;
+    TDialogDriver::Clear();
 }

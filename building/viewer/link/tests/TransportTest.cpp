@@ -159,6 +159,20 @@ TEST(BaLink, AnHttpRelayThatCutsItsReplyIsAnErrorWithTheCause) {
     }
 }
 
+// The relay answers with the greeting in front of the reply, or with the bare reply.
+TEST(BaLink, HttpRepliesWithAndWithoutTheGreeting) {
+    const std::string reply = BaFrame(BaCode::PointChanges, "payload");
+    for (const std::string &body : {BaGreeting(7) + reply, reply}) {
+        TLoopbackHttp relay([&](const THttpSeen &) {
+            return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                                          "\r\n\r\n" + body};
+        });
+        TRyxSocket window;
+        TBaLink link(TBaLink::TMode::Http, "127.0.0.1:" + std::to_string(relay.Port()));
+        EXPECT_EQ(link.Request(Message(12), window), "payload") << body.size();
+    }
+}
+
 TEST(BaConnect, RefusedConnectionNamesHostAndPort) {
     int probe = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in at{};

@@ -136,6 +136,26 @@ TEST(Symbols, DescriptorResolvesOnceAndGoesStale) {
     EXPECT_NE(image.pixelColor(16, 40), QColor(Qt::white)); // the 60-pixel symbol
     EXPECT_EQ(groupBounds.top(), 10);
     EXPECT_NE(image.pixelColor(132, 22), QColor(Qt::white)); // the 24-pixel group symbol
+
+    // An alarm strip of two frames animates: the frame of the current second shows over the
+    // symbol (the stand-in's frames are a yellow and a red frame).
+    ASSERT_TRUE(fixture.Server.SetAlarm("AHU-02", 3, "異常"));
+    TPointInfo1 *point = master->FindPoint("AHU-02");
+    ASSERT_TRUE(WaitFor([&] { return point->Summary.Alarm == 3; }));
+    for (const int64_t second : {0, 1, 2, 7}) {
+        master->Clock = [second] { return second * 1000 + 500; };
+        QImage frame(60, 60, QImage::Format_ARGB32);
+        frame.fill(Qt::white);
+        QPainter fp(&frame);
+        bool moving = false;
+        ASSERT_TRUE(master->DrawSymbol(fp, {point, nullptr, nullptr}, true, 0, 0, moving));
+        fp.end();
+        EXPECT_TRUE(moving);
+        const QColor border = frame.pixelColor(2, 30);
+        EXPECT_GT(border.red(), 200) << second;
+        EXPECT_EQ(border.green() > 200, second % 2 == 0) << second << " " << border.name().toStdString();
+    }
+    master->Clock = nullptr;
 }
 
 TEST(Symbols, ScaledPlacementAndPreview) {

@@ -5,6 +5,8 @@
 #include "testing/TempFolder.h"
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -91,4 +93,57 @@ TEST(CalendarGrid, TheWheelMovesTheSelectionOverWeekRowsOnly) {
                      Qt::NoScrollPhase, false);
     QApplication::sendEvent(grid.get(), &down);
     EXPECT_EQ(grid->Row(), last);
+}
+
+TEST(CalendarGrid, TheKeysMoveTheSelectionOverWeekRowsOnly) {
+    // March 2020: title 0, header 1, weeks 2 to 6; April: title 7, header 8, first week 9.
+    std::unique_ptr<TKCalGrid> grid(TKCalGrid::CreateForDate(nullptr, EncodeDate(2020, 3, 18)));
+    const int last = static_cast<int>(grid->Rows().size()) - 1;
+    const struct {
+        int FromRow, Key;
+        Qt::KeyboardModifiers Modifiers;
+        int ExpectedRow;
+    } cases[] = {
+        {4, Qt::Key_Up, Qt::NoModifier, 3},         {3, Qt::Key_Up, Qt::NoModifier, 2},
+        {2, Qt::Key_Up, Qt::NoModifier, 2},         {9, Qt::Key_Up, Qt::NoModifier, 6},
+        {6, Qt::Key_Down, Qt::NoModifier, 9},       {last - 1, Qt::Key_Down, Qt::NoModifier, last},
+        {last, Qt::Key_Down, Qt::NoModifier, last}, {40, Qt::Key_Home, Qt::ControlModifier, 2},
+        {40, Qt::Key_Home, Qt::NoModifier, 40},
+    };
+    ASSERT_EQ(grid->Rows()[40].Kind, TKCalGrid::rkWeek);
+    ASSERT_EQ(grid->Rows()[last - 1].Kind, TKCalGrid::rkWeek);
+    for (const auto &c : cases) {
+        grid->Select(3, c.FromRow);
+        QKeyEvent key(QEvent::KeyPress, c.Key, c.Modifiers);
+        QApplication::sendEvent(grid.get(), &key);
+        EXPECT_EQ(grid->Row(), c.ExpectedRow) << "from row " << c.FromRow << ", key " << c.Key;
+        EXPECT_EQ(grid->Col(), 3);
+    }
+}
+
+// A shift press extends the selection to a block of cells, and a menu entry marks every week
+// cell of it; a read-only grid selects single cells, and presses on title rows are ignored.
+TEST(CalendarGrid, ABlockOfCellsIsMarkedTogetherExceptInReadOnlyGrids) {
+    std::unique_ptr<TKCalGrid> grid(TKCalGrid::CreateForDate(nullptr, EncodeDate(2020, 3, 18)));
+    grid->resize(245, 400);
+    auto press = [&](int col, int row, Qt::KeyboardModifiers modifiers) {
+        const QPointF at(col * 35 + 10, row * 20 + 10);
+        QMouseEvent event(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, modifiers);
+        QApplication::sendEvent(grid.get(), &event);
+    };
+    press(1, 2, Qt::NoModifier);    // Monday 2 March
+    press(3, 3, Qt::ShiftModifier); // Wednesday 11 March
+    press(3, 0, Qt::NoModifier);    // the month title: ignored
+    grid->ApplyEntry(2);            // 祝日
+    std::string marked;
+    for (int day : {2, 3, 4, 9, 10, 11})
+        marked += std::to_string(static_cast<int>(EncodeDate(2020, 3, day))) + "|7\r\n";
+    EXPECT_EQ(grid->SaveSpecialDays(), marked);
+
+    grid->LoadSpecialDays(nullptr, nullptr);
+    grid->ReadOnly = true;
+    press(1, 2, Qt::NoModifier);
+    press(3, 3, Qt::ShiftModifier);
+    grid->ApplyEntry(2);
+    EXPECT_EQ(grid->SaveSpecialDays(), std::to_string(static_cast<int>(EncodeDate(2020, 3, 11))) + "|7\r\n");
 }

@@ -1,5 +1,6 @@
 // The schedule monitor and the hosting form over an archive, with the scheduler service
 // stand-in receiving what the operator does.
+#include "GateTestSupport.h"
 #include "outside/schedulerservice/SchedulerService.h"
 #include "platform/net/TcpServer.h"
 #include "platform/registry/Registry.h"
@@ -15,10 +16,13 @@
 #include "schedule/scheduler/forms/HostingForm.h"
 #include "schedule/scheduler/forms/MonitorForm.h"
 #include "schedule/scheduler/forms/ScheduleEditors.h"
+#include "schedule/scheduler/forms/SmallDialogs.h"
 #include "schedule/scheduler/forms/TimeBarGrid.h"
 #include "testing/TempFolder.h"
 
+#include <QCoreApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -151,6 +155,23 @@ TEST_F(Monitor, AdminLoginEnablesTheEditorsAndTheGroupMenuSendsCommands) {
     form.SpeedButton1->setChecked(true);
     form.SpeedButton1Click();
     EXPECT_FALSE(form.SpeedButton1->isChecked()); // wrong password
+    // "C" clears the field; the keypad types into it; a press on the form activates the control.
+    form.Edit1->SetText("9");
+    form.BitBtn1->click();
+    EXPECT_EQ(form.Edit1->Text(), "");
+    TDialogDriver::Expect<TFormPasswd>([](TFormPasswd &d) {
+        for (const char *key : {"1", "2", "ENTER"})
+            TDialogDriver::Click(d, key);
+    });
+    form.LbButton1->click();
+    EXPECT_EQ(form.Edit1->Text(), "12");
+    int activated = 0;
+    form.OnActivateControl = [&] { ++activated; };
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &press);
+    EXPECT_EQ(activated, 1);
+    form.OnActivateControl = nullptr;
     form.Edit1->SetText("12");
     form.SpeedButton1->setChecked(true);
     form.SpeedButton1Click();
@@ -187,6 +208,53 @@ TEST_F(Monitor, AdminLoginEnablesTheEditorsAndTheGroupMenuSendsCommands) {
     form.SpeedButton1->setChecked(false);
     form.SpeedButton1Click();
     EXPECT_FALSE(form.Button1->isEnabled());
+}
+
+// The rename dialog starts from the group's display name and sends what the operator typed; a
+// schedule whose first group line has no display-name field offers no rename, and a service that
+// cannot be reached is said.
+TEST_F(Monitor, GroupRenameSendsTheNewNameAndAnUnreachableServiceIsSaid) {
+    TFromSche1 form;
+    Load(form, Archive());
+    form.resize(1100, 400);
+    form.SpeedButton1->setChecked(true);
+    form.SpeedButton1Click();
+    form.Grid->SetRow(1);
+    QMenu *menu = form.ShowGroupMenu(200, 32 + 30, false);
+    ASSERT_NE(menu, nullptr);
+    QAction *rename = menu->actions()[3];
+    EXPECT_EQ(rename->text(), "グループ名変更");
+    ASSERT_TRUE(rename->isEnabled());
+    std::string caption, shown;
+    TDialogDriver::Expect<TGNForm>([&](TGNForm &d) {
+        caption = d.windowTitle().toStdString();
+        shown = d.Edit1->Text();
+        d.Edit1->SetText("Hall");
+        TDialogDriver::Click(d, "OK");
+    });
+    rename->trigger();
+    EXPECT_EQ(caption, "G1");
+    EXPECT_EQ(shown, "第一");
+    std::vector<std::string> kept = Kept();
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0], Le32(4 + 13 + 6 + 15 + 6 + 8 + 4) + Le32(9) + "GROUPNAME" + Le32(2) + "T1" + Le32(11) +
+                           "PLANT.KVSC2" + Le32(2) + "G1" + Le32(4) + "Hall" + Le32(0));
+
+    Load(form, WriteArchive({{"GROUPEX.TXT", "G1\tx\t0\t2\r\nG2\tx\t\t\t\t\t\t\tHall\r\n"}}));
+    form.Grid->SetRow(1);
+    TDialogDriver::Clear();
+    form.RenameGroup();
+    EXPECT_TRUE(TDialogDriver::Log().empty()); // no dialog
+    EXPECT_EQ(Kept().size(), 1u);
+
+    Service.Stop();
+    ClearRecordedMessages();
+    TDialogDriver::AnswerMessage(IDOK);
+    form.ManAuto(1);
+    std::vector<TRecordedMessage> messages = RecordedMessages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].Text, "Can not connect to 127.0.0.1");
+    TDialogDriver::Clear();
 }
 
 TEST_F(Monitor, SavingADayGoesToTheServiceAndComesBack) {
@@ -337,6 +405,69 @@ TEST_F(Monitor, ControlGroupAssignmentChecksItsCodes) {
     ASSERT_EQ(kept.size(), 1u);
     std::string stream = Le32(17) + "G1\tHall\tr\r\nG2\t\t\r\n" + Le32(7) + "G1\tC1\r\n";
     EXPECT_EQ(kept[0].substr(kept[0].size() - stream.size()), stream);
+}
+
+// An assignment the security gate refuses, or that cannot reach the service, leaves the
+// schedule's lists as they were; one the service took replaces them.
+TEST_F(Monitor, AnAssignmentChangesTheListsOnlyOnceSent) {
+    setenv("KORVANE_LIB_PATH", KV_TEST_GUARD_DIR, 1);
+    TDialogDriver::Clear();
+    const std::string groups = "G1\tHall\tr", points = "G1\tC1", equipment = "E\tPump\tp\t";
+    auto archive = [&](const std::string &security) {
+        return WriteArchive({{"Basic.txt", "DousaMode|Server\r\n" + security},
+                             {"SCHEGROUP.TXT", groups + "\r\n"},
+                             {"GROUP_POINT.TXT", points + "\r\n"},
+                             {"GROUPEX.TXT", "G1\tx\ty\t\t\t\t\t\tHall\r\n"},
+                             {"EQUIP.TXT", equipment + "\r\n"}});
+    };
+    const struct {
+        const char *What;
+        std::string Security; // right 4 is refused by the test's user-security library
+        bool Reachable, Saved;
+    } cases[] = {{"refused", "SecuAssign|1|0|4|0|0|0||0\r\n", true, false},
+                 {"unreachable", "", false, false},
+                 {"saved", "", true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TFormSche10 host;
+        host.Monitor->ScheduleFileName = "PLANT.KVSC2";
+        host.Monitor->TerminalName = "T1";
+        std::string document = archive(c.Security);
+        host.AttachSchedule(&document);
+        TSche2Data &data = *host.Monitor->ScheduleData;
+        if (!c.Reachable) {
+            TTcpServer closed; // a port nothing listens on any more
+            ASSERT_TRUE(closed.Listen("127.0.0.1", 0));
+            host.Monitor->Server = "127.0.0.1:" + std::to_string(closed.Port());
+        }
+        host.OpenAssignment();
+        ASSERT_EQ(host.Page(), TFormSche10::pgAssignP);
+        host.AssignPForm->MOStringGrid1->item(1, 1)->setText("G2");
+        ClearRecordedMessages();
+        TDialogDriver::AnswerMessage(IDOK); // 保存しますか？
+        TDialogDriver::AnswerMessage(IDOK); // the error, if any
+        EXPECT_EQ(host.Save(), c.Saved);
+        const std::vector<std::string> saved = {groups, "G2\t\t"}, unchanged = {groups};
+        EXPECT_EQ(data.PlainGroupLines, c.Saved ? saved : unchanged);
+        EXPECT_EQ(data.GroupPointLines, (std::vector<std::string>{points}));
+        EXPECT_EQ(host.Page(), c.Saved ? TFormSche10::pgMonitor : TFormSche10::pgAssignP);
+
+        // The equipment assignment of the same schedule read in tag mode.
+        std::string tagMode = WriteArchive({{"Basic.txt", c.Security},
+                                            {"GROUPEX.TXT", "G1\tx\ty\t\t\t\t\t\tHall\r\n"},
+                                            {"EQUIP.TXT", equipment + "\r\n"}});
+        host.AttachSchedule(&tagMode);
+        host.OpenAssignment();
+        ASSERT_EQ(host.Page(), TFormSche10::pgAssign);
+        host.AssignForm->ELAssignView->topLevelItem(0)->setSelected(true);
+        host.AssignForm->AssignSelected();
+        TDialogDriver::AnswerMessage(IDOK);
+        EXPECT_EQ(host.Save(), c.Saved);
+        EXPECT_EQ(host.Monitor->ScheduleData->EquipmentLines,
+                  (std::vector<std::string>{c.Saved ? equipment + "G1" : equipment}));
+        TDialogDriver::Clear();
+    }
+    EXPECT_EQ(Kept().size(), 2u);
 }
 
 // A display name Shift_JIS cannot hold is refused with the character named: nothing is sent
@@ -524,4 +655,46 @@ TEST_F(Monitor, DayFormButtonsSaveOrClose) {
     EXPECT_EQ(host.Page(), TFormSche10::pgMonitor);
     ASSERT_EQ(Kept().size(), 1u);
     EXPECT_EQ(Kept()[0].substr(8, 8), "SCHEDULE");
+}
+
+// Group states follow live tag values, through the runtime's subscription and, in a browser
+// page, through the page's web server: the first values are read at the load, changes arrive
+// on the form's thread.
+TEST(MonitorLive, GroupStatesFollowTheTagsOnBothRoads) {
+    for (const bool web : {false, true}) {
+        SCOPED_TRACE(web ? "web server" : "runtime");
+        TGateFixture gate;
+        TTagServerProcess tags(gate.Folder, "name,type,value\nMAN1,double,0\nRUN1,double,2\n");
+        ASSERT_TRUE(tags.Running());
+        TFromSche1 form;
+        if (web) {
+            ASSERT_TRUE(gate.Start());
+            const std::string page = "http://127.0.0.1:" + std::to_string(gate.Port()) + "/screens/page.htm";
+            form.WebMode = true;
+            form.ClientSite = [page] { return page; };
+        }
+        const std::string archive =
+            WriteArchive({{"GROUPEX.TXT", "G1\tx\t[MAN1]\t[RUN1]>1\t\t\t\t\tHall\r\nG2\tx\t[NONE]\t\t\t\t\t\t\r\n"}});
+        form.LoadSchedule(&archive);
+        auto settled = [&](int manual, int run) {
+            return WaitUntil([&] {
+                QCoreApplication::processEvents();
+                return form.GroupStates[0].ManualState == manual && form.GroupStates[0].RunState == run;
+            });
+        };
+        ASSERT_EQ(form.GroupStates.size(), 2u);
+        EXPECT_TRUE(settled(0, 1)) << form.GroupStates[0].ManualState << " " << form.GroupStates[0].RunState;
+        EXPECT_EQ(form.GroupStates[1].ManualState, -1); // a tag nobody knows has no value
+        ASSERT_TRUE(tags.Write("MAN1", "1"));
+        ASSERT_TRUE(tags.Write("RUN1", "0"));
+        EXPECT_TRUE(settled(1, 0)) << form.GroupStates[0].ManualState << " " << form.GroupStates[0].RunState;
+        EXPECT_EQ(form.GroupStates[1].ManualState, -1);
+        if (web) {
+            // A web server that goes away leaves no state shown as live.
+            gate.Stop();
+            EXPECT_TRUE(settled(-1, -1)) << form.GroupStates[0].ManualState << " " << form.GroupStates[0].RunState;
+        }
+        form.LoadSchedule(nullptr); // ends the subscription before the servers go
+        gate.Stop();
+    }
 }

@@ -1,6 +1,7 @@
 // The time-bar grid: its time scale, spans made by dragging, the clipboard text, display
 // settings, and a picture of it.
 #include "schedule/scheduler/forms/TimeBarGrid.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/StdCtrls.h"
@@ -10,6 +11,7 @@
 #include "testing/TempFolder.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 
 #include <gtest/gtest.h>
@@ -164,4 +166,78 @@ TEST(TimeBarGrid, MovingOverAnItemShowsItsHint) {
     EXPECT_EQ(grid.toolTip(), "P2 12:00");
     move(cell.left() + grid.TimeToX(200), cell.top() + 10);
     EXPECT_TRUE(grid.toolTip().isEmpty());
+}
+
+// The context menu of a row: its entries, a point added where the menu was opened, items edited
+// or deleted through the time dialogs, and cut and paste between rows.
+TEST(TimeBarGrid, ContextMenuAddsEditsDeletesAndMovesItems) {
+    TDialogDriver::Clear();
+    TKGanttGrid grid(nullptr);
+    grid.resize(150 + 975 + 26, 300);
+    TDaySchedule day = Day();
+    day[0].Items->push_back({0, tkCommand, 1200, 0, "消灯"});
+    grid.SetPatterns(&day);
+    auto texts = [](QMenu *menu) {
+        QStringList list;
+        for (QAction *action : menu->actions())
+            list << action->text();
+        return list;
+    };
+    int left = grid.CellRect(1, 0).left();
+    QPointF at(left + grid.TimeToX(9 * 60 + 57), 32 + 30);
+    QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &press);
+    Clipboard().SetAsText("not a schedule");
+    QMenu *menu = grid.BuildMenu();
+    ASSERT_NE(menu, nullptr);
+    QList<QAction *> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 6);
+    EXPECT_EQ(texts(actions[0]->menu()), QStringList({"&1) 07:00 - 18:00", "&2) P2[12:00]", "&3) 20:00 消灯"}));
+    EXPECT_EQ(texts(actions[1]->menu()), QStringList({"P1", "P2", "P3", "P4"}));
+    EXPECT_TRUE(actions[3]->isEnabled());  // cut
+    EXPECT_FALSE(actions[5]->isEnabled()); // paste: the clipboard holds no schedule
+
+    int proposed = -1;
+    TDialogDriver::Expect<TDialogEdit1>([&](TDialogEdit1 &d) {
+        proposed = d.SpinEdit1->Value() * 60 + d.SpinEdit2->Value();
+        d.Button1->click();
+    });
+    actions[1]->menu()->actions()[2]->trigger(); // Add P3 at 09:57: 10:00
+    EXPECT_EQ(proposed, 600);
+    EXPECT_EQ(*day[0].Items, (TScheList{{0, tkSpan, 420, 1080, {}},
+                                        {1, 3, 600, 0, {}},
+                                        {0, 2, 720, 0, {}},
+                                        {0, tkCommand, 1200, 0, "消灯"}}));
+
+    TDialogDriver::Expect<TDialogEdit1>([](TDialogEdit1 &d) {
+        d.SpinEdit1->SetValue(5);
+        d.SpinEdit2->SetValue(0);
+        d.Button1->click();
+    });
+    grid.EditItem(1, 2); // P2 moved to 05:00 goes first
+    TDialogDriver::Expect<TDialogEdit2>([](TDialogEdit2 &d) { d.Button3->click(); });
+    grid.EditItem(1, 1); // the span deleted
+    TDialogDriver::Expect<TDialogEdit2>([](TDialogEdit2 &d) { d.reject(); });
+    grid.CreateSpanFromDrag(1, left + grid.TimeToX(60), left + grid.TimeToX(120)); // cancelled: nothing added
+    EXPECT_EQ(*day[0].Items,
+              (TScheList{{1, 2, 300, 0, {}}, {1, 3, 600, 0, {}}, {0, tkCommand, 1200, 0, "消灯"}}));
+
+    menu = grid.BuildMenu();
+    menu->actions()[3]->trigger(); // cut
+    EXPECT_TRUE(day[0].Items->empty());
+    EXPECT_EQ(Clipboard().AsText(), "KvSCHEDULER\r\nPT2\t05:00\r\nPT3\t10:00\r\nCM:消灯\t20:00\r\n");
+    menu = grid.BuildMenu();
+    EXPECT_EQ(texts(menu).first(), "Add"); // no items: no Edit entry
+    EXPECT_FALSE(menu->actions()[2]->isEnabled());
+    grid.SetRow(2);
+    menu = grid.BuildMenu();
+    ASSERT_TRUE(menu->actions()[4]->isEnabled());
+    menu->actions()[4]->trigger(); // paste into the row that had no list
+    ASSERT_TRUE(day[1].Items);
+    EXPECT_EQ(*day[1].Items,
+              (TScheList{{2, 2, 300, 0, {}}, {2, 3, 600, 0, {}}, {2, tkCommand, 1200, 0, "消灯"}}));
+
+    grid.PatternMode = false;
+    EXPECT_EQ(texts(grid.BuildMenu()->actions()[1]->menu()), QStringList({"設定ダイアログ"}));
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
 }

@@ -28,8 +28,10 @@ TEST(AssignTables, EquipmentMovesBetweenCandidatesAndGroups) {
 
 TEST(AssignTables, GroupsWithTheirControlGroups) {
     TGroupTable table;
-    table.LoadGroups({"G1\tHall\tmain", "G2\t\tremark", "G1\tagain", "G4\tno room"}, {"G1\tC 1\tC2", "G9\tX"}, 3);
-    ASSERT_EQ(table.Rows.size(), 3u);
+    table.LoadGroups({"G1\tHall\tmain", "G2\t\tremark", "G1\tagain", "G4\tbeyond"}, {"G1\tC 1\tC2", "G4\tC4", "G9\tX"},
+                     3);
+    ASSERT_EQ(table.Rows.size(), 4u); // a group past the limit is kept, not lost on saving
+    EXPECT_EQ(table.Rows[3].ControlGroups, "C4");
     EXPECT_EQ(table.Rows[0].ControlGroups, "C 1,C2");
     EXPECT_EQ(table.Rows[1].Name, "");
     EXPECT_EQ(table.Rows[1].Remark, "remark");
@@ -42,8 +44,11 @@ TEST(AssignTables, GroupsWithTheirControlGroups) {
     EXPECT_EQ(table.Check(row), TGroupTable::gcOk);
     std::vector<std::string> groups, points;
     table.SaveGroups(groups, points);
-    EXPECT_EQ(groups, (std::vector<std::string>{"G1\tHall\tmain", "G2\t\tremark", "G3\tagain\t"}));
-    EXPECT_EQ(points, (std::vector<std::string>{"G1\tC 1\tC2", "G3\tHall East\tWing B"}));
+    EXPECT_EQ(groups, (std::vector<std::string>{"G1\tHall\tmain", "G2\t\tremark", "G3\tagain\t", "G4\tbeyond\t"}));
+    EXPECT_EQ(points, (std::vector<std::string>{"G1\tC 1\tC2", "G3\tHall East\tWing B", "G4\tC4"}));
+    TGroupTable roomy;
+    roomy.LoadGroups({"G1"}, {}, 5);
+    EXPECT_EQ(roomy.Rows.size(), 5u);
     TGroupTable empty;
     empty.LoadGroups({}, {}, 5);
     EXPECT_EQ(empty.Check(row), TGroupTable::gcEmpty);

@@ -97,3 +97,32 @@ TEST(BasicForm, ChartColourLinesTakeTheShadowFromTheFifthValue) {
     EXPECT_NE(basic.WriteBasicText().find("ChartColor3|0x000011|0x000012|0x646464|0x000014|0x646464\r\n"),
               std::string::npos);
 }
+
+// Numbered keys address their table rows from 1 to the table's size; numbers outside change nothing.
+TEST(BasicForm, NumberedKeysAtTheEndsOfTheirTables) {
+    const struct {
+        const char *Line;
+        bool Applies;
+    } cases[] = {
+        {"BTag1|[A]", true},
+        {"BTag14|[A]", true},
+        {"BTag0|[A]", false},
+        {"BTag15|[A]", false},
+        {"SpCal1|n|m|0x000001", true},
+        {"SpCal16|n|m|0x000001", true},
+        {"SpCal17|n|m|0x000001", false},
+        {"ChartColor5|0x1|0x2|0x3|0x4", true},
+        {"ChartColor6|0x1|0x2|0x3|0x4", false},
+        {"StateColor4|S|0x1|0x2", true},
+        {"StateColor5|S|0x1|0x2", false},
+        {"BTag 1|[A]", false},
+        {"BTag+1|[A]", false},
+    };
+    const std::string defaults = TFormBasic().WriteBasicText();
+    for (const auto &c : cases) {
+        TFormBasic basic;
+        std::string text = std::string(c.Line) + "\r\n";
+        basic.LoadBasicSettings(&text);
+        EXPECT_EQ(basic.WriteBasicText() != defaults, c.Applies) << c.Line;
+    }
+}

@@ -32,4 +32,15 @@ TEST(SpecialDays, LoadingSkipsBadLinesAndKeepsDateOrder) {
     EXPECT_EQ(days.Definitions()[0].Mark, "停");
     EXPECT_EQ(days.Definitions()[0].Color, 0x0000FF);
     EXPECT_EQ(days.Definitions()[1].Color, 0x1FFFFFFF);
+    // Names and marks keep at most 255 characters, whole Japanese ones included.
+    std::string name255, mark;
+    for (int i = 0; i < 255; ++i)
+        name255 += "日";
+    for (int i = 0; i < 256; ++i)
+        mark += "m";
+    days.LoadDayDefinitions(name255 + "|" + mark + "|0x000000\r\n" + name255 + "日|m|0x000000\r\n");
+    EXPECT_EQ(days.Definitions()[0].Name, name255);
+    EXPECT_EQ(days.Definitions()[0].Mark, mark.substr(0, 255));
+    EXPECT_EQ(days.Definitions()[1].Name, name255);
+    EXPECT_EQ(days.Definitions()[1].Mark, "m");
 }

@@ -45,6 +45,19 @@ TEST(MasterPatterns, PeriodsChooseTheRowsOfADate) {
     EXPECT_EQ(KindOn(summer, 25, 8, 10), -1);
     TMasterPatterns disabled = Patterns("0|1/1|12/31", "");
     EXPECT_EQ(KindOn(disabled, 3, 6, 1), 1);
+    // Both ends of a period belong to it, the days beside them do not (2024 is a leap year).
+    const struct {
+        const char *Period1, *Period2;
+        int Month, Day, Kind;
+    } ends[] = {
+        {"1|12/1|2/28", "", 12, 1, 2},  {"1|12/1|2/28", "", 11, 30, 1}, {"1|12/1|2/28", "", 2, 28, 2},
+        {"1|12/1|2/28", "", 2, 29, 1},  {"1|4/1|9/30", "", 4, 1, 2},    {"1|4/1|9/30", "", 3, 31, 1},
+        {"1|4/1|9/30", "", 9, 30, 2},   {"1|4/1|9/30", "", 10, 1, 1},   {"0|4/1|9/30", "1|7/1|8/31", 8, 31, 3},
+        {"0|4/1|9/30", "1|7/1|8/31", 9, 1, 1}, {"1|12/31|1/1", "", 12, 31, 2}, {"1|12/31|1/1", "", 1, 2, 1},
+    };
+    for (const auto &e : ends)
+        EXPECT_EQ(KindOn(Patterns(e.Period1, e.Period2), 3, e.Month, e.Day), e.Kind)
+            << e.Period1 << " " << e.Period2 << " " << e.Month << "/" << e.Day;
 }
 
 TEST(MasterPatterns, HeadersParsedWithAndWithoutCorrection) {

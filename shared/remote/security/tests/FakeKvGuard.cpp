@@ -70,7 +70,8 @@ int KvSecLogout() {
 int KvSecInitServer() {
     return 0;
 }
-int KvSecUserName() {
-    return 0;
+void KvSecUserName(intptr_t *, char *name) {
+    std::memset(name, 0, 256);
+    std::strncpy(name, Env("KV_FAKE_GUARD_USER").c_str(), 255);
 }
 }

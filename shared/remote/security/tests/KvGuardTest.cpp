@@ -48,6 +48,7 @@ TEST_F(KvGuardTest, AbsentLibraryAnswersFalseAndIsLookedForOnce) {
     EXPECT_TRUE(comment.empty());
     const std::string texts[8];
     EXPECT_FALSE(guard.SaveLog(71, "a", 1, texts));
+    EXPECT_EQ(guard.UserName(), "GUEST");
     EXPECT_EQ(Calls(), "");
 }
 
@@ -119,5 +120,7 @@ TEST_F(KvGuardTest, ProcessWideBindingUsesKvGuardDll) {
     setenv("KV_FAKE_GUARD_ANSWER", "0", 1);
     EXPECT_TRUE(KvGuardSaveLog(71, "s", 1, "u", "", "EvGrid", "", "c", "n", "", ""));
     EXPECT_TRUE(KvGuard().Present());
+    setenv("KV_FAKE_GUARD_USER", Utf8ToAnsi("山田").c_str(), 1);
+    EXPECT_EQ(KvGuardUserName(), "山田");
     EXPECT_NE(Calls().find("log|" + std::to_string(0x5EC) + "|71|s|1|u||EvGrid||c|n||"), std::string::npos);
 }
