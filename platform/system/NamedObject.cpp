@@ -84,17 +84,23 @@ TOpenObjects &OpenObjects() {
     return *objects;
 }
 
-// Under the lock of named objects: nobody holds a block that nobody has locked.
+// Under the lock of named objects: nobody holds a block that nobody has locked. A run in a name
+// space of its own clears only that space, so that runs side by side never take each other's
+// names while their holders are still being looked at.
 void RemoveUnheldLocked() {
     DIR *folder = opendir("/dev/shm");
     if (!folder)
         return;
     const std::string user = UserPrefix();
     const std::string lockName = user + ".lock";
+    const std::string space = NamedObjectNamespace();
+    const std::string own = space.empty() ? std::string() : user + "." + space + "-";
     while (const dirent *entry = readdir(folder)) {
         const std::string name = entry->d_name;
         if (name.size() <= user.size() || name.compare(0, user.size(), user) != 0 || name == lockName ||
             (name[user.size()] != '-' && name[user.size()] != '.'))
+            continue;
+        if (!own.empty() && name.compare(0, own.size(), own) != 0)
             continue;
         const std::string posixName = "/" + name;
         const int fd = shm_open(posixName.c_str(), O_RDWR, 0);
