@@ -17,21 +17,13 @@
 
 namespace {
 
-// MSXML's text for a document without a byte-order mark or declaration: UTF-8 when the bytes
-// are UTF-8, else the ANSI code page the panel works in.
-std::string MenuText(const std::string &bytes) {
-    for (TEncoding marked : {enUTF8, enUTF16, enUTF16BE})
-        if (bytes.starts_with(ByteOrderMark(marked)))
-            return DecodeText(std::string_view(bytes).substr(ByteOrderMark(marked).size()), marked);
-    return DecodeText(bytes, DetectEncoding(bytes));
-}
-
 // Parses the menu; null with error set when the text is not well formed.
 std::unique_ptr<TDomDocument> ParseMenu(const std::string &text, const std::string &label, std::string &error) {
     try {
         TXMLParser parser;
         parser.SetRemoveSpace(true);
-        parser.SetText(MenuText(text));
+        // Without a mark or declaration: UTF-8 when the bytes are UTF-8, else the ANSI code page.
+        parser.SetText(DecodeFileText(text));
         return parser.CreateDocument();
     } catch (const std::exception &e) {
         error = label + ": not a well-formed menu file: " + e.what();

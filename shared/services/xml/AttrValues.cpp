@@ -46,12 +46,7 @@ std::optional<bool> AttrBool(const TDomElement *element, const char *name, bool 
 }
 
 std::unique_ptr<TDomDocument> ParseSettingsBytes(const std::string &bytes) {
-    const TEncoding encoding = DetectEncoding(bytes);
-    // The mark only names the encoding; left in the text it would stand before the root element.
-    std::string_view body = bytes;
-    if (body.starts_with(ByteOrderMark(encoding)))
-        body.remove_prefix(ByteOrderMark(encoding).size());
     TXMLParser parser;
-    parser.SetText(DecodeText(body, encoding));
+    parser.SetText(DecodeFileText(bytes));
     return parser.CreateDocument();
 }

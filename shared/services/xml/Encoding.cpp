@@ -112,6 +112,13 @@ std::string DecodeText(std::string_view bytes, TEncoding encoding) {
     return std::string(bytes);
 }
 
+std::string DecodeFileText(std::string_view bytes) {
+    const TEncoding encoding = DetectEncoding(bytes);
+    if (bytes.starts_with(ByteOrderMark(encoding)))
+        bytes.remove_prefix(ByteOrderMark(encoding).size());
+    return DecodeText(bytes, encoding);
+}
+
 std::string EncodeText(std::string_view utf8, TEncoding encoding) {
     switch (encoding) {
     case enShiftJIS:

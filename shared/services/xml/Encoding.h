@@ -23,6 +23,9 @@ TEncoding DetectEncoding(std::string_view bytes);
 
 // Bytes in an encoding (without its mark) to UTF-8; undecodable bytes become U+FFFD.
 std::string DecodeText(std::string_view bytes, TEncoding encoding);
+// The bytes of a file to UTF-8 in the encoding DetectEncoding finds; a byte-order mark only names
+// the encoding and is left out of the text.
+std::string DecodeFileText(std::string_view bytes);
 // UTF-8 text to bytes in an encoding, without a mark; Shift_JIS writes '?' for what it cannot hold.
 std::string EncodeText(std::string_view utf8, TEncoding encoding);
 

@@ -119,5 +119,5 @@ Todbc ReadAlarmListDocument(const std::string &path) {
     } catch (const std::exception &e) {
         throw EAlarmListDocument(e.what());
     }
-    return AlarmListDocumentFromText(DecodeText(bytes, DetectEncoding(bytes)));
+    return AlarmListDocumentFromText(DecodeFileText(bytes));
 }

@@ -118,5 +118,5 @@ TFormat1 ReadParetoSettings(const std::string &path) {
     } catch (const std::exception &e) {
         throw EParetoDocument(e.what());
     }
-    return ParetoSettingsFromText(DecodeText(bytes, DetectEncoding(bytes)));
+    return ParetoSettingsFromText(DecodeFileText(bytes));
 }

@@ -164,5 +164,5 @@ TPnPDocument ReadPnPDocument(const std::string &path) {
     } catch (const std::exception &e) {
         throw EPnPDocument(e.what());
     }
-    return PnPDocumentFromText(DecodeText(bytes, DetectEncoding(bytes)));
+    return PnPDocumentFromText(DecodeFileText(bytes));
 }

@@ -166,5 +166,5 @@ TFormat ReadScatterDocument(const std::string &path) {
     } catch (const std::exception &e) {
         throw EScatterDocument(e.what());
     }
-    return ScatterDocumentFromText(DecodeText(bytes, DetectEncoding(bytes)));
+    return ScatterDocumentFromText(DecodeFileText(bytes));
 }

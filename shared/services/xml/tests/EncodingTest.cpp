@@ -54,6 +54,18 @@ TEST(Encoding, DetectsByMarkDeclarationAndBytes) {
         EXPECT_EQ(DetectEncoding(c.bytes), c.expected) << c.bytes;
 }
 
+TEST(Encoding, AFilesMarkNamesItsEncodingAndIsNotPartOfTheText) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"\xEF\xBB\xBF<a>\xE6\x97\xA5</a>", "<a>\xE6\x97\xA5</a>"},
+        {std::string("\xFF\xFE<\0a\0/\0>\0", 10), "<a/>"},
+        {std::string("\xFE\xFF\0<\0a\0/\0>", 10), "<a/>"},
+        {"<a>\x93\xfa</a>", "<a>\xE6\x97\xA5</a>"},
+        {"", ""},
+    };
+    for (const auto &[bytes, text] : cases)
+        EXPECT_EQ(DecodeFileText(bytes), text) << bytes;
+}
+
 TEST(Encoding, DetectFileEncodingReadsTheFileAndFailsOnMissingOnes) {
     TTempFolder folder;
     folder.Write("u8.xml", "<?xml version=\"1.0\"?>\r\n<r a=\"\xC3\xA9\"/>");

@@ -93,6 +93,20 @@ TEST(PnPDocument, EveryFieldRoundTrips) {
     EXPECT_EQ(back.Rules, d.Rules);
 }
 
+// A document saved by an editor that puts a byte-order mark in front reads the same.
+TEST(PnPDocument, ADocumentWithAByteOrderMarkReads) {
+    TTempFolder dir;
+    const TPnPDocument d = Changed();
+    const std::string marked = "\xEF\xBB\xBF" + Utf8Text(d);
+    std::string declared = marked;
+    const std::size_t at = declared.find("Shift_JIS");
+    if (at != std::string::npos)
+        declared.replace(at, 9, "UTF-8");
+    WriteFileBytes(dir.File("marked.xml"), declared);
+    const TPnPDocument back = ReadPnPDocument(dir.File("marked.xml"));
+    EXPECT_EQ(back.Props, d.Props);
+}
+
 // The document read back and written again is the same file, byte for byte.
 TEST(PnPDocument, AFileReadBackWritesTheSameBytes) {
     TTempFolder dir;
