@@ -208,15 +208,28 @@ TEST_F(XlsFileTables, TwoSheetsWithATableEachGetTablePartsOneAndTwoFromTheirOwnS
 }
 
 TEST_F(XlsFileTables, ATableWithoutADataRowStopsTheSave) {
-    Table().SetRange(TXlsCellRange::Create(0, 0, 0, 2));
-    Table().TotalsRowCount = 0;
-    try {
-        Book.WriteWorkbookFile(Utf8ToUtf16(Folder.File("none.xlsx")), ffAutomatic, nullptr, u'\t');
-        ADD_FAILURE() << "saved";
-    } catch (const EZoduVerXlsAdapterException &e) {
-        EXPECT_EQ(e.ErrorCode(), 100);
-        EXPECT_NE(e.Message().find(u"Table \"Sales\" has 0 rows of data"), std::u16string::npos)
-            << Utf16ToUtf8(e.Message());
+    // Rows of the range, totals rows, whether the totals row is shown: saved or refused.
+    const struct {
+        int Rows, Totals;
+        bool Shown, Saves;
+    } cases[] = {{1, 0, true, false}, {2, 0, true, true}, {2, 1, true, false},
+                 {3, 1, true, true},  {2, 1, false, true}};
+    int saves = 0;
+    for (const auto &c : cases) {
+        Table().SetRange(TXlsCellRange::Create(0, 0, c.Rows - 1, 2));
+        Table().TotalsRowCount = c.Totals;
+        Table().TotalsRowShown = c.Shown;
+        SCOPED_TRACE(std::to_string(c.Rows) + " rows, " + std::to_string(c.Totals) + " totals");
+        try {
+            Book.WriteWorkbookFile(Utf8ToUtf16(Folder.File("rows" + std::to_string(++saves) + ".xlsx")),
+                                   ffAutomatic, nullptr, u'\t');
+            EXPECT_TRUE(c.Saves) << "saved";
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_FALSE(c.Saves);
+            EXPECT_EQ(e.ErrorCode(), 100);
+            EXPECT_NE(e.Message().find(u"Table \"Sales\" has 0 rows of data"), std::u16string::npos)
+                << Utf16ToUtf8(e.Message());
+        }
     }
 }
 
