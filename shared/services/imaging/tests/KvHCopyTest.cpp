@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -153,6 +154,38 @@ TEST_F(HardCopy, MonochromeAskesThePrinterForMonochromeAndDiagnosticCopyIsKept) 
     diagnostic.LoadFromFile(HardCopyDiagnosticFile());
     EXPECT_EQ(diagnostic.Width(), 320);
     EXPECT_EQ(diagnostic.PixelFormat(), bbpf1bit);
+}
+
+TEST_F(HardCopy, PrinterOfTheExactNameElseTheDefault) {
+    TPrinterInfo second;
+    second.Name = "Second PDF";
+    second.Papers = TPrinterInfo::StandardPapers();
+    Printer().AddPdfPrinter(second);
+    TKvHCopy copy(FForm.get());
+    for (auto [name, used] : {std::pair{"Second PDF", "Second PDF"},
+                              {"Second", "Korvane PDF"},
+                              {"Second PDF x", "Korvane PDF"},
+                              {"", "Korvane PDF"}}) {
+        copy.PrinterName = name;
+        copy.PrintActiveWindow();
+        EXPECT_EQ(Printer().CurrentName(), used) << name;
+    }
+    Printer().RemovePdfPrinter("Second PDF");
+}
+
+TEST_F(HardCopy, PrintScreenKeysReportToTheOwner) {
+    TKvHCopy copy(FForm.get());
+    std::vector<bool> reports;
+    copy.OnSnapShot = [&](bool altMode) { reports.push_back(altMode); };
+    QTest::keyClick(FForm.get(), Qt::Key_Print);
+    EXPECT_TRUE(reports.empty());
+    copy.SetPskeyActive(true);
+    QTest::keyClick(FForm.get(), Qt::Key_Print);
+    QTest::keyClick(FForm.get(), Qt::Key_Print, Qt::AltModifier);
+    EXPECT_EQ(reports, (std::vector<bool>{false, true}));
+    copy.SetPskeyActive(false);
+    QTest::keyClick(FForm.get(), Qt::Key_Print);
+    EXPECT_EQ(reports.size(), 2u);
 }
 
 TEST_F(HardCopy, PrintsBitmapFilesAndRefusesMetafiles) {
