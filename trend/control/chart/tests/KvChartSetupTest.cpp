@@ -43,6 +43,14 @@ TEST_F(SetupTest, PresetFixesTheWindowStart) {
     chart->FXValueMAX64D = E;
     chart->ApplyHistPreset();
     EXPECT_EQ(chart->FXValueMAX64D, E);
+    chart->fiHist1 = 24;
+    chart->ApplyHistPreset();
+    EXPECT_EQ(chart->FXValueMAX64D, E);
+    // A rounded time of day (25 and up) is applied to a live chart too.
+    chart->fiHist1 = 25;
+    chart->ApplyHistPreset();
+    EXPECT_NE(chart->FXValueMAX64D, E);
+    EXPECT_EQ((chart->FXValueMAX64D - chart->FXValueRange64) % 60000, 0);
 }
 
 TEST_F(SetupTest, AlignWindowToNowEndsOnThePeriod) {
@@ -51,6 +59,20 @@ TEST_F(SetupTest, AlignWindowToNowEndsOnThePeriod) {
     EXPECT_EQ(chart->FXValueMAX64D % 3600000, 0);
     EXPECT_GT(chart->FXValueMAX64D, DtToMs(Now()) - 1000);
     EXPECT_LE(chart->FXValueMAX64D - DtToMs(Now()), 3600000);
+    // One day is the widest window aligned; anything wider stays where it is.
+    chart->FXValueRange64 = 86400000;
+    chart->AlignWindowToNow();
+    EXPECT_EQ(chart->FXValueMAX64D % 86400000, 0);
+    chart->FXValueRange64 = 86400001;
+    chart->FXValueMAX64D = E;
+    chart->AlignWindowToNow();
+    EXPECT_EQ(chart->FXValueMAX64D, E);
+    // A live chart follows the current time instead.
+    chart->FXValueRange64 = 3600000;
+    chart->FbConnectKv = true;
+    chart->AlignWindowToNow();
+    EXPECT_EQ(chart->FXValueMAX64D, E);
+    chart->FbConnectKv = false;
 }
 
 TEST_F(SetupTest, TimeButtonsFollowTheSources) {
