@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -226,9 +227,9 @@ TEST_F(HistoryDbTest, PostgreSqlSourceKeepsItsOwnUser) {
     ASSERT_EQ(RunProgram({"psql", "-q", "-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-U", "postgres", "-d",
                           "postgres", "-c", sql}),
               0);
-    const std::string pgSource = AddUserOdbcSource("KvTrendHistPg", "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
-                                                                  std::to_string(server.Port()) +
-                                                                  "\nDatabase=postgres\nUsername=postgres\nUseDeclareFetch=1\nFetch=7\n");
+    const std::string pgSource = AddUserOdbcSource(
+        "KvTrendHistPg", "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" + std::to_string(server.Port()) +
+                             "\nDatabase=postgres\nUsername=postgres\nUseDeclareFetch=1\nFetch=7\n");
     ClearSeries(chart, 0);
     TKvChartData data(chart);
     chart.FODBCDSN = pgSource;
@@ -317,6 +318,38 @@ TEST_F(HistoryDbTest, ASliceThatFailsEndsTheLoadWithItsReasonAfterTheRowsBeforeI
     ASSERT_FALSE(points.empty());
     for (const auto &p : points)
         EXPECT_LT(p.first, At(11, 55, 0));
+}
+
+// Thinning on ODBC keeps the rows on the step of the fetched span: up to 0.625 days every 10 s
+// (all the 30-s rows), above it every minute; without thinning every row.
+TEST_F(HistoryDbTest, OdbcThinningKeepsTheRowsOnTheStepOfTheSpan) {
+    struct {
+        bool Cull;
+        std::int64_t Range; // fetched span: 1.2 times the window
+        size_t Rows;
+    } cases[] = {
+        {false, 13 * 3600000, 31},
+        {true, 12 * 3600000, 31}, // 0.6 days
+        {true, 13 * 3600000, 16}, // 0.65 days: 11:45:00, 11:46:00 .. 12:00:00
+    };
+    for (const auto &c : cases) {
+        chart.fbSimpleCull = c.Cull;
+        chart.FXValueRange64 = c.Range;
+        TKvChartData data(chart);
+        chart.FODBCDSN = Dsn;
+        ASSERT_TRUE(data.OpenDB());
+        data.BuildQueries();
+        data.LoadHistory(0);
+        std::set<std::int64_t> times;
+        for (auto &p : PointsOf(chart, 2))
+            if (p.first >= At(11, 45, 0) && p.first <= E) { // the window's rows; the store keeps one after it
+                times.insert(p.first);
+                if (c.Rows == 16)
+                    EXPECT_EQ(p.first % 60000, 0) << p.first;
+            }
+        EXPECT_EQ(times.size(), c.Rows) << c.Cull << " " << c.Range;
+    }
+    chart.fbSimpleCull = false;
 }
 
 TEST_F(HistoryDbTest, StopDrawIsRestoredAndFailuresNoted) {
