@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <cmath>
 
@@ -402,4 +403,51 @@ TEST_F(NavigationTest, SettingsWithANewPanelLayoutShowTheHiddenPanel) {
     EXPECT_FALSE(chart->SetTimeButton());
     EXPECT_FALSE(chart->FbController);
     EXPECT_EQ(asked, 3);
+}
+
+// The plot's right-click menu: its items by option in their order, the video item's moment
+// under the mouse (enabled while no clip is fetched), and no menu at all without items.
+TEST_F(NavigationTest, PlotMenuOffersItsItemsByOption) {
+    Paint();
+    int menus = 0;
+    std::vector<std::string> shown;
+    auto rightClick = [&](int x) {
+        // Closes the menu as soon as it is up.
+        QTimer::singleShot(0, [&] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                ++menus;
+                popup->close();
+            }
+        });
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, 50), chart->FGrap->mapToGlobal(QPointF(x, 50)),
+                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(chart->FGrap, &press);
+        QApplication::processEvents();
+        shown.clear();
+        for (const TMenuItem &item : chart->fPopup->Items)
+            shown.push_back(item.Caption);
+    };
+    chart->fbPrint = true;
+    chart->fCameraName = "CAM1";
+    const int x = (chart->FDrawRect.Left + chart->FDrawRect.Right) / 2;
+    rightClick(x);
+    EXPECT_EQ(shown, (std::vector<std::string>{"&Bitmap to Clipbord", "Save to &Csv ...", "Print", "Video"}));
+    EXPECT_EQ(menus, 1);
+    const double width = chart->FDrawRect.Right - chart->FDrawRect.Left;
+    const std::int64_t under =
+        std::llround(chart->FXValueMAX64D - chart->FXValueRange64 * (chart->FDrawRect.Right - x) / width);
+    EXPECT_EQ(DtToMs(chart->fdtOccur), under / 1000 * 1000);
+    EXPECT_TRUE(chart->fPopup->Items.back().Enabled);
+    chart->fVideoBusy = true;
+    rightClick(x);
+    EXPECT_FALSE(chart->fPopup->Items.back().Enabled);
+    EXPECT_EQ(menus, 2);
+    chart->fVideoBusy = false;
+
+    chart->fBBitmap = chart->fbCSVSave = chart->fbPrint = false;
+    chart->fbEdit = true; // no trend monitor program to edit with
+    chart->fCameraName.clear();
+    rightClick(x);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(menus, 2);
 }
