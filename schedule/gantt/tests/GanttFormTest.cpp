@@ -2,6 +2,8 @@
 // the picked date by the view's step and stops the following, the refresh button jumps back.
 #include "schedule/gantt/GanttForm.h"
 
+#include <QDate>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +52,13 @@ TEST(GanttForm, NavigationAndAutomaticFollowing) {
     form.cmbMode->SetItemIndex(mdDay);
     form.btnPrevNextClick(1);
     EXPECT_EQ(form.fDate, EncodeDate(2024, 3, 1));
+    // A date the user picks shows its period and stops the following.
+    form.btnUpdate->SetDown(true);
+    form.DateTimePicker1->setDate(QDate(2024, 7, 10));
+    EXPECT_EQ(form.fDate, EncodeDate(2024, 7, 10));
+    ASSERT_EQ(form.fCol.size(), 24u);
+    EXPECT_EQ(form.fCol[0].st, EncodeDate(2024, 7, 10));
+    EXPECT_FALSE(form.btnUpdate->Down());
 
     // A document that does not read leaves the empty day chart of today, not following.
     ASSERT_TRUE(form.LoadFromStream(Settings("Auto=\"-1\" DefaultMode=\"2\"")));

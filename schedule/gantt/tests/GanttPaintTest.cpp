@@ -1,10 +1,12 @@
 // The chart grid rendered offscreen: a state bar across three hour columns of the day view,
 // a line graph in the week view, bar graphs and the title totals, and whole-day state bars in
 // the month view. The pictures are kept beside the test as PNG files for a look.
+#include "schedule/gantt/GanttDateFormat.h"
 #include "schedule/gantt/GanttPainter.h"
 #include "testing/TempFolder.h"
 
 #include <QImage>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -151,4 +153,25 @@ TEST(GanttPaint, MonthViewWholeDaysAndOverlayLanes) {
     EXPECT_EQ(p.At(p.Layout.CellRect(2 + 9, 1).Left + 5, y1), clAqua);
     EXPECT_EQ(p.At(p.Layout.CellRect(2 + 30, 2).Left + 5, y2), clPurple);
     EXPECT_EQ(p.At(p.Layout.CellRect(2 + 29, 2).Left + 5, y2), clWhite);
+}
+
+// The header formats of the three views, with the day names of the locale in use.
+TEST(GanttHeader, DatesInTheFormatsOfTheViews) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const TDateTime t = EncodeDate(2024, 5, 1) + 8 * OneHour + 5 * OneHour / 60; // a Wednesday, 08:05
+    const struct {
+        const char *Format;
+        const char *Text;
+    } cases[] = {
+        {"hh", "08"},          {"mm/dd (ddd)", "05/01 (Wed)"},
+        {"dd", "01"},          {"h:n", "8:5"},
+        {"hh:mm", "08:05"},    {"m/d", "5/1"},
+        {"yyyy", "2024"},      {"yy", "24"},
+        {"dddd", "Wednesday"}, {"mmm", "May"},
+        {"'hh' hh", "hh 08"},  {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatGanttDate(c.Format, t), c.Text) << c.Format;
+    QLocale::setDefault(before);
 }
