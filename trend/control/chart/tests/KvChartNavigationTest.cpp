@@ -170,6 +170,18 @@ TEST_F(ZoomTest, ShortDragDoesNotZoom) {
     Drag(x, x + 8);
     EXPECT_EQ(chart->FXValueRange64, R);
     EXPECT_EQ(chart->FXValueMAX64D, E);
+    // Ten pixels are still too few, eleven zoom; a band leftward counts alike.
+    Drag(x + 10, x);
+    EXPECT_EQ(chart->FXValueRange64, R);
+    Drag(x, x + 11);
+    EXPECT_LT(chart->FXValueRange64, R);
+    EXPECT_GT(chart->FXValueRange64, 100);
+    // A band that would give a window of 100 ms or less leaves the window.
+    chart->FXValueRange64 = 1000;
+    chart->FXValueMAX64D = E;
+    Drag(x, x + 11);
+    EXPECT_EQ(chart->FXValueRange64, 1000);
+    EXPECT_EQ(chart->FXValueMAX64D, E);
 }
 
 TEST_F(ZoomTest, DragZoomsToTheBandAndMovesTheCursorToTheRight) {
@@ -450,4 +462,39 @@ TEST_F(NavigationTest, PlotMenuOffersItsItemsByOption) {
     rightClick(x);
     EXPECT_TRUE(shown.empty());
     EXPECT_EQ(menus, 2);
+}
+
+// The now button with a refresh period: pressed, the window ends now and a refresh runs every
+// period; pressed again, the refresh stops and the window stays; each tick follows the current
+// time, aligned to the width with FixLeft.
+TEST_F(NavigationTest, NowButtonFollowsTheCurrentTimeWhileDown) {
+    int loads = 0;
+    chart->FOnSetData = [&](TKvChart *, TDateTime, TDateTime) { ++loads; };
+    chart->FiRefresh = 5;
+    chart->fXNowBtn->SetGroupIndex(99);
+    chart->fXNowBtn->AllowAllUp = true;
+    chart->fXNowBtn->SetDown(true);
+    const std::int64_t before = DtToMs(Now());
+    chart->MoveButtonClick(5);
+    ASSERT_TRUE(chart->RefreshRunning());
+    EXPECT_EQ(chart->fRefreshTimer->Interval(), 5000);
+    EXPECT_GE(chart->FXValueMAX64D, before - 1000);
+    EXPECT_LE(chart->FXValueMAX64D, DtToMs(Now()) + 1000);
+    EXPECT_EQ(loads, 1);
+
+    chart->fbFixLeft = true;
+    chart->FXValueMAX64D = E;
+    chart->RefreshTick();
+    EXPECT_EQ(chart->FXValueMAX64D % R, 0);
+    EXPECT_GT(chart->FXValueMAX64D, DtToMs(Now()) - 1000);
+    EXPECT_TRUE(chart->fRefreshTimer->Enabled());
+    EXPECT_EQ(loads, 2);
+
+    chart->fXNowBtn->SetDown(false);
+    const std::int64_t end = chart->FXValueMAX64D;
+    chart->MoveButtonClick(5);
+    EXPECT_FALSE(chart->RefreshRunning());
+    EXPECT_EQ(chart->FXValueMAX64D, end);
+    EXPECT_EQ(loads, 2);
+    chart->fbFixLeft = false;
 }
