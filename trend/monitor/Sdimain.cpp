@@ -96,10 +96,6 @@ TSDIAppForm::TSDIAppForm(std::vector<std::string> args, QWidget *parent) : QMain
     FLive = std::make_unique<TKvLiveBinding>(*FData);
     FCommands->DisconnectLive = [this] { FLive->ConnectKorvane(false); };
     InstallTrendDialogs(c, FData.get());
-    c.FHooks.RebindLive = [this](TKvChart &) {
-        if (FLive->IsConnectKorvane())
-            FLive->KvTag2ID();
-    };
 
     KvHCopy1 = new TKvHCopy(this);
     KvHCopy1->PrOrientation = poLandscape;
