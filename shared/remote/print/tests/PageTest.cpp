@@ -309,6 +309,16 @@ TEST_F(PrintTest, PageStreamsRoundTripByteForByte) {
     back.plSetPrinter()->SetPrinterName("Korvane PDF");
     back.RestorePrinterFromText(text);
     EXPECT_EQ(back.plSetPrinter()->PrinterName(), "Office Laser");
+
+    // A recording with UseOriginPaperSize forces the stored paper and orientation back.
+    back.plSetPrinter()->SetPaperName("A4");
+    back.plSetPrinter()->SetOrientation(poPortrait);
+    back.UseOriginPaperSize = true;
+    back.BeginDraw();
+    back.EndDraw();
+    EXPECT_EQ(back.plSetPrinter()->PaperNumber(), 13);
+    EXPECT_EQ(back.plSetPrinter()->Orientation(), poLandscape);
+    EXPECT_GT(back.PaperWidth(), back.PaperHeight());
 }
 
 TEST_F(PrintTest, AcrobatWriterPrintsInsteadOfPreviewing) {

@@ -307,6 +307,41 @@ TEST_F(PrintTest, SetUpHardCopyAndCloseQueryOfAPreviewWindow) {
     EXPECT_EQ(prev.Form(), nullptr);
 }
 
+// Without any printer the window's print and printer set-up say so and do nothing else.
+TEST_F(PrintTest, AWindowWithoutAPrinterSaysSoForPrintAndSetUp) {
+    for (const char *name : {"Office Laser", "Adobe Acrobat Writer", "Korvane PDF"})
+        Printer().RemovePdfPrinter(name);
+    {
+        TCustomplPrev prev;
+        ASSERT_TRUE(prev.NoPrinter());
+        DrawPages(prev, 2);
+        prev.PreviewModeless();
+        auto *form = qobject_cast<TplPrevForm *>(prev.Form());
+        ASSERT_NE(form, nullptr);
+        std::vector<int> printed;
+        prev.OnPrint = [&](TCustomplPrev *, int page) { printed.push_back(page); };
+        int setups = 0;
+        prev.OnPrinterSetupDialog = [&](TCustomplPrev *) { ++setups; };
+        TDialogDriver::Clear();
+        TDialogDriver::AnswerMessage(1);
+        form->PrintBtnClick();
+        TDialogDriver::AnswerMessage(1);
+        form->PrinterSetBtnClick(true);
+        ASSERT_EQ(TDialogDriver::Log().size(), 2u);
+        EXPECT_EQ(TDialogDriver::Log()[0], "　印刷: プリンタがインストールされていないので印刷できません．　　");
+        EXPECT_EQ(TDialogDriver::Log()[1],
+                  "　プリンタと用紙の設定: プリンタがインストールされていないので設定できません．　　");
+        EXPECT_TRUE(printed.empty());
+        EXPECT_EQ(setups, 0);
+        form->close();
+    }
+    Printer().AddPdfPrinter(OfficeLaser());
+    TPrinterInfo pdf;
+    pdf.Name = "Korvane PDF";
+    pdf.Papers = TPrinterInfo::StandardPapers();
+    Printer().AddPdfPrinter(pdf);
+}
+
 TEST_F(PrintTest, ModalPreviewOfAGridAndTheCopyMenu) {
     TplDrawGrid grid;
     grid.ColCount = 3;
