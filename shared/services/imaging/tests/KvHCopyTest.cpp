@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
 #include <cstdlib>
 #include <filesystem>
@@ -93,6 +94,12 @@ TEST_F(HardCopy, SavesTheActiveWindowAsABitmapFile) {
     four.LoadFromFile(FTemp.File("four.bmp"));
     EXPECT_EQ(four.PixelFormat(), bbpf4bit);
     EXPECT_EQ(four.Canvas().Pixel(160, 100), clRed);
+
+    // The whole screen: a picture of the primary screen's size.
+    copy.ColorMode = 0;
+    copy.SaveScreen(FTemp.File("screen.bmp"));
+    QImage screen(QString::fromStdString(FTemp.File("screen.bmp")));
+    EXPECT_EQ(screen.size(), QGuiApplication::primaryScreen()->size());
 }
 
 TEST_F(HardCopy, MinimisedForegroundWindowIsPassedOver) {
@@ -171,6 +178,10 @@ TEST_F(HardCopy, PrinterOfTheExactNameElseTheDefault) {
         EXPECT_EQ(Printer().CurrentName(), used) << name;
     }
     Printer().RemovePdfPrinter("Second PDF");
+    // The whole screen prints the same way.
+    std::filesystem::remove(FTemp.File("out.pdf"));
+    copy.PrintScreen();
+    EXPECT_EQ(PdfPages(FTemp.File("out.pdf"), nullptr), 1);
 }
 
 TEST_F(HardCopy, PrintScreenKeysReportToTheOwner) {
