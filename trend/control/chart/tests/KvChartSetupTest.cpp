@@ -190,6 +190,23 @@ TEST_F(SetupTest, CompactPanelLaysOutInTwoRowsOfSmallButtons) {
     EXPECT_EQ(chart->m_XRanges[0].button->geometry(), QRect(2, 1, 45, 18));
     EXPECT_EQ(chart->m_XRanges[6].button->geometry(), QRect(2, 21, 45, 18));
     EXPECT_EQ(chart->fVBtns[10]->height(), 38); // group 3's reset button spans both rows
+    // From 680 pixels on the range buttons and, with the extra buttons, the CSV and picture
+    // buttons have room; one pixel less hides them.
+    chart->fbEtcButton = true;
+    for (int width : {680, 679}) {
+        chart->FPanelB->resize(width, chart->FPanelB->height());
+        chart->SetPanel1();
+        const bool wide = width >= 680;
+        EXPECT_EQ(chart->m_XRanges[0].button->isVisibleTo(chart.get()), wide) << width;
+        EXPECT_EQ(chart->fSaveCSV->isVisibleTo(chart.get()), wide) << width;
+        EXPECT_EQ(chart->fLoadCsv->isVisibleTo(chart.get()), wide) << width;
+        EXPECT_EQ(chart->fCopyBMP->isVisibleTo(chart.get()), wide) << width;
+    }
+    chart->fbCSVSave = false;
+    chart->FPanelB->resize(680, chart->FPanelB->height());
+    chart->SetPanel1();
+    EXPECT_FALSE(chart->fSaveCSV->isVisibleTo(chart.get()));
+    EXPECT_TRUE(chart->fLoadCsv->isVisibleTo(chart.get()));
     chart->fPanelMode = 2;
     chart->SetPanel1();
     EXPECT_TRUE(chart->FPanelB->isHidden());
