@@ -217,6 +217,21 @@ TEST_F(CursorTest, ReleaseNearThePlotPlacesTheCursor) {
     EXPECT_EQ(chart->FLineCursorPos, 0);
     chart->PlotMouseUp(mbLeft, 0, mid, r.Bottom + 15);
     EXPECT_DOUBLE_EQ(chart->FLineCursorPos, double(r.Right - mid) / (r.Right - r.Left));
+    // Twenty pixels above or below the plot still count; one more does not.
+    const int quarter = r.Left + (r.Right - r.Left) / 4, threeQuarters = r.Right - (r.Right - r.Left) / 4;
+    const struct {
+        int X, Y;
+        bool Moves;
+    } edges[] = {{quarter, r.Bottom + 21, false},
+                 {quarter, r.Bottom + 20, true},
+                 {threeQuarters, r.Top - 21, false},
+                 {threeQuarters, r.Top - 20, true}};
+    for (const auto &e : edges) {
+        const double before = chart->FLineCursorPos;
+        chart->PlotMouseUp(mbLeft, 0, e.X, e.Y);
+        const double placed = double(r.Right - e.X) / (r.Right - r.Left);
+        EXPECT_DOUBLE_EQ(chart->FLineCursorPos, e.Moves ? placed : before) << e.Y;
+    }
     chart->fbLineCurFix = true;
     chart->PlotMouseUp(mbLeft, 0, r.Left + 10, r.Top);
     EXPECT_EQ(chart->FLineCursorPos, 0);
