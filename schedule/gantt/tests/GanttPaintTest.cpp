@@ -103,6 +103,33 @@ TEST(GanttPaint, DayViewStateBarLineAndBars) {
     EXPECT_EQ(FormatOnTime(g.fGanttList[0].ed - g.fGanttList[0].st + g.fGanttList[1].ed - g.fGanttList[1].st), "07:45");
 }
 
+// An interval of no length (one cut at the present) leaves its shadow as a thin black line at its
+// time, except on a column's start, where no column takes it; a line above its upper limit
+// leaves its lane upwards.
+TEST(GanttPaint, AnIntervalOfNoLengthAndALineAboveItsLimit) {
+    TGanttChart g;
+    g.fDate = Day();
+    TItemInfo &state = Item(g, "press", ctGantt, clRed, 1, -1);
+    TItemInfo &line = Item(g, "press", ctLine, clBlue, 0, 100);
+    g.fGanttList.push_back({state.fGroupIdx, state.fSubIdx, H(10.5), H(10.5)});
+    g.fGanttList.push_back({state.fGroupIdx, state.fSubIdx, H(11), H(11)});
+    g.fLineList.push_back({0, line.fSubIdx, H(14.25), H(14.75), 150, 150});
+    TPicture p = Render(g, 1158, "gantt-instants.png");
+    TRect c10 = p.Layout.CellRect(12, 1), c11 = p.Layout.CellRect(13, 1);
+    const int laneTop = c10.Top + p.Layout.Band, y = laneTop + 12;
+    EXPECT_EQ(p.At(c10.Left + 20, y), clBlack);
+    EXPECT_EQ(p.At(c10.Left + 19, y), clWhite);
+    EXPECT_EQ(p.At(c10.Left + 21, y), clWhite);
+    for (int x = c11.Left; x < c11.Left + 3; ++x)
+        EXPECT_EQ(p.At(x, y), clWhite) << x;
+    EXPECT_EQ(p.At(c10.Right - 1, y), clWhite);
+    // 150 on a scale of 0 to 100: half a lane above the line lane's top, inside the state lane.
+    TRect c14 = p.Layout.CellRect(16, 1);
+    const int lineLane = laneTop + 24;
+    EXPECT_EQ(p.At(c14.Left + 20, lineLane - 48), clBlue);
+    EXPECT_NE(p.At(c14.Left + 20, lineLane + 48), clBlue);
+}
+
 TEST(GanttPaint, WeekViewLinesStayInsideTheirDay) {
     TGanttChart g;
     g.fMode = mdWeek;
