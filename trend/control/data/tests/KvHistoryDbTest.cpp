@@ -1,6 +1,7 @@
 // History from databases: query grouping with checked names, and the same two pens loaded
 // through the SQLite ODBC driver, through the remote SQLite server stand-in and from PostgreSQL.
 #include "outside/sqliteserver/SqliteServer.h"
+#include "platform/system/CodePage.h"
 #include "shared/services/db/tests/PostgresServer.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
@@ -363,6 +364,20 @@ TEST_F(HistoryDbTest, StopDrawIsRestoredAndFailuresNoted) {
     data.LoadHistory(0);
     EXPECT_FALSE(chart.FStopDraw);
     EXPECT_NE(data.FLoadNotes.find("failed"), std::string::npos);
+    // The plot says why its window is empty; in comparison mode each window keeps its own
+    // failure, and a load that reads again takes the text away.
+    const std::string said = Utf16ToUtf8(chart.FErrMsg);
+    EXPECT_NE(said.find("query over hist failed"), std::string::npos) << said;
+    data.LoadHistory(1);
+    RunProgram({"sqlite3", Temp.File("text.db"), "create table hist(t TEXT, a REAL, b REAL);"});
+    data.LoadHistory(2);
+    EXPECT_NE(Utf16ToUtf8(chart.FErrMsg).find("query over hist failed"), std::string::npos);
+    data.LoadHistory(1);
+    EXPECT_TRUE(chart.FErrMsg.empty()) << Utf16ToUtf8(chart.FErrMsg);
+    // A message of another cause is not the loads' to take away.
+    chart.FErrMsg = u"other";
+    data.LoadHistory(0);
+    EXPECT_EQ(chart.FErrMsg, u"other");
 }
 
 TEST_F(HistoryDbTest, RemoteRowCapIsReported) {

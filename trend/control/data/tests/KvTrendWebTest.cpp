@@ -1,6 +1,7 @@
 // The web trend service exchange: request layout, reply blocks to pens in query order, the
 // read-password code, and replies whose counts run past their length.
 #include "trend/control/data/KvTrendWeb.h"
+#include "platform/system/CodePage.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
@@ -163,6 +164,16 @@ TEST_F(TrendWebTest, AWebServerThatDoesNotAnswerIsSaidNotShownAsAnEmptyChart) {
     chart.FXValueRange64 = 600000;
     data.LoadHistory(0);
     EXPECT_EQ(data.FLoadNotes, "trend service of " + chart.FHTTPServ + " does not answer\n");
+    // The plot says it too, until the service answers again.
+    EXPECT_EQ(Utf16ToUtf8(chart.FErrMsg), "trend service of " + chart.FHTTPServ + " does not answer");
+    std::string r;
+    PutInt(r, 0);
+    PutInt(r, 0);
+    PutInt(r, 0);
+    TLoopbackHttp server([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, std::string(4, '\0') + r); });
+    chart.FHTTPServ = server.Base() + "/";
+    data.LoadHistory(0);
+    EXPECT_TRUE(chart.FErrMsg.empty()) << Utf16ToUtf8(chart.FErrMsg);
 }
 
 // In a page the window goes to the trend service in one exchange: to "KvTREND00", or to
