@@ -67,8 +67,11 @@ public:
     std::array<std::string, 3> FLoadFailures;
     std::string FLoadFailure;
     bool FLoading = false;
-    // The plot's message (FErrMsg) is the load failures' text.
-    bool FShowsLoadFailures = false;
+    std::string FLiveFailure;
+    // The plot's message (FErrMsg) is the failures' text.
+    bool FShowsFailures = false;
+    // Says the failures over the plot, or takes their text away.
+    void ShowFailures();
     // The live binding of this chart: the one that was attached, else one made now.
     TKvLiveBinding &Live();
     // A binding attaches itself while it lives.
@@ -84,7 +87,8 @@ public:
     void DropCsvTable();
     void BuildQueries();
     void LoadHistory(int mode);
-    void ShowLoadFailures();
+    // The live binding's failure to reach the runtime ("" once it does, or no longer tries).
+    void SetLiveFailure(const std::string &text);
     void Reload(); // modes 1 and 2 in comparison mode, else mode 0
 
     void Note(const std::string &text);

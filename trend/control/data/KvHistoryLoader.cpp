@@ -350,30 +350,40 @@ void TKvChartData::LoadHistory(int mode) {
         FLoadFailures[0].clear();
         FLoadFailures[mode == 2 ? 2 : 1] = FLoadFailure;
     }
-    ShowLoadFailures();
+    ShowFailures();
     if (loaded)
         NoteIfNoData(mode, mode == 2 ? Chart.FXValueMAX64U : Chart.FXValueMAX64D, Chart.FXValueRange64);
     if (OnLoadNotes)
         OnLoadNotes(FLoadNotes);
 }
 
-// A window whose source failed is said over the plot, not taken for one without data; the
-// text goes when the loads read again, and a message of another cause is left alone.
-void TKvChartData::ShowLoadFailures() {
+// A window whose source failed, or a chart whose runtime does not answer, is said over the plot,
+// not taken for one without data; the text goes when the source answers again, and a message of
+// another cause is left alone.
+void TKvChartData::ShowFailures() {
     std::string shown;
     for (const std::string &failure : FLoadFailures)
         if (!failure.empty())
             shown += (shown.empty() ? "" : "; ") + failure;
+    if (!FLiveFailure.empty())
+        shown += (shown.empty() ? "" : "; ") + FLiveFailure;
     if (!shown.empty()) {
         Chart.FErrMsg = Utf8ToUtf16(shown);
-        FShowsLoadFailures = true;
-    } else if (FShowsLoadFailures) {
+        FShowsFailures = true;
+    } else if (FShowsFailures) {
         Chart.FErrMsg.clear();
-        FShowsLoadFailures = false;
+        FShowsFailures = false;
     } else {
         return;
     }
     Chart.RefreshPlot();
+}
+
+void TKvChartData::SetLiveFailure(const std::string &text) {
+    if (text == FLiveFailure)
+        return;
+    FLiveFailure = text;
+    ShowFailures();
 }
 
 void TKvChartData::NoteIfNoData(int mode, std::int64_t E, std::int64_t R) {

@@ -385,9 +385,14 @@ void TKvLiveBinding::ConnectKorvane(bool b) {
         c.FbConnectKv = CoreApiConnect();
         // Without the library the chart works on without live values; a runtime that does not
         // answer would otherwise leave the live pens empty without a word.
-        if (!c.FbConnectKv && KorCoreApiLoaded())
-            FData.NoteFailure("the runtime does not answer: no live values");
+        if (!c.FbConnectKv && KorCoreApiLoaded()) {
+            const std::string text = "the runtime does not answer: no live values";
+            FData.NoteFailure(text);
+            FData.SetLiveFailure(text);
+        }
     }
+    if (c.FbConnectKv || !b)
+        FData.SetLiveFailure("");
     // A chart whose pens name no known tag stays connected, so that the runtime's tag picker
     // can fill it; MissingTags names what was not found.
     if (b && c.FbConnectKv)

@@ -380,10 +380,12 @@ TEST_F(LiveBindingTest, ARuntimeThatDoesNotAnswerIsSaid) {
         GTEST_SKIP() << "core API stand-in not found";
     EXPECT_FALSE(chart.FbConnectKv);
     EXPECT_EQ(heard, std::vector<std::string>{"the runtime does not answer: no live values"});
+    EXPECT_EQ(chart.FErrMsg, u"the runtime does not answer: no live values"); // over the plot too
 
-    // A runtime that answers says nothing.
+    // A runtime that answers says nothing, and the plot's text goes.
     heard.clear();
     live->ConnectKorvane(true);
     EXPECT_TRUE(chart.FbConnectKv);
     EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(chart.FErrMsg.empty());
 }
