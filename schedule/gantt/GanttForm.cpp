@@ -35,6 +35,7 @@ void TGanttGrid::paintEvent(QPaintEvent *) {
     canvas.Brush.Color = clBtnFace;
     canvas.FillRect(Rect(0, 0, width(), height()));
     PaintGanttGrid(FForm, FForm.Layout(), canvas);
+    PaintGanttRefreshError(FForm, FForm.Layout(), canvas, width(), height());
 }
 
 TfrmGanttForm::TfrmGanttForm(QWidget *owner) : TForm(owner) {

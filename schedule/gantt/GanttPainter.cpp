@@ -262,6 +262,22 @@ void PaintGanttGrid(const TGanttChart &chart, const TGanttLayout &layout, TCanva
         }
 }
 
+void PaintGanttRefreshError(const TGanttChart &chart, const TGanttLayout &layout, TCanvas &canvas, int width,
+                            int height) {
+    if (chart.fRefreshError.empty())
+        return;
+    const TFont keep = canvas.Font;
+    canvas.Font = ToCanvasFont(chart.fItemFont);
+    canvas.Font.Color = clRed;
+    canvas.Font.SetSize(16);
+    canvas.SetBkMode(bkTransparent);
+    const int left = layout.ColWidths.size() > 1 ? layout.ColWidths[0] + layout.ColWidths[1] + 10 : 10;
+    const int top = (layout.RowHeights.empty() ? 0 : layout.RowHeights[0]) + 10;
+    TRect area = Rect(left, top, width - 10, height - 10);
+    canvas.DrawText(chart.fRefreshError, area, DT_WORDBREAK | DT_NOPREFIX);
+    canvas.Font = keep;
+}
+
 void DrawGanttCell(const TGanttChart &chart, const TGanttLayout &layout, TCanvas &canvas, int col, int row,
                    const TRect &cell) {
     bool hasCol = col >= 2 && col - 2 < static_cast<int>(chart.fCol.size());

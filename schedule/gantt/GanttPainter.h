@@ -27,5 +27,9 @@ TGanttLayout LayoutGanttGrid(const TGanttChart &chart, TCanvas &canvas, int grid
 void PaintGanttGrid(const TGanttChart &chart, const TGanttLayout &layout, TCanvas &canvas);
 void DrawGanttCell(const TGanttChart &chart, const TGanttLayout &layout, TCanvas &canvas, int col, int row,
                    const TRect &cell);
+// The reason the last refresh failed, in red over the data area of a grid shown width x height,
+// so that a chart whose source did not answer is not taken for one without data.
+void PaintGanttRefreshError(const TGanttChart &chart, const TGanttLayout &layout, TCanvas &canvas, int width,
+                            int height);
 // "hh:nn" of an on-time total in days; hours are not limited to two digits.
 std::string FormatOnTime(double days);

@@ -95,12 +95,7 @@ TSDIAppForm::TSDIAppForm(std::vector<std::string> args, QWidget *parent) : QMain
     FCommands = std::make_unique<TKvTrendCommands>(c, FData.get());
     FLive = std::make_unique<TKvLiveBinding>(*FData);
     FCommands->DisconnectLive = [this] { FLive->ConnectKorvane(false); };
-    FCommands->RuntimeConnected = [this] { return FLive->IsConnectKorvane(); };
     InstallTrendDialogs(c, FData.get());
-    c.FHooks.RebindLive = [this](TKvChart &) {
-        if (FLive->IsConnectKorvane())
-            FLive->KvTag2ID();
-    };
 
     KvHCopy1 = new TKvHCopy(this);
     KvHCopy1->PrOrientation = poLandscape;

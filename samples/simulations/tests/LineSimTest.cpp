@@ -43,8 +43,12 @@ TEST_F(LineSimTest, StartUpAndFirstStep) {
 
 TEST_F(LineSimTest, ItemsRunTheLineAndTheBufferTankCycles) {
     Set(8, 150); // written by an operator above 100
+    Set(9, 99);
+    Set(10, 100);
     Sim.Step(Table, Bases);
     EXPECT_EQ(C(8), 0);
+    EXPECT_EQ(C(9), 100); // 99 moves on; 100 is the end of the line
+    EXPECT_EQ(C(10), 0);
     double lowest = 1000, highest = 0;
     bool rose = false;
     for (int step = 0; step < 400; ++step) {

@@ -1,6 +1,10 @@
 // The chart form's toolbar: loading switches on automatic following, every navigation moves
 // the picked date by the view's step and stops the following, the refresh button jumps back.
 #include "schedule/gantt/GanttForm.h"
+#include "testing/TempFolder.h"
+
+#include <QDate>
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +54,13 @@ TEST(GanttForm, NavigationAndAutomaticFollowing) {
     form.cmbMode->SetItemIndex(mdDay);
     form.btnPrevNextClick(1);
     EXPECT_EQ(form.fDate, EncodeDate(2024, 3, 1));
+    // A date the user picks shows its period and stops the following.
+    form.btnUpdate->SetDown(true);
+    form.DateTimePicker1->setDate(QDate(2024, 7, 10));
+    EXPECT_EQ(form.fDate, EncodeDate(2024, 7, 10));
+    ASSERT_EQ(form.fCol.size(), 24u);
+    EXPECT_EQ(form.fCol[0].st, EncodeDate(2024, 7, 10));
+    EXPECT_FALSE(form.btnUpdate->Down());
 
     // A document that does not read leaves the empty day chart of today, not following.
     ASSERT_TRUE(form.LoadFromStream(Settings("Auto=\"-1\" DefaultMode=\"2\"")));
@@ -64,4 +75,39 @@ TEST(GanttForm, NavigationAndAutomaticFollowing) {
     EXPECT_EQ(form.fDate, Date());
     EXPECT_EQ(form.fCol.size(), 24u);
     EXPECT_EQ(form.Layout().RowHeights.size(), 2u);
+}
+
+namespace {
+
+int RedPixels(QWidget *grid) {
+    const QImage picture = grid->grab().toImage();
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            red += c.red() > 200 && c.green() < 80 && c.blue() < 80;
+        }
+    return red;
+}
+
+} // namespace
+
+// A data source that does not answer is said over the chart, not shown as a chart without data;
+// a refresh that reads again takes the text away.
+TEST(GanttForm, ADataSourceThatDoesNotAnswerIsSaidOverTheChart) {
+    const std::string items = "<Items><Item Group=\"G\" Name=\"a\" Table=\"T\" DateTime=\"DT\" Column=\"V\" "
+                              "Color=\"clBlue\"/></Items>";
+    TfrmGanttForm form;
+    form.resize(774, 616);
+    form.show();
+    ASSERT_TRUE(form.LoadFromStream("<KorvaneGanttChart><DB DSN=\"NoSuchSource\" UID=\"u\" PWD=\"se;cret\"/>" + items +
+                                    "</KorvaneGanttChart>"));
+    ASSERT_FALSE(form.fRefreshError.empty());
+    EXPECT_EQ(form.fRefreshError.find("se;cret"), std::string::npos);
+    EXPECT_GT(RedPixels(form.DrawGrid1), 50);
+    if (const std::string folder = PictureFolder("gantt"); !folder.empty())
+        form.grab().save(QString::fromStdString(folder + "/gantt-error.png"));
+    ASSERT_TRUE(form.LoadFromStream("<KorvaneGanttChart>" + items + "</KorvaneGanttChart>"));
+    EXPECT_TRUE(form.fRefreshError.empty());
+    EXPECT_EQ(RedPixels(form.DrawGrid1), 0);
 }

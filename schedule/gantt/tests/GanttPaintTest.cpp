@@ -1,10 +1,12 @@
 // The chart grid rendered offscreen: a state bar across three hour columns of the day view,
 // a line graph in the week view, bar graphs and the title totals, and whole-day state bars in
 // the month view. The pictures are kept beside the test as PNG files for a look.
+#include "schedule/gantt/GanttDateFormat.h"
 #include "schedule/gantt/GanttPainter.h"
 #include "testing/TempFolder.h"
 
 #include <QImage>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,33 @@ TEST(GanttPaint, DayViewStateBarLineAndBars) {
     EXPECT_EQ(FormatOnTime(g.fGanttList[0].ed - g.fGanttList[0].st + g.fGanttList[1].ed - g.fGanttList[1].st), "07:45");
 }
 
+// An interval of no length (one cut at the present) leaves its shadow as a thin black line at its
+// time, except on a column's start, where no column takes it; a line above its upper limit
+// leaves its lane upwards.
+TEST(GanttPaint, AnIntervalOfNoLengthAndALineAboveItsLimit) {
+    TGanttChart g;
+    g.fDate = Day();
+    TItemInfo &state = Item(g, "press", ctGantt, clRed, 1, -1);
+    TItemInfo &line = Item(g, "press", ctLine, clBlue, 0, 100);
+    g.fGanttList.push_back({state.fGroupIdx, state.fSubIdx, H(10.5), H(10.5)});
+    g.fGanttList.push_back({state.fGroupIdx, state.fSubIdx, H(11), H(11)});
+    g.fLineList.push_back({0, line.fSubIdx, H(14.25), H(14.75), 150, 150});
+    TPicture p = Render(g, 1158, "gantt-instants.png");
+    TRect c10 = p.Layout.CellRect(12, 1), c11 = p.Layout.CellRect(13, 1);
+    const int laneTop = c10.Top + p.Layout.Band, y = laneTop + 12;
+    EXPECT_EQ(p.At(c10.Left + 20, y), clBlack);
+    EXPECT_EQ(p.At(c10.Left + 19, y), clWhite);
+    EXPECT_EQ(p.At(c10.Left + 21, y), clWhite);
+    for (int x = c11.Left; x < c11.Left + 3; ++x)
+        EXPECT_EQ(p.At(x, y), clWhite) << x;
+    EXPECT_EQ(p.At(c10.Right - 1, y), clWhite);
+    // 150 on a scale of 0 to 100: half a lane above the line lane's top, inside the state lane.
+    TRect c14 = p.Layout.CellRect(16, 1);
+    const int lineLane = laneTop + 24;
+    EXPECT_EQ(p.At(c14.Left + 20, lineLane - 48), clBlue);
+    EXPECT_NE(p.At(c14.Left + 20, lineLane + 48), clBlue);
+}
+
 TEST(GanttPaint, WeekViewLinesStayInsideTheirDay) {
     TGanttChart g;
     g.fMode = mdWeek;
@@ -151,4 +180,25 @@ TEST(GanttPaint, MonthViewWholeDaysAndOverlayLanes) {
     EXPECT_EQ(p.At(p.Layout.CellRect(2 + 9, 1).Left + 5, y1), clAqua);
     EXPECT_EQ(p.At(p.Layout.CellRect(2 + 30, 2).Left + 5, y2), clPurple);
     EXPECT_EQ(p.At(p.Layout.CellRect(2 + 29, 2).Left + 5, y2), clWhite);
+}
+
+// The header formats of the three views, with the day names of the locale in use.
+TEST(GanttHeader, DatesInTheFormatsOfTheViews) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const TDateTime t = EncodeDate(2024, 5, 1) + 8 * OneHour + 5 * OneHour / 60; // a Wednesday, 08:05
+    const struct {
+        const char *Format;
+        const char *Text;
+    } cases[] = {
+        {"hh", "08"},          {"mm/dd (ddd)", "05/01 (Wed)"},
+        {"dd", "01"},          {"h:n", "8:5"},
+        {"hh:mm", "08:05"},    {"m/d", "5/1"},
+        {"yyyy", "2024"},      {"yy", "24"},
+        {"dddd", "Wednesday"}, {"mmm", "May"},
+        {"'hh' hh", "hh 08"},  {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatGanttDate(c.Format, t), c.Text) << c.Format;
+    QLocale::setDefault(before);
 }

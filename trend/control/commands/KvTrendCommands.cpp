@@ -109,7 +109,7 @@ void TKvTrendCommands::Config(int mode, int param) {
         c.UpdateTimeButtons();
         return;
     case 3: {
-        int s = (c.IsDbConnected() ? 1 : 0) + (RuntimeConnected && RuntimeConnected() ? 2 : 0);
+        int s = (c.IsDbConnected() ? 1 : 0) + (c.FbConnectKv ? 2 : 0);
         bool shown = c.FPanelB && c.FPanelB->isVisible();
         if (!(s == 3 || (c.FiRefresh >= 1 && (s == 1 || shown))))
             return;

@@ -49,8 +49,6 @@ public:
 
     // Runs the live binding's disconnect (set by the live layer when there is one).
     std::function<void()> DisconnectLive;
-    // Is the runtime connected (set by the live layer).
-    std::function<bool()> RuntimeConnected;
 
     std::unique_ptr<TKvLoggerLink> Logger;
     std::unique_ptr<TKvVideoClip> Video;

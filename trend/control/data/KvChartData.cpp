@@ -80,6 +80,8 @@ void TKvChartData::Note(const std::string &text) {
 void TKvChartData::NoteFailure(const std::string &text) {
     Note(text);
     ReportProblem(text);
+    if (FLoading)
+        FLoadFailure += (FLoadFailure.empty() ? "" : "; ") + text;
 }
 
 std::string TKvChartData::SourceText() const {

@@ -62,6 +62,16 @@ public:
     std::function<void(int code)> AskReadPassword;
     // The CSV, picture and print commands of the chart's buttons and menus.
     std::unique_ptr<TKvFileCommands> FFiles;
+    // What the last loads of each mode (0, and 1 and 2 of the comparison windows) could not
+    // read, and what the load running now could not.
+    std::array<std::string, 3> FLoadFailures;
+    std::string FLoadFailure;
+    bool FLoading = false;
+    std::string FLiveFailure;
+    // The plot's message (FErrMsg) is the failures' text.
+    bool FShowsFailures = false;
+    // Says the failures over the plot, or takes their text away.
+    void ShowFailures();
     // The live binding of this chart: the one that was attached, else one made now.
     TKvLiveBinding &Live();
     // A binding attaches itself while it lives.
@@ -77,10 +87,13 @@ public:
     void DropCsvTable();
     void BuildQueries();
     void LoadHistory(int mode);
+    // The live binding's failure to reach the runtime ("" once it does, or no longer tries).
+    void SetLiveFailure(const std::string &text);
     void Reload(); // modes 1 and 2 in comparison mode, else mode 0
 
     void Note(const std::string &text);
-    // A note of data that could not be read: it also reaches the program holding the chart.
+    // A note of data that could not be read: it also reaches the program holding the chart, and
+    // when it comes from a load the plot says it until a load of that window reads again.
     void NoteFailure(const std::string &text);
     // A history reply carried the read-password code: without the matching password entered
     // the chart is disabled and the user asked.

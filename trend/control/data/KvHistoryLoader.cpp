@@ -8,6 +8,7 @@
 #include "trend/control/data/KvHistoryRows.h"
 #include "trend/control/data/KvTrendWeb.h"
 
+#include "platform/system/CodePage.h"
 #include "platform/ui/Application.h"
 #include "shared/remote/sql/RemoteSL3.h"
 #include "shared/services/db/LocalODBC.h"
@@ -332,10 +333,57 @@ void TKvChartData::LoadQuery(const TKvQuery &query, int mode, std::int64_t E, st
 
 void TKvChartData::LoadHistory(int mode) {
     FLoadNotes.clear();
-    if (LoadWindow(mode))
+    FLoadFailure.clear();
+    FLoading = true;
+    bool loaded = false;
+    try {
+        loaded = LoadWindow(mode);
+    } catch (...) {
+        FLoading = false;
+        throw;
+    }
+    FLoading = false;
+    // A load of mode 0 is the whole chart; modes 1 and 2 are the two windows of comparison mode.
+    if (mode == 0)
+        FLoadFailures = {FLoadFailure, std::string(), std::string()};
+    else {
+        FLoadFailures[0].clear();
+        FLoadFailures[mode == 2 ? 2 : 1] = FLoadFailure;
+    }
+    ShowFailures();
+    if (loaded)
         NoteIfNoData(mode, mode == 2 ? Chart.FXValueMAX64U : Chart.FXValueMAX64D, Chart.FXValueRange64);
     if (OnLoadNotes)
         OnLoadNotes(FLoadNotes);
+}
+
+// A window whose source failed, or a chart whose runtime does not answer, is said over the plot,
+// not taken for one without data; the text goes when the source answers again, and a message of
+// another cause is left alone.
+void TKvChartData::ShowFailures() {
+    std::string shown;
+    for (const std::string &failure : FLoadFailures)
+        if (!failure.empty())
+            shown += (shown.empty() ? "" : "; ") + failure;
+    if (!FLiveFailure.empty())
+        shown += (shown.empty() ? "" : "; ") + FLiveFailure;
+    if (!shown.empty()) {
+        Chart.FErrMsg = Utf8ToUtf16(shown);
+        FShowsFailures = true;
+    } else if (FShowsFailures) {
+        Chart.FErrMsg.clear();
+        FShowsFailures = false;
+    } else {
+        return;
+    }
+    Chart.RefreshPlot();
+}
+
+void TKvChartData::SetLiveFailure(const std::string &text) {
+    if (text == FLiveFailure)
+        return;
+    FLiveFailure = text;
+    ShowFailures();
 }
 
 void TKvChartData::NoteIfNoData(int mode, std::int64_t E, std::int64_t R) {

@@ -3,11 +3,11 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/ui/Timer.h"
-#include "trend/control/chart/KvChartLog.h"
 #include "shared/remote/weblink/WebLink.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "shared/services/expr/ExpressionParser.h"
 #include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvChartLog.h"
 #include "trend/control/chart/KvTime.h"
 #include "trend/control/data/KvChartData.h"
 #include "trend/control/data/KvChartPoints.h"
@@ -40,6 +40,7 @@ TKvLiveBinding::TKvLiveBinding(TKvChartData &data) : FData(data), FChart(data.Ch
     FChart.frtVarN.assign(KvMaxLiveNames, KvLiveNoValue);
     FChart.FHooks.LiveTick = [this](TKvChart &) { Tick(); };
     FChart.FHooks.DisconnectLive = [this](TKvChart &) { ConnectKorvane(false); };
+    FChart.FHooks.RebindLive = [this](TKvChart &) { Rebind(); };
 }
 
 TKvLiveBinding::~TKvLiveBinding() {
@@ -49,6 +50,7 @@ TKvLiveBinding::~TKvLiveBinding() {
     FAlive.reset();
     FChart.FHooks.LiveTick = nullptr;
     FChart.FHooks.DisconnectLive = nullptr;
+    FChart.FHooks.RebindLive = nullptr;
     if (FData.FLiveBinding == this)
         FData.FLiveBinding = nullptr;
 }
@@ -95,7 +97,8 @@ void TKvLiveBinding::BuildTagList() {
                 if (open == std::string::npos || close == std::string::npos || close < open)
                     break;
                 int i = NameIndex(exp.substr(open + 1, close - open - 1));
-                exp = exp.substr(0, open) + " Tag( " + std::to_string(i) + ")" + Utf8Prefix(exp.substr(close + 1), 9999);
+                exp =
+                    exp.substr(0, open) + " Tag( " + std::to_string(i) + ")" + Utf8Prefix(exp.substr(close + 1), 9999);
             }
             sa.KvExp2 = exp;
             try {
@@ -184,6 +187,17 @@ bool TKvLiveBinding::KvTag2ID() {
     UpdatePenValues();
     UpdateControlLines();
     return true;
+}
+
+void TKvLiveBinding::Rebind() {
+    TKvChart &c = FChart;
+    if (c.FbInWeb) {
+        c.FbConnectKv = KvTag2Web() != nullptr;
+        if (c.FTimer)
+            c.FTimer->SetEnabled(c.FbConnectKv);
+    } else if (c.FbConnectKv) {
+        KvTag2ID();
+    }
 }
 
 void TKvLiveBinding::RegisterRT() {
@@ -371,9 +385,14 @@ void TKvLiveBinding::ConnectKorvane(bool b) {
         c.FbConnectKv = CoreApiConnect();
         // Without the library the chart works on without live values; a runtime that does not
         // answer would otherwise leave the live pens empty without a word.
-        if (!c.FbConnectKv && KorCoreApiLoaded())
-            FData.NoteFailure("the runtime does not answer: no live values");
+        if (!c.FbConnectKv && KorCoreApiLoaded()) {
+            const std::string text = "the runtime does not answer: no live values";
+            FData.NoteFailure(text);
+            FData.SetLiveFailure(text);
+        }
     }
+    if (c.FbConnectKv || !b)
+        FData.SetLiveFailure("");
     // A chart whose pens name no known tag stays connected, so that the runtime's tag picker
     // can fill it; MissingTags names what was not found.
     if (b && c.FbConnectKv)

@@ -21,7 +21,7 @@ constexpr double KvLiveNoValue = 1.2e300;
 
 class TKvLiveBinding {
 public:
-    // Plugs the tick and the disconnect into the chart.
+    // Plugs the tick, the rebind and the disconnect into the chart.
     explicit TKvLiveBinding(TKvChartData &data);
     ~TKvLiveBinding();
     TKvLiveBinding(const TKvLiveBinding &) = delete;
@@ -46,6 +46,9 @@ public:
     // The runtime's tag picker over the 16 pens' tags, then a rebind. Always false: callers
     // of the control rely on that answer.
     bool SelectRTCol();
+    // After the pens' sources changed (pen dialogs): in a browser page the web link is made
+    // again, else the tags are resolved again while the runtime is connected.
+    void Rebind();
     // Demonstration data for every pen, ending at the current sampling boundary.
     void InsertDummy();
     // The names of the current binding, and those the runtime does not know.

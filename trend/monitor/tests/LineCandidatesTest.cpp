@@ -179,6 +179,35 @@ TEST(LineCandidateEditor, SavesOnlyOnSaveAndUsesTheDocumentsOwnList) {
     EXPECT_EQ(untitled.ListPath(), DefaultTrendListPath());
 }
 
+// "Realtime" hands the row's source to the server's expression builder and takes its answer;
+// "Reload" reads the list over the rows from the top and leaves the rows below it.
+TEST(LineCandidateEditor, RealtimeTakesTheBuiltSourceAndReloadRereadsFromTheTop) {
+    setenv("KORVANE_LIB_PATH", KV_BIN_DIR, 0);
+    TTempFolder temp;
+    temp.Write("x.kdt", "<doc/>");
+    temp.Write("x.txt", "own\tF\t[T]\t\tu\t1\t0\t0\r\n");
+    TKvChartDE editor;
+    bool separate = true;
+    editor.DoEdit(nullptr, true, temp.File("x.kdt"), separate); // offscreen: closed as cancel
+    ASSERT_TRUE(editor.btnRealtime->isEnabled());
+    editor.NiceGrid1->setCurrentCell(0, 0);
+    setenv("KORVANE_EXPBUILDER_ANSWER", "[T]+[タンク2]", 1);
+    editor.BuildRealtime();
+    EXPECT_EQ(editor.Row(0)[2], "[T]+[タンク2]");
+    setenv("KORVANE_EXPBUILDER_ANSWER", "", 1); // the builder cancelled
+    editor.BuildRealtime();
+    EXPECT_EQ(editor.Row(0)[2], "[T]+[タンク2]");
+    unsetenv("KORVANE_EXPBUILDER_ANSWER");
+
+    editor.SetRow(0, {"changed", "", "", "", "", "", "", ""});
+    editor.SetRow(1, {"kept", "", "", "", "", "", "", ""});
+    editor.Reload();
+    EXPECT_EQ(editor.Row(0)[0], "own");
+    EXPECT_EQ(editor.Row(0)[2], "[T]");
+    EXPECT_EQ(editor.Row(1)[0], "kept");
+    EXPECT_EQ(temp.Read("x.txt"), "own\tF\t[T]\t\tu\t1\t0\t0\r\n"); // nothing saved
+}
+
 TEST(LineCandidateEditor, ClearAndDeleteRows) {
     TKvChartDE editor;
     for (int r = 0; r < 3; ++r)

@@ -124,6 +124,35 @@ TEST(LightStr, OneLineWithoutLoopScrollsThroughThenABlankScreenThenStops) {
     EXPECT_GT(ticks, 30 / 3);
 }
 
+// Looping switched on while the blank screen after the last line runs: the first line comes
+// again at once and the display keeps going.
+TEST(LightStr, LoopTurnedOnInTheBlankTailBringsTheFirstLineBack) {
+    TLightStr display;
+    display.resize(30, 33);
+    display.grab();
+    display.SetShowLoop(false);
+    display.SetShowStrings({Solid(2)});
+    display.Start(false, 1);
+    int ticks = 0;
+    while (display.ShowIndex() != -1 && ticks++ < 1000)
+        display.Tick();
+    ASSERT_TRUE(display.ShowActive());
+    std::vector<int> lines;
+    display.OnLineNext = [&](TLightStr *, int index) { lines.push_back(index); };
+    display.SetShowLoop(true);
+    EXPECT_EQ(display.ShowIndex(), 0);
+    EXPECT_EQ(lines, std::vector<int>{0});
+    bool lit = false;
+    for (int i = 0; i < 200; ++i) {
+        display.Tick();
+        lit = lit || LitColumns(display) > 0;
+    }
+    EXPECT_TRUE(lit);
+    EXPECT_TRUE(display.ShowActive());
+    display.Stop();
+    EXPECT_FALSE(display.TimerEnabled());
+}
+
 TEST(LightStr, ALoopingListRepeatsWithAnEndEventBeforeEachRepetition) {
     TLightStr display;
     display.resize(30, 33);
@@ -161,6 +190,16 @@ TEST(LightStr, PropertiesTakeOnlyMeaningfulWrites) {
     EXPECT_EQ(display.ShowIndex(), 1);
     display.SetShowIndex(2);
     EXPECT_EQ(display.ShowIndex(), 2);
+    // Dot rows: the panel is three pixels a row; nothing that is no new positive height is taken.
+    display.SetShowFontH(8);
+    EXPECT_EQ(display.ShowFontH(), 8);
+    EXPECT_EQ(display.height(), 24);
+    EXPECT_EQ(display.Screen().height(), 24);
+    for (int ignored : {0, -3, 8}) {
+        display.SetShowFontH(ignored);
+        EXPECT_EQ(display.ShowFontH(), 8) << ignored;
+        EXPECT_EQ(display.height(), 24) << ignored;
+    }
     EXPECT_EQ(display.LightColor(), clLime);
     EXPECT_EQ(display.DarkColor(), clTeal);
     EXPECT_EQ(display.BackColor(), clBlack);

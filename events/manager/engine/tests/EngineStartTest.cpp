@@ -103,15 +103,21 @@ TEST_F(EngineTest, ScanIntervalAllAckTagTextTagsAndStops) {
 
 TEST_F(EngineTest, FunctionKeysAreSeenByTheNextScanOnly) {
     Tags("A,double,0\n");
-    TKevDocument doc = OneRule("IsFKEY(3) + IsFKEY(0) + IsFKEY(21)");
+    TKevDocument doc = OneRule("IsFKEY(3) + IsFKEY(0) + IsFKEY(21) + 0 * (IsFKEY(1) + IsFKEY(20))");
     doc.DB.clear();
     ASSERT_TRUE(Start(doc));
     EXPECT_TRUE(Engine->fFuncKeys[3].registered);
     EXPECT_FALSE(Engine->fFuncKeys[0].registered);
+    // Keys 1 and 20 are the ends of the keys there are.
+    EXPECT_TRUE(Engine->fFuncKeys[1].registered);
+    EXPECT_TRUE(Engine->fFuncKeys[20].registered);
     Engine->HotKey(0);
     Engine->HotKey(21);
     ScanAt(2000);
     EXPECT_EQ(State(0, 0).fStatus, RuleState::Normal);
+    Engine->HotKey(20);
+    ScanAt(2500);
+    EXPECT_EQ(State(0, 0).fStatus, RuleState::Normal); // pressed, but outside the condition's sum
     Engine->HotKey(3);
     ScanAt(3000);
     EXPECT_EQ(State(0, 0).fStatus, RuleState::Raised);
@@ -127,4 +133,36 @@ TEST_F(EngineTest, AKeyNumberNoIntegerHoldsIsNoKey) {
     EXPECT_TRUE(Engine->fFuncKeys[3].registered);
     ScanAt(2000);
     EXPECT_EQ(State(0, 0).fStatus, RuleState::Normal);
+}
+
+// The silence lasts SilentButton minutes: still on a millisecond before, released at them; 0
+// never ends it; -1 shows no button. A new event ends any silence at once.
+TEST_F(EngineTest, SilenceLastsTheSilentButtonMinutes) {
+    Tags("A,double,0\n");
+    for (const char *minutes : {"2", "0", "-1"}) {
+        TKevDocument doc = OneRule("[A] > 5");
+        doc.Root = {{"SilentButton", minutes}};
+        ASSERT_TRUE(Start(doc)) << minutes;
+        EXPECT_EQ(Engine->fbSilentVisible, std::string(minutes) != "-1") << minutes;
+        if (!Engine->fbSilentVisible)
+            continue;
+        ScanAt(10000);
+        Engine->SetSilent(true, ssBtn);
+        ScanAt(10000 + 119999);
+        EXPECT_TRUE(Engine->fbSilentDown) << minutes;
+        ScanAt(10000 + 120000);
+        EXPECT_EQ(Engine->fbSilentDown, std::string(minutes) == "0") << minutes;
+        ScanAt(10000 + 24 * 3600000u);
+        EXPECT_EQ(Engine->fbSilentDown, std::string(minutes) == "0") << minutes;
+    }
+    TKevDocument doc = OneRule("[A] > 5");
+    doc.Root = {{"SilentButton", "0"}};
+    ASSERT_TRUE(Start(doc));
+    ScanAt(2000);
+    Engine->SetSilent(true, ssBtn);
+    Write("A", 10);
+    WaitSeen("A", 10);
+    ScanAt(3000);
+    EXPECT_EQ(State(0, 0).fStatus, RuleState::Raised);
+    EXPECT_FALSE(Engine->fbSilentDown);
 }

@@ -68,6 +68,10 @@ TEST_F(SummAck, AcknowledgeAllAndOneWriteTheAcknowledgementTags) {
     Window->btnAllAckClick();
     EXPECT_TRUE(Point(0).fbAck);
     EXPECT_EQ(Read("A1"), 1);
+    // Everything acknowledged: a further acknowledge-all writes no tag.
+    Write("A1", 0);
+    Window->btnAllAckClick();
+    EXPECT_EQ(Read("A1"), 0);
 }
 
 TEST_F(SummAck, AcknowledgeAllRevealsAHeldEventFirst) {
@@ -120,7 +124,8 @@ TEST_F(SummAck, ASilenceTheTagServerRefusesIsSaid) {
     Window->btnSlient->SetDown(true);
     Window->btnSlientClick();
     SetProblemHandler({});
-    EXPECT_EQ(said, std::vector<std::string>{"the tag server did not take the event manager's write of its silence tag"});
+    EXPECT_EQ(said,
+              std::vector<std::string>{"the tag server did not take the event manager's write of its silence tag"});
 }
 
 TEST_F(SummAck, LevelSoundsFollowTheChoiceAndTheSilence) {

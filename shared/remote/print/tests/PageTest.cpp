@@ -205,6 +205,29 @@ TEST_F(PrintTest, PageRangeIsOrderedAndLimited) {
     }
 }
 
+// Tractor-feed paper shows its sprocket holes in the preview, on both edges and down to the
+// bottom; other sources show plain paper. The source name is matched in its full-width form.
+TEST_F(PrintTest, TractorFeedPaperShowsItsHoles) {
+    for (auto [bin, holes] : {std::pair{"ﾄﾗｸﾀﾌｨｰﾀﾞ", true}, {"自動選択", false}}) {
+        TplSetPrinter sp;
+        sp.Name = "Feed";
+        sp.SetPrinterName("Office Laser");
+        sp.SetPaperName("A4");
+        ASSERT_TRUE(sp.SetBinName(bin));
+        TCustomplPrev prev;
+        prev.SetplSetPrinter(&sp);
+        prev.BeginDraw();
+        prev.EndDraw();
+        QImage page = prev.RenderPage(1, prev.PaperWidth());
+        int w = page.width();
+        // Hole centres 6 mm in from each side; the seventh row is 6 + 6 × 12.7 mm down.
+        for (QPoint at : {QPoint(60, 60), QPoint(w - 60, 60), QPoint(60, 60 + 6 * 127)})
+            EXPECT_EQ(page.pixelColor(at) != QColor(Qt::white), holes) << bin << " " << at.x() << "," << at.y();
+        EXPECT_EQ(page.pixelColor(w / 2, 60), QColor(Qt::white)) << bin;
+        prev.SetplSetPrinter(nullptr);
+    }
+}
+
 TEST_F(PrintTest, BeforeViewAddsToEveryComposedPage) {
     std::string file = Pdf("footer.pdf");
     TCustomplPrev prev;
@@ -286,6 +309,16 @@ TEST_F(PrintTest, PageStreamsRoundTripByteForByte) {
     back.plSetPrinter()->SetPrinterName("Korvane PDF");
     back.RestorePrinterFromText(text);
     EXPECT_EQ(back.plSetPrinter()->PrinterName(), "Office Laser");
+
+    // A recording with UseOriginPaperSize forces the stored paper and orientation back.
+    back.plSetPrinter()->SetPaperName("A4");
+    back.plSetPrinter()->SetOrientation(poPortrait);
+    back.UseOriginPaperSize = true;
+    back.BeginDraw();
+    back.EndDraw();
+    EXPECT_EQ(back.plSetPrinter()->PaperNumber(), 13);
+    EXPECT_EQ(back.plSetPrinter()->Orientation(), poLandscape);
+    EXPECT_GT(back.PaperWidth(), back.PaperHeight());
 }
 
 TEST_F(PrintTest, AcrobatWriterPrintsInsteadOfPreviewing) {

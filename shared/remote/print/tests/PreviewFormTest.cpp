@@ -9,6 +9,8 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include <filesystem>
+
 #include "PrintTestSupport.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/remote/print/PLPREVFRM.h"
@@ -84,6 +86,20 @@ TEST_F(PrintTest, ModelessPreviewShowsPagesAndFollowsThePageNumber) {
     EXPECT_EQ(prev.PageNumber(), 3);
     EXPECT_TRUE(prev.Display(2));
     EXPECT_EQ(form->StatusText(0).toStdString(), " Page  2/3  A4");
+
+    // While it shows, a modal preview is refused with a warning and a modeless one brings it up.
+    TDialogDriver::Clear();
+    TDialogDriver::AnswerMessage(1);
+    prev.PreviewModal();
+    ASSERT_EQ(TDialogDriver::Log().size(), 1u);
+    EXPECT_EQ(TDialogDriver::Log()[0], "印刷プレビュー制御コンポーネント: "
+                                       "表示中のフォームをモーダル表示で開くことはできません(矛盾)．　　");
+    EXPECT_EQ(prev.Form(), form);
+    prev.PreviewModeless();
+    EXPECT_EQ(prev.Form(), form);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(prev.PageNumber(), 2);
+    EXPECT_EQ(events, std::vector<std::string>{"show"});
 
     // Whole page: the picture keeps the paper's shape inside the scroll box, 15 pixels clear.
     QRect b = form->ImageBounds();
@@ -242,6 +258,88 @@ TEST_F(PrintTest, PrintButtonPrintsTheDialogsRangeAndShowsTheSamePageAgain) {
     form->PrintBtnClick();
     EXPECT_TRUE(printed.empty());
     form->close();
+}
+
+// Pages drawn on request offer the printer set-up; the hard copy prints the window on one page;
+// the close query may keep the window open.
+TEST_F(PrintTest, SetUpHardCopyAndCloseQueryOfAPreviewWindow) {
+    std::string file = Pdf("hardcopy.pdf");
+    TCustomplPrev prev;
+    prev.SetDrawType(dtStat);
+    prev.SetPageCount(2);
+    prev.BtnOptions |= BtnBit(boPrinterSetBtn);
+    prev.SetDrawProc([&] { prev.TextOutLT(200, 200, "頁" + std::to_string(prev.PageNumber())); });
+    prev.PreviewModeless();
+    auto *form = qobject_cast<TplPrevForm *>(prev.Form());
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->Button("PrinterSetBtn")->isVisible());
+    EXPECT_TRUE(Enabled(*form, "PrinterSetBtn"));
+    form->NextPageBtnClick();
+    int setups = 0;
+    prev.OnPrinterSetupDialog = [&](TCustomplPrev *) { ++setups; };
+    form->PrinterSetBtnClick(false);
+    EXPECT_EQ(setups, 1);
+    EXPECT_EQ(prev.ViewWidth(), prev.PaperWidth());
+    EXPECT_EQ(prev.ViewHeight(), prev.PaperHeight());
+    EXPECT_EQ(prev.ZoomType, ztWholePage);
+    EXPECT_EQ(prev.PageNumber(), 2);
+    EXPECT_EQ(form->StatusText(0).toStdString(), " Page  2/2  A4");
+
+    TDialogDriver::Expect<TPrintDialog>([](TPrintDialog &d) { d.accept(); });
+    form->HardCopy();
+    EXPECT_EQ(PdfPageCount(file), 1);
+    EXPECT_EQ(prev.PageNumber(), 2);
+    // A cancelled hard copy prints nothing.
+    std::filesystem::remove(file);
+    TDialogDriver::OnNextModal([](QDialog &d) { d.reject(); });
+    form->HardCopy();
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    bool allow = false;
+    prev.OnFormCloseQuery = [&](TCustomplPrev *, bool &canClose) { canClose = allow; };
+    form->close();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(prev.IsPrevFormShow());
+    allow = true;
+    form->close();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(prev.IsPrevFormShow());
+    EXPECT_EQ(prev.Form(), nullptr);
+}
+
+// Without any printer the window's print and printer set-up say so and do nothing else.
+TEST_F(PrintTest, AWindowWithoutAPrinterSaysSoForPrintAndSetUp) {
+    for (const char *name : {"Office Laser", "Adobe Acrobat Writer", "Korvane PDF"})
+        Printer().RemovePdfPrinter(name);
+    {
+        TCustomplPrev prev;
+        ASSERT_TRUE(prev.NoPrinter());
+        DrawPages(prev, 2);
+        prev.PreviewModeless();
+        auto *form = qobject_cast<TplPrevForm *>(prev.Form());
+        ASSERT_NE(form, nullptr);
+        std::vector<int> printed;
+        prev.OnPrint = [&](TCustomplPrev *, int page) { printed.push_back(page); };
+        int setups = 0;
+        prev.OnPrinterSetupDialog = [&](TCustomplPrev *) { ++setups; };
+        TDialogDriver::Clear();
+        TDialogDriver::AnswerMessage(1);
+        form->PrintBtnClick();
+        TDialogDriver::AnswerMessage(1);
+        form->PrinterSetBtnClick(true);
+        ASSERT_EQ(TDialogDriver::Log().size(), 2u);
+        EXPECT_EQ(TDialogDriver::Log()[0], "　印刷: プリンタがインストールされていないので印刷できません．　　");
+        EXPECT_EQ(TDialogDriver::Log()[1],
+                  "　プリンタと用紙の設定: プリンタがインストールされていないので設定できません．　　");
+        EXPECT_TRUE(printed.empty());
+        EXPECT_EQ(setups, 0);
+        form->close();
+    }
+    Printer().AddPdfPrinter(OfficeLaser());
+    TPrinterInfo pdf;
+    pdf.Name = "Korvane PDF";
+    pdf.Papers = TPrinterInfo::StandardPapers();
+    Printer().AddPdfPrinter(pdf);
 }
 
 TEST_F(PrintTest, ModalPreviewOfAGridAndTheCopyMenu) {

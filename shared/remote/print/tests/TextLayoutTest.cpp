@@ -208,3 +208,38 @@ TEST_F(PrintTest, VerticalTextAndTextFiles) {
     ASSERT_NE(third, nullptr);
     EXPECT_NEAR(third->YMin - line->YMin, Pt(120), 1.5);
 }
+
+// The large postcode boxes: seven boxes 105 wide from 1007 before the right edge, the second
+// group from 370; a postcode of fewer digits leaves the later boxes empty.
+TEST_F(PrintTest, LargePostcodeBoxesAndAShortPostcode) {
+    std::string file = Pdf("zipex.pdf");
+    TCustomplPrev prev;
+    prev.BeginDraw();
+    prev.FontName("IPAPGothic");
+    prev.FontSize(12);
+    prev.ZipOutEx("１２３－４５６７", 0, 0, true, 0);
+    prev.ZipOut("98", 0, 0, true, 400);
+    prev.EndDraw();
+    prev.Print();
+    auto words = PdfWords(file);
+    auto digitAt = [&](char digit, double centreX, int top, int bottom) {
+        for (const TPdfWord &word : words)
+            if (word.YMin < Pt(bottom) && word.YMax > Pt(top) && word.Text.find(digit) != std::string::npos &&
+                std::abs((word.XMin + word.XMax) / 2 - Pt(centreX)) < 4)
+                return true;
+        return false;
+    };
+    const int x0 = prev.ViewWidth() - 1007, y0 = 185;
+    const int boxLeft[] = {0, 120, 240, 370, 490, 610, 730};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_TRUE(digitAt(char('1' + i), x0 + boxLeft[i] + 52.5, y0, y0 + 140)) << i;
+    // The short one, 400 lower: 9 and 8 in the first two small boxes, nothing after them.
+    const int sx = prev.ViewWidth() - 552, sy = 120 + 400;
+    EXPECT_TRUE(digitAt('9', sx + 30, sy, sy + 85));
+    EXPECT_TRUE(digitAt('8', sx + 70 + 30, sy, sy + 85));
+    int inShortRow = 0;
+    for (const TPdfWord &word : words)
+        if (word.YMin < Pt(sy + 85) && word.YMax > Pt(sy))
+            inShortRow += int(word.Text.size());
+    EXPECT_EQ(inShortRow, 2);
+}

@@ -249,6 +249,14 @@ TEST_F(SqliteOdbc, ListsTablesColumnsStatementColumnsAndDataSources) {
     EXPECT_EQ(tables, (TStringList{"EVENTS", "TREND1", "V"}));
     Odbc.GetColumnNames("trend1", columns);
     EXPECT_EQ(columns, (TStringList{"TIME", "V1", "V2", "NAME"}));
+    // Disconnected, the column list connects with the last connection text and leaves again.
+    Odbc.DisConnect();
+    TStringList again;
+    Odbc.GetColumnNames("TREND1", again);
+    EXPECT_EQ(again, columns);
+    EXPECT_FALSE(Odbc.Connected());
+    Odbc.Connect("DRIVER=SQLite3;Database=" + Db);
+    ASSERT_TRUE(Odbc.Connected());
     Odbc.GetSQLColumns("select V2, MSG from TREND1, EVENTS", sqlColumns);
     EXPECT_EQ(sqlColumns, (TStringList{"V2", "INTEGER", "MSG", "VARCHAR(40)"}));
 

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
+#include <QTest>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -92,6 +94,12 @@ TEST_F(HardCopy, SavesTheActiveWindowAsABitmapFile) {
     four.LoadFromFile(FTemp.File("four.bmp"));
     EXPECT_EQ(four.PixelFormat(), bbpf4bit);
     EXPECT_EQ(four.Canvas().Pixel(160, 100), clRed);
+
+    // The whole screen: a picture of the primary screen's size.
+    copy.ColorMode = 0;
+    copy.SaveScreen(FTemp.File("screen.bmp"));
+    QImage screen(QString::fromStdString(FTemp.File("screen.bmp")));
+    EXPECT_EQ(screen.size(), QGuiApplication::primaryScreen()->size());
 }
 
 TEST_F(HardCopy, MinimisedForegroundWindowIsPassedOver) {
@@ -153,6 +161,42 @@ TEST_F(HardCopy, MonochromeAskesThePrinterForMonochromeAndDiagnosticCopyIsKept) 
     diagnostic.LoadFromFile(HardCopyDiagnosticFile());
     EXPECT_EQ(diagnostic.Width(), 320);
     EXPECT_EQ(diagnostic.PixelFormat(), bbpf1bit);
+}
+
+TEST_F(HardCopy, PrinterOfTheExactNameElseTheDefault) {
+    TPrinterInfo second;
+    second.Name = "Second PDF";
+    second.Papers = TPrinterInfo::StandardPapers();
+    Printer().AddPdfPrinter(second);
+    TKvHCopy copy(FForm.get());
+    for (auto [name, used] : {std::pair{"Second PDF", "Second PDF"},
+                              {"Second", "Korvane PDF"},
+                              {"Second PDF x", "Korvane PDF"},
+                              {"", "Korvane PDF"}}) {
+        copy.PrinterName = name;
+        copy.PrintActiveWindow();
+        EXPECT_EQ(Printer().CurrentName(), used) << name;
+    }
+    Printer().RemovePdfPrinter("Second PDF");
+    // The whole screen prints the same way.
+    std::filesystem::remove(FTemp.File("out.pdf"));
+    copy.PrintScreen();
+    EXPECT_EQ(PdfPages(FTemp.File("out.pdf"), nullptr), 1);
+}
+
+TEST_F(HardCopy, PrintScreenKeysReportToTheOwner) {
+    TKvHCopy copy(FForm.get());
+    std::vector<bool> reports;
+    copy.OnSnapShot = [&](bool altMode) { reports.push_back(altMode); };
+    QTest::keyClick(FForm.get(), Qt::Key_Print);
+    EXPECT_TRUE(reports.empty());
+    copy.SetPskeyActive(true);
+    QTest::keyClick(FForm.get(), Qt::Key_Print);
+    QTest::keyClick(FForm.get(), Qt::Key_Print, Qt::AltModifier);
+    EXPECT_EQ(reports, (std::vector<bool>{false, true}));
+    copy.SetPskeyActive(false);
+    QTest::keyClick(FForm.get(), Qt::Key_Print);
+    EXPECT_EQ(reports.size(), 2u);
 }
 
 TEST_F(HardCopy, PrintsBitmapFilesAndRefusesMetafiles) {

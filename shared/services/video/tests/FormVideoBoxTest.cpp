@@ -10,6 +10,9 @@
 #include "shared/services/video/VideoClipFetch.h"
 #include "testing/TempFolder.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSlider>
 #include <QWidget>
 #include <cstdlib>
@@ -155,6 +158,28 @@ TEST_F(VideoBox, ProgressClickSeeksByTheBarWidth) {
     TTempFolder temp;
     RenderWidgetToPng(FBox.get(), temp.File("FormVideoBox.png"));
     KeepSnapshot(temp.File("FormVideoBox.png"));
+    FBox->hide();
+}
+
+// Each of the three ways in switches, and Esc only leaves full screen.
+TEST_F(VideoBox, FullScreenByButtonDoubleClickAndEsc) {
+    FBox->show();
+    auto esc = [&] {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(FBox.get(), &key);
+    };
+    esc();
+    EXPECT_FALSE(FBox->isFullScreen());
+    FBox->btnFullScreen->OnClick();
+    EXPECT_TRUE(FBox->isFullScreen());
+    esc();
+    EXPECT_FALSE(FBox->isFullScreen());
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(10, 10), QPointF(10, 10), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(FBox->VideoWindow1, &twice);
+    EXPECT_TRUE(FBox->isFullScreen());
+    FBox->btnFullScreen->OnClick();
+    EXPECT_FALSE(FBox->isFullScreen());
     FBox->hide();
 }
 

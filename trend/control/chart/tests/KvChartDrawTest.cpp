@@ -156,6 +156,26 @@ TEST_F(DrawTest, StackedBarsSumTheirValues) {
     EXPECT_NE(bmp.Canvas().Pixel(X, Py(1, 6) - 3), clRed);
 }
 
+// A bar narrower than a pixel is drawn one pixel wide; a width of a few pixels takes them.
+TEST_F(DrawTest, BarsAreAtLeastOnePixelWide) {
+    OnePen();
+    TKvSeriresAttibutes &sa = chart->SeriesAttribute[1];
+    sa.MarkerStyle = mkBar;
+    sa.MinValueC = 0;
+    sa.MaxValueC = 10;
+    chart->Fb3DBar = false;
+    Add(1, E - 300000, 5);
+    for (int seconds : {0, 3}) {
+        sa.fBGWidth = seconds;
+        TBitmap &bmp = Paint();
+        const int X = Px(E - 300000), Y = (Py(1, 0) + Py(1, 5)) / 2;
+        const int wide = std::max(1, SecondsToPixels(chart->FDrawRect, seconds, R));
+        EXPECT_EQ(bmp.Canvas().Pixel(X, Y), clRed) << seconds;
+        EXPECT_EQ(bmp.Canvas().Pixel(X + wide - 1, Y), clRed) << seconds;
+        EXPECT_NE(bmp.Canvas().Pixel(X + wide + 1, Y), clRed) << seconds;
+    }
+}
+
 TEST_F(DrawTest, TextBandBoxesAlternateColours) {
     OnePen();
     TKvSeriresAttibutes &sa = chart->SeriesAttribute[1];

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <cmath>
 
@@ -169,6 +170,18 @@ TEST_F(ZoomTest, ShortDragDoesNotZoom) {
     Drag(x, x + 8);
     EXPECT_EQ(chart->FXValueRange64, R);
     EXPECT_EQ(chart->FXValueMAX64D, E);
+    // Ten pixels are still too few, eleven zoom; a band leftward counts alike.
+    Drag(x + 10, x);
+    EXPECT_EQ(chart->FXValueRange64, R);
+    Drag(x, x + 11);
+    EXPECT_LT(chart->FXValueRange64, R);
+    EXPECT_GT(chart->FXValueRange64, 100);
+    // A band that would give a window of 100 ms or less leaves the window.
+    chart->FXValueRange64 = 1000;
+    chart->FXValueMAX64D = E;
+    Drag(x, x + 11);
+    EXPECT_EQ(chart->FXValueRange64, 1000);
+    EXPECT_EQ(chart->FXValueMAX64D, E);
 }
 
 TEST_F(ZoomTest, DragZoomsToTheBandAndMovesTheCursorToTheRight) {
@@ -204,6 +217,21 @@ TEST_F(CursorTest, ReleaseNearThePlotPlacesTheCursor) {
     EXPECT_EQ(chart->FLineCursorPos, 0);
     chart->PlotMouseUp(mbLeft, 0, mid, r.Bottom + 15);
     EXPECT_DOUBLE_EQ(chart->FLineCursorPos, double(r.Right - mid) / (r.Right - r.Left));
+    // Twenty pixels above or below the plot still count; one more does not.
+    const int quarter = r.Left + (r.Right - r.Left) / 4, threeQuarters = r.Right - (r.Right - r.Left) / 4;
+    const struct {
+        int X, Y;
+        bool Moves;
+    } edges[] = {{quarter, r.Bottom + 21, false},
+                 {quarter, r.Bottom + 20, true},
+                 {threeQuarters, r.Top - 21, false},
+                 {threeQuarters, r.Top - 20, true}};
+    for (const auto &e : edges) {
+        const double before = chart->FLineCursorPos;
+        chart->PlotMouseUp(mbLeft, 0, e.X, e.Y);
+        const double placed = double(r.Right - e.X) / (r.Right - r.Left);
+        EXPECT_DOUBLE_EQ(chart->FLineCursorPos, e.Moves ? placed : before) << e.Y;
+    }
     chart->fbLineCurFix = true;
     chart->PlotMouseUp(mbLeft, 0, r.Left + 10, r.Top);
     EXPECT_EQ(chart->FLineCursorPos, 0);
@@ -402,4 +430,86 @@ TEST_F(NavigationTest, SettingsWithANewPanelLayoutShowTheHiddenPanel) {
     EXPECT_FALSE(chart->SetTimeButton());
     EXPECT_FALSE(chart->FbController);
     EXPECT_EQ(asked, 3);
+}
+
+// The plot's right-click menu: its items by option in their order, the video item's moment
+// under the mouse (enabled while no clip is fetched), and no menu at all without items.
+TEST_F(NavigationTest, PlotMenuOffersItsItemsByOption) {
+    Paint();
+    int menus = 0;
+    std::vector<std::string> shown;
+    auto rightClick = [&](int x) {
+        // Closes the menu as soon as it is up.
+        QTimer::singleShot(0, [&] {
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                ++menus;
+                popup->close();
+            }
+        });
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(x, 50), chart->FGrap->mapToGlobal(QPointF(x, 50)),
+                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(chart->FGrap, &press);
+        QApplication::processEvents();
+        shown.clear();
+        for (const TMenuItem &item : chart->fPopup->Items)
+            shown.push_back(item.Caption);
+    };
+    chart->fbPrint = true;
+    chart->fCameraName = "CAM1";
+    const int x = (chart->FDrawRect.Left + chart->FDrawRect.Right) / 2;
+    rightClick(x);
+    EXPECT_EQ(shown, (std::vector<std::string>{"&Bitmap to Clipbord", "Save to &Csv ...", "Print", "Video"}));
+    EXPECT_EQ(menus, 1);
+    const double width = chart->FDrawRect.Right - chart->FDrawRect.Left;
+    const std::int64_t under =
+        std::llround(chart->FXValueMAX64D - chart->FXValueRange64 * (chart->FDrawRect.Right - x) / width);
+    EXPECT_EQ(DtToMs(chart->fdtOccur), under / 1000 * 1000);
+    EXPECT_TRUE(chart->fPopup->Items.back().Enabled);
+    chart->fVideoBusy = true;
+    rightClick(x);
+    EXPECT_FALSE(chart->fPopup->Items.back().Enabled);
+    EXPECT_EQ(menus, 2);
+    chart->fVideoBusy = false;
+
+    chart->fBBitmap = chart->fbCSVSave = chart->fbPrint = false;
+    chart->fbEdit = true; // no trend monitor program to edit with
+    chart->fCameraName.clear();
+    rightClick(x);
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(menus, 2);
+}
+
+// The now button with a refresh period: pressed, the window ends now and a refresh runs every
+// period; pressed again, the refresh stops and the window stays; each tick follows the current
+// time, aligned to the width with FixLeft.
+TEST_F(NavigationTest, NowButtonFollowsTheCurrentTimeWhileDown) {
+    int loads = 0;
+    chart->FOnSetData = [&](TKvChart *, TDateTime, TDateTime) { ++loads; };
+    chart->FiRefresh = 5;
+    chart->fXNowBtn->SetGroupIndex(99);
+    chart->fXNowBtn->AllowAllUp = true;
+    chart->fXNowBtn->SetDown(true);
+    const std::int64_t before = DtToMs(Now());
+    chart->MoveButtonClick(5);
+    ASSERT_TRUE(chart->RefreshRunning());
+    EXPECT_EQ(chart->fRefreshTimer->Interval(), 5000);
+    EXPECT_GE(chart->FXValueMAX64D, before - 1000);
+    EXPECT_LE(chart->FXValueMAX64D, DtToMs(Now()) + 1000);
+    EXPECT_EQ(loads, 1);
+
+    chart->fbFixLeft = true;
+    chart->FXValueMAX64D = E;
+    chart->RefreshTick();
+    EXPECT_EQ(chart->FXValueMAX64D % R, 0);
+    EXPECT_GT(chart->FXValueMAX64D, DtToMs(Now()) - 1000);
+    EXPECT_TRUE(chart->fRefreshTimer->Enabled());
+    EXPECT_EQ(loads, 2);
+
+    chart->fXNowBtn->SetDown(false);
+    const std::int64_t end = chart->FXValueMAX64D;
+    chart->MoveButtonClick(5);
+    EXPECT_FALSE(chart->RefreshRunning());
+    EXPECT_EQ(chart->FXValueMAX64D, end);
+    EXPECT_EQ(loads, 2);
+    chart->fbFixLeft = false;
 }

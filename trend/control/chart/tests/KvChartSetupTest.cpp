@@ -43,6 +43,14 @@ TEST_F(SetupTest, PresetFixesTheWindowStart) {
     chart->FXValueMAX64D = E;
     chart->ApplyHistPreset();
     EXPECT_EQ(chart->FXValueMAX64D, E);
+    chart->fiHist1 = 24;
+    chart->ApplyHistPreset();
+    EXPECT_EQ(chart->FXValueMAX64D, E);
+    // A rounded time of day (25 and up) is applied to a live chart too.
+    chart->fiHist1 = 25;
+    chart->ApplyHistPreset();
+    EXPECT_NE(chart->FXValueMAX64D, E);
+    EXPECT_EQ((chart->FXValueMAX64D - chart->FXValueRange64) % 60000, 0);
 }
 
 TEST_F(SetupTest, AlignWindowToNowEndsOnThePeriod) {
@@ -51,6 +59,20 @@ TEST_F(SetupTest, AlignWindowToNowEndsOnThePeriod) {
     EXPECT_EQ(chart->FXValueMAX64D % 3600000, 0);
     EXPECT_GT(chart->FXValueMAX64D, DtToMs(Now()) - 1000);
     EXPECT_LE(chart->FXValueMAX64D - DtToMs(Now()), 3600000);
+    // One day is the widest window aligned; anything wider stays where it is.
+    chart->FXValueRange64 = 86400000;
+    chart->AlignWindowToNow();
+    EXPECT_EQ(chart->FXValueMAX64D % 86400000, 0);
+    chart->FXValueRange64 = 86400001;
+    chart->FXValueMAX64D = E;
+    chart->AlignWindowToNow();
+    EXPECT_EQ(chart->FXValueMAX64D, E);
+    // A live chart follows the current time instead.
+    chart->FXValueRange64 = 3600000;
+    chart->FbConnectKv = true;
+    chart->AlignWindowToNow();
+    EXPECT_EQ(chart->FXValueMAX64D, E);
+    chart->FbConnectKv = false;
 }
 
 TEST_F(SetupTest, TimeButtonsFollowTheSources) {
@@ -168,6 +190,23 @@ TEST_F(SetupTest, CompactPanelLaysOutInTwoRowsOfSmallButtons) {
     EXPECT_EQ(chart->m_XRanges[0].button->geometry(), QRect(2, 1, 45, 18));
     EXPECT_EQ(chart->m_XRanges[6].button->geometry(), QRect(2, 21, 45, 18));
     EXPECT_EQ(chart->fVBtns[10]->height(), 38); // group 3's reset button spans both rows
+    // From 680 pixels on the range buttons and, with the extra buttons, the CSV and picture
+    // buttons have room; one pixel less hides them.
+    chart->fbEtcButton = true;
+    for (int width : {680, 679}) {
+        chart->FPanelB->resize(width, chart->FPanelB->height());
+        chart->SetPanel1();
+        const bool wide = width >= 680;
+        EXPECT_EQ(chart->m_XRanges[0].button->isVisibleTo(chart.get()), wide) << width;
+        EXPECT_EQ(chart->fSaveCSV->isVisibleTo(chart.get()), wide) << width;
+        EXPECT_EQ(chart->fLoadCsv->isVisibleTo(chart.get()), wide) << width;
+        EXPECT_EQ(chart->fCopyBMP->isVisibleTo(chart.get()), wide) << width;
+    }
+    chart->fbCSVSave = false;
+    chart->FPanelB->resize(680, chart->FPanelB->height());
+    chart->SetPanel1();
+    EXPECT_FALSE(chart->fSaveCSV->isVisibleTo(chart.get()));
+    EXPECT_TRUE(chart->fLoadCsv->isVisibleTo(chart.get()));
     chart->fPanelMode = 2;
     chart->SetPanel1();
     EXPECT_TRUE(chart->FPanelB->isHidden());

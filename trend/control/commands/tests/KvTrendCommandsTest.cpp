@@ -69,7 +69,6 @@ TEST_F(TrendCommands, TheLegendGoesWithoutDigitalValuesAndComesBackAtItsDefaultS
 }
 
 TEST_F(TrendCommands, NowButtonNeedsARefreshPeriodOrBothSources) {
-    commands->RuntimeConnected = [] { return false; };
     chart->FHooks.DbConnected = [](const TKvChart &) { return true; };
     chart->FiRefresh = 0;
     commands->Config(3, 1);
@@ -78,8 +77,36 @@ TEST_F(TrendCommands, NowButtonNeedsARefreshPeriodOrBothSources) {
     commands->Config(3, 1);
     ASSERT_TRUE(chart->RefreshRunning());
     EXPECT_TRUE(chart->fRefreshTimer->Enabled());
+    EXPECT_EQ(chart->fRefreshTimer->Interval(), 5000);
     commands->Config(3, 0);
     EXPECT_FALSE(chart->RefreshRunning());
+
+    // Both sources: the button follows without a refresh period, and no timer is made.
+    bool db = true;
+    chart->FbConnectKv = true;
+    chart->FHooks.DbConnected = [&](const TKvChart &) { return db; };
+    chart->FiRefresh = 0;
+    chart->UpdateTimeButtons(); // as when a source connects
+    commands->Config(3, 0);
+    EXPECT_FALSE(chart->fXNowBtn->Down());
+    commands->Config(3, 1);
+    EXPECT_TRUE(chart->fXNowBtn->Down());
+    EXPECT_FALSE(chart->RefreshRunning());
+    // The runtime alone with a period: a hidden button bar leaves the button as it is.
+    db = false;
+    chart->FiRefresh = 5;
+    chart->FPanelB->hide();
+    commands->Config(3, 0);
+    EXPECT_TRUE(chart->fXNowBtn->Down());
+    chart->FPanelB->show();
+    commands->Config(3, 0);
+    EXPECT_FALSE(chart->fXNowBtn->Down());
+    EXPECT_FALSE(chart->RefreshRunning());
+    // Modes beyond 3 do nothing.
+    commands->Config(4, 1);
+    EXPECT_FALSE(chart->fXNowBtn->Down());
+    EXPECT_EQ(chart->FiRefresh, 5);
+    chart->FbConnectKv = false;
 }
 
 TEST_F(TrendCommands, LineCursorKeys) {

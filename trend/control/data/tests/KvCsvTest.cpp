@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <random>
@@ -238,6 +239,64 @@ TEST_F(CsvTest, FolderReadsEachSpanAndSkipsBadTimes) {
     data.Reload();
     EXPECT_NE(data.FLoadNotes.find("span"), std::string::npos);
     EXPECT_FALSE(chart.FStopDraw);
+}
+
+// The time column as seconds after the file start, as a date-time or as a time of day, each with
+// and without a millisecond column before the values.
+TEST_F(CsvTest, FolderTimesOfEveryFormWithAndWithoutMilliseconds) {
+    struct {
+        int Time;
+        bool Msec;
+        const char *Line;
+        std::int64_t At;
+    } cases[] = {
+        {0, false, "600,5,6\n", ::At(11, 10, 0)},
+        {0, true, "600,250,5,6\n", ::At(11, 10, 0, 250)},
+        {1, false, "2026/12/19 11:10:00,5,6\n", ::At(11, 10, 0)},
+        {1, true, "2026/12/19 11:10:00,999,5,6\n", ::At(11, 10, 0, 999)},
+        {2, false, "11:10:00,5,6\n", ::At(11, 10, 0)},
+        {2, true, "11:10:00,1,5,6\n", ::At(11, 10, 0, 1)},
+        {2, false, "11:10,5,6\n", ::At(11, 10, 0)},
+    };
+    for (const auto &c : cases) {
+        HourlyFolder(At(11, 30, 0), 1800000); // window 11:00 .. 11:30: one file
+        chart.fiCSVTime = c.Time;
+        chart.fbCSVMsec = c.Msec;
+        Temp.Write("2026121911.csv", c.Line);
+        ASSERT_TRUE(ConnectCSV(data, true)) << c.Line;
+        EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)), (TPenPoints{{c.At, 5}})) << c.Line;
+        EXPECT_EQ(PointsOf(chart, 2, 0, At(23, 0, 0)), (TPenPoints{{c.At, 6}})) << c.Line;
+        EXPECT_TRUE(PointsOf(chart, 3, 0, At(23, 0, 0)).empty()) << c.Line;
+        EXPECT_EQ(data.FLoadNotes, "") << c.Line;
+    }
+}
+
+// In a page the files come from the web folder, compressed ones too.
+TEST_F(CsvTest, AWebFolderServesEachSpansFile) {
+    HourlyFolder(At(11, 20, 0), 3600000); // window 10:20 .. 11:20: two files
+    Temp.Write("2026121910.csv", "1200,1\n3599,2\n");
+    Temp.Write("2026121911.csv", "0,3\n1200,4\n");
+    ASSERT_EQ(RunProgram({"bzip2", "-k", Temp.File("2026121910.csv"), Temp.File("2026121911.csv")}), 0);
+    TLoopbackHttp server([&](const THttpSeen &seen) {
+        std::string name = seen.Path.substr(seen.Path.rfind('/') + 1);
+        if (!std::filesystem::exists(Temp.File(name)))
+            return TLoopbackHttp::Reply(404, "");
+        return TLoopbackHttp::Reply(200, Temp.Read(name));
+    });
+    chart.FbInWeb = true;
+    chart.FCSVWeb = server.Base() + "/logs/";
+    chart.FbConnectCSV = true;
+    TPenPoints want{{At(10, 20, 0), 1}, {At(10, 59, 59), 2}, {At(11, 0, 0), 3}, {At(11, 20, 0), 4}};
+    for (const char *pattern : {"%Y%M%D%H.csv", "%Y%M%D%H.csv.bz2"}) {
+        chart.FCSVPath = pattern;
+        data.LoadHistory(0);
+        EXPECT_EQ(data.FLoadNotes, "") << pattern;
+        EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)), want) << pattern;
+    }
+    std::vector<THttpSeen> seen = server.Seen(4);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].Path, "/logs/2026121910.csv");
+    EXPECT_EQ(seen[3].Path, "/logs/2026121911.csv.bz2");
 }
 
 TEST_F(CsvTest, ExportWritesGapsAsNaNAndIndexesTheTextListOfTextPens) {
@@ -613,7 +672,8 @@ TEST_F(CsvTest, MillisecondsAreWrittenAsSpreadsheetsReadAFractionOfASecond) {
     TKvChartData back(other);
     other.FXValueRange64 = R;
     LoadCSV(back, path);
-    EXPECT_EQ(PointsOf(other, 1, 0, E), (TPenPoints{{At(11, 56, 0, 5), 1}, {At(11, 57, 0, 50), 2}, {At(11, 58, 0, 500), 3}}));
+    EXPECT_EQ(PointsOf(other, 1, 0, E),
+              (TPenPoints{{At(11, 56, 0, 5), 1}, {At(11, 57, 0, 50), 2}, {At(11, 58, 0, 500), 3}}));
 }
 
 TEST_F(CsvTest, ComparisonModeExportsEachPenOfItsOwnWindow) {
@@ -627,12 +687,12 @@ TEST_F(CsvTest, ComparisonModeExportsEachPenOfItsOwnWindow) {
     Add(2, At(11, 56, 0), 8); // in the lower window only
     const std::string text = SaveCsvText(data);
     EXPECT_EQ(text.substr(text.find("\r\n") + 2), "2026/12/18 11:56:00,,2\r\n"
-                                                   "2026/12/19 11:55:00,1,\r\n");
+                                                  "2026/12/19 11:55:00,1,\r\n");
     // Out of comparison mode every pen is of the one window.
     chart.FbDiffTime = false;
     const std::string one = SaveCsvText(data);
     EXPECT_EQ(one.substr(one.find("\r\n") + 2), "2026/12/19 11:55:00,1,\r\n"
-                                                 "2026/12/19 11:56:00,,8\r\n");
+                                                "2026/12/19 11:56:00,,8\r\n");
 }
 
 TEST_F(CsvTest, ANumericAxisExportsAndImportsItsNumbers) {

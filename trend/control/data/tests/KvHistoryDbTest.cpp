@@ -1,6 +1,7 @@
 // History from databases: query grouping with checked names, and the same two pens loaded
 // through the SQLite ODBC driver, through the remote SQLite server stand-in and from PostgreSQL.
 #include "outside/sqliteserver/SqliteServer.h"
+#include "platform/system/CodePage.h"
 #include "shared/services/db/tests/PostgresServer.h"
 #include "testing/OdbcFolder.h"
 #include "testing/TempFolder.h"
@@ -15,6 +16,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -226,9 +228,9 @@ TEST_F(HistoryDbTest, PostgreSqlSourceKeepsItsOwnUser) {
     ASSERT_EQ(RunProgram({"psql", "-q", "-h", "127.0.0.1", "-p", std::to_string(server.Port()), "-U", "postgres", "-d",
                           "postgres", "-c", sql}),
               0);
-    const std::string pgSource = AddUserOdbcSource("KvTrendHistPg", "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" +
-                                                                  std::to_string(server.Port()) +
-                                                                  "\nDatabase=postgres\nUsername=postgres\nUseDeclareFetch=1\nFetch=7\n");
+    const std::string pgSource = AddUserOdbcSource(
+        "KvTrendHistPg", "Driver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" + std::to_string(server.Port()) +
+                             "\nDatabase=postgres\nUsername=postgres\nUseDeclareFetch=1\nFetch=7\n");
     ClearSeries(chart, 0);
     TKvChartData data(chart);
     chart.FODBCDSN = pgSource;
@@ -319,6 +321,38 @@ TEST_F(HistoryDbTest, ASliceThatFailsEndsTheLoadWithItsReasonAfterTheRowsBeforeI
         EXPECT_LT(p.first, At(11, 55, 0));
 }
 
+// Thinning on ODBC keeps the rows on the step of the fetched span: up to 0.625 days every 10 s
+// (all the 30-s rows), above it every minute; without thinning every row.
+TEST_F(HistoryDbTest, OdbcThinningKeepsTheRowsOnTheStepOfTheSpan) {
+    struct {
+        bool Cull;
+        std::int64_t Range; // fetched span: 1.2 times the window
+        size_t Rows;
+    } cases[] = {
+        {false, 13 * 3600000, 31},
+        {true, 12 * 3600000, 31}, // 0.6 days
+        {true, 13 * 3600000, 16}, // 0.65 days: 11:45:00, 11:46:00 .. 12:00:00
+    };
+    for (const auto &c : cases) {
+        chart.fbSimpleCull = c.Cull;
+        chart.FXValueRange64 = c.Range;
+        TKvChartData data(chart);
+        chart.FODBCDSN = Dsn;
+        ASSERT_TRUE(data.OpenDB());
+        data.BuildQueries();
+        data.LoadHistory(0);
+        std::set<std::int64_t> times;
+        for (auto &p : PointsOf(chart, 2))
+            if (p.first >= At(11, 45, 0) && p.first <= E) { // the window's rows; the store keeps one after it
+                times.insert(p.first);
+                if (c.Rows == 16)
+                    EXPECT_EQ(p.first % 60000, 0) << p.first;
+            }
+        EXPECT_EQ(times.size(), c.Rows) << c.Cull << " " << c.Range;
+    }
+    chart.fbSimpleCull = false;
+}
+
 TEST_F(HistoryDbTest, StopDrawIsRestoredAndFailuresNoted) {
     chart.FStopDraw = false;
     TKvChartData data(chart);
@@ -330,6 +364,20 @@ TEST_F(HistoryDbTest, StopDrawIsRestoredAndFailuresNoted) {
     data.LoadHistory(0);
     EXPECT_FALSE(chart.FStopDraw);
     EXPECT_NE(data.FLoadNotes.find("failed"), std::string::npos);
+    // The plot says why its window is empty; in comparison mode each window keeps its own
+    // failure, and a load that reads again takes the text away.
+    const std::string said = Utf16ToUtf8(chart.FErrMsg);
+    EXPECT_NE(said.find("query over hist failed"), std::string::npos) << said;
+    data.LoadHistory(1);
+    RunProgram({"sqlite3", Temp.File("text.db"), "create table hist(t TEXT, a REAL, b REAL);"});
+    data.LoadHistory(2);
+    EXPECT_NE(Utf16ToUtf8(chart.FErrMsg).find("query over hist failed"), std::string::npos);
+    data.LoadHistory(1);
+    EXPECT_TRUE(chart.FErrMsg.empty()) << Utf16ToUtf8(chart.FErrMsg);
+    // A message of another cause is not the loads' to take away.
+    chart.FErrMsg = u"other";
+    data.LoadHistory(0);
+    EXPECT_EQ(chart.FErrMsg, u"other");
 }
 
 TEST_F(HistoryDbTest, RemoteRowCapIsReported) {

@@ -215,6 +215,33 @@ TEST_F(LiveBindingTest, TagPickerRebindsThePensAndAnswersFalse) {
     EXPECT_DOUBLE_EQ(live->fRtData[3], 1.5);
 }
 
+// The pen dialogs rebind through the chart's hook, which the binding itself plugs in, so that
+// every host (the trend control as well as the monitor) follows pens given new tags.
+TEST_F(LiveBindingTest, PensGivenNewTagsAreBoundAgainThroughTheChartsHook) {
+    ASSERT_TRUE(chart.FHooks.RebindLive);
+    chart.FHooks.RebindLive(chart); // not connected: nothing to bind
+    EXPECT_TRUE(live->Names().empty());
+    live->ConnectKorvane(true);
+    if (!chart.FbConnectKv)
+        GTEST_SKIP() << "core API stand-in not found";
+    chart.SeriesAttribute[2].KvTagName = "C";
+    chart.SeriesAttribute[3].KvTagName = "B";
+    const int before = live->Generation();
+    chart.FHooks.RebindLive(chart);
+    EXPECT_GT(live->Generation(), before);
+    EXPECT_EQ(live->Names(), (std::vector<std::string>{"A", "B", "C", "T"}));
+    EXPECT_TRUE(live->MissingTags().empty());
+    EXPECT_EQ(chart.SeriesAttribute[2].KvTagPos, 2);
+    EXPECT_EQ(chart.SeriesAttribute[3].KvTagPos, 1);
+    {
+        std::lock_guard<std::recursive_mutex> lock(chart.FMutex);
+        EXPECT_DOUBLE_EQ(live->fRtData[2], 50);
+        EXPECT_DOUBLE_EQ(live->fRtData[3], 2);
+    }
+    live.reset();
+    EXPECT_FALSE(chart.FHooks.RebindLive);
+}
+
 TEST_F(LiveBindingTest, DummyDataEndsAtTheWindowEndWithItsSpike) {
     chart.FXValueRange64 = 100000LL * 1000; // nothing drops out of the window
     live->fRtData[1] = 5;
@@ -353,10 +380,12 @@ TEST_F(LiveBindingTest, ARuntimeThatDoesNotAnswerIsSaid) {
         GTEST_SKIP() << "core API stand-in not found";
     EXPECT_FALSE(chart.FbConnectKv);
     EXPECT_EQ(heard, std::vector<std::string>{"the runtime does not answer: no live values"});
+    EXPECT_EQ(chart.FErrMsg, u"the runtime does not answer: no live values"); // over the plot too
 
-    // A runtime that answers says nothing.
+    // A runtime that answers says nothing, and the plot's text goes.
     heard.clear();
     live->ConnectKorvane(true);
     EXPECT_TRUE(chart.FbConnectKv);
     EXPECT_TRUE(heard.empty());
+    EXPECT_TRUE(chart.FErrMsg.empty());
 }

@@ -213,3 +213,19 @@ TEST_F(LiveWebTest, ALinkThatCannotBeMadeShowsItsErrorOverTheChart) {
     EXPECT_EQ(chart.findChild<TPanel *>("FWebError", Qt::FindDirectChildrenOnly), nullptr);
     EXPECT_TRUE(chart.FPanelC->isVisibleTo(&chart));
 }
+
+// In a page the pen dialogs' rebind makes the link again with the pens' new names.
+TEST_F(LiveWebTest, PensGivenNewTagsSubscribeAgain) {
+    live->ConnectKorvane(true);
+    ASSERT_TRUE(chart.FbConnectKv) << live->WebError();
+    ASSERT_TRUE(chart.FHooks.RebindLive);
+    chart.SeriesAttribute[3].KvTagName = "U";
+    chart.FHooks.RebindLive(chart);
+    EXPECT_TRUE(chart.FbConnectKv);
+    EXPECT_TRUE(chart.FTimer->Enabled());
+    std::vector<THttpSeen> seen = Server.Seen(2);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].Path, "/CONNECT");
+    EXPECT_EQ(seen[1].Body, BuildSubscriptionPacket(ClientAddress(), "screens/trend.kdt", {"A", "U"}));
+    live->ConnectKorvane(false);
+}

@@ -1,6 +1,8 @@
 // The web trend service exchange: request layout, reply blocks to pens in query order, the
 // read-password code, and replies whose counts run past their length.
 #include "trend/control/data/KvTrendWeb.h"
+#include "platform/system/CodePage.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
 #include "trend/control/chart/KvTime.h"
@@ -162,4 +164,55 @@ TEST_F(TrendWebTest, AWebServerThatDoesNotAnswerIsSaidNotShownAsAnEmptyChart) {
     chart.FXValueRange64 = 600000;
     data.LoadHistory(0);
     EXPECT_EQ(data.FLoadNotes, "trend service of " + chart.FHTTPServ + " does not answer\n");
+    // The plot says it too, until the service answers again.
+    EXPECT_EQ(Utf16ToUtf8(chart.FErrMsg), "trend service of " + chart.FHTTPServ + " does not answer");
+    std::string r;
+    PutInt(r, 0);
+    PutInt(r, 0);
+    PutInt(r, 0);
+    TLoopbackHttp server([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, std::string(4, '\0') + r); });
+    chart.FHTTPServ = server.Base() + "/";
+    data.LoadHistory(0);
+    EXPECT_TRUE(chart.FErrMsg.empty()) << Utf16ToUtf8(chart.FErrMsg);
+}
+
+// In a page the window goes to the trend service in one exchange: to "KvTREND00", or to
+// "sKvTREND00" when the server is to thin the rows; the reply after its first four bytes fills
+// the pens.
+TEST_F(TrendWebTest, APageLoadsItsWindowFromTheTrendService) {
+    TDateTime t = EncodeDate(2026, 12, 19) + EncodeTime(11, 55, 0);
+    std::string r(4, '\x7f');
+    PutInt(r, 0);
+    PutInt(r, 0);
+    PutInt(r, 2);
+    PutInt(r, 2);
+    PutPoint(r, t, 1.5f);
+    PutPoint(r, t + 1.0 / 1440, 2.5f);
+    PutInt(r, 1);
+    PutPoint(r, t, 7.0f);
+    TLoopbackHttp server([&](const THttpSeen &) { return TLoopbackHttp::Reply(200, r); });
+    chart.FbInWeb = true;
+    chart.FHTTPServ = server.Base() + "/";
+    chart.FXValueMAX64D = DtToMs(EncodeDate(2026, 12, 19) + EncodeTime(12, 0, 0));
+    chart.FXValueRange64 = 600000;
+    for (bool thin : {false, true}) {
+        chart.fbSimpleCull = thin;
+        data.LoadHistory(0);
+        EXPECT_EQ(data.FLoadNotes, "");
+        std::vector<THttpSeen> seen = server.Seen(thin ? 2 : 1);
+        ASSERT_EQ(seen.size(), thin ? 2u : 1u);
+        EXPECT_EQ(seen.back().Method, "POST");
+        EXPECT_EQ(seen.back().Path, thin ? "/sKvTREND00" : "/KvTREND00");
+        std::int32_t total = 0;
+        ASSERT_GE(seen.back().Body.size(), 4u);
+        std::memcpy(&total, seen.back().Body.data(), 4);
+        EXPECT_EQ(total, static_cast<std::int32_t>(seen.back().Body.size()));
+        EXPECT_NE(seen.back().Body.find("select t,a,b"), std::string::npos);
+        std::vector<double> pen1;
+        for (int i = 0; i < chart.SeriesAttribute[1].Data->fUsedRec; ++i)
+            if (chart.SeriesAttribute[1].Data->DataXY[i].y < 1e37)
+                pen1.push_back(chart.SeriesAttribute[1].Data->DataXY[i].y);
+        EXPECT_EQ(pen1, (std::vector<double>{1.5, 2.5})) << thin;
+        EXPECT_EQ(chart.SeriesAttribute[2].Data->DataXY[0].y, 7.0);
+    }
 }
