@@ -198,7 +198,11 @@ void CKorvaneCtrl::OnMouseMove(int x, int y) {
 void CKorvaneCtrl::OnLeftPress(int x, int y) {
     FPressPoint = {x, y};
     FLoadLock = 1;
+    // An object that takes the press itself (a BA point selects or operates itself) leaves no
+    // action to run; asked also without a hover before, so that a touch works at once.
     FHotObject = HitTest(x, y);
+    if (FHotObject && FHotObject->HandlePointer(0, x, y, 1) != 0)
+        FHotObject = nullptr;
     ActionData *action = LeftAction(FHotObject);
     if (action && DoubleClickKind(action->FKind)) {
         FLoadLock = 0;
@@ -375,7 +379,10 @@ void CKorvaneCtrl::OnRightRelease(int x, int y) {
     if (!held)
         return;
     CData *object = HitTest(x, y);
-    if (!object || Disabled(object))
+    if (!object)
+        return;
+    FHotObject = nullptr;
+    if (object->HandlePointer(0, x, y, -1) != 0 || Disabled(object))
         return;
     ActionExtension *right = object->FTouchAction.FExtension.get();
     if (!right || !right->FEnabled)
@@ -383,6 +390,15 @@ void CKorvaneCtrl::OnRightRelease(int x, int y) {
     std::string user, comment;
     if (!CheckUserRights(*object, user, comment))
         return;
+    // Text 2 is the command unless the action only names a group member list.
+    if (right->FFlag2 == 0 && !right->FText2.empty()) {
+        const std::string command = right->FText2, parameter = right->FText3;
+        const int loads = FLoadCount;
+        RunCommand(command, parameter);
+        Fire("MouseClick", int16_t{2}, command, parameter);
+        if (loads != FLoadCount)
+            return;
+    }
     if (right->FFlag1 != 0 && !right->FText1.empty()) {
         FLastLoadRequest = {};
         FFilename = right->FText1;

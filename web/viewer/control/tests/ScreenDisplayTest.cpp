@@ -707,6 +707,46 @@ TEST_F(ScreenDisplay, EventDialogRunsThePairsOfTheAnswer) {
     EXPECT_EQ(LastEventTexts(), (std::array<std::string, 4>{"Open valve 3?", "Open", "Close", "Cancel"}));
 }
 
+// A right click runs the command of the object's right action, reports it to the page and then
+// opens the action's screen; an action that only names a group member list runs no command.
+TEST_F(ScreenDisplay, RightClickRunsItsCommandThenOpensItsScreen) {
+    std::vector<std::vector<TVariant>> clicks;
+    Ctrl->Advise([&](const std::string &name, TDispId, std::span<TVariant> args) {
+        if (name == "MouseClick")
+            clicks.emplace_back(args.begin(), args.end());
+    });
+    Show("screen 320 240\n");
+    const std::string first = Ctrl->Filename();
+    for (uint8_t memberList : {0, 1}) {
+        SCOPED_TRACE(int(memberList));
+        clicks.clear();
+        Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0\n", [&](TScreenDocument &d) {
+            auto right = std::make_unique<ActionExtension>();
+            right->FEnabled = 1;
+            right->FText1 = first;
+            right->FText2 = "NoSuchCommand";
+            right->FText3 = "p";
+            right->FFlag1 = 1;
+            right->FFlag2 = memberList;
+            d.Root->Member(0)->FTouchAction.FExtension.Ptr() = std::move(right);
+        });
+        const TRect &r = Object(0)->FBounds;
+        const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+        Ctrl->OnRightPress(x, y);
+        Ctrl->OnRightRelease(x, y);
+        if (memberList == 0) {
+            ASSERT_EQ(clicks.size(), 1u);
+            ASSERT_EQ(clicks[0].size(), 3u);
+            EXPECT_EQ(clicks[0][0].AsInt32(), 2);
+            EXPECT_EQ(clicks[0][1].AsText(), "NoSuchCommand");
+            EXPECT_EQ(clicks[0][2].AsText(), "p");
+        } else {
+            EXPECT_TRUE(clicks.empty());
+        }
+        EXPECT_EQ(Ctrl->Filename(), first);
+    }
+}
+
 TEST_F(ScreenDisplay, AConfirmedWriteAsksWithTheActionsOwnMessage) {
     Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} 7 confirm\n", [](TScreenDocument &d) {
         ActionData &a = *d.Root->Member(0)->FTouchAction.FData;
