@@ -520,6 +520,9 @@ TEST_F(ScreenDisplay, TimedActionsRunByRounds) {
                                  "2\t1\t{Every2}\t{Every2}+1\t"
                                  "1\t{Go}\t{Count}\t{Count}+1\t"
                                  "1\t1\t\t{Skipped}+1\t"
+                                 "0\t1e200\t{Huge}\t1\t"
+                                 "0\t9.9e199\t{Large}\t1\t"
+                                 "0\t-1\t{Negative}\t1\t"
                                  "1\t1\t{$Label}\t\"round\"\n";
          });
     Ctrl->OnTimer(101); // round 0, unless the window's own timer ran it already
@@ -539,6 +542,10 @@ TEST_F(ScreenDisplay, TimedActionsRunByRounds) {
     EXPECT_EQ(User("Count").FCurrentNumber, 0) << "{Go} is 0";
     EXPECT_EQ(User("$Label").FSecondText, "round");
     EXPECT_EQ(Ctrl->UserTags()->Find("Skipped"), nullptr) << "an item with an empty field is skipped";
+    // A condition holds when it is not 0 and below 1e200, the mark of a missing value.
+    EXPECT_EQ(User("Huge").FCurrentNumber, 0);
+    EXPECT_EQ(User("Large").FCurrentNumber, 1);
+    EXPECT_EQ(User("Negative").FCurrentNumber, 1);
     PutIndexed("UserTagNum", {Call("UserTagToID", {TVariant(std::string("Go"))}), TVariant(1.0)});
     step(3);
     EXPECT_EQ(User("Count").FCurrentNumber, 3);
@@ -673,6 +680,17 @@ TEST_F(ScreenDisplay, InternalCommands) {
         EXPECT_EQ(Ctrl->RunCommand(c.Command, c.Parameter), c.Result) << c.Command;
     EXPECT_EQ(keys.Seen, (std::vector<std::pair<int, int>>{{QEvent::KeyPress, Qt::Key_Super_L},
                                                            {QEvent::KeyRelease, Qt::Key_Super_L}}));
+    // A page runs the same commands; without the log flag nothing is logged.
+    keys.Seen.clear();
+    Call("KvSExecEvent", {TVariant(0), TVariant(0), TVariant(0), TVariant(0), TVariant(std::string("us")), TVariant(0),
+                          TVariant(0), TVariant(std::string("s1")), TVariant(std::string("s2")),
+                          TVariant(std::string("s3")), TVariant(std::string("someone")), TVariant(std::string("c")),
+                          TVariant(std::string("InternalCommandX")), TVariant(std::string("WindowsKeyNow"))});
+    EXPECT_EQ(keys.Seen.size(), 2u) << "names and parameters compare on their first characters";
+    QWidget *top = Ctrl->Widget()->window();
+    EXPECT_EQ(Ctrl->RunCommand("internalcommand", "minimize"), 1);
+    EXPECT_TRUE(top->windowState() & Qt::WindowMinimized);
+    top->setWindowState(Qt::WindowNoState);
     struct TAddress {
         const char *Text;
         bool Web;
@@ -745,6 +763,25 @@ TEST_F(ScreenDisplay, RightClickRunsItsCommandThenOpensItsScreen) {
         }
         EXPECT_EQ(Ctrl->Filename(), first);
     }
+}
+
+// A write on double click runs neither on the click nor on a double click away from the press.
+TEST_F(ScreenDisplay, DoubleClickWritesOnlyAtThePressPoint) {
+    Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} 7\n",
+         [](TScreenDocument &d) { d.Root->Member(0)->FTouchAction.FData->FKind = 3; });
+    const TRect &r = Object(0)->FBounds;
+    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+    Ctrl->OnLeftPress(x, y);
+    Ctrl->OnLeftRelease(x, y);
+    EXPECT_EQ(User("Run").FSecondNumber, 0) << "a click";
+    Ctrl->OnLeftDoubleClick(x + 1, y);
+    Ctrl->OnLeftRelease(x + 1, y);
+    EXPECT_EQ(User("Run").FSecondNumber, 0) << "a double click beside the press point";
+    Ctrl->OnLeftPress(x, y);
+    Ctrl->OnLeftRelease(x, y);
+    Ctrl->OnLeftDoubleClick(x, y);
+    Ctrl->OnLeftRelease(x, y);
+    EXPECT_EQ(User("Run").FSecondNumber, 7);
 }
 
 TEST_F(ScreenDisplay, AConfirmedWriteAsksWithTheActionsOwnMessage) {
