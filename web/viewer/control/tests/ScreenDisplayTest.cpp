@@ -898,6 +898,11 @@ TEST_F(ScreenDisplay, SetDispPosSizeShowsAPartOfTheDocument) {
     EXPECT_FALSE(Call("SetDispPos", {TVariant(int16_t{10}), TVariant(int16_t{10})}).AsBoolean());
     for (const char *name : {"DispX", "DispY", "DispScaleWidth", "DispScaleHeight"})
         EXPECT_EQ(Ctrl->Get(name).AsInt32(), 0) << name;
+    // Fitted, the document keeps its shape: the smaller of the two ratios on both axes.
+    Ctrl->Widget()->resize(400, 400);
+    Show("screen 800 600\n", [](TScreenDocument &d) { d.DisplayMode = 3; });
+    EXPECT_EQ(Ctrl->Get("DispScaleWidth").AsInt32(), 50);
+    EXPECT_EQ(Ctrl->Get("DispScaleHeight").AsInt32(), 50);
 }
 
 TEST_F(ScreenDisplay, CreateMetaFileWritesTheWholeScreen) {

@@ -768,8 +768,10 @@ TEST_F(ReadPassword, HidesTheScreenUntilGivenOnce) {
     prompt->Press("OK");
     EXPECT_TRUE(prompt->isVisible()) << "compared exactly";
     EXPECT_EQ(prompt->Prompt()->text().toStdString(), "再入力してください");
+    // Enter in the edit is OK.
     prompt->Edit()->setText("r1");
-    prompt->Press("OK");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(prompt->Edit(), &enter);
     EXPECT_FALSE(prompt->isVisible());
     EXPECT_EQ(Ctrl->StatusState(), StatusShown);
     // The same screen again: the password holds for the process.
