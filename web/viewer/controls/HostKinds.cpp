@@ -229,9 +229,19 @@ void CKvCtlBA::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
     const TRect drawing = NormalizedScreenRect();
     QPainter *q = dc.Painter();
     if (q && BaBridge::ConnectionHandle() != 0) {
+        // The symbol follows the zoom of its group: the group's mapping of 10000 document units.
+        double scaleX = 1, scaleY = 1;
+        if (FParent) {
+            const TPoint unit[2] = {{0, 0}, {10000, 10000}};
+            TPoint mapped[2];
+            FParent->MapToDevice(2, unit, mapped, false);
+            scaleX = (mapped[1].X - mapped[0].X) / 10000.0;
+            scaleY = (mapped[1].Y - mapped[0].Y) / 10000.0;
+        }
         int32_t out[4] = {drawing.Left, drawing.Top, drawing.Left, drawing.Top};
-        int result = BaBridge::DrawPoint(*q, QRect(QPoint(drawing.Left, drawing.Top), QPoint(drawing.Right, drawing.Bottom)),
-                                         FPointName, FPointOption, out, FPointState.data());
+        int result = BaBridge::DrawScaledPoint(
+            *q, QRect(QPoint(drawing.Left, drawing.Top), QPoint(drawing.Right, drawing.Bottom)), FPointName,
+            FPointOption, out, FPointState.data(), scaleX, scaleY, 0, FDrawMode, 0);
         if (result > 0 || (result == 0 && FPointState[0] != 0)) {
             FLastDirty = result;
             FPointRect = {out[0], out[1], out[2], out[3]};

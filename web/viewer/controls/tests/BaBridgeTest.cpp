@@ -11,6 +11,7 @@
 #include "web/viewer/controls/BaViewerBridge.h"
 #include "web/viewer/controls/CKvCtlKv.h"
 #include "web/viewer/controls/HostKinds.h"
+#include "web/viewer/model/shapes/CGroup.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -113,6 +114,20 @@ TEST(BaBridge, ScreenPointsDrawLiveFromTheServer) {
     EXPECT_TRUE(changed) << "the push reaches the screen";
     StaticImage(point, 160, 120, "ba-live-point-running");
     EXPECT_FALSE(tags.Update(point));
+
+    // In a group shown at twice the size the symbol is twice as large.
+    CGroup zoomed;
+    zoomed.FWorld.A = zoomed.FWorld.D = 2;
+    CKvCtlBA large;
+    Frame(large, 6, 6, 310, 230);
+    large.FParent = &zoomed;
+    large.FPointName = "AHU-01";
+    large.FPointOption = "LNP";
+    tags.Update(large);
+    StaticImage(large, 320, 240, "ba-live-point-zoomed");
+    TRect big;
+    large.GetBoundingRect(big);
+    EXPECT_NEAR(big.Height(), 2 * drawn.Height(), 2) << "drawn at the group's zoom";
 
     // The first click selects the point and frames it; the next one operates it (its menu).
     point.GetBoundingRect(drawn);
