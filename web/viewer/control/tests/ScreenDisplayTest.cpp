@@ -6,6 +6,7 @@
 
 #include "GateTestSupport.h"
 #include "platform/com/ClientSite.h"
+#include "platform/registry/Registry.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/BandPainting.h"
 #include "platform/ui/DialogDriver.h"
@@ -763,6 +764,33 @@ TEST_F(ScreenDisplay, RightClickRunsItsCommandThenOpensItsScreen) {
         }
         EXPECT_EQ(Ctrl->Filename(), first);
     }
+}
+
+// With "DOWN" = 1 in the station's Korvane.ini a click action runs at the press, and the release
+// adds nothing. The setting is read once per process: the test runs in a process of its own.
+TEST_F(ScreenDisplay, PressExecutionRunsTheClickAtThePress) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Folder.Write("Korvane.ini", "[RUN]\r\nDOWN=1\r\n");
+            TRegistry reg(THive::HKLM);
+            reg.OpenKey("\\Software\\Ryx\\Korvane\\Net", true);
+            reg.WriteString("path", Folder.Path());
+            Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} {Run}+1\n");
+            const TRect &r = Object(0)->FBounds;
+            const int x = (r.Left + r.Right) / 2;
+            const int y = (r.Top + r.Bottom) / 2;
+            Ctrl->OnLeftPress(x, y);
+            const double pressed = User("Run").FSecondNumber;
+            Ctrl->OnLeftRelease(x, y);
+            const double released = User("Run").FSecondNumber;
+            // The process ends here: its tag server must not outlive it.
+            Ctrl = TAutoPtr<CKorvaneCtrl>();
+            Gate.Stop();
+            Tagger.reset();
+            std::exit(pressed == 1 && released == 1 ? 0 : 10 + static_cast<int>(pressed * 3 + released));
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A write on double click runs neither on the click nor on a double click away from the press.
