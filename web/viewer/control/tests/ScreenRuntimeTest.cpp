@@ -42,8 +42,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -364,6 +366,30 @@ TEST_F(ScreenRuntime, ClicksWriteTagsThatAnotherProcessReads) {
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "1"; }));
     Ctrl->OnLeftRelease(0, 0);
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "0"; }));
+}
+
+// With the machine's Rq_NO_TAG_WRITE switch set a write is taken as done and nothing reaches the
+// server. The switch is read once per process: the test runs in a process of its own.
+TEST_F(ScreenRuntime, TheNoWriteSwitchSendsNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TRegistry reg(THive::HKLM);
+            reg.OpenKey("\\SOFTWARE\\Ryx\\Korvane", true);
+            reg.WriteInteger("Rq_NO_TAG_WRITE", 1);
+            OpenLive(ScreenPath);
+            ClearRecordedMessages();
+            Click(3);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const bool sent = ReadTag("Flag") != "0";
+            const bool said = !RecordedMessages().empty();
+            // The process ends here: its tag server must not outlive it.
+            Ctrl = TAutoPtr<CKorvaneCtrl>();
+            Gate.Stop();
+            Tagger.reset();
+            std::exit(!sent && !said ? 0 : 10 + (sent ? 1 : 0) + (said ? 2 : 0));
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ScreenRuntime, ValueEntryRefusesOutOfRangeAndWritesTheNumber) {
