@@ -19,6 +19,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Bitmap.h"
+#include "platform/ui/DialogDriver.h"
 #include "web/viewer/control/OutsideChecks.h"
 #include "web/viewer/control/PageCommands.h"
 #include "web/viewer/control/PageServices.h"
@@ -28,9 +29,9 @@
 #include "web/viewer/control/TextDialogs.h"
 #include "web/viewer/control/ValueDialogs.h"
 #include "web/viewer/control/ViewerBeep.h"
-#include "web/viewer/controls/BaViewerBridge.h"
 #include "web/viewer/control/ViewerGuard.h"
 #include "web/viewer/control/ViewerStrings.h"
+#include "web/viewer/controls/BaViewerBridge.h"
 #include "web/viewer/model/AskThreeWay.h"
 #include "web/viewer/model/ObjectDrag.h"
 #include "web/viewer/model/PageScriptCall.h"
@@ -237,6 +238,7 @@ void CKorvaneCtrl::OnLeftPress(int x, int y) {
                 InvalidateObject(*FHotObject);
             }
             if (kind == 10 && FHotObject->CanWriteTargets(10)) {
+                const int modals = TDialogDriver::ModalsShown();
                 // The right is checked before the value goes out: a refused press writes nothing,
                 // and its release neither asks again nor writes.
                 if (CheckOperation(*FHotObject, FMomentaryUser, FMomentaryComment)) {
@@ -245,6 +247,14 @@ void CKorvaneCtrl::OnLeftPress(int x, int y) {
                     FMomentaryObject = FHotObject;
                 } else {
                     FMomentaryRefused = true;
+                }
+                // A dialog (a login, the write password) took the mouse and with it the release:
+                // released now, or the value would stay set.
+                if (TDialogDriver::ModalsShown() != modals) {
+                    FCapture = true;
+                    FLoadLock = 0;
+                    OnLeftRelease(x, y);
+                    return;
                 }
             }
         } else if (kind >= 6 && kind <= 9) {
