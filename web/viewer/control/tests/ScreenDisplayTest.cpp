@@ -793,6 +793,39 @@ TEST_F(ScreenDisplay, PressExecutionRunsTheClickAtThePress) {
         ::testing::ExitedWithCode(0), "");
 }
 
+// The event definitions are the group member lists that the top-level objects' actions join.
+TEST_F(ScreenDisplay, EventDefinitionsAreTheGroupsTheActionsJoin) {
+    Show("screen 320 240\n"
+         "rect 10 10 50 30 fill #c0c0c0 click write {A} 1\n"
+         "rect 70 10 50 30 fill #c0c0c0 click write {B} 1\n"
+         "rect 130 10 50 30 fill #c0c0c0 click write {C} 1\n",
+         [](TScreenDocument &d) {
+             const char *groups[][2] = {{"Pumps", "P1"}, {"pumps", "P2"}, {"Pumps", "P1"}};
+             for (int i = 0; i < 3; ++i) {
+                 ActionData &a = *d.Root->Member(i)->FTouchAction.FData;
+                 a.FOptions[2] = 1;
+                 a.FText2 = groups[i][0];
+                 a.FText3 = groups[i][1];
+             }
+             auto right = std::make_unique<ActionExtension>();
+             right->FEnabled = 1;
+             right->FFlag2 = 1;
+             right->FText2 = "Valves";
+             right->FText3 = "V1";
+             d.Root->Member(2)->FTouchAction.FExtension.Ptr() = std::move(right);
+         });
+    EXPECT_EQ(Ctrl->Get("EventCount").AsInt32(), 2);
+    EXPECT_EQ(Call("EventData", {TVariant(0)}).AsText(), "Pumps");
+    EXPECT_EQ(Call("UserCount", {TVariant(0)}).AsInt32(), 2) << "a member is listed once";
+    EXPECT_EQ(Call("UserData", {TVariant(0), TVariant(1)}).AsText(), "P2");
+    EXPECT_EQ(Call("EventData", {TVariant(1)}).AsText(), "Valves");
+    EXPECT_EQ(Call("UserData", {TVariant(1), TVariant(0)}).AsText(), "V1");
+    EXPECT_EQ(Call("UserCount", {TVariant(2)}).AsInt32(), -1);
+    // A new screen has its own.
+    Show("screen 320 240\n");
+    EXPECT_EQ(Ctrl->Get("EventCount").AsInt32(), 0);
+}
+
 // A write on double click runs neither on the click nor on a double click away from the press.
 TEST_F(ScreenDisplay, DoubleClickWritesOnlyAtThePressPoint) {
     Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} 7\n",
