@@ -201,8 +201,9 @@ void CKorvaneCtrl::OnLeftPress(int x, int y) {
     FLoadLock = 1;
     // An object that takes the press itself (a BA point selects or operates itself) leaves no
     // action to run; asked also without a hover before, so that a touch works at once.
-    FHotObject = HitTest(x, y);
-    if (FHotObject && FHotObject->HandlePointer(0, x, y, 1) != 0)
+    CData *hit = nullptr;
+    FHotObject = HitTest(x, y, &hit);
+    if (hit && hit->HandlePointer(0, x, y, 1) != 0)
         FHotObject = nullptr;
     ActionData *action = LeftAction(FHotObject);
     if (action && DoubleClickKind(action->FKind)) {
@@ -388,11 +389,12 @@ void CKorvaneCtrl::OnRightRelease(int x, int y) {
     FRightDown = false;
     if (!held)
         return;
-    CData *object = HitTest(x, y);
-    if (!object)
-        return;
+    CData *hit = nullptr;
+    CData *object = HitTest(x, y, &hit);
     FHotObject = nullptr;
-    if (object->HandlePointer(0, x, y, -1) != 0 || Disabled(object))
+    if (hit && hit->HandlePointer(0, x, y, -1) != 0)
+        return;
+    if (!object || Disabled(object))
         return;
     ActionExtension *right = object->FTouchAction.FExtension.get();
     if (!right || !right->FEnabled)

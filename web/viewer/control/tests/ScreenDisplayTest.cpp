@@ -5,8 +5,10 @@
 #include "web/viewer/control/KorvaneCtrl.h"
 
 #include "GateTestSupport.h"
+#include "outside/baserver/BaServer.h"
 #include "platform/com/ClientSite.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/BandPainting.h"
 #include "platform/ui/DialogDriver.h"
@@ -23,6 +25,7 @@
 #include "web/viewer/control/ViewerBeep.h"
 #include "web/viewer/control/ViewerCursors.h"
 #include "web/viewer/controls/CKvCtlEdit.h"
+#include "web/viewer/controls/HostKinds.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 #include "web/viewer/model/shapes/CGroup.h"
 #include "web/viewer/model/shapes/CPixmaps.h"
@@ -789,6 +792,59 @@ TEST_F(ScreenDisplay, PressExecutionRunsTheClickAtThePress) {
             Gate.Stop();
             Tagger.reset();
             std::exit(pressed == 1 && released == 1 ? 0 : 10 + static_cast<int>(pressed * 3 + released));
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A BA point of a live screen: the first press selects it, the next operates it (its menu); no
+// action of an enclosing object runs. The BA library binds once per process: a process of its own.
+TEST_F(ScreenDisplay, PressesOnABaPointSelectThenOperateIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string module = std::string(KV_BIN_DIR) + "/libKvBuildingView.so";
+            if (RunProgram({std::string(KV_BIN_DIR) + "/KvControlHost", "--register", module}) != 0)
+                std::exit(2);
+            TBaServer server(ParseBaServerModel("[points]\nAHU-01\tAir 1\tA1\t1F\t0\t3\t0\t0\n"));
+            server.SetHeartbeatMs(0);
+            if (!server.Start(0))
+                std::exit(3);
+            TRegistry registry(THive::HKCU);
+            registry.OpenKey("\\Software\\Ryx\\Korvane\\BAServer", true);
+            registry.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(server.Port()));
+            TDynamicLibrary library;
+            auto connect = library.Load(module) ? library.Bind<intptr_t (*)(void *)>("ConnectHost") : nullptr;
+            if (!connect)
+                std::exit(4);
+            Call("SetBAServer", {TVariant(static_cast<int32_t>(connect(nullptr)))});
+            Show("screen 320 240\n", [](TScreenDocument &d) {
+                auto point = std::make_unique<CKvCtlBA>();
+                point->FDesignRect[0] = {20 * 16, 20 * 16};
+                point->FDesignRect[1] = {170 * 16, 130 * 16};
+                point->SetCornersFromPoints(point->FDesignRect[0], point->FDesignRect[1]);
+                point->FDisplayMode = 1;
+                point->FPointName = "AHU-01";
+                point->FPointOption = "LNP";
+                d.Root->InsertMember(std::move(point), -1);
+            });
+            View().Render();
+            TRect drawn;
+            Object(0)->GetBoundingRect(drawn);
+            const int x = drawn.Left + 5;
+            const int y = drawn.Top + 5;
+            Ctrl->OnLeftPress(x, y);
+            Ctrl->OnLeftRelease(x, y);
+            const bool selected = SelectedBaPoint() == Object(0) && !QApplication::activePopupWidget();
+            Ctrl->OnLeftPress(x, y);
+            Ctrl->OnLeftRelease(x, y);
+            const bool operated = QApplication::activePopupWidget() != nullptr;
+            if (QWidget *menu = QApplication::activePopupWidget())
+                menu->hide();
+            // The process ends here: its tag server must not outlive it.
+            Ctrl = TAutoPtr<CKorvaneCtrl>();
+            Gate.Stop();
+            Tagger.reset();
+            std::exit(selected && operated ? 0 : 10 + (selected ? 1 : 0) + (operated ? 2 : 0));
         },
         ::testing::ExitedWithCode(0), "");
 }
