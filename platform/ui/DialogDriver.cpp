@@ -34,6 +34,7 @@ struct TDriverState {
     std::vector<std::string> Failures;
     std::vector<std::string> Log;
     int AutoCancel = -1; // -1: decided by the platform
+    int ModalsShown = 0;
     bool Installed = false;
 };
 
@@ -106,6 +107,7 @@ protected:
             auto *dialog = qobject_cast<QDialog *>(object);
             if (dialog && dialog->isWindow() && dialog->windowModality() != Qt::NonModal &&
                 !dialog->property(DrivenProperty).toBool()) {
+                ++State().ModalsShown;
                 dialog->setProperty(DrivenProperty, true);
                 QPointer<QDialog> guard(dialog);
                 QTimer::singleShot(0, dialog, [guard] {
@@ -136,6 +138,10 @@ void TDialogDriver::Install() {
         return;
     qApp->installEventFilter(new TModalWatcher(qApp));
     s.Installed = true;
+}
+
+int TDialogDriver::ModalsShown() {
+    return State().ModalsShown;
 }
 
 void TDialogDriver::OnNextModal(TAction action) {

@@ -40,6 +40,9 @@ public:
     static void SetAutoCancel(bool on);
     // Starts watching for modal dialogs; called by the first use and by TApplication.
     static void Install();
+    // Modal dialogs shown in this process so far. A mouse press whose handling showed one has
+    // lost its release to that dialog.
+    static int ModalsShown();
 
     // Acting on any dialog by object name (or, for Click, the button's caption without "&"). A
     // driven dialog that has finished is not acted on: false, and a failure recorded.

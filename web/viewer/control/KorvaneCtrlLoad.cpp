@@ -22,6 +22,7 @@
 #include "web/viewer/controls/CKvCtl.h"
 #include "web/viewer/controls/CKvCtl2.h"
 #include "web/viewer/controls/CKvCtlPush.h"
+#include "web/viewer/model/CStrObject.h"
 #include "web/viewer/model/ScreenError.h"
 #include "web/viewer/model/expr/ExpressionCompiler.h"
 #include "web/viewer/model/expr/LoadParameters.h"
@@ -432,6 +433,13 @@ void CKorvaneCtrl::BuildTagTables() {
     std::unique_ptr<CompiledExpression> languageRef;
     CompileExpression(language, languageRef, *tags, *variables, 1);
     root->BindExpressions(*tags, *variables, 0, 1, 0);
+    // The event definitions: the group member lists the top-level objects' actions join.
+    std::vector<std::unique_ptr<CStrObject>> groups;
+    for (int i = 0; i < root->MemberCount(); ++i)
+        root->Member(i)->CollectGroupMembers(groups);
+    FEventList.clear();
+    for (const std::unique_ptr<CStrObject> &group : groups)
+        FEventList.push_back({group->FName, group->FStrings});
     ParseTimedActions(*tags, *variables);
     CompileExpression(language, FLanguageRef, *tags, *variables, 0);
     root->BindExpressions(*tags, *variables, 0, 0, 0);

@@ -19,6 +19,7 @@
 #include "platform/registry/Registry.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Bitmap.h"
+#include "platform/ui/DialogDriver.h"
 #include "web/viewer/control/OutsideChecks.h"
 #include "web/viewer/control/PageCommands.h"
 #include "web/viewer/control/PageServices.h"
@@ -28,9 +29,9 @@
 #include "web/viewer/control/TextDialogs.h"
 #include "web/viewer/control/ValueDialogs.h"
 #include "web/viewer/control/ViewerBeep.h"
-#include "web/viewer/controls/BaViewerBridge.h"
 #include "web/viewer/control/ViewerGuard.h"
 #include "web/viewer/control/ViewerStrings.h"
+#include "web/viewer/controls/BaViewerBridge.h"
 #include "web/viewer/model/AskThreeWay.h"
 #include "web/viewer/model/ObjectDrag.h"
 #include "web/viewer/model/PageScriptCall.h"
@@ -198,7 +199,12 @@ void CKorvaneCtrl::OnMouseMove(int x, int y) {
 void CKorvaneCtrl::OnLeftPress(int x, int y) {
     FPressPoint = {x, y};
     FLoadLock = 1;
-    FHotObject = HitTest(x, y);
+    // An object that takes the press itself (a BA point selects or operates itself) leaves no
+    // action to run; asked also without a hover before, so that a touch works at once.
+    CData *hit = nullptr;
+    FHotObject = HitTest(x, y, &hit);
+    if (hit && hit->HandlePointer(0, x, y, 1) != 0)
+        FHotObject = nullptr;
     ActionData *action = LeftAction(FHotObject);
     if (action && DoubleClickKind(action->FKind)) {
         FLoadLock = 0;
@@ -233,6 +239,7 @@ void CKorvaneCtrl::OnLeftPress(int x, int y) {
                 InvalidateObject(*FHotObject);
             }
             if (kind == 10 && FHotObject->CanWriteTargets(10)) {
+                const int modals = TDialogDriver::ModalsShown();
                 // The right is checked before the value goes out: a refused press writes nothing,
                 // and its release neither asks again nor writes.
                 if (CheckOperation(*FHotObject, FMomentaryUser, FMomentaryComment)) {
@@ -241,6 +248,14 @@ void CKorvaneCtrl::OnLeftPress(int x, int y) {
                     FMomentaryObject = FHotObject;
                 } else {
                     FMomentaryRefused = true;
+                }
+                // A dialog (a login, the write password) took the mouse and with it the release:
+                // released now, or the value would stay set.
+                if (TDialogDriver::ModalsShown() != modals) {
+                    FCapture = true;
+                    FLoadLock = 0;
+                    OnLeftRelease(x, y);
+                    return;
                 }
             }
         } else if (kind >= 6 && kind <= 9) {
@@ -374,7 +389,11 @@ void CKorvaneCtrl::OnRightRelease(int x, int y) {
     FRightDown = false;
     if (!held)
         return;
-    CData *object = HitTest(x, y);
+    CData *hit = nullptr;
+    CData *object = HitTest(x, y, &hit);
+    FHotObject = nullptr;
+    if (hit && hit->HandlePointer(0, x, y, -1) != 0)
+        return;
     if (!object || Disabled(object))
         return;
     ActionExtension *right = object->FTouchAction.FExtension.get();
@@ -383,6 +402,15 @@ void CKorvaneCtrl::OnRightRelease(int x, int y) {
     std::string user, comment;
     if (!CheckUserRights(*object, user, comment))
         return;
+    // Text 2 is the command unless the action only names a group member list.
+    if (right->FFlag2 == 0 && !right->FText2.empty()) {
+        const std::string command = right->FText2, parameter = right->FText3;
+        const int loads = FLoadCount;
+        RunCommand(command, parameter);
+        Fire("MouseClick", int16_t{2}, command, parameter);
+        if (loads != FLoadCount)
+            return;
+    }
     if (right->FFlag1 != 0 && !right->FText1.empty()) {
         FLastLoadRequest = {};
         FFilename = right->FText1;

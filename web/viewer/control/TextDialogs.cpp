@@ -65,6 +65,8 @@ CMessageDialog::CMessageDialog(const std::string &text, const std::string &capti
     CShadeButton *ok = DialogButton("OK", "OK", this, font);
     CShadeButton *cancel = DialogButton("CANCEL", "Cancel", this, font);
     ok->setDefault(true);
+    // A longer text widens the dialog; the buttons keep their size and move right with its edge.
+    buttons->addStretch();
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);

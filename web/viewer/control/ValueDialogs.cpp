@@ -51,9 +51,11 @@ void PlaceAtCursor(QWidget &dialog) {
         screen = QGuiApplication::primaryScreen();
     QPoint topLeft = at;
     if (screen) {
+        // The whole window, its frame included, stays inside the work area.
         const QRect area = screen->availableGeometry();
-        topLeft.setX(std::max(area.left(), std::min(at.x(), area.right() - dialog.width())));
-        topLeft.setY(std::max(area.top(), std::min(at.y(), area.bottom() - dialog.height())));
+        const QSize size = dialog.frameGeometry().size();
+        topLeft.setX(std::max(area.left(), std::min(at.x(), area.x() + area.width() - size.width())));
+        topLeft.setY(std::max(area.top(), std::min(at.y(), area.y() + area.height() - size.height())));
     }
     dialog.move(topLeft);
     dialog.raise();

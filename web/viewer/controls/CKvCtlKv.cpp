@@ -5,6 +5,7 @@
 #include "platform/com/ComRegistration.h"
 #include "platform/system/DebugLog.h"
 #include "platform/ui/Canvas.h"
+#include "web/viewer/controls/BaViewerBridge.h"
 #include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/controls/HostKinds.h"
 #include "web/viewer/model/ScreenArchive.h"
@@ -86,6 +87,8 @@ CKvCtlKv::~CKvCtlKv() {
     FNested.Release();
     delete FStandIn.data();
     DebugTrace("DEBUG207b CKvCtlKv::~CKvCtlKv()\n");
+    if (SelectedBaPoint() == this)
+        SelectedBaPoint() = nullptr;
 }
 
 void CKvCtlKv::Serialize(CScreenArchive &ar) {
@@ -152,9 +155,12 @@ bool CKvCtlKv::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, Expr
     bool changed = false;
     FDisplayModeKv = ModeNothing;
     if (!FBaPointName.empty()) {
-        // No BA viewer library is connected: nothing to ask the point.
         FDisplayModeKv = ModeBaPoint;
-        return false;
+        if (BaBridge::ConnectionHandle() == 0)
+            return false;
+        // As the point host: a change since the last drawing redraws the point.
+        const int dirty = BaBridge::PointIsDirty(FBaPointName, FPointState.data());
+        return dirty != FLastDirty || BaBridge::RedrawFlag() != 0;
     }
     if (FEntries.empty())
         return false;
@@ -258,7 +264,7 @@ bool CKvCtlKv::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, Expr
     }
 }
 
-void CKvCtlKv::Draw(TCanvas &dc, const TPictureDrawArgs &) {
+void CKvCtlKv::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
     const TRect bounds = Normalized(FBounds);
     if (FWindow) {
         const int32_t size = (bounds.Height() & 0xFFFF) << 16 | (bounds.Width() & 0xFFFF);
@@ -288,6 +294,41 @@ void CKvCtlKv::Draw(TCanvas &dc, const TPictureDrawArgs &) {
         }
         return;
     }
+    const TRect drawing = NormalizedScreenRect();
+    if (BaBridge::ConnectionHandle() != 0) {
+        if (args.Pass == PassFront)
+            return;
+        int32_t out[4] = {drawing.Left, drawing.Top, drawing.Left, drawing.Top};
+        const int result =
+            BaBridge::DrawPoint(*q, QRect(QPoint(drawing.Left, drawing.Top), QPoint(drawing.Right, drawing.Bottom)),
+                                FBaPointName, FBaPointOption, out, FPointState.data());
+        if (result > 0 || (result == 0 && FPointState[0] != 0)) {
+            FLastDirty = result;
+            FPointRect = {out[0], out[1], out[2], out[3]};
+            if (SelectedBaPoint() == this)
+                DrawBaSelection(dc, FPointRect);
+            return;
+        }
+    }
+    // No BA viewer library, no connection or an unknown point: its name in a frame.
     CreateControlFont();
-    DrawBaPlaceholder(dc, NormalizedScreenRect(), FBaPointName, Font());
+    DrawBaPlaceholder(dc, drawing, FBaPointName, Font());
+}
+
+CData *CKvCtlKv::HitTestByPixel(TCanvas &dc, int x, int y, CData **out) {
+    if (FBaPointName.empty())
+        return CKvCtl2::HitTestByPixel(dc, x, y, out);
+    const TRect drawing = NormalizedScreenRect();
+    const bool hit = !FWindow && FPointRect.Left == drawing.Left && FPointRect.Top == drawing.Top &&
+                     !FPointRect.IsEmpty() && x >= FPointRect.Left && x <= FPointRect.Right && y >= FPointRect.Top &&
+                     y <= FPointRect.Bottom;
+    if (out)
+        *out = hit ? this : nullptr;
+    return hit ? this : nullptr;
+}
+
+int CKvCtlKv::HandlePointer(int flags, int x, int y, int button) {
+    if (FBaPointName.empty())
+        return CKvCtl2::HandlePointer(flags, x, y, button);
+    return ClickBaPoint(*this, FBaPointName, FPointState.data(), flags);
 }

@@ -60,6 +60,9 @@ public:
     using CKvCtl2::Draw;
     void Draw(TCanvas &dc, const TPictureDrawArgs &args) override;
     void GetBoundingRect(TRect &out) override { out = FBaPointName.empty() ? FBounds : FPointRect; }
+    // In BA mode the point alone is hit, and a click selects or operates it.
+    CData *HitTestByPixel(TCanvas &dc, int x, int y, CData **out) override;
+    int HandlePointer(int flags, int x, int y, int button) override;
 
     // The hosted component of a suite-control mode (5 to 10).
     THostedControl &Component(int mode) { return FComponents[static_cast<size_t>(mode - ModeEventList)]; }

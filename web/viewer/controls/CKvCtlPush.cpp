@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "platform/ui/Canvas.h"
+#include "platform/ui/DialogDriver.h"
 #include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/controls/StaticParts.h"
 #include "web/viewer/controls/SystemMetrics.h"
@@ -71,17 +72,20 @@ protected:
         TBase::mousePressEvent(e);
         if (FMomentary && e->button() == Qt::LeftButton) {
             FHold.stop();
+            const int modals = TDialogDriver::ModalsShown();
             NotifyParent(this, WM_CTL_WRITE_STORED);
+            // A dialog of the write (a login, the write password) took the release with the
+            // mouse: let go now, or the value would stay set.
+            if (TDialogDriver::ModalsShown() != modals) {
+                this->setDown(false);
+                Release();
+            }
         }
     }
     void mouseReleaseEvent(QMouseEvent *e) override {
         TBase::mouseReleaseEvent(e);
-        if (FMomentary && e->button() == Qt::LeftButton) {
-            if (FOffDelay <= 0)
-                NotifyParent(this, WM_CTL_WRITE_ZERO);
-            else
-                FHold.start();
-        }
+        if (FMomentary && e->button() == Qt::LeftButton)
+            Release();
     }
     void focusOutEvent(QFocusEvent *e) override {
         TBase::focusOutEvent(e);
@@ -90,6 +94,13 @@ protected:
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
+    void Release() {
+        if (FOffDelay <= 0)
+            NotifyParent(this, WM_CTL_WRITE_ZERO);
+        else
+            FHold.start();
+    }
+
     bool FMomentary;
     int FOffDelay = 0;
     QTimer FHold;

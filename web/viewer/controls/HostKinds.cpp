@@ -168,7 +168,44 @@ void DrawBaPlaceholder(TCanvas &dc, const TRect &rect, const std::string &name, 
     q->restore();
 }
 
+CData *&SelectedBaPoint() {
+    static CData *selected = nullptr;
+    return selected;
+}
+
+int ClickBaPoint(CKvCtl &host, const std::string &name, uint8_t *state, int flags) {
+    if (name.empty() || BaBridge::ConnectionHandle() == 0)
+        return 1;
+    if (SelectedBaPoint() == &host) {
+        BaBridge::PointClick(name, host.FParentWnd, state, flags);
+        return 1;
+    }
+    SelectedBaPoint() = &host;
+    // The whole window, so that the frame leaves the point selected before.
+    if (host.FParentWnd)
+        host.FParentWnd->update();
+    return 1;
+}
+
+void DrawBaSelection(TCanvas &dc, const TRect &r) {
+    QPainter *q = dc.Painter();
+    if (!q)
+        return;
+    q->save();
+    q->setBrush(Qt::NoBrush);
+    q->setPen(QPen(QColor(255, 255, 0), 1));
+    q->drawRect(r.Left - 1, r.Top - 1, r.Width() + 1, r.Height() + 1);
+    q->setPen(QPen(QColor(200, 200, 0), 1));
+    q->drawRect(r.Left - 2, r.Top - 2, r.Width() + 3, r.Height() + 3);
+    q->restore();
+}
+
 CKvCtlBA::CKvCtlBA() : CKvCtl2(2) {}
+
+CKvCtlBA::~CKvCtlBA() {
+    if (SelectedBaPoint() == this)
+        SelectedBaPoint() = nullptr;
+}
 
 void CKvCtlBA::Serialize(CScreenArchive &ar) {
     CKvCtl::Serialize(ar);
@@ -192,12 +229,24 @@ void CKvCtlBA::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
     const TRect drawing = NormalizedScreenRect();
     QPainter *q = dc.Painter();
     if (q && BaBridge::ConnectionHandle() != 0) {
+        // The symbol follows the zoom of its group: the group's mapping of 10000 document units.
+        double scaleX = 1, scaleY = 1;
+        if (FParent) {
+            const TPoint unit[2] = {{0, 0}, {10000, 10000}};
+            TPoint mapped[2];
+            FParent->MapToDevice(2, unit, mapped, false);
+            scaleX = (mapped[1].X - mapped[0].X) / 10000.0;
+            scaleY = (mapped[1].Y - mapped[0].Y) / 10000.0;
+        }
         int32_t out[4] = {drawing.Left, drawing.Top, drawing.Left, drawing.Top};
-        int result = BaBridge::DrawPoint(*q, QRect(QPoint(drawing.Left, drawing.Top), QPoint(drawing.Right, drawing.Bottom)),
-                                         FPointName, FPointOption, out, FPointState.data());
+        int result = BaBridge::DrawScaledPoint(
+            *q, QRect(QPoint(drawing.Left, drawing.Top), QPoint(drawing.Right, drawing.Bottom)), FPointName,
+            FPointOption, out, FPointState.data(), scaleX, scaleY, 0, FDrawMode, 0);
         if (result > 0 || (result == 0 && FPointState[0] != 0)) {
             FLastDirty = result;
             FPointRect = {out[0], out[1], out[2], out[3]};
+            if (SelectedBaPoint() == this)
+                DrawBaSelection(dc, FPointRect);
             return;
         }
     }
@@ -223,9 +272,6 @@ CData *CKvCtlBA::HitTestByPixel(TCanvas &, int x, int y, CData **out) {
     return hit ? this : nullptr;
 }
 
-int CKvCtlBA::HandlePointer(int, int, int, int) {
-    // Without a BA connection a point is neither selected nor operated.
-    if (BaBridge::ConnectionHandle() != 0 && FPointState[0] != 0)
-        BaBridge::PointClick(FPointName, FParentWnd, FPointState.data(), 0);
-    return 1;
+int CKvCtlBA::HandlePointer(int flags, int, int, int) {
+    return ClickBaPoint(*this, FPointName, FPointState.data(), flags);
 }

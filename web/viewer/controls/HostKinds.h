@@ -71,6 +71,7 @@ public:
     static const CRuntimeClass classCKvCtlBA;
 
     CKvCtlBA();
+    ~CKvCtlBA() override;
     const CRuntimeClass *GetRuntimeClass() const override { return &classCKvCtlBA; }
     void Serialize(CScreenArchive &ar) override;
     // No window of its own: the point is drawn into the screen.
@@ -83,7 +84,7 @@ public:
     CData *HitTestByPixel(TCanvas &dc, int x, int y, CData **out) override;
     void GetBoundingRect(TRect &out) override { out = FPointRect; }
     // Mouse press on the point; always handled.
-    int HandlePointer(int flags, int x, int y, int button);
+    int HandlePointer(int flags, int x, int y, int button) override;
 
     std::string FPointName;
     std::string FPointOption = "LPNS12";
@@ -99,3 +100,12 @@ public:
 
 // The outline of rect with the point's name in it: a BA point while no BA library is connected.
 void DrawBaPlaceholder(TCanvas &dc, const TRect &rect, const std::string &name, const QFont *font);
+
+// The BA point the last click selected, shared by the point hosts of every screen; the next
+// click on it operates it.
+CData *&SelectedBaPoint();
+// A click on the point host: selects it, or operates it when it is selected already. Always
+// handled (1), also without a point or a BA connection.
+int ClickBaPoint(CKvCtl &host, const std::string &name, uint8_t *state, int flags);
+// The frame round the drawn area of the selected point.
+void DrawBaSelection(TCanvas &dc, const TRect &pointRect);

@@ -185,6 +185,9 @@ public:
     // Pixel hit test: this object when one of the 3x3 pixels around (x, y) is black after
     // drawing it for the test, else none; out receives this object when it can be acted on.
     virtual CData *HitTestByPixel(TCanvas &dc, int x, int y, CData **out);
+    // A press (button 1) or right release (button -1) on the object; nonzero when the object
+    // handled the pointer itself and the viewer runs no action of its own.
+    virtual int HandlePointer(int /*flags*/, int /*x*/, int /*y*/, int /*button*/) { return 0; }
     virtual int GetActionFlags();
     virtual CData *HitTestPixelAt(TCanvas &dc, int x, int y, CData *other);
     virtual int HitTestRect(const TRect &rect, int flags);

@@ -169,6 +169,7 @@ struct TPair {
 } // namespace
 
 TEST(ProxyConnection, FramingAtSemicolons) {
+    const size_t PendingUsable = TProxyConnection::PendingBytes - 1;
     TPair pair;
     TProxyConnection connection(pair.Fd[0], 0);
     std::vector<std::string> seen;
@@ -197,6 +198,14 @@ TEST(ProxyConnection, FramingAtSemicolons) {
     EXPECT_EQ(seen.back(), "select 4;");
     EXPECT_EQ(seen.size(), 4u);
     EXPECT_EQ(pair.Received(), "-1\t0\n0\t4\n");
+    // The buffer's 16383 usable bytes hold a request with its ";"; one byte more is refused.
+    std::string fits = std::string(PendingUsable - 1, 'y') + ";";
+    ASSERT_TRUE(connection.Feed(fits.data(), fits.size(), handler));
+    EXPECT_EQ(seen.back(), fits);
+    std::string over = "z" + fits;
+    ASSERT_TRUE(connection.Feed(over.data(), over.size(), handler));
+    EXPECT_EQ(seen.size(), 5u);
+    EXPECT_EQ(pair.Received(), "0\t5\n-1\t0\n");
 
     auto fatal = [](const std::string &, std::string &) { return false; };
     EXPECT_FALSE(connection.Feed("x;", 2, fatal));

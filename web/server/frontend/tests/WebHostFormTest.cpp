@@ -185,6 +185,15 @@ TEST_F(WebHostForm, SavesLoadsAndAsksBeforeLosingChanges) {
         form->FileNew();
         EXPECT_EQ(form->Settings().DSN, "KorVozo");
         EXPECT_EQ(form->Settings().Port, 80);
+        // A recent file chosen from the menu opens without the change check.
+        form->DsnEdit->SetText("Changed again");
+        ClearRecordedMessages();
+        ASSERT_EQ(form->RecentMenu->actions().size(), 1);
+        form->RecentMenu->actions()[0]->trigger();
+        EXPECT_TRUE(RecordedMessages().empty());
+        EXPECT_EQ(form->Settings().Port, 8123);
+        EXPECT_EQ(form->FileName(), path);
+        EXPECT_EQ(form->windowTitle().toStdString(), "site.kvw - KorWebServer");
     }
     {
         auto form = Make(Temp.File("missing.kvw"));
@@ -338,6 +347,24 @@ TEST_F(WebHostForm, TheStopEventStopsTheServerAndClosesTheWindow) {
     stop.Reset();
     TIniFile ini(Temp.File("KvWebHost.ini"));
     EXPECT_GE(ini.ReadInteger("Position", "Width", 0), 100);
+}
+
+// The notification-area menu: show the window, end the program, or only close the menu.
+TEST_F(WebHostForm, TheTrayMenuShowsClosesOrDoesNothing) {
+    auto form = Make();
+    ASSERT_EQ(form->TrayMenuItems.Items.size(), 3u);
+    EXPECT_EQ(form->TrayMenuItems.Items[0].Caption, "表示(&V)");
+    EXPECT_EQ(form->TrayMenuItems.Items[1].Caption, "終了(&X)");
+    EXPECT_EQ(form->TrayMenuItems.Items[2].Caption, "キャンセル");
+    form->hide();
+    EXPECT_TRUE(form->TrayMenuItems.Click(0));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(form->isMinimized());
+    form->TrayMenuItems.Click(2);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(form->TrayMenuItems.Click(1));
+    EXPECT_FALSE(form->isVisible()) << "closed as the menu entry of the same name does";
+    EXPECT_TRUE(RecordedMessages().empty()) << "a stopped server asks nothing";
 }
 
 TEST_F(WebHostForm, ClosingWhileRunningAsks) {

@@ -75,6 +75,9 @@ TEST(ServiceRelay, ReplyModesFrameTheServiceReply) {
     } cases[] = {
         {"/KvSScheduler", LE32(4), OkHead + "4\r\n\r\n" + LE32(4), "body"},
         {"/KvSScheduler", LE32(10) + "abcdef", OkHead + "10\r\n\r\n" + LE32(10) + "abcdef", "body"},
+        // A reply longer than the relay's buffer passes through in pieces.
+        {"/KvSScheduler", LE32(40000) + std::string(39996, 'z'),
+         OkHead + "40000\r\n\r\n" + LE32(40000) + std::string(39996, 'z'), "body"},
         {"/KvSSecurity", "GREETING" + LE32(6) + "xy", OkHead + "6\r\n\r\n" + LE32(6) + "xy", "LaIj8297body"},
         {"/ReVAdServer", LE32(0) + LE32(0) + LE32(7) + LE32(20) + std::string(16, 'r'),
          OkHead + "32\r\n\r\n" + LE32(12) + LE32(4096) + LE32(7) + LE32(20) + std::string(16, 'r'), "body"},
@@ -226,9 +229,9 @@ TEST(DriverPlugins, DataEditBridgeTakesOnlyTheSettingsOfTheReportFolder) {
               "HTTP/1.0 200 OK\r\nContent-Length: " + std::to_string(request.size() + 5) + "\r\n\r\nEDIT:" + request);
     // A setting of the client's own names any database and table: it is not run.
     const std::string forbidden = "HTTP/1.0 403 Forbidden\r\nContent-Length: 0\r\n\r\n";
-    for (const std::string &body : {EditRequest("SAVE", "<REPSETTING DSN=\"other\"/>"),
-                                    EditRequest("LOAD", served.substr(0, served.size() - 1)),
-                                    EditRequest("LOAD", served + " "), std::string("LOAD x")})
+    for (const std::string &body :
+         {EditRequest("SAVE", "<REPSETTING DSN=\"other\"/>"), EditRequest("LOAD", served.substr(0, served.size() - 1)),
+          EditRequest("LOAD", served + " "), std::string("LOAD x")})
         EXPECT_EQ(gate.Exchange(Post("/@@@PROXY_KREP", body)), forbidden);
     gate.Stop();
     TGateFixture noFolder;

@@ -97,6 +97,18 @@ TEST_F(TrendOdbcTest, LongResultsAreReducedToTheMinimumAndMaximumOfEachSlot) {
     }
     for (const TTrendPoint &p : r.Series[1])
         EXPECT_TRUE(p.Value == 0 || p.Value == 1 || p.Value == 2);
+
+    // The raw list holds 9999 rows whole; from 10000 rows on the reduced table is sent.
+    for (int rows : {9999, 10000}) {
+        TTrendReply limit = Ask(TTrendRequestBuilder(TTrendDatabase::Time(0), TTrendDatabase::Time(rows - 1))
+                                    .Structured("select t,v", "trend", "t")
+                                    .Body());
+        ASSERT_EQ(limit.Series.size(), 1u);
+        if (rows == 9999)
+            EXPECT_EQ(limit.Series[0].size(), 9999u);
+        else
+            EXPECT_LE(limit.Series[0].size(), 8002u);
+    }
 }
 
 TEST_F(TrendOdbcTest, ThinnedVariantKeepsRowsOnTheGridOfTheSpan) {
@@ -190,6 +202,10 @@ TEST_F(TrendOdbcTest, BadRequestsGetAnErrorStatus) {
         EXPECT_EQ(http.substr(0, 12), "HTTP/1.0 400") << http;
     }
     EXPECT_EQ(Ask(good).Status, 200); // the server is unharmed
+    // Texts of 1023 bytes, the limit, are taken.
+    EXPECT_EQ(
+        Ask(TTrendRequestBuilder(1, 2, std::string(1023, 'x')).Structured("select t,v", "trend", "t").Body()).Status,
+        200);
 
     TGateFixture closed;
     closed.Config.ConnectString = Gate.Config.ConnectString;

@@ -57,6 +57,14 @@ TEST(WebDataAccess, BackEndHostsComeFromTheNetworkFile) {
         access.CloseDataDatabase();
         EXPECT_FALSE(access.Open());
     }
+    // A listed host that cannot be resolved leaves the database closed; the opening itself is
+    // not an ODBC failure.
+    gate.Folder.Write("KorNet.cnf", "PLANT,no-such-host.invalid\n");
+    gate.Config.ConnectString = "DSN=*plant;";
+    std::shared_ptr<TWebServer> server = TWebServer::Create(gate.Config);
+    TWebDataAccess access(*server);
+    EXPECT_EQ(access.OpenDataDatabase(), 1);
+    EXPECT_FALSE(access.Open());
 }
 
 TEST(WebDataAccess, AnOdbcSourceBehindTheBackEndMarkCannotOpenAndSaysSo) {

@@ -31,6 +31,8 @@ TEST(ProxyResolve, ProxyListsAndBypassEntries) {
         {"127.0.0.9:3128", "127.0.0.* <local>", "127.0.0.2", "127.0.0.2:80"},
         {"127.0.0.9:3128", "127.0.0.* <local>", "localhost", "127.0.0.1:80"},
         {"127.0.0.9:3128", "10.* <local>", "127.0.0.2", "127.0.0.9:3128"},
+        // "<local>" ends the scan for a dotted host: a later matching entry is not reached.
+        {"127.0.0.9:3128", "<local> 127.0.0.*", "127.0.0.2", "127.0.0.9:3128"},
         {"127.0.0.9:3128", "127.0.0.2:81", "127.0.0.2", "127.0.0.2:80"}, // the port part is cut off
         {"", "", "no-such-host.invalid", "none"},
     };

@@ -5,7 +5,10 @@
 #include "web/viewer/control/KorvaneCtrl.h"
 
 #include "GateTestSupport.h"
+#include "outside/baserver/BaServer.h"
 #include "platform/com/ClientSite.h"
+#include "platform/registry/Registry.h"
+#include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/BandPainting.h"
 #include "platform/ui/DialogDriver.h"
@@ -22,6 +25,7 @@
 #include "web/viewer/control/ViewerBeep.h"
 #include "web/viewer/control/ViewerCursors.h"
 #include "web/viewer/controls/CKvCtlEdit.h"
+#include "web/viewer/controls/HostKinds.h"
 #include "web/viewer/model/expr/TagValueTable.h"
 #include "web/viewer/model/shapes/CGroup.h"
 #include "web/viewer/model/shapes/CPixmaps.h"
@@ -520,6 +524,9 @@ TEST_F(ScreenDisplay, TimedActionsRunByRounds) {
                                  "2\t1\t{Every2}\t{Every2}+1\t"
                                  "1\t{Go}\t{Count}\t{Count}+1\t"
                                  "1\t1\t\t{Skipped}+1\t"
+                                 "0\t1e200\t{Huge}\t1\t"
+                                 "0\t9.9e199\t{Large}\t1\t"
+                                 "0\t-1\t{Negative}\t1\t"
                                  "1\t1\t{$Label}\t\"round\"\n";
          });
     Ctrl->OnTimer(101); // round 0, unless the window's own timer ran it already
@@ -539,6 +546,10 @@ TEST_F(ScreenDisplay, TimedActionsRunByRounds) {
     EXPECT_EQ(User("Count").FCurrentNumber, 0) << "{Go} is 0";
     EXPECT_EQ(User("$Label").FSecondText, "round");
     EXPECT_EQ(Ctrl->UserTags()->Find("Skipped"), nullptr) << "an item with an empty field is skipped";
+    // A condition holds when it is not 0 and below 1e200, the mark of a missing value.
+    EXPECT_EQ(User("Huge").FCurrentNumber, 0);
+    EXPECT_EQ(User("Large").FCurrentNumber, 1);
+    EXPECT_EQ(User("Negative").FCurrentNumber, 1);
     PutIndexed("UserTagNum", {Call("UserTagToID", {TVariant(std::string("Go"))}), TVariant(1.0)});
     step(3);
     EXPECT_EQ(User("Count").FCurrentNumber, 3);
@@ -673,6 +684,17 @@ TEST_F(ScreenDisplay, InternalCommands) {
         EXPECT_EQ(Ctrl->RunCommand(c.Command, c.Parameter), c.Result) << c.Command;
     EXPECT_EQ(keys.Seen, (std::vector<std::pair<int, int>>{{QEvent::KeyPress, Qt::Key_Super_L},
                                                            {QEvent::KeyRelease, Qt::Key_Super_L}}));
+    // A page runs the same commands; without the log flag nothing is logged.
+    keys.Seen.clear();
+    Call("KvSExecEvent", {TVariant(0), TVariant(0), TVariant(0), TVariant(0), TVariant(std::string("us")), TVariant(0),
+                          TVariant(0), TVariant(std::string("s1")), TVariant(std::string("s2")),
+                          TVariant(std::string("s3")), TVariant(std::string("someone")), TVariant(std::string("c")),
+                          TVariant(std::string("InternalCommandX")), TVariant(std::string("WindowsKeyNow"))});
+    EXPECT_EQ(keys.Seen.size(), 2u) << "names and parameters compare on their first characters";
+    QWidget *top = Ctrl->Widget()->window();
+    EXPECT_EQ(Ctrl->RunCommand("internalcommand", "minimize"), 1);
+    EXPECT_TRUE(top->windowState() & Qt::WindowMinimized);
+    top->setWindowState(Qt::WindowNoState);
     struct TAddress {
         const char *Text;
         bool Web;
@@ -705,6 +727,178 @@ TEST_F(ScreenDisplay, EventDialogRunsThePairsOfTheAnswer) {
         EXPECT_EQ(User("$Said").FSecondText, c.Said) << c.Button;
     }
     EXPECT_EQ(LastEventTexts(), (std::array<std::string, 4>{"Open valve 3?", "Open", "Close", "Cancel"}));
+}
+
+// A right click runs the command of the object's right action, reports it to the page and then
+// opens the action's screen; an action that only names a group member list runs no command.
+TEST_F(ScreenDisplay, RightClickRunsItsCommandThenOpensItsScreen) {
+    std::vector<std::vector<TVariant>> clicks;
+    Ctrl->Advise([&](const std::string &name, TDispId, std::span<TVariant> args) {
+        if (name == "MouseClick")
+            clicks.emplace_back(args.begin(), args.end());
+    });
+    Show("screen 320 240\n");
+    const std::string first = Ctrl->Filename();
+    for (uint8_t memberList : {0, 1}) {
+        SCOPED_TRACE(int(memberList));
+        clicks.clear();
+        Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0\n", [&](TScreenDocument &d) {
+            auto right = std::make_unique<ActionExtension>();
+            right->FEnabled = 1;
+            right->FText1 = first;
+            right->FText2 = "NoSuchCommand";
+            right->FText3 = "p";
+            right->FFlag1 = 1;
+            right->FFlag2 = memberList;
+            d.Root->Member(0)->FTouchAction.FExtension.Ptr() = std::move(right);
+        });
+        const TRect &r = Object(0)->FBounds;
+        const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+        Ctrl->OnRightPress(x, y);
+        Ctrl->OnRightRelease(x, y);
+        if (memberList == 0) {
+            ASSERT_EQ(clicks.size(), 1u);
+            ASSERT_EQ(clicks[0].size(), 3u);
+            EXPECT_EQ(clicks[0][0].AsInt32(), 2);
+            EXPECT_EQ(clicks[0][1].AsText(), "NoSuchCommand");
+            EXPECT_EQ(clicks[0][2].AsText(), "p");
+        } else {
+            EXPECT_TRUE(clicks.empty());
+        }
+        EXPECT_EQ(Ctrl->Filename(), first);
+    }
+}
+
+// With "DOWN" = 1 in the station's Korvane.ini a click action runs at the press, and the release
+// adds nothing. The setting is read once per process: the test runs in a process of its own.
+TEST_F(ScreenDisplay, PressExecutionRunsTheClickAtThePress) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Folder.Write("Korvane.ini", "[RUN]\r\nDOWN=1\r\n");
+            TRegistry reg(THive::HKLM);
+            reg.OpenKey("\\Software\\Ryx\\Korvane\\Net", true);
+            reg.WriteString("path", Folder.Path());
+            Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} {Run}+1\n");
+            const TRect &r = Object(0)->FBounds;
+            const int x = (r.Left + r.Right) / 2;
+            const int y = (r.Top + r.Bottom) / 2;
+            Ctrl->OnLeftPress(x, y);
+            const double pressed = User("Run").FSecondNumber;
+            Ctrl->OnLeftRelease(x, y);
+            const double released = User("Run").FSecondNumber;
+            // The process ends here: its tag server must not outlive it.
+            Ctrl = TAutoPtr<CKorvaneCtrl>();
+            Gate.Stop();
+            Tagger.reset();
+            std::exit(pressed == 1 && released == 1 ? 0 : 10 + static_cast<int>(pressed * 3 + released));
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// A BA point of a live screen: the first press selects it, the next operates it (its menu); no
+// action of an enclosing object runs. The BA library binds once per process: a process of its own.
+TEST_F(ScreenDisplay, PressesOnABaPointSelectThenOperateIt) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string module = std::string(KV_BIN_DIR) + "/libKvBuildingView.so";
+            if (RunProgram({std::string(KV_BIN_DIR) + "/KvControlHost", "--register", module}) != 0)
+                std::exit(2);
+            TBaServer server(ParseBaServerModel("[points]\nAHU-01\tAir 1\tA1\t1F\t0\t3\t0\t0\n"));
+            server.SetHeartbeatMs(0);
+            if (!server.Start(0))
+                std::exit(3);
+            TRegistry registry(THive::HKCU);
+            registry.OpenKey("\\Software\\Ryx\\Korvane\\BAServer", true);
+            registry.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(server.Port()));
+            TDynamicLibrary library;
+            auto connect = library.Load(module) ? library.Bind<intptr_t (*)(void *)>("ConnectHost") : nullptr;
+            if (!connect)
+                std::exit(4);
+            Call("SetBAServer", {TVariant(static_cast<int32_t>(connect(nullptr)))});
+            Show("screen 320 240\n", [](TScreenDocument &d) {
+                auto point = std::make_unique<CKvCtlBA>();
+                point->FDesignRect[0] = {20 * 16, 20 * 16};
+                point->FDesignRect[1] = {170 * 16, 130 * 16};
+                point->SetCornersFromPoints(point->FDesignRect[0], point->FDesignRect[1]);
+                point->FDisplayMode = 1;
+                point->FPointName = "AHU-01";
+                point->FPointOption = "LNP";
+                d.Root->InsertMember(std::move(point), -1);
+            });
+            View().Render();
+            TRect drawn;
+            Object(0)->GetBoundingRect(drawn);
+            const int x = drawn.Left + 5;
+            const int y = drawn.Top + 5;
+            Ctrl->OnLeftPress(x, y);
+            Ctrl->OnLeftRelease(x, y);
+            const bool selected = SelectedBaPoint() == Object(0) && !QApplication::activePopupWidget();
+            Ctrl->OnLeftPress(x, y);
+            Ctrl->OnLeftRelease(x, y);
+            const bool operated = QApplication::activePopupWidget() != nullptr;
+            if (QWidget *menu = QApplication::activePopupWidget())
+                menu->hide();
+            // The process ends here: its tag server must not outlive it.
+            Ctrl = TAutoPtr<CKorvaneCtrl>();
+            Gate.Stop();
+            Tagger.reset();
+            std::exit(selected && operated ? 0 : 10 + (selected ? 1 : 0) + (operated ? 2 : 0));
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+// The event definitions are the group member lists that the top-level objects' actions join.
+TEST_F(ScreenDisplay, EventDefinitionsAreTheGroupsTheActionsJoin) {
+    Show("screen 320 240\n"
+         "rect 10 10 50 30 fill #c0c0c0 click write {A} 1\n"
+         "rect 70 10 50 30 fill #c0c0c0 click write {B} 1\n"
+         "rect 130 10 50 30 fill #c0c0c0 click write {C} 1\n",
+         [](TScreenDocument &d) {
+             const char *groups[][2] = {{"Pumps", "P1"}, {"pumps", "P2"}, {"Pumps", "P1"}};
+             for (int i = 0; i < 3; ++i) {
+                 ActionData &a = *d.Root->Member(i)->FTouchAction.FData;
+                 a.FOptions[2] = 1;
+                 a.FText2 = groups[i][0];
+                 a.FText3 = groups[i][1];
+             }
+             auto right = std::make_unique<ActionExtension>();
+             right->FEnabled = 1;
+             right->FFlag2 = 1;
+             right->FText2 = "Valves";
+             right->FText3 = "V1";
+             d.Root->Member(2)->FTouchAction.FExtension.Ptr() = std::move(right);
+         });
+    EXPECT_EQ(Ctrl->Get("EventCount").AsInt32(), 2);
+    EXPECT_EQ(Call("EventData", {TVariant(0)}).AsText(), "Pumps");
+    EXPECT_EQ(Call("UserCount", {TVariant(0)}).AsInt32(), 2) << "a member is listed once";
+    EXPECT_EQ(Call("UserData", {TVariant(0), TVariant(1)}).AsText(), "P2");
+    EXPECT_EQ(Call("EventData", {TVariant(1)}).AsText(), "Valves");
+    EXPECT_EQ(Call("UserData", {TVariant(1), TVariant(0)}).AsText(), "V1");
+    EXPECT_EQ(Call("UserCount", {TVariant(2)}).AsInt32(), -1);
+    // A new screen has its own.
+    Show("screen 320 240\n");
+    EXPECT_EQ(Ctrl->Get("EventCount").AsInt32(), 0);
+}
+
+// A write on double click runs neither on the click nor on a double click away from the press.
+TEST_F(ScreenDisplay, DoubleClickWritesOnlyAtThePressPoint) {
+    Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} 7\n",
+         [](TScreenDocument &d) { d.Root->Member(0)->FTouchAction.FData->FKind = 3; });
+    const TRect &r = Object(0)->FBounds;
+    const int x = (r.Left + r.Right) / 2, y = (r.Top + r.Bottom) / 2;
+    Ctrl->OnLeftPress(x, y);
+    Ctrl->OnLeftRelease(x, y);
+    EXPECT_EQ(User("Run").FSecondNumber, 0) << "a click";
+    Ctrl->OnLeftDoubleClick(x + 1, y);
+    Ctrl->OnLeftRelease(x + 1, y);
+    EXPECT_EQ(User("Run").FSecondNumber, 0) << "a double click beside the press point";
+    Ctrl->OnLeftPress(x, y);
+    Ctrl->OnLeftRelease(x, y);
+    Ctrl->OnLeftDoubleClick(x, y);
+    Ctrl->OnLeftRelease(x, y);
+    EXPECT_EQ(User("Run").FSecondNumber, 7);
 }
 
 TEST_F(ScreenDisplay, AConfirmedWriteAsksWithTheActionsOwnMessage) {
@@ -821,6 +1015,11 @@ TEST_F(ScreenDisplay, SetDispPosSizeShowsAPartOfTheDocument) {
     EXPECT_FALSE(Call("SetDispPos", {TVariant(int16_t{10}), TVariant(int16_t{10})}).AsBoolean());
     for (const char *name : {"DispX", "DispY", "DispScaleWidth", "DispScaleHeight"})
         EXPECT_EQ(Ctrl->Get(name).AsInt32(), 0) << name;
+    // Fitted, the document keeps its shape: the smaller of the two ratios on both axes.
+    Ctrl->Widget()->resize(400, 400);
+    Show("screen 800 600\n", [](TScreenDocument &d) { d.DisplayMode = 3; });
+    EXPECT_EQ(Ctrl->Get("DispScaleWidth").AsInt32(), 50);
+    EXPECT_EQ(Ctrl->Get("DispScaleHeight").AsInt32(), 50);
 }
 
 TEST_F(ScreenDisplay, CreateMetaFileWritesTheWholeScreen) {

@@ -42,8 +42,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace {
 
@@ -364,6 +366,30 @@ TEST_F(ScreenRuntime, ClicksWriteTagsThatAnotherProcessReads) {
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "1"; }));
     Ctrl->OnLeftRelease(0, 0);
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "0"; }));
+}
+
+// With the machine's Rq_NO_TAG_WRITE switch set a write is taken as done and nothing reaches the
+// server. The switch is read once per process: the test runs in a process of its own.
+TEST_F(ScreenRuntime, TheNoWriteSwitchSendsNothing) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            TRegistry reg(THive::HKLM);
+            reg.OpenKey("\\SOFTWARE\\Ryx\\Korvane", true);
+            reg.WriteInteger("Rq_NO_TAG_WRITE", 1);
+            OpenLive(ScreenPath);
+            ClearRecordedMessages();
+            Click(3);
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            const bool sent = ReadTag("Flag") != "0";
+            const bool said = !RecordedMessages().empty();
+            // The process ends here: its tag server must not outlive it.
+            Ctrl = TAutoPtr<CKorvaneCtrl>();
+            Gate.Stop();
+            Tagger.reset();
+            std::exit(!sent && !said ? 0 : 10 + (sent ? 1 : 0) + (said ? 2 : 0));
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(ScreenRuntime, ValueEntryRefusesOutOfRangeAndWritesTheNumber) {
@@ -747,6 +773,57 @@ TEST_F(WritePassword, AskedOnceAndCancelWritesNothing) {
     EXPECT_EQ(TDialogDriver::Log().size(), 2u) << "two password prompts, then none";
 }
 
+// A password of each test's own: an accepted one holds for the process, and these prompts must come.
+class MomentaryWritePassword : public ScreenRuntime {
+protected:
+    void SetUp() override {
+        Password = testing::UnitTest::GetInstance()->current_test_info()->name();
+        Gate.Config.WriteDigest = PasswordDigest(Password);
+        ScreenRuntime::SetUp();
+    }
+    void AnswerPassword() {
+        TDialogDriver::Expect<CPasswordDialog>([this](CPasswordDialog &d) {
+            d.Edit()->setText(QString::fromStdString(Password));
+            d.Press("OK");
+        });
+    }
+    std::string Password;
+};
+
+// The password prompt of a momentary press takes the mouse, and with it the release: the press is
+// let go as soon as its value is written, not left on.
+TEST_F(MomentaryWritePassword, APressThatAskedIsLetGoAtOnce) {
+    OpenLive(ScreenPath);
+    ASSERT_TRUE(WriteTagValue("Flag", "5"));
+    ASSERT_TRUE(Pump([&] { return Ctrl->ServerTags()->Find("Flag")->FCurrentNumber == 5; }));
+    AnswerPassword();
+    const TRect &r = Object(6)->FBounds;
+    Ctrl->OnLeftPress((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    // 1, then 0: no release follows, it went to the prompt.
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Flag") == "0"; })) << ReadTag("Flag");
+    EXPECT_EQ(TDialogDriver::Log().size(), 1u) << "asked once";
+}
+
+// So is a momentary push button of the screen whose press asked.
+TEST_F(MomentaryWritePassword, AButtonPressThatAskedIsLetGoAtOnce) {
+    TScreenDocument document = BuildScreenDocument("screen 320 240\n");
+    auto momentary = LiveControl<CKvCtlPush>(0, "[Guarded]");
+    momentary->FMomentary = 1;
+    momentary->FBinding->FNumber = 3;
+    document.Root->InsertMember(std::move(momentary), -1);
+    WriteScreenDocument(ScreenPath, document);
+    Ctrl->Put("SRC", ScreenPath);
+    ASSERT_TRUE(Pump([&] { return Ctrl->HasLink() && Ctrl->StatusState() == StatusShown; }));
+    ASSERT_TRUE(WriteTagValue("Guarded", "5"));
+    ASSERT_TRUE(Pump([&] { return Ctrl->ServerTags()->Find("Guarded")->FCurrentNumber == 5; }));
+    AnswerPassword();
+    QWidget *button = static_cast<CKvCtl *>(Object(0))->Window();
+    ASSERT_NE(button, nullptr);
+    Press(button, QEvent::MouseButtonPress);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "0"; })) << ReadTag("Guarded");
+    EXPECT_FALSE(static_cast<QAbstractButton *>(button)->isDown());
+}
+
 // The server's read password hides the screen until it is given.
 class ReadPassword : public ScreenRuntime {
 protected:
@@ -768,8 +845,10 @@ TEST_F(ReadPassword, HidesTheScreenUntilGivenOnce) {
     prompt->Press("OK");
     EXPECT_TRUE(prompt->isVisible()) << "compared exactly";
     EXPECT_EQ(prompt->Prompt()->text().toStdString(), "再入力してください");
+    // Enter in the edit is OK.
     prompt->Edit()->setText("r1");
-    prompt->Press("OK");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(prompt->Edit(), &enter);
     EXPECT_FALSE(prompt->isVisible());
     EXPECT_EQ(Ctrl->StatusState(), StatusShown);
     // The same screen again: the password holds for the process.

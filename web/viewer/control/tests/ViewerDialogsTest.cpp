@@ -10,7 +10,12 @@
 #include "platform/ui/DialogDriver.h"
 
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +139,22 @@ TEST_F(Dialogs, MessageDialogGrowsWithItsText) {
     CMessageDialog longText(std::string(120, 'W'), "Write ?");
     EXPECT_GT(longText.width(), shortText.width() + 200);
     SaveForViewing(shortText, "message-dialog.png");
+    SaveForViewing(longText, "message-dialog-long.png");
+    // Shown, the buttons keep their size and move right by as much as the dialog widened.
+    auto okButton = [](const std::string &text) {
+        std::pair<QRect, int> seen;
+        TDialogDriver::Expect<CMessageDialog>([&](CMessageDialog &d) {
+            seen = {d.findChild<QWidget *>("OK")->geometry(), d.width()};
+            d.Press("OK");
+        });
+        ShowMessageDialog(text, "Write ?");
+        return seen;
+    };
+    const auto [shortOk, shortWidth] = okButton("Write ?");
+    const auto [longOk, longWidth] = okButton(std::string(60, 'W'));
+    EXPECT_GT(longWidth, shortWidth);
+    EXPECT_EQ(longOk.width(), shortOk.width());
+    EXPECT_EQ(longOk.x() - shortOk.x(), longWidth - shortWidth);
     TDialogDriver::Expect<CMessageDialog>([](CMessageDialog &d) {
         EXPECT_EQ(d.Text()->text().toStdString(), "Write ?");
         d.Press("OK");
@@ -141,6 +162,21 @@ TEST_F(Dialogs, MessageDialogGrowsWithItsText) {
     EXPECT_EQ(ShowMessageDialog("Write ?   ", "Write ?"), mrOk) << "trailing blanks go";
     TDialogDriver::Expect<CMessageDialog>([](CMessageDialog &d) { d.Press("Cancel"); });
     EXPECT_EQ(ShowMessageDialog("Write ?", "Write ?"), mrCancel);
+    // Near the right edge of the screen the dialog opens left of the mouse, fully visible.
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint mouse(area.right() - 5, area.top() + 10);
+    QCursor::setPos(mouse);
+    ASSERT_EQ(QCursor::pos(), mouse);
+    QRect shown;
+    TDialogDriver::Expect<CMessageDialog>([&](CMessageDialog &d) {
+        shown = d.frameGeometry();
+        d.Press("OK");
+    });
+    ShowMessageDialog("Write ?", "Write ?");
+    EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height()
+                                      << " in " << area.width() << "x" << area.height();
+    EXPECT_LT(shown.left(), mouse.x());
+    EXPECT_EQ(shown.top(), mouse.y());
 }
 
 TEST_F(Dialogs, TextEntryAndPasswordPrompt) {

@@ -9,8 +9,11 @@
 #include "platform/system/Process.h"
 #include "testing/TempFolder.h"
 #include "web/viewer/controls/BaViewerBridge.h"
+#include "web/viewer/controls/CKvCtlKv.h"
 #include "web/viewer/controls/HostKinds.h"
+#include "web/viewer/model/shapes/CGroup.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
@@ -111,6 +114,50 @@ TEST(BaBridge, ScreenPointsDrawLiveFromTheServer) {
     EXPECT_TRUE(changed) << "the push reaches the screen";
     StaticImage(point, 160, 120, "ba-live-point-running");
     EXPECT_FALSE(tags.Update(point));
+
+    // In a group shown at twice the size the symbol is twice as large.
+    CGroup zoomed;
+    zoomed.FWorld.A = zoomed.FWorld.D = 2;
+    CKvCtlBA large;
+    Frame(large, 6, 6, 310, 230);
+    large.FParent = &zoomed;
+    large.FPointName = "AHU-01";
+    large.FPointOption = "LNP";
+    tags.Update(large);
+    StaticImage(large, 320, 240, "ba-live-point-zoomed");
+    TRect big;
+    large.GetBoundingRect(big);
+    EXPECT_NEAR(big.Height(), 2 * drawn.Height(), 2) << "drawn at the group's zoom";
+
+    // The first click selects the point and frames it; the next one operates it (its menu).
+    point.GetBoundingRect(drawn);
+    EXPECT_EQ(point.HandlePointer(0, drawn.Left + 2, drawn.Top + 2, 1), 1);
+    EXPECT_EQ(SelectedBaPoint(), &point);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "selected, not operated";
+    TBitmap framed = StaticImage(point, 160, 120, "ba-live-point-selected");
+    EXPECT_EQ(framed.Canvas().Pixel(drawn.Left - 1, drawn.Top + 4), TColor(0x00FFFF)) << "the yellow frame";
+    EXPECT_EQ(framed.Canvas().Pixel(drawn.Left - 2, drawn.Top + 4), TColor(0x00C8C8));
+    EXPECT_EQ(point.HandlePointer(0, drawn.Left + 2, drawn.Top + 2, 1), 1);
+    QWidget *menu = QApplication::activePopupWidget();
+    EXPECT_NE(menu, nullptr) << "the selected point is operated";
+    if (menu)
+        menu->hide();
+
+    // A document host in BA mode shows the same point live and takes the selection over.
+    CKvCtlKv host;
+    Frame(host, 6, 6, 150, 110);
+    host.FEntries = {"", "BA:AHU-01:LNP", "", ""};
+    host.CreateControlWindow(nullptr, 0, 0, false);
+    ASSERT_EQ(host.FBaPointName, "AHU-01");
+    tags.Update(host);
+    TBitmap hosted = StaticImage(host, 160, 120, "ba-hosted-point");
+    EXPECT_EQ(host.FPointState[0], 1) << "drawn by the library, not as a placeholder";
+    TRect hostDrawn;
+    host.GetBoundingRect(hostDrawn);
+    EXPECT_EQ(host.HitTestByPixel(hosted.Canvas(), hostDrawn.Left + 2, hostDrawn.Top + 2, nullptr), &host);
+    EXPECT_EQ(host.HandlePointer(0, hostDrawn.Left + 2, hostDrawn.Top + 2, 1), 1);
+    EXPECT_EQ(SelectedBaPoint(), &host);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     BaBridge::ConnectionHandle() = 0;
     disconnect(handle);
     unsetenv("KORVANE_REGISTRY_DIR");

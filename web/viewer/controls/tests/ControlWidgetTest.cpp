@@ -254,6 +254,30 @@ TEST_F(ControlWindows, ListHistoryAndSelectionKinds) {
     EXPECT_EQ(multi->GetSel(0), 0);
 }
 
+// Lines end at LF with or without the CR before it; a final line end adds an empty item.
+TEST_F(ControlWindows, ListItemsAreTheLinesOfTheItemText) {
+    struct {
+        const char *Items;
+        std::vector<std::string> Shown;
+    } cases[] = {
+        {"a\r\nb", {"a", "b"}}, {"a\r\nb\r\n", {"a", "b", ""}}, {"ab\ncd", {"ab", "cd"}}, {"\r\n", {"", ""}},
+        {"x\r", {"x\r"}},
+    };
+    for (const auto &c : cases) {
+        auto list = Live<CKvCtlList>(Viewer, [&](CKvCtlList &l) {
+            l.FItems = c.Items;
+            l.FSorted = 0;
+        });
+        std::vector<std::string> shown;
+        for (int i = 0; i < list->GetCount(); ++i) {
+            std::string t;
+            list->GetText(i, t);
+            shown.push_back(t);
+        }
+        EXPECT_EQ(shown, c.Shown) << c.Items;
+    }
+}
+
 TEST_F(ControlWindows, TheHistoryDropsItsOldestAtTheLimit) {
     auto c = Live<CKvCtlList>(Viewer, [](CKvCtlList &l) {
         l.FBinding->FExpression = "[Flow]";
