@@ -122,6 +122,34 @@ TEST_F(LiveSheet, OneTagInThreeCellsIsOneSubscriptionItemThatShowsPushedValues) 
     EXPECT_EQ(events.size(), 1u);
 }
 
+// The picture spans the print area only; a second view made later does not take the first's hit
+// boxes.
+TEST_F(LiveSheet, APrintAreaIsTheShownAreaAndEachViewKeepsItsHitBoxes) {
+    Form = std::make_unique<TFormExcel>();
+    TFormExcel later;
+    std::vector<std::string> events;
+    Form->fDoEvent = [&](const std::string &p1, const std::string &) { events.push_back(p1); };
+    ASSERT_TRUE(Form->LoadFromFile(Book("area")));
+    EXPECT_EQ(Form->Mode(), mdReal);
+    ASSERT_EQ(Form->TagList().size(), 3u);
+    EXPECT_EQ(Form->TagCache().size(), 2u);
+    const TCellRect &image = Form->ImageRect();
+    ASSERT_LT(image.Left, image.Right);
+    const TDynaTag &inside = Form->TagList()[1];
+    EXPECT_EQ(inside.ARow, 2);
+    EXPECT_EQ(inside.ARect.Left, image.Left);
+    EXPECT_EQ(inside.ARect.Top, image.Top);
+    for (const size_t outside : {0u, 2u})
+        EXPECT_EQ(Form->TagList()[outside].ARect.Right, Form->TagList()[outside].ARect.Left) << outside;
+    ASSERT_EQ(Form->EventList().size(), 1u);
+    EXPECT_EQ(Form->EventList()[0].ARect.Right, image.Right);
+    EXPECT_EQ(Form->EventList()[0].ARect.Bottom, image.Bottom);
+    EXPECT_EQ(Form->Picture().width(), image.Right - image.Left + 2);
+    const auto [x, y] = Centre(Form->EventList()[0]);
+    Form->ImageExcelMouseDown(x, y);
+    EXPECT_EQ(events, std::vector<std::string>{"screen2"});
+}
+
 TEST_F(LiveSheet, ATagTheServerDoesNotKnowShowsNoValue) {
     Form = std::make_unique<TFormExcel>();
     ASSERT_TRUE(Form->LoadFromFile(Book("unknown")));

@@ -1,6 +1,7 @@
 # Live sheets: "tags" shows one tag in three cells with an event cell, "db" has a number input
 # for column T1 of table LOG, "validation" has tags with a decimal and a list validation, "wide"
-# spreads tags over more columns than one page holds, "unknown" names a tag the server does not know.
+# spreads tags over more columns than one page holds, "unknown" names a tag the server does not know,
+# "area" shows only its print area B2:C3 (a tag and an event cell inside it, a tag outside).
 import sys
 from openpyxl import Workbook
 from openpyxl.workbook.defined_name import DefinedName
@@ -39,6 +40,12 @@ elif kind == "unknown":
     ws["A1"] = "[Tank1.Level]"
     ws["B2"] = "[No.Such.Tag]"
     ws["D5"] = "U"
+elif kind == "area":
+    ws["A1"] = "[Tank1.Name]"
+    ws["B2"] = "[Tank1.Level]"
+    ws["C3"] = '=HYPERLINK("screen2","Go")'
+    ws["D4"] = "[Tank1.Name]"
+    ws.print_area = "B2:C3"
 elif kind == "db":
     ws["B2"] = ":NUM DBCOL:T1 DISP:25.0"
     ws["D5"] = "D"
