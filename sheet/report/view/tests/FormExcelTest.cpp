@@ -20,6 +20,7 @@
 #include "shared/services/net/tests/LoopbackHttp.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/report/view/FormExcel.h"
+#include "sheet/report/view/LenientDates.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -335,6 +336,80 @@ TEST_F(LiveSheet, TypedTagValuesPassTheCellsValidation) {
     for (int i = 0; i < Form->TagEditor()->count(); ++i)
         items << Form->TagEditor()->itemText(i);
     EXPECT_EQ(items, (QStringList{"Low", " Mid", "High"}));
+}
+
+// Each validation type at both sides of its limit, and the answers of each error style.
+TEST_F(LiveSheet, TypedValuesMeetEachValidationAndErrorStyle) {
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Book("kinds")));
+    ASSERT_EQ(Form->Mode(), mdReal);
+    struct TCase {
+        const char *Cell, *Typed;
+        std::vector<int> Answers; // the dialog's answers, one per commit
+        bool Kept;                // the editor stays open for a retry
+        std::string Taken;        // the tag's value afterwards; empty: unchanged
+        std::string Message;      // the dialog's text; empty: none
+    };
+    const std::string general =
+        "入力した値は正しくありません。\r\nユーザーの設定によって、セルに入力できる値が制限されています。";
+    const TCase cases[] = {
+        {"B2", "0", {IDCANCEL}, false, "", general},
+        {"B2", "1", {}, false, "1", ""},
+        {"B2", "10", {}, false, "10", ""},
+        {"B2", "11", {IDRETRY}, true, "", general},
+        {"B2", "5.5", {IDCANCEL}, false, "", general},
+        {"B3", "100", {}, false, "100", ""},
+        {"B3", "100.5", {IDNO}, true, "", general + "\r\n続けますか？"},
+        {"B3", "100.5", {IDYES}, false, "100.5", general + "\r\n続けますか？"},
+        {"B3", "100.5", {IDCANCEL}, false, "", general + "\r\n続けますか？"},
+        {"B4", "150", {IDOK}, false, "150", "Level\r\nAt most 100"},
+        {"B4", "150", {IDCANCEL}, false, "", "Level\r\nAt most 100"},
+        {"B5", "30", {}, false, "30", ""},
+        {"B5", "61", {}, false, "61", ""},
+        {"B6", "mid", {}, false, "0", ""},
+        {"B6", "0.5", {}, false, "0.5", ""},
+        {"B6", "Low", {IDCANCEL}, false, "", general},
+        {"C2", "温度計", {}, false, "温度計", ""},
+        {"C2", "温度計x", {IDCANCEL}, false, "", general},
+        {"C3", "25", {}, false, "25", ""}, // the error message is off: nothing is tested
+        // A custom rule is a condition on the typed value; one that gives no truth value is met by
+        // its own text.
+        {"B7", "0", {}, false, "0", ""},
+        {"B7", "-0.5", {IDCANCEL}, false, "", general},
+        {"B7", "x", {IDCANCEL}, false, "", general},
+        {"C4", "Open", {}, false, "0", ""},
+        {"C4", "Shut", {IDCANCEL}, false, "", general},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(std::string(c.Cell) + " " + c.Typed);
+        ClearRecordedMessages();
+        const TCellAddress at = TCellAddress::CreateFromText(QString::fromLatin1(c.Cell).toStdU16String());
+        const TDynaTag *tag = nullptr;
+        for (const TDynaTag &t : Form->TagList())
+            if (t.ARow == at.Row && t.ACol == at.Col)
+                tag = &t;
+        ASSERT_NE(tag, nullptr);
+        const TTagCache &cache = Form->TagCache()[static_cast<size_t>(tag->AIndex)].second;
+        const std::string before = cache.IsText() ? cache.fStr : GeneralNumberText(cache.fDbl);
+        const auto [x, y] = Centre(*tag);
+        Form->ImageExcelMouseDown(x, y);
+        ASSERT_TRUE(Form->IsEditorVisible());
+        Form->TagEditor()->setEditText(QString::fromStdString(c.Typed));
+        for (int answer : c.Answers)
+            PushMessageBoxAnswer(answer);
+        EXPECT_EQ(Form->CommitEditor() < 0, c.Kept);
+        EXPECT_EQ(Form->IsEditorVisible(), c.Kept);
+        const std::string after = cache.IsText() ? cache.fStr : GeneralNumberText(cache.fDbl);
+        EXPECT_EQ(after, c.Taken.empty() ? before : c.Taken);
+        ASSERT_EQ(RecordedMessages().size(), c.Message.empty() ? 0u : 1u);
+        if (!c.Message.empty()) {
+            EXPECT_EQ(RecordedMessages()[0].Text, c.Message);
+        }
+        if (c.Kept) {
+            PushMessageBoxAnswer(IDCANCEL);
+            EXPECT_GE(Form->CommitEditor(), 0);
+        }
+    }
 }
 
 // A value the runtime does not take is said and not shown as the tag's value.

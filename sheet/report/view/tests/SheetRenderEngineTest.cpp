@@ -5,9 +5,9 @@
 #include <QString>
 #include <regex>
 
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/report/view/SheetRenderEngine.h"
-#include "sheet/file/XlsFile.h"
 
 using namespace sheet;
 

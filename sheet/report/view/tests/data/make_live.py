@@ -1,7 +1,8 @@
 # Live sheets: "tags" shows one tag in three cells with an event cell, "db" has a number input
 # for column T1 of table LOG, "validation" has tags with a decimal and a list validation, "wide"
 # spreads tags over more columns than one page holds, "unknown" names a tag the server does not know,
-# "area" shows only its print area B2:C3 (a tag and an event cell inside it, a tag outside).
+# "area" shows only its print area B2:C3 (a tag and an event cell inside it, a tag outside),
+# "kinds" puts the other validation types and error styles over the two tags.
 import sys
 from openpyxl import Workbook
 from openpyxl.workbook.defined_name import DefinedName
@@ -40,6 +41,33 @@ elif kind == "unknown":
     ws["A1"] = "[Tank1.Level]"
     ws["B2"] = "[No.Such.Tag]"
     ws["D5"] = "U"
+elif kind == "kinds":
+    rules = [
+        ("B2", "[Tank1.Level]", DataValidation(type="whole", operator="between", formula1="1", formula2="10",
+                                               showErrorMessage=True, errorStyle="stop")),
+        ("B3", "[Tank1.Level]", DataValidation(type="decimal", operator="lessThanOrEqual", formula1="100",
+                                               showErrorMessage=True, errorStyle="warning")),
+        ("B4", "[Tank1.Level]", DataValidation(type="decimal", operator="lessThanOrEqual", formula1="100",
+                                               showErrorMessage=True, errorStyle="information",
+                                               errorTitle="Level", error="At most 100")),
+        ("B5", "[Tank1.Level]", DataValidation(type="date", operator="greaterThanOrEqual", formula1="1",
+                                               showErrorMessage=True)),
+        ("B6", "[Tank1.Level]", DataValidation(type="list", formula1="$E$1:$E$3", showErrorMessage=True)),
+        ("C2", "[Tank1.Name]", DataValidation(type="textLength", operator="lessThanOrEqual", formula1="3",
+                                              showErrorMessage=True)),
+        ("C3", "[Tank1.Level]", DataValidation(type="decimal", operator="notBetween", formula1="20",
+                                               formula2="30", showErrorMessage=False)),
+        ("B7", "[Tank1.Level]", DataValidation(type="custom", formula1="AND(ISNUMBER(B7),B7>=0)",
+                                               showErrorMessage=True)),
+        ("C4", "[Tank1.Level]", DataValidation(type="custom", formula1='"Open"', showErrorMessage=True)),
+    ]
+    for at, text, rule in rules:
+        ws[at] = text
+        ws.add_data_validation(rule)
+        rule.add(at)
+    ws["E1"] = 7
+    ws["E2"] = "Mid"
+    ws["E3"] = 0.5
 elif kind == "area":
     ws["A1"] = "[Tank1.Name]"
     ws["B2"] = "[Tank1.Level]"
