@@ -143,6 +143,21 @@ TEST(TagParser, ValuesJoinOrKeepTheirType) {
     EXPECT_EQ(context.Value.Value.AsText(), u"42");
     Parse(u"n = <#N>", &report)->Evaluate(0, 0, 0, 0, context);
     EXPECT_EQ(context.Value.Value.AsText(), u"n = 42");
+    // A section without a value does not count: the number stays a number.
+    report.SetValue(u"E", TCellValue());
+    Parse(u"<#E><#N>", &report)->Evaluate(0, 0, 0, 0, context);
+    EXPECT_TRUE(context.Value.Value.IsNumber());
+    EXPECT_EQ(context.Value.Value.AsNumber(), 42);
+    // A context reused for the next cell keeps no image request of the last.
+    TImagePosParams position;
+    TImageFitParams fit;
+    context.ImagePos = &position;
+    context.ImageFit = &fit;
+    context.DeleteImage = true;
+    context.Reset();
+    EXPECT_EQ(context.ImagePos, nullptr);
+    EXPECT_EQ(context.ImageFit, nullptr);
+    EXPECT_FALSE(context.DeleteImage);
 }
 
 TEST(TagParser, ConstantsKeepTheirFontsAroundATag) {
