@@ -144,6 +144,44 @@ TEST(ReportRun, ASheetNamedAfterAnEmptyTableGoes) {
     EXPECT_EQ(out->SheetNameAt(1), u"Summary");
 }
 
+// The events in their order, a table the report asks for when a tag needs it, and a sheet whose
+// name deletes it.
+TEST(ReportRun, EventsATableLoadedOnDemandAndADeletedSheet) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name>");
+    t.Name(u"__Items__", 1, 1, 1, 1);
+    t.Book.InsertSheetCopies(1, 2, 1);
+    t.Book.SetActiveSheet(2);
+    t.Book.RenameActiveSheet(u"<#DELETE SHEET>");
+    t.Book.SetActiveSheet(1);
+    TZoduVerReport report;
+    std::vector<std::u16string> events;
+    auto note = [&](const char16_t *name) {
+        return [&events, name](TZoduVerReport &r, TGenerateEventArgs &) {
+            events.push_back(std::u16string(name) + (r.Workbook ? u"" : u" without a workbook"));
+        };
+    };
+    report.OnTemplateOpening = note(u"opening");
+    report.OnGenerationStarting = note(u"starting");
+    report.OnSheetStarting = note(u"sheet");
+    report.OnSheetFinished = note(u"sheet done");
+    report.OnGenerationFinished = note(u"finished");
+    report.OnLoadTable = [&](TZoduVerReport &r, TLoadTableEventArgs &args) {
+        events.push_back(u"load " + args.TableName);
+        if (args.TableName == u"Items")
+            r.AddTable(u"Items", Items(2), 1);
+    };
+    auto out = t.Run(report);
+    ASSERT_EQ(out->SheetCount(), 1);
+    EXPECT_EQ(At(*out, 1, 1), u"item1");
+    EXPECT_EQ(At(*out, 2, 1), u"item2");
+    ASSERT_GE(events.size(), 5u);
+    EXPECT_EQ(events.front(), u"opening without a workbook");
+    EXPECT_EQ(std::count(events.begin(), events.end(), u"load Items"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), u"sheet"), 1); // the deleted sheet is not filled
+    EXPECT_EQ(events.back(), u"finished");
+}
+
 TEST(ReportRun, ACanceledRunWritesNothing) {
     TTemplate t;
     t.Text(1, 1, u"<#Items.Name>");
