@@ -89,6 +89,13 @@ TEST(BandName, MarkersOptionsAndFixedCounts) {
         {u"__Orders__FIXED123456789", false, 0, false, false, 0},
         {u"__Orders__FIXED1x", false, 0, false, false, 0},
         {u"Orders", false, 0, false, false, 0},
+        {u"_Orders_x", true, 4, false, true, 0},
+        {u"I_Orders_IFIXED", true, 1, false, false, 0},
+        {u"_Orders_FIXED2", true, 4, false, false, 2},
+        {u"__Orders__ALIAS_2", true, 2, true, false, 0},
+        {u"__Orders__..ALIAS..second", true, 2, true, false, 0},
+        {u"_Orders_X..ALIAS..2", true, 4, false, true, 0},
+        {u"_Orders_XX", false, 0, false, false, 0},
     };
     for (const auto &c : cases) {
         TBandName band;
