@@ -318,6 +318,7 @@ void TZoduVerReport::ProcessSheet(int sheet) {
     if (kind != skWorksheet && kind != skMacro)
         return;
     TBand *mainBand = ReadSheetBands(record.Band);
+    ApplyKeepTogether();
     TSheetState state;
     Progress.SetPhase(4);
     try {
@@ -345,6 +346,7 @@ void TZoduVerReport::ProcessSheet(int sheet) {
         else if (fit.AutofitType == 2)
             Workbook->AutofitMarkedRowsAndCols(true, true, fit.KeepAutofit, fit.Adjustment, fit.AdjustmentFixed,
                                                fit.MergedCellsMode);
+        ApplyPageBreaks(state);
     } catch (...) {
         TBand::Release(mainBand, BandManager.get());
         throw;
@@ -353,6 +355,26 @@ void TZoduVerReport::ProcessSheet(int sheet) {
     Progress.SetPhase(2);
     if (OnSheetFinished)
         OnSheetFinished(*this, args);
+}
+
+// A kept row (column) holds on to the one after it: every row of the range but its last is kept,
+// so the copies the bands make of the range stay whole and part between each other.
+void TZoduVerReport::ApplyKeepTogether() {
+    for (const TKeepTogether &keep : FKeepRows)
+        if (keep.Last > keep.First)
+            Workbook->KeepRowsTogether(keep.First, keep.Last, false, keep.Level);
+    for (const TKeepTogether &keep : FKeepColumns)
+        if (keep.Last > keep.First)
+            Workbook->KeepColsTogether(keep.First, keep.Last - 1, false, keep.Level);
+}
+
+// An AUTO PAGE BREAKS tag breaks the filled sheet into pages, moving kept rows and columns whole to
+// the next page when enough of the page before stays used.
+void TZoduVerReport::ApplyPageBreaks(const TSheetState &state) {
+    if (state.AutoPageBreakMinPercent < 0)
+        return;
+    Workbook->InsertAutoPageBreaks(state.AutoPageBreakMinPercent,
+                                   state.AutoPageBreakRealSizePercent >= 0 ? state.AutoPageBreakRealSizePercent : 95);
 }
 
 void TZoduVerReport::RunOnWorkbook(TExcelFile &workbook) {

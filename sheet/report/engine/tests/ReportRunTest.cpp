@@ -12,6 +12,7 @@
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/SheetLimits.h"
 #include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/report/view/SheetRenderEngine.h"
 #include "sheet/workbook/formats/FormatRecord.h"
 
 using namespace sheet;
@@ -180,6 +181,42 @@ TEST(ReportRun, EventsATableLoadedOnDemandAndADeletedSheet) {
     EXPECT_EQ(std::count(events.begin(), events.end(), u"load Items"), 1);
     EXPECT_EQ(std::count(events.begin(), events.end(), u"sheet"), 1); // the deleted sheet is not filled
     EXPECT_EQ(events.back(), u"finished");
+}
+
+// With AUTO PAGE BREAKS the filled sheet is cut into pages; a kept range makes every break fall
+// between two copies of its band, so no record is split over two pages.
+TEST(ReportRun, AutomaticPageBreaksKeepEachRecordsRowsTogether) {
+    TSheetRenderEngine::Install();
+    struct TCase {
+        bool Kept;
+    };
+    for (const TCase c : {TCase{true}, TCase{false}}) {
+        SCOPED_TRACE(c.Kept ? "kept" : "not kept");
+        TTemplate t;
+        t.Text(1, 1, u"<#AUTO PAGE BREAKS(0)>");
+        t.Text(2, 1, u"<#Items.Name>");
+        t.Text(3, 1, u"<#Items.Qty>");
+        t.Text(4, 1, u"-");
+        t.Name(u"__Items__", 2, 1, 4, 1);
+        if (c.Kept)
+            t.Name(u"KeepRows_1_Record", 2, 1, 4, 1);
+        TZoduVerReport report;
+        report.AddTable(u"Items", Items(60), 1);
+        auto out = t.Run(report);
+        std::vector<int> breaks;
+        for (int row = 1; row <= out->RowCount(); ++row)
+            if (out->HasRowPageBreak(row))
+                breaks.push_back(row);
+        ASSERT_GE(breaks.size(), 2u) << "180 rows are more than two pages";
+        // A copy starts at rows 2, 5, 8, ...: a break after its last row leaves it whole.
+        const auto whole = std::count_if(breaks.begin(), breaks.end(), [](int row) { return (row - 1) % 3 == 0; });
+        if (c.Kept) {
+            EXPECT_EQ(static_cast<size_t>(whole), breaks.size());
+        } else {
+            EXPECT_LT(static_cast<size_t>(whole), breaks.size());
+        }
+    }
+    TRenderEngineFactory::Install(nullptr);
 }
 
 TEST(ReportRun, ACanceledRunWritesNothing) {
