@@ -19,10 +19,14 @@
 #include "sheet/report/engine/Sections.h"
 #include "sheet/report/engine/SheetLimits.h"
 #include "sheet/report/engine/TagParser.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
 
 namespace sheet {
 
 namespace {
+
+// The workbook's insert modes of whole rows and whole columns.
+constexpr int InsertRowsDown = 2, InsertColumnsRight = 3;
 
 std::u16string ErrorText(const std::exception &error) {
     if (const auto *e = dynamic_cast<const Exception *>(&error))
@@ -371,10 +375,28 @@ void TZoduVerReport::ApplyKeepTogether() {
 // An AUTO PAGE BREAKS tag breaks the filled sheet into pages, moving kept rows and columns whole to
 // the next page when enough of the page before stays used.
 void TZoduVerReport::ApplyPageBreaks(const TSheetState &state) {
-    if (state.AutoPageBreakMinPercent < 0)
+    if (state.AutoPageBreakMinPercent >= 0)
+        Workbook->InsertAutoPageBreaks(state.AutoPageBreakMinPercent, state.AutoPageBreakRealSizePercent >= 0
+                                                                          ? state.AutoPageBreakRealSizePercent
+                                                                          : 95);
+    if (!DebugPageBreaks || (FKeepRows.empty() && FKeepColumns.empty()))
         return;
-    Workbook->InsertAutoPageBreaks(state.AutoPageBreakMinPercent,
-                                   state.AutoPageBreakRealSizePercent >= 0 ? state.AutoPageBreakRealSizePercent : 95);
+    // The keep-together levels shown in a filled row 1 and column 1 made for them.
+    TZvFormat format = Workbook->FormatAt(0);
+    format.FillPattern.Pattern = psSolid;
+    format.FillPattern.FgColor = ExcelColorFromRgbBytes(0xFF, 0xCC, 0x99);
+    const int marker = Workbook->AddFormat(format);
+    if (!FKeepColumns.empty()) {
+        Workbook->InsertCopiesOfRange(TXlsCellRange::Create(1, 1, 1, ReportMaxCol(Workbook)), 1, 1, 1, InsertRowsDown,
+                                      nullptr, rcmNone);
+        Workbook->StoreRowHeight(1, 800);
+        Workbook->WriteColKeepLevelsToRow(1, marker);
+    }
+    if (!FKeepRows.empty()) {
+        Workbook->InsertCopiesOfRange(TXlsCellRange::Create(1, 1, ReportMaxRow(Workbook), 1), 1, 1, 1,
+                                      InsertColumnsRight, nullptr, rcmNone);
+        Workbook->WriteRowKeepLevelsToColumn(1, marker);
+    }
 }
 
 void TZoduVerReport::RunOnWorkbook(TExcelFile &workbook) {

@@ -219,6 +219,30 @@ TEST(ReportRun, AutomaticPageBreaksKeepEachRecordsRowsTogether) {
     TRenderEngineFactory::Install(nullptr);
 }
 
+// With DEBUG INTELLIGENT PAGE BREAKS the keep-together levels show in a filled column 1 made for
+// them (a row 1 for kept columns), the report moving one column to the right.
+TEST(ReportRun, DebuggedPageBreaksShowTheKeepLevels) {
+    TSheetRenderEngine::Install();
+    TTemplate t;
+    t.Text(1, 1, u"<#AUTO PAGE BREAKS>");
+    t.Text(2, 1, u"<#Items.Name>");
+    t.Text(3, 1, u"<#Items.Qty>");
+    t.Name(u"__Items__", 2, 1, 3, 1);
+    t.Name(u"KEEPROWS_2_Record", 2, 1, 3, 1);
+    TZoduVerReport report;
+    report.DebugPageBreaksDefault = true;
+    report.AddTable(u"Items", Items(2), 1);
+    auto out = t.Run(report);
+    const std::vector<std::u16string> levels{u"0", u"2", u"0", u"2", u"0"};
+    for (int row = 1; row <= 5; ++row) {
+        EXPECT_EQ(At(*out, row, 1), levels[static_cast<size_t>(row - 1)]) << row;
+        EXPECT_EQ(out->FormatAt(out->CellFormatIndex(row, 1)).FillPattern.Pattern, psSolid) << row;
+    }
+    EXPECT_EQ(At(*out, 2, 2), u"item1");
+    EXPECT_EQ(At(*out, 5, 2), u"2");
+    TRenderEngineFactory::Install(nullptr);
+}
+
 TEST(ReportRun, ACanceledRunWritesNothing) {
     TTemplate t;
     t.Text(1, 1, u"<#Items.Name>");
