@@ -528,6 +528,50 @@ TEST_F(LiveSheet, TabAndEnterMoveBetweenInputCells) {
     EXPECT_TRUE(editorAt(0));
 }
 
+// InputDirection "H" makes Enter go on in scan order, "V" makes Tab go down the column, wrapping
+// from the last column of the shown area to its first.
+TEST_F(LiveSheet, TheInputDirectionDecidesBothKeys) {
+    struct TCase {
+        const char16_t *Direction;
+        TInputDirection Expected;
+        size_t From;
+        bool Tab, Shift;
+        size_t To;
+    };
+    const TCase cases[] = {
+        {u"H", idHorizontal, 0, false, false, 1}, {u"h", idHorizontal, 2, false, false, 0},
+        {u"V", idVertical, 0, true, false, 2},    {u"v", idVertical, 2, true, true, 0},
+        {u"V", idVertical, 1, true, false, 0},    {u"x", idNone, 0, true, false, 1},
+        {u"", idNone, 0, false, false, 2},
+    };
+    int made = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.Direction).toStdString());
+        const std::string file = Temp.File("direction" + std::to_string(++made) + ".xlsx");
+        {
+            TXlsFile book;
+            book.CreateEmptyWorkbook(1);
+            for (const auto &[row, col] : {std::pair{2, 2}, std::pair{2, 3}, std::pair{3, 2}})
+                book.WriteCellFromText(row, col, u":TEXT DBCOL:C" + QString::number(row * 10 + col).toStdU16String());
+            book.WriteCellFromText(1, 5, u"D");
+            book.WriteCellFromText(1, 6, c.Direction);
+            book.AddNamedRange(TXlsNamedRange(u"KvEMode", 1, 1, 5, 1, 5, u"", 0, 0));
+            book.AddNamedRange(TXlsNamedRange(u"InputDirection", 1, 1, 6, 1, 6, u"", 0, 0));
+            book.WriteWorkbookFile(QString::fromStdString(file).toStdU16String(), 0);
+        }
+        Form = std::make_unique<TFormExcel>();
+        ASSERT_TRUE(Form->LoadFromFile(file));
+        EXPECT_EQ(Form->InputDirection(), c.Expected);
+        Form->ToggleSwitchEditModeClick(true);
+        const auto [x, y] = Centre(Form->DBList()[c.From]);
+        Form->ImageExcelMouseDown(x, y);
+        Form->EditInputDBKeyDown(c.Tab, c.Shift);
+        const TCellRect &box = Form->DBList()[c.To].ARect;
+        EXPECT_EQ(Form->TextEditor()->geometry().topLeft(),
+                  QPoint(box.Left - Form->ImageRect().Left, box.Top - Form->ImageRect().Top));
+    }
+}
+
 TEST_F(LiveSheet, InAWebPageARelayThatDoesNotTakeTheRequestFailsAndKeepsTheEdit) {
     for (const std::string &reply : {std::string("HTTP/1.0 500 X\r\n\r\n"), std::string("garbage\r\n\r\n"),
                                      std::string("HTTP/1.0 200 OK\r\nContent-Length: 40\r\n\r\nDROP")}) {
