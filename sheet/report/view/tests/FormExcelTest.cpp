@@ -19,6 +19,7 @@
 #include "shared/services/coreapi/KorCoreApiD.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/model/core/Streams.h"
 #include "sheet/report/view/FormExcel.h"
 #include "sheet/report/view/LenientDates.h"
 #include "testing/TempFolder.h"
@@ -292,6 +293,22 @@ TEST_F(LiveSheet, DamagedWorkbookIsReportedAndLeavesTheViewEmpty) {
     ASSERT_EQ(RecordedMessages().size(), 1u);
     EXPECT_NE(RecordedMessages()[0].Text.find("broken.xlsx"), std::string::npos) << RecordedMessages()[0].Text;
     EXPECT_FALSE(Form->LoadFromFile(Temp.File("missing.xlsx")));
+
+    // The control's way in: a stream, empty, damaged or whole.
+    ClearRecordedMessages();
+    TMemoryStream empty;
+    EXPECT_FALSE(Form->LoadFromStream(empty));
+    EXPECT_TRUE(RecordedMessages().empty());
+    const std::string good = Temp.Read(std::filesystem::path(Book("tags")).filename().string());
+    TMemoryStream whole(TBytes(good.begin(), good.end()));
+    whole.Seek(0, 2); // the view reads from the start wherever the stream stands
+    ASSERT_TRUE(Form->LoadFromStream(whole));
+    EXPECT_EQ(Form->TagList().size(), 3u);
+    const std::string bad = Temp.Read("broken.xlsx");
+    TMemoryStream damaged(TBytes(bad.begin(), bad.end()));
+    EXPECT_FALSE(Form->LoadFromStream(damaged));
+    EXPECT_EQ(Form->Workbook(), nullptr);
+    EXPECT_EQ(RecordedMessages().size(), 1u);
 }
 
 TEST_F(LiveSheet, TypedTagValuesPassTheCellsValidation) {
