@@ -545,6 +545,41 @@ TEST_F(LiveSheet, TabAndEnterMoveBetweenInputCells) {
     EXPECT_TRUE(editorAt(0));
 }
 
+// Only the first character of a KvEMode text counts, in either case; a number, an empty or another
+// text, or no name at all, is the live mode of the tag target.
+TEST_F(LiveSheet, TheFirstLetterOfKvEModeChoosesTargetAndMode) {
+    struct TCase {
+        const char16_t *Text; // nullptr: a number; u"-": no name
+        TTarget Target;
+        TMode Mode;
+    };
+    const TCase cases[] = {
+        {u"update", taTag, mdViewer}, {u"u", taTag, mdViewer}, {u"Data", taDB, mdViewer}, {u"d", taDB, mdViewer},
+        {nullptr, taTag, mdReal},     {u"", taTag, mdReal},    {u"x", taTag, mdReal},     {u"-", taTag, mdReal},
+    };
+    int made = 0;
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Text ? QString::fromStdU16String(c.Text).toStdString() : "a number");
+        const std::string file = Temp.File("mode" + std::to_string(++made) + ".xlsx");
+        {
+            TXlsFile book;
+            book.CreateEmptyWorkbook(1);
+            book.WriteCellFromText(1, 1, u"[Tank1.Level]");
+            if (c.Text)
+                book.WriteCellFromText(1, 2, c.Text);
+            else
+                book.WriteCellValue(1, 2, -1, TCellValue::FromNumber(4));
+            if (!c.Text || std::u16string(c.Text) != u"-")
+                book.AddNamedRange(TXlsNamedRange(u"KvEMode", 1, 1, 2, 1, 2, u"", 0, 0));
+            book.WriteWorkbookFile(QString::fromStdString(file).toStdU16String(), 0);
+        }
+        Form = std::make_unique<TFormExcel>();
+        ASSERT_TRUE(Form->LoadFromFile(file));
+        EXPECT_EQ(Form->Target(), c.Target);
+        EXPECT_EQ(Form->Mode(), c.Mode);
+    }
+}
+
 // InputDirection "H" makes Enter go on in scan order, "V" makes Tab go down the column, wrapping
 // from the last column of the shown area to its first.
 TEST_F(LiveSheet, TheInputDirectionDecidesBothKeys) {
