@@ -429,6 +429,57 @@ TEST_F(LiveSheet, TypedValuesMeetEachValidationAndErrorStyle) {
     }
 }
 
+// In the editing mode typed tag values wait for OK, which writes them and returns to the viewer;
+// Cancel drops them.
+TEST_F(LiveSheet, OkWritesTheEditedTagsAndCancelDropsThem) {
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Book("tagedit")));
+    ASSERT_EQ(Form->Mode(), mdViewer);
+    const int32_t id = Form->TagCache()[0].second.fId;
+    auto runtimeValue = [&] {
+        KorCoreApiD::TCoreTagValue record{};
+        record.Id = id;
+        EXPECT_EQ(KorCoreApiD::KvRead(0, nullptr, 1, &record), 1);
+        double value = 0;
+        std::memcpy(&value, record.Value, 8);
+        return value;
+    };
+    const auto [x, y] = Centre(Form->TagList()[0]);
+    Form->ImageExcelMouseDown(x, y);
+    EXPECT_FALSE(Form->IsEditorVisible()) << "the viewer mode opens no editor";
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        Form->ToggleSwitchEditModeClick(true);
+        ASSERT_EQ(Form->Mode(), mdUpdate);
+        Form->ImageExcelMouseDown(x, y);
+        ASSERT_TRUE(Form->IsEditorVisible());
+        Form->TagEditor()->setEditText(ok ? QStringLiteral("60") : QStringLiteral("70"));
+        EXPECT_GE(Form->CommitEditor(), 0);
+        EXPECT_EQ(runtimeValue(), ok ? 12.5 : 60) << "nothing is written before OK";
+        EXPECT_EQ(Shown(*Form, 2, 2), ok ? "60" : "70") << "the sheet shows the typed value meanwhile";
+        if (ok)
+            Form->ButtonOKClick();
+        else
+            Form->ButtonCancelClick();
+        EXPECT_EQ(Form->Mode(), mdViewer);
+        EXPECT_EQ(runtimeValue(), 60);
+        EXPECT_EQ(Form->TagCache()[0].second.fDbl, 60);
+        EXPECT_EQ(Shown(*Form, 2, 2), "60");
+    }
+    EXPECT_TRUE(RecordedMessages().empty());
+    // OK when the runtime does not take the values: said, and the edit stays for another try.
+    Form->ToggleSwitchEditModeClick(true);
+    Form->ImageExcelMouseDown(x, y);
+    Form->TagEditor()->setEditText(QStringLiteral("80"));
+    EXPECT_GE(Form->CommitEditor(), 0);
+    KorCoreApiD::DisconnectNet();
+    Form->ButtonOKClick();
+    ASSERT_EQ(RecordedMessages().size(), 1u);
+    EXPECT_EQ(RecordedMessages()[0].Text, "The tag values are not written: the runtime did not take them");
+    EXPECT_EQ(Form->Mode(), mdUpdate);
+    EXPECT_EQ(Form->TagCache()[0].second.fDbl, 60);
+}
+
 // A value the runtime does not take is said and not shown as the tag's value.
 TEST_F(LiveSheet, AWriteTheRuntimeDoesNotTakeIsSaidAndNotShown) {
     Form = std::make_unique<TFormExcel>();

@@ -2,7 +2,8 @@
 # for column T1 of table LOG, "validation" has tags with a decimal and a list validation, "wide"
 # spreads tags over more columns than one page holds, "unknown" names a tag the server does not know,
 # "area" shows only its print area B2:C3 (a tag and an event cell inside it, a tag outside),
-# "kinds" puts the other validation types and error styles over the two tags.
+# "kinds" puts the other validation types and error styles over the two tags, "tagedit" has an
+# editable tag in the viewer mode.
 import sys
 from openpyxl import Workbook
 from openpyxl.workbook.defined_name import DefinedName
@@ -40,6 +41,13 @@ elif kind == "wide":
 elif kind == "unknown":
     ws["A1"] = "[Tank1.Level]"
     ws["B2"] = "[No.Such.Tag]"
+    ws["D5"] = "U"
+elif kind == "tagedit":
+    ws["B2"] = "[Tank1.Level]"
+    ws["C2"] = "[Tank1.Name]"
+    level = DataValidation(type="decimal", operator="between", formula1="0", formula2="100")
+    ws.add_data_validation(level)
+    level.add("B2")
     ws["D5"] = "U"
 elif kind == "kinds":
     rules = [
