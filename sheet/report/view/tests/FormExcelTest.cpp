@@ -239,6 +239,53 @@ TEST_F(LiveSheet, DatabaseInputIsRegisteredWithTheExactRequest) {
     EXPECT_EQ(Shown(*Form, 2, 2), "42.5");
 }
 
+// The first OK sends every input that has a kind, a column and a value, a check box of 0.5 as
+// ticked and a tag's value for an input that shows a tag; later OKs send the spreadsheet kinds and
+// what changed.
+TEST_F(LiveSheet, TheFirstRegistrationSendsEveryInputAndLaterOnesTheChanges) {
+    TExcelLogServer server;
+    ASSERT_TRUE(server.Listen("127.0.0.1", 0));
+    server.Start();
+    Form = std::make_unique<TFormExcel>();
+    Form->fRegistrationPort = server.Port();
+    Form->fNow = [] { return 46000.25; };
+    ASSERT_TRUE(Form->LoadFromFile(Book("dbkinds")));
+    ASSERT_EQ(Form->DBList().size(), 7u);
+    // The columns and markers of a request's records.
+    auto records = [](const std::string &bytes) {
+        std::vector<std::pair<std::string, int>> out;
+        uint16_t n = 0;
+        std::memcpy(&n, bytes.data() + 16, 2);
+        size_t at = 18 + n + 8;
+        while (at < bytes.size()) {
+            uint16_t m = 0;
+            std::memcpy(&m, bytes.data() + at, 2);
+            const std::string column = bytes.substr(at + 2, m);
+            int16_t marker = 0;
+            std::memcpy(&marker, bytes.data() + at + 2 + m, 2);
+            at += 2 + m + 2;
+            at += marker >= 0 ? static_cast<size_t>(marker) : marker == -2 ? 1 : 8;
+            out.push_back({column, marker == -2 ? bytes[at - 1] : marker});
+        }
+        return out;
+    };
+    Form->ToggleSwitchEditModeClick(true);
+    Form->ButtonOKClick();
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(records(server.Requests()[0]),
+              (std::vector<std::pair<std::string, int>>{{"T", 3}, {"C", 1}, {"X", 5}, {"L", -1}}));
+    const std::string first = server.Requests()[0];
+    double level = 0;
+    std::memcpy(&level, first.data() + first.size() - 8, 8);
+    EXPECT_EQ(level, 12.5);
+    EXPECT_EQ(Form->Mode(), mdViewer);
+    Form->ToggleSwitchEditModeClick(true);
+    Form->ButtonOKClick();
+    ASSERT_EQ(server.Requests().size(), 2u);
+    EXPECT_EQ(records(server.Requests()[1]), (std::vector<std::pair<std::string, int>>{{"X", 5}}));
+    EXPECT_TRUE(RecordedMessages().empty());
+}
+
 TEST_F(LiveSheet, ShortAcknowledgementFailsAndKeepsTheEdit) {
     TExcelLogServer server({}, 7);
     ASSERT_TRUE(server.Listen("127.0.0.1", 0));

@@ -3,7 +3,8 @@
 # spreads tags over more columns than one page holds, "unknown" names a tag the server does not know,
 # "area" shows only its print area B2:C3 (a tag and an event cell inside it, a tag outside),
 # "kinds" puts the other validation types and error styles over the two tags, "tagedit" has an
-# editable tag in the viewer mode.
+# editable tag in the viewer mode, "dbkinds" has inputs of several kinds, one of no kind and one
+# without a column, and two that show tags (one the server does not know).
 import sys
 from openpyxl import Workbook
 from openpyxl.workbook.defined_name import DefinedName
@@ -82,6 +83,17 @@ elif kind == "area":
     ws["C3"] = '=HYPERLINK("screen2","Go")'
     ws["D4"] = "[Tank1.Name]"
     ws.print_area = "B2:C3"
+elif kind == "dbkinds":
+    ws["B2"] = ":TEXT DBCOL:T DISP:abc"
+    ws["B3"] = ":CHECK DBCOL:C DISP:0.5"
+    ws["B4"] = ":EXCEL_TEXT DBCOL:X DISP:hello"
+    ws["B5"] = ":FOO DBCOL:N DISP:never"
+    ws["B6"] = ":NUM DBCOL: DISP:7"
+    ws["B7"] = ":NUM DBCOL:L DISP:[Tank1.Level]"
+    ws["B8"] = ":NUM DBCOL:U DISP:[No.Such.Tag]"
+    ws["D5"] = "D"
+    ws["D4"] = "LOG"
+    wb.defined_names.append(DefinedName("DBTable", attr_text="Live!$D$4"))
 elif kind == "db":
     ws["B2"] = ":NUM DBCOL:T1 DISP:25.0"
     ws["D5"] = "D"
