@@ -2,10 +2,14 @@
 // subscription item for a tag shown three times, pushed values shown, event cells raising the
 // control's event, and a database input registered with the exact request bytes.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimeEdit>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -284,6 +288,67 @@ TEST_F(LiveSheet, TheFirstRegistrationSendsEveryInputAndLaterOnesTheChanges) {
     ASSERT_EQ(server.Requests().size(), 2u);
     EXPECT_EQ(records(server.Requests()[1]), (std::vector<std::pair<std::string, int>>{{"X", 5}}));
     EXPECT_TRUE(RecordedMessages().empty());
+}
+
+// Each database editor takes its kind's value, and the registration carries it: the memo's lines,
+// the date's whole days, the time's fraction, both halves of a date-time, the ticked box.
+TEST_F(LiveSheet, EachDatabaseEditorRegistersItsKindsValue) {
+    TExcelLogServer server;
+    ASSERT_TRUE(server.Listen("127.0.0.1", 0));
+    server.Start();
+    Form = std::make_unique<TFormExcel>();
+    Form->fRegistrationPort = server.Port();
+    Form->fNow = [] { return 46000.25; };
+    ASSERT_TRUE(Form->LoadFromFile(Book("dbeditors")));
+    ASSERT_EQ(Form->DBList().size(), 5u);
+    Form->ToggleSwitchEditModeClick(true);
+    auto open = [&](size_t i, bool shift = false) {
+        const auto [x, y] = Centre(Form->DBList()[i]);
+        Form->ImageExcelMouseDown(x, y, shift);
+    };
+    open(0);
+    ASSERT_TRUE(Form->MemoEditor()->isVisibleTo(Form->Image()->parentWidget()));
+    Form->MemoEditor()->setPlainText(QStringLiteral("x\ny"));
+    EXPECT_EQ(Form->CommitEditor(), 0);
+    open(1);
+    Form->DateEditor()->setDate(QDate(2024, 1, 2));
+    EXPECT_EQ(Form->CommitEditor(), 1);
+    open(2);
+    Form->TimeEditor()->setTime(QTime(10, 30));
+    EXPECT_EQ(Form->CommitEditor(), 2);
+    open(3, true);
+    ASSERT_TRUE(Form->DateEditor()->isVisibleTo(Form->Image()->parentWidget()));
+    ASSERT_TRUE(Form->TimeEditor()->isVisibleTo(Form->Image()->parentWidget()));
+    EXPECT_LT(Form->DateEditor()->geometry().right(), Form->TimeEditor()->geometry().left());
+    Form->DateEditor()->setDate(QDate(2024, 1, 2));
+    Form->TimeEditor()->setTime(QTime(6, 0));
+    EXPECT_EQ(Form->CommitEditor(), 3);
+    open(4);
+    Form->CheckEditor()->setChecked(true);
+    EXPECT_EQ(Form->CommitEditor(), 4);
+    Form->ButtonOKClick();
+    ASSERT_EQ(server.Requests().size(), 1u);
+    const std::string bytes = server.Requests()[0];
+    std::string expected = bytes.substr(0, 16 + 2 + 3 + 8);
+    auto record = [&](const std::string &column) {
+        Put<uint16_t>(expected, static_cast<uint16_t>(column.size()));
+        expected += column;
+    };
+    record("M");
+    Put<uint16_t>(expected, 3);
+    expected += "x\ny";
+    for (const auto &[column, value] :
+         {std::pair{"D", 45293.0}, std::pair{"T", 10.5 / 24}, std::pair{"DT", 45293.25}}) {
+        record(column);
+        Put<int16_t>(expected, -3);
+        Put<double>(expected, value);
+    }
+    record("C");
+    Put<int16_t>(expected, -2);
+    expected += '\x01';
+    EXPECT_EQ(bytes, expected);
+    EXPECT_EQ(Form->Mode(), mdViewer);
+    EXPECT_EQ(Shown(*Form, 3, 2), "45293"); // the date in the cell's own format, General here
 }
 
 TEST_F(LiveSheet, ShortAcknowledgementFailsAndKeepsTheEdit) {

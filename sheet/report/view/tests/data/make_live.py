@@ -4,7 +4,8 @@
 # "area" shows only its print area B2:C3 (a tag and an event cell inside it, a tag outside),
 # "kinds" puts the other validation types and error styles over the two tags, "tagedit" has an
 # editable tag in the viewer mode, "dbkinds" has inputs of several kinds, one of no kind and one
-# without a column, and two that show tags (one the server does not know).
+# without a column, and two that show tags (one the server does not know), "dbeditors" has a memo,
+# a date, a time, a date-time and a check box input.
 import sys
 from openpyxl import Workbook
 from openpyxl.workbook.defined_name import DefinedName
@@ -91,6 +92,15 @@ elif kind == "dbkinds":
     ws["B6"] = ":NUM DBCOL: DISP:7"
     ws["B7"] = ":NUM DBCOL:L DISP:[Tank1.Level]"
     ws["B8"] = ":NUM DBCOL:U DISP:[No.Such.Tag]"
+    ws["D5"] = "D"
+    ws["D4"] = "LOG"
+    wb.defined_names.append(DefinedName("DBTable", attr_text="Live!$D$4"))
+elif kind == "dbeditors":
+    ws["B2"] = ":MEMO DBCOL:M DISP:a"
+    ws["B3"] = ":DATE DBCOL:D"
+    ws["B4"] = ":TIME DBCOL:T"
+    ws["B5"] = ":DATETIME DBCOL:DT"
+    ws["B6"] = ":CHECK DBCOL:C"
     ws["D5"] = "D"
     ws["D4"] = "LOG"
     wb.defined_names.append(DefinedName("DBTable", attr_text="Live!$D$4"))
