@@ -165,6 +165,35 @@ TEST_F(LiveSheet, ATagTheServerDoesNotKnowShowsNoValue) {
     EXPECT_EQ(Shown(*Form, 2, 2), " ") << "the first read gave no value, not 0";
 }
 
+// A web change block reaches the view on its own thread: bit 31 makes an entry a text, an unknown
+// tag's entries change nothing, an index past the cache ends the walk.
+TEST_F(LiveSheet, WebChangeBlocksAreAppliedOnTheViewsThread) {
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Book("unknown")));
+    ASSERT_EQ(Form->TagCache()[1].second.fId, -1);
+    std::string block;
+    Put<int32_t>(block, 0);
+    Put<double>(block, 33.5);
+    Put<int32_t>(block, 1);
+    Put<double>(block, 5);
+    std::thread([&] { TFormExcel::OnWebTagValues(Form.get(), 0, 2, block.data()); }).join();
+    ASSERT_TRUE(WaitFor([&] { return Shown(*Form, 1, 1) == "33.5"; }));
+    EXPECT_EQ(Shown(*Form, 2, 2), " ");
+    EXPECT_EQ(Form->TagCache()[0].second.fType, 0);
+    std::string text;
+    Put<uint32_t>(text, 0x80000000u);
+    Put<int16_t>(text, 3);
+    text.append("on\0", 3);
+    Put<int32_t>(text, 7);
+    Put<double>(text, 1);
+    std::thread([&] { TFormExcel::OnWebTagValues(Form.get(), 0, 2, text.data()); }).join();
+    ASSERT_TRUE(WaitFor([&] { return Shown(*Form, 1, 1) == "on"; }));
+    EXPECT_EQ(Form->TagCache()[0].second.fType, 5);
+    TFormExcel::OnWebTagValues(Form.get(), 0, 0, text.data()); // no entries: nothing posted
+    QApplication::processEvents();
+    EXPECT_EQ(Shown(*Form, 1, 1), "on");
+}
+
 // In a web page, a web server that does not answer the subscription is said.
 TEST_F(LiveSheet, InAWebPageAServerThatDoesNotAnswerTheSubscriptionIsSaid) {
     Form = std::make_unique<TFormExcel>();
