@@ -194,6 +194,40 @@ TEST_F(LiveSheet, WebChangeBlocksAreAppliedOnTheViewsThread) {
     EXPECT_EQ(Shown(*Form, 1, 1), "on");
 }
 
+// A number past 1e200 is no value: blank and not editable; a text tag with an empty text is blank
+// but editable.
+TEST_F(LiveSheet, NoValueIsBlankAndNotEditableAnEmptyTextIsEditable) {
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Book("validation")));
+    ASSERT_EQ(Form->Mode(), mdReal);
+    for (const double limit : {1e200, 1.0000001e200}) {
+        std::string block;
+        Put<int32_t>(block, 0);
+        Put<double>(block, limit);
+        TFormExcel::OnWebTagValues(Form.get(), 0, 1, block.data());
+        ASSERT_TRUE(WaitFor([&] { return Form->TagCache()[0].second.fDbl == limit; }));
+        const bool noValue = limit > 1e200;
+        EXPECT_EQ(Shown(*Form, 2, 2) == " ", noValue) << limit;
+        const auto [x, y] = Centre(Form->TagList()[0]);
+        Form->ImageExcelMouseDown(x, y);
+        EXPECT_EQ(Form->IsEditorVisible(), !noValue) << limit;
+        if (Form->IsEditorVisible()) {
+            PushMessageBoxAnswer(IDCANCEL);
+            Form->CommitEditor();
+        }
+    }
+    std::string empty;
+    Put<uint32_t>(empty, 0x80000000u | 1);
+    Put<int16_t>(empty, 1);
+    empty.push_back('\0');
+    TFormExcel::OnWebTagValues(Form.get(), 0, 1, empty.data());
+    ASSERT_TRUE(WaitFor([&] { return Form->TagCache()[1].second.fStr.empty(); }));
+    EXPECT_EQ(Shown(*Form, 2, 3), " ");
+    const auto [x, y] = Centre(Form->TagList()[1]);
+    Form->ImageExcelMouseDown(x, y);
+    EXPECT_TRUE(Form->IsEditorVisible());
+}
+
 // In a web page, a web server that does not answer the subscription is said.
 TEST_F(LiveSheet, InAWebPageAServerThatDoesNotAnswerTheSubscriptionIsSaid) {
     Form = std::make_unique<TFormExcel>();
