@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "outside/excellog/ExcelLogServer.h"
@@ -586,6 +587,14 @@ TEST_F(LiveSheet, TypedValuesMeetEachValidationAndErrorStyle) {
         const auto [x, y] = Centre(*tag);
         Form->ImageExcelMouseDown(x, y);
         ASSERT_TRUE(Form->IsEditorVisible());
+        // The hint: the prompt's title and text, only when the prompt is to be shown.
+        const std::map<std::string, QString> hints{
+            {"B2", QStringLiteral("Level\r\n1 to 10")}, {"B3", QString()}, {"B4", QStringLiteral("no title")}};
+        if (hints.count(c.Cell)) {
+            EXPECT_EQ(Form->TagEditor()->toolTip(), hints.at(c.Cell));
+        }
+        // The editor's font: the cell font's twentieths of a point divided by 22.
+        EXPECT_EQ(Form->TagEditor()->font().pointSize(), 220 / 22);
         Form->TagEditor()->setEditText(QString::fromStdString(c.Typed));
         for (int answer : c.Answers)
             PushMessageBoxAnswer(answer);

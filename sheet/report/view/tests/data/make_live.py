@@ -54,12 +54,15 @@ elif kind == "tagedit":
 elif kind == "kinds":
     rules = [
         ("B2", "[Tank1.Level]", DataValidation(type="whole", operator="between", formula1="1", formula2="10",
-                                               showErrorMessage=True, errorStyle="stop")),
+                                               showErrorMessage=True, errorStyle="stop", showInputMessage=True,
+                                               promptTitle="Level", prompt="1 to 10")),
         ("B3", "[Tank1.Level]", DataValidation(type="decimal", operator="lessThanOrEqual", formula1="100",
-                                               showErrorMessage=True, errorStyle="warning")),
+                                               showErrorMessage=True, errorStyle="warning",
+                                               showInputMessage=False, prompt="hidden")),
         ("B4", "[Tank1.Level]", DataValidation(type="decimal", operator="lessThanOrEqual", formula1="100",
                                                showErrorMessage=True, errorStyle="information",
-                                               errorTitle="Level", error="At most 100")),
+                                               errorTitle="Level", error="At most 100", showInputMessage=True,
+                                               prompt="no title")),
         ("B5", "[Tank1.Level]", DataValidation(type="date", operator="greaterThanOrEqual", formula1="1",
                                                showErrorMessage=True)),
         ("B6", "[Tank1.Level]", DataValidation(type="list", formula1="$E$1:$E$3", showErrorMessage=True)),
