@@ -572,6 +572,14 @@ TEST_F(LiveSheet, TypedValuesMeetEachValidationAndErrorStyle) {
         {"B7", "x", {IDCANCEL}, false, "", general},
         {"C4", "Open", {}, false, "0", ""},
         {"C4", "Shut", {IDCANCEL}, false, "", general},
+        // Times compare the time of day, both bounds in; dates compare whole days.
+        {"C5", "07:59", {IDCANCEL}, false, "", general},
+        {"C5", "08:00", {}, false, "0.333333333333333", ""},
+        {"C5", "18:00", {}, false, "0.75", ""},
+        {"C5", "18:01", {IDCANCEL}, false, "", general},
+        {"C6", "2023/12/31", {IDCANCEL}, false, "", general},
+        {"C6", "2024/01/01", {}, false, "45292", ""},
+        {"C6", "45292.75", {}, false, "45292.75", ""},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(std::string(c.Cell) + " " + c.Typed);

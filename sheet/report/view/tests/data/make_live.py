@@ -73,6 +73,10 @@ elif kind == "kinds":
         ("B7", "[Tank1.Level]", DataValidation(type="custom", formula1="AND(ISNUMBER(B7),B7>=0)",
                                                showErrorMessage=True)),
         ("C4", "[Tank1.Level]", DataValidation(type="custom", formula1='"Open"', showErrorMessage=True)),
+        ("C5", "[Tank1.Level]", DataValidation(type="time", operator="between", formula1="0.3333333333333333",
+                                               formula2="0.75", showErrorMessage=True)),
+        ("C6", "[Tank1.Level]", DataValidation(type="date", operator="greaterThanOrEqual", formula1="45292",
+                                               showErrorMessage=True)),
     ]
     for at, text, rule in rules:
         ws[at] = text
