@@ -19,12 +19,21 @@ namespace {
 
 enum TFailure { NoFailure, AnException, NotAnException };
 
+// What the last print asked for: all sheets, the first page and the page count.
+struct TAsked {
+    bool All = false;
+    int First = 0, Count = 0;
+};
+TAsked Asked;
+
 class TFakeDocument : public TSheetPrintDocument {
 public:
     TFakeDocument(TExcelFile &file, int pages, TFailure fail, bool &ended, std::atomic<bool> *startCancel = nullptr)
         : TSheetPrintDocument(file), FPages(pages), FFail(fail), FEnded(ended), FCancel(startCancel) {}
     void BeginPrint(const std::string &) override {}
-    void PrintSheet(int, int) override {
+    void PrintSheet(int first, int count) override {
+        if (!Asked.All)
+            Asked = {false, first, count};
         if (FFail != NoFailure && FCancel)
             *FCancel = true;
         if (FFail == AnException)
@@ -39,7 +48,10 @@ public:
             OnPageProgress(p, FPages);
         }
     }
-    void PrintAllSheets(int first, int count) override { PrintSheet(first, count); }
+    void PrintAllSheets(int first, int count) override {
+        Asked = {true, first, count};
+        PrintSheet(first, count);
+    }
     void EndPrint() override { FEnded = true; }
 
 private:
@@ -139,6 +151,21 @@ TEST(PrintingThread, ReportsPagesAndTheOutcomeOnTheUserInterfaceThread) {
         if (!c.Progress.empty()) {
             EXPECT_EQ(reports.ProgressThread, std::this_thread::get_id());
         }
+    }
+}
+
+TEST(PrintingThread, TheActiveSheetOrAllSheetsFromTheFirstPage) {
+    TXlsFile file;
+    file.CreateEmptyWorkbook(2);
+    for (const bool all : {false, true}) {
+        Asked = {};
+        TReports reports;
+        TTestPrinting thread(
+            &file, nullptr, [&](bool, const std::string &) { reports.Done = true; }, "", all, 2, 3);
+        RunToEnd(thread, reports);
+        EXPECT_EQ(Asked.All, all);
+        EXPECT_EQ(Asked.First, 2);
+        EXPECT_EQ(Asked.Count, 3);
     }
 }
 
