@@ -151,6 +151,16 @@ TEST_F(DateTextTest, TimeTexts) {
     TryParseTimeText(u"100:00:00", v, ok);
     ASSERT_TRUE(ok);
     EXPECT_NEAR(v, 100.0 / 24 + 1, 1e-12);
+    // Hours and minutes up to 9999 each, the whole below 10000 hours.
+    const std::pair<const char16_t *, bool> limits[] = {
+        {u"9999:00", true},  {u"10000:00", false},  {u"0:9999", true},     {u"0:10000", false},
+        {u"9999:59", true},  {u"9999:60", false},   {u"9999:59:59", true}, {u"9999:59:60", false},
+        {u"0:0:9999", true}, {u"0:0:10000", false}, {u"12:30.5", true},
+    };
+    for (const auto &[text, accepted] : limits) {
+        TryParseTimeText(text, v, ok);
+        EXPECT_EQ(ok, accepted) << Utf16ToUtf8(text);
+    }
     EXPECT_TRUE(TryParseDateText(u"3/4/2020", v));
     EXPECT_EQ(v, Date(2020, 3, 4));
     EXPECT_TRUE(TryParseDateText(u"30:15", v)); // beyond a day: only the time reading takes it

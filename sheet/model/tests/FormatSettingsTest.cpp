@@ -112,6 +112,17 @@ TEST_F(FormatSettingsTest, ThousandSeparatorsBeforeParsing) {
     EXPECT_TRUE(TryTextToFloat(u"1,234,567.5", x, s));
     EXPECT_EQ(x, 1234567.5);
     EXPECT_FALSE(TryTextToFloat(u"12,34.5", x, s));
+    // Groups are checked from the decimal separator leftwards, three digits each; a separator at
+    // the start is never taken away.
+    const std::pair<const char16_t *, double> grouped[] = {
+        {u"1,234", 1234}, {u"1234,567", 1234567}, {u"999", 999}, {u",123", -1}, {u"1,23", -1}, {u"1,234,5", -1}};
+    for (const auto &[text, value] : grouped) {
+        const bool ok = TryTextToFloat(text, x, s);
+        EXPECT_EQ(ok, value >= 0) << Utf16ToUtf8(text);
+        if (ok && value >= 0) {
+            EXPECT_EQ(x, value) << Utf16ToUtf8(text);
+        }
+    }
     EXPECT_TRUE(TryTextToFloat(u"  -1.5e3 ", x, s));
     EXPECT_EQ(x, -1500);
     EXPECT_FALSE(TryTextToFloat(u"1.5e", x, s));

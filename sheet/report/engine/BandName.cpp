@@ -70,4 +70,29 @@ bool ParseBandName(const std::u16string &rangeName, TBandName &result) {
     return false;
 }
 
+bool ParseKeepTogetherName(const std::u16string &rangeName, TKeepTogetherName &result) {
+    std::u16string_view name = rangeName;
+    const auto bang = name.find(u'!');
+    if (bang != std::u16string_view::npos)
+        name = name.substr(bang + 1);
+    TKeepTogetherName parsed;
+    if (StrStartsWithByMode(name, ReportTag::StrKeepRows(), 1)) {
+        name = name.substr(ReportTag::StrKeepRows().size());
+    } else if (StrStartsWithByMode(name, ReportTag::StrKeepColumns(), 1)) {
+        name = name.substr(ReportTag::StrKeepColumns().size());
+        parsed.Rows = false;
+    } else {
+        return false;
+    }
+    const auto end = name.find(ReportTag::StrKeepSep());
+    if (end == std::u16string_view::npos || end == 0 || end > 8)
+        return false;
+    for (char16_t c : name.substr(0, end))
+        if (c < u'0' || c > u'9')
+            return false;
+    parsed.Level = TextToInt(name.substr(0, end));
+    result = parsed;
+    return true;
+}
+
 } // namespace sheet

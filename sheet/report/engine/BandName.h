@@ -17,4 +17,12 @@ struct TBandName {
 // False when the name is no band name.
 bool ParseBandName(const std::u16string &rangeName, TBandName &result);
 
+// The keep-together forms: "KEEPROWS_" or "KEEPCOLUMNS_", a level of 1 to 8 digits, "_" and any
+// name. False when the name is neither.
+struct TKeepTogetherName {
+    bool Rows = true;
+    int Level = 0;
+};
+bool ParseKeepTogetherName(const std::u16string &rangeName, TKeepTogetherName &result);
+
 } // namespace sheet

@@ -9,11 +9,11 @@
 #include "sheet/report/engine/WaitingRanges.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 
+#include "sheet/file/XlsFile.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/file/XlsFile.h"
 #include "sheet/workbook/document/Workbook.h"
 #include "sheet/workbook/tables/XlsxTable.h"
 
@@ -129,12 +129,16 @@ void TZoduVerReport::ApplyPreprocessRanges(TBand *band, TWaitingRangeList &waiti
 void TZoduVerReport::BuildBandTree(TBand *mainBand) {
     const int sheet = Workbook->ActiveSheet();
     std::vector<TBand *> bands;
+    FKeepRows.clear();
+    FKeepColumns.clear();
     for (int i = 1; i <= Workbook->NamedRangeCount(); ++i) {
         const TXlsNamedRange name = Workbook->NamedRangeAt(i);
         if (name.IsBuiltIn())
             continue;
         TBandName parsed;
-        if (!ParseBandName(name.Name, parsed))
+        TKeepTogetherName keep;
+        const bool isBand = ParseBandName(name.Name, parsed);
+        if (!isBand && !ParseKeepTogetherName(name.Name, keep))
             continue;
         TXlsCellRange range = name.CellRange();
         int rangeSheet = name.RangeSheet;
@@ -147,6 +151,13 @@ void TZoduVerReport::BuildBandTree(TBand *mainBand) {
         }
         if (rangeSheet != sheet)
             continue;
+        if (!isBand) {
+            if (keep.Rows)
+                FKeepRows.push_back({range.Top, keep.Level, range.Bottom});
+            else
+                FKeepColumns.push_back({range.Left, keep.Level, range.Right});
+            continue;
+        }
         if (range.Bottom < range.Top || range.Right < range.Left)
             RaiseCoreError(29, {name.Name});
         auto *band = new TBand(&Bands(), nullptr, mainBand, mainBand, range, name.Name, parsed.Kind, parsed.XOption,

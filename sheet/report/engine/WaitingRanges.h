@@ -126,6 +126,12 @@ private:
     std::vector<std::unique_ptr<TFormatRange>> FItems;
 };
 
+// Rows (columns) First to Last that the page breaks keep together, from a KEEPROWS_ or
+// KEEPCOLUMNS_ named range and its level.
+struct TKeepTogether {
+    int First = 0, Level = 0, Last = 0;
+};
+
 // Executes a format range with coordinates that carry only the two offsets.
 void ApplyFormatRange(TFormatRange &range, TExcelFile &workbook, int rowOffset, int colOffset);
 

@@ -19,10 +19,14 @@
 #include "sheet/report/engine/Sections.h"
 #include "sheet/report/engine/SheetLimits.h"
 #include "sheet/report/engine/TagParser.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
 
 namespace sheet {
 
 namespace {
+
+// The workbook's insert modes of whole rows and whole columns.
+constexpr int InsertRowsDown = 2, InsertColumnsRight = 3;
 
 std::u16string ErrorText(const std::exception &error) {
     if (const auto *e = dynamic_cast<const Exception *>(&error))
@@ -318,6 +322,7 @@ void TZoduVerReport::ProcessSheet(int sheet) {
     if (kind != skWorksheet && kind != skMacro)
         return;
     TBand *mainBand = ReadSheetBands(record.Band);
+    ApplyKeepTogether();
     TSheetState state;
     Progress.SetPhase(4);
     try {
@@ -345,6 +350,7 @@ void TZoduVerReport::ProcessSheet(int sheet) {
         else if (fit.AutofitType == 2)
             Workbook->AutofitMarkedRowsAndCols(true, true, fit.KeepAutofit, fit.Adjustment, fit.AdjustmentFixed,
                                                fit.MergedCellsMode);
+        ApplyPageBreaks(state);
     } catch (...) {
         TBand::Release(mainBand, BandManager.get());
         throw;
@@ -353,6 +359,44 @@ void TZoduVerReport::ProcessSheet(int sheet) {
     Progress.SetPhase(2);
     if (OnSheetFinished)
         OnSheetFinished(*this, args);
+}
+
+// A kept row (column) holds on to the one after it: every row of the range but its last is kept,
+// so the copies the bands make of the range stay whole and part between each other.
+void TZoduVerReport::ApplyKeepTogether() {
+    for (const TKeepTogether &keep : FKeepRows)
+        if (keep.Last > keep.First)
+            Workbook->KeepRowsTogether(keep.First, keep.Last, false, keep.Level);
+    for (const TKeepTogether &keep : FKeepColumns)
+        if (keep.Last > keep.First)
+            Workbook->KeepColsTogether(keep.First, keep.Last - 1, false, keep.Level);
+}
+
+// An AUTO PAGE BREAKS tag breaks the filled sheet into pages, moving kept rows and columns whole to
+// the next page when enough of the page before stays used.
+void TZoduVerReport::ApplyPageBreaks(const TSheetState &state) {
+    if (state.AutoPageBreakMinPercent >= 0)
+        Workbook->InsertAutoPageBreaks(state.AutoPageBreakMinPercent, state.AutoPageBreakRealSizePercent >= 0
+                                                                          ? state.AutoPageBreakRealSizePercent
+                                                                          : 95);
+    if (!DebugPageBreaks || (FKeepRows.empty() && FKeepColumns.empty()))
+        return;
+    // The keep-together levels shown in a filled row 1 and column 1 made for them.
+    TZvFormat format = Workbook->FormatAt(0);
+    format.FillPattern.Pattern = psSolid;
+    format.FillPattern.FgColor = ExcelColorFromRgbBytes(0xFF, 0xCC, 0x99);
+    const int marker = Workbook->AddFormat(format);
+    if (!FKeepColumns.empty()) {
+        Workbook->InsertCopiesOfRange(TXlsCellRange::Create(1, 1, 1, ReportMaxCol(Workbook)), 1, 1, 1, InsertRowsDown,
+                                      nullptr, rcmNone);
+        Workbook->StoreRowHeight(1, 800);
+        Workbook->WriteColKeepLevelsToRow(1, marker);
+    }
+    if (!FKeepRows.empty()) {
+        Workbook->InsertCopiesOfRange(TXlsCellRange::Create(1, 1, ReportMaxRow(Workbook), 1), 1, 1, 1,
+                                      InsertColumnsRight, nullptr, rcmNone);
+        Workbook->WriteRowKeepLevelsToColumn(1, marker);
+    }
 }
 
 void TZoduVerReport::RunOnWorkbook(TExcelFile &workbook) {

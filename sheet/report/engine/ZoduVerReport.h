@@ -12,6 +12,7 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/report/engine/Band.h"
 #include "sheet/report/engine/DataSourceRegistry.h"
+#include "sheet/report/engine/WaitingRanges.h"
 
 namespace sheet {
 
@@ -143,12 +144,15 @@ private:
         bool ContinuesGroup = false;
         int Record = 0; // the record of Band the sheet was made from
     };
-    std::vector<TSheetRecord> FSheetRecords; // per sheet, 1-based index - 1
+    std::vector<TSheetRecord> FSheetRecords;            // per sheet, 1-based index - 1
+    std::vector<TKeepTogether> FKeepRows, FKeepColumns; // of the sheet being read
 
     void MakeSheetBands();
     void FreeSheetBands();
     void PrepareSheets();
     void ProcessSheet(int sheet);
+    void ApplyKeepTogether();
+    void ApplyPageBreaks(const TSheetState &state);
     void DeleteSheet(int sheet);
     // Main band and band tree of the active sheet, every cell parsed.
     TBand *ReadSheetBands(TBand *recordBand);

@@ -45,8 +45,6 @@ namespace sheet {
 
 namespace {
 
-// The render hook reaches the last view created; one live view per process gets hit boxes.
-TFormExcel *gCellDrawnForm = nullptr;
 std::mutex gTypesLock;
 
 constexpr char16_t PrintAreaName[] = u"\x06";
@@ -174,7 +172,6 @@ TFormExcel::TFormExcel(QWidget *owner) : TForm(owner), fRegistrationPort(Registr
     QObject::connect(ButtonOK, &QPushButton::clicked, this, [this] { ButtonOKClick(); });
     layout->addWidget(PanelBottom);
 
-    gCellDrawnForm = this;
     ShowEditors(false);
     PanelBottom->setVisible(false);
     ButtonOK->setVisible(false);
@@ -189,8 +186,6 @@ TFormExcel::~TFormExcel() {
         KorCoreApiD::DisconnectNet();
     if (fWebHandle)
         WebDisconnect(fWebHandle);
-    if (gCellDrawnForm == this)
-        gCellDrawnForm = nullptr;
 }
 
 void TFormExcel::FreeWorkbook() {
@@ -678,11 +673,11 @@ void TFormExcel::Render() {
     const TXlsCellRange shown = TXlsCellRange::Create(fnrPrint.Top, fnrPrint.Left, fnrPrint.Bottom, fnrPrint.Right);
     // The sheet is shown as its one fitted page prints: at that page's scale, 96 dots per inch.
     const double scale = TSheetPages(*fXls).Scale();
-    const QImage page = renderer.RenderImage(
-        shown, options, 96, scale, [scale](int row, int col, double x, double y, double w, double h) {
-            if (gCellDrawnForm)
-                gCellDrawnForm->CellDrawn(row, col, x * scale, y * scale, w * scale, h * scale);
-        });
+    // The hook reaches the view that renders, so that each of several views keeps its own boxes.
+    const QImage page = renderer.RenderImage(shown, options, 96, scale,
+                                             [this, scale](int row, int col, double x, double y, double w, double h) {
+                                                 CellDrawn(row, col, x * scale, y * scale, w * scale, h * scale);
+                                             });
     const QImage png = QImage::fromData(TSheetRenderer::ToPng(page), "PNG");
     const int width = std::max(0, fImageRect.Right - fImageRect.Left),
               height = std::max(0, fImageRect.Bottom - fImageRect.Top);

@@ -14,11 +14,11 @@
 #include "platform/system/CodePage.h"
 #include "platform/system/DateTime.h"
 #include "platform/system/MessageBox.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/WorkbookRecords.h"
 #include "sheet/report/view/FormExcel.h"
 #include "sheet/report/view/LenientDates.h"
-#include "sheet/file/XlsFile.h"
 
 namespace sheet {
 
@@ -50,15 +50,24 @@ double SerialOf(const QTime &time) {
 
 bool Compare(int condition, double x, double a, double b) {
     switch (condition) {
-    case dvcBetween: return x >= std::min(a, b) && x <= std::max(a, b);
-    case dvcNotBetween: return !(x >= std::min(a, b) && x <= std::max(a, b));
-    case dvcEqual: return x == a;
-    case dvcNotEqual: return x != a;
-    case dvcGreaterThan: return x > a;
-    case dvcLessThan: return x < a;
-    case dvcGreaterThanOrEqual: return x >= a;
-    case dvcLessThanOrEqual: return x <= a;
-    default: return true;
+    case dvcBetween:
+        return x >= std::min(a, b) && x <= std::max(a, b);
+    case dvcNotBetween:
+        return !(x >= std::min(a, b) && x <= std::max(a, b));
+    case dvcEqual:
+        return x == a;
+    case dvcNotEqual:
+        return x != a;
+    case dvcGreaterThan:
+        return x > a;
+    case dvcLessThan:
+        return x < a;
+    case dvcGreaterThanOrEqual:
+        return x >= a;
+    case dvcLessThanOrEqual:
+        return x <= a;
+    default:
+        return true;
     }
 }
 
@@ -85,7 +94,8 @@ void TFormExcel::ShowEditors(bool visible) {
 
 void TFormExcel::PlaceEditor(QWidget *editor, const TCellRect &box, int row, int col, bool withFont) {
     // Hit boxes count from the sheet's corner; the bitmap starts at the shown area's.
-    editor->setGeometry(box.Left - fImageRect.Left, box.Top - fImageRect.Top, box.Right - box.Left, box.Bottom - box.Top);
+    editor->setGeometry(box.Left - fImageRect.Left, box.Top - fImageRect.Top, box.Right - box.Left,
+                        box.Bottom - box.Top);
     if (withFont) {
         QFont font = editor->font();
         const int size20 = fXls->FormatAt(std::max(0, fXls->CellFormatIndexOnSheet(1, row, col))).Font.Size20;
@@ -105,7 +115,8 @@ bool TFormExcel::UsableValidation(const TDynaTag &tag, TDataValidationInfo &info
 
 bool TFormExcel::EditableTag(size_t index) {
     TDataValidationInfo info;
-    return fslTagCache[static_cast<size_t>(fTagList[index].AIndex)].second.fId > 0 && UsableValidation(fTagList[index], info);
+    return fslTagCache[static_cast<size_t>(fTagList[index].AIndex)].second.fId > 0 &&
+           UsableValidation(fTagList[index], info);
 }
 
 bool TFormExcel::EditableDB(size_t index) {
@@ -131,27 +142,46 @@ void TFormExcel::OpenTagEditor(int index) {
             EditInputTag->addItem(QString::fromUtf16(item.data(), static_cast<qsizetype>(item.size())));
     }
     const bool hint = info.ShowInputBox && !info.InputMessage.empty();
-    EditInputTag->setToolTip(hint ? QString::fromStdString((info.InputTitle.empty() ? "" : U8(info.InputTitle) + "\r\n") +
-                                                           U8(info.InputMessage))
-                                  : QString());
+    EditInputTag->setToolTip(
+        hint ? QString::fromStdString((info.InputTitle.empty() ? "" : U8(info.InputTitle) + "\r\n") +
+                                      U8(info.InputMessage))
+             : QString());
     std::string shown;
     if (cache.IsText()) {
         const std::string &s = cache.fchgStr;
         double x = 0;
         switch (info.DataType) {
-        case dvtWholeNumber: shown = TryTextToNumber(s, x) && x == std::trunc(x) ? GeneralNumberText(x) : "0"; break;
-        case dvtDecimal: shown = GeneralNumberText(TryTextToNumber(s, x) ? x : 0); break;
-        case dvtDate: shown = DateText(StrToDateLenient(s, 1.0)); break;
-        case dvtTime: shown = TimeText(StrToTimeLenient(s, 0)); break;
-        default: shown = s; break;
+        case dvtWholeNumber:
+            shown = TryTextToNumber(s, x) && x == std::trunc(x) ? GeneralNumberText(x) : "0";
+            break;
+        case dvtDecimal:
+            shown = GeneralNumberText(TryTextToNumber(s, x) ? x : 0);
+            break;
+        case dvtDate:
+            shown = DateText(StrToDateLenient(s, 1.0));
+            break;
+        case dvtTime:
+            shown = TimeText(StrToTimeLenient(s, 0));
+            break;
+        default:
+            shown = s;
+            break;
         }
     } else {
         const double x = cache.fchgDbl;
         switch (info.DataType) {
-        case dvtWholeNumber: shown = GeneralNumberText(std::trunc(x)); break;
-        case dvtDate: shown = DateText(std::trunc(x < 60 ? x + 1 : x)); break;
-        case dvtTime: shown = TimeText(x - std::floor(x)); break;
-        default: shown = GeneralNumberText(x); break;
+        case dvtWholeNumber:
+            shown = GeneralNumberText(std::trunc(x));
+            break;
+        case dvtDate:
+            shown = DateText(std::trunc(x < 60 ? x + 1 : x));
+            break;
+        case dvtTime:
+            shown = TimeText(x - std::floor(x));
+            break;
+        default:
+            shown = GeneralNumberText(x);
+            break;
         }
     }
     EditInputTag->setEditText(QString::fromStdString(shown));
@@ -207,7 +237,8 @@ void TFormExcel::OpenDBEditor(int index, bool shift) {
             DateInputDB->setFocus();
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -286,16 +317,28 @@ int TFormExcel::ValidateCellInput(int row, int col, double &value, std::string &
         ok = bounds && Compare(info.Condition, static_cast<double>(QString::fromStdString(text).size()), first, second);
         break;
     case dvtCustom: {
+        // The rule is a condition on the cell: it is tested with the typed value in the cell (the
+        // workbook is the view's own copy), and the cell gets its shown value back.
+        int xf = 0;
+        const TCellValue shown = fXls->ReadCellOnSheet(1, row, col, xf);
+        double number = 0;
+        fXls->WriteCellValueOnSheet(1, row, col, xf,
+                                    TryTextToNumber(text, number)
+                                        ? TCellValue::FromNumber(number)
+                                        : TCellValue::FromText(QString::fromStdString(text).toStdU16String()));
         try {
             const TCellValue v = FormulaValueToCellValue(fXls->EvaluateFormulaAtCell(
                 row, col, info.FirstFormula[0] == u'=' ? info.FirstFormula : u"=" + info.FirstFormula));
-            ok = U8(v.ToString()) == text;
+            ok = v.IsBoolean() ? v.AsBoolean() : U8(v.ToString()) == text;
         } catch (const std::exception &) {
             ok = false;
         }
+        fXls->WriteCellValueOnSheet(1, row, col, xf, shown);
         break;
     }
-    default: ok = true; break;
+    default:
+        ok = true;
+        break;
     }
     if (ok)
         return IDYES;
@@ -303,7 +346,8 @@ int TFormExcel::ValidateCellInput(int row, int col, double &value, std::string &
     message += info.ErrorMessage.empty() ? std::string(DefaultValidationMessage) : U8(info.ErrorMessage);
     switch (info.ErrorIcon) {
     case dviWarning:
-        return KvMessageBox(message + "\r\n続けますか？", "KvSheetReport", MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
+        return KvMessageBox(message + "\r\n続けますか？", "KvSheetReport",
+                            MB_YESNOCANCEL | MB_ICONWARNING | MB_DEFBUTTON2);
     case dviInformation:
         return KvMessageBox(message, "KvSheetReport", MB_OKCANCEL | MB_ICONINFORMATION) == IDOK ? IDYES : IDCANCEL;
     default:
@@ -400,7 +444,8 @@ int TFormExcel::CommitEditor() {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     if (differs) {
         cell.fbChange = true;
@@ -427,9 +472,15 @@ void TFormExcel::Navigate(bool tab, bool shift, bool tags) {
         return;
     ShowEditors(false);
     const int count = static_cast<int>(tags ? fTagList.size() : fDBList.size());
-    auto editable = [&](int i) { return tags ? EditableTag(static_cast<size_t>(i)) : EditableDB(static_cast<size_t>(i)); };
-    auto rowOf = [&](int i) { return tags ? fTagList[static_cast<size_t>(i)].ARow : fDBList[static_cast<size_t>(i)].ARow; };
-    auto colOf = [&](int i) { return tags ? fTagList[static_cast<size_t>(i)].ACol : fDBList[static_cast<size_t>(i)].ACol; };
+    auto editable = [&](int i) {
+        return tags ? EditableTag(static_cast<size_t>(i)) : EditableDB(static_cast<size_t>(i));
+    };
+    auto rowOf = [&](int i) {
+        return tags ? fTagList[static_cast<size_t>(i)].ARow : fDBList[static_cast<size_t>(i)].ARow;
+    };
+    auto colOf = [&](int i) {
+        return tags ? fTagList[static_cast<size_t>(i)].ACol : fDBList[static_cast<size_t>(i)].ACol;
+    };
     int target = -1;
     if (fInputDirection == idHorizontal || (fInputDirection == idNone && tab)) {
         for (int step = 1; step <= count && target < 0; ++step) {
@@ -464,7 +515,8 @@ void TFormExcel::Navigate(bool tab, bool shift, bool tags) {
     }
     if (target < 0)
         return;
-    const TCellRect &box = tags ? fTagList[static_cast<size_t>(target)].ARect : fDBList[static_cast<size_t>(target)].ARect;
+    const TCellRect &box =
+        tags ? fTagList[static_cast<size_t>(target)].ARect : fDBList[static_cast<size_t>(target)].ARect;
     ImageExcelMouseDown(box.Left - fImageRect.Left, box.Top - fImageRect.Top, shift);
 }
 

@@ -272,10 +272,11 @@ std::vector<int> TSheetPages::Cut(int first, int last, double fullRoom, bool row
         const double room = roomFrom(pageStart);
         if (used + size > room + 1e-6 && i > pageStart) {
             int end = i - 1;
-            // Rows (columns) kept together move to the next page when enough of this one stays used.
-            const int level = rows ? FFile.RowKeepTogetherLevel(i) : FFile.ColKeepTogetherLevel(i);
+            // A kept row (column) holds on to the one after it, so a run of kept rows and the row
+            // that ends it move to the next page together when enough of this one stays used.
+            const int level = rows ? FFile.RowKeepTogetherLevel(i - 1) : FFile.ColKeepTogetherLevel(i - 1);
             if (level > 0) {
-                int start = i;
+                int start = i - 1;
                 while (start > pageStart &&
                        (rows ? FFile.RowKeepTogetherLevel(start - 1) : FFile.ColKeepTogetherLevel(start - 1)) >= level)
                     --start;

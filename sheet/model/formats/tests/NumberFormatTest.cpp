@@ -321,9 +321,16 @@ TEST(NumberFormat, ColourTags) {
     TUIColor color = TUIColor::Empty();
     EXPECT_EQ(FormatValueToRichText(TCellValue::FromNumber(5), u"[Color3]0", &book, color).Text, u"5");
     EXPECT_EQ(color, TUIColor::FromArgb(0xFF000003));
-    color = TUIColor::Empty();
-    FormatValueToRichText(TCellValue::FromNumber(5), u"[Color57]0", &book, color);
-    EXPECT_TRUE(color.IsEmpty());
+    // The palette's first and last entries beside the numbers outside it; one to three digits.
+    const std::pair<const char16_t *, std::uint32_t> palette[] = {
+        {u"[Color1]0", 0xFF000001u}, {u"[color56]0", 0xFF000038u}, {u"[Color057]0", 0}, {u"[Color57]0", 0},
+        {u"[Color0]0", 0},           {u"[Color0056]0", 0},         {u"[Color]0", 0},
+    };
+    for (const auto &[format, argb] : palette) {
+        color = TUIColor::Empty();
+        FormatValueToRichText(TCellValue::FromNumber(5), format, &book, color);
+        EXPECT_EQ(color, argb ? TUIColor::FromArgb(argb) : TUIColor::Empty()) << Utf16ToUtf8(format);
+    }
     // A string through section 0 takes its colour only when the tag stands alone or before General.
     EXPECT_EQ(Detailed(TCellValue::FromString(u"ab"), "[Red]General").Color, TUIColor::FromArgb(0xFFFF0000));
     EXPECT_TRUE(Detailed(TCellValue::FromString(u"ab"), "[Red]0.00").Color.IsEmpty());

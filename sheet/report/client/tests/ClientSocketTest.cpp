@@ -128,7 +128,7 @@ TEST(ClientSocket, AcknowledgementNeedsEightBytes) {
                                     std::pair{std::string(20, 'b'), true}}) {
         TReplyServer server(reply, true);
         TClientSocket socket;
-        socket.Connect("127.0.0.1", server.Port());
+        socket.Connect("localhost", server.Port()); // a name, resolved to its first address
         std::string got;
         EXPECT_EQ(SendAndWaitAck(socket, "request", got), ok) << reply.size();
     }

@@ -2,6 +2,7 @@
 // expressions, options, the SQL text checks and every refusal of a bad row.
 #include <gtest/gtest.h>
 
+#include "sheet/file/XlsFile.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
@@ -11,7 +12,6 @@
 #include "sheet/report/engine/RecordSourceProvider.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/report/engine/tests/ReportTestSupport.h"
-#include "sheet/file/XlsFile.h"
 
 using namespace sheet;
 
@@ -119,6 +119,7 @@ TEST(ConfigSheet, CommandTablesFillTheirBands) {
     t.Table(u"Side", u"JOIN(Customers; Top3)");
     t.Table(u"All", u"UNION(Customers; Top3)");
     t.Table(u".Hidden", u".Orders");
+    t.Table(u"Buyers", u"Orders", u"distinct(customerid)"); // the word and the column in any case
     t.Band(1, u"Top3", {u"Item", u"Amount"});
     t.Band(3, u"Padded", {u"Item"});
     t.Text(5, 1, u"row <#Three.#ROWPOS>");
@@ -126,10 +127,12 @@ TEST(ConfigSheet, CommandTablesFillTheirBands) {
     t.Band(7, u"Cols", {u"Position", u"Name"});
     t.Band(9, u"Side", {u"Name", u"Item"});
     t.Band(11, u"All", {u"Name", u"Item"});
+    t.Band(13, u"Buyers", {u"CustomerId"});
     TZoduVerReport report;
     AddTables(report);
     auto out = t.Run(report);
     EXPECT_EQ(out->SheetCount(), 1); // the configuration sheet goes
+    EXPECT_EQ(ColumnValues(*out, 1, 29, 31), (Lines{u"1", u"2", u"-"}));
     // Top3 inherits nothing: its own sort. Padded inherits Top3's sort and pads to 6 (5 rounded to 2).
     EXPECT_EQ(ColumnValues(*out, 1, 1, 3), (Lines{u"Springs", u"Gears", u"Nuts"}));
     EXPECT_EQ(ColumnValues(*out, 1, 5, 10), (Lines{u"Springs", u"Gears", u"Nuts", u"none", u"none", u"none"}));
@@ -336,6 +339,10 @@ TEST(ConfigSheet, BadRelationshipFieldsFormatsAndExpressions) {
         {3, u"RELATIONSHIP", u"Id", u"Field relation \"Id\" must relate 2 and only 2 fields."},
         {3, u"RELATIONSHIP", u"Id->Missing", u"Column \"Missing\" does not exist on table \"Orders\""},
         {3, u"RELATIONSHIP", u";", u"\";\" is not a valid field relationship definition."},
+        // A table row's filter that asks for a distinct view.
+        {3, u"Orders", u"DISTINCT(Item", u"There is a missing closing parenthesis on Filter: \"DISTINCT(Item\"."},
+        {3, u"Orders", u"DISTINCT()", u"DISTINCT filter needs a list of fields as parameters."},
+        {3, u"Orders", u"distinct(item; Nope)", u"Column \"Nope\" does not exist on table \"Orders\""},
         {8, u"Marked(Sparkle)", nullptr,
          u"The name \"Sparkle\" in the format definition \"Marked(Sparkle)\" (config sheet) is not valid."},
         {8, u"Twice", nullptr, u"Format \"TWICE\" was already defined the config sheet."},
@@ -345,7 +352,9 @@ TEST(ConfigSheet, BadRelationshipFieldsFormatsAndExpressions) {
     for (const auto &c : cases) {
         SCOPED_TRACE(Narrow(c.Name));
         TConfigTemplate t;
-        if (c.Col == 3) {
+        if (c.Col == 3 && std::u16string(c.Name) != u"RELATIONSHIP") {
+            t.Table(u"Few", c.Name, c.Value);
+        } else if (c.Col == 3) {
             t.Table(u"RELATIONSHIP", u"Customers->Orders", c.Value);
         } else {
             t.Text(10, c.Col, c.Name, 2);
@@ -380,6 +389,53 @@ TEST(ConfigSheet, SplitWindowsARecordSource) {
     auto out = t.Run(report);
     EXPECT_EQ(ColumnValues(*out, 1, 1, 9),
               (Lines{u"chunk", u"o1", u"o2", u"chunk", u"o3", u"o4", u"chunk", u"o5", u"-"}));
+}
+
+// The chunk count is the ceiling of records over the split count; no records give no chunk, and
+// a second split over the same table is refused.
+TEST(ConfigSheet, SplitChunksAtTheirEnds) {
+    struct TCase {
+        int Records, Split;
+        int Chunks;
+    };
+    for (const TCase &c :
+         {TCase{10, 4, 3}, TCase{8, 4, 2}, TCase{9, 4, 3}, TCase{1, 4, 1}, TCase{0, 4, 0}, TCase{0, 1, 0}}) {
+        SCOPED_TRACE(std::to_string(c.Records) + " by " + std::to_string(c.Split));
+        TConfigTemplate t;
+        const std::string count = std::to_string(c.Split);
+        t.Table(u"Chunks", u"SPLIT(Orders; " + std::u16string(count.begin(), count.end()) + u")");
+        t.Text(1, 1, u"chunk");
+        t.Text(2, 1, u"<#Orders.Item>");
+        t.Text(3, 1, u"end");
+        t.Book.AddNamedRange(TXlsNamedRange(u"__Chunks__", 1, 1, 1, 2, 1, u"", 0));
+        t.Book.AddNamedRange(TXlsNamedRange(u"__Orders__", 1, 2, 1, 2, 1, u"", 0));
+        auto *source = new TBufferedVozoFeeder({{u"Item", vfkText, u""}});
+        for (int i = 0; i < c.Records; ++i)
+            source->AddRecord({TCellValue::FromText(u"o")});
+        TZoduVerReport report;
+        report.AddTable(u"Orders", new TVozoFeederVirtualTable(u"Orders", false, true, source, nullptr), 1);
+        auto out = t.Run(report);
+        int chunks = 0, row = 1;
+        for (; row < 40; ++row) {
+            int xf = 0;
+            const std::u16string text = out->ReadCellOnSheet(1, row, 1, xf).ToString();
+            if (text == u"end")
+                break;
+            chunks += text == u"chunk";
+        }
+        EXPECT_EQ(chunks, c.Chunks);
+        EXPECT_EQ(row, 1 + c.Chunks + c.Records);
+    }
+    TConfigTemplate t;
+    t.Table(u"Chunks", u"SPLIT(Orders; 2)");
+    t.Table(u"Pairs", u"SPLIT(Orders; 3)");
+    t.Text(3, 1, u"<#Orders.Item>");
+    t.Book.AddNamedRange(TXlsNamedRange(u"__Chunks__", 1, 1, 1, 3, 1, u"", 0));
+    t.Book.AddNamedRange(TXlsNamedRange(u"__Pairs__", 1, 2, 1, 3, 1, u"", 0));
+    t.Book.AddNamedRange(TXlsNamedRange(u"__Orders__", 1, 3, 1, 3, 1, u"", 0));
+    TZoduVerReport report;
+    AddTables(report);
+    EXPECT_EQ(CoreCode([&] { t.Run(report); }), 124);
 }
 
 TEST(ConfigSheet, SplitNeedsItsDetailBand) {

@@ -5,6 +5,7 @@
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/report/engine/AddedRowColList.h"
+#include "sheet/report/engine/Band.h"
 #include "sheet/report/engine/DataSource.h"
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/tests/ReportTestSupport.h"
@@ -61,6 +62,10 @@ TEST(DataTables, ABareTableRefusesTheOptionalOperations) {
     auto masterState = master.CreateState(u"", {}, nullptr);
     EXPECT_EQ(CoreCode([&] { state->MoveMasterRecord({{masterState.get(), 0, u"A"}}, nullptr); }), 129);
     EXPECT_NO_THROW(state->MoveMasterRecord({}, nullptr));
+    // A master without records links nothing, so any table serves as its detail.
+    TMemoryDataTable emptyMaster(u"M", {u"A"});
+    auto emptyState = emptyMaster.CreateState(u"", {}, nullptr);
+    EXPECT_NO_THROW(state->MoveMasterRecord({{emptyState.get(), 0, u"A"}}, nullptr));
 }
 
 TEST(DataTables, EofAndMovingPastTheEnd) {
@@ -102,6 +107,12 @@ TEST(DataTables, LookupReturnsTheLastRecordOfAKey) {
     EXPECT_TRUE(value.IsEmpty());
     orders->LookupValue(definition, {TCellValue::FromText(u"a"), TCellValue::FromText(u"a")}, u"", value);
     EXPECT_TRUE(value.IsEmpty()); // tuples of another length never match
+    // A number and a text of the same digits are different keys.
+    const TLookupFieldDefinition byAmount = TLookupFieldDefinition::Create({1}, 0, u"Amount");
+    orders->LookupValue(byAmount, {TCellValue::FromNumber(3)}, u"", value);
+    EXPECT_EQ(value.Value.ToString(), u"a");
+    orders->LookupValue(byAmount, {TCellValue::FromText(u"3")}, u"", value);
+    EXPECT_TRUE(value.IsEmpty());
     EXPECT_EQ(CoreCode([] { TLookupFieldDefinition::Create({}, 0, u""); }), 177);
 }
 
@@ -129,4 +140,59 @@ TEST(DataTables, PseudoColumnsOfADataSource) {
     EXPECT_EQ(CoreCode([&] { source.GetValue(RowPosColumn, v); }), 34);
     EXPECT_EQ(CoreCode([&] { source.GetValueAt(-1, 0, v); }), 35);
     EXPECT_EQ(CoreCode([&] { source.GetColumnOrRaise(u"Nope"); }), 43);
+}
+
+// Reading order of bands: by first column, first row, then the larger one first; a band without a
+// range before all; equal widened ranges by what the names declared.
+TEST(Bands, OrderCopiesAndRewinding) {
+    auto band = [](int top, int left, int bottom, int right, bool valid = true) {
+        return std::make_unique<TBand>(nullptr, nullptr, nullptr, nullptr,
+                                       TXlsCellRange{valid, top, left, bottom, right}, u"", btRows, false, u"", false,
+                                       nullptr);
+    };
+    const auto outer = band(2, 2, 9, 9), inner = band(3, 3, 4, 4), left = band(5, 1, 5, 1),
+               none = band(0, 0, 0, 0, false);
+    EXPECT_EQ(none->Range.Top, -1);
+    EXPECT_EQ(none->DeclaredRange.Right, -1);
+    EXPECT_LT(none->CompareTo(*left), 0);
+    EXPECT_LT(left->CompareTo(*outer), 0);
+    EXPECT_LT(outer->CompareTo(*inner), 0); // the enclosing band first
+    EXPECT_GT(band(2, 2, 8, 9)->CompareTo(*outer), 0);
+    EXPECT_EQ(outer->CompareTo(*band(2, 2, 9, 9)), 0);
+    TBand wideA(nullptr, nullptr, nullptr, nullptr, TXlsCellRange{true, 2, 3, 2, 4}, u"", btFullRows, false, u"", true,
+                nullptr);
+    TBand wideB(nullptr, nullptr, nullptr, nullptr, TXlsCellRange{true, 2, 5, 2, 6}, u"", btFullRows, false, u"", true,
+                nullptr);
+    EXPECT_EQ(wideA.Range.Left, 1);
+    EXPECT_EQ(wideA.Range.Right, wideB.Range.Right);
+    EXPECT_LT(wideA.CompareTo(wideB), 0);
+
+    // A fixed count uses rows already there; only the rest insert copies.
+    auto orders = Orders();
+    TBand master(nullptr,
+                 std::make_unique<TZoduVerDataSource>(u"Orders", orders.get(), nullptr, nullptr, nullptr, u"", nullptr),
+                 nullptr, nullptr, TXlsCellRange{true, 1, 1, 9, 9}, u"", btRows, false, u"Orders", false, nullptr);
+    for (const auto &[fixed, copies] : {std::pair{0, 3}, std::pair{2, 1}, std::pair{3, 1}, std::pair{5, 1}}) {
+        master.FixedCount = fixed;
+        EXPECT_EQ(master.CopyCount(), copies) << fixed;
+    }
+    EXPECT_EQ(none->RecordCount(), 1);
+
+    // Depth 1 rewinds the direct details only.
+    TBand child(nullptr,
+                std::make_unique<TZoduVerDataSource>(u"Orders", orders.get(), nullptr, nullptr, &master, u"", nullptr),
+                &master, &master, TXlsCellRange{true, 2, 2, 8, 8}, u"", btRows, false, u"Orders", false, nullptr);
+    TBand grandchild(
+        nullptr, std::make_unique<TZoduVerDataSource>(u"Orders", orders.get(), nullptr, nullptr, &child, u"", nullptr),
+        &child, &child, TXlsCellRange{true, 3, 3, 4, 4}, u"", btRows, false, u"Orders", false, nullptr);
+    master.Children.Add(&child);
+    child.Children.Add(&grandchild);
+    for (TBand *b : {&master, &child, &grandchild})
+        b->DataSource->MoveNext();
+    master.MoveFirstRecursive(1);
+    EXPECT_EQ(master.DataSource->Position(), 0);
+    EXPECT_EQ(child.DataSource->Position(), 0);
+    EXPECT_EQ(grandchild.DataSource->Position(), 1);
+    master.MoveFirstRecursive(2);
+    EXPECT_EQ(grandchild.DataSource->Position(), 0);
 }

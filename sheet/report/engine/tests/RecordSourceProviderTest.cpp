@@ -45,6 +45,13 @@ TEST(RecordSourceProvider, SortText) {
     EXPECT_EQ(keys[2].Column, u"Kind");
     EXPECT_FALSE(keys[2].Descending);
     EXPECT_EQ(keys[3].Column, u"Total Sum"); // neither ASC nor DESC: the whole part names the column
+    // The order word needs more than two characters after the last blank: "ASC" is one, "up" not.
+    const auto words = ParseSortText(u"Amount up,Amount ASC,X DESC");
+    ASSERT_EQ(words.size(), 3u);
+    EXPECT_EQ(words[0].Column, u"Amount up");
+    EXPECT_EQ(words[1].Column, u"Amount");
+    EXPECT_EQ(words[2].Column, u"X");
+    EXPECT_TRUE(words[2].Descending);
 }
 
 TEST(RecordSourceProvider, ColumnsAndADirectRead) {
@@ -69,6 +76,8 @@ TEST(RecordSourceProvider, SortsByNameThenAmountDescending) {
     TReportValue v;
     state->GetValueAt(4, 0, v);
     EXPECT_EQ(v.Value.ToString(), u"c");
+    state->GetValueAt(5, 0, v); // past the sorted rows: no value
+    EXPECT_TRUE(v.IsEmpty());
     EXPECT_THROW(table.CreateState(u"Missing", {}, nullptr)->RecordCount(), EZoduVerCoreException);
 }
 

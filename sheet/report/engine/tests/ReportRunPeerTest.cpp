@@ -2,12 +2,15 @@
 // read from SQLite through ODBC, the filled workbook read back by openpyxl and LibreOffice.
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/OdbcDataTable.h"
 #include "sheet/report/engine/ZoduVerReport.h"
 #include "sheet/report/engine/tests/ReportTestSupport.h"
+#include "sheet/report/view/SheetRenderEngine.h"
 #include "sheet/storage/package/tests/PackageTestSupport.h"
 
 using namespace sheet;
@@ -120,6 +123,29 @@ TEST_F(ReportRunPeer, DailyReportGivesOneRowPerRecord) {
               0);
     ExpectLines(links, {"A5 https://example.com/items/Bolts", "A6 https://example.com/items/Nuts",
                         "A7 https://example.com/items/Gears", "A9 -"});
+}
+
+// The page breaks of a sheet whose records are kept together read back in openpyxl, each after the
+// last row of a record.
+TEST_F(ReportRunPeer, PageBreaksOfKeptRecordsReadBack) {
+    TSheetRenderEngine::Install();
+    TZoduVerReport report;
+    auto *orders = new TMemoryDataTable(u"Orders", {u"Item", u"Amount"});
+    for (int i = 0; i < 60; ++i)
+        orders->AddRow({TCellValue::FromText(u"Bolts"), TCellValue::FromNumber(i)});
+    report.AddTable(u"Orders", orders, 1);
+    const std::string out = RunReport(report, MakeTemplate("pages"), "pages.xlsx");
+    TRenderEngineFactory::Install(nullptr);
+    std::string breaks;
+    ASSERT_EQ(RunPython("import sys, openpyxl\nfor b in openpyxl.load_workbook(sys.argv[1])['Pages'].row_breaks.brk:\n"
+                        "    print(b.id)",
+                        {out}, &breaks),
+              0);
+    std::istringstream lines(breaks);
+    int count = 0;
+    for (int row = 0; lines >> row; ++count)
+        EXPECT_EQ((row - 1) % 3, 0) << "a break after row " << row << " splits a record";
+    EXPECT_GE(count, 2) << breaks;
 }
 
 TEST_F(ReportRunPeer, DailyReportFromAnXlsTemplate) {

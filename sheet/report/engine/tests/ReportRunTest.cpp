@@ -12,6 +12,7 @@
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/SheetLimits.h"
 #include "sheet/report/engine/ZoduVerReport.h"
+#include "sheet/report/view/SheetRenderEngine.h"
 #include "sheet/workbook/formats/FormatRecord.h"
 
 using namespace sheet;
@@ -142,6 +143,104 @@ TEST(ReportRun, ASheetNamedAfterAnEmptyTableGoes) {
     auto out = t.Run(report);
     ASSERT_EQ(out->SheetCount(), 1);
     EXPECT_EQ(out->SheetNameAt(1), u"Summary");
+}
+
+// The events in their order, a table the report asks for when a tag needs it, and a sheet whose
+// name deletes it.
+TEST(ReportRun, EventsATableLoadedOnDemandAndADeletedSheet) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Items.Name>");
+    t.Name(u"__Items__", 1, 1, 1, 1);
+    t.Book.InsertSheetCopies(1, 2, 1);
+    t.Book.SetActiveSheet(2);
+    t.Book.RenameActiveSheet(u"<#DELETE SHEET>");
+    t.Book.SetActiveSheet(1);
+    TZoduVerReport report;
+    std::vector<std::u16string> events;
+    auto note = [&](const char16_t *name) {
+        return [&events, name](TZoduVerReport &r, TGenerateEventArgs &) {
+            events.push_back(std::u16string(name) + (r.Workbook ? u"" : u" without a workbook"));
+        };
+    };
+    report.OnTemplateOpening = note(u"opening");
+    report.OnGenerationStarting = note(u"starting");
+    report.OnSheetStarting = note(u"sheet");
+    report.OnSheetFinished = note(u"sheet done");
+    report.OnGenerationFinished = note(u"finished");
+    report.OnLoadTable = [&](TZoduVerReport &r, TLoadTableEventArgs &args) {
+        events.push_back(u"load " + args.TableName);
+        if (args.TableName == u"Items")
+            r.AddTable(u"Items", Items(2), 1);
+    };
+    auto out = t.Run(report);
+    ASSERT_EQ(out->SheetCount(), 1);
+    EXPECT_EQ(At(*out, 1, 1), u"item1");
+    EXPECT_EQ(At(*out, 2, 1), u"item2");
+    ASSERT_GE(events.size(), 5u);
+    EXPECT_EQ(events.front(), u"opening without a workbook");
+    EXPECT_EQ(std::count(events.begin(), events.end(), u"load Items"), 1);
+    EXPECT_EQ(std::count(events.begin(), events.end(), u"sheet"), 1); // the deleted sheet is not filled
+    EXPECT_EQ(events.back(), u"finished");
+}
+
+// With AUTO PAGE BREAKS the filled sheet is cut into pages; a kept range makes every break fall
+// between two copies of its band, so no record is split over two pages.
+TEST(ReportRun, AutomaticPageBreaksKeepEachRecordsRowsTogether) {
+    TSheetRenderEngine::Install();
+    struct TCase {
+        bool Kept;
+    };
+    for (const TCase c : {TCase{true}, TCase{false}}) {
+        SCOPED_TRACE(c.Kept ? "kept" : "not kept");
+        TTemplate t;
+        t.Text(1, 1, u"<#AUTO PAGE BREAKS(0)>");
+        t.Text(2, 1, u"<#Items.Name>");
+        t.Text(3, 1, u"<#Items.Qty>");
+        t.Text(4, 1, u"-");
+        t.Name(u"__Items__", 2, 1, 4, 1);
+        if (c.Kept)
+            t.Name(u"KeepRows_1_Record", 2, 1, 4, 1);
+        TZoduVerReport report;
+        report.AddTable(u"Items", Items(60), 1);
+        auto out = t.Run(report);
+        std::vector<int> breaks;
+        for (int row = 1; row <= out->RowCount(); ++row)
+            if (out->HasRowPageBreak(row))
+                breaks.push_back(row);
+        ASSERT_GE(breaks.size(), 2u) << "180 rows are more than two pages";
+        // A copy starts at rows 2, 5, 8, ...: a break after its last row leaves it whole.
+        const auto whole = std::count_if(breaks.begin(), breaks.end(), [](int row) { return (row - 1) % 3 == 0; });
+        if (c.Kept) {
+            EXPECT_EQ(static_cast<size_t>(whole), breaks.size());
+        } else {
+            EXPECT_LT(static_cast<size_t>(whole), breaks.size());
+        }
+    }
+    TRenderEngineFactory::Install(nullptr);
+}
+
+// With DEBUG INTELLIGENT PAGE BREAKS the keep-together levels show in a filled column 1 made for
+// them (a row 1 for kept columns), the report moving one column to the right.
+TEST(ReportRun, DebuggedPageBreaksShowTheKeepLevels) {
+    TSheetRenderEngine::Install();
+    TTemplate t;
+    t.Text(1, 1, u"<#AUTO PAGE BREAKS>");
+    t.Text(2, 1, u"<#Items.Name>");
+    t.Text(3, 1, u"<#Items.Qty>");
+    t.Name(u"__Items__", 2, 1, 3, 1);
+    t.Name(u"KEEPROWS_2_Record", 2, 1, 3, 1);
+    TZoduVerReport report;
+    report.DebugPageBreaksDefault = true;
+    report.AddTable(u"Items", Items(2), 1);
+    auto out = t.Run(report);
+    const std::vector<std::u16string> levels{u"0", u"2", u"0", u"2", u"0"};
+    for (int row = 1; row <= 5; ++row) {
+        EXPECT_EQ(At(*out, row, 1), levels[static_cast<size_t>(row - 1)]) << row;
+        EXPECT_EQ(out->FormatAt(out->CellFormatIndex(row, 1)).FillPattern.Pattern, psSolid) << row;
+    }
+    EXPECT_EQ(At(*out, 2, 2), u"item1");
+    EXPECT_EQ(At(*out, 5, 2), u"2");
+    TRenderEngineFactory::Install(nullptr);
 }
 
 TEST(ReportRun, ACanceledRunWritesNothing) {

@@ -70,6 +70,31 @@ TEST(ReportTag, FormatPartPrefixes) {
 }
 
 // Band names: each marker pair gives its kind, FIXED takes a count of at most 8 digits.
+TEST(BandName, KeepTogetherNamesAndTheirLevels) {
+    const struct {
+        const char16_t *Name;
+        bool Keep, Rows;
+        int Level;
+    } cases[] = {
+        {u"KEEPROWS_2_Orders", true, true, 2},
+        {u"Sheet1!keeprows_1_", true, true, 1},
+        {u"KeepColumns_12345678_x", true, false, 12345678},
+        {u"KEEPROWS_123456789_x", false, true, 0},
+        {u"KEEPROWS__x", false, true, 0},
+        {u"KEEPROWS_1x_y", false, true, 0},
+        {u"KEEPROWS_3", false, true, 0},
+        {u"__Orders__", false, true, 0},
+    };
+    for (const auto &c : cases) {
+        TKeepTogetherName keep;
+        EXPECT_EQ(ParseKeepTogetherName(c.Name, keep), c.Keep) << Utf16ToUtf8(c.Name);
+        if (!c.Keep)
+            continue;
+        EXPECT_EQ(keep.Rows, c.Rows) << Utf16ToUtf8(c.Name);
+        EXPECT_EQ(keep.Level, c.Level) << Utf16ToUtf8(c.Name);
+    }
+}
+
 TEST(BandName, MarkersOptionsAndFixedCounts) {
     const struct {
         const char16_t *Name;
@@ -89,6 +114,13 @@ TEST(BandName, MarkersOptionsAndFixedCounts) {
         {u"__Orders__FIXED123456789", false, 0, false, false, 0},
         {u"__Orders__FIXED1x", false, 0, false, false, 0},
         {u"Orders", false, 0, false, false, 0},
+        {u"_Orders_x", true, 4, false, true, 0},
+        {u"I_Orders_IFIXED", true, 1, false, false, 0},
+        {u"_Orders_FIXED2", true, 4, false, false, 2},
+        {u"__Orders__ALIAS_2", true, 2, true, false, 0},
+        {u"__Orders__..ALIAS..second", true, 2, true, false, 0},
+        {u"_Orders_X..ALIAS..2", true, 4, false, true, 0},
+        {u"_Orders_XX", false, 0, false, false, 0},
     };
     for (const auto &c : cases) {
         TBandName band;

@@ -1,5 +1,6 @@
 // The tag parser without a report: how cell texts split into sections, where tags and arguments
 // end, and the errors of malformed tags.
+#include <QString>
 #include <gtest/gtest.h>
 
 #include "sheet/model/core/Exceptions.h"
@@ -131,6 +132,30 @@ TEST(TagParser, VariablesDefaultsAndExpressions) {
         u"Loop", std::make_unique<TExpression>(std::vector<std::u16string>{},
                                                TReportValue::FromCellValue(TCellValue::FromText(u"<#Loop>"))));
     EXPECT_EQ(CoreCode([&] { Parse(u"<#Loop>", &report); }), 25);
+    // A second "#" after the tag start is skipped.
+    EXPECT_EQ(Evaluate(*Parse(u"<##plant>", &report)), u"North Side");
+}
+
+TEST(TagParser, UserFunctionsTakeTheirArgumentsAsValues) {
+    class TJoin : public TZoduVerUserFunction {
+    public:
+        TReportValue Evaluate(const std::vector<TFormulaValue> &arguments) override {
+            std::u16string text = QString::number(arguments.size()).toStdU16String() + u":";
+            for (const TFormulaValue &a : arguments)
+                text += u"[" + a.ToString() + u"]";
+            return TReportValue::FromCellValue(TCellValue::FromText(text));
+        }
+    };
+    TZoduVerReport report;
+    report.SetValue(u"N", TCellValue::FromNumber(42));
+    report.SetUserFunction(u"Join", std::make_shared<TJoin>());
+    EXPECT_EQ(Evaluate(*Parse(u"<#join(a;<#N>;\"x;y\")>", &report)), u"3:[a][42][x;y]");
+    EXPECT_EQ(Evaluate(*Parse(u"<#JOIN>", &report)), u"1:[]");
+    // A variable of the same name comes first.
+    report.SetValue(u"Join", TCellValue::FromText(u"variable"));
+    EXPECT_EQ(Evaluate(*Parse(u"<#Join(a)>", &report)), u"variable");
+    report.SetUserFunction(u"Gone", nullptr);
+    EXPECT_EQ(CoreCode([&] { Parse(u"<#Gone(1)>", &report); }), 55);
 }
 
 TEST(TagParser, ValuesJoinOrKeepTheirType) {
@@ -143,6 +168,21 @@ TEST(TagParser, ValuesJoinOrKeepTheirType) {
     EXPECT_EQ(context.Value.Value.AsText(), u"42");
     Parse(u"n = <#N>", &report)->Evaluate(0, 0, 0, 0, context);
     EXPECT_EQ(context.Value.Value.AsText(), u"n = 42");
+    // A section without a value does not count: the number stays a number.
+    report.SetValue(u"E", TCellValue());
+    Parse(u"<#E><#N>", &report)->Evaluate(0, 0, 0, 0, context);
+    EXPECT_TRUE(context.Value.Value.IsNumber());
+    EXPECT_EQ(context.Value.Value.AsNumber(), 42);
+    // A context reused for the next cell keeps no image request of the last.
+    TImagePosParams position;
+    TImageFitParams fit;
+    context.ImagePos = &position;
+    context.ImageFit = &fit;
+    context.DeleteImage = true;
+    context.Reset();
+    EXPECT_EQ(context.ImagePos, nullptr);
+    EXPECT_EQ(context.ImageFit, nullptr);
+    EXPECT_FALSE(context.DeleteImage);
 }
 
 TEST(TagParser, ConstantsKeepTheirFontsAroundATag) {

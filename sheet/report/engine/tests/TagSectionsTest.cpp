@@ -3,6 +3,7 @@
 // a template written by openpyxl run over SQLite through ODBC and read back by openpyxl.
 #include <gtest/gtest.h>
 
+#include "sheet/file/XlsFile.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
@@ -11,7 +12,6 @@
 #include "sheet/report/engine/OdbcDataTable.h"
 #include "sheet/report/engine/TagParser.h"
 #include "sheet/report/engine/ZoduVerReport.h"
-#include "sheet/file/XlsFile.h"
 #include "sheet/storage/package/tests/PackageTestSupport.h"
 
 using namespace sheet;
@@ -226,6 +226,41 @@ TEST(TagSections, WaitingRangesApplyBottomUpAsTheRunReachesThem) {
     EXPECT_EQ(At(*out, 9, 2), u"row 13");
     EXPECT_EQ(At(*out, 16, 1), u"after"); // up by row 20, the three cells of column A, and the band
     EXPECT_EQ(At(*out, 4, 1), u"");
+}
+
+// A range below a band is deleted before the band grows (the run goes bottom-up by the places the
+// ranges name), so it takes the template's cells there, absolute or not; "_" moves the cells of
+// its columns up, "__" the whole rows.
+TEST(TagSections, ARangeBelowABandIsDeletedBeforeTheBandGrows) {
+    struct TCase {
+        const char16_t *Tag;
+        std::vector<std::u16string> ColumnB, ColumnD; // output rows 9 to 13
+    };
+    const TCase cases[] = {
+        {u"<#DELETE RANGE(A10:C11;_)>", {u"", u"", u"", u"row 12", u"row 13"}, {u"", u"", u"", u"d 10", u"d 11"}},
+        {u"<#DELETE RANGE($A$10:$C$11;_)>", {u"", u"", u"", u"row 12", u"row 13"}, {u"", u"", u"", u"d 10", u"d 11"}},
+        {u"<#DELETE RANGE(A10:C11;__)>", {u"", u"", u"", u"row 12", u"row 13"}, {u"", u"", u"", u"d 12", u"d 13"}},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(QString::fromStdU16String(c.Tag).toStdString());
+        TTemplate t;
+        t.Text(1, 1, c.Tag);
+        t.Text(2, 1, u"<#T.name>");
+        t.Name(u"__T__", 2, 1, 2, 1);
+        for (int r = 10; r <= 13; ++r) {
+            t.Text(r, 2, u"row " + IntToString(r));
+            t.Text(r, 4, u"d " + IntToString(r));
+        }
+        TZoduVerReport report;
+        report.AddTable(u"T", Amounts(), 1);
+        bool written = false;
+        auto out = t.Run(report, written);
+        ASSERT_TRUE(written);
+        for (int r = 9; r <= 13; ++r) {
+            EXPECT_EQ(At(*out, r, 2), c.ColumnB[static_cast<size_t>(r - 9)]) << r;
+            EXPECT_EQ(At(*out, r, 4), c.ColumnD[static_cast<size_t>(r - 9)]) << r;
+        }
+    }
 }
 
 TEST(TagSections, FormatCellFormatsEachOutputCellOfItsBand) {
@@ -447,7 +482,7 @@ TEST(TagSections, IncludeErrors) {
     part.Text(1, 1, u"x");
     const struct {
         const char16_t *Text, *Message;
-        bool Handler;
+        bool Handler, Itself = false; // the handler gives the template's own bytes
     } cases[] = {
         {u"<#INCLUDE(;;__)>", u"The parameter \"<#include>[0]\" cannot be null.", true},
         {u"<#INCLUDE(f.xlsx;;)>", u"The parameter \"<#include>[2]\" cannot be null.", true},
@@ -458,13 +493,16 @@ TEST(TagSections, IncludeErrors) {
          u"Error while processing <#include> report \"f.xlsx;Missing;_\": Can't find named range \"Missing\"", true},
         {u"<#INCLUDE(/etc/passwd;;_)>", u"lies outside the template's folder", false},
         {u"<#INCLUDE(../../x.xlsx;;_)>", u"lies outside the template's folder", false},
+        {u"<#INCLUDE(self.xlsx;;_)>", u"Too many nested <#includes>. Probably a file is including itself", true, true},
     };
     for (const auto &c : cases) {
         TTemplate t;
         t.Text(2, 1, c.Text);
         TZoduVerReport report;
         if (c.Handler)
-            report.OnGetInclude = [&](TZoduVerReport &, TGetIncludeEventArgs &args) { args.IncludeData = Bytes(part); };
+            report.OnGetInclude = [&](TZoduVerReport &, TGetIncludeEventArgs &args) {
+                args.IncludeData = c.Itself ? Bytes(t) : Bytes(part);
+            };
         bool written = true;
         const std::u16string message = ErrorOf([&] { t.Run(report, written); });
         EXPECT_NE(message.find(u"Error in cell Sheet1!A2"), std::u16string::npos) << S(message);
@@ -491,6 +529,14 @@ TEST(TagSections, FormulaEntersTheTextButNotALinkToAnotherFile) {
     EXPECT_EQ(out->ReadCell(1, 1, format).RichText.Text, u"=5*2");
     EXPECT_EQ(out->ReadCell(2, 1, format).RichText.Text, u"=7*2");
     EXPECT_EQ(At(*out, 4, 2), u"B1 B$1 C2"); // written at its template place, then moved by the band
+    TTemplate flags;
+    flags.Text(1, 1, u"<#REF(Top;yes;FALSE)>");
+    flags.Name(u"Top", 1, 2, 1, 2);
+    TZoduVerReport plain;
+    EXPECT_NE(ErrorOf([&] {
+                  flags.Run(plain, written);
+              }).find(u"the second and third parameter should be \"TRUE\" or \"FALSE\"."),
+              std::u16string::npos);
 
     TTemplate linked;
     linked.Text(1, 1, u"<#FORMULA>=<#T.x>");

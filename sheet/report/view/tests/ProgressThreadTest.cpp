@@ -7,21 +7,39 @@
 #include <stdexcept>
 #include <thread>
 
-#include "sheet/report/view/ProgressThread.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/report/view/ProgressThread.h"
 
 using namespace sheet;
 
+// Raised by a print document that throws what is not an exception.
+struct TPaperJam {};
+
 namespace {
+
+enum TFailure { NoFailure, AnException, NotAnException };
+
+// What the last print asked for: all sheets, the first page and the page count.
+struct TAsked {
+    bool All = false;
+    int First = 0, Count = 0;
+};
+TAsked Asked;
 
 class TFakeDocument : public TSheetPrintDocument {
 public:
-    TFakeDocument(TExcelFile &file, int pages, bool fail, bool &ended, std::atomic<bool> *startCancel = nullptr)
+    TFakeDocument(TExcelFile &file, int pages, TFailure fail, bool &ended, std::atomic<bool> *startCancel = nullptr)
         : TSheetPrintDocument(file), FPages(pages), FFail(fail), FEnded(ended), FCancel(startCancel) {}
     void BeginPrint(const std::string &) override {}
-    void PrintSheet(int, int) override {
-        if (FFail)
+    void PrintSheet(int first, int count) override {
+        if (!Asked.All)
+            Asked = {false, first, count};
+        if (FFail != NoFailure && FCancel)
+            *FCancel = true;
+        if (FFail == AnException)
             throw std::runtime_error("the printer is gone");
+        if (FFail == NotAnException)
+            throw TPaperJam();
         if (FPages == 0)
             OnPageProgress(0, 0);
         for (int p = 1; p <= FPages; ++p) {
@@ -30,12 +48,15 @@ public:
             OnPageProgress(p, FPages);
         }
     }
-    void PrintAllSheets(int first, int count) override { PrintSheet(first, count); }
+    void PrintAllSheets(int first, int count) override {
+        Asked = {true, first, count};
+        PrintSheet(first, count);
+    }
     void EndPrint() override { FEnded = true; }
 
 private:
     int FPages;
-    bool FFail;
+    TFailure FFail;
     bool &FEnded;
     std::atomic<bool> *FCancel;
 };
@@ -44,7 +65,8 @@ class TTestPrinting : public TPrintingThread {
 public:
     using TPrintingThread::TPrintingThread;
     int Pages = 3;
-    bool Fail = false, Ended = false, CancelMidway = false;
+    TFailure Fail = NoFailure;
+    bool Ended = false, CancelMidway = false;
 
 protected:
     std::unique_ptr<TSheetPrintDocument> CreateDocument() override {
@@ -73,17 +95,31 @@ TEST(PrintingThread, ReportsPagesAndTheOutcomeOnTheUserInterfaceThread) {
     struct TCase {
         const char *Name;
         int Pages;
-        bool Fail, Cancel;
+        TFailure Fail;
+        bool Cancel;
         std::vector<std::pair<int, std::string>> Progress;
         bool Ok;
         std::string Message;
     };
     const TCase cases[] = {
-        {"three pages", 3, false, false, {{33, "Page 1 of 3"}, {67, "Page 2 of 3"}, {100, "Page 3 of 3"}}, true, ""},
-        {"no pages", 0, false, false, {{100, "Page 0 of 0"}}, true, ""},
-        {"a failure", 3, true, false, {}, false, "the printer is gone"},
-        {"canceled midway", 3, false, true, {{33, "Page 1 of 3"}, {67, "Page 2 of 3"}, {100, "Page 3 of 3"}}, false,
+        {"three pages",
+         3,
+         NoFailure,
+         false,
+         {{33, "Page 1 of 3"}, {67, "Page 2 of 3"}, {100, "Page 3 of 3"}},
+         true,
+         ""},
+        {"no pages", 0, NoFailure, false, {{100, "Page 0 of 0"}}, true, ""},
+        {"a failure", 3, AnException, false, {}, false, "the printer is gone"},
+        {"a thrown object that is no exception", 3, NotAnException, false, {}, false, "Unexpected error: TPaperJam"},
+        {"canceled midway",
+         3,
+         NoFailure,
+         true,
+         {{33, "Page 1 of 3"}, {67, "Page 2 of 3"}, {100, "Page 3 of 3"}},
+         false,
          "Operation canceled by the user."},
+        {"canceled, then a failure", 3, AnException, true, {}, false, "Operation canceled by the user."},
     };
     TXlsFile file;
     file.CreateEmptyWorkbook(1);
@@ -118,8 +154,23 @@ TEST(PrintingThread, ReportsPagesAndTheOutcomeOnTheUserInterfaceThread) {
     }
 }
 
+TEST(PrintingThread, TheActiveSheetOrAllSheetsFromTheFirstPage) {
+    TXlsFile file;
+    file.CreateEmptyWorkbook(2);
+    for (const bool all : {false, true}) {
+        Asked = {};
+        TReports reports;
+        TTestPrinting thread(
+            &file, nullptr, [&](bool, const std::string &) { reports.Done = true; }, "", all, 2, 3);
+        RunToEnd(thread, reports);
+        EXPECT_EQ(Asked.All, all);
+        EXPECT_EQ(Asked.First, 2);
+        EXPECT_EQ(Asked.Count, 3);
+    }
+}
+
 TEST(PrintingThread, HalvesRoundToEven) {
-    EXPECT_EQ(ProgressPercent(1, 8), 12);  // 12.5
-    EXPECT_EQ(ProgressPercent(3, 8), 38);  // 37.5
+    EXPECT_EQ(ProgressPercent(1, 8), 12); // 12.5
+    EXPECT_EQ(ProgressPercent(3, 8), 38); // 37.5
     EXPECT_EQ(ProgressPercent(0, 0), 100);
 }

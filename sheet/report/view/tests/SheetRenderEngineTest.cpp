@@ -5,9 +5,9 @@
 #include <QString>
 #include <regex>
 
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/report/view/SheetRenderEngine.h"
-#include "sheet/file/XlsFile.h"
 
 using namespace sheet;
 
@@ -66,7 +66,7 @@ TEST_F(RenderEngine, RowsKeptTogetherMoveToTheNextPageWhenEnoughStaysUsed) {
     EXPECT_EQ(File.InsertAutoPageBreaks(90, 100), 2);
     EXPECT_TRUE(File.HasRowPageBreak(24));
     File.ClearPageBreaks();
-    // At 50 percent the block 20..29 starts a new page.
+    // At 50 percent the block 20..30 (the kept rows and the one they hold on to) starts a new page.
     EXPECT_EQ(File.InsertAutoPageBreaks(50, 100), 2);
     EXPECT_TRUE(File.HasRowPageBreak(19));
     EXPECT_FALSE(File.HasRowPageBreak(24));

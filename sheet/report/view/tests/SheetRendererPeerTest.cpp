@@ -9,12 +9,12 @@
 #include <sstream>
 
 #include "platform/print/Printer.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/values/PaperSizes.h"
 #include "sheet/report/view/SheetPages.h"
 #include "sheet/report/view/SheetPrintDocument.h"
 #include "sheet/report/view/SheetRenderEngine.h"
 #include "sheet/report/view/SheetRenderer.h"
-#include "sheet/file/XlsFile.h"
 #include "testing/TempFolder.h"
 
 using namespace sheet;
@@ -110,7 +110,8 @@ TEST(SheetRendererPeer, StyledSheetLooksAsLibreOfficePrintsIt) {
     const TXlsCellRange used = TSheetRenderer::UsedRange(file);
     EXPECT_GE(used.Bottom, 22); // the picture reaches below the last cell
     int hooked = 0;
-    const QImage screen = renderer.RenderImage(used, options, 96, 1, [&](int, int, double, double, double, double) { ++hooked; });
+    const QImage screen =
+        renderer.RenderImage(used, options, 96, 1, [&](int, int, double, double, double, double) { ++hooked; });
     EXPECT_EQ(hooked, used.RowCount() * used.ColCount());
     ASSERT_TRUE(screen.save(QString::fromStdString(temp.File("screen.png"))));
     Keep(temp.File("screen.png"), "styled-screen.png");
@@ -119,7 +120,9 @@ TEST(SheetRendererPeer, StyledSheetLooksAsLibreOfficePrintsIt) {
     PrintToPdf(file, temp.File("ours.pdf"));
     ASSERT_TRUE(LibreOfficePdf(temp, book));
     ASSERT_EQ(RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("ours.pdf"), temp.File("ours")}), 0);
-    ASSERT_EQ(RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("lo-out/styled.pdf"), temp.File("lo")}), 0);
+    ASSERT_EQ(
+        RunProgram({"pdftoppm", "-r", "96", "-png", "-singlefile", temp.File("lo-out/styled.pdf"), temp.File("lo")}),
+        0);
     Keep(temp.File("ours.png"), "styled-ours-page.png");
     Keep(temp.File("lo.png"), "styled-libreoffice-page.png");
     const QImage ours(QString::fromStdString(temp.File("ours.png")));
@@ -263,7 +266,8 @@ TEST(SheetRendererPeer, NumbersThatFitTheirColumnArePrintedAsLibreOfficePrintsTh
     // (each as a run of "#": LibreOffice writes three, the cell's width of them here)
     const auto hashed = [](const std::string &text) {
         size_t n = 0;
-        for (size_t at = text.find("##"); at != std::string::npos; at = text.find("##", text.find_first_not_of('#', at)))
+        for (size_t at = text.find("##"); at != std::string::npos;
+             at = text.find("##", text.find_first_not_of('#', at)))
             ++n;
         return n;
     };
@@ -496,4 +500,3 @@ TEST(SheetRendererPeer, ChartSheetFillsItsPage) {
     EXPECT_NEAR(bars[2] * 2.0, bars[1], 4);
     EXPECT_NE(PdfText(temp.File("ours.pdf")).find("Levels"), std::string::npos);
 }
-

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <map>
 
-#include "sheet/report/view/SheetGeometry.h"
-#include "sheet/report/view/SheetRenderer.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/model/charts/ChartTypeOptions.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/report/view/SheetChartPicture.h"
+#include "sheet/report/view/SheetGeometry.h"
+#include "sheet/report/view/SheetRenderer.h"
 #include "sheet/workbook/charts/XlsBaseChart.h"
 
 using namespace sheet;
@@ -18,8 +18,8 @@ using namespace sheet;
 TEST(SheetRenderer, ReportsEachCellWithItsRectangleAndScalesWithZoom) {
     TXlsFile file;
     file.CreateEmptyWorkbook(1);
-    file.StoreRowHeight(1, 600);  // 30 points
-    file.StoreRowHeight(2, 300);  // 15 points
+    file.StoreRowHeight(1, 600); // 30 points
+    file.StoreRowHeight(2, 300); // 15 points
     file.StoreRowHidden(3, true);
     file.WriteCellValue(1, 1, -1, TCellValue::FromText(u"merged"));
     file.WriteCellValue(4, 3, -1, TCellValue::FromNumber(123456789));
@@ -28,9 +28,10 @@ TEST(SheetRenderer, ReportsEachCellWithItsRectangleAndScalesWithZoom) {
     const TSheetGeometry geometry(file, range);
     std::map<std::pair<int, int>, QRectF> drawn;
     TSheetRenderer renderer(file);
-    const QImage image = renderer.RenderImage(range, {}, 96, 1, [&](int row, int col, double x, double y, double w, double h) {
-        drawn[{row, col}] = QRectF(x, y, w, h);
-    });
+    const QImage image =
+        renderer.RenderImage(range, {}, 96, 1, [&](int row, int col, double x, double y, double w, double h) {
+            drawn[{row, col}] = QRectF(x, y, w, h);
+        });
     // The hidden row draws nothing; the merged block reports its whole size at its first cell.
     EXPECT_EQ(drawn.size(), 9u);
     EXPECT_EQ(drawn.count(std::pair{3, 1}), 0u);

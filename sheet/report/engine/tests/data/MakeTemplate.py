@@ -72,6 +72,18 @@ def table(book, rows=3):
     s.add_table(Table(displayName="__Orders__", ref="A4:B%d" % (3 + rows)))
 
 
+def pages(book):
+    # Three rows per order, kept together, broken into pages automatically.
+    s = book.active
+    s.title = "Pages"
+    s["A1"] = "<#AUTO PAGE BREAKS(0)>"
+    s["A2"] = "<#Orders.Item>"
+    s["A3"] = "<#Orders.Amount>"
+    s["A4"] = "-"
+    name(book, "__Orders__", "Pages!$A$2:$A$4")
+    name(book, "KEEPROWS_1_Order", "Pages!$A$2:$A$4")
+
+
 def broken(book, code):
     s = book.active
     s.title = "Sheet1"
