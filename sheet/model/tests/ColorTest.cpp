@@ -60,6 +60,14 @@ TEST(ColorMath, HslAndLinearLight) {
     EXPECT_DOUBLE_EQ(TintBetween(0.5, 0.75), 0.5);
     EXPECT_DOUBLE_EQ(TintBetween(0.5, 0.25), -0.5);
     EXPECT_DOUBLE_EQ(TintBetween(0.4, 0.4), 0);
+    // Tints and lightness are held to their ranges; a base next to nothing gives no tint.
+    EXPECT_DOUBLE_EQ(ApplyTint(0.5, 2), 1);
+    EXPECT_DOUBLE_EQ(ApplyTint(0.5, -2), 0);
+    EXPECT_DOUBLE_EQ(ApplyTint(1.5, -0.5), 0.5);
+    EXPECT_DOUBLE_EQ(TintBetween(1, 0), -1);
+    EXPECT_DOUBLE_EQ(TintBetween(0, 0.5), 0.5);
+    EXPECT_DOUBLE_EQ(TintBetween(2, 0.5), -0.5);
+    EXPECT_DOUBLE_EQ(TintBetween(5e-324, 0), 0);
     EXPECT_DOUBLE_EQ(HueSaturationDistance(10, 0.5, 10, 0.5), 0);
     EXPECT_GT(HueSaturationDistance(0, 1, 180, 1), HueSaturationDistance(0, 1, 30, 1));
 }
@@ -116,6 +124,11 @@ TEST(DrawingValues, ColorsStopsAndArrows) {
         EXPECT_EQ(e.ErrorCode(), 5);
         EXPECT_EQ(e.Message(), u"Invalid value for parameter \"Position\": 1.5 is not on the range 0 - 1");
     }
+    for (const double position : {0.0, 1.0})
+        EXPECT_EQ(TDrawingGradientStop::Create(TDrawingColor::FromRgb(0xFF000000), position).Position, position);
+    for (const double position : {-1e-9, 1 + 1e-9})
+        EXPECT_THROW(TDrawingGradientStop::Create(TDrawingColor::FromRgb(0xFF000000), position), EZoduVerCoreException)
+            << position;
     EXPECT_THROW(TDrawingColor::FromSystem(31), EZoduVerCoreException);
     TDrawingColor accent = TDrawingColor::FromRgb(0xFF4F81BD);
     TDrawingColor ph = TDrawingColor::WithTransforms(TDrawingColor::FromTheme(-1), {{ctShade, 0.5}});
@@ -151,8 +164,8 @@ TEST(DrawingColor, CreateFillsEveryFieldAndChecksItsOwnList) {
         const char *Name;
         int Type, Theme, System, Preset;
         std::vector<TColorTransform> Transforms;
-        int Error;              // core error, 0 for none
-        std::uint32_t Shows;    // ARGB with no theme
+        int Error;           // core error, 0 for none
+        std::uint32_t Shows; // ARGB with no theme
     } cases[] = {
         {"hsl", dcHSL, 0, 0, 0, {}, 0, 0xFF008000},
         {"preset", dcPreset, 0, 0, 139, {}, 0, 0xFFFFFF00},
@@ -175,8 +188,7 @@ TEST(DrawingColor, CreateFillsEveryFieldAndChecksItsOwnList) {
                 ADD_FAILURE() << c.Name;
             } catch (const EZoduVerCoreException &e) {
                 EXPECT_EQ(e.ErrorCode(), c.Error) << c.Name;
-                EXPECT_NE(e.Message().find(c.Type == dcPreset ? u"Preset" : u"System"), std::u16string::npos)
-                    << c.Name;
+                EXPECT_NE(e.Message().find(c.Type == dcPreset ? u"Preset" : u"System"), std::u16string::npos) << c.Name;
             }
             continue;
         }

@@ -91,8 +91,23 @@ TEST(NumberHelpers, RoundingAndParsing) {
     EXPECT_EQ(RoundHalfUpIf(false, 2.5), 2);
     EXPECT_DOUBLE_EQ(RoundDigits(2, 1.005 * 1000), 1005);
     EXPECT_THROW(RoundDigits(21, 1), ERangeError);
+    EXPECT_THROW(RoundDigits(-21, 1), ERangeError);
+    EXPECT_EQ(RoundDigits(20, 1.5), 1.5);
+    EXPECT_EQ(RoundDigits(-20, 1.5), 0);
+    // The 32-bit range at both ends, a half rounding to the even neighbour past it.
+    EXPECT_EQ(RoundToInt32(2147483647.0), 2147483647);
+    EXPECT_EQ(RoundToInt32(-2147483648.0), -2147483647 - 1);
+    EXPECT_EQ(RoundToInt32(2147483646.5), 2147483646);
+    EXPECT_THROW(RoundToInt32(2147483648.0), ERangeError);
+    EXPECT_THROW(RoundToInt32(2147483647.5), ERangeError);
+    EXPECT_THROW(RoundToInt32(-2147483649.0), ERangeError);
     EXPECT_TRUE(std::isinf(SafeExp(710)));
+    EXPECT_TRUE(std::isfinite(SafeExp(709.782712893384)));
+    EXPECT_TRUE(std::isinf(SafeExp(709.7827128933841)));
     EXPECT_EQ(SafeExp(-746), 0);
+    EXPECT_GT(SafeExp(-745.1332191019411), 0);
+    EXPECT_EQ(SafeExp(-745.1332191019412), 0);
+    EXPECT_TRUE(std::isinf(SafeExp(std::nan(""))));
     EXPECT_EQ(FloorDouble(-1.5), -2);
     EXPECT_EQ(CeilingDouble(1.2), 2);
     EXPECT_EQ(CeilingDouble(-1.2), -1);
