@@ -882,6 +882,20 @@ TEST_F(ScreenDisplay, EventDefinitionsAreTheGroupsTheActionsJoin) {
     EXPECT_EQ(Ctrl->Get("EventCount").AsInt32(), 0);
 }
 
+// A document's blink period of 0 or less blinks once a second; a stored one below 50 ms is held
+// at 50 ms, as the property is, so that a screen cannot keep the window redrawing.
+TEST_F(ScreenDisplay, TheDocumentsBlinkAndLineStreamPeriods) {
+    for (auto [stored, used] : {std::pair{0, 1000}, std::pair{-5, 1000}, std::pair{1, 50}, std::pair{49, 50},
+                                std::pair{50, 50}, std::pair{300, 300}}) {
+        Show("screen 320 240\n", [stored = stored](TScreenDocument &d) { d.BlinkTime = stored; });
+        EXPECT_EQ(Ctrl->Get("BlinkTime").AsInt32(), used) << stored;
+    }
+    for (auto [stored, used] : {std::pair{0, 10000}, std::pair{1, 50}, std::pair{50, 50}, std::pair{700, 700}}) {
+        Show("screen 320 240\n", [stored = stored](TScreenDocument &d) { d.LineStreamTime = stored; });
+        EXPECT_EQ(Ctrl->Get("LineStreamTime").AsInt32(), used) << stored;
+    }
+}
+
 // A write on double click runs neither on the click nor on a double click away from the press.
 TEST_F(ScreenDisplay, DoubleClickWritesOnlyAtThePressPoint) {
     Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Run} 7\n",
