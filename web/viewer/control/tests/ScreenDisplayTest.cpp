@@ -7,6 +7,7 @@
 #include "GateTestSupport.h"
 #include "outside/baserver/BaServer.h"
 #include "platform/com/ClientSite.h"
+#include "platform/com/MemberTable.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
@@ -703,6 +704,32 @@ TEST_F(ScreenDisplay, InternalCommands) {
         {"javascript:alert(1)", false},       {"http:///nohost", false},       {"plant.htm", false}};
     for (const TAddress &a : addresses)
         EXPECT_EQ(IsBrowserAddress(a.Text), a.Web) << a.Text;
+}
+
+// The page that hosts the viewer: its script functions, as a browser would offer them.
+class TScriptPage : public TClientSite {
+public:
+    class TScript : public TAutoObject {
+    public:
+        const TMemberTable &Members() const override {
+            static const TMemberTable table = TMemberTable("IPage").Method("show", 1, &TScript::Show);
+            return table;
+        }
+        void Show(TVariant a, TVariant b) { Calls.push_back("show(" + a.AsText() + "|" + b.AsText() + ")"); }
+        std::vector<std::string> Calls;
+    };
+    std::string Location() const override { return "http://plant/screens/main.html"; }
+    TAutoPtr<TAutoObject> PageScript() const override { return Script; }
+    TAutoPtr<TScript> Script = TAutoPtr<TScript>(new TScript);
+};
+
+// The JavaScript command calls a function of the page that hosts the viewer.
+TEST_F(ScreenDisplay, JavaScriptCommandsCallThePage) {
+    auto page = std::make_shared<TScriptPage>();
+    Ctrl->SetClientSite(page);
+    EXPECT_EQ(Ctrl->RunCommand("javascript", "show(\"Tank 1\", 2.5)"), 1);
+    EXPECT_EQ(Ctrl->RunCommand("JavaScript", "missing(1)"), 0) << "a function the page does not have";
+    EXPECT_EQ(page->Script->Calls, std::vector<std::string>{"show(Tank 1|2.5)"});
 }
 
 TEST_F(ScreenDisplay, EventDialogRunsThePairsOfTheAnswer) {
