@@ -33,7 +33,6 @@
 #include <cmath>
 
 namespace {
-constexpr int MinTimerPeriodMs = 50;
 constexpr int SessionTickMs = 1000;
 constexpr size_t MaxFileNotFoundBytes = 1023;
 } // namespace

@@ -70,6 +70,9 @@ class CKorvaneCtrl : public TFormControl {
 public:
     // The control goes without a session for this long without a frame.
     static constexpr uint32_t ReceiveTimeoutMs = 60000;
+    // The shortest blink and line-stream period, set as a property or stored in a screen: a
+    // shorter one would keep the window's thread busy redrawing.
+    static constexpr int MinTimerPeriodMs = 50;
 
     CKorvaneCtrl();
     ~CKorvaneCtrl() override;

@@ -398,8 +398,8 @@ bool CKorvaneCtrl::LoadScreenFile(const std::string &path, int32_t mode) {
     FLoadError.clear();
     FDesignSize = {FDocument->DesignWidth, FDocument->DesignHeight};
     FDisplayMode = mode >= 0 ? mode : FDocument->DisplayMode;
-    FBlinkTime = FDocument->BlinkTime > 0 ? FDocument->BlinkTime : DefaultBlinkMs;
-    FLineStreamTime = FDocument->LineStreamTime > 0 ? FDocument->LineStreamTime : 10000;
+    FBlinkTime = FDocument->BlinkTime > 0 ? std::max(FDocument->BlinkTime, MinTimerPeriodMs) : DefaultBlinkMs;
+    FLineStreamTime = FDocument->LineStreamTime > 0 ? std::max(FDocument->LineStreamTime, MinTimerPeriodMs) : 10000;
     FBackgroundColour = FDocument->BackgroundColour;
     FScale = {FDocument->ScaleX > 0 ? FDocument->ScaleX : 100, FDocument->ScaleY > 0 ? FDocument->ScaleY : 100};
     FScrollOrigin = {0, 0};

@@ -7,6 +7,7 @@
 #include "GateTestSupport.h"
 #include "outside/baserver/BaServer.h"
 #include "platform/com/ClientSite.h"
+#include "platform/com/MemberTable.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
@@ -705,6 +706,32 @@ TEST_F(ScreenDisplay, InternalCommands) {
         EXPECT_EQ(IsBrowserAddress(a.Text), a.Web) << a.Text;
 }
 
+// The page that hosts the viewer: its script functions, as a browser would offer them.
+class TScriptPage : public TClientSite {
+public:
+    class TScript : public TAutoObject {
+    public:
+        const TMemberTable &Members() const override {
+            static const TMemberTable table = TMemberTable("IPage").Method("show", 1, &TScript::Show);
+            return table;
+        }
+        void Show(TVariant a, TVariant b) { Calls.push_back("show(" + a.AsText() + "|" + b.AsText() + ")"); }
+        std::vector<std::string> Calls;
+    };
+    std::string Location() const override { return "http://plant/screens/main.html"; }
+    TAutoPtr<TAutoObject> PageScript() const override { return Script; }
+    TAutoPtr<TScript> Script = TAutoPtr<TScript>(new TScript);
+};
+
+// The JavaScript command calls a function of the page that hosts the viewer.
+TEST_F(ScreenDisplay, JavaScriptCommandsCallThePage) {
+    auto page = std::make_shared<TScriptPage>();
+    Ctrl->SetClientSite(page);
+    EXPECT_EQ(Ctrl->RunCommand("javascript", "show(\"Tank 1\", 2.5)"), 1);
+    EXPECT_EQ(Ctrl->RunCommand("JavaScript", "missing(1)"), 0) << "a function the page does not have";
+    EXPECT_EQ(page->Script->Calls, std::vector<std::string>{"show(Tank 1|2.5)"});
+}
+
 TEST_F(ScreenDisplay, EventDialogRunsThePairsOfTheAnswer) {
     Show("screen 320 240\nrect 10 10 100 50 fill #c0c0c0 click write {Answer} 1\n", [](TScreenDocument &d) {
         ActionData &a = *d.Root->Member(0)->FTouchAction.FData;
@@ -880,6 +907,20 @@ TEST_F(ScreenDisplay, EventDefinitionsAreTheGroupsTheActionsJoin) {
     // A new screen has its own.
     Show("screen 320 240\n");
     EXPECT_EQ(Ctrl->Get("EventCount").AsInt32(), 0);
+}
+
+// A document's blink period of 0 or less blinks once a second; a stored one below 50 ms is held
+// at 50 ms, as the property is, so that a screen cannot keep the window redrawing.
+TEST_F(ScreenDisplay, TheDocumentsBlinkAndLineStreamPeriods) {
+    for (auto [stored, used] : {std::pair{0, 1000}, std::pair{-5, 1000}, std::pair{1, 50}, std::pair{49, 50},
+                                std::pair{50, 50}, std::pair{300, 300}}) {
+        Show("screen 320 240\n", [stored = stored](TScreenDocument &d) { d.BlinkTime = stored; });
+        EXPECT_EQ(Ctrl->Get("BlinkTime").AsInt32(), used) << stored;
+    }
+    for (auto [stored, used] : {std::pair{0, 10000}, std::pair{1, 50}, std::pair{50, 50}, std::pair{700, 700}}) {
+        Show("screen 320 240\n", [stored = stored](TScreenDocument &d) { d.LineStreamTime = stored; });
+        EXPECT_EQ(Ctrl->Get("LineStreamTime").AsInt32(), used) << stored;
+    }
 }
 
 // A write on double click runs neither on the click nor on a double click away from the press.

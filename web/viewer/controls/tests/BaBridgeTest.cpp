@@ -65,6 +65,40 @@ TEST(BaBridge, ABridgeThatFoundNoLibraryNeverTriesAgain) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// A library with DrawPoint alone is drawn through it and leaves the redraw flag as it was; one
+// with DrawPoint2 alone draws nothing, since DrawPoint must be there. Each in a child: the
+// bridge binds once per process.
+TEST(BaBridge, TheDrawingFormFollowsTheExportsOfTheLibrary) {
+    struct {
+        const char *Library;
+        int Result;
+    } cases[] = {{"libKvTestBaDrawPoint.so", 7}, {"libKvTestBaDrawPoint2.so", -1}};
+    for (const auto &c : cases) {
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            TTempFolder temp;
+            setenv("KORVANE_REGISTRY_DIR", temp.File("registry").c_str(), 1);
+            {
+                TRegistry classes(THive::HKCR);
+                classes.OpenKey("\\CLSID\\{509FE03D-7242-48A7-B04A-03F96B1BBAF2}\\InprocServer32", true);
+                classes.WriteString("", std::string(KV_TEST_BA_DIR) + "/" + c.Library);
+            }
+            uint8_t record[64] = {};
+            int32_t bounds[4] = {};
+            QImage image(10, 10, QImage::Format_ARGB32);
+            QPainter painter(&image);
+            BaBridge::RedrawFlag() = 0;
+            const int result = BaBridge::DrawPoint(painter, QRect(1, 2, 5, 5), "A", "L", bounds, record);
+            painter.end();
+            ::_exit(BaBridge::BindBaViewer() != 1 ? 3 : result != c.Result ? 1 : BaBridge::RedrawFlag() != 0 ? 2 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << c.Library;
+    }
+}
+
 TEST(BaBridge, TextsAreCutTo1023Bytes) {
     EXPECT_EQ(BaBridge::LibraryText(std::string(2000, 'a')).size(), 1023u);
     EXPECT_EQ(BaBridge::LibraryText("運転"), std::string("\x89\x5E\x93\x5D"));
