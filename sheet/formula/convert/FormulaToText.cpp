@@ -56,6 +56,9 @@ private:
     const TFormulaTextOptions &O;
     TFormulaStack Stack;
 
+    std::u16string NumberText(double value) const {
+        return O.FileText || O.ExactNumbers ? DoubleToExactText(value) : DoubleToText(0, value);
+    }
     std::u16string CheckedString(const std::u16string &text) {
         if (O.MaxStringLength > 0 && static_cast<int>(text.size()) > O.MaxStringLength)
             RaiseCoreError(167, {text, u""});
@@ -230,7 +233,7 @@ private:
                 const TSingleFormulaValue &e = (*a)[r][c];
                 switch (e.Kind) {
                 case fvNumber:
-                    text += DoubleToText(0, e.Number);
+                    text += NumberText(e.Number);
                     break;
                 case fvStringValue:
                     text += CheckedString(e.Text);
@@ -369,7 +372,7 @@ private:
             Stack.PushText(sp + IntToString(static_cast<TIntDataToken *>(token)->Value));
             return;
         case tkNum:
-            Stack.PushText(sp + DoubleToText(0, static_cast<TNumDataToken *>(token)->Value));
+            Stack.PushText(sp + NumberText(static_cast<TNumDataToken *>(token)->Value));
             return;
         case tkArray:
             Stack.PushText(sp + ArrayText(static_cast<TArrayDataToken *>(token)->ArrayData));

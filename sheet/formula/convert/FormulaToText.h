@@ -35,6 +35,7 @@ struct TFormulaTextOptions {
     bool R1C1 = false;
     bool NoEqualsPrefix = false;
     bool FileText = false;
+    bool ExactNumbers = false; // numbers that read back as the same double, as FileText writes them
     int MaxStringLength = -1;       // positive: longer string constants raise core error 167
     TExcelFile *Workbook = nullptr; // names, sheets and tables; none gives placeholders
 };

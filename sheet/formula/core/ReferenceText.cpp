@@ -30,4 +30,16 @@ std::u16string DoubleToText(int mode, double value) {
     return FormatFloatPattern(u"#.##############E+00", settings, value);
 }
 
+std::u16string DoubleToExactText(double value) {
+    std::u16string text = DoubleToText(0, value);
+    double back = 0;
+    const TFormatSettingsRecord &settings = SettingsForMode(0);
+    if (!std::isfinite(value) || (TryTextToFloat(text, back, settings) && back == value))
+        return text;
+    const double magnitude = std::fabs(value);
+    if (magnitude > 0.001 && magnitude < 1e14)
+        return FloatToTextGeneral(17, 0, settings, value);
+    return FormatFloatPattern(u"#.################E+00", settings, value);
+}
+
 } // namespace sheet

@@ -288,6 +288,44 @@ TEST_F(ParserTest, WriterKnowsR1C1FileTextAndRelativeTokens) {
     EXPECT_EQ(Utf8(FormulaToText(empty, o)), "");
 }
 
+// Shown, a number has the 15 digits of the formula bar; in a file, or evaluated again, it keeps the
+// digits that read back as the same double.
+TEST_F(ParserTest, NumbersInFilesReadBackAsTheSameDouble) {
+    auto numbers = [](const TParsedTokenList &list) {
+        std::vector<double> found;
+        for (int i = 0; i < list.Count(); ++i) {
+            if (auto *n = dynamic_cast<TNumDataToken *>(list.GetItem(i)))
+                found.push_back(n->Value);
+            else if (auto *a = dynamic_cast<TArrayDataToken *>(list.GetItem(i)))
+                for (const auto &row : *a->ArrayData)
+                    for (const TSingleFormulaValue &v : row)
+                        found.push_back(v.Number);
+        }
+        return found;
+    };
+    const std::tuple<const char *, const char *, const char *> cases[] = {
+        {"=0.7083333333333334*1", "=0.708333333333333*1", "=0.70833333333333337*1"},
+        {"=0.1+2.5", "=0.1+2.5", "=0.1+2.5"},
+        {"=123456789.12345678", "=123456789.123457", "=123456789.12345678"},
+        {"=1.2345678901234567E-05", "=1.23456789012346E-05", "=1.2345678901234568E-05"},
+        {"=1E+20", "=1E+20", "=1E+20"},
+        {"={0.7083333333333334,1}", "={0.708333333333333,1}", "={0.70833333333333337,1}"},
+    };
+    for (const auto &[text, shown, filed] : cases) {
+        SCOPED_TRACE(text);
+        auto tokens = ParseFormulaText(&Book, 1, U16(text));
+        TFormulaTextOptions o;
+        o.Workbook = &Book;
+        EXPECT_EQ(Utf8(FormulaToText(*tokens, o)), shown);
+        o.ExactNumbers = true;
+        EXPECT_EQ(Utf8(FormulaToText(*tokens, o)), filed);
+        o.ExactNumbers = false;
+        o.FileText = true;
+        EXPECT_EQ("=" + Utf8(FormulaToText(*tokens, o)), filed);
+        EXPECT_EQ(numbers(*ParseFormulaText(&Book, 1, U16(filed))), numbers(*tokens));
+    }
+}
+
 TEST_F(ParserTest, ForcedSheetReferencesAndRelativeThreeDReferences) {
     TFormulaConvertTextToInternal forced(&Book, 1, u"=A1+B2:C3+#REF!+Sheet1!$A$1", true, false, 0, true, u"Sheet2");
     forced.Parse();

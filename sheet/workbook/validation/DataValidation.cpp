@@ -476,6 +476,7 @@ TFormulaValue TDataValidation::Evaluate(TExcelFile &book, int sheet, int row, in
     options.Sheet = sheet;
     options.CellRow = row;
     options.CellCol = col;
+    options.ExactNumbers = true;
     return book.EvaluateFormulaOnSheet(sheet, row + 1, col + 1, FormulaToText(*shifted, options));
 }
 

@@ -390,5 +390,21 @@ TEST_F(DataValidations, CellsAreCheckedAgainstTheirRule) {
     EXPECT_EQ(bad.size(), 2u);
 }
 
+// A bound that needs all 17 digits is checked at its exact value: 17:00 is within 8:00 to 17:00.
+TEST_F(DataValidations, TimeBoundsAreCheckedAtTheirExactValue) {
+    static const bool registered = (RegisterWorksheetFunctions(), true);
+    (void)registered;
+    TDataValidationInfo hours = Whole(u"0.3333333333333333", u"0.7083333333333334");
+    hours.DataType = dvtTime;
+    Add(TXlsCellRange::Create(0, 6, 2, 6), hours);
+    Book.SetNumber(1, 1, 7, 17.0 / 24);
+    Book.SetNumber(1, 2, 7, 8.0 / 24);
+    Book.SetNumber(1, 3, 7, 17.0 / 24 + 1e-9);
+    const TDataValidation &rule = List.Items(0);
+    EXPECT_TRUE(rule.CheckCell(Book, 1, 0, 6));
+    EXPECT_TRUE(rule.CheckCell(Book, 1, 1, 6));
+    EXPECT_FALSE(rule.CheckCell(Book, 1, 2, 6));
+}
+
 } // namespace
 } // namespace sheet
