@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 
 namespace {
 
@@ -404,9 +405,18 @@ void TPrinter::EndDoc() {
 void TPrinter::Abort() {
     if (!FPainter)
         return;
-    if (auto *printer = dynamic_cast<QPrinter *>(FDevice.get()))
+    auto *printer = dynamic_cast<QPrinter *>(FDevice.get());
+    const bool spooled = printer != nullptr;
+    if (printer)
         printer->abort();
     FPainter->end();
     FPainter.reset();
     FDevice.reset();
+    // A PDF writer has no spooler that drops the job: the pages written so far go with it, so
+    // that no file stands for a printout that did not happen.
+    if (!spooled && !FLastOutputFile.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(FLastOutputFile, ignored);
+        FLastOutputFile.clear();
+    }
 }

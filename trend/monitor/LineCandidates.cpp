@@ -2,6 +2,7 @@
 #include "trend/monitor/LineCandidates.h"
 
 #include "platform/system/CodePage.h"
+#include "platform/system/ReplaceFile.h"
 #include "platform/system/TextFile.h"
 #include "shared/remote/sql/AbstractSQL.h"
 #include "trend/control/chart/MaxValueName.h"
@@ -11,8 +12,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
@@ -114,9 +115,9 @@ void WriteLineList(const std::string &path, const std::vector<TKvLineRow> &rows)
         }
         text += "\r\n";
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size())) || !out.flush())
-        throw std::runtime_error("cannot write the line list " + path);
+    // Replaced whole: a write that fails leaves the list as it was.
+    if (const int code = WriteWholeFile(path, text))
+        throw std::runtime_error("cannot write the line list " + path + ": " + std::strerror(code));
 }
 
 void ApplyCatalogRow(TKvLineRow &row, const std::vector<std::string> &sl) {

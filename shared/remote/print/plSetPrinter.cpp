@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/system/ReplaceFile.h"
 #include "shared/remote/print/PrinterSetupDialog.h"
 
 namespace {
@@ -560,9 +561,8 @@ bool TplSetPrinter::SaveToFile(const std::string &file) {
     if (!HasPrinters())
         return false;
     try {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << WriteComponent(WriteState());
-        return bool(out.flush());
+        // Replaced whole: a write that fails leaves the stored settings as they were.
+        return WriteWholeFile(file, WriteComponent(WriteState())) == 0;
     } catch (const std::exception &) {
         return false;
     }

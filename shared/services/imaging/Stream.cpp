@@ -1,6 +1,8 @@
 // Memory, file and shifted streams of the imaging unit.
 #include "shared/services/imaging/Stream.h"
 
+#include "platform/system/ReplaceFile.h"
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -56,8 +58,8 @@ std::vector<std::uint8_t> ReadFileBytes(const char *path) {
 }
 
 void WriteFileBytes(const char *path, const std::vector<std::uint8_t> &bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size())) || !out.flush())
+    // Replaced whole: a picture that cannot be written leaves the file as it was.
+    if (WriteWholeFile(path, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size())) != 0)
         throw EStreamError(std::string("Cannot write file \"") + path + "\"");
 }
 

@@ -6,6 +6,7 @@
 
 #include "platform/ui/StdCtrls.h"
 #include "sheet/file/exchange/tests/WorkbookPeers.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 #include "trend/control/data/KvChartDB.h"
 
@@ -36,6 +37,23 @@ TEST(LineCandidates, FileRoundTripKeepsEmptyRowsAndJapaneseText) {
     std::vector<TKvLineRow> back;
     ASSERT_TRUE(TryReadLineList(temp.File("list.txt"), back));
     EXPECT_EQ(back, rows);
+}
+
+// A list that cannot be written whole (a full disk) leaves the one stored before.
+TEST(LineCandidates, AWriteThatFailsLeavesTheStoredList) {
+    TTempFolder temp;
+    const std::string stored = "old\tF\t[T]\t\tu\t1\t0\t0\r\n";
+    temp.Write("list.txt", stored);
+    std::vector<TKvLineRow> rows(50, TKvLineRow{"新しい行", "F", "[T]", "", "u", "100", "0", "1"});
+    {
+        TFileSizeLimit full(stored.size() + 8);
+        EXPECT_THROW(WriteLineList(temp.File("list.txt"), rows), std::runtime_error);
+    }
+    EXPECT_EQ(temp.Read("list.txt"), stored);
+    WriteLineList(temp.File("list.txt"), rows);
+    std::vector<TKvLineRow> back;
+    ASSERT_TRUE(TryReadLineList(temp.File("list.txt"), back));
+    EXPECT_EQ(back.size(), 50u);
 }
 
 TEST(LineCandidates, ReadingSkipsShortLinesAndTrimsAllButTheLastField) {

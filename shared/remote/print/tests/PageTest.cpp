@@ -2,6 +2,9 @@
 // PDF with text checked at its positions, page ranges, streamed values and pictures.
 #include <QImage>
 
+#include <filesystem>
+#include <stdexcept>
+
 #include "PrintTestSupport.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/remote/print/plPrev.h"
@@ -226,6 +229,24 @@ TEST_F(PrintTest, TractorFeedPaperShowsItsHoles) {
         EXPECT_EQ(page.pixelColor(w / 2, 60), QColor(Qt::white)) << bin;
         prev.SetplSetPrinter(nullptr);
     }
+}
+
+// A page that fails ends the job: the error goes on, no file stands for the printout, and the
+// next job prints.
+TEST_F(PrintTest, AFailedPageLeavesNoPrintout) {
+    std::string file = Pdf("failed.pdf");
+    TCustomplPrev prev;
+    DrawThreePages(prev);
+    prev.OnPrint = [](TCustomplPrev *, int page) {
+        if (page == 2)
+            throw std::runtime_error("paper jam");
+    };
+    EXPECT_THROW(prev.Print(), std::runtime_error);
+    EXPECT_FALSE(Printer().Printing());
+    EXPECT_FALSE(std::filesystem::exists(file));
+    prev.OnPrint = nullptr;
+    prev.Print();
+    EXPECT_EQ(PdfPageCount(file), 3);
 }
 
 TEST_F(PrintTest, BeforeViewAddsToEveryComposedPage) {

@@ -8,6 +8,7 @@
 #include "platform/ui/DialogDriver.h"
 #include "shared/remote/print/PrinterSetupDialog.h"
 #include "shared/remote/print/plSetPrinter.h"
+#include "testing/FileSizeLimit.h"
 
 TEST_F(PrintTest, PrinterIsMatchedByItsExactNameOnly) {
     TplSetPrinter sp;
@@ -120,6 +121,13 @@ TEST_F(PrintTest, StreamsRoundTripByteForByte) {
     ASSERT_TRUE(fromFile.LoadFromFile(FTemp.File("printer.dat")));
     EXPECT_EQ(SaveSetPrinterToStream(fromFile), bytes);
     EXPECT_FALSE(fromFile.LoadFromFile(FTemp.File("missing.dat")));
+    // A file that cannot be written whole (a full disk) answers false and keeps what it held.
+    FTemp.Write("small.dat", "kept");
+    {
+        TFileSizeLimit full(8);
+        EXPECT_FALSE(sp.SaveToFile(FTemp.File("small.dat")));
+    }
+    EXPECT_EQ(FTemp.Read("small.dat"), "kept");
 }
 
 TEST_F(PrintTest, MalformedStreamValuesAreIgnored) {

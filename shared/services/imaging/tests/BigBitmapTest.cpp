@@ -4,6 +4,7 @@
 
 #include "BmpFiles.h"
 #include "platform/ui/tests/UiTestMain.h"
+#include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 
 #include <QClipboard>
@@ -112,6 +113,23 @@ TEST(BigBitmap, SavedFileReadsBackAndMatchesQImage) {
     QImage g(QString::fromStdString(temp.File("g.bmp")));
     EXPECT_EQ(FromQColor(g.pixelColor(4, 2)), clRed);
     EXPECT_EQ(FromQColor(g.pixelColor(0, 0)), clWhite);
+}
+
+// A picture that cannot be written whole (a full disk) is an error and leaves the file as it was.
+TEST(BigBitmap, AFailedSaveLeavesTheFile) {
+    TTempFolder temp;
+    temp.Write("pic.bmp", "earlier picture");
+    TBigBitmap b;
+    FillPattern(b, 64, 64);
+    {
+        TFileSizeLimit full(100);
+        EXPECT_THROW(b.SaveToFile(temp.File("pic.bmp")), EStreamError);
+    }
+    EXPECT_EQ(temp.Read("pic.bmp"), "earlier picture");
+    b.SaveToFile(temp.File("pic.bmp"));
+    TBigBitmap back;
+    back.LoadFromFile(temp.File("pic.bmp"));
+    EXPECT_EQ(back.Width(), 64);
 }
 
 TEST(BigBitmap, ClipboardBlocksRoundTrip) {
