@@ -377,6 +377,8 @@ public:
     std::vector<int> FSideCounts; // its counts per band, 1-based
     // The visible subgroups of the sampling range, newest first.
     std::vector<int> HistogramSubgroups() const;
+    // Where subgroup i stands on the lot axis, as a share of its width.
+    double HistogramLotPosition(int i) const;
     // A value's text with pt decimals, the short or exponent form where those fit better.
     std::string Hfnc2(int pt, int wi, double Val);
     static const char *const HistoParam[17];

@@ -202,6 +202,11 @@ TEST_F(ChartDataList, ViewsFallBackWithTheirMessage) {
         {5, 1, "", KButtonXbarS, KGrapS},
         {5, 5, "", KButtonR, KGrapR},
         {5, 3, "", KButtonHistogram, KGrapHisto},
+        // beside the limits: two values make an s chart, ten still an R chart
+        {2, 1, "", KButtonXbarS, KGrapS},
+        {2, 6, "", KButtonS, KGrapS},
+        {10, 2, "", KButtonXbarR, KGrapR},
+        {10, 5, "", KButtonR, KGrapR},
     };
     for (const TCase &k : cases) {
         ClearRecordedMessages();
