@@ -46,8 +46,6 @@ public:
     // Document.
     int32_t FVerNo = KParamVersion;
     TFormPanel *FFormPanel = nullptr;
-    // Style and width of the standard lines 1..7 (their colour is KikakuArrayLStyle).
-    TOneBased<TGrapLineStyles, KFreeLineCount> FXKikakuPen{}, FRKikakuPen{}, FSKikakuPen{};
     std::string FHtmlURL;
     bool FbToolbarVisible = true;
     bool FCSVConnect = false, FDBConnect = false;

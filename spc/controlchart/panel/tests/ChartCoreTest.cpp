@@ -44,6 +44,20 @@ protected:
 
 } // namespace
 
+// A new chart's free lines are hidden, blue, dashed and one pixel wide.
+TEST_F(ChartCore, FreeLinesStartBlueDashedAndThin) {
+    for (const TGrapViewStyles *v : {&Chart.FXVStyle, &Chart.FRVStyle, &Chart.FSVStyle})
+        for (int i = 1; i <= KFreeLineCount; ++i) {
+            EXPECT_FALSE(v->KikakuArrayVisible[i]);
+            EXPECT_EQ(v->KikakuArrayLStyle[i], clBlue) << i;
+        }
+    for (const auto *pens : {&Chart.FXKikakuPen, &Chart.FRKikakuPen, &Chart.FSKikakuPen})
+        for (int i = 1; i <= KFreeLineCount; ++i) {
+            EXPECT_EQ((*pens)[i].st, psDash) << i;
+            EXPECT_EQ((*pens)[i].wi, 1) << i;
+        }
+}
+
 TEST_F(ChartCore, ValuesAndAccessoryTextsOfOneText) {
     Chart.FaccCnt = 1;
     Add(At2031(10, 0), "10.2,10.4,10.1,A-7");
