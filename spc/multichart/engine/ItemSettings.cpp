@@ -181,7 +181,7 @@ void Copy(const TPFormat &pf, PParamRec &p, bool withDbLogin) {
     p.XScalVal = pf.Float("XScalVal");
     p.YScalVal = pf.Float("YScalVal");
     p.SScalVal = pf.Float("SScalVal");
-    p.DrowScaleSet = pf.Int("DrowScaleSet");
+    p.DrowScaleSet = pf.Bool("DrowScaleSet") ? 1 : 0;
     p.Titol = Utf8Prefix(pf.Text("Titol"), 255);
     p.Uni = Utf8Prefix(pf.Text("Uni"), 255);
     p.LotFontSize = pf.Int("LotFontSize");

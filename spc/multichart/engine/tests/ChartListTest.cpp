@@ -425,6 +425,24 @@ TEST_F(ChartList, AnItemTakesItsDocumentByVersion) {
     EXPECT_EQ(p.TagType, "1,1,1");
     EXPECT_EQ(p.StatiTagUID, 3);
 
+    // Switches by name, and the two that documents written here before kept as numbers: the rest
+    // of such a document still reaches the item.
+    for (const char *flag : {"True", "1", "0"}) {
+        const PParamRec q = item([&](TPFormat &pf) {
+            for (const char *name : {"DrowScaleSet", "bXValueVisible"}) {
+                if (std::string(flag) == "True")
+                    pf.SetBool(name, true);
+                else
+                    pf.SetInt(name, std::stoi(flag));
+            }
+            pf.SetText("TCLRule", "proc Func {i} {return 0}");
+        });
+        const bool on = std::string(flag) != "0";
+        EXPECT_EQ(q.DrowScaleSet, on ? 1 : 0) << flag;
+        EXPECT_EQ(q.bXValueVisible, on) << flag;
+        EXPECT_EQ(q.RuleScript, "proc Func {i} {return 0}") << flag;
+    }
+
     // A web-database item keeps its own login unless asked to take the document's.
     auto web = [](TPFormat &pf) {
         pf.SetBool("DBWebUse", true);
