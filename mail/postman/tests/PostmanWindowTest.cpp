@@ -8,6 +8,7 @@
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
 #include "testing/TempFolder.h"
+#include "trend/monitor/OpenFileHistories.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QDialogButtonBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -100,6 +102,48 @@ TEST_F(PostmanWindowTest, AFailedSaveOnClosingKeepsTheWindowAndItsChanges) {
     EXPECT_EQ(TDialogDriver::Log().size(), 3u);
     EXPECT_NE(Temp.Read("missing/Job.KIM").find("\r\nx\r\n"), std::string::npos);
     TDialogDriver::Clear();
+}
+
+// The close check by its answers: an unedited window asks nothing, "No" closes without writing,
+// "Cancel" keeps the window and its change.
+TEST_F(PostmanWindowTest, TheCloseCheckByItsAnswers) {
+    {
+        TFrmKvPostmanMain window(Temp.File("MailAdd.add"));
+        TDialogDriver::Clear();
+        EXPECT_TRUE(window.close());
+        EXPECT_TRUE(TDialogDriver::Log().empty()) << "nothing changed, nothing asked";
+    }
+    for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Cancel}) {
+        TFrmKvPostmanMain window(Temp.File("MailAdd.add"));
+        window.FFileName = Temp.File("Job.KIM");
+        window.MemoBody->appendPlainText("x");
+        TDialogDriver::Clear();
+        TDialogDriver::OnNextModal([answer](QDialog &dialog) {
+            if (auto *box = qobject_cast<QMessageBox *>(&dialog))
+                box->button(answer)->click();
+        });
+        EXPECT_EQ(window.close(), answer == QMessageBox::No) << answer;
+        EXPECT_EQ(TDialogDriver::Log().size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(Temp.File("Job.KIM"))) << answer;
+        EXPECT_TRUE(window.Modified());
+        TDialogDriver::Clear();
+    }
+}
+
+// A recent entry whose file is gone leaves the list when chosen; the others stay in order.
+TEST_F(PostmanWindowTest, ARecentEntryWhoseFileIsGoneLeavesTheList) {
+    TFrmKvPostmanMain window(Temp.File("MailAdd.add"));
+    Temp.Write("a.KIM", "KvBATCHMAIL 100\r\n");
+    Temp.Write("c.KIM", "KvBATCHMAIL 100\r\n");
+    for (const char *name : {"c.KIM", "b.KIM", "a.KIM"})
+        window.FHistories->AddHistory(Temp.File(name));
+    window.FHistories->UpDate();
+    ASSERT_EQ(window.FHistories->List().size(), 3u);
+    window.OpenRecentEntry(Temp.File("b.KIM"));
+    EXPECT_EQ(window.FHistories->List(), (std::vector<std::string>{Temp.File("a.KIM"), Temp.File("c.KIM")}));
+    window.OpenRecentEntry(Temp.File("c.KIM"));
+    EXPECT_EQ(window.FFileName, Temp.File("c.KIM"));
+    EXPECT_EQ(window.FHistories->List().size(), 2u);
 }
 
 TEST_F(PostmanWindowTest, RunModesRenameTheRunButton) {
