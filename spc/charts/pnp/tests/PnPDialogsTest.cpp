@@ -188,8 +188,7 @@ TEST_F(PnPDialogs, CsvSettings) {
 TEST_F(PnPDialogs, DatabaseOkChecksTheSourceAndTheQuery) {
     TTempFolder folder;
     std::string out;
-    ASSERT_EQ(RunProgram({"sqlite3", folder.File("t.db"), "create table T (TM real, K text, N int, NP int)"}, &out),
-              0);
+    ASSERT_EQ(RunProgram({"sqlite3", folder.File("t.db"), "create table T (TM real, K text, N int, NP int)"}, &out), 0);
     OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvPnPCheck", folder.File("t.db")));
     setenv("ODBCINI", folder.File("none.ini").c_str(), 1);
     const std::string closed = "select K, N, NP from T where TM >= :tfrom and TM <= :tto\r\n---\r\n\r\n";
