@@ -346,10 +346,7 @@ TEST(SpcPaint, FreeLinesTakeTheirOwnWidthAndStyle) {
         int gaps = 0;
         for (int x = chart.FXRect.Left + 20; x < chart.FXRect.Right - 20; ++x)
             gaps += chart.Count({x, y - 3, x + 1, y + 4}, clGreen) == 0 ? 1 : 0;
-        if (k.Dashed)
-            EXPECT_GT(gaps, 40);
-        else
-            EXPECT_LE(gaps, 3);
+        EXPECT_TRUE(k.Dashed ? gaps > 40 : gaps <= 3) << gaps << " columns without the line";
     }
 }
 

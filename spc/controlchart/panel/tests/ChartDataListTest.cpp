@@ -182,8 +182,9 @@ TEST_F(ChartDataList, BalloonOverPointsAndBars) {
         Chart.BalloonControl1->HideBalloon();
         Chart.PaintBox1MouseMove(false, k.X, k.Y);
         EXPECT_EQ(BalloonShown(), k.Count != nullptr) << k.Sideways << " " << k.X << "," << k.Y;
-        if (k.Count)
+        if (k.Count) {
             EXPECT_EQ(b.Text, std::vector<std::string>{k.Count}) << k.X << "," << k.Y;
+        }
     }
     Chart.hide();
 }

@@ -399,8 +399,9 @@ TEST_F(ChartList, AnItemTakesItsDocumentByVersion) {
         EXPECT_EQ(p.XFreePens[6].wi, old ? 1 : 4) << version;
         EXPECT_EQ(p.RFreePens[1].st, 3) << version;
         EXPECT_EQ(p.RFreePens[1].wi, 2) << version;
-        if (old)
+        if (old) {
             EXPECT_EQ(p.XVStyle.KikakuArrayLStyle[6], 0xFF0000);
+        }
     }
 
     // The value row: from 464 on its height held to 0 .. 100, before that off.

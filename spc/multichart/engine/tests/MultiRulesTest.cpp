@@ -130,8 +130,9 @@ TEST(MultiLiveLines, ThePointTagSelectsByTheKindOfControlValue) {
         chart.FRData[TMControlChartCalc::KLiveShared + 3] = 10;
         chart.FOnTimer();
         EXPECT_EQ(!p->XVStyle.At, k.Applied);
-        if (k.Applied)
+        if (k.Applied) {
             EXPECT_EQ(p->XVStyle.vCL, k.Cl);
+        }
         EXPECT_EQ(chart.FRData[TMControlChartCalc::KLiveShared], k.Type == 3 && k.Applied ? 0 : k.Point);
     }
 }
