@@ -53,6 +53,7 @@ public:
 
     std::string FFileName;
     std::string FFileData;
+    TOpenFileHistories *FHistories = nullptr; // the recent files of "最近使ったファイル(&R)"
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -73,7 +74,6 @@ private:
 
     TMailJob FJob;
     TPostmanRun FRun{FJob};
-    TOpenFileHistories *FHistories = nullptr;
 
     TRunModeGroup FModes;
     QCheckBox *ckUseDialup = nullptr, *ckSMTPAuth = nullptr, *ckPOPbfSMTP = nullptr, *ckReadFile = nullptr,

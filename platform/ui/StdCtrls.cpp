@@ -4,6 +4,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/QtText.h"
 
+#include <QButtonGroup>
 #include <QGridLayout>
 
 namespace {
@@ -240,6 +241,9 @@ TRadioGroup::TRadioGroup(QWidget *parent, const std::string &name, const std::st
     : QGroupBox(ToQString(caption), parent) {
     Name(this, name);
     new QGridLayout(this);
+    // The group's own exclusive set: auto-exclusive radio buttons would count these as siblings of
+    // loose radio buttons in the same parent and leave those unexclusive.
+    new QButtonGroup(this);
 }
 
 void TRadioGroup::SetItems(const std::vector<std::string> &items) {
@@ -260,12 +264,12 @@ int TRadioGroup::ItemIndex() const {
 }
 
 void TRadioGroup::SetItemIndex(int index) {
-    for (size_t i = 0; i < fButtons.size(); ++i) {
-        // Auto-exclusive buttons cannot all be released, so none checked needs this dance.
-        fButtons[i]->setAutoExclusive(false);
+    // An exclusive group cannot release all its buttons, so none checked needs this dance.
+    auto *group = findChild<QButtonGroup *>(QString(), Qt::FindDirectChildrenOnly);
+    group->setExclusive(false);
+    for (size_t i = 0; i < fButtons.size(); ++i)
         fButtons[i]->setChecked(int(i) == index);
-        fButtons[i]->setAutoExclusive(true);
-    }
+    group->setExclusive(true);
 }
 
 QRadioButton *TRadioGroup::Button(int index) const {
@@ -282,6 +286,7 @@ void TRadioGroup::Rebuild() {
     for (size_t i = 0; i < fItems.size(); ++i) {
         auto *b = new QRadioButton(ToQString(fItems[i]), this);
         b->setObjectName(objectName() + QStringLiteral("_%1").arg(i));
+        findChild<QButtonGroup *>(QString(), Qt::FindDirectChildrenOnly)->addButton(b);
         grid->addWidget(b, int(i) % std::max(1, rows), int(i) / std::max(1, rows));
         connect(b, &QRadioButton::toggled, this, [this](bool on) {
             if (on)

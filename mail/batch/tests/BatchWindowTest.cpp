@@ -90,4 +90,42 @@ TEST_F(BatchWindowTest, TheAddressDialogAndPictures) {
         w->hide();
 }
 
+// The batch dialog's buttons act on the one selected entry; a book whose count is no number keeps
+// the dialog shut with the reason, one with another first line opens with the list it had.
+TEST_F(BatchWindowTest, TheAddressDialogsButtonsAndItsDamagedBooks) {
+    TForm1 window(Temp.File("MailAdd.add"));
+    TOKBottomDlg &dialog = *window.AddressDialog;
+    std::string error;
+    Temp.Write("MailAdd.add", "KVPOSTMAN ADDRESS\r\nADDRESS\r\nmany\r\n");
+    EXPECT_FALSE(dialog.Prepare({}, {}, error));
+    EXPECT_FALSE(error.empty());
+    Temp.Write("MailAdd.add", "KVPOSTMAN ADDRESS\r\nADDRESS\r\n2\r\na@example.com\r\nb@example.com\r\n");
+    ASSERT_TRUE(dialog.Prepare({"op@example.com"}, {}, error)) << error;
+    Temp.Write("MailAdd.add", "OTHER\r\n");
+    ASSERT_TRUE(dialog.Prepare({"op@example.com"}, {}, error)) << error;
+    EXPECT_EQ(dialog.Addresses(), (std::vector<std::string>{"a@example.com", "b@example.com"}));
+
+    auto press = [&](const char *caption, int nth = 0) {
+        for (QPushButton *b : dialog.findChildren<QPushButton *>())
+            if (b->text() == QString::fromUtf8(caption) && nth-- == 0) {
+                b->click();
+                return;
+            }
+        ADD_FAILURE() << caption;
+    };
+    dialog.AddressList->setCurrentRow(1);
+    press("To に追加 >>>");
+    press("Bcc に追加 >>>");
+    EXPECT_EQ(dialog.To(), (std::vector<std::string>{"op@example.com", "b@example.com"}));
+    EXPECT_EQ(dialog.Bcc(), std::vector<std::string>{"b@example.com"});
+    dialog.ToList->setCurrentRow(0);
+    press("<<< リストに追加");
+    EXPECT_EQ(dialog.Addresses(), (std::vector<std::string>{"a@example.com", "b@example.com", "op@example.com"}));
+    press("削除", 1); // the recipients' "削除": the selected To entry
+    EXPECT_EQ(dialog.To(), std::vector<std::string>{"b@example.com"});
+    press("すべて削除");
+    EXPECT_TRUE(dialog.To().empty());
+    EXPECT_TRUE(dialog.Bcc().empty());
+}
+
 } // namespace

@@ -8,12 +8,15 @@
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
 #include "testing/TempFolder.h"
+#include "trend/monitor/OpenFileHistories.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -101,6 +104,48 @@ TEST_F(PostmanWindowTest, AFailedSaveOnClosingKeepsTheWindowAndItsChanges) {
     TDialogDriver::Clear();
 }
 
+// The close check by its answers: an unedited window asks nothing, "No" closes without writing,
+// "Cancel" keeps the window and its change.
+TEST_F(PostmanWindowTest, TheCloseCheckByItsAnswers) {
+    {
+        TFrmKvPostmanMain window(Temp.File("MailAdd.add"));
+        TDialogDriver::Clear();
+        EXPECT_TRUE(window.close());
+        EXPECT_TRUE(TDialogDriver::Log().empty()) << "nothing changed, nothing asked";
+    }
+    for (QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Cancel}) {
+        TFrmKvPostmanMain window(Temp.File("MailAdd.add"));
+        window.FFileName = Temp.File("Job.KIM");
+        window.MemoBody->appendPlainText("x");
+        TDialogDriver::Clear();
+        TDialogDriver::OnNextModal([answer](QDialog &dialog) {
+            if (auto *box = qobject_cast<QMessageBox *>(&dialog))
+                box->button(answer)->click();
+        });
+        EXPECT_EQ(window.close(), answer == QMessageBox::No) << answer;
+        EXPECT_EQ(TDialogDriver::Log().size(), 1u);
+        EXPECT_FALSE(std::filesystem::exists(Temp.File("Job.KIM"))) << answer;
+        EXPECT_TRUE(window.Modified());
+        TDialogDriver::Clear();
+    }
+}
+
+// A recent entry whose file is gone leaves the list when chosen; the others stay in order.
+TEST_F(PostmanWindowTest, ARecentEntryWhoseFileIsGoneLeavesTheList) {
+    TFrmKvPostmanMain window(Temp.File("MailAdd.add"));
+    Temp.Write("a.KIM", "KvBATCHMAIL 100\r\n");
+    Temp.Write("c.KIM", "KvBATCHMAIL 100\r\n");
+    for (const char *name : {"c.KIM", "b.KIM", "a.KIM"})
+        window.FHistories->AddHistory(Temp.File(name));
+    window.FHistories->UpDate();
+    ASSERT_EQ(window.FHistories->List().size(), 3u);
+    window.OpenRecentEntry(Temp.File("b.KIM"));
+    EXPECT_EQ(window.FHistories->List(), (std::vector<std::string>{Temp.File("a.KIM"), Temp.File("c.KIM")}));
+    window.OpenRecentEntry(Temp.File("c.KIM"));
+    EXPECT_EQ(window.FFileName, Temp.File("c.KIM"));
+    EXPECT_EQ(window.FHistories->List().size(), 2u);
+}
+
 TEST_F(PostmanWindowTest, RunModesRenameTheRunButton) {
     TFrmKvPostmanMain window(Temp.File("MailAdd.add"));
     TMailJob job;
@@ -150,6 +195,89 @@ TEST_F(PostmanWindowTest, TheAddressDialog) {
     EXPECT_EQ(saved, dialog.Addresses());
     EXPECT_EQ(dialog.To(), std::vector<std::string>{"運転課 <op@example.com>"});
     EXPECT_FALSE(dialog.BccActive);
+}
+
+// The dialog's buttons as a user presses them: copying selected addresses to To and Bcc (twice
+// gives two lines), adding and changing an address, taking recipients into the book, removing
+// selected entries and all recipients, and OK writing back.
+TEST_F(PostmanWindowTest, TheAddressDialogsButtons) {
+    TFrmSetAddressDlg dialog(Temp.File("MailAdd.add"));
+    std::string error;
+    ASSERT_TRUE(dialog.Prepare({"op@example.com"}, {}, error)) << error;
+    auto press = [&](const char *caption) {
+        for (QPushButton *b : dialog.findChildren<QPushButton *>())
+            if (b->text() == QString::fromUtf8(caption)) {
+                b->click();
+                return;
+            }
+        ADD_FAILURE() << caption;
+    };
+    auto items = [](QListWidget *list) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < list->count(); ++i)
+            texts.push_back(list->item(i)->text().toStdString());
+        return texts;
+    };
+    auto select = [](QListWidget *list, std::initializer_list<int> rows) {
+        list->clearSelection();
+        for (int r : rows)
+            list->item(r)->setSelected(true);
+        list->setCurrentRow(*rows.begin(), QItemSelectionModel::NoUpdate);
+    };
+    for (const char *a : {"a@example.com", "b@example.com", "c@example.com"})
+        dialog.AddressList->addItem(a);
+    select(dialog.AddressList, {0, 2});
+    press("宛先に追加 ->");
+    press("宛先に追加 ->");
+    press("Bccに追加 ->");
+    EXPECT_EQ(items(dialog.ToList), (std::vector<std::string>{"op@example.com", "a@example.com", "c@example.com",
+                                                              "a@example.com", "c@example.com"}));
+    EXPECT_EQ(items(dialog.BccList), (std::vector<std::string>{"a@example.com", "c@example.com"}));
+
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        d.findChild<QLineEdit *>()->setText("new@example.com");
+        d.accept();
+    });
+    press("追加");
+    dialog.AddressList->setCurrentRow(1);
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        EXPECT_EQ(d.findChild<QLineEdit *>()->text().toStdString(), "b@example.com");
+        d.findChild<QLineEdit *>()->setText("bee@example.com");
+        d.accept();
+    });
+    press("変更");
+    EXPECT_EQ(items(dialog.AddressList),
+              (std::vector<std::string>{"a@example.com", "bee@example.com", "c@example.com", "new@example.com"}));
+
+    // The first "削除" is the book's: the selected addresses go.
+    select(dialog.ToList, {0});
+    press("リストに登録");
+    select(dialog.AddressList, {0, 2});
+    for (QPushButton *b : dialog.findChildren<QPushButton *>())
+        if (b->text() == QString::fromUtf8("削除")) {
+            b->click();
+            break;
+        }
+    EXPECT_EQ(items(dialog.AddressList),
+              (std::vector<std::string>{"bee@example.com", "new@example.com", "op@example.com"}));
+
+    dialog.show();
+    QApplication::processEvents();
+    QDialogButtonBox *box = dialog.findChild<QDialogButtonBox *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(box, nullptr);
+    for (QAbstractButton *b : box->buttons())
+        if (box->buttonRole(b) == QDialogButtonBox::AcceptRole)
+            b->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.To().size(), 5u);
+    EXPECT_EQ(dialog.Bcc(), (std::vector<std::string>{"a@example.com", "c@example.com"}));
+    std::vector<std::string> saved;
+    ASSERT_TRUE(LoadAddressFile(Temp.File("MailAdd.add"), saved));
+    EXPECT_EQ(saved, (std::vector<std::string>{"bee@example.com", "new@example.com", "op@example.com"}));
+
+    press("すべて削除");
+    EXPECT_TRUE(dialog.To().empty());
+    EXPECT_TRUE(dialog.Bcc().empty());
 }
 
 TEST_F(PostmanWindowTest, EveryPageAndDialogRenders) {

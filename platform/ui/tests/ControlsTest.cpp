@@ -87,6 +87,24 @@ TEST(Controls, CheckBoxesRadioGroupsAndCombos) {
     group.SetItemIndex(-1);
     EXPECT_EQ(group.ItemIndex(), -1);
 
+    // Loose radio buttons beside a radio group in one parent stay exclusive among themselves, and
+    // the group's choice stays its own.
+    QWidget parent;
+    TRadioGroup kinds(&parent, "Kinds", "DB形式");
+    kinds.SetItems({"A", "B"});
+    kinds.SetItemIndex(0);
+    TRadioButton first(&parent, "First", "1"), second(&parent, "Second", "2");
+    first.SetChecked(true);
+    second.SetChecked(true);
+    EXPECT_FALSE(first.Checked());
+    first.click();
+    EXPECT_TRUE(first.Checked());
+    EXPECT_FALSE(second.Checked());
+    EXPECT_EQ(kinds.ItemIndex(), 0);
+    kinds.Button(1)->click();
+    EXPECT_EQ(kinds.ItemIndex(), 1);
+    EXPECT_TRUE(first.Checked());
+
     TComboBox list(nullptr, "cmbPF");
     list.SetItems({"非力率", "力率％", "力率1"});
     EXPECT_EQ(list.ItemIndex(), -1);

@@ -144,6 +144,12 @@ void TControlChartCalc::ApplyControlLineHistory() {
                 }
             }
             FreeControlLines(rows);
+        } else {
+            // Without a history source the limits stay as computed; nothing else gives the free
+            // lines a value, so they stand where they are set.
+            for (int i = 0; i < count; ++i)
+                for (int k = 1; k <= KFreeLineCount; ++k)
+                    (FChartData.Items(i).*c.kikaku)[k] = c.S.KikakuArrayValue[k];
         }
     }
 }

@@ -49,6 +49,8 @@ public:
     TGrapLineStyles FXLStyle, FRLStyle;     // data lines and markers
     TGrapLineStyles FXSTCStyle, FRSTCStyle; // centre lines
     TGrapLineStyles FXSTStyle, FRSTStyle;   // limits and zone lines
+    // Style and width of the free lines 1..7 (their colour is KikakuArrayLStyle).
+    TOneBased<TGrapLineStyles, KFreeLineCount> FXKikakuPen{}, FRKikakuPen{}, FSKikakuPen{};
     int FpCL = 0, FpUCL = 0, FpLCL = 0;
     bool FbUseMinMax = false;
     bool FbOpenDiff = false;

@@ -274,6 +274,7 @@ void TControlChartPaint::FreeLines(const TGrapViewStyles &GVS, int base, const T
     try {
         TCanvas &c = FBitmap.Canvas();
         int Graph = base == 0 ? 1 : 2;
+        const auto &pens = base == 0 ? FXKikakuPen : base == 10 ? FRKikakuPen : FSKikakuPen;
         for (int n = 1; n <= KFreeLineCount; ++n) {
             bool line = GVS.KikakuArrayVisible[n];
             bool name = GVS.KikakuArrayNameVis[n];
@@ -283,8 +284,9 @@ void TControlChartPaint::FreeLines(const TGrapViewStyles &GVS, int base, const T
             auto get = [base, n](const TDataRec &r) {
                 return base == 0 ? r.xkikaku[n] : base == 10 ? r.rkikaku[n] : r.skikaku[n];
             };
-            c.Pen = TPen{TColor(GVS.KikakuArrayLStyle[n]), 1, psSolid};
+            c.Pen = TPen{TColor(GVS.KikakuArrayLStyle[n]), pens[n].wi, pens[n].st};
             TStepResult last = StepLine(ARect, get, Graph, line);
+            c.Pen = TPen{TColor(GVS.KikakuArrayLStyle[n]), 1, psSolid};
             if (!last.Drawn)
                 continue;
             double shown = FbOpenDiff ? GetOpenDiffValue(Graph, last.Value) : last.Value;

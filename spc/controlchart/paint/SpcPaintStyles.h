@@ -34,7 +34,7 @@ struct TScaleDrawStyle {
     int PT = 2;       // time span entry 1..10
     int HrOffSet = 0; // hour of the day lines
     double XS = 1.0, RS = 1.0, SS = 1.0;
-    int bDS = 0; // store the displayed heights as defaults
+    bool bDS = false; // store the displayed heights as defaults
     bool bDataList = false, bCopy = false, bParamBtn = false;
     std::string Titol;
     std::string Uni;
@@ -53,7 +53,7 @@ struct TScaleDrawStyle {
     std::string DateFormat = "yy/mm/dd";
     std::string TimeFormat = "h:nn:ss";
     bool bLineDeficit = false;
-    int bXValueVisible = 0; // 1: the subgroup mean under the lot label
+    bool bXValueVisible = false; // the subgroup mean under the lot label
     int XValueHeight = 0;
     int XValueAlign = 0;
 };

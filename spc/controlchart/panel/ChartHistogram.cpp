@@ -31,6 +31,14 @@ std::string TControlChart::Hfnc2(int pt, int wi, double Val) {
     return text;
 }
 
+double TControlChart::HistogramLotPosition(int i) const {
+    const int count = FChartData.Count();
+    int u = count >= FLotCnt ? i + 1 : i + FLotCnt - count + 1;
+    if (FXShift > 0)
+        u -= FXShift;
+    return u / (FLotCnt + 1.0);
+}
+
 std::vector<int> TControlChart::HistogramSubgroups() const {
     std::vector<int> taken;
     const int count = FChartData.Count();
@@ -41,10 +49,7 @@ std::vector<int> TControlChart::HistogramSubgroups() const {
         if (!r.Visible)
             continue;
         if (FLotType) {
-            int u = count >= FLotCnt ? i + 1 : i + FLotCnt - count + 1;
-            if (FXShift > 0)
-                u -= FXShift;
-            const double p = u / (FLotCnt + 1.0);
+            const double p = HistogramLotPosition(i);
             if (p < FHistoStrPos || p > FHistoFinPos)
                 continue;
         } else {
@@ -77,11 +82,14 @@ void TControlChart::SPCHGrap() {
         bool out;
     };
     std::vector<TValue> values;
+    bool limited = false;
     for (int i : subgroups) {
         const TDataRec &r = FChartData.Items(i);
         for (int j = 1; j <= r.nCount && j <= KMaxSamples; ++j) {
-            if (FHSS.bCheck && static_cast<int>(values.size()) >= FHSS.SCnt)
+            if (FHSS.bCheck && static_cast<int>(values.size()) >= FHSS.SCnt) {
+                limited = true;
                 break;
+            }
             const double v = r.rDat[j];
             if (IsValidSample(v) && zoomed(v))
                 values.push_back({v, i, excluded(v)});
@@ -201,9 +209,12 @@ void TControlChart::SPCHGrap() {
     FSSCnt.assign(static_cast<size_t>(n) + 1, 0);
     int above = 0, below = 0, m3 = 0;
     if (FHSS.bCheck && !subgroups.empty()) {
-        const TDataRec &oldest = FChartData.Items(subgroups.back());
+        // A limit that cut the range starts it at the oldest subgroup that gave a value.
+        const bool cut = limited && !values.empty();
+        const int first = cut ? values.back().rec : subgroups.back();
+        const TDataRec &oldest = FChartData.Items(first);
         if (FLotType) {
-            FHistoStrPos = 0;
+            FHistoStrPos = cut ? HistogramLotPosition(first) : 0;
         } else {
             const double span = FTimeWidth / 86400.0;
             FHistoStrTime = oldest.pTime;

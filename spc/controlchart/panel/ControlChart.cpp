@@ -191,6 +191,10 @@ void TControlChart::Init() {
     FXLStyle = FRLStyle = TGrapLineStyles{clBlack, psSolid, 1, clBlack, 3};
     FXSTCStyle = FRSTCStyle = TGrapLineStyles{clBlue, psSolid, 1, clBlue, 3};
     FXSTStyle = FRSTStyle = TGrapLineStyles{clBlue, psDash, 1, clBlue, 3};
+    for (int i = 1; i <= KFreeLineCount; ++i) {
+        FXVStyle.KikakuArrayLStyle[i] = FRVStyle.KikakuArrayLStyle[i] = FSVStyle.KikakuArrayLStyle[i] = clBlue;
+        FXKikakuPen[i] = FRKikakuPen[i] = FSKikakuPen[i] = TGrapLineStyles{clBlue, psDash, 1, clBlue, 3};
+    }
     const TScaleType scales[KTimeScaleCount] = {
         {"10分", 600},     {"30分", 1800}, {"60分", 3600},   {"120分", 7200}, {"6時間", 21600},
         {"12時間", 43200}, {"1日", 86400}, {"10日", 864000}, {"", 0},         {"", 0}};

@@ -46,8 +46,6 @@ public:
     // Document.
     int32_t FVerNo = KParamVersion;
     TFormPanel *FFormPanel = nullptr;
-    // Style and width of the standard lines 1..7 (their colour is KikakuArrayLStyle).
-    TOneBased<TGrapLineStyles, KFreeLineCount> FXKikakuPen{}, FRKikakuPen{}, FSKikakuPen{};
     std::string FHtmlURL;
     bool FbToolbarVisible = true;
     bool FCSVConnect = false, FDBConnect = false;
@@ -377,6 +375,8 @@ public:
     std::vector<int> FSideCounts; // its counts per band, 1-based
     // The visible subgroups of the sampling range, newest first.
     std::vector<int> HistogramSubgroups() const;
+    // Where subgroup i stands on the lot axis, as a share of its width.
+    double HistogramLotPosition(int i) const;
     // A value's text with pt decimals, the short or exponent form where those fit better.
     std::string Hfnc2(int pt, int wi, double Val);
     static const char *const HistoParam[17];

@@ -206,6 +206,9 @@ bool TPFormat::Bool(const std::string &name) const {
         return true;
     if (strcasecmp(t.c_str(), "False") == 0)
         return false;
+    // Documents written here before kept two of the switches as 0 and 1.
+    if (t == "0" || t == "1")
+        return t == "1";
     throw EPFormatError("Invalid enumeration name '" + t + "' (" + name + ")");
 }
 

@@ -36,7 +36,7 @@ public:
     // Reading: an absent property answers the empty object's value (0, false, empty).
     bool Has(const std::string &name) const { return FValues.count(name) != 0; }
     int32_t Int(const std::string &name) const;      // 0 when not a number
-    bool Bool(const std::string &name) const;        // EPFormatError for another name
+    bool Bool(const std::string &name) const;        // True, False, 0 or 1; EPFormatError for another
     double Float(const std::string &name) const;     // EPFormatError for a bad text
     std::string Text(const std::string &name) const; // "#CRLF#" and LF become CR LF
     const std::vector<std::string> &Names() const { return FOrder; }

@@ -11,7 +11,8 @@ namespace {
 
 constexpr std::array<const char *, KFreeLineCount + 1> KLinePrefix{"", "ML", "SU", "SL", "SU2", "SL2", "SU3", "SL3"};
 
-void ViewStyle(const TPFormat &pf, const std::string &c, TGrapViewStyles &v) {
+void ViewStyle(const TPFormat &pf, const std::string &c, TGrapViewStyles &v,
+               TOneBased<TItemPen, KFreeLineCount> &pens) {
     v.At = pf.Bool(c + "AutoOperation");
     v.bCL = pf.Bool(c + "CL");
     v.bUCL = pf.Bool(c + "UCL");
@@ -38,11 +39,14 @@ void ViewStyle(const TPFormat &pf, const std::string &c, TGrapViewStyles &v) {
         v.KikakuArrayValue[i] = pf.Float(p + "Val");
         v.KikakuArrayValueVis[i] = pf.Bool("b" + p + "Val");
         v.KikakuArrayLStyle[i] = pf.Int(p + "Color");
+        pens[i].st = pf.Int(p + "Style");
+        pens[i].wi = pf.Int(p + "Width");
     }
 }
 
 // Documents before version 460 knew no separate value and name switches.
-void OldLineLabels(const TPFormat &pf, const std::string &c, TGrapViewStyles &v) {
+void OldLineLabels(const TPFormat &pf, const std::string &c, TGrapViewStyles &v,
+                   TOneBased<TItemPen, KFreeLineCount> &pens) {
     v.bCLVal = v.bnCL = pf.Bool(c + "CL");
     v.bUCLVal = v.bnUCL = pf.Bool(c + "UCL");
     v.bLCLVal = v.bnLCL = pf.Bool(c + "LCL");
@@ -56,6 +60,8 @@ void OldLineLabels(const TPFormat &pf, const std::string &c, TGrapViewStyles &v)
         v.KikakuArrayValue[i] = 0;
         v.KikakuArrayName[i].clear();
         v.KikakuArrayLStyle[i] = 0xFF0000;
+        pens[i].st = 1;
+        pens[i].wi = 1;
         v.KikakuArrayValueVis[i] = v.KikakuArrayNameVis[i] = true;
     }
 }
@@ -161,13 +167,13 @@ void Copy(const TPFormat &pf, PParamRec &p, bool withDbLogin) {
     p.Cp = pf.Bool("Cp");
     p.Cpcnt = pf.Int("Cpcnt");
 
-    ViewStyle(pf, "X", p.XVStyle);
-    ViewStyle(pf, "R", p.RVStyle);
-    ViewStyle(pf, "S", p.SVStyle);
+    ViewStyle(pf, "X", p.XVStyle, p.XFreePens);
+    ViewStyle(pf, "R", p.RVStyle, p.RFreePens);
+    ViewStyle(pf, "S", p.SVStyle, p.SFreePens);
     if (ver < 460) {
-        OldLineLabels(pf, "X", p.XVStyle);
-        OldLineLabels(pf, "R", p.RVStyle);
-        OldLineLabels(pf, "S", p.SVStyle);
+        OldLineLabels(pf, "X", p.XVStyle, p.XFreePens);
+        OldLineLabels(pf, "R", p.RVStyle, p.RFreePens);
+        OldLineLabels(pf, "S", p.SVStyle, p.SFreePens);
     }
 
     p.TimeWidth = pf.Int("TimeWidth");
@@ -175,7 +181,7 @@ void Copy(const TPFormat &pf, PParamRec &p, bool withDbLogin) {
     p.XScalVal = pf.Float("XScalVal");
     p.YScalVal = pf.Float("YScalVal");
     p.SScalVal = pf.Float("SScalVal");
-    p.DrowScaleSet = pf.Int("DrowScaleSet");
+    p.DrowScaleSet = pf.Bool("DrowScaleSet") ? 1 : 0;
     p.Titol = Utf8Prefix(pf.Text("Titol"), 255);
     p.Uni = Utf8Prefix(pf.Text("Uni"), 255);
     p.LotFontSize = pf.Int("LotFontSize");

@@ -99,6 +99,8 @@ struct PParamRec {
     // X, R and s view styles: At is the automatic-line switch, vCL .. vLCL the fixed lines,
     // vLast* and KikakuArrayLastValue the lines carried from one history row to the next.
     TGrapViewStyles XVStyle, RVStyle, SVStyle;
+    // Style and width of the free lines 1..7 of each chart (their colour is KikakuArrayLStyle).
+    TOneBased<TItemPen, KFreeLineCount> XFreePens{}, RFreePens{}, SFreePens{};
 
     // Scale.
     int32_t TimeWidth = 0; // 1-based into TimeWidths

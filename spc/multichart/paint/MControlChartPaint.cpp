@@ -229,6 +229,11 @@ void TMControlChartPaint::LoadShownItem(int shown) {
     g.FXVStyle = p.XVStyle;
     g.FRVStyle = p.RVStyle;
     g.FSVStyle = p.SVStyle;
+    for (int i = 1; i <= KFreeLineCount; ++i) {
+        g.FXKikakuPen[i] = LineStyle(p.XFreePens[i]);
+        g.FRKikakuPen[i] = LineStyle(p.RFreePens[i]);
+        g.FSKikakuPen[i] = LineStyle(p.SFreePens[i]);
+    }
     g.FVisibleGrap = p.DrowGrap;
     g.FButtonNo = PageButton(FButtonNo);
     g.FMaxRow = std::max(p.MaxRow, 1);

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 
 namespace {
@@ -243,6 +244,46 @@ TEST_F(AlarmList, DataSourceDialog) {
     EXPECT_EQ(record.Ttables[3].Key, 2);
     EXPECT_EQ(record.Ttables[3].Condition, "where 1 = 1\r\norder by E_DATE");
     EXPECT_EQ(record.DefaultDays, 7);
+}
+
+// The English dialog: a data source that is not listed is refused, one typed in another case is
+// stored as listed; a kind that is not offered is kept as its row holds it, without checks.
+std::string LowerAscii(std::string text) {
+    for (char &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TEST_F(AlarmList, DataSourceDialogChecksOnlyWhatIsOffered) {
+    // A system data source, as the dialog lists them.
+    const std::string listed = UniqueDataSourceName("KvAlarmsSys");
+    OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource(listed, Folder.File("odbc.db")));
+    Todbc record = Settings(listed);
+    record.Ttables[4] = {false, "NoSuchTable", "", "", 7};
+    TKSAlarmODBC dialog(record, false, Server->Port());
+    std::vector<std::string> said;
+    TDialogDriver::OnNextModal([&](QDialog &d) {
+        TDialogDriver::SetText(d, "ComboBox1", "nosuch");
+        TDialogDriver::Click(d, "OK");
+        said.push_back(RecordedMessages().empty() ? "" : RecordedMessages().back().Text);
+        TDialogDriver::SetText(d, "ComboBox1", LowerAscii(listed));
+        dialog.Grid()->item(0, 3)->setText("Nope");
+        TDialogDriver::Click(d, "OK");
+        said.push_back(RecordedMessages().empty() ? "" : RecordedMessages().back().Text);
+        dialog.Grid()->item(0, 3)->setText("kp_alarm_log");
+        dialog.Grid()->item(2, 4)->setText("?");
+        TDialogDriver::Click(d, "OK");
+        said.push_back(RecordedMessages().empty() ? "" : RecordedMessages().back().Text);
+        dialog.Grid()->item(2, 4)->setText("TIME");
+        TDialogDriver::Click(d, "OK");
+    });
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_EQ(said, (std::vector<std::string>{"DSN is illegal", "X Chart AlarmTable illegal", "Event Key illegal"}));
+    EXPECT_EQ(record.DSN, listed);
+    EXPECT_EQ(record.Ttables[0].LogTable, "kp_alarm_log");
+    EXPECT_FALSE(record.Ttables[4].Visible);
+    EXPECT_EQ(record.Ttables[4].LogTable, "NoSuchTable");
+    EXPECT_EQ(record.Ttables[4].Key, 7);
 }
 
 } // namespace

@@ -183,6 +183,54 @@ TEST_F(PnPDialogs, CsvSettings) {
 }
 
 // The connection dialog with the table picker over a SQLite data source.
+// OK of the connection dialog: the first failing check is said and the dialog stays; a "*" name
+// needs no listing and enables the table picker; a closed query gets no second "---".
+TEST_F(PnPDialogs, DatabaseOkChecksTheSourceAndTheQuery) {
+    TTempFolder folder;
+    std::string out;
+    ASSERT_EQ(RunProgram({"sqlite3", folder.File("t.db"), "create table T (TM real, K text, N int, NP int)"}, &out), 0);
+    OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvPnPCheck", folder.File("t.db")));
+    setenv("ODBCINI", folder.File("none.ini").c_str(), 1);
+    const std::string closed = "select K, N, NP from T where TM >= :tfrom and TM <= :tto\r\n---\r\n\r\n";
+    const struct {
+        std::string Source, Sql, Message;
+        bool Picker;
+    } cases[] = {
+        {"", "select 1", "データソース名が選択されていません", false},
+        {"Nowhere", "select 1", "データソース名が不正です", false},
+        {"*127.0.0.1", "", "ＳＱＬが設定されていません", true},
+        {"kvpnpcheck", closed, "", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Source);
+        ClearRecordedMessages();
+        TPnPChartForm form;
+        form.Props.DBSQL = "before";
+        bool picker = false, stayed = false;
+        TDialogDriver::OnNextModal([&](QDialog &d) {
+            TDialogDriver::SetText(d, "DataSource", c.Source);
+            TDialogDriver::SetText(d, "Memo1", c.Sql);
+            picker = d.findChild<QWidget *>("TableSet")->isEnabled();
+            TDialogDriver::Click(d, "OK");
+            stayed = d.isVisible();
+            if (stayed)
+                TDialogDriver::Click(d, "Cancel");
+        });
+        form.DBConnect();
+        EXPECT_EQ(picker, c.Picker);
+        EXPECT_EQ(stayed, !c.Message.empty());
+        if (!c.Message.empty()) {
+            ASSERT_FALSE(RecordedMessages().empty());
+            EXPECT_EQ(RecordedMessages().front().Text, c.Message);
+            EXPECT_EQ(form.Props.DBSQL, "before");
+        } else {
+            EXPECT_EQ(form.Props.DBDataSource, "KvPnPCheck");
+            EXPECT_EQ(form.Props.DBSQL, closed);
+        }
+    }
+    unsetenv("ODBCINI");
+}
+
 TEST_F(PnPDialogs, TablePickerBuildsTheQuery) {
     TTempFolder folder;
     std::string out;

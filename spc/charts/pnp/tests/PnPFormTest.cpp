@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -143,6 +144,19 @@ TEST_F(PnPForm, AlarmListAndItsCsv) {
     Form.Props.TCLRule.clear();
     Form.RunRules();
     EXPECT_EQ(Form.AlarmListText(), "p管理図ルール\r\n発生Key,アラーム№,アラームコメント\r\n");
+}
+
+// The list window holds the 100 leftmost hits; the CSV has them all.
+TEST_F(PnPForm, TheAlarmListHoldsAHundredHits) {
+    Form.Props.DrowDataCnt = 150;
+    Form.Props.TCLRule = "proc Func {i} { if {$i >= 30} {return 2}; return 0 }";
+    AddLots(150);
+    const std::vector<TPnPAlarmEntry> entries = Form.AlarmEntries();
+    ASSERT_EQ(entries.size(), 100u);
+    EXPECT_EQ(entries.front().Key, "L31");
+    EXPECT_EQ(entries.back().Key, "L130");
+    const std::string csv = Form.AlarmListText();
+    EXPECT_EQ(std::count(csv.begin(), csv.end(), '\n'), 2 + 120);
 }
 
 TEST_F(PnPForm, AFailingScriptIsReportedOnce) {

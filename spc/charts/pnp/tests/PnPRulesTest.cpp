@@ -101,6 +101,10 @@ TEST(PnPRules, WindowCounts) {
     EXPECT_EQ(w.Ask("KSBetweenOver 2 3 0.2 0.0"), "-1") << "none over";
     EXPECT_EQ(w.Ask("KSBetweenOver 10 0 0.2 0.0"), "-1") << "m < 1";
     EXPECT_EQ(w.Ask("KSBetweenOver 10 12 0.2 0.0"), "-1") << "no full window";
+    EXPECT_EQ(w.Ask("KSBetweenOver 10 1 0.2 0.0"), "1") << "m = 1: the point alone";
+    EXPECT_EQ(w.Ask("KSBetweenOver 10 11 0.2 0.0"), "2") << "m = D: the one window of the whole chart";
+    EXPECT_EQ(w.Ask("KSBetweenOver 0 11 0.2 0.0"), "2") << "the same window from its other end";
+    EXPECT_EQ(w.Ask("KSBetweenOver 0 1 0.2 0.0"), "-1") << "the first point is inside the bounds";
     EXPECT_EQ(w.Ask("KSBetweenInside 10 3 0.2 0.0"), "1");
     EXPECT_EQ(w.Ask("KSBetweenInside 8 3 0.2 0.0"), "2") << "the best of windows 6..8, 7..9, 8..10";
 

@@ -191,6 +191,21 @@ TEST_F(ScatterForm, DialogsWriteOnlyOnOk) {
     TDialogDriver::OnNextModal([](QDialog &d) { TDialogDriver::Click(d, "OK"); });
     ASSERT_TRUE(period.Execute(start, end));
     EXPECT_EQ(start, end);
+
+    // A text that is no date and time is refused with the message, and Cancel keeps the period.
+    const TDateTime kept = end;
+    TDBSelsectTime bad(start, end);
+    bool stayed = false;
+    TDialogDriver::OnNextModal([&](QDialog &d) {
+        TDialogDriver::SetText(d, "EndTime", "soon");
+        TDialogDriver::Click(d, "OK");
+        stayed = d.isVisible();
+        TDialogDriver::Click(d, "Cancel");
+    });
+    EXPECT_FALSE(bad.Execute(start, end));
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(RecordedMessages().back().Text, "日付時刻の指定が不正です");
+    EXPECT_EQ(end, kept);
 }
 
 // Each axis whose Max is not above its Min gets its own message, scale enabled or not.

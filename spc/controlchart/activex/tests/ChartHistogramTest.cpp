@@ -233,6 +233,39 @@ TEST_F(ChartHistogram, TableUnderTheSideHistogramShowsTheStatistics) {
     EXPECT_EQ(c.FHistoListData[1], "");
 }
 
+// A sample-count limit takes the newest values; the start of the sampling range then moves to
+// the oldest subgroup that gave one, and stays at the oldest of the range while the limit is
+// not reached.
+TEST_F(ChartHistogram, TheSampleCountLimitMovesTheStartToTheOldestSubgroupUsed) {
+    AddSubgroups(20);
+    chart->Call("DrowGraphSet", int32_t(3));
+    TControlChart &c = Chart();
+    const TDateTime t0 = EncodeDate(2026, 12, 19) + EncodeTime(8, 0, 0);
+    const struct {
+        int Limit, Used, Oldest;
+    } cases[] = {{10, 10, 18}, {11, 11, 17}, {100, 100, 0}, {1000, 100, 0}};
+    for (const auto &k : cases) {
+        c.FHistoStrTime = t0 - 1.0 / 24;
+        c.FHistoFinTime = t0 + 1.0 / 24;
+        c.FHSS.bCheck = true;
+        c.FHSS.SCnt = k.Limit;
+        c.SPCHGrap();
+        EXPECT_EQ(c.FHGP.SmpCnt, k.Used) << k.Limit;
+        EXPECT_NEAR(c.FHistoStrTime, t0 + k.Oldest / 1440.0, 1e-9) << k.Limit;
+    }
+    // On the lot axis the start is the share of the axis where that subgroup stands.
+    c.FLotType = true;
+    c.FLotCnt = 20;
+    for (const auto &k : cases) {
+        c.FHistoStrPos = 0;
+        c.FHistoFinPos = 1;
+        c.FHSS.SCnt = k.Limit;
+        c.SPCHGrap();
+        EXPECT_EQ(c.FHGP.SmpCnt, k.Used) << k.Limit;
+        EXPECT_DOUBLE_EQ(c.FHistoStrPos, k.Oldest == 0 ? 0 : (k.Oldest + 1) / 21.0) << k.Limit;
+    }
+}
+
 TEST_F(ChartHistogram, OutliersAndTheDragZoom) {
     AddSubgroups(20);
     chart->Call("DrowGraphSet", int32_t(3));

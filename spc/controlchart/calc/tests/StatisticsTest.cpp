@@ -131,6 +131,7 @@ INSTANTIATE_TEST_SUITE_P(ChartKinds, SubgroupStatistics,
                                            TKindCase{"XbarS_n11", 11, KGrapS, 4, 0.927, 0.321, 1.679, 0, 0, 0},
                                            TKindCase{"XbarS_n12", 12, KGrapS, 5, 0.886, 0.354, 1.646, 0, 0, 0},
                                            TKindCase{"XbarS_n25", 25, KGrapS, 3, 0.606, 0.576, 1.424, 0, 0, 0},
+                                           TKindCase{"XbarS_n26", 26, KGrapS, 3, 0.594, 0.584, 1.416, 0, 0, 0},
                                            TKindCase{"XbarS_n30", 30, KGrapS, 3, 0.552, 0.613, 1.387, 0, 0, 0}),
                          [](const auto &info) { return std::string(info.param.Name); });
 

@@ -11,6 +11,9 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 
+#include <QComboBox>
+#include <QFileDialog>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -95,6 +98,41 @@ TEST_F(AlarmDialogs, RulesAndSoundsComeBackRowForRow) {
     EXPECT_FALSE(Output.xSoundEnable);
     EXPECT_TRUE(Output.rsSoundEnable);
     EXPECT_EQ(Script, "proc Func {i} {return 1}");
+}
+
+// The script goes to a text file in the system's code page and comes back from it; a table box
+// lists the tables of the database each time it drops down.
+TEST_F(AlarmDialogs, TheScriptFileAndTheTableListOfTheDatabase) {
+    Source.Shell("create table Made_Here (x integer);");
+    const std::string path = Temp.File("rules.txt");
+    auto choose = [&](const std::string &file) {
+        TDialogDriver::OnNextModal([file](QDialog &dialog) {
+            auto &files = dynamic_cast<QFileDialog &>(dialog);
+            files.selectFile(QString::fromStdString(file));
+            QMetaObject::invokeMethod(&files, "accept");
+        });
+    };
+    std::vector<std::string> listed;
+    ASSERT_TRUE(Run([&](TAlarmParamsDlg &d) {
+        TDialogDriver::SetText(d, "Memo1", "# 規則\nproc Func {i} {return 2}");
+        choose(path);
+        TDialogDriver::Click(d, "BtnSave");
+        TDialogDriver::SetText(d, "Memo1", "");
+        choose(path);
+        TDialogDriver::Click(d, "BtnLoad");
+        auto *box = d.Find<QComboBox>("cbxAlarmLog");
+        box->setEditText("typed");
+        box->showPopup();
+        box->hidePopup();
+        for (int i = 0; i < box->count(); ++i)
+            listed.push_back(box->itemText(i).toStdString());
+        EXPECT_EQ(box->currentText().toStdString(), "typed");
+    }));
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+    EXPECT_EQ(Temp.Read("rules.txt"), "# \x8b\x4b\x91\xa5\nproc Func {i} {return 2}");
+    EXPECT_EQ(Script, "# 規則\nproc Func {i} {return 2}");
+    EXPECT_NE(std::find(listed.begin(), listed.end(), "Made_Here"), listed.end());
+    EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(AlarmDialogs, LogTablesAreMadeFromTheProgramsIni) {

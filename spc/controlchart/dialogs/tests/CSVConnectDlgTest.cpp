@@ -5,6 +5,7 @@
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
+#include "shared/services/net/tests/LoopbackHttp.h"
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -82,6 +83,36 @@ TEST_F(CSVConnect, PreviewReadsUtf8AndLinesEndedByCrAsTheLoaderDoes) {
         EXPECT_EQ(Cell(grid, 1, 1) + "|" + Cell(grid, 2, 3) + "|" + Cell(grid, 3, 2), "time|ア|2.5");
         EXPECT_EQ(Cell(grid, 4, 1), "-");
     }));
+}
+
+// An http address is previewed from what its server answers; an answer that is no file says so
+// and leaves the dialog widened, so that the next press narrows it.
+TEST_F(CSVConnect, PreviewFetchesAWebAddress) {
+    TLoopbackHttp server([](const THttpSeen &seen) {
+        return seen.Path == "/data.csv" ? TLoopbackHttp::Reply(200, "time,a\r\n2031/01/05,1.5\r\n")
+                                        : TLoopbackHttp::Reply(404, "none");
+    });
+    for (const std::string path : {"/data.csv", "/gone.csv"}) {
+        ClearRecordedMessages();
+        Name = server.Base() + path;
+        ASSERT_TRUE(Run([&](TCSVConnectDlg &d) {
+            const int width = d.width();
+            d.TogglePreview();
+            EXPECT_EQ(d.width(), width + 300) << path;
+            QTableWidget *grid = d.Preview();
+            if (path == "/data.csv") {
+                EXPECT_TRUE(RecordedMessages().empty());
+                EXPECT_EQ(Cell(grid, 1, 2) + "|" + Cell(grid, 2, 2), "a|1.5");
+                EXPECT_EQ(Cell(grid, 3, 1), "-");
+            } else {
+                ASSERT_EQ(RecordedMessages().size(), 1u);
+                EXPECT_EQ(RecordedMessages()[0].Text, "Cannot read " + Name);
+                EXPECT_EQ(Cell(grid, 1, 1), "-");
+            }
+            d.TogglePreview();
+            EXPECT_EQ(d.width(), width) << path;
+        }));
+    }
 }
 
 TEST_F(CSVConnect, ColumnRangeKeepsItsOrderAndTheAxisShowsTheDateCheck) {

@@ -63,7 +63,10 @@ TEST_F(ChartParams, PatternsShowWholeUnitsAndComeBackWithTheirLabels) {
         int Amount;
         const char *Word;
     } cases[] = {{30, 30, "秒"},    {90, 1, "分"},     {3600, 1, "時"},   {172800, 2, "日"},
-                 {604800, 1, "週"}, {1209600, 2, "週"}, {691200, 8, "日"}, {0, 0, "秒"}};
+                 {604800, 1, "週"}, {1209600, 2, "週"}, {691200, 8, "日"}, {0, 0, "秒"},
+                 // each unit's first second and the one before it
+                 {59, 59, "秒"},    {60, 1, "分"},     {3599, 59, "分"},  {86399, 23, "時"},
+                 {86400, 1, "日"},  {604799, 6, "日"}};
     for (const auto &c : cases) {
         TScaleUnit unit = ScaleUnitOf(c.Seconds);
         EXPECT_EQ(unit.Amount, c.Amount) << c.Seconds;
@@ -79,6 +82,12 @@ TEST_F(ChartParams, PatternsShowWholeUnitsAndComeBackWithTheirLabels) {
     EXPECT_EQ(Types[1].PName, "30秒");
     EXPECT_EQ(Types[9].STime, 1209600);
     EXPECT_EQ(Types[9].PName, "2週");
+    EXPECT_TRUE(Errors().empty());
+
+    // A unit that is none of the words takes the unit of the row above.
+    ASSERT_TRUE(Run([](TChartParamsDlg &d) { d.Grid()->item(1, 2)->setText("x"); }));
+    EXPECT_EQ(Types[2].STime, 1);
+    EXPECT_EQ(Types[2].PName, "1秒");
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -109,6 +118,7 @@ TEST_F(ChartParams, ErrorsKeepTheDialogOpenAndTheMostTellingIsShown) {
     } cases[] = {
         {[](TChartParamsDlg &d) { d.Grid()->item(9, 1)->setText("x"); }, {"時間スケールの設定が不正です"}},
         {[](TChartParamsDlg &d) { d.Grid()->item(0, 2)->setText("minutes"); }, {"時間スケールの設定が不正です"}},
+        {[](TChartParamsDlg &d) { d.Grid()->item(3, 1)->setText("-1"); }, {"時間スケールの設定が不正です"}},
         {[](TChartParamsDlg &d) { TDialogDriver::SetText(d, "SpEdPTime", "10"); }, {"横軸表示パターンが不正です"}},
         // Equal bounds are refused even when the fixed scale is off.
         {[](TChartParamsDlg &d) { TDialogDriver::SetText(d, "EdXYScaleMin", "10"); }, {"縦軸スケール設定が不正です"}},

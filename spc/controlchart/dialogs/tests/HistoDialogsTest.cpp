@@ -118,7 +118,8 @@ TEST_F(HistoDialogs, ClassCountStaysWithinOneToAHundred) {
         d.ModeClick(1);
         TDialogDriver::SetText(d, "Edit1", "10");
         TDialogDriver::SetText(d, "Edit2", "0");
-        const std::pair<const char *, const char *> typed[] = {{"150", "100"}, {"0", "1"}, {"-3", "1"}, {"x", "x"}};
+        const std::pair<const char *, const char *> typed[] = {{"150", "100"}, {"0", "1"}, {"-3", "1"}, {"x", "x"},
+                                                              {"101", "100"}, {"100", "100"}, {"1", "1"}};
         for (const auto &[text, shown] : typed) {
             TDialogDriver::SetText(d, "EdClassCnt", text);
             EXPECT_EQ(Field(d, "EdClassCnt"), shown) << text;
@@ -201,4 +202,26 @@ TEST(HistoOutData, SplitViewListsEachBoundItsOwnEntries) {
     THOutDataDlg dialog;
     dialog.HOutData(4, data, true, true, false, 2, 10, divided);
     EXPECT_FALSE(divided);
+}
+
+// A value at a bound is an outlier of that bound; the time axis names its column DATE.
+TEST(HistoOutData, ValuesAtTheBoundsAreListedUnderTheirBound) {
+    TDialogDriver::Clear();
+    const std::vector<TOD> data = {{1, "", 2}, {2, "", 2.5}, {3, "", 10}, {4, "", 9.5}};
+    bool divided = true;
+    std::vector<std::string> lower, upper;
+    std::string column;
+    TDialogDriver::Expect<THOutDataDlg>([&](THOutDataDlg &d) {
+        column = d.Grid(0)->horizontalHeaderItem(1)->text().toStdString();
+        for (int g = 0; g < 2; ++g)
+            for (int r = 0; r < d.Grid(g)->rowCount(); ++r)
+                if (QTableWidgetItem *item = d.Grid(g)->item(r, 2))
+                    (g == 0 ? lower : upper).push_back(item->text().toStdString());
+        TDialogDriver::Click(d, "OK");
+    });
+    THOutDataDlg dialog;
+    dialog.HOutData(4, data, false, true, true, 2, 10, divided);
+    EXPECT_EQ(column, "DATE");
+    EXPECT_EQ(lower, std::vector<std::string>{"2"});
+    EXPECT_EQ(upper, std::vector<std::string>{"10"});
 }

@@ -101,6 +101,31 @@ TEST_F(LineParams, FreeLineWidthsAreHeldAndBadNumbersRefused) {
     EXPECT_EQ(Params.XPens[1].wi, before.XPens[1].wi) << "nothing is written when OK is refused";
 }
 
+// A width cell holds 1..10: the limits themselves stay, the values beside them are pulled in.
+TEST_F(LineParams, WidthCellsOnBothSidesOfTheirLimits) {
+    const struct { const char *Typed, *Held; } cases[] = {{"0", "1"}, {"1", "1"}, {"10", "10"}, {"11", "10"}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(Run([&](TLineParamsDlg &d) {
+            QTableWidget *free = d.FreeGrid(2);
+            free->item(6, 8)->setText(c.Typed);
+            EXPECT_EQ(free->item(6, 8)->text().toStdString(), c.Held) << c.Typed;
+        }));
+        EXPECT_EQ(Params.SPens[7].wi, std::stoi(c.Held)) << c.Typed;
+    }
+}
+
+// Control-line values and colours never refuse OK: a text that is no number keeps the value.
+TEST_F(LineParams, ControlValuesAndColoursThatAreNoNumberKeepTheirValue) {
+    ASSERT_TRUE(Run([](TLineParamsDlg &d) {
+        d.ControlGrid(0)->item(0, 4)->setText("high");
+        d.FreeGrid(0)->item(0, 6)->setText("$blue");
+    }));
+    EXPECT_FALSE(StayedOpen);
+    EXPECT_TRUE(RecordedMessages().empty());
+    EXPECT_EQ(Params.XVS.vUCL, 60);
+    EXPECT_EQ(Params.XVS.vCL, 50);
+}
+
 TEST_F(LineParams, CancelAfterAConfirmedHistoryChangeKeepsTheHistories) {
     EXPECT_FALSE(Run(
         [](TLineParamsDlg &d) {

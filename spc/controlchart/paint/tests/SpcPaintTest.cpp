@@ -316,6 +316,40 @@ TEST(SpcPaint, MarkColoursGapsAndStepLines) {
     EXPECT_GT(chart.Count({odd.xx - 4, step, odd.xx + 5, step + 1}, clBlue), 0);
 }
 
+// A free line is drawn with its own pen: its colour, and the width and style set for it.
+TEST(SpcPaint, FreeLinesTakeTheirOwnWidthAndStyle) {
+    const struct {
+        int Width;
+        TPenStyle Style;
+        int Rows;
+        bool Dashed;
+    } cases[] = {{5, psSolid, 5, false}, {1, psSolid, 1, false}, {1, psDash, 1, true}};
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::to_string(k.Width) + " " + std::to_string(k.Style));
+        TTestChart chart;
+        chart.LoadSubgroups(25, 5);
+        chart.FXVStyle.KikakuArrayVisible[1] = true;
+        chart.FXVStyle.KikakuArrayLStyle[1] = clGreen;
+        chart.FXVStyle.KikakuArrayValue[1] = 10.6;
+        chart.FXKikakuPen[1].wi = k.Width;
+        chart.FXKikakuPen[1].st = k.Style;
+        chart.SPCDataCalc();
+        const TDataRec &r = chart.FChartData.Items(12);
+        ASSERT_EQ(r.xkikaku[1], 10.6) << "with no history source the line stands at its value";
+        const int y = chart.XValueY(r.xkikaku[1]);
+        int rows = 0;
+        for (int dy = -6; dy <= 6; ++dy)
+            rows += chart.Count({r.xx - 8, y + dy, r.xx + 9, y + dy + 1}, clGreen) > 0 ? 1 : 0;
+        EXPECT_GE(rows, k.Rows);
+        EXPECT_LE(rows, k.Rows + 1);
+        // Along the line a dashed pen leaves gaps, a solid one (almost) none.
+        int gaps = 0;
+        for (int x = chart.FXRect.Left + 20; x < chart.FXRect.Right - 20; ++x)
+            gaps += chart.Count({x, y - 3, x + 1, y + 4}, clGreen) == 0 ? 1 : 0;
+        EXPECT_TRUE(k.Dashed ? gaps > 40 : gaps <= 3) << gaps << " columns without the line";
+    }
+}
+
 TEST(SpcPaint, LabelsShrinkToTheirRoomAndHiddenPointsAreNotDrawn) {
     TTestChart chart;
     chart.ShowLines();

@@ -165,6 +165,17 @@ TEST(SpcScale, ZoomAndShiftButtons) {
     chart.FXGrapValHight = 1.5e-12;
     chart.Button30Click();
     EXPECT_EQ(chart.FXGrapValHight, 1.5e-12);
+    // Half of 2e-12 is the limit itself and stays; just above it the window is halved.
+    for (double height : {2e-12, 2.4e-12}) {
+        chart.FXGrapValHight = chart.FRGrapValHight = height;
+        chart.FRGrapCenter = 1;
+        chart.Button30Click();
+        chart.Button33Click();
+        const bool halved = height > 2e-12;
+        EXPECT_EQ(chart.FXGrapValHight, halved ? height / 2 : height) << height;
+        EXPECT_EQ(chart.FRGrapValHight, halved ? height / 2 : height) << height;
+        EXPECT_EQ(chart.FRGrapCenter, halved ? 0.5 : 1) << height;
+    }
     // Storing the displayed heights as defaults.
     chart.FScale.bDS = 1;
     chart.FXGrapValHight = 6;

@@ -44,6 +44,20 @@ protected:
 
 } // namespace
 
+// A new chart's free lines are hidden, blue, dashed and one pixel wide.
+TEST_F(ChartCore, FreeLinesStartBlueDashedAndThin) {
+    for (const TGrapViewStyles *v : {&Chart.FXVStyle, &Chart.FRVStyle, &Chart.FSVStyle})
+        for (int i = 1; i <= KFreeLineCount; ++i) {
+            EXPECT_FALSE(v->KikakuArrayVisible[i]);
+            EXPECT_EQ(v->KikakuArrayLStyle[i], clBlue) << i;
+        }
+    for (const auto *pens : {&Chart.FXKikakuPen, &Chart.FRKikakuPen, &Chart.FSKikakuPen})
+        for (int i = 1; i <= KFreeLineCount; ++i) {
+            EXPECT_EQ((*pens)[i].st, psDash) << i;
+            EXPECT_EQ((*pens)[i].wi, 1) << i;
+        }
+}
+
 TEST_F(ChartCore, ValuesAndAccessoryTextsOfOneText) {
     Chart.FaccCnt = 1;
     Add(At2031(10, 0), "10.2,10.4,10.1,A-7");
@@ -132,6 +146,8 @@ TEST_F(ChartCore, SubgroupSizeChoosesTheSecondChart) {
         {KGrapHisto, KButtonHistogram, "1,2,3,4,5,6,7,8,9,10,11", KGrapHisto, KButtonHistogram},
         {KGrapHisto, KButtonHistogram, "4", KGrapHisto, KButtonHistogram},
         {KGrapR, KButtonXbarR, "1,2,3", KGrapR, KButtonXbarR},
+        {KGrapR, KButtonXbarR, "1,2,3,4,5,6,7,8,9,10", KGrapR, KButtonXbarR}, // 10 stays R, 11 is S
+        {KGrapS, KButtonXbarS, "4,5", KGrapS, KButtonXbarS},                  // 2 stays S, 1 is Rs
     };
     for (const auto &c : cases) {
         Chart.Init();
@@ -231,6 +247,7 @@ TEST(ChartLayout, FramesOfTheTwoChartsAndTheSmallHistogram) {
     EXPECT_EQ(f.X.Left, 60);
     EXPECT_EQ(f.X.Right, 710);
     EXPECT_EQ(chart.ChartFrames(150, 600).X.Right, 70); // plot width 10
+    EXPECT_EQ(chart.ChartFrames(151, 600).X.Right, 61); // plot width W - 150 from 151 on
 
     chart.FScale.Titol = "T";
     chart.FScale.bXValueVisible = 1;
@@ -253,6 +270,17 @@ TEST(ChartLayout, FramesOfTheTwoChartsAndTheSmallHistogram) {
     f = chart.ChartFrames(800, 600);
     EXPECT_EQ(f.X.Top, 60);
     EXPECT_EQ(f.X.Bottom, 520);
+    // The value row is under the X chart only: the second chart alone keeps H - 80.
+    chart.FScale.bXValueVisible = 1;
+    chart.FScale.XValueHeight = 10;
+    EXPECT_EQ(chart.ChartFrames(800, 600).X.Bottom, 600 - 80 - 30);
+    chart.FXGrapDrow = false;
+    chart.FRSGrapDrow = true;
+    f = chart.ChartFrames(800, 600);
+    EXPECT_EQ(f.Second.Top, 60);
+    EXPECT_EQ(f.Second.Bottom, 520);
+    chart.FXGrapDrow = true;
+    chart.FScale.bXValueVisible = 0;
 
     chart.FRSGrapDrow = true;
     chart.FScale.bGraphFrameSize = false;
@@ -263,6 +291,10 @@ TEST(ChartLayout, FramesOfTheTwoChartsAndTheSmallHistogram) {
     f = chart.ChartFrames(800, 600);
     EXPECT_EQ(f.X, (TRect{70, 42, 760, 300 - 30 - 10 - 12 - 20}));
     EXPECT_EQ(f.Second, (TRect{70, 228 + 20 + 75, 760, 600 - 10 - 20 + 3}));
+    chart.FHistob = true;
+    f = chart.ChartFrames(800, 600);
+    EXPECT_EQ(f.X.Right, 760 - 227);
+    EXPECT_EQ(f.Histogram, (TRect{760 - 227 + 40, f.X.Top, 800 - 90, f.X.Bottom}));
 }
 
 TEST_F(ChartCore, ThePurgeKeepsTheRetentionDaysOfEachLog) {

@@ -160,6 +160,32 @@ TEST_F(ChartDataList, BalloonOverPointsAndBars) {
     Chart.BalloonControl1->HideBalloon();
     Chart.PaintBox1MouseMove(false, 200, 100);
     EXPECT_FALSE(BalloonShown());
+
+    // With bars: the count of the bar whose top (or sideways end) is within 5 pixels, its left
+    // border inside the bar, its right border the next bar's.
+    Chart.FHRect = {100, 50, 300, 250};
+    Chart.FhSectionCount = 2;
+    Chart.FSSCnt = {0, 5, 10};
+    Chart.FhCntHight = 10;
+    struct TBarCase {
+        bool Sideways;
+        int X, Y;
+        const char *Count; // nullptr: hidden
+    };
+    for (const TBarCase &k : {TBarCase{false, 100, 154, "5"}, TBarCase{false, 199, 146, "5"},
+                              TBarCase{false, 150, 155, nullptr}, TBarCase{false, 200, 150, nullptr},
+                              TBarCase{false, 200, 54, "10"}, TBarCase{true, 204, 200, "5"},
+                              TBarCase{true, 205, 250, nullptr}, TBarCase{true, 296, 199, "10"},
+                              TBarCase{true, 200, 300, nullptr}}) {
+        Chart.FHGP.bhstside = k.Sideways;
+        Chart.FBdPoint = k.Sideways ? std::vector<int>{300, 200, 100} : std::vector<int>{100, 200, 300};
+        Chart.BalloonControl1->HideBalloon();
+        Chart.PaintBox1MouseMove(false, k.X, k.Y);
+        EXPECT_EQ(BalloonShown(), k.Count != nullptr) << k.Sideways << " " << k.X << "," << k.Y;
+        if (k.Count) {
+            EXPECT_EQ(b.Text, std::vector<std::string>{k.Count}) << k.X << "," << k.Y;
+        }
+    }
     Chart.hide();
 }
 
@@ -177,6 +203,11 @@ TEST_F(ChartDataList, ViewsFallBackWithTheirMessage) {
         {5, 1, "", KButtonXbarS, KGrapS},
         {5, 5, "", KButtonR, KGrapR},
         {5, 3, "", KButtonHistogram, KGrapHisto},
+        // beside the limits: two values make an s chart, ten still an R chart
+        {2, 1, "", KButtonXbarS, KGrapS},
+        {2, 6, "", KButtonS, KGrapS},
+        {10, 2, "", KButtonXbarR, KGrapR},
+        {10, 5, "", KButtonR, KGrapR},
     };
     for (const TCase &k : cases) {
         ClearRecordedMessages();

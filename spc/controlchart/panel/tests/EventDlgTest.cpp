@@ -104,6 +104,56 @@ TEST_F(EventDialog, BuiltInTypesStoredTextsAndTheChecksOfOK) {
     EXPECT_EQ(Data.cmt, "ok now");
 }
 
+// Without a type table the record's type picks the built-in item: 0..2 themselves, 3 none (so OK
+// asks for one), anything above the last item.
+TEST_F(EventDialog, TheRecordsTypePicksABuiltInItem) {
+    const struct { int Type, Index; } cases[] = {{0, 0}, {2, 2}, {3, -1}, {4, 2}};
+    for (const auto &c : cases) {
+        ClearRecordedMessages();
+        Data.cmttype = c.Type;
+        Data.cmt = "c";
+        const bool ok = Run([](TEventDlg &d) {
+            d.Button1->click();
+            if (d.isVisible())
+                d.Button2->click();
+        });
+        EXPECT_EQ(Seen.Index, c.Index) << c.Type;
+        EXPECT_EQ(ok, c.Index >= 0) << c.Type;
+        if (c.Index < 0) {
+            ASSERT_EQ(RecordedMessages().size(), 1u);
+            EXPECT_EQ(RecordedMessages()[0].Text, "コメント種別を入力して下さい");
+        } else {
+            EXPECT_EQ(Data.cmttype, c.Index);
+        }
+    }
+}
+
+// In a browser page the event is shown, not edited: the only button reads OK and closes it
+// without taking anything.
+TEST_F(EventDialog, ABrowserPageShowsTheEventReadOnly) {
+    Site.InWeb = true;
+    Site.DataHttpServer = "http://127.0.0.1:1/";
+    Data.cmt = "shown";
+    bool enabled = true, okShown = true;
+    std::string button;
+    EXPECT_FALSE(Run(
+        [&](TEventDlg &d) {
+            enabled = d.Edit1->isEnabled() || d.ComboBox1->isEnabled() || d.ComboBox2->isEnabled() ||
+                      d.CheckBox1->isEnabled() || d.DateTimePicker1->isEnabled() || d.Edit2->isEnabled();
+            okShown = d.Button1->isVisible();
+            button = d.Button2->text().toStdString();
+            EXPECT_TRUE(d.Button2->isEnabled());
+            d.Button2->click();
+        },
+        0, true));
+    EXPECT_EQ(Seen.Caption, "イベント詳細");
+    EXPECT_EQ(Seen.Cmt, "shown");
+    EXPECT_FALSE(enabled);
+    EXPECT_FALSE(okShown);
+    EXPECT_EQ(button, "OK");
+    EXPECT_EQ(Data.cmt, "shown");
+}
+
 TEST_F(EventDialog, LotKeysAndNoDatabase) {
     Chart.FLotType = true;
     int32_t r1 = 0, r2 = 0;

@@ -108,6 +108,35 @@ TEST(LiveSampling, ControlValuesOfStatiType2FollowTheirTagsWhileThePointIs0) {
     EXPECT_EQ(chart.FXVStyle.vCL, 20);
 }
 
+// What the point tag must read for each kind of live control value, on both sides of each limit;
+// kind 3 takes the values once and sets its point back to 0, kind 4 keeps the fixed values.
+TEST(LiveSampling, ThePointTagSelectsByTheKindOfControlValue) {
+    const struct {
+        int Type;
+        double Point;
+        bool Applied;
+    } cases[] = {
+        {0, 9, true},  {1, 0, false}, {1, 1, true},  {1, 2, false}, {2, -1, false},
+        {2, 0, true},  {2, 1, false}, {3, 0, false}, {3, 1, true},  {3, 2, false},
+        {4, 0, false}, {4, 1, true},  {4, 4, true},  {4, 5, false}, {5, 1, false},
+    };
+    for (const auto &c : cases) {
+        TControlChart chart;
+        chart.Init();
+        chart.FKvStati.XParam.bKvStati = true;
+        chart.FKvStati.XParam.StaiType = c.Type;
+        chart.FXVStyle.vCL = 5;
+        chart.FRData[101] = c.Point;
+        chart.FRData[102] = 20;
+        chart.FRData[103] = 30;
+        chart.FRData[104] = 10;
+        chart.FOnTimer();
+        EXPECT_EQ(!chart.FXVStyle.At, c.Applied) << c.Type << " " << c.Point;
+        EXPECT_EQ(chart.FXVStyle.vCL, c.Applied && c.Type != 4 ? 20 : 5) << c.Type << " " << c.Point;
+        EXPECT_EQ(chart.FRData[101], c.Type == 3 && c.Applied ? 0 : c.Point) << c.Type << " " << c.Point;
+    }
+}
+
 class LiveTags : public ::testing::Test {
 protected:
     void SetUp() override {

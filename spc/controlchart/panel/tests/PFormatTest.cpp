@@ -161,6 +161,7 @@ TEST_F(PFormatDoc, OlderDocumentsMayLackTheLastSections) {
         const char *message;
     } cases[] = {
         {"200", "<KorvaneTagProp/>", nullptr},
+        {"201", "<KorvaneTagProp/>", "XML Read Error = 11"},
         {"465", "<KorvaneTagProp/>", "XML Read Error = 11"},
         {"465", "", "XML Read Error = 10"},
         {"465", "<KorvaneTagProp/><AlarmSoundProp/>", nullptr},

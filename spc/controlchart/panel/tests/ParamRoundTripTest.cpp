@@ -19,9 +19,9 @@ namespace {
 // to open, no live connection, a valid time scale).
 void Scramble(TControlChart &c) {
     const std::map<std::string, int32_t> ints{{"TimeWidth", 3},     {"DrowGrap", 1},         {"ButtonNo", 1},
-                                              {"XValueHeight", 50}, {"HistoSectionCnt", 20}, {"DrowScaleSet", 0}};
-    const std::set<std::string> offs{"DBWebUse", "CSVConnect", "DBConnect", "bConnectKv",
-                                     "bXStati",  "bRStati",    "bSStati",   "AutoScale"};
+                                              {"XValueHeight", 50}, {"HistoSectionCnt", 20}};
+    const std::set<std::string> offs{"DBWebUse", "CSVConnect", "DBConnect", "bConnectKv",  "bXStati",
+                                     "bRStati",  "bSStati",    "AutoScale", "DrowScaleSet"};
     int i = 0;
     for (TParamField &f : ParamFields(c)) {
         ++i;
@@ -153,6 +153,9 @@ TEST_F(ParamDoc, DocumentIsShiftJisWithTheRootAndTheWrittenOnlyCount) {
     EXPECT_NE(bytes.find("<TableCount>3</TableCount>"), std::string::npos);
     EXPECT_NE(bytes.find("\x8a\xc7\x97\x9d\x90\x7d"), std::string::npos); // 管理図 in Shift_JIS
     EXPECT_EQ(bytes.find("<HistobCpCpk>"), std::string::npos);
+    // Switches are written by name, the two kept as numbers in the chart too.
+    EXPECT_NE(bytes.find("<DrowScaleSet>False</DrowScaleSet>"), std::string::npos);
+    EXPECT_NE(bytes.find("<bXValueVisible>False</bXValueVisible>"), std::string::npos);
     // Tag ids are resolved at connection time: written as 0.
     EXPECT_NE(bytes.find("<Name>T1</Name>"), std::string::npos);
     EXPECT_NE(bytes.find("<ID>0</ID>"), std::string::npos);
@@ -265,3 +268,31 @@ TEST_F(ParamDoc, FailuresReportAndResetTheChart) {
 }
 
 } // namespace
+
+// A document of another writer names the switches; documents written here before kept two of them
+// as 0 and 1. Both read.
+TEST_F(ParamDoc, SwitchesReadByNameAndAsTheNumbersOfEarlierDocuments) {
+    TControlChart a;
+    a.Init();
+    const std::string path = folder.File("flags.xml");
+    a.WriteParam(path);
+    std::ifstream in(path, std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), {});
+    for (const char *text : {"True", "1", "False", "0"}) {
+        std::string doc = written;
+        for (const std::string name : {"DrowScaleSet", "bXValueVisible"}) {
+            const std::string from = "<" + name + ">False</" + name + ">";
+            ASSERT_NE(doc.find(from), std::string::npos) << name;
+            doc.replace(doc.find(from), from.size(), "<" + name + ">" + text + "</" + name + ">");
+        }
+        folder.Write("flags.xml", doc);
+        ClearRecordedMessages();
+        TControlChart b;
+        b.Init();
+        b.ReadParam(path);
+        EXPECT_TRUE(RecordedMessages().empty()) << text;
+        const bool on = std::string(text) == "True" || std::string(text) == "1";
+        EXPECT_EQ(b.FScale.bDS, on) << text;
+        EXPECT_EQ(b.FScale.bXValueVisible, on) << text;
+    }
+}

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <regex>
 
 namespace {
@@ -114,6 +115,53 @@ TEST_F(ParamVersion, OldDocumentsTakeTheDefaults) {
     EXPECT_EQ(b.FKvUID, 3);
     EXPECT_EQ(b.Ftagtyp, "1,1");
     EXPECT_TRUE(b.FScale.bDataList);
+}
+
+// Each version that brought a setting: a document one version older takes the default, a
+// document of that version keeps what was written.
+TEST_F(ParamVersion, EachSettingIsReadFromTheVersionThatBroughtIt) {
+    struct TGate {
+        int Version;
+        std::function<void(TControlChart &)> Set;
+        std::function<bool(const TControlChart &)> Kept;
+    };
+    const TGate gates[] = {
+        {122, [](TControlChart &c) { c.mAlEvDB.elog_Table = "mine"; },
+         [](const TControlChart &c) { return c.mAlEvDB.elog_Table == "mine"; }},
+        {201, [](TControlChart &c) { c.FKvUID = 9; }, [](const TControlChart &c) { return c.FKvUID == 9; }},
+        {310, [](TControlChart &c) { c.FbAlarmVisible = false; },
+         [](const TControlChart &c) { return !c.FbAlarmVisible; }},
+        {330, [](TControlChart &c) { c.FRule[1].Ena = "0"; },
+         [](const TControlChart &c) { return c.FRule[1].Ena == "0"; }},
+        {340, [](TControlChart &c) { c.FFormColor = 0x123456; },
+         [](const TControlChart &c) { return c.FFormColor == 0x123456; }},
+        {341, [](TControlChart &c) { c.FScale.bDataList = false; },
+         [](const TControlChart &c) { return !c.FScale.bDataList; }},
+        {350, [](TControlChart &c) { c.FScale.bAtScaleStVal = !c.FScale.bAtScaleStVal; },
+         [](const TControlChart &c) { return c.FScale.bAtScaleStVal != TControlChart().FScale.bAtScaleStVal; }},
+        {361, [](TControlChart &c) { c.FbToolbarVisible = false; },
+         [](const TControlChart &c) { return !c.FbToolbarVisible; }},
+        {420, [](TControlChart &c) { c.FScale.XLineFontSize = 14; },
+         [](const TControlChart &c) { return c.FScale.XLineFontSize == 14; }},
+        {430, [](TControlChart &c) { c.FbOpenDiff = true; }, [](const TControlChart &c) { return c.FbOpenDiff; }},
+        {460, [](TControlChart &c) { c.FXVStyle.nCL = "Centre"; },
+         [](const TControlChart &c) { return c.FXVStyle.nCL == "Centre"; }},
+        {461, [](TControlChart &c) { c.FScale.bLineDeficit = true; },
+         [](const TControlChart &c) { return c.FScale.bLineDeficit; }},
+        {462, [](TControlChart &c) { c.FXVStyle.bUCL2 = true; },
+         [](const TControlChart &c) { return c.FXVStyle.bUCL2; }},
+        {463, [](TControlChart &c) { c.FScale.LotThinCnt = 5; },
+         [](const TControlChart &c) { return c.FScale.LotThinCnt == 5; }},
+        {464, [](TControlChart &c) { c.FScale.bParamBtn = true; },
+         [](const TControlChart &c) { return c.FScale.bParamBtn; }},
+    };
+    for (const TGate &g : gates)
+        for (int version : {g.Version - 1, g.Version}) {
+            a.Init();
+            g.Set(a);
+            Read(a, version);
+            EXPECT_EQ(g.Kept(b), version == g.Version) << version;
+        }
 }
 
 TEST_F(ParamVersion, NeitherSourceEndsWithTheStoredLines) {

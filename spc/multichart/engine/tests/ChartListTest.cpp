@@ -6,6 +6,7 @@
 #include "platform/system/MessageBox.h"
 #include "spc/controlchart/calc/SpcFactorTables.h"
 #include "spc/controlchart/panel/tests/ChartTestSupport.h"
+#include "spc/multichart/engine/ItemSettings.h"
 #include "spc/multichart/engine/PPFormat.h"
 
 #include <gtest/gtest.h>
@@ -353,4 +354,101 @@ TEST_F(ChartList, TwelveItemsGiveTwelveRecordSets) {
     ASSERT_EQ(chart.FParams.Count(), 1);
     EXPECT_NE(chart.ItemRecordSet(0), nullptr);
     EXPECT_EQ(chart.ItemRecordSet(1), nullptr);
+}
+
+// An item's settings document as the item takes it: its chart type from the view button and the
+// two drawing switches, the free-line pens, the value-row height and the defaults of documents
+// of older versions.
+TEST_F(ChartList, AnItemTakesItsDocumentByVersion) {
+    auto item = [&](const std::function<void(TPFormat &)> &edit, bool withDbLogin = false) {
+        TPFormat pf;
+        LoadItemSettings(pf, WriteItemDoc(Temp, "item.xml", edit));
+        PParamRec p;
+        p.DBDataSource = "own";
+        ApplyTo(pf, p, withDbLogin);
+        return p;
+    };
+    const struct {
+        int Button;
+        bool X, RS;
+        int Type;
+    } types[] = {{1, true, true, KTypeXbarS}, {1, true, false, KTypeXbar}, {1, false, true, KTypeR},
+                 {2, true, true, KTypeXbarR}, {2, true, false, KTypeXbar}, {2, false, true, KTypeS},
+                 {3, true, true, KTypeHistogram}};
+    for (const auto &k : types) {
+        const PParamRec p = item([&](TPFormat &pf) {
+            pf.SetInt("ButtonNo", k.Button);
+            pf.SetBool("XGrapDrow", k.X);
+            pf.SetBool("RSGrapDrow", k.RS);
+        });
+        EXPECT_EQ(p.ChartType, k.Type) << k.Button << k.X << k.RS;
+        EXPECT_EQ(p.ButtonNo, k.Button);
+    }
+
+    // Free-line pens; before 460 lines 6 and 7 are reset to a red solid one-pixel line.
+    for (int version : {459, 460}) {
+        const PParamRec p = item([&](TPFormat &pf) {
+            pf.SetInt("VerNo", version);
+            pf.SetInt("XSU3Style", 2);
+            pf.SetInt("XSU3Width", 4);
+            pf.SetInt("RMLStyle", 3);
+            pf.SetInt("RMLWidth", 2);
+        });
+        const bool old = version < 460;
+        EXPECT_EQ(p.XFreePens[6].st, old ? 1 : 2) << version;
+        EXPECT_EQ(p.XFreePens[6].wi, old ? 1 : 4) << version;
+        EXPECT_EQ(p.RFreePens[1].st, 3) << version;
+        EXPECT_EQ(p.RFreePens[1].wi, 2) << version;
+        if (old) {
+            EXPECT_EQ(p.XVStyle.KikakuArrayLStyle[6], 0xFF0000);
+        }
+    }
+
+    // The value row: from 464 on its height held to 0 .. 100, before that off.
+    const struct {
+        int Version, Height, Held;
+    } rows[] = {{465, 250, 100}, {465, 101, 100}, {465, 100, 100}, {465, 1, 1}, {465, 0, 0}, {465, -5, 0},
+                {463, 50, 0}};
+    for (const auto &k : rows) {
+        const PParamRec p = item([&](TPFormat &pf) {
+            pf.SetInt("VerNo", k.Version);
+            pf.SetInt("XValueHeight", k.Height);
+        });
+        EXPECT_EQ(p.XValueHeight, k.Held) << k.Version << " " << k.Height;
+    }
+
+    // Before 201 every named live tag is a data tag.
+    PParamRec p = item([](TPFormat &pf) {
+        pf.SetInt("VerNo", 150);
+        for (int i = 1; i <= 3; ++i)
+            pf.KvTags[i].Name = "T" + std::to_string(i);
+    });
+    EXPECT_EQ(p.TagType, "1,1,1");
+    EXPECT_EQ(p.StatiTagUID, 3);
+
+    // Switches by name, and the two that documents written here before kept as numbers: the rest
+    // of such a document still reaches the item.
+    for (const char *flag : {"True", "1", "0"}) {
+        const PParamRec q = item([&](TPFormat &pf) {
+            for (const char *name : {"DrowScaleSet", "bXValueVisible"}) {
+                if (std::string(flag) == "True")
+                    pf.SetBool(name, true);
+                else
+                    pf.SetInt(name, std::stoi(flag));
+            }
+            pf.SetText("TCLRule", "proc Func {i} {return 0}");
+        });
+        const bool on = std::string(flag) != "0";
+        EXPECT_EQ(q.DrowScaleSet, on ? 1 : 0) << flag;
+        EXPECT_EQ(q.bXValueVisible, on) << flag;
+        EXPECT_EQ(q.RuleScript, "proc Func {i} {return 0}") << flag;
+    }
+
+    // A web-database item keeps its own login unless asked to take the document's.
+    auto web = [](TPFormat &pf) {
+        pf.SetBool("DBWebUse", true);
+        pf.SetText("DBDataSource", "document");
+    };
+    EXPECT_EQ(item(web).DBDataSource, "own");
+    EXPECT_EQ(item(web, true).DBDataSource, "document");
 }

@@ -1,6 +1,7 @@
 // The multi chart's event log against SQLite over ODBC: IDs by year, texts read back as written,
 // rewrites, the error boxes of failed writes, the web load's window, the window's load, the colour table read once, and
 // the purge of old rows.
+#include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/MessageBox.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
 #include "spc/controlchart/panel/tests/ChartTestSupport.h"
@@ -92,6 +93,57 @@ TEST_F(EventLog, InsertsReadBackAndUpdates) {
     EXPECT_EQ(Source.Shell("select ETIME, ESTR from KP_Event_Log where ESTR = 'fixed';"), "2031-01-05 10:30:00.000|fixed\n");
     Chart.UpdateEventLog(a, true);
     EXPECT_EQ(Source.Shell("select ETIME from KP_Event_Log where ESTR = 'fixed';"), "2031-01-05 11:00:00.000\n");
+    EXPECT_TRUE(RecordedMessages().empty());
+}
+
+// The same writes and reads through the remote server ("*" data source): texts as literals with
+// their quotes doubled, times as the server's day numbers, the window and the purge by dates.
+TEST_F(EventLog, TheRemoteServerTakesTheSameEvents) {
+    TTempFolder remote;
+    const std::string file = remote.File("remote.db");
+    ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", file,
+                    "create table KP_Event_Log (ID real, ETIME real, ESTR text, ETYPE integer, CMT text, "
+                    "SUBCMT text); create table KP_Event_Color (Event_Code text, f_Color text);"
+                    "create table KP_Alarm_Log (ID real, E_DATE real);"
+                          "insert into KP_Event_Color values ('2', 'FF00');"}),
+              0);
+    TSqliteServer server(file);
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    Chart.FRemotePort = server.Port();
+    Item->eDSN = "*127.0.0.1";
+    auto shell = [&](const std::string &sql) {
+        std::string out;
+        RunProgram({"/usr/bin/sqlite3", file, sql}, &out);
+        return out;
+    };
+
+    TEventDataRec a = Event("it's here");
+    Chart.InsertEventLog(a, true);
+    EXPECT_EQ(a.idx, YearBase() + 1);
+    TEventDataRec b = Event("later");
+    b.dt = At2031(14, 0);
+    Chart.InsertEventLog(b, true);
+    EXPECT_EQ(b.idx, YearBase() + 2);
+    EXPECT_EQ(shell("select ESTR, CMT from KP_Event_Log order by ID;"), "it's here|cmt it's here\nlater|cmt later\n");
+
+    Chart.FMaxTime = At2031(12, 0);
+    Chart.FTimeWidth = 3 * 3600;
+    Chart.LoadEventLog(0);
+    ASSERT_EQ(Chart.FEventData.Count(), 1) << "the window holds the first event only";
+    EXPECT_EQ(Chart.FEventData.Items(0)->eStr, "it's here");
+    EXPECT_NEAR(Chart.FEventData.Items(0)->eTime, At2031(10, 30), 1e-6);
+    EXPECT_EQ(Chart.FEventColorList["2"], 0xFF00);
+
+    a.eStr = "it's fixed";
+    a.dt = At2031(11, 0);
+    Chart.UpdateEventLog(a, true);
+    Chart.LoadEventLog(0);
+    ASSERT_EQ(Chart.FEventData.Count(), 1);
+    EXPECT_EQ(Chart.FEventData.Items(0)->eStr, "it's fixed");
+    EXPECT_NEAR(Chart.FEventData.Items(0)->eTime, At2031(11, 0), 1e-6);
+
+    Chart.DeleteDBLog(*Item, "KP_Event_Log", 1, At2031(12, 0));
+    EXPECT_EQ(shell("select ESTR from KP_Event_Log;"), "later\n");
     EXPECT_TRUE(RecordedMessages().empty());
 }
 

@@ -1,6 +1,7 @@
 // Item records from the item file: the lot and time windows, values behind missing slots, the
 // item's lines and overview values; and the chart types applied over items of several sizes.
 #include "EngineFixture.h"
+#include "outside/sqliteserver/SqliteServer.h"
 #include "platform/system/MessageBox.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
 #include "spc/controlchart/panel/tests/ChartTestSupport.h"
@@ -285,6 +286,40 @@ TEST(ItemStatistics, ControlLineHistoryBindsTheWindowOverOdbc) {
         EXPECT_EQ(list.Items(i).xucl, ucl[i]);
         EXPECT_EQ(list.Items(i).xlcl, lcl[i]);
     }
+}
+
+// A data source beginning with "*" is the remote server: the window is written into the text
+// as dates the server turns into its day numbers, and every row of a long history is read.
+TEST(ItemStatistics, ControlLineHistoryOfTheRemoteServerReadsEveryRow) {
+    TTempFolder temp;
+    TSqliteDataSource source(temp);
+    char first[32];
+    std::snprintf(first, sizeof first, "%.10f", At2031(9, 0));
+    source.Shell(std::string("create table LINES (PTIME real, UCL real, CL real, LCL real);"
+                             "with recursive k(n) as (select 0 union all select n + 1 from k where n < 499) "
+                             "insert into LINES select ") +
+                 first + " + n / 86400.0, n, n - 1, n - 2 from k;");
+    TSqliteServer server(source.File());
+    ASSERT_TRUE(server.Start("127.0.0.1", 0));
+    PParamRec p;
+    p.XVStyle.At = p.RVStyle.At = p.SVStyle.At = true;
+    p.TimeWidth = 1;
+    p.TimeWidths[1] = {"3h", 3 * 3600};
+    p.DBStati.DSN = "*127.0.0.1";
+    p.DBStati.DBParamX = {"select PTIME, UCL, LCL, CL from LINES where PTIME <= :tto", true, true, true};
+    TBinaryVozoFeeder item;
+    Fill(item, p, false, {{1, 2}, {2, 3}}, {At2031(9, 5), At2031(11, 0)});
+    TItemCalcWindow window;
+    window.EndTime = At2031(12, 0);
+    window.RemotePort = server.Port();
+    TDataManager list;
+    TStatiCalculat().SPCDataCalc(list, p, window, &item);
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_TRUE(p.RecLines);
+    EXPECT_EQ(list.Items(0).xucl, 300) << "the row of 09:05:00";
+    EXPECT_EQ(list.Items(1).xucl, 499) << "the last of the 500 rows";
+    EXPECT_EQ(list.Items(1).xlcl, 497);
+    EXPECT_EQ(list.Items(1).xcl, 498);
 }
 
 // In a browser page the history query goes to the web service as it stands, with the window in

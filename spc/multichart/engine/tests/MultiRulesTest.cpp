@@ -97,3 +97,42 @@ TEST(MultiRules, HistogramTypeAndHiddenAlarmsRunNoRules) {
     chart.RunTclRules();
     EXPECT_EQ(list.Items(0).Xrule, 5);
 }
+
+// The live control lines of the shown item by the kind of its point tag, on both sides of each
+// limit: kind 4 takes stored line set number P (2.7 is set 2), kind 3 consumes its trigger.
+TEST(MultiLiveLines, ThePointTagSelectsByTheKindOfControlValue) {
+    const struct {
+        int Type;
+        double Point;
+        bool Applied;
+        double Cl;
+    } cases[] = {
+        {0, 9, true, 20},  {1, 0, false, 0}, {1, 1, true, 20},  {1, 2, false, 0},  {2, 0, true, 20},
+        {2, 1, false, 0},  {3, 1, true, 20}, {3, 2, false, 0},  {4, 0, false, 0},  {4, 1, true, 11},
+        {4, 2.7, true, 12}, {4, 4, true, 14}, {4, 5, false, 0},  {5, 1, false, 0},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::to_string(k.Type) + " " + std::to_string(k.Point));
+        TMControlChartCalc chart;
+        chart.Init();
+        PParamRec *p = chart.FParams.Add();
+        chart.FParamNameList = {"A"};
+        chart.FComboItems = {"A"};
+        chart.FComboIndex = 0;
+        p->XKvStati.bKvStati = true;
+        p->XKvStati.StaiType = k.Type;
+        p->XVStyle.At = true;
+        for (int set = 1; set <= 4; ++set)
+            p->XControlVals[set] = {10.0 + set, 30.0 + set, 0.0 + set, 1.0};
+        chart.FRData[TMControlChartCalc::KLiveShared] = k.Point;
+        chart.FRData[TMControlChartCalc::KLiveShared + 1] = 20;
+        chart.FRData[TMControlChartCalc::KLiveShared + 2] = 30;
+        chart.FRData[TMControlChartCalc::KLiveShared + 3] = 10;
+        chart.FOnTimer();
+        EXPECT_EQ(!p->XVStyle.At, k.Applied);
+        if (k.Applied) {
+            EXPECT_EQ(p->XVStyle.vCL, k.Cl);
+        }
+        EXPECT_EQ(chart.FRData[TMControlChartCalc::KLiveShared], k.Type == 3 && k.Applied ? 0 : k.Point);
+    }
+}

@@ -37,7 +37,8 @@ protected:
     void SetUp() override { ClearRecordedMessages(); }
 
     // Two CSV items over the last hour: "a" around 10.2 drawn in red, "b" around 10.6 in blue.
-    void LoadTwoItems(TMControlChartPaint &chart, const std::string &shown) {
+    void LoadTwoItems(TMControlChartPaint &chart, const std::string &shown,
+                      const std::function<void(TPFormat &)> &extra = {}) {
         std::string a, b;
         for (int i = 0; i < 20; ++i) {
             const std::string t = "2031/01/05 10:" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ":00,";
@@ -69,6 +70,8 @@ protected:
                 pf.SetInt("BackColor", clWhite);
                 pf.SetInt("FormColor", 0xC0C0C0);
                 pf.SetText("Titol", "Line overview");
+                if (extra)
+                    extra(pf);
             });
         };
         const std::string list = WriteChartList(Temp, "list.xml", {{doc("a.xml", "a.csv", clRed), "a"},
@@ -117,6 +120,30 @@ TEST_F(Paint, TwoItemsShareTheChartsAndTheShownItemGivesTheLines) {
             EXPECT_LT(Count(chart.FBitmap, {x.Left, yo, x.Right, yo + 1}, KOrange), x.Width() / 4);
         }
         chart.FBitmap.SaveToFile(Temp.File("page.png"));
+    }
+}
+
+// The shown item's free line is drawn with the width its document sets.
+TEST_F(Paint, FreeLinesOfTheShownItemTakeTheirWidth) {
+    for (int width : {1, 4}) {
+        TMControlChartPaint chart;
+        LoadTwoItems(chart, "a", [&](TPFormat &pf) {
+            pf.SetBool("XML", true);
+            pf.SetFloat("XMLVal", 10.4);
+            pf.SetInt("XMLColor", clFuchsia);
+            pf.SetInt("XMLStyle", psSolid);
+            pf.SetInt("XMLWidth", width);
+        });
+        chart.SPCsize();
+        const TRect x = chart.FXRect;
+        const int y = ValueToPixel(x, 10.4, chart.FXGrapCenter, chart.FXGrapValHight);
+        ASSERT_GT(y, x.Top + 6);
+        ASSERT_LT(y, x.Bottom - 6);
+        int rows = 0;
+        for (int dy = -5; dy <= 5; ++dy)
+            rows += Count(chart.FBitmap, {x.Left, y + dy, x.Right, y + dy + 1}, clFuchsia) > x.Width() / 4 ? 1 : 0;
+        EXPECT_GE(rows, width) << width;
+        EXPECT_LE(rows, width + 1) << width;
     }
 }
 

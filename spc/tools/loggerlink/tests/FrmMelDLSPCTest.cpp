@@ -261,6 +261,12 @@ TEST_F(LoggerLinkWindows, SettingsRefuseARuleThatIsNoNumber) {
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(Messages(), std::vector<std::string>{"Ruleには整数を入力してください"});
         d.MOStringGrid1->SetCells(1, 2, "2");
+        // Levels beside the limits 1 and 3.
+        for (const auto &[typed, shown] :
+             {std::pair{"0", "1"}, std::pair{"1", "1"}, std::pair{"3", "3"}, std::pair{"4", "1"}}) {
+            d.MOStringGrid1->SetCells(4, 3, typed);
+            EXPECT_EQ(d.MOStringGrid1->CellText(4, 3), shown) << typed;
+        }
         d.MOStringGrid1->SetCells(4, 2, "7");
         EXPECT_EQ(d.MOStringGrid1->CellText(4, 2), "1");
         TDialogDriver::SetText(d, "EdTrigger", "*MEL*.csv");

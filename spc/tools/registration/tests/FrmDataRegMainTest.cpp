@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -154,6 +155,57 @@ TEST_F(IntakeWindows, RegistersAnEntryFromTheForm) {
     EXPECT_NE(Messages()[0].find(folder.File("bad.kpdr")), std::string::npos);
     EXPECT_NE(Messages()[0].find("DBTTYPE out of 0 to 3"), std::string::npos);
     EXPECT_EQ(form.FileName, folder.File("copy.kpdr"));
+}
+
+// The maintenance page: making every table again reports each one that is there and goes on;
+// emptying and dropping a table ask first and do only what was confirmed; another database kind
+// proposes its own types.
+TEST_F(IntakeWindows, TablesAreMadeAgainEmptiedAndDroppedOnlyWhenAsked) {
+    TFrmDataRegMain form(folder.Path());
+    form.show();
+    ASSERT_TRUE(form.LoadSettings(folder.File("Boiler.kpdr")));
+    CreateTables(form);
+    ClearRecordedMessages();
+    TDialogDriver::Expect<TFrmDBDesign>([this](TFrmDBDesign &d) {
+        d.CreateAllTables();
+        std::vector<std::string> made = Messages();
+        EXPECT_GE(made.size(), 6u);
+        for (const std::string &m : made)
+            EXPECT_EQ(m.find("テーブルを作成しました"), std::string::npos) << m;
+        EXPECT_EQ(Shell(db, "select count(*) from KP_CHARGE"), "5\n") << "no second set of master rows";
+
+        d.PageControl1->SetActivePageIndex(2);
+        ASSERT_EQ(d.ListBox1->Items().size(), 6u);
+        const std::vector<std::string> tables = d.ListBox1->Items();
+        const int charge = static_cast<int>(std::find(tables.begin(), tables.end(), "KP_CHARGE") - tables.begin());
+        ASSERT_LT(charge, 6);
+        d.ListBox1->SetItemIndex(charge);
+        PushMessageBoxAnswer(IDCANCEL);
+        d.DeleteAllRows();
+        EXPECT_EQ(Shell(db, "select count(*) from KP_CHARGE"), "5\n");
+        PushMessageBoxAnswer(IDOK);
+        d.DeleteAllRows();
+        EXPECT_EQ(Shell(db, "select count(*) from KP_CHARGE"), "0\n");
+        PushMessageBoxAnswer(IDCANCEL);
+        d.DeleteTable();
+        EXPECT_EQ(d.ListBox1->Items().size(), 6u);
+        d.ListBox1->SetItemIndex(charge);
+        PushMessageBoxAnswer(IDOK);
+        d.DeleteTable();
+        EXPECT_EQ(d.ListBox1->Items().size(), 5u);
+        EXPECT_EQ(Shell(db, "select count(*) from sqlite_master where name = 'KP_CHARGE'"), "0\n");
+
+        d.PageControl1->SetActivePageIndex(1);
+        // The table radios are one choice: the data table's click releases the master's.
+        TDialogDriver::Click(d, "RdTable0");
+        EXPECT_FALSE(d.TableRadios[5]->isChecked());
+        d.RadioGroup1->SetItemIndex(2);
+        d.RadioGroup1Click();
+        EXPECT_EQ(d.mgCreateTable->Cells(1, 2), "DATE") << "Oracle's date";
+        EXPECT_EQ(d.mgCreateTable->Cells(1, 3), "varchar2(14)");
+        TDialogDriver::Click(d, "btnCancel");
+    });
+    form.Setting1Execute();
 }
 
 TEST_F(IntakeWindows, RowDialogUpdatesInsertsAndDeletes) {
