@@ -133,6 +133,9 @@ TEST_F(TextFunctionsTest, RepeatingAndSubstituting) {
         {"=SUBSTITUTE(\"abc\",\"\",\"x\")", "abc"},
         {"=SUBSTITUTE(\"a-b-c\",\"-\",\"\")", "abc"},
         {"=LEN(SUBSTITUTE(REPT(\"a\",20000),\"a\",\"bb\"))", "#VALUE!"},
+        {"=LEN(REPT(\"a\",32766)&\"b\")", "32767"},
+        {"=REPT(\"a\",32767)&\"b\"", "#VALUE!"},
+        {"=LEN({\"a\",\"\"}&REPT(\"b\",32767))", "{(#VALUE!, 32767)}"},
     });
 }
 
