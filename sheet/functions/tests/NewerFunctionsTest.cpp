@@ -209,6 +209,8 @@ TEST_F(NewerFunctionsTest, FormulaAndSheetQueries) {
         {"=ISFORMULA(Sheet1:Sheet2!A1)", "#NAME?"},
         {"=ISFORMULA((A1,F1))", "#NAME?"},
         {"=ISFORMULA(1)", "#NAME?"},
+        {"=SUM(10,ISERROR(ISFORMULA(ABS(1)))*0,5)", "15"},
+        {"=SUM(10,ISERROR(FORMULATEXT(ABS(1)))*0,5)", "15"},
         {"=SHEET()", "1"},
         {"=SHEET(Sheet2!A1)", "2"},
         {"=SHEET(\"Sheet2\")", "2"},
