@@ -275,5 +275,32 @@ TEST(XlsFileUnsupportedFormulas, ReportTheCircleWithItsChainAndTheClosedBook) {
     EXPECT_FALSE(book.HasUnsupportedFormulaList());
 }
 
+// Iterative calculation: circular formulas settle, also one that folds a range, and the formulas that
+// read them get the settled values, not those of the first pass.
+TEST(XlsFileIterative, CircularFormulasSettleAndTheirReadersFollow) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    book.SetIterativeCalculation(true);
+    book.SetMaxIterations(100);
+    book.SetMaxIterationChange(0.001);
+    Formula(book, 1, 1, 1, "=B1/2+1"); // A1 = B1 / 2 + 1 and B1 = A1 meet at 2
+    Formula(book, 1, 1, 2, "=A1");
+    Formula(book, 1, 2, 1, "=A1*10");
+    Formula(book, 1, 5, 1, "=SUM(B5:B6)/2+1");
+    Formula(book, 1, 5, 2, "=A5");
+    Formula(book, 1, 7, 3, "=SUM(A1:A2)");
+    book.Recalc(true);
+    auto value = [&](int row, int col) {
+        TSingleFormulaValue v = book.ReadCell(row, col).AsFormula().Value;
+        EXPECT_TRUE(v.IsNumber()) << row << "," << col;
+        return v.IsNumber() ? v.Number : 0;
+    };
+    EXPECT_NEAR(value(1, 1), 2, 0.01);
+    EXPECT_NEAR(value(1, 2), 2, 0.01);
+    EXPECT_NEAR(value(5, 1), 2, 0.01);
+    EXPECT_NEAR(value(2, 1), value(1, 1) * 10, 1e-9);
+    EXPECT_NEAR(value(7, 3), value(1, 1) + value(2, 1), 1e-9);
+}
+
 } // namespace
 } // namespace sheet
