@@ -580,6 +580,10 @@ public:
     void ApplyFormatToRange(const TXlsCellRange &range, int formatIndex) override;
     int CellFormatIndex(int row, int col) override;
     int CellFormatIndexOnSheet(int sheet, int row, int col) override;
+    // As CELL reads a cell's format and its column's width.
+    int CellFormatIndex(int sheet, int row, int col) override;
+    TZvFormat FormatByIndex(int index) override;
+    int ColumnWidth(int sheet, int col) override;
     TZvFormat EffectiveCellFormat(const TZvFormat &baseFormat, int row, int col, bool withTableStyles) override;
 
     // --- Conditional formats of the active sheet (1-based, checked as "ConditionalFormatIndex").

@@ -133,6 +133,15 @@ int TXlsFile::CellFormatIndexOnSheet(int sheet, int row, int col) {
     return cells.GetCellXF(row - 1, col - 1, -1);
 }
 
+int TXlsFile::CellFormatIndex(int sheet, int row, int col) {
+    const int index = CellFormatIndexOnSheet(sheet, row, col);
+    return index < 0 ? 0 : index;
+}
+
+TZvFormat TXlsFile::FormatByIndex(int index) {
+    return FormatAt(index);
+}
+
 int TXlsFile::CellFormatIndex(int row, int col) {
     RequireActiveSheet();
     return CellFormatIndexOnSheet(FActiveSheet, row, col);

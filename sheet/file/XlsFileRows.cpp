@@ -262,6 +262,12 @@ int TXlsFile::ColWidthOnSheet(int sheet, int col) {
     return model.GetColWidth(col - 1, false);
 }
 
+int TXlsFile::ColumnWidth(int sheet, int col) {
+    const TSheet &model = SheetModel(sheet);
+    CheckRowCol(1, col);
+    return model.GetColWidth(col - 1, true);
+}
+
 int TXlsFile::ColWidth(int col) {
     RequireActiveSheet();
     return ColWidthOnSheet(FActiveSheet, col);

@@ -83,7 +83,8 @@ double NormalInverse(double p) {
     double q = p <= 0.5 ? p : 1 - p;
     // Start from the rational approximation of the lower tail (Abramowitz and Stegun 26.2.23).
     double t = std::sqrt(-2 * std::log(q));
-    double x0 = -(t - (2.515517 + t * (0.802853 + t * 0.010328)) / (1 + t * (1.432788 + t * (0.189269 + t * 0.001308))));
+    double x0 =
+        -(t - (2.515517 + t * (0.802853 + t * 0.010328)) / (1 + t * (1.432788 + t * (0.189269 + t * 0.001308))));
     double x = x0;
     bool converged = false;
     for (int step = 0; step < 100; ++step) {
@@ -224,7 +225,9 @@ double HypergeometricBySums(std::int64_t k, std::int64_t n, std::int64_t K, std:
     return SumByRatios(
         m, low, high, k, false,
         [&](std::int64_t i) { return static_cast<double>(K - i) * (n - i) / ((i + 1.0) * (N - K - n + i + 1)); },
-        [&](std::int64_t i) { return i * static_cast<double>(N - K - n + i) / (static_cast<double>(K - i + 1) * (n - i + 1)); });
+        [&](std::int64_t i) {
+            return i * static_cast<double>(N - K - n + i) / (static_cast<double>(K - i + 1) * (n - i + 1));
+        });
 }
 
 double PoissonBySums(std::int64_t k, bool cumulative, double mean) {
@@ -242,7 +245,8 @@ void TGammaDistToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormu
     else if (cumulative)
         result = FiniteNumber(LowerIncompleteGamma(x / beta, alpha));
     else
-        result = FiniteNumber(std::pow(x, alpha - 1) * std::exp(-x / beta) / std::pow(beta, alpha) / std::tgamma(alpha));
+        result =
+            FiniteNumber(std::pow(x, alpha - 1) * std::exp(-x / beta) / std::pow(beta, alpha) / std::tgamma(alpha));
 }
 
 void TGammaLnToken::CalcFromNumber(bool, TFormulaValue &result, double x) {
@@ -270,7 +274,8 @@ void TBinomDistToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormu
 void TChiDistToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormulaValue &result) {
     std::int64_t df = Whole(ArgAt(v, 2, 1));
     double x = ArgAt(v, 2, 0);
-    result = df <= 0 || x < 0 ? ErrorValue(ErrNum) : FiniteNumber(UpperIncompleteGamma(x / 2, static_cast<double>(df) / 2));
+    result =
+        df <= 0 || x < 0 ? ErrorValue(ErrNum) : FiniteNumber(UpperIncompleteGamma(x / 2, static_cast<double>(df) / 2));
 }
 
 void TGammaInvToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormulaValue &result) {
@@ -321,7 +326,8 @@ void THypGeomDistToken::CalcFromNumbers(const std::vector<double> &v, bool, TFor
         return;
     }
     if (N < DirectTermLimit)
-        result = FiniteNumber(BinomialCoefficient(k, K) * BinomialCoefficient(n - k, N - K) / BinomialCoefficient(n, N));
+        result =
+            FiniteNumber(BinomialCoefficient(k, K) * BinomialCoefficient(n - k, N - K) / BinomialCoefficient(n, N));
     else
         result = FiniteNumber(HypergeometricBySums(k, n, K, N));
 }
@@ -343,7 +349,7 @@ void TNegBinomDistToken::CalcFromNumbers(const std::vector<double> &v, bool, TFo
         result = ErrorValue(ErrNum);
     else if (f + s - 1 < DirectTermLimit)
         result = FiniteNumber(BinomialCoefficient(s - 1, f + s - 1) * std::pow(p, static_cast<double>(s)) *
-                     std::pow(1 - p, static_cast<double>(f)));
+                              std::pow(1 - p, static_cast<double>(f)));
     else
         result = FiniteNumber(p * BinomialBySums(s - 1, f + s - 1, false, p));
 }
@@ -413,8 +419,8 @@ void TWeibullToken::CalcFromNumbers(const std::vector<double> &v, bool, TFormula
     result = FiniteNumber(cumulative ? 1 - e : alpha / std::pow(beta, alpha) * std::pow(x, alpha - 1) * e);
 }
 
-void TChiTestToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result,
-                              std::uint8_t calcFlag, TCalcState *calcState, TBaseAggregate *) {
+void TChiTestToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
+                              TCalcState *calcState, TBaseAggregate *) {
     TFormulaValue operands[2]; // expected, actual
     for (int n = 0; n < 2; ++n) {
         list.EvalPreviousWithAgg(info, ArrayValueAggregate, operands[n], calcFlag, calcState);
@@ -449,12 +455,16 @@ void TChiTestToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TForm
         double d = a.Number - e.Number;
         sum += std::fabs(e.Number) <= DBL_MIN ? INFINITY : d * d / e.Number;
     }
-    if (std::isinf(sum) || sum == 0) {
+    if (std::isinf(sum)) {
         result = ErrorValue(ErrDiv0);
         return;
     }
     double df = rows > 1 && cols > 1 ? (rows - 1.0) * (cols - 1) : rows > 1 ? rows - 1 : cols - 1;
-    result = df == 0 ? ErrorValue(ErrNA) : FiniteNumber(UpperIncompleteGamma(sum / 2, df / 2));
+    // Counts that match what was expected exactly are the surest fit there is.
+    if (df == 0)
+        result = ErrorValue(ErrNA);
+    else
+        result = sum == 0 ? TFormulaValue::FromNumber(1) : FiniteNumber(UpperIncompleteGamma(sum / 2, df / 2));
 }
 
 void TZTestToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,

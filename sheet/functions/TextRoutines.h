@@ -8,10 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace sheet {
+#include "sheet/model/values/FormatLimits.h"
 
-// Text results of worksheet functions stop here; longer ones are #VALUE!.
-constexpr std::size_t MaxTextResultLength = 32767;
+namespace sheet {
 
 // Defined with the number-format engine, which cuts rendered text with it too.
 bool StartsSurrogatePair(std::u16string_view text, int index);

@@ -177,6 +177,13 @@ TEST_F(XlsFileDataTables, TablesWrittenThroughTheApiCalculateAndSurviveASave) {
     // A cell of the block without the anchor mark only takes its format.
     book.WriteCellValue(7, 3, -1,
                         TCellValue::FromFormula(TFormula::Create(u"{=TABLE(J5,J6)}", {}, TFormulaSpan::Create(2, 2, false))));
+    // A column-input table: the formulas of its top row, with J10 taking the values of A11:A13.
+    book.WriteCellValue(10, 10, -1, TCellValue::FromNumber(2));
+    formula(10, 2, u"=J10*10");
+    formula(10, 3, u"=J10+1");
+    for (int r = 11; r <= 13; ++r)
+        book.WriteCellValue(r, 1, -1, TCellValue::FromNumber(r - 9));
+    book.SetDataTable(TXlsCellRange::Create(11, 2, 13, 3), TCellAddress(), TCellAddress(10, 10));
     book.Recalc(true);
 
     TTempFolder folder;
@@ -196,10 +203,16 @@ TEST_F(XlsFileDataTables, TablesWrittenThroughTheApiCalculateAndSurviveASave) {
         int format = 0;
         EXPECT_EQ(file->ReadCellOnSheet(1, 2, 3, format).RichText.Text, u"{=TABLE(J1,)}");
         EXPECT_EQ(file->ReadCellOnSheet(1, 7, 3, format).RichText.Text, u"{=TABLE(J5,J6)}");
+        EXPECT_EQ(Result(*file, 11, 2), 20);
+        EXPECT_EQ(Result(*file, 13, 2), 40);
+        EXPECT_EQ(Result(*file, 13, 3), 5);
+        EXPECT_EQ(Result(*file, 10, 2), 20) << "the top row keeps the input's own value";
+        EXPECT_EQ(file->ReadCellOnSheet(1, 12, 3, format).RichText.Text, u"{=TABLE(,J10)}");
     }
     const auto csv = ReadCsv(ConvertWithLibreOffice(folder, path, "csv", "lo"));
     ExpectResultsAsCsv(again, csv, 2, 2, 2, 4);
     ExpectResultsAsCsv(again, csv, 6, 2, 7, 3);
+    ExpectResultsAsCsv(again, csv, 11, 2, 13, 3);
 }
 
 // What is not a two-part TABLE text is an array formula, and a table's inputs must be cells.

@@ -275,5 +275,66 @@ TEST(XlsFileUnsupportedFormulas, ReportTheCircleWithItsChainAndTheClosedBook) {
     EXPECT_FALSE(book.HasUnsupportedFormulaList());
 }
 
+// Iterative calculation: circular formulas settle, also one that folds a range, and the formulas that
+// read them get the settled values, not those of the first pass.
+TEST(XlsFileIterative, CircularFormulasSettleAndTheirReadersFollow) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    book.SetIterativeCalculation(true);
+    book.SetMaxIterations(100);
+    book.SetMaxIterationChange(0.001);
+    Formula(book, 1, 1, 1, "=B1/2+1"); // A1 = B1 / 2 + 1 and B1 = A1 meet at 2
+    Formula(book, 1, 1, 2, "=A1");
+    Formula(book, 1, 2, 1, "=A1*10");
+    Formula(book, 1, 5, 1, "=SUM(B5:B6)/2+1");
+    Formula(book, 1, 5, 2, "=A5");
+    Formula(book, 1, 7, 3, "=SUM(A1:A2)");
+    book.Recalc(true);
+    auto value = [&](int row, int col) {
+        TSingleFormulaValue v = book.ReadCell(row, col).AsFormula().Value;
+        EXPECT_TRUE(v.IsNumber()) << row << "," << col;
+        return v.IsNumber() ? v.Number : 0;
+    };
+    EXPECT_NEAR(value(1, 1), 2, 0.01);
+    EXPECT_NEAR(value(1, 2), 2, 0.01);
+    EXPECT_NEAR(value(5, 1), 2, 0.01);
+    EXPECT_NEAR(value(2, 1), value(1, 1) * 10, 1e-9);
+    EXPECT_NEAR(value(7, 3), value(1, 1) + value(2, 1), 1e-9);
+}
+
+// CELL reads the workbook's own formats and column widths: the lock, the alignment prefix of a text
+// and the width in whole characters (10.71 characters show as 10, the default 8.43 as 8, a hidden
+// column as 0).
+TEST(XlsFileFunctions, CellReadsTheFormatsAndWidthsOfTheWorkbook) {
+    RegisterWorksheetFunctions();
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    book.StoreColWidth(1, static_cast<int>(10.71 * 256));
+    book.StoreColHidden(3, true);
+    auto formatWith = [&](auto change) {
+        TZvFormat f = book.FormatAt(0);
+        change(f);
+        return book.AddFormat(f);
+    };
+    book.WriteCellValue(1, 2, formatWith([](TZvFormat &f) { f.Locked = false; }), TCellValue::FromNumber(5));
+    int row = 2; // texts in B2:B6
+    for (int alignment : {haCenter, haCenterContinuous, haRight, haFill, haLeft})
+        book.WriteCellValue(row++, 2, formatWith([alignment](TZvFormat &f) { f.HAlignment = alignment; }),
+                            TCellValue::FromString(u"t"));
+    const std::pair<const char *, const char16_t *> cases[] = {
+        {"=CELL(\"protect\",B1)", u"0"}, {"=CELL(\"protect\",B2)", u"1"}, {"=CELL(\"protect\",D9)", u"1"},
+        {"=CELL(\"prefix\",B2)", u"^"},  {"=CELL(\"prefix\",B3)", u"^"},  {"=CELL(\"prefix\",B4)", u"\""},
+        {"=CELL(\"prefix\",B5)", u"\\"}, {"=CELL(\"prefix\",B6)", u"'"},  {"=CELL(\"prefix\",B1)", u""},
+        {"=CELL(\"width\",A1)", u"10"},  {"=CELL(\"width\",B1)", u"8"},   {"=CELL(\"width\",C1)", u"0"},
+    };
+    row = 10;
+    for (const auto &c : cases)
+        Formula(book, 1, row++, 8, c.first);
+    book.Recalc(true);
+    row = 10;
+    for (const auto &c : cases)
+        EXPECT_EQ(book.ReadCell(row++, 8).AsFormula().Value.ToString(), c.second) << c.first;
+}
+
 } // namespace
 } // namespace sheet

@@ -90,11 +90,14 @@ void TFormulaCache::Recalculate(TExcelFile *workbook, int sheet) {
         return;
     int passes = workbook->MaxIterations();
     double epsilon = workbook->MaxIterationChange();
-    for (int pass = 1; pass < passes; ++pass) {
+    // The last of the passes is the one over the whole sheet below.
+    for (int pass = 1; pass + 1 < passes; ++pass) {
         bool converged = true;
         for (TFormulaChainRecord *r : circular) {
             TSingleFormulaValue before = r->CachedValue();
             NextCalcStamp();
+            // A range folded before holds the values of the step before.
+            workbook->InvalidateCalcCaches();
             TCalcState state;
             r->Compute(workbook, FCalcStamp, sheet, state);
             TSingleFormulaValue after = r->CachedValue();
@@ -103,6 +106,17 @@ void TFormulaCache::Recalculate(TExcelFile *workbook, int sheet) {
         }
         if (converged)
             break;
+    }
+    // The formulas that read the circular ones were calculated before these settled.
+    if (passes > 1) {
+        NextCalcStamp();
+        workbook->InvalidateCalcCaches();
+        for (TFormulaChainRecord *r = FFirst, *next = nullptr; r; r = next) {
+            next = r->Next;
+            workbook->SetUnsupportedFormulaCell(sheetName, r->Row() + 1, r->Col() + 1);
+            TCalcState state;
+            r->Compute(workbook, FCalcStamp, sheet, state);
+        }
     }
     // What the passes cached holds values of earlier passes.
     workbook->InvalidateCalcCaches();

@@ -119,6 +119,13 @@ TEST(TokenListTest, SkippedBranchesLeaveThePositionBeforeTheArguments) {
 TEST(TokenListTest, ReferenceTokensWrapAndTurnIntoRefErrors) {
     EXPECT_EQ(WrapRow(-1, 1), 65535);
     EXPECT_EQ(WrapRowSigned(40000, false, 1), -25536);
+    // One row above a formula in the first row is the last row of the grid; one below the last, the first.
+    TAreaNToken above(tkAreaN, -1, -1, 0, 0, false, false, false, false, 2);
+    EXPECT_EQ(above.ResolvedRow1(0), MaxRowIndex);
+    EXPECT_EQ(above.ResolvedRow1(1), 0);
+    TAreaNToken below(tkAreaN, 1, 1, 0, 0, false, false, false, false, 2);
+    EXPECT_EQ(below.ResolvedRow2(MaxRowIndex), 0);
+    EXPECT_EQ(below.ResolvedRow2(MaxRowIndex - 1), MaxRowIndex);
     TRefToken ref(tkRef, 5, 0, false, false);
     ref.MakeRefError();
     ref.MakeRefError();

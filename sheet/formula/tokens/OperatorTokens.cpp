@@ -10,6 +10,7 @@
 #include "sheet/formula/tokens/Aggregates.h"
 #include "sheet/formula/tokens/Arguments.h"
 #include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/values/FormatLimits.h"
 
 namespace sheet {
 
@@ -106,7 +107,10 @@ public:
         EvalWithArgKinds(*this, list, info, result, false, kinds, values, calcFlag, calcState);
     }
     void CalcFromArgs(TWorkbookInfo *, std::vector<TFormulaValue> &args, TFormulaValue &result) override {
-        result = TFormulaValue::FromString(ValueToText(args[0]) + ValueToText(args[1]));
+        std::u16string text = ValueToText(args[0]) + ValueToText(args[1]);
+        // No cell holds a longer text, and chains of joins would otherwise grow without end.
+        result = text.size() > MaxTextResultLength ? TFormulaValue::FromError(ErrValue)
+                                                   : TFormulaValue::FromString(std::move(text));
     }
 };
 

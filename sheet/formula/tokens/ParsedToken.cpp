@@ -35,7 +35,11 @@ bool TBaseParsedToken::SkipArgs(TParsedTokenList &list) {
     return true;
 }
 
-void TBaseParsedToken::EvalRef(TParsedTokenList &, TWorkbookInfo *, TFormulaValue &result, std::uint8_t, TCalcState *) {
+void TBaseParsedToken::EvalRef(TParsedTokenList &list, TWorkbookInfo *, TFormulaValue &result, std::uint8_t,
+                               TCalcState *) {
+    // A token that gives no reference still takes its arguments along, so that the caller goes on
+    // before them and not inside them.
+    SkipArgs(list);
     result = TFormulaValue::FromError(ErrNA);
 }
 

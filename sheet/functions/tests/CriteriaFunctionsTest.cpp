@@ -44,6 +44,8 @@ TEST_F(CriteriaFunctionsTest, CountIf) {
         {"=COUNTIF(F1:F10,\"\")", "1"},
         {"=COUNTIF(F1:F10,\"=\")", "1"},
         {"=COUNTIF(F1:F20,\"\")", "11"},
+        {"=COUNTIF(F:F,\"\")", "1048567"},
+        {"=COUNTIF(F:F,\"<>\")", "9"},
         {"=COUNTIF(F1:F10,\"<>\")", "9"},
         {"=COUNTIF(F1:F10,B5)", "1"},
         {"=COUNTIF(F1:F10,)", "1"},

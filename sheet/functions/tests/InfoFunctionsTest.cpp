@@ -41,6 +41,10 @@ TEST_F(InfoFunctionsTest, IsRef) {
         {"=ISREF((A1,B2))", "TRUE"},
         {"=ISREF(5)", "FALSE"},
         {"=ISREF(\"A1\")", "FALSE"},
+        {"=ISREF(1+1)", "FALSE"},
+        // What is no reference still takes its arguments along: the sum goes on before them.
+        {"=SUM(10,ISREF(1+1)*0,5)", "15"},
+        {"=SUM(10,ISREF(VLOOKUP(1,A1:C5,3,FALSE))*0,5)", "15"},
     });
 }
 

@@ -22,6 +22,15 @@ TEST_F(ReferenceFunctionsTest, Offset) {
         {"=ROW(OFFSET(A1,1,1,-2,-2))", "1"},
         {"=OFFSET(A1,\"x\",0)", "#VALUE!"},
         {"=OFFSET(A1,B3,0)", "#DIV/0!"},
+        {"=ROW(OFFSET(A1,1048575,0))", "1048576"},
+        {"=OFFSET(A1,1048576,0)", "#REF!"},
+        {"=COLUMN(OFFSET(A1,0,16383))", "16384"},
+        {"=OFFSET(A1,0,16384)", "#REF!"},
+        {"=ROWS(OFFSET(A1,0,0,1048576))", "1048576"},
+        {"=OFFSET(A1,0,0,1048577)", "#REF!"},
+        {"=OFFSET(A1,0,0,1,0)", "#REF!"},
+        {"=OFFSET(A1,2147483648,0)", "#NUM!"},
+        {"=OFFSET((A1,B1),0,0)", "#REF!"},
     });
     EXPECT_EQ(Show("=OFFSET(A1,0,0,2,1)", true), "{(1), (2)}");
 }
@@ -67,6 +76,11 @@ TEST_F(ReferenceFunctionsTest, ChooseAndAddress) {
         {"=ADDRESS(3,28,4,TRUE,\"S\")", "S!AB3"},
         {"=ADDRESS(0,1)", "#VALUE!"},
         {"=ADDRESS(1,16385)", "#VALUE!"},
+        {"=ADDRESS(1048576,16384)", "$XFD$1048576"},
+        {"=ADDRESS(1048577,1)", "#VALUE!"},
+        {"=ADDRESS(1,1,4)", "A1"},
+        {"=ADDRESS(1,1,0)", "#VALUE!"},
+        {"=ADDRESS(1,1,1,TRUE,\"It's\")", "'It''s'!$A$1"},
     });
 }
 

@@ -51,6 +51,16 @@ TEST_F(TextFunctionsTest, CuttingAndMeasuring) {
         {"=REPLACE(\"abcdef\",2,3,\"X\")", "aXef"},
         {"=REPLACE(\"abc\",0,1,\"x\")", "#VALUE!"},
         {"=REPLACE(\"abc\",2,10,\"\")", "a"},
+        {"=REPLACE(\"abc\",4,1,\"x\")", "abcx"},
+        {"=REPLACE(\"abc\",3,1,\"x\")", "abx"},
+        {"=MID(\"abc\",3,1)", "c"},
+        {"=MID(\"abc\",1,0)", ""},
+        {"=MID(\"abc\",1,2147483647)", "abc"},
+        {"=MID(\"abc\",1,2147483648)", "#NUM!"},
+        {"=LEFT(\"abc\",3)", "abc"},
+        {"=LEFT(\"abc\",0)", ""},
+        {"=RIGHT(\"abc\",3)", "abc"},
+        {"=RIGHT(\"abc\",0)", ""},
     });
     EXPECT_EQ(Show("=MID(\"abcdef\",{1,3},2)"), "{(ab, cd)}");
     EXPECT_EQ(Show("=LEN({\"a\",\"bb\";\"ccc\",1})"), "{(1, 2), (3, 1)}");
@@ -103,7 +113,9 @@ TEST_F(TextFunctionsTest, TextJoinSkipsEmptyPiecesWithTheirDelimiters) {
 TEST_F(TextFunctionsTest, CodesAndCharacters) {
     CheckAll({
         {"=CHAR(65)", "A"},
+        {"=CHAR(255)", "\u00ff"},
         {"=CHAR(256)", "#VALUE!"},
+        {"=CHAR(2147483648)", "#NUM!"},
         {"=CHAR(-1)", "#VALUE!"},
         {"=CODE(\"\")", "#VALUE!"},
         {"=CODE(\"A\")", "65"},
@@ -125,11 +137,17 @@ TEST_F(TextFunctionsTest, RepeatingAndSubstituting) {
         {"=LEN(REPT(\"a\",32767))", "32767"},
         {"=REPT(\"a\",32768)", "#VALUE!"},
         {"=REPT(\"ab\",2000000000)", "#VALUE!"},
+        {"=REPT(\"ab\",2147483647)", "#VALUE!"},
+        {"=REPT(\"ab\",2147483648)", "#NUM!"},
         {"=REPT(\"\",2000000000)", ""},
         {"=SUBSTITUTE(\"aaa\",\"aa\",\"x\",2)", "ax"},
         {"=SUBSTITUTE(\"aaa\",\"aa\",\"x\")", "xa"},
         {"=SUBSTITUTE(\"abc\",\"b\",\"x\",3)", "abc"},
         {"=SUBSTITUTE(\"abc\",\"b\",\"x\",0)", "#VALUE!"},
+        {"=SUBSTITUTE(\"abcb\",\"b\",\"x\",1)", "axcb"},
+        {"=SUBSTITUTE(\"abcb\",\"b\",\"x\",2)", "abcx"},
+        {"=SUBSTITUTE(\"abc\",\"b\",\"x\",2147483647)", "abc"},
+        {"=SUBSTITUTE(\"abc\",\"b\",\"x\",2147483648)", "#NUM!"},
         {"=SUBSTITUTE(\"abc\",\"\",\"x\")", "abc"},
         {"=SUBSTITUTE(\"a-b-c\",\"-\",\"\")", "abc"},
         {"=LEN(SUBSTITUTE(REPT(\"a\",20000),\"a\",\"bb\"))", "#VALUE!"},
@@ -192,6 +210,9 @@ TEST_F(TextFunctionsTest, JoinedTextLengthLimit) {
         {"=TEXTJOIN(\",\",TRUE,REPT(\"a\",32766),\"b\")", "#VALUE!"},
         {"=LEN(CONCAT(REPT(\"a\",32766),\"b\"))", "32767"},
         {"=CONCAT(REPT(\"a\",32767),\"b\")", "#VALUE!"},
+        {"=LEN(REPT(\"a\",32766)&\"b\")", "32767"},
+        {"=REPT(\"a\",32767)&\"b\"", "#VALUE!"},
+        {"=LEN({\"a\",\"\"}&REPT(\"b\",32767))", "{(#VALUE!, 32767)}"},
     });
     // The same limit for the cells of a range: Z1 holds 32766 characters, Z2 one.
     Book.SetText(1, 1, 26, std::u16string(32766, u'a'));
@@ -201,6 +222,8 @@ TEST_F(TextFunctionsTest, JoinedTextLengthLimit) {
         {"=TEXTJOIN(\",\",TRUE,Z1:Z2)", "#VALUE!"},
         {"=LEN(CONCAT(Z1:Z2))", "32767"},
         {"=CONCAT(Z1:Z2,\"c\")", "#VALUE!"},
+        {"=LEN(Z1&Z2)", "32767"},
+        {"=Z1&Z2&\"c\"", "#VALUE!"},
     });
 }
 

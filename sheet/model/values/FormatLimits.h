@@ -1,6 +1,8 @@
 // Fixed size limits of a worksheet and of the texts the file formats carry.
 #pragma once
 
+#include <cstddef>
+
 namespace sheet {
 
 constexpr int MaxRowIndex = 1048575; // 0-based
@@ -16,6 +18,7 @@ constexpr int MaxValidationErrorText = 225;
 constexpr int MaxValidationPromptTitle = 32;
 constexpr int MaxValidationPromptText = 255;
 constexpr int MaxCommentAuthorLength = 54;
+constexpr std::size_t MaxTextResultLength = 32767; // the longest text a cell holds; longer formula results are #VALUE!
 constexpr int MaxRowHeightTwips = 8190;
 constexpr double MinFontSizePoints = 1.0;
 constexpr double MaxFontSizePoints = 409.0;
