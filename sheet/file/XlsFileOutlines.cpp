@@ -71,13 +71,12 @@ struct TOutlineLine {
             return;
         }
         CollapseOne(node, level + 2, true, 0); // shown, and no longer marked collapsed
-        Expand(node, true);
+        Expand(node, level, true);
     }
 
-    // Shows the group of the node, walking away from it; a nested group's lines are shown only
-    // while its node is shown and not collapsed. The first line after the group.
-    int Expand(int node, bool shown) const {
-        const int level = Level(node);
+    // Shows the lines deeper than level next to the node, walking away from it; a nested group's
+    // lines are shown only while its node is shown and not collapsed. The first line after them.
+    int Expand(int node, int level, bool shown) const {
         int i = node + Step();
         while (Inside(i) && Level(i) > level) {
             if (Level(i) == level + 1) {
@@ -87,8 +86,10 @@ struct TOutlineLine {
                 continue;
             }
             // A deeper line starts a nested group whose node is the line before it in walking order.
+            // Right after the node itself (levels may skip one) the deeper lines are its own detail.
             const int nested = i - Step();
-            i = Expand(nested, shown && !Hidden(nested) && !Collapsed(nested));
+            i = nested == node ? Expand(node, level + 1, shown)
+                               : Expand(nested, Level(nested), shown && !Hidden(nested) && !Collapsed(nested));
         }
         return i;
     }

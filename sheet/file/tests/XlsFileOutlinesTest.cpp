@@ -36,7 +36,7 @@ TEST(XlsFileOutlines, NodesByTheSummarySide) {
         int Row;
         bool Node;
     } cases[] = {
-        {true, 1, false}, {true, 2, false}, {true, 7, true}, {true, 9, true}, {true, 4, false},
+        {true, 1, false},  {true, 2, false}, {true, 7, true},   {true, 9, true},   {true, 4, false},
         {false, 1, false}, {false, 3, true}, {false, 7, false}, {false, 9, false},
     };
     for (const auto &c : cases) {
@@ -77,6 +77,30 @@ TEST(XlsFileOutlines, CollapsingToALevelAndOneNode) {
     EXPECT_EQ(Hidden(book, 1, 9), ".........");
     book.CollapseRowOutlineNode(5, true); // no node: nothing
     EXPECT_EQ(Hidden(book, 1, 9), ".........");
+}
+
+// Levels set one by one may skip a level: a node at 0 over detail at 2, with a collapsed
+// sub-group at 3 inside it, on either summary side.
+TEST(XlsFileOutlines, ANodeWhoseDetailSkipsALevelExpands) {
+    for (const bool below : {true, false}) {
+        SCOPED_TRACE(below);
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        book.SetRowSummaryBelowDetail(below);
+        const int node = below ? 6 : 2, inner = 4;
+        book.StoreRowOutlineLevel(below ? 2 : 3, below ? 5 : 6, 2);
+        book.StoreRowOutlineLevel(below ? 2 : 5, below ? 3 : 6, 3);
+        book.WriteCellNumber(7, 1, -1, 1);
+        ASSERT_TRUE(book.RowIsOutlineNode(node));
+        ASSERT_TRUE(book.RowIsOutlineNode(inner));
+        book.CollapseRowOutlineNode(inner, true);
+        book.CollapseRowOutlineNode(node, true);
+        EXPECT_EQ(Hidden(book, 1, 7), below ? ".hhhh.." : "..hhhh.");
+        book.CollapseRowOutlineNode(node, false);
+        EXPECT_EQ(Hidden(book, 1, 7), below ? ".hh...." : "....hh.");
+        EXPECT_FALSE(book.RowOutlineNodeCollapsed(node));
+        EXPECT_TRUE(book.RowOutlineNodeCollapsed(inner));
+    }
 }
 
 TEST(XlsFileOutlines, ColumnsGroupTheSameWay) {
@@ -120,9 +144,8 @@ TEST(XlsFileSubtotals, CaptionWordsFollowTheFunctionCodeIgnoringHiddenRows) {
     const struct {
         int Code;
         const char16_t *Word;
-    } cases[] = {{1, u"Average"}, {2, u"Count"},    {3, u"Count"},   {9, u"Total"}, {11, u"Varp"},
-                 {101, u"Average"}, {103, u"Count"}, {109, u"Total"}, {110, u"Var"}, {12, u"Total"},
-                 {0, u"Total"}};
+    } cases[] = {{1, u"Average"}, {2, u"Count"},   {3, u"Count"}, {9, u"Total"},  {11, u"Varp"}, {101, u"Average"},
+                 {103, u"Count"}, {109, u"Total"}, {110, u"Var"}, {12, u"Total"}, {0, u"Total"}};
     for (const auto &c : cases)
         EXPECT_EQ(TXlsFile::SubtotalCaption(c.Code), c.Word) << c.Code;
 }
