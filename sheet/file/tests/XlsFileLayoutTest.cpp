@@ -6,16 +6,16 @@
 #include <functional>
 
 #include "platform/system/CodePage.h"
-#include "sheet/file/RenderEngine.h"
-#include "sheet/file/XlsFile.h"
-#include "sheet/file/tests/ErrorCodes.h"
-#include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Limits.h"
+#include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/PageSetup.h"
 #include "sheet/model/values/PaperSizes.h"
+#include "sheet/file/RenderEngine.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/file/tests/ErrorCodes.h"
 
 namespace sheet {
 namespace {
@@ -140,9 +140,12 @@ TEST_F(XlsFileLayout, PageBreaksAreKeptByTheNumberGiven) {
     EXPECT_EQ(Book.HorizontalPageBreakCount() + Book.VerticalPageBreakCount(), 0);
 
     const std::vector<std::pair<std::function<void()>, int>> refused = {
-        {[&] { Book.InsertRowPageBreak(-1); }, 3}, {[&] { Book.InsertRowPageBreak(ActiveMaxRowCount() + 1); }, 3},
-        {[&] { Book.HasRowPageBreak(-1); }, 3},    {[&] { Book.DeleteRowPageBreak(-1); }, 3},
-        {[&] { Book.InsertColPageBreak(-1); }, 4}, {[&] { Book.HasColPageBreak(ActiveMaxColCount() + 1); }, 4},
+        {[&] { Book.InsertRowPageBreak(-1); }, 3},
+        {[&] { Book.InsertRowPageBreak(ActiveMaxRowCount() + 1); }, 3},
+        {[&] { Book.HasRowPageBreak(-1); }, 3},
+        {[&] { Book.DeleteRowPageBreak(-1); }, 3},
+        {[&] { Book.InsertColPageBreak(-1); }, 4},
+        {[&] { Book.HasColPageBreak(ActiveMaxColCount() + 1); }, 4},
         {[&] { Book.DeleteColPageBreak(-1); }, 4},
     };
     for (std::size_t i = 0; i < refused.size(); ++i)
@@ -306,10 +309,11 @@ TEST_F(XlsFileLayout, ColumnFormatsAndOptions) {
     EXPECT_EQ(Book.ColFormat(12), boldIndex);
     EXPECT_EQ(Book.ColOptions(12), 2);
 
-    for (auto action : std::vector<std::function<void()>>{
-             [&] { Book.ColFormat(0); }, [&] { Book.ApplyColFormat(ActiveMaxColCount() + 1, 0, false); },
-             [&] { Book.ApplyColFormatRange(1, 0, 0, false); }, [&] { Book.StoreColOptions(0, 1); },
-             [&] { Book.ColIsEmpty(-3); }})
+    for (auto action : std::vector<std::function<void()>>{[&] { Book.ColFormat(0); },
+                                                          [&] { Book.ApplyColFormat(ActiveMaxColCount() + 1, 0, false); },
+                                                          [&] { Book.ApplyColFormatRange(1, 0, 0, false); },
+                                                          [&] { Book.StoreColOptions(0, 1); },
+                                                          [&] { Book.ColIsEmpty(-3); }})
         EXPECT_EQ(CoreErrorOf(action), 4);
 }
 
@@ -413,11 +417,8 @@ TEST_F(XlsFileLayout, BuiltInStyleNamesCountOutlineLevelsFromOne) {
         const char16_t *name;
         int kind, level;
     };
-    for (const Case &c : std::vector<Case>{{u"Normal", 0, 0},
-                                           {u"RowLevel_1", 1, 1},
-                                           {u"ColLevel_7", 2, 7},
-                                           {u"Good", 26, 0},
-                                           {u"Heading 1", 16, 0}}) {
+    for (const Case &c : std::vector<Case>{{u"Normal", 0, 0}, {u"RowLevel_1", 1, 1}, {u"ColLevel_7", 2, 7},
+                                           {u"Good", 26, 0}, {u"Heading 1", 16, 0}}) {
         int kind = -1, level = -1;
         ASSERT_TRUE(Book.TryParseBuiltInStyleName(c.name, kind, level)) << Utf16ToUtf8(c.name);
         EXPECT_EQ(kind, c.kind) << Utf16ToUtf8(c.name);

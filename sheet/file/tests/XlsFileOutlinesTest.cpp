@@ -36,7 +36,7 @@ TEST(XlsFileOutlines, NodesByTheSummarySide) {
         int Row;
         bool Node;
     } cases[] = {
-        {true, 1, false},  {true, 2, false}, {true, 7, true},   {true, 9, true},   {true, 4, false},
+        {true, 1, false}, {true, 2, false}, {true, 7, true}, {true, 9, true}, {true, 4, false},
         {false, 1, false}, {false, 3, true}, {false, 7, false}, {false, 9, false},
     };
     for (const auto &c : cases) {
@@ -144,8 +144,9 @@ TEST(XlsFileSubtotals, CaptionWordsFollowTheFunctionCodeIgnoringHiddenRows) {
     const struct {
         int Code;
         const char16_t *Word;
-    } cases[] = {{1, u"Average"}, {2, u"Count"},   {3, u"Count"}, {9, u"Total"},  {11, u"Varp"}, {101, u"Average"},
-                 {103, u"Count"}, {109, u"Total"}, {110, u"Var"}, {12, u"Total"}, {0, u"Total"}};
+    } cases[] = {{1, u"Average"}, {2, u"Count"},    {3, u"Count"},   {9, u"Total"}, {11, u"Varp"},
+                 {101, u"Average"}, {103, u"Count"}, {109, u"Total"}, {110, u"Var"}, {12, u"Total"},
+                 {0, u"Total"}};
     for (const auto &c : cases)
         EXPECT_EQ(TXlsFile::SubtotalCaption(c.Code), c.Word) << c.Code;
 }

@@ -11,10 +11,10 @@
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/model/core/CoreMessages.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/formats/numfmt/FormatKind.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/workbook/document/Workbook.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "testing/FileSizeLimit.h"
 #include "testing/TempFolder.h"
 

@@ -166,10 +166,9 @@ TEST(FileFormatCodes, AutomaticSavesTakeTheFormatFromTheExtension) {
         const char16_t *Name;
         int Format;
     } cases[] = {
-        {u"report.xls", ffXls},       {u"report.XLT", ffXls},   {u"report.xlsx", ffXlsx},
-        {u"report.xltx", ffXlsx},     {u"report.xlsm", ffXlsm}, {u"report.xltm", ffXlsm},
-        {u"report.pxl", ffPxl},       {u"report.csv", ffText},  {u"report.txt", ffText},
-        {u"report.dat", ffAutomatic}, {u"report", ffAutomatic}, {u"dir.xls/report", ffAutomatic},
+        {u"report.xls", ffXls},   {u"report.XLT", ffXls},     {u"report.xlsx", ffXlsx}, {u"report.xltx", ffXlsx},
+        {u"report.xlsm", ffXlsm}, {u"report.xltm", ffXlsm},   {u"report.pxl", ffPxl},   {u"report.csv", ffText},
+        {u"report.txt", ffText},  {u"report.dat", ffAutomatic}, {u"report", ffAutomatic}, {u"dir.xls/report", ffAutomatic},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(FileFormatFromExtension(c.Name), c.Format) << Utf16ToUtf8(c.Name);
@@ -372,7 +371,7 @@ TEST(MemoryWorkbookFiles, FixedWidthTextCutsItsColumns) {
     book.ImportFixedWidthText(u"温度  21.5  x\r\nab\"c 1,5   \r\n\r\n  end\n", {4, 6}, 2, 1, nullptr);
     EXPECT_EQ(book.ReadCell(2, 1).AsText(), u"温度");
     EXPECT_EQ(book.ReadCell(2, 2).AsText(), u"21.5"); // quoted: kept as the text it was
-    EXPECT_EQ(book.ReadCell(2, 3).AsText(), u"x");    // past the last width
+    EXPECT_EQ(book.ReadCell(2, 3).AsText(), u"x");     // past the last width
     EXPECT_EQ(book.ReadCell(3, 1).AsText(), u"ab\"c");
     EXPECT_EQ(book.ReadCell(3, 2).AsText(), u" 1,5"); // leading blanks are the field's
     EXPECT_TRUE(book.ReadCell(4, 1).IsEmpty());
@@ -401,7 +400,7 @@ TEST(MemoryWorkbookFormulas, UnsupportedFormulasAreListedAfresh) {
     ASSERT_TRUE(list);
     ASSERT_EQ(list->Count(), 1);
     EXPECT_EQ(book.UnsupportedFormulasList()->Count(), 1); // a new list each time
-    EXPECT_FALSE(book.HasUnsupportedFormulaList());        // detached again
+    EXPECT_FALSE(book.HasUnsupportedFormulaList()); // detached again
 }
 
 TEST(MemoryWorkbookFiles, AFileThatCannotBeOpenedSaysWhich) {

@@ -4,9 +4,9 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/core/Streams.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/workbook/records/BoundSheets.h"
 #include "sheet/workbook/records/ExcelRange.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 
 using namespace sheet;
 
