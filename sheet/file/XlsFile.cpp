@@ -378,6 +378,7 @@ void TXlsFile::ReadWorkbookStream(TStream &stream, int fileFormat, char16_t deli
         ImportTextOnOpen(stream, delimiter, firstRow, firstCol, columnFormats, encoding, detectByteOrderMarks);
         break;
     case ffPxl:
+        CheckStreamHasData(stream);
         OpenPocketExcelStream(stream, false);
         break;
     default:

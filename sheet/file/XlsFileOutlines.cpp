@@ -21,6 +21,7 @@ struct TOutlineLine {
     std::function<bool(int)> Hidden;
     std::function<void(int, bool)> SetHidden;
     std::function<bool(int)> Collapsed;
+    std::function<void(int, bool)> SetCollapsed;
     // The collapse rule for one line: hidden at or below level, else shown; node tells whether
     // the collapsed flag follows (mode 1 marks, 2 clears hidden nodes; shown nodes one level up
     // are marked).
@@ -64,20 +65,23 @@ struct TOutlineLine {
         if (!IsNode(node))
             return;
         const int level = Level(node);
+        // The collapse rule leaves lines outside every group alone, but the node of a top group
+        // still carries the mark that tells readers whether its group is shut.
         if (collapse) {
             CollapseOne(node, level + 1, true, 0);
+            SetCollapsed(node, true);
             for (int i = node + Step(); Inside(i) && Level(i) > level; i += Step())
                 CollapseOne(i, level + 1, IsNode(i), 0);
             return;
         }
         CollapseOne(node, level + 2, true, 0); // shown, and no longer marked collapsed
-        Expand(node, true);
+        SetCollapsed(node, false);
+        Expand(node, level, true);
     }
 
-    // Shows the group of the node, walking away from it; a nested group's lines are shown only
-    // while its node is shown and not collapsed. The first line after the group.
-    int Expand(int node, bool shown) const {
-        const int level = Level(node);
+    // Shows the lines deeper than level next to the node, walking away from it; a nested group's
+    // lines are shown only while its node is shown and not collapsed. The first line after them.
+    int Expand(int node, int level, bool shown) const {
         int i = node + Step();
         while (Inside(i) && Level(i) > level) {
             if (Level(i) == level + 1) {
@@ -87,8 +91,10 @@ struct TOutlineLine {
                 continue;
             }
             // A deeper line starts a nested group whose node is the line before it in walking order.
+            // Right after the node itself (levels may skip one) the deeper lines are its own detail.
             const int nested = i - Step();
-            i = Expand(nested, shown && !Hidden(nested) && !Collapsed(nested));
+            i = nested == node ? Expand(node, level + 1, shown)
+                               : Expand(nested, Level(nested), shown && !Hidden(nested) && !Collapsed(nested));
         }
         return i;
     }
@@ -100,6 +106,14 @@ TOutlineLine RowLine(TSheet &sheet, int lastUsed) {
     line.Hidden = [&sheet](int row) { return sheet.GetRowHidden(row - 1); };
     line.SetHidden = [&sheet](int row, bool hidden) { sheet.SetRowHidden(row - 1, hidden); };
     line.Collapsed = [&sheet](int row) { return (sheet.GetRowOptions(row - 1) & RowCollapsedFlag) != 0; };
+    line.SetCollapsed = [&sheet](int row, bool collapsed) {
+        // Row options read 256 above the record's flags, and 0 for a row without a record.
+        const int stored = sheet.GetRowOptions(row - 1);
+        const int flags = stored ? stored - 256 : 0;
+        const int wanted = collapsed ? flags | RowCollapsedFlag : flags & ~RowCollapsedFlag;
+        if (wanted != flags)
+            sheet.SetRowOptions(row - 1, wanted);
+    };
     line.CollapseOne = [&sheet](int row, int level, bool node, int mode) {
         sheet.CollapseRow(row - 1, level, node, mode);
     };
@@ -114,6 +128,12 @@ TOutlineLine ColLine(TSheet &sheet, int lastUsed) {
     line.Hidden = [&sheet](int col) { return sheet.GetColHidden(col - 1); };
     line.SetHidden = [&sheet](int col, bool hidden) { sheet.SetColHidden(col - 1, hidden); };
     line.Collapsed = [&sheet](int col) { return (sheet.GetColOptions(col - 1) & ColCollapsedFlag) != 0; };
+    line.SetCollapsed = [&sheet](int col, bool collapsed) {
+        const int options = sheet.GetColOptions(col - 1);
+        const int wanted = collapsed ? options | ColCollapsedFlag : options & ~ColCollapsedFlag;
+        if (wanted != options)
+            sheet.SetColOptions(col - 1, wanted);
+    };
     line.CollapseOne = [&sheet](int col, int level, bool node, int mode) {
         sheet.CollapseCol(col - 1, level, node, mode);
     };

@@ -269,6 +269,51 @@ TEST(XlsFileNewDocumentProperties, CustomNamesAreFoundExactlyAndRemovedIgnoringC
     EXPECT_EQ(book.GetCustomPropertyNames(), std::vector<std::u16string>{u"Batch"});
 }
 
+// Every standard property set here comes back from an .xlsx save, ours and openpyxl's reading.
+TEST(XlsFileNewDocumentProperties, StandardPropertiesComeBackFromAnXlsx) {
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    const std::vector<std::pair<int, std::u16string>> standard = {{2, u"Title"},
+                                                                  {3, u"Subject"},
+                                                                  {4, u"Author"},
+                                                                  {5, u"kw"},
+                                                                  {6, u"Notes"},
+                                                                  {7, u"Monthly.xltx"},
+                                                                  {8, u"Saver"},
+                                                                  {9, u"3"},
+                                                                  {65537, u"Cat"},
+                                                                  {65549, u"Mgr"},
+                                                                  {65550, u"Plant Co"},
+                                                                  {65562, u"Draft"},
+                                                                  {65564, u"1.2"},
+                                                                  {18, u"Korvane"},
+                                                                  {12, u"2025-01-02T03:04:05Z"},
+                                                                  {13, u"2025-02-03T04:05:06Z"}};
+    for (const auto &[id, text] : standard)
+        book.SetStandardProperty(id, text);
+    TTempFolder folder;
+    const std::string path = folder.File("props.xlsx");
+    book.WriteWorkbookFile(Utf8ToUtf16(path), ffXlsx);
+    TXlsFile again(Utf8ToUtf16(path), true);
+    for (const auto &[id, text] : standard)
+        EXPECT_EQ(again.GetStandardProperty(id), text) << id;
+    std::string output;
+    ASSERT_EQ(
+        RunProgram(
+            {"/usr/bin/python3", "-c",
+             "import openpyxl, sys, zipfile\n"
+             "from openpyxl.packaging.extended import ExtendedProperties\n"
+             "from openpyxl.xml.functions import fromstring\n"
+             "p = openpyxl.load_workbook(sys.argv[1]).properties\n"
+             "app = ExtendedProperties.from_tree(fromstring(zipfile.ZipFile(sys.argv[1]).read('docProps/app.xml')))\n"
+             "print(p.title, p.revision, p.lastModifiedBy, app.Template, app.Company, sep='|')",
+             path},
+            &output),
+        0)
+        << output;
+    EXPECT_EQ(output, "Title|3|Saver|Monthly.xltx|Plant Co\n");
+}
+
 TEST(XlsFileNewDocumentProperties, SettingNeedsAnOpenFile) {
     TXlsFile book(true);
     try {

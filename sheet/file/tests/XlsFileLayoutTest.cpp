@@ -11,6 +11,7 @@
 #include "sheet/model/core/Streams.h"
 #include "sheet/model/formats/records/VirtualCells.h"
 #include "sheet/model/formats/records/ZvFormat.h"
+#include "sheet/model/values/PageSetup.h"
 #include "sheet/model/values/PaperSizes.h"
 #include "sheet/file/RenderEngine.h"
 #include "sheet/file/XlsFile.h"
@@ -176,6 +177,50 @@ TEST_F(XlsFileLayout, ColumnLevelsCoverBothBoundsAndOnlyRiseWithoutReplacing) {
     EXPECT_EQ(Book.ReadCell(5, 1).AsNumber(), 0);
     EXPECT_EQ(Book.ReadCell(5, 2).AsNumber(), 7);
     EXPECT_EQ(Book.ReadCell(5, 3).AsNumber(), 0);
+}
+
+// A paper size of no known dimensions takes them from the printer's own settings, when they are a
+// Windows printer's (two zero bytes, then its device mode): a known paper there, or a width and a
+// length in tenths of a millimetre.
+TEST_F(XlsFileLayout, APaperOfNoKnownSizeTakesThePrintersOwn) {
+    EXPECT_TRUE(Book.PrintPaperDimensions().PaperName.empty()) << "no printer data";
+    const struct {
+        std::size_t Size;
+        std::uint32_t Fields; // 2 paper, 4 length, 8 width
+        int Paper;
+        const char16_t *Name;
+        double Width, Height;
+    } cases[] = {
+        {200, 0x0C, 0, u"Custom", 826.77, 1169.29},
+        {200, 0x0E, 9, u"Custom", 826.77, 1169.29},
+        {200, 0x02, 9, u"A4", 826.77, 1169.29},
+        {200, 0x02, 49, u"", 0, 0},
+        {200, 0x08, 0, u"", 0, 0},
+        {86, 0x0C, 0, u"", 0, 0},
+        {87, 0x0C, 0, u"Custom", 826.77, 1169.29},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Size << " " << c.Fields << " " << c.Paper);
+        std::vector<std::uint8_t> mode(c.Size, 0);
+        auto put16 = [&](std::size_t at, int v) {
+            if (at + 1 < mode.size()) {
+                mode[at] = static_cast<std::uint8_t>(v & 0xFF);
+                mode[at + 1] = static_cast<std::uint8_t>(v >> 8);
+            }
+        };
+        mode[74] = static_cast<std::uint8_t>(c.Fields);
+        put16(80, c.Paper);
+        put16(82, 2970);
+        put16(84, 2100);
+        Book.SetPrinterDriverSettings(TPrinterDriverSettings(mode));
+        Book.SetPrintPaperSize(256); // user-defined: no size of its own
+        const TPaperDimensions paper = Book.PrintPaperDimensions();
+        EXPECT_EQ(paper.PaperName, c.Name);
+        EXPECT_NEAR(paper.Width, c.Width, 0.005);
+        EXPECT_NEAR(paper.Height, c.Height, 0.005);
+    }
+    Book.SetPrintPaperSize(9);
+    EXPECT_EQ(Book.PrintPaperDimensions().PaperName, u"A4") << "a known paper is its own";
 }
 
 // Records what the workbook object asks of the rendering engine.

@@ -79,6 +79,30 @@ TEST(XlsFileOutlines, CollapsingToALevelAndOneNode) {
     EXPECT_EQ(Hidden(book, 1, 9), ".........");
 }
 
+// Levels set one by one may skip a level: a node at 0 over detail at 2, with a collapsed
+// sub-group at 3 inside it, on either summary side.
+TEST(XlsFileOutlines, ANodeWhoseDetailSkipsALevelExpands) {
+    for (const bool below : {true, false}) {
+        SCOPED_TRACE(below);
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        book.SetRowSummaryBelowDetail(below);
+        const int node = below ? 6 : 2, inner = 4;
+        book.StoreRowOutlineLevel(below ? 2 : 3, below ? 5 : 6, 2);
+        book.StoreRowOutlineLevel(below ? 2 : 5, below ? 3 : 6, 3);
+        book.WriteCellNumber(7, 1, -1, 1);
+        ASSERT_TRUE(book.RowIsOutlineNode(node));
+        ASSERT_TRUE(book.RowIsOutlineNode(inner));
+        book.CollapseRowOutlineNode(inner, true);
+        book.CollapseRowOutlineNode(node, true);
+        EXPECT_EQ(Hidden(book, 1, 7), below ? ".hhhh.." : "..hhhh.");
+        book.CollapseRowOutlineNode(node, false);
+        EXPECT_EQ(Hidden(book, 1, 7), below ? ".hh...." : "....hh.");
+        EXPECT_FALSE(book.RowOutlineNodeCollapsed(node));
+        EXPECT_TRUE(book.RowOutlineNodeCollapsed(inner));
+    }
+}
+
 TEST(XlsFileOutlines, ColumnsGroupTheSameWay) {
     TXlsFile book;
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
@@ -114,6 +138,19 @@ TEST(XlsFileOutlines, LevelsAndFlagsReachXlrd) {
     TXlsFile again(Utf8ToUtf16(path));
     EXPECT_TRUE(again.RowOutlineNodeCollapsed(7));
     EXPECT_TRUE(again.ApplyOutlineStyles());
+
+    // The nodes of top groups lie outside every group, and are marked shut all the same.
+    book.CollapseRowOutlineNode(9, true);
+    book.CollapseColOutlineNode(4, true);
+    const std::string outer = folder.File("outer.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(outer), ffAutomatic);
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/outlines.py", outer}, &out), 0) << out;
+    for (const char *line : {"row 2 level 1 hidden 1", "row 9 level 0 hidden 0 collapsed 1", "col 3 level 1 hidden 1",
+                             "col 4 level 0 hidden 0 collapsed 1"})
+        EXPECT_NE(out.find(line), std::string::npos) << line << "\n" << out;
+    book.CollapseRowOutlineNode(9, false);
+    EXPECT_EQ(book.RowOptions(9) & 0x10, 0) << "an expanded node loses its mark";
+    EXPECT_EQ(book.RowOptions(1), 0) << "a row outside every group and no node is left alone";
 }
 
 TEST(XlsFileSubtotals, CaptionWordsFollowTheFunctionCodeIgnoringHiddenRows) {

@@ -78,6 +78,12 @@ TEST(XlsFileSheetPictures, TheBackgroundIsSetReadRemovedAndSaved) {
     EXPECT_TRUE(book.SheetBackground(type).empty());
 
     TTempFolder folder;
+    book.WriteWorkbookFile(U(folder.File("background.xlsx")), ffAutomatic);
+    TXlsFile package(U(folder.File("background.xlsx")));
+    package.SetActiveSheet(1);
+    EXPECT_EQ(Decoded(package.SheetBackground(type)), Decoded(png)) << "an xlsx keeps it too";
+    package.SetActiveSheet(2);
+    EXPECT_TRUE(package.SheetBackground(type).empty());
     book.WriteWorkbookFile(U(folder.File("background.xls")), ffAutomatic);
     TXlsFile again;
     again.ReadWorkbookFile(U(folder.File("background.xls")));
@@ -117,22 +123,27 @@ TEST(XlsFileSheetPictures, HeaderAndFooterPicturesKeepTheirSlotsThroughASave) {
     book.SetHeaderFooterImage(2, 5, nullptr, xitPng, nullptr);
 
     TTempFolder folder;
-    book.WriteWorkbookFile(U(folder.File("headers.xls")), ffAutomatic);
+    for (const char *name : {"headers.xls", "headers.xlsx"}) {
+        SCOPED_TRACE(name);
+        book.WriteWorkbookFile(U(folder.File(name)), ffAutomatic);
+        TXlsFile saved;
+        saved.ReadWorkbookFile(U(folder.File(name)));
+        ASSERT_TRUE(saved.HeaderFooterImage(0, 0, type, data));
+        EXPECT_EQ(type, xitPng);
+        EXPECT_EQ(data, logo);
+        ASSERT_TRUE(saved.HeaderFooterImage(1, 4, type, data));
+        EXPECT_EQ(type, xitJpeg);
+        EXPECT_EQ(data, seal);
+        EXPECT_FALSE(saved.HeaderFooterImage(2, 5, type, data));
+        EXPECT_FALSE(saved.HeaderFooterImage(0, 4, type, data));
+        const auto seen = saved.HeaderFooterImageProperties(1, 4);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->Anchor.Width, 160);
+        EXPECT_EQ(seen->Anchor.Height, 160);
+        EXPECT_EQ(seen->FileName, u"seal.jpg");
+    }
     TXlsFile again;
     again.ReadWorkbookFile(U(folder.File("headers.xls")));
-    ASSERT_TRUE(again.HeaderFooterImage(0, 0, type, data));
-    EXPECT_EQ(type, xitPng);
-    EXPECT_EQ(data, logo);
-    ASSERT_TRUE(again.HeaderFooterImage(1, 4, type, data));
-    EXPECT_EQ(type, xitJpeg);
-    EXPECT_EQ(data, seal);
-    EXPECT_FALSE(again.HeaderFooterImage(2, 5, type, data));
-    EXPECT_FALSE(again.HeaderFooterImage(0, 4, type, data));
-    const auto seen = again.HeaderFooterImageProperties(1, 4);
-    ASSERT_TRUE(seen);
-    EXPECT_EQ(seen->Anchor.Width, 160);
-    EXPECT_EQ(seen->Anchor.Height, 160);
-    EXPECT_EQ(seen->FileName, u"seal.jpg");
 
     // A GIF (one red pixel; Qt writes none) is stored as PNG, as pictures on the grid are.
     const TBytes gif = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xFF, 0x00,

@@ -283,6 +283,43 @@ TEST(XlsFileSave, AnExistingFileNeedsAllowOverwrite) {
     EXPECT_FALSE(again.TemplateFileFlag());
 }
 
+// A save without a format code takes it from the name, else from the default save format, else
+// from the last open; a template name marks the file a template for that save only.
+TEST(XlsFileSave, TheNameChoosesTheFormatAndTheTemplateMark) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    const struct {
+        const char *Name;
+        int DefaultFormat;
+        int Format; // as the file reopens
+        bool Template;
+    } cases[] = {
+        {"report.xltx", ffAutomatic, ffXlsx, true}, {"report.xlt", ffAutomatic, ffXls, true},
+        {"report.xltm", ffAutomatic, ffXlsm, true}, {"report.XLSX", ffAutomatic, ffXlsx, false},
+        {"report.dat", ffAutomatic, ffXls, false},  {"other.dat", ffXlsx, ffXlsx, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        book.DefaultFileFormat = c.DefaultFormat;
+        book.WriteWorkbookFile(Utf8ToUtf16(folder.File(c.Name)), ffAutomatic);
+        EXPECT_FALSE(book.TemplateFileFlag());
+        TXlsFile again(Utf8ToUtf16(folder.File(c.Name)));
+        EXPECT_EQ(again.LoadedFileFormat(), c.Format);
+        EXPECT_EQ(again.TemplateFileFlag(), c.Template);
+    }
+    // Refused saves leave no file.
+    book.SetStrictXml(true);
+    EXPECT_EQ(CoreErrorOf([&] { book.WriteWorkbookFile(Utf8ToUtf16(folder.File("strict.xlsm")), ffAutomatic); }), 204);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("strict.xlsm")));
+    book.WriteWorkbookFile(Utf8ToUtf16(folder.File("strict.xlsx")), ffAutomatic);
+    book.SetStrictXml(false);
+    book.Protection().SetOpenPassword(u"pw");
+    book.Protection().EncryptionType = 7;
+    EXPECT_EQ(AdapterErrorOf([&] { book.WriteWorkbookFile(Utf8ToUtf16(folder.File("kind7.xls")), ffAutomatic); }), 54);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("kind7.xls")));
+}
+
 // A save that fails names the file asked for and the system's reason, and leaves what stood under
 // that name and no partial file behind.
 TEST(XlsFileSave, AFileThatCannotBeWrittenIsSaidWithItsNameAndReason) {

@@ -176,6 +176,31 @@ TEST(FileFormatCodes, AutomaticSavesTakeTheFormatFromTheExtension) {
     EXPECT_FALSE(IsTemplateExtension(u"a.xlsx"));
 }
 
+// Header and footer texts split into their three sections by the exact upper-case codes.
+TEST(FileFormatCodes, HeaderAndFooterTextsSplitIntoTheirSections) {
+    struct TCase {
+        const char16_t *Text, *Left, *Center, *Right;
+    } cases[] = {
+        {u"Page &P of &N", u"", u"Page &P of &N", u""},
+        {u"&LLeft&RRight", u"Left", u"", u"Right"},
+        {u"&RRight&LLeft", u"Left", u"", u"Right"},
+        {u"&CMid&LLeft&RRight", u"Left", u"Mid", u"Right"},
+        {u"&lLeft&rRight", u"", u"&lLeft&rRight", u""},
+        {u"&L", u"", u"", u""},
+        {u"&", u"", u"&", u""},
+        {u"", u"", u"", u""},
+        {u"&Lx&R", u"x", u"", u""},
+        {u"&LA&C&RB", u"A", u"", u"B"},
+    };
+    for (const TCase &c : cases) {
+        std::u16string left = u"?", center = u"?", right = u"?";
+        SplitHeaderFooterText(c.Text, left, center, right);
+        EXPECT_EQ(left, c.Left) << Utf16ToUtf8(c.Text);
+        EXPECT_EQ(center, c.Center) << Utf16ToUtf8(c.Text);
+        EXPECT_EQ(right, c.Right) << Utf16ToUtf8(c.Text);
+    }
+}
+
 TEST(MemoryWorkbookFiles, BinaryAndPackageFormatsNeedTheFileLayers) {
     TMemoryWorkbook book(1);
     TMemoryStream stream;

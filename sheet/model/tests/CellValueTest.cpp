@@ -52,6 +52,11 @@ TEST(CellValue, TolerantConversions) {
     EXPECT_EQ(TCellValue::FromNumber(59).ToDateTime(false), 60);
     EXPECT_EQ(TCellValue::FromNumber(61).ToDateTime(false), 61);
     EXPECT_EQ(TCellValue::FromNumber(0).ToDateTime(true), 1462);
+    EXPECT_EQ(TCellValue::FromNumber(60).ToDateTime(false), 60);
+    EXPECT_EQ(TCellValue::FromNumber(3000000).ToDateTime(false), 0); // no date of either system
+    // Thousand separators go only from texts longer than three characters.
+    EXPECT_EQ(TCellValue::FromText(u"1,234").ToNumber(), 1234);
+    EXPECT_EQ(TCellValue::FromText(u"1,2").ToNumber(), 0);
     EXPECT_EQ(TCellValue::FromBoolean(true).ToString(), u"TRUE");
     EXPECT_EQ(TCellValue::FromError(ErrDiv0).ToString(), u"#DIV/0!");
     EXPECT_EQ(Formula(u"=1/0", TSingleFormulaValue::FromError(ErrDiv0)).ToString(), u"#DIV/0!");
@@ -64,6 +69,11 @@ TEST(CellValue, TolerantConversions) {
 TEST(CellValue, Variants) {
     EXPECT_TRUE(TCellValue::FromVariant(TVariantDate{3000000}).IsNumber());
     EXPECT_TRUE(TCellValue::FromVariant(TVariantDate{45000}).IsDateTime());
+    // Dates lie strictly between the two limits.
+    EXPECT_TRUE(TCellValue::FromVariant(TVariantDate{2958465.5}).IsDateTime());
+    EXPECT_TRUE(TCellValue::FromVariant(TVariantDate{2958466}).IsNumber());
+    EXPECT_TRUE(TCellValue::FromVariant(TVariantDate{-657434.5}).IsDateTime());
+    EXPECT_TRUE(TCellValue::FromVariant(TVariantDate{-657435}).IsNumber());
     EXPECT_TRUE(TCellValue::FromVariant(std::monostate()).IsEmpty());
     EXPECT_EQ(TCellValue::FromVariant(std::u16string(u"x")).AsText(), u"x");
     EXPECT_TRUE(TCellValue::FromVariant(true).AsBoolean());

@@ -21,6 +21,9 @@ TExcelString SheetNameString(const std::u16string &name) {
 
 std::u16string MakeValidSheetName(std::u16string_view text) {
     std::u16string name(text.substr(0, 31));
+    // The limit counts UTF-16 units; a character cut in half would be no character at all.
+    if (text.size() > 31 && name.back() >= 0xD800 && name.back() <= 0xDBFF)
+        name.pop_back();
     for (char16_t &c : name) {
         if (c == u'/' || c == u'\\' || c == u'?' || c == u'[' || c == u']' || c == u'*')
             c = u'_';

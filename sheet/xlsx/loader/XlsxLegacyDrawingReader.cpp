@@ -769,6 +769,7 @@ void TXlsxLegacyDrawingReader::ReadHeaderFooterShape(const TShapeTypes &types, T
         } else if (Is(FReader, VmlNs, u"imagedata")) {
             std::u16string partName;
             bytes = RelatedPicture(FReader.GetAttrTextNs(u"relid", OfficeNs), contentType, partName);
+            image->FileName = FReader.GetAttrTextNs(u"title", OfficeNs);
             ReadImageData(*image);
         } else
             FReader.SkipElement();

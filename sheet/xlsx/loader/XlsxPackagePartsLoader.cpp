@@ -173,6 +173,8 @@ void TXlsxPackagePartsLoader::ReadExtendedProperties(TFileProps &props) {
                 props.Extended->Company = FReader.ReadElementText();
             else if (name == u"Manager")
                 props.Extended->Manager = FReader.ReadElementText();
+            else if (name == u"Template")
+                props.Extended->Template = FReader.ReadElementText();
             else
                 FReader.SkipElement();
         });

@@ -324,7 +324,8 @@ void TXlsxSheetReader::ReadPageMargins() {
 void ReadPageSetupAttributes(const TOpenXmlReader &R, TSetupRecord &setup) {
     setup.SetPaperSize(R.GetAttrInt(u"paperSize", 1));
     setup.SetScale(R.GetAttrInt(u"scale", 100));
-    setup.SetFirstPageNumber(static_cast<std::int16_t>(R.GetAttrInt(u"firstPageNumber", 1)));
+    // An unsigned number in the file: a page number below 0 is written as its 32-bit complement.
+    setup.SetFirstPageNumber(static_cast<std::int16_t>(R.GetAttrInt64(u"firstPageNumber", 1) & 0xFFFF));
     setup.SetFitWidth(R.GetAttrInt(u"fitToWidth", 1));
     setup.SetFitHeight(R.GetAttrInt(u"fitToHeight", 1));
     setup.SetCopies(R.GetAttrInt(u"copies", 1));

@@ -400,6 +400,7 @@ void TXlsxPackagePartsWriter::WriteCorePropertiesPart(const TFileProps &props) {
     text(u"cp", u"keywords", core.Keywords);
     text(u"dc", u"description", core.Comments);
     text(u"cp", u"lastModifiedBy", core.LastSavedBySet ? core.LastSavedBy : core.Author);
+    text(u"cp", u"revision", core.RevisionNumber);
     text(u"cp", u"lastPrinted", core.LastPrinted);
     const std::u16string now = UtcW3cdtfText(FClock());
     auto date = [&](const std::u16string &name, bool set, const std::u16string &stored) {

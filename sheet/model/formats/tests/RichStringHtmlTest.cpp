@@ -171,6 +171,51 @@ TEST(RichStringHtml, ReaderRules) {
     EXPECT_EQ(read(u"<h1>T</h1>").Runs[0].Font.Size20, 480);
     EXPECT_EQ(read(u"<font color=zz size=x face=F>x</font>").Runs[0].FirstChar, -1);   // stops at the bad size
     EXPECT_EQ(read(u"<span style='font-weight:bold'>x</span>").Runs[0].FirstChar, -1); // spans are not read
+    // Sizes by every other road, against the 10-point base: attributes, tags and CSS.
+    const struct {
+        const char16_t *Html;
+        int Size20;
+    } sizes[] = {
+        {u"<font point-size=11.5>x</font>", 230},
+        {u"<font size=-1>x</font>", 160},
+        {u"<font size=+10>x</font>", 680},
+        {u"<font size=-10>x</font>", 160},
+        {u"<font size=2.5>x</font>", 180}, // halves round to even
+        {u"<font size=' 3 '>x</font>", 240},
+        {u"<big>x</big>", 240},
+        {u"<small>x</small>", 160},
+        {u"<font style='font-size:xx-small'>x</font>", 135},
+        {u"<font style='font-size:xxx-large'>x</font>", 720},
+        {u"<font style='font-size:larger'>x</font>", 240},
+        {u"<font style='font-size:smaller'>x</font>", 167},
+        {u"<font style='font-size:12pt'>x</font>", 240},
+        {u"<font style='font-size:1in'>x</font>", 1440},
+        {u"<font style='font-size:1pc'>x</font>", 240},
+        {u"<font style='font-size:1cm'>x</font>", 567},
+        {u"<font style='font-size:10mm'>x</font>", 567},
+        {u"<font style='font-size:2em'>x</font>", 400},
+        {u"<font style='font-size:3px'>x</font>", 45},
+        {u"<h6>x</h6>", 150},
+    };
+    for (const auto &c : sizes)
+        EXPECT_EQ(read(c.Html).Runs[0].Font.Size20, c.Size20) << Utf16ToUtf8(c.Html);
+    EXPECT_EQ(read(u"<font style='font-size:%'>x</font>").Runs[0].FirstChar, -1);
+    EXPECT_EQ(read(u"<tt>x</tt>").Runs[0].Font.Name, u"Courier New");
+    EXPECT_EQ(read(u"<s>x</s>").Runs[0].Font.Style, 4);
+    EXPECT_EQ(read(u"<sub>x</sub>").Runs[0].Font.Style, 16);
+    EXPECT_EQ(read(u"<sup>x</sup>").Runs[0].Font.Style, 8);
+    EXPECT_EQ(read(u"<u>x</u>").Runs[0].Font.Underline, 1);
+    EXPECT_EQ(read(u"<font style='font-weight:600'>x</font>").Runs[0].Font.Style, 1);
+    EXPECT_EQ(read(u"<font style='font-weight:bolder;font-style:italic'>x</font>").Runs[0].Font.Style, 3);
+    EXPECT_EQ(read(u"<font color=8>x</font>").Runs[0].Font.Color, TExcelColor::FromArgb(0xFF000000));
+    EXPECT_EQ(read(u"<font color=63>x</font>").Runs[0].FirstChar, -1);
+    // Closing tags pop to the font in force before them; a pop on an empty stack changes nothing.
+    const TRichString nested = read(u"<font size=7><font size=1>a</font>b</font>c");
+    ASSERT_EQ(nested.RunCount(), 3);
+    EXPECT_EQ(nested.Runs[0].Font.Size20, 160);
+    EXPECT_EQ(nested.Runs[1].Font.Size20, 680);
+    EXPECT_EQ(nested.Runs[2].Font, Base);
+    EXPECT_EQ(read(u"a</font>b").Runs[0].FirstChar, -1);
 }
 
 TEST(RichStringHtml, Tokeniser) {
@@ -179,7 +224,22 @@ TEST(RichStringHtml, Tokeniser) {
     std::u16string ol = THtmlParsedString(u"<ol type=I start=4><li>a<li>b<li>c<li>d<li>e</ol>").Text();
     EXPECT_EQ(ol.substr(0, 9), u"    IV. a");
     EXPECT_NE(ol.find(u"    VIII. e"), std::u16string::npos) << Utf16ToUtf8(ol);
+    const struct {
+        const char16_t *Html, *Text;
+    } lists[] = {
+        {u"<ol type=A start=26><li>a<li>b</ol>", u"    Z. a\n    AA. b"},
+        {u"<ol type=a start=x><li>a</ol>", u"    a. a"},
+        {u"<ol type=i start=3999><li>a<li>b</ol>", u"    mmmcmxcix. a\n    4000. b"},
+        {u"<OL START=2><LI>a</OL>", u"    2. a"},
+        {u"<ul><li>a<ul><li>b<ul><li>c</ul></ul></ul>", u"    \u2022 a\n        \u25E6 b\n            \u25AA c"},
+        {u"<ol><li>a<br>b</ol>c", u"    1. a\n       b\n\nc"},
+        {u"<div>a</div>b<h1>c</h1>d", u"a\nb\nc\nd"},
+        {u"a<p></p>b", u"a\n\nb"},
+    };
+    for (const auto &c : lists)
+        EXPECT_EQ(THtmlParsedString(c.Html).Text(), c.Text) << Utf16ToUtf8(c.Html);
     EXPECT_EQ(THtmlParsedString(u"a &bogus; b &amp; &#x41;&lt;").Text(), u"a &bogus; b & A<");
+    EXPECT_EQ(THtmlParsedString(u"&amp a&;b <>x").Text(), u"&amp a&;b <>x");
     EXPECT_EQ(THtmlParsedString(u"a < b").Text(), u"a < b");
     EXPECT_EQ(THtmlParsedString(u"  a \n\t b  ").Text(), u"a b");
     EXPECT_EQ(THtmlParsedString(u"<pre>a\r\n  b</pre>").Text(), u"a\n  b");

@@ -34,6 +34,11 @@ TEST(SheetNames, CleaningAndCaseFreeLookup) {
     EXPECT_EQ(MakeValidSheetName(u"Data'"), u"Data_");
     EXPECT_EQ(MakeValidSheetName(u"'Quoted"), u"'Quoted");
     EXPECT_EQ(MakeValidSheetName(std::u16string(40, u'x')), std::u16string(31, u'x'));
+    // A character outside the basic plane takes two of the 31 units and is never cut in half.
+    const std::u16string face = u"\U0001F600";
+    EXPECT_EQ(MakeValidSheetName(std::u16string(29, u'x') + face), std::u16string(29, u'x') + face);
+    EXPECT_EQ(MakeValidSheetName(std::u16string(30, u'x') + face), std::u16string(30, u'x'));
+    EXPECT_EQ(MakeValidSheetName(std::u16string(30, u'x') + face + u"y"), std::u16string(30, u'x'));
 
     TBoundSheetList book;
     Load(book, {u"Sheet", u"Other", u"Third"});

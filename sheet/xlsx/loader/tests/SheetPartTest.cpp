@@ -61,6 +61,18 @@ TEST(XlsxSheetPart, PageSetupDefaultsAndErrorsAsNA) {
     TXlsFile na;
     OpenBytes(na, OneSheet(Data + "<pageSetup errors=\"NA\" orientation=\"landscape\"/>"));
     EXPECT_EQ(SheetOf(na).Setup()->UInt16At(10) & 0x0C42, 0x0C00);
+
+    // First page numbers as the unsigned attribute holds them, below 0 as their 32-bit complement.
+    const struct {
+        const char *Attribute;
+        int Page;
+    } firsts[] = {{"1", 1}, {"32767", 32767}, {"4294967293", -3}, {"4294934528", -32768}};
+    for (const auto &c : firsts) {
+        TXlsFile numbered;
+        OpenBytes(numbered,
+                  OneSheet(Data + "<pageSetup useFirstPageNumber=\"1\" firstPageNumber=\"" + c.Attribute + "\"/>"));
+        EXPECT_EQ(SheetOf(numbered).Setup()->FirstPageNumber(), std::optional<int>(c.Page)) << c.Attribute;
+    }
 }
 
 // Without pageSetup a sheet that fits its print to pages fits it on one page, as openpyxl writes it.
