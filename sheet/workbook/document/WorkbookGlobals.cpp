@@ -574,27 +574,51 @@ void TWorkbookGlobals::SetCalcThreadCount(int count) {
     Place(gsMtrSettings, std::make_unique<TxBaseRecord>(MtrSettingsRecordId, body));
 }
 
+namespace {
+
+bool AsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool CodeNameChar(char16_t c) {
+    return AsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+} // namespace
+
 bool ValidateCodeName(const std::u16string &name, bool raise) {
-    auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-    if (name.empty() || !letter(name[0])) {
+    if (name.empty())
+        return true;
+    if (!AsciiLetter(name[0])) {
         if (raise)
             RaiseXlsAdapterError(107, {name});
         return false;
-    }
-    for (std::size_t i = 1; i < name.size(); ++i) {
-        const char16_t c = name[i];
-        if (!letter(c) && !(c >= u'0' && c <= u'9') && c != u'_') {
-            if (raise)
-                RaiseXlsAdapterError(108, {name, static_cast<std::int64_t>(i + 1)});
-            return false;
-        }
     }
     if (name.size() >= 32) {
         if (raise)
             RaiseXlsAdapterError(109, {name});
         return false;
     }
+    for (std::size_t i = 1; i < name.size(); ++i)
+        if (!CodeNameChar(name[i])) {
+            if (raise)
+                RaiseXlsAdapterError(108, {name, static_cast<std::int64_t>(i)});
+            return false;
+        }
     return true;
+}
+
+std::u16string MakeValidCodeName(std::u16string_view text) {
+    constexpr std::size_t LastKept = 24;
+    std::size_t first = 0;
+    while (first < text.size() && !AsciiLetter(text[first]))
+        ++first;
+    if (first >= text.size())
+        return u"Sheet";
+    std::u16string name(1, text[first]);
+    for (std::size_t i = first + 1; i < text.size() && i <= LastKept; ++i)
+        name += CodeNameChar(text[i]) ? text[i] : u'_';
+    return name;
 }
 
 void TWorkbookGlobals::SetPaletteColor(int index, std::uint32_t color) {
