@@ -150,6 +150,12 @@ public:
     // Workbook settings kept in single records: a getter answers the default when its record is
     // missing, a setter creates the record when needed and removes it for the default.
     bool HasMacros() const { return SingleRecord(gsObProj) != nullptr; }
+    // The flags of the BOOKEXT record, the defaults without one. A flag of the record's last two
+    // bytes reads false, and is not set, in a record too short to hold it.
+    bool HasBookExt() const { return SingleRecord(gsBookExt) != nullptr; }
+    TXlsxBookExt BookExtFlags() const;
+    // Sets the flags in the record, made with its defaults when the workbook has none.
+    void SetBookExtFlags(const TXlsxBookExt &flags);
     void SetHasMacros(bool value);
     std::u16string CodeName() const;
     // Adapter errors 107 to 109 for a code name that is not one, when validate is set.
