@@ -9,6 +9,7 @@
 #include <string>
 
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/formats/records/TableStyles.h"
 
 namespace sheet {
 
@@ -377,6 +378,18 @@ public:
 
     // --- Tables.
     int TableStyleCount() override;
+    // The workbook's own table styles in their public form; null for an unknown name. Index runs
+    // from 1 to the count (core errors 5 and 6 outside). Setting checks the name (core errors 201
+    // and 157) and replaces a style of an equal name; renaming and deleting by name raise core
+    // error 202 for an unknown name, renaming 203 for a name in use.
+    ICustomTableStyle GetTableStyle(const std::u16string &name);
+    bool HasTableStyle(const std::u16string &name);
+    ICustomTableStyle GetTableStyleAt(int index);
+    void SetTableStyle(const TCustomTableStyle &style);
+    void RenameTableStyle(const std::u16string &oldName, const std::u16string &newName);
+    void DeleteTableStyleAt(int index);
+    void DeleteTableStyle(const std::u16string &name);
+    void ClearTableStyles();
     int TableCount() override;
     int ActiveSheetTableCount() override;
     // The table takes the new name, made unique among the tables and defined names, which is

@@ -39,6 +39,54 @@ int TXlsFile::TableStyleCount() {
     return FWorkbook->Globals().Xlsx.TableStyles.Count();
 }
 
+ICustomTableStyle TXlsFile::GetTableStyle(const std::u16string &name) {
+    RequireWorkbook();
+    TXlsxGlobals &xlsx = FWorkbook->Globals().Xlsx;
+    return xlsx.TableStyles.GetStyleByName(name, xlsx.DifferentialFormats);
+}
+
+bool TXlsFile::HasTableStyle(const std::u16string &name) {
+    RequireWorkbook();
+    return FWorkbook->Globals().Xlsx.TableStyles.ContainsName(name);
+}
+
+ICustomTableStyle TXlsFile::GetTableStyleAt(int index) {
+    EnsureInRange(index, 1, TableStyleCount(), zpIndex);
+    TXlsxGlobals &xlsx = FWorkbook->Globals().Xlsx;
+    return xlsx.TableStyles.GetStyleByIndex(index - 1, xlsx.DifferentialFormats);
+}
+
+void TXlsFile::SetTableStyle(const TCustomTableStyle &style) {
+    RequireWorkbook();
+    TXlsxGlobals &xlsx = FWorkbook->Globals().Xlsx;
+    xlsx.TableStyles.SetStyle(style, xlsx.DifferentialFormats);
+    Changed();
+}
+
+void TXlsFile::RenameTableStyle(const std::u16string &oldName, const std::u16string &newName) {
+    RequireWorkbook();
+    FWorkbook->Globals().Xlsx.TableStyles.RenameStyle(oldName, newName);
+    Changed();
+}
+
+void TXlsFile::DeleteTableStyleAt(int index) {
+    EnsureInRange(index, 1, TableStyleCount(), zpIndex);
+    FWorkbook->Globals().Xlsx.TableStyles.DeleteAt(index - 1);
+    Changed();
+}
+
+void TXlsFile::DeleteTableStyle(const std::u16string &name) {
+    RequireWorkbook();
+    FWorkbook->Globals().Xlsx.TableStyles.DeleteByName(name);
+    Changed();
+}
+
+void TXlsFile::ClearTableStyles() {
+    RequireWorkbook();
+    FWorkbook->Globals().Xlsx.TableStyles.Clear();
+    Changed();
+}
+
 int TXlsFile::TableCount() {
     RequireWorkbook();
     return FWorkbook->Globals().Xlsx.TableCache.Count();

@@ -162,7 +162,8 @@ TEST_F(XlsFileBookStateTest, CodeNamesOfAFileWithMacrosAreNotRenamed) {
     book.ReadWorkbookFile(Utf8ToUtf16(withMacros));
     EXPECT_EQ(OutcomeOf([&] { book.SetActiveSheetCodeName(u"Plant"); }), "adapter 48");
     EXPECT_EQ(OutcomeOf([&] { book.SetActiveSheetCodeName(u""); }), "adapter 48");
-    EXPECT_EQ(book.ActiveSheetCodeName(), u"");
+    // The save gave the sheet its own name as code name, for the macro project to bind it by.
+    EXPECT_EQ(book.ActiveSheetCodeName(), book.ActiveSheetName());
 }
 
 TEST(XlsFileBookStateNoFileTest, SheetOperationsNeedAFile) {

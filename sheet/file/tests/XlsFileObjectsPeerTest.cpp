@@ -8,12 +8,14 @@
 #include <functional>
 
 #include "platform/system/CodePage.h"
-#include "sheet/model/core/FormulaSymbols.h"
-#include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/file/tests/SheetObjectFormulas.h"
+#include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/formats/drawing/ObjectProperties.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -269,6 +271,53 @@ TEST(XlsFileObjects, ControlsWeAddKeepTheirStatesInTheirCells) {
     EXPECT_NE(view.find("control Item|ListBox|Sheet1.F1"), std::string::npos) << view;
     EXPECT_NE(view.find("control Rate|SpinButton|Sheet1.G1"), std::string::npos) << view;
     EXPECT_NE(view.find("control Fast|RadioButton|"), std::string::npos) << view;
+}
+
+// A save sets the buttons the file keeps from the group's linked cell, as a template filled with
+// values would show them; values that are no number leave the buttons as they were.
+TEST(XlsFileObjects, ASaveSetsTheOptionButtonsFromTheirLinkedCell) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(2, TExcelFileFormat::v2010);
+    book.AddRadioButton(Cells(6, 3, 7, 5), u"Off", TRichString::Create(u"Off"), TCellAddress(1, 5));
+    book.AddRadioButton(Cells(9, 3, 10, 5), u"Slow", TRichString::Create(u"Slow"), TCellAddress());
+    book.AddRadioButton(Cells(12, 3, 13, 5), u"Fast", TRichString::Create(u"Fast"), TCellAddress());
+    struct Case {
+        const char *Name;
+        TCellValue Cell;
+        int Selected; // 0: none; -1: as before, the third
+    };
+    const Case cases[] = {
+        {"2.9", TCellValue::FromNumber(2.9), 2},
+        {"1", TCellValue::FromNumber(1), 1},
+        {"3 as text", TCellValue::FromString(u"3"), 3},
+        {"empty", TCellValue::Empty(), 0},
+        {"0", TCellValue::FromNumber(0), 0},
+        {"-1", TCellValue::FromNumber(-1), 0},
+        {"2147483646", TCellValue::FromNumber(2147483646), 0},
+        {"2147483647", TCellValue::FromNumber(2147483647), 0},
+        {"#N/A", TCellValue::FromError(ErrNA), 0},
+        {"#DIV/0!", TCellValue::FromError(ErrDiv0), -1},
+        {"text", TCellValue::FromString(u"fast"), -1},
+    };
+    int saved = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        book.SetActiveSheet(1);
+        for (int i = 0; i < 3; ++i)
+            book.Workbook().Sheets().Item(0).Drawing()->SetOptionButton(i, u"", i == 2, false);
+        book.WriteCellValue(1, 5, -1, c.Cell);
+        // The sheet that saves is not the buttons' own.
+        book.SetActiveSheet(2);
+        const std::string path = folder.File("buttons" + std::to_string(++saved) + ".xls");
+        book.WriteWorkbookFile(U(path), ffAutomatic);
+        TXlsFile again;
+        again.ReadWorkbookFile(U(path));
+        const int selected = c.Selected < 0 ? 3 : c.Selected;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(again.Workbook().Sheets().Item(0).Drawing()->IsOptionButtonChecked(i, u""), selected == i + 1)
+                << i;
+    }
 }
 
 // Options set on a shape we add: whole and fixed-point values, flags with their in-use bits,

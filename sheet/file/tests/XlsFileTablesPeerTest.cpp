@@ -5,16 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "platform/system/CodePage.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/functions/WorksheetFunctions.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/values/Formula.h"
-#include "sheet/file/XlsFile.h"
 #include "sheet/workbook/document/Sheet.h"
 #include "sheet/workbook/document/Workbook.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -131,6 +132,86 @@ TEST_F(XlsFileTables, TheBuiltInStyleFormatsTheTableCells) {
     const TZvFormat totals = Book.EffectiveCellFormat(base, 5, 2, true);
     EXPECT_NE(totals.Font.Style & 1, 0);
     EXPECT_NE(totals.Borders.Top.Style, bsNone);
+}
+
+// A style of the workbook's own, set through the file object, formats the table that names it and
+// is saved into the styles part with its formats, where openpyxl finds it.
+TEST_F(XlsFileTables, AStyleOfTheWorkbooksOwnFormatsTheTableAndIsSaved) {
+    ICustomTableStyle style = NewCustomTableStyle();
+    style->SetName(u"Plant Header");
+    style->SetTable(true);
+    TTableFormat &header = *style->CreateSection(1)->Format;
+    header.FontUsage = TTableFontUsage::Create(true, true, false, false);
+    header.FontColor = TExcelColor::FromArgb(0xFFC00000);
+    header.FontStyle = 1;
+    header.FillUsage = TTableFillUsage::Create(true, true, false);
+    header.Fill.Pattern = psSolid;
+    header.Fill.FgColor = TExcelColor::FromArgb(0xFFFFF2CC);
+    Book.SetTableStyle(*style);
+    EXPECT_EQ(Book.TableStyleCount(), 1);
+    EXPECT_TRUE(Book.HasTableStyle(u"plant header"));
+    ASSERT_TRUE(Book.GetTableStyle(u"PLANT HEADER"));
+    EXPECT_TRUE(Book.GetTableStyleAt(1)->Equals(style.get()));
+    EXPECT_EQ(Book.GetTableStyle(u"Plant"), nullptr);
+
+    Table().StyleInfo->Name = u"Plant Header";
+    const TZvFormat base = Book.FormatAt(0);
+    const TZvFormat cell = Book.EffectiveCellFormat(base, 1, 1, true);
+    EXPECT_EQ(cell.FillPattern.Pattern, psSolid);
+    EXPECT_NE(cell.Font.Style & 1, 0);
+    EXPECT_EQ(Book.EffectiveCellFormat(base, 2, 2, true).FillPattern.Pattern, psNone) << "no stripes";
+
+    const std::string saved = Folder.File("own_style.xlsx");
+    Book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic);
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(saved));
+    ASSERT_EQ(again.TableStyleCount(), 1);
+    EXPECT_TRUE(again.GetTableStyleAt(1)->Equals(style.get()));
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "wb = openpyxl.load_workbook(sys.argv[1])\n"
+                          "for s in wb._table_styles.tableStyle:\n"
+                          "    for e in s.tableStyleElement:\n"
+                          "        d = wb._differential_styles[e.dxfId]\n"
+                          "        print(s.name, e.type, d.font.b, d.font.color.rgb, d.fill.fgColor.rgb)\n",
+                          saved},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "Plant Header headerRow True FFC00000 FFFFF2CC\n");
+
+    const struct {
+        const char *Name;
+        std::function<void()> Call;
+        int Error;
+    } refused[] = {
+        {"index 0", [&] { Book.GetTableStyleAt(0); }, 5},
+        {"index past the count", [&] { Book.DeleteTableStyleAt(2); }, 5},
+        {"unknown name", [&] { Book.DeleteTableStyle(u"Plant"); }, 202},
+        {"renamed onto itself", [&] { Book.RenameTableStyle(u"Plant Header", u"PLANT HEADER"); }, 203},
+    };
+    for (const auto &r : refused) {
+        try {
+            r.Call();
+            ADD_FAILURE() << r.Name;
+        } catch (const EZoduVerCoreException &e) {
+            EXPECT_EQ(e.ErrorCode(), r.Error) << r.Name;
+        }
+    }
+    Book.RenameTableStyle(u"plant header", u"Plant Rows");
+    EXPECT_TRUE(Book.HasTableStyle(u"Plant Rows"));
+    Book.DeleteTableStyleAt(1);
+    EXPECT_EQ(Book.TableStyleCount(), 0);
+    Book.SetTableStyle(*style);
+    Book.ClearTableStyles();
+    EXPECT_EQ(Book.TableStyleCount(), 0);
+    try {
+        Book.GetTableStyleAt(1);
+        ADD_FAILURE() << "a style of none";
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_EQ(e.ErrorCode(), 6);
+    }
 }
 
 TEST_F(XlsFileTables, TheTableFollowsInsertedAndDeletedRows) {

@@ -1,8 +1,11 @@
 #include "sheet/workbook/document/Workbook.h"
 
 #include <algorithm>
+#include <set>
 
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/storage/crypto/EncryptionData.h"
 #include "sheet/workbook/document/BaseRecordLoader.h"
@@ -98,13 +101,16 @@ void TWorkbook::FinishLoad(const TEncryptionData &encryption, TProtection *prote
 
 void TWorkbook::PrepareForSave() {
     PrepareNamesForSave();
+    EnsureSheetCodeNames();
     // Rules read from binary CF records hold no priority; both formats write one for each rule.
     for (int i = 0; i < FSheets->Count(); ++i)
         FSheets->Item(i).ConditionalFormats.NormalizePriorities();
     if (FFile)
         for (int i = 0; i < FSheets->Count(); ++i)
-            if (TDrawing *drawing = FSheets->Item(i).Drawing())
+            if (TDrawing *drawing = FSheets->Item(i).Drawing()) {
                 drawing->ShowLinkedTexts(FFile, i + 1);
+                drawing->SyncOptionButtons(FFile, i + 1);
+            }
     FGlobals->Styles.EnsureSorted();
     CheckVisibleSheets();
     // Table references are written as references to their table's sheet, which needs an entry.
@@ -123,6 +129,40 @@ void TWorkbook::PrepareNamesForSave() {
         return;
     TDeletedRanges usage(*this);
     names.DeleteUnusedEmptyNames(usage);
+}
+
+void TWorkbook::EnsureSheetCodeNames() {
+    // The macro project binds its sheet modules by code name: every sheet needs one.
+    if (!FGlobals->HasMacros())
+        return;
+    std::set<std::u16string> taken;
+    auto key = [](const std::u16string &name) { return StrToUpperInvariant(name); };
+    if (!FGlobals->CodeName().empty())
+        taken.insert(key(FGlobals->CodeName()));
+    for (int i = 0; i < FSheets->Count(); ++i)
+        if (!FSheets->Item(i).GetCodeName().empty())
+            taken.insert(key(FSheets->Item(i).GetCodeName()));
+    for (int i = 0; i < FSheets->Count(); ++i) {
+        TSheet &sheet = FSheets->Item(i);
+        if (!sheet.GetCodeName().empty())
+            continue;
+        const std::u16string sheetName = i < FGlobals->SheetCount() ? FGlobals->SheetName(i) : std::u16string();
+        const std::u16string derived = MakeValidCodeName(sheetName);
+        auto usable = [&](const std::u16string &name) {
+            return ValidateCodeName(name, false) && !taken.count(key(name));
+        };
+        std::u16string name = sheetName;
+        if (name.empty() || !usable(name)) {
+            name = derived;
+            for (int n = 1; !usable(name); ++n) {
+                if (n > FSheets->Count() + 10)
+                    RaiseCoreError(0);
+                name = derived + IntToString(n);
+            }
+        }
+        sheet.SetCodeName(name, true);
+        taken.insert(key(name));
+    }
 }
 
 void TWorkbook::CheckSheetCounts() const {
@@ -169,11 +209,14 @@ void TWorkbook::WritePocketExcel(TStream &stream, const IFormatsWorkbook *workbo
 
 void TWorkbook::WriteSingleSheet(IDataStream &stream, TSaveData &saveData, int sheetIndex) {
     PrepareNamesForSave();
+    EnsureSheetCodeNames();
     FGlobals->Styles.EnsureSorted();
     FGlobals->SST.RemoveUnusedStrings();
     CheckSheetCounts();
     if (sheetIndex < 0 || sheetIndex >= FSheets->Count())
         RaiseXlsAdapterError(34, {sheetIndex, 0, FSheets->Count() - 1});
+    if (TDrawing *drawing = FSheets->Item(sheetIndex).Drawing())
+        drawing->SyncOptionButtons(FFile, sheetIndex + 1);
     FGlobals->SetSheetStreamPosition(sheetIndex, FGlobals->RecordsSize(saveData, sheetIndex, &stream.EncryptionData()));
     FGlobals->WriteRecords(stream, saveData, sheetIndex);
     saveData.CurrentSheet = &FSheets->Item(sheetIndex);

@@ -41,6 +41,9 @@ public:
     void PrepareForSave();
     // Names without a formula that no formula uses go.
     void PrepareNamesForSave();
+    // With a macro project, each sheet without a code name gets one: its own name when free and
+    // valid, else the code name made of it, then that name numbered. Core error 0 when none is free.
+    void EnsureSheetCodeNames();
     // Adapter error 4 when the sheets and the bound sheets differ in number.
     // encryption: that of the stream the workbook is written to.
     void PlaceSheetStreams(TSaveData &saveData, TEncryptionData *encryption = nullptr);

@@ -562,6 +562,59 @@ int TWorkbookGlobals::CalcThreadCount() const {
     return static_cast<int>(record->UInt32At(20));
 }
 
+namespace {
+
+constexpr int BookExtRecordId = 0x0863;
+constexpr std::size_t BookExtFlagsOffset = 16, BookExtFlags2Offset = 20, BookExtFlags3Offset = 21;
+
+bool FlagAt(const TxBaseRecord &record, std::size_t offset, int bit) {
+    return offset < record.Data.size() && (record.Data[offset] >> bit & 1);
+}
+
+void SetFlagAt(TxBaseRecord &record, std::size_t offset, int bit, bool value) {
+    if (offset >= record.Data.size())
+        return;
+    const auto mask = static_cast<std::uint8_t>(1u << bit);
+    record.Data[offset] = static_cast<std::uint8_t>(value ? record.Data[offset] | mask : record.Data[offset] & ~mask);
+}
+
+} // namespace
+
+TXlsxBookExt TWorkbookGlobals::BookExtFlags() const {
+    const auto *record = dynamic_cast<const TxBaseRecord *>(SingleRecord(gsBookExt));
+    if (!record)
+        return {};
+    TXlsxBookExt flags;
+    flags.HidePivotFieldList = FlagAt(*record, BookExtFlagsOffset, 1);
+    flags.FilterPrivacy = FlagAt(*record, BookExtFlagsOffset, 2);
+    flags.PromptedSolutions = FlagAt(*record, BookExtFlags2Offset, 0);
+    flags.ShowInkAnnotation = FlagAt(*record, BookExtFlags2Offset, 1);
+    flags.PublishItems = FlagAt(*record, BookExtFlags3Offset, 1);
+    flags.ShowPivotChartFilter = FlagAt(*record, BookExtFlags3Offset, 2);
+    return flags;
+}
+
+void TWorkbookGlobals::SetBookExtFlags(const TXlsxBookExt &flags) {
+    auto *record = dynamic_cast<TxBaseRecord *>(SingleRecord(gsBookExt));
+    if (!record) {
+        constexpr std::uint32_t RecordSize = 22;
+        TBytes body(RecordSize, 0);
+        body[0] = BookExtRecordId & 0xFF;
+        body[1] = BookExtRecordId >> 8;
+        body[12] = RecordSize;
+        body[BookExtFlags2Offset] = 2; // ink annotations shown
+        auto made = std::make_unique<TxBaseRecord>(BookExtRecordId, std::move(body));
+        record = made.get();
+        Place(gsBookExt, std::move(made));
+    }
+    SetFlagAt(*record, BookExtFlagsOffset, 1, flags.HidePivotFieldList);
+    SetFlagAt(*record, BookExtFlagsOffset, 2, flags.FilterPrivacy);
+    SetFlagAt(*record, BookExtFlags2Offset, 0, flags.PromptedSolutions);
+    SetFlagAt(*record, BookExtFlags2Offset, 1, flags.ShowInkAnnotation);
+    SetFlagAt(*record, BookExtFlags3Offset, 1, flags.PublishItems);
+    SetFlagAt(*record, BookExtFlags3Offset, 2, flags.ShowPivotChartFilter);
+}
+
 void TWorkbookGlobals::SetCalcThreadCount(int count) {
     constexpr int MtrSettingsRecordId = 0x089A;
     if (count < 0) {
@@ -574,27 +627,51 @@ void TWorkbookGlobals::SetCalcThreadCount(int count) {
     Place(gsMtrSettings, std::make_unique<TxBaseRecord>(MtrSettingsRecordId, body));
 }
 
+namespace {
+
+bool AsciiLetter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool CodeNameChar(char16_t c) {
+    return AsciiLetter(c) || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+} // namespace
+
 bool ValidateCodeName(const std::u16string &name, bool raise) {
-    auto letter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
-    if (name.empty() || !letter(name[0])) {
+    if (name.empty())
+        return true;
+    if (!AsciiLetter(name[0])) {
         if (raise)
             RaiseXlsAdapterError(107, {name});
         return false;
-    }
-    for (std::size_t i = 1; i < name.size(); ++i) {
-        const char16_t c = name[i];
-        if (!letter(c) && !(c >= u'0' && c <= u'9') && c != u'_') {
-            if (raise)
-                RaiseXlsAdapterError(108, {name, static_cast<std::int64_t>(i + 1)});
-            return false;
-        }
     }
     if (name.size() >= 32) {
         if (raise)
             RaiseXlsAdapterError(109, {name});
         return false;
     }
+    for (std::size_t i = 1; i < name.size(); ++i)
+        if (!CodeNameChar(name[i])) {
+            if (raise)
+                RaiseXlsAdapterError(108, {name, static_cast<std::int64_t>(i)});
+            return false;
+        }
     return true;
+}
+
+std::u16string MakeValidCodeName(std::u16string_view text) {
+    constexpr std::size_t LastKept = 24;
+    std::size_t first = 0;
+    while (first < text.size() && !AsciiLetter(text[first]))
+        ++first;
+    if (first >= text.size())
+        return u"Sheet";
+    std::u16string name(1, text[first]);
+    for (std::size_t i = first + 1; i < text.size() && i <= LastKept; ++i)
+        name += CodeNameChar(text[i]) ? text[i] : u'_';
+    return name;
 }
 
 void TWorkbookGlobals::SetPaletteColor(int index, std::uint32_t color) {

@@ -46,9 +46,13 @@ enum TGlobalsSlot : int {
 
 bool IsSingleRecordGlobalsSlot(TGlobalsSlot slot);
 
-// Adapter error 107 when the name does not start with an ASCII letter, 108 for a character other
-// than ASCII letters, digits and "_", 109 for 32 characters or more; false instead when not raise.
+// An empty name is valid. Otherwise, checked in this order: adapter error 107 when the name does not
+// start with an ASCII letter, 109 for 32 characters or more, 108 for a later character other than
+// ASCII letters, digits and "_" (with its 0-based position); false instead when not raise.
 bool ValidateCodeName(const std::u16string &name, bool raise);
+// A code name made of a text: from its first ASCII letter up to its 25th character, every other
+// character but digits and "_" turned into "_"; "Sheet" for a text without an ASCII letter.
+std::u16string MakeValidCodeName(std::u16string_view text);
 // A CODENAME record holding the name in 16-bit characters.
 std::unique_ptr<TxBaseRecord> CodeNameRecord(const std::u16string &text);
 
@@ -146,6 +150,12 @@ public:
     // Workbook settings kept in single records: a getter answers the default when its record is
     // missing, a setter creates the record when needed and removes it for the default.
     bool HasMacros() const { return SingleRecord(gsObProj) != nullptr; }
+    // The flags of the BOOKEXT record, the defaults without one. A flag of the record's last two
+    // bytes reads false, and is not set, in a record too short to hold it.
+    bool HasBookExt() const { return SingleRecord(gsBookExt) != nullptr; }
+    TXlsxBookExt BookExtFlags() const;
+    // Sets the flags in the record, made with its defaults when the workbook has none.
+    void SetBookExtFlags(const TXlsxBookExt &flags);
     void SetHasMacros(bool value);
     std::u16string CodeName() const;
     // Adapter errors 107 to 109 for a code name that is not one, when validate is set.

@@ -13,7 +13,8 @@
 
 namespace sheet {
 
-// The workbook settings of the package that the binary BOOKEXT record would carry.
+// The workbook settings that the BOOKEXT record carries, as the package's workbook properties name
+// them; a workbook without the record has these defaults.
 struct TXlsxBookExt {
     bool FilterPrivacy = false, HidePivotFieldList = false, PromptedSolutions = false, PublishItems = false,
          ShowPivotChartFilter = false, ShowInkAnnotation = true;
@@ -24,7 +25,6 @@ struct TXlsxWorkbookKept {
     int DefaultThemeVersion = 0;
     // The code name of the application that last saved the file (fileVersion).
     std::u16string ApplicationCodeName;
-    TXlsxBookExt BookExt;
     // Whole elements of the workbook part kept for writing back (an empty extLst among them).
     std::vector<std::u16string> FutureStorage;
     // The children of each workbookView, by window index.

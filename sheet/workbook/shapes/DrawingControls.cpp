@@ -7,7 +7,10 @@
 #include "sheet/formula/biff8/FormulaConvertInternalToBiff8.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
+#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/values/CellAddress.h"
+#include "sheet/model/values/NumberText.h"
 #include "sheet/workbook/shapes/SheetDrawing.h"
 
 namespace sheet {
@@ -154,6 +157,53 @@ TMsObj *TDrawing::ObjectObj(int index, const std::u16string &path) const {
     auto *shape = dynamic_cast<const TEscherSpContainerRecord *>(c);
     TEscherClientDataRecord *data = shape ? shape->ClientData() : nullptr;
     return data ? data->MsObj() : nullptr;
+}
+
+namespace {
+
+// The number a linked cell stands for; false when its value leaves the buttons as they are.
+bool LinkedCellNumber(const TCellValue &value, bool dates1904, double &number) {
+    constexpr int NotAvailable = 42;
+    number = 0;
+    switch (value.Kind) {
+    case cvEmpty:
+        return true;
+    case cvError:
+        return value.AsError() == NotAvailable;
+    case cvNumber:
+    case cvBoolean:
+        number = value.Number;
+        return true;
+    case cvDateTime:
+        return TryDateTimeToSerial(dates1904, number, value.Number);
+    case cvString:
+        return TryParseNumber(value.RichText.Text, false, number);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void TDrawing::SyncOptionButtons(TExcelFile *workbook, int sheet) {
+    if (!workbook)
+        return;
+    FRadios.ResolveGroups();
+    for (const TRadioGroupCache &group : FRadios.Groups) {
+        const TMsObj *first = group.Buttons->empty() ? nullptr : group.Buttons->front()->MsObj();
+        const std::u16string link = first ? ControlFormulaText(workbook, sheet, first->GetLinkedCellTokens()) : u"";
+        TRangeTextResult cell;
+        if (link.empty() || !ParseRangeText(workbook, link, sheet, 1, 1, false, cell) ||
+            (cell.Workbook && cell.Workbook != workbook) || cell.FirstSheet < 1 ||
+            cell.FirstSheet > workbook->SheetCount())
+            continue;
+        int format = 0;
+        double v = 0;
+        if (!LinkedCellNumber(workbook->ReadCellOnSheet(cell.FirstSheet, cell.Top, cell.Left, format).Resolved(),
+                              workbook->Dates1904(), v))
+            continue;
+        TRadioButtonCache::SelectButton(group, v > 0 && v < 2147483647.0 ? static_cast<std::int64_t>(v) : 0);
+    }
 }
 
 std::u16string TDrawing::GetLinkedCell(TExcelFile *workbook, int sheet, int index, const std::u16string &path) {

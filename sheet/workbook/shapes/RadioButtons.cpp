@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "sheet/model/core/Dictionary.h"
 #include "sheet/workbook/shapes/ClientAnchors.h"
 
 namespace sheet {
@@ -80,8 +79,9 @@ void TRadioButtonCache::AssignChains() {
     for (std::size_t i = Pending.size(); i-- > 0;) {
         TEscherClientDataRecord *b = Pending[i];
         if (!ObjOf(b)->GetFirstInGroup()) {
-            if (!byId.emplace(b->ObjId(), b).second)
-                RaiseDuplicatedKey();
+            // A damaged file may give two buttons one id: the first in the file takes the ring's
+            // place and the other is placed by where it lies, so that the file can still be saved.
+            byId[b->ObjId()] = b;
         } else if (PlaceByPosition(b, false)) {
             Pending.erase(Pending.begin() + static_cast<std::ptrdiff_t>(i));
         }

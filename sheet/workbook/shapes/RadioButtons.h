@@ -28,7 +28,8 @@ public:
 
     void AddControl(TEscherClientDataRecord *record, bool regroup);
     void RemoveControl(TEscherClientDataRecord *record);
-    // The duplicate-key error for two ring members with one object id.
+    // Of two ring members with one object id the first in the file joins the ring; the other is
+    // placed by where it lies.
     void ResolveGroups();
     // The buttons of the group of the shape's button; false when it is in none.
     bool GroupButtons(const TEscherContainerRecord *shape, std::vector<TEscherClientDataRecord *> &buttons);

@@ -180,6 +180,10 @@ public:
     void AdjustForDeletedNames(IDeletedRanges &ranges);
     // Text boxes linked to a cell of the (1-based) sheet take the cell's text as workbook shows it.
     void ShowLinkedTexts(const IFormatsWorkbook *workbook, int sheet);
+    // Each option-button group shows the value of its linked cell (on the 1-based sheet when the
+    // link names none): button Trunc(v) on for 0 < v < 2^31 - 1, all off for other numbers, an empty
+    // cell or #N/A; other errors and texts that are no number leave the buttons as they are.
+    void SyncOptionButtons(TExcelFile *workbook, int sheet);
 
     TRadioButtonCache &RadioButtons() { return FRadios; }
     // The option button's 1-based place in its group, 0 when the object is no option button.

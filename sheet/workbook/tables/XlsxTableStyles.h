@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "sheet/model/core/ZoduVerObject.h"
+#include "sheet/model/formats/records/TableStyles.h"
 
 namespace sheet {
 
+class TDXFRecordList;
 class TOpenXmlReader;
 class TOpenXmlWriter;
 
@@ -61,6 +63,12 @@ public:
     const TXlsxTableStyleElementRecord *Element(int slot) const;
     int ElementCount() const { return FElementCount; }
 
+    // A record of the public style: each section's format found in or added to dxfs.
+    static std::unique_ptr<TXlsxTableStyleRecord> FromTableStyle(const TCustomTableStyle &style, TDXFRecordList &dxfs);
+    // The public form; an element whose DxfId names no format of dxfs gets an empty format.
+    ICustomTableStyle ToTableStyle(const TDXFRecordList &dxfs) const;
+    std::unique_ptr<TXlsxTableStyleRecord> CloneWithName(std::u16string name) const;
+
     std::u16string Name;
     bool IsPivotStyle;
     bool IsTableStyle;
@@ -83,13 +91,36 @@ public:
     // "Index out of bounds" outside 0..Count-1.
     const TXlsxTableStyleRecord &ItemAt(int position) const;
 
+    // The public form of a style; null for an unknown name.
+    ICustomTableStyle GetStyleByName(const std::u16string &name, const TDXFRecordList &dxfs) const;
+    ICustomTableStyle GetStyleByIndex(int position, const TDXFRecordList &dxfs) const;
+    // The name checked; a style of an equal name is replaced where it stands, else the style is added.
+    void SetStyle(const TCustomTableStyle &style, TDXFRecordList &dxfs);
+    // The new name checked; core error 202 for an unknown old name, 203 for a new name in use
+    // (letter case aside, so a style cannot be renamed to its own name in other case).
+    void RenameStyle(const std::u16string &oldName, const std::u16string &newName);
+    void DeleteAt(int position);
+    // Core error 202 for an unknown name.
+    void DeleteByName(const std::u16string &name);
+    // The default style names stay.
+    void Clear();
+
     std::u16string DefaultTableStyle;
     std::u16string DefaultPivotStyle;
 
 private:
+    int PositionOf(const std::u16string &name) const;
+    void ReplaceAt(int position, std::unique_ptr<TXlsxTableStyleRecord> style);
+
     std::vector<std::unique_ptr<TXlsxTableStyleRecord>> FStyles;
     std::unordered_map<std::u16string, const TXlsxTableStyleRecord *> FByName; // upper-case names
 };
+
+// Core error 201 for an empty name, 157 for one of more than 255 characters.
+void CheckTableStyleName(const std::u16string &name);
+// The differential format of a section's format, found in or added to dxfs: its position.
+int TableFormatToDxf(const TTableFormat &format, TDXFRecordList &dxfs);
+std::unique_ptr<TTableFormat> DxfToTableFormat(const TDXFRecordList &dxfs, int dxfId);
 
 // The reader stands on a tableStyles element and ends after it. dxfOffset is added to every
 // element's dxfId (the position of the part's first DXF in the list the styles go with); an

@@ -2,15 +2,15 @@
 // references, sheets, workbook settings and protection, pivot caches and the extension list.
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/storage/package/ExtensionRecord.h"
+#include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/workbook/records/GlobalsRecords.h"
 #include "sheet/workbook/sheetdata/SettingsRecords.h"
 #include "sheet/workbook/styles/ThemeRecord.h"
-#include "sheet/workbook/document/WorkbookGlobals.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
-#include "sheet/storage/package/ExtensionRecord.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 #include "sheet/xlsx/loader/XlsxSheetReader.h"
-#include "sheet/storage/package/OpenXmlReader.h"
 
 namespace sheet {
 
@@ -208,13 +208,14 @@ private:
         G.SetSaveExternalLinkValues(R.GetAttrBool(u"saveExternalLinkValues", true));
         G.SetShowUnselectedTableBorders(R.GetAttrBool(u"showBorderUnselectedTables", true));
         G.SetCodeName(R.GetAttrText(u"codeName"), false);
-        TXlsxBookExt &ext = G.XlsxKept.BookExt;
+        TXlsxBookExt ext;
         ext.FilterPrivacy = R.GetAttrBool(u"filterPrivacy", false);
         ext.HidePivotFieldList = R.GetAttrBool(u"hidePivotFieldList", false);
         ext.PromptedSolutions = R.GetAttrBool(u"promptedSolutions", false);
         ext.PublishItems = R.GetAttrBool(u"publishItems", false);
         ext.ShowPivotChartFilter = R.GetAttrBool(u"showPivotChartFilter", false);
         ext.ShowInkAnnotation = R.GetAttrBool(u"showInkAnnotation", true);
+        G.SetBookExtFlags(ext);
         const std::u16string objects = R.GetAttrText(u"showObjects");
         G.HideObj = objects == u"none" ? 2 : objects == u"placeholders" ? 1 : 0;
         const std::u16string links = R.GetAttrText(u"updateLinks");

@@ -207,7 +207,8 @@ void TXlsxRecordWriter::WriteWorkbookProperties() {
     w.WriteAttrText(u"codeName", g.CodeName());
     w.WriteAttrBoolIfNotDefault(u"date1904", g.Date1904, false);
     w.WriteAttrIntIfNotDefault(u"defaultThemeVersion", g.XlsxKept.DefaultThemeVersion, 0);
-    const TXlsxBookExt &ext = g.XlsxKept.BookExt;
+    // Without a BOOKEXT record its settings are the defaults the attributes leave out.
+    const TXlsxBookExt ext = g.BookExtFlags();
     w.WriteAttrBoolIfNotDefault(u"filterPrivacy", ext.FilterPrivacy, false);
     w.WriteAttrBoolIfNotDefault(u"hidePivotFieldList", ext.HidePivotFieldList, false);
     w.WriteAttrBoolIfNotDefault(u"promptedSolutions", ext.PromptedSolutions, false);

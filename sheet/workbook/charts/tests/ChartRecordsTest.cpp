@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
+#include "sheet/workbook/charts/ChartRecords.h"
 #include "sheet/workbook/charts/ChartSubstream.h"
 #include "sheet/workbook/charts/XlsChart.h"
 #include "sheet/model/core/Exceptions.h"
@@ -359,6 +361,71 @@ TEST(ChartTree, SeriesReferencesSetFromTexts) {
     EXPECT_EQ(Ids(out).size(), want.size() - 1);
     EXPECT_EQ(out[4].Data[1], crtFormula);
     EXPECT_EQ(def->Cache().References().size(), 3u);
+
+    // A literal name holds 255 characters, a formula 1024 bytes: the sum of 114 references of
+    // the sheet measures 1024, that of 115 measures 1033.
+    auto sum = [](int count) {
+        std::u16string formula = u"=Sheet1!$A$1";
+        for (int i = 2; i <= count; ++i) {
+            const std::string row = std::to_string(i);
+            formula += u"+Sheet1!$A$" + std::u16string(row.begin(), row.end());
+        }
+        return formula;
+    };
+    const struct {
+        std::u16string Title;
+        bool Stored;
+    } limits[] = {{std::u16string(255, u'x'), true},
+                  {std::u16string(256, u'x'), false},
+                  {sum(114), true},
+                  {sum(115), false}};
+    for (const auto &l : limits) {
+        SCOPED_TRACE(l.Title.size());
+        definition->SetTitleFormula(l.Title);
+        if (l.Stored) {
+            chart.SetSeries(1, *definition);
+            const std::u16string title = chart.GetSeries(1, true, false, false)->TitleFormula();
+            if (l.Title[0] == u'=')
+                EXPECT_NE(title.find(u"$A$113+Sheet1!$A$114"), std::u16string::npos) << Utf8(title);
+            else
+                EXPECT_EQ(title, l.Title);
+        } else {
+            EXPECT_THROW(chart.SetSeries(1, *definition), Exception);
+        }
+    }
+}
+
+TEST(ChartTree, TextPlacesAndLabelContentsAtTheirEdges) {
+    const struct {
+        std::uint32_t X, Y;
+        TChartTextPosition Place;
+    } places[] = {{5000, 10, {1, 4000, 10}}, {4000, 4001, {1, 4000, 4000}}, {3999, 0, {1, 3999, 0}}};
+    for (const auto &p : places) {
+        TBytes data = Zeros(32);
+        for (int i = 0; i < 4; ++i) {
+            data[8 + i] = static_cast<std::uint8_t>(p.X >> (8 * i));
+            data[12 + i] = static_cast<std::uint8_t>(p.Y >> (8 * i));
+        }
+        EXPECT_EQ(TChartTextRecord(ChartTextId, data).Position(), p.Place) << p.X << "," << p.Y;
+    }
+
+    // Flags from the 13th byte on, the separator only past 16 bytes.
+    TBytes withSeparator = Zeros(14);
+    withSeparator[12] = 0x1F;
+    withSeparator.insert(withSeparator.end(), {2, 0, 0, ',', ' '});
+    const struct {
+        TBytes Data;
+        int Flags;
+        std::u16string Separator;
+    } labels[] = {{Zeros(12), 0, u""},
+                  {With16(Zeros(13), 11, 0x0500), 5, u""},
+                  {With16(Zeros(16), 14, 0x0001), 0, u""},
+                  {withSeparator, 0x1F, u", "}};
+    for (const auto &l : labels) {
+        const TChartDataLabExtContentsRecord record(0x086B, l.Data);
+        EXPECT_EQ(record.Flags(), l.Flags) << l.Data.size();
+        EXPECT_EQ(record.Separator(), l.Separator) << l.Data.size();
+    }
 }
 
 TEST(ChartTree, SeriesIndexChecked) {

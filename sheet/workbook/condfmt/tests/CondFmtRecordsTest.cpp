@@ -3,6 +3,8 @@
 // writes loads back as the same rules, and damaged records refused naming the record.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
@@ -260,6 +262,8 @@ TEST_F(CondFmtRecords, WriterChoosesTheRecordsEachFormatNeeds) {
           Cf12RecordId, CfExRecordId, Cf12RecordId}},
         {{TExcelRange(0, 0, 9, 0)}, {cfkDataBar, cfkCellIs}, {CondFmtRecordId, CfRecordId, CfExRecordId, Cf12RecordId,
                                                               CfExRecordId}},
+        // Rules of types 2 to 4 alone need no CFEX.
+        {{TExcelRange(0, 0, 9, 0)}, {cfkDataBar, cfkDataBar}, {CondFmt12RecordId, Cf12RecordId, Cf12RecordId}},
     };
     for (const Case &c : cases) {
         List.Clear();
@@ -294,6 +298,12 @@ TEST_F(CondFmtRecords, WriterChoosesTheRecordsEachFormatNeeds) {
     EXPECT_EQ(ReadUInt16LE(groups[2].Data, 2) >> 1, 2);
     EXPECT_EQ(ReadUInt16LE(groups[2].Data, 12), 487);
     EXPECT_EQ(ReadUInt16LE(groups[5].Data, 16), 2); // the CFEX of the second group
+    // A record holds 513 ranges: 513 give one group, 514 two.
+    for (const auto &[count, records] : {std::pair{513, std::size_t{3}}, std::pair{514, std::size_t{6}}}) {
+        List.Clear();
+        addFormat(std::vector<TExcelRange>(many.begin(), many.begin() + count), {cfkExpression});
+        EXPECT_EQ(BuildConditionalFormatRecords(List, Dxfs, File).size(), records) << count;
+    }
 }
 
 TEST_F(CondFmtRecords, WrittenRulesLoadBackAsTheSameRules) {

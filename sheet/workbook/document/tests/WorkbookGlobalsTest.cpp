@@ -2,8 +2,10 @@
 // records, setters that create and remove them, code-name checks, the palette and the window.
 #include <gtest/gtest.h>
 
-#include "sheet/workbook/document/WorkbookGlobals.h"
+#include "platform/system/CodePage.h"
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
 
 namespace sheet {
 namespace {
@@ -87,8 +89,46 @@ TEST_F(Globals, CodeNamesAreChecked) {
         EXPECT_EQ(G.CodeName(), u"ThisWorkbook_2");
     }
     EXPECT_TRUE(ValidateCodeName(std::u16string(31, u'a'), false));
+    EXPECT_TRUE(ValidateCodeName(u"", false));
+    EXPECT_TRUE(ValidateCodeName(u"Sheet_1", false));
+    // The length is checked before the later characters; the position counts from 0.
+    const struct {
+        std::u16string Name;
+        int Code;
+        std::u16string Text;
+    } raised[] = {{std::u16string(31, u'a') + u"-", 109, u"too long"}, {u"ab-c", 108, u"at position 2 in"}};
+    for (const auto &r : raised) {
+        try {
+            ValidateCodeName(r.Name, true);
+            ADD_FAILURE() << r.Code;
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), r.Code);
+            EXPECT_NE(e.Message().find(r.Text), std::u16string::npos) << Utf16ToUtf8(e.Message());
+        }
+    }
     G.SetCodeName(u"", true);
     EXPECT_EQ(G.SingleRecord(gsCodeName), nullptr);
+}
+
+TEST(CodeNames, AreMadeOfTexts) {
+    const struct {
+        std::u16string Text;
+        std::u16string Name;
+    } cases[] = {
+        {u"  2024 Sales-Q1", u"Sales_Q1"},
+        {u"123", u"Sheet"},
+        {u"", u"Sheet"},
+        {u"\u30c7\u30fc\u30bf", u"Sheet"},
+        {std::u16string(40, u'x'), std::u16string(25, u'x')},
+        {std::u16string(24, u'x'), std::u16string(24, u'x')},
+        {u"1" + std::u16string(25, u'x'), std::u16string(24, u'x')},
+        {u"a\u00e9b c", u"a_b_c"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(Utf16ToUtf8(c.Text));
+        EXPECT_EQ(MakeValidCodeName(c.Text), c.Name);
+        EXPECT_TRUE(ValidateCodeName(MakeValidCodeName(c.Text), false));
+    }
 }
 
 TEST_F(Globals, XFsPointingAtEqualBordersBecomeEqual) {

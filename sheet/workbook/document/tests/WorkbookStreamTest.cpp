@@ -10,13 +10,13 @@
 #include <functional>
 
 #include "platform/system/CodePage.h"
-#include "sheet/model/values/Trace.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/model/values/Trace.h"
 #include "sheet/storage/ole2/tests/WorkbookRecords.h"
-#include "sheet/workbook/records/Hyperlinks.h"
 #include "sheet/workbook/document/SheetKinds.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/workbook/records/Hyperlinks.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -684,6 +684,31 @@ TEST_F(WorkbookStream, RenamedAndSelectedSheetsAreSaved) {
     EXPECT_EQ(reloaded->ActiveSheet(), 1);
     EXPECT_TRUE(reloaded->Sheets().Item(1).IsSelected());
     EXPECT_FALSE(reloaded->Sheets().Item(0).IsSelected());
+}
+
+TEST_F(WorkbookStream, AMacroWorkbookGivesEverySheetACodeName) {
+    auto book = LoadWorkbookFile(Source());
+    ASSERT_GE(book->Sheets().Count(), 3);
+    book->Globals().SetHasMacros(true);
+    book->Globals().SetCodeName(u"ThisWorkbook", true);
+    book->Globals().RenameSheet(0, u"Plant Data");
+    book->Globals().RenameSheet(1, u"thisworkbook");
+    book->Sheets().Item(2).SetCodeName(u"PLANT_DATA", true);
+    SaveWorkbookFile(*book, Source(), Folder->File("code_names.xls"));
+    auto reloaded = LoadWorkbookFile(Folder->File("code_names.xls"));
+    // Taken names are compared without regard to letter case, the workbook's among them.
+    EXPECT_EQ(reloaded->Sheets().Item(0).GetCodeName(), u"Plant_Data1");
+    EXPECT_EQ(reloaded->Sheets().Item(1).GetCodeName(), u"thisworkbook1");
+    EXPECT_EQ(reloaded->Sheets().Item(2).GetCodeName(), u"PLANT_DATA");
+
+    // A free valid sheet name is its own code name; without macros nothing is given.
+    auto plain = LoadWorkbookFile(Source());
+    const std::u16string first = plain->Globals().SheetName(0);
+    SaveWorkbookFile(*plain, Source(), Folder->File("no_code_names.xls"));
+    EXPECT_EQ(LoadWorkbookFile(Folder->File("no_code_names.xls"))->Sheets().Item(0).GetCodeName(), u"");
+    plain->Globals().SetHasMacros(true);
+    SaveWorkbookFile(*plain, Source(), Folder->File("own_code_names.xls"));
+    EXPECT_EQ(LoadWorkbookFile(Folder->File("own_code_names.xls"))->Sheets().Item(0).GetCodeName(), first);
 }
 
 } // namespace

@@ -8,18 +8,18 @@
 #include <set>
 
 #include "platform/system/CodePage.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/values/FormatLimits.h"
+#include "sheet/storage/ole2/tests/WorkbookRecords.h"
 #include "sheet/workbook/escher/BlipStore.h"
 #include "sheet/workbook/escher/EscherBreaks.h"
 #include "sheet/workbook/escher/EscherIds.h"
-#include "sheet/storage/ole2/tests/WorkbookRecords.h"
-#include "sheet/workbook/records/tests/BiffBytesStream.h"
 #include "sheet/workbook/records/SheetInfo.h"
+#include "sheet/workbook/records/tests/BiffBytesStream.h"
+#include "sheet/workbook/shapes/ClientAnchors.h"
 #include "sheet/workbook/shapes/NoteList.h"
 #include "sheet/workbook/shapes/NoteRecord.h"
-#include "sheet/workbook/shapes/ClientAnchors.h"
 #include "sheet/workbook/shapes/OptRecord.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/workbook/shapes/SheetDrawing.h"
 #include "sheet/workbook/shapes/tests/AdapterError.h"
 #include "testing/TempFolder.h"
@@ -709,6 +709,25 @@ TEST_F(ShapesPeer, OptionButtonsFormGroupsByTheirRingsAndTheirGroupBoxes) {
     drawing.DeleteAutoFilterDropDowns();
     EXPECT_EQ(drawing.ObjectCount(), before + 6);
     EXPECT_FALSE(drawing.HasExternalRefs());
+
+    // A damaged ring gives two of its buttons one object id: the first joins the ring, the other
+    // its box by where it lies, and the groups still resolve.
+    AddControl(drawing, TMsObj::CreateGroupBox(ids, nullptr), TClientAnchor::Create(0, 60, 0, 0, 0, 70, 0, 6, 0));
+    std::vector<TEscherClientDataRecord *> damaged;
+    for (int k = 0; k < 3; ++k)
+        damaged.push_back(AddControl(drawing, TMsObj::CreateRadioButton(ids, nullptr),
+                                     TClientAnchor::Create(0, 61 + 2 * k, 0, 1, 0, 62 + 2 * k, 0, 3, 0)));
+    damaged[2]->MsObj()->SetObjId(damaged[1]->ObjId());
+    for (int k = 0; k < 3; ++k)
+        damaged[k]->MsObj()->SetFirstInGroup(k == 0);
+    damaged[0]->MsObj()->SetNextRadioId(damaged[1]->ObjId());
+    damaged[1]->MsObj()->SetNextRadioId(0);
+    damaged[2]->MsObj()->SetNextRadioId(0);
+    EXPECT_NO_THROW(drawing.RadioButtons().ResolveGroups());
+    EXPECT_EQ(drawing.GetOptionButtonIndex(indexOf(damaged[0]), u""), 1);
+    EXPECT_EQ(drawing.GetOptionButtonIndex(indexOf(damaged[1]), u""), 2);
+    EXPECT_EQ(drawing.RadioButtons().Groups.back().Buttons->size(), 3u);
+    EXPECT_EQ(drawing.RadioButtons().Groups.back().Buttons->back(), damaged[2]);
 
     // The drawing with its buttons writes what it says it will.
     TBiffBytesStream out;

@@ -2,15 +2,19 @@
 // their compressed document with its structure checked.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Streams.h"
-#include "sheet/workbook/escher/Compressor.h"
 #include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/workbook/condfmt/DXFRecord.h"
+#include "sheet/workbook/escher/Compressor.h"
 #include "sheet/workbook/tables/BuiltinTableStyles.h"
+#include "sheet/workbook/tables/XlsxTableStyles.h"
 
 namespace sheet {
 namespace {
@@ -83,6 +87,96 @@ TEST(XlsxTableStyles, NamesAreFoundIgnoringCase) {
     styles.Add(std::make_unique<TXlsxTableStyleRecord>(u"GREEN", false, true));
     ASSERT_TRUE(styles.TryGetByName(u"Green", found));
     EXPECT_EQ(found, &styles.ItemAt(2));
+}
+
+// A public style: a bold red header with a bottom border and an inner vertical line, and two
+// row stripes of one fill.
+ICustomTableStyle PlantStyle(const std::u16string &name) {
+    ICustomTableStyle style = NewCustomTableStyle();
+    style->SetName(name);
+    style->SetTable(true);
+    TTableFormat &header = *style->CreateSection(tsHeaderRow)->Format;
+    header.FontUsage = TTableFontUsage::Create(true, true, false, false);
+    header.FontColor = TExcelColor::FromArgb(0xFF0000);
+    header.FontStyle = 1;
+    header.BorderUsage = TTableBorderUsage::Create(false, false, false, true, true, false);
+    header.Borders[tbBottom] = TZvOneBorder::Create(bsThin, TExcelColor::FromArgb(0x0000FF));
+    header.Borders[tbVertical] = TZvOneBorder::Create(bsDotted, TExcelColor::FromArgb(0x00FF00));
+    for (int stripe : {tsFirstRowStripe, tsSecondRowStripe}) {
+        TCustomTableStyleSection &section = *style->CreateSection(stripe);
+        section.Size = 2;
+        section.Format->FillUsage = TTableFillUsage::Create(true, true, false);
+        section.Format->Fill.Pattern = psSolid;
+        section.Format->Fill.FgColor = TExcelColor::FromArgb(0xDDEBF7);
+    }
+    return style;
+}
+
+TEST(XlsxTableStyles, PublicStylesAreSetReadRenamedAndDeleted) {
+    TXlsxTableStyleRecordList styles;
+    TDXFRecordList dxfs;
+    styles.SetStyle(*PlantStyle(u"Plant"), dxfs);
+    ASSERT_EQ(styles.Count(), 1);
+    // Equal stripe formats share one differential format.
+    EXPECT_EQ(dxfs.Count(), 2);
+    const TXlsxTableStyleRecord &record = styles.ItemAt(0);
+    EXPECT_EQ(record.ElementCount(), 3);
+    EXPECT_EQ(record.Element(tsFirstRowStripe)->DxfId, record.Element(tsSecondRowStripe)->DxfId);
+    EXPECT_EQ(record.Element(tsFirstRowStripe)->StripeSize, 2);
+
+    // The public form reads back as it was set, under any letter case.
+    ICustomTableStyle again = styles.GetStyleByName(u"PLANT", dxfs);
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->Equals(PlantStyle(u"Plant").get()));
+    EXPECT_TRUE(styles.GetStyleByIndex(0, dxfs)->Equals(again.get()));
+    EXPECT_EQ(styles.GetStyleByName(u"Other", dxfs), nullptr);
+    EXPECT_THROW(styles.GetStyleByIndex(1, dxfs), Exception);
+
+    // A style of an equal name replaces it where it stands.
+    styles.Add(std::make_unique<TXlsxTableStyleRecord>(u"Second", true, true));
+    ICustomTableStyle plain = NewCustomTableStyle();
+    plain->SetName(u"pLANT");
+    styles.SetStyle(*plain, dxfs);
+    ASSERT_EQ(styles.Count(), 2);
+    EXPECT_EQ(styles.ItemAt(0).Name, u"pLANT");
+    EXPECT_EQ(styles.ItemAt(0).ElementCount(), 0);
+
+    auto coreError = [](const std::function<void()> &call) {
+        try {
+            call();
+        } catch (const EZoduVerCoreException &e) {
+            return e.ErrorCode();
+        }
+        return -1;
+    };
+    const struct {
+        const char *Name;
+        std::function<void()> Call;
+        int Error;
+    } refused[] = {
+        {"empty name", [&] { styles.SetStyle(*NewCustomTableStyle(), dxfs); }, 201},
+        {"256 characters", [&] { styles.RenameStyle(u"Second", std::u16string(256, u'x')); }, 157},
+        {"empty new name", [&] { styles.RenameStyle(u"Second", u""); }, 201},
+        {"unknown old name", [&] { styles.RenameStyle(u"Third", u"Fourth"); }, 202},
+        {"own name in other case", [&] { styles.RenameStyle(u"Second", u"SECOND"); }, 203},
+        {"name of another", [&] { styles.RenameStyle(u"Second", u"plant"); }, 203},
+        {"delete unknown", [&] { styles.DeleteByName(u"Third"); }, 202},
+    };
+    for (const auto &r : refused)
+        EXPECT_EQ(coreError(r.Call), r.Error) << r.Name;
+    styles.RenameStyle(u"second", std::u16string(255, u'y'));
+    EXPECT_EQ(styles.ItemAt(1).Name, std::u16string(255, u'y'));
+    EXPECT_FALSE(styles.ContainsName(u"Second"));
+    EXPECT_TRUE(styles.ContainsName(std::u16string(255, u'Y')));
+
+    styles.DefaultTableStyle = u"TableStyleMedium2";
+    styles.DeleteByName(u"Plant");
+    ASSERT_EQ(styles.Count(), 1);
+    EXPECT_FALSE(styles.ContainsName(u"Plant"));
+    EXPECT_THROW(styles.DeleteAt(1), Exception);
+    styles.Clear();
+    EXPECT_EQ(styles.Count(), 0);
+    EXPECT_EQ(styles.DefaultTableStyle, u"TableStyleMedium2");
 }
 
 constexpr const char *TwoStyles =

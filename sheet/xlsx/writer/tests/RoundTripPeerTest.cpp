@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/system/CodePage.h"
-#include "sheet/model/values/HyperLink.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/model/values/HyperLink.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
@@ -79,6 +79,50 @@ TEST_F(RoundTripPeer, TheWrittenPartsKeepWhatTheLoadRead) {
         const std::string csv = ConvertWithLibreOffice(Folder, saved, "csv", writer);
         EXPECT_FALSE(Folder.Read(writer + "/" + writer + "-saved.csv").empty()) << csv;
     }
+}
+
+// The book settings of the workbook properties travel in the binary file's BOOKEXT record: a
+// package saved as .xls and that saved as a package again keeps them.
+TEST_F(RoundTripPeer, BookSettingsGoThroughAnXlsSave) {
+    const std::string source = Folder.File("settings.xlsx");
+    ASSERT_EQ(
+        RunProgram(
+            {"/usr/bin/python3", "-c",
+             "import sys, zipfile, openpyxl\n"
+             "wb = openpyxl.Workbook(); wb.active['A1'] = 1; wb.save(sys.argv[1])\n"
+             "parts = {n: zipfile.ZipFile(sys.argv[1]).read(n) for n in zipfile.ZipFile(sys.argv[1]).namelist()}\n"
+             "book = parts['xl/workbook.xml'].decode()\n"
+             "at = book.index('<workbookPr') + len('<workbookPr')\n"
+             "book = book[:at] + ' hidePivotFieldList=\"1\" filterPrivacy=\"1\" promptedSolutions=\"1\"'"
+             " + ' showInkAnnotation=\"0\" publishItems=\"1\" showPivotChartFilter=\"1\"' + book[at:]\n"
+             "parts['xl/workbook.xml'] = book.encode()\n"
+             "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+             "    [z.writestr(n, b) for n, b in parts.items()]\n",
+             source}),
+        0);
+    const char *const show = "import sys, zipfile, xml.etree.ElementTree as ET\n"
+                             "book = ET.fromstring(zipfile.ZipFile(sys.argv[1]).read('xl/workbook.xml'))\n"
+                             "pr = book.find('{http://schemas.openxmlformats.org/spreadsheetml/2006/main}workbookPr')\n"
+                             "print(*[n + '=' + pr.get(n, '-') for n in ('hidePivotFieldList', 'filterPrivacy',"
+                             " 'promptedSolutions', 'showInkAnnotation', 'publishItems', 'showPivotChartFilter')])\n";
+    TXlsFile book;
+    book.ReadWorkbookFile(Utf8ToUtf16(source));
+    const std::string xls = Folder.File("settings.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(xls), ffAutomatic, nullptr, u'\t');
+    TXlsFile binary;
+    binary.ReadWorkbookFile(Utf8ToUtf16(xls));
+    const std::string again = Folder.File("settings-again.xlsx");
+    binary.WriteWorkbookFile(Utf8ToUtf16(again), ffAutomatic, nullptr, u'\t');
+    EXPECT_EQ(Python(show, again), "hidePivotFieldList=1 filterPrivacy=1 promptedSolutions=1 showInkAnnotation=0 "
+                                   "publishItems=1 showPivotChartFilter=1\n");
+
+    // A binary file without the record writes none of them: the defaults.
+    TXlsFile fresh;
+    fresh.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    const std::string plain = Folder.File("plain.xlsx");
+    fresh.WriteWorkbookFile(Utf8ToUtf16(plain), ffAutomatic, nullptr, u'\t');
+    EXPECT_EQ(Python(show, plain), "hidePivotFieldList=- filterPrivacy=- promptedSolutions=- showInkAnnotation=- "
+                                   "publishItems=- showPivotChartFilter=-\n");
 }
 
 TEST_F(RoundTripPeer, TheSheetPropertiesAreWrittenInTheirOrder) {
