@@ -1049,6 +1049,9 @@ private:
     // A changed theme gets its package written before the globals are measured and written.
     void PrepareThemeForSave();
     static void CheckRowCol(int row, int col);
+    // The workbook name through which a control runs a macro of the file's code, made when the
+    // text is a name the workbook does not define yet.
+    void DefineMacroName(std::u16string_view macroName);
     void SetDataTableOnSheet(int sheet, const TXlsCellRange &range, const TCellAddress &rowInput,
                              const TCellAddress &colInput, int formatIndex);
     static void CheckRowColAllowZero(int row, int col);

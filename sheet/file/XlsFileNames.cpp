@@ -127,6 +127,17 @@ bool TXlsFile::GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRan
     return true;
 }
 
+void TXlsFile::DefineMacroName(std::u16string_view macroName) {
+    const std::u16string text(macroName);
+    bool builtIn = false;
+    if (!IsValidName(text, builtIn) || builtIn || FindNameIndexForSheet(text, FActiveSheet) >= 0)
+        return;
+    // A command of the code, without a formula, as the formula parser defines one it must call.
+    Changed();
+    NameList().AddNameIfAbsent(TNameRecord::CreateFull(&NameList(), text, u"", u"", u"", u"", u"", -1, u"",
+                                                       TNameRecord::CommandOption | TNameRecord::MacroOption, nullptr));
+}
+
 int TXlsFile::FindOrAddFunctionName(std::u16string_view name, int flag) {
     Changed();
     // Functions the file format does not know are hidden names defined as #NAME?.

@@ -280,6 +280,8 @@ std::u16string TXlsFile::ObjectMacro(int objectIndex, std::u16string_view object
 void TXlsFile::SetObjectMacro(int objectIndex, std::u16string_view objectPath, std::u16string_view macroName) {
     const int object = CheckedObject(objectIndex, objectPath);
     const std::u16string formula = macroName.empty() ? std::u16string() : u"=" + std::u16string(macroName);
+    if (!macroName.empty())
+        DefineMacroName(macroName);
     ActiveDrawing().SetMacro(this, ActiveSheet(), object, std::u16string(objectPath), formula);
 }
 

@@ -11,8 +11,10 @@
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/file/tests/SheetObjectFormulas.h"
+#include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
+#include "sheet/workbook/cells/NameRecord.h"
 #include "sheet/workbook/document/Workbook.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "sheet/workbook/shapes/SheetDrawing.h"
@@ -415,6 +417,27 @@ TEST(XlsFileObjects, MacrosOfALibreOfficeButtonChangeAndGo) {
     EXPECT_EQ(none.ObjectMacro(added, u""), u"Module1.StartPump");
     EXPECT_EQ(none.ObjectNameAt(added), u"Stop");
     EXPECT_EQ(CoreErrorOf([&] { none.ObjectMacro(none.ObjectCount() + 1, u""); }), 5);
+}
+
+// A button of a new workbook may run a macro no name defines yet: the macro's name is defined as a
+// command, once, and the button keeps running it through a save.
+TEST(XlsFileObjects, AButtonMayRunAMacroTheWorkbookHasNoNameFor) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    const int button = book.AddButton(Cells(2, 2, 3, 4), u"Start", TRichString::Create(u"Start"), u"StartPump");
+    const int shape = book.AddAutoShapeSimple(1, Cells(5, 2, 6, 4), u"Stop");
+    book.SetObjectMacro(shape, u"", u"Module1.StopPump");
+    book.SetObjectMacro(shape, u"", u"StartPump");
+    ASSERT_EQ(book.NamedRangeCount(), 2);
+    EXPECT_EQ(book.NamedRangeAt(1).Name, u"StartPump");
+    EXPECT_EQ(book.NamedRangeAt(1).OptionFlags, TNameRecord::CommandOption | TNameRecord::MacroOption);
+    EXPECT_ANY_THROW(book.SetObjectMacro(shape, u"", u"1st macro"));
+    EXPECT_EQ(book.NamedRangeCount(), 2) << "a text that can be no name defines none";
+    book.WriteWorkbookFile(U(folder.File("macros.xls")), ffAutomatic);
+    TXlsFile again(U(folder.File("macros.xls")));
+    EXPECT_EQ(again.ObjectMacro(button, u""), u"StartPump");
+    EXPECT_EQ(again.ObjectMacro(shape, u""), u"StartPump");
 }
 
 // The macro of a LibreOffice button and of a shape we give one go with a copy of their sheet into
