@@ -86,6 +86,10 @@ std::u16string TShapeGuide::ToString() const {
     return u"[" + FName + u": (" + (FFormula ? FFormula->ToString() : u"") + u")] ";
 }
 
+int TShapeGuide::GetHashCode() const {
+    return HashArguments({FName});
+}
+
 bool TShapeGuide::Equals(const TZoduVerObject *other) const {
     auto *o = dynamic_cast<const TShapeGuide *>(other);
     if (!o || o->FName != FName)

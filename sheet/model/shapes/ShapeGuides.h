@@ -65,6 +65,8 @@ public:
     TShapeGuide &SetCachedValue(const TGuid &id, double value);
     std::u16string ToString() const;
     bool Equals(const TZoduVerObject *other) const override;
+    // By name only: equal guides share their name, and a guide that refers to itself must not recurse.
+    int GetHashCode() const override;
 
 private:
     std::u16string FName;

@@ -88,6 +88,11 @@ TEST(ShapeGeometry, Equality) {
         TShapeActionCubicBezierTo(std::nullopt).Equals(TShapeActionCubicBezierTo(std::nullopt).Clone(nullptr).get()));
     TShapeActionArcTo arc(Named(u"", 1), Named(u"", 2), Named(u"", 3), nullptr);
     EXPECT_TRUE(arc.Equals(arc.Clone(nullptr).get()));
+    // Cloning copies anonymous guides; the copies are equal, so they hash alike.
+    EXPECT_EQ(arc.GetHashCode(), arc.Clone(nullptr)->GetHashCode());
+    TShapeActionLineTo line(TShapePoint::Create(Named(u"", 1), Named(u"x", 2)));
+    EXPECT_TRUE(line.Equals(line.Clone(nullptr).get()));
+    EXPECT_EQ(line.GetHashCode(), line.Clone(nullptr)->GetHashCode());
     TShapeAdjustHandleXY h1(TShapePoint::Create(Named(u"", 1), nullptr), {});
     TShapeAdjustHandlePolar h2(TShapePoint::Create(Named(u"", 1), nullptr), {});
     EXPECT_FALSE(h1.Equals(&h2));
