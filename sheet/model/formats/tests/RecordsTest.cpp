@@ -204,6 +204,17 @@ TEST(ZvFormat, InitialisationAndMasks) {
     justify.InitNormalStyle();
     justify.HAlignment = haJustify;
     EXPECT_TRUE(justify.WrapsText());
+    const struct {
+        int H, V;
+        bool Wraps;
+    } wrapCases[] = {{haDistributed, vaBottom, true},  {haCenterContinuous, vaBottom, false},
+                     {haFill, vaBottom, false},        {haGeneral, vaJustify, true},
+                     {haGeneral, vaDistributed, true}, {haGeneral, vaCenter, false}};
+    for (const auto &c : wrapCases) {
+        justify.HAlignment = c.H;
+        justify.VAlignment = c.V;
+        EXPECT_EQ(justify.WrapsText(), c.Wraps) << c.H << " " << c.V;
+    }
 
     // An empty parent style is "Normal": applying it changes nothing.
     TZvFormat a, b;
@@ -214,6 +225,18 @@ TEST(ZvFormat, InitialisationAndMasks) {
     mask.ParentStyle = true;
     EXPECT_FALSE(TZvApplyFormat::Apply(mask, b, a));
     EXPECT_EQ(b.ParentStyle, u"Normal");
+    // Different link flags carry the parent style across, but never the first flag.
+    a.LinkedStyle.Font = false;
+    b.LinkedStyle.FirstFlag = false;
+    EXPECT_TRUE(TZvApplyFormat::Apply(mask, b, a));
+    EXPECT_EQ(b.ParentStyle, u"");
+    EXPECT_FALSE(b.LinkedStyle.Font);
+    EXPECT_FALSE(b.LinkedStyle.FirstFlag);
+    a.LinkedStyle.Font = true;
+    b.LinkedStyle = a.LinkedStyle;
+    b.ParentStyle = u"Heading 1";
+    EXPECT_TRUE(TZvApplyFormat::Apply(mask, b, a));
+    EXPECT_EQ(b.ParentStyle, u"");
 
     TZvApplyBorders left1, left2;
     left1.Left = true;
@@ -296,6 +319,15 @@ TEST(ConditionalFormats, Validation) {
     EXPECT_EQ(TConditionalFormat::Validate(f), 7);
     f.Ranges = {TXlsCellRange::Create(1, 3, 2, 2)};
     EXPECT_EQ(TConditionalFormat::Validate(f), 8);
+    // The sheet's last row and column themselves are allowed; every range is checked in turn.
+    f.Ranges = {TXlsCellRange::Create(1, 1, MaxRowCount, MaxColCount)};
+    EXPECT_EQ(TConditionalFormat::Validate(f), 0);
+    f.Ranges = {TXlsCellRange::Create(1, 1, 2, 2), TXlsCellRange::Create(1, 1, 2, MaxColCount + 1)};
+    EXPECT_EQ(TConditionalFormat::Validate(f), 7);
+    f.Ranges = {TXlsCellRange::Create(1, 1, 2, 2)};
+    f.Rules = {std::make_shared<TConditionalFormatRule>(cfkCellIs, false, -3)};
+    EXPECT_EQ(TConditionalFormat::Validate(f), 9);
+    f.Rules = {rule};
     f.Ranges = {TXlsCellRange::Create(1, 1, 2, 2)};
     f.Rules = {rule, std::make_shared<TConditionalFormatRule>(cfkCellIs, false, 0)};
     EXPECT_EQ(TConditionalFormat::Validate(f), 9);
@@ -305,6 +337,10 @@ TEST(ConditionalFormats, Validation) {
     EXPECT_NE(dynamic_cast<TDataBarRule *>(copy.get()), nullptr);
     TConditionalFormatRule plain(cfkDataBar, false, 1);
     EXPECT_TRUE(plain.Equals(bar.get()));
+    TZoduVerObject notARule;
+    EXPECT_FALSE(plain.Equals(&notARule));
+    EXPECT_FALSE(plain.Equals(std::make_shared<TConditionalFormatRule>(cfkDataBar, true, 1).get()));
+    EXPECT_FALSE(plain.Equals(std::make_shared<TConditionalFormatRule>(cfkDataBar, false, 2).get()));
     EXPECT_EQ(plain.GetHashCode(), bar->GetHashCode());
 
     TDrawingConditionalFormatIconSet icon =
