@@ -119,6 +119,16 @@ TEST(FormatCollections, DictionaryAndLists) {
     EXPECT_EQ(c.Compare(u"ABC", u"abc"), 0);
     EXPECT_EQ(c.GetHashCode(u"Abc"), c.GetHashCode(u"aBC"));
     EXPECT_EQ(c.GetHashCode(u""), 0);
+    // The order folds only A-Z; equality and hash fold case under the invariant culture.
+    EXPECT_EQ(c.Compare(u"\u00E9", u"\u00C9"), 1);
+    EXPECT_EQ(c.Compare(u"ab", u"ABC"), -1);
+    EXPECT_TRUE(c.Equals(u"\u00E9t\u00E9", u"\u00C9T\u00C9"));
+    EXPECT_EQ(c.GetHashCode(u"\u00E9t\u00E9"), c.GetHashCode(u"\u00C9T\u00C9"));
+    EXPECT_FALSE(c.Equals(u"ab", u"abc"));
+    d.AddOrSetValue(u"C", 9); // replaces the value, and the key keeps the last spelling stored
+    EXPECT_EQ(d.GetItem(u"c"), 9);
+    d.AddOrSetValue(u"d", 4);
+    EXPECT_EQ(d.Keys(), (std::vector<std::u16string>{u"Sheet1", u"d", u"C"})); // "d" takes the freed slot
 
     TDoubleList l;
     EXPECT_EQ(l.ToFormulaArray()->size(), 0u);
