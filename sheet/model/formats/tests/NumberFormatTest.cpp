@@ -355,6 +355,14 @@ TEST(NumberFormat, ColourTags) {
     // A string through section 0 takes its colour only when the tag stands alone or before General.
     EXPECT_EQ(Detailed(TCellValue::FromString(u"ab"), "[Red]General").Color, TUIColor::FromArgb(0xFFFF0000));
     EXPECT_TRUE(Detailed(TCellValue::FromString(u"ab"), "[Red]0.00").Color.IsEmpty());
+    EXPECT_EQ(Detailed(TCellValue::FromString(u"ab"), "[Red]").Color, TUIColor::FromArgb(0xFFFF0000));
+    // A text pattern, in section 0 or the fourth section, reads its colour tag first.
+    TNumberFormatResult text = Detailed(TCellValue::FromString(u"ab"), "[Red]@");
+    EXPECT_EQ(text.Text.Text, u"ab");
+    EXPECT_EQ(text.Color, TUIColor::FromArgb(0xFFFF0000));
+    text = Detailed(TCellValue::FromString(u"ab"), "0;0;0;[Blue]\"t:\"@");
+    EXPECT_EQ(text.Text.Text, u"t:ab");
+    EXPECT_EQ(text.Color, TUIColor::FromArgb(0xFF0000FF));
 }
 
 TEST(NumberFormat, FillAndPaddingPositions) {
@@ -446,6 +454,11 @@ TEST(NumberFormat, DateSystemOfTheCaller) {
         bool Dates1904() const override { return true; }
     } book;
     EXPECT_EQ(FormatValueToText(TCellValue::FromNumber(0), u"yyyy-mm-dd", &book), u"1904-01-01");
+    // A date before 1904 shows as a negative serial there; before 1900 the 1900 system overflows.
+    EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(1), u"0", &book), u"-1461");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(1462), u"0", &book), u"0");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(-1), u"0", nullptr), u"###################");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(1), u"0", nullptr), u"1");
 }
 
 TEST(NumberFormat, LowerCaseDesignators) {
