@@ -444,6 +444,20 @@ TEST(NumberFormat, HideZerosAndDateTimes) {
     EXPECT_TRUE(IsDateTimeFormat(u"[$-F400]"));
     EXPECT_FALSE(IsDateTimeFormat(u"#,##0.00"));
     EXPECT_FALSE(IsDateTimeFormat(u"General"));
+    // The entry points that take a workbook follow its sheet's zero option; the one with its own flag
+    // shows a formula through the cell value's text rather than its last value.
+    struct THidingBook : IFormatsWorkbook {
+        bool HideZeroValues() const override { return true; }
+    } hiding;
+    EXPECT_EQ(FormatValueToText(TCellValue::FromNumber(0), u"0.00", &hiding), u"");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromNumber(0), u"0.00", nullptr), u"0.00");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromNumber(0.5), u"0.00", &hiding), u"0.50");
+    TCellValue formula = TCellValue::FromFormula(TFormula::Create(u"=1+1", TSingleFormulaValue::FromNumber(0)));
+    EXPECT_EQ(FormatValueToText(formula, u"0.00", &hiding), u"");
+    TUIColor none = TUIColor::Empty();
+    EXPECT_EQ(FormatValueWithZeroOption(formula, u"0.00", nullptr, true, none).Text,
+              formula.ToString(CurrentFormatSettings().Settings()));
+    EXPECT_EQ(FormatValueWithZeroOption(TCellValue::FromNumber(0), u"0.00", &hiding, false, none).Text, u"0.00");
 }
 
 TEST(NumberFormat, DateSystemOfTheCaller) {
