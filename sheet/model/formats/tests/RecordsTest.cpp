@@ -280,6 +280,18 @@ TEST(ZvFormat, InitialisationAndMasks) {
     TZvFormat::CopyTo(withGradient, copy);
     EXPECT_NE(copy.FillPattern.Gradient.get(), withGradient.FillPattern.Gradient.get());
 
+    // The fill mask copies a differing gradient as a copy of its own; an equal one is no change.
+    TZvFillPattern plainFill;
+    plainFill.InitDefault();
+    TZvApplyFillPattern gradientOnly = TZvApplyFillPattern::Empty();
+    EXPECT_FALSE(TZvApplyFillPattern::Apply(gradientOnly, plainFill, withGradient.FillPattern));
+    gradientOnly.Gradient = true;
+    EXPECT_TRUE(TZvApplyFillPattern::Apply(gradientOnly, plainFill, withGradient.FillPattern));
+    ASSERT_NE(plainFill.Gradient, nullptr);
+    EXPECT_NE(plainFill.Gradient.get(), withGradient.FillPattern.Gradient.get());
+    EXPECT_TRUE(plainFill.Gradient->Equals(withGradient.FillPattern.Gradient.get()));
+    EXPECT_FALSE(TZvApplyFillPattern::Apply(gradientOnly, plainFill, withGradient.FillPattern));
+
     TZvApplyFormat all;
     all.SetAll(true);
     TZvFormat target;
