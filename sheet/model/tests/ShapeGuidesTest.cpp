@@ -121,6 +121,9 @@ TEST(ShapeGuides, TextsEqualityAndLists) {
     IShapeGuide a = Val(3), b = Val(4);
     EXPECT_FALSE(TShapeMax(a, b).Equals(std::make_unique<TShapeMin>(a, b).get()));
     EXPECT_TRUE(TShapeMulDiv(a, b, w).Equals(std::make_unique<TShapeMulDiv>(Val(3), Val(4), w).get()));
+    // Equal formulas over equal (not the same) guides hash alike, and so do the guides.
+    EXPECT_EQ(TShapeMulDiv(a, b, w).GetHashCode(), TShapeMulDiv(Val(3), Val(4), w).GetHashCode());
+    EXPECT_EQ(a->GetHashCode(), Val(3)->GetHashCode());
     EXPECT_EQ(CreateShapeGuide(u"g", std::make_unique<TShapeAbs>(Val(2)))->ToString(), u"[g: ({[: (2)] })] ");
     TShapeGuideList list;
     list.Add(CreateShapeGuide(u"a", std::make_unique<TShapeVal>(1)));
