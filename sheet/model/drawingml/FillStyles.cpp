@@ -53,8 +53,8 @@ std::unique_ptr<TDrawingGradientDef> TDrawingLinearGradient::Clone() const {
 
 int TDrawingLinearGradient::CompareTo(const TDrawingGradientDef *other) const {
     auto *o = dynamic_cast<const TDrawingLinearGradient *>(other);
-    if (!o)
-        return -1;
+    if (!o) // path gradients sort first, so that both orders agree
+        return dynamic_cast<const TDrawingPathGradient *>(other) ? 1 : -1;
     if (int c = CompareDouble(Angle, o->Angle))
         return c;
     return CompareInt(Scaled, o->Scaled);
@@ -166,8 +166,11 @@ int TGradientFill::CompareTo(const TFillStyle *other) const {
     for (std::size_t i = 0; i < Stops().size(); ++i)
         if (int c = TDrawingGradientStop::CompareTo(Stops()[i], o->Stops()[i]))
             return c;
-    if (!FGradientDef)
-        return o->FGradientDef ? -1 : TFillStyle::CompareTo(other);
+    if (!FGradientDef || !o->FGradientDef) {
+        if (FGradientDef || o->FGradientDef)
+            return FGradientDef ? 1 : -1;
+        return TFillStyle::CompareTo(other);
+    }
     if (int c = FGradientDef->CompareTo(o->FGradientDef.get()))
         return c;
     return TFillStyle::CompareTo(other);

@@ -25,10 +25,6 @@ template <class T> bool ListsEqual(const std::vector<std::unique_ptr<T>> &a, con
     return true;
 }
 
-const TZoduVerObject *Obj(const IShapeGuide &g) {
-    return g.get();
-}
-
 } // namespace
 
 std::unique_ptr<TShapeTextRect> TShapeTextRect::Clone(const IShapeGeom *target) const {
@@ -43,7 +39,7 @@ bool TShapeTextRect::Equals(const TZoduVerObject *other) const {
 }
 
 int TShapeTextRect::GetHashCode() const {
-    return HashArguments({Obj(Left), Obj(Top), Obj(Right), Obj(Bottom)});
+    return HashArguments({GuideHashArg(Left), GuideHashArg(Top), GuideHashArg(Right), GuideHashArg(Bottom)});
 }
 
 std::array<IShapeGuide, 6> TShapeAdjustHandle::CloneRefs(const IShapeGeom *target) const {
@@ -64,8 +60,8 @@ bool TShapeAdjustHandle::Equals(const TZoduVerObject *other) const {
 }
 
 int TShapeAdjustHandle::GetHashCode() const {
-    return HashArguments(
-        {Pos.GetHashCode(), Obj(Refs[0]), Obj(Refs[1]), Obj(Refs[2]), Obj(Refs[3]), Obj(Refs[4]), Obj(Refs[5])});
+    return HashArguments({Pos.GetHashCode(), GuideHashArg(Refs[0]), GuideHashArg(Refs[1]), GuideHashArg(Refs[2]),
+                          GuideHashArg(Refs[3]), GuideHashArg(Refs[4]), GuideHashArg(Refs[5])});
 }
 
 std::unique_ptr<TShapeAdjustHandle> TShapeAdjustHandleXY::Clone(const IShapeGeom *target) const {
@@ -86,7 +82,7 @@ bool TShapeConnection::Equals(const TZoduVerObject *other) const {
 }
 
 int TShapeConnection::GetHashCode() const {
-    return HashArguments({Pos.GetHashCode(), Obj(Angle)});
+    return HashArguments({Pos.GetHashCode(), GuideHashArg(Angle)});
 }
 
 std::unique_ptr<TShapeAction> TShapeActionClose::Clone(const IShapeGeom *) const {
@@ -124,7 +120,8 @@ bool TShapeActionArcTo::Equals(const TZoduVerObject *other) const {
 }
 
 int TShapeActionArcTo::GetHashCode() const {
-    return HashArguments({Obj(HeightRadius), Obj(WidthRadius), Obj(StartAngle), Obj(SwingAngle)});
+    return HashArguments(
+        {GuideHashArg(HeightRadius), GuideHashArg(WidthRadius), GuideHashArg(StartAngle), GuideHashArg(SwingAngle)});
 }
 
 std::unique_ptr<TShapeAction> TShapeActionBezierTo::Clone(const IShapeGeom *target) const {

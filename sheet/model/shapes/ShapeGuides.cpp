@@ -86,6 +86,10 @@ std::u16string TShapeGuide::ToString() const {
     return u"[" + FName + u": (" + (FFormula ? FFormula->ToString() : u"") + u")] ";
 }
 
+int TShapeGuide::GetHashCode() const {
+    return HashArguments({FName});
+}
+
 bool TShapeGuide::Equals(const TZoduVerObject *other) const {
     auto *o = dynamic_cast<const TShapeGuide *>(other);
     if (!o || o->FName != FName)
@@ -152,7 +156,8 @@ bool T1ArgShapeFormula::Equals(const TZoduVerObject *other) const {
 }
 
 int T1ArgShapeFormula::GetHashCode() const {
-    return HashArguments({static_cast<const TZoduVerObject *>(FArgs[0].get()), FArgs[1].get(), FArgs[2].get()});
+    auto hash = [](const IShapeGuide &g) { return g ? g->GetHashCode() : 0; };
+    return HashArguments({hash(FArgs[0]), hash(FArgs[1]), hash(FArgs[2])});
 }
 
 double TShapeMulDiv::InternalVal(int d, const TShapeRect &r, const TGuid &id) const {
@@ -372,7 +377,7 @@ TShapePoint TShapePoint::Clone(const IShapeGeom *target) const {
 }
 
 int TShapePoint::GetHashCode() const {
-    return HashArguments({static_cast<const TZoduVerObject *>(X.get()), static_cast<const TZoduVerObject *>(Y.get())});
+    return HashArguments({GuideHashArg(X), GuideHashArg(Y)});
 }
 
 } // namespace sheet

@@ -10,6 +10,7 @@
 
 #include "sheet/model/core/Dictionary.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/ZvArgs.h"
 #include "sheet/model/drawingml/FillStyles.h"
 
 namespace sheet {
@@ -65,6 +66,8 @@ public:
     TShapeGuide &SetCachedValue(const TGuid &id, double value);
     std::u16string ToString() const;
     bool Equals(const TZoduVerObject *other) const override;
+    // By name only: equal guides share their name, and a guide that refers to itself must not recurse.
+    int GetHashCode() const override;
 
 private:
     std::u16string FName;
@@ -75,6 +78,11 @@ private:
 
 IShapeGuide CreateShapeGuide(std::u16string name, std::unique_ptr<TShapeFormula> formula);
 bool GuideEquals(const IShapeGuide &a, const IShapeGuide &b);
+// A guide reference enters a hash as an interface entry, which counts 0: equality compares guides
+// by name and formula, not by reference, so a copied geometry must hash as its original.
+inline TZvArg GuideHashArg(const IShapeGuide &) {
+    return TZvArg::Ignored();
+}
 
 // Formulas over one to three guide arguments.
 class T1ArgShapeFormula : public TShapeFormula {

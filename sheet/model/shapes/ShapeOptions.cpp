@@ -152,6 +152,10 @@ void TShapeOptionList::SetFixed(int id, double value, double def) {
         Remove(id);
         return;
     }
+    if (!std::isfinite(value)) { // no 16.16 form: stored as 0 rather than an overflowed product
+        SetValue(id, TShapeOptionValue::FromNumber(0));
+        return;
+    }
     double whole = std::floor(value);
     std::int64_t fraction = static_cast<std::int64_t>((value - whole) * 65536) & 0xFFFF;
     SetValue(id, TShapeOptionValue::FromNumber(static_cast<std::int64_t>(whole) * 65536 + fraction));

@@ -82,10 +82,32 @@ TEST(SheetMetrics, BuiltInWidthsAndConversions) {
     EXPECT_EQ(ColWidthToChars(2631), 9);
     EXPECT_EQ(DefaultRowHeightOf(TZvFont::Create(u"Arial", 120, TExcelColor(), 0, 0, 0, 0, 0)), 165);
     EXPECT_EQ(DefaultRowHeightOf(TZvFont::InitDefault()), 255);
+    EXPECT_EQ(DefaultRowHeightOf(TZvFont::Create(u"Times New Roman", 200, TExcelColor(), 0, 0, 0, 0, 0)), 255);
+    // Below 8 points the table answers, up to its last entry.
+    for (const auto &[size20, twips] : {std::pair{0, 105}, {60, 120}, {150, 180}, {159, 180}})
+        EXPECT_EQ(DefaultRowHeightOf(TZvFont::Create(u"Arial", size20, TExcelColor(), 0, 0, 0, 0, 0)), twips) << size20;
+    for (const int size20 : {180, 220}) {
+        sheet.Font = TZvFont::Create(u"Calibri", size20, TExcelColor(), 0, 0, 0, 0, 0);
+        EXPECT_EQ(CharWidth(sheet, false), 7) << size20;
+    }
+    EXPECT_EQ(sheet.Measured, 0);
+    sheet.Font = TZvFont::Create(u"calibri", 240, TExcelColor(), 0, 0, 0, 0, 0);
     sheet.Rows[5] = 600;
     EXPECT_EQ(RowHeightPx(sheet, 5), 40);
     EXPECT_EQ(RowHeightPx(sheet, 0), 20);
     EXPECT_EQ(RowHeightPx(sheet, MaxRowIndex + 2), 20);
+    // The last row and column of the sheet keep their own measures; one past them takes the defaults.
+    sheet.Rows[MaxRowIndex + 1] = 600;
+    sheet.Rows[MaxRowIndex + 2] = 600;
+    EXPECT_EQ(RowHeightPx(sheet, MaxRowIndex + 1), 40);
+    EXPECT_EQ(RowHeightPx(sheet, MaxRowIndex + 2), 20);
+    sheet.Cols[MaxColIndex + 1] = 2340;
+    sheet.Cols[MaxColIndex + 2] = 2340;
+    sheet.Cols[0] = 2340;
+    EXPECT_DOUBLE_EQ(ColWidthPx(sheet, MaxColIndex + 1), 2340.0 * 8 / 256);
+    EXPECT_DOUBLE_EQ(ColWidthPx(sheet, MaxColIndex + 2), 2048.0 * 8 / 256);
+    EXPECT_DOUBLE_EQ(ColWidthPx(sheet, 0), 2048.0 * 8 / 256);
+    EXPECT_DOUBLE_EQ(ColWidthDisplay(sheet, 0), 2048 / (33.358 * 7 / 8 * 100 / 72));
     EXPECT_EQ(RowHeightTwips(sheet, 5), 600);
     EXPECT_DOUBLE_EQ(RowHeightDisplay(sheet, 1), 300 / (14.83 * 100 / 72));
     TScreenFontDecoration d = ScreenFontDecorationOf(TZvFont::Create(u"x", 200, TExcelColor(), 5, 4, 0, 0, 0));
@@ -225,6 +247,28 @@ TEST(ClientAnchor, CornersSizesAndContainment) {
     EXPECT_EQ(normalized.Dy2(), 191);
     EXPECT_EQ(normalized.Col2, 1);
     EXPECT_EQ(normalized.Dx2(), 864);
+    // A second corner past the sheet is pulled back to its last row and column.
+    TClientAnchor past =
+        TClientAnchor::CreateFromCorners(0, 1, 0, 1, 0, MaxRowIndex + 5, 10, MaxColIndex + 5, 10, &sheet, false);
+    EXPECT_EQ(past.Row2, MaxRowIndex + 1);
+    EXPECT_EQ(past.Dy2(), 254);
+    EXPECT_EQ(past.Col2, MaxColIndex + 1);
+    EXPECT_EQ(past.Dx2(), 1023);
+    TClientAnchor last =
+        TClientAnchor::CreateFromCorners(0, 1, 0, 1, 0, MaxRowIndex + 1, 10, MaxColIndex + 1, 32, &sheet, false);
+    EXPECT_EQ(last.Row2, MaxRowIndex + 1);
+    EXPECT_EQ(last.Dy2(), 128);
+    EXPECT_EQ(last.Dx2(), 512);
+    EXPECT_EQ(CoreErrorOf([] { TClientAnchor::CreateFromCorners(0, 1, 0, 1, 0, 2, 0, 2, 0, nullptr, false); }), 2);
+    // Corners in the wrong order measure nothing.
+    TClientAnchor reversed = TClientAnchor::Create(0, 5, 0, 5, 0, 4, 0, 4, 0);
+    reversed.PixelSize(sheet, h, w);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(w, 0);
+    // Rows are checked before columns, on both sides of the limits.
+    EXPECT_EQ(CoreErrorOf([] { TClientAnchor::Create(0, MaxRowIndex + 2, 0, -1, 0, 1, 0, 1, 0); }), 3);
+    EXPECT_EQ(CoreErrorOf([] { TClientAnchor::Create(0, 1, 0, 1, 0, 1, 0, MaxColIndex + 2, 0); }), 4);
+    EXPECT_NO_THROW(TClientAnchor::Create(0, MaxRowIndex + 1, 0, MaxColIndex + 1, 0, 1, 0, 1, 0));
     double dh, dw;
     TClientAnchor flat = TClientAnchor::Create(0, 3, 10, 3, 10, 3, 10, 3, 10);
     flat.DisplaySize(sheet, dh, dw);

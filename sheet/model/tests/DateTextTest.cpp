@@ -266,5 +266,14 @@ TEST(Trace, WriteHandsInfoToTheHandlerAndFreesIt) {
     EXPECT_EQ(seen, u"bad name");
     TPdfFontNotFoundError font(u"m", u"Arial", u"Wingdings");
     EXPECT_EQ(font.ErrorKind, 768);
+    // Disabled, the handler hears nothing and the info is still freed.
+    TZoduVerTrace::SetEnabled(false);
+    EXPECT_FALSE(TZoduVerTrace::HasListeners());
+    seen.clear();
+    freed = false;
+    TZoduVerTrace::Write(std::make_unique<TCounted>(&freed));
+    EXPECT_TRUE(freed);
+    EXPECT_EQ(seen, u"");
+    TZoduVerTrace::SetEnabled(true);
     TZoduVerTrace::SetOnError(nullptr);
 }

@@ -1,6 +1,8 @@
 // Drawing rich text: plain text, equality, and conversion to and from cell rich text.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/shapes/DrawingRichString.h"
 
@@ -89,6 +91,32 @@ TEST(DrawingRichString, FromCellRichText) {
     }
     TDrawingRichString noFont = FromRichString(TRichString{u"q", {}}, nullptr, 0);
     EXPECT_TRUE(noFont.GetParagraph(0).GetRun(0).Properties.IsDefault());
+    // A template's first paragraph decides the paragraph properties (the alignment given is ignored),
+    // the end properties and what runs without a font get.
+    TDrawingTextProperties bold;
+    bold.Attributes.Bold = true;
+    TDrawingTextProperties italic;
+    italic.Attributes.Italic = true;
+    TDrawingRichString templ = TDrawingRichString::SetParagraphs(
+        {TDrawingTextParagraph({TDrawingTextRun::Create(u"t", bold)},
+                               TDrawingParagraphProperties::DefaultParagraphPropertiesAligned(daRight), italic)});
+    TDrawingRichString fromTemplate = FromRichString(TRichString{u"q\nr", {}}, nullptr, templ, daCenter);
+    ASSERT_EQ(fromTemplate.ParagraphCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const TDrawingTextParagraph &para = fromTemplate.GetParagraph(i);
+        EXPECT_EQ(para.Properties.Alignment.Value(), daRight);
+        EXPECT_TRUE(para.GetRun(0).Properties.Attributes.Bold.Value());
+    }
+    EXPECT_TRUE(fromTemplate.GetParagraph(0).EndProperties.Attributes.Italic.Value());
+    // The run closing the text has no font, so the last paragraph ends in the run default.
+    EXPECT_TRUE(fromTemplate.GetParagraph(1).EndProperties.Attributes.Bold.Value());
+    // Without runs, the template's end properties stand in for them.
+    TDrawingRichString endOnly = TDrawingRichString::SetParagraphs(
+        {TDrawingTextParagraph({}, TDrawingParagraphProperties::DefaultParagraphProperties(), italic)});
+    EXPECT_TRUE(FromRichString(TRichString{u"q", {}}, nullptr, endOnly, 0)
+                    .GetParagraph(0)
+                    .GetRun(0)
+                    .Properties.Attributes.Italic.Value());
     // Round trip: the drawing text gives back the same cell runs.
     TFakeBook book;
     TRichString back = ToRichString(v, &book, nullptr);
@@ -142,6 +170,27 @@ TEST(DrawingRichString, ToCellRichTextAndFonts) {
     EXPECT_EQ(f.Scheme, fsMajor);
     EXPECT_EQ(f.Family, 2);
     EXPECT_EQ(f.CharSet, 128);
+    // The family sits in the high nibble, with pitch 0..2 in the low bits; anything else is no family.
+    for (const auto &[pitchFamily, family] :
+         {std::pair{15, 0}, {16, 1}, {18, 1}, {19, 0}, {48, 3}, {82, 5}, {83, 0}, {96, 0}}) {
+        p.Latin = TThemeTextFont::Create(u"Z", u"", pitchFamily, 1);
+        ApplyTextProperties(p, nullptr, f);
+        EXPECT_EQ(f.Family, family) << pitchFamily;
+    }
+    // Strike, underline and a baseline that is no number.
+    TDrawingTextProperties q;
+    q.Attributes.Strike = 2;    // "dblStrike"
+    q.Attributes.Underline = 1; // "words"
+    q.Attributes.Baseline = std::nan("");
+    TZvFont g = Font(u"G", 200);
+    ApplyTextProperties(q, nullptr, g);
+    EXPECT_EQ(g.Style, 4 | 16);
+    EXPECT_EQ(g.Underline, 1);
+    q.Attributes.Strike = 0;
+    q.Attributes.Underline = 3; // "dbl"
+    ApplyTextProperties(q, nullptr, g);
+    EXPECT_EQ(g.Style, 16);
+    EXPECT_EQ(g.Underline, 2);
 
     TDrawingTextProperties t = FontToTextProperties(Font(u"Y", 200, 1 | 8, 3), {}, nullptr);
     EXPECT_EQ(t.Attributes.Size.Value(), 1000);

@@ -13,12 +13,16 @@ TEST(DrawingText, Coordinates) {
     EXPECT_EQ(TDrawingCoordinate::FromUnit(duEmu, 12.5).Emu, 12); // halves to even
     EXPECT_EQ(TDrawingCoordinate::FromPicas(1).Emu, 152400);
     EXPECT_EQ(TDrawingCoordinate::FromPicasAlternative(1).Emu, 152400);
-    try {
-        TDrawingCoordinate::FromUnit(7, 1);
-        FAIL();
-    } catch (const EZoduVerCoreException &e) {
-        EXPECT_EQ(e.ErrorCode(), 0);
-        EXPECT_EQ(e.Message(), u"ZoduVer: Internal Error.");
+    EXPECT_EQ(TDrawingCoordinate::FromInches(1).Emu, 914400);
+    EXPECT_EQ(TDrawingCoordinate::FromUnit(duPicaAlternative, 2).Emu, 304800);
+    for (const int unit : {7, -1}) {
+        try {
+            TDrawingCoordinate::FromUnit(unit, 1);
+            FAIL() << unit;
+        } catch (const EZoduVerCoreException &e) {
+            EXPECT_EQ(e.ErrorCode(), 0);
+            EXPECT_EQ(e.Message(), u"ZoduVer: Internal Error.");
+        }
     }
     EXPECT_EQ(TDrawingCoordinate::FromPixels(96).Emu, 914400);
     EXPECT_DOUBLE_EQ(TDrawingCoordinate::Create(914400).ToPixels(), 96);
@@ -66,6 +70,8 @@ TEST(DrawingText, RunsAndParagraphs) {
     EXPECT_EQ(a.CompareTo(b), 0); // run and end properties never decide
     EXPECT_EQ(a.PlainText(), u"Hello world");
     EXPECT_THROW(a.GetRun(2), ERangeError);
+    EXPECT_THROW(a.GetRun(-1), ERangeError);
+    EXPECT_EQ(a.GetRun(1).Text, u"world");
     TDrawingTextParagraph preserved({}, {}, {}, u"<a:fld/>");
     EXPECT_EQ(preserved.CompareTo(a), 1);
     EXPECT_EQ(a.CompareTo(preserved), -1);
@@ -98,12 +104,9 @@ TEST(DrawingValueNames, OrdinalsAndDrawingMlValuesMatchBothWays) {
         int Ordinal;
         std::u16string_view Value;
     } cases[] = {
-        {DrawingUnderlineStyleNames, dulSingle, u"sng"},
-        {DrawingUnderlineStyleNames, dulWavyDouble, u"wavyDbl"},
-        {DrawingTextStrikeNames, dtsSingle, u"sngStrike"},
-        {DrawingTextCapitalizationNames, dtcAll, u"all"},
-        {DrawingAlignmentNames, daThaiDist, u"thaiDist"},
-        {DrawingFontAlignNames, dfBaseline, u"base"},
+        {DrawingUnderlineStyleNames, dulSingle, u"sng"},   {DrawingUnderlineStyleNames, dulWavyDouble, u"wavyDbl"},
+        {DrawingTextStrikeNames, dtsSingle, u"sngStrike"}, {DrawingTextCapitalizationNames, dtcAll, u"all"},
+        {DrawingAlignmentNames, daThaiDist, u"thaiDist"},  {DrawingFontAlignNames, dfBaseline, u"base"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(DrawingValueName(c.Names, c.Ordinal), c.Value);

@@ -59,6 +59,11 @@ TEST(FillStyles, EqualityOrderAndHash) {
     EXPECT_EQ(solid->Clone()->GetHashCode(), solid->GetHashCode());
     auto def = std::make_unique<TDrawingPathGradient>(NullableTDrawingRelativeRect(), psRect);
     EXPECT_EQ(def->CompareTo(TDrawingLinearGradient(0, false).Clone().get()), -1);
+    EXPECT_EQ(TDrawingLinearGradient(0, false).CompareTo(def.get()), 1);
+    // A gradient without a definition sorts before one with, whichever side asks.
+    TFillStylePtr bare = CreateGradientFill({}, true, fmNone, {}, nullptr);
+    EXPECT_EQ(bare->CompareTo(Gradient({}).get()), -1);
+    EXPECT_EQ(Gradient({})->CompareTo(bare.get()), 1);
     EXPECT_THROW(NullableTDrawingRelativeRect().Value(), Exception);
     EXPECT_FALSE(TDrawingRelativeRect::Create(std::nan(""), 0, 0, 0) ==
                  TDrawingRelativeRect::Create(std::nan(""), 0, 0, 0));

@@ -26,6 +26,8 @@ TEST(FontScheme, ReferencesResolveThroughTheWorkbookTheme) {
     EXPECT_EQ(ResolveFontName(u"+mj-xx", &book), u"+mj-xx");
     EXPECT_EQ(ResolveFontName(u"+mj-LT", &book), u"+mj-LT");
     EXPECT_EQ(ResolveFontName(u"Arial", &book), u"Arial");
+    EXPECT_EQ(ResolveFontName(u"+mj-", &book), u"+mj-"); // a prefix without a selector
+    EXPECT_EQ(ResolveFontName(u"", &book), u"");
     EXPECT_EQ(ResolveFontName(u"+mj-lt", nullptr), u"+mj-lt");
     EXPECT_TRUE(ResolveThemeTextFont(u"+mj-ltx", &book.Scheme.MajorFont()).IsNull());
     EXPECT_TRUE(ResolveThemeTextFont(u"+mj", &book.Scheme.MajorFont()).IsNull());

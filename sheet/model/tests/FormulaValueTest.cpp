@@ -66,6 +66,33 @@ TEST(FormulaValue, ArraysAndTheirErrors) {
     // Setting (0, 0) of a scalar replaces the whole value.
     n.SetElement(0, 0, TSingleFormulaValue::FromString(u"now text"));
     EXPECT_TRUE(n.IsString());
+    // A scalar answers every position; outside an array's bounds a write is refused.
+    TFormulaValue b = TFormulaValue::FromBoolean(true);
+    EXPECT_TRUE(b.GetElement(7, 3).AsBoolean());
+    ASSERT_NE(b.AsArray(), nullptr);
+    EXPECT_TRUE((*b.AsArray())[0][0].AsBoolean());
+    EXPECT_EQ(TFormulaValue::Clear().AsArray(), nullptr);
+    EXPECT_THROW(two.SetElement(0, 2, TSingleFormulaValue()), ERangeError);
+    EXPECT_THROW(b.SetElement(0, 1, TSingleFormulaValue()), ERangeError);
+    EXPECT_EQ(ErrorText([&] { two.DimLength(2); }), u"Dimension must be 0 or 1");
+    // A 1 x 1 array element is checked by kind and leaves its value in the number slot.
+    TFormulaValue flag = TFormulaValue::NewArray(1, 1);
+    flag.SetElement(0, 0, TSingleFormulaValue::FromBoolean(true));
+    EXPECT_TRUE(flag.AsBoolean());
+    EXPECT_EQ(flag.Number, 1.0);
+    EXPECT_EQ(ErrorText([&] { flag.AsDateTime(); }),
+              u"Formula value is of type Boolean and should be of type DateTime");
+    TSingleFormulaValue half = TSingleFormulaValue::FromError(0);
+    half.Number = 42.5; // error codes round half to even
+    TFormulaValue err = TFormulaValue::NewArray(1, 1);
+    err.SetElement(0, 0, half);
+    EXPECT_EQ(err.AsErrorCode(), 42);
+    EXPECT_TRUE(err.IsError());
+    EXPECT_FALSE(err.IsNumber());
+    double m = -1;
+    EXPECT_TRUE(TFormulaValue::MissingArg().TryGetNumber(m, false));
+    EXPECT_EQ(m, 0);
+    EXPECT_FALSE(TFormulaValue::FromError(7).TryGetNumber(m, false));
 }
 
 TEST(FormulaValue, SingleAccessorsRaiseKindMismatch) {

@@ -7,6 +7,7 @@
 
 #include "sheet/model/core/Hash.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/ZoduVerObject.h"
 
 using namespace sheet;
 
@@ -69,4 +70,10 @@ TEST(HashHelpers, FoldingRules) {
     EXPECT_EQ(HashArguments({1, u"x", true}), HashIntegers({1, StrHash(u"x"), 1}));
     EXPECT_EQ(HashArguments({char16_t(u'x')}), HashIntegers({0}));
     EXPECT_EQ(HashArguments({'x'}), HashIntegers({StrHash(u"x")}));
+    // Floating, 64-bit and object elements fold their own hash; a nil object counts as 0.
+    struct Keyed : TZoduVerObject {
+        int GetHashCode() const override { return 4242; }
+    } keyed;
+    const TZoduVerObject *nil = nullptr;
+    EXPECT_EQ(HashArguments({2.5, big, &keyed, nil}), HashIntegers({HashDouble(2.5), HashInt64(big), 4242, 0}));
 }

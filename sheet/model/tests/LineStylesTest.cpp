@@ -21,6 +21,15 @@ TEST(LineStyles, OptionalPropertiesOrderAndHash) {
                         NullableTLineArrow(), std::vector<std::u16string>{u"<a:extLst/>"});
     EXPECT_FALSE(plain->Equals(preserved.get()));
     EXPECT_EQ(plain->GetHashCode(), preserved->GetHashCode());
+    // Preserved elements order last: the shorter list first, then element by element.
+    EXPECT_EQ(plain->CompareTo(preserved.get()), -1);
+    EXPECT_EQ(preserved->CompareTo(plain.get()), 1);
+    TLineStylePtr otherXml =
+        CreateLineStyle(red, NullableInt32(), NullableTPenAlignment(), NullableTLineCap(), NullableTCompoundLineType(),
+                        NullableTLineDashing(), NullableTLineJoin(), NullableRealNumber(), NullableTLineArrow(),
+                        NullableTLineArrow(), std::vector<std::u16string>{u"<a:extLst/>x"});
+    EXPECT_EQ(preserved->CompareTo(otherXml.get()), -1);
+    EXPECT_EQ(otherXml->CompareTo(preserved.get()), 1);
     TLineStylePtr blueLine = CreateLineStyle(blue);
     EXPECT_FALSE(plain->Equals(blueLine.get()));
     EXPECT_EQ(plain->GetHashCode(), blueLine->GetHashCode());

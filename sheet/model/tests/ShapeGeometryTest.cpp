@@ -88,6 +88,18 @@ TEST(ShapeGeometry, Equality) {
         TShapeActionCubicBezierTo(std::nullopt).Equals(TShapeActionCubicBezierTo(std::nullopt).Clone(nullptr).get()));
     TShapeActionArcTo arc(Named(u"", 1), Named(u"", 2), Named(u"", 3), nullptr);
     EXPECT_TRUE(arc.Equals(arc.Clone(nullptr).get()));
+    // Cloning copies anonymous guides; the copies are equal, so they hash alike.
+    EXPECT_EQ(arc.GetHashCode(), arc.Clone(nullptr)->GetHashCode());
+    TShapeActionLineTo line(TShapePoint::Create(Named(u"", 1), Named(u"x", 2)));
+    EXPECT_TRUE(line.Equals(line.Clone(nullptr).get()));
+    EXPECT_EQ(line.GetHashCode(), line.Clone(nullptr)->GetHashCode());
+    // Guides enter these hashes as references, which count nothing: rectangles whose guides differ
+    // only by name are unequal yet hash alike.
+    TShapeTextRect r1(Named(u"a", 1), nullptr, nullptr, nullptr), r2(Named(u"b", 1), nullptr, nullptr, nullptr);
+    EXPECT_FALSE(r1.Equals(&r2));
+    EXPECT_EQ(r1.GetHashCode(), r2.GetHashCode());
+    TShapeConnection c1(TShapePoint::Create(Named(u"", 1), nullptr), Named(u"", 2));
+    EXPECT_EQ(c1.GetHashCode(), c1.Clone(nullptr)->GetHashCode());
     TShapeAdjustHandleXY h1(TShapePoint::Create(Named(u"", 1), nullptr), {});
     TShapeAdjustHandlePolar h2(TShapePoint::Create(Named(u"", 1), nullptr), {});
     EXPECT_FALSE(h1.Equals(&h2));

@@ -67,6 +67,15 @@ TEST(ShapeGuides, FormulasCacheAndDepth) {
     EXPECT_EQ(ifElse(0), 9);
     EXPECT_EQ(ifElse(-1), 9);
     EXPECT_EQ(ifElse(1), 7);
+    EXPECT_EQ(ifElse(std::nan("")), 7); // a test that is no number takes the first branch
+    auto eval3 = [&](auto formula) { return Eval(CreateShapeGuide(u"", std::move(formula)), rect); };
+    EXPECT_EQ(eval3(std::make_unique<TShapeAddDiv>(Val(1), Val(5), Val(4))), 1.5);
+    EXPECT_EQ(eval3(std::make_unique<TShapeMax>(Val(-3), Val(2))), 2);
+    EXPECT_EQ(eval3(std::make_unique<TShapeMin>(Val(-3), Val(2))), -3);
+    EXPECT_EQ(eval3(std::make_unique<TShapeAbs>(Val(-4))), 4);
+    EXPECT_EQ(eval3(std::make_unique<TShapeMulDiv>(Val(6), Val(4), Val(8))), 3);
+    EXPECT_NEAR(eval3(std::make_unique<TShapeCosArcTan>(Val(10), Val(1), Val(1))), 10 * std::cos(M_PI / 4), 1e-9);
+    EXPECT_NEAR(eval3(std::make_unique<TShapeArcTan>(Val(-1), Val(0))), 10800000, 1e-6);
     EXPECT_NEAR(Eval(CreateShapeGuide(u"", std::make_unique<TShapeArcTan>(Val(0), Val(1))), rect), 5400000, 1e-6);
     EXPECT_NEAR(Eval(CreateShapeGuide(u"", std::make_unique<TShapeCos>(Val(10), Val(5400000))), rect), 0, 1e-9);
     EXPECT_NEAR(Eval(CreateShapeGuide(u"", std::make_unique<TShapeSin>(Val(10), Val(5400000))), rect), 10, 1e-9);
@@ -112,6 +121,9 @@ TEST(ShapeGuides, TextsEqualityAndLists) {
     IShapeGuide a = Val(3), b = Val(4);
     EXPECT_FALSE(TShapeMax(a, b).Equals(std::make_unique<TShapeMin>(a, b).get()));
     EXPECT_TRUE(TShapeMulDiv(a, b, w).Equals(std::make_unique<TShapeMulDiv>(Val(3), Val(4), w).get()));
+    // Equal formulas over equal (not the same) guides hash alike, and so do the guides.
+    EXPECT_EQ(TShapeMulDiv(a, b, w).GetHashCode(), TShapeMulDiv(Val(3), Val(4), w).GetHashCode());
+    EXPECT_EQ(a->GetHashCode(), Val(3)->GetHashCode());
     EXPECT_EQ(CreateShapeGuide(u"g", std::make_unique<TShapeAbs>(Val(2)))->ToString(), u"[g: ({[: (2)] })] ");
     TShapeGuideList list;
     list.Add(CreateShapeGuide(u"a", std::make_unique<TShapeVal>(1)));
@@ -125,6 +137,10 @@ TEST(ShapeGuides, TextsEqualityAndLists) {
     TShapeRect rect = TShapeRect::Create(12700, 0, 12900, 100);
     EXPECT_DOUBLE_EQ(scaled.EvaluateX(rect, NewEvaluationId(), 100), (12700.0 + 100) / 12700);
     EXPECT_DOUBLE_EQ(scaled.EvaluateScaled(rect, NewEvaluationId(), 254000, 0), 50.0 / 12700);
+    EXPECT_DOUBLE_EQ(scaled.EvaluateScaled(rect, NewEvaluationId(), 254000, 100), 254000.0 * 50 / 100 / 12700);
+    EXPECT_DOUBLE_EQ(scaled.EvaluateX(rect, NewEvaluationId(), 0), (12700.0 + 50) / 12700);
+    EXPECT_DOUBLE_EQ(scaled.EvaluateY(rect, NewEvaluationId(), 200), 25.0 / 12700); // height 100 over 200
+    EXPECT_DOUBLE_EQ(scaled.EvaluateY(rect, NewEvaluationId(), 0), 50.0 / 12700);
     TGuid id = NewEvaluationId();
     scaled.SetCachedValue(id, 99);
     EXPECT_EQ(scaled.Evaluate(0, rect, id), 99);

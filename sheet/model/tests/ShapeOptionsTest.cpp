@@ -2,6 +2,8 @@
 // checked setters, hyperlinks through the installed factory, pictures and equality.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/shapes/ShapeOptions.h"
 
@@ -67,6 +69,13 @@ TEST(ShapeOptions, NumbersAndDefaults) {
     t->SetFixed(soRotation, -1.25, 0);
     EXPECT_EQ(t->TryGetValue(soRotation).Number, -81920);
     EXPECT_EQ(t->GetFixed(soRotation, 0), -1.25);
+    // A value that is no number is not the default either: it is stored, and reads back as 0.
+    for (const double odd : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        t->SetFixed(sofillAngle, odd, 1.0);
+        EXPECT_TRUE(t->TryGetValue(sofillAngle).IsNumber()) << odd;
+        EXPECT_EQ(t->TryGetValue(sofillAngle).Number, 0) << odd;
+        EXPECT_EQ(t->GetFixed(sofillAngle, 1.0), 0) << odd;
+    }
     t->SetLong(solineWidth, 0xFFFFFFFFLL, 0);
     EXPECT_EQ(t->GetInt(solineWidth, 0), -1);
     EXPECT_EQ(t->GetUInt(solineWidth, 0), 0xFFFFFFFFu);

@@ -48,6 +48,11 @@ TEST(ThemeColorScheme, DefaultsAndChecks) {
     EXPECT_TRUE(scheme->IsDefaultScheme());
     scheme->SetColors({DefaultThemeColor(0), DefaultThemeColor(1), DefaultThemeColor(2)});
     EXPECT_EQ(CoreErrorOf([&] { scheme->GetColor(5); }), 166);
+    // The slot is checked before the colour kind; the last slot of a short list still works.
+    EXPECT_EQ(CoreErrorOf([&] { scheme->SetColor(5, TDrawingColor::FromRgb(0xFF000000)); }), 166);
+    EXPECT_EQ(CoreErrorOf([&] { scheme->SetColor(12, TDrawingColor::FromTheme(5)); }), 166);
+    scheme->SetColor(2, TDrawingColor::FromRgb(0xFF010203));
+    EXPECT_EQ(scheme->GetColor(2), TDrawingColor::FromRgb(0xFF010203));
     EXPECT_FALSE(scheme->IsDefaultScheme());
     EXPECT_EQ(DefaultThemeColor(12), TDrawingColor::EmptyColor());
     NullableTDrawingColor none, set = TDrawingColor::FromRgb(0xFF000000);
@@ -61,8 +66,7 @@ TEST(ThemeColorScheme, ThemeColoursResolveAgainstTheAccents) {
     const auto &colors = scheme->GetColors();
     EXPECT_EQ(ResolveDrawingColor(TDrawingColor::FromTheme(tcLight1), &colors), TUIColor::FromRgb(255, 255, 255));
     EXPECT_EQ(ResolveDrawingColor(TDrawingColor::FromTheme(tcDark1), &colors), TUIColor::FromRgb(0, 0, 0));
-    EXPECT_EQ(ResolveDrawingColor(TDrawingColor::FromTheme(tcAccent1), &colors),
-              TUIColor::FromRgb(0x4F, 0x81, 0xBD));
+    EXPECT_EQ(ResolveDrawingColor(TDrawingColor::FromTheme(tcAccent1), &colors), TUIColor::FromRgb(0x4F, 0x81, 0xBD));
     // A style template's placeholder takes the shape's theme colour, whose transforms come first.
     TDrawingColor placeholder = TDrawingColor::WithTransforms(TDrawingColor::FromTheme(-1), {{ctLumMod, 0.5}});
     TDrawingColor accent2 = TDrawingColor::FromTheme(tcAccent2);
@@ -90,8 +94,8 @@ for slot, rgb in enumerate(accents, start=4):
         std::vector<TColorTransform> transforms = {{ctLumMod, mod}};
         if (off != 0)
             transforms.push_back({ctLumOff, off});
-        TUIColor c = ResolveDrawingColor(TDrawingColor::WithTransforms(TDrawingColor::FromTheme(slot), transforms),
-                                         &colors);
+        TUIColor c =
+            ResolveDrawingColor(TDrawingColor::WithTransforms(TDrawingColor::FromTheme(slot), transforms), &colors);
         EXPECT_NEAR(c.R(), r, 1) << slot << " " << mod << " " << off;
         EXPECT_NEAR(c.G(), g, 1) << slot << " " << mod << " " << off;
         EXPECT_NEAR(c.B(), b, 1) << slot << " " << mod << " " << off;
@@ -119,9 +123,10 @@ TEST(Theme, DefaultTestsAndIndependentClones) {
     EXPECT_EQ(fresh->GetName(), u"Office Theme");
     EXPECT_TRUE(fresh->Elements()->ColorScheme()->IsDefaultScheme());
     EXPECT_EQ(fresh->Elements()->FormatScheme()->FillStyles().Count(), 0);
-    EXPECT_EQ(ThemeVersionFor(0), -1);
-    EXPECT_EQ(ThemeVersionFor(2), 124226);
-    EXPECT_EQ(ThemeVersionFor(5), 166925);
+    const std::pair<int, int> versions[] = {{-1, -1},    {0, -1},     {1, 124226}, {2, 124226},
+                                            {3, 153222}, {4, 164011}, {5, 166925}, {6, -1}};
+    for (const auto &[format, version] : versions)
+        EXPECT_EQ(ThemeVersionFor(format), version) << format;
 }
 
 TEST(Theme, FormatScheme) {

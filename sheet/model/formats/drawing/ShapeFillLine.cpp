@@ -76,7 +76,10 @@ IFillStyle TShapeFill::FillFromStyleList(const TFillStyleList &list) const {
     // A negative style index names no theme style (files carry it for "none").
     if (FStyleColor.IsNull() || FStyleIndex < 0)
         return CreateNoFill();
-    IFillStyle style = FStyleIndex < list.Count() ? list.GetItem(FStyleIndex) : DefaultFillStyle(FStyleIndex);
+    // Past the theme's list, the built-in style of the same list answers.
+    IFillStyle style = FStyleIndex < list.Count() ? list.GetItem(FStyleIndex)
+                                                  : (FUseBackgroundStyle ? DefaultBackgroundFillStyle(FStyleIndex)
+                                                                         : DefaultFillStyle(FStyleIndex));
     return style ? style->ResolvePlaceholder(FStyleColor.Value()) : CreateNoFill();
 }
 

@@ -58,6 +58,14 @@ TEST(ShapeFill, ResolutionAndReferenceIndex) {
     EXPECT_EQ(own->GetHashCode(), twin->GetHashCode());
     IShapeFill copy = own->Copy();
     EXPECT_EQ(copy->OwnFill(), own->OwnFill());
+
+    // The background flag picks the theme's background list, whose entry is resolved to the colour.
+    TFillStyleList &backgrounds = book.Theme->Elements()->FormatScheme()->BackgroundFillStyles();
+    backgrounds.Add(CreateSolidFill(TDrawingColor::FromTheme(-1)));
+    IShapeFill background = NewShapeFillWithStyle(nullptr, true, 0, true, Red);
+    EXPECT_TRUE(background->GetFill(&book)->Equals(CreateSolidFill(Red).get()));
+    background->SetStyleIndex(1); // past the list: the built-in background style 1, a gradient
+    EXPECT_TRUE(background->GetFill(&book)->Equals(DefaultBackgroundFillStyle(1)->ResolvePlaceholder(Red).get()));
 }
 
 TEST(ShapeLine, PropertiesFromOwnThenThemeThenDefault) {
@@ -78,6 +86,14 @@ TEST(ShapeLine, PropertiesFromOwnThenThemeThenDefault) {
     EXPECT_EQ(widthOnly->GetCap(&book), lcRound);
     EXPECT_EQ(widthOnly->GetDashing(&book), ldSolid);
     EXPECT_EQ(widthOnly->GetHeadArrow(&book), TLineArrow::Default());
+    // An own fill wins; otherwise the theme entry named by the index, resolved to the style colour.
+    IShapeLine ownFill = NewShapeLineWithStyleRef(true, std::make_shared<TLineStyle>(CreateSolidFill(Red)),
+                                                  TDrawingColor::FromRgb(0xFF00FF00), 0);
+    EXPECT_TRUE(ownFill->GetLineFill(&book)->Equals(CreateSolidFill(Red).get()));
+    IShapeLine themed = NewShapeLineWithStyleRef(true, nullptr, TDrawingColor::FromRgb(0xFF00FF00), 0);
+    EXPECT_TRUE(themed->GetLineFill(&book)->Equals(CreateSolidFill(Red).get())); // the theme's line 0 is red
+    themed->SetStyleIndex(1); // past the theme's list: the built-in line 1, the placeholder solid
+    EXPECT_TRUE(themed->GetLineFill(&book)->Equals(CreateSolidFill(TDrawingColor::FromRgb(0xFF00FF00)).get()));
     IShapeLine negative = NewShapeLineWithStyleRef(true, nullptr, Red, -1);
     EXPECT_EQ(negative->GetWidth(&book, 77), 77);
     EXPECT_EQ(negative->GetLineFill(&book), nullptr);
@@ -126,6 +142,14 @@ TEST(ShapeLine, StyleReferenceResolution) {
     ResolveStyleRefFill(&book, TShapeStyleRef::Create(0, 1, 0, 0.5), nullptr, fill, usedTheme);
     EXPECT_TRUE(usedTheme);
     ASSERT_TRUE(fill);
+    // A tint below 1 is added to the theme colour; an own fill is resolved against it without the theme.
+    TDrawingColor tinted = TDrawingColor::WithTransforms(TDrawingColor::FromTheme(1), {{ctTint, 0.5}});
+    EXPECT_TRUE(fill->Equals(DefaultFillStyle(0)->ResolvePlaceholder(tinted).get()));
+    ResolveStyleRefFill(&book, TShapeStyleRef::Create(0, 1, 0, 0.5), DefaultFillStyle(0), fill, usedTheme);
+    EXPECT_FALSE(usedTheme);
+    EXPECT_TRUE(fill->Equals(CreateSolidFill(tinted).get()));
+    ResolveStyleRefFill(&book, TShapeStyleRef::Create(0, 1, 0, 1), nullptr, fill, usedTheme);
+    EXPECT_TRUE(fill->Equals(CreateSolidFill(TDrawingColor::FromTheme(1)).get())); // a tint of 1 leaves it
 }
 
 TEST(ShapeProperties, GroupsTextAndCopies) {
@@ -237,6 +261,61 @@ TEST(ShapeProperties, PictureRecords) {
     EXPECT_EQ(w, 10);
     p->Options->SetLong(0x186, 3, 0);
     EXPECT_EQ(p->GetFillPicture(&book, 0, w, h), nullptr);
+    // A picture record held in the option itself; one of an unknown kind gives none.
+    p->Options->SetBytes(0x186, PngRecord(false), true);
+    p->Options->SetLong(0x18A, 254000, 0);
+    stream = p->GetFillPicture(&book, 0, w, h);
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->Data(), (TBytes{1, 2, 3}));
+    EXPECT_EQ(w, 10);
+    EXPECT_EQ(h, 20);
+    p->Options->SetBytes(0x186, unknown, true);
+    EXPECT_EQ(p->GetFillPicture(&book, 0, w, h), nullptr);
+    EXPECT_EQ(w, 0);
+}
+
+TEST(ShapeProperties, ListsInsertSearchAndPaths) {
+    TShapePropertiesList list;
+    std::vector<IShapeProperties> items;
+    for (int id : {10, 20, 30}) {
+        items.push_back(NewShapeProperties());
+        items.back()->ShapeId = id;
+    }
+    auto byId = [](const IShapeProperties &a, const IShapeProperties &b) {
+        return a->ShapeId < b->ShapeId ? -1 : (a->ShapeId > b->ShapeId ? 1 : 0);
+    };
+    list.Add(items[0]);
+    list.Insert(1, items[2]); // at the end: index count is allowed
+    list.Insert(1, items[1]);
+    EXPECT_THROW(list.Insert(4, items[0]), EArgumentOutOfRangeException);
+    EXPECT_THROW(list.Insert(-1, items[0]), EArgumentOutOfRangeException);
+    ASSERT_EQ(list.Count(), 3);
+    EXPECT_EQ(list.GetItem(1)->ShapeId, 20);
+    EXPECT_EQ(list.Search(items[2], byId), 2);
+    IShapeProperties between = NewShapeProperties(), after = NewShapeProperties();
+    between->ShapeId = 15;
+    after->ShapeId = 99;
+    EXPECT_EQ(list.Search(between, byId), ~1);
+    EXPECT_EQ(list.Search(after, byId), ~3);
+    auto copies = list.CopyAll();
+    ASSERT_EQ(copies->Count(), 3);
+    EXPECT_NE(copies->GetItem(0), items[0]);
+    EXPECT_EQ(copies->GetItem(2)->ShapeId, 30);
+
+    IShapeProperties p = NewShapeProperties();
+    for (const auto &[path, name] : {std::pair<std::u16string, std::u16string>{u"\\\\x", u""},
+                                     {u"\\3", u""},
+                                     {u"\\", u""},
+                                     {u"\\12\\a\\b", u"a\\b"}}) {
+        p->ObjectPath = path;
+        EXPECT_EQ(p->GetPictureNameFromPath(), name);
+    }
+    // A group with an anchor of its own answers with its own options, not its first member's.
+    IShapeProperties group = NewShapeProperties(), member = NewShapeProperties();
+    group->AddChild(member);
+    EXPECT_EQ(group->GetEffectiveOptions(), member->Options);
+    group->ClientAnchor = TClientAnchor::Create(0, 1, 0, 1, 0, 2, 0, 2, 0);
+    EXPECT_EQ(group->GetEffectiveOptions(), group->Options);
 }
 
 TEST(ShapeGuides, OperatorsOfOneGuideDiffer) {

@@ -73,6 +73,14 @@ const TFormatCase Cases[] = {
     {-1234.5, "General", "en-US", "-1234.5"},
     {5, "General\" units\"", "en-US", "5 units"},
     {123456789012, "General", "en-US", "1.23457E+11"},
+    {9999999999, "General", "en-US", "9999999999"},
+    {12345678901, "General", "en-US", "12345678901"},
+    {99999999999, "General", "en-US", "99999999999"},
+    {-123456789012, "General", "en-US", "-1.23457E+11"},
+    {5, "0\\", "en-US", "5"},
+    {5, "0\"abc", "en-US", "5abc"},
+    {5, "!^&'~{}=<>0", "en-US", "!^&'~{}=<>5"},
+    {5, "1 0", "en-US", "1 5"},
     {5, "0*-", "en-US", "5-"},
     {5, "_(0_)", "en-US", " 5 "},
     {-5, "x", "en-US", "5"},
@@ -97,6 +105,19 @@ const TFormatCase Cases[] = {
     {123456789012345678.0, "0.00", "en-US", "123456789012346000.00"},
     {0.0001234, "0.00E+00", "en-US", "1.23E-04"},
     {1234.5678, "00000.0", "en-US", "01234.6"},
+    {1234.5, "0.00E-00", "en-US", "1.23E03"},
+    {0.0123, "0.00E-00", "en-US", "1.23E-02"},
+    {1234.5, "0.0E+0", "en-US", "1.2E+3"},
+    {5, "0E", "en-US", "5"},
+    {5, ",0", "en-US", ",5"},
+    {1234, "0,000", "en-US", "1,234"},
+    {1234567, "#,##0.00,", "en-US", "1,234.57"},
+    {12345, "0\\-0", "en-US", "1234-5"},
+    {-1e-5, "0.00", "en-US", "0.00"},
+    {123.456, "0.0#####", "en-US", "123.456"},
+    {5, "000", "en-US", "005"},
+    {0, "#", "en-US", ""},
+    {0, "?", "en-US", " "},
     {-1234.5678, "#,##0.00_);(#,##0.00)", "en-US", "(1,234.57)"},
     // Mended: an optional digit after leading zeros shows only when a significant digit follows.
     {0.0004, "0.0#", "en-US", "0.0"},
@@ -334,6 +355,14 @@ TEST(NumberFormat, ColourTags) {
     // A string through section 0 takes its colour only when the tag stands alone or before General.
     EXPECT_EQ(Detailed(TCellValue::FromString(u"ab"), "[Red]General").Color, TUIColor::FromArgb(0xFFFF0000));
     EXPECT_TRUE(Detailed(TCellValue::FromString(u"ab"), "[Red]0.00").Color.IsEmpty());
+    EXPECT_EQ(Detailed(TCellValue::FromString(u"ab"), "[Red]").Color, TUIColor::FromArgb(0xFFFF0000));
+    // A text pattern, in section 0 or the fourth section, reads its colour tag first.
+    TNumberFormatResult text = Detailed(TCellValue::FromString(u"ab"), "[Red]@");
+    EXPECT_EQ(text.Text.Text, u"ab");
+    EXPECT_EQ(text.Color, TUIColor::FromArgb(0xFFFF0000));
+    text = Detailed(TCellValue::FromString(u"ab"), "0;0;0;[Blue]\"t:\"@");
+    EXPECT_EQ(text.Text.Text, u"t:ab");
+    EXPECT_EQ(text.Color, TUIColor::FromArgb(0xFF0000FF));
 }
 
 TEST(NumberFormat, FillAndPaddingPositions) {
@@ -415,6 +444,20 @@ TEST(NumberFormat, HideZerosAndDateTimes) {
     EXPECT_TRUE(IsDateTimeFormat(u"[$-F400]"));
     EXPECT_FALSE(IsDateTimeFormat(u"#,##0.00"));
     EXPECT_FALSE(IsDateTimeFormat(u"General"));
+    // The entry points that take a workbook follow its sheet's zero option; the one with its own flag
+    // shows a formula through the cell value's text rather than its last value.
+    struct THidingBook : IFormatsWorkbook {
+        bool HideZeroValues() const override { return true; }
+    } hiding;
+    EXPECT_EQ(FormatValueToText(TCellValue::FromNumber(0), u"0.00", &hiding), u"");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromNumber(0), u"0.00", nullptr), u"0.00");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromNumber(0.5), u"0.00", &hiding), u"0.50");
+    TCellValue formula = TCellValue::FromFormula(TFormula::Create(u"=1+1", TSingleFormulaValue::FromNumber(0)));
+    EXPECT_EQ(FormatValueToText(formula, u"0.00", &hiding), u"");
+    TUIColor none = TUIColor::Empty();
+    EXPECT_EQ(FormatValueWithZeroOption(formula, u"0.00", nullptr, true, none).Text,
+              formula.ToString(CurrentFormatSettings().Settings()));
+    EXPECT_EQ(FormatValueWithZeroOption(TCellValue::FromNumber(0), u"0.00", &hiding, false, none).Text, u"0.00");
 }
 
 TEST(NumberFormat, DateSystemOfTheCaller) {
@@ -425,6 +468,11 @@ TEST(NumberFormat, DateSystemOfTheCaller) {
         bool Dates1904() const override { return true; }
     } book;
     EXPECT_EQ(FormatValueToText(TCellValue::FromNumber(0), u"yyyy-mm-dd", &book), u"1904-01-01");
+    // A date before 1904 shows as a negative serial there; before 1900 the 1900 system overflows.
+    EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(1), u"0", &book), u"-1461");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(1462), u"0", &book), u"0");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(-1), u"0", nullptr), u"###################");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(1), u"0", nullptr), u"1");
 }
 
 TEST(NumberFormat, LowerCaseDesignators) {

@@ -119,6 +119,16 @@ TEST(FormatCollections, DictionaryAndLists) {
     EXPECT_EQ(c.Compare(u"ABC", u"abc"), 0);
     EXPECT_EQ(c.GetHashCode(u"Abc"), c.GetHashCode(u"aBC"));
     EXPECT_EQ(c.GetHashCode(u""), 0);
+    // The order folds only A-Z; equality and hash fold case under the invariant culture.
+    EXPECT_EQ(c.Compare(u"\u00E9", u"\u00C9"), 1);
+    EXPECT_EQ(c.Compare(u"ab", u"ABC"), -1);
+    EXPECT_TRUE(c.Equals(u"\u00E9t\u00E9", u"\u00C9T\u00C9"));
+    EXPECT_EQ(c.GetHashCode(u"\u00E9t\u00E9"), c.GetHashCode(u"\u00C9T\u00C9"));
+    EXPECT_FALSE(c.Equals(u"ab", u"abc"));
+    d.AddOrSetValue(u"C", 9); // replaces the value, and the key keeps the last spelling stored
+    EXPECT_EQ(d.GetItem(u"c"), 9);
+    d.AddOrSetValue(u"d", 4);
+    EXPECT_EQ(d.Keys(), (std::vector<std::u16string>{u"Sheet1", u"d", u"C"})); // "d" takes the freed slot
 
     TDoubleList l;
     EXPECT_EQ(l.ToFormulaArray()->size(), 0u);
@@ -204,6 +214,17 @@ TEST(ZvFormat, InitialisationAndMasks) {
     justify.InitNormalStyle();
     justify.HAlignment = haJustify;
     EXPECT_TRUE(justify.WrapsText());
+    const struct {
+        int H, V;
+        bool Wraps;
+    } wrapCases[] = {{haDistributed, vaBottom, true},  {haCenterContinuous, vaBottom, false},
+                     {haFill, vaBottom, false},        {haGeneral, vaJustify, true},
+                     {haGeneral, vaDistributed, true}, {haGeneral, vaCenter, false}};
+    for (const auto &c : wrapCases) {
+        justify.HAlignment = c.H;
+        justify.VAlignment = c.V;
+        EXPECT_EQ(justify.WrapsText(), c.Wraps) << c.H << " " << c.V;
+    }
 
     // An empty parent style is "Normal": applying it changes nothing.
     TZvFormat a, b;
@@ -214,6 +235,18 @@ TEST(ZvFormat, InitialisationAndMasks) {
     mask.ParentStyle = true;
     EXPECT_FALSE(TZvApplyFormat::Apply(mask, b, a));
     EXPECT_EQ(b.ParentStyle, u"Normal");
+    // Different link flags carry the parent style across, but never the first flag.
+    a.LinkedStyle.Font = false;
+    b.LinkedStyle.FirstFlag = false;
+    EXPECT_TRUE(TZvApplyFormat::Apply(mask, b, a));
+    EXPECT_EQ(b.ParentStyle, u"");
+    EXPECT_FALSE(b.LinkedStyle.Font);
+    EXPECT_FALSE(b.LinkedStyle.FirstFlag);
+    a.LinkedStyle.Font = true;
+    b.LinkedStyle = a.LinkedStyle;
+    b.ParentStyle = u"Heading 1";
+    EXPECT_TRUE(TZvApplyFormat::Apply(mask, b, a));
+    EXPECT_EQ(b.ParentStyle, u"");
 
     TZvApplyBorders left1, left2;
     left1.Left = true;
@@ -246,6 +279,18 @@ TEST(ZvFormat, InitialisationAndMasks) {
     TZvFormat copy;
     TZvFormat::CopyTo(withGradient, copy);
     EXPECT_NE(copy.FillPattern.Gradient.get(), withGradient.FillPattern.Gradient.get());
+
+    // The fill mask copies a differing gradient as a copy of its own; an equal one is no change.
+    TZvFillPattern plainFill;
+    plainFill.InitDefault();
+    TZvApplyFillPattern gradientOnly = TZvApplyFillPattern::Empty();
+    EXPECT_FALSE(TZvApplyFillPattern::Apply(gradientOnly, plainFill, withGradient.FillPattern));
+    gradientOnly.Gradient = true;
+    EXPECT_TRUE(TZvApplyFillPattern::Apply(gradientOnly, plainFill, withGradient.FillPattern));
+    ASSERT_NE(plainFill.Gradient, nullptr);
+    EXPECT_NE(plainFill.Gradient.get(), withGradient.FillPattern.Gradient.get());
+    EXPECT_TRUE(plainFill.Gradient->Equals(withGradient.FillPattern.Gradient.get()));
+    EXPECT_FALSE(TZvApplyFillPattern::Apply(gradientOnly, plainFill, withGradient.FillPattern));
 
     TZvApplyFormat all;
     all.SetAll(true);
@@ -296,6 +341,15 @@ TEST(ConditionalFormats, Validation) {
     EXPECT_EQ(TConditionalFormat::Validate(f), 7);
     f.Ranges = {TXlsCellRange::Create(1, 3, 2, 2)};
     EXPECT_EQ(TConditionalFormat::Validate(f), 8);
+    // The sheet's last row and column themselves are allowed; every range is checked in turn.
+    f.Ranges = {TXlsCellRange::Create(1, 1, MaxRowCount, MaxColCount)};
+    EXPECT_EQ(TConditionalFormat::Validate(f), 0);
+    f.Ranges = {TXlsCellRange::Create(1, 1, 2, 2), TXlsCellRange::Create(1, 1, 2, MaxColCount + 1)};
+    EXPECT_EQ(TConditionalFormat::Validate(f), 7);
+    f.Ranges = {TXlsCellRange::Create(1, 1, 2, 2)};
+    f.Rules = {std::make_shared<TConditionalFormatRule>(cfkCellIs, false, -3)};
+    EXPECT_EQ(TConditionalFormat::Validate(f), 9);
+    f.Rules = {rule};
     f.Ranges = {TXlsCellRange::Create(1, 1, 2, 2)};
     f.Rules = {rule, std::make_shared<TConditionalFormatRule>(cfkCellIs, false, 0)};
     EXPECT_EQ(TConditionalFormat::Validate(f), 9);
@@ -305,6 +359,10 @@ TEST(ConditionalFormats, Validation) {
     EXPECT_NE(dynamic_cast<TDataBarRule *>(copy.get()), nullptr);
     TConditionalFormatRule plain(cfkDataBar, false, 1);
     EXPECT_TRUE(plain.Equals(bar.get()));
+    TZoduVerObject notARule;
+    EXPECT_FALSE(plain.Equals(&notARule));
+    EXPECT_FALSE(plain.Equals(std::make_shared<TConditionalFormatRule>(cfkDataBar, true, 1).get()));
+    EXPECT_FALSE(plain.Equals(std::make_shared<TConditionalFormatRule>(cfkDataBar, false, 2).get()));
     EXPECT_EQ(plain.GetHashCode(), bar->GetHashCode());
 
     TDrawingConditionalFormatIconSet icon =

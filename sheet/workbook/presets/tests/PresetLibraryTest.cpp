@@ -281,5 +281,11 @@ TEST(PresetLibrary, ContactSheet) {
                    QString::fromStdU16String(names[i]));
     }
     p.end();
-    EXPECT_TRUE(sheet.save("presets_contact_sheet.png"));
+    // Into the test's own folder, and it must read back whole.
+    TTempFolder folder;
+    const QString file = QString::fromStdString(folder.File("presets_contact_sheet.png"));
+    ASSERT_TRUE(sheet.save(file));
+    QImage back;
+    ASSERT_TRUE(back.load(file));
+    EXPECT_EQ(back.size(), sheet.size());
 }
