@@ -834,21 +834,7 @@ void TXlsxChart::SetTitle(const IDataLabel &title) {
         tx.Rich.reset();
         SetChartTextProps(title->TextOptions(), GetDefaultFont(), record.TextProps);
     } else {
-        // The new text keeps the old text's body and paragraph formatting.
-        TTxPr rich = tx.Rich ? tx.Rich->Copy() : TTxPr();
-        const std::u16string text = ChartJoinedText(title->TextValues());
-        if (rich.Text.Paragraphs.empty()) {
-            rich.Text = TDrawingRichString::FromText(text);
-        } else {
-            std::vector<TDrawingTextParagraph> paragraphs;
-            const TDrawingTextParagraph &first = rich.Text.Paragraphs.front();
-            const TDrawingTextProperties runFormat =
-                first.RunCount() > 0 ? first.GetRun(0).Properties : first.Properties.DefaultRunProperties;
-            paragraphs.emplace_back(std::vector<TDrawingTextRun>{TDrawingTextRun::Create(text, runFormat)},
-                                    first.Properties, first.EndProperties);
-            rich.Text = TDrawingRichString::SetParagraphs(std::move(paragraphs));
-        }
-        tx.Rich = std::move(rich);
+        tx.Rich = ChartRetitledText(tx.Rich, ChartJoinedText(title->TextValues()));
         tx.Ref.reset();
         if (title->TextOptions())
             SetChartTextProps(title->TextOptions(), GetDefaultFont(), tx.Rich);

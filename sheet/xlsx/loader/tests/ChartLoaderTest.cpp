@@ -550,9 +550,24 @@ TEST(XlsxChartApi, AxisFontsAndLines) {
         "<a:endParaRPr lang=\"en-US\"/></a:p></c:txPr><c:crossAx val=\"20\"/></c:catAx>"
         "<c:valAx><c:axId val=\"20\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/>"
         "<c:axPos val=\"l\"/><c:majorGridlines><c:spPr><a:ln w=\"3175\"><a:solidFill><a:srgbClr val=\"00FF00\"/>"
-        "</a:solidFill></a:ln></c:spPr></c:majorGridlines><c:crossAx val=\"10\"/></c:valAx>";
+        "</a:solidFill></a:ln></c:spPr></c:majorGridlines><c:title><c:tx><c:rich><a:bodyPr rot=\"-5400000\"/>"
+        "<a:lstStyle/><a:p><a:r><a:rPr lang=\"en-US\" b=\"1\"><a:solidFill><a:srgbClr val=\"C00000\"/></a:solidFill>"
+        "</a:rPr><a:t>Flow </a:t></a:r><a:r><a:rPr lang=\"en-US\" i=\"1\"/><a:t>m3/h</a:t></a:r></a:p></c:rich></c:tx>"
+        "<c:overlay val=\"0\"/></c:title><c:crossAx val=\"10\"/></c:valAx>";
     Load(file, {ChartPart("<c:plotArea><c:layout/><c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes +
                           "</c:barChart>" + axes + "</c:plotArea>")});
+    // The value axis title's runs, each with its text and whether it is bold.
+    const auto titleRuns = [&] {
+        std::vector<std::pair<std::u16string, bool>> runs;
+        const TXlsxChartAxis &axis = Space(file).Chart->PlotArea->Axes.at(1);
+        if (!axis.Title || !axis.Title->Tx || !axis.Title->Tx->Rich)
+            return runs;
+        for (const TDrawingTextParagraph &p : axis.Title->Tx->Rich->Text.Paragraphs)
+            for (int i = 0; i < p.RunCount(); ++i)
+                runs.emplace_back(p.GetRun(i).Text, p.GetRun(i).Properties.Attributes.Bold.ValueOrDefault());
+        return runs;
+    };
+    const std::vector<std::pair<std::u16string, bool>> readRuns{{u"Flow ", true}, {u"m3/h", false}};
     const IXlsxChart chart = ChartObject(file, 1);
     std::vector<IChartAxis> pairs = chart->Axes();
     ASSERT_EQ(pairs.size(), 1u);
@@ -581,6 +596,7 @@ TEST(XlsxChartApi, AxisFontsAndLines) {
     EXPECT_TRUE(records[1].MajorGridlines && records[1].MajorGridlines->Line);
     EXPECT_FALSE(records[1].TextProps);
     EXPECT_EQ(ChartFontOf(records[0].TextProps, TZvChartFont()).Font.Name, u"Georgia");
+    EXPECT_EQ(titleRuns(), readRuns) << "the title's text is the same: its runs stay as they were";
 
     // A new font, no axis line, minor gridlines copied from the major ones, and the major ones gone.
     pairs = chart->Axes();
@@ -602,6 +618,15 @@ TEST(XlsxChartApi, AxisFontsAndLines) {
     EXPECT_EQ(read.Font.Font.Name, u"Courier New");
     EXPECT_EQ(read.Font.Font.Size20, 240);
     EXPECT_EQ(read.TickOptions->LabelRotation(), NullableInt32(45));
+    EXPECT_EQ(titleRuns(), readRuns);
+
+    // A new title text takes the first run's format; the title's body and list style stay.
+    pairs[0]->YAxis()->Title->SetTextValues({TCellValue::FromText(u"Pressure")});
+    chart->SetChartAxis(pairs[0]);
+    EXPECT_EQ(titleRuns(), (std::vector<std::pair<std::u16string, bool>>{{u"Pressure", true}}));
+    const TTxPr &title = *records[1].Title->Tx->Rich;
+    EXPECT_EQ(title.Body.Rotation.ValueOrDefault(), -90);
+    EXPECT_FALSE(title.ListStyleXml.empty());
 }
 
 std::string AxisRecord(const std::string &kind, int id, int crosses, const std::string &scaling,
