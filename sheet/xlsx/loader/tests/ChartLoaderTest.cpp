@@ -328,6 +328,24 @@ TEST(XlsxChartApi, SeriesAreSetAddedAndDeleted) {
     EXPECT_EQ(read->TitleValue().AsText(), u"Moved");
     EXPECT_EQ(Numbers(read->Values()), (std::vector<double>{40, 30, 20}));
 
+    // A series read with its formulas and written back keeps its title reference, also when the
+    // reference has moved; a literal title stays literal, also when it looks like a cell.
+    chart->SetSeries(2, *chart->GetSeries(2, true, true, true));
+    EXPECT_EQ(chart->GetSeries(2, true, false, false)->TitleFormula(), u"Data!$C$1");
+    IChartSeries renamed = chart->GetSeries(2, true, true, true);
+    renamed->SetTitleFormula(u"Data!$D$1");
+    chart->SetSeries(2, *renamed);
+    EXPECT_EQ(chart->GetSeries(2, true, false, false)->TitleFormula(), u"Data!$D$1");
+    EXPECT_EQ(chart->GetSeries(2, true, true, false)->TitleValue().AsText(), u"West");
+    for (const char16_t *literal : {u"Q1", u"North!", u"Nowhere!$A$1", u"Data!$D$1 and more"}) {
+        IChartSeries named = chart->GetSeries(2, true, true, true);
+        named->SetTitleFormula(literal);
+        chart->SetSeries(2, *named);
+        const IChartSeries back = chart->GetSeries(2, true, true, false);
+        EXPECT_EQ(back->TitleFormula(), u"") << Utf16ToUtf8(literal);
+        EXPECT_EQ(back->TitleValue().AsText(), literal) << Utf16ToUtf8(literal);
+    }
+
     // Error bars set on a series come back as set: their half and which source is plus and which minus.
     for (const int barType : {ebbPlus, ebbMinus, ebbBoth}) {
         IChartSeries barred = NewChartSeries();
@@ -342,6 +360,14 @@ TEST(XlsxChartApi, SeriesAreSetAddedAndDeleted) {
         EXPECT_EQ(back->YErrorBars()->PlusFormula, u"Data!$B$2:$B$4") << barType;
         EXPECT_EQ(back->YErrorBars()->MinusFormula, u"Data!$C$2:$C$4") << barType;
     }
+
+    // A line series without a marker of its own has automatic markers, and keeps them written back.
+    const IChartSeries line = chart->GetSeries(3, true, true, true);
+    const TChartSeriesOptions *lineOptions = line->PointOptions().Find(WholeSeriesPointIndex);
+    ASSERT_TRUE(lineOptions && lineOptions->MarkerOptions());
+    EXPECT_TRUE(lineOptions->MarkerOptions()->Automatic);
+    chart->SetSeries(3, *line);
+    EXPECT_FALSE(chart->Space().Chart->PlotArea->Definitions[1].Series[0].Marker);
 
     // A new series goes into the last subchart with idx and order one above the largest.
     IChartSeries added = NewChartSeries();
