@@ -37,7 +37,7 @@ void SetShapeProps(const TChartSeriesOptions &options, TXlsxChartShapePropsPtr &
     const bool withLine = line && line->ShapeLine() && line->ShapeLine()->OwnLineStyle();
     if (!withFill && !withLine)
         return;
-    TXlsxChartShapeProps &p = target.Make();
+    TXlsxChartShapeProps &p = target ? *target : target.Make();
     if (withFill) {
         p.Fill = fill->ShapeFill()->OwnFill()->Clone();
         p.FillVisible = fill->ShapeFill()->HasFill();
@@ -83,7 +83,7 @@ TOwned<TXlsxChartMarker> MarkerOf(const TChartSeriesMarkerOptions &options) {
         m.ShapeProps.Make().Fill = options.MarkerFill->Clone();
     if (!options.AutomaticBorder)
         if (TXlsxChartShapePropsPtr line = ChartLineShapeProps(options.BorderLine)) {
-            TXlsxChartShapeProps &p = m.ShapeProps.Make();
+            TXlsxChartShapeProps &p = m.ShapeProps ? *m.ShapeProps : m.ShapeProps.Make();
             p.Line = line->Line;
             p.LineVisible = line->LineVisible;
         }

@@ -390,6 +390,26 @@ TEST(XlsxChartApi, SeriesAreSetAddedAndDeleted) {
     EXPECT_EQ(chart->SeriesCount(), 0);
     EXPECT_EQ(MessageOf([&] { chart->DeleteSeries(1); }),
               "Invalid value for parameter \"SeriesIndex\": 1 There are no elements in the list.");
+
+    // Written back with its options, a series keeps its marker's fill beside the marker's outline,
+    // and the shadow of its own shape properties.
+    TXlsFile marked;
+    const std::string formats =
+        "<c:spPr><a:ln w=\"12700\"/><a:effectLst><a:outerShdw blurRad=\"38100\"><a:srgbClr val=\"000000\"/>"
+        "</a:outerShdw></a:effectLst></c:spPr><c:marker><c:symbol val=\"diamond\"/><c:size val=\"8\"/><c:spPr>"
+        "<a:solidFill><a:srgbClr val=\"FFC000\"/></a:solidFill><a:ln><a:solidFill><a:srgbClr val=\"000000\"/>"
+        "</a:solidFill></a:ln></c:spPr></c:marker>";
+    Load(marked, {ChartPart("<c:plotArea><c:lineChart><c:grouping val=\"standard\"/>" + Ser(0, "B", formats) +
+                            BarAxes + "</c:lineChart>" + Axes + "</c:plotArea>")});
+    const IXlsxChart markers = ChartObject(marked, 1);
+    markers->SetSeries(1, *markers->GetSeries(1, true, true, true));
+    const TXlsxChartSer &rewritten = markers->Space().Chart->PlotArea->Definitions[0].Series[0];
+    ASSERT_TRUE(rewritten.Marker && rewritten.Marker->ShapeProps);
+    EXPECT_TRUE(rewritten.Marker->ShapeProps->Fill);
+    EXPECT_TRUE(rewritten.Marker->ShapeProps->Line);
+    ASSERT_TRUE(rewritten.ShapeProps);
+    EXPECT_TRUE(rewritten.ShapeProps->Line);
+    EXPECT_TRUE(rewritten.ShapeProps->Effects);
 }
 
 TEST(XlsxChartApi, TitleStyleAndCellSettings) {
