@@ -399,8 +399,8 @@ TEST(XlsxChartApi, SeriesAreSetAddedAndDeleted) {
         "</a:outerShdw></a:effectLst></c:spPr><c:marker><c:symbol val=\"diamond\"/><c:size val=\"8\"/><c:spPr>"
         "<a:solidFill><a:srgbClr val=\"FFC000\"/></a:solidFill><a:ln><a:solidFill><a:srgbClr val=\"000000\"/>"
         "</a:solidFill></a:ln></c:spPr></c:marker>";
-    Load(marked, {ChartPart("<c:plotArea><c:lineChart><c:grouping val=\"standard\"/>" + Ser(0, "B", formats) +
-                            BarAxes + "</c:lineChart>" + Axes + "</c:plotArea>")});
+    Load(marked, {ChartPart("<c:plotArea><c:lineChart><c:grouping val=\"standard\"/>" + Ser(0, "B", formats) + BarAxes +
+                            "</c:lineChart>" + Axes + "</c:plotArea>")});
     const IXlsxChart markers = ChartObject(marked, 1);
     markers->SetSeries(1, *markers->GetSeries(1, true, true, true));
     const TXlsxChartSer &rewritten = markers->Space().Chart->PlotArea->Definitions[0].Series[0];
