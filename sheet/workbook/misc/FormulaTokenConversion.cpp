@@ -8,6 +8,7 @@
 #include "sheet/formula/functions/FunctionTable.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
+#include "sheet/formula/tokens/NameXToken.h"
 #include "sheet/formula/tokens/OperatorTokens.h"
 #include "sheet/formula/tokens/Ref3dNTokens.h"
 #include "sheet/formula/tokens/RefTokens.h"
@@ -35,6 +36,7 @@ private:
     void AddFunction(const TTokenFunction &token);
     void AddOperator(int code);
     void AddName(const TTokenName &token);
+    void AddExternalName(const TTokenName &token);
     void AddData(TFormulaValue value);
     void AddStructuredReference(const TTokenStructuredReference &token);
     void AddReferenceError(const TTokenReferenceError &token);
@@ -212,12 +214,22 @@ void TTokenConverter::AddOperator(int code) {
 
 void TTokenConverter::AddName(const TTokenName &token) {
     if (!token.Book.empty())
-        return;
+        return AddExternalName(token);
     const int scope = token.Sheet.empty() ? 0 : FFile.SheetIndexByName(token.Sheet, true);
     const int index = FFile.FindNameIndexForSheet(token.Name(), scope);
     if (index < 0)
         RaiseCoreError(52, {token.Name()});
     FBuilder.Add(new TNameToken(tkName, index + 1));
+}
+
+// A name of a linked book, at book level or on one of its sheets.
+void TTokenConverter::AddExternalName(const TTokenName &token) {
+    TExcelFile *linked = FFile.LinkedWorkbookByName(token.Book);
+    const int sheet = !linked || token.Sheet.empty() ? 0 : linked->SheetIndexByName(token.Sheet, false);
+    const int index = linked && sheet >= 0 ? linked->FindNameIndexForSheet(token.Name(), sheet) : -1;
+    if (index < 0)
+        RaiseCoreError(52, {u"[" + token.Book + u"]" + token.Name()});
+    FBuilder.Add(new TNameXToken(tkNameX, ExternSheet(token.Book, token.Sheet, token.Sheet), index + 1));
 }
 
 void TTokenConverter::AddData(TFormulaValue value) {
@@ -231,8 +243,8 @@ void TTokenConverter::AddData(TFormulaValue value) {
         FBuilder.Add(new TErrDataToken(value.AsErrorCode()));
     else if (value.IsBoolean())
         FBuilder.Add(new TBoolDataToken(value.AsBoolean()));
-    else if (value.IsString() && !value.AsString().empty())
-        FBuilder.Add(new TStrDataToken(value.AsString()));
+    else if (value.IsString())
+        FBuilder.Add(new TStrDataToken(value.AsString())); // "" too: an operand left out shifts every other
 }
 
 void TTokenConverter::AddReferenceError(const TTokenReferenceError &token) {

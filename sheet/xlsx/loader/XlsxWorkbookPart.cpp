@@ -33,6 +33,9 @@ public:
     void ReadWorkbook() {
         R.ReadChildren([&] {
             const std::u16string name = R.QualifiedName();
+            // The settings stand before what follows them in the part, as they would with the element.
+            if (!SawWorkbookPr && name != u"fileVersion" && name != u"fileSharing" && name != u"workbookPr")
+                ReadWorkbookPr(false);
             if (name == u"bookViews")
                 EachChild(u"workbookView", [&] { ReadWorkbookView(); });
             else if (name == u"calcPr")
@@ -61,6 +64,8 @@ public:
             else
                 R.SkipElement();
         });
+        if (!SawWorkbookPr)
+            ReadWorkbookPr(false);
     }
 
 private:
@@ -186,8 +191,12 @@ private:
         R.FinishElement();
     }
 
-    void ReadWorkbookPr() {
-        const int themeVersion = R.GetAttrInt(u"defaultThemeVersion", 0);
+    // Without the element every setting takes the default an empty one gives, the theme part included.
+    void ReadWorkbookPr(bool present = true) {
+        SawWorkbookPr = true;
+        const auto attrBool = [&](const char16_t *name, bool def) { return present ? R.GetAttrBool(name, def) : def; };
+        const auto attrText = [&](const char16_t *name) { return present ? R.GetAttrText(name) : std::u16string(); };
+        const int themeVersion = present ? R.GetAttrInt(u"defaultThemeVersion", 0) : 0;
         // The package's own theme part wins: a theme of a known version may still differ from the
         // built-in one (a script font less, another colour).
         if (std::unique_ptr<TThemeRecord> builtIn = R.HasThemePart() ? nullptr : FindBuiltInTheme(themeVersion)) {
@@ -198,29 +207,30 @@ private:
             G.Place(gsTheme, std::move(theme));
         }
         G.XlsxKept.DefaultThemeVersion = themeVersion;
-        G.SetAutoCompressPictures(R.GetAttrBool(u"autoCompressPictures", true));
-        G.Backup = R.GetAttrBool(u"backupFile", false);
-        G.SetCheckCompatibility(R.GetAttrBool(u"checkCompatibility", false));
+        G.SetAutoCompressPictures(attrBool(u"autoCompressPictures", true));
+        G.Backup = attrBool(u"backupFile", false);
+        G.SetCheckCompatibility(attrBool(u"checkCompatibility", false));
         if (G.CheckCompatibility())
             G.WriteCheckCompatibility = true;
-        G.Date1904 = R.GetAttrBool(u"date1904", false);
-        G.RefreshAll = R.GetAttrBool(u"refreshAllConnections", false);
-        G.SetSaveExternalLinkValues(R.GetAttrBool(u"saveExternalLinkValues", true));
-        G.SetShowUnselectedTableBorders(R.GetAttrBool(u"showBorderUnselectedTables", true));
-        G.SetCodeName(R.GetAttrText(u"codeName"), false);
+        G.Date1904 = attrBool(u"date1904", false);
+        G.RefreshAll = attrBool(u"refreshAllConnections", false);
+        G.SetSaveExternalLinkValues(attrBool(u"saveExternalLinkValues", true));
+        G.SetShowUnselectedTableBorders(attrBool(u"showBorderUnselectedTables", true));
+        G.SetCodeName(attrText(u"codeName"), false);
         TXlsxBookExt ext;
-        ext.FilterPrivacy = R.GetAttrBool(u"filterPrivacy", false);
-        ext.HidePivotFieldList = R.GetAttrBool(u"hidePivotFieldList", false);
-        ext.PromptedSolutions = R.GetAttrBool(u"promptedSolutions", false);
-        ext.PublishItems = R.GetAttrBool(u"publishItems", false);
-        ext.ShowPivotChartFilter = R.GetAttrBool(u"showPivotChartFilter", false);
-        ext.ShowInkAnnotation = R.GetAttrBool(u"showInkAnnotation", true);
+        ext.FilterPrivacy = attrBool(u"filterPrivacy", false);
+        ext.HidePivotFieldList = attrBool(u"hidePivotFieldList", false);
+        ext.PromptedSolutions = attrBool(u"promptedSolutions", false);
+        ext.PublishItems = attrBool(u"publishItems", false);
+        ext.ShowPivotChartFilter = attrBool(u"showPivotChartFilter", false);
+        ext.ShowInkAnnotation = attrBool(u"showInkAnnotation", true);
         G.SetBookExtFlags(ext);
-        const std::u16string objects = R.GetAttrText(u"showObjects");
+        const std::u16string objects = attrText(u"showObjects");
         G.HideObj = objects == u"none" ? 2 : objects == u"placeholders" ? 1 : 0;
-        const std::u16string links = R.GetAttrText(u"updateLinks");
+        const std::u16string links = attrText(u"updateLinks");
         G.SetUpdateLinksMode(links == u"always" ? 2 : links == u"never" ? 1 : 0);
-        R.FinishElement();
+        if (present)
+            R.FinishElement();
     }
 
     void ReadWorkbookProtection() {
@@ -340,6 +350,7 @@ private:
     TWorkbookGlobals &G;
     std::vector<std::u16string> &ExternalRefIds;
     std::vector<std::u16string> &NameFormulas;
+    bool SawWorkbookPr = false;
     bool WindowsRead = false;
 };
 

@@ -410,6 +410,25 @@ TXlsxChartFormulaRecord TXlsxChart::ParseFormula(const std::u16string &text) con
     return record;
 }
 
+std::optional<TXlsxChartFormulaRecord> TXlsxChart::TitleReference(const std::u16string &text) const {
+    if (IsFormulaText(text))
+        return ParseFormula(text);
+    // A title reference comes back from the series without "=", always through its sheet: text
+    // that is one such reference is still that reference, and any other text is a literal title.
+    if (text.find(u'!') == std::u16string::npos)
+        return std::nullopt;
+    try {
+        TXlsxChartFormulaRecord record = ParseFormula(text);
+        if (record.Tokens && record.Tokens->Count() == 1) {
+            const int base = record.Tokens->GetItem(0)->GetBaseId();
+            if (base == tkRef3d || base == tkArea3d)
+                return record;
+        }
+    } catch (const EZoduVerException &) {
+    }
+    return std::nullopt;
+}
+
 std::vector<TCellValue> TXlsxChart::Evaluate(const TXlsxChartFormulaRecord &ref) const {
     if (ref.IsEmpty() || !FContext.Evaluate)
         return {};
@@ -521,8 +540,7 @@ void TXlsxChart::WriteSeries(TXlsxChartSer &s, int family, const TChartSeries &d
     // Parse everything first: a formula that does not convert changes nothing.
     std::optional<TXlsxChartFormulaRecord> title, values, categories;
     const std::u16string &titleText = definition.TitleFormula();
-    if (IsFormulaText(titleText))
-        title = ParseFormula(titleText);
+    title = TitleReference(titleText);
     if (!StrTrim(definition.ValuesFormula()).empty())
         values = ParseFormula(definition.ValuesFormula());
     if (!StrTrim(definition.CategoriesFormula()).empty())
@@ -834,21 +852,7 @@ void TXlsxChart::SetTitle(const IDataLabel &title) {
         tx.Rich.reset();
         SetChartTextProps(title->TextOptions(), GetDefaultFont(), record.TextProps);
     } else {
-        // The new text keeps the old text's body and paragraph formatting.
-        TTxPr rich = tx.Rich ? tx.Rich->Copy() : TTxPr();
-        const std::u16string text = ChartJoinedText(title->TextValues());
-        if (rich.Text.Paragraphs.empty()) {
-            rich.Text = TDrawingRichString::FromText(text);
-        } else {
-            std::vector<TDrawingTextParagraph> paragraphs;
-            const TDrawingTextParagraph &first = rich.Text.Paragraphs.front();
-            const TDrawingTextProperties runFormat =
-                first.RunCount() > 0 ? first.GetRun(0).Properties : first.Properties.DefaultRunProperties;
-            paragraphs.emplace_back(std::vector<TDrawingTextRun>{TDrawingTextRun::Create(text, runFormat)},
-                                    first.Properties, first.EndProperties);
-            rich.Text = TDrawingRichString::SetParagraphs(std::move(paragraphs));
-        }
-        tx.Rich = std::move(rich);
+        tx.Rich = ChartRetitledText(tx.Rich, ChartJoinedText(title->TextValues()));
         tx.Ref.reset();
         if (title->TextOptions())
             SetChartTextProps(title->TextOptions(), GetDefaultFont(), tx.Rich);

@@ -162,6 +162,8 @@ private:
     void RemoveSubchart(int position);
     std::u16string FormulaText(const TXlsxChartFormulaRecord &ref) const;
     TXlsxChartFormulaRecord ParseFormula(const std::u16string &text) const;
+    // The reference a series title's text names, or none for a literal title.
+    std::optional<TXlsxChartFormulaRecord> TitleReference(const std::u16string &text) const;
     std::vector<TCellValue> Evaluate(const TXlsxChartFormulaRecord &ref) const;
     TZvChartFont SpaceFont(const TZvChartFont &base) const;
     IDataLabel LabelOf(const TXlsxChartLabelSettings &settings, bool pie, IDataLabel label) const;

@@ -370,9 +370,7 @@ void TXlsxChart::WriteAxis(const TBaseAxis &axis, const TBaseAxis *other, TXlsxC
             tx.Ref = ParseFormula(axis.Title->TextFormula());
             tx.Rich.reset();
         } else {
-            TTxPr rich;
-            rich.Text = TDrawingRichString::FromText(ChartJoinedText(axis.Title->TextValues()));
-            tx.Rich = std::move(rich);
+            tx.Rich = ChartRetitledText(tx.Rich, ChartJoinedText(axis.Title->TextValues()));
             tx.Ref.reset();
         }
     } else {

@@ -226,6 +226,22 @@ std::u16string ChartJoinedText(const std::vector<TCellValue> &values) {
     return text;
 }
 
+TTxPr ChartRetitledText(const std::optional<TTxPr> &old, const std::u16string &text) {
+    TTxPr rich = old ? old->Copy() : TTxPr();
+    if (rich.Text.Paragraphs.empty()) {
+        rich.Text = TDrawingRichString::FromText(text);
+    } else if (rich.Text.TextOf() != text) {
+        const TDrawingTextParagraph &first = rich.Text.Paragraphs.front();
+        const TDrawingTextProperties runFormat =
+            first.RunCount() > 0 ? first.GetRun(0).Properties : first.Properties.DefaultRunProperties;
+        std::vector<TDrawingTextParagraph> paragraphs;
+        paragraphs.emplace_back(std::vector<TDrawingTextRun>{TDrawingTextRun::Create(text, runFormat)},
+                                first.Properties, first.EndProperties);
+        rich.Text = TDrawingRichString::SetParagraphs(std::move(paragraphs));
+    }
+    return rich;
+}
+
 int ChartLabelPositionOf(int recordPosition, bool pie) {
     switch (recordPosition) {
     case 1: return clpBelow;

@@ -64,6 +64,9 @@ void WriteChartTextProps(int rotation, int verticalAlignment, const TZvChartFont
 
 // The text of a literal title or label: its values one after another.
 std::u16string ChartJoinedText(const std::vector<TCellValue> &values);
+// A title's rich text with the text given: the same text keeps every run; other text is one run
+// in the old first run's format, with the old body, list style and paragraph formatting.
+TTxPr ChartRetitledText(const std::optional<TTxPr> &old, const std::u16string &text);
 
 // Label positions between the records (0 none, 1 "b", 2 "bestFit" ... 9 "t") and the model.
 int ChartLabelPositionOf(int recordPosition, bool pie);

@@ -37,7 +37,7 @@ void SetShapeProps(const TChartSeriesOptions &options, TXlsxChartShapePropsPtr &
     const bool withLine = line && line->ShapeLine() && line->ShapeLine()->OwnLineStyle();
     if (!withFill && !withLine)
         return;
-    TXlsxChartShapeProps &p = target.Make();
+    TXlsxChartShapeProps &p = target ? *target : target.Make();
     if (withFill) {
         p.Fill = fill->ShapeFill()->OwnFill()->Clone();
         p.FillVisible = fill->ShapeFill()->HasFill();
@@ -62,6 +62,17 @@ std::unique_ptr<TChartSeriesMarkerOptions> MarkerOptionsOf(const TXlsxChartMarke
     return options;
 }
 
+// The markers of a series that says nothing of them: chosen by the application.
+std::unique_ptr<TChartSeriesMarkerOptions> AutomaticMarkerOptions() {
+    TXlsxChartMarker automatic;
+    automatic.Automatic = true;
+    return MarkerOptionsOf(automatic);
+}
+
+bool IsAutomatic(const TChartSeriesMarkerOptions &options) {
+    return options.Automatic && options.AutomaticFill && options.AutomaticBorder;
+}
+
 TOwned<TXlsxChartMarker> MarkerOf(const TChartSeriesMarkerOptions &options) {
     TOwned<TXlsxChartMarker> marker;
     TXlsxChartMarker &m = marker.Make();
@@ -72,7 +83,7 @@ TOwned<TXlsxChartMarker> MarkerOf(const TChartSeriesMarkerOptions &options) {
         m.ShapeProps.Make().Fill = options.MarkerFill->Clone();
     if (!options.AutomaticBorder)
         if (TXlsxChartShapePropsPtr line = ChartLineShapeProps(options.BorderLine)) {
-            TXlsxChartShapeProps &p = m.ShapeProps.Make();
+            TXlsxChartShapeProps &p = m.ShapeProps ? *m.ShapeProps : m.ShapeProps.Make();
             p.Line = line->Line;
             p.LineVisible = line->LineVisible;
         }
@@ -87,7 +98,7 @@ std::unique_ptr<TChartSeriesOptions> XlsxSeriesOptions(const TXlsxChartSer &seri
     std::unique_ptr<TChartSeriesMiscOptions> misc;
     std::unique_ptr<TChartSeriesPieOptions> pie;
     if (HasMarker(family))
-        marker = series.Marker ? MarkerOptionsOf(*series.Marker) : std::make_unique<TChartSeriesMarkerOptions>();
+        marker = series.Marker ? MarkerOptionsOf(*series.Marker) : AutomaticMarkerOptions();
     if (family == cfLine || family == cfStock || family == cfScatter)
         misc = std::make_unique<TChartSeriesMiscOptions>(series.Smooth, false);
     else if (family == cfBubble)
@@ -100,7 +111,8 @@ std::unique_ptr<TChartSeriesOptions> XlsxSeriesOptions(const TXlsxChartSer &seri
 
 void SetXlsxSeriesOptions(TXlsxChartSer &series, int family, const TChartSeriesOptions &options) {
     SetShapeProps(options, series.ShapeProps);
-    if (HasMarker(family) && options.MarkerOptions())
+    // A series without a marker element has automatic markers: so it stays when they are asked for.
+    if (HasMarker(family) && options.MarkerOptions() && (series.Marker || !IsAutomatic(*options.MarkerOptions())))
         series.Marker = MarkerOf(*options.MarkerOptions());
     if ((family == cfLine || family == cfStock || family == cfScatter) && options.MiscOptions())
         series.Smooth = options.MiscOptions()->Smoothed;

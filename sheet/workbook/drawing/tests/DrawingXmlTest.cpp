@@ -54,6 +54,8 @@ TEST(DrawingColors, EachKindWithItsTransforms) {
          R"(<a:srgbClr val="FF8000"><a:alpha val="50%"/></a:srgbClr>)"},
         {"hue below zero", false, [](auto &d) { d.WriteColor(Rgb(0x102030, {{ctHue, -10}, {ctComp, 0}})); },
          R"(<a:srgbClr val="102030"><a:hue val="0"/><a:comp/></a:srgbClr>)"},
+        {"hue above a full turn", false, [](auto &d) { d.WriteColor(Rgb(0x102030, {{ctHueOff, 370}})); },
+         R"(<a:srgbClr val="102030"><a:hueOff val="21600000"/></a:srgbClr>)"},
         {"hsl", false, [&](auto &d) { d.WriteColor(hsl); },
          R"(<a:hslClr hue="7200000" sat="50000" lum="25000"/>)"},
         {"preset", false, [&](auto &d) { d.WriteColor(preset); }, R"(<a:prstClr val="aliceBlue"/>)"},
@@ -128,7 +130,29 @@ TEST(DrawingEffects, EffectListsAndStyles) {
                                                                              raBottom, false));
     list->Set(TEffectList::SoftEdges, std::make_unique<TSoftEdgesEffect>(12700));
     style->Effects->SetEffectList(std::move(list));
+    // Skews past a quarter turn stand at it; preset shadows 0 and 19 are the first and last names.
+    auto edges = std::make_shared<TEffectStyle>();
+    edges->EnsureEffects();
+    auto edgeList = std::make_unique<TEffectList>();
+    edgeList->Set(TEffectList::OuterShadow,
+                  std::make_unique<TOuterShadowEffect>(Rgb(0), 0, 0, 0, 0.5, 1, 100, -90, raBottomRight, true));
+    edgeList->Set(TEffectList::PresetShadow, std::make_unique<TPresetShadowEffect>(Rgb(0), 19, 0, 0));
+    edges->Effects->SetEffectList(std::move(edgeList));
+    auto pastPresets = std::make_shared<TEffectStyle>();
+    pastPresets->EnsureEffects();
+    auto pastList = std::make_unique<TEffectList>();
+    pastList->Set(TEffectList::PresetShadow, std::make_unique<TPresetShadowEffect>(Rgb(0), 20, 0, 0));
+    pastList->Set(TEffectList::Reflection, std::make_unique<TReflectionEffect>(0, 1, 0, 0, 1, 0, 0, 90, 1, 1, 0, 0,
+                                                                               raBottom, true));
+    pastPresets->Effects->SetEffectList(std::move(pastList));
     CheckCases({
+        {"skews and the last preset shadow", false, [&](auto &d) { d.WriteEffectStyle(edges.get(), true); },
+         R"(<a:effectLst><a:outerShdw sx="50000" kx="5400000" ky="-5400000" algn="br">)"
+         R"(<a:srgbClr val="000000"/></a:outerShdw><a:prstShdw prst="shdw20"><a:srgbClr val="000000"/>)"
+         R"(</a:prstShdw></a:effectLst>)"},
+        {"preset shadow past the names, reflection at its defaults", false,
+         [&](auto &d) { d.WriteEffectStyle(pastPresets.get(), true); },
+         R"(<a:effectLst><a:prstShdw><a:srgbClr val="000000"/></a:prstShdw><a:reflection/></a:effectLst>)"},
         {"outer shadow aligned at the bottom", false, [&](auto &d) { d.WriteEffectStyle(style.get(), true); },
          R"(<a:effectLst><a:outerShdw blurRad="38100" dist="25400" dir="5400000" rotWithShape="0">)"
          R"(<a:srgbClr val="000000"/></a:outerShdw><a:softEdge rad="12700"/></a:effectLst>)"},

@@ -33,6 +33,7 @@ protected:
         RegisterWorksheetFunctions();
         other.AddTable(1, std::make_shared<TFormulaTable>(u"Rates", TXlsCellRange::Create(1, 1, 3, 1), true, false,
                                                           std::vector<TFormulaTableColumn>{{u"Rate", 1}}));
+        other.AddNamedFormula(u"Rate", 0, u"=Sheet1!$A$2");
         book.LinkWorkbook(u"Other.xlsx", &other);
         book.AddTable(1, std::make_shared<TFormulaTable>(u"Sales", TXlsCellRange::Create(1, 1, 4, 2), true, false,
                                                          std::vector<TFormulaTableColumn>{{u"Region", 1}, {u"Amount", 2}}));
@@ -94,17 +95,17 @@ TEST_F(TokenConversion, ReferencesCountFromZero) {
 TEST_F(TokenConversion, ConstantsTakeTheSmallestToken) {
     struct {
         TFormulaValue Value;
-        int Id; // 0: nothing
+        int Id;
     } const cases[] = {
-        {TFormulaValue::FromNumber(0), tkInt},         {TFormulaValue::FromNumber(65535), tkInt},
-        {TFormulaValue::FromNumber(65536), tkNum},     {TFormulaValue::FromNumber(2.5), tkNum},
-        {TFormulaValue::FromNumber(-1), tkNum},        {TFormulaValue::FromError(7), tkErr},
-        {TFormulaValue::FromBoolean(true), tkBool},    {TFormulaValue::FromString(u"x"), tkStr},
-        {TFormulaValue::FromString(u""), 0},
+        {TFormulaValue::FromNumber(0), tkInt},      {TFormulaValue::FromNumber(65535), tkInt},
+        {TFormulaValue::FromNumber(65536), tkNum},  {TFormulaValue::FromNumber(2.5), tkNum},
+        {TFormulaValue::FromNumber(-1), tkNum},     {TFormulaValue::FromError(7), tkErr},
+        {TFormulaValue::FromBoolean(true), tkBool}, {TFormulaValue::FromString(u"x"), tkStr},
+        {TFormulaValue::FromString(u""), tkStr},
     };
     for (const auto &c : cases) {
         auto tokens = Convert({new TTokenData(c.Value)});
-        EXPECT_EQ(Ids(*tokens), c.Id ? std::vector<int>{c.Id} : std::vector<int>{}) << Utf8(c.Value.ToString());
+        EXPECT_EQ(Ids(*tokens), std::vector<int>{c.Id}) << Utf8(c.Value.ToString());
     }
 }
 
@@ -163,8 +164,7 @@ TEST_F(TokenConversion, WhitespaceKinds) {
 }
 
 TEST_F(TokenConversion, NamesAreLookedUpInTheirScope) {
-    auto tokens = Convert({new TTokenName(u"Total", u"", u""), new TTokenName(u"Local", u"Sheet2", u""),
-                           new TTokenName(u"Elsewhere", u"", u"Other.xlsx")});
+    auto tokens = Convert({new TTokenName(u"Total", u"", u""), new TTokenName(u"Local", u"Sheet2", u"")});
     ASSERT_EQ(Ids(*tokens), (std::vector<int>{tkName, tkName}));
     EXPECT_EQ(static_cast<TNameToken *>(tokens->GetItem(0))->NameIndex, book.FindNameIndexForSheet(u"Total", 0) + 1);
     EXPECT_EQ(static_cast<TNameToken *>(tokens->GetItem(1))->NameIndex, book.FindNameIndexForSheet(u"Local", 2) + 1);
@@ -172,6 +172,16 @@ TEST_F(TokenConversion, NamesAreLookedUpInTheirScope) {
     EXPECT_EQ(CoreErrorOf({new TTokenName(u"Missing", u"", u"")}, &message), 52);
     EXPECT_NE(message.find(u"\"Missing\""), std::u16string::npos);
     EXPECT_EQ(CoreErrorOf({new TTokenName(u"Local", u"", u"")}), 52) << "a sheet's name is not the workbook's";
+
+    // A linked book's name is an external name; one the book does not define is no name at all.
+    tokens = Convert({new TTokenName(u"Rate", u"", u"Other.xlsx"), new TTokenData(TFormulaValue::FromNumber(2)),
+                      new TTokenOperator(5)});
+    ASSERT_EQ(BaseIds(*tokens), (std::vector<int>{tkNameX, tkInt, 5}));
+    EXPECT_EQ(Utf8(Text(*tokens)), "=[Other.xlsx]!Rate*2");
+    EXPECT_EQ(CoreErrorOf({new TTokenName(u"Elsewhere", u"", u"Other.xlsx")}, &message), 52);
+    EXPECT_NE(message.find(u"\"[Other.xlsx]Elsewhere\""), std::u16string::npos);
+    EXPECT_EQ(CoreErrorOf({new TTokenName(u"Rate", u"", u"Unlinked.xlsx")}), 52);
+    EXPECT_EQ(CoreErrorOf({new TTokenName(u"Rate", u"NoSheet", u"Other.xlsx")}), 52);
 }
 
 TEST_F(TokenConversion, TokensThatSayNothingAddNothing) {

@@ -328,6 +328,24 @@ TEST(XlsxChartApi, SeriesAreSetAddedAndDeleted) {
     EXPECT_EQ(read->TitleValue().AsText(), u"Moved");
     EXPECT_EQ(Numbers(read->Values()), (std::vector<double>{40, 30, 20}));
 
+    // A series read with its formulas and written back keeps its title reference, also when the
+    // reference has moved; a literal title stays literal, also when it looks like a cell.
+    chart->SetSeries(2, *chart->GetSeries(2, true, true, true));
+    EXPECT_EQ(chart->GetSeries(2, true, false, false)->TitleFormula(), u"Data!$C$1");
+    IChartSeries renamed = chart->GetSeries(2, true, true, true);
+    renamed->SetTitleFormula(u"Data!$D$1");
+    chart->SetSeries(2, *renamed);
+    EXPECT_EQ(chart->GetSeries(2, true, false, false)->TitleFormula(), u"Data!$D$1");
+    EXPECT_EQ(chart->GetSeries(2, true, true, false)->TitleValue().AsText(), u"West");
+    for (const char16_t *literal : {u"Q1", u"North!", u"Nowhere!$A$1", u"Data!$D$1 and more"}) {
+        IChartSeries named = chart->GetSeries(2, true, true, true);
+        named->SetTitleFormula(literal);
+        chart->SetSeries(2, *named);
+        const IChartSeries back = chart->GetSeries(2, true, true, false);
+        EXPECT_EQ(back->TitleFormula(), u"") << Utf16ToUtf8(literal);
+        EXPECT_EQ(back->TitleValue().AsText(), literal) << Utf16ToUtf8(literal);
+    }
+
     // Error bars set on a series come back as set: their half and which source is plus and which minus.
     for (const int barType : {ebbPlus, ebbMinus, ebbBoth}) {
         IChartSeries barred = NewChartSeries();
@@ -342,6 +360,14 @@ TEST(XlsxChartApi, SeriesAreSetAddedAndDeleted) {
         EXPECT_EQ(back->YErrorBars()->PlusFormula, u"Data!$B$2:$B$4") << barType;
         EXPECT_EQ(back->YErrorBars()->MinusFormula, u"Data!$C$2:$C$4") << barType;
     }
+
+    // A line series without a marker of its own has automatic markers, and keeps them written back.
+    const IChartSeries line = chart->GetSeries(3, true, true, true);
+    const TChartSeriesOptions *lineOptions = line->PointOptions().Find(WholeSeriesPointIndex);
+    ASSERT_TRUE(lineOptions && lineOptions->MarkerOptions());
+    EXPECT_TRUE(lineOptions->MarkerOptions()->Automatic);
+    chart->SetSeries(3, *line);
+    EXPECT_FALSE(chart->Space().Chart->PlotArea->Definitions[1].Series[0].Marker);
 
     // A new series goes into the last subchart with idx and order one above the largest.
     IChartSeries added = NewChartSeries();
@@ -364,6 +390,26 @@ TEST(XlsxChartApi, SeriesAreSetAddedAndDeleted) {
     EXPECT_EQ(chart->SeriesCount(), 0);
     EXPECT_EQ(MessageOf([&] { chart->DeleteSeries(1); }),
               "Invalid value for parameter \"SeriesIndex\": 1 There are no elements in the list.");
+
+    // Written back with its options, a series keeps its marker's fill beside the marker's outline,
+    // and the shadow of its own shape properties.
+    TXlsFile marked;
+    const std::string formats =
+        "<c:spPr><a:ln w=\"12700\"/><a:effectLst><a:outerShdw blurRad=\"38100\"><a:srgbClr val=\"000000\"/>"
+        "</a:outerShdw></a:effectLst></c:spPr><c:marker><c:symbol val=\"diamond\"/><c:size val=\"8\"/><c:spPr>"
+        "<a:solidFill><a:srgbClr val=\"FFC000\"/></a:solidFill><a:ln><a:solidFill><a:srgbClr val=\"000000\"/>"
+        "</a:solidFill></a:ln></c:spPr></c:marker>";
+    Load(marked, {ChartPart("<c:plotArea><c:lineChart><c:grouping val=\"standard\"/>" + Ser(0, "B", formats) + BarAxes +
+                            "</c:lineChart>" + Axes + "</c:plotArea>")});
+    const IXlsxChart markers = ChartObject(marked, 1);
+    markers->SetSeries(1, *markers->GetSeries(1, true, true, true));
+    const TXlsxChartSer &rewritten = markers->Space().Chart->PlotArea->Definitions[0].Series[0];
+    ASSERT_TRUE(rewritten.Marker && rewritten.Marker->ShapeProps);
+    EXPECT_TRUE(rewritten.Marker->ShapeProps->Fill);
+    EXPECT_TRUE(rewritten.Marker->ShapeProps->Line);
+    ASSERT_TRUE(rewritten.ShapeProps);
+    EXPECT_TRUE(rewritten.ShapeProps->Line);
+    EXPECT_TRUE(rewritten.ShapeProps->Effects);
 }
 
 TEST(XlsxChartApi, TitleStyleAndCellSettings) {
@@ -550,9 +596,24 @@ TEST(XlsxChartApi, AxisFontsAndLines) {
         "<a:endParaRPr lang=\"en-US\"/></a:p></c:txPr><c:crossAx val=\"20\"/></c:catAx>"
         "<c:valAx><c:axId val=\"20\"/><c:scaling><c:orientation val=\"minMax\"/></c:scaling><c:delete val=\"0\"/>"
         "<c:axPos val=\"l\"/><c:majorGridlines><c:spPr><a:ln w=\"3175\"><a:solidFill><a:srgbClr val=\"00FF00\"/>"
-        "</a:solidFill></a:ln></c:spPr></c:majorGridlines><c:crossAx val=\"10\"/></c:valAx>";
+        "</a:solidFill></a:ln></c:spPr></c:majorGridlines><c:title><c:tx><c:rich><a:bodyPr rot=\"-5400000\"/>"
+        "<a:lstStyle/><a:p><a:r><a:rPr lang=\"en-US\" b=\"1\"><a:solidFill><a:srgbClr val=\"C00000\"/></a:solidFill>"
+        "</a:rPr><a:t>Flow </a:t></a:r><a:r><a:rPr lang=\"en-US\" i=\"1\"/><a:t>m3/h</a:t></a:r></a:p></c:rich></c:tx>"
+        "<c:overlay val=\"0\"/></c:title><c:crossAx val=\"10\"/></c:valAx>";
     Load(file, {ChartPart("<c:plotArea><c:layout/><c:barChart><c:barDir val=\"col\"/>" + Ser(0, "B") + BarAxes +
                           "</c:barChart>" + axes + "</c:plotArea>")});
+    // The value axis title's runs, each with its text and whether it is bold.
+    const auto titleRuns = [&] {
+        std::vector<std::pair<std::u16string, bool>> runs;
+        const TXlsxChartAxis &axis = Space(file).Chart->PlotArea->Axes.at(1);
+        if (!axis.Title || !axis.Title->Tx || !axis.Title->Tx->Rich)
+            return runs;
+        for (const TDrawingTextParagraph &p : axis.Title->Tx->Rich->Text.Paragraphs)
+            for (int i = 0; i < p.RunCount(); ++i)
+                runs.emplace_back(p.GetRun(i).Text, p.GetRun(i).Properties.Attributes.Bold.ValueOrDefault());
+        return runs;
+    };
+    const std::vector<std::pair<std::u16string, bool>> readRuns{{u"Flow ", true}, {u"m3/h", false}};
     const IXlsxChart chart = ChartObject(file, 1);
     std::vector<IChartAxis> pairs = chart->Axes();
     ASSERT_EQ(pairs.size(), 1u);
@@ -581,6 +642,7 @@ TEST(XlsxChartApi, AxisFontsAndLines) {
     EXPECT_TRUE(records[1].MajorGridlines && records[1].MajorGridlines->Line);
     EXPECT_FALSE(records[1].TextProps);
     EXPECT_EQ(ChartFontOf(records[0].TextProps, TZvChartFont()).Font.Name, u"Georgia");
+    EXPECT_EQ(titleRuns(), readRuns) << "the title's text is the same: its runs stay as they were";
 
     // A new font, no axis line, minor gridlines copied from the major ones, and the major ones gone.
     pairs = chart->Axes();
@@ -602,6 +664,15 @@ TEST(XlsxChartApi, AxisFontsAndLines) {
     EXPECT_EQ(read.Font.Font.Name, u"Courier New");
     EXPECT_EQ(read.Font.Font.Size20, 240);
     EXPECT_EQ(read.TickOptions->LabelRotation(), NullableInt32(45));
+    EXPECT_EQ(titleRuns(), readRuns);
+
+    // A new title text takes the first run's format; the title's body and list style stay.
+    pairs[0]->YAxis()->Title->SetTextValues({TCellValue::FromText(u"Pressure")});
+    chart->SetChartAxis(pairs[0]);
+    EXPECT_EQ(titleRuns(), (std::vector<std::pair<std::u16string, bool>>{{u"Pressure", true}}));
+    const TTxPr &title = *records[1].Title->Tx->Rich;
+    EXPECT_EQ(title.Body.Rotation.ValueOrDefault(), -90);
+    EXPECT_FALSE(title.ListStyleXml.empty());
 }
 
 std::string AxisRecord(const std::string &kind, int id, int crosses, const std::string &scaling,

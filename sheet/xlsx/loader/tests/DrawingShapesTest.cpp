@@ -1,6 +1,6 @@
 // Shapes, connectors and groups of drawing parts read into the sheet's drawing: transform and
-// rotation, geometry, fills, lines, text runs, names and links, connector ends, nested groups, and
-// a damaged shape that costs only itself.
+// rotation, geometry, fills, lines, text runs and insets, names and links, connector ends, nested
+// groups, and a damaged shape that costs only itself.
 #include <gtest/gtest.h>
 
 #include "sheet/model/drawingml/FillStyles.h"
@@ -209,6 +209,48 @@ TEST(XlsxDrawingShapes, StyleReferencesAtTheBackgroundBoundary) {
         EXPECT_EQ(props->Fill->UseBackgroundStyle(), c.Background) << c.FillIdx;
         EXPECT_EQ(props->Fill->StyleIndex(), c.FillIndex) << c.FillIdx;
         EXPECT_EQ(props->Fill->HasFill(), c.HasFill) << c.FillIdx;
+    }
+}
+
+// The insets of a text body are the box's margins, through a save and in the saved drawing part.
+TEST(XlsxDrawingShapes, TextInsetsComeBackAfterSaving) {
+    struct TCase {
+        const char *Attributes;
+        int Left, Top, Right, Bottom;
+        const char *Written; // the saved bodyPr's insets
+    };
+    const TCase cases[] = {
+        {"", 91440, 45720, 91440, 45720, ""},
+        {" lIns=\"12600\" tIns=\"12600\" rIns=\"12600\" bIns=\"12600\"", 12600, 12600, 12600, 12600,
+         " lIns=\"12600\" tIns=\"12600\" rIns=\"12600\" bIns=\"12600\""},
+        {" lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\"", 0, 0, 0, 0, " lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\""},
+        {" lIns=\"91440\" tIns=\"45719\"", 91440, 45719, 91440, 45720, " tIns=\"45719\""},
+    };
+    TTempFolder folder;
+    int n = 0;
+    for (const TCase &c : cases) {
+        std::string shape = Shape(2, "Box", Xfrm(0, 0, 952500, 476250) + "<a:prstGeom prst=\"rect\"/>");
+        shape.insert(shape.find("</xdr:sp>"), std::string("<xdr:txBody><a:bodyPr") + c.Attributes +
+                                                  "/><a:lstStyle/><a:p><a:r><a:t>Inset</a:t></a:r></a:p></xdr:txBody>");
+        TXlsFile loaded;
+        Load(loaded, Part(Anchor(1, 2, 4, 6, shape)));
+        const std::string saved = folder.File("insets" + std::to_string(++n) + ".xlsx");
+        loaded.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        std::string part;
+        ASSERT_EQ(RunProgram({"/usr/bin/unzip", "-p", saved, "xl/drawings/drawing1.xml"}, &part), 0);
+        EXPECT_NE(part.find(std::string("anchorCtr=\"0\"") + c.Written + " wrap=\"square\""), std::string::npos)
+            << c.Attributes << "\n"
+            << part;
+        TXlsFile again;
+        again.ReadWorkbookFile(Utf8ToUtf16(saved));
+        again.SetActiveSheet(1);
+        for (TXlsFile *file : {&loaded, &again}) {
+            const TShapeOptionListPtr o = DrawingOf(*file).OPTOfObject(0)->GetShapeOptions();
+            EXPECT_EQ(o->GetInt(0x0081, 91440), c.Left) << c.Attributes;
+            EXPECT_EQ(o->GetInt(0x0082, 45720), c.Top) << c.Attributes;
+            EXPECT_EQ(o->GetInt(0x0083, 91440), c.Right) << c.Attributes;
+            EXPECT_EQ(o->GetInt(0x0084, 45720), c.Bottom) << c.Attributes;
+        }
     }
 }
 

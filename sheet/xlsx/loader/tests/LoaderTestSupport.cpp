@@ -151,6 +151,7 @@ TBytes TTestPackage::Build() const {
             sst += "<si>" + si + "</si>";
         entries.push_back({"xl/sharedStrings.xml", sst + "</sst>"});
     }
+    workbookRels.insert(workbookRels.end(), WorkbookRels.begin(), WorkbookRels.end());
     types += ExtraTypes + "</Types>";
     const std::string workbook = "<workbook xmlns=\"" + MainNs(Strict) + "\" xmlns:r=\"" + RelationshipsNs(Strict) +
                                  "\">" + BeforeSheets + "<sheets>" + sheets + "</sheets>" + AfterSheets + "</workbook>";

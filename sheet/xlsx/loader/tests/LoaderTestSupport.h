@@ -60,6 +60,8 @@ struct TTestPackage {
     // Override elements).
     TEntries Extra;
     std::string ExtraTypes;
+    // Further relationships of the workbook part.
+    std::vector<TTestRel> WorkbookRels;
     bool Strict = false;
 
     TBytes Build() const;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include "sheet/formula/names/NamedRange.h"
-#include "sheet/workbook/records/ProtectRecords.h"
+#include "sheet/storage/package/ExtensionRecord.h"
 #include "sheet/workbook/document/Workbook.h"
 #include "sheet/workbook/document/WorkbookGlobals.h"
+#include "sheet/workbook/records/ProtectRecords.h"
+#include "sheet/workbook/styles/ThemeRecord.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
 #include "sheet/xlsx/loader/tests/LoaderTestSupport.h"
-#include "sheet/storage/package/ExtensionRecord.h"
+#include "testing/TempFolder.h"
 
 namespace sheet {
 namespace {
@@ -160,6 +162,57 @@ TEST(XlsxWorkbookPart, ValueTablesOfViewsSheetsOptionsAndCalculation) {
         EXPECT_EQ(globals.CalcOptions.CalcCount, c.CalcCount) << c.Before;
         EXPECT_DOUBLE_EQ(globals.CalcOptions.Delta, 0.001);
         EXPECT_TRUE(globals.CalcOptions.SaveRecalc);
+    }
+}
+
+// The workbook's settings element may be left out: its defaults hold, the theme part's among them.
+TEST(XlsxWorkbookPart, SettingsWithoutTheirElementTakeTheDefaultsAndTheThemePart) {
+    std::string colours;
+    for (const char *slot : {"dk1", "lt1", "dk2", "lt2", "accent1", "accent2", "accent3", "accent4", "accent5",
+                             "accent6", "hlink", "folHlink"})
+        colours += std::string("<a:") + slot + "><a:srgbClr val=\"" +
+                   (slot == std::string("accent1") ? "123456" : "000000") + "\"/></a:" + slot + ">";
+    const std::string font = "<a:ea typeface=\"\"/><a:cs typeface=\"\"/>";
+    const std::string theme =
+        "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"Mine\">"
+        "<a:themeElements><a:clrScheme name=\"Colours\">" +
+        colours +
+        "</a:clrScheme>"
+        "<a:fontScheme name=\"Fonts\"><a:majorFont><a:latin typeface=\"Georgia\"/>" +
+        font + "</a:majorFont><a:minorFont><a:latin typeface=\"Verdana\"/>" + font +
+        "</a:minorFont></a:fontScheme><a:fmtScheme name=\"Formats\"/></a:themeElements></a:theme>";
+    struct {
+        const char *Before;
+        bool Compressed;
+    } const cases[] = {
+        {"", true},
+        {"<fileVersion appName=\"xl\"/><bookViews><workbookView/></bookViews>", true},
+        {"<workbookPr/>", true},
+        {"<workbookPr autoCompressPictures=\"0\"/>", false},
+    };
+    TTempFolder folder;
+    int n = 0;
+    for (const auto &c : cases) {
+        TTestPackage package = ThreeSheets(c.Before, "");
+        package.Extra.push_back({"xl/theme/theme1.xml", theme});
+        package.ExtraTypes = "<Override PartName=\"/xl/theme/theme1.xml\" "
+                             "ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>";
+        package.WorkbookRels.push_back({"rIdT", OfficeRel("theme"), "theme/theme1.xml", ""});
+        TXlsFile file;
+        OpenBytes(file, package.Build());
+        const std::string saved = folder.File("saved" + std::to_string(++n) + ".xlsx");
+        file.WriteWorkbookFile(Utf8ToUtf16(saved), ffXlsx, nullptr, u'\t');
+        TXlsFile again;
+        again.ReadWorkbookFile(Utf8ToUtf16(saved));
+        for (TXlsFile *book : {&file, &again}) {
+            const auto *record = dynamic_cast<const TThemeRecord *>(GlobalsOf(*book).SingleRecord(gsTheme));
+            ASSERT_TRUE(record && record->Theme) << c.Before;
+            EXPECT_EQ(record->Theme->GetName(), u"Mine") << c.Before;
+            EXPECT_EQ(record->Theme->Elements()->ColorScheme()->GetColor(4), TDrawingColor::FromRgb(0xFF123456))
+                << c.Before;
+            EXPECT_EQ(record->Theme->Elements()->FontScheme()->MinorFont().Latin.Typeface, u"Verdana") << c.Before;
+            EXPECT_EQ(GlobalsOf(*book).AutoCompressPictures(), c.Compressed) << c.Before;
+        }
     }
 }
 

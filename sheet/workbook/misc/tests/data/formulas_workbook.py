@@ -20,6 +20,7 @@ FORMULAS = [
     "=[Other.xlsx]Prices!B2*2",
     "=SUM([Other.xlsx]Prices!A1:A9)",
     "=IF(A2>1,\"big\",-A3%)",
+    "=IF(A2>1,\"\",A3&\"\")",
     "=Total+MAX(1,2,3)",
     "=ROUND(2.5,0)&TRUE&#N/A",
     "=SUM({1,2;3,4})",
