@@ -752,6 +752,20 @@ TEST(SeriesDataCache, CompletedCellsAndColumns) {
         }
     }
 
+    // Bounds past the BIFF8 grid are written at its edges; a copy keeps the bounds and the cells.
+    TSeriesData wide(TXlsCellRange::Create(2, 3, 70000, 300));
+    wide.AddIndexRecord(std::make_unique<TChartSIIndexRecord>(sdkValues));
+    wide.Item(0).AddCellRecord(0x0203, Number(0, 0, 0, 7));
+    const std::unique_ptr<TSeriesData> copy = wide.Clone(nullptr);
+    for (const TSeriesData *data : {&wide, copy.get()}) {
+        MemOle2 out;
+        data->WriteRecords(out, nullptr);
+        const auto records = SplitChartRecords(out.GetBytes());
+        ASSERT_EQ(records.size(), 3u);
+        EXPECT_EQ(records[0].Data, (TBytes{2, 0, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1, 0, 0}));
+        EXPECT_EQ(data->Item(0).Cells.Value(0, 0).AsNumber(), 7);
+    }
+
     TChartSIIndexRecord values(sdkValues);
     values.AddCellRecord(0x0203, Number(0, 0, 15, 1));
     values.AddCellRecord(0x0203, Number(0, 0, 15, 2)); // replaces the first
