@@ -15,6 +15,31 @@
 
 namespace sheet {
 
+std::vector<TCellValue> ChartPoints(const TChartRangeValues &area, bool &byRows, bool categories) {
+    const std::size_t columns = static_cast<std::size_t>(std::max(area.Columns, 1));
+    const std::size_t rows = area.Values.size() / columns;
+    if (rows * columns != area.Values.size())
+        return area.Values; // not one area: the values as they came
+    const bool down = rows > 1 && !(columns >= 2 && !byRows);
+    if (!categories)
+        byRows = down;
+    const std::size_t points = down ? rows : columns, levels = down ? columns : rows;
+    if (levels <= 1)
+        return area.Values;
+    auto text = [&](std::size_t point, std::size_t level) {
+        const std::size_t at = down ? point * columns + level : level * columns + point;
+        return at < area.Texts.size() ? area.Texts[at] : CellValueToText(area.Values[at]);
+    };
+    std::vector<TCellValue> labels;
+    for (std::size_t point = 0; point < points; ++point) {
+        std::u16string label = text(point, 0);
+        for (std::size_t level = 1; level < levels; ++level)
+            label = text(point, level) + u"\n\n" + label;
+        labels.push_back(TCellValue::FromText(label));
+    }
+    return labels;
+}
+
 const IFormatsWorkbook *TChartFormulaContext::FormatsWorkbook() const {
     return Workbook;
 }
@@ -232,8 +257,9 @@ std::unique_ptr<TChartSeriesRecord> TChartSeriesRecord::CreateFromDefinition(con
     std::vector<TCellValue> values, categories;
     for (int kind = crkName; kind <= crkCategories; ++kind) {
         auto ai = TChartAIRecord::NewReference(kind, *texts[kind], context, cache);
+        bool byRows = true;
         if (kind != crkName && ai->ReferenceType() == crtFormula && context.Evaluate)
-            (kind == crkValues ? values : categories) = context.Evaluate(ai->Tokens());
+            (kind == crkValues ? values : categories) = ChartPoints(context.Evaluate(ai->Tokens()), byRows, false);
         block->AddRecord(std::move(ai));
     }
     TBytes format(8, 0);

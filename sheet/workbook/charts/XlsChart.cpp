@@ -195,6 +195,7 @@ IChartSeries TXlsChart::GetSeries(int index, bool withFormulas, bool withOptions
     }
     const int column = FileSeriesIndex(record);
     const TChartRecordList *block = record.Children();
+    bool byRows = true; // left by the values for the categories
     for (int i = 0; block && i < block->Count(); ++i) {
         const TBaseRecord *r = block->ItemAt(i);
         if (const auto *format = dynamic_cast<const TChartDataFormatRecord *>(r)) {
@@ -223,16 +224,15 @@ IChartSeries TXlsChart::GetSeries(int index, bool withFormulas, bool withOptions
                 if (withFormulas)
                     series->SetValuesFormula(ai->ReferenceText(&record, FContext));
                 if (withValues)
-                    series->SetValues(evaluated ? ReferenceValues(*ai, &record, FContext)
+                    series->SetValues(evaluated ? ReferenceValues(*ai, &record, FContext, &byRows)
                                                 : CachedValues(sdkValues, column, record.ValueCount()));
                 break;
             case crkCategories:
                 if (withFormulas)
                     series->SetCategoriesFormula(ai->ReferenceText(&record, FContext));
                 if (withValues)
-                    series->SetCategoryValues(evaluated
-                                                  ? ReferenceValues(*ai, &record, FContext)
-                                                  : CachedValues(sdkCategories, column, record.CategoryCount()));
+                    series->SetCategoryValues(evaluated ? ReferenceValues(*ai, &record, FContext, &byRows, true)
+                                                        : CachedValues(sdkCategories, column, record.CategoryCount()));
                 break;
             default:
                 break;

@@ -413,7 +413,7 @@ TXlsxChartFormulaRecord TXlsxChart::ParseFormula(const std::u16string &text) con
 std::vector<TCellValue> TXlsxChart::Evaluate(const TXlsxChartFormulaRecord &ref) const {
     if (ref.IsEmpty() || !FContext.Evaluate)
         return {};
-    return FContext.Evaluate(*ref.Tokens);
+    return FContext.Evaluate(*ref.Tokens).Values;
 }
 
 // --- Series ----------------------------------------------------------------------------------
