@@ -191,6 +191,10 @@ TChartRangeValues RangeValues(TXlsFile &book, const TFormulaValue &value) {
         const TAddress &first = a.front(), &last = a.back();
         area.Columns = std::abs(last.Col - first.Col) + 1;
         for (int row = std::min(first.Row, last.Row); row <= std::max(first.Row, last.Row); ++row)
+            area.HiddenRows.push_back(book.RowHiddenOnSheet(first.Sheet, row));
+        for (int col = std::min(first.Col, last.Col); col <= std::max(first.Col, last.Col); ++col)
+            area.HiddenColumns.push_back(book.ColHiddenOnSheet(first.Sheet, col));
+        for (int row = std::min(first.Row, last.Row); row <= std::max(first.Row, last.Row); ++row)
             for (int col = std::min(first.Col, last.Col); col <= std::max(first.Col, last.Col); ++col) {
                 values.push_back(book.ReadCellOnSheet(first.Sheet, row, col, format));
                 TUIColor color;
@@ -201,6 +205,13 @@ TChartRangeValues RangeValues(TXlsFile &book, const TFormulaValue &value) {
     if (single.IsRange3D()) {
         const TXls3DRange range = single.AsRange3D();
         area.Columns = range.Right - range.Left + 1;
+        for (int sheet = range.Sheet1; sheet <= range.Sheet2; ++sheet) {
+            for (int row = range.Top; row <= range.Bottom; ++row)
+                area.HiddenRows.push_back(book.RowHiddenOnSheet(sheet, row));
+            if (sheet == range.Sheet1)
+                for (int col = range.Left; col <= range.Right; ++col)
+                    area.HiddenColumns.push_back(book.ColHiddenOnSheet(sheet, col));
+        }
         for (int sheet = range.Sheet1; sheet <= range.Sheet2; ++sheet)
             for (int row = range.Top; row <= range.Bottom; ++row)
                 for (int col = range.Left; col <= range.Right; ++col) {

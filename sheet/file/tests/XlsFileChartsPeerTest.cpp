@@ -210,6 +210,27 @@ TEST_F(XlsFileChartsPeer, CategoriesOfSeveralCellsArePointsOfLevels) {
             labels.push_back(CellValueToText(v));
         EXPECT_EQ(labels, c.Labels);
     }
+    // The cells of a hidden row are left out unless the chart shows hidden data.
+    TXlsFile book(Utf8ToUtf16(*Xls));
+    IExcelChart chart = Chart(book, 1);
+    book.StoreRowHidden(3, true);
+    IChartSeries definition = NewChartSeries();
+    definition->SetValuesFormula(u"=Data!$C$2:$C$5");
+    definition->SetCategoriesFormula(u"=Data!$A$2:$A$5");
+    chart->SetSeries(1, *definition);
+    for (bool show : {false, true}) {
+        SCOPED_TRACE(show);
+        chart->SetShowHiddenData(show);
+        const IChartSeries series = chart->GetSeries(1, false, false, true);
+        std::vector<std::u16string> labels, values;
+        for (const TCellValue &v : series->CategoryValues())
+            labels.push_back(CellValueToText(v));
+        for (const TCellValue &v : series->Values())
+            values.push_back(CellValueToText(v));
+        using Texts = std::vector<std::u16string>;
+        EXPECT_EQ(labels, show ? Texts({u"Jan", u"Feb", u"Mar", u"Apr"}) : Texts({u"Jan", u"Mar", u"Apr"}));
+        EXPECT_EQ(values, show ? Texts({u"30", u"25", u"15", u"40"}) : Texts({u"30", u"15", u"40"}));
+    }
 }
 
 TEST_F(XlsFileChartsPeer, IndexesAndObjectsThatAreNoCharts) {

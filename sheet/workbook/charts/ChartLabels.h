@@ -19,10 +19,10 @@ IDataLabel TextRecordLabel(const TChartTextRecord &text, const TChartFormulaCont
                            bool wantReference);
 
 // The values of a reference: a literal text from textBlock, or the points of the formula evaluated
-// through the context (nothing without an evaluator); byRows as ChartPoints takes it, set when
-// none is given.
+// through the context (nothing without an evaluator); byRows and showHidden as ChartPoints takes
+// them, byRows set when none is given.
 std::vector<TCellValue> ReferenceValues(const TChartAIRecord &reference, const TChartBaseRecord *textBlock,
                                         const TChartFormulaContext &context, bool *byRows = nullptr,
-                                        bool categories = false);
+                                        bool categories = false, bool showHidden = true);
 
 } // namespace sheet

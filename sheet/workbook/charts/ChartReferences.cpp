@@ -15,11 +15,39 @@
 
 namespace sheet {
 
-std::vector<TCellValue> ChartPoints(const TChartRangeValues &area, bool &byRows, bool categories) {
-    const std::size_t columns = static_cast<std::size_t>(std::max(area.Columns, 1));
-    const std::size_t rows = area.Values.size() / columns;
+namespace {
+
+// The area without its hidden rows and columns.
+TChartRangeValues ShownCells(const TChartRangeValues &area, std::size_t rows, std::size_t columns) {
+    TChartRangeValues shown;
+    auto hidden = [](const std::vector<bool> &flags, std::size_t i) { return i < flags.size() && flags[i]; };
+    shown.Columns = 0;
+    for (std::size_t c = 0; c < columns; ++c)
+        shown.Columns += hidden(area.HiddenColumns, c) ? 0 : 1;
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (hidden(area.HiddenRows, r) || hidden(area.HiddenColumns, c))
+                continue;
+            shown.Values.push_back(area.Values[r * columns + c]);
+            if (r * columns + c < area.Texts.size())
+                shown.Texts.push_back(area.Texts[r * columns + c]);
+        }
+    return shown;
+}
+
+} // namespace
+
+std::vector<TCellValue> ChartPoints(const TChartRangeValues &area, bool &byRows, bool categories, bool showHidden) {
+    std::size_t columns = static_cast<std::size_t>(std::max(area.Columns, 1));
+    std::size_t rows = area.Values.size() / columns;
     if (rows * columns != area.Values.size())
         return area.Values; // not one area: the values as they came
+    if (!showHidden && (!area.HiddenRows.empty() || !area.HiddenColumns.empty())) {
+        const TChartRangeValues shown = ShownCells(area, rows, columns);
+        if (shown.Columns == 0)
+            return {};
+        return ChartPoints(shown, byRows, categories);
+    }
     const bool down = rows > 1 && !(columns >= 2 && !byRows);
     if (!categories)
         byRows = down;

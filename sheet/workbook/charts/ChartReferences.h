@@ -20,12 +20,13 @@ class TFunctionCache;
 class TExcelFile;
 class TChartSeries;
 
-// The cells a series formula names, row by row, each with its text as the sheet shows it (none
-// when the result is no area of cells).
+// The cells a series formula names, row by row, each with its text as the sheet shows it, and
+// which of the area's rows and columns the sheet hides (none when the result is no area of cells).
 struct TChartRangeValues {
     std::vector<TCellValue> Values;
     std::vector<std::u16string> Texts;
     int Columns = 1;
+    std::vector<bool> HiddenRows, HiddenColumns;
 };
 
 // What the chart formulas are read and shown with; nothing is owned.
@@ -49,8 +50,9 @@ enum TChartReferenceKind : int { crkName = 0, crkValues = 1, crkCategories = 2, 
 // The points of an area: along its one row, or down its rows unless it has two columns or more
 // and byRows is clear; values (not categories) leave in byRows whether they ran down the rows.
 // A point of several cells is a label of levels: each further level's text, two line feeds, then
-// the text so far.
-std::vector<TCellValue> ChartPoints(const TChartRangeValues &area, bool &byRows, bool categories);
+// the text so far. Without showHidden the hidden rows and columns are left out first.
+std::vector<TCellValue> ChartPoints(const TChartRangeValues &area, bool &byRows, bool categories,
+                                    bool showHidden = true);
 enum TChartReferenceType : int { crtNone = 0, crtText = 1, crtFormula = 2 };
 
 class TChartAIRecord : public TChartBaseRecord {

@@ -215,7 +215,8 @@ IChartSeries TXlsChart::GetSeries(int index, bool withFormulas, bool withOptions
                 if (withFormulas)
                     series->SetTitleFormula(ai->ReferenceText(&record, FContext));
                 if (withValues) {
-                    const auto values = ReferenceValues(*ai, &record, FContext);
+                    bool nameByRows = true;
+                    const auto values = ReferenceValues(*ai, &record, FContext, &nameByRows, false, FShowHiddenData);
                     if (!values.empty())
                         series->SetTitleValue(TCellValue::FromText(JoinTexts(values)));
                 }
@@ -224,15 +225,17 @@ IChartSeries TXlsChart::GetSeries(int index, bool withFormulas, bool withOptions
                 if (withFormulas)
                     series->SetValuesFormula(ai->ReferenceText(&record, FContext));
                 if (withValues)
-                    series->SetValues(evaluated ? ReferenceValues(*ai, &record, FContext, &byRows)
-                                                : CachedValues(sdkValues, column, record.ValueCount()));
+                    series->SetValues(evaluated
+                                          ? ReferenceValues(*ai, &record, FContext, &byRows, false, FShowHiddenData)
+                                          : CachedValues(sdkValues, column, record.ValueCount()));
                 break;
             case crkCategories:
                 if (withFormulas)
                     series->SetCategoriesFormula(ai->ReferenceText(&record, FContext));
                 if (withValues)
-                    series->SetCategoryValues(evaluated ? ReferenceValues(*ai, &record, FContext, &byRows, true)
-                                                        : CachedValues(sdkCategories, column, record.CategoryCount()));
+                    series->SetCategoryValues(
+                        evaluated ? ReferenceValues(*ai, &record, FContext, &byRows, true, FShowHiddenData)
+                                  : CachedValues(sdkCategories, column, record.CategoryCount()));
                 break;
             default:
                 break;
@@ -271,7 +274,8 @@ void TXlsChart::AddErrorBars(TChartSeries &series, const TChartSeriesRecord &lin
         } else if (const auto *ai = dynamic_cast<const TChartAIRecord *>(r); ai && ai->ReferenceType() == crtFormula) {
             if (std::u16string text = ai->ReferenceText(&linked, FContext); !text.empty()) {
                 formula = std::move(text);
-                values = ReferenceValues(*ai, &linked, FContext);
+                bool barByRows = true;
+                values = ReferenceValues(*ai, &linked, FContext, &barByRows, false, false);
             }
         } else if (const auto *bar = dynamic_cast<const TChartSerAuxErrBarRecord *>(r)) {
             const bool x = bar->IsXDirection();
