@@ -150,10 +150,9 @@ void TXlsChart::ReadChart(const TMiscRecordList *trailing) {
         if (auto *raw = dynamic_cast<const TxBaseRecord *>(trailing->ItemAt(i)); raw && raw->Id == 0x089E) {
             const TCrtMlFrtRecord frt(raw->Id, raw->Data);
             const int style = frt.ChartStyle(-1);
-            if (style >= 0) {
-                const int token = style - 100;
-                FChartStyle = (token >= 1 && token <= 48) || (token >= 101 && token <= 148) ? style : 2;
-            }
+            // Only a style number that exists is taken.
+            if (style >= 0)
+                FChartStyle = (style >= 1 && style <= 48) || (style >= 101 && style <= 148) ? style : 2;
         }
 }
 

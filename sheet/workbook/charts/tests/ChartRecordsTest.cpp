@@ -900,6 +900,24 @@ TEST(XlsChartModel, TitleLabelsAndBackground) {
     EXPECT_EQ(chart.SubchartSeriesCount(7), 0);
 }
 
+TEST(XlsChartModel, ChartStyleFromTheTrailingExtensionChain) {
+    auto def = LoadDef(Chart({R(AxisParent, Zeros(18)), R(Begin), R(ChartFormat, Zeros(20)), R(End)}));
+    // A style token of chain type 2; -1: no extension record after the chart.
+    const struct {
+        int Token, Style;
+    } cases[] = {{-1, 2}, {0, 2}, {1, 101}, {48, 148}, {49, 2}, {100, 2}, {101, 2}, {148, 2}};
+    for (const auto &c : cases) {
+        TMiscRecordList trailing;
+        if (c.Token >= 0)
+            trailing.AddRecord(
+                std::make_unique<TxBaseRecord>(CrtMlFrt, With16(With16(With16(Zeros(29), 18, 2), 22, 3), 24, c.Token)));
+        TXlsChart chart(*def, nullptr, {}, &trailing);
+        EXPECT_EQ(chart.ChartStyle(), c.Style) << c.Token;
+        chart.SetChartStyle(7);
+        EXPECT_EQ(chart.ChartStyle(), 7);
+    }
+}
+
 TEST(XlsChartModel, SeriesOptionsOfTheDataFormatBlock) {
     TBytes marker = With16(With16(WithRgb(Zeros(20), 4, 0x123456), 8, cmtTriangle), 10, 0x30);
     marker = With16(marker, 16, 140);
