@@ -173,34 +173,56 @@ std::vector<TBiffRecordRead> WrittenRecords(TChartSubstream &substream) {
     return records;
 }
 
-std::vector<TCellValue> RangeValues(TXlsFile &book, const TFormulaValue &value) {
-    std::vector<TCellValue> values;
+TChartRangeValues RangeValues(TXlsFile &book, const TFormulaValue &value) {
+    TChartRangeValues area;
+    std::vector<TCellValue> &values = area.Values;
     int format = 0;
     if (value.IsArray()) {
-        for (const TSingleFormulaValueArray &row : *value.AsArray())
+        for (const TSingleFormulaValueArray &row : *value.AsArray()) {
+            area.Columns = std::max(1, static_cast<int>(row.size()));
             for (const TSingleFormulaValue &v : row)
                 values.push_back(SingleFormulaValueToCellValue(v));
-        return values;
+        }
+        return area;
     }
     const TSingleFormulaValue single = value.ToSingle();
     if (single.IsCellAddress() || single.IsCellRange()) {
         const std::vector<TAddress> &a = single.Addresses;
         const TAddress &first = a.front(), &last = a.back();
+        area.Columns = std::abs(last.Col - first.Col) + 1;
         for (int row = std::min(first.Row, last.Row); row <= std::max(first.Row, last.Row); ++row)
-            for (int col = std::min(first.Col, last.Col); col <= std::max(first.Col, last.Col); ++col)
+            area.HiddenRows.push_back(book.RowHiddenOnSheet(first.Sheet, row));
+        for (int col = std::min(first.Col, last.Col); col <= std::max(first.Col, last.Col); ++col)
+            area.HiddenColumns.push_back(book.ColHiddenOnSheet(first.Sheet, col));
+        for (int row = std::min(first.Row, last.Row); row <= std::max(first.Row, last.Row); ++row)
+            for (int col = std::min(first.Col, last.Col); col <= std::max(first.Col, last.Col); ++col) {
                 values.push_back(book.ReadCellOnSheet(first.Sheet, row, col, format));
-        return values;
+                TUIColor color;
+                area.Texts.push_back(book.ReadCellAsDisplayText(first.Sheet, row, col, color, -1).Text);
+            }
+        return area;
     }
     if (single.IsRange3D()) {
         const TXls3DRange range = single.AsRange3D();
+        area.Columns = range.Right - range.Left + 1;
+        for (int sheet = range.Sheet1; sheet <= range.Sheet2; ++sheet) {
+            for (int row = range.Top; row <= range.Bottom; ++row)
+                area.HiddenRows.push_back(book.RowHiddenOnSheet(sheet, row));
+            if (sheet == range.Sheet1)
+                for (int col = range.Left; col <= range.Right; ++col)
+                    area.HiddenColumns.push_back(book.ColHiddenOnSheet(sheet, col));
+        }
         for (int sheet = range.Sheet1; sheet <= range.Sheet2; ++sheet)
             for (int row = range.Top; row <= range.Bottom; ++row)
-                for (int col = range.Left; col <= range.Right; ++col)
+                for (int col = range.Left; col <= range.Right; ++col) {
                     values.push_back(book.ReadCellOnSheet(sheet, row, col, format));
-        return values;
+                    TUIColor color;
+                    area.Texts.push_back(book.ReadCellAsDisplayText(sheet, row, col, color, -1).Text);
+                }
+        return area;
     }
     values.push_back(SingleFormulaValueToCellValue(single));
-    return values;
+    return area;
 }
 
 // The series a range holds: down its columns unless it is wider than tall. A first row (or

@@ -179,6 +179,60 @@ TEST_F(XlsFileChartsPeer, ChangesThroughTheFileObjectReachLibreOffice) {
             << cases[i].Name;
 }
 
+TEST_F(XlsFileChartsPeer, CategoriesOfSeveralCellsArePointsOfLevels) {
+    // Data holds Month, North, South in A1:C1 over Jan 10 30, Feb 20 25, Mar 35 15, Apr 5 40.
+    const struct {
+        const char *Name;
+        const char16_t *Values, *Categories;
+        std::vector<std::u16string> Labels;
+    } cases[] = {
+        {"values down a column, categories of two columns",
+         u"=Data!$C$2:$C$5",
+         u"=Data!$A$2:$B$5",
+         {u"10\n\nJan", u"20\n\nFeb", u"35\n\nMar", u"5\n\nApr"}},
+        {"values along a row, categories of two rows",
+         u"=Data!$B$2:$C$2",
+         u"=Data!$A$1:$B$2",
+         {u"Jan\n\nMonth", u"10\n\nNorth"}},
+        {"one column of categories", u"=Data!$C$2:$C$5", u"=Data!$A$2:$A$5", {u"Jan", u"Feb", u"Mar", u"Apr"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile book(Utf8ToUtf16(*Xls));
+        IExcelChart chart = Chart(book, 1);
+        IChartSeries definition = NewChartSeries();
+        definition->SetValuesFormula(c.Values);
+        definition->SetCategoriesFormula(c.Categories);
+        chart->SetSeries(1, *definition);
+        const IChartSeries series = chart->GetSeries(1, false, false, true);
+        std::vector<std::u16string> labels;
+        for (const TCellValue &v : series->CategoryValues())
+            labels.push_back(CellValueToText(v));
+        EXPECT_EQ(labels, c.Labels);
+    }
+    // The cells of a hidden row are left out unless the chart shows hidden data.
+    TXlsFile book(Utf8ToUtf16(*Xls));
+    IExcelChart chart = Chart(book, 1);
+    book.StoreRowHidden(3, true);
+    IChartSeries definition = NewChartSeries();
+    definition->SetValuesFormula(u"=Data!$C$2:$C$5");
+    definition->SetCategoriesFormula(u"=Data!$A$2:$A$5");
+    chart->SetSeries(1, *definition);
+    for (bool show : {false, true}) {
+        SCOPED_TRACE(show);
+        chart->SetShowHiddenData(show);
+        const IChartSeries series = chart->GetSeries(1, false, false, true);
+        std::vector<std::u16string> labels, values;
+        for (const TCellValue &v : series->CategoryValues())
+            labels.push_back(CellValueToText(v));
+        for (const TCellValue &v : series->Values())
+            values.push_back(CellValueToText(v));
+        using Texts = std::vector<std::u16string>;
+        EXPECT_EQ(labels, show ? Texts({u"Jan", u"Feb", u"Mar", u"Apr"}) : Texts({u"Jan", u"Mar", u"Apr"}));
+        EXPECT_EQ(values, show ? Texts({u"30", u"25", u"15", u"40"}) : Texts({u"30", u"15", u"40"}));
+    }
+}
+
 TEST_F(XlsFileChartsPeer, IndexesAndObjectsThatAreNoCharts) {
     TXlsFile book(Utf8ToUtf16(*Xls));
     book.SetActiveSheet(1);

@@ -32,14 +32,17 @@ IChartTextOptions TextRecordOptions(const TChartTextRecord &text) {
 }
 
 std::vector<TCellValue> ReferenceValues(const TChartAIRecord &reference, const TChartBaseRecord *textBlock,
-                                        const TChartFormulaContext &context) {
+                                        const TChartFormulaContext &context, bool *byRows, bool categories,
+                                        bool showHidden) {
     if (reference.ReferenceType() == crtText) {
         if (reference.Last<TChartSeriesTextRecord>() || (textBlock && textBlock->Last<TChartSeriesTextRecord>()))
             return {TCellValue::FromText(reference.ReferenceText(textBlock, context))};
         return {};
     }
-    if (reference.ReferenceType() == crtFormula && reference.Tokens().Count() > 0 && context.Evaluate)
-        return context.Evaluate(reference.Tokens());
+    if (reference.ReferenceType() == crtFormula && reference.Tokens().Count() > 0 && context.Evaluate) {
+        bool own = true;
+        return ChartPoints(context.Evaluate(reference.Tokens()), byRows ? *byRows : own, categories, showHidden);
+    }
     return {};
 }
 

@@ -18,9 +18,11 @@ TZvChartFont FontXChartFont(const TChartFontXRecord &fontX, const TChartFormulaC
 IDataLabel TextRecordLabel(const TChartTextRecord &text, const TChartFormulaContext &context, bool wantValues,
                            bool wantReference);
 
-// The values of a reference: a literal text from textBlock, or the formula evaluated through the
-// context (nothing without an evaluator).
+// The values of a reference: a literal text from textBlock, or the points of the formula evaluated
+// through the context (nothing without an evaluator); byRows and showHidden as ChartPoints takes
+// them, byRows set when none is given.
 std::vector<TCellValue> ReferenceValues(const TChartAIRecord &reference, const TChartBaseRecord *textBlock,
-                                        const TChartFormulaContext &context);
+                                        const TChartFormulaContext &context, bool *byRows = nullptr,
+                                        bool categories = false, bool showHidden = true);
 
 } // namespace sheet

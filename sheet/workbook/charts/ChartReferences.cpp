@@ -15,6 +15,59 @@
 
 namespace sheet {
 
+namespace {
+
+// The area without its hidden rows and columns.
+TChartRangeValues ShownCells(const TChartRangeValues &area, std::size_t rows, std::size_t columns) {
+    TChartRangeValues shown;
+    auto hidden = [](const std::vector<bool> &flags, std::size_t i) { return i < flags.size() && flags[i]; };
+    shown.Columns = 0;
+    for (std::size_t c = 0; c < columns; ++c)
+        shown.Columns += hidden(area.HiddenColumns, c) ? 0 : 1;
+    for (std::size_t r = 0; r < rows; ++r)
+        for (std::size_t c = 0; c < columns; ++c) {
+            if (hidden(area.HiddenRows, r) || hidden(area.HiddenColumns, c))
+                continue;
+            shown.Values.push_back(area.Values[r * columns + c]);
+            if (r * columns + c < area.Texts.size())
+                shown.Texts.push_back(area.Texts[r * columns + c]);
+        }
+    return shown;
+}
+
+} // namespace
+
+std::vector<TCellValue> ChartPoints(const TChartRangeValues &area, bool &byRows, bool categories, bool showHidden) {
+    std::size_t columns = static_cast<std::size_t>(std::max(area.Columns, 1));
+    std::size_t rows = area.Values.size() / columns;
+    if (rows * columns != area.Values.size())
+        return area.Values; // not one area: the values as they came
+    if (!showHidden && (!area.HiddenRows.empty() || !area.HiddenColumns.empty())) {
+        const TChartRangeValues shown = ShownCells(area, rows, columns);
+        if (shown.Columns == 0)
+            return {};
+        return ChartPoints(shown, byRows, categories);
+    }
+    const bool down = rows > 1 && !(columns >= 2 && !byRows);
+    if (!categories)
+        byRows = down;
+    const std::size_t points = down ? rows : columns, levels = down ? columns : rows;
+    if (levels <= 1)
+        return area.Values;
+    auto text = [&](std::size_t point, std::size_t level) {
+        const std::size_t at = down ? point * columns + level : level * columns + point;
+        return at < area.Texts.size() ? area.Texts[at] : CellValueToText(area.Values[at]);
+    };
+    std::vector<TCellValue> labels;
+    for (std::size_t point = 0; point < points; ++point) {
+        std::u16string label = text(point, 0);
+        for (std::size_t level = 1; level < levels; ++level)
+            label = text(point, level) + u"\n\n" + label;
+        labels.push_back(TCellValue::FromText(label));
+    }
+    return labels;
+}
+
 const IFormatsWorkbook *TChartFormulaContext::FormatsWorkbook() const {
     return Workbook;
 }
@@ -232,8 +285,9 @@ std::unique_ptr<TChartSeriesRecord> TChartSeriesRecord::CreateFromDefinition(con
     std::vector<TCellValue> values, categories;
     for (int kind = crkName; kind <= crkCategories; ++kind) {
         auto ai = TChartAIRecord::NewReference(kind, *texts[kind], context, cache);
+        bool byRows = true;
         if (kind != crkName && ai->ReferenceType() == crtFormula && context.Evaluate)
-            (kind == crkValues ? values : categories) = context.Evaluate(ai->Tokens());
+            (kind == crkValues ? values : categories) = ChartPoints(context.Evaluate(ai->Tokens()), byRows, false);
         block->AddRecord(std::move(ai));
     }
     TBytes format(8, 0);

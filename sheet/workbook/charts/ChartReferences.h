@@ -20,6 +20,15 @@ class TFunctionCache;
 class TExcelFile;
 class TChartSeries;
 
+// The cells a series formula names, row by row, each with its text as the sheet shows it, and
+// which of the area's rows and columns the sheet hides (none when the result is no area of cells).
+struct TChartRangeValues {
+    std::vector<TCellValue> Values;
+    std::vector<std::u16string> Texts;
+    int Columns = 1;
+    std::vector<bool> HiddenRows, HiddenColumns;
+};
+
 // What the chart formulas are read and shown with; nothing is owned.
 struct TChartFormulaContext {
     const IFormulaNameList *Names = nullptr;
@@ -29,7 +38,7 @@ struct TChartFormulaContext {
     // The format string of a workbook number-format index; none gives "General".
     std::function<std::u16string(int)> NumberFormat;
     // The values of a series formula in the workbook; without it the chart's cached data serves.
-    std::function<std::vector<TCellValue>(const TParsedTokenList &)> Evaluate;
+    std::function<TChartRangeValues(const TParsedTokenList &)> Evaluate;
 
     std::u16string FormatString(int index) const;
     // The workbook as the drawing fills and lines see it; nil without one.
@@ -37,6 +46,13 @@ struct TChartFormulaContext {
 };
 
 enum TChartReferenceKind : int { crkName = 0, crkValues = 1, crkCategories = 2, crkBubbles = 3 };
+
+// The points of an area: along its one row, or down its rows unless it has two columns or more
+// and byRows is clear; values (not categories) leave in byRows whether they ran down the rows.
+// A point of several cells is a label of levels: each further level's text, two line feeds, then
+// the text so far. Without showHidden the hidden rows and columns are left out first.
+std::vector<TCellValue> ChartPoints(const TChartRangeValues &area, bool &byRows, bool categories,
+                                    bool showHidden = true);
 enum TChartReferenceType : int { crtNone = 0, crtText = 1, crtFormula = 2 };
 
 class TChartAIRecord : public TChartBaseRecord {

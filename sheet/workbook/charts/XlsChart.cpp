@@ -150,10 +150,9 @@ void TXlsChart::ReadChart(const TMiscRecordList *trailing) {
         if (auto *raw = dynamic_cast<const TxBaseRecord *>(trailing->ItemAt(i)); raw && raw->Id == 0x089E) {
             const TCrtMlFrtRecord frt(raw->Id, raw->Data);
             const int style = frt.ChartStyle(-1);
-            if (style >= 0) {
-                const int token = style - 100;
-                FChartStyle = (token >= 1 && token <= 48) || (token >= 101 && token <= 148) ? style : 2;
-            }
+            // Only a style number that exists is taken.
+            if (style >= 0)
+                FChartStyle = (style >= 1 && style <= 48) || (style >= 101 && style <= 148) ? style : 2;
         }
 }
 
@@ -195,6 +194,7 @@ IChartSeries TXlsChart::GetSeries(int index, bool withFormulas, bool withOptions
     }
     const int column = FileSeriesIndex(record);
     const TChartRecordList *block = record.Children();
+    bool byRows = true; // left by the values for the categories
     for (int i = 0; block && i < block->Count(); ++i) {
         const TBaseRecord *r = block->ItemAt(i);
         if (const auto *format = dynamic_cast<const TChartDataFormatRecord *>(r)) {
@@ -214,7 +214,8 @@ IChartSeries TXlsChart::GetSeries(int index, bool withFormulas, bool withOptions
                 if (withFormulas)
                     series->SetTitleFormula(ai->ReferenceText(&record, FContext));
                 if (withValues) {
-                    const auto values = ReferenceValues(*ai, &record, FContext);
+                    bool nameByRows = true;
+                    const auto values = ReferenceValues(*ai, &record, FContext, &nameByRows, false, FShowHiddenData);
                     if (!values.empty())
                         series->SetTitleValue(TCellValue::FromText(JoinTexts(values)));
                 }
@@ -223,16 +224,17 @@ IChartSeries TXlsChart::GetSeries(int index, bool withFormulas, bool withOptions
                 if (withFormulas)
                     series->SetValuesFormula(ai->ReferenceText(&record, FContext));
                 if (withValues)
-                    series->SetValues(evaluated ? ReferenceValues(*ai, &record, FContext)
-                                                : CachedValues(sdkValues, column, record.ValueCount()));
+                    series->SetValues(evaluated
+                                          ? ReferenceValues(*ai, &record, FContext, &byRows, false, FShowHiddenData)
+                                          : CachedValues(sdkValues, column, record.ValueCount()));
                 break;
             case crkCategories:
                 if (withFormulas)
                     series->SetCategoriesFormula(ai->ReferenceText(&record, FContext));
                 if (withValues)
-                    series->SetCategoryValues(evaluated
-                                                  ? ReferenceValues(*ai, &record, FContext)
-                                                  : CachedValues(sdkCategories, column, record.CategoryCount()));
+                    series->SetCategoryValues(
+                        evaluated ? ReferenceValues(*ai, &record, FContext, &byRows, true, FShowHiddenData)
+                                  : CachedValues(sdkCategories, column, record.CategoryCount()));
                 break;
             default:
                 break;
@@ -271,7 +273,8 @@ void TXlsChart::AddErrorBars(TChartSeries &series, const TChartSeriesRecord &lin
         } else if (const auto *ai = dynamic_cast<const TChartAIRecord *>(r); ai && ai->ReferenceType() == crtFormula) {
             if (std::u16string text = ai->ReferenceText(&linked, FContext); !text.empty()) {
                 formula = std::move(text);
-                values = ReferenceValues(*ai, &linked, FContext);
+                bool barByRows = true;
+                values = ReferenceValues(*ai, &linked, FContext, &barByRows, false, false);
             }
         } else if (const auto *bar = dynamic_cast<const TChartSerAuxErrBarRecord *>(r)) {
             const bool x = bar->IsXDirection();

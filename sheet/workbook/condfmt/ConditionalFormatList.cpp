@@ -232,8 +232,8 @@ bool TConditionalFormatDXFList::HasRulesForPart(int position, bool extension) co
     return std::any_of(rules.begin(), rules.end(), [&](auto &rule) { return rule->BelongsToPart(extension); });
 }
 
-TCellConditionalFormat TConditionalFormatDXFList::ApplyToCell(ICondFmtCells &cells, const TDXFRecordList &dxfs,
-                                                             int row, int col, const TZvFormat &base) {
+TCellConditionalFormat TConditionalFormatDXFList::ApplyToCell(ICondFmtCells &cells, const TDXFRecordList &dxfs, int row,
+                                                              int col, const TZvFormat &base) {
     TCellConditionalFormat out;
     if (FFormats.empty())
         return out;
@@ -268,8 +268,9 @@ TCellConditionalFormat TConditionalFormatDXFList::ApplyToCell(ICondFmtCells &cel
             if (candidate->IntersectsArea(region.R1, region.C1, region.R2, region.C2))
                 for (const auto &rule : *candidate->Rules)
                     FCachedRules.push_back({*candidate, rule.get()});
-        std::stable_sort(FCachedRules.begin(), FCachedRules.end(),
-                         [](const TRuleAndRange &a, const TRuleAndRange &b) { return a.Rule->Priority < b.Rule->Priority; });
+        std::stable_sort(FCachedRules.begin(), FCachedRules.end(), [](const TRuleAndRange &a, const TRuleAndRange &b) {
+            return a.Rule->Priority < b.Rule->Priority;
+        });
     }
 
     std::vector<TConditionalFormatRuleDXF *> kept;
@@ -337,13 +338,37 @@ void TConditionalFormatDXFList::InsertAndCopyRange(const TXlsCellRange &source, 
     const int height = source.Bottom - source.Top, width = source.Right - source.Left;
     const int blockRow = insertMode == 3 ? 0 : destRow, blockCol = insertMode == 2 ? 0 : destCol;
     const TXlsCellRange block = TXlsCellRange::Create(blockRow, blockCol, blockRow + height, blockCol + width);
-    for (auto &format : FFormats) {
+    const bool copies = copyMode != 2 && (rows > 0 || cols > 0);
+    // Copies pasted away from their source get a format of their own, so that rankings and
+    // averages stay those of the cells each format was made for.
+    const bool destOutside = !source.Contains(destRow, destCol) ||
+                             ((insertMode == 2 || insertMode == 4) && destRow == source.Top) ||
+                             ((insertMode == 3 || insertMode == 5) && destCol == source.Left);
+    const TExcelRange sourceArea(source.Top, source.Left, source.Bottom, source.Right);
+    for (std::size_t i = 0; i < FFormats.size(); ++i) {
+        TConditionalFormatDXF &format = *FFormats[i];
+        const bool apart = copies && destOutside && format.UsesRangeStatistics() && format.IntersectsBounds(sourceArea);
         if (insertMode != 0 && insertMode != 1)
-            ShiftFormat(*format, block, rows, cols, tokens, info);
-        if (copyMode != 2 && (rows > 0 || cols > 0)) {
-            format->Ranges->InsertCopies(source, destRow, destCol, rows, cols);
-            format->RecomputeBounds();
+            ShiftFormat(format, block, rows, cols, tokens, info);
+        if (!copies)
+            continue;
+        if (!apart) {
+            format.Ranges->InsertCopies(source, destRow, destCol, rows, cols);
+            format.RecomputeBounds();
+            continue;
         }
+        TConditionalFormatRules rules;
+        for (auto &rule : format.Rules)
+            rules.push_back(rule->CopyToSheet(tokens, nullptr));
+        auto ranges = std::make_unique<TRangeValuesList>(format.Ranges->Settings());
+        ranges->CopyFrom(format.Ranges.get());
+        ranges->ReplaceWithCopies(source, destRow, destCol, rows, cols);
+        if (ranges->Count() == 0)
+            continue;
+        FFormats.insert(FFormats.begin() + static_cast<std::ptrdiff_t>(i),
+                        std::make_unique<TConditionalFormatDXF>(format.Pivot, std::move(ranges), std::move(rules)));
+        FPrioritiesDirty = true;
+        ++i;
     }
     Changed();
 }

@@ -83,7 +83,8 @@ std::unique_ptr<TBgPicRecord> TBgPicRecord::CreateFromFile(const TBytes &data, c
     record->Data.reserve(std::min(declared, held));
     auto append = [&](const TBytes &part) {
         const std::size_t room = declared - std::min(declared, record->Data.size());
-        record->Data.insert(record->Data.end(), part.begin(), part.begin() + static_cast<std::ptrdiff_t>(std::min(room, part.size())));
+        record->Data.insert(record->Data.end(), part.begin(),
+                            part.begin() + static_cast<std::ptrdiff_t>(std::min(room, part.size())));
         record->LoadedLength += part.size();
     };
     append(data);
@@ -118,7 +119,8 @@ std::unique_ptr<TBaseRecord> TBgPicRecord::CopyForSheet(const TSheetInfo *) cons
 const TBytes &TBgPicRecord::Blob() const {
     if (FBlob)
         return *FBlob;
-    const std::size_t declared = IsBiffForm && Data.size() >= BlobHeader ? ReadUInt32LE(Data, 4) + BlobHeader : Data.size();
+    const std::size_t declared =
+        IsBiffForm && Data.size() >= BlobHeader ? ReadUInt32LE(Data, 4) + BlobHeader : Data.size();
     if (LoadedLength != declared)
         RaiseInvalidFile(u"BITMAP record: its data does not match its declared size");
     TBytes blob;
@@ -177,8 +179,15 @@ TBytes TBgPicRecord::GetPicture(int &pictureType) const {
         const int bits = BitCount(dib, 0);
         const bool core = dib.size() >= 4 && ReadUInt32LE(dib, 0) == 12;
         const std::uint32_t headerSize = dib.size() >= 4 ? ReadUInt32LE(dib, 0) : 0;
-        // Only bitmaps of up to 8 bits per pixel carry a palette.
-        const std::uint32_t palette = bits > 0 && bits <= 8 ? (1u << bits) * (core ? 3 : 4) : 0;
+        // Only bitmaps of up to 8 bits per pixel carry a palette; an info header may say it holds
+        // fewer entries than the bit count allows.
+        std::uint32_t entries = bits > 0 && bits <= 8 ? 1u << bits : 0;
+        if (!core && entries > 0 && dib.size() >= 36) {
+            const std::uint32_t used = ReadUInt32LE(dib, 32);
+            if (used > 0 && used < entries)
+                entries = used;
+        }
+        const std::uint32_t palette = entries * (core ? 3 : 4);
         const std::uint32_t offset = static_cast<std::uint32_t>(FileHeader) + headerSize + palette;
         const std::uint32_t total = static_cast<std::uint32_t>(FileHeader + dib.size());
         file = {'B', 'M'};

@@ -432,7 +432,7 @@ std::optional<TXlsxChartFormulaRecord> TXlsxChart::TitleReference(const std::u16
 std::vector<TCellValue> TXlsxChart::Evaluate(const TXlsxChartFormulaRecord &ref) const {
     if (ref.IsEmpty() || !FContext.Evaluate)
         return {};
-    return FContext.Evaluate(*ref.Tokens);
+    return FContext.Evaluate(*ref.Tokens).Values;
 }
 
 // --- Series ----------------------------------------------------------------------------------

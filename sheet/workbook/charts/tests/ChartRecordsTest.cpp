@@ -752,6 +752,20 @@ TEST(SeriesDataCache, CompletedCellsAndColumns) {
         }
     }
 
+    // Bounds past the BIFF8 grid are written at its edges; a copy keeps the bounds and the cells.
+    TSeriesData wide(TXlsCellRange::Create(2, 3, 70000, 300));
+    wide.AddIndexRecord(std::make_unique<TChartSIIndexRecord>(sdkValues));
+    wide.Item(0).AddCellRecord(0x0203, Number(0, 0, 0, 7));
+    const std::unique_ptr<TSeriesData> copy = wide.Clone(nullptr);
+    for (const TSeriesData *data : {&wide, copy.get()}) {
+        MemOle2 out;
+        data->WriteRecords(out, nullptr);
+        const auto records = SplitChartRecords(out.GetBytes());
+        ASSERT_EQ(records.size(), 3u);
+        EXPECT_EQ(records[0].Data, (TBytes{2, 0, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1, 0, 0}));
+        EXPECT_EQ(data->Item(0).Cells.Value(0, 0).AsNumber(), 7);
+    }
+
     TChartSIIndexRecord values(sdkValues);
     values.AddCellRecord(0x0203, Number(0, 0, 15, 1));
     values.AddCellRecord(0x0203, Number(0, 0, 15, 2)); // replaces the first
@@ -884,6 +898,24 @@ TEST(XlsChartModel, TitleLabelsAndBackground) {
     EXPECT_EQ(FillRgb(chart.Background()->Fill()), 0x00FF00u);
     EXPECT_EQ(chart.SubchartCount(), 1);
     EXPECT_EQ(chart.SubchartSeriesCount(7), 0);
+}
+
+TEST(XlsChartModel, ChartStyleFromTheTrailingExtensionChain) {
+    auto def = LoadDef(Chart({R(AxisParent, Zeros(18)), R(Begin), R(ChartFormat, Zeros(20)), R(End)}));
+    // A style token of chain type 2; -1: no extension record after the chart.
+    const struct {
+        int Token, Style;
+    } cases[] = {{-1, 2}, {0, 2}, {1, 101}, {48, 148}, {49, 2}, {100, 2}, {101, 2}, {148, 2}};
+    for (const auto &c : cases) {
+        TMiscRecordList trailing;
+        if (c.Token >= 0)
+            trailing.AddRecord(
+                std::make_unique<TxBaseRecord>(CrtMlFrt, With16(With16(With16(Zeros(29), 18, 2), 22, 3), 24, c.Token)));
+        TXlsChart chart(*def, nullptr, {}, &trailing);
+        EXPECT_EQ(chart.ChartStyle(), c.Style) << c.Token;
+        chart.SetChartStyle(7);
+        EXPECT_EQ(chart.ChartStyle(), 7);
+    }
 }
 
 TEST(XlsChartModel, SeriesOptionsOfTheDataFormatBlock) {

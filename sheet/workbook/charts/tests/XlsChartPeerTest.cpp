@@ -89,14 +89,15 @@ protected:
             options.Workbook = &Book;
             options.NoEqualsPrefix = true;
             std::u16string text = FormulaToText(tokens, options);
-            std::vector<TCellValue> values;
+            TChartRangeValues values;
             if (text.rfind(u"Data!", 0) != 0)
                 return values;
             std::erase(text, u'$');
             const TXlsCellRange range = TXlsCellRange::CreateFromText(text.substr(5));
+            values.Columns = range.Right - range.Left + 1;
             for (int r = range.Top; r <= range.Bottom; ++r)
                 for (int c = range.Left; c <= range.Right; ++c)
-                    values.push_back(Book.GetCell(1, r, c));
+                    values.Values.push_back(Book.GetCell(1, r, c));
             return values;
         };
     }

@@ -113,8 +113,10 @@ TEST(CompatFormula, KindsWithoutAFormulaOfTheirOwn) {
               expression.Formula1.get());
     EXPECT_EQ(owned, nullptr);
     TConditionalFormatRuleDXF period(cfkTimePeriod, false, 1, 0, u"");
-    period.TimePeriod = 10;
-    EXPECT_EQ(BuildCompatFormula(period, book.FunctionCache(), TExcelRange(0, 0, 3, 0), owned), nullptr);
+    for (int outside : {-1, 10}) {
+        period.TimePeriod = outside;
+        EXPECT_EQ(BuildCompatFormula(period, book.FunctionCache(), TExcelRange(0, 0, 3, 0), owned), nullptr) << outside;
+    }
 }
 
 } // namespace

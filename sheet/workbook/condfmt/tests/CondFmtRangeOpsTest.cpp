@@ -6,9 +6,9 @@
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/DataTokens.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/formats/records/ConditionalFormatRules.h"
 #include "sheet/workbook/condfmt/ConditionalFormatList.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 namespace {
@@ -42,8 +42,8 @@ TEST(CondFmtRangeOps, RulesMoveWithTheirCells) {
          "=$D$3+1"},
         {"a column inserted before the format", opInsert, TXlsCellRange::Create(0, 0, 1048575, 0), 0, 1, 3, "1,2:4,2",
          "=C2>$E$1", "=$E$1+1"},
-        {"cells of column B shifted down", opInsert, TXlsCellRange::Create(0, 1, 0, 1), 1, 0, 4, "2,1:5,1",
-         "=B3>$D$1", "=$D$1+1"},
+        {"cells of column B shifted down", opInsert, TXlsCellRange::Create(0, 1, 0, 1), 1, 0, 4, "2,1:5,1", "=B3>$D$1",
+         "=$D$1+1"},
         {"cells of column C shifted down leave B alone", opInsert, TXlsCellRange::Create(0, 2, 0, 2), 1, 0, 4,
          "1,1:4,1", "=B2>$D$1", "=$D$1+1"},
         {"rows inside the format deleted", opDelete, TXlsCellRange::Create(2, 0, 3, 255), 1, 0, 0, "1,1:2,1",
@@ -78,14 +78,57 @@ TEST(CondFmtRangeOps, RulesMoveWithTheirCells) {
         case opInsert:
             list.InsertAndCopyRange(c.area, c.area.Top, c.area.Left, c.rows, c.cols, c.mode, 2, tokens, nullptr);
             break;
-        case opDelete: list.DeleteRange(c.area, c.rows, c.cols, tokens, nullptr); break;
-        case opMove: list.MoveRange(c.area, c.rows, c.cols, tokens, nullptr); break;
+        case opDelete:
+            list.DeleteRange(c.area, c.rows, c.cols, tokens, nullptr);
+            break;
+        case opMove:
+            list.MoveRange(c.area, c.rows, c.cols, tokens, nullptr);
+            break;
         }
         ASSERT_EQ(list.Count(), 1);
         const TConditionalFormatDXF &format = list.Items(0);
         EXPECT_EQ(RangesText(format), c.ranges);
         EXPECT_EQ(Utf8(Text(book, *format.Rules[0]->Formula1, format.Bounds.R1, format.Bounds.C1)), c.formula);
         EXPECT_EQ(Utf8(Text(book, *format.Rules[1]->DataBar->Values.ItemAt(0).Formula)), c.threshold);
+    }
+}
+
+TEST(CondFmtRangeOps, CopiesOfRankedCellsPastedAwayGetTheirOwnFormat) {
+    struct Case {
+        const char *name;
+        int kind;
+        TXlsCellRange source; // 0-based
+        int destRow, destCol, rows, cols, insertMode;
+        const char *formats; // each format's ranges, in list order, "|" between formats
+    } cases[] = {
+        {"top 10 copied beside", cfkTopN, TXlsCellRange::Create(1, 1, 4, 1), 1, 3, 0, 1, 1, "1,3:4,3|1,1:4,1"},
+        {"top 10 copied below", cfkTopN, TXlsCellRange::Create(1, 1, 4, 1), 10, 1, 1, 0, 0, "10,1:13,1|1,1:4,1"},
+        {"above average inserted at its own first row", cfkAboveAverage, TXlsCellRange::Create(1, 0, 4, 16383), 1, 0, 1,
+         0, 2, "1,1:4,1|5,1:8,1"},
+        {"top 10 copied from cells outside it", cfkTopN, TXlsCellRange::Create(7, 1, 8, 1), 10, 1, 1, 0, 0, "1,1:4,1"},
+        {"a plain rule joins its copies", cfkCellIs, TXlsCellRange::Create(1, 1, 4, 1), 1, 3, 0, 1, 1,
+         "1,1:4,1 1,3:4,3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryWorkbook book(1);
+        TConditionalFormatRules rules;
+        rules.push_back(std::make_unique<TConditionalFormatRuleDXF>(c.kind, false, 1, -1, u""));
+        auto ranges = std::make_unique<TRangeValuesList>(TRangeListSettings::ConditionalFormat());
+        ranges->Add(std::make_unique<TExcelRange>(1, 1, 4, 1)); // B2:B5
+        TConditionalFormatDXFList list;
+        list.AddRules(false, std::move(rules), std::move(ranges));
+        TTokenSheetInfo tokens;
+        tokens.InsSheet = tokens.SourceFormulaSheet = tokens.DestFormulaSheet = 0;
+        list.InsertAndCopyRange(c.source, c.destRow, c.destCol, c.rows, c.cols, c.insertMode, 0, tokens, nullptr);
+        std::string got;
+        for (int i = 0; i < list.Count(); ++i)
+            got += (i ? "|" : "") + RangesText(list.Items(i));
+        EXPECT_EQ(got, c.formats);
+        list.NormalizePriorities();
+        if (list.Count() == 2) {
+            EXPECT_EQ(list.Items(0).Rules[0]->Priority + 1, list.Items(1).Rules[0]->Priority);
+        }
     }
 }
 

@@ -82,17 +82,18 @@ TEST(BgPicRecord, SplitsItsBlobIntoContinueRecords) {
         std::size_t size;
         std::vector<std::pair<int, int>> records;
     };
-    const Case cases[] = {{20000, {{0xE9, 8220}, {0x3C, 8212}, {0x3C, 3568}}},
-                          {8220, {{0xE9, 8220}}},
-                          {8221, {{0xE9, 8220}, {0x3C, 1}}}};
+    const Case cases[] = {
+        {20000, {{0xE9, 8220}, {0x3C, 8212}, {0x3C, 3568}}}, {8220, {{0xE9, 8220}}}, {8221, {{0xE9, 8220}, {0x3C, 1}}}};
     for (const Case &c : cases) {
         const TBytes blob = Blob(c.size);
-        const TBytes first(blob.begin(), blob.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(c.size, 8220)));
+        const TBytes first(blob.begin(),
+                           blob.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(c.size, 8220)));
         std::unique_ptr<TContinueRecord> chain;
         for (std::size_t at = 8220, n = 0; at < c.size; at += n) {
             n = std::min<std::size_t>(c.size - at, 8212);
-            auto part = std::make_unique<TContinueRecord>(0x3C, TBytes(blob.begin() + static_cast<std::ptrdiff_t>(at),
-                                                                          blob.begin() + static_cast<std::ptrdiff_t>(at + n)));
+            auto part =
+                std::make_unique<TContinueRecord>(0x3C, TBytes(blob.begin() + static_cast<std::ptrdiff_t>(at),
+                                                               blob.begin() + static_cast<std::ptrdiff_t>(at + n)));
             if (!chain) {
                 chain = std::move(part);
             } else {
@@ -164,3 +165,51 @@ TEST(BgPicRecord, ConvertsPicturesToTheFormatsBitmapAndReadsThemBackAsPng) {
     EXPECT_EQ(copy->FullSize(), plain->FullSize());
 }
 
+TEST(BgPicRecord, IndexedBitmapsReadBackWithTheirPalette) {
+    // Twenty colours in a picture of 8 bits per pixel, large enough that a wrong pixel offset
+    // still lies inside it.
+    QImage indexed(64, 40, QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (int i = 0; i < 20; ++i)
+        colours.push_back(qRgb(i * 12, 255 - i * 12, (i * 40) % 256));
+    indexed.setColorTable(colours);
+    for (int y = 0; y < indexed.height(); ++y)
+        for (int x = 0; x < indexed.width(); ++x)
+            indexed.setPixel(x, y, static_cast<uint>((x + 7 * y) % 20));
+    const TBytes file = Encoded(indexed, "BMP");
+    ASSERT_EQ(ReadUInt16LE(file, 14 + 14), 8);
+    const std::uint32_t used = ReadUInt32LE(file, 14 + 32);
+    TBytes dib(file.begin() + 14, file.end());
+    // The same pixels behind a full palette of 256 entries.
+    TBytes full(dib.begin(), dib.begin() + 40);
+    full[32] = full[33] = full[34] = full[35] = 0;
+    const std::size_t paletteEnd = 40 + 4 * (used ? used : 256);
+    full.insert(full.end(), dib.begin() + 40, dib.begin() + static_cast<std::ptrdiff_t>(paletteEnd));
+    full.resize(40 + 4 * 256, 0);
+    full.insert(full.end(), dib.begin() + static_cast<std::ptrdiff_t>(paletteEnd), dib.end());
+    const struct {
+        const char *name;
+        TBytes dib;
+    } cases[] = {{"palette of the colours used", dib}, {"palette of 256 entries", full}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TBytes blob(8 + c.dib.size());
+        blob[0] = 9;
+        blob[2] = 1;
+        for (int i = 0; i < 4; ++i)
+            blob[4 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(c.dib.size() >> (8 * i));
+        std::copy(c.dib.begin(), c.dib.end(), blob.begin() + 8);
+        auto read = TBgPicRecord::CreateFromFile(blob, nullptr);
+        int type = 0;
+        const TBytes png = read->GetPicture(type);
+        EXPECT_EQ(type, PngPictureType);
+        QImage back;
+        ASSERT_TRUE(back.loadFromData(png.data(), static_cast<int>(png.size()), "PNG"));
+        ASSERT_EQ(back.size(), indexed.size());
+        int wrong = 0;
+        for (int y = 0; y < indexed.height(); ++y)
+            for (int x = 0; x < indexed.width(); ++x)
+                wrong += back.pixel(x, y) != indexed.pixel(x, y);
+        EXPECT_EQ(wrong, 0);
+    }
+}
