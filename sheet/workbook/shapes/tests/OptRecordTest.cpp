@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 // Before any header that brings in Qt's keywords.
+#include "sheet/model/drawingml/PictureFills.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/workbook/shapes/OptTemplates.h"
 
@@ -234,6 +235,46 @@ TEST(OptRecord, EqualPicturesShareOneEntryCountedPerReference) {
     a.reset();
     EXPECT_EQ(s.Store->BlipCount(), 0);
     EXPECT_TRUE(drawing.Blips.empty());
+}
+
+TEST(OptRecord, PictureFillsGoToTheStoreAndReadBack) {
+    TStore s;
+    TEscherDwgCache drawing;
+    auto opt = TEscherOPTRecord::CreateEmpty(&s.Group, &drawing, nullptr);
+    auto pictureFill = [](std::unique_ptr<TBlipFillMode> mode) {
+        return NewShapeFill(true, CreateBlipFill(0, false, CreateBlip(0, Png, u"", u"image/png"),
+                                                 NullableTDrawingRelativeRect(), std::move(mode)));
+    };
+    // Stretched: fill type 3; tiled: 2. Setting it again keeps one picture counted once.
+    struct Case {
+        bool stretch;
+        int fillType;
+    } cases[] = {{true, 3}, {false, 2}};
+    for (const Case &c : cases) {
+        std::unique_ptr<TBlipFillMode> mode;
+        if (c.stretch)
+            mode = std::make_unique<TBlipFillStretch>();
+        else
+            mode = std::make_unique<TBlipFillTile>();
+        opt->SetFill(nullptr, pictureFill(std::move(mode)), true, 0);
+        EXPECT_EQ(opt->GetUInt(0x0180, 0), static_cast<std::uint32_t>(c.fillType));
+        EXPECT_EQ(opt->BlipType(0x0186), xitPng);
+        ASSERT_EQ(s.Store->BlipCount(), 1);
+        EXPECT_EQ(opt->FindBlip(0x0186)->BlipReferenceCount(), 1u);
+        opt->Fill.reset();
+        const IShapeFill back = opt->GetFill(nullptr, true, false);
+        ASSERT_TRUE(back);
+        const auto *blip = dynamic_cast<const TBlipFill *>(back->OwnFill().get());
+        ASSERT_NE(blip, nullptr);
+        EXPECT_EQ(dynamic_cast<const TBlipFillStretch *>(blip->FillMode()) != nullptr, c.stretch);
+    }
+    opt.reset();
+    EXPECT_EQ(s.Store->BlipCount(), 0);
+    // A table outside any picture store keeps the picture in its fill alone.
+    auto loose = TEscherOPTRecord::CreateEmpty(nullptr, nullptr, nullptr);
+    loose->SetFill(nullptr, pictureFill(nullptr), true, 0);
+    EXPECT_FALSE(loose->Has(0x0180));
+    EXPECT_TRUE(loose->Fill);
 }
 
 TEST(OptRecord, FileCountsBelowTheReferencesAreRaisedWhileLoading) {
