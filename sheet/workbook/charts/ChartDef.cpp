@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <set>
 
+#include "sheet/biff/ExcelString.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/formats/drawing/ShapeFillLine.h"
 #include "sheet/model/values/DrawingColor.h"
 #include "sheet/workbook/charts/ChartLabels.h"
-#include "sheet/biff/ExcelString.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 
@@ -36,8 +36,8 @@ std::vector<TRawChartRecord> SplitChartRecords(std::span<const std::uint8_t> byt
             RaiseInvalidFile(u"a record header cut off at byte " + IntToString(static_cast<std::int64_t>(pos)));
         const int id = ReadUInt16LE(bytes, pos), size = ReadUInt16LE(bytes, pos + 2);
         if (size > MaxReadRecordBody || bytes.size() - pos - 4 < static_cast<std::size_t>(size))
-            RaiseInvalidFile(ChartRecordName(id) + u" record of " + IntToString(size) + u" bytes at byte " + IntToString(static_cast<std::int64_t>(pos)) +
-                             u" runs past its end");
+            RaiseInvalidFile(ChartRecordName(id) + u" record of " + IntToString(size) + u" bytes at byte " +
+                             IntToString(static_cast<std::int64_t>(pos)) + u" runs past its end");
         records.push_back({id, TBytes(bytes.begin() + static_cast<std::ptrdiff_t>(pos + 4),
                                       bytes.begin() + static_cast<std::ptrdiff_t>(pos + 4 + size))});
         pos += 4 + static_cast<std::size_t>(size);
@@ -244,6 +244,8 @@ std::vector<IChartAxis> TChartDef::GetAxes(const TChartFormulaContext &context) 
             auto ticks = TAxisTickOptions::XlsDefault();
             auto lines = std::make_unique<TAxisLineOptions>();
             std::u16string numberFormat;
+            // No FONTX: the chart's default text font applies.
+            TZvChartFont font = EmptyChartFont();
             TChartValueRangeRecord *range = nullptr;
             TChartCatSerRangeRecord *catRange = nullptr;
             TChartAxcExtRecord *ext = nullptr;
@@ -264,6 +266,8 @@ std::vector<IChartAxis> TChartDef::GetAxes(const TChartFormulaContext &context) 
                     catRange = c;
                 } else if (auto *e = dynamic_cast<TChartAxcExtRecord *>(r)) {
                     ext = e;
+                } else if (auto *fontX = dynamic_cast<TChartFontXRecord *>(r)) {
+                    font = FontXChartFont(*fontX, context);
                 } else if (auto *f = dynamic_cast<TChartIFmtRecord *>(r)) {
                     numberFormat = context.FormatString(f->FormatIndex());
                 } else if (auto *which = dynamic_cast<TChartAxisLineFormatRecord *>(r)) {
@@ -319,6 +323,7 @@ std::vector<IChartAxis> TChartDef::GetAxes(const TChartFormulaContext &context) 
             made->TickOptions = std::move(ticks);
             made->LineOptions = std::move(lines);
             made->NumberFormat = numberFormat;
+            made->Font = font;
             (axis->AxisType() == 0 ? xAxis : yAxis) = std::move(made);
         }
         axes.push_back(NewChartAxis(parent->AxisGroup(), std::move(xAxis), std::move(yAxis)));

@@ -23,7 +23,7 @@ namespace {
 constexpr int HyperlinkOption = 0x0382;
 constexpr int TextLeftOption = 0x0081, TextTopOption = 0x0082, TextRightOption = 0x0083, TextBottomOption = 0x0084;
 constexpr int WrapTextOption = 0x0085, AnchorTextOption = 0x0087, TextFlowOption = 0x0088;
-constexpr int TextBooleansOption = 0x00BF, FitShapeToTextValue = 0x20002;
+constexpr int TextBooleansOption = 0x00BF, FitShapeToTextValue = 0x20002, AutoTextMarginValue = 0x80008;
 constexpr int ShadowColorOption = 0x0201, ShadowOffsetXOption = 0x0205, ShadowOffsetYOption = 0x0206;
 constexpr int ShadowBooleansOption = 0x023F, ShadowOnValue = 0x00020002;
 // The margins a text box has unless told otherwise, in EMU.
@@ -36,10 +36,16 @@ std::int32_t Clamped(std::int64_t v) {
 // The binary text flow of a vertical body; -1 for one the format has no flow for.
 int TextFlowOf(int verticalType) {
     switch (verticalType) {
-    case tvtVertical: return 1;
-    case tvtVertical270: return 2;
-    case tvtWordArtVertical: case tvtEastAsianVertical: case tvtMongolianVertical: return 5;
-    default: return -1;
+    case tvtVertical:
+        return 1;
+    case tvtVertical270:
+        return 2;
+    case tvtWordArtVertical:
+    case tvtEastAsianVertical:
+    case tvtMongolianVertical:
+        return 5;
+    default:
+        return -1;
     }
 }
 
@@ -89,8 +95,12 @@ void WriteTextBodyOptions(const TBodyPr &body, TEscherOPTRecord &opt) {
     opt.SetInt(AnchorTextOption, body.DrawingAnchorCode(), 0);
     if (const int flow = TextFlowOf(body.VerticalType); flow >= 0 && !opt.Has(TextFlowOption))
         opt.SetValue(TextFlowOption, static_cast<std::uint32_t>(flow));
-    if (body.AutoFit)
-        opt.SetBits(TextBooleansOption, FitShapeToTextValue, 0xFFFFFFFFu);
+    // The insets above hold only without automatic margins; the shape fits its text only when asked.
+    const std::uint32_t cleared = AutoTextMarginValue | (body.AutoFit ? 0 : FitShapeToTextValue);
+    if (const std::uint32_t booleans =
+            (opt.GetUInt(TextBooleansOption, 0) & ~cleared) | (body.AutoFit ? FitShapeToTextValue : 0);
+        booleans || opt.Has(TextBooleansOption))
+        opt.SetValue(TextBooleansOption, booleans);
 }
 
 void WriteShadowOptions(const IFormatsWorkbook *workbook, const TEffectProperties *effects, TEscherOPTRecord &opt) {

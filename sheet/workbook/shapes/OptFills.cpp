@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sheet/model/drawingml/PictureFills.h"
+#include "sheet/model/images/ImageData.h"
 #include "sheet/workbook/escher/BlipStore.h"
 #include "sheet/workbook/shapes/OptRecord.h"
 
@@ -13,7 +14,9 @@ namespace {
 constexpr std::uint32_t NoColor = 0xFFFFFF;
 constexpr int DefaultFillDepth = 0;
 
-bool IsPathGradient(int fillType) { return fillType == 5 || fillType == 6; }
+bool IsPathGradient(int fillType) {
+    return fillType == 5 || fillType == 6;
+}
 
 double AlphaOf(const TDrawingColor &c) {
     for (const TColorTransform &t : c.TransformList)
@@ -86,8 +89,8 @@ std::vector<TDrawingGradientStop> TEscherOPTRecord::BuildGradientStops(const IFo
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t at = 6 + 8 * i;
         const double alpha = StopAlphas.size() == n ? StopAlphas[i] / 255.0
-                             : n > 1               ? o1 + (o2 - o1) * static_cast<double>(i) / (n - 1)
-                                                   : o1;
+                             : n > 1                ? o1 + (o2 - o1) * static_cast<double>(i) / (n - 1)
+                                                    : o1;
         const TDrawingColor color = DecodeColorWithAlpha(ReadUInt32LE(shades, at), workbook, 0, true, alpha);
         const double position = ((ReadUInt32LE(shades, at + 4) >> 8) & 0xFFFF) / 256.0;
         TDrawingGradientStop stop;
@@ -180,8 +183,8 @@ TBytes TEscherOPTRecord::BuildShadeColors(const IFormatsWorkbook *workbook,
         b.push_back(static_cast<std::uint8_t>(v >> 8));
     }
     for (const TDrawingGradientStop &s : stops)
-        for (std::uint32_t v : {EncodeColor(workbook, fallbackSystemColor, s.Color),
-                                static_cast<std::uint32_t>(ToFixed(s.Position))})
+        for (std::uint32_t v :
+             {EncodeColor(workbook, fallbackSystemColor, s.Color), static_cast<std::uint32_t>(ToFixed(s.Position))})
             for (int i = 0; i < 4; ++i)
                 b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     return b;
@@ -232,6 +235,15 @@ void TEscherOPTRecord::SetGradientFill(const IFormatsWorkbook *workbook, const T
     }
 }
 
+void TEscherOPTRecord::SetPictureFill(const TBlipFill &fill) {
+    // Without a blip store (a table outside any drawing group) the picture stays in the fill mirror.
+    if (!DwgGroupCache || !DwgGroupCache->BStore)
+        return;
+    SetValue(0x0180, dynamic_cast<const TBlipFillStretch *>(fill.FillMode()) ? 3 : 2);
+    const TByteArray &bytes = fill.Blip()->Data;
+    SetBlipProperty(0x0186, bytes, DetectImageType(bytes));
+}
+
 void TEscherOPTRecord::SetFill(const IFormatsWorkbook *workbook, const IShapeFill &fill, bool filledDefault,
                                int fallbackSystemColor) {
     const IFillStyle style = fill ? fill->GetFill(workbook) : nullptr;
@@ -241,6 +253,9 @@ void TEscherOPTRecord::SetFill(const IFormatsWorkbook *workbook, const IShapeFil
         SetFillOpacities(solid->Color.TransformList, false);
     } else if (auto *gradient = dynamic_cast<const TGradientFill *>(style.get())) {
         SetGradientFill(workbook, *gradient, fallbackSystemColor);
+    } else if (auto *picture = dynamic_cast<const TBlipFill *>(style.get());
+               picture && picture->Blip() && !picture->Blip()->Data.empty()) {
+        SetPictureFill(*picture);
     }
     SetFlagBit(filled, 0x01BF, 4);
     // Set last: the colour writes above drop it.

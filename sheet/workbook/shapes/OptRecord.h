@@ -10,8 +10,8 @@
 
 #include "sheet/model/drawingml/DrawingText.h"
 #include "sheet/model/formats/drawing/ShapeFillLine.h"
-#include "sheet/model/shapes/ShapeOptions.h"
 #include "sheet/model/shapes/Anchors.h"
+#include "sheet/model/shapes/ShapeOptions.h"
 #include "sheet/model/values/DrawingColor.h"
 #include "sheet/workbook/escher/EscherAnchor.h"
 #include "sheet/workbook/escher/EscherRecord.h"
@@ -19,6 +19,7 @@
 namespace sheet {
 
 class TEscherBSERecord;
+class TBlipFill;
 class TBlipTransformList;
 class TEscherSpContainerRecord;
 class TEscherSpRecord;
@@ -181,6 +182,7 @@ public:
                                                          bool swap, double focus, double o1, double o2) const;
     void SetFill(const IFormatsWorkbook *workbook, const IShapeFill &fill, bool filledDefault, int fallbackSystemColor);
     void SetGradientFill(const IFormatsWorkbook *workbook, const TGradientFill &fill, int fallbackSystemColor);
+    void SetPictureFill(const TBlipFill &fill);
     void SetFillOpacities(const std::vector<TColorTransform> &transforms, bool back);
     TBytes BuildShadeColors(const IFormatsWorkbook *workbook, const std::vector<TDrawingGradientStop> &stops,
                             int fallbackSystemColor) const;
@@ -201,7 +203,6 @@ public:
     IShapeLine GetLineStyle(const IFormatsWorkbook *workbook, bool forceLine, bool forceReading, int shadowKind,
                             bool asShadowOutline, bool linePresentDefault) const;
     void SetLine(const IFormatsWorkbook *workbook, const IShapeLine &line, int fallbackSystemColor);
-
 
     std::optional<std::int32_t> SortKey;
     bool PictureDefaults = false;

@@ -9,24 +9,24 @@
 #include "sheet/formula/biff8/tests/Biff8TestSupport.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/model/drawingml/FillStyles.h"
+#include "sheet/model/values/FormatLimits.h"
 #include "sheet/workbook/charts/ChartRecords.h"
 #include "sheet/workbook/charts/ChartSubstream.h"
 #include "sheet/workbook/charts/XlsChart.h"
-#include "sheet/model/core/Exceptions.h"
-#include "sheet/model/drawingml/FillStyles.h"
-#include "sheet/model/values/FormatLimits.h"
 #include "sheet/workbook/records/MemOle2.h"
 #include "sheet/workbook/shapes/OptRecord.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 namespace {
 
 constexpr int Begin = ChartBeginId, End = ChartEndId;
-constexpr int AxisParent = 0x1041, ChartFormat = 0x1014, Legend = 0x1015, Frame = 0x1032, Bar = 0x1017,
-              Pie = 0x1019, LineFormat = 0x1007, CrtLayout12 = 0x089D, StartBlock = 0x0852, EndBlock = 0x0853,
-              SerParent = 0x104A, ShtProps = 0x1044, Area = 0x101A, Line = 0x1018, CrtMlFrt = 0x089E,
-              GelFrame = 0x1066, ShapeProps = 0x08A4, AreaFormat = 0x100A;
+constexpr int AxisParent = 0x1041, ChartFormat = 0x1014, Legend = 0x1015, Frame = 0x1032, Bar = 0x1017, Pie = 0x1019,
+              LineFormat = 0x1007, CrtLayout12 = 0x089D, StartBlock = 0x0852, EndBlock = 0x0853, SerParent = 0x104A,
+              ShtProps = 0x1044, Area = 0x101A, Line = 0x1018, CrtMlFrt = 0x089E, GelFrame = 0x1066,
+              ShapeProps = 0x08A4, AreaFormat = 0x100A;
 
 TBytes Zeros(std::size_t n) {
     return TBytes(n, 0);
@@ -88,10 +88,10 @@ std::vector<int> Ids(const std::vector<TRawChartRecord> &records) {
 }
 
 TEST(ChartTree, NestedBlocksWriteBackAsRead) {
-    const auto records = Chart({R(AxisParent, Zeros(18)), R(Begin), R(ChartFormat, Zeros(20)), R(Begin),
-                                R(Bar, Zeros(6)), R(Legend, Zeros(20)), R(Begin), R(Frame, Zeros(4)), R(Begin),
-                                R(LineFormat, Zeros(12)), R(End), R(End), R(End), R(End), R(0x1070, {1, 2}),
-                                R(Begin), R(End)});
+    const auto records =
+        Chart({R(AxisParent, Zeros(18)), R(Begin), R(ChartFormat, Zeros(20)), R(Begin), R(Bar, Zeros(6)),
+               R(Legend, Zeros(20)), R(Begin), R(Frame, Zeros(4)), R(Begin), R(LineFormat, Zeros(12)), R(End), R(End),
+               R(End), R(End), R(0x1070, {1, 2}), R(Begin), R(End)});
     auto def = LoadDef(records);
     const auto out = Written(*def);
     ASSERT_EQ(Ids(out), Ids(records));
@@ -138,8 +138,11 @@ TEST(ChartTree, LineFormatWidthsAndNoLine) {
         int Weight, Pattern, Emu;
         bool NoLine;
     };
-    const Case cases[] = {{0xFFFF, 0, 3175, false}, {0, 0, 12700, false}, {1, 1, 25400, false},
-                          {2, 2, 38100, false}, {3, 5, 12700, true}};
+    const Case cases[] = {{0xFFFF, 0, 3175, false},
+                          {0, 0, 12700, false},
+                          {1, 1, 25400, false},
+                          {2, 2, 38100, false},
+                          {3, 5, 12700, true}};
     for (const Case &c : cases) {
         TChartLineFormatRecord line(LineFormat, With16(With16(Zeros(12), 6, c.Weight), 4, c.Pattern));
         EXPECT_EQ(line.WidthEmu(), c.Emu) << c.Weight;
@@ -231,8 +234,8 @@ std::unique_ptr<TChartDef> LegendChart(int docking, std::vector<TRawChartRecord>
     std::vector<TRawChartRecord> group = {R(Bar, Zeros(6)), R(Legend, legend)};
     if (!legendBlock.empty())
         group = Join({group, {R(Begin)}, legendBlock, {R(End)}});
-    return LoadDef(Chart(Join({{R(AxisParent, Zeros(18)), R(Begin), R(ChartFormat, Zeros(20)), R(Begin)}, group,
-                              after, {R(End), R(End)}})));
+    return LoadDef(Chart(Join(
+        {{R(AxisParent, Zeros(18)), R(Begin), R(ChartFormat, Zeros(20)), R(Begin)}, group, after, {R(End), R(End)}})));
 }
 
 TBytes Layout12(int xMode, int yMode, int heightMode, int autoType) {
@@ -277,8 +280,8 @@ TEST(ChartTree, RemovingTheLegendTakesTheBlockEndsItLeftOpen) {
     auto def = LegendChart(3, {Future(StartBlock, 5), R(Frame, Zeros(4))},
                            {Future(EndBlock, 5), Future(EndBlock, 6), R(Frame, Zeros(4))});
     def->RemoveLegends();
-    const std::vector<int> want = {ChartRecordId, Begin, AxisParent, Begin, ChartFormat, Begin, Bar,
-                                   EndBlock,      Frame, End,        End,   End};
+    const std::vector<int> want = {ChartRecordId, Begin,    AxisParent, Begin, ChartFormat, Begin,
+                                   Bar,           EndBlock, Frame,      End,   End,         End};
     const auto out = Written(*def);
     EXPECT_EQ(Ids(out), want);
     EXPECT_EQ(out[7].Data[4], 6); // the ENDBLOCK of kind 6 stays
@@ -309,10 +312,30 @@ TEST(ChartTree, SeriesAddedDeletedAndLinked) {
 
     // A series deleted with its own error bars, as LibreOffice writes them: each pair of bars
     // right after its series. What follows goes down by all three records.
-    auto paired = LoadDef(Chart({Series(), R(Begin), DataFormat(0), R(End), Series(), R(Begin), DataFormat(1),
-                                 R(SerParent, {1, 0}), R(End), Series(), R(Begin), DataFormat(2), R(SerParent, {1, 0}),
-                                 R(End), Series(), R(Begin), DataFormat(3), R(End), Series(), R(Begin), DataFormat(4),
-                                 R(SerParent, {4, 0}), R(End), R(AxisParent, Zeros(18))}));
+    auto paired = LoadDef(Chart({Series(),
+                                 R(Begin),
+                                 DataFormat(0),
+                                 R(End),
+                                 Series(),
+                                 R(Begin),
+                                 DataFormat(1),
+                                 R(SerParent, {1, 0}),
+                                 R(End),
+                                 Series(),
+                                 R(Begin),
+                                 DataFormat(2),
+                                 R(SerParent, {1, 0}),
+                                 R(End),
+                                 Series(),
+                                 R(Begin),
+                                 DataFormat(3),
+                                 R(End),
+                                 Series(),
+                                 R(Begin),
+                                 DataFormat(4),
+                                 R(SerParent, {4, 0}),
+                                 R(End),
+                                 R(AxisParent, Zeros(18))}));
     EXPECT_EQ(paired->DeleteSeries(0), (std::vector<int>{0, 1, 2}));
     ASSERT_EQ(paired->Cache().SeriesCount(), 1);
     const auto *kept = paired->Cache().SeriesAt(0);
@@ -326,6 +349,23 @@ TEST(ChartTree, SeriesAddedDeletedAndLinked) {
     EXPECT_EQ(Ids(Written(*empty))[2], ChartSeriesId);
 }
 
+TEST(ChartTree, AxisFontIsItsFontXOrTheChartDefault) {
+    constexpr int Axis = 0x101D, AxcExt = 0x1062, ValueRange = 0x101F, FontX = 0x1026;
+    TMemoryWorkbook book(1);
+    TZvFont font = TZvFont::InitDefault();
+    font.Name = u"Courier New";
+    const int index = book.AddFont(font);
+    TChartFormulaContext context;
+    context.Workbook = &book;
+    auto def = LoadDef(Chart({R(AxisParent, Zeros(18)), R(Begin), R(Axis, Zeros(18)), R(Begin), R(AxcExt, Zeros(18)),
+                              R(FontX, With16(Zeros(2), 0, index)), R(End), R(Axis, With16(Zeros(18), 0, 1)), R(Begin),
+                              R(ValueRange, Zeros(42)), R(End), R(End)}));
+    const std::vector<IChartAxis> axes = def->GetAxes(context);
+    ASSERT_EQ(axes.size(), 1u);
+    EXPECT_EQ(axes[0]->XAxis()->Font.Font.Name, u"Courier New");
+    EXPECT_TRUE(ChartFontIsEmpty(axes[0]->YAxis()->Font));
+}
+
 TEST(ChartTree, SeriesReferencesSetFromTexts) {
     TMemoryWorkbook book(1);
     TBookNames names(book);
@@ -334,9 +374,9 @@ TEST(ChartTree, SeriesReferencesSetFromTexts) {
     context.FunctionCache = book.FunctionCache();
     context.Workbook = &book;
     // A literal name, kept after its reference as files hold it, and automatic values.
-    auto def = LoadDef(Chart({Series(), R(Begin), R(ChartAIId, {0, 1, 0, 0, 0, 0, 0, 0}),
-                              R(ChartSeriesTextId, {0, 0, 3, 0, 'O', 'l', 'd'}), R(ChartAIId, {1, 0, 0, 0, 0, 0, 0, 0}),
-                              R(End)}));
+    auto def = LoadDef(
+        Chart({Series(), R(Begin), R(ChartAIId, {0, 1, 0, 0, 0, 0, 0, 0}),
+               R(ChartSeriesTextId, {0, 0, 3, 0, 'O', 'l', 'd'}), R(ChartAIId, {1, 0, 0, 0, 0, 0, 0, 0}), R(End)}));
     TXlsChart chart(*def, nullptr, context);
     EXPECT_EQ(chart.GetSeries(1, true, false, true)->TitleFormula(), u"Old");
     EXPECT_EQ(CellValueToText(chart.GetSeries(1, true, false, true)->TitleValue()), u"Old");
@@ -349,8 +389,8 @@ TEST(ChartTree, SeriesReferencesSetFromTexts) {
     EXPECT_EQ(series->TitleFormula(), u"New");
     EXPECT_NE(series->ValuesFormula().find(u"$B$2:$B$5"), std::u16string::npos) << Utf8(series->ValuesFormula());
     // The old literal goes, the new one follows its reference, the missing categories come last.
-    const std::vector<int> want = {ChartRecordId, Begin,  ChartSeriesId, Begin, ChartAIId,
-                                   ChartSeriesTextId, ChartAIId, ChartAIId, End, End};
+    const std::vector<int> want = {ChartRecordId,     Begin,     ChartSeriesId, Begin, ChartAIId,
+                                   ChartSeriesTextId, ChartAIId, ChartAIId,     End,   End};
     auto out = Written(*def);
     EXPECT_EQ(Ids(out), want);
     EXPECT_EQ(out[6].Data[1], crtFormula);
@@ -375,10 +415,8 @@ TEST(ChartTree, SeriesReferencesSetFromTexts) {
     const struct {
         std::u16string Title;
         bool Stored;
-    } limits[] = {{std::u16string(255, u'x'), true},
-                  {std::u16string(256, u'x'), false},
-                  {sum(114), true},
-                  {sum(115), false}};
+    } limits[] = {
+        {std::u16string(255, u'x'), true}, {std::u16string(256, u'x'), false}, {sum(114), true}, {sum(115), false}};
     for (const auto &l : limits) {
         SCOPED_TRACE(l.Title.size());
         definition->SetTitleFormula(l.Title);
@@ -604,8 +642,8 @@ TEST(ChartTree, SeriesReferencesFollowTheirSheet) {
 
 // A property table of a solid red fill: fill type 0x0180 = 0, fill colour 0x0181 = 0x0000FF.
 TBytes RedFillTable() {
-    return {0x23, 0x00, 0x0B, 0xF0, 12, 0, 0, 0,        // version 3, two properties, OPT, 12 bytes
-            0x80, 0x01, 0, 0, 0, 0, 0x81, 0x01, 0xFF, 0, 0, 0};
+    return {0x23, 0x00, 0x0B, 0xF0, 12, 0, 0,    0, // version 3, two properties, OPT, 12 bytes
+            0x80, 0x01, 0,    0,    0,  0, 0x81, 0x01, 0xFF, 0, 0, 0};
 }
 
 TEST(ChartShapeRecords, GelFrameTableRunsOnIntoTheRecordsAfterIt) {
@@ -676,8 +714,7 @@ TEST(ChartShapeRecords, ShapePropertiesStreamsAreReadAndWrittenBack) {
         {"a line without fill", ShapePropsData(3, "<c:spPr" + ns + ">" + line + "</c:spPr>", 1000), 3, 0, 4, true,
          false, "<c:spPr" + ns + ">" + line + "</c:spPr>"},
         {"both, the length past the data", ShapePropsData(2, both, 0x00010000u + 10), 2, 0, 3, false, false, both},
-        {"an empty element", ShapePropsData(4, "<c:spPr" + ns + "/>", 300), 4, 0, 0, true, true,
-         "<c:spPr" + ns + "/>"},
+        {"an empty element", ShapePropsData(4, "<c:spPr" + ns + "/>", 300), 4, 0, 0, true, true, "<c:spPr" + ns + "/>"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.What);
@@ -809,8 +846,8 @@ std::vector<TRawChartRecord> FilledFrame(std::uint32_t rgb) {
 }
 
 std::uint32_t FillRgb(const IChartFillOptions &fill) {
-    const auto *solid = fill && fill->ShapeFill() ? dynamic_cast<const TSolidFill *>(fill->ShapeFill()->OwnFill().get())
-                                                  : nullptr;
+    const auto *solid =
+        fill && fill->ShapeFill() ? dynamic_cast<const TSolidFill *>(fill->ShapeFill()->OwnFill().get()) : nullptr;
     return solid ? ResolveDrawingColor(solid->Color, nullptr).ToArgb() & 0xFFFFFF : 0xFF000000u;
 }
 
@@ -819,9 +856,13 @@ std::vector<TRawChartRecord> Group(int type, int drawingOrder) {
 }
 
 TEST(XlsChartModel, GroupsInDrawingOrderAndThePlotAreaOfOrderZero) {
-    auto def = LoadDef(Chart(Join({{R(AxisParent, Zeros(18)), R(Begin), R(PlotArea)}, FilledFrame(0x0000FF),
-                                   Group(Bar, 1), {R(End), R(AxisParent, With16(Zeros(18), 0, 1)), R(Begin), R(PlotArea)},
-                                   FilledFrame(0xFF0000), Group(Line, 0), {R(End)}})));
+    auto def = LoadDef(Chart(Join({{R(AxisParent, Zeros(18)), R(Begin), R(PlotArea)},
+                                   FilledFrame(0x0000FF),
+                                   Group(Bar, 1),
+                                   {R(End), R(AxisParent, With16(Zeros(18), 0, 1)), R(Begin), R(PlotArea)},
+                                   FilledFrame(0xFF0000),
+                                   Group(Line, 0),
+                                   {R(End)}})));
     TXlsChart chart(*def, nullptr, {});
     const auto groups = chart.ChartOptions();
     ASSERT_EQ(groups.size(), 2u);
@@ -847,9 +888,11 @@ TEST(XlsChartModel, PlotAreaPositionAutomaticFromSheetProperties) {
         SCOPED_TRACE(automatic);
         TBytes props = Zeros(4);
         props[0] = automatic ? 0x10 : 0;
-        auto def = LoadDef(Chart(Join({{R(ShtProps, props), R(AxisParent, Zeros(18)), R(Begin), R(Pos, pos),
-                                        R(PlotArea)},
-                                       FilledFrame(0xFFFFFF), Group(Bar, 0), {R(End)}})));
+        auto def =
+            LoadDef(Chart(Join({{R(ShtProps, props), R(AxisParent, Zeros(18)), R(Begin), R(Pos, pos), R(PlotArea)},
+                                FilledFrame(0xFFFFFF),
+                                Group(Bar, 0),
+                                {R(End)}})));
         TXlsChart chart(*def, nullptr, {});
         const TChartPlotAreaPosition &position = chart.PlotArea()->Position();
         EXPECT_EQ(position.Automatic, automatic);
@@ -863,8 +906,14 @@ TEST(XlsChartModel, TitleLabelsAndBackground) {
         return std::vector<TRawChartRecord>{R(TextId, Zeros(32)), R(Begin),
                                             R(ObjectLink, With16(With16(Zeros(6), 0, linked), 4, point)), R(End)};
     };
-    auto def = LoadDef(Chart(Join({FilledFrame(0x00FF00), {R(DefaultText, Zeros(2))}, text(4, -1), text(1, 0),
-                                   text(4, -1), {R(AxisParent, Zeros(18)), R(Begin)}, Group(Bar, 0), {R(End)}})));
+    auto def = LoadDef(Chart(Join({FilledFrame(0x00FF00),
+                                   {R(DefaultText, Zeros(2))},
+                                   text(4, -1),
+                                   text(1, 0),
+                                   text(4, -1),
+                                   {R(AxisParent, Zeros(18)), R(Begin)},
+                                   Group(Bar, 0),
+                                   {R(End)}})));
     TXlsChart chart(*def, nullptr, {});
     ASSERT_TRUE(chart.Title());
     EXPECT_EQ(chart.Title()->LinkKind(), loChartTitle);
@@ -921,13 +970,13 @@ TEST(XlsChartModel, ChartStyleFromTheTrailingExtensionChain) {
 TEST(XlsChartModel, SeriesOptionsOfTheDataFormatBlock) {
     TBytes marker = With16(With16(WithRgb(Zeros(20), 4, 0x123456), 8, cmtTriangle), 10, 0x30);
     marker = With16(marker, 16, 140);
-    auto def = LoadDef(Chart(Join(
-        {{Series(), R(Begin), DataFormat(0), R(Begin),
-          R(LineFormat, With16(With16(WithRgb(Zeros(12), 0, 0x0000FF), 4, 1), 8, 0)),
-          R(AreaFormat, With16(With16(WithRgb(Zeros(16), 0, 0x00FFFF), 8, 1), 10, 2)), R(MarkerFormat, marker),
-          R(SerFmt, {5, 0}), R(PieFormat, {25, 0}), R(End), R(End), R(AxisParent, Zeros(18)), R(Begin)},
-         Group(Line, 0),
-         {R(End)}})));
+    auto def = LoadDef(Chart(
+        Join({{Series(), R(Begin), DataFormat(0), R(Begin),
+               R(LineFormat, With16(With16(WithRgb(Zeros(12), 0, 0x0000FF), 4, 1), 8, 0)),
+               R(AreaFormat, With16(With16(WithRgb(Zeros(16), 0, 0x00FFFF), 8, 1), 10, 2)), R(MarkerFormat, marker),
+               R(SerFmt, {5, 0}), R(PieFormat, {25, 0}), R(End), R(End), R(AxisParent, Zeros(18)), R(Begin)},
+              Group(Line, 0),
+              {R(End)}})));
     TXlsChart chart(*def, nullptr, {});
     const IChartSeries series = chart.GetSeries(1, false, true, false);
     const TChartSeriesOptions *options = series->PointOptions().Find(-1);
@@ -962,8 +1011,13 @@ TEST(XlsChartModel, ErrorBarsFromTheLinkedSeries) {
         std::memcpy(data.data() + 4, &value, 8);
         return std::vector<TRawChartRecord>{Series(), R(Begin), R(SerParent, {1, 0}), R(SerAuxErrBar, data), R(End)};
     };
-    auto def = LoadDef(Chart(Join({{Series(), R(Begin), DataFormat(0), R(End)}, bars(1, 2, 1.5), bars(4, 1, 10),
-                                   bars(3, 1, 10), {R(AxisParent, Zeros(18)), R(Begin)}, Group(Line, 0), {R(End)}})));
+    auto def = LoadDef(Chart(Join({{Series(), R(Begin), DataFormat(0), R(End)},
+                                   bars(1, 2, 1.5),
+                                   bars(4, 1, 10),
+                                   bars(3, 1, 10),
+                                   {R(AxisParent, Zeros(18)), R(Begin)},
+                                   Group(Line, 0),
+                                   {R(End)}})));
     TXlsChart chart(*def, nullptr, {});
     ASSERT_EQ(chart.SeriesCount(), 1);
     IChartSeries series = chart.GetSeries(1, true, false, true);
@@ -979,7 +1033,8 @@ TEST(XlsChartModel, ErrorBarsFromTheLinkedSeries) {
     // Deleting the series takes its three linked series with it.
     chart.DeleteSeries(1);
     EXPECT_EQ(chart.SeriesCount(), 0);
-    EXPECT_EQ(Written(*def).size(), Chart(Join({{R(AxisParent, Zeros(18)), R(Begin)}, Group(Line, 0), {R(End)}})).size());
+    EXPECT_EQ(Written(*def).size(),
+              Chart(Join({{R(AxisParent, Zeros(18)), R(Begin)}, Group(Line, 0), {R(End)}})).size());
 }
 
 } // namespace

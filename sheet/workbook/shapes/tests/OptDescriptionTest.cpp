@@ -18,8 +18,8 @@ std::unique_ptr<TEscherOPTRecord> EmptyTable() {
 
 TEST(OptDescription, HyperlinksGoInAndComeBack) {
     auto opt = EmptyTable();
-    WriteHyperlinkOption(
-        TDrawingHyperlink::Create(u"https://example.com/a#top", u"", u"", u"", false, false, false), *opt);
+    WriteHyperlinkOption(TDrawingHyperlink::Create(u"https://example.com/a#top", u"", u"", u"", false, false, false),
+                         *opt);
     EXPECT_EQ(ReadHyperlinkOption(*opt).Target, u"https://example.com/a#top");
     WriteHyperlinkOption(TDrawingHyperlink(), *opt);
     EXPECT_FALSE(opt->Has(0x0382));
@@ -67,6 +67,31 @@ TEST(OptDescription, TextBodySettingsAreWrittenOnlyWhenSet) {
         EXPECT_FALSE(t->Has(0x0081)) << c.what;
         EXPECT_EQ(t->GetInt(0x0082, -1), 0) << c.what;
     }
+    // Insets given turn the automatic margins off; fitting the shape to its text follows the body.
+    struct Booleans {
+        std::int64_t before; // -1: no text booleans yet
+        bool autoFit;
+        std::int64_t after;
+    };
+    const Booleans booleans[] = {
+        {-1, false, -1},
+        {-1, true, 0x00020002},
+        {0x00080008, false, 0},
+        {0x00080008, true, 0x00020002},
+        {0x000A000A, false, 0},
+        {0x001A0008, false, 0x00100000},
+        {0x00120002, true, 0x00120002},
+    };
+    for (const Booleans &b : booleans) {
+        auto t = EmptyTable();
+        if (b.before >= 0)
+            t->SetValue(0x00BF, static_cast<std::uint32_t>(b.before));
+        TBodyPr body;
+        body.Present = true;
+        body.AutoFit = b.autoFit;
+        WriteTextBodyOptions(body, *t);
+        EXPECT_EQ(t->Has(0x00BF) ? static_cast<std::int64_t>(t->GetUInt(0x00BF, 0)) : -1, b.after) << b.before;
+    }
 }
 
 TEST(OptDescription, PresetGeometriesComeWithTheirAdjustValues) {
@@ -79,8 +104,9 @@ TEST(OptDescription, PresetGeometriesComeWithTheirAdjustValues) {
     opt->SetInt(0x0147, 6480, std::nullopt);
     const auto rounded = ReadGeometryOptions(2, *opt);
     ASSERT_NE(rounded, nullptr);
-    EXPECT_EQ(GeometryXml(*rounded),
-              u"<a:prstGeom prst=\"roundRect\"><a:avLst><a:gd name=\"adj\" fmla=\"val 30000\" /></a:avLst></a:prstGeom>");
+    EXPECT_EQ(
+        GeometryXml(*rounded),
+        u"<a:prstGeom prst=\"roundRect\"><a:avLst><a:gd name=\"adj\" fmla=\"val 30000\" /></a:avLst></a:prstGeom>");
 }
 
 } // namespace

@@ -3,15 +3,16 @@
 #include <gtest/gtest.h>
 
 // Before any header that brings in Qt's keywords.
+#include "sheet/model/drawingml/PictureFills.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/workbook/shapes/OptTemplates.h"
 
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/workbook/escher/BlipStore.h"
 #include "sheet/workbook/shapes/BlipEntry.h"
 #include "sheet/workbook/shapes/OptRecord.h"
 #include "sheet/workbook/shapes/ShapeRecords.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 namespace {
@@ -236,6 +237,46 @@ TEST(OptRecord, EqualPicturesShareOneEntryCountedPerReference) {
     EXPECT_TRUE(drawing.Blips.empty());
 }
 
+TEST(OptRecord, PictureFillsGoToTheStoreAndReadBack) {
+    TStore s;
+    TEscherDwgCache drawing;
+    auto opt = TEscherOPTRecord::CreateEmpty(&s.Group, &drawing, nullptr);
+    auto pictureFill = [](std::unique_ptr<TBlipFillMode> mode) {
+        return NewShapeFill(true, CreateBlipFill(0, false, CreateBlip(0, Png, u"", u"image/png"),
+                                                 NullableTDrawingRelativeRect(), std::move(mode)));
+    };
+    // Stretched: fill type 3; tiled: 2. Setting it again keeps one picture counted once.
+    struct Case {
+        bool stretch;
+        int fillType;
+    } cases[] = {{true, 3}, {false, 2}};
+    for (const Case &c : cases) {
+        std::unique_ptr<TBlipFillMode> mode;
+        if (c.stretch)
+            mode = std::make_unique<TBlipFillStretch>();
+        else
+            mode = std::make_unique<TBlipFillTile>();
+        opt->SetFill(nullptr, pictureFill(std::move(mode)), true, 0);
+        EXPECT_EQ(opt->GetUInt(0x0180, 0), static_cast<std::uint32_t>(c.fillType));
+        EXPECT_EQ(opt->BlipType(0x0186), xitPng);
+        ASSERT_EQ(s.Store->BlipCount(), 1);
+        EXPECT_EQ(opt->FindBlip(0x0186)->BlipReferenceCount(), 1u);
+        opt->Fill.reset();
+        const IShapeFill back = opt->GetFill(nullptr, true, false);
+        ASSERT_TRUE(back);
+        const auto *blip = dynamic_cast<const TBlipFill *>(back->OwnFill().get());
+        ASSERT_NE(blip, nullptr);
+        EXPECT_EQ(dynamic_cast<const TBlipFillStretch *>(blip->FillMode()) != nullptr, c.stretch);
+    }
+    opt.reset();
+    EXPECT_EQ(s.Store->BlipCount(), 0);
+    // A table outside any picture store keeps the picture in its fill alone.
+    auto loose = TEscherOPTRecord::CreateEmpty(nullptr, nullptr, nullptr);
+    loose->SetFill(nullptr, pictureFill(nullptr), true, 0);
+    EXPECT_FALSE(loose->Has(0x0180));
+    EXPECT_TRUE(loose->Fill);
+}
+
 TEST(OptRecord, FileCountsBelowTheReferencesAreRaisedWhileLoading) {
     TStore s;
     auto entry = MakeBlipStoreEntry(Png, xitPng, &s.Group);
@@ -296,6 +337,70 @@ TEST(OptRecord, MetafileEntryInflatesBackToThePicture) {
     EXPECT_EQ(picture.Data(), emf);
 }
 
+TEST(OptRecord, BlipStoreEntryOfEachPictureKind) {
+    // A placeable metafile: key, handle, bounds -5,-6 .. 100,200, 96 dpi, reserved, checksum.
+    TBytes wmf{0xD7, 0xCD, 0xC6, 0x9A, 0, 0, 0xFB, 0xFF, 0xFA, 0xFF, 100, 0, 200, 0, 96, 0, 0, 0, 0, 0, 0, 0};
+    const TBytes records{1, 0, 9, 0, 0, 3, 0x11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    wmf.insert(wmf.end(), records.begin(), records.end());
+    // A 1 x 1 24-bit bitmap with its file header.
+    TBytes bmp{'B', 'M', 58, 0, 0, 0, 0, 0, 0, 0, 54, 0, 0, 0, 40, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 24, 0};
+    bmp.resize(54, 0);
+    bmp.insert(bmp.end(), {0x10, 0x20, 0x30, 0});
+    struct TCase {
+        const TBytes &Picture;
+        int Type, WinType, RecordType, Instance;
+        std::size_t Blip; // bytes of the blip body after the UID
+    } cases[] = {
+        {wmf, xitWmf, 3, 0xF01B, 0x216, 0},
+        {records, xitWmf, 3, 0xF01B, 0x216, 0},
+        {bmp, xitBmp, 7, 0xF01F, 0x7A8, 1 + 44},
+        {bmp, 9, 1, 0xF019, 0, 0},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.RecordType);
+        auto bse = MakeBlipStoreEntry(c.Picture, c.Type, nullptr);
+        EXPECT_EQ(bse->Body[0], c.WinType);
+        EXPECT_EQ(bse->Body[1], 4);
+        EXPECT_EQ(ReadUInt16LE(bse->Body, 36) >> 4, c.Instance);
+        EXPECT_EQ(ReadUInt16LE(bse->Body, 38), c.RecordType);
+        const std::uint32_t blipSize = ReadUInt32LE(bse->Body, 40);
+        EXPECT_EQ(ReadUInt32LE(bse->Body, 20), blipSize + 8);
+        EXPECT_EQ(bse->Size, 36 + 8 + blipSize);
+        if (c.Blip)
+            EXPECT_EQ(blipSize, 16 + c.Blip);
+        if (c.Type == xitBmp) {
+            EXPECT_EQ(bse->Body[44 + 16], 0xFF);
+            TMemoryStream picture;
+            int type = -1;
+            bse->SavePicture(&picture, type);
+            EXPECT_EQ(picture.Data(), bmp);
+        }
+        if (c.Type == xitWmf) {
+            // Metafile header: the size as given, the bounds, the fixed size, deflate, no filter.
+            const std::size_t at = 44 + 16;
+            EXPECT_EQ(ReadUInt32LE(bse->Body, at), c.Picture.size());
+            const bool placeable = &c.Picture == &wmf;
+            const std::int32_t bounds[4] = {placeable ? -5 : 0, placeable ? -6 : 0, placeable ? 100 : 0,
+                                            placeable ? 200 : 0};
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(static_cast<std::int32_t>(ReadUInt32LE(bse->Body, at + 4 + 4 * i)), bounds[i]) << i;
+            EXPECT_EQ(ReadUInt32LE(bse->Body, at + 20), 0x00FFF018u);
+            EXPECT_EQ(ReadUInt32LE(bse->Body, at + 24), 0x00FFF018u);
+            EXPECT_EQ(bse->Body[at + 32], 0);
+            EXPECT_EQ(bse->Body[at + 33], 0xFE);
+            TMemoryStream picture;
+            int type = -1;
+            bse->SavePicture(&picture, type);
+            EXPECT_EQ(type, xitWmf);
+            // The records come back behind a placeable header of the same bounds.
+            ASSERT_EQ(picture.Data().size(), 22 + records.size());
+            EXPECT_EQ(TBytes(picture.Data().begin() + 22, picture.Data().end()), records);
+            EXPECT_EQ(TBytes(picture.Data().begin() + 6, picture.Data().begin() + 14),
+                      placeable ? TBytes(wmf.begin() + 6, wmf.begin() + 14) : TBytes(8, 0));
+        }
+    }
+}
+
 TEST(OptRecord, MetafileSizeIsClampedToItsField) {
     // The size is the frame's sides x 360; a frame from the file's bytes may not fit 32 bits.
     struct TCase {
@@ -334,8 +439,8 @@ TEST(OptRecord, CopyToAnotherWorkbookTurnsChangedPaletteColorsIntoRgb) {
     TEscherDwgCache source, target;
     source.Workbook = &from;
     target.Workbook = &to;
-    auto opt = Parsed(Table({{0x0181, 0x0800000A, {}}, {0x0183, 0x08000009, {}}, {0x0182, 0x0800000A, {}}}), 3,
-                      nullptr, &source);
+    auto opt = Parsed(Table({{0x0181, 0x0800000A, {}}, {0x0183, 0x08000009, {}}, {0x0182, 0x0800000A, {}}}), 3, nullptr,
+                      &source);
     TEscherRecordPtr copy = opt->CopyForSheet(0, 0, nullptr, nullptr, &target);
     auto *c = static_cast<TEscherOPTRecord *>(copy.get());
     EXPECT_EQ(c->GetUInt(0x0181, 0), 0x01332211u);
@@ -368,15 +473,20 @@ TEST(OptTemplates, NoteTableHidesTheBoxAndFillsItWithTheTooltipColour) {
 }
 
 TEST(OptTemplates, EveryTemplateBuildsTheTableItLists) {
-    using TMaker = std::unique_ptr<TEscherOPTRecord> (*)(TEscherDwgGroupCache *, TEscherDwgCache *,
-                                                         TEscherContainerRecord *);
-    const std::vector<std::tuple<const char *, TMaker, int>> cases = {
-        {"shape", CreateShapeOPT, 2},          {"group", CreateGroupOPT, 3},
-        {"chart", CreateChartOPT, 5},          {"drop-down", CreateAutoFilterDropDownOPT, 4},
-        {"check box", CreateCheckBoxOPT, 10},  {"button", CreateButtonOPT, 10},
-        {"group box", CreateGroupBoxOPT, 8},   {"label", CreateLabelOPT, 9},
-        {"combo box", CreateComboBoxOPT, 5},   {"list box", CreateListBoxOPT, 4},
-        {"scroll bar", CreateScrollControlOPT, 3}, {"defaults", CreateDefaultOPT, 3}};
+    using TMaker =
+        std::unique_ptr<TEscherOPTRecord> (*)(TEscherDwgGroupCache *, TEscherDwgCache *, TEscherContainerRecord *);
+    const std::vector<std::tuple<const char *, TMaker, int>> cases = {{"shape", CreateShapeOPT, 2},
+                                                                      {"group", CreateGroupOPT, 3},
+                                                                      {"chart", CreateChartOPT, 5},
+                                                                      {"drop-down", CreateAutoFilterDropDownOPT, 4},
+                                                                      {"check box", CreateCheckBoxOPT, 10},
+                                                                      {"button", CreateButtonOPT, 10},
+                                                                      {"group box", CreateGroupBoxOPT, 8},
+                                                                      {"label", CreateLabelOPT, 9},
+                                                                      {"combo box", CreateComboBoxOPT, 5},
+                                                                      {"list box", CreateListBoxOPT, 4},
+                                                                      {"scroll bar", CreateScrollControlOPT, 3},
+                                                                      {"defaults", CreateDefaultOPT, 3}};
     for (const auto &[what, make, count] : cases) {
         auto opt = make(nullptr, nullptr, nullptr);
         EXPECT_EQ(opt->Count(), count) << what;
