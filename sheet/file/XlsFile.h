@@ -14,6 +14,7 @@
 namespace sheet {
 
 struct TAutofitLimits;
+struct TZvApplyFormat;
 class TCellList;
 class TFileProps;
 class IDataStream;
@@ -591,6 +592,11 @@ public:
 
     // --- Formats.
     void ApplyFormatToRange(const TXlsCellRange &range, int formatIndex) override;
+    // The parts of format that mask selects, over each cell's own format (else its row's, else its
+    // column's). With exteriorBorders the borders go only on the outline of the range; a mask with
+    // borders then applies nothing but those.
+    void ApplyFormatToRange(const TXlsCellRange &range, const TZvApplyFormat &mask, const TZvFormat &format,
+                            bool exteriorBorders);
     int CellFormatIndex(int row, int col) override;
     int CellFormatIndexOnSheet(int sheet, int row, int col) override;
     // As CELL reads a cell's format and its column's width.
