@@ -14,6 +14,7 @@
 namespace sheet {
 
 struct TAutofitLimits;
+struct TZvApplyFormat;
 class TCellList;
 class TFileProps;
 class IDataStream;
@@ -591,6 +592,11 @@ public:
 
     // --- Formats.
     void ApplyFormatToRange(const TXlsCellRange &range, int formatIndex) override;
+    // The parts of format that mask selects, over each cell's own format (else its row's, else its
+    // column's). With exteriorBorders the borders go only on the outline of the range; a mask with
+    // borders then applies nothing but those.
+    void ApplyFormatToRange(const TXlsCellRange &range, const TZvApplyFormat &mask, const TZvFormat &format,
+                            bool exteriorBorders);
     int CellFormatIndex(int row, int col) override;
     int CellFormatIndexOnSheet(int sheet, int row, int col) override;
     // As CELL reads a cell's format and its column's width.
@@ -755,6 +761,11 @@ public:
     std::u16string ImageNameAt(int imageIndex) override;
     void SetImageNameAt(int imageIndex, std::u16string name) override;
     TBytes ImageDataAt(int imageIndex, int &imageType) override;
+    // The bytes and type of a picture: by object index and path, or by image index among the
+    // pictures shown (or, with allPictures, among every object carrying one, picture fills too);
+    // fillPicture takes the picture that fills the shape instead of the one it shows.
+    TBytes ImageData(int index, std::u16string_view objectPath, bool byObject, bool fillPicture, bool allPictures,
+                     int &imageType);
     void DeleteImage(int imageIndex) override;
     void ClearImage(int imageIndex) override;
     void SetSheetBackground(const TBytes *data, int imageType) override;
@@ -1187,8 +1198,9 @@ private:
     // Types a drawing stores as they are; the others are made storable (core error 47 when they
     // cannot be).
     static TBytes StorablePicture(const TBytes &data, int &imageType);
-    // 0-based object indexes of the active sheet's pictures, in drawing order.
-    std::vector<int> PictureObjects() const;
+    // 0-based object indexes of the active sheet's pictures, in drawing order; with allPictures,
+    // of every object that carries a picture.
+    std::vector<int> PictureObjects(bool allPictures = false) const;
     // The option table of a picture (core errors 5 and 6 for "ImageIndex"), and its object index.
     TEscherOPTRecord &PictureOpt(int imageIndex, int *objectIndex);
     // The drawing objects of a block (1-based) of source's worksheet that go with its cells in the

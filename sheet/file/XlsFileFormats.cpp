@@ -1,6 +1,8 @@
 // Cell formats and fonts of the workbook object, and the format indexes of cells.
 #include "sheet/file/XlsFile.h"
 
+#include <algorithm>
+
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/formats/numfmt/FormatKind.h"
 #include "sheet/model/formats/records/ZvFormat.h"
@@ -155,6 +157,52 @@ void TXlsFile::ApplyFormatToRange(const TXlsCellRange &range, int formatIndex) {
     for (int r = range.Top; r <= range.Bottom; ++r)
         for (int c = range.Left; c <= range.Right; ++c)
             cells.SetCellFormat(r - 1, c - 1, formatIndex);
+}
+
+void TXlsFile::ApplyFormatToRange(const TXlsCellRange &range, const TZvApplyFormat &mask, const TZvFormat &format,
+                                  bool exteriorBorders) {
+    RequireActiveSheet();
+    CheckRowCol(range.Top, range.Left);
+    CheckRowCol(range.Bottom, range.Right);
+    TZvApplyFormat outline = mask;
+    if (exteriorBorders && !mask.Borders.IsEmpty()) {
+        outline.Clear();
+        outline.Borders = mask.Borders;
+        outline.Borders.Diagonal = outline.Borders.DiagonalStyle = false;
+    }
+    TCellList &cells = CellsOf(FActiveSheet);
+    // Runs of cells that start from one format with one mask share the format made for the first.
+    int lastStart = -1, lastSides = -1, lastResult = -1;
+    bool lastChanged = false;
+    for (int r = range.Top; r <= range.Bottom; ++r)
+        for (int c = range.Left; c <= range.Right; ++c) {
+            TZvApplyFormat cellMask = outline;
+            if (exteriorBorders) {
+                cellMask.Borders.Top = outline.Borders.Top && r == range.Top;
+                cellMask.Borders.Bottom = outline.Borders.Bottom && r == range.Bottom;
+                cellMask.Borders.Left = outline.Borders.Left && c == range.Left;
+                cellMask.Borders.Right = outline.Borders.Right && c == range.Right;
+                if (cellMask.IsEmpty())
+                    continue;
+            }
+            const int sides = cellMask.Borders.Top | cellMask.Borders.Bottom << 1 | cellMask.Borders.Left << 2 |
+                              cellMask.Borders.Right << 3;
+            int start = CellFormatIndex(r, c);
+            if (start < 0)
+                start = RowFormat(r);
+            if (start < 0)
+                start = ColFormat(c);
+            start = std::max(start, 0);
+            if (start != lastStart || sides != lastSides) {
+                TZvFormat applied = FormatAt(start);
+                lastChanged = TZvApplyFormat::Apply(cellMask, applied, format);
+                lastResult = lastChanged ? AddFormat(applied) : start;
+                lastStart = start;
+                lastSides = sides;
+            }
+            if (lastChanged)
+                cells.SetCellFormat(r - 1, c - 1, lastResult);
+        }
 }
 
 } // namespace sheet

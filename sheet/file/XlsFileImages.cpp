@@ -20,7 +20,7 @@ namespace sheet {
 
 namespace {
 
-constexpr int PictureProperty = 0x0104, AltTextProperty = 0x0381;
+constexpr int PictureProperty = 0x0104, PictureFillProperty = 0x0186, AltTextProperty = 0x0381;
 
 // The option table that speaks for a container: a group's is that of its own first shape.
 TEscherOPTRecord *OptOf(TEscherContainerRecord *c) {
@@ -75,13 +75,14 @@ TDrawing &TXlsFile::ActiveDrawing() const {
     return *drawing;
 }
 
-std::vector<int> TXlsFile::PictureObjects() const {
+std::vector<int> TXlsFile::PictureObjects(bool allPictures) const {
     std::vector<int> pictures;
     const TDrawing *drawing = ActiveModel().Drawing();
     if (!drawing)
         return pictures;
     for (int i = 0; i < drawing->ObjectCount(); ++i)
-        if (const TEscherOPTRecord *opt = drawing->OPTOfObject(i); opt && opt->HasPictureBlip())
+        if (const TEscherOPTRecord *opt = drawing->OPTOfObject(i);
+            opt && (allPictures ? opt->HasBlips() : opt->HasPictureBlip()))
             pictures.push_back(i);
     return pictures;
 }
@@ -151,10 +152,26 @@ void TXlsFile::SetImageNameAt(int imageIndex, std::u16string name) {
 }
 
 TBytes TXlsFile::ImageDataAt(int imageIndex, int &imageType) {
-    const TEscherOPTRecord &opt = PictureOpt(imageIndex, nullptr);
+    return ImageData(imageIndex, u"", false, false, false, imageType);
+}
+
+TBytes TXlsFile::ImageData(int index, std::u16string_view objectPath, bool byObject, bool fillPicture, bool allPictures,
+                           int &imageType) {
+    RequireActiveSheet();
+    const TEscherOPTRecord *opt = nullptr;
+    if (byObject) {
+        EnsureInRangeUnlessPath(objectPath, index, 1, ObjectCount(), zpImageIndex);
+        opt = OptOf(ActiveDrawing().FindObjectByPath(index - 1, std::u16string(objectPath)));
+        if (!opt)
+            RaiseXlsAdapterError(25);
+    } else {
+        const std::vector<int> pictures = PictureObjects(allPictures);
+        EnsureInRange(index, 1, static_cast<int>(pictures.size()), zpImageIndex);
+        opt = ActiveDrawing().OPTOfObject(pictures[index - 1]);
+    }
     imageType = xitUnknown;
     TMemoryStream picture;
-    opt.SaveImage(picture, imageType, PictureProperty);
+    opt->SaveImage(picture, imageType, fillPicture ? PictureFillProperty : PictureProperty);
     return picture.Data();
 }
 

@@ -121,8 +121,7 @@ void TXlsFile::StoreRowHidden(int row, bool hidden) {
 int TXlsFile::RowOptions(int row) {
     RequireActiveSheet();
     CheckRowCol(row, 1);
-    const int options = CellsOf(FActiveSheet).GetRowOptions(row - 1);
-    return options ? options - 256 : 0;
+    return CellsOf(FActiveSheet).GetRowOptions(row - 1);
 }
 
 void TXlsFile::StoreRowOptions(int row, int options) {

@@ -10,15 +10,19 @@
 #include <set>
 #include <tuple>
 
-#include "sheet/model/core/Exceptions.h"
-#include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/ErrorCodes.h"
-#include "sheet/xls/oldformats/tests/OldFormatFiles.h"
-#include "sheet/model/values/ObjectIdList.h"
-#include "sheet/xls/oldformats/tests/OldFormatStreams.h"
-#include "sheet/workbook/sheetdata/RowColList.h"
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/model/images/ImageData.h"
+#include "sheet/model/values/ObjectIdList.h"
+#include "sheet/workbook/document/SheetList.h"
+#include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/shapes/OptRecord.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
+#include "sheet/xls/oldformats/tests/OldFormatFiles.h"
+#include "sheet/xls/oldformats/tests/OldFormatStreams.h"
 
 namespace sheet {
 namespace {
@@ -294,6 +298,55 @@ TEST(XlsFilePictures, PicturesOfEachFormatReadBackWithTheirPlaceAndName) {
         }
         EXPECT_EQ(b->ObjectImageIndex(4), 0);
         EXPECT_EQ(CoreErrorOf([&] { b->ImageDataAt(4, row); }), 5);
+    }
+}
+
+TEST(XlsFilePictures, APictureIsFoundByObjectAndAFillPictureAmongAllPictures) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    const TBytes shown = Picture(8, 6, "PNG"), fill = Picture(5, 9, "PNG");
+    book.PlaceImage(shown, xitPng, At(2, 2, 5, 4, u"Shown"));
+    IObjectProperties filled = NewObjectProperties();
+    filled->ObjectType = 30;
+    filled->ShapeName = u"Filled";
+    filled->Anchor = TClientAnchor::Create(atMoveAndResize, 7, 0, 2, 0, 9, 0, 4, 0);
+    filled->ShapeOptions = NewShapeProperties();
+    ASSERT_EQ(book.AddAutoShape(1, *filled, 7, 2), 2);
+    // A picture fill comes only from a binary file: put it on the shape as such a file holds it.
+    book.Workbook().Sheets().Item(0).Drawing()->OPTOfObject(1)->SetBlipProperty(0x0186, fill, xitPng);
+    book.WriteCommentAtCell(1, 8, TRichString::Create(u"note"));
+
+    for (int pass = 0; pass < 2; ++pass) {
+        std::unique_ptr<TXlsFile> reloaded;
+        TXlsFile *b = &book;
+        if (pass == 1) {
+            reloaded = Reloaded(book);
+            b = reloaded.get();
+        }
+        SCOPED_TRACE(pass ? "reloaded" : "in memory");
+        ASSERT_EQ(b->ImageCount(), 1);
+        ASSERT_EQ(b->ObjectCount(), 3);
+        const struct {
+            int Index;
+            bool ByObject, FillPicture, AllPictures;
+            const TBytes *Expected; // none: no picture there
+        } cases[] = {
+            {1, false, false, false, &shown}, {1, false, false, true, &shown}, {2, false, true, true, &fill},
+            {2, false, false, true, nullptr}, {1, true, false, false, &shown}, {2, true, true, false, &fill},
+            {2, true, false, false, nullptr}, {3, true, true, false, nullptr},
+        };
+        for (const auto &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.Index << c.ByObject << c.FillPicture << c.AllPictures);
+            int type = -1;
+            const TBytes data = b->ImageData(c.Index, u"", c.ByObject, c.FillPicture, c.AllPictures, type);
+            EXPECT_EQ(data, c.Expected ? *c.Expected : TBytes());
+            EXPECT_EQ(type, c.Expected ? xitPng : xitUnknown);
+        }
+        int type = 0;
+        EXPECT_EQ(CoreErrorOf([&] { b->ImageData(2, u"", false, true, false, type); }), 5);
+        EXPECT_EQ(CoreErrorOf([&] { b->ImageData(3, u"", false, true, true, type); }), 5);
+        EXPECT_EQ(CoreErrorOf([&] { b->ImageData(4, u"", true, false, false, type); }), 5);
+        EXPECT_EQ(CoreErrorOf([&] { b->ImageData(0, u"", true, false, false, type); }), 5);
     }
 }
 

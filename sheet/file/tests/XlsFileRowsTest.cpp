@@ -81,6 +81,13 @@ TEST(XlsFileRows, RowRecordsAndTheirCustomHeightFlag) {
     EXPECT_EQ(book.RowFormat(5), -1);
     EXPECT_EQ(book.RowHeightOptions(5), 1);
     EXPECT_EQ(CoreErrorOf([&] { book.ApplyRowFormatRecord(0, 1, 1, 0); }), 3);
+    // The option byte comes with the bit every row record sets; a row without a record has none.
+    EXPECT_EQ(book.RowOptions(6), 0);
+    EXPECT_EQ(book.RowOptions(4), 256);
+    EXPECT_EQ(book.RowOptions(3), 256 | TRowRecord::Hidden | TRowRecord::CustomHeight | 0x80);
+    book.StoreRowOptions(6, TRowRecord::Hidden);
+    EXPECT_EQ(book.RowOptions(6), 256 | TRowRecord::Hidden);
+    EXPECT_TRUE(book.RowHidden(6));
     book.WriteCellText(1, 1, -1, u"kept");
 
     const std::string path = folder.File("rows.xls");

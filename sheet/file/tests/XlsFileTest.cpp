@@ -238,6 +238,68 @@ TEST(XlsFileFormats, CellFormatKindsOfTheCellsFormats) {
     EXPECT_EQ(CoreErrorOf([&] { none.CellFormatKind(1, 1); }), 2);
 }
 
+TEST(XlsFileFormats, PartsOfAFormatGoOverARangeOrItsOutline) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    TZvFormat italic = book.FormatAt(0);
+    italic.Font.Style |= 2;
+    const int italicIndex = book.AddFormat(italic);
+    book.WriteCellNumber(2, 2, italicIndex, 1);
+    book.ApplyRowFormat(5, italicIndex, false);
+    book.ApplyColFormat(6, italicIndex, false);
+    TZvFormat request = book.FormatAt(0);
+    request.Font.Style |= 1;
+    request.Borders.SetAll(bsThin, TExcelColor::FromAutomatic(ackDefaultForeground));
+    TZvApplyFormat bold;
+    bold.Font.StyleMask = 1;
+    TZvApplyFormat boldAndBorders = bold;
+    boldAndBorders.Borders.SetAll(true);
+
+    const int before = book.FormatCount();
+    book.ApplyFormatToRange(TXlsCellRange::Create(2, 2, 5, 4), bold, request, false);
+    book.ApplyFormatToRange(TXlsCellRange::Create(12, 6, 12, 6), bold, request, false);
+    EXPECT_EQ(book.FormatCount(), before + 2) << "bold alone, and bold over italic";
+    book.ApplyFormatToRange(TXlsCellRange::Create(2, 2, 5, 4), bold, request, false);
+    EXPECT_EQ(book.FormatCount(), before + 2);
+    book.ApplyFormatToRange(TXlsCellRange::Create(8, 7, 10, 9), boldAndBorders, request, true);
+    book.ApplyFormatToRange(TXlsCellRange::Create(14, 2, 15, 3), bold, request, true);
+    EXPECT_EQ(CoreErrorOf([&] { book.ApplyFormatToRange(TXlsCellRange::Create(0, 1, 1, 1), bold, request, false); }),
+              3);
+    EXPECT_EQ(CoreErrorOf([&] { book.ApplyFormatToRange(TXlsCellRange::Create(1, 1, 1, 0), bold, request, false); }),
+              4);
+
+    const struct {
+        int Row, Col;
+        int Style;           // -1: the cell is not made
+        const char *Borders; // the sides that got a line: l, r, t, b
+    } cases[] = {
+        {2, 2, 3, ""},   {3, 3, 1, ""},  {4, 4, 1, ""},  {5, 2, 3, ""},    {12, 6, 3, ""},
+        {8, 7, 0, "lt"}, {8, 8, 0, "t"}, {9, 8, -1, ""}, {10, 9, 0, "rb"}, {9, 9, 0, "r"},
+        {14, 2, 1, ""},  {15, 3, 1, ""}, {6, 2, -1, ""}, {2, 5, -1, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "row " << c.Row << " col " << c.Col);
+        const int index = book.CellFormatIndex(c.Row, c.Col);
+        if (c.Style < 0) {
+            EXPECT_EQ(index, -1);
+            continue;
+        }
+        ASSERT_GE(index, 0);
+        const TZvFormat f = book.FormatAt(index);
+        EXPECT_EQ(f.Font.Style & 3, c.Style);
+        std::string sides;
+        if (f.Borders.Left.Style != bsNone)
+            sides += 'l';
+        if (f.Borders.Right.Style != bsNone)
+            sides += 'r';
+        if (f.Borders.Top.Style != bsNone)
+            sides += 't';
+        if (f.Borders.Bottom.Style != bsNone)
+            sides += 'b';
+        EXPECT_EQ(sides, c.Borders);
+    }
+}
+
 TEST(XlsFileOpen, DamagedAndForeignStreamsSayWhy) {
     TTempFolder folder;
     struct Case {

@@ -555,7 +555,9 @@ void TXlsxDrawingML::ReadBlipChild(std::vector<std::unique_ptr<TBlipTransform>> 
         });
         if (hasFrom && hasTo)
             transforms.push_back(std::make_unique<TColorChangeBlipTransform>(from, to, useAlpha));
-    } else if (local == u"extLst" && kept) {
+    } else if (local == u"extLst" && !kept) {
+        FReader.SkipElement();
+    } else if (local == u"extLst") {
         FReader.ReadChildren([&] {
             if (FReader.LocalName() != u"ext") {
                 FReader.SkipElement();

@@ -147,6 +147,34 @@ TEST(DrawingMLFill, EachFillElementGivesItsStyle) {
         EXPECT_EQ(f.Reader->LocalName(), u"other");
     }
     {
+        // A colour change needs both colours; the extension lists are no transforms, here or in a layer.
+        TFragment f(
+            InA("<blipFill><blip><alphaModFix amt=\"40000\"/><clrChange><clrFrom><srgbClr val=\"FF0000\"/>"
+                "</clrFrom></clrChange><clrChange useA=\"0\"><clrFrom><srgbClr val=\"FFFFFF\"/></clrFrom>"
+                "<clrTo><srgbClr val=\"000000\"/></clrTo></clrChange><grayscl/><extLst><ext uri=\"{X}\"/>"
+                "<ext uri=\"{BEBA8EAE-BF5A-486C-A8C5-ECC9F3942E4B}\"><imgProps><imgLayer><biLevel thresh=\"5\"/>"
+                "<extLst><ext uri=\"{Y}\"/></extLst></imgLayer></imgProps></ext></extLst></blip>"
+                "<stretch><fillRect l=\"10000\" b=\"-20000\"/></stretch></blipFill>"));
+        const IBlipFill fill = f.ML.ReadPictureFill();
+        const TBlipTransformList *list = fill->Blip()->Transforms.get();
+        ASSERT_TRUE(list);
+        ASSERT_EQ(list->Count(), 3);
+        EXPECT_DOUBLE_EQ(dynamic_cast<const TAlphaModFixBlipTransform &>(*list->GetItem(0)).Amount, 0.4);
+        const auto &change = dynamic_cast<const TColorChangeBlipTransform &>(*list->GetItem(1));
+        EXPECT_FALSE(change.UseAlpha);
+        EXPECT_EQ(change.ToColor, TDrawingColor::FromRgb(0xFF000000));
+        EXPECT_EQ(dynamic_cast<const TUnknownBlipTransform &>(*list->GetItem(2)).ElementName, u"grayscl");
+        EXPECT_EQ(fill->Blip()->ExtensionXml.size(), 1u);
+        ASSERT_TRUE(fill->Blip()->PhotoLayer);
+        const TBlipTransformList *layer = fill->Blip()->PhotoLayer->Transforms.get();
+        ASSERT_TRUE(layer);
+        ASSERT_EQ(layer->Count(), 1);
+        EXPECT_EQ(dynamic_cast<const TUnknownBlipTransform &>(*layer->GetItem(0)).ElementName, u"biLevel");
+        const auto *stretch = dynamic_cast<const TBlipFillStretch *>(fill->FillMode());
+        ASSERT_TRUE(stretch);
+        EXPECT_EQ(stretch->FillRect, TDrawingRelativeRect::Create(0.1, 0, 0, -0.2));
+    }
+    {
         TFragment f(InA("<gradFill><gsLst/></gradFill>"));
         TFillStylePtr fill;
         EXPECT_THROW(f.ML.ReadFill(fill), Exception);
@@ -203,12 +231,13 @@ TEST(DrawingMLEffect, ListsGraphsAnd3DPieces) {
 }
 
 TEST(DrawingMLText, BodyParagraphsRunsAndAlignment) {
-    TFragment f(InA("<txBody><bodyPr wrap=\"none\" anchor=\"b\" rot=\"-5400000\"><spAutoFit/></bodyPr><lstStyle/>"
-                    "<p><pPr algn=\"r\" marL=\"10\"/><r><rPr lang=\"en-US\" sz=\"1400\" b=\"1\" u=\"sng\">"
-                    "<solidFill><srgbClr val=\"0000FF\"/></solidFill><latin typeface=\"Arial\"/><uFill/></rPr>"
-                    "<t>Hello</t></r><br/><r><rPr i=\"1\"/><t>World</t></r>"
-                    "<fld id=\"{1}\" type=\"slidenum\"><t>7</t></fld><fld id=\"{2}\" type=\"TxLink\"><t>Cell</t></fld>"
-                    "<endParaRPr sz=\"900\"/></p><p/></txBody>"));
+    TFragment f(InA(
+        "<txBody><bodyPr wrap=\"none\" anchor=\"b\" vert=\"eaVert\" rot=\"-5400000\"><spAutoFit/></bodyPr><lstStyle/>"
+        "<p><pPr algn=\"r\" marL=\"10\"/><r><rPr lang=\"en-US\" sz=\"1400\" b=\"1\" u=\"sng\">"
+        "<solidFill><srgbClr val=\"0000FF\"/></solidFill><latin typeface=\"Arial\"/><uFill/></rPr>"
+        "<t>Hello</t></r><br/><r><rPr i=\"1\"/><t>World</t></r>"
+        "<fld id=\"{1}\" type=\"slidenum\"><t>7</t></fld><fld id=\"{2}\" type=\"TxLink\"><t>Cell</t></fld>"
+        "<endParaRPr sz=\"900\"/></p><p/></txBody>"));
     TTxPr body;
     TObjectTextProperties options;
     f.ML.ReadTextBody(body, &options);
@@ -217,6 +246,8 @@ TEST(DrawingMLText, BodyParagraphsRunsAndAlignment) {
     EXPECT_EQ(body.Body.Anchor, baBottom);
     EXPECT_DOUBLE_EQ(body.Body.Rotation.Value(), -90);
     EXPECT_EQ(body.Body.LeftInset.Emu, 91440);
+    EXPECT_EQ(body.Body.BottomInset.Emu, 45720);
+    EXPECT_EQ(body.Body.VerticalType, tvtEastAsianVertical);
     EXPECT_EQ(options.VAlign, 2);
     EXPECT_EQ(options.HAlign, 3);
     ASSERT_EQ(body.Text.ParagraphCount(), 2);
@@ -240,12 +271,16 @@ TEST(DrawingMLText, BodyParagraphsRunsAndAlignment) {
     EXPECT_EQ(p.EndProperties.Attributes.Size.Value(), 900);
     EXPECT_EQ(body.Text.Text(), u"Hello\nWorldCell\n");
 
-    TFragment plain(InA("<txBody><bodyPr anchorCtr=\"1\"><normAutofit/></bodyPr></txBody>"));
+    TFragment plain(
+        InA("<txBody><bodyPr anchorCtr=\"1\" anchor=\"middle\" vert=\"sideways\"><normAutofit/></bodyPr></txBody>"));
     TTxPr noText;
     TObjectTextProperties centred;
     plain.ML.ReadTextBody(noText, &centred);
     EXPECT_FALSE(noText.Body.AutoFit);
     EXPECT_TRUE(noText.Body.Wrap);
+    EXPECT_EQ(noText.Body.Anchor, baTop);
+    EXPECT_EQ(noText.Body.VerticalType, tvtHorizontal);
+    EXPECT_EQ(noText.Body.DrawingAnchorCode(), 3);
     EXPECT_EQ(centred.HAlign, 2);
     EXPECT_NE(noText.Body.Xml.find(u"normAutofit"), std::u16string::npos);
 }
