@@ -231,6 +231,32 @@ TEST_F(XlsFileChartsPeer, CategoriesOfSeveralCellsArePointsOfLevels) {
         EXPECT_EQ(labels, show ? Texts({u"Jan", u"Feb", u"Mar", u"Apr"}) : Texts({u"Jan", u"Mar", u"Apr"}));
         EXPECT_EQ(values, show ? Texts({u"30", u"25", u"15", u"40"}) : Texts({u"30", u"15", u"40"}));
     }
+    // A series read with its formulas, which come without "=", and written back keeps its
+    // references; a text that is no reference through its sheet stays a literal title.
+    definition->SetTitleFormula(u"=Data!$C$1");
+    chart->SetSeries(1, *definition);
+    const IChartSeries read = chart->GetSeries(1, true, true, true);
+    ASSERT_EQ(read->ValuesFormula(), u"Data!$C$2:$C$5");
+    chart->SetSeries(1, *read);
+    const IChartSeries back = chart->GetSeries(1, true, true, true);
+    auto texts = [](const std::vector<TCellValue> &cells) {
+        std::vector<std::u16string> out;
+        for (const TCellValue &v : cells)
+            out.push_back(CellValueToText(v));
+        return out;
+    };
+    EXPECT_EQ(back->TitleFormula(), u"Data!$C$1");
+    EXPECT_EQ(CellValueToText(back->TitleValue()), CellValueToText(read->TitleValue()));
+    EXPECT_EQ(texts(back->Values()), texts(read->Values()));
+    EXPECT_EQ(texts(back->CategoryValues()), texts(read->CategoryValues()));
+    EXPECT_EQ(texts(back->Values()), (std::vector<std::u16string>{u"30", u"25", u"15", u"40"}));
+    for (const char16_t *literal : {u"Q1", u"Nowhere!$A$1", u"Data!$C$1 and more"}) {
+        IChartSeries named = chart->GetSeries(1, true, true, true);
+        named->SetTitleFormula(literal);
+        chart->SetSeries(1, *named);
+        EXPECT_EQ(CellValueToText(chart->GetSeries(1, true, true, true)->TitleValue()), literal)
+            << Utf16ToUtf8(literal);
+    }
 }
 
 TEST_F(XlsFileChartsPeer, IndexesAndObjectsThatAreNoCharts) {

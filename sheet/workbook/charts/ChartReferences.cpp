@@ -35,6 +35,33 @@ TChartRangeValues ShownCells(const TChartRangeValues &area, std::size_t rows, st
     return shown;
 }
 
+// The tokens of a reference text: one that begins with "=", or, as a series gives its references
+// back without it, text that is one reference through its sheet; none for a literal text.
+std::shared_ptr<TParsedTokenList> ReferenceTokens(const std::u16string &text, const TChartFormulaContext &context) {
+    const bool marked = !text.empty() && text[0] == u'=';
+    if (!marked && text.find(u'!') == std::u16string::npos)
+        return nullptr;
+    if (!context.Workbook)
+        RaiseXlsAdapterError(0);
+    if (marked) {
+        TFormulaConvertTextToInternal parser(context.Workbook, context.Workbook->ActiveSheet(), text);
+        parser.Parse();
+        return parser.DetachResult();
+    }
+    try {
+        TFormulaConvertTextToInternal parser(context.Workbook, context.Workbook->ActiveSheet(), u"=" + text);
+        parser.Parse();
+        std::shared_ptr<TParsedTokenList> tokens = parser.DetachResult();
+        if (tokens->Count() == 1) {
+            const int base = tokens->GetItem(0)->GetBaseId();
+            if (base == tkRef3d || base == tkArea3d)
+                return tokens;
+        }
+    } catch (const EZoduVerException &) {
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::vector<TCellValue> ChartPoints(const TChartRangeValues &area, bool &byRows, bool categories, bool showHidden) {
@@ -101,22 +128,19 @@ std::unique_ptr<TChartAIRecord> TChartAIRecord::NewReference(int kind, const std
                                                              TChartCache *cache) {
     TBytes data(8, 0);
     data[0] = static_cast<std::uint8_t>(kind);
-    std::shared_ptr<TParsedTokenList> tokens = std::make_shared<TParsedTokenList>();
-    if (!text.empty() && text[0] == u'=') {
+    std::shared_ptr<TParsedTokenList> tokens = ReferenceTokens(text, context);
+    const bool formula = tokens != nullptr;
+    if (formula)
         data[1] = crtFormula;
-        if (!context.Workbook)
-            RaiseXlsAdapterError(0);
-        TFormulaConvertTextToInternal parser(context.Workbook, context.Workbook->ActiveSheet(), text);
-        parser.Parse();
-        tokens = parser.DetachResult();
-    } else if (!text.empty()) {
+    else if (!text.empty())
         data[1] = crtText;
-    }
+    if (!tokens)
+        tokens = std::make_shared<TParsedTokenList>();
     auto record = std::make_unique<TChartAIRecord>(std::move(data), TChartFormulaContext());
     record->FTokens = std::move(tokens);
-    if (record->ReferenceType() == crtFormula)
-        record->Encode(context.Names, text);
-    if (!text.empty() && text[0] != u'=') {
+    if (formula)
+        record->Encode(context.Names, text[0] == u'=' ? text : u"=" + text);
+    if (!formula && !text.empty()) {
         TExcelString literal;
         literal.Init(text, 1, false);
         TBytes body(2, 0);
