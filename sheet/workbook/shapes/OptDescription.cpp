@@ -88,8 +88,6 @@ void WriteTextBodyOptions(const TBodyPr &body, TEscherOPTRecord &opt) {
     opt.SetInt(TextTopOption, Clamped(body.TopInset.Emu), EdgeMargin);
     opt.SetInt(TextRightOption, Clamped(body.RightInset.Emu), SideMargin);
     opt.SetInt(TextBottomOption, Clamped(body.BottomInset.Emu), EdgeMargin);
-    // A text body's insets are its margins: the automatic margins of a new text box no longer apply.
-    opt.SetFlagBit(false, TextBooleansOption, 3);
     // 0 wraps at the shape's edge, 2 does not wrap.
     opt.SetInt(WrapTextOption, body.Wrap ? 0 : 2, 0);
     opt.SetInt(AnchorTextOption, body.DrawingAnchorCode(), 0);
