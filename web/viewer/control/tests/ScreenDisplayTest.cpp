@@ -1064,8 +1064,9 @@ TEST_F(ScreenDisplay, SetDispPosSizeShowsAPartOfTheDocument) {
     EXPECT_EQ(Ctrl->Get("DispScaleHeight").AsInt32(), 50);
 }
 
-// A live window stays on its place of the screen however the screen is scrolled or zoomed: by
-// the scroll bars, the wheel, the position and the scale members.
+// A live window stays on its place of the screen, and the scroll bars show where the screen
+// stands, however it is scrolled or zoomed: by the bars, the wheel, the position and the scale
+// members.
 TEST_F(ScreenDisplay, ControlWindowsFollowTheScrollAndTheZoom) {
     Show("screen 640 480\n", [](TScreenDocument &d) {
         d.DisplayMode = 1;
@@ -1105,6 +1106,9 @@ TEST_F(ScreenDisplay, ControlWindowsFollowTheScrollAndTheZoom) {
         SCOPED_TRACE(s.Way);
         EXPECT_EQ(Ctrl->ScrollOrigin(), s.Origin);
         EXPECT_EQ(edit.Window()->geometry(), shown());
+        const QList<QScrollBar *> bars = View().findChildren<QScrollBar *>();
+        EXPECT_EQ(bars[0]->value(), s.Origin.X) << "the bars show where the screen stands";
+        EXPECT_EQ(bars[1]->value(), s.Origin.Y);
     }
     EXPECT_GE(edit.Window()->width(), 160) << "zoomed to 200 %";
 }
