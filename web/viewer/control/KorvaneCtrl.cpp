@@ -236,7 +236,9 @@ bool CKorvaneCtrl::SetDispPos(int16_t x, int16_t y) {
     };
     place(x, FScale[0], scaledW, clientW, FScrollOrigin[0]);
     place(y, FScale[1], scaledH, clientH, FScrollOrigin[1]);
+    UpdateScrollBars();
     UpdateScreen(2);
+    PlaceControlWindows();
     Invalidate();
     return true;
 }

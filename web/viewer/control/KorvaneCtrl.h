@@ -380,6 +380,8 @@ private:
     void ApplyScale();
     void BuildBackground();
     void RecomputeGeometry();
+    // The live windows to their objects' places after a scroll or zoom.
+    void PlaceControlWindows();
     void DrawStatusScreen(QPainter &painter, int w, int h);
     bool DrawScreenLayers(QImage &frame, const std::vector<QRect> &rects);
     // The document's own read password: true while it is still asked (the prompt is up).

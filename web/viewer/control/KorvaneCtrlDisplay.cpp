@@ -363,6 +363,7 @@ void CKorvaneCtrl::OnViewResized() {
         UpdateScreen(2);
     }
     UpdateScrollBars();
+    PlaceControlWindows();
     if (FDisplayMode == 2)
         BuildBackground();
     if (FDocPasswordDialog)

@@ -497,6 +497,11 @@ void CKorvaneCtrl::RecomputeGeometry() {
         });
 }
 
+void CKorvaneCtrl::PlaceControlWindows() {
+    if (CGroup *root = RootGroup(); root && HasWidget())
+        root->UpdateControlWindow();
+}
+
 void CKorvaneCtrl::CreateControlWindows() {
     FControlsById.clear();
     FLastFocusedId = 0;

@@ -29,8 +29,10 @@ void CKorvaneCtrl::ScrollTo(int x, int y) {
         const int scaledW = FDesignSize[0] * FScale[0] / 100, scaledH = FDesignSize[1] * FScale[1] / 100;
         FScrollOrigin = {std::max(0, std::min(x, scaledW - clientW)), std::max(0, std::min(y, scaledH - clientH))};
     }
-    if (FScrollOrigin != before)
+    if (FScrollOrigin != before) {
+        PlaceControlWindows();
         Invalidate();
+    }
 }
 
 void CKorvaneCtrl::UpdateScrollBars() {
@@ -89,6 +91,7 @@ bool CKorvaneCtrl::SetDispPosSize(int16_t x, int16_t y, int16_t width, int16_t h
     FReferenceFlag = true;
     UpdateScrollBars();
     UpdateScreen(2);
+    PlaceControlWindows();
     Invalidate();
     return true;
 }

@@ -24,6 +24,7 @@ public:
     explicit TScreenView(CKorvaneCtrl &control);
 
     intptr_t ControlMessage(int message, intptr_t wParam, intptr_t lParam) override;
+    TPoint ScrollPosition() const override { return FControl.ScrollOrigin(); }
     // The function keys of the screen, as shortcuts of this window.
     bool RegisterHotKey(int id, int virtualKey) override;
     void UnregisterHotKey(int id) override;

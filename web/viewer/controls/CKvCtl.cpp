@@ -15,9 +15,7 @@
 #include "web/viewer/model/expr/ExprEvaluator.h"
 #include "web/viewer/model/expr/ExpressionCompiler.h"
 
-#include <QAbstractScrollArea>
 #include <QPainter>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -287,14 +285,6 @@ void CKvCtl::PlaceAtCreation(QWidget *window, int scrollX, int scrollY, bool cre
         window->hide();
     }
 }
-
-namespace {
-TPoint ParentScroll(QWidget *parent) {
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(parent))
-        return {area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()};
-    return {};
-}
-} // namespace
 
 void CKvCtl::PlaceWindow(bool withFont, bool onlyStateThreeDisables) {
     if (!FWindow)

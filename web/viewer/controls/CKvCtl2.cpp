@@ -2,13 +2,12 @@
 // window style and placement of the hosted window.
 #include "web/viewer/controls/CKvCtl2.h"
 
+#include "web/viewer/controls/ControlMessages.h"
 #include "web/viewer/model/ScreenArchive.h"
 #include "web/viewer/model/expr/ExprEvaluator.h"
 #include "web/viewer/model/expr/ExpressionCompiler.h"
 
-#include <QAbstractScrollArea>
 #include <QLabel>
-#include <QScrollBar>
 
 #include <cmath>
 
@@ -104,9 +103,7 @@ void CKvCtl2::UpdateControlWindow() {
     CreateControlFont();
     if (!qobject_cast<QLabel *>(FWindow.data()))
         ApplyControlFont();
-    TPoint scroll{};
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(FWindow->parentWidget()))
-        scroll = {area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()};
+    const TPoint scroll = ParentScroll(FWindow->parentWidget());
     FWindow->setGeometry(FBounds.Left - scroll.X, FBounds.Top - scroll.Y, FBounds.Width(), FBounds.Height());
     FWindow->update();
     FWindowRect = FBounds;

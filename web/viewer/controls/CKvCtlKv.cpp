@@ -12,9 +12,7 @@
 #include "web/viewer/model/expr/LoadParameters.h"
 #include "web/viewer/model/shapes/PictureLoader.h"
 
-#include <QAbstractScrollArea>
 #include <QPainter>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdio>
@@ -116,9 +114,7 @@ void CKvCtlKv::CreateHostedWindow(QWidget *parent, bool visible, bool, const TRe
 }
 
 TRect CKvCtlKv::TargetRect() const {
-    TPoint scroll{};
-    if (auto *area = qobject_cast<QAbstractScrollArea *>(FParentWnd.data()))
-        scroll = {area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()};
+    const TPoint scroll = ParentScroll(FParentWnd.data());
     return OffsetRect(FBounds, -scroll.X, -scroll.Y);
 }
 

@@ -3,6 +3,8 @@
 // IControlParent; a window whose parent does not answer nothing.
 #pragma once
 
+#include "platform/ui/Types.h"
+
 #include <cstdint>
 
 class QWidget;
@@ -36,7 +38,13 @@ class IControlParent {
 public:
     virtual ~IControlParent() = default;
     virtual intptr_t ControlMessage(int message, intptr_t wParam, intptr_t lParam) = 0;
+    // How far the window has scrolled its screen: the live windows stand that much less far in.
+    virtual TPoint ScrollPosition() const { return {}; }
 };
+
+// The scroll position of a live window's parent: its scroll bars', or what the viewer window
+// says; none for any other window.
+TPoint ParentScroll(const QWidget *parent);
 
 // The id a window reports as wParam; 0 until the control gives it one.
 void SetControlId(QWidget *window, int id);

@@ -38,6 +38,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 
@@ -1061,6 +1062,55 @@ TEST_F(ScreenDisplay, SetDispPosSizeShowsAPartOfTheDocument) {
     Show("screen 800 600\n", [](TScreenDocument &d) { d.DisplayMode = 3; });
     EXPECT_EQ(Ctrl->Get("DispScaleWidth").AsInt32(), 50);
     EXPECT_EQ(Ctrl->Get("DispScaleHeight").AsInt32(), 50);
+}
+
+// A live window stays on its place of the screen, and the scroll bars show where the screen
+// stands, however it is scrolled or zoomed: by the bars, the wheel, the position and the scale
+// members.
+TEST_F(ScreenDisplay, ControlWindowsFollowTheScrollAndTheZoom) {
+    Show("screen 640 480\n", [](TScreenDocument &d) {
+        d.DisplayMode = 1;
+        d.Root->InsertMember(Edit(200, 150, "{$E0}"), 0);
+    });
+    const CKvCtlEdit &edit = *static_cast<CKvCtlEdit *>(Object(0));
+    ASSERT_NE(edit.Window(), nullptr);
+    const auto shown = [&] {
+        const TRect &b = edit.FBounds;
+        const TPoint o = Ctrl->ScrollOrigin();
+        return QRect(b.Left - o.X, b.Top - o.Y, b.Width(), b.Height());
+    };
+    EXPECT_EQ(edit.Window()->geometry(), shown());
+    EXPECT_EQ(edit.Window()->x(), 199) << "at its place, unscrolled";
+    struct TStep {
+        const char *Way;
+        std::function<void()> Move;
+        TPoint Origin;
+    } steps[] = {
+        {"scroll bars", [&] { View().findChildren<QScrollBar *>()[0]->setValue(150); }, {150, 0}},
+        {"wheel", [&] { Ctrl->ScrollBy(0, 20); }, {150, 20}},
+        {"SetDispPos",
+         [&] {
+             Call("SetDispPos", {TVariant(int16_t{100}), TVariant(int16_t{100})});
+         },
+         {100, 100}},
+        {"SetDispScalePos",
+         [&] {
+             Call("SetDispScalePos",
+                  {TVariant(int16_t{200}), TVariant(int16_t{200}), TVariant(int16_t{150}), TVariant(int16_t{100})});
+         },
+         {300, 200}},
+    };
+    for (const TStep &s : steps) {
+        s.Move();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(s.Way);
+        EXPECT_EQ(Ctrl->ScrollOrigin(), s.Origin);
+        EXPECT_EQ(edit.Window()->geometry(), shown());
+        const QList<QScrollBar *> bars = View().findChildren<QScrollBar *>();
+        EXPECT_EQ(bars[0]->value(), s.Origin.X) << "the bars show where the screen stands";
+        EXPECT_EQ(bars[1]->value(), s.Origin.Y);
+    }
+    EXPECT_GE(edit.Window()->width(), 160) << "zoomed to 200 %";
 }
 
 TEST_F(ScreenDisplay, CreateMetaFileWritesTheWholeScreen) {
