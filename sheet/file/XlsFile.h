@@ -766,6 +766,9 @@ public:
     // fillPicture takes the picture that fills the shape instead of the one it shows.
     TBytes ImageData(int index, std::u16string_view objectPath, bool byObject, bool fillPicture, bool allPictures,
                      int &imageType);
+    // New bytes for a picture found by object index and path, or by image index; its shape and
+    // place stay.
+    void ReplaceImageData(int index, const TBytes *data, int imageType, bool byObject, std::u16string_view objectPath);
     void DeleteImage(int imageIndex) override;
     void ClearImage(int imageIndex) override;
     void SetSheetBackground(const TBytes *data, int imageType) override;

@@ -137,6 +137,17 @@ void TXlsFile::SetImageData(int objectIndex, std::u16string_view objectPath, con
     opt->SetImageData(bytes, imageType);
 }
 
+void TXlsFile::ReplaceImageData(int index, const TBytes *data, int imageType, bool byObject,
+                                std::u16string_view objectPath) {
+    if (byObject) {
+        SetImageData(index, objectPath, data, imageType);
+        return;
+    }
+    int object = 0;
+    PictureOpt(index, &object);
+    SetImageData(object + 1, u"", data, imageType);
+}
+
 std::shared_ptr<TImageProperties> TXlsFile::ImagePropertiesAt(int imageIndex) {
     int object = 0;
     PictureOpt(imageIndex, &object);

@@ -348,6 +348,18 @@ TEST(XlsFilePictures, APictureIsFoundByObjectAndAFillPictureAmongAllPictures) {
         EXPECT_EQ(CoreErrorOf([&] { b->ImageData(4, u"", true, false, false, type); }), 5);
         EXPECT_EQ(CoreErrorOf([&] { b->ImageData(0, u"", true, false, false, type); }), 5);
     }
+
+    // The comment box comes before the picture in drawing order: the image index still finds the picture.
+    book.SendObjectToBack(3);
+    const TBytes other = Picture(4, 4, "PNG");
+    EXPECT_EQ(CoreErrorOf([&] { book.ReplaceImageData(2, &other, xitPng, false, u""); }), 5);
+    book.ReplaceImageData(1, &other, xitPng, false, u"");
+    int type = -1;
+    EXPECT_EQ(book.ImageData(2, u"", true, false, false, type), other);
+    EXPECT_EQ(book.ImageNameAt(1), u"Shown");
+    book.ReplaceImageData(2, &shown, xitPng, true, u"");
+    EXPECT_EQ(book.ImageDataAt(1, type), shown);
+    EXPECT_EQ(CoreErrorOf([&] { book.ReplaceImageData(4, &shown, xitPng, true, u""); }), 5);
 }
 
 TEST(XlsFilePictures, RenamedMovedReplacedClearedAndDeletedPicturesStaySoAfterASave) {

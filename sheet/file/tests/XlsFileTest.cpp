@@ -75,6 +75,42 @@ TEST(XlsFileSheets, DeletingTooManyOrAllSheetsIsRefused) {
     EXPECT_EQ(book.SheetCount(), 3);
 }
 
+TEST(XlsFileSheets, ScalesAndWindowOptionsKeepToTheirBounds) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(3, TExcelFileFormat::v2010);
+    EXPECT_EQ(book.ColWidthScale(), 1.0);
+    EXPECT_EQ(book.RowHeightScale(), 1.0);
+    // Only factors strictly between 0 and 2 are taken.
+    const struct {
+        double Given, Kept;
+    } scales[] = {{0.0, 1.0}, {0.001, 0.001}, {1.999, 1.999}, {2.0, 1.999}, {-1.0, 1.999}};
+    for (const auto &c : scales) {
+        book.SetColWidthScale(c.Given);
+        book.SetRowHeightScale(c.Given);
+        EXPECT_EQ(book.ColWidthScale(), c.Kept) << c.Given;
+        EXPECT_EQ(book.RowHeightScale(), c.Kept) << c.Given;
+    }
+
+    // Bits outside each mask are neither set nor read, and those already there stay.
+    const int sheetKept = book.SheetWindowOptions();
+    book.SetSheetWindowOptions(0xFFFF);
+    EXPECT_EQ(book.SheetWindowOptions(), 0x8F7);
+    book.SetSheetWindowOptions(0);
+    EXPECT_EQ(book.SheetWindowOptions(), 0);
+    book.SetSheetWindowOptions(sheetKept);
+    book.SetWorkbookWindowOptions(0xFF);
+    EXPECT_EQ(book.WorkbookWindowOptions(), 0x3B);
+    book.SetWorkbookWindowOptions(0);
+    EXPECT_EQ(book.WorkbookWindowOptions(), 0);
+
+    EXPECT_EQ(book.VeryHiddenSheetCount(), 0);
+    book.SetActiveSheet(2);
+    book.SetActiveSheetVisibility(1);
+    book.SetActiveSheet(3);
+    book.SetActiveSheetVisibility(0);
+    EXPECT_EQ(book.VeryHiddenSheetCount(), 1) << "a hidden sheet is not very hidden";
+}
+
 TEST(XlsFileSheets, BlankSheetsInsertBeforeAndNamesAreFound) {
     TXlsFile book;
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2013);
