@@ -937,6 +937,9 @@ public:
     void SaveDataConnections(const IDataConnections &connections) override;
     int AddChart(const TClientAnchor &anchor, int chartKind, const TXls3DRange &data) override;
     int AddChartObject(const TClientAnchor &anchor, const TBytes &chartPart) override;
+    // A new package chart of the chart family (1 area .. 9 bubble) with no series, with the chart
+    // style number (1..48 and 101..148; 102 above them, 2 for the rest) and the option kept on it.
+    std::shared_ptr<TXlsBaseChart> AddChart(const TClientAnchor &anchor, int chartType, int chartStyle, int option);
 
     // --- Search and replace with the search engine (flags.
     bool Find(const TCellValue &value, const TXlsCellRange &range, TCellAddress &cell, int flags) override;
