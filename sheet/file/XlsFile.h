@@ -717,6 +717,14 @@ public:
     void SetNamedRangeByIndex(int index, const TXlsNamedRange &range, bool keepName) override;
     void DeleteNamedRange(int index) override;
     void DeleteUnusedNamedRanges() override;
+    // The first name of that text (in the name cache's order) whose range lies on the 1-based
+    // sheet refersToSheet, or on any sheet for 0; an empty range when none does.
+    TXlsNamedRange GetNamedRange(std::u16string_view name, int refersToSheet);
+    // The name of that text in scope scopeSheet (0: the workbook), lying on refersToSheet when
+    // that is above 0; an empty range when there is none.
+    TXlsNamedRange NamedRangeInScope(std::u16string_view name, int refersToSheet, int scopeSheet);
+    // Per name of the list, whether some formula of the workbook refers to it.
+    std::vector<bool> NamesInUse();
     void SaveAsXmlSpreadsheet(int flags, const TXlsCellRange &range, TStream &stream) override;
     // A workbook stream or delimited text pasted on sheet at (row, col), flags the insert mode; the
     // sheet is active for the paste and the active sheet is restored after it.
