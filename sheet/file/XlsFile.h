@@ -1015,6 +1015,7 @@ public:
     // --- Operations the formula engine reads through in bulk or by name.
     bool ColHiddenOnSheet(int sheet, int col) override;
     int AddDefinedName(std::u16string_view name) override;
+    void DefineMacroName(std::u16string_view macroName, int sheet) override;
     std::u16string NamedRangeName(int nameIndex) override;
     int NamedRangeScope(int nameIndex) override;
     bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) override;
@@ -1060,9 +1061,6 @@ private:
     // A changed theme gets its package written before the globals are measured and written.
     void PrepareThemeForSave();
     static void CheckRowCol(int row, int col);
-    // The workbook name through which a control runs a macro of the file's code, made when the
-    // text is a name the workbook does not define yet.
-    void DefineMacroName(std::u16string_view macroName);
     void SetDataTableOnSheet(int sheet, const TXlsCellRange &range, const TCellAddress &rowInput,
                              const TCellAddress &colInput, int formatIndex);
     static void CheckRowColAllowZero(int row, int col);

@@ -127,10 +127,10 @@ bool TXlsFile::GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRan
     return true;
 }
 
-void TXlsFile::DefineMacroName(std::u16string_view macroName) {
+void TXlsFile::DefineMacroName(std::u16string_view macroName, int sheet) {
     const std::u16string text(macroName);
     bool builtIn = false;
-    if (!IsValidName(text, builtIn) || builtIn || FindNameIndexForSheet(text, FActiveSheet) >= 0)
+    if (!IsValidName(text, builtIn) || builtIn || FindNameIndexForSheet(text, sheet) >= 0)
         return;
     // A command of the code, without a formula, as the formula parser defines one it must call.
     Changed();
