@@ -723,6 +723,14 @@ public:
     void SetNamedRangeByIndex(int index, const TXlsNamedRange &range, bool keepName) override;
     void DeleteNamedRange(int index) override;
     void DeleteUnusedNamedRanges() override;
+    // The first name of that text (in the name cache's order) whose range lies on the 1-based
+    // sheet refersToSheet, or on any sheet for 0; an empty range when none does.
+    TXlsNamedRange GetNamedRange(std::u16string_view name, int refersToSheet);
+    // The name of that text in scope scopeSheet (0: the workbook), lying on refersToSheet when
+    // that is above 0; an empty range when there is none.
+    TXlsNamedRange NamedRangeInScope(std::u16string_view name, int refersToSheet, int scopeSheet);
+    // Per name of the list, whether some formula of the workbook refers to it.
+    std::vector<bool> NamesInUse();
     void SaveAsXmlSpreadsheet(int flags, const TXlsCellRange &range, TStream &stream) override;
     // A workbook stream or delimited text pasted on sheet at (row, col), flags the insert mode; the
     // sheet is active for the paste and the active sheet is restored after it.
@@ -951,6 +959,9 @@ public:
     void SaveDataConnections(const IDataConnections &connections) override;
     int AddChart(const TClientAnchor &anchor, int chartKind, const TXls3DRange &data) override;
     int AddChartObject(const TClientAnchor &anchor, const TBytes &chartPart) override;
+    // A new package chart of the chart family (1 area .. 9 bubble) with no series, with the chart
+    // style number (1..48 and 101..148; 102 above them, 2 for the rest) and the option kept on it.
+    std::shared_ptr<TXlsBaseChart> AddChart(const TClientAnchor &anchor, int chartType, int chartStyle, int option);
 
     // --- Search and replace with the search engine (flags.
     bool Find(const TCellValue &value, const TXlsCellRange &range, TCellAddress &cell, int flags) override;
@@ -1018,6 +1029,7 @@ public:
     // --- Operations the formula engine reads through in bulk or by name.
     bool ColHiddenOnSheet(int sheet, int col) override;
     int AddDefinedName(std::u16string_view name) override;
+    void DefineMacroName(std::u16string_view macroName, int sheet) override;
     std::u16string NamedRangeName(int nameIndex) override;
     int NamedRangeScope(int nameIndex) override;
     bool GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRange &range) override;
@@ -1063,9 +1075,6 @@ private:
     // A changed theme gets its package written before the globals are measured and written.
     void PrepareThemeForSave();
     static void CheckRowCol(int row, int col);
-    // The workbook name through which a control runs a macro of the file's code, made when the
-    // text is a name the workbook does not define yet.
-    void DefineMacroName(std::u16string_view macroName);
     void SetDataTableOnSheet(int sheet, const TXlsCellRange &range, const TCellAddress &rowInput,
                              const TCellAddress &colInput, int formatIndex);
     static void CheckRowColAllowZero(int row, int col);

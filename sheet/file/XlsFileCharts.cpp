@@ -3,21 +3,21 @@
 // records back where the workbook keeps them, so that they are saved; an embedded chart's own
 // drawing objects are read from its substream and written back into it with the records. New
 // charts are made as records and embedded as a drawing object.
+#include "sheet/file/XlsFile.h"
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/model/charts/ChartTypeOptions.h"
 #include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/workbook/charts/NewChart.h"
 #include "sheet/workbook/charts/XlsChart.h"
-#include "sheet/file/XlsFile.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "sheet/workbook/records/MemOle2.h"
 #include "sheet/workbook/shapes/DrawingGroup.h"
 #include "sheet/workbook/shapes/FontListFonts.h"
 #include "sheet/workbook/shapes/MsObj.h"
 #include "sheet/workbook/shapes/SheetDrawing.h"
-#include "sheet/workbook/document/Workbook.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
 
 namespace sheet {
@@ -437,6 +437,32 @@ int TXlsFile::AddChart(const TClientAnchor &anchor, int chartKind, const TXls3DR
     const int object = EmbedChart(ActiveModel().EnsuredDrawing(), substream, anchor);
     Changed();
     return object + 1;
+}
+
+std::shared_ptr<TXlsBaseChart> TXlsFile::AddChart(const TClientAnchor &anchor, int chartType, int chartStyle,
+                                                  int option) {
+    if (anchor.IsNull())
+        RaiseCoreError(170, {u"anchor"});
+    RequireActiveSheet();
+    if (ActiveModel().SheetKind() != skWorksheet)
+        RaiseCoreError(209);
+    auto space = std::make_shared<TXlsxChartSpaceRecord>();
+    space->SheetIndex = ActiveSheet();
+    space->Date1904 = FWorkbook->Globals().Date1904;
+    const bool known = (chartStyle >= 1 && chartStyle <= 48) || (chartStyle >= 101 && chartStyle <= 148);
+    space->Style = known ? chartStyle : chartStyle >= 100 ? 102 : 2;
+    space->Option = option;
+    space->Chart = TOwned<TXlsxChartChartRecord>(std::make_unique<TXlsxChartChartRecord>());
+    space->Chart->PlotArea = TOwned<TXlsxChartPlotArea>(std::make_unique<TXlsxChartPlotArea>());
+    // An unknown family is refused before the sheet changes.
+    space->Chart->PlotArea->AddChartDefinition(chartType, 0);
+    TDrawing &drawing = ActiveModel().EnsuredDrawing();
+    const int before = drawing.ObjectCount();
+    drawing.AddChart(std::make_unique<TEmbeddedChart>(std::move(space)), anchor.ToZeroBased(), u"", {});
+    if (drawing.ObjectCount() != before + 1)
+        RaiseCoreError(0);
+    Changed();
+    return GetChart(ObjectCount());
 }
 
 int TXlsFile::AddChartObject(const TClientAnchor &anchor, const TBytes &chartPart) {

@@ -8,9 +8,9 @@
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/workbook/document/DeletedRanges.h"
 #include "sheet/workbook/document/Workbook.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 
@@ -127,10 +127,10 @@ bool TXlsFile::GetNamedRange(std::u16string_view name, int scopeSheet, TXls3DRan
     return true;
 }
 
-void TXlsFile::DefineMacroName(std::u16string_view macroName) {
+void TXlsFile::DefineMacroName(std::u16string_view macroName, int sheet) {
     const std::u16string text(macroName);
     bool builtIn = false;
-    if (!IsValidName(text, builtIn) || builtIn || FindNameIndexForSheet(text, FActiveSheet) >= 0)
+    if (!IsValidName(text, builtIn) || builtIn || FindNameIndexForSheet(text, sheet) >= 0)
         return;
     // A command of the code, without a formula, as the formula parser defines one it must call.
     Changed();
@@ -213,6 +213,34 @@ void TXlsFile::DeleteUnusedNamedRanges() {
     Changed();
     TDeletedRanges usage(*FWorkbook);
     names.DeleteUnusedEmptyNames(usage);
+}
+
+TXlsNamedRange TXlsFile::GetNamedRange(std::u16string_view name, int refersToSheet) {
+    TXlsNamedRange found;
+    NameList().ForEachNamed(std::u16string(name), [&](int index) {
+        TXlsNamedRange range = NamedRangeOf(index);
+        if (refersToSheet != 0 && range.RangeSheet != refersToSheet)
+            return false;
+        found = std::move(range);
+        return true;
+    });
+    return found;
+}
+
+TXlsNamedRange TXlsFile::NamedRangeInScope(std::u16string_view name, int refersToSheet, int scopeSheet) {
+    const int index = NameList().FindName(scopeSheet - 1, std::u16string(name));
+    if (index < 0)
+        return {};
+    TXlsNamedRange range = NamedRangeOf(index);
+    if (refersToSheet > 0 && range.RangeSheet != refersToSheet)
+        return {};
+    return range;
+}
+
+std::vector<bool> TXlsFile::NamesInUse() {
+    NameList();
+    TDeletedRanges usage(*FWorkbook);
+    return usage.Referenced;
 }
 
 } // namespace sheet

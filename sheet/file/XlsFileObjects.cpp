@@ -281,7 +281,7 @@ void TXlsFile::SetObjectMacro(int objectIndex, std::u16string_view objectPath, s
     const int object = CheckedObject(objectIndex, objectPath);
     const std::u16string formula = macroName.empty() ? std::u16string() : u"=" + std::u16string(macroName);
     if (!macroName.empty())
-        DefineMacroName(macroName);
+        DefineMacroName(macroName, FActiveSheet);
     ActiveDrawing().SetMacro(this, ActiveSheet(), object, std::u16string(objectPath), formula);
 }
 

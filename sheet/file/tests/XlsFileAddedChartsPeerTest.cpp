@@ -7,13 +7,15 @@
 #include <functional>
 
 #include "platform/system/CodePage.h"
+#include "sheet/file/XlsFile.h"
 #include "sheet/model/charts/ChartTypeOptions.h"
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/workbook/charts/NewChart.h"
 #include "sheet/workbook/charts/XlsChart.h"
-#include "sheet/file/XlsFile.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/xlsx/writer/ChartRecords.h"
+#include "sheet/xlsx/writer/XlsxChart.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -32,10 +34,10 @@ std::vector<std::string> Lines(const std::string &text) {
 // Each chart of the .xlsx: its kind, then per series its title, values and categories.
 std::vector<std::string> DumpCharts(const std::string &xlsx) {
     std::string out;
-    EXPECT_EQ(
-        RunProgram({"/usr/bin/python3", KV_TEST_DATA "/../../../workbook/charts/tests/data/chart_workbook.py", "dump", xlsx},
-                   &out),
-        0);
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/../../../workbook/charts/tests/data/chart_workbook.py",
+                          "dump", xlsx},
+                         &out),
+              0);
     return Lines(out);
 }
 
@@ -150,6 +152,53 @@ TEST(XlsFileAddedCharts, SeriesFollowTheShapeOfTheRange) {
         }
         EXPECT_EQ(series, c.Series) << c.Name;
         EXPECT_EQ(chart->ChartOptions()[0]->ChartType(), c.Kind) << c.Name;
+    }
+}
+
+// Package charts of one family each, their style numbers cleaned at both sides of each range.
+TEST(XlsFileAddedCharts, PackageChartsKeepTheirStyleNumber) {
+    TTempFolder folder;
+    TXlsFile book;
+    WriteData(book);
+    const struct {
+        int Given, Stored;
+    } styles[] = {{0, 2},     {-1, 2},    {1, 1},     {48, 48},   {49, 2},    {99, 2},
+                  {100, 102}, {101, 101}, {120, 120}, {148, 148}, {149, 102}, {150, 102}};
+    int row = 1;
+    for (const auto &s : styles) {
+        std::shared_ptr<TXlsBaseChart> chart = book.AddChart(Cells(row, 5, row + 4, 9), cfBar, s.Given, 7);
+        row += 5;
+        auto xlsx = std::dynamic_pointer_cast<TXlsxChart>(chart);
+        ASSERT_TRUE(xlsx) << s.Given;
+        EXPECT_EQ(xlsx->Space().Style, s.Stored) << s.Given;
+        EXPECT_EQ(xlsx->Space().Option, 7) << s.Given;
+        const TXlsxChartPlotArea &plot = *xlsx->Space().Chart->PlotArea;
+        ASSERT_EQ(plot.Definitions.size(), 1u);
+        EXPECT_EQ(plot.Definitions[0].Type, cfBar);
+    }
+    EXPECT_EQ(book.ObjectCount(), static_cast<int>(std::size(styles)));
+    const std::string package = folder.File("styles.xlsx");
+    book.WriteWorkbookFile(Utf8ToUtf16(package), ffAutomatic);
+    EXPECT_EQ(DumpCharts(package), std::vector<std::string>(std::size(styles), "barChart"));
+    TXlsFile again(Utf8ToUtf16(package));
+    again.SetActiveSheet(1);
+    for (int i = 0; i < static_cast<int>(std::size(styles)); ++i) {
+        auto xlsx = std::dynamic_pointer_cast<TXlsxChart>(again.GetChart(i + 1));
+        ASSERT_TRUE(xlsx) << i;
+        EXPECT_EQ(xlsx->Space().Style, styles[i].Stored) << i;
+    }
+    // LibreOffice opens the package with its charts.
+    const std::vector<std::string> theirs = DumpCharts(ConvertWithLibreOffice(folder, package, "xlsx", "theirs"));
+    EXPECT_EQ(theirs.size(), std::size(styles));
+
+    // A family with no package form is refused; the sheet keeps its objects.
+    const struct {
+        const char *Name;
+        int Type;
+    } refused[] = {{"surface", cfSurface}, {"no family", 10}, {"zero", 0}};
+    for (const auto &r : refused) {
+        EXPECT_THROW(book.AddChart(Cells(1, 12, 5, 15), r.Type, 2, 0), std::exception) << r.Name;
+        EXPECT_EQ(book.ObjectCount(), static_cast<int>(std::size(styles))) << r.Name;
     }
 }
 

@@ -310,6 +310,45 @@ TEST_F(XlsFileNames, NamesFollowDeletedSheetsAndInsertedRows) {
     }
 }
 
+// A name of the workbook on the first sheet and one of that text local to the second sheet and
+// lying on it.
+TEST_F(XlsFileNames, NamesAreFoundByTheSheetTheyLieOnAndTheirScope) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(3);
+    book.AddNamedRange(TXlsNamedRange(u"Rate", 1, 1, 1, 2, 1, u"", 0));
+    book.AddNamedRange(TXlsNamedRange(u"Rate", 2, 3, 2, 3, 2, u"", 0, 2));
+    book.AddNamedRange(TXlsNamedRange(u"Sum", 0, 0, 0, 0, 0, u"=1+2", 0));
+    const struct {
+        const char *Name;
+        std::function<TXlsNamedRange()> Find;
+        int Scope, Sheet, Top; // Scope -1: none found
+    } cases[] = {
+        // With no sheet, the first the name cache yields.
+        {"any sheet", [&] { return book.GetNamedRange(u"RATE", 0); }, 2, 2, 3},
+        {"on the first sheet", [&] { return book.GetNamedRange(u"Rate", 1); }, 0, 1, 1},
+        {"on the second sheet", [&] { return book.GetNamedRange(u"Rate", 2); }, 2, 2, 3},
+        {"on a sheet none lies on", [&] { return book.GetNamedRange(u"Rate", 3); }, -1, 0, 0},
+        {"a missing name", [&] { return book.GetNamedRange(u"Missing", 0); }, -1, 0, 0},
+        {"a name of no range on any sheet", [&] { return book.GetNamedRange(u"Sum", 0); }, 0, 0, 0},
+        {"a name of no range on a sheet", [&] { return book.GetNamedRange(u"Sum", 1); }, -1, 0, 0},
+        {"the workbook's", [&] { return book.NamedRangeInScope(u"Rate", 0, 0); }, 0, 1, 1},
+        {"the workbook's on its sheet", [&] { return book.NamedRangeInScope(u"Rate", 1, 0); }, 0, 1, 1},
+        {"the workbook's on another sheet", [&] { return book.NamedRangeInScope(u"Rate", 2, 0); }, -1, 0, 0},
+        {"the sheet's", [&] { return book.NamedRangeInScope(u"rate", 0, 2); }, 2, 2, 3},
+        {"the sheet's on another sheet", [&] { return book.NamedRangeInScope(u"Rate", 1, 2); }, -1, 0, 0},
+        {"a scope without it", [&] { return book.NamedRangeInScope(u"Rate", 0, 3); }, -1, 0, 0},
+    };
+    for (const auto &c : cases) {
+        const TXlsNamedRange range = c.Find();
+        EXPECT_EQ(range.Name.empty(), c.Scope < 0) << c.Name;
+        if (c.Scope >= 0)
+            EXPECT_EQ(range.NameSheetIndex, c.Scope) << c.Name;
+        EXPECT_EQ(range.RangeSheet, c.Sheet) << c.Name;
+        EXPECT_EQ(range.Top, c.Top) << c.Name;
+    }
+    EXPECT_EQ(book.NamesInUse(), (std::vector<bool>{false, false, false}));
+}
+
 TEST_F(XlsFileNames, DefiningReplacingAndDeletingNames) {
     TXlsFile book;
     book.CreateEmptyWorkbook(1);
@@ -342,6 +381,7 @@ TEST_F(XlsFileNames, DefiningReplacingAndDeletingNames) {
     }
     EXPECT_EQ(CoreErrorOfNamedRangeAt(book, 4), 5);
     EXPECT_EQ(book.NamedRangeIndexByName(u"Missing", 0), -1);
+    EXPECT_EQ(book.NamesInUse(), (std::vector<bool>{true, false, true}));
 
     // A used name stays, emptied; an unused one goes and the names after it move down.
     book.DeleteNamedRange(1);

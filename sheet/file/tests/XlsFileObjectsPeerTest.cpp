@@ -438,6 +438,17 @@ TEST(XlsFileObjects, AButtonMayRunAMacroTheWorkbookHasNoNameFor) {
     TXlsFile again(U(folder.File("macros.xls")));
     EXPECT_EQ(again.ObjectMacro(button, u""), u"StartPump");
     EXPECT_EQ(again.ObjectMacro(shape, u""), u"StartPump");
+    // A package keeps no name for a macro of the code: reading a shape's back defines it again.
+    for (const char *name : {"macros.xlsx", "macros.xlsm"}) {
+        book.WriteWorkbookFile(U(folder.File(name)), ffAutomatic);
+        TXlsFile package(U(folder.File(name)));
+        EXPECT_EQ(package.ObjectMacro(shape, u""), u"StartPump") << name;
+        ASSERT_GE(package.NamedRangeCount(), 1) << name;
+        EXPECT_EQ(package.NamedRangeAt(1).OptionFlags, TNameRecord::CommandOption | TNameRecord::MacroOption) << name;
+        const std::string twice = folder.File(std::string("again-") + name + ".xlsx");
+        package.WriteWorkbookFile(U(twice), ffAutomatic);
+        EXPECT_EQ(TXlsFile(U(twice)).ObjectMacro(shape, u""), u"StartPump") << name;
+    }
 }
 
 // The macro of a LibreOffice button and of a shape we give one go with a copy of their sheet into

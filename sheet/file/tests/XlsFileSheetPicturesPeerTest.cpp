@@ -7,10 +7,10 @@
 #include <QImage>
 
 #include "platform/system/CodePage.h"
-#include "sheet/model/formats/drawing/ImageProperties.h"
-#include "sheet/workbook/escher/BlipStore.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "sheet/workbook/escher/BlipStore.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -53,6 +53,49 @@ std::string ZipEntries(const std::string &zip) {
               0)
         << out;
     return out;
+}
+
+// A picture's transparent colour, contrast, brightness and grey scale come back from each file
+// form; LibreOffice opens the package with the picture.
+TEST(XlsFileSheetPictures, PictureAdjustmentsComeBackFromEachFileForm) {
+    TTempFolder folder;
+    const struct {
+        const char *Name;
+        std::int64_t Transparent;
+        int Contrast, Brightness;
+        bool Grey;
+    } cases[] = {
+        {"unchanged", -1, 65536, 0, false},
+        {"all of them", 0x00C08040, 98304, 16384, true},
+        {"less contrast, darker", 0x000000, 32768, -16384, false},
+        {"no contrast, darkest", 0xFFFFFF, 0, -32768, false},
+        {"brightest", -1, 65536, 32768, true},
+    };
+    const TBytes png = Picture(16, 12, "PNG");
+    for (const auto &c : cases) {
+        TXlsFile book(true);
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        TImageProperties props(TClientAnchor::Create(atMoveAndResize, 2, 0, 2, 0, 6, 0, 5, 0), u"pump.png");
+        props.TransparentColor = c.Transparent;
+        props.Contrast = c.Contrast;
+        props.Brightness = c.Brightness;
+        props.Grayscale = c.Grey;
+        book.PlaceImage(png, xitPng, props);
+        for (const char *form : {"adjusted.xls", "adjusted.xlsx"}) {
+            const std::string path = folder.File(form);
+            book.WriteWorkbookFile(U(path), ffAutomatic);
+            TXlsFile again(U(path));
+            ASSERT_EQ(again.ImageCount(), 1) << c.Name << " " << form;
+            const auto read = again.ImagePropertiesAt(1);
+            EXPECT_EQ(read->TransparentColor, c.Transparent) << c.Name << " " << form;
+            EXPECT_EQ(read->Contrast, c.Contrast) << c.Name << " " << form;
+            EXPECT_EQ(read->Brightness, c.Brightness) << c.Name << " " << form;
+            EXPECT_EQ(read->Grayscale, c.Grey) << c.Name << " " << form;
+        }
+    }
+    const std::string theirs = ConvertWithLibreOffice(folder, folder.File("adjusted.xlsx"), "xls", "theirs");
+    TXlsFile converted(U(theirs));
+    EXPECT_EQ(converted.ImageCount(), 1);
 }
 
 TEST(XlsFileSheetPictures, TheBackgroundIsSetReadRemovedAndSaved) {

@@ -1119,6 +1119,10 @@ public:
                                          ICellVisitor &visitor);
     // Adds a name without a definition and gives its index.
     virtual int AddDefinedName(std::u16string_view name) = 0;
+    // The name through which an object runs a macro of the file's code, made as a command when the
+    // text is one valid name that the 1-based sheet sees no name of. A workbook without a name
+    // list makes none.
+    virtual void DefineMacroName(std::u16string_view /*macroName*/, int /*sheet*/) {}
     virtual std::u16string NamedRangeName(int nameIndex) = 0;
     // The 1-based sheet a name is local to; 0 for the workbook.
     virtual int NamedRangeScope(int nameIndex) = 0;

@@ -1,5 +1,9 @@
 #include "sheet/model/drawingml/PictureFills.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/Hash.h"
 #include "sheet/model/core/StrUtils.h"
@@ -102,8 +106,8 @@ int TAlphaModFixBlipTransform::GetHashCode() const {
     return HashIntegers({TBlipTransform::GetHashCode(), HashDouble(Amount)});
 }
 
-std::unique_ptr<TBlipTransformList> TBlipTransformList::CreateFrom(
-    const std::vector<const TBlipTransform *> &transforms) {
+std::unique_ptr<TBlipTransformList>
+TBlipTransformList::CreateFrom(const std::vector<const TBlipTransform *> &transforms) {
     Slots items;
     for (const TBlipTransform *t : transforms)
         items.push_back(t ? t->Copy() : nullptr);
@@ -257,22 +261,22 @@ bool TBlipFillTile::Equals(const TZoduVerObject *other) const {
 }
 
 int TBlipFillTile::GetHashCode() const {
-    return HashArguments({Alignment, Flip, static_cast<int>(OffsetX.Emu), static_cast<int>(OffsetY.Emu), ScaleX,
-                          ScaleY});
+    return HashArguments(
+        {Alignment, Flip, static_cast<int>(OffsetX.Emu), static_cast<int>(OffsetY.Emu), ScaleX, ScaleY});
 }
 
 TBlipFill::TBlipFill(int dpi, bool rotateWithShape, const IBlip &blip, const NullableTDrawingRelativeRect &sourceRect,
                      std::unique_ptr<TBlipFillMode> fillMode)
     : TBlipFill(TShared(), dpi, rotateWithShape, blip ? blip->Copy() : nullptr, sourceRect, std::move(fillMode)) {}
 
-TBlipFill::TBlipFill(TShared, int dpi, bool rotateWithShape, IBlip blip,
-                     const NullableTDrawingRelativeRect &sourceRect, std::unique_ptr<TBlipFillMode> fillMode)
-    : TFillStyle(ftBlip), FDpi(dpi), FRotateWithShape(rotateWithShape), FBlip(std::move(blip)),
-      FSourceRect(sourceRect), FFillMode(std::move(fillMode)) {}
+TBlipFill::TBlipFill(TShared, int dpi, bool rotateWithShape, IBlip blip, const NullableTDrawingRelativeRect &sourceRect,
+                     std::unique_ptr<TBlipFillMode> fillMode)
+    : TFillStyle(ftBlip), FDpi(dpi), FRotateWithShape(rotateWithShape), FBlip(std::move(blip)), FSourceRect(sourceRect),
+      FFillMode(std::move(fillMode)) {}
 
 IBlipFill TBlipFill::ShallowCopy() const {
-    return std::shared_ptr<TBlipFill>(new TBlipFill(TShared(), FDpi, FRotateWithShape, FBlip, FSourceRect,
-                                                    FFillMode ? FFillMode->Copy() : nullptr));
+    return std::shared_ptr<TBlipFill>(
+        new TBlipFill(TShared(), FDpi, FRotateWithShape, FBlip, FSourceRect, FFillMode ? FFillMode->Copy() : nullptr));
 }
 
 int TBlipFill::CompareTo(const TFillStyle *other) const {
@@ -308,8 +312,7 @@ bool TBlipFill::Equals(const TZoduVerObject *other) const {
     if (!o || !TFillStyle::Equals(other) || o->FDpi != FDpi || o->FRotateWithShape != FRotateWithShape)
         return false;
     bool blipsEqual = !FBlip || !o->FBlip ? !FBlip && !o->FBlip : FBlip->Equals(o->FBlip.get());
-    bool modesEqual =
-        !FFillMode || !o->FFillMode ? !FFillMode && !o->FFillMode : FFillMode->Equals(o->FFillMode.get());
+    bool modesEqual = !FFillMode || !o->FFillMode ? !FFillMode && !o->FFillMode : FFillMode->Equals(o->FFillMode.get());
     return blipsEqual && FSourceRect == o->FSourceRect && modesEqual;
 }
 
@@ -355,6 +358,31 @@ int TPatternFill::GetHashCode() const {
 
 IPatternFill CreatePatternFill(const TDrawingColor &foreground, const TDrawingColor &background, int pattern) {
     return std::make_shared<TPatternFill>(foreground, background, pattern);
+}
+
+double LumContrastOfPicture(std::int32_t contrast) {
+    // Below 1.0 the contrast falls linearly to 0; above it grows as 1 / (1 - c) toward 100 %.
+    if (contrast <= 0)
+        return -1;
+    return contrast <= 0x10000 ? contrast / 65536.0 - 1 : 1 - 65536.0 / contrast;
+}
+
+double LumBrightnessOfPicture(std::int32_t brightness) {
+    return std::clamp(brightness / 32768.0, -1.0, 1.0);
+}
+
+std::int32_t PictureContrastOfLum(double contrast) {
+    contrast = std::clamp(contrast, -1.0, 1.0);
+    if (contrast <= 0)
+        return static_cast<std::int32_t>(std::lround((1 + contrast) * 65536));
+    // Full contrast has no finite factor: the largest one stands for it.
+    const double factor = 65536 / (1 - contrast);
+    return contrast >= 1 || factor >= 2147483647.0 ? std::numeric_limits<std::int32_t>::max()
+                                                   : static_cast<std::int32_t>(std::lround(factor));
+}
+
+std::int32_t PictureBrightnessOfLum(double brightness) {
+    return static_cast<std::int32_t>(std::lround(std::clamp(brightness, -1.0, 1.0) * 32768));
 }
 
 } // namespace sheet

@@ -261,4 +261,11 @@ public:
 
 IPatternFill CreatePatternFill(const TDrawingColor &foreground, const TDrawingColor &background, int pattern);
 
+// A picture's contrast (16.16, 1.0 unchanged) and brightness (16.16, -0.5..0.5) as the contrast
+// and brightness fractions (-1..1, 0 unchanged) of a DrawingML luminance change, and back.
+double LumContrastOfPicture(std::int32_t contrast);
+double LumBrightnessOfPicture(std::int32_t brightness);
+std::int32_t PictureContrastOfLum(double contrast);
+std::int32_t PictureBrightnessOfLum(double brightness);
+
 } // namespace sheet

@@ -216,7 +216,13 @@ void TFormatRange::Execute(TExcelFile &workbook, const TWaitingCoords &coords, T
                 mask.Borders.Top = mask.Borders.Top && r == top;
                 mask.Borders.Bottom = mask.Borders.Bottom && r == bottom;
             }
-            TZvFormat merged = workbook.FormatAt(std::max(0, workbook.CellFormatIndex(r, c)));
+            // An empty cell shows its row's format, else its column's: the parts start from that.
+            int start = workbook.CellFormatIndex(r, c);
+            if (start < 0)
+                start = workbook.RowFormat(r);
+            if (start < 0)
+                start = workbook.ColFormat(c);
+            TZvFormat merged = workbook.FormatAt(std::max(0, start));
             TZvApplyFormat::Apply(mask, merged, requested);
             workbook.ApplyFormatToRange(TXlsCellRange::Create(r, c, r, c), workbook.AddFormat(merged));
         }

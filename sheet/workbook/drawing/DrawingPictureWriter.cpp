@@ -1,5 +1,8 @@
 // Pictures ("xdr:pic"), the blip of any picture fill, and the image relationships and media parts
 // behind them: identical bytes share one media part, and a part relates to an image only once.
+#include <cmath>
+
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/workbook/drawing/DrawingValueNames.h"
 #include "sheet/workbook/drawing/XlsxDrawingWriter.h"
 
@@ -27,13 +30,46 @@ const std::u16string &A14() {
     return uri;
 }
 
+std::u16string PercentText(double fraction) {
+    return IntToString(static_cast<int>(std::lround(fraction * 100000)));
+}
+
+// The picture's own adjustments as blip transforms: its transparent colour, luminance and grey
+// scale; none when it has none.
+std::unique_ptr<TBlipTransformList> PictureTransforms(const TShapeOptionList &o) {
+    std::vector<std::unique_ptr<TBlipTransform>> list;
+    const std::int64_t transparent = o.GetLong(0x0107, -1);
+    if (transparent >= 0 && transparent <= 0xFFFFFF) {
+        const auto rgb = [&](std::uint32_t alpha) {
+            const auto op = static_cast<std::uint32_t>(transparent);
+            return TDrawingColor::FromRgb(alpha << 24 | (op & 0xFF) << 16 | (op & 0xFF00) | ((op >> 16) & 0xFF));
+        };
+        // The colour turns into itself with no opacity.
+        list.push_back(std::make_unique<TColorChangeBlipTransform>(
+            rgb(0xFF), TDrawingColor::WithTransforms(rgb(0xFF), {TColorTransform::Create(ctAlpha, 0)}), true));
+    }
+    const std::int32_t contrast = o.GetInt(0x0108, 0x10000), brightness = o.GetInt(0x0109, 0);
+    if (contrast != 0x10000 || brightness != 0) {
+        std::u16string xml = u"<a:lum";
+        if (brightness != 0)
+            xml += u" bright=\"" + PercentText(LumBrightnessOfPicture(brightness)) + u"\"";
+        if (contrast != 0x10000)
+            xml += u" contrast=\"" + PercentText(LumContrastOfPicture(contrast)) + u"\"";
+        list.push_back(std::make_unique<TUnknownBlipTransform>(u"lum", xml + u" />"));
+    }
+    if ((o.GetUInt(0x013F, 0) & 0x00040004u) == 0x00040004u)
+        list.push_back(std::make_unique<TUnknownBlipTransform>(u"grayscl", u"<a:grayscl />"));
+    return list.empty() ? nullptr : std::make_unique<TBlipTransformList>(std::move(list));
+}
+
 } // namespace
 
 IBlipFill BlipFillFromShapeOptions(const TXlsxDrawingObject &object) {
     const TShapeOptionList &o = *object.Options;
-    IBlip blip = CreateBlip(object.BlipCompression, object.PictureBytes, o.GetString(0x0105, u""),
-                            ImageContentType(object.PictureKind), object.BlipTransforms.get(), object.StoreNumber,
-                            object.PhotoLayer.get());
+    const std::unique_ptr<TBlipTransformList> own = object.BlipTransforms ? nullptr : PictureTransforms(o);
+    IBlip blip = CreateBlip(
+        object.BlipCompression, object.PictureBytes, o.GetString(0x0105, u""), ImageContentType(object.PictureKind),
+        object.BlipTransforms ? object.BlipTransforms.get() : own.get(), object.StoreNumber, object.PhotoLayer.get());
     const auto crop = [&](int id) { return o.GetInt(id, 0) / 65536.0; };
     return CreateBlipFill(0, true, blip,
                           TDrawingRelativeRect::Create(crop(0x0102), crop(0x0100), crop(0x0103), crop(0x0101)),
@@ -163,8 +199,8 @@ void TXlsxDrawingWriter::WriteBlipTransforms(const TBlipTransformList *transform
     }
 }
 
-int TXlsxDrawingWriter::AddImageRelationship(const std::u16string &contentType, int relationshipNumber,
-                                             bool writeEmbed, const TByteArray *bytes, int storeNumber) {
+int TXlsxDrawingWriter::AddImageRelationship(const std::u16string &contentType, int relationshipNumber, bool writeEmbed,
+                                             const TByteArray *bytes, int storeNumber) {
     TOpenXmlWriter &w = FWriter;
     int imageNumber = storeNumber;
     bool writeMedia = false;
@@ -190,9 +226,8 @@ int TXlsxDrawingWriter::AddImageRelationship(const std::u16string &contentType, 
     if (!FWrittenImageRels.insert(key).second)
         return relationshipNumber;
     const std::u16string target = MediaPartName(w.CurrentPartName(), ImageFileName(contentType, imageNumber));
-    const std::u16string type = contentType == u"image/vnd.ms-photo"
-                                    ? OfficeUri(u"2007/relationships/hdphoto")
-                                    : w.Namespaces().Uri(TOfficeNamespace::ImageRel);
+    const std::u16string type = contentType == u"image/vnd.ms-photo" ? OfficeUri(u"2007/relationships/hdphoto")
+                                                                     : w.Namespaces().Uri(TOfficeNamespace::ImageRel);
     w.AddRelationshipFromCurrent(MakeRelativePath(w.CurrentPartName(), target), 0, w.RelationshipId(relationshipNumber),
                                  type);
     if (writeMedia)

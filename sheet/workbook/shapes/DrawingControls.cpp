@@ -51,6 +51,12 @@ TBytes ControlFormulaTokens(TExcelFile *workbook, int sheet, const std::u16strin
     return bytes;
 }
 
+TBytes MacroFormulaTokens(TExcelFile *workbook, int sheet, const std::u16string &text) {
+    if (workbook && !text.empty())
+        workbook->DefineMacroName(text.front() == u'=' ? std::u16string_view(text).substr(1) : text, sheet);
+    return ControlFormulaTokens(workbook, sheet, text);
+}
+
 std::u16string ControlFormulaText(TExcelFile *workbook, int sheet, const TBytes &tokens) {
     if (tokens.empty())
         return {};

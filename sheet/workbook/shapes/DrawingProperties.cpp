@@ -239,7 +239,7 @@ TEscherClientDataRecord *TDrawing::AddAutoShape(TExcelFile *workbook, int sheet,
         return nullptr;
     const TShapeProperties &shape = *p.ShapeOptions;
     // Formulas first: one that does not parse adds nothing.
-    const TBytes macro = ControlFormulaTokens(workbook, sheet, p.Macro);
+    const TBytes macro = MacroFormulaTokens(workbook, sheet, p.Macro);
     auto container = NewSpContainer(group);
     TEscherSpContainerRecord &c = *container;
     auto made = CreateShapeOPT(FGroupCache, &FCache, &c);
@@ -303,7 +303,7 @@ int TDrawing::AddAutoShapeAt(TExcelFile *workbook, int sheet, std::int64_t paren
 
 TEscherContainerRecord *TDrawing::AddGroup(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
                                            const TObjectProperties &p) {
-    const TBytes macro = ControlFormulaTokens(workbook, sheet, p.Macro);
+    const TBytes macro = MacroFormulaTokens(workbook, sheet, p.Macro);
     TEscherContainerRecord *made = AddGroup(p.Anchor, p.ShapeName, GroupSpaceOf(p), group, ChildRectOf(p));
     auto *own = static_cast<TEscherSpContainerRecord *>(made->Children.ItemAt(0));
     if (own->Opt) {
@@ -387,7 +387,7 @@ int TDrawing::AddFormControl(TExcelFile *workbook, int sheet, TEscherContainerRe
     // Formulas first: one that does not parse adds nothing.
     const TBytes link = linked ? ControlFormulaTokens(workbook, sheet, p.LinkedCell) : TBytes();
     const TBytes range = listed ? ControlFormulaTokens(workbook, sheet, p.ComboBox->ListRange) : TBytes();
-    const TBytes macro = ControlFormulaTokens(workbook, sheet, p.Macro);
+    const TBytes macro = MacroFormulaTokens(workbook, sheet, p.Macro);
     const TObjectFlags flags = FlagsOf(p);
     TEscherSpContainerRecord &c = NewFormControl(type, p.Anchor, p.ShapeName, p.GetText(nullptr), group,
                                                  ChildRectOf(p), &flags);
@@ -465,7 +465,7 @@ void TDrawing::AddLegacyControl(TExcelFile *workbook, int sheet, TEscherContaine
 int TDrawing::AddChartFromProperties(TExcelFile *workbook, int sheet, std::unique_ptr<TEmbeddedChart> chart,
                                      TEscherContainerRecord *group, const TObjectProperties &p) {
     // Formulas first: one that does not parse adds nothing.
-    const TBytes macro = ControlFormulaTokens(workbook, sheet, p.Macro);
+    const TBytes macro = MacroFormulaTokens(workbook, sheet, p.Macro);
     const TObjectFlags flags = FlagsOf(p);
     const int index =
         AddChart(std::move(chart), p.Anchor, p.ShapeName, p.GetText(nullptr), group, ChildRectOf(p), &flags);

@@ -10,13 +10,13 @@
 #include "platform/system/CodePage.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/formats/FormatsWorkbook.h"
 #include "sheet/workbook/escher/BlipStore.h"
 #include "sheet/workbook/escher/EscherBreaks.h"
 #include "sheet/workbook/records/SheetInfo.h"
 #include "sheet/workbook/shapes/BlipEntry.h"
 #include "sheet/workbook/shapes/ShapeRecords.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
 
@@ -24,7 +24,9 @@ namespace {
 
 constexpr int OptVersion = 3;
 
-[[noreturn]] void RaiseNoBlipStore() { throw Exception(u"BStore can't be null"); }
+[[noreturn]] void RaiseNoBlipStore() {
+    throw Exception(u"BStore can't be null");
+}
 
 [[noreturn]] void RaiseBadBody(const char *what) {
     throw Exception(u"Assertion failed: the rebuilt property table " + std::u16string(what, what + std::strlen(what)) +
@@ -118,8 +120,7 @@ void TEscherOPTRecord::Unhook() {
     if (auto *c = dynamic_cast<TEscherSpContainerRecord *>(Parent()); c && c->Opt == this)
         c->Opt = nullptr;
     if (DwgCache && !DwgCache->Destroying) {
-        DwgCache->Blips.erase(std::remove(DwgCache->Blips.begin(), DwgCache->Blips.end(), this),
-                              DwgCache->Blips.end());
+        DwgCache->Blips.erase(std::remove(DwgCache->Blips.begin(), DwgCache->Blips.end(), this), DwgCache->Blips.end());
         if (DwgCache->NameCache)
             DwgCache->NameCache->Remove(this);
     }
@@ -219,9 +220,9 @@ void TEscherOPTRecord::ParseProperties() {
                 RaiseXlsAdapterError(20);
             if (FProperties.count(id))
                 throw Exception(u"Duplicated key in uDictionary");
-            FProperties.emplace(id, TEscherSubRecordValue::Complex(
-                                        TBytes(body.begin() + complex, body.begin() + complex + len),
-                                        (word & OptionBlipFlag) != 0));
+            FProperties.emplace(
+                id, TEscherSubRecordValue::Complex(TBytes(body.begin() + complex, body.begin() + complex + len),
+                                                   (word & OptionBlipFlag) != 0));
             complex += static_cast<std::size_t>(len);
             ++count;
             length += 6 + len;
@@ -351,7 +352,9 @@ int TEscherOPTRecord::CompareWith(const TEscherRecord &other) const {
     return o ? CompareBodies(BuildBody(), 0, o->BuildBody(), 0) : 0;
 }
 
-TEscherRecordPtr TEscherOPTRecord::ShallowCopy() const { return TEscherRecordPtr(new TEscherOPTRecord(*this)); }
+TEscherRecordPtr TEscherOPTRecord::ShallowCopy() const {
+    return TEscherRecordPtr(new TEscherOPTRecord(*this));
+}
 
 const TEscherSubRecordValue *TEscherOPTRecord::Find(int id) const {
     auto it = FProperties.find(id);
@@ -380,7 +383,9 @@ bool TEscherOPTRecord::GetFlag(int id, std::uint32_t mask, std::optional<bool> d
     return def.value_or(false);
 }
 
-bool TEscherOPTRecord::TestBits(int id, std::uint32_t mask) const { return (GetUInt(id, 0) & mask) == mask; }
+bool TEscherOPTRecord::TestBits(int id, std::uint32_t mask) const {
+    return (GetUInt(id, 0) & mask) == mask;
+}
 
 std::u16string TEscherOPTRecord::GetString(int id) const {
     const TEscherSubRecordValue *v = Find(id);
@@ -534,7 +539,11 @@ void TEscherOPTRecord::SetCropping(const TCropRect &c) {
     SetInt(0x0103, c.Right, std::nullopt);
 }
 
-std::int64_t TEscherOPTRecord::TransparentColor() const { return Has(0x0107) ? GetUInt(0x0107, 0) : -1; }
+// 0xFFFFFFFF, the option's default, is no colour.
+std::int64_t TEscherOPTRecord::TransparentColor() const {
+    const std::uint32_t colour = GetUInt(0x0107, 0xFFFFFFFFu);
+    return colour == 0xFFFFFFFFu ? std::int64_t{-1} : std::int64_t{colour};
+}
 
 void TEscherOPTRecord::SetGrayscale(bool on) {
     SetBits(0x013F, on ? 0x00040004 : 0, on ? 0xFFFFFFFF : ~0x00040004u);
@@ -666,9 +675,8 @@ std::uint32_t RgbToOperand(std::uint32_t rgb) {
 
 } // namespace
 
-TEscherRecordPtr TEscherOPTRecord::CopyForSheet(std::int64_t rowOffset, std::int64_t colOffset,
-                                                TSheetInfo *sheetInfo, TEscherDwgGroupCache *groupCache,
-                                                TEscherDwgCache *dwgCache) const {
+TEscherRecordPtr TEscherOPTRecord::CopyForSheet(std::int64_t rowOffset, std::int64_t colOffset, TSheetInfo *sheetInfo,
+                                                TEscherDwgGroupCache *groupCache, TEscherDwgCache *dwgCache) const {
     TEscherRecordPtr base = TEscherDataRecord::CopyForSheet(rowOffset, colOffset, sheetInfo, groupCache, dwgCache);
     auto *copy = static_cast<TEscherOPTRecord *>(base.get());
     copy->RegisteredId = -1;
@@ -700,7 +708,8 @@ TEscherRecordPtr TEscherOPTRecord::CopyForSheet(std::int64_t rowOffset, std::int
             continue;
         if (otherStore) {
             TEscherRecordPtr entry = bse->CopyForSheet(0, 0, nullptr, groupCache, nullptr);
-            bse = copy->InsertEntry(std::unique_ptr<TEscherBSERecord>(static_cast<TEscherBSERecord *>(entry.release())));
+            bse =
+                copy->InsertEntry(std::unique_ptr<TEscherBSERecord>(static_cast<TEscherBSERecord *>(entry.release())));
             copy->FProperties.insert_or_assign(id, TEscherSubRecordValue::Blip(bse));
         }
         copy->BlipProperties.push_back(id);

@@ -43,6 +43,9 @@ struct TTokenSheetInfo;
 // A control's formula text (with or without its "=") parsed on sheet (1-based) of workbook into
 // the tokens its OBJ keeps; the parser's error for bad text. Empty text gives no tokens.
 TBytes ControlFormulaTokens(TExcelFile *workbook, int sheet, const std::u16string &text);
+// The tokens of an object's macro; a macro of the file's code that the workbook has no name for
+// gets one first, as no package keeps such names.
+TBytes MacroFormulaTokens(TExcelFile *workbook, int sheet, const std::u16string &text);
 // The tokens as formula text without "=", names and sheets shown through workbook when given.
 std::u16string ControlFormulaText(TExcelFile *workbook, int sheet, const TBytes &tokens);
 

@@ -326,7 +326,7 @@ void TXlsxChartReader::ReadChartSpace(TXlsxChartSpaceRecord &space) {
             space.RoundedCorners = BoolVal();
         else if (name == u"style")
             space.Style = static_cast<int>(Int64Val(2));
-        else if (FReader.LocalName() == u"style" && FReader.NamespaceUri().find(u"chart/2007/8") != std::u16string::npos)
+        else if (FReader.LocalName() == u"style" && FReader.NamespaceUri() == OfficeUri(u"drawing/2007/8/2/chart"))
             space.Style = static_cast<int>(Int64Val(102));
         else if (name == u"protection") {
             TXlsxChartSpaceRecord::TProtection p;

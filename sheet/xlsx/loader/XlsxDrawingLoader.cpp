@@ -6,6 +6,7 @@
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FileNotices.h"
+#include "sheet/model/drawingml/PictureFills.h"
 #include "sheet/model/formats/drawing/ImageProperties.h"
 #include "sheet/model/images/ImageData.h"
 #include "sheet/storage/package/OpenXmlReader.h"
@@ -28,18 +29,21 @@ namespace {
 constexpr int DescriptionOption = 0x0381, RotationOption = 0x0004;
 
 // Whole pixels at 96 dpi, halves to even.
-double EmuToPixels(std::int64_t emu) { return std::nearbyint(static_cast<double>(emu) / 12700.0 * 4 / 3); }
+double EmuToPixels(std::int64_t emu) {
+    return std::nearbyint(static_cast<double>(emu) / 12700.0 * 4 / 3);
+}
 
 // A crop fraction from the file in 16.16 fixed point; one past what the record holds stays at its end.
-int CropFixed(double fraction) { return ClampTruncated<int>(std::nearbyint(fraction * 65536)); }
+int CropFixed(double fraction) {
+    return ClampTruncated<int>(std::nearbyint(fraction * 65536));
+}
 
 } // namespace
 
 TXlsxDrawingLoader::TXlsxDrawingLoader(TOpenXmlReader &reader, TExcelFile &file, int sheetIndex)
     : FReader(reader), FFile(file), FSheetIndex(sheetIndex),
-      FDrawingML(std::make_unique<TXlsxDrawingML>(reader, [&file](int index) {
-          return file.PaletteColorOr(index, TUIColor::FromRgb(0, 0, 0)).Argb;
-      })) {}
+      FDrawingML(std::make_unique<TXlsxDrawingML>(
+          reader, [&file](int index) { return file.PaletteColorOr(index, TUIColor::FromRgb(0, 0, 0)).Argb; })) {}
 
 TXlsxDrawingLoader::~TXlsxDrawingLoader() = default;
 
@@ -118,8 +122,9 @@ void TXlsxDrawingLoader::ReadAnchor(int kind, TSheet &sheet, int sheetIndex) {
     TPicture picture;
     picture.AnchorKind = kind;
     const std::u16string editAs = FReader.GetAttrText(u"editAs");
-    picture.Behaviour = editAs == u"absolute" ? atDontMoveDontResize : editAs == u"oneCell" ? atMoveDontResize
-                                                                                            : atMoveAndResize;
+    picture.Behaviour = editAs == u"absolute"  ? atDontMoveDontResize
+                        : editAs == u"oneCell" ? atMoveDontResize
+                                               : atMoveAndResize;
     // A web extension's picture stands in the fallback branch its frame's branch passes over.
     struct THookScope {
         TOpenXmlReader &Reader;
@@ -226,8 +231,8 @@ void TXlsxDrawingLoader::ReportDamagedPart(const std::u16string &cause) {
 }
 
 bool TXlsxDrawingLoader::AddCommentShape(const TObjectProperties &object, TSheet &sheet) {
-    const TXlsxCommentInfo *comment = FComments && object.ShapeId >= 0 ? FComments->TryGetComment(object.ShapeId)
-                                                                       : nullptr;
+    const TXlsxCommentInfo *comment =
+        FComments && object.ShapeId >= 0 ? FComments->TryGetComment(object.ShapeId) : nullptr;
     if (!comment)
         return false;
     // The comment's place, size, visibility, fill and line are the shape's.
@@ -395,7 +400,35 @@ void TXlsxDrawingLoader::ReadBlip(TPicture &picture) {
     } catch (const Exception &) {
         picture.Bytes.clear();
     }
-    FReader.SkipElement();
+    FReader.ReadChildren([&] {
+        const std::u16string local = FReader.LocalName();
+        if (local == u"lum") {
+            picture.LumBrightness = FReader.GetAttrPercent(u"bright", 0);
+            picture.LumContrast = FReader.GetAttrPercent(u"contrast", 0);
+            FReader.SkipElement();
+        } else if (local == u"grayscl") {
+            picture.Grayscale = true;
+            FReader.SkipElement();
+        } else if (local == u"clrChange" && FReader.GetAttrBool(u"useA", true)) {
+            // Only a colour turned fully transparent is the picture's transparent colour.
+            bool hasFrom = false, hasTo = false;
+            TDrawingColor from, to;
+            FReader.ReadChildren([&] {
+                if (FReader.LocalName() == u"clrFrom")
+                    from = FDrawingML->ReadColor(&hasFrom);
+                else if (FReader.LocalName() == u"clrTo")
+                    to = FDrawingML->ReadColor(&hasTo);
+                else
+                    FReader.SkipElement();
+            });
+            const TUIColor a = ResolveDrawingColor(from, nullptr), b = ResolveDrawingColor(to, nullptr);
+            if (hasFrom && hasTo && a.A() == 255 && b.A() == 0 && (a.Argb & 0xFFFFFF) == (b.Argb & 0xFFFFFF))
+                picture.TransparentColor = static_cast<std::int64_t>(a.R()) | static_cast<std::int64_t>(a.G()) << 8 |
+                                           static_cast<std::int64_t>(a.B()) << 16;
+        } else {
+            FReader.SkipElement();
+        }
+    });
 }
 
 TClientAnchor TXlsxDrawingLoader::AnchorOf(const TPicture &picture, TSheet &sheet) const {
@@ -405,8 +438,8 @@ TClientAnchor TXlsxDrawingLoader::AnchorOf(const TPicture &picture, TSheet &shee
     TMarker from = picture.From;
     if (picture.AnchorKind == 0) {
         // The cell the absolute position falls in, and the offsets within it.
-        const TClientAnchor located = TClientAnchor::CreateFromSize(atDontMoveDontResize, 1, 0, 1, 0,
-                                                                    EmuToPixels(picture.Y), EmuToPixels(picture.X), &sizes);
+        const TClientAnchor located = TClientAnchor::CreateFromSize(
+            atDontMoveDontResize, 1, 0, 1, 0, EmuToPixels(picture.Y), EmuToPixels(picture.X), &sizes);
         from.Row = located.Row2;
         from.Col = located.Col2;
         from.RowOffset = std::llround(located.Dy2Px(sizes) * 3.0 / 4 * 12700);
@@ -420,10 +453,9 @@ TClientAnchor TXlsxDrawingLoader::AnchorOf(const TPicture &picture, TSheet &shee
                                                    EmuToPixels(from.ColOffset), EmuToPixels(picture.Cy),
                                                    EmuToPixels(picture.Cx), &sizes);
     } else if (from.Row >= 1 && picture.To.Row >= 1 && from.Col >= 1 && picture.To.Col >= 1) {
-        anchor = TClientAnchor::CreateFromCorners(behaviour, from.Row, EmuToPixels(from.RowOffset), from.Col,
-                                                  EmuToPixels(from.ColOffset), picture.To.Row,
-                                                  EmuToPixels(picture.To.RowOffset), picture.To.Col,
-                                                  EmuToPixels(picture.To.ColOffset), &sizes, true);
+        anchor = TClientAnchor::CreateFromCorners(
+            behaviour, from.Row, EmuToPixels(from.RowOffset), from.Col, EmuToPixels(from.ColOffset), picture.To.Row,
+            EmuToPixels(picture.To.RowOffset), picture.To.Col, EmuToPixels(picture.To.ColOffset), &sizes, true);
     }
     if (anchor.IsNull())
         return anchor;
@@ -456,6 +488,10 @@ void TXlsxDrawingLoader::AddPicture(TPicture &picture, TSheet &sheet, const TCli
     properties.Print = picture.PrintsWithSheet;
     properties.LockAspectRatio = picture.LockAspectRatio;
     properties.PreferRelativeSize = picture.PreferRelativeResize;
+    properties.TransparentColor = picture.TransparentColor;
+    properties.Contrast = PictureContrastOfLum(picture.LumContrast);
+    properties.Brightness = PictureBrightnessOfLum(picture.LumBrightness);
+    properties.Grayscale = picture.Grayscale;
     if (picture.HasCrop)
         properties.SetCropArea({CropFixed(picture.CropTop), CropFixed(picture.CropBottom), CropFixed(picture.CropLeft),
                                 CropFixed(picture.CropRight)});

@@ -87,6 +87,10 @@ private:
         TXlsxSheetChart ChartFrame; // a graphic frame holding a chart or a web extension
         std::shared_ptr<TXlsxChartSpace> Chart; // the chart of a graphic frame
         bool HasCrop = false;
+        // The blip's adjustments: a colour made transparent, luminance fractions, grey scale.
+        std::int64_t TransparentColor = -1;
+        double LumContrast = 0, LumBrightness = 0;
+        bool Grayscale = false;
         double CropLeft = 0, CropTop = 0, CropRight = 0, CropBottom = 0;
         IObjectProperties Object; // a shape, connector or group
         IObjectProperties Frame;  // a picture's shape properties

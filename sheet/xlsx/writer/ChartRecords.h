@@ -519,6 +519,7 @@ public:
     std::u16string Language;
     bool RoundedCorners = false;
     int Style = 2;
+    int Option = 0; // as the chart was added with; no element of the part holds it
     // Colour-map override: the slot names of bg1, tx1, bg2, tx2, accent1..6, hlink, folHlink.
     std::optional<std::vector<std::u16string>> ColorMapOverride;
     TKeptXml ColorMapKept;

@@ -8,6 +8,8 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/core/Streams.h"
+#include "sheet/model/formats/records/CellBorders.h"
+#include "sheet/model/values/ExcelColor.h"
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/OdbcDataTable.h"
 #include "sheet/report/engine/TagParser.h"
@@ -285,6 +287,47 @@ TEST(TagSections, FormatCellFormatsEachOutputCellOfItsBand) {
     for (int r = 1; r <= 3; ++r) {
         EXPECT_EQ(out->FormatAt(out->CellFormatIndex(r, 1)).Font.Style & 1, 1) << r;
         EXPECT_EQ(out->FormatAt(std::max(0, out->CellFormatIndex(r, 2))).Font.Style & 1, 0) << r;
+    }
+}
+
+// A font alone given to empty cells keeps the fill each cell shows: its row's, else its column's,
+// but a cell of its own format over a filled row starts from that one.
+TEST(TagSections, FormatRangeStartsFromTheFormatEachCellShows) {
+    class TBold : public TZoduVerUserFormat {
+    public:
+        void GetFormat(TExcelFile &, const TXlsCellRange &, const std::vector<TFormulaValue> &, TZvFormat &format,
+                       TZvApplyFormat &apply, bool &) override {
+            format.Font.Style = 1;
+            apply.Font.SetAll(true);
+        }
+    };
+    TTemplate t;
+    TZvFormat filled = t.Book.FormatAt(0);
+    filled.FillPattern.Pattern = psSolid;
+    filled.FillPattern.FgColor = ExcelColorFromRgbBytes(0xFF, 0xC0, 0x00);
+    const int fill = t.Book.AddFormat(filled);
+    TZvFormat italic = t.Book.FormatAt(0);
+    italic.Font.Style = 2;
+    const int own = t.Book.AddFormat(italic);
+    t.Book.ApplyRowFormat(2, fill, false);
+    t.Book.ApplyColFormat(4, fill, false);
+    t.Book.ApplyFormatToRange(TXlsCellRange::Create(2, 3, 2, 3), own);
+    t.Text(1, 1, u"<#FORMAT RANGE(B2:D4;Bold)>");
+    TZoduVerReport report;
+    report.UserFormats[u"Bold"] = std::make_shared<TBold>();
+    bool written = false;
+    auto out = t.Run(report, written);
+    ASSERT_TRUE(written);
+    const struct {
+        int Row, Col;
+        bool Filled;
+        int Style;
+    } cells[] = {{2, 2, true, 1}, {2, 3, false, 1}, {2, 4, true, 1}, {3, 2, false, 1},
+                 {3, 4, true, 1}, {4, 3, false, 1}, {4, 4, true, 1}};
+    for (const auto &c : cells) {
+        const TZvFormat f = out->FormatAt(std::max(0, out->CellFormatIndex(c.Row, c.Col)));
+        EXPECT_EQ(f.Font.Style, c.Style) << c.Row << "," << c.Col;
+        EXPECT_EQ(f.FillPattern.Pattern == psSolid, c.Filled) << c.Row << "," << c.Col;
     }
 }
 

@@ -408,8 +408,8 @@ TEST_F(FormControlsPeer, AVmlControlIsThreeDUnlessItsClientDataSaysNoThreeD) {
 }
 
 // xlsxwriter writes a button as a VML shape alone, beside the box of a comment; its macro names
-// a procedure of code the book does not hold, for which the workbook has no name.
-TEST_F(FormControlsPeer, AnXlsxwriterButtonStaysWithoutAMacroItCannotName) {
+// a procedure of code the book does not hold, for which the workbook has no name: one is made.
+TEST_F(FormControlsPeer, AnXlsxwriterButtonKeepsAMacroTheWorkbookHasNoNameFor) {
     const std::string made = Folder.File("button.xlsx");
     ASSERT_EQ(RunProgram({"/usr/bin/python3", Script, "button", made}), 0);
     TXlsFile file;
@@ -421,7 +421,7 @@ TEST_F(FormControlsPeer, AnXlsxwriterButtonStaysWithoutAMacroItCannotName) {
     EXPECT_EQ(button->GetText(nullptr).Text, u"Press Me");
     EXPECT_EQ(button->Anchor.Row1, 2);
     EXPECT_EQ(button->Anchor.Col1, 2);
-    EXPECT_EQ(file.ObjectMacro(1, u""), u"");
+    EXPECT_EQ(file.ObjectMacro(1, u""), u"say_hello");
     EXPECT_EQ(file.CommentAtCell(4, 4).Text, u"a note");
     const std::string saved = Folder.File("button.xls");
     file.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic);
