@@ -466,6 +466,31 @@ TEST(ChartTree, TextPlacesAndLabelContentsAtTheirEdges) {
     }
 }
 
+TEST(ChartTree, FontIndexesOfTextRecordsMapped) {
+    // Every index goes up by 10; records cut short and run counts past the data map what they hold.
+    const auto map = [](int index) { return index + 10; };
+    const struct {
+        int Id;
+        TBytes Data, Mapped;
+    } cases[] = {
+        {0x1026, {5, 0}, {15, 0}},
+        {0x1026, {0xFF, 0}, {9, 1}},
+        {0x1026, {5}, {5}},
+        {0x1050, {0, 0, 1, 0, 5, 0}, {0, 0, 1, 0, 5, 0}},
+        {0x1050, {1, 0, 1, 0, 5, 0}, {1, 0, 1, 0, 15, 0}},
+        {0x1050, {2, 0, 0, 0, 5, 0, 3, 0, 6, 0}, {2, 0, 0, 0, 15, 0, 3, 0, 16, 0}},
+        {0x1050, {3, 0, 0, 0, 5, 0, 3, 0, 6, 0}, {3, 0, 0, 0, 15, 0, 3, 0, 16, 0}},
+        {0x1050, {2, 0, 0, 0, 5, 0, 3, 0, 6}, {2, 0, 0, 0, 15, 0, 3, 0, 6}},
+        {0x1050, {0xFF, 0xFF, 0, 0, 5, 0}, {0xFF, 0xFF, 0, 0, 5, 0}},
+        {0x1025, {5, 0}, {5, 0}},
+    };
+    for (const auto &c : cases) {
+        TBytes data = c.Data;
+        MapChartFontIndexes(c.Id, data, map);
+        EXPECT_EQ(data, c.Mapped) << std::hex << c.Id << std::dec << " of " << c.Data.size() << " bytes";
+    }
+}
+
 TEST(ChartTree, SeriesIndexChecked) {
     auto def = LoadDef(Chart({Series(), R(Begin), R(End)}));
     TXlsChart chart(*def, nullptr, {});
