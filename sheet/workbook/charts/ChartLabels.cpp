@@ -27,6 +27,9 @@ IChartTextOptions TextRecordOptions(const TChartTextRecord &text) {
     options->SetHorizontalAlignment(ChartHorizontalAlignmentFromXls(text.HorizontalAlignment()));
     options->SetVerticalAlignment(ChartVerticalAlignmentFromXls(text.VerticalAlignment()));
     options->SetBackgroundMode(text.BackgroundMode());
+    const std::uint32_t rgb = text.TextColor();
+    options->SetTextFill(
+        TChartFillOptions::CreateFromColor(TUIColor::FromRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF), true));
     options->SetRotation(text.Rotation());
     return options;
 }

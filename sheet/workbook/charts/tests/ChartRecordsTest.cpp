@@ -927,14 +927,17 @@ TEST(XlsChartModel, PlotAreaPositionAutomaticFromSheetProperties) {
 }
 
 TEST(XlsChartModel, TitleLabelsAndBackground) {
-    auto text = [](int linked, int point) {
-        return std::vector<TRawChartRecord>{R(TextId, Zeros(32)), R(Begin),
+    auto text = [](int linked, int point, std::uint32_t color = 0) {
+        TBytes data = Zeros(32);
+        for (int i = 0; i < 4; ++i)
+            data[4 + i] = static_cast<std::uint8_t>(color >> (8 * i));
+        return std::vector<TRawChartRecord>{R(TextId, data), R(Begin),
                                             R(ObjectLink, With16(With16(Zeros(6), 0, linked), 4, point)), R(End)};
     };
     auto def = LoadDef(Chart(Join({FilledFrame(0x00FF00),
                                    {R(DefaultText, Zeros(2))},
                                    text(4, -1),
-                                   text(1, 0),
+                                   text(1, 0, 0xFFCC6633),
                                    text(4, -1),
                                    {R(AxisParent, Zeros(18)), R(Begin)},
                                    Group(Bar, 0),
@@ -942,6 +945,7 @@ TEST(XlsChartModel, TitleLabelsAndBackground) {
     TXlsChart chart(*def, nullptr, {});
     ASSERT_TRUE(chart.Title());
     EXPECT_EQ(chart.Title()->LinkKind(), loChartTitle);
+    EXPECT_EQ(FillRgb(chart.Title()->TextOptions()->TextFill()), 0x3366CCu) << "red lowest, the fourth byte ignored";
     EXPECT_EQ(chart.DataLabels().size(), 1u) << "the text after DEFAULTTEXT is no label";
     ASSERT_TRUE(chart.Background());
     EXPECT_EQ(FillRgb(chart.Background()->Fill()), 0x00FF00u);
