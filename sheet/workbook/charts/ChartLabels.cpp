@@ -65,10 +65,16 @@ IDataLabel TextRecordLabel(const TChartTextRecord &text, const TChartFormulaCont
     options->ShowPercent = (flags >> 12) & 1;
     options->ShowBubbleSize = (flags >> 13) & 1;
     options->Position = text.LabelPosition();
+    std::vector<TRTFRun> runs;
     const TChartRecordList *block = text.Children();
     for (int i = 0; block && i < block->Count(); ++i) {
         const TBaseRecord *r = block->ItemAt(i);
-        if (const auto *ext = dynamic_cast<const TChartDataLabExtContentsRecord *>(r)) {
+        if (const auto *alRuns = dynamic_cast<const TChartALRunsRecord *>(r)) {
+            runs.clear();
+            for (const TChartALRunsRecord::TRun &run : alRuns->Runs())
+                runs.push_back(TRTFRun::Create(run.FirstChar, context.Workbook ? context.Workbook->FontAt(run.FontIndex)
+                                                                               : TZvFont::InitDefault()));
+        } else if (const auto *ext = dynamic_cast<const TChartDataLabExtContentsRecord *>(r)) {
             const int f = ext->Flags();
             options->ShowSeriesName = f & 1;
             options->ShowCategoryName = (f >> 1) & 1;
@@ -96,6 +102,13 @@ IDataLabel TextRecordLabel(const TChartTextRecord &text, const TChartFormulaCont
                 label->SetNumberFormatLinked(false);
             }
         }
+    }
+    // A typed label's text keeps the fonts of its runs.
+    if (!runs.empty() && !options->AutoText && !label->TextValues().empty()) {
+        std::vector<TCellValue> values;
+        for (const TCellValue &value : label->TextValues())
+            values.push_back(TCellValue::FromRichString(TRichString::CreateWithRuns(value.ToString(), runs)));
+        label->SetTextValues(std::move(values));
     }
     label->SetOptions(std::move(options));
     return label;

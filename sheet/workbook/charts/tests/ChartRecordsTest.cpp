@@ -927,17 +927,23 @@ TEST(XlsChartModel, PlotAreaPositionAutomaticFromSheetProperties) {
 }
 
 TEST(XlsChartModel, TitleLabelsAndBackground) {
-    auto text = [](int linked, int point, std::uint32_t color = 0) {
+    auto text = [](int linked, int point, std::uint32_t color = 0, std::vector<TRawChartRecord> more = {}) {
         TBytes data = Zeros(32);
         for (int i = 0; i < 4; ++i)
             data[4 + i] = static_cast<std::uint8_t>(color >> (8 * i));
-        return std::vector<TRawChartRecord>{R(TextId, data), R(Begin),
-                                            R(ObjectLink, With16(With16(Zeros(6), 0, linked), 4, point)), R(End)};
+        std::vector<TRawChartRecord> records{R(TextId, data), R(Begin),
+                                             R(ObjectLink, With16(With16(Zeros(6), 0, linked), 4, point))};
+        records.insert(records.end(), more.begin(), more.end());
+        records.push_back(R(End));
+        return records;
     };
     auto def = LoadDef(Chart(Join({FilledFrame(0x00FF00),
                                    {R(DefaultText, Zeros(2))},
                                    text(4, -1),
-                                   text(1, 0, 0xFFCC6633),
+                                   text(1, 0, 0xFFCC6633,
+                                        {R(ChartAIId, {0, 1, 0, 0, 0, 0, 0, 0}),
+                                         R(ChartSeriesTextId, {0, 0, 5, 0, 'T', 'i', 't', 'l', 'e'}),
+                                         R(0x1050, {2, 0, 0, 0, 1, 0, 2, 0, 2, 0})}),
                                    text(4, -1),
                                    {R(AxisParent, Zeros(18)), R(Begin)},
                                    Group(Bar, 0),
@@ -946,6 +952,11 @@ TEST(XlsChartModel, TitleLabelsAndBackground) {
     ASSERT_TRUE(chart.Title());
     EXPECT_EQ(chart.Title()->LinkKind(), loChartTitle);
     EXPECT_EQ(FillRgb(chart.Title()->TextOptions()->TextFill()), 0x3366CCu) << "red lowest, the fourth byte ignored";
+    ASSERT_EQ(chart.Title()->TextValues().size(), 1u);
+    const TRichString &typed = chart.Title()->TextValues()[0].RichText;
+    EXPECT_EQ(typed.Text, u"Title");
+    ASSERT_EQ(typed.Runs.size(), 2u) << "the runs of the title's ALRUNS";
+    EXPECT_EQ(typed.Runs[1].FirstChar, 2);
     EXPECT_EQ(chart.DataLabels().size(), 1u) << "the text after DEFAULTTEXT is no label";
     ASSERT_TRUE(chart.Background());
     EXPECT_EQ(FillRgb(chart.Background()->Fill()), 0x00FF00u);
