@@ -53,7 +53,21 @@ IDataLabel TextRecordLabel(const TChartTextRecord &text, const TChartFormulaCont
                            bool wantReference) {
     IDataLabel label = NewDataLabel();
     label->SetTextOptions(TextRecordOptions(text));
-    label->SetTextPosition(text.Position());
+    const TChartTextPosition place = text.Position();
+    label->SetTextPosition(place);
+    // A layout counts only while it was written for this place of the text.
+    bool autoPlaced = false;
+    if (const auto *layout = text.Last<TCrtLayout12Record>()) {
+        const int checksum = static_cast<std::int16_t>(place.X ^ place.Y ^ (text.LabelPosition() == 10 ? 1 : 0));
+        if (layout->Checksum() == checksum) {
+            if (layout->Mode(0) == 0 || layout->Mode(1) == 0)
+                autoPlaced = true;
+            else
+                label->SetManualLayout(NullableTChartRelativeRectangle::FromValue(TChartRelativeRectangle::Create(
+                    layout->Value(0), layout->Value(1), -1, -1, ChartLayoutModeFromXls(layout->Mode(0)),
+                    ChartLayoutModeFromXls(layout->Mode(1)), clmAuto, clmAuto)));
+        }
+    }
     const int flags = text.Flags();
     auto options = std::make_unique<TDataLabelOptions>();
     options->AutoColor = flags & 1;
@@ -64,7 +78,7 @@ IDataLabel TextRecordLabel(const TChartTextRecord &text, const TChartFormulaCont
     options->ShowCategoryName = ((flags >> 14) & 1) || ((flags >> 11) & 1);
     options->ShowPercent = (flags >> 12) & 1;
     options->ShowBubbleSize = (flags >> 13) & 1;
-    options->Position = text.LabelPosition();
+    options->Position = autoPlaced ? 0 : text.LabelPosition();
     std::vector<TRTFRun> runs;
     const TChartRecordList *block = text.Children();
     for (int i = 0; block && i < block->Count(); ++i) {

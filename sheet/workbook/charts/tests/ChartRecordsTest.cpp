@@ -13,6 +13,7 @@
 #include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/drawingml/FillStyles.h"
 #include "sheet/model/values/FormatLimits.h"
+#include "sheet/workbook/charts/ChartLabels.h"
 #include "sheet/workbook/charts/ChartRecords.h"
 #include "sheet/workbook/charts/ChartSubstream.h"
 #include "sheet/workbook/charts/XlsChart.h"
@@ -488,6 +489,37 @@ TEST(ChartTree, FontIndexesOfTextRecordsMapped) {
         TBytes data = c.Data;
         MapChartFontIndexes(c.Id, data, map);
         EXPECT_EQ(data, c.Mapped) << std::hex << c.Id << std::dec << " of " << c.Data.size() << " bytes";
+    }
+}
+
+TEST(ChartTree, TextLayoutOnlyForItsPlace) {
+    // The text stands at (100, 200); the layout's checksum is x XOR y, XOR 1 for position code 10.
+    const struct {
+        int Checksum, XMode, YMode, Code;
+        bool Manual;
+        int Position;
+    } cases[] = {{172, 1, 2, 3, true, 3},  {173, 1, 2, 3, false, 3}, {171, 1, 2, 3, false, 3},
+                 {172, 0, 2, 3, false, 0}, {172, 1, 0, 3, false, 0}, {173, 1, 1, 10, true, 10},
+                 {172, 1, 1, 10, false, 10}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(&c - cases);
+        TBytes data = With16(With16(Zeros(32), 8, 100), 12, 200);
+        data[28] = static_cast<std::uint8_t>(c.Code);
+        TChartTextRecord text(ChartTextId, data);
+        TBytes layout = With16(With16(With16(Zeros(58), 12, c.Checksum), 18, c.XMode), 20, c.YMode);
+        const double x = 0.25;
+        std::memcpy(layout.data() + 26, &x, sizeof x);
+        auto block = std::make_unique<TChartRecordList>(nullptr);
+        block->AddRecord(CreateChartRecord(CrtLayout12, layout));
+        text.SetChildren(std::move(block));
+        const IDataLabel label = TextRecordLabel(text, {}, false, false);
+        ASSERT_EQ(label->ManualLayout().HasValue(), c.Manual);
+        if (c.Manual) {
+            EXPECT_EQ(label->ManualLayout().Value().X, 0.25);
+            EXPECT_EQ(label->ManualLayout().Value().XMode, c.XMode);
+            EXPECT_EQ(label->ManualLayout().Value().WidthMode, clmAuto);
+        }
+        EXPECT_EQ(label->Options()->Position, c.Position);
     }
 }
 
