@@ -27,6 +27,9 @@ IChartTextOptions TextRecordOptions(const TChartTextRecord &text) {
     options->SetHorizontalAlignment(ChartHorizontalAlignmentFromXls(text.HorizontalAlignment()));
     options->SetVerticalAlignment(ChartVerticalAlignmentFromXls(text.VerticalAlignment()));
     options->SetBackgroundMode(text.BackgroundMode());
+    const std::uint32_t rgb = text.TextColor();
+    options->SetTextFill(
+        TChartFillOptions::CreateFromColor(TUIColor::FromRgb(rgb & 0xFF, (rgb >> 8) & 0xFF, (rgb >> 16) & 0xFF), true));
     options->SetRotation(text.Rotation());
     return options;
 }
@@ -50,7 +53,21 @@ IDataLabel TextRecordLabel(const TChartTextRecord &text, const TChartFormulaCont
                            bool wantReference) {
     IDataLabel label = NewDataLabel();
     label->SetTextOptions(TextRecordOptions(text));
-    label->SetTextPosition(text.Position());
+    const TChartTextPosition place = text.Position();
+    label->SetTextPosition(place);
+    // A layout counts only while it was written for this place of the text.
+    bool autoPlaced = false;
+    if (const auto *layout = text.Last<TCrtLayout12Record>()) {
+        const int checksum = static_cast<std::int16_t>(place.X ^ place.Y ^ (text.LabelPosition() == 10 ? 1 : 0));
+        if (layout->Checksum() == checksum) {
+            if (layout->Mode(0) == 0 || layout->Mode(1) == 0)
+                autoPlaced = true;
+            else
+                label->SetManualLayout(NullableTChartRelativeRectangle::FromValue(TChartRelativeRectangle::Create(
+                    layout->Value(0), layout->Value(1), -1, -1, ChartLayoutModeFromXls(layout->Mode(0)),
+                    ChartLayoutModeFromXls(layout->Mode(1)), clmAuto, clmAuto)));
+        }
+    }
     const int flags = text.Flags();
     auto options = std::make_unique<TDataLabelOptions>();
     options->AutoColor = flags & 1;
@@ -61,11 +78,17 @@ IDataLabel TextRecordLabel(const TChartTextRecord &text, const TChartFormulaCont
     options->ShowCategoryName = ((flags >> 14) & 1) || ((flags >> 11) & 1);
     options->ShowPercent = (flags >> 12) & 1;
     options->ShowBubbleSize = (flags >> 13) & 1;
-    options->Position = text.LabelPosition();
+    options->Position = autoPlaced ? 0 : text.LabelPosition();
+    std::vector<TRTFRun> runs;
     const TChartRecordList *block = text.Children();
     for (int i = 0; block && i < block->Count(); ++i) {
         const TBaseRecord *r = block->ItemAt(i);
-        if (const auto *ext = dynamic_cast<const TChartDataLabExtContentsRecord *>(r)) {
+        if (const auto *alRuns = dynamic_cast<const TChartALRunsRecord *>(r)) {
+            runs.clear();
+            for (const TChartALRunsRecord::TRun &run : alRuns->Runs())
+                runs.push_back(TRTFRun::Create(run.FirstChar, context.Workbook ? context.Workbook->FontAt(run.FontIndex)
+                                                                               : TZvFont::InitDefault()));
+        } else if (const auto *ext = dynamic_cast<const TChartDataLabExtContentsRecord *>(r)) {
             const int f = ext->Flags();
             options->ShowSeriesName = f & 1;
             options->ShowCategoryName = (f >> 1) & 1;
@@ -93,6 +116,13 @@ IDataLabel TextRecordLabel(const TChartTextRecord &text, const TChartFormulaCont
                 label->SetNumberFormatLinked(false);
             }
         }
+    }
+    // A typed label's text keeps the fonts of its runs.
+    if (!runs.empty() && !options->AutoText && !label->TextValues().empty()) {
+        std::vector<TCellValue> values;
+        for (const TCellValue &value : label->TextValues())
+            values.push_back(TCellValue::FromRichString(TRichString::CreateWithRuns(value.ToString(), runs)));
+        label->SetTextValues(std::move(values));
     }
     label->SetOptions(std::move(options));
     return label;

@@ -342,6 +342,22 @@ TChartRelativeRectangle TChartPosRecord::Rectangle() const {
                                            clmEdge, clmFactor, clmFactor);
 }
 
+void MapChartFontIndexes(int id, TBytes &data, const std::function<int(int)> &map) {
+    constexpr int FontXId = 0x1026, ALRunsId = 0x1050;
+    auto remap = [&](std::size_t at) {
+        const int font = map(data[at] | (data[at + 1] << 8));
+        data[at] = static_cast<std::uint8_t>(font);
+        data[at + 1] = static_cast<std::uint8_t>(font >> 8);
+    };
+    if (id == FontXId && data.size() >= 2) {
+        remap(0);
+    } else if (id == ALRunsId && data.size() >= 2) {
+        const int count = static_cast<std::int16_t>(data[0] | (data[1] << 8));
+        for (int i = 0; i < count && 2 + 4 * static_cast<std::size_t>(i) + 4 <= data.size(); ++i)
+            remap(4 + 4 * static_cast<std::size_t>(i));
+    }
+}
+
 std::vector<TChartALRunsRecord::TRun> TChartALRunsRecord::Runs() const {
     std::vector<TRun> runs;
     const int count = Int16At(0);

@@ -4,6 +4,7 @@
 // when the record is made, so the accessors never read past the data.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -528,6 +529,10 @@ public:
     using TChartRecordOf::TChartRecordOf;
     int FontIndex() const { return UInt16At(0); }
 };
+
+// The font indexes in the data of a FONTX or ALRUNS record, passed through map; a chart copied to
+// another workbook names its fonts by that workbook's indexes. Other records are left as they are.
+void MapChartFontIndexes(int id, TBytes &data, const std::function<int(int)> &map);
 
 class TChartObjectLinkRecord : public TChartRecordOf<TChartObjectLinkRecord> {
 public:

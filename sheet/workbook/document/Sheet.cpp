@@ -744,6 +744,8 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
             if (target.FDrawing)
                 target.FDrawing->AdjustForSheetCopy(tokens.Info());
             target.AdjustChartsForSheetCopy(tokens.Info());
+            if (sheetInfo->SourceGlobals)
+                target.AdjustChartFontsForWorkbookCopy(sheetInfo->SourceGlobals->Fonts);
         }
     }
     target.SetHasIntlRecord(HasIntlRecord());

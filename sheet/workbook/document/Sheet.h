@@ -418,6 +418,8 @@ private:
     // on the sheet of sheetInfo (0-based range).
     void AdjustChartsForInsert(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount);
     void AdjustChartsForMove(const TXlsCellRange &range, int newRow, const TSheetInfo *sheetInfo, int newCol);
+    // visit(id, data) for every record of the charts.
+    template <class F> void ForEachChartRecord(F &&visit);
     // visit(data) for the bytes of every series reference of the charts.
     template <class F> void ForEachChartReference(F &&visit);
     // update(reference) for every series reference that holds a formula.
@@ -425,6 +427,8 @@ private:
     // The charts' references follow a sheet copy: within the workbook the source sheet becomes
     // this one; from another workbook they take this workbook's sheets of the same names.
     void AdjustChartsForSheetCopy(const TTokenSheetInfo &info);
+    // The charts' fonts, named by the indexes of source, take the indexes of this workbook.
+    void AdjustChartFontsForWorkbookCopy(const TFontRecordList &source);
     void MarkChartDeletedRanges(IDeletedRanges &ranges);
     // NOTE records read into the notes, tied to their boxes.
     void LoadNotes();

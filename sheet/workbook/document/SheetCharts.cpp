@@ -25,11 +25,11 @@ TChartFormulaContext ChartContext(TWorkbookGlobals &globals) {
 
 } // namespace
 
-template <class F> void TSheet::ForEachChartReference(F &&visit) {
+template <class F> void TSheet::ForEachChartRecord(F &&visit) {
     TMiscRecordList &chart = *FSlots[ssChartDef];
     for (int i = 0; i < chart.Count(); ++i)
-        if (auto *record = dynamic_cast<TxBaseRecord *>(chart[i]); record && record->Id == ChartAIId)
-            visit(record->Data);
+        if (auto *record = dynamic_cast<TxBaseRecord *>(chart[i]))
+            visit(record->Id, record->Data);
     if (!FDrawing)
         return;
     for (TEscherClientDataRecord *object : FDrawing->Cache().Objects) {
@@ -37,9 +37,15 @@ template <class F> void TSheet::ForEachChartReference(F &&visit) {
         if (!obj || !obj->Chart)
             continue;
         for (TBiffRecordRead &record : obj->Chart->Records)
-            if (record.Id == ChartAIId)
-                visit(record.Body);
+            visit(record.Id, record.Body);
     }
+}
+
+template <class F> void TSheet::ForEachChartReference(F &&visit) {
+    ForEachChartRecord([&](int id, TBytes &data) {
+        if (id == ChartAIId)
+            visit(data);
+    });
 }
 
 void TSheet::SetXlsxChart(std::unique_ptr<TEmbeddedChart> chart) { FXlsxChart = std::move(chart); }
@@ -116,6 +122,15 @@ void TSheet::AdjustChartsForSheetCopy(const TTokenSheetInfo &info) {
     UpdateChartReferences(
         [&](TChartAIRecord &reference) { reference.AdjustSheetIndexes(info, &Globals->Names); });
     ForEachXlsxChartSpace([&](TXlsxChartSpace &chart) { chart.ArrangeCopySheet(info); });
+}
+
+void TSheet::AdjustChartFontsForWorkbookCopy(const TFontRecordList &source) {
+    const auto map = [&](int index) {
+        TZvFont font;
+        source.GetFont(index, font);
+        return Globals->Fonts.AddOrFindFont(font);
+    };
+    ForEachChartRecord([&](int id, TBytes &data) { MapChartFontIndexes(id, data, map); });
 }
 
 void TSheet::MarkChartDeletedRanges(IDeletedRanges &ranges) {

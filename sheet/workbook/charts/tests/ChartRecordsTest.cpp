@@ -13,6 +13,7 @@
 #include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/drawingml/FillStyles.h"
 #include "sheet/model/values/FormatLimits.h"
+#include "sheet/workbook/charts/ChartLabels.h"
 #include "sheet/workbook/charts/ChartRecords.h"
 #include "sheet/workbook/charts/ChartSubstream.h"
 #include "sheet/workbook/charts/XlsChart.h"
@@ -466,6 +467,62 @@ TEST(ChartTree, TextPlacesAndLabelContentsAtTheirEdges) {
     }
 }
 
+TEST(ChartTree, FontIndexesOfTextRecordsMapped) {
+    // Every index goes up by 10; records cut short and run counts past the data map what they hold.
+    const auto map = [](int index) { return index + 10; };
+    const struct {
+        int Id;
+        TBytes Data, Mapped;
+    } cases[] = {
+        {0x1026, {5, 0}, {15, 0}},
+        {0x1026, {0xFF, 0}, {9, 1}},
+        {0x1026, {5}, {5}},
+        {0x1050, {0, 0, 1, 0, 5, 0}, {0, 0, 1, 0, 5, 0}},
+        {0x1050, {1, 0, 1, 0, 5, 0}, {1, 0, 1, 0, 15, 0}},
+        {0x1050, {2, 0, 0, 0, 5, 0, 3, 0, 6, 0}, {2, 0, 0, 0, 15, 0, 3, 0, 16, 0}},
+        {0x1050, {3, 0, 0, 0, 5, 0, 3, 0, 6, 0}, {3, 0, 0, 0, 15, 0, 3, 0, 16, 0}},
+        {0x1050, {2, 0, 0, 0, 5, 0, 3, 0, 6}, {2, 0, 0, 0, 15, 0, 3, 0, 6}},
+        {0x1050, {0xFF, 0xFF, 0, 0, 5, 0}, {0xFF, 0xFF, 0, 0, 5, 0}},
+        {0x1025, {5, 0}, {5, 0}},
+    };
+    for (const auto &c : cases) {
+        TBytes data = c.Data;
+        MapChartFontIndexes(c.Id, data, map);
+        EXPECT_EQ(data, c.Mapped) << std::hex << c.Id << std::dec << " of " << c.Data.size() << " bytes";
+    }
+}
+
+TEST(ChartTree, TextLayoutOnlyForItsPlace) {
+    // The text stands at (100, 200); the layout's checksum is x XOR y, XOR 1 for position code 10.
+    const struct {
+        int Checksum, XMode, YMode, Code;
+        bool Manual;
+        int Position;
+    } cases[] = {{172, 1, 2, 3, true, 3},  {173, 1, 2, 3, false, 3}, {171, 1, 2, 3, false, 3},
+                 {172, 0, 2, 3, false, 0}, {172, 1, 0, 3, false, 0}, {173, 1, 1, 10, true, 10},
+                 {172, 1, 1, 10, false, 10}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(&c - cases);
+        TBytes data = With16(With16(Zeros(32), 8, 100), 12, 200);
+        data[28] = static_cast<std::uint8_t>(c.Code);
+        TChartTextRecord text(ChartTextId, data);
+        TBytes layout = With16(With16(With16(Zeros(58), 12, c.Checksum), 18, c.XMode), 20, c.YMode);
+        const double x = 0.25;
+        std::memcpy(layout.data() + 26, &x, sizeof x);
+        auto block = std::make_unique<TChartRecordList>(nullptr);
+        block->AddRecord(CreateChartRecord(CrtLayout12, layout));
+        text.SetChildren(std::move(block));
+        const IDataLabel label = TextRecordLabel(text, {}, false, false);
+        ASSERT_EQ(label->ManualLayout().HasValue(), c.Manual);
+        if (c.Manual) {
+            EXPECT_EQ(label->ManualLayout().Value().X, 0.25);
+            EXPECT_EQ(label->ManualLayout().Value().XMode, c.XMode);
+            EXPECT_EQ(label->ManualLayout().Value().WidthMode, clmAuto);
+        }
+        EXPECT_EQ(label->Options()->Position, c.Position);
+    }
+}
+
 TEST(ChartTree, SeriesIndexChecked) {
     auto def = LoadDef(Chart({Series(), R(Begin), R(End)}));
     TXlsChart chart(*def, nullptr, {});
@@ -902,14 +959,23 @@ TEST(XlsChartModel, PlotAreaPositionAutomaticFromSheetProperties) {
 }
 
 TEST(XlsChartModel, TitleLabelsAndBackground) {
-    auto text = [](int linked, int point) {
-        return std::vector<TRawChartRecord>{R(TextId, Zeros(32)), R(Begin),
-                                            R(ObjectLink, With16(With16(Zeros(6), 0, linked), 4, point)), R(End)};
+    auto text = [](int linked, int point, std::uint32_t color = 0, std::vector<TRawChartRecord> more = {}) {
+        TBytes data = Zeros(32);
+        for (int i = 0; i < 4; ++i)
+            data[4 + i] = static_cast<std::uint8_t>(color >> (8 * i));
+        std::vector<TRawChartRecord> records{R(TextId, data), R(Begin),
+                                             R(ObjectLink, With16(With16(Zeros(6), 0, linked), 4, point))};
+        records.insert(records.end(), more.begin(), more.end());
+        records.push_back(R(End));
+        return records;
     };
     auto def = LoadDef(Chart(Join({FilledFrame(0x00FF00),
                                    {R(DefaultText, Zeros(2))},
                                    text(4, -1),
-                                   text(1, 0),
+                                   text(1, 0, 0xFFCC6633,
+                                        {R(ChartAIId, {0, 1, 0, 0, 0, 0, 0, 0}),
+                                         R(ChartSeriesTextId, {0, 0, 5, 0, 'T', 'i', 't', 'l', 'e'}),
+                                         R(0x1050, {2, 0, 0, 0, 1, 0, 2, 0, 2, 0})}),
                                    text(4, -1),
                                    {R(AxisParent, Zeros(18)), R(Begin)},
                                    Group(Bar, 0),
@@ -917,6 +983,12 @@ TEST(XlsChartModel, TitleLabelsAndBackground) {
     TXlsChart chart(*def, nullptr, {});
     ASSERT_TRUE(chart.Title());
     EXPECT_EQ(chart.Title()->LinkKind(), loChartTitle);
+    EXPECT_EQ(FillRgb(chart.Title()->TextOptions()->TextFill()), 0x3366CCu) << "red lowest, the fourth byte ignored";
+    ASSERT_EQ(chart.Title()->TextValues().size(), 1u);
+    const TRichString &typed = chart.Title()->TextValues()[0].RichText;
+    EXPECT_EQ(typed.Text, u"Title");
+    ASSERT_EQ(typed.Runs.size(), 2u) << "the runs of the title's ALRUNS";
+    EXPECT_EQ(typed.Runs[1].FirstChar, 2);
     EXPECT_EQ(chart.DataLabels().size(), 1u) << "the text after DEFAULTTEXT is no label";
     ASSERT_TRUE(chart.Background());
     EXPECT_EQ(FillRgb(chart.Background()->Fill()), 0x00FF00u);

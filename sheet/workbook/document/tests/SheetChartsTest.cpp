@@ -30,6 +30,19 @@ std::vector<TBytes> EmbeddedReferences(TSheet &sheet) {
     return references;
 }
 
+// The font index of every FONTX record of the first chart embedded in the sheet.
+std::vector<int> EmbeddedFontIndexes(TSheet &sheet) {
+    std::vector<int> fonts;
+    for (TEscherClientDataRecord *object : sheet.Drawing()->Cache().Objects)
+        if (TMsObj *obj = object->MsObj(); obj && obj->Chart) {
+            for (const TBiffRecordRead &record : obj->Chart->Records)
+                if (record.Id == 0x1026)
+                    fonts.push_back(record.Body[0] | (record.Body[1] << 8));
+            break;
+        }
+    return fonts;
+}
+
 // LibreOffice writes no chart sheets: one is made of the bar chart's references, and it must
 // follow the edits of the data sheet as the embedded chart does.
 class SheetCharts : public ::testing::Test {
@@ -79,6 +92,36 @@ TEST_F(SheetCharts, AChartSheetFollowsAsTheEmbeddedChartsDo) {
         if (const auto *r = dynamic_cast<const TxBaseRecord *>(records[i]); r && r->Id == ChartAIId)
             sheetReferences.push_back(r->Data);
     EXPECT_EQ(sheetReferences, after);
+}
+
+TEST_F(SheetCharts, AChartCopiedToAnotherWorkbookKeepsItsFonts) {
+    std::unique_ptr<TWorkbook> source = OpenXlsFile(*Xls);
+    std::unique_ptr<TWorkbook> target = OpenXlsFile(*Xls);
+    // No font of the target is one of the source's.
+    TFontRecordList &targetFonts = target->Globals().Fonts;
+    for (int i = 0; i < targetFonts.Count(); ++i) {
+        const int index = TFontRecordList::FontIndexOf(i);
+        TZvFont font;
+        targetFonts.GetFont(index, font);
+        font.Name = u"Target font";
+        targetFonts.SetFont(index, font);
+    }
+    TSheet &from = source->Sheets().Item(0);
+    const std::vector<int> sourceFonts = EmbeddedFontIndexes(from);
+    ASSERT_FALSE(sourceFonts.empty()) << "LibreOffice's chart names the fonts of its texts";
+    const TSheetInfo info(0, 0, 0, &source->Globals(), &target->Globals(), &from, &target->Sheets().Item(0), false);
+    std::unique_ptr<TSheet> copy = from.CloneSheet(&info, &target->Globals());
+    const std::vector<int> copiedFonts = EmbeddedFontIndexes(*copy);
+    ASSERT_EQ(copiedFonts.size(), sourceFonts.size());
+    for (std::size_t i = 0; i < sourceFonts.size(); ++i) {
+        SCOPED_TRACE(i);
+        TZvFont was, is;
+        source->Globals().Fonts.GetFont(sourceFonts[i], was);
+        targetFonts.GetFont(copiedFonts[i], is);
+        EXPECT_EQ(is.Name, was.Name);
+        EXPECT_TRUE(is == was);
+    }
+    EXPECT_EQ(EmbeddedFontIndexes(from), sourceFonts) << "the source keeps its own";
 }
 
 TEST_F(SheetCharts, ASeriesFormulaThatDoesNotReadIsRefusedOnOpening) {
