@@ -883,6 +883,25 @@ TEST(XlsChartModel, AxisAndGridLinesKeepTheirLineFormat) {
     EXPECT_FALSE(y.AxisLine->ShapeLine()->HasLine());
 }
 
+TEST(XlsChartModel, ThreeDViewOfTheFirstGroupThatHasOne) {
+    constexpr int Chart3D = 0x103A;
+    // Rotation 30, elevation -20 (seen from below), distance 15, height 120, depth 150.
+    TBytes view = With16(With16(With16(With16(With16(Zeros(14), 0, 30), 2, -20), 4, 15), 6, 120), 8, 150);
+    auto def = LoadDef(Chart({R(AxisParent, Zeros(18)), R(Begin), R(ChartFormat, Zeros(20)), R(Begin), R(Bar, Zeros(6)),
+                              R(Chart3D, view), R(End), R(End)}));
+    TXlsChart chart(*def, nullptr, {});
+    const IChart3DOptions options = chart.Chart3DOptions();
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->RotationAngle(), 30);
+    EXPECT_EQ(options->Elevation(), -20);
+    EXPECT_EQ(options->Perspective(), 15);
+    EXPECT_EQ(options->HeightPercent(), 120);
+    EXPECT_EQ(options->DepthPercent(), 150);
+    auto flat = LoadDef(Chart(
+        {R(AxisParent, Zeros(18)), R(Begin), R(ChartFormat, Zeros(20)), R(Begin), R(Bar, Zeros(6)), R(End), R(End)}));
+    EXPECT_FALSE(TXlsChart(*flat, nullptr, {}).Chart3DOptions());
+}
+
 std::vector<TRawChartRecord> Group(int type, int drawingOrder) {
     return {R(ChartFormat, With16(Zeros(20), 18, drawingOrder)), R(Begin), R(type, Zeros(6)), R(End)};
 }
