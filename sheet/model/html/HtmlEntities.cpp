@@ -46,6 +46,12 @@ bool IsCharacterCode(long code) {
     return code > 0 && code < 0x110000 && !(code >= 0xD800 && code <= 0xDFFF);
 }
 
+// Characters that no XML document may hold: the control characters other than tab, line feed and
+// carriage return, and the two non-characters at the top of the basic plane.
+bool IsXmlIllegal(char16_t c) {
+    return (c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r') || c == 0xFFFE || c == 0xFFFF;
+}
+
 } // namespace
 
 bool EntityToChar(std::u16string_view entity, int &code) {
@@ -108,7 +114,7 @@ std::u16string EncodeHtmlText(std::u16string_view text, int htmlVersion, int, in
             }
             continue;
         }
-        if (c == u'\r')
+        if (c == u'\r' || (mode == 3 && IsXmlIllegal(c)))
             continue;
         if (c == u' ' && (i == 0 || i == n - 1 || text[i - 1] == u' ')) {
             if (mode == 0) {

@@ -76,6 +76,10 @@ TEST(HtmlEntities, EncodeModes) {
         {u"\u00E9\u20AC", 0, 2, u"&eacute;&euro;"},
         {u"\u00E9", 0, 3, u"\u00E9"},
         {u"\U0001F600", 0, 0, u"\U0001F600"},
+        {u"\U0001F600", 0, 3, u"\U0001F600"},
+        {u"a\x01\x1F\uFFFE\uFFFFb", 0, 3, u"ab"},
+        {u"a\tb\x7F\uFFFD", 0, 3, u"a\tb\x7F\uFFFD"},
+        {u"a\x01b", 0, 0, u"a\x01b"},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(EncodeHtmlText(c.Text, c.Version, 0, c.Mode), std::u16string(c.Html));

@@ -114,6 +114,13 @@ TEST(FontRuns, BinaryEntriesKeepTheLastOfEqualFirstCharacters) {
     EXPECT_TRUE(back[1].Font == Bold || back[1].Font == Styled(4));
     EXPECT_TRUE(RunsToBiff(fonts, {}, bytes).empty());
     EXPECT_EQ(bytes, 0);
+    // First characters keep their low 16 bits, after sorting on the whole value.
+    TFonts fresh;
+    fresh.AddFont(TZvFont::InitDefault());
+    entries = RunsToBiff(fresh, {{0x10003, Bold}, {0xFFFF, Italic}}, bytes);
+    EXPECT_EQ(entries, (std::vector<std::uint8_t>{0xFF, 0xFF, 1, 0, 3, 0, 2, 0}));
+    // A trailing part of an entry is no run.
+    EXPECT_EQ(BiffToRuns(fonts, std::vector<std::uint8_t>{2, 0, 1, 0, 7, 0, 1}), (std::vector<TRTFRun>{{2, Italic}}));
 
     std::vector<std::uint8_t> shared = {0, 0, 1, 0, 3, 0, 0, 0, 9};
     TRichString s = TRichString::CreateFromFontIndexes(u"abcdef", shared, fonts);
@@ -127,6 +134,19 @@ TEST(FontRuns, SearchAndStack) {
     EXPECT_EQ(index, 2);
     EXPECT_TRUE(BinarySearchRunArray(runs, 0, 3, {4, Italic}, RTFFirstCharCompare, index));
     EXPECT_EQ(index, 1);
+    EXPECT_FALSE(BinarySearchRunArray(runs, 1, 2, {0, Bold}, RTFFirstCharCompare, index));
+    EXPECT_EQ(index, 1);
+    EXPECT_FALSE(BinarySearchRunArray(runs, 1, 2, {10, Bold}, RTFFirstCharCompare, index));
+    EXPECT_EQ(index, 3);
+    EXPECT_FALSE(BinarySearchRunArray(runs, 2, 0, {9, Bold}, RTFFirstCharCompare, index));
+    EXPECT_EQ(index, 2);
+    EXPECT_TRUE(BinarySearchRunArray(runs, 0, 3, {9, Italic}, {}, index));
+    EXPECT_EQ(index, 2);
+    TFList<TRTFRun> list = RunListFromArray({{4, Bold}, {9, Italic}, {1, Bold}});
+    SortRuns(list, [](const TRTFRun &a, const TRTFRun &b) { return RTFFirstCharCompare(b, a); });
+    std::span<TRTFRun> sorted = list.ToArray();
+    EXPECT_EQ(std::vector<TRTFRun>(sorted.begin(), sorted.end()),
+              (std::vector<TRTFRun>{{9, Italic}, {4, Bold}, {1, Bold}}));
 
     TFontState state;
     TZvFont f = Bold;

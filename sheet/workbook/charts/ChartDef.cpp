@@ -274,7 +274,7 @@ std::vector<IChartAxis> TChartDef::GetAxes(const TChartFormulaContext &context) 
                     auto *line = dynamic_cast<TChartLineFormatRecord *>(block->At(i + 1));
                     if (!line)
                         continue;
-                    IChartLineOptions options = NewChartLineOptions(NewShapeLineWithStyle(!line->NoLine(), nullptr));
+                    IChartLineOptions options = line->LineOptions();
                     if (which->Which() == 0) {
                         lines->AxisLine = options;
                         lines->AxisHidden = !line->AxisOn();

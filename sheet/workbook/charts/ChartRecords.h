@@ -203,7 +203,7 @@ class TChart3DRecord : public TChartRecordOf<TChart3DRecord> {
 public:
     using TChartRecordOf::TChartRecordOf;
     int Rotation() const { return UInt16At(0); }
-    int Elevation() const { return UInt16At(2); }
+    int Elevation() const { return Int16At(2); }
     int Distance() const { return UInt16At(4); }
     int Height() const { return UInt16At(6); }
     int Depth() const { return UInt16At(8); }

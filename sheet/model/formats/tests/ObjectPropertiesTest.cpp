@@ -134,6 +134,21 @@ TEST(ObjectProperties, WhatTheComparisonSees) {
         {"effect ref", [](TObjectProperties &p) { p.EffectRef = NewShapeEffects(0, {}); }, false},
         {"hover link", [](TObjectProperties &p) { p.HoverHyperlink.Target = u"#Sheet2!A1"; }, false},
         {"text", [](TObjectProperties &p) { p.TextBody.ListStyleXml = u"<a:lstStyle/>"; }, false},
+        {"fill",
+         [](TObjectProperties &p) { p.Fill = NewShapeFill(true, CreateSolidFill(TDrawingColor::FromRgb(0xFF00FF00))); },
+         false},
+        {"second fill",
+         [](TObjectProperties &p) {
+             p.SecondFill = NewShapeFill(true, CreateSolidFill(TDrawingColor::FromRgb(0xFF00FF00)));
+         },
+         false},
+        {"effect style", [](TObjectProperties &p) { p.EffectStyle = std::make_shared<TEffectStyle>(); }, false},
+        {"click link", [](TObjectProperties &p) { p.ClickHyperlink.Target = u"https://example.org/"; }, false},
+        {"extension",
+         [](TObjectProperties &p) { p.Extension = std::make_shared<TXlsxObjectExtension>(u"<x/>", etSlicer); }, true},
+        {"combo box", [](TObjectProperties &p) { p.EnsureComboBox(); }, true},
+        {"camera", [](TObjectProperties &p) { p.IsCamera = true; }, true},
+        {"dde link", [](TObjectProperties &p) { p.DdeLink = true; }, true},
     };
     for (const Case &c : cases) {
         auto other = std::static_pointer_cast<TObjectProperties>(base->DeepCopy());

@@ -908,6 +908,57 @@ std::uint32_t FillRgb(const IChartFillOptions &fill) {
     return solid ? ResolveDrawingColor(solid->Color, nullptr).ToArgb() & 0xFFFFFF : 0xFF000000u;
 }
 
+TEST(XlsChartModel, AxisAndGridLinesKeepTheirLineFormat) {
+    constexpr int Axis = 0x101D, AxcExt = 0x1062, ValueRange = 0x101F, AxisLineFormat = 0x1021;
+    auto lineFormat = [](std::uint32_t rgb, int pattern, int weight, int flags) {
+        return R(LineFormat, With16(With16(With16(WithRgb(Zeros(12), 0, rgb), 4, pattern), 6, weight), 8, flags));
+    };
+    auto def =
+        LoadDef(Chart({R(AxisParent, Zeros(18)), R(Begin), R(Axis, Zeros(18)), R(Begin), R(AxcExt, Zeros(18)),
+                       R(AxisLineFormat, {0, 0}), lineFormat(0xFF0000, 0, 1, 4), R(AxisLineFormat, {1, 0}),
+                       lineFormat(0x00FF00, 1, 2, 0), R(End), R(Axis, With16(Zeros(18), 0, 1)), R(Begin),
+                       R(ValueRange, Zeros(42)), R(AxisLineFormat, {0, 0}), lineFormat(0, 5, 0, 0), R(End), R(End)}));
+    const std::vector<IChartAxis> axes = def->GetAxes({});
+    ASSERT_EQ(axes.size(), 1u);
+    auto rgbOf = [](const IChartLineOptions &line) {
+        const auto *solid = dynamic_cast<const TSolidFill *>(line->ShapeLine()->OwnLineStyle()->Fill.get());
+        return solid ? ResolveDrawingColor(solid->Color, nullptr).ToArgb() & 0xFFFFFF : 0xFF000000u;
+    };
+    const TAxisLineOptions &x = *axes[0]->XAxis()->LineOptions;
+    ASSERT_TRUE(x.AxisLine && x.MajorGridLines);
+    EXPECT_FALSE(x.AxisHidden);
+    ASSERT_TRUE(x.AxisLine->ShapeLine()->OwnLineStyle() && x.MajorGridLines->ShapeLine()->OwnLineStyle());
+    EXPECT_EQ(rgbOf(x.AxisLine), 0xFF0000u);
+    EXPECT_EQ(x.AxisLine->ShapeLine()->OwnLineStyle()->Width.Value(), 25400);
+    EXPECT_EQ(rgbOf(x.MajorGridLines), 0x00FF00u);
+    EXPECT_EQ(x.MajorGridLines->ShapeLine()->OwnLineStyle()->Width.Value(), 38100);
+    EXPECT_EQ(x.MajorGridLines->ShapeLine()->OwnLineStyle()->Dashing.Value(), ldLongDash);
+    EXPECT_FALSE(x.MinorGridLines);
+    const TAxisLineOptions &y = *axes[0]->YAxis()->LineOptions;
+    EXPECT_TRUE(y.AxisHidden);
+    ASSERT_TRUE(y.AxisLine);
+    EXPECT_FALSE(y.AxisLine->ShapeLine()->HasLine());
+}
+
+TEST(XlsChartModel, ThreeDViewOfTheFirstGroupThatHasOne) {
+    constexpr int Chart3D = 0x103A;
+    // Rotation 30, elevation -20 (seen from below), distance 15, height 120, depth 150.
+    TBytes view = With16(With16(With16(With16(With16(Zeros(14), 0, 30), 2, -20), 4, 15), 6, 120), 8, 150);
+    auto def = LoadDef(Chart({R(AxisParent, Zeros(18)), R(Begin), R(ChartFormat, Zeros(20)), R(Begin), R(Bar, Zeros(6)),
+                              R(Chart3D, view), R(End), R(End)}));
+    TXlsChart chart(*def, nullptr, {});
+    const IChart3DOptions options = chart.Chart3DOptions();
+    ASSERT_TRUE(options);
+    EXPECT_EQ(options->RotationAngle(), 30);
+    EXPECT_EQ(options->Elevation(), -20);
+    EXPECT_EQ(options->Perspective(), 15);
+    EXPECT_EQ(options->HeightPercent(), 120);
+    EXPECT_EQ(options->DepthPercent(), 150);
+    auto flat = LoadDef(Chart(
+        {R(AxisParent, Zeros(18)), R(Begin), R(ChartFormat, Zeros(20)), R(Begin), R(Bar, Zeros(6)), R(End), R(End)}));
+    EXPECT_FALSE(TXlsChart(*flat, nullptr, {}).Chart3DOptions());
+}
+
 std::vector<TRawChartRecord> Group(int type, int drawingOrder) {
     return {R(ChartFormat, With16(Zeros(20), 18, drawingOrder)), R(Begin), R(type, Zeros(6)), R(End)};
 }
