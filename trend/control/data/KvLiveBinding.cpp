@@ -14,8 +14,10 @@
 
 #include <QMetaObject>
 
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <stdexcept>
 
 namespace {
@@ -240,7 +242,14 @@ void TKvLiveBinding::OnCoreValues(void *context, std::int32_t generation, std::i
         return;
     TKvChart &chart = self->FChart;
     {
-        std::lock_guard<std::recursive_mutex> lock(chart.FMutex);
+        // A binding being replaced holds the chart while it waits for this delivery to end: the
+        // delivery gives up then instead of waiting for the chart.
+        std::unique_lock<std::recursive_mutex> lock(chart.FMutex, std::defer_lock);
+        while (!lock.try_lock()) {
+            if (generation != self->fSome.load())
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         // The binding may have been replaced while this delivery waited.
         if (generation != self->fSome.load())
             return;
@@ -371,12 +380,14 @@ void TKvLiveBinding::ConnectKorvane(bool b) {
         return;
     }
     using namespace KorCoreApiD;
+    // Deliveries of the old subscription see the new generation and end, so the removal below
+    // never waits for one that waits for the chart.
+    ++fSome;
     if (FSyncID >= 0) {
         if (KvRemoveAsync)
             KvRemoveAsync(FSyncID);
         FSyncID = -1;
     }
-    ++fSome;
     if (c.FbConnectKv && !b) {
         CoreApiDisconnect();
         c.FbConnectKv = false;
