@@ -39,7 +39,7 @@ TChartRangeValues ShownCells(const TChartRangeValues &area, std::size_t rows, st
 // back without it, text that is one reference through its sheet; none for a literal text.
 std::shared_ptr<TParsedTokenList> ReferenceTokens(const std::u16string &text, const TChartFormulaContext &context) {
     const bool marked = !text.empty() && text[0] == u'=';
-    if (!marked && text.find(u'!') == std::u16string::npos)
+    if (!marked && (text.find(u'!') == std::u16string::npos || !context.Workbook))
         return nullptr;
     if (!context.Workbook)
         RaiseXlsAdapterError(0);
