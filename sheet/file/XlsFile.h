@@ -628,6 +628,7 @@ public:
     void UnmergeCells(int firstRow, int firstCol, int lastRow, int lastCol) override;
     void UnmergeAllInRange(int firstRow, int firstCol, int lastRow, int lastCol, bool whollyInside) override;
     TXlsCellRange MergedRangeAt(int index) override;
+    TXlsCellRange NextMergedRange(int &position) override;
     std::vector<TXlsCellRange> MergedRangesInRange(const TXlsCellRange &range) override;
 
     // --- Rows and columns.

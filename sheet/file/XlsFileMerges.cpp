@@ -69,6 +69,13 @@ TXlsCellRange TXlsFile::MergedRangeAt(int index) {
     return model.GetMergedCell(index - 1);
 }
 
+// No sheet means nothing to walk, so no error: callers loop until the null range.
+TXlsCellRange TXlsFile::NextMergedRange(int &position) {
+    if (FActiveSheet < 1 || position < 0)
+        return NullRange();
+    return ActiveModel().NextMergedCell(position);
+}
+
 std::vector<TXlsCellRange> TXlsFile::MergedRangesInRange(const TXlsCellRange &range) {
     RequireActiveSheet();
     CheckRowCol(range.Top, range.Left);

@@ -257,6 +257,10 @@ TCellAddress TXlsFile::ObjectFormulaLink(int objectIndex, std::u16string_view ob
 
 void TXlsFile::SetObjectInputRange(int objectIndex, std::u16string_view objectPath, const TXls3DRange &range) {
     const int object = CheckedObject(objectIndex, objectPath);
+    // A list reads its items from one sheet; the object formula could hold a sheet span, but no
+    // control could show it.
+    if (range.HasValue && range.Sheet1 > 0 && range.Sheet2 > 0 && range.Sheet1 != range.Sheet2)
+        RaiseXlsAdapterError(87, {SheetNameAt(range.Sheet1), SheetNameAt(range.Sheet2)});
     ActiveDrawing().SetInputRange(this, ActiveSheet(), object, std::u16string(objectPath),
                                   range.HasValue ? RangeText(*this, range) : std::u16string());
 }

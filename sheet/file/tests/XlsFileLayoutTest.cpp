@@ -44,6 +44,16 @@ TEST_F(XlsFileLayout, MergingOrdersTheCornersAndAbsorbsWhatItMeets) {
     Book.MergeCells(6, 1, 6, 2);
     Book.MergeCells(5, 1, 7, 1); // meets A6:B6 and grows over it
     EXPECT_EQ(Merged(), (std::vector{R(2, 2, 4, 4), R(5, 1, 7, 2)}));
+    int position = 0;
+    EXPECT_EQ(Book.NextMergedRange(position), R(2, 2, 4, 4));
+    EXPECT_EQ(position, 1);
+    EXPECT_EQ(Book.NextMergedRange(position), R(5, 1, 7, 2));
+    EXPECT_EQ(position, 2);
+    EXPECT_TRUE(Book.NextMergedRange(position).IsNull()) << "the position reached the count";
+    EXPECT_EQ(position, 2);
+    TXlsFile noSheet;
+    position = 0;
+    EXPECT_TRUE(noSheet.NextMergedRange(position).IsNull());
     EXPECT_EQ(Book.CellMergedBounds(4, 3), R(2, 2, 4, 4));
     EXPECT_EQ(Book.CellMergedBounds(9, 9), R(9, 9, 9, 9));
     EXPECT_EQ(Book.CellMergedBoundsOnSheet(2, 3, 3), R(3, 3, 3, 3));

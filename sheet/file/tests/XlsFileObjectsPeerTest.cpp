@@ -182,6 +182,45 @@ TEST_F(LibreOfficePanel, AnAddedCheckBoxWritesItsCellAndReachesLibreOfficesXlsx)
     EXPECT_NE(xml.find("Tank level"), std::string::npos) << xml;
 }
 
+// LibreOffice gives the VML shapes of its controls no shape id: each is still one object with its
+// DrawingML shape, in our reading, our save and LibreOffice's reading of that.
+TEST(LibreOfficeCheckBoxes, EachControlOfALibreOfficeXlsxIsOneObject) {
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_check_boxes.py", folder.File("boxes.fods")}), 0);
+    TXlsFile book;
+    book.ReadWorkbookFile(U(ConvertWithLibreOffice(folder, folder.File("boxes.fods"), "xlsx", "lo")));
+    const std::vector<std::u16string> names{u"Pump", u"Valve", u"Fan", u"Go"};
+    const auto expectControls = [&](TXlsFile &file) {
+        ASSERT_EQ(file.ObjectCount(), 4);
+        for (int i = 1; i <= 4; ++i)
+            EXPECT_EQ(file.ObjectNameAt(i), names[i - 1]) << i;
+        EXPECT_EQ(file.CheckboxState(1, u""), csChecked);
+        EXPECT_EQ(file.CheckboxState(2, u""), csUnchecked);
+        EXPECT_EQ(file.CheckboxState(3, u""), csChecked);
+        EXPECT_EQ(file.ObjectLinkedCellText(2, u""), u"Panel!$C$2");
+    };
+    expectControls(book);
+    const std::string ours = folder.File("boxes.xlsx");
+    book.WriteWorkbookFile(U(ours), ffAutomatic);
+    TXlsFile again;
+    again.ReadWorkbookFile(U(ours));
+    expectControls(again);
+
+    std::string view;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_controls.py",
+                          ConvertWithLibreOffice(folder, ours, "fods", "peer")},
+                         &view),
+              0)
+        << view;
+    int controls = 0;
+    for (std::size_t at = view.find(" control "); at != std::string::npos; at = view.find(" control ", at + 1))
+        ++controls;
+    // LibreOffice takes no names from the file's controls.
+    EXPECT_EQ(controls, 4) << view;
+    EXPECT_NE(view.find("|CheckBox|Panel.C2"), std::string::npos) << view;
+    EXPECT_NE(view.find("|CommandButton|"), std::string::npos) << view;
+}
+
 TClientAnchor Cells(int row1, int col1, int row2, int col2) {
     return TClientAnchor::Create(atMoveAndResize, row1, 0, col1, 0, row2, 0, col2, 0);
 }
@@ -273,6 +312,20 @@ TEST(XlsFileObjects, ControlsWeAddKeepTheirStatesInTheirCells) {
     EXPECT_NE(view.find("control Item|ListBox|Sheet1.F1"), std::string::npos) << view;
     EXPECT_NE(view.find("control Rate|SpinButton|Sheet1.G1"), std::string::npos) << view;
     EXPECT_NE(view.find("control Fast|RadioButton|"), std::string::npos) << view;
+}
+
+// A list takes its items from one sheet: a range over two is refused and leaves the list as it was.
+TEST(XlsFileObjects, AnInputRangeOverTwoSheetsIsRefused) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(2, TExcelFileFormat::v2010);
+    const int list =
+        book.AddListBox(Cells(2, 2, 6, 4), u"Items", lstSingle, TXls3DRange::Create(1, 1, 1, 1, 3, 1), TCellAddress());
+    EXPECT_EQ(AdapterErrorOf([&] { book.SetObjectInputRange(list, u"", TXls3DRange::Create(1, 2, 1, 1, 3, 1)); }), 87);
+    TDrawing &drawing = *book.Workbook().Sheets().Item(0).Drawing();
+    EXPECT_EQ(drawing.GetInputRange(&book, 1, list - 1, u""), u"Sheet1!$A$1:$A$3");
+    for (const TXls3DRange &fine : {TXls3DRange::Create(2, 2, 1, 1, 4, 1), TXls3DRange::Create(0, 0, 1, 1, 5, 1)})
+        EXPECT_EQ(AdapterErrorOf([&] { book.SetObjectInputRange(list, u"", fine); }), -1);
+    EXPECT_EQ(drawing.GetInputRange(&book, 1, list - 1, u""), u"$A$1:$A$5");
 }
 
 // A save sets the buttons the file keeps from the group's linked cell, as a template filled with

@@ -112,12 +112,24 @@ TEST_F(XlsFileValidationsPeer, SearchesFindTheCellsThatBreakTheRules) {
     EXPECT_EQ(Listed(book.InvalidCellsOfSheet(2, 0)), "Units!C2 Units!C3");
     EXPECT_EQ(Listed(book.InvalidCellsOfWorkbook(0)),
               "Plant!A3 Plant!B3 Plant!C3 Plant!D3 Plant!D4 Units!C2 Units!C3");
-    // The searches stop once they hold the cells asked for.
-    EXPECT_EQ(Listed(book.InvalidCellsOfWorkbook(1)), "Plant!A3");
-    EXPECT_EQ(Listed(book.InvalidCellsOfWorkbook(6)), "Plant!A3 Plant!B3 Plant!C3 Plant!D3 Plant!D4 Units!C2");
-    EXPECT_EQ(Listed(book.InvalidCellsOfSheet(1, 4)), "Plant!A3 Plant!B3 Plant!C3 Plant!D3");
+    // The searches stop once they hold the cells asked for, looking after each range and each rule:
+    // a range that breaks its rule in two cells gives both.
+    const struct {
+        int Limit;
+        const char *Workbook, *Plant;
+    } limits[] = {
+        {1, "Plant!A3", "Plant!A3"},
+        {4, "Plant!A3 Plant!B3 Plant!C3 Plant!D3 Plant!D4", "Plant!A3 Plant!B3 Plant!C3 Plant!D3 Plant!D4"},
+        {5, "Plant!A3 Plant!B3 Plant!C3 Plant!D3 Plant!D4", "Plant!A3 Plant!B3 Plant!C3 Plant!D3 Plant!D4"},
+        {6, "Plant!A3 Plant!B3 Plant!C3 Plant!D3 Plant!D4 Units!C2 Units!C3",
+         "Plant!A3 Plant!B3 Plant!C3 Plant!D3 Plant!D4"},
+    };
+    for (const auto &l : limits) {
+        EXPECT_EQ(Listed(book.InvalidCellsOfWorkbook(l.Limit)), l.Workbook) << l.Limit;
+        EXPECT_EQ(Listed(book.InvalidCellsOfSheet(1, l.Limit)), l.Plant) << l.Limit;
+    }
     book.SetActiveSheet(2);
-    EXPECT_EQ(Listed(book.InvalidCellsOfRule(1, 1)), "Units!C2");
+    EXPECT_EQ(Listed(book.InvalidCellsOfRule(1, 1)), "Units!C2 Units!C3");
     book.SetActiveSheet(1);
     EXPECT_THROW(book.InvalidCellsOfSheet(3, 0), std::exception);
     EXPECT_THROW(book.InvalidCellsOfRule(5, 0), std::exception);

@@ -1087,6 +1087,15 @@ TXlsCellRange TMemoryWorkbook::MergedRangeAt(int index) {
     return Active().Merged[index - 1];
 }
 
+TXlsCellRange TMemoryWorkbook::NextMergedRange(int &position) {
+    if (position < 0 || position >= MergedCellCount()) {
+        TXlsCellRange none;
+        none.Clear();
+        return none;
+    }
+    return Active().Merged[position++];
+}
+
 std::vector<TXlsCellRange> TMemoryWorkbook::MergedRangesInRange(const TXlsCellRange &range) {
     std::vector<TXlsCellRange> result;
     for (const TXlsCellRange &m : Active().Merged)

@@ -698,6 +698,9 @@ public:
     virtual void UnmergeCells(int firstRow, int firstCol, int lastRow, int lastCol) = 0;
     virtual void UnmergeAllInRange(int firstRow, int firstCol, int lastRow, int lastCol, bool whollyInside) = 0;
     virtual TXlsCellRange MergedRangeAt(int index) = 0; // checked as "CellMergedIndex"
+    // Walks the merged ranges from position 0: the range at the position, which then advances;
+    // the null range once the position reaches the count.
+    virtual TXlsCellRange NextMergedRange(int &position) = 0;
     virtual std::vector<TXlsCellRange> MergedRangesInRange(const TXlsCellRange &range) = 0;
 
     // --- Rows and columns. Heights in twentieths of a point, widths in 1/256 of a character;

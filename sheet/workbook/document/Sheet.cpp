@@ -289,15 +289,16 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TShe
                                               tokens.Info());
         }
     }
-    {
-        TXlsCellRange block = range.OffsetForInsertMode(destRow, destCol, insertMode);
-        if (insertMode == 3)
-            block.Bottom = MaxRowIndex;
-        if (insertMode == 2)
-            block.Right = MaxColIndex;
-        frames.Shift(block, rowCopies, sheetInfo, colCopies);
-    }
+    TXlsCellRange block = range.OffsetForInsertMode(destRow, destCol, insertMode);
+    if (insertMode == 3)
+        block.Bottom = MaxRowIndex;
+    if (insertMode == 2)
+        block.Right = MaxColIndex;
+    frames.Shift(block, rowCopies, sheetInfo, colCopies);
     Hyperlinks.InsertAndCopyRange(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
+    // Copies of the cells are not copies of a pivot table or of a mapping: these only make room.
+    if (insertMode != 0 && insertMode != 1)
+        ArrangeKeptPartsForInsert(block, rowCopies, sheetInfo, colCopies);
     InsertTablesForRange(range, insertMode, sheetInfo, copyMode, colCopies, rowCopies, destCol, destRow);
     const TXlsCellRange dest = range.OffsetForInsertMode(destRow, destCol, insertMode);
     if (TPaneRecord *pane = Pane())
@@ -307,6 +308,20 @@ void TSheet::InsertAndCopyRange(const TXlsCellRange &range, int insertMode, TShe
     // The copies took the references their originals had before the insert; now both followed it.
     ArrangeCopiedCharts(copiedCharts, sheetInfo);
     CopyChartFramesOfInsertedCopies(*this, range, copyMode, colCopies, rowCopies, destCol, destRow);
+}
+
+TPivotSheetEdit TSheet::PivotEdit(const TSheetInfo *sheetInfo) const {
+    TPivotSheetEdit edit;
+    edit.SheetInfo = sheetInfo;
+    if (sheetInfo && Globals && sheetInfo->SourceIndex >= 0 && sheetInfo->SourceIndex < Globals->SheetCount())
+        edit.SheetName = Globals->SheetName(sheetInfo->SourceIndex);
+    return edit;
+}
+
+void TSheet::ArrangeKeptPartsForInsert(const TXlsCellRange &block, int rowCount, const TSheetInfo *sheetInfo,
+                                       int colCount) {
+    Xlsx.PivotTables.ArrangeInsertRange(block, rowCount, PivotEdit(sheetInfo), colCount);
+    Xlsx.SingleCells.ArrangeInsertRange(block, rowCount, sheetInfo, colCount);
 }
 
 TDrawing &TSheet::EnsuredDrawing() {
@@ -330,6 +345,9 @@ void TSheet::MoveRange(const TXlsCellRange &range, int newRow, bool adjustOthers
     ConditionalFormats.MoveRange(range, newRow, newCol, tokens.Info(), sheetInfo);
     DataValidations.MoveRange(range, newRow, newCol, tokens.Info(), sheetInfo);
     Hyperlinks.MoveRange(range, newRow, sheetInfo, newCol);
+    Xlsx.SingleCells.MoveRange(range, newRow, sheetInfo, newCol);
+    // A pivot table whose cells all moved goes with them; else its location would name other cells.
+    Xlsx.PivotTables.ArrangeMoveRange(range, newRow, PivotEdit(sheetInfo), newCol);
     if (adjustOthers)
         AdjustChartsForMove(range, newRow, sheetInfo, newCol);
 }
@@ -415,6 +433,7 @@ void TSheet::DeleteRange(const TXlsCellRange &range, int rowCount, TSheetInfo *s
     frames.Shift(range, -rowCount, sheetInfo, -colCount);
     ConditionalFormats.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
     DataValidations.DeleteRange(range, rowCount, colCount, tokens.Info(), sheetInfo);
+    ArrangeKeptPartsForInsert(range, -rowCount, sheetInfo, -colCount);
     Hyperlinks.DeleteRange(range, rowCount, sheetInfo, colCount);
     DeleteTablesInRange(range, rowCount, sheetInfo, colCount);
     if (TPaneRecord *pane = Pane())

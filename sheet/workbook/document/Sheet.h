@@ -414,6 +414,10 @@ private:
     void DeleteTablesInRange(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount);
     void CopyTablesTo(TSheet &target, const TSheetInfo *sheetInfo) const;
     void ForgetTables();
+    // The pivot table locations and single-cell XML mappings of this sheet follow rows or columns
+    // inserted into it (negative counts delete); block is 0-based.
+    void ArrangeKeptPartsForInsert(const TXlsCellRange &block, int rowCount, const TSheetInfo *sheetInfo, int colCount);
+    TPivotSheetEdit PivotEdit(const TSheetInfo *sheetInfo) const;
     // The charts' series references follow cells inserted or deleted (negative counts) or moved
     // on the sheet of sheetInfo (0-based range).
     void AdjustChartsForInsert(const TXlsCellRange &range, int rowCount, const TSheetInfo *sheetInfo, int colCount);

@@ -1,22 +1,17 @@
 // The AutoFilter of a sheet: the drop-down count of AUTOFILTERINFO in the sort-and-filter block,
 // the range in the sheet's built-in filter-database name, and one drop-down button per header cell
 // (or merged header range) in the drawing.
-#include "sheet/workbook/escher/EscherIds.h"
-#include "sheet/workbook/records/AutoFilter.h"
-#include "sheet/workbook/shapes/ClientAnchors.h"
-#include "sheet/workbook/shapes/DrawingGroup.h"
-#include "sheet/workbook/shapes/OptTemplates.h"
-#include "sheet/workbook/shapes/SheetDrawing.h"
 #include "sheet/workbook/document/FilterDatabaseName.h"
 #include "sheet/workbook/document/Sheet.h"
 #include "sheet/workbook/document/SortAndFilterRecords.h"
 #include "sheet/workbook/document/WorkbookGlobals.h"
+#include "sheet/workbook/records/AutoFilter.h"
+#include "sheet/workbook/shapes/DrawingGroup.h"
+#include "sheet/workbook/shapes/SheetDrawing.h"
 
 namespace sheet {
 
 namespace {
-
-constexpr int HostControlShapeType = 201;
 
 bool IsAutoFilterRecord(const TxBaseRecord &record) {
     switch (record.Id) {
@@ -28,33 +23,6 @@ bool IsAutoFilterRecord(const TxBaseRecord &record) {
     default:
         return false;
     }
-}
-
-TEscherRecordHeader ContainerHeader(int id) {
-    TEscherRecordHeader h;
-    h.Pre = EscherContainerVersion;
-    h.Id = static_cast<std::uint16_t>(id);
-    return h;
-}
-
-// A drop-down button over the header cell (row, col), on top of the drawing's objects.
-void AddDropDown(TDrawing &drawing, TEscherDwgGroupCache *group, int row, int col) {
-    drawing.EnsureRoot();
-    TEscherContainerRecord *patriarch = drawing.Patriarch();
-    TEscherDwgCache &cache = drawing.Cache();
-    auto shape =
-        std::make_unique<TEscherSpContainerRecord>(ContainerHeader(EscherSpContainerId), group, &cache, patriarch);
-    TEscherSpContainerRecord *c = shape.get();
-    c->Children.Add(TEscherSpRecord::CreateNew(HostControlShapeType, SpHasAnchor | SpHasShapeType,
-                                               c, &cache, group, static_cast<std::uint32_t>(cache.Dg->NextShapeId())));
-    c->Children.Add(CreateAutoFilterDropDownOPT(group, &cache, c));
-    const TClientAnchor anchor = TClientAnchor::Create(atMoveAndResize, row, 0, col, 0, row + 1, 0, col + 1, 0);
-    c->Children.Add(TEscherImageAnchorRecord::CreateFromClientAnchor(anchor, group, cache.ChartCoords, true,
-                                                                     cache.Sheet, c, &cache));
-    auto data = TEscherClientDataRecord::CreateNew(group, c, &cache);
-    data->AttachClientData(TMsObj::CreateAutoFilterDropDown(cache.HighestObjId));
-    c->Children.Add(std::move(data));
-    patriarch->Children.Add(std::move(shape));
 }
 
 } // namespace
@@ -108,11 +76,9 @@ void TSheet::SetAutoFilter(int sheetIndex, int row, int firstCol, int lastCol) {
         Place(ssSortAndFilter, std::make_unique<TxBaseRecord>(AutoFilterInfoRecordId, body));
     if (FDrawing)
         FDrawing->DeleteAutoFilterDropDowns();
-    TDrawingGroup &group = *Globals->SheetDrawingGroup(true);
     if (!FDrawing)
-        FDrawing = NewDrawing(group);
-    for (const auto &[first, last] : groups)
-        AddDropDown(*FDrawing, &group.GroupCache(), row, first);
+        FDrawing = NewDrawing(*Globals->SheetDrawingGroup(true));
+    FDrawing->AddAutoFilterDropDowns(row, groups);
     DefineFilterDatabase(*Globals, sheetIndex,
                          TXlsCellRange::Create(row, std::min(firstCol, lastCol), row, std::max(firstCol, lastCol)));
 }

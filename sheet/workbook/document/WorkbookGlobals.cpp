@@ -358,18 +358,41 @@ TTokenSheetInfo TWorkbookGlobals::ChangeOnSheet(int sheet) {
     return info;
 }
 
+template <class F> void TWorkbookGlobals::ForEachPivotCacheList(F visit) {
+    visit(XlsxKept.PivotCaches);
+    for (TXlsxPivotCacheList *list : {XlsxKept.X14PivotCaches.get(), XlsxKept.X15PivotCaches.get()})
+        if (list)
+            visit(*list);
+}
+
+// A pivot cache reads its source by sheet name, wherever its tables stand.
+TPivotSheetEdit TWorkbookGlobals::PivotSourceEdit(int sheet) const {
+    TPivotSheetEdit edit;
+    if (sheet >= 0 && sheet < SheetCount())
+        edit.SheetName = SheetName(sheet);
+    return edit;
+}
+
 void TWorkbookGlobals::InsertAndCopyRange(const TXlsCellRange &range, int rowCount, int colCount, int sheet) {
     Names.InsertRange(range.ToOneBased(), rowCount, colCount, ChangeOnSheet(sheet));
+    const TPivotSheetEdit edit = PivotSourceEdit(sheet);
+    ForEachPivotCacheList(
+        [&](TXlsxPivotCacheList &caches) { caches.ArrangeInsertRange(range, rowCount, edit, colCount); });
 }
 
 void TWorkbookGlobals::DeleteRange(const TXlsCellRange &range, int rowCount, int colCount, int sheet) {
     if (rowCount == std::numeric_limits<int>::min() || colCount == std::numeric_limits<int>::min())
         throw EIntOverflow();
     Names.InsertRange(range.ToOneBased(), -rowCount, -colCount, ChangeOnSheet(sheet));
+    const TPivotSheetEdit edit = PivotSourceEdit(sheet);
+    ForEachPivotCacheList(
+        [&](TXlsxPivotCacheList &caches) { caches.ArrangeInsertRange(range, -rowCount, edit, -colCount); });
 }
 
 void TWorkbookGlobals::MoveRange(const TXlsCellRange &range, int newRow, int newCol, int sheet) {
     Names.MoveRange(range.ToOneBased(), newRow + 1, newCol + 1, ChangeOnSheet(sheet));
+    const TPivotSheetEdit edit = PivotSourceEdit(sheet);
+    ForEachPivotCacheList([&](TXlsxPivotCacheList &caches) { caches.ArrangeMoveRange(range, newRow, edit, newCol); });
 }
 
 void TWorkbookGlobals::RenameSheet(int index, const std::u16string &name) {

@@ -192,7 +192,7 @@ public:
     TLocalSheets LocalSheets() const;
 
     // Range changes of a sheet (0-based: the block where cells are inserted or deleted, and the
-    // counts of its height or width) passed on to the defined names.
+    // counts of its height or width) passed on to the defined names and the pivot caches' sources.
     void InsertAndCopyRange(const TXlsCellRange &range, int rowCount, int colCount, int sheet);
     void DeleteRange(const TXlsCellRange &range, int rowCount, int colCount, int sheet);
     void MoveRange(const TXlsCellRange &range, int newRow, int newCol, int sheet);
@@ -246,6 +246,8 @@ public:
     TXlsxGlobals Xlsx;
 
 private:
+    template <class F> void ForEachPivotCacheList(F visit);
+    TPivotSheetEdit PivotSourceEdit(int sheet) const;
     // The 3-D references of names into sheet follow; their other references belong to the
     // formula that uses the name.
     TTokenSheetInfo ChangeOnSheet(int sheet);

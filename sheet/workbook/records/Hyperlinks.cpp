@@ -445,17 +445,26 @@ void THLinkList::EnsureIndex() {
 }
 
 void THLinkList::RebuildIndex() {
-    FIndex.clear();
-    for (const auto &link : FLinks)
-        FIndex.push_back(link.get());
+    FIndex.Clear();
+    FOrder.clear();
+    for (const auto &link : FLinks) {
+        FOrder.emplace(link.get(), static_cast<int>(FOrder.size()));
+        FIndex.Add(link.get());
+    }
 }
 
 std::vector<THLinkRecord *> THLinkList::LinksAt(int row, int col) {
     EnsureIndex();
-    std::vector<THLinkRecord *> found;
-    for (THLinkRecord *link : FIndex)
+    std::vector<THLinkRecord *> candidates, found;
+    TQuadRect region;
+    if (!FIndex.Query(row, col, candidates, region))
+        return found;
+    for (THLinkRecord *link : candidates)
         if (link->Contains(row, col))
             found.push_back(link);
+    // The tree gives its candidates in its own order; callers count by the list's.
+    std::sort(found.begin(), found.end(),
+              [this](THLinkRecord *a, THLinkRecord *b) { return FOrder.at(a) < FOrder.at(b); });
     return found;
 }
 

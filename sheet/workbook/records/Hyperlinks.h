@@ -4,8 +4,10 @@
 #pragma once
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include "sheet/common/QuadTree.h"
 #include "sheet/model/values/CellAddress.h"
 #include "sheet/model/values/HyperLink.h"
 #include "sheet/workbook/records/BaseRecord.h"
@@ -81,8 +83,8 @@ private:
     bool Intersects(const TXlsCellRange &range) const;
 };
 
-// The links of a sheet. The index answers which links may hold a cell; it is a plain list until
-// the sheets' range index is in place, behind the same Add, Query and Clear.
+// The links of a sheet, with a range quad tree over them that answers which links may hold a cell.
+// Every change of the list or of a link's range marks the tree stale; it is rebuilt on next use.
 class THLinkList : public TZoduVerObject {
 public:
     std::u16string ClassName() const override { return u"THLinkList"; }
@@ -116,7 +118,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<THLinkRecord>> FLinks;
-    std::vector<THLinkRecord *> FIndex;
+    TQuadTree<THLinkRecord> FIndex;
+    std::unordered_map<const THLinkRecord *, int> FOrder;
     bool FChanged = true;
 };
 

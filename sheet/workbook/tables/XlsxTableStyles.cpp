@@ -192,9 +192,21 @@ int TXlsxTableStyleRecordList::PositionOf(const std::u16string &name) const {
 }
 
 void TXlsxTableStyleRecordList::ReplaceAt(int position, std::unique_ptr<TXlsxTableStyleRecord> style) {
-    FByName.erase(StrToUpperInvariant(FStyles[position]->Name));
-    FByName[StrToUpperInvariant(style->Name)] = style.get();
+    const std::u16string oldKey = StrToUpperInvariant(FStyles[position]->Name);
     FStyles[position] = std::move(style);
+    IndexName(oldKey);
+    FByName[StrToUpperInvariant(FStyles[position]->Name)] = FStyles[position].get();
+}
+
+// Another writer may leave styles whose names differ only in case: the entry of such a name goes
+// to the last one still in the list, so removing one of them keeps the other reachable.
+void TXlsxTableStyleRecordList::IndexName(const std::u16string &key) {
+    for (auto it = FStyles.rbegin(); it != FStyles.rend(); ++it)
+        if (StrToUpperInvariant((*it)->Name) == key) {
+            FByName[key] = it->get();
+            return;
+        }
+    FByName.erase(key);
 }
 
 void TXlsxTableStyleRecordList::SetStyle(const TCustomTableStyle &style, TDXFRecordList &dxfs) {
@@ -220,8 +232,9 @@ void TXlsxTableStyleRecordList::RenameStyle(const std::u16string &oldName, const
 void TXlsxTableStyleRecordList::DeleteAt(int position) {
     if (position < 0 || position >= Count())
         RaiseIndexOutOfBounds();
-    FByName.erase(StrToUpperInvariant(FStyles[position]->Name));
+    const std::u16string key = StrToUpperInvariant(FStyles[position]->Name);
     FStyles.erase(FStyles.begin() + position);
+    IndexName(key);
 }
 
 void TXlsxTableStyleRecordList::DeleteByName(const std::u16string &name) {

@@ -111,6 +111,7 @@ public:
 private:
     int PositionOf(const std::u16string &name) const;
     void ReplaceAt(int position, std::unique_ptr<TXlsxTableStyleRecord> style);
+    void IndexName(const std::u16string &key);
 
     std::vector<std::unique_ptr<TXlsxTableStyleRecord>> FStyles;
     std::unordered_map<std::u16string, const TXlsxTableStyleRecord *> FByName; // upper-case names

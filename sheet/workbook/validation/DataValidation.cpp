@@ -618,15 +618,15 @@ void TDataValidation::CollectInvalidCells(TExcelFile &book, int sheet, int limit
     const std::u16string name = book.GetSheetName(sheet);
     // A rule over whole columns or rows looks at no cell past the used area.
     const int lastRow = book.RowCountOnSheet(sheet) - 1, lastCol = book.ColCountOnSheet(sheet, true) - 1;
+    // The limit is looked at between ranges, so a range is always reported whole.
     for (int i = 0; i < FRanges->Count(); ++i) {
         const TExcelRange &r = FRanges->Items(i);
         for (int row = r.R1; row <= std::min(r.R2, lastRow); ++row)
-            for (int col = r.C1; col <= std::min(r.C2, lastCol); ++col) {
-                if (limit > 0 && static_cast<int>(out.size()) >= limit)
-                    return;
+            for (int col = r.C1; col <= std::min(r.C2, lastCol); ++col)
                 if (!CheckCell(book, sheet, row, col))
                     out.emplace_back(name, row + 1, col + 1, false, false);
-            }
+        if (limit > 0 && static_cast<int>(out.size()) >= limit)
+            return;
     }
 }
 

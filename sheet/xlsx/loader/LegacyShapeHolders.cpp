@@ -61,6 +61,29 @@ void TObjPropLoader::TakeShape(int shapeId) {
     found->second->Claimed = true;
 }
 
+bool TObjPropLoader::IndexUnnumberedShape(int shapeId, int objectType) {
+    int number;
+    for (const IObjectProperties &shape : FShapes) {
+        if (!shape || shape->Claimed || shape->ObjectType != objectType ||
+            LegacyShapeNumber(shape->LegacyShapeId, number) ||
+            std::find(FIndexedUnnumbered.begin(), FIndexedUnnumbered.end(), shape.get()) != FIndexedUnnumbered.end())
+            continue;
+        FIndexedUnnumbered.push_back(shape.get());
+        FById[shapeId] = shape;
+        return true;
+    }
+    return false;
+}
+
+void TLegacyInfo::PairUnnumberedShapes() {
+    for (const auto &[id, definition] : ControlDefinitions) {
+        if (ObjectLoader.TryFindShape(id))
+            continue;
+        const int kind = definition->FormControlProperties ? definition->FormControlProperties->ObjectType : 8;
+        ObjectLoader.IndexUnnumberedShape(id, kind);
+    }
+}
+
 void TControlProperties::ApplyTo(TObjectProperties &object) const {
     object.DdeLink = Dde;
     if (!ImageData.empty())

@@ -32,11 +32,15 @@ public:
     IObjectProperties TryFindShape(int shapeId) const;
     // Marks the shape taken by a DrawingML shape; "Key not found in uDictionary" for an unknown id.
     void TakeShape(int shapeId);
+    // Indexes under shapeId the first shape of that object type that has no id of its own and was
+    // not indexed so before; false when there is none.
+    bool IndexUnnumberedShape(int shapeId, int objectType);
 
 private:
     int FPendingCount = 0;
     std::vector<IObjectProperties> FShapes;
     std::unordered_map<int, IObjectProperties> FById;
+    std::vector<const TObjectProperties *> FIndexedUnnumbered;
 };
 
 // The controlPr or objectPr child of a control or OLE object element.
@@ -109,6 +113,11 @@ struct TLegacyInfo {
     std::vector<std::u16string> DrawingIds;
     std::map<int, std::unique_ptr<TControlDefinition>> ControlDefinitions;
     TObjPropLoader ObjectLoader;
+
+    // Some writers (LibreOffice) give their VML shapes no shape id but list them in the order of
+    // the controls list: each control without a VML shape of its id gets the next unnumbered VML
+    // shape of its kind, which its DrawingML shape then takes like any other.
+    void PairUnnumberedShapes();
 };
 
 // A comment of a strict package waiting for its DrawingML shape.

@@ -127,8 +127,10 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
     // controls they describe.
     if (!legacy.LegacyHeaderFooterIds.empty())
         vml.ReadLegacyDrawingsHF(sheet, legacy.LegacyHeaderFooterIds);
-    if (!legacy.LegacyDrawingIds.empty())
+    if (!legacy.LegacyDrawingIds.empty()) {
         vml.ReadLegacyDrawings(legacy.LegacyDrawingIds, sheetIndex, locator, legacy, sheet);
+        legacy.PairUnnumberedShapes();
+    }
     if (sheet.SheetKind() == skWorksheet || sheet.SheetKind() == skChart) {
         TXlsxLegacyControls controls(legacy);
         TXlsxDrawingLoader drawings(FReader, FFile, sheetIndex + 1);

@@ -555,9 +555,7 @@ void TXlsxDrawingML::ReadBlipChild(std::vector<std::unique_ptr<TBlipTransform>> 
         });
         if (hasFrom && hasTo)
             transforms.push_back(std::make_unique<TColorChangeBlipTransform>(from, to, useAlpha));
-    } else if (local == u"extLst" && !kept) {
-        FReader.SkipElement();
-    } else if (local == u"extLst") {
+    } else if (local == u"extLst" && kept) {
         FReader.ReadChildren([&] {
             if (FReader.LocalName() != u"ext") {
                 FReader.SkipElement();

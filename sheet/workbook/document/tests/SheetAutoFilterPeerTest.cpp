@@ -96,6 +96,10 @@ TEST_F(SheetAutoFilterPeer, AutoFiltersReadSetRemovedAndReachLibreOffice) {
     EXPECT_TRUE(red.HasAutoFilter());
     EXPECT_EQ(red.GetAutoFilterRange(Red), TXlsCellRange::Create(0, 0, 0, 3));
     EXPECT_EQ(DropDowns(red), 3);
+    // A button spans its header up to the column after it, the merged one too.
+    EXPECT_EQ(ObjectColumnsOf(red, 0), std::make_pair(0, 1));
+    EXPECT_EQ(ObjectColumnsOf(red, 1), std::make_pair(1, 3));
+    EXPECT_EQ(ObjectColumnsOf(red, 2), std::make_pair(3, 4));
     // Setting it again replaces the drop-downs and the name.
     red.SetAutoFilter(Red, 0, 0, 3);
     EXPECT_EQ(DropDowns(red), 3);

@@ -9,4 +9,9 @@ int ObjectCountOf(const TSheet &sheet) { return sheet.Drawing() ? sheet.Drawing(
 
 void DeleteFirstObject(TSheet &sheet) { sheet.Drawing()->DeleteObject(0); }
 
+std::pair<int, int> ObjectColumnsOf(const TSheet &sheet, int index) {
+    const TClientAnchor anchor = sheet.Drawing()->GetObjectAnchor(index, u"");
+    return {anchor.Col1, anchor.Col2};
+}
+
 } // namespace sheet

@@ -204,7 +204,12 @@ TEST(DrawingPictures, PhotoLayerTransformsAndCompression) {
     pic->Anchor = Cells(1, 1, 2, 2);
     pic->BlipCompression = bcPrint;
     const TByteArray layerBytes = {1, 2, 3};
-    pic->PhotoLayer = std::make_shared<TBlipPhotoLayer>(layerBytes, u"", u"image/vnd.ms-photo", nullptr);
+    // The layer's own extension list, as a reader keeps it: one transform, written back once.
+    TBlipTransformList::Slots layerTransforms;
+    layerTransforms.push_back(
+        std::make_unique<TUnknownBlipTransform>(u"extLst", u"<a:extLst><a:ext uri=\"{Y}\"/></a:extLst>"));
+    const TBlipTransformList layerList(std::move(layerTransforms));
+    pic->PhotoLayer = std::make_shared<TBlipPhotoLayer>(layerBytes, u"", u"image/vnd.ms-photo", &layerList);
     TBlipTransformList::Slots transforms;
     transforms.push_back(std::make_unique<TAlphaModFixBlipTransform>(0.5));
     transforms.push_back(std::make_unique<TColorChangeBlipTransform>(TDrawingColor::FromRgb(0xFFFFFFFF),
@@ -220,6 +225,8 @@ TEST(DrawingPictures, PhotoLayerTransformsAndCompression) {
               std::string::npos)
         << xml;
     EXPECT_NE(xml.find(R"(<a:srcRect t="50000"/>)"), std::string::npos);
+    EXPECT_NE(xml.find(R"(<a:extLst><a:ext uri="{Y}"/></a:extLst></a14:imgLayer>)"), std::string::npos) << xml;
+    EXPECT_EQ(xml.find(R"({Y})"), xml.rfind(R"({Y})")) << "once";
     EXPECT_EQ(package.Rels(u"/xl/drawings/drawing1.xml"),
               (std::vector<std::string>{"rId1 ../media/image1.png image", "rId2 ../media/hdphoto2.wdp hdphoto"}));
     EXPECT_TRUE(package.Has(u"/xl/media/hdphoto2.wdp"));

@@ -215,6 +215,27 @@ TEST(HLinkRecord, AMonikerOfAnotherKindIsWrittenBackAsItCame) {
     EXPECT_EQ(ReadBack(Written(*kept))->Address, u"https://y");
 }
 
+TEST(HLinkList, CellLookupOverManyLinksKeepsListOrder) {
+    // Enough links for the tree to split into quadrants, with a wide link straddling them last.
+    THLinkList list;
+    for (int row = 0; row < 40; ++row)
+        list.AppendLink(
+            THLinkRecord::FromRange(TXlsCellRange::Create(row, row % 7, row, row % 7), Link(hlURL, u"one")));
+    list.AppendLink(THLinkRecord::FromRange(TXlsCellRange::Create(0, 0, 39, 6), Link(hlURL, u"wide")));
+    list.AppendLink(THLinkRecord::FromRange(TXlsCellRange::Create(30, 30 % 7, 30, 30 % 7), Link(hlURL, u"late")));
+    const std::vector<THLinkRecord *> at30 = list.LinksAt(30, 30 % 7);
+    ASSERT_EQ(at30.size(), 3u);
+    EXPECT_EQ(at30[0], &list.LinkAt(30));
+    EXPECT_EQ(at30[1]->Address, u"wide");
+    EXPECT_EQ(at30[2]->Address, u"late");
+    EXPECT_EQ(list.LinksAt(30, 6).size(), 1u) << "only the wide link";
+    EXPECT_TRUE(list.LinksAt(40, 0).empty());
+    list.DeleteLink(40);
+    EXPECT_EQ(list.LinksAt(30, 6).size(), 0u) << "the tree follows a deletion";
+    list.SetLinkRange(0, TXlsCellRange::Create(100, 100, 100, 100));
+    EXPECT_EQ(list.LinksAt(100, 100).size(), 1u) << "and a moved range outside what it held";
+}
+
 TEST(HLinkList, SortsIndexesAndFollowsRangeOperations) {
     THLinkList list;
     list.AppendLink(THLinkRecord::FromRange(TXlsCellRange::Create(5, 2, 5, 2), Link(hlURL, u"a")));

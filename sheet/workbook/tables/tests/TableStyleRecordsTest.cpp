@@ -179,6 +179,39 @@ TEST(XlsxTableStyles, PublicStylesAreSetReadRenamedAndDeleted) {
     EXPECT_EQ(styles.DefaultTableStyle, u"TableStyleMedium2");
 }
 
+// Another writer may leave two styles whose names differ only in case; removing either keeps the
+// other reachable by its name.
+TEST(TableStyleRecords, NamesEqualButForCaseSurviveTheRemovalOfOne) {
+    for (const bool byName : {false, true}) {
+        for (const int removed : {0, 1}) {
+            TXlsxTableStyleRecordList styles;
+            styles.Add(std::make_unique<TXlsxTableStyleRecord>(u"Blue", true, true));
+            styles.Add(std::make_unique<TXlsxTableStyleRecord>(u"BLUE", true, false));
+            if (byName && removed == 1)
+                styles.DeleteByName(u"blue"); // the later style holds the name
+            else if (byName)
+                continue;
+            else
+                styles.DeleteAt(removed);
+            ASSERT_EQ(styles.Count(), 1);
+            const TXlsxTableStyleRecord *left = nullptr;
+            ASSERT_TRUE(styles.TryGetByName(u"bLue", left)) << byName << removed;
+            EXPECT_EQ(left, &styles.ItemAt(0));
+            styles.DeleteByName(u"Blue");
+            EXPECT_EQ(styles.Count(), 0);
+            EXPECT_FALSE(styles.ContainsName(u"BLUE"));
+        }
+    }
+    TXlsxTableStyleRecordList renamed;
+    renamed.Add(std::make_unique<TXlsxTableStyleRecord>(u"Blue", true, true));
+    renamed.Add(std::make_unique<TXlsxTableStyleRecord>(u"BLUE", true, true));
+    renamed.RenameStyle(u"blue", u"Green");
+    EXPECT_TRUE(renamed.ContainsName(u"Green"));
+    const TXlsxTableStyleRecord *left = nullptr;
+    ASSERT_TRUE(renamed.TryGetByName(u"BLUE", left)) << "the other style of the old name stays";
+    EXPECT_EQ(left->Name, u"Blue");
+}
+
 constexpr const char *TwoStyles =
     "<presetTableStyles>"
     "<BandsOne><dxfs count=\"2\"><dxf><font><b/></font></dxf>"

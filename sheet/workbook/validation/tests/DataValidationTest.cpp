@@ -381,10 +381,12 @@ TEST_F(DataValidations, CellsAreCheckedAgainstTheirRule) {
     EXPECT_EQ(List.InvalidRuleAt(Book, 1, 1, 0), -1);
     EXPECT_EQ(List.InvalidRuleAt(Book, 1, 9, 9), -1);
     std::vector<TCellAddress> bad;
+    // The limit is looked at after a range: both broken cells of A1:A4 come, the first first.
     List.CollectInvalidCells(Book, 1, 0, 1, bad);
-    ASSERT_EQ(bad.size(), 1u);
+    ASSERT_EQ(bad.size(), 2u);
     EXPECT_EQ(bad[0].Row, 1);
     EXPECT_EQ(bad[0].Col, 1);
+    EXPECT_EQ(bad[1].Row, 4);
     bad.clear();
     List.CollectInvalidCells(Book, 1, 0, 0, bad);
     EXPECT_EQ(bad.size(), 2u);

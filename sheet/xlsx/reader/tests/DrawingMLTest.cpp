@@ -147,7 +147,8 @@ TEST(DrawingMLFill, EachFillElementGivesItsStyle) {
         EXPECT_EQ(f.Reader->LocalName(), u"other");
     }
     {
-        // A colour change needs both colours; the extension lists are no transforms, here or in a layer.
+        // A colour change needs both colours; the blip's extension list is no transform, a layer's
+        // own is kept whole as one.
         TFragment f(
             InA("<blipFill><blip><alphaModFix amt=\"40000\"/><clrChange><clrFrom><srgbClr val=\"FF0000\"/>"
                 "</clrFrom></clrChange><clrChange useA=\"0\"><clrFrom><srgbClr val=\"FFFFFF\"/></clrFrom>"
@@ -168,8 +169,11 @@ TEST(DrawingMLFill, EachFillElementGivesItsStyle) {
         ASSERT_TRUE(fill->Blip()->PhotoLayer);
         const TBlipTransformList *layer = fill->Blip()->PhotoLayer->Transforms.get();
         ASSERT_TRUE(layer);
-        ASSERT_EQ(layer->Count(), 1);
+        ASSERT_EQ(layer->Count(), 2);
         EXPECT_EQ(dynamic_cast<const TUnknownBlipTransform &>(*layer->GetItem(0)).ElementName, u"biLevel");
+        const auto &own = dynamic_cast<const TUnknownBlipTransform &>(*layer->GetItem(1));
+        EXPECT_EQ(own.ElementName, u"extLst");
+        EXPECT_NE(own.ElementXml.find(u"{Y}"), std::u16string::npos);
         const auto *stretch = dynamic_cast<const TBlipFillStretch *>(fill->FillMode());
         ASSERT_TRUE(stretch);
         EXPECT_EQ(stretch->FillRect, TDrawingRelativeRect::Create(0.1, 0, 0, -0.2));

@@ -5,6 +5,7 @@
 // workbook part, and the peers open the result.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <sstream>
 
@@ -14,6 +15,7 @@
 #include "sheet/workbook/document/Sheet.h"
 #include "sheet/workbook/document/Workbook.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "sheet/workbook/sheetdata/RowColList.h"
 #include "testing/TempFolder.h"
 
 namespace sheet {
@@ -132,6 +134,56 @@ TEST_F(KeptPartsPeer, AMacroSaveWritesEveryKeptPartBackUnderTheWorkbookNumbers) 
                          &output),
               0)
         << output;
+}
+
+// The value of the first attribute name="..." in a saved part, empty when it is not there.
+std::string AttributeIn(const std::string &path, const std::string &part, const std::string &attribute) {
+    std::string xml;
+    EXPECT_EQ(RunProgram({"unzip", "-p", path, part}, &xml), 0) << part;
+    const std::string key = attribute + "=\"";
+    const std::size_t at = xml.find(key);
+    return at == std::string::npos ? "" : xml.substr(at + key.size(), xml.find('"', at + key.size()) - at - key.size());
+}
+
+// The mapped cell G1, the pivot table D1:E5 and its source A1:B4 all stand on Data.
+TEST_F(KeptPartsPeer, TheMappedCellThePivotTableAndItsSourceFollowRowsOfTheirSheet) {
+    const struct {
+        const char *Name;
+        std::function<void(TXlsFile &)> Edit;
+        const char *Cell, *Location, *Source; // Cell empty: the mapping is gone
+    } cases[] = {
+        {"two rows inserted above",
+         [](TXlsFile &b) { b.InsertRangeCopies(TXlsCellRange::Create(1, 1, 2, 1), 1, 1, 1, 2, rcmNone, nullptr, 0); },
+         "G3", "D3:E7", "A3:B6"},
+        {"the third row deleted",
+         [](TXlsFile &b) { b.RemoveRangeShifting(1, 1, TXlsCellRange::Create(3, 1, 3, 1), 2); }, "G1", "D1:E4",
+         "A1:B3"},
+        {"the first row deleted",
+         [](TXlsFile &b) { b.RemoveRangeShifting(1, 1, TXlsCellRange::Create(1, 1, 1, 1), 2); }, "", "D1:E4", "A1:B3"},
+        {"a cell inserted above G1",
+         [](TXlsFile &b) { b.InsertRangeCopies(TXlsCellRange::Create(1, 7, 1, 7), 1, 7, 1, 4, rcmNone, nullptr, 0); },
+         "G2", "D1:E5", "A1:B4"},
+        {"G1 moved to H9", [](TXlsFile &b) { b.MoveCellRange(TXlsCellRange::Create(1, 7, 1, 7), 9, 8, 0); }, "H9",
+         "D1:E5", "A1:B4"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile book;
+        book.ReadWorkbookFile(Utf8ToUtf16(Source));
+        c.Edit(book);
+        const std::string saved = Folder.File("edited" + std::to_string(++n) + ".xlsm");
+        book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+        if (*c.Cell)
+            EXPECT_EQ(AttributeIn(saved, "xl/tables/tableSingleCells1.xml", "r"), c.Cell);
+        else
+            EXPECT_EQ(AttributeIn(saved, "[[]Content_Types].xml",
+                                  "PartName=\"/xl/tables/tableSingleCells1.xml\" "
+                                  "ContentType"),
+                      "");
+        EXPECT_EQ(AttributeIn(saved, "xl/pivotTables/pivotTable1.xml", "<location ref"), c.Location);
+        EXPECT_EQ(AttributeIn(saved, "xl/pivotCache/pivotCacheDefinition1.xml", "<worksheetSource ref"), c.Source);
+    }
 }
 
 TEST_F(KeptPartsPeer, PeersOpenTheMacroSaveAndAPlainSaveDropsTheProject) {
