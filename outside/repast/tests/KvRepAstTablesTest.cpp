@@ -126,3 +126,47 @@ TEST_F(KvRepAstTables, ConfigurationTablesOfReportTables) {
         EXPECT_EQ(csv.substr(0, csv.find('\n')), "U,,,,22.5") << csv;
     }
 }
+
+// A FORMAT RANGE in a band formats its range in every copy of the band, not below it.
+TEST_F(KvRepAstTables, AFormatRangeInABandFormatsEveryCopy) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Log')
+sheet.write_row('A4', ['N', 'Value'])
+sheet.write('A5', '<#T.N>')
+sheet.write('B5', '<#T.VAL><#FORMAT RANGE(A5:B5;MARK)>')
+book.define_name('__T__', '=Log!$A$5:$B$5')
+sheet.write('A7', 'after')
+config = book.add_worksheet('<#CONFIG>')
+config.write('H10', 'MARK(Background;Border)')
+config.write('I10', 'marked', book.add_format({'bg_color': '#FFFF00', 'bottom': 1}))
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: T\nDSN: KvTables\nSQL: select N, VAL from LOG order by N',
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("format.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    ASSERT_EQ(Run(made, out), 0) << out;
+    // Per row: its first value, then per cell of A and B whether it is filled and underlined.
+    EXPECT_EQ(Python("import sys, openpyxl\n"
+                     "s = openpyxl.load_workbook(sys.argv[1])['Log']\n"
+                     "for r in range(5, 12):\n"
+                     "    marks = ['%d%d' % (s.cell(r, c).fill.fgColor.rgb == 'FFFFFF00',\n"
+                     "                       s.cell(r, c).border.bottom.style == 'thin') for c in (1, 2)]\n"
+                     "    print(s.cell(r, 1).value, *marks)\n",
+                     Folder.Path() + "/R/20200401.XLSX"),
+              "1 11 11\n2 11 11\n3 11 11\n4 11 11\n5 11 11\nNone 00 00\nafter 00 00\n");
+}

@@ -335,6 +335,27 @@ TEST(ReportRun, FormatRowMergesAUserFormatIntoEachRecordsRow) {
     EXPECT_NE(out->FormatAt(std::max(0, out->RowFormat(4))).FillPattern.Pattern, psSolid);
 }
 
+// A range format of a band's cell lands on the range in its own copy; one past the band moves by
+// all the copies and lands once.
+TEST(ReportRun, FormatRangeFormatsTheRangeInEveryCopy) {
+    TTemplate t;
+    t.Text(2, 1, u"<#Items.Name><#FORMAT RANGE(A2:B2;Highlight)><#FORMAT RANGE(D4;Highlight)>");
+    t.Text(4, 1, u"after");
+    t.Name(u"__Items__", 2, 1, 2, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(4), 1);
+    report.UserFormats[u"highlight"] = std::make_shared<THighlight>();
+    auto out = t.Run(report);
+    ASSERT_EQ(At(*out, 7, 1), u"after");
+    auto filled = [&](int row, int col) {
+        return out->FormatAt(std::max(0, out->CellFormatIndex(row, col))).FillPattern.Pattern == psSolid;
+    };
+    for (int row = 1; row <= 8; ++row) {
+        EXPECT_EQ(filled(row, 1) && filled(row, 2), row >= 2 && row <= 5) << row;
+        EXPECT_EQ(filled(row, 4), row == 7) << row;
+    }
+}
+
 TEST(ReportRun, AUserTableWithoutItsEventIsAnError) {
     TZoduVerReport report;
     TUserTableEventArgs args(u"T", u"x");
