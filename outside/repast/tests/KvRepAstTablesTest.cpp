@@ -170,3 +170,67 @@ os.replace(out + '.tmp', out)
                      Folder.Path() + "/R/20200401.XLSX"),
               "1 11 11\n2 11 11\n3 11 11\n4 11 11\n5 11 11\nNone 00 00\nafter 00 00\n");
 }
+
+// A keep range over a band of part of the rows keeps each record's rows on one page, as over whole
+// rows: every automatic break falls between two records, in the workbook and in its PDF.
+TEST_F(KvRepAstTables, AKeepRangeOverAPartialBandKeepsEachRecordWhole) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Log')
+sheet.write('A1', '<#AUTO PAGE BREAKS(0)>')
+sheet.write('A2', '<#T.NAME>')
+sheet.write('A3', '<#T.N>')
+sheet.write('A4', '-')
+book.define_name('_T_', '=Log!$A$2:$B$4')
+book.define_name('KEEPROWS_1_R', '=Log!$A$2:$B$4')
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', "QUERY_SQL\nNAME: T\nDSN: KvTables\nSQL: with recursive c(N) as (select 1 union all "
+                     "select N + 1 from c where N < 60) select 'item' || N as NAME, N from c",
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("keep.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
+                          made, "/DATE1", "2020/04/01", "/XLSX", "/PDF", "/EXIT"},
+                         &out),
+              0)
+        << out;
+    // The breaks: how many, and how many fall after a record's last row (rows 4, 7, 10, ...).
+    EXPECT_EQ(Python("import sys, openpyxl\n"
+                     "s = openpyxl.load_workbook(sys.argv[1])['Log']\n"
+                     "rows = [b.id for b in s.row_breaks.brk]\n"
+                     "print(s['A179'].value, len(rows) >= 2, sum(1 for r in rows if (r - 1) % 3 == 0) == len(rows))\n",
+                     Folder.Path() + "/R/20200401.XLSX"),
+              "item60 True True\n");
+    std::string text;
+    ASSERT_EQ(RunProgram({"pdftotext", "-layout", Folder.Path() + "/R/20200401.PDF", "-"}, &text), 0);
+    // Each page begins with a record's name and ends with its closing dash.
+    int pages = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\f', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string page = text.substr(at, end - at);
+        at = end + 1;
+        const std::size_t first = page.find_first_not_of(" \n");
+        if (first == std::string::npos)
+            continue;
+        ++pages;
+        EXPECT_EQ(page.compare(first, 4, "item"), 0) << page;
+        EXPECT_EQ(page[page.find_last_not_of(" \n")], '-') << page;
+    }
+    EXPECT_GE(pages, 2);
+}
