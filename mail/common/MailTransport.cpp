@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,6 +101,21 @@ struct TPopSession::TLogState {
     // the message).
     std::string LastReply{}, Answered{};
     bool Quitting = false;
+    // The wait for the server: since when it has said nothing while owing a reply, and whether it
+    // outlasted the time-out. Kept here rather than left to the client library, which sends QUIT
+    // (and waits for its reply again) after its own response time-out.
+    int TimeoutMs = 30000;
+    bool Waiting = false, Stalled = false;
+    std::chrono::steady_clock::time_point Since{};
+
+    void Owed(bool waiting) {
+        Waiting = waiting;
+        Since = std::chrono::steady_clock::now();
+    }
+    std::string StalledReason(const std::string &server) const {
+        return "the server " + server + " stopped answering (no reply within " +
+               std::to_string((TimeoutMs + 999) / 1000) + " s)";
+    }
 
     // The reason a failure gives, with the server's own words when it refused.
     std::string Reason(const std::string &error) const {
@@ -131,6 +147,7 @@ int Debug(CURL *, curl_infotype type, char *data, size_t size, void *user) {
         state->Write("Status=" + Trimmed(data, size));
         break;
     case CURLINFO_HEADER_IN:
+        state->Owed(false);
         EachLine(std::string(data, size), [&](const std::string &line) {
             if (!state->Quitting)
                 state->LastReply = line;
@@ -138,6 +155,7 @@ int Debug(CURL *, curl_infotype type, char *data, size_t size, void *user) {
         });
         break;
     case CURLINFO_HEADER_OUT:
+        state->Owed(true);
         EachLine(std::string(data, size), [&](const std::string &line) {
             if (StartsWithNoCase(line, "AUTH "))
                 state->LoggedIn = true;
@@ -169,6 +187,7 @@ int Debug(CURL *, curl_infotype type, char *data, size_t size, void *user) {
         });
         break;
     case CURLINFO_DATA_OUT:
+        state->Owed(true);
         state->Answered = "the message";
         EachLine(std::string(data, size), [&](const std::string &line) { state->Write("Send=" + line); });
         break;
@@ -179,8 +198,23 @@ int Debug(CURL *, curl_infotype type, char *data, size_t size, void *user) {
 }
 
 int SocketOpened(void *user, curl_socket_t socket, curlsocktype) {
-    static_cast<TPopSession::TLogState *>(user)->Socket = socket;
+    auto *state = static_cast<TPopSession::TLogState *>(user);
+    state->Socket = socket;
+    state->Owed(true); // the greeting
     return CURL_SOCKOPT_OK;
+}
+
+// A server that owes a reply past the time-out is cut off at once: the socket is shut, so
+// nothing more (QUIT included) waits for it.
+int WatchServer(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto *state = static_cast<TPopSession::TLogState *>(user);
+    if (!state->Waiting ||
+        std::chrono::steady_clock::now() - state->Since < std::chrono::milliseconds(state->TimeoutMs))
+        return 0;
+    state->Stalled = true;
+    state->Waiting = false;
+    state->Drop();
+    return 1;
 }
 
 int SocketClosing(void *user, curl_socket_t socket) {
@@ -191,8 +225,13 @@ int SocketClosing(void *user, curl_socket_t socket) {
 }
 
 // The protocol log and the socket watch of a connection, and its time-outs: the connect, each
-// wait for a reply (QUIT's too) and a transfer that stalls.
+// wait for a reply (QUIT's too) and a transfer that stalls. The library's own time-outs stand
+// behind the watch, longer, for a wait it does not see.
 void ApplyConnection(CURL *curl, TPopSession::TLogState *state, int timeoutMs) {
+    state->TimeoutMs = timeoutMs;
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, WatchServer);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, state);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, Debug);
     curl_easy_setopt(curl, CURLOPT_DEBUGDATA, state);
     curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
@@ -200,11 +239,11 @@ void ApplyConnection(CURL *curl, TPopSession::TLogState *state, int timeoutMs) {
     curl_easy_setopt(curl, CURLOPT_SOCKOPTDATA, state);
     curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, SocketClosing);
     curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, state);
-    const long seconds = std::max(1L, static_cast<long>((timeoutMs + 999) / 1000));
+    const long backstop = 2 * std::max(1L, static_cast<long>((timeoutMs + 999) / 1000)) + 1;
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
-    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, seconds);
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, backstop);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, seconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, backstop);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
 }
 
@@ -339,6 +378,8 @@ bool SendSmtp(const TSmtpRequest &r, const TProtocolLog &log, std::string &error
     } else if (!upload.Error.empty()) {
         error = upload.Error + ": not sent";
         state.Drop();
+    } else if (state.Stalled) {
+        error = state.StalledReason(r.Server);
     } else if (code != CURLE_OK) {
         error = state.Reason(CurlError(code, errorBuffer));
         state.Drop();
@@ -386,7 +427,7 @@ bool TPopSession::Connect(const std::string &server, int port, const std::string
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
     FCurl = c;
     if (code != CURLE_OK) {
-        error = FLog->Reason(CurlError(code, errorBuffer));
+        error = FLog->Stalled ? FLog->StalledReason(server) : FLog->Reason(CurlError(code, errorBuffer));
         FLoginRefused = code == CURLE_LOGIN_DENIED;
         FLog->Drop();
         Disconnect();

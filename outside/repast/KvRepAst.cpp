@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -133,6 +134,9 @@ bool HasDisplay() {
 
 int main(int argc, char **argv) {
     EndOnUncaughtError("KvRepAst");
+    // A write past the file size limit fails with EFBIG, said and cleaned up as a full disk is,
+    // instead of ending the run with a partial file behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string snapshot;
     TCommandLine line("KvRepAst", Usage);

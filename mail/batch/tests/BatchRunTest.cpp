@@ -261,6 +261,12 @@ TEST_F(BatchRunTest, AStalledServerOrASkippedLoginIsAFailedSend) {
     std::string wire = stall.StallLogAfterClose();
     const std::string end = "DATA\n<end of data>\n<closed>\n";
     EXPECT_EQ(wire.substr(wire.size() - std::min(wire.size(), end.size())), end) << "no QUIT to a server that stopped";
+    TMailServer atRecipient("stall", Temp.File("rcpt"), {"--stall-at", "RCPT"});
+    TMailJob envelope = Job(atRecipient.Port());
+    EXPECT_EQ(Run(envelope), bsSendFailed);
+    wire = atRecipient.StallLogAfterClose();
+    EXPECT_EQ(wire.substr(wire.find("RCPT")).find("QUIT"), std::string::npos) << "no QUIT at the envelope: " << wire;
+    EXPECT_EQ(wire.substr(wire.size() - std::min<size_t>(wire.size(), 9)), "<closed>\n") << wire;
     TMailJob login = Job(noAuth.Port());
     login.SmtpAuth = true;
     login.SmtpUser = "plant";

@@ -229,6 +229,19 @@ TEST_F(MailTransportTest, AServerThatStallsAfterTheMessageIsDroppedWithoutQuit) 
                                               "RCPT TO:<hidden@example.com>\nDATA\n<end of data>\n<closed>\n");
 }
 
+// A server that stops answering in the envelope is left at once: a QUIT would wait for it again.
+TEST_F(MailTransportTest, AServerThatStallsAtTheRecipientIsDroppedWithoutQuit) {
+    TMailServer stall("stall", Temp.File("stall"), {"--stall-at", "RCPT"});
+    TSmtpRequest r = Request(stall.Port(), TSmtpSecurity::Plain);
+    r.Auth = false;
+    r.TimeoutMs = 1000;
+    std::string error;
+    EXPECT_FALSE(SendSmtp(r, {}, error));
+    EXPECT_NE(error.find("stopped answering"), std::string::npos) << error;
+    EXPECT_EQ(stall.StallLogAfterClose(),
+              "EHLO " + HostName() + "\nMAIL FROM:<a@example.com>\nRCPT TO:<b@example.com>\n<closed>\n");
+}
+
 TEST_F(MailTransportTest, ALoginIsNeverSkipped) {
     TMailServer plain("smtp", Temp.File("plain")); // offers no AUTH
     std::vector<std::string> log;

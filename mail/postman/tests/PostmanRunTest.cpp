@@ -133,6 +133,12 @@ TEST_F(PostmanRunTest, NothingSentIsNeverSuccess) {
     std::string wire = stall.StallLogAfterClose();
     const std::string end = "DATA\n<end of data>\n<closed>\n";
     EXPECT_EQ(wire.substr(wire.size() - std::min(wire.size(), end.size())), end) << "no QUIT to a server that stopped";
+    TMailServer atRecipient("stall", Temp.File("rcpt"), {"--stall-at", "RCPT"});
+    TMailJob envelope = Job(atRecipient.Port(), 0);
+    envelope.SmtpAuth = false;
+    EXPECT_EQ(Run(envelope), peSendFailed);
+    wire = atRecipient.StallLogAfterClose();
+    EXPECT_EQ(wire.substr(wire.find("RCPT")), "RCPT TO:<op@example.com>\n<closed>\n") << "no QUIT at the envelope";
     TMailJob login = Job(noAuth.Port(), 0); // a login, plain on this machine
     EXPECT_EQ(Run(login), peSendFailed);
     EXPECT_NE(Temp.Read("run.log").find("offers no authentication (AUTH)"), std::string::npos);

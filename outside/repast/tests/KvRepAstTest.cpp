@@ -304,9 +304,10 @@ TEST_F(KvRepAst, ADefinitionWithoutADataSourceIsSaid) {
     EXPECT_TRUE(std::filesystem::exists(Folder.Path() + "/R/20200401.XLSX"));
 }
 
-// SQLite's driver gives a column of a UNION whose first value is NULL as text ("2.5"): a number
-// cell of the template that reads it is named in a warning; a text cell is not.
-TEST_F(KvRepAst, NumbersTheDriverGivesAsTextsAreSaidForNumberCells) {
+// SQLite's driver gives a column of a UNION whose first value is NULL as text ("2.5"): every cell
+// of the template that reads it is named in a warning, whatever its format, since the report
+// holds texts there that no total counts.
+TEST_F(KvRepAst, NumbersTheDriverGivesAsTextsAreSaidForEveryCell) {
     const std::string db = Folder.File("sums.db");
     ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
                           "import sqlite3, sys\n"
@@ -318,7 +319,7 @@ TEST_F(KvRepAst, NumbersTheDriverGivesAsTextsAreSaidForNumberCells) {
                           db}),
               0);
     OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvSums", db));
-    // The template: B5 reads VAL in the given format, B7 totals it.
+    // The template: B5 reads VAL in the given format, C5 in General, B7 totals it.
     const char *const make = R"(
 import sys, zipfile, os, xlsxwriter
 out, fmt = sys.argv[1], sys.argv[2]
@@ -329,7 +330,8 @@ sheet.write('B2', '<#DATE1>', book.add_format({'num_format': 'yyyy/mm/dd'}))
 sheet.write_row('A4', ['Line', 'Value'])
 sheet.write('A5', '<#T.LINE>')
 sheet.write('B5', '<#T.VAL>', book.add_format({'num_format': fmt}))
-book.define_name('__T__', '=Sums!$A$5:$B$5')
+sheet.write('C5', '<#T.VAL>')
+book.define_name('__T__', '=Sums!$A$5:$C$5')
 sheet.write('A7', 'Total')
 sheet.write_formula('B7', '=SUM(B4:B6)')
 sheet.insert_textbox('D2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + sys.argv[3] + '\nSEQUENCE_NO: 0',
@@ -347,32 +349,29 @@ with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
         target.writestr(item, data)
 os.replace(out + '.tmp', out)
 )";
-    const struct {
-        const char *Format;
-        int Code;
-        bool Warned;
-    } cases[] = {{"0.0", 3, true}, {"#,##0", 3, true}, {"@", 0, false}, {"yyyy/mm/dd", 0, false}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.Format);
+    for (const char *format : {"0.0", "#,##0", "General", "@", "yyyy/mm/dd"}) {
+        SCOPED_TRACE(format);
         const std::string made = Folder.File("sums.xlsx");
-        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, c.Format, Folder.Path() + "/S/{YYYY}{MM}{DD}"}), 0);
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, format, Folder.Path() + "/S/{YYYY}{MM}{DD}"}), 0);
         std::string out;
         EXPECT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen",
                               Program, made, "/DATE1", "2020/04/01", "/XLSX", "/EXIT"},
                              &out),
-                  c.Code)
+                  3)
             << out;
-        const std::string warning = "KvRepAst: warning: template cell B5: data source \"KvSums\", table T: column VAL "
-                                    "comes as text from the driver though it holds only numbers (\"2.5\"): it counts "
-                                    "as no number\n";
-        EXPECT_EQ(out.find(warning) != std::string::npos, c.Warned) << out;
+        for (const char *cell : {"B5", "C5"}) {
+            const std::string warning = std::string("KvRepAst: warning: template cell ") + cell +
+                                        ": data source \"KvSums\", table T: column VAL comes as text from the driver "
+                                        "though it holds only numbers (\"2.5\"): it counts as no number\n";
+            EXPECT_NE(out.find(warning), std::string::npos) << out;
+        }
         // The report holds the driver's texts, which the total does not add.
         EXPECT_EQ(Python("import sys, openpyxl\n"
                          "s = openpyxl.load_workbook(sys.argv[1]).active\n"
-                         "print(repr(s['B6'].value), repr(s['B8'].value), s['B10'].value)\n",
+                         "print(repr(s['B6'].value), repr(s['B8'].value), repr(s['C8'].value), s['B10'].value)\n",
                          Folder.Path() + "/S/20200401.XLSX"),
-                  "'2.5' '4.5' =SUM(B4:B9)\n");
-        if (std::string(c.Format) == "0.0" && access("/usr/bin/soffice", X_OK) == 0) {
+                  "'2.5' '4.5' '4.5' =SUM(B4:B9)\n");
+        if (std::string(format) == "0.0" && access("/usr/bin/soffice", X_OK) == 0) {
             // LibreOffice's total of those texts is the 0 the warning speaks of.
             const std::string lo = Folder.Path() + "/lo";
             ASSERT_EQ(RunProgram({"/usr/bin/env", "HOME=" + lo, "/usr/bin/soffice",
@@ -380,7 +379,7 @@ os.replace(out + '.tmp', out)
                                   "csv", "--outdir", lo, Folder.Path() + "/S/20200401.XLSX"}),
                       0);
             const std::string csv = Folder.Read("lo/20200401.csv");
-            EXPECT_NE(csv.find("A,2.5\n"), std::string::npos) << csv;
+            EXPECT_NE(csv.find("A,2.5,2.5\n"), std::string::npos) << csv;
             EXPECT_NE(csv.find("Total,0"), std::string::npos) << csv;
         }
     }
@@ -427,13 +426,16 @@ TEST_F(KvRepAst, AnOutputThatCannotBeWrittenIsSaidWithItsReason) {
          true,
          cache + "/daily.PDF",
          std::strerror(EFBIG)},
+        {{"/X", "20200401", cache + "/REP_Daily20200401.xlsx", Template},
+         true,
+         cache + "/REP_Daily20200401.xlsx",
+         std::strerror(EFBIG)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Output);
         std::vector<std::string> args = {"/bin/sh",
                                          "-c",
-                                         std::string(c.Full ? "ulimit -f 1; trap '' XFSZ; " : "") +
-                                             "exec \"$0\" \"$@\" 2>&1",
+                                         std::string(c.Full ? "ulimit -f 1; " : "") + "exec \"$0\" \"$@\" 2>&1",
                                          "/usr/bin/env",
                                          "QT_QPA_PLATFORM=offscreen",
                                          Program};
@@ -483,4 +485,27 @@ TEST_F(KvRepAst, TheSampleHistoryOfADayHoldsTheDaysBeforeIt) {
     EXPECT_NE(RunProgram({std::string(KV_SOURCE_DIR) + "/samples/dailyreport/make-daily-history",
                           Folder.File("other.db"), "2024-02-30"}),
               0);
+}
+
+// The hour rows are placed by the table's time field even when no cell of the template shows it.
+TEST_F(KvRepAst, AnHourlyTableWhoseTimeNoCellShowsIsFilled) {
+    Python("import sys, zipfile\n"
+           "src = zipfile.ZipFile(sys.argv[1]); parts = [(i, src.read(i.filename)) for i in src.infolist()]\n"
+           "src.close()\n"
+           "with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as out:\n"
+           "    for i, data in parts:\n"
+           "        out.writestr(i, data.replace(b'&lt;#HOURLY.TS&gt;', b'no time'))\n",
+           Template);
+    std::string out;
+    EXPECT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
+                          Template, "/DATE1", "2020/04/01", "/XLSX", "/EXIT"},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(Python("import sys, openpyxl\n"
+                     "s = openpyxl.load_workbook(sys.argv[1]).active\n"
+                     "print(sum(1 for r in range(5, 29) if s.cell(r, 1).value.hour == r - 5\n"
+                     "          and s.cell(r, 2).value == 100 + ((r - 5) % 6) * 2.5), s['E5'].value)\n",
+                     Folder.Path() + "/R/20200401.XLSX"),
+              "24 no time\n");
 }

@@ -1,5 +1,7 @@
 #include "sheet/report/core/ReportVirtualTable.h"
 
+#include <algorithm>
+
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/values/CellAddress.h"
 
@@ -47,16 +49,15 @@ int TMyVT::GetColumn(const std::u16string &columnName) {
     return static_cast<int>(ColumnList.size()) - 1;
 }
 
-void TMyVT::NoteColumnCell(const std::u16string &columnName, int row, int col, bool showsNumbers) {
+void TMyVT::NoteColumnCell(const std::u16string &columnName, int row, int col) {
     const std::size_t column = static_cast<std::size_t>(GetColumn(columnName));
-    if (ColumnCells.size() <= column) {
-        ColumnCells.resize(column + 1, {0, 0});
-        NumberCells.resize(column + 1, {0, 0});
-    }
-    if (ColumnCells[column].first == 0 && row > 0 && col > 0)
-        ColumnCells[column] = {row, col};
-    if (NumberCells[column].first == 0 && row > 0 && col > 0 && showsNumbers)
-        NumberCells[column] = {row, col};
+    if (row <= 0 || col <= 0)
+        return;
+    if (ColumnCells.size() <= column)
+        ColumnCells.resize(column + 1);
+    std::vector<std::pair<int, int>> &cells = ColumnCells[column];
+    if (std::find(cells.begin(), cells.end(), std::pair{row, col}) == cells.end())
+        cells.emplace_back(row, col);
 }
 
 std::unique_ptr<TVirtualDataTable> TMyVT::FilterData(const std::u16string &, const std::u16string &) {
@@ -75,18 +76,18 @@ int TMyVTS::RecordCount() {
             if (!FTable->Warn)
                 break;
             const std::size_t at = static_cast<std::size_t>(column);
-            const bool known = at < FTable->ColumnCells.size() && FTable->ColumnCells[at].first > 0;
+            const bool known = at < FTable->ColumnCells.size() && !FTable->ColumnCells[at].empty();
             const std::u16string cell =
-                known ? TCellAddress(FTable->ColumnCells[at].first, FTable->ColumnCells[at].second).ToString() : u"";
+                known ? TCellAddress(FTable->ColumnCells[at][0].first, FTable->ColumnCells[at][0].second).ToString()
+                      : u"";
             FTable->Warn((known ? u"template cell " + cell + u": " : std::u16string()) + text);
         }
-        // Numbers that come as texts read as no number in the cells that show numbers.
+        // Numbers that come as texts read as no number in any cell that shows them.
         for (const auto &[column, text] : FData->fNumberTexts) {
             const std::size_t at = static_cast<std::size_t>(column);
-            if (FTable->Warn && at < FTable->NumberCells.size() && FTable->NumberCells[at].first > 0)
-                FTable->Warn(u"template cell " +
-                             TCellAddress(FTable->NumberCells[at].first, FTable->NumberCells[at].second).ToString() +
-                             u": " + text);
+            if (FTable->Warn && at < FTable->ColumnCells.size())
+                for (const auto &[row, col] : FTable->ColumnCells[at])
+                    FTable->Warn(u"template cell " + TCellAddress(row, col).ToString() + u": " + text);
         }
         // A blank report is never silent.
         if (FTable->Warn && !FData->fNoRows.empty())

@@ -34,10 +34,11 @@ public:
     // The same definition again; the filter is not applied.
     std::unique_ptr<TVirtualDataTable> FilterData(const std::u16string &newTableName,
                                                   const std::u16string &rowFilter) override;
-    // The first cell that reads each column, named in the warning for a column the source lacks,
-    // and the first of them that shows numbers, named when the source gives the column as text.
-    void NoteColumnCell(const std::u16string &columnName, int row, int col, bool showsNumbers) override;
-    std::vector<std::pair<int, int>> ColumnCells, NumberCells;
+    // The cells that read each column, in template order: the first is named in the warning for a
+    // column the source lacks, every one when the source gives the column's numbers as texts
+    // (whatever its format, a cell then holds a text no formula counts).
+    void NoteColumnCell(const std::u16string &columnName, int row, int col) override;
+    std::vector<std::vector<std::pair<int, int>>> ColumnCells;
     // Where the table's warnings go (the cells keep what the source gave them).
     std::function<void(const std::u16string &text)> Warn;
 };

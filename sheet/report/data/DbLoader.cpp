@@ -37,6 +37,41 @@ bool WholeNumber(const std::string &text, double &value) {
     return ec == std::errc() && ptr == end;
 }
 
+bool IsPeriodTable(const std::string &repType) {
+    return repType == "REPORT_HOUR" || repType == "REPORT_DAY" || repType == "REPORT_MONTH";
+}
+
+// The field of the result named so, its own case first; -1 when it has none.
+int FieldByName(TAbstractSQL &db, const std::string &name) {
+    if (name.empty())
+        return -1;
+    for (int f = 0; f < db.FieldCount(); ++f)
+        if (db.Colname(f) == name)
+            return f;
+    for (int f = 0; f < db.FieldCount(); ++f)
+        if (strcasecmp(db.Colname(f).c_str(), name.c_str()) == 0)
+            return f;
+    return -1;
+}
+
+// A time stamp as the driver gives it: a number of days, or a text that reads as a date-time.
+bool ReadStamp(TAbstractSQL &db, int field, bool odbc, TDateTime &stamp) {
+    const int type = db.FieldType(field);
+    if (type >= 1 && type <= 4) {
+        stamp = db.FieldDouble(field);
+        return true;
+    }
+    if (type != 0 && (type != -1 || odbc))
+        return false;
+    const std::string text = db.FieldString(field);
+    double days;
+    if (WholeNumber(text, days)) {
+        stamp = days;
+        return true;
+    }
+    return TryTextToDateTime(text, stamp);
+}
+
 struct TSqlDefinition {
     std::string dsn, uid, pwd, repType, extStart, extEnd, timeField, sql;
     TStringList fixRows;
@@ -392,6 +427,14 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
                 AData.ColumnMissing(static_cast<int>(i), "data source \"" + d.dsn + "\": column not in table " +
                                                              tableName + ": " + colList[i]);
         }
+        // A table of hours, days or months places its rows by its time field, shown in a cell or not.
+        int stampField = -1;
+        if (timeIndex < 0 && IsPeriodTable(d.repType)) {
+            stampField = FieldByName(*db, d.timeField);
+            if (stampField < 0 && w1 == fdtQ1)
+                AData.ColumnMissing(-1, "data source \"" + d.dsn + "\", table " + tableName + ": the time field \"" +
+                                            d.timeField + "\" is not in the result, so no row has a place");
+        }
         for (;;) {
             int rc;
             try {
@@ -465,6 +508,11 @@ void TDbLoader::loadSQL(const std::string &tableName, TRepType aRep, TDateTime a
                     SetDouble(item, stamp);
                 if (static_cast<int>(i) == timeIndex && item.fType == TLoadedItem::Double)
                     row.fDt1 = row.fDt2 = item.fDouble;
+            }
+            if (stampField >= 0) {
+                TDateTime stamp;
+                if (ReadStamp(*db, stampField, odbc, stamp))
+                    row.fDt1 = row.fDt2 = stamp;
             }
             AData.Insert(row);
             ++rows;

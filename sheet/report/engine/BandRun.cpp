@@ -111,7 +111,8 @@ void TZoduVerReport::CatchUpFixedColumns(TBand *band, const std::vector<std::pai
     for (const auto &entry : fixedBands)
         if (entry.first->IsCrossed == crossing)
             order.push_back(entry);
-    std::sort(order.begin(), order.end(), [](const auto &a, const auto &b) { return a.first->Left() > b.first->Left(); });
+    std::sort(order.begin(), order.end(),
+              [](const auto &a, const auto &b) { return a.first->Left() > b.first->Left(); });
     for (const auto &[fixed, madeBefore] : order) {
         if (only && fixed != only)
             continue;
@@ -159,7 +160,8 @@ void TZoduVerReport::WriteCellValue(int row, int col, const TValueAndXF &context
     const std::u16string text = value.IsEmpty() ? std::u16string() : value.ToString();
     // A formula from data is checked like one from a FORMULA tag: no links to other files.
     if ((context.IsFormula && !value.IsEmpty()) || (FormulaEntry && StrStartsWith(text, u"="))) {
-        WriteTagFormula(*Workbook, row, col, context.XF, context.IsFormula && value.IsString() ? value.RichText.Text : text);
+        WriteTagFormula(*Workbook, row, col, context.XF,
+                        context.IsFormula && value.IsString() ? value.RichText.Text : text);
         return;
     }
     // A text longer than a cell holds would stop the save with no cell named: it is this cell's
@@ -451,8 +453,14 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
         // already there: the copies take them along.
         TXlsCellRange copied = target;
         copied.Right += band->OwnCrossColumnsBefore(band->Right() + 1, band->Top());
-        Workbook->InsertCopiesOfRange(copied, copied.Bottom + 1 + (made - 1) * rows, copied.Left, missing,
-                                      RowShiftMode(*band));
+        const int first = copied.Bottom + 1 + (made - 1) * rows;
+        Workbook->InsertCopiesOfRange(copied, first, copied.Left, missing, RowShiftMode(*band));
+        // Whole rows bring their keep levels along; the copies of a band of part of the rows take
+        // them from its rows, so that automatic page breaks leave each record whole just the same.
+        if (RowShiftMode(*band) != smRowsDown)
+            for (int k = 0; k < missing * rows; ++k)
+                Workbook->KeepRowsTogether(first + k, first + k + 1, true,
+                                           Workbook->RowKeepTogetherLevel(target.Top + k % rows));
         if (band->BandType != btFixedRows)
             band->AddRowsAt(rows * missing, target.Left, target.Right, colOffset);
     } else if (missing > 0 && columnBand) {
@@ -461,8 +469,12 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
         TXlsCellRange inserted = target;
         if (band->IsCrossed)
             inserted.Bottom += RowsOfLaterCopies(*band->MasterBand);
-        Workbook->InsertCopiesOfRange(inserted, inserted.Top, inserted.Right + 1 + (made - 1) * cols, missing,
-                                      ColumnShiftMode(*band));
+        const int first = inserted.Right + 1 + (made - 1) * cols;
+        Workbook->InsertCopiesOfRange(inserted, inserted.Top, first, missing, ColumnShiftMode(*band));
+        if (ColumnShiftMode(*band) != smColumnsRight)
+            for (int k = 0; k < missing * cols; ++k)
+                Workbook->KeepColsTogether(first + k, first + k, true,
+                                           Workbook->ColKeepTogetherLevel(target.Left + k % cols));
         band->InsertedTop = inserted.Top;
         band->InsertedBottom = inserted.Bottom;
         if (band->BandType != btFixedColumns)

@@ -126,10 +126,13 @@ public:
                 FColumns.push_back({static_cast<int>(FInner.size()) - 1, offset});
             offset += count;
         }
-        CountRecords();
     }
 
-    int RecordCount() override { return FRecordCount; }
+    int RecordCount() override {
+        if (FRecordCount < 0)
+            CountRecords();
+        return FRecordCount;
+    }
     int FilteredRecordCount(const std::vector<TMasterDetailLink> &links) override {
         int count = 0;
         for (auto &inner : FInner)
@@ -170,7 +173,9 @@ public:
 private:
     std::vector<std::unique_ptr<TVirtualDataTableState>> FInner;
     std::vector<JoinDataTableColumnMap> FColumns;
-    int FRecordCount = 0;
+    // Counted when first asked: a report table loads its rows then, once the template has named
+    // the columns it reads.
+    int FRecordCount = -1;
 
     void CountRecords() {
         FRecordCount = 0;
@@ -187,10 +192,13 @@ public:
         for (TVirtualDataTable *inner : table->Tables())
             FInner.push_back(inner->CreateState(sort, links, splitLink));
         Remap();
-        CountRecords();
     }
 
-    int RecordCount() override { return FRecordCount; }
+    int RecordCount() override {
+        if (FRecordCount < 0)
+            CountRecords();
+        return FRecordCount;
+    }
     int FilteredRecordCount(const std::vector<TMasterDetailLink> &links) override {
         int count = 0;
         for (auto &inner : FInner)
@@ -252,7 +260,7 @@ private:
     std::vector<std::unique_ptr<TVirtualDataTableState>> FInner;
     std::size_t FCurrent = 0;
     std::vector<int> FMap; // per output column, its index in the current inner table or -1
-    int FRecordCount = 0;
+    int FRecordCount = -1; // counted when first asked, as the join's
 
     // A table without records shows none: the cursor goes on to the next one that has some.
     void SkipEmptyTables() {
@@ -455,7 +463,8 @@ TUnionDataTable::TUnionDataTable(std::u16string name, TVirtualDataTable *created
         const int count = table->ColumnCount();
         for (int c = 0; c < count; ++c) {
             std::u16string column = table->GetColumnName(c);
-            if (FIndexes.emplace(column, static_cast<int>(FColumns.size())).second)
+            // A report table names none of its columns: it has whatever it is asked for.
+            if (!column.empty() && FIndexes.emplace(column, static_cast<int>(FColumns.size())).second)
                 FColumns.push_back({column, table->GetColumnCaption(c)});
         }
     }
@@ -463,7 +472,20 @@ TUnionDataTable::TUnionDataTable(std::u16string name, TVirtualDataTable *created
 
 int TUnionDataTable::GetColumn(const std::u16string &name) {
     auto it = FIndexes.find(name);
-    return it == FIndexes.end() ? -1 : it->second;
+    if (it != FIndexes.end())
+        return it->second;
+    // A report table takes any column it is asked for: every table is asked, so that each loads it,
+    // and the first that has it gives the caption.
+    int found = -1;
+    for (TVirtualDataTable *table : FTables) {
+        const int column = table->GetColumn(name);
+        if (column >= 0 && found < 0) {
+            found = static_cast<int>(FColumns.size());
+            FColumns.push_back({name, table->GetColumnCaption(column)});
+            FIndexes.emplace(name, found);
+        }
+    }
+    return found;
 }
 
 std::u16string TUnionDataTable::GetColumnName(int index) {

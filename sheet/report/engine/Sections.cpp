@@ -205,8 +205,8 @@ std::unique_ptr<TOneSectionValue> CreateFieldSection(const TRichString &referenc
             if (c >= 0)
                 column = c;
             if (c >= 0 && report && band->DataSource->Table)
-                band->DataSource->Table->UnderlyingTable()->NoteColumnCell(
-                    ref.Field, report->ParsedRow, report->ParsedCol, report->ParsedCellShowsNumbers());
+                band->DataSource->Table->UnderlyingTable()->NoteColumnCell(ref.Field, report->ParsedRow,
+                                                                           report->ParsedCol);
         }
     }
     if (column != -3)

@@ -244,8 +244,7 @@ public:
             FColumn = FBand->DataSource->GetColumn(field);
         if (!field.empty() && FColumn >= 0 && tag.Context->Report && FBand->DataSource->Table)
             FBand->DataSource->Table->UnderlyingTable()->NoteColumnCell(field, tag.Context->Report->ParsedRow,
-                                                                        tag.Context->Report->ParsedCol,
-                                                                        tag.Context->Report->ParsedCellShowsNumbers());
+                                                                        tag.Context->Report->ParsedCol);
         if (hasExpression) {
             FColumn = -1;
             TParseContext inner = *tag.Context;

@@ -146,13 +146,11 @@ public:
     virtual void LookupValue(const TLookupFieldDefinition &definition, const std::vector<TCellValue> &keyValues,
                              const std::u16string &sort, TReportValue &value);
     virtual TVirtualDataTable *UnderlyingTable() { return this; }
-    // The template cell (1-based) whose tag reads the column, and whether it shows numbers, for
-    // the table's later messages.
-    virtual void NoteColumnCell(const std::u16string &columnName, int row, int col, bool showsNumbers) {
+    // A template cell (1-based) whose tag reads the column, for the table's later messages.
+    virtual void NoteColumnCell(const std::u16string &columnName, int row, int col) {
         (void)columnName;
         (void)row;
         (void)col;
-        (void)showsNumbers;
     }
 
 private:

@@ -34,8 +34,9 @@ void TZoduVerReport::RunCopyDetails(TBand *band, const std::vector<TBand *> &nes
         TWaitingCoords coords;
         coords.RowOffset = copyRow;
         coords.ColOffset = copyCol;
-        coords.LastRow = band->Bottom();
-        coords.LastCol = band->Right();
+        // The band's edges as this copy has them: a place inside the copy moves with the copy only.
+        coords.LastRow = band->Bottom() + copyRow;
+        coords.LastCol = band->Right() + copyCol;
         coords.RowsInserted = laterRows + grownRows;
         coords.ColsInserted = laterCols + grownCols;
         static_cast<TWaitingRange *>(*it)->Execute(*Workbook, coords, band);

@@ -11,7 +11,6 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/formats/records/CellBorders.h"
 #include "sheet/model/values/ExcelColor.h"
 #include "sheet/model/values/SheetKind.h"
@@ -152,15 +151,6 @@ TBand *TZoduVerReport::CreateTableBand(TBand *parent, const std::u16string &tabl
     if (!info)
         RaiseCoreError(58, {tableName, expressionText});
     return NewDataBand(parent, *info, tableName);
-}
-
-bool TZoduVerReport::ParsedCellShowsNumbers() const {
-    if (!Workbook || ParsedRow <= 0 || ParsedCol <= 0)
-        return false;
-    const std::u16string format =
-        Workbook->FormatAt(std::max(0, Workbook->CellFormatIndex(ParsedRow, ParsedCol))).Format;
-    return format.find_first_of(u"0#?") != std::u16string::npos && format != u"@" &&
-           !StrEqualsByMode(format, u"General", 1) && !IsDateTimeFormat(format);
 }
 
 void TZoduVerReport::ReportCellError(int row, int col, const std::exception &error) {

@@ -114,8 +114,6 @@ public:
                                              bool mayCreateBands, TBand *band);
     // The template cell being parsed (0 outside a cell), which the tables note for their columns.
     int ParsedRow = 0, ParsedCol = 0;
-    // Whether that cell shows numbers: a number format, not General, a text, date or time one.
-    bool ParsedCellShowsNumbers() const;
     // A band of kind 1001 over A1 with the table's data source, under the parent when given
     // (core error 58 when the table is unknown).
     TBand *CreateTableBand(TBand *parent, const std::u16string &tableName, const std::u16string &expressionText);

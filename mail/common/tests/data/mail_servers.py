@@ -5,7 +5,8 @@ smtp: aiosmtpd on a port, plain, STARTTLS or implicit TLS, optionally with AUTH 
 message is stored as OUT/msg-N.eml with its envelope in OUT/msg-N.env (sender, then recipients).
 drop: accepts connections and closes them at once.
 stall: a scripted SMTP server that takes the message after DATA and then never answers again,
-logging every command line it got to OUT/stall.log (the message's lines are left out).
+logging every command line it got to OUT/stall.log (the message's lines are left out); with
+--stall-at WORD (RCPT, say) it stops answering at the first command of that word instead.
 cut: the same server, but it closes the connection after the first line of the message.
 mute: accepts connections and never says a word.
 smtp --refuse STEP=CODE (repeatable) answers CODE at a step: helo (HELO and EHLO), mail, rcpt
@@ -162,9 +163,11 @@ def run_stall(args):
                     log.write("<end of data>\n")
                 continue
             log.write(text + "\n")
+            word = text.split(" ", 1)[0].upper()
+            if args.stall_at and word == args.stall_at.upper():
+                answering = False
             if not answering:
                 continue
-            word = text.split(" ", 1)[0].upper()
             if word == "EHLO":
                 writer.write(b"250-stall.test\r\n250 8BITMIME\r\n")
             elif word == "DATA":
@@ -238,6 +241,7 @@ def main():
     parser.add_argument("--key")
     parser.add_argument("--auth")
     parser.add_argument("--refuse", action="append")
+    parser.add_argument("--stall-at")
     parser.add_argument("--user")
     parser.add_argument("--password")
     args = parser.parse_args()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/report/core/ReportVirtualTable.h"
+#include "sheet/report/engine/CommandTables.h"
 
 using namespace sheet;
 
@@ -101,4 +102,69 @@ TEST(ReportVirtualTable, NoDefinitionNoRows) {
     TReportValue value;
     cursor->GetValue(0, value);
     EXPECT_TRUE(value.IsEmpty());
+}
+
+namespace {
+
+// `rows` raw rows: column "N" the row's number from 1, "SRC" the table's name, any other empty.
+TRequestTableData Numbered(int rows) {
+    return [rows](const std::u16string &table, const std::vector<std::u16string> &columns, TDataManager &data) {
+        data.Init(u"RAW", columns, 0, 0, u"", columns, nullptr);
+        for (int r = 0; r < rows; ++r) {
+            std::unique_ptr<TRecord> row = data.NewRec();
+            row->fDt2 = 43922 + r;
+            for (std::size_t c = 0; c < columns.size(); ++c)
+                if (columns[c] == u"N")
+                    row->fItem[c].SetDouble(r + 1);
+                else if (columns[c] == u"SRC")
+                    row->fItem[c].SetString(table);
+            data.Insert(row);
+        }
+        return true;
+    };
+}
+
+// Each record of a state as "column=value" texts, the columns in the order given.
+std::vector<std::u16string> Records(TVirtualDataTableState &state, const std::vector<int> &columns) {
+    std::vector<std::u16string> records;
+    state.MoveFirst();
+    for (int r = 0; r < state.RecordCount(); ++r, state.MoveNext()) {
+        std::u16string text;
+        for (int c : columns) {
+            TReportValue value;
+            state.GetValue(c, value);
+            text += (text.empty() ? u"" : u" ") + (value.Value.IsEmpty() ? u"-" : value.Value.ToString());
+        }
+        records.push_back(text);
+    }
+    return records;
+}
+
+} // namespace
+
+// The engine makes its cursors before the template names the columns: UNION and JOIN of report
+// tables take the columns asked later, and count when first asked, once the tables know them.
+TEST(ReportVirtualTable, UnionAndJoinOfReportTables) {
+    TMyVT a(u"A", Numbered(3)), b(u"SS", Numbered(2));
+    TUnionDataTable stacked(u"U", nullptr, {&a, &b});
+    EXPECT_EQ(stacked.ColumnCount(), 0);
+    auto union_ = stacked.CreateState(u"", {}, nullptr);
+    const int n = stacked.GetColumn(u"N"), src = stacked.GetColumn(u"SRC");
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(src, 1);
+    EXPECT_EQ(stacked.GetColumn(u"n"), 0);
+    EXPECT_EQ(stacked.ColumnCount(), 2);
+    EXPECT_EQ(a.ColumnList, (std::vector<std::u16string>{u"N", u"SRC"}));
+    EXPECT_EQ(b.ColumnList, a.ColumnList);
+    EXPECT_EQ(Records(*union_, {n, src}), (std::vector<std::u16string>{u"1 A", u"2 A", u"3 A", u"1 SS", u"2 SS"}));
+
+    TMyVT c(u"A", Numbered(3)), d(u"SS", Numbered(2));
+    TJoinDataTable side(u"UJ", nullptr, {&c, &d});
+    auto join = side.CreateState(u"", {}, nullptr);
+    const int first = side.GetColumn(u"N"), second = side.GetColumn(u"SS.N"), named = side.GetColumn(u"ss.SRC");
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 100);
+    EXPECT_EQ(named, 101);
+    EXPECT_EQ(side.GetColumn(u"A.N"), 0);
+    EXPECT_EQ(Records(*join, {first, second, named}), (std::vector<std::u16string>{u"1 1 SS", u"2 2 SS", u"3 - -"}));
 }

@@ -2,6 +2,7 @@
 // records, hidden-name sheets and a canceled run.
 #include <gtest/gtest.h>
 
+#include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/Exceptions.h"
@@ -189,15 +190,17 @@ TEST(ReportRun, AutomaticPageBreaksKeepEachRecordsRowsTogether) {
     TSheetRenderEngine::Install();
     struct TCase {
         bool Kept;
+        const char16_t *Band; // whole rows, or only the band's cells moved down
     };
-    for (const TCase c : {TCase{true}, TCase{false}}) {
-        SCOPED_TRACE(c.Kept ? "kept" : "not kept");
+    for (const TCase c :
+         {TCase{true, u"__Items__"}, TCase{false, u"__Items__"}, TCase{true, u"_Items_"}, TCase{false, u"_Items_"}}) {
+        SCOPED_TRACE(std::string(c.Kept ? "kept " : "not kept ") + Utf16ToUtf8(c.Band));
         TTemplate t;
         t.Text(1, 1, u"<#AUTO PAGE BREAKS(0)>");
         t.Text(2, 1, u"<#Items.Name>");
         t.Text(3, 1, u"<#Items.Qty>");
         t.Text(4, 1, u"-");
-        t.Name(u"__Items__", 2, 1, 4, 1);
+        t.Name(c.Band, 2, 1, 4, 1);
         if (c.Kept)
             t.Name(u"KeepRows_1_Record", 2, 1, 4, 1);
         TZoduVerReport report;
@@ -215,6 +218,34 @@ TEST(ReportRun, AutomaticPageBreaksKeepEachRecordsRowsTogether) {
         } else {
             EXPECT_LT(static_cast<size_t>(whole), breaks.size());
         }
+    }
+    TRenderEngineFactory::Install(nullptr);
+}
+
+// The same across: each record's three columns stay on one page, whole columns or not.
+TEST(ReportRun, AutomaticPageBreaksKeepEachRecordsColumnsTogether) {
+    TSheetRenderEngine::Install();
+    for (const char16_t *band : {u"II_Items_II", u"I_Items_I"}) {
+        SCOPED_TRACE(Utf16ToUtf8(band));
+        TTemplate t;
+        t.Text(1, 1, u"<#AUTO PAGE BREAKS(0)>");
+        t.Text(2, 2, u"<#Items.Name>");
+        t.Text(2, 3, u"<#Items.Qty>");
+        t.Text(2, 4, u"-");
+        t.Name(band, 2, 2, 2, 4);
+        t.Name(u"KeepColumns_1_Record", 2, 2, 2, 4);
+        TZoduVerReport report;
+        report.AddTable(u"Items", Items(30), 1);
+        auto out = t.Run(report);
+        ASSERT_EQ(At(*out, 2, 5), u"item2");
+        std::vector<int> breaks;
+        for (int col = 1; col <= out->ColCount(); ++col)
+            if (out->HasColPageBreak(col))
+                breaks.push_back(col);
+        ASSERT_GE(breaks.size(), 2u) << "90 columns are more than two pages";
+        // A copy starts at columns 2, 5, 8, ...: a break after its last column leaves it whole.
+        for (int col : breaks)
+            EXPECT_EQ((col - 1) % 3, 0) << col;
     }
     TRenderEngineFactory::Install(nullptr);
 }
@@ -333,6 +364,27 @@ TEST(ReportRun, FormatRowMergesAUserFormatIntoEachRecordsRow) {
     for (int row : {1, 2})
         EXPECT_EQ(out->FormatAt(out->RowFormat(row)).FillPattern.Pattern, psSolid) << row;
     EXPECT_NE(out->FormatAt(std::max(0, out->RowFormat(4))).FillPattern.Pattern, psSolid);
+}
+
+// A range format of a band's cell lands on the range in its own copy; one past the band moves by
+// all the copies and lands once.
+TEST(ReportRun, FormatRangeFormatsTheRangeInEveryCopy) {
+    TTemplate t;
+    t.Text(2, 1, u"<#Items.Name><#FORMAT RANGE(A2:B2;Highlight)><#FORMAT RANGE(D4;Highlight)>");
+    t.Text(4, 1, u"after");
+    t.Name(u"__Items__", 2, 1, 2, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Items", Items(4), 1);
+    report.UserFormats[u"highlight"] = std::make_shared<THighlight>();
+    auto out = t.Run(report);
+    ASSERT_EQ(At(*out, 7, 1), u"after");
+    auto filled = [&](int row, int col) {
+        return out->FormatAt(std::max(0, out->CellFormatIndex(row, col))).FillPattern.Pattern == psSolid;
+    };
+    for (int row = 1; row <= 8; ++row) {
+        EXPECT_EQ(filled(row, 1) && filled(row, 2), row >= 2 && row <= 5) << row;
+        EXPECT_EQ(filled(row, 4), row == 7) << row;
+    }
 }
 
 TEST(ReportRun, AUserTableWithoutItsEventIsAnError) {

@@ -1,0 +1,236 @@
+// KvRepAst on templates of its own over a small SQLite history: the configuration sheet's tables
+// made of report tables (UNION, JOIN, TOP, ATLEAST, ROWS), read back by openpyxl and LibreOffice.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include "testing/OdbcFolder.h"
+#include "testing/TempFolder.h"
+
+namespace {
+
+const std::string Program = std::string(KV_BIN_DIR) + "/KvRepAst";
+
+// Two report tables over one history: A the first three readings, B the last two.
+const char *const MakeHistory = R"(
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+db.execute('create table LOG (TS text, N integer, VAL real)')
+for n in range(1, 6):
+    db.execute('insert into LOG values (?, ?, ?)', ('2020-04-01 %02d:00:00' % n, n, n * 1.5))
+db.commit()
+)";
+
+// The template: a report sheet whose bands (one row each) read the tables the configuration sheet
+// makes, and the definitions of A and B as text boxes.
+const char *const MakeTemplate = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Tables')
+bands = [('U', ['<#U.N>', '<#U.VAL>']), ('J', ['<#J.A.N>', '<#J.B.N>', '<#J.B.VAL>']),
+         ('T2', ['<#T2.N>']), ('M', ['<#M.N>', '<#M.VAL>']), ('R', ['r'])]
+row = 1
+for name, cells in bands:
+    sheet.write(row - 1, 0, name)
+    sheet.write_row(row, 0, cells)
+    book.define_name('__%s__' % name, '=Tables!$A$%d:$%s$%d' % (row + 1, 'ABC'[len(cells) - 1], row + 1))
+    row += 3
+sheet.write_formula('E1', '=SUM(B2:B3)')
+config = book.add_worksheet('<#CONFIG>')
+for i, (name, source) in enumerate([('U', 'UNION(A;B)'), ('J', 'JOIN(A;B)'), ('T2', 'TOP(A;2)'),
+                                    ('M', 'ATLEAST(B;4;0)'), ('R', 'ROWS(3)')]):
+    config.write(9 + i, 0, name)
+    config.write(9 + i, 1, source)
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: A\nDSN: KvTables\nSQL: select N, VAL from LOG where N <= 3 order by N',
+                     {'width': 400, 'height': 90})
+sheet.insert_textbox('H14', 'QUERY_SQL\nNAME: B\nDSN: KvTables\nSQL: select N, VAL from LOG where N > 3 order by N',
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+
+// Each band's rows, up to the next band's heading, as the cells' values.
+const char *const ReadBands = R"(
+import sys, openpyxl
+book = openpyxl.load_workbook(sys.argv[1])
+s = book['Tables']
+lines, name = [], None
+for row in s.iter_rows(min_row=1, max_col=3, values_only=True):
+    if row[0] in ('U', 'J', 'T2', 'M', 'R') and row[1] is None:
+        name = row[0]
+        lines.append(name + ':')
+    elif any(v is not None for v in row):
+        lines.append(' '.join('-' if v is None else str(v) for v in row))
+print('\n'.join(lines))
+print('sheets', book.sheetnames, 'E1', s['E1'].value)
+)";
+
+class KvRepAstTables : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char *module : {"xlsxwriter", "openpyxl"})
+            if (RunProgram({"/usr/bin/python3", "-c", std::string("import ") + module}) != 0)
+                GTEST_SKIP() << "python3-xlsxwriter and python3-openpyxl are needed";
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeHistory, Folder.File("tables.db")}), 0);
+        OdbcSystemFolder().Write("odbc.ini", SqliteOdbcSource("KvTables", Folder.File("tables.db")));
+    }
+    // Runs the template for 2020/04/01; the exit code, and what was said in `out`.
+    int Run(const std::string &made, std::string &out) {
+        return RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
+                           made, "/DATE1", "2020/04/01", "/XLSX", "/EXIT"},
+                          &out);
+    }
+    std::string Python(const std::string &script, const std::string &file) {
+        std::string out;
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c", script, file}, &out), 0) << script;
+        return out;
+    }
+    TTempFolder Folder;
+};
+
+} // namespace
+
+// UNION stacks the records of A and B, JOIN sets them side by side (a column named with its
+// table's name reads that table), TOP keeps the first two, ATLEAST pads B with zeros to four,
+// ROWS gives three empty records.
+TEST_F(KvRepAstTables, ConfigurationTablesOfReportTables) {
+    const std::string made = Folder.File("tables.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", MakeTemplate, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    ASSERT_EQ(Run(made, out), 0) << out;
+    EXPECT_EQ(out.find("KvRepAst:"), std::string::npos) << out;
+    const std::string report = Folder.Path() + "/R/20200401.XLSX";
+    EXPECT_EQ(Python(ReadBands, report), "U:\n1 1.5 -\n2 3 -\n3 4.5 -\n4 6 -\n5 7.5 -\n"
+                                         "J:\n1 4 6\n2 5 7.5\n3 - -\n"
+                                         "T2:\n1 - -\n2 - -\n"
+                                         "M:\n4 6 -\n5 7.5 -\n0 0 -\n0 0 -\n"
+                                         "R:\nr - -\nr - -\nr - -\n"
+                                         "sheets ['Tables'] E1 =SUM(B2:B7)\n");
+    if (access("/usr/bin/soffice", X_OK) == 0) {
+        // LibreOffice's total of the stacked values.
+        const std::string lo = Folder.Path() + "/lo";
+        ASSERT_EQ(RunProgram({"/usr/bin/env", "HOME=" + lo, "/usr/bin/soffice", "-env:UserInstallation=file://" + lo,
+                              "--headless", "--norestore", "--convert-to", "csv", "--outdir", lo, report}),
+                  0);
+        const std::string csv = Folder.Read("lo/20200401.csv");
+        EXPECT_EQ(csv.substr(0, csv.find('\n')), "U,,,,22.5") << csv;
+    }
+}
+
+// A FORMAT RANGE in a band formats its range in every copy of the band, not below it.
+TEST_F(KvRepAstTables, AFormatRangeInABandFormatsEveryCopy) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Log')
+sheet.write_row('A4', ['N', 'Value'])
+sheet.write('A5', '<#T.N>')
+sheet.write('B5', '<#T.VAL><#FORMAT RANGE(A5:B5;MARK)>')
+book.define_name('__T__', '=Log!$A$5:$B$5')
+sheet.write('A7', 'after')
+config = book.add_worksheet('<#CONFIG>')
+config.write('H10', 'MARK(Background;Border)')
+config.write('I10', 'marked', book.add_format({'bg_color': '#FFFF00', 'bottom': 1}))
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: T\nDSN: KvTables\nSQL: select N, VAL from LOG order by N',
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("format.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    ASSERT_EQ(Run(made, out), 0) << out;
+    // Per row: its first value, then per cell of A and B whether it is filled and underlined.
+    EXPECT_EQ(Python("import sys, openpyxl\n"
+                     "s = openpyxl.load_workbook(sys.argv[1])['Log']\n"
+                     "for r in range(5, 12):\n"
+                     "    marks = ['%d%d' % (s.cell(r, c).fill.fgColor.rgb == 'FFFFFF00',\n"
+                     "                       s.cell(r, c).border.bottom.style == 'thin') for c in (1, 2)]\n"
+                     "    print(s.cell(r, 1).value, *marks)\n",
+                     Folder.Path() + "/R/20200401.XLSX"),
+              "1 11 11\n2 11 11\n3 11 11\n4 11 11\n5 11 11\nNone 00 00\nafter 00 00\n");
+}
+
+// A keep range over a band of part of the rows keeps each record's rows on one page, as over whole
+// rows: every automatic break falls between two records, in the workbook and in its PDF.
+TEST_F(KvRepAstTables, AKeepRangeOverAPartialBandKeepsEachRecordWhole) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Log')
+sheet.write('A1', '<#AUTO PAGE BREAKS(0)>')
+sheet.write('A2', '<#T.NAME>')
+sheet.write('A3', '<#T.N>')
+sheet.write('A4', '-')
+book.define_name('_T_', '=Log!$A$2:$B$4')
+book.define_name('KEEPROWS_1_R', '=Log!$A$2:$B$4')
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', "QUERY_SQL\nNAME: T\nDSN: KvTables\nSQL: with recursive c(N) as (select 1 union all "
+                     "select N + 1 from c where N < 60) select 'item' || N as NAME, N from c",
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("keep.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
+                          made, "/DATE1", "2020/04/01", "/XLSX", "/PDF", "/EXIT"},
+                         &out),
+              0)
+        << out;
+    // The breaks: how many, and how many fall after a record's last row (rows 4, 7, 10, ...).
+    EXPECT_EQ(Python("import sys, openpyxl\n"
+                     "s = openpyxl.load_workbook(sys.argv[1])['Log']\n"
+                     "rows = [b.id for b in s.row_breaks.brk]\n"
+                     "print(s['A179'].value, len(rows) >= 2, sum(1 for r in rows if (r - 1) % 3 == 0) == len(rows))\n",
+                     Folder.Path() + "/R/20200401.XLSX"),
+              "item60 True True\n");
+    std::string text;
+    ASSERT_EQ(RunProgram({"pdftotext", "-layout", Folder.Path() + "/R/20200401.PDF", "-"}, &text), 0);
+    // Each page begins with a record's name and ends with its closing dash.
+    int pages = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t end = text.find('\f', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string page = text.substr(at, end - at);
+        at = end + 1;
+        const std::size_t first = page.find_first_not_of(" \n");
+        if (first == std::string::npos)
+            continue;
+        ++pages;
+        EXPECT_EQ(page.compare(first, 4, "item"), 0) << page;
+        EXPECT_EQ(page[page.find_last_not_of(" \n")], '-') << page;
+    }
+    EXPECT_GE(pages, 2);
+}
