@@ -26,8 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const std::string path = (std::filesystem::temp_directory_path() / "kv-fuzz-rules-").string() +
                                      std::to_string(getpid()) + ((which / 6) % 2 ? ".xls" : ".xlsx");
             std::ofstream(path, std::ios::binary) << bytes;
+            // Gone whether the sheet reads or is refused.
+            struct TRemoveAfter {
+                const std::string &Path;
+                ~TRemoveAfter() { std::remove(Path.c_str()); }
+            } removeAfter{path};
             ImportRuleSheet(path, grid);
-            std::remove(path.c_str());
         }
     } catch (const ERuleDocument &) {
     }

@@ -52,11 +52,20 @@ inline std::uint32_t FuzzLE32(std::string_view bytes, std::size_t at) {
     return v;
 }
 
-// A path for the file form of the input, in a private folder made once per process.
+// A path for the file form of the input, in a private folder made once per process and removed
+// when it ends, however many inputs ask.
 inline std::string FuzzFilePath(const char *fileName) {
-    std::string folder = (std::filesystem::temp_directory_path() / "kv-fuzz-XXXXXX").string();
-    if (!mkdtemp(folder.data()))
-        std::abort();
+    static const std::string folder = [] {
+        std::string made = (std::filesystem::temp_directory_path() / "kv-fuzz-XXXXXX").string();
+        if (!mkdtemp(made.data()))
+            std::abort();
+        static std::string removed = made;
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(removed, ignored);
+        });
+        return made;
+    }();
     return folder + "/" + fileName;
 }
 

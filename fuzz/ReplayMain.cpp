@@ -1,9 +1,7 @@
 // Runs a fuzz target over saved inputs without libFuzzer: every file named on the command line
 // and every file below the folders named, in name order. The test fails by the crash itself.
-// Every place of the user is the run's own, as in every test: what the user registered (or
-// another checkout did) never decides what a replay loads.
-#include "testing/PrivatePlaces.h"
-
+// Every place of the user is the run's own (FuzzPlaces.cpp), as in every test: what the user
+// registered (or another checkout did) never decides what a replay loads.
 #include <stdlib.h>
 
 #include <algorithm>
@@ -20,7 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) __attribute__((weak));
 
 int main(int argc, char **argv) {
-    UsePrivatePlaces("kvfuzz");
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
     std::vector<std::filesystem::path> inputs;

@@ -18,7 +18,9 @@ namespace {
 
 TEST(TempFolder, LivesInTheRunsOwnFolder) {
     const std::filesystem::path run = std::filesystem::temp_directory_path();
-    EXPECT_EQ(run.filename().string().rfind("kvhome-", 0), 0u) << run;
+    // The home, or the short folder of a run whose home lies deep.
+    const std::string name = run.filename().string();
+    EXPECT_TRUE(name.rfind("kvhome-", 0) == 0 || name.rfind("kvr-", 0) == 0) << run;
     const TTempFolder temp;
     EXPECT_EQ(std::filesystem::path(temp.Path()).parent_path(), run);
     std::string child;

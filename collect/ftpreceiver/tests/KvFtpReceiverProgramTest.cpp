@@ -77,7 +77,8 @@ TEST(KvFtpReceiverProgram, StoresAnnouncesRunsOnceEndsOnTheStopEventAndNamesNoCu
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string socketPath = folder + "/test";
-    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path) << socketPath;
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
     ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
 
     const int port = FreeLoopbackPort();

@@ -149,7 +149,8 @@ TEST_F(TagServer, ClientsThatDieOrTalkNonsenseDisturbNobody) {
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         sockaddr_un address{};
         address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, Socket.c_str(), sizeof address.sun_path - 1);
+        ASSERT_LT(Socket.size(), sizeof address.sun_path) << Socket;
+        std::memcpy(address.sun_path, Socket.c_str(), Socket.size() + 1);
         ASSERT_EQ(connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
         ASSERT_EQ(send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
         close(fd);

@@ -55,6 +55,18 @@ std::string TRemoteSQLite3::ServerName() const {
     return "remote SQLite server " + fTcpClient.RemoteHost + ":" + std::to_string(fTcpClient.RemotePort);
 }
 
+// A server that sends one row now and then under a count of millions must not hold the reader
+// for as many waits: the time-out bounds the reply, not each of its lines.
+void TRemoteSQLite3::StartReply() {
+    fReplyDeadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(fTimeOutSec, 0));
+}
+
+bool TRemoteSQLite3::ReceiveReplyLine(std::string &line, bool status) {
+    const std::string within = " within " + std::to_string(fTimeOutSec) + " s";
+    return fTcpClient.TryReceivelnBy('\n', fReplyDeadline,
+                                     status ? "no reply" + within : "the reply did not end" + within, line);
+}
+
 int TRemoteSQLite3::Exec(const std::string &s, int max) {
     fRecCount = 0;
     fCurRec = 0;
@@ -104,10 +116,12 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
     }
 
     std::string status;
-    if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, status) || status.empty()) {
+    StartReply();
+    if (!ReceiveReplyLine(status, true) || status.empty()) {
         fTcpClient.Disconnect();
         fTcpClient.Sendln(line, ";"); // reconnects
-        if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, status) || status.empty()) {
+        StartReply();
+        if (!ReceiveReplyLine(status, true) || status.empty()) {
             fTcpClient.Disconnect();
             throw ESQLerror(ServerName() + " does not answer (" + fTcpClient.LostWhy() + ")");
         }
@@ -132,10 +146,16 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
         AffectedRecord = affected;
         return 1;
     }
+    if (count > MaxReplyRows) {
+        fColName.clear();
+        fTcpClient.Disconnect();
+        throw ESQLerror("Bad reply from server: a result of " + std::to_string(count) + " rows, more than the " +
+                        std::to_string(MaxReplyRows) + " a reply may hold");
+    }
     fRecCount = std::max(count, 0);
     if (fRecCount > 0 && statement.compare(0, 6, ".TREND") != 0) {
         std::string names;
-        if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, names) || names.empty()) {
+        if (!ReceiveReplyLine(names, false) || names.empty()) {
             const std::string why =
                 names.empty() && fTcpClient.Active() ? std::string("an empty line") : fTcpClient.LostWhy();
             fTcpClient.Disconnect();
@@ -165,7 +185,7 @@ int TRemoteSQLite3::FetchNext() {
     if (fRecCount < fCurRec)
         return 100;
     std::string line;
-    if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, line)) {
+    if (!ReceiveReplyLine(line, false)) {
         // The rest of the result is gone with the connection: no empty rows in its place, and
         // the reader's caller learns that what it got is not the whole result.
         ReportProblem(ServerName() + ": the connection was lost after " +
@@ -226,19 +246,20 @@ void TRemoteSQLite3::GetSQLColumns(const std::string &sql, TStringList &sl) {
     fTcpClient.Sendln((fTcpClient.fbUnicodeMode ? "UTF8::.SQLCOLUMN " : ".SQLCOLUMN ") + sql, ";");
     std::string status;
     TStringList fields;
-    if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, status) || status.empty()) {
+    StartReply();
+    if (!ReceiveReplyLine(status, true) || status.empty()) {
         fTcpClient.Disconnect();
         return;
     }
     SplitText(status, fields, '\t');
     int32_t code = 0, n = 0;
-    if (fields.size() != 2 || !ReadInt(fields[0], code) || !ReadInt(fields[1], n)) {
+    if (fields.size() != 2 || !ReadInt(fields[0], code) || !ReadInt(fields[1], n) || n > MaxReplyRows) {
         fTcpClient.Disconnect();
         return;
     }
     for (int32_t i = 0; i < n; ++i) {
         std::string line;
-        if (!fTcpClient.TryReceiveln('\n', fTimeOutSec, line)) {
+        if (!ReceiveReplyLine(line, false)) {
             sl.clear();
             return;
         }

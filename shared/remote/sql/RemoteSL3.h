@@ -11,13 +11,16 @@ public:
     // The service's port; tests and sites with another port set it before Connect. A host
     // written "*host:port" names its own.
     int32_t fServerPort = 3778;
+    // The most rows a status line may announce: a larger count is a bad reply.
+    static constexpr int32_t MaxReplyRows = 10000000;
 
     TRemoteSQLite3() = default;
 
     void Connect(const std::string &host) override;
     void DisConnect() override { fTcpClient.Disconnect(); }
     bool Connected() override { return fTcpClient.Connected(); }
-    // -1 (no result), 0 (a result set) or 1 (a statement without rows); raises ESQLerror.
+    // -1 (no result), 0 (a result set) or 1 (a statement without rows); raises ESQLerror. The
+    // whole reply (status, column names and every row) comes within fTimeOutSec of the request.
     int Exec(const std::string &s, int max) override;
     int ExecWP(const std::string &s, const TSqlArgs &args) override;
     // 0 for a row, 100 at the end, -1 when a row was lost to a time-out or a closed connection.
@@ -43,6 +46,9 @@ public:
 private:
     // "remote SQLite server HOST:PORT", as the messages name it.
     std::string ServerName() const;
+    // The reply's next line (its status line first), by the deadline of its request.
+    bool ReceiveReplyLine(std::string &line, bool status);
+    void StartReply();
 
     TTcpClient fTcpClient;
     TStringList fColName;
@@ -51,4 +57,5 @@ private:
     int32_t fCurRec = 0;
     std::string fSQL;
     int32_t fiUTF8 = 0; // 0 not asked yet, 1 ANSI, 2 UTF-8
+    TTcpClient::TDeadline fReplyDeadline{};
 };

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstring>
 
 namespace {
@@ -111,9 +112,14 @@ bool TTcpClient::Sendln(const std::string &s1, const std::string &s2) {
 }
 
 bool TTcpClient::TryReceiveln(char terminator, int timeoutSec, std::string &line) {
-    char buffer[65536];
     // One deadline for the whole line: a peer that drips bytes must not hold the wait open.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(std::max(timeoutSec, 0));
+    const TDeadline deadline = timeoutSec < 0 ? TDeadline::max()
+                                              : std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSec);
+    return TryReceivelnBy(terminator, deadline, "no reply within " + std::to_string(timeoutSec) + " s", line);
+}
+
+bool TTcpClient::TryReceivelnBy(char terminator, TDeadline deadline, const std::string &late, std::string &line) {
+    char buffer[65536];
     for (;;) {
         size_t at = fRead.find(terminator, fReadPos + fSearched);
         if (at != std::string::npos) {
@@ -140,15 +146,16 @@ bool TTcpClient::TryReceiveln(char terminator, int timeoutSec, std::string &line
             return false;
         }
         int waitMs = -1;
-        if (timeoutSec >= 0)
-            waitMs = static_cast<int>(std::max<long long>(
-                0, std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-                       .count()));
+        if (deadline != TDeadline::max())
+            waitMs = static_cast<int>(std::clamp<long long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
+                    .count(),
+                0, INT_MAX));
         long n = fSocket.Receive(buffer, sizeof buffer, waitMs);
         if (n <= 0) {
             const int error = errno;
             fLostWhy = n == 0               ? "the server closed the connection"
-                       : error == ETIMEDOUT ? "no reply within " + std::to_string(timeoutSec) + " s"
+                       : error == ETIMEDOUT ? late
                                             : std::string("the connection failed: ") + std::strerror(error);
             Disconnect();
             line.clear();

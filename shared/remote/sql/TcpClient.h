@@ -4,6 +4,7 @@
 
 #include "platform/net/Socket.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,6 +34,9 @@ public:
     // line did not come within timeoutSec (negative: no limit) or the peer closed before the
     // terminator came.
     bool TryReceiveln(char terminator, int timeoutSec, std::string &line);
+    using TDeadline = std::chrono::steady_clock::time_point;
+    // The same, waiting until deadline; a wait that runs out is said as late (LostWhy).
+    bool TryReceivelnBy(char terminator, TDeadline deadline, const std::string &late, std::string &line);
     // As TryReceiveln, with an empty text for a lost line.
     std::string Receiveln(char terminator, int timeoutSec);
     // Why the last Sendln failed or the last TryReceiveln lost its line: the peer closed, the

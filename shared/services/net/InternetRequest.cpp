@@ -29,7 +29,7 @@ bool Secure(const TUrlInfo &info) {
 } // namespace
 
 int GetDataFromInternet(const std::string &url, const void *body, size_t bodyLength, std::string *out,
-                        std::string *why) {
+                        std::string *why, size_t maxBytes) {
     TUrlInfo info;
     if (!CrackUrl(url, info)) {
         if (why)
@@ -61,10 +61,24 @@ int GetDataFromInternet(const std::string &url, const void *body, size_t bodyLen
     }
     if (out) {
         const size_t before = out->size();
+        // A server that never ends its body must not fill the memory: past the bound it is refused.
+        const std::string tooLong = "the reply from " + server + " is longer than " + std::to_string(maxBytes) + " bytes";
+        if (request.ContentLength() > static_cast<long long>(maxBytes)) {
+            if (why)
+                *why = tooLong;
+            return 0;
+        }
         std::string block(ReadBlock, '\0');
         size_t n;
-        while ((n = request.Read(block.data(), block.size())) > 0)
+        while ((n = request.Read(block.data(), block.size())) > 0) {
+            if (out->size() - before + n > maxBytes) {
+                if (why)
+                    *why = tooLong;
+                out->resize(before);
+                return 0;
+            }
             out->append(block.data(), n);
+        }
         // A body cut by a reset, a time-out or an early close is no reply: its part is dropped.
         if (!request.BodyWhole()) {
             if (why)

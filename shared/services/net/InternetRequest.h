@@ -6,14 +6,19 @@
 #include "platform/net/HttpClient.h"
 #include "shared/services/net/UrlUtil.h"
 
+#include <cstddef>
 #include <string>
+
+// The longest reply body taken into memory, as long as the suite's web server takes a request.
+constexpr size_t MaxReplyBytes = 64u * 1024 * 1024;
 
 // Answers the HTTP status (0 when none was obtained). A body makes it a POST; the reply body
 // of a 200 is appended to out when given. The receive time-out is 10 minutes. A 200 whose body
-// came cut (a reset, a time-out, a close before its declared length or last chunk) answers 0
-// and appends nothing. why (when given) receives the cause of any answer but a whole 200.
+// came cut (a reset, a time-out, a close before its declared length or last chunk) or runs past
+// maxBytes answers 0 and appends nothing. why (when given) receives the cause of any answer but
+// a whole 200.
 int GetDataFromInternet(const std::string &url, const void *body, size_t bodyLength, std::string *out,
-                        std::string *why = nullptr);
+                        std::string *why = nullptr, size_t maxBytes = MaxReplyBytes);
 int HttpGetToStream(const std::string &url, std::string &stream, std::string *why = nullptr);
 // True when why (of GetDataFromInternet) tells of a reply that came cut rather than of none.
 bool ReplyWasCut(const std::string &why);

@@ -231,7 +231,10 @@ void FetchVideoClipHttp(const TSiteLocation &site, const std::string &baseUrl, c
         if (!file.Create(0))
             return;
         std::string reply;
-        if (GetDataFromInternet(url + "/KvSVmsServer", request.data(), request.size(), &reply) != 200 ||
+        // A clip runs longer than the documents and rows the other replies carry.
+        constexpr size_t MaxClipBytes = 1024u * 1024 * 1024;
+        if (GetDataFromInternet(url + "/KvSVmsServer", request.data(), request.size(), &reply, nullptr, MaxClipBytes) !=
+                200 ||
             reply.size() <= 8)
             return;
         // The head must announce exactly what came.

@@ -63,6 +63,15 @@ std::vector<std::string> ListedReportOutputs(const std::string &folder, const st
     return names;
 }
 
+bool IsRecordedReportOutput(const std::string &folder, const std::string &name) {
+    std::lock_guard<std::mutex> lock(LedgerLock);
+    std::ifstream in(folder + ReportOutputLedger);
+    for (std::string line; std::getline(in, line);)
+        if (line == name)
+            return true;
+    return false;
+}
+
 std::vector<std::string> KeepReportOutputs(const std::string &folder, const std::vector<std::string> &made,
                                            size_t limit) {
     std::lock_guard<std::mutex> lock(LedgerLock);

@@ -16,6 +16,9 @@ extern const char *const ReportOutputsVariable;
 // is the caller's working folder's), in the order listed, each once.
 std::vector<std::string> ListedReportOutputs(const std::string &folder, const std::string &listFile);
 
+// True when the ledger of the folder records name, a file an earlier run wrote.
+bool IsRecordedReportOutput(const std::string &folder, const std::string &name);
+
 // After a run: records the output files it wrote (names in the folder), newest last, then
 // removes the oldest recorded files past limit. Answers the names removed. Runs that end at once
 // take turns.

@@ -48,8 +48,11 @@ static void RoutePost(TWebServer &server, const TWebConnectionRef &c) {
         return;
     }
     std::string pathEnd = header.substr(6, end - 6);
+    // A POST without a body is no request of any service: the client learns so at once, a relayed
+    // service's with the reason it gives for every body under 4 bytes.
     if (c->ContentLength <= 0) {
-        server.SendResponse(c, std::string()); // closes without a byte
+        if (!RouteNamedService(server, c, pathEnd))
+            server.SendResponse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
         return;
     }
     TViewerSessions &sessions = server.Sessions();

@@ -197,6 +197,21 @@ void RunReportAssistant(TWebServer &server, const TWebConnectionRef &c) {
         server.SendResponse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
         return;
     }
+    // A run writes over its own earlier outputs only, never over a file put in the folder by hand.
+    const std::string &folder = server.Config().ReportDir;
+    for (size_t i = 0; i + 1 < args.size(); ++i) {
+        if (args[i].rfind(folder, 0) != 0)
+            continue;
+        const std::string name = args[i].substr(folder.size());
+        struct stat st {};
+        if ((::lstat(args[i].c_str(), &st) == 0 || errno != ENOENT) && !IsRecordedReportOutput(folder, name)) {
+            server.Log(0, c.get(),
+                       "Report run refused: the output " + Utf8ToAnsi(name) +
+                           " is a file of the report folder that no report run wrote");
+            server.SendResponse(c, "HTTP/1.0 400 Bad Request\r\n\r\n");
+            return;
+        }
+    }
     if (++ReportLaunchesRunning > server.Config().Limits.ReportLaunches) {
         --ReportLaunchesRunning;
         server.SendResponse(c, "HTTP/1.0 503 Service Unavailable\r\n\r\n");
@@ -231,28 +246,36 @@ bool TryTrendDefinitionPath(const std::string &name, std::string &relative) {
 
 namespace {
 
-struct TTrendDefinitions {
-    size_t Count = 0, Bytes = 0;
-};
+// Saves waiting on worker threads for the first count of the root, which a flood may not multiply.
+constexpr int MaxSavesAwaitingCount = 16;
+std::atomic<int> SavesAwaitingCount{0};
 
-// The trend definitions under the root, links not followed.
-TTrendDefinitions CountTrendDefinitions(const std::string &root) {
-    namespace fs = std::filesystem;
-    TTrendDefinitions found;
-    std::error_code ec;
-    for (fs::recursive_directory_iterator it(root, fs::directory_options::skip_permission_denied, ec), end;
-         !ec && it != end; it.increment(ec)) {
-        std::error_code statError;
-        const fs::file_status status = it->symlink_status(statError);
-        if (statError || !fs::is_regular_file(status) || !EndsWithNoCase(it->path().filename().string(), ".kdt"))
-            continue;
-        const std::uintmax_t size = it->file_size(statError);
-        if (!statError) {
-            ++found.Count;
-            found.Bytes += static_cast<size_t>(size);
-        }
+// Stores one upload at full, inside the root, within the bound on the definitions it keeps.
+void StoreTrendDefinition(TWebServer &server, const TWebConnection *c, const std::string &full,
+                          std::string_view document) {
+    TTrendDefinitionTally &tally = server.TrendDefinitions();
+    std::lock_guard<std::mutex> saving(tally.SaveLock());
+    struct stat st {};
+    const bool replacing = ::lstat(full.c_str(), &st) == 0;
+    if (replacing ? !S_ISREG(st.st_mode) : errno != ENOENT)
+        return;
+    const size_t replaced = replacing ? static_cast<size_t>(st.st_size) : 0;
+    TTrendDefinitionTally::TCount kept;
+    // Uploads nobody checks may not fill the disk with new names.
+    std::string refusal = tally.Current(kept)
+                              ? server.Config().Limits.TrendDefinitions.Refusal(
+                                    "the trend definitions under the document root", kept.Count, kept.Bytes,
+                                    replacing, replaced, document.size())
+                              : "the trend definitions under the document root are not counted yet";
+    std::string error;
+    if (!refusal.empty()) {
+        server.Log(0, c, "SaveTrend \"" + Utf8ToAnsi(full) + "\" refused: " + refusal);
+    } else if (TryReplaceFile(full, document, 0644, error)) {
+        tally.NoteStored(replacing, replaced, document.size());
+        server.Log(0, c, "SaveTrend \"" + Utf8ToAnsi(full) + "\"");
+    } else {
+        server.Log(0, c, "error SaveTrend: " + Utf8ToAnsi(error));
     }
-    return found;
 }
 
 } // namespace
@@ -280,24 +303,29 @@ void SaveTrendDefinition(TWebServer &server, const TWebConnectionRef &c) {
             bool inside = !realFolder.empty() && !root.empty() &&
                           (realFolder == root || realFolder.compare(0, root.size() + 1, root + "/") == 0);
             struct stat st {};
-            const bool replacing = ::lstat(full.c_str(), &st) == 0;
-            bool target = replacing ? S_ISREG(st.st_mode) : errno == ENOENT;
-            const std::string_view document = std::string_view(body).substr(tab + 2);
-            std::string refusal;
-            if (inside && target) {
-                // Uploads nobody checks may not fill the disk with new names.
-                const TTrendDefinitions kept = CountTrendDefinitions(root);
-                refusal = server.Config().Limits.TrendDefinitions.Refusal(
-                    "the trend definitions under the document root", kept.Count, kept.Bytes, replacing,
-                    replacing ? static_cast<size_t>(st.st_size) : 0, document.size());
+            const bool target = ::lstat(full.c_str(), &st) == 0 ? S_ISREG(st.st_mode) : errno == ENOENT;
+            TTrendDefinitionTally::TCount kept;
+            if (inside && target && !server.TrendDefinitions().Current(kept)) {
+                // Only until the first count of the root, which runs on a worker, has ended.
+                if (++SavesAwaitingCount > MaxSavesAwaitingCount) {
+                    --SavesAwaitingCount;
+                    server.Log(0, c.get(), "SaveTrend \"" + Utf8ToAnsi(full) +
+                                               "\" refused: the trend definitions under the document root "
+                                               "are not counted yet");
+                } else {
+                    c->WorkerOwned = true;
+                    TWebServer *at = &server;
+                    server.RunWorker([at, c, full, start = tab + 2] {
+                        if (at->TrendDefinitions().WaitCounted([at] { return at->Stopping(); }))
+                            StoreTrendDefinition(*at, c.get(), full, std::string_view(c->Body).substr(start));
+                        --SavesAwaitingCount;
+                        at->CloseConnection(c);
+                    });
+                    return;
+                }
+            } else if (inside && target) {
+                StoreTrendDefinition(server, c.get(), full, std::string_view(body).substr(tab + 2));
             }
-            std::string error;
-            if (!refusal.empty())
-                server.Log(0, c.get(), "SaveTrend \"" + Utf8ToAnsi(full) + "\" refused: " + refusal);
-            else if (inside && target && TryReplaceFile(full, document, 0644, error))
-                server.Log(0, c.get(), "SaveTrend \"" + Utf8ToAnsi(full) + "\"");
-            else if (inside && target)
-                server.Log(0, c.get(), "error SaveTrend: " + Utf8ToAnsi(error));
         }
     }
     server.CloseConnection(c);

@@ -164,6 +164,7 @@ bool TWebServer::Start() {
     wake.events = EPOLLIN;
     wake.data.u64 = WakeKey;
     ::epoll_ctl(FEpollFd, EPOLL_CTL_ADD, FWakeFd, &wake);
+    RecountTrendDefinitions(GateNowMs());
     bool listening = StartListener();
     // The timer runs even when the listener failed, as the window and its timer do.
     FLoopThread = std::thread([this] { Loop(); });
@@ -818,10 +819,17 @@ void TWebServer::OnTimer() {
             CloseConnection(c);
     }
     CheckDeadlines(now);
+    RecountTrendDefinitions(now);
     FWatchdog->Check();
     // A connection in use is not idle.
     if (std::unique_lock<std::mutex> use(FDataAccess->UseLock(), std::try_to_lock); use)
         FDataAccess->CheckIdleClose(1);
+}
+
+void TWebServer::RecountTrendDefinitions(int64_t now) {
+    if (!FTrendDefinitions.BeginRecount(now))
+        return;
+    RunWorker([this] { FTrendDefinitions.Recount(FConfig.DocumentRootReal); });
 }
 
 void TWebServer::Log(int code, const TWebConnection *c, const std::string &text) {

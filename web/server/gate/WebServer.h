@@ -8,6 +8,7 @@
 
 #include "web/server/gate/DownloadPacer.h"
 #include "web/server/gate/GateConfig.h"
+#include "web/server/gate/TrendDefinitionTally.h"
 #include "web/server/gate/WebConnection.h"
 
 #include "platform/net/AddressShares.h"
@@ -85,6 +86,8 @@ public:
     TWebDataAccess &DataAccess() { return *FDataAccess; }
     // The alarm pages' templates and maps (loop thread only).
     TAlarmPages &AlarmPages() { return *FAlarmPages; }
+    // The trend definitions under the root, recounted on a worker thread (any thread).
+    TTrendDefinitionTally &TrendDefinitions() { return FTrendDefinitions; }
     bool CoreConnected() const { return FCoreConnected; }
     void SetCoreConnected(bool connected) { FCoreConnected = connected; }
 
@@ -117,6 +120,7 @@ private:
     void RequestReap();
     void Reap();
     void OnTimer();
+    void RecountTrendDefinitions(int64_t now);
     void Wake();
     bool OnLoopThread() const { return std::this_thread::get_id() == FLoopThreadId; }
 
@@ -161,6 +165,7 @@ private:
     std::mutex FLogLock;
 
     TDownloadPacer FPacer;
+    TTrendDefinitionTally FTrendDefinitions;
     std::unique_ptr<TViewerSessions> FSessions;
     std::unique_ptr<TDriverPlugins> FPlugins;
     std::unique_ptr<TDbRelayWatchdog> FWatchdog;

@@ -181,9 +181,11 @@ TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
         // a row lost to the closed connection
         {"0\t4\nA\nr1\nr2\n", true, 0, 2, -1,
          ": the connection was lost after 2 of 3 rows (the server closed the connection)"},
-        // a count that lies
-        {"0\t2147483647\nA\nr1\n", true, 0, 1, -1,
-         ": the connection was lost after 1 of 2147483646 rows (the server closed the connection)"},
+        // a count that lies, at the most rows a status may announce and past it
+        {"0\t10000000\nA\nr1\n", true, 0, 1, -1,
+         ": the connection was lost after 1 of 9999999 rows (the server closed the connection)"},
+        {"0\t10000001\nA\nr1\n", true, 99, 0, 100, ""},
+        {"0\t2147483647\nA\nr1\n", true, 99, 0, 100, ""},
         {"0\t3\nA\nr1\nr2\n", false, 0, 2, 100, ""}, // a proper result
         {"0\n", false, 99, 0, 100, ""},                 // too few fields
         {"0\t0\tdone\n", false, 99, 0, 100, ""},        // a count of changed rows that is none
@@ -196,7 +198,8 @@ TEST(RemoteSL3Protocol, BadRepliesAreErrorsNeverRowsOrCrashes) {
         {endless, false, 0, 1, -1,
          ": the connection was lost after 1 of 2 rows (a reply line longer than 16777216 bytes)"},
         // the rest never comes
-        {"0\t3\nA\nr1\n", false, 0, 1, -1, ": the connection was lost after 1 of 2 rows (no reply within 2 s)"},
+        {"0\t3\nA\nr1\n", false, 0, 1, -1,
+         ": the connection was lost after 1 of 2 rows (the reply did not end within 2 s)"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> problems;
@@ -391,6 +394,66 @@ TEST(RemoteSL3Protocol, AServerThatDripsItsReplyDoesNotAnswerWithinTheSameDeadli
     ::close(listener);
     EXPECT_EQ(said, "remote SQLite server 127.0.0.1:" + std::to_string(ntohs(at.sin_port)) +
                         " does not answer (no reply within 1 s)");
+}
+
+// A server that announces a million rows and sends one now and then, each well within the
+// time-out, holds the reader no longer than the time-out: it bounds the whole reply.
+TEST(RemoteSL3Protocol, RowsNowAndThenEndAtTheDeadlineOfTheWholeReply) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&at), &size), 0);
+    constexpr int Rows = 30;
+    std::atomic<bool> stop{false};
+    std::thread server([&] {
+        const int client = ::accept(listener, nullptr, nullptr);
+        std::string in;
+        char buffer[256];
+        for (long n; !stop && (n = ::recv(client, buffer, sizeof buffer, 0)) > 0;) {
+            in.append(buffer, size_t(n));
+            const size_t end = in.find(';');
+            if (end == std::string::npos)
+                continue;
+            const bool probe = in.compare(0, end, "1.UTF8?") == 0;
+            in.erase(0, end + 1);
+            if (probe) {
+                ::send(client, "0\t0\n", 4, MSG_NOSIGNAL);
+                continue;
+            }
+            ::send(client, "0\t1000000\nA\n", 12, MSG_NOSIGNAL);
+            for (int row = 0; row < Rows && !stop; ++row) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                if (::send(client, "r\n", 2, MSG_NOSIGNAL) != 2)
+                    break;
+            }
+            while (!stop)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ::close(client);
+    });
+    std::vector<std::string> problems;
+    SetProblemHandler([&problems](const std::string &text) { problems.push_back(text); });
+    TRemoteSQLite3 sql;
+    sql.fTimeOutSec = 2;
+    sql.fServerPort = ntohs(at.sin_port);
+    sql.Connect("127.0.0.1");
+    EXPECT_EQ(sql.Exec("select A from T", 0), 0);
+    int rows = 0, answer;
+    while ((answer = sql.FetchNext()) == 0)
+        ++rows;
+    SetProblemHandler({});
+    stop = true;
+    server.join();
+    ::close(listener);
+    EXPECT_EQ(answer, -1);
+    EXPECT_LT(rows, Rows);
+    EXPECT_EQ(problems, std::vector<std::string>{"remote SQLite server 127.0.0.1:" + std::to_string(ntohs(at.sin_port)) +
+                                                 ": the connection was lost after " + std::to_string(rows) +
+                                                 " of 999999 rows (the reply did not end within 2 s)"});
 }
 
 TEST(RemoteSL3Protocol, AHostNamesItsOwnPortForThatConnectionOnly) {

@@ -1,6 +1,8 @@
 // TWebDB and the web query record against a loopback server speaking the database path of
 // the suite's web server, including replies that are truncated or lie about their sizes.
 #include "shared/remote/sql/WebDB.h"
+#include "shared/remote/sql/WebData.h"
+#include "shared/services/net/InternetRequest.h"
 
 #include "shared/services/net/tests/LoopbackHttp.h"
 #include "testing/TempFolder.h"
@@ -124,6 +126,19 @@ TEST(WebDB, AFailedStatementIsAnErrorWithItsReason) {
     db.Connect("http://127.0.0.1:" + std::to_string(FreeLoopbackPort()));
     EXPECT_THROW(db.Exec("select 1", 0), ESQLerror);
     EXPECT_THROW(db.Exec(std::string(70000, 'x'), 0), ESQLerror);
+}
+
+// A server whose reply has no end (here: one byte past the bound, without a length) is refused
+// with its cause before the client holds more than the bound.
+TEST(WebDB, AReplyLongerThanTheBoundIsRefusedAndSaid) {
+    const std::string head = "HTTP/1.0 200 OK\r\n\r\n";
+    TLoopbackHttp server([&](const THttpSeen &) {
+        return TLoopbackHttp::TAnswer{head + Reply(1, 1, Num(0, 1)) + std::string(MaxReplyBytes, 'x')};
+    });
+    std::string error;
+    EXPECT_EQ(WebDBExec(false, TSiteLocation(), "VuRIZIRIZ", error, 0, 0, 0, 0, "select A from T", server.Base()),
+              nullptr);
+    EXPECT_NE(error.find("is longer than 67108864 bytes"), std::string::npos) << error;
 }
 
 TEST(WebDB, ARowSetCutOnTheWayIsSaidAsCut) {

@@ -84,6 +84,31 @@ TEST(InternetRequest, ACutReplyIsNoReply) {
     EXPECT_NE(why.find("cut after 8 of 99 bytes"), std::string::npos) << why;
 }
 
+// A reply body is taken up to its bound, declared or not; one byte past it is refused whole.
+TEST(InternetRequest, AReplyPastItsBoundIsRefusedNotGathered) {
+    const std::string ten = "0123456789";
+    struct {
+        std::string Bytes;
+        int Status;
+        std::string Body;
+    } cases[] = {
+        {"HTTP/1.0 200 OK\r\nContent-Length: 10\r\n\r\n" + ten, 200, ten},
+        {"HTTP/1.0 200 OK\r\nContent-Length: 11\r\n\r\n" + ten + "x", 0, ""},
+        {"HTTP/1.0 200 OK\r\n\r\n" + ten, 200, ten},
+        {"HTTP/1.0 200 OK\r\n\r\n" + ten + "x", 0, ""},
+        {"HTTP/1.0 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nb\r\n" + ten + "x\r\n0\r\n\r\n", 0, ""},
+    };
+    for (const auto &c : cases) {
+        TLoopbackHttp server([&](const THttpSeen &) { return TLoopbackHttp::TAnswer{c.Bytes}; });
+        std::string out = "kept:", why;
+        EXPECT_EQ(GetDataFromInternet(server.Base() + "/x", "q", 1, &out, &why, 10), c.Status) << c.Bytes;
+        EXPECT_EQ(out, "kept:" + c.Body) << c.Bytes;
+        EXPECT_EQ(why, c.Status == 200 ? "" : "the reply from 127.0.0.1:" + std::to_string(server.Port()) +
+                                                 " is longer than 10 bytes")
+            << c.Bytes;
+    }
+}
+
 TEST(InternetRequest, ABoundedLoadTellsACutFromAStall) {
     const std::string head = "HTTP/1.0 200 OK\r\nContent-Length: 100\r\n\r\n0123456789";
     for (bool close : {true, false}) {

@@ -152,8 +152,10 @@ TEST_F(FileServing, OtherMethodsShortLinesAndPosts) {
     EXPECT_EQ(Gate.Exchange("OPTIONS / HTTP/1.0\r\n\r\n"),
               "HTTP/1.0 200 OK\r\nAllow: OPTIONS, GET, POST\r\nContent-Length: 0\r\n\r\n");
     EXPECT_EQ(Gate.Exchange("HEAD /sub/index.htm HTTP/1.0\r\n\r\n"), "HTTP/1.0 501 Not Implemented\r\n\r\n");
-    // No body: closed without a byte; unknown service: not found.
-    EXPECT_EQ(Gate.Exchange("POST /x/POLLING HTTP/1.0\r\n\r\n"), "");
+    // No body: a bad request, with a length of 0 or without one; unknown service: not found.
+    EXPECT_EQ(Gate.Exchange("POST /x/POLLING HTTP/1.0\r\n\r\n"), "HTTP/1.0 400 Bad Request\r\n\r\n");
+    EXPECT_EQ(Gate.Exchange("POST /nothing HTTP/1.0\r\nContent-Length: 0\r\n\r\n"),
+              "HTTP/1.0 400 Bad Request\r\n\r\n");
     EXPECT_EQ(Gate.Exchange("POST /nothing HTTP/1.0\r\nContent-Length: 2\r\n\r\nab", 3000),
               "HTTP/1.0 404 Object Not Found\r\n\r\n");
     // A query on the root is the root.

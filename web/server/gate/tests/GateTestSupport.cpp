@@ -193,11 +193,14 @@ TTagServerProcess::TTagServerProcess(const TTempFolder &folder, const std::strin
     FSocket = folder.File("tags.sock");
     if (!FProcess.Start({std::string(KV_BIN_DIR) + "/KvTagServer", "--socket", FSocket, "--tags", tags}))
         return;
+    sockaddr_un at{};
+    at.sun_family = AF_UNIX;
+    // FRunning stays false: the caller's check fails instead of a connect to a cut path.
+    if (FSocket.size() >= sizeof at.sun_path)
+        return;
+    std::memcpy(at.sun_path, FSocket.c_str(), FSocket.size() + 1);
     FRunning = WaitUntil([&] {
         int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_un at{};
-        at.sun_family = AF_UNIX;
-        std::strncpy(at.sun_path, FSocket.c_str(), sizeof at.sun_path - 1);
         bool ok = ::connect(fd, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0;
         ::close(fd);
         return ok;

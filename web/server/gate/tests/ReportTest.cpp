@@ -233,6 +233,25 @@ TEST_F(Reports, ARunThatWouldWriteAnotherFileIsRefusedWithAStatus) {
     EXPECT_EQ(Slurp(Gate.Folder.File("rep/victim.ini")), "[keep]\n");
 }
 
+// An output name may be one an earlier run wrote, never a file put in the folder by hand.
+TEST_F(Reports, ARunNeverWritesOverAFileItDidNotWrite) {
+    Gate.Folder.Write("rep/hand.csv", "by hand\n");
+    EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/C 20200401 hand.csv Daily.krp")),
+              "HTTP/1.0 400 Bad Request\r\n\r\n");
+    EXPECT_EQ(Slurp(Gate.Folder.File("rep/hand.csv")), "by hand\n");
+    bool said = false;
+    for (const TLogLine &line : Gate.Logs())
+        said = said || line.Text == "Report run refused: the output hand.csv is a file of the report folder that "
+                                    "no report run wrote";
+    EXPECT_TRUE(said);
+    EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/C 20200401 run.csv Daily.krp")), "");
+    ASSERT_TRUE(WaitUntil([&] { return Slurp(Gate.Folder.File("rep/run.csv")) == "report 20200401"; }));
+    ASSERT_TRUE(WaitUntil([&] { return Slurp(Gate.Folder.File("rep/.KvReportOutputs")) == "run.csv\n"; }));
+    EXPECT_EQ(Gate.Exchange(Post("/@@@AGRE_KREP", "/C 20200402 run.csv Daily.krp")), "");
+    EXPECT_TRUE(WaitUntil([&] { return Slurp(Gate.Folder.File("rep/run.csv")) == "report 20200402"; }));
+    EXPECT_EQ(Slurp(Gate.Folder.File("rep/hand.csv")), "by hand\n");
+}
+
 // Runs that do not end hold their places; past the limit a run is refused, and the server goes
 // on serving everybody else.
 TEST_F(Reports, ReportRunsAtOnceAreBounded) {
@@ -481,6 +500,40 @@ TEST(TrendUpload, NewDefinitionsStayWithinTheBoundOfTheirCountAndBytes) {
                                [&](const TLogLine &l) { return l.Text == line; });
         })) << line;
     }
+}
+
+// The root is walked once, on a worker at start; the saves after it keep the tally up without a
+// walk of their own, and a definition put in by hand counts from the next walk on.
+TEST(TrendUpload, SavesKeepTheTallyWithoutWalkingTheRoot) {
+    TGateFixture gate;
+    gate.Config.Limits.TrendDefinitions = {4, 1000};
+    gate.WriteFile("trend/a.kdt", "a");
+    ASSERT_TRUE(gate.Start());
+    for (const char *name : {"\\b.kdt", "\\c.kdt", "\\b.kdt", "\\d.kdt", "\\e.kdt"})
+        EXPECT_EQ(gate.Exchange(TrendUpload(name, "x")), "") << name;
+    EXPECT_EQ(gate.Server->TrendDefinitions().Walks(), 1);
+    std::map<std::string, std::string> files = FilesBelow(gate.Root());
+    EXPECT_EQ(files.size(), 4u);
+    EXPECT_EQ(files.count("e.kdt"), 0u);
+
+    TTrendDefinitionTally tally;
+    gate.WriteFile("hand.kdt", "hand");
+    ASSERT_TRUE(tally.BeginRecount(0));
+    EXPECT_FALSE(tally.BeginRecount(TTrendDefinitionTally::RecountAfterMs)); // one walk at a time
+    TTrendDefinitionTally::TCount count;
+    EXPECT_FALSE(tally.Current(count));
+    tally.NoteStored(false, 0, 7); // stored while the walk runs: it may not have seen it
+    tally.Recount(gate.Root());
+    ASSERT_TRUE(tally.Current(count));
+    EXPECT_EQ(count.Count, 6u);
+    EXPECT_EQ(count.Bytes, 4u + 4u + 7u);
+    tally.NoteStored(true, 4, 1);
+    ASSERT_TRUE(tally.Current(count));
+    EXPECT_EQ(count.Count, 6u);
+    EXPECT_EQ(count.Bytes, 12u);
+    EXPECT_FALSE(tally.BeginRecount(TTrendDefinitionTally::RecountAfterMs - 1));
+    EXPECT_TRUE(tally.BeginRecount(TTrendDefinitionTally::RecountAfterMs));
+    EXPECT_EQ(tally.Walks(), 2);
 }
 
 // A server killed while it writes an upload leaves no part of it under the root for GET to serve

@@ -112,7 +112,7 @@ TEST(ServiceRelay, ServiceOffAndShortRequestsAreAnsweredAtOnceAndAnUnreachableOn
     EXPECT_EQ(gate.Exchange(Post("/ReVAdServer", "body")),
               failure("502 Bad Gateway", "the service at " + host + " cannot be reached"));
     // The length limit holds on both sides: 3 bytes are refused, 4 go to the service.
-    for (const char *body : {"a", "abc"}) {
+    for (const char *body : {"", "a", "abc"}) {
         TRawClient tiny(gate.Port());
         tiny.Send(Post("/x/KvSScheduler", body));
         ASSERT_TRUE(tiny.ClosedWithin(3000)) << body;
@@ -188,7 +188,8 @@ TEST(DriverPlugins, FirstLoadedPluginAnswersItsEnding) {
     ASSERT_EQ(gate.Server->Plugins().Count(), 2u);
     EXPECT_EQ(gate.Exchange(Post("/x/TestDrv", "hello")), OkHead + "13\r\n\r\nA:hello:plant");
     EXPECT_EQ(gate.Exchange(Post("/TestDrv", "EMPTY")), OkHead + "0\r\n\r\n");
-    EXPECT_EQ(gate.Exchange("POST /TestDrv HTTP/1.0\r\n\r\n"), "");
+    // No body reaches a plug-in: the client is told at once.
+    EXPECT_EQ(gate.Exchange("POST /TestDrv HTTP/1.0\r\n\r\n"), "HTTP/1.0 400 Bad Request\r\n\r\n");
 }
 
 // The drivers folder loads its libraries in name order: one without DoInit is skipped and
