@@ -909,7 +909,8 @@ bool TfrmCollectMain::CheckSettings() {
             MOStringGridItem->SetRow(r);
             MOStringGridItem->SetCol(colName);
             if (std::none_of(columns.begin(), columns.end(), same(name)))
-                return Fail("フィールド名が不正です", MOStringGridItem), false;
+                return Fail("フィールド名が不正です\r\n" + name + " は " + table + " の列にありません", MOStringGridItem),
+                       false;
             if (std::any_of(seen.begin(), seen.end(), same(name)))
                 return Fail("フィールド名 " + name + " が重複しています", MOStringGridItem), false;
             seen.push_back(name);

@@ -12,6 +12,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -55,6 +56,17 @@ bool ReadSetting(const void *setting, std::int32_t size, std::string &bytes, TRe
     return false;
 }
 
+// A setting refused before any editing is said on stderr too, in one line, so that a host without
+// a window of its own (scripts/edit-records) can tell the refusal from an edit and end with 1.
+void RefuseSetting(const std::string &text) {
+    std::string line = text;
+    for (size_t at; (at = line.find("\r\n")) != std::string::npos;)
+        line.replace(at, 2, ": ");
+    std::fprintf(stderr, "RecordEditor: %s\n", line.c_str());
+    std::fflush(stderr);
+    EditorError(text);
+}
+
 QWidget *Owner(void *app) {
     return static_cast<QWidget *>(app);
 }
@@ -74,7 +86,7 @@ extern "C" __attribute__((visibility("default"))) void DoEdit(void *app, const c
                 path = absolute.string();
         }
         if (!std::filesystem::is_regular_file(path, ec)) {
-            EditorError(path + "\r\n設定ファイルが見つかりません");
+            RefuseSetting(path + "\r\n設定ファイルが見つかりません");
             return;
         }
         TRepSetting rep;
@@ -83,14 +95,14 @@ extern "C" __attribute__((visibility("default"))) void DoEdit(void *app, const c
         bytes << file.rdbuf();
         std::string cause = "the file cannot be read";
         if (!file || !ParseRepSetting(bytes.str(), rep, cause)) {
-            EditorError(path + "\r\n" + SettingUnreadable + "\r\n" + cause);
+            RefuseSetting(path + "\r\n" + SettingUnreadable + "\r\n" + cause);
             return;
         }
         TFormMain form(Owner(app));
         form.fstrRepFile = path;
         form.DoEdit(rep, true);
     } catch (const std::exception &e) {
-        EditorError(e.what());
+        RefuseSetting(e.what());
     }
 }
 

@@ -254,6 +254,7 @@ TEST_F(CollectWindowTest, EachSettingsCheckSaysItsMessageAndFocusesItsBox) {
         std::function<void(TGathererSettings &)> Change;
         const char *Message; // nullptr: the check passes
         const char *Focus;
+        const char *Detail = nullptr; // the message's second line, where it names what is wrong
     } cases[] = {
         {"no definition file", [](TGathererSettings &s) { s.DataDefinitionFile.clear(); },
          "定義ファイルが設定されていません", "editDefFile"},
@@ -277,7 +278,7 @@ TEST_F(CollectWindowTest, EachSettingsCheckSaysItsMessageAndFocusesItsBox) {
          [](TGathererSettings &s) {
              s.Rows.push_back({"Nope", fkFloat, 1});
          },
-         "フィールド名が不正です", "MOStringGridItem"},
+         "フィールド名が不正です", "MOStringGridItem", "Nope は History の列にありません"},
         {"blank field skipped",
          [](TGathererSettings &s) {
              s.Rows.push_back({"  ", fkFloat, 1});
@@ -305,6 +306,8 @@ TEST_F(CollectWindowTest, EachSettingsCheckSaysItsMessageAndFocusesItsBox) {
         }
         ASSERT_EQ(messages.size(), 1u) << c.What;
         EXPECT_EQ(messages[0].Text.substr(0, messages[0].Text.find("\r\n")), c.Message) << c.What;
+        if (c.Detail)
+            EXPECT_EQ(messages[0].Text, std::string(c.Message) + "\r\n" + c.Detail) << c.What;
         ASSERT_NE(window.focusWidget(), nullptr) << c.What;
         EXPECT_EQ(window.focusWidget()->objectName().toStdString(), c.Focus) << c.What;
     }

@@ -181,13 +181,12 @@ void TEvGridData::ConnectSource(bool bRefresh) {
         fDB = OpenGridSource(fData, {fbInWeb, fHttpServer, fFilename, fClientSite, fRemotePort});
     }
     if (!fDB->Connected()) {
+        fErrorMsg = GridSourceFailure(*fDB, fbInWeb ? (fHttpServer.empty() ? fFilename : fHttpServer) : fData.fDBDsn);
         fDB.reset();
         fMapList.reset();
         fbRefreshPending = true;
         // Said over the grid, never an empty list; the connection has reported its reason.
         fRowCount = 2;
-        fErrorMsg = "data source \"" + (fbInWeb ? (fHttpServer.empty() ? fFilename : fHttpServer) : fData.fDBDsn) +
-                    "\" does not answer";
         Repaint();
     }
 }

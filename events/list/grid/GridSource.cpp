@@ -26,6 +26,12 @@ std::unique_ptr<TAbstractSQL> OpenGridSource(const TEvGridParam &settings, const
     return odbc;
 }
 
+std::string GridSourceFailure(const TAbstractSQL &source, const std::string &name) {
+    if (const auto *odbc = dynamic_cast<const TLocalODBC *>(&source); odbc && !odbc->fErrorInfo.ErrorMsg.empty())
+        return "data source \"" + name + "\" cannot be opened: " + odbc->fErrorInfo.ErrorMsg;
+    return "data source \"" + name + "\" does not answer";
+}
+
 void SetReconnect(TAbstractSQL &source) {
     if (auto *odbc = dynamic_cast<TLocalODBC *>(&source))
         odbc->fbRecconnect = true;

@@ -19,6 +19,10 @@ struct TGridSourceSite {
 
 // A new connection, asked to connect; the caller tests Connected. Connection errors raise.
 std::unique_ptr<TAbstractSQL> OpenGridSource(const TEvGridParam &settings, const TGridSourceSite &site);
+// What the grid says of a source named name that did not connect: an ODBC source that cannot be
+// opened (one that does not exist among them) with the driver's reason, a server that does not
+// answer as such.
+std::string GridSourceFailure(const TAbstractSQL &source, const std::string &name);
 // ODBC sources reconnect a broken connection before the next statement.
 void SetReconnect(TAbstractSQL &source);
 // Exec that raises ESQLerror with the source's message for a failed statement, on every source

@@ -463,6 +463,10 @@ bool TFrmLineCalcMain::LoadSettingsFile(const std::string &path) {
     OpenFileHistories1->SaveHistories(Title);
     PeriodToControls();
     SetCaption();
+    // The chart computes the lines with what its settings say: without them it would go on with
+    // its defaults unsaid.
+    if (const std::string why = ChartSettingsProblem(ChartSettingsPath(Data.XmlFile, FileName)); !why.empty())
+        ReportProblem(why);
     return true;
 }
 

@@ -548,6 +548,11 @@ void TForm1::Start() {
     StopButton->setEnabled(FRunning);
     UpdateState();
     if (FRunning) {
+        // Served all the same; the start line stays the newest.
+        if (const std::string lacking = DefaultDocumentProblem(a); !lacking.empty()) {
+            AddLog(lacking);
+            std::fprintf(stderr, "KvWebHost: %s\n", lacking.c_str());
+        }
         AddLog("WebAdapter 開始");
         return;
     }

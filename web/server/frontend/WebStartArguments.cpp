@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -91,6 +92,18 @@ std::string StartProblem(const TWebStartArguments &a) {
     if (std::string problem = FolderProblem("document root", a.DocumentRoot); !problem.empty())
         return problem;
     return FolderProblem("report folder", a.ReportDir);
+}
+
+std::string DefaultDocumentProblem(const TWebStartArguments &a) {
+    if (a.DefaultDocument.empty())
+        return {};
+    std::string document = a.DefaultDocument;
+    std::replace(document.begin(), document.end(), '\\', '/');
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(a.DocumentRoot + document, ec))
+        return {};
+    return "the default document " + a.DefaultDocument + " is not in the document root " + a.DocumentRoot +
+           ": a request for a folder finds nothing";
 }
 
 std::string ListenProblem(int port) {

@@ -30,3 +30,6 @@ std::string TrimText(const std::string &text);
 std::string StartProblem(const TWebStartArguments &arguments);
 // Why the server could not listen on the port, as far as the system tells.
 std::string ListenProblem(int port);
+// What a started server lacks though it serves: the default document that a request for a folder
+// is sent to, when it is not a file of the document root; "" when it is there or none is set.
+std::string DefaultDocumentProblem(const TWebStartArguments &arguments);

@@ -393,7 +393,12 @@ TEST_F(EventLogGrid, UnreachableSourcesWaitForTheNextLoad) {
         EXPECT_TRUE(g.fbRefreshPending);
         EXPECT_EQ(g.fDB, nullptr);
         EXPECT_EQ(g.fMapList, nullptr);
-        EXPECT_EQ(g.fErrorMsg, std::string("data source \"") + dsn + "\" does not answer");
+        // A source that is not there is said as such, with the driver's reason; a server as silent.
+        if (dsn[0] == '*')
+            EXPECT_EQ(g.fErrorMsg, std::string("data source \"") + dsn + "\" does not answer");
+        else
+            EXPECT_EQ(g.fErrorMsg.rfind(std::string("data source \"") + dsn + "\" cannot be opened: ", 0), 0u)
+                << g.fErrorMsg;
         EXPECT_TRUE(g.fFilteredList.empty());
         EXPECT_FALSE(g.Timer()->Enabled());
 

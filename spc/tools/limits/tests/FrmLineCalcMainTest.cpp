@@ -4,6 +4,7 @@
 // exchange read by openpyxl, and every window rendered for a look.
 #include "spc/tools/limits/FrmLineCalcMain.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/ProblemReport.h"
 #include "platform/ui/DialogDriver.h"
 #include "platform/ui/Snapshot.h"
 #include "platform/ui/TextFit.h"
@@ -241,6 +242,24 @@ TEST_F(LineCalcWindows, DocumentsOpenSaveAndShowTheirLines) {
     ClearRecordedMessages();
     EXPECT_FALSE(again.LoadSettingsFile(folder.File("gone.kplc")));
     EXPECT_EQ(Messages(), std::vector<std::string>{"ファイルが見つかりませんでした\r\n" + folder.File("gone.kplc")});
+}
+
+// A document whose chart settings file is not there opens, and says that it is not there; one
+// beside its chart settings says nothing.
+TEST_F(LineCalcWindows, ADocumentWithoutItsChartSettingsSaysSo) {
+    std::vector<std::string> problems;
+    SetProblemHandler([&problems](const std::string &text) { problems.push_back(text); });
+    TFrmLineCalcMain form(folder.Path());
+    ASSERT_TRUE(form.LoadSettingsFile(Samples + "/LineItems.kplc"));
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    const std::string moved = folder.File("moved.kplc");
+    form.SaveSettingsFile(moved);
+    ASSERT_TRUE(form.LoadSettingsFile(moved));
+    SetProblemHandler({});
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_NE(problems[0].find(folder.File("LineChart.xml")), std::string::npos) << problems[0];
+    EXPECT_NE(problems[0].find("not found"), std::string::npos) << problems[0];
+    EXPECT_EQ(form.FileName, moved);
 }
 
 TEST_F(LineCalcWindows, WorksheetExchange) {

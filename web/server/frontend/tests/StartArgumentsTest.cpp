@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 TEST(WebStartArguments, FoldersServicesAndTheConnectionString) {
     TWebHostSettings s;
     s.RootDir = "/srv/www";
@@ -122,6 +124,27 @@ TEST(WebHostCommandLine, HelpAndDocumentsThatAreNotThere) {
 }
 
 // Only 0 to 65535 are ports; the highest one is tried as a port.
+// A root without the default document is served, and said; one with it, or without a default
+// document set, says nothing.
+TEST(StartArguments, ARootWithoutItsDefaultDocumentIsSaid) {
+    TTempFolder root;
+    root.Write("Default.htm", "<html/>");
+    std::filesystem::create_directories(root.File("screen"));
+    root.Write("screen/Tanks.kda", "x");
+    TWebStartArguments a;
+    a.DocumentRoot = root.Path() + "/";
+    for (const char *there : {"Default.htm", "screen/Tanks.kda", "screen\\Tanks.kda", ""}) {
+        a.DefaultDocument = there;
+        EXPECT_EQ(DefaultDocumentProblem(a), "") << there;
+    }
+    for (const char *missing : {"index.htm", "screen", "screen/Gone.kda"}) {
+        a.DefaultDocument = missing;
+        EXPECT_EQ(DefaultDocumentProblem(a), std::string("the default document ") + missing +
+                                                 " is not in the document root " + root.Path() +
+                                                 "/: a request for a folder finds nothing");
+    }
+}
+
 TEST(StartArguments, ListenProblemKnowsThePortRange) {
     for (int port : {-1, 65536})
         EXPECT_EQ(ListenProblem(port), "port " + std::to_string(port) + " is not a port number");

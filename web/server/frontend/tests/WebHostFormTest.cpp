@@ -223,6 +223,11 @@ TEST_F(WebHostForm, StartServesTheDocumentRootAndStopEndsIt) {
     std::vector<std::string> log = Column(form->LogList, 1);
     EXPECT_EQ(log.front(), "WebAdapter 開始");
     EXPECT_NE(std::find(log.begin(), log.end(), "listen success gPort=" + std::to_string(port)), log.end());
+    // The root has no Default.htm: served, and said.
+    EXPECT_NE(std::find(log.begin(), log.end(),
+                        "the default document Default.htm is not in the document root " + Temp.File("www") +
+                            "/: a request for a folder finds nothing"),
+              log.end());
 
     std::string body;
     EXPECT_EQ(RunProgram({"curl", "-s", "-f", "http://127.0.0.1:" + std::to_string(port) + "/hello.txt"}, &body), 0);
