@@ -185,6 +185,8 @@ void CKorvaneCtrl::SetLoginPassword(const std::string &value) {
 
 void CKorvaneCtrl::SetBlinkTime(int16_t value) {
     FBlinkTime = std::max<int>(value, MinTimerPeriodMs);
+    if (FBlinkTimer && FBlinkTimer->isActive())
+        FBlinkTimer->start(BlinkTickMs());
     MarkModified();
 }
 
@@ -207,8 +209,19 @@ void CKorvaneCtrl::SetInputDlgType(int16_t value) {
 
 void CKorvaneCtrl::SetLineStreamTime(int16_t value) {
     FLineStreamTime = std::max<int>(value, MinTimerPeriodMs);
+    if (FLineStreamTimer && FLineStreamTimer->isActive())
+        FLineStreamTimer->start(FLineStreamTime);
     if (RunMode())
         MarkModified();
+}
+
+int CKorvaneCtrl::TimerPeriod(int id) const {
+    const QTimer *timer = id == 100   ? FBlinkTimer.get()
+                          : id == 101 ? FAnimationTimer.get()
+                          : id == 103 ? FLineStreamTimer.get()
+                          : id == 110 ? FBaTimer.get()
+                                      : nullptr;
+    return timer && timer->isActive() ? timer->interval() : -1;
 }
 
 bool CKorvaneCtrl::SetDispScale(int16_t scaleWidth, int16_t scaleHeight) {

@@ -259,6 +259,9 @@ public:
     void FlushMomentary(uint32_t now, bool all);
     // The messages of the live control windows.
     intptr_t ControlMessage(int message, intptr_t wParam, intptr_t lParam);
+    // The period of a running screen timer (100 blink, 101 animation, 103 line stream, 110 BA
+    // points) in ms; -1 when it does not run.
+    int TimerPeriod(int id) const;
     // The user-security session of the control (its KvGuard handle).
     intptr_t *SecuritySession() { return &FSecurityHandle; }
 
@@ -425,6 +428,8 @@ private:
     std::string FLoginPassword;
     std::string FBackImage;
     int FBlinkTime = 0;
+    // The blink timer ticks ten times a blink period.
+    int BlinkTickMs() const { return std::max(FBlinkTime / 10, 1); }
     int FLineStreamTime = 0;
     int32_t FReadyState = 4; // complete
     bool FModified = false;
