@@ -43,6 +43,7 @@ class TagValueTable;
 class TCanvas;
 class TScreenView;
 class TUserLookup;
+class TTextReports;
 class TViewerGuard;
 struct TUserCheck;
 struct TagValueEntry;
@@ -349,6 +350,8 @@ private:
                       const std::string &user, const std::string &comment, const std::string &event,
                       const std::string &userDef);
     void SetBAServer(int32_t handle);
+    // param: the number of the container's numbered callback that connects to the BA server,
+    // handle: the context it is called with.
     void SetGetBaHandle(int32_t &param, int32_t handle);
     void AboutBox();
 
@@ -462,6 +465,7 @@ private:
     bool FWriteInProgress = false;
     intptr_t FSecurityHandle = 0;
     std::unique_ptr<TUserLookup> FUserLookup;
+    std::unique_ptr<TTextReports> FTextReports;
 
     // Mouse.
     CData *FHotObject = nullptr;
@@ -538,7 +542,6 @@ private:
     int FLastFocusedId = 0;
     std::array<int, 2> FPasswordOptions{0, 1};
     int32_t FBaConnectionHandle = 0;
-    std::pair<int32_t, int32_t> FGetBaHandle{0, 0};
 
     // Session.
     std::unique_ptr<QObject> FLinkTarget; // the "window" link events are queued to
