@@ -838,8 +838,10 @@ TEST_F(CsvTest, AQuoteLeftOpenOnARowTakesNoLaterRowIntoItsField) {
         // A caption's open quote ends at the first row.
         {"TIME,\"A\n2026/12/19 11:55:00,1\n", {1}, ""},
         // Any digit begins a row: "0" and "9", the ends of the range, as well.
-        {"TIME,A,B\n2026/12/19 11:55:00,1,\"5\" v\"\n0 x\n", {1}, "line 3: the time \"0 x\" does not read"},
-        {"TIME,A,B\n2026/12/19 11:55:00,1,\"5\" v\"\n9 x\n", {1}, "line 3: the time \"9 x\" does not read"},
+        {"TIME,A,B\n2026/12/19 11:55:00,1,\"5\" v\"\n0 x\n2026/12/19 11:56:00,2\n", {1, 2},
+         "line 3: the time \"0 x\" does not read"},
+        {"TIME,A,B\n2026/12/19 11:55:00,1,\"5\" v\"\n9 x\n2026/12/19 11:56:00,2\n", {1, 2},
+         "line 3: the time \"9 x\" does not read"},
         {"TIME,A,B\n2026/12/19 11:55:00,1,\"5\n/ x\"\n2026/12/19 11:56:00,2\n", {1, 2}, ""},
     };
     for (const TCase &c : cases) {
