@@ -371,6 +371,12 @@ TEST_F(ControlWindows, EditFollowsTextsAndCommits) {
     Type(upper->Window(), "abcd");
     EXPECT_EQ(static_cast<QLineEdit *>(upper->Window())->text(), "ABC") << "typing stops at the limit";
     EXPECT_EQ(Viewer.Sent, (std::vector<TSentMessage>{{WM_CTL_ENTER, 1001, 0}})) << "the limit acts as Enter, once";
+    // A character typed over one of a full field's keeps it full: it reached the limit before.
+    auto *full = static_cast<QLineEdit *>(upper->Window());
+    full->setSelection(0, 1);
+    Type(full, "z");
+    EXPECT_EQ(full->text(), "ZBC");
+    EXPECT_EQ(Viewer.Sent.size(), 1u);
 }
 
 TEST_F(ControlWindows, TheIntegerEntryTakesDigitsAndShowsItsNumberPlainlyWhileFocused) {
