@@ -71,8 +71,8 @@ public:
                      {TVariant(path), TVariant(rename), TVariant(scroll), TVariant(value)});
     }
     void SetBAServer(int32_t handle) { InvokeHelper(400, TPanelCall::Method, {TVariant(handle)}); }
-    // provider: the number of the callback in the panel's provider table (a pointer cannot
-    // travel as 32 bits here); context: its 32-bit context.
+    // provider: the number of the panel's numbered callback that gives a BA connection (a
+    // pointer cannot travel as 32 bits here); context: what it is called with.
     void SetGetBaHandle(int32_t provider, int32_t context) {
         InvokeHelper(401, TPanelCall::Method, {TVariant(provider), TVariant(context)});
     }

@@ -2,6 +2,8 @@
 // the new document, else a new control for the extension, fed in its fixed order.
 #include "panel/view/DocumentHost.h"
 
+#include "platform/system/NumberedCallbacks.h"
+
 #include "panel/babridge/BaViewerBridge.h"
 #include "panel/download/UrlStream.h"
 #include "panel/menu/MenuTreeCtrl.h"
@@ -113,6 +115,11 @@ int32_t CDocumentHost::ProvideBaConnection(int32_t hostNumber) {
     return it == Hosts().end() ? 0 : it->second->ProvideBaConnection();
 }
 
+int32_t CDocumentHost::BaConnectionProvider() {
+    static const int32_t number = RegisterNumberedCallback([](int32_t host) { return ProvideBaConnection(host); });
+    return number;
+}
+
 void CDocumentHost::LoadDocument(const std::optional<std::string> &givenPath, const std::string &rename, int mode,
                                  const std::string &givenCaption) {
     NotifyChanging();
@@ -179,7 +186,7 @@ bool CDocumentHost::Reuse(const std::string &extension, const std::string &docum
         screen.SetSetClientSite(FSettings.ClientSite, true);
         screen.SetKvWebServer(FSettings.HttpServer);
         screen.SetBAServer(ba.ConnectionHandle());
-        screen.SetGetBaHandle(FNumber, FNumber);
+        screen.SetGetBaHandle(BaConnectionProvider(), FNumber);
         screen.SetLoadKdaFile(document, m_strRename, -1, false);
         return true;
     }
@@ -342,7 +349,7 @@ void CDocumentHost::CreateControl(const TDocumentKind *kind, const std::string &
         w.SetInputDlgType(FSettings.InputDlgType);
         w.SetSetClientSite(site, true);
         w.SetKvWebServer(server);
-        w.SetGetBaHandle(FNumber, FNumber);
+        w.SetGetBaHandle(BaConnectionProvider(), FNumber);
         w.SetLoadKdaFile(document, m_strRename, -1, false);
         break;
     }

@@ -61,6 +61,9 @@ public:
     int32_t ProvideBaConnection();
     // The callback form handed to the web screen viewer: the host by its number.
     static int32_t ProvideBaConnection(int32_t hostNumber);
+    // The numbered callback that answers ProvideBaConnection for a host number: what the hosted
+    // screens are given to ask for a connection.
+    static int32_t BaConnectionProvider();
     static bool SiteIsWebBrowser(const std::shared_ptr<TClientSite> &site);
 
     QWidget *m_pParentWnd = nullptr;

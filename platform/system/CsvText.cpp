@@ -118,6 +118,22 @@ bool TCsvRecordReader::Fill() {
     return n > 0;
 }
 
+std::string TCsvRecordReader::PeekLine() {
+    size_t end = FPos;
+    for (;;) {
+        while (end < FBuffer.size() && FBuffer[end] != '\r' && FBuffer[end] != '\n')
+            ++end;
+        if (end < FBuffer.size())
+            break;
+        // A refill drops what lies before the read position.
+        const size_t scanned = end - FPos;
+        if (!Fill())
+            break;
+        end = FPos + scanned;
+    }
+    return FBuffer.substr(FPos, end - FPos);
+}
+
 bool TCsvRecordReader::Next(std::string &record) {
     record.clear();
     if (FPos == FBuffer.size() && !Fill())
@@ -135,7 +151,7 @@ bool TCsvRecordReader::Next(std::string &record) {
             if (pair)
                 ++FPos;
             ++FNextLine;
-            if (!open) {
+            if (!open || (FRecordStart && FRecordStart(PeekLine()))) {
                 FEnded = true;
                 return true;
             }

@@ -27,15 +27,21 @@ std::vector<std::string> SplitDelimitedText(const std::string &line, char delimi
 // The records of CSV text one after another: a record ends at a line end (CR LF, LF or a lone
 // CR) outside double quotes, so a quoted value keeps the line breaks it holds. A quote still
 // open at the end of the data opened no quoted field: its line is then taken alone, and so is
-// every later line. Reads text held whole, or piece by piece from a source so that a large
+// every later line. Where the caller can tell the line a record starts with (SetRecordStart),
+// a quote still open when such a line comes opened no quoted field either: its record ends at
+// its own line. Reads text held whole, or piece by piece from a source so that a large
 // file never sits in memory whole.
 class TCsvRecordReader {
 public:
     // Fills buffer with at most size bytes and answers how many; 0 at the end of the data.
     using TSource = std::function<size_t(char *buffer, size_t size)>;
+    // Whether a line (without its line end) begins a record of its own.
+    using TRecordStart = std::function<bool(const std::string &line)>;
 
     explicit TCsvRecordReader(std::string_view text);
     explicit TCsvRecordReader(TSource source);
+
+    void SetRecordStart(TRecordStart start) { FRecordStart = std::move(start); }
 
     // The next record without its line end; false after the last.
     bool Next(std::string &record);
@@ -47,8 +53,11 @@ public:
 private:
     // More data at the end of the buffer; false at the end of the data.
     bool Fill();
+    // The line that begins at the read position, without its end.
+    std::string PeekLine();
 
     TSource FSource;
+    TRecordStart FRecordStart;
     std::string FBuffer;
     size_t FPos = 0;
     bool FJoining = true;

@@ -7,8 +7,11 @@
 #include "platform/system/MessageBox.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QFont>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -42,11 +45,16 @@ TApplication::TApplication(int &argc, char **argv) {
         return;
     }
     ChoosePlatform();
+    const bool snapshot = std::any_of(argv, argv + argc, [](const char *a) {
+        return a && (std::strcmp(a, "--snapshot") == 0 || std::strncmp(a, "--snapshot=", 11) == 0);
+    });
     fApp = new QApplication(argc, argv);
     fOwned = true;
     SetLook(*fApp);
     TDialogDriver::Install();
     InstallQtMessageBox();
+    if (snapshot)
+        TDialogDriver::SetUnattended(QFileInfo(QCoreApplication::applicationFilePath()).fileName().toStdString());
 }
 
 TApplication::~TApplication() {
@@ -57,7 +65,11 @@ TApplication::~TApplication() {
 }
 
 int TApplication::Run() {
-    return fApp->exec();
+    const int code = fApp->exec();
+    // A dialog nobody could answer stands for something that did not happen.
+    if (code == 0 && TDialogDriver::Unattended() && !TDialogDriver::Failures().empty())
+        return 1;
+    return code;
 }
 
 QApplication *TApplication::Ensure() {

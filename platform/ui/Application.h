@@ -8,6 +8,8 @@ class QApplication;
 class TApplication {
 public:
     // A program's application; argc and argv must outlive it. Message boxes become Qt dialogs.
+    // A program run with --snapshot waits on no dialog: each one is cancelled as it opens, said
+    // on stderr, and the run then ends with 1 (Run).
     TApplication(int &argc, char **argv);
     TApplication(const TApplication &) = delete;
     TApplication &operator=(const TApplication &) = delete;

@@ -2,6 +2,8 @@
 // being shown and, once its modal loop runs, applies the queued action or cancels it.
 #include "platform/ui/DialogDriver.h"
 
+#include <cstdio>
+
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/QtText.h"
 
@@ -34,6 +36,7 @@ struct TDriverState {
     std::vector<std::string> Failures;
     std::vector<std::string> Log;
     int AutoCancel = -1; // -1: decided by the platform
+    std::string Unattended; // the program whose unattended run says its dialogs on stderr
     int ModalsShown = 0;
     bool Installed = false;
 };
@@ -90,6 +93,15 @@ void Drive(QPointer<QDialog> dialog) {
         action(*dialog);
     } else if (AutoCancel()) {
         s.Failures.push_back("no action for dialog \"" + Describe(*dialog) + "\"");
+        if (!s.Unattended.empty()) {
+            // A box captioned with the program's name says only its text after that name.
+            const std::string caption = ToStdString(dialog->windowTitle());
+            std::string said = Describe(*dialog);
+            if (caption == s.Unattended && said.size() > caption.size() + 2)
+                said.erase(0, caption.size() + 2);
+            std::fprintf(stderr, "%s: %s\n", s.Unattended.c_str(), said.c_str());
+            std::fflush(stderr);
+        }
     } else {
         return;
     }
@@ -227,6 +239,16 @@ void TDialogDriver::RecordFailure(const std::string &failure) {
 
 void TDialogDriver::SetAutoCancel(bool on) {
     State().AutoCancel = on ? 1 : 0;
+}
+
+void TDialogDriver::SetUnattended(const std::string &program) {
+    TDriverState &s = State();
+    s.AutoCancel = 1;
+    s.Unattended = program.empty() ? "korvane" : program;
+}
+
+bool TDialogDriver::Unattended() {
+    return !State().Unattended.empty();
 }
 
 bool TDialogDriver::SetText(QWidget &root, const std::string &name, const std::string &text) {

@@ -38,6 +38,10 @@ public:
     static void RecordFailure(const std::string &failure);
     // Whether dialogs with no action waiting are cancelled; on by default when offscreen.
     static void SetAutoCancel(bool on);
+    // For a run nobody watches (a snapshot): every dialog with no action waiting is cancelled,
+    // also on a display, and its caption and text go to stderr after "program: ".
+    static void SetUnattended(const std::string &program);
+    static bool Unattended();
     // Starts watching for modal dialogs; called by the first use and by TApplication.
     static void Install();
     // Modal dialogs shown in this process so far. A mouse press whose handling showed one has

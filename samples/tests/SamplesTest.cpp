@@ -269,10 +269,10 @@ TEST_F(SampleDocuments, OperatorPanelOpensAtItsSizeAndSaysAWindowWithoutServer) 
     EXPECT_NE(stderrText.find("screen " KV_SOURCE_DIR "/samples/screen/Tanks.kda: " + said), std::string::npos)
         << stderrText;
     const QImage picture(QString::fromStdString(png));
-    // 1000 x 720 and the status line below it.
-    EXPECT_EQ(picture.width(), 1000);
-    EXPECT_GT(picture.height(), 720);
-    EXPECT_LT(picture.height(), 760);
+    // 1500 x 800 and the status line below it.
+    EXPECT_EQ(picture.width(), 1500);
+    EXPECT_GT(picture.height(), 800);
+    EXPECT_LT(picture.height(), 840);
 }
 
 // The BA sample panel: the server's tree on the left, its choice (the control groups at first)
@@ -471,9 +471,10 @@ TEST_F(SampleDocuments, OperatorPanelShowsTheDemoPlantLive) {
     ASSERT_EQ(panel.size(), QSize(900, 560));
     ASSERT_EQ(low.size(), panel.size());
     ASSERT_EQ(blank.size(), panel.size());
-    // The windows' client areas (the document scaled from 1000 x 720): the trend and the event
-    // list draw in many colours; the screen's flat colours are judged by its tanks below.
-    const QRect trend{14, 36, 520, 220}, events{14, 296, 870, 250}, screen{555, 36, 330, 220};
+    // The windows' client areas (the document scaled from 1500 x 800): the trend and the event
+    // list draw in many colours; the screen's flat colours are judged by its tanks below, down
+    // to a row above the tanks' bottoms.
+    const QRect trend{12, 36, 470, 270}, events{12, 358, 870, 180}, screen{504, 36, 380, 200};
     for (const QRect &area : {trend, events}) {
         std::set<QRgb> colours;
         for (int y = area.top(); y <= area.bottom(); ++y)
@@ -482,7 +483,7 @@ TEST_F(SampleDocuments, OperatorPanelShowsTheDemoPlantLive) {
         EXPECT_GE(colours.size(), 6u) << area.x() << "," << area.y();
     }
     EXPECT_GT(Differing(panel, blank), panel.width() * panel.height() / 4);
-    // The tanks' fill (the screen's level colour) rises from below the window's edge into it.
+    // The tanks' fill (the screen's level colour) rises from below that row into it.
     auto filled = [&](const QImage &picture) {
         int n = 0;
         for (int y = screen.top(); y <= screen.bottom(); ++y)

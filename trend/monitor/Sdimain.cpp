@@ -2,6 +2,8 @@
 // the actions with their idle updates, the menus, the tool bar and the recent-file list.
 #include "trend/monitor/Sdimain.h"
 
+#include "platform/ui/DialogDriver.h"
+
 #include "platform/system/DateTime.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/Dialogs.h"
@@ -368,7 +370,9 @@ bool TSDIAppForm::LoadFile(const std::string &path) {
         return true;
     statusBar()->showMessage(Q(LastOpenError));
     std::fprintf(stderr, "KvHistView: %s\n", LastOpenError.c_str());
-    KvMessageBox(LastOpenError, "KvHistView", MB_OK | MB_ICONERROR);
+    // Said on stderr already: a run nobody watches gets no box to cancel.
+    if (!TDialogDriver::Unattended())
+        KvMessageBox(LastOpenError, "KvHistView", MB_OK | MB_ICONERROR);
     return false;
 }
 

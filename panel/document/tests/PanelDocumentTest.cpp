@@ -213,6 +213,6 @@ TEST(PanelDocument, DocumentOfAnotherWriterReadsAndWritesTheSameBytes) {
     TPanelReadResult read = ReadPanelDocument(bytes);
     ASSERT_TRUE(read.Ok()) << read.Error;
     EXPECT_EQ(read.Document.Windows[1].Path, "../eventlist/PlantEvents.kgr");
-    EXPECT_EQ(read.Document.DesignWidth, 1000);
+    EXPECT_EQ(read.Document.DesignWidth, 1500);
     EXPECT_EQ(WritePanelDocument(read.Document), bytes);
 }

@@ -3,6 +3,7 @@
 // viewer disposed on the next turn, refused members, controls that are not installed, the menu
 // tree and the panel's BA connection.
 #include "RecordingControls.h"
+#include "platform/system/NumberedCallbacks.h"
 
 #include "panel/babridge/BaViewerBridge.h"
 #include "panel/view/DocumentHost.h"
@@ -57,6 +58,7 @@ protected:
         return RecordedCalls();
     }
     std::string N() const { return std::to_string(Host.Number()); }
+    std::string Provider() const { return std::to_string(CDocumentHost::BaConnectionProvider()); }
 
     TTempFolder Temp;
     TRecordingControls Controls{AllWrappers};
@@ -122,7 +124,7 @@ TEST_F(FeedFixture, EveryExtensionGetsItsControlFedInOrder) {
          32768,
          24,
          {"CKvWebScreen 1 /plant", "CKvWebScreen 16 2", "CKvWebScreen 41 site " + True, "CKvWebScreen 2 plant:8080",
-          "CKvWebScreen 401 " + N() + " " + N(), "CKvWebScreen 42 s.kda ren -1 " + False}},
+          "CKvWebScreen 401 " + Provider() + " " + N(), "CKvWebScreen 42 s.kda ren -1 " + False}},
     };
     for (const TCase &c : cases) {
         InBrowser(c.Browser);
@@ -155,7 +157,7 @@ TEST_F(FeedFixture, ReportScreenAndBaControlsAreReused) {
     Load("w.kda");
     EXPECT_EQ(Load("x.kda"), (TCalls{"CKvWebScreen 16 2", "CKvWebScreen 1 /plant", "CKvWebScreen 41 site " + True,
                                      "CKvWebScreen 2 plant:8080", "CKvWebScreen 400 0",
-                                     "CKvWebScreen 401 " + N() + " " + N(), "CKvWebScreen 42 x.kda  -1 " + False}));
+                                     "CKvWebScreen 401 " + Provider() + " " + N(), "CKvWebScreen 42 x.kda  -1 " + False}));
 }
 
 TEST_F(FeedFixture, ATrendOverATrendIsANewControl) {
@@ -288,6 +290,9 @@ TEST_F(FeedFixture, BaDocumentsShareThePanelsOneConnection) {
     EXPECT_EQ(calls, (TCalls{"CKvBaViewer 217 " + std::to_string(handle), "CKvBaViewer 220 b.kvba"}));
     EXPECT_EQ(CDocumentHost::ProvideBaConnection(Host.Number()), handle);
     EXPECT_EQ(CDocumentHost::ProvideBaConnection(-5), 0);
+    // What a browser-page screen is given to ask: the same connection through the callback's number.
+    EXPECT_EQ(CallNumberedCallback(CDocumentHost::BaConnectionProvider(), Host.Number()), handle);
+    EXPECT_EQ(CallNumberedCallback(CDocumentHost::BaConnectionProvider(), -5), 0);
     Load("w.kda");
     EXPECT_EQ(Load("x.kda")[4], "CKvWebScreen 400 " + std::to_string(handle));
     Bridge.DisconnectBaServer();

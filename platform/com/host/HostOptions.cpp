@@ -6,7 +6,6 @@
 #include "platform/com/ComRegistration.h"
 #include "platform/system/CommandLine.h"
 
-
 const char *const HostUsage =
     "usage: KvControlHost [options] TARGET [NAME=VALUE | --invoke METHOD[:ARGS]]...\n"
     "  TARGET                 a program id, a class id {...}, or a document whose extension is registered\n"
@@ -20,10 +19,10 @@ const char *const HostUsage =
     "  --settle-ms N          then let the control run N milliseconds more before the snapshot (default 0)\n"
     "  --exit                 run the steps and exit without showing a window\n"
     "  --members              list the control's properties, methods and events and exit\n"
+    "  --events               print the events the control fires, one per line: Name(arg, ...)\n"
     "  --register MODULE      register a control module (--desktop: also the desktop's MIME and .desktop files)\n"
     "  --unregister MODULE    remove a module's registration (--desktop: also its desktop files)\n"
     "  -h, --help             print this text\n"
-    "Events the control fires are printed one per line: Name(arg, ...).\n"
     "Exit codes: 1 the object cannot be created, no display for the window, its document cannot be read\n"
     "(or, with --snapshot, its data),\n"
     "2 a wrong command line, 3 a call failed, 4 no snapshot.\n";
@@ -120,6 +119,8 @@ TControlHostOptions ParseHostOptions(const std::vector<std::string> &args) {
             options.Exit = true;
         } else if (arg == "--members") {
             options.Members = true;
+        } else if (arg == "--events") {
+            options.Events = true;
         } else if (arg == "--register") {
             options.Register = value(i);
         } else if (arg == "--unregister") {

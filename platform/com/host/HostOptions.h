@@ -30,6 +30,7 @@ struct TControlHostOptions {
     int SettleMs = 0;          // time the control runs before the snapshot
     bool Members = false;      // list the members and exit
     bool Exit = false;         // run the steps and exit without a window
+    bool Events = false;       // print the events the control fires
     std::string Register, Unregister;
     bool Desktop = false;
     bool Help = false;

@@ -238,8 +238,12 @@ int TControlHost::Run() {
         if (FOptions.Width > 0)
             FControl->SetSize(QSize(FOptions.Width, FOptions.Height));
     }
-    int cookie = FObject->Advise(
-        [](const std::string &event, TDispId, std::span<TVariant> args) { Line(CallText(event, args)); });
+    // The events only when asked: a control fires one at every paint.
+    int cookie =
+        FObject->Advise([events = FOptions.Events](const std::string &event, TDispId, std::span<TVariant> args) {
+            if (events)
+                Line(CallText(event, args));
+        });
     // What the control cannot read goes to stderr, and to the window's status line below: each
     // text on a line of its own (a report's two warnings both), the newest few.
     struct TProblems {

@@ -32,8 +32,8 @@ protected:
 
 TEST_F(Host, OpensAControlByProgramIdAndSnapsIt) {
     std::string png = FScope.Folder.File("snap.png"), output;
-    ASSERT_EQ(RunHost({"KvTest.Control", "Color=255", "Caption=Hello", "--invoke", "Add:2,3", "--invoke", "Caption",
-                       "--invoke", "Ambient:UserMode", "--size", "120x80", "--snapshot", png},
+    ASSERT_EQ(RunHost({"KvTest.Control", "--events", "Color=255", "Caption=Hello", "--invoke", "Add:2,3", "--invoke",
+                       "Caption", "--invoke", "Ambient:UserMode", "--size", "120x80", "--snapshot", png},
                       output),
               0)
         << output;
@@ -53,7 +53,8 @@ TEST_F(Host, OpensADocumentByItsExtensionAndByMimeType) {
     std::string document = FScope.Folder.File("page.kvtest");
     std::string png = FScope.Folder.File("doc.png"), output;
     ASSERT_EQ(RunHost({document, "--invoke", "Caption", "--invoke", "SRC", "--snapshot", png}, output), 0) << output;
-    EXPECT_EQ(output, "OnLoaded(\"" + document + "\")\nCaption() = \"From the page\"\nSRC() = \"" + document + "\"\n");
+    // Events only when asked for.
+    EXPECT_EQ(output, "Caption() = \"From the page\"\nSRC() = \"" + document + "\"\n");
     QImage image(QString::fromStdString(png));
     ASSERT_EQ(image.size(), QSize(320, 240));
     EXPECT_EQ(QColor(image.pixel(200, 200)), QColor(0, 255, 0));
@@ -74,7 +75,7 @@ TEST_F(Host, OpensADocumentByItsExtensionAndByMimeType) {
 TEST_F(Host, GivesTheControlItsLocation) {
     std::string output;
     ASSERT_EQ(RunHost({"KvTest.Control", "--location", "http://server/screens/main.html", "--invoke",
-                       "Resolve:trend/a.kvtest", "--invoke", "InWeb", "SRC=b.kvtest", "--exit"},
+                       "Resolve:trend/a.kvtest", "--invoke", "InWeb", "SRC=b.kvtest", "--events", "--exit"},
                       output),
               0)
         << output;
@@ -82,7 +83,8 @@ TEST_F(Host, GivesTheControlItsLocation) {
                       "InWeb() = True\n"
                       "OnLoaded(\"http://server/screens/b.kvtest\")\n");
     // A document URL is the page itself.
-    ASSERT_EQ(RunHost({"http://server/defs/a.kvtest", "--invoke", "Resolve:b.kvtest", "--exit"}, output), 0) << output;
+    ASSERT_EQ(RunHost({"http://server/defs/a.kvtest", "--events", "--invoke", "Resolve:b.kvtest", "--exit"}, output), 0)
+        << output;
     EXPECT_EQ(output,
               "OnLoaded(\"http://server/defs/a.kvtest\")\nResolve(\"b.kvtest\") = \"http://server/defs/b.kvtest\"\n");
 }

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 namespace {
 
 const std::string Text = "日時,不良項目,件数\r\n2026/11/02 08:15:00,ポンプ漏れ,2\r\n";
@@ -128,6 +130,37 @@ TEST(CsvRecords, ALineEndInsideQuotesStaysInItsRecord) {
         }
     }
     EXPECT_EQ(SplitCsvLine("1,\"x\r\ny\",2"), (std::vector<std::string>{"1", "x\r\ny", "2"}));
+}
+
+TEST(CsvRecords, AQuoteOpenWhenARecordStartsEndsAtItsOwnLine) {
+    struct {
+        std::string Text;
+        std::vector<std::string> Records;
+        std::vector<int> Lines;
+    } cases[] = {
+        {"1,\"5\" v\"\n2,\"5\" v\"\n3\n", {"1,\"5\" v\"", "2,\"5\" v\"", "3"}, {1, 2, 3}},
+        {"1,\"a\nb\nc\"\n2\n", {"1,\"a\nb\nc\"", "2"}, {1, 4}},
+        {"1,\"a\r\nb\"\r\n2,\"x\r\n\r\n3\r\n", {"1,\"a\r\nb\"", "2,\"x\r\n", "3"}, {1, 3, 5}},
+        // Open to the end: each line alone.
+        {"1,\"a\nb\n", {"1,\"a", "b"}, {1, 2}},
+    };
+    for (const auto &c : cases) {
+        TCsvRecordReader pieces([&, at = size_t(0)](char *buffer, size_t) mutable {
+            if (at == c.Text.size())
+                return size_t(0);
+            *buffer = c.Text[at++];
+            return size_t(1);
+        });
+        pieces.SetRecordStart([](const std::string &line) { return !line.empty() && std::isdigit(line[0]); });
+        std::vector<std::string> records;
+        std::vector<int> lines;
+        for (std::string record; pieces.Next(record);) {
+            records.push_back(record);
+            lines.push_back(pieces.Line());
+        }
+        EXPECT_EQ(records, c.Records) << c.Text;
+        EXPECT_EQ(lines, c.Lines) << c.Text;
+    }
 }
 
 TEST(CsvText, DelimitedTextSplitsAtBlanksOutsideQuotes) {

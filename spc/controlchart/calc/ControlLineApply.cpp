@@ -5,6 +5,9 @@
 #include "shared/remote/sql/WebDB.h"
 #include "shared/services/db/SqlStatement.h"
 
+#include <cmath>
+#include <memory>
+
 namespace {
 
 // The lines of one chart: its style, the query or CSV columns, the chart lines in force and
@@ -19,13 +22,22 @@ struct TChartLines {
     double TDataRec::*lcl;
     double TDataRec::*cl;
     TFreeLines TDataRec::*kikaku;
+    // The chart's free lines as set, shared by the subgroups that take them (none: all 0).
+    std::shared_ptr<const TFreeLines::TArray> Set = nullptr;
 };
+
+std::shared_ptr<const TFreeLines::TArray> SharedFreeLines(const TFreeLines::TArray &values) {
+    for (int k = 1; k <= KFreeLineCount; ++k)
+        if (values[k] != 0 || std::signbit(values[k]))
+            return std::make_shared<const TFreeLines::TArray>(values);
+    return nullptr;
+}
 
 void TakeChartLines(TDataRec &r, const TChartLines &c) {
     r.*c.ucl = c.U;
     r.*c.cl = c.CL;
     r.*c.lcl = c.L;
-    (r.*c.kikaku).Assign(c.S.KikakuArrayValue);
+    (r.*c.kikaku).Share(c.Set);
 }
 
 void TakeCarried(TDataRec &r, const TChartLines &c) {
@@ -87,6 +99,8 @@ void TControlChartCalc::ApplyControlLineHistory() {
          &TDataRec::slcl, &TDataRec::scl, &TDataRec::skikaku},
     };
     const int count = FChartData.Count();
+    for (TChartLines &c : charts)
+        c.Set = SharedFreeLines(c.S.KikakuArrayValue);
 
     for (const TChartLines &c : charts) {
         if (FCtrlLineType == 0 || FCtrlLineType == 1) {
@@ -148,8 +162,7 @@ void TControlChartCalc::ApplyControlLineHistory() {
             // Without a history source the limits stay as computed; nothing else gives the free
             // lines a value, so they stand where they are set.
             for (int i = 0; i < count; ++i)
-                for (int k = 1; k <= KFreeLineCount; ++k)
-                    (FChartData.Items(i).*c.kikaku)[k] = c.S.KikakuArrayValue[k];
+                (FChartData.Items(i).*c.kikaku).Share(c.Set);
         }
     }
 }

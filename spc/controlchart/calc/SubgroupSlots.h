@@ -56,6 +56,8 @@ private:
 };
 
 // Slots 0..N allocated together on the first non-const access; until then each reads as T{}.
+// Many records can share one array of values (Share): each then takes its own copy only when
+// written, so lines that stand alike over every subgroup are set once.
 template <typename T, int N> class TLazyOneBased {
 public:
     using TArray = std::array<T, N + 1>;
@@ -63,8 +65,13 @@ public:
     TLazyOneBased() = default;
     TLazyOneBased(const TLazyOneBased &other) { *this = other; }
     TLazyOneBased &operator=(const TLazyOneBased &other) {
-        if (this != &other)
-            FSlots = other.FSlots ? std::make_unique<TArray>(*other.FSlots) : nullptr;
+        if (this == &other)
+            return *this;
+        FShared = other.FShared;
+        if (other.FShared)
+            FSlots = other.FSlots;
+        else
+            FSlots = other.FSlots ? std::make_shared<TArray>(*other.FSlots) : nullptr;
         return *this;
     }
     TLazyOneBased(TLazyOneBased &&) noexcept = default;
@@ -72,25 +79,40 @@ public:
 
     const T &operator[](int k) const { return FSlots ? (*FSlots)[k] : Unwritten()[k]; }
     T &operator[](int k) {
-        if (!FSlots)
-            FSlots = std::make_unique<TArray>();
+        Own();
         return (*FSlots)[k];
     }
     // Slots 1..N from values (slot 0 stays); values that are all T{} to the bit need no memory
     // when none was taken yet (a chart whose free lines are all 0 sets them on every subgroup).
     void Assign(const TArray &values) requires std::is_trivially_copyable_v<T> {
-        if (!FSlots) {
-            if (std::memcmp(values.data() + 1, Unwritten().data() + 1, N * sizeof(T)) == 0)
+        if (!FSlots || FShared) {
+            if (std::memcmp(values.data() + 1, Unwritten().data() + 1, N * sizeof(T)) == 0) {
+                FSlots.reset();
+                FShared = false;
                 return;
-            FSlots = std::make_unique<TArray>();
+            }
         }
+        Own();
         std::copy(values.begin() + 1, values.end(), FSlots->begin() + 1);
+    }
+    // Reads as values until written; values must not change while records share them.
+    void Share(std::shared_ptr<const TArray> values) {
+        FSlots = std::const_pointer_cast<TArray>(std::move(values));
+        FShared = FSlots != nullptr;
     }
 
 private:
+    void Own() {
+        if (!FSlots)
+            FSlots = std::make_shared<TArray>();
+        else if (FShared)
+            FSlots = std::make_shared<TArray>(*FSlots);
+        FShared = false;
+    }
     static const TArray &Unwritten() {
         static const TArray none{};
         return none;
     }
-    std::unique_ptr<TArray> FSlots;
+    std::shared_ptr<TArray> FSlots;
+    bool FShared = false;
 };

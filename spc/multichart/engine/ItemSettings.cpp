@@ -166,6 +166,8 @@ void Copy(const TPFormat &pf, PParamRec &p, bool withDbLogin) {
     p.CopyButton = pf.Bool("CopyButton");
     p.Cp = pf.Bool("Cp");
     p.Cpcnt = pf.Int("Cpcnt");
+    p.Sp = pf.Bool("Sp");
+    p.Spcnt = pf.Int("Spcnt");
 
     ViewStyle(pf, "X", p.XVStyle, p.XFreePens);
     ViewStyle(pf, "R", p.RVStyle, p.RFreePens);

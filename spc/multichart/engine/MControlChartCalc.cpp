@@ -378,8 +378,17 @@ void TMControlChartCalc::CalcData() {
     for (int k = 0; k < FParams.Count() && k < KMaxItems; ++k) {
         PParamRec &p = *FParams.Items(k);
         TDataManager &list = FChartDataArray.Add();
-        TItemCalcWindow window{FbInWeb,     FDataHttpServer, FClientSite, FXWidth, FXShift,    FMaxTime,
-                               FRemotePort, p.DBDataSource,  p.DBName,    p.DBPW,  FListFolder};
+        TItemCalcWindow window{FbInWeb,
+                               FDataHttpServer,
+                               FClientSite,
+                               static_cast<int>(std::ceil(FXWidth)),
+                               FXShift,
+                               FMaxTime,
+                               FRemotePort,
+                               p.DBDataSource,
+                               p.DBName,
+                               p.DBPW,
+                               FListFolder};
         TBinaryVozoFeeder *file = k < FRecordSetCount ? FRecordSets[static_cast<size_t>(k)].get() : nullptr;
         try {
             calc.SPCDataCalc(list, p, window, file);

@@ -53,7 +53,7 @@ public:
     int32_t FXShift = 0;
     TDateTime FMaxTime = 0;
     int32_t FTimeWidth = 0;
-    int32_t FXWidth = 0; // seconds per time-grid step, set by the painting
+    double FXWidth = 0; // seconds per time-grid step, set by the painting
     TColor FFormColor = clBtnFace, FBackColor = clWhite;
     double FXAvl = 0, FXUCL = 0, FXLCL = 0, FRAvl = 0, FRUCL = 0, FRLCL = 0, FSAvl = 0, FSUCL = 0, FSLCL = 0;
     double FXGrapValHight = 0, FXGrapCenter = 0, FRGrapValHight = 0, FRGrapCenter = 0;

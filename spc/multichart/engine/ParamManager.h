@@ -95,6 +95,8 @@ struct PParamRec {
     bool CopyButton = false;
     bool Cp = false;
     int32_t Cpcnt = 0;
+    bool Sp = false;     // fixed decimals of the sigma header: Spcnt, else 3
+    int32_t Spcnt = 0;
 
     // X, R and s view styles: At is the automatic-line switch, vCL .. vLCL the fixed lines,
     // vLast* and KikakuArrayLastValue the lines carried from one history row to the next.

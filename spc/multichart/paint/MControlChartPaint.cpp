@@ -1,6 +1,7 @@
 // Page layout, frames, control-chart painting and the data list of the multi chart.
 #include "spc/multichart/paint/MControlChartPaint.h"
 
+#include "platform/system/DateTime.h"
 #include "shared/remote/sql/SqlText.h"
 #include "spc/controlchart/calc/SpcFactorTables.h"
 #include "spc/controlchart/paint/SpcChartAxis.h"
@@ -206,11 +207,11 @@ TMControlChartPaint::TDivision TMControlChartPaint::TimeDivision(const PParamRec
         d.XScal = double(width) / (d.N + 1);
     } else if (p.XLineCount != 0) {
         d.N = p.XLineCount;
-        FXWidth = FTimeWidth / d.N;
+        FXWidth = double(FTimeWidth) / d.N;
         d.XScal = double(width) / d.N;
     } else {
         d.N = width / 70 - 1;
-        FXWidth = static_cast<int32_t>(renjiX(d.N, FTimeWidth));
+        FXWidth = renjiX(d.N, FTimeWidth);
         d.N = FXWidth > 0 ? static_cast<int>(std::trunc(double(FTimeWidth) / FXWidth)) : 1;
         d.XScal = FXWidth > 0 ? width / (double(FTimeWidth) / FXWidth) : width;
     }
@@ -225,7 +226,7 @@ void TMControlChartPaint::LoadShownItem(int shown) {
     g.FXShift = FXShift;
     g.FMaxTime = FMaxTime;
     g.FTimeWidth = FTimeWidth;
-    g.FXWidth = FXWidth;
+    g.FXWidth = static_cast<int32_t>(FXWidth);
     g.FXVStyle = p.XVStyle;
     g.FRVStyle = p.RVStyle;
     g.FSVStyle = p.SVStyle;
@@ -292,12 +293,12 @@ void TMControlChartPaint::SPCGlaf() {
             return;
         if (xChart) {
             const TDivision d = TimeDivision(p, FXRect.Width());
-            FPage.FXWidth = FXWidth;
+            FPage.FXWidth = static_cast<int32_t>(FXWidth);
             PaintX(p, d.N, d.XScal);
         }
         if (second) {
             const TDivision d = TimeDivision(p, FURect.Width());
-            FPage.FXWidth = FXWidth;
+            FPage.FXWidth = static_cast<int32_t>(FXWidth);
             PaintSecond(p, d.N, d.XScal);
         }
     }
@@ -380,22 +381,40 @@ void TMControlChartPaint::PaintX(const PParamRec &p, int N, double xScal) {
     g.FXGrapCenter = FXGrapCenter;
     g.ScalPrint(FXRect, N, M, FTimeWidth, xScal, FXWidth, FXGrapValRengi, FXGrapValHight, FXGrapCenter);
 
-    // The sampling range's start and end markers.
+    // The sampling range's start and end markers; on a time axis each says its time, the end's
+    // text standing left of its triangle so that it stays inside the chart.
     const double span = FTimeWidth / 86400.0;
+    auto timeX = [&](TDateTime t) {
+        return static_cast<int>(std::trunc(span > 0 ? (t - (FMaxTime - span)) / span * FXRect.Width() : 0)) +
+               FXRect.Left;
+    };
     c.Font.SetSize(9);
+    c.SetBkMode(bkTransparent);
     const int half = c.TextWidth("▼") / 2;
+    const int halfUp = c.TextWidth("▲") / 2;
     int xs = FLotType ? static_cast<int>(std::trunc(FXRect.Width() * FHistoStrPos)) + FXRect.Left - half
-                      : static_cast<int>(std::trunc(span > 0 ? (FHistoStrTime - (FMaxTime - span)) / span * FXRect.Width()
-                                                             : 0)) +
-                            FXRect.Left - half;
+                      : timeX(FHistoStrTime) - half;
     xs = std::clamp(xs, FXRect.Left - half, FXRect.Right - half);
+    c.Font.Color = clRed;
     TControlChartPaint::DrawSankaku(c, clRed, xs, FXRect.Top - 12, 0);
-    int xf = FLotType ? static_cast<int>(std::trunc(FXRect.Width() * FHistoFinPos)) + FXRect.Left - half
-                      : static_cast<int>(std::trunc(span > 0 ? (FHistoFinTime - (FMaxTime - span)) / span * FXRect.Width()
-                                                             : 0)) +
-                            FXRect.Left - half;
-    xf = std::clamp(xf, FXRect.Left - half, FXRect.Right - half);
-    TControlChartPaint::DrawSankaku(c, clRed, xf, FXRect.Bottom, 1);
+    if (!FLotType)
+        c.TextOut(xs + 14, FXRect.Top - 14, DateTimeToText(FHistoStrTime));
+    c.Font.Color = clBlack;
+    if (FLotType) {
+        c.Font.Color = clRed;
+        const int xf = static_cast<int>(std::trunc(FXRect.Width() * FHistoFinPos)) + FXRect.Left - halfUp;
+        TControlChartPaint::DrawSankaku(c, clRed, xf, FXRect.Bottom, 1);
+    } else {
+        const std::string fin = DateTimeToText(FHistoFinTime);
+        const int w = c.TextWidth(fin);
+        int xf = timeX(FHistoFinTime) - w;
+        xf = std::max(xf, FXRect.Left - w - halfUp);
+        xf = std::min(xf, FXRect.Right - w);
+        c.Font.Color = clRed;
+        c.TextOut(xf - 14, FXRect.Bottom, fin);
+        TControlChartPaint::DrawSankaku(c, clRed, xf + w - 7, FXRect.Bottom, 1);
+    }
+    c.Font.Color = clBlack;
 
     g.FreeLines(g.FXVStyle, 0, FXRect);
 
@@ -548,7 +567,8 @@ void TMControlChartPaint::PaintSeries(int k, bool xChart, bool second) {
             c.Pen = TPen{pen.cl, 2, psSolid};
             for (int j = 0; j < count; ++j) {
                 const TDataRec &r = list.Items(j);
-                if (FLotType && FLotCnt < count - j)
+                // A hidden record was given no place in this paint.
+                if ((FLotType && FLotCnt < count - j) || !r.Visible)
                     continue;
                 const int top = ValueToPixel(rect, r.xmax, FXGrapCenter, FXGrapValHight);
                 const int bottom = ValueToPixel(rect, r.xmin, FXGrapCenter, FXGrapValHight);
@@ -569,6 +589,51 @@ void TMControlChartPaint::PaintSeries(int k, bool xChart, bool second) {
     c.Pen = TPen{clBlack, 1, psSolid};
 }
 
+std::optional<std::pair<std::string, std::string>> TMControlChartPaint::SigmaHeader(const PParamRec &p,
+                                                                                     const TDataManager &list) {
+    int visible = 0;
+    for (int i = 0; i < list.Count(); ++i)
+        visible += list.Items(i).Visible ? 1 : 0;
+    if (p.MaxRow <= 1 || list.Count() <= 1 || visible <= 1)
+        return std::nullopt;
+    double sw = 0, sb = 0;
+    if (p.DrowGrap == KGrapR) {
+        sw = p.RGrpAve / SpcD2(p.MaxRow);
+        double v = 0;
+        for (int i = 0; i < list.Count(); ++i)
+            if (list.Items(i).Visible)
+                v += (list.Items(i).xave - p.XGrpAve) * (list.Items(i).xave - p.XGrpAve);
+        v /= visible - 1;
+        sb = std::sqrt(std::fabs(v - sw * sw / p.MaxRow));
+    } else {
+        sw = p.SGrpAve / (p.MaxRow <= 20 ? SpcC4(p.MaxRow) : 1 - 1.0 / (4 * p.MaxRow));
+        double v = 0;
+        int n = 0;
+        for (int i = 0; i < list.Count(); ++i) {
+            const TDataRec &r = list.Items(i);
+            for (int j = 1; j <= KMaxSamples; ++j)
+                if (IsValidSample(r.rDat[j]) && j <= p.MaxRow) {
+                    v += (r.rDat[j] - p.XGrpAve) * (r.rDat[j] - p.XGrpAve);
+                    ++n;
+                }
+        }
+        v = n > 1 ? v / (n - 1) : 0;
+        sb = std::sqrt(std::fabs(v - sw * sw));
+    }
+    // A document's count beyond what a double shows only costs time.
+    const int decimals = p.Sp ? std::clamp(p.Spcnt, 0, 30) : 3;
+    auto digits = [](double v) {
+        const double m = v == 0 ? 0 : std::fabs(std::log10(std::fabs(v)));
+        return m > 0 ? 1 + static_cast<int>(std::trunc(m)) : 0;
+    };
+    const double last = list.Items(list.Count() - 1).xave;
+    const bool shortForm = !p.Cp && NeedsShortForm(last);
+    return std::pair{std::string("群内変動(σw)") + " : " +
+                         (shortForm ? FormatShort(sw) : Printf("%*.*f", digits(sw), decimals, sw)),
+                     std::string("群間変動(σb)") + " : " +
+                         (shortForm ? FormatShort(sb) : Printf("%*.*f", digits(sb), decimals, sb))};
+}
+
 void TMControlChartPaint::PaintHeader(const PParamRec &p, const TDataManager &list) {
     TCanvas &c = FBitmap.Canvas();
     c.Font.Color = clBlack;
@@ -576,47 +641,9 @@ void TMControlChartPaint::PaintHeader(const PParamRec &p, const TDataManager &li
     c.Font.Style = fsBold;
     c.SetBkMode(bkTransparent);
     c.TextOut(FormLeft + 60, FXRect.Top - 30, "n : " + std::to_string(p.MaxRow));
-    int visible = 0;
-    for (int i = 0; i < list.Count(); ++i)
-        visible += list.Items(i).Visible ? 1 : 0;
-    if (p.MaxRow > 1 && list.Count() > 1 && visible > 1) {
-        double sw = 0, sb = 0;
-        if (p.DrowGrap == KGrapR) {
-            sw = p.RGrpAve / SpcD2(p.MaxRow);
-            double v = 0;
-            for (int i = 0; i < list.Count(); ++i)
-                if (list.Items(i).Visible)
-                    v += (list.Items(i).xave - p.XGrpAve) * (list.Items(i).xave - p.XGrpAve);
-            v /= visible - 1;
-            sb = std::sqrt(std::fabs(v - sw * sw / p.MaxRow));
-        } else {
-            sw = p.SGrpAve / (p.MaxRow <= 20 ? SpcC4(p.MaxRow) : 1 - 1.0 / (4 * p.MaxRow));
-            double v = 0;
-            int n = 0;
-            for (int i = 0; i < list.Count(); ++i) {
-                const TDataRec &r = list.Items(i);
-                for (int j = 1; j <= KMaxSamples; ++j)
-                    if (IsValidSample(r.rDat[j]) && j <= p.MaxRow) {
-                        v += (r.rDat[j] - p.XGrpAve) * (r.rDat[j] - p.XGrpAve);
-                        ++n;
-                    }
-            }
-            v = n > 1 ? v / (n - 1) : 0;
-            sb = std::sqrt(std::fabs(v - sw * sw));
-        }
-        const int decimals = p.Cp ? p.Cpcnt : 3;
-        auto digits = [](double v) {
-            const double m = v == 0 ? 0 : std::fabs(std::log10(std::fabs(v)));
-            return m > 0 ? 1 + static_cast<int>(std::trunc(m)) : 0;
-        };
-        const double last = list.Items(list.Count() - 1).xave;
-        const bool shortForm = !p.Cp && NeedsShortForm(last);
-        const std::string a = std::string("群内変動(σw)") + " : " +
-                              (shortForm ? FormatShort(sw) : Printf("%*.*f", digits(sw), decimals, sw));
-        const std::string b = std::string("群間変動(σb)") + " : " +
-                              (shortForm ? FormatShort(sb) : Printf("%*.*f", digits(sb), decimals, sb));
-        c.TextOut(FXRect.Left + 90, FXRect.Top - 30, a);
-        c.TextOut(c.TextWidth(a) + FXRect.Left + 120, FXRect.Top - 30, b);
+    if (const auto texts = SigmaHeader(p, list)) {
+        c.TextOut(FXRect.Left + 90, FXRect.Top - 30, texts->first);
+        c.TextOut(c.TextWidth(texts->first) + FXRect.Left + 120, FXRect.Top - 30, texts->second);
     }
     c.Font.SetSize(10);
     c.Font.Style = 0;

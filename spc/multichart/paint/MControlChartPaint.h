@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TMControlChartPaint : public TMControlChartCalc {
@@ -117,6 +118,11 @@ public:
     void SPCsize() override;
     void DrawFrame(const TRect &rect, int caption);
     void SPCGlaf();
+    // The two texts of the sigma header over the X chart (within and between subgroups) for an
+    // item and its records; none when the item has one value a subgroup or fewer than two
+    // visible records.
+    static std::optional<std::pair<std::string, std::string>> SigmaHeader(const PParamRec &p,
+                                                                          const TDataManager &list);
     void FileLoad(int item) override;
     void ReSize() override { SPCsize(); }
 

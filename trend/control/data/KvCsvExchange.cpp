@@ -213,6 +213,12 @@ void LoadCsvStream(TKvChartData &data, const std::string &stream, const std::str
     auto table = std::make_unique<TKvCsvTable>();
     ClearSeries(c, 0);
     TCsvRecordReader reader(bytes);
+    // Every line that begins with a digit is a row: a quote left open by a text written without
+    // doubling its quotes (`"5" valve"`) must not take the next row into its field.
+    reader.SetRecordStart([](const std::string &line) {
+        const std::string t = Trim(line);
+        return !t.empty() && t[0] >= '0' && t[0] <= '9';
+    });
     std::string record;
     // On a numeric axis the rows begin with the numbers an export wrote.
     const bool numeric = c.FXValueType == xtNum;

@@ -2,13 +2,16 @@
 // with its range, and recent files that survive a restart.
 #include "platform/com/ComRegistration.h"
 #include "platform/registry/Registry.h"
+#include "platform/system/Process.h"
 #include "testing/TempFolder.h"
 #include "trend/monitor/Sdimain.h"
 #include "trend/monitor/TrendFileType.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -75,6 +78,40 @@ TEST(KvHistView, OpensTheCommandLineDocumentAndRemembersIt) {
     TRegistry registry(THive::HKCU);
     ASSERT_TRUE(registry.OpenKeyReadOnly("\\Software\\OpnFilHs\\OFH"));
     EXPECT_EQ(registry.ReadString("KorvaneTrendMonitor"), second + "\r\n" + first + "\r\n");
+}
+
+// A snapshot of a document that is not there or not a definition ends with 1 and says why on
+// stderr, also on a display, where a dialog would wait for somebody to close it: an X server of
+// the test's own (it takes a free display number and says which).
+TEST(KvHistView, ASnapshotThatCannotBeTakenWaitsOnNoDialog) {
+    if (!std::filesystem::exists("/usr/bin/Xvfb"))
+        GTEST_SKIP() << "no Xvfb";
+    TTempFolder temp;
+    temp.Write("damaged.kdt", "<not a definition");
+    TProcess server;
+    ASSERT_TRUE(server.Start({"/bin/sh", "-c", "exec /usr/bin/Xvfb -displayfd 1 -nolisten tcp >\"$0\" 2>/dev/null",
+                              temp.File("display")}));
+    std::string display;
+    for (int i = 0; i < 1000 && display.empty() && server.Running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::string said = temp.Read("display");
+        if (said.find('\n') != std::string::npos)
+            display = ":" + said.substr(0, said.find('\n'));
+    }
+    ASSERT_FALSE(display.empty()) << "the X server gave no display";
+    for (const std::string document : {temp.File("missing.kdt"), temp.File("damaged.kdt")}) {
+        SCOPED_TRACE(document);
+        std::string said;
+        const int code = RunProgram({"/usr/bin/env", "-u", "QT_QPA_PLATFORM", "DISPLAY=" + display, "/bin/sh", "-c",
+                                     "exec /usr/bin/timeout 60 \"$0\" \"$@\" 2>&1", Program, document, "--snapshot",
+                                     temp.File("x.png"), "--settle-ms", "0"},
+                                    &said);
+        EXPECT_EQ(code, 1) << said;
+        EXPECT_NE(said.find(document), std::string::npos) << said;
+        EXPECT_FALSE(std::filesystem::exists(temp.File("x.png")));
+    }
+    server.Kill(SIGTERM);
+    server.Wait(10000);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "platform/system/MessageBox.h"
 #include "web/viewer/control/LinkSettings.h"
 #include "web/viewer/control/OutsideChecks.h"
+#include "web/viewer/control/TextReports.h"
 #include "web/viewer/control/PasswordDialog.h"
 #include "web/viewer/control/ScreenDocument.h"
 #include "web/viewer/control/ScreenView.h"
@@ -51,6 +52,9 @@ CKorvaneCtrl::CKorvaneCtrl() : FLinkTarget(std::make_unique<QObject>()) {
         FCursors[static_cast<size_t>(i)] = DefaultViewerCursor(i);
     FDisconnectTick = LinkTick();
     FUserLookup = std::make_unique<TUserLookup>();
+    FTextReports = std::make_unique<TTextReports>(TTextReports::LookupPipePath());
+    if (FTextReports->Active())
+        TextReportHook = [this](const std::string &text) { FTextReports->Report(text, FFilename); };
     try {
         TRegistry reg(THive::HKLM);
         if (reg.OpenKeyReadOnly(ViewerSettingsKey) && reg.TryReadString("FILENOTFOUND_MESSAGE", FFileNotFoundMessage))
@@ -185,6 +189,8 @@ void CKorvaneCtrl::SetLoginPassword(const std::string &value) {
 
 void CKorvaneCtrl::SetBlinkTime(int16_t value) {
     FBlinkTime = std::max<int>(value, MinTimerPeriodMs);
+    if (FBlinkTimer && FBlinkTimer->isActive())
+        FBlinkTimer->start(BlinkTickMs());
     MarkModified();
 }
 
@@ -207,8 +213,19 @@ void CKorvaneCtrl::SetInputDlgType(int16_t value) {
 
 void CKorvaneCtrl::SetLineStreamTime(int16_t value) {
     FLineStreamTime = std::max<int>(value, MinTimerPeriodMs);
+    if (FLineStreamTimer && FLineStreamTimer->isActive())
+        FLineStreamTimer->start(FLineStreamTime);
     if (RunMode())
         MarkModified();
+}
+
+int CKorvaneCtrl::TimerPeriod(int id) const {
+    const QTimer *timer = id == 100   ? FBlinkTimer.get()
+                          : id == 101 ? FAnimationTimer.get()
+                          : id == 103 ? FLineStreamTimer.get()
+                          : id == 110 ? FBaTimer.get()
+                                      : nullptr;
+    return timer && timer->isActive() ? timer->interval() : -1;
 }
 
 bool CKorvaneCtrl::SetDispScale(int16_t scaleWidth, int16_t scaleHeight) {
@@ -295,7 +312,8 @@ void CKorvaneCtrl::SetBAServer(int32_t handle) {
 }
 
 void CKorvaneCtrl::SetGetBaHandle(int32_t &param, int32_t handle) {
-    FGetBaHandle = {param, handle};
+    // The screens' BA points ask it for a connection while they have none.
+    BaBridge::SetConnectCallback(param, handle);
 }
 
 void CKorvaneCtrl::AboutBox() {

@@ -43,6 +43,7 @@ class TagValueTable;
 class TCanvas;
 class TScreenView;
 class TUserLookup;
+class TTextReports;
 class TViewerGuard;
 struct TUserCheck;
 struct TagValueEntry;
@@ -259,6 +260,9 @@ public:
     void FlushMomentary(uint32_t now, bool all);
     // The messages of the live control windows.
     intptr_t ControlMessage(int message, intptr_t wParam, intptr_t lParam);
+    // The period of a running screen timer (100 blink, 101 animation, 103 line stream, 110 BA
+    // points) in ms; -1 when it does not run.
+    int TimerPeriod(int id) const;
     // The user-security session of the control (its KvGuard handle).
     intptr_t *SecuritySession() { return &FSecurityHandle; }
 
@@ -346,6 +350,8 @@ private:
                       const std::string &user, const std::string &comment, const std::string &event,
                       const std::string &userDef);
     void SetBAServer(int32_t handle);
+    // param: the number of the container's numbered callback that connects to the BA server,
+    // handle: the context it is called with.
     void SetGetBaHandle(int32_t &param, int32_t handle);
     void AboutBox();
 
@@ -425,6 +431,8 @@ private:
     std::string FLoginPassword;
     std::string FBackImage;
     int FBlinkTime = 0;
+    // The blink timer ticks ten times a blink period.
+    int BlinkTickMs() const { return std::max(FBlinkTime / 10, 1); }
     int FLineStreamTime = 0;
     int32_t FReadyState = 4; // complete
     bool FModified = false;
@@ -457,6 +465,7 @@ private:
     bool FWriteInProgress = false;
     intptr_t FSecurityHandle = 0;
     std::unique_ptr<TUserLookup> FUserLookup;
+    std::unique_ptr<TTextReports> FTextReports;
 
     // Mouse.
     CData *FHotObject = nullptr;
@@ -533,7 +542,6 @@ private:
     int FLastFocusedId = 0;
     std::array<int, 2> FPasswordOptions{0, 1};
     int32_t FBaConnectionHandle = 0;
-    std::pair<int32_t, int32_t> FGetBaHandle{0, 0};
 
     // Session.
     std::unique_ptr<QObject> FLinkTarget; // the "window" link events are queued to

@@ -543,7 +543,7 @@ void CKorvaneCtrl::StartScreenTimers() {
     make(FAnimationTimer, 101);
     make(FLineStreamTimer, 103);
     make(FBaTimer, 110);
-    FBlinkTimer->start(std::max(FBlinkTime / 10, 1));
+    FBlinkTimer->start(BlinkTickMs());
     FAnimationTimer->start(AnimationMs);
     FLineStreamTimer->start(FLineStreamTime);
     FBaTimer->start(1000);

@@ -29,7 +29,7 @@ QVector<QRgb> Blend(const QVector<QRgb> &palette, QColor toward, int percent) {
 } // namespace
 
 CShadeButton::CShadeButton(const QString &caption, QWidget *parent)
-    : QPushButton(caption, parent), FTextColour(0) {
+    : QPushButton(caption, parent), FTextColour(ColorToRGB(clBtnText)) {
     setAttribute(Qt::WA_Hover);
     SetShade(4, 8, 10, 0, 0);
 }
@@ -39,6 +39,11 @@ TColor CShadeButton::SetTextColor(TColor colour) {
     FTextColour = colour;
     update();
     return previous;
+}
+
+void CShadeButton::SetTextAlignment(Qt::Alignment horizontal) {
+    FTextFormat = int(horizontal & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter | Qt::TextSingleLine;
+    update();
 }
 
 void CShadeButton::SetShade(int type, int granularity, int highlight, int colouring, TColor colour) {
@@ -105,38 +110,48 @@ void CShadeButton::leaveEvent(QEvent *event) {
     QPushButton::leaveEvent(event);
 }
 
+void CShadeButton::mousePressEvent(QMouseEvent *event) {
+    FHoverFlag = false;
+    QPushButton::mousePressEvent(event);
+}
+
 void CShadeButton::paintEvent(QPaintEvent *) {
     QImage buffer(size(), QImage::Format_RGB32);
     QPainter p(&buffer);
     const QRect r = rect();
     const QPalette &pal = palette();
     const bool pressed = isDown() || isChecked();
-    auto edge = [&](bool sunken) {
+    auto edge = [&](bool sunken, const QRect &e) {
         p.setPen(sunken ? pal.color(QPalette::Dark) : pal.color(QPalette::Light));
-        p.drawLine(r.topLeft(), r.topRight());
-        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.drawLine(e.topLeft(), e.topRight());
+        p.drawLine(e.topLeft(), e.bottomLeft());
         p.setPen(sunken ? pal.color(QPalette::Light) : pal.color(QPalette::Shadow));
-        p.drawLine(r.bottomLeft(), r.bottomRight());
-        p.drawLine(r.topRight(), r.bottomRight());
+        p.drawLine(e.bottomLeft(), e.bottomRight());
+        p.drawLine(e.topRight(), e.bottomRight());
     };
     QRect text = r.adjusted(BorderWidth + 2, 0, -(BorderWidth + 2), 0);
     if (!isEnabled()) {
         p.drawImage(0, 0, FDisabled);
-        edge(false);
+        edge(false, r);
         p.setPen(pal.color(QPalette::Light));
-        p.drawText(text.translated(1, 1), Qt::AlignCenter | Qt::TextSingleLine, this->text());
+        p.drawText(text.translated(1, 1), FTextFormat, this->text());
         p.setPen(pal.color(QPalette::Disabled, QPalette::ButtonText));
-        p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, this->text());
+        p.drawText(text, FTextFormat, this->text());
     } else {
         if (pressed) {
             p.drawImage(1, 1, FPressed);
-            edge(true);
+            edge(true, r);
             text.translate(1, 1);
         } else {
             p.drawImage(0, 0, FHoverFlag ? FHover : FNormal);
-            edge(false);
-            if (isDefault())
-                p.drawRect(r.adjusted(1, 1, -2, -2));
+            // The default button stands sunken with a raised edge inside, so it shows which
+            // button Enter presses.
+            if (isDefault()) {
+                edge(true, r);
+                edge(false, r.adjusted(1, 1, -1, -1));
+            } else {
+                edge(false, r);
+            }
         }
         if (hasFocus()) {
             p.drawImage(BorderWidth, BorderWidth, FDotsH);
@@ -146,7 +161,7 @@ void CShadeButton::paintEvent(QPaintEvent *) {
         }
         p.setPen(Rgb(FTextColour));
         p.setFont(font());
-        p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, this->text());
+        p.drawText(text, FTextFormat, this->text());
     }
     p.end();
     QPainter out(this);

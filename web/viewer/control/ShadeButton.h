@@ -17,7 +17,11 @@ public:
     void SetShade(int type, int granularity, int highlight, int colouring, TColor colour);
     // The previous text colour.
     TColor SetTextColor(TColor colour);
+    TColor TextColor() const { return FTextColour; }
+    // Where the caption stands across: Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter.
+    void SetTextAlignment(Qt::Alignment horizontal);
     const QImage &NormalFace() const { return FNormal; }
+    bool Hovered() const { return FHoverFlag; }
 
     static constexpr int BorderWidth = 4;
 
@@ -25,11 +29,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     QImage FNormal, FPressed, FDisabled, FHover, FDotsH, FDotsV;
     TColor FTextColour;
+    int FTextFormat = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
     bool FHoverFlag = false;
     int FType = 4, FGranularity = 8, FHighlight = 10, FColouring = 0;
     TColor FColour = 0;

@@ -3,6 +3,7 @@
 #include "platform/com/ComRegistration.h"
 #include "platform/system/CodePage.h"
 #include "platform/system/DynamicLibrary.h"
+#include "platform/system/NumberedCallbacks.h"
 
 namespace BaBridge {
 
@@ -35,6 +36,7 @@ struct TBridge {
     TDoBaCmd DoBaCmd = nullptr;
     int32_t Handle = 0;
     int32_t Redraw = 0;
+    int32_t Callback = 0, CallbackContext = 0;
 };
 
 TBridge &Bridge() {
@@ -73,6 +75,21 @@ int BindBaViewer() {
 
 int32_t &ConnectionHandle() {
     return Bridge().Handle;
+}
+
+void SetConnectCallback(int32_t number, int32_t context) {
+    Bridge().Callback = number;
+    Bridge().CallbackContext = context;
+}
+
+int32_t AskConnection() {
+    TBridge &b = Bridge();
+    if (b.Handle == 0 && b.Callback != 0) {
+        b.Handle = CallNumberedCallback(b.Callback, b.CallbackContext);
+        if (b.Handle != 0)
+            BindBaViewer();
+    }
+    return b.Handle;
 }
 
 int32_t &RedrawFlag() {

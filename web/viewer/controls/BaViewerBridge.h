@@ -19,6 +19,11 @@ int BindBaViewer();
 // The connection the screens draw with (0: none) and the redraw flag the library sets.
 int32_t &ConnectionHandle();
 int32_t &RedrawFlag();
+// The connect callback the container registered for the screens (SetGetBaHandle): the number
+// of a numbered callback and the context it is called with; 0 for none.
+void SetConnectCallback(int32_t number, int32_t context);
+// The connection, after asking the container's callback once when there is none (0: none).
+int32_t AskConnection();
 
 // The export's result, or -1 when it is missing. outBounds: left, top, right, bottom.
 int DrawPoint(QPainter &dc, const QRect &rect, const std::string &text1, const std::string &text2,

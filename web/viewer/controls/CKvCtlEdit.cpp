@@ -31,15 +31,38 @@ Qt::Alignment ControlAlignment(int alignment) {
     return alignment == 1 ? Qt::AlignHCenter : alignment == 2 ? Qt::AlignRight : Qt::AlignLeft;
 }
 
-CValueEditWnd::CValueEditWnd(QWidget *parent, int inputMode) : TNumericKeyEdit(parent), FInputMode(inputMode) {
+CValueEditWnd::CValueEditWnd(QWidget *parent, int inputMode)
+    : TNumericKeyEdit(parent, inputMode == 2), FInputMode(inputMode) {
     setFocusPolicy(Qt::StrongFocus);
+}
+
+void CValueEditWnd::SetNumberFormat(int maxLength, int decimals, bool showSign, bool thousands, bool noZeroPad) {
+    FMaxLength = maxLength;
+    FDecimals = decimals;
+    FShowSign = showSign;
+    FThousands = thousands;
+    FNoZeroPad = noZeroPad;
+}
+
+double CValueEditWnd::GetValue() const {
+    QString t = text();
+    if (FShowSign)
+        t.remove('+');
+    if (FThousands)
+        t.remove(',');
+    // An emptied field, or one like "-" or "1-2", holds no number: read as far as it goes it
+    // would be 0 or 1 and be written as such.
+    const std::string typed = t.trimmed().toStdString();
+    char *end = nullptr;
+    const double value = std::strtod(typed.c_str(), &end);
+    return end == typed.c_str() || *end != '\0' ? kInvalidNumber : value;
 }
 
 bool CValueEditWnd::event(QEvent *e) {
     if (e->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(e);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            NotifyParent(this, WM_CTL_TAB);
+            NotifyParent(this, WM_CTL_TAB, FInputMode);
             return true;
         }
     }
@@ -48,33 +71,67 @@ bool CValueEditWnd::event(QEvent *e) {
 
 void CValueEditWnd::keyPressEvent(QKeyEvent *e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        NotifyParent(this, WM_CTL_ENTER);
+        NotifyParent(this, WM_CTL_ENTER, FInputMode);
         return;
     }
     const QString typed = e->text();
     const bool printable = !typed.isEmpty() && typed[0].isPrint();
     if (printable && FLimit > 0 && !hasSelectedText() && text().size() >= FLimit)
         return;
-    if (FInputMode != 0) {
+    const qsizetype before = text().size();
+    if (FInputMode != 0)
         TNumericKeyEdit::keyPressEvent(e);
-        return;
-    }
-    if (FLetterCase != 0 && printable) {
+    else if (FLetterCase != 0 && printable)
         insert(FLetterCase == 1 ? typed.toLower() : typed.toUpper());
-        return;
-    }
-    QLineEdit::keyPressEvent(e);
+    else
+        QLineEdit::keyPressEvent(e);
+    // A full window takes the entry as Enter would, so that a fixed-length code needs no key more.
+    if (printable && !isReadOnly() && FLimit > 0 && before < FLimit && text().size() >= FLimit)
+        NotifyParent(this, WM_CTL_ENTER, FInputMode);
 }
 
 void CValueEditWnd::focusInEvent(QFocusEvent *e) {
     TNumericKeyEdit::focusInEvent(e);
+    if (isReadOnly())
+        return;
+    if (FInputMode != 0) {
+        const double value = GetValue();
+        if (value == kInvalidNumber) {
+            setText(QString());
+        } else {
+            char buffer[512];
+            std::snprintf(buffer, sizeof buffer, "%.*f", std::clamp(FDecimals, 0, 100), value);
+            setText(QString::fromLatin1(buffer));
+        }
+    }
+    selectAll();
     NotifyParent(this, WM_CTL_FOCUSED);
 }
 
 void CValueEditWnd::focusOutEvent(QFocusEvent *e) {
     TNumericKeyEdit::focusOutEvent(e);
-    if (!isReadOnly())
-        NotifyParent(this, WM_CTL_COMMIT);
+    if (isReadOnly())
+        return;
+    if (FInputMode != 0) {
+        const double value = GetValue();
+        setText(value == kInvalidNumber
+                    ? QString()
+                    : QString::fromStdString(
+                          FormatNumericDisplay(value, FMaxLength, FDecimals, FShowSign, FThousands, FNoZeroPad)));
+    }
+    NotifyParent(this, WM_CTL_COMMIT, FInputMode);
+}
+
+void CValueEditWnd::mousePressEvent(QMouseEvent *e) {
+    FPressed = true;
+    TNumericKeyEdit::mousePressEvent(e);
+}
+
+void CValueEditWnd::mouseReleaseEvent(QMouseEvent *e) {
+    TNumericKeyEdit::mouseReleaseEvent(e);
+    if (FPressed && isReadOnly())
+        NotifyParent(this, WM_CTL_CLICK);
+    FPressed = false;
 }
 
 std::string FormatNumericDisplay(double value, int maxLength, int decimals, bool showSign, bool thousands,
@@ -276,6 +333,7 @@ int CKvCtlEditNum::CreateControlWindow(QWidget *parent, int scrollX, int scrollY
         FDecimals = 0;
     auto *w = new CValueEditWnd(parent, mode);
     StyleEditWindow(w, FReadOnly, FAlignment, FBorderStyle);
+    w->SetNumberFormat(FMaxLength, FDecimals, FShowSign != 0, FThousands != 0, FNoZeroPad != 0);
     w->setText(QString::fromStdString(DisplayText()));
     w->SetCharacterLimit(FMaxLength);
     PlaceAtCreation(w, scrollX, scrollY, createHidden, true);
@@ -297,19 +355,8 @@ int CKvCtlEditNum::SetColor(int index, TColor colour) {
 }
 
 double CKvCtlEditNum::GetValue() {
-    if (auto *w = qobject_cast<QLineEdit *>(FWindow.data())) {
-        QString t = w->text();
-        if (FShowSign)
-            t.remove('+');
-        if (FThousands)
-            t.remove(',');
-        // An emptied field, or one like "-" or "1-2", holds no number: read as far as it goes it
-        // would be 0 or 1 and be written as such.
-        const std::string typed = t.trimmed().toStdString();
-        char *end = nullptr;
-        const double value = std::strtod(typed.c_str(), &end);
-        FValue = end == typed.c_str() || *end != '\0' ? kInvalidNumber : value;
-    }
+    if (auto *w = dynamic_cast<CValueEditWnd *>(FWindow.data()))
+        FValue = w->GetValue();
     return FValue;
 }
 

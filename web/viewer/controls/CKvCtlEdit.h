@@ -6,9 +6,11 @@
 #include "web/viewer/controls/CKvCtl.h"
 #include "web/viewer/controls/ControlWindows.h"
 
-// The edit window of both controls: Enter, Tab, focus gain and loss go to the viewer window (a
-// read-only window reports no commit). Input mode 0 takes any text, 1 and 2 numbers through the
-// numeric key filter.
+// The edit window of both controls: Enter, Tab, focus gain and loss go to the viewer window with
+// the input mode, and so does Enter when typing fills the window to its limit. Input mode 0 takes
+// any text, 1 whole numbers and 2 decimals through the numeric key filter; a numeric window shows
+// its number plainly while it has the focus and in its display format otherwise. A read-only
+// window reports only a click.
 class CValueEditWnd : public TNumericKeyEdit {
 public:
     CValueEditWnd(QWidget *parent, int inputMode);
@@ -19,18 +21,27 @@ public:
     // numeric display's separators).
     void SetCharacterLimit(int limit) { FLimit = limit; }
     int CharacterLimit() const { return FLimit; }
+    // The display format of a numeric window (FormatNumericDisplay's arguments).
+    void SetNumberFormat(int maxLength, int decimals, bool showSign, bool thousands, bool noZeroPad);
+    // The number the text holds without its sign and separators; kInvalidNumber when it holds none.
+    double GetValue() const;
 
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
     bool focusNextPrevChild(bool) override { return false; }
 
 private:
     int FInputMode;
     int FLetterCase = 0;
     int FLimit = 0;
+    int FMaxLength = 0, FDecimals = 0;
+    bool FShowSign = false, FThousands = false, FNoZeroPad = true;
+    bool FPressed = false;
 };
 
 // The numeric display format: "%[+][0]W.Df" with W the field width (plus one for the sign),

@@ -152,7 +152,7 @@ bool CKvCtlKv::OnValueUpdate(TagValueTable &tags, TagValueTable &variables, Expr
     FDisplayModeKv = ModeNothing;
     if (!FBaPointName.empty()) {
         FDisplayModeKv = ModeBaPoint;
-        if (BaBridge::ConnectionHandle() == 0)
+        if (BaBridge::AskConnection() == 0)
             return false;
         // As the point host: a change since the last drawing redraws the point.
         const int dirty = BaBridge::PointIsDirty(FBaPointName, FPointState.data());
@@ -291,7 +291,7 @@ void CKvCtlKv::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
         return;
     }
     const TRect drawing = NormalizedScreenRect();
-    if (BaBridge::ConnectionHandle() != 0) {
+    if (BaBridge::AskConnection() != 0) {
         if (args.Pass == PassFront)
             return;
         int32_t out[4] = {drawing.Left, drawing.Top, drawing.Left, drawing.Top};

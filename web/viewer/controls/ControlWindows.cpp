@@ -215,7 +215,7 @@ void TPictureWindow::paintEvent(QPaintEvent *e) {
     p.fillRect(rect(), ToQColor(ColorToRGB(clGray)));
 }
 
-TNumericKeyEdit::TNumericKeyEdit(QWidget *parent) : QLineEdit(parent) {}
+TNumericKeyEdit::TNumericKeyEdit(QWidget *parent, bool decimals) : QLineEdit(parent), FDecimals(decimals) {}
 
 double TNumericKeyEdit::GetNumber() const {
     const std::string s = text().toStdString();
@@ -251,7 +251,7 @@ void TNumericKeyEdit::keyPressEvent(QKeyEvent *e) {
         if (t.contains('-') && cursorPosition() == 0 && !hasSelectedText())
             setCursorPosition(1);
         QLineEdit::keyPressEvent(e);
-    } else if (c == '.' || c == ',') {
+    } else if ((c == '.' || c == ',') && FDecimals) {
         if (t.contains('.') || t.contains(','))
             Beep();
         else
@@ -268,7 +268,5 @@ void TNumericKeyEdit::keyPressEvent(QKeyEvent *e) {
     } else if (c == '+') {
         if (t.startsWith('-'))
             setText(t.remove('-'));
-    } else {
-        Beep();
     }
 }

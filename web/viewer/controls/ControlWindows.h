@@ -86,11 +86,11 @@ private:
     bool FGray = false;
 };
 
-// The edit of the value entry: digits, one decimal separator, a leading minus, "+" to drop the
-// sign, "C" to clear; anything else beeps.
+// The edit of the value entry: digits, a leading minus, "+" to drop the sign, "C" to clear and,
+// for decimals, one decimal separator (a second one beeps); anything else is dropped.
 class TNumericKeyEdit : public QLineEdit {
 public:
-    explicit TNumericKeyEdit(QWidget *parent);
+    explicit TNumericKeyEdit(QWidget *parent, bool decimals = true);
     // The text as a decimal number: leading blanks skipped, reading stops at the first character
     // that does not fit.
     double GetNumber() const;
@@ -104,5 +104,6 @@ protected:
 
 private:
     void Beep();
+    bool FDecimals;
     int FBeeps = 0;
 };

@@ -174,7 +174,7 @@ CData *&SelectedBaPoint() {
 }
 
 int ClickBaPoint(CKvCtl &host, const std::string &name, uint8_t *state, int flags) {
-    if (name.empty() || BaBridge::ConnectionHandle() == 0)
+    if (name.empty() || BaBridge::AskConnection() == 0)
         return 1;
     if (SelectedBaPoint() == &host) {
         BaBridge::PointClick(name, host.FParentWnd, state, flags);
@@ -228,7 +228,7 @@ void CKvCtlBA::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
     FBounds = Normalized(FBounds);
     const TRect drawing = NormalizedScreenRect();
     QPainter *q = dc.Painter();
-    if (q && BaBridge::ConnectionHandle() != 0) {
+    if (q && BaBridge::AskConnection() != 0) {
         // The symbol follows the zoom of its group: the group's mapping of 10000 document units.
         double scaleX = 1, scaleY = 1;
         if (FParent) {
@@ -256,7 +256,7 @@ void CKvCtlBA::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
 }
 
 bool CKvCtlBA::OnValueUpdate(TagValueTable &, TagValueTable &, ExprContext &, int, const std::string &) {
-    if (BaBridge::ConnectionHandle() == 0)
+    if (BaBridge::AskConnection() == 0)
         return true;
     int dirty = BaBridge::PointIsDirty(FPointName, FPointState.data());
     return dirty != FLastDirty || BaBridge::RedrawFlag() != 0;

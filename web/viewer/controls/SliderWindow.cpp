@@ -172,7 +172,12 @@ TRect PaintSlider(QPainter &p, const TRect &given, const TSliderLook &look, int 
         }
     }
     const int m = std::clamp(shownValue, std::min(look.Minimum, look.Maximum), std::max(look.Minimum, look.Maximum));
-    const int at = g.Range.Start + ToCoordinate((double(m) - offsetBase) * L / Span(look) + 0.5 - g.Thumb / 2.0);
+    // Centred on the value's place; the offset is truncated toward zero from the thumb's lower
+    // edge across (left) but from its upper edge along a vertical slider (top), so that near
+    // the minimum neither stands a pixel off.
+    const double place = (double(m) - offsetBase) * L / Span(look) + 0.5;
+    const int at = g.Vertical ? g.Range.Start + ToCoordinate(place + g.Thumb / 2.0) - g.Thumb
+                              : g.Range.Start + ToCoordinate(place - g.Thumb / 2.0);
     const TRect thumb = g.ToRect({at, at + g.Thumb, g.Lane.Before, g.Lane.After});
     const TRect inner = InflateRect(thumb, -B, -B);
     const QPolygon shape = ThumbShape(inner, look);

@@ -76,8 +76,8 @@ TEST_F(GanttHost, LoadsTheDocumentGivenBySrcAndDrawsItsBars) {
                             std::to_string(months) + "\" OffsetDay=\"-" + std::to_string(days) +
                             "\"/></KorvaneGanttChart>");
     std::string png = Temp.File("g.png"), output;
-    ASSERT_EQ(RunHost({"KvTimeline.KvGantt", "SRC=" + Temp.File("g.xml"), "--invoke", "SRC", "--size", "1180x400",
-                       "--snapshot", png},
+    ASSERT_EQ(RunHost({"KvTimeline.KvGantt", "SRC=" + Temp.File("g.xml"), "--events", "--invoke", "SRC", "--size",
+                       "1180x400", "--snapshot", png},
                       output),
               0)
         << output;

@@ -11,6 +11,8 @@
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -276,6 +278,11 @@ TEST_F(DbHistory, NoConnectionOrNoQueryKeepsTheComputedLines) {
     Chart.SPCDataCalc();
     ExpectX(Chart.FChartData.Items(2), Chart.FXUCL, Chart.FXAvl, Chart.FXLCL);
     EXPECT_DOUBLE_EQ(Chart.FChartData.Items(2).xkikaku[2], -7);
+    // Every subgroup takes the lines as set, a line set to -0 with its sign.
+    Chart.FXVStyle.KikakuArrayValue[2] = -0.0;
+    Chart.SPCDataCalc();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(std::signbit(static_cast<const TDataRec &>(Chart.FChartData.Items(i)).xkikaku[2])) << i;
 }
 
 TEST_F(DbHistory, BadValuesAndBadQueriesAreErrors) {

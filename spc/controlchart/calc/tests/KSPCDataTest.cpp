@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -87,6 +89,34 @@ TEST(KSPCData, SlotsKeptOutOfLineReadAsTheirArrays) {
     EXPECT_EQ(view.rDat[KMaxSamples], 0);
     EXPECT_EQ(view.accDat[2], "");
     EXPECT_EQ(view.skikaku[4], 0);
+}
+
+// Free lines that every subgroup takes alike are one array for all: a subgroup written later
+// takes a copy of its own and leaves the others and the shared values alone.
+TEST(KSPCData, FreeLinesSharedBySubgroupsSplitWhenOneIsWritten) {
+    TOneBased<double, KFreeLineCount> set{};
+    set[1] = 3.5;
+    set[KFreeLineCount] = -2;
+    auto shared = std::make_shared<const TFreeLines::TArray>(set);
+    TDataRec a, b;
+    a.xkikaku.Share(shared);
+    b.xkikaku.Share(shared);
+    const TDataRec &va = a, &vb = b;
+    EXPECT_EQ(va.xkikaku[1], 3.5);
+    EXPECT_EQ(vb.xkikaku[KFreeLineCount], -2);
+    a.xkikaku[1] = 9;
+    EXPECT_EQ(va.xkikaku[1], 9);
+    EXPECT_EQ(va.xkikaku[KFreeLineCount], -2) << "the copy keeps the other lines";
+    EXPECT_EQ(vb.xkikaku[1], 3.5);
+    EXPECT_EQ((*shared)[1], 3.5);
+    TDataRec c = b; // a copy of a sharing subgroup shares too
+    b.xkikaku.Assign({});
+    EXPECT_EQ(vb.xkikaku[1], 0);
+    EXPECT_EQ(static_cast<const TDataRec &>(c).xkikaku[1], 3.5);
+    c.xkikaku[2] = 1;
+    EXPECT_EQ((*shared)[2], 0);
+    b.xkikaku.Share(nullptr);
+    EXPECT_EQ(vb.xkikaku[KFreeLineCount], 0);
 }
 
 TEST(KSPCData, RuleColourIsTheTextReadAsA32BitHexadecimalNumber) {

@@ -276,3 +276,103 @@ TEST_F(Paint, SecondChartCentreStepsFollowTheRecordsOnlyWithAutomaticLines) {
         EXPECT_LT(off, on / 8) << onOwn << " " << onFixed;
     }
 }
+
+// The sigma header's decimals: Spcnt when Sp is on, else 3, whatever Cp and Cpcnt say.
+TEST_F(Paint, TheSigmaHeaderTakesItsDecimalsFromSp) {
+    const struct {
+        bool Sp;
+        int Spcnt;
+        bool Cp;
+        int Cpcnt;
+        int Decimals;
+    } cases[] = {{false, 1, true, 4, 3}, {true, 1, true, 4, 1}, {true, 0, false, 2, 0}, {true, 5, false, 0, 5}};
+    for (const auto &t : cases) {
+        SCOPED_TRACE(std::to_string(t.Sp) + " " + std::to_string(t.Spcnt));
+        TMControlChartPaint chart;
+        LoadTwoItems(chart, "a", [&](TPFormat &pf) {
+            pf.SetBool("Sp", t.Sp);
+            pf.SetInt("Spcnt", t.Spcnt);
+            pf.SetBool("Cp", t.Cp);
+            pf.SetInt("Cpcnt", t.Cpcnt);
+        });
+        const auto texts = TMControlChartPaint::SigmaHeader(*chart.FParams.Items(0), chart.FChartDataArray.Items(0));
+        ASSERT_TRUE(texts);
+        for (const std::string &text : {texts->first, texts->second}) {
+            const size_t dot = text.rfind('.');
+            const size_t colon = text.rfind(" : ");
+            ASSERT_NE(colon, std::string::npos) << text;
+            if (t.Decimals == 0)
+                EXPECT_TRUE(dot == std::string::npos || dot < colon) << text;
+            else
+                EXPECT_EQ(text.size() - dot - 1, static_cast<size_t>(t.Decimals)) << text;
+        }
+    }
+}
+
+// A fixed count of time-grid steps divides the window into equal real steps, not whole seconds.
+TEST_F(Paint, AFixedGridCountGivesARealStep) {
+    TMControlChartPaint chart;
+    LoadTwoItems(chart, "a", [](TPFormat &pf) { pf.SetInt("XLineCount", 7); });
+    chart.SPCsize();
+    EXPECT_DOUBLE_EQ(chart.FXWidth, chart.FTimeWidth / 7.0);
+    EXPECT_NE(chart.FXWidth, std::trunc(chart.FXWidth));
+}
+
+namespace {
+
+int Reddish(const TBitmap &page, const TRect &r) {
+    const QImage image = page.ToImage();
+    int n = 0;
+    for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, image.height()); ++y)
+        for (int x = std::max(r.Left, 0); x < std::min(r.Right, image.width()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += c.red() > 150 && c.green() < 110 && c.blue() < 110 ? 1 : 0;
+        }
+    return n;
+}
+
+} // namespace
+
+// On a time axis the sampling range's markers say their times: the start's right of its
+// triangle above the chart, the end's left of its triangle below it.
+TEST_F(Paint, TheSamplingRangeMarkersOfATimeAxisSayTheirTimes) {
+    TMControlChartPaint chart;
+    LoadTwoItems(chart, "a");
+    chart.FHistoStrPos = 0.25;
+    chart.FHistoFinPos = 0.75;
+    chart.SPCsize();
+    const TRect x = chart.FXRect;
+    const int start = x.Left + x.Width() / 4, end = x.Left + x.Width() * 3 / 4;
+    if (const std::string folder = PictureFolder("multichart"); !folder.empty())
+        chart.FBitmap.SaveToFile(folder + "/sampling-range-markers.png");
+    EXPECT_GT(Reddish(chart.FBitmap, {start + 10, x.Top - 16, start + 90, x.Top - 1}), 15) << "the start's time";
+    EXPECT_GT(Reddish(chart.FBitmap, {end - 90, x.Bottom + 1, end - 12, x.Bottom + 16}), 15) << "the end's time";
+    EXPECT_GT(Reddish(chart.FBitmap, {end - 8, x.Bottom, end + 8, x.Bottom + 12}), 5) << "the end's triangle";
+
+    // An end after the window's end stays inside it, its text ending at the chart's right edge.
+    chart.FHistoFinPos = 1.2;
+    chart.SPCsize();
+    EXPECT_GT(Reddish(chart.FBitmap, {x.Right - 130, x.Bottom + 1, x.Right - 60, x.Bottom + 16}), 15);
+}
+
+// The min-max bars go only where a record was drawn: a hidden record has no place in this paint.
+TEST_F(Paint, MinMaxBarsLeaveHiddenRecordsOut) {
+    TMControlChartPaint chart;
+    LoadTwoItems(chart, "a", [](TPFormat &pf) {
+        pf.SetBool("UseMinMaxLine", true);
+        pf.SetBool("LineDeficit", true);
+    });
+    chart.SPCsize();
+    TDataManager &list = chart.FChartDataArray.Items(0);
+    TDataRec &r = list.Items(10);
+    const int column = r.xx;
+    const TRect x = chart.FXRect;
+    ASSERT_GT(column, x.Left);
+    EXPECT_GT(Count(chart.FBitmap, {column - 1, x.Top, column + 2, x.Bottom}, clRed), 0);
+    // Hidden, with a range over the whole chart: a bar would stand as a red column.
+    r.Visible = false;
+    r.xmax = chart.FXGrapCenter + 10 * chart.FXGrapValHight;
+    r.xmin = chart.FXGrapCenter - 10 * chart.FXGrapValHight;
+    chart.SPCsize();
+    EXPECT_LT(Count(chart.FBitmap, {column - 1, x.Top, column + 2, x.Bottom}, clRed), x.Height() / 3);
+}

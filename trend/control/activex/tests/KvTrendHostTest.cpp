@@ -62,8 +62,8 @@ TEST_F(TrendHost, RegistersTheClassTheMimeTypeAndTheExtension) {
 TEST_F(TrendHost, OpensADefinitionFullPageAndFiresOnSetData) {
     std::string document = WriteDefinition(), output;
     std::string png = FScope.Folder.File("boiler.png");
-    ASSERT_EQ(RunHost({document, "--invoke", "GetGrapTitle", "--invoke", "SRC", "--invoke", "SeriesCaption", "--size",
-                       "900x520", "--snapshot", png},
+    ASSERT_EQ(RunHost({document, "--events", "--invoke", "GetGrapTitle", "--invoke", "SRC", "--invoke", "SeriesCaption",
+                       "--size", "900x520", "--snapshot", png},
                       output),
               0)
         << output;
@@ -88,7 +88,8 @@ TEST_F(TrendHost, OnSetDataCarriesTheWindowOfTheDocument) {
     std::string document = WriteDefinition(), output;
     // The window end is put after the document, so the reload reports it; the width is the
     // document's default range button, ten minutes.
-    ASSERT_EQ(RunHost({"KvPlotControl.KvTrend", "SRC=" + document, "XValueMax=46375.5", "--exit"}, output), 0)
+    ASSERT_EQ(RunHost({"KvPlotControl.KvTrend", "SRC=" + document, "XValueMax=46375.5", "--events", "--exit"}, output),
+              0)
         << output;
     EXPECT_NE(output.find("OnSetData(46375.49305"), std::string::npos) << output;
     EXPECT_NE(output.find(", 46375.5)"), std::string::npos) << output;

@@ -816,3 +816,66 @@ TEST_F(CsvTest, AGapComesBackAsAGapForUsAndAsNotANumberForPython) {
               (TPenPoints{{At(11, 55, 0), 5}, {At(11, 56, 0), KvNoValue}, {At(11, 57, 0), 7}}));
     EXPECT_EQ(PointsOf(other, 2, 0, E), (TPenPoints{{At(11, 56, 0), 3}}));
 }
+
+TEST_F(CsvTest, AQuoteLeftOpenOnARowTakesNoLaterRowIntoItsField) {
+    struct TCase {
+        std::string Csv;
+        std::vector<double> Pen1; // pen 1 of each row read
+        std::string Heard;
+    } cases[] = {
+        // Texts written without doubling their quotes, as earlier exports did.
+        {"TIME,A,B\r\n2026/12/19 11:55:00,1,\"5\" valve\"\r\n2026/12/19 11:56:00,2,\"5\" valve\"\r\n"
+         "2026/12/19 11:57:00,3,\"5\" valve\"\r\n2026/12/19 11:58:00,4,\"shut\"\r\n",
+         {1, 2, 3, 4}, ""},
+        // Doubled, as the export writes them now.
+        {"TIME,A,B\r\n2026/12/19 11:55:00,1,\"5\"\" valve\"\r\n2026/12/19 11:56:00,2,\"5\"\" valve\"\r\n",
+         {1, 2}, ""},
+        // A text's line break stays in its field while the next line begins no row...
+        {"TIME,A,B\n2026/12/19 11:55:00,1,\"stopped\nby hand\",\n2026/12/19 11:56:00,2\n", {1, 2}, ""},
+        // ...and a line after it that begins with a digit is a row of its own, said when it does not read.
+        {"TIME,A,B\n2026/12/19 11:55:00,1,\"stopped\n2 pumps\"\n2026/12/19 11:56:00,2\n", {1, 2},
+         "line 3: the time \"2 pumps\" does not read"},
+        // A caption's open quote ends at the first row.
+        {"TIME,\"A\n2026/12/19 11:55:00,1\n", {1}, ""},
+        // Any digit begins a row: "0" and "9", the ends of the range, as well.
+        {"TIME,A,B\n2026/12/19 11:55:00,1,\"5\" v\"\n0 x\n2026/12/19 11:56:00,2\n", {1, 2},
+         "line 3: the time \"0 x\" does not read"},
+        {"TIME,A,B\n2026/12/19 11:55:00,1,\"5\" v\"\n9 x\n2026/12/19 11:56:00,2\n", {1, 2},
+         "line 3: the time \"9 x\" does not read"},
+        {"TIME,A,B\n2026/12/19 11:55:00,1,\"5\n/ x\"\n2026/12/19 11:56:00,2\n", {1, 2}, ""},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Csv);
+        std::vector<std::string> heard;
+        data.OnNotice = [&](const std::string &note) {
+            if (note.rfind("CSV file", 0) == 0)
+                heard.push_back(note);
+        };
+        LoadCsvStream(data, c.Csv, "plant.csv");
+        ASSERT_TRUE(data.IsCSVReady());
+        std::vector<double> pen1;
+        for (const TKvCsvRow &row : *data.FbDB)
+            pen1.push_back(row.V[0]);
+        EXPECT_EQ(pen1, c.Pen1);
+        EXPECT_EQ(heard, c.Heard.empty() ? std::vector<std::string>{}
+                                         : std::vector<std::string>{"CSV file \"plant.csv\" " + c.Heard});
+    }
+
+    // A text pen holding a quote goes out and comes back with every row.
+    TKvChart source;
+    TKvChartData out(source);
+    source.FXValueMAX64D = source.FXValueMAX64U = E;
+    source.FXValueRange64 = R;
+    source.SeriesAttribute[2].MinValueC = source.SeriesAttribute[2].MaxValueC = 0;
+    source.fStrList = {"5\" valve"};
+    for (int m = 55; m <= 58; ++m) {
+        AddXY(source, 1, At(11, m, 0), m, kvAddPoint);
+        AddXY(source, 2, At(11, m, 0), 0, kvAddPoint);
+    }
+    const std::string path = Temp.File("valve.csv");
+    SaveCSV(out, path);
+    EXPECT_NE(Temp.Read("valve.csv").find(",\"5\"\" valve\"\r\n"), std::string::npos) << Temp.Read("valve.csv");
+    LoadCSV(data, path);
+    EXPECT_EQ(PointsOf(chart, 1, 0, E),
+              (TPenPoints{{At(11, 55, 0), 55}, {At(11, 56, 0), 56}, {At(11, 57, 0), 57}, {At(11, 58, 0), 58}}));
+}

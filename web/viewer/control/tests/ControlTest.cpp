@@ -4,6 +4,8 @@
 
 #include "platform/system/CodePage.h"
 #include "platform/system/MessageBox.h"
+#include "platform/system/NumberedCallbacks.h"
+#include "web/viewer/controls/BaViewerBridge.h"
 #include "testing/TempFolder.h"
 #include "web/viewer/model/expr/ExpressionCompiler.h"
 #include "web/viewer/model/expr/TagValueTable.h"
@@ -78,6 +80,22 @@ TEST_F(Control, DispatchIdentifiers) {
     EXPECT_FALSE(Ctrl->Invoke("PLCTagCount", DISPATCH_PROPERTYPUT, std::span<TVariant>(&value, 1)).Ok());
     std::vector<TVariant> cursor{TVariant(int16_t{1})};
     EXPECT_EQ(Ctrl->Invoke("MouseCursor2", DISPATCH_PROPERTYGET, cursor).Code, DISP_E_MEMBERNOTFOUND);
+}
+
+// The connect callback a container gives (its number and context) is what a BA point without a
+// connection asks.
+TEST_F(Control, TheContainersBaCallbackIsAskedForAConnection) {
+    std::vector<int32_t> asked;
+    const int32_t number = RegisterNumberedCallback([&](int32_t context) {
+        asked.push_back(context);
+        return 0;
+    });
+    BaBridge::ConnectionHandle() = 0;
+    Call("SetGetBaHandle", {TVariant(number), TVariant(int32_t{12})});
+    EXPECT_EQ(BaBridge::AskConnection(), 0);
+    EXPECT_EQ(asked, std::vector<int32_t>{12});
+    BaBridge::SetConnectCallback(0, 0);
+    UnregisterNumberedCallback(number);
 }
 
 TEST_F(Control, PropertyRules) {

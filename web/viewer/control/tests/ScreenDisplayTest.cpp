@@ -921,6 +921,14 @@ TEST_F(ScreenDisplay, TheDocumentsBlinkAndLineStreamPeriods) {
     for (auto [stored, used] : {std::pair{0, 10000}, std::pair{1, 50}, std::pair{50, 50}, std::pair{700, 700}}) {
         Show("screen 320 240\n", [stored = stored](TScreenDocument &d) { d.LineStreamTime = stored; });
         EXPECT_EQ(Ctrl->Get("LineStreamTime").AsInt32(), used) << stored;
+        EXPECT_EQ(Ctrl->TimerPeriod(103), used) << stored;
+    }
+    // A period put while the screen runs restarts its timer with it, held at 50 ms as well.
+    for (auto [put, used] : {std::pair{5000, 5000}, std::pair{49, 50}, std::pair{50, 50}}) {
+        Ctrl->Put("LineStreamTime", int16_t(put));
+        EXPECT_EQ(Ctrl->TimerPeriod(103), used) << put;
+        Ctrl->Put("BlinkTime", int16_t(put));
+        EXPECT_EQ(Ctrl->TimerPeriod(100), used / 10) << put;
     }
 }
 

@@ -9,7 +9,10 @@
 
 #include "platform/ui/DialogDriver.h"
 
+#include <QApplication>
+#include <QEnterEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QLayout>
 #include <QLineEdit>
 
@@ -132,6 +135,62 @@ TEST_F(Dialogs, ShadedFacesRunFromShadowAtTheBottomToHighlightAtTheTop) {
     EXPECT_EQ(face.color(0), shadow.rgb());
     EXPECT_EQ(face.color(255), highlight.rgb());
     SaveForViewing(button, "shade-button.png");
+}
+
+TEST_F(Dialogs, AShadedButtonShowsDefaultHoverAndItsCaptionAsSet) {
+    auto edgeAt = [](CShadeButton &b) {
+        const QImage image = b.grab().toImage();
+        return std::pair{image.pixel(0, 0), image.pixel(1, 1)};
+    };
+    CShadeButton plain("OK"), enter("OK");
+    const QPalette &pal = plain.palette();
+    for (CShadeButton *b : {&plain, &enter})
+        b->resize(120, 48);
+    enter.setDefault(true);
+    EXPECT_EQ(edgeAt(plain).first, pal.color(QPalette::Light).rgb()) << "raised";
+    EXPECT_EQ(edgeAt(enter).first, pal.color(QPalette::Dark).rgb()) << "the default button stands sunken";
+    EXPECT_EQ(edgeAt(enter).second, pal.color(QPalette::Light).rgb()) << "with a raised edge inside";
+    SaveForViewing(enter, "shade-button-default.png");
+
+    EXPECT_EQ(plain.TextColor(), ColorToRGB(clBtnText));
+
+    // A press ends the hover face.
+    QEnterEvent enterEvent(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(&plain, &enterEvent);
+    ASSERT_TRUE(plain.Hovered());
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(&plain, &press);
+    EXPECT_FALSE(plain.Hovered());
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(&plain, &release);
+
+    // The caption's ink stands where its alignment puts it.
+    auto inkSpan = [](CShadeButton &b) {
+        b.SetTextColor(0x0000FF);
+        const QImage image = b.grab().toImage();
+        int first = image.width(), last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (const QColor c = image.pixelColor(x, y); c.red() > c.green() + 60 && c.red() > c.blue() + 60) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        return std::pair{first, last};
+    };
+    CShadeButton left("OK"), right("OK"), centre("OK");
+    for (CShadeButton *b : {&left, &right, &centre})
+        b->resize(160, 48);
+    left.SetTextAlignment(Qt::AlignLeft);
+    right.SetTextAlignment(Qt::AlignRight);
+    const auto [l0, l1] = inkSpan(left);
+    const auto [r0, r1] = inkSpan(right);
+    const auto [c0, c1] = inkSpan(centre);
+    ASSERT_GE(l1, 0);
+    EXPECT_LT(l0, CShadeButton::BorderWidth + 2 + 4) << "at the left of the text area";
+    EXPECT_GT(r1, 160 - (CShadeButton::BorderWidth + 2) - 5) << "at its right";
+    EXPECT_NEAR((c0 + c1) / 2, 80, 3) << "centred";
 }
 
 TEST_F(Dialogs, MessageDialogGrowsWithItsText) {

@@ -4,12 +4,23 @@
 #include "web/viewer/control/LanguageDictionary.h"
 #include "web/viewer/control/PageServices.h"
 #include "web/viewer/control/PasswordDialog.h"
+#include "web/viewer/control/TextReports.h"
+#include "web/viewer/control/KorvaneCtrl.h"
+#include "platform/system/CodePage.h"
 
 #include "testing/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -101,4 +112,123 @@ TEST(BrowserNavigation, FramesNamesAndFolders) {
         EXPECT_EQ(plan.Frame, c.Frame) << c.Filename;
         EXPECT_EQ(plan.Name, c.Name) << c.Filename;
     }
+}
+
+namespace {
+
+// A UDP listener on 127.0.0.1 at a port of its own.
+class TUdpListener {
+public:
+    TUdpListener() {
+        FSocket = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(FSocket, reinterpret_cast<sockaddr *>(&at), sizeof at);
+        socklen_t size = sizeof at;
+        ::getsockname(FSocket, reinterpret_cast<sockaddr *>(&at), &size);
+        FPort = ntohs(at.sin_port);
+    }
+    ~TUdpListener() { ::close(FSocket); }
+    uint16_t Port() const { return FPort; }
+    // The next datagram; empty when none comes within a generous while.
+    std::vector<uint8_t> Next() {
+        pollfd wait{FSocket, POLLIN, 0};
+        if (::poll(&wait, 1, 10000) <= 0)
+            return {};
+        std::vector<uint8_t> buffer(4096);
+        const ssize_t n = ::recv(FSocket, buffer.data(), buffer.size(), 0);
+        buffer.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        return buffer;
+    }
+
+private:
+    int FSocket = -1;
+    uint16_t FPort = 0;
+};
+
+// The UTF-16LE text at offset at of a datagram, to its NUL.
+std::u16string TextAt(const std::vector<uint8_t> &d, size_t at) {
+    std::u16string out;
+    for (size_t i = at; i + 1 < d.size() && (d[i] || d[i + 1]); i += 2)
+        out += static_cast<char16_t>(d[i] | d[i + 1] << 8);
+    return out;
+}
+
+} // namespace
+
+// The lookup service's pipe gives the port; each text a screen shows goes there once, numbers
+// and times not at all.
+TEST(TextReports, EachShownTextGoesOnceToThePortTheLookupPipeGave) {
+    TTempFolder temp;
+    const std::string pipe = temp.File("KvLookup");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const int writer = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    TUdpListener listener;
+    const uint8_t port[4] = {uint8_t(listener.Port() & 0xFF), uint8_t(listener.Port() >> 8), 0x5A, 0x5A};
+    ASSERT_EQ(::write(writer, port, sizeof port), 4);
+    setenv("KORVANE_LOOKUP_PIPE", pipe.c_str(), 1);
+    {
+        CKorvaneCtrl ctrl;
+        ctrl.LoadProperties({{"SRC", TVariant(std::string("plant.kda"))}});
+        std::string shown;
+        for (const char *text : {"ポンプ1 運転", "12:30 @-5", "A", "ポンプ1 運転", "____", "Boiler pressure"})
+            ctrl.TranslateText(shown, text);
+        const std::vector<uint8_t> first = listener.Next();
+        ASSERT_EQ(first.size(), TTextReports::DatagramSize);
+        EXPECT_EQ((std::vector<uint8_t>(first.begin(), first.begin() + 4)), (std::vector<uint8_t>{1, 0, 0, 0}));
+        EXPECT_EQ(TextAt(first, 4), Utf8ToUtf16("ポンプ1 運転"));
+        EXPECT_EQ(TextAt(first, 516), Utf8ToUtf16("plant.kda"));
+        // "12:30 @-5" and "____" are no texts; "A" is; the repeated one is not sent again.
+        EXPECT_EQ(TextAt(listener.Next(), 4), u"A");
+        EXPECT_EQ(TextAt(listener.Next(), 4), u"Boiler pressure");
+    }
+    // A second control of the process has the port the first one read, and reports on its own.
+    {
+        CKorvaneCtrl again;
+        std::string shown;
+        again.TranslateText(shown, "A");
+        EXPECT_EQ(TextAt(listener.Next(), 4), u"A");
+    }
+    unsetenv("KORVANE_LOOKUP_PIPE");
+    ::close(writer);
+}
+
+TEST(TextReports, TheDatagramCutsItsTextsAt255UnitsAndSaysNothingWithoutAPort) {
+    const struct {
+        std::string Text;
+        size_t Units; // what the datagram holds
+    } cases[] = {{std::string(254, 'a'), 254}, {std::string(255, 'a'), 255}, {std::string(256, 'a'), 255},
+                 // A character of two units does not fit in the last one.
+                 {std::string(254, 'a') + "\xF0\x9F\x94\xA5", 254}, {std::string(253, 'a') + "\xF0\x9F\x94\xA5", 255},
+                 {"", 0}};
+    for (const auto &c : cases) {
+        const std::vector<uint8_t> d = TTextReports::Datagram(c.Text, c.Text);
+        ASSERT_EQ(d.size(), 1028u);
+        EXPECT_EQ(TextAt(d, 4).size(), c.Units) << c.Text.size();
+        EXPECT_EQ(TextAt(d, 516).size(), c.Units);
+        EXPECT_EQ(d[4 + 2 * c.Units], 0);
+        EXPECT_EQ(d[4 + 2 * c.Units + 1], 0);
+    }
+    // The characters from the space to "@" and the underscore are no text; the rest are.
+    const struct {
+        const char *Text;
+        bool Reported;
+    } texts[] = {{" !09:;@_", false}, {"", false}, {"A", true}, {"1[", true}, {"?`", true}, {"\x1F", true}};
+    for (const auto &t : texts)
+        EXPECT_EQ(TTextReports::IsReported(t.Text), t.Reported) << t.Text;
+
+    TTempFolder temp;
+    EXPECT_EQ(TTextReports::ReadPort(temp.File("missing")), 0);
+    const std::string silent = temp.File("silent");
+    ASSERT_EQ(::mkfifo(silent.c_str(), 0600), 0);
+    const int writer = ::open(silent.c_str(), O_RDWR | O_NONBLOCK);
+    EXPECT_EQ(TTextReports::ReadPort(silent), 0) << "a pipe that gave no port";
+    ASSERT_EQ(::write(writer, "\x39\x30\x00", 3), 3);
+    EXPECT_EQ(TTextReports::ReadPort(silent), 0) << "three bytes are no port";
+    ASSERT_EQ(::write(writer, "\x39\x30\x00\x00", 4), 4);
+    EXPECT_EQ(TTextReports::ReadPort(silent), 0x3039);
+    ::close(writer);
+    EXPECT_EQ(TTextReports::ReadPort(""), 0);
 }

@@ -6,6 +6,7 @@
 #include "outside/baserver/BaServer.h"
 #include "platform/registry/Registry.h"
 #include "platform/system/DynamicLibrary.h"
+#include "platform/system/NumberedCallbacks.h"
 #include "platform/system/Process.h"
 #include "testing/TempFolder.h"
 #include "web/viewer/controls/BaViewerBridge.h"
@@ -192,6 +193,64 @@ TEST(BaBridge, ScreenPointsDrawLiveFromTheServer) {
     EXPECT_EQ(host.HandlePointer(0, hostDrawn.Left + 2, hostDrawn.Top + 2, 1), 1);
     EXPECT_EQ(SelectedBaPoint(), &host);
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    BaBridge::ConnectionHandle() = 0;
+    disconnect(handle);
+    unsetenv("KORVANE_REGISTRY_DIR");
+}
+
+// A screen given no connection asks the container's connect callback, once a drawing while it
+// answers none, and draws live with the handle it answers.
+TEST(BaBridge, APointWithoutAConnectionAsksTheContainersCallback) {
+    TTempFolder temp;
+    Register(temp);
+    TBaServer server(ParseBaServerModel("[points]\nAHU-01\tAir 1\tA1\t1F\t0\t3\t0\t0\n"));
+    server.SetHeartbeatMs(0);
+    ASSERT_TRUE(server.Start(0));
+    TRegistry registry(THive::HKCU);
+    ASSERT_TRUE(registry.OpenKey("\\Software\\Ryx\\Korvane\\BAServer", true));
+    registry.WriteString("DefaultHost", "127.0.0.1:" + std::to_string(server.Port()));
+    TDynamicLibrary library;
+    ASSERT_TRUE(library.Load(BaModule));
+    auto connect = library.Bind<intptr_t (*)(void *)>("ConnectHost");
+    auto disconnect = library.Bind<void (*)(intptr_t)>("DisconnectHost");
+    ASSERT_TRUE(connect && disconnect);
+
+    BaBridge::ConnectionHandle() = 0;
+    int asked = 0;
+    bool ready = false;
+    intptr_t handle = 0;
+    std::vector<int32_t> contexts;
+    const int32_t number = RegisterNumberedCallback([&](int32_t context) {
+        ++asked;
+        contexts.push_back(context);
+        if (ready && handle == 0)
+            handle = connect(nullptr);
+        return int32_t(handle);
+    });
+    BaBridge::SetConnectCallback(number, 7);
+    CKvCtlBA point;
+    Frame(point, 6, 6, 150, 110);
+    point.FPointName = "AHU-01";
+    point.FPointOption = "LNP";
+    StaticImage(point, 160, 120, "ba-asked-none");
+    EXPECT_EQ(asked, 1) << "asked once for the drawing";
+    EXPECT_EQ(point.FPointState[0], 0) << "no connection: the placeholder";
+    EXPECT_EQ(point.HandlePointer(0, 10, 10, 1), 1);
+    EXPECT_EQ(asked, 2) << "a click asks too";
+
+    ready = true;
+    TBoundTags tags;
+    EXPECT_TRUE(tags.Update(point)) << "the connection the callback gave asks for a drawing";
+    EXPECT_EQ(asked, 3);
+    EXPECT_NE(handle, 0);
+    EXPECT_EQ(BaBridge::ConnectionHandle(), int32_t(handle));
+    StaticImage(point, 160, 120, "ba-asked-live");
+    EXPECT_EQ(point.FPointState[0], 1) << "drawn by the library";
+    EXPECT_EQ(asked, 3) << "a connection once given is not asked for again";
+    EXPECT_EQ(contexts, (std::vector<int32_t>{7, 7, 7}));
+
+    BaBridge::SetConnectCallback(0, 0);
+    UnregisterNumberedCallback(number);
     BaBridge::ConnectionHandle() = 0;
     disconnect(handle);
     unsetenv("KORVANE_REGISTRY_DIR");

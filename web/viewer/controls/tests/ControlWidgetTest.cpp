@@ -53,6 +53,11 @@ void Mouse(QWidget *w, QEvent::Type type, QPoint at) {
     QApplication::sendEvent(w, &e);
 }
 
+void FocusIn(QWidget *w) {
+    QFocusEvent e(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(w, &e);
+}
+
 void FocusOut(QWidget *w) {
     QFocusEvent e(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(w, &e);
@@ -362,8 +367,85 @@ TEST_F(ControlWindows, EditFollowsTextsAndCommits) {
         e.FText = "";
     });
     static_cast<CValueEditWnd *>(upper->Window())->SetCharacterLimit(3);
+    Viewer.Sent.clear();
     Type(upper->Window(), "abcd");
     EXPECT_EQ(static_cast<QLineEdit *>(upper->Window())->text(), "ABC") << "typing stops at the limit";
+    EXPECT_EQ(Viewer.Sent, (std::vector<TSentMessage>{{WM_CTL_ENTER, 1001, 0}})) << "the limit acts as Enter, once";
+    // A character typed over one of a full field's keeps it full: it reached the limit before.
+    auto *full = static_cast<QLineEdit *>(upper->Window());
+    full->setSelection(0, 1);
+    Type(full, "z");
+    EXPECT_EQ(full->text(), "ZBC");
+    EXPECT_EQ(Viewer.Sent.size(), 1u);
+}
+
+TEST_F(ControlWindows, TheIntegerEntryTakesDigitsAndShowsItsNumberPlainlyWhileFocused) {
+    auto num = Live<CKvCtlEditNum>(Viewer, [](CKvCtlEditNum &n) {
+        n.FDecimalMode = 0;
+        n.FValue = 1234;
+        n.FMaxLength = 6;
+        n.FThousands = 1;
+    });
+    auto *w = static_cast<CValueEditWnd *>(num->Window());
+    EXPECT_EQ(w->text(), "1,234");
+    FocusIn(w);
+    EXPECT_EQ(w->text(), "1234") << "plain while edited";
+    EXPECT_EQ(w->selectedText(), "1234") << "all selected";
+    Type(w, "12.5");
+    EXPECT_EQ(w->text(), "125");
+    EXPECT_EQ(w->Beeps(), 0);
+    FocusOut(w);
+    EXPECT_EQ(w->text(), "125");
+    EXPECT_EQ(num->GetValue(), 125);
+    EXPECT_EQ(Viewer.Sent, (std::vector<TSentMessage>{{WM_CTL_FOCUSED, 1001, 0}, {WM_CTL_COMMIT, 1001, 1}}));
+
+    // Six characters fill it: the sixth is taken as Enter, with the input mode; one below the limit is not.
+    Viewer.Sent.clear();
+    FocusIn(w);
+    Type(w, "98765");
+    EXPECT_EQ(Viewer.Sent, (std::vector<TSentMessage>{{WM_CTL_FOCUSED, 1001, 0}}));
+    Type(w, "4");
+    EXPECT_EQ(Viewer.Sent.back(), (TSentMessage{WM_CTL_ENTER, 1001, 1}));
+    FocusOut(w);
+    EXPECT_EQ(w->text(), "987,654") << "formatted again on leaving";
+
+    // A decimal entry shows its decimals plainly on focus.
+    auto decimal = Live<CKvCtlEditNum>(Viewer, [](CKvCtlEditNum &n) {
+        n.FValue = 1234.5;
+        n.FShowSign = 1;
+        n.FNoZeroPad = 0;
+    });
+    auto *d = static_cast<CValueEditWnd *>(decimal->Window());
+    EXPECT_EQ(d->text(), "+0,001,234.50");
+    FocusIn(d);
+    EXPECT_EQ(d->text(), "1234.50");
+    FocusOut(d);
+    EXPECT_EQ(d->text(), "+0,001,234.50");
+    d->setText("");
+    FocusIn(d);
+    EXPECT_EQ(d->text(), "") << "no number stays empty";
+
+    // Read-only: focus tells nothing, the text stays, and a click is reported.
+    Viewer.Sent.clear();
+    auto shown = Live<CKvCtlEditNum>(Viewer, [](CKvCtlEditNum &n) {
+        n.FReadOnly = 1;
+        n.FValue = 1234;
+    });
+    QWidget *r = shown->Window();
+    FocusIn(r);
+    FocusOut(r);
+    EXPECT_EQ(static_cast<QLineEdit *>(r)->text(), "1,234.00");
+    EXPECT_TRUE(Viewer.Sent.empty());
+    Mouse(r, QEvent::MouseButtonPress, {5, 5});
+    Mouse(r, QEvent::MouseButtonRelease, {5, 5});
+    EXPECT_EQ(Viewer.Sent, (std::vector<TSentMessage>{{WM_CTL_CLICK, 1001, 0}}));
+    // An editable window reports no click.
+    Viewer.Sent.clear();
+    Mouse(w, QEvent::MouseButtonPress, {5, 5});
+    Mouse(w, QEvent::MouseButtonRelease, {5, 5});
+    EXPECT_EQ(std::count_if(Viewer.Sent.begin(), Viewer.Sent.end(),
+                            [](const TSentMessage &m) { return m.Message == WM_CTL_CLICK; }),
+              0);
 }
 
 TEST(NumericFormat, DisplayFormats) {
@@ -438,7 +520,7 @@ TEST(NumericKeyFilter, KeysOfTheValueEntry) {
         int Beeps;
     } cases[] = {
         {"", 0, "--", "-", 0},     {"", 0, "--+", "", 0},      {"-", 0, "5", "-5", 0},  {"1.5", 3, ".", "1.5", 1},
-        {"1,5", 3, ".", "1,5", 1}, {"12", 2, ".5", "12.5", 0}, {"12", 2, "x", "12", 1}, {"123", 3, "c", "", 0},
+        {"1,5", 3, ".", "1,5", 1}, {"12", 2, ".5", "12.5", 0}, {"12", 2, "x", "12", 0}, {"123", 3, "c", "", 0},
         {"-12", 3, "+", "12", 0},  {"7", 1, "-", "-7", 0},
     };
     for (const TCase &t : cases) {
@@ -449,6 +531,13 @@ TEST(NumericKeyFilter, KeysOfTheValueEntry) {
         Type(&edit, t.Typed);
         EXPECT_EQ(edit.text().toStdString(), t.Result);
         EXPECT_EQ(edit.Beeps(), t.Beeps);
+    }
+    // Without decimals a decimal mark is dropped like any other character.
+    for (const char *typed : {"12.5", "12,5", "1x2;5"}) {
+        TNumericKeyEdit whole(nullptr, false);
+        Type(&whole, typed);
+        EXPECT_EQ(whole.text(), "125") << typed;
+        EXPECT_EQ(whole.Beeps(), 0) << typed;
     }
     TNumericKeyEdit edit(nullptr);
     edit.SetNumber(3.14159, 4, 2);
@@ -670,6 +759,27 @@ TEST_F(ControlWindows, SliderThumbSitsAtTheEndsOfItsLane) {
     // 12 px thumb is centred on the value, its offset truncated toward zero.
     EXPECT_EQ(near, 18 - 5);
     EXPECT_EQ(far, 104 - 6);
+
+    // Upright, 122 px high: the range area runs from 104 up to 18 and the thumb's top is the
+    // value's place less half the thumb, truncated: 6 px above it at both ends, the hit area too.
+    auto upright = Live<CKvCtlSlider>(Viewer, [](CKvCtlSlider &s) {
+        Frame(s, 10, 10, 50, 130);
+        s.FVertical = 1;
+        s.FMinimum = 10;
+        s.FMaximum = 110;
+        s.FPosition = 10;
+    });
+    auto *v = static_cast<TSliderWindow *>(upright->Window());
+    v->repaint();
+    WindowImage(v, "upright-slider-at-minimum");
+    EXPECT_EQ(v->ThumbRect.Top, 104 - 6);
+    EXPECT_EQ(v->ThumbRect.Bottom, 104 - 6 + 12);
+    upright->SetValue(110);
+    WindowImage(v, "upright-slider-at-maximum");
+    EXPECT_EQ(v->ThumbRect.Top, 18 - 6);
+    upright->SetValue(11);
+    WindowImage(v, "upright-slider-one-up");
+    EXPECT_EQ(v->ThumbRect.Top, 104 - 6 - 1);
 }
 
 TEST_F(ControlWindows, ScrollAndProgressWindows) {
