@@ -71,3 +71,24 @@ TEST_F(RenderEngine, RowsKeptTogetherMoveToTheNextPageWhenEnoughStaysUsed) {
     EXPECT_TRUE(File.HasRowPageBreak(19));
     EXPECT_FALSE(File.HasRowPageBreak(24));
 }
+
+TEST_F(RenderEngine, ARangeIsBrokenAloneAtThePagesRealSize) {
+    // 100 rows of 30 points on A4 with 0.75 inch margins: 24 rows a page.
+    for (int row = 1; row <= 100; ++row) {
+        File.StoreRowHeight(row, 600);
+        File.WriteCellValue(row, 1, -1, TCellValue::FromNumber(row));
+    }
+    File.SetPrintPaperSize(9);
+    File.SetPrintOrientation(0);
+    TXlsMargins margins = File.PrintMargins();
+    margins.Top = margins.Bottom = 0.75;
+    File.SetPrintMargins(margins);
+    // Rows 31 to 80 make pages of their own: ends after 54 and 78, and nothing outside the block.
+    EXPECT_EQ(File.InsertAutoPageBreaksInRange(0, TXlsCellRange::Create(31, 1, 80, 1)), 2);
+    EXPECT_TRUE(File.HasRowPageBreak(54));
+    EXPECT_TRUE(File.HasRowPageBreak(78));
+    EXPECT_EQ(File.HorizontalPageBreakCount(), 2);
+    File.ClearPageBreaks();
+    EXPECT_EQ(File.InsertAutoPageBreaks(0, 100), 4);
+    EXPECT_TRUE(File.HasRowPageBreak(24));
+}
