@@ -45,6 +45,7 @@ class IGrandTotalCaptionFormat;
 class IGrandTotalFormat;
 struct TChartFormulaContext;
 struct TDrawingRichString;
+struct THtmlWriteOptions;
 struct TGuid;
 using IExcelChart = std::shared_ptr<TXlsChart>;
 enum TSortOrder : int;
@@ -580,6 +581,10 @@ public:
     TRichString ReadCellAsDisplayText(int sheet, int row, int col, TUIColor &color, int formatIndex) override;
     void WriteCellFromHtml(int row, int col, int formatIndex, std::u16string_view html) override;
     std::u16string ReadCellAsHtml(int row, int col, int htmlStyle) override;
+    // The cell as an HTML fragment: its formula's text while the sheet shows formulas, else its
+    // value through its number format, in the colour that format gives. With useCellFormat the
+    // conditional formats that match have their say and the cell's font is written as markup too.
+    std::u16string CellAsHtml(int row, int col, bool useCellFormat, const THtmlWriteOptions &options);
     void CopyCellsFromFile(TExcelFile &source, int sourceSheet, const TXlsCellRange &range, int destRow,
                            int destCol) override;
 
