@@ -394,11 +394,19 @@ TEST(XlsFileObjects, DrawingTextBecomesTheObjectsLinesAndLibreOfficeShowsThem) {
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
     const int box = book.AddTextBox(Cells(2, 2, 5, 5), TRichString::Create(u"old"));
     const int oval = book.AddAutoShapeSimple(3, Cells(7, 2, 9, 4), u"Oval");
-    const auto paragraph = [](const char16_t *text) {
-        return TDrawingTextParagraph::CreateSingleRun(text, TDrawingParagraphProperties::DefaultParagraphProperties(),
-                                                      TDrawingTextProperties::DefaultTextProperties());
+    TDrawingTextProperties bold;
+    bold.Attributes.Bold = true;
+    const auto paragraph = [](const char16_t *text, const TDrawingTextProperties &run) {
+        return TDrawingTextParagraph({TDrawingTextRun::Create(text, run)},
+                                     TDrawingParagraphProperties::DefaultParagraphProperties(), {});
     };
-    book.SetObjectDrawingText(box, u"", TDrawingRichString::SetParagraphs({paragraph(u"Drain"), paragraph(u"weekly")}));
+    book.SetObjectDrawingText(box, u"",
+                              TDrawingRichString::SetParagraphs({paragraph(u"Drain", {}), paragraph(u"weekly", bold)}));
+    // The runs' properties become fonts: "weekly" is bold.
+    const TRichString shown = book.ObjectPropertiesAt(box, u"", false)->GetText(nullptr);
+    ASSERT_FALSE(shown.Runs.empty());
+    EXPECT_EQ(shown.Runs.back().FirstChar, 6);
+    EXPECT_EQ(shown.Runs.back().Font.Style & 1, 1);
     book.SetObjectDrawingText(oval, u"@Oval", TDrawingRichString::FromText(u"Tank 2"));
     EXPECT_EQ(book.ObjectPropertiesAt(box, u"", false)->GetText(nullptr).Text, u"Drain\nweekly");
     EXPECT_EQ(book.ObjectPropertiesAt(oval, u"", false)->GetText(nullptr).Text, u"Tank 2");
