@@ -17,9 +17,11 @@ public:
     virtual ~TRenderEngine() = default;
     // Adds manual page breaks to the workbook's sheets where its pages end: a page is only broken
     // once percentOfUsedSheet percent of it is used, and pageScale percent of the page counts as its
-    // real size. page, when given, replaces the sheet's paper. Answers the number of breaks added.
+    // real size. page, when given, replaces the sheet's paper; range, when given, is the block
+    // (1-based) of the active sheet whose pages are broken, else the whole used sheet. Answers the
+    // number of breaks added.
     virtual int InsertAutoPageBreaks(TExcelFile &workbook, int percentOfUsedSheet, int pageScale,
-                                     const TPaperDimensions *page) = 0;
+                                     const TPaperDimensions *page, const TXlsCellRange *range) = 0;
     // The range (1-based) of the workbook's active sheet as HTML clipboard text.
     virtual void WriteClipboardHtml(TExcelFile &workbook, const TXlsCellRange &range, TStream &stream) = 0;
 };

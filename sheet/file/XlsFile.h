@@ -44,6 +44,8 @@ class IGrandTotalRowFormat;
 class IGrandTotalCaptionFormat;
 class IGrandTotalFormat;
 struct TChartFormulaContext;
+struct TDrawingRichString;
+struct THtmlWriteOptions;
 struct TGuid;
 using IExcelChart = std::shared_ptr<TXlsChart>;
 enum TSortOrder : int;
@@ -532,6 +534,8 @@ public:
     bool SheetHasSelection(int sheet) override;
     void SelectSheet(int sheet, bool selected) override;
     int SheetKindAt(int sheet) override;
+    // The 1-based sheet of that identity, 0 when no sheet has it.
+    int SheetIndexByGuid(const TGuid &guid);
 
     // --- Page setup.
     bool HasRowPageBreak(int row) override;
@@ -551,6 +555,8 @@ public:
     void WriteColKeepLevelsToRow(int row, int formatIndex) override;
     int InsertAutoPageBreaks(int percentOfUsedSheet, int pageScale) override;
     int InsertAutoPageBreaksForPage(int percentOfUsedSheet, const TPaperDimensions &page) override;
+    // The breaks of one range of the active sheet (1-based), at the page's real size.
+    int InsertAutoPageBreaksInRange(int percentOfUsedSheet, const TXlsCellRange &range);
 
     // --- Cells and values.
     TCellValue ReadCell(int row, int col, int &formatIndex) override;
@@ -575,6 +581,10 @@ public:
     TRichString ReadCellAsDisplayText(int sheet, int row, int col, TUIColor &color, int formatIndex) override;
     void WriteCellFromHtml(int row, int col, int formatIndex, std::u16string_view html) override;
     std::u16string ReadCellAsHtml(int row, int col, int htmlStyle) override;
+    // The cell as an HTML fragment: its formula's text while the sheet shows formulas, else its
+    // value through its number format, in the colour that format gives. With useCellFormat the
+    // conditional formats that match have their say and the cell's font is written as markup too.
+    std::u16string CellAsHtml(int row, int col, bool useCellFormat, const THtmlWriteOptions &options);
     void CopyCellsFromFile(TExcelFile &source, int sourceSheet, const TXlsCellRange &range, int destRow,
                            int destCol) override;
 
@@ -599,6 +609,11 @@ public:
                             bool exteriorBorders);
     int CellFormatIndex(int row, int col) override;
     int CellFormatIndexOnSheet(int sheet, int row, int col) override;
+    // What the rendering and autofit code read of the active sheet's cell format, unchecked: the
+    // horizontal alignment (0 without a format), and whether the text needs a layout of several
+    // lines for that alignment (false without a format).
+    int CellHorizontalAlignment(int row, int col);
+    bool CellNeedsMultiLineLayout(int row, int col, int alignment);
     // As CELL reads a cell's format and its column's width.
     int CellFormatIndex(int sheet, int row, int col) override;
     TZvFormat FormatByIndex(int index) override;
@@ -610,6 +625,7 @@ public:
     void SetConditionalFormat(int index, const TConditionalFormat &format) override;
     TConditionalFormat ConditionalFormatAt(int index) override;
     void DeleteConditionalFormat(int index) override;
+    void ClearConditionalFormats();
     int ConditionalFormatStyleCount() override;
 
     // --- Formats.
@@ -640,6 +656,10 @@ public:
     int RowFormatOnSheet(int sheet, int row) override;
     void ApplyRowFormat(int row, int formatIndex, bool resetCells) override;
     void ApplyRowFormatRecord(int row, int height, int formatIndex, int options) override;
+    // The parts of format that mask selects, laid over the row's (column's) format, which takes the
+    // result; with applyToCells the row's (column's) stored cells get the same parts over their own.
+    void ApplyRowFormat(int row, const TZvFormat &format, bool applyToCells, const TZvApplyFormat &mask);
+    void ApplyColumnFormat(int col, const TZvFormat &format, bool applyToCells, const TZvApplyFormat &mask);
     int ColFormat(int col) override;
     int ColFormatOnSheet(int sheet, int col) override;
     void ApplyColFormat(int col, int formatIndex, bool resetCells) override;
@@ -651,6 +671,8 @@ public:
     void StoreColOptions(int col, int options) override;
     int RowHeight(int row) override;
     int RowHeightOnSheet(int sheet, int row) override;
+    // With hiddenAsZero a hidden row is 0 high.
+    int RowHeightOnSheet(int sheet, int row, bool hiddenAsZero);
     void StoreRowHeight(int row, int height) override;
     int ColWidth(int col) override;
     int ColWidthWithHidden(int col, bool hiddenIsZero) override;
@@ -683,6 +705,10 @@ public:
     void AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAutomatic, double adjustment, int adjustmentFixed,
                                   int mergedMode) override;
     int MeasureRowHeights(const TRichString &text, int formatIndex, int width) override;
+    // Clears (automatic) or sets the row's custom-height bit; clearing makes no row record.
+    void SetRowHeightAutomatic(int row, bool automatic);
+    // The rendering code's width setter: no checks, and the drawing objects stay where they are.
+    void SetColumnWidthUnchecked(int col, int width);
 
     // --- Cells and values.
     int CellCountInRow(int row) override;
@@ -798,6 +824,8 @@ public:
     void SetObjectText(int objectIndex, std::u16string_view objectPath, std::u16string text) override;
     void SetObjectRichText(int objectIndex, std::u16string_view objectPath, const TRichString &text) override;
     void SetObjectTextFromHtml(int objectIndex, std::u16string_view objectPath, std::u16string_view html) override;
+    // Drawing text as given, its paragraphs' fonts resolved through this workbook and its theme.
+    void SetObjectDrawingText(int objectIndex, std::u16string_view objectPath, const TDrawingRichString &text);
     void SetObjectName(int objectIndex, std::u16string_view objectPath, std::u16string name) override;
     void SetObjectShapeOptionText(int objectIndex, std::u16string_view objectPath, int optionId,
                                   std::u16string text) override;
@@ -1158,6 +1186,14 @@ private:
     // The compound file of the 2007 template with its workbook stream left empty.
     static TBytes FreshContainerTemplate();
     void PlaceSheetReference(int sheet);
+    // The last format a masked apply made, for the next cell that starts from the same one.
+    struct TAppliedFormatCache {
+        int Start = -1, Sides = -1, Result = -1;
+        bool Changed = false;
+    };
+    // The parts mask selects laid over the cell's format (else its row's, else its column's).
+    void ApplyMaskToCell(int row, int col, const TZvApplyFormat &mask, const TZvFormat &format,
+                         TAppliedFormatCache &cache);
     // Style format index takes xf; the cell formats based on it follow.
     void ReplaceStyleFormat(int index, std::unique_ptr<TXFRecord> xf);
 

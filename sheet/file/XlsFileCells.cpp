@@ -167,6 +167,8 @@ void TXlsFile::WriteCellIntegerOnSheet(int sheet, int row, int col, int formatIn
 void TXlsFile::WriteCellFromText(int sheet, int row, int col, int formatIndex, const TRichString &text,
                                  const std::vector<std::u16string> *dateFormats) {
     RequireActiveSheet();
+    // The sheet first: the conversion may add a format for the text.
+    CheckSheetIndex(sheet);
     CheckRowCol(row, col);
     int format = formatIndex >= 0 ? formatIndex : CellFormatIndexOnSheet(sheet, row, col);
     TCellValue value;

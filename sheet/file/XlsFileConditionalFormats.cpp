@@ -56,6 +56,11 @@ void TXlsFile::DeleteConditionalFormat(int index) {
     formats.Delete(index - 1);
 }
 
+void TXlsFile::ClearConditionalFormats() {
+    RequireActiveSheet();
+    ActiveModel().ConditionalFormats.Clear();
+}
+
 int TXlsFile::ConditionalFormatStyleCount() {
     RequireActiveSheet();
     return ActiveModel().ConditionalFormatDxfs.Count();

@@ -135,6 +135,18 @@ int TXlsFile::CellFormatIndexOnSheet(int sheet, int row, int col) {
     return cells.GetCellXF(row - 1, col - 1, -1);
 }
 
+int TXlsFile::CellHorizontalAlignment(int row, int col) {
+    const int xf = CellsOf(FActiveSheet).GetCellXF(row - 1, col - 1, -1);
+    const TXFRecordList &xfs = FWorkbook->Globals().CellXFs;
+    return xf >= 0 && xf < xfs.Count() ? xfs[xf]->HAlign : 0;
+}
+
+bool TXlsFile::CellNeedsMultiLineLayout(int row, int col, int alignment) {
+    const int xf = CellsOf(FActiveSheet).GetCellXF(row - 1, col - 1, -1);
+    const TXFRecordList &xfs = FWorkbook->Globals().CellXFs;
+    return xf >= 0 && xf < xfs.Count() && xfs[xf]->NeedsMultiLineLayout(alignment);
+}
+
 int TXlsFile::CellFormatIndex(int sheet, int row, int col) {
     const int index = CellFormatIndexOnSheet(sheet, row, col);
     return index < 0 ? 0 : index;
@@ -170,10 +182,8 @@ void TXlsFile::ApplyFormatToRange(const TXlsCellRange &range, const TZvApplyForm
         outline.Borders = mask.Borders;
         outline.Borders.Diagonal = outline.Borders.DiagonalStyle = false;
     }
-    TCellList &cells = CellsOf(FActiveSheet);
     // Runs of cells that start from one format with one mask share the format made for the first.
-    int lastStart = -1, lastSides = -1, lastResult = -1;
-    bool lastChanged = false;
+    TAppliedFormatCache cache;
     for (int r = range.Top; r <= range.Bottom; ++r)
         for (int c = range.Left; c <= range.Right; ++c) {
             TZvApplyFormat cellMask = outline;
@@ -185,24 +195,56 @@ void TXlsFile::ApplyFormatToRange(const TXlsCellRange &range, const TZvApplyForm
                 if (cellMask.IsEmpty())
                     continue;
             }
-            const int sides = cellMask.Borders.Top | cellMask.Borders.Bottom << 1 | cellMask.Borders.Left << 2 |
-                              cellMask.Borders.Right << 3;
-            int start = CellFormatIndex(r, c);
-            if (start < 0)
-                start = RowFormat(r);
-            if (start < 0)
-                start = ColFormat(c);
-            start = std::max(start, 0);
-            if (start != lastStart || sides != lastSides) {
-                TZvFormat applied = FormatAt(start);
-                lastChanged = TZvApplyFormat::Apply(cellMask, applied, format);
-                lastResult = lastChanged ? AddFormat(applied) : start;
-                lastStart = start;
-                lastSides = sides;
-            }
-            if (lastChanged)
-                cells.SetCellFormat(r - 1, c - 1, lastResult);
+            ApplyMaskToCell(r, c, cellMask, format, cache);
         }
+}
+
+void TXlsFile::ApplyMaskToCell(int row, int col, const TZvApplyFormat &mask, const TZvFormat &format,
+                               TAppliedFormatCache &cache) {
+    const int sides = mask.Borders.Top | mask.Borders.Bottom << 1 | mask.Borders.Left << 2 | mask.Borders.Right << 3;
+    int start = CellFormatIndex(row, col);
+    if (start < 0)
+        start = RowFormat(row);
+    if (start < 0)
+        start = ColFormat(col);
+    start = std::max(start, 0);
+    if (start != cache.Start || sides != cache.Sides) {
+        TZvFormat applied = FormatAt(start);
+        cache.Changed = TZvApplyFormat::Apply(mask, applied, format);
+        cache.Result = cache.Changed ? AddFormat(applied) : start;
+        cache.Start = start;
+        cache.Sides = sides;
+    }
+    if (cache.Changed)
+        CellsOf(FActiveSheet).SetCellFormat(row - 1, col - 1, cache.Result);
+}
+
+void TXlsFile::ApplyRowFormat(int row, const TZvFormat &format, bool applyToCells, const TZvApplyFormat &mask) {
+    RequireActiveSheet();
+    CheckRowCol(row, 1);
+    TZvFormat rowFormat = FormatAt(std::max(RowFormat(row), 0));
+    TZvApplyFormat::Apply(mask, rowFormat, format);
+    ApplyRowFormat(row, AddFormat(rowFormat), false);
+    if (!applyToCells)
+        return;
+    TAppliedFormatCache cache;
+    // Positions stay: formatting a stored cell neither adds nor removes one.
+    for (int position = 1, count = CellCountInRow(row); position <= count; ++position)
+        ApplyMaskToCell(row, ColFromPositionInRow(row, position), mask, format, cache);
+}
+
+void TXlsFile::ApplyColumnFormat(int col, const TZvFormat &format, bool applyToCells, const TZvApplyFormat &mask) {
+    RequireActiveSheet();
+    CheckRowCol(1, col);
+    TZvFormat colFormat = FormatAt(std::max(ColFormat(col), 0));
+    TZvApplyFormat::Apply(mask, colFormat, format);
+    ApplyColFormat(col, AddFormat(colFormat), false);
+    if (!applyToCells)
+        return;
+    TAppliedFormatCache cache;
+    for (int row = 1, rows = RowCount(); row <= rows; ++row)
+        if (CellFormatIndex(row, col) >= 0)
+            ApplyMaskToCell(row, col, mask, format, cache);
 }
 
 } // namespace sheet

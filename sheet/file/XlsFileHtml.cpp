@@ -81,16 +81,32 @@ void TXlsFile::WriteCellFromHtml(int row, int col, int formatIndex, std::u16stri
 }
 
 std::u16string TXlsFile::ReadCellAsHtml(int row, int col, int htmlStyle) {
-    RequireActiveSheet();
-    TUIColor color;
-    const TRichString text = ReadCellAsDisplayText(FActiveSheet, row, col, color, -1);
     THtmlWriteOptions options;
     options.Style = htmlStyle;
-    const std::u16string html =
-        RichStringToHtml(text, this, FormatAt(VisibleFormatIndex(FActiveSheet, row, col)).Font, options);
+    return CellAsHtml(row, col, false, options);
+}
+
+std::u16string TXlsFile::CellAsHtml(int row, int col, bool useCellFormat, const THtmlWriteOptions &options) {
+    RequireActiveSheet();
+    CheckRowCol(row, col);
+    TZvFormat format = FormatAt(VisibleFormatIndex(FActiveSheet, row, col));
+    if (useCellFormat)
+        format = EffectiveCellFormat(format, row, col, true);
+    const TCellValue value = ReadCell(row, col);
+    TUIColor color = TUIColor::Empty();
+    TRichString text = value.IsFormula() && ShowFormulaText()
+                           ? TRichString::Create(value.RichText.Text)
+                           : FormatValueToRichText(value, format.Format, this, color);
+    TZvFont base = format.Font;
+    if (useCellFormat) {
+        // The cell's own font becomes markup too, told from the workbook's default font.
+        text.Runs.insert(text.Runs.begin(), TRTFRun::Create(0, format.Font));
+        base = DefaultFont();
+    }
+    const std::u16string html = RichStringToHtml(text, this, base, options);
     if (color.IsEmpty())
         return html;
-    return HtmlColorOpenTag(color, htmlStyle) + html + HtmlColorCloseTag(htmlStyle);
+    return HtmlColorOpenTag(color, options.Style) + html + HtmlColorCloseTag(options.Style);
 }
 
 std::u16string TXlsFile::HeaderFooterToHtml(std::u16string_view text, std::u16string_view fileName, int page,

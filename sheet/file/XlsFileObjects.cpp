@@ -14,12 +14,14 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
 #include "sheet/model/formats/html/RichStringHtml.h"
+#include "sheet/model/shapes/DrawingRichString.h"
 #include "sheet/model/values/SheetKind.h"
 #include "sheet/workbook/shapes/MsObj.h"
 #include "sheet/workbook/shapes/OptRecord.h"
 #include "sheet/workbook/shapes/SheetDrawing.h"
 #include "sheet/workbook/shapes/TextObject.h"
 #include "sheet/workbook/document/Workbook.h"
+#include "sheet/xlsx/writer/XlsxChartFormats.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
 
 namespace sheet {
@@ -180,6 +182,11 @@ void TXlsFile::SetObjectRichText(int objectIndex, std::u16string_view objectPath
 void TXlsFile::SetObjectTextFromHtml(int objectIndex, std::u16string_view objectPath, std::u16string_view html) {
     // Text in the workbook's default font gets no runs and shows in the object's own font.
     SetObjectRichText(objectIndex, objectPath, RichStringFromHtml(html, DefaultFont(), this));
+}
+
+void TXlsFile::SetObjectDrawingText(int objectIndex, std::u16string_view objectPath, const TDrawingRichString &text) {
+    const TChartTextWorkbook fonts(*this);
+    SetObjectRichText(objectIndex, objectPath, ToRichString(text, &fonts, nullptr));
 }
 
 void TXlsFile::SetObjectName(int objectIndex, std::u16string_view objectPath, std::u16string name) {

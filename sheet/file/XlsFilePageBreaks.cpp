@@ -99,13 +99,19 @@ int TXlsFile::InsertAutoPageBreaks(int percentOfUsedSheet, int pageScale) {
     RequireActiveSheet();
     EnsureInRange(percentOfUsedSheet, 0, 100, zpPercentOfUsedSheet);
     EnsureInRange(pageScale, 50, 100, zpPageScale);
-    return TRenderEngineFactory::Engine()->InsertAutoPageBreaks(*this, percentOfUsedSheet, pageScale, nullptr);
+    return TRenderEngineFactory::Engine()->InsertAutoPageBreaks(*this, percentOfUsedSheet, pageScale, nullptr, nullptr);
 }
 
 int TXlsFile::InsertAutoPageBreaksForPage(int percentOfUsedSheet, const TPaperDimensions &page) {
     RequireActiveSheet();
     EnsureInRange(percentOfUsedSheet, 0, 100, zpPercentOfUsedSheet);
-    return TRenderEngineFactory::Engine()->InsertAutoPageBreaks(*this, percentOfUsedSheet, 100, &page);
+    return TRenderEngineFactory::Engine()->InsertAutoPageBreaks(*this, percentOfUsedSheet, 100, &page, nullptr);
+}
+
+int TXlsFile::InsertAutoPageBreaksInRange(int percentOfUsedSheet, const TXlsCellRange &range) {
+    RequireActiveSheet();
+    EnsureInRange(percentOfUsedSheet, 0, 100, zpPercentOfUsedSheet);
+    return TRenderEngineFactory::Engine()->InsertAutoPageBreaks(*this, percentOfUsedSheet, 100, nullptr, &range);
 }
 
 } // namespace sheet

@@ -70,6 +70,11 @@ int TXlsFile::RowHeightOnSheet(int sheet, int row) {
     return height < 0 ? cells.DefaultRowHeight() : height;
 }
 
+int TXlsFile::RowHeightOnSheet(int sheet, int row, bool hiddenAsZero) {
+    const int height = RowHeightOnSheet(sheet, row);
+    return hiddenAsZero && RowHiddenOnSheet(sheet, row) ? 0 : height;
+}
+
 int TXlsFile::RowHeight(int row) {
     RequireActiveSheet();
     return RowHeightOnSheet(FActiveSheet, row);
@@ -80,6 +85,12 @@ void TXlsFile::StoreRowHeight(int row, int height) {
     CheckRowCol(row, 1);
     CellsOf(FActiveSheet).SetRowHeight(row - 1, height);
     RefreshActiveSheetObjects();
+}
+
+void TXlsFile::SetRowHeightAutomatic(int row, bool automatic) {
+    RequireActiveSheet();
+    CheckRowCol(row, 1);
+    CellsOf(FActiveSheet).SetRowAutoHeight(row - 1, automatic);
 }
 
 int TXlsFile::RowHeightOptions(int row) {
@@ -283,6 +294,10 @@ void TXlsFile::StoreColWidth(int col, int width) {
     CheckRowCol(1, col);
     ActiveModel().SetColWidth(col - 1, width);
     RefreshActiveSheetObjects();
+}
+
+void TXlsFile::SetColumnWidthUnchecked(int col, int width) {
+    ActiveModel().SetColWidth(col - 1, width);
 }
 
 void TXlsFile::StoreColWidthRange(int firstCol, int lastCol, int width) {

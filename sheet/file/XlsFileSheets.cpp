@@ -102,6 +102,11 @@ int TXlsFile::SheetKindAt(int sheet) {
     return FWorkbook->SheetKindAt(sheet - 1);
 }
 
+int TXlsFile::SheetIndexByGuid(const TGuid &guid) {
+    RequireActiveSheet();
+    return SheetIndexOfGuid(guid);
+}
+
 bool TXlsFile::SheetHasSelection(int sheet) {
     return SheetModel(sheet).IsSelected();
 }

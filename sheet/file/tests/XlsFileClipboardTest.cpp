@@ -94,7 +94,9 @@ TEST(XlsFileClipboard, HtmlComesFromTheRenderingEngine) {
 
     class THtmlEngine : public TRenderEngine {
     public:
-        int InsertAutoPageBreaks(TExcelFile &, int, int, const TPaperDimensions *) override { return 0; }
+        int InsertAutoPageBreaks(TExcelFile &, int, int, const TPaperDimensions *, const TXlsCellRange *) override {
+            return 0;
+        }
         void WriteClipboardHtml(TExcelFile &workbook, const TXlsCellRange &range, TStream &out) override {
             const std::string html = "<td>" + N(workbook.ReadCell(range.Top, range.Left).ToString()) + "</td>";
             out.Write(html.data(), static_cast<std::int64_t>(html.size()));

@@ -129,6 +129,37 @@ TEST_F(XlsFileConditionalFormats, FormatsAreAddedReplacedReadBackAndDeleted) {
     EXPECT_EQ(Book.ConditionalFormatAt(1).Rules[0]->Kind(), cfkColorScale);
 }
 
+// Clearing takes every format of the active sheet and none of another's; openpyxl reads what stays.
+TEST_F(XlsFileConditionalFormats, ClearingEmptiesTheActiveSheetAlone) {
+    TTempFolder folder;
+    Book.InsertSheetCopies(0, 2, 1, nullptr);
+    Book.SetActiveSheet(2);
+    Book.AddConditionalFormat(One(R(1, 1, 4, 1), {Filled(Greater(1, u"=5"), Red)}));
+    Book.SetActiveSheet(1);
+    Book.AddConditionalFormat(One(R(3, 3, 6, 3), {Filled(Greater(1, u"=5"), Red)}));
+    Book.AddConditionalFormat(One(R(1, 5, 2, 5), {Bold(Greater(2, u"=1"))}));
+    Book.ClearConditionalFormats();
+    EXPECT_EQ(Book.ConditionalFormatCount(), 0);
+    Book.ClearConditionalFormats(); // nothing left to clear
+    Book.SetActiveSheet(2);
+    EXPECT_EQ(Book.ConditionalFormatCount(), 1);
+
+    const std::string path = folder.File("cleared.xlsx");
+    Book.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic);
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "b = openpyxl.load_workbook(sys.argv[1])\n"
+                          "print([len(list(s.conditional_formatting)) for s in b.worksheets])\n",
+                          path},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "[0, 1]\n");
+    TXlsFile none;
+    EXPECT_EQ(ErrorText([&] { none.ClearConditionalFormats(); }).substr(0, 7), u"core 2:");
+}
+
 TEST_F(XlsFileConditionalFormats, IndexesRangesAndRulesAreCheckedBeforeAnythingChanges) {
     Book.AddConditionalFormat(One(R(1, 1, 2, 2), {Filled(Greater(1, u"=0"), Red)}));
     const auto rule = Filled(Greater(2, u"=1"), Blue);

@@ -10,6 +10,7 @@
 #include "platform/system/DateTime.h"
 #include "sheet/functions/DateTokens.h"
 #include "sheet/model/formats/html/RichStringHtml.h"
+#include "sheet/model/formats/records/ConditionalFormatRules.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/NumberText.h"
 #include "sheet/workbook/formats/FormatRecord.h"
@@ -107,6 +108,38 @@ TEST_F(XlsFileHtmlCells, CellsAreWrittenAsHtml) {
     }
     const std::u16string css = Book.ReadCellAsHtml(2, 1, hsCss);
     EXPECT_NE(css.find(u"font-weight:bold;"), std::u16string::npos) << Utf16ToUtf8(css);
+}
+
+// Asked to, the cell's own font (and what its conditional formats give it) is markup as well; a
+// sheet that shows formulas shows their text.
+TEST_F(XlsFileHtmlCells, TheCellsFontAndConditionalFormatsAreMarkupWhenAsked) {
+    TZvFormat bold = Book.FormatAt(0);
+    bold.Font.Style |= 1;
+    Book.WriteCellText(1, 1, Book.AddFormat(bold), u"xy");
+    Book.WriteCellNumber(2, 1, -1, 7);
+    Book.WriteCellNumber(3, 1, -1, 4);
+    auto rule = TConditionalCellIsRule::CreateRule(1, false, cfoGreaterThan, u"=5", u"");
+    rule->Format().ApplyFont.BoldItalic = true;
+    rule->Format().Font.Style = 1;
+    Book.AddConditionalFormat(TConditionalFormat::Create({TXlsCellRange::Create(2, 1, 3, 1)}, {rule}, false));
+    Book.WriteCellValue(4, 1, -1, TCellValue::FromFormula(TFormula::Create(u"=1<2")));
+    Book.Recalc(true);
+    THtmlWriteOptions tags;
+    const struct {
+        int Row;
+        bool UseCellFormat;
+        const char16_t *Html;
+    } cases[] = {
+        {1, false, u"xy"}, {1, true, u"<b>xy</b>"}, {2, false, u"7"},
+        {2, true, u"<b>7</b>"}, {3, true, u"4"},   {4, false, u"TRUE"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Book.CellAsHtml(c.Row, 1, c.UseCellFormat, tags), c.Html) << c.Row << " " << c.UseCellFormat;
+    Book.SetShowFormulaText(true);
+    EXPECT_EQ(Book.CellAsHtml(4, 1, false, tags), u"=1&lt;2");
+    EXPECT_EQ(Book.ReadCellAsHtml(4, 1, hsFontTags), u"=1&lt;2");
+    EXPECT_EQ(Book.CellAsHtml(2, 1, false, tags), u"7");
+    EXPECT_EQ(CoreErrorOf([&] { Book.CellAsHtml(0, 1, true, tags); }), 3);
 }
 
 TEST_F(XlsFileHtmlCells, WithoutAFileOrOutsideTheSheetNothingIsWritten) {

@@ -189,6 +189,60 @@ TEST_F(XlsFileLayout, ColumnLevelsCoverBothBoundsAndOnlyRiseWithoutReplacing) {
     EXPECT_EQ(Book.ReadCell(5, 3).AsNumber(), 0);
 }
 
+// Rows keep their second bound out, unlike columns: (r, r + 1) is the one row r that the range copy
+// and the report engine set. Without replacing, levels only rise; level 0 makes no row records.
+TEST_F(XlsFileLayout, RowLevelsLeaveTheirEndRowOutAndOnlyRiseWithoutReplacing) {
+    struct Case {
+        int First, End, Level;
+        bool Replace;
+        std::vector<int> Levels; // rows 4 to 9 afterwards
+    };
+    const std::vector<Case> cases = {
+        {5, 5, 3, false, {0, 0, 0, 0, 0, 0}},
+        {5, 6, 3, true, {0, 3, 0, 0, 0, 0}},
+        {5, 8, 3, false, {0, 3, 3, 3, 0, 0}},
+        {4, 10, 3, false, {3, 3, 3, 3, 3, 3}},
+    };
+    for (const Case &c : cases) {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        book.KeepRowsTogether(c.First, c.End, c.Replace, c.Level);
+        for (int row = 4; row <= 9; ++row)
+            EXPECT_EQ(book.RowKeepTogetherLevel(row), c.Levels[row - 4]) << c.First << "-" << c.End << " row " << row;
+        EXPECT_EQ(book.HasRowsKeptTogether(), c.End > c.First) << c.First << "-" << c.End;
+    }
+
+    Book.KeepRowsTogether(2, 6, false, 3);
+    Book.KeepRowsTogether(2, 4, false, 2);
+    EXPECT_EQ(Book.RowKeepTogetherLevel(2), 3) << "a lower level leaves a higher one";
+    Book.KeepRowsTogether(2, 4, true, 2);
+    EXPECT_EQ(Book.RowKeepTogetherLevel(3), 2) << "replacing lowers it";
+    EXPECT_EQ(Book.RowKeepTogetherLevel(4), 3);
+    // Level 0 clears the rows that have records and makes none past them.
+    Book.KeepRowsTogether(1, 40, true, 0);
+    EXPECT_FALSE(Book.HasRowsKeptTogether());
+    EXPECT_EQ(Book.RowCount(), 5);
+    EXPECT_TRUE(Book.RowIsEmpty(20));
+    EXPECT_EQ(Book.RowKeepTogetherLevel(20), 0);
+
+    const std::vector<std::pair<std::function<void()>, int>> refused = {
+        {[&] { Book.KeepRowsTogether(0, 2, false, 1); }, 3},
+        {[&] { Book.KeepRowsTogether(1, ActiveMaxRowCount() + 1, false, 1); }, 3},
+        {[&] { Book.KeepRowsTogether(1, 2, false, -1); }, 5},
+        {[&] { Book.RowKeepTogetherLevel(0); }, 3},
+    };
+    for (std::size_t i = 0; i < refused.size(); ++i)
+        EXPECT_EQ(CoreErrorOf(refused[i].first), refused[i].second) << i;
+    Book.KeepRowsTogether(1, ActiveMaxRowCount(), false, 0); // the last row index + 1 is a bound
+    EXPECT_EQ(Book.RowCount(), 5);
+
+    Book.KeepRowsTogether(3, 4, true, 6);
+    Book.WriteRowKeepLevelsToColumn(7, -1);
+    EXPECT_EQ(Book.ReadCell(2, 7).AsNumber(), 0);
+    EXPECT_EQ(Book.ReadCell(3, 7).AsNumber(), 6);
+    EXPECT_EQ(Book.ReadCell(5, 7).AsNumber(), 0);
+}
+
 // A paper size of no known dimensions takes them from the printer's own settings, when they are a
 // Windows printer's (two zero bytes, then its device mode): a known paper there, or a width and a
 // length in tenths of a millimetre.
@@ -236,8 +290,9 @@ TEST_F(XlsFileLayout, APaperOfNoKnownSizeTakesThePrintersOwn) {
 // Records what the workbook object asks of the rendering engine.
 class RecordingEngine : public TRenderEngine {
 public:
-    int InsertAutoPageBreaks(TExcelFile &workbook, int percent, int scale, const TPaperDimensions *page) override {
-        Calls.push_back({&workbook, percent, scale, page ? page->Width : -1});
+    int InsertAutoPageBreaks(TExcelFile &workbook, int percent, int scale, const TPaperDimensions *page,
+                             const TXlsCellRange *range) override {
+        Calls.push_back({&workbook, percent, scale, page ? page->Width : -1, range ? *range : TXlsCellRange()});
         workbook.InsertRowPageBreak(40);
         return 1;
     }
@@ -246,6 +301,7 @@ public:
         TExcelFile *Workbook;
         int Percent, Scale;
         double PageWidth;
+        TXlsCellRange Range;
     };
     std::vector<Call> Calls;
 };
@@ -255,6 +311,8 @@ TEST_F(XlsFileLayout, AutomaticBreaksCheckTheirArgumentsAndNeedAnEngine) {
     EXPECT_EQ(CoreErrorOf([&] { Book.InsertAutoPageBreaks(50, 101); }), 5);
     EXPECT_EQ(CoreErrorOf([&] { Book.InsertAutoPageBreaks(-1, 100); }), 5);
     EXPECT_EQ(CoreErrorOf([&] { Book.InsertAutoPageBreaksForPage(101, TPaperDimensions()); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { Book.InsertAutoPageBreaksInRange(101, TXlsCellRange::Create(1, 1, 9, 3)); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { Book.InsertAutoPageBreaksInRange(-1, TXlsCellRange::Create(1, 1, 9, 3)); }), 5);
     try {
         Book.InsertAutoPageBreaks(50, 100);
         FAIL() << "no error without an engine";
@@ -266,8 +324,19 @@ TEST_F(XlsFileLayout, AutomaticBreaksCheckTheirArgumentsAndNeedAnEngine) {
     TRenderEngineFactory::Install(engine);
     EXPECT_EQ(Book.InsertAutoPageBreaks(20, 80), 1);
     EXPECT_EQ(Book.InsertAutoPageBreaksForPage(30, TPaperDimensions::Create(u"A4", 827, 1169)), 1);
+    // The percent's own limits are taken; a range is broken at the page's real size.
+    EXPECT_EQ(Book.InsertAutoPageBreaksInRange(0, TXlsCellRange::Create(2, 1, 90, 3)), 1);
+    EXPECT_EQ(Book.InsertAutoPageBreaksInRange(100, TXlsCellRange::Create(2, 1, 90, 3)), 1);
     TRenderEngineFactory::Install(nullptr);
-    ASSERT_EQ(engine->Calls.size(), 2u);
+    ASSERT_EQ(engine->Calls.size(), 4u);
+    EXPECT_TRUE(engine->Calls[0].Range.IsNull());
+    EXPECT_TRUE(engine->Calls[1].Range.IsNull());
+    EXPECT_EQ(engine->Calls[2].Percent, 0);
+    EXPECT_EQ(engine->Calls[2].Scale, 100);
+    EXPECT_EQ(engine->Calls[2].PageWidth, -1);
+    EXPECT_EQ(engine->Calls[2].Range.Top, 2);
+    EXPECT_EQ(engine->Calls[2].Range.Bottom, 90);
+    EXPECT_EQ(engine->Calls[3].Percent, 100);
     EXPECT_EQ(engine->Calls[0].Workbook, &Book);
     EXPECT_EQ(engine->Calls[0].Percent, 20);
     EXPECT_EQ(engine->Calls[0].Scale, 80);

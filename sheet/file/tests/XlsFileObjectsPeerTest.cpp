@@ -14,6 +14,7 @@
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/formats/drawing/ObjectProperties.h"
+#include "sheet/model/shapes/DrawingRichString.h"
 #include "sheet/workbook/cells/NameRecord.h"
 #include "sheet/workbook/document/Workbook.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
@@ -410,6 +411,12 @@ TEST(XlsFileObjects, ShapeOptionsAndTextBoxes) {
     book.SetObjectShapeOptionText(oval, u"", 0x0380, u"");
     EXPECT_EQ(book.ObjectNameAt(oval), u"");
     EXPECT_EQ(ShapeOption(book, 1, oval, 0x0380), -1);
+    // The hyperlink is an option too; an empty link removes it.
+    const auto link = [&] { return book.ObjectPropertiesAt(oval, u"", true)->ClickHyperlink.Target; };
+    book.SetObjectHyperlink(oval, u"", THyperLink{hlURL, u"", u"", u"", u"https://plant.example/tank", u""});
+    EXPECT_EQ(link(), u"https://plant.example/tank");
+    book.SetObjectHyperlink(oval, u"", THyperLink{});
+    EXPECT_EQ(link(), u"");
 
     const std::string ours = folder.File("shapes.xls");
     book.WriteWorkbookFile(U(ours), ffAutomatic);
@@ -431,6 +438,46 @@ TEST(XlsFileObjects, ShapeOptionsAndTextBoxes) {
         << view;
     EXPECT_NE(view.find("|Drain daily"), std::string::npos) << view;
     EXPECT_EQ(box, 1);
+}
+
+// Drawing text goes in as its paragraphs give it, one line each; an empty one takes the text away.
+TEST(XlsFileObjects, DrawingTextBecomesTheObjectsLinesAndLibreOfficeShowsThem) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    const int box = book.AddTextBox(Cells(2, 2, 5, 5), TRichString::Create(u"old"));
+    const int oval = book.AddAutoShapeSimple(3, Cells(7, 2, 9, 4), u"Oval");
+    TDrawingTextProperties bold;
+    bold.Attributes.Bold = true;
+    const auto paragraph = [](const char16_t *text, const TDrawingTextProperties &run) {
+        return TDrawingTextParagraph({TDrawingTextRun::Create(text, run)},
+                                     TDrawingParagraphProperties::DefaultParagraphProperties(), {});
+    };
+    book.SetObjectDrawingText(box, u"",
+                              TDrawingRichString::SetParagraphs({paragraph(u"Drain", {}), paragraph(u"weekly", bold)}));
+    // The runs' properties become fonts: "weekly" is bold.
+    const TRichString shown = book.ObjectPropertiesAt(box, u"", false)->GetText(nullptr);
+    ASSERT_FALSE(shown.Runs.empty());
+    EXPECT_EQ(shown.Runs.back().FirstChar, 6);
+    EXPECT_EQ(shown.Runs.back().Font.Style & 1, 1);
+    book.SetObjectDrawingText(oval, u"@Oval", TDrawingRichString::FromText(u"Tank 2"));
+    EXPECT_EQ(book.ObjectPropertiesAt(box, u"", false)->GetText(nullptr).Text, u"Drain\nweekly");
+    EXPECT_EQ(book.ObjectPropertiesAt(oval, u"", false)->GetText(nullptr).Text, u"Tank 2");
+    EXPECT_EQ(CoreErrorOf([&] { book.SetObjectDrawingText(3, u"", TDrawingRichString::FromText(u"x")); }), 5);
+
+    const std::string path = folder.File("texts.xls");
+    book.WriteWorkbookFile(U(path), ffAutomatic);
+    std::string view;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_controls.py",
+                          ConvertWithLibreOffice(folder, path, "fods", "fods")},
+                         &view),
+              0)
+        << view;
+    EXPECT_NE(view.find("|Drain weekly"), std::string::npos) << view; // the reader joins lines by a blank
+    EXPECT_NE(view.find("Oval|Tank 2"), std::string::npos) << view;
+
+    book.SetObjectDrawingText(box, u"", TDrawingRichString::Empty());
+    EXPECT_EQ(book.ObjectPropertiesAt(box, u"", false)->GetText(nullptr).Text, u"");
 }
 
 TEST(XlsFileObjects, MacrosOfALibreOfficeButtonChangeAndGo) {

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/system/CodePage.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/file/XlsFile.h"
@@ -148,6 +149,19 @@ TEST(XlsFileRows, PositionsOfColumnsInARowAreTheSameOnTheActiveAndANamedSheet) {
         EXPECT_EQ(book.PositionInRowFromCol(c.Row, c.Col), c.Position);
         EXPECT_EQ(book.PositionInRowFromColOnSheet(2, c.Row, c.Col), c.Position);
     }
+    // The other way: the column of a position, 0 outside the row's cells, never an error.
+    const struct {
+        int Row, Position, Col;
+    } columns[] = {{2, 0, 0}, {2, 1, 2}, {2, 3, 9}, {2, 4, 0}, {4, 1, 0}, {300, 1, 0}};
+    for (const auto &c : columns) {
+        EXPECT_EQ(book.ColFromPositionInRow(c.Row, c.Position), c.Col) << c.Row << " " << c.Position;
+        EXPECT_EQ(book.ColFromPositionInRowOnSheet(2, c.Row, c.Position), c.Col) << c.Row << " " << c.Position;
+    }
+    EXPECT_EQ(book.CellCountInRow(2), 3);
+    EXPECT_EQ(book.CellCountInRow(4), 0);
+    EXPECT_EQ(book.CellCountInRowOnSheet(2, 300), 0);
+    EXPECT_EQ(AdapterErrorOf([&] { book.CellCountInRowOnSheet(3, 2); }), 34);
+    EXPECT_EQ(CoreErrorOf([&] { book.ColFromPositionInRow(0, 1); }), 3);
     book.SetActiveSheet(1);
     EXPECT_EQ(book.PositionInRowFromColOnSheet(2, 2, 6), 3);
     EXPECT_EQ(book.PositionInRowFromCol(2, 6), 0);
@@ -220,6 +234,110 @@ TEST(XlsFileRows, ObjectsThatKeepTheirPlaceFollowNewSizes) {
     book.StoreColWidth(1, book.ColWidth(1) / 2);
     EXPECT_EQ(SheetObjectAnchor(sheet, 1).Row1, 4);
     EXPECT_EQ(SheetObjectAnchor(sheet, 1).Col1, 2);
+}
+
+// The rendering code sets widths while it lays a sheet out: the objects must not move under it.
+TEST(XlsFileRows, TheUncheckedWidthLeavesTheObjectsWhereTheyAre) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    TSheet &sheet = book.Workbook().Sheets().Item(0);
+    sheet.AddPicture({}, 3, TClientAnchor::Create(atDontMoveDontResize, 4, 0, 2, 0, 6, 0, 3, 0), u"stays");
+    const int width = book.ColWidth(1);
+    book.SetColumnWidthUnchecked(1, width * 2);
+    EXPECT_EQ(book.ColWidth(1), width * 2);
+    EXPECT_EQ(SheetObjectAnchor(sheet, 0).Col1, 2) << "not placed again";
+    book.StoreColWidth(1, width * 3);
+    EXPECT_EQ(SheetObjectAnchor(sheet, 0).Col1, 0) << "the checked setter places it again, in column A now";
+    EXPECT_EQ(CoreErrorOf([&] { book.StoreColWidth(0, width); }), 4);
+}
+
+TEST(XlsFileRows, AnAutomaticHeightClearsTheCustomBitAndMakesNoRecord) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    book.StoreRowHeight(3, 600);
+    struct Case {
+        int Row;
+        bool Automatic;
+        int Options;    // RowHeightOptions afterwards: 1 automatic
+        bool HasRecord; // afterwards
+    };
+    const Case cases[] = {
+        {5, true, 1, false}, // a row without a record stays without one
+        {5, false, 0, true}, // a fixed height needs one
+        {5, true, 1, true},
+        {3, true, 1, true},
+        {3, false, 0, true},
+    };
+    for (const Case &c : cases) {
+        book.SetRowHeightAutomatic(c.Row, c.Automatic);
+        EXPECT_EQ(book.RowHeightOptions(c.Row), c.Options) << c.Row << " " << c.Automatic;
+        EXPECT_EQ(!book.RowIsEmpty(c.Row), c.HasRecord) << c.Row << " " << c.Automatic;
+    }
+    EXPECT_EQ(book.RowHeight(3), 600) << "the height stays";
+    // A hidden row keeps its height unless asked for what it shows.
+    book.StoreRowHidden(3, true);
+    const struct {
+        int Row;
+        bool HiddenAsZero;
+        int Height;
+    } heights[] = {{3, false, 600}, {3, true, 0}, {4, true, book.RowHeight(4)}, {4, false, book.RowHeight(4)}};
+    for (const auto &h : heights)
+        EXPECT_EQ(book.RowHeightOnSheet(1, h.Row, h.HiddenAsZero), h.Height) << h.Row << " " << h.HiddenAsZero;
+    EXPECT_EQ(book.RowHeight(4), book.EffectiveDefaultRowHeight(false)) << "a row without a record";
+    EXPECT_EQ(AdapterErrorOf([&] { book.RowHeightOnSheet(2, 3, true); }), 34);
+    EXPECT_EQ(CoreErrorOf([&] { book.SetRowHeightAutomatic(0, true); }), 3);
+    EXPECT_EQ(CoreErrorOf([&] { book.SetRowHeightAutomatic(ActiveMaxRowCount() + 1, false); }), 3);
+    book.SetRowHeightAutomatic(ActiveMaxRowCount(), false);
+    EXPECT_EQ(book.RowHeightOptions(ActiveMaxRowCount()), 0);
+    TXlsFile none;
+    EXPECT_EQ(CoreErrorOf([&] { none.SetRowHeightAutomatic(1, true); }), 2);
+}
+
+// Part of a format laid over a row's (column's) own: the row takes the result, and its stored cells
+// take the same parts over theirs, without cells made where there were none.
+TEST(XlsFileRows, PartOfAFormatGoesOverTheRowsAndColumnsOwn) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    const int italic = NewFormat(book, [](TZvFormat &f) { f.Font.Style |= 2; });
+    const int large = NewFormat(book, [](TZvFormat &f) { f.Font.Size20 = 480; });
+    book.ApplyRowFormat(2, italic, false);
+    book.WriteCellText(2, 3, large, u"big");
+    book.WriteCellText(2, 5, -1, u"plain");
+    book.WriteCellText(6, 4, large, u"also big");
+    TZvFormat boldSmall = book.FormatAt(0);
+    boldSmall.Font.Style |= 1;
+    boldSmall.Font.Size20 = 160;
+    TZvApplyFormat bold;
+    bold.Font.StyleMask = 1;
+
+    book.ApplyRowFormat(2, boldSmall, true, bold);
+    const TZvFormat row = book.FormatAt(book.RowFormat(2));
+    EXPECT_EQ(row.Font.Style & 3, 3) << "bold over the row's italic";
+    EXPECT_EQ(book.FormatAt(book.CellFormatIndex(2, 3)).Font.Size20, 480) << "the size is not in the mask";
+    EXPECT_EQ(book.FormatAt(book.CellFormatIndex(2, 3)).Font.Style & 1, 1);
+    EXPECT_EQ(book.FormatAt(book.CellFormatIndex(2, 5)).Font.Style & 1, 1);
+    EXPECT_EQ(book.CellCountInRow(2), 2);
+    // Without applyToCells only the row changes.
+    book.ApplyRowFormat(6, boldSmall, false, bold);
+    EXPECT_EQ(book.FormatAt(book.RowFormat(6)).Font.Style & 1, 1);
+    EXPECT_EQ(book.FormatAt(book.CellFormatIndex(6, 4)).Font.Style & 1, 0);
+
+    book.ApplyColumnFormat(4, boldSmall, true, bold);
+    EXPECT_EQ(book.FormatAt(book.ColFormat(4)).Font.Style & 1, 1);
+    EXPECT_EQ(book.FormatAt(book.CellFormatIndex(6, 4)).Font.Style & 1, 1);
+    EXPECT_EQ(book.FormatAt(book.CellFormatIndex(6, 4)).Font.Size20, 480);
+    EXPECT_EQ(book.CellFormatIndex(2, 4), -1) << "no cell made";
+    book.ApplyColumnFormat(7, boldSmall, false, bold);
+    EXPECT_EQ(book.FormatAt(book.ColFormat(7)).Font.Style & 1, 1);
+    EXPECT_EQ(CoreErrorOf([&] { book.ApplyRowFormat(0, boldSmall, true, bold); }), 3);
+    EXPECT_EQ(CoreErrorOf([&] { book.ApplyColumnFormat(0, boldSmall, true, bold); }), 4);
+
+    const std::string path = folder.File("masked.xls");
+    book.WriteWorkbookFile(U(path), ffAutomatic);
+    const auto lines = XlrdLines(path);
+    EXPECT_EQ(lines.at("row 2").substr(lines.at("row 2").rfind(' ') + 1), "700");
+    EXPECT_EQ(lines.at("row 6").substr(lines.at("row 6").rfind(' ') + 1), "700");
 }
 
 // LibreOffice's optimal sizes of the file: "row N" in twips and "col N" in pixels.

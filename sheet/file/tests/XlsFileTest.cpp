@@ -11,6 +11,7 @@
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/numfmt/FormatKind.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/workbook/document/Workbook.h"
@@ -111,6 +112,31 @@ TEST(XlsFileSheets, ScalesAndWindowOptionsKeepToTheirBounds) {
     EXPECT_EQ(book.VeryHiddenSheetCount(), 1) << "a hidden sheet is not very hidden";
 }
 
+// A sheet keeps its identity while others come and go; the selection marks are each sheet's own.
+TEST(XlsFileSheets, SheetsAreFoundByIdentityAndSelectedOneByOne) {
+    TXlsFile book;
+    EXPECT_EQ(CoreErrorOf([&] { book.SheetIndexByGuid(NewGuid()); }), 2);
+    book.CreateEmptyWorkbook(3, TExcelFileFormat::v2010);
+    const TGuid second = book.Workbook().Sheets().Item(1).Guid;
+    EXPECT_EQ(book.SheetIndexByGuid(second), 2);
+    book.InsertSheetCopies(0, 1, 1, nullptr);
+    EXPECT_EQ(book.SheetIndexByGuid(second), 3);
+    EXPECT_EQ(book.SheetIndexByGuid(book.Workbook().Sheets().Item(3).Guid), 4);
+    EXPECT_EQ(book.SheetIndexByGuid(NewGuid()), 0);
+    book.RemoveSheets(3, 1);
+    EXPECT_EQ(book.SheetIndexByGuid(second), 0);
+
+    book.SelectSheet(2, true);
+    book.SelectSheet(3, false);
+    EXPECT_TRUE(book.SheetHasSelection(2));
+    EXPECT_FALSE(book.SheetHasSelection(3));
+    book.SelectSheet(2, false);
+    EXPECT_FALSE(book.SheetHasSelection(2));
+    EXPECT_EQ(AdapterErrorOf([&] { book.SheetHasSelection(4); }), 34);
+    EXPECT_EQ(AdapterErrorOf([&] { book.SelectSheet(0, true); }), 34);
+    EXPECT_EQ(book.SheetCountOfModel(), 3);
+}
+
 TEST(XlsFileSheets, BlankSheetsInsertBeforeAndNamesAreFound) {
     TXlsFile book;
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2013);
@@ -193,6 +219,38 @@ TEST(XlsFileCells, DatesAreSerialsOfTheDateSystem) {
     EXPECT_EQ(book.ReadCell(1, 2).AsNumber(), 10.25);
 }
 
+// A format index that is not one of the workbook's renders with format 0; -1 is the cell's own.
+TEST(XlsFileCells, DisplayTextTakesFormatZeroForAnIndexOutsideTheList) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    TZvFormat percent = book.FormatAt(0);
+    percent.Format = u"0%";
+    const int own = book.AddFormat(percent);
+    ASSERT_EQ(own, book.FormatCount() - 1);
+    book.WriteCellNumber(2, 2, own, 0.5);
+    const struct {
+        int Format;
+        const char16_t *Shown;
+    } cases[] = {{-1, u"50%"}, {0, u"0.5"}, {own, u"50%"}, {own + 1, u"0.5"}, {5000, u"0.5"}};
+    for (const auto &c : cases) {
+        TUIColor color;
+        EXPECT_EQ(book.ReadCellAsDisplayText(1, 2, 2, color, c.Format).Text, c.Shown) << c.Format;
+    }
+}
+
+// Typing into a sheet that is not there changes nothing, not even the format list.
+TEST(XlsFileTypedText, AMissingSheetIsRefusedBeforeAFormatIsAdded) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    const int formats = book.FormatCount();
+    for (int sheet : {0, 2})
+        EXPECT_EQ(AdapterErrorOf([&] { book.WriteCellFromText(sheet, 1, 1, 0, TRichString{u"12%", {}}, nullptr); }), 34)
+            << sheet;
+    EXPECT_EQ(book.FormatCount(), formats);
+    book.WriteCellFromText(1, 1, 1, 0, TRichString{u"12%", {}}, nullptr);
+    EXPECT_EQ(book.FormatCount(), formats + 1);
+}
+
 TEST(XlsFileTypedText, TextBecomesTheValueAndFormatItImplies) {
     TXlsFile book;
     book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
@@ -272,6 +330,42 @@ TEST(XlsFileFormats, CellFormatKindsOfTheCellsFormats) {
     // Without a workbook there is no cell to ask about.
     TXlsFile none;
     EXPECT_EQ(CoreErrorOf([&] { none.CellFormatKind(1, 1); }), 2);
+}
+
+// What the rendering and autofit code read of a cell's format, and the format indexes outside the
+// list, which read format 0.
+TEST(XlsFileFormats, TheCellFormatReadsOfTheRenderingCode) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    const auto add = [&](void (*change)(TZvFormat &)) {
+        TZvFormat f = book.FormatAt(0);
+        change(f);
+        return book.AddFormat(f);
+    };
+    book.WriteCellText(1, 2, add([](TZvFormat &f) { f.HAlignment = haCenter; }), u"centred");
+    book.WriteCellText(1, 3, add([](TZvFormat &f) { f.WrapText = true; }), u"wrapped");
+    book.WriteCellText(1, 4, add([](TZvFormat &f) { f.Rotation = 255; }), u"stacked");
+    book.WriteCellText(1, 5, -1, u"plain");
+    const struct {
+        int Col;
+        int Alignment;
+        bool Justified; // needs lines for a justified layout
+        bool Centred;   // for a centred one
+    } cases[] = {
+        {1, haGeneral, false, false}, // no cell
+        {2, haCenter, false, true},
+        {3, haGeneral, true, true},
+        {4, haGeneral, true, true},
+        {5, haGeneral, false, false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(book.CellHorizontalAlignment(1, c.Col), c.Alignment) << c.Col;
+        EXPECT_EQ(book.CellNeedsMultiLineLayout(1, c.Col, haJustify), c.Justified) << c.Col;
+        EXPECT_EQ(book.CellNeedsMultiLineLayout(1, c.Col, haCenter), c.Centred) << c.Col;
+    }
+    EXPECT_EQ(book.FormatAt(book.FormatCount() - 1).Rotation, 255);
+    EXPECT_EQ(book.FormatAt(book.FormatCount()).Rotation, 0);
+    EXPECT_EQ(book.FormatAt(-5).Rotation, 0);
 }
 
 TEST(XlsFileFormats, PartsOfAFormatGoOverARangeOrItsOutline) {

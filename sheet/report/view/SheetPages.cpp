@@ -172,9 +172,10 @@ TSheetPages::TPrintTitles TSheetPages::PrintTitles(TExcelFile &file) {
     return titles;
 }
 
-TSheetPages::TSheetPages(TExcelFile &file, const TPaperDimensions *paper, int pageScale, int minimumPercent)
+TSheetPages::TSheetPages(TExcelFile &file, const TPaperDimensions *paper, int pageScale, int minimumPercent,
+                         const TXlsCellRange *area)
     : FFile(file) {
-    FArea = PrintArea(file);
+    FArea = area ? *area : PrintArea(file);
     FTitles = PrintTitles(file);
     FMargins = file.PrintMargins();
     TPaperDimensions dimensions = paper ? *paper : file.PrintPaperDimensions();

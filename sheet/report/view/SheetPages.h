@@ -25,8 +25,9 @@ class TSheetPages {
 public:
     // paper, when given, replaces the sheet's own; pageScale percent of it counts as its size.
     // Rows or columns kept together start a new page early only when minimumPercent of the page
-    // stays used.
-    TSheetPages(TExcelFile &file, const TPaperDimensions *paper = nullptr, int pageScale = 100, int minimumPercent = 0);
+    // stays used. area, when given, replaces the print area (1-based).
+    TSheetPages(TExcelFile &file, const TPaperDimensions *paper = nullptr, int pageScale = 100, int minimumPercent = 0,
+                const TXlsCellRange *area = nullptr);
 
     const std::vector<TSheetPage> &Pages() const { return FPages; }
     int Count() const { return static_cast<int>(FPages.size()); }

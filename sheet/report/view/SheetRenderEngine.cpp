@@ -107,8 +107,8 @@ std::string ClipboardDocument(const std::string &fragment) {
 } // namespace
 
 int TSheetRenderEngine::InsertAutoPageBreaks(TExcelFile &workbook, int percentOfUsedSheet, int pageScale,
-                                             const TPaperDimensions *page) {
-    const TSheetPages pages(workbook, page, pageScale, percentOfUsedSheet);
+                                             const TPaperDimensions *page, const TXlsCellRange *range) {
+    const TSheetPages pages(workbook, page, pageScale, percentOfUsedSheet, range);
     int added = 0;
     for (int row : pages.RowEnds())
         if (!workbook.HasRowPageBreak(row)) {

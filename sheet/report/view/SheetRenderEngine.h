@@ -9,7 +9,7 @@ namespace sheet {
 class TSheetRenderEngine : public TRenderEngine {
 public:
     int InsertAutoPageBreaks(TExcelFile &workbook, int percentOfUsedSheet, int pageScale,
-                             const TPaperDimensions *page) override;
+                             const TPaperDimensions *page, const TXlsCellRange *range) override;
     void WriteClipboardHtml(TExcelFile &workbook, const TXlsCellRange &range, TStream &stream) override;
 
     // Makes this engine the one the workbook objects reach.

@@ -20,6 +20,18 @@ protected:
         File.CreateEmptyWorkbook(1);
     }
     void TearDown() override { TRenderEngineFactory::Install(nullptr); }
+    // Rows of 30 points numbered in column A, on upright A4 with 0.75 inch margins: 24 rows a page.
+    void NumberedRows(int rows) {
+        for (int row = 1; row <= rows; ++row) {
+            File.StoreRowHeight(row, 600);
+            File.WriteCellValue(row, 1, -1, TCellValue::FromNumber(row));
+        }
+        File.SetPrintPaperSize(9);
+        File.SetPrintOrientation(0);
+        TXlsMargins margins = File.PrintMargins();
+        margins.Top = margins.Bottom = 0.75;
+        File.SetPrintMargins(margins);
+    }
     TXlsFile File;
 };
 
@@ -51,16 +63,7 @@ TEST_F(RenderEngine, ClipboardHtmlHasItsOffsetsAndTheBlocksCells) {
 }
 
 TEST_F(RenderEngine, RowsKeptTogetherMoveToTheNextPageWhenEnoughStaysUsed) {
-    // 60 rows of 30 points on A4 with 0.75 inch margins: 24 rows a page.
-    for (int row = 1; row <= 60; ++row) {
-        File.StoreRowHeight(row, 600);
-        File.WriteCellValue(row, 1, -1, TCellValue::FromNumber(row));
-    }
-    File.SetPrintPaperSize(9);
-    File.SetPrintOrientation(0);
-    TXlsMargins margins = File.PrintMargins();
-    margins.Top = margins.Bottom = 0.75;
-    File.SetPrintMargins(margins);
+    NumberedRows(60);
     File.KeepRowsTogether(20, 30, true, 1);
     // At 90 percent the kept rows would leave too little used: the break stays after row 24.
     EXPECT_EQ(File.InsertAutoPageBreaks(90, 100), 2);
@@ -70,4 +73,16 @@ TEST_F(RenderEngine, RowsKeptTogetherMoveToTheNextPageWhenEnoughStaysUsed) {
     EXPECT_EQ(File.InsertAutoPageBreaks(50, 100), 2);
     EXPECT_TRUE(File.HasRowPageBreak(19));
     EXPECT_FALSE(File.HasRowPageBreak(24));
+}
+
+TEST_F(RenderEngine, ARangeIsBrokenAloneAtThePagesRealSize) {
+    NumberedRows(100);
+    // Rows 31 to 80 make pages of their own: ends after 54 and 78, and nothing outside the block.
+    EXPECT_EQ(File.InsertAutoPageBreaksInRange(0, TXlsCellRange::Create(31, 1, 80, 1)), 2);
+    EXPECT_TRUE(File.HasRowPageBreak(54));
+    EXPECT_TRUE(File.HasRowPageBreak(78));
+    EXPECT_EQ(File.HorizontalPageBreakCount(), 2);
+    File.ClearPageBreaks();
+    EXPECT_EQ(File.InsertAutoPageBreaks(0, 100), 4);
+    EXPECT_TRUE(File.HasRowPageBreak(24));
 }
