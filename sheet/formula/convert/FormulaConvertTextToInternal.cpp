@@ -227,6 +227,10 @@ void TFormulaConvertTextToInternal::AddQualifiedName(const std::u16string &quali
         index = FWorkbook->AddDefinedName(name);
     if (index < 0)
         RaiseCoreError(27, {shown});
+    // The workbook's name reached through a sheet that has none of its own keeps that sheet: bare,
+    // on a sheet with a name of its own by that text, it would read that one.
+    if (sheet > 0 && !sheetText.empty() && FWorkbook->NamedRangeScope(index) != sheet)
+        return AddExternName(FWorkbook->AddLocalSheetReference(sheet), index);
     AddName(index);
 }
 

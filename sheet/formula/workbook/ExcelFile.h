@@ -495,6 +495,9 @@ public:
     // Another workbook of the workspace: the name as given, then without its folder, then what the
     // workspace's load handler supplies; null when none matches or there is no workspace.
     virtual TExcelFile *LinkedWorkbookByName(std::u16string_view fileName);
+    // A workbook of the cells that this workbook's link to the file caches, for references into a
+    // file that is not open; null when the link caches no cells.
+    virtual TExcelFile *CachedLinkedWorkbook(std::u16string_view) { return nullptr; }
     virtual void SetWorkspaceRecalcFlag(bool on) { FWorkspaceRecalc = on; }
     // Resets the per-sheet calculation marks before a recalculation.
     virtual void PrepareSheetsForRecalc() = 0;
