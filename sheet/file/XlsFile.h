@@ -410,6 +410,9 @@ public:
     int ExternalLinkNumber(int index) override;
     TExcelFile *CachedLinkedWorkbook(std::u16string_view fileName) override;
     std::u16string AddInFunctionName(int index, int nameIndex) override;
+    std::u16string ExternalNameText(int index, int nameIndex) override;
+    int FindExternalNameIndex(std::u16string_view fileName, std::u16string_view sheet,
+                              std::u16string_view name) override;
 
     // --- Sheets.
     int SheetCountOfModel() override;
