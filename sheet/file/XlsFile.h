@@ -1252,7 +1252,7 @@ private:
     // The workbooks CachedLinkedWorkbook built, by file name, for the model they were built from;
     // formulas of several calculation threads may ask at once.
     std::unique_ptr<std::mutex> FCachedBooksLock = std::make_unique<std::mutex>();
-    const TWorkbook *FCachedBooksModel = nullptr;
+    std::weak_ptr<TWorkbook> FCachedBooksModel;
     std::map<std::u16string, std::unique_ptr<TXlsFile>, std::less<>> FCachedBooks;
     TBytes FContainer;
     std::shared_ptr<TFileProps> FFileProps;

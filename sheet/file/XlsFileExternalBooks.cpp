@@ -59,9 +59,9 @@ TExcelFile *TXlsFile::CachedLinkedWorkbook(std::u16string_view fileName) {
     if (!FWorkbook)
         return nullptr;
     std::lock_guard<std::mutex> lock(*FCachedBooksLock);
-    if (FCachedBooksModel != FWorkbook.get()) {
+    if (FCachedBooksModel.lock() != FWorkbook) {
         FCachedBooks.clear();
-        FCachedBooksModel = FWorkbook.get();
+        FCachedBooksModel = FWorkbook;
     }
     if (auto found = FCachedBooks.find(fileName); found != FCachedBooks.end())
         return found->second.get();

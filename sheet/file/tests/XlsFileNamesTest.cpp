@@ -582,6 +582,23 @@ std::string LibreOfficeValues(const TTempFolder &folder, const std::string &path
     return values;
 }
 
+// A workbook name reached through a sheet computes as the name, and one whose formula reaches
+// itself that way is caught as a bare one is.
+TEST(XlsFileScopedNames, AQualifiedWorkbookNameComputesAsTheName) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(2);
+    book.WriteCellNumber(1, 1, -1, 4);
+    book.AddNamedRange(TXlsNamedRange(u"Base", 0, 0, u"=Sheet1!$A$1"));
+    book.AddNamedRange(TXlsNamedRange(u"Loop", 0, 0, u"=1"));
+    book.AddNamedRange(TXlsNamedRange(u"Loop", 0, 0, u"=Sheet2!Loop+1"));
+    book.WriteCellValue(2, 1, -1, TCellValue::FromFormula(TFormula::Create(u"=Sheet2!Base*2")));
+    book.WriteCellValue(3, 1, -1, TCellValue::FromFormula(TFormula::Create(u"=Loop")));
+    book.RecalcAllSheets();
+    EXPECT_EQ(book.ReadCell(2, 1).AsFormula().Text, u"=Sheet2!Base*2");
+    EXPECT_EQ(book.ReadCell(2, 1).AsFormula().Value.AsNumber(), 8);
+    EXPECT_TRUE(book.ReadCell(3, 1).AsFormula().Value.IsError());
+}
+
 TEST(XlsFileScopedNames, ASheetQualifierOnANameOfTheWorkbookStaysThroughBothSaves) {
     TTempFolder folder;
     const std::string path = folder.File("qualified.xlsx");
