@@ -5,7 +5,9 @@
 // are 1-based here and 0-based in the model.
 #pragma once
 
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "sheet/formula/workbook/ExcelFile.h"
@@ -408,7 +410,11 @@ public:
     bool ExternalBookInfo(int index, bool &isExternal, std::u16string &fileName, std::u16string &firstSheet,
                           std::u16string &lastSheet) override;
     int ExternalLinkNumber(int index) override;
+    TExcelFile *CachedLinkedWorkbook(std::u16string_view fileName) override;
     std::u16string AddInFunctionName(int index, int nameIndex) override;
+    std::u16string ExternalNameText(int index, int nameIndex) override;
+    int FindExternalNameIndex(std::u16string_view fileName, std::u16string_view sheet,
+                              std::u16string_view name) override;
 
     // --- Sheets.
     int SheetCountOfModel() override;
@@ -1280,6 +1286,11 @@ private:
     // The function data the formulas of the model point at: it outlives the model.
     std::shared_ptr<TFunctionCache> FFunctionCache;
     std::shared_ptr<TWorkbook> FWorkbook;
+    // The workbooks CachedLinkedWorkbook built, by file name, for the model they were built from;
+    // formulas of several calculation threads may ask at once.
+    std::unique_ptr<std::mutex> FCachedBooksLock = std::make_unique<std::mutex>();
+    std::weak_ptr<TWorkbook> FCachedBooksModel;
+    std::map<std::u16string, std::unique_ptr<TXlsFile>, std::less<>> FCachedBooks;
     TBytes FContainer;
     std::shared_ptr<TFileProps> FFileProps;
     std::shared_ptr<TOle2Properties> FPropertySets[2];

@@ -3,6 +3,7 @@
 #include "sheet/file/XlsFile.h"
 
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/workbook/cells/ExternalSheetData.h"
 #include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
@@ -52,6 +53,48 @@ int TXlsFile::AddSheetReferenceByName(std::u16string_view fileName, std::u16stri
             return -1;
     return FWorkbook->Globals().References.ExternalBookRef(std::u16string(fileName), std::u16string(firstSheet),
                                                            std::u16string(last));
+}
+
+TExcelFile *TXlsFile::CachedLinkedWorkbook(std::u16string_view fileName) {
+    if (!FWorkbook)
+        return nullptr;
+    std::lock_guard<std::mutex> lock(*FCachedBooksLock);
+    if (FCachedBooksModel.lock() != FWorkbook) {
+        FCachedBooks.clear();
+        FCachedBooksModel = FWorkbook;
+    }
+    if (auto found = FCachedBooks.find(fileName); found != FCachedBooks.end())
+        return found->second.get();
+    const TSupBookRecordList &books = FWorkbook->Globals().References.SupBooks();
+    const TSupBookRecord *book = nullptr;
+    for (int i = 0; i < books.Count() && !book; ++i)
+        if (!books[i]->IsLocal() && !books[i]->IsAddIn() && books[i]->BookFileName() == fileName)
+            book = &*books[i];
+    const TSheetVozoFeeder *cache = book ? SupBookSheetDataSet(*book) : nullptr;
+    std::unique_ptr<TXlsFile> built;
+    if (cache && book->SheetNameCount() > 0) {
+        built = std::make_unique<TXlsFile>();
+        try {
+            const int count = book->SheetNameCount();
+            built->CreateEmptyWorkbook(count, TExcelFileFormat::v2010);
+            built->SetDates1904(Dates1904());
+            const TLocalSheets none;
+            for (int n = 0; n < count; ++n) {
+                built->SetActiveSheet(n + 1);
+                built->RenameActiveSheet(book->SheetName(n, none));
+            }
+            for (int n = 0; n < cache->Count() && n < count; ++n)
+                if (const TExternalSheetData *sheet = cache->SheetAt(n))
+                    for (const auto &[at, cell] : sheet->Cells())
+                        built->WriteCellValueOnSheet(n + 1, at.first + 1, at.second + 1, -1, cell->CellValue());
+        } catch (const Exception &) {
+            // Sheet names no workbook can hold: the references stay unresolved, as without a cache.
+            built.reset();
+        }
+    }
+    TXlsFile *result = built.get();
+    FCachedBooks.emplace(std::u16string(fileName), std::move(built));
+    return result;
 }
 
 void TXlsFile::DropReferencesOnFailure(const std::function<void()> &edit) {

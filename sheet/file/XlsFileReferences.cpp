@@ -115,6 +115,53 @@ std::u16string TXlsFile::AddInFunctionName(int index, int nameIndex) {
     return names[nameIndex - 1]->Name();
 }
 
+namespace {
+
+// The names the link of a reference entry to another workbook lists; null for other entries.
+const TExternNameRecordList *ExternalBookNames(const TReferences &references, int index) {
+    if (index < 0 || index >= references.RefCount() || references.IsLocalRef(index) || references.IsAddInRef(index))
+        return nullptr;
+    const int supBook = references.SupBookOfRef(index);
+    if (supBook < 0 || supBook >= references.SupBooks().Count() ||
+        references.SupBooks()[supBook]->BookFileName().empty())
+        return nullptr;
+    return &references.SupBooks()[supBook]->ExternNames;
+}
+
+} // namespace
+
+std::u16string TXlsFile::ExternalNameText(int index, int nameIndex) {
+    const TExternNameRecordList *names = FWorkbook ? ExternalBookNames(FWorkbook->Globals().References, index) : nullptr;
+    if (!names || nameIndex < 1 || nameIndex > names->Count())
+        return {};
+    return (*names)[nameIndex - 1]->Name();
+}
+
+int TXlsFile::FindExternalNameIndex(std::u16string_view fileName, std::u16string_view sheet,
+                                    std::u16string_view name) {
+    if (!FWorkbook)
+        return -1;
+    const TSupBookRecordList &books = FWorkbook->Globals().References.SupBooks();
+    const TLocalSheets none;
+    for (int b = 0; b < books.Count(); ++b) {
+        const TSupBookRecord &book = *books[b];
+        if (book.IsLocal() || book.IsAddIn() || book.BookFileName().empty() ||
+            !StrEqualsByMode(book.BookFileName(), fileName, 5))
+            continue;
+        int scope = 0;
+        if (!sheet.empty()) {
+            scope = -1;
+            for (int n = 0; n < book.SheetNameCount() && scope < 0; ++n)
+                if (StrEqualsByMode(book.SheetName(n, none), sheet, 5))
+                    scope = n + 1;
+        }
+        for (int i = 0; i < book.ExternNames.Count() && scope >= 0; ++i)
+            if (book.ExternNames[i]->SheetIndex() == scope && StrEqualsByMode(book.ExternNames[i]->Name(), name, 5))
+                return i + 1;
+    }
+    return -1;
+}
+
 void TXlsFile::ResolveExternalSheetRef(int externSheet, int &firstSheet, int &lastSheet) {
     firstSheet = lastSheet = -1;
     const TReferences &references = FWorkbook->Globals().References;

@@ -132,7 +132,8 @@ void TRankToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormula
     }
     TFormulaValueArray2 array;
     std::vector<TAddress> areas;
-    int code = FetchRefList(list, info, calcState, false, false, false, ErrRef, array, areas, calcFlag);
+    // An operand that is no reference (an array constant among them) gives no ranges, so #REF!.
+    int code = FetchRefList(list, info, calcState, false, false, true, ErrRef, array, areas, calcFlag);
     if (code == NoError && (array || areas.empty()))
         code = ErrRef;
     if (code != NoError) {

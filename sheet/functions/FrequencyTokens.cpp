@@ -42,6 +42,23 @@ bool FrequencyBins(const TFormulaValue &value, std::vector<TDoubleInt> &bins) {
     return true;
 }
 
+// The data of FREQUENCY: an array's first error element is the result, as an error cell of a
+// reference is.
+class TFrequencyDataAggregate : public TValueCollectAggregate {
+public:
+    TFrequencyDataAggregate() : TValueCollectAggregate(false) {}
+    void ReduceArray(const TFormulaValueArray2 &array, TFormulaValue &result) override {
+        if (array)
+            for (const auto &row : *array)
+                for (const auto &e : row)
+                    if (e.IsError()) {
+                        result = TFormulaValue::FromSingle(e);
+                        return;
+                    }
+        TValueCollectAggregate::ReduceArray(array, result);
+    }
+};
+
 struct TPercentRankState {
     std::int64_t Count = 0, Below = 0;
     double NearestBelow = 0, NearestAbove = 0;
@@ -173,7 +190,8 @@ void TFrequencyToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFo
         return;
     }
     std::vector<double> data;
-    if (!CollectStatValues(list, info, calcState, calcFlag, 1, false, TStatArgRule::Variance, data, result))
+    TFrequencyDataAggregate collector;
+    if (!CollectStatValues(list, info, calcState, calcFlag, 1, collector, TStatArgRule::Variance, data, result))
         return;
     std::vector<std::int64_t> counts(bins.size() + 1, 0);
     for (double x : data) {

@@ -71,6 +71,13 @@ bool CollectStatValues(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *
                        int argCount, bool aFlag, TStatArgRule rule, std::vector<double> &values,
                        TFormulaValue &result) {
     TValueCollectAggregate collector(aFlag);
+    return CollectStatValues(list, info, calcState, calcFlag, argCount, collector, rule, values, result);
+}
+
+bool CollectStatValues(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcState, std::uint8_t calcFlag,
+                       int argCount, TValueCollectAggregate &collector, TStatArgRule rule, std::vector<double> &values,
+                       TFormulaValue &result) {
+    const bool aFlag = collector.AFlag;
     for (int n = 0; n < argCount; ++n) {
         TFormulaValue v;
         list.EvalPreviousWithAgg(info, &collector, v, calcFlag, calcState);

@@ -30,6 +30,10 @@ enum class TStatArgRule { StdDev, Variance };
 // error in result when an argument fails.
 bool CollectStatValues(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcState, std::uint8_t calcFlag,
                        int argCount, bool aFlag, TStatArgRule rule, std::vector<double> &values, TFormulaValue &result);
+// The same through a collector of the caller's, whose array rule may differ.
+bool CollectStatValues(TParsedTokenList &list, TWorkbookInfo *info, TCalcState *calcState, std::uint8_t calcFlag,
+                       int argCount, TValueCollectAggregate &collector, TStatArgRule rule, std::vector<double> &values,
+                       TFormulaValue &result);
 
 // Mean and the sum of squared deviations from it (two passes over the values).
 void MeanAndSquaredDeviations(const std::vector<double> &values, double &mean, double &sumSquares);

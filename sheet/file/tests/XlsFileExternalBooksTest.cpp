@@ -38,6 +38,13 @@ double FormulaNumber(TXlsFile &book, int row, int col) {
     return book.ReadCell(row, col).AsFormula().Value.AsNumber();
 }
 
+// What a book script prints for a file in one of its modes.
+std::string ScriptOutput(const std::string &script, const char *mode, const std::string &path) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", script, mode, path}, &out), 0) << out;
+    return out;
+}
+
 TEST(XlsFileExternalBooks, EntriesAreFoundBeforeTheyAreAdded) {
     TXlsFile book;
     book.CreateEmptyWorkbook(2, TExcelFileFormat::v2010);
@@ -132,7 +139,8 @@ TEST_F(XlsFileExternalBooksPeer, AloneTheLinksAreReported) {
         EXPECT_EQ((*list)[i].Cell.Col, i + 1);
     }
     EXPECT_FALSE(Main.HasUnsupportedFormulaList());
-    EXPECT_EQ(Main.ReadCell(1, 1).AsFormula().Value.Kind, fvError);
+    // The values are those of the cells LibreOffice cached of the other book.
+    EXPECT_EQ(FormulaNumber(Main, 1, 1), 5);
 }
 
 TEST_F(XlsFileExternalBooksPeer, InAWorkspaceTheOtherBookIsRead) {
@@ -211,11 +219,7 @@ TEST(XlsFileExternalBooks, RefusedNamesLeaveNoBookBehind) {
     ASSERT_EQ(book.ExternalBookCount(), 1);
     EXPECT_EQ(book.ExternalBookName(1), u"Kept.xlsx");
 
-    const auto links = [&](const std::string &path) {
-        std::string out;
-        EXPECT_EQ(RunProgram({"/usr/bin/python3", script, "links", path}, &out), 0) << out;
-        return out;
-    };
+    const auto links = [&](const std::string &path) { return ScriptOutput(script, "links", path); };
     const std::string xlsx = folder.File("saved.xlsx"), xls = folder.File("saved.xls");
     book.WriteWorkbookFile(Utf8ToUtf16(xlsx), ffXlsx, nullptr, u'\t');
     book.WriteWorkbookFile(Utf8ToUtf16(xls), ffXls, nullptr, u'\t');
@@ -231,6 +235,37 @@ TEST(XlsFileExternalBooks, RefusedNamesLeaveNoBookBehind) {
     EXPECT_EQ(links(ConvertWithLibreOffice(folder, xls, "xlsx", "from-xls")),
               "link ../Kept.xlsx\nname Broken None\nname Kept [1]Sheet1!$B$2\nname Open None\nname Twice Data!$A$1*2\n")
         << "LibreOffice, .xls";
+}
+
+// A package asking for a full calculation on load reads the other book, not at hand, from the cells its
+// link caches: the results are those the cache gives, in memory and in both saves (openpyxl and xlrd
+// read the saved results), and the book-level name of the link is written to the .xls as well.
+TEST(XlsFileExternalBooks, TheLinksCachedCellsAreTheValuesOfAClosedBook) {
+    TTempFolder folder;
+    const std::string script = KV_TEST_DATA "/external_cache_book.py", source = folder.File("cached.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", script, "make", source}), 0);
+    TXlsFile book;
+    book.ReadWorkbookFile(Utf8ToUtf16(source));
+    EXPECT_EQ(FormulaText(book, 1, 4), u"=[Prices.xlsx]!ExtName");
+    EXPECT_EQ(FormulaText(book, 1, 5), u"=[Prices.xlsx]Rates!SheetRate");
+    // Still reported: the values are the cache's, not the book's.
+    EXPECT_EQ(book.UnsupportedFormulasList()->Count(), 4);
+    EXPECT_EQ(FormulaNumber(book, 1, 2), 45);
+    EXPECT_EQ(FormulaNumber(book, 1, 3), 42); // A3 is not cached: empty
+
+    const auto values = [&](const std::string &path) { return ScriptOutput(script, "values", path); };
+    const std::string xlsx = folder.File("saved.xlsx"), xls = folder.File("saved.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(xlsx), ffXlsx, nullptr, u'\t');
+    book.WriteWorkbookFile(Utf8ToUtf16(xls), ffXls, nullptr, u'\t');
+    EXPECT_EQ(values(xlsx), "3\n45\n42\n#N/A\n#N/A\n") << "openpyxl";
+    EXPECT_EQ(ScriptOutput(script, "formulas", xlsx),
+              "=[1]Rates!A1*A1\n=SUM([1]Rates!A1:A3)\n=[1]!ExtName\n=[1]Rates!SheetRate\n");
+    EXPECT_EQ(values(xls), "3\n45\n42\nerror 42\nerror 42\n") << "xlrd";
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(xls));
+    EXPECT_EQ(FormulaText(again, 1, 4), u"=[Prices.xlsx]!ExtName");
+    EXPECT_EQ(FormulaText(again, 1, 5), u"=[Prices.xlsx]Rates!SheetRate");
+    EXPECT_EQ(FormulaNumber(again, 1, 3), 42);
 }
 
 } // namespace

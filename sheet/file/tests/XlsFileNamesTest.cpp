@@ -489,7 +489,8 @@ TEST(XlsFileScopedNames, AQualifiedSheetNameKeepsItsSheetInTheTextAndTheSave) {
 
 // "Rng" for the workbook and for the sheets "Beta Two" and Gamma; a workbook name that doubles one of
 // them; 200 names "gn_NNN" on Data, on Calc and for the workbook, each a range of its own. The
-// formulas stand on Alpha and Calc, neither the first sheet.
+// formulas stand on Alpha and Calc, neither the first sheet, and on Gamma, where the workbook's Rng
+// is reached through Data, which has none of its own, in a cell and in a name of Gamma's.
 const char *const MakeQualifiedNames = R"py(
 import sys, openpyxl
 from openpyxl.workbook.defined_name import DefinedName
@@ -508,6 +509,9 @@ alpha["C1"] = "=SUM(Gamma!Rng)"
 alpha["C2"] = "=Twice"
 alpha["C3"] = "=SUM(Rng)"
 alpha["C4"] = "=SUM('Beta Two'!Rng)+SUM(Rng)"
+wb.defined_names.append(DefinedName("Thrice", localSheetId=1, attr_text="SUM(Data!Rng)*3"))
+gamma["C1"] = "=SUM(Data!Rng)"
+gamma["C2"] = "=Thrice"
 for i in range(1, 201):
     data.cell(i, 1, i)
     data.cell(i, 2, 2 * i)
@@ -527,7 +531,8 @@ struct TQualifiedCell {
 const TQualifiedCell QualifiedCells[] = {
     {3, 1, 3, "=SUM(Gamma!Rng)", "600"},  {3, 2, 3, "=Twice", "120"},
     {3, 3, 3, "=SUM(Rng)", "6"},          {3, 4, 3, "=SUM('Beta Two'!Rng)+SUM(Rng)", "66"},
-    {5, 28, 1, "=SUM(Data!gn_001)", "3"}, {5, 29, 1, "=AVERAGE(Data!gn_200)+gn_200", "400"}};
+    {5, 28, 1, "=SUM(Data!gn_001)", "3"}, {5, 29, 1, "=AVERAGE(Data!gn_200)+gn_200", "400"},
+    {2, 1, 3, "=SUM(Data!Rng)", "6"},     {2, 2, 3, "=Thrice", "18"}};
 
 // The formulas of the cells above and of Twice as openpyxl reads them from a package.
 std::string OpenpyxlFormulas(const std::string &path) {
@@ -537,7 +542,9 @@ std::string OpenpyxlFormulas(const std::string &path) {
                           "wb = openpyxl.load_workbook(sys.argv[1])\n"
                           "for row in range(1, 5): print(wb['Alpha'].cell(row, 3).value)\n"
                           "for row in (28, 29): print(wb['Calc'].cell(row, 1).value)\n"
-                          "print(wb.defined_names['Twice'].attr_text)\n",
+                          "for row in (1, 2): print(wb['Gamma'].cell(row, 3).value)\n"
+                          "print(wb.defined_names['Twice'].attr_text)\n"
+                          "print([d.attr_text for d in wb.defined_names.definedName if d.name == 'Thrice'][0])\n",
                           path},
                          &out),
               0)
@@ -570,7 +577,26 @@ std::string LibreOfficeValues(const TTempFolder &folder, const std::string &path
         values += column(rows["Alpha"].at(row), 3) + "\n";
     for (int row : {27, 28})
         values += column(rows["Calc"].at(row), 1) + "\n";
+    for (int row : {0, 1})
+        values += column(rows["Gamma"].at(row), 3) + "\n";
     return values;
+}
+
+// A workbook name reached through a sheet computes as the name, and one whose formula reaches
+// itself that way is caught as a bare one is.
+TEST(XlsFileScopedNames, AQualifiedWorkbookNameComputesAsTheName) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(2);
+    book.WriteCellNumber(1, 1, -1, 4);
+    book.AddNamedRange(TXlsNamedRange(u"Base", 0, 0, u"=Sheet1!$A$1"));
+    book.AddNamedRange(TXlsNamedRange(u"Loop", 0, 0, u"=1"));
+    book.AddNamedRange(TXlsNamedRange(u"Loop", 0, 0, u"=Sheet2!Loop+1"));
+    book.WriteCellValue(2, 1, -1, TCellValue::FromFormula(TFormula::Create(u"=Sheet2!Base*2")));
+    book.WriteCellValue(3, 1, -1, TCellValue::FromFormula(TFormula::Create(u"=Loop")));
+    book.RecalcAllSheets();
+    EXPECT_EQ(book.ReadCell(2, 1).AsFormula().Text, u"=Sheet2!Base*2");
+    EXPECT_EQ(book.ReadCell(2, 1).AsFormula().Value.AsNumber(), 8);
+    EXPECT_TRUE(book.ReadCell(3, 1).AsFormula().Value.IsError());
 }
 
 TEST(XlsFileScopedNames, ASheetQualifierOnANameOfTheWorkbookStaysThroughBothSaves) {
@@ -582,6 +608,9 @@ TEST(XlsFileScopedNames, ASheetQualifierOnANameOfTheWorkbookStaysThroughBothSave
         texts += std::string(c.Text) + "\n";
         values += std::string(c.Value) + "\n";
     }
+    // LibreOffice reads a package's sheet qualifier on a workbook name as #NAME?, openpyxl's own
+    // package as ours; the binary form it reads as the workbook's name.
+    const std::string packageValues = values.substr(0, values.size() - 5) + "#NAME?\n#NAME?\n";
     const auto check = [&](const std::string &file, bool package) {
         SCOPED_TRACE(file);
         TXlsFile book(U(file));
@@ -595,9 +624,12 @@ TEST(XlsFileScopedNames, ASheetQualifierOnANameOfTheWorkbookStaysThroughBothSave
         const int twice = book.FindNamedRangeIndex(u"Twice", 0, false);
         ASSERT_GT(twice, 0);
         EXPECT_EQ(book.NamedRangeAt(twice).RangeFormula, u"=SUM('Beta Two'!Rng)*2");
+        const int thrice = book.FindNamedRangeIndex(u"Thrice", 2, true);
+        ASSERT_GT(thrice, 0);
+        EXPECT_EQ(book.NamedRangeAt(thrice).RangeFormula, u"=SUM(Data!Rng)*3");
         if (package)
-            EXPECT_EQ(OpenpyxlFormulas(file), texts + "SUM('Beta Two'!Rng)*2\n");
-        EXPECT_EQ(LibreOfficeValues(folder, file), values);
+            EXPECT_EQ(OpenpyxlFormulas(file), texts + "SUM('Beta Two'!Rng)*2\nSUM(Data!Rng)*3\n");
+        EXPECT_EQ(LibreOfficeValues(folder, file), package ? packageValues : values);
     };
     check(path, true);
     TXlsFile book(U(path));

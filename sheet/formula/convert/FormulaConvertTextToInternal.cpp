@@ -203,6 +203,8 @@ void TFormulaConvertTextToInternal::AddQualifiedName(const std::u16string &quali
         // A name only an open linked book can give; looked up before the reference is made, so that
         // a refused formula leaves no new external book behind.
         TExcelFile *linked = FWorkbook->LinkedWorkbookByName(book);
+        if (!linked && FStoredFormulaMode)
+            return AddLinkListedName(book, sheetText, name, shown);
         if (!linked)
             RaiseCoreError(27, {shown});
         const std::u16string firstSheet = sheetText.substr(0, sheetText.find(u':'));
@@ -227,7 +229,23 @@ void TFormulaConvertTextToInternal::AddQualifiedName(const std::u16string &quali
         index = FWorkbook->AddDefinedName(name);
     if (index < 0)
         RaiseCoreError(27, {shown});
+    // The workbook's name reached through a sheet that has none of its own keeps that sheet: bare,
+    // on a sheet with a name of its own by that text, it would read that one.
+    if (sheet > 0 && !sheetText.empty() && FWorkbook->NamedRangeScope(index) != sheet)
+        return AddExternName(FWorkbook->ResolveQualifier(sheetText), index);
     AddName(index);
+}
+
+void TFormulaConvertTextToInternal::AddLinkListedName(const std::u16string &book, const std::u16string &sheetText,
+                                                      const std::u16string &name, const std::u16string &shown) {
+    // A file's formula may name a name of a book that is not open when the file's link to it lists
+    // the name; the reference entry is made only then.
+    if (sheetText.find(u':') != std::u16string::npos)
+        RaiseCoreError(27, {shown});
+    const int index = FWorkbook->FindExternalNameIndex(book, sheetText, name);
+    if (index < 1)
+        RaiseCoreError(27, {shown});
+    AddExternName(FWorkbook->ResolveQualifier(u"[" + book + u"]" + sheetText), index - 1);
 }
 
 void TFormulaConvertTextToInternal::AddCellRef(int row, int col, bool rowAbsolute, bool colAbsolute) {

@@ -58,6 +58,9 @@ protected:
     void AddErrorConstant(int code) override;
     void AddName(int nameIndex) override;
     void AddExternName(int referenceIndex, int nameIndex) override;
+    // A name of a closed book that the workbook's link to it lists (core error 27 when none).
+    void AddLinkListedName(const std::u16string &book, const std::u16string &sheetText, const std::u16string &name,
+                           const std::u16string &shown);
     void AddQualifiedName(const std::u16string &qualifier, const std::u16string &name) override;
     void AddCellRef(int row, int col, bool rowAbsolute, bool colAbsolute) override;
     void AddRefError() override;

@@ -187,7 +187,10 @@ private:
             return u" <Name> ";
         TExcelFile *book = isExternal ? O.Workbook->LinkedWorkbookByName(file) : O.Workbook;
         const int index = x.NameIndex - 1;
-        if (!book || index < 0 || index >= book->NamedRangeCount())
+        // A book that is not open: the name as the workbook's link to it lists it.
+        const std::u16string listed = isExternal && !book ? O.Workbook->ExternalNameText(x.ExternSheet, x.NameIndex)
+                                                          : std::u16string();
+        if (listed.empty() && (!book || index < 0 || index >= book->NamedRangeCount()))
             return u" <Name> ";
         std::u16string prefix;
         if (isExternal) {
@@ -196,7 +199,8 @@ private:
         }
         else if (!first.empty())
             prefix = QuoteSheetName(first);
-        return (prefix.empty() ? prefix : prefix + S(ftkExternalRef)) + book->NamedRangeName(index);
+        return (prefix.empty() ? prefix : prefix + S(ftkExternalRef)) +
+               (listed.empty() ? book->NamedRangeName(index) : listed);
     }
 
     void WriteFunction(TBaseFunctionToken *f) {

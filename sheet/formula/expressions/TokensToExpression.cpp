@@ -4,6 +4,7 @@
 #include "sheet/formula/functions/TableTokens.h"
 #include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/FunctionTokens.h"
+#include "sheet/formula/tokens/NameXToken.h"
 #include "sheet/formula/tokens/StructRefToken.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
@@ -119,8 +120,15 @@ TToken *ToExpressionToken(TExcelFile *workbook, TBaseParsedToken *token) {
     }
     case tkAreaN:
         return new TTokenRelativeCellRange(u"", u"", u"", AreaCoords(*static_cast<TAreaToken *>(token), 1));
-    case tkNameX:
-        return nullptr;
+    case tkNameX: {
+        // A name of this workbook reached through one of its sheets; other external names (the
+        // function name of an add-in or another book's call among them) are left to their call.
+        auto *x = static_cast<TNameXToken *>(token);
+        const TBookSheets s = SheetsOf(workbook, x->ExternSheet);
+        if (!workbook || !s.Book.empty() || s.First.empty() || x->NameIndex < 1 || x->NameIndex > workbook->NamedRangeCount())
+            return nullptr;
+        return new TTokenName(workbook->NamedRangeName(x->NameIndex - 1), s.First, u"");
+    }
     case tkRef3d: {
         auto *r = static_cast<TRefToken *>(token);
         const TBookSheets s = SheetsOf(workbook, token->GetExternSheet());

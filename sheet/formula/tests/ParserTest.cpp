@@ -370,8 +370,9 @@ TEST_F(ParserTest, NamesOfLinkedBooksAndBookPrefixes) {
         {plain, u"=[Other.xlsx]!Rate", "27", nullptr},
         {plain, u"=Rates.xlsx!Rate", "27", nullptr},
         {bare, u"=Rates.xlsx!Rate*2", "x" + book + "!name1 2 *", u"=[Rates.xlsx]!Rate*2"},
-        // A sheet of this book wins over a linked book of the same name.
-        {bare, u"=Sheet1!Name1", "name1", u"=Name1"},
+        // A sheet of this book wins over a linked book of the same name; the workbook's name reached
+        // through it keeps the sheet.
+        {bare, u"=Sheet1!Name1", "x" + own + "!name1", u"=Sheet1!Name1"},
         {asExternal, u"=Name2+1", "x" + self + "!name2 1 +", u"=Name2+1"},
         {asExternal | bare, u"=Rates.xlsx!Rate", "x" + book + "!name1", u"=[Rates.xlsx]!Rate"},
         // File text names linked books by their index in brackets, unless it names them by file.

@@ -8,8 +8,31 @@
 
 namespace sheet {
 
-void TNameXToken::EvalValue(TParsedTokenList &, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t,
-                            TCalcState *calcState, TBaseAggregate *) {
+TNameToken *TNameXToken::LocalName(TWorkbookInfo *info) {
+    bool isExternal = false;
+    std::u16string file, first, last;
+    if (!info || !info->File || !info->File->ExternalBookInfo(ExternSheet, isExternal, file, first, last) ||
+        isExternal || first.empty())
+        return nullptr;
+    const int id = TokenId - tkNameX + tkName;
+    if (!FLocalName)
+        FLocalName = std::make_unique<TNameToken>(id, NameIndex);
+    FLocalName->TokenId = id;
+    FLocalName->NameIndex = NameIndex;
+    return FLocalName.get();
+}
+
+void TNameXToken::EvalRef(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
+                          TCalcState *calcState) {
+    if (TNameToken *name = LocalName(info))
+        return name->EvalRef(list, info, result, calcFlag, calcState);
+    TBaseParsedToken::EvalRef(list, info, result, calcFlag, calcState);
+}
+
+void TNameXToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
+                            TCalcState *calcState, TBaseAggregate *aggregate) {
+    if (TNameToken *name = LocalName(info))
+        return name->EvalValue(list, info, result, calcFlag, calcState, aggregate);
     // Called as a function, an add-in name gives the name of the function it stands for.
     if (calcState && calcState->EvaluatingUdfName && info && info->File) {
         const std::u16string name = info->File->AddInFunctionName(ExternSheet, NameIndex);

@@ -1,8 +1,12 @@
-// A name of another workbook (or an add-in function name), reached through an external-sheet
-// entry. The engine has no link to compute it through: it is kept to be written back and
-// computes to #N/A, recorded as unsupported.
+// A name reached through an external-sheet entry: a name of another workbook (or an add-in
+// function name), which the engine has no link to compute through, so it is kept to be written back
+// and computes to #N/A, recorded as unsupported; or a name of this workbook through one of its
+// sheets, which computes as that name.
 #pragma once
 
+#include <memory>
+
+#include "sheet/formula/tokens/DataTokens.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 
 namespace sheet {
@@ -25,8 +29,16 @@ public:
     void SetId(int newId) override { TokenId = newId; }
     void EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
                    TCalcState *calcState, TBaseAggregate *aggregate) override;
+    void EvalRef(TParsedTokenList &list, TWorkbookInfo *info, TFormulaValue &result, std::uint8_t calcFlag,
+                 TCalcState *calcState) override;
     TBaseParsedToken *CopyToken() const override { return new TNameXToken(TokenId, ExternSheet, NameIndex); }
     bool SameToken(const TBaseParsedToken *other) const override;
+
+private:
+    // The name of this workbook the token stands for, or null for a name of another book. One
+    // token per instance, so that a name whose formula reaches itself is caught as with a bare name.
+    TNameToken *LocalName(TWorkbookInfo *info);
+    std::unique_ptr<TNameToken> FLocalName;
 };
 
 } // namespace sheet

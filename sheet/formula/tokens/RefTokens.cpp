@@ -407,8 +407,12 @@ int ResolveExternSheetIndex(TExcelFile *file, int index, std::u16string &fileNam
     if (isExternal) {
         book = file->LinkedWorkbookByName(fileName);
         if (!book) {
+            // The link is still reported; where it caches the other book's cells, they are the
+            // values, as the other book gave them when the link was last updated.
             file->AddUnsupportedFormula(4, fileName);
-            return ErrNA;
+            book = file->CachedLinkedWorkbook(fileName);
+            if (!book)
+                return ErrNA;
         }
     } else
         fileName.clear();

@@ -432,6 +432,15 @@ public:
     // The function that name nameIndex (1-based) of an add-in entry of the reference table calls;
     // empty when the entry is no add-in or has no such name.
     virtual std::u16string AddInFunctionName(int /*index*/, int /*nameIndex*/) { return {}; }
+    // Name nameIndex (1-based) that the link of reference entry index to another workbook lists;
+    // empty when there is none.
+    virtual std::u16string ExternalNameText(int /*index*/, int /*nameIndex*/) { return {}; }
+    // The 1-based place of a name in the list of the link to the file (compared ignoring case, at
+    // book level for an empty sheet, else on that sheet of the file); -1 when it lists none.
+    virtual int FindExternalNameIndex(std::u16string_view /*fileName*/, std::u16string_view /*sheet*/,
+                                      std::u16string_view /*name*/) {
+        return -1;
+    }
 
     // --- Sheets.
     virtual int SheetCountOfModel() = 0;
@@ -495,6 +504,9 @@ public:
     // Another workbook of the workspace: the name as given, then without its folder, then what the
     // workspace's load handler supplies; null when none matches or there is no workspace.
     virtual TExcelFile *LinkedWorkbookByName(std::u16string_view fileName);
+    // A workbook of the cells that this workbook's link to the file caches, for references into a
+    // file that is not open; null when the link caches no cells.
+    virtual TExcelFile *CachedLinkedWorkbook(std::u16string_view) { return nullptr; }
     virtual void SetWorkspaceRecalcFlag(bool on) { FWorkspaceRecalc = on; }
     // Resets the per-sheet calculation marks before a recalculation.
     virtual void PrepareSheetsForRecalc() = 0;

@@ -250,6 +250,9 @@ TEST_F(AnalysisFunctionTest, WorkingDays) {
         {"=WORKDAY.INTL(DATE(2024,1,1),5,\"1111110\")", "45326"},
         {"=WORKDAY.INTL(DATE(2024,1,1),-5,\"1111110\")", "45263"},
         {"=WORKDAY.INTL(DATE(2024,1,1),5,\"1111111\")", "#VALUE!"},
+        // 1899-12-31 is serial 0, the day before 1900-01-01.
+        {"=WORKDAY.INTL(DATE(1900,1,2),-1,\"0000000\")", "1"},
+        {"=WORKDAY.INTL(DATE(1900,1,1),-1,\"0000000\")", "0"},
     });
 }
 

@@ -41,6 +41,8 @@ TEST_F(CriteriaFunctionsTest, CountIf) {
         {"=COUNTIF(F1:F10,\">=10\")", "2"},
         {"=COUNTIF(F1:F10,\"12\")", "1"},
         {"=COUNTIF(F1:F10,12)", "1"},
+        {"=COUNTIF(F1:F10,\"1899/12/31\")", "1"}, // F6's 0
+        {"=COUNTIF(G1:G10,\"1900/1/1\")", "1"},
         {"=COUNTIF(F1:F10,\"\")", "1"},
         {"=COUNTIF(F1:F10,\"=\")", "1"},
         {"=COUNTIF(F1:F20,\"\")", "11"},

@@ -65,7 +65,7 @@ TEST_F(DescriptiveStatFunctionsTest, Rank) {
         {"=RANK(4,F1:F4)", "#N/A"},
         {"=RANK(3,(F1:F2,A1:A5))", "3"},
         {"=RANK(1,B1:B5)", "#DIV/0!"},
-        {"=RANK(3,{1,3,5})", "#N/A"},
+        {"=RANK(3,{1,3,5})", "#REF!"},
         {"=RANK(\"x\",F1:F4)", "#VALUE!"},
         {"=RANK(\"3\",F1:F4)", "2"},
         {"=RANK(3,F1:F4,\"x\")", "#VALUE!"},
@@ -129,7 +129,10 @@ TEST_F(DescriptiveStatFunctionsTest, FrequencyAndPercentRank) {
               {"=FREQUENCY({1,2,3},E1:E2)", "{(0), (3)}"},
               {"=FREQUENCY(A1:A5,F1:F2)", "{(1), (2), (2)}"},
               {"=FREQUENCY({1,2},{1,#N/A})", "#N/A"},
-              {"=FREQUENCY(B1:B5,{1})", "#DIV/0!"}},
+              {"=FREQUENCY(B1:B5,{1})", "#DIV/0!"},
+              {"=FREQUENCY({1,#DIV/0!},{2})", "#DIV/0!"},
+              {"=FREQUENCY({#NUM!,#DIV/0!},{2})", "#NUM!"},
+              {"=FREQUENCY({1,\"a\",TRUE},{2})", "{(1), (0)}"}},
              true);
     CheckAll({
         {"=PERCENTRANK({1,2,3,4},2)", "0.333"},

@@ -266,4 +266,12 @@ TEST_F(NewerFunctionsTest, UnicharRangeEdges) {
     });
 }
 
+// Functions the suite reads but does not calculate, as the README lists them.
+TEST_F(NewerFunctionsTest, FunctionsLeftUncalculated) {
+    CheckAll({
+        {"=PHONETIC(A1)", "#N/A"},
+        {"=GETPIVOTDATA(\"Sales\",A1)", "#N/A"},
+    });
+}
+
 } // namespace

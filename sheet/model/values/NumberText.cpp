@@ -233,7 +233,9 @@ double DateTimeToSerialChecked(bool date1904, bool allowSmall, double value) {
 }
 
 bool TryDateTimeToSerial(bool date1904, double &serial, double value) {
-    serial = ToSerial(date1904, 1, value);
+    // A value below 1 is a time of day and stays as it is; 1899-12-31 (value 1) is serial 0, the
+    // day before 1900-01-01, as DATE(1900,1,0) gives it.
+    serial = !date1904 && value >= 1 && value < 61 ? value - 1 : ToSerial(date1904, 1, value);
     return !DateOutOfRange(date1904, -1, value);
 }
 

@@ -219,7 +219,11 @@ void TTokenConverter::AddName(const TTokenName &token) {
     const int index = FFile.FindNameIndexForSheet(token.Name(), scope);
     if (index < 0)
         RaiseCoreError(52, {token.Name()});
-    FBuilder.Add(new TNameToken(tkName, index + 1));
+    // The workbook's name through a sheet without one of its own keeps the sheet, as parsed text does.
+    if (scope > 0 && FFile.NamedRangeScope(index) != scope)
+        FBuilder.Add(new TNameXToken(tkNameX, ExternSheet(u"", token.Sheet, token.Sheet), index + 1));
+    else
+        FBuilder.Add(new TNameToken(tkName, index + 1));
 }
 
 // A name of a linked book, at book level or on one of its sheets.

@@ -472,7 +472,12 @@ TEST(NumberFormat, DateSystemOfTheCaller) {
     EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(1), u"0", &book), u"-1461");
     EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(1462), u"0", &book), u"0");
     EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(-1), u"0", nullptr), u"###################");
-    EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(1), u"0", nullptr), u"1");
+    // 1899-12-31 is serial 0, the day before 1900-01-01; a value below 1 is a time of day.
+    EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(1), u"0", nullptr), u"0");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(2), u"0", nullptr), u"1");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(0.5), u"0.0", nullptr), u"0.5");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(60), u"0", nullptr), u"59");
+    EXPECT_EQ(FormatValueToText(TCellValue::FromDateTime(61), u"0", nullptr), u"61");
 }
 
 TEST(NumberFormat, LowerCaseDesignators) {

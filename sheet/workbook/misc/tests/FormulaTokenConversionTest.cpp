@@ -172,6 +172,15 @@ TEST_F(TokenConversion, NamesAreLookedUpInTheirScope) {
     EXPECT_EQ(CoreErrorOf({new TTokenName(u"Missing", u"", u"")}, &message), 52);
     EXPECT_NE(message.find(u"\"Missing\""), std::u16string::npos);
     EXPECT_EQ(CoreErrorOf({new TTokenName(u"Local", u"", u"")}), 52) << "a sheet's name is not the workbook's";
+    // The workbook's name through a sheet without one of its own keeps the sheet, both ways.
+    tokens = Convert({new TTokenName(u"Total", u"Sheet2", u"")});
+    ASSERT_EQ(BaseIds(*tokens), (std::vector<int>{tkNameX}));
+    EXPECT_EQ(Utf8(Text(*tokens)), "=Sheet2!Total");
+    std::shared_ptr<ITokenList> presented = TokensToExpression(&book, *tokens);
+    ASSERT_EQ(presented->Count(), 1);
+    std::unique_ptr<TParsedTokenList> back = ConvertTokensToParsed(book, *presented);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(Utf8(Text(*back)), "=Sheet2!Total");
 
     // A linked book's name is an external name; one the book does not define is no name at all.
     tokens = Convert({new TTokenName(u"Rate", u"", u"Other.xlsx"), new TTokenData(TFormulaValue::FromNumber(2)),
