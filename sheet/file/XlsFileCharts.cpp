@@ -414,6 +414,55 @@ int TXlsFile::ActiveSheetChartCount() {
     return count;
 }
 
+std::vector<TBiffRecordRead> TXlsFile::SubstreamOfXlsxChart(std::shared_ptr<TXlsxChartSpaceRecord> space,
+                                                           const TGuid &sheet) {
+    const std::shared_ptr<TXlsxChart> xlsx = XlsxChartOf(std::move(space), sheet);
+    const std::vector<IChartOptions> groups = xlsx->ChartOptions();
+    // The first group's kind carries every series, the way a chart is made here.
+    const int kind = groups.empty() || !groups.front() ? ctUnknown : groups.front()->ChartType();
+    if (!CanMakeChart(kind))
+        return {};
+    const TChartFormulaContext context = ChartContext(sheet);
+    TChartSubstream substream;
+    TChartRecordVector source(NewChartRecords(kind));
+    substream.Load(source, context);
+    TChartDef &chart = substream.Chart();
+    TChartRecordList &block = *chart.ChartRecord()->Children();
+    int at = NewChartSeriesPlace(block);
+    const auto withEquals = [](const std::u16string &formula) { return formula.empty() ? formula : u"=" + formula; };
+    for (int i = 1; i <= xlsx->SeriesCount(); ++i) {
+        IChartSeries series = xlsx->GetSeries(i, true, false, false);
+        series->SetTitleFormula(withEquals(series->TitleFormula()));
+        series->SetValuesFormula(withEquals(series->ValuesFormula()));
+        series->SetCategoriesFormula(withEquals(series->CategoriesFormula()));
+        series->SetSeriesIndex(i - 1);
+        series->SetPlotOrder(i - 1);
+        block.InsertRecord(at++, TChartSeriesRecord::CreateFromDefinition(*series, context, &chart.Cache()));
+    }
+    return WrittenRecords(substream);
+}
+
+std::vector<TEmbeddedChart *> TXlsFile::MakeXlsxChartSubstreams() {
+    std::vector<TEmbeddedChart *> made;
+    for (int sheet = 1; sheet <= SheetCount(); ++sheet) {
+        TSheet &model = SheetModel(sheet);
+        TDrawing *drawing = model.Drawing();
+        if (!drawing)
+            continue;
+        for (TEscherClientDataRecord *object : drawing->Cache().Objects) {
+            TMsObj *obj = object ? object->MsObj() : nullptr;
+            auto space = obj && obj->HasXlsxChart() && obj->Chart->Records.empty()
+                             ? std::dynamic_pointer_cast<TXlsxChartSpaceRecord>(obj->Chart->XlsxSpace)
+                             : nullptr;
+            if (!space)
+                continue;
+            made.push_back(obj->Chart.get());
+            made.back()->Records = SubstreamOfXlsxChart(std::move(space), model.Guid);
+        }
+    }
+    return made;
+}
+
 int TXlsFile::AddChart(const TClientAnchor &anchor, int chartKind, const TXls3DRange &data) {
     if (anchor.IsNull())
         RaiseCoreError(170, {u"anchor"});

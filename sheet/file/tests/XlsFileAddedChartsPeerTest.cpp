@@ -254,5 +254,54 @@ TEST(XlsFileAddedCharts, RefusalsChangeNothing) {
               u"Data!$B$2:$B$5");
 }
 
+// A package chart made here goes into an .xls save as a chart of its kind with its series, made
+// again at each save from what the chart then holds: LibreOffice and our own reader find it.
+TEST(XlsFileAddedCharts, PackageChartsAreWrittenIntoXlsWithTheirSeries) {
+    TTempFolder folder;
+    TXlsFile book;
+    WriteData(book);
+    auto bars = std::dynamic_pointer_cast<TXlsxChart>(book.AddChart(Cells(1, 5, 15, 12), cfBar, 2, 0));
+    auto scatter = std::dynamic_pointer_cast<TXlsxChart>(book.AddChart(Cells(17, 5, 30, 12), cfScatter, 2, 0));
+    ASSERT_TRUE(bars && scatter);
+    IChartSeries north = NewChartSeries();
+    north->SetTitleFormula(u"=Data!$B$1");
+    north->SetValuesFormula(u"=Data!$B$2:$B$5");
+    north->SetCategoriesFormula(u"=Data!$A$2:$A$5");
+    EXPECT_EQ(bars->AddSeries(*north), 1);
+    IChartSeries points = NewChartSeries();
+    points->SetValuesFormula(u"=Data!$C$2:$C$5");
+    points->SetCategoriesFormula(u"=Data!$B$2:$B$5");
+    EXPECT_EQ(scatter->AddSeries(*points), 1);
+
+    const std::string first = folder.File("first.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(first), ffAutomatic);
+    EXPECT_EQ(DumpCharts(ConvertWithLibreOffice(folder, first, "xlsx", "first")),
+              (std::vector<std::string>{"barChart | Data!$B$1 Data!$B$2:$B$5 Data!$A$2:$A$5",
+                                        "scatterChart | - Data!$C$2:$C$5 Data!$B$2:$B$5"}));
+    // The save leaves the charts in their package form, which takes the next change.
+    ASSERT_TRUE(std::dynamic_pointer_cast<TXlsxChart>(book.GetChart(1)));
+    IChartSeries south = NewChartSeries();
+    south->SetTitleFormula(u"=Data!$C$1");
+    south->SetValuesFormula(u"=Data!$C$2:$C$5");
+    south->SetCategoriesFormula(u"=Data!$A$2:$A$5");
+    EXPECT_EQ(bars->AddSeries(*south), 2);
+    const std::string second = folder.File("second.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(second), ffAutomatic);
+    TXlsFile again(Utf8ToUtf16(second));
+    again.SetActiveSheet(1);
+    ASSERT_EQ(again.ActiveSheetChartCount(), 2);
+    IExcelChart read = std::dynamic_pointer_cast<TXlsChart>(again.GetChart(1));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->ChartOptions()[0]->ChartType(), ctBar);
+    ASSERT_EQ(read->SeriesCount(), 2);
+    IChartSeries back = read->GetSeries(2, true, false, true);
+    EXPECT_EQ(back->TitleFormula(), u"Data!$C$1");
+    EXPECT_EQ(back->ValuesFormula(), u"Data!$C$2:$C$5");
+    EXPECT_EQ(back->CategoriesFormula(), u"Data!$A$2:$A$5");
+    ASSERT_EQ(back->Values().size(), 4u);
+    EXPECT_EQ(back->Values()[3].AsNumber(), 40);
+    EXPECT_EQ(std::dynamic_pointer_cast<TXlsChart>(again.GetChart(2))->ChartOptions()[0]->ChartType(), ctScatter);
+}
+
 } // namespace
 } // namespace sheet
