@@ -619,6 +619,7 @@ void TXlsFile::WriteBiffRecords(IDataStream &output, bool repeatable, std::uint8
         return ExcelColorToBiffIndex(color, this, ackDefaultForeground);
     };
     PrepareThemeForSave();
+    CompleteChartsSeriesData();
     // Charts held in package form go into the file as substreams made for this save only, so
     // that they follow every later change of their package form.
     struct TForget {

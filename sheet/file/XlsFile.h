@@ -1093,6 +1093,8 @@ private:
     // Every chart of a sheet's drawing held in package form takes such a substream: those charts,
     // whose substreams the caller clears after the save.
     std::vector<TEmbeddedChart *> MakeXlsxChartSubstreams();
+    // The series data of every chart read from an .xls completed as a loaded chart writes it.
+    void CompleteChartsSeriesData();
     // Core error 28 ("nil") for a null range, else 3 or 4 for a corner outside the sheet.
     void CheckRangeList(const std::vector<TXlsCellRange> &ranges) const;
     // The checked range of a sort, in order, with formula results made current.

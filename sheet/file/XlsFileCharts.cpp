@@ -10,6 +10,7 @@
 #include "sheet/model/charts/ChartTypeOptions.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/workbook/charts/ChartSubstream.h"
 #include "sheet/workbook/charts/NewChart.h"
 #include "sheet/workbook/charts/XlsChart.h"
 #include "sheet/workbook/document/Workbook.h"
@@ -440,6 +441,30 @@ std::vector<TBiffRecordRead> TXlsFile::SubstreamOfXlsxChart(std::shared_ptr<TXls
         block.InsertRecord(at++, TChartSeriesRecord::CreateFromDefinition(*series, context, &chart.Cache()));
     }
     return WrittenRecords(substream);
+}
+
+void TXlsFile::CompleteChartsSeriesData() {
+    for (int sheet = 1; sheet <= SheetCount(); ++sheet) {
+        TSheet &model = SheetModel(sheet);
+        if (model.IsChartKind()) {
+            std::vector<TBiffRecordRead> records;
+            for (TRawChartRecord &r : model.ChartSheetRecords()) {
+                records.emplace_back();
+                records.back().Id = r.Id;
+                records.back().Body = std::move(r.Data);
+            }
+            CompleteSeriesData(records);
+            std::vector<TRawChartRecord> completed;
+            for (TBiffRecordRead &r : records)
+                completed.push_back({r.Id, std::move(r.Body)});
+            if (!completed.empty())
+                model.SetChartSheetRecords(std::move(completed));
+        }
+        if (TDrawing *drawing = model.Drawing())
+            for (TEscherClientDataRecord *object : drawing->Cache().Objects)
+                if (TMsObj *obj = object ? object->MsObj() : nullptr; obj && obj->Chart && !obj->HasXlsxChart())
+                    CompleteSeriesData(obj->Chart->Records);
+    }
 }
 
 std::vector<TEmbeddedChart *> TXlsFile::MakeXlsxChartSubstreams() {

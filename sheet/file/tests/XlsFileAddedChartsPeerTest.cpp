@@ -303,5 +303,26 @@ TEST(XlsFileAddedCharts, PackageChartsAreWrittenIntoXlsWithTheirSeries) {
     EXPECT_EQ(std::dynamic_pointer_cast<TXlsChart>(again.GetChart(2))->ChartOptions()[0]->ChartType(), ctScatter);
 }
 
+// Inserted sheets renumber the sheets that a chart's kept bounds name: the bounds must go, or a
+// row inserted later above the data would not move the series.
+TEST(XlsFileAddedCharts, SeriesFollowRowsInsertedAfterSheetsWereInserted) {
+    TXlsFile book;
+    WriteData(book);
+    book.SetActiveSheet(2);
+    book.AddChart(Cells(1, 1, 10, 6), ctBar, TXls3DRange::Create(1, 1, 1, 1, 5, 2));
+    auto values = [&book](int sheet) {
+        book.SetActiveSheet(sheet);
+        return std::dynamic_pointer_cast<TXlsChart>(book.GetChart(1))->GetSeries(1, true, false, false)->ValuesFormula();
+    };
+    book.SetActiveSheet(1);
+    book.InsertRangeCopies(TXlsCellRange::Create(20, 1, 20, 1), 20, 1, 1, 2, rcmNone, nullptr, 0);
+    EXPECT_EQ(values(2), u"Data!$B$2:$B$5") << "a row below the data";
+    book.InsertSheetCopies(0, 1, 1, nullptr);
+    book.SetActiveSheet(2);
+    ASSERT_EQ(book.ActiveSheetName(), u"Data");
+    book.InsertRangeCopies(TXlsCellRange::Create(1, 1, 1, 1), 1, 1, 1, 2, rcmNone, nullptr, 0);
+    EXPECT_EQ(values(3), u"Data!$B$3:$B$6");
+}
+
 } // namespace
 } // namespace sheet
