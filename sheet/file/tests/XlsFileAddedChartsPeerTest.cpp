@@ -303,6 +303,42 @@ TEST(XlsFileAddedCharts, PackageChartsAreWrittenIntoXlsWithTheirSeries) {
     EXPECT_EQ(std::dynamic_pointer_cast<TXlsChart>(again.GetChart(2))->ChartOptions()[0]->ChartType(), ctScatter);
 }
 
+// The series data records of an .xls (xlrd's reader of the compound file, the records counted).
+std::string SeriesDataRecords(const std::string &xls) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, struct, xlrd.compdoc as c\n"
+                          "wb = c.CompDoc(open(sys.argv[1], 'rb').read()).get_named_stream('Workbook')\n"
+                          "i, ids = 0, []\n"
+                          "while i + 4 <= len(wb):\n"
+                          "    rid, n = struct.unpack('<HH', wb[i:i + 4]); ids.append(rid); i += 4 + n\n"
+                          "print(ids.count(0x1065))",
+                          xls},
+                         &out),
+              0)
+        << out;
+    return out;
+}
+
+// LibreOffice writes its .xls charts without series data; opened and saved untouched, the chart
+// has it complete, and LibreOffice still reads its series.
+TEST(XlsFileAddedCharts, AnUntouchedChartOfAFileIsSavedWithItsSeriesDataComplete) {
+    TTempFolder folder;
+    TXlsFile book;
+    WriteData(book);
+    book.AddChart(Cells(1, 5, 15, 12), ctBar, TXls3DRange::Create(1, 1, 1, 1, 5, 2));
+    const std::string ours = folder.File("ours.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(ours), ffAutomatic);
+    const std::string theirs = ConvertWithLibreOffice(folder, ours, "xls", "theirs");
+    ASSERT_EQ(SeriesDataRecords(theirs), "0\n");
+    TXlsFile opened(Utf8ToUtf16(theirs));
+    const std::string again = folder.File("again.xls");
+    opened.WriteWorkbookFile(Utf8ToUtf16(again), ffAutomatic);
+    EXPECT_EQ(SeriesDataRecords(again), "3\n");
+    EXPECT_EQ(DumpCharts(ConvertWithLibreOffice(folder, again, "xlsx", "again")),
+              std::vector<std::string>{"barChart | Data!$B$1 Data!$B$2:$B$5 Data!$A$2:$A$5"});
+}
+
 // Inserted sheets renumber the sheets that a chart's kept bounds name: the bounds must go, or a
 // row inserted later above the data would not move the series.
 TEST(XlsFileAddedCharts, SeriesFollowRowsInsertedAfterSheetsWereInserted) {
