@@ -279,6 +279,14 @@ std::vector<IChartSeries> SeriesOfRange(TXlsFile &book, const TXls3DRange &data,
     return series;
 }
 
+// A chart whose series data the file gave damaged is written back as it came, as before.
+void CompleteKeepingDamage(std::vector<TBiffRecordRead> &records) {
+    try {
+        CompleteSeriesData(records);
+    } catch (const EZoduVerXlsAdapterException &) {
+    }
+}
+
 // The chart as a new object on top of the drawing: its 0-based index; core error 0 when the
 // drawing did not grow by one object.
 int EmbedChart(TDrawing &drawing, TChartSubstream &substream, const TClientAnchor &anchor) {
@@ -453,7 +461,7 @@ void TXlsFile::CompleteChartsSeriesData() {
                 records.back().Id = r.Id;
                 records.back().Body = std::move(r.Data);
             }
-            CompleteSeriesData(records);
+            CompleteKeepingDamage(records);
             std::vector<TRawChartRecord> completed;
             for (TBiffRecordRead &r : records)
                 completed.push_back({r.Id, std::move(r.Body)});
@@ -463,7 +471,7 @@ void TXlsFile::CompleteChartsSeriesData() {
         if (TDrawing *drawing = model.Drawing())
             for (TEscherClientDataRecord *object : drawing->Cache().Objects)
                 if (TMsObj *obj = object ? object->MsObj() : nullptr; obj && obj->Chart && !obj->HasXlsxChart())
-                    CompleteSeriesData(obj->Chart->Records);
+                    CompleteKeepingDamage(obj->Chart->Records);
     }
 }
 

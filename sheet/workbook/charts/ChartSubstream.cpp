@@ -46,7 +46,7 @@ void CompleteSeriesData(std::vector<TBiffRecordRead> &records) {
     std::vector<TBiffRecordRead> kept;
     nested = 0;
     for (std::size_t i = blockEnd; i < records.size(); ++i) {
-        TBiffRecordRead &r = records[i];
+        const TBiffRecordRead &r = records[i];
         if (nested == 0 && r.Id == DimensionsRecordId) {
             data.SetDimensionsFromRecord(r.Body);
             continue;
@@ -62,7 +62,7 @@ void CompleteSeriesData(std::vector<TBiffRecordRead> &records) {
             ++nested;
         else if (r.Id == EofId)
             --nested;
-        kept.push_back(std::move(r));
+        kept.push_back(r); // copied: a damaged record further on leaves the records as they were
     }
     data.EnsureIndexRecords();
     MemOle2 out;

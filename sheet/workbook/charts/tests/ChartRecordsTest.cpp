@@ -935,6 +935,21 @@ TEST(ChartSeriesData, CompletedInPlaceAsALoadedChartWritesIt) {
     none[0].Id = 0x0809, none[0].Body = chartBof, none[1].Id = 0x000A;
     CompleteSeriesData(none);
     EXPECT_EQ(none.size(), 2u);
+    // A series record too short for its kind is refused and leaves every record as it was.
+    std::vector<TBiffRecordRead> damaged(7);
+    const int ids[] = {0x0809, ChartRecordId, Begin, End, 0x023E, SIIndexRecordId, 0x000A};
+    for (std::size_t i = 0; i < damaged.size(); ++i)
+        damaged[i].Id = ids[i], damaged[i].Body = Zeros(i == 5 ? 1 : 4);
+    const std::vector<TBiffRecordRead> before = damaged;
+    try {
+        CompleteSeriesData(damaged);
+        ADD_FAILURE() << "completed";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 4);
+    }
+    ASSERT_EQ(damaged.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(damaged[i].Body, before[i].Body) << i;
 }
 
 } // namespace
