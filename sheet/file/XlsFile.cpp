@@ -25,6 +25,7 @@
 #include "sheet/workbook/document/Workbook.h"
 #include "sheet/workbook/records/DocumentProperties.h"
 #include "sheet/workbook/records/SaveData.h"
+#include "sheet/workbook/shapes/MsObj.h"
 #include "sheet/workbook/virtual/VirtualReader.h"
 #include "sheet/xls/biff8/RecordLoader.h"
 #include "sheet/xls/biff8/VirtualLoad.h"
@@ -618,6 +619,16 @@ void TXlsFile::WriteBiffRecords(IDataStream &output, bool repeatable, std::uint8
         return ExcelColorToBiffIndex(color, this, ackDefaultForeground);
     };
     PrepareThemeForSave();
+    CompleteChartsSeriesData();
+    // Charts held in package form go into the file as substreams made for this save only, so
+    // that they follow every later change of their package form.
+    struct TForget {
+        std::vector<TEmbeddedChart *> Charts;
+        ~TForget() {
+            for (TEmbeddedChart *chart : Charts)
+                chart->Records.clear();
+        }
+    } forget{MakeXlsxChartSubstreams()};
     FWorkbook->WriteBiff(output, saveData);
 }
 

@@ -45,6 +45,8 @@ class ISubtotalTotalFormat;
 class IGrandTotalRowFormat;
 class IGrandTotalCaptionFormat;
 class IGrandTotalFormat;
+struct TBiffRecordRead;
+class TEmbeddedChart;
 struct TChartFormulaContext;
 struct TDrawingRichString;
 struct THtmlWriteOptions;
@@ -1120,6 +1122,14 @@ private:
     TChartFormulaContext ChartContext(const TGuid &sheet);
     // The chart object over a chart space kept on the sheet.
     std::shared_ptr<TXlsxChart> XlsxChartOf(std::shared_ptr<TXlsxChartSpaceRecord> space, const TGuid &sheet);
+    // A chart held in package form as the substream of an .xls chart of its first group's kind with
+    // all its series; empty for a kind no .xls chart is made of.
+    std::vector<TBiffRecordRead> SubstreamOfXlsxChart(std::shared_ptr<TXlsxChartSpaceRecord> space, const TGuid &sheet);
+    // Every chart of a sheet's drawing held in package form takes such a substream: those charts,
+    // whose substreams the caller clears after the save.
+    std::vector<TEmbeddedChart *> MakeXlsxChartSubstreams();
+    // The series data of every chart read from an .xls completed as a loaded chart writes it.
+    void CompleteChartsSeriesData();
     // Core error 28 ("nil") for a null range, else 3 or 4 for a corner outside the sheet.
     void CheckRangeList(const std::vector<TXlsCellRange> &ranges) const;
     // The checked range of a sort, in order, with formula results made current.

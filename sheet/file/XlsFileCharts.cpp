@@ -10,6 +10,7 @@
 #include "sheet/model/charts/ChartTypeOptions.h"
 #include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/workbook/charts/ChartSubstream.h"
 #include "sheet/workbook/charts/NewChart.h"
 #include "sheet/workbook/charts/XlsChart.h"
 #include "sheet/workbook/document/Workbook.h"
@@ -278,6 +279,14 @@ std::vector<IChartSeries> SeriesOfRange(TXlsFile &book, const TXls3DRange &data,
     return series;
 }
 
+// A chart whose series data the file gave damaged is written back as it came, as before.
+void CompleteKeepingDamage(std::vector<TBiffRecordRead> &records) {
+    try {
+        CompleteSeriesData(records);
+    } catch (const EZoduVerXlsAdapterException &) {
+    }
+}
+
 // The chart as a new object on top of the drawing: its 0-based index; core error 0 when the
 // drawing did not grow by one object.
 int EmbedChart(TDrawing &drawing, TChartSubstream &substream, const TClientAnchor &anchor) {
@@ -412,6 +421,79 @@ int TXlsFile::ActiveSheetChartCount() {
             if (TMsObj *obj = object ? object->MsObj() : nullptr; obj && obj->Chart)
                 ++count;
     return count;
+}
+
+std::vector<TBiffRecordRead> TXlsFile::SubstreamOfXlsxChart(std::shared_ptr<TXlsxChartSpaceRecord> space,
+                                                           const TGuid &sheet) {
+    const std::shared_ptr<TXlsxChart> xlsx = XlsxChartOf(std::move(space), sheet);
+    const std::vector<IChartOptions> groups = xlsx->ChartOptions();
+    // The first group's kind carries every series, the way a chart is made here.
+    const int kind = groups.empty() || !groups.front() ? ctUnknown : groups.front()->ChartType();
+    if (!CanMakeChart(kind))
+        return {};
+    const TChartFormulaContext context = ChartContext(sheet);
+    TChartSubstream substream;
+    TChartRecordVector source(NewChartRecords(kind));
+    substream.Load(source, context);
+    TChartDef &chart = substream.Chart();
+    TChartRecordList &block = *chart.ChartRecord()->Children();
+    int at = NewChartSeriesPlace(block);
+    const auto withEquals = [](const std::u16string &formula) { return formula.empty() ? formula : u"=" + formula; };
+    for (int i = 1; i <= xlsx->SeriesCount(); ++i) {
+        IChartSeries series = xlsx->GetSeries(i, true, false, false);
+        series->SetTitleFormula(withEquals(series->TitleFormula()));
+        series->SetValuesFormula(withEquals(series->ValuesFormula()));
+        series->SetCategoriesFormula(withEquals(series->CategoriesFormula()));
+        series->SetSeriesIndex(i - 1);
+        series->SetPlotOrder(i - 1);
+        block.InsertRecord(at++, TChartSeriesRecord::CreateFromDefinition(*series, context, &chart.Cache()));
+    }
+    return WrittenRecords(substream);
+}
+
+void TXlsFile::CompleteChartsSeriesData() {
+    for (int sheet = 1; sheet <= SheetCount(); ++sheet) {
+        TSheet &model = SheetModel(sheet);
+        if (model.IsChartKind()) {
+            std::vector<TBiffRecordRead> records;
+            for (TRawChartRecord &r : model.ChartSheetRecords()) {
+                records.emplace_back();
+                records.back().Id = r.Id;
+                records.back().Body = std::move(r.Data);
+            }
+            CompleteKeepingDamage(records);
+            std::vector<TRawChartRecord> completed;
+            for (TBiffRecordRead &r : records)
+                completed.push_back({r.Id, std::move(r.Body)});
+            if (!completed.empty())
+                model.SetChartSheetRecords(std::move(completed));
+        }
+        if (TDrawing *drawing = model.Drawing())
+            for (TEscherClientDataRecord *object : drawing->Cache().Objects)
+                if (TMsObj *obj = object ? object->MsObj() : nullptr; obj && obj->Chart && !obj->HasXlsxChart())
+                    CompleteKeepingDamage(obj->Chart->Records);
+    }
+}
+
+std::vector<TEmbeddedChart *> TXlsFile::MakeXlsxChartSubstreams() {
+    std::vector<TEmbeddedChart *> made;
+    for (int sheet = 1; sheet <= SheetCount(); ++sheet) {
+        TSheet &model = SheetModel(sheet);
+        TDrawing *drawing = model.Drawing();
+        if (!drawing)
+            continue;
+        for (TEscherClientDataRecord *object : drawing->Cache().Objects) {
+            TMsObj *obj = object ? object->MsObj() : nullptr;
+            auto space = obj && obj->HasXlsxChart() && obj->Chart->Records.empty()
+                             ? std::dynamic_pointer_cast<TXlsxChartSpaceRecord>(obj->Chart->XlsxSpace)
+                             : nullptr;
+            if (!space)
+                continue;
+            made.push_back(obj->Chart.get());
+            made.back()->Records = SubstreamOfXlsxChart(std::move(space), model.Guid);
+        }
+    }
+    return made;
 }
 
 int TXlsFile::AddChart(const TClientAnchor &anchor, int chartKind, const TXls3DRange &data) {

@@ -254,5 +254,111 @@ TEST(XlsFileAddedCharts, RefusalsChangeNothing) {
               u"Data!$B$2:$B$5");
 }
 
+// A package chart made here goes into an .xls save as a chart of its kind with its series, made
+// again at each save from what the chart then holds: LibreOffice and our own reader find it.
+TEST(XlsFileAddedCharts, PackageChartsAreWrittenIntoXlsWithTheirSeries) {
+    TTempFolder folder;
+    TXlsFile book;
+    WriteData(book);
+    auto bars = std::dynamic_pointer_cast<TXlsxChart>(book.AddChart(Cells(1, 5, 15, 12), cfBar, 2, 0));
+    auto scatter = std::dynamic_pointer_cast<TXlsxChart>(book.AddChart(Cells(17, 5, 30, 12), cfScatter, 2, 0));
+    ASSERT_TRUE(bars && scatter);
+    IChartSeries north = NewChartSeries();
+    north->SetTitleFormula(u"=Data!$B$1");
+    north->SetValuesFormula(u"=Data!$B$2:$B$5");
+    north->SetCategoriesFormula(u"=Data!$A$2:$A$5");
+    EXPECT_EQ(bars->AddSeries(*north), 1);
+    IChartSeries points = NewChartSeries();
+    points->SetValuesFormula(u"=Data!$C$2:$C$5");
+    points->SetCategoriesFormula(u"=Data!$B$2:$B$5");
+    EXPECT_EQ(scatter->AddSeries(*points), 1);
+
+    const std::string first = folder.File("first.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(first), ffAutomatic);
+    EXPECT_EQ(DumpCharts(ConvertWithLibreOffice(folder, first, "xlsx", "first")),
+              (std::vector<std::string>{"barChart | Data!$B$1 Data!$B$2:$B$5 Data!$A$2:$A$5",
+                                        "scatterChart | - Data!$C$2:$C$5 Data!$B$2:$B$5"}));
+    // The save leaves the charts in their package form, which takes the next change.
+    ASSERT_TRUE(std::dynamic_pointer_cast<TXlsxChart>(book.GetChart(1)));
+    IChartSeries south = NewChartSeries();
+    south->SetTitleFormula(u"=Data!$C$1");
+    south->SetValuesFormula(u"=Data!$C$2:$C$5");
+    south->SetCategoriesFormula(u"=Data!$A$2:$A$5");
+    EXPECT_EQ(bars->AddSeries(*south), 2);
+    const std::string second = folder.File("second.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(second), ffAutomatic);
+    TXlsFile again(Utf8ToUtf16(second));
+    again.SetActiveSheet(1);
+    ASSERT_EQ(again.ActiveSheetChartCount(), 2);
+    IExcelChart read = std::dynamic_pointer_cast<TXlsChart>(again.GetChart(1));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->ChartOptions()[0]->ChartType(), ctBar);
+    ASSERT_EQ(read->SeriesCount(), 2);
+    IChartSeries back = read->GetSeries(2, true, false, true);
+    EXPECT_EQ(back->TitleFormula(), u"Data!$C$1");
+    EXPECT_EQ(back->ValuesFormula(), u"Data!$C$2:$C$5");
+    EXPECT_EQ(back->CategoriesFormula(), u"Data!$A$2:$A$5");
+    ASSERT_EQ(back->Values().size(), 4u);
+    EXPECT_EQ(back->Values()[3].AsNumber(), 40);
+    EXPECT_EQ(std::dynamic_pointer_cast<TXlsChart>(again.GetChart(2))->ChartOptions()[0]->ChartType(), ctScatter);
+}
+
+// The series data records of an .xls (xlrd's reader of the compound file, the records counted).
+std::string SeriesDataRecords(const std::string &xls) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, struct, xlrd.compdoc as c\n"
+                          "wb = c.CompDoc(open(sys.argv[1], 'rb').read()).get_named_stream('Workbook')\n"
+                          "i, ids = 0, []\n"
+                          "while i + 4 <= len(wb):\n"
+                          "    rid, n = struct.unpack('<HH', wb[i:i + 4]); ids.append(rid); i += 4 + n\n"
+                          "print(ids.count(0x1065))",
+                          xls},
+                         &out),
+              0)
+        << out;
+    return out;
+}
+
+// LibreOffice writes its .xls charts without series data; opened and saved untouched, the chart
+// has it complete, and LibreOffice still reads its series.
+TEST(XlsFileAddedCharts, AnUntouchedChartOfAFileIsSavedWithItsSeriesDataComplete) {
+    TTempFolder folder;
+    TXlsFile book;
+    WriteData(book);
+    book.AddChart(Cells(1, 5, 15, 12), ctBar, TXls3DRange::Create(1, 1, 1, 1, 5, 2));
+    const std::string ours = folder.File("ours.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(ours), ffAutomatic);
+    const std::string theirs = ConvertWithLibreOffice(folder, ours, "xls", "theirs");
+    ASSERT_EQ(SeriesDataRecords(theirs), "0\n");
+    TXlsFile opened(Utf8ToUtf16(theirs));
+    const std::string again = folder.File("again.xls");
+    opened.WriteWorkbookFile(Utf8ToUtf16(again), ffAutomatic);
+    EXPECT_EQ(SeriesDataRecords(again), "3\n");
+    EXPECT_EQ(DumpCharts(ConvertWithLibreOffice(folder, again, "xlsx", "again")),
+              std::vector<std::string>{"barChart | Data!$B$1 Data!$B$2:$B$5 Data!$A$2:$A$5"});
+}
+
+// Inserted sheets renumber the sheets that a chart's kept bounds name: the bounds must go, or a
+// row inserted later above the data would not move the series.
+TEST(XlsFileAddedCharts, SeriesFollowRowsInsertedAfterSheetsWereInserted) {
+    TXlsFile book;
+    WriteData(book);
+    book.SetActiveSheet(2);
+    book.AddChart(Cells(1, 1, 10, 6), ctBar, TXls3DRange::Create(1, 1, 1, 1, 5, 2));
+    auto values = [&book](int sheet) {
+        book.SetActiveSheet(sheet);
+        return std::dynamic_pointer_cast<TXlsChart>(book.GetChart(1))->GetSeries(1, true, false, false)->ValuesFormula();
+    };
+    book.SetActiveSheet(1);
+    book.InsertRangeCopies(TXlsCellRange::Create(20, 1, 20, 1), 20, 1, 1, 2, rcmNone, nullptr, 0);
+    EXPECT_EQ(values(2), u"Data!$B$2:$B$5") << "a row below the data";
+    book.InsertSheetCopies(0, 1, 1, nullptr);
+    book.SetActiveSheet(2);
+    ASSERT_EQ(book.ActiveSheetName(), u"Data");
+    book.InsertRangeCopies(TXlsCellRange::Create(1, 1, 1, 1), 1, 1, 1, 2, rcmNone, nullptr, 0);
+    EXPECT_EQ(values(3), u"Data!$B$3:$B$6");
+}
+
 } // namespace
 } // namespace sheet

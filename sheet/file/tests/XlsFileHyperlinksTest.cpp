@@ -128,6 +128,33 @@ TEST_F(XlsFileHyperlinks, LoopVisitsLinksInsideOrOverlappingTheRange) {
     EXPECT_EQ(Book.HyperlinkCount(), 0);
 }
 
+// The longest web address one link record holds is saved and xlrd reads it whole; one character
+// more refuses the .xls save (the .xlsx save keeps it), where before a record no reader took was
+// written.
+TEST_F(XlsFileHyperlinks, AnAddressPastOneRecordRefusesTheSave) {
+    const std::u16string longest = u"https://example.com/" + std::u16string(4085 - 20, u'q');
+    Book.AddHyperlink(TXlsCellRange::Create(1, 1, 1, 1), Link(hlURL, longest));
+    const std::string saved = Saved();
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, xlrd\n"
+                          "ws = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                          "link = ws.hyperlink_list[0]\n"
+                          "print(len(link.url_or_path), link.url_or_path[-3:])",
+                          saved},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "4085 qqq\n");
+    Book.AddHyperlink(TXlsCellRange::Create(3, 1, 3, 1), Link(hlURL, longest + u"q"));
+    EXPECT_EQ(AdapterErrorOf([&] { Saved(); }), 62);
+    const std::string xlsx = Folder.File("kept.xlsx");
+    Book.WriteWorkbookFile(Utf8ToUtf16(xlsx), ffXlsx, nullptr, u'\t');
+    TXlsFile again(Utf8ToUtf16(xlsx));
+    ASSERT_EQ(again.HyperlinkCount(), 2);
+    EXPECT_EQ(again.HyperlinkAt(2).Text, longest + u"q");
+}
+
 TEST_F(XlsFileHyperlinks, SheetCopiesKeepTheirLinks) {
     Book.AddHyperlink(TXlsCellRange::Create(2, 2, 2, 2), EveryKind[0]);
     Book.InsertSheetCopies(1, 3, 1);

@@ -1,7 +1,7 @@
 // Charts of an .xlsx as drawing objects among the others: python3-xlsxwriter's sheet with a
 // picture, a chart and a text box opens as three objects whose chart answers over its chart
 // records; saved again the drawing part keeps their order and openpyxl and LibreOffice read the
-// chart; saved as .xls the picture and the box stay and LibreOffice opens it; a deleted chart
+// chart; saved as .xls the picture, the chart and the box stay and LibreOffice opens it; a deleted chart
 // leaves its part out; inserted rows move the frame and its series; a copied sheet's chart is a
 // chart of its own.
 #include <gtest/gtest.h>
@@ -75,18 +75,24 @@ TEST_F(XlsFileXlsxChartObjectsPeers, ASaveKeepsTheOrderAndThePeersReadTheChart) 
     EXPECT_EQ(chart->GetSeries(1, true, false, false)->ValuesFormula(), u"Data!$B$2:$B$5");
 }
 
-TEST_F(XlsFileXlsxChartObjectsPeers, AnXlsKeepsThePictureAndTheBoxWithoutTheChart) {
+TEST_F(XlsFileXlsxChartObjectsPeers, AnXlsKeepsThePictureTheChartAndTheBox) {
     const std::string xls = Saved("ours.xls", ffXls);
     TXlsFile binary;
     binary.ReadWorkbookFile(Utf8ToUtf16(xls));
-    ASSERT_EQ(binary.ObjectCount(), 2);
-    EXPECT_EQ(binary.ObjectImageIndex(1), 1);
-    EXPECT_EQ(binary.GetChart(1), nullptr);
-    EXPECT_EQ(binary.GetChart(2), nullptr);
-    // LibreOffice opens it and writes both objects into its own package.
+    ASSERT_EQ(binary.ObjectCount(), 3);
+    EXPECT_EQ(binary.ObjectImageIndex(PictureObject), 1);
+    EXPECT_EQ(binary.GetChart(PictureObject), nullptr);
+    EXPECT_EQ(binary.GetChart(BoxObject), nullptr);
+    // The chart is an .xls chart of its kind with its series.
+    const std::shared_ptr<TXlsBaseChart> chart = binary.GetChart(ChartObject);
+    ASSERT_NE(chart, nullptr);
+    EXPECT_FALSE(std::dynamic_pointer_cast<TXlsxChart>(chart));
+    // LibreOffice opens it and writes the three objects into its own package.
     const std::string office = ConvertWithLibreOffice(Folder, xls, "xlsx", "office");
-    EXPECT_EQ(ScriptOutput("parts", office), "19 3 pic\n19 7 sp\n");
-    // The model in memory still has the chart, and a package saved after the .xls writes it.
+    EXPECT_EQ(ScriptOutput("charts", office), "Data 1 1\n  chart at 1\n    Data!$B$2:$B$5\n");
+    // The model in memory still has the chart in package form, and a package saved after the .xls
+    // writes it.
+    EXPECT_TRUE(Chart(ChartObject));
     EXPECT_EQ(ScriptOutput("charts", Saved("after.xlsx")), "Data 1 1\n  chart at 1\n    Data!$B$2:$B$5\n");
 }
 

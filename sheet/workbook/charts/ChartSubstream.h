@@ -8,6 +8,15 @@
 
 namespace sheet {
 
+struct TBiffRecordRead;
+
+// A chart's records as a file gave them (an embedded chart's substream from its BOF, or a chart
+// sheet's records from its CHART record) with the series data after the CHART block completed as
+// a loaded substream writes it: DIMENSIONS and the three kinds, each cell with XF 0, right after
+// the block. Records of a substream nested in it stay as they are; without a CHART block nothing
+// changes. Adapter error 4 naming a series record too short for its kind, the records unchanged.
+void CompleteSeriesData(std::vector<TBiffRecordRead> &records);
+
 class TChartSubstream : public TZoduVerObject {
 public:
     std::u16string ClassName() const override { return u"TChartSubstream"; }

@@ -376,8 +376,31 @@ std::int64_t THLinkRecord::WriteLinkData(IDataStream *stream) const {
     return w.Size;
 }
 
-void THLinkRecord::WriteRecord(IDataStream &stream, TSaveData *saveData) const {
+std::int64_t THLinkRecord::CheckedBodySize() const {
     const std::int64_t size = 8 + WriteLinkData(nullptr);
+    // Bytes kept as read came from a record the reader took.
+    if (size <= MaxRecordBody || !KeptData.empty())
+        return size;
+    // The record holds no CONTINUE: the longest text is named with the length it could have
+    // beside the others.
+    std::u16string THLinkRecord::*const texts[] = {&THLinkRecord::Address, &THLinkRecord::Description,
+                                                   &THLinkRecord::TargetFrame, &THLinkRecord::Location};
+    std::u16string THLinkRecord::*longest = texts[0];
+    for (auto text : texts)
+        if ((this->*text).size() > (this->*longest).size())
+            longest = text;
+    THLinkRecord probe(*this);
+    std::size_t fits = 0, over = (this->*longest).size();
+    while (fits + 1 < over) {
+        const std::size_t middle = fits + (over - fits) / 2;
+        (probe.*longest).resize(middle);
+        (8 + probe.WriteLinkData(nullptr) <= MaxRecordBody ? fits : over) = middle;
+    }
+    RaiseXlsAdapterError(62, {(this->*longest).substr(0, 40) + u"...", static_cast<int>(fits)});
+}
+
+void THLinkRecord::WriteRecord(IDataStream &stream, TSaveData *saveData) const {
+    const std::int64_t size = CheckedBodySize();
     CheckRange0To65535(R1);
     CheckRange0To65535(R2);
     CheckRange0To255(C1);
@@ -410,7 +433,7 @@ std::int64_t THLinkRecord::StoredSizeIfInRange(const TXlsCellRange &range) const
 }
 
 std::int64_t THLinkRecord::StoredSize() const {
-    return 4 + 8 + WriteLinkData(nullptr) + (ScreenTip ? ScreenTip->FullSize() : 0);
+    return 4 + CheckedBodySize() + (ScreenTip ? ScreenTip->FullSize() : 0);
 }
 
 TBytes THLinkRecord::ToBytes() const {

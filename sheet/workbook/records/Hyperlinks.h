@@ -61,7 +61,8 @@ public:
     // By first row, then first column.
     int CompareWith(const THLinkRecord &other) const;
 
-    // Adapter error 80 for a kind outside 0..3.
+    // Adapter error 80 for a kind outside 0..3; adapter error 62 naming the longest text when the
+    // link needs more than one record body.
     void WriteRecord(IDataStream &stream, TSaveData *saveData) const;
     void WriteIfInRange(IDataStream &stream, TSaveData *saveData, const TXlsCellRange &range) const;
     std::int64_t StoredSizeIfInRange(const TXlsCellRange &range) const;
@@ -79,6 +80,7 @@ public:
 private:
     // The body from offset 8; with no stream only measured.
     std::int64_t WriteLinkData(IDataStream *stream) const;
+    std::int64_t CheckedBodySize() const;
     int Flags() const;
     bool Intersects(const TXlsCellRange &range) const;
 };

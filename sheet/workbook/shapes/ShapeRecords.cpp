@@ -72,7 +72,8 @@ TEscherClientDataRecord *TEscherSpContainerRecord::ClientData() const {
 bool TEscherSpContainerRecord::SkipsBiff8() const {
     const TEscherClientDataRecord *atom = ClientData();
     const TMsObj *obj = atom ? atom->MsObj() : nullptr;
-    return obj && obj->HasXlsxChart();
+    // Such a chart is written only where an .xls save gave it a substream.
+    return obj && obj->HasXlsxChart() && obj->Chart->Records.empty();
 }
 
 void TEscherSpContainerRecord::WriteBiff(IDataStream &stream, TSaveData *saveData, TBreakList &breaks) {

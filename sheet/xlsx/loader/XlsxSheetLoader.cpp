@@ -97,6 +97,10 @@ void TXlsxRecordLoader::LoadSheet(const std::u16string &relationshipId, int shee
             sheets.Add(std::move(unsupported));
             return;
         }
+        // The sheet list of an .xls save tells its readers the kind of substream each sheet is.
+        const int substreamKind = name == u"chartsheet" ? 2 : sheet->SheetKind() == skMacro ? 1 : 0;
+        TBoundSheetRecord &entry = *globals.BoundSheets.Sheets[sheetIndex];
+        entry.Options = static_cast<std::uint16_t>((entry.Options & 0x00FF) | substreamKind << 8);
         TSheet &added = sheets.Item(sheets.Add(std::move(sheet)));
         // The records the readers change in place exist from the start.
         added.CompleteAfterLoad();

@@ -23,6 +23,8 @@ const std::u16string C15Uri = OfficeUri(u"drawing/2012/chart");
 struct TEvaluatedRange {
     std::vector<std::vector<TCellValue>> Rows;
     std::vector<std::vector<std::u16string>> Formats;
+    // More than one area: its rows are no grid, so they never make levels of categories.
+    bool Union = false;
     bool AnyValue() const {
         for (const auto &row : Rows)
             for (const TCellValue &v : row)
@@ -184,10 +186,18 @@ TEvaluatedRange TXlsxChartPartWriter::TContext::Evaluate(const TParsedTokenList 
         return out;
     }
     const TSingleFormulaValue single = value.ToSingle();
-    if (single.IsCellAddress() || single.IsCellRange()) {
-        const TAddress &first = single.Addresses.front(), &last = single.Addresses.back();
-        add(first.Sheet, std::min(first.Row, last.Row), std::min(first.Col, last.Col), std::max(first.Row, last.Row),
-            std::max(first.Col, last.Col));
+    if (single.IsCellAddress()) {
+        const TAddress &cell = single.Addresses.front();
+        add(cell.Sheet, cell.Row, cell.Col, cell.Row, cell.Col);
+    } else if (single.IsCellRange()) {
+        // A union holds its areas as corner pairs: their points follow one another, area by area.
+        const std::vector<TAddress> &corners = single.Addresses;
+        out.Union = corners.size() > 2;
+        for (std::size_t i = 0; i + 1 < corners.size(); i += 2) {
+            const TAddress &first = corners[i], &last = corners[i + 1];
+            add(first.Sheet, std::min(first.Row, last.Row), std::min(first.Col, last.Col),
+                std::max(first.Row, last.Row), std::max(first.Col, last.Col));
+        }
     } else if (single.IsRange3D()) {
         const TXls3DRange range = single.AsRange3D();
         for (int sheet = range.Sheet1; sheet <= range.Sheet2; ++sheet)
@@ -302,7 +312,7 @@ void TXlsxChartPartWriter::TContext::CategorySource(const std::u16string &name, 
         NumLiteral(source.NumLit);
     } else if (!source.Ref.IsEmpty()) {
         const TEvaluatedRange range = Evaluate(*source.Ref.Tokens);
-        const bool multi = range.Rows.size() > 1 && !range.Rows.front().empty() && range.Rows.front().size() > 1;
+        const bool multi = !range.Union && range.Rows.size() > 1 && !range.Rows.front().empty() && range.Rows.front().size() > 1;
         bool numbers = true;
         for (const TCellValue &v : range.Flat())
             numbers = numbers && (v.IsEmpty() || v.IsNumber() || v.IsDateTime());

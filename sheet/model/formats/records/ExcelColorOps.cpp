@@ -149,9 +149,12 @@ TDrawingColor ExcelColorToDrawingColor(const TExcelColor &color, const IFormatsW
     case ctIndexed:
         return TDrawingColor::FromUIColor(ExcelColorToRgb(color, workbook));
     default: {
-        const int index = BiffIndexOfAutomaticKind(static_cast<int>(color.Value));
-        TDrawingColor system = TDrawingColor::FromBiffSystemIndex(index);
-        return system.Kind == dcSystem ? system : TDrawingColor::FromRgb(0xFF000000);
+        // The drawing system colour standing in for each automatic kind; 0 where black does.
+        static constexpr int systemColor[21] = {0, 30, 28, 30, 28, 0, 22, 29, 30, 29, 7,
+                                                10, 8, 9, 15, 30, 27, 29, 28, 29, 21};
+        const int kind = static_cast<int>(color.Value);
+        const int system = kind >= 1 && kind <= 20 ? systemColor[kind] : 0;
+        return system ? TDrawingColor::FromSystem(system) : TDrawingColor::FromRgb(0xFF000000);
     }
     }
 }

@@ -248,6 +248,20 @@ TEST(ExcelColorResolve, ThroughPaletteThemeAndDefaults) {
     EXPECT_EQ(ExcelColorLocalizeIndexed(ExcelColorFromIndex(7), &book, &other), ExcelColorFromRgb(0x000007));
 }
 
+// Every automatic kind becomes the system colour that stands in for it, black where none does;
+// kinds outside 1..20 are black too.
+TEST(DrawingColorConvert, AutomaticKindsBecomeTheirSystemColours) {
+    constexpr int infoText = 22, windowFrame = 29, windowText = 30, window = 28, black = 0;
+    const int want[22] = {black,       windowText, window, windowText,  window, black, infoText, windowFrame,
+                          windowText,  windowFrame, 7,     10,          8,      9,     15,       windowText,
+                          27,          windowFrame, window, windowFrame, 21,    black};
+    for (int kind = 0; kind <= 21; ++kind) {
+        SCOPED_TRACE(kind);
+        const TDrawingColor got = ExcelColorToDrawingColor(TExcelColor::FromAutomatic(kind), nullptr);
+        EXPECT_EQ(got, want[kind] ? TDrawingColor::FromSystem(want[kind]) : TDrawingColor::FromRgb(0xFF000000));
+    }
+}
+
 TEST(DrawingColorConvert, BetweenTheTwoRecords) {
     TBook book;
     book.Theme = CreateTheme();

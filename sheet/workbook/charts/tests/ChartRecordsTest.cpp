@@ -18,6 +18,7 @@
 #include "sheet/workbook/charts/ChartSubstream.h"
 #include "sheet/workbook/charts/XlsChart.h"
 #include "sheet/workbook/records/MemOle2.h"
+#include "sheet/workbook/shapes/MsObj.h"
 #include "sheet/workbook/shapes/OptRecord.h"
 
 namespace sheet {
@@ -879,6 +880,76 @@ TEST(SeriesDataCache, CompletedCellsAndColumns) {
     EXPECT_EQ(values.Cells.Value(1, 1).AsNumber(), 5);
     EXPECT_TRUE(values.Cells.Value(1, 2).IsEmpty());
     EXPECT_EQ(values.FullSize(), 6 + 3 * 18);
+}
+
+// A chart's series data completed where it lies, as a file gave it, comes out as the same chart
+// loaded and written again: DIMENSIONS and the three kinds right after the CHART block, cells with
+// XF 0; a nested substream and the records after the data stay; completing again changes nothing.
+TEST(ChartSeriesData, CompletedInPlaceAsALoadedChartWritesIt) {
+    const TBytes chartBof = With16(Zeros(16), 2, 0x20);
+    const TRawChartRecord window2 = R(0x023E, Zeros(10)), eof = R(0x000A);
+    const struct {
+        const char *What;
+        std::vector<TRawChartRecord> Records;
+    } cases[] = {
+        {"no series data", Join({{R(0x0809, chartBof)}, Chart({}), {window2, eof}})},
+        {"values without dimensions",
+         Join({{R(0x0809, chartBof)}, Chart({Series()}), {R(SIIndexRecordId, {1, 0}), R(0x0203, Number(1, 0, 15, 7))},
+               {window2, eof}})},
+        {"a nested substream with its own data",
+         Join({{R(0x0809, chartBof)}, Chart({}), {R(0x0809, chartBof), R(SIIndexRecordId, {2, 0}), eof},
+               {R(SIIndexRecordId, {2, 0}), R(0x0204, Zeros(9)), eof}})},
+        {"all three with dimensions",
+         Join({{R(0x0809, chartBof)}, Chart({}),
+               {R(DimensionsRecordId, Zeros(14)), R(SIIndexRecordId, {1, 0}), R(SIIndexRecordId, {2, 0}),
+                R(SIIndexRecordId, {3, 0}), eof}})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.What);
+        TChartSubstream loaded;
+        TChartRecordVector source(c.Records);
+        loaded.Load(source, {});
+        MemOle2 out;
+        loaded.WriteRecords(out, nullptr);
+        const std::vector<TRawChartRecord> want = SplitChartRecords(out.GetBytes());
+        std::vector<TBiffRecordRead> records;
+        for (const TRawChartRecord &r : c.Records) {
+            records.emplace_back();
+            records.back().Id = r.Id;
+            records.back().Body = r.Data;
+        }
+        for (int pass = 0; pass < 2; ++pass) {
+            CompleteSeriesData(records);
+            ASSERT_EQ(records.size(), want.size()) << pass;
+            for (std::size_t i = 0; i < want.size(); ++i) {
+                EXPECT_EQ(records[i].Id, want[i].Id) << i;
+                EXPECT_EQ(records[i].Body, want[i].Data) << i;
+            }
+        }
+    }
+    // A chart sheet's records start at CHART; without a CHART block nothing changes.
+    std::vector<TBiffRecordRead> sheet(3), none(2);
+    sheet[0].Id = ChartRecordId, sheet[0].Body = Zeros(16), sheet[1].Id = Begin, sheet[2].Id = End;
+    CompleteSeriesData(sheet);
+    EXPECT_EQ(sheet.size(), 7u);
+    none[0].Id = 0x0809, none[0].Body = chartBof, none[1].Id = 0x000A;
+    CompleteSeriesData(none);
+    EXPECT_EQ(none.size(), 2u);
+    // A series record too short for its kind is refused and leaves every record as it was.
+    std::vector<TBiffRecordRead> damaged(7);
+    const int ids[] = {0x0809, ChartRecordId, Begin, End, 0x023E, SIIndexRecordId, 0x000A};
+    for (std::size_t i = 0; i < damaged.size(); ++i)
+        damaged[i].Id = ids[i], damaged[i].Body = Zeros(i == 5 ? 1 : 4);
+    const std::vector<TBiffRecordRead> before = damaged;
+    try {
+        CompleteSeriesData(damaged);
+        ADD_FAILURE() << "completed";
+    } catch (const EZoduVerXlsAdapterException &e) {
+        EXPECT_EQ(e.ErrorCode(), 4);
+    }
+    ASSERT_EQ(damaged.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(damaged[i].Body, before[i].Body) << i;
 }
 
 } // namespace

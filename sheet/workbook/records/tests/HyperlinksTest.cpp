@@ -149,6 +149,49 @@ TEST(HLinkRecord, ScreenTipsAndDamage) {
     EXPECT_EQ(AdapterCode([] { TScreenTipRecord::FromData(TBytes(11, 0)); }), 4);
 }
 
+// A link is one record of at most 8224 bytes (no CONTINUE follows it): each text at the longest
+// that fits beside the others is written and read back, one character more is refused naming the
+// longest that fits, and a length past 16 bits never wraps into a short record.
+TEST(HLinkRecord, ATextLongerThanOneRecordHoldsIsRefused) {
+    struct Case {
+        const char *what;
+        std::function<THyperLink(std::size_t)> link;
+        std::size_t longest;
+    };
+    const Case cases[] = {
+        {"web address", [](std::size_t n) { return Link(hlURL, std::u16string(n, u'a')); }, 4085},
+        {"description", [](std::size_t n) { return Link(hlURL, u"u", std::u16string(n, u'd')); }, 4081},
+        {"location", [](std::size_t n) { return Link(hlCurrentWorkbook, u"", u"", std::u16string(n, u'l')); }, 4093},
+        {"network path", [](std::size_t n) { return Link(hlUNC, std::u16string(n, u'p')); }, 4093},
+        {"file path", [](std::size_t n) { return Link(hlLocalFile, std::u16string(n, u'f')); }, 8141},
+        {"wide file path", [](std::size_t n) { return Link(hlLocalFile, std::u16string(n, u'\u65E5')); }, 2711},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto fits = THLinkRecord::FromRange(TXlsCellRange::Create(0, 0, 0, 0), c.link(c.longest));
+        const TBytes bytes = Written(*fits);
+        EXPECT_LE(ReadUInt16LE(bytes, 2), 8224);
+        EXPECT_EQ(fits->StoredSize(), static_cast<std::int64_t>(bytes.size()));
+        EXPECT_EQ(ReadBack(bytes)->GetProperties(), fits->GetProperties());
+        for (std::size_t over : {c.longest + 1, std::size_t(70000)}) {
+            auto tooLong = THLinkRecord::FromRange(TXlsCellRange::Create(0, 0, 0, 0), c.link(over));
+            std::u16string message;
+            MemOle2 out;
+            EXPECT_EQ(AdapterCode([&] { tooLong->WriteRecord(out, nullptr); }, &message), 62) << over;
+            EXPECT_NE(message.find(u"(" + Utf8ToUtf16(std::to_string(c.longest)) + u" characters)"),
+                      std::u16string::npos)
+                << Utf16ToUtf8(message);
+            EXPECT_EQ(AdapterCode([&] { tooLong->StoredSize(); }), 62);
+        }
+    }
+    THyperLink frame = Link(hlURL, u"u");
+    frame.TargetFrame = std::u16string(4081, u'f');
+    auto framed = THLinkRecord::FromRange(TXlsCellRange::Create(0, 0, 0, 0), frame);
+    EXPECT_EQ(ReadBack(Written(*framed))->TargetFrame, frame.TargetFrame);
+    framed->TargetFrame += u'f';
+    EXPECT_EQ(AdapterCode([&] { framed->StoredSize(); }), 62) << "the frame too";
+}
+
 TEST(HLinkRecord, ADamagedLinkKeepsWhatWasReadAndItsBytes) {
     // Bodies cut inside the address, inside the description and before the flags, at B2:C3.
     const TBytes whole = Written(*THLinkRecord::FromRange(TXlsCellRange::Create(1, 1, 2, 2),

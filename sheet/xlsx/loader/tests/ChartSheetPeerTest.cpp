@@ -77,5 +77,30 @@ TEST_F(XlsxChartSheetPeer, ChartSheetAndUserShapesLoadEditAndSave) {
     EXPECT_NE(text.find("Peak in March"), std::string::npos) << text;
 }
 
+// Saved as .xls, the sheet list calls the chart sheet a chart: xlrd, which trusts the list, opens
+// the file and leaves the chart out, and our own reader finds the chart sheet where it was.
+TEST_F(XlsxChartSheetPeer, AChartSheetSavedAsXlsIsListedAsAChart) {
+    TXlsFile file;
+    file.ReadWorkbookFile(Utf8ToUtf16(Folder.File("chartsheet.xlsx")));
+    const std::string saved = Folder.File("saved.xls");
+    file.WriteWorkbookFile(Utf8ToUtf16(saved), ffXls, nullptr, u'\t');
+    std::string out;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, xlrd\n"
+                          "book = xlrd.open_workbook(sys.argv[1])\n"
+                          "print(book.sheet_names(), book.sheet_by_name('Data').cell_value(3, 1))",
+                          saved},
+                         &out),
+              0)
+        << out;
+    EXPECT_EQ(out, "['Data'] 19.0\n");
+    TXlsFile again;
+    again.ReadWorkbookFile(Utf8ToUtf16(saved));
+    ASSERT_EQ(again.SheetCount(), 2);
+    again.SetActiveSheet(2);
+    EXPECT_EQ(again.ActiveSheetName(), u"Sales");
+    EXPECT_EQ(again.ActiveSheetKind(), skChart);
+}
+
 } // namespace
 } // namespace sheet

@@ -104,6 +104,37 @@ TEST_F(ChartPartWriter, TwoLevelCategoriesRunAlongTheLongerSideInnermostLevelFir
     }
 }
 
+// A union of two blocks caches their points one block after the other, not the rectangle around
+// them; two rows named in a union are two blocks of categories, never two levels.
+TEST_F(ChartPartWriter, AUnionCachesThePointsOfItsAreasInTurn) {
+    for (int row = 1; row <= 3; ++row) {
+        Cell(row, 1, TCellValue::FromNumber(row));
+        Cell(row, 2, TCellValue::FromNumber(100 + row));
+        Cell(row, 3, TCellValue::FromNumber(10 * row));
+    }
+    Cell(5, 1, TCellValue::FromText(u"a"));
+    Cell(5, 2, TCellValue::FromText(u"b"));
+    Cell(6, 1, TCellValue::FromText(u"c"));
+    Cell(6, 2, TCellValue::FromText(u"d"));
+    TXlsxChartSer &series = Bars().Series[0];
+    series.Values.Ref.Tokens = Book.ConvertFormulaText(1, u"=(Sheet1!$A$1:$A$3,Sheet1!$C$1:$C$3)");
+    series.Categories.Ref.Tokens = Book.ConvertFormulaText(1, u"=(Sheet1!$A$5:$B$5,Sheet1!$A$6:$B$6)");
+    const std::string xml = Write();
+    std::string points;
+    for (int i = 0; i < 6; ++i)
+        points += "<c:pt idx=\"" + std::to_string(i) + "\"><c:v>" + std::to_string(i < 3 ? i + 1 : 10 * (i - 2)) +
+                  "</c:v></c:pt>";
+    EXPECT_NE(xml.find(R"(<c:numCache><c:formatCode>General</c:formatCode><c:ptCount val="6"/>)" + points +
+                       "</c:numCache>"),
+              std::string::npos)
+        << xml;
+    EXPECT_NE(xml.find(R"(<c:cat><c:strRef><c:f>(Sheet1!$A$5:$B$5,Sheet1!$A$6:$B$6)</c:f><c:strCache><c:ptCount val="4"/>)"
+                       R"(<c:pt idx="0"><c:v>a</c:v></c:pt><c:pt idx="1"><c:v>b</c:v></c:pt>)"
+                       R"(<c:pt idx="2"><c:v>c</c:v></c:pt><c:pt idx="3"><c:v>d</c:v></c:pt></c:strCache>)"),
+              std::string::npos)
+        << xml;
+}
+
 TEST_F(ChartPartWriter, RootOrderStyleAndOmittedDefaults) {
     Space.Style = 102;
     TXlsxChartDefinition &bars = Bars();
