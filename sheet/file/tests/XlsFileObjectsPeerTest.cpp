@@ -324,7 +324,9 @@ TEST(XlsFileObjects, AnInputRangeOverTwoSheetsIsRefused) {
     EXPECT_EQ(AdapterErrorOf([&] { book.SetObjectInputRange(list, u"", TXls3DRange::Create(1, 2, 1, 1, 3, 1)); }), 87);
     TDrawing &drawing = *book.Workbook().Sheets().Item(0).Drawing();
     EXPECT_EQ(drawing.GetInputRange(&book, 1, list - 1, u""), u"Sheet1!$A$1:$A$3");
-    for (const TXls3DRange &fine : {TXls3DRange::Create(2, 2, 1, 1, 4, 1), TXls3DRange::Create(0, 0, 1, 1, 5, 1)})
+    // One sheet named, the same sheet twice, the active sheet (a last sheet without a first names none).
+    for (const TXls3DRange &fine : {TXls3DRange::Create(2, 0, 1, 1, 2, 1), TXls3DRange::Create(2, 2, 1, 1, 4, 1),
+                                    TXls3DRange::Create(0, 2, 1, 1, 3, 1), TXls3DRange::Create(0, 0, 1, 1, 5, 1)})
         EXPECT_EQ(AdapterErrorOf([&] { book.SetObjectInputRange(list, u"", fine); }), -1);
     EXPECT_EQ(drawing.GetInputRange(&book, 1, list - 1, u""), u"$A$1:$A$5");
 }

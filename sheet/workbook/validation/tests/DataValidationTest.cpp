@@ -390,6 +390,14 @@ TEST_F(DataValidations, CellsAreCheckedAgainstTheirRule) {
     bad.clear();
     List.CollectInvalidCells(Book, 1, 0, 0, bad);
     EXPECT_EQ(bad.size(), 2u);
+    // Over B1:B3 (B2, B3 broken) and E1:E3 (all broken, E2 empty): a limit reached by the first range
+    // stops before the second; one above it takes the second range whole.
+    items->AddRange(TXlsCellRange::Create(0, 4, 2, 4));
+    for (const auto &[limit, found] : {std::pair{1, 2u}, std::pair{2, 2u}, std::pair{3, 5u}, std::pair{0, 5u}}) {
+        bad.clear();
+        items->CollectInvalidCells(Book, 1, limit, bad);
+        EXPECT_EQ(bad.size(), found) << limit;
+    }
 }
 
 // A bound that needs all 17 digits is checked at its exact value: 17:00 is within 8:00 to 17:00.
