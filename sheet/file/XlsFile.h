@@ -9,7 +9,9 @@
 #include <string>
 
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/formats/records/TableDefinition.h"
 #include "sheet/model/formats/records/TableStyles.h"
+#include "sheet/model/formats/records/XmlMaps.h"
 
 namespace sheet {
 
@@ -398,8 +400,56 @@ public:
     // follow. Core error 16 for an unknown old name; the same name changes nothing.
     std::u16string RenameTable(std::u16string_view oldName, std::u16string_view newName);
 
-    // --- Misc.
+    // The table definitions of the workbook, found by name ignoring case (none when unknown).
+    ITableDefinition GetTable(std::u16string_view name);
+    // The 1-based sheet of the table; core error 16 for an unknown name.
+    int SheetOfTable(std::u16string_view name);
+    // The index-th (1-based) table of the active sheet; an index outside raises "Index out of bounds".
+    ITableDefinition GetTableAt(int index);
+    // The table covering a cell of a sheet (1-based; adapter error 34 outside the sheets): its name
+    // or empty, its definition or none.
+    std::u16string TableNameAt(int sheet, int row, int col);
+    ITableDefinition TableAt(int sheet, int row, int col);
+    // A table on the active sheet over the definition's range, under the definition's name made
+    // unique among the tables and defined names; its columns are named from its header cells.
+    void AddTable(const TTableDefinition &definition);
+    // The table the definition names (core error 16 when none) takes its range and settings.
+    void UpdateTable(const TTableDefinition &definition);
+    // The table of exactly that name goes; core error 16 when no sheet has one.
+    void DeleteTable(std::u16string_view name);
+    void DeleteActiveSheetTables();
+    // The pivot tables of the active sheet: its pivot view records and its package pivot tables.
+    int PivotTableCount();
+
+    // --- Macros and the streams the kept compound file holds.
+    bool HasMacros();
+    // The macro flag, the package's project bytes and the project streams of the kept compound
+    // file go; requires an active sheet.
+    void RemoveMacros();
+    // The package's project bytes; without them the project storage of the opened file as a
+    // compound file of its own (empty when it has none).
+    TBytes GetMacroBytes();
+    bool HasVbaBytes();
+    // Empty bytes change nothing; others become the project and mark the workbook as having macros.
+    void SetVbaBytes(const TBytes &bytes);
+    bool HasSharedWorkbookLog();
+    void RemoveSharedWorkbookLog();
+    // Package parts of kinds the workbook does not read, kept to be written back.
+    bool HasUnknownParts();
+    void DropUnknownParts();
+
+    // --- Custom XML parts (1-based, checked as "Position") and XML maps.
     int CustomDataStorageCount() override;
+    // A new data store item with the part's id, schemas and XML, in the namespaces StrictXml selects.
+    void AddCustomXmlPart(const TCustomXmlPart &part);
+    TCustomXmlPart GetCustomXmlPart(int index);
+    void DeleteCustomXmlPart(int index);
+    // The workbook's XML maps become copies of the source's (empty for none); requires an active sheet.
+    void SetXmlMaps(const TXmlMap *source);
+    // A copy of the workbook's XML maps; requires an active sheet.
+    IXmlMap GetXmlMaps();
+
+    // --- Misc.
     std::unique_ptr<TZoduVerObject> CreateXlsxRecordLoader(TOpenXmlReader &reader) override;
 
     // --- Formulas.
@@ -714,6 +764,16 @@ public:
     TThemePtr ThemeCopy() override;
     TThemePtr ThemeForReading() override;
     TThemePtr ThemeForChange() override;
+    // The colour, resolved with this workbook's theme and palette, is one of the palette's entries.
+    bool IsPaletteColor(const TExcelColor &color);
+    // Entries from the fourth on that no cell format uses take, in turn, the colours the formats
+    // use that the palette lacks, so that an .xls save stores them exactly.
+    void FitPaletteToUsedColors();
+    // 56 with a palette of the workbook's own, 0 while it uses the default one.
+    int OwnPaletteSize();
+    // The accent, link or base colour (base colours by their 256..259 aliases) that with the tint
+    // comes nearest to the colour by hue and saturation; core error 2 without a workbook.
+    int NearestThemeColor(TUIColor color, double &tint);
 
     // --- Names of the list (1-based, checked as "NamedRangeIndex").
     TXlsNamedRange NamedRangeAt(int index) override;
