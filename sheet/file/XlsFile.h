@@ -837,6 +837,9 @@ public:
     // New bytes for a picture found by object index and path, or by image index; its shape and
     // place stay.
     void ReplaceImageData(int index, const TBytes *data, int imageType, bool byObject, std::u16string_view objectPath);
+    // The picture a blip-store entry's body holds, written to output as a file of its kind;
+    // adapter error 4 when its parts do not fit.
+    static void ExtractBlipPicture(const TBytes &body, int imageType, TStream &output);
     void DeleteImage(int imageIndex) override;
     void ClearImage(int imageIndex) override;
     void SetSheetBackground(const TBytes *data, int imageType) override;
@@ -1052,6 +1055,33 @@ public:
     TFormulaValue EvaluateFormulaAtCell(int row, int col, const std::u16string &text) override;
     TFormulaValue EvaluateTokens(const TParsedTokenList &tokens, int sheet, int row, int col) override;
     TFormulaValue EvaluateFormulaOnSheet(int sheet, int row, int col, const std::u16string &text) override;
+    // The ranges the formula's value refers to when it stood in the cell of sheet (adapter error 34
+    // outside the sheets): one per area, none for a value that is no reference or an empty text.
+    // With relativeReferences its relative references are kept as offsets from the cell and move by
+    // the offsets, as a validation's formula reads for another cell of its range.
+    std::vector<TCellAddressRange> EvaluateRangeFormula(int sheet, int row, int col, int rowOffset, int colOffset,
+                                                        const std::u16string &formula, bool forced,
+                                                        bool relativeReferences);
+    // The formula written back as text for that cell, in the workbook's reference style.
+    std::u16string RenderFormulaTextAt(int sheet, int row, int col, const std::u16string &formula);
+    // Tokens written as text for a cell of the active sheet, in A1 style.
+    std::u16string FormulaDefinitionToText(int row, int col, const TParsedTokenList &definition);
+    // Over the stored cells of ranges of a sheet (formulas by their results): the sum of the
+    // numbers, each number in values, and in duplicates every cell whose value comes more than
+    // once (texts ignoring case), when given.
+    void SumNumericCells(int sheet, const std::vector<TXlsCellRange> &ranges, std::vector<double> *values,
+                         std::vector<TCellAddress> *duplicates, double &sum);
+    // All 0 without numbers.
+    void NumericCellStatistics(int sheet, const std::vector<TXlsCellRange> &ranges, double &min, double &max,
+                               std::int64_t &count, double &sum);
+    // On the active sheet, each formula that reads another sheet or workbook (NameX, Ref3d and
+    // Area3d tokens), or every formula, gives way to its result, keeping its format.
+    void ConvertFormulasToValues(bool onlyWithExternalRefs, bool recalcFirst);
+    // Every defined name whose formula reads another workbook goes, the last first.
+    void RemoveExternalNames(bool recalcFirst);
+    // True while a recalculation of the whole workbook runs.
+    bool IsRecalculating() const { return FRecalculating; }
+    void SetRecalculatingFlag(bool value) { FRecalculating = value; }
     std::unique_ptr<TUnsupportedFormulaList> UnsupportedFormulasList() override;
     void DataTableFormulaCells(std::vector<TCellAddress> &cells) override;
     void SetCellFormulaTokens(int sheet, int row, int col, std::unique_ptr<TParsedTokenList> tokens) override;

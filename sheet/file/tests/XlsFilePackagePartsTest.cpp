@@ -131,6 +131,7 @@ TEST(XlsFilePackageParts, CustomXmlItemsAreAddedReadAndDeletedByPosition) {
     // Positions 1 and 2 answer, 0 and 3 do not.
     EXPECT_EQ(CoreErrorOf([&] { book.GetCustomXmlPart(0); }), 5);
     EXPECT_EQ(CoreErrorOf([&] { book.GetCustomXmlPart(3); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { book.DeleteCustomXmlPart(0); }), 5);
     EXPECT_EQ(CoreErrorOf([&] { book.DeleteCustomXmlPart(3); }), 5);
 
     const std::string saved = folder.File("saved.xlsx");
