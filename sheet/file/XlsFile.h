@@ -117,6 +117,9 @@ public:
     int XlsxWriterOption() override;
     void SetXlsxWriterOption(int value) override;
     bool StrictXml() override;
+    // A package save writes a colour given by palette index as the palette's RGB value while set.
+    bool GetWriteIndexedColorsAsRgb() const { return FWriteIndexedColorsAsRgb; }
+    void SetWriteIndexedColorsAsRgb(bool value) { FWriteIndexedColorsAsRgb = value; }
     void SetStrictXml(bool value) override;
     std::u16string CurrentFileName() override;
     void SetCurrentFileName(std::u16string name) override;
@@ -130,6 +133,14 @@ public:
     void SetActiveSheetByName(std::u16string_view name) override;
     int SheetCount() override;
     int VeryHiddenSheetCount() override;
+    // Sheets neither hidden nor very hidden.
+    int VisibleSheetCount();
+    // The active sheet's own identifier, which stays with it through moves and renames.
+    TGuid SheetGuid();
+    // 1 when the active sheet is a chart sheet, else 0.
+    int IsChartSheetFlag();
+    // The last column (1-based) of the active sheet with column settings, 0 without any.
+    int LastFormattedColumn();
     std::u16string ActiveSheetName() override;
     void RenameActiveSheet(std::u16string name) override;
     std::u16string ActiveSheetCodeName() override;
@@ -418,6 +429,9 @@ public:
     // The table of exactly that name goes; core error 16 when no sheet has one.
     void DeleteTable(std::u16string_view name);
     void DeleteActiveSheetTables();
+    // The structured references of a formula text parsed for sheet (adapter error 34 outside the
+    // sheets), as the formula writes them, in its order.
+    std::vector<std::u16string> StructuredReferencesOf(int sheet, const std::u16string &formula);
     // The pivot tables of the active sheet: its pivot view records and its package pivot tables.
     int PivotTableCount();
 
@@ -899,6 +913,13 @@ public:
     void SetComboBoxSelection(int objectIndex, std::u16string_view objectPath, int selection) override;
     void SetSpinProperties(int objectIndex, std::u16string_view objectPath, const TSpinProperties &properties) override;
     TSpinProperties SpinProperties(int objectIndex, std::u16string_view objectPath) override;
+    // The current value of a spinner or scroll bar, read from its linked cell as its selection is
+    // (0 for an empty cell, #N/A or a number outside 1..2147483646), else the value it keeps.
+    int ObjectSpinValue(int objectIndex, std::u16string_view objectPath);
+    // Kept on the control, and the linked cell receives the number; other controls are left alone.
+    void SetObjectSpinValue(int objectIndex, std::u16string_view objectPath, int value);
+    // The cells that fill a list or combo box, their sheet named; empty when none.
+    TCellAddressRange ObjectInputRange(int objectIndex, std::u16string_view objectPath);
     std::vector<bool> ListBoxSelection(int objectIndex, std::u16string_view objectPath) override;
     void SetListBoxSelection(int objectIndex, std::u16string_view objectPath,
                              const std::vector<bool> &selected) override;
@@ -1351,6 +1372,7 @@ private:
     // The file-format level whose template blank sheets are made from.
     int FSheetTemplateLevel = 0;
     bool FStrictXml = false;
+    bool FWriteIndexedColorsAsRgb = false;
     bool FStandardRelationshipIds = true;
     int FXlsxWriterOption = 0;
     int FWorkbookIntegerSetting = 0;

@@ -3,6 +3,8 @@
 // lays over a cell, and the renaming of a table with every reference to it.
 #include "sheet/file/XlsFile.h"
 
+#include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/formula/tokens/StructRefToken.h"
 #include "sheet/formula/workbook/FormulaTable.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/workbook/document/Workbook.h"
@@ -192,6 +194,18 @@ void TXlsFile::DeleteActiveSheetTables() {
     RequireActiveSheet();
     ActiveModel().Xlsx.Tables.Clear(FWorkbook->Globals().Xlsx.TableCache);
     Changed();
+}
+
+std::vector<std::u16string> TXlsFile::StructuredReferencesOf(int sheet, const std::u16string &formula) {
+    CheckSheetIndex(sheet);
+    std::vector<std::u16string> references;
+    if (formula.empty())
+        return references;
+    const std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(this, sheet, formula);
+    for (int i = 0; i < tokens->Count(); ++i)
+        if (const auto *reference = dynamic_cast<const TStructRefToken *>(tokens->GetItem(i)))
+            references.push_back(reference->StructRefFormulaText(false, this));
+    return references;
 }
 
 int TXlsFile::PivotTableCount() {

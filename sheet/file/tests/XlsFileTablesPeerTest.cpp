@@ -434,6 +434,21 @@ TEST_F(XlsFileTables, TablesAreFoundAddedUpdatedAndDeletedThroughTheFileObject) 
     EXPECT_EQ(output, "0\n");
 }
 
+TEST_F(XlsFileTables, TheStructuredReferencesOfAFormulaAreListedInItsOrder) {
+    const struct {
+        const char16_t *Formula;
+        std::vector<std::u16string> Expected;
+    } cases[] = {
+        {u"=SUM(Sales[Qty])+Sales[[#Totals],[Price]]", {u"Sales[Qty]", u"Sales[[#Totals],[Price]]"}},
+        {u"=ROWS(sales[#All])", {u"sales[#All]"}}, // as the formula spells it
+        {u"=SUM(A1:A3)", {}},
+        {u"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Book.StructuredReferencesOf(1, c.Formula), c.Expected) << Utf16ToUtf8(c.Formula);
+    EXPECT_EQ(AdapterErrorOf([&] { Book.StructuredReferencesOf(2, u"=1"); }), 34);
+}
+
 TEST(XlsFilePivotTables, ThePivotTablesOfASheetAreCountedInBothFormats) {
     TTempFolder folder;
     const std::string pivot = ConvertWithLibreOffice(
