@@ -596,7 +596,7 @@ void TXlsFile::WriteXlsxPackage(TStream &stream, bool macroEnabled) {
     PrepareThemeForSave();
     ThemeRecord();
     TOpenXmlWriter writer(&stream, OpenXmlNamespaceTable(FStrictXml), true);
-    TXlsxRecordWriter records(writer, false, *FWorkbook, *this, PropertiesForSave());
+    TXlsxRecordWriter records(writer, FWriteIndexedColorsAsRgb, *FWorkbook, *this, PropertiesForSave());
     records.Save(macroEnabled, FWorkbook->IsTemplate());
     writer.Close();
 }

@@ -11,7 +11,9 @@
 #include <string>
 
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/formats/records/TableDefinition.h"
 #include "sheet/model/formats/records/TableStyles.h"
+#include "sheet/model/formats/records/XmlMaps.h"
 
 namespace sheet {
 
@@ -121,6 +123,9 @@ public:
     int XlsxWriterOption() override;
     void SetXlsxWriterOption(int value) override;
     bool StrictXml() override;
+    // A package save writes a colour given by palette index as the palette's RGB value while set.
+    bool GetWriteIndexedColorsAsRgb() const { return FWriteIndexedColorsAsRgb; }
+    void SetWriteIndexedColorsAsRgb(bool value) { FWriteIndexedColorsAsRgb = value; }
     void SetStrictXml(bool value) override;
     std::u16string CurrentFileName() override;
     void SetCurrentFileName(std::u16string name) override;
@@ -134,6 +139,14 @@ public:
     void SetActiveSheetByName(std::u16string_view name) override;
     int SheetCount() override;
     int VeryHiddenSheetCount() override;
+    // Sheets neither hidden nor very hidden.
+    int VisibleSheetCount();
+    // The active sheet's own identifier, which stays with it through moves and renames.
+    TGuid SheetGuid();
+    // 1 when the active sheet is a chart sheet, else 0.
+    int IsChartSheetFlag();
+    // The last column (1-based) of the active sheet with column settings, 0 without any.
+    int LastFormattedColumn();
     std::u16string ActiveSheetName() override;
     void RenameActiveSheet(std::u16string name) override;
     std::u16string ActiveSheetCodeName() override;
@@ -404,8 +417,59 @@ public:
     // follow. Core error 16 for an unknown old name; the same name changes nothing.
     std::u16string RenameTable(std::u16string_view oldName, std::u16string_view newName);
 
-    // --- Misc.
+    // The table definitions of the workbook, found by name ignoring case (none when unknown).
+    ITableDefinition GetTable(std::u16string_view name);
+    // The 1-based sheet of the table; core error 16 for an unknown name.
+    int SheetOfTable(std::u16string_view name);
+    // The index-th (1-based) table of the active sheet; an index outside raises "Index out of bounds".
+    ITableDefinition GetTableAt(int index);
+    // The table covering a cell of a sheet (1-based; adapter error 34 outside the sheets): its name
+    // or empty, its definition or none.
+    std::u16string TableNameAt(int sheet, int row, int col);
+    ITableDefinition TableAt(int sheet, int row, int col);
+    // A table on the active sheet over the definition's range, under the definition's name made
+    // unique among the tables and defined names; its columns are named from its header cells.
+    void AddTable(const TTableDefinition &definition);
+    // The table the definition names (core error 16 when none) takes its range and settings.
+    void UpdateTable(const TTableDefinition &definition);
+    // The table of exactly that name goes; core error 16 when no sheet has one.
+    void DeleteTable(std::u16string_view name);
+    void DeleteActiveSheetTables();
+    // The structured references of a formula text parsed for sheet (adapter error 34 outside the
+    // sheets), as the formula writes them, in its order.
+    std::vector<std::u16string> StructuredReferencesOf(int sheet, const std::u16string &formula);
+    // The pivot tables of the active sheet: its pivot view records and its package pivot tables.
+    int PivotTableCount();
+
+    // --- Macros and the streams the kept compound file holds.
+    bool HasMacros();
+    // The macro flag, the package's project bytes and the project streams of the kept compound
+    // file go; requires an active sheet.
+    void RemoveMacros();
+    // The package's project bytes; without them the project storage of the opened file as a
+    // compound file of its own (empty when it has none).
+    TBytes GetMacroBytes();
+    bool HasVbaBytes();
+    // Empty bytes change nothing; others become the project and mark the workbook as having macros.
+    void SetVbaBytes(const TBytes &bytes);
+    bool HasSharedWorkbookLog();
+    void RemoveSharedWorkbookLog();
+    // Package parts of kinds the workbook does not read, kept to be written back.
+    bool HasUnknownParts();
+    void DropUnknownParts();
+
+    // --- Custom XML parts (1-based, checked as "Position") and XML maps.
     int CustomDataStorageCount() override;
+    // A new data store item with the part's id, schemas and XML, in the namespaces StrictXml selects.
+    void AddCustomXmlPart(const TCustomXmlPart &part);
+    TCustomXmlPart GetCustomXmlPart(int index);
+    void DeleteCustomXmlPart(int index);
+    // The workbook's XML maps become copies of the source's (empty for none); requires an active sheet.
+    void SetXmlMaps(const TXmlMap *source);
+    // A copy of the workbook's XML maps; requires an active sheet.
+    IXmlMap GetXmlMaps();
+
+    // --- Misc.
     std::unique_ptr<TZoduVerObject> CreateXlsxRecordLoader(TOpenXmlReader &reader) override;
 
     // --- Formulas.
@@ -749,6 +813,16 @@ public:
     TThemePtr ThemeCopy() override;
     TThemePtr ThemeForReading() override;
     TThemePtr ThemeForChange() override;
+    // The colour, resolved with this workbook's theme and palette, is one of the palette's entries.
+    bool IsPaletteColor(const TExcelColor &color);
+    // Entries from the fourth on that no cell format uses take, in turn, the colours the formats
+    // use that the palette lacks, so that an .xls save stores them exactly.
+    void FitPaletteToUsedColors();
+    // 56 with a palette of the workbook's own, 0 while it uses the default one.
+    int OwnPaletteSize();
+    // The accent, link or base colour (base colours by their 256..259 aliases) that with the tint
+    // comes nearest to the colour by hue and saturation; core error 2 without a workbook.
+    int NearestThemeColor(TUIColor color, double &tint);
 
     // --- Names of the list (1-based, checked as "NamedRangeIndex").
     TXlsNamedRange NamedRangeAt(int index) override;
@@ -812,6 +886,9 @@ public:
     // New bytes for a picture found by object index and path, or by image index; its shape and
     // place stay.
     void ReplaceImageData(int index, const TBytes *data, int imageType, bool byObject, std::u16string_view objectPath);
+    // The picture a blip-store entry's body holds, written to output as a file of its kind;
+    // adapter error 4 when its parts do not fit.
+    static void ExtractBlipPicture(const TBytes &body, int imageType, TStream &output);
     void DeleteImage(int imageIndex) override;
     void ClearImage(int imageIndex) override;
     void SetSheetBackground(const TBytes *data, int imageType) override;
@@ -873,6 +950,13 @@ public:
     void SetComboBoxSelection(int objectIndex, std::u16string_view objectPath, int selection) override;
     void SetSpinProperties(int objectIndex, std::u16string_view objectPath, const TSpinProperties &properties) override;
     TSpinProperties SpinProperties(int objectIndex, std::u16string_view objectPath) override;
+    // The current value of a spinner or scroll bar, read from its linked cell as its selection is
+    // (0 for an empty cell, #N/A or a number outside 1..2147483646), else the value it keeps.
+    int ObjectSpinValue(int objectIndex, std::u16string_view objectPath);
+    // Kept on the control, and the linked cell receives the number; other controls are left alone.
+    void SetObjectSpinValue(int objectIndex, std::u16string_view objectPath, int value);
+    // The cells that fill a list or combo box, their sheet named; empty when none.
+    TCellAddressRange ObjectInputRange(int objectIndex, std::u16string_view objectPath);
     std::vector<bool> ListBoxSelection(int objectIndex, std::u16string_view objectPath) override;
     void SetListBoxSelection(int objectIndex, std::u16string_view objectPath,
                              const std::vector<bool> &selected) override;
@@ -1029,6 +1113,33 @@ public:
     TFormulaValue EvaluateFormulaAtCell(int row, int col, const std::u16string &text) override;
     TFormulaValue EvaluateTokens(const TParsedTokenList &tokens, int sheet, int row, int col) override;
     TFormulaValue EvaluateFormulaOnSheet(int sheet, int row, int col, const std::u16string &text) override;
+    // The ranges the formula's value refers to when it stood in the cell of sheet (adapter error 34
+    // outside the sheets): one per area, none for a value that is no reference or an empty text.
+    // With relativeReferences its relative references are kept as offsets from the cell and move by
+    // the offsets, as a validation's formula reads for another cell of its range.
+    std::vector<TCellAddressRange> EvaluateRangeFormula(int sheet, int row, int col, int rowOffset, int colOffset,
+                                                        const std::u16string &formula, bool forced,
+                                                        bool relativeReferences);
+    // The formula written back as text for that cell, in the workbook's reference style.
+    std::u16string RenderFormulaTextAt(int sheet, int row, int col, const std::u16string &formula);
+    // Tokens written as text for a cell of the active sheet, in A1 style.
+    std::u16string FormulaDefinitionToText(int row, int col, const TParsedTokenList &definition);
+    // Over the stored cells of ranges of a sheet (formulas by their results): the sum of the
+    // numbers, each number in values, and in duplicates every cell whose value comes more than
+    // once (texts ignoring case), when given.
+    void SumNumericCells(int sheet, const std::vector<TXlsCellRange> &ranges, std::vector<double> *values,
+                         std::vector<TCellAddress> *duplicates, double &sum);
+    // All 0 without numbers.
+    void NumericCellStatistics(int sheet, const std::vector<TXlsCellRange> &ranges, double &min, double &max,
+                               std::int64_t &count, double &sum);
+    // On the active sheet, each formula that reads another sheet or workbook (NameX, Ref3d and
+    // Area3d tokens), or every formula, gives way to its result, keeping its format.
+    void ConvertFormulasToValues(bool onlyWithExternalRefs, bool recalcFirst);
+    // Every defined name whose formula reads another workbook goes, the last first.
+    void RemoveExternalNames(bool recalcFirst);
+    // True while a recalculation of the whole workbook runs.
+    bool IsRecalculating() const { return FRecalculating; }
+    void SetRecalculatingFlag(bool value) { FRecalculating = value; }
     std::unique_ptr<TUnsupportedFormulaList> UnsupportedFormulasList() override;
     void DataTableFormulaCells(std::vector<TCellAddress> &cells) override;
     void SetCellFormulaTokens(int sheet, int row, int col, std::unique_ptr<TParsedTokenList> tokens) override;
@@ -1319,6 +1430,7 @@ private:
     // The file-format level whose template blank sheets are made from.
     int FSheetTemplateLevel = 0;
     bool FStrictXml = false;
+    bool FWriteIndexedColorsAsRgb = false;
     bool FStandardRelationshipIds = true;
     int FXlsxWriterOption = 0;
     int FWorkbookIntegerSetting = 0;

@@ -12,6 +12,13 @@
 
 namespace sheet {
 
+int TXlsFile::LastFormattedColumn() {
+    RequireActiveSheet();
+    const TColInfoList &columns = ActiveModel().Columns;
+    const int count = columns.ItemCount();
+    return count == 0 ? 0 : columns.ItemAt(count - 1)->Last + 1;
+}
+
 int TXlsFile::DefaultColWidth() {
     RequireActiveSheet();
     return ActiveModel().Columns.DefaultWidth();

@@ -7,6 +7,7 @@
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/records/VirtualCells.h"
+#include "sheet/workbook/escher/BlipStore.h"
 #include "sheet/workbook/escher/EscherIds.h"
 #include "sheet/workbook/sheetdata/RowColList.h"
 #include "sheet/workbook/shapes/OptRecord.h"
@@ -184,6 +185,12 @@ TBytes TXlsFile::ImageData(int index, std::u16string_view objectPath, bool byObj
     TMemoryStream picture;
     opt->SaveImage(picture, imageType, fillPicture ? PictureFillProperty : PictureProperty);
     return picture.Data();
+}
+
+void TXlsFile::ExtractBlipPicture(const TBytes &body, int imageType, TStream &output) {
+    // The picture's record follows the entry's fixed part and its name.
+    const std::size_t nameLength = body.size() > 33 ? body[33] : 0;
+    ExtractPicture(body, BSEFixedSize + nameLength, &output, imageType);
 }
 
 void TXlsFile::DeleteImage(int imageIndex) {

@@ -272,6 +272,17 @@ void TXlsFile::SetObjectInputRange(int objectIndex, std::u16string_view objectPa
                                   range.HasValue ? RangeText(*this, range) : std::u16string());
 }
 
+TCellAddressRange TXlsFile::ObjectInputRange(int objectIndex, std::u16string_view objectPath) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    const int sheet = ActiveSheet();
+    const std::u16string range = ActiveDrawing().GetInputRange(this, sheet, object, std::u16string(objectPath));
+    TRangeTextResult r;
+    if (range.empty() || !ParseRangeText(this, range, sheet, 1, 1, false, r))
+        return {};
+    const std::u16string name = r.FirstSheet > 0 ? SheetNameAt(r.FirstSheet) : std::u16string();
+    return {TCellAddress(name, r.Top, r.Left, true, true), TCellAddress(name, r.Bottom, r.Right, true, true)};
+}
+
 std::u16string TXlsFile::ObjectLinkedCellText(int objectIndex, std::u16string_view objectPath) {
     const int object = CheckedObject(objectIndex, objectPath);
     return ActiveDrawing().GetLinkedCell(this, ActiveSheet(), object, std::u16string(objectPath));
@@ -412,6 +423,22 @@ TSpinProperties TXlsFile::SpinProperties(int objectIndex, std::u16string_view ob
         LinkedNumber(value, current))
         properties.Value = current;
     return properties;
+}
+
+int TXlsFile::ObjectSpinValue(int objectIndex, std::u16string_view objectPath) {
+    return SpinProperties(objectIndex, objectPath).Value;
+}
+
+void TXlsFile::SetObjectSpinValue(int objectIndex, std::u16string_view objectPath, int value) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    TDrawing &drawing = ActiveDrawing();
+    if (!IsScrollKind(ObjTypeOf(drawing, object, objectPath)))
+        return;
+    TSpinProperties properties = drawing.GetScrollProperties(object, std::u16string(objectPath));
+    properties.Value = value;
+    drawing.SetScrollProperties(object, std::u16string(objectPath), properties);
+    WriteLinkedCell(object, objectPath, TCellValue::FromNumber(value));
+    Changed();
 }
 
 void TXlsFile::SetSpinProperties(int objectIndex, std::u16string_view objectPath, const TSpinProperties &properties) {

@@ -2,6 +2,8 @@
 // them, the custom XML items and the connections part.
 #include "sheet/file/XlsFile.h"
 
+#include "sheet/model/formats/records/VirtualCells.h"
+#include "sheet/storage/package/OpenXmlNamespaces.h"
 #include "sheet/workbook/document/Workbook.h"
 #include "sheet/xlsx/connections/XlsxDataConnections.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
@@ -15,6 +17,39 @@ std::unique_ptr<TZoduVerObject> TXlsFile::CreateXlsxRecordLoader(TOpenXmlReader 
 int TXlsFile::CustomDataStorageCount() {
     RequireWorkbook();
     return FWorkbook->Globals().Xlsx.CustomXmlParts.Count();
+}
+
+void TXlsFile::AddCustomXmlPart(const TCustomXmlPart &part) {
+    RequireWorkbook();
+    FWorkbook->Globals().Xlsx.CustomXmlParts.Add(
+        TCustomDataStorage::CreateFromPart(part, OpenXmlNamespaceTable(FStrictXml)));
+    Changed();
+}
+
+TCustomXmlPart TXlsFile::GetCustomXmlPart(int index) {
+    EnsureInRange(index, 1, CustomDataStorageCount(), zpPosition);
+    return FWorkbook->Globals().Xlsx.CustomXmlParts.Items(index - 1).GetCustomXmlPart();
+}
+
+void TXlsFile::DeleteCustomXmlPart(int index) {
+    EnsureInRange(index, 1, CustomDataStorageCount(), zpPosition);
+    FWorkbook->Globals().Xlsx.CustomXmlParts.Delete(index - 1);
+    Changed();
+}
+
+void TXlsFile::SetXmlMaps(const TXmlMap *source) {
+    RequireActiveSheet();
+    IXmlMap &maps = FWorkbook->Globals().XlsxKept.XmlMaps;
+    if (!maps)
+        maps = NewXmlMap();
+    maps->Assign(source);
+    Changed();
+}
+
+IXmlMap TXlsFile::GetXmlMaps() {
+    RequireActiveSheet();
+    const IXmlMap &maps = FWorkbook->Globals().XlsxKept.XmlMaps;
+    return maps ? maps->Copy() : NewXmlMap();
 }
 
 IDataConnections TXlsFile::LoadDataConnections() {

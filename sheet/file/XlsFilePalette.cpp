@@ -3,9 +3,14 @@
 // the standard colours given back to the others.
 #include "sheet/file/XlsFile.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
+#include <vector>
 
+#include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/formats/records/ZvFormat.h"
+#include "sheet/model/values/ColorMath.h"
 #include "sheet/model/values/ExcelColor.h"
 #include "sheet/workbook/formats/PaletteRecord.h"
 #include "sheet/workbook/document/Workbook.h"
@@ -119,6 +124,79 @@ void TXlsFile::ResetUnusedPaletteColors() {
     for (int index = 1; index <= PaletteColorCount; ++index)
         if (!used[index])
             SetPaletteColor(index, TUIColor::FromArgb(0xFF000000u | StandardPaletteRgb(index)));
+}
+
+bool TXlsFile::IsPaletteColor(const TExcelColor &color) {
+    RequireWorkbook();
+    return PaletteContainsColor(ExcelColorToRgb(color, this));
+}
+
+int TXlsFile::OwnPaletteSize() {
+    RequireWorkbook();
+    const TPaletteRecord *palette = FWorkbook->Globals().Palette();
+    return palette ? palette->PaletteSize() : 0;
+}
+
+void TXlsFile::FitPaletteToUsedColors() {
+    RequireActiveSheet();
+    std::vector<bool> used(PaletteColorCount + 1, false);
+    std::vector<TUIColor> missing;
+    auto collect = [&](const TExcelColor &color) {
+        if (color.ColorType == ctIndexed) {
+            const int index = ExcelColorIndex(color);
+            if (index >= 1 && index <= PaletteColorCount)
+                used[index] = true;
+        }
+        else if (color.ColorType != ctAutomatic) {
+            const TUIColor shown = ExcelColorToRgb(color, this);
+            const TUIColor rgb = TUIColor::FromRgb(shown.R(), shown.G(), shown.B());
+            bool found = false;
+            for (int index = 1; index <= PaletteColorCount; ++index)
+                if (PaletteColor(index) == rgb) {
+                    used[index] = found = true;
+                    break;
+                }
+            if (!found && std::find(missing.begin(), missing.end(), rgb) == missing.end())
+                missing.push_back(rgb);
+        }
+        return color;
+    };
+    for (int i = 0; i < FormatCount(); ++i) {
+        TZvFormat format = FormatAt(i);
+        TZvFormat::RemapColors(format, collect);
+    }
+    // The first three entries are never given away.
+    auto next = missing.begin();
+    for (int index = 4; index <= PaletteColorCount && next != missing.end(); ++index)
+        if (!used[index])
+            SetPaletteColor(index, *next++);
+}
+
+int TXlsFile::NearestThemeColor(TUIColor color, double &tint) {
+    RequireWorkbook();
+    tint = 0;
+    int answer = 257;
+    const THSLColor wanted = THSLColor::FromColor(color);
+    static const int candidates[] = {4, 5, 6, 7, 8, 9, 10, 11, 256, 257, 258, 259};
+    bool first = true;
+    double bestDistance = 0;
+    for (int candidate : candidates) {
+        const THSLColor hsl = THSLColor::FromColor(ExcelColorToRgb(ExcelColorFromTheme(candidate), this));
+        const double distance = HueSaturationDistance(hsl.Hue, hsl.Saturation, wanted.Hue, wanted.Saturation);
+        if (!first && distance > bestDistance)
+            continue;
+        // The tint that takes the candidate's lightness to the wanted one.
+        const double candidateTint = TintBetween(hsl.Lightness, wanted.Lightness);
+        if (first || distance < bestDistance || std::fabs(candidateTint) < std::fabs(tint)) {
+            first = false;
+            bestDistance = distance;
+            answer = candidate;
+            tint = candidateTint;
+            if (distance == 0 && candidateTint == 0)
+                break;
+        }
+    }
+    return answer;
 }
 
 int TXlsFile::PaletteVersion() {

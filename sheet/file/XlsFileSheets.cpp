@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/values/SheetKind.h"
 #include "sheet/workbook/document/Workbook.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
 
@@ -49,6 +50,23 @@ int TXlsFile::VeryHiddenSheetCount() {
     for (int i = 0; i < FWorkbook->Globals().SheetCount(); ++i)
         count += FWorkbook->Globals().SheetVisibility(i) == 1;
     return count;
+}
+
+int TXlsFile::VisibleSheetCount() {
+    RequireWorkbook();
+    int count = 0;
+    for (int i = 0; i < FWorkbook->Globals().SheetCount(); ++i)
+        count += FWorkbook->Globals().SheetVisibility(i) == 2;
+    return count;
+}
+
+TGuid TXlsFile::SheetGuid() {
+    RequireActiveSheet();
+    return ActiveModel().Guid;
+}
+
+int TXlsFile::IsChartSheetFlag() {
+    return ActiveSheetKind() == skChart ? 1 : 0;
 }
 
 std::u16string TXlsFile::ActiveSheetName() {

@@ -3,15 +3,19 @@
 // lays over a cell, and the renaming of a table with every reference to it.
 #include "sheet/file/XlsFile.h"
 
+#include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/formula/tokens/StructRefToken.h"
 #include "sheet/formula/workbook/FormulaTable.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/workbook/document/Workbook.h"
+#include "sheet/workbook/tables/TableCells.h"
 
 namespace sheet {
 
 namespace {
 
 constexpr int TableDoesNotExist = 16;
+constexpr int PivotViewRecordId = 0x00B0;
 
 TXlsxTable *FindTable(const TWorkbook *workbook, std::u16string_view name) {
     TXlsxTable *table = nullptr;
@@ -119,6 +123,100 @@ std::u16string TXlsFile::RenameTable(std::u16string_view oldName, std::u16string
         if (caches)
             caches->RenameTable(previous, name);
     return name;
+}
+
+ITableDefinition TXlsFile::GetTable(std::u16string_view name) {
+    RequireWorkbook();
+    const TXlsxTable *table = FindTable(FWorkbook.get(), name);
+    return table ? table->GetDefinition() : nullptr;
+}
+
+int TXlsFile::SheetOfTable(std::u16string_view name) {
+    RequireWorkbook();
+    const int sheet = TableSheet(name);
+    if (sheet < 1)
+        RaiseCoreError(TableDoesNotExist, {std::u16string(name)});
+    return sheet;
+}
+
+ITableDefinition TXlsFile::GetTableAt(int index) {
+    RequireActiveSheet();
+    return ActiveModel().Xlsx.Tables.Items(index - 1).GetDefinition();
+}
+
+std::u16string TXlsFile::TableNameAt(int sheet, int row, int col) {
+    CheckSheetIndex(sheet);
+    return TableNameAtCell(sheet, row, col);
+}
+
+ITableDefinition TXlsFile::TableAt(int sheet, int row, int col) {
+    CheckSheetIndex(sheet);
+    const TXlsxTable *table = SheetModel(sheet).Xlsx.Tables.TableAt(row - 1, col - 1);
+    return table ? table->GetDefinition() : nullptr;
+}
+
+void TXlsFile::AddTable(const TTableDefinition &definition) {
+    RequireActiveSheet();
+    TWorkbookGlobals &globals = FWorkbook->Globals();
+    TSheet &sheet = ActiveModel();
+    std::unique_ptr<ITableCells> cells = WorkbookTableCells(*this, FActiveSheet);
+    // Made before anything is entered, so that a definition that fails leaves no trace.
+    auto table = TXlsxTable::CreateFromDefinition(definition, globals.Xlsx.TableCache.MaxId() + 1, sheet.Guid, *cells);
+    globals.Xlsx.TableCache.RaiseMaxId(table->Id);
+    TXlsxTable &added = sheet.Xlsx.Tables.Add(std::move(table));
+    globals.Xlsx.TableCache.AddTable(added,
+                                     [&globals](const std::u16string &name) { return globals.Names.NameExists(name); });
+    Changed();
+}
+
+void TXlsFile::UpdateTable(const TTableDefinition &definition) {
+    RequireWorkbook();
+    TXlsxTable *table = FindTable(FWorkbook.get(), definition.Name());
+    const int sheet = table ? TableSheet(definition.Name()) : -1;
+    if (sheet < 1)
+        RaiseCoreError(TableDoesNotExist, {definition.Name()});
+    std::unique_ptr<ITableCells> cells = WorkbookTableCells(*this, sheet);
+    table->ApplyDefinition(definition, *cells);
+    Changed();
+}
+
+void TXlsFile::DeleteTable(std::u16string_view name) {
+    RequireWorkbook();
+    const std::u16string text(name);
+    const int sheet = TableSheet(name);
+    if (sheet < 1)
+        RaiseCoreError(TableDoesNotExist, {text});
+    SheetModel(sheet).Xlsx.Tables.DeleteByName(text, FWorkbook->Globals().Xlsx.TableCache);
+    Changed();
+}
+
+void TXlsFile::DeleteActiveSheetTables() {
+    RequireActiveSheet();
+    ActiveModel().Xlsx.Tables.Clear(FWorkbook->Globals().Xlsx.TableCache);
+    Changed();
+}
+
+std::vector<std::u16string> TXlsFile::StructuredReferencesOf(int sheet, const std::u16string &formula) {
+    CheckSheetIndex(sheet);
+    std::vector<std::u16string> references;
+    if (formula.empty())
+        return references;
+    const std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(this, sheet, formula);
+    for (int i = 0; i < tokens->Count(); ++i)
+        if (const auto *reference = dynamic_cast<const TStructRefToken *>(tokens->GetItem(i)))
+            references.push_back(reference->StructRefFormulaText(false, this));
+    return references;
+}
+
+int TXlsFile::PivotTableCount() {
+    RequireActiveSheet();
+    const TSheet &sheet = ActiveModel();
+    int count = sheet.Xlsx.PivotTables.Count();
+    const TMiscRecordList &views = sheet.Slot(ssPivotViews);
+    for (int i = 0; i < views.Count(); ++i)
+        if (views[i]->RecordId() == PivotViewRecordId)
+            ++count;
+    return count;
 }
 
 std::shared_ptr<IFormulaTable> TXlsFile::TableByName(std::u16string_view name) {

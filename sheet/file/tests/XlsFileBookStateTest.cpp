@@ -9,7 +9,9 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/file/tests/SavedBookTest.h"
+#include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
@@ -199,6 +201,71 @@ TEST_F(XlsFileBookStateTest, SheetIdsStayWithTheirSheets) {
         EXPECT_EQ(b->SheetIndexById(4), 2);
         EXPECT_EQ(b->SheetIndexById(3), 3);
         EXPECT_EQ(b->SheetIndexById(5), -1);
+    }
+}
+
+TEST_F(XlsFileBookStateTest, VisibleSheetsGuidsChartSheetsAndFormattedColumnsAreCounted) {
+    EXPECT_EQ(Book.VisibleSheetCount(), 3);
+    Book.SetActiveSheet(2);
+    Book.SetActiveSheetVisibility(1); // very hidden
+    Book.SetActiveSheet(3);
+    Book.SetActiveSheetVisibility(0); // hidden
+    EXPECT_EQ(Book.VisibleSheetCount(), 1);
+    EXPECT_EQ(Book.IsChartSheetFlag(), 0);
+    // Each sheet has its own identifier, kept when it moves.
+    const std::u16string third = GuidToText(Book.SheetGuid());
+    Book.SetActiveSheet(1);
+    EXPECT_NE(GuidToText(Book.SheetGuid()), third);
+    Book.InsertSheetCopies(0, 1, 1);
+    Book.SetActiveSheet(4);
+    EXPECT_EQ(GuidToText(Book.SheetGuid()), third);
+
+    Book.SetActiveSheet(1);
+    EXPECT_EQ(Book.LastFormattedColumn(), 0);
+    Book.StoreColWidth(4, 3000);
+    EXPECT_EQ(Book.LastFormattedColumn(), 4);
+    Book.StoreColWidthRange(6, 7, 2000);
+    EXPECT_EQ(Book.LastFormattedColumn(), 7);
+    EXPECT_EQ(Book.ColCountCells(), 0) << "no cells";
+    EXPECT_EQ(CoreErrorOf([] { TXlsFile().VisibleSheetCount(); }), 2);
+    EXPECT_EQ(CoreErrorOf([] { TXlsFile().SheetGuid(); }), 2);
+    EXPECT_EQ(CoreErrorOf([] { TXlsFile().LastFormattedColumn(); }), 2);
+}
+
+TEST(XlsFileChartSheetFlag, IsSetOnlyOnAChartSheet) {
+    TTempFolder folder;
+    const std::string path = folder.File("chart.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/chartsheet_book.py", path}), 0);
+    TXlsFile book(Utf8ToUtf16(path));
+    book.SetActiveSheetByName(u"Chart");
+    EXPECT_EQ(book.IsChartSheetFlag(), 1);
+    book.SetActiveSheetByName(u"Data");
+    EXPECT_EQ(book.IsChartSheetFlag(), 0);
+}
+
+TEST(XlsFileIndexedColoursPeer, AreWrittenAsRgbOnlyWhenAskedFor) {
+    TTempFolder folder;
+    for (const bool asRgb : {false, true}) {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        EXPECT_FALSE(book.GetWriteIndexedColorsAsRgb());
+        book.SetWriteIndexedColorsAsRgb(asRgb);
+        EXPECT_EQ(book.GetWriteIndexedColorsAsRgb(), asRgb);
+        book.SetPaletteColor(10, TUIColor::FromRgb(0x12, 0x34, 0x56));
+        TZvFormat format = book.FormatAt(0);
+        format.Font.Color = ExcelColorFromIndex(10);
+        book.WriteCellText(1, 1, book.AddFormat(format), u"coloured");
+        const std::string path = folder.File(asRgb ? "rgb.xlsx" : "indexed.xlsx");
+        book.WriteWorkbookFile(Utf8ToUtf16(path), ffXlsx, nullptr, u'\t');
+        std::string out;
+        ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                              "import sys, openpyxl\n"
+                              "c = openpyxl.load_workbook(sys.argv[1]).active['A1'].font.color\n"
+                              "print(c.type, c.rgb if c.type == 'rgb' else c.indexed)",
+                              path},
+                             &out),
+                  0);
+        EXPECT_EQ(out, asRgb ? "rgb FF123456\n" : "indexed 17\n");
     }
 }
 

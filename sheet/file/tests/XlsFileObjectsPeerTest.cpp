@@ -283,6 +283,21 @@ TEST(XlsFileObjects, ControlsWeAddKeepTheirStatesInTheirCells) {
     EXPECT_EQ(book.SpinProperties(spin, u"").Value, 35);
     EXPECT_EQ(book.SpinProperties(spin, u"").Max, 50);
     EXPECT_EQ(book.SpinProperties(spin, u"").Increment, 5);
+    // The spin value, read from the linked cell at the limits beside 1..2147483646.
+    for (const auto &[cell, value] : std::vector<std::pair<double, int>>{
+             {1, 1}, {0, 0}, {-2, 0}, {2147483646, 2147483646}, {2147483647, 0}, {12.9, 12}}) {
+        book.WriteCellNumber(1, 7, -1, cell);
+        EXPECT_EQ(book.ObjectSpinValue(spin, u""), value) << cell;
+    }
+    book.SetObjectSpinValue(spin, u"", 35);
+    EXPECT_EQ(Number(book, 1, 7), 35);
+    EXPECT_EQ(book.ObjectSpinValue(spin, u""), 35);
+    // A list's spin value is none of its business; its input range is its fill.
+    book.SetObjectSpinValue(list, u"", 9);
+    EXPECT_EQ(book.ComboBoxSelection(list, u""), 1);
+    const TCellAddressRange fill = book.ObjectInputRange(list, u"");
+    EXPECT_EQ(fill.TopLeft.ToString() + u":" + fill.BottomRight.ToString(), u"Sheet1!$A$1:Sheet1!$A$3");
+    EXPECT_TRUE(book.ObjectInputRange(spin, u"").IsNull());
 
     // The stacking order: the front object brought forward and the back one sent back stay.
     const int count = book.ObjectCount();

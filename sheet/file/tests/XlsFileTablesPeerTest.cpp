@@ -1,7 +1,9 @@
 // Worksheet tables of .xlsx files through the file object: an openpyxl table with a totals row,
 // a built-in style and formulas with structured references is read into the model, answers the
 // table members, evaluates and shows its references, follows inserted and deleted rows, and is
-// saved back so that openpyxl reads the same table and LibreOffice computes the same values.
+// saved back so that openpyxl reads the same table and LibreOffice computes the same values; tables
+// added, updated and deleted through the file object read back in openpyxl, and the pivot tables
+// of a LibreOffice book are counted in both formats.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +11,7 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
@@ -346,6 +349,119 @@ TEST_F(XlsFileTables, ASavedTableReadsTheSameInOpenpyxlAndLibreOffice) {
               "fan,10,3,,4,\n"
               "Total,25,,,Price,\n"
               ",,,,34,\n");
+}
+
+TEST_F(XlsFileTables, TablesAreFoundAddedUpdatedAndDeletedThroughTheFileObject) {
+    const ITableDefinition sales = Book.GetTable(u"sales");
+    ASSERT_TRUE(sales);
+    EXPECT_EQ(sales->Name(), u"Sales");
+    EXPECT_EQ(sales->GetRange(), TXlsCellRange::Create(1, 1, 5, 3));
+    EXPECT_FALSE(Book.GetTable(u"Orders"));
+    EXPECT_EQ(Book.SheetOfTable(u"SALES"), 1);
+    EXPECT_EQ(CoreErrorOf([&] { Book.SheetOfTable(u"Orders"); }), 16);
+    EXPECT_EQ(Book.GetTableAt(1)->Name(), u"Sales");
+    EXPECT_ANY_THROW(Book.GetTableAt(2));
+    EXPECT_ANY_THROW(Book.GetTableAt(0));
+    // The cell lookups, at the table's last cell and just past it.
+    EXPECT_EQ(Book.TableNameAt(1, 5, 3), u"Sales");
+    EXPECT_EQ(Book.TableAt(1, 5, 3)->Name(), u"Sales");
+    EXPECT_EQ(Book.TableNameAt(1, 6, 3), u"");
+    EXPECT_EQ(Book.TableNameAt(1, 5, 4), u"");
+    EXPECT_FALSE(Book.TableAt(1, 6, 3));
+    EXPECT_EQ(AdapterErrorOf([&] { Book.TableNameAt(2, 1, 1); }), 34);
+    EXPECT_EQ(AdapterErrorOf([&] { Book.TableAt(0, 1, 1); }), 34);
+    EXPECT_EQ(Book.PivotTableCount(), 0);
+
+    // A table under a name a defined name has gets another, unique one; its columns are its headers.
+    Book.AddNamedRange(TXlsNamedRange(u"Stock", 0, 0, u"=Data!$H$1"));
+    for (int row = 1; row <= 4; ++row) {
+        Book.WriteCellValue(row, 8, -1, row == 1 ? TCellValue::FromText(u"Part") : TCellValue::FromText(u"p"));
+        Book.WriteCellValue(row, 9, -1, row == 1 ? TCellValue::FromText(u"Count") : TCellValue::FromNumber(row));
+    }
+    TTableDefinition stock;
+    stock.SetName(u"Stock");
+    stock.SetRange(TXlsCellRange::Create(1, 8, 3, 9));
+    stock.SetHasHeaderRow(true);
+    Book.AddTable(stock);
+    EXPECT_EQ(Book.TableCount(), 2);
+    const std::u16string added = Book.TableNameAt(1, 3, 9);
+    EXPECT_NE(added, u"Stock");
+    EXPECT_FALSE(added.empty());
+    EXPECT_GT(Book.Workbook().Sheets().Item(0).Xlsx.Tables.Items(1).Id, Table().Id);
+    const ITableDefinition made = Book.GetTableAt(2);
+    ASSERT_EQ(made->ColumnCount(), 2);
+    EXPECT_EQ(made->ColumnAt(1).Name, u"Count");
+    // A bad name changes nothing.
+    stock.SetName(u"A1");
+    EXPECT_EQ(AdapterErrorOf([&] { Book.AddTable(stock); }), 98);
+    EXPECT_EQ(Book.TableCount(), 2);
+
+    TTableDefinition &longer = *made;
+    longer.SetRange(TXlsCellRange::Create(1, 8, 4, 9));
+    Book.UpdateTable(longer);
+    EXPECT_EQ(Book.GetTable(added)->GetRange(), TXlsCellRange::Create(1, 8, 4, 9));
+    longer.SetName(u"Orders");
+    EXPECT_EQ(CoreErrorOf([&] { Book.UpdateTable(longer); }), 16);
+
+    const std::string saved = Folder.File("added.xlsx");
+    Book.WriteWorkbookFile(Utf8ToUtf16(saved), ffAutomatic, nullptr, u'\t');
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\n"
+                          "ws = openpyxl.load_workbook(sys.argv[1])['Data']\n"
+                          "for t in sorted(ws.tables.values(), key=lambda t: t.ref): print(t.ref, t.displayName, "
+                          "[c.name for c in t.tableColumns])",
+                          saved},
+                         &output),
+              0);
+    EXPECT_EQ(output, "A1:C5 Sales ['Item', 'Qty', 'Price']\nH1:I4 " + Utf16ToUtf8(added) + " ['Part', 'Count']\n");
+
+    // Deleting wants the exact name.
+    EXPECT_EQ(CoreErrorOf([&] { Book.DeleteTable(u"sales"); }), 16);
+    EXPECT_EQ(CoreErrorOf([&] { Book.DeleteTable(u"Orders"); }), 16);
+    Book.DeleteTable(added);
+    EXPECT_EQ(Book.TableCount(), 1);
+    EXPECT_FALSE(Book.TableExists(added));
+    Book.DeleteActiveSheetTables();
+    EXPECT_EQ(Book.TableCount(), 0);
+    EXPECT_EQ(Book.ActiveSheetTableCount(), 0);
+    const std::string none = Folder.File("none.xlsx");
+    Book.WriteWorkbookFile(Utf8ToUtf16(none), ffAutomatic, nullptr, u'\t');
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                          "import sys, openpyxl\nprint(len(openpyxl.load_workbook(sys.argv[1])['Data'].tables))", none},
+                         &output),
+              0);
+    EXPECT_EQ(output, "0\n");
+}
+
+TEST_F(XlsFileTables, TheStructuredReferencesOfAFormulaAreListedInItsOrder) {
+    const struct {
+        const char16_t *Formula;
+        std::vector<std::u16string> Expected;
+    } cases[] = {
+        {u"=SUM(Sales[Qty])+Sales[[#Totals],[Price]]", {u"Sales[Qty]", u"Sales[[#Totals],[Price]]"}},
+        {u"=ROWS(sales[#All])", {u"sales[#All]"}}, // as the formula spells it
+        {u"=SUM(A1:A3)", {}},
+        {u"", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Book.StructuredReferencesOf(1, c.Formula), c.Expected) << Utf16ToUtf8(c.Formula);
+    EXPECT_EQ(AdapterErrorOf([&] { Book.StructuredReferencesOf(2, u"=1"); }), 34);
+}
+
+TEST(XlsFilePivotTables, ThePivotTablesOfASheetAreCountedInBothFormats) {
+    TTempFolder folder;
+    const std::string pivot = ConvertWithLibreOffice(
+        folder, KV_TEST_DATA "/../../../workbook/pivot/tests/data/pivot.fods", "xlsx", "xlsx");
+    const std::string binary = ConvertWithLibreOffice(folder, pivot, "xls", "xls");
+    for (const std::string &path : {pivot, binary}) {
+        TXlsFile book(Utf8ToUtf16(path));
+        const int report = book.SheetIndexByName(u"Report", true);
+        book.SetActiveSheet(report);
+        EXPECT_EQ(book.PivotTableCount(), 1) << path;
+        book.SetActiveSheet(report == 1 ? 2 : 1);
+        EXPECT_EQ(book.PivotTableCount(), 0) << path;
+    }
 }
 
 // xlsxwriter's table: a totals row and a calculated column that name no table, and its "@" written

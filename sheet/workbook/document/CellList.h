@@ -165,9 +165,12 @@ public:
     static std::u16string RenderFormulaText(TExcelFile *file, int sheet, const std::u16string &text, int row,
                                             int col);
     // The ranges a reference text stands for from the 1-based cell, their corners 1-based and
-    // carrying the sheet names; none when the text is empty or not a reference.
+    // carrying the sheet names; none when the text is empty or not a reference. With relative
+    // references the text's relative references are kept as offsets from the cell, as a
+    // validation's formula keeps them, and move by the offsets given.
     static std::vector<TCellAddressRange> ResolveRangeText(TExcelFile *file, int sheet, const std::u16string &text,
-                                                           int row, int col);
+                                                           int row, int col, int rowOffset = 0, int colOffset = 0,
+                                                           bool relativeReferences = false);
 
     // Statistics over 1-based ranges; a range without value is skipped. numbers receives every
     // number; duplicates receives the cells (0-based) whose value occurs more than once, each once,

@@ -106,12 +106,16 @@ std::u16string TCellList::RenderFormulaText(TExcelFile *file, int sheet, const s
 }
 
 std::vector<TCellAddressRange> TCellList::ResolveRangeText(TExcelFile *file, int sheet, const std::u16string &text,
-                                                           int row, int col) {
+                                                           int row, int col, int rowOffset, int colOffset,
+                                                           bool relativeReferences) {
     std::vector<TCellAddressRange> ranges;
     if (text.empty())
         return ranges;
-    std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(file, sheet, text, row - 1, col - 1);
-    TWorkbookInfo info(file, sheet, row - 1, col - 1, 1, 1, 0, 0, false);
+    TFormulaConvertTextToInternal converter(file, sheet, text, true, relativeReferences);
+    converter.SetBaseCell(row - 1, col - 1);
+    converter.Parse();
+    std::unique_ptr<TParsedTokenList> tokens = converter.DetachResult();
+    TWorkbookInfo info(file, sheet, row - 1, col - 1, 1, 1, rowOffset, colOffset, false);
     TCalcState state;
     TFormulaValue value;
     tokens->EvalFormulaRef(&info, &state, value, 0);
