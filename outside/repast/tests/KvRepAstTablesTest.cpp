@@ -234,3 +234,40 @@ os.replace(out + '.tmp', out)
     }
     EXPECT_GE(pages, 2);
 }
+
+// A band with a spare row and no records takes the spare row along: no empty row stays.
+TEST_F(KvRepAstTables, ASpareRowGoesWithABandWithoutRecords) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Log')
+sheet.write('A1', 'head')
+sheet.write('A2', '<#T.N>')
+sheet.write('A4', 'after')
+book.define_name('__T__X', '=Log!$A$2:$B$2')
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: T\nDSN: KvTables\nSQL: select N from LOG where N > 99',
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("spare.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    EXPECT_EQ(Run(made, out), 3) << out; // no rows: said, and the report is written
+    EXPECT_NE(out.find("table T: no rows"), std::string::npos) << out;
+    EXPECT_EQ(Python("import sys, openpyxl\n"
+                     "s = openpyxl.load_workbook(sys.argv[1])['Log']\n"
+                     "print(s['A1'].value, s['A2'].value, s['A3'].value)\n",
+                     Folder.Path() + "/R/20200401.XLSX"),
+              "head after None\n");
+}
