@@ -2,6 +2,7 @@
 // made of report tables (UNION, JOIN, TOP, ATLEAST, ROWS), read back by openpyxl and LibreOffice.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <unistd.h>
 
 #include "testing/OdbcFolder.h"
@@ -270,4 +271,72 @@ os.replace(out + '.tmp', out)
                      "print(s['A1'].value, s['A2'].value, s['A3'].value)\n",
                      Folder.Path() + "/R/20200401.XLSX"),
               "head after None\n");
+}
+
+namespace {
+
+// The words of a pdftotext page, in order.
+std::vector<std::string> Words(const std::string &text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+} // namespace
+
+// General numbers in columns of the sheet's default width take the digits that width holds, in
+// our PDF as in LibreOffice's PDF of the saved workbook: the saved default width reads back as
+// the width the template had.
+TEST_F(KvRepAstTables, GeneralNumbersInDefaultColumnsPrintAsLibreOfficePrintsTheSavedReport) {
+    if (access("/usr/bin/soffice", X_OK) != 0)
+        GTEST_SKIP() << "LibreOffice is needed";
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Numbers')
+for col, name in enumerate(['A', 'B', 'C', 'D']):
+    sheet.write(1, col, '<#T.%s>' % name)
+book.define_name('__T__', '=Numbers!$A$2:$D$2')
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: T\nDSN: KvTables\nSQL: select 12250.132 as A, 1234567.5 as B, '
+                     '0.123456789 as C, -12250.132 as D', {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("numbers.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
+                          made, "/DATE1", "2020/04/01", "/XLSX", "/PDF", "/EXIT"},
+                         &out),
+              0)
+        << out;
+    const std::string lo = Folder.Path() + "/lo";
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "HOME=" + lo, "/usr/bin/soffice", "-env:UserInstallation=file://" + lo,
+                          "--headless", "--norestore", "--convert-to", "pdf", "--outdir", lo,
+                          Folder.Path() + "/R/20200401.XLSX"}),
+              0);
+    std::string ours, theirs;
+    ASSERT_EQ(RunProgram({"pdftotext", "-layout", Folder.Path() + "/R/20200401.PDF", "-"}, &ours), 0);
+    ASSERT_EQ(RunProgram({"pdftotext", "-layout", lo + "/20200401.pdf", "-"}, &theirs), 0);
+    const std::vector<std::string> shown = {"12250.13", "1234568", "0.123457", "-12250.13"};
+    // The row of numbers comes first (LibreOffice prints the definition text boxes after it).
+    auto first = [&](const std::string &text) {
+        std::vector<std::string> words = Words(text);
+        words.resize(std::min(words.size(), shown.size()));
+        return words;
+    };
+    EXPECT_EQ(first(theirs), shown) << theirs;
+    EXPECT_EQ(first(ours), shown) << ours;
 }

@@ -12,9 +12,9 @@ class SheetSettingsWriter : public TOneSheetBook {
 protected:
     std::string SheetXml() {
         return TPackage(Package([&](TOpenXmlWriter &w) {
-                   TXlsxRecordWriter writer(w, false, Book.Workbook(), Book, Book.PropertiesForSave(), CountingGuids(), [] {
-                       return std::chrono::system_clock::time_point(std::chrono::seconds(1614834367));
-                   });
+                   TXlsxRecordWriter writer(
+                       w, false, Book.Workbook(), Book, Book.PropertiesForSave(), CountingGuids(),
+                       [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1614834367)); });
                    writer.Save(false, false);
                }))
             .Text(u"/xl/worksheets/sheet1.xml");
@@ -31,12 +31,9 @@ TEST_F(SheetSettingsWriter, PrintedErrorsAndCommentsTakeTheirNames) {
         int Options;
         const char *Expected, *Absent;
     } const cases[] = {
-        {0x0400, "errors=\"blank\"", "cellComments"},
-        {0x0800, "errors=\"dash\"", "cellComments"},
-        {0x0C00, "errors=\"NA\"", "cellComments"},
-        {0x0020, "cellComments=\"asDisplayed\"", "errors"},
-        {0x0220, "cellComments=\"atEnd\"", "errors"},
-        {0x0200, "", "cellComments"},
+        {0x0400, "errors=\"blank\"", "cellComments"}, {0x0800, "errors=\"dash\"", "cellComments"},
+        {0x0C00, "errors=\"NA\"", "cellComments"},    {0x0020, "cellComments=\"asDisplayed\"", "errors"},
+        {0x0220, "cellComments=\"atEnd\"", "errors"}, {0x0200, "", "cellComments"},
     };
     for (const auto &c : cases) {
         TSetupRecord &setup = Sheet().EnsuredSetup();
@@ -66,15 +63,13 @@ TEST_F(SheetSettingsWriter, LocalFileLinksBecomeFileUrls) {
     share.LinkType = hlUNC;
     share.Text = u"\\\\plant\\reports\\day.xlsx";
     Book.AddHyperlink(TXlsCellRange::Create(5, 1, 5, 1), share);
-    const std::vector<std::string> rels = TPackage(Package([&](TOpenXmlWriter &w) {
-                                              TXlsxRecordWriter writer(w, false, Book.Workbook(), Book,
-                                                                       Book.PropertiesForSave(), CountingGuids(), [] {
-                                                  return std::chrono::system_clock::time_point(
-                                                      std::chrono::seconds(1614834367));
-                                              });
-                                              writer.Save(false, false);
-                                          }))
-                                              .Rels(u"/xl/worksheets/sheet1.xml");
+    const std::vector<std::string> rels =
+        TPackage(Package([&](TOpenXmlWriter &w) {
+            TXlsxRecordWriter writer(w, false, Book.Workbook(), Book, Book.PropertiesForSave(), CountingGuids(), [] {
+                return std::chrono::system_clock::time_point(std::chrono::seconds(1614834367));
+            });
+            writer.Save(false, false);
+        })).Rels(u"/xl/worksheets/sheet1.xml");
     std::string all;
     for (const std::string &line : rels)
         all += line + "\n";
@@ -84,6 +79,30 @@ TEST_F(SheetSettingsWriter, LocalFileLinksBecomeFileUrls) {
     EXPECT_EQ(all.find("file:///https"), std::string::npos) << all;
     EXPECT_NE(all.find(" other.xlsx hyperlink External"), std::string::npos) << all;
     EXPECT_NE(all.find(" file:///\\\\plant\\reports\\day.xlsx hyperlink External"), std::string::npos) << all;
+}
+
+} // namespace
+} // namespace writertest
+
+namespace writertest {
+namespace {
+
+// The default column width is written only when it is not the one a sheet without it reads back:
+// a stated width is read by LibreOffice as that many characters without the padding.
+TEST_F(SheetSettingsWriter, TheStandardDefaultColumnWidthGoesUnsaid) {
+    const int standard = Book.DefaultColWidth();
+    const struct {
+        int Width;
+        bool Stated;
+    } cases[] = {{standard, false}, {standard + 1, true}, {standard - 1, true}, {3000, true}};
+    for (const auto &c : cases) {
+        Book.SetDefaultColWidth(c.Width);
+        const std::string xml = SheetXml();
+        const std::size_t at = xml.find("<sheetFormatPr");
+        ASSERT_NE(at, std::string::npos) << xml;
+        const std::string format = xml.substr(at, xml.find('>', at) - at);
+        EXPECT_EQ(format.find("defaultColWidth") != std::string::npos, c.Stated) << c.Width << " " << format;
+    }
 }
 
 } // namespace
