@@ -7,30 +7,30 @@
 #include <limits>
 
 #include "platform/system/CheckedNumber.h"
-#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
-#include "sheet/model/core/XlsAdapterErrors.h"
-#include "sheet/model/images/ImageData.h"
 #include "sheet/model/shapes/DefaultColWidth.h"
 #include "sheet/model/shapes/SheetMetrics.h"
-#include "sheet/storage/package/ExtensionRecord.h"
-#include "sheet/storage/package/OpenXmlReader.h"
-#include "sheet/workbook/document/FilterDatabaseName.h"
-#include "sheet/workbook/document/Sheet.h"
-#include "sheet/workbook/document/WorkbookGlobals.h"
+#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/workbook/records/BackgroundPicture.h"
 #include "sheet/workbook/records/MemOle2.h"
 #include "sheet/workbook/records/PageSetup.h"
 #include "sheet/workbook/records/SheetSettingRecords.h"
 #include "sheet/workbook/records/Window.h"
-#include "sheet/workbook/tables/KeptSheetParts.h"
-#include "sheet/workbook/tables/XlsxTablePart.h"
 #include "sheet/workbook/virtual/VirtualReader.h"
-#include "sheet/workbook/xlsxstyles/XlsxRichText.h"
+#include "sheet/workbook/document/FilterDatabaseName.h"
+#include "sheet/workbook/document/Sheet.h"
+#include "sheet/workbook/document/WorkbookGlobals.h"
+#include "sheet/model/images/ImageData.h"
 #include "sheet/xlsx/loader/LegacyShapeHolders.h"
 #include "sheet/xlsx/loader/XlsxConditionalFormatLoader.h"
 #include "sheet/xlsx/loader/XlsxPartWalk.h"
+#include "sheet/storage/package/ExtensionRecord.h"
+#include "sheet/workbook/tables/KeptSheetParts.h"
+#include "sheet/workbook/tables/XlsxTablePart.h"
 #include "sheet/xlsx/loader/XlsxRecordLoader.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/package/OpenXmlReader.h"
+#include "sheet/workbook/xlsxstyles/XlsxRichText.h"
 
 namespace sheet {
 
@@ -71,8 +71,8 @@ std::u16string RelatedPartRootXml(TOpenXmlReader &reader, const std::u16string &
     return xml;
 }
 
-TXlsxSheetReader::TXlsxSheetReader(TXlsxRecordLoader &loader, TWorkbookGlobals &globals, TSheet &sheet, int sheetIndex,
-                                   TVirtualReader *virtualReader, TLegacyInfo &legacy)
+TXlsxSheetReader::TXlsxSheetReader(TXlsxRecordLoader &loader, TWorkbookGlobals &globals, TSheet &sheet,
+                                   int sheetIndex, TVirtualReader *virtualReader, TLegacyInfo &legacy)
     : L(loader), R(loader.Reader()), G(globals), S(sheet), SheetIndex(sheetIndex), Virtual(virtualReader),
       Legacy(legacy) {}
 
@@ -278,8 +278,8 @@ void TXlsxSheetReader::ReadHyperlinks() {
         // A link to a place in the workbook has no target: only one with neither is invalid.
         if (target.empty() && link.TextMark.empty() && (L.File().OptionSet & ErrorActionInvalidHyperlink))
             RaiseXlsAdapterError(79);
-        const bool isUrl =
-            (target.size() > 1 && target.find(u"://", 1) != std::u16string::npos) || target.starts_with(u"mailto:");
+        const bool isUrl = (target.size() > 1 && target.find(u"://", 1) != std::u16string::npos) ||
+                           target.starts_with(u"mailto:");
         if (target.empty()) {
             link.LinkType = hlCurrentWorkbook;
         } else if (StrToLowerInvariant(target.substr(0, 8)) == u"file:///") {
@@ -396,9 +396,8 @@ void TXlsxSheetReader::ReadPrintOptions() {
     S.SetPageFlag(ssVCenter, R.GetAttrBool(u"verticalCentered", false));
     S.SetPageFlag(ssPrintHeaders, R.GetAttrBool(u"headings", false));
     S.SetPageFlag(ssPrintGridLines, R.GetAttrBool(u"gridLines", false));
-    S.Place(ssGridSet,
-            std::make_unique<TxBaseRecord>(GridSetRecordId,
-                                           TBytes{static_cast<std::uint8_t>(R.GetAttrBool(u"gridLinesSet", true)), 0}));
+    S.Place(ssGridSet, std::make_unique<TxBaseRecord>(
+                           GridSetRecordId, TBytes{static_cast<std::uint8_t>(R.GetAttrBool(u"gridLinesSet", true)), 0}));
     R.FinishElement();
 }
 
@@ -472,9 +471,9 @@ void TXlsxSheetReader::ReadExtList() {
 }
 
 void TXlsxSheetReader::KeepExt(const std::u16string &uri) {
-    TFutureStorage::AppendRecord(
-        S.Xlsx.ExtList, std::make_unique<TWorkbookOrSheetExtLstRecord>(R.ReadElementXml(), uri,
-                                                                       std::vector<TXlsxAttribute>(), u"", u"", u""));
+    TFutureStorage::AppendRecord(S.Xlsx.ExtList, std::make_unique<TWorkbookOrSheetExtLstRecord>(
+                                                     R.ReadElementXml(), uri, std::vector<TXlsxAttribute>(), u"",
+                                                     u"", u""));
 }
 
 // --- Part 2 elements -------------------------------------------------------------------------
@@ -513,8 +512,9 @@ void TXlsxSheetReader::ReadSheetFormatPr() {
     const double computed = DefaultColWidthOfBase(base, DigitWidth());
     const double width = R.GetAttrDouble(u"defaultColWidth", computed);
     S.Columns.SetDefaultWidth(WholeAttr(width * 256, u"defaultColWidth"));
-    const double height =
-        R.HasAttribute(u"defaultRowHeight") ? R.GetAttrDouble(u"defaultRowHeight", 15) : DefaultFontRowHeight() / 20.0;
+    const double height = R.HasAttribute(u"defaultRowHeight")
+                              ? R.GetAttrDouble(u"defaultRowHeight", 15)
+                              : DefaultFontRowHeight() / 20.0;
     S.SetDefaultRowHeightValue(WholeAttr(height * 20, u"defaultRowHeight"));
     int flags = 0;
     if (R.GetAttrBool(u"customHeight", false))
@@ -568,9 +568,9 @@ void TXlsxSheetReader::ReadSheetPr() {
         }
         R.SkipElement();
     });
-    S.Place(ssWsBool,
-            std::make_unique<TxBaseRecord>(WsBoolRecordId, TBytes{static_cast<std::uint8_t>(flags & 0xFF),
-                                                                  static_cast<std::uint8_t>((flags >> 8) & 0xFF)}));
+    S.Place(ssWsBool, std::make_unique<TxBaseRecord>(
+                          WsBoolRecordId, TBytes{static_cast<std::uint8_t>(flags & 0xFF),
+                                                 static_cast<std::uint8_t>((flags >> 8) & 0xFF)}));
 }
 
 std::unique_ptr<TPasswordRecord> ReadPasswordAttributes(const TOpenXmlReader &R, const std::u16string &prefix) {
@@ -601,21 +601,11 @@ void TXlsxSheetReader::ReadSheetProtection() {
     if (std::unique_ptr<TPasswordRecord> password = ReadPasswordAttributes(R, u""))
         protection.Password = std::move(password);
     TSheetProtectionOptions options;
-    bool *flags[] = {&options.Contents,
-                     &options.Objects,
-                     &options.Scenarios,
-                     &options.FormatCells,
-                     &options.FormatColumns,
-                     &options.FormatRows,
-                     &options.InsertColumns,
-                     &options.InsertRows,
-                     &options.InsertHyperlinks,
-                     &options.DeleteColumns,
-                     &options.DeleteRows,
-                     &options.SelectLockedCells,
-                     &options.Sort,
-                     &options.AutoFilter,
-                     &options.PivotTables,
+    bool *flags[] = {&options.Contents,         &options.Objects,         &options.Scenarios,
+                     &options.FormatCells,      &options.FormatColumns,   &options.FormatRows,
+                     &options.InsertColumns,    &options.InsertRows,      &options.InsertHyperlinks,
+                     &options.DeleteColumns,    &options.DeleteRows,      &options.SelectLockedCells,
+                     &options.Sort,             &options.AutoFilter,      &options.PivotTables,
                      &options.SelectUnlockedCells};
     for (std::size_t i = 0; i < SheetProtectionAttributes.size(); ++i) {
         const TSheetProtectionAttribute &attribute = SheetProtectionAttributes[i];
@@ -666,9 +656,9 @@ void TXlsxSheetReader::ReadSheetView() {
     }
     w.SetNormalZoom(R.GetAttrInt(u"zoomScaleNormal", 0));
     w.SetPageBreakZoom(R.GetAttrInt(u"zoomScaleSheetLayoutView", 0));
-    S.Place(ssPlv,
-            std::make_unique<TPlvRecord>(R.GetAttrInt(u"zoomScalePageLayoutView", 0), view == u"pageLayout",
-                                         R.GetAttrBool(u"showRuler", true), !R.GetAttrBool(u"showWhiteSpace", true)));
+    S.Place(ssPlv, std::make_unique<TPlvRecord>(R.GetAttrInt(u"zoomScalePageLayoutView", 0), view == u"pageLayout",
+                                                R.GetAttrBool(u"showRuler", true),
+                                                !R.GetAttrBool(u"showWhiteSpace", true)));
     if (R.HasAttribute(u"zoomScale"))
         S.Place(ssScl, std::make_unique<TSCLRecord>(R.GetAttrInt(u"zoomScale", 100)));
     S.XlsxKept.ZoomToFit = R.GetAttrBool(u"zoomToFit", false);

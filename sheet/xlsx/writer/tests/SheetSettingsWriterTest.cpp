@@ -12,9 +12,9 @@ class SheetSettingsWriter : public TOneSheetBook {
 protected:
     std::string SheetXml() {
         return TPackage(Package([&](TOpenXmlWriter &w) {
-                   TXlsxRecordWriter writer(
-                       w, false, Book.Workbook(), Book, Book.PropertiesForSave(), CountingGuids(),
-                       [] { return std::chrono::system_clock::time_point(std::chrono::seconds(1614834367)); });
+                   TXlsxRecordWriter writer(w, false, Book.Workbook(), Book, Book.PropertiesForSave(), CountingGuids(), [] {
+                       return std::chrono::system_clock::time_point(std::chrono::seconds(1614834367));
+                   });
                    writer.Save(false, false);
                }))
             .Text(u"/xl/worksheets/sheet1.xml");
@@ -31,9 +31,12 @@ TEST_F(SheetSettingsWriter, PrintedErrorsAndCommentsTakeTheirNames) {
         int Options;
         const char *Expected, *Absent;
     } const cases[] = {
-        {0x0400, "errors=\"blank\"", "cellComments"}, {0x0800, "errors=\"dash\"", "cellComments"},
-        {0x0C00, "errors=\"NA\"", "cellComments"},    {0x0020, "cellComments=\"asDisplayed\"", "errors"},
-        {0x0220, "cellComments=\"atEnd\"", "errors"}, {0x0200, "", "cellComments"},
+        {0x0400, "errors=\"blank\"", "cellComments"},
+        {0x0800, "errors=\"dash\"", "cellComments"},
+        {0x0C00, "errors=\"NA\"", "cellComments"},
+        {0x0020, "cellComments=\"asDisplayed\"", "errors"},
+        {0x0220, "cellComments=\"atEnd\"", "errors"},
+        {0x0200, "", "cellComments"},
     };
     for (const auto &c : cases) {
         TSetupRecord &setup = Sheet().EnsuredSetup();
@@ -63,13 +66,15 @@ TEST_F(SheetSettingsWriter, LocalFileLinksBecomeFileUrls) {
     share.LinkType = hlUNC;
     share.Text = u"\\\\plant\\reports\\day.xlsx";
     Book.AddHyperlink(TXlsCellRange::Create(5, 1, 5, 1), share);
-    const std::vector<std::string> rels =
-        TPackage(Package([&](TOpenXmlWriter &w) {
-            TXlsxRecordWriter writer(w, false, Book.Workbook(), Book, Book.PropertiesForSave(), CountingGuids(), [] {
-                return std::chrono::system_clock::time_point(std::chrono::seconds(1614834367));
-            });
-            writer.Save(false, false);
-        })).Rels(u"/xl/worksheets/sheet1.xml");
+    const std::vector<std::string> rels = TPackage(Package([&](TOpenXmlWriter &w) {
+                                              TXlsxRecordWriter writer(w, false, Book.Workbook(), Book,
+                                                                       Book.PropertiesForSave(), CountingGuids(), [] {
+                                                  return std::chrono::system_clock::time_point(
+                                                      std::chrono::seconds(1614834367));
+                                              });
+                                              writer.Save(false, false);
+                                          }))
+                                              .Rels(u"/xl/worksheets/sheet1.xml");
     std::string all;
     for (const std::string &line : rels)
         all += line + "\n";
