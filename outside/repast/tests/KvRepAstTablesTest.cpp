@@ -2,6 +2,8 @@
 // made of report tables (UNION, JOIN, TOP, ATLEAST, ROWS), read back by openpyxl and LibreOffice.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
 #include <sstream>
 #include <unistd.h>
 
@@ -339,4 +341,66 @@ os.replace(out + '.tmp', out)
     };
     EXPECT_EQ(first(theirs), shown) << theirs;
     EXPECT_EQ(first(ours), shown) << ours;
+}
+
+// A chart wider than the page prints on the pages it reaches; the pages right of the records
+// above it hold nothing and are left out, as LibreOffice leaves such pages out.
+TEST_F(KvRepAstTables, APdfHasNoBlankPages) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Log')
+sheet.write('A1', '<#T.NAME>')
+sheet.write('B1', '<#T.N>')
+book.define_name('__T__', '=Log!$A$1:$B$1')
+chart = book.add_chart({'type': 'line'})
+chart.add_series({'values': '=Log!$B$1:$B$1'})
+sheet.insert_chart('D2', chart, {'x_scale': 4, 'y_scale': 1})
+sheet.insert_textbox('D30', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('D40', "QUERY_SQL\nNAME: T\nDSN: KvTables\nSQL: with recursive c(N) as (select 1 union all "
+                     "select N + 1 from c where N < 150) select 'item' || N as NAME, N from c",
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 2"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("chart.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
+                          made, "/DATE1", "2020/04/01", "/XLSX", "/PDF", "/EXIT"},
+                         &out),
+              0)
+        << out;
+    std::string info;
+    ASSERT_EQ(RunProgram({"pdfinfo", Folder.Path() + "/R/20200401.PDF"}, &info), 0);
+    const std::size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    const int ours = std::atoi(info.c_str() + at + 6);
+    // Four pages of records, the chart's own pages beside the last of them.
+    EXPECT_GT(ours, 5) << info;
+    std::string text;
+    ASSERT_EQ(RunProgram({"pdftotext", "-layout", Folder.Path() + "/R/20200401.PDF", "-"}, &text), 0);
+    EXPECT_NE(text.find("item150"), std::string::npos);
+    // Each of our pages shows a record or the chart's frame: no page is blank paper.
+    for (int page = 1; page <= ours; ++page) {
+        ASSERT_EQ(RunProgram({"pdftoppm", "-r", "20", "-png", "-f", std::to_string(page), "-l", std::to_string(page),
+                              "-singlefile", Folder.Path() + "/R/20200401.PDF", Folder.File("page")}),
+                  0);
+        const QImage image(QString::fromStdString(Folder.File("page.png")));
+        ASSERT_FALSE(image.isNull());
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y)
+            for (int x = 0; x < image.width() && !inked; ++x)
+                inked = qGray(image.pixel(x, y)) < 200;
+        EXPECT_TRUE(inked) << "page " << page << " of " << ours;
+    }
 }
