@@ -2,6 +2,9 @@
 // made of report tables (UNION, JOIN, TOP, ATLEAST, ROWS), read back by openpyxl and LibreOffice.
 #include <gtest/gtest.h>
 
+#include <QImage>
+
+#include <sstream>
 #include <unistd.h>
 
 #include "testing/OdbcFolder.h"
@@ -233,4 +236,171 @@ os.replace(out + '.tmp', out)
         EXPECT_EQ(page[page.find_last_not_of(" \n")], '-') << page;
     }
     EXPECT_GE(pages, 2);
+}
+
+// A band with a spare row and no records takes the spare row along: no empty row stays.
+TEST_F(KvRepAstTables, ASpareRowGoesWithABandWithoutRecords) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Log')
+sheet.write('A1', 'head')
+sheet.write('A2', '<#T.N>')
+sheet.write('A4', 'after')
+book.define_name('__T__X', '=Log!$A$2:$B$2')
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: T\nDSN: KvTables\nSQL: select N from LOG where N > 99',
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("spare.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    EXPECT_EQ(Run(made, out), 3) << out; // no rows: said, and the report is written
+    EXPECT_NE(out.find("table T: no rows"), std::string::npos) << out;
+    EXPECT_EQ(Python("import sys, openpyxl\n"
+                     "s = openpyxl.load_workbook(sys.argv[1])['Log']\n"
+                     "print(s['A1'].value, s['A2'].value, s['A3'].value)\n",
+                     Folder.Path() + "/R/20200401.XLSX"),
+              "head after None\n");
+}
+
+namespace {
+
+// The words of a pdftotext page, in order.
+std::vector<std::string> Words(const std::string &text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.push_back(word);
+    return words;
+}
+
+} // namespace
+
+// General numbers in columns of the sheet's default width take the digits that width holds, in
+// our PDF as in LibreOffice's PDF of the saved workbook: the saved default width reads back as
+// the width the template had.
+TEST_F(KvRepAstTables, GeneralNumbersInDefaultColumnsPrintAsLibreOfficePrintsTheSavedReport) {
+    if (access("/usr/bin/soffice", X_OK) != 0)
+        GTEST_SKIP() << "LibreOffice is needed";
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Numbers')
+for col, name in enumerate(['A', 'B', 'C', 'D']):
+    sheet.write(1, col, '<#T.%s>' % name)
+book.define_name('__T__', '=Numbers!$A$2:$D$2')
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: T\nDSN: KvTables\nSQL: select 12250.132 as A, 1234567.5 as B, '
+                     '0.123456789 as C, -12250.132 as D', {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("numbers.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
+                          made, "/DATE1", "2020/04/01", "/XLSX", "/PDF", "/EXIT"},
+                         &out),
+              0)
+        << out;
+    const std::string lo = Folder.Path() + "/lo";
+    ASSERT_EQ(RunProgram({"/usr/bin/env", "HOME=" + lo, "/usr/bin/soffice", "-env:UserInstallation=file://" + lo,
+                          "--headless", "--norestore", "--convert-to", "pdf", "--outdir", lo,
+                          Folder.Path() + "/R/20200401.XLSX"}),
+              0);
+    std::string ours, theirs;
+    ASSERT_EQ(RunProgram({"pdftotext", "-layout", Folder.Path() + "/R/20200401.PDF", "-"}, &ours), 0);
+    ASSERT_EQ(RunProgram({"pdftotext", "-layout", lo + "/20200401.pdf", "-"}, &theirs), 0);
+    const std::vector<std::string> shown = {"12250.13", "1234568", "0.123457", "-12250.13"};
+    // The row of numbers comes first (LibreOffice prints the definition text boxes after it).
+    auto first = [&](const std::string &text) {
+        std::vector<std::string> words = Words(text);
+        words.resize(std::min(words.size(), shown.size()));
+        return words;
+    };
+    EXPECT_EQ(first(theirs), shown) << theirs;
+    EXPECT_EQ(first(ours), shown) << ours;
+}
+
+// A chart wider than the page prints on the pages it reaches; the pages right of the records
+// above it hold nothing and are left out, as LibreOffice leaves such pages out.
+TEST_F(KvRepAstTables, APdfHasNoBlankPages) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Log')
+sheet.write('A1', '<#T.NAME>')
+sheet.write('B1', '<#T.N>')
+book.define_name('__T__', '=Log!$A$1:$B$1')
+chart = book.add_chart({'type': 'line'})
+chart.add_series({'values': '=Log!$B$1:$B$1'})
+sheet.insert_chart('D2', chart, {'x_scale': 4, 'y_scale': 1})
+sheet.insert_textbox('D30', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('D40', "QUERY_SQL\nNAME: T\nDSN: KvTables\nSQL: with recursive c(N) as (select 1 union all "
+                     "select N + 1 from c where N < 150) select 'item' || N as NAME, N from c",
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 2"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("chart.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    ASSERT_EQ(RunProgram({"/bin/sh", "-c", "\"$0\" \"$@\" 2>&1", "/usr/bin/env", "QT_QPA_PLATFORM=offscreen", Program,
+                          made, "/DATE1", "2020/04/01", "/XLSX", "/PDF", "/EXIT"},
+                         &out),
+              0)
+        << out;
+    std::string info;
+    ASSERT_EQ(RunProgram({"pdfinfo", Folder.Path() + "/R/20200401.PDF"}, &info), 0);
+    const std::size_t at = info.find("Pages:");
+    ASSERT_NE(at, std::string::npos) << info;
+    const int ours = std::atoi(info.c_str() + at + 6);
+    // Four pages of records, the chart's own pages beside the last of them.
+    EXPECT_GT(ours, 5) << info;
+    std::string text;
+    ASSERT_EQ(RunProgram({"pdftotext", "-layout", Folder.Path() + "/R/20200401.PDF", "-"}, &text), 0);
+    EXPECT_NE(text.find("item150"), std::string::npos);
+    // Each of our pages shows a record or the chart's frame: no page is blank paper.
+    for (int page = 1; page <= ours; ++page) {
+        ASSERT_EQ(RunProgram({"pdftoppm", "-r", "20", "-png", "-f", std::to_string(page), "-l", std::to_string(page),
+                              "-singlefile", Folder.Path() + "/R/20200401.PDF", Folder.File("page")}),
+                  0);
+        const QImage image(QString::fromStdString(Folder.File("page.png")));
+        ASSERT_FALSE(image.isNull());
+        bool inked = false;
+        for (int y = 0; y < image.height() && !inked; ++y)
+            for (int x = 0; x < image.width() && !inked; ++x)
+                inked = qGray(image.pixel(x, y)) < 200;
+        EXPECT_TRUE(inked) << "page " << page << " of " << ours;
+    }
 }

@@ -27,6 +27,9 @@ namespace {
 
 enum TShiftMode : int { smRowsDown = 2, smColumnsRight = 3, smCellsDown = 4, smCellsRight = 5 };
 
+bool IsFixedBand(const TBand &band) {
+    return band.BandType == btFixedRows || band.BandType == btFixedColumns;
+}
 int RowShiftMode(const TBand &band) {
     return band.BandType == btFullRows ? smRowsDown : smCellsDown;
 }
@@ -145,8 +148,19 @@ int TZoduVerReport::MergedFormat(int currentIndex, TConfigFormat &request) {
     return Workbook->AddFormat(merged);
 }
 
-bool TZoduVerReport::MayRemoveBand(TBand *band) {
-    return band->BandType != btFixedRows && band->BandType != btFixedColumns;
+bool TZoduVerReport::MayRemoveBand(TBand *band, bool finishing) {
+    if (!IsFixedBand(*band))
+        return true;
+    // A fixed band is made once for all the records of its masters: it goes only while every
+    // master with records still to come holds all of its rows, and, before it is filled, only
+    // while no copy of it stands.
+    if (!finishing && band->CopiesMade > 0)
+        return false;
+    for (TBand *m = band->MasterBand; m; m = m->MasterBand)
+        if (m->DataSource && m->DataSource->Position() < m->DataSource->RecordCount() - 1 &&
+            (band->Top() < m->Top() || band->Bottom() > m->Bottom()))
+            return false;
+    return true;
 }
 
 void TZoduVerReport::WriteCellValue(int row, int col, const TValueAndXF &context) {
@@ -431,7 +445,7 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
                 book->RemoveRangeOnSheets(book->ActiveSheet(), book->ActiveSheet(), target, 0, false);
             else
                 Workbook->RemoveRangeShifting(Workbook->ActiveSheet(), 0, target);
-        } else if (MayRemoveBand(band)) {
+        } else if (rowBand ? !IsFixedBand(*band) : MayRemoveBand(band, false)) {
             if (rowBand) {
                 Workbook->RemoveRangeShifting(Workbook->ActiveSheet(), RowShiftMode(*band), target);
                 band->AddRowsAt(-rows, target.Left, target.Right, colOffset);
@@ -445,7 +459,7 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
     const int copies = std::max(band->CopyCount(), 1);
     // A fixed band keeps the copies of its earlier runs and adds only those a larger record
     // count needs.
-    const bool fixed = band->BandType == btFixedRows || band->BandType == btFixedColumns;
+    const bool fixed = IsFixedBand(*band);
     const int made = fixed ? std::max(band->CopiesMade, 1) : 1;
     const int missing = copies - made;
     if (missing > 0 && rowBand) {
@@ -480,7 +494,8 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
         if (band->BandType != btFixedColumns)
             band->AddColumnsAt(cols * missing, target.Top, target.Bottom, rowOffset);
     }
-    if (fixed)
+    // A fixed band that went has no copy: the next run of its masters takes it out again.
+    if (fixed && !removed)
         band->CopiesMade = std::max(made, copies);
 
     // The records: one filled copy each, with the nested bands run inside it.
@@ -526,8 +541,9 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
     band->AddedRows += band->DetailRowsAdded;
     band->AddedColumns += band->DetailColumnsAdded;
 
-    // Finish: the spare row (column) after the band goes.
-    if (band->XOption && MayRemoveBand(band) && !removed) {
+    // Finish: the spare row (column) after the band goes, also after a band with no records
+    // that went: it stands where the band stood.
+    if (band->XOption && MayRemoveBand(band, true)) {
         if (rowBand) {
             const int row = target.Bottom + band->AddedRows + 1;
             Workbook->RemoveRangeShifting(Workbook->ActiveSheet(), RowShiftMode(*band),

@@ -179,7 +179,9 @@ private:
     int EmptyValueFormat(int cellFormat, int row, int col);
     // The format with a date (14), date-time (22) or time (20) number format for the value.
     int SetDateTimeFormat(int formatIndex, double value);
-    bool MayRemoveBand(TBand *band);
+    // Whether the run may take the band out of the sheet: when it has no record, or its spare row
+    // after the run (finishing).
+    bool MayRemoveBand(TBand *band, bool finishing);
     int MergedFormat(int currentIndex, TConfigFormat &request);
     int AlignAddedRows(TBand *band, const std::vector<TBand *> &children, int copyRow, int colOffset);
     // The fixed column bands inside or across a row band, with the copies the rows of each hold

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/formula/workbook/ExcelFile.h"
@@ -256,6 +257,39 @@ TSheetPages::TSheetPages(TExcelFile &file, const TPaperDimensions *paper, int pa
         for (size_t c = 0; c < colStarts.size(); ++c)
             for (size_t r = 0; r < rowStarts.size(); ++r)
                 FPages.push_back({TXlsCellRange::Create(rowStarts[r], colStarts[c], rowEnd(r), colEnd(c)), 0});
+    }
+    // A page with no cell value and no drawing object on it is not printed, as LibreOffice leaves
+    // it out (borders and fills alone are no content): a chart wider than the page would
+    // otherwise add a blank page for every band of rows below it.
+    if (FPages.size() > 1) {
+        std::vector<TXlsCellRange> objects;
+        for (int i = 1; i <= file.ObjectCount(); ++i) {
+            const auto properties = file.ObjectPropertiesAt(i, u"", false);
+            if (properties && !properties->Anchor.IsNull())
+                objects.push_back(TXlsCellRange::Create(properties->Anchor.Row1, properties->Anchor.Col1,
+                                                        properties->Anchor.Row2, properties->Anchor.Col2));
+        }
+        const auto holdsSomething = [&](const TXlsCellRange &cells) {
+            for (const TXlsCellRange &o : objects)
+                if (o.Top <= cells.Bottom && o.Bottom >= cells.Top && o.Left <= cells.Right && o.Right >= cells.Left)
+                    return true;
+            for (int row = cells.Top; row <= cells.Bottom; ++row)
+                for (int at = 1; at <= file.CellCountInRow(row); ++at) {
+                    const int col = file.ColFromPositionInRow(row, at);
+                    int format = -1;
+                    if (col >= cells.Left && col <= cells.Right &&
+                        !file.ReadCellByPosition(file.ActiveSheet(), row, at, format).IsEmpty())
+                        return true;
+                }
+            return false;
+        };
+        std::vector<TSheetPage> kept;
+        std::copy_if(FPages.begin(), FPages.end(), std::back_inserter(kept),
+                     [&](const TSheetPage &page) { return holdsSomething(page.Cells); });
+        // An empty sheet still prints its one page.
+        if (kept.empty())
+            kept.push_back(FPages.front());
+        FPages = std::move(kept);
     }
     for (size_t i = 0; i < FPages.size(); ++i)
         FPages[i].Number = static_cast<int>(i) + 1;

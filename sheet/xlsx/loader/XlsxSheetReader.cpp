@@ -8,6 +8,7 @@
 
 #include "platform/system/CheckedNumber.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/shapes/DefaultColWidth.h"
 #include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/workbook/records/BackgroundPicture.h"
@@ -507,16 +508,8 @@ void TXlsxSheetReader::ReadSheetFormatPr() {
     double base = R.GetAttrDouble(u"baseColWidth", 8);
     if (!(base > 0))
         base = 8;
-    const double w = DigitWidth();
-    const int roundedBase = WholeAttr(RoundHalfEven(base), u"baseColWidth");
-    const int roundedW = static_cast<int>(RoundHalfEven(w));
-    double p = 8 * (std::trunc((w + 3) / 16) + 1) + (roundedBase % 8) * (4 - ((roundedW + 4) % 8));
-    const double hi = 2 * std::trunc((w - 1) / 4) + 10;
-    while (p < hi - 7)
-        p += 8;
-    while (p > hi)
-        p -= 8;
-    const double computed = w > 0 ? std::trunc(((base * w + p) / w) * 256) / 256 : base;
+    WholeAttr(RoundHalfEven(base), u"baseColWidth"); // a base no whole number holds is a damaged file
+    const double computed = DefaultColWidthOfBase(base, DigitWidth());
     const double width = R.GetAttrDouble(u"defaultColWidth", computed);
     S.Columns.SetDefaultWidth(WholeAttr(width * 256, u"defaultColWidth"));
     const double height = R.HasAttribute(u"defaultRowHeight")

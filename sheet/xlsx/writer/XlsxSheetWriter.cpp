@@ -6,9 +6,12 @@
 #include <algorithm>
 
 #include "sheet/formula/workbook/ExcelFile.h"
+#include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/formats/records/ExcelColorOps.h"
+#include "sheet/model/shapes/DefaultColWidth.h"
+#include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/model/values/FormatLimits.h"
 #include "sheet/model/values/SheetKind.h"
 #include "sheet/storage/package/XlsxCellRefs.h"
@@ -306,7 +309,16 @@ void TXlsxRecordWriter::WriteSheetFormat(TSheet &sheet) {
     TOpenXmlWriter &w = FWriter;
     w.OpenElementEx(u"sheetFormatPr", true);
     const int width = std::clamp(sheet.Columns.DefaultWidth(), 0, 65535);
-    w.WriteAttrDouble(u"defaultColWidth", width / 256.0);
+    // The width a sheet of the standard base has goes unsaid, as spreadsheet programs leave it:
+    // LibreOffice reads a stated width as that many characters without the padding, wider.
+    double digit = 7;
+    try {
+        digit = CharWidth(File(), true);
+    } catch (const Exception &) {
+        // No font to measure: the standard font's digit, as the reader takes it.
+    }
+    if (width != static_cast<int>(DefaultColWidthOfBase(8, digit) * 256))
+        w.WriteAttrDouble(u"defaultColWidth", width / 256.0);
     int height = sheet.DefaultRowHeightValue();
     if (height <= 0)
         height = 255;

@@ -71,6 +71,25 @@ TEST(ReportRun, TheXOptionRemovesTheSpareRow) {
     EXPECT_EQ(At(*out, 4, 1), u"after"); // row 2 of the template went
 }
 
+// The spare row goes with the band's copies, and with the band when it has no record: no empty
+// row is left either way.
+TEST(ReportRun, TheSpareRowGoesWhateverTheRecordCount) {
+    for (int records : {0, 1, 2}) {
+        SCOPED_TRACE(records);
+        TTemplate t;
+        t.Text(1, 1, u"head");
+        t.Text(2, 1, u"<#Items.Name>");
+        t.Text(4, 1, u"after");
+        t.Name(u"__Items__X", 2, 1, 2, 2);
+        TZoduVerReport report;
+        report.AddTable(u"Items", Items(records), 1);
+        auto out = t.Run(report);
+        for (int r = 1; r <= records; ++r)
+            EXPECT_EQ(At(*out, 1 + r, 1), u"item" + IntToString(r));
+        EXPECT_EQ(At(*out, 2 + records, 1), u"after");
+    }
+}
+
 TEST(ReportRun, ABandWithoutRecordsIsRemoved) {
     TTemplate t;
     t.Text(1, 1, u"head");
@@ -598,6 +617,27 @@ TEST(ReportRun, AFixedBandInsideASpareRowBandFillsAllItsRowsInEveryRun) {
         EXPECT_EQ(At(*out, top + 3, 1), u"end g" + IntToString(g));
     }
     EXPECT_EQ(At(*out, 9, 1), u"");
+}
+
+// A fixed column band without records goes while every outer band with records to come holds
+// its rows: the cell right of it moves left in each group.
+TEST(ReportRun, AFixedColumnBandWithoutRecordsGoesWhenItsMastersHoldItsRows) {
+    TTemplate t;
+    t.Text(1, 1, u"<#Groups.Name>");
+    t.Text(2, 2, u"<#Cols.Name>");
+    t.Text(2, 3, u"right");
+    t.Name(u"_Groups_", 1, 1, 2, 3);
+    t.Name(u"I_Cols_IFIXED", 2, 2, 2, 2);
+    TZoduVerReport report;
+    report.AddTable(u"Groups", Groups(3), 1);
+    report.AddTable(u"Cols", Columns(0), 1);
+    auto out = t.Run(report);
+    for (int g = 1; g <= 3; ++g) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(At(*out, 1 + (g - 1) * 2, 1), u"g" + IntToString(g));
+        EXPECT_EQ(At(*out, 2 + (g - 1) * 2, 2), u"right");
+        EXPECT_EQ(At(*out, 2 + (g - 1) * 2, 3), u"");
+    }
 }
 
 // The copies of a row band are made before a fixed column band inside it inserts its columns:

@@ -11,6 +11,7 @@
 #include "platform/system/DateTime.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/functions/DateTokens.h"
+#include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/report/view/SheetPages.h"
 #include "sheet/report/view/SheetPrintDocument.h"
 #include "testing/TempFolder.h"
@@ -152,4 +153,38 @@ TEST(SheetPages, PageNumbersStartAtTheSetupsFirstNumber) {
     ASSERT_EQ(pages.size(), 3u);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(Has(pages[size_t(i)], "- " + std::to_string(7 + i) + " of 3 -")) << pages[size_t(i)];
+}
+
+// A page of the grid that holds no value and no drawing object is left out; one with a value,
+// with only a picture over it, or the one page of an empty sheet stays. Fills and borders alone
+// are no content.
+TEST(SheetPages, PagesThatHoldNothingAreLeftOut) {
+    TXlsFile file;
+    file.CreateEmptyWorkbook(1);
+    const TSheetPages empty(file);
+    EXPECT_EQ(empty.Count(), 1);
+    // Pages down and across: values on the first column of pages and at the far corner.
+    for (int row = 1; row <= 200; row += 10)
+        file.WriteCellText(row, 1, 0, u"down");
+    file.WriteCellText(200, 30, 0, u"corner");
+    const TSheetPages grid(file);
+    int starts = 0, acrossRight = 0;
+    for (const TSheetPage &page : grid.Pages()) {
+        EXPECT_TRUE(page.Cells.Left == 1 || page.Cells.Bottom >= 200) << page.Cells.Top << "," << page.Cells.Left;
+        starts += page.Cells.Left == 1 ? 1 : 0;
+        acrossRight += page.Cells.Left > 1 ? 1 : 0;
+        EXPECT_EQ(page.Number, starts + acrossRight);
+    }
+    ASSERT_GE(grid.RowEnds().size(), 3u);
+    ASSERT_GE(grid.ColEnds().size(), 1u);
+    EXPECT_EQ(starts, static_cast<int>(grid.RowEnds().size()) + 1);
+    EXPECT_EQ(acrossRight, 1);
+    // A fill on a page right of the first is no content.
+    TZvFormat filled = file.FormatAt(0);
+    filled.FillPattern.Pattern = 1;
+    file.ApplyFormatToRange(TXlsCellRange::Create(2, 30, 2, 30), file.AddFormat(filled));
+    EXPECT_EQ(TSheetPages(file).Count(), grid.Count());
+    // A text box there is.
+    file.AddTextBox(TClientAnchor::Create(atMoveAndResize, 2, 0, 30, 0, 4, 0, 31, 0), TRichString(u"note"));
+    EXPECT_EQ(TSheetPages(file).Count(), grid.Count() + 1);
 }

@@ -88,3 +88,27 @@ TEST_F(SheetSettingsWriter, LocalFileLinksBecomeFileUrls) {
 
 } // namespace
 } // namespace writertest
+
+namespace writertest {
+namespace {
+
+// The default column width is written only when it is not the one a sheet without it reads back:
+// a stated width is read by LibreOffice as that many characters without the padding.
+TEST_F(SheetSettingsWriter, TheStandardDefaultColumnWidthGoesUnsaid) {
+    const int standard = Book.DefaultColWidth();
+    const struct {
+        int Width;
+        bool Stated;
+    } cases[] = {{standard, false}, {standard + 1, true}, {standard - 1, true}, {3000, true}};
+    for (const auto &c : cases) {
+        Book.SetDefaultColWidth(c.Width);
+        const std::string xml = SheetXml();
+        const std::size_t at = xml.find("<sheetFormatPr");
+        ASSERT_NE(at, std::string::npos) << xml;
+        const std::string format = xml.substr(at, xml.find('>', at) - at);
+        EXPECT_EQ(format.find("defaultColWidth") != std::string::npos, c.Stated) << c.Width << " " << format;
+    }
+}
+
+} // namespace
+} // namespace writertest
