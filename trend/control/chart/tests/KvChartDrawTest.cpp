@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 using DrawTest = ChartFixture;
 
@@ -441,5 +442,84 @@ TEST(PolylineReductionTest, MergedRunsDrawTheSamePixels) {
                     ASSERT_EQ(a.Canvas().Pixel(x, y), b.Canvas().Pixel(x, y))
                         << "style " << style << " trial " << trial << " at " << x << "," << y;
         }
+    }
+}
+
+// Time divisions are dotted columns in the grid colour: they fall on whole local times.
+TEST_F(DrawTest, TimeDivisionsFallOnWholeTimes) {
+    OnePen();
+    chart->FBkColors[1] = clBlue;
+    auto dotsInColumn = [&](int X) {
+        int n = 0;
+        const TRect &r = chart->FDrawRect;
+        for (int y = r.Top + 1; y < r.Bottom; ++y)
+            if (chart->fBmp->Canvas().Pixel(X, y) == clBlue)
+                ++n;
+        return n;
+    };
+    struct Case {
+        std::int64_t R;
+        std::vector<TDateTime> divisions, none;
+        TDateTime end = EncodeDate(2026, 12, 19) + 0.5;
+    } cases[] = {
+        // A five-week window ending Saturday noon: Sundays at midnight, not the Saturdays.
+        {35 * 86400000LL,
+         {EncodeDate(2026, 12, 13), EncodeDate(2026, 12, 6), EncodeDate(2026, 11, 29), EncodeDate(2026, 11, 15)},
+         {EncodeDate(2026, 12, 12), EncodeDate(2026, 12, 19), EncodeDate(2026, 11, 14) + 0.5}},
+        // A window that starts on Sunday midnight has its first division on its left edge.
+        {35 * 86400000LL, {EncodeDate(2026, 11, 15), EncodeDate(2026, 11, 22)}, {EncodeDate(2026, 11, 16)},
+         EncodeDate(2026, 12, 20)},
+        // One hour on this plot: every ten minutes from the left edge, not on the five between.
+        {3600000,
+         {EncodeDate(2026, 12, 19) + EncodeTime(11, 0, 0), EncodeDate(2026, 12, 19) + EncodeTime(11, 10, 0),
+          EncodeDate(2026, 12, 19) + EncodeTime(11, 50, 0)},
+         {EncodeDate(2026, 12, 19) + EncodeTime(11, 45, 0), EncodeDate(2026, 12, 19) + EncodeTime(11, 5, 0)}},
+    };
+    for (const Case &c : cases) {
+        R = c.R;
+        E = chart->FXValueMAX64D = DtToMs(c.end);
+        Paint();
+        int row = dotsInColumn(chart->FDrawRect.Left + 2); // horizontal grid lines only
+        for (TDateTime d : c.divisions)
+            EXPECT_GT(dotsInColumn(Px(DtToMs(d))), row + 20) << R << " " << d;
+        for (TDateTime d : c.none)
+            EXPECT_LE(dotsInColumn(Px(DtToMs(d))), row) << R << " " << d;
+    }
+}
+
+// The value grid lines follow the scale the axis labels: the selected pen's, the pens' common
+// scale, or percent when the pens' scales differ and no pen row is selected.
+TEST_F(DrawTest, ValueAxisScaleFollowsTheSelectionAndThePens) {
+    OnePen();
+    chart->FBkColors[1] = clBlue;
+    chart->SeriesAttribute[2].Visible = true;
+    chart->SeriesAttribute[1].MinValueC = 0;
+    chart->SeriesAttribute[1].MaxValueC = 7;
+    auto lineAt = [&](double fraction) {
+        const TRect &r = chart->FDrawRect;
+        int y = static_cast<int>(std::trunc(r.Bottom - (r.Bottom - r.Top) * fraction + 0.5));
+        return CountOnRow(y, r.Left + 1, r.Right, clBlue) > (r.Right - r.Left) / 4;
+    };
+    struct Case {
+        double max2;
+        int selectedRow; // 0: the grid's last row, no pen row
+        bool sevenths;   // lines at 1/7 (the 0..7 scale) or at tenths (0..100 or percent)
+        double min2 = 0;
+    } cases[] = {
+        {7, 0, true},    // a common scale
+        {100, 0, false}, // scales differ: percent
+        {100, 1, true},  // pen 1's row
+        {100, 2, false}, // pen 2's row
+        {7, 0, false, -7}, // the same top over another span: percent
+    };
+    for (const Case &c : cases) {
+        chart->SeriesAttribute[2].MaxValueC = c.max2;
+        chart->SeriesAttribute[2].MinValueC = c.min2;
+        chart->UpdateDigitalGrid();
+        int row = c.selectedRow ? c.selectedRow : chart->FGrid->RowCount() - 1;
+        chart->FGrid->FocusCell(1, row);
+        Paint();
+        EXPECT_EQ(lineAt(1.0 / 7), c.sevenths) << c.max2 << " row " << c.selectedRow;
+        EXPECT_EQ(lineAt(0.1), !c.sevenths) << c.max2 << " row " << c.selectedRow;
     }
 }
