@@ -69,6 +69,25 @@ TEST(TimeStepTest, CalendarCodesMatchTheirDays) {
     EXPECT_EQ(CalendarSkipAfterMatch(tsMonthly), 27);
 }
 
+TEST(GapThresholdTest, GrowsWithTheWindowWhenAsked) {
+    struct Case {
+        int seconds;
+        bool grow;
+        std::int64_t R, G;
+    } cases[] = {
+        {60, false, 35 * 86400000LL, 60000},
+        {60, true, 35 * 86400000LL, 3024000}, // five weeks
+        {60, true, 600000, 60000},            // 600 ms is below the interval
+        {60, true, 60000000, 60000},          // R / 1000 = 60 000: equal
+        {60, true, 60001000, 60001},
+        {0, true, 35 * 86400000LL, 0},        // no interval: no gaps by time, whatever the window
+        {-5, true, 35 * 86400000LL, -5000},
+        {1, false, 600000, 1000},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GapThreshold(c.seconds, c.grow, c.R), c.G) << c.seconds << " " << c.grow << " " << c.R;
+}
+
 TEST(NiceStepTest, Table) {
     struct Case {
         int H, h, decimals;
