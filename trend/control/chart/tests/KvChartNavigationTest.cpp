@@ -549,3 +549,54 @@ TEST_F(NavigationTest, NowButtonFollowsTheCurrentTimeWhileDown) {
     EXPECT_EQ(loads, 2);
     chart->fbFixLeft = false;
 }
+
+// A power-factor pen's scale stays inside the folded line: its top below full power on the
+// lagging side, its bottom above it on the leading side.
+TEST_F(ScaleTest, PowerFactorScaleStaysOnTheFoldedLine) {
+    struct Case {
+        int type;
+        double max, min;
+        int tag;
+        bool moves;
+    } cases[] = {
+        {1, 25, -75, 200, false}, // the folded top would reach 100
+        {1, 26, -75, 200, true},
+        {1, 75, -25, 202, false}, // the folded bottom would reach -100
+        {1, 75, -26, 202, true},
+        {2, 0.25, -0.75, 200, false},
+        {2, 0.26, -0.75, 200, true},
+        {2, 0.75, -0.25, 202, false},
+        {2, 0.75, -0.26, 202, true},
+        {0, 25, -75, 200, true}, // a plain pen has no such bound
+    };
+    chart->FGrid->FocusCell(3, 1);
+    TKvSeriresAttibutes &sa = chart->SeriesAttribute[1];
+    for (const Case &c : cases) {
+        sa.FbPowerFactor = c.type;
+        sa.MaxValueC = sa.maxValue0 = c.max;
+        sa.MinValueC = sa.minValue0 = c.min;
+        chart->ScaleButtonClick(c.tag);
+        EXPECT_EQ(sa.MaxValueC != c.max || sa.MinValueC != c.min, c.moves) << c.type << " " << c.max << " " << c.min;
+    }
+}
+
+TEST_F(ScaleTest, SpansBeyondTheUsableRangeAreRefused) {
+    struct Case {
+        double range;
+        int tag;
+        double after;
+    } cases[] = {
+        {1e20, 100, 1e20},            // the span itself is out of range: nothing
+        {7e19, 102, 7e19},            // reducing would pass 1e20
+        {6e19, 102, 9e19},
+        {1.4e-20, 100, 1.4e-20},      // expanding would go below 1e-20
+        {1.6e-20, 100, 1.6e-20 / 1.5},
+        {1e-20, 0, 1e-20},
+    };
+    for (const Case &c : cases) {
+        chart->FVAxisMAX = 100;
+        chart->FVAxisRange = c.range;
+        chart->ScaleButtonClick(c.tag);
+        EXPECT_DOUBLE_EQ(chart->FVAxisRange, c.after) << c.range << " tag " << c.tag;
+    }
+}
