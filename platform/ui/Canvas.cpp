@@ -351,6 +351,14 @@ void TCanvas::Rectangle(int left, int top, int right, int bottom) {
     }
     int w = std::max(1, Pen.Width);
     if (w == 1 || IsDashed(Pen.Style)) {
+        // One pixel wide or high, the outline is all there is: a line of pixels (Qt draws
+        // nothing for a rectangle of no width).
+        if (r.Width() == 1 || r.Height() == 1) {
+            p->setBrush(Qt::NoBrush);
+            // The line leaves out its end pixel, so it ends one beyond the rectangle.
+            p->drawLine(QPoint(r.Left, r.Top), QPoint(r.Width() == 1 ? r.Left : r.Right, r.Height() == 1 ? r.Top : r.Bottom));
+            return;
+        }
         // Interior and outline touch each pixel once, so raster modes invert cleanly.
         if (r.Width() > 2 && r.Height() > 2 && Brush.Style != bsClear)
             p->fillRect(QRect(r.Left + 1, r.Top + 1, r.Width() - 2, r.Height() - 2), p->brush());

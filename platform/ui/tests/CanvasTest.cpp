@@ -45,6 +45,29 @@ TEST(Canvas, RectangleCoversLeftTopButNotRightBottom) {
     EXPECT_EQ(c.Pixel(29, 23), clWhite);
 }
 
+TEST(Canvas, RectangleOnePixelWideIsItsOutline) {
+    struct Case {
+        TRect r;
+        int pixels;
+    } cases[] = {
+        {Rect(5, 5, 6, 6), 1},   // the smallest square marker
+        {Rect(5, 5, 6, 12), 7},  // one pixel wide
+        {Rect(5, 5, 15, 6), 10}, // one pixel high
+        {Rect(5, 5, 7, 7), 4},   // two by two: outline only
+        {Rect(5, 5, 5, 9), 0},   // no width
+    };
+    for (const Case &k : cases) {
+        TBitmap bmp = White(20, 20);
+        TCanvas &c = bmp.Canvas();
+        c.Pen.Color = clRed;
+        c.Brush.Color = clBlue;
+        c.Rectangle(k.r.Left, k.r.Top, k.r.Right, k.r.Bottom);
+        EXPECT_EQ(CountOther(bmp, {0, 0, 20, 20}, clWhite), k.pixels) << k.r.Right << "," << k.r.Bottom;
+        if (k.pixels)
+            EXPECT_EQ(InkBounds(bmp, clWhite), k.r) << k.r.Right << "," << k.r.Bottom;
+    }
+}
+
 TEST(Canvas, LineToLeavesOutTheEndPixel) {
     TBitmap bmp = White(30, 30);
     TCanvas &c = bmp.Canvas();

@@ -136,7 +136,7 @@ void TKvChart::Init() {
     fbZoom = false;
     fbEdit = false;
     fPanelMode = 0;
-    m_DateJump = Now();
+    m_DateJump = CurrentTime();
     if (FHooks.DisconnectLive)
         FHooks.DisconnectLive(*this);
     FDInterval = 1;
@@ -161,7 +161,7 @@ void TKvChart::Init() {
     FMarginBottom = 10;
     FMarginLeft = 5;
     FMarginRight = 5;
-    FXValueMAX64D = FXValueMAX64U = DtToMs(Now());
+    FXValueMAX64D = FXValueMAX64U = DtToMs(CurrentTime());
     FXValueRange64 = static_cast<std::int64_t>(m_BtRange[FTBDefault]) * 1000;
     FXNumFormat = "%f";
     FXTimeFormat1 = "YY/MM/DD";
@@ -709,7 +709,7 @@ void TKvChart::ApplyHistPreset() {
         return;
     if (!fiHist1 && !fiHist2 && !fiHist3 && !fiHist4 && fHistDirect.empty())
         return;
-    TKvHistWindowStart start = HistPresetStart(Now(), fiHist1, fiHist2, fiHist3, fiHist4, fHistDirect);
+    TKvHistWindowStart start = HistPresetStart(CurrentTime(), fiHist1, fiHist2, fiHist3, fiHist4, fHistDirect);
     FXValueMAX64D = DtToMs(start.lower) + FXValueRange64;
     FXValueMAX64U = DtToMs(start.upper) + FXValueRange64;
     m_DateJump = start.lower;
@@ -727,7 +727,7 @@ bool TKvChart::ApplyPresetWindow() {
 void TKvChart::AlignWindowToNow() {
     if (FbConnectKv || FXValueRange64 > 86400000 || FXValueRange64 <= 0)
         return;
-    TDateTime now = Now();
+    TDateTime now = CurrentTime();
     std::int64_t t = DtToMs(now);
     FXValueMAX64D = FXValueMAX64U = t - (t % FXValueRange64) + FXValueRange64;
     m_DateJump = now;

@@ -82,6 +82,8 @@ struct TKvChartHooks {
     // The plot menu's "&Edit": offered when editing is on and CanEdit agrees.
     std::function<bool(TKvChart &chart)> CanEdit;
     std::function<void(TKvChart &chart)> EditDefinition;
+    // The clock the window follows (now button, refresh, presets); the local time without it.
+    std::function<TDateTime()> Now;
 };
 
 class TKvChart : public TPanel {
@@ -91,6 +93,7 @@ public:
     ~TKvChart() override;
 
     TKvChartHooks FHooks;
+    TDateTime CurrentTime() const { return FHooks.Now ? FHooks.Now() : ::Now(); }
 
     // --- pens and pen selection
     TSerAttrs SeriesAttribute;

@@ -1,6 +1,7 @@
 // Step tables, power-factor folds, pixel mappings and the date and number formats of the chart.
 #include "trend/control/chart/KvChartMath.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -58,6 +59,13 @@ std::int64_t TimeStep(int width, int labelWidth, std::int64_t R) {
     if (seconds < 17694720)
         return tsHalfYearly;
     return 0;
+}
+
+std::int64_t GapThreshold(int invalidIntervalSeconds, bool growWithWindow, std::int64_t R) {
+    std::int64_t G = static_cast<std::int64_t>(invalidIntervalSeconds) * 1000;
+    if (G > 0 && growWithWindow)
+        G = std::max<std::int64_t>(R / 1000, G);
+    return G;
 }
 
 bool CalendarDivision(std::int64_t code, const TCalendarTime &day) {

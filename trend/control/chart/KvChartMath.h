@@ -27,6 +27,10 @@ std::optional<double> NiceStep(int H, int h, int decimals, double range);
 // A division step in ms, a calendar code (negative) or 0 for no divisions.
 std::int64_t TimeStep(int width, int labelWidth, std::int64_t R);
 
+// The time in ms from which a hole between two points breaks a pen, below 1 for never; when it
+// grows with the window, a wide window does not break at every sparse point.
+std::int64_t GapThreshold(int invalidIntervalSeconds, bool growWithWindow, std::int64_t R);
+
 // Whether a calendar division falls on this day.
 bool CalendarDivision(std::int64_t code, const TCalendarTime &day);
 // Days to skip after a match, beyond the usual one.

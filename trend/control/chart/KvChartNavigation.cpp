@@ -224,7 +224,7 @@ void TKvChart::FixLeftAlign() {
         return;
     if (FbConnectKv || FXValueRange64 > 86400000 || FXValueRange64 <= 0)
         return;
-    TDateTime now = Now();
+    TDateTime now = CurrentTime();
     std::int64_t t = DtToMs(now);
     FXValueMAX64D = FXValueMAX64U = t - (t % FXValueRange64) + FXValueRange64;
     m_DateJump = now;
@@ -271,7 +271,7 @@ void TKvChart::MoveButtonClick(int tag) {
         movement = width / 2;
         break;
     case 5:
-        target = DtToMs(Now());
+        target = DtToMs(CurrentTime());
         newEnd = true;
         break;
     default:
@@ -317,7 +317,7 @@ void TKvChart::RefreshTick() {
     if (!fXNowBtn || !fXNowBtn->Down())
         return;
     fRefreshTimer->SetEnabled(false);
-    FXValueMAX64D = FXValueMAX64U = DtToMs(Now());
+    FXValueMAX64D = FXValueMAX64U = DtToMs(CurrentTime());
     FixLeftAlign();
     ReloadWindow();
     if (fRefreshTimer && fXNowBtn->Down())

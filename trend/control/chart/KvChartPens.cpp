@@ -78,9 +78,7 @@ void TKvChart::DrawMarker(TCanvas &c, int x, int y, int style, int s, TColor col
 }
 
 void TKvChart::DrawPens(TCanvas &c, TPaintContext &pc) {
-    pc.G = static_cast<std::int64_t>(FInvalidInterval) * 1000;
-    if (pc.G > 0 && fbInvIntv)
-        pc.G = std::max<std::int64_t>(FXValueRange64 / 1000, pc.G);
+    pc.G = GapThreshold(FInvalidInterval, fbInvIntv, FXValueRange64);
     const int selected = pc.selectedPen;
     const bool rowSelected = pc.penRowSelected;
     pc.groups = FSepDraw ? GroupCount() : 0;

@@ -19,6 +19,7 @@ public:
 
 void ChartFixture::SetUp() {
     chart = std::make_unique<TKvChart>();
+    chart->FHooks.Now = [this] { return clock; };
     chart->resize(1000, 700);
     chart->show();
     QApplication::processEvents();

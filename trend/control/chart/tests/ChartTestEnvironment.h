@@ -27,5 +27,7 @@ protected:
 
     std::unique_ptr<TKvChart> chart;
     std::int64_t E = 0;
+    // The chart's clock: ten minutes and a fraction after E.
+    TDateTime clock = EncodeDate(2026, 12, 19) + EncodeTime(12, 10, 17, 400);
     std::int64_t R = 600000;
 };

@@ -6,9 +6,11 @@
 #include "trend/control/chart/KvMarkerPainter.h"
 
 #include <QApplication>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 using DrawTest = ChartFixture;
 
@@ -130,6 +132,16 @@ TEST_F(DrawTest, SelectedPenDrawsOnTopInFullColourOthersPale) {
     Paint();
     TColor pale = RGB(0 * 127 / 256 + 128, 0 * 127 / 256 + 128, 255 * 127 / 256 + 128);
     EXPECT_EQ(chart->fBmp->Canvas().Pixel(X, Y), pale);
+    // In separate drawing a selected row dims no pen.
+    chart->FSepDraw = true;
+    Paint();
+    int blue = 0, paleSeen = 0;
+    for (int y = chart->FDrawRect.Top; y < chart->FDrawRect.Bottom; ++y) {
+        blue += CountOnRow(y, X - 5, X + 5, clBlue);
+        paleSeen += CountOnRow(y, X - 5, X + 5, pale);
+    }
+    EXPECT_GT(blue, 5);
+    EXPECT_EQ(paleSeen, 0);
 }
 
 TEST_F(DrawTest, StackedBarsSumTheirValues) {
@@ -441,5 +453,186 @@ TEST(PolylineReductionTest, MergedRunsDrawTheSamePixels) {
                     ASSERT_EQ(a.Canvas().Pixel(x, y), b.Canvas().Pixel(x, y))
                         << "style " << style << " trial " << trial << " at " << x << "," << y;
         }
+    }
+}
+
+// Time divisions are dotted columns in the grid colour: they fall on whole local times.
+TEST_F(DrawTest, TimeDivisionsFallOnWholeTimes) {
+    OnePen();
+    chart->FBkColors[1] = clBlue;
+    auto dotsInColumn = [&](int X) {
+        int n = 0;
+        const TRect &r = chart->FDrawRect;
+        for (int y = r.Top + 1; y < r.Bottom; ++y)
+            if (chart->fBmp->Canvas().Pixel(X, y) == clBlue)
+                ++n;
+        return n;
+    };
+    struct Case {
+        std::int64_t R;
+        std::vector<TDateTime> divisions, none;
+        TDateTime end = EncodeDate(2026, 12, 19) + 0.5;
+    } cases[] = {
+        // A five-week window ending Saturday noon: Sundays at midnight, not the Saturdays.
+        {35 * 86400000LL,
+         {EncodeDate(2026, 12, 13), EncodeDate(2026, 12, 6), EncodeDate(2026, 11, 29), EncodeDate(2026, 11, 15)},
+         {EncodeDate(2026, 12, 12), EncodeDate(2026, 12, 19), EncodeDate(2026, 11, 14) + 0.5}},
+        // A window that starts on Sunday midnight has its first division on its left edge.
+        {35 * 86400000LL, {EncodeDate(2026, 11, 15), EncodeDate(2026, 11, 22)}, {EncodeDate(2026, 11, 16)},
+         EncodeDate(2026, 12, 20)},
+        // One hour on this plot: every ten minutes from the left edge, not on the five between.
+        {3600000,
+         {EncodeDate(2026, 12, 19) + EncodeTime(11, 0, 0), EncodeDate(2026, 12, 19) + EncodeTime(11, 10, 0),
+          EncodeDate(2026, 12, 19) + EncodeTime(11, 50, 0)},
+         {EncodeDate(2026, 12, 19) + EncodeTime(11, 45, 0), EncodeDate(2026, 12, 19) + EncodeTime(11, 5, 0)}},
+    };
+    for (const Case &c : cases) {
+        R = c.R;
+        E = chart->FXValueMAX64D = DtToMs(c.end);
+        Paint();
+        int row = dotsInColumn(chart->FDrawRect.Left + 2); // horizontal grid lines only
+        for (TDateTime d : c.divisions)
+            EXPECT_GT(dotsInColumn(Px(DtToMs(d))), row + 20) << R << " " << d;
+        for (TDateTime d : c.none)
+            EXPECT_LE(dotsInColumn(Px(DtToMs(d))), row) << R << " " << d;
+    }
+}
+
+// The value grid lines follow the scale the axis labels: the selected pen's, the pens' common
+// scale, or percent when the pens' scales differ and no pen row is selected.
+TEST_F(DrawTest, ValueAxisScaleFollowsTheSelectionAndThePens) {
+    OnePen();
+    chart->FBkColors[1] = clBlue;
+    chart->SeriesAttribute[2].Visible = true;
+    chart->SeriesAttribute[1].MinValueC = 0;
+    chart->SeriesAttribute[1].MaxValueC = 7;
+    auto lineAt = [&](double fraction) {
+        const TRect &r = chart->FDrawRect;
+        int y = static_cast<int>(std::trunc(r.Bottom - (r.Bottom - r.Top) * fraction + 0.5));
+        return CountOnRow(y, r.Left + 1, r.Right, clBlue) > (r.Right - r.Left) / 4;
+    };
+    struct Case {
+        double max2;
+        int selectedRow; // 0: the grid's last row, no pen row
+        bool sevenths;   // lines at 1/7 (the 0..7 scale) or at tenths (0..100 or percent)
+        double min2 = 0;
+    } cases[] = {
+        {7, 0, true},    // a common scale
+        {100, 0, false}, // scales differ: percent
+        {100, 1, true},  // pen 1's row
+        {100, 2, false}, // pen 2's row
+        {7, 0, false, -7}, // the same top over another span: percent
+    };
+    for (const Case &c : cases) {
+        chart->SeriesAttribute[2].MaxValueC = c.max2;
+        chart->SeriesAttribute[2].MinValueC = c.min2;
+        chart->UpdateDigitalGrid();
+        int row = c.selectedRow ? c.selectedRow : chart->FGrid->RowCount() - 1;
+        chart->FGrid->FocusCell(1, row);
+        Paint();
+        EXPECT_EQ(lineAt(1.0 / 7), c.sevenths) << c.max2 << " row " << c.selectedRow;
+        EXPECT_EQ(lineAt(0.1), !c.sevenths) << c.max2 << " row " << c.selectedRow;
+    }
+}
+
+// Switched-on control lines recolour a segment by its point's value; a later test wins.
+TEST_F(DrawTest, ControlLinesRecolourSegmentsInFullColour) {
+    OnePen();
+    TKvSeriresAttibutes &sa = chart->SeriesAttribute[1];
+    sa.FControlLine = {90, 80, 20, 10};
+    chart->FSpColors = {clFuchsia, clLime, clAqua, clBlue};
+    struct Case {
+        double v;
+        std::array<bool, 4> on;
+        TColor expected;
+    } cases[] = {
+        {50, {true, true, true, true}, clRed},
+        {80, {true, true, true, true}, clLime},   // at the line
+        {79.5, {true, true, true, true}, clRed},
+        {90, {true, true, true, true}, clFuchsia}, // above both high lines: the later test
+        {95, {true, false, true, true}, clFuchsia},
+        {95, {false, true, true, true}, clLime},
+        {95, {false, false, true, true}, clRed},
+        {20, {true, true, true, true}, clAqua},
+        {20.5, {true, true, true, true}, clRed},
+        {10, {true, true, true, true}, clBlue},
+        {5, {true, true, true, false}, clAqua},
+    };
+    for (const Case &c : cases) {
+        sa.Data->Clear();
+        sa.FbControlLine = c.on;
+        Add(1, E - 500000, c.v);
+        Add(1, E - 100000, c.v);
+        Paint();
+        EXPECT_EQ(chart->fBmp->Canvas().Pixel(Px(E - 300000), Py(1, c.v)), c.expected) << c.v;
+    }
+}
+
+// An on/off band draws a box from the first point that is on to the first that is off.
+TEST_F(DrawTest, OnOffBandBoxesRunsOfPointsThatAreOn) {
+    OnePen();
+    TKvSeriresAttibutes &sa = chart->SeriesAttribute[1];
+    sa.FGrapMode = 1;
+    sa.FBitGrapPos = 40;
+    sa.FBitGrapHeight = 20;
+    sa.LineColor = clGreen;
+    const double values[] = {0, 1, 2, 0, 1e38, 5, 5, 0};
+    for (int k = 0; k < 8; ++k)
+        Add(1, E - 550000 + k * 60000, values[k]);
+    TBitmap &bmp = Paint();
+    const TRect &r = chart->FDrawRect;
+    int y = static_cast<int>(std::trunc((r.Bottom - r.Top) * 40 / 100.0 + r.Top + 0.5)) + 3;
+    auto at = [&](int k) { return bmp.Canvas().Pixel(Px(E - 550000 + k * 60000) + 5, y); };
+    EXPECT_NE(at(0), clGreen);
+    EXPECT_EQ(at(1), clGreen);
+    EXPECT_EQ(at(2), clGreen);
+    EXPECT_NE(at(3), clGreen); // off
+    EXPECT_NE(at(4), clGreen); // no value is off
+    EXPECT_EQ(at(5), clGreen);
+    EXPECT_EQ(at(6), clGreen);
+    EXPECT_NE(at(7), clGreen);
+}
+
+// A marker on the x of the one before is left out only within 2 pixels of it.
+TEST_F(DrawTest, MarkersOnTheSameColumnSkipNearDuplicates) {
+    OnePen();
+    TKvSeriresAttibutes &sa = chart->SeriesAttribute[1];
+    sa.MarkerStyle = mkRect;
+    sa.MarkerSize = 1; // 3 by 3 pixels
+    const std::int64_t x = E - 300000;
+    Paint();
+    const int Y0 = Py(1, 50);
+    for (int dy : {2, 3}) {
+        double v = 50;
+        while (Py(1, v) > Y0 - dy)
+            v += 0.01;
+        ASSERT_EQ(Py(1, v), Y0 - dy);
+        sa.Data->Clear();
+        Add(1, x, 50);
+        Add(1, x + 1, 1e38); // a gap between: no line joins the two
+        Add(1, x + 2, v);
+        Paint();
+        ASSERT_EQ(Px(x), Px(x + 2));
+        EXPECT_EQ(chart->fBmp->Canvas().Pixel(Px(x), Y0), clRed);
+        EXPECT_EQ(chart->fBmp->Canvas().Pixel(Px(x), Y0 - dy - 1) == clRed, dy > 2) << dy;
+    }
+}
+
+TEST(MarkerShapeTest, SmallestMarkersKeepTheirPixels) {
+    struct Case {
+        int style, size, pixels;
+    } cases[] = {
+        {mkRect, 0, 1}, {mkRect, 1, 9}, {mkPlus, 0, 1}, {mkPlus, 1, 5}, {mkCross, 0, 2}, {mkBar, 0, 72}, {mkNone, 3, 0},
+    };
+    for (const Case &k : cases) {
+        TBitmap bmp(20, 20);
+        bmp.Canvas().Brush.Color = clWhite;
+        bmp.Canvas().FillRect(Rect(0, 0, 20, 20));
+        TKvChart::DrawMarker(bmp.Canvas(), 10, 10, k.style, k.size, clRed);
+        int n = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                n += bmp.Canvas().Pixel(x, y) == clRed;
+        EXPECT_EQ(n, k.pixels) << k.style << " size " << k.size;
     }
 }

@@ -13,6 +13,7 @@ TEST(TimeStepTest, ChoosesTheFirstStepThatFits) {
         {800, 70, 3600000, 600000},
         {800, 70, 5 * 7 * 86400000LL, tsWeekly},
         {1000, 100, 200, 20},
+        {1000, 100, 210, 50}, // p = 21 is above 20
         {1000, 100, 500, 50},
         {1000, 100, 2500, 250},
         {1000, 100, 50000, 5000},
@@ -20,9 +21,21 @@ TEST(TimeStepTest, ChoosesTheFirstStepThatFits) {
         {1000, 100, 100000, 20000}, // p = 10 000 is not below 10 000
         {1000, 100, 864000000 - 10, 86400000},
         {1000, 100, 864000000, tsWeekly},
+        {1000, 100, 4915199990LL, tsWeekly},
+        {1000, 100, 4915200000LL, tsWeekly2},
+        {1000, 100, 9830399990LL, tsWeekly2},
         {1000, 100, 9830400000LL, tsMonthly},
+        {1000, 100, 29491199990LL, tsMonthly},
         {1000, 100, 29491200000LL, tsOddMonths},
+        {1000, 100, 58982399990LL, tsOddMonths},
+        {1000, 100, 58982400000LL, tsQuarterly},
+        {1000, 100, 88473599990LL, tsQuarterly},
+        {1000, 100, 88473600000LL, tsThirds},
+        {1000, 100, 117964799990LL, tsThirds},
+        {1000, 100, 117964800000LL, tsHalfYearly},
+        {1000, 100, 176947199990LL, tsHalfYearly},
         {1000, 100, 176947200000LL, 0},
+        {70, 70, 3600000, 7200000}, // exactly one label: n = 1
         {60, 70, 3600000, 0}, // narrower than one label
         {800, 0, 3600000, 0},
     };
@@ -42,8 +55,37 @@ TEST(TimeStepTest, CalendarCodesMatchTheirDays) {
     EXPECT_FALSE(CalendarDivision(tsOddMonths, firstApr));
     EXPECT_TRUE(CalendarDivision(tsQuarterly, firstApr));
     EXPECT_FALSE(CalendarDivision(tsHalfYearly, firstApr));
+    TCalendarTime firstMay{2026, 5, 1}, firstJul{2026, 7, 1}, secondJul{2026, 7, 2}, monday{2026, 12, 21};
+    monday.DayOfWeek = 2;
+    EXPECT_TRUE(CalendarDivision(tsThirds, firstMay));
+    EXPECT_FALSE(CalendarDivision(tsThirds, firstApr));
+    EXPECT_FALSE(CalendarDivision(tsQuarterly, firstMay));
+    EXPECT_TRUE(CalendarDivision(tsHalfYearly, firstJul));
+    EXPECT_TRUE(CalendarDivision(tsMonthly, firstApr));
+    EXPECT_FALSE(CalendarDivision(tsMonthly, secondJul));
+    EXPECT_FALSE(CalendarDivision(tsWeekly2, monday));
+    EXPECT_FALSE(CalendarDivision(0, firstJul));
     EXPECT_EQ(CalendarSkipAfterMatch(tsWeekly), 5);
     EXPECT_EQ(CalendarSkipAfterMatch(tsMonthly), 27);
+}
+
+TEST(GapThresholdTest, GrowsWithTheWindowWhenAsked) {
+    struct Case {
+        int seconds;
+        bool grow;
+        std::int64_t R, G;
+    } cases[] = {
+        {60, false, 35 * 86400000LL, 60000},
+        {60, true, 35 * 86400000LL, 3024000}, // five weeks
+        {60, true, 600000, 60000},            // 600 ms is below the interval
+        {60, true, 60000000, 60000},          // R / 1000 = 60 000: equal
+        {60, true, 60001000, 60001},
+        {0, true, 35 * 86400000LL, 0},        // no interval: no gaps by time, whatever the window
+        {-5, true, 35 * 86400000LL, -5000},
+        {1, false, 600000, 1000},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GapThreshold(c.seconds, c.grow, c.R), c.G) << c.seconds << " " << c.grow << " " << c.R;
 }
 
 TEST(NiceStepTest, Table) {
@@ -55,8 +97,16 @@ TEST(NiceStepTest, Table) {
         {600, 15, 2, 100, 10.0}, // n = 10, x = 10
         {600, 15, 0, 7, 1.0},    // 5e = 0.5 is below 1 with no decimals
         {600, 15, 2, 7, 0.5},
+        {600, 15, 1, 7, 0.5},    // one decimal keeps 0.5
+        {600, 15, 0, 30, 5.0},   // 5e = 5 needs no rounding up
+        {600, 15, 2, 11, 2.0},   // m = 1.1 is above 1
         {600, 15, 2, 15, 2.0},
+        {600, 15, 2, 20, 2.0},   // m = 2
+        {600, 15, 2, 21, 2.5},   // m = 2.1
         {600, 15, 2, 24, 2.5},
+        {600, 15, 2, 25, 2.5},   // m = 2.5
+        {600, 15, 2, 26, 5.0},   // m = 2.6
+        {60, 15, 2, 100, 100.0}, // n = 1
         {600, 15, 2, 0, std::nullopt},
         {600, 15, 2, -5, std::nullopt},
         {50, 15, 2, 100, std::nullopt}, // n = 0
@@ -76,9 +126,16 @@ TEST(PowerFactorTest, FoldsAroundFullPower) {
     EXPECT_DOUBLE_EQ(PfToAxis(1, -95), -5);
     EXPECT_DOUBLE_EQ(PfToAxis(2, 0.9), 0.1);
     EXPECT_DOUBLE_EQ(PfToAxis(0, 42), 42);
+    EXPECT_DOUBLE_EQ(PfToAxis(1, 0), 100);
+    EXPECT_DOUBLE_EQ(PfToAxis(2, -0.9), -0.1);
+    EXPECT_DOUBLE_EQ(PfToAxis(2, 0), 1);
+    EXPECT_DOUBLE_EQ(PfToAxis(3, -0.9), -0.9);
     EXPECT_DOUBLE_EQ(AxisToPf(1, 5), 95);
     EXPECT_DOUBLE_EQ(AxisToPf(1, -5), -95);
     EXPECT_DOUBLE_EQ(AxisToPf(2, 2 - 1e-10), 1); // -0.99999... shows as 1
+    EXPECT_NEAR(AxisToPf(2, 2 - 1e-7), -1 + 1e-7, 1e-12); // beyond 1e-8 it stays
+    EXPECT_DOUBLE_EQ(AxisToPf(2, -0.1), -0.9);
+    EXPECT_DOUBLE_EQ(AxisToPf(1, 0), 100);
     EXPECT_DOUBLE_EQ(AxisToPf(0, 5), 0);
 }
 

@@ -95,6 +95,34 @@ TEST_F(NavigationTest, LoadedCsvLimitsStopTheWindow) {
     chart->FXValueMAX64D = At(8, 12);
     chart->MoveButtonClick(1);
     EXPECT_EQ(chart->FXValueMAX64D, At(8, 10));
+    // The limits on both sides of each end: a move that lands on the limit, or before it, stays.
+    struct Case {
+        std::int64_t from;
+        int tag;
+        std::int64_t to;
+    } cases[] = {
+        {At(8, 55) + 1, 4, At(9, 0)},          // lands 1 ms past 09:00
+        {At(8, 55) - 1, 4, At(9, 0) - 1},      // 1 ms before it stays
+        {At(8, 55), 3, At(8, 57) + 30000},
+        {At(8, 15) - 1, 1, At(8, 10)},         // 1 ms before the earliest end
+        {At(8, 15) + 1, 1, At(8, 10) + 1},     // 1 ms after it stays
+        {At(8, 15), 1, At(8, 10)},             // exactly on it
+        {At(8, 20), 2, At(8, 17) + 30000},
+        {At(9, 30), 2, At(9, 27) + 30000},   // moving back from beyond the end is not lowered
+    };
+    for (const Case &c : cases) {
+        chart->FXValueMAX64D = c.from;
+        chart->MoveButtonClick(c.tag);
+        EXPECT_EQ(chart->FXValueMAX64D, c.to) << c.from << " tag " << c.tag;
+    }
+    // One limit alone is no limit.
+    chart->fXLimMin64 = 0;
+    chart->FXValueMAX64D = At(8, 55);
+    chart->MoveButtonClick(4);
+    EXPECT_EQ(chart->FXValueMAX64D, At(9, 0) + 0);
+    chart->FXValueMAX64D = At(8, 58);
+    chart->MoveButtonClick(4);
+    EXPECT_EQ(chart->FXValueMAX64D, At(9, 3));
 }
 
 TEST_F(NavigationTest, ComparisonJumpGivesBothWindowsOneEnd) {
@@ -489,21 +517,29 @@ TEST_F(NavigationTest, NowButtonFollowsTheCurrentTimeWhileDown) {
     chart->fXNowBtn->SetGroupIndex(99);
     chart->fXNowBtn->AllowAllUp = true;
     chart->fXNowBtn->SetDown(true);
-    const std::int64_t before = DtToMs(Now());
     chart->MoveButtonClick(5);
     ASSERT_TRUE(chart->RefreshRunning());
     EXPECT_EQ(chart->fRefreshTimer->Interval(), 5000);
-    EXPECT_GE(chart->FXValueMAX64D, before - 1000);
-    EXPECT_LE(chart->FXValueMAX64D, DtToMs(Now()) + 1000);
+    EXPECT_EQ(chart->FXValueMAX64D, At(12, 10) + 17000); // whole seconds
     EXPECT_EQ(loads, 1);
 
+    // Aligned to the width: the ten minutes that hold the current time.
     chart->fbFixLeft = true;
     chart->FXValueMAX64D = E;
     chart->RefreshTick();
-    EXPECT_EQ(chart->FXValueMAX64D % R, 0);
-    EXPECT_GT(chart->FXValueMAX64D, DtToMs(Now()) - 1000);
+    EXPECT_EQ(chart->FXValueMAX64D, At(12, 20));
+    EXPECT_EQ(chart->FXValueMAX64U, At(12, 20));
     EXPECT_TRUE(chart->fRefreshTimer->Enabled());
     EXPECT_EQ(loads, 2);
+    // A day is the widest window aligned; wider follows the clock unaligned.
+    chart->FXValueRange64 = 86400000;
+    chart->RefreshTick();
+    EXPECT_EQ(chart->FXValueMAX64D, DtToMs(EncodeDate(2026, 12, 20)));
+    chart->FXValueRange64 = 86401000;
+    chart->RefreshTick();
+    EXPECT_EQ(chart->FXValueMAX64D, At(12, 10) + 17000);
+    chart->FXValueRange64 = R;
+    loads = 2;
 
     chart->fXNowBtn->SetDown(false);
     const std::int64_t end = chart->FXValueMAX64D;
@@ -512,4 +548,55 @@ TEST_F(NavigationTest, NowButtonFollowsTheCurrentTimeWhileDown) {
     EXPECT_EQ(chart->FXValueMAX64D, end);
     EXPECT_EQ(loads, 2);
     chart->fbFixLeft = false;
+}
+
+// A power-factor pen's scale stays inside the folded line: its top below full power on the
+// lagging side, its bottom above it on the leading side.
+TEST_F(ScaleTest, PowerFactorScaleStaysOnTheFoldedLine) {
+    struct Case {
+        int type;
+        double max, min;
+        int tag;
+        bool moves;
+    } cases[] = {
+        {1, 25, -75, 200, false}, // the folded top would reach 100
+        {1, 26, -75, 200, true},
+        {1, 75, -25, 202, false}, // the folded bottom would reach -100
+        {1, 75, -26, 202, true},
+        {2, 0.25, -0.75, 200, false},
+        {2, 0.26, -0.75, 200, true},
+        {2, 0.75, -0.25, 202, false},
+        {2, 0.75, -0.26, 202, true},
+        {0, 25, -75, 200, true}, // a plain pen has no such bound
+    };
+    chart->FGrid->FocusCell(3, 1);
+    TKvSeriresAttibutes &sa = chart->SeriesAttribute[1];
+    for (const Case &c : cases) {
+        sa.FbPowerFactor = c.type;
+        sa.MaxValueC = sa.maxValue0 = c.max;
+        sa.MinValueC = sa.minValue0 = c.min;
+        chart->ScaleButtonClick(c.tag);
+        EXPECT_EQ(sa.MaxValueC != c.max || sa.MinValueC != c.min, c.moves) << c.type << " " << c.max << " " << c.min;
+    }
+}
+
+TEST_F(ScaleTest, SpansBeyondTheUsableRangeAreRefused) {
+    struct Case {
+        double range;
+        int tag;
+        double after;
+    } cases[] = {
+        {1e20, 100, 1e20},            // the span itself is out of range: nothing
+        {7e19, 102, 7e19},            // reducing would pass 1e20
+        {6e19, 102, 9e19},
+        {1.4e-20, 100, 1.4e-20},      // expanding would go below 1e-20
+        {1.6e-20, 100, 1.6e-20 / 1.5},
+        {1e-20, 0, 1e-20},
+    };
+    for (const Case &c : cases) {
+        chart->FVAxisMAX = 100;
+        chart->FVAxisRange = c.range;
+        chart->ScaleButtonClick(c.tag);
+        EXPECT_DOUBLE_EQ(chart->FVAxisRange, c.after) << c.range << " tag " << c.tag;
+    }
 }

@@ -56,13 +56,12 @@ TEST_F(SetupTest, PresetFixesTheWindowStart) {
 TEST_F(SetupTest, AlignWindowToNowEndsOnThePeriod) {
     chart->FXValueRange64 = 3600000;
     chart->AlignWindowToNow();
-    EXPECT_EQ(chart->FXValueMAX64D % 3600000, 0);
-    EXPECT_GT(chart->FXValueMAX64D, DtToMs(Now()) - 1000);
-    EXPECT_LE(chart->FXValueMAX64D - DtToMs(Now()), 3600000);
+    EXPECT_EQ(chart->FXValueMAX64D, DtToMs(EncodeDate(2026, 12, 19) + EncodeTime(13, 0, 0)));
+    EXPECT_EQ(chart->m_DateJump, clock);
     // One day is the widest window aligned; anything wider stays where it is.
     chart->FXValueRange64 = 86400000;
     chart->AlignWindowToNow();
-    EXPECT_EQ(chart->FXValueMAX64D % 86400000, 0);
+    EXPECT_EQ(chart->FXValueMAX64D, DtToMs(EncodeDate(2026, 12, 20)));
     chart->FXValueRange64 = 86400001;
     chart->FXValueMAX64D = E;
     chart->AlignWindowToNow();

@@ -226,6 +226,48 @@ TEST_F(TrendCatalog, EditorTagButtonFillsTheRowsBelowWithFurtherNames) {
     EXPECT_EQ(Column("select TAGNAME from KvTRENDDEF order by ID"), (std::vector<std::string>{"TANK1", "TANK2"}));
 }
 
+// The stored time column picks the time box and, after a comma, the hidden second box; a table
+// without one proposes its first date-time column, one without numbers or times shows none.
+TEST_F(TrendCatalog, EditorTimeBoxesFollowTheStoredTimeColumn) {
+    Exec("create table TIMES (N integer, T time, D timestamp)");
+    CreateCatalog(db);
+    TInfoList model = LoadCatalogModel(db);
+    Table(model, "BOILER").tabXCol = "LINE,TEMP";
+    Table(model, "BOILER").Find("TEMP")->canSelect = true;
+    Table(model, "TEXTONLY").tabXCol = "A";
+    Table(model, "TEXTONLY").Find("B")->canSelect = true;
+    ASSERT_EQ(SaveCatalog(db, model), 2);
+    TDialogDriver::Clear();
+    TDialogDriver::Expect<TKvCDBDef>([](TKvCDBDef &d) {
+        d.SelectTable(0); // BOILER
+        EXPECT_EQ(d.ComboBox1->Items(), (std::vector<std::string>{"<表示しない>", "TS", "LINE", "TEMP"}));
+        EXPECT_EQ(d.ComboBox1->Text(), "LINE");
+        EXPECT_EQ(d.ComboBox2->Items(), (std::vector<std::string>{"", "LINE", "TEMP"}));
+        EXPECT_EQ(d.ComboBox2->Text(), "TEMP");
+        d.SelectTable(1); // the catalog itself: no stored row, its first number column is no time
+        EXPECT_EQ(d.ComboBox1->Text(), "<表示しない>");
+        d.SelectTable(2); // TEXTONLY: text only; the box shows none, and that is what is saved
+        EXPECT_EQ(d.ComboBox1->Items(), (std::vector<std::string>{"<表示しない>"}));
+        EXPECT_EQ(d.ComboBox1->ItemIndex(), 0);
+        EXPECT_EQ(d.ComboBox2->ItemIndex(), 0);
+        // TIMES: SQLite reports its time column as TEXT, so the date-time column is proposed;
+        // a column the database calls TIME comes before it.
+        d.SelectTable(3);
+        EXPECT_EQ(d.ComboBox1->Text(), "D");
+        ASSERT_EQ(d.DataList[3].Cols[1].colName, "T");
+        d.DataList[3].Cols[1].ftype = kfTime;
+        d.DataList[3].tabXCol.clear(); // choosing the table took the proposal
+        d.SelectTable(3);
+        EXPECT_EQ(d.ComboBox1->Text(), "T");
+        d.Press("Button1");
+        d.Press("Button2");
+    });
+    ShowCatalogEditor(nullptr, &db);
+    for (const std::string &f : TDialogDriver::Failures())
+        ADD_FAILURE() << f;
+    EXPECT_EQ(Column("select TABXCOL from KvTRENDDEF order by ID"), (std::vector<std::string>{"LINE,TEMP", ""}));
+}
+
 TEST_F(TrendCatalog, EditorWithoutACatalogCanBeDeclined) {
     TDialogDriver::Clear();
     TDialogDriver::AnswerMessage(IDCANCEL);
