@@ -335,8 +335,9 @@ bool TForm1::ReadJob(const std::string &path) {
     TMailJob job = FieldsToJob();
     bool loaded = false;
     std::string error;
+    std::string bytes;
     try {
-        std::string bytes = ReadJobFileBytes(path);
+        bytes = ReadJobFileBytes(path);
         try {
             loaded = ReadMailJob(bytes, job, UserPasswordProtector(), TMailJobFormat::Batch);
         } catch (const EMailJob &e) {
@@ -350,8 +351,22 @@ bool TForm1::ReadJob(const std::string &path) {
     }
     JobToFields(job);
     if (!error.empty())
-        QMessageBox::warning(this, "KvPostman", Q(error));
+        SayOpenProblem(error);
+    else if (OnOpenProblem)
+        SayUnusableJob(path, bytes, loaded, OnOpenProblem);
     return loaded;
+}
+
+void TForm1::SayOpenProblem(const std::string &text) {
+    if (OnOpenProblem)
+        OnOpenProblem(text);
+    else
+        QMessageBox::warning(this, "KvPostman", Q(text));
+}
+
+void TForm1::OpenCommandLineJob(const std::string &path) {
+    FFileName = path;
+    ReadJob(path);
 }
 
 void TForm1::ShowFileCaption(const std::string &path) { setWindowTitle(Q(MailCaption(path))); }

@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ public:
     void JobToFields(const TMailJob &job);
     bool WriteJob(const std::string &path);
     bool ReadJob(const std::string &path);
+    // The job named on the command line of the window: missing, damaged or not a job, it is said.
+    void OpenCommandLineJob(const std::string &path);
+    // Where a job that cannot be opened is said; unset, a message box says it. A snapshot run
+    // sets it, so that no dialog waits and the run ends with a failure.
+    std::function<void(const std::string &)> OnOpenProblem;
     void ShowFileCaption(const std::string &path);
     void SetRunModeControls(bool enabled);
 
@@ -41,6 +47,7 @@ public:
     std::string FFileName;
 
 private:
+    void SayOpenProblem(const std::string &text);
     QWidget *BuildEnvironmentPage();
     QWidget *BuildMessagePage();
     QWidget *BuildRunPage();

@@ -1,6 +1,7 @@
 // KvBatchMailer, the batch mail program: "/r JOB" runs the job without a window and ends with
-// its status as the exit code; any other command line opens the window. With "--snapshot FILE"
-// the window is rendered once and the program ends, for headless runs.
+// its status as the exit code; any other command line opens the window, with the job it names. With
+// "--snapshot FILE" the window is rendered once and the program ends, for headless runs; a job
+// that cannot be opened then fails the run.
 #include "mail/batch/BatchMainWindow.h"
 #include "mail/batch/BatchRun.h"
 #include "mail/common/MailAddressBook.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-const char *const Usage = "usage: KvBatchMailer                           the window\n"
+const char *const Usage = "usage: KvBatchMailer [JOB.KIM]                 the window, with a job opened\n"
                           "       KvBatchMailer /r JOB.KIM [/pN VALUE ...] send the job, no window\n"
                           "  /p1../p9 VALUE        put VALUE in place of <%1>..<%9> in the body lines\n"
                           "  --snapshot FILE.png   render the window into FILE.png and end\n"
@@ -82,8 +83,7 @@ int main(int argc, char **argv) {
                                    "\" block: the job is cut short, nothing is sent");
                 run.RunByMode();
             } else {
-                std::fprintf(stderr, "KvBatchMailer: \"%s\" is not a mail job (its first line is not \"%s\")\n",
-                             words[1].c_str(), MailJobHeader);
+                std::fprintf(stderr, "KvBatchMailer: %s\n", NotAMailJobText(words[1]).c_str());
                 return 1;
             }
         } catch (const std::exception &e) {
@@ -102,6 +102,17 @@ int main(int argc, char **argv) {
     } catch (const std::exception &e) {
         std::fprintf(stderr, "KvBatchMailer: %s\n", e.what());
     }
-    int failed = RunMailWindow(window, snapshot, "KvBatchMailer", {});
+    // A snapshot run never waits on a message box: what cannot be opened goes to stderr, and the
+    // run fails.
+    bool openFailed = false;
+    if (!snapshot.empty())
+        window.OnOpenProblem = [&openFailed](const std::string &text) {
+            std::fprintf(stderr, "KvBatchMailer: %s\n", text.c_str());
+            openFailed = true;
+        };
+    // A job named for the window is opened in it, as the mail program's window does.
+    if (!words.empty())
+        QTimer::singleShot(0, &window, [&] { window.OpenCommandLineJob(words.front()); });
+    int failed = RunMailWindow(window, snapshot, "KvBatchMailer", {}, openFailed);
     return failed ? failed : window.ExitCode();
 }

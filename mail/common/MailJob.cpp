@@ -16,6 +16,18 @@
 
 const char MailJobHeader[] = "KvBATCHMAIL 100";
 
+std::string NotAMailJobText(const std::string &path) {
+    return "\"" + path + "\" is not a mail job (its first line is not \"" + MailJobHeader + "\")";
+}
+
+void SayUnusableJob(const std::string &path, std::string_view bytes, bool loaded,
+                    const std::function<void(const std::string &)> &say) {
+    if (!loaded)
+        say(NotAMailJobText(path));
+    else if (std::string cut = CutShortBlock(bytes); !cut.empty())
+        say("\"" + path + "\" ends inside its \"" + cut + "\" block: the job is cut short");
+}
+
 TJobLines::TJobLines(std::string_view bytes) {
     size_t start = 0;
     while (start < bytes.size()) {

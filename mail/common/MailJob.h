@@ -3,6 +3,7 @@
 // memory and the ANSI code page (Shift_JIS) on disk; passwords are stored protected.
 #pragma once
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -56,6 +57,12 @@ struct TMailJob {
 };
 
 extern const char MailJobHeader[]; // "KvBATCHMAIL 100"
+// What is said of a file whose first line is not the header.
+std::string NotAMailJobText(const std::string &path);
+// Says a job read from path that is no job (loaded false) or that is cut short; says nothing of a
+// whole one. The window shows what a cut job holds, but a snapshot of it is no picture of the job.
+void SayUnusableJob(const std::string &path, std::string_view bytes, bool loaded,
+                    const std::function<void(const std::string &)> &say);
 
 // Lines of a file in the ANSI code page, read as the block reader walks them.
 class TJobLines {

@@ -140,13 +140,15 @@ QPushButton *AddFileListRow(QGridLayout *layout, int row, const char *caption, c
 }
 
 int RunMailWindow(QMainWindow &window, const std::string &snapshot, const char *program,
-                  const std::function<void()> &beforeClose) {
+                  const std::function<void()> &beforeClose, const bool &openFailed) {
     window.show();
     int failed = 0;
     if (!snapshot.empty())
         QTimer::singleShot(300, &window, [&] {
             std::string error;
-            if (!TryRenderWidgetToPng(&window, snapshot, &error)) {
+            if (openFailed) {
+                failed = 1;
+            } else if (!TryRenderWidgetToPng(&window, snapshot, &error)) {
                 std::fprintf(stderr, "%s: %s\n", program, error.c_str());
                 failed = 1;
             }

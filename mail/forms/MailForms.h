@@ -49,9 +49,11 @@ QPushButton *AddFileListRow(QGridLayout *layout, int row, const char *caption, c
                             QPlainTextEdit *memo, QCheckBox *&deleteAfter);
 
 // Shows the window and runs the program's event loop; with a snapshot path the window is rendered
-// into it once and closed. Answers 1 when the snapshot could not be written, else 0.
+// into it once and closed. openFailed set by then (the job named on the command line could not be
+// opened, said on stderr already) leaves the picture unwritten. Answers 1 when the picture was not
+// written, else 0.
 int RunMailWindow(QMainWindow &window, const std::string &snapshot, const char *program,
-                  const std::function<void()> &beforeClose);
+                  const std::function<void()> &beforeClose, const bool &openFailed);
 // True when there is no display for a window: the program then says so and ends.
 bool NoDisplay(const std::string &snapshot);
 

@@ -110,9 +110,18 @@ int main(int argc, char **argv) {
     } catch (const std::exception &e) {
         std::fprintf(stderr, "KvPostman: %s\n", e.what());
     }
+    // A snapshot run never waits on a message box: what cannot be opened goes to stderr, and the
+    // run fails.
+    bool openFailed = false;
+    if (!snapshot.empty())
+        window.OnOpenProblem = [&openFailed](const std::string &text) {
+            std::fprintf(stderr, "KvPostman: %s\n", text.c_str());
+            openFailed = true;
+        };
     if (!words.empty())
         QTimer::singleShot(0, &window, [&] { window.OnWMINIT_KIM(words); });
     // Rendering leaves without the close question.
-    int failed = RunMailWindow(window, snapshot, "KvPostman", [&] { window.FFileData = window.WriteJob(); });
+    int failed = RunMailWindow(
+        window, snapshot, "KvPostman", [&] { window.FFileData = window.WriteJob(); }, openFailed);
     return failed ? failed : window.ExitCode();
 }

@@ -153,7 +153,7 @@ bool RunFromCommandLine(const TCommandWords &words, TMailJob &job, TPostmanRun &
         const std::string bytes = ReadJobFileBytes(words.JobPath);
         if (!ReadMailJob(bytes, job, UserPasswordProtector())) {
             run.ExitCode = peJobUnusable;
-            onError("\"" + words.JobPath + "\" is not a mail job (its first line is not \"" + MailJobHeader + "\")");
+            onError(NotAMailJobText(words.JobPath));
         } else {
             if (std::string cut = CutShortBlock(bytes); !cut.empty())
                 throw EMailJob("\"" + words.JobPath + "\" ends inside its \"" + cut +

@@ -373,8 +373,9 @@ std::string TFrmKvPostmanMain::WriteJob(const std::string &path) {
 bool TFrmKvPostmanMain::ReadJob(const std::string &path) {
     TMailJob job = FieldsToJob();
     bool loaded = false;
+    std::string bytes;
     try {
-        std::string bytes = ReadJobFileBytes(path);
+        bytes = ReadJobFileBytes(path);
         struct TAfter {
             TFrmKvPostmanMain &W;
             const std::string &Path;
@@ -388,18 +389,27 @@ bool TFrmKvPostmanMain::ReadJob(const std::string &path) {
             loaded = ReadMailJob(bytes, job, UserPasswordProtector());
         } catch (const EMailJob &e) {
             JobToFields(job);
-            QMessageBox::warning(this, "KvPostman", Q("\"" + path + "\" " + e.what()));
+            SayOpenProblem("\"" + path + "\" " + e.what());
             return false;
         }
         JobToFields(job);
     } catch (const EMailJob &e) {
         JobToFields(job);
-        QMessageBox::warning(this, "KvPostman", Q(e.what()));
+        SayOpenProblem(e.what());
         return false;
     }
     if (loaded)
         FFileData = WriteJob();
+    if (OnOpenProblem)
+        SayUnusableJob(path, bytes, loaded, OnOpenProblem);
     return loaded;
+}
+
+void TFrmKvPostmanMain::SayOpenProblem(const std::string &text) {
+    if (OnOpenProblem)
+        OnOpenProblem(text);
+    else
+        QMessageBox::warning(this, "KvPostman", Q(text));
 }
 
 void TFrmKvPostmanMain::ShowFileCaption(const std::string &path) { setWindowTitle(Q(MailCaption(path))); }
@@ -451,6 +461,8 @@ void TFrmKvPostmanMain::OpenRecentEntry(const std::string &path) {
         ReadJob(path);
         return;
     }
+    if (OnOpenProblem)
+        OnOpenProblem("\"" + path + "\": no such job file");
     std::vector<std::string> rest;
     for (const std::string &entry : FHistories->List())
         if (entry != path)

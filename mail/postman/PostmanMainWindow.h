@@ -8,6 +8,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ public:
     // The job text of the current fields (no file) or written to path; false with a message.
     std::string WriteJob(const std::string &path = {});
     bool ReadJob(const std::string &path);
+    // Where a job that cannot be opened is said; unset, a message box says it. A snapshot run
+    // sets it, so that no dialog waits and the run ends with a failure.
+    std::function<void(const std::string &)> OnOpenProblem;
     void ShowFileCaption(const std::string &path);
     void SetRunModeControls(int mode);
     // The words of the command line that reach the window (/M, /E, a job path).
@@ -59,6 +63,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void SayOpenProblem(const std::string &text);
     void BuildMenus();
     QWidget *BuildEnvironmentPage();
     QWidget *BuildMessagePage();

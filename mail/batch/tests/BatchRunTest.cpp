@@ -45,9 +45,12 @@ protected:
         return run.ExitCode;
     }
     // The program's exit code; one that opened its window instead is stopped and answers -1.
-    int RunProgram(const std::vector<std::string> &args) {
+    // With errors given, what it said on stderr lands there.
+    int RunProgram(const std::vector<std::string> &args, std::string *errors = nullptr) {
         TProcess process;
         std::vector<std::string> argv{std::string(KV_BIN_DIR) + "/KvBatchMailer"};
+        if (errors)
+            argv.insert(argv.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" 2>\"" + Temp.File("errors.txt") + "\""});
         argv.insert(argv.end(), args.begin(), args.end());
         TProcessOptions options;
         options.Environment = {{"XDG_CONFIG_HOME", Temp.File("config")},
@@ -59,6 +62,8 @@ protected:
             process.Wait();
             return -1;
         }
+        if (errors)
+            *errors = Temp.Read("errors.txt");
         return process.ExitCode();
     }
     std::string WriteJob(const std::string &name, const TMailJob &job) {
@@ -297,3 +302,29 @@ TEST_F(BatchRunTest, ALoginToThisMachineTakesTheStartTlsItsServerOffers) {
 }
 
 } // namespace
+
+// The window's picture of a job that cannot be opened would show the empty fields as if they were
+// the job: the run says why on stderr, writes no picture and ends with 1.
+TEST_F(BatchRunTest, ASnapshotOfAJobThatCannotBeOpenedFails) {
+    const std::string whole = Temp.Read(std::filesystem::path(WriteJob("Tank.KIM", Job(25))).filename());
+    Temp.Write("NoJob.KIM", "KvPOSTMAN 100\r\n");
+    Temp.Write("Cut.KIM", whole.substr(0, whole.find("TO\r\n") + 5));
+    struct TCase {
+        const char *Job;
+        int Code;
+        const char *Said;
+    };
+    for (const TCase &c : {TCase{"Tank.KIM", 0, ""}, TCase{"Missing.KIM", 1, "No such file"},
+                           TCase{"NoJob.KIM", 1, "is not a mail job"}, TCase{"Cut.KIM", 1, "cut short"}}) {
+        std::filesystem::remove(Temp.File("window.png"));
+        std::string errors;
+        EXPECT_EQ(RunProgram({Temp.File(c.Job), "--snapshot", Temp.File("window.png")}, &errors), c.Code) << c.Job;
+        EXPECT_EQ(std::filesystem::exists(Temp.File("window.png")), c.Code == 0) << c.Job;
+        if (c.Code == 0)
+            EXPECT_EQ(errors, "") << c.Job;
+        else
+            EXPECT_NE(errors.find(std::string("KvBatchMailer: \"") + Temp.File(c.Job)), std::string::npos)
+                << c.Job << ": " << errors;
+        EXPECT_NE(errors.find(c.Said), std::string::npos) << c.Job << ": " << errors;
+    }
+}

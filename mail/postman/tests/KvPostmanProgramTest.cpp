@@ -274,3 +274,27 @@ TEST_F(KvPostmanProgramTest, HelpAndTheFileType) {
 }
 
 } // namespace
+
+// The window's picture of a job that cannot be opened would show the empty fields as if they were
+// the job, and the message box would wait for a user: the run says why on stderr, writes no
+// picture and ends with 1.
+TEST_F(KvPostmanProgramTest, ASnapshotOfAJobThatCannotBeOpenedFails) {
+    const std::string whole = Temp.Read(std::filesystem::path(WriteJob("Alarm.KIM", Job(25))).filename());
+    Temp.Write("NoJob.KIM", "KvPOSTMAN 100\r\n");
+    Temp.Write("Cut.KIM", whole.substr(0, whole.find("TO\r\n") + 5));
+    struct TCase {
+        const char *Job;
+        int Code;
+        const char *Said;
+    };
+    for (const TCase &c : {TCase{"Alarm.KIM", 0, ""}, TCase{"Missing.KIM", 1, "no such job file"},
+                           TCase{"NoJob.KIM", 1, "is not a mail job"}, TCase{"Cut.KIM", 1, "cut short"}}) {
+        std::filesystem::remove(Temp.File("window.png"));
+        EXPECT_EQ(Run({Temp.File(c.Job), "--snapshot", Temp.File("window.png")}), c.Code) << c.Job;
+        EXPECT_EQ(std::filesystem::exists(Temp.File("window.png")), c.Code == 0) << c.Job;
+        if (c.Code != 0)
+            EXPECT_NE(Printed.find(std::string("KvPostman: \"") + Temp.File(c.Job)), std::string::npos)
+                << c.Job << ": " << Printed;
+        EXPECT_NE(Printed.find(c.Said), std::string::npos) << c.Job << ": " << Printed;
+    }
+}

@@ -63,6 +63,8 @@ public:
 
     // Painting. The paint box only shows the page.
     void SPCGlaf();
+    // The grid of the X frame or of the second chart's frame when there is nothing to plot.
+    void SPCScalLine(const TRect &ARect);
     void PaintBox1Paint(TCanvas &target) { target.Draw(0, 0, FBitmap); }
     void ScalPrint(const TRect &ARect, int XLCount, int YLCount, double DateSize, double XScal, double Xrenji,
                    double Yrenji, double ValHight, double GrapCenter);

@@ -74,6 +74,36 @@ TControlChartPaint::TYDivision TControlChartPaint::YDivision(const TRect &r, dou
     return d;
 }
 
+void TControlChartPaint::SPCScalLine(const TRect &ARect) {
+    const bool x = ARect == FXRect;
+    double span = 0, centre = 0;
+    if (!x) {
+        span = SecondIsS() ? FScale.SS : FScale.RS;
+        centre = span / 2;
+    } else if (FCStyle.bXYScaleFixed) {
+        span = FXYScaleMaxValue - FXYScaleMinValue;
+        centre = (FXYScaleMaxValue + FXYScaleMinValue) / 2;
+    } else {
+        span = FXGrapValHight;
+        centre = FXGrapValHight / 2;
+    }
+    const int width = ARect.Width();
+    int columns = 0;
+    double timeStep = 0;
+    if (FLotType) {
+        columns = FLotCnt != 0 ? FLotCnt : width / XScalDot;
+    } else {
+        timeStep = renjiX(width / XScalDot, FTimeWidth);
+        columns = timeStep > 0 ? int(std::trunc(FTimeWidth / timeStep)) : 0;
+    }
+    if (columns <= 0)
+        return;
+    const double step = renjiY(ARect.Height() / YScalDot - 1, span);
+    (x ? FXGrapValRengi : FRGrapValRengi) = step;
+    const int rows = step > 0 ? int(std::trunc(span / step)) : 0;
+    ScalPrint(ARect, columns, rows, FTimeWidth, double(width) / columns, timeStep, step, span, centre);
+}
+
 void TControlChartPaint::SPCGlaf() {
     if (FChartData.Count() == 0) {
         std::this_thread::yield();

@@ -333,6 +333,11 @@ void TControlChart::SPCsize() {
             SPCGlaf();
             if (FHistob && FXGrapDrow)
                 HistoGrap();
+        } else {
+            if (FXGrapDrow)
+                SPCScalLine(FXRect);
+            if (FRSGrapDrow)
+                SPCScalLine(f.Second);
         }
     } else {
         // Room at the right for the statistics list: its font grows from size 1 while its 17

@@ -225,6 +225,23 @@ TEST_F(HostPanel, RendersTheChartOffscreen) {
     EXPECT_GT(ink, 50);
 }
 
+// A chart without subgroups still shows the scale grid of its X frame and its R frame.
+TEST_F(HostPanel, AChartWithoutDataDrawsTheGridOfEachFrame) {
+    panel.SetSrc(WriteSettings("empty.xml", "X-bar/R 管理図"));
+    panel.Chart().ReSize();
+    QApplication::processEvents();
+    TControlChart &c = panel.Chart();
+    ASSERT_EQ(c.FChartData.Count(), 0);
+    for (const TRect &r : {c.FXRect, c.FRRect}) {
+        int grid = 0;
+        // Above the X frame's grey strip of time labels.
+        for (int yy = r.Top + 2; yy < r.Bottom - 13; ++yy)
+            for (int xx = r.Left + 2; xx < r.Right - 2; ++xx)
+                grid += c.FBitmap.Canvas().Pixel(xx, yy) != c.FBackColor;
+        EXPECT_GT(grid, r.Width()) << r.Left << "," << r.Top;
+    }
+}
+
 // The sample document draws what a control chart shows: its centre line and both limits, in the
 // line colour it names, across the X chart and the R chart.
 TEST_F(HostPanel, TheSampleDrawsItsCentreLineAndLimits) {
