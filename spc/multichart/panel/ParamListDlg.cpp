@@ -2,9 +2,8 @@
 #include "spc/multichart/panel/ParamListDlg.h"
 
 #include "platform/system/MessageBox.h"
-
-#include <QHeaderView>
-#include <QTableWidget>
+#include "platform/ui/Dialogs.h"
+#include "shared/services/widgets/MOStringGrid.h"
 
 namespace {
 
@@ -16,20 +15,24 @@ TParamListDlg::TParamListDlg(QWidget *owner) : TForm(owner) {
     setObjectName("ParamListDlg");
     SetCaption("定義ファイル設定画面");
     resize(502, 296);
-    FGrid = new QTableWidget(KRows + 1, 3, this);
-    FGrid->setObjectName("MOStringGrid1");
-    FGrid->horizontalHeader()->hide();
-    FGrid->verticalHeader()->hide();
-    FGrid->verticalHeader()->setDefaultSectionSize(20);
+    FGrid = new TMOStringGrid(this, "MOStringGrid1");
+    FGrid->SetColCount(3);
+    FGrid->SetRowCount(KRows + 1);
+    FGrid->SetDefaultRowHeight(20);
+    FGrid->SetOptions(FGrid->Options() | goEditing | goColSizing);
     FGrid->setGeometry(0, 0, 502, 296 - 32);
-    FGrid->setColumnWidth(0, 25);
-    FGrid->setColumnWidth(1, 200);
-    FGrid->setColumnWidth(2, width() - 257);
+    FGrid->SetColWidths(0, 25);
+    FGrid->SetColWidths(1, 200);
+    FGrid->SetColWidths(2, width() - 257);
     const char *const header[] = {"No", "ライン名", "ファイル名"};
     for (int c = 0; c < 3; ++c)
-        FGrid->setItem(0, c, new QTableWidgetItem(header[c]));
+        FGrid->SetCells(c, 0, header[c]);
     for (int r = 1; r <= KRows; ++r)
-        FGrid->setItem(r, 0, new QTableWidgetItem(QString::number(r)));
+        FGrid->SetCells(0, r, std::to_string(r));
+    TMOGridColumns &columns = *FGrid->GridColumns();
+    columns[0]->SetImeMode(imDisable);
+    columns[2]->SetButtonStyle(cbsEllipsis);
+    FGrid->OnEditButtonClick = [this](QObject *, int col, int row, std::string &str) { SetOpenDlg(col, row, str); };
     FOk = new TButton(this, "Button1", "OK");
     FOk->setGeometry(8, 296 - 28, 75, 24);
     FOk->OnClick = [this] { Button1Click(); };
@@ -40,8 +43,16 @@ TParamListDlg::TParamListDlg(QWidget *owner) : TForm(owner) {
 }
 
 std::string TParamListDlg::Cell(int row, int column) const {
-    const QTableWidgetItem *item = FGrid->item(row, column);
-    return item ? item->text().toStdString() : std::string();
+    return FGrid->Cells(column, row);
+}
+
+void TParamListDlg::SetOpenDlg(int, int, std::string &str) {
+    TOpenDialog dialog(this);
+    dialog.DefaultExt = "xml";
+    dialog.Filter = "SPC files (*.xml)|*.XML";
+    dialog.Title = "XMLファイル選択";
+    if (dialog.Execute())
+        str = dialog.FileName;
 }
 
 void TParamListDlg::Button1Click() {
@@ -64,9 +75,9 @@ bool TParamListDlg::Execute(QWidget *owner, std::vector<std::string> &files, boo
     TParamListDlg dialog(owner);
     dialog.FLatest->SetChecked(latest);
     for (size_t k = 0; k < files.size() && k < KRows; ++k)
-        dialog.FGrid->setItem(static_cast<int>(k) + 1, 2, new QTableWidgetItem(QString::fromStdString(files[k])));
+        dialog.FGrid->SetCells(2, static_cast<int>(k) + 1, files[k]);
     for (size_t k = 0; k < names.size() && k < KRows; ++k)
-        dialog.FGrid->setItem(static_cast<int>(k) + 1, 1, new QTableWidgetItem(QString::fromStdString(names[k])));
+        dialog.FGrid->SetCells(1, static_cast<int>(k) + 1, names[k]);
     if (dialog.ShowModal() != mrOk)
         return false;
     latest = dialog.FLatest->Checked();

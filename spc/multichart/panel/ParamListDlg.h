@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-class QTableWidget;
+class TMOStringGrid;
 
 class TParamListDlg : public TForm {
     Q_OBJECT
@@ -19,16 +19,18 @@ public:
     static bool Execute(QWidget *owner, std::vector<std::string> &files, bool &latest,
                         std::vector<std::string> &names);
 
-    QTableWidget *Grid() const { return FGrid; }
+    TMOStringGrid *Grid() const { return FGrid; }
     TCheckBox *LatestCheck() const { return FLatest; }
     TButton *Button1() const { return FOk; }
     // The OK button: a row with only one of its two texts keeps the dialog open with a warning.
     void Button1Click();
+    // The ellipsis of a file cell: an XML file chosen in the open dialog replaces str.
+    void SetOpenDlg(int col, int row, std::string &str);
 
 private:
     std::string Cell(int row, int column) const;
 
-    QTableWidget *FGrid = nullptr;
+    TMOStringGrid *FGrid = nullptr;
     TCheckBox *FLatest = nullptr;
     TButton *FOk = nullptr;
 };

@@ -7,11 +7,12 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogDriver.h"
 #include "shared/services/coreapi/KorCoreApiD.h"
+#include "shared/services/widgets/MOStringGrid.h"
 #include "spc/multichart/panel/MCChart.h"
 #include "spc/multichart/panel/ParamListDlg.h"
 
 #include <QApplication>
-#include <QTableWidget>
+#include <QFileDialog>
 
 #include <gtest/gtest.h>
 
@@ -146,14 +147,14 @@ TEST_F(MultiChartPanel, ParamListRowsNeedBothTextsAndConfirmedRowsReloadTheItems
     TMCChart panel;
     // A row with only a name keeps the dialog open with the warning; filling its file lets OK close it.
     TDialogDriver::Expect<TParamListDlg>([&](TParamListDlg &d) {
-        d.Grid()->setItem(1, 1, new QTableWidgetItem("Line 1"));
+        d.Grid()->SetCells(1, 1, "Line 1");
         d.Button1()->click();
         EXPECT_EQ(RecordedMessages().back().Text, "XMLファイルが指定されていません。");
-        d.Grid()->setItem(1, 2, new QTableWidgetItem(QString::fromStdString(doc)));
-        d.Grid()->setItem(3, 2, new QTableWidgetItem("orphan.xml"));
+        d.Grid()->SetCells(2, 1, doc);
+        d.Grid()->SetCells(2, 3, "orphan.xml");
         d.Button1()->click();
         EXPECT_EQ(RecordedMessages().back().Text, "ライン名が入力されていません。");
-        d.Grid()->setItem(3, 2, new QTableWidgetItem(""));
+        d.Grid()->SetCells(2, 3, "");
         d.LatestCheck()->SetChecked(true);
         d.Button1()->click();
     });
@@ -167,13 +168,41 @@ TEST_F(MultiChartPanel, ParamListRowsNeedBothTextsAndConfirmedRowsReloadTheItems
     // Confirming an empty list warns and reads nothing.
     ClearRecordedMessages();
     TDialogDriver::Expect<TParamListDlg>([](TParamListDlg &d) {
-        d.Grid()->setItem(1, 1, new QTableWidgetItem(""));
-        d.Grid()->setItem(1, 2, new QTableWidgetItem(""));
+        d.Grid()->SetCells(1, 1, "");
+        d.Grid()->SetCells(2, 1, "");
         d.Button1()->click();
     });
     panel.ParamList();
     ASSERT_FALSE(RecordedMessages().empty());
     EXPECT_EQ(RecordedMessages().back().Text, "XMLファイルが指定されていません");
+}
+
+TEST_F(MultiChartPanel, TheFileCellsEllipsisPutsTheChosenXmlFileIntoItsRow) {
+    const std::string doc = WriteItemDoc(Temp, "two.xml", nullptr);
+    TParamListDlg dialog;
+    TMOStringGrid &grid = *dialog.Grid();
+    EXPECT_EQ(grid.GridColumns()->GetItems(1)->ButtonStyle(), cbsSimple);
+    ASSERT_EQ(grid.GridColumns()->GetItems(2)->ButtonStyle(), cbsEllipsis);
+    EXPECT_EQ(grid.GridColumns()->GetItems(0)->ImeMode(), imDisable);
+    grid.FocusCell(2, 4);
+    TDialogDriver::OnNextModal([&](QDialog &d) {
+        auto *files = qobject_cast<QFileDialog *>(&d);
+        ASSERT_NE(files, nullptr);
+        EXPECT_EQ(files->windowTitle().toStdString(), "XMLファイル選択");
+        EXPECT_TRUE(files->nameFilters().join(";").contains("*.XML"));
+        EXPECT_EQ(files->defaultSuffix().toStdString(), "xml");
+        files->setDirectory(QString::fromStdString(Temp.Path()));
+        files->selectFile("two.xml");
+        QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+    });
+    grid.DoEditBtnClick();
+    EXPECT_EQ(grid.Cells(2, 4), doc);
+    EXPECT_EQ(grid.Cells(2, 3), "");
+    // Closed without a choice: the cell keeps its file.
+    TDialogDriver::OnNextModal([](QDialog &) {});
+    grid.DoEditBtnClick();
+    EXPECT_EQ(grid.Cells(2, 4), doc);
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
 }
 
 } // namespace
