@@ -148,27 +148,34 @@ TEST_F(SheetCharts, AChartCopiedToAnotherWorkbookKeepsItsAxisFormats) {
     ASSERT_EQ(axisFormats.size(), 1u) << "LibreOffice writes the value axis format";
     ASSERT_EQ(source->Globals().Formats.FormatString(EmbeddedIndexes(from, ChartIFmtId)[0]), u"0.000\" kW\"");
     // The next free index holds different formats in the two workbooks; the source's second axis
-    // format uses it. The first one is at the same index in both.
+    // format uses it. The first one is at the same index in both; the third names no format.
     const int taken = target->Globals().Formats.FormatIndexOf(u"0.0\" taken\"");
     const int own = source->Globals().Formats.FormatIndexOf(u"0.0000\" MW\"");
     ASSERT_EQ(own, taken);
-    TBiffRecordRead second = *axisFormats[0];
-    second.Body = {static_cast<std::uint8_t>(own), static_cast<std::uint8_t>(own >> 8)};
+    constexpr int Undefined = 999;
+    ASSERT_EQ(source->Globals().Formats.FormatString(Undefined), u"");
+    const int targetFormatCount = target->Globals().Formats.Count();
     for (TEscherClientDataRecord *object : from.Drawing()->Cache().Objects)
         if (TMsObj *obj = object->MsObj(); obj && obj->Chart) {
             std::vector<TBiffRecordRead> &records = obj->Chart->Records;
-            const auto first = std::find_if(records.begin(), records.end(),
-                                            [](const TBiffRecordRead &r) { return r.Id == ChartIFmtId; });
-            records.insert(first + 1, second);
+            auto at = std::find_if(records.begin(), records.end(),
+                                   [](const TBiffRecordRead &r) { return r.Id == ChartIFmtId; });
+            for (const int index : {own, Undefined}) {
+                TBiffRecordRead added = *at;
+                added.Body = {static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(index >> 8)};
+                at = records.insert(at + 1, added);
+            }
             break;
         }
     const std::vector<int> sourceFormats = EmbeddedIndexes(from, ChartIFmtId);
     const TSheetInfo info(0, 0, 0, &source->Globals(), &target->Globals(), &from, &target->Sheets().Item(0), false);
     std::unique_ptr<TSheet> copy = from.CloneSheet(&info, &target->Globals());
     const std::vector<int> copiedFormats = EmbeddedIndexes(*copy, ChartIFmtId);
-    ASSERT_EQ(copiedFormats.size(), 2u);
+    ASSERT_EQ(copiedFormats.size(), 3u);
     EXPECT_EQ(copiedFormats[0], sourceFormats[0]);
     EXPECT_NE(copiedFormats[1], own) << "the target's own format stays its own";
+    EXPECT_EQ(copiedFormats[2], Undefined);
+    EXPECT_EQ(target->Globals().Formats.Count(), targetFormatCount + 1) << "only the missing format is added";
     for (std::size_t i = 0; i < sourceFormats.size(); ++i)
         EXPECT_EQ(target->Globals().Formats.FormatString(copiedFormats[i]),
                   source->Globals().Formats.FormatString(sourceFormats[i]))
