@@ -342,20 +342,34 @@ TChartRelativeRectangle TChartPosRecord::Rectangle() const {
                                            clmEdge, clmFactor, clmFactor);
 }
 
+namespace {
+
+void MapUInt16At(TBytes &data, std::size_t at, const std::function<int(int)> &map) {
+    const int value = map(data[at] | (data[at + 1] << 8));
+    data[at] = static_cast<std::uint8_t>(value);
+    data[at + 1] = static_cast<std::uint8_t>(value >> 8);
+}
+
+} // namespace
+
 void MapChartFontIndexes(int id, TBytes &data, const std::function<int(int)> &map) {
-    constexpr int FontXId = 0x1026, ALRunsId = 0x1050;
-    auto remap = [&](std::size_t at) {
-        const int font = map(data[at] | (data[at + 1] << 8));
-        data[at] = static_cast<std::uint8_t>(font);
-        data[at + 1] = static_cast<std::uint8_t>(font >> 8);
-    };
+    // FBI and FBI2 keep the font after the three basis sizes and the scale flag.
+    constexpr int FontXId = 0x1026, ALRunsId = 0x1050, FbiId = 0x1060, Fbi2Id = 0x1068, FbiFontAt = 8;
+    auto remap = [&](std::size_t at) { MapUInt16At(data, at, map); };
     if (id == FontXId && data.size() >= 2) {
         remap(0);
+    } else if ((id == FbiId || id == Fbi2Id) && data.size() >= FbiFontAt + 2) {
+        remap(FbiFontAt);
     } else if (id == ALRunsId && data.size() >= 2) {
         const int count = static_cast<std::int16_t>(data[0] | (data[1] << 8));
         for (int i = 0; i < count && 2 + 4 * static_cast<std::size_t>(i) + 4 <= data.size(); ++i)
             remap(4 + 4 * static_cast<std::size_t>(i));
     }
+}
+
+void MapChartNumberFormatIndexes(int id, TBytes &data, const std::function<int(int)> &map) {
+    if (id == ChartIFmtId && data.size() >= 2)
+        MapUInt16At(data, 0, map);
 }
 
 std::vector<TChartALRunsRecord::TRun> TChartALRunsRecord::Runs() const {

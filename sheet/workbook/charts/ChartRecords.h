@@ -33,6 +33,7 @@ constexpr int ChartSerToCrtId = 0x1045;
 constexpr int ChartDataFormatId = 0x1006;
 constexpr int ChartTextId = 0x1025;
 constexpr int ChartObjectLinkId = 0x1027;
+constexpr int ChartIFmtId = 0x104E;
 constexpr int ShtPropsRecordId = 0x1044;
 
 // The MS-XLS name of a chart record id, "0xNNNN" for ids without one.
@@ -530,9 +531,13 @@ public:
     int FontIndex() const { return UInt16At(0); }
 };
 
-// The font indexes in the data of a FONTX or ALRUNS record, passed through map; a chart copied to
-// another workbook names its fonts by that workbook's indexes. Other records are left as they are.
+// The font indexes in the data of a FONTX, FBI, FBI2 or ALRUNS record, passed through map; a chart
+// copied to another workbook names its fonts by that workbook's indexes. Other records are left as
+// they are.
 void MapChartFontIndexes(int id, TBytes &data, const std::function<int(int)> &map);
+// The number-format index of an IFMT record passed through map, for the same reason; other records
+// are left as they are.
+void MapChartNumberFormatIndexes(int id, TBytes &data, const std::function<int(int)> &map);
 
 class TChartObjectLinkRecord : public TChartRecordOf<TChartObjectLinkRecord> {
 public:

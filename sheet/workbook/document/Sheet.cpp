@@ -764,7 +764,7 @@ void TSheet::CopyContentTo(TSheet &target, const TSheetInfo *sheetInfo, bool ful
                 target.FDrawing->AdjustForSheetCopy(tokens.Info());
             target.AdjustChartsForSheetCopy(tokens.Info());
             if (sheetInfo->SourceGlobals)
-                target.AdjustChartFontsForWorkbookCopy(sheetInfo->SourceGlobals->Fonts);
+                target.AdjustChartsForWorkbookCopy(*sheetInfo->SourceGlobals);
         }
     }
     target.SetHasIntlRecord(HasIntlRecord());

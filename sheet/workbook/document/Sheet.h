@@ -431,8 +431,9 @@ private:
     // The charts' references follow a sheet copy: within the workbook the source sheet becomes
     // this one; from another workbook they take this workbook's sheets of the same names.
     void AdjustChartsForSheetCopy(const TTokenSheetInfo &info);
-    // The charts' fonts, named by the indexes of source, take the indexes of this workbook.
-    void AdjustChartFontsForWorkbookCopy(const TFontRecordList &source);
+    // The charts' fonts and number formats, named by the indexes of source, take the indexes of
+    // this workbook (a format it lacks is added).
+    void AdjustChartsForWorkbookCopy(const TWorkbookGlobals &source);
     void MarkChartDeletedRanges(IDeletedRanges &ranges);
     // NOTE records read into the notes, tied to their boxes.
     void LoadNotes();

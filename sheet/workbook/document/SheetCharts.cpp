@@ -124,13 +124,21 @@ void TSheet::AdjustChartsForSheetCopy(const TTokenSheetInfo &info) {
     ForEachXlsxChartSpace([&](TXlsxChartSpace &chart) { chart.ArrangeCopySheet(info); });
 }
 
-void TSheet::AdjustChartFontsForWorkbookCopy(const TFontRecordList &source) {
-    const auto map = [&](int index) {
-        TZvFont font;
-        source.GetFont(index, font);
-        return Globals->Fonts.AddOrFindFont(font);
+void TSheet::AdjustChartsForWorkbookCopy(const TWorkbookGlobals &source) {
+    const auto font = [&](int index) {
+        TZvFont value;
+        source.Fonts.GetFont(index, value);
+        return Globals->Fonts.AddOrFindFont(value);
     };
-    ForEachChartRecord([&](int id, TBytes &data) { MapChartFontIndexes(id, data, map); });
+    // An index the source does not define stays as it was rather than become an empty format.
+    const auto format = [&](int index) {
+        const std::u16string text = source.Formats.FormatString(index);
+        return text.empty() ? index : Globals->Formats.FormatIndexOf(text);
+    };
+    ForEachChartRecord([&](int id, TBytes &data) {
+        MapChartFontIndexes(id, data, font);
+        MapChartNumberFormatIndexes(id, data, format);
+    });
 }
 
 void TSheet::MarkChartDeletedRanges(IDeletedRanges &ranges) {

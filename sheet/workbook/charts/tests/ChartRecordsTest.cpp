@@ -468,8 +468,9 @@ TEST(ChartTree, TextPlacesAndLabelContentsAtTheirEdges) {
     }
 }
 
-TEST(ChartTree, FontIndexesOfTextRecordsMapped) {
+TEST(ChartTree, FontAndNumberFormatIndexesOfRecordsMapped) {
     // Every index goes up by 10; records cut short and run counts past the data map what they hold.
+    // Both maps run on every record, each on its own records only.
     const auto map = [](int index) { return index + 10; };
     const struct {
         int Id;
@@ -485,10 +486,16 @@ TEST(ChartTree, FontIndexesOfTextRecordsMapped) {
         {0x1050, {2, 0, 0, 0, 5, 0, 3, 0, 6}, {2, 0, 0, 0, 15, 0, 3, 0, 6}},
         {0x1050, {0xFF, 0xFF, 0, 0, 5, 0}, {0xFF, 0xFF, 0, 0, 5, 0}},
         {0x1025, {5, 0}, {5, 0}},
+        {0x1060, {1, 0, 2, 0, 3, 0, 1, 0, 5, 0}, {1, 0, 2, 0, 3, 0, 1, 0, 15, 0}},
+        {0x1060, {1, 0, 2, 0, 3, 0, 1, 0, 5}, {1, 0, 2, 0, 3, 0, 1, 0, 5}},
+        {0x1068, {1, 0, 2, 0, 3, 0, 1, 0, 0xFF, 0}, {1, 0, 2, 0, 3, 0, 1, 0, 9, 1}},
+        {0x104E, {0xA5, 0}, {0xAF, 0}},
+        {0x104E, {0xA5}, {0xA5}},
     };
     for (const auto &c : cases) {
         TBytes data = c.Data;
         MapChartFontIndexes(c.Id, data, map);
+        MapChartNumberFormatIndexes(c.Id, data, map);
         EXPECT_EQ(data, c.Mapped) << std::hex << c.Id << std::dec << " of " << c.Data.size() << " bytes";
     }
 }

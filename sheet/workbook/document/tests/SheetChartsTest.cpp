@@ -1,5 +1,8 @@
 // A chart sheet's series references following the edits of the sheet they show, as the charts
-// embedded in a worksheet do, and a chart whose series formula does not read refused on opening.
+// embedded in a worksheet do, a chart copied into another workbook keeping its fonts and axis
+// formats, and a chart whose series formula does not read refused on opening.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "sheet/model/values/FormatLimits.h"
@@ -30,17 +33,30 @@ std::vector<TBytes> EmbeddedReferences(TSheet &sheet) {
     return references;
 }
 
-// The font index of every FONTX record of the first chart embedded in the sheet.
-std::vector<int> EmbeddedFontIndexes(TSheet &sheet) {
-    std::vector<int> fonts;
+// The records of one id of the first chart embedded in the sheet.
+std::vector<TBiffRecordRead *> EmbeddedChartRecords(TSheet &sheet, int id) {
+    std::vector<TBiffRecordRead *> records;
     for (TEscherClientDataRecord *object : sheet.Drawing()->Cache().Objects)
         if (TMsObj *obj = object->MsObj(); obj && obj->Chart) {
-            for (const TBiffRecordRead &record : obj->Chart->Records)
-                if (record.Id == 0x1026)
-                    fonts.push_back(record.Body[0] | (record.Body[1] << 8));
+            for (TBiffRecordRead &record : obj->Chart->Records)
+                if (record.Id == id)
+                    records.push_back(&record);
             break;
         }
-    return fonts;
+    return records;
+}
+
+// The index that starts every record of one id of the first chart embedded in the sheet: the font
+// of a FONTX (0x1026), the number format of an IFMT (0x104E).
+std::vector<int> EmbeddedIndexes(TSheet &sheet, int id) {
+    std::vector<int> indexes;
+    for (const TBiffRecordRead *record : EmbeddedChartRecords(sheet, id))
+        indexes.push_back(record->Body[0] | (record->Body[1] << 8));
+    return indexes;
+}
+
+std::vector<int> EmbeddedFontIndexes(TSheet &sheet) {
+    return EmbeddedIndexes(sheet, 0x1026);
 }
 
 // LibreOffice writes no chart sheets: one is made of the bar chart's references, and it must
@@ -122,6 +138,50 @@ TEST_F(SheetCharts, AChartCopiedToAnotherWorkbookKeepsItsFonts) {
         EXPECT_TRUE(is == was);
     }
     EXPECT_EQ(EmbeddedFontIndexes(from), sourceFonts) << "the source keeps its own";
+}
+
+TEST_F(SheetCharts, AChartCopiedToAnotherWorkbookKeepsItsAxisFormats) {
+    std::unique_ptr<TWorkbook> source = OpenXlsFile(*Xls);
+    std::unique_ptr<TWorkbook> target = OpenXlsFile(*Xls);
+    TSheet &from = source->Sheets().Item(0);
+    const std::vector<TBiffRecordRead *> axisFormats = EmbeddedChartRecords(from, ChartIFmtId);
+    ASSERT_EQ(axisFormats.size(), 1u) << "LibreOffice writes the value axis format";
+    ASSERT_EQ(source->Globals().Formats.FormatString(EmbeddedIndexes(from, ChartIFmtId)[0]), u"0.000\" kW\"");
+    // The next free index holds different formats in the two workbooks; the source's second axis
+    // format uses it. The first one is at the same index in both; the third names no format.
+    const int taken = target->Globals().Formats.FormatIndexOf(u"0.0\" taken\"");
+    const int own = source->Globals().Formats.FormatIndexOf(u"0.0000\" MW\"");
+    ASSERT_EQ(own, taken);
+    constexpr int Undefined = 999;
+    ASSERT_EQ(source->Globals().Formats.FormatString(Undefined), u"");
+    const int targetFormatCount = target->Globals().Formats.Count();
+    for (TEscherClientDataRecord *object : from.Drawing()->Cache().Objects)
+        if (TMsObj *obj = object->MsObj(); obj && obj->Chart) {
+            std::vector<TBiffRecordRead> &records = obj->Chart->Records;
+            auto at = std::find_if(records.begin(), records.end(),
+                                   [](const TBiffRecordRead &r) { return r.Id == ChartIFmtId; });
+            for (const int index : {own, Undefined}) {
+                TBiffRecordRead added = *at;
+                added.Body = {static_cast<std::uint8_t>(index), static_cast<std::uint8_t>(index >> 8)};
+                at = records.insert(at + 1, added);
+            }
+            break;
+        }
+    const std::vector<int> sourceFormats = EmbeddedIndexes(from, ChartIFmtId);
+    const TSheetInfo info(0, 0, 0, &source->Globals(), &target->Globals(), &from, &target->Sheets().Item(0), false);
+    std::unique_ptr<TSheet> copy = from.CloneSheet(&info, &target->Globals());
+    const std::vector<int> copiedFormats = EmbeddedIndexes(*copy, ChartIFmtId);
+    ASSERT_EQ(copiedFormats.size(), 3u);
+    EXPECT_EQ(copiedFormats[0], sourceFormats[0]);
+    EXPECT_NE(copiedFormats[1], own) << "the target's own format stays its own";
+    EXPECT_EQ(copiedFormats[2], Undefined);
+    EXPECT_EQ(target->Globals().Formats.Count(), targetFormatCount + 1) << "only the missing format is added";
+    for (std::size_t i = 0; i < sourceFormats.size(); ++i)
+        EXPECT_EQ(target->Globals().Formats.FormatString(copiedFormats[i]),
+                  source->Globals().Formats.FormatString(sourceFormats[i]))
+            << i;
+    EXPECT_EQ(target->Globals().Formats.FormatString(taken), u"0.0\" taken\"");
+    EXPECT_EQ(EmbeddedIndexes(from, ChartIFmtId), sourceFormats) << "the source keeps its own";
 }
 
 TEST_F(SheetCharts, ASeriesFormulaThatDoesNotReadIsRefusedOnOpening) {

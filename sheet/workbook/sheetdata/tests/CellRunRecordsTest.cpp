@@ -8,6 +8,7 @@
 
 #include "sheet/formula/calc/FormulaCache.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/workbook/cells/tests/RecordBytes.h"
 #include "sheet/workbook/cells/tests/XlsxCellText.h"
 #include "sheet/workbook/records/MemOle2.h"
@@ -284,6 +285,17 @@ TEST(RowRecord, BuildsPackageRowsAndKnowsWhenItMatters) {
     EXPECT_FALSE(row->HasFlag(TRowRecord::ThickTop));
     EXPECT_EQ(TRowRecord::CreateFromXlsx(70000, false, false, false, 0, false, false, false, 300, true)->XF(), 0);
     EXPECT_EQ(TRowRecord::CreateFromXlsx(12, false, false, false, 0, false, false, false, 300, false)->XF(), 0);
+    // A row format is kept up to the largest XF index of the limits in force (4000 on the old grid).
+    const struct {
+        int oldLimits, xf, kept;
+    } formats[] = {{0, 65535, 65535}, {0, 65536, 0}, {0, -1, 0}, {0, 0, 0}, {1, 4000, 4000}, {1, 4001, 0}};
+    for (const auto &f : formats) {
+        OldFormatLimitsMode = f.oldLimits;
+        EXPECT_EQ(TRowRecord::CreateFromXlsx(f.xf, false, false, false, 0, false, false, false, 300, true)->XF(),
+                  f.kept)
+            << f.xf << " with the old limits " << f.oldLimits;
+    }
+    OldFormatLimitsMode = 0;
 
     struct Case {
         std::uint8_t flags;

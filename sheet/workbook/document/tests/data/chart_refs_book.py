@@ -1,11 +1,13 @@
 # Writes a workbook whose charts read one sheet of data ("write PATH"): a bar chart of two series
-# beside the data on "Data", a line chart on "Summary" and a pie chart on the chart sheet "Pie";
+# beside the data on "Data" (its value axis with a number format of its own), a line chart on
+# "Summary" and a pie chart on the chart sheet "Pie";
 # or prints the series references of an .xlsx ("dump PATH"), one line per chart: its sheet, then
 # every series' title, values and categories.
 import sys
 
 from openpyxl import Workbook, load_workbook
 from openpyxl.chart import BarChart, LineChart, PieChart, Reference
+from openpyxl.chart.data_source import NumFmt
 
 
 def write(path):
@@ -20,6 +22,8 @@ def write(path):
     bar = BarChart()
     bar.add_data(Reference(data, min_col=2, min_row=1, max_col=3, max_row=5), titles_from_data=True)
     bar.set_categories(months)
+    bar.y_axis.delete = False
+    bar.y_axis.numFmt = NumFmt(formatCode='0.000" kW"', sourceLinked=False)
     data.add_chart(bar, "E2")
 
     summary = book.create_sheet("Summary")
