@@ -230,6 +230,8 @@ TEST(XlsFileComments, TheCommentAtAPositionTakesTextBoxOrGoes) {
         EXPECT_EQ(CoreErrorOf([&] { book.WriteCommentInRow(e.Row, e.Position, TRichString(), &shown, true); }), e.Core)
             << e.Row << " " << e.Position;
     EXPECT_EQ(Comments(book), (TComments{{3, 3, u"old"}})) << "a failed call changes nothing";
+    book.WriteCommentInRow(3, 1, TRichString());
+    EXPECT_EQ(Comments(book), (TComments{{3, 3, u""}})) << "the form with the text alone never removes";
     TXlsFile none;
     EXPECT_EQ(CoreErrorOf([&] { none.WriteCommentInRow(1, 1, TRichString(), nullptr, false); }), 2);
 }
