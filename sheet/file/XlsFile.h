@@ -749,6 +749,8 @@ public:
     int ColWidth(int col) override;
     int ColWidthWithHidden(int col, bool hiddenIsZero) override;
     int ColWidthOnSheet(int sheet, int col) override;
+    // With hiddenAsZero a hidden column is 0 wide.
+    int ColWidthOnSheet(int sheet, int col, bool hiddenAsZero);
     void StoreColWidth(int col, int width) override;
     void StoreColWidthRange(int firstCol, int lastCol, int width) override;
     int EffectiveDefaultRowHeight(bool useFontWhenAutomatic) override;
@@ -989,6 +991,9 @@ public:
     int CommentColInRow(int row, int position) override;
     TRichString CommentAtCell(int row, int col) override;
     void WriteCommentInRow(int row, int position, const TRichString &text) override;
+    // The comment at the position as WriteCommentAtCell writes its cell's.
+    void WriteCommentInRow(int row, int position, const TRichString &text, const TCommentProperties *properties,
+                           bool removeWhenEmpty);
     void WriteCommentAtCell(int row, int col, bool removeWhenEmpty, const TCommentProperties *properties,
                             std::u16string author, const TRichString &text) override;
     std::shared_ptr<TCommentProperties> CommentPropertiesInRow(int row, int position) override;

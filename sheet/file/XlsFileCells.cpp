@@ -103,7 +103,7 @@ void TXlsFile::WriteCellValueOnSheet(int sheet, int row, int col, int formatInde
         cells.SetCellValue(row - 1, col - 1, nullptr, formatIndex,
                            TCellValue::FromNumber(DateTimeToSerial(Dates1904(), value.Number)));
     } else {
-        cells.SetCellValue(row - 1, col - 1, nullptr, formatIndex, value);
+        cells.SetCellValue(row - 1, col - 1, nullptr, formatIndex, value, KeepEmptyStrings);
     }
     // After the change: a workbook that recalculates on every change sees the new cell.
     Changed();

@@ -70,9 +70,12 @@ TRichString TXlsFile::CommentAtCell(int row, int col) {
 }
 
 void TXlsFile::WriteCommentInRow(int row, int position, const TRichString &text) {
-    TNoteRecord &note = CommentNoteInRow(row, position);
-    if (TEscherClientTextBoxRecord *box = note.TextBoxRecord())
-        box->SetText(text);
+    WriteCommentInRow(row, position, text, nullptr, false);
+}
+
+void TXlsFile::WriteCommentInRow(int row, int position, const TRichString &text, const TCommentProperties *properties,
+                                 bool removeWhenEmpty) {
+    SetCellComment(row, CommentColInRow(row, position), text, u"", properties, false, removeWhenEmpty);
 }
 
 void TXlsFile::WriteCommentAtCell(int row, int col, bool removeWhenEmpty, const TCommentProperties *properties,
@@ -92,16 +95,9 @@ std::shared_ptr<TCommentProperties> TXlsFile::CommentPropertiesAtCell(int row, i
     return note ? PropertiesOfNote(*note, row, col) : nullptr;
 }
 
+// A comment without text goes instead.
 void TXlsFile::SetCommentPropertiesInRow(int row, int position, const TCommentProperties &properties) {
-    TNoteRecord &note = CommentNoteInRow(row, position);
-    const int col = CommentColInRow(row, position);
-    const TRichString text = note.GetRichText();
-    const std::u16string author = note.Author;
-    if (text.Text.empty()) {
-        ActiveModel().DeleteComment(row - 1, col - 1);
-        return;
-    }
-    PutComment(row, col, text, author, properties);
+    WriteCommentInRow(row, position, CommentInRow(row, position), &properties, true);
 }
 
 void TXlsFile::SetCommentPropertiesAtCell(int row, int col, const TCommentProperties &properties) {

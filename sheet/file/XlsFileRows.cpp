@@ -267,15 +267,17 @@ void TXlsFile::WriteRowKeepLevelsToColumn(int col, int formatIndex) {
 // Columns: widths in 1/256 of a character, from the sheet's column list.
 
 int TXlsFile::ColWidthOnSheet(int sheet, int col) {
+    return ColWidthOnSheet(sheet, col, false);
+}
+
+int TXlsFile::ColWidthOnSheet(int sheet, int col, bool hiddenAsZero) {
     const TSheet &model = SheetModel(sheet);
     CheckRowCol(1, col);
-    return model.GetColWidth(col - 1, false);
+    return model.GetColWidth(col - 1, hiddenAsZero);
 }
 
 int TXlsFile::ColumnWidth(int sheet, int col) {
-    const TSheet &model = SheetModel(sheet);
-    CheckRowCol(1, col);
-    return model.GetColWidth(col - 1, true);
+    return ColWidthOnSheet(sheet, col, true);
 }
 
 int TXlsFile::ColWidth(int col) {

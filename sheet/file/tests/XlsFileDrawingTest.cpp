@@ -183,6 +183,59 @@ TEST(XlsFileComments, ChangingTextOrBoxKeepsTheOtherAndTheAuthor) {
     EXPECT_EQ(CoreErrorOf([&] { book.WriteCommentAtCell(1, 16385, TRichString::Create(u"past the columns")); }), 4);
 }
 
+// The comment at a place in its row takes a text, a new box, or goes; the other comment of the row
+// stays, and a new box keeps who wrote it.
+TEST(XlsFileComments, TheCommentAtAPositionTakesTextBoxOrGoes) {
+    TCommentProperties shown;
+    shown.Hidden = false;
+    const struct {
+        const char *Name;
+        const char16_t *Text;
+        const TCommentProperties *Properties;
+        bool RemoveWhenEmpty;
+        TComments After;
+        bool Hidden; // the box of C3 afterwards
+    } cases[] = {
+        {"a text in the same box", u"new", nullptr, false, {{3, 3, u"new"}, {3, 5, u"other"}}, true},
+        {"an empty text kept", u"", nullptr, false, {{3, 3, u""}, {3, 5, u"other"}}, true},
+        {"an empty text that removes", u"", nullptr, true, {{3, 5, u"other"}}, true},
+        {"a text to remove when empty", u"new", nullptr, true, {{3, 3, u"new"}, {3, 5, u"other"}}, true},
+        {"a new box", u"boxed", &shown, false, {{3, 3, u"boxed"}, {3, 5, u"other"}}, false},
+        {"a new box without text", u"", &shown, false, {{3, 3, u""}, {3, 5, u"other"}}, false},
+        {"a new box that removes", u"", &shown, true, {{3, 5, u"other"}}, true},
+    };
+    for (const auto &c : cases) {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        book.WriteCommentAtCell(3, 3, nullptr, u"Kato", u"old");
+        book.WriteCommentAtCell(3, 5, nullptr, u"Sato", u"other");
+        book.WriteCommentInRow(3, 1, TRichString::Create(c.Text), c.Properties, c.RemoveWhenEmpty);
+        EXPECT_EQ(Comments(book), c.After) << c.Name;
+        if (const auto properties = book.CommentPropertiesAtCell(3, 3)) {
+            EXPECT_EQ(properties->Hidden, c.Hidden) << c.Name;
+            TMemoryStream stream;
+            book.WriteWorkbookStream(stream, ffXls);
+            const std::string bytes(reinterpret_cast<const char *>(stream.Data().data()), stream.Data().size());
+            EXPECT_NE(bytes.find(std::string("\x04\x00\x00Kato", 7)), std::string::npos) << c.Name;
+        }
+    }
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    EXPECT_EQ(CoreErrorOf([&] { book.WriteCommentInRow(3, 1, TRichString::Create(u"x"), nullptr, true); }), 6);
+    book.WriteCommentAtCell(3, 3, nullptr, u"Kato", u"old");
+    const struct {
+        int Row, Position, Core;
+    } errors[] = {{3, 0, 5}, {3, 2, 5}, {0, 1, 3}, {4, 1, 6}};
+    for (const auto &e : errors)
+        EXPECT_EQ(CoreErrorOf([&] { book.WriteCommentInRow(e.Row, e.Position, TRichString(), &shown, true); }), e.Core)
+            << e.Row << " " << e.Position;
+    EXPECT_EQ(Comments(book), (TComments{{3, 3, u"old"}})) << "a failed call changes nothing";
+    book.WriteCommentInRow(3, 1, TRichString());
+    EXPECT_EQ(Comments(book), (TComments{{3, 3, u""}})) << "the form with the text alone never removes";
+    TXlsFile none;
+    EXPECT_EQ(CoreErrorOf([&] { none.WriteCommentInRow(1, 1, TRichString(), nullptr, false); }), 2);
+}
+
 using TPlaces = std::set<std::pair<int, int>>;
 
 // The top-left cells of the active sheet's pictures.

@@ -293,6 +293,45 @@ TEST(XlsFileRows, AnAutomaticHeightClearsTheCustomBitAndMakesNoRecord) {
     EXPECT_EQ(CoreErrorOf([&] { none.SetRowHeightAutomatic(1, true); }), 2);
 }
 
+// A column's width on a named sheet: what it shows when asked (0 while hidden), else what it keeps.
+TEST(XlsFileRows, AColumnsWidthOnASheetIsZeroWhileHiddenOnlyWhenAsked) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(2, TExcelFileFormat::v2003);
+    book.SetActiveSheet(2);
+    book.StoreColWidth(2, 3000);
+    book.StoreColHidden(2, true);
+    book.StoreColWidth(ActiveMaxColCount(), 4000);
+    book.StoreColHidden(ActiveMaxColCount(), true);
+    book.StoreColHidden(5, true); // hidden at the default width
+    book.SetActiveSheet(1);
+    const int standard = book.DefaultColWidth();
+    const struct {
+        int Sheet, Col;
+        bool HiddenAsZero;
+        int Width;
+    } cases[] = {
+        {2, 2, false, 3000},
+        {2, 2, true, 0},
+        {2, 5, false, standard},
+        {2, 5, true, 0},
+        {2, 3, true, standard}, // shown, without an entry
+        {2, 1, true, standard},
+        {2, ActiveMaxColCount(), false, 4000},
+        {2, ActiveMaxColCount(), true, 0},
+        {1, 2, true, standard}, // the active sheet has none of them
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(book.ColWidthOnSheet(c.Sheet, c.Col, c.HiddenAsZero), c.Width)
+            << c.Sheet << " " << c.Col << " " << c.HiddenAsZero;
+        EXPECT_EQ(book.ColWidthOnSheet(c.Sheet, c.Col, false), book.ColWidthOnSheet(c.Sheet, c.Col));
+    }
+    EXPECT_EQ(book.ColumnWidth(2, 2), 0) << "as the CELL function reads it";
+    for (const int sheet : {0, 3})
+        EXPECT_EQ(AdapterErrorOf([&] { book.ColWidthOnSheet(sheet, 1, true); }), 34) << sheet;
+    for (const int col : {0, ActiveMaxColCount() + 1})
+        EXPECT_EQ(CoreErrorOf([&] { book.ColWidthOnSheet(2, col, true); }), 4) << col;
+}
+
 // Part of a format laid over a row's (column's) own: the row takes the result, and its stored cells
 // take the same parts over theirs, without cells made where there were none.
 TEST(XlsFileRows, PartOfAFormatGoesOverTheRowsAndColumnsOwn) {

@@ -5,6 +5,7 @@
 // .xls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,55 @@ std::string XlrdTexts(const std::string &path) {
               0)
         << out;
     return out;
+}
+
+// An empty text written while empty strings are kept is a text cell, in our saves and in xlrd's
+// reading of them; otherwise it leaves a blank where the cell has a format of its own and nothing
+// where it would keep the default one.
+TEST(XlsFileSharedStrings, AnEmptyTextIsATextCellOnlyWhileEmptyStringsAreKept) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    EXPECT_FALSE(book.KeepEmptyStrings) << "a new workbook object leaves blanks";
+    TZvFormat bold = book.FormatAt(0);
+    bold.Font.Style |= 1;
+    const int boldIndex = book.AddFormat(bold);
+    const struct {
+        bool Keep;
+        int Format;
+        int Cells; // stored in row 1 afterwards
+        bool Text;
+    } cases[] = {{false, -1, 0, false}, {false, boldIndex, 1, false}, {true, -1, 1, true}, {true, boldIndex, 1, true}};
+    int stored = 0;
+    for (int i = 0; i < 4; ++i) {
+        const auto &c = cases[i];
+        const int col = i + 1;
+        book.WriteCellNumber(1, col, -1, 5); // an earlier value goes either way
+        book.KeepEmptyStrings = c.Keep;
+        book.WriteCellText(1, col, c.Format, u"");
+        stored += c.Cells;
+        EXPECT_EQ(book.CellCountInRow(1), stored) << i;
+        EXPECT_EQ(book.ReadCell(1, col).IsString(), c.Text) << i;
+        if (c.Text)
+            EXPECT_EQ(book.ReadCell(1, col).AsText(), u"") << i;
+        EXPECT_EQ(book.CellFormatIndex(1, col), c.Cells ? std::max(c.Format, 0) : -1) << i;
+    }
+    book.KeepEmptyStrings = true;
+    EXPECT_TRUE(book.CloneSharingWorkbook()->KeepEmptyStrings);
+    const std::string path = folder.File("empty.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(path), ffXls, nullptr, u'\t');
+    for (const int format : {ffXls, ffXlsx}) {
+        TMemoryStream stream;
+        book.WriteWorkbookStream(stream, format);
+        stream.Seek(0, 0);
+        TXlsFile again;
+        again.ReadWorkbookStream(stream);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(again.ReadCell(1, i + 1).IsString(), cases[i].Text) << format << " " << i;
+    }
+    if (!Have({"/usr/bin/python3", "-c", "import xlrd"}))
+        GTEST_SKIP() << "python3-xlrd is not installed";
+    EXPECT_EQ(XlrdTexts(path), "1 3 \"\"\n1 4 \"\"\n");
 }
 
 struct TLongResult {

@@ -114,6 +114,7 @@ std::unique_ptr<TExcelFile> TExcelFile::CloneSharingWorkbook() {
     clone->VirtualCellStartReadingHandler = VirtualCellStartReadingHandler;
     clone->VirtualCellEndReadingHandler = VirtualCellEndReadingHandler;
     clone->AcceptUnrecognisedIdentifiers = AcceptUnrecognisedIdentifiers;
+    clone->KeepEmptyStrings = KeepEmptyStrings;
     ShareModelWith(*clone);
     return clone;
 }

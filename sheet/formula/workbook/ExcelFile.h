@@ -1111,6 +1111,9 @@ public:
 
     // --- Operations the formula engine reads through in bulk or by name.
     bool AcceptUnrecognisedIdentifiers = false;
+    // An empty text written to a cell stays a text cell; otherwise it leaves a blank (no cell when
+    // the cell keeps the default format).
+    bool KeepEmptyStrings = false;
     // One cell read as ReadCellValueForCalc reads it, as a view: a text points into the workbook's
     // store or into holder, which must outlive the use of the view; a value the view cannot carry
     // gives the kind cvFormula with the full value in holder. Workbooks that can answer from their

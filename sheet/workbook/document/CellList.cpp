@@ -360,7 +360,7 @@ TBaseRowColRecord *TCellList::RecordForValue(const TCellValue &value, bool &inli
 }
 
 void TCellList::SetCellValue(int row, int col, std::unique_ptr<TParsedTokenList> tokens, int xf,
-                             const TCellValue &value) {
+                             const TCellValue &value, bool keepEmptyText) {
     CheckPosition(row, col);
     if (!tokens && value.IsFormula())
         RaiseXlsAdapterError(8, {row, col, 1});
@@ -377,7 +377,7 @@ void TCellList::SetCellValue(int row, int col, std::unique_ptr<TParsedTokenList>
         entry = TCell::FromRecord(col, chosen,
                                   new TFormulaRecord(row, col, std::move(tokens), {}, 0, false, FGlobals ? &FGlobals->Names : nullptr));
     } else {
-        const bool emptyText = value.IsString() && value.RichText.Text.empty();
+        const bool emptyText = value.IsString() && value.RichText.Text.empty() && !keepEmptyText;
         if (value.IsEmpty() || emptyText || value.Kind > cvError) {
             stored = chosen != defaultXF;
             if (stored)

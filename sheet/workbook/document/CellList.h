@@ -99,7 +99,10 @@ public:
 
     // Writing cells: adapter error 37 for a row and 38 for a column outside the grid, nothing
     // changed then. xf -1 keeps the cell's format (or takes the position's default).
-    void SetCellValue(int row, int col, std::unique_ptr<TParsedTokenList> tokens, int xf, const TCellValue &value);
+    // An empty text is stored as a text cell only with keepEmptyText; else as a blank, or as no cell
+    // where the cell would keep the default format.
+    void SetCellValue(int row, int col, std::unique_ptr<TParsedTokenList> tokens, int xf, const TCellValue &value,
+                      bool keepEmptyText = false);
     void SetCellString(int row, int col, int xf, const std::u16string &text);
     void SetCellNumber(int row, int col, int xf, double value);
     void SetCellFormat(int row, int col, int xf);
