@@ -275,6 +275,49 @@ os.replace(out + '.tmp', out)
               "head after None\n");
 }
 
+// A band without records goes, and a fixed band of whole columns across it that made no copy goes
+// with it: none of its template cells above or below the band stays, the cells right of it move
+// left.
+TEST_F(KvRepAstTables, AFixedColumnBandAcrossABandWithoutRecordsGoesWithIt) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Log')
+sheet.write_row('A1', ['head', '<#C.N>', 'top right'])
+sheet.write_row('A2', ['<#G.N>', '<#C.VAL>', 'right'])
+sheet.write_row('A3', ['after', '<#C.N> below', 'after right'])
+book.define_name('_G_', '=Log!$A$2:$C$2')
+book.define_name('II_C_IIFIXED', '=Log!$B:$B')
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: G\nDSN: KvTables\nSQL: select N from LOG where N > 99',
+                     {'width': 400, 'height': 90})
+sheet.insert_textbox('H14', 'QUERY_SQL\nNAME: C\nDSN: KvTables\nSQL: select N, VAL from LOG order by N',
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("cross.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    EXPECT_EQ(Run(made, out), 3) << out; // no rows: said, and the report is written
+    EXPECT_NE(out.find("table G: no rows"), std::string::npos) << out;
+    EXPECT_EQ(Python("import sys, openpyxl\n"
+                     "s = openpyxl.load_workbook(sys.argv[1])['Log']\n"
+                     "for row in s.iter_rows(min_row=1, max_row=3, max_col=4, values_only=True):\n"
+                     "    print(*('-' if v is None else v for v in row))\n",
+                     Folder.Path() + "/R/20200401.XLSX"),
+              "head top right - -\nafter after right - -\n- - - -\n");
+}
+
 namespace {
 
 // The words of a pdftotext page, in order.
