@@ -173,11 +173,12 @@ void TFormExcel::OpenTagEditor(int index) {
         case dvtWholeNumber:
             shown = GeneralNumberText(std::trunc(x));
             break;
+        // A number that is no date or time shows the first day, or midnight.
         case dvtDate:
-            shown = DateText(std::trunc(x < 60 ? x + 1 : x));
+            shown = DateText(ValidSerial(x) ? std::trunc(x < 60 ? x + 1 : x) : 1.0);
             break;
         case dvtTime:
-            shown = TimeText(x - std::floor(x));
+            shown = TimeText(ValidSerial(x) ? x - std::floor(x) : 0);
             break;
         default:
             shown = GeneralNumberText(x);

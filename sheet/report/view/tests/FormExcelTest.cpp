@@ -621,6 +621,47 @@ TEST_F(LiveSheet, TypedValuesMeetEachValidationAndErrorStyle) {
     }
 }
 
+// A numeric tag under a date or time validation opens its editor with its day or its time of day;
+// a number that is no date-time of the years 1 to 9999 shows the first day, or midnight.
+TEST_F(LiveSheet, TheTagEditorShowsANumberThatIsNoDateAsTheFirstDay) {
+    struct TCase {
+        double Value;
+        const char *Date, *Time; // B5 and C5 of the sheet, which validate dates and times
+    };
+    const TCase cases[] = {
+        {45292.75, "2024/01/01", "18:00:00"},
+        {59.5, "1900/02/28", "12:00:00"}, // below 60 a serial counts one day more
+        {2958465.5, "9999/12/31", "12:00:00"},
+        {2958466, "1899/12/31", "00:00:00"},
+        {-693593, "0001/01/02", "00:00:00"}, // 1 January of the year 1, one day more
+        {-693593.5, "1899/12/31", "00:00:00"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Value);
+        for (const char *cell : {"B5", "C5"}) {
+            Form = std::make_unique<TFormExcel>();
+            ASSERT_TRUE(Form->LoadFromFile(Book("kinds")));
+            ASSERT_EQ(Form->Mode(), mdReal);
+            const TCellAddress at = TCellAddress::CreateFromText(QString::fromLatin1(cell).toStdU16String());
+            const TDynaTag *tag = nullptr;
+            for (const TDynaTag &t : Form->TagList())
+                if (t.ARow == at.Row && t.ACol == at.Col)
+                    tag = &t;
+            ASSERT_NE(tag, nullptr);
+            const TTagCache &cache = Form->TagCache()[static_cast<size_t>(tag->AIndex)].second;
+            const int32_t id = cache.fId;
+            ASSERT_EQ(KorCoreApiD::KvWrite(0, nullptr, 0, 1, 8, &id, &c.Value), 0);
+            ASSERT_TRUE(WaitFor([&] { return cache.fDbl == c.Value; }));
+            const auto [x, y] = Centre(*tag);
+            Form->ImageExcelMouseDown(x, y);
+            ASSERT_TRUE(Form->IsEditorVisible());
+            EXPECT_EQ(Form->TagEditor()->currentText().toStdString(), std::string(cell) == "B5" ? c.Date : c.Time)
+                << cell;
+            Form.reset();
+        }
+    }
+}
+
 // In the editing mode typed tag values wait for OK, which writes them and returns to the viewer;
 // Cancel drops them.
 TEST_F(LiveSheet, OkWritesTheEditedTagsAndCancelDropsThem) {
