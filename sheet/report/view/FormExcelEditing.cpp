@@ -135,6 +135,7 @@ void TFormExcel::OpenTagEditor(int index) {
         cache.fbChange = false;
     }
     EditInputTag->clear();
+    EditInputTag->SetPlain(info.DataType != dvtList || !info.InCellDropDown);
     if (info.DataType == dvtList) {
         std::vector<std::u16string> items;
         fXls->DataValidationList(tag.ARow, tag.ACol, items);

@@ -1,6 +1,7 @@
 // The live sheet against the core API stand-in and the registration service stand-in: one
 // subscription item for a tag shown three times, pushed values shown, event cells raising the
 // control's event, and a database input registered with the exact request bytes.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -618,6 +619,37 @@ TEST_F(LiveSheet, TypedValuesMeetEachValidationAndErrorStyle) {
             PushMessageBoxAnswer(IDCANCEL);
             EXPECT_GE(Form->CommitEditor(), 0);
         }
+    }
+}
+
+// The tag editor opens a list only for a list validation that shows its in-cell drop-down; a list
+// that hides it, and every other validation, get a plain edit (a list keeps its items for the
+// arrow keys).
+TEST_F(LiveSheet, TheTagEditorOffersItsListOnlyWhenTheValidationShowsIt) {
+    struct TCase {
+        const char *Cell;
+        bool Plain;
+        int Items;
+    };
+    for (const TCase &c : {TCase{"B6", false, 3}, TCase{"D2", true, 2}, TCase{"B2", true, 0}, TCase{"C2", true, 0}}) {
+        SCOPED_TRACE(c.Cell);
+        Form = std::make_unique<TFormExcel>();
+        ASSERT_TRUE(Form->LoadFromFile(Book("kinds")));
+        const TCellAddress at = TCellAddress::CreateFromText(QString::fromLatin1(c.Cell).toStdU16String());
+        const TDynaTag *tag = nullptr;
+        for (const TDynaTag &t : Form->TagList())
+            if (t.ARow == at.Row && t.ACol == at.Col)
+                tag = &t;
+        ASSERT_NE(tag, nullptr);
+        const auto [x, y] = Centre(*tag);
+        Form->ImageExcelMouseDown(x, y);
+        ASSERT_TRUE(Form->IsEditorVisible());
+        EXPECT_EQ(Form->TagEditor()->IsPlain(), c.Plain);
+        EXPECT_EQ(Form->TagEditor()->count(), c.Items);
+        Form->TagEditor()->showPopup();
+        EXPECT_EQ(Form->TagEditor()->view()->isVisible(), !c.Plain);
+        Form->TagEditor()->hidePopup();
+        Form.reset();
     }
 }
 
