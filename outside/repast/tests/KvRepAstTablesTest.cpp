@@ -130,6 +130,52 @@ TEST_F(KvRepAstTables, ConfigurationTablesOfReportTables) {
     }
 }
 
+// Two bands read the table A, one through TOP: each loads its rows, and a column the source lacks
+// is said once, with the first cell that reads it.
+TEST_F(KvRepAstTables, AColumnTwoBandsReadIsSaidOnce) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Tables')
+sheet.write_row('A2', ['<#A.N>', '<#A.NOPE>'])
+book.define_name('__A__', '=Tables!$A$2:$B$2')
+sheet.write_row('A5', ['<#T2.N>', '<#T2.NOPE>'])
+book.define_name('__T2__', '=Tables!$A$5:$B$5')
+config = book.add_worksheet('<#CONFIG>')
+config.write('A10', 'T2')
+config.write('B10', 'TOP(A;2)')
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: A\nDSN: KvTables\nSQL: select N, VAL from LOG where N <= 3 order by N',
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("twice.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    EXPECT_EQ(Run(made, out), 3) << out;
+    const std::string warning =
+        "KvRepAst: warning: template cell B2: data source \"KvTables\": column not in table A: NOPE\n";
+    const std::size_t first = out.find(warning);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(warning, first + 1), std::string::npos) << out;
+    EXPECT_EQ(out.find("NOPE", first + warning.size()), std::string::npos) << out;
+    EXPECT_EQ(Python("import sys, openpyxl\n"
+                     "s = openpyxl.load_workbook(sys.argv[1])['Tables']\n"
+                     "print([s.cell(r, 1).value for r in range(2, 9)])\n",
+                     Folder.Path() + "/R/20200401.XLSX"),
+              "[1, 2, 3, None, None, 1, 2]\n");
+}
+
 // A FORMAT RANGE in a band formats its range in every copy of the band, not below it.
 TEST_F(KvRepAstTables, AFormatRangeInABandFormatsEveryCopy) {
     const char *const make = R"(
