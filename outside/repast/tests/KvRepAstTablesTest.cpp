@@ -176,6 +176,58 @@ os.replace(out + '.tmp', out)
               "[1, 2, 3, None, None, 1, 2]\n");
 }
 
+// A filter and a sort on the configuration sheet over a table of the definition boxes are not
+// applied to its rows: the run says so (ending with the warning code) and shows every row in the
+// data source's order. A table named without them is not mentioned.
+TEST_F(KvRepAstTables, AFilterOrSortOfAReportTableIsSaid) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Tables')
+sheet.write('A2', '<#F.N>')
+book.define_name('__F__', '=Tables!$A$2:$A$2')
+sheet.write('A5', '<#P.N>')
+book.define_name('__P__', '=Tables!$A$5:$A$5')
+config = book.add_worksheet('<#CONFIG>')
+config.write_row('A10', ['F', 'A', '[N] >= 2', 'N DESC'])
+config.write_row('A11', ['P', 'B'])
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: A\nDSN: KvTables\nSQL: select N from LOG where N <= 3 order by N',
+                     {'width': 400, 'height': 90})
+sheet.insert_textbox('H14', 'QUERY_SQL\nNAME: B\nDSN: KvTables\nSQL: select N from LOG where N > 3 order by N',
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("filtered.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    EXPECT_EQ(Run(made, out), 3) << out;
+    EXPECT_NE(out.find("KvRepAst: warning: table A: the filter \"[N] >= 2\" is not applied: every row of the data "
+                       "source is shown\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("KvRepAst: warning: table A: the sort \"N DESC\" is not applied: the rows come in the order "
+                       "the data source gives them\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("table B"), std::string::npos) << out;
+    EXPECT_EQ(Python("import sys, openpyxl\n"
+                     "s = openpyxl.load_workbook(sys.argv[1])['Tables']\n"
+                     "print([s.cell(r, 1).value for r in range(2, 10)])\n",
+                     Folder.Path() + "/R/20200401.XLSX"),
+              "[1, 2, 3, None, None, 4, 5, None]\n");
+}
+
 // A FORMAT RANGE in a band formats its range in every copy of the band, not below it.
 TEST_F(KvRepAstTables, AFormatRangeInABandFormatsEveryCopy) {
     const char *const make = R"(
