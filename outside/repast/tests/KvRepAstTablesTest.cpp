@@ -130,6 +130,104 @@ TEST_F(KvRepAstTables, ConfigurationTablesOfReportTables) {
     }
 }
 
+// Two bands read the table A, one through TOP: each loads its rows, and a column the source lacks
+// is said once, with the first cell that reads it.
+TEST_F(KvRepAstTables, AColumnTwoBandsReadIsSaidOnce) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Tables')
+sheet.write_row('A2', ['<#A.N>', '<#A.NOPE>'])
+book.define_name('__A__', '=Tables!$A$2:$B$2')
+sheet.write_row('A5', ['<#T2.N>', '<#T2.NOPE>'])
+book.define_name('__T2__', '=Tables!$A$5:$B$5')
+config = book.add_worksheet('<#CONFIG>')
+config.write('A10', 'T2')
+config.write('B10', 'TOP(A;2)')
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: A\nDSN: KvTables\nSQL: select N, VAL from LOG where N <= 3 order by N',
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("twice.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    EXPECT_EQ(Run(made, out), 3) << out;
+    const std::string warning =
+        "KvRepAst: warning: template cell B2: data source \"KvTables\": column not in table A: NOPE\n";
+    const std::size_t first = out.find(warning);
+    ASSERT_NE(first, std::string::npos) << out;
+    EXPECT_EQ(out.find(warning, first + 1), std::string::npos) << out;
+    EXPECT_EQ(out.find("NOPE", first + warning.size()), std::string::npos) << out;
+    EXPECT_EQ(Python("import sys, openpyxl\n"
+                     "s = openpyxl.load_workbook(sys.argv[1])['Tables']\n"
+                     "print([s.cell(r, 1).value for r in range(2, 9)])\n",
+                     Folder.Path() + "/R/20200401.XLSX"),
+              "[1, 2, 3, None, None, 1, 2]\n");
+}
+
+// A filter and a sort on the configuration sheet over a table of the definition boxes are not
+// applied to its rows: the run says so (ending with the warning code) and shows every row in the
+// data source's order. A table named without them is not mentioned.
+TEST_F(KvRepAstTables, AFilterOrSortOfAReportTableIsSaid) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Tables')
+sheet.write('A2', '<#F.N>')
+book.define_name('__F__', '=Tables!$A$2:$A$2')
+sheet.write('A5', '<#P.N>')
+book.define_name('__P__', '=Tables!$A$5:$A$5')
+config = book.add_worksheet('<#CONFIG>')
+config.write_row('A10', ['F', 'A', '[N] >= 2', 'N DESC'])
+config.write_row('A11', ['P', 'B'])
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: A\nDSN: KvTables\nSQL: select N from LOG where N <= 3 order by N',
+                     {'width': 400, 'height': 90})
+sheet.insert_textbox('H14', 'QUERY_SQL\nNAME: B\nDSN: KvTables\nSQL: select N from LOG where N > 3 order by N',
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("filtered.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    EXPECT_EQ(Run(made, out), 3) << out;
+    EXPECT_NE(out.find("KvRepAst: warning: table A: the filter \"[N] >= 2\" is not applied: every row of the data "
+                       "source is shown\n"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("KvRepAst: warning: table A: the sort \"N DESC\" is not applied: the rows come in the order "
+                       "the data source gives them\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("table B"), std::string::npos) << out;
+    EXPECT_EQ(Python("import sys, openpyxl\n"
+                     "s = openpyxl.load_workbook(sys.argv[1])['Tables']\n"
+                     "print([s.cell(r, 1).value for r in range(2, 10)])\n",
+                     Folder.Path() + "/R/20200401.XLSX"),
+              "[1, 2, 3, None, None, 4, 5, None]\n");
+}
+
 // A FORMAT RANGE in a band formats its range in every copy of the band, not below it.
 TEST_F(KvRepAstTables, AFormatRangeInABandFormatsEveryCopy) {
     const char *const make = R"(
@@ -273,6 +371,49 @@ os.replace(out + '.tmp', out)
                      "print(s['A1'].value, s['A2'].value, s['A3'].value)\n",
                      Folder.Path() + "/R/20200401.XLSX"),
               "head after None\n");
+}
+
+// A band without records goes, and a fixed band of whole columns across it that made no copy goes
+// with it: none of its template cells above or below the band stays, the cells right of it move
+// left.
+TEST_F(KvRepAstTables, AFixedColumnBandAcrossABandWithoutRecordsGoesWithIt) {
+    const char *const make = R"(
+import sys, zipfile, os, xlsxwriter
+out, save = sys.argv[1], sys.argv[2]
+book = xlsxwriter.Workbook(out)
+sheet = book.add_worksheet('Log')
+sheet.write_row('A1', ['head', '<#C.N>', 'top right'])
+sheet.write_row('A2', ['<#G.N>', '<#C.VAL>', 'right'])
+sheet.write_row('A3', ['after', '<#C.N> below', 'after right'])
+book.define_name('_G_', '=Log!$A$2:$C$2')
+book.define_name('II_C_IIFIXED', '=Log!$B:$B')
+sheet.insert_textbox('H2', '**DAILY_REPORT**\nQUERY_OFFSET: 0\nSAVE_FOLDER: ' + save + '\nSEQUENCE_NO: 0',
+                     {'width': 260, 'height': 90})
+sheet.insert_textbox('H8', 'QUERY_SQL\nNAME: G\nDSN: KvTables\nSQL: select N from LOG where N > 99',
+                     {'width': 400, 'height': 90})
+sheet.insert_textbox('H14', 'QUERY_SQL\nNAME: C\nDSN: KvTables\nSQL: select N, VAL from LOG order by N',
+                     {'width': 400, 'height': 90})
+book.close()
+with zipfile.ZipFile(out) as source:
+    parts = [(item, source.read(item.filename)) for item in source.infolist()]
+with zipfile.ZipFile(out + '.tmp', 'w', zipfile.ZIP_DEFLATED) as target:
+    for item, data in parts:
+        if item.filename == 'xl/drawings/drawing1.xml':
+            data = data.replace(b'name="TextBox 1"', b'name="INIT_PARAM"', 1)
+        target.writestr(item, data)
+os.replace(out + '.tmp', out)
+)";
+    const std::string made = Folder.File("cross.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c", make, made, Folder.Path() + "/R/{YYYY}{MM}{DD}"}), 0);
+    std::string out;
+    EXPECT_EQ(Run(made, out), 3) << out; // no rows: said, and the report is written
+    EXPECT_NE(out.find("table G: no rows"), std::string::npos) << out;
+    EXPECT_EQ(Python("import sys, openpyxl\n"
+                     "s = openpyxl.load_workbook(sys.argv[1])['Log']\n"
+                     "for row in s.iter_rows(min_row=1, max_row=3, max_col=4, values_only=True):\n"
+                     "    print(*('-' if v is None else v for v in row))\n",
+                     Folder.Path() + "/R/20200401.XLSX"),
+              "head top right - -\nafter after right - -\n- - - -\n");
 }
 
 namespace {

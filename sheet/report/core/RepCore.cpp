@@ -1,5 +1,8 @@
 #include "sheet/report/core/RepCore.h"
 
+#include <memory>
+#include <set>
+
 #include "platform/system/CodePage.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/StrUtils.h"
@@ -285,8 +288,10 @@ void TRyxRepCore::DoLoadTable(TZoduVerReport &engine, TLoadTableEventArgs &args)
     auto *table =
         new TMyVT(args.TableName, [this](const std::u16string &name, const std::vector<std::u16string> &columns,
                                          TDataManager &data) { return RequestTableData(name, columns, data); });
-    table->Warn = [this](const std::u16string &text) {
-        if (fOnWarning)
+    // Every band over the table loads its own rows: what each would say again is said once.
+    auto said = std::make_shared<std::set<std::u16string>>();
+    table->Warn = [this, said](const std::u16string &text) {
+        if (fOnWarning && said->insert(text).second)
             fOnWarning(text);
     };
     engine.AddTable(args.TableName, table, 1);

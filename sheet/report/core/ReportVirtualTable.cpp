@@ -36,8 +36,11 @@ TMyVT::TMyVT(std::u16string definitionName, TRequestTableData dataCallback)
     : TVirtualDataTable(definitionName, nullptr), DefinitionName(std::move(definitionName)),
       DataCallback(std::move(dataCallback)) {}
 
-std::unique_ptr<TVirtualDataTableState> TMyVT::CreateState(const std::u16string &,
+std::unique_ptr<TVirtualDataTableState> TMyVT::CreateState(const std::u16string &sort,
                                                            const std::vector<TMasterDetailLink> &, TSplitLink *) {
+    if (Warn && !StrTrim(sort).empty())
+        Warn(u"table " + DefinitionName + u": the sort \"" + sort +
+             u"\" is not applied: the rows come in the order the data source gives them");
     return std::make_unique<TMyVTS>(this);
 }
 
@@ -60,7 +63,10 @@ void TMyVT::NoteColumnCell(const std::u16string &columnName, int row, int col) {
         cells.emplace_back(row, col);
 }
 
-std::unique_ptr<TVirtualDataTable> TMyVT::FilterData(const std::u16string &, const std::u16string &) {
+std::unique_ptr<TVirtualDataTable> TMyVT::FilterData(const std::u16string &, const std::u16string &rowFilter) {
+    if (Warn && !StrTrim(rowFilter).empty())
+        Warn(u"table " + DefinitionName + u": the filter \"" + rowFilter +
+             u"\" is not applied: every row of the data source is shown");
     auto copy = std::make_unique<TMyVT>(DefinitionName, DataCallback);
     copy->Warn = Warn;
     return copy;

@@ -31,7 +31,7 @@ public:
     int GetColumn(const std::u16string &columnName) override;
     std::u16string GetColumnName(int) override { return {}; }
     std::u16string GetColumnCaption(int) override { return {}; }
-    // The same definition again; the filter is not applied.
+    // The same definition again; the filter is not applied, which is said.
     std::unique_ptr<TVirtualDataTable> FilterData(const std::u16string &newTableName,
                                                   const std::u16string &rowFilter) override;
     // The cells that read each column, in template order: the first is named in the warning for a

@@ -30,6 +30,14 @@ enum TShiftMode : int { smRowsDown = 2, smColumnsRight = 3, smCellsDown = 4, smC
 bool IsFixedBand(const TBand &band) {
     return band.BandType == btFixedRows || band.BandType == btFixedColumns;
 }
+// Whether every master with records still to come holds all of the band's rows.
+bool MastersHoldRows(const TBand &band) {
+    for (const TBand *m = band.MasterBand; m; m = m->MasterBand)
+        if (m->DataSource && m->DataSource->Position() < m->DataSource->RecordCount() - 1 &&
+            (band.Top() < m->Top() || band.Bottom() > m->Bottom()))
+            return false;
+    return true;
+}
 int RowShiftMode(const TBand &band) {
     return band.BandType == btFullRows ? smRowsDown : smCellsDown;
 }
@@ -42,6 +50,40 @@ int RowsOfLaterCopies(const TBand &band) {
     if (!band.DataSource || !IsRowBandType(band.BandType))
         return 0;
     return band.Range.RowCount() * std::max(0, band.CopyCount() - 1 - band.DataSource->Position());
+}
+
+// After `gone` went for want of records: the fixed column bands in it (through its nested row
+// bands) that made no copy go too, as far as they lay outside `goneRange`, shifting cells left.
+// Answers the columns removed.
+int RemoveUnfilledFixedColumnBands(TExcelFile &book, const TBand &gone, const TBand &parent,
+                                   const TXlsCellRange &goneRange, int rowOffset, int colOffset) {
+    std::vector<TBand *> children(parent.Children.begin(), parent.Children.end());
+    // Right to left, so that a band that goes does not move those still to go.
+    std::stable_sort(children.begin(), children.end(), [](TBand *a, TBand *b) { return a->Left() > b->Left(); });
+    const bool rowsWent = IsRowBandType(gone.BandType);
+    int removed = 0;
+    for (TBand *child : children) {
+        if (child->BandType == btFullRows || child->BandType == btRows) {
+            removed += RemoveUnfilledFixedColumnBands(book, gone, *child, goneRange, rowOffset, colOffset);
+            continue;
+        }
+        if (child->BandType != btFixedColumns || child->CopiesMade > 0 || !MastersHoldRows(*child))
+            continue;
+        // A band inside the one that went went with it; one across it keeps its rows (columns)
+        // outside it, which have closed up.
+        TXlsCellRange range = child->Range.OffsetTo(child->Top() + rowOffset, child->Left() + colOffset);
+        if (rowsWent)
+            range.Bottom -=
+                std::max(0, std::min(range.Bottom, goneRange.Bottom) - std::max(range.Top, goneRange.Top) + 1);
+        else
+            range.Right -=
+                std::max(0, std::min(range.Right, goneRange.Right) - std::max(range.Left, goneRange.Left) + 1);
+        if (range.Bottom < range.Top || range.Right < range.Left)
+            continue;
+        book.RemoveRangeShifting(book.ActiveSheet(), ColumnShiftMode(*child), range);
+        removed += range.Right - range.Left + 1;
+    }
+    return removed;
 }
 
 } // namespace
@@ -156,11 +198,7 @@ bool TZoduVerReport::MayRemoveBand(TBand *band, bool finishing) {
     // while no copy of it stands.
     if (!finishing && band->CopiesMade > 0)
         return false;
-    for (TBand *m = band->MasterBand; m; m = m->MasterBand)
-        if (m->DataSource && m->DataSource->Position() < m->DataSource->RecordCount() - 1 &&
-            (band->Top() < m->Top() || band->Bottom() > m->Bottom()))
-            return false;
-    return true;
+    return MastersHoldRows(*band);
 }
 
 void TZoduVerReport::WriteCellValue(int row, int col, const TValueAndXF &context) {
@@ -538,6 +576,11 @@ void TZoduVerReport::RunBand(TBand *band, int rowOffset, int colOffset, TSheetSt
         if (i + 1 < passes)
             band->MoveNextRecursive(1);
     }
+    // A band without records that went takes along the fixed column bands inside it that made no
+    // copy: the part of one across it that lies outside its rows would keep its template cells.
+    if (passes == 0 && MastersHoldRows(*band))
+        band->DetailColumnsAdded -=
+            RemoveUnfilledFixedColumnBands(*Workbook, *band, *band, target, rowOffset, colOffset);
     band->AddedRows += band->DetailRowsAdded;
     band->AddedColumns += band->DetailColumnsAdded;
 

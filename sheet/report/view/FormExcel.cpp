@@ -133,8 +133,7 @@ TFormExcel::TFormExcel(QWidget *owner) : TForm(owner), fRegistrationPort(Registr
     ScrollBoxExcel->setWidgetResizable(false);
     layout->addWidget(ScrollBoxExcel, 1);
 
-    EditInputTag = new QComboBox(canvas);
-    EditInputTag->setEditable(true);
+    EditInputTag = new TTagEditBox(canvas);
     EditInputDB = new QLineEdit(canvas);
     MemoInputDB = new QPlainTextEdit(canvas);
     NumericInputDB = new QDoubleSpinBox(canvas);

@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "platform/ui/Form.h"
+#include "shared/services/net/UrlUtil.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/report/view/LiveSheetCells.h"
-#include "shared/services/net/UrlUtil.h"
+#include "sheet/report/view/TagEditBox.h"
 
 class QCheckBox;
-class QComboBox;
 class QDateEdit;
 class QDoubleSpinBox;
 class QLabel;
@@ -82,7 +82,7 @@ public:
     // Takes over the visible editor: the index of its cell, or -1 while it must stay open.
     int CommitEditor();
     bool IsEditorVisible() const;
-    QComboBox *TagEditor() const { return EditInputTag; }
+    TTagEditBox *TagEditor() const { return EditInputTag; }
     QLineEdit *TextEditor() const { return EditInputDB; }
     QPlainTextEdit *MemoEditor() const { return MemoInputDB; }
     QDoubleSpinBox *NumberEditor() const { return NumericInputDB; }
@@ -150,7 +150,7 @@ private:
 
     QScrollArea *ScrollBoxExcel;
     QLabel *ImageExcel;
-    QComboBox *EditInputTag;
+    TTagEditBox *EditInputTag;
     QLineEdit *EditInputDB;
     QPlainTextEdit *MemoInputDB;
     QDoubleSpinBox *NumericInputDB;

@@ -135,6 +135,7 @@ void TFormExcel::OpenTagEditor(int index) {
         cache.fbChange = false;
     }
     EditInputTag->clear();
+    EditInputTag->SetPlain(info.DataType != dvtList || !info.InCellDropDown);
     if (info.DataType == dvtList) {
         std::vector<std::u16string> items;
         fXls->DataValidationList(tag.ARow, tag.ACol, items);
@@ -173,11 +174,12 @@ void TFormExcel::OpenTagEditor(int index) {
         case dvtWholeNumber:
             shown = GeneralNumberText(std::trunc(x));
             break;
+        // A number that is no date or time shows the first day, or midnight.
         case dvtDate:
-            shown = DateText(std::trunc(x < 60 ? x + 1 : x));
+            shown = DateText(ValidSerial(x) ? std::trunc(x < 60 ? x + 1 : x) : 1.0);
             break;
         case dvtTime:
-            shown = TimeText(x - std::floor(x));
+            shown = TimeText(ValidSerial(x) ? x - std::floor(x) : 0);
             break;
         default:
             shown = GeneralNumberText(x);

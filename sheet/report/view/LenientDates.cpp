@@ -55,12 +55,12 @@ bool TryDateTime(const QString &text, double &value) {
     return TryDate(text, value) || TryTime(text, value);
 }
 
+} // namespace
+
 bool ValidSerial(double x) {
     // Years 1 to 9999 of the calendar.
     return x >= -693593 && x < 2958466;
 }
-
-} // namespace
 
 bool TryTextToNumber(const std::string &text, double &value) {
     bool ok = false;

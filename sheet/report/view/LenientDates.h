@@ -16,6 +16,8 @@ std::string TimeText(double value);
 std::string DateTimeText(double value);
 // A number as the general format shows it.
 std::string GeneralNumberText(double value);
+// Whether a serial is a date-time of the calendar's years 1 to 9999.
+bool ValidSerial(double x);
 // The text as a number; false when it is none.
 bool TryTextToNumber(const std::string &text, double &value);
 

@@ -748,6 +748,42 @@ TEST(ReportRun, TheRowsOfCrossingFixedBandsBelowTheRowBandGetTheirColumns) {
         EXPECT_EQ(At(*out, 4, col), footer[col - 1]) << "column " << col;
 }
 
+// A row band without records goes with the fixed column bands inside it that made no copy: a
+// band across it takes its rows below it along (no template cell stays, the cell right of it
+// moves left); one inside it went with it, and the row below moves up as it stood.
+TEST(ReportRun, FixedBandsInARowBandWithoutRecordsGoWithIt) {
+    struct TCase {
+        int Bottom;                      // of both fixed bands: 2 across the row band, 1 inside it
+        const char16_t *Cols, *Details;  // row 2 of the template under each fixed band
+        std::vector<std::u16string> Row; // row 1 of the report
+    };
+    for (const TCase &c : {TCase{2, u"<#Cols.Name> total", u"<#Details.Name> total", {u"", u"", u"foot", u"", u""}},
+                           TCase{1, u"b", u"d", {u"", u"b", u"", u"d", u"foot"}}}) {
+        SCOPED_TRACE(c.Bottom);
+        TTemplate t;
+        t.Text(1, 1, u"<#Items.Name>");
+        t.Text(1, 2, u"<#Cols.Name>");
+        t.Text(1, 3, u"<#Items.Qty>");
+        t.Text(1, 4, u"<#Details.Name>");
+        t.Text(1, 5, u"end <#Items.Qty>");
+        t.Text(2, 2, c.Cols);
+        t.Text(2, 4, c.Details);
+        t.Text(2, 5, u"foot");
+        t.Name(u"_Items_", 1, 1, 1, 5);
+        t.Name(u"I_Cols_IFIXED", 1, 2, c.Bottom, 2);
+        t.Name(u"I_Details_IFIXED", 1, 4, c.Bottom, 4);
+        TZoduVerReport report;
+        report.AddTable(u"Items", Items(0), 1);
+        report.AddTable(u"Cols", Columns(2), 1);
+        report.AddTable(u"Details", Details(2), 1);
+        auto out = t.Run(report);
+        for (int col = 1; col <= 5; ++col)
+            EXPECT_EQ(At(*out, 1, col), c.Row[col - 1]) << "column " << col;
+        for (int col = 1; col <= 5; ++col)
+            EXPECT_EQ(At(*out, 2, col), u"") << "column " << col;
+    }
+}
+
 // A fixed column band inside a row band left of another fixed band (inside it or across it):
 // every copy of the row band fills the right band past the left band's columns, as the first
 // copy does, so no copy loses a value under the right band or keeps its template cell.

@@ -1,6 +1,7 @@
 // The live sheet against the core API stand-in and the registration service stand-in: one
 // subscription item for a tag shown three times, pushed values shown, event cells raising the
 // control's event, and a database input registered with the exact request bytes.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -617,6 +618,78 @@ TEST_F(LiveSheet, TypedValuesMeetEachValidationAndErrorStyle) {
         if (c.Kept) {
             PushMessageBoxAnswer(IDCANCEL);
             EXPECT_GE(Form->CommitEditor(), 0);
+        }
+    }
+}
+
+// The tag editor opens a list only for a list validation that shows its in-cell drop-down; a list
+// that hides it, and every other validation, get a plain edit (a list keeps its items for the
+// arrow keys).
+TEST_F(LiveSheet, TheTagEditorOffersItsListOnlyWhenTheValidationShowsIt) {
+    struct TCase {
+        const char *Cell;
+        bool Plain;
+        int Items;
+    };
+    for (const TCase &c : {TCase{"B6", false, 3}, TCase{"D2", true, 2}, TCase{"B2", true, 0}, TCase{"C2", true, 0}}) {
+        SCOPED_TRACE(c.Cell);
+        Form = std::make_unique<TFormExcel>();
+        ASSERT_TRUE(Form->LoadFromFile(Book("kinds")));
+        const TCellAddress at = TCellAddress::CreateFromText(QString::fromLatin1(c.Cell).toStdU16String());
+        const TDynaTag *tag = nullptr;
+        for (const TDynaTag &t : Form->TagList())
+            if (t.ARow == at.Row && t.ACol == at.Col)
+                tag = &t;
+        ASSERT_NE(tag, nullptr);
+        const auto [x, y] = Centre(*tag);
+        Form->ImageExcelMouseDown(x, y);
+        ASSERT_TRUE(Form->IsEditorVisible());
+        EXPECT_EQ(Form->TagEditor()->IsPlain(), c.Plain);
+        EXPECT_EQ(Form->TagEditor()->count(), c.Items);
+        Form->TagEditor()->showPopup();
+        EXPECT_EQ(Form->TagEditor()->view()->isVisible(), !c.Plain);
+        Form->TagEditor()->hidePopup();
+        Form.reset();
+    }
+}
+
+// A numeric tag under a date or time validation opens its editor with its day or its time of day;
+// a number that is no date-time of the years 1 to 9999 shows the first day, or midnight.
+TEST_F(LiveSheet, TheTagEditorShowsANumberThatIsNoDateAsTheFirstDay) {
+    struct TCase {
+        double Value;
+        const char *Date, *Time; // B5 and C5 of the sheet, which validate dates and times
+    };
+    const TCase cases[] = {
+        {45292.75, "2024/01/01", "18:00:00"},
+        {59.5, "1900/02/28", "12:00:00"}, // below 60 a serial counts one day more
+        {2958465.5, "9999/12/31", "12:00:00"},
+        {2958466, "1899/12/31", "00:00:00"},
+        {-693593, "0001/01/02", "00:00:00"}, // 1 January of the year 1, one day more
+        {-693593.5, "1899/12/31", "00:00:00"},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Value);
+        for (const char *cell : {"B5", "C5"}) {
+            Form = std::make_unique<TFormExcel>();
+            ASSERT_TRUE(Form->LoadFromFile(Book("kinds")));
+            ASSERT_EQ(Form->Mode(), mdReal);
+            const TCellAddress at = TCellAddress::CreateFromText(QString::fromLatin1(cell).toStdU16String());
+            const TDynaTag *tag = nullptr;
+            for (const TDynaTag &t : Form->TagList())
+                if (t.ARow == at.Row && t.ACol == at.Col)
+                    tag = &t;
+            ASSERT_NE(tag, nullptr);
+            const TTagCache &cache = Form->TagCache()[static_cast<size_t>(tag->AIndex)].second;
+            const int32_t id = cache.fId;
+            ASSERT_EQ(KorCoreApiD::KvWrite(0, nullptr, 0, 1, 8, &id, &c.Value), 0);
+            ASSERT_TRUE(WaitFor([&] { return cache.fDbl == c.Value; }));
+            const auto [x, y] = Centre(*tag);
+            Form->ImageExcelMouseDown(x, y);
+            ASSERT_TRUE(Form->IsEditorVisible());
+            EXPECT_EQ(Form->TagEditor()->currentText().toStdString(), std::string(cell) == "B5" ? c.Date : c.Time)
+                << cell;
+            Form.reset();
         }
     }
 }

@@ -82,6 +82,11 @@ elif kind == "kinds":
         ws[at] = text
         ws.add_data_validation(rule)
         rule.add(at)
+    # A list that hides its in-cell drop-down.
+    hidden = DataValidation(type="list", formula1='"East,West"', showDropDown=True)
+    ws["D2"] = "[Tank1.Name]"
+    ws.add_data_validation(hidden)
+    hidden.add("D2")
     ws["E1"] = 7
     ws["E2"] = "Mid"
     ws["E3"] = 0.5
