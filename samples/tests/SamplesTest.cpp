@@ -275,6 +275,59 @@ TEST_F(SampleDocuments, OperatorPanelOpensAtItsSizeAndSaysAWindowWithoutServer) 
     EXPECT_LT(picture.height(), 840);
 }
 
+// The trend's title, drawn at the top left of its plot, stands above the highest level a tank
+// can hold: with both tanks full for the whole hour the pens' line runs below the title's last
+// row, not through it.
+TEST_F(SampleDocuments, OperatorPanelTrendTitleStandsAboveFullTanks) {
+    const std::string history = Temp->File("data") + "/korvane/demo/history.db", full = Temp->File("full.db");
+    std::filesystem::copy_file(history, full, std::filesystem::copy_options::overwrite_existing);
+    std::string output;
+    ASSERT_EQ(RunProgram({"/usr/bin/sqlite3", full, "update plant set Tank1_Level = 100, Tank2_Level = 100"}, &output),
+              0)
+        << output;
+    const std::string sources = Temp->File("full-odbc.ini");
+    WriteBytes(sources, Replaced(ReadBytes(Temp->File("odbc.ini")), "Database=" + history, "Database=" + full));
+    struct TSourcesEnv {
+        explicit TSourcesEnv(const std::string &path) { setenv("ODBCINI", path.c_str(), 1); }
+        ~TSourcesEnv() { setenv("ODBCINI", Temp->File("odbc.ini").c_str(), 1); }
+    } sourcesEnv(sources);
+    const std::string png = Temp->File("panel-full.png");
+    // No web host: the screen's window says so and the run ends with 1; the trend draws all the same.
+    EXPECT_EQ(RunProgram({Host, "HTTPServer=127.0.0.1:" + std::to_string(FreeLoopbackPort()), "--document",
+                          "samples/panel/DemoPlant.kvp", "--snapshot", png},
+                         &output),
+              1)
+        << output;
+    const QImage picture(QString::fromStdString(png));
+    ASSERT_EQ(picture.width(), 1500) << output;
+    // The left part of the trend's plot at the panel's design size, where the title is drawn.
+    const QRect area(22, 56, 240, 244);
+    auto black = [&](int x, int y) { return QColor(picture.pixel(x, y)).lightness() < 40; };
+    // The grid's dashed lines are black too: rows and columns that are black for long stretches.
+    std::vector<int> rowInk(area.height()), columnInk(area.width());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (black(x, y)) {
+                ++rowInk[y - area.top()];
+                ++columnInk[x - area.left()];
+            }
+    int titleBottom = -1, penTop = picture.height(), titleInk = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c(picture.pixel(x, y));
+            if (c.blue() > 200 && c.red() < 80)
+                penTop = std::min(penTop, y);
+            else if (black(x, y) && rowInk[y - area.top()] * 10 < area.width() * 3 &&
+                     columnInk[x - area.left()] * 10 < area.height() * 3) {
+                titleBottom = std::max(titleBottom, y);
+                ++titleInk;
+            }
+        }
+    EXPECT_GT(titleInk, 300) << "no title";
+    EXPECT_LT(penTop, area.bottom()) << "no pen";
+    EXPECT_LT(titleBottom, penTop) << "the title lies over the line of the full tanks";
+}
+
 // The BA sample panel: the server's tree on the left, its choice (the control groups at first)
 // as tiles in the point list on the right, the window the panel's BA view window number names.
 TEST_F(SampleDocuments, BuildingPanelShowsTheTreeAndItsChoice) {

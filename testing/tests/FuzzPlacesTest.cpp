@@ -23,6 +23,10 @@ TEST(FuzzPrograms, LeaveNothingInTheTemporaryFolder) {
     for (const auto &run : runs) {
         TTempFolder temporary, inputs;
         inputs.Write("input", run.Input);
+        // The places of a fuzz program that crashed (its process long gone) go with the next one.
+        std::filesystem::create_directories(temporary.File("kvfuzz-gone01/kv-fuzz-left"));
+        temporary.Write("kvfuzz-gone01/.kvowner", "4194305 1\n");
+        temporary.Write("kvfuzz-gone01/kv-fuzz-left/input", run.Input);
         std::string out;
         EXPECT_EQ(RunProgram({"/usr/bin/env", "TMPDIR=" + temporary.Path(), std::string(KV_FUZZ_DIR) + "/" + run.Program,
                               inputs.File("input")},

@@ -348,6 +348,8 @@ TEST_F(Paint, TheSamplingRangeMarkersOfATimeAxisSayTheirTimes) {
     EXPECT_GT(Reddish(chart.FBitmap, {start + 10, x.Top - 16, start + 90, x.Top - 1}), 15) << "the start's time";
     EXPECT_GT(Reddish(chart.FBitmap, {end - 90, x.Bottom + 1, end - 12, x.Bottom + 16}), 15) << "the end's time";
     EXPECT_GT(Reddish(chart.FBitmap, {end - 8, x.Bottom, end + 8, x.Bottom + 12}), 5) << "the end's triangle";
+    // The end's text ends where its triangle stands: nothing of the marker lies right of it.
+    EXPECT_EQ(Reddish(chart.FBitmap, {end + 8, x.Bottom, end + 60, x.Bottom + 16}), 0) << "right of the end";
 
     // An end after the window's end stays inside it, its text ending at the chart's right edge.
     chart.FHistoFinPos = 1.2;
