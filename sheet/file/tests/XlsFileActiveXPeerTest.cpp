@@ -42,7 +42,8 @@ TEST(XlsFileActiveX, ControlsComeBackWithTheirPartsPlaceholdersAndEntries) {
     const std::string original = folder.File("controls.xlsx");
     ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/activex_book.py", original}), 0);
     const std::string read = Controls(original);
-    ASSERT_NE(read.find("control 1026 CheckBox2 control /xl/activeX/activeX2.xml"), std::string::npos) << read;
+    ASSERT_NE(read.find("controls bare\ncontrol 1025 CheckBox1 control /xl/activeX/activeX1.xml"), std::string::npos)
+        << read;
 
     TXlsFile book;
     book.ReadWorkbookFile(U(original));

@@ -58,6 +58,32 @@ TEST_F(XlsFilePaletteTheme, AColourIsAPaletteColourWhenItResolvesToAnEntry) {
     EXPECT_EQ(CoreErrorOf([] { TXlsFile().IsPaletteColor(ExcelColorFromIndex(1)); }), 2);
 }
 
+// With a list of used entries, a colour the palette lacks takes the nearest unused entry so that it is
+// stored exactly; black and white (entries 1 and 2) are never given away, and a palette colour or a
+// palette without free entries changes nothing.
+TEST_F(XlsFilePaletteTheme, TheNearestUnusedEntryTakesAColourThePaletteLacks) {
+    std::vector<bool> used(57, false);
+    EXPECT_EQ(Book.NearestPaletteIndexUsing(Rgb(0xFF0000), &used), 3);
+    EXPECT_TRUE(used[3]);
+    EXPECT_EQ(Book.OwnPaletteSize(), 0) << "a palette colour changes nothing";
+
+    const int white = Book.NearestPaletteIndex(Rgb(0xFEFEFE));
+    ASSERT_EQ(white, 2);
+    const int taken = Book.NearestPaletteIndexUsing(Rgb(0xFEFEFE), &used);
+    EXPECT_GT(taken, 2);
+    EXPECT_EQ(Book.PaletteColor(taken), Rgb(0xFEFEFE));
+    EXPECT_EQ(Book.PaletteColor(2), Rgb(0xFFFFFF));
+    EXPECT_TRUE(used[1] && used[2] && used[taken]);
+    EXPECT_EQ(Book.NearestPaletteIndexUsing(Rgb(0xFEFEFE), &used), taken) << "now exact";
+
+    std::vector<bool> full(57, true);
+    full[0] = full[1] = full[2] = false;
+    const int nearest = Book.NearestPaletteIndex(Rgb(0x123456));
+    const TUIColor before = Book.PaletteColor(nearest);
+    EXPECT_EQ(Book.NearestPaletteIndexUsing(Rgb(0x123456), &full), nearest);
+    EXPECT_EQ(Book.PaletteColor(nearest), before);
+}
+
 // Without a workbook every palette member says so rather than reading a palette that is not there.
 TEST(XlsFilePaletteWithoutBook, EveryMemberRaisesNoOpenFile) {
     TXlsFile none;

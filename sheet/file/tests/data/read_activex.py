@@ -59,6 +59,12 @@ for rid, (kind, sheet) in sorted(rels(book).items()):
     root = ET.fromstring(z.read(sheet.lstrip("/")))
     sheet_rels = rels(sheet)
     print("sheet", sheet)
+    # Readers without the 2010 extensions see a bare list, and with it the ActiveX controls.
+    for child in root:
+        if child.tag == MAIN + "controls":
+            print("controls bare")
+        elif child.tag == MC + "AlternateContent" and child.find(MC + "Choice/" + MAIN + "controls") is not None:
+            print("controls wrapped")
     for controls in root.iter(MAIN + "controls"):
         for choice_or_plain in controls:
             choice = choice_or_plain.find(MC + "Choice")
