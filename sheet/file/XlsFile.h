@@ -1105,6 +1105,7 @@ public:
     TXlsCellRange AutoFilterRange() override;
 
     // --- Formulas.
+    // A member of a workspace has every file of the workspace recalculated, whose results it reads.
     void Recalc(bool force) override;
     void RecalcCell(int sheet, int row, int col, TCellValue &value, bool force) override;
     void BeginCellRecalcSeries() override;
@@ -1254,6 +1255,8 @@ private:
     void Changed();
     // Mode 0 with the flag set, or modes 1 and 3.
     bool NeedsRecalcNow() const;
+    // The recalculation of this file's own sheets.
+    void RecalcOwnSheets(bool force);
     // One bit of the active sheet's window options.
     void SetSheetWindowOption(int bit, bool value);
     // The drawing objects that keep their place or size are placed again after rows or columns
