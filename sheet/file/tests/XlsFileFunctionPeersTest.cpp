@@ -204,7 +204,7 @@ TEST(XlsFileFunctionPeers, FunctionsTheEngineDoesNotKnowKeepTheirPrefix) {
 // stored, in a package that asks for a full calculation on load: the cells keep the stored
 // results through the calculation and both saves (openpyxl and xlrd read them back), and the
 // formulas that read them calculate from those results. A call of a name without the prefix,
-// which no function answers, is still #NAME?.
+// which no function answers, is still #NAME?, and so is a copy, which has no stored result.
 TEST(XlsFileFunctionPeers, FunctionsTheEngineDoesNotCalculateKeepTheirStoredResults) {
     TTempFolder folder;
     const std::string source = folder.File("stored.xlsx");
@@ -218,6 +218,7 @@ TEST(XlsFileFunctionPeers, FunctionsTheEngineDoesNotCalculateKeepTheirStoredResu
                           "ws.write_formula('E1', '=SUM(B1:B4)', None, 0)\n"
                           "ws.write_formula('E2', '=SUM(C1:D3)', None, 0)\n"
                           "ws.write_formula('E3', '=NOSUCHFUNCTION(A1)', None, 5)\n"
+                          "ws.write_formula('F1', '=_xlfn._xlws.SORT(A1:A4)', None, 10)\n"
                           "wb.close()\n"
                           // xlsxwriter stores the first cell's result only: the others as a writer
                           // that calculates them stores them.
@@ -275,6 +276,12 @@ TEST(XlsFileFunctionPeers, FunctionsTheEngineDoesNotCalculateKeepTheirStoredResu
     const std::string twice = folder.File("twice.xlsx");
     again.WriteWorkbookFile(Utf8ToUtf16(twice), ffAutomatic);
     EXPECT_EQ(values(twice), expected) << "openpyxl, from the .xls";
+    // A copy of a cell has no result of its own to keep.
+    EXPECT_EQ(book.ReadCell(1, 6).AsFormula().Value.AsNumber(), 10);
+    book.InsertCopiesOfRange(TXlsCellRange::Create(1, 6, 1, 6), 6, 6, 1, 0);
+    book.Recalc(true);
+    EXPECT_EQ(book.ReadCell(6, 6).AsFormula().Text, u"{=_xlfn._xlws.SORT(A6:A9)}");
+    EXPECT_TRUE(book.ReadCell(6, 6).AsFormula().Value.IsError());
 }
 
 } // namespace
