@@ -1172,6 +1172,7 @@ public:
     void SetCachedFontWidth(const TCachedFontWidth &record) override;
 
     // --- Formulas.
+    // A row outside the sheet is adapter error 37, a column core error 4.
     const TParsedTokenList *CellFormulaTokens(int sheet, int row, int col) override;
     std::unique_ptr<TParsedTokenList> ConvertFormulaText(int sheet, const std::u16string &text) override;
 

@@ -199,6 +199,11 @@ TEST(XlsFileFormulaServicesRecalc, OneCellIsCalculatedAsTheModeSaysAndOnlyAFormu
     EXPECT_EQ(value.AsFormula().Value.AsNumber(), 30);
     book.RecalcCell(1, 1, 1, value, true);
     EXPECT_EQ(value.Kind, cvEmpty);
+    // The row, then the column, then the sheet is checked.
+    EXPECT_EQ(CoreErrorOf([&] { book.RecalcCell(9, 0, 0, value, true); }), 3);
+    EXPECT_EQ(CoreErrorOf([&] { book.RecalcCell(9, 1, 0, value, true); }), 4);
+    EXPECT_EQ(AdapterErrorOf([&] { book.RecalcCell(2, 1, 1, value, true); }), 34);
+    EXPECT_EQ(AdapterErrorOf([&] { book.CellFormulaTokens(1, 1048577, 1); }), 37);
     TFormulaValue unknown = book.EvaluateUserFunction(u"NoSuchFunction", TUdfEventArgs(&book, 1, 1, 1), {});
     ASSERT_TRUE(unknown.IsError());
     EXPECT_EQ(unknown.AsErrorCode(), ErrName);
