@@ -360,7 +360,7 @@ TEST(XlsFileAddedCharts, SeriesFollowRowsInsertedAfterSheetsWereInsertedOrDelete
         const char *Name;
         std::function<void(TXlsFile &, int)> Add;
         std::function<void(TXlsFile &)> Move;
-        bool ExtraFirst;   // a sheet before Data from the start, for the deletion to take
+        bool ExtraFirst; // a sheet before Data from the start, for the deletion to take
         int Data, Chart; // where the sheets stand after the move
     } cases[] = {{"binary, a sheet inserted", binary, inserted, false, 2, 3},
                  {"package, a sheet inserted", package, inserted, false, 2, 3},

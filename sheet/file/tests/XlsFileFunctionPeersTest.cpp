@@ -208,56 +208,58 @@ TEST(XlsFileFunctionPeers, FunctionsTheEngineDoesNotKnowKeepTheirPrefix) {
 TEST(XlsFileFunctionPeers, FunctionsTheEngineDoesNotCalculateKeepTheirStoredResults) {
     TTempFolder folder;
     const std::string source = folder.File("stored.xlsx");
-    ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
-                          "import sys, zipfile, xlsxwriter\n"
-                          "wb = xlsxwriter.Workbook(sys.argv[1]); ws = wb.add_worksheet('Data')\n"
-                          "for row, value in enumerate((30, 10, 20, 10)): ws.write_number(row, 0, value)\n"
-                          "ws.write_dynamic_array_formula('B1:B4', '=_xlfn._xlws.SORT(A1:A4)', None, 10)\n"
-                          "ws.write_dynamic_array_formula('C1:C3', '=_xlfn.UNIQUE(A1:A4)', None, 30)\n"
-                          "ws.write_dynamic_array_formula('D1:D2', '=_xlfn._xlws.FILTER(A1:A4,A1:A4>15)', None, 30)\n"
-                          "ws.write_formula('E1', '=SUM(B1:B4)', None, 0)\n"
-                          "ws.write_formula('E2', '=SUM(C1:D3)', None, 0)\n"
-                          "ws.write_formula('E3', '=NOSUCHFUNCTION(A1)', None, 5)\n"
-                          "ws.write_formula('F1', '=_xlfn._xlws.SORT(A1:A4)', None, 10)\n"
-                          "wb.close()\n"
-                          // xlsxwriter stores the first cell's result only: the others as a writer
-                          // that calculates them stores them.
-                          "z = zipfile.ZipFile(sys.argv[1]); parts = {n: z.read(n) for n in z.namelist()}; z.close()\n"
-                          "sheet = parts['xl/worksheets/sheet1.xml'].decode()\n"
-                          "for cell, value in (('B2', 10), ('B3', 20), ('B4', 30), ('C2', 10), ('C3', 20), ('D2', 20)):\n"
-                          "    old = '<c r=\"%s\"><v>0</v></c>' % cell\n"
-                          "    assert old in sheet, cell\n"
-                          "    sheet = sheet.replace(old, '<c r=\"%s\"><v>%d</v></c>' % (cell, value))\n"
-                          "parts['xl/worksheets/sheet1.xml'] = sheet.encode()\n"
-                          "assert b'fullCalcOnLoad=\"1\"' in parts['xl/workbook.xml']\n"
-                          "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
-                          "    for name, data in parts.items(): z.writestr(name, data)\n",
-                          source}),
-              0);
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/python3", "-c",
+                    "import sys, zipfile, xlsxwriter\n"
+                    "wb = xlsxwriter.Workbook(sys.argv[1]); ws = wb.add_worksheet('Data')\n"
+                    "for row, value in enumerate((30, 10, 20, 10)): ws.write_number(row, 0, value)\n"
+                    "ws.write_dynamic_array_formula('B1:B4', '=_xlfn._xlws.SORT(A1:A4)', None, 10)\n"
+                    "ws.write_dynamic_array_formula('C1:C3', '=_xlfn.UNIQUE(A1:A4)', None, 30)\n"
+                    "ws.write_dynamic_array_formula('D1:D2', '=_xlfn._xlws.FILTER(A1:A4,A1:A4>15)', None, 30)\n"
+                    "ws.write_formula('E1', '=SUM(B1:B4)', None, 0)\n"
+                    "ws.write_formula('E2', '=SUM(C1:D3)', None, 0)\n"
+                    "ws.write_formula('E3', '=NOSUCHFUNCTION(A1)', None, 5)\n"
+                    "ws.write_formula('F1', '=_xlfn._xlws.SORT(A1:A4)', None, 10)\n"
+                    "wb.close()\n"
+                    // xlsxwriter stores the first cell's result only: the others as a writer
+                    // that calculates them stores them.
+                    "z = zipfile.ZipFile(sys.argv[1]); parts = {n: z.read(n) for n in z.namelist()}; z.close()\n"
+                    "sheet = parts['xl/worksheets/sheet1.xml'].decode()\n"
+                    "for cell, value in (('B2', 10), ('B3', 20), ('B4', 30), ('C2', 10), ('C3', 20), ('D2', 20)):\n"
+                    "    old = '<c r=\"%s\"><v>0</v></c>' % cell\n"
+                    "    assert old in sheet, cell\n"
+                    "    sheet = sheet.replace(old, '<c r=\"%s\"><v>%d</v></c>' % (cell, value))\n"
+                    "parts['xl/worksheets/sheet1.xml'] = sheet.encode()\n"
+                    "assert b'fullCalcOnLoad=\"1\"' in parts['xl/workbook.xml']\n"
+                    "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                    "    for name, data in parts.items(): z.writestr(name, data)\n",
+                    source}),
+        0);
     const std::string expected = "30 10 30 30 70\n10 10 10 20 110\n20 20 20 None #NAME?\n10 30 None None None\n";
     const auto values = [](const std::string &path) {
         std::string out;
-        EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
-                              "import sys\n"
-                              "if sys.argv[1].endswith('.xls'):\n"
-                              "    import xlrd\n"
-                              "    ws = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
-                              "    def cell(r, c):\n"
-                              "        if r >= ws.nrows or c >= ws.row_len(r) or ws.cell_type(r, c) == xlrd.XL_CELL_EMPTY:\n"
-                              "            return None\n"
-                              "        if ws.cell_type(r, c) == xlrd.XL_CELL_ERROR:\n"
-                              "            return xlrd.error_text_from_code[ws.cell_value(r, c)]\n"
-                              "        return '%g' % ws.cell_value(r, c)\n"
-                              "else:\n"
-                              "    import openpyxl\n"
-                              "    ws = openpyxl.load_workbook(sys.argv[1], data_only=True)['Data']\n"
-                              "    def cell(r, c):\n"
-                              "        v = ws.cell(r + 1, c + 1).value\n"
-                              "        return v if v is None or isinstance(v, str) else '%g' % v\n"
-                              "for r in range(4): print(*(cell(r, c) for c in range(5)))",
-                              path},
-                             &out),
-                  0)
+        EXPECT_EQ(
+            RunProgram({"/usr/bin/python3", "-c",
+                        "import sys\n"
+                        "if sys.argv[1].endswith('.xls'):\n"
+                        "    import xlrd\n"
+                        "    ws = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                        "    def cell(r, c):\n"
+                        "        if r >= ws.nrows or c >= ws.row_len(r) or ws.cell_type(r, c) == xlrd.XL_CELL_EMPTY:\n"
+                        "            return None\n"
+                        "        if ws.cell_type(r, c) == xlrd.XL_CELL_ERROR:\n"
+                        "            return xlrd.error_text_from_code[ws.cell_value(r, c)]\n"
+                        "        return '%g' % ws.cell_value(r, c)\n"
+                        "else:\n"
+                        "    import openpyxl\n"
+                        "    ws = openpyxl.load_workbook(sys.argv[1], data_only=True)['Data']\n"
+                        "    def cell(r, c):\n"
+                        "        v = ws.cell(r + 1, c + 1).value\n"
+                        "        return v if v is None or isinstance(v, str) else '%g' % v\n"
+                        "for r in range(4): print(*(cell(r, c) for c in range(5)))",
+                        path},
+                       &out),
+            0)
             << out;
         return out;
     };

@@ -760,9 +760,8 @@ bool TSheet::HasExternalReferences() {
         return true;
     // A chart read from a package keeps its references as formulas, not as BRAI records.
     bool outside = false;
-    ForEachXlsxChartSpace([&](TXlsxChartSpace &chart) {
-        outside = outside || chart.HasExternRefs(Globals->Adjust()->References());
-    });
+    ForEachXlsxChartSpace(
+        [&](TXlsxChartSpace &chart) { outside = outside || chart.HasExternRefs(Globals->Adjust()->References()); });
     if (outside)
         return true;
     const TMiscRecordList &chart = *FSlots[ssChartDef];
