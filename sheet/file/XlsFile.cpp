@@ -7,6 +7,7 @@
 #include "platform/system/CodePage.h"
 #include "sheet/file/EmptyTemplates.h"
 #include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/workbook/WorkbookSet.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/FileInPlace.h"
@@ -717,6 +718,14 @@ bool TXlsFile::MarkNeedsRecalc(bool value) {
 }
 
 void TXlsFile::Recalc(bool force) {
+    if (Workspace() && !WorkspaceRecalcFlag() && !FRecalculating) {
+        Workspace()->RecalcAll(force);
+        return;
+    }
+    RecalcOwnSheets(force);
+}
+
+void TXlsFile::RecalcOwnSheets(bool force) {
     if (FActiveSheet < 1 || FRecalculating)
         return;
     if (!force && !NeedsRecalcNow())

@@ -1125,6 +1125,7 @@ public:
     TXlsCellRange AutoFilterRange() override;
 
     // --- Formulas.
+    // A member of a workspace has every file of the workspace recalculated, whose results it reads.
     void Recalc(bool force) override;
     void RecalcCell(int sheet, int row, int col, TCellValue &value, bool force) override;
     void BeginCellRecalcSeries() override;
@@ -1191,6 +1192,7 @@ public:
     void SetCachedFontWidth(const TCachedFontWidth &record) override;
 
     // --- Formulas.
+    // A row outside the sheet is adapter error 37, a column core error 4.
     const TParsedTokenList *CellFormulaTokens(int sheet, int row, int col) override;
     std::unique_ptr<TParsedTokenList> ConvertFormulaText(int sheet, const std::u16string &text) override;
 
@@ -1274,6 +1276,8 @@ private:
     void Changed();
     // Mode 0 with the flag set, or modes 1 and 3.
     bool NeedsRecalcNow() const;
+    // The recalculation of this file's own sheets.
+    void RecalcOwnSheets(bool force);
     // One bit of the active sheet's window options.
     void SetSheetWindowOption(int bit, bool value);
     // The drawing objects that keep their place or size are placed again after rows or columns

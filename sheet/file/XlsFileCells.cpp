@@ -8,7 +8,9 @@
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/model/core/CoreMessages.h"
+#include "sheet/model/core/Limits.h"
 #include "sheet/model/core/StrUtils.h"
+#include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/formats/numfmt/NumberFormat.h"
 #include "sheet/model/formats/records/ZvFormat.h"
 #include "sheet/model/values/NumberText.h"
@@ -220,6 +222,8 @@ bool TXlsFile::ArrayFormulaValue(int sheet, int row, int col, TCalcState *calcSt
 
 const TParsedTokenList *TXlsFile::CellFormulaTokens(int sheet, int row, int col) {
     TCellList &cells = CellsOf(sheet);
+    if (row < 1 || row > ActiveMaxRowCount())
+        RaiseXlsAdapterError(37, {row});
     CheckRowCol(row, col);
     return cells.GetCellFormulaTokens(row - 1, col - 1);
 }

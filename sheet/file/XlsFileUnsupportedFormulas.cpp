@@ -13,7 +13,7 @@ void TXlsFile::RecalcAndReport(bool force, TUnsupportedFormulaList *list, TCalcT
         TCalcTrace *Trace;
         ~TDetach() { File.AttachUnsupportedFormulaList(nullptr, Trace); }
     } detach{*this, trace};
-    Recalc(force);
+    RecalcOwnSheets(force);
     MarkNeedsRecalc(false);
 }
 

@@ -13,6 +13,7 @@
 #include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/workbook/charts/NewChart.h"
 #include "sheet/workbook/charts/XlsChart.h"
+#include "sheet/workbook/document/Workbook.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "sheet/xlsx/writer/ChartRecords.h"
 #include "sheet/xlsx/writer/XlsxChart.h"
@@ -339,25 +340,77 @@ TEST(XlsFileAddedCharts, AnUntouchedChartOfAFileIsSavedWithItsSeriesDataComplete
               std::vector<std::string>{"barChart | Data!$B$1 Data!$B$2:$B$5 Data!$A$2:$A$5"});
 }
 
-// Inserted sheets renumber the sheets that a chart's kept bounds name: the bounds must go, or a
-// row inserted later above the data would not move the series.
-TEST(XlsFileAddedCharts, SeriesFollowRowsInsertedAfterSheetsWereInserted) {
-    TXlsFile book;
-    WriteData(book);
-    book.SetActiveSheet(2);
-    book.AddChart(Cells(1, 1, 10, 6), ctBar, TXls3DRange::Create(1, 1, 1, 1, 5, 2));
-    auto values = [&book](int sheet) {
-        book.SetActiveSheet(sheet);
-        return std::dynamic_pointer_cast<TXlsChart>(book.GetChart(1))->GetSeries(1, true, false, false)->ValuesFormula();
+// Inserted or deleted sheets renumber the sheets that a chart's kept bounds name: the bounds must
+// go, or a row inserted later above the data would not move the series. Both forms of a chart:
+// the binary one and the package one, whose references are formulas of its own.
+TEST(XlsFileAddedCharts, SeriesFollowRowsInsertedAfterSheetsWereInsertedOrDeleted) {
+    const auto binary = [](TXlsFile &book, int data) {
+        book.AddChart(Cells(1, 1, 10, 6), ctBar, TXls3DRange::Create(data, data, 1, 1, 5, 2));
     };
-    book.SetActiveSheet(1);
-    book.InsertRangeCopies(TXlsCellRange::Create(20, 1, 20, 1), 20, 1, 1, 2, rcmNone, nullptr, 0);
-    EXPECT_EQ(values(2), u"Data!$B$2:$B$5") << "a row below the data";
-    book.InsertSheetCopies(0, 1, 1, nullptr);
-    book.SetActiveSheet(2);
-    ASSERT_EQ(book.ActiveSheetName(), u"Data");
-    book.InsertRangeCopies(TXlsCellRange::Create(1, 1, 1, 1), 1, 1, 1, 2, rcmNone, nullptr, 0);
-    EXPECT_EQ(values(3), u"Data!$B$3:$B$6");
+    const auto package = [](TXlsFile &book, int) {
+        auto chart = std::dynamic_pointer_cast<TXlsxChart>(book.AddChart(Cells(1, 1, 10, 6), cfBar, 2, 0));
+        IChartSeries north = NewChartSeries();
+        north->SetValuesFormula(u"=Data!$B$2:$B$5");
+        north->SetCategoriesFormula(u"=Data!$A$2:$A$5");
+        chart->AddSeries(*north);
+    };
+    const auto inserted = [](TXlsFile &book) { book.InsertSheetCopies(0, 1, 1, nullptr); };
+    const auto deleted = [](TXlsFile &book) { book.RemoveSheets(1, 1); };
+    const struct {
+        const char *Name;
+        std::function<void(TXlsFile &, int)> Add;
+        std::function<void(TXlsFile &)> Move;
+        bool ExtraFirst; // a sheet before Data from the start, for the deletion to take
+        int Data, Chart; // where the sheets stand after the move
+    } cases[] = {{"binary, a sheet inserted", binary, inserted, false, 2, 3},
+                 {"package, a sheet inserted", package, inserted, false, 2, 3},
+                 {"binary, a sheet deleted", binary, deleted, true, 1, 2},
+                 {"package, a sheet deleted", package, deleted, true, 1, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile book;
+        WriteData(book);
+        if (c.ExtraFirst)
+            book.InsertSheetCopies(0, 1, 1, nullptr);
+        const int data = c.ExtraFirst ? 2 : 1;
+        book.SetActiveSheet(data + 1);
+        c.Add(book, data);
+        auto values = [&book](int sheet) {
+            book.SetActiveSheet(sheet);
+            const std::shared_ptr<TXlsBaseChart> chart = book.GetChart(1);
+            if (auto xlsx = std::dynamic_pointer_cast<TXlsxChart>(chart))
+                return xlsx->GetSeries(1, true, false, false)->ValuesFormula();
+            return std::dynamic_pointer_cast<TXlsChart>(chart)->GetSeries(1, true, false, false)->ValuesFormula();
+        };
+        book.SetActiveSheet(data);
+        book.InsertRangeCopies(TXlsCellRange::Create(20, 1, 20, 1), 20, 1, 1, 2, rcmNone, nullptr, 0);
+        EXPECT_EQ(values(data + 1), u"Data!$B$2:$B$5") << "a row below the data";
+        c.Move(book);
+        book.SetActiveSheet(c.Data);
+        ASSERT_EQ(book.ActiveSheetName(), u"Data");
+        book.InsertRangeCopies(TXlsCellRange::Create(1, 1, 1, 1), 1, 1, 1, 2, rcmNone, nullptr, 0);
+        EXPECT_EQ(values(c.Chart), u"Data!$B$3:$B$6");
+    }
+}
+
+// A package chart whose series read another workbook makes its sheet one that refers outside; one
+// that reads this workbook's sheets does not.
+TEST(XlsFileAddedCharts, APackageChartReadingAnotherWorkbookRefersOutside) {
+    for (const bool outside : {false, true}) {
+        SCOPED_TRACE(outside ? "another workbook" : "this workbook");
+        TXlsFile book;
+        WriteData(book);
+        book.SetActiveSheet(2);
+        auto chart = std::dynamic_pointer_cast<TXlsxChart>(book.AddChart(Cells(1, 1, 10, 6), cfBar, 2, 0));
+        IChartSeries north = NewChartSeries();
+        north->SetValuesFormula(outside ? u"=[Other.xlsx]Data!$B$2:$B$5" : u"=Data!$B$2:$B$5");
+        north->SetCategoriesFormula(u"=Data!$A$2:$A$5");
+        TSheet &sheet = book.Workbook().Sheets().Item(1);
+        EXPECT_FALSE(sheet.HasExternalReferences());
+        chart->AddSeries(*north);
+        EXPECT_EQ(sheet.HasExternalReferences(), outside);
+        EXPECT_FALSE(book.Workbook().Sheets().Item(0).HasExternalReferences());
+    }
 }
 
 } // namespace

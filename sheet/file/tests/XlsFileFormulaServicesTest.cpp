@@ -10,6 +10,7 @@
 #include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/functions/WorksheetFunctions.h"
+#include "sheet/model/core/FormulaSymbols.h"
 #include "sheet/model/images/ImageType.h"
 #include "sheet/model/values/Formula.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
@@ -177,6 +178,35 @@ TEST_F(XlsFileFormulaServices, NamesReadingAnotherWorkbookAreRemovedTheOthersSta
     EXPECT_EQ(Book.NamedRangeAt(2).Name, u"Other");
     Book.RemoveExternalNames(true);
     EXPECT_EQ(Book.NamedRangeCount(), 2);
+}
+
+// One cell recalculated: in manual mode unforced it keeps its stored result, forced it calculates;
+// a cell holding a number has no formula result to give; an unknown user function gives #NAME?.
+TEST(XlsFileFormulaServicesRecalc, OneCellIsCalculatedAsTheModeSaysAndOnlyAFormulaHasAResult) {
+    TXlsFile book;
+    // The mode is the program's choice, made before any file is opened.
+    book.SetRecalcMode(rmManual);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    book.WriteCellNumber(1, 1, -1, 2);
+    book.WriteCellValue(2, 1, -1, TCellValue::FromFormula(TFormula::Create(u"=A1*10")));
+    book.Recalc(true);
+    book.WriteCellNumber(1, 1, -1, 3);
+    TCellValue value;
+    book.RecalcCell(1, 2, 1, value, false);
+    ASSERT_EQ(value.Kind, cvFormula);
+    EXPECT_EQ(value.AsFormula().Value.AsNumber(), 20);
+    book.RecalcCell(1, 2, 1, value, true);
+    EXPECT_EQ(value.AsFormula().Value.AsNumber(), 30);
+    book.RecalcCell(1, 1, 1, value, true);
+    EXPECT_EQ(value.Kind, cvEmpty);
+    // The row, then the column, then the sheet is checked.
+    EXPECT_EQ(CoreErrorOf([&] { book.RecalcCell(9, 0, 0, value, true); }), 3);
+    EXPECT_EQ(CoreErrorOf([&] { book.RecalcCell(9, 1, 0, value, true); }), 4);
+    EXPECT_EQ(AdapterErrorOf([&] { book.RecalcCell(2, 1, 1, value, true); }), 34);
+    EXPECT_EQ(AdapterErrorOf([&] { book.CellFormulaTokens(1, 1048577, 1); }), 37);
+    TFormulaValue unknown = book.EvaluateUserFunction(u"NoSuchFunction", TUdfEventArgs(&book, 1, 1, 1), {});
+    ASSERT_TRUE(unknown.IsError());
+    EXPECT_EQ(unknown.AsErrorCode(), ErrName);
 }
 
 TEST_F(XlsFileFormulaServices, WhileTheRecalculatingFlagIsSetNoRecalculationStarts) {

@@ -200,5 +200,91 @@ TEST(XlsFileFunctionPeers, FunctionsTheEngineDoesNotKnowKeepTheirPrefix) {
     EXPECT_EQ(Utf16ToUtf8(again.ReadCell(1, 5).AsFormula().Text), "{=XLOOKUP(2,A1:A4,A1:A4)}");
 }
 
+// Dynamic arrays of the three functions the engine does not calculate, with every cell's result
+// stored, in a package that asks for a full calculation on load: the cells keep the stored
+// results through the calculation and both saves (openpyxl and xlrd read them back), and the
+// formulas that read them calculate from those results. A call of a name without the prefix,
+// which no function answers, is still #NAME?, and so is a copy, which has no stored result.
+TEST(XlsFileFunctionPeers, FunctionsTheEngineDoesNotCalculateKeepTheirStoredResults) {
+    TTempFolder folder;
+    const std::string source = folder.File("stored.xlsx");
+    ASSERT_EQ(
+        RunProgram({"/usr/bin/python3", "-c",
+                    "import sys, zipfile, xlsxwriter\n"
+                    "wb = xlsxwriter.Workbook(sys.argv[1]); ws = wb.add_worksheet('Data')\n"
+                    "for row, value in enumerate((30, 10, 20, 10)): ws.write_number(row, 0, value)\n"
+                    "ws.write_dynamic_array_formula('B1:B4', '=_xlfn._xlws.SORT(A1:A4)', None, 10)\n"
+                    "ws.write_dynamic_array_formula('C1:C3', '=_xlfn.UNIQUE(A1:A4)', None, 30)\n"
+                    "ws.write_dynamic_array_formula('D1:D2', '=_xlfn._xlws.FILTER(A1:A4,A1:A4>15)', None, 30)\n"
+                    "ws.write_formula('E1', '=SUM(B1:B4)', None, 0)\n"
+                    "ws.write_formula('E2', '=SUM(C1:D3)', None, 0)\n"
+                    "ws.write_formula('E3', '=NOSUCHFUNCTION(A1)', None, 5)\n"
+                    "ws.write_formula('F1', '=_xlfn._xlws.SORT(A1:A4)', None, 10)\n"
+                    "wb.close()\n"
+                    // xlsxwriter stores the first cell's result only: the others as a writer
+                    // that calculates them stores them.
+                    "z = zipfile.ZipFile(sys.argv[1]); parts = {n: z.read(n) for n in z.namelist()}; z.close()\n"
+                    "sheet = parts['xl/worksheets/sheet1.xml'].decode()\n"
+                    "for cell, value in (('B2', 10), ('B3', 20), ('B4', 30), ('C2', 10), ('C3', 20), ('D2', 20)):\n"
+                    "    old = '<c r=\"%s\"><v>0</v></c>' % cell\n"
+                    "    assert old in sheet, cell\n"
+                    "    sheet = sheet.replace(old, '<c r=\"%s\"><v>%d</v></c>' % (cell, value))\n"
+                    "parts['xl/worksheets/sheet1.xml'] = sheet.encode()\n"
+                    "assert b'fullCalcOnLoad=\"1\"' in parts['xl/workbook.xml']\n"
+                    "with zipfile.ZipFile(sys.argv[1], 'w') as z:\n"
+                    "    for name, data in parts.items(): z.writestr(name, data)\n",
+                    source}),
+        0);
+    const std::string expected = "30 10 30 30 70\n10 10 10 20 110\n20 20 20 None #NAME?\n10 30 None None None\n";
+    const auto values = [](const std::string &path) {
+        std::string out;
+        EXPECT_EQ(
+            RunProgram({"/usr/bin/python3", "-c",
+                        "import sys\n"
+                        "if sys.argv[1].endswith('.xls'):\n"
+                        "    import xlrd\n"
+                        "    ws = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                        "    def cell(r, c):\n"
+                        "        if r >= ws.nrows or c >= ws.row_len(r) or ws.cell_type(r, c) == xlrd.XL_CELL_EMPTY:\n"
+                        "            return None\n"
+                        "        if ws.cell_type(r, c) == xlrd.XL_CELL_ERROR:\n"
+                        "            return xlrd.error_text_from_code[ws.cell_value(r, c)]\n"
+                        "        return '%g' % ws.cell_value(r, c)\n"
+                        "else:\n"
+                        "    import openpyxl\n"
+                        "    ws = openpyxl.load_workbook(sys.argv[1], data_only=True)['Data']\n"
+                        "    def cell(r, c):\n"
+                        "        v = ws.cell(r + 1, c + 1).value\n"
+                        "        return v if v is None or isinstance(v, str) else '%g' % v\n"
+                        "for r in range(4): print(*(cell(r, c) for c in range(5)))",
+                        path},
+                       &out),
+            0)
+            << out;
+        return out;
+    };
+    TXlsFile book(Utf8ToUtf16(source));
+    book.Recalc(true);
+    EXPECT_EQ(book.ReadCell(2, 2).AsFormula().Value.AsNumber(), 10);
+    EXPECT_EQ(book.ReadCell(1, 5).AsFormula().Value.AsNumber(), 70);
+    const std::string package = folder.File("saved.xlsx"), binary = folder.File("saved.xls");
+    book.WriteWorkbookFile(Utf8ToUtf16(package), ffAutomatic);
+    book.WriteWorkbookFile(Utf8ToUtf16(binary), ffAutomatic);
+    EXPECT_EQ(values(package), expected) << "openpyxl";
+    EXPECT_EQ(values(binary), expected) << "xlrd";
+    // Read back from the .xls, where the calls go through future-function names, and calculated.
+    TXlsFile again(Utf8ToUtf16(binary));
+    again.Recalc(true);
+    const std::string twice = folder.File("twice.xlsx");
+    again.WriteWorkbookFile(Utf8ToUtf16(twice), ffAutomatic);
+    EXPECT_EQ(values(twice), expected) << "openpyxl, from the .xls";
+    // A copy of a cell has no result of its own to keep.
+    EXPECT_EQ(book.ReadCell(1, 6).AsFormula().Value.AsNumber(), 10);
+    book.InsertCopiesOfRange(TXlsCellRange::Create(1, 6, 1, 6), 6, 6, 1, 0);
+    book.Recalc(true);
+    EXPECT_EQ(book.ReadCell(6, 6).AsFormula().Text, u"{=_xlfn._xlws.SORT(A6:A9)}");
+    EXPECT_TRUE(book.ReadCell(6, 6).AsFormula().Value.IsError());
+}
+
 } // namespace
 } // namespace sheet

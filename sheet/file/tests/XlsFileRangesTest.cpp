@@ -220,6 +220,31 @@ std::string RuleRanges(TXlsFile &book) {
 
 // A LibreOffice file with formulas filled down (kept as a shared formula), an array formula, a
 // validation and a conditional format: two rows inserted in the middle are followed by all of them.
+// An edit elsewhere lets a formula remember the sheets and cells it reads, to skip later edits
+// that cannot touch it; a sheet inserted or deleted before those sheets moves them, so what was
+// remembered goes, and the rows inserted afterwards on the sheet that moved still reach the formula.
+TEST(XlsFileRanges, FormulasFollowRowsInsertedOnASheetThatMovedAfterAnEditElsewhere) {
+    const struct {
+        const char *Name;
+        void (*Move)(TXlsFile &book);
+        int Target; // where Sheet2 is afterwards
+    } cases[] = {{"a sheet inserted before it", [](TXlsFile &b) { b.InsertSheetCopies(0, 2, 1); }, 3},
+                 {"a sheet deleted before it", [](TXlsFile &b) { b.RemoveSheets(1, 1); }, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        TXlsFile book;
+        book.CreateEmptyWorkbook(4);
+        book.SetActiveSheet(4);
+        SetFormula(book, 1, 1, u"=Sheet2!A5+SUM(Sheet2!B5:B6)");
+        book.SetActiveSheet(3);
+        book.InsertCopiesOfRange(TXlsCellRange::Create(20, 1, 20, 1), 1, 1, 1, 2);
+        c.Move(book);
+        book.SetActiveSheet(c.Target);
+        book.InsertCopiesOfRange(TXlsCellRange::Create(20, 1, 20, 1), 1, 1, 1, 2);
+        EXPECT_EQ(FormulaText(book, book.SheetCount(), 1, 1), "=Sheet2!A6+SUM(Sheet2!B6:B7)");
+    }
+}
+
 TEST(XlsFileRanges, SharedAndArrayFormulasValidationsAndFormatsFollowInsertedRows) {
     TTempFolder folder;
     ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/lo_rules_book.py", folder.File("rules.xlsx")}), 0);

@@ -15,6 +15,7 @@
 #include "sheet/formula/tests/ResultDifferences.h"
 #include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/formula/workbook/WorkbookSet.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
@@ -273,6 +274,26 @@ TEST(XlsFileUnsupportedFormulas, ReportTheCircleWithItsChainAndTheClosedBook) {
     book.RecalcAndReport(true, &list, nullptr);
     EXPECT_GE(list.Count(), 2);
     EXPECT_FALSE(book.HasUnsupportedFormulaList());
+}
+
+// In a workspace, a recalculation asked of one file calculates every file of it: the other file's
+// formula a reference reads has its new result, not the one of the last calculation.
+TEST(XlsFileWorkspaceRecalc, OneFileRecalculatedCalculatesEveryFile) {
+    TXlsFile prices, main;
+    prices.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    prices.WriteCellValueOnSheet(1, 2, 1, -1, TCellValue::FromNumber(5));
+    Formula(prices, 1, 1, 1, "=A2*2");
+    main.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    TWorkbookSet workspace;
+    workspace.AddWorkbook(u"Main.xls", &main);
+    workspace.AddWorkbook(u"Prices.xls", &prices);
+    Formula(main, 1, 1, 1, "=[Prices.xls]Sheet1!A1+1");
+    main.Recalc(true);
+    EXPECT_EQ(main.ReadCell(1, 1).AsFormula().Value.AsNumber(), 11);
+    prices.WriteCellValueOnSheet(1, 2, 1, -1, TCellValue::FromNumber(7));
+    main.Recalc(true);
+    EXPECT_EQ(prices.ReadCellOnSheet(1, 1, 1).AsFormula().Value.AsNumber(), 14);
+    EXPECT_EQ(main.ReadCell(1, 1).AsFormula().Value.AsNumber(), 15);
 }
 
 // Iterative calculation: circular formulas settle, also one that folds a range, and the formulas that

@@ -3,6 +3,7 @@
 
 #include "sheet/formula/core/StackGuard.h"
 #include "sheet/formula/tokens/ParsedToken.h"
+#include "sheet/model/core/StrUtils.h"
 
 namespace sheet {
 
@@ -29,6 +30,12 @@ bool TCalcState::ShouldStop() {
     if (!Aborted && CancelRequest && CancelRequest->load(std::memory_order_relaxed))
         Aborted = true;
     return Aborted;
+}
+
+void TCalcState::MetUnknownFunction(std::u16string_view name) {
+    constexpr std::u16string_view Future = u"_xlfn.";
+    if (name.size() > Future.size() && StrStartsWithByMode(name, Future, 5))
+        KeepStoredResult = true;
 }
 
 bool TCalcDepthGuard::TooDeep() const {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "sheet/model/values/CellValue.h"
@@ -49,6 +50,9 @@ public:
     // the table drops those what-if results when the cell is done. Copies share it.
     std::vector<TFormulaChainRecord *> *WhatIfFormulas = nullptr;
     bool CircularRefMet = false;
+    // A function of a newer version that nothing here calculates was called: the formula keeps
+    // the result its file stored rather than take #NAME?. Each formula's own.
+    bool KeepStoredResult = false;
     bool AcceptRefArrays = false;
     bool RefArrayReturned = false;
     // Nested token evaluations in progress; copies continue the count of their original.
@@ -60,6 +64,9 @@ public:
     static std::unique_ptr<TCalcState> CopyState(const TCalcState &state);
     // Aborted, or a stop requested through CancelRequest.
     bool ShouldStop();
+    // A call of the function stored under name found no function to run: a name with the prefix
+    // of the newer functions ("_xlfn.SORT") is one of them, whose stored results stand.
+    void MetUnknownFunction(std::u16string_view name);
 };
 
 // Keeps the depth counter of a state raised for one nested evaluation.

@@ -116,6 +116,8 @@ bool TNameToken::ResolveNameRange(TWorkbookInfo *info, TCalcState *calcState, TF
             return true;
         }
         file->AddUnsupportedFormula(1, name);
+        if (calcState)
+            calcState->MetUnknownFunction(name);
         value = TFormulaValue::FromError(ErrName);
         return true;
     }

@@ -44,6 +44,7 @@ void TNameXToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, TFormul
                 return;
             }
             info->File->AddUnsupportedFormula(1, name);
+            calcState->MetUnknownFunction(name);
             result = TFormulaValue::FromError(ErrName);
             return;
         }

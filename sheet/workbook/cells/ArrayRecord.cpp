@@ -114,14 +114,18 @@ void TArrayRecord::WriteForAnchor(IDataStream &stream, int row, std::uint16_t re
 }
 
 TFormulaValue TArrayRecord::Evaluate(TWorkbookInfo &info, TCalcState &state, std::uint16_t stamp, std::uint8_t flag) {
-    if (CalculatedAt == stamp)
+    if (CalculatedAt == stamp) {
+        state.KeepStoredResult = state.KeepStoredResult || KeepsStoredResults;
         return CachedResult;
+    }
     if (CalculatingAt == stamp) {
         // Met again from inside its own evaluation: that evaluation stores the result.
         CachedResult = OneByOne(TSingleFormulaValue::FromError(ErrRef));
         return CachedResult;
     }
     CalculatingAt = stamp;
+    const bool outerKeeps = state.KeepStoredResult;
+    state.KeepStoredResult = false;
     try {
         TFormulaValue value;
         Formula->EvalFormula(&info, &state, value, flag);
@@ -135,6 +139,8 @@ TFormulaValue TArrayRecord::Evaluate(TWorkbookInfo &info, TCalcState &state, std
     } catch (const std::exception &) {
         CachedResult = OneByOne(TSingleFormulaValue::FromError(ErrNA));
     }
+    KeepsStoredResults = state.KeepStoredResult;
+    state.KeepStoredResult = outerKeeps || KeepsStoredResults;
     CalculatingAt = 0;
     CalculatedAt = stamp;
     return CachedResult;

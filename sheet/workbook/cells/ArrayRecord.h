@@ -67,6 +67,8 @@ public:
     TFormulaValue CachedResult;
     std::uint16_t CalculatedAt = 0;
     std::uint16_t CalculatingAt = 0;
+    // The last evaluation called a function nothing here calculates: the cells keep their results.
+    bool KeepsStoredResults = false;
     std::uint16_t Options = 0;
     int CellMetadata = 0; // 1-based cm of the package's cell metadata (a dynamic array); 0 for none
 

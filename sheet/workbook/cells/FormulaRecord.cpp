@@ -742,6 +742,10 @@ void TFormulaRecord::Compute(TExcelFile *workbook, std::uint16_t pass, int sheet
     }
     SetEvalStamp(pass);
     TSingleFormulaValue result;
+    // Whether this formula keeps its stored result is its own question: the formula that reads it
+    // calculates from that result.
+    const bool outerKeeps = state.KeepStoredResult;
+    state.KeepStoredResult = false;
     try {
         int top = 0, left = 0;
         TFormulaValue whole;
@@ -761,7 +765,10 @@ void TFormulaRecord::Compute(TExcelFile *workbook, std::uint16_t pass, int sheet
     }
     if (state.Aborted)
         result = TSingleFormulaValue::FromError(ErrNA);
-    if (CalcStamp() != pass)
+    // A formula that was never given a result (a text evaluated on its own) has none to keep.
+    const bool keep = state.KeepStoredResult && !state.Aborted && FCachedResult.Kind() != fvEmpty;
+    state.KeepStoredResult = outerKeeps;
+    if (CalcStamp() != pass && !keep)
         StoreResult(result, workbook, sheet);
     finish();
 }

@@ -203,6 +203,9 @@ public:
     // visit(space) for every chart space of the sheet: the chart sheet's, then those of the
     // chart objects of its drawing (inside groups too).
     void ForEachXlsxChartSpace(const std::function<void(TXlsxChartSpace &)> &visit);
+    // Sheets came or went before this one or those its references read: what its formulas and
+    // charts recorded of the sheets they read no longer holds.
+    void DropExternalBounds();
     // A picture on top of the sheet's objects; the sheet gets its drawing, and the workbook its
     // drawing group, when it has none. The object's index.
     int AddPicture(const TBytes &image, int imageType, const TClientAnchor &anchor, const std::u16string &name,
@@ -360,8 +363,8 @@ public:
     TExcelColor GetTabColor() const;
     // The workbook resolves theme colours and the palette for readers that know only the palette.
     void SetTabColor(const TExcelColor &color, const IFormatsWorkbook &workbook);
-    // Whether the drawing or the chart's series refer to another workbook.
-    bool HasExternalReferences() const;
+    // Whether the drawing, the chart's series or a package chart's references read another workbook.
+    bool HasExternalReferences();
 
     // PROTECT, SCENPROTECT, OBJPROTECT, PASSWORD, the sheet-protection feature header and the
     // protected ranges.

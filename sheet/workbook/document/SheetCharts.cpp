@@ -60,6 +60,11 @@ void TSheet::ForEachXlsxChartSpace(const std::function<void(TXlsxChartSpace &)> 
             visit(*obj->Chart->XlsxSpace);
 }
 
+void TSheet::DropExternalBounds() {
+    Cells().FormulaCache().FreeBounds();
+    ForEachXlsxChartSpace([](TXlsxChartSpace &chart) { chart.ClearBoundsToExternalSheets(); });
+}
+
 template <class F> void TSheet::UpdateChartReferences(F &&update) {
     const TChartFormulaContext context = ChartContext(*Globals);
     ForEachChartReference([&](TBytes &data) { TChartAIRecord::UpdateKept(data, context, update); });

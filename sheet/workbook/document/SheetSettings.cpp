@@ -7,6 +7,7 @@
 
 #include "sheet/model/formats/records/ExcelColorOps.h"
 #include "sheet/workbook/cells/KeptFormulaRecord.h"
+#include "sheet/workbook/drawing/DrawingObject.h"
 #include "sheet/workbook/condfmt/CfBytes.h"
 #include "sheet/workbook/condfmt/CondFmtRecords.h"
 #include "sheet/workbook/shapes/SheetDrawing.h"
@@ -754,8 +755,14 @@ void TSheet::SetTabColor(const TExcelColor &color, const IFormatsWorkbook &workb
     Place(ssSheetExt, std::make_unique<TxBaseRecord>(SheetExtRecordId, std::move(w.Data)));
 }
 
-bool TSheet::HasExternalReferences() const {
+bool TSheet::HasExternalReferences() {
     if (FDrawing && FDrawing->HasExternalRefs())
+        return true;
+    // A chart read from a package keeps its references as formulas, not as BRAI records.
+    bool outside = false;
+    ForEachXlsxChartSpace(
+        [&](TXlsxChartSpace &chart) { outside = outside || chart.HasExternRefs(Globals->Adjust()->References()); });
+    if (outside)
         return true;
     const TMiscRecordList &chart = *FSlots[ssChartDef];
     for (int i = 0; i < chart.Count(); ++i) {

@@ -257,8 +257,11 @@ void TWorkbook::SelectActiveSheet(int index) {
 }
 
 void TWorkbook::PlaceChartsOnTheirSheets() {
-    for (int i = 0; i < FSheets->Count(); ++i)
-        FSheets->Item(i).ForEachXlsxChartSpace([i](TXlsxChartSpace &chart) { chart.MoveToSheet(i + 1); });
+    for (int i = 0; i < FSheets->Count(); ++i) {
+        TSheet &sheet = FSheets->Item(i);
+        sheet.ForEachXlsxChartSpace([i](TXlsxChartSpace &chart) { chart.MoveToSheet(i + 1); });
+        sheet.DropExternalBounds();
+    }
 }
 
 void TWorkbook::RemoveSheets(int first, int count) {

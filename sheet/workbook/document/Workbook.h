@@ -88,7 +88,8 @@ public:
 
 private:
     // Every package chart learns the place of its sheet, which sheets inserted or removed before
-    // it have changed: its references are written and evaluated from there.
+    // it have changed: its references are written and evaluated from there. Every sheet forgets
+    // what its formulas and charts recorded of the sheets they read, which have moved too.
     void PlaceChartsOnTheirSheets();
 
     std::unique_ptr<TWorkbookGlobals> FGlobals;

@@ -132,6 +132,7 @@ struct TChartUserShape {
 
 struct TXlsCellRange;
 struct TTokenSheetInfo;
+class IExternSheetReferences;
 
 // A chart as the drawing writer sees it: its user shapes. The chart side derives from it to keep
 // the chart records that its part writer writes, and to let their cell references follow the
@@ -150,6 +151,11 @@ struct TXlsxChartSpace {
     virtual void ArrangeCopyRange(int, int, const TTokenSheetInfo &) {}
     // The table the structured references name has the new name.
     virtual void ArrangeRenameTable(const std::u16string &, const std::u16string &) {}
+    // Sheets came or went before those the references read: the cells they were found to read
+    // on other sheets are forgotten.
+    virtual void ClearBoundsToExternalSheets() {}
+    // Whether a reference reads another workbook, through the workbook's reference table.
+    virtual bool HasExternRefs(IExternSheetReferences *) { return false; }
     // The chart's sheet is now the 1-based sheet: sheets before it came or went, or the chart
     // went with cells to another sheet.
     virtual void MoveToSheet(int) {}

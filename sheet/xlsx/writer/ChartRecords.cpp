@@ -52,6 +52,7 @@ TXlsxChartFormulaRecord &TXlsxChartFormulaRecord::operator=(const TXlsxChartForm
     if (this != &o) {
         Tokens = CopyTokens(o.Tokens);
         Kept = o.Kept;
+        Bounds.reset();
     }
     return *this;
 }
@@ -214,13 +215,18 @@ std::shared_ptr<TXlsxChartSpace> TXlsxChartSpaceRecord::CloneSpace() const {
 
 void TXlsxChartSpaceRecord::ArrangeInsertRange(const TXlsCellRange &block, int rowCount, int colCount,
                                                const TTokenSheetInfo &info) {
+    const TXlsCellRange zeroBased = block.ToZeroBased();
     if (Chart)
         Chart->ForEachReference([&](TXlsxChartFormulaRecord &ref) {
-            if (!ref.IsEmpty())
-                AsChartFormulaError(*ref.Tokens, [&] {
-                    TTokenManipulator::UpdateTokensForInsert(*ref.Tokens, block, -1, -1, rowCount, colCount, 0, 0,
-                                                             info, false, nullptr);
-                });
+            if (ref.IsEmpty() ||
+                (ref.Bounds && ref.Bounds->OutBounds(zeroBased.Top, zeroBased.Left, zeroBased.Bottom, zeroBased.Right,
+                                                     info.InsSheet, info.SourceFormulaSheet, colCount, rowCount)))
+                return;
+            ref.Bounds = std::make_shared<TFormulaBounds>();
+            AsChartFormulaError(*ref.Tokens, [&] {
+                TTokenManipulator::UpdateTokensForInsert(*ref.Tokens, block, -1, -1, rowCount, colCount, 0, 0, info,
+                                                         false, ref.Bounds.get());
+            });
         });
 }
 
@@ -228,31 +234,50 @@ void TXlsxChartSpaceRecord::ArrangeMoveRange(const TXlsCellRange &block, int new
                                              const TTokenSheetInfo &info) {
     if (Chart)
         Chart->ForEachReference([&](TXlsxChartFormulaRecord &ref) {
-            if (!ref.IsEmpty())
-                AsChartFormulaError(*ref.Tokens, [&] {
-                    TTokenManipulator::UpdateTokensForMove(*ref.Tokens, block, -1, -1, newRow, newCol, info, nullptr);
-                });
+            if (ref.IsEmpty())
+                return;
+            ref.Bounds = std::make_shared<TFormulaBounds>();
+            AsChartFormulaError(*ref.Tokens, [&] {
+                TTokenManipulator::UpdateTokensForMove(*ref.Tokens, block, -1, -1, newRow, newCol, info,
+                                                       ref.Bounds.get());
+            });
         });
 }
 
 void TXlsxChartSpaceRecord::ArrangeCopySheet(const TTokenSheetInfo &info) {
     if (Chart)
         Chart->ForEachReference([&](TXlsxChartFormulaRecord &ref) {
-            if (!ref.IsEmpty())
-                AsChartFormulaError(*ref.Tokens, [&] { TTokenManipulator::UpdateTokensForSheetChange(*ref.Tokens, info); });
+            if (ref.IsEmpty())
+                return;
+            // The references now read other sheets than those recorded.
+            ref.Bounds.reset();
+            AsChartFormulaError(*ref.Tokens, [&] { TTokenManipulator::UpdateTokensForSheetChange(*ref.Tokens, info); });
         });
     if (info.DestFormulaSheet >= 0)
         SheetIndex = info.DestFormulaSheet + 1;
 }
 
 void TXlsxChartSpaceRecord::ArrangeCopyRange(int rowOffset, int colOffset, const TTokenSheetInfo &info) {
+    const TXlsCellRange none;
     if (Chart)
         Chart->ForEachReference([&](TXlsxChartFormulaRecord &ref) {
-            if (!ref.IsEmpty())
-                AsChartFormulaError(*ref.Tokens, [&] {
-                    TTokenManipulator::UpdateTokensForInsert(*ref.Tokens, TXlsCellRange(), -1, -1, 0, 0, rowOffset,
-                                                             colOffset, info, false, nullptr);
-                });
+            if (ref.IsEmpty() || (rowOffset == 0 && colOffset == 0 && ref.Bounds &&
+                                  ref.Bounds->OutBounds(none.Top, none.Left, none.Bottom, none.Right, info.InsSheet,
+                                                        info.SourceFormulaSheet, 0, 0)))
+                return;
+            ref.Bounds = std::make_shared<TFormulaBounds>();
+            AsChartFormulaError(*ref.Tokens, [&] {
+                TTokenManipulator::UpdateTokensForInsert(*ref.Tokens, none, -1, -1, 0, 0, rowOffset, colOffset, info,
+                                                         false, ref.Bounds.get());
+            });
+        });
+}
+
+void TXlsxChartSpaceRecord::ClearBoundsToExternalSheets() {
+    if (Chart)
+        Chart->ForEachReference([](TXlsxChartFormulaRecord &ref) {
+            if (ref.Bounds && (ref.Bounds->FirstSheet != -1 || ref.Bounds->LastSheet != -1))
+                ref.Bounds.reset();
         });
 }
 

@@ -87,6 +87,9 @@ using TXlsxChartShapePropsPtr = TOwned<TXlsxChartShapeProps>;
 struct TXlsxChartFormulaRecord {
     std::unique_ptr<TParsedTokenList> Tokens;
     TKeptXml Kept; // kept children of the reference element (strRef, numRef, multiLvlStrRef)
+    // The sheets and cells the formula reads, recorded by the last insert, move or copy so that
+    // edits that cannot touch them are skipped; none until then, and copies start without.
+    std::shared_ptr<TFormulaBounds> Bounds;
     TXlsxChartFormulaRecord() = default;
     TXlsxChartFormulaRecord(const TXlsxChartFormulaRecord &o);
     TXlsxChartFormulaRecord(TXlsxChartFormulaRecord &&) noexcept = default;
@@ -511,8 +514,8 @@ public:
     void ArrangeCopyRange(int rowOffset, int colOffset, const TTokenSheetInfo &info) override;
     void MoveToSheet(int sheetIndex) override { SheetIndex = sheetIndex; }
     void ArrangeRenameTable(const std::u16string &oldName, const std::u16string &newName) override;
-    // Whether any reference points into another workbook.
-    bool HasExternRefs(IExternSheetReferences *references);
+    void ClearBoundsToExternalSheets() override;
+    bool HasExternRefs(IExternSheetReferences *references) override;
 
     int SheetIndex = 1;
     bool Date1904 = false;
