@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     for (int s = 0; s < book.Sheets().Count(); ++s) {
-        const TSheet &sheet = book.Sheets().Item(s);
+        TSheet &sheet = book.Sheets().Item(s);
         try {
             sheet.GetTabColor();
             const TXlsCellRange range = sheet.GetAutoFilterRange(s);
