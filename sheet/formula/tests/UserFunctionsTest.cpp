@@ -87,6 +87,7 @@ TEST_F(UserFunctionsTest, GlobalScopeServesEveryWorkbookAndTheWorkbookComesFirst
     int kind = -1;
     ASSERT_TRUE(second.IsUserFunction(u"shared", kind));
     EXPECT_EQ(kind, 3);
+    EXPECT_TRUE(second.IsUserFunctionName(u"shared"));
 
     second.AddUserFunction(ufsWorkbook, 0, std::make_unique<TConstant>(u"SHARED", 2));
     TUdfEventArgs args(&other, 1, 1, 1);
@@ -97,6 +98,7 @@ TEST_F(UserFunctionsTest, GlobalScopeServesEveryWorkbookAndTheWorkbookComesFirst
     EXPECT_FALSE(File().RemoveUserFunction(ufsGlobal, u"shared"));
     EXPECT_FALSE(File().IsUserFunction(u"SHARED", kind));
     EXPECT_EQ(kind, 0);
+    EXPECT_FALSE(File().IsUserFunctionName(u"SHARED"));
     EXPECT_FALSE(File().RemoveUserFunction(7, u"SHARED"));
 }
 

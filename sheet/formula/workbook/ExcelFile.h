@@ -1103,6 +1103,10 @@ public:
     virtual bool IsUserFunction(std::u16string_view storedName, int &kind) {
         return FUserFunctions.IsUserFunction(storedName, kind);
     }
+    bool IsUserFunctionName(std::u16string_view storedName) {
+        int kind = 0;
+        return IsUserFunction(storedName, kind);
+    }
 
     // --- Formulas: the parsed formula of a cell (null when it holds none), and a formula text
     // parsed for a sheet.
