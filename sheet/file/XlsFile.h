@@ -461,6 +461,8 @@ public:
     // --- Custom XML parts (1-based, checked as "Position") and XML maps.
     int CustomDataStorageCount() override;
     // A new data store item with the part's id, schemas and XML, in the namespaces StrictXml selects.
+    // The custom XML parts of the workbook; core error 2 without an active sheet.
+    int CustomXmlPartCount();
     void AddCustomXmlPart(const TCustomXmlPart &part);
     TCustomXmlPart GetCustomXmlPart(int index);
     void DeleteCustomXmlPart(int index);
@@ -815,6 +817,16 @@ public:
     TThemePtr ThemeCopy() override;
     TThemePtr ThemeForReading() override;
     TThemePtr ThemeForChange() override;
+    // The colours of the theme's colour scheme as the workbook API names them: 0 to 11, and 256 to
+    // 259 for the base colours 0 to 3 by their text and background roles; the primary forms take
+    // 0 to 11 only. Setting marks the theme changed, so that it is saved anew. Core error 2 without
+    // a workbook, 166 for a colour the scheme lacks.
+    void SetThemeColor(int themeColor, const TDrawingColor &color) { SetThemeColorDefinition(themeColor, color); }
+    void SetPrimaryThemeColor(int themeColor, const TDrawingColor &color) {
+        SetThemeColorDefinitionAt(themeColor, color);
+    }
+    TDrawingColor ThemeColor(int themeColor) { return ThemeColorDefinition(themeColor); }
+    TDrawingColor PrimaryThemeColor(int themeColor) { return ThemeColorDefinitionAt(themeColor); }
     // The colour, resolved with this workbook's theme and palette, is one of the palette's entries.
     bool IsPaletteColor(const TExcelColor &color);
     // Entries from the fourth on that no cell format uses take, in turn, the colours the formats
@@ -1083,6 +1095,9 @@ public:
     // --- Misc.
     IDataConnections LoadDataConnections() override;
     void SaveDataConnections(const IDataConnections &connections) override;
+    // The workbook API's names of the two above.
+    IDataConnections GetDataConnections() { return LoadDataConnections(); }
+    void SetDataConnections(const IDataConnections &connections) { SaveDataConnections(connections); }
     int AddChart(const TClientAnchor &anchor, int chartKind, const TXls3DRange &data) override;
     int AddChartObject(const TClientAnchor &anchor, const TBytes &chartPart) override;
     // A new package chart of the chart family (1 area .. 9 bubble) with no series, with the chart

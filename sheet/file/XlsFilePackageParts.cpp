@@ -19,6 +19,11 @@ int TXlsFile::CustomDataStorageCount() {
     return FWorkbook->Globals().Xlsx.CustomXmlParts.Count();
 }
 
+int TXlsFile::CustomXmlPartCount() {
+    RequireActiveSheet();
+    return CustomDataStorageCount();
+}
+
 void TXlsFile::AddCustomXmlPart(const TCustomXmlPart &part) {
     RequireWorkbook();
     FWorkbook->Globals().Xlsx.CustomXmlParts.Add(

@@ -59,6 +59,7 @@ void TXlsFile::SetPaletteColor(int index, TUIColor color) {
 }
 
 TUIColor TXlsFile::PaletteColor(int index) {
+    RequireWorkbook();
     CheckPaletteIndex(index);
     return FWorkbook->Globals().PaletteColorInfo(index - 1);
 }
@@ -68,6 +69,7 @@ int TXlsFile::NearestPaletteIndex(TUIColor color) {
 }
 
 int TXlsFile::NearestPaletteIndexUsing(TUIColor color, std::vector<bool> *used) {
+    RequireWorkbook();
     const TPaletteRecord &palette = FWorkbook->Globals().Palette() ? *FWorkbook->Globals().Palette() : DefaultPalette();
     const TLabColor wanted = ToLabColor(color);
     // The nearest of the entries the filter lets through (1-based); 0 when it lets none. exact
@@ -115,6 +117,7 @@ int TXlsFile::NearestPaletteIndexUsing(TUIColor color, std::vector<bool> *used) 
 }
 
 bool TXlsFile::PaletteContainsColor(TUIColor color) {
+    RequireWorkbook();
     return FWorkbook->Globals().PaletteHasColor(PaletteValue(color));
 }
 

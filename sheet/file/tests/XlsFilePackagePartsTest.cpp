@@ -84,8 +84,8 @@ TEST(XlsFilePackageParts, ConnectionsAreKeptThroughASaveAndAReopen) {
             TXlsFile book;
             book.CreateEmptyWorkbook(1, TExcelFileFormat::v2019);
             book.SetStrictXml(strict);
-            book.SaveDataConnections(written);
-            const IDataConnections back = book.LoadDataConnections();
+            book.SetDataConnections(written);
+            const IDataConnections back = book.GetDataConnections();
             ASSERT_NE(back, nullptr);
             EXPECT_TRUE(back->Equals(written.get()));
             book.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic);
@@ -126,6 +126,7 @@ TEST(XlsFilePackageParts, CustomXmlItemsAreAddedReadAndDeletedByPosition) {
     book.AddCustomXmlPart(TCustomXmlPart::Create(id, u"<tags xmlns=\"urn:korvane:tags\"><tag>FIC101</tag></tags>",
                                                  {u"urn:korvane:tags"}));
     ASSERT_EQ(book.CustomDataStorageCount(), 2);
+    EXPECT_EQ(book.CustomXmlPartCount(), 2);
     EXPECT_EQ(GuidToTextBraces(book.GetCustomXmlPart(2).ItemId), GuidToTextBraces(id));
     EXPECT_EQ(book.GetCustomXmlPart(2).GetSchemaRefs(), std::vector<std::u16string>{u"urn:korvane:tags"});
     // Positions 1 and 2 answer, 0 and 3 do not.
@@ -208,6 +209,9 @@ TEST(XlsFilePackageParts, WithoutAWorkbookTheMembersRaiseNoOpenFile) {
     EXPECT_EQ(CoreErrorOf([&] { book.CustomDataStorageCount(); }), 2);
     EXPECT_EQ(CoreErrorOf([&] { book.LoadDataConnections(); }), 2);
     EXPECT_EQ(CoreErrorOf([&] { book.SaveDataConnections(TwoConnections()); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { book.CustomXmlPartCount(); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { book.GetDataConnections(); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { book.SetDataConnections(nullptr); }), 2);
     EXPECT_EQ(CoreErrorOf([&] { book.AddCustomXmlPart(TCustomXmlPart()); }), 2);
     EXPECT_EQ(CoreErrorOf([&] { book.GetCustomXmlPart(1); }), 2);
 }

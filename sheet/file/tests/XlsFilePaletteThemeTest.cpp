@@ -58,6 +58,44 @@ TEST_F(XlsFilePaletteTheme, AColourIsAPaletteColourWhenItResolvesToAnEntry) {
     EXPECT_EQ(CoreErrorOf([] { TXlsFile().IsPaletteColor(ExcelColorFromIndex(1)); }), 2);
 }
 
+// With a list of used entries, a colour the palette lacks takes the nearest unused entry so that it is
+// stored exactly; black and white (entries 1 and 2) are never given away, and a palette colour or a
+// palette without free entries changes nothing.
+TEST_F(XlsFilePaletteTheme, TheNearestUnusedEntryTakesAColourThePaletteLacks) {
+    std::vector<bool> used(57, false);
+    EXPECT_EQ(Book.NearestPaletteIndexUsing(Rgb(0xFF0000), &used), 3);
+    EXPECT_TRUE(used[3]);
+    EXPECT_EQ(Book.OwnPaletteSize(), 0) << "a palette colour changes nothing";
+
+    const int white = Book.NearestPaletteIndex(Rgb(0xFEFEFE));
+    ASSERT_EQ(white, 2);
+    const int taken = Book.NearestPaletteIndexUsing(Rgb(0xFEFEFE), &used);
+    EXPECT_GT(taken, 2);
+    EXPECT_EQ(Book.PaletteColor(taken), Rgb(0xFEFEFE));
+    EXPECT_EQ(Book.PaletteColor(2), Rgb(0xFFFFFF));
+    EXPECT_TRUE(used[1] && used[2] && used[taken]);
+    EXPECT_EQ(Book.NearestPaletteIndexUsing(Rgb(0xFEFEFE), &used), taken) << "now exact";
+
+    std::vector<bool> full(57, true);
+    full[0] = full[1] = full[2] = false;
+    const int nearest = Book.NearestPaletteIndex(Rgb(0x123456));
+    const TUIColor before = Book.PaletteColor(nearest);
+    EXPECT_EQ(Book.NearestPaletteIndexUsing(Rgb(0x123456), &full), nearest);
+    EXPECT_EQ(Book.PaletteColor(nearest), before);
+}
+
+// Without a workbook every palette member says so rather than reading a palette that is not there.
+TEST(XlsFilePaletteWithoutBook, EveryMemberRaisesNoOpenFile) {
+    TXlsFile none;
+    std::vector<bool> used(56, false);
+    EXPECT_EQ(CoreErrorOf([&] { none.PaletteColor(1); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { none.SetPaletteColor(1, Rgb(0x123456)); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { none.NearestPaletteIndex(Rgb(0x123456)); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { none.NearestPaletteIndexUsing(Rgb(0x123456), &used); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { none.PaletteContainsColor(Rgb(0x123456)); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { none.OwnPaletteSize(); }), 2);
+}
+
 TEST_F(XlsFilePaletteTheme, TheOwnPaletteCountsOnlyOnceAnEntryChanged) {
     EXPECT_EQ(Book.OwnPaletteSize(), 0);
     // The default colour of an entry makes no palette of its own.
@@ -168,6 +206,68 @@ TEST_F(XlsFilePaletteTheme, TheNearestThemeColourWithItsTintGivesTheColourBack) 
     EXPECT_EQ(Book.NearestThemeColor(ExcelColorToRgb(ExcelColorFromTheme(8, 0.4), &Book), tint), 4);
     EXPECT_NEAR(tint, 0.4, 0.01);
     EXPECT_EQ(CoreErrorOf([&] { TXlsFile().NearestThemeColor(Rgb(0x102030), tint); }), 2);
+}
+
+TEST_F(XlsFilePaletteTheme, ThemeColoursAreReadAndSetByTheirNumberOrTheirPrimaryNumber) {
+    const TDrawingColor steel = TDrawingColor::FromRgb(0xFF4682B4);
+    struct Case {
+        int Theme;
+        int Slot; // -1: no colour of the scheme
+        int PrimarySlot;
+    } cases[] = {
+        {-1, -1, -1}, {0, 0, 0},     {3, 3, 3},    {4, 4, 4},    {11, 11, 11},
+        {12, -1, -1}, {255, -1, -1}, {256, 0, -1}, {259, 3, -1}, {260, -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Theme);
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+        if (c.Slot < 0) {
+            EXPECT_EQ(CoreErrorOf([&] { book.ThemeColor(c.Theme); }), 166);
+            EXPECT_EQ(CoreErrorOf([&] { book.SetThemeColor(c.Theme, steel); }), 166);
+        } else {
+            EXPECT_EQ(book.ThemeColor(c.Theme), book.PrimaryThemeColor(c.Slot));
+            book.SetThemeColor(c.Theme, steel);
+            EXPECT_EQ(book.PrimaryThemeColor(c.Slot), steel);
+        }
+        if (c.PrimarySlot < 0) {
+            EXPECT_EQ(CoreErrorOf([&] { book.PrimaryThemeColor(c.Theme); }), 166);
+            EXPECT_EQ(CoreErrorOf([&] { book.SetPrimaryThemeColor(c.Theme, steel); }), 166);
+        } else {
+            const TDrawingColor olive = TDrawingColor::FromRgb(0xFF808000);
+            book.SetPrimaryThemeColor(c.Theme, olive);
+            EXPECT_EQ(book.PrimaryThemeColor(c.Theme), olive);
+            EXPECT_EQ(book.ThemeColor(c.Theme), olive);
+        }
+    }
+    TXlsFile none;
+    EXPECT_EQ(CoreErrorOf([&] { none.ThemeColor(4); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { none.PrimaryThemeColor(4); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { none.SetThemeColor(4, steel); }), 2);
+    EXPECT_EQ(CoreErrorOf([&] { none.SetPrimaryThemeColor(4, steel); }), 2);
+}
+
+// A theme changed through its colours is saved anew: openpyxl reads the new scheme and LibreOffice
+// fills a cell of the first accent with the new accent.
+TEST_F(XlsFilePaletteTheme, ChangedThemeColoursReachOpenpyxlAndLibreOffice) {
+    TTempFolder folder;
+    Book.SetPrimaryThemeColor(4, TDrawingColor::FromRgb(0xFF123456));
+    Book.SetThemeColor(259, TDrawingColor::FromRgb(0xFF654321));
+    Book.WriteCellText(1, 1, FormatWith(ExcelColorFromTheme(1), ExcelColorFromTheme(4), ExcelColorFromTheme(1)),
+                       u"Pump");
+    const std::string path = folder.File("theme.xlsx");
+    Book.WriteWorkbookFile(Utf8ToUtf16(path), ffAutomatic);
+    std::string shown;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_theme_colors.py", path,
+                          ConvertWithLibreOffice(folder, path, "fods", "lo")},
+                         &shown),
+              0)
+        << shown;
+    // Theme colour 259 is the second dark colour, which the scheme lists third.
+    EXPECT_EQ(shown.substr(0, shown.find("\naccent2")).substr(shown.find("\ndk2")),
+              "\ndk2 654321\nlt2 EEECE1\naccent1 123456")
+        << shown;
+    EXPECT_NE(shown.find("A1 fill #123456"), std::string::npos) << shown;
 }
 
 } // namespace

@@ -362,20 +362,32 @@ int TDrawing::AddPictureFromProperties(TEscherContainerRecord *group, const TObj
 
 int TDrawing::AddPictureControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,
                                 const TObjectProperties &p) {
-    const bool control = p.ShapeOptions && (p.ShapeOptions->LegacyFlag1 || p.ShapeOptions->LegacyFlag2) &&
-                         !p.OleProgId.empty();
+    // An ActiveX control names no class in the package: its parts say what it is.
+    const bool activeX = p.ShapeOptions && p.ShapeOptions->LegacyFlag1 && p.EmbeddedParts;
+    const bool control = activeX || (p.ShapeOptions && (p.ShapeOptions->LegacyFlag1 || p.ShapeOptions->LegacyFlag2) &&
+                                     !p.OleProgId.empty());
     // Formulas first: one that does not parse adds nothing.
     const TBytes link = control || p.IsCamera ? ControlFormulaTokens(workbook, sheet, p.LinkedCell) : TBytes();
     const TBytes range = control && p.ComboBox ? ControlFormulaTokens(workbook, sheet, p.ComboBox->ListRange) : TBytes();
     if (!control && link.empty())
         return AddPictureFromProperties(group, p);
-    const TObjectFlags flags = FlagsOf(p);
+    TObjectFlags flags = FlagsOf(p);
+    // A control's picture is sized by the control as its auto-picture flag says.
+    if (control)
+        flags.AutoSize = p.AutoPict;
     std::unique_ptr<TMsObj> obj = control
                                       ? TMsObj::CreateControl(FCache.HighestObjId, &flags, p.OleProgId, link, range)
                                       : TMsObj::CreateLinkedPicture(FCache.HighestObjId, &flags, link);
     int imageType = xitUnknown;
     const TBytes image = PictureBytesOf(p, imageType);
-    return AddPicture(image, imageType, p.Anchor, p.ShapeName, &p, 0, group, {}, std::move(obj));
+    const int index = AddPicture(image, imageType, p.Anchor, p.ShapeName, &p, 0, group, {}, std::move(obj));
+    if (activeX) {
+        auto *c = static_cast<TEscherSpContainerRecord *>(
+            group ? group->Children.ItemAt(group->Children.ItemCount() - 1) : TopContainer(index));
+        if (c && c->Opt)
+            c->Opt->ActiveXParts = p.EmbeddedParts;
+    }
+    return index;
 }
 
 int TDrawing::AddFormControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,

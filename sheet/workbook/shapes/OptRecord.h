@@ -26,6 +26,7 @@ class TEscherSpRecord;
 class TEscherConnectorRuleRecord;
 class TMsObj;
 class TTXO;
+class TPartsAndRelationships;
 class IFormatsWorkbook;
 
 constexpr int MissingShapeType = 4095;
@@ -155,6 +156,8 @@ public:
     bool IsAutoLoad() const;
     bool IsFormControl() const;
     bool IsOleObject() const;
+    // A picture flagged as a control that carries its kept package parts.
+    bool IsActiveXControl() const;
     // The anchor on the sheet, or inside its group as fractions of groupRect (x1, y1, x2, y2),
     // which a group shape replaces with its own rectangle. Range error for fewer than four values.
     TClientAnchor GetAnchor(std::vector<std::int64_t> &groupRect) const;
@@ -217,6 +220,8 @@ public:
     // Model objects kept beside the table so that what the table cannot say is not lost.
     IShapeFill Fill;
     IShapeLine Line;
+    // An ActiveX control's package parts as read, written back unchanged.
+    std::shared_ptr<const TPartsAndRelationships> ActiveXParts;
 
 private:
     TEscherOPTRecord(const TEscherOPTRecord &other);

@@ -53,6 +53,10 @@ bool TEscherOPTRecord::IsDde() const { return OwnerObject() && OwnerObject()->Is
 bool TEscherOPTRecord::IsAutoLoad() const { return OwnerObject() && OwnerObject()->IsAutoLoad(); }
 bool TEscherOPTRecord::IsFormControl() const { return OwnerObject() && OwnerObject()->IsFormControl(); }
 bool TEscherOPTRecord::IsOleObject() const { return OwnerObject() && OwnerObject()->Obj->IsEmbeddedObject(); }
+bool TEscherOPTRecord::IsActiveXControl() const {
+    const TMsObj *obj = OwnerObject();
+    return ActiveXParts && obj && obj->ObjType() == otPicture && obj->IsControlFlag();
+}
 
 TEscherRecord *FindXlsxShapeRecord(const TEscherContainerRecord *container) {
     if (!container)

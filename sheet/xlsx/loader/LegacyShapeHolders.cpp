@@ -86,10 +86,11 @@ void TLegacyInfo::PairUnnumberedShapes() {
 
 void TControlProperties::ApplyTo(TObjectProperties &object) const {
     object.DdeLink = Dde;
+    // The object's picture, which stands in for the control; the object's own fill is its shape's.
     if (!ImageData.empty())
-        object.Fill = NewShapeFill(true, CreateBlipFill(0, false, CreateBlip(0, ImageData, ImagePartName,
-                                                                             ImageContentType),
-                                                        {}, std::make_unique<TBlipFillStretch>()));
+        object.TBaseImageProperties::Fill =
+            CreateBlipFill(0, false, CreateBlip(0, ImageData, ImagePartName, ImageContentType), {},
+                           std::make_unique<TBlipFillStretch>());
     object.Locked = Locked;
     object.DefaultSize = DefaultSize;
     object.Print = Print;
@@ -143,6 +144,7 @@ void TFormControlProperties::ApplyTo(TObjectProperties &object) const {
 void TControlDefinition::ApplyTo(TObjectProperties &object) const {
     if (!Name.empty())
         object.ShapeName = Name;
+    object.EmbeddedParts = Parts;
     if (ControlProperties)
         ControlProperties->ApplyTo(object);
     if (FormControlProperties)

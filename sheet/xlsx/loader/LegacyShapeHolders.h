@@ -95,7 +95,7 @@ public:
 
     bool IsControl = false;
     int ShapeId = -1;
-    std::unique_ptr<TPartsAndRelationships> Parts;
+    std::shared_ptr<const TPartsAndRelationships> Parts;
     std::u16string Name;
     std::u16string ProgId;
     std::u16string Link;

@@ -676,6 +676,17 @@ void TXlsxCommentsWriter::WriteClientData(TEscherSpContainerRecord &shape, const
     formula(u"FmlaMacro", obj->GetMacroTokens());
     if (!obj->GetShading3D())
         empty(type == 18 || type == 20 ? u"NoThreeD2" : u"NoThreeD");
+    // The picture of an ActiveX control or embedded object stands in for it where it cannot run.
+    const bool activeX = opt.IsActiveXControl(), embedded = opt.IsOleObject();
+    if (activeX || embedded) {
+        text(u"CF", u"Pict");
+        if (obj->IsAutoPictSize())
+            empty(u"AutoPict");
+        if (activeX)
+            empty(u"MapOCX");
+        else if (obj->IsDde())
+            empty(u"DDE");
+    }
     if (type == 12 && obj->GetFirstInGroup())
         empty(u"FirstButton");
     if (textObject) {

@@ -35,11 +35,12 @@ struct TSheetFileCounters {
     int VmlDrawings = 1;
 };
 
-// A form control the sheet part lists: the sheet's relationship counter after its entry (the
-// number of its property part) and its shape.
+// A control the sheet part lists: the sheet's relationship counter after its entry, its shape and,
+// for an ActiveX control, the kept parts its entry relates (a form control gets a property part).
 struct TControlSaveInfo {
     int RelationshipNumber = 0;
     TEscherSpContainerRecord *Shape = nullptr;
+    const TPartsAndRelationships *ActiveXParts = nullptr;
 };
 
 class TXlsxRecordWriter {
@@ -160,8 +161,9 @@ private:
     // has one, written or not.
     static bool HasBackgroundPicture(const TSheet &sheet);
     void WriteBackgroundPicture(TSheet &sheet, int &counter);
-    // The sheet's form controls (XlsxSheetControls.cpp): the controls list of the sheet part, which
-    // collects them in FSheetControls, and after the sheet part one property part per control.
+    // The sheet's form and ActiveX controls (XlsxSheetControls.cpp): the controls list of the sheet
+    // part, which collects them in FSheetControls, and after the sheet part one property part per
+    // form control and the kept parts of each ActiveX control.
     void WriteControls(TSheet &sheet, int index, int &counter);
     void WriteControlTree(TEscherContainerRecord &container, int index, int &counter);
     void WriteControl(TEscherSpContainerRecord &shape, int index, int &counter);

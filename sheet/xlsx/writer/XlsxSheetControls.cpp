@@ -1,7 +1,8 @@
-// The form controls of a sheet in the XLSX writer: the controls list of the sheet part, each
-// control with its shape id, name and anchor, and after the sheet part one control-properties part
-// per control, related from the sheet with the numbers the list gave them. Readers that know only
-// the legacy drawing find the same controls there.
+// The form and ActiveX controls of a sheet in the XLSX writer: the controls list of the sheet part,
+// each control with its shape id, name and anchor, and after the sheet part one control-properties
+// part per form control and the kept parts of each ActiveX control, related from the sheet with the
+// numbers the list gave them. Readers that know only the legacy drawing find the same controls
+// there.
 #include <cmath>
 
 #include "sheet/model/core/StrUtils.h"
@@ -36,14 +37,24 @@ TMsObj *FormControlOf(const TEscherSpContainerRecord &shape) {
     return opt->OwnerObject();
 }
 
-bool AnyFormControl(const TEscherContainerRecord &container) {
-    if (auto *shape = dynamic_cast<const TEscherSpContainerRecord *>(&container))
-        return FormControlOf(*shape) != nullptr;
+bool IsActiveX(const TEscherSpContainerRecord &shape) {
+    return shape.Opt && shape.Opt->ShapeId() > 0 && shape.Opt->IsActiveXControl();
+}
+
+// Which kinds of control the container holds, its group members included.
+struct TControlKinds {
+    bool Form = false, ActiveX = false;
+};
+
+void ScanControlKinds(const TEscherContainerRecord &container, TControlKinds &kinds) {
+    if (auto *shape = dynamic_cast<const TEscherSpContainerRecord *>(&container)) {
+        kinds.Form = kinds.Form || FormControlOf(*shape) != nullptr;
+        kinds.ActiveX = kinds.ActiveX || IsActiveX(*shape);
+        return;
+    }
     for (int i = 1; i < container.Children.ItemCount(); ++i)
-        if (auto *child = dynamic_cast<const TEscherContainerRecord *>(container.Children.ItemAt(i));
-            child && AnyFormControl(*child))
-            return true;
-    return false;
+        if (auto *child = dynamic_cast<const TEscherContainerRecord *>(container.Children.ItemAt(i)))
+            ScanControlKinds(*child, kinds);
 }
 
 std::u16string FormControlTypeName(int type) {
@@ -100,28 +111,33 @@ void TXlsxRecordWriter::WriteControls(TSheet &sheet, int index, int &counter) {
     TDrawing *drawing = sheet.Drawing();
     if (!drawing)
         return;
-    bool any = false;
-    for (int i = 0; !any && i < drawing->ObjectCount(); ++i)
+    TControlKinds kinds;
+    for (int i = 0; !(kinds.Form && kinds.ActiveX) && i < drawing->ObjectCount(); ++i)
         if (const TEscherContainerRecord *container = drawing->TopContainer(i))
-            any = AnyFormControl(*container);
-    if (!any)
+            ScanControlKinds(*container, kinds);
+    if (!kinds.Form && !kinds.ActiveX)
         return;
     TOpenXmlWriter &w = FWriter;
     TActiveSheetScope measured(FFile, index + 1);
-    w.OpenAlternateContent();
-    w.OpenChoice(u"x14", X14Main);
+    // Readers without the 2010 extensions still see the ActiveX controls: their list stands bare.
+    if (!kinds.ActiveX) {
+        w.OpenAlternateContent();
+        w.OpenChoice(u"x14", X14Main);
+    }
     w.OpenElement(u"controls");
     for (int i = 0; i < drawing->ObjectCount(); ++i)
         if (TEscherContainerRecord *container = drawing->TopContainer(i))
             WriteControlTree(*container, index, counter);
     w.CloseElement();
-    w.CloseElement();
-    w.CloseElement();
+    if (!kinds.ActiveX) {
+        w.CloseElement();
+        w.CloseElement();
+    }
 }
 
 void TXlsxRecordWriter::WriteControlTree(TEscherContainerRecord &container, int index, int &counter) {
     if (auto *shape = dynamic_cast<TEscherSpContainerRecord *>(&container)) {
-        if (FormControlOf(*shape))
+        if (FormControlOf(*shape) || IsActiveX(*shape))
             WriteControl(*shape, index, counter);
         return;
     }
@@ -135,14 +151,19 @@ void TXlsxRecordWriter::WriteControl(TEscherSpContainerRecord &shape, int index,
     TOpenXmlWriter &w = FWriter;
     const TEscherOPTRecord &opt = *shape.Opt;
     TMsObj &obj = *opt.OwnerObject();
+    const bool activeX = IsActiveX(shape);
+    const int entered = counter;
+    // Every form control has a property part, every ActiveX control its kept parts.
+    auto element = [&](int &number) {
+        w.OpenElement(u"control");
+        w.WriteAttrText(u"name", opt.ShapeName());
+        w.WriteAttrInt64(u"shapeId", opt.ShapeId());
+        number = CheckedAdd(number, 1);
+        w.WriteAttrRelId(u"id", number);
+    };
     w.OpenAlternateContent();
     w.OpenChoice(u"x14", X14Main);
-    w.OpenElement(u"control");
-    w.WriteAttrText(u"name", opt.ShapeName());
-    w.WriteAttrInt64(u"shapeId", opt.ShapeId());
-    // Every form control has a property part.
-    counter = CheckedAdd(counter, 1);
-    w.WriteAttrRelId(u"id", counter);
+    element(counter);
 
     w.OpenElement(u"controlPr");
     w.WriteAttrBoolIfNotDefault(u"locked", obj.IsLocked(), true);
@@ -158,6 +179,17 @@ void TXlsxRecordWriter::WriteControl(TEscherSpContainerRecord &shape, int index,
     if (alt.empty())
         alt = opt.GetString(0x0105);
     w.WriteAttrText(u"altText", alt);
+    if (activeX) {
+        for (const auto &[name, tokens] : {std::pair{u"linkedCell", obj.GetLinkedCellTokens()},
+                                           std::pair{u"listFillRange", obj.GetInputRangeTokens()}})
+            if (!tokens.empty())
+                w.WriteAttrText(name, ControlFormulaText(&FFile, index + 1, tokens));
+    }
+    if (const int picture = opt.BlipIndex(0x0104); picture > 0) {
+        counter = CheckedAdd(counter, 1);
+        w.WriteAttrRelId(u"id", counter);
+        FDrawing->AddImageRelationship(ImageContentType(opt.BlipType(0x0104)), counter, false, nullptr, picture);
+    }
     std::vector<std::int64_t> groupRect;
     if (const TClientAnchor anchor = opt.GetAnchor(groupRect); !anchor.IsNull()) {
         w.OpenElement(u"anchor");
@@ -175,8 +207,16 @@ void TXlsxRecordWriter::WriteControl(TEscherSpContainerRecord &shape, int index,
         w.CloseElement();
     }
     w.CloseElement();
-    FSheetControls.push_back({counter, &shape});
+    FSheetControls.push_back({counter, &shape, activeX ? opt.ActiveXParts.get() : nullptr});
     w.CloseElement();
+    // The fallback repeats the entry with the same numbers, without its properties.
+    if (activeX) {
+        w.CloseElement();
+        w.OpenElementNs(u"Fallback", MarkupCompatibilityPrefix, TransitionalUri(u"markup-compatibility/2006"), false);
+        int repeated = entered;
+        element(repeated);
+        w.CloseElement();
+    }
     w.CloseElement();
     w.CloseElement();
 }
@@ -186,6 +226,11 @@ void TXlsxRecordWriter::WriteControlParts(int index, const std::u16string &sheet
     TOpenXmlWriter &w = FWriter;
     for (const TControlSaveInfo &control : FSheetControls) {
         counter = CheckedAdd(counter, 1);
+        if (control.ActiveXParts) {
+            w.WritePartTree(w.RelationshipId(counter), sheetPartName, *control.ActiveXParts);
+            counter = control.RelationshipNumber;
+            continue;
+        }
         ++counters.ControlProperties;
         w.CreateXmlPart(u"/xl/ctrlProps/ctrlProp" + IntToString(counters.ControlProperties) + u".xml",
                         ControlPropertiesContentType);

@@ -49,6 +49,8 @@ TXlsxDrawingObjectPtr PictureOfTable(const TEscherOPTRecord *table, bool carryBy
         return nullptr;
     auto picture = std::make_shared<TXlsxDrawingObject>();
     picture->ObjectType = otPicture;
+    // An ActiveX control's shape here only points newer readers at its legacy shape.
+    picture->IsActiveX = picture->ActiveXHasParts = opt->IsActiveXControl();
     picture->ShapeId = opt->ShapeId();
     picture->ShapeType = opt->ShapeType();
     picture->Options = opt->GetShapeOptions();

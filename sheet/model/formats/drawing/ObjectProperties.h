@@ -18,6 +18,7 @@ namespace sheet {
 enum TCheckboxState : int { csUnchecked = 0, csChecked = 1, csMixed = 2 };
 
 class TObjectProperties;
+class TPartsAndRelationships;
 using IObjectProperties = std::shared_ptr<TObjectProperties>;
 
 class TObjectProperties : public TImageProperties {
@@ -62,6 +63,8 @@ public:
     bool OleShowAsIcon = false;
     std::u16string OleProgId, OleLink, OleUpdate;
     bool OleAutoLoad = false;
+    // The package parts of an ActiveX control or embedded object as read, written back unchanged.
+    std::shared_ptr<const TPartsAndRelationships> EmbeddedParts;
     bool DdeLink = false;
     TTxPr TextBody;
     TDrawingHyperlink ClickHyperlink, HoverHyperlink;

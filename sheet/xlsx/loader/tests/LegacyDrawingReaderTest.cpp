@@ -245,6 +245,38 @@ TEST(LegacyShapeHolders, FormControlPropertiesKeepWhatTheyDoNotGive) {
     ole.ApplyTo(*picture);
     EXPECT_EQ(picture->ObjectType, 8);
     EXPECT_EQ(picture->OleProgId, u"Package");
+    EXPECT_EQ(picture->EmbeddedParts, nullptr);
+    // An ActiveX control's part travels with its shape; the object's OLE fields stay its own.
+    auto control = NewObjectProperties();
+    control->OleProgId = u"Kept";
+    TControlDefinition activeX;
+    activeX.IsControl = true;
+    activeX.ProgId = u"Ignored";
+    auto parts = std::make_shared<TPartsAndRelationships>();
+    parts->ContentType = u"application/vnd.ms-office.activeX+xml";
+    activeX.Parts = parts;
+    activeX.ApplyTo(*control);
+    EXPECT_EQ(control->ObjectType, 8);
+    EXPECT_EQ(control->EmbeddedParts, parts);
+    EXPECT_EQ(control->OleProgId, u"Kept");
+}
+
+TEST(LegacyShapeHolders, TheFirstCommentForAShapeAndTheLastBoxForACellStay) {
+    TCommentLocator locator;
+    EXPECT_TRUE(
+        locator.AddCommentIfAbsent(1025, TXlsxCommentInfo{TCellAddress(1, 2), TRichString::Create(u"first"), u"Ann"}));
+    EXPECT_FALSE(
+        locator.AddCommentIfAbsent(1025, TXlsxCommentInfo{TCellAddress(3, 4), TRichString::Create(u"second"), u"Bob"}));
+    ASSERT_NE(locator.TryGetComment(1025), nullptr);
+    EXPECT_EQ(locator.TryGetComment(1025)->Author, u"Ann");
+    EXPECT_EQ(locator.TryGetComment(1025)->Text.ToString(), u"first");
+    EXPECT_EQ(locator.TryGetComment(1026), nullptr);
+    auto first = NewObjectProperties(), second = NewObjectProperties();
+    locator.AddBox(2, 3, first);
+    locator.AddBox(2, 3, second);
+    EXPECT_EQ(locator.Count(), 1);
+    EXPECT_EQ(locator.TryFindBox(2, 3), second);
+    EXPECT_EQ(locator.TryFindBox(3, 2), nullptr);
 }
 
 TEST(LegacyDrawingReader, IndexedStrokeColoursSplitAtTheSystemColours) {

@@ -1,0 +1,69 @@
+// ActiveX controls of an .xlsx through the workbook object: stored as other writers store them (a
+// controls entry, the control's part relating its binary, a VML placeholder), they come back on save
+// with every part as read, related from the sheet with the numbers its entries give them, beside a
+// form control; LibreOffice reads our file as it reads the original.
+#include <gtest/gtest.h>
+
+#include "platform/system/CodePage.h"
+#include "sheet/file/XlsFile.h"
+#include "sheet/workbook/document/tests/WorkbookFiles.h"
+#include "testing/TempFolder.h"
+
+namespace sheet {
+namespace {
+
+std::u16string U(const std::string &text) {
+    return Utf8ToUtf16(text);
+}
+
+std::string Controls(const std::string &path) {
+    std::string view;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/read_activex.py", path}, &view), 0) << view;
+    return view;
+}
+
+std::string Count(const std::string &text, const std::string &what) {
+    int count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return what + " " + std::to_string(count);
+}
+
+// What LibreOffice draws of a package: its frames and images, its controls, and the text of A1.
+std::string LibreOfficeView(TTempFolder &folder, const std::string &path, const std::string &name) {
+    std::string flat;
+    EXPECT_EQ(RunProgram({"cat", ConvertWithLibreOffice(folder, path, "fods", name)}, &flat), 0);
+    return Count(flat, "<draw:frame") + ", " + Count(flat, "<draw:image") + ", " + Count(flat, "<draw:control") + ", " +
+           Count(flat, ">Pump<");
+}
+
+TEST(XlsFileActiveX, ControlsComeBackWithTheirPartsPlaceholdersAndEntries) {
+    TTempFolder folder;
+    const std::string original = folder.File("controls.xlsx");
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/activex_book.py", original}), 0);
+    const std::string read = Controls(original);
+    ASSERT_NE(read.find("controls bare\ncontrol 1025 CheckBox1 control /xl/activeX/activeX1.xml"), std::string::npos)
+        << read;
+
+    TXlsFile book;
+    book.ReadWorkbookFile(U(original));
+    ASSERT_EQ(book.ObjectCount(), 3);
+    EXPECT_EQ(book.ObjectNameAt(1), u"CheckBox1");
+    EXPECT_EQ(book.ObjectNameAt(2), u"CheckBox2");
+    const std::string ours = folder.File("ours.xlsx");
+    book.WriteWorkbookFile(U(ours), ffAutomatic);
+    EXPECT_EQ(Controls(ours), read);
+
+    // What we wrote reads back as what we read.
+    TXlsFile again;
+    again.ReadWorkbookFile(U(ours));
+    ASSERT_EQ(again.ObjectCount(), 3);
+    const std::string twice = folder.File("twice.xlsx");
+    again.WriteWorkbookFile(U(twice), ffAutomatic);
+    EXPECT_EQ(Controls(twice), read);
+
+    EXPECT_EQ(LibreOfficeView(folder, ours, "ours"), LibreOfficeView(folder, original, "original"));
+}
+
+} // namespace
+} // namespace sheet
