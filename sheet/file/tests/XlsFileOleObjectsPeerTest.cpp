@@ -48,7 +48,7 @@ TEST(XlsFileOleObjects, ObjectsComeBackWithTheirDataPicturesAndEntries) {
 
     TXlsFile book;
     book.ReadWorkbookFile(U(original));
-    ASSERT_EQ(book.ObjectCount(), 2);
+    ASSERT_EQ(book.ObjectCount(), 3);
     const std::string ours = folder.File("ours.xlsx");
     book.WriteWorkbookFile(U(ours), ffAutomatic);
     EXPECT_EQ(Objects(ours), read);
@@ -56,7 +56,7 @@ TEST(XlsFileOleObjects, ObjectsComeBackWithTheirDataPicturesAndEntries) {
     // What we wrote reads back as what we read.
     TXlsFile again;
     again.ReadWorkbookFile(U(ours));
-    ASSERT_EQ(again.ObjectCount(), 2);
+    ASSERT_EQ(again.ObjectCount(), 3);
     const std::string twice = folder.File("twice.xlsx");
     again.WriteWorkbookFile(U(twice), ffAutomatic);
     EXPECT_EQ(Objects(twice), read);

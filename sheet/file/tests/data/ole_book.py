@@ -1,7 +1,8 @@
-# Writes an .xlsx with two embedded objects stored as Excel stores them: a packaged file shown as an
-# icon (shape 1025, xl/embeddings/oleObject1.bin related as an OLE object) and a document embedded
-# as a package that loads at once (shape 1026, xl/embeddings/Document1.docx), each with its picture,
-# its anchor and the VML placeholder shape that older readers draw. A1 holds "Pump".
+# Writes an .xlsx with three embedded objects stored as Excel stores them: a packaged file shown as
+# an icon (shape 1025, xl/embeddings/oleObject1.bin related as an OLE object), a document embedded
+# as a package that loads at once (shape 1026, xl/embeddings/Document1.docx) and a DDE link that
+# holds no data (shape 1027), each with its picture, its anchor and the VML placeholder shape that
+# older readers draw. A1 holds "Pump".
 import struct
 import sys
 import zipfile
@@ -27,24 +28,27 @@ OBJECTS = [
      "application/vnd.openxmlformats-officedocument.oleObject", True),
     (1026, 'progId="Word.Document.12" autoLoad="1"', R + "/package", "Document1.docx",
      "application/vnd.openxmlformats-officedocument.wordprocessingml.document", False),
+    # A link to another program's data holds none of its own.
+    (1027, 'progId="Excel.Sheet.8" link="[1]!\'!Data\'" oleUpdate="OLEUPDATE_ALWAYS"', None, None, None, True),
 ]
 ENTRIES, SHEET_RELS, VML, OVERRIDES = "", "", "", ""
 for n, (shape, attributes, kind, target, content, autoPict) in enumerate(OBJECTS, 1):
     data, picture = 2 * n, 2 * n + 1
-    ENTRIES += ('<mc:AlternateContent xmlns:mc="%s"><mc:Choice Requires="x14"><oleObject %s shapeId="%d" r:id="rId%d">'
-                '<objectPr defaultSize="0"%s r:id="rId%d">%s</objectPr></oleObject></mc:Choice>'
-                '<mc:Fallback><oleObject %s shapeId="%d" r:id="rId%d"/></mc:Fallback></mc:AlternateContent>'
-                % (MC, attributes, shape, data, "" if autoPict else ' autoPict="0"', picture,
-                   ANCHOR % (2 * n, 2 * n + 2), attributes, shape, data))
-    SHEET_RELS += ('<Relationship Id="rId%d" Type="%s" Target="../embeddings/%s"/>'
-                   '<Relationship Id="rId%d" Type="%s/image" Target="../media/image%d.png"/>'
-                   % (data, kind, target, picture, R, n))
+    own = ' r:id="rId%d"' % data if kind else ""
+    ENTRIES += ('<mc:AlternateContent xmlns:mc="%s"><mc:Choice Requires="x14"><oleObject %s shapeId="%d"%s>'
+                '<objectPr defaultSize="0"%s%s r:id="rId%d">%s</objectPr></oleObject></mc:Choice>'
+                '<mc:Fallback><oleObject %s shapeId="%d"%s/></mc:Fallback></mc:AlternateContent>'
+                % (MC, attributes, shape, own, "" if autoPict else ' autoPict="0"', "" if kind else ' dde="1"',
+                   picture, ANCHOR % (2 * n, 2 * n + 2), attributes, shape, own))
+    if kind:
+        SHEET_RELS += '<Relationship Id="rId%d" Type="%s" Target="../embeddings/%s"/>' % (data, kind, target)
+        OVERRIDES += '<Override PartName="/xl/embeddings/%s" ContentType="%s"/>' % (target, content)
+    SHEET_RELS += '<Relationship Id="rId%d" Type="%s/image" Target="../media/image%d.png"/>' % (picture, R, n)
     VML += ('<v:shape id="Object_%d" o:spid="_x0000_s%d" type="#_x0000_t75" style="position:absolute;margin-left:48pt;'
             'margin-top:%dpt;width:96pt;height:30pt;z-index:%d"><v:imagedata o:relid="rId%d" o:title=""/>'
             '<x:ClientData ObjectType="Pict"><x:SizeWithCells/><x:Anchor>1, 0, %d, 0, 3, 0, %d, 0</x:Anchor>'
             '<x:CF>Pict</x:CF>%s</x:ClientData></v:shape>'
             % (n, shape, 30 * n, n, n, 2 * n, 2 * n + 2, "<x:AutoPict/>" if autoPict else ""))
-    OVERRIDES += '<Override PartName="/xl/embeddings/%s" ContentType="%s"/>' % (target, content)
 parts = {
     "[Content_Types].xml": """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
@@ -95,13 +99,14 @@ parts = {
     "xl/drawings/_rels/vmlDrawing1.vml.rels": """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
 <Relationship Id="rId1" Type="%s/image" Target="../media/image1.png"/>
-<Relationship Id="rId2" Type="%s/image" Target="../media/image2.png"/></Relationships>""" % (R, R),
+<Relationship Id="rId2" Type="%s/image" Target="../media/image2.png"/>
+<Relationship Id="rId3" Type="%s/image" Target="../media/image3.png"/></Relationships>""" % (R, R, R),
 }
 with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED) as z:
     for name, text in parts.items():
         z.writestr(name, text)
-    for n in (1, 2):
-        z.writestr("xl/media/image%d.png" % n, png(100 * n))
+    for n in (1, 2, 3):
+        z.writestr("xl/media/image%d.png" % n, png(80 * n))
     # The objects' own data: kept, never read.
     z.writestr("xl/embeddings/oleObject1.bin", b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1" + bytes(range(256)) * 4)
     z.writestr("xl/embeddings/Document1.docx", b"PK\x03\x04" + bytes(range(255, 0, -1)) * 4)
