@@ -62,6 +62,11 @@ TEST(XlsFileOleObjects, ObjectsComeBackWithTheirDataPicturesAndEntries) {
     EXPECT_EQ(Objects(twice), read);
 
     EXPECT_EQ(LibreOfficeView(folder, ours, "ours"), LibreOfficeView(folder, original, "original"));
+
+    // A binary file has no place for their data; their pictures and the cells still reach LibreOffice.
+    const std::string binary = folder.File("ours.xls");
+    book.WriteWorkbookFile(U(binary), ffAutomatic);
+    EXPECT_EQ(LibreOfficeView(folder, binary, "binary"), LibreOfficeView(folder, original, "original"));
 }
 
 } // namespace
