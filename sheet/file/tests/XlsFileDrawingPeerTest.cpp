@@ -8,6 +8,7 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
 #include <sstream>
 
 #include "platform/system/CodePage.h"
@@ -15,6 +16,7 @@
 #include "sheet/workbook/escher/BlipStore.h"
 #include "sheet/file/XlsFile.h"
 #include "sheet/file/tests/SheetObjectAnchors.h"
+#include "sheet/xls/biff8/tests/RecordFiles.h"
 #include "sheet/workbook/document/tests/WorkbookFiles.h"
 #include "testing/TempFolder.h"
 
@@ -233,6 +235,46 @@ TEST(XlsFileDrawingPeers, ControlsAndTextBoxesOfALibreOfficeBookGoWithCopiedBloc
                     "Panel control Speed|SpinButton|Panel.B2\n"
                     "Panel shape Note|Keep the valve shut\n"
                     "Panel shape Note|Keep the valve shut\n");
+}
+
+// The data of a picture in the older IMDATA form follows its OBJ and stays there when we save; an
+// IMDATA that follows no picture has nothing to belong to and is not saved.
+TEST(XlsFileDrawingPeers, PictureDataStaysBehindItsObjAndDataOfNoPictureIsDropped) {
+    constexpr std::uint16_t ObjId = 0x005D, ImDataId = 0x007F, BofId = 0x0809;
+    const auto isPictureObj = [](const TRawRecord &r) {
+        return r.Id == ObjId && r.Body.size() >= 6 && r.Body[0] == 0x15 && r.Body[4] == 8;
+    };
+    TTempFolder folder;
+    ASSERT_EQ(RunProgram({"/usr/bin/python3", KV_TEST_DATA "/drawing_book.py", folder.File("plant.fods")}), 0);
+    const std::string theirs = ConvertWithLibreOffice(folder, folder.File("plant.fods"), "xls", "xls");
+    std::vector<TRawRecord> records = Records(ReadWorkbook(theirs));
+    const auto obj = std::find_if(records.begin(), records.end(), isPictureObj);
+    ASSERT_NE(obj, records.end());
+    // A bitmap of four bytes, and a metafile after the sheet's BOF.
+    const TBytes data{0x09, 0x00, 0x01, 0x00, 0x04, 0x00, 0x00, 0x00, 1, 2, 3, 4};
+    const TBytes stray{0x02, 0x00, 0x01, 0x00, 0x02, 0x00, 0x00, 0x00, 7, 7};
+    records.insert(obj + 1, {ImDataId, data, 0});
+    const auto sheetBof =
+        std::find_if(records.begin() + 1, records.end(), [](const TRawRecord &r) { return r.Id == BofId; });
+    ASSERT_NE(sheetBof, records.end());
+    records.insert(sheetBof + 1, {ImDataId, stray, 0});
+    Relink(records);
+    const std::string changed = folder.File("imdata.xls");
+    WriteWithRecords(records, theirs, changed);
+
+    TXlsFile book;
+    book.ReadWorkbookFile(U(changed));
+    ASSERT_EQ(book.ImageCount(), 1);
+    const std::string ours = folder.File("ours.xls");
+    book.WriteWorkbookFile(U(ours), ffAutomatic);
+    const std::vector<TRawRecord> saved = Records(ReadWorkbook(ours));
+    const auto savedObj = std::find_if(saved.begin(), saved.end(), isPictureObj);
+    ASSERT_NE(savedObj, saved.end());
+    ASSERT_NE(savedObj + 1, saved.end());
+    EXPECT_EQ((savedObj + 1)->Id, ImDataId);
+    EXPECT_EQ((savedObj + 1)->Body, data);
+    EXPECT_EQ(std::count_if(saved.begin(), saved.end(), [](const TRawRecord &r) { return r.Id == ImDataId; }), 1);
+    EXPECT_NE(LibreOfficeDrawing(folder, ours, "ours").find("Plant picture "), std::string::npos);
 }
 
 } // namespace

@@ -561,7 +561,11 @@ void TObjRecord::ClearControlFormula(bool listRange) {
         (listRange ? pic->ListRange : pic->LinkedCell) = TObjFormula();
 }
 
-void TObjRecord::AddEmbeddedControl(const std::u16string &className, TBytes linkedCell, TBytes listRange) {
+namespace {
+
+// A picture formula naming the class of an embedded object or control: a table token, then the
+// embedding information with the class name, padded to an even length.
+TObjFormula EmbeddedClassFormula(const std::u16string &className) {
     const bool wide = std::any_of(className.begin(), className.end(), [](char16_t c) { return c > 0xFF; });
     const std::size_t nameBytes = className.size() * (wide ? 2 : 1);
     if (nameBytes > 255)
@@ -577,6 +581,13 @@ void TObjRecord::AddEmbeddedControl(const std::u16string &className, TBytes link
     }
     if (main.Extra.size() % 2)
         main.Extra.push_back(0);
+    return main;
+}
+
+} // namespace
+
+void TObjRecord::AddEmbeddedControl(const std::u16string &className, TBytes linkedCell, TBytes listRange) {
+    TObjFormula main = EmbeddedClassFormula(className);
     if (SubrecordOf(ftPictFmla))
         RaiseXlsAdapterError(0);
     SetPioFlag(PioControl | PioControlStream, true);
@@ -585,6 +596,13 @@ void TObjRecord::AddEmbeddedControl(const std::u16string &className, TBytes link
     AddSubrecord(std::move(pic));
     SetControlFormula(std::move(linkedCell), false);
     SetControlFormula(std::move(listRange), true);
+}
+
+void TObjRecord::AddEmbeddedObject(const std::u16string &className) {
+    TObjFormula main = EmbeddedClassFormula(className);
+    if (SubrecordOf(ftPictFmla))
+        RaiseXlsAdapterError(0);
+    AddSubrecord(std::make_unique<TPicFmlaObjSubrecord>(TBytes{0, 0}, std::move(main), TBytes{}));
 }
 
 void TObjRecord::AddPictureFormula(TBytes tokens) {

@@ -195,6 +195,8 @@ public:
     void ClearControlFormula(bool listRange);
     // A control formula naming an embedded control class; adapter error 0 over 255 bytes of name.
     void AddEmbeddedControl(const std::u16string &className, TBytes linkedCell, TBytes listRange);
+    // The picture formula of an embedded (OLE) object of that class; the same failures.
+    void AddEmbeddedObject(const std::u16string &className);
     void AddPictureFormula(TBytes tokens);
 
     // The anchor height that list boxes write their page size from (0: none).

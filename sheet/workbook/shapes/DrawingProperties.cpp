@@ -364,8 +364,9 @@ int TDrawing::AddPictureControl(TExcelFile *workbook, int sheet, TEscherContaine
                                 const TObjectProperties &p) {
     // An ActiveX control names no class in the package: its parts say what it is.
     const bool activeX = p.ShapeOptions && p.ShapeOptions->LegacyFlag1 && p.EmbeddedParts;
-    const bool control = activeX || (p.ShapeOptions && (p.ShapeOptions->LegacyFlag1 || p.ShapeOptions->LegacyFlag2) &&
-                                     !p.OleProgId.empty());
+    if (p.ShapeOptions && p.ShapeOptions->LegacyFlag2 && !p.ShapeOptions->LegacyFlag1 && !p.OleProgId.empty())
+        return AddOleObject(group, p);
+    const bool control = activeX || (p.ShapeOptions && p.ShapeOptions->LegacyFlag1 && !p.OleProgId.empty());
     // Formulas first: one that does not parse adds nothing.
     const TBytes link = control || p.IsCamera ? ControlFormulaTokens(workbook, sheet, p.LinkedCell) : TBytes();
     const TBytes range = control && p.ComboBox ? ControlFormulaTokens(workbook, sheet, p.ComboBox->ListRange) : TBytes();
@@ -388,6 +389,23 @@ int TDrawing::AddPictureControl(TExcelFile *workbook, int sheet, TEscherContaine
             c->Opt->ActiveXParts = p.EmbeddedParts;
     }
     return index;
+}
+
+int TDrawing::AddOleObject(TEscherContainerRecord *group, const TObjectProperties &p) {
+    TObjectFlags flags = FlagsOf(p);
+    flags.AutoSize = p.AutoPict;
+    TOleObjectSettings settings;
+    settings.ProgId = p.OleProgId;
+    settings.Link = p.OleLink;
+    settings.Update = p.OleUpdate;
+    settings.Icon = p.OleShowAsIcon;
+    settings.Dde = p.DdeLink;
+    settings.AutoLoad = p.OleAutoLoad;
+    settings.Parts = p.EmbeddedParts;
+    std::unique_ptr<TMsObj> obj = TMsObj::CreateOleObject(FCache.HighestObjId, &flags, settings);
+    int imageType = xitUnknown;
+    const TBytes image = PictureBytesOf(p, imageType);
+    return AddPicture(image, imageType, p.Anchor, p.ShapeName, &p, 0, group, {}, std::move(obj));
 }
 
 int TDrawing::AddFormControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group,

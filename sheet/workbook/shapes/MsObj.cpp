@@ -171,8 +171,8 @@ void TMsObj::ReadObj(IClientDataSource &source, std::unique_ptr<TObjRecord> obj,
 }
 
 std::unique_ptr<TBaseClientData> TMsObj::CloneObj() const {
-    // Embedded objects carry their data in parts this model does not hold.
-    if (HasPictureFormula())
+    // Embedded objects of a binary file carry their data in storages this model does not hold.
+    if (HasPictureFormula() && !EmbeddedParts)
         RaiseXlsAdapterError(27);
     auto copy = std::make_unique<TMsObj>();
     if (Obj)
@@ -185,6 +185,7 @@ std::unique_ptr<TBaseClientData> TMsObj::CloneObj() const {
     copy->OleProgId = OleProgId;
     copy->OleLink = OleLink;
     copy->OleUpdate = OleUpdate;
+    copy->EmbeddedParts = EmbeddedParts;
     return copy;
 }
 
@@ -255,6 +256,20 @@ std::unique_ptr<TMsObj> TMsObj::CreateControl(std::int32_t &counter, const TObje
     auto o = FromTemplate(counter, Cat({Cmo(otPicture, 0x2015), Sub(ftCf, {0x0002}), Sub(ftPioGrbit, {0x0031}), End}),
                           flags, false);
     o->Obj->AddEmbeddedControl(className, std::move(linkedCell), std::move(listRange));
+    return o;
+}
+
+std::unique_ptr<TMsObj> TMsObj::CreateOleObject(std::int32_t &counter, const TObjectFlags *flags,
+                                                const TOleObjectSettings &settings) {
+    std::unique_ptr<TMsObj> o = CreatePicture(counter, flags);
+    o->Obj->SetPioFlag(PioIcon, settings.Icon);
+    o->Obj->SetPioFlag(PioDde, settings.Dde);
+    o->Obj->SetPioFlag(PioAutoLoad, settings.AutoLoad);
+    o->Obj->AddEmbeddedObject(settings.ProgId);
+    o->OleProgId = settings.ProgId;
+    o->OleLink = settings.Link;
+    o->OleUpdate = settings.Update;
+    o->EmbeddedParts = settings.Parts;
     return o;
 }
 

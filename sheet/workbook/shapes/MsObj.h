@@ -14,6 +14,7 @@
 namespace sheet {
 
 class IWorkbookFonts;
+class TPartsAndRelationships;
 
 constexpr int ImDataRecordId = 0x007F;
 
@@ -107,6 +108,13 @@ struct TObjectFlags {
     bool AutoSize = true;
 };
 
+// What a package says of an embedded object besides its flags.
+struct TOleObjectSettings {
+    std::u16string ProgId, Link, Update;
+    bool Icon = false, Dde = false, AutoLoad = false;
+    std::shared_ptr<const TPartsAndRelationships> Parts;
+};
+
 class TMsObj : public TBaseClientData {
 public:
     TMsObj() = default;
@@ -135,6 +143,10 @@ public:
     static std::unique_ptr<TMsObj> CreateControl(std::int32_t &counter, const TObjectFlags *flags,
                                                  const std::u16string &className, TBytes linkedCell,
                                                  TBytes listRange);
+    // An embedded object of the class the settings name; adapter error 0 for a class name longer
+    // than 255 bytes.
+    static std::unique_ptr<TMsObj> CreateOleObject(std::int32_t &counter, const TObjectFlags *flags,
+                                                   const TOleObjectSettings &settings);
     // A drawing shape, or with otTextBox a text box of any geometry.
     static std::unique_ptr<TMsObj> CreateShape(std::int32_t &counter, const TObjectFlags *flags, bool autoFlags,
                                                int objType = otOfficeArt);
@@ -169,6 +181,9 @@ public:
     bool IsDde() const { return Obj && Obj->IsDde(); }
     bool IsIcon() const { return Obj && Obj->ShowsIcon(); }
     bool IsAutoLoad() const { return Obj && Obj->AutoLoad(); }
+    // An embedded object whose data a package holds, or a DDE link; one of a binary file keeps its
+    // data in storages beside the stream and is neither.
+    bool IsOleObject() const { return Obj && Obj->IsEmbeddedObject() && (EmbeddedParts || IsDde()); }
     bool IsControlFlag() const { return Obj && Obj->IsControl(); }
     bool IsLinkedPicture() const { return Obj && Obj->IsLinkedPicture(); }
     bool IsFormControl() const;
@@ -224,6 +239,8 @@ public:
     std::unique_ptr<TBiffRecordRead> PictureData;
     std::u16string ExtensionXml;
     std::u16string OleProgId, OleLink, OleUpdate;
+    // The package parts of an embedded object read from a package, written back unchanged.
+    std::shared_ptr<const TPartsAndRelationships> EmbeddedParts;
 
 private:
     static std::unique_ptr<TMsObj> FromTemplate(std::int32_t &counter, TBytes bytes, const TObjectFlags *flags,

@@ -216,6 +216,8 @@ public:
     // else a plain picture. Formulas are parsed on sheet (1-based) of workbook before anything is
     // added. The object's index.
     int AddPictureControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group, const TObjectProperties &p);
+    // An embedded object of a package: a picture naming its class that keeps its parts.
+    int AddOleObject(TEscherContainerRecord *group, const TObjectProperties &p);
 
     // An object as its description says, inside group (nil: on top of the sheet): a form control
     // for the control OBJ types, a chart for a chart whose chart space the description carries

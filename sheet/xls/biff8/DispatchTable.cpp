@@ -58,6 +58,7 @@ constexpr TDispatchEntry Entries[] = {
     {0x0061, u"INTL", TDispatchOp::MarkInternational, TDispatchOp::MarkInternational},
     {0x0063, u"OBJPROTECT", TDispatchOp::SetObjProtect, TDispatchOp::SetObjProtect},
     {0x007D, u"COLINFO", TDispatchOp::AddColInfo, TDispatchOp::AddColInfo},
+    {0x007F, u"IMDATA", TDispatchOp::AddImData, TDispatchOp::AddImData},
     {0x0080, u"GUTS", TDispatchOp::SetGuts, TDispatchOp::SetGuts},
     {0x0081, u"WSBOOL", TDispatchOp::SetWsBool, TDispatchOp::SetWsBool},
     {0x0082, u"GRIDSET", TDispatchOp::SetGridSet, TDispatchOp::SetGridSet},

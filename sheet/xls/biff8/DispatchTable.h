@@ -46,6 +46,7 @@ enum class TDispatchOp : std::uint8_t {
     AddHPageBreaks,
     AddHeaderImageGroup,
     AddHyperlink,
+    AddImData,
     AddLabel,
     AddLel,
     AddList12,

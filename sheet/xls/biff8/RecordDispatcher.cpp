@@ -31,6 +31,15 @@ namespace {
 using Op = TDispatchOp;
 
 constexpr int ObjId = 0x005D;
+constexpr int ImDataId = 0x007F;
+
+// An OBJ whose common data (its first subrecord) says picture.
+bool IsPictureObj(const TxBaseRecord &obj) {
+    constexpr int CommonData = 0x15, Picture = 8;
+    const TBytes &d = obj.Data;
+    return d.size() >= 6 && d[0] == CommonData && d[1] == 0 && d[4] == Picture && d[5] == 0;
+}
+
 constexpr int BeginId = 0x1033, EndId = 0x1034;
 constexpr int FeatProtectionKind = 2;
 
@@ -440,6 +449,10 @@ bool RecordDispatcher::DispatchSheet(TDispatchOp op, std::unique_ptr<TxBaseRecor
     case Op::SetSheetEof:
         FSheet->SetEof(std::move(record));
         return true;
+    case Op::AddImData:
+        // A picture's data travels with its OBJ (PullDrawingRecords); here it has no picture to
+        // belong to.
+        return true;
     case Op::SetGuts:
         FSheet->Place(ssGuts, std::make_unique<TGutsRecord>(record->Id, record->Data));
         return true;
@@ -617,6 +630,8 @@ bool RecordDispatcher::DispatchSheet(TDispatchOp op, std::unique_ptr<TxBaseRecor
 
 void RecordDispatcher::DispatchGlobals(TDispatchOp op, std::unique_ptr<TxBaseRecord> record) {
     switch (op) {
+    case Op::AddImData:
+        return;
     case Op::AddFont:
         FGlobals.Fonts.AddFont(TFontRecord::CreateFromBiff(record->Id, record->Data));
         return;
@@ -747,7 +762,12 @@ void RecordDispatcher::PullDrawingRecords(int slot) {
     const auto target = static_cast<TSheetSlot>(slot);
     while (!FLoader->AtEnd() && (FLoader->NextRecordId() == ObjId || FLoader->NextRecordId() == TxoRecordId)) {
         const int id = FLoader->NextRecordId();
-        FSheet->Place(target, FLoader->ReadRawRecord());
+        std::unique_ptr<TxBaseRecord> placed = FLoader->ReadRawRecord();
+        const bool picture = id == ObjId && IsPictureObj(*placed);
+        FSheet->Place(target, std::move(placed));
+        // A picture's IMDATA stays behind its OBJ, where the drawing keeps it and writes it back.
+        if (picture && FLoader->NextRecordId() == ImDataId)
+            FSheet->Place(target, FLoader->ReadRawRecord());
         if (id == ObjId && FLoader->NextRecordId() == BofRecordId) {
             TMiscRecordList records;
             int depth = 0;

@@ -15,6 +15,7 @@ namespace sheet {
 
 class TDXFRecord;
 class TEscherContainerRecord;
+class TEscherOPTRecord;
 class TEscherSpContainerRecord;
 class TExcelFile;
 class TSheet;
@@ -161,6 +162,14 @@ private:
     // has one, written or not.
     static bool HasBackgroundPicture(const TSheet &sheet);
     void WriteBackgroundPicture(TSheet &sheet, int &counter);
+    // The sheet's embedded objects (XlsxSheetOleObjects.cpp): the oleObjects list of the sheet part,
+    // which collects them in FSheetOleObjects, and after the sheet part the kept parts of each.
+    void WriteOleObjects(TSheet &sheet, int index, int &counter);
+    void WriteOleObjectTree(TEscherContainerRecord &container, int index, int &counter);
+    void WriteOleObject(TEscherSpContainerRecord &shape, int index, int &counter);
+    void WriteOleObjectParts(const std::u16string &sheetPartName, int &counter);
+    // The anchor element of an embedded object or control, measured in the active sheet.
+    void WriteObjectAnchor(const TEscherOPTRecord &opt);
     // The sheet's form and ActiveX controls (XlsxSheetControls.cpp): the controls list of the sheet
     // part, which collects them in FSheetControls, and after the sheet part one property part per
     // form control and the kept parts of each ActiveX control.
@@ -193,6 +202,7 @@ private:
     // The chart of the chart sheet being written, its drawing's one object; nil for other sheets.
     std::shared_ptr<TXlsxDrawingObject> FChartSheetChart;
     std::vector<TControlSaveInfo> FSheetControls;
+    std::vector<TControlSaveInfo> FSheetOleObjects;
 };
 
 } // namespace sheet

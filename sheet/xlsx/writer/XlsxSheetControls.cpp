@@ -3,8 +3,6 @@
 // part per form control and the kept parts of each ActiveX control, related from the sheet with the
 // numbers the list gave them. Readers that know only the legacy drawing find the same controls
 // there.
-#include <cmath>
-
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/shapes/Anchors.h"
 #include "sheet/formula/workbook/ExcelFile.h"
@@ -17,6 +15,7 @@
 #include "sheet/workbook/drawing/XlsxDrawingWriter.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
+#include "sheet/xlsx/writer/XlsxActiveSheetScope.h"
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 namespace sheet {
@@ -81,28 +80,6 @@ std::u16string FormControlTypeName(int type) {
         RaiseXlsAdapterError(0);
     }
 }
-
-// Pixels of the sheet as EMU.
-std::int64_t PixelsAsEmu(double pixels) { return static_cast<std::int64_t>(std::nearbyint(pixels * 0.75 * 12700)); }
-
-// Sets the file's active sheet for measuring anchors, and puts the kept one back.
-class TActiveSheetScope {
-public:
-    TActiveSheetScope(TExcelFile &file, int sheet) : FFile(file), FKept(file.ActiveSheet()) {
-        if (sheet != FKept)
-            file.SetActiveSheet(sheet);
-    }
-    ~TActiveSheetScope() {
-        if (FFile.ActiveSheet() != FKept && FKept > 0)
-            FFile.SetActiveSheet(FKept);
-    }
-    TActiveSheetScope(const TActiveSheetScope &) = delete;
-    TActiveSheetScope &operator=(const TActiveSheetScope &) = delete;
-
-private:
-    TExcelFile &FFile;
-    int FKept;
-};
 
 } // namespace
 
@@ -190,22 +167,7 @@ void TXlsxRecordWriter::WriteControl(TEscherSpContainerRecord &shape, int index,
         w.WriteAttrRelId(u"id", counter);
         FDrawing->AddImageRelationship(ImageContentType(opt.BlipType(0x0104)), counter, false, nullptr, picture);
     }
-    std::vector<std::int64_t> groupRect;
-    if (const TClientAnchor anchor = opt.GetAnchor(groupRect); !anchor.IsNull()) {
-        w.OpenElement(u"anchor");
-        if (anchor.AnchorType == atMoveAndResize || anchor.AnchorType == atMoveDontResize)
-            w.WriteAttrText(u"moveWithCells", u"1");
-        if (anchor.AnchorType == atMoveAndResize)
-            w.WriteAttrText(u"sizeWithCells", u"1");
-        const std::u16string drawingNs = w.Namespaces().Uri(TOfficeNamespace::SpreadsheetDrawing);
-        w.WriteAttrPrefixed(u"xmlns", u"xdr", drawingNs, u"");
-        // The markers take 1-based cells; the anchor keeps 0-based ones.
-        FDrawing->WriteAnchorMarker(u"from", u"xdr", PixelsAsEmu(anchor.Dx1Px(FFile)),
-                                    PixelsAsEmu(anchor.Dy1Px(FFile)), anchor.Col1 + 1, anchor.Row1 + 1);
-        FDrawing->WriteAnchorMarker(u"to", u"xdr", PixelsAsEmu(anchor.Dx2Px(FFile)), PixelsAsEmu(anchor.Dy2Px(FFile)),
-                                    anchor.Col2 + 1, anchor.Row2 + 1);
-        w.CloseElement();
-    }
+    WriteObjectAnchor(opt);
     w.CloseElement();
     FSheetControls.push_back({counter, &shape, activeX ? opt.ActiveXParts.get() : nullptr});
     w.CloseElement();

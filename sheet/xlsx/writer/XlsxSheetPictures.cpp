@@ -51,6 +51,8 @@ TXlsxDrawingObjectPtr PictureOfTable(const TEscherOPTRecord *table, bool carryBy
     picture->ObjectType = otPicture;
     // An ActiveX control's shape here only points newer readers at its legacy shape.
     picture->IsActiveX = picture->ActiveXHasParts = opt->IsActiveXControl();
+    // So does an embedded object's, which the oleObjects list names.
+    picture->IsOle = opt->OwnerObject() && opt->OwnerObject()->IsOleObject();
     picture->ShapeId = opt->ShapeId();
     picture->ShapeType = opt->ShapeType();
     picture->Options = opt->GetShapeOptions();

@@ -91,6 +91,7 @@ void TXlsxRecordWriter::WriteSheetSideParts(TSheet &sheet, int index, const std:
     // The picture's relationship went with the sheet part; only its number is taken here.
     if (HasBackgroundPicture(sheet))
         counter = CheckedAdd(counter, 1);
+    WriteOleObjectParts(partName, counter);
     WriteControlParts(index, partName, counter, counters);
     WriteSheetTables(sheet, index, partName, counter, counters);
     WriteKeptSheetSideParts(sheet, partName, counters, counter);

@@ -129,6 +129,7 @@ void TXlsxRecordWriter::WriteWorksheetElements(TSheet &sheet, int index, int kin
     WriteLegacyDrawing(sheet, counter);
     WriteLegacyDrawingHF(sheet, counter);
     WriteBackgroundPicture(sheet, counter);
+    WriteOleObjects(sheet, index, counter);
     if (cells) {
         WriteControls(sheet, index, counter);
         WriteTableParts(sheet, counter);

@@ -14,6 +14,7 @@
 #include "sheet/workbook/shapes/SheetDrawing.h"
 #include "sheet/workbook/shapes/tests/AdapterError.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
+#include "sheet/storage/package/PartsAndRelationships.h"
 
 namespace sheet {
 namespace {
@@ -254,6 +255,51 @@ TEST(MsObj, EmbeddedObjectsCannotBeCopied) {
     auto copy = shape->CloneObj();
     EXPECT_EQ(copy->GetObjId(), shape->GetObjId());
     EXPECT_EQ(static_cast<TMsObj &>(*copy).OleProgId, u"Paint.Picture");
+}
+
+TEST(MsObj, EmbeddedObjectsOfAPackageKeepTheirSettingsAndPartsAndAreCopiedWithThem) {
+    std::int32_t counter = 0;
+    TOleObjectSettings settings;
+    settings.ProgId = u"Package";
+    settings.Link = u"[1]!'!Data'";
+    settings.Update = u"OLEUPDATE_ONCALL";
+    settings.Icon = true;
+    settings.AutoLoad = true;
+    settings.Parts = std::make_shared<TPartsAndRelationships>();
+    auto object = TMsObj::CreateOleObject(counter, nullptr, settings);
+    EXPECT_EQ(object->ObjType(), otPicture);
+    EXPECT_TRUE(object->IsOleObject());
+    EXPECT_TRUE(object->IsIcon());
+    EXPECT_TRUE(object->IsAutoLoad());
+    EXPECT_FALSE(object->IsDde());
+    EXPECT_FALSE(object->IsControlFlag());
+    EXPECT_EQ(object->OleLink, settings.Link);
+    EXPECT_EQ(object->OleUpdate, settings.Update);
+    // Read back as a binary file writes it: the class name rides in the picture formula.
+    const TBytes body = ObjBody(*object);
+    const std::string bytes(body.begin(), body.end());
+    EXPECT_NE(bytes.find("Package"), std::string::npos);
+    auto copy = object->CloneObj();
+    auto &same = static_cast<TMsObj &>(*copy);
+    EXPECT_TRUE(same.IsOleObject());
+    EXPECT_EQ(same.EmbeddedParts, settings.Parts);
+    EXPECT_EQ(same.OleProgId, u"Package");
+
+    // A DDE link holds no data and is still one; without data or link the object is not.
+    settings.Parts.reset();
+    settings.Icon = settings.AutoLoad = false;
+    settings.Dde = true;
+    auto link = TMsObj::CreateOleObject(counter, nullptr, settings);
+    EXPECT_TRUE(link->IsOleObject());
+    EXPECT_TRUE(link->IsDde());
+    EXPECT_FALSE(link->IsIcon());
+    settings.Dde = false;
+    auto bare = TMsObj::CreateOleObject(counter, nullptr, settings);
+    EXPECT_FALSE(bare->IsOleObject());
+    EXPECT_EQ(AdapterError([&] { bare->CloneObj(); }), 27);
+    EXPECT_FALSE(TMsObj::CreateControl(counter, nullptr, u"Forms.CommandButton.1", {}, {})->IsOleObject());
+    settings.ProgId = std::u16string(256, u'x');
+    EXPECT_EQ(AdapterError([&] { TMsObj::CreateOleObject(counter, nullptr, settings); }), 0);
 }
 
 // A drawing of n shapes under the patriarch, each with a client-data atom, built through the API.

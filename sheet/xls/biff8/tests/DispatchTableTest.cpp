@@ -10,7 +10,7 @@ namespace sheet {
 namespace {
 
 TEST(DispatchTable, RecognisedIdsAreUniqueAndApartFromDroppedOnes) {
-    EXPECT_EQ(DispatchEntryCount(), 222);
+    EXPECT_EQ(DispatchEntryCount(), 223);
     std::set<int> seen;
     for (int id = 0; id <= 0xFFFF; ++id) {
         const TDispatchEntry *entry = FindDispatchEntry(id);
@@ -52,6 +52,7 @@ TEST(DispatchTable, OperationsBySection) {
         {0x0864, Op::AddQueryOrPivotRecord, Op::AddPivotCacheRecord},
         {0x00E0, Op::AddXF, Op::AddXF},
         {0x0896, Op::SetTheme, Op::SetTheme},
+        {0x007F, Op::AddImData, Op::AddImData},
     };
     for (const auto &c : cases) {
         const TDispatchEntry *entry = FindDispatchEntry(c.Id);
