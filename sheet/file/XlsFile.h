@@ -914,6 +914,13 @@ public:
     // Drawing text as given, its paragraphs' fonts resolved through this workbook and its theme.
     void SetObjectDrawingText(int objectIndex, std::u16string_view objectPath, const TDrawingRichString &text);
     void SetObjectName(int objectIndex, std::u16string_view objectPath, std::u16string name) override;
+    // Single shape options (property ids of the Office drawing format) of an object of the active
+    // sheet; an empty text removes the option, a flag (bit 0..15) is marked in use either way.
+    void SetObjectTextProperty(int objectIndex, std::u16string_view objectPath, int propertyId,
+                               std::u16string_view value);
+    void SetObjectIntProperty(int objectIndex, std::u16string_view objectPath, int propertyId, std::int64_t value);
+    void SetObjectFlagProperty(int objectIndex, std::u16string_view objectPath, int propertyId, int bitIndex,
+                               bool value);
     void SetObjectShapeOptionText(int objectIndex, std::u16string_view objectPath, int optionId,
                                   std::u16string text) override;
     void SetObjectShapeOption(int objectIndex, std::u16string_view objectPath, std::int64_t value,
