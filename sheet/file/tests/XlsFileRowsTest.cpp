@@ -596,11 +596,15 @@ TEST_F(XlsFileAutofit, EverySheetsRowsAndTheHeightATextNeeds) {
     // the added height apply, and rows can stay automatic.
     Book.SetActiveSheet(2);
     Book.StoreRowHeight(1, 200);
+    // A shape that keeps its size follows the rows of its own sheet, not of the active one.
+    Book.AddAutoShapeSimple(1, TClientAnchor::Create(atMoveDontResize, 1, 0, 2, 0, 2, 0, 3, 0), u"Badge");
+    const TClientAnchor placed = SheetObjectAnchor(Book.Workbook().Sheets().Item(1), 0);
     Book.SetActiveSheet(1);
     Book.AutofitWorkbookRows(false, false, 1.0, 0, 0, 0, 1);
     EXPECT_EQ(Book.RowHeightOnSheet(2, 1), 200);
     Book.AutofitWorkbookRows(true, false, 1.0, 50, 0, 0, 1);
     EXPECT_EQ(Book.RowHeightOnSheet(2, 1), second + 50);
+    EXPECT_FALSE(SheetObjectAnchor(Book.Workbook().Sheets().Item(1), 0).Equals(placed));
     Book.AutofitWorkbookRows(true, true, 1.0, 0, 0, 300, 1);
     EXPECT_EQ(Book.RowHeightOnSheet(2, 1), 300);
     EXPECT_EQ(Book.RowHeight(3), 300);
