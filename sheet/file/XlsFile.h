@@ -769,7 +769,16 @@ public:
                            int mergedMode) override;
     void AutofitColWidths(int firstCol, int lastCol, bool ignoreStrings, double adjustment, int adjustmentFixed,
                           int minWidth, int maxWidth, int sheet) override;
+    // The columns of the active sheet fitted to the cells of rows firstRow..lastRow; strings left
+    // out on request; merged ranges over several columns grow the column mergedMode picks (as
+    // AutofitRowHeights picks rows).
+    void AutofitColumns(int firstCol, int lastCol, int firstRow, int lastRow, bool ignoreStrings, double adjustment,
+                        int added, int minWidth, int maxWidth, int mergedMode);
     void AutofitAllSheets(bool keepSizesAutomatic, double adjustment) override;
+    // The rows of every worksheet with the settings of AutofitRowHeights; the sheet selection
+    // stays as it is.
+    void AutofitWorkbookRows(bool includeCustom, bool keepAutomatic, double adjustment, int added, int minHeight,
+                             int maxHeight, int mergedMode);
     void SetRowAutofitMark(int row, bool autofit) override;
     void SetColAutofitMark(int col, bool autofit) override;
     void MarkRowForAutofit(int row, bool autofit, bool merged, int minimum, int maximum, int added,
@@ -781,6 +790,10 @@ public:
     void AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAutomatic, double adjustment, int adjustmentFixed,
                                   int mergedMode) override;
     int MeasureRowHeights(const TRichString &text, int formatIndex, int width) override;
+    // The anchor (1-based) a text needs: the top-left corner and the width of the given anchor are
+    // kept, the text is laid out in that width with the format's font and wrapping, and the lower
+    // corner goes as far down as the text needs.
+    TClientAnchor MeasureRichText(const TRichString &text, const TClientAnchor &anchor, int formatIndex);
     // Clears (automatic) or sets the row's custom-height bit; clearing makes no row record.
     void SetRowHeightAutomatic(int row, bool automatic);
     // The rendering code's width setter: no checks, and the drawing objects stay where they are.
@@ -926,6 +939,13 @@ public:
     // Drawing text as given, its paragraphs' fonts resolved through this workbook and its theme.
     void SetObjectDrawingText(int objectIndex, std::u16string_view objectPath, const TDrawingRichString &text);
     void SetObjectName(int objectIndex, std::u16string_view objectPath, std::u16string name) override;
+    // Single shape options (property ids of the Office drawing format) of an object of the active
+    // sheet; an empty text removes the option, a flag (bit 0..15) is marked in use either way.
+    void SetObjectTextProperty(int objectIndex, std::u16string_view objectPath, int propertyId,
+                               std::u16string_view value);
+    void SetObjectIntProperty(int objectIndex, std::u16string_view objectPath, int propertyId, std::int64_t value);
+    void SetObjectFlagProperty(int objectIndex, std::u16string_view objectPath, int propertyId, int bitIndex,
+                               bool value);
     void SetObjectShapeOptionText(int objectIndex, std::u16string_view objectPath, int optionId,
                                   std::u16string text) override;
     void SetObjectShapeOption(int objectIndex, std::u16string_view objectPath, std::int64_t value,
@@ -1288,7 +1308,8 @@ private:
     int AutofitSheetIndex(int sheet) const;
     void FitRows(int sheet, int firstRow, int lastRow, const TAutofitLimits &limits, bool keepAutomatic,
                  bool includeCustom);
-    void FitCols(int sheet, int firstCol, int lastCol, const TAutofitLimits &limits, bool ignoreStrings);
+    void FitCols(int sheet, int firstCol, int lastCol, int firstRow, int lastRow, const TAutofitLimits &limits,
+                 bool ignoreStrings);
 
     // Files.
     static void CheckStreamHasData(TStream &stream);

@@ -5,8 +5,10 @@
 #include "sheet/file/XlsFile.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "sheet/model/values/CellValue.h"
+#include "sheet/model/shapes/Anchors.h"
+#include "sheet/model/shapes/SheetMetrics.h"
 #include "sheet/workbook/sheetdata/RowRecord.h"
 #include "sheet/workbook/document/Autofit.h"
 #include "sheet/workbook/document/Workbook.h"
@@ -17,29 +19,8 @@ namespace {
 
 // Merged ranges of several rows give their missing height to their last row unless told otherwise.
 constexpr int DefaultRowMergedMode = 1;
-
-// The cells of one sheet as the file shows them; rows and columns 0-based.
-class TShownCells : public IAutofitCells {
-public:
-    TShownCells(TXlsFile &file, int sheet) : FFile(file), FSheet(sheet) {}
-    TRichString CellText(int row, int col) override {
-        // A string keeps its runs; other values are shown through their number format.
-        const TCellValue value = FFile.ReadCellOnSheet(FSheet, row + 1, col + 1);
-        if (value.IsString() && !value.RichText.Runs.empty())
-            return value.RichText;
-        TUIColor color;
-        return FFile.ReadCellAsDisplayText(FSheet, row + 1, col + 1, color, -1);
-    }
-    bool IsStringCell(int row, int col) override {
-        const TCellValue value = FFile.ReadCellOnSheet(FSheet, row + 1, col + 1);
-        return value.IsFormula() ? value.FormulaResult.IsString() : value.IsString();
-    }
-    int VisibleFormat(int row, int col) override { return FFile.VisibleFormatIndex(FSheet, row + 1, col + 1); }
-
-private:
-    TXlsFile &FFile;
-    int FSheet;
-};
+// Rounds of growing an anchor to the height its text needs.
+constexpr int MeasureRounds = 5;
 
 } // namespace
 
@@ -54,17 +35,18 @@ int TXlsFile::AutofitSheetIndex(int sheet) const {
 void TXlsFile::FitRows(int sheet, int firstRow, int lastRow, const TAutofitLimits &limits, bool keepAutomatic,
                        bool includeCustom) {
     TSheet &model = SheetModel(sheet);
-    TShownCells cells(*this, sheet);
+    TFileAutofitCells cells(*this, sheet);
     TQtAutofitMeasurer measurer(model, FWorkbook->Globals(), GetCellMargin());
     AutofitRows(model, cells, measurer, firstRow, lastRow, 0, -1, limits, keepAutomatic, includeCustom);
     model.ReapplyObjectPlacements();
 }
 
-void TXlsFile::FitCols(int sheet, int firstCol, int lastCol, const TAutofitLimits &limits, bool ignoreStrings) {
+void TXlsFile::FitCols(int sheet, int firstCol, int lastCol, int firstRow, int lastRow, const TAutofitLimits &limits,
+                       bool ignoreStrings) {
     TSheet &model = SheetModel(sheet);
-    TShownCells cells(*this, sheet);
+    TFileAutofitCells cells(*this, sheet);
     TQtAutofitMeasurer measurer(model, FWorkbook->Globals(), GetCellMargin());
-    AutofitCols(model, cells, measurer, firstCol, lastCol, 0, 0, limits, ignoreStrings);
+    AutofitCols(model, cells, measurer, firstCol, lastCol, firstRow, lastRow, limits, ignoreStrings);
     model.ReapplyObjectPlacements();
 }
 
@@ -96,28 +78,39 @@ void TXlsFile::AutofitColWidths(int firstCol, int lastCol, bool ignoreStrings, d
     limits.Minimum = minWidth;
     limits.Added = adjustmentFixed;
     limits.Adjustment = adjustment;
-    FitCols(sheet, firstCol - 1, lastCol - 1, limits, ignoreStrings);
+    FitCols(sheet, firstCol - 1, lastCol - 1, 0, -1, limits, ignoreStrings);
+}
+
+void TXlsFile::AutofitColumns(int firstCol, int lastCol, int firstRow, int lastRow, bool ignoreStrings,
+                              double adjustment, int added, int minWidth, int maxWidth, int mergedMode) {
+    RequireActiveSheet();
+    CheckRowCol(firstRow, firstCol);
+    CheckRowCol(lastRow, lastCol);
+    Recalc(false);
+    TAutofitLimits limits;
+    limits.MergedMode = mergedMode;
+    limits.Maximum = maxWidth;
+    limits.Minimum = minWidth;
+    limits.Added = added;
+    limits.Adjustment = adjustment;
+    FitCols(FActiveSheet, firstCol - 1, lastCol - 1, firstRow - 1, lastRow - 1, limits, ignoreStrings);
 }
 
 void TXlsFile::AutofitAllSheets(bool keepSizesAutomatic, double adjustment) {
+    AutofitWorkbookRows(false, keepSizesAutomatic, adjustment, 0, 0, 0, DefaultRowMergedMode);
+}
+
+void TXlsFile::AutofitWorkbookRows(bool includeCustom, bool keepAutomatic, double adjustment, int added,
+                                   int minHeight, int maxHeight, int mergedMode) {
     RequireActiveSheet();
     Recalc(false);
     TAutofitLimits limits;
-    limits.MergedMode = DefaultRowMergedMode;
+    limits.MergedMode = mergedMode;
+    limits.Maximum = maxHeight;
+    limits.Minimum = minHeight;
+    limits.Added = added;
     limits.Adjustment = adjustment;
-    const int active = FActiveSheet;
-    try {
-        for (int sheet = 1; sheet <= SheetCount(); ++sheet) {
-            if (FWorkbook->SheetKindAt(sheet - 1) == skChart)
-                continue;
-            FActiveSheet = sheet;
-            FitRows(sheet, 0, CellsOf(sheet).RowCount() - 1, limits, keepSizesAutomatic, false);
-        }
-    } catch (...) {
-        FActiveSheet = active;
-        throw;
-    }
-    FActiveSheet = active;
+    FWorkbook->AutofitAllRows(*this, GetCellMargin(), limits, keepAutomatic, includeCustom);
 }
 
 void TXlsFile::SetRowAutofitMark(int row, bool autofit) {
@@ -179,7 +172,7 @@ void TXlsFile::AutofitMarkedRowsAndCols(bool rows, bool cols, bool keepSizesAuto
         FitRows(FActiveSheet, 0, CellsOf(FActiveSheet).RowCount() - 1, rowLimits, keepSizesAutomatic, true);
     }
     if (cols) {
-        FitCols(FActiveSheet, 0, ColCountOnSheet(FActiveSheet, true) - 1, limits, false);
+        FitCols(FActiveSheet, 0, ColCountOnSheet(FActiveSheet, true) - 1, 0, -1, limits, false);
     }
 }
 
@@ -187,6 +180,34 @@ int TXlsFile::MeasureRowHeights(const TRichString &text, int formatIndex, int wi
     RequireActiveSheet();
     TQtAutofitMeasurer measurer(ActiveModel(), FWorkbook->Globals(), GetCellMargin());
     return measurer.TextHeight(std::max(formatIndex, 0), text, width);
+}
+
+TClientAnchor TXlsFile::MeasureRichText(const TRichString &text, const TClientAnchor &anchor, int formatIndex) {
+    RequireActiveSheet();
+    if (anchor.IsNull())
+        return anchor;
+    double heightPx = 0, widthPx = 0;
+    anchor.PixelSize(*this, heightPx, widthPx);
+    TQtAutofitMeasurer measurer(ActiveModel(), FWorkbook->Globals(), GetCellMargin());
+    const int width = static_cast<int>(std::lround(widthPx * 256 / CharWidth(*this, false)));
+    const int need = measurer.TextHeight(std::max(formatIndex, 0), text, width);
+    // The lower corner falls on whole offsets of its row, so an anchor made for the height can come
+    // out a little short: what is missing is added again, a few times at most.
+    heightPx = need / 15.0;
+    TClientAnchor result = anchor;
+    for (int round = 0; round < MeasureRounds; ++round) {
+        const TClientAnchor sized = TClientAnchor::CreateFromSize(anchor.AnchorType, anchor.Row1, anchor.Dy1Px(*this),
+                                                                  anchor.Col1, anchor.Dx1Px(*this), heightPx, widthPx,
+                                                                  this);
+        // The corners the text was laid out in stay exactly the anchor's.
+        result.Row2 = sized.Row2;
+        result.SetDy2(sized.Dy2());
+        const double missing = need - result.HeightTwips(*this);
+        if (missing <= 0)
+            break;
+        heightPx += missing / 15.0;
+    }
+    return result;
 }
 
 } // namespace sheet

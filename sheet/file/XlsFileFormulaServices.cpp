@@ -8,24 +8,17 @@
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/tokens/ParsedToken.h"
 #include "sheet/workbook/document/CellList.h"
-#include "sheet/workbook/cells/NameRecordList.h"
 #include "sheet/workbook/document/Workbook.h"
 
 namespace sheet {
 
 namespace {
 
-// NameX, Ref3d and Area3d in any class; with references, only those into another workbook.
-bool UsesSheetReferences(const TParsedTokenList &tokens, const TReferences *references) {
+// NameX, Ref3d and Area3d in any class: references to other sheets and workbooks.
+bool UsesSheetReferences(const TParsedTokenList &tokens) {
     for (int i = 0; i < tokens.Count(); ++i) {
-        const TBaseParsedToken *token = tokens.GetItem(i);
-        const int base = token->GetBaseId();
-        if (base < tkNameX || base > tkArea3d)
-            continue;
-        if (!references)
-            return true;
-        const int ref = token->GetExternSheet();
-        if (ref >= 0 && ref < references->RefCount() && !references->IsLocalRef(ref) && !references->IsAddInRef(ref))
+        const int base = tokens.GetItem(i)->GetBaseId();
+        if (base >= tkNameX && base <= tkArea3d)
             return true;
     }
     return false;
@@ -83,7 +76,7 @@ void TXlsFile::ConvertFormulasToValues(bool onlyWithExternalRefs, bool recalcFir
             if (cell.Kind != cvFormula)
                 continue;
             const TParsedTokenList *tokens = CellFormulaTokens(FActiveSheet, row, col);
-            if (onlyWithExternalRefs && (!tokens || !UsesSheetReferences(*tokens, nullptr)))
+            if (onlyWithExternalRefs && (!tokens || !UsesSheetReferences(*tokens)))
                 continue;
             WriteCellValue(row, col, format, SingleFormulaValueToCellValue(cell.AsFormula().Value));
         }
@@ -93,13 +86,8 @@ void TXlsFile::RemoveExternalNames(bool recalcFirst) {
     RequireActiveSheet();
     if (recalcFirst)
         Recalc(false);
-    TNameRecordList &names = NameList();
-    const TReferences &references = FWorkbook->Globals().References;
-    for (int index = names.Count(); index >= 1; --index) {
-        const TNameRecord *name = names[index - 1];
-        if (name && name->Formula && UsesSheetReferences(*name->Formula, &references))
-            DeleteNamedRange(index);
-    }
+    Changed();
+    FWorkbook->DeleteExternalNames();
 }
 
 } // namespace sheet

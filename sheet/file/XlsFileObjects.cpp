@@ -205,13 +205,35 @@ TEscherOPTRecord &TXlsFile::ObjectOpt(int objectIndex, std::u16string_view objec
     return *shape->Opt;
 }
 
+void TXlsFile::SetObjectTextProperty(int objectIndex, std::u16string_view objectPath, int propertyId,
+                                     std::u16string_view value) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    ActiveDrawing().SetObjectStringOption(object, std::u16string(objectPath), propertyId, std::u16string(value));
+    Changed();
+}
+
+void TXlsFile::SetObjectIntProperty(int objectIndex, std::u16string_view objectPath, int propertyId,
+                                    std::int64_t value) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    // Option values are 32 bits wide: a wider value keeps its low word.
+    ActiveDrawing().SetObjectOption(object, std::u16string(objectPath), propertyId, static_cast<std::uint32_t>(value));
+    Changed();
+}
+
+void TXlsFile::SetObjectFlagProperty(int objectIndex, std::u16string_view objectPath, int propertyId, int bitIndex,
+                                     bool value) {
+    const int object = CheckedObject(objectIndex, objectPath);
+    ActiveDrawing().SetObjectBoolOption(object, std::u16string(objectPath), propertyId, bitIndex, value);
+    Changed();
+}
+
 void TXlsFile::SetObjectShapeOptionText(int objectIndex, std::u16string_view objectPath, int optionId,
                                         std::u16string text) {
-    ObjectOpt(objectIndex, objectPath).SetString(optionId, text);
+    SetObjectTextProperty(objectIndex, objectPath, optionId, text);
 }
 
 void TXlsFile::SetObjectShapeOption(int objectIndex, std::u16string_view objectPath, std::int64_t value, int optionId) {
-    ObjectOpt(objectIndex, objectPath).SetValue(optionId, static_cast<std::uint32_t>(value));
+    SetObjectIntProperty(objectIndex, objectPath, optionId, value);
 }
 
 void TXlsFile::SetObjectShapeOptionFixed(int objectIndex, std::u16string_view objectPath, double value, int optionId) {
@@ -220,18 +242,12 @@ void TXlsFile::SetObjectShapeOptionFixed(int objectIndex, std::u16string_view ob
         throw EIntOverflow();
     // The value times 65536 in one go: adding a truncated fraction to the whole part would store
     // -0.25 as +0.75.
-    const auto word = static_cast<std::int64_t>(std::trunc(value * 65536));
-    ObjectOpt(objectIndex, objectPath).SetValue(optionId, static_cast<std::uint32_t>(word));
+    SetObjectIntProperty(objectIndex, objectPath, optionId, static_cast<std::int64_t>(std::trunc(value * 65536)));
 }
 
 void TXlsFile::SetObjectShapeOptionBool(int objectIndex, std::u16string_view objectPath, bool value, int bit,
                                         int optionId) {
-    const std::uint32_t mask = 1u << bit, use = 1u << (bit + 16);
-    TEscherOPTRecord &opt = ObjectOpt(objectIndex, objectPath);
-    if (value)
-        opt.SetBits(optionId, mask | use, ~0u);
-    else
-        opt.SetBits(optionId, use, ~mask);
+    SetObjectFlagProperty(objectIndex, objectPath, optionId, bit, value);
 }
 
 void TXlsFile::SetObjectShapeOptionRecord(int objectIndex, std::u16string_view objectPath, int optionId,

@@ -246,6 +246,27 @@ TEST(XlsFileAutoShapes, LinksTextBodyShadowAndGeometryOfADescriptionReachLibreOf
     EXPECT_EQ(view.substr(view.find("|shadow|", at), 21), "|shadow|adj=val 30000") << view;
 }
 
+// Options set one at a time on a shape we add: a whole value (the fill colour, blue-green-red), a
+// flag of a boolean set (the shadow) and a text (the name); LibreOffice shows all three.
+TEST(XlsFileAutoShapes, OptionsSetOneAtATimeReachLibreOffice) {
+    TTempFolder folder;
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2010);
+    const int oval = book.AddAutoShapeSimple(Ellipse, Cells(2, 2, 5, 5), u"Oval");
+    book.SetObjectIntProperty(oval, u"", 0x0181, 0x00336699);
+    book.SetObjectFlagProperty(oval, u"", 0x023F, 1, true);
+    book.SetObjectTextProperty(oval, u"@Oval", 0x0380, u"Tank");
+    const std::string ours = folder.File("options.xls");
+    book.WriteWorkbookFile(U(ours), ffAutomatic);
+
+    const std::string view = LibreOfficeShapes(folder, ours);
+    const std::size_t at = view.find("Sheet1 shape Tank|ellipse|");
+    ASSERT_NE(at, std::string::npos) << view;
+    const std::string line = view.substr(at, view.find('\n', at) - at);
+    EXPECT_NE(line.find("|shadow|"), std::string::npos) << line;
+    EXPECT_EQ(line.substr(line.rfind('|')), "|996633") << line;
+}
+
 // Picture objects (OBJ type 8) from descriptions: one marked as showing cells keeps its range,
 // one with a picture-link flag and a class name stays an embedded control with its linked cell,
 // the others are plain pictures; LibreOffice shows all three as pictures.

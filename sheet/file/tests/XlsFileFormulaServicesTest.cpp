@@ -171,13 +171,20 @@ TEST_F(XlsFileFormulaServices, NamesReadingAnotherWorkbookAreRemovedTheOthersSta
     Book.AddNamedRange(TXlsNamedRange(u"Local", 0, 0, u"=Sheet1!$A$1"));
     Book.AddNamedRange(TXlsNamedRange(u"Other", 0, 0, u"=Sheet2!$A$1:$B$2"));
     Book.AddNamedRange(TXlsNamedRange(u"Farther", 0, 0, u"=SUM([Added.xls]Data!$A$1:$A$3)*2"));
-    ASSERT_EQ(Book.NamedRangeCount(), 4);
+    // A function of an add-in is called through the reference table too, but reads no workbook.
+    Book.AddNamedRange(TXlsNamedRange(u"Due", 0, 0, u"=EDATE(Sheet1!$A$1,1)"));
+    const auto names = [&] {
+        std::u16string all;
+        for (int i = 1; i <= Book.NamedRangeCount(); ++i)
+            all += Book.NamedRangeAt(i).Name + u" ";
+        return all;
+    };
+    // The add-in function is a name of its own too, made when the formula first calls it.
+    ASSERT_EQ(names(), u"Far Local Other Farther EDATE Due ");
     Book.RemoveExternalNames(false);
-    ASSERT_EQ(Book.NamedRangeCount(), 2);
-    EXPECT_EQ(Book.NamedRangeAt(1).Name, u"Local");
-    EXPECT_EQ(Book.NamedRangeAt(2).Name, u"Other");
+    EXPECT_EQ(names(), u"Local Other EDATE Due ");
     Book.RemoveExternalNames(true);
-    EXPECT_EQ(Book.NamedRangeCount(), 2);
+    EXPECT_EQ(names(), u"Local Other EDATE Due ");
 }
 
 // One cell recalculated: in manual mode unforced it keeps its stored result, forced it calculates;

@@ -417,17 +417,30 @@ TEST(XlsFileObjects, ShapeOptionsAndTextBoxes) {
         {"flag on", [&] { book.SetObjectShapeOptionBool(oval, u"", true, 3, 0x02BF); }, 0x02BF, 0x00080008},
         {"flag off", [&] { book.SetObjectShapeOptionBool(oval, u"", false, 3, 0x02BF); }, 0x02BF, 0x00080000},
         {"flag off, alone", [&] { book.SetObjectShapeOptionBool(oval, u"", false, 3, 0x023F); }, 0x023F, 0x00080000},
+        {"property", [&] { book.SetObjectIntProperty(oval, u"", 0x0183, 0x00C0FFEE); }, 0x0183, 0x00C0FFEE},
+        {"property, low word", [&] { book.SetObjectIntProperty(oval, u"", 0x0183, 0x100000007); }, 0x0183, 7},
+        {"flag 0", [&] { book.SetObjectFlagProperty(oval, u"@Oval", 0x01FF, 0, true); }, 0x01FF, 0x00010001},
+        {"flag 15", [&] { book.SetObjectFlagProperty(oval, u"", 0x01FF, 15, true); }, 0x01FF, 0x80018001},
+        {"flag 15 off", [&] { book.SetObjectFlagProperty(oval, u"", 0x01FF, 15, false); }, 0x01FF, 0x80010001},
     };
     for (const Case &c : cases) {
         c.set();
         EXPECT_EQ(ShapeOption(book, 1, oval, c.option), c.value) << c.what;
     }
+    // A flag past the low half has no in-use bit to go with it; the option stays as it was.
+    for (const int bit : {-1, 16})
+        EXPECT_EQ(AdapterErrorOf([&] { book.SetObjectFlagProperty(oval, u"", 0x01FF, bit, true); }), 31) << bit;
+    EXPECT_EQ(ShapeOption(book, 1, oval, 0x01FF), 0x80010001);
+    EXPECT_EQ(CoreErrorOf([&] { book.SetObjectIntProperty(3, u"", 0x0183, 1); }), 5);
+    EXPECT_EQ(AdapterErrorOf([&] { book.SetObjectTextProperty(1, u"@Missing", 0x0380, u"x"); }), 58);
     // The shape name is a text option; an empty text removes it.
     book.SetObjectShapeOptionText(oval, u"", 0x0380, u"Tank");
     EXPECT_EQ(book.ObjectNameAt(oval), u"Tank");
+    EXPECT_EQ(book.FindObjectPath(u"Tank"), u"@Tank");
     book.SetObjectShapeOptionText(oval, u"", 0x0380, u"");
     EXPECT_EQ(book.ObjectNameAt(oval), u"");
     EXPECT_EQ(ShapeOption(book, 1, oval, 0x0380), -1);
+    book.SetObjectTextProperty(box, u"", 0x0380, u"Drain note");
     // The hyperlink is an option too; an empty link removes it.
     const auto link = [&] { return book.ObjectPropertiesAt(oval, u"", true)->ClickHyperlink.Target; };
     book.SetObjectHyperlink(oval, u"", THyperLink{hlURL, u"", u"", u"", u"https://plant.example/tank", u""});
@@ -441,6 +454,8 @@ TEST(XlsFileObjects, ShapeOptionsAndTextBoxes) {
     again.ReadWorkbookFile(U(ours));
     EXPECT_EQ(ShapeOption(again, 1, oval, 0x0004), 0xFFFFC000);
     EXPECT_EQ(ShapeOption(again, 1, oval, 0x0181), 0x123456);
+    EXPECT_EQ(ShapeOption(again, 1, oval, 0x0183), 7);
+    EXPECT_EQ(ShapeOption(again, 1, oval, 0x01FF), 0x80010001);
     again.DeleteObjectByPath(oval, u"");
     EXPECT_EQ(again.ObjectCount(), 1);
     EXPECT_EQ(CoreErrorOf([&] { again.DeleteObjectByPath(2, u""); }), 5);
@@ -453,7 +468,7 @@ TEST(XlsFileObjects, ShapeOptionsAndTextBoxes) {
                          &view),
               0)
         << view;
-    EXPECT_NE(view.find("|Drain daily"), std::string::npos) << view;
+    EXPECT_NE(view.find("shape Drain note|Drain daily"), std::string::npos) << view;
     EXPECT_EQ(box, 1);
 }
 

@@ -487,6 +487,43 @@ TEST_F(XlsFileAutofit, TheCellMarginWidensWhatARowNeeds) {
     EXPECT_NEAR(roomy - Book.RowHeight(1), 273.6, 15);
 }
 
+// Columns fitted over a span of rows: the cells outside it do not count, down to a span of the first
+// row alone; a merged cell's need goes to the column the mode picks.
+TEST_F(XlsFileAutofit, ColumnsFitTheRowsAskedForAndMergedCellsGrowTheColumnPicked) {
+    const auto fit = [&](int firstRow, int lastRow) {
+        Book.AutofitColumns(2, 2, firstRow, lastRow, false, 1.0, 0, 0, 0, 0);
+        return Book.ColWidth(2);
+    };
+    const int all = fit(1, 5), label = fit(2, 2), number = fit(1, 1), letter = fit(3, 3);
+    EXPECT_EQ(label, all);
+    EXPECT_LT(number, label);
+    EXPECT_LT(letter, number);
+    EXPECT_EQ(fit(3, 5), letter);
+    // Strings left out: only the number counts.
+    Book.AutofitColumns(2, 2, 1, 5, true, 1.0, 0, 0, 0, 0);
+    EXPECT_EQ(Book.ColWidth(2), number);
+    Book.AutofitColumns(2, 2, 1, 5, false, 1.0, 256, 0, 3000, 0);
+    EXPECT_EQ(Book.ColWidth(2), 3000);
+
+    Book.WriteCellText(7, 4, -1, u"a merged label much wider than both of its columns");
+    Book.MergeCells(7, 4, 7, 5);
+    struct Case {
+        int mode;
+        int grownCol;
+    };
+    for (const Case &c : {Case{0, 0}, Case{1, 5}, Case{6, 4}}) {
+        Book.StoreColWidthRange(4, 5, 4 * 256);
+        Book.AutofitColumns(4, 5, 7, 7, false, 1.0, 0, 0, 0, c.mode);
+        for (int col = 4; col <= 5; ++col)
+            if (col == c.grownCol)
+                EXPECT_GT(Book.ColWidth(col), 20 * 256) << c.mode;
+            else
+                EXPECT_EQ(Book.ColWidth(col), 4 * 256) << c.mode << " column " << col;
+    }
+    EXPECT_EQ(CoreErrorOf([&] { Book.AutofitColumns(2, 2, 1, 0, false, 1.0, 0, 0, 0, 0); }), 3);
+    EXPECT_EQ(CoreErrorOf([&] { Book.AutofitColumns(0, 2, 1, 5, false, 1.0, 0, 0, 0, 0); }), 4);
+}
+
 TEST_F(XlsFileAutofit, CustomHeightsStayUnlessIncludedAndAutomaticRowsCanStaySo) {
     Book.StoreRowHeight(2, 300);
     Book.AutofitRowHeights(1, 4, false, true, 1.0, 0, 0, 0);
@@ -553,7 +590,27 @@ TEST_F(XlsFileAutofit, EverySheetsRowsAndTheHeightATextNeeds) {
     Book.AutofitAllSheets(false, 1.0);
     EXPECT_EQ(Book.ActiveSheet(), 1);
     EXPECT_GT(Book.RowHeight(3), 400);
-    EXPECT_GT(Book.RowHeightOnSheet(2, 1), 400);
+    const int second = Book.RowHeightOnSheet(2, 1);
+    EXPECT_GT(second, 400);
+    // The settings reach every sheet: a height set by hand stays unless included, the limits and
+    // the added height apply, and rows can stay automatic.
+    Book.SetActiveSheet(2);
+    Book.StoreRowHeight(1, 200);
+    // A shape that keeps its size follows the rows of its own sheet, not of the active one.
+    Book.AddAutoShapeSimple(1, TClientAnchor::Create(atMoveDontResize, 1, 0, 2, 0, 2, 0, 3, 0), u"Badge");
+    const TClientAnchor placed = SheetObjectAnchor(Book.Workbook().Sheets().Item(1), 0);
+    Book.SetActiveSheet(1);
+    Book.AutofitWorkbookRows(false, false, 1.0, 0, 0, 0, 1);
+    EXPECT_EQ(Book.RowHeightOnSheet(2, 1), 200);
+    Book.AutofitWorkbookRows(true, false, 1.0, 50, 0, 0, 1);
+    EXPECT_EQ(Book.RowHeightOnSheet(2, 1), second + 50);
+    EXPECT_FALSE(SheetObjectAnchor(Book.Workbook().Sheets().Item(1), 0).Equals(placed));
+    Book.AutofitWorkbookRows(true, true, 1.0, 0, 0, 300, 1);
+    EXPECT_EQ(Book.RowHeightOnSheet(2, 1), 300);
+    EXPECT_EQ(Book.RowHeight(3), 300);
+    Book.AutofitWorkbookRows(true, true, 1.0, 0, 2000, 0, 1);
+    EXPECT_EQ(Book.RowHeightOnSheet(2, 1), 2000);
+    EXPECT_EQ(Book.ActiveSheet(), 1);
 
     const TRichString lines = TRichString::Create(u"one\ntwo\nthree");
     const int one = Book.MeasureRowHeights(TRichString::Create(u"one"), Wrap, 12 * 256);
@@ -566,6 +623,29 @@ TEST_F(XlsFileAutofit, EverySheetsRowsAndTheHeightATextNeeds) {
     big.Size20 = 480;
     const TRichString mixed = TRichString::CreateWithRuns(u"small BIG", {TRTFRun::Create(6, big)});
     EXPECT_GT(Book.MeasureRowHeights(mixed, 0, 0), one + 200);
+}
+
+// The anchor a text needs keeps its top-left corner and its width and reaches as far down as the
+// text's height in that width; a narrower anchor wraps into more lines and reaches further.
+TEST_F(XlsFileAutofit, AnAnchorGrowsDownToTheHeightItsTextNeeds) {
+    const TRichString text = TRichString::Create(u"The feed pump of the north tank runs on the night tariff only");
+    const TClientAnchor wide = TClientAnchor::Create(atMoveAndResize, 2, 40, 2, 100, 3, 0, 4, 512);
+    const TClientAnchor fitted = Book.MeasureRichText(text, wide, Wrap);
+    EXPECT_EQ(fitted.Row1, 2);
+    EXPECT_EQ(fitted.Dy1(), 40);
+    EXPECT_EQ(fitted.Col1, 2);
+    EXPECT_EQ(fitted.Dx1(), 100);
+    EXPECT_EQ(fitted.Col2, 4);
+    EXPECT_EQ(fitted.Dx2(), 512);
+    double heightPx = 0, widthPx = 0;
+    wide.PixelSize(Book, heightPx, widthPx);
+    const int need = Book.MeasureRowHeights(text, Wrap, static_cast<int>(std::lround(widthPx * 256 / CharWidth(Book, false))));
+    // As high as the text, to within a pixel (15 twips): the offsets count whole pixels.
+    EXPECT_GE(fitted.HeightTwips(Book), need);
+    EXPECT_LE(fitted.HeightTwips(Book), need + 15);
+    const TClientAnchor narrow = TClientAnchor::Create(atMoveAndResize, 2, 40, 2, 100, 3, 0, 2, 900);
+    EXPECT_GT(Book.MeasureRichText(text, narrow, Wrap).HeightTwips(Book), fitted.HeightTwips(Book) + 200);
+    EXPECT_TRUE(Book.MeasureRichText(text, TClientAnchor::Null(), Wrap).IsNull());
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "sheet/workbook/records/Biff5FormulaConverter.h"
 #include "sheet/workbook/records/ExcelRange.h"
 #include "sheet/workbook/records/PxlSaveData.h"
+#include "sheet/workbook/records/References.h"
 
 namespace sheet {
 
@@ -299,8 +300,19 @@ int TNameRecord::RangeSheet(TExcelFile &file) const {
     return sheet;
 }
 
-bool TNameRecord::RefersToOtherBook(IExternSheetReferences *references) const {
-    return Formula && TTokenManipulator::HasExternalBookReferences(*Formula, references);
+bool TNameRecord::RefersToOtherBook(const TReferences &references) const {
+    if (!Formula)
+        return false;
+    for (int i = 0; i < Formula->Count(); ++i) {
+        const TBaseParsedToken *token = Formula->GetItem(i);
+        const int base = token->GetBaseId();
+        if (base < tkNameX || base > tkArea3d)
+            continue;
+        const int ref = token->GetExternSheet();
+        if (ref >= 0 && ref < references.RefCount() && !references.IsLocalRef(ref) && !references.IsAddInRef(ref))
+            return true;
+    }
+    return false;
 }
 
 template <class F> void TNameRecord::Adapt(F &&change) {

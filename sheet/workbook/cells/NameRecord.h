@@ -16,6 +16,7 @@ namespace sheet {
 
 class TExcelFile;
 class TFunctionCache;
+class TReferences;
 struct TXlsNamedRange;
 
 constexpr int NameRecordId = 0x0018;
@@ -89,8 +90,9 @@ public:
     bool EvaluateRange(TExcelFile &file, int &sheet, int &firstRow, int &firstCol, int &lastRow, int &lastCol) const;
     // The sheet of that block, -1 for none.
     int RangeSheet(TExcelFile &file) const;
-    // Whether a 3-D reference or external name of the formula points into another workbook.
-    bool RefersToOtherBook(IExternSheetReferences *references) const;
+    // Whether a 3-D reference or external name of the formula points into another workbook; the
+    // functions of an add-in are no other workbook.
+    bool RefersToOtherBook(const TReferences &references) const;
 
     // The formula follows a change of the workbook; a token that cannot follow is adapter error 9.
     void AdaptToInsertedRange(const TXlsCellRange &block, int rowCount, int colCount, const TTokenSheetInfo &info);

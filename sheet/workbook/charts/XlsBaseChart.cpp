@@ -154,18 +154,15 @@ void TXlsBaseChart::SetImageData(int objectIndex, std::u16string_view objectPath
 
 void TXlsBaseChart::SetObjectShapeOptionText(int objectIndex, std::u16string_view objectPath, int optionId,
                                              std::u16string text) {
-    ObjectOpt(objectIndex, objectPath).SetString(optionId, text);
+    const int object = CheckedObject(objectIndex, objectPath);
+    Drawing(false)->SetObjectStringOption(object, std::u16string(objectPath), optionId, text);
     ObjectsChanged();
 }
 
 void TXlsBaseChart::SetObjectShapeOptionBool(int objectIndex, std::u16string_view objectPath, bool value, int bit,
                                              int optionId) {
-    const std::uint32_t mask = 1u << bit, use = 1u << (bit + 16);
-    TEscherOPTRecord &opt = ObjectOpt(objectIndex, objectPath);
-    if (value)
-        opt.SetBits(optionId, mask | use, ~0u);
-    else
-        opt.SetBits(optionId, use, ~mask);
+    const int object = CheckedObject(objectIndex, objectPath);
+    Drawing(false)->SetObjectBoolOption(object, std::u16string(objectPath), optionId, bit, value);
     ObjectsChanged();
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/CoreMessages.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/shapes/SheetMetrics.h"
@@ -132,6 +133,23 @@ void SpreadMergedNeeds(const std::vector<TMergedNeed> &merged, int mode, bool ro
 
 } // namespace
 
+TRichString TFileAutofitCells::CellText(int row, int col) {
+    const TCellValue value = FFile.ReadCellOnSheet(FSheet, row + 1, col + 1);
+    if (value.IsString() && !value.RichText.Runs.empty())
+        return value.RichText;
+    TUIColor color;
+    return FFile.ReadCellAsDisplayText(FSheet, row + 1, col + 1, color, -1);
+}
+
+bool TFileAutofitCells::IsStringCell(int row, int col) {
+    const TCellValue value = FFile.ReadCellOnSheet(FSheet, row + 1, col + 1);
+    return value.IsFormula() ? value.FormulaResult.IsString() : value.IsString();
+}
+
+int TFileAutofitCells::VisibleFormat(int row, int col) {
+    return FFile.VisibleFormatIndex(FSheet, row + 1, col + 1);
+}
+
 void AutofitRows(TSheet &sheet, IAutofitCells &cells, IAutofitMeasurer &measurer, int firstRow, int lastRow,
                  int firstCol, int lastCol, const TAutofitLimits &limits, bool keepAuto, bool includeCustom) {
     TCellList &list = sheet.Cells();
@@ -173,7 +191,7 @@ void AutofitRows(TSheet &sheet, IAutofitCells &cells, IAutofitMeasurer &measurer
 void AutofitCols(TSheet &sheet, IAutofitCells &cells, IAutofitMeasurer &measurer, int firstCol, int lastCol,
                  int firstRow, int lastRow, const TAutofitLimits &limits, bool ignoreStrings) {
     TCellList &list = sheet.Cells();
-    if (lastRow <= 0 || lastRow >= list.RowCount())
+    if (lastRow < 0 || lastRow >= list.RowCount())
         lastRow = list.RowCount() - 1;
     std::vector<TMergedNeed> merged;
     for (int col = firstCol; col <= lastCol; ++col) {

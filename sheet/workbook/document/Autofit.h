@@ -11,6 +11,7 @@
 
 namespace sheet {
 
+class TExcelFile;
 class TSheet;
 class TWorkbookGlobals;
 struct TZvFormat;
@@ -43,6 +44,20 @@ public:
     virtual int VisibleFormat(int row, int col) = 0;
 };
 
+// The cells of one sheet (1-based) of a file object as it shows them: a string keeps its runs,
+// other values are shown through their number format.
+class TFileAutofitCells : public IAutofitCells {
+public:
+    TFileAutofitCells(TExcelFile &file, int sheet) : FFile(file), FSheet(sheet) {}
+    TRichString CellText(int row, int col) override;
+    bool IsStringCell(int row, int col) override;
+    int VisibleFormat(int row, int col) override;
+
+private:
+    TExcelFile &FFile;
+    int FSheet;
+};
+
 struct TAutofitLimits {
     // 0..11: 0 leaves merged cells alone, 1 grows the last row (column), 2..5 the 2nd..5th from the
     // end, 6 the first, 7..10 the 2nd..5th from the start, 11 spreads the need equally.
@@ -59,7 +74,7 @@ struct TAutofitLimits {
 // whose height was set by hand too.
 void AutofitRows(TSheet &sheet, IAutofitCells &cells, IAutofitMeasurer &measurer, int firstRow, int lastRow,
                  int firstCol, int lastCol, const TAutofitLimits &limits, bool keepAuto, bool includeCustom);
-// lastRow <= 0 or past the last row: the sheet's last row. Columns take their stored limits from
+// lastRow < 0 or past the last row: the sheet's last row. Columns take their stored limits from
 // their autofit settings: maximum, minimum and added width as the three values.
 void AutofitCols(TSheet &sheet, IAutofitCells &cells, IAutofitMeasurer &measurer, int firstCol, int lastCol,
                  int firstRow, int lastRow, const TAutofitLimits &limits, bool ignoreStrings);

@@ -8,6 +8,7 @@
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/storage/crypto/EncryptionData.h"
+#include "sheet/workbook/cells/NameRecord.h"
 #include "sheet/workbook/document/BaseRecordLoader.h"
 #include "sheet/workbook/document/DeletedRanges.h"
 #include "sheet/workbook/document/SheetKinds.h"
@@ -129,6 +130,18 @@ void TWorkbook::PrepareNamesForSave() {
         return;
     TDeletedRanges usage(*this);
     names.DeleteUnusedEmptyNames(usage);
+}
+
+void TWorkbook::DeleteExternalNames() {
+    TNameRecordList &names = FGlobals->Names;
+    for (int i = names.Count() - 1; i >= 0; --i) {
+        const TNameRecord *name = names.ItemAt(i);
+        if (!name || !name->RefersToOtherBook(FGlobals->References))
+            continue;
+        // The uses are counted again for each deletion: the names after it have moved.
+        TDeletedRanges usage(*this);
+        names.DeleteName(i, usage);
+    }
 }
 
 void TWorkbook::EnsureSheetCodeNames() {

@@ -11,6 +11,7 @@
 namespace sheet {
 
 class IFormatsWorkbook;
+struct TAutofitLimits;
 class TBaseRecordLoader;
 class TExcelFile;
 class TProtection;
@@ -68,6 +69,14 @@ public:
     // -1) at position; each copy gets its own copies of the source sheet's names. Adapter error 34
     // for an index outside the sheets.
     void InsertSheetCopies(int sourceIndex, int count, int position, int formatCode);
+
+    // Deletes, from the last to the first, the defined names whose formulas point into another
+    // workbook; the formulas that used them take #NAME? as a deleted name gives.
+    void DeleteExternalNames();
+    // Fits every row of every worksheet (cells read through file, the measurer keeping cellMargin
+    // beside the text), then re-anchors that sheet's objects. The active sheet stays as it is.
+    void AutofitAllRows(TExcelFile &file, double cellMargin, const TAutofitLimits &limits, bool keepAutomatic,
+                        bool includeCustom);
 
     bool IsTemplate() const { return FGlobals->IsTemplate; }
     void SetIsTemplate(bool value) { FGlobals->IsTemplate = value; }

@@ -374,9 +374,19 @@ public:
     // The hyperlink option of the shape whose option table this is, with its screen tip; an
     // empty link removes both.
     void SetShapeHyperlink(TEscherOPTRecord &opt, const TDrawingHyperlink &link);
+    // The option table of the object a path names, a group's own first shape's for a group; nil
+    // when it has none.
+    TEscherOPTRecord *FindOPT(int index, const std::u16string &path) const;
+    // Options of the object a path names; adapter error 25 when it has no option table. A flag of
+    // a boolean set (bit 0..15, else adapter error 31) is marked in use whether set or cleared; an
+    // empty text removes the option.
+    void SetObjectOption(int index, const std::u16string &path, int optionId, std::uint32_t value);
+    void SetObjectBoolOption(int index, const std::u16string &path, int optionId, int bit, bool value);
+    void SetObjectStringOption(int index, const std::u16string &path, int optionId, const std::u16string &value);
 
 private:
     TEscherContainerRecord *RequirePatriarch() const; // adapter error 20 without one
+    TEscherOPTRecord &RequireOPT(int index, const std::u16string &path) const; // adapter error 25 without one
     // The control of the description, its legacy id text (else its shape id) naming the legacy
     // shape and the control definition; nothing when neither exists.
     void AddLegacyControl(TExcelFile *workbook, int sheet, TEscherContainerRecord *group, const TObjectProperties &p,

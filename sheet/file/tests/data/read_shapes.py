@@ -1,8 +1,8 @@
 # Prints the shapes of each sheet of an .xlsx as LibreOffice exported them, in drawing order, a
 # group's members after it with one ">" more: "SHEET shape
-# NAME|GEOMETRY|TEXT|LINK|DESCRIPTION|ANCHOR|SHADOW|ADJUSTS" (the preset geometry or "custom", the
-# click hyperlink's target, the text body's anchor, "shadow" for an outer shadow, the preset's
-# adjust values as "name=formula" joined by ","), "SHEET group NAME" and
+# NAME|GEOMETRY|TEXT|LINK|DESCRIPTION|ANCHOR|SHADOW|ADJUSTS|FILL" (the preset geometry or "custom",
+# the click hyperlink's target, the text body's anchor, "shadow" for an outer shadow, the preset's
+# adjust values as "name=formula" joined by ",", the solid fill's RGB), "SHEET group NAME" and
 # "SHEET connector NAME". The connections come from LibreOffice's flat ODF file of the same book
 # (its .xlsx names shapes that are not there): "SHEET joins NAME|START|END|WHERE", the names of
 # the joined shapes ("-" for a loose end) and "together" when the connector and both shapes lie
@@ -53,9 +53,11 @@ def shapes(node, depth, links, sheet, out):
             body = next(child.iter(A + "bodyPr"), None)
             shadow = "shadow" if next(child.iter(A + "outerShdw"), None) is not None else ""
             adjusts = ",".join("%s=%s" % (g.get("name"), g.get("fmla")) for g in child.iter(A + "gd"))
-            out.append("%s shape %s|%s|%s|%s|%s|%s|%s|%s" % (sheet, name, kind, text, target, pr.get("descr", ""),
-                                                           body.get("anchor", "") if body is not None else "",
-                                                           shadow, adjusts))
+            sp_pr = child.find(XDR + "spPr")
+            fill = sp_pr.find(A + "solidFill/" + A + "srgbClr") if sp_pr is not None else None
+            out.append("%s shape %s|%s|%s|%s|%s|%s|%s|%s|%s" % (sheet, name, kind, text, target, pr.get("descr", ""),
+                                                              body.get("anchor", "") if body is not None else "",
+                                                              shadow, adjusts, fill.get("val") if fill is not None else ""))
 
 
 with zipfile.ZipFile(sys.argv[1]) as z:

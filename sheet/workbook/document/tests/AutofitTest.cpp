@@ -159,10 +159,10 @@ TEST_F(Autofit, ColumnWidths) {
     Put(1, 1, u"123456789012345", false);
     Put(2, 1, u"a long text of many letters");
     Put(0, 2, std::u16string(900, u'w'));
-    AutofitCols(Sheet, Cells, Measurer, 0, 2, 0, 0, {}, true);
+    AutofitCols(Sheet, Cells, Measurer, 0, 2, 0, -1, {}, true);
     EXPECT_EQ(Sheet.GetColWidth(0, false), Sheet.Columns.DefaultWidth()) << "only strings are skipped";
     EXPECT_EQ(Sheet.GetColWidth(1, false), 1500);
-    AutofitCols(Sheet, Cells, Measurer, 0, 2, 0, 0, {}, false);
+    AutofitCols(Sheet, Cells, Measurer, 0, 2, 0, -1, {}, false);
     EXPECT_EQ(Sheet.GetColWidth(0, false), 1000);
     EXPECT_EQ(Sheet.GetColWidth(1, false), 2700);
     EXPECT_EQ(Sheet.GetColWidth(2, false), 65535);
@@ -173,7 +173,7 @@ TEST_F(Autofit, ColumnWidths) {
     Measurer.Need = 8000;
     TAutofitLimits limits;
     limits.MergedMode = 11;
-    AutofitCols(Sheet, Cells, Measurer, 4, 6, 0, 0, limits, false);
+    AutofitCols(Sheet, Cells, Measurer, 4, 6, 0, -1, limits, false);
     // Empty columns have no need; 0 is not applied.
     EXPECT_EQ(Sheet.GetColWidth(4, false), 2340 + 326);
     EXPECT_EQ(Sheet.GetColWidth(5, false), 2340 + 326);
@@ -251,7 +251,7 @@ TEST(AutofitQt, LibreOfficeSheetIsMeasuredWithItsFonts) {
     // Column A was 40 characters wide for texts of at most seven, narrower than digits.
     TSheetTexts texts(sheet);
     ASSERT_EQ(texts.CellText(19, 0).Text, u"text 20");
-    AutofitCols(sheet, texts, measurer, 0, 0, 0, 0, {}, false);
+    AutofitCols(sheet, texts, measurer, 0, 0, 0, -1, {}, false);
     EXPECT_GT(sheet.GetColWidth(0, false), 5 * 256);
     EXPECT_LT(sheet.GetColWidth(0, false), 10 * 256);
 }
