@@ -22,6 +22,17 @@ constexpr int DefaultRowMergedMode = 1;
 // Rounds of growing an anchor to the height its text needs.
 constexpr int MeasureRounds = 5;
 
+// The limits of a fit as the file object's calls give them.
+TAutofitLimits FitLimits(double adjustment, int added, int minimum, int maximum, int mergedMode) {
+    TAutofitLimits limits;
+    limits.MergedMode = mergedMode;
+    limits.Maximum = maximum;
+    limits.Minimum = minimum;
+    limits.Added = added;
+    limits.Adjustment = adjustment;
+    return limits;
+}
+
 } // namespace
 
 int TXlsFile::AutofitSheetIndex(int sheet) const {
@@ -57,12 +68,7 @@ void TXlsFile::AutofitRowHeights(int firstRow, int lastRow, bool autofitNotAutof
     CheckRowCol(firstRow, 1);
     CheckRowCol(lastRow, 1);
     Recalc(false);
-    TAutofitLimits limits;
-    limits.MergedMode = mergedMode;
-    limits.Maximum = maxHeight;
-    limits.Minimum = minHeight;
-    limits.Added = adjustmentFixed;
-    limits.Adjustment = adjustment;
+    const TAutofitLimits limits = FitLimits(adjustment, adjustmentFixed, minHeight, maxHeight, mergedMode);
     FitRows(sheet, firstRow - 1, lastRow - 1, limits, keepHeightAutomatic, autofitNotAutofittingRows);
 }
 
@@ -73,11 +79,7 @@ void TXlsFile::AutofitColWidths(int firstCol, int lastCol, bool ignoreStrings, d
     CheckRowCol(1, lastCol);
     Recalc(false);
     // Merged cells keep the widths of their columns, as in the spreadsheet programs.
-    TAutofitLimits limits;
-    limits.Maximum = maxWidth;
-    limits.Minimum = minWidth;
-    limits.Added = adjustmentFixed;
-    limits.Adjustment = adjustment;
+    const TAutofitLimits limits = FitLimits(adjustment, adjustmentFixed, minWidth, maxWidth, 0);
     FitCols(sheet, firstCol - 1, lastCol - 1, 0, -1, limits, ignoreStrings);
 }
 
@@ -87,12 +89,7 @@ void TXlsFile::AutofitColumns(int firstCol, int lastCol, int firstRow, int lastR
     CheckRowCol(firstRow, firstCol);
     CheckRowCol(lastRow, lastCol);
     Recalc(false);
-    TAutofitLimits limits;
-    limits.MergedMode = mergedMode;
-    limits.Maximum = maxWidth;
-    limits.Minimum = minWidth;
-    limits.Added = added;
-    limits.Adjustment = adjustment;
+    const TAutofitLimits limits = FitLimits(adjustment, added, minWidth, maxWidth, mergedMode);
     FitCols(FActiveSheet, firstCol - 1, lastCol - 1, firstRow - 1, lastRow - 1, limits, ignoreStrings);
 }
 
@@ -104,12 +101,7 @@ void TXlsFile::AutofitWorkbookRows(bool includeCustom, bool keepAutomatic, doubl
                                    int minHeight, int maxHeight, int mergedMode) {
     RequireActiveSheet();
     Recalc(false);
-    TAutofitLimits limits;
-    limits.MergedMode = mergedMode;
-    limits.Maximum = maxHeight;
-    limits.Minimum = minHeight;
-    limits.Added = added;
-    limits.Adjustment = adjustment;
+    const TAutofitLimits limits = FitLimits(adjustment, added, minHeight, maxHeight, mergedMode);
     FWorkbook->AutofitAllRows(*this, GetCellMargin(), limits, keepAutomatic, includeCustom);
 }
 

@@ -20,6 +20,7 @@ class TEscherSpContainerRecord;
 class TExcelFile;
 class TSheet;
 class TFileProps;
+class TMsObj;
 class TWorkbook;
 class TWorkbookGlobals;
 class TXlsxConditionalFormatWriter;
@@ -170,6 +171,8 @@ private:
     void WriteOleObjectParts(const std::u16string &sheetPartName, int &counter);
     // The anchor element of an embedded object or control, measured in the active sheet.
     void WriteObjectAnchor(const TEscherOPTRecord &opt);
+    void WriteObjectSettings(const TEscherOPTRecord &opt, const TMsObj &obj, int index);
+    void WriteObjectPictureAndAnchor(const TEscherOPTRecord &opt, int &counter);
     // The sheet's form and ActiveX controls (XlsxSheetControls.cpp): the controls list of the sheet
     // part, which collects them in FSheetControls, and after the sheet part one property part per
     // form control and the kept parts of each ActiveX control.

@@ -143,31 +143,14 @@ void TXlsxRecordWriter::WriteControl(TEscherSpContainerRecord &shape, int index,
     element(counter);
 
     w.OpenElement(u"controlPr");
-    w.WriteAttrBoolIfNotDefault(u"locked", obj.IsLocked(), true);
-    w.WriteAttrBoolIfNotDefault(u"defaultSize", obj.IsDefaultSize(), true);
-    w.WriteAttrBoolIfNotDefault(u"print", obj.IsPrinted(), true);
-    w.WriteAttrBoolIfNotDefault(u"disabled", obj.IsDisabled(), false);
-    w.WriteAttrBoolIfNotDefault(u"autoFill", obj.IsAutoFill(), true);
-    w.WriteAttrBoolIfNotDefault(u"autoLine", obj.IsAutoLine(), true);
-    w.WriteAttrBoolIfNotDefault(u"autoPict", obj.IsAutoPictSize(), true);
-    if (const TBytes macro = obj.GetMacroTokens(); !macro.empty())
-        w.WriteAttrText(u"macro", ControlFormulaText(&FFile, index + 1, macro));
-    std::u16string alt = opt.GetString(0x0381);
-    if (alt.empty())
-        alt = opt.GetString(0x0105);
-    w.WriteAttrText(u"altText", alt);
+    WriteObjectSettings(opt, obj, index);
     if (activeX) {
         for (const auto &[name, tokens] : {std::pair{u"linkedCell", obj.GetLinkedCellTokens()},
                                            std::pair{u"listFillRange", obj.GetInputRangeTokens()}})
             if (!tokens.empty())
                 w.WriteAttrText(name, ControlFormulaText(&FFile, index + 1, tokens));
     }
-    if (const int picture = opt.BlipIndex(0x0104); picture > 0) {
-        counter = CheckedAdd(counter, 1);
-        w.WriteAttrRelId(u"id", counter);
-        FDrawing->AddImageRelationship(ImageContentType(opt.BlipType(0x0104)), counter, false, nullptr, picture);
-    }
-    WriteObjectAnchor(opt);
+    WriteObjectPictureAndAnchor(opt, counter);
     w.CloseElement();
     FSheetControls.push_back({counter, &shape, activeX ? opt.ActiveXParts.get() : nullptr});
     w.CloseElement();

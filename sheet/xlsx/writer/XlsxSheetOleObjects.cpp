@@ -106,6 +106,26 @@ void TXlsxRecordWriter::WriteOleObject(TEscherSpContainerRecord &shape, int inde
     element(counter);
 
     w.OpenElement(u"objectPr");
+    WriteObjectSettings(opt, obj, index);
+    w.WriteAttrBoolIfNotDefault(u"dde", obj.IsDde(), false);
+    WriteObjectPictureAndAnchor(opt, counter);
+    w.CloseElement();
+    FSheetOleObjects.push_back({counter, &shape, nullptr});
+    w.CloseElement();
+    // The fallback repeats the entry with the same numbers, without its properties.
+    w.CloseElement();
+    w.OpenElementNs(u"Fallback", MarkupCompatibilityPrefix, TransitionalUri(u"markup-compatibility/2006"), false);
+    int repeated = entered;
+    element(repeated);
+    w.CloseElement();
+    w.CloseElement();
+    w.CloseElement();
+}
+
+// The settings an ActiveX or form control and an embedded object share, in the order both
+// elements list them.
+void TXlsxRecordWriter::WriteObjectSettings(const TEscherOPTRecord &opt, const TMsObj &obj, int index) {
+    TOpenXmlWriter &w = FWriter;
     w.WriteAttrBoolIfNotDefault(u"locked", obj.IsLocked(), true);
     w.WriteAttrBoolIfNotDefault(u"defaultSize", obj.IsDefaultSize(), true);
     w.WriteAttrBoolIfNotDefault(u"print", obj.IsPrinted(), true);
@@ -119,24 +139,16 @@ void TXlsxRecordWriter::WriteOleObject(TEscherSpContainerRecord &shape, int inde
     if (alt.empty())
         alt = opt.GetString(0x0105);
     w.WriteAttrText(u"altText", alt);
-    w.WriteAttrBoolIfNotDefault(u"dde", obj.IsDde(), false);
+}
+
+void TXlsxRecordWriter::WriteObjectPictureAndAnchor(const TEscherOPTRecord &opt, int &counter) {
+    TOpenXmlWriter &w = FWriter;
     if (const int picture = opt.BlipIndex(0x0104); picture > 0) {
         counter = CheckedAdd(counter, 1);
         w.WriteAttrRelId(u"id", counter);
         FDrawing->AddImageRelationship(ImageContentType(opt.BlipType(0x0104)), counter, false, nullptr, picture);
     }
     WriteObjectAnchor(opt);
-    w.CloseElement();
-    FSheetOleObjects.push_back({counter, &shape, nullptr});
-    w.CloseElement();
-    // The fallback repeats the entry with the same numbers, without its properties.
-    w.CloseElement();
-    w.OpenElementNs(u"Fallback", MarkupCompatibilityPrefix, TransitionalUri(u"markup-compatibility/2006"), false);
-    int repeated = entered;
-    element(repeated);
-    w.CloseElement();
-    w.CloseElement();
-    w.CloseElement();
 }
 
 void TXlsxRecordWriter::WriteObjectAnchor(const TEscherOPTRecord &opt) {
