@@ -5,6 +5,7 @@
 #include "platform/system/DocumentError.h"
 #include "platform/system/MessageBox.h"
 #include "platform/system/ProblemReport.h"
+#include "platform/ui/DialogDriver.h"
 #include "platform/ui/Dialogs.h"
 #include "trend/monitor/AboutBox.h"
 #include "trend/monitor/OpenFileHistories.h"
@@ -171,9 +172,15 @@ void TSpcProgramForm::Guarded(const std::function<void()> &command) {
     try {
         command();
     } catch (const std::exception &error) {
-        KvMessageBox(error.what(), Shape.Program, MB_OK | MB_ICONERROR);
-        ReportProblem(error.what());
+        SayError(error.what());
     }
+}
+
+void TSpcProgramForm::SayError(const std::string &text) {
+    // Nobody answers a box in an unattended run: the report alone says it, once.
+    if (!TDialogDriver::Unattended())
+        KvMessageBox(text, Shape.Program, MB_OK | MB_ICONERROR);
+    ReportProblem(text);
 }
 
 std::string TSpcProgramForm::ReadProblem(const std::function<void()> &read) {
@@ -233,8 +240,7 @@ bool TSpcProgramForm::OpenFile(const std::string &path) {
     if (!problem.empty()) {
         LastOpenError = DocumentOpenError(path, Shape.DocumentKind, problem);
         statusBar()->showMessage(Q(LastOpenError));
-        KvMessageBox(LastOpenError, Shape.Program, MB_OK | MB_ICONERROR);
-        ReportProblem(LastOpenError);
+        SayError(LastOpenError);
         return false;
     }
     LastOpenError.clear();

@@ -93,6 +93,7 @@ protected:
     QToolBar *MakeToolBar(const std::vector<std::vector<QAction *>> &groups, int width, int height);
     // Runs a panel command; what it throws shows in a message box.
     void Guarded(const std::function<void()> &command);
+    void SayError(const std::string &text);
     // What the reader of a document throws, or "" when it reads.
     static std::string ReadProblem(const std::function<void()> &read);
     // A dialog's choice for a command that takes a file: empty when cancelled.

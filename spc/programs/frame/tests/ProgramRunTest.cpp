@@ -120,8 +120,9 @@ TEST_P(ProgramRun, ADocumentThatDoesNotOpenEndsWithTheSharedMessage) {
         const std::string png = Home.File("not.png");
         TRun run = Run({c.Document, "--snapshot", png, "--settle-ms", "0"});
         EXPECT_EQ(run.Code, 1) << c.Document << "\n" << run.Err;
-        EXPECT_NE(run.Err.find(std::string(GetParam().Name) + ": File \"" + c.Document + "\""), std::string::npos)
-            << run.Err;
+        const std::string said = std::string(GetParam().Name) + ": File \"" + c.Document + "\"";
+        EXPECT_NE(run.Err.find(said), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.find(said), run.Err.rfind(said)) << "said once:\n" << run.Err;
         EXPECT_NE(run.Err.find(c.Reason), std::string::npos) << run.Err;
         EXPECT_FALSE(std::filesystem::exists(png));
     }
