@@ -112,6 +112,7 @@ TEST(JisCodeTest, BudgetAndEmptyResults) {
         EXPECT_EQ(Hex(ToFullWidthText(whole, 0)), Hex(whole));
     // 0xA0 and 0xFD lead nothing: the byte after them is a character of its own.
     EXPECT_EQ(Hex(ToFullWidthText("\xFD\x41", 0)), "fd8260");
+    EXPECT_EQ(Hex(ToFullWidthText("\xA0\x41", 0)), "a08260");
     // A lead byte at the end is a one-byte character of its own.
     EXPECT_EQ(ToFullWidthText("a\x82", 0), Sjis("ａ") + "\x82");
 }
