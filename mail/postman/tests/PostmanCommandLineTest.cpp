@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 class RetryLauncherTest : public testing::Test {
@@ -50,6 +52,12 @@ TEST_F(RetryLauncherTest, OneRetryRunsTwiceAndWaitsAfterEachFailure) {
     const std::string log = Temp.Read("run.log");
     EXPECT_NE(log.find("RETRY 0/1 Wait 3sec " + path), std::string::npos) << log;
     EXPECT_NE(log.find("RETRY 1/1 Wait 3sec " + path), std::string::npos) << log;
+
+    // A log path without SAVE_LOG "1" keeps no log.
+    const std::string quiet = Job(
+        {{"RETRY_COUNT", "1"}, {"RETRY_SLEEP", "0"}, {"SAVE_LOG", "0"}, {"LOG_PATH", Temp.File("quiet.log")}});
+    ASSERT_TRUE(Launcher.RunWithRetries({"/r", quiet}, code));
+    EXPECT_FALSE(std::filesystem::exists(Temp.File("quiet.log")));
 }
 
 TEST_F(RetryLauncherTest, ASentAttemptEndsTheRetries) {
