@@ -189,6 +189,10 @@ TEST_F(PostmanWindowTest, TheAddressDialog) {
     EXPECT_EQ(dialog.AddressList->currentRow(), 0);
     dialog.MoveAddress(true);
     EXPECT_EQ(dialog.Addresses(), (std::vector<std::string>{"b@example.com", "a@example.com"}));
+    EXPECT_EQ(dialog.AddressList->currentRow(), 1);
+    dialog.MoveAddress(true);
+    EXPECT_EQ(dialog.Addresses(), (std::vector<std::string>{"b@example.com", "a@example.com"})) << "the last stays";
+    EXPECT_EQ(dialog.AddressList->currentRow(), 1);
     ASSERT_TRUE(dialog.SaveAddress(error));
     std::vector<std::string> saved;
     ASSERT_TRUE(LoadAddressFile(Temp.File("MailAdd.add"), saved));
