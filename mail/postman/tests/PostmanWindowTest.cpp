@@ -69,6 +69,12 @@ TEST_F(PostmanWindowTest, FieldsRoundTripThroughAJobFile) {
     window.WriteJob(Temp.File("Job.KIM"));
     EXPECT_FALSE(window.Modified());
     EXPECT_EQ(window.windowTitle().toStdString(), "KvPostman - Job.KIM");
+    // The name part follows the last separator of either kind; none left gives the bare title.
+    for (auto [path, caption] : {std::pair{"C:\\jobs\\Alarm.KIM", "KvPostman - Alarm.KIM"},
+                                 {"/srv/jobs/", "KvPostman"}, {"Alarm.KIM", "KvPostman - Alarm.KIM"}}) {
+        window.ShowFileCaption(path);
+        EXPECT_EQ(window.windowTitle().toStdString(), caption) << path;
+    }
     EXPECT_EQ(Temp.Read("Job.KIM").find("\r\nSMTP_PWD\r\n1\r\np\r\n"), std::string::npos) << "protected";
 
     TFrmKvPostmanMain other(Temp.File("MailAdd.add"));
