@@ -80,6 +80,8 @@ TEST_F(BatchRunTest, SendsWithKanaWidenedAndTheBodySubstituted) {
     TMailServer smtp("smtp", Temp.File("smtp"));
     TMailJob job = Job(smtp.Port());
     job.CommLog = true;
+    Temp.Write("more.txt", "ﾀﾝｸ <%1>\r\n");
+    job.IncludePaths = {Temp.File("more.txt")};
     EXPECT_EQ(Run(job), bsSent);
     ASSERT_EQ(smtp.Messages().size(), 1u);
     EXPECT_EQ(smtp.Envelope(1),
@@ -87,7 +89,8 @@ TEST_F(BatchRunTest, SendsWithKanaWidenedAndTheBodySubstituted) {
     std::vector<std::string> mail = ParseStoredMail(smtp.Messages()[0]);
     EXPECT_EQ(mail[0], "subject=ケイホウ <%1>") << "the subject is widened, never substituted";
     EXPECT_EQ(mail[2], "to=op@example.com, b@example.com");
-    EXPECT_EQ(mail[5], "text=text/plain;iso-2022-jp;タンク Tank のレベル ABC 123\\n10:00\\n");
+    // A body text file is widened and never substituted.
+    EXPECT_EQ(mail[5], "text=text/plain;iso-2022-jp;タンク Tank のレベル ABC 123\\n10:00\\nタンク <%1>\\n");
     std::string log = Temp.Read("batch.log");
     EXPECT_NE(log.find("2025/12/09 12:00:00:Send Mail Success\r\n"), std::string::npos) << log;
     EXPECT_NE(log.find("SmtpSend>>MAIL FROM:<plant@example.com><<SmtpSendEnd"), std::string::npos) << log;
