@@ -623,8 +623,8 @@ TEST_F(CollectorTest, ADatabaseThatCannotTakeRowsForNowLeavesTheFileForTheNextPe
 
 TEST(HistoryFileNames, PrefixUnderscoreEightHexDigitsCsv) {
     EXPECT_TRUE(IsHistoryFileName("plant_0123abCD.CSV", "PLANT"));
-    for (const char *name : {"plant_0123abC.csv", "plant_0123abCDE.csv", "plant_0123abCG.csv", "plant0123abCDx.csv",
-                             "plant_0123abCD.txt", "plan_0123abCD.csv"})
+    for (const char *name : {"plant_0123abC.csv", "plant_0123abCDE.csv", "plant_0123abCG.csv", "plant_0123abcg.csv",
+                             "plant0123abCDx.csv", "plant_0123abCD.txt", "plan_0123abCD.csv"})
         EXPECT_FALSE(IsHistoryFileName(name, "plant")) << name;
 }
 
