@@ -437,10 +437,7 @@ QWidget *TfrmCollectMain::BuildSettingsTab() {
         const int row = MOStringGridItem->Row();
         if (row < 1)
             return;
-        if (row == 1 && MOStringGridItem->RowCount() == 2) {
-            SetRow(1, TimeFieldRow());
-            return;
-        }
+        // The first field row is the time row: it stays and is reset.
         if (row == 1) {
             SetRow(1, TimeFieldRow());
             return;
