@@ -106,8 +106,10 @@ TEST(LineTable, AnIdTakenMeanwhileOnPostgresIsTriedAgain) {
                       "P2 varchar(14), P3 varchar(14), P4 varchar(14), P5 varchar(14), P6 varchar(14), "
                       "P7 varchar(14), P8 varchar(14), P9 varchar(14), P10 varchar(14))"),
           CreateLineIndexStatement("KP_StaticLine"), std::string("create sequence attempts"),
-          std::string("create function taken() returns trigger as $$ begin if nextval('attempts') = 1 then "
-                      "raise unique_violation; end if; return new; end $$ language plpgsql"),
+          std::string("create table refusals (n int)"), std::string("insert into refusals values (1)"),
+          std::string("create function taken() returns trigger as $$ begin if nextval('attempts') <= "
+                      "(select n from refusals) then raise unique_violation; end if; return new; end $$ "
+                      "language plpgsql"),
           std::string("create trigger taken before insert on KP_StaticLine for each row execute function taken()")}) {
         db.Exec(sql, 0);
         ASSERT_FALSE(db.fbError) << sql << ": " << db.fErrorInfo.ErrorMsg;
@@ -123,6 +125,20 @@ TEST(LineTable, AnIdTakenMeanwhileOnPostgresIsTriedAgain) {
     EXPECT_EQ(writer.WriteRows(rows), 1);
     EXPECT_TRUE(errors.empty()) << errors[0];
     EXPECT_EQ(QueryFirstField(db, TSqlStatement("select NAME from KP_StaticLine")), "boiler");
+
+    // A row has 101 attempts: refused 100 times it is written by the last, refused 101 times it
+    // is given up and said.
+    for (auto [refusals, written] : {std::pair{100, 1}, {101, 0}}) {
+        for (const std::string &sql : {"update refusals set n = " + std::to_string(refusals),
+                                       std::string("alter sequence attempts restart")}) {
+            db.Exec(sql, 0);
+            ASSERT_FALSE(db.fbError) << sql << ": " << db.fErrorInfo.ErrorMsg;
+            db.Final();
+        }
+        errors.clear();
+        EXPECT_EQ(writer.WriteRows(rows), written) << refusals;
+        EXPECT_EQ(errors.size(), 1u - written) << refusals;
+    }
 }
 
 TEST(LineTable, AnEmptyTableStartsAtOne) {
