@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -529,8 +530,9 @@ TEST(ChartStatistics, PointsNearTheMouseAreHiddenOrRecoloured) {
     TTestChart chart;
     chart.FMaxRow = 1;
     AddIndividuals(chart, {1, 2, 3});
+    // Points less than 4 pixels from the mouse are taken; one 4 pixels away is not.
     for (int i = 0; i < 3; ++i)
-        chart.FChartData.Items(i).xx = 100 + 10 * i;
+        chart.FChartData.Items(i).xx = std::array{100, 110, 116}[i];
     chart.mMouseX = 112;
     chart.PointColorClick(); // cancelled
     EXPECT_EQ(chart.FChartData.Items(1).MarkColor, -1);
@@ -543,6 +545,7 @@ TEST(ChartStatistics, PointsNearTheMouseAreHiddenOrRecoloured) {
     chart.PointVisibleClick();
     EXPECT_FALSE(chart.FChartData.Items(1).Visible);
     EXPECT_TRUE(chart.FChartData.Items(0).Visible);
+    EXPECT_TRUE(chart.FChartData.Items(2).Visible);
     EXPECT_DOUBLE_EQ(chart.FXGrpAve, 2);
     EXPECT_EQ(chart.FSizeCalls, 2);
 }
