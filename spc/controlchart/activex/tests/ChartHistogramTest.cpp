@@ -305,4 +305,28 @@ TEST_F(ChartHistogram, OutliersAndTheDragZoom) {
     EXPECT_EQ(c.FHGP.DispPtn, 1); // the saved mode stays
 }
 
+// Fixed sections: a value on an inner border counts in the section above it; the upper end of
+// the last section belongs to none.
+TEST_F(ChartHistogram, AValueOnABorderCountsInTheSectionAbove) {
+    std::vector<TVariant> args{TVariant(TVarDate{EncodeDate(2026, 12, 19) + EncodeTime(8, 0, 0)}),
+                               TVariant(std::string("9,9.5,10.5,11,8.99")), TVariant(int32_t(0)),
+                               TVariant(int32_t(0))};
+    ASSERT_TRUE(chart->Invoke("AddData", DISPATCH_METHOD, args).Ok());
+    chart->Call("DrowGraphSet", int32_t(3));
+    TControlChart &c = Chart();
+    for (int mode : {1, 2}) {
+        c.FHGP.DispPtn = mode;
+        c.FHGP.vMin = 9;
+        c.FHGP.vMax = 11;
+        c.FHGP.StRangeVal = 0.5;
+        c.FHGP.StCnt = 4;
+        c.SPCHGrap();
+        ASSERT_EQ(c.FhSectionCount, 4) << mode;
+        std::vector<int> counts;
+        for (int k = 1; k <= 4; ++k)
+            counts.push_back(c.FSSCnt[static_cast<size_t>(k)]);
+        EXPECT_EQ(counts, (std::vector<int>{1, 1, 0, 1})) << mode;
+    }
+}
+
 } // namespace
