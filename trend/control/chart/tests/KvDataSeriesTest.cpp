@@ -110,21 +110,25 @@ TEST(KvDataSeries, SimpleCullKeepsTheEarliestOfEachBucket) {
 
 TEST(KvDataSeries, LiveThinningKeepsTheNewest601) {
     for (bool simple : {false, true}) {
-        TKvDataSeries s;
-        s.SimpleCull = simple;
         const std::int64_t start = WindowEnd - 10 * Hour;
-        for (int i = 0; i < 3248; ++i)
-            s.AddXY(start + i * 1000, std::sin(i * 0.1), kvAddPoint, WindowEnd, 10 * Hour);
-        std::vector<TKDataXY> newest(s.DataXY.begin() + 3248 - 601, s.DataXY.begin() + 3248);
-        s.AddXY(start + 3248 * 1000, 0.5, kvLiveAppend, WindowEnd, 10 * Hour);
-        EXPECT_LE(s.fUsedRec, 2700) << simple;
-        ExpectAscending(s);
-        for (int i = 0; i < 601; ++i) {
-            const TKDataXY &kept = s.DataXY[s.fUsedRec - 602 + i];
-            ASSERT_EQ(kept.x, newest[i].x);
-            ASSERT_EQ(kept.y, newest[i].y);
+        // At the threshold, and with 4096 older points, where the point just before the newest
+        // 601 shares its bucket with the one before it and goes.
+        for (int count : {3248, 4096 + 601}) {
+            TKvDataSeries s;
+            s.SimpleCull = simple;
+            for (int i = 0; i < count; ++i)
+                s.AddXY(start + i * 1000, std::sin(i * 0.1), kvAddPoint, WindowEnd, 10 * Hour);
+            std::vector<TKDataXY> newest(s.DataXY.begin() + count - 601, s.DataXY.begin() + count);
+            s.AddXY(start + std::int64_t(count) * 1000, 0.5, kvLiveAppend, WindowEnd, 10 * Hour);
+            EXPECT_LE(s.fUsedRec, 2700) << simple << " " << count;
+            ExpectAscending(s);
+            for (int i = 0; i < 601; ++i) {
+                const TKDataXY &kept = s.DataXY[s.fUsedRec - 602 + i];
+                ASSERT_EQ(kept.x, newest[i].x) << simple << " " << count << " " << i;
+                ASSERT_EQ(kept.y, newest[i].y);
+            }
+            EXPECT_EQ(s.DataXY[s.fUsedRec - 1].y, 0.5);
         }
-        EXPECT_EQ(s.DataXY[s.fUsedRec - 1].y, 0.5);
 
         // One point fewer is not thinned: the live point is added to all of them.
         TKvDataSeries below;
