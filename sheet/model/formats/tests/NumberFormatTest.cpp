@@ -150,6 +150,8 @@ const TFormatCase Cases[] = {
     {-0.5, "[h]", "en-US", "-12"},
     {-0.5, "[h]", "en-US", "-12", true},
     {1.0 / 24 - 1e-12, "[h]:mm", "en-US", "1:00"},
+    {1.0 / 1440 - 1e-12, "[m]:ss", "en-US", "1:00"},
+    {0.5, "[]h", "en-US", "12"}, // empty brackets are no elapsed code
     {0.5 + 0.5 * Day, "hh:mm:ss.000", "en-US", "12:00:00.500"},
     {1.25 * Day, "ss.00", "en-US", "01.25"},
     {0.75, "h AM/PM", "en-US", "6 PM"},
