@@ -219,8 +219,9 @@ TEST_F(DemandMonitorTest, AlertCountsOpenAndCloseLogLines) {
     Bind({slAlertCount});
     Settings.VelnorMode = true; // the service's alert count is shown as delivered
     const int counts[] = {0, 2, 2, 3, 0};
+    // The durations are 20.5 s and 9.5 s: half a second rounds up.
     for (int i = 0; i < 5; ++i) {
-        Ticks = i * 10000;
+        Ticks = i * 10000 + (i == 3 ? 500 : 0);
         Deliver(slAlertCount, counts[i]);
         Monitor.UpdateDemandView();
     }
@@ -232,7 +233,7 @@ TEST_F(DemandMonitorTest, AlertCountsOpenAndCloseLogLines) {
             out.push_back(line.substr(line.find('\t') + 1));
         return out;
     };
-    EXPECT_EQ(fields(temp.Read("Demand1AlarmLog.log")), (std::vector<std::string>{"K1\t2\t-5\t20\r"}));
+    EXPECT_EQ(fields(temp.Read("Demand1AlarmLog.log")), (std::vector<std::string>{"K1\t2\t-5\t21\r"}));
     EXPECT_EQ(fields(temp.Read("Demand1AlarmLog.log.temp")), (std::vector<std::string>{"K1\t3\t-5\t10\r"}));
 }
 

@@ -327,6 +327,12 @@ TEST_F(FormEMSTest, TheMeterDialogAddsRemovesAndKeepsCancelledEdits) {
         d.actionRemove1Execute();
         EXPECT_EQ(d.MOGrid->Cells(1, 4), fourth);
         EXPECT_EQ(d.fMeterL.size(), 9u);
+        // The stacked total's row is no meter: removing there does nothing.
+        d.MOGrid->SetRow(1);
+        d.actionRemove1Execute();
+        EXPECT_EQ(d.MOGrid->RowCount(), 11);
+        EXPECT_EQ(d.fMeterL.size(), 9u);
+        EXPECT_EQ(d.MOGrid->Cells(1, 1), "積上");
         // The removed meter shows in the list again.
         for (int i = 0; i < d.EasyList0->topLevelItemCount(); ++i)
             if (d.EasyList0->topLevelItem(i)->text(0).toStdString() == third) {

@@ -98,4 +98,5 @@ TEST(ColumnFilter, ValueListsKeepTheirValues) {
     EXPECT_FALSE(CellPassesFilter(c, ""));
     c.ftypNull = tyNullCheck;
     EXPECT_TRUE(CellPassesFilter(c, ""));
+    EXPECT_FALSE(CellPassesFilter(c, "c"));
 }

@@ -47,6 +47,14 @@ TEST(GridParam, SourcesReadByTheirFirstCharacter) {
     TDynaDat longText;
     longText.DoSet("'" + std::string(1200, 'x'), tags);
     EXPECT_EQ(longText.fStr.size(), 999u);
+    // The limit counts characters, not bytes: 999 stay of a Japanese text, and 999 of 999.
+    std::string japanese;
+    for (int i = 0; i < 1000; ++i)
+        japanese += "温";
+    longText.DoSet("'" + japanese, tags);
+    EXPECT_EQ(longText.fStr, japanese.substr(0, 999 * 3));
+    longText.DoSet("'" + std::string(999, 'x'), tags);
+    EXPECT_EQ(longText.fStr.size(), 999u);
 }
 
 TEST(GridParam, HexNamesAndFilterClear) {

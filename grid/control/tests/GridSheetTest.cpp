@@ -199,6 +199,15 @@ TEST(GridSheet, WebBlocksMarkTheirTexts) {
     length = 300;
     std::memcpy(&block[4], &length, 2);
     EXPECT_FALSE(s.ApplyWebBlock(1, block.data(), block.size()));
+    // A tag the server does not know keeps no value it is sent.
+    SetTag(s, "[S]", -1, 0, NoTagValue);
+    std::string number(12, '\0');
+    index = 0;
+    const double seven = 7;
+    std::memcpy(&number[0], &index, 4);
+    std::memcpy(&number[4], &seven, 8);
+    EXPECT_TRUE(s.ApplyWebBlock(1, number.data(), number.size()));
+    EXPECT_EQ(s.TagCache[0].second.fDbl, NoTagValue);
 }
 
 TEST(GridSheet, CsvWritesEnabledRowsOfTheTab) {

@@ -79,9 +79,11 @@ TEST(RecordEditText, NumbersRoundAndCompare) {
     EXPECT_EQ(RoundNumberText("-1.5", 0), "-2");
     EXPECT_EQ(RoundNumberText("0.004", 2), "0");
     EXPECT_EQ(RoundNumberText("1.5e2", 0), "150");
-    EXPECT_EQ(SaveTypeStep(5), 60);
-    EXPECT_EQ(SaveTypeStep(17), 240);
-    EXPECT_EQ(SaveTypeStep(18), 0);
+    // The interval codes in their stored order (not sorted by length); 0 and 18 have no step.
+    const int steps[] = {0, 1, 5, 10, 30, 60, 180, 360, 720, 1440, 2, 3, 4, 6, 15, 20, 120, 240, 0};
+    for (int code = 0; code <= 18; ++code)
+        EXPECT_EQ(SaveTypeStep(code), steps[code]) << code;
+    EXPECT_EQ(SaveTypeStep(-1), 0);
 }
 
 // One database per backend, reached through a data source of its own.

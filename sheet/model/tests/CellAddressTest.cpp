@@ -128,7 +128,9 @@ TEST(CellAddress, EdgesOfTheLimits) {
         const char16_t *name;
         bool quoted;
     } names[] = {
-        {u"R1048576X", true}, {u"R1048577X", false}, {u"C1048576X", true}, {u"C1048577X", false}, {u"R0X", false}};
+        {u"R1048576X", true}, {u"R1048577X", false}, {u"C1048576X", true}, {u"C1048577X", false}, {u"R0X", false},
+        // The digits go on past the row count: the whole number is read, and it is no row.
+        {u"R10485760X", false}};
     for (auto &n : names) {
         EXPECT_EQ(NeedsQuotes(n.name), n.quoted) << Utf16ToUtf8(n.name);
     }

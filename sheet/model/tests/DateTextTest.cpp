@@ -156,6 +156,8 @@ TEST_F(DateTextTest, TimeTexts) {
         {u"9999:00", true},  {u"10000:00", false},  {u"0:9999", true},     {u"0:10000", false},
         {u"9999:59", true},  {u"9999:60", false},   {u"9999:59:59", true}, {u"9999:59:60", false},
         {u"0:0:9999", true}, {u"0:0:10000", false}, {u"12:30.5", true},
+        // Seconds with a leading zero: two digits before the decimal separator at most.
+        {u"0:0:05.5", true}, {u"0:0:005.5", false},
     };
     for (const auto &[text, accepted] : limits) {
         TryParseTimeText(text, v, ok);
@@ -191,6 +193,9 @@ TEST_F(DateTextTest, SerialsAtTheEdges) {
     EXPECT_EQ(v, 0);
     EXPECT_FALSE(IsValidSerial(true, 2958466));
     EXPECT_TRUE(IsValidSerial(true, 2958466 - 1463));
+    EXPECT_FALSE(IsValidSerial(true, 2958466 - 1462));
+    EXPECT_TRUE(IsValidSerial(true, -657435 - 1461));
+    EXPECT_FALSE(IsValidSerial(true, -657435 - 1462));
     EXPECT_EQ(SerialToXmlText(false, 1.5), u"1900-01-01T12:00:00.000");
     EXPECT_EQ(SerialToXmlText(false, 0.25), u"06:00:00.000");
     EXPECT_EQ(SerialToXmlText(true, 0), u"1904-01-01");

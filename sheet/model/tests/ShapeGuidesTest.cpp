@@ -108,7 +108,7 @@ TEST(ShapeGuides, SelfReferenceStopsAtTheDepthLimit) {
     };
     IShapeGuide g;
     g = CreateShapeGuide(u"g", std::make_unique<TLate>(&g));
-    EXPECT_EQ(Eval(g, TShapeRect()), MaxGuideDepth + 1);
+    EXPECT_EQ(Eval(g, TShapeRect()), 1025);
 }
 
 TEST(ShapeGuides, TextsEqualityAndLists) {

@@ -168,6 +168,13 @@ TEST_F(KvGridControl, LoadsLiveAndRaisesEvents) {
     grid->N_SearchClick(0);
     EXPECT_EQ(sheet.Columns[0].Def.ftypFilter, kvgrid::tyFilterNon);
     EXPECT_FALSE(grid->EasyListview1->topLevelItem(0)->isHidden());
+    // Blank cells left out with no value kept is no filter either; blank cells kept alone are one.
+    grid->SetValueFilter(0, {}, kvgrid::tyNullUnCheck);
+    EXPECT_EQ(sheet.Columns[0].Def.ftypFilter, kvgrid::tyFilterNon);
+    grid->SetValueFilter(0, {}, kvgrid::tyNullCheck);
+    EXPECT_EQ(sheet.Columns[0].Def.ftypFilter, kvgrid::tySearch);
+    EXPECT_TRUE(grid->EasyListview1->topLevelItem(0)->isHidden());
+    grid->ClearFilter(0);
     grid->SortColumn(1, 2);
     EXPECT_EQ(grid->RowOrder(), (std::vector<int>{2, 1, 0}));
 

@@ -135,6 +135,11 @@ const TFormatCase Cases[] = {
     {0.99, "# ?/?", "en-US", "1  "},
     {0, "# ?/?", "en-US", " 0 "},
     {-1.5, "# ?/?", "en-US", "-1 1/2"},
+    // The denominator is the run of placeholders right after the slash; a later one is the rest's.
+    {0.123, "?/? ?", "en-US", "1/8  "},
+    // A written denominator has 15 digits at most: a 16th is a literal behind it.
+    {1, "?/123456789012345", "en-US", "123456789012345/123456789012345"},
+    {1, "?/1234567890123456", "en-US", "123456789012345/1234567890123456"},
     // Dates, times, elapsed time, eras.
     {45000, "yyyy-mm-dd", "en-US", "2023-03-15"},
     {90 * Day, "mm:ss", "en-US", "01:30"},
@@ -145,6 +150,8 @@ const TFormatCase Cases[] = {
     {-0.5, "[h]", "en-US", "-12"},
     {-0.5, "[h]", "en-US", "-12", true},
     {1.0 / 24 - 1e-12, "[h]:mm", "en-US", "1:00"},
+    {1.0 / 1440 - 1e-12, "[m]:ss", "en-US", "1:00"},
+    {0.5, "[]h", "en-US", "12"}, // empty brackets are no elapsed code
     {0.5 + 0.5 * Day, "hh:mm:ss.000", "en-US", "12:00:00.500"},
     {1.25 * Day, "ss.00", "en-US", "01.25"},
     {0.75, "h AM/PM", "en-US", "6 PM"},
