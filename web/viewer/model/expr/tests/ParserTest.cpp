@@ -100,6 +100,11 @@ TEST(Parser, OutputListHoldsAt949Operations) {
     EXPECT_FALSE(parser.Parse(sum(476), output));
     EXPECT_EQ(parser.Error(), "expression too long");
     EXPECT_TRUE(output.empty());
+    // A negation makes the 950th.
+    EXPECT_FALSE(parser.Parse("-" + sum(475), output));
+    EXPECT_EQ(parser.Error(), "expression too long");
+    EXPECT_TRUE(parser.Parse("-" + sum(474), output));
+    EXPECT_EQ(output.size(), kExprOutputMax - 1);
 }
 
 TEST(Parser, DeepNestingOverflowsTheStack) {
