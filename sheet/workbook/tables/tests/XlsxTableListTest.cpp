@@ -94,8 +94,19 @@ TEST_F(Tables, TablesFollowInsertedAndDeletedRows) {
     TXlsxTable &table = Add(u"Sales", R(4, 1, 9, 3));
     list.InsertAndCopyRange(Rows(2, 2), 2, &sameSheet, 2, 2, 0, 2, 0, cache, nullptr);
     EXPECT_EQ(table.GetRange(), R(6, 1, 11, 3));
+    // Rows inserted inside make it taller; cells shifted down through only some of its columns
+    // (InsertCellsDown) leave it.
+    list.InsertAndCopyRange(Rows(8, 8), 8, &sameSheet, 2, 2, 0, 2, 0, cache, nullptr);
+    EXPECT_EQ(table.GetRange(), R(6, 1, 13, 3));
+    list.InsertAndCopyRange(R(8, 1, 8, 2), 8, &sameSheet, 4, 2, 0, 2, 0, cache, nullptr);
+    EXPECT_EQ(table.GetRange(), R(6, 1, 13, 3));
+    list.DeleteRange(Rows(8, 9), 1, &sameSheet, 0, cache);
+    EXPECT_EQ(table.GetRange(), R(6, 1, 11, 3));
     list.DeleteRange(Rows(10, 11), 1, &sameSheet, 0, cache);
     EXPECT_EQ(table.GetRange(), R(6, 1, 9, 3));
+    // Deleting all but its first row keeps that row.
+    list.DeleteRange(Rows(7, 30), 1, &sameSheet, 0, cache);
+    EXPECT_EQ(table.GetRange(), R(6, 1, 6, 3));
     list.DeleteRange(Rows(0, 20), 1, &sameSheet, 0, cache);
     EXPECT_EQ(list.Count(), 0);
     EXPECT_FALSE(cache.Contains(u"Sales")) << "the name is free again";
