@@ -17,7 +17,8 @@ TEST(BaCodec, StringLengthForms) {
     } cases[] = {{0, std::string(1, '\0')},
                  {254, std::string(1, char(254))},
                  {255, std::string("\xFF\xFF\x00", 3)},
-                 {300, std::string("\xFF\x2C\x01", 3)}};
+                 {300, std::string("\xFF\x2C\x01", 3)},
+                 {32767, std::string("\xFF\xFF\x7F", 3)}}; // the longest length that reads back positive
     for (const auto &c : cases) {
         TBaWriter w;
         w.WriteBaString(std::string(c.Length, 'a'));
