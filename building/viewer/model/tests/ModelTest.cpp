@@ -89,6 +89,7 @@ TEST(PointTexts, StateModeAndKind) {
         {Point(0, 1, 0, 0, 2), "異常", "", false},   {Point(2, 1), "", "", false},
         {Point(10, 1), "中", "", false},             {Point(1, 1, 2), "運転", "全熱交", false},
         {Point(0, 1, 2, 0, 0, 1), "", "", false},    {Point(3, 2), "", "", false},
+        {Point(0, 1, 2, 0, 1), "異常", "", false},   {Point(0, 1, 2, 0, -1), "運転", "暖房", true},
     };
     for (const auto &c : cases) {
         std::string state, mode;
