@@ -78,12 +78,12 @@ TEST_P(ClientRoads, SilenceBeyondTheWatchdogReconnects) {
     master->Clock = [&] { return now; };
     master->Start(false);
     ASSERT_EQ(master->State(), TKClientMas::Connected);
-    now += 59000;
+    now += 60000; // a full minute of silence is still allowed
     master->OnWatchdogTimer();
     QCoreApplication::processEvents();
     EXPECT_EQ(fixture.Count(8227), 1u);
     EXPECT_EQ(master->State(), TKClientMas::Connected);
-    now += 2000;
+    now += 1;
     master->OnWatchdogTimer();
     ASSERT_TRUE(WaitFor([&] { return fixture.Count(8227) == 2 && master->State() == TKClientMas::Connected; }));
     EXPECT_EQ(fixture.Count(8209), 2u); // reloaded, icons kept
