@@ -42,9 +42,18 @@ TEST(FieldSplitter, FieldsPositionsAndTheEnd) {
         {"X;\x82", {"X", "\x82"}},
         // A lead byte right before the delimiter swallows it as its trail byte.
         {"\x82;Z", {"\x82;Z"}},
+        // The edges of the two lead-byte ranges 0x81-0x9F and 0xE0-0xFC, each on both sides.
+        {"\x80;Z", {"\x80", "Z"}},
+        {"\x81;Z", {"\x81;Z"}},
+        {"\x9F;Z", {"\x9F;Z"}},
+        {"\xA0;Z", {"\xA0", "Z"}},
+        {"\xDF;Z", {"\xDF", "Z"}},
+        {"\xE0;Z", {"\xE0;Z"}},
+        {"\xFC;Z", {"\xFC;Z"}},
+        {"\xFD;Z", {"\xFD", "Z"}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(AnsiFields(c.Text), c.Fields) << c.Text;
+        EXPECT_EQ(AnsiFields(c.Text), c.Fields) << testing::PrintToString(c.Text);
 }
 
 TEST(FieldSplitter, TheRestIsCutAfter999CharactersNeverInsideOne) {
