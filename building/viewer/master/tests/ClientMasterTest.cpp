@@ -252,6 +252,18 @@ TEST(PointOperations, RefusedWithoutTheRightAndSentWithIt) {
     }
     unsetenv("KV_TEST_BA_RIGHT");
     ASSERT_TRUE(WaitFor([&] { return master->FindPoint("AHU-02")->RunState == 1; })); // C_0001 ON applied
+
+    // A group whose later member asks for right 3 needs it, although its first member asks none.
+    TCGroup1 *group = master->FindGroup("C_0001");
+    group->Members = {"AHU-01", "FAN-01"};
+    const TBaTarget target{nullptr, group, nullptr};
+    const size_t before = operations().size();
+    master->SwitchOnOff(nullptr, target, false);
+    EXPECT_EQ(operations().size(), before);
+    setenv("KV_TEST_BA_RIGHT", "3", 1);
+    master->SwitchOnOff(nullptr, target, false);
+    unsetenv("KV_TEST_BA_RIGHT");
+    EXPECT_EQ(operations().size(), before + 1);
 }
 
 // The flat interface's direct operation asks for the highest right of the points it names (a
