@@ -104,6 +104,28 @@ TEST_F(CGroup1, ProposesTheFirstFreeName) {
     }
 }
 
+// C_0001 to C_10000 are tried; when every one is taken the fields stay empty, and with one free
+// at the end of the range that one is proposed.
+TEST_F(CGroup1, ProposesNothingWhenEveryNameIsTaken) {
+    for (const int taken : {10000, 9999}) {
+        std::vector<std::unique_ptr<TCGroup1>> groups;
+        char id[16];
+        for (int i = 1; i <= taken; ++i) {
+            std::snprintf(id, sizeof id, "C_%.04d", i);
+            groups.push_back(Group(id, id));
+        }
+        std::string name = "unread";
+        TDialogDriver::Expect<TCGroup1Dialog>([&](TCGroup1Dialog &d) {
+            name = d.EdNAME->Text();
+            d.Press("btnCancel");
+        });
+        TCGroup1Dialog dialog;
+        std::unique_ptr<TCGroup1> created;
+        EXPECT_FALSE(dialog.Execute(nullptr, nullptr, TPointList{}, groups, created));
+        EXPECT_EQ(name, taken == 10000 ? "" : "C_10000") << taken;
+    }
+}
+
 TEST_F(CGroup1, ChecksEveryFieldInOrder) {
     const struct {
         const char *Name, *Id, *Delay1, *Delay2, *Message;
