@@ -214,6 +214,15 @@ TEST(ScheduleDialog, NewEntriesTimesAndTheOkRule) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].Text, "時刻の設定が無効です");
     EXPECT_EQ(messages[1].Flags & MB_ICONERROR, unsigned(MB_ICONERROR));
+
+    // An entry handed in at 24:00 opens at 23:59.
+    time = 1440;
+    TDialogDriver::Expect<TFormTime>([](TFormTime &d) {
+        EXPECT_EQ(d.Find<TInputClock>("InputClock1")->Time(), 1439);
+        d.Press("Button2");
+    });
+    TFormTime late;
+    EXPECT_EQ(late.Execute("c", time, setting, nullptr, "", ""), 2);
 }
 
 TEST(ScheduleDialog, CalendarModeShowsListsThatMoveTheClock) {
