@@ -85,6 +85,9 @@ TEST(IdMask, WildcardsSetsRangesAndCase) {
         {"[!AF]*", "FAN-01", false}, {"[A-C]HU*", "BHU-1", true}, {"[a-c]hu*", "BHU-1", true},
         {"*", "", true},           {"?", "", false},          {"空調?", "空調機", true},
         {"[AB", "[AB", true},
+        // Both ends of a range are inside it, their neighbours outside; a "]" first is a member.
+        {"[B-D]", "A", false},     {"[B-D]", "B", true},      {"[B-D]", "D", true},
+        {"[B-D]", "E", false},     {"[]A]", "]", true},       {"[!B-D]", "D", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MatchesIdMask(c.Mask, c.Id), c.Match) << c.Mask << " " << c.Id;
