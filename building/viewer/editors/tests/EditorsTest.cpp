@@ -533,6 +533,8 @@ TEST_F(Integration, RowsSortFilterAndReset) {
         EXPECT_TRUE(Column(l, 2).empty());
         d.chkSearch->SetChecked(false);
         EXPECT_EQ(Column(l, 2), std::vector<std::string>{"C4"});
+        d.cbxTypeFilter->SetItemIndex(1); // kind 0, the first of the kinds
+        EXPECT_EQ(Column(l, 2), (std::vector<std::string>{"A3", "a2"}));
         d.cbxTypeFilter->SetItemIndex(0);
         std::map<std::string, QTreeWidgetItem *> rows;
         for (int i = 0; i < l.RowCount(); ++i)
