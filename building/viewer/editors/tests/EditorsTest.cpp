@@ -373,6 +373,7 @@ TEST_F(MGroupBuilder, UnknownItemsStayAndNodesMoveWithTheirSubtree) {
         QTreeWidgetItem *a = top->child(0), *a1 = a->child(0), *b = top->child(1);
         EXPECT_FALSE(d.RemoveGroupUpdate()); // the root is selected
         EXPECT_FALSE(d.MoveNode(a1, a));     // into its own subtree
+        EXPECT_FALSE(d.MoveNode(a, a));      // onto itself
         EXPECT_FALSE(d.MoveNode(a, top));
         EXPECT_TRUE(d.MoveNode(b, a)); // A goes under B, A1 with it
         EXPECT_EQ(a->parent(), b);
