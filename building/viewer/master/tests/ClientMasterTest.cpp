@@ -260,6 +260,11 @@ TEST(PointOperations, RefusedWithoutTheRightAndSentWithIt) {
     const size_t before = operations().size();
     master->SwitchOnOff(nullptr, target, false);
     EXPECT_EQ(operations().size(), before);
+    // A first member asking right 2 does not lower what the group needs.
+    master->FindPoint("AHU-01")->OperationRight = 2;
+    setenv("KV_TEST_BA_RIGHT", "2", 1);
+    master->SwitchOnOff(nullptr, target, false);
+    EXPECT_EQ(operations().size(), before);
     setenv("KV_TEST_BA_RIGHT", "3", 1);
     master->SwitchOnOff(nullptr, target, false);
     unsetenv("KV_TEST_BA_RIGHT");
