@@ -578,7 +578,10 @@ const char Plant[] = "[points]\n"
                      "[INTERLOCK2]\n"
                      "CAPTION=連動B\n"
                      "AUTH1=0\n"
-                     "AUTH2=5\n";
+                     "AUTH2=5\n"
+                     "[INTERLOCK3]\n"
+                     "CAPTION=連動C\n"
+                     "AUTH1=1\n";
 
 struct TLivePanels : TEditorsTest {
     TBaFixture Fixture{TRoad::Raw, Plant};
@@ -659,6 +662,10 @@ TEST_F(InterlockPanel, ASetIsEditedInPlaceAndSentOnOk) {
     form.LbButton1Click(0);
     EXPECT_FALSE(form.Editing());
     EXPECT_EQ(Fixture.Count(BaCode::InterlockSet0), 0u);
+    // Without the user-security library even right 1 is refused.
+    form.LbButton1Click(2);
+    EXPECT_FALSE(form.Editing());
+    EXPECT_EQ(Fixture.Count(BaCode::InterlockSet0 + 2), 0u);
     // Set 2 has no first right: no check, even with a second one.
     form.LbButton1Click(1);
     ASSERT_TRUE(form.Editing());
