@@ -260,6 +260,10 @@ std::string TBaServer::Answer(TTcpServer::TClientId, int32_t code, std::string_v
                 s.FanSpeed = 1;
                 s.AirDirCaps = 1;
             }
+            if (auto words = FControlWords.find(id); words != FControlWords.end()) {
+                s.Inhibit = words->second.first;
+                s.OnOffCaps = words->second.second;
+            }
         } else {
             s.Inhibit = 2;
         }
@@ -405,6 +409,16 @@ bool TBaServer::SetRunState(const std::string &id, int32_t runState) {
         p->RunState = runState;
     }
     PushPoints({id});
+    return true;
+}
+
+bool TBaServer::SetControlWords(const std::string &id, int32_t inhibit, int32_t onOffCaps) {
+    std::lock_guard<std::mutex> lock(FLock);
+    const bool group =
+        std::any_of(FModel.Groups.begin(), FModel.Groups.end(), [&](const auto &g) { return g->GroupId == id; });
+    if (!FModel.Find(id) && !group)
+        return false;
+    FControlWords[id] = {inhibit, onOffCaps};
     return true;
 }
 

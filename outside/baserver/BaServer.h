@@ -38,6 +38,9 @@ public:
     void SetHeartbeatMs(int ms);
     // Sets a point's run state and pushes its entry; false for an unknown ID.
     bool SetRunState(const std::string &id, int32_t runState);
+    // The inhibit word and run/stop capabilities the control status of a point or group reports
+    // from now on, in place of the model's own; false for an unknown ID.
+    bool SetControlWords(const std::string &id, int32_t inhibit, int32_t onOffCaps);
     // False for an unknown ID or a text longer than a message carries.
     bool SetAlarm(const std::string &id, int32_t kind, const std::string &text);
     // Pushes the entries of the given points as one 8483 message.
@@ -73,6 +76,7 @@ private:
     std::vector<TBaRecord> FRecords;
     // The rule documents stored, by the code that fetches them.
     std::map<int32_t, std::string> FRuleDocuments;
+    std::map<std::string, std::pair<int32_t, int32_t>> FControlWords; // inhibit, run/stop capabilities
     std::vector<int32_t> FCodes;
     std::map<int, std::string> FIcons;
     int32_t FConnections = 0;

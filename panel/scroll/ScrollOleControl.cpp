@@ -265,9 +265,12 @@ void CScrollOleControl::CalcWindowRect(QRect &rect, bool outside) const {
     if (!outside)
         return;
     const TScrollMetrics &m = ScrollMetrics();
-    if (m_totalDev.cy > rect.height())
+    // Both bars are judged by the client rectangle given: the room one bar adds outside it
+    // does not widen the client the other bar scrolls.
+    const QSize client = rect.size();
+    if (m_totalDev.cy > client.height())
         rect.setRight(rect.right() + m.VerticalBarWidth);
-    if (m_totalDev.cx > rect.width())
+    if (m_totalDev.cx > client.width())
         rect.setBottom(rect.bottom() + m.HorizontalBarHeight);
 }
 

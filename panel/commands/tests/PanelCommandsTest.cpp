@@ -93,7 +93,7 @@ TEST(PanelWindowNumber, Rule) {
         int Number;
         std::size_t Width;
     } cases[] = {{"0", 0, 1}, {"9", 9, 1}, {"10", 10, 2}, {"16", 16, 2}, {"17", 1, 1},
-                 {"19x", 1, 1}, {"", -1, 0}, {" 3", -1, 0}, {"x", -1, 0}};
+                 {"19x", 1, 1}, {"1/", 1, 1}, {"", -1, 0}, {" 3", -1, 0}, {"x", -1, 0}};
     for (const TCase &c : cases) {
         std::size_t width = 99;
         EXPECT_EQ(PanelWindowNumberAt(c.Text, 0, width), c.Number) << c.Text;

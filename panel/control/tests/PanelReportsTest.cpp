@@ -197,6 +197,18 @@ TEST_F(PanelReports, TheSwitchAOnlyAggregatesOnTheServer) {
     EXPECT_FALSE(FReports.PrepareExternalProgram(parameter));
     ASSERT_EQ(FStub.Requests().size(), 1u);
     EXPECT_EQ(FStub.Requests()[0], "/@@@AGRE_KREP  monthly.xls");
+
+    // With D as well, A still asks for the date rather than reading it from the third word.
+    int asked = 0;
+    FReports.AskReportDate = [&] {
+        ++asked;
+        return std::optional<TDateTime>(EncodeDate(2024, 1, 2));
+    };
+    parameter = "KvRepAst.exe /DA r20230405 monthly.xls";
+    EXPECT_FALSE(FReports.PrepareExternalProgram(parameter));
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(FStub.Requests().size(), 2u);
+    EXPECT_EQ(FStub.Requests()[1], "/@@@AGRE_KREP  monthly.xls");
 }
 
 TEST_F(PanelReports, TheEditorsRequestsAreRelayedAndItsReportsShown) {

@@ -272,7 +272,14 @@ TEST_F(PanelWiring, PersistedPropertiesLoadAtTheFirstSize) {
     EXPECT_EQ(saved[1].first, "SRC");
     EXPECT_EQ(saved[1].second.AsText(), FTemp.File("bag.kvp"));
 
+    // Placed 30 pixels wide or high the panel is still too small to load into.
+    panel->SetSize(QSize(30, 200));
     QWidget *widget = panel->PlaceWidget(nullptr);
+    Settle();
+    EXPECT_NE(panel->View()->Window(0).Caption(), "From the bag");
+    widget->resize(200, 30);
+    Settle();
+    EXPECT_NE(panel->View()->Window(0).Caption(), "From the bag");
     widget->resize(640, 480);
     Settle();
     EXPECT_EQ(panel->View()->Window(0).Caption(), "From the bag");

@@ -129,6 +129,11 @@ TEST(PanelDialog, OtherWindowNumbersCountDownAndSizesKeepTheTemplateWhenSmall) {
     EXPECT_EQ(second->windowTitle(), "Caption");
     EXPECT_EQ(HostOf(second).Renamed, "Renamed");
     EXPECT_EQ(view.m_dialogs[0]->windowTitle(), "");
+    // Width 11 is taken, and x 0 is a position.
+    OpenDialogWindow(view, &issuing, "OtherWindow0,5,11,40", "c", nullptr);
+    ASSERT_EQ(view.m_dialogs.size(), 3u);
+    EXPECT_EQ(view.m_dialogs[2]->size(), QSize(11, 40));
+    EXPECT_EQ(view.m_dialogs[2]->pos(), QPoint(0, 5));
 }
 
 TEST(PanelDialog, KeysAndClosing) {

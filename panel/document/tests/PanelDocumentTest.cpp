@@ -121,6 +121,22 @@ TEST(PanelDocument, ReaderTakesEveryTextForm) {
     }
 }
 
+// A text's length takes one byte below 255, then three bytes below 65534, then seven.
+TEST(PanelDocument, WriterLengthFormsAtTheirEdges) {
+    const struct {
+        std::size_t Length, Head;
+    } cases[] = {{254, 1}, {255, 3}, {65533, 3}, {65534, 7}};
+    for (const auto &c : cases) {
+        TPanelArchiveWriter w;
+        const std::string text(c.Length, 'k');
+        w.WriteText(text);
+        EXPECT_EQ(w.Bytes().size(), c.Head + c.Length) << c.Length;
+        TPanelArchiveReader in(w.Bytes());
+        EXPECT_EQ(in.ReadText("a text"), text) << c.Length;
+        EXPECT_TRUE(in.AtEnd());
+    }
+}
+
 TEST(PanelDocument, SecurityRecordFields) {
     TPanelSecurityRecord s = ParsePanelSecurity("1\t5\t\t1\t0\t\t0\tLogin\t1\t0\t0\t0\t1\t0\t0\t");
     EXPECT_TRUE(s.Security);

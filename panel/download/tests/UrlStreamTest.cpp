@@ -144,6 +144,10 @@ TEST(UrlStream, FailuresNameTheUrlAndTheCause) {
          {"HTTP/1.0 200 OK\r\n\r\n", Body(5000)},
          1000,
          ": the download is larger than 1000 bytes"},
+        {"one byte too large without length",
+         {"HTTP/1.0 200 OK\r\n\r\n", Body(1001)},
+         1000,
+         ": the download is larger than 1000 bytes"},
         {"bad chunk", {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\nZZ\r\n"}, 1 << 20, ": "},
     };
     for (const TCase &c : cases) {
@@ -154,6 +158,17 @@ TEST(UrlStream, FailuresNameTheUrlAndTheCause) {
         EXPECT_FALSE(r.Ok) << c.Name;
         EXPECT_EQ(r.Error.rfind(server.Url() + c.Cause, 0), 0u) << c.Name << ": " << r.Error;
     }
+}
+
+// A download exactly as large as the limit is whole.
+TEST(UrlStream, ADownloadOfTheLimitsSizeArrives) {
+    const std::string body = Body(1000);
+    TScriptedServer server({"HTTP/1.0 200 OK\r\n\r\n", body});
+    TDownloadLimits limits;
+    limits.MaxBytes = 1000;
+    TResult r = Fetch(server.Url(), limits);
+    EXPECT_TRUE(r.Ok) << r.Error;
+    EXPECT_EQ(r.Bytes, body);
 }
 
 TEST(UrlStream, AnErrorPageIsNotDelivered) {

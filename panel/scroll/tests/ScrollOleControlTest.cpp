@@ -163,6 +163,13 @@ TEST_F(ScrollFixture, WindowRectangleMakesRoomForTheBarsTheTotalNeeds) {
     rect = QRect(0, 0, 500, 200);
     Control->CalcWindowRect(rect, false);
     EXPECT_EQ(rect, QRect(0, 0, 500, 200));
+    // A rectangle exactly the total's size needs no bar; one pixel less in a direction does.
+    rect = QRect(0, 0, 1000, 300);
+    Control->CalcWindowRect(rect, true);
+    EXPECT_EQ(rect, QRect(0, 0, 1000, 300));
+    rect = QRect(0, 0, 999, 299);
+    Control->CalcWindowRect(rect, true);
+    EXPECT_EQ(rect, QRect(0, 0, 999 + Bar, 299 + Bar));
 }
 
 TEST(ScrollOleControl, NothingBeforeTheFirstSizes) {

@@ -290,6 +290,19 @@ TEST_F(PanelSecurityTest, IdleLogOffOnlyPastTheLimit) {
     EXPECT_EQ(FSecurity->UserName(), "");
 }
 
+// With idle minutes 0 no timer runs, and a check made anyway logs nobody off.
+TEST_F(PanelSecurityTest, NoIdleMinutesNoIdleLogOff) {
+    TPanelSecuritySettings s = Secured();
+    s.IdleMinutes = 0;
+    Load(s);
+    EXPECT_FALSE(FSecurity->IdleTimerRunning());
+    Type("oper", "1234");
+    ASSERT_FALSE(FSecurity->LoginShown());
+    FActivity.Advance = 3600000;
+    FSecurity->IdleCheck();
+    EXPECT_EQ(FSecurity->UserName(), "oper");
+}
+
 // Only a changed keyboard state or a moved cursor is activity that the service is told of.
 TEST_F(PanelSecurityTest, AStillCursorIsNoActivity) {
     TPanelSecuritySettings s = Secured();

@@ -44,6 +44,11 @@ TEST_F(THostFixture, SameDocumentAddsNoEntryAndANewOneDropsTheForwardEntries) {
     EXPECT_EQ(Host.History(), (std::vector<std::string>{"a.kdt", "", "", "d.kdt", "", ""}));
     Host.LoadDocument(std::nullopt, {}, 1, {});
     EXPECT_EQ(Host.m_strPath, "d.kdt");
+    // One entry ahead is dropped as well.
+    Host.LoadDocument(std::nullopt, {}, -1, {});
+    Load("e.kdt");
+    EXPECT_EQ(Host.History(), (std::vector<std::string>{"a.kdt", "", "", "e.kdt", "", ""}));
+    EXPECT_EQ(Host.HistoryPos(), 6);
 }
 
 TEST_F(THostFixture, Captions) {

@@ -115,6 +115,15 @@ TEST_F(TViewFixture, FitToSizeScalesDesignRectangles) {
     View.ApplyDocument(ReadPanelDocument(WritePanelDocument(off)));
     EXPECT_FALSE(View.FitToSize());
     EXPECT_EQ(View.Window(0).geometry(), QRect(10, 10, 390, 290));
+
+    // Before the control knows its size nothing is scaled, either way.
+    View.SetCurrentSize(QSize(0, 0));
+    View.ApplyDocument(ReadPanelDocument(WritePanelDocument(d)));
+    EXPECT_TRUE(View.FitToSize());
+    EXPECT_EQ(View.Window(0).geometry(), QRect(10, 10, 390, 290));
+    View.StoreDesignRect(View.Window(0));
+    EXPECT_EQ(View.Window(0).FDesignX, 10);
+    EXPECT_EQ(View.Window(0).FDesignWidth, 390);
 }
 
 TEST_F(TViewFixture, HitTestOfTheFrame) {

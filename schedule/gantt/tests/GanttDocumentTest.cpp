@@ -132,6 +132,7 @@ TEST(GanttDocument, FallsBackToDefaultsForBadValues) {
         {"DayRange=\"25\" DayStart=\"-1\" WeekStart=\"-1\" MonthStart=\"32\" Interval=\"1441\"", 24, 0, 0, 1, 1},
         {"DayRange=\"$A\" DayStart=\"23\" WeekStart=\"6\" MonthStart=\"31\" Interval=\"x\"", 10, 23, 6, 31, 1},
         {"DayRange=\"\" DayStart=\"1.5\" WeekStart=\" 3\" MonthStart=\"$1F\" Interval=\"$5A0\"", 24, 0, 0, 31, 1440},
+        {"DayRange=\"1\" DayStart=\"0\" WeekStart=\"0\" MonthStart=\"1\" Interval=\"1\"", 1, 0, 0, 1, 1},
     };
     for (const auto &c : cases) {
         TGanttChart g;

@@ -68,6 +68,7 @@ TEST(GanttPaint, DayViewStateBarLineAndBars) {
     g.fGanttList.push_back({state.fGroupIdx, state.fSubIdx, H(10.5), H(12.25)});
     g.fGanttList.push_back({state.fGroupIdx, state.fSubIdx, H(3), H(9)});
     g.fBarList.push_back({0, 1, H(5.5), 50});
+    g.fBarList.push_back({0, 1, H(24), 50}); // on the period's end: drawn from the last column's edge outwards
     // Width so that every hour column is 40 pixels wide: (1158 - 150) / 24 - 2.
     TPicture p = Render(g, 1158, "gantt-day.png");
     ASSERT_EQ(p.Layout.ColWidths.size(), 26u);
@@ -95,6 +96,9 @@ TEST(GanttPaint, DayViewStateBarLineAndBars) {
     EXPECT_EQ(p.At(c5.Left + 21, barBottom - 1), clGreen);
     EXPECT_EQ(p.At(c5.Left + 21, barTop + 40), clWhite);
     EXPECT_EQ(p.At(c5.Left + 18, barBottom - 10), clWhite);
+    const TRect last = p.Layout.CellRect(25, 1);
+    EXPECT_EQ(p.At(last.Right + 3, barBottom - 1), clGreen);
+    EXPECT_NE(p.At(last.Right - 3, barBottom - 1), clGreen);
 
     // Title column: background and the total of 6 h + 1 h 45 min.
     TRect title = p.Layout.CellRect(1, 1);
@@ -138,6 +142,7 @@ TEST(GanttPaint, WeekViewLinesStayInsideTheirDay) {
     Item(g, "temp", ctLine, clFuchsia, 0, 0); // limits without a span draw on the lane's middle
     g.fLineList.push_back({0, line.fSubIdx, H(10), H(14), 50, 50});
     g.fLineList.push_back({0, line.fSubIdx, H(23), H(25), 50, 50}); // crosses midnight: not drawn
+    g.fLineList.push_back({0, line.fSubIdx, H(48), H(50), 50, 50}); // starts on Friday's first instant
     g.fLineList.push_back({0, 1, H(2), H(20), 7, 9});
     TPicture p = Render(g, 150 + 7 * 142, "gantt-week.png");
     ASSERT_EQ(p.Layout.ColWidths.size(), 9u);
@@ -150,6 +155,7 @@ TEST(GanttPaint, WeekViewLinesStayInsideTheirDay) {
     TRect thu = p.Layout.CellRect(6, 1);
     EXPECT_EQ(p.At(thu.Left + 2, laneTop + 48), clWhite);
     EXPECT_EQ(p.At(wed.Right - 2, laneTop + 48), clWhite);
+    EXPECT_EQ(p.At(p.Layout.CellRect(7, 1).Left + 2, laneTop + 48), clBlue);
     EXPECT_EQ(p.At(x, laneTop + 96 + 48), clFuchsia);
     // The dotted lane separator at the top of the first line lane.
     int dots = 0;
@@ -201,4 +207,32 @@ TEST(GanttHeader, DatesInTheFormatsOfTheViews) {
     for (const auto &c : cases)
         EXPECT_EQ(FormatGanttDate(c.Format, t), c.Text) << c.Format;
     QLocale::setDefault(before);
+}
+
+// A header text wider than its column shrinks its font one size at a time until it fits, and
+// never below size 1; each cell starts again from the header font.
+TEST(GanttHeader, TextWiderThanItsColumnShrinksTheFont) {
+    TGanttChart g;
+    g.fMode = mdWeek;
+    g.fDate = Day();
+    g.BuildColumns();
+    TGanttLayout layout;
+    QImage image(400, 100, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    const std::string text = FormatGanttDate(g.fFormatWeek, g.fCol[0].st);
+    auto widthAt = [&](int size) {
+        canvas.Font = ToCanvasFont(g.fHeaderFont);
+        canvas.Font.SetSize(size);
+        return canvas.TextWidth(text);
+    };
+    auto sizeIn = [&](int width) {
+        DrawGanttCell(g, layout, canvas, 2, 0, Rect(0, 0, width, 24));
+        return canvas.Font.Size();
+    };
+    ASSERT_EQ(g.fHeaderFont.Size, 10);
+    EXPECT_EQ(sizeIn(widthAt(10)), 10);
+    EXPECT_EQ(sizeIn(widthAt(10) - 1), 9);
+    EXPECT_EQ(sizeIn(widthAt(6)), 6);
+    EXPECT_EQ(sizeIn(0), 1);
+    EXPECT_EQ(sizeIn(widthAt(10) + 50), 10);
 }

@@ -50,7 +50,18 @@ TEST(GanttPeriod, WeekViews) {
     EXPECT_EQ(Text(g.fCol[4].ed), "2024/05/03 18:00:00");
 
     // Every weekday hidden: no columns, and nothing divides by their number.
+    // Only Saturday shown: six steps forward from Sunday reach it, six back from Saturday stay.
     g.fbWeek.fill(false);
+    g.fbWeek[6] = true;
+    g.GetPeriod(s, e);
+    EXPECT_EQ(Text(s), "2024/05/04 08:00:00");
+    EXPECT_EQ(Text(e), "2024/05/04 18:00:00");
+
+    // Every weekday hidden: each end walks its seven steps; no columns, and nothing divides by their number.
+    g.fbWeek.fill(false);
+    g.GetPeriod(s, e);
+    EXPECT_EQ(Text(s), "2024/05/05 08:00:00");
+    EXPECT_EQ(Text(e), "2024/05/04 18:00:00");
     g.BuildColumns();
     EXPECT_TRUE(g.fCol.empty());
 }

@@ -247,3 +247,28 @@ TEST_F(GanttQuery, AStateSetExactlyOnTheWindowsStartOpensThePeriod) {
         EXPECT_EQ(Bars(g), std::vector<std::string>{"0/0 2024/05/01 00:00:00 - 2024/05/01 05:00:00"}) << dsn;
     }
 }
+
+// One query per eight-hour slice of the window from an hour before the period to an hour after
+// it: a window of exactly eight hours is one slice, an hour more makes two.
+TEST_F(GanttQuery, EightHourSlicesCoverTheWindowOfEachView) {
+    const struct {
+        const char *range;
+        size_t slices;
+    } cases[] = {
+        {"DefaultMode=\"0\"", 4},  {"DefaultMode=\"0\" DayRange=\"6\"", 1}, {"DefaultMode=\"0\" DayRange=\"7\"", 2},
+        {"DefaultMode=\"1\"", 22}, {"DefaultMode=\"2\"", 94},
+    };
+    for (const auto &c : cases) {
+        TGanttChart g;
+        ASSERT_TRUE(g.LoadFromText("<KorvaneGanttChart><DB DSN=\"" + Dsn +
+                                   "\"/><Items><Item Name=\"v\" Table=\"T1\" DateTime=\"DT\" Column=\"RUN\"/>"
+                                   "</Items><Range " +
+                                   c.range + "/></KorvaneGanttChart>"));
+        g.fDate = EncodeDate(2024, 5, 1);
+        Statements.clear();
+        g.FOnStatement = [this](const std::string &s) { Statements.push_back(s); };
+        g.RefreshData();
+        EXPECT_EQ(g.fRefreshError, "") << c.range;
+        EXPECT_EQ(Statements.size(), c.slices) << c.range;
+    }
+}

@@ -306,6 +306,9 @@ TEST_F(BuildingView, ControlEmbedsTheTreeAndTellsTheContainer) {
         ASSERT_EQ(fired.size(), 1u) << t.Text;
         EXPECT_EQ(fired[0], (std::pair<std::string, std::string>{t.Event, t.UserDef})) << t.Text;
     }
+    fired.clear();
+    viewer->OnTreeEvent(3, ""); // an empty text asks for nothing
+    EXPECT_TRUE(fired.empty());
     tree->expandAll();
     QImage picture = RenderWidget(form);
     if (const char *keep = std::getenv("KV_KEEP_PICTURES"))

@@ -104,6 +104,28 @@ TEST_F(CGroup1, ProposesTheFirstFreeName) {
     }
 }
 
+// C_0001 to C_10000 are tried; when every one is taken the fields stay empty, and with one free
+// at the end of the range that one is proposed.
+TEST_F(CGroup1, ProposesNothingWhenEveryNameIsTaken) {
+    for (const int taken : {10000, 9999}) {
+        std::vector<std::unique_ptr<TCGroup1>> groups;
+        char id[16];
+        for (int i = 1; i <= taken; ++i) {
+            std::snprintf(id, sizeof id, "C_%.04d", i);
+            groups.push_back(Group(id, id));
+        }
+        std::string name = "unread";
+        TDialogDriver::Expect<TCGroup1Dialog>([&](TCGroup1Dialog &d) {
+            name = d.EdNAME->Text();
+            d.Press("btnCancel");
+        });
+        TCGroup1Dialog dialog;
+        std::unique_ptr<TCGroup1> created;
+        EXPECT_FALSE(dialog.Execute(nullptr, nullptr, TPointList{}, groups, created));
+        EXPECT_EQ(name, taken == 10000 ? "" : "C_10000") << taken;
+    }
+}
+
 TEST_F(CGroup1, ChecksEveryFieldInOrder) {
     const struct {
         const char *Name, *Id, *Delay1, *Delay2, *Message;
@@ -351,6 +373,7 @@ TEST_F(MGroupBuilder, UnknownItemsStayAndNodesMoveWithTheirSubtree) {
         QTreeWidgetItem *a = top->child(0), *a1 = a->child(0), *b = top->child(1);
         EXPECT_FALSE(d.RemoveGroupUpdate()); // the root is selected
         EXPECT_FALSE(d.MoveNode(a1, a));     // into its own subtree
+        EXPECT_FALSE(d.MoveNode(a, a));      // onto itself
         EXPECT_FALSE(d.MoveNode(a, top));
         EXPECT_TRUE(d.MoveNode(b, a)); // A goes under B, A1 with it
         EXPECT_EQ(a->parent(), b);
@@ -511,6 +534,8 @@ TEST_F(Integration, RowsSortFilterAndReset) {
         EXPECT_TRUE(Column(l, 2).empty());
         d.chkSearch->SetChecked(false);
         EXPECT_EQ(Column(l, 2), std::vector<std::string>{"C4"});
+        d.cbxTypeFilter->SetItemIndex(1); // kind 0, the first of the kinds
+        EXPECT_EQ(Column(l, 2), (std::vector<std::string>{"A3", "a2"}));
         d.cbxTypeFilter->SetItemIndex(0);
         std::map<std::string, QTreeWidgetItem *> rows;
         for (int i = 0; i < l.RowCount(); ++i)
@@ -553,7 +578,10 @@ const char Plant[] = "[points]\n"
                      "[INTERLOCK2]\n"
                      "CAPTION=連動B\n"
                      "AUTH1=0\n"
-                     "AUTH2=5\n";
+                     "AUTH2=5\n"
+                     "[INTERLOCK3]\n"
+                     "CAPTION=連動C\n"
+                     "AUTH1=1\n";
 
 struct TLivePanels : TEditorsTest {
     TBaFixture Fixture{TRoad::Raw, Plant};
@@ -634,6 +662,10 @@ TEST_F(InterlockPanel, ASetIsEditedInPlaceAndSentOnOk) {
     form.LbButton1Click(0);
     EXPECT_FALSE(form.Editing());
     EXPECT_EQ(Fixture.Count(BaCode::InterlockSet0), 0u);
+    // Without the user-security library even right 1 is refused.
+    form.LbButton1Click(2);
+    EXPECT_FALSE(form.Editing());
+    EXPECT_EQ(Fixture.Count(BaCode::InterlockSet0 + 2), 0u);
     // Set 2 has no first right: no check, even with a second one.
     form.LbButton1Click(1);
     ASSERT_TRUE(form.Editing());

@@ -89,6 +89,13 @@ TEST(RuleDocument, RowsOutsideTheGridAreSkipped) {
     TRuleGrid grid(rmInterlock);
     LoadRuleDocument(grid, "<ReVADInterLock><Grid><Item Row=\"3\" Name=\"a\"/></Grid></ReVADInterLock>");
     EXPECT_EQ(grid.Cells[2], (std::vector<std::string>{"0", "a", "", "", "", "0:無し", ""}));
+    // The first and the last row of the grid are inside it.
+    for (const int row : {1, RuleRowCount}) {
+        TRuleGrid edge(rmSaving);
+        LoadRuleDocument(edge, "<ReVADSaving><Grid><Item Row=\"" + std::to_string(row) +
+                                   "\" Name=\"a\"/></Grid></ReVADSaving>");
+        EXPECT_EQ(edge.Cells[size_t(row - 1)][1], "a") << row;
+    }
     // A root without "Grid" and an empty stream load nothing.
     TRuleGrid empty(rmInterlock);
     LoadRuleDocument(empty, "<ReVADInterLock/>");

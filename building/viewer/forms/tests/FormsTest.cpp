@@ -149,6 +149,32 @@ TEST(ViewForm, GroupMembersTextsSortingAndButtons) {
     EXPECT_FALSE(view->OnButton()->isEnabled());
 }
 
+// Settings need a status whose inhibit word has bit 1 clear; run and stop also need no inhibit
+// at all and their own capability bit.
+TEST(ViewForm, ButtonsFollowTheInhibitWordAndTheCapabilities) {
+    const struct {
+        int32_t Inhibit, Caps;
+        bool Config, On, Off;
+    } cases[] = {
+        {0, 3, true, true, true},    {1, 3, true, false, false}, {2, 3, false, false, false},
+        {3, 3, false, false, false}, {0, 1, true, true, false},  {0, 2, true, false, true},
+    };
+    for (const auto &c : cases) {
+        TForms f;
+        ASSERT_TRUE(f.Fixture.Server.SetControlWords("AHU-01", c.Inhibit, c.Caps));
+        TViewForm *view = f.Host->ViewFormFor(nullptr);
+        view->ShowContents(0, f.Master->FindGroup("C_0001"), nullptr);
+        QTreeWidget *list = view->List();
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            list->topLevelItem(row)->setSelected(list->topLevelItem(row)->text(0) == "空調機1");
+        ASSERT_EQ(view->SelectedTarget().Point, f.Master->FindPoint("AHU-01"));
+        SCOPED_TRACE(std::to_string(c.Inhibit) + "/" + std::to_string(c.Caps));
+        EXPECT_EQ(view->ConfigButton()->isEnabled(), c.Config);
+        EXPECT_EQ(view->OnButton()->isEnabled(), c.On);
+        EXPECT_EQ(view->OffButton()->isEnabled(), c.Off);
+    }
+}
+
 // A view shown at a fixed size, so tiles have places on screen.
 TViewForm *ShownView(TForms &f) {
     TViewForm *view = f.Host->ViewFormFor(nullptr);

@@ -171,6 +171,14 @@ TEST(BaLink, HttpRepliesWithAndWithoutTheGreeting) {
         TBaLink link(TBaLink::TMode::Http, "127.0.0.1:" + std::to_string(relay.Port()));
         EXPECT_EQ(link.Request(Message(12), window), "payload") << body.size();
     }
+    // A greeting with no reply behind it carries no answer: it is not read as one.
+    const std::string greeting = BaGreeting(7);
+    TLoopbackHttp relay([&](const THttpSeen &) {
+        return TLoopbackHttp::TAnswer{"HTTP/1.0 200 OK\r\nContent-Length: 12\r\n\r\n" + greeting};
+    });
+    TRyxSocket window;
+    TBaLink link(TBaLink::TMode::Http, "127.0.0.1:" + std::to_string(relay.Port()));
+    EXPECT_THROW(link.Request(Message(12), window), EBaFormat);
 }
 
 TEST(BaConnect, RefusedConnectionNamesHostAndPort) {

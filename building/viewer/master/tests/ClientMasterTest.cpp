@@ -78,12 +78,12 @@ TEST_P(ClientRoads, SilenceBeyondTheWatchdogReconnects) {
     master->Clock = [&] { return now; };
     master->Start(false);
     ASSERT_EQ(master->State(), TKClientMas::Connected);
-    now += 59000;
+    now += 60000; // a full minute of silence is still allowed
     master->OnWatchdogTimer();
     QCoreApplication::processEvents();
     EXPECT_EQ(fixture.Count(8227), 1u);
     EXPECT_EQ(master->State(), TKClientMas::Connected);
-    now += 2000;
+    now += 1;
     master->OnWatchdogTimer();
     ASSERT_TRUE(WaitFor([&] { return fixture.Count(8227) == 2 && master->State() == TKClientMas::Connected; }));
     EXPECT_EQ(fixture.Count(8209), 2u); // reloaded, icons kept
@@ -252,6 +252,23 @@ TEST(PointOperations, RefusedWithoutTheRightAndSentWithIt) {
     }
     unsetenv("KV_TEST_BA_RIGHT");
     ASSERT_TRUE(WaitFor([&] { return master->FindPoint("AHU-02")->RunState == 1; })); // C_0001 ON applied
+
+    // A group whose later member asks for right 3 needs it, although its first member asks none.
+    TCGroup1 *group = master->FindGroup("C_0001");
+    group->Members = {"AHU-01", "FAN-01"};
+    const TBaTarget target{nullptr, group, nullptr};
+    const size_t before = operations().size();
+    master->SwitchOnOff(nullptr, target, false);
+    EXPECT_EQ(operations().size(), before);
+    // A first member asking right 2 does not lower what the group needs.
+    master->FindPoint("AHU-01")->OperationRight = 2;
+    setenv("KV_TEST_BA_RIGHT", "2", 1);
+    master->SwitchOnOff(nullptr, target, false);
+    EXPECT_EQ(operations().size(), before);
+    setenv("KV_TEST_BA_RIGHT", "3", 1);
+    master->SwitchOnOff(nullptr, target, false);
+    unsetenv("KV_TEST_BA_RIGHT");
+    EXPECT_EQ(operations().size(), before + 1);
 }
 
 // The flat interface's direct operation asks for the highest right of the points it names (a

@@ -17,7 +17,8 @@ TEST(BaCodec, StringLengthForms) {
     } cases[] = {{0, std::string(1, '\0')},
                  {254, std::string(1, char(254))},
                  {255, std::string("\xFF\xFF\x00", 3)},
-                 {300, std::string("\xFF\x2C\x01", 3)}};
+                 {300, std::string("\xFF\x2C\x01", 3)},
+                 {32767, std::string("\xFF\xFF\x7F", 3)}}; // the longest length that reads back positive
     for (const auto &c : cases) {
         TBaWriter w;
         w.WriteBaString(std::string(c.Length, 'a'));
@@ -88,6 +89,7 @@ TEST(PointTexts, StateModeAndKind) {
         {Point(0, 1, 0, 0, 2), "異常", "", false},   {Point(2, 1), "", "", false},
         {Point(10, 1), "中", "", false},             {Point(1, 1, 2), "運転", "全熱交", false},
         {Point(0, 1, 2, 0, 0, 1), "", "", false},    {Point(3, 2), "", "", false},
+        {Point(0, 1, 2, 0, 1), "異常", "", false},   {Point(0, 1, 2, 0, -1), "運転", "暖房", true},
     };
     for (const auto &c : cases) {
         std::string state, mode;

@@ -110,6 +110,19 @@ TEST(UnitInterlockDialog, EmptyTextStopBoxesSteppersAndOk) {
         EXPECT_EQ(ring, (std::vector<std::string>{"0", "40", "70", "100"}));
         d.Press("btnPower2");
         EXPECT_EQ(d.Find<TEdit>("edPower")->Text(), "70");
+        // The steppers wrap only past the ends of their ranges.
+        const struct {
+            const char *Edit, *Button, *From, *To;
+        } steps[] = {{"edCShift", "btnCShift1", "15", "16"},
+                     {"edCShift", "btnCShift2", "1", "0"},
+                     {"edHShift", "btnHShift2", "-15", "-16"},
+                     {"edHShift", "btnHShift1", "-1", "0"}};
+        for (const auto &step : steps) {
+            d.Find<TEdit>(step.Edit)->SetText(step.From);
+            d.Press(step.Button);
+            EXPECT_EQ(d.Find<TEdit>(step.Edit)->Text(), step.To) << step.Button << " from " << step.From;
+        }
+        d.Find<TEdit>("edHShift")->SetText("-15");
         // A shift out of range or no number keeps the dialog open.
         for (const char *bad : {"17", "-1", "abc", "1e999"}) {
             d.Find<TEdit>("edCShift")->SetText(bad);
@@ -117,11 +130,27 @@ TEST(UnitInterlockDialog, EmptyTextStopBoxesSteppersAndOk) {
             EXPECT_EQ(d.ModalResult(), mrNone) << bad;
         }
         d.Find<TEdit>("edCShift")->SetText("0");
+        for (const char *bad : {"1", "-17"}) {
+            d.Find<TEdit>("edHShift")->SetText(bad);
+            d.Press("btnOK");
+            EXPECT_EQ(d.ModalResult(), mrNone) << bad;
+        }
+        d.Find<TEdit>("edHShift")->SetText("-15");
         d.Press("btnOK");
     });
     TUnitInterlockDialog temp;
     EXPECT_TRUE(temp.Execute("t", "", true, result));
     EXPECT_EQ(result, "COOL:0;HEAT:-15;OUT:70;");
+
+    // The far ends of both shift ranges are accepted.
+    TDialogDriver::Expect<TUnitInterlockDialog>([](TUnitInterlockDialog &d) {
+        d.Find<TEdit>("edCShift")->SetText("16");
+        d.Find<TEdit>("edHShift")->SetText("-16");
+        d.Press("btnOK");
+    });
+    TUnitInterlockDialog ends;
+    EXPECT_TRUE(ends.Execute("t", "COOL:1;", true, result));
+    EXPECT_EQ(result, "COOL:16;HEAT:-16;");
 }
 
 TEST(ScheduleDialog, NewEntriesTimesAndTheOkRule) {
@@ -185,6 +214,15 @@ TEST(ScheduleDialog, NewEntriesTimesAndTheOkRule) {
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[0].Text, "時刻の設定が無効です");
     EXPECT_EQ(messages[1].Flags & MB_ICONERROR, unsigned(MB_ICONERROR));
+
+    // An entry handed in at 24:00 opens at 23:59.
+    time = 1440;
+    TDialogDriver::Expect<TFormTime>([](TFormTime &d) {
+        EXPECT_EQ(d.Find<TInputClock>("InputClock1")->Time(), 1439);
+        d.Press("Button2");
+    });
+    TFormTime late;
+    EXPECT_EQ(late.Execute("c", time, setting, nullptr, "", ""), 2);
 }
 
 TEST(ScheduleDialog, CalendarModeShowsListsThatMoveTheClock) {

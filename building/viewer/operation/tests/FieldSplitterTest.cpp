@@ -42,9 +42,18 @@ TEST(FieldSplitter, FieldsPositionsAndTheEnd) {
         {"X;\x82", {"X", "\x82"}},
         // A lead byte right before the delimiter swallows it as its trail byte.
         {"\x82;Z", {"\x82;Z"}},
+        // The edges of the two lead-byte ranges 0x81-0x9F and 0xE0-0xFC, each on both sides.
+        {"\x80;Z", {"\x80", "Z"}},
+        {"\x81;Z", {"\x81;Z"}},
+        {"\x9F;Z", {"\x9F;Z"}},
+        {"\xA0;Z", {"\xA0", "Z"}},
+        {"\xDF;Z", {"\xDF", "Z"}},
+        {"\xE0;Z", {"\xE0;Z"}},
+        {"\xFC;Z", {"\xFC;Z"}},
+        {"\xFD;Z", {"\xFD", "Z"}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(AnsiFields(c.Text), c.Fields) << c.Text;
+        EXPECT_EQ(AnsiFields(c.Text), c.Fields) << testing::PrintToString(c.Text);
 }
 
 TEST(FieldSplitter, TheRestIsCutAfter999CharactersNeverInsideOne) {
@@ -76,6 +85,9 @@ TEST(IdMask, WildcardsSetsRangesAndCase) {
         {"[!AF]*", "FAN-01", false}, {"[A-C]HU*", "BHU-1", true}, {"[a-c]hu*", "BHU-1", true},
         {"*", "", true},           {"?", "", false},          {"空調?", "空調機", true},
         {"[AB", "[AB", true},
+        // Both ends of a range are inside it, their neighbours outside; a "]" first is a member.
+        {"[B-D]", "A", false},     {"[B-D]", "B", true},      {"[B-D]", "D", true},
+        {"[B-D]", "E", false},     {"[]A]", "]", true},       {"[!B-D]", "D", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MatchesIdMask(c.Mask, c.Id), c.Match) << c.Mask << " " << c.Id;

@@ -234,6 +234,24 @@ TEST(OperationPanel, SteppersReachTheirBoundsAndTemperatureControlFollowsTheRepo
     b.Get<TEdit>("edHLow")->SetText("20");
     b.Click("btnCLow1");
     EXPECT_EQ(b.Text("edCLow"), "21");
+
+    // The analog output steps inside 0..100, the preset inside 0..10: onto a bound, never past it.
+    const struct {
+        const char *Check, *Edit, *Button, *From, *To;
+    } steps[] = {
+        {"ckAnaOut", "EdAo", "btnAO1", "99", "100"},       {"ckAnaOut", "EdAo", "btnAO1", "99.5", "99.5"},
+        {"ckAnaOut", "EdAo", "btnAO2", "1", "0"},          {"ckAnaOut", "EdAo", "btnAO2", "0.5", "0.5"},
+        {"ckPreSet", "edPreSet", "btnPreSet1", "9", "10"}, {"ckPreSet", "edPreSet", "btnPreSet1", "9.5", "9.5"},
+        {"ckPreSet", "edPreSet", "btnPreSet2", "1", "0"},  {"ckPreSet", "edPreSet", "btnPreSet2", "0.5", "0.5"},
+        {"ckPreSet", "edPreSet", "btnPreSet1", "", "1"},
+    };
+    for (const auto &step : steps) {
+        TLivePanel p;
+        p.Check(step.Check);
+        p.Get<TEdit>(step.Edit)->SetText(step.From);
+        p.Click(step.Button);
+        EXPECT_EQ(p.Text(step.Edit), step.To) << step.Button << " from " << step.From;
+    }
 }
 
 // Two fan speeds at the higher one light levels 0 and 1.
