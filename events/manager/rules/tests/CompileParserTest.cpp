@@ -25,7 +25,7 @@ protected:
                 r->Res = i >= 0 && i < static_cast<int>(Values.size()) ? Values[static_cast<size_t>(i)] : NoValue;
             },
             2, true);
-        DefineRuleFunctions(Par);
+        DefineRuleFunctions(Par, [] { return EncodeDate(2024, 3, 2) + EncodeTime(13, 4, 5); });
         for (int n = 1; n <= 12; ++n)
             Par.DefineVariable("SRC" + std::to_string(n), &Src[static_cast<size_t>(n)]);
     }
