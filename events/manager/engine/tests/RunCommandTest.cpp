@@ -57,7 +57,8 @@ TEST_F(EngineTest, StartsTheRaiseAndRecoveryProgramsWithArguments) {
     Write("T1", 0);
     WaitSeen("T1", 0);
     ScanAt(3000);
-    const std::vector<std::string> expected = {"Tank 1-x; y-2", "Cap 4", " -x; y-2", "rTank 1", "r ", "2027/01/01 08:09:10"};
+    const std::vector<std::string> expected = {"Tank 1-x; y-2", "Cap 4", " -x; y-2",
+                                               "rTank 1",       "r ",    "2027/01/01 08:09:10"};
     for (const std::string &name : expected) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!std::filesystem::exists(out + "/" + name) && std::chrono::steady_clock::now() < end)
