@@ -134,8 +134,9 @@ TEST_F(ParserModeTest, CaptionAndUserTextAreValuesOnlyInReferenceForms) {
         bool compiled; // a parser handle
         int textRef;   // fisExps, -1 none
     } cases[] = {
-        {"Pump stopped", false, -1}, {"[P1]", true, -1},   {"$[P1]", false, 0},      {"SRC12", true, -1},
-        {"$SRC3", false, 1000003},   {"SRC13", false, -1}, {"[P1] high", false, -1},
+        {"Pump stopped", false, -1}, {"[P1]", true, -1},        {"$[P1]", false, 0},
+        {"SRC12", true, -1},         {"$SRC3", false, 1000003}, {"SRC13", false, -1},
+        {"[P1] high", false, -1},    {"SRC0", false, -1},       {"SRC1", true, -1},
     };
     int slot = 1;
     for (const Case &c : cases) {
