@@ -251,8 +251,8 @@ TEST(TrendReduction, ThinningIntervalsBelongToTheirUpperBound) {
     struct {
         double Span;
         int Interval;
-    } cases[] = {{0.0625, -1}, {0.07, 10},  {0.625, 10}, {0.7, 60}, {3, 60},
-                 {35, 600},    {200, 3600}, {400, 7200}, {400.5, 0}};
+    } cases[] = {{0.0625, -1}, {0.07, 10},    {0.625, 10}, {0.7, 60},     {3, 60},    {3.01, 600},
+                 {35, 600},    {35.01, 3600}, {200, 3600}, {200.01, 7200}, {400, 7200}, {400.5, 0}};
     for (const auto &c : cases)
         EXPECT_EQ(TrendThinningInterval(c.Span), c.Interval) << c.Span;
 }
