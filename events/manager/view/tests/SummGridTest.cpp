@@ -134,6 +134,20 @@ TEST_F(SummGrid, CellTextsAndPointQueries) {
     EXPECT_EQ(Window->GetInternalText(TFormSummWindow::scPoint, 3), "");
 }
 
+// The sound box's font is white up to a colour whose red, green and blue add up to 500.
+TEST_F(SummGrid, SoundBoxFontTurnsBlackAboveAColourSumOf500) {
+    const struct {
+        TColor Level;
+        const char *Font;
+    } cases[] = {{TColor(0x00FAFA), "color: #ffffff"}, {TColor(0x00FAFB), "color: #000000"}};
+    for (const auto &c : cases) {
+        RaiseBoth([&](TDataObject &d) { d.fLevelDef->data[3].COLOR = c.Level; });
+        ASSERT_EQ(Window->Engine().fLevelNACK, 3);
+        EXPECT_NE(Window->ComboBox1->styleSheet().indexOf(c.Font), -1)
+            << Window->ComboBox1->styleSheet().toStdString();
+    }
+}
+
 TEST_F(SummGrid, LampAndSoundBoxTakeTheLevelColours) {
     RaiseBoth();
     EXPECT_EQ(Window->Engine().fLevel0, 3);
