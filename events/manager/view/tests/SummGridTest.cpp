@@ -134,6 +134,22 @@ TEST_F(SummGrid, CellTextsAndPointQueries) {
     EXPECT_EQ(Window->GetInternalText(TFormSummWindow::scPoint, 3), "");
 }
 
+// The summary line fills the panel to 10 pixels before its right edge, and is 20 wide when
+// that leaves 10 or less.
+TEST_F(SummGrid, SummaryLineWidthFollowsThePanel) {
+    Tags(TwoPointTags);
+    ASSERT_TRUE(StartWindow(TwoPoints()));
+    const int left = Window->Edit1->x();
+    const struct {
+        int Panel, Line;
+    } cases[] = {{left + 100, 90}, {left + 21, 11}, {left + 20, 20}, {left, 20}};
+    for (const auto &c : cases) {
+        Window->Panel1->resize(c.Panel, Window->Panel1->height());
+        Window->Panel1Resize();
+        EXPECT_EQ(Window->Edit1->width(), c.Line) << c.Panel;
+    }
+}
+
 // The sound box's font is white up to a colour whose red, green and blue add up to 500.
 TEST_F(SummGrid, SoundBoxFontTurnsBlackAboveAColourSumOf500) {
     const struct {
