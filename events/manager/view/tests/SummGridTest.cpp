@@ -150,18 +150,20 @@ TEST_F(SummGrid, SummaryLineWidthFollowsThePanel) {
     }
 }
 
-// The sound box's font is white up to a colour whose red, green and blue add up to 500.
+// The sound box's font is white up to a colour whose red, green and blue add up to 500: level 3
+// leads with a sum of 500, then, once its point is acknowledged, level 2 with 501.
 TEST_F(SummGrid, SoundBoxFontTurnsBlackAboveAColourSumOf500) {
-    const struct {
-        TColor Level;
-        const char *Font;
-    } cases[] = {{TColor(0x00FAFA), "color: #ffffff"}, {TColor(0x00FAFB), "color: #000000"}};
-    for (const auto &c : cases) {
-        RaiseBoth([&](TDataObject &d) { d.fLevelDef->data[3].COLOR = c.Level; });
-        ASSERT_EQ(Window->Engine().fLevelNACK, 3);
-        EXPECT_NE(Window->ComboBox1->styleSheet().indexOf(c.Font), -1)
-            << Window->ComboBox1->styleSheet().toStdString();
-    }
+    RaiseBoth([](TDataObject &d) {
+        d.fLevelDef->data[3].COLOR = TColor(0x00FAFA);
+        d.fLevelDef->data[2].COLOR = TColor(0x00FAFB);
+    });
+    ASSERT_EQ(Window->Engine().fLevelNACK, 3);
+    EXPECT_NE(Window->ComboBox1->styleSheet().indexOf("color: #ffffff"), -1)
+        << Window->ComboBox1->styleSheet().toStdString();
+    Window->MOStringGrid1CheckCellClick(5, true, 1);
+    ASSERT_EQ(Window->Engine().fLevelNACK, 2);
+    EXPECT_NE(Window->ComboBox1->styleSheet().indexOf("color: #000000"), -1)
+        << Window->ComboBox1->styleSheet().toStdString();
 }
 
 TEST_F(SummGrid, LampAndSoundBoxTakeTheLevelColours) {
