@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             r->Res = i >= 0 && i < static_cast<double>(values.size()) ? values[static_cast<size_t>(i)] : NoValue;
         },
         2, true);
-    DefineRuleFunctions(parser);
+    DefineRuleFunctions(parser, [] { return EncodeDate(2024, 3, 2) + EncodeTime(13, 4, 5); });
     for (int n = 1; n <= 12; ++n)
         parser.DefineVariable("SRC" + std::to_string(n), &sources[static_cast<size_t>(n)]);
     TMyLua state;

@@ -327,7 +327,7 @@ void TFormSumm::DefineParserFunctions() {
         2, true);
     fParser->DefineFunctionOfObject(
         "IsFKEY", [this](PExpressionRec r) { r->Res = IsFKEY(ClampTruncated<int>(*r->Args[0])); }, 1, true);
-    DefineRuleFunctions(*fParser);
+    DefineRuleFunctions(*fParser, [this] { return fNow(); });
     fParser->ClearExpressions();
     for (int k = 1; k <= SourceCount; ++k) {
         fSrcs[k] = SourceNotComputed;

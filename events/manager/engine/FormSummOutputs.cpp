@@ -244,7 +244,7 @@ void TFormSumm::RunExec(const TArgv &argv, const std::string &line, TRule1 &R, T
     TKeyValues keys = {{"%c", value(R.fLogCaption)},
                        {"%p", value(P.fComment)},
                        {"%v", value(S.fStrE)},
-                       {"%t", value(DateTimeToText(Now()))},
+                       {"%t", value(DateTimeToText(fNow()))},
                        {"%r", value(std::to_string(R.fRuleID))},
                        {"%l", value(std::to_string(R.fDBLevel))},
                        {"%d", value(R.fDBCode)},

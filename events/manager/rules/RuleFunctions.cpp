@@ -29,10 +29,6 @@ template <class Op> double BitOperation(double a, double b, Op op) {
     return static_cast<int32_t>(op(Low32(a), Low32(b)));
 }
 
-template <int TCalendarTime::*Field> void TimePart(PExpressionRec r) {
-    r->Res = DecodeDateTime(Now()).*Field;
-}
-
 void IsNullFunc(PExpressionRec r) {
     r->Res = IsNullValue(*r->Args[0]);
 }
@@ -62,14 +58,18 @@ double BitXorValue(double a, double b) {
     return BitOperation(a, b, [](uint32_t x, uint32_t y) { return x ^ y; });
 }
 
-void DefineRuleFunctions(TExpressionParser &Par) {
-    Par.DefineFunction("Hour", &TimePart<&TCalendarTime::Hour>, 0, true);
-    Par.DefineFunction("Minute", &TimePart<&TCalendarTime::Minute>, 0, true);
-    Par.DefineFunction("Second", &TimePart<&TCalendarTime::Second>, 0, true);
-    Par.DefineFunction("Year", &TimePart<&TCalendarTime::Year>, 0, true);
-    Par.DefineFunction("Month", &TimePart<&TCalendarTime::Month>, 0, true);
-    Par.DefineFunction("Day", &TimePart<&TCalendarTime::Day>, 0, true);
-    Par.DefineFunction("WDay", &TimePart<&TCalendarTime::DayOfWeek>, 0, true);
+void DefineRuleFunctions(TExpressionParser &Par, std::function<TDateTime()> Clock) {
+    static constexpr struct {
+        const char *Name;
+        int TCalendarTime::*Field;
+    } TimeParts[] = {{"Hour", &TCalendarTime::Hour},     {"Minute", &TCalendarTime::Minute},
+                     {"Second", &TCalendarTime::Second}, {"Year", &TCalendarTime::Year},
+                     {"Month", &TCalendarTime::Month},   {"Day", &TCalendarTime::Day},
+                     {"WDay", &TCalendarTime::DayOfWeek}};
+    for (const auto &part : TimeParts)
+        Par.DefineFunctionOfObject(
+            part.Name, [Clock, field = part.Field](PExpressionRec r) { r->Res = DecodeDateTime(Clock()).*field; }, 0,
+            true);
     Par.DefineFunction("IsNULL", &IsNullFunc, 1, true);
     Par.DefineFunction("BitAnd", &BitAndFunc, 2, false);
     Par.DefineFunction("BitOr", &BitOrFunc, 2, false);

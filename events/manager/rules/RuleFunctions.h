@@ -2,10 +2,15 @@
 // current local time, IsNULL and the 32-bit bit operations.
 #pragma once
 
+#include "platform/system/DateTime.h"
+
+#include <functional>
+
 class TExpressionParser;
 
 // Hour, Minute, Second, Year, Month, Day, WDay (1 = Sunday), IsNULL, BitAnd, BitOr, BitXor.
-void DefineRuleFunctions(TExpressionParser &Par);
+// The time parts read the window's clock, so that a rule sees the time its scan runs at.
+void DefineRuleFunctions(TExpressionParser &Par, std::function<TDateTime()> Clock);
 
 // 1 when the value is above 1e200 or not a number, else 0.
 double IsNullValue(double value);

@@ -223,7 +223,7 @@ bool TFormVSumm::DoStart(TDataObject *Data, std::string &ErrMsg, int &EPage, int
             r->Res = c == 0 ? v.val0 : c == 1 ? v.oldVal0 : v.oldOldVal0;
         },
         2, true);
-    DefineRuleFunctions(*fParser);
+    DefineRuleFunctions(*fParser, Now);
     fParser->ClearExpressions();
     for (int k = 1; k <= SourceCount; ++k) {
         fSrcs[k] = SourceNotComputed;

@@ -157,6 +157,25 @@ TEST_F(KvSecLoginTest, ModeFourLogsTheVerifiedUserInAndCancelRefuses) {
     EXPECT_EQ(UserNameOf(&FHandle), "admin");
 }
 
+// A user without the right is asked in every mode but 0; only modes 2 and 4 (and what stands for
+// them) make the verified user the process's user: above 4 acts as 3, below 0 as 1.
+TEST_F(KvSecLoginTest, OnlyTheCommittingModesChangeTheLoggedInUser) {
+    const struct {
+        int Mode;
+        bool Commits;
+    } modes[] = {{1, false}, {2, true}, {3, false}, {4, true}, {5, false}, {-1, false}};
+    char user[256], comment[256];
+    for (const auto &m : modes) {
+        ASSERT_EQ(GuardLogin(1, &FHandle, "oper", "Secr3t!x", 0, 0), 1);
+        AnswerLogin("admin", "adm1n");
+        EXPECT_EQ(GuardCheckUser(nullptr, &FHandle, 10, 0, m.Mode, 0, "", 0, 0, "t", "", "", user, comment), 1)
+            << m.Mode;
+        EXPECT_STREQ(user, "admin") << m.Mode;
+        EXPECT_EQ(UserNameOf(&FHandle), m.Commits ? "admin" : "oper") << m.Mode;
+    }
+    EXPECT_EQ(TDialogDriver::Log().size(), std::size(modes));
+}
+
 TEST_F(KvSecLoginTest, CheckUserWithoutTransportOrContextAnswersZero) {
     GuardClose(&FHandle); // the last context: the block goes, and with it the transport
     char user[256] = "x", comment[256] = "y";

@@ -68,7 +68,8 @@ void SaveUserDefinitions(TWebServer &server, const TWebConnectionRef &c) {
 }
 
 void SendReportFile(TWebServer &server, const TWebConnectionRef &c) {
-    std::string name = c->Body.substr(0, std::min(c->Body.size(), MaxNameBytes));
+    // A body past the name buffer is refused rather than cut to a name the client did not send.
+    std::string name = c->Body.size() <= MaxNameBytes ? c->Body : std::string();
     name.resize(std::strlen(name.c_str()));
     const std::string &dir = server.Config().ReportDir;
     const bool servable = !dir.empty() && IsPlainFileName(name) && name != ReportOutputLedger;

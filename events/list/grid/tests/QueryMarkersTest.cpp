@@ -61,7 +61,7 @@ TEST(WildcardMatch, PatternsOfTheGrid) {
                  {"?B*", "B", false},    {"*", "", true},        {"*", "anything", true}, {"", "", true},
                  {"", "A", false},       {"3;*", "3;E", true},   {"3;*", "13;E", false},  {"*;R", "1;R", true},
                  {"a*c", "abbbc", true}, {"a*c", "abbb", false}, {"abc", "ABC", false},   {"a?c", "ac", false},
-                 {"*x*", "axb", true},   {"ab", "abc", false},
+                 {"*x*", "axb", true},   {"ab", "abc", false},   {"A**", "AB", true},     {"A**", "A", false},
                  // "?" is one character, also one of several bytes.
                  {"?B*", "警B", true},   {"警?", "警報", true},   {"??", "警報", true},    {"?", "警報", false},
                  {"*報", "警報", true},  {"*?報", "警報", true}};

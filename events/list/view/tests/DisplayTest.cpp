@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -76,14 +77,24 @@ TEST_F(GridDisplay, NumberFormatsOfAColumn) {
         value.fFloatFmt = c.Format;
         EXPECT_EQ(Grid->FormatCellText(row2[value.fDBPos + 1], value, false), c.Text) << c.Format;
     }
-    // Booleans: 1, 0 and empty.
-    TColDef1 flag;
-    flag.fDataType = dtBool;
+    // Numbers from 1e299 up are empty.
     TEvGrid::TData1 cell{};
+    value.fFloatFmt = "R%.1e";
     const struct {
         double Value;
         const char *Text;
-    } Flags[] = {{1, "1"}, {0, "0"}, {-3, "1"}, {TEvGridData::NoValue, ""}};
+    } Numbers[] = {{9.9e298, "9.9E+298"}, {1e299, ""}, {NAN, ""}};
+    for (const auto &n : Numbers) {
+        cell.dbl = n.Value;
+        EXPECT_EQ(Grid->FormatCellText(cell, value, false), n.Text) << n.Value;
+    }
+    // Booleans: 1, 0 and empty from 1e200 up.
+    TColDef1 flag;
+    flag.fDataType = dtBool;
+    const struct {
+        double Value;
+        const char *Text;
+    } Flags[] = {{1, "1"}, {0, "0"}, {-3, "1"}, {9.9e199, "1"}, {1e200, ""}, {TEvGridData::NoValue, ""}};
     for (const auto &f : Flags) {
         cell.dbl = f.Value;
         EXPECT_EQ(Grid->FormatCellText(cell, flag, false), f.Text);

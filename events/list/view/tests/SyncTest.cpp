@@ -95,7 +95,9 @@ TEST_F(GridSync, AcknowledgementOnOneStationRefreshesTheOther) {
 
 TEST_F(GridSync, SyncTagWrapsAfterTenThousand) {
     Station(*Grid);
-    WriteTag(Grid->fiTagID, 10000);
+    WriteTag(Grid->fiTagID, 9999);
+    Grid->BumpSyncTag();
+    EXPECT_EQ(TagValue(Grid->fiTagID), 10000); // 10000 itself is still a count
     Grid->BumpSyncTag();
     EXPECT_EQ(TagValue(Grid->fiTagID), 0);
     Grid->BumpSyncTag();

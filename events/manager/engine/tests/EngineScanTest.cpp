@@ -239,7 +239,7 @@ TEST_F(EngineTest, HeldEventWaitsForTheAcknowledgementUnlessTheLevelIsHigher) {
 }
 
 TEST_F(EngineTest, LevelsDisablingCountersAndRevisions) {
-    Tags("A,double,0\nEn,double,1\nLogCount,double,10000\nSumCount,double,1e300\n");
+    Tags("A,double,0\nEn,double,1\nLogCount,double,9999\nSumCount,double,1e300\n");
     OdbcDatabase(std::string(EvLogSchema) + SummarySchema);
     Engine->fbDoLog = Engine->fbDoWt = true;
     TKevDocument doc;
@@ -266,12 +266,13 @@ TEST_F(EngineTest, LevelsDisablingCountersAndRevisions) {
     EXPECT_EQ(Rows("select EV_CAPTION, EV_STATUS from EVLOG order by EV_ID"),
               (std::vector<std::string>{"level 0|E", "level 4|E"}));
     EXPECT_EQ(Rows("select EV_STATUS1, EV_STATUS2, EV_LEVEL from EVSUM"), std::vector<std::string>{"1|level 4|4"});
-    // The counters: a value never read starts at 0 (the start's summary change), 10000 wraps to 0.
+    // The counters: a value never read starts at 0 (the start's summary change), 9999 counts on to
+    // 10000, and 10000 wraps to 0 (at the recoveries below).
     EXPECT_EQ(Read("SumCount"), 0);
-    EXPECT_EQ(Read("LogCount"), 10000);
+    EXPECT_EQ(Read("LogCount"), 9999);
     ScanAt(3000);
     EXPECT_EQ(Read("SumCount"), 1);
-    EXPECT_EQ(Read("LogCount"), 0);
+    EXPECT_EQ(Read("LogCount"), 10000);
 
     // Disabling ends the events as recoveries; the summary shows "disabled".
     Engine->fSummCache[0]->fiRev = 1000;
@@ -283,12 +284,15 @@ TEST_F(EngineTest, LevelsDisablingCountersAndRevisions) {
               (std::vector<std::string>{"level 0|R|1", "level 4|R|1"}));
     EXPECT_EQ(Rows("select EV_STATUS1, ev_rev from EVSUM"), std::vector<std::string>{"4|1"});
     // Enabled again: normal without looking at the raise condition in that scan.
+    Engine->fSummCache[0]->fiRev = 999;
     Write("En", 1);
     WaitSeen("En", 1);
     ScanAt(6000);
     EXPECT_EQ(State(0, 2).fStatus, RuleState::Normal);
+    EXPECT_EQ(Read("LogCount"), 0);
     ScanAt(7000);
     EXPECT_EQ(State(0, 2).fStatus, RuleState::Raised);
+    EXPECT_EQ(Rows("select ev_rev from EVSUM"), std::vector<std::string>{"1000"}); // 1000 is still a revision
 }
 
 TEST_F(EngineTest, OldRowsOfTheOwnServerGoAtTheFirstScanAndEveryFourHours) {

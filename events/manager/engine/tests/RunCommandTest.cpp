@@ -33,7 +33,8 @@ TEST(RunCommand, SplitsAndReplacesInsideArguments) {
 TEST_F(EngineTest, StartsTheRaiseAndRecoveryProgramsWithArguments) {
     Tags("T1,double,0\nTxt,text,\"x; y\"\n");
     const std::string out = Temp.File("out");
-    std::filesystem::create_directories(out);
+    std::filesystem::create_directories(out + "/2027/01"); // "%t" gives the engine's time as "2027/01/01 08:09:10"
+    Engine->fNow = [] { return EncodeDate(2027, 1, 1) + EncodeTime(8, 9, 10); };
     TKevDocument doc;
     doc.Rules = {{{"ID", "1"},
                   {"Enabled", "1"},
@@ -44,7 +45,7 @@ TEST_F(EngineTest, StartsTheRaiseAndRecoveryProgramsWithArguments) {
                   {"EnableRep", "1"},
                   {"DbLevel", "1"},
                   {"RunProgram", "/usr/bin/touch " + out + "/%p-$[Txt]-[T1] \"" + out + "/%c %s01\""},
-                  {"RepRunProgram", "/usr/bin/touch " + out + "/r%p"}}};
+                  {"RepRunProgram", "/usr/bin/touch " + out + "/r%p " + out + "/%t"}}};
     doc.Points = {
         {{"ID", "1"}, {"Enabled", "1"}, {"COMMENT", "Tank 1"}, {"RuleID", "1"}, {"DES1S", ""}, {"SRC1", "[T1] * 2"}},
         {{"ID", "2"}, {"Enabled", "1"}, {"COMMENT", ""}, {"RuleID", "1"}, {"DES1S", ""}}};
@@ -56,7 +57,8 @@ TEST_F(EngineTest, StartsTheRaiseAndRecoveryProgramsWithArguments) {
     Write("T1", 0);
     WaitSeen("T1", 0);
     ScanAt(3000);
-    const std::vector<std::string> expected = {"Tank 1-x; y-2", "Cap 4", " -x; y-2", "rTank 1", "r "};
+    const std::vector<std::string> expected = {"Tank 1-x; y-2", "Cap 4", " -x; y-2",
+                                               "rTank 1",       "r ",    "2027/01/01 08:09:10"};
     for (const std::string &name : expected) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!std::filesystem::exists(out + "/" + name) && std::chrono::steady_clock::now() < end)

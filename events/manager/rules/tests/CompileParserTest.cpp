@@ -25,7 +25,7 @@ protected:
                 r->Res = i >= 0 && i < static_cast<int>(Values.size()) ? Values[static_cast<size_t>(i)] : NoValue;
             },
             2, true);
-        DefineRuleFunctions(Par);
+        DefineRuleFunctions(Par, [] { return EncodeDate(2024, 3, 2) + EncodeTime(13, 4, 5); });
         for (int n = 1; n <= 12; ++n)
             Par.DefineVariable("SRC" + std::to_string(n), &Src[static_cast<size_t>(n)]);
     }
@@ -134,8 +134,9 @@ TEST_F(ParserModeTest, CaptionAndUserTextAreValuesOnlyInReferenceForms) {
         bool compiled; // a parser handle
         int textRef;   // fisExps, -1 none
     } cases[] = {
-        {"Pump stopped", false, -1}, {"[P1]", true, -1},   {"$[P1]", false, 0},      {"SRC12", true, -1},
-        {"$SRC3", false, 1000003},   {"SRC13", false, -1}, {"[P1] high", false, -1},
+        {"Pump stopped", false, -1}, {"[P1]", true, -1},        {"$[P1]", false, 0},
+        {"SRC12", true, -1},         {"$SRC3", false, 1000003}, {"SRC13", false, -1},
+        {"[P1] high", false, -1},    {"SRC0", false, -1},       {"SRC1", true, -1},
     };
     int slot = 1;
     for (const Case &c : cases) {

@@ -52,17 +52,30 @@ TEST(HelpersTest, IsNullAndBitFunctions) {
 }
 
 TEST(HelpersTest, SharedParserFunctions) {
+    TDateTime now = 0;
     TExpressionParser par('.');
-    DefineRuleFunctions(par);
+    DefineRuleFunctions(par, [&now] { return now; });
     EXPECT_EQ(par.Evaluate("bitand(12, 10) + BitXor(1, 3)"), 10);
     EXPECT_EQ(par.Evaluate("IsNULL(1e300)"), 1);
-    double hour = par.Evaluate("Hour"), wday = par.Evaluate("WDay"), month = par.Evaluate("Month");
-    EXPECT_TRUE(hour >= 0 && hour <= 23);
-    EXPECT_TRUE(wday >= 1 && wday <= 7);
-    EXPECT_TRUE(month >= 1 && month <= 12);
-    EXPECT_GE(par.Evaluate("Year"), 2024);
-    double day = par.Evaluate("Day"), minute = par.Evaluate("Minute"), second = par.Evaluate("Second");
-    EXPECT_TRUE(day >= 1 && day <= 31 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59);
+    // The time parts follow the clock at every evaluation, around midnight and the ends of the week.
+    struct {
+        TDateTime At;
+        double Year, Month, Day, Hour, Minute, Second, WDay;
+    } times[] = {
+        {EncodeDate(2024, 3, 2) + EncodeTime(23, 59, 59), 2024, 3, 2, 23, 59, 59, 7}, // a Saturday
+        {EncodeDate(2024, 3, 3), 2024, 3, 3, 0, 0, 0, 1},                             // Sunday's midnight
+        {EncodeDate(2026, 12, 31) + EncodeTime(12, 30, 1), 2026, 12, 31, 12, 30, 1, 5},
+    };
+    for (const auto &t : times) {
+        now = t.At;
+        EXPECT_EQ(par.Evaluate("Year"), t.Year) << t.At;
+        EXPECT_EQ(par.Evaluate("Month"), t.Month) << t.At;
+        EXPECT_EQ(par.Evaluate("Day"), t.Day) << t.At;
+        EXPECT_EQ(par.Evaluate("Hour"), t.Hour) << t.At;
+        EXPECT_EQ(par.Evaluate("Minute"), t.Minute) << t.At;
+        EXPECT_EQ(par.Evaluate("Second"), t.Second) << t.At;
+        EXPECT_EQ(par.Evaluate("WDay"), t.WDay) << t.At;
+    }
 }
 
 TEST(HelpersTest, ShortAnsiTextsStopAt128BytesWithoutSplittingACharacter) {

@@ -134,6 +134,38 @@ TEST_F(SummGrid, CellTextsAndPointQueries) {
     EXPECT_EQ(Window->GetInternalText(TFormSummWindow::scPoint, 3), "");
 }
 
+// The summary line fills the panel to 10 pixels before its right edge, and is 20 wide when
+// that leaves 10 or less.
+TEST_F(SummGrid, SummaryLineWidthFollowsThePanel) {
+    Tags(TwoPointTags);
+    ASSERT_TRUE(StartWindow(TwoPoints()));
+    const int left = Window->Edit1->x();
+    const struct {
+        int Panel, Line;
+    } cases[] = {{left + 100, 90}, {left + 21, 11}, {left + 20, 20}, {left, 20}};
+    for (const auto &c : cases) {
+        Window->Panel1->resize(c.Panel, Window->Panel1->height());
+        Window->Panel1Resize();
+        EXPECT_EQ(Window->Edit1->width(), c.Line) << c.Panel;
+    }
+}
+
+// The sound box's font is white up to a colour whose red, green and blue add up to 500: level 3
+// leads with a sum of 500, then, once its point is acknowledged, level 2 with 501.
+TEST_F(SummGrid, SoundBoxFontTurnsBlackAboveAColourSumOf500) {
+    RaiseBoth([](TDataObject &d) {
+        d.fLevelDef->data[3].COLOR = TColor(0x00FAFA);
+        d.fLevelDef->data[2].COLOR = TColor(0x00FAFB);
+    });
+    ASSERT_EQ(Window->Engine().fLevelNACK, 3);
+    EXPECT_NE(Window->ComboBox1->styleSheet().indexOf("color: #ffffff"), -1)
+        << Window->ComboBox1->styleSheet().toStdString();
+    Window->MOStringGrid1CheckCellClick(5, true, 1);
+    ASSERT_EQ(Window->Engine().fLevelNACK, 2);
+    EXPECT_NE(Window->ComboBox1->styleSheet().indexOf("color: #000000"), -1)
+        << Window->ComboBox1->styleSheet().toStdString();
+}
+
 TEST_F(SummGrid, LampAndSoundBoxTakeTheLevelColours) {
     RaiseBoth();
     EXPECT_EQ(Window->Engine().fLevel0, 3);

@@ -70,6 +70,7 @@ TEST_F(RelayOverSQLite, ResultSetLines) {
     EXPECT_EQ(Client.Exchange("*select a as A, b as B from t where b = 1;"), "0\t2\n3A\t2B\nx\t1\n");
     EXPECT_EQ(Client.Exchange("select a from t where 0;"), "0\t1\na\n");
     EXPECT_EQ(Client.Exchange("update t set c = c;"), "0\t0\t3\n");
+    EXPECT_EQ(Client.Exchange("update t set c = c where 0;"), "0\t0\t0\n"); // no row changed is still a count
     EXPECT_EQ(Client.Exchange(".TABLES;"), "0\t3\nname\nt\nv\n");
     // A text holding TAB and LF cannot break the lines of the reply.
     EXPECT_EQ(Client.Exchange("select 'a' || char(9) || 'b' || char(10) || 'c  ';"), "0\t2\n'a' || char(9) || 'b' || "

@@ -47,34 +47,37 @@ TEST(TrendReduce, SixThousandRowsStayAsFetchedAndOneMoreReduces) {
 }
 
 TEST(TrendReduce, BucketKeepsLowAndHighRowsAndWidensWithMoreRows) {
-    TTrendReducer reducer(3, T1, T2);
-    std::vector<double> filler = {T1 + 2000 * Bucket, 0, 0};
+    // The last column holds texts: they stay with the row they came from, and an empty text
+    // never widens a bucket.
+    constexpr double Text1 = TTrendReducer::TextUnit, Text2 = 2 * TTrendReducer::TextUnit;
+    TTrendReducer reducer(4, T1, T2);
+    std::vector<double> filler = {T1 + 2000 * Bucket, 0, 0, Text1};
     for (int i = 0; i < 6000; ++i)
         reducer.Add(filler.data()); // one full bucket far away
     double base = T1 + 10 * Bucket;
-    double first[3] = {base + Bucket * 0.1, 5, 1};
-    double second[3] = {base + Bucket * 0.2, 3, 9};
+    double first[4] = {base + Bucket * 0.1, 5, 1, Text2};
+    double second[4] = {base + Bucket * 0.2, 3, 9, Text1};
     reducer.Add(first);
     reducer.Add(second);
     reducer.Finish();
-    auto rows = Rows(reducer, 3);
+    auto rows = Rows(reducer, 4);
     ASSERT_EQ(rows.size(), 4u);
     // The low row keeps the earlier time and the smaller values, the high row the later ones.
-    EXPECT_EQ(rows[0], (std::vector<double>{first[0], 3, 1}));
-    EXPECT_EQ(rows[1], (std::vector<double>{second[0], 5, 9}));
+    EXPECT_EQ(rows[0], (std::vector<double>{first[0], 3, 1, Text2}));
+    EXPECT_EQ(rows[1], (std::vector<double>{second[0], 5, 9, Text1}));
 
-    TTrendReducer third(3, T1, T2);
+    TTrendReducer third(4, T1, T2);
     for (int i = 0; i < 6000; ++i)
         third.Add(filler.data());
-    double later[3] = {base + Bucket * 0.3, 1, TTrendReducer::NullMarker};
+    double later[4] = {base + Bucket * 0.3, 1, TTrendReducer::NullMarker, TTrendReducer::EmptyMarker};
     third.Add(first);
     third.Add(second);
     third.Add(later);
     third.Finish();
-    rows = Rows(third, 3);
+    rows = Rows(third, 4);
     ASSERT_EQ(rows.size(), 4u);
-    EXPECT_EQ(rows[0], (std::vector<double>{first[0], 1, 1}));
-    EXPECT_EQ(rows[1], (std::vector<double>{later[0], 5, 9}));
+    EXPECT_EQ(rows[0], (std::vector<double>{first[0], 1, 1, Text2}));
+    EXPECT_EQ(rows[1], (std::vector<double>{later[0], 5, 9, Text1}));
 }
 
 TEST(TrendReduce, EdgeRowsAndTheEndOfTheWindow) {

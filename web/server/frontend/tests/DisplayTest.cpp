@@ -141,6 +141,8 @@ TEST(SegmentDisplay, PositionsTakeTheirCharacterOrCodeZero) {
     EXPECT_EQ(d.DispNum(), 3);
     d.SetDispNum(-2);
     EXPECT_EQ(d.DispNum(), 3);
+    d.SetDispNum(1); // one position is the least
+    EXPECT_EQ(d.DispNum(), 1);
 }
 
 TEST(SegmentDisplay, ResizingRecomputesTheLayoutAtTheNextPaint) {

@@ -40,6 +40,7 @@ TEST(RequestPath, DecodesEscapesBlanksAndSeparators) {
         {"GET /x%41%6a HTTP/1.0", "xAj", true},
         {"GET /ab%zzcd HTTP/1.0", "ab", false},
         {"GET /ab%4", "ab", false},
+        {"GET /a%7e HTTP/1.0", "a~", true},
     };
     for (const auto &c : cases) {
         std::string path;
@@ -50,7 +51,8 @@ TEST(RequestPath, DecodesEscapesBlanksAndSeparators) {
     }
     std::string path;
     bool escaped;
-    for (const char *refused : {"GET /a%00b HTTP/1.0", "GET /a%0d%0aSet-Cookie:x HTTP/1.0", "GET /a%09 HTTP/1.0"})
+    for (const char *refused : {"GET /a%00b HTTP/1.0", "GET /a%0d%0aSet-Cookie:x HTTP/1.0", "GET /a%09 HTTP/1.0",
+                                "GET /a%1f HTTP/1.0", "GET /a%7f HTTP/1.0"})
         EXPECT_FALSE(TryDecodeRequestPath(refused, path, escaped)) << refused;
     EXPECT_FALSE(TryDecodeRequestPath("GET /" + std::string(300, 'a'), path, escaped));
     // The decoded path holds 263 bytes, escapes counted once decoded.

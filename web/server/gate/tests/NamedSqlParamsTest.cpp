@@ -33,11 +33,19 @@ TEST(NamedSqlParams, PrepareWorksInPlaceAndCutsTheNameList) {
     EXPECT_EQ(text, "t >= ? and t <= ?");
     EXPECT_EQ(SplitParamNames(names), (std::vector<std::string>{"tfrom", "tto"}));
 
-    std::string many;
-    for (int i = 0; i < 300; ++i)
-        many += ":abcd,";
-    std::string converted;
-    PrepareNamedSql(nullptr, converted, many, names);
-    EXPECT_EQ(names.size(), 1023u);
+    // The caller's buffer holds 1023 bytes of names and CRs: a list of that size stays whole.
+    struct {
+        size_t Listed, Kept;
+    } lists[] = {{1022, 1022}, {1023, 1023}, {1024, 1023}, {1500, 1023}};
+    for (const auto &l : lists) {
+        std::string statement;
+        for (size_t i = 0; i < l.Listed / 5; ++i)
+            statement += ":abcd,"; // five bytes of the list each
+        if (l.Listed % 5)
+            statement += ":" + std::string(l.Listed % 5 - 1, 'x');
+        std::string converted;
+        PrepareNamedSql(nullptr, converted, statement, names);
+        EXPECT_EQ(names.size(), l.Kept) << l.Listed;
+    }
     EXPECT_EQ(SplitParamNames("\rc\r"), (std::vector<std::string>{"", "c"}));
 }

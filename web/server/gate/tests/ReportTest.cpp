@@ -178,6 +178,12 @@ TEST_F(Reports, ReportFileFetchTakesPlainNamesOnly) {
     EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", "Daily.krp")).substr(0, 17), "HTTP/1.0 200 OK\r\n");
     EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", "..\\Daily.krp")), "HTTP/1.0 404 Object Not Found\r\n\r\n");
     EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", "../rep/Daily.krp")), "HTTP/1.0 404 Object Not Found\r\n\r\n");
+    // The name ends at its NUL within a body of at most 1023 bytes; a longer body is refused.
+    const std::string named = std::string("Daily.krp") + '\0';
+    EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", named + std::string(1023 - named.size(), 'x'))).substr(0, 17),
+              "HTTP/1.0 200 OK\r\n");
+    EXPECT_EQ(Gate.Exchange(Post("/@@@LOAD_KREP", named + std::string(1024 - named.size(), 'x'))),
+              "HTTP/1.0 404 Object Not Found\r\n\r\n");
 }
 
 // A link placed in the report folder is followed only while it stays inside, as GET's in the

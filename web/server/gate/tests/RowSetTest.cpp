@@ -89,6 +89,22 @@ TEST_F(RowSetOdbcTest, FieldsAreTypedByTheColumnDescriptions) {
     EXPECT_EQ(utf8.Rows[2][0].Text, "cd");
 }
 
+// ANSI texts: blanks stay up to 16 bytes, a text of 240 bytes or more (after its blanks) is cut to 200.
+TEST_F(RowSetOdbcTest, AnsiTextsAtTheirBlankAndCutLimits) {
+    Db.Sqlite("create table l(n INTEGER, s VARCHAR(300));"
+              "insert into l values (1, 'abc' || printf('%.13c', ' ')), (2, 'abc' || printf('%.14c', ' ')),"
+              " (3, printf('%.239c', 'x')), (4, printf('%.240c', 'x')), (5, printf('%.239c', 'x') || ' ');");
+    const std::string blanks13(13, ' ');
+    const std::vector<std::string> expected = {"abc" + blanks13, "abc", std::string(239, 'x'), std::string(200, 'x'),
+                                               std::string(239, 'x')};
+    TRowSet r = Ask("select s from l order by n");
+    ASSERT_EQ(r.Rows.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(r.Rows[i][0].Text, expected[i]) << i + 1;
+        EXPECT_EQ(r.Rows[i][0].Kind, static_cast<int>(16 + expected[i].size())) << i + 1;
+    }
+}
+
 TEST_F(RowSetOdbcTest, RowsMatchTheShell) {
     Db.Sqlite("create table m(v REAL, s TEXT, t TIMESTAMP);"
               "with recursive q(i) as (select 0 union all select i + 1 from q where i < 499) "

@@ -16,13 +16,16 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 namespace {
 
-// Accepts one connection, reads requestBytes bytes, answers reply, closes.
+// Accepts one connection, reads requestBytes bytes, answers the pieces of its reply with a pause
+// between them (so that they arrive apart), closes.
 class TFakeService {
 public:
-    TFakeService(size_t requestBytes, std::string reply) {
+    TFakeService(size_t requestBytes, std::string reply) : TFakeService(requestBytes, std::vector{reply}) {}
+    TFakeService(size_t requestBytes, std::vector<std::string> pieces) {
         FFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in at{};
         at.sin_family = AF_INET;
@@ -32,7 +35,7 @@ public:
         ::listen(FFd, 4);
         ::getsockname(FFd, reinterpret_cast<sockaddr *>(&at), &len);
         Port = ntohs(at.sin_port);
-        FThread = std::thread([this, requestBytes, reply] {
+        FThread = std::thread([this, requestBytes, pieces] {
             int client = ::accept(FFd, nullptr, nullptr);
             if (client < 0)
                 return;
@@ -44,7 +47,11 @@ public:
                     break;
                 Received.append(buffer, static_cast<size_t>(n));
             }
-            socket.SendAll(reply.data(), reply.size());
+            for (size_t i = 0; i < pieces.size(); ++i) {
+                if (i > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                socket.SendAll(pieces[i].data(), pieces[i].size());
+            }
         });
     }
     ~TFakeService() {
@@ -75,6 +82,8 @@ TEST(ServiceRelay, ReplyModesFrameTheServiceReply) {
     } cases[] = {
         {"/KvSScheduler", LE32(4), OkHead + "4\r\n\r\n" + LE32(4), "body"},
         {"/KvSScheduler", LE32(10) + "abcdef", OkHead + "10\r\n\r\n" + LE32(10) + "abcdef", "body"},
+        // Bytes after the announced length are not part of the reply.
+        {"/KvSScheduler", LE32(6) + "abz", OkHead + "6\r\n\r\n" + LE32(6) + "ab", "body"},
         // A reply longer than the relay's buffer passes through in pieces.
         {"/KvSScheduler", LE32(40000) + std::string(39996, 'z'),
          OkHead + "40000\r\n\r\n" + LE32(40000) + std::string(39996, 'z'), "body"},
@@ -93,6 +102,26 @@ TEST(ServiceRelay, ReplyModesFrameTheServiceReply) {
         ASSERT_TRUE(gate.Start());
         EXPECT_EQ(gate.Exchange(Post(std::string("/some/folder") + c.Path, "body")), c.Expected) << c.Path;
         EXPECT_EQ(service.Received, c.Sent) << c.Path;
+    }
+    // The header of a mode waits for its length field however the service's bytes arrive.
+    struct {
+        const char *Path;
+        std::vector<std::string> Pieces;
+        std::string Expected;
+    } pieces[] = {
+        {"/KvSSecurity", {"GREETING", LE32(6) + "xy"}, OkHead + "6\r\n\r\n" + LE32(6) + "xy"},
+        {"/ReVAdServer",
+         {LE32(0) + LE32(0) + LE32(7), LE32(6) + "rr"},
+         OkHead + "18\r\n\r\n" + LE32(12) + LE32(4096) + LE32(7) + LE32(6) + "rr"},
+        {"/KvExcelLog", {"1234", "5678"}, OkHead + "8\r\n\r\n12345678"},
+    };
+    for (const auto &c : pieces) {
+        TFakeService service(4, c.Pieces);
+        TGateFixture gate;
+        gate.Config.SecurityHost = gate.Config.BaHost = gate.Config.ExcelHost =
+            "127.0.0.1:" + std::to_string(service.Port);
+        ASSERT_TRUE(gate.Start());
+        EXPECT_EQ(gate.Exchange(Post(std::string("/x") + c.Path, "body")), c.Expected) << c.Path;
     }
 }
 

@@ -139,7 +139,7 @@ TEST(TrendBackEnd, ANumericPenTurnsIntoATextPenAtItsFirstText) {
     gate.Server = TWebServer::Create(gate.Config);
     // Column a: numbers, then ON; column b: numbers, empty and "" fields; the rows arrive out of
     // order and the last one is short.
-    TScriptedLineServer server({"0\t4\n3\t12.5\t\"\"\n1\t7\t1.5\n2\tON\t\n4\t\"\"\n"});
+    TScriptedLineServer server({"0\t5\n3\t12.5\t\"\"\n1\t7\t1.5\n2\tON\t\n4\t\"\"\n5\t\t9\n"});
     TBackEndRun run =
         RunBackEnd(gate, server.Address, TTrendRequestBuilder(0, 10).Free("select t,a,b from x").Body(), false);
     ASSERT_EQ(run.Series.size(), 2u);
@@ -154,17 +154,19 @@ TEST(TrendBackEnd, ANumericPenTurnsIntoATextPenAtItsFirstText) {
     // Texts in the order first met: 12.5 and 7 (read again when the pen turned), ON, then "".
     EXPECT_EQ(reply.Texts, (std::vector<std::string>{"12.5", "7", "ON", "\"\""}));
     const TTrendSeries &a = reply.Series[0], &b = reply.Series[1];
-    ASSERT_EQ(a.size(), 4u);
+    ASSERT_EQ(a.size(), 5u);
     EXPECT_EQ(a[0].Time, 1);
     EXPECT_EQ(a[0].Value, 2); // "7"
     EXPECT_EQ(a[1].Value, 3); // ON
     EXPECT_EQ(a[2].Value, 1); // "12.5"
     EXPECT_EQ(a[3].Value, 4); // a "" field is an ordinary text in a text pen
-    ASSERT_EQ(b.size(), 4u);
+    EXPECT_EQ(a[4].Value, 0); // an empty field is the empty text
+    ASSERT_EQ(b.size(), 5u);
     EXPECT_EQ(b[0].Value, 1.5f);
     EXPECT_EQ(b[1].Value, TrendNoValue); // empty
     EXPECT_EQ(b[2].Value, TrendNoValue); // ""
     EXPECT_EQ(b[3].Value, TrendNoValue); // missing
+    EXPECT_EQ(b[4].Value, 9);
 }
 
 TEST(TrendBackEnd, ServesTheSameRowsAsTheSqliteStandIn) {
@@ -251,8 +253,8 @@ TEST(TrendReduction, ThinningIntervalsBelongToTheirUpperBound) {
     struct {
         double Span;
         int Interval;
-    } cases[] = {{0.0625, -1}, {0.07, 10},  {0.625, 10}, {0.7, 60}, {3, 60},
-                 {35, 600},    {200, 3600}, {400, 7200}, {400.5, 0}};
+    } cases[] = {{0.0625, -1}, {0.07, 10},    {0.625, 10}, {0.7, 60},     {3, 60},    {3.01, 600},
+                 {35, 600},    {35.01, 3600}, {200, 3600}, {200.01, 7200}, {400, 7200}, {400.5, 0}};
     for (const auto &c : cases)
         EXPECT_EQ(TrendThinningInterval(c.Span), c.Interval) << c.Span;
 }

@@ -145,7 +145,7 @@ TEST_F(TrendOdbcTest, FreeFormBindsTheRangeNamesAndRunsOnlyOneSelect) {
         return r.Series.empty() || r.Series[0].empty() ? -1 : static_cast<int>(r.Series[0].size());
     };
     EXPECT_EQ(count("select t, v from trend where t >= :tfrom and t <= :tto order by t"), 1441);
-    EXPECT_EQ(count("select t, v from trend where t <= :TTO and t >= :tfrom and t <= :tto"), 1441);
+    EXPECT_EQ(count("select t, v from trend where t <= :TTO and t >= :TFrom and t <= :tto"), 1441);
     EXPECT_EQ(count("select t, v from trend where t >= :tfrom and t <= :other"), -1); // left unbound
     EXPECT_EQ(count("select t from trend"), -1);                                      // no value column
     EXPECT_EQ(count("delete from trend"), -1);
