@@ -50,7 +50,7 @@ TEST_F(Dialogs, SpanDialogOrdersTheTimesAndChecksThem) {
 TEST_F(Dialogs, SpanDialogAsksBeforeTwentyFourHundred) {
     TDialogEdit2 dialog;
     int start = 60, end = 120;
-    bool panelShown = false;
+    bool panelShown = false, panelCancelled = false;
     std::string minutes;
     TDialogDriver::Expect<TDialogEdit2>([&](TDialogEdit2 &d) {
         d.SpinHexEdit2->SetValue(30);
@@ -58,11 +58,16 @@ TEST_F(Dialogs, SpanDialogAsksBeforeTwentyFourHundred) {
         minutes = d.SpinHexEdit2->Text();
         d.Button1->click();
         panelShown = d.Panel1->isVisibleTo(&d) && !d.Button1->isEnabled();
+        // The panel's Cancel goes back to the times; asked again, its OK takes them.
+        d.Button5->click();
+        panelCancelled = !d.Panel1->isVisibleTo(&d) && d.Button1->isEnabled() && d.SpinHexEdit1->isEnabled();
+        d.Button1->click();
         d.Button4->click();
     });
     EXPECT_EQ(dialog.Execute("x", start, true, end), 1);
     EXPECT_EQ(minutes, "0");
     EXPECT_TRUE(panelShown);
+    EXPECT_TRUE(panelCancelled);
     EXPECT_EQ(end, 1440);
 }
 
