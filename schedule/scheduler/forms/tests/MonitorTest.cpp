@@ -506,10 +506,28 @@ TEST_F(Monitor, PointsUnderScheduleControlAreAnnounced) {
                                         {"SCHEGROUP.TXT", "G1\tHall\r\n"},
                                         {"GROUP_POINT.TXT", "G1\tP-10\tP-02\r\nG2\tP-02\r\n"}});
     TFromSche1 form;
+    qint64 now = 50000000;
+    form.TickCount = [&now] { return now; };
     Load(form, archive);
-    form.AnnouncePointControl();
+    // The first tick after a load announces; the next one an hour after it, not a millisecond before.
+    const std::string once = "(none)|INCONTROL|P-02;P-10|0\n(none)|INSCHEDULE|Hall (G1),P-10,P-02;G2,P-02;|0\n";
+    form.Timer1Timer();
+    EXPECT_EQ(Temp.Read("operations"), once);
+    now += 3599999;
+    form.Timer1Timer();
+    EXPECT_EQ(Temp.Read("operations"), once);
+    now += 1;
+    form.Timer1Timer();
+    EXPECT_EQ(Temp.Read("operations"), once + once);
+    // A schedule in tag mode has no points to announce.
+    TFromSche1 tagMode;
+    tagMode.TickCount = [&now] { return now; };
+    Load(tagMode, WriteArchive({{"Basic.txt", "DousaMode|Standalone\r\n"},
+                                {"SCHEGROUP.TXT", "G1\tHall\r\n"},
+                                {"GROUP_POINT.TXT", "G1\tP-10\r\n"}}));
+    tagMode.Timer1Timer();
     unsetenv("KV_BA_RECORD");
-    EXPECT_EQ(Temp.Read("operations"), "(none)|INCONTROL|P-02;P-10|0\n(none)|INSCHEDULE|Hall (G1),P-10,P-02;G2,P-02;|0\n");
+    EXPECT_EQ(Temp.Read("operations"), once + once);
     // Management-point mode shows no group menu.
     form.SpeedButton1->setChecked(true);
     form.SpeedButton1Click();
