@@ -502,11 +502,21 @@ TEST_F(Monitor, PointsUnderScheduleControlAreAnnounced) {
         ASSERT_TRUE(registry.OpenKey("\\CLSID\\{509FE03D-7242-48A7-B04A-03F96B1BBAF2}\\InprocServer32", true));
         registry.WriteString("", KV_BA_VIEWER_TEST);
     }
+    qint64 now = 50000000;
+    {
+        // A schedule in tag mode has no points to announce.
+        TFromSche1 tagMode;
+        tagMode.TickCount = [&now] { return now; };
+        Load(tagMode, WriteArchive({{"Basic.txt", "DousaMode|Standalone\r\n"},
+                                    {"SCHEGROUP.TXT", "G1\tHall\r\n"},
+                                    {"GROUP_POINT.TXT", "G1\tP-10\r\n"}}));
+        tagMode.Timer1Timer();
+        EXPECT_FALSE(std::filesystem::exists(Temp.File("operations")));
+    }
     std::string archive = WriteArchive({{"Basic.txt", "DousaMode|Server\r\n"},
                                         {"SCHEGROUP.TXT", "G1\tHall\r\n"},
                                         {"GROUP_POINT.TXT", "G1\tP-10\tP-02\r\nG2\tP-02\r\n"}});
     TFromSche1 form;
-    qint64 now = 50000000;
     form.TickCount = [&now] { return now; };
     Load(form, archive);
     // The first tick after a load announces; the next one an hour after it, not a millisecond before.
@@ -518,14 +528,6 @@ TEST_F(Monitor, PointsUnderScheduleControlAreAnnounced) {
     EXPECT_EQ(Temp.Read("operations"), once);
     now += 1;
     form.Timer1Timer();
-    EXPECT_EQ(Temp.Read("operations"), once + once);
-    // A schedule in tag mode has no points to announce.
-    TFromSche1 tagMode;
-    tagMode.TickCount = [&now] { return now; };
-    Load(tagMode, WriteArchive({{"Basic.txt", "DousaMode|Standalone\r\n"},
-                                {"SCHEGROUP.TXT", "G1\tHall\r\n"},
-                                {"GROUP_POINT.TXT", "G1\tP-10\r\n"}}));
-    tagMode.Timer1Timer();
     unsetenv("KV_BA_RECORD");
     EXPECT_EQ(Temp.Read("operations"), once + once);
     // Management-point mode shows no group menu.
