@@ -68,6 +68,14 @@ TEST_F(PnPForm, AddDataMergesKeysAndKeepsTheNewestWindow) {
     EXPECT_EQ(Form.Groups().front().Key, "L2");
     EXPECT_EQ(store.Get(19).key, "L21");
     EXPECT_NE(store.Get(19).x, 0); // drawn
+    // Only a set of exactly the window's size loses its oldest group; a larger loaded one keeps all.
+    TPnPSamples loaded;
+    for (int i = 1; i <= 25; ++i)
+        loaded.push_back({"D" + std::to_string(i), 100, 1});
+    Form.SetData(loaded);
+    Form.AddData("D26,100,1");
+    ASSERT_EQ(Form.Groups().size(), 26u);
+    EXPECT_EQ(Form.Groups().front().Key, "D1");
 }
 
 TEST_F(PnPForm, BalloonAndCornerButton) {
