@@ -385,6 +385,19 @@ TEST_F(Monitor, EquipmentAssignmentIsSavedAsTheEquipmentText) {
 
 TEST_F(Monitor, ControlGroupAssignmentChecksItsCodes) {
     TDialogDriver::Clear();
+    // A group limit in the settings sizes the table; groups the schedule has beyond it stay in
+    // it, since saving rewrites the lists from the table.
+    for (const auto &[limit, rows] : {std::pair{5, 5u}, std::pair{2, 3u}}) {
+        std::string limited =
+            WriteArchive({{"Basic.txt", "DousaMode|Server\r\nGroupExt|" + std::to_string(limit) + "\r\n"},
+                          {"SCHEGROUP.TXT", "G1\tA\r\nG2\tB\r\nG3\tC\r\n"}});
+        TFormSche10 small;
+        small.Monitor->ScheduleFileName = "PLANT.KVSC2";
+        small.AttachSchedule(&limited);
+        small.OpenAssignment();
+        ASSERT_EQ(small.AssignPForm->Table.Rows.size(), rows) << limit;
+        EXPECT_EQ(small.AssignPForm->Table.Rows[2].Code, "G3") << limit;
+    }
     std::string archive = WriteArchive({{"Basic.txt", "DousaMode|Server\r\n"},
                                         {"SCHEGROUP.TXT", "G1\tHall\tr\r\n"},
                                         {"GROUP_POINT.TXT", "G1\tC1\r\n"}});
