@@ -330,6 +330,17 @@ TEST(PnPAxis, Steps) {
     const TCase cases[] = {{300, 0.1, true, 30, 10},
                            {300, 100, false, 30, 10},
                            {300, 3, false, 100, 3},
+                           // The mantissa at and beside each of its limits 1, 2, 5 and 10.
+                           {300, 10, true, 30, 10},
+                           {300, 15, true, 40, 7},
+                           {300, 20, true, 75, 4},
+                           {300, 30, true, 50, 6},
+                           {300, 50, true, 60, 5},
+                           {300, 70, true, 300.0 / 7, 7},
+                           // Below 1 the p chart takes smaller decades, the np chart none.
+                           {300, 3, true, 50, 6},
+                           {300, 10, false, 30, 10},
+                           {300, 5, false, 60, 5},
                            {300, 0, true, 0, 0},
                            {0, 1, true, 0, 0}};
     for (const TCase &c : cases) {
