@@ -115,6 +115,35 @@ TEST_F(Monitor, GroupStatesFromTheirExpressions) {
     EXPECT_EQ(image.pixelColor(10, 32 + 120 - 6), QColor(255, 0, 0));
 }
 
+// The corner above the group names says "火災" while the fire expression has a valid value
+// other than 0 ("停止" and "停電" likewise); a value above the valid range says nothing.
+TEST_F(Monitor, TheCornerCellShowsTheFireStateOnlyForAValidValue) {
+    QRect corner;
+    auto picture = [&](const std::string &fire) {
+        TFromSche1 form;
+        Load(form, Archive("DispGTitleColor|0xFFFFFF\r\n" + fire + "\r\n"));
+        form.resize(1100, 400);
+        const std::string png = Temp.File("corner.png");
+        RenderWidgetToPng(&form, png);
+        corner = form.Grid->CellRect(0, 0).adjusted(3, 3, -3, -3).translated(form.Grid->mapTo(&form, QPoint(0, 0)));
+        return QImage(QString::fromStdString(png));
+    };
+    auto changed = [&](const QImage &a, const QImage &b) {
+        int count = 0;
+        for (int x = corner.left(); x <= corner.right(); ++x)
+            for (int y = corner.top(); y <= corner.bottom(); ++y)
+                count += a.pixelColor(x, y) != b.pixelColor(x, y);
+        return count;
+    };
+    const QImage none = picture("BTag3|0");
+    EXPECT_GT(changed(picture("BTag3|1"), none), 20);
+    EXPECT_GT(changed(picture("BTag3|1e199"), none), 20);
+    EXPECT_EQ(changed(picture("BTag3|1e250"), none), 0);
+    // The stop and power-failure rows beside it say theirs.
+    EXPECT_GT(changed(picture("BTag3|0\r\nBTag2|1"), none), 20);
+    EXPECT_GT(changed(picture("BTag3|0\r\nBTag4|1"), none), 20);
+}
+
 // Past midnight, on the monitor's clock, the calendar selects the new day and the grid shows its
 // schedule, not the last day's: Monday 2024-01-15 runs G1 from 07:00, Tuesday from 09:00.
 TEST_F(Monitor, MidnightMovesTheShownDayOn) {
