@@ -46,6 +46,9 @@ TEST_F(ParetoDialogs, StyleWritesOnlyOnOk) {
     TDialogDriver::OnNextModal([](QDialog &d) {
         TDialogDriver::SetText(d, "Title", "不良内訳");
         auto *size = d.findChild<QWidget *>("TitleFontSize")->findChild<QLineEdit *>();
+        size->setText("41");
+        emit size->textEdited("41");
+        EXPECT_EQ(d.findChild<TSpinEdit *>("TitleFontSize")->Value(), 40);
         size->setText("55");
         emit size->textEdited("55");
         // The size is set back to 40 as soon as it is entered.
