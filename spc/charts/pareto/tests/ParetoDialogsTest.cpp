@@ -270,17 +270,21 @@ TEST_F(ParetoDbDialogs, ConnectionTakesTheListedSpelling) {
     EXPECT_EQ(set.DBPass, "pw");
     EXPECT_EQ(set.SQL, "select 1\r\n---\r\n\r\n"); // already ends with "---"
 
-    TDBSet remote;
-    remote.SQL = "select 2";
-    TPDBConnect second(remote, 3778);
-    TDialogDriver::OnNextModal([](QDialog &d) {
-        TDialogDriver::SetText(d, "DataSource", "*server1");
-        EXPECT_TRUE(d.findChild<QWidget *>("TableSet")->isEnabled());
-        TDialogDriver::Click(d, "OK");
-    });
-    ASSERT_TRUE(second.Execute());
-    EXPECT_EQ(remote.DBDataSource, "*server1");
-    EXPECT_EQ(remote.SQL, "select 2\r\n---");
+    // A query gets its closing "---" on a line of its own, after a line break it already has.
+    for (const auto &[typed, closed] : {std::pair{"select 2", "select 2\r\n---"},
+                                        std::pair{"select 3\r\n", "select 3\r\n---"}}) {
+        TDBSet remote;
+        remote.SQL = typed;
+        TPDBConnect second(remote, 3778);
+        TDialogDriver::OnNextModal([](QDialog &d) {
+            TDialogDriver::SetText(d, "DataSource", "*server1");
+            EXPECT_TRUE(d.findChild<QWidget *>("TableSet")->isEnabled());
+            TDialogDriver::Click(d, "OK");
+        });
+        ASSERT_TRUE(second.Execute());
+        EXPECT_EQ(remote.DBDataSource, "*server1");
+        EXPECT_EQ(remote.SQL, closed);
+    }
 }
 
 TEST_F(ParetoDbDialogs, TableDialogBuildsTheQuery) {
