@@ -191,6 +191,13 @@ TEST_F(AlarmList, SelectorPeriodControlsAndDocument) {
     EXPECT_FALSE(form.findChild<QWidget *>("DateTimePicker1")->isVisible());
     EXPECT_FALSE(form.findChild<QWidget *>("Button1")->isVisible());
     EXPECT_FALSE(form.findChild<QWidget *>("Label1")->isVisible());
+    // A condition with its start alone keeps the start pickers and their labels.
+    form.SetSQL("where ETIME >= :tfrom order by ETIME desc");
+    emit form.Selector()->currentIndexChanged(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.findChild<QWidget *>("DateTimePicker1")->isVisible());
+    EXPECT_FALSE(form.findChild<QWidget *>("DateTimePicker3")->isVisible());
+    EXPECT_TRUE(form.findChild<QWidget *>("Label1")->isVisible());
     // Changing the date picker alone changes the period.
     form.SetSQL(AlarmKinds[2].DefaultCondition);
     form.SetFromDate(At(5, 9, 10));
