@@ -10,6 +10,10 @@
 
 #include <QComboBox>
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -127,6 +131,24 @@ TEST_F(Dialogs, KeypadTypesThePassword) {
     });
     EXPECT_FALSE(keypad.Execute());
     EXPECT_EQ(keypad.Text, "13");
+    // Opened at the desktop's lower right corner the keypad stays whole on it; elsewhere its
+    // corner is at the mouse.
+    const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint &mouse : {desk.bottomRight(), desk.topLeft() + QPoint(10, 20)}) {
+        QCursor::setPos(mouse);
+        QRect placed;
+        TDialogDriver::Expect<TFormPasswd>([&placed](TFormPasswd &d) {
+            placed = d.frameGeometry();
+            d.reject();
+        });
+        keypad.Execute();
+        if (mouse == desk.bottomRight()) {
+            EXPECT_EQ(placed.right(), desk.right());
+            EXPECT_EQ(placed.bottom(), desk.bottom());
+        } else {
+            EXPECT_EQ(placed.topLeft(), mouse);
+        }
+    }
 }
 
 TEST_F(Dialogs, DropDownListsStandInForTheSpinEdits) {
