@@ -202,11 +202,8 @@ TFromSche1::TFromSche1(QWidget *owner) : TForm(owner) {
             OnAssign();
     };
     Timer1.setInterval(1000);
-    QObject::connect(&Timer1, &QTimer::timeout, this, [this] {
-        if (ArchiveMode && ScheduleData && !ScheduleData->ExtendedGroups &&
-            QDateTime::currentMSecsSinceEpoch() - FLastAnnounce >= 3600000)
-            AnnouncePointControl();
-    });
+    TickCount = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    QObject::connect(&Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer2.setInterval(1000);
     QObject::connect(&Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
     Timer2.start();
@@ -229,6 +226,11 @@ void TFromSche1::SetDayButtonCaptions() {
 
 double TFromSche1::Today() const {
     return std::floor(Clock ? Clock() : Date());
+}
+
+void TFromSche1::Timer1Timer() {
+    if (ArchiveMode && ScheduleData && !ScheduleData->ExtendedGroups && TickCount() - FLastAnnounce >= 3600000)
+        AnnouncePointControl();
 }
 
 void TFromSche1::Timer2Timer() {
@@ -255,7 +257,7 @@ void TFromSche1::EndLiveValues() {
 }
 
 void TFromSche1::LoadSchedule(const std::string *bytes) {
-    FLastAnnounce = QDateTime::currentMSecsSinceEpoch() - 10800000;
+    FLastAnnounce = TickCount() - 10800000;
     EndLiveValues();
     if (!bytes)
         return;
@@ -666,7 +668,7 @@ void TFromSche1::RenameGroup() {
 }
 
 void TFromSche1::AnnouncePointControl() {
-    FLastAnnounce = QDateTime::currentMSecsSinceEpoch();
+    FLastAnnounce = TickCount();
     if (!ScheduleData)
         return;
     std::string schedule;

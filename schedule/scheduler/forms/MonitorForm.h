@@ -46,11 +46,16 @@ public:
     scheduler::TFormBasic *BasicSettings = nullptr;
     std::unique_ptr<scheduler::TFormTabs> ScheduleTabs;
     std::unique_ptr<scheduler::TSche2Data> ScheduleData;
+    // Every second: in management-point mode the points under schedule control are announced
+    // once an hour, the first time at once after a load.
+    void Timer1Timer();
     // Every second: past midnight the calendar, the day buttons and the day shown move on.
     void Timer2Timer();
     double CurrentDate;
     // The date and time the monitor goes by; the system's when empty.
     std::function<double()> Clock;
+    // The milliseconds the hourly announcement is timed by; tests give their own clock.
+    std::function<qint64()> TickCount;
     scheduler::TDaySchedule DayRows;
     scheduler::TKGroupArray GroupStates;
 

@@ -80,6 +80,7 @@ TKGanttGrid::TKGanttGrid(QWidget *parent) : QWidget(parent) {
     setObjectName("KGanttGrid");
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
+    TickCount = [] { return QDateTime::currentMSecsSinceEpoch(); };
 }
 
 int TKGanttGrid::RowCount() const {
@@ -337,7 +338,7 @@ void TKGanttGrid::mousePressEvent(QMouseEvent *event) {
     if (EditLocked || !hasPatterns)
         return;
     if (event->button() == Qt::LeftButton && row > 0 && CellRect(1, row).contains(x, y))
-        FDrag = TDrag{row, x, y, QDateTime::currentMSecsSinceEpoch(), x, false};
+        FDrag = TDrag{row, x, y, TickCount(), x, false};
     else if (event->button() == Qt::RightButton && row > 0)
         FAddX = x;
 }
@@ -345,7 +346,7 @@ void TKGanttGrid::mousePressEvent(QMouseEvent *event) {
 void TKGanttGrid::mouseMoveEvent(QMouseEvent *event) {
     QPoint at = event->position().toPoint();
     if (FDrag) {
-        qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - FDrag->Tick;
+        qint64 elapsed = TickCount() - FDrag->Tick;
         if (elapsed < 300 && std::abs(at.x() - FDrag->X) < 10)
             return;
         FDrag->CurrentX = at.x();
@@ -391,7 +392,7 @@ void TKGanttGrid::mouseReleaseEvent(QMouseEvent *event) {
     TDrag drag = *FDrag;
     FDrag.reset();
     update();
-    if (QDateTime::currentMSecsSinceEpoch() - drag.Tick > 299)
+    if (TickCount() - drag.Tick > 299)
         CreateSpanFromDrag(drag.Row, drag.X, at.x());
 }
 

@@ -53,6 +53,8 @@ public:
     std::function<void(Qt::MouseButton, Qt::KeyboardModifiers, int, int)> OnBarDblClick;
     std::function<void(QPainter &, const QRect &, int)> OnDrawName;
     std::function<void(const std::string &, std::string &, std::string &)> OnGetCommandInfo;
+    // The milliseconds a drag is timed by; tests give their own clock.
+    std::function<qint64()> TickCount;
 
     // Layout and time scale.
     int RowCount() const;

@@ -22,6 +22,7 @@ std::vector<std::pair<std::string, std::string>> TagModeArchive() {
             {"EQUIP.TXT", "E\tPump\tremark\tG1\r\nA\tON,OFF\tstart\r\n"},
             {"Sp20240104.Txt", "G|G1\r\nT|2|12:00\r\n"},
             {"SP20240112.TXT", "G|G1\r\nT|3|13:00\r\n"},
+            {"sp20240105.txt", "G|G1\r\nT|5|15:00\r\n"}, // replaced by the later entry of that date
             {"SP20240105.TXT", "G|G1\r\nT|4|14:00\r\n"}};
 }
 
@@ -63,13 +64,13 @@ TEST(Sche2Data, ManagementPointModeGroupsAndCommandInfo) {
     TTempFolder temp;
     TSche2Data data;
     data.LoadFromArchive(PythonZip(temp, {{"BASIC.TXT", "DousaMode|Server\r\n"},
-                                          {"SCHEGROUP.TXT", "G1\tHall\r\nG2 East\tWing\r\n"},
-                                          {"GROUP_POINT.TXT", "G1\tP-10\tP-02\r\nG2\r\n"},
+                                          {"SCHEGROUP.TXT", "G1\tHall\r\nG2 East\tWing\r\nG3\r\nG3\tThird\r\n"},
+                                          {"GROUP_POINT.TXT", "G1\tP-10\tP-02\r\nG2\r\nG3\tP-1\r\nG3\tP-7\r\nG3\r\n"},
                                           {"SP20240105.TXT", "G|G1\r\nT|0|01:00|02:00\r\n"}}),
                          Today);
     EXPECT_FALSE(data.ExtendedGroups);
-    EXPECT_EQ(data.GroupNames(), (std::vector<std::string>{"G1", "G2 East"}));
-    EXPECT_EQ(data.GroupArray().size(), 2u);
+    EXPECT_EQ(data.GroupNames(), (std::vector<std::string>{"G1", "G2 East", "G3", "G3"}));
+    EXPECT_EQ(data.GroupArray().size(), 4u);
     EXPECT_EQ(data.GroupArray()[0].Group, nullptr);
     std::string title, points;
     data.GetGroupCommandInfo("G1", title, points);
@@ -78,8 +79,12 @@ TEST(Sche2Data, ManagementPointModeGroupsAndCommandInfo) {
     data.GetGroupCommandInfo("G2", title, points);
     EXPECT_EQ(title, "G2:");
     EXPECT_EQ(points, "");
+    // The last point line with points wins; the title comes from the first group line with a name field.
+    data.GetGroupCommandInfo("G3", title, points);
+    EXPECT_EQ(title, "G3:Third");
+    EXPECT_EQ(points, "P-7");
     TDaySchedule day = data.GetDaySchedule(Today);
-    ASSERT_EQ(day.size(), 2u);
+    ASSERT_EQ(day.size(), 4u);
     EXPECT_EQ(day[1].Name, "G2");
     EXPECT_EQ(FirstKind(day), 0);
 }

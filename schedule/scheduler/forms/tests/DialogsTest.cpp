@@ -10,6 +10,10 @@
 
 #include <QComboBox>
 
+#include <QCursor>
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,7 +54,7 @@ TEST_F(Dialogs, SpanDialogOrdersTheTimesAndChecksThem) {
 TEST_F(Dialogs, SpanDialogAsksBeforeTwentyFourHundred) {
     TDialogEdit2 dialog;
     int start = 60, end = 120;
-    bool panelShown = false;
+    bool panelShown = false, panelCancelled = false;
     std::string minutes;
     TDialogDriver::Expect<TDialogEdit2>([&](TDialogEdit2 &d) {
         d.SpinHexEdit2->SetValue(30);
@@ -58,11 +62,16 @@ TEST_F(Dialogs, SpanDialogAsksBeforeTwentyFourHundred) {
         minutes = d.SpinHexEdit2->Text();
         d.Button1->click();
         panelShown = d.Panel1->isVisibleTo(&d) && !d.Button1->isEnabled();
+        // The panel's Cancel goes back to the times; asked again, its OK takes them.
+        d.Button5->click();
+        panelCancelled = !d.Panel1->isVisibleTo(&d) && d.Button1->isEnabled() && d.SpinHexEdit1->isEnabled();
+        d.Button1->click();
         d.Button4->click();
     });
     EXPECT_EQ(dialog.Execute("x", start, true, end), 1);
     EXPECT_EQ(minutes, "0");
     EXPECT_TRUE(panelShown);
+    EXPECT_TRUE(panelCancelled);
     EXPECT_EQ(end, 1440);
 }
 
@@ -122,6 +131,24 @@ TEST_F(Dialogs, KeypadTypesThePassword) {
     });
     EXPECT_FALSE(keypad.Execute());
     EXPECT_EQ(keypad.Text, "13");
+    // Opened at the desktop's lower right corner the keypad stays whole on it; elsewhere its
+    // corner is at the mouse.
+    const QRect desk = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const QPoint &mouse : {desk.bottomRight(), desk.topLeft() + QPoint(10, 20)}) {
+        QCursor::setPos(mouse);
+        QRect placed;
+        TDialogDriver::Expect<TFormPasswd>([&placed](TFormPasswd &d) {
+            placed = d.frameGeometry();
+            d.reject();
+        });
+        keypad.Execute();
+        if (mouse == desk.bottomRight()) {
+            EXPECT_EQ(placed.right(), desk.right());
+            EXPECT_EQ(placed.bottom(), desk.bottom());
+        } else {
+            EXPECT_EQ(placed.topLeft(), mouse);
+        }
+    }
 }
 
 TEST_F(Dialogs, DropDownListsStandInForTheSpinEdits) {

@@ -115,6 +115,35 @@ TEST_F(Monitor, GroupStatesFromTheirExpressions) {
     EXPECT_EQ(image.pixelColor(10, 32 + 120 - 6), QColor(255, 0, 0));
 }
 
+// The corner above the group names says "火災" while the fire expression has a valid value
+// other than 0 ("停止" and "停電" likewise); a value above the valid range says nothing.
+TEST_F(Monitor, TheCornerCellShowsTheFireStateOnlyForAValidValue) {
+    QRect corner;
+    auto picture = [&](const std::string &fire) {
+        TFromSche1 form;
+        Load(form, Archive("DispGTitleColor|0xFFFFFF\r\n" + fire + "\r\n"));
+        form.resize(1100, 400);
+        const std::string png = Temp.File("corner.png");
+        RenderWidgetToPng(&form, png);
+        corner = form.Grid->CellRect(0, 0).adjusted(3, 3, -3, -3).translated(form.Grid->mapTo(&form, QPoint(0, 0)));
+        return QImage(QString::fromStdString(png));
+    };
+    auto changed = [&](const QImage &a, const QImage &b) {
+        int count = 0;
+        for (int x = corner.left(); x <= corner.right(); ++x)
+            for (int y = corner.top(); y <= corner.bottom(); ++y)
+                count += a.pixelColor(x, y) != b.pixelColor(x, y);
+        return count;
+    };
+    const QImage none = picture("BTag3|0");
+    EXPECT_GT(changed(picture("BTag3|1"), none), 20);
+    EXPECT_GT(changed(picture("BTag3|1e199"), none), 20);
+    EXPECT_EQ(changed(picture("BTag3|1e250"), none), 0);
+    // The stop and power-failure rows beside it say theirs.
+    EXPECT_GT(changed(picture("BTag3|0\r\nBTag2|1"), none), 20);
+    EXPECT_GT(changed(picture("BTag3|0\r\nBTag4|1"), none), 20);
+}
+
 // Past midnight, on the monitor's clock, the calendar selects the new day and the grid shows its
 // schedule, not the last day's: Monday 2024-01-15 runs G1 from 07:00, Tuesday from 09:00.
 TEST_F(Monitor, MidnightMovesTheShownDayOn) {
@@ -385,6 +414,19 @@ TEST_F(Monitor, EquipmentAssignmentIsSavedAsTheEquipmentText) {
 
 TEST_F(Monitor, ControlGroupAssignmentChecksItsCodes) {
     TDialogDriver::Clear();
+    // A group limit in the settings sizes the table; groups the schedule has beyond it stay in
+    // it, since saving rewrites the lists from the table.
+    for (const auto &[limit, rows] : {std::pair{5, 5u}, std::pair{2, 3u}}) {
+        std::string limited =
+            WriteArchive({{"Basic.txt", "DousaMode|Server\r\nGroupExt|" + std::to_string(limit) + "\r\n"},
+                          {"SCHEGROUP.TXT", "G1\tA\r\nG2\tB\r\nG3\tC\r\n"}});
+        TFormSche10 small;
+        small.Monitor->ScheduleFileName = "PLANT.KVSC2";
+        small.AttachSchedule(&limited);
+        small.OpenAssignment();
+        ASSERT_EQ(small.AssignPForm->Table.Rows.size(), rows) << limit;
+        EXPECT_EQ(small.AssignPForm->Table.Rows[2].Code, "G3") << limit;
+    }
     std::string archive = WriteArchive({{"Basic.txt", "DousaMode|Server\r\n"},
                                         {"SCHEGROUP.TXT", "G1\tHall\tr\r\n"},
                                         {"GROUP_POINT.TXT", "G1\tC1\r\n"}});
@@ -502,14 +544,34 @@ TEST_F(Monitor, PointsUnderScheduleControlAreAnnounced) {
         ASSERT_TRUE(registry.OpenKey("\\CLSID\\{509FE03D-7242-48A7-B04A-03F96B1BBAF2}\\InprocServer32", true));
         registry.WriteString("", KV_BA_VIEWER_TEST);
     }
+    qint64 now = 50000000;
+    {
+        // A schedule in tag mode has no points to announce.
+        TFromSche1 tagMode;
+        tagMode.TickCount = [&now] { return now; };
+        Load(tagMode, WriteArchive({{"Basic.txt", "DousaMode|Standalone\r\n"},
+                                    {"SCHEGROUP.TXT", "G1\tHall\r\n"},
+                                    {"GROUP_POINT.TXT", "G1\tP-10\r\n"}}));
+        tagMode.Timer1Timer();
+        EXPECT_FALSE(std::filesystem::exists(Temp.File("operations")));
+    }
     std::string archive = WriteArchive({{"Basic.txt", "DousaMode|Server\r\n"},
                                         {"SCHEGROUP.TXT", "G1\tHall\r\n"},
                                         {"GROUP_POINT.TXT", "G1\tP-10\tP-02\r\nG2\tP-02\r\n"}});
     TFromSche1 form;
+    form.TickCount = [&now] { return now; };
     Load(form, archive);
-    form.AnnouncePointControl();
+    // The first tick after a load announces; the next one an hour after it, not a millisecond before.
+    const std::string once = "(none)|INCONTROL|P-02;P-10|0\n(none)|INSCHEDULE|Hall (G1),P-10,P-02;G2,P-02;|0\n";
+    form.Timer1Timer();
+    EXPECT_EQ(Temp.Read("operations"), once);
+    now += 3599999;
+    form.Timer1Timer();
+    EXPECT_EQ(Temp.Read("operations"), once);
+    now += 1;
+    form.Timer1Timer();
     unsetenv("KV_BA_RECORD");
-    EXPECT_EQ(Temp.Read("operations"), "(none)|INCONTROL|P-02;P-10|0\n(none)|INSCHEDULE|Hall (G1),P-10,P-02;G2,P-02;|0\n");
+    EXPECT_EQ(Temp.Read("operations"), once + once);
     // Management-point mode shows no group menu.
     form.SpeedButton1->setChecked(true);
     form.SpeedButton1Click();

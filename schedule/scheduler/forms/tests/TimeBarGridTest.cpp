@@ -59,6 +59,42 @@ TEST(TimeBarGrid, DraggingCreatesAnOrderedSpanRoundedToFiveMinutes) {
     EXPECT_TRUE(TDialogDriver::Failures().empty());
 }
 
+// A press released within 300 ms is a click, however far the mouse went; one held longer is a drag.
+TEST(TimeBarGrid, OnlyAPressHeldPast299MsMakesASpan) {
+    struct {
+        qint64 Held;
+        bool Span;
+    } cases[] = {{299, false}, {300, true}};
+    for (const auto &c : cases) {
+        TDialogDriver::Clear();
+        TKGanttGrid grid(nullptr);
+        grid.resize(150 + 975 + 26, 300);
+        TDaySchedule day = Day();
+        grid.SetPatterns(&day);
+        qint64 now = 5000;
+        grid.TickCount = [&now] { return now; };
+        const QRect cell = grid.CellRect(1, 2);
+        auto send = [&](QEvent::Type type, int minutes) {
+            const QPointF at(cell.left() + grid.TimeToX(minutes), cell.top() + 5);
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, at, at, button,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&grid, &event);
+        };
+        if (c.Span)
+            TDialogDriver::Expect<TDialogEdit2>([](TDialogEdit2 &d) { d.Button1->click(); });
+        send(QEvent::MouseButtonPress, 8 * 60);
+        now += c.Held;
+        send(QEvent::MouseMove, 10 * 60);
+        send(QEvent::MouseButtonRelease, 10 * 60);
+        EXPECT_EQ(day[1].Items.has_value(), c.Span) << c.Held;
+        if (c.Span) {
+            EXPECT_EQ(*day[1].Items, (TScheList{{2, tkSpan, 480, 600, {}}}));
+        }
+        EXPECT_TRUE(TDialogDriver::Failures().empty()) << c.Held;
+    }
+}
+
 TEST(TimeBarGrid, ClipboardTextCopiedAndPasted) {
     TKGanttGrid grid(nullptr);
     TDaySchedule day = Day();

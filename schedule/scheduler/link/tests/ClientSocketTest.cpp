@@ -86,7 +86,9 @@ TEST(SchedulerPacket, ServiceHostWithAndWithoutPort) {
     struct {
         const char *Text, *Host;
         int Port;
-    } cases[] = {{"srv", "srv", 3779}, {"srv:4000", "srv", 4000}, {"srv:x", "srv:x", 3779}, {"::1", "::1", 3779}};
+    } cases[] = {{"srv", "srv", 3779}, {"srv:4000", "srv", 4000}, {"srv:x", "srv:x", 3779}, {"::1", "::1", 3779},
+                 {"srv:0", "srv:0", 3779},    {"srv:1", "srv", 1},         {"srv:65535", "srv", 65535},
+                 {"srv:65536", "srv:65536", 3779}, {"srv:123456", "srv:123456", 3779}};
     for (const auto &c : cases) {
         std::string host;
         int port = 0;
@@ -114,8 +116,10 @@ TEST_F(ServiceLink, LoadFileAnswersTheDocumentAndOtherRequestsAreKept) {
         host, port,
         {std::string("MANAUTO"), std::string("T"), std::string("PLANT.KVSC2"), std::string("G1"), std::int32_t(1)},
         false));
+    // A reply the caller did not ask for is dropped even when the service answers.
+    EXPECT_FALSE(SendRequest(host, port, {std::string("LOAD_FILE"), std::string(), std::string("PLANT.KVSC2")}, false));
     std::vector<std::string> kept = Kept();
-    ASSERT_EQ(kept.size(), 3u);
+    ASSERT_EQ(kept.size(), 4u);
     EXPECT_EQ(kept[0], Le32(36) + Le32(9) + "LOAD_FILE" + Le32(0) + Le32(11) + "PLANT.KVSC2");
     std::string terminal = Utf8ToAnsi("端末1");
     EXPECT_EQ(kept[1], Le32(4 + 10 + 4 + 5 + 15 + 6 + 4) + Le32(6) + "MANUAL" + Le32(5) + terminal + Le32(11) +

@@ -24,6 +24,19 @@ TEST(AssignTables, EquipmentMovesBetweenCandidatesAndGroups) {
     table.StoreAssignment(equipment);
     EXPECT_EQ(equipment,
               (std::vector<std::string>{"E\tPump\tp\t\tkeep", "A\tON\tstart", "E\tFan\tf\tG1", "E\tLamp\tl\tG2"}));
+    // By name an empty one goes last; by remark the order is the remarks'.
+    TAssignTable byText;
+    byText.LoadAssignment({"E\tB\tz\t", "E\t\tx\t", "E\tA\ty\t"}, {});
+    auto names = [&byText] {
+        std::vector<std::string> out;
+        for (const TAssignRow &row : byText.Rows)
+            out.push_back(row.Name);
+        return out;
+    };
+    byText.Sort(1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", ""}));
+    byText.Sort(2);
+    EXPECT_EQ(names(), (std::vector<std::string>{"", "A", "B"}));
 }
 
 TEST(AssignTables, GroupsWithTheirControlGroups) {

@@ -23,7 +23,7 @@ TEST(BasicForm, DefaultsRoundTrip) {
 
 TEST(BasicForm, ValuesReadFromTheText) {
     TFormBasic basic;
-    std::string text = "BName|Plant|ignored\r\nBPwd|12\r\nBTag3|[Fire]\r\nSpCalCount|7\r\nCalInputComboBox|1\r\n"
+    std::string text = "BName|Plant|ignored\r\nBPwd|12\r\nBTag3|[Fire]\r\nSpCalCount|7\r\nSpCalCount|5\r\nCalInputComboBox|1\r\n"
                        "RestorAtStart|True\r\nSyncAtStart|True\r\nDousaMode|Server\r\nEnableOnOffColor|1\r\n"
                        "GroupExt|abc\r\nSecuManuAuto|1|1|5|6|3|2|op|9\r\nEnableShortBar|1\r\n";
     basic.LoadBasicSettings(&text);

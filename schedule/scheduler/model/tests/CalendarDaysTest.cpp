@@ -25,8 +25,11 @@ TEST(SpecialDays, KindsSetAgainstTheNaturalKind) {
 
 TEST(SpecialDays, LoadingSkipsBadLinesAndKeepsDateOrder) {
     TSpecialDays days;
-    days.LoadSpecialDays("45300|9\r\n0|8\r\nx|8\r\n45200|zz\r\n\r\n45250|23\r\n");
-    EXPECT_EQ(days.Days(), (std::vector<TSpecialDay1>{{45200, 0}, {45250, 23}, {45300, 9}}));
+    // Kinds run from 0 to 23 (special day 16); one outside reads as 0.
+    days.LoadSpecialDays("45300|9\r\n0|8\r\nx|8\r\n45200|zz\r\n\r\n45250|23\r\n45260|24\r\n45270|-1\r\n"
+                         "45280|0\r\n");
+    EXPECT_EQ(days.Days(),
+              (std::vector<TSpecialDay1>{{45200, 0}, {45250, 23}, {45260, 0}, {45270, 0}, {45280, 0}, {45300, 9}}));
     days.LoadDayDefinitions("Plant stop|停|0x0000FF\r\nB|b|notacolour\r\n");
     EXPECT_EQ(days.Definitions()[0].Name, "Plant stop");
     EXPECT_EQ(days.Definitions()[0].Mark, "停");
@@ -43,4 +46,10 @@ TEST(SpecialDays, LoadingSkipsBadLinesAndKeepsDateOrder) {
     EXPECT_EQ(days.Definitions()[0].Mark, mark.substr(0, 255));
     EXPECT_EQ(days.Definitions()[1].Name, name255);
     EXPECT_EQ(days.Definitions()[1].Mark, "m");
+    // Sixteen lines for sixteen special days; a seventeenth has no place.
+    std::string lines;
+    for (int i = 1; i <= 17; ++i)
+        lines += "N" + std::to_string(i) + "|m|0x000000\r\n";
+    days.LoadDayDefinitions(lines);
+    EXPECT_EQ(days.Definitions()[15].Name, "N16");
 }

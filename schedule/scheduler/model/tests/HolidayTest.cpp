@@ -59,6 +59,11 @@ TEST(Holiday, RuleCases) {
     EXPECT_EQ(HolidayName(2024, 1, 8), "成人の日");
     EXPECT_EQ(HolidayName(1999, 1, 15), "成人の日");
     EXPECT_EQ(HolidayName(2000, 1, 15), "");
+    // The reign change of 1989, before the years the rule table covers.
+    EXPECT_EQ(HolidayName(1988, 4, 29), "天皇誕生日");
+    EXPECT_EQ(HolidayName(1989, 4, 29), "みどりの日");
+    EXPECT_EQ(HolidayName(1988, 12, 23), "");
+    EXPECT_EQ(HolidayName(1989, 12, 23), "天皇誕生日");
     EXPECT_EQ(HolidayName(2019, 5, 6), "振替休日");
     EXPECT_EQ(HolidayName(2015, 9, 22), "国民の休日");
     EXPECT_EQ(HolidayName(2008, 5, 4), "");

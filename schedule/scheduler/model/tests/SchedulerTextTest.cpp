@@ -130,6 +130,7 @@ TEST(SchedulerText, ConvertTagRefsNumbersTagsInOrderOfFirstUse) {
     EXPECT_EQ(ConvertTagRefs(tags, "  ", &index), "");
     EXPECT_EQ(index, 5);
     EXPECT_EQ(ConvertTagRefs(tags, "1+[open", &index), "1+");
+    EXPECT_EQ(index, -1);
     EXPECT_EQ(ConvertTagRefs(tags, "[タンク]*2", &index), " TAG(4)*2");
 }
 

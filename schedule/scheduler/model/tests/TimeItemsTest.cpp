@@ -65,7 +65,7 @@ TEST(TimeItems, DayTextSelectsGroupsByName) {
 
 TEST(TimeItems, MasterTextRowsAndPeriods) {
     std::string text = "G|G1\r\nP0|ignored\r\nW0\r\nT|0|07:00|18:00\r\nW7\r\nT|1|08:00\r\nWA\r\nT|2|09:00\r\n"
-                       "WP\r\nT|3|10:00\r\nWQ\r\nT|4|11:00\r\nP1|1|4/1|9/30\r\nP5|x\r\n";
+                       "WP\r\nT|3|10:00\r\nWQ\r\nT|4|11:00\r\nW10\r\nT|4|12:00\r\nP1|1|4/1|9/30\r\nP5|x\r\n";
     TMasterSchedule master = ReadWeeklySchedule(text, SixteenNames());
     ASSERT_EQ(master.size(), 1u);
     const TMasterGroup &g = master[0];
@@ -75,7 +75,7 @@ TEST(TimeItems, MasterTextRowsAndPeriods) {
     EXPECT_EQ(g.Periods[0].Rows[8].Name, "特日1");
     for (int row : {0, 7, 8, 23})
         ASSERT_TRUE(g.Periods[0].Rows[row].Items) << row;
-    EXPECT_EQ(g.Periods[0].Rows[23].Items->size(), 1u); // the T line after WQ went nowhere
+    EXPECT_EQ(g.Periods[0].Rows[23].Items->size(), 1u); // the T lines after WQ and W10 went nowhere
     EXPECT_FALSE(g.Periods[0].Rows[1].Items);
 
     std::string written = WriteWeeklySchedule(master);

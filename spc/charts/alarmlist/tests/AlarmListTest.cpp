@@ -49,7 +49,7 @@ const char *const Schema =
     "create table KP_Event_Log (ID integer, ETIME timestamp, ESTR varchar(64), ETYPE integer, CMT varchar(255), "
     "SUBCMT varchar(255));"
     "create table KP_Alarm_Color (Alarm_Code integer, Alarm_State integer, f_Color text, b_Color text);"
-    "insert into KP_Alarm_Color values (5, 1, 'FFFFFF', '0000FF'), (5, 2, '000000', '00FF00'), (6, 1, 'x', 'zz');"
+    "insert into KP_Alarm_Color values (5, 1, 'FFFFFF', '0000FF'), (5, 2, '000000', '00FF00'), (6, 1, 'x', 'C0zz');"
     "create table KP_Event_Color (Event_Code integer, f_Color text, b_Color text);"
     "insert into KP_Event_Color values (2, 'FF0000', 'C0C0C0');"
     "create table KP_Event_Cmt (ENAME text);"
@@ -93,7 +93,7 @@ protected:
         for (Ttable &t : s.Ttables)
             t.Key = 1;
         s.Ttables[0] = {true, "KP_Alarm_Log", s.Ttables[0].Condition, "KP_Alarm_Color", 1};
-        s.Ttables[1] = {true, "KP_Alarm_Log", s.Ttables[1].Condition, "", 1};
+        s.Ttables[1] = {true, "KP_Alarm_Log", s.Ttables[1].Condition, "KP_Alarm_Color", 1};
         s.Ttables[2] = {true, "KP_Event_Log", s.Ttables[2].Condition, "KP_Event_Color", 1};
         return s;
     }
@@ -191,6 +191,13 @@ TEST_F(AlarmList, SelectorPeriodControlsAndDocument) {
     EXPECT_FALSE(form.findChild<QWidget *>("DateTimePicker1")->isVisible());
     EXPECT_FALSE(form.findChild<QWidget *>("Button1")->isVisible());
     EXPECT_FALSE(form.findChild<QWidget *>("Label1")->isVisible());
+    // A condition with its start alone keeps the start pickers and their labels.
+    form.SetSQL("where ETIME >= :tfrom order by ETIME desc");
+    emit form.Selector()->currentIndexChanged(1);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.findChild<QWidget *>("DateTimePicker1")->isVisible());
+    EXPECT_FALSE(form.findChild<QWidget *>("DateTimePicker3")->isVisible());
+    EXPECT_TRUE(form.findChild<QWidget *>("Label1")->isVisible());
     // Changing the date picker alone changes the period.
     form.SetSQL(AlarmKinds[2].DefaultCondition);
     form.SetFromDate(At(5, 9, 10));

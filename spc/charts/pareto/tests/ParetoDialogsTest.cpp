@@ -46,6 +46,9 @@ TEST_F(ParetoDialogs, StyleWritesOnlyOnOk) {
     TDialogDriver::OnNextModal([](QDialog &d) {
         TDialogDriver::SetText(d, "Title", "不良内訳");
         auto *size = d.findChild<QWidget *>("TitleFontSize")->findChild<QLineEdit *>();
+        size->setText("41");
+        emit size->textEdited("41");
+        EXPECT_EQ(d.findChild<TSpinEdit *>("TitleFontSize")->Value(), 40);
         size->setText("55");
         emit size->textEdited("55");
         // The size is set back to 40 as soon as it is entered.
@@ -267,17 +270,21 @@ TEST_F(ParetoDbDialogs, ConnectionTakesTheListedSpelling) {
     EXPECT_EQ(set.DBPass, "pw");
     EXPECT_EQ(set.SQL, "select 1\r\n---\r\n\r\n"); // already ends with "---"
 
-    TDBSet remote;
-    remote.SQL = "select 2";
-    TPDBConnect second(remote, 3778);
-    TDialogDriver::OnNextModal([](QDialog &d) {
-        TDialogDriver::SetText(d, "DataSource", "*server1");
-        EXPECT_TRUE(d.findChild<QWidget *>("TableSet")->isEnabled());
-        TDialogDriver::Click(d, "OK");
-    });
-    ASSERT_TRUE(second.Execute());
-    EXPECT_EQ(remote.DBDataSource, "*server1");
-    EXPECT_EQ(remote.SQL, "select 2\r\n---");
+    // A query gets its closing "---" on a line of its own, after a line break it already has.
+    for (const auto &[typed, closed] : {std::pair{"select 2", "select 2\r\n---"},
+                                        std::pair{"select 3\r\n", "select 3\r\n---"}}) {
+        TDBSet remote;
+        remote.SQL = typed;
+        TPDBConnect second(remote, 3778);
+        TDialogDriver::OnNextModal([](QDialog &d) {
+            TDialogDriver::SetText(d, "DataSource", "*server1");
+            EXPECT_TRUE(d.findChild<QWidget *>("TableSet")->isEnabled());
+            TDialogDriver::Click(d, "OK");
+        });
+        ASSERT_TRUE(second.Execute());
+        EXPECT_EQ(remote.DBDataSource, "*server1");
+        EXPECT_EQ(remote.SQL, closed);
+    }
 }
 
 TEST_F(ParetoDbDialogs, TableDialogBuildsTheQuery) {

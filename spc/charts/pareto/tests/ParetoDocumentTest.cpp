@@ -88,6 +88,14 @@ TEST(ParetoDocument, ReadingRules) {
     EXPECT_EQ(ParetoSettingsFromText(missing).GraphCnt, 0);
     // Entry numbers outside 1..100 are skipped; one that is no number fails the document.
     EXPECT_TRUE(ParetoSettingsFromText(Replace(text, "<Index>1", "<Index>120")).Codes[0].Empty());
+    const TFormat1 last = ParetoSettingsFromText(Replace(text, "<Index>1<", "<Index>100<"));
+    EXPECT_TRUE(last.Codes[0].Empty());
+    EXPECT_EQ(last.Codes[99].Code, Sample().Codes[0].Code);
+    for (const char *beyond : {"<Index>101<", "<Index>0<"}) {
+        const TFormat1 skipped = ParetoSettingsFromText(Replace(text, "<Index>1<", beyond));
+        EXPECT_TRUE(skipped.Codes[0].Empty()) << beyond;
+        EXPECT_TRUE(skipped.Codes[99].Empty()) << beyond;
+    }
     EXPECT_THROW(ParetoSettingsFromText(Replace(text, "<Index>1", "<Index>x")), EParetoDocument);
     EXPECT_THROW(ParetoSettingsFromText(Replace(Replace(text, "<LookUp>", "<Other>"), "</LookUp>", "</Other>")),
                  EParetoDocument);

@@ -174,6 +174,15 @@ INSTANTIATE_TEST_SUITE_P(
               {{"A", 50}, {"B", 30}, {"C", 20}, {"", 0}, {"", 0}, {"", 0}},
               {{-0.5, "0%"}, {0.5, "50%"}, {1.5, "80%"}, {2.5, "100%"}, {3.5, "100%"}, {4.5, "100%"}, {5.5, "100%"}},
               5.5},
+        // A total of 0 keeps the axis to the bar count but draws no empty slots; its line stays at 0 %.
+        TCase{"EmptySlotsNeedATotal",
+              Items({{"A", 0}}),
+              3,
+              true,
+              true,
+              {{"A", 0}},
+              {{-0.5, "0%"}, {0.5, "0%"}},
+              2.5},
         TCase{"SameCodeSumsAndCaseCounts",
               Items({{"a", 1}, {"A", 2}, {"a", 4}}),
               10,
@@ -289,6 +298,8 @@ TEST(ParetoPlot, CodeConvertTakesWholePairs) {
 TEST(ParetoPlot, WrapsAtTheLastCharacterThatFits) {
     auto ten = [](const std::string &) { return 10; };
     EXPECT_EQ(WrapParetoName("ABCDEFG", 35, ten), "ABC\rDEF\rG");
+    // A character that fills the width exactly goes to the next line.
+    EXPECT_EQ(WrapParetoName("ABCDEFG", 30, ten), "AB\rCD\rEF\rG");
     // Double-byte characters stay whole; outer blanks go.
     EXPECT_EQ(WrapParetoName(" 不良品種 ", 25, ten), "不\r良品\r種");
 }
@@ -329,6 +340,8 @@ TEST(ParetoPlot, HintOfTheBarUnderThePointer) {
     TParetoPlot plot = BuildParetoPlot(Items({{"A", 50}, {"B", 30}}), s, 0, 1);
     EXPECT_EQ(ParetoHint(plot, s, 0.2, 40, 0), "A\r50個\r63%");
     EXPECT_EQ(ParetoHint(plot, s, 1.4, 31, 0), "");
+    EXPECT_EQ(ParetoHint(plot, s, 0.2, 0, 0), "") << "the axis minimum itself is below every bar";
+    EXPECT_EQ(ParetoHint(plot, s, 0.2, 0.001, 0), "A\r50個\r63%");
     EXPECT_EQ(ParetoHint(plot, s, 0.5, 10, 0), "B\r30個\r100%");
 }
 

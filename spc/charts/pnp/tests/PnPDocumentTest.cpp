@@ -144,6 +144,11 @@ TEST(PnPDocument, RuleListStopsAtFirstEmptyEntry) {
     EXPECT_EQ(back.Rules[1], d.Rules[1]);
     for (int k = 3; k <= PnPRuleCount; ++k)
         EXPECT_EQ(back.Rules[k - 1], TAlarmStruct()) << k;
+    // A full list keeps its hundredth entry.
+    TPnPDocument full;
+    for (int k = 1; k <= PnPRuleCount; ++k)
+        full.Rules[k - 1] = {k, "FF", "r" + std::to_string(k), ""};
+    EXPECT_EQ(PnPDocumentFromText(Utf8Text(full)).Rules[PnPRuleCount - 1], full.Rules[PnPRuleCount - 1]);
 }
 
 TEST(PnPDocument, FormColorOnlyAfterVersion339) {

@@ -68,6 +68,14 @@ TEST_F(PnPForm, AddDataMergesKeysAndKeepsTheNewestWindow) {
     EXPECT_EQ(Form.Groups().front().Key, "L2");
     EXPECT_EQ(store.Get(19).key, "L21");
     EXPECT_NE(store.Get(19).x, 0); // drawn
+    // Only a set of exactly the window's size loses its oldest group; a larger loaded one keeps all.
+    TPnPSamples loaded;
+    for (int i = 1; i <= 25; ++i)
+        loaded.push_back({"D" + std::to_string(i), 100, 1});
+    Form.SetData(loaded);
+    Form.AddData("D26,100,1");
+    ASSERT_EQ(Form.Groups().size(), 26u);
+    EXPECT_EQ(Form.Groups().front().Key, "D1");
 }
 
 TEST_F(PnPForm, BalloonAndCornerButton) {
@@ -322,6 +330,17 @@ TEST(PnPAxis, Steps) {
     const TCase cases[] = {{300, 0.1, true, 30, 10},
                            {300, 100, false, 30, 10},
                            {300, 3, false, 100, 3},
+                           // The mantissa at and beside each of its limits 1, 2, 5 and 10.
+                           {300, 10, true, 30, 10},
+                           {300, 15, true, 40, 7},
+                           {300, 20, true, 75, 4},
+                           {300, 30, true, 50, 6},
+                           {300, 50, true, 60, 5},
+                           {300, 70, true, 300.0 / 7, 7},
+                           // Below 1 the p chart takes smaller decades, the np chart none.
+                           {300, 3, true, 50, 6},
+                           {300, 10, false, 30, 10},
+                           {300, 5, false, 60, 5},
                            {300, 0, true, 0, 0},
                            {0, 1, true, 0, 0}};
     for (const TCase &c : cases) {

@@ -212,6 +212,13 @@ TEST_F(PnPCsv, ColumnsFiltersAndSkippedLines) {
     s = Load("title\r\nA,0,1,第1\r\nB,0,2,第2\r\nC,0,3,第1\r\n");
     ASSERT_TRUE(s);
     EXPECT_EQ(*s, (TPnPSamples{{"A", 50, 1}, {"C", 50, 3}}));
+    // A line of two fields is no sample even when the columns asked for lie inside it.
+    Props.CSVFilterb = false;
+    Props.CSVFieldsb = false;
+    Props.CSVDataCol = 1;
+    s = Load("A,1\r\nB,2,x\r\n");
+    ASSERT_TRUE(s);
+    EXPECT_EQ(*s, (TPnPSamples{{"B", 50, 2}}));
 
     Props = TProps();
     Props.CSVDateb = true;

@@ -128,6 +128,11 @@ TEST(PnPRules, Runs) {
     EXPECT_EQ(zigzag.Ask("KSRepetition 0"), "5");
     TRuleWindow broken({1, 3, 2, 4, 5}, false);
     EXPECT_EQ(broken.Ask("KSRepetition 1"), "4");
+    // An empty slot (value 0) ends an alternating run before it, next to the point or further on.
+    TRuleWindow gapNext({1, 3, -1, 4, 3}, false);
+    EXPECT_EQ(gapNext.Ask("KSRepetition 1"), "2");
+    TRuleWindow gapLater({3, 1, 2, -1}, false);
+    EXPECT_EQ(gapLater.Ask("KSRepetition 0"), "3");
 }
 
 TEST(PnPRules, BadScriptsAreOneClearError) {

@@ -22,6 +22,9 @@ TEST(PnPScale, ZoomAndScroll) {
     view.Current = {1e-11, 0};
     PnPZoomIn(props, view);
     EXPECT_EQ(view.Current.Max, 1e-11) << "no zoom below the smallest span";
+    view.Current = {4e-10, 0};
+    PnPZoomIn(props, view);
+    EXPECT_EQ(view.Current.Max, 2e-10) << "a span just above the smallest still zooms";
     view.Current = {10, -4};
     PnPZoomOut(props, view);
     EXPECT_EQ(view.Current.Max, 21);

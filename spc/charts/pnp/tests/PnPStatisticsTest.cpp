@@ -158,6 +158,17 @@ TEST(PnPWindow, AutoScaleFollowsData) {
     w.Run(Groups({{100, 18}, {100, 22}, {100, 30}}));
     EXPECT_EQ(w.Scale.Max, 30) << "the data beyond UCL";
     EXPECT_EQ(w.Scale.Min, 15) << "widened down to LCL";
+    // The scale minimum drops to 0 only below an LCL of 1, and to the LCL only from above it.
+    struct {
+        double Lcl;
+        int LowestOut;
+        double Min;
+    } cases[] = {{0.999, 18, 0}, {1, 18, 1}, {17, 18, 17}, {17.5, 18, 17.5}, {18, 18, 18}, {19, 18, 18}};
+    for (const auto &c : cases) {
+        w.Props.NPLCLVal = c.Lcl;
+        w.Run(Groups({{100, c.LowestOut}, {100, 22}}));
+        EXPECT_EQ(w.Scale.Min, c.Min) << c.Lcl;
+    }
     w.Props.AutoScale = false;
     w.Scale = {100, 0};
     w.Run(Groups({{100, 18}}));

@@ -73,6 +73,7 @@ TEST(ScatterDocument, AFileReadBackWritesTheSameBytes) {
 TEST(ScatterDocument, VersionRules) {
     TFormat f = Changed();
     f.FormColor = 0xABCDEF;
+    f.KaikiPoint = 2;
     const std::string text = DecodeText(ScatterDocumentBytes(f), enShiftJIS);
     auto withVersion = [&](int version) {
         std::string t = text;
@@ -87,11 +88,22 @@ TEST(ScatterDocument, VersionRules) {
     const TFormat v429 = withVersion(429);
     EXPECT_EQ(v429.FormColor, 0xABCDEF);
     EXPECT_EQ(v429.XLineHi, defaults.XLineHi);
+    EXPECT_EQ(v429.XLineLo, defaults.XLineLo);
+    EXPECT_EQ(v429.YLineHi, defaults.YLineHi);
+    EXPECT_EQ(v429.YLineLo, defaults.YLineLo);
     EXPECT_FALSE(v429.bMarkHint);
-    EXPECT_EQ(withVersion(430).XLineHi, f.XLineHi);
+    const TFormat v430 = withVersion(430);
+    EXPECT_EQ(v430.XLineHi, f.XLineHi);
+    EXPECT_EQ(v430.YLineLo, f.YLineLo);
+    EXPECT_TRUE(v430.bMarkHint);
     const TFormat v0 = withVersion(0);
     EXPECT_EQ(v0.SokanPoint, 3);
+    EXPECT_EQ(v0.KaikiPoint, 1);
     EXPECT_FALSE(v0.bDataCnt);
+    const TFormat v1 = withVersion(1);
+    EXPECT_EQ(v1.SokanPoint, 4);
+    EXPECT_EQ(v1.KaikiPoint, 2);
+    EXPECT_TRUE(v1.bDataCnt);
 }
 
 TEST(ScatterDocument, WebLoginAndDamage) {

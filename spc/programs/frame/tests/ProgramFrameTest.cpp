@@ -85,6 +85,7 @@ TEST_F(ProgramFrame, TheFirstArgumentLosesItsOptionPrefixOnlyWhereThatNamesTheFi
     Folder.Write("y.xml", "x");
     std::filesystem::create_directories(Folder.File("sub"));
     Folder.Write("sub/z.xml", "x");
+    Folder.Write("sub/a.xml", "x");
     const std::string was = std::filesystem::current_path().string();
     ASSERT_EQ(chdir(Folder.Path().c_str()), 0);
     struct TCase {
@@ -94,6 +95,7 @@ TEST_F(ProgramFrame, TheFirstArgumentLosesItsOptionPrefixOnlyWhereThatNamesTheFi
                            {"a.xml", "a.xml"},
                            {"x/y.xml", "y.xml"},
                            {"sub/z.xml", "sub/z.xml"},
+                           {"sub/a.xml", "sub/a.xml"}, // a path that names a file stays whole
                            {Folder.File("a.xml"), Folder.File("a.xml")},
                            {"/missing.xml", "/missing.xml"},
                            {"x/missing.xml", "x/missing.xml"}})
