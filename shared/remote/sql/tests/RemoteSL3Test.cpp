@@ -489,8 +489,10 @@ TEST_F(RegistryFolder, TimeOutComesFromTheUserSettings) {
     TRegistry reg(THive::HKCU);
     ASSERT_TRUE(reg.OpenKey("Software\\Ryx\\Korvane\\KvDB", true));
     EXPECT_EQ(TRemoteSQLite3().fTimeOutSec, 30);
-    reg.WriteInteger("TIMEOUT", 5);
-    EXPECT_EQ(TRemoteSQLite3().fTimeOutSec, 10);
+    for (auto [stored, used] : {std::pair{5, 10}, {10, 10}, {11, 11}, {0, 10}, {-3, 10}}) {
+        reg.WriteInteger("TIMEOUT", stored);
+        EXPECT_EQ(TRemoteSQLite3().fTimeOutSec, used) << stored;
+    }
     reg.WriteInteger("TIMEOUT", 45);
     EXPECT_EQ(TRemoteSQLite3().fTimeOutSec, 45);
 }
