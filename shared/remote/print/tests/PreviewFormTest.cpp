@@ -84,6 +84,9 @@ TEST_F(PrintTest, ModelessPreviewShowsPagesAndFollowsThePageNumber) {
     EXPECT_FALSE(prev.Display(0));
     EXPECT_FALSE(prev.Display(4));
     EXPECT_EQ(prev.PageNumber(), 3);
+    EXPECT_TRUE(prev.Display(3)); // the first and the last page are shown, the ones beyond are not
+    EXPECT_TRUE(prev.Display(1));
+    EXPECT_EQ(prev.PageNumber(), 1);
     EXPECT_TRUE(prev.Display(2));
     EXPECT_EQ(form->StatusText(0).toStdString(), " Page  2/3  A4");
 
