@@ -320,6 +320,10 @@ TEST_F(ExpressionParserTest, CallerFunctionsPlainAndOfObject) {
 TEST_F(ExpressionParserTest, ResultForms) {
     EXPECT_EQ(P.GetAsString(P.AddExpression("1 < 2")), "True");
     EXPECT_EQ(P.GetAsString(P.AddExpression("1 > 2")), "False");
+    EXPECT_EQ(P.GetAsString(P.AddExpression("1 or 2")), "3"); // a boolean word's other results are numbers
+    EXPECT_EQ(P.GetAsString(P.AddExpression("2 > nan")), "1e+300");
+    EXPECT_FALSE(P.GetAsBoolean(P.AddExpression("1 and 2")));
+    EXPECT_TRUE(P.GetAsBoolean(P.AddExpression("1 or 2")));
     EXPECT_EQ(P.GetAsString(P.AddExpression("1/3")), "0.3333333333");
     EXPECT_EQ(P.GetAsString(P.AddExpression("nan")), "1e+300");
     EXPECT_EQ(P.GetAsHexadecimal(P.AddExpression("255")), "$FF");
