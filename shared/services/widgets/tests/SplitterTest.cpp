@@ -81,7 +81,8 @@ TEST_F(Splitter, AControlAwayFromTheEdgeDraggedPastItsFarEdge) {
         TAlign Align;
         int Dx, Dy;
         int Size;
-    } cases[] = {{alRight, 150, 0, 1}, {alBottom, 0, 120, 1}, {alLeft, -150, 0, 0}, {alTop, 0, -120, 0}};
+    } cases[] = {{alRight, 150, 0, 1}, {alBottom, 0, 120, 1}, {alLeft, -150, 0, 0}, {alTop, 0, -120, 0},
+                 {alRight, 20, 0, 1},  {alBottom, 0, 20, 1},  {alRight, 19, 0, 1}, {alLeft, -20, 0, 0}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Align);
         auto *edge = new TRyxPanel(fParent, "Edge");
