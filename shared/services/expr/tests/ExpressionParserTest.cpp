@@ -173,6 +173,7 @@ TEST_F(ExpressionParserTest, CompileErrorsCarryTheirMessages) {
         {"'abc'", "'abc' is not a numeric value"},
         {"sin('a')", "'a' is not a numeric value"},
         {std::string(300, '(') + "1" + std::string(300, ')'), "Expression nested too deeply"},
+        {std::string(257, '(') + "1" + std::string(257, ')'), "Expression nested too deeply"},
         {"1" +
              [] {
                  std::string s;
@@ -188,6 +189,7 @@ TEST_F(ExpressionParserTest, CompileErrorsCarryTheirMessages) {
     EXPECT_THROW(P.AddExpression("1e+"), EConvertError);
     EXPECT_EQ(P.CurrentIndex(), -1); // failed compilations change nothing
     EXPECT_EQ(P.ExpressionCount(), 0);
+    EXPECT_EQ(CompileError(std::string(256, '(') + "1" + std::string(256, ')')), "compiled"); // the deepest nesting
 }
 
 TEST_F(ExpressionParserTest, ArithmeticErrorsRaiseWhileGetResultsGivesNoValue) {
