@@ -139,6 +139,14 @@ TEST_F(ChartSampleFormTest, TheArgumentsHaveTheKindsOfTheMembers) {
     EXPECT_TRUE(time.Args[1].AsBoolean());
     Form->Option("optEnd")->setChecked(true);
     EXPECT_FALSE(Press("時刻設定/設定").Args[1].AsBoolean());
+    // A 16-bit argument takes its whole range, each end rounded to even first.
+    for (auto [text, value] : {std::pair{"32767", 32767}, {"-32768", -32768}, {"32767.4", 32767}, {"-32768.5", -32768}}) {
+        Form->Field("edtDPoint")->setText(text);
+        TRecordedCall decimals = Press("小数点設定/管理図");
+        ASSERT_EQ(decimals.Args.size(), 1u) << text;
+        EXPECT_EQ(decimals.Args[0].AsInt32(), value) << text;
+    }
+    Form->Field("edtDPoint")->setText("2");
 }
 
 TEST_F(ChartSampleFormTest, OutlierValuesAreRoundedToEvenAndPassedAsDoubles) {
@@ -161,6 +169,9 @@ TEST_F(ChartSampleFormTest, AFieldThatDoesNotConvertIsSaidAndNothingIsCalled) {
         {"edtMax", "1e999", "縦軸ｽｹｰﾙ変更/変更", "'1e999' は有効な浮動小数点数ではありません"},
         {"edtGraphNo", "x", "画面切替", "'x' は有効な浮動小数点数ではありません"},
         {"edtDPoint", "40000", "小数点設定/管理図", "'40000' は整数の範囲を超えています"},
+        {"edtDPoint", "32768", "小数点設定/管理図", "'32768' は整数の範囲を超えています"},
+        {"edtDPoint", "32767.5", "小数点設定/管理図", "'32767.5' は整数の範囲を超えています"},
+        {"edtDPoint", "-32769", "小数点設定/管理図", "'-32769' は整数の範囲を超えています"},
         {"edtDateTime", "2005/13/45", "時刻設定/設定", "'2005/13/45' は正しい日付と時刻ではありません"},
         {"edtLineColor", "red", "線属性設定/R", "'red' は有効な浮動小数点数ではありません"},
     };

@@ -124,6 +124,10 @@ TEST_F(ParamFileTest, ReadsTheFormsOfHandWrittenAndOlderFiles) {
              EXPECT_EQ(s.bMailUse, 0);
              EXPECT_EQ(s.Timer, 250);
          }},
+        {"the interval at its upper limit", Lines({",;", ",;", ",;", ",;", ",;", ",;", ",;", ",;", ",;", "32767,;"}),
+         [](const TMonitorSettings &s) { EXPECT_EQ(s.Timer, 32767); }},
+        {"a switch at the lower limit", Lines({",;", ",;", ",;", ",;", ",;", ",;", ",;", "-32768,;"}),
+         [](const TMonitorSettings &s) { EXPECT_EQ(s.bUSE, -32768); }},
         {"a value without its end runs on to the next line", "a\r\nb,;\r\n",
          [](const TMonitorSettings &s) { EXPECT_EQ(s.SName, "a,b"); }},
         {"lines ending in LF alone", "dsn,;\nuser,;\n", [](const TMonitorSettings &s) {
@@ -150,6 +154,8 @@ TEST_F(ParamFileTest, AFileThatDoesNotReadNamesItselfAndTheCause) {
         {"\x82\xa0\xff\xfe,;\r\n", "bytes that are not Shift_JIS"},
         {tenLines + "abc,;\r\n", "the interval \"abc\" is not a whole number"},
         {tenLines + "40000,;\r\n", "the interval \"40000\" is not a whole number from -32768 to 32767"},
+        {tenLines + "32768,;\r\n", "the interval \"32768\" is not a whole number from -32768 to 32767"},
+        {tenLines + "-32769,;\r\n", "the interval \"-32769\" is not a whole number from -32768 to 32767"},
         {Lines({",;", ",;", ",;", ",;", ",;", ",;", ",;", "yes,;"}), "the start-up switch \"yes\""},
         {Lines({"d,;", "u,;", "KVWP:AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA,;"}), "its password cannot be opened"},
     };

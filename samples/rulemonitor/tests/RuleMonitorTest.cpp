@@ -200,6 +200,7 @@ TEST_F(RuleMonitorTest, EachBrokenRuleRunsItsCommandLine) {
         {1, 1, 0, {""}, {"MailLog1　：　7"}}, // an empty command is still run, its code logged
         {1, 0, 0, {}, {}},
         {0, 3, 5, {}, {}},
+        {2, 3, 5, {}, {}}, // only 1 switches the mails on
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(std::to_string(c.MailUse) + " " + std::to_string(c.Rule1) + " " + std::to_string(c.Rule2));

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 class MixingPlantSimTest : public testing::Test {
@@ -51,6 +53,7 @@ TEST_F(MixingPlantSimTest, FirstStep) {
 
 TEST_F(MixingPlantSimTest, OneBatchRunsItsFeedsThenIdles) {
     int extra1 = 0, extra2 = 0, transfers = 0, discharges = 0, emptyA = -1;
+    double highest = 0;
     for (int step = 1; step <= 400; ++step) {
         Sim.Step(Table, Bases);
         if (K(0) <= 0 && emptyA < 0)
@@ -61,6 +64,7 @@ TEST_F(MixingPlantSimTest, OneBatchRunsItsFeedsThenIdles) {
         discharges += K(24) == 1;
         EXPECT_GE(K(3), 0) << step;
         EXPECT_GE(K(4), 0) << step;
+        highest = std::max(highest, K(4));
         if (step == 20) {
             EXPECT_EQ(K(25), 1); // extra feed 1 begins as tank A empties
         }
@@ -70,6 +74,8 @@ TEST_F(MixingPlantSimTest, OneBatchRunsItsFeedsThenIdles) {
     EXPECT_EQ(extra2, 6);
     EXPECT_GT(transfers, 0);
     EXPECT_GT(discharges, 0);
+    // The discharge starts in the step in which the product tank reaches 85, so 85 is never shown.
+    EXPECT_EQ(highest, 84);
     // Idle at the end: nothing runs any more.
     for (int n = 17; n <= 26; ++n)
         EXPECT_EQ(K(n), 0) << n;

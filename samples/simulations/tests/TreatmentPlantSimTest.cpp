@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
 class TreatmentPlantSimTest : public testing::Test {
@@ -141,6 +143,32 @@ TEST_F(TreatmentPlantSimTest, RunStatesShowOnlyThroughTheirLamps) {
     // Never computed.
     for (int n : {7, 22, 23, 24, 25, 82, 83})
         EXPECT_EQ(S(n), 0) << n;
+}
+
+// A draw that rounds to 0 still empties the settling tank, at 1 a step; the lamps of the
+// denitrification tank light from 54 up.
+TEST(TreatmentPlantSimRates, ADrawOfZeroEmptiesAtOneAStepAndTheLampsLightAt54) {
+    TSlotTable table;
+    TVozoBases bases;
+    KvDataTagSet(table, bases);
+    TScriptedRandom low({0.04f});
+    TTreatmentPlantSim sim(low);
+    sim.Start(table, bases);
+    auto s = [&](int n) { return table.Number(bases.S + n); };
+    std::set<double> falls;
+    bool at54 = false, at52 = false;
+    for (int step = 0; step < 400; ++step) {
+        const double settling = s(4);
+        sim.Step(table, bases);
+        if (s(4) < settling)
+            falls.insert(settling - s(4));
+        EXPECT_EQ(s(79), s(15) >= 54 ? 1 : 0) << "step " << step << " level " << s(15);
+        at54 = at54 || s(15) == 54;
+        at52 = at52 || s(15) == 52;
+    }
+    EXPECT_EQ(falls, (std::set<double>{1}));
+    EXPECT_TRUE(at54);
+    EXPECT_TRUE(at52);
 }
 
 } // namespace

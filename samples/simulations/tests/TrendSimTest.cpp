@@ -72,6 +72,20 @@ TEST_F(TrendSimTest, FiveMinutesTurnTheDirectionAndReanchor) {
     EXPECT_NEAR(Tr(9), lastTr9 - 0.25 + std::sin(t / 1000) * drift / 100, 1e-9);
 }
 
+TEST_F(TrendSimTest, OnlyAStepMoreThan350SecondsLateRestartsTheDrift) {
+    TScriptedRandom random({0.25f});
+    TTrendSim sim(random, Clock);
+    Clock.Now = 1000;
+    sim.Start(Table, Bases);
+    auto tr7 = [](double t, double drift) { return 12 + 2.4 * std::sin(0.25) * std::cos(t / 100) + drift / 125; };
+    Clock.Now = 1350; // 350 s: the direction turns, the drift goes on
+    sim.Step(Table, Bases);
+    EXPECT_NEAR(Tr(7), tr7(1350, 350), 1e-9);
+    Clock.Now = 1701; // 351 s after that turn: the drift starts again from here
+    sim.Step(Table, Bases);
+    EXPECT_NEAR(Tr(7), tr7(1701, 0), 1e-9);
+}
+
 TEST_F(TrendSimTest, DriftsCarryOnAcrossMidnight) {
     TScriptedRandom random({0.0f}); // sin(0) = 0: tr[7] is 12 + cos term x 0 + drift / 125
     TTrendSim sim(random, Clock);

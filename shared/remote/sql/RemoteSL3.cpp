@@ -153,7 +153,10 @@ int TRemoteSQLite3::Exec(const std::string &s, int max) {
                         std::to_string(MaxReplyRows) + " a reply may hold");
     }
     fRecCount = std::max(count, 0);
-    if (fRecCount > 0 && statement.compare(0, 6, ".TREND") != 0) {
+    // Trend commands, the server-thinned ".tREND" as well as ".TREND", answer rows without a
+    // line of column names: reading one would take the first row for the names.
+    const bool trend = statement.compare(0, 6, ".TREND") == 0 || statement.compare(0, 6, ".tREND") == 0;
+    if (fRecCount > 0 && !trend) {
         std::string names;
         if (!ReceiveReplyLine(names, false) || names.empty()) {
             const std::string why =

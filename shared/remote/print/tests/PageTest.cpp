@@ -35,6 +35,8 @@ TEST_F(PrintTest, AttributesFollowTheirRules) {
     EXPECT_EQ(prev.Canvas()->Font.Height, -35);
     prev.FontSize(10.5);
     EXPECT_EQ(prev.Canvas()->Font.Height, -37);
+    prev.FontSize(11); // 38.8 tenths of a millimetre round up
+    EXPECT_EQ(prev.Canvas()->Font.Height, -39);
     prev.FontHeight(50);
     EXPECT_EQ(prev.Canvas()->Font.Height, 50);
     prev.PenWidth(1);

@@ -84,6 +84,9 @@ TEST_F(PrintTest, ModelessPreviewShowsPagesAndFollowsThePageNumber) {
     EXPECT_FALSE(prev.Display(0));
     EXPECT_FALSE(prev.Display(4));
     EXPECT_EQ(prev.PageNumber(), 3);
+    EXPECT_TRUE(prev.Display(3)); // the first and the last page are shown, the ones beyond are not
+    EXPECT_TRUE(prev.Display(1));
+    EXPECT_EQ(prev.PageNumber(), 1);
     EXPECT_TRUE(prev.Display(2));
     EXPECT_EQ(form->StatusText(0).toStdString(), " Page  2/3  A4");
 
@@ -164,6 +167,28 @@ TEST_F(PrintTest, ZoomLayoutsFollowTheirRules) {
     form->ZoomUpBtnClick();
     EXPECT_EQ(form->ImageBounds().width(), small.width() * 100 / 90);
     EXPECT_TRUE(Enabled(*form, "ZoomDownBtn"));
+    // A picture of exactly 100 pixels is not made smaller; one of 101 is. Find a window width whose
+    // page-width picture comes down to exactly 100.
+    auto landsOn100 = [](int w) {
+        while (w > 100)
+            w = w * 90 / 100;
+        return w == 100;
+    };
+    bool found = false;
+    for (int extra = 0; extra < 200 && !found; ++extra) {
+        form->resize(500 + extra, form->height());
+        QCoreApplication::processEvents();
+        form->PageWidthBtnClick();
+        found = landsOn100(form->ImageBounds().width());
+    }
+    ASSERT_TRUE(found);
+    while (form->ImageBounds().width() > 100)
+        form->ZoomDownBtnClick();
+    EXPECT_EQ(form->ImageBounds().width(), 100);
+    EXPECT_TRUE(Enabled(*form, "ZoomDownBtn"));
+    form->ZoomDownBtnClick();
+    EXPECT_EQ(form->ImageBounds().width(), 100);
+    EXPECT_FALSE(Enabled(*form, "ZoomDownBtn"));
 
     // The window cannot be made smaller than 350 x 350.
     form->resize(100, 100);

@@ -188,6 +188,16 @@ TEST_F(PrintTest, CustomPaperNeedsTheDriverToKeepItsSize) {
     EXPECT_FALSE(sp.SetUserPaper("odd", 1234, 1000));
     EXPECT_EQ(sp.CustomPaperName(), "");
     Printer().RemovePdfPrinter("Rounding Printer");
+    // A driver that rounds to whole millimetres: 0.2 mm off is kept, 0.3 mm is not.
+    rounding.Name = "Millimetre Printer";
+    rounding.FormStep = 10;
+    Printer().AddPdfPrinter(rounding);
+    sp.SetPrinterName("Millimetre Printer");
+    EXPECT_TRUE(sp.SetUserPaper("near", 1232, 1000));
+    EXPECT_EQ(sp.CustomPaperName(), "near");
+    EXPECT_FALSE(sp.SetUserPaper("off", 1233, 1000));
+    EXPECT_FALSE(sp.SetUserPaper("off", 1000, 1227));
+    Printer().RemovePdfPrinter("Millimetre Printer");
 }
 
 TEST_F(PrintTest, NoPrinterAnswersDefaults) {

@@ -82,6 +82,15 @@ TEST_F(KvGuardTest, CheckUserPassesFourteenArgumentsInAnsiAndCopiesTheBuffers) {
     EXPECT_NE(log.find("close|" + std::to_string(0x5EC) + "\n"), std::string::npos) << log;
 }
 
+TEST_F(KvGuardTest, ABindingThatNeverCalledClosesNothing) {
+    {
+        TKvGuard guard;
+        guard.LoadKvGuard();
+        EXPECT_TRUE(guard.Present());
+    }
+    EXPECT_EQ(Calls(), "");
+}
+
 TEST_F(KvGuardTest, SaveLogSendsNineTextsCutToTheirBuffers) {
     {
         TKvGuard guard;

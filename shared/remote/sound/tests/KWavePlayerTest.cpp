@@ -131,6 +131,13 @@ TEST_F(WavePlayerTest, PlayStopsTheFirstSoundAndVolumeScalesBothChannels) {
     EXPECT_EQ(FOut->Volume(), 0xFFFFFFFFu);
     player.Volume(50);
     EXPECT_EQ(FOut->Volume(), (32767u << 16) | 32767u);
+    // Past either end the percentage holds at that end instead of spilling into the other channel.
+    player.Volume(101);
+    EXPECT_EQ(FOut->Volume(), 0xFFFFFFFFu);
+    player.Volume(-1);
+    EXPECT_EQ(FOut->Volume(), 0u);
+    player.Volume(1);
+    EXPECT_EQ(FOut->Volume(), (655u << 16) | 655u);
     player.Play(b, 1);
     EXPECT_EQ(FOut->Opens(), 2);
     EXPECT_EQ(FOut->Format().nSamplesPerSec, 11025u);

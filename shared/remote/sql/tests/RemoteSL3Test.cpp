@@ -57,6 +57,18 @@ protected:
 
 } // namespace
 
+TEST_F(RemoteSL3, ThinnedAndWholeTrendRequestsGiveTheSameRows) {
+    for (const char *keyword : {".TREND", ".tREND"}) {
+        SCOPED_TRACE(keyword);
+        ASSERT_EQ(Sql.Exec(std::string(keyword) + ",44560,44562,select TIME, V2 from TREND1 order by TIME", 0), 0);
+        EXPECT_EQ(Sql.RecordCount(), 3);
+        std::vector<std::string> times;
+        while (Sql.FetchNext() == 0)
+            times.push_back(Sql.FieldString(0));
+        EXPECT_EQ(times, (std::vector<std::string>{"44561", "44561.25", "44561.5"}));
+    }
+}
+
 TEST_F(RemoteSL3, ReadsResultSetsAndStatementsFromTheServer) {
     EXPECT_EQ(Sql.Exec("select TIME, V1, NAME from TREND1 order by TIME", 200), 0);
     EXPECT_EQ(Sql.RecordCount(), 3);
@@ -142,6 +154,38 @@ TEST(RemoteSL3Protocol, ProbesOnceThenSpeaksUtf8WithRowLimits) {
     sql.Exec("SELECT 1", -1);
     EXPECT_EQ(server.Requests(3),
               (std::vector<std::string>{"1.UTF8?", "UTF8::200SELECT A, B FROM T", "UTF8::-SELECT 1"}));
+}
+
+// A trend result (".TREND", or ".tREND" thinned by the server) has no line of column names: every
+// line after the status is a row, and the column names stay the status fields. Any other
+// statement has the names line, also one that spells the keyword in another case.
+TEST(RemoteSL3Protocol, TrendResultsHaveNoColumnNamesLine) {
+    TScriptedServer server([](const std::string &request, bool &) -> std::string {
+        if (request == "1.UTF8?")
+            return "0\t0\n";
+        return "0\t2\n44561.5\t1.5\n44561.75\t2.5\n";
+    });
+    TRemoteSQLite3 sql;
+    sql.fServerPort = server.Port();
+    sql.Connect("");
+    ASSERT_EQ(sql.Exec(".TREND,44561,44562,select T, V from H", 0), 0);
+    EXPECT_EQ(sql.RecordCount(), 2);
+    EXPECT_EQ(sql.FieldCount(), 2);
+    ASSERT_EQ(sql.FetchNext(), 0);
+    EXPECT_EQ(sql.FieldString(1), "1.5");
+    ASSERT_EQ(sql.FetchNext(), 0);
+    EXPECT_EQ(sql.FieldString(1), "2.5");
+    EXPECT_EQ(sql.FetchNext(), 100);
+    ASSERT_EQ(sql.Exec(".tREND,44561,44562,select T, V from H", 0), 0);
+    EXPECT_EQ(sql.RecordCount(), 2);
+    ASSERT_EQ(sql.FetchNext(), 0);
+    EXPECT_EQ(sql.FieldString(0), "44561.5");
+    ASSERT_EQ(sql.Exec(".trend,44561,44562,select T, V from H", 0), 0);
+    EXPECT_EQ(sql.RecordCount(), 1);
+    EXPECT_EQ(sql.Colname(0), "44561.5");
+    ASSERT_EQ(sql.FetchNext(), 0);
+    EXPECT_EQ(sql.FieldString(1), "2.5");
+    EXPECT_EQ(sql.FetchNext(), 100);
 }
 
 TEST(RemoteSL3Protocol, StaysAnsiWhenTheServerRefusesUtf8) {
@@ -489,8 +533,10 @@ TEST_F(RegistryFolder, TimeOutComesFromTheUserSettings) {
     TRegistry reg(THive::HKCU);
     ASSERT_TRUE(reg.OpenKey("Software\\Ryx\\Korvane\\KvDB", true));
     EXPECT_EQ(TRemoteSQLite3().fTimeOutSec, 30);
-    reg.WriteInteger("TIMEOUT", 5);
-    EXPECT_EQ(TRemoteSQLite3().fTimeOutSec, 10);
+    for (auto [stored, used] : {std::pair{5, 10}, {10, 10}, {11, 11}, {0, 10}, {-3, 10}}) {
+        reg.WriteInteger("TIMEOUT", stored);
+        EXPECT_EQ(TRemoteSQLite3().fTimeOutSec, used) << stored;
+    }
     reg.WriteInteger("TIMEOUT", 45);
     EXPECT_EQ(TRemoteSQLite3().fTimeOutSec, 45);
 }

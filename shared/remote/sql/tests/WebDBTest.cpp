@@ -128,6 +128,32 @@ TEST(WebDB, AFailedStatementIsAnErrorWithItsReason) {
     EXPECT_THROW(db.Exec(std::string(70000, 'x'), 0), ESQLerror);
 }
 
+// The statement with its zero byte must fit 65536 bytes, the UTF-8 mark counted; a longer one
+// is refused before anything is sent.
+TEST(WebDB, AStatementFitsItsLimitOrIsRefusedUnsent) {
+    TLoopbackHttp server([](const THttpSeen &) { return TLoopbackHttp::Reply(200, Reply(1, 0, "")); });
+    struct {
+        bool utf8;
+        size_t length;
+        const char *error;
+    } cases[] = {
+        {false, 65535, ""},
+        {false, 65536, "statement too long (65537 bytes)"},
+        {true, 65529, ""},
+        {true, 65530, "statement too long (65537 bytes)"},
+    };
+    size_t sent = 0;
+    for (const auto &c : cases) {
+        std::string error;
+        const bool answered = WebDBExec(c.utf8, TSiteLocation(), "KvDATA000", error, 0, 0, 0, 0,
+                                        std::string(c.length, 'x'), server.Base()) != nullptr;
+        EXPECT_EQ(answered, *c.error == 0) << c.length;
+        EXPECT_EQ(error, c.error) << c.length;
+        sent += answered;
+    }
+    EXPECT_EQ(server.Seen(sent).size(), sent);
+}
+
 // A server whose reply has no end (here: one byte past the bound, without a length) is refused
 // with its cause before the client holds more than the bound.
 TEST(WebDB, AReplyLongerThanTheBoundIsRefusedAndSaid) {

@@ -173,6 +173,7 @@ TEST_F(ExpressionParserTest, CompileErrorsCarryTheirMessages) {
         {"'abc'", "'abc' is not a numeric value"},
         {"sin('a')", "'a' is not a numeric value"},
         {std::string(300, '(') + "1" + std::string(300, ')'), "Expression nested too deeply"},
+        {std::string(257, '(') + "1" + std::string(257, ')'), "Expression nested too deeply"},
         {"1" +
              [] {
                  std::string s;
@@ -188,6 +189,7 @@ TEST_F(ExpressionParserTest, CompileErrorsCarryTheirMessages) {
     EXPECT_THROW(P.AddExpression("1e+"), EConvertError);
     EXPECT_EQ(P.CurrentIndex(), -1); // failed compilations change nothing
     EXPECT_EQ(P.ExpressionCount(), 0);
+    EXPECT_EQ(CompileError(std::string(256, '(') + "1" + std::string(256, ')')), "compiled"); // the deepest nesting
 }
 
 TEST_F(ExpressionParserTest, ArithmeticErrorsRaiseWhileGetResultsGivesNoValue) {
@@ -320,6 +322,10 @@ TEST_F(ExpressionParserTest, CallerFunctionsPlainAndOfObject) {
 TEST_F(ExpressionParserTest, ResultForms) {
     EXPECT_EQ(P.GetAsString(P.AddExpression("1 < 2")), "True");
     EXPECT_EQ(P.GetAsString(P.AddExpression("1 > 2")), "False");
+    EXPECT_EQ(P.GetAsString(P.AddExpression("1 or 2")), "3"); // a boolean word's other results are numbers
+    EXPECT_EQ(P.GetAsString(P.AddExpression("2 > nan")), "1e+300");
+    EXPECT_FALSE(P.GetAsBoolean(P.AddExpression("1 and 2")));
+    EXPECT_TRUE(P.GetAsBoolean(P.AddExpression("1 or 2")));
     EXPECT_EQ(P.GetAsString(P.AddExpression("1/3")), "0.3333333333");
     EXPECT_EQ(P.GetAsString(P.AddExpression("nan")), "1e+300");
     EXPECT_EQ(P.GetAsHexadecimal(P.AddExpression("255")), "$FF");

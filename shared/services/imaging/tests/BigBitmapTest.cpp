@@ -190,6 +190,10 @@ TEST(BigBitmap, BandFactors) {
     EXPECT_EQ(BandFactor(2400, 500, false, false), 4);
     EXPECT_EQ(BandFactor(1200, 500, false, false), 2);
     EXPECT_EQ(BandFactor(900, 500, false, false), 1);
+    EXPECT_EQ(BandFactor(2000, 500, false, false), 4);
+    EXPECT_EQ(BandFactor(1999, 500, false, false), 2);
+    EXPECT_EQ(BandFactor(1000, 500, false, false), 2);
+    EXPECT_EQ(BandFactor(999, 500, false, false), 1);
     EXPECT_EQ(BandFactor(400, 500, false, false), 1);
     EXPECT_EQ(BandFactor(255, 10, false, false), 1);
     EXPECT_EQ(BandFactor(256, 10, false, false), 4);

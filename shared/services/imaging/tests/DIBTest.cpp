@@ -182,6 +182,12 @@ std::vector<TCrafted> CraftedFiles() {
     cases.push_back(
         {"Rle8EndOfLinePastEnd", rle8({0, 0, 0, 0, 0, 0, 0, 1}), "Convert8BitRLETo8BitRGB: Bad RLE Data 1"});
     cases.push_back({"Rle8RunBelowEnd", rle8({0, 0, 0, 0, 2, 7}), "Convert8BitRLETo8BitRGB: Bad RLE Data 4"});
+    // Each limit above, reached but not passed.
+    cases.push_back({"Rle8RunToEdge", rle8({4, 1, 0, 1}), "loaded"});
+    cases.push_back({"Rle8DeltaToEdge", rle8({0, 2, 4, 0, 0, 1}), "loaded"});
+    cases.push_back({"Rle8DeltaToEnd", rle8({0, 2, 0, 2, 0, 1}), "loaded"});
+    cases.push_back({"Rle8AbsoluteToEdge", rle8({0, 4, 1, 2, 3, 4, 0, 1}), "loaded"});
+    cases.push_back({"Rle8EndOfLineToEnd", rle8({0, 0, 0, 0, 0, 1}), "loaded"});
     auto rle4 = [&](std::vector<std::uint8_t> data) {
         TBmpLayout r = plain;
         r.Width = 5, r.Bits = 4, r.Compression = 2, r.Colors = Gray8Colors(16), r.Pixels = std::move(data);

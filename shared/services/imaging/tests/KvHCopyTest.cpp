@@ -23,6 +23,8 @@ TEST(HardCopyPlacement, FitsBelowTheTextBand) {
     // Against the screen size a 640 x 480 window prints at half the width of a full screen.
     TRect window = HardCopyPlacement(6000, 4500, 50, 1280, 1024, 640, 480, 100);
     EXPECT_EQ(window.Width(), 2781);
+    // 1000 x 4.3457... = 4345.70 rounds up; 5562.5 above rounds to the even 5562.
+    EXPECT_EQ(HardCopyPlacement(6000, 4500, 50, 1280, 1024, 1000, 1024, 100).Width(), 4346);
     TRect half = HardCopyPlacement(6000, 4500, 50, 1280, 1024, 1280, 1024, 50);
     EXPECT_EQ(half.Width(), 2781);
     EXPECT_EQ(half.Height(), 2225);

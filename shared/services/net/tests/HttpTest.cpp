@@ -306,6 +306,7 @@ TEST(TcpSocket, ReadsResponsesOfEveryBodyKind) {
           "0\r\n0123456789abcdef\r\n0\r\n\r\n"},
          "abc0123456789abcdef"},
         {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nxyz\r\n0\r\n\r\n"}, "xyz"},
+        {{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nxyz\r\n0\r\n"}, "xyz"}, // size 0 ends it
         {{"HTTP/1.0 200 OK\r\n\r\nonly this"}, "only this"},
         {{"HTTP/1.0 204 OK\r\n\r\n"}, ""},
     };
@@ -317,6 +318,31 @@ TEST(TcpSocket, ReadsResponsesOfEveryBodyKind) {
         sock.ReadRes(header, body);
         EXPECT_EQ(body, c.body) << c.pieces[0];
         EXPECT_EQ(header.substr(header.size() - 4), "\r\n\r\n");
+    }
+}
+
+TEST(TcpSocket, ChunkedBodiesAreCompleteOnlyAtTheSizeZeroLine) {
+    struct {
+        const char *body;
+        int state; // 1 complete, 0 more to come, -1 broken
+        const char *decoded;
+    } cases[] = {
+        {"", 0, ""},
+        {"3", 0, ""},
+        {"3\r\nab", 0, ""},
+        {"3\r\nabc\r", 0, ""}, // one byte short of the chunk's line end
+        {"3\r\nabc\r\n", 0, "abc"},
+        {"3\r\nabc\r\n0\r\n", 1, "abc"},
+        {"3;ext=1\r\nabc\r\n0\r\n\r\n", 1, "abc"},
+        {"3\r\nabcX\n0\r\n", -1, ""},
+        {"g\r\n", -1, ""},
+        {"3x\r\nabc\r\n", -1, ""},
+    };
+    for (const auto &c : cases) {
+        std::string decoded;
+        EXPECT_EQ(DecodeChunked(c.body, decoded), c.state) << c.body;
+        if (c.state == 1)
+            EXPECT_EQ(decoded, c.decoded) << c.body;
     }
 }
 

@@ -73,8 +73,10 @@ TEST_F(UiLanguage, JapaneseLocaleWithoutEnuIsJapanese) {
     EXPECT_TRUE(IsJapaneseLocale());
     EXPECT_TRUE(IsJapaneseUi());
     EXPECT_TRUE(LastJapaneseUi());
-    SetEnu(0);
-    EXPECT_TRUE(IsJapaneseUi());
+    for (int other : {0, 2, -1}) { // only 1 asks for English
+        SetEnu(other);
+        EXPECT_TRUE(IsJapaneseUi()) << other;
+    }
 }
 
 TEST_F(UiLanguage, EnuOneOrForeignLocaleIsEnglish) {

@@ -99,6 +99,9 @@ TEST(Calendar, DayMonthYearSetters) {
     EXPECT_EQ(cal.Col(), 6); // 12 April 2026 is a Sunday
     cal.SetDay(31);          // April has 30 days: ignored
     EXPECT_EQ(cal.Day(), 12);
+    cal.SetDay(30); // its last day is taken
+    EXPECT_EQ(cal.Date(), EncodeDate(2026, 4, 30));
+    cal.SetDay(12);
     EXPECT_THROW(cal.SetDay(0), EConvertError);
     cal.SetDate(EncodeDate(2024, 2, 29));
     EXPECT_THROW(cal.SetYear(2025), EConvertError);

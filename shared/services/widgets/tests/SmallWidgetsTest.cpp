@@ -33,6 +33,10 @@ protected:
 TEST_F(SpinHex, ClampsIntoTheLimitsAndRewritesOnLeaving) {
     fEdit->SetMinValue(0);
     fEdit->SetMaxValue(100);
+    for (auto [typed, value] : {std::pair{"100", 100}, {"101", 100}, {"0", 0}, {"-1", 0}}) {
+        fEdit->SetText(typed);
+        EXPECT_EQ(fEdit->Value(), value) << typed;
+    }
     fEdit->SetText("150");
     EXPECT_EQ(fEdit->Value(), 100);
     fOther->setFocus();

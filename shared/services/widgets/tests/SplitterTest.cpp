@@ -74,6 +74,33 @@ TEST_F(Splitter, RightPanelDraggedPastItsEdgeStaysVisible) {
     EXPECT_EQ(fPanel->geometry().right(), 399);
 }
 
+// With another panel between the control and the parent's edge the mouse may pass the control's
+// far edge: a right or bottom control keeps 1 pixel, a left or top one shrinks to nothing.
+TEST_F(Splitter, AControlAwayFromTheEdgeDraggedPastItsFarEdge) {
+    struct TCase {
+        TAlign Align;
+        int Dx, Dy;
+        int Size;
+    } cases[] = {{alRight, 150, 0, 1}, {alBottom, 0, 120, 1}, {alLeft, -150, 0, 0}, {alTop, 0, -120, 0},
+                 {alRight, 20, 0, 1},  {alBottom, 0, 20, 1},  {alRight, 19, 0, 1}, {alLeft, -20, 0, 0}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Align);
+        auto *edge = new TRyxPanel(fParent, "Edge");
+        edge->resize(100, 100);
+        SetAlign(edge, c.Align);
+        fPanel = new TRyxPanel(fParent, "Near");
+        Attach(c.Align, 20);
+        Drag(c.Dx, c.Dy);
+        const bool across = c.Align == alLeft || c.Align == alRight;
+        EXPECT_EQ(across ? fPanel->width() : fPanel->height(), c.Size);
+        delete fSplitter;
+        delete fPanel;
+        delete edge;
+        fSplitter = nullptr;
+        fPanel = nullptr;
+    }
+}
+
 TEST_F(Splitter, ClientAlignedControlIsRefused) {
     Attach(alLeft, 120);
     auto *client = new TRyxPanel(fParent, "Client");

@@ -125,6 +125,15 @@ TEST_F(KvWebNoticeTest, RegistersAndAnswersItsMembers) {
     Control = nullptr;
     QApplication::processEvents();
     EXPECT_EQ(reinterpret_cast<TDllUnregisterServer>(dlsym(handle, "DllUnregisterServer"))(), S_OK);
+    // A registry that cannot be written fails the registration.
+    const std::string kept = std::getenv("KORVANE_REGISTRY_DIR") ? std::getenv("KORVANE_REGISTRY_DIR") : "";
+    Gate.Folder.Write("not-a-folder", "");
+    setenv("KORVANE_REGISTRY_DIR", Gate.Folder.File("not-a-folder/registry").c_str(), 1);
+    EXPECT_EQ(reinterpret_cast<TDllRegisterServer>(dlsym(handle, "DllRegisterServer"))(), E_FAIL);
+    if (kept.empty())
+        unsetenv("KORVANE_REGISTRY_DIR");
+    else
+        setenv("KORVANE_REGISTRY_DIR", kept.c_str(), 1);
 }
 
 TEST_F(KvWebNoticeTest, SrcActsAtOnceAndHttpSeverWaitsForTheNextOpening) {
