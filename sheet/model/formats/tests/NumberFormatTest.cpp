@@ -112,6 +112,8 @@ const TFormatCase Cases[] = {
     {5, ",0", "en-US", ",5"},
     {1234, "0,000", "en-US", "1,234"},
     {1234567, "#,##0.00,", "en-US", "1,234.57"},
+    {1234567, "#,,##0", "en-US", "1,234,567"}, // the run's last comma groups: a placeholder stands before the run
+    {1e-16, "0.0000000000000000", "en-US", "0.0000000000000001"}, // shifted first, so a 16th decimal shows
     {12345, "0\\-0", "en-US", "1234-5"},
     {-1e-5, "0.00", "en-US", "0.00"},
     {123.456, "0.0#####", "en-US", "123.456"},
