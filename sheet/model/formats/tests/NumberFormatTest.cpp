@@ -46,6 +46,14 @@ const TFormatCase Cases[] = {
     {-5, "[>=100]0;0", "en-US", "-5"},
     {50, "[>=100]0;0", "en-US", "50"},
     {-5, "[<0]\"neg \"0;0", "en-US", "neg 5"},
+    {0, "0;(0)", "en-US", "0"},
+    // A condition drops the sign it made plain: at or below 0 for "<" and "<=", always for "=".
+    {-5, "[<=0]0;0", "en-US", "5"},
+    {-5, "[<=1]0;0", "en-US", "-5"},
+    {-5, "[=-5]0;0", "en-US", "5"},
+    // Behind "[>v]" the second section drops the sign only when v is at most 0.
+    {-5, "[>0]0;0", "en-US", "5"},
+    {-5, "[>1]0;0", "en-US", "-5"},
     {5, "\"@\"0", "en-US", "@5"},
     {5, "\"a@b\"0", "en-US", "a@b5"},
     {5, "\\@0", "en-US", "@5"},
