@@ -84,6 +84,7 @@ const TFormatCase Cases[] = {
     {9999999999, "General", "en-US", "9999999999"},
     {12345678901, "General", "en-US", "12345678901"},
     {99999999999, "General", "en-US", "99999999999"},
+    {1e10, "General", "en-US", "10000000000"}, // 11 significant digits from 1E10 on
     {-123456789012, "General", "en-US", "-1.23457E+11"},
     {5, "0\\", "en-US", "5"},
     {5, "0\"abc", "en-US", "5abc"},
