@@ -48,6 +48,11 @@ TEST(FormulaEngine, ExpressionsGiveTheirValues) {
         {"'1'+'2'", "n:3"},
         {"'a'+1", "s:a1"},
         {"1@2", "s:12"},
+        // Joining binds as adding does, shifts as multiplying, XOR above comparing.
+        {"1+2@3", "s:33"},
+        {"1 + 8 SHL 2", "n:3"},
+        {"1 + 1 SHR 2", "n:5"},
+        {"2 = 2 XOR 0", "n:0"},
         {"1 SHR 2", "n:4"},
         {"8 SHL 2", "n:2"},
         {"1 SHR 3", "n:8"},
