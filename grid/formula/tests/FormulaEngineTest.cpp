@@ -212,6 +212,9 @@ TEST(FormulaEngine, ExpressionsGiveTheirValues) {
 TEST(FormulaEngine, DeepNestingIsRefused) {
     TKvFormula f;
     EXPECT_EQ(Evaluate(f, std::string(200, '(') + "1" + std::string(200, ')')), "n:1");
+    // 999 brackets are the deepest an expression nests.
+    EXPECT_EQ(Evaluate(f, std::string(999, '(') + "1" + std::string(999, ')')), "n:1");
+    EXPECT_EQ(Evaluate(f, std::string(1000, '(') + "1" + std::string(1000, ')')), "e:Syntax error");
     EXPECT_EQ(Evaluate(f, std::string(100000, '(') + "1" + std::string(100000, ')')), "e:Syntax error");
 }
 
