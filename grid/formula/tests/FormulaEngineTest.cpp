@@ -121,6 +121,8 @@ TEST(FormulaEngine, ExpressionsGiveTheirValues) {
         {"MIDSTR('abcdef', 2, 3)", "s:bcd"},
         {"MIDSTR('abc', 0, 2)", "s:ab"},
         {"MIDSTR('abc', 9, 2)", "s:"},
+        {"MIDSTR('abc', 3, 2)", "s:c"},
+        {"MIDSTR('abc', 4, 2)", "s:"},
         {"RIGHTSTR('abc', 5)", "s:abc"},
         {"LEFTSTR('abc', 0)", "s:"},
         {"POS('B', 'abc')", "n:0"},
@@ -152,6 +154,7 @@ TEST(FormulaEngine, ExpressionsGiveTheirValues) {
         {"FORMATDATE('ddd mmm', ENCODEDATE(2024, 3, 5))", "s:火 3月"},
         {"FORMATDATE(, ENCODEDATE(2024, 3, 5))", "s:2024/03/05 0:00:00"},
         {"CHR(65)", "s:A"},
+        {"CHR(321)", "s:A"}, // the low 8 bits
         {"CODE('A')", "n:65"},
         {"CODE('')", "n:0"},
         {"STRINGOFCHAR('ab', 3)", "s:aaa"},
