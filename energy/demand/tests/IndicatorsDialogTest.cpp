@@ -91,6 +91,11 @@ TEST(DialogDM, ClockOffsetsAndTheClockDisplayBeforeStart) {
     EXPECT_EQ(ClockAlignOffset(30, At(12, 10, 0)), -600);
     EXPECT_EQ(ClockAlignOffset(30, At(12, 20, 0)), 600);
     EXPECT_EQ(ClockAlignOffset(30, At(12, 0, 0)), 0);
+    // Half a period back is still taken back; a second more goes forward instead.
+    EXPECT_EQ(ClockAlignOffset(30, At(12, 15, 0)), -900);
+    EXPECT_EQ(ClockAlignOffset(30, At(12, 15, 1)), 899);
+    EXPECT_EQ(ClockAlignOffset(15, At(12, 7, 0)), -420); // half of an odd period counts whole minutes
+    EXPECT_EQ(ClockAlignOffset(15, At(12, 7, 1)), 479);
     TDialogDM dialog;
     int timeRange = 30;
     dialog.TimeRange = &timeRange;
