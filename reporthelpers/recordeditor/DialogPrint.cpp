@@ -4,6 +4,8 @@
 #include "reporthelpers/recordeditor/RecordEdit.h"
 #include "reporthelpers/recordeditor/ReportAssistant.h"
 
+#include <cmath>
+
 namespace recordeditor {
 
 namespace {
@@ -25,7 +27,8 @@ TDateTime BackToMonth(TDateTime date, int month) {
 
 } // namespace
 
-bool DialogPrint(const TRepSetting &rep, std::string &args, std::string &ext, TDateTime &date, QWidget *owner) {
+bool DialogPrint(const TRepSetting &rep, std::string &args, std::string &ext, TDateTime &date, TDateTime now,
+                 QWidget *owner) {
     const bool aggregate = args.find('A') != std::string::npos;
     const bool batch = args.find('P') != std::string::npos;
     const bool interactive = args.find('I') != std::string::npos;
@@ -41,20 +44,20 @@ bool DialogPrint(const TRepSetting &rep, std::string &args, std::string &ext, TD
     dialog.SetCaption(rep.strDialogCaption);
     dialog.ComboBox1->clear();
     dialog.ComboBox1->hide();
-    const TDateTime today = Date();
-    const TCalendarTime now = DecodeDateTime(today);
+    const TDateTime today = std::floor(now);
+    const TCalendarTime day = DecodeDateTime(today);
     const TDateStyle style = DateStyleOf(rep.ReportType);
     if (aggregate) {
         if (batch) {
             dialog.OKBtn->SetCaption("一括集計");
             dialog.SetDateStyle(style);
             dialog.SetDate(rep.ReportType == rpDay     ? today - 1
-                           : rep.ReportType == rpMonth ? AddMonths(EncodeDate(now.Year, now.Month, 1), -1)
-                                                       : EncodeDate(now.Year - 1, 1, 1));
+                           : rep.ReportType == rpMonth ? AddMonths(EncodeDate(day.Year, day.Month, 1), -1)
+                                                       : EncodeDate(day.Year - 1, 1, 1));
         } else {
             dialog.OKBtn->SetCaption("集計");
             if (rep.ReportType == rpDay) {
-                const TDateTime hourAgo = Now() - 1.0 / 24;
+                const TDateTime hourAgo = now - 1.0 / 24;
                 dialog.SetDateStyle(TDateStyle::Day);
                 dialog.SetDate(hourAgo);
                 dialog.ShowHours();
@@ -64,7 +67,7 @@ bool DialogPrint(const TRepSetting &rep, std::string &args, std::string &ext, TD
                 dialog.SetDate(today - 1);
             } else {
                 dialog.SetDateStyle(TDateStyle::Month);
-                dialog.SetDate(AddMonths(EncodeDate(now.Year, now.Month, 1), -1));
+                dialog.SetDate(AddMonths(EncodeDate(day.Year, day.Month, 1), -1));
             }
         }
     } else {

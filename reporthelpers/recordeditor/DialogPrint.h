@@ -13,8 +13,8 @@ class QWidget;
 namespace recordeditor {
 
 // args is read and replaced, ext and date are written; false when cancelled or refused (the
-// outputs then untouched).
-bool DialogPrint(const TRepSetting &rep, std::string &args, std::string &ext, TDateTime &date,
+// outputs then untouched). The proposed date is counted from now, the moment the dialog opens.
+bool DialogPrint(const TRepSetting &rep, std::string &args, std::string &ext, TDateTime &date, TDateTime now,
                  QWidget *owner = nullptr);
 
 } // namespace recordeditor

@@ -173,9 +173,10 @@ bool TFormMain::DoEdit(const TRepSetting &rep, bool bShow) {
             if (!r.TableInfoArray[size_t(n)].strTableName.empty())
                 add(r.TableInfoArray[size_t(n)], n);
     cmbTable->SetItemIndex(cmbTable->count() > 0 ? 0 : -1);
-    const TCalendarTime today = DecodeDateTime(Date());
+    const TDateTime day = Today();
+    const TCalendarTime today = DecodeDateTime(day);
     if (r.ReportType == rpDay) {
-        SetTargetDate(Date() - 1);
+        SetTargetDate(day - 1);
         DateTimePickerTarget->setDisplayFormat("yyyy/MM/dd");
         DateTimePickerTarget->setCalendarPopup(true);
     } else if (r.ReportType == rpMonth) {

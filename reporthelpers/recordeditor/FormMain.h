@@ -13,6 +13,7 @@
 
 #include <QDateEdit>
 
+#include <functional>
 #include <string>
 
 namespace recordeditor {
@@ -27,6 +28,8 @@ public:
     std::string fstrRepFile; // the setting file (local mode)
     std::string fpRepPath;   // the report argument of the host (remote mode)
     PPrintFunc fPrintNotify = nullptr;
+    // Today's date, from which the target date is proposed.
+    std::function<TDateTime()> Today = [] { return Date(); };
 
     // Prepares the form for a setting and, with bShow, runs it modally. False when the user
     // check refused or the setting is not edited (copy-type yearly reports).

@@ -140,7 +140,7 @@ ShowDialogPrint(void *app, const void *setting, std::int32_t size, double *outDa
             return 0;
         std::string arguments = Text(args), ext;
         TDateTime date = outDate ? *outDate : 0;
-        if (!DialogPrint(rep, arguments, ext, date, Owner(app)))
+        if (!DialogPrint(rep, arguments, ext, date, Now(), Owner(app)))
             return 0;
         if (outDate)
             *outDate = date;

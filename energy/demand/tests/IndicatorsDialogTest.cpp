@@ -50,6 +50,26 @@ TEST(Indicators, LedsGrowForTheirCaptionAndLampsRepaintOnlyOnChange) {
     led.SetCaption("a");
     EXPECT_EQ(led.width(), tw + 17); // never shrinks
 
+    // Each position sizes the control round its caption and puts the LED on the other side.
+    for (TLocation position : {poTop, poRight, poBottom, poLeft}) {
+        TKSILed placed(nullptr);
+        placed.SetPosition(position);
+        placed.SetCaption("ab");
+        placed.SetState(true);
+        const QFontMetrics fm(placed.font());
+        const int textWidth = fm.horizontalAdvance("ab"), textHeight = fm.height();
+        const int w = textWidth / 2 + 1, h = textHeight / 2 + 1;
+        const bool vertical = position == poTop || position == poBottom;
+        const QSize size = vertical ? QSize(std::max({12, textWidth, 14}), std::max(15, textHeight + 16))
+                                    : QSize(std::max(12, textWidth + 17), std::max(15, std::max(textHeight, 14) + 1));
+        EXPECT_EQ(placed.size(), size) << int(position);
+        const QPoint centre = position == poTop      ? QPoint(size.width() / 2, 2 * h + 2 + 7)
+                              : position == poBottom ? QPoint(size.width() / 2, 7)
+                              : position == poRight  ? QPoint(7, size.height() / 2)
+                                                     : QPoint(2 * w + 3 + 7, size.height() / 2);
+        EXPECT_EQ(RenderWidget(&placed).pixelColor(centre + QPoint(1, 1)), QColor(Qt::red)) << int(position);
+    }
+
     TKSILamp lamp(nullptr);
     lamp.show();
     QImage first = RenderWidget(&lamp);
@@ -58,6 +78,9 @@ TEST(Indicators, LedsGrowForTheirCaptionAndLampsRepaintOnlyOnChange) {
     lamp.SetState(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(lamp.PaintCount(), painted);
+    lamp.SetCaption(lamp.Caption()); // the same caption repaints all the same
+    QCoreApplication::processEvents();
+    EXPECT_GT(lamp.PaintCount(), painted);
     lamp.SetState(true);
     QImage lit = RenderWidget(&lamp);
     EXPECT_NE(first, lit);
@@ -68,6 +91,11 @@ TEST(DialogDM, ClockOffsetsAndTheClockDisplayBeforeStart) {
     EXPECT_EQ(ClockAlignOffset(30, At(12, 10, 0)), -600);
     EXPECT_EQ(ClockAlignOffset(30, At(12, 20, 0)), 600);
     EXPECT_EQ(ClockAlignOffset(30, At(12, 0, 0)), 0);
+    // Half a period back is still taken back; a second more goes forward instead.
+    EXPECT_EQ(ClockAlignOffset(30, At(12, 15, 0)), -900);
+    EXPECT_EQ(ClockAlignOffset(30, At(12, 15, 1)), 899);
+    EXPECT_EQ(ClockAlignOffset(15, At(12, 7, 0)), -420); // half of an odd period counts whole minutes
+    EXPECT_EQ(ClockAlignOffset(15, At(12, 7, 1)), 479);
     TDialogDM dialog;
     int timeRange = 30;
     dialog.TimeRange = &timeRange;

@@ -20,7 +20,9 @@ TEST(EnergyDocument, AFullDocumentSetsEveryGroup) {
         R"(<Look BackMode="1" ColorMode="2" ControlMode="1" FontSize="2"/>
            <Items><METER DATA="1&#9;Main&#9;&#9;&#9;&#9;kWh&#9;1&#9;100,200&#9;0&#9;2&#9;6"/></Items>
            <Compare><ITEM ReportType="1" Row="0" Enable="true" Diff="-12"/>
-                    <ITEM ReportType="3" Row="0" Enable="true" Diff="5"/></Compare>
+                    <ITEM ReportType="3" Row="0" Enable="true" Diff="5"/>
+                    <ITEM ReportType="0" Row="6" Enable="true" Diff="5"/>
+                    <ITEM ReportType="2" Row="5" Enable="true" Diff="-3"/></Compare>
            <STACKED CAOTION="合計" UNIT="kWh" MAX_D="10.5" MAX_M="200" MAX_Y="3000"/>
            <OPTIONS Hour1="8" Hour2="17" DayStart="5" Integrate="true"/>)"));
     EXPECT_EQ(s.fstrDBDSN, "Plant");
@@ -38,6 +40,8 @@ TEST(EnergyDocument, AFullDocumentSetsEveryGroup) {
     EXPECT_TRUE(s.fDateComp[6].Enabled);
     EXPECT_EQ(s.fDateComp[6].Diff, -12);
     EXPECT_FALSE(s.fDateComp[12].Enabled);
+    EXPECT_TRUE(s.fDateComp[17].Enabled); // the last row of the last report type
+    EXPECT_EQ(s.fDateComp[17].Diff, -3);
     EXPECT_EQ(s.fstrCaption0, "合計");
     EXPECT_DOUBLE_EQ(s.fMaxs[0], 10.5);
     EXPECT_EQ(s.fiHour2, 17);
@@ -64,6 +68,22 @@ TEST(EnergyDocument, OptionalGroupsFallBackToTheirDefaults) {
     EXPECT_FALSE(s.fbIntegrate);
     EXPECT_EQ(s.fDateComp[5].Diff, -6);
     EXPECT_EQ(s.fDBIDs, "");
+}
+
+TEST(EnergyDocument, PeriodAndConversionOutsideTheirRangesReadAsZero) {
+    const struct {
+        const char *attributes;
+        int period, conversion;
+    } cases[] = {
+        {R"( Period="2" Convert="4")", 2, 4},
+        {R"( Period="3" Convert="5")", 0, 0},
+        {R"( Period="-1" Convert="-1")", 0, 0},
+    };
+    for (const auto &c : cases) {
+        TEnergySettings s = ReadEnergyDocument(Doc(c.attributes, ""));
+        EXPECT_EQ(s.fiPeriod, c.period) << c.attributes;
+        EXPECT_EQ(s.fiConv, c.conversion) << c.attributes;
+    }
 }
 
 TEST(EnergyDocument, DamagedDocumentsAreRefusedWithTheirCause) {

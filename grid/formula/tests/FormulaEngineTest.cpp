@@ -48,6 +48,11 @@ TEST(FormulaEngine, ExpressionsGiveTheirValues) {
         {"'1'+'2'", "n:3"},
         {"'a'+1", "s:a1"},
         {"1@2", "s:12"},
+        // Joining binds as adding does, shifts as multiplying, XOR above comparing.
+        {"1+2@3", "s:33"},
+        {"1 + 8 SHL 2", "n:3"},
+        {"1 + 1 SHR 2", "n:5"},
+        {"2 = 2 XOR 0", "n:0"},
         {"1 SHR 2", "n:4"},
         {"8 SHL 2", "n:2"},
         {"1 SHR 3", "n:8"},
@@ -116,6 +121,8 @@ TEST(FormulaEngine, ExpressionsGiveTheirValues) {
         {"MIDSTR('abcdef', 2, 3)", "s:bcd"},
         {"MIDSTR('abc', 0, 2)", "s:ab"},
         {"MIDSTR('abc', 9, 2)", "s:"},
+        {"MIDSTR('abc', 3, 2)", "s:c"},
+        {"MIDSTR('abc', 4, 2)", "s:"},
         {"RIGHTSTR('abc', 5)", "s:abc"},
         {"LEFTSTR('abc', 0)", "s:"},
         {"POS('B', 'abc')", "n:0"},
@@ -147,6 +154,7 @@ TEST(FormulaEngine, ExpressionsGiveTheirValues) {
         {"FORMATDATE('ddd mmm', ENCODEDATE(2024, 3, 5))", "s:火 3月"},
         {"FORMATDATE(, ENCODEDATE(2024, 3, 5))", "s:2024/03/05 0:00:00"},
         {"CHR(65)", "s:A"},
+        {"CHR(321)", "s:A"}, // the low 8 bits
         {"CODE('A')", "n:65"},
         {"CODE('')", "n:0"},
         {"STRINGOFCHAR('ab', 3)", "s:aaa"},
@@ -207,6 +215,9 @@ TEST(FormulaEngine, ExpressionsGiveTheirValues) {
 TEST(FormulaEngine, DeepNestingIsRefused) {
     TKvFormula f;
     EXPECT_EQ(Evaluate(f, std::string(200, '(') + "1" + std::string(200, ')')), "n:1");
+    // 999 brackets are the deepest an expression nests.
+    EXPECT_EQ(Evaluate(f, std::string(999, '(') + "1" + std::string(999, ')')), "n:1");
+    EXPECT_EQ(Evaluate(f, std::string(1000, '(') + "1" + std::string(1000, ')')), "e:Syntax error");
     EXPECT_EQ(Evaluate(f, std::string(100000, '(') + "1" + std::string(100000, ')')), "e:Syntax error");
 }
 

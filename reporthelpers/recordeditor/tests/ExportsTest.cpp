@@ -2,9 +2,11 @@
 // DoEdit on a setting file, ShowDialogEdit on setting bytes, and ShowDialogPrint's report and
 // aggregation arguments with the date dialog driven as a user would.
 #include "platform/system/CodePage.h"
+#include "platform/system/DateTimeLabel.h"
 #include "platform/system/DynamicLibrary.h"
 #include "platform/system/MessageBox.h"
 #include "platform/ui/DialogDriver.h"
+#include "reporthelpers/recordeditor/DialogPrint.h"
 #include "testing/TempFolder.h"
 
 #include <QComboBox>
@@ -108,6 +110,47 @@ TEST_F(Exports, TheDateDialogGivesTheAssistantsArguments) {
     date = 5;
     EXPECT_EQ(Print("", "keep", ext, date), "false");
     EXPECT_EQ(date, 5);
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+}
+
+// The date the dialog proposes, confirmed as it stands, opened at 00:30 on 2015/01/15: an hour
+// earlier is the day before, and the month and the year before lie in 2014.
+TEST(DialogPrintDates, TheProposedDateCountsFromTheMomentTheDialogOpens) {
+    const TDateTime opened = EncodeDate(2015, 1, 15) + EncodeTime(0, 30, 0);
+    struct TCase {
+        const char *body, *args, *expected;
+    } cases[] = {
+        {"<CollectType>1</CollectType>", "AI", "2015/01/14 23:00"},
+        {"<CollectType>1</CollectType>", "AIP", "2015/01/14 00:00"},
+        {"<CollectType>1</CollectType><ReportType>1</ReportType>", "AI", "2015/01/14 00:00"},
+        {"<CollectType>1</CollectType><ReportType>1</ReportType>", "AIP", "2014/12/01 00:00"},
+        {"<CollectType>1</CollectType><ReportType>2</ReportType>", "AI", "2014/12/01 00:00"},
+        {"<CollectType>1</CollectType><ReportType>2</ReportType>", "AIP", "2014/01/01 00:00"},
+        {"<DefaultOffs>-20</DefaultOffs>", "", "2014/12/26 00:00"},
+        {"<ReportType>1</ReportType><DefaultOffs>20</DefaultOffs>", "", "2015/02/01 00:00"},
+        // A yearly report starts back in the month it names; a month outside 1 to 12 names January.
+        {"<ReportType>2</ReportType><YearReport><Month>4</Month></YearReport>", "", "2014/04/01 00:00"},
+        {"<ReportType>2</ReportType><YearReport><Month>12</Month></YearReport>", "", "2014/12/01 00:00"},
+        {"<ReportType>2</ReportType><YearReport><Month>13</Month></YearReport>", "", "2015/01/01 00:00"},
+        {"<ReportType>2</ReportType><YearReport><Month>0</Month></YearReport>", "", "2015/01/01 00:00"},
+        {"<ReportType>2</ReportType><YearReport><Month>1</Month><DayOff>-15</DayOff></YearReport>", "",
+         "2014/01/01 00:00"},
+        {"<ReportType>2</ReportType><YearReport><Month>1</Month><DayOff>-15</DayOff><MonthOff>1</MonthOff>"
+         "</YearReport>",
+         "", "2015/01/01 00:00"},
+        {"<ReportType>2</ReportType><CollectType>1</CollectType><YearReportMonth>4</YearReportMonth>"
+         "<YearReportMonthOffs>3</YearReportMonthOffs>",
+         "", "2015/04/01 00:00"},
+    };
+    for (const TCase &c : cases) {
+        recordeditor::TRepSetting rep;
+        ASSERT_TRUE(recordeditor::ParseRepSetting(Document(c.body), rep)) << c.body;
+        TDialogDriver::OnNextModal([](QDialog &dialog) { TDialogDriver::Click(dialog, "OKBtn"); });
+        std::string args = c.args, ext;
+        TDateTime date = 0;
+        ASSERT_TRUE(recordeditor::DialogPrint(rep, args, ext, date, opened)) << c.body << ' ' << c.args;
+        EXPECT_EQ(FormatDateTimeLabel("yyyy/mm/dd hh:nn", date), c.expected) << c.body << ' ' << c.args;
+    }
     EXPECT_TRUE(TDialogDriver::Failures().empty());
 }
 

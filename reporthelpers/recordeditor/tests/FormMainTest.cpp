@@ -49,7 +49,8 @@ std::vector<std::string> Entries(const TFormMain &form) {
 }
 
 TEST(FormMain, SelectorAndDateFollowTheSetting) {
-    const TCalendarTime today = DecodeDateTime(Date());
+    // Opened on 2015/01/15: the month and the year before lie in the year before.
+    const TDateTime opened = EncodeDate(2015, 1, 15);
     struct TCase {
         std::string body;
         bool opens;
@@ -59,21 +60,22 @@ TEST(FormMain, SelectorAndDateFollowTheSetting) {
         {"<TableName>A</TableName><TableName3>B</TableName3><TableDispName3>流量</TableDispName3>",
          true,
          {"A=0", "流量=3"},
-         Date() - 1},
+         EncodeDate(2015, 1, 14)},
         {"<ReportType>1</ReportType><TableName>A</TableName>",
          true,
          {"A=0"},
-         AddMonths(EncodeDate(today.Year, today.Month, 1), -1)},
+         EncodeDate(2014, 12, 1)},
         {"<ReportType>2</ReportType><CollectType>1</CollectType><AggrTableName>M</AggrTableName>"
          "<TableName5>X</TableName5>",
          true,
          {"M=0"},
-         EncodeDate(today.Year - 1, 1, 1)},
-        {"<CollectType>1</CollectType><TableName>X</TableName>", true, {}, Date() - 1},
+         EncodeDate(2014, 1, 1)},
+        {"<CollectType>1</CollectType><TableName>X</TableName>", true, {}, EncodeDate(2015, 1, 14)},
         {"<ReportType>2</ReportType><TableName>A</TableName>", false, {}, 0},
     };
     for (const TCase &c : cases) {
         TFormMain form;
+        form.Today = [&] { return opened; };
         ASSERT_EQ(form.DoEdit(Setting(c.body), false), c.opens) << c.body;
         if (!c.opens)
             continue;

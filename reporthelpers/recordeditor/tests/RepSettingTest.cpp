@@ -63,6 +63,7 @@ TEST(RepSetting, ValuesOutsideTheirRangesReadAsDefaults) {
         {"<QueryLength>x</QueryLength>", [](const TRepSetting &s) { return s.QueryLength == 1; }},
         {"<ShowExcel>abc</ShowExcel>", [](const TRepSetting &s) { return s.bShowExcel; }},
         {"<SaveExcel>1</SaveExcel>", [](const TRepSetting &s) { return s.bSaveExcel; }},
+        {"<ShowExcel>0</ShowExcel>", [](const TRepSetting &s) { return !s.bShowExcel; }},
         {"<ShowExcel>FALSE</ShowExcel>", [](const TRepSetting &s) { return !s.bShowExcel; }},
         {"<DateTimeFormat></DateTimeFormat>", [](const TRepSetting &s) { return s.strDateTimeFormat == "yyyy/mm/dd hh:nn:ss"; }},
         {"<YearReport><Month>4</Month><DayOff>2</DayOff></YearReport>",
@@ -118,6 +119,7 @@ TEST(RepSetting, ListTextsSplit) {
     EXPECT_EQ(SplitListText("A \"B C\"", true), (std::vector<std::string>{"A", "B C"}));
     EXPECT_EQ(SplitListText("時刻,,\"流量, 瞬時\"\\N温度", false),
               (std::vector<std::string>{"時刻", "", "流量, 瞬時", "温度"}));
+    EXPECT_EQ(SplitListText("a,", false), (std::vector<std::string>{"a", ""}));
     EXPECT_EQ(SaveExtText(1), "xlsx");
     EXPECT_EQ(SaveExtText(7), "xls");
 }

@@ -68,7 +68,7 @@ TEST_F(DateTextTest, LenientParsing) {
         EXPECT_NEAR(v, c.expected, 1e-9) << Utf16ToUtf8(c.text);
     }
     for (const char16_t *bad :
-         {u"25:00", u"10:60", u"10:15:60", u"12:30 XM", u"", u"hello", u"2020/13/45", u"Monday, March 4, 2020"}) {
+         {u"24:00", u"25:00", u"10:60", u"10:15:60", u"12:30 XM", u"", u"hello", u"2020/13/45", u"Monday, March 4, 2020"}) {
         double v = 0;
         EXPECT_FALSE(TryParseDateTime(bad, us, dsNoCurrentDateDefault, v)) << Utf16ToUtf8(bad);
         EXPECT_EQ(v, DateParseFailure);
@@ -110,6 +110,12 @@ TEST_F(DateTextTest, Iso8601AndExactPatterns) {
     std::u16string ampm[] = {u"h:mm tt"};
     ASSERT_TRUE(TryParseDateTimeExact(u"1:05 PM", ampm, Culture(u"en-US"), v, dsNoCurrentDateDefault));
     EXPECT_NEAR(v, Date(1899, 12, 30, 13, 5), 1e-9);
+    // On the 24-hour clock a designator may only agree with the hour: 11 AM is kept, 12 AM and 1 PM are refused.
+    std::u16string hourAmPm[] = {u"HH:mm tt"};
+    ASSERT_TRUE(TryParseDateTimeExact(u"11:05 AM", hourAmPm, Culture(u"en-US"), v, dsNoCurrentDateDefault));
+    EXPECT_NEAR(v, Date(1899, 12, 30, 11, 5), 1e-9);
+    EXPECT_FALSE(TryParseDateTimeExact(u"12:05 AM", hourAmPm, Culture(u"en-US"), v, dsNoCurrentDateDefault));
+    EXPECT_FALSE(TryParseDateTimeExact(u"01:05 PM", hourAmPm, Culture(u"en-US"), v, dsNoCurrentDateDefault));
 }
 
 TEST_F(DateTextTest, NumberTexts) {

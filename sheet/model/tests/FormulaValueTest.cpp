@@ -57,6 +57,9 @@ TEST(FormulaValue, ArraysAndTheirErrors) {
     EXPECT_EQ(n.DimLength(0), 1);
     EXPECT_EQ(n.DimLength(1), 1);
     EXPECT_EQ(two.DimLength(1), 2);
+    // An array value without rows still counts one row of one column, where a bare array has no column.
+    EXPECT_EQ(TFormulaValue::FromArray(nullptr).DimLength(0), 1);
+    EXPECT_EQ(TFormulaValue::FromArray(nullptr).DimLength(1), 1);
     // Arrays are shared; a copy is deep.
     TFormulaValueArray2 shared = two.AsArray();
     TFormulaValueArray2 copy = CopyValueArray(shared);
@@ -164,5 +167,6 @@ TEST(FormulaValue, EqualityAndNumbers) {
     EXPECT_EQ(TAverageValue::Add(a, b), (TAverageValue{5, 3}));
     EXPECT_EQ(TAverageValue::CombineProduct(a, b), (TAverageValue{6, 3}));
     EXPECT_EQ(TAverageValue::CombineProduct(none, b), none);
+    EXPECT_EQ(TAverageValue::CombineProduct(b, none), none);
     EXPECT_TRUE(TAddress::Clear().IsNull());
 }

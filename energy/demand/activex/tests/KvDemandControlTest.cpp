@@ -171,6 +171,33 @@ TEST_F(KvDemandControlTest, TheDialogStoresADocumentThatLoadsBackTheSame) {
     EXPECT_EQ(reread, form->fSettings);
 }
 
+TEST_F(KvDemandControlTest, APeriodTargetTagHidesTheDemandTabAndPowerShowsOnlyWhenAsked) {
+    auto control = MakeAuto<TKvDemand>();
+    control->Put("SRC", TVariant(std::string("PlantDemand.kdm")));
+    TFormDemand *form = control->Monitor();
+    ASSERT_NE(form, nullptr);
+    for (const bool bound : {false, true}) {
+        form->fMonitor.Slots[slPeriodTarget].Id = bound ? 101 : -1;
+        bool demandTab = bound;
+        TDialogDriver::Expect<TDialogDM>([&](TDialogDM &dialog) {
+            demandTab = dialog.PageControl1->isTabVisible(dialog.PageControl1->indexOf(dialog.TabSheet3));
+            TDialogDriver::Click(dialog, "LbButton4");
+        });
+        form->SpeedButton1Click();
+        EXPECT_EQ(demandTab, !bound);
+    }
+    EXPECT_TRUE(TDialogDriver::Failures().empty());
+    // The adjustment power row stands between the prediction and the remaining time only with both options.
+    form->fSettings.VelnorMode = true;
+    for (const bool power : {false, true}) {
+        form->fSettings.ShowPower = power;
+        form->ArrangeSidePanel();
+        EXPECT_EQ(form->KOdoMeter4->isVisibleTo(form), power);
+        const QWidget *above = power ? static_cast<QWidget *>(form->KOdoMeter4) : form->KOdoMeter3;
+        EXPECT_EQ(form->Label2->y(), above->geometry().bottom() + 3) << power;
+    }
+}
+
 TEST_F(KvDemandControlTest, ADamagedDocumentHidesTheMonitorWithItsReason) {
     Temp.Write("store/Bad.kdm", "<KorvaneDemand><Common Name=\"x\"/></KorvaneDemand>");
     auto control = MakeAuto<TKvDemand>();

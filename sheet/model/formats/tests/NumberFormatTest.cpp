@@ -46,6 +46,14 @@ const TFormatCase Cases[] = {
     {-5, "[>=100]0;0", "en-US", "-5"},
     {50, "[>=100]0;0", "en-US", "50"},
     {-5, "[<0]\"neg \"0;0", "en-US", "neg 5"},
+    {0, "0;(0)", "en-US", "0"},
+    // A condition drops the sign it made plain: at or below 0 for "<" and "<=", always for "=".
+    {-5, "[<=0]0;0", "en-US", "5"},
+    {-5, "[<=1]0;0", "en-US", "-5"},
+    {-5, "[=-5]0;0", "en-US", "5"},
+    // Behind "[>v]" the second section drops the sign only when v is at most 0.
+    {-5, "[>0]0;0", "en-US", "5"},
+    {-5, "[>1]0;0", "en-US", "-5"},
     {5, "\"@\"0", "en-US", "@5"},
     {5, "\"a@b\"0", "en-US", "a@b5"},
     {5, "\\@0", "en-US", "@5"},
@@ -76,6 +84,7 @@ const TFormatCase Cases[] = {
     {9999999999, "General", "en-US", "9999999999"},
     {12345678901, "General", "en-US", "12345678901"},
     {99999999999, "General", "en-US", "99999999999"},
+    {1e10, "General", "en-US", "10000000000"}, // 11 significant digits from 1E10 on
     {-123456789012, "General", "en-US", "-1.23457E+11"},
     {5, "0\\", "en-US", "5"},
     {5, "0\"abc", "en-US", "5abc"},
@@ -112,6 +121,8 @@ const TFormatCase Cases[] = {
     {5, ",0", "en-US", ",5"},
     {1234, "0,000", "en-US", "1,234"},
     {1234567, "#,##0.00,", "en-US", "1,234.57"},
+    {1234567, "#,,##0", "en-US", "1,234,567"}, // the run's last comma groups: a placeholder stands before the run
+    {1e-16, "0.0000000000000000", "en-US", "0.0000000000000001"}, // shifted first, so a 16th decimal shows
     {12345, "0\\-0", "en-US", "1234-5"},
     {-1e-5, "0.00", "en-US", "0.00"},
     {123.456, "0.0#####", "en-US", "123.456"},
