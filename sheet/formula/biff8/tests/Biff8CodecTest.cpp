@@ -174,6 +174,8 @@ TEST_F(Biff8Codec, RowsAndColumnsOutsideTheOldGridRaise) {
     // A #REF! form never raises: its coordinates are lowered to the old grid.
     TParsedTokenList list({new TRefToken(0x2A, 70000, 300, true, true)});
     EXPECT_EQ(Hex(Encode(Book, list)), "2affffff00");
+    TParsedTokenList justBeyond({new TRefToken(0x2A, 65536, 256, true, true)});
+    EXPECT_EQ(Hex(Encode(Book, justBeyond)), "2affffff00");
 }
 
 TEST_F(Biff8Codec, StringConstantsUpTo255Characters) {
