@@ -234,6 +234,7 @@ TEST_F(EvaluateTest, IndirectReadsA1AndR1C1Texts) {
     EXPECT_EQ(Show(Eval(u"=INDIRECT(\"R[1]C\",FALSE)", 2, 1)), "3");
     EXPECT_EQ(Show(Eval(u"=SUM(INDIRECT(\"A:A\"))")), "6");
     EXPECT_EQ(Show(Eval(u"=SUM(INDIRECT(\"1:1\"))")), "1");
+    EXPECT_EQ(Show(Eval(u"=SUM(INDIRECT(\"Sheet2!A2:B2\"))")), "20"); // one row, two columns
     EXPECT_EQ(Show(Eval(u"=INDIRECT(\"\")")), "#REF!");
     EXPECT_EQ(Show(Eval(u"=INDIRECT(\"xyz\")")), "#REF!");
     EXPECT_EQ(Show(Eval(u"=INDIRECT(\"A1\",\"maybe\")")), "#VALUE!");
