@@ -288,6 +288,38 @@ TEST_F(ParserTest, WriterKnowsR1C1FileTextAndRelativeTokens) {
     EXPECT_EQ(Utf8(FormulaToText(empty, o)), "");
 }
 
+// A string constant of 256 characters is refused only where the caller asks for the check; the
+// writer refuses one longer than its limit the same way.
+TEST_F(ParserTest, LongStringConstantsAreRefusedOnlyWhenChecked) {
+    const std::u16string longest(255, u'x'), tooLong(256, u'x');
+    auto parse = [&](const std::u16string &text, bool check) {
+        TFormulaConvertTextToInternal c(&Book, 1, u"=\"" + text + u"\"", true, true);
+        c.SetCheckStringLength(check);
+        c.Parse();
+        return c.DetachResult();
+    };
+    EXPECT_NE(parse(longest, true), nullptr);
+    auto unchecked = parse(tooLong, false);
+    try {
+        parse(tooLong, true);
+        ADD_FAILURE() << "no error";
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_EQ(e.ErrorCode(), 167);
+    }
+    TFormulaTextOptions o;
+    o.Workbook = &Book;
+    EXPECT_EQ(FormulaToText(*unchecked, o).size(), 259u); // "=" and the quotes
+    o.MaxStringLength = 256;
+    EXPECT_EQ(FormulaToText(*unchecked, o).size(), 259u); // "=" and the quotes
+    o.MaxStringLength = 255;
+    try {
+        FormulaToText(*unchecked, o);
+        ADD_FAILURE() << "no error";
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_EQ(e.ErrorCode(), 167);
+    }
+}
+
 // Shown, a number has the 15 digits of the formula bar; in a file, or evaluated again, it keeps the
 // digits that read back as the same double.
 TEST_F(ParserTest, NumbersInFilesReadBackAsTheSameDouble) {
