@@ -210,6 +210,8 @@ TEST_F(EvaluateTest, StructuredReferencesCoverTheirTableParts) {
     EXPECT_EQ(eval(u"=SUM(Sales[#All])"), "1899");
     EXPECT_EQ(eval(u"=SUM(Sales[[#Totals],[Amount]])"), "999");
     EXPECT_EQ(eval(u"=COUNTA(Sales[[#Headers],[Region]:[Amount]])"), "2");
+    EXPECT_EQ(eval(u"=COUNTA(Sales[[#Headers],[Amount]:[Region]])"), "2");
+    EXPECT_EQ(eval(u"=SUM(Sales[[#Data],[#Totals],[Amount]])"), "1899");
     EXPECT_EQ(eval(u"=COUNTA(Sales[])"), "6");
     EXPECT_EQ(eval(u"=Sales[@Amount]", 3, 3), "300");
     EXPECT_EQ(eval(u"=Sales[@Amount]", 1, 3), "#VALUE!");
