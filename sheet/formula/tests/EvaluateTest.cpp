@@ -77,6 +77,8 @@ TEST_F(EvaluateTest, ScalarFormulasGiveTheirValues) {
         {"=COUNT(\"a\",SUM(1,#N/A,2),5)", "1"},
         {"=COUNT(7,B1=#N/A)", "1"},
         {"=COUNTBLANK(D1:E2)", "4"},
+        {"=COUNTBLANK({1,\"\",2})", "1"},
+        {"=COUNTA({1,\"\",2})", "3"},
         {"=SUM(Sheet2!A1:B2)", "30"},
         {"=Sheet2!A1+1", "11"},
         {"=CALL(\"libc.so.6\",\"system\",\"JCJ\",\"touch /tmp/x\")", "#N/A"},
