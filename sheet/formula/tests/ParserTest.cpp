@@ -94,11 +94,18 @@ TEST_F(ParserTest, GoodTextsGiveTheirTokensInReversePolishOrder) {
 
 TEST_F(ParserTest, BadTextsRaiseTheirCoreError) {
     const std::pair<const char *, int> cases[] = {
-        {"=", 20},         {"A1", 21},       {"=A1 ", 14},       {"=XFE1", 13},      {"=#FOO", 13},
-        {"={1,2;3}", 102}, {"={1,,2}", 207}, {"={\"a,b\"}", 12}, {"=A1=>B1", 14},    {"=ROUND(1)", 19},
-        {"=FOO(1)", 24},   {"=SUM(1", 20},   {"=(1", 17},        {"=\"abc", 12},     {"={1,x}", 208},
-        {"={#BAD}", 105},  {"=Nope[x]", 15}, {"=Sales[x]", 200}, {"=Sales[[a]", 14}, {"=1+", 20},
-        {"=Sheet9!A1", 9},   {"=ROUND(1,2,3)", 19}, {"=A1048577", 13}, {"=XFD1048577", 13},
+        {"=", 20},          {"A1", 21},
+        {"=A1 ", 14},       {"=XFE1", 13},
+        {"=#FOO", 13},      {"={1,2;3}", 102},
+        {"={1,,2}", 207},   {"={\"a,b\"}", 12},
+        {"=A1=>B1", 14},    {"=ROUND(1)", 19},
+        {"=FOO(1)", 24},    {"=SUM(1", 20},
+        {"=(1", 17},        {"=\"abc", 12},
+        {"={1,x}", 208},    {"={#BAD}", 105},
+        {"=Nope[x]", 15},   {"=Sales[x]", 200},
+        {"=Sales[[a]", 14}, {"=1+", 20},
+        {"=Sheet9!A1", 9},  {"=ROUND(1,2,3)", 19},
+        {"=A1048577", 13},  {"=XFD1048577", 13},
     };
     for (const auto &[text, code] : cases)
         EXPECT_EQ(ErrorOf(U16(text)), code) << text;
