@@ -98,8 +98,13 @@ TEST_F(EvaluateTest, MacroFunctionsAreReportedNotRun) {
 TEST_F(EvaluateTest, ReferencesIntersectWithTheFormulaCell) {
     EXPECT_EQ(Show(Eval(u"=A1:A3+1", 2)), "3");
     EXPECT_EQ(Show(Eval(u"=A1:A3+1", 5)), "#VALUE!");
+    EXPECT_EQ(Show(Eval(u"=A1:A3+1", 1)), "2"); // the first row and the last meet the block too
+    EXPECT_EQ(Show(Eval(u"=A1:A3+1", 3)), "4");
+    EXPECT_EQ(Show(Eval(u"=A1:A3+1", 4)), "#VALUE!");
     Book.SetNumber(1, 1, 3, 7);
     EXPECT_EQ(Show(Eval(u"=A1:C1", 1, 2)), "3"); // B1 in column B
+    EXPECT_EQ(Show(Eval(u"=A1:C1", 1, 3)), "7");
+    EXPECT_EQ(Show(Eval(u"=A1:C1", 1, 4)), "#VALUE!");
     EXPECT_EQ(Show(Eval(u"=A1:B2", 1, 2)), "#VALUE!");
 }
 
