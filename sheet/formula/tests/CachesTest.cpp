@@ -39,7 +39,9 @@ TEST(CachesTest, AggregateSlotsStoreOnlyWhileEnabledAndCacheable) {
     TCalcState plain;
     for (int i = 0; i < 2100; ++i)
         cache.StoreCachedDouble(acSum, MakeBlockCacheRange(1, 1, 1, 100 + i, 1, 1, &plain), i);
+    // With the first block, block 1998 is the 2000th the slot keeps; 1999 is the first it drops.
     EXPECT_TRUE(cache.TryGetCachedDouble(acSum, MakeBlockCacheRange(1, 1, 1, 100 + 1998, 1, 1, &plain), x));
+    EXPECT_FALSE(cache.TryGetCachedDouble(acSum, MakeBlockCacheRange(1, 1, 1, 100 + 1999, 1, 1, &plain), x));
     EXPECT_FALSE(cache.TryGetCachedDouble(acSum, MakeBlockCacheRange(1, 1, 1, 100 + 2050, 1, 1, &plain), x));
     cache.StoreCachedAverage(acCount, key, TAverageValue::Create(0, 7));
     TAverageValue a;

@@ -77,6 +77,8 @@ TEST_F(EvaluateTest, ScalarFormulasGiveTheirValues) {
         {"=COUNT(\"a\",SUM(1,#N/A,2),5)", "1"},
         {"=COUNT(7,B1=#N/A)", "1"},
         {"=COUNTBLANK(D1:E2)", "4"},
+        {"=COUNTBLANK({1,\"\",2})", "1"},
+        {"=COUNTA({1,\"\",2})", "3"},
         {"=SUM(Sheet2!A1:B2)", "30"},
         {"=Sheet2!A1+1", "11"},
         {"=CALL(\"libc.so.6\",\"system\",\"JCJ\",\"touch /tmp/x\")", "#N/A"},
@@ -96,8 +98,13 @@ TEST_F(EvaluateTest, MacroFunctionsAreReportedNotRun) {
 TEST_F(EvaluateTest, ReferencesIntersectWithTheFormulaCell) {
     EXPECT_EQ(Show(Eval(u"=A1:A3+1", 2)), "3");
     EXPECT_EQ(Show(Eval(u"=A1:A3+1", 5)), "#VALUE!");
+    EXPECT_EQ(Show(Eval(u"=A1:A3+1", 1)), "2"); // the first row and the last meet the block too
+    EXPECT_EQ(Show(Eval(u"=A1:A3+1", 3)), "4");
+    EXPECT_EQ(Show(Eval(u"=A1:A3+1", 4)), "#VALUE!");
     Book.SetNumber(1, 1, 3, 7);
     EXPECT_EQ(Show(Eval(u"=A1:C1", 1, 2)), "3"); // B1 in column B
+    EXPECT_EQ(Show(Eval(u"=A1:C1", 1, 3)), "7");
+    EXPECT_EQ(Show(Eval(u"=A1:C1", 1, 4)), "#VALUE!");
     EXPECT_EQ(Show(Eval(u"=A1:B2", 1, 2)), "#VALUE!");
 }
 
@@ -210,6 +217,8 @@ TEST_F(EvaluateTest, StructuredReferencesCoverTheirTableParts) {
     EXPECT_EQ(eval(u"=SUM(Sales[#All])"), "1899");
     EXPECT_EQ(eval(u"=SUM(Sales[[#Totals],[Amount]])"), "999");
     EXPECT_EQ(eval(u"=COUNTA(Sales[[#Headers],[Region]:[Amount]])"), "2");
+    EXPECT_EQ(eval(u"=COUNTA(Sales[[#Headers],[Amount]:[Region]])"), "2");
+    EXPECT_EQ(eval(u"=SUM(Sales[[#Data],[#Totals],[Amount]])"), "1899");
     EXPECT_EQ(eval(u"=COUNTA(Sales[])"), "6");
     EXPECT_EQ(eval(u"=Sales[@Amount]", 3, 3), "300");
     EXPECT_EQ(eval(u"=Sales[@Amount]", 1, 3), "#VALUE!");
@@ -234,6 +243,7 @@ TEST_F(EvaluateTest, IndirectReadsA1AndR1C1Texts) {
     EXPECT_EQ(Show(Eval(u"=INDIRECT(\"R[1]C\",FALSE)", 2, 1)), "3");
     EXPECT_EQ(Show(Eval(u"=SUM(INDIRECT(\"A:A\"))")), "6");
     EXPECT_EQ(Show(Eval(u"=SUM(INDIRECT(\"1:1\"))")), "1");
+    EXPECT_EQ(Show(Eval(u"=SUM(INDIRECT(\"Sheet2!A2:B2\"))")), "20"); // one row, two columns
     EXPECT_EQ(Show(Eval(u"=INDIRECT(\"\")")), "#REF!");
     EXPECT_EQ(Show(Eval(u"=INDIRECT(\"xyz\")")), "#REF!");
     EXPECT_EQ(Show(Eval(u"=INDIRECT(\"A1\",\"maybe\")")), "#VALUE!");

@@ -117,4 +117,33 @@ TEST(FormulaCacheTest, CircularFormulasIterateUntilTheySettle) {
     }
 }
 
+// A pair that never settles takes the first calculation and MaxIterations - 1 passes more; a
+// change of exactly MaxIterationChange counts as settled.
+TEST(FormulaCacheTest, CircularPassesStopAtTheirLimitOrAtTheChangeAllowed) {
+    struct TCase {
+        int Iterations;
+        double Step;
+        int Computations;
+        double Value;
+    } cases[] = {{5, 1.0, 5, 5}, {2, 1.0, 2, 2}, {1, 1.0, 1, 1}, {5, 0.5, 3, 1.5}};
+    for (const TCase &c : cases) {
+        TIterativeBook book;
+        book.Iterative = true;
+        book.SetMaxIterations(c.Iterations);
+        book.SetMaxIterationChange(0.5);
+        TFormulaCache list;
+        TFakeRecord *pa = nullptr, *pb = nullptr;
+        TFakeRecord a(0, [&] { return pb->Read(list.CalcStamp(), pa->State) + c.Step; });
+        TFakeRecord b(1, [&] { return pa->Read(list.CalcStamp(), pb->State); });
+        pa = &a;
+        pb = &b;
+        list.Add(&a);
+        list.Add(&b);
+        list.Recalculate(&book, 1);
+        // The last pass runs over the whole sheet, so that readers of the pair see its last values.
+        EXPECT_EQ(a.Computations, c.Computations) << c.Iterations << " " << c.Step;
+        EXPECT_EQ(a.Value, c.Value) << c.Iterations << " " << c.Step;
+    }
+}
+
 } // namespace

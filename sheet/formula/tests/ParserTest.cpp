@@ -94,11 +94,18 @@ TEST_F(ParserTest, GoodTextsGiveTheirTokensInReversePolishOrder) {
 
 TEST_F(ParserTest, BadTextsRaiseTheirCoreError) {
     const std::pair<const char *, int> cases[] = {
-        {"=", 20},         {"A1", 21},       {"=A1 ", 14},       {"=XFE1", 13},      {"=#FOO", 13},
-        {"={1,2;3}", 102}, {"={1,,2}", 207}, {"={\"a,b\"}", 12}, {"=A1=>B1", 14},    {"=ROUND(1)", 19},
-        {"=FOO(1)", 24},   {"=SUM(1", 20},   {"=(1", 17},        {"=\"abc", 12},     {"={1,x}", 208},
-        {"={#BAD}", 105},  {"=Nope[x]", 15}, {"=Sales[x]", 200}, {"=Sales[[a]", 14}, {"=1+", 20},
-        {"=Sheet9!A1", 9},
+        {"=", 20},          {"A1", 21},
+        {"=A1 ", 14},       {"=XFE1", 13},
+        {"=#FOO", 13},      {"={1,2;3}", 102},
+        {"={1,,2}", 207},   {"={\"a,b\"}", 12},
+        {"=A1=>B1", 14},    {"=ROUND(1)", 19},
+        {"=FOO(1)", 24},    {"=SUM(1", 20},
+        {"=(1", 17},        {"=\"abc", 12},
+        {"={1,x}", 208},    {"={#BAD}", 105},
+        {"=Nope[x]", 15},   {"=Sales[x]", 200},
+        {"=Sales[[a]", 14}, {"=1+", 20},
+        {"=Sheet9!A1", 9},  {"=ROUND(1,2,3)", 19},
+        {"=A1048577", 13},  {"=XFD1048577", 13},
     };
     for (const auto &[text, code] : cases)
         EXPECT_EQ(ErrorOf(U16(text)), code) << text;
@@ -286,6 +293,38 @@ TEST_F(ParserTest, WriterKnowsR1C1FileTextAndRelativeTokens) {
     EXPECT_EQ(Utf8(FormulaToText(*tokens, o)), "=R[-4]C[-2]+R2C2+STDEV.S(1)");
     TParsedTokenList empty;
     EXPECT_EQ(Utf8(FormulaToText(empty, o)), "");
+}
+
+// A string constant of 256 characters is refused only where the caller asks for the check; the
+// writer refuses one longer than its limit the same way.
+TEST_F(ParserTest, LongStringConstantsAreRefusedOnlyWhenChecked) {
+    const std::u16string longest(255, u'x'), tooLong(256, u'x');
+    auto parse = [&](const std::u16string &text, bool check) {
+        TFormulaConvertTextToInternal c(&Book, 1, u"=\"" + text + u"\"", true, true);
+        c.SetCheckStringLength(check);
+        c.Parse();
+        return c.DetachResult();
+    };
+    EXPECT_NE(parse(longest, true), nullptr);
+    auto unchecked = parse(tooLong, false);
+    try {
+        parse(tooLong, true);
+        ADD_FAILURE() << "no error";
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_EQ(e.ErrorCode(), 167);
+    }
+    TFormulaTextOptions o;
+    o.Workbook = &Book;
+    EXPECT_EQ(FormulaToText(*unchecked, o).size(), 259u); // "=" and the quotes
+    o.MaxStringLength = 256;
+    EXPECT_EQ(FormulaToText(*unchecked, o).size(), 259u); // "=" and the quotes
+    o.MaxStringLength = 255;
+    try {
+        FormulaToText(*unchecked, o);
+        ADD_FAILURE() << "no error";
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_EQ(e.ErrorCode(), 167);
+    }
 }
 
 // Shown, a number has the 15 digits of the formula bar; in a file, or evaluated again, it keeps the

@@ -89,6 +89,15 @@ TEST(RecordsTest, WhiteSpaceStackPopsWhatWasPushed) {
     stack.MakeTopPlain();
     stack.Peek(r);
     EXPECT_EQ(r, TWhiteSpace::Create(0, 5, 0, 4));
+    // Blanks alone, or line breaks alone, are made plain too.
+    stack.PushRecord(TWhiteSpace::Create(0, 5, 2, 4));
+    stack.MakeTopPlain();
+    stack.Peek(r);
+    EXPECT_EQ(r, TWhiteSpace::Create(0, 1, 2, 0));
+    stack.PushRecord(TWhiteSpace::Create(1, 5, 0, 4));
+    stack.MakeTopPlain();
+    stack.Peek(r);
+    EXPECT_EQ(r, TWhiteSpace::Create(1, 1, 0, 0));
 }
 
 TEST(RecordsTest, WhiteSpaceStackKeepsOrderPastItsFirstRecords) {

@@ -138,6 +138,20 @@ TEST(TokenListTest, ReferenceTokensWrapAndTurnIntoRefErrors) {
     row = gone.Row;
     gone.MoveCoord(row, 4, true, 1048575, -3);
     EXPECT_TRUE(gone.IsRefError());
+    // Rows 4..6 go: 6 is the last that goes, 7 the first that stays and moves up.
+    for (const auto &[from, to] : {std::pair{6, -1}, {7, 4}}) {
+        TRefToken t(tkRef, from, 0, false, false);
+        row = t.Row;
+        t.MoveCoord(row, 4, true, 1048575, -3);
+        EXPECT_EQ(t.IsRefError() ? -1 : row, to) << from;
+    }
+    // A move may reach the last row, not beyond it.
+    for (const auto &[from, to] : {std::pair{1048574, 1048575}, {1048575, -1}}) {
+        TRefToken t(tkRef, from, 0, false, false);
+        row = t.Row;
+        t.MoveCoord(row, -1, false, 1048575, 1);
+        EXPECT_EQ(t.IsRefError() ? -1 : row, to) << from;
+    }
     TAttrOptChooseToken none(nullptr), none2(nullptr), emptyTable(std::make_shared<std::vector<int>>());
     EXPECT_TRUE(none.SameToken(&none2));
     EXPECT_FALSE(none.SameToken(&emptyTable));
@@ -167,10 +181,15 @@ TEST(TokenListTest, DeletedRowsShrinkMoveOrInvalidateAreas) {
     TXlsCellRange block = TXlsCellRange::Create(6, 1, 10, 16384);
     auto area = [](int r1, int r2) { return TAreaToken(tkArea, r1, r2, 0, 0, true, true, true, true); };
     TAreaToken inside = area(6, 8), across = area(0, 6), below = area(10, 19), whole = area(0, 1048575);
-    inside.DeleteRows(0, -1, block);
-    across.DeleteRows(0, -1, block);
-    below.DeleteRows(0, -1, block);
-    whole.DeleteRows(0, -1, block);
+    TAreaToken exact = area(5, 9), pastEnd = area(5, 10), toLast = area(10, 1048575);
+    for (TAreaToken *t : {&inside, &across, &below, &whole, &exact, &pastEnd, &toLast})
+        t->DeleteRows(0, -1, block);
+    EXPECT_TRUE(exact.IsRefError());
+    EXPECT_FALSE(pastEnd.IsRefError());
+    EXPECT_EQ(pastEnd.Row1, 5);
+    EXPECT_EQ(pastEnd.Row2, 5);
+    EXPECT_EQ(toLast.Row1, 5);
+    EXPECT_EQ(toLast.Row2, 1048575);
     EXPECT_TRUE(inside.IsRefError());
     EXPECT_EQ(across.Row1, 0);
     EXPECT_EQ(across.Row2, 4);

@@ -20,7 +20,7 @@ TEST(WildcardTest, MatchesWholeTexts) {
         {u"", u"", true, true},           {u"", u"a", true, false},        {u"*", u"", true, true},
         {u"*ab*ab", u"abab", true, true}, {u"ab*ab", u"ab", true, false},  {u"A*", u"apple", true, true},
         {u"ab*ab", u"abab", true, true},  {u"ab*ab", u"aba", true, false}, {u"a?c", u"abbc", true, false},
-        {u"?", u"", true, false},
+        {u"?", u"", true, false},         {u"a~", u"a~", false, true},     {u"a~", u"a", true, true},
     };
     for (const TCase &c : cases)
         EXPECT_EQ(WildcardMatch(c.Pattern, c.Text, 3, c.Full), c.Expected);
@@ -31,6 +31,9 @@ TEST(WildcardTest, FindsTheFirstMatch) {
     EXPECT_EQ(WildcardFind(u"x", u"abc", 0, 3), -1);
     EXPECT_EQ(WildcardFind(u"*c", u"abcabc", 2, 3), 2); // a leading star matches at start
     EXPECT_EQ(WildcardFind(u"c*a", u"abcabc", 0, 3), 2);
+    // The empty pattern is found at the end of the text, not past it.
+    EXPECT_EQ(WildcardFind(u"", u"abc", 3, 3), 3);
+    EXPECT_EQ(WildcardFind(u"", u"abc", 4, 3), -1);
 }
 
 TEST(WildcardTest, KeywordTablesShareOneCodeSet) {

@@ -18,10 +18,9 @@ struct TPatternChar {
 using TSegment = std::vector<TPatternChar>;
 
 // Cuts the pattern at its unescaped stars.
-std::vector<TSegment> Segments(std::u16string_view pattern, bool fullEscapes, bool &hasStar, bool &startsWithStar,
-                               bool &endsWithStar) {
+std::vector<TSegment> Segments(std::u16string_view pattern, bool fullEscapes, bool &hasStar) {
     std::vector<TSegment> segments(1);
-    hasStar = startsWithStar = endsWithStar = false;
+    hasStar = false;
     for (std::size_t i = 0; i < pattern.size(); ++i) {
         char16_t c = pattern[i];
         if (c == u'~') {
@@ -39,14 +38,10 @@ std::vector<TSegment> Segments(std::u16string_view pattern, bool fullEscapes, bo
             continue;
         }
         if (c == u'*') {
-            if (i == 0)
-                startsWithStar = true;
             hasStar = true;
             segments.emplace_back();
-            endsWithStar = true;
             continue;
         }
-        endsWithStar = false;
         segments.back().push_back({c, c == u'?'});
     }
     return segments;
@@ -82,8 +77,8 @@ std::size_t FindSegment(const TSegment &segment, std::u16string_view text, std::
 } // namespace
 
 bool WildcardMatch(std::u16string_view pattern, std::u16string_view text, int mode, bool fullEscapes) {
-    bool hasStar, startsWithStar, endsWithStar;
-    std::vector<TSegment> segs = Segments(pattern, fullEscapes, hasStar, startsWithStar, endsWithStar);
+    bool hasStar;
+    std::vector<TSegment> segs = Segments(pattern, fullEscapes, hasStar);
     if (!hasStar)
         return segs[0].size() == text.size() && SegmentAt(segs[0], text, 0, mode);
     std::size_t p = 0;
@@ -108,8 +103,8 @@ bool WildcardMatch(std::u16string_view pattern, std::u16string_view text, int mo
 int WildcardFind(std::u16string_view pattern, std::u16string_view text, int start, int mode) {
     if (start < 0)
         start = 0;
-    bool hasStar, startsWithStar, endsWithStar;
-    std::vector<TSegment> segs = Segments(pattern, true, hasStar, startsWithStar, endsWithStar);
+    bool hasStar;
+    std::vector<TSegment> segs = Segments(pattern, true, hasStar);
     std::size_t from = static_cast<std::size_t>(start);
     if (from > text.size())
         return -1;

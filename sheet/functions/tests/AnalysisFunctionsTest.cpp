@@ -166,6 +166,7 @@ TEST_F(AnalysisFunctionTest, SmallMath) {
         {"=FACTDOUBLE(-1)", "1"},
         {"=FACTDOUBLE(-2)", "#NUM!"},
         {"=FACTDOUBLE(301)", "#NUM!"},
+        {"=FACTDOUBLE(300)>1E+307", "TRUE"},
         {"=MROUND(10,-3)", "#NUM!"},
         {"=MROUND(5,2)", "6"},
         {"=MROUND(-5,-2)", "-6"},
@@ -183,6 +184,8 @@ TEST_F(AnalysisFunctionTest, SmallMath) {
         {"=MULTINOMIAL(2,3)", "10"},
         {"=MULTINOMIAL(0)", "1"},
         {"=MULTINOMIAL(171)", "#NUM!"},
+        {"=MULTINOMIAL(100,71)", "#NUM!"},
+        {"=MULTINOMIAL(100,70)>6E+48", "TRUE"},
         {"=QUOTIENT(-10,3)", "-3"},
         {"=QUOTIENT(1,0)", "#DIV/0!"},
         {"=RANDBETWEEN(2,2)", "2"},
@@ -205,6 +208,7 @@ TEST_F(AnalysisFunctionTest, SmallMath) {
         {"=WEEKNUM(DATE(2021,12,31),12)", "53"},
         {"=WEEKNUM(DATE(2012,3,9),3)", "#NUM!"},
         {"=WEEKNUM(DATE(2012,3,9),0)", "#NUM!"},
+        {"=WEEKNUM(DATE(2012,3,9),22)", "#NUM!"},
     });
 }
 
@@ -235,6 +239,7 @@ TEST_F(AnalysisFunctionTest, WorkingDays) {
         {"=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),17)", "27"},
         {"=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),,F1:F4)", "21"},
         {"=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),8)", "#NUM!"},
+        {"=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),18)", "#NUM!"},
         {"=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),TRUE)", "#VALUE!"},
         {"=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),\"00000111\")", "#VALUE!"},
         {"=NETWORKDAYS.INTL(DATE(2024,1,1),DATE(2024,1,31),F10)", "#NUM!"}, // an empty cell

@@ -61,6 +61,8 @@ TEST_F(CriteriaFunctionsTest, CountIf) {
         {"=COUNTIF(G1:G10,\"1900-01-03\")", "1"},
         {"=COUNTIFS(G1:G10,\">1900-01-08\")", "2"},
         {"=COUNTIF(F1:F10,\"true\")", "1"},
+        {"=COUNTIF(F1:F10,\">FALSE\")", "1"},
+        {"=COUNTIF(F1:F10,\"<TRUE\")", "0"},
         {"=COUNTIF(F1:F10,NA())", "1"},
         {"=COUNTIF(F1:F10,\"<10\")", "2"},
         {"=COUNTIF(D1:D4,\">b\")", "3"},
@@ -104,6 +106,14 @@ TEST(Criteria, ParsingAndClasses) {
     EXPECT_TRUE(c->Matches(TFormulaValue::FromNumber(10.000000000001)));
     EXPECT_TRUE(c->Matches(TFormulaValue::FromNumber(9.99999999999999)));
     EXPECT_FALSE(c->Matches(TFormulaValue::FromString(u"12")));
+    auto atMost = CreateValueCriteria(TFormulaValue::FromString(u"<=10"), -1, true, false);
+    EXPECT_TRUE(atMost->Matches(TFormulaValue::FromNumber(10)));
+    EXPECT_FALSE(atMost->Matches(TFormulaValue::FromNumber(11)));
+    auto empty = CreateValueCriteria(TFormulaValue(), -1, true, false);
+    EXPECT_TRUE(empty->Matches(TFormulaValue::FromNumber(0)));
+    EXPECT_FALSE(empty->Matches(TFormulaValue::FromNumber(5)));
+    auto notFalse = CreateValueCriteria(TFormulaValue::FromString(u">FALSE"), -1, true, false);
+    EXPECT_TRUE(notFalse->Matches(TFormulaValue::FromBoolean(true)));
     // A date text meets numbers as its serial and texts as text.
     auto d = CreateValueCriteria(TFormulaValue::FromString(u"<1900-01-05"), -1, true, false);
     EXPECT_TRUE(d->Matches(TFormulaValue::FromNumber(4)));

@@ -13,6 +13,8 @@ TEST_F(DateFunctionsTest, DatesAndSerials) {
         {"=DATE(2020,14,35)", "44262"},
         {"=DATE(2020,0,1)", "43800"},
         {"=DATE(99,1,1)", "36161"},
+        {"=YEAR(DATE(1899,1,1))", "3799"},
+        {"=YEAR(DATE(1900,1,1))", "1900"},
         {"=DATE(-1,1,1)", "#NUM!"},
         {"=DATE(10000,1,1)", "#NUM!"},
         {"=DATE(9999,13,1)", "#NUM!"},
@@ -112,6 +114,7 @@ TEST_F(DateFunctionsTest, DateDifEdges) {
         {"=DATEDIF(DATE(2020,1,31),DATE(2020,3,29),\"md\")", "29"},
         {"=DATEDIF(DATE(2020,1,31),DATE(2020,3,30),\"md\")", "#NUM!"},
         {"=DATEDIF(DATE(2021,12,20),DATE(2022,3,10),\"md\")", "21"},
+        {"=DATEDIF(DATE(2020,1,15),DATE(2020,3,15),\"md\")", "0"},
         {"=DATEDIF(DATE(2021,3,1),DATE(2024,2,29),\"yd\")", "#NUM!"},
         {"=DATEDIF(DATE(2019,3,1),DATE(2024,2,29),\"yd\")", "365"},
     });

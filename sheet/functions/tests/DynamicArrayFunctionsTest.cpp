@@ -60,6 +60,10 @@ TEST_F(DynamicArrayFunctionsTest, XMatch) {
         {"=XMATCH(4.5,F1:F10)", "#N/A"},
         {"=XMATCH(9,F1:F10,0,2)", "9"},
         {"=XMATCH(3,{5,4,3,2,1},0,-2)", "3"},
+        // Descending data: equal keys give the last, a missing key the next larger or smaller.
+        {"=XMATCH(3,{5,4,3,3,1},0,-2)", "4"},
+        {"=XMATCH(3.5,{5,4,3,2,1},1,-2)", "2"},
+        {"=XMATCH(3.5,{5,4,3,2,1},-1,-2)", "3"},
         {"=XMATCH(1,A1:B2)", "#VALUE!"},
         {"=XMATCH(1,A1)", "1"},
     });

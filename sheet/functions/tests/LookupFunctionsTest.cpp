@@ -57,6 +57,7 @@ TEST_F(LookupFunctionsTest, VLookupAndHLookup) {
         {"=VLOOKUP(3,M:N,2,FALSE)", "e"},
         {"=VLOOKUP(2,{1,\"p\";2,\"q\"},2)", "q"},
         {"=VLOOKUP(2,5,2)", "#N/A"},
+        {"=VLOOKUP(1,Sheet1:Sheet2!M1:N5,2)", "#REF!"},
         {"=VLOOKUP(B3,M1:N5,2)", "#DIV/0!"},
         {"=HLOOKUP(20,R1:T2,2)", "y"},
         {"=HLOOKUP(25,R1:T2,2)", "y"},
@@ -93,6 +94,7 @@ TEST_F(LookupFunctionsTest, Match) {
         {"=MATCH(1,M1:M5,#VALUE!)", "#REF!"},
         {"=MATCH({2,3},M1:M5,0)", "{(2, 5)}"},
         {"=MATCH(9,M1:M5,0)", "#N/A"},
+        {"=MATCH(1,Sheet1:Sheet2!M1:M5,0)", "#REF!"},
     });
 }
 
@@ -105,6 +107,8 @@ TEST_F(LookupFunctionsTest, Lookup) {
         {"=LOOKUP(0,M1:M5,N1:N5)", "#N/A"},
         {"=LOOKUP(3,M1:M5,N1:N2)", "#N/A"},
         {"=LOOKUP(2,{1,2,3},{\"a\",\"b\",\"c\"})", "b"},
+        {"=LOOKUP(1,Sheet1:Sheet2!M1:M5)", "#VALUE!"},
+        {"=LOOKUP(1,M1:M5,Sheet1:Sheet2!N1:N5)", "#VALUE!"},
         {"=LOOKUP(20,R1:T1,R2:T2)", "y"},
         {"=LOOKUP(2,1/(Q1:Q3<>\"\"),U1:U3)", "9"},
         {"=LOOKUP(2,1/(Q1:Q2<>\"\"),U1:U2)", "3"},

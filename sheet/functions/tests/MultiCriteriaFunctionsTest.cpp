@@ -12,7 +12,7 @@ protected:
     void SetUp() override {
         FunctionTest::SetUp();
         // F1:F6 regions, G1:G6 amounts (G4 a text), H1:H6 kinds; I1:I3 "abc", "ABC", "a*";
-        // J1 #DIV/0!, J2 1, J3 #DIV/0!.
+        // J1 #DIV/0!, J2 1, J3 #DIV/0!; L1:L2 -5, -3.
         const char16_t *regions[] = {u"east", u"west", u"east", u"east", u"north", u"west"};
         const double amounts[] = {10, 20, 30, 0, 50, 60};
         const char16_t *kinds[] = {u"x", u"y", u"x", u"y", u"x", u"x"};
@@ -28,6 +28,8 @@ protected:
         Book.SetCell(1, 1, 10, TCellValue::FromError(ErrDiv0));
         Book.SetNumber(1, 2, 10, 1);
         Book.SetCell(1, 3, 10, TCellValue::FromError(ErrDiv0));
+        Book.SetNumber(1, 1, 12, -5);
+        Book.SetNumber(1, 2, 12, -3);
     }
 };
 
@@ -45,6 +47,7 @@ TEST_F(MultiCriteriaFunctionsTest, CountIfs) {
         {"=COUNTIFS(I1:I3,\"a~*\")", "1"},
         {"=COUNTIFS(J1:J3,J1)", "2"},
         {"=COUNTIFS(A1:A5,{\">1\",\">2\"})", "{(4, 3)}"},
+        {"=COUNTIFS(A1:A5,{\">1\";\">2\"})", "{(4), (3)}"},
         {"=COUNTIFS(K1:K10,\"\",A1:A10,\"\")", "5"},
         {"=COUNTIFS(A1:A3,NA())", "0"},
     });
@@ -69,6 +72,7 @@ TEST_F(MultiCriteriaFunctionsTest, SumAverageMinMaxIfs) {
         {"=MINIFS(G1:G6,F1:F6,\"west\")", "20"},
         {"=MAXIFS(G1:G6,F1:F6,\"west\")", "60"},
         {"=MAXIFS(G1:G6,F1:F6,\"south\")", "0"},
+        {"=MAXIFS(L1:L2,F1:F2,\"*\")", "-3"},
         {"=MINIFS(G1:G6,H1:H6,\"y\")", "20"},
         {"=SUMIFS(G:G,F:F,\"west\")", "80"},
         // Value cells below the criteria cells' last row still count where empty criteria match.
@@ -78,6 +82,8 @@ TEST_F(MultiCriteriaFunctionsTest, SumAverageMinMaxIfs) {
         {"=SUMIFS(G1:G6,F1:F6,NA())", "0"},
         {"=SUMIFS(A1:A3,J1:J3,J1)", "4"},
     });
+    // In an array formula a value range whose single reference is an error.
+    CheckAll({{"=SUMIFS(INDIRECT({\"1bad\"}),A1,1)", "#VALUE!"}}, true);
 }
 
 TEST_F(MultiCriteriaFunctionsTest, AverageIf) {

@@ -95,6 +95,7 @@ TEST_F(OrderStatFunctionsTest, Trigonometry) {
     CheckAll({
         {"=ATAN2(0,0)", "#DIV/0!"},
         {"=ATAN2(-1,0)", "3.14159265358979"},
+        {"=ATAN2(0,1)", "1.5707963267949"},
         {"=ATAN2(1,1)", "0.785398163397448"},
         {"=ASIN(1.0000001)", "#NUM!"},
         {"=ACOS(2)", "#NUM!"},

@@ -13,6 +13,7 @@ TEST_F(ReferenceFunctionsTest, Offset) {
         {"=SUM(OFFSET(C2,1,1,-2,-2))", "50"},
         {"=OFFSET(A1,-1,0)", "#REF!"},
         {"=OFFSET(A1,0,0,0)", "#REF!"},
+        {"=OFFSET(C1,0,0,1,0)", "#REF!"},
         {"=OFFSET(A1,2,0)", "3"},
         {"=SUM(OFFSET(A1:A2,1,0))", "5"},
         {"=SUM(OFFSET(A1,0,0,2,3))", "33"},
@@ -28,7 +29,7 @@ TEST_F(ReferenceFunctionsTest, Offset) {
         {"=OFFSET(A1,0,16384)", "#REF!"},
         {"=ROWS(OFFSET(A1,0,0,1048576))", "1048576"},
         {"=OFFSET(A1,0,0,1048577)", "#REF!"},
-        {"=OFFSET(A1,0,0,1,0)", "#REF!"},
+        {"=OFFSET(C1,0,0,1,0)", "#REF!"},
         {"=OFFSET(A1,2147483648,0)", "#NUM!"},
         {"=OFFSET((A1,B1),0,0)", "#REF!"},
     });

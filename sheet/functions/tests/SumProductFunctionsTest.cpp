@@ -79,6 +79,7 @@ TEST_F(SumProductFunctionsTest, PairedAndMomentStatistics) {
     CheckAll({
         {"=CORREL({1,2,3},{2,4,6})", "1"},
         {"=CORREL({1,1,1},{1,2,3})", "#DIV/0!"},
+        {"=CORREL({1,2,3},{1,1,1})", "#DIV/0!"},
         {"=CORREL({1,2,3},{1;2;3})", "1"},
         {"=CORREL(1,2)", "#DIV/0!"},
         {"=CORREL(A1:A3,C1:C3)", "1"},

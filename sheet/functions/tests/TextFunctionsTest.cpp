@@ -204,10 +204,18 @@ TEST_F(TextFunctionsTest, StartPositionAndCharacterRangeEdges) {
 
 // Joined texts may reach 32767 characters; one more gives #VALUE!.
 TEST_F(TextFunctionsTest, JoinedTextLengthLimit) {
+    Book.SetText(1, 1, 24, std::u16string(32766, u'a'));
+    Book.SetText(1, 1, 25, u"b");
     CheckAll({
+        {"=LEN(TEXTJOIN(\"\",TRUE,(X1,Y1)))", "32767"},
+        {"=TEXTJOIN(\",\",TRUE,(X1,Y1))", "#VALUE!"},
+        {"=LEN(TEXTJOIN(\"\",TRUE,X1:Y1))", "32767"},
+        {"=TEXTJOIN(\",\",TRUE,X1:Y1)", "#VALUE!"},
         {"=LEN(TEXTJOIN(\",\",TRUE,REPT(\"a\",32767)))", "32767"},
         {"=LEN(TEXTJOIN(\",\",TRUE,REPT(\"a\",32765),\"b\"))", "32767"},
         {"=TEXTJOIN(\",\",TRUE,REPT(\"a\",32766),\"b\")", "#VALUE!"},
+        {"=LEN(TEXTJOIN(\",\",TRUE,IF({TRUE,FALSE},REPT(\"a\",32765),\"b\")))", "32767"},
+        {"=TEXTJOIN(\",\",TRUE,IF({TRUE,FALSE},REPT(\"a\",32766),\"b\"))", "#VALUE!"},
         {"=LEN(CONCAT(REPT(\"a\",32766),\"b\"))", "32767"},
         {"=CONCAT(REPT(\"a\",32767),\"b\")", "#VALUE!"},
         {"=LEN(REPT(\"a\",32766)&\"b\")", "32767"},

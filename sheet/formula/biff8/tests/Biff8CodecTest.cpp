@@ -174,6 +174,8 @@ TEST_F(Biff8Codec, RowsAndColumnsOutsideTheOldGridRaise) {
     // A #REF! form never raises: its coordinates are lowered to the old grid.
     TParsedTokenList list({new TRefToken(0x2A, 70000, 300, true, true)});
     EXPECT_EQ(Hex(Encode(Book, list)), "2affffff00");
+    TParsedTokenList justBeyond({new TRefToken(0x2A, 65536, 256, true, true)});
+    EXPECT_EQ(Hex(Encode(Book, justBeyond)), "2affffff00");
 }
 
 TEST_F(Biff8Codec, StringConstantsUpTo255Characters) {
@@ -396,6 +398,7 @@ TEST_F(Biff8Codec, WholeColumnsAndRowsReadIntoTheLargeGridStayWholeAndCellsStayC
         {"240100ff00", "=$IV$2"},         {"24ffff0000", "=$A$65536"},
         {"24ffffff00", "=$IV$65536"},     {"250400ffff0000ff00", "=$5:$65536"},
         {"25000000000000ff00", "=$1:$1"}, {"250000ffff0200ff00", "=$C:$IV"},
+        {"24fefffe00", "=$IU$65535"},     {"250000feff0000fe00", "=$A$1:$IU$65535"},
     };
     for (const auto &[hex, text] : cases) {
         list = Decode(Book, FromHex(hex));

@@ -132,6 +132,8 @@ TEST(NamedRange, ValidNames) {
     } cases[] = {
         {u"_Total", true, false},
         {std::u16string(1, char16_t(6)), true, true},
+        {std::u16string(1, char16_t(13)), true, true},
+        {std::u16string(1, char16_t(14)), false, false},
         {u"A1", false, false},
         {u"R1C1", false, false},
         {u"1abc", false, false},
