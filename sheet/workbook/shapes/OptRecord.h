@@ -28,6 +28,7 @@ class TMsObj;
 class TTXO;
 class TPartsAndRelationships;
 class IFormatsWorkbook;
+class TShapeGeom;
 
 constexpr int MissingShapeType = 4095;
 constexpr int OptionIdMask = 0x3FFF;
@@ -199,6 +200,25 @@ public:
     // that comes from the model stored back (numbers and strings; other kinds are the model's).
     TShapeOptionListPtr GetShapeOptions() const;
     void AssignShapeOptions(const TShapeOptionList &options);
+
+    // Geometry. A preset with the adjust values the table holds for the guides that stand for
+    // them; the head and shaft of a block arrow follow the arrow's size, which measures gives from
+    // the client anchor. Nil for a name no preset has.
+    std::shared_ptr<TShapeGeom> BuildPresetGeometry(const std::u16string &preset, IRowColSize *measures) const;
+    // A guide's DrawingML value from its adjust property's value a in the 21600 space.
+    std::int64_t GetGuideValue(IRowColSize *measures, int id, std::int64_t a) const;
+    bool IsArrowShape() const;
+    bool IsVerticalArrow() const;
+    bool IsReversedArrow() const;
+    int ArrowHeadAdjustId() const;
+    int ArrowShaftAdjustId() const;
+    // The anchor's length along the arrow and its shorter side; 0 and 0 without anchor or measures.
+    std::pair<double, double> GetArrowExtent(IRowColSize *measures) const;
+    // The DrawingML head length of a head adjust value; 0 for an arrow without extent.
+    std::int64_t ArrowHeadToXlsx(std::int64_t value, IRowColSize *measures) const;
+    // The binary head and shaft adjust values of a table holding DrawingML ones (in the 21600
+    // space): head adjust id first, then the shaft adjust id.
+    std::vector<std::pair<int, std::int32_t>> ArrowSaveOverrides(IRowColSize *measures) const;
 
     // Lines.
     IShapeLine GetLine(const IFormatsWorkbook *workbook) const;
