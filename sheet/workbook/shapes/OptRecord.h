@@ -20,6 +20,7 @@ namespace sheet {
 
 class TEscherBSERecord;
 class TBlipFill;
+class TBlipFillMode;
 class TBlipTransformList;
 class TEscherSpContainerRecord;
 class TEscherSpRecord;
@@ -179,7 +180,13 @@ public:
     IShapeFill GetFill(const IFormatsWorkbook *workbook, bool filledDefault, bool force) const;
     TFillStylePtr GetSolidFill(const IFormatsWorkbook *workbook) const;
     TFillStylePtr GetPatternFill(const IFormatsWorkbook *workbook) const;
-    TFillStylePtr GetPictureFill(int fillType) const;
+    // The picture of 0x0186 tiled (pattern and texture fills) or stretched; a bitmap the table
+    // holds itself is recoloured first (RenderPatternImage). Nil without a recognised picture.
+    TFillStylePtr GetPictureFill(const IFormatsWorkbook *workbook, int fillType) const;
+    static std::unique_ptr<TBlipFillMode> GetBlipFillMode(int fillType);
+    // A pattern fill's bitmap drawn in the fill colour (its dark pixels) and the back colour,
+    // both at the fill's opacity, as PNG; other fill types and undecodable bytes stay as they are.
+    void RenderPatternImage(const IFormatsWorkbook *workbook, int fillType, TBytes &bytes) const;
     TFillStylePtr GetGradientFill(const IFormatsWorkbook *workbook, int fillType) const;
     TDrawingRelativeRect GetFillToRect() const;
     std::vector<TDrawingGradientStop> BuildGradientStops(const IFormatsWorkbook *workbook, bool focusBelowZero,
@@ -298,6 +305,8 @@ enum TSystemColorId : int {
 
 // Office system colours by index (0 button face ... 19 3-D light; 20 and beyond: empty).
 TDrawingColor SystemColorByIndex(int index);
+// A model colour as shown, theme colours and transforms resolved through workbook.
+TUIColor ShownColor(const IFormatsWorkbook *workbook, const TDrawingColor &color);
 // The operand of a model colour: system colours as index operands, everything else as RGB.
 std::uint32_t EncodeColor(const IFormatsWorkbook *workbook, int fallbackSystemColor, const TDrawingColor &color);
 
