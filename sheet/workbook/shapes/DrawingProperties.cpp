@@ -233,6 +233,10 @@ void TDrawing::SetTooltip(TEscherOPTRecord &opt, const std::u16string &text) {
 
 void TDrawing::ApplyPlaceholder(const TObjectProperties &p, TEscherOPTRecord &opt,
                                 TEscherSpContainerRecord &container) {
+    // A chart's extension becomes its chart; any other stays with the object.
+    if (TEscherClientDataRecord *atom = container.ClientData();
+        atom && atom->MsObj() && p.Extension && p.Extension->Kind != etChart)
+        atom->MsObj()->Extension = p.Extension->Duplicate();
     const char16_t *text = PlaceholderText(p);
     if (!text)
         return;

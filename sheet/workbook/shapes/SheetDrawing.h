@@ -410,7 +410,8 @@ private:
     TEscherSpContainerRecord &NewFormControl(int objType, const TClientAnchor &anchor, const std::u16string &name,
                                              const TRichString &text, TEscherContainerRecord *group,
                                              const TChildRect &child, const TObjectFlags *flags);
-    // Slicer and timeline placeholders show why they are empty, on white.
+    // The object keeps the extension it stands for; slicer and timeline placeholders show why they
+    // are empty, on white.
     void ApplyPlaceholder(const TObjectProperties &p, TEscherOPTRecord &opt, TEscherSpContainerRecord &container);
     // Text lock, alignments and rotation of the description into the shape's text box.
     void ApplyTextProperties(const TObjectProperties &p, TEscherSpContainerRecord &container);
