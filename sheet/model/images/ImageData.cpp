@@ -113,6 +113,26 @@ TBytes ConvertImageToPng(std::span<const std::uint8_t> data, TXlsImgType &type) 
     return TBytes(png.begin(), png.end());
 }
 
+bool RecolourTwoColourImage(std::span<const std::uint8_t> data, std::uint32_t foreground, std::uint32_t background,
+                            TBytes &png) {
+    QImage image;
+    if (!image.loadFromData(data.data(), static_cast<int>(data.size())))
+        return false;
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = qGray(line[x]) < 128 ? foreground : background;
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        return false;
+    png.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
 void NormalizeImageType(TBytes &data, TXlsImgType &type, bool keepTrueColorBmp) {
     if (type == xitBmp) {
         if (keepTrueColorBmp && !BmpNeedsAlpha(data, 0))

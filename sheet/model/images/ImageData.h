@@ -31,6 +31,10 @@ TXlsImgType DetectImageType(std::span<const std::uint8_t> data, std::size_t posi
 TBytes StripOleObjectHeader(const TBytes &data);
 // Anything Qt's image readers decode; EConvertError for what they cannot.
 TBytes ConvertImageToPng(std::span<const std::uint8_t> data, TXlsImgType &type);
+// A two-colour bitmap drawn in two colours (ARGB): its dark pixels in foreground, its light ones
+// in background, as PNG; false, with png untouched, for what Qt's image readers cannot decode.
+bool RecolourTwoColourImage(std::span<const std::uint8_t> data, std::uint32_t foreground, std::uint32_t background,
+                            TBytes &png);
 // GIF, TIFF, unrecognised data and bitmaps become PNG; with keepTrueColorBmp a bitmap of at most
 // 24 bits per pixel stays.
 void NormalizeImageType(TBytes &data, TXlsImgType &type, bool keepTrueColorBmp);

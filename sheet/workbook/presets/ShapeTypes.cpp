@@ -138,16 +138,18 @@ bool AdjustNameToProperty(const std::u16string &name, int &propertyId) {
     return true;
 }
 
+bool IsArrowShapeType(TShapeType type) {
+    for (TShapeType t : {13, 14, 66, 67, 68, 69, 70, 93, 94, 1021})
+        if (t == type)
+            return true;
+    return false;
+}
+
 std::int64_t AdjustToBinary(int propertyId, TShapeType shapeType, std::int64_t &binaryDefault, std::int64_t value) {
     binaryDefault = 10800;
     auto v = static_cast<std::int64_t>(RoundDigits0(static_cast<double>(value) * 0.216));
-    if (v > 21600) {
-        bool arrow = false;
-        for (TShapeType t : {13, 14, 66, 67, 68, 69, 70, 93, 94, 1021})
-            arrow = arrow || t == shapeType;
-        if (!(propertyId == 328 && arrow))
-            v = 21600;
-    }
+    if (v > 21600 && !(propertyId == 328 && IsArrowShapeType(shapeType)))
+        v = 21600;
     switch (shapeType) {
     case 2:
         binaryDefault = 3424;

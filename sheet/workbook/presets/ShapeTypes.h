@@ -20,6 +20,9 @@ const std::array<TShapeType, ShapeTypeCount> &ShapeTypeValues();
 TShapeType ShapeTypeByName(const std::u16string &name);
 bool NameByShapeType(TShapeType type, std::u16string &name);
 
+// The block arrows whose head and shaft adjust values depend on the arrow's own size.
+bool IsArrowShapeType(TShapeType type);
+
 // "adj" is property 327, "adj1" ... "adj10" are 327 ... 336.
 bool AdjustNameToProperty(const std::u16string &name, int &propertyId);
 std::int64_t AdjustToBinary(int propertyId, TShapeType shapeType, std::int64_t &binaryDefault, std::int64_t value);

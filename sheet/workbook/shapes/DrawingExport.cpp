@@ -29,7 +29,8 @@ std::u16string PathOf(const TEscherContainerRecord *c, const TEscherContainerRec
 } // namespace
 
 IShapeProperties TDrawing::ShapePropertiesOf(const TEscherContainerRecord *container, const std::u16string &path,
-                                             const IRichTextWorkbook *workbook, bool withGeometry) const {
+                                             const IRichTextWorkbook *workbook, bool withGeometry,
+                                             IRowColSize *measures) const {
     auto p = NewShapeProperties();
     p->ObjectPath = path;
     const TEscherContainerRecord *own = container;
@@ -94,7 +95,7 @@ IShapeProperties TDrawing::ShapePropertiesOf(const TEscherContainerRecord *conta
                 p->Options->SetHyperlink(link);
         }
         if (withGeometry && p->ShapeType != 0 && shape->Opt) {
-            p->Geometry = ReadGeometryOptions(p->ShapeType, *shape->Opt);
+            p->Geometry = ReadGeometryOptions(p->ShapeType, *shape->Opt, measures);
             if (p->Geometry)
                 p->GeometryText = GeometryXml(*p->Geometry);
         }
@@ -102,16 +103,17 @@ IShapeProperties TDrawing::ShapePropertiesOf(const TEscherContainerRecord *conta
     for (int i = firstMember; i < container->Children.ItemCount(); ++i)
         if (container->Children.ItemAt(i)->HoldsChildren())
             p->AddChild(ShapePropertiesOf(static_cast<const TEscherContainerRecord *>(container->Children.ItemAt(i)),
-                                          path + u"\\" + IntToString(i), workbook, withGeometry));
+                                          path + u"\\" + IntToString(i), workbook, withGeometry, measures));
     return p;
 }
 
 IShapeProperties TDrawing::ShapePropertiesOf(int index, const std::u16string &path,
-                                             const IRichTextWorkbook *workbook, bool withGeometry) const {
+                                             const IRichTextWorkbook *workbook, bool withGeometry,
+                                             IRowColSize *measures) const {
     const TEscherContainerRecord *c = FindObjectByPath(index, path);
     if (!c)
         return nullptr;
-    IShapeProperties p = ShapePropertiesOf(c, PathOf(c, Patriarch()), workbook, withGeometry);
+    IShapeProperties p = ShapePropertiesOf(c, PathOf(c, Patriarch()), workbook, withGeometry, measures);
     p->ObjectIndex = index;
     return p;
 }

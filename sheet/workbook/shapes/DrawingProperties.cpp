@@ -3,6 +3,7 @@
 // control settings and formulas, and the placeholder text of slicers and timelines.
 #include <cmath>
 
+#include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/drawingml/FillStyles.h"
 #include "sheet/model/drawingml/PictureFills.h"
@@ -126,6 +127,27 @@ TBytes PictureBytesOf(const TObjectProperties &p, int &imageType) {
     return blip->Data;
 }
 
+// A description's geometry leaves an arrow's head length and shaft width in the table; the file
+// keeps where the head and the shaft's edge lie, which the arrow's size on its sheet decides. A
+// member of a group has no size of its own there and keeps the values as they came.
+void PlaceArrowHeadAndShaft(TExcelFile &workbook, int sheet, TEscherOPTRecord &opt) {
+    struct TKeepActive {
+        TExcelFile &File;
+        int Kept;
+        ~TKeepActive() {
+            if (File.ActiveSheet() != Kept && Kept > 0)
+                File.SetActiveSheet(Kept);
+        }
+    } keep{workbook, workbook.ActiveSheet()};
+    if (sheet != keep.Kept)
+        workbook.SetActiveSheet(sheet);
+    const auto [length, shorter] = opt.GetArrowExtent(&workbook);
+    if (length <= 0 || shorter <= 0)
+        return;
+    for (const auto &[id, value] : opt.ArrowSaveOverrides(&workbook))
+        opt.SetValue(id, static_cast<std::uint32_t>(value));
+}
+
 } // namespace
 
 void TDrawing::SetShapeOptions(const TShapeProperties *options, TEscherOPTRecord &opt,
@@ -211,6 +233,10 @@ void TDrawing::SetTooltip(TEscherOPTRecord &opt, const std::u16string &text) {
 
 void TDrawing::ApplyPlaceholder(const TObjectProperties &p, TEscherOPTRecord &opt,
                                 TEscherSpContainerRecord &container) {
+    // A chart's extension becomes its chart; any other stays with the object.
+    if (TEscherClientDataRecord *atom = container.ClientData();
+        atom && atom->MsObj() && p.Extension && p.Extension->Kind != etChart)
+        atom->MsObj()->Extension = p.Extension->Duplicate();
     const char16_t *text = PlaceholderText(p);
     if (!text)
         return;
@@ -268,6 +294,8 @@ TEscherClientDataRecord *TDrawing::AddAutoShape(TExcelFile *workbook, int sheet,
                          site(shape.ConnectionEnd));
     }
     ApplyObjectProperties(p, true, opt);
+    if (workbook && shape.Geometry && opt.IsArrowShape())
+        PlaceArrowHeadAndShaft(*workbook, sheet, opt);
     return atom;
 }
 

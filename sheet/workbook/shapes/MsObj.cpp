@@ -170,6 +170,14 @@ void TMsObj::ReadObj(IClientDataSource &source, std::unique_ptr<TObjRecord> obj,
     Obj = std::move(obj);
 }
 
+bool TMsObj::IsPrinted() const {
+    return (GetObjFlags() & 0x0010) != 0 && !HasNamedExtension();
+}
+
+bool TMsObj::HasNamedExtension() const {
+    return Extension && !Extension->Xml.empty() && Extension->Kind != etUnknown;
+}
+
 std::unique_ptr<TBaseClientData> TMsObj::CloneObj() const {
     // Embedded objects of a binary file carry their data in storages this model does not hold.
     if (HasPictureFormula() && !EmbeddedParts)
@@ -182,6 +190,8 @@ std::unique_ptr<TBaseClientData> TMsObj::CloneObj() const {
     if (PictureData)
         copy->PictureData = std::make_unique<TBiffRecordRead>(*PictureData);
     copy->ExtensionXml = ExtensionXml;
+    if (Extension)
+        copy->Extension = Extension->Duplicate();
     copy->OleProgId = OleProgId;
     copy->OleLink = OleLink;
     copy->OleUpdate = OleUpdate;

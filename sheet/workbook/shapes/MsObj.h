@@ -172,7 +172,9 @@ public:
     bool IsLocked() const { return GetObjFlags() & 0x0001; }
     bool IsDefaultSize() const { return GetObjFlags() & 0x0004; }
     bool IsPublished() const { return GetObjFlags() & 0x0008; }
-    bool IsPrinted() const { return (GetObjFlags() & 0x0010) != 0; }
+    // An object standing for a slicer, timeline or other named extension is never printed.
+    bool IsPrinted() const;
+    bool HasNamedExtension() const;
     bool IsDisabled() const { return GetObjFlags() & 0x0080; }
     bool IsAutoFill() const { return GetObjFlags() & 0x2000; }
     bool IsAutoLine() const { return GetObjFlags() & 0x4000; }
@@ -237,6 +239,8 @@ public:
     std::unique_ptr<TObjRecord> Obj;
     std::unique_ptr<TEmbeddedChart> Chart;
     std::unique_ptr<TBiffRecordRead> PictureData;
+    // The package extension the object stands for (a slicer, a timeline, a web extension).
+    std::unique_ptr<TXlsxObjectExtension> Extension;
     std::u16string ExtensionXml;
     std::u16string OleProgId, OleLink, OleUpdate;
     // The package parts of an embedded object read from a package, written back unchanged.

@@ -195,13 +195,17 @@ std::uint32_t EncodeColor(const IFormatsWorkbook *workbook, int fallbackSystemCo
             index = OfficeIndexOfSystem(fallbackSystemColor);
         return 0x08000000u | static_cast<std::uint32_t>(index);
     }
+    const TUIColor shown = ShownColor(workbook, color);
+    return static_cast<std::uint32_t>(shown.R()) | static_cast<std::uint32_t>(shown.G()) << 8 |
+           static_cast<std::uint32_t>(shown.B()) << 16;
+}
+
+TUIColor ShownColor(const IFormatsWorkbook *workbook, const TDrawingColor &color) {
     std::vector<TDrawingColor> scheme;
     if (TThemePtr theme = workbook ? workbook->GetTheme() : nullptr)
         for (int slot = 0; slot < 12; ++slot)
             scheme.push_back(workbook->ThemeSchemeColor(slot));
-    const TUIColor shown = ResolveDrawingColor(color, scheme.empty() ? nullptr : &scheme);
-    return static_cast<std::uint32_t>(shown.R()) | static_cast<std::uint32_t>(shown.G()) << 8 |
-           static_cast<std::uint32_t>(shown.B()) << 16;
+    return ResolveDrawingColor(color, scheme.empty() ? nullptr : &scheme);
 }
 
 void TEscherOPTRecord::SetColor(const IFormatsWorkbook *workbook, int id, const TDrawingColor &color,

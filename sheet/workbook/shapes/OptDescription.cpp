@@ -130,21 +130,9 @@ void WriteGeometryOptions(TShapeGeom &geometry, int shapeType, TEscherOPTRecord 
     }
 }
 
-std::shared_ptr<TShapeGeom> ReadGeometryOptions(int shapeType, const TEscherOPTRecord &opt) {
+std::shared_ptr<TShapeGeom> ReadGeometryOptions(int shapeType, const TEscherOPTRecord &opt, IRowColSize *measures) {
     std::u16string preset;
-    if (!NameByShapeType(shapeType, preset))
-        return nullptr;
-    const TShapeGeomPtr standard = PresetWithAdjusts(preset, {});
-    if (!standard)
-        return nullptr;
-    TAdjustValues adjusts;
-    const TShapeGuideList &names = standard->AdjustValues();
-    for (int i = 0; i < names.Count(); ++i) {
-        int id = 0;
-        if (names.GetItem(i) && AdjustNameToProperty(names.GetItem(i)->GetName(), id) && opt.Has(id))
-            adjusts.emplace_back(names.GetItem(i)->GetName(), AdjustFromBinary(opt.GetInt(id, 0)));
-    }
-    return PresetWithAdjusts(preset, adjusts);
+    return NameByShapeType(shapeType, preset) ? opt.BuildPresetGeometry(preset, measures) : nullptr;
 }
 
 std::u16string GeometryXml(const TShapeGeom &geometry) {

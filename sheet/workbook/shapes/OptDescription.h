@@ -27,9 +27,10 @@ void WriteTextBodyOptions(const TBodyPr &body, TEscherOPTRecord &opt);
 void WriteShadowOptions(const IFormatsWorkbook *workbook, const TEffectProperties *effects, TEscherOPTRecord &opt);
 // The adjust values the geometry gives, scaled for the shape type; the others keep theirs.
 void WriteGeometryOptions(TShapeGeom &geometry, int shapeType, TEscherOPTRecord &opt);
-// The preset of the shape type with the adjust values the options hold; nil for a type that has
-// no preset.
-std::shared_ptr<TShapeGeom> ReadGeometryOptions(int shapeType, const TEscherOPTRecord &opt);
+// The preset of the shape type with the adjust values the options hold, an arrow's measured on
+// the sheet by measures; nil for a type that has no preset.
+std::shared_ptr<TShapeGeom> ReadGeometryOptions(int shapeType, const TEscherOPTRecord &opt,
+                                                IRowColSize *measures = nullptr);
 // The geometry as DrawingML ("a:prstGeom" or "a:custGeom").
 std::u16string GeometryXml(const TShapeGeom &geometry);
 

@@ -4,6 +4,7 @@
 
 #include "sheet/model/drawingml/PictureFills.h"
 #include "sheet/model/images/ImageData.h"
+#include "sheet/workbook/drawing/XlsxDrawingWriter.h"
 #include "sheet/workbook/escher/BlipStore.h"
 #include "sheet/workbook/shapes/OptRecord.h"
 
@@ -62,17 +63,36 @@ TFillStylePtr TEscherOPTRecord::GetPatternFill(const IFormatsWorkbook *workbook)
         GetColor(0x0183, NoColor, DefaultFillDepth, true, workbook, GetFixed(0x0184, 1.0)), 1);
 }
 
-TFillStylePtr TEscherOPTRecord::GetPictureFill(int fillType) const {
-    const TEscherBSERecord *bse = FindBlip(0x0186);
-    if (!bse)
-        return nullptr;
-    std::unique_ptr<TBlipFillMode> mode;
+std::unique_ptr<TBlipFillMode> TEscherOPTRecord::GetBlipFillMode(int fillType) {
     if (fillType == 1 || fillType == 2)
-        mode = std::make_unique<TBlipFillTile>();
-    else
-        mode = std::make_unique<TBlipFillStretch>();
-    IBlip blip = CreateBlip(0, {}, u"", u"", nullptr, BlipPosition(bse));
-    return CreateBlipFill(0, true, blip, {}, std::move(mode));
+        return std::make_unique<TBlipFillTile>();
+    return std::make_unique<TBlipFillStretch>();
+}
+
+TFillStylePtr TEscherOPTRecord::GetPictureFill(const IFormatsWorkbook *workbook, int fillType) const {
+    if (const TEscherBSERecord *bse = FindBlip(0x0186))
+        return CreateBlipFill(0, true, CreateBlip(0, {}, u"", u"", nullptr, BlipPosition(bse)), {},
+                              GetBlipFillMode(fillType));
+    // A bitmap kept in the table itself: a pattern's, drawn in the fill's two colours.
+    TBytes bytes = GetComplex(0x0186);
+    if (bytes.empty() || DetectImageType(bytes) == xitUnknown)
+        return nullptr;
+    RenderPatternImage(workbook, fillType, bytes);
+    return CreateBlipFill(0, true, CreateBlip(0, bytes, u"", ImageContentType(DetectImageType(bytes))), {},
+                          GetBlipFillMode(fillType));
+}
+
+void TEscherOPTRecord::RenderPatternImage(const IFormatsWorkbook *workbook, int fillType, TBytes &bytes) const {
+    if (fillType != 1)
+        return;
+    const double opacity = GetFixed(0x0182, 1.0);
+    const TUIColor fore =
+        ShownColor(workbook, GetColor(0x0181, 0xFFFFFFFFu, DefaultFillDepth, true, workbook, opacity));
+    const TUIColor back =
+        ShownColor(workbook, GetColor(0x0183, 0xFFFFFFFFu, DefaultFillDepth, true, workbook, opacity));
+    TBytes png;
+    if (RecolourTwoColourImage(bytes, fore.Argb, back.Argb, png))
+        bytes = std::move(png);
 }
 
 TDrawingRelativeRect TEscherOPTRecord::GetFillToRect() const {
@@ -144,11 +164,14 @@ IShapeFill TEscherOPTRecord::GetFill(const IFormatsWorkbook *workbook, bool fill
     bool filled = IsFilled(filledDefault);
     switch (t) {
     case 1:
-        fill = FindBlip(0x0186) ? GetPictureFill(t) : GetPatternFill(workbook);
-        break;
+        if (!FindBlip(0x0186) && GetComplex(0x0186).empty()) {
+            fill = GetPatternFill(workbook);
+            break;
+        }
+        [[fallthrough]];
     case 2:
     case 3:
-        fill = GetPictureFill(t);
+        fill = GetPictureFill(workbook, t);
         if (!fill) {
             fill = CreateNoFill();
             filled = false;

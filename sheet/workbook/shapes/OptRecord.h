@@ -20,6 +20,7 @@ namespace sheet {
 
 class TEscherBSERecord;
 class TBlipFill;
+class TBlipFillMode;
 class TBlipTransformList;
 class TEscherSpContainerRecord;
 class TEscherSpRecord;
@@ -28,6 +29,7 @@ class TMsObj;
 class TTXO;
 class TPartsAndRelationships;
 class IFormatsWorkbook;
+class TShapeGeom;
 
 constexpr int MissingShapeType = 4095;
 constexpr int OptionIdMask = 0x3FFF;
@@ -178,7 +180,13 @@ public:
     IShapeFill GetFill(const IFormatsWorkbook *workbook, bool filledDefault, bool force) const;
     TFillStylePtr GetSolidFill(const IFormatsWorkbook *workbook) const;
     TFillStylePtr GetPatternFill(const IFormatsWorkbook *workbook) const;
-    TFillStylePtr GetPictureFill(int fillType) const;
+    // The picture of 0x0186 tiled (pattern and texture fills) or stretched; a bitmap the table
+    // holds itself is recoloured first (RenderPatternImage). Nil without a recognised picture.
+    TFillStylePtr GetPictureFill(const IFormatsWorkbook *workbook, int fillType) const;
+    static std::unique_ptr<TBlipFillMode> GetBlipFillMode(int fillType);
+    // A pattern fill's bitmap drawn in the fill colour (its dark pixels) and the back colour,
+    // both at the fill's opacity, as PNG; other fill types and undecodable bytes stay as they are.
+    void RenderPatternImage(const IFormatsWorkbook *workbook, int fillType, TBytes &bytes) const;
     TFillStylePtr GetGradientFill(const IFormatsWorkbook *workbook, int fillType) const;
     TDrawingRelativeRect GetFillToRect() const;
     std::vector<TDrawingGradientStop> BuildGradientStops(const IFormatsWorkbook *workbook, bool focusBelowZero,
@@ -199,6 +207,25 @@ public:
     // that comes from the model stored back (numbers and strings; other kinds are the model's).
     TShapeOptionListPtr GetShapeOptions() const;
     void AssignShapeOptions(const TShapeOptionList &options);
+
+    // Geometry. A preset with the adjust values the table holds for the guides that stand for
+    // them; the head and shaft of a block arrow follow the arrow's size, which measures gives from
+    // the client anchor. Nil for a name no preset has.
+    std::shared_ptr<TShapeGeom> BuildPresetGeometry(const std::u16string &preset, IRowColSize *measures) const;
+    // A guide's DrawingML value from its adjust property's value a in the 21600 space.
+    std::int64_t GetGuideValue(IRowColSize *measures, int id, std::int64_t a) const;
+    bool IsArrowShape() const;
+    bool IsVerticalArrow() const;
+    bool IsReversedArrow() const;
+    int ArrowHeadAdjustId() const;
+    int ArrowShaftAdjustId() const;
+    // The anchor's length along the arrow and its shorter side; 0 and 0 without anchor or measures.
+    std::pair<double, double> GetArrowExtent(IRowColSize *measures) const;
+    // The DrawingML head length of a head adjust value; 0 for an arrow without extent.
+    std::int64_t ArrowHeadToXlsx(std::int64_t value, IRowColSize *measures) const;
+    // The binary head and shaft adjust values of a table holding DrawingML ones (in the 21600
+    // space): head adjust id first, then the shaft adjust id.
+    std::vector<std::pair<int, std::int32_t>> ArrowSaveOverrides(IRowColSize *measures) const;
 
     // Lines.
     IShapeLine GetLine(const IFormatsWorkbook *workbook) const;
@@ -278,6 +305,8 @@ enum TSystemColorId : int {
 
 // Office system colours by index (0 button face ... 19 3-D light; 20 and beyond: empty).
 TDrawingColor SystemColorByIndex(int index);
+// A model colour as shown, theme colours and transforms resolved through workbook.
+TUIColor ShownColor(const IFormatsWorkbook *workbook, const TDrawingColor &color);
 // The operand of a model colour: system colours as index operands, everything else as RGB.
 std::uint32_t EncodeColor(const IFormatsWorkbook *workbook, int fallbackSystemColor, const TDrawingColor &color);
 

@@ -351,11 +351,12 @@ public:
     // id; a group's members are its children, each with its object path. Nil for a shape id no
     // shape has. Texts take their fonts through workbook, which may be nil.
     // With geometry, a shape of a preset type also gets the preset with its adjust values and
-    // their DrawingML text.
+    // their DrawingML text; measures, the sheet's rows and columns, size the block arrows.
     IShapeProperties ShapePropertiesOf(int index, const std::u16string &path, const IRichTextWorkbook *workbook,
-                                       bool withGeometry = false) const;
+                                       bool withGeometry = false, IRowColSize *measures = nullptr) const;
     IShapeProperties ShapePropertiesOf(const TEscherContainerRecord *container, const std::u16string &path,
-                                       const IRichTextWorkbook *workbook, bool withGeometry = false) const;
+                                       const IRichTextWorkbook *workbook, bool withGeometry = false,
+                                       IRowColSize *measures = nullptr) const;
     IShapeProperties ShapePropertiesOfShapeId(std::int64_t shapeId, const IRichTextWorkbook *workbook,
                                               bool withGeometry = false) const;
     // The description of the addressed object as AddFromProperties takes it back (0-based
@@ -409,7 +410,8 @@ private:
     TEscherSpContainerRecord &NewFormControl(int objType, const TClientAnchor &anchor, const std::u16string &name,
                                              const TRichString &text, TEscherContainerRecord *group,
                                              const TChildRect &child, const TObjectFlags *flags);
-    // Slicer and timeline placeholders show why they are empty, on white.
+    // The object keeps the extension it stands for; slicer and timeline placeholders show why they
+    // are empty, on white.
     void ApplyPlaceholder(const TObjectProperties &p, TEscherOPTRecord &opt, TEscherSpContainerRecord &container);
     // Text lock, alignments and rotation of the description into the shape's text box.
     void ApplyTextProperties(const TObjectProperties &p, TEscherSpContainerRecord &container);

@@ -135,7 +135,7 @@ TXlsxDrawingObjectPtr SheetShape(const TDrawing &drawing, int index, TExcelFile 
     if (!IsShapeKind(drawing, index))
         return nullptr;
     const TClientAnchor anchor = drawing.GetObjectAnchor(index, u"");
-    const IShapeProperties shape = drawing.ShapePropertiesOf(index, u"", nullptr, true);
+    const IShapeProperties shape = drawing.ShapePropertiesOf(index, u"", nullptr, true, &file);
     if (anchor.IsNull() || !shape)
         return nullptr;
     TXlsxDrawingObjectPtr object = FromShape(*shape, drawing, file, carryBytes);

@@ -337,6 +337,36 @@ TEST(DrawingProperties, SlicerPlaceholdersSayWhyTheyAreEmpty) {
     }
 }
 
+// An object standing for a named extension (kind and package XML given) keeps it, in copies
+// too, and does not print whatever its print flag says; a chart's extension becomes its chart.
+TEST(DrawingProperties, ObjectsOfNamedExtensionsAreNotPrinted) {
+    const struct {
+        bool WithExtension;
+        int Kind;
+        std::u16string Xml;
+        bool Named;
+    } cases[] = {{false, etUnknown, u"", false},          {true, etSlicer, u"<ext/>", true},
+                 {true, etTableSlicer, u"<ext/>", true},  {true, etTimeline, u"<ext/>", true},
+                 {true, etWebExtension, u"<ext/>", true}, {true, etSlicer, u"", false},
+                 {true, etUnknown, u"<ext/>", false},     {true, etChart, u"<ext/>", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Kind << (c.Xml.empty() ? " without XML" : ""));
+        TNewDrawing n;
+        IObjectProperties p = Shape(u"Frame", 1, u"kept");
+        if (c.WithExtension)
+            p->Extension = std::make_shared<TXlsxObjectExtension>(c.Xml, c.Kind);
+        n.Drawing.AddFromProperties(nullptr, 1, nullptr, *p);
+        const TMsObj *obj = ObjOf(Top(n.Drawing, 0));
+        ASSERT_NE(obj, nullptr);
+        EXPECT_TRUE(obj->GetObjFlags() & 0x0010);
+        EXPECT_EQ(obj->HasNamedExtension(), c.Named);
+        EXPECT_EQ(obj->IsPrinted(), !c.Named);
+        EXPECT_EQ(n.Drawing.ShapePropertiesOf(0, u"", nullptr)->Printable, !c.Named);
+        const auto copy = obj->CloneObj();
+        EXPECT_EQ(static_cast<const TMsObj &>(*copy).HasNamedExtension(), c.Named);
+    }
+}
+
 // A chart described with the chart space of its package becomes a chart with that space and the
 // description's macro; an extension of another kind adds no chart.
 TEST(DrawingProperties, AChartSpaceOfKindChartBecomesAChart) {
