@@ -198,8 +198,14 @@ TPropertyValues ReadProperty(TCursor &c, int id) {
         const std::uint32_t count = c.U32();
         if (count > c.Left())
             TCursor::Damaged();
+        const int element = type & ~0x1000;
+        // Texts, blobs and variants of a vector each fill a whole number of 4-byte words.
+        const bool padded = element == 8 || element == 12 || element == 30 || element == 31 || element == 65;
         for (std::uint32_t i = 0; i < count; ++i) {
-            TPropertyValue v = ReadValue(c, type & ~0x1000, false);
+            const std::size_t start = c.Position();
+            TPropertyValue v = ReadValue(c, element, false);
+            if (padded)
+                c.Take(std::min((4 - (c.Position() - start) % 4) % 4, c.Left()));
             values.Values.push_back(v.Kind == TPropertyValue::pvNone ? TPropertyValue{} : std::move(v));
         }
     } else {
