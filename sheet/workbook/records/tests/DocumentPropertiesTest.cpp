@@ -156,17 +156,20 @@ TEST(DocumentProperties, ReadsCodePagesVectorsAndDictionaries) {
         {{1, Cat(Le({2}), TBytes{0xE4, 0x04, 0, 0})},
          {12, Cat(Le({0x100C, 2, 30, 11}), Cat(TBytes{'W', 'o', 'r', 'k', 's', 'h', 'e', 'e', 't', 's', 0, 0},
                                                 Le({3, 3})))},
-         {13, Cat(Le({0x101E, 3, 7}), Cat(TBytes{'S', 'h', 'e', 'e', 't', '1', 0, 0},
-                                          Cat(Le({5}), Cat(TBytes{'D', 'a', 't', 'a', 0, 0, 0, 0},
+         {13, Cat(Le({0x101E, 4, 7}), Cat(TBytes{'S', 'h', 'e', 'e', 't', '1', 0, 0},
+                                          Cat(Le({1, 0, 5}), Cat(TBytes{'D', 'a', 't', 'a', 0, 0, 0, 0},
                                                            Cat(Le({4}), TBytes{'A', 'b', 'c', 0})))))},
-         {14, Cat(Le({0x1002, 3}), TBytes{1, 0, 2, 0, 3, 0, 0, 0})}});
+         {14, Cat(Le({0x1002, 3}), TBytes{1, 0, 2, 0, 3, 0, 0, 0})},
+         {0, Cat(Le({2, 2, 1}), Cat(TBytes{0}, Cat(Le({3, 4}), TBytes{'O', 'w', 'n', 0})))}});
     ASSERT_TRUE(props.Load(names, false, 0));
-    EXPECT_EQ(props.GetText(13), u"Sheet1;Data;Abc");
+    EXPECT_EQ(props.GetText(13), u"Sheet1;;Data;Abc");
     ASSERT_EQ(props.GetValues(12)->Values.size(), 2u);
     EXPECT_EQ(props.GetValues(12)->Values[0].Text, u"Worksheets");
     EXPECT_EQ(props.GetValues(12)->Values[1].Integer, 3);
     ASSERT_EQ(props.GetValues(14)->Values.size(), 3u) << "16-bit numbers of a vector are not padded";
     EXPECT_EQ(props.GetValues(14)->Values[2].Integer, 3);
+    EXPECT_EQ(props.Dictionary().at(2), u"") << "an empty name keeps its terminator";
+    EXPECT_EQ(props.Dictionary().at(3), u"Own");
 
     const TBytes utf8 = PropertySet({{1, Cat(Le({2}), TBytes{0xE9, 0xFD, 0, 0})}});
     ASSERT_TRUE(props.Load(utf8, false, 0));
