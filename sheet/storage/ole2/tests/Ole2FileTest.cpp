@@ -290,6 +290,8 @@ TEST(Ole2File, DamagedFilesFailWithTheAdapterError) {
          [](Bytes &f, auto &b) { cfbtest::Put32(f, 512 + b.DirSectors[0] * 512 + 76, 0); }},
         {"stream's first sector links to itself",
          [](Bytes &f, auto &b) { cfbtest::Put32(f, 512 + 4 * b.StreamStart[0], b.StreamStart[0]); }},
+        {"stream links to the first sector no FAT sector can describe",
+         [](Bytes &f, auto &b) { cfbtest::Put32(f, 512 + 4 * b.StreamStart[0], 128 + 125); }},
         {"stream chain leaves the file",
          [](Bytes &f, auto &b) { cfbtest::Put32(f, 512 + 4 * b.StreamStart[0], 90000); }},
         {"truncated", [](Bytes &f, auto &) { f.resize(f.size() / 2); }},
