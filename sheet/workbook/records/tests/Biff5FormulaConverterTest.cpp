@@ -110,6 +110,9 @@ TEST(Biff5FormulaConverter, ReferencesToOtherSheetsAndBooks) {
     ASSERT_EQ(sheets.Count(), 1); // both reuse one entry
     const auto &local = dynamic_cast<const TExternSheetLocalEntry &>(sheets.ItemAt(0));
     EXPECT_EQ(std::tuple(local.FirstSheet, local.LastSheet), std::tuple(2, 2));
+    // Sheets 2 to 3 begin at the same sheet but are another range: a second entry.
+    EXPECT_EQ(Convert(ref3d(0x3A, 0xFFFF, 2, 3), 5, sheets)[1], 1);
+    EXPECT_EQ(sheets.Count(), 2);
 
     // Another book: a deleted 3-D reference.
     EXPECT_EQ(Convert(ref3d(0x3A, 1, 0, 0), 5, sheets)[0], 0x3C);
