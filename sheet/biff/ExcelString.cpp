@@ -131,11 +131,17 @@ void TExcelString::FreeRuns() {
 std::size_t TExcelString::ReadFrom(std::span<const std::uint8_t> body, std::size_t offset, int countWidth,
                                    std::u16string_view recordName, std::u16string &text) {
     const std::size_t start = offset;
-    CheckBodyHolds(body, offset, static_cast<std::size_t>(countWidth) + 1, recordName);
+    CheckBodyHolds(body, offset, static_cast<std::size_t>(countWidth), recordName);
     std::size_t count = body[offset];
     if (countWidth == 2)
         count |= std::size_t(body[offset + 1]) << 8;
     offset += static_cast<std::size_t>(countWidth);
+    // Some writers end a record with an empty value's count and leave out its option byte.
+    if (count == 0 && offset == body.size()) {
+        text.clear();
+        return offset - start;
+    }
+    CheckBodyHolds(body, offset, 1, recordName);
     const std::uint8_t options = body[offset++];
     std::size_t runs = 0, phonetic = 0;
     if (options & RichRuns) {

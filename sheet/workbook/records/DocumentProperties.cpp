@@ -138,7 +138,8 @@ TPropertyValue ReadValue(TCursor &c, int type, bool inVariant) {
     case 30: {
         const std::uint32_t length = c.U32();
         v.Kind = TPropertyValue::pvText;
-        if (length > 1) {
+        // The size counts the terminating zero, which an empty text has as well.
+        if (length > 0) {
             auto bytes = c.Take(length - 1);
             v.Bytes.assign(bytes.begin(), bytes.end());
             c.Take(1);
@@ -148,7 +149,7 @@ TPropertyValue ReadValue(TCursor &c, int type, bool inVariant) {
     case 31: {
         const std::uint32_t count = c.U32();
         v.Kind = TPropertyValue::pvText;
-        if (count > 1) {
+        if (count > 0) {
             if (count - 1 > c.Left() / 2)
                 TCursor::Damaged();
             auto bytes = c.Take(2 * static_cast<std::size_t>(count - 1));
@@ -198,8 +199,14 @@ TPropertyValues ReadProperty(TCursor &c, int id) {
         const std::uint32_t count = c.U32();
         if (count > c.Left())
             TCursor::Damaged();
+        const int element = type & ~0x1000;
+        // Texts, blobs and variants of a vector each fill a whole number of 4-byte words.
+        const bool padded = element == 8 || element == 12 || element == 30 || element == 31 || element == 65;
         for (std::uint32_t i = 0; i < count; ++i) {
-            TPropertyValue v = ReadValue(c, type & ~0x1000, false);
+            const std::size_t start = c.Position();
+            TPropertyValue v = ReadValue(c, element, false);
+            if (padded)
+                c.Take(std::min((4 - (c.Position() - start) % 4) % 4, c.Left()));
             values.Values.push_back(v.Kind == TPropertyValue::pvNone ? TPropertyValue{} : std::move(v));
         }
     } else {
@@ -312,7 +319,7 @@ bool TOle2Properties::Load(std::span<const std::uint8_t> stream, bool skipHeadin
         for (std::uint32_t i = 0; i < entriesCount; ++i) {
             const std::uint32_t id = c.U32(), length = c.U32();
             std::u16string name;
-            if (length > 1) {
+            if (length > 0) {
                 const std::size_t unit = FCodePage == 1200 ? 2 : 1;
                 if (length - 1 > c.Left() / unit)
                     TCursor::Damaged();

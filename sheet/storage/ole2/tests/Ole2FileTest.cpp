@@ -154,6 +154,40 @@ TEST(Ole2File, ReplacingAStreamKeepsTheOthersAndPadsSmallStreams) {
     EXPECT_EQ(ReadStream(result, u"Module"), Tiny);
 }
 
+TEST(Ole2File, TheFatDescribesItsOwnSectorsWhenTheyCrossASectorBoundary) {
+    // Replaces Workbook by a stream of the given sectors; gives the file and its sector count.
+    auto replaced = [](std::int64_t sectors, Bytes &stream) {
+        TMemoryStream input(Sample().File);
+        TMemoryStream output;
+        stream = cfbtest::Pattern(static_cast<std::size_t>(sectors * 512), 7);
+        {
+            TOle2File file(input);
+            file.PrepareForWrite(output, u"Workbook", {});
+            file.WriteMemory(stream.data(), static_cast<int>(stream.size()));
+        }
+        return output.Data();
+    };
+    Bytes stream;
+    const Bytes first = replaced(8, stream);
+    // Everything but the new stream and the one FAT sector: the sectors copied from the template.
+    const std::int64_t copied = static_cast<std::int64_t>(first.size()) / 512 - 1 - 8 - 1;
+    ASSERT_EQ(ReadUInt32LE(first, 44), 1u);
+    ASSERT_LE(copied + 8, 127);
+    // 127 described sectors and their FAT sector fill one FAT sector; one more needs a second.
+    for (std::int64_t described : {127, 128}) {
+        const Bytes file = replaced(described - copied, stream);
+        const std::int64_t sectors = static_cast<std::int64_t>(file.size()) / 512 - 1;
+        const std::uint32_t fatSectors = ReadUInt32LE(file, 44);
+        EXPECT_EQ(fatSectors, described == 127 ? 1u : 2u) << described;
+        EXPECT_EQ(sectors, described + fatSectors) << described;
+        EXPECT_EQ(ReadUInt32LE(file, 72), 0u) << described;
+        TMemoryStream back(file);
+        TOle2File result(back);
+        EXPECT_EQ(ReadStream(result, u"Workbook"), stream) << described;
+        EXPECT_EQ(ReadStream(result, u"Data"), Big) << described;
+    }
+}
+
 TEST(Ole2File, WriteGuardsAndOperationsOutOfTurn) {
     TMemoryStream input(Sample().File);
     TMemoryStream output; // outlives the file, which finishes writing into it when it goes
@@ -254,6 +288,10 @@ TEST(Ole2File, DamagedFilesFailWithTheAdapterError) {
         {"FAT sector outside the file", [](Bytes &f, auto &) { cfbtest::Put32(f, 76, 100000); }},
         {"child links to itself",
          [](Bytes &f, auto &b) { cfbtest::Put32(f, 512 + b.DirSectors[0] * 512 + 76, 0); }},
+        {"stream's first sector links to itself",
+         [](Bytes &f, auto &b) { cfbtest::Put32(f, 512 + 4 * b.StreamStart[0], b.StreamStart[0]); }},
+        {"stream links to the first sector no FAT sector can describe",
+         [](Bytes &f, auto &b) { cfbtest::Put32(f, 512 + 4 * b.StreamStart[0], 128 + 125); }},
         {"stream chain leaves the file",
          [](Bytes &f, auto &b) { cfbtest::Put32(f, 512 + 4 * b.StreamStart[0], 90000); }},
         {"truncated", [](Bytes &f, auto &) { f.resize(f.size() / 2); }},

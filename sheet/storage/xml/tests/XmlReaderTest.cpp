@@ -91,6 +91,8 @@ TEST(XmlReader, TextValues) {
         {"<a>ab<!-- c -->de<![CDATA[<f>]]]]>g<?pi x?>h</a><b/>", u"abde<f>]]gh"},
         {"<a>l1\r\nl2\rl3</a><b/>", u"l1\nl2\nl3"},
         {"<a>&#x1F600;&#128512;</a><b/>", u"\U0001F600\U0001F600"},
+        // The first and last characters past the 16-bit ones, and one before them.
+        {"<a>&#xFFFD;&#x10000;&#x10FFFF;</a><b/>", u"\uFFFD\U00010000\U0010FFFF"},
         {"<a>  keep  </a ><b/>", u"  keep  "},
         {"<a/><b/>", u""},
         {"<a></a><b/>", u""},

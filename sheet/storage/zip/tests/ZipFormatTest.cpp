@@ -35,6 +35,25 @@ TEST(ZipFormat, WrittenHeaders) {
     EXPECT_EQ(Get16At(zip, central + 6), 20);
     EXPECT_EQ(Get16At(zip, central + 30), 0);
 
+    // The method chosen from the name: stored for folders and files that are compressed already.
+    std::vector<TTestEntry> named;
+    std::vector<int> expected;
+    for (const char *name : {"d/", "a.png", "a.JPG", "a.jpeg", "a.xlsx", "a.xlsm", "a.xlsb", "a.xltx", "a.xltm",
+                             "a.7z", "a.rar", "a.Zip"}) {
+        named.push_back({name, "x"});
+        expected.push_back(0);
+    }
+    for (const char *name : {"a.xml", "a.pngx", "png", "a.xls", "d/a"}) {
+        named.push_back({name, "x"});
+        expected.push_back(8);
+    }
+    const std::string chosen = WriteArchive(named);
+    auto *chosenStream = new TMemoryStream(TBytes(chosen.begin(), chosen.end()));
+    TZippyReader chosenReader(true);
+    chosenReader.Open(chosenStream, true);
+    for (std::size_t i = 0; i < named.size(); ++i)
+        EXPECT_EQ(chosenReader.Files().Items(static_cast<int>(i)).Method, expected[i]) << named[i].Name;
+
     const std::string empty = WriteArchive({});
     EXPECT_EQ(empty, std::string("PK\x05\x06", 4) + std::string(18, '\0'));
     EXPECT_TRUE(ReadArchive(empty).empty());
@@ -194,6 +213,18 @@ TEST(ZipFormat, DosTimeStamps) {
 }
 
 TEST(ZipFormat, MoreThan65534EntriesGetZip64EndRecords) {
+    // The end record holds 65534 entries; one more needs the zip64 end record.
+    for (int count : {65534, 65535}) {
+        std::vector<TTestEntry> entries;
+        for (int i = 0; i < count; ++i)
+            entries.push_back({"e" + std::to_string(i), ""});
+        const std::string zip = WriteArchive(entries);
+        EXPECT_EQ(Get16At(zip, zip.size() - 22 + 10), count == 65534 ? 65534 : 0xFFFF) << count;
+        EXPECT_EQ(FindRecord(zip, 0x06064B50) != std::string::npos, count == 65535) << count;
+        TZippyReader reader(true);
+        reader.Open(new TMemoryStream(TBytes(zip.begin(), zip.end())), true);
+        EXPECT_EQ(reader.Files().Count(), count);
+    }
     TTempFolder folder;
     {
         TZippyWriter writer;

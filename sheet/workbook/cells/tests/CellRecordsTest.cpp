@@ -157,6 +157,10 @@ TEST(TableRecord, ReadsAndWritesInputsMarkedDeleted) {
     } cases[] = {
         {3, 0x000E, 0x000C, 4, false, false},  // bit 1 is dropped on reading
         {300, 0x0004, 0x0014, 4, true, false}, // a column past 255 is a deleted input
+        {255, 0x0004, 0x0004, 4, false, false},
+        {256, 0x0004, 0x0014, 4, true, false},
+        {3, 0x0008, 0x0008, 255, false, false},
+        {3, 0x0008, 0x0028, 256, false, true},
         {3, 0x0020, 0x0020, 4, false, true},   // the deleted bit alone
         {3, 0x0008, 0x0028, 0xFFFF, false, true},
     };
@@ -207,6 +211,12 @@ TEST(TableRecord, WritingChecksBoundsAndKeepsItsFlags) {
     TCheckingStream ok;
     table->WriteBiff(ok, nullptr, 0);
     EXPECT_EQ(ReadUInt16LE(ok.Bytes, 4 + 6), 0x24); // the unfit second input goes out deleted
+    for (int col : {255, 256}) {
+        auto wide = TTableRecord::CreateFromValues(0x0236, 0x04, 1, 2, 1, 2, 2, 0, 3, col);
+        TCheckingStream written;
+        wide->WriteBiff(written, nullptr, 0);
+        EXPECT_EQ(ReadUInt16LE(written.Bytes, 4 + 6), col == 255 ? 0x04 : 0x24) << col;
+    }
     EXPECT_EQ(table->Flags, 0x04);
     EXPECT_EQ(table->InputRow2, 70000);
 }
@@ -255,6 +265,7 @@ TEST(StringRecord, ChunksOfLongTextsAndTheirReading) {
         {u"short", {{0x0207, 8}}},
         {std::u16string(9000, u'\u20AC'), {{0x0207, 8219}, {0x003C, 8219}, {0x003C, 1567}}},
         {std::u16string(8220, u'x'), {{0x0207, 8219}, {0x003C, 5}}},
+        {std::u16string(8217, u'x'), {{0x0207, 8219}, {0x003C, 2}}},
         {std::u16string(8216, u'x'), {{0x0207, 8219}}},
     };
     for (const Case &c : cases) {

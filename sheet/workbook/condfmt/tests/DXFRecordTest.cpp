@@ -256,6 +256,15 @@ TEST(DXFRecordList, FindsEqualValuesAndKeepsItsCacheThroughChanges) {
     dup.InsertRecord(0, std::move(blue));
     probe = Red();
     EXPECT_EQ(dup.FindOrAdd(probe, present), 1);
+
+    // An equal record inserted in front is the cached one; deleting it leaves the one after, moved up.
+    TDXFRecordList front;
+    front.AddRecord(Red());
+    front.InsertRecord(0, Red());
+    front.DeleteRecord(0);
+    probe = Red();
+    EXPECT_EQ(front.FindOrAdd(probe, present), 0);
+    EXPECT_TRUE(present);
 }
 
 // A solid fill shows its background colour, so formats that differ there are two formats.

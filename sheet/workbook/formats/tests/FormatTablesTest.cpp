@@ -245,6 +245,8 @@ TEST_F(NumberFormats, LengthsIdsAndWriting) {
     EXPECT_EQ(reread->FormatId, 165);
     EXPECT_EQ(reread->FormatString, u"\u65e5\u4ed8 yyyy");
 
+    auto highest = TFormatRecord::Create(u"0", {}, false, 382);
+    EXPECT_EQ(AdapterCode([&] { highest->WriteBiff(out, nullptr, 0); }), -1);
     auto tooHigh = TFormatRecord::Create(u"0", {}, false, 383);
     EXPECT_EQ(AdapterCode([&] { tooHigh->WriteBiff(out, nullptr, 0); }), 82);
     EXPECT_EQ(AdapterCode([] { TFormatRecord::CreateFromBiff8(TBytes{164, 0, 9, 0, 0, '0'}); }), 4);

@@ -57,6 +57,8 @@ TEST(Biff5FormulaConverter, TokensWidenedDroppedOrKept) {
         {"memory tokens go", 5, {0x26, 0, 0, 0, 0, 6, 0, 0x24, 0, 0, 0}, {0x24, 0, 0, 0, 0}},
         {"a BIFF5 name", 5, {0x23, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0x23, 3, 0, 0, 0}},
         {"a BIFF2 name", 2, {0x43, 3, 0, 0, 0, 0, 0, 0}, {0x43, 3, 0, 0, 0}},
+        {"a BIFF3 name", 3, {0x23, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0x23, 3, 0, 0, 0}},
+        {"a BIFF4 name", 4, {0x23, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0x23, 3, 0, 0, 0}},
         {"a deleted area", 5, {0x2B, 1, 2, 3, 4, 5, 6}, {0x2B, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"a number", 5, {0x1F, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}, {0x1F, 0, 0, 0, 0, 0, 0, 0xF0, 0x3F}},
     };
@@ -110,6 +112,9 @@ TEST(Biff5FormulaConverter, ReferencesToOtherSheetsAndBooks) {
     ASSERT_EQ(sheets.Count(), 1); // both reuse one entry
     const auto &local = dynamic_cast<const TExternSheetLocalEntry &>(sheets.ItemAt(0));
     EXPECT_EQ(std::tuple(local.FirstSheet, local.LastSheet), std::tuple(2, 2));
+    // Sheets 2 to 3 begin at the same sheet but are another range: a second entry.
+    EXPECT_EQ(Convert(ref3d(0x3A, 0xFFFF, 2, 3), 5, sheets)[1], 1);
+    EXPECT_EQ(sheets.Count(), 2);
 
     // Another book: a deleted 3-D reference.
     EXPECT_EQ(Convert(ref3d(0x3A, 1, 0, 0), 5, sheets)[0], 0x3C);

@@ -147,4 +147,24 @@ TEST(BoundSheets, VisibilityPocketAndManySheets) {
             EXPECT_EQ(many.TabIdsSize(), 4 + 8224) << "the largest TABID";
     }
     EXPECT_EQ(many.TabIdsSize(), 0);
+
+    // An inserted sheet keeps the tab ids up to 4112 ids and a highest id of 65534; past either, none are kept.
+    struct Case {
+        int Sheets;
+        std::uint32_t HighestId;
+        bool Kept;
+    } inserts[] = {{MaxTabIds - 1, MaxTabIds - 1, true},
+                   {MaxTabIds, MaxTabIds, false},
+                   {2, 65533, true},
+                   {2, 65534, false}};
+    for (const Case &c : inserts) {
+        TBoundSheetList book;
+        for (int i = 0; i < c.Sheets; ++i) {
+            book.AddLoadedSheet(TBoundSheetRecord::Create(0, u"S" + IntToString(i), 0));
+            book.AddTabId(i + 1 == c.Sheets ? c.HighestId : static_cast<std::uint32_t>(i + 1));
+        }
+        book.InsertSheet(0, 0, u"New");
+        EXPECT_EQ(book.TabIdsSize() > 0, c.Kept) << c.Sheets << " " << c.HighestId;
+        EXPECT_EQ(book.TabIdAt(0), c.Kept ? c.HighestId + 1 : 1u) << c.Sheets << " " << c.HighestId;
+    }
 }

@@ -130,7 +130,9 @@ TEST(DocumentProperties, LibreOfficePropertiesReadAsOlefileReadsThemAndDatesPatc
 TEST(DocumentProperties, ReadsCodePagesVectorsAndDictionaries) {
     // Code page 1200: dictionary names in UTF-16; the dictionary lies before the values.
     const TBytes dictionary = Cat(Le({1, 5, 3}), TBytes{'O', 0, 'w', 0, 0, 0});
-    const TBytes vector = Cat(Le({0x101F, 2, 3}), Cat(TBytes{'a', 0, 'b', 0, 0, 0}, Cat(Le({2}), TBytes{'c', 0, 0, 0})));
+    // Each text of a vector is padded to a whole 4-byte word.
+    const TBytes vector =
+        Cat(Le({0x101F, 2, 3}), Cat(TBytes{'a', 0, 'b', 0, 0, 0, 0, 0}, Cat(Le({2}), TBytes{'c', 0, 0, 0})));
     const TBytes set = PropertySet({{0, dictionary},
                                     {1, Cat(Le({2}), TBytes{0xB0, 0x04, 0, 0})},
                                     {5, Cat(Le({31, 3}), TBytes{'x', 0, 'y', 0, 0, 0})},
@@ -148,6 +150,26 @@ TEST(DocumentProperties, ReadsCodePagesVectorsAndDictionaries) {
     EXPECT_TRUE(props.GetValues(10)->Values.empty()) << "an unknown type has no value";
     EXPECT_EQ(props.GetText(11), u"") << "a zero file time was never set";
     EXPECT_FALSE(props.Load(set, false, 1)) << "no second section";
+
+    // As a spreadsheet program writes the sheet names: 8-bit texts whose sizes leave out the padding.
+    const TBytes names = PropertySet(
+        {{1, Cat(Le({2}), TBytes{0xE4, 0x04, 0, 0})},
+         {12, Cat(Le({0x100C, 2, 30, 11}), Cat(TBytes{'W', 'o', 'r', 'k', 's', 'h', 'e', 'e', 't', 's', 0, 0},
+                                                Le({3, 3})))},
+         {13, Cat(Le({0x101E, 4, 7}), Cat(TBytes{'S', 'h', 'e', 'e', 't', '1', 0, 0},
+                                          Cat(Le({1, 0, 5}), Cat(TBytes{'D', 'a', 't', 'a', 0, 0, 0, 0},
+                                                           Cat(Le({4}), TBytes{'A', 'b', 'c', 0})))))},
+         {14, Cat(Le({0x1002, 3}), TBytes{1, 0, 2, 0, 3, 0, 0, 0})},
+         {0, Cat(Le({2, 2, 1}), Cat(TBytes{0}, Cat(Le({3, 4}), TBytes{'O', 'w', 'n', 0})))}});
+    ASSERT_TRUE(props.Load(names, false, 0));
+    EXPECT_EQ(props.GetText(13), u"Sheet1;;Data;Abc");
+    ASSERT_EQ(props.GetValues(12)->Values.size(), 2u);
+    EXPECT_EQ(props.GetValues(12)->Values[0].Text, u"Worksheets");
+    EXPECT_EQ(props.GetValues(12)->Values[1].Integer, 3);
+    ASSERT_EQ(props.GetValues(14)->Values.size(), 3u) << "16-bit numbers of a vector are not padded";
+    EXPECT_EQ(props.GetValues(14)->Values[2].Integer, 3);
+    EXPECT_EQ(props.Dictionary().at(2), u"") << "an empty name keeps its terminator";
+    EXPECT_EQ(props.Dictionary().at(3), u"Own");
 
     const TBytes utf8 = PropertySet({{1, Cat(Le({2}), TBytes{0xE9, 0xFD, 0, 0})}});
     ASSERT_TRUE(props.Load(utf8, false, 0));

@@ -255,6 +255,32 @@ TEST(ExcelString, DamagedValuesAreRefused) {
     }
 }
 
+TEST(ExcelString, ValuesInsideOneRecordBody) {
+    struct {
+        const char *name;
+        TBytes body;
+        int countWidth;
+        std::size_t size;
+        std::u16string text;
+    } cases[] = {
+        {"two-byte count", {0xEE, 3, 0, 0, 'a', 'b', 'c'}, 2, 6, u"abc"},
+        {"one-byte count, wide", {0xEE, 1, 1, 0xAC, 0x20}, 1, 4, u"\u20AC"},
+        {"runs and phonetic block skipped", {0xEE, 1, 0, 0x0C, 1, 0, 2, 0, 0, 0, 'a', 0, 0, 0, 0, 9, 9}, 2, 16, u"a"},
+        {"empty value with its option byte", {0xEE, 0, 0, 0}, 2, 3, u""},
+        {"empty value ending the record without it", {0xEE, 0, 0}, 2, 2, u""},
+        {"empty one-byte count ending the record", {0xEE, 0}, 1, 1, u""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::u16string text = u"old";
+        EXPECT_EQ(TExcelString::ReadFrom(c.body, 1, c.countWidth, u"LABEL", text), c.size);
+        EXPECT_EQ(text, c.text);
+    }
+    std::u16string text;
+    for (const TBytes &damaged : {TBytes{0xEE, 3}, TBytes{0xEE, 3, 0}, TBytes{0xEE, 3, 0, 0, 'a'}, TBytes{0xEE}})
+        EXPECT_EQ(AdapterCode([&] { TExcelString::ReadFrom(damaged, 1, 2, u"LABEL", text); }), 4) << damaged.size();
+}
+
 TEST(ExcelString, CompressedCharacterHelpers) {
     TBytes bytes(4, 0xEE);
     EXPECT_TRUE(CopyCompressedChars(u"ab", bytes, 1));

@@ -95,6 +95,9 @@ TEST(HLinkRecord, ReadsBackEveryKind) {
     const Case cases[] = {
         {"relative file", Link(hlLocalFile, u"..\\..\\a.xls"), 0},
         {"rooted file", Link(hlLocalFile, u"C:\\data\\b.xls", u"data"), 2},
+        {"rooted by a slash", Link(hlLocalFile, u"/data/b.xls"), 2},
+        {"lower-case drive", Link(hlLocalFile, u"z:b.xls"), 2},
+        {"a digit is no drive", Link(hlLocalFile, u"1:b.xls"), 0},
         {"file beyond 8 bits", Link(hlLocalFile, u"\\\\srv\\\u65E5\u672C.xls"), 2},
         {"network path", Link(hlUNC, u"\\\\server\\share\\c.xls", u"", u"Sheet1!A1"), 2},
         {"place in the workbook", Link(hlCurrentWorkbook, u"", u"", u"Sheet2!B4"), 0},

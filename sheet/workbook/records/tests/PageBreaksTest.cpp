@@ -77,10 +77,10 @@ TEST(PageBreaks, InsertingAndDeletingRows) {
     EXPECT_EQ(Ids(pinned), (std::vector<int>{5, 10}));
 
     THPageBreakList deleting;
-    for (int row : {5, 6, 9, 2})
+    for (int row : {5, 6, 7, 9, 2})
         deleting.AddBreak(row, false);
     deleting.DeleteRows(5, 2);
-    EXPECT_EQ(Ids(deleting), (std::vector<int>{2, 7}));
+    EXPECT_EQ(Ids(deleting), (std::vector<int>{2, 5, 7}));
 
     THPageBreakList edge;
     edge.AddBreak(ActiveMaxRowIndex() - 1, false);
@@ -110,7 +110,9 @@ TEST(PageBreaks, WrittenLastIndexesAndRanges) {
     struct Case {
         bool Horizontal;
         int Last, Written, Code;
-    } lasts[] = {{false, 65535, 65535, -1},
+    } lasts[] = {{false, 1048575, 65535, -1},
+                 {false, 1048576, 0, 49},
+                 {false, 65535, 65535, -1},
                  {false, 65536, 0, 49},
                  {true, 255, 255, -1},
                  {true, 254, 254, -1},
@@ -129,10 +131,16 @@ TEST(PageBreaks, WrittenLastIndexesAndRanges) {
     THPageBreakList ranged;
     for (int row : {2, 10, 20, 30})
         ranged.AddBreak(row, false);
-    int first, count;
-    ranged.IncludedRange(TXlsCellRange::Create(5, 0, 25, 3), first, count);
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(count, 2);
+    // Rows 10 and 20 fall inside a range from its first row to its last row, both included.
+    struct Range {
+        int Top, Bottom, First, Count;
+    } ranges[] = {{5, 25, 1, 2}, {10, 20, 1, 2}, {11, 20, 2, 1}, {10, 19, 1, 1}, {11, 19, 0, 0}};
+    for (const Range &r : ranges) {
+        int first, count;
+        ranged.IncludedRange(TXlsCellRange::Create(r.Top, 0, r.Bottom, 3), first, count);
+        EXPECT_EQ(first, r.First) << r.Top << ".." << r.Bottom;
+        EXPECT_EQ(count, r.Count) << r.Top << ".." << r.Bottom;
+    }
     TBytesWriter none;
     ranged.WriteBiff(none, {}, TXlsCellRange::Create(11, 0, 19, 3));
     EXPECT_TRUE(none.Bytes.empty());

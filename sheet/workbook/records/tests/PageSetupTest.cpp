@@ -205,5 +205,6 @@ TEST(PageSetup, ReadsThePageRecordsOfTheLoader) {
     TBytes cut(40, 0);
     cut[28] = 1;
     cut[30] = 5;
+    cut[38] = 3;
     EXPECT_EQ(AdapterCode([&] { setup.ReadHeaderFooter(cut); }), 4);
 }

@@ -36,6 +36,8 @@ TEST(PropertySetWriter, ValuesReadBackAsWritten) {
         {11, {31, {Value(31, V::pvText, 0, 0, u"wide")}}},
         {12, {0x100C, {Value(30, V::pvText, 0, 0, u"Worksheets"), Value(3, V::pvInteger, 2, 0)}}},
         {13, {0x101E, {Value(30, V::pvText, 0, 0, u"Sheet1"), Value(30, V::pvText, 0, 0, u"Data")}}},
+        {14, {0x101F, {Value(31, V::pvText, 0, 0, u"ab"), Value(31, V::pvText, 0, 0, u""), Value(31, V::pvText, 0, 0, u"c")}}},
+        {15, {0x100C, {Value(31, V::pvText, 0, 0, u"odd"), Value(3, V::pvInteger, 7, 0)}}},
     };
     TPropertySection section;
     section.FormatId = UserDefinedPropertiesFormatId;

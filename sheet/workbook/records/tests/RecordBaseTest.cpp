@@ -1,6 +1,8 @@
 // Raw records, continue chains, ranges, range guards, record lists and stamps.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "sheet/model/core/Limits.h"
 #include "sheet/workbook/records/BaseRecordList.h"
 #include "sheet/workbook/records/ExcelRange.h"
@@ -136,6 +138,14 @@ TEST(RowColRecord, OffsetsAndStamps) {
     EXPECT_EQ(AdapterCode([&] { OffsetIndexChecked(row, 65530, 65535, 49); }, &message), 49);
     EXPECT_NE(message.find(u"(65546)"), std::u16string::npos);
     EXPECT_EQ(row, 15);
+    // Both ends of the index range are kept; one beyond either is refused and leaves the index.
+    for (auto [delta, code] : {std::pair(65520, -1), std::pair(65521, 49), std::pair(-15, -1), std::pair(-16, 49)}) {
+        int shifted = 15;
+        EXPECT_EQ(AdapterCode([&] { OffsetIndexChecked(shifted, delta, 65535, 49); }), code) << delta;
+        EXPECT_EQ(shifted, code < 0 ? 15 + delta : 15) << delta;
+    }
+    int big = INT_MAX;
+    EXPECT_THROW(OffsetIndexChecked(big, 1, 65535, 49), EIntOverflow);
     EXPECT_EQ(NextStamp(65533), 65534);
     EXPECT_EQ(NextStamp(65534), 1);
     EXPECT_EQ(NextStamp(0), 1);

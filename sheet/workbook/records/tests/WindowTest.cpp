@@ -110,7 +110,8 @@ TEST(Window2Record, AccessorsChangeTheirBitsAndCopiesAreNotSelected) {
     struct Zoom {
         int set, stored;
     };
-    for (Zoom z : {Zoom{0, 0}, Zoom{5, 10}, Zoom{10, 10}, Zoom{250, 250}, Zoom{1000, 400}}) {
+    for (Zoom z : {Zoom{0, 0}, Zoom{-5, 10}, Zoom{5, 10}, Zoom{10, 10}, Zoom{11, 11}, Zoom{250, 250}, Zoom{400, 400},
+                   Zoom{401, 400}, Zoom{1000, 400}}) {
         window.SetNormalZoom(z.set);
         window.SetPageBreakZoom(z.set);
         EXPECT_EQ(window.NormalZoom(), z.stored);
@@ -135,6 +136,10 @@ TEST(ZoomRecords, PlvAndSclKeepTheirBytes) {
     EXPECT_EQ(scl.Zoom(), 150);
     scl.SetZoom(0);
     EXPECT_EQ(scl.Data, (TBytes{10, 0, 100, 0}));
+    for (auto [set, stored] : {std::pair(9, 10), std::pair(10, 10), std::pair(400, 400), std::pair(401, 400)}) {
+        scl.SetZoom(set);
+        EXPECT_EQ(scl.Zoom(), stored) << set;
+    }
     struct Case {
         int numerator, denominator, zoom;
     };

@@ -286,6 +286,24 @@ TEST(XlsxChartLoader, CachesFormulasAndClamps) {
     ASSERT_EQ(cat.StrLit.Points.size(), 3u);
     EXPECT_EQ(cat.StrLit.Points[0].Value, u"c");
     EXPECT_EQ(cat.StrLit.Points[2].Value, u"b");
+
+    // The 3-D view's angles and perspective beside each end of their ranges.
+    struct View {
+        const char *RotX, *RotY, *Perspective;
+        int X, Y, P;
+    } views[] = {{"-91", "-5", "-1", -90, 0, 0},
+                 {"-90", "0", "0", -90, 0, 0},
+                 {"90", "360", "240", 90, 360, 240},
+                 {"91", "361", "241", 90, 360, 240},
+                 {"120", "400", "500", 90, 360, 240}};
+    for (const View &v : views) {
+        TXlsFile viewed;
+        Load(viewed, {ChartPart(std::string("<c:view3D><c:rotX val=\"") + v.RotX + "\"/><c:rotY val=\"" + v.RotY +
+                                "\"/><c:perspective val=\"" + v.Perspective + "\"/></c:view3D>" +
+                                Bar("<c:ser><c:idx val=\"0\"/><c:order val=\"0\"/></c:ser>"))});
+        const TXlsxChartView3D &view = *Space(viewed).Chart->View3D;
+        EXPECT_EQ(std::tuple(view.RotX, view.RotY, view.Perspective), std::tuple(v.X, v.Y, v.P)) << v.RotX;
+    }
 }
 
 TEST(XlsxChartLoader, DamagedChartPartsDropTheirChartOnly) {

@@ -180,6 +180,11 @@ TEST(RichText, WrittenColoursAndFonts) {
         Written([&](TOpenXmlWriter &w) { WriteXlsxFontProperties(nullptr, w, huge, false, TZvApplyFont(), u"rFont"); });
     EXPECT_NE(sz.find("<sz val=\"409\" />"), std::string::npos) << sz;
     EXPECT_NE(sz.find("<rFont val=\"Arial\" />"), std::string::npos) << sz;
+    TZvFont tiny = TZvFont::InitDefault();
+    tiny.Size20 = 10;
+    const std::string smallest =
+        Written([&](TOpenXmlWriter &w) { WriteXlsxFontProperties(nullptr, w, tiny, false, TZvApplyFont(), u"rFont"); });
+    EXPECT_NE(smallest.find("<sz val=\"1\" />"), std::string::npos) << "half a point is written as the smallest size";
     TZvFont underlined = TZvFont::InitDefault();
     underlined.Underline = 1;
     underlined.Style = 0x10;
