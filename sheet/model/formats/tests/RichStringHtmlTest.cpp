@@ -148,6 +148,7 @@ TEST(RichStringHtml, WriterForms) {
          u"a<span style ='text-decoration:underline;text-decoration-line: underline;text-decoration-style: "
          u"double;'>b</span>"},
         {With(4, 1), Base, u"a<span style ='text-decoration:line-through underline;'>b</span>"},
+        {With(4, 2), Base, u"a<span style ='text-decoration:line-through underline;'>b</span>"},
         {Base, With(0, 1), u"<span style = 'text-decoration: underline;'>a</span>b"},
         {With(16), Base, u"a<sub>b</sub>"},
         {With(0, 0, 0, u"Odd\" Name"), Base, u"a<span style ='font-family:\"Odd Name\";'>b</span>"},
@@ -160,6 +161,13 @@ TEST(RichStringHtml, WriterForms) {
     EXPECT_EQ(RichStringToHtml(TRichString::CreateWithRuns(u"ab", {{1, With(0, 0, 0, u"Times New Roman")}}), nullptr,
                                Base, handled),
               u"a<span style ='font-family:serif;'>b</span>");
+    // The size index steps up when the points reach the midpoint between two table entries (13 of 12 and 14).
+    for (const auto &[twips, html] : {std::pair{258, u"a<font size = '3'>b</font>"}, {260, u"a<font size = '4'>b</font>"}})
+        EXPECT_EQ(RichStringToHtml(TRichString::CreateWithRuns(u"ab", {{1, With(0, 0, 0, nullptr, twips)}}), nullptr, Base),
+                  html);
+    // Two runs at one character: both are written in turn, so the second one's font is in force.
+    EXPECT_EQ(RichStringToHtml(TRichString::CreateWithRuns(u"ab", {{1, With(1)}, {1, With(2)}}), nullptr, Base),
+              u"a<b></b><i>b</i>");
     // Runs out of order: the one before the last written is skipped.
     html = RichStringToHtml(TRichString::CreateWithRuns(u"abcd", {{2, With(1)}, {1, With(2)}}), nullptr, Base);
     EXPECT_EQ(html, u"ab<b>cd</b>");
