@@ -116,6 +116,7 @@ TEST(FontRuns, BinaryEntriesKeepTheLastOfEqualFirstCharacters) {
     EXPECT_EQ(back[0], (TRTFRun{0, Italic}));
     EXPECT_EQ(back[1].FirstChar, 5);
     EXPECT_TRUE(back[1].Font == Bold || back[1].Font == Styled(4));
+    EXPECT_EQ(RunsToBiff(fonts, {{0, Bold}, {0, Italic}}, bytes).size(), 4u); // equal first runs keep one
     EXPECT_TRUE(RunsToBiff(fonts, {}, bytes).empty());
     EXPECT_EQ(bytes, 0);
     // First characters keep their low 16 bits, after sorting on the whole value.
