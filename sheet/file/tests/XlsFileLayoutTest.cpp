@@ -363,6 +363,15 @@ TEST_F(XlsFileLayout, ColumnFormatsAndOptions) {
     Book.ApplyColFormat(2, boldIndex, true);
     EXPECT_EQ(Book.CellFormatIndex(1, 2), boldIndex);
     EXPECT_EQ(Book.CellFormatIndex(3, 2), boldIndex);
+    // The visible format of a cell without one of its own: the row's, then the column's, then the default.
+    TZvFormat italic = Book.FormatAt(0);
+    italic.Font.Style |= 2;
+    const int italicIndex = Book.AddFormat(italic);
+    Book.ApplyRowFormat(5, italicIndex, false);
+    EXPECT_EQ(Book.VisibleFormatIndex(5, 2), italicIndex);
+    EXPECT_EQ(Book.VisibleFormatIndex(6, 2), boldIndex);
+    EXPECT_EQ(Book.VisibleFormatIndex(3, 2), boldIndex);
+    EXPECT_EQ(Book.VisibleFormatIndex(6, 4), Book.DefaultFormatIndex());
     Book.StoreColWidth(3, 4000);
     Book.ApplyColFormat(3, -1, false); // a negative format stores 0, the width stays
     EXPECT_EQ(Book.ColFormat(3), 0);

@@ -184,6 +184,8 @@ TEST_F(UserFunctionsTest, CheckParametersCountsAndFindsTheFirstError) {
     EXPECT_EQ(error, ErrNA);
     EXPECT_FALSE(CheckParameters({TFormulaValue::FromNumber(1)}, 2, error));
     EXPECT_EQ(error, ErrValue);
+    EXPECT_FALSE(CheckParameters({TFormulaValue::FromNumber(1)}, 0, error)); // a function of no parameters
+    EXPECT_EQ(error, ErrValue);
     TFormulaValue boxed = TFormulaValue::NewArray(1, 1);
     boxed.SetElement(0, 0, TSingleFormulaValue::FromError(ErrDiv0));
     EXPECT_FALSE(CheckParameters({TFormulaValue::FromNumber(1), boxed, TFormulaValue::FromError(ErrRef)}, 3, error));

@@ -124,6 +124,13 @@ TEST(UnsupportedFormulaList, KeepsTheFirstOfEqualEntriesInOrderMet) {
     EXPECT_EQ(list[0].Cell.Row, 3);
     EXPECT_EQ(list[1].Cell.Row, 1);
     EXPECT_EQ(list[2].Detail, u"BAR");
+    // The same cell of another linked workbook is another entry.
+    auto other = Unknown(u"FOO", 3);
+    other->FileName = u"linked.xlsx";
+    EXPECT_FALSE(other->Equals(Unknown(u"FOO", 3).get()));
+    list.Add(std::move(other));
+    ASSERT_EQ(list.Count(), 4);
+    EXPECT_EQ(list[3].FileName, u"linked.xlsx");
 }
 
 TEST(UnsupportedFormulaList, CircularChainsTellEntriesApartThoughTheyHashAlike) {

@@ -8,6 +8,7 @@
 #include "TestText.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FormulaSymbols.h"
+#include "sheet/model/core/Hash.h"
 #include "sheet/model/values/CellValue.h"
 
 using namespace sheet;
@@ -54,6 +55,11 @@ TEST(CellValue, TolerantConversions) {
     EXPECT_EQ(TCellValue::FromNumber(0).ToDateTime(true), 1462);
     EXPECT_EQ(TCellValue::FromNumber(60).ToDateTime(false), 60);
     EXPECT_EQ(TCellValue::FromNumber(3000000).ToDateTime(false), 0); // no date of either system
+    // The date-time must lie strictly below 2958466 in either date system.
+    EXPECT_EQ(TCellValue::FromNumber(2958465.5).ToDateTime(false), 2958465.5);
+    EXPECT_EQ(TCellValue::FromNumber(2958466).ToDateTime(false), 0);
+    EXPECT_EQ(TCellValue::FromNumber(2957003.5).ToDateTime(true), 2958465.5);
+    EXPECT_EQ(TCellValue::FromNumber(2957004).ToDateTime(true), 0);
     // Thousand separators go only from texts longer than three characters.
     EXPECT_EQ(TCellValue::FromText(u"1,234").ToNumber(), 1234);
     EXPECT_EQ(TCellValue::FromText(u"1,2").ToNumber(), 0);
@@ -91,6 +97,7 @@ TEST(CellValue, EqualityAndHash) {
     EXPECT_EQ(TCellValue::FromRichString(plain).HashCode(), TCellValue::FromRichString(runs).HashCode());
     EXPECT_EQ(TCellValue().HashCode(), 17);
     EXPECT_EQ(TCellValue::FromBoolean(true).HashCode(), 1);
+    EXPECT_EQ(TCellValue::FromError(ErrNA).HashCode(), HashInt64(ErrNA));
     TCellValue reset = TCellValue::FromNumber(3);
     reset.Reset();
     EXPECT_TRUE(reset.IsEmpty());

@@ -35,6 +35,11 @@ TEST(HtmlEntities, EntityToChar) {
         {u"#x", false, 0},
         {u"#xG1", false, 0},
         {u"#12345678", false, 0},
+        // The length limits hold even for small codes written with leading zeros.
+        {u"#x000041", true, 65},
+        {u"#x0000041", false, 0},
+        {u"#0000065", true, 65},
+        {u"#00000065", false, 0},
         {u"#1114111", true, 1114111},
         {u"#1114112", false, 0},
         {u"#0", false, 0},

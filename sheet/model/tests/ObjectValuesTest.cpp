@@ -141,6 +141,9 @@ TEST(ObjectValues, TextBodyCopyAndComparison) {
     copy = t.Copy();
     EXPECT_TRUE(copy.Body.HasValue());
     EXPECT_TRUE(TTxPr::SameAs(copy, t));
+    copy.ListStyleXml.clear();
+    EXPECT_FALSE(TTxPr::SameAs(copy, t));
+    copy = t.Copy();
     copy.Text = TDrawingRichString::FromText(u"Other");
     EXPECT_FALSE(TTxPr::SameAs(copy, t));
     copy.Clear();

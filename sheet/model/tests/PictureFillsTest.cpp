@@ -31,6 +31,7 @@ TEST(PictureFills, TransformsCompareAndHash) {
     EXPECT_TRUE(half.Equals(&half2));
     EXPECT_EQ(half.GetHashCode(), half2.GetHashCode());
     EXPECT_EQ(half.CompareWith(&most), -1);
+    EXPECT_FALSE(half.Equals(&most));
     EXPECT_EQ(most.CompareWith(&half), 1);
     EXPECT_EQ(half.CompareWith(nullptr), 1);
     TColorChangeBlipTransform change(TDrawingColor::FromRgb(0xFFFFFFFF), TDrawingColor::FromRgb(0x00FFFFFF), true);

@@ -79,6 +79,10 @@ TEST(RichString, ReplaceKeepsFontsOfKeptText) {
     EXPECT_EQ(Rich(u"one two", {}).ReplaceWithCase(u"TWO", u"2", false), Rich(u"one two", {}));
     EXPECT_EQ(Rich(u"abc", {{0, Bold}}).Replace(u"", u"x"), Rich(u"abc", {{0, Bold}}));
     EXPECT_TRUE(Rich(u"", {{0, Bold}}).Replace(u"a", u"b").IsEmpty());
+    // Removed text: a run after it lands where the occurrence's own run was and takes its place.
+    EXPECT_EQ(Rich(u"aXb", {{1, Bold}, {2, Italic}}).Replace(u"X", u""), Rich(u"ab", {{1, Italic}}));
+    // Runs given out of order: one that would start before the last collected is dropped.
+    EXPECT_EQ(Rich(u"abcd", {{2, Bold}, {1, Italic}}).Replace(u"zz", u"x"), Rich(u"abcd", {{2, Bold}}));
 }
 
 TEST(RichString, ConcatShiftsTheRightRuns) {
@@ -112,6 +116,7 @@ TEST(FontRuns, BinaryEntriesKeepTheLastOfEqualFirstCharacters) {
     EXPECT_EQ(back[0], (TRTFRun{0, Italic}));
     EXPECT_EQ(back[1].FirstChar, 5);
     EXPECT_TRUE(back[1].Font == Bold || back[1].Font == Styled(4));
+    EXPECT_EQ(RunsToBiff(fonts, {{0, Bold}, {0, Italic}}, bytes).size(), 4u); // equal first runs keep one
     EXPECT_TRUE(RunsToBiff(fonts, {}, bytes).empty());
     EXPECT_EQ(bytes, 0);
     // First characters keep their low 16 bits, after sorting on the whole value.

@@ -124,7 +124,8 @@ TEST(ChartFormatOptions, XlsAlignmentsAndRotations) {
     };
     for (Rotation r : {Rotation{45, 135}, Rotation{-30, 30}, Rotation{0, 0}, Rotation{90, 180}, Rotation{-90, 90},
                        Rotation{30.4, 120}, Rotation{-44.6, 45}, Rotation{120, 180}, Rotation{330, 30},
-                       Rotation{-315, 135}}) {
+                       Rotation{-315, 135}, Rotation{180, 180}, Rotation{181, 90}, Rotation{-180, 90},
+                       Rotation{-181, 180}}) {
         EXPECT_EQ(ChartRotationFromDegrees(r.degrees), r.stored) << r.degrees;
     }
 }

@@ -85,6 +85,15 @@ TEST(ChartTypeOptions, GroupsSortByDrawingOrderKeepingReadOrder) {
     EXPECT_EQ(groups[2], second);
     EXPECT_EQ(groups[3], third);
     EXPECT_EQ(groups[4]->ZOrder(), 2);
+
+    // Past the size where a sort works by insertion: equal orders still keep the order read.
+    std::vector<IChartOptions> many, read;
+    for (int i = 0; i < 40; ++i)
+        many.push_back(Bar(i % 2));
+    read = many;
+    SortChartGroups(many);
+    for (int i = 0; i < 40; ++i)
+        EXPECT_EQ(many[i], read[i < 20 ? 2 * i : 2 * (i - 20) + 1]) << i;
 }
 
 TEST(ChartTypeOptions, OwnedPartsAndDropBarsCopy) {
@@ -93,7 +102,8 @@ TEST(ChartTypeOptions, OwnedPartsAndDropBarsCopy) {
     EXPECT_EQ(line->SeriesOptions(), nullptr);
     auto frame = NewChartFrameOptions(nullptr, nullptr, false);
     auto dropLines = NewChartLineOptions(nullptr);
-    line->SetDropBars(std::make_unique<TChartDropBars>(std::make_unique<TChartOneDropBar>(frame, 150), nullptr,
+    line->SetDropBars(std::make_unique<TChartDropBars>(std::make_unique<TChartOneDropBar>(frame, 150),
+                                                       std::make_unique<TChartOneDropBar>(nullptr, 60),
                                                        dropLines, nullptr));
     line->SetSeriesOptions(NewChartSeriesOptions(-1, nullptr, nullptr, true, nullptr, nullptr, nullptr));
     EXPECT_EQ(line->SeriesOptions()->PointIndex(), -1);
@@ -103,7 +113,8 @@ TEST(ChartTypeOptions, OwnedPartsAndDropBarsCopy) {
     ASSERT_NE(copy->UpBars, nullptr);
     EXPECT_EQ(copy->UpBars->GapWidth, 150);
     EXPECT_EQ(copy->UpBars->Frame, frame);
-    EXPECT_EQ(copy->DownBars, nullptr);
+    ASSERT_NE(copy->DownBars, nullptr);
+    EXPECT_EQ(copy->DownBars->GapWidth, 60);
     EXPECT_EQ(copy->DropLines, dropLines);
     EXPECT_EQ(copy->HighLowLines, nullptr);
 }

@@ -297,7 +297,8 @@ std::u16string AttributeText(std::u16string_view text, bool css) {
             out += u"&gt;";
             break;
         case u'"':
-            out += css ? u"" : u"&quot;";
+            // In CSS the quotes are the ones put round a family name; the attribute itself is in single quotes.
+            out += css ? u"\"" : u"&quot;";
             break;
         case u'\'':
             out += u"&#39;";
@@ -380,7 +381,9 @@ void RunMarkup(std::u16string &out, std::u16string &close, const TZvFont &run, c
         if (sizeDiffers)
             css += u"font-size:" + Scaled(runSize / 20) + u"pt;";
         if (nameDiffers) {
+            // A quote inside the name would open a CSS string that swallows the declarations after it.
             std::u16string name = run.Name;
+            std::erase(name, u'"');
             if (name.find(u' ') != std::u16string::npos)
                 name = u"\"" + name + u"\"";
             if (o.OnFont) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -217,6 +218,35 @@ TEST(ExcelColorBytes, FullColourStructures) {
     };
     for (const TCase &c : cases)
         EXPECT_EQ(ExcelColorFromFullColorBytes(c.Bytes), c.Expected) << int(c.Bytes[0]);
+}
+
+// The other full-colour layouts: a type given by the caller, a tint stored as a double (clamped at -1).
+TEST(ExcelColorBytes, GivenTypeAndDoubleTint) {
+    auto withDouble = [](std::vector<std::uint8_t> head, double tint) {
+        std::uint8_t raw[8];
+        std::memcpy(raw, &tint, 8);
+        head.insert(head.end(), raw, raw + 8);
+        return head;
+    };
+    EXPECT_EQ(ExcelColorFromColorBytes(withDouble({7}, -0.25), 0, 3, 1, true, 0), ExcelColorFromTheme(7, -0.25));
+    EXPECT_EQ(ExcelColorFromColorBytes(withDouble({10}, -4), 0, 1, 1, true, 0), ExcelColorFromIndex(3, -1));
+    EXPECT_EQ(ExcelColorFromColorBytes(withDouble({10}, 0.5), 0, 0, 1, true, 0), ExcelColorFromIndex(3, 0.5));
+    EXPECT_EQ(ExcelColorFromColorBytes(withDouble({10}, 0.5), 0, 5, 1, true, 0), TExcelColor::Automatic());
+    const std::vector<std::uint8_t> short3{10, 0, 0};
+    EXPECT_EQ(ExcelColorFromColorBytes(short3, 0, 1, 1, true, 0), TExcelColor::Automatic());
+}
+
+// Theme numbers normalised to 0..12: negatives give 0, 256 and above lose 256, above 12 gives 0.
+TEST(ExcelColorTheme, IndexNormalizedAtItsLimits) {
+    auto themeValue = [](int value) {
+        TExcelColor c = ExcelColorFromTheme(1);
+        c.Value = static_cast<std::uint32_t>(value);
+        return c;
+    };
+    const int cases[][2] = {{-1, 0}, {0, 0}, {1, 1}, {12, 12}, {13, 0}, {255, 0},
+                            {256, 0}, {257, 1}, {268, 12}, {269, 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ExcelColorThemeIndexNormalized(themeValue(c[0])), c[1]) << c[0];
 }
 
 TEST(ExcelColorResolve, ThroughPaletteThemeAndDefaults) {

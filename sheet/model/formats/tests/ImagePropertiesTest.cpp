@@ -129,4 +129,18 @@ TEST(ImageProperties, AnchorShifting) {
     TImageProperties big(edge, u"a.png");
     EXPECT_THROW(big.IncrementInPlace(), EIntOverflow);
     EXPECT_EQ(big.Anchor.Row1, 2); // unchanged after the failure
+    // Each of the four coordinates is checked, at both ends of the range.
+    for (int which = 0; which < 4; ++which) {
+        for (bool up : {true, false}) {
+            TClientAnchor a = SomeAnchor();
+            int &coordinate = which == 0 ? a.Row1 : which == 1 ? a.Col1 : which == 2 ? a.Row2 : a.Col2;
+            coordinate = up ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+            TImageProperties p(a, u"a.png");
+            if (up)
+                EXPECT_THROW(p.IncrementInPlace(), EIntOverflow) << which;
+            else
+                EXPECT_THROW(p.DecrementInPlace(), EIntOverflow) << which;
+            EXPECT_TRUE(p.Anchor.Equals(a)) << which;
+        }
+    }
 }

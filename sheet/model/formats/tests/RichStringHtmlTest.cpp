@@ -135,6 +135,39 @@ TEST(RichStringHtml, WriterForms) {
     html =
         RichStringToHtml(TRichString::CreateWithRuns(u"ab", {{1, With(0, 0, 0, u"a;color:red")}}), nullptr, Base, css);
     EXPECT_EQ(html.find(u";color:red"), std::u16string::npos) << Utf16ToUtf8(html);
+    // CSS declarations in their order, a family with a space between double quotes, the base font's
+    // decoration opened before the first run, and a font handler's name written in place of the run's.
+    const struct {
+        TZvFont Run, BaseFont;
+        const char16_t *Html;
+    } cssCases[] = {
+        {With(7, 0, 0xFFFF0000, u"Times New Roman", 240), Base,
+         u"a<span style ='font-weight:bold;font-style:italic;text-decoration:line-through;font-size:12pt;"
+         u"font-family:\"Times New Roman\";color:red;'>b</span>"},
+        {With(0, 2), Base,
+         u"a<span style ='text-decoration:underline;text-decoration-line: underline;text-decoration-style: "
+         u"double;'>b</span>"},
+        {With(4, 1), Base, u"a<span style ='text-decoration:line-through underline;'>b</span>"},
+        {With(4, 2), Base, u"a<span style ='text-decoration:line-through underline;'>b</span>"},
+        {Base, With(0, 1), u"<span style = 'text-decoration: underline;'>a</span>b"},
+        {With(16), Base, u"a<sub>b</sub>"},
+        {With(0, 0, 0, u"Odd\" Name"), Base, u"a<span style ='font-family:\"Odd Name\";'>b</span>"},
+        {With(0, 0, 0, u"Mono"), Base, u"a<span style ='font-family:Mono;'>b</span>"},
+    };
+    for (const auto &c : cssCases)
+        EXPECT_EQ(RichStringToHtml(TRichString::CreateWithRuns(u"ab", {{1, c.Run}}), nullptr, c.BaseFont, css), c.Html);
+    THtmlWriteOptions handled = css;
+    handled.OnFont = [](THtmlFontEventArgs &args) { args.FontName = u"serif"; };
+    EXPECT_EQ(RichStringToHtml(TRichString::CreateWithRuns(u"ab", {{1, With(0, 0, 0, u"Times New Roman")}}), nullptr,
+                               Base, handled),
+              u"a<span style ='font-family:serif;'>b</span>");
+    // The size index steps up when the points reach the midpoint between two table entries (13 of 12 and 14).
+    for (const auto &[twips, html] : {std::pair{258, u"a<font size = '3'>b</font>"}, {260, u"a<font size = '4'>b</font>"}})
+        EXPECT_EQ(RichStringToHtml(TRichString::CreateWithRuns(u"ab", {{1, With(0, 0, 0, nullptr, twips)}}), nullptr, Base),
+                  html);
+    // Two runs at one character: both are written in turn, so the second one's font is in force.
+    EXPECT_EQ(RichStringToHtml(TRichString::CreateWithRuns(u"ab", {{1, With(1)}, {1, With(2)}}), nullptr, Base),
+              u"a<b></b><i>b</i>");
     // Runs out of order: the one before the last written is skipped.
     html = RichStringToHtml(TRichString::CreateWithRuns(u"abcd", {{2, With(1)}, {1, With(2)}}), nullptr, Base);
     EXPECT_EQ(html, u"ab<b>cd</b>");
