@@ -125,6 +125,11 @@ TEST_F(ChartParams, ErrorsKeepTheDialogOpenAndTheMostTellingIsShown) {
         {[](TChartParamsDlg &d) { TDialogDriver::SetText(d, "EdSS", "0"); }, {"縦軸スケール設定が不正です"}},
         {[](TChartParamsDlg &d) { TDialogDriver::SetText(d, "EdXS", "wide"); }, {"縦軸スケール設定が不正です"}},
         {[](TChartParamsDlg &d) {
+             TDialogDriver::SetText(d, "EdXYScaleMin", "-5");
+             TDialogDriver::SetText(d, "EdXYScaleMax", "top");
+         },
+         {"縦軸スケール設定が不正です"}},
+        {[](TChartParamsDlg &d) {
              TDialogDriver::SetText(d, "EdRS", "0");
              TDialogDriver::SetText(d, "SpEdPTime", "10");
              d.Grid()->item(9, 1)->setText("x");
