@@ -137,19 +137,21 @@ TEST(SettingsDom, OneEscapingForEveryWriter) {
     EXPECT_EQ(XmlAttrUnescaped(XmlAttrEscaped("\t\n\r&")), "\t\n\r&");
     EXPECT_EQ(MarkToCrlf("a\nb#CRLF#c"), "a\r\nb\r\nc");
     EXPECT_EQ(CrlfToMark("a\r\nb"), "a#CRLF#b");
+    EXPECT_EQ(CrlfToMark("a\rx"), "a\rx") << "a lone CR keeps the letter after it";
 }
 
 } // namespace
 
 TEST(SettingsDom, NodeTextIntsNumbersAndTheFirstOfTwoChildren) {
     TXMLParser parser;
-    parser.SetText("<R><A>first</A><A>second</A><B><C/>text \t</B><N> 42 </N><M>4x</M><E/></R>");
+    parser.SetText("<R><A>first</A><A>second</A><B><C/>text \t</B><N> 42 </N><M>4x</M><E/><F>one<C/>two</F></R>");
     const std::unique_ptr<TDomDocument> doc = parser.CreateDocument();
     const TDomElement *root = RootOf(doc.get());
     EXPECT_EQ(XMLNodeText(XMLFindChild(root, "A")), "first");
     EXPECT_EQ(XMLFindChild(root, "a"), nullptr) << "names match case and all";
     EXPECT_EQ(XMLNodeText(XMLFindChild(root, "B")), "text") << "the text after a child element, trimmed";
     EXPECT_EQ(XMLNodeText(XMLFindChild(root, "E")), "");
+    EXPECT_EQ(XMLNodeText(XMLFindChild(root, "F")), "one") << "the first of two texts";
     EXPECT_EQ(XMLNodeText(nullptr), "");
     EXPECT_EQ(XMLNodeInt(XMLFindChild(root, "M")), 0) << "no error, no number";
     EXPECT_EQ(XMLNodeInt(XMLFindChild(root, "E")), 0);

@@ -122,6 +122,13 @@ TEST_F(ChartParams, ErrorsKeepTheDialogOpenAndTheMostTellingIsShown) {
         {[](TChartParamsDlg &d) { TDialogDriver::SetText(d, "SpEdPTime", "10"); }, {"横軸表示パターンが不正です"}},
         // Equal bounds are refused even when the fixed scale is off.
         {[](TChartParamsDlg &d) { TDialogDriver::SetText(d, "EdXYScaleMin", "10"); }, {"縦軸スケール設定が不正です"}},
+        {[](TChartParamsDlg &d) { TDialogDriver::SetText(d, "EdSS", "0"); }, {"縦軸スケール設定が不正です"}},
+        {[](TChartParamsDlg &d) { TDialogDriver::SetText(d, "EdXS", "wide"); }, {"縦軸スケール設定が不正です"}},
+        {[](TChartParamsDlg &d) {
+             TDialogDriver::SetText(d, "EdXYScaleMin", "-5");
+             TDialogDriver::SetText(d, "EdXYScaleMax", "top");
+         },
+         {"縦軸スケール設定が不正です"}},
         {[](TChartParamsDlg &d) {
              TDialogDriver::SetText(d, "EdRS", "0");
              TDialogDriver::SetText(d, "SpEdPTime", "10");

@@ -170,6 +170,18 @@ TEST_F(ChartCore, RuleNumbersComeBackFromTheLastSubgroup) {
     EXPECT_EQ(r2, -1); // the histogram view leaves the second rule alone
 }
 
+// The histogram page counts its bars from two subgroups on; one alone gives the frame only.
+TEST_F(ChartCore, TheHistogramPageNeedsTwoSubgroups) {
+    Chart.FVisibleGrap = KGrapHisto;
+    Add(At2031(10, 0), "1,2");
+    Chart.FhSectionCount = 0;
+    Chart.SPCsize();
+    EXPECT_EQ(Chart.FhSectionCount, 0);
+    Add(At2031(10, 1), "3,4");
+    Chart.SPCsize();
+    EXPECT_GT(Chart.FhSectionCount, 0);
+}
+
 TEST_F(ChartCore, ASoundWithADelaySoundsFromTheNextRepeatOnAndPlaysItsCount) {
     // 8 samples of 8-bit mono PCM at 8000 Hz.
     std::string wav = "RIFF";

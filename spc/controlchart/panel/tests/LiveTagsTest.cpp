@@ -86,6 +86,19 @@ TEST(LiveSampling, NumbersFirstThenTextsAndMissingValues) {
     chart.FRData[1] = 5.5;
     chart.FOnTimer();
     EXPECT_EQ(chart.FChartData.Count(), 3);
+
+    // Read type 2 samples while the trigger is above 0; a trigger that has not delivered yet is not.
+    chart.FReadtype = 2;
+    chart.Fsdtagidx = 2;
+    chart.FRData[2] = KMissingFill;
+    chart.FOnTimer();
+    EXPECT_EQ(chart.FChartData.Count(), 3);
+    chart.FRData[2] = 0;
+    chart.FOnTimer();
+    EXPECT_EQ(chart.FChartData.Count(), 3);
+    chart.FRData[2] = 0.5;
+    chart.FOnTimer();
+    EXPECT_EQ(chart.FChartData.Count(), 4);
 }
 
 TEST(LiveSampling, ControlValuesOfStatiType2FollowTheirTagsWhileThePointIs0) {

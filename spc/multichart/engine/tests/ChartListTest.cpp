@@ -374,7 +374,7 @@ TEST_F(ChartList, AnItemTakesItsDocumentByVersion) {
         int Type;
     } types[] = {{1, true, true, KTypeXbarS}, {1, true, false, KTypeXbar}, {1, false, true, KTypeR},
                  {2, true, true, KTypeXbarR}, {2, true, false, KTypeXbar}, {2, false, true, KTypeS},
-                 {3, true, true, KTypeHistogram}};
+                 {2, false, false, KTypeXbarS}, {3, true, true, KTypeHistogram}};
     for (const auto &k : types) {
         const PParamRec p = item([&](TPFormat &pf) {
             pf.SetInt("ButtonNo", k.Button);
@@ -408,7 +408,7 @@ TEST_F(ChartList, AnItemTakesItsDocumentByVersion) {
     const struct {
         int Version, Height, Held;
     } rows[] = {{465, 250, 100}, {465, 101, 100}, {465, 100, 100}, {465, 1, 1}, {465, 0, 0}, {465, -5, 0},
-                {463, 50, 0}};
+                {464, 50, 50}, {463, 50, 0}};
     for (const auto &k : rows) {
         const PParamRec p = item([&](TPFormat &pf) {
             pf.SetInt("VerNo", k.Version);

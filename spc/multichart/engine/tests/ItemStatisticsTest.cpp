@@ -188,6 +188,8 @@ TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
         double Span, Centre, SecondSpan;
         double ItemSecondSpan, ItemSecondCentre; // the item's own, after the fits
         double ItemCentre = 5;                   // the shown item's centre line
+        bool Hidden = false;                     // every record hidden
+        int Grap = KGrapR;
     } cases[] = {
         // 2 G from the largest deviation of any item; the centre stays.
         {"no fit switch", false, false, false, 0, 2 * 4.0, 5, 2 * 3.0, 3 / 0.9, 1.5 / 0.9},
@@ -202,6 +204,12 @@ TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
         // A centre line off the middle of the means 2 .. 8: the far one sets the span (2 x 5).
         {"centre near the top", false, false, false, 0, 2 * 5.0, 5, 2 * 3.0, 3 / 0.9, 1.5 / 0.9, 7},
         {"centre near the bottom", false, false, false, 0, 2 * 5.0, 5, 2 * 3.0, 3 / 0.9, 1.5 / 0.9, 3},
+        // No visible record: the fits do not run, the spans of 2 G and 2 Q stay.
+        {"hidden records", false, true, false, 0, 2 * 4.0, 5, 2 * 3.0, 2 * 3.0, 3, 5, true},
+        // The data fit takes in the limits of the records and the view's range limits 0.1 .. 3.5.
+        {"data and limits", true, true, false, 0, 7 / 0.8, 5.5, 3.5 / 0.9, 3.5 / 0.9, 1.75 / 0.9},
+        // The s chart takes the largest s deviation (2.5), not the range's.
+        {"s chart", false, false, false, 0, 2 * 4.0, 5, 2 * 2.5, 2.5 / 0.9, 1.25 / 0.9, 5, false, KGrapS},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
@@ -210,8 +218,9 @@ TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
         chart.FParamNameList = {"a", "b"};
         chart.FComboItems = chart.FParamNameList;
         chart.FComboIndex = 0;
-        chart.FVisibleGrap = KGrapR;
+        chart.FVisibleGrap = c.Grap;
         chart.FXAvl = 5;
+        chart.FRUCL = 3.5, chart.FRLCL = 0.1;
         for (int k = 0; k < 2; ++k) {
             PParamRec *p = chart.FParams.Add();
             p->AutoScale = k == 0;
@@ -228,14 +237,16 @@ TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
             p->CurXCentre = 5;
             p->XMaxgap = k == 0 ? 3 : 4;
             p->RMaxgap = k == 0 ? 3 : 1;
+            p->SMaxgap = k == 0 ? 2 : 2.5;
             p->XHigh = 8, p->XLow = 2;
             TDataManager &list = chart.FChartDataArray.Add();
             for (double v : {2.0, 5.0, 8.0}) {
                 TDataRec &r = list.AddRec();
                 r = TDataRec();
-                r.Visible = true;
+                r.Visible = !c.Hidden;
                 r.xave = v;
                 r.rave = v / 8 * 3;
+                r.save = v / 8 * 2;
                 r.xucl = 9, r.xlcl = 3;
                 r.rucl = 4, r.rlcl = c.RangeLower;
                 r.xkikaku[0] = -100, r.xkikaku[1] = 10, r.xkikaku[2] = 100, r.xkikaku[7] = 1;
@@ -253,6 +264,30 @@ TEST(ItemStatistics, AutoScaleFitsTheShownItem) {
         EXPECT_NEAR(e.CurRSCentre, c.ItemSecondCentre, 1e-12);
         // The other item keeps its scale.
         EXPECT_EQ(chart.FParams.Items(1)->CurXSpan, 0);
+    }
+}
+
+// The view's scale becomes the item's own only when the item keeps its drawn scale (1); the
+// second span goes to the entry of the chart the item draws.
+TEST(ItemStatistics, StoreScaleKeepsTheViewOnlyWhenAsked) {
+    struct TCase {
+        int DrowScaleSet, DrowGrap;
+        double X, S, R, Max;
+    } cases[] = {{0, KGrapS, 1, 2, 3, 0}, {2, KGrapS, 1, 2, 3, 0}, {1, KGrapS, 8, 6, 3, 12}, {1, KGrapR, 8, 2, 6, 12}};
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.DrowScaleSet << " " << c.DrowGrap);
+        TMControlChartCalc chart;
+        chart.FXGrapValHight = 8, chart.FRGrapValHight = 6;
+        chart.FXYScaleMaxValue = 12, chart.FXYScaleMinValue = 4;
+        PParamRec p;
+        p.DrowScaleSet = c.DrowScaleSet, p.DrowGrap = c.DrowGrap;
+        p.XScalVal = 1, p.SScalVal = 2, p.YScalVal = 3;
+        chart.StoreScale(p);
+        EXPECT_EQ(p.XScalVal, c.X);
+        EXPECT_EQ(p.SScalVal, c.S);
+        EXPECT_EQ(p.YScalVal, c.R);
+        EXPECT_EQ(p.XYScaleMaxValue, c.Max);
+        EXPECT_EQ(p.XYScaleMinValue, c.Max == 0 ? 0 : 4);
     }
 }
 

@@ -106,10 +106,13 @@ TEST(MultiLiveLines, ThePointTagSelectsByTheKindOfControlValue) {
         double Point;
         bool Applied;
         double Cl;
+        double ClTag = 20; // what the CL tag delivered
     } cases[] = {
         {0, 9, true, 20},  {1, 0, false, 0}, {1, 1, true, 20},  {1, 2, false, 0},  {2, 0, true, 20},
         {2, 1, false, 0},  {3, 1, true, 20}, {3, 2, false, 0},  {4, 0, false, 0},  {4, 1, true, 11},
         {4, 2.7, true, 12}, {4, 4, true, 14}, {4, 5, false, 0},  {5, 1, false, 0},
+        // A CL tag that has delivered nothing yet, or a text, sets no line.
+        {0, 9, false, 0, 1e300}, {0, 9, false, 0, TMControlChartCalc::KTextSlot},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(std::to_string(k.Type) + " " + std::to_string(k.Point));
@@ -125,7 +128,7 @@ TEST(MultiLiveLines, ThePointTagSelectsByTheKindOfControlValue) {
         for (int set = 1; set <= 4; ++set)
             p->XControlVals[set] = {10.0 + set, 30.0 + set, 0.0 + set, 1.0};
         chart.FRData[TMControlChartCalc::KLiveShared] = k.Point;
-        chart.FRData[TMControlChartCalc::KLiveShared + 1] = 20;
+        chart.FRData[TMControlChartCalc::KLiveShared + 1] = k.ClTag;
         chart.FRData[TMControlChartCalc::KLiveShared + 2] = 30;
         chart.FRData[TMControlChartCalc::KLiveShared + 3] = 10;
         chart.FOnTimer();

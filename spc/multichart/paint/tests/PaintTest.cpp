@@ -171,6 +171,9 @@ TEST_F(Paint, LayoutsOfTheChartTypes) {
     chart.FPaintWidth = 150;
     chart.SPCsize();
     EXPECT_EQ(chart.FXRect.Right, 70);
+    chart.FPaintWidth = 151;
+    chart.SPCsize();
+    EXPECT_EQ(chart.FXRect.Right, 61) << "W - 150 from 151 on";
 }
 
 TEST_F(Paint, DataListShowsTheNewestThousandNewestFirst) {
@@ -202,6 +205,38 @@ TEST_F(Paint, DataListShowsTheNewestThousandNewestFirst) {
     EXPECT_EQ(chart.FDataList[1][1], "1499.50");
     EXPECT_EQ(chart.FDataList[1][4], "note");
     EXPECT_EQ(chart.FDataList[1000][0], "L500");
+}
+
+// In time mode a record outside the window FMaxTime - FTimeWidth .. FMaxTime keeps its column
+// empty; both ends of the window are inside.
+TEST_F(Paint, DataListLeavesRecordsOutsideTheTimeWindowEmpty) {
+    TMControlChartPaint chart;
+    chart.Init();
+    chart.FComboItems = chart.FParamNameList = {"only"};
+    chart.FComboIndex = 0;
+    PParamRec &p = *chart.FParams.Add();
+    p.MaxRow = 1;
+    chart.FLotType = false;
+    chart.FMaxTime = 50000.5;
+    chart.FTimeWidth = 3600;
+    TDataManager &list = chart.FChartDataArray.Add();
+    const double second = 1.0 / 86400;
+    const double times[] = {50000.5 - 3601 / 86400.0, 50000.5 - 3600 / 86400.0, 50000.5, 50000.5 + second};
+    for (double t : times) {
+        TDataRec &r = list.AddRec();
+        r = TDataRec();
+        r.Visible = true;
+        r.pTime = t;
+        r.xave = r.rDat[1] = 2;
+    }
+    chart.FileLoad(0);
+    ASSERT_EQ(chart.FDataList.size(), 5u);
+    EXPECT_EQ(chart.FDataList[0][0], "Time");
+    // Newest first: one second past the window, its end, its start, one second before it.
+    const bool filled[] = {false, true, true, false};
+    for (int col = 1; col <= 4; ++col)
+        EXPECT_EQ(!chart.FDataList[col][1].empty(), filled[col - 1]) << col;
+    EXPECT_EQ(chart.FDataList[2][0], "11/21 12:00:00");
 }
 
 // A per-record centre line whose row cannot be computed is traced into ZEVE.LOG of the user's own

@@ -668,6 +668,9 @@ TEST_F(View, ZoomAndShiftKeepTheScaleOnTheItem) {
     Chart.Button16Click();
     EXPECT_DOUBLE_EQ(Chart.FXGrapValHight, 2e-12);
     EXPECT_DOUBLE_EQ(p.CurXSpan, 7);
+    Chart.FXGrapValHight = 3e-12; // just above the limit
+    Chart.Button16Click();
+    EXPECT_DOUBLE_EQ(p.CurXSpan, 1.5e-12);
     Chart.FXGrapValHight = 2;
     Chart.Button17Click();
     EXPECT_DOUBLE_EQ(p.CurXSpan, 4);
@@ -687,6 +690,13 @@ TEST_F(View, ZoomAndShiftKeepTheScaleOnTheItem) {
     Chart.Button19Click();
     EXPECT_DOUBLE_EQ(p.CurRSSpan, 2);
     EXPECT_DOUBLE_EQ(p.CurRSCentre, 1);
+    Chart.FRGrapValHight = 2e-12, Chart.FRGrapCenter = 1e-12;
+    Chart.Button19Click();
+    EXPECT_DOUBLE_EQ(p.CurRSSpan, 2);
+    Chart.FRGrapValHight = 3e-12;
+    Chart.Button19Click();
+    EXPECT_DOUBLE_EQ(p.CurRSSpan, 1.5e-12);
+    EXPECT_DOUBLE_EQ(p.CurRSCentre, 0.5e-12);
     Chart.FVisibleGrap = KGrapS;
     Chart.FRGrapValHight = 2, Chart.FRGrapCenter = 1;
     Chart.Button21Click();
