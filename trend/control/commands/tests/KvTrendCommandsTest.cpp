@@ -184,6 +184,9 @@ TEST_F(TrendCommands, PenPropertiesOutsideTheRange) {
     EXPECT_EQ(GetSeriesLineStyle(*chart), 0);
     EXPECT_EQ(GetSeriesVMin(*chart), 0);
     EXPECT_EQ(GetSeriesControlLineValueStr(*chart, 1), "");
+    chart->FSeriesIndex = 16; // the last pen is still a pen
+    SetSeriesCaption(*chart, "x");
+    EXPECT_EQ(GetSeriesCaption(*chart), "x");
     chart->FSeriesIndex = 5;
     SetSeriesVMin(*chart, -20);
     EXPECT_EQ(chart->SeriesAttribute[5].MinValueC, -20);
