@@ -62,4 +62,13 @@ TEST(DefEncodingTest, MarksAndDeclarations) {
     EXPECT_EQ(DetectTrendDefEncodingText("<?xml0 version=\"1.0\"?>"), 1);
     EXPECT_EQ(DetectTrendDefEncodingText("<?xml0 version=\"1.0\" encoding=\"utf-16\"?>"), 2);
     EXPECT_EQ(DetectTrendDefEncodingText("<?xml0 version=\"1.0\" encoding=\"EUC-JP\"?>"), 0);
+    EXPECT_EQ(DetectTrendDefEncodingText("<?xml0 version=\"1.0\" encoding=\"UTF-8\"?>"), 1);
+    // Only the declaration names the encoding, not what follows it.
+    EXPECT_EQ(DetectTrendDefEncodingText("<?xml0 version=\"1.0\" encoding=\"EUC-JP\"?><a>UTF-8</a>"), 0);
+    // A file is probed by its first 50 bytes: "encoding" ending on byte 50 counts, on byte 51 not.
+    const std::string head = "<?xml0 version=\"1.0\"";
+    folder.Write("at50.kdt", head + std::string(22, ' ') + "encoding=\"UTF-8\"?>");
+    folder.Write("at51.kdt", head + std::string(23, ' ') + "encoding=\"Shift_JIS\"?>");
+    EXPECT_EQ(DetectTrendDefEncodingFile(folder.File("at50.kdt")), 0);
+    EXPECT_EQ(DetectTrendDefEncodingFile(folder.File("at51.kdt")), 1);
 }
