@@ -132,6 +132,12 @@ TEST_F(TrendCommands, LineCursorKeys) {
     chart->FLineCursorI64 = -1;
     Key(39);
     EXPECT_NEAR(chart->FLineCursorPos, 0.498, 1e-12);
+    chart->SetLineCursorPos(0.001);
+    chart->FLineCursorI64 = -1;
+    Key(39); // Right, limited to the right edge
+    EXPECT_EQ(chart->FLineCursorPos, 0);
+    chart->SetLineCursorPos(0.498);
+    chart->FLineCursorI64 = -1;
 
     chart->fbLineCurFix = true;
     fired = 0;
