@@ -8,6 +8,7 @@
 #include "web/viewer/controls/CKvCtlList.h"
 #include "web/viewer/controls/CKvCtlPicture.h"
 #include "web/viewer/controls/CKvCtlProgress.h"
+#include "web/viewer/controls/SystemMetrics.h"
 #include "web/viewer/controls/CKvCtlPush.h"
 #include "web/viewer/controls/CKvCtlScroll.h"
 
@@ -139,6 +140,37 @@ TEST(ControlImages, AProgressBarFillsFromItsStartAndCutsItsGapsFromTheEdge) {
     TBitmap ticked = StaticImage(full, 170, 40, "static-progress-ticked");
     EXPECT_EQ(ticked.Canvas().Pixel(left, 20), green);
     EXPECT_EQ(ticked.Canvas().Pixel(left + 2, 20), red);
+}
+
+// The track shows the bar colour; the thumb stands at its share of the track less the thumb,
+// and a disabled bar has none.
+TEST(ControlImages, AScrollBarShowsItsColourAndItsThumbAtItsPosition) {
+    const TColor red = 0x0000FF;
+    const struct {
+        int Position, Mode;
+        bool Thumb;
+    } cases[] = {{0, 1, true}, {50, 1, true}, {100, 1, true}, {50, 3, false}};
+    for (const auto &c : cases) {
+        CKvCtlScroll bar;
+        Frame(bar, 4, 4, 164, 36);
+        bar.FHorizontal = 1;
+        bar.FMinimum = 0;
+        bar.FMaximum = 100;
+        bar.FPosition = c.Position;
+        bar.FTextColor = red;
+        bar.FDisplayMode = c.Mode;
+        TBitmap image = StaticImage(bar, 170, 40, "static-scroll-thumb");
+        const TRect r = bar.FBounds;
+        const int y = (r.Top + r.Bottom) / 2, first = r.Left + SM_CXHSCROLL, last = r.Right - SM_CXHSCROLL;
+        int thumb = first;
+        while (thumb < last && image.Canvas().Pixel(thumb, y) == red)
+            ++thumb;
+        const int track = last - first;
+        if (c.Thumb)
+            EXPECT_EQ(thumb - first, (track - SM_CYVSCROLL) * c.Position / 100) << c.Position;
+        else
+            EXPECT_EQ(thumb, last) << "no thumb when disabled";
+    }
 }
 
 TEST(ControlImages, AScreenOfLiveWindows) {
