@@ -189,6 +189,8 @@ TEST_F(TrendMembers, SwitchesOfTheInterface) {
     EXPECT_FALSE(Chart().fbLineAttr);
     trend->Call("EnableLineProperty", 0);
     EXPECT_TRUE(Chart().fbLineAttr);
+    trend->Call("EnableLineProperty", -1);
+    EXPECT_FALSE(Chart().fbLineAttr);
 
     trend->Call("SetTimeVisible", 3);
     EXPECT_TRUE(Chart().fbDrawUT);
