@@ -20,11 +20,15 @@ TEST(HistPresetTest, HourOfTheDay) {
     // Hour 7: before 07:00 it is yesterday's 07:00.
     EXPECT_EQ(Text(HistPresetStart(At(2026, 12, 19, 6, 30), 8, 0, 0, 0, "").lower), "2026/12/18 07:00:00");
     EXPECT_EQ(Text(HistPresetStart(At(2026, 12, 19, 8, 15), 8, 0, 0, 0, "").lower), "2026/12/19 07:00:00");
+    // Exactly at 07:00 it is today's; hour 24 is 23:00.
+    EXPECT_EQ(Text(HistPresetStart(At(2026, 12, 19, 7, 0), 8, 0, 0, 0, "").lower), "2026/12/19 07:00:00");
+    EXPECT_EQ(Text(HistPresetStart(At(2026, 12, 19, 23, 30), 24, 0, 0, 0, "").lower), "2026/12/19 23:00:00");
 }
 
 TEST(HistPresetTest, RoundedTimeOfDay) {
     EXPECT_EQ(Text(HistPresetStart(At(2026, 12, 19, 10, 47, 33), 27, 0, 0, 0, "").lower), "2026/12/19 10:40:00");
     EXPECT_EQ(Text(HistPresetStart(At(2026, 12, 19, 10, 47, 33), 34, 0, 0, 0, "").lower), "2026/12/19 08:00:00");
+    EXPECT_EQ(Text(HistPresetStart(At(2026, 12, 19, 10, 47, 33), 25, 0, 0, 0, "").lower), "2026/12/19 10:47:00");
 }
 
 TEST(HistPresetTest, DaysOfTheMonthAndWeek) {
