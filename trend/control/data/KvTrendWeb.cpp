@@ -113,7 +113,7 @@ bool ApplyTrendReply(TKvChartData &data, int mode, const std::string &reply) {
                 AddXY(c, pen, DtToMs(dt), v, kvAddPoint);
         }
     }
-    if (r.Left() >= 2) {
+    if (r.Left() >= 3) {
         std::uint16_t n = 0;
         r.Word(n);
         for (int k = 0; k < n; ++k) {

@@ -136,7 +136,6 @@ void CKvCtlScroll::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
         if (args.Pass == PassNormal)
             GetValue();
         FillRgb(*q, FBounds, clBtnFace);
-        FillRgb(*q, FBounds, FTextColor);
         const bool vertical = !FHorizontal;
         const bool disabled = FDisplayMode == 3;
         const int arrow = vertical ? SM_CYVSCROLL : SM_CXHSCROLL;
@@ -148,7 +147,7 @@ void CKvCtlScroll::Draw(TCanvas &dc, const TPictureDrawArgs &args) {
         const std::int64_t span = range != 0 ? range : 1;
         const int offset = static_cast<int>(std::clamp<std::int64_t>(std::int64_t(track - thumb) * FPosition / span, 0,
                                                                      std::max(0, track - thumb)));
-        ScrollBarImage(*q, FBounds, vertical, disabled, offset, disabled ? 0 : thumb);
+        ScrollBarImage(*q, FBounds, vertical, disabled, offset, disabled ? 0 : thumb, FTextColor);
     });
 }
 

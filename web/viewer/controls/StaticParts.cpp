@@ -55,8 +55,9 @@ void ArrowButton(QPainter &p, const TRect &r, TArrow arrow, bool inactive) {
     p.setBrush(Qt::NoBrush);
 }
 
-void ScrollBarImage(QPainter &p, const TRect &r, bool vertical, bool inactive, int thumbOffset, int thumbLength) {
-    FillRgb(p, r, clScrollBar);
+void ScrollBarImage(QPainter &p, const TRect &r, bool vertical, bool inactive, int thumbOffset, int thumbLength,
+                    TColor track) {
+    FillRgb(p, r, track);
     if (vertical) {
         const int a = std::min<int>(SM_CYVSCROLL, r.Height() / 2);
         ArrowButton(p, {r.Left, r.Top, r.Right, r.Top + a}, ArrowUp, inactive);

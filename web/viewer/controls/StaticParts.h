@@ -22,9 +22,10 @@ void SunkenEdge(QPainter &p, const TRect &r);
 void RaisedEdge(QPainter &p, const TRect &r);
 // A raised button face with an arrow; grey arrow when inactive.
 void ArrowButton(QPainter &p, const TRect &r, TArrow arrow, bool inactive);
-// A scroll bar in r: track, two arrow buttons and, unless thumbLength is 0, a raised thumb at
-// thumbOffset from the end of the first arrow.
-void ScrollBarImage(QPainter &p, const TRect &r, bool vertical, bool inactive, int thumbOffset, int thumbLength);
+// A scroll bar in r: track in the track colour, two arrow buttons and, unless thumbLength is 0,
+// a raised thumb at thumbOffset from the end of the first arrow.
+void ScrollBarImage(QPainter &p, const TRect &r, bool vertical, bool inactive, int thumbOffset, int thumbLength,
+                    TColor track = clScrollBar);
 
 // The lines of an item text cut at each line feed: the CR of a CR LF goes, every other
 // character stays; the text after the last line feed is the last line (empty too).

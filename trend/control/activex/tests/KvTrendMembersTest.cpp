@@ -45,10 +45,14 @@ TEST_F(TrendMembers, PenPropertiesFollowSeriesIndex) {
     EXPECT_EQ(Chart().SeriesAttribute[2].maxValue0, 50);
     EXPECT_EQ(Get("SeriesColor").AsInt32(), 0x00FF00);
 
-    Put("SeriesLineWidth", TVariant(6)); // only 0..5
-    EXPECT_EQ(Get("SeriesLineWidth").AsInt32(), 1);
-    Put("SeriesLineWidth", TVariant(4));
-    EXPECT_EQ(Get("SeriesLineWidth").AsInt32(), 4);
+    // Only 0..5 are taken: the width before stays on either side.
+    const struct {
+        int Width, Kept;
+    } widths[] = {{6, 1}, {5, 5}, {0, 0}, {-1, 0}, {4, 4}};
+    for (const auto &w : widths) {
+        Put("SeriesLineWidth", TVariant(w.Width));
+        EXPECT_EQ(Get("SeriesLineWidth").AsInt32(), w.Kept) << w.Width;
+    }
     Put("SeriesMarkType", TVariant(7)); // the chart's bar marker passes unchanged
     EXPECT_EQ(Chart().SeriesAttribute[2].MarkerStyle, mkBar);
 
@@ -185,6 +189,8 @@ TEST_F(TrendMembers, SwitchesOfTheInterface) {
     EXPECT_FALSE(Chart().fbLineAttr);
     trend->Call("EnableLineProperty", 0);
     EXPECT_TRUE(Chart().fbLineAttr);
+    trend->Call("EnableLineProperty", -1);
+    EXPECT_FALSE(Chart().fbLineAttr);
 
     trend->Call("SetTimeVisible", 3);
     EXPECT_TRUE(Chart().fbDrawUT);

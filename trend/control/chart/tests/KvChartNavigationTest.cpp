@@ -1,5 +1,6 @@
 #include "ChartTestEnvironment.h"
 
+#include "trend/control/chart/KvDegital.h"
 #include "trend/control/chart/KvGrid.h"
 
 #include <QAbstractButton>
@@ -278,14 +279,81 @@ TEST_F(CursorTest, SnapsToDataPoints) {
     EXPECT_EQ(chart->FLineCursorI64, E - 240000);
     EXPECT_TRUE(chart->SetLC64(-1));
     EXPECT_EQ(chart->FLineCursorI64, E - 300000);
+    // A point on the window's left edge is taken; one left of the window is not.
+    Add(1, E - R - 60000, -1);
+    chart->FLineCursorPos = 0.95;
+    chart->FLineCursorI64 = -1;
+    EXPECT_TRUE(chart->SetLC64(-1));
+    EXPECT_EQ(chart->FLineCursorI64, E - R);
+    EXPECT_EQ(chart->FLineCursorPos, 1.0);
+    EXPECT_TRUE(chart->SetLC64(-1));
+    EXPECT_EQ(chart->FLineCursorI64, -1);
+    EXPECT_EQ(chart->FLineCursorPos, 1.0);
     // Nothing after the last point: the position stays.
     chart->FLineCursorPos = 0;
     chart->FLineCursorI64 = -1;
     EXPECT_TRUE(chart->SetLC64(1));
     EXPECT_EQ(chart->FLineCursorI64, -1);
     EXPECT_EQ(chart->FLineCursorPos, 0);
+    // A point right of the window is not taken either.
+    Add(1, E + 60000, 11);
+    EXPECT_TRUE(chart->SetLC64(1));
+    EXPECT_EQ(chart->FLineCursorI64, -1);
+    EXPECT_EQ(chart->FLineCursorPos, 0);
     chart->fbFitLC = false;
     EXPECT_FALSE(chart->SetLC64(0));
+}
+
+TEST_F(CursorTest, NearestSnapStopsAfterAPenThatRunsAwayFromTheCursor) {
+    for (int n = 3; n <= KvPenCount; ++n)
+        chart->SeriesAttribute[n].Visible = false;
+    chart->fbFitLC = true;
+    chart->FLineCursorPos = 0.5;
+    const std::int64_t C = E - R / 2;
+    // Pen 1's last point as far as its first still lets pen 2's nearer point win; one farther does not.
+    const struct {
+        std::int64_t LastOffset, Snapped;
+    } cases[] = {{10000, C}, {10001, C - 10000}};
+    for (const auto &c : cases) {
+        chart->SeriesAttribute[1].Data->Clear();
+        chart->SeriesAttribute[2].Data->Clear();
+        chart->FLineCursorPos = 0.5;
+        Add(1, C - 10000, 1);
+        Add(1, C + c.LastOffset, 1);
+        Add(2, C, 2);
+        Add(2, C + 60000, 2);
+        EXPECT_TRUE(chart->SetLC64(0));
+        EXPECT_EQ(chart->FLineCursorI64, c.Snapped) << c.LastOffset;
+    }
+}
+
+TEST(DegitalTest, ATimeAsFarBackAsTheFarthestOfThirtyTwoColumnsEndsTheWalk) {
+    TDegital columns;
+    for (int k = 0; k < KvDegitalColumns; ++k)
+        EXPECT_FALSE(columns.Add(1000 - k, 1000, 1, k));
+    // Pen 2 against a later reference (the upper window): offset 31 ties the farthest, 30 enters.
+    EXPECT_TRUE(columns.Add(2000 - 31, 2000, 2, 99));
+    EXPECT_EQ(columns.fList.back()->x, 1000 - 31);
+    EXPECT_FALSE(columns.Add(2000 - 30, 2000, 2, 98));
+    EXPECT_EQ(columns.fList.back()->x, 2000 - 30);
+    EXPECT_EQ(columns.fList.back()->dt[1], 98);
+    EXPECT_EQ(columns.fList.back()->dt[0], KvDegitalNone);
+}
+
+TEST_F(CursorTest, NumberPenValuesAtTheGapLimitLeaveTheCellBlank) {
+    OnePen();
+    chart->SeriesAttribute[1].Zerop = 0;
+    const struct {
+        double Value;
+        bool Shown;
+    } cases[] = {{std::nextafter(KvGapLimit, 0.0), true}, {KvGapLimit, false}, {1e200, false}};
+    for (const auto &c : cases) {
+        chart->SeriesAttribute[1].Data->Clear();
+        Add(1, E - 1000, c.Value);
+        chart->UpdateDigitalGrid();
+        EXPECT_EQ(chart->FGrid->Cells(3, 1).empty(), !c.Shown) << c.Value;
+        EXPECT_EQ(chart->FDegitalTrend0[1][0], c.Shown ? c.Value : 1e200) << c.Value;
+    }
 }
 
 TEST_F(CursorTest, DigitalGridCollectsTheNearestColumns) {

@@ -20,11 +20,15 @@ TEST(HistPresetTest, HourOfTheDay) {
     // Hour 7: before 07:00 it is yesterday's 07:00.
     EXPECT_EQ(Text(HistPresetStart(At(2026, 12, 19, 6, 30), 8, 0, 0, 0, "").lower), "2026/12/18 07:00:00");
     EXPECT_EQ(Text(HistPresetStart(At(2026, 12, 19, 8, 15), 8, 0, 0, 0, "").lower), "2026/12/19 07:00:00");
+    // Exactly at 07:00 it is today's; hour 24 is 23:00.
+    EXPECT_EQ(Text(HistPresetStart(At(2026, 12, 19, 7, 0), 8, 0, 0, 0, "").lower), "2026/12/19 07:00:00");
+    EXPECT_EQ(Text(HistPresetStart(At(2026, 12, 19, 23, 30), 24, 0, 0, 0, "").lower), "2026/12/19 23:00:00");
 }
 
 TEST(HistPresetTest, RoundedTimeOfDay) {
     EXPECT_EQ(Text(HistPresetStart(At(2026, 12, 19, 10, 47, 33), 27, 0, 0, 0, "").lower), "2026/12/19 10:40:00");
     EXPECT_EQ(Text(HistPresetStart(At(2026, 12, 19, 10, 47, 33), 34, 0, 0, 0, "").lower), "2026/12/19 08:00:00");
+    EXPECT_EQ(Text(HistPresetStart(At(2026, 12, 19, 10, 47, 33), 25, 0, 0, 0, "").lower), "2026/12/19 10:47:00");
 }
 
 TEST(HistPresetTest, DaysOfTheMonthAndWeek) {
@@ -62,4 +66,13 @@ TEST(DefEncodingTest, MarksAndDeclarations) {
     EXPECT_EQ(DetectTrendDefEncodingText("<?xml0 version=\"1.0\"?>"), 1);
     EXPECT_EQ(DetectTrendDefEncodingText("<?xml0 version=\"1.0\" encoding=\"utf-16\"?>"), 2);
     EXPECT_EQ(DetectTrendDefEncodingText("<?xml0 version=\"1.0\" encoding=\"EUC-JP\"?>"), 0);
+    EXPECT_EQ(DetectTrendDefEncodingText("<?xml0 version=\"1.0\" encoding=\"UTF-8\"?>"), 1);
+    // Only the declaration names the encoding, not what follows it.
+    EXPECT_EQ(DetectTrendDefEncodingText("<?xml0 version=\"1.0\" encoding=\"EUC-JP\"?><a>UTF-8</a>"), 0);
+    // A file is probed by its first 50 bytes: "encoding" ending on byte 50 counts, on byte 51 not.
+    const std::string head = "<?xml0 version=\"1.0\"";
+    folder.Write("at50.kdt", head + std::string(22, ' ') + "encoding=\"UTF-8\"?>");
+    folder.Write("at51.kdt", head + std::string(23, ' ') + "encoding=\"Shift_JIS\"?>");
+    EXPECT_EQ(DetectTrendDefEncodingFile(folder.File("at50.kdt")), 0);
+    EXPECT_EQ(DetectTrendDefEncodingFile(folder.File("at51.kdt")), 1);
 }

@@ -5,10 +5,13 @@
 #include "platform/ui/Application.h"
 #include "testing/TempFolder.h"
 #include "trend/control/chart/KvChart.h"
+#include "trend/control/chart/KvGrid.h"
 #include "trend/control/commands/KvChartProperties.h"
 #include "trend/control/data/KvChartData.h"
 
 #include <QApplication>
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -129,6 +132,12 @@ TEST_F(TrendCommands, LineCursorKeys) {
     chart->FLineCursorI64 = -1;
     Key(39);
     EXPECT_NEAR(chart->FLineCursorPos, 0.498, 1e-12);
+    chart->SetLineCursorPos(0.001);
+    chart->FLineCursorI64 = -1;
+    Key(39); // Right, limited to the right edge
+    EXPECT_EQ(chart->FLineCursorPos, 0);
+    chart->SetLineCursorPos(0.498);
+    chart->FLineCursorI64 = -1;
 
     chart->fbLineCurFix = true;
     fired = 0;
@@ -147,6 +156,24 @@ TEST_F(TrendCommands, DigitalValuesAndRows) {
     EXPECT_NEAR(v, 1.0 / 24, 1e-12);
     EXPECT_EQ(commands->GetDegitalTrendValue(1, 1000, v), 0);
     EXPECT_EQ(v, 0);
+    // The 32 time columns, each table's rows, and no value above 1e199.
+    ASSERT_NE(chart->FGrid, nullptr);
+    const int rows = chart->FGrid->RowCount();
+    chart->FDegitalTrendT[32] = 86400000; // 1899-12-31
+    chart->FDegitalTrend0[32][0] = 1e199;
+    chart->FDegitalTrend0[1][rows - 2] = 7;
+    chart->FDegitalTrend0[2][0] = std::nextafter(1e199, 2e199);
+    chart->FDegitalTrend0[3][0] = std::nan("");
+    const struct {
+        int X, Y, Answer;
+        double Value;
+    } cases[] = {{32, 0, 1, 1.0}, {32, 1, 1, 1e199}, {33, 1, 0, 0},       {0, 1, 0, 0},    {2, 0, 0, 0},
+                 {2, 1, 0, 0},    {3, 1, 0, 0},      {1, rows - 1, 1, 7}, {1, rows, 0, 0}, {1, -1, 0, 0}};
+    for (const auto &c : cases) {
+        v = 5;
+        EXPECT_EQ(commands->GetDegitalTrendValue(c.X, c.Y, v), c.Answer) << c.X << "," << c.Y;
+        EXPECT_EQ(v, c.Value) << c.X << "," << c.Y;
+    }
 }
 
 TEST_F(TrendCommands, SaveButtonWritesTheFileTheDefinitionCameFrom) {
@@ -184,6 +211,9 @@ TEST_F(TrendCommands, PenPropertiesOutsideTheRange) {
     EXPECT_EQ(GetSeriesLineStyle(*chart), 0);
     EXPECT_EQ(GetSeriesVMin(*chart), 0);
     EXPECT_EQ(GetSeriesControlLineValueStr(*chart, 1), "");
+    chart->FSeriesIndex = 16; // the last pen is still a pen
+    SetSeriesCaption(*chart, "x");
+    EXPECT_EQ(GetSeriesCaption(*chart), "x");
     chart->FSeriesIndex = 5;
     SetSeriesVMin(*chart, -20);
     EXPECT_EQ(chart->SeriesAttribute[5].MinValueC, -20);

@@ -241,6 +241,21 @@ TEST_F(CsvTest, FolderReadsEachSpanAndSkipsBadTimes) {
     EXPECT_FALSE(chart.FStopDraw);
 }
 
+// The file that starts at the window end is not read; one second later it is.
+TEST_F(CsvTest, FolderReadsTheNextSpansFileOnlyWhenItStartsBeforeTheWindowEnd) {
+    const struct {
+        std::int64_t End;
+        size_t Points;
+    } cases[] = {{At(12, 0, 0), 1}, {At(12, 0, 1), 2}};
+    for (const auto &c : cases) {
+        HourlyFolder(c.End, 1800000);
+        Temp.Write("2026121911.csv", "2400,1\n");
+        Temp.Write("2026121912.csv", "0,2\n");
+        ASSERT_TRUE(ConnectCSV(data, true));
+        EXPECT_EQ(PointsOf(chart, 1, 0, At(23, 0, 0)).size(), c.Points) << c.End;
+    }
+}
+
 // The time column as seconds after the file start, as a date-time or as a time of day, each with
 // and without a millisecond column before the values.
 TEST_F(CsvTest, FolderTimesOfEveryFormWithAndWithoutMilliseconds) {

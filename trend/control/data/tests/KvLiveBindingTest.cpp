@@ -147,6 +147,8 @@ TEST_F(LiveBindingTest, SampleEvery500msAndNoValueIsNotAppended) {
     chart.FXValueMAX64D = DtToMs(Now());
     live->fRtData[1] = 5;
     live->fRtData[2] = 1.2e300;
+    live->fRtData[3] = 1e300;                      // no value either
+    live->fRtData[6] = std::nextafter(1e300, 0.0); // still a value
     live->AppendLivePoints();
     live->AppendLivePoints(); // same half second (almost always): nothing more
     int n1 = chart.SeriesAttribute[1].Data->fUsedRec;
@@ -154,11 +156,27 @@ TEST_F(LiveBindingTest, SampleEvery500msAndNoValueIsNotAppended) {
     EXPECT_LE(n1, 2);
     EXPECT_EQ(chart.SeriesAttribute[1].Data->DataXY[0].x % 500, 0);
     EXPECT_EQ(chart.SeriesAttribute[2].Data->fUsedRec, 0);
+    EXPECT_EQ(chart.SeriesAttribute[3].Data->fUsedRec, 0);
+    EXPECT_EQ(chart.SeriesAttribute[6].Data->fUsedRec, n1);
     chart.fb500msec = false;
     chart.FDInterval = 0; // no division by zero: the tick fails and nothing is appended
     live->fLastAdd = 0;
     EXPECT_THROW(live->AppendLivePoints(), std::domain_error);
     EXPECT_EQ(chart.SeriesAttribute[1].Data->fUsedRec, n1);
+}
+
+TEST_F(LiveBindingTest, TheNameTableHoldsAHundredAndNinetyTwoNames) {
+    // Pen 1 names 193: the last one finds no room, nor does pen 3's; pen 2's A is already there.
+    std::string exp = "[A]";
+    for (int k = 1; k < 193; ++k)
+        exp += "+[N" + std::to_string(k) + "]";
+    chart.SeriesAttribute[1].KvExp = exp;
+    live->BuildTagList();
+    EXPECT_EQ(chart.fnTag, 192);
+    EXPECT_EQ(chart.SeriesAttribute[2].KvTagPos, 0);
+    EXPECT_EQ(chart.SeriesAttribute[3].KvTagPos, -1);
+    EXPECT_NE(chart.SeriesAttribute[1].KvExp2.find("Tag( 191)"), std::string::npos);
+    EXPECT_NE(chart.SeriesAttribute[1].KvExp2.find("Tag( -1)"), std::string::npos);
 }
 
 TEST_F(LiveBindingTest, AChartWithoutKnownTagsStaysConnectedForThePicker) {

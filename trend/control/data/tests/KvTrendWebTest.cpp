@@ -157,6 +157,25 @@ TEST_F(TrendWebTest, StringTablesOfManyAndLongTextsAreRead) {
     EXPECT_EQ(chart.fStrList[200], std::string(150, 'x'));
 }
 
+TEST_F(TrendWebTest, ATextTableNeedsThreeBytesAfterTheBlocks) {
+    // Two bytes left are no table, whatever they hold; three are one and must read whole.
+    const struct {
+        const char *Tail;
+        size_t Size;
+        bool Read;
+    } cases[] = {{"\x01\x00", 2, true}, {"\x01\x00\x02", 3, false}};
+    for (const auto &c : cases) {
+        std::string r;
+        PutInt(r, 0);
+        PutInt(r, 0);
+        PutInt(r, 0);
+        r.append(c.Tail, c.Size);
+        chart.fStrList = {""};
+        EXPECT_EQ(ApplyTrendReply(data, 0, r), c.Read) << c.Size;
+        EXPECT_EQ(chart.fStrList.size(), 1u) << c.Size;
+    }
+}
+
 TEST_F(TrendWebTest, AWebServerThatDoesNotAnswerIsSaidNotShownAsAnEmptyChart) {
     chart.FbInWeb = true;
     chart.FHTTPServ = "http://127.0.0.1:" + std::to_string(FreeLoopbackPort()) + "/";

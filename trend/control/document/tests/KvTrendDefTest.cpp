@@ -147,9 +147,10 @@ TEST_F(TrendDefTest, MissingElementsKeepDefaults) {
                       "<GrapTitle>T</GrapTitle><RTScantime>abc</RTScantime>"
                       "<Line>2<MinValue>10</MinValue><MaxValue>50</MaxValue></Line>"
                       "<Line>17<Caption>x</Caption></Line><Line>0<Caption>y</Caption></Line>"
-                      "<LegendWidth>0</LegendWidth></KorvaneTrendDef>";
+                      "<LegendWidth>0</LegendWidth><PrintEnable>true</PrintEnable></KorvaneTrendDef>";
     TKvDefLoadResult r = LoadFromText(chart, links, doc);
     ASSERT_TRUE(r.Ok) << r.Error;
+    EXPECT_TRUE(chart.fbPrint); // this road reads booleans in any case
     EXPECT_EQ(chart.FstrCaption, "T");
     EXPECT_EQ(chart.FDInterval, 1); // Init's value; absent or unreadable never gives 0
     EXPECT_EQ(chart.FLegendWidth, 1);
@@ -157,15 +158,17 @@ TEST_F(TrendDefTest, MissingElementsKeepDefaults) {
     EXPECT_EQ(p2.MinValueC, 10);
     EXPECT_EQ(p2.MaxValueC, 50);
     EXPECT_FALSE(p2.IsTextPen());
-    for (int n = 1; n <= KvPenCount; ++n)
+    for (int n = 0; n <= KvPenCount; ++n) {
         EXPECT_NE(chart.SeriesAttribute[n].Caption, "x");
+        EXPECT_NE(chart.SeriesAttribute[n].Caption, "y");
+    }
 }
 
 TEST_F(TrendDefTest, OlderShiftJisDocumentsTakeTheOwnRoad) {
     std::string doc = "<?xml0 version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<KorvaneTrendDef>\r\n"
                       "<GrapTitle>a&amp;gt;b</GrapTitle><RTScantime>5s</RTScantime>"
-                      "<GrapTitle>second</GrapTitle>"
-                      "<Line>3<Color>$ff</Color><Style>$2</Style><MinValue>-5</MinValue><MaxValue>5</MaxValue>"
+                      "<GrapTitle>second</GrapTitle><PrintEnable>true</PrintEnable>"
+                      "<Line>0<Caption>y</Caption></Line><Line>3<Color>$ff</Color><Style>$2</Style><MinValue>-5</MinValue><MaxValue>5</MaxValue>"
                       "</Line></KorvaneTrendDef>";
     chart.FbConnectCSV = true; // an earlier document's CSV folder
     TKvDefLoadResult r = LoadFromText(chart, links, doc);
@@ -173,6 +176,8 @@ TEST_F(TrendDefTest, OlderShiftJisDocumentsTakeTheOwnRoad) {
     EXPECT_TRUE(r.OwnRoad);
     EXPECT_FALSE(chart.FbConnectCSV);
     EXPECT_EQ(chart.FstrCaption, "second");
+    EXPECT_FALSE(chart.fbPrint); // only "TRUE" is true on this road
+    EXPECT_NE(chart.SeriesAttribute[0].Caption, "y");
     EXPECT_EQ(chart.FDInterval, 5);
     EXPECT_EQ(chart.SeriesAttribute[3].LineColor, 0xff);
     EXPECT_EQ(chart.SeriesAttribute[3].LineStyle, 2);

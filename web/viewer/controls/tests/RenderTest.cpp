@@ -8,6 +8,7 @@
 #include "web/viewer/controls/CKvCtlList.h"
 #include "web/viewer/controls/CKvCtlPicture.h"
 #include "web/viewer/controls/CKvCtlProgress.h"
+#include "web/viewer/controls/SystemMetrics.h"
 #include "web/viewer/controls/CKvCtlPush.h"
 #include "web/viewer/controls/CKvCtlScroll.h"
 
@@ -95,6 +96,81 @@ TEST(ControlImages, StaticImagesDoNotSubtractTheMinimum) {
         if (track.Canvas().Pixel(x, 20) == TColor(0x0000FF))
             reddest = x;
     EXPECT_GT(reddest, 140) << "the thumb sits at the far end";
+}
+
+// A quarter-full bar grows from its start: the left, or the bottom when vertical; reversed from
+// the other end. Tick gaps begin at the bar's own start.
+TEST(ControlImages, AProgressBarFillsFromItsStartAndCutsItsGapsFromTheEdge) {
+    const TColor red = 0x0000FF, green = 0x00FF00;
+    const struct {
+        bool Horizontal, Reversed;
+        TPoint Start, End;
+        TColor AtStart, AtEnd;
+    } cases[] = {{true, false, {20, 20}, {150, 20}, red, green},
+                 {true, true, {20, 20}, {150, 20}, green, red},
+                 {false, false, {22, 20}, {22, 150}, green, red},
+                 {false, true, {22, 20}, {22, 150}, red, green}};
+    for (const auto &c : cases) {
+        CKvCtlProgress bar;
+        Frame(bar, 4, 4, c.Horizontal ? 164 : 40, c.Horizontal ? 36 : 164);
+        bar.FHorizontal = c.Horizontal;
+        bar.FReversed = c.Reversed;
+        bar.FNoTicks = 1;
+        bar.FValue = 25;
+        bar.FTextColor = red;
+        bar.FBackColor = green;
+        bar.FBorderStyle = 0;
+        TBitmap image = StaticImage(bar, 170, 170, "static-progress-quarter");
+        EXPECT_EQ(image.Canvas().Pixel(c.Start.X, c.Start.Y), c.AtStart) << c.Horizontal << c.Reversed;
+        EXPECT_EQ(image.Canvas().Pixel(c.End.X, c.End.Y), c.AtEnd) << c.Horizontal << c.Reversed;
+    }
+    CKvCtlProgress full;
+    Frame(full, 4, 4, 164, 36);
+    full.FValue = 100;
+    full.FNoTicks = 1;
+    full.FTextColor = red;
+    full.FBackColor = green;
+    full.FBorderStyle = 0;
+    TBitmap plain = StaticImage(full, 170, 40, "static-progress-plain");
+    int left = 0;
+    while (left < 170 && plain.Canvas().Pixel(left, 20) != red)
+        ++left;
+    ASSERT_LT(left, 160);
+    full.FNoTicks = 0;
+    TBitmap ticked = StaticImage(full, 170, 40, "static-progress-ticked");
+    EXPECT_EQ(ticked.Canvas().Pixel(left, 20), green);
+    EXPECT_EQ(ticked.Canvas().Pixel(left + 2, 20), red);
+}
+
+// The track shows the bar colour; the thumb stands at its share of the track less the thumb,
+// and a disabled bar has none.
+TEST(ControlImages, AScrollBarShowsItsColourAndItsThumbAtItsPosition) {
+    const TColor red = 0x0000FF;
+    const struct {
+        int Position, Mode;
+        bool Thumb;
+    } cases[] = {{0, 1, true}, {50, 1, true}, {100, 1, true}, {50, 3, false}};
+    for (const auto &c : cases) {
+        CKvCtlScroll bar;
+        Frame(bar, 4, 4, 164, 36);
+        bar.FHorizontal = 1;
+        bar.FMinimum = 0;
+        bar.FMaximum = 100;
+        bar.FPosition = c.Position;
+        bar.FTextColor = red;
+        bar.FDisplayMode = c.Mode;
+        TBitmap image = StaticImage(bar, 170, 40, "static-scroll-thumb");
+        const TRect r = bar.FBounds;
+        const int y = (r.Top + r.Bottom) / 2, first = r.Left + SM_CXHSCROLL, last = r.Right - SM_CXHSCROLL;
+        int thumb = first;
+        while (thumb < last && image.Canvas().Pixel(thumb, y) == red)
+            ++thumb;
+        const int track = last - first;
+        if (c.Thumb)
+            EXPECT_EQ(thumb - first, (track - SM_CYVSCROLL) * c.Position / 100) << c.Position;
+        else
+            EXPECT_EQ(thumb, last) << "no thumb when disabled";
+    }
 }
 
 TEST(ControlImages, AScreenOfLiveWindows) {

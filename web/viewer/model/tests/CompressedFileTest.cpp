@@ -85,6 +85,10 @@ TEST(CompressedFile, CompressedBodyIsOneZlibStreamAfterThePlainHeader) {
                                         dir.File("doc.kda"));
     EXPECT_EQ(inflated, body);
     EXPECT_EQ(ReadDocument(dir.File("doc.kda"), 4096), header + body);
+    // Any second number but 0 asks for it, a negative one as well.
+    WriteDocument(dir.File("negative.kda"), Header(102, -1) + body, 4096);
+    EXPECT_LT(dir.Read("negative.kda").size(), header.size() + body.size() / 2);
+    EXPECT_EQ(ReadDocument(dir.File("negative.kda"), 4096), Header(102, -1) + body);
 }
 
 TEST(CompressedFile, ReadsWhatPythonCompressed) {
