@@ -277,6 +277,8 @@ TEST(XlsFileTypedText, TextBecomesTheValueAndFormatItImplies) {
         {u"10:30 PM", cvNumber, 22.5 / 24, u"h:mm AM/PM"},
         {u"3/5/2024", cvNumber, 45356, u"mm/dd/yyyy"}, // the regional short date
         {u"FALSE", cvBoolean, 0, u""},
+        {u"PM 10:30:15", cvNumber, (22 * 3600 + 30 * 60 + 15) / 86400.0, u"h:mm:ss AM/PM"},
+        {u"AM10:30", cvNumber, 0.4375, u"h:mm"}, // one separator: a designator in front does not count
     };
     int row = 1;
     for (const Case &c : cases) {
