@@ -124,11 +124,13 @@ int DateFormatKindForText(std::u16string_view text) {
     const std::u16string upper = StrToUpperInvariant(text);
     const std::u16string am = StrToUpperInvariant(settings.TimeAMString.empty() ? u"AM" : settings.TimeAMString);
     const std::u16string pm = StrToUpperInvariant(settings.TimePMString.empty() ? u"PM" : settings.TimePMString);
-    auto after = [&](const std::u16string &designator) {
-        const std::size_t at = upper.find(designator, 1);
-        return !designator.empty() && at != std::u16string::npos;
+    // A time with one separator needs its designator after the first character; one with seconds
+    // takes it anywhere, in front as well.
+    const std::size_t from = t == 1 ? 1 : 0;
+    auto holds = [&](const std::u16string &designator) {
+        return !designator.empty() && upper.find(designator, from) != std::u16string::npos;
     };
-    const bool designated = after(am) || after(pm);
+    const bool designated = holds(am) || holds(pm);
     if (t == 1)
         return designated ? 18 : 20;
     return designated ? 19 : 21;

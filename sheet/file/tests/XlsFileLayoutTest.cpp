@@ -70,6 +70,9 @@ TEST_F(XlsFileLayout, MergingOrdersTheCornersAndAbsorbsWhatItMeets) {
     EXPECT_EQ(Book.MergedCellCount(), 1);
     Book.UnmergeAllInRange(6, 1, 9, 9, false);
     EXPECT_EQ(Book.MergedCellCount(), 0);
+    Book.MergeCells(5, 1, 7, 2);
+    Book.UnmergeAllInRange(9, 9, 6, 1, false); // corners in any order
+    EXPECT_EQ(Book.MergedCellCount(), 0);
     Book.SetActiveSheet(2);
     EXPECT_EQ(Book.MergedCellCount(), 0);
 }

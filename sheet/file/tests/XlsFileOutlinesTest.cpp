@@ -52,6 +52,10 @@ TEST(XlsFileOutlines, NodesByTheSummarySide) {
     EXPECT_FALSE(top.RowIsOutlineNode(1)) << "row 1 is never a node above its group";
     EXPECT_FALSE(top.RowOutlineNodeCollapsed(5)); // no node
     EXPECT_EQ(CoreErrorOf([&] { top.StoreRowOutlineLevel(1, 1, 8); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { top.StoreRowOutlineLevel(1, 1, -1); }), 5);
+    EXPECT_EQ(CoreErrorOf([&] { top.StoreColOutlineLevel(1, 1, 8); }), 5);
+    top.StoreColOutlineLevel(2, 3, 7);
+    EXPECT_EQ(top.ColOutlineLevel(3), 7);
 }
 
 TEST(XlsFileOutlines, CollapsingToALevelAndOneNode) {

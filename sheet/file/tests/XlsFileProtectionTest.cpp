@@ -122,6 +122,8 @@ TEST_F(XlsFileProtection, PasswordsAreCheckedAndNeverWrittenInTheClear) {
     EXPECT_EQ(Book.WorkbookProtectionOptions(), 0) << "a refused password changes nothing";
     EXPECT_EQ(AdapterErrorOf([&] { Book.SetOpenPassword(u"sixteen-chars-pw", false, u""); }), 53);
     EXPECT_FALSE(Book.HasOpenPassword());
+    Book.ProtectActiveSheet(u"fifteen-char-pw", TSheetProtectionOptions::None()); // the longest there may be
+    EXPECT_TRUE(Book.ActiveSheetHasPassword());
 
     Book.ProtectActiveSheet(u"Kessel7", Options({&TSheetProtectionOptions::Contents}));
     Book.ProtectWorkbook(u"Kessel8", 0x0101);

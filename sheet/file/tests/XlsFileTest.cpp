@@ -273,6 +273,12 @@ TEST(XlsFileTypedText, TextBecomesTheValueAndFormatItImplies) {
         {u"10:30:15", cvNumber, (10 * 3600 + 30 * 60 + 15) / 86400.0, u"h:mm:ss"},
         {u"one\r\ntwo", cvString, 0, u""},
         {u"e3", cvString, 0, u""},
+        {u"{=SUM(A1:A2)}", cvFormula, 0, u""},
+        {u"10:30 PM", cvNumber, 22.5 / 24, u"h:mm AM/PM"},
+        {u"3/5/2024", cvNumber, 45356, u"mm/dd/yyyy"}, // the regional short date
+        {u"FALSE", cvBoolean, 0, u""},
+        {u"PM 10:30:15", cvNumber, (22 * 3600 + 30 * 60 + 15) / 86400.0, u"h:mm:ss AM/PM"},
+        {u"AM10:30", cvNumber, 0.4375, u"h:mm"}, // one separator: a designator in front does not count
     };
     int row = 1;
     for (const Case &c : cases) {
@@ -289,6 +295,16 @@ TEST(XlsFileTypedText, TextBecomesTheValueAndFormatItImplies) {
     int format;
     EXPECT_EQ(book.ReadCell(11, 1, format).AsText(), u"one\ntwo");
     EXPECT_TRUE(book.FormatAt(format).WrapText);
+    // A date the cell's own format shows just as typed keeps that format; one it shows otherwise does not.
+    TZvFormat dated = book.FormatAt(0);
+    dated.Format = u"m.d.yyyy";
+    const int own = book.AddFormat(dated);
+    book.WriteCellFromText(1, 30, 1, own, TRichString{u"5.3.2024", {}}, nullptr);
+    book.WriteCellFromText(1, 31, 1, own, TRichString{u"05.03.2024", {}}, nullptr);
+    EXPECT_EQ(book.ReadCell(30, 1, format).Number, 45415);
+    EXPECT_EQ(format, own);
+    book.ReadCell(31, 1, format);
+    EXPECT_NE(format, own);
 }
 
 TEST(XlsFileFormats, CellFormatKindsOfTheCellsFormats) {

@@ -145,6 +145,10 @@ TEST(RunLengthLists, LookupsClearingAndMoving) {
     moving.CopyIndex(10, 20000);
     moving.CopyIndex(11, 4);
     EXPECT_EQ(Items(moving), "1..2:1 10..10:1");
+    // The last index is still on the list.
+    moving.CopyIndex(10, 16384);
+    EXPECT_EQ(Items(moving), "1..2:1 10..10:1 16384..16384:1");
+    EXPECT_NE(moving.ItemCovering(16384), nullptr);
 
     TRleList clearing = Columns({{1, 10, 1}, {12, 20, 2}});
     clearing.ClearRange(5, 14);

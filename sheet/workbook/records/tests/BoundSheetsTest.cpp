@@ -71,6 +71,11 @@ TEST(BoundSheets, InsertingNamesAndTabIds) {
     EXPECT_EQ(book.TabIdAt(1), 2u);
     book.InsertSheet(3, 0, u"Sheet");
     EXPECT_EQ(book.Sheets.SheetName(3), u"Sheet5");
+    // The number counts on from the sheets there are, even where a lower one is free.
+    TBoundSheetList letters;
+    Load(letters, {u"A", u"B"});
+    letters.InsertSheet(2, 0, u"Sheet");
+    EXPECT_EQ(letters.Sheets.SheetName(2), u"Sheet3");
 
     struct TWriter : IDataStream {
         TBytes Bytes;
