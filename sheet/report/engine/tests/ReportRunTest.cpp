@@ -363,9 +363,10 @@ public:
     void GetFormat(TExcelFile &, const TXlsCellRange &, const std::vector<TFormulaValue> &, TZvFormat &format,
                    TZvApplyFormat &apply, bool &) override {
         format.FillPattern.Pattern = psSolid;
-        format.FillPattern.FgColor = ExcelColorFromRgbBytes(0xFF, 0xC0, 0x00);
+        format.FillPattern.FgColor = Color;
         apply.FillPattern.SetAll(true);
     }
+    TExcelColor Color = ExcelColorFromRgbBytes(0xFF, 0xC0, 0x00);
 };
 
 } // namespace
@@ -373,15 +374,21 @@ public:
 TEST(ReportRun, FormatRowMergesAUserFormatIntoEachRecordsRow) {
     TTemplate t;
     t.Text(1, 1, u"<#Items.Name><#FORMAT ROW(Highlight)>");
+    t.Text(1, 2, u"<#FORMAT ROW(Shade)>"); // the later request of a row is the one applied
     t.Text(3, 1, u"plain");
-    t.Name(u"__Items__", 1, 1, 1, 1);
+    t.Name(u"__Items__", 1, 1, 1, 2);
     TZoduVerReport report;
     report.AddTable(u"Items", Items(2), 1);
     report.UserFormats[u"highlight"] = std::make_shared<THighlight>();
+    auto shade = std::make_shared<THighlight>();
+    shade->Color = ExcelColorFromRgbBytes(0x00, 0x40, 0xC0);
+    report.UserFormats[u"shade"] = shade;
     auto out = t.Run(report);
     EXPECT_EQ(At(*out, 2, 1), u"item2");
-    for (int row : {1, 2})
+    for (int row : {1, 2}) {
         EXPECT_EQ(out->FormatAt(out->RowFormat(row)).FillPattern.Pattern, psSolid) << row;
+        EXPECT_EQ(out->FormatAt(out->RowFormat(row)).FillPattern.FgColor, shade->Color) << row;
+    }
     EXPECT_NE(out->FormatAt(std::max(0, out->RowFormat(4))).FillPattern.Pattern, psSolid);
 }
 
