@@ -1026,3 +1026,24 @@ TEST(ReportRun, SpreadDateTimesTakeTheFormatOfTheirParts) {
         EXPECT_EQ(out->FormatAt(out->CellFormatIndex(1, col)).Format, BuiltinFormatString(cases[col - 1].format))
             << col;
 }
+
+// A text goes in as HTML when its cell asks, or when the report does and the cell does not refuse.
+TEST(ReportRun, HtmlTextsFollowTheCellThenTheReport) {
+    for (bool reportHtml : {false, true}) {
+        SCOPED_TRACE(reportHtml);
+        TTemplate t;
+        t.Text(1, 1, u"<#Html.Text>");
+        t.Text(1, 2, u"<#HTML(TRUE)><#Html.Text>");
+        t.Text(1, 3, u"<#HTML(FALSE)><#Html.Text>");
+        t.Name(u"__Html__", 1, 1, 1, 3);
+        auto *table = new TMemoryDataTable(u"Html", {u"Text"});
+        table->AddRow({TCellValue::FromText(u"<b>bold</b>")});
+        TZoduVerReport report;
+        report.HtmlText = reportHtml;
+        report.AddTable(u"Html", table, 1);
+        auto out = t.Run(report);
+        EXPECT_EQ(At(*out, 1, 1), reportHtml ? u"bold" : u"<b>bold</b>");
+        EXPECT_EQ(At(*out, 1, 2), u"bold");
+        EXPECT_EQ(At(*out, 1, 3), u"<b>bold</b>");
+    }
+}
