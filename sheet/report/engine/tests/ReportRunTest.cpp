@@ -393,10 +393,11 @@ TEST(ReportRun, FormatRowMergesAUserFormatIntoEachRecordsRow) {
 }
 
 // A range format of a band's cell lands on the range in its own copy; one past the band moves by
-// all the copies and lands once.
+// all the copies and lands once; an absolute one stays where it is.
 TEST(ReportRun, FormatRangeFormatsTheRangeInEveryCopy) {
     TTemplate t;
-    t.Text(2, 1, u"<#Items.Name><#FORMAT RANGE(A2:B2;Highlight)><#FORMAT RANGE(D4;Highlight)>");
+    t.Text(2, 1,
+           u"<#Items.Name><#FORMAT RANGE(A2:B2;Highlight)><#FORMAT RANGE(D4;Highlight)><#FORMAT RANGE($D$1;Highlight)>");
     t.Text(4, 1, u"after");
     t.Name(u"__Items__", 2, 1, 2, 2);
     TZoduVerReport report;
@@ -409,7 +410,7 @@ TEST(ReportRun, FormatRangeFormatsTheRangeInEveryCopy) {
     };
     for (int row = 1; row <= 8; ++row) {
         EXPECT_EQ(filled(row, 1) && filled(row, 2), row >= 2 && row <= 5) << row;
-        EXPECT_EQ(filled(row, 4), row == 7) << row;
+        EXPECT_EQ(filled(row, 4), row == 7 || row == 1) << row;
     }
 }
 
