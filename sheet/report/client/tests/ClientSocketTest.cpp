@@ -41,8 +41,12 @@ TEST(ClientSocket, ReplyCarriesItsOwnLength) {
         std::string Expected;
     };
     const std::string body = Int32(10) + "abcdef";
+    // Longer than one piece, followed by bytes of no reply: the receive stops at the length.
+    const std::string large = Int32(20000) + std::string(19996, 'l');
     const TCase cases[] = {
         {"whole reply", body, body},
+        {"reply over several pieces", large + std::string(10000, 'n'), large},
+        {"length of exactly 4 ends after the first piece", Int32(4) + "xy", Int32(4) + "xy"},
         {"length of 4 or less ends after the first piece, extra bytes kept", Int32(3) + "xyz", Int32(3) + "xyz"},
         {"negative length ends at once", Int32(-5) + "q", Int32(-5) + "q"},
     };

@@ -109,12 +109,17 @@ TEST(BandObjects, FormulaEntryTurnsEqualsTextsIntoFormulas) {
 }
 
 TEST(BandObjects, EmptyBandSettingsKeepOrClearFormats) {
-    for (int setting : {1, 2}) {
+    // Settings other than 1 take the row's own format when the row has one.
+    for (const auto &[setting, rowFormatted] : {std::pair{1, true}, {2, false}, {2, true}}) {
         TXlsFile book(true);
         book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
         TZvFormat bold = book.DefaultFormat();
         bold.Font.Style = static_cast<std::uint16_t>(bold.Font.Style | 1);
         const int boldIndex = book.AddFormat(bold);
+        TZvFormat italic = book.DefaultFormat();
+        italic.Font.Style = static_cast<std::uint16_t>(italic.Font.Style | 2);
+        if (rowFormatted)
+            book.ApplyRowFormat(2, book.AddFormat(italic), false);
         book.WriteCellText(1, 1, -1, u"head");
         book.WriteCellText(2, 1, boldIndex, u"<#Items.Name>");
         book.WriteCellText(2, 2, boldIndex, u"constant");
@@ -128,6 +133,8 @@ TEST(BandObjects, EmptyBandSettingsKeepOrClearFormats) {
         EXPECT_TRUE(book.ReadCell(2, 1, format).IsEmpty());
         EXPECT_TRUE(book.ReadCell(2, 2, format).IsEmpty());
         EXPECT_EQ(book.CellFormatIndex(2, 2) == boldIndex, setting == 1) << "setting " << setting;
+        // A cleared cell in the format of its row keeps none of its own: it shows the row's.
+        EXPECT_EQ(book.CellFormatIndex(2, 2) == -1, setting == 2) << "setting " << setting;
         EXPECT_EQ(book.ReadCell(3, 1, format).ToString(), u"tail");
     }
 }

@@ -83,7 +83,9 @@ TEST(DataTables, RelationsAddLinksOncePerChildColumn) {
     TMasterDetailLinkList links;
     links.AddRelation(parentState.get(),
                       std::make_unique<TRelation>(&parent, &child, std::vector<int>{0, 1}, std::vector<int>{0}));
-    EXPECT_EQ(links.Count(), 0); // lists of different lengths add nothing
+    links.AddRelation(parentState.get(),
+                      std::make_unique<TRelation>(&parent, &child, std::vector<int>{0}, std::vector<int>{}));
+    EXPECT_EQ(links.Count(), 0); // lists of different lengths add nothing, also when one is empty
     links.AddRelation(parentState.get(),
                       std::make_unique<TRelation>(&parent, &child, std::vector<int>{0}, std::vector<int>{0}));
     links.AddRelation(parentState.get(),

@@ -363,9 +363,10 @@ public:
     void GetFormat(TExcelFile &, const TXlsCellRange &, const std::vector<TFormulaValue> &, TZvFormat &format,
                    TZvApplyFormat &apply, bool &) override {
         format.FillPattern.Pattern = psSolid;
-        format.FillPattern.FgColor = ExcelColorFromRgbBytes(0xFF, 0xC0, 0x00);
+        format.FillPattern.FgColor = Color;
         apply.FillPattern.SetAll(true);
     }
+    TExcelColor Color = ExcelColorFromRgbBytes(0xFF, 0xC0, 0x00);
 };
 
 } // namespace
@@ -373,23 +374,30 @@ public:
 TEST(ReportRun, FormatRowMergesAUserFormatIntoEachRecordsRow) {
     TTemplate t;
     t.Text(1, 1, u"<#Items.Name><#FORMAT ROW(Highlight)>");
+    t.Text(1, 2, u"<#FORMAT ROW(Shade)>"); // the later request of a row is the one applied
     t.Text(3, 1, u"plain");
-    t.Name(u"__Items__", 1, 1, 1, 1);
+    t.Name(u"__Items__", 1, 1, 1, 2);
     TZoduVerReport report;
     report.AddTable(u"Items", Items(2), 1);
     report.UserFormats[u"highlight"] = std::make_shared<THighlight>();
+    auto shade = std::make_shared<THighlight>();
+    shade->Color = ExcelColorFromRgbBytes(0x00, 0x40, 0xC0);
+    report.UserFormats[u"shade"] = shade;
     auto out = t.Run(report);
     EXPECT_EQ(At(*out, 2, 1), u"item2");
-    for (int row : {1, 2})
+    for (int row : {1, 2}) {
         EXPECT_EQ(out->FormatAt(out->RowFormat(row)).FillPattern.Pattern, psSolid) << row;
+        EXPECT_EQ(out->FormatAt(out->RowFormat(row)).FillPattern.FgColor, shade->Color) << row;
+    }
     EXPECT_NE(out->FormatAt(std::max(0, out->RowFormat(4))).FillPattern.Pattern, psSolid);
 }
 
 // A range format of a band's cell lands on the range in its own copy; one past the band moves by
-// all the copies and lands once.
+// all the copies and lands once; an absolute one stays where it is.
 TEST(ReportRun, FormatRangeFormatsTheRangeInEveryCopy) {
     TTemplate t;
-    t.Text(2, 1, u"<#Items.Name><#FORMAT RANGE(A2:B2;Highlight)><#FORMAT RANGE(D4;Highlight)>");
+    t.Text(2, 1,
+           u"<#Items.Name><#FORMAT RANGE(A2:B2;Highlight)><#FORMAT RANGE(D4;Highlight)><#FORMAT RANGE($D$1;Highlight)>");
     t.Text(4, 1, u"after");
     t.Name(u"__Items__", 2, 1, 2, 2);
     TZoduVerReport report;
@@ -402,7 +410,7 @@ TEST(ReportRun, FormatRangeFormatsTheRangeInEveryCopy) {
     };
     for (int row = 1; row <= 8; ++row) {
         EXPECT_EQ(filled(row, 1) && filled(row, 2), row >= 2 && row <= 5) << row;
-        EXPECT_EQ(filled(row, 4), row == 7) << row;
+        EXPECT_EQ(filled(row, 4), row == 7 || row == 1) << row;
     }
 }
 
@@ -1018,4 +1026,25 @@ TEST(ReportRun, SpreadDateTimesTakeTheFormatOfTheirParts) {
     for (int col = 1; col <= static_cast<int>(std::size(cases)); ++col)
         EXPECT_EQ(out->FormatAt(out->CellFormatIndex(1, col)).Format, BuiltinFormatString(cases[col - 1].format))
             << col;
+}
+
+// A text goes in as HTML when its cell asks, or when the report does and the cell does not refuse.
+TEST(ReportRun, HtmlTextsFollowTheCellThenTheReport) {
+    for (bool reportHtml : {false, true}) {
+        SCOPED_TRACE(reportHtml);
+        TTemplate t;
+        t.Text(1, 1, u"<#Html.Text>");
+        t.Text(1, 2, u"<#HTML(TRUE)><#Html.Text>");
+        t.Text(1, 3, u"<#HTML(FALSE)><#Html.Text>");
+        t.Name(u"__Html__", 1, 1, 1, 3);
+        auto *table = new TMemoryDataTable(u"Html", {u"Text"});
+        table->AddRow({TCellValue::FromText(u"<b>bold</b>")});
+        TZoduVerReport report;
+        report.HtmlText = reportHtml;
+        report.AddTable(u"Html", table, 1);
+        auto out = t.Run(report);
+        EXPECT_EQ(At(*out, 1, 1), reportHtml ? u"bold" : u"<b>bold</b>");
+        EXPECT_EQ(At(*out, 1, 2), u"bold");
+        EXPECT_EQ(At(*out, 1, 3), u"<b>bold</b>");
+    }
 }

@@ -234,10 +234,16 @@ TEST(DataValidationLoader, WholeAndCustomRulesOverSeveralRanges) {
     TSheetPartBook book("<dataValidations><dataValidation type=\"whole\" operator=\"greaterThan\" showDropDown=\"1\" "
                         "sqref=\"C5:C6 B9\"><formula1>10</formula1></dataValidation>"
                         "<dataValidation type=\"custom\" sqref=\"E2:E4\"><formula1>ISNUMBER(E2)</formula1></dataValidation>"
+                        "<dataValidation type=\"custom\" sqref=\"G5:G6 H2\"><formula1>\"a\"=H2</formula1></dataValidation>"
                         "</dataValidations>");
     book.Load();
     TDataValidationList &list = book.Sheet().DataValidations;
-    ASSERT_EQ(list.Count(), 2);
+    ASSERT_EQ(list.Count(), 3);
+    // A quoted start makes a list only of a list rule.
+    TXlsCellRange range;
+    const TDataValidationInfo quoted = list.ValidationAt(book.File, 1, 7, range);
+    EXPECT_FALSE(quoted.ExplicitList);
+    EXPECT_EQ(S(quoted.FirstFormula), "\"a\"=H2");
     EXPECT_EQ(list.RangesAt(0).size(), 2u) << "added once per range";
     const TDataValidationInfo whole = list.DescriptionAt(book.File, 0), custom = list.DescriptionAt(book.File, 1);
     EXPECT_EQ(whole.DataType, dvtWholeNumber);

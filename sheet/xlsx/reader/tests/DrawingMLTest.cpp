@@ -300,7 +300,7 @@ const std::string ThemeXml =
     "<a:extLst><a:ext uri=\"{X}\"/></a:extLst></a:clrScheme>"
     "<a:fontScheme name=\"Fonts\"><a:majorFont><a:latin typeface=\"Cambria\" panose=\"02040503050406030204\"/>"
     "<a:ea typeface=\"\"/><a:cs typeface=\"\"/><a:font script=\"Jpan\" typeface=\"MS Mincho\"/>"
-    "<a:font script=\"Hang\" typeface=\"Batang\"/></a:majorFont><a:minorFont><a:latin typeface=\"Calibri\"/>"
+    "<a:font script=\"Hang\" typeface=\"Batang\"/><a:extLst><a:ext uri=\"{F}\"/></a:extLst></a:majorFont><a:minorFont><a:latin typeface=\"Calibri\"/>"
     "<a:ea typeface=\"\"/><a:cs typeface=\"\"/></a:minorFont></a:fontScheme>"
     "<a:fmtScheme name=\"Formats\"><a:fillStyleLst><a:solidFill><a:schemeClr val=\"phClr\"/></a:solidFill>"
     "<a:gradFill><a:gsLst><a:gs pos=\"0\"><a:schemeClr val=\"phClr\"><a:tint val=\"50000\"/></a:schemeClr></a:gs>"
@@ -313,11 +313,16 @@ const std::string ThemeXml =
     "<a:noFill/></a:bgFillStyleLst><a:unknown/></a:fmtScheme></a:themeElements><a:objectDefaults/></a:theme>";
 
 TEST(DrawingMLTheme, ColoursFontsAndStyleListsEqualThePart) {
-    TMemoryStream stream(TBytes(ThemeXml.begin(), ThemeXml.end()));
-    auto reader = TOpenXmlReader::CreateOnXmlStream(stream);
     TThemeRecord record;
-    ReadXlsxTheme(*reader, record);
-    ReadXlsxTheme(*reader, record);
+    for (int pass = 0; pass < 2; ++pass) {
+        TMemoryStream stream(TBytes(ThemeXml.begin(), ThemeXml.end()));
+        auto reader = TOpenXmlReader::CreateOnXmlStream(stream);
+        ReadXlsxTheme(*reader, record);
+        if (pass == 0) {
+            ASSERT_TRUE(record.MajorFontElements);
+            EXPECT_EQ(record.MajorFontElements->Count(), 1);
+        }
+    }
     const TTheme &theme = *record.Theme;
     EXPECT_EQ(theme.GetName(), u"Test Theme");
     IThemeColorScheme &colors = *theme.Elements()->ColorScheme();
@@ -334,6 +339,12 @@ TEST(DrawingMLTheme, ColoursFontsAndStyleListsEqualThePart) {
     EXPECT_EQ(fonts.MajorFont().Latin.Typeface, u"Cambria");
     EXPECT_EQ(fonts.MajorFont().Latin.Panose, u"02040503050406030204");
     EXPECT_EQ(fonts.MinorFont().Latin.Typeface, u"Calibri");
+    EXPECT_EQ(fonts.MajorFont().Scripts(), (std::vector<std::u16string>{u"Jpan", u"Hang"}));
+    EXPECT_FALSE(record.MinorFontElements);
+    // The theme's own kept children are those after its elements, once however often it is read.
+    ASSERT_TRUE(record.ThemeElements);
+    EXPECT_EQ(record.ThemeElements->Count(), 1);
+    EXPECT_FALSE(record.ThemeElementsElements); // the format scheme's unknown child is dropped
     TThemeFormatScheme &formats = *theme.Elements()->FormatScheme();
     EXPECT_EQ(formats.GetName(), u"Formats");
     // Read twice, the lists hold the part's entries once.
