@@ -82,8 +82,14 @@ void TRadioButtonCache::AssignChains() {
             // A damaged file may give two buttons one id: the first in the file takes the ring's
             // place and the other is placed by where it lies, so that the file can still be saved.
             byId[b->ObjId()] = b;
-        } else if (PlaceByPosition(b, false)) {
-            Pending.erase(Pending.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            // Joining a group makes the start a ring of one; the file's ring is followed from its
+            // own next id below and stays as the file has it.
+            const int next = ObjOf(b)->GetNextRadioId();
+            if (PlaceByPosition(b, false)) {
+                ObjOf(b)->SetNextRadioId(next);
+                Pending.erase(Pending.begin() + static_cast<std::ptrdiff_t>(i));
+            }
         }
     }
     for (TRadioGroupCache &group : Groups) {

@@ -476,6 +476,9 @@ TEST_F(ReferenceAdjust, DeletingUnusedNamesMarksThenRenumbers) {
                               new TStructRefToken(nullptr, TStructRefArgs{}, u"Sales", -1)});
     TTokenManipulator::UpdateTokensForDeletedRanges(formula, ranges);
     EXPECT_EQ(ranges.Referenced, (std::vector<bool>{true, true, false, true, true}));
+    // Names just outside the map, below its first and past its last, are left alone.
+    TParsedTokenList outside({new TNameToken(0x23, 0), new TNameToken(0x23, 6)});
+    TTokenManipulator::UpdateTokensForDeletedRanges(outside, ranges);
     EXPECT_EQ(formula.GetItem(3)->GetBaseId(), tkRefErr); // the table is gone
     EXPECT_EQ(formula.GetItem(4)->GetBaseId(), -1);
 
@@ -485,6 +488,9 @@ TEST_F(ReferenceAdjust, DeletingUnusedNamesMarksThenRenumbers) {
     TTokenManipulator::UpdateTokensForDeletedRanges(formula, ranges);
     EXPECT_EQ(static_cast<TNameToken *>(formula.GetItem(0))->NameIndex, 1);
     EXPECT_EQ(static_cast<TNameToken *>(formula.GetItem(1))->NameIndex, 3);
+    TTokenManipulator::UpdateTokensForDeletedRanges(outside, ranges);
+    EXPECT_EQ(static_cast<TNameToken *>(outside.GetItem(0))->NameIndex, 0);
+    EXPECT_EQ(static_cast<TNameToken *>(outside.GetItem(1))->NameIndex, 6);
     TParsedTokenList usesC({new TNameToken(0x23, 3)});
     EXPECT_THROW(TTokenManipulator::UpdateTokensForDeletedRanges(usesC, ranges), EZoduVerCoreException);
 }

@@ -256,6 +256,10 @@ TEST_F(CondFmtRecords, WriterChoosesTheRecordsEachFormatNeeds) {
     } cases[] = {
         {{TExcelRange(0, 0, 9, 0), TExcelRange(0, 2, 9, 2)}, {cfkTopN}, {CondFmt12RecordId, Cf12RecordId}},
         {{TExcelRange(0, 0, 9, 0)}, {cfkTopN}, {CondFmtRecordId, CfRecordId, CfExRecordId}},
+        // The last kind that needs one range, and the kinds below the first that do not.
+        {{TExcelRange(0, 0, 9, 0), TExcelRange(0, 2, 9, 2)}, {cfkAboveAverage}, {CondFmt12RecordId, Cf12RecordId}},
+        {{TExcelRange(0, 0, 9, 0)}, {cfkAboveAverage}, {CondFmtRecordId, CfRecordId, CfExRecordId}},
+        {{TExcelRange(0, 0, 9, 0), TExcelRange(0, 2, 9, 2)}, {cfkCellIs}, {CondFmtRecordId, CfRecordId, CfExRecordId}},
         {{TExcelRange(0, 0, 9, 0)},
          std::vector<int>(5, cfkExpression),
          {CondFmtRecordId, CfRecordId, CfRecordId, CfRecordId, CfExRecordId, CfExRecordId, CfExRecordId, CfExRecordId,

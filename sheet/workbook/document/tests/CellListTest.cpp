@@ -396,6 +396,18 @@ TEST_F(CellList, SumsNumbersAndDuplicatesOfRanges) {
     EXPECT_EQ(maximum, 2);
     EXPECT_EQ(count, 4);
     EXPECT_EQ(sum, -1.5);
+    // The first number sets both ends, whatever its sign.
+    const struct {
+        TXlsCellRange Range;
+        double Minimum, Maximum;
+        std::int64_t Count;
+    } alone[] = {{{true, 1, 1, 1, 3}, 2, 2, 3}, {{true, 3, 4, 3, 4}, -7.5, -7.5, 1}};
+    for (const auto &c : alone) {
+        Cells.MinMaxCountSum({c.Range}, minimum, maximum, count, sum);
+        EXPECT_EQ(minimum, c.Minimum);
+        EXPECT_EQ(maximum, c.Maximum);
+        EXPECT_EQ(count, c.Count);
+    }
     Cells.MinMaxCountSum({}, minimum, maximum, count, sum);
     EXPECT_EQ(minimum, 0);
     EXPECT_EQ(maximum, 0);

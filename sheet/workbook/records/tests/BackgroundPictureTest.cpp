@@ -83,7 +83,8 @@ TEST(BgPicRecord, SplitsItsBlobIntoContinueRecords) {
         std::vector<std::pair<int, int>> records;
     };
     const Case cases[] = {
-        {20000, {{0xE9, 8220}, {0x3C, 8212}, {0x3C, 3568}}}, {8220, {{0xE9, 8220}}}, {8221, {{0xE9, 8220}, {0x3C, 1}}}};
+        {20000, {{0xE9, 8220}, {0x3C, 8212}, {0x3C, 3568}}}, {8220, {{0xE9, 8220}}}, {8221, {{0xE9, 8220}, {0x3C, 1}}},
+        {8220 + 8212, {{0xE9, 8220}, {0x3C, 8212}}}, {8220 + 8213, {{0xE9, 8220}, {0x3C, 8212}, {0x3C, 1}}}};
     for (const Case &c : cases) {
         const TBytes blob = Blob(c.size);
         const TBytes first(blob.begin(),
@@ -158,6 +159,17 @@ TEST(BgPicRecord, ConvertsPicturesToTheFormatsBitmapAndReadsThemBackAsPng) {
         ASSERT_TRUE(back.loadFromData(png.data(), static_cast<int>(png.size()), "PNG"));
         EXPECT_EQ(back.size(), source.size());
         EXPECT_EQ(back.pixelColor(6, 4).rgb(), source.pixelColor(6, 4).rgb());
+    }
+    // A picture of 32766 pixels across or down still converts; one of 32767 does not.
+    const struct {
+        int Width, Height;
+        bool Converts;
+    } sizes[] = {{32766, 1, true}, {32767, 1, false}, {1, 32766, true}, {1, 32767, false}};
+    for (const auto &size : sizes) {
+        QImage large(size.Width, size.Height, QImage::Format_RGB32);
+        large.fill(Qt::red);
+        EXPECT_EQ(TBgPicRecord::Create(PngPictureType, Encoded(large, "PNG"))->FullSize() > 0, size.Converts)
+            << size.Width << "x" << size.Height;
     }
     auto broken = TBgPicRecord::Create(PngPictureType, TBytes{1, 2, 3});
     EXPECT_EQ(broken->FullSize(), 0) << "what cannot be converted writes nothing";

@@ -736,6 +736,41 @@ TEST_F(ShapesPeer, OptionButtonsFormGroupsByTheirRingsAndTheirGroupBoxes) {
     EXPECT_EQ(static_cast<std::int64_t>(out.Bytes.size()), size);
 }
 
+// Ring starts are placed from the last in the file to the first, each into an empty group only; a
+// start that finds none waits and joins by where it lies, after the rings have been followed.
+TEST_F(ShapesPeer, RingStartsTakeOnlyEmptyGroupsAndTheRestJoinByPosition) {
+    TLoadedDrawing d(Folder->File("shapes.xls"));
+    TDrawing &drawing = *d.Drawing;
+    std::int32_t &ids = drawing.Cache().HighestObjId;
+    AddControl(drawing, TMsObj::CreateGroupBox(ids, nullptr), TClientAnchor::Create(0, 10, 0, 0, 0, 20, 0, 6, 0));
+    // Outside every box: a lone start, then two rings of two; inside the box: a ring of two and one
+    // of three that runs first -> third -> second.
+    std::vector<TEscherClientDataRecord *> b;
+    const int rows[] = {40, 42, 44, 46, 48, 11, 13, 15, 17, 19};
+    for (int row : rows)
+        b.push_back(AddControl(drawing, TMsObj::CreateRadioButton(ids, nullptr),
+                               TClientAnchor::Create(0, row, 0, 1, 0, row + 1, 0, 3, 0)));
+    const auto link = [&](int from, int to) { b[from]->MsObj()->SetNextRadioId(to < 0 ? 0 : b[to]->ObjId()); };
+    for (int k = 0; k < 10; ++k)
+        b[k]->MsObj()->SetFirstInGroup(k == 0 || k == 1 || k == 3 || k == 5 || k == 7);
+    link(0, -1);
+    link(1, 2), link(2, -1);
+    link(3, 4), link(4, -1);
+    link(5, 6), link(6, -1);
+    link(7, 9), link(9, 8), link(8, -1);
+    drawing.RadioButtons().ResolveGroups();
+    const auto &groups = drawing.RadioButtons().Groups;
+    ASSERT_EQ(groups.size(), 2u);
+    // The box's last ring takes the box in the order it runs; its first ring finds the box taken
+    // and takes the sheet's group, still empty; every other start waits.
+    EXPECT_EQ(*groups[1].Buttons, (std::vector<TEscherClientDataRecord *>{b[7], b[9], b[8]}));
+    EXPECT_EQ(*groups[0].Buttons,
+              (std::vector<TEscherClientDataRecord *>{b[5], b[6], b[0], b[1], b[2], b[3], b[4]}));
+    EXPECT_EQ(b[7]->MsObj()->GetNextRadioId(), b[9]->ObjId()) << "the file's ring stays";
+    EXPECT_EQ(b[9]->MsObj()->GetNextRadioId(), b[8]->ObjId());
+    EXPECT_TRUE(drawing.RadioButtons().Pending.empty());
+}
+
 } // namespace
 } // namespace sheet
 
