@@ -8,6 +8,7 @@
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/DataTokens.h"
+#include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FormulaSymbols.h"
 
@@ -60,7 +61,12 @@ TEST(TokenListTest, DeletingKeepsJumpTargetsInStep) {
     EXPECT_EQ((*choose->ChooseTargets)[0], 0);
     EXPECT_EQ((*choose->ChooseTargets)[1], 3);
     EXPECT_EQ(mem->MemEnd, 3);
-    list.SetPosition(4);
+    // A token after every jump target leaves the targets as they are.
+    list.SetPosition(3);
+    list.DeleteCurrent();
+    EXPECT_EQ(go->JumpTarget, 2);
+    EXPECT_EQ((*choose->ChooseTargets)[1], 3);
+    list.SetPosition(3);
     try {
         list.DeleteCurrent();
         FAIL();
@@ -82,6 +88,34 @@ TEST(TokenListTest, CopiesShareFunctionTokensAndCompareEqual) {
     TBaseFunctionToken *found = nullptr;
     EXPECT_TRUE(b.FunctionCache()->FindFunctionToken(4, 0x42, found, 2));
     EXPECT_EQ(found, other->GetItem(2));
+}
+
+TEST(TokenListTest, ReclassingASharedFunctionTokenLeavesOtherFormulasAlone) {
+    auto first = std::make_unique<TMemoryWorkbook>(1);
+    TMemoryWorkbook second(1);
+    auto a = ParseFormulaText(first.get(), 1, u"=SUM(A1,B1)");
+    auto b = ParseFormulaText(first.get(), 1, u"=SUM(A1,B1)");
+    TBaseParsedToken *sum = a->GetItem(2);
+    ASSERT_EQ(sum, b->GetItem(2));
+    ASSERT_EQ(sum->GetId(), 0x42);
+    EXPECT_EQ(sum->WithId(0x42, first->FunctionCache()), sum);
+    TBaseParsedToken *asArray = sum->WithId(0x62, first->FunctionCache());
+    EXPECT_NE(asArray, sum);
+    EXPECT_EQ(asArray->GetId(), 0x62);
+    EXPECT_EQ(b->GetItem(2)->GetId(), 0x42);
+    EXPECT_EQ(sum->WithId(0x62, first->FunctionCache()), asArray);
+    // A copy into another workbook holds only that workbook's tokens and outlives the first.
+    std::unique_ptr<TParsedTokenList> copy(a->CopyList(true, second.FunctionCache()));
+    a.reset();
+    b.reset();
+    first.reset();
+    TWorkbookInfo info(&second, 1, 0, 0, 1, 1, 0, 0, false);
+    second.SetNumber(1, 1, 1, 2);
+    second.SetNumber(1, 1, 2, 5);
+    TCalcState state;
+    TFormulaValue v;
+    copy->EvalFormula(&info, &state, v, 0);
+    EXPECT_EQ(v.ToSingle().Number, 7);
 }
 
 TEST(TokenListTest, ConstantArraysCompareByValueAndShape) {
@@ -114,6 +148,17 @@ TEST(TokenListTest, SkippedBranchesLeaveThePositionBeforeTheArguments) {
     EXPECT_EQ(v.ToSingle().Number, 2);
     EXPECT_EQ(list->GetPosition(), 0);
     EXPECT_EQ(state.Depth, 0);
+    // The branch not taken is stepped over, and an error inside the taken one still leaves IF before
+    // its first argument: the enclosing COUNT reads its other arguments whole.
+    RegisterWorksheetFunctions();
+    for (const auto &[text, count] : {std::pair{u"=COUNT(1,IF(0,SUM(1,#N/A),3),4)", 3},
+                                      {u"=COUNT(1,IF(1,SUM(1,#N/A),3),4)", 2},
+                                      {u"=COUNT(1,IF(1,3,SUM(1,#N/A)),4)", 3}}) {
+        auto branch = ParseFormulaText(&book, 1, text);
+        branch->EvalFormula(&info, &state, v, 0);
+        EXPECT_EQ(v.ToSingle().Number, count) << std::string(text, text + std::char_traits<char16_t>::length(text));
+        EXPECT_EQ(branch->GetPosition(), 0);
+    }
 }
 
 TEST(TokenListTest, ReferenceTokensWrapAndTurnIntoRefErrors) {
