@@ -65,13 +65,21 @@ TEST(RecordsTest, TraceRendersIndentedLabelsAndStyledValues) {
     trace.Indent();
     trace.AddItem(u"Name", TCellValue::FromString(u"x"));
     trace.AddItem(u"Flag", TCellValue::FromBoolean(true));
+    trace.Unindent();
+    trace.AddItem(u"Gap", TCellValue());
+    trace.AddItem(u"Fault", TCellValue::FromError(ErrNA));
     TRichString text;
     trace.RenderTrace(TZvFont::InitDefault(), text);
-    EXPECT_EQ(text.Text, u"Total: 3\n   Name: \u201Cx\u201D\n   Flag: TRUE");
-    ASSERT_EQ(text.Runs.size(), 6u);
+    EXPECT_EQ(text.Text, u"Total: 3\n   Name: \u201Cx\u201D\n   Flag: TRUE\nGap: null\nFault: #N/A");
+    // An empty value takes no run of its own: "null" stays in the label's.
+    ASSERT_EQ(text.Runs.size(), 9u);
     EXPECT_EQ(text.Runs[0].Font.Style, 1);
+    EXPECT_EQ(text.Runs[1].Font.Style, 2);
+    EXPECT_EQ(text.Runs[1].Font.Color, TZvFont::InitDefault().Color);
     EXPECT_EQ(text.Runs[3].Font.Color, TExcelColor::FromArgb(0xFF993300));
     EXPECT_EQ(text.Runs[5].Font.Color, TExcelColor::FromArgb(0xFF0000FF));
+    EXPECT_EQ(text.Runs[7].Font.Style, 1);
+    EXPECT_EQ(text.Runs[8].Font.Color, TExcelColor::FromArgb(0xFFFF0000));
 }
 
 TEST(RecordsTest, WhiteSpaceStackPopsWhatWasPushed) {

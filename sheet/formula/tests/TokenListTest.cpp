@@ -136,6 +136,9 @@ TEST(TokenListTest, SpaceTokensComeFromTheCacheWithinTheirRange) {
     TAttrSpaceToken wide(0, 256, false);
     EXPECT_THROW(wide.CopyWithCache(&cache), ERangeError);
     EXPECT_THROW(cache.GetAttrSpaceToken(7, 1, false), ERangeError);
+    EXPECT_EQ(cache.GetAttrSpaceToken(6, 255, true)->SpaceCount, 255);
+    EXPECT_THROW(cache.GetAttrSpaceToken(0, 256, false), ERangeError);
+    EXPECT_THROW(cache.GetAttrSpaceToken(0, -1, false), ERangeError);
 }
 
 TEST(TokenListTest, SkippedBranchesLeaveThePositionBeforeTheArguments) {
