@@ -31,6 +31,12 @@ TEST(RecordsTest, SpansStoreCountsMinusOneAndMasterNegated) {
     EXPECT_EQ(s.FColCountMinus1, 1);
     EXPECT_EQ(s.FNotMaster, 1);
     EXPECT_FALSE(s.IsOneCell());
+    for (const auto &[rows, cols, one] : {std::tuple{1, 1, true}, {1, 2, false}, {2, 1, false}})
+        EXPECT_EQ(TFormulaSpan::Create(rows, cols, true).IsOneCell(), one) << rows << "x" << cols;
+    EXPECT_TRUE(zero.IsOneCell());
+    TFormulaSpan cleared = s;
+    cleared.Clear();
+    EXPECT_EQ(cleared, TFormulaSpan::Default());
     EXPECT_EQ(TFormula::Create(u"=A1", TSingleFormulaValue::FromNumber(1)),
               TFormula::Create(u"=A1", TSingleFormulaValue::FromNumber(2)));
     EXPECT_FALSE(TFormula::Create(u"=A1") == TFormula::Create(u"=a1"));
