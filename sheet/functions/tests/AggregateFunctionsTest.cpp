@@ -46,6 +46,7 @@ TEST_F(AggregateFunctionsTest, FoldingRangesAndDirectArguments) {
         {"=PRODUCT(A1:A3,2)", "12"},
         {"=PRODUCT((A1:A2,A4))", "8"},
         {"=PRODUCT({2,3})", "6"},
+        {"=PRODUCT(2,,3)", "6"},
         {"=MIN(A1:A5,0.5)", "0.5"},
         {"=MAX(A1:A5,C1:C3)", "30"},
         {"=MIN(-1,)", "-1"},
