@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/FormatsWorkbook.h"
@@ -50,6 +51,19 @@ TEST(AdaptativeFormats, PaddingEdits) {
     ASSERT_EQ(d.Padding.size(), 2u);
     EXPECT_EQ(d.Padding[0].Position, 1);
     EXPECT_EQ(d.Padding[1].Position, 3);
+
+    // The fill character goes with the deleted range [2, 4) and moves back from its end on; an
+    // insertion at its very position pushes it forward.
+    for (const auto &[fill, deleted, inserted] :
+         {std::tuple{1, 1, 1}, {2, -1, 4}, {3, -1, 5}, {4, 2, 6}, {5, 3, 7}}) {
+        TAdaptativeFormats f;
+        f.FillPosition = fill;
+        f.DeleteRange(2, 2);
+        EXPECT_EQ(f.FillPosition, deleted) << fill;
+        f.FillPosition = fill;
+        f.InsertRange(2, 2);
+        EXPECT_EQ(f.FillPosition, inserted) << fill;
+    }
 
     TAdaptativeFormats s;
     s.FillPosition = 5;
