@@ -5,6 +5,9 @@
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/formula/convert/TokenListBuilder.h"
+#include "sheet/formula/functions/FunctionFactory.h"
+#include "sheet/formula/functions/FunctionTable.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/DataTokens.h"
@@ -116,6 +119,54 @@ TEST(TokenListTest, ReclassingASharedFunctionTokenLeavesOtherFormulasAlone) {
     TFormulaValue v;
     copy->EvalFormula(&info, &state, v, 0);
     EXPECT_EQ(v.ToSingle().Number, 7);
+}
+
+TEST(TokenListTest, BuildersFreeOnlyTheirOwnTokens) {
+    TParsedTokenListBuilder builder;
+    std::unique_ptr<TParsedTokenList> empty(builder.ToTokenList());
+    EXPECT_TRUE(empty->IsEmpty());
+    TBaseParsedToken *add = OperatorToken(3);
+    builder.Add(new TIntDataToken(1));
+    builder.Add(add);
+    builder.Delete(1);
+    EXPECT_EQ(OperatorToken(3), add);
+    EXPECT_EQ(add->GetId(), 3);
+    EXPECT_EQ(builder.Count(), 1);
+    for (int index : {-1, 1}) {
+        EXPECT_THROW(builder.Item(index), EArgumentOutOfRangeException) << index;
+        EXPECT_THROW(builder.Delete(index), EArgumentOutOfRangeException) << index;
+        EXPECT_THROW(builder.SetItem(index, add), EArgumentOutOfRangeException) << index;
+    }
+    std::unique_ptr<TParsedTokenList> list(builder.ToTokenList());
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_EQ(builder.Count(), 0);
+}
+
+TEST(TokenListTest, OperatorNumbersOutsideTheTableGiveUnsharedTokens) {
+    for (int code : {3, 14, 18, 20})
+        EXPECT_EQ(OperatorToken(code)->GetId(), code) << code;
+    for (int code : {2, 15, 17, 21}) {
+        std::unique_ptr<TBaseParsedToken> other(OperatorToken(code));
+        EXPECT_FALSE(other->IsShared()) << code;
+        EXPECT_EQ(other->GetId(), code);
+        EXPECT_EQ(other->ArgCount, 2);
+    }
+}
+
+TEST(TokenListTest, FunctionTokensAreSharedPerNumberIdAndArgumentCount) {
+    RegisterWorksheetFunctions();
+    TMemoryWorkbook book(1);
+    auto a = ParseFormulaText(&book, 1, u"=SUM(A1)");
+    auto b = ParseFormulaText(&book, 1, u"=SUM(B2)");
+    auto c = ParseFormulaText(&book, 1, u"=SUM(A1,B2)");
+    EXPECT_EQ(a->GetItem(1), b->GetItem(1));
+    EXPECT_NE(a->GetItem(1), c->GetItem(2));
+    TBaseFunctionToken *stdev = FunctionTokenFor(0x42, *FindFunctionByName(u"STDEV"), 2, book.FunctionCache());
+    TBaseFunctionToken *stdevS = FunctionTokenFor(0x42, *FindFunctionByName(u"STDEV.S"), 2, book.FunctionCache());
+    EXPECT_NE(stdev, stdevS);
+    EXPECT_EQ(typeid(*stdev), typeid(*stdevS));
+    EXPECT_EQ(dynamic_cast<TUnsupportedFunction *>(stdev), nullptr);
+    EXPECT_EQ(FunctionTokenFor(0x42, *FindFunctionByName(u"STDEV.S"), 2, book.FunctionCache()), stdevS);
 }
 
 TEST(TokenListTest, ConstantArraysCompareByValueAndShape) {
