@@ -242,6 +242,11 @@ TEST(RecordsTest, DataTablesCalculateTheirFormulaWithTheInputsReplaced) {
     TFormulaValue v;
     noTable.EvalFormula(&info, &state, v, 0);
     EXPECT_EQ(v.AsErrorCode(), 42);
+    // The marker of a table that cannot be calculated gives #N/A even where a table stands.
+    TParsedTokenList marker(std::vector<TBaseParsedToken *>{new TTableObjToken(1, 1)});
+    TWorkbookInfo inTable(&book, 1, 1, 1, 1, 1, 0, 0, false);
+    marker.EvalFormula(&inTable, &state, v, 0);
+    EXPECT_EQ(v.AsErrorCode(), 42);
 }
 
 TEST(RecordsTest, DataTableCellsCalculateEachFormulaOnceUntilAChange) {
@@ -283,6 +288,7 @@ TEST(RecordsTest, AttributeSumActsAsSum) {
     TFormulaTextOptions o;
     o.Workbook = &book;
     EXPECT_EQ(FormulaToText(list, o), u"=SUM(A1:A2)");
+    EXPECT_EQ(AttrSumToken()->WithId(0x62, book.FunctionCache()), AttrSumToken());
 }
 
 } // namespace
