@@ -88,6 +88,21 @@ TEST(TokensToExpression, EveryKindOfOperand) {
     }
 }
 
+TEST(TokensToExpression, NamesCarryTheSheetTheyAreLocalTo) {
+    TMemoryWorkbook book(2);
+    book.AddNamedFormula(u"Rate", 0, u"=1");
+    book.AddNamedFormula(u"Local", 2, u"=2");
+    std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(&book, 2, u"=Rate+Local");
+    std::shared_ptr<ITokenList> list = TokensToExpression(&book, *tokens);
+    ASSERT_EQ(Kinds(*list), (std::vector<int>{ttName, ttName, ttOperator}));
+    auto *global = static_cast<TTokenName *>(list->GetItem(0));
+    auto *local = static_cast<TTokenName *>(list->GetItem(1));
+    EXPECT_EQ(Utf8(global->Name()), "Rate");
+    EXPECT_EQ(Utf8(global->Sheet), "");
+    EXPECT_EQ(Utf8(local->Name()), "Local");
+    EXPECT_EQ(Utf8(local->Sheet), "Sheet2");
+}
+
 TEST(TokensToExpression, RelativeFormsCountFromOne) {
     TMemoryWorkbook book(1);
     TFormulaConvertTextToInternal converter(&book, 1, u"=B3+SUM(C4:D5)", true, true);
