@@ -2,6 +2,7 @@
 // collections and the fill and padding records: their edge cases, and equality implying equal hashes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <tuple>
 
@@ -167,6 +168,9 @@ TEST(CellBorders, EqualityAndCopies) {
     EXPECT_FALSE(TZvFillPattern::Equal(grayA, grayB));
     TZvFillPattern noneA{nullptr, psNone, Rgb(1), Rgb(2)}, noneB{nullptr, psNone, Rgb(7), Rgb(8)};
     EXPECT_TRUE(TZvFillPattern::Equal(noneA, noneB));
+    TZvFillPattern solidC{nullptr, psSolid, Rgb(4), Rgb(2)}, grayC{nullptr, psMediumGray, Rgb(4), Rgb(2)};
+    EXPECT_FALSE(TZvFillPattern::Equal(solidA, solidC)); // the foreground always counts
+    EXPECT_FALSE(TZvFillPattern::Equal(grayA, grayC));
 
     auto gradient = std::make_shared<TExcelGradient>();
     gradient->SetStopCount(2);
@@ -194,6 +198,8 @@ TEST(CellBorders, EqualityAndCopies) {
     stop.SetPosition(0);
     EXPECT_EQ(MessageOf([&] { stop.SetPosition(-0.001); }),
               u"Invalid value for parameter \"Position\": -0.001 is not on the range 0 - 1");
+    EXPECT_EQ(stop.Position, 0);
+    EXPECT_ANY_THROW(stop.SetPosition(std::nan("")));
     EXPECT_EQ(stop.Position, 0);
 
     TZvBorders borders;
