@@ -464,6 +464,10 @@ TEST(VirtualCells, EventsAndHelpers) {
     read.SetCell(2, 5, 1, 3, TCellValue::FromNumber(1), 7);
     EXPECT_EQ(read.NextSheet, u"S2");
     EXPECT_EQ(read.Cell.Column, 7);
+    read.SelectSheetName(1);
+    EXPECT_EQ(read.NextSheet, u"S2"); // the last sheet
+    read.SelectSheetName(2);
+    EXPECT_TRUE(read.NextSheet.empty()); // one past it
     read.SelectSheetName(5);
     EXPECT_TRUE(read.NextSheet.empty());
     read.SelectSheetName(-1);
