@@ -478,6 +478,7 @@ TEST(VirtualCells, EventsAndHelpers) {
     EXPECT_TRUE(IsBuiltInNameCode(13));
     EXPECT_TRUE(IsBuiltInNameCode(0));
     EXPECT_FALSE(IsBuiltInNameCode(14));
+    EXPECT_FALSE(IsBuiltInNameCode(-1));
     EXPECT_EQ(DefaultReadFlag(), 0);
 }
 
