@@ -47,7 +47,9 @@ TToken *NameToken(TExcelFile *workbook, const TNameToken &name) {
     const std::u16string text = workbook->NamedRangeName(index);
     if (text.empty())
         return new TTokenUnsupported();
-    return new TTokenName(text, u"", u"");
+    // A name local to a sheet is presented with that sheet, so that it is not read as the workbook's.
+    const int scope = workbook->NamedRangeScope(index);
+    return new TTokenName(text, scope > 0 ? workbook->SheetNameAt(scope) : u"", u"");
 }
 
 std::array<int, 4> AreaCoords(const TAreaToken &a, int plus) {

@@ -249,6 +249,13 @@ TEST_F(EvaluateTest, IndirectReadsA1AndR1C1Texts) {
     EXPECT_EQ(Show(Eval(u"=INDIRECT(\"A1\",\"maybe\")")), "#VALUE!");
     EXPECT_EQ(Show(Eval(u"=SUM(INDIRECT({\"A1:A2\",\"A2:A3\"}))", 1, 10, true)), "{(3, 5)}");
     EXPECT_EQ(Show(Eval(u"=SUM(INDIRECT({\"A1:A2\",\"A2:A3\"}))")), "3");
+    // Arrays of references of different heights: the shorter wins, and one row stretches.
+    EXPECT_EQ(Show(Eval(u"=SUM(INDIRECT({\"A1\";\"A2\"}),INDIRECT({\"A1\";\"A2\";\"A3\"}))", 1, 10, true)),
+              "{(2), (4)}");
+    EXPECT_EQ(Show(Eval(u"=SUM(INDIRECT({\"A1\";\"A2\";\"A3\"}),INDIRECT({\"A1\";\"A2\"}))", 1, 10, true)),
+              "{(2), (4)}");
+    EXPECT_EQ(Show(Eval(u"=SUM(INDIRECT({\"A1\";\"A2\"}),INDIRECT({\"A3\"}))", 1, 10, true)), "{(4), (5)}");
+    EXPECT_EQ(Show(Eval(u"=SUM(INDIRECT({\"A3\"}),INDIRECT({\"A1\";\"A2\"}))", 1, 10, true)), "{(4), (5)}");
 }
 
 TEST_F(EvaluateTest, FoldsAreCachedInsideOneRecalculationOnly) {

@@ -31,6 +31,12 @@ TEST(RecordsTest, SpansStoreCountsMinusOneAndMasterNegated) {
     EXPECT_EQ(s.FColCountMinus1, 1);
     EXPECT_EQ(s.FNotMaster, 1);
     EXPECT_FALSE(s.IsOneCell());
+    for (const auto &[rows, cols, one] : {std::tuple{1, 1, true}, {1, 2, false}, {2, 1, false}})
+        EXPECT_EQ(TFormulaSpan::Create(rows, cols, true).IsOneCell(), one) << rows << "x" << cols;
+    EXPECT_TRUE(zero.IsOneCell());
+    TFormulaSpan cleared = s;
+    cleared.Clear();
+    EXPECT_EQ(cleared, TFormulaSpan::Default());
     EXPECT_EQ(TFormula::Create(u"=A1", TSingleFormulaValue::FromNumber(1)),
               TFormula::Create(u"=A1", TSingleFormulaValue::FromNumber(2)));
     EXPECT_FALSE(TFormula::Create(u"=A1") == TFormula::Create(u"=a1"));
@@ -65,13 +71,21 @@ TEST(RecordsTest, TraceRendersIndentedLabelsAndStyledValues) {
     trace.Indent();
     trace.AddItem(u"Name", TCellValue::FromString(u"x"));
     trace.AddItem(u"Flag", TCellValue::FromBoolean(true));
+    trace.Unindent();
+    trace.AddItem(u"Gap", TCellValue());
+    trace.AddItem(u"Fault", TCellValue::FromError(ErrNA));
     TRichString text;
     trace.RenderTrace(TZvFont::InitDefault(), text);
-    EXPECT_EQ(text.Text, u"Total: 3\n   Name: \u201Cx\u201D\n   Flag: TRUE");
-    ASSERT_EQ(text.Runs.size(), 6u);
+    EXPECT_EQ(text.Text, u"Total: 3\n   Name: \u201Cx\u201D\n   Flag: TRUE\nGap: null\nFault: #N/A");
+    // An empty value takes no run of its own: "null" stays in the label's.
+    ASSERT_EQ(text.Runs.size(), 9u);
     EXPECT_EQ(text.Runs[0].Font.Style, 1);
+    EXPECT_EQ(text.Runs[1].Font.Style, 2);
+    EXPECT_EQ(text.Runs[1].Font.Color, TZvFont::InitDefault().Color);
     EXPECT_EQ(text.Runs[3].Font.Color, TExcelColor::FromArgb(0xFF993300));
     EXPECT_EQ(text.Runs[5].Font.Color, TExcelColor::FromArgb(0xFF0000FF));
+    EXPECT_EQ(text.Runs[7].Font.Style, 1);
+    EXPECT_EQ(text.Runs[8].Font.Color, TExcelColor::FromArgb(0xFFFF0000));
 }
 
 TEST(RecordsTest, WhiteSpaceStackPopsWhatWasPushed) {
@@ -228,6 +242,11 @@ TEST(RecordsTest, DataTablesCalculateTheirFormulaWithTheInputsReplaced) {
     TFormulaValue v;
     noTable.EvalFormula(&info, &state, v, 0);
     EXPECT_EQ(v.AsErrorCode(), 42);
+    // The marker of a table that cannot be calculated gives #N/A even where a table stands.
+    TParsedTokenList marker(std::vector<TBaseParsedToken *>{new TTableObjToken(1, 1)});
+    TWorkbookInfo inTable(&book, 1, 1, 1, 1, 1, 0, 0, false);
+    marker.EvalFormula(&inTable, &state, v, 0);
+    EXPECT_EQ(v.AsErrorCode(), 42);
 }
 
 TEST(RecordsTest, DataTableCellsCalculateEachFormulaOnceUntilAChange) {
@@ -269,6 +288,7 @@ TEST(RecordsTest, AttributeSumActsAsSum) {
     TFormulaTextOptions o;
     o.Workbook = &book;
     EXPECT_EQ(FormulaToText(list, o), u"=SUM(A1:A2)");
+    EXPECT_EQ(AttrSumToken()->WithId(0x62, book.FunctionCache()), AttrSumToken());
 }
 
 } // namespace

@@ -5,9 +5,13 @@
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
+#include "sheet/formula/convert/TokenListBuilder.h"
+#include "sheet/formula/functions/FunctionFactory.h"
+#include "sheet/formula/functions/FunctionTable.h"
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/DataTokens.h"
+#include "sheet/functions/WorksheetFunctions.h"
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/core/FormulaSymbols.h"
 
@@ -60,7 +64,12 @@ TEST(TokenListTest, DeletingKeepsJumpTargetsInStep) {
     EXPECT_EQ((*choose->ChooseTargets)[0], 0);
     EXPECT_EQ((*choose->ChooseTargets)[1], 3);
     EXPECT_EQ(mem->MemEnd, 3);
-    list.SetPosition(4);
+    // A token after every jump target leaves the targets as they are.
+    list.SetPosition(3);
+    list.DeleteCurrent();
+    EXPECT_EQ(go->JumpTarget, 2);
+    EXPECT_EQ((*choose->ChooseTargets)[1], 3);
+    list.SetPosition(3);
     try {
         list.DeleteCurrent();
         FAIL();
@@ -84,6 +93,82 @@ TEST(TokenListTest, CopiesShareFunctionTokensAndCompareEqual) {
     EXPECT_EQ(found, other->GetItem(2));
 }
 
+TEST(TokenListTest, ReclassingASharedFunctionTokenLeavesOtherFormulasAlone) {
+    auto first = std::make_unique<TMemoryWorkbook>(1);
+    TMemoryWorkbook second(1);
+    auto a = ParseFormulaText(first.get(), 1, u"=SUM(A1,B1)");
+    auto b = ParseFormulaText(first.get(), 1, u"=SUM(A1,B1)");
+    TBaseParsedToken *sum = a->GetItem(2);
+    ASSERT_EQ(sum, b->GetItem(2));
+    ASSERT_EQ(sum->GetId(), 0x42);
+    EXPECT_EQ(sum->WithId(0x42, first->FunctionCache()), sum);
+    TBaseParsedToken *asArray = sum->WithId(0x62, first->FunctionCache());
+    EXPECT_NE(asArray, sum);
+    EXPECT_EQ(asArray->GetId(), 0x62);
+    EXPECT_EQ(b->GetItem(2)->GetId(), 0x42);
+    EXPECT_EQ(sum->WithId(0x62, first->FunctionCache()), asArray);
+    // A copy into another workbook holds only that workbook's tokens and outlives the first.
+    std::unique_ptr<TParsedTokenList> copy(a->CopyList(true, second.FunctionCache()));
+    a.reset();
+    b.reset();
+    first.reset();
+    TWorkbookInfo info(&second, 1, 0, 0, 1, 1, 0, 0, false);
+    second.SetNumber(1, 1, 1, 2);
+    second.SetNumber(1, 1, 2, 5);
+    TCalcState state;
+    TFormulaValue v;
+    copy->EvalFormula(&info, &state, v, 0);
+    EXPECT_EQ(v.ToSingle().Number, 7);
+}
+
+TEST(TokenListTest, BuildersFreeOnlyTheirOwnTokens) {
+    TParsedTokenListBuilder builder;
+    std::unique_ptr<TParsedTokenList> empty(builder.ToTokenList());
+    EXPECT_TRUE(empty->IsEmpty());
+    TBaseParsedToken *add = OperatorToken(3);
+    builder.Add(new TIntDataToken(1));
+    builder.Add(add);
+    builder.Delete(1);
+    EXPECT_EQ(OperatorToken(3), add);
+    EXPECT_EQ(add->GetId(), 3);
+    EXPECT_EQ(builder.Count(), 1);
+    for (int index : {-1, 1}) {
+        EXPECT_THROW(builder.Item(index), EArgumentOutOfRangeException) << index;
+        EXPECT_THROW(builder.Delete(index), EArgumentOutOfRangeException) << index;
+        EXPECT_THROW(builder.SetItem(index, add), EArgumentOutOfRangeException) << index;
+    }
+    std::unique_ptr<TParsedTokenList> list(builder.ToTokenList());
+    EXPECT_EQ(list->Count(), 1);
+    EXPECT_EQ(builder.Count(), 0);
+}
+
+TEST(TokenListTest, OperatorNumbersOutsideTheTableGiveUnsharedTokens) {
+    for (int code : {3, 14, 18, 20})
+        EXPECT_EQ(OperatorToken(code)->GetId(), code) << code;
+    for (int code : {2, 15, 17, 21}) {
+        std::unique_ptr<TBaseParsedToken> other(OperatorToken(code));
+        EXPECT_FALSE(other->IsShared()) << code;
+        EXPECT_EQ(other->GetId(), code);
+        EXPECT_EQ(other->ArgCount, 2);
+    }
+}
+
+TEST(TokenListTest, FunctionTokensAreSharedPerNumberIdAndArgumentCount) {
+    RegisterWorksheetFunctions();
+    TMemoryWorkbook book(1);
+    auto a = ParseFormulaText(&book, 1, u"=SUM(A1)");
+    auto b = ParseFormulaText(&book, 1, u"=SUM(B2)");
+    auto c = ParseFormulaText(&book, 1, u"=SUM(A1,B2)");
+    EXPECT_EQ(a->GetItem(1), b->GetItem(1));
+    EXPECT_NE(a->GetItem(1), c->GetItem(2));
+    TBaseFunctionToken *stdev = FunctionTokenFor(0x42, *FindFunctionByName(u"STDEV"), 2, book.FunctionCache());
+    TBaseFunctionToken *stdevS = FunctionTokenFor(0x42, *FindFunctionByName(u"STDEV.S"), 2, book.FunctionCache());
+    EXPECT_NE(stdev, stdevS);
+    EXPECT_EQ(typeid(*stdev), typeid(*stdevS));
+    EXPECT_EQ(dynamic_cast<TUnsupportedFunction *>(stdev), nullptr);
+    EXPECT_EQ(FunctionTokenFor(0x42, *FindFunctionByName(u"STDEV.S"), 2, book.FunctionCache()), stdevS);
+}
+
 TEST(TokenListTest, ConstantArraysCompareByValueAndShape) {
     TMemoryWorkbook book(1);
     auto a = ParseFormulaText(&book, 1, u"={1,2;3,4}");
@@ -102,6 +187,9 @@ TEST(TokenListTest, SpaceTokensComeFromTheCacheWithinTheirRange) {
     TAttrSpaceToken wide(0, 256, false);
     EXPECT_THROW(wide.CopyWithCache(&cache), ERangeError);
     EXPECT_THROW(cache.GetAttrSpaceToken(7, 1, false), ERangeError);
+    EXPECT_EQ(cache.GetAttrSpaceToken(6, 255, true)->SpaceCount, 255);
+    EXPECT_THROW(cache.GetAttrSpaceToken(0, 256, false), ERangeError);
+    EXPECT_THROW(cache.GetAttrSpaceToken(0, -1, false), ERangeError);
 }
 
 TEST(TokenListTest, SkippedBranchesLeaveThePositionBeforeTheArguments) {
@@ -114,6 +202,17 @@ TEST(TokenListTest, SkippedBranchesLeaveThePositionBeforeTheArguments) {
     EXPECT_EQ(v.ToSingle().Number, 2);
     EXPECT_EQ(list->GetPosition(), 0);
     EXPECT_EQ(state.Depth, 0);
+    // The branch not taken is stepped over, and an error inside the taken one still leaves IF before
+    // its first argument: the enclosing COUNT reads its other arguments whole.
+    RegisterWorksheetFunctions();
+    for (const auto &[text, count] : {std::pair{u"=COUNT(1,IF(0,SUM(1,#N/A),3),4)", 3},
+                                      {u"=COUNT(1,IF(1,SUM(1,#N/A),3),4)", 2},
+                                      {u"=COUNT(1,IF(1,3,SUM(1,#N/A)),4)", 3}}) {
+        auto branch = ParseFormulaText(&book, 1, text);
+        branch->EvalFormula(&info, &state, v, 0);
+        EXPECT_EQ(v.ToSingle().Number, count) << std::string(text, text + std::char_traits<char16_t>::length(text));
+        EXPECT_EQ(branch->GetPosition(), 0);
+    }
 }
 
 TEST(TokenListTest, ReferenceTokensWrapAndTurnIntoRefErrors) {

@@ -6,6 +6,8 @@
 #include <stdexcept>
 
 #include "platform/system/CodePage.h"
+#include "sheet/formula/calc/CalcState.h"
+#include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/convert/FormulaConvertTextToInternal.h"
 #include "sheet/formula/convert/FormulaToText.h"
 #include "sheet/formula/functions/FunctionFactory.h"
@@ -121,6 +123,13 @@ TEST_F(UserDefinedTokenTest, ParametersArriveAsTheyWereWritten) {
 TEST_F(UserDefinedTokenTest, TheCallingCellComesWithOneBasedRowAndColumn) {
     Eval(u"=Rec()", 2, 40, 7);
     EXPECT_EQ(Recorder->Seen, "@2:40,7");
+    // A shared formula or a conditional format calculated away from where it stands: its offsets count.
+    auto tokens = ParseFormulaText(&Book, 1, u"=Rec()");
+    TWorkbookInfo info(&Book, 1, 9, 4, 1, 1, 3, 2, false);
+    TCalcState state;
+    TFormulaValue v;
+    tokens->EvalFormula(&info, &state, v, 0);
+    EXPECT_EQ(Recorder->Seen, "@1:13,7");
 }
 
 TEST_F(UserDefinedTokenTest, ResultsBecomeCalculationValues) {
@@ -128,6 +137,7 @@ TEST_F(UserDefinedTokenTest, ResultsBecomeCalculationValues) {
         {u"=Mirror(A2)", "2"},            // a one-cell reference gives the cell's value
         {u"=Mirror(Sheet2!D3)", "far"},   // also on another sheet
         {u"=Mirror(A1:A2)", "#VALUE!"},   // a larger one does not
+        {u"=Mirror(A1:B1)", "#VALUE!"},
         {u"=Mirror(Pair)", "#VALUE!"},
         {u"=Mirror(5)*2", "10"},
         {u"=Mirror(A2)+Mirror(A1)", "3"},

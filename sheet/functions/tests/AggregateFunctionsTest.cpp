@@ -46,9 +46,11 @@ TEST_F(AggregateFunctionsTest, FoldingRangesAndDirectArguments) {
         {"=PRODUCT(A1:A3,2)", "12"},
         {"=PRODUCT((A1:A2,A4))", "8"},
         {"=PRODUCT({2,3})", "6"},
+        {"=PRODUCT(2,,3)", "6"},
         {"=MIN(A1:A5,0.5)", "0.5"},
         {"=MAX(A1:A5,C1:C3)", "30"},
         {"=MIN(-1,)", "-1"},
+        {"=MIN(1,)", "0"},
         {"=MAX(-1,)", "0"},
         {"=MIN((A2:A3,A5))", "2"},
         {"=MAX({1,7,\"9\"})", "7"},
@@ -58,6 +60,8 @@ TEST_F(AggregateFunctionsTest, FoldingRangesAndDirectArguments) {
         {"=AVERAGE((A1:A2,C1:C2))", "8.25"},
         {"=AVERAGE({1,2,\"x\"})", "1.5"},
         {"=AVERAGE(1,)", "0.5"},
+        {"=AVERAGE(1,#N/A)", "#N/A"},
+        {"=AVERAGE(\"a\")", "#DIV/0!"},
     });
     EXPECT_NEAR(Eval("=AVERAGEA(G1:G3)").ToSingle().Number, 5.0 / 3, 1e-12);
 }

@@ -108,6 +108,11 @@ TEST(FillStyles, ListsAndDefaults) {
         defaults.Add(DefaultBackgroundFillStyle(i));
     EXPECT_TRUE(defaults.IsDefaultList(true));
     EXPECT_FALSE(defaults.IsDefaultList(false));
+    TFillStyleList gap;
+    gap.Add(DefaultFillStyle(0));
+    gap.Add(nullptr); // an empty entry does not count against the defaults
+    gap.Add(DefaultFillStyle(2));
+    EXPECT_TRUE(gap.IsDefaultList(false));
     defaults.Add(nullptr);
     EXPECT_FALSE(defaults.IsDefaultList(true)); // four entries
     TFillStyleList copy = defaults.Clone();

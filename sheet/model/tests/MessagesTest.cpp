@@ -61,6 +61,9 @@ TEST(MessageFormatter, Placeholders) {
     for (auto &c : cases)
         EXPECT_EQ(FormatMessageText(c.format, {255}), c.expected) << Utf16ToUtf8(c.format);
     EXPECT_EQ(FormatMessageText(u"{0}", {}), u"0}");
+    // A negative integer shows its 32 bits; a width of 0 still shows one digit.
+    EXPECT_EQ(FormatMessageText(u"{0:X}", {-1}), u"FFFFFFFF");
+    EXPECT_EQ(FormatMessageText(u"{0:x0}", {0}), u"0");
     EXPECT_EQ(FormatMessageText(u"{0} {1} {2} {3}", {true, u'c', std::int64_t(1) << 40, u"s"}),
               u"TRUE c 1099511627776 s");
     TZoduVerObject object;
@@ -86,6 +89,8 @@ TEST(FormulaSymbols, TableAndErrors) {
     EXPECT_EQ(BooleanToText(true), u"TRUE");
     EXPECT_EQ(BooleanToText(false), u"FALSE");
     EXPECT_EQ(FormulaErrorToText(100), u"#N/A");
+    EXPECT_EQ(FormulaErrorToText(43), u"#GETTING_DATA");
+    EXPECT_EQ(FormulaErrorToText(44), u"#N/A");
     EXPECT_EQ(FormulaErrorToText(-1), u"#N/A");
     EXPECT_EQ(FormulaErrorToText(1), u"");
     EXPECT_EQ(FormulaErrorToText(7), u"#DIV/0!");

@@ -27,7 +27,8 @@ TEST(StringHelpers, SearchByMode) {
     EXPECT_EQ(StrIndexOfByMode(u"Hello", u"", 0), 0);
     EXPECT_EQ(StrIndexOfFromByMode(u"abab", u"", 3, 0), 3);
     EXPECT_EQ(StrIndexOfInRangeByMode(u"abcdef", u"cde", 0, 0, 3), 2);
-    EXPECT_EQ(StrIndexOfInRangeByMode(u"abcdef", u"def", 0, 0, 3), -1);
+    EXPECT_EQ(StrIndexOfInRangeByMode(u"abcdef", u"def", 0, 0, 3), -1); // starts one past the range
+    EXPECT_EQ(StrIndexOfInRangeByMode(u"abcdef", u"def", 1, 0, 3), 3);
     EXPECT_EQ(StrLastIndexOf(u"abcabc", u"BC", 1), 4);
     EXPECT_EQ(StrLastIndexOfFrom(u"abcabc", u"bc", 3, 0), 1);
     EXPECT_EQ(StrIndexOfAnyFrom(u"a,b;c", u";,", 2), 3);

@@ -111,6 +111,18 @@ TEST(BufferedStream, BlocksAndFlushes) {
     }
     EXPECT_EQ(target.Writes.back(), 40000);
     EXPECT_EQ(target.Data().size(), 170000u);
+    // The buffer holds at most 65535 bytes; a block of 65536 goes straight to the target.
+    TCountingStream edges;
+    {
+        TZoduVerBufferedStream s(&edges, true);
+        TBytes most(65535, 3), one(1, 4), full(65536, 5);
+        s.Write(most.data(), most.size());
+        EXPECT_TRUE(edges.Writes.empty());
+        s.Write(one.data(), one.size());
+        EXPECT_EQ(edges.Writes, (std::vector<std::int64_t>{65535}));
+        s.Write(full.data(), full.size());
+        EXPECT_EQ(edges.Writes, (std::vector<std::int64_t>{65535, 1, 65536}));
+    }
     // A save that fails leaves no buffered tail behind.
     TCountingStream failed;
     try {

@@ -48,6 +48,7 @@ TEST(ThemeColorScheme, DefaultsAndChecks) {
     EXPECT_TRUE(scheme->IsDefaultScheme());
     scheme->SetColors({DefaultThemeColor(0), DefaultThemeColor(1), DefaultThemeColor(2)});
     EXPECT_EQ(CoreErrorOf([&] { scheme->GetColor(5); }), 166);
+    EXPECT_EQ(CoreErrorOf([&] { scheme->GetColor(3); }), 166); // one past the short list
     // The slot is checked before the colour kind; the last slot of a short list still works.
     EXPECT_EQ(CoreErrorOf([&] { scheme->SetColor(5, TDrawingColor::FromRgb(0xFF000000)); }), 166);
     EXPECT_EQ(CoreErrorOf([&] { scheme->SetColor(12, TDrawingColor::FromTheme(5)); }), 166);

@@ -6,6 +6,7 @@
 #include "sheet/formula/tests/MemoryWorkbook.h"
 #include "sheet/formula/tests/TokenDump.h"
 #include "sheet/formula/tokens/DataTokens.h"
+#include "sheet/formula/tokens/FunctionTokens.h"
 #include "sheet/formula/tokens/NameXToken.h"
 #include "sheet/model/core/CoreMessages.h"
 
@@ -85,6 +86,36 @@ TEST(TokensToExpression, EveryKindOfOperand) {
             EXPECT_EQ(w->WhitespaceCount(), 1);
             EXPECT_EQ(w->LineBreak, 0);
         }
+    }
+}
+
+TEST(TokensToExpression, NamesCarryTheSheetTheyAreLocalTo) {
+    TMemoryWorkbook book(2);
+    book.AddNamedFormula(u"Rate", 0, u"=1");
+    book.AddNamedFormula(u"Local", 2, u"=2");
+    std::unique_ptr<TParsedTokenList> tokens = ParseFormulaText(&book, 2, u"=Rate+Local");
+    std::shared_ptr<ITokenList> list = TokensToExpression(&book, *tokens);
+    ASSERT_EQ(Kinds(*list), (std::vector<int>{ttName, ttName, ttOperator}));
+    auto *global = static_cast<TTokenName *>(list->GetItem(0));
+    auto *local = static_cast<TTokenName *>(list->GetItem(1));
+    EXPECT_EQ(Utf8(global->Name()), "Rate");
+    EXPECT_EQ(Utf8(global->Sheet), "");
+    EXPECT_EQ(Utf8(local->Name()), "Local");
+    EXPECT_EQ(Utf8(local->Sheet), "Sheet2");
+}
+
+TEST(TokensToExpression, SpaceKindsGiveTheirPlaceAndCharacter) {
+    TFunctionCache cache;
+    // Kind 6, the blanks before the leading equals sign, has no place in the presented formula.
+    const int expected[][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 2}, {1, 2}, {-1, -1}};
+    for (int kind = 0; kind <= 6; ++kind) {
+        TParsedTokenList tokens({cache.GetAttrSpaceToken(kind, 2, false)});
+        std::shared_ptr<ITokenList> list = TokensToExpression(nullptr, tokens);
+        ASSERT_EQ(list->Count(), 1);
+        auto *w = dynamic_cast<TTokenWhitespace *>(list->GetItem(0));
+        EXPECT_EQ(w ? w->LineBreak : -1, expected[kind][0]) << kind;
+        EXPECT_EQ(w ? w->Position : -1, expected[kind][1]) << kind;
+        EXPECT_EQ(w ? w->WhitespaceCount() : 2, 2) << kind;
     }
 }
 

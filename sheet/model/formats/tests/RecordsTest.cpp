@@ -2,7 +2,9 @@
 // collections and the fill and padding records: their edge cases, and equality implying equal hashes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <tuple>
 
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/FormatsWorkbook.h"
@@ -50,6 +52,19 @@ TEST(AdaptativeFormats, PaddingEdits) {
     ASSERT_EQ(d.Padding.size(), 2u);
     EXPECT_EQ(d.Padding[0].Position, 1);
     EXPECT_EQ(d.Padding[1].Position, 3);
+
+    // The fill character goes with the deleted range [2, 4) and moves back from its end on; an
+    // insertion at its very position pushes it forward.
+    for (const auto &[fill, deleted, inserted] :
+         {std::tuple{1, 1, 1}, {2, -1, 4}, {3, -1, 5}, {4, 2, 6}, {5, 3, 7}}) {
+        TAdaptativeFormats f;
+        f.FillPosition = fill;
+        f.DeleteRange(2, 2);
+        EXPECT_EQ(f.FillPosition, deleted) << fill;
+        f.FillPosition = fill;
+        f.InsertRange(2, 2);
+        EXPECT_EQ(f.FillPosition, inserted) << fill;
+    }
 
     TAdaptativeFormats s;
     s.FillPosition = 5;
@@ -153,6 +168,9 @@ TEST(CellBorders, EqualityAndCopies) {
     EXPECT_FALSE(TZvFillPattern::Equal(grayA, grayB));
     TZvFillPattern noneA{nullptr, psNone, Rgb(1), Rgb(2)}, noneB{nullptr, psNone, Rgb(7), Rgb(8)};
     EXPECT_TRUE(TZvFillPattern::Equal(noneA, noneB));
+    TZvFillPattern solidC{nullptr, psSolid, Rgb(4), Rgb(2)}, grayC{nullptr, psMediumGray, Rgb(4), Rgb(2)};
+    EXPECT_FALSE(TZvFillPattern::Equal(solidA, solidC)); // the foreground always counts
+    EXPECT_FALSE(TZvFillPattern::Equal(grayA, grayC));
 
     auto gradient = std::make_shared<TExcelGradient>();
     gradient->SetStopCount(2);
@@ -180,6 +198,8 @@ TEST(CellBorders, EqualityAndCopies) {
     stop.SetPosition(0);
     EXPECT_EQ(MessageOf([&] { stop.SetPosition(-0.001); }),
               u"Invalid value for parameter \"Position\": -0.001 is not on the range 0 - 1");
+    EXPECT_EQ(stop.Position, 0);
+    EXPECT_ANY_THROW(stop.SetPosition(std::nan("")));
     EXPECT_EQ(stop.Position, 0);
 
     TZvBorders borders;
@@ -444,6 +464,10 @@ TEST(VirtualCells, EventsAndHelpers) {
     read.SetCell(2, 5, 1, 3, TCellValue::FromNumber(1), 7);
     EXPECT_EQ(read.NextSheet, u"S2");
     EXPECT_EQ(read.Cell.Column, 7);
+    read.SelectSheetName(1);
+    EXPECT_EQ(read.NextSheet, u"S2"); // the last sheet
+    read.SelectSheetName(2);
+    EXPECT_TRUE(read.NextSheet.empty()); // one past it
     read.SelectSheetName(5);
     EXPECT_TRUE(read.NextSheet.empty());
     read.SelectSheetName(-1);
@@ -454,6 +478,7 @@ TEST(VirtualCells, EventsAndHelpers) {
     EXPECT_TRUE(IsBuiltInNameCode(13));
     EXPECT_TRUE(IsBuiltInNameCode(0));
     EXPECT_FALSE(IsBuiltInNameCode(14));
+    EXPECT_FALSE(IsBuiltInNameCode(-1));
     EXPECT_EQ(DefaultReadFlag(), 0);
 }
 
