@@ -319,6 +319,23 @@ TEST_F(PnPForm, TheNpChartNeedsOneSampleSize) {
     EXPECT_DOUBLE_EQ(Form.Stats.NPAve, 2);
 }
 
+TEST(PnPAxis, KeysStandInPiecesOfSixCharacters) {
+    using TPieces = std::vector<std::string>;
+    const struct {
+        const char *Key;
+        TPieces Pieces;
+    } cases[] = {
+        {"", {""}},
+        {"abcde", {"abcde"}},
+        {"abcdef", {"abcdef", ""}},
+        {"abcdefghijkl", {"abcdef", "ghijkl", ""}},
+        {"abcdefghijklm", {"abcdef", "ghijkl", "m"}},
+        {"ロット番号A1B", {"ロット番号A", "1B"}}, // a double-byte character counts as one
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PnPKeyPieces(c.Key), c.Pieces) << c.Key;
+}
+
 TEST(PnPAxis, Steps) {
     struct TCase {
         int Height;
