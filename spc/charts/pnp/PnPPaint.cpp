@@ -32,28 +32,6 @@ void SetPen(TCanvas &c, int color, int style, int width) {
     c.Pen.Width = std::max(1, width);
 }
 
-// Pieces of six characters (code points) each, as the key stands under its slot.
-std::vector<std::string> KeyPieces(const std::string &key) {
-    std::vector<std::string> pieces(1);
-    int count = 0;
-    for (size_t i = 0; i < key.size();) {
-        size_t len = 1;
-        while (i + len < key.size() && (static_cast<unsigned char>(key[i + len]) & 0xC0) == 0x80)
-            ++len;
-        if (count == 6) {
-            pieces.emplace_back();
-            count = 0;
-        }
-        pieces.back() += key.substr(i, len);
-        ++count;
-        i += len;
-    }
-    // c characters give Trunc(c / 6) + 1 pieces; the last may be empty.
-    if (count == 6)
-        pieces.emplace_back();
-    return pieces;
-}
-
 struct TGeometry {
     TRect Plot;
     int D = 0;
@@ -169,7 +147,7 @@ double DrawChart(TCanvas &c, const TGeometry &g, const TPnPPaintInput &in) {
     for (int k = 0; k < g.D; ++k) {
         c.MoveTo(g.X(k), p.Top);
         c.LineTo(g.X(k), p.Bottom);
-        const std::vector<std::string> pieces = KeyPieces(in.Store.Get(k).key);
+        const std::vector<std::string> pieces = PnPKeyPieces(in.Store.Get(k).key);
         for (size_t j = 0; j < pieces.size(); ++j)
             DrawVerticalText(c, g.X(k) - 13 * int(j) + 7, p.Bottom + 5, pieces[j]);
     }
@@ -285,6 +263,28 @@ double DrawChart(TCanvas &c, const TGeometry &g, const TPnPPaintInput &in) {
 }
 
 } // namespace
+
+// Pieces of six characters (code points) each, as the key stands under its slot.
+std::vector<std::string> PnPKeyPieces(const std::string &key) {
+    std::vector<std::string> pieces(1);
+    int count = 0;
+    for (size_t i = 0; i < key.size();) {
+        size_t len = 1;
+        while (i + len < key.size() && (static_cast<unsigned char>(key[i + len]) & 0xC0) == 0x80)
+            ++len;
+        if (count == 6) {
+            pieces.emplace_back();
+            count = 0;
+        }
+        pieces.back() += key.substr(i, len);
+        ++count;
+        i += len;
+    }
+    // c characters give Trunc(c / 6) + 1 pieces; the last may be empty.
+    if (count == 6)
+        pieces.emplace_back();
+    return pieces;
+}
 
 double PnPAxisStep(int minPixels, int height, double range, bool pChart, int &steps) {
     steps = 0;

@@ -7,6 +7,9 @@
 #include "spc/charts/pnp/PnPScale.h"
 #include "spc/charts/pnp/PnPSettings.h"
 
+#include <string>
+#include <vector>
+
 // Pixels per grid step for a value range over height pixels with at least minPixels a step;
 // steps receives the number of whole steps. The p chart's steps may be fractions, the np
 // chart's never fall below 1. A range or height of 0 or below gives 0 steps.
@@ -16,6 +19,10 @@ double PnPUnitFactor(int unitType);
 const char *PnPUnitText(int unitType);
 // A p-chart figure: value times the unit factor with PointCnt decimals.
 std::string PnPFigure(const TProps &props, double value);
+
+// The key under a slot in pieces of six characters (a double-byte character counts as one):
+// c characters give c / 6 + 1 pieces, the last of them empty when c is a multiple of six.
+std::vector<std::string> PnPKeyPieces(const std::string &key);
 
 struct TPnPPaintInput {
     const TProps &Props;

@@ -245,7 +245,13 @@ TEST(LineCandidateEditor, ClearAndDeleteRows) {
     editor.NiceGrid1->clearSelection();
     editor.NiceGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, 2, KvLineFields - 1), true);
     editor.DeleteRows();
-    EXPECT_EQ(editor.NiceGrid1->rowCount(), 1); // never below one row
+    EXPECT_EQ(editor.NiceGrid1->rowCount(), 1);
+    // Deleting the only row leaves one, emptied.
+    editor.SetRow(0, {"last", "f", "", "", "", "", "", ""});
+    editor.NiceGrid1->setRangeSelected(QTableWidgetSelectionRange(0, 0, 0, KvLineFields - 1), true);
+    editor.DeleteRows();
+    EXPECT_EQ(editor.NiceGrid1->rowCount(), 1);
+    EXPECT_EQ(editor.Row(0)[0], "");
 }
 
 TEST(LineCandidates, SheetRowsAreReadUpToTheFirstEmptyTitleAlsoInsideABlock) {

@@ -53,6 +53,10 @@ TEST_F(KvSecLoginDialogTest, KeypadEditsThePasswordWithTheCaretAtTheEnd) {
     EXPECT_EQ(d.PasswordEdit()->Text(), "01234567890123456789012345678901");
     d.PasswordEdit()->SetText(std::string(40, 'k')); // the keyboard is limited too
     EXPECT_EQ(d.PasswordEdit()->Text().size(), 32u);
+    d.UserCombo()->SetText(std::string(40, 'u'));
+    EXPECT_EQ(d.UserCombo()->Text(), std::string(32, 'u'));
+    d.CommentCombo()->SetText(std::string(70, 'c'));
+    EXPECT_EQ(d.CommentCombo()->Text(), std::string(64, 'c'));
     EXPECT_EQ(d.PasswordEdit()->echoMode(), QLineEdit::Password);
 }
 

@@ -88,7 +88,7 @@ void TDbRelayWatchdog::Check() {
 }
 
 void TDbRelayWatchdog::StartProxy() {
-    int64_t now = GateNowMs();
+    int64_t now = FNowMs ? FNowMs() : GateNowMs();
     if (FLastStartMs != 0 && now - FLastStartMs < 10000)
         return;
     auto process = std::make_unique<TProcess>();

@@ -7,6 +7,7 @@
 #include "platform/system/Process.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,9 @@ public:
     const std::vector<std::string> &Arguments() const { return FArgs; }
     const std::string &StopEventName() const { return FEventName; }
     pid_t ProcessId() const { return FProcess ? FProcess->Pid() : -1; }
+
+    // The milliseconds the restart pause is measured in; tests set their own.
+    std::function<int64_t()> FNowMs;
 
 private:
     void StartProxy();

@@ -258,7 +258,8 @@ void PurgeReportCache(const std::string &folder) {
     time_t now = ::time(nullptr);
     while (dirent *e = ::readdir(d)) {
         std::string name = e->d_name;
-        if (name.size() < 4 || name.compare(0, 4, "REP_") != 0 || name.find('.') == std::string::npos)
+        // Requests name reports in any case ("rep_..."), and the cache keeps the requested name.
+        if (name.size() < 4 || strncasecmp(name.c_str(), "REP_", 4) != 0 || name.find('.') == std::string::npos)
             continue;
         struct stat st {};
         std::string path = folder + name;

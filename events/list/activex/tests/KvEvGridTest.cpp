@@ -148,8 +148,13 @@ TEST_F(EvGridControl, SrcLoadsTheLogAndTheMembersReachTheGrid) {
 
     control->Call("SetRowPos", 2);
     EXPECT_EQ(control->Call("GetRowPos"), TVariant(2));
-    EXPECT_ANY_THROW(control->Call("SetRowPos", 9));
+    // The header row and the row after the last are outside the list; the last row is in it.
+    for (int outside : {0, 4, 9})
+        EXPECT_ANY_THROW(control->Call("SetRowPos", outside)) << outside;
     EXPECT_EQ(control->Call("GetRowPos"), TVariant(2));
+    control->Call("SetRowPos", 3);
+    EXPECT_EQ(control->Call("GetRowPos"), TVariant(3));
+    control->Call("SetRowPos", 2);
 
     // Members without effect succeed.
     EXPECT_EQ(control->Call("GetColData", 1).AsText(), "");

@@ -18,6 +18,8 @@
 #include <QMouseEvent>
 #include <QTimeEdit>
 
+#include <stdexcept>
+
 using TTexts = std::vector<std::string>;
 
 namespace {
@@ -249,6 +251,21 @@ TEST(RecordView, EditableRowsAndTheSavedStatement) {
     EXPECT_EQ(saved, "update KvLOG set NAME='O''Neil',NOTE='it''s' where ID = 17");
     EXPECT_FALSE(inEdit);
     EXPECT_FALSE(view.isVisible());
+}
+
+TEST(RecordView, ColumnNamesAreCutAt99AndAFailedSaveKeepsTheWindowOpen) {
+    TDialogEdit view;
+    bool inEdit = true;
+    const std::string name99(99, 'N'), name100 = std::string(99, 'M') + "X";
+    view.DoEdit({"a", "b"}, {"1", "2"}, {"E5:" + name99, "E5:" + name100}, "update T set /*PARAM*/ where C = '--'",
+                [](QObject *, const std::string &, const std::string &) { throw std::runtime_error("locked"); },
+                &inEdit);
+    EXPECT_EQ(view.fsl3, (std::vector<std::string>{name99, std::string(99, 'M')}));
+    EXPECT_TRUE(view.Button1->isEnabled()); // "--" only comments a statement out at its start
+    EXPECT_THROW(view.Button1Click(), std::runtime_error);
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_TRUE(inEdit);
+    view.Button2->click();
 }
 
 TEST(RecordView, CommentedStatementCannotSave) {

@@ -14,9 +14,11 @@
 #include "platform/ui/ExtCtrls.h"
 #include "shared/remote/sound/WaveOut.h"
 #include "shared/remote/weblink/WebLinkPackets.h"
+#include "shared/services/widgets/MOStringGrid.h"
 #include "shared/services/net/tests/LoopbackHttp.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 
 #include <arpa/inet.h>
 #include <chrono>
@@ -190,6 +192,16 @@ TEST_F(KvEvManTest, ServerMembersRowsAndSound) {
     std::vector<TVariant> scale{TVariant(0), TVariant(12), TVariant(5)};
     EXPECT_TRUE(Control->Invoke("SetScaleFactor", DISPATCH_METHOD, scale).Ok());
     EXPECT_EQ(scale[2].AsInt32(), 0);
+    // The bar, its controls and the rows follow the height of the new font.
+    TFormSummWindow &w = *Control->ServerWindow();
+    TFont font = w.MOStringGrid1->Font();
+    EXPECT_EQ(font.Size(), 12);
+    const int h = QFontMetrics(ToQFont(font)).height();
+    EXPECT_EQ(w.Panel1->height(), h + 10);
+    EXPECT_EQ(w.MOStringGrid1->DefaultRowHeight(), h + 4);
+    EXPECT_EQ(w.btnAllAck->x(), w.ComboBox1->x() + w.ComboBox1->width() + 6);
+    EXPECT_EQ(w.Edit1->x(), w.btnAllAck->x() + w.btnAllAck->width() + 6);
+    EXPECT_EQ(w.Edit1->height(), h + 4);
 }
 
 TEST_F(KvEvManTest, MissingDocumentAndEmptySource) {

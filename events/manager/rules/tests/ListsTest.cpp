@@ -166,14 +166,15 @@ TEST(ListsTest, StatusSlotsPerPointAndRuleOfItsGroup) {
     setPoint(2, "2", "1"); // no rule of group 2
     setPoint(3, "3", "9"); // InitRule matches no rule of its group
     setPoint(4, "1", "");
+    setPoint(5, "", "1"); // group 0: the walk stops at the first numbered group, before the empty slots
     TPointList points;
     points.RecToList(pointRecs);
     EXPECT_EQ(points.SetStatusCount(rules), 7);
 
     struct Expect {
         int status1, status2, rulePos, actPos;
-    } expected[] = {{0, 2, 0, 1}, {-1, -2, -1, -1}, {3, 3, 3, -1}, {4, 6, 0, -1}};
-    for (int i = 0; i < 4; ++i) {
+    } expected[] = {{0, 2, 0, 1}, {-1, -2, -1, -1}, {3, 3, 3, -1}, {4, 6, 0, -1}, {-1, -2, -1, -1}};
+    for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(points[i].fStatus1, expected[i].status1) << i;
         EXPECT_EQ(points[i].fStatus2, expected[i].status2) << i;
         EXPECT_EQ(points[i].fRulePos, expected[i].rulePos) << i;

@@ -31,9 +31,11 @@ TKevDocument Viewer() {
     TKevDocument doc;
     doc.DB = {{"DSN", "KvEvents"},    {"SumTable", "EVSUM"}, {"ServerID", "7"},
               {"SumTag", "SumCount"}, {"ClientMode", "1"},   {"DoEventV", "1"}};
-    doc.Points = {{{"ID", "1"}, {"Enabled", "1"}, {"COMMENT", "Pump 1"}, {"CV", "[Flow]*2"}, {"PRECISION", "1"}},
+    doc.Points = {{{"ID", "1"}, {"Enabled", "1"}, {"COMMENT", "Pump 1"}, {"CV", "[Flow]*2"}, {"PRECISION", "1"},
+                   {"FilePath", "C:/docs/pump 1.pdf"}},
                   {{"ID", "2"}, {"Enabled", "1"}, {"COMMENT", "Pump 2"}, {"ACK_TAG", "Ack2"}},
                   {{"ID", "3"}, {"Enabled", "1"}, {"COMMENT", "Pump 3"}}};
+    doc.Root = {{"DblClickWindow", "3"}};
     doc.Levels[1] = {{"CAPTION", "Minor"}, {"COLOR", "65280"}};
     doc.Levels[3] = {{"CAPTION", "Major"}, {"COLOR", "255"}};
     return doc;
@@ -129,6 +131,23 @@ TEST_F(VSumm, HeaderClicksAndAcknowledgement) {
     Write("Ack2", 1);
     ASSERT_TRUE(WaitFor([&] { return Window->GetInternalText(5, 3) == "1"; }));
     EXPECT_EQ(Window->fLevelNACK, 0);
+}
+
+TEST_F(VSumm, DoubleClickingARowWithAFileAsksTheHostToShowIt) {
+    StartViewer();
+    std::vector<std::pair<std::string, std::string>> events;
+    Window->fDoEvent = [&](const std::string &ev, const std::string &user) { events.emplace_back(ev, user); };
+    const auto dblClick = [&](int col, int row) {
+        const TRect r = Window->MOStringGrid1->CellRect(col, row);
+        Window->DblClick(r.Left + 4, r.Top + 4);
+    };
+    dblClick(1, 1); // Pump 3: no file
+    dblClick(0, 2); // the row-number column
+    EXPECT_TRUE(events.empty());
+    dblClick(3, 2); // Pump 1
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].first, "ShowFile3 \"\",,,,,\"\"");
+    EXPECT_EQ(events[0].second, "C:/docs/pump 1.pdf");
 }
 
 TEST_F(VSumm, TheSummaryTagTriggersANewRead) {

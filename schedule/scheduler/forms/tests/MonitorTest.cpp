@@ -52,7 +52,7 @@ std::string Archive(const std::string &basicExtra = {}) {
                                           "07:00|18:00\r\nW3\r\nT|0|07:00|18:00\r\nW4\r\nT|0|07:00|18:00\r\nW5\r\nT|0|"
                                           "07:00|18:00\r\nW6\r\nT|0|07:00|18:00\r\nW7\r\nT|0|07:00|18:00\r\n"},
                          {"GROUPEX.TXT", Utf8ToAnsi("G1\tx\t0\t2\t\t\t\t\t第一\r\nG2\tx\t\t\t\t\t\t\t第二\r\n"
-                                                    "G3\tx\t1\t0\t\t\t\t\t第三\r\n")}});
+                                                    "G3\tx\t1\t1e250\t\t\t\t\t第三\r\n")}});
 }
 
 class Monitor : public testing::Test {
@@ -101,6 +101,7 @@ TEST_F(Monitor, GroupStatesFromTheirExpressions) {
     EXPECT_EQ(form.GroupStates[1].ManualState, -1);
     EXPECT_EQ(form.GroupStates[1].RunState, -1);
     EXPECT_EQ(form.GroupStates[2].ManualState, 1);
+    EXPECT_EQ(form.GroupStates[2].RunState, -1); // a value above 1e200 is no value
     ASSERT_EQ(form.DayRows.size(), 3u);
     EXPECT_EQ(form.DayRows[0].Name, "G1");
     ASSERT_TRUE(form.DayRows[0].Items);

@@ -40,6 +40,8 @@ KV_EXPORT int32_t ShowScheDialog(void *, const char *, int32_t *, char **) {
 KV_EXPORT int32_t ShowScheDialog2(void *, intptr_t connection, const char *title, const char *groupTitle,
                                   const char *points, int32_t *time, char **text) {
     *time += 5;
+    if (std::string(title) == "Cancel")
+        return 0; // the operator closed the dialog: what it changed on the way is not taken
     *text = Copy(std::string(*text) + "|" + title + "|" + groupTitle + "|" + points + "|" + std::to_string(connection) +
                  "|" + std::to_string(gCalMode));
     return 1;

@@ -11,6 +11,7 @@
 #include "spc/charts/pnp/PnPChartU.h"
 #include "spc/charts/pnp/PnPDialogs.h"
 #include "spc/charts/pnp/PnPDocument.h"
+#include "spc/charts/pnp/PnPLoader.h"
 #include "spc/charts/pnp/PnPPaint.h"
 #include "testing/TempFolder.h"
 
@@ -318,6 +319,23 @@ TEST_F(PnPForm, TheNpChartNeedsOneSampleSize) {
     EXPECT_DOUBLE_EQ(Form.Stats.NPAve, 2);
 }
 
+TEST(PnPAxis, KeysStandInPiecesOfSixCharacters) {
+    using TPieces = std::vector<std::string>;
+    const struct {
+        const char *Key;
+        TPieces Pieces;
+    } cases[] = {
+        {"", {""}},
+        {"abcde", {"abcde"}},
+        {"abcdef", {"abcdef", ""}},
+        {"abcdefghijkl", {"abcdef", "ghijkl", ""}},
+        {"abcdefghijklm", {"abcdef", "ghijkl", "m"}},
+        {"ロット番号A1B", {"ロット番号A", "1B"}}, // a double-byte character counts as one
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PnPKeyPieces(c.Key), c.Pieces) << c.Key;
+}
+
 TEST(PnPAxis, Steps) {
     struct TCase {
         int Height;
@@ -351,6 +369,30 @@ TEST(PnPAxis, Steps) {
 }
 
 } // namespace
+
+TEST_F(PnPForm, ControlLinesAndQueryTextFromTheHost) {
+    Form.ControlLinesSet(1, false, 5, 10, 0);
+    EXPECT_FALSE(Form.Props.PControlAuto);
+    EXPECT_DOUBLE_EQ(Form.Props.PCLVal, 0.05);
+    EXPECT_DOUBLE_EQ(Form.Props.PUCLVal, 0.10);
+    EXPECT_DOUBLE_EQ(Form.Props.PLCLVal, 0);
+    Form.ControlLinesSet(2, false, 4, 9, 1);
+    EXPECT_DOUBLE_EQ(Form.Props.NPUCLVal, 9);
+    Form.ControlLinesSet(3, true, 7, 7, 7); // no such chart: nothing changes
+    EXPECT_FALSE(Form.Props.PControlAuto);
+    EXPECT_DOUBLE_EQ(Form.Props.PCLVal, 0.05);
+    EXPECT_DOUBLE_EQ(Form.Props.NPCLVal, 4);
+
+    Form.Props.DBSQL = "kept";
+    Form.SetSQL("");
+    EXPECT_EQ(Form.Props.DBSQL, "kept");
+    ClearRecordedMessages();
+    Form.SetSQL("select LOT, N, NP from INSP");
+    EXPECT_EQ(Form.Props.DBSQL, "select LOT, N, NP from INSP---");
+    EXPECT_FALSE(Form.Props.DBConnect); // loads once, but does not connect the chart
+    ASSERT_EQ(RecordedMessages().size(), 1u); // no data source named
+    EXPECT_EQ(RecordedMessages()[0].Text, PnPBadDataSourceText);
+}
 
 TEST_F(PnPForm, AFailedWebLoadKeepsItsErrorInThePanel) {
     auto word = [](int32_t v) { return std::string(reinterpret_cast<const char *>(&v), 4); };

@@ -267,6 +267,21 @@ TEST_F(ScatterForm, DialogsUseTheirFaceAndHeadings) {
     EXPECT_EQ(TDialogDriver::Pending(), 0);
 }
 
+// The scatter chart takes a data source without a query: the empty text is kept, not closed
+// into a statement of its own.
+TEST_F(ScatterForm, AnEmptyQueryTextStaysEmpty) {
+    Form.Settings.DBSQL = "before";
+    TDialogDriver::OnNextModal([](QDialog &d) {
+        TDialogDriver::SetText(d, "DataSource", "*127.0.0.1");
+        TDialogDriver::SetText(d, "Memo1", "");
+        TDialogDriver::Click(d, "OK");
+    });
+    Form.SetDBConnect();
+    EXPECT_EQ(TDialogDriver::Pending(), 0);
+    EXPECT_EQ(Form.Settings.DBDSN, "*127.0.0.1");
+    EXPECT_EQ(Form.Settings.DBSQL, "");
+}
+
 TEST_F(ScatterForm, MarkerLabelAndHintBoxesWriteTheirOwnFlags) {
     for (const auto &[label, hint] : {std::pair{true, false}, {false, true}}) {
         TFormat f;

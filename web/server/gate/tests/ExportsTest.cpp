@@ -3,6 +3,7 @@
 #include "GateTestSupport.h"
 
 #include "web/server/gate/CoreBinding.h"
+#include "web/server/gate/DbRelayWatchdog.h"
 #include "web/server/gate/GateRoutines.h"
 #include "web/server/gate/KvHttpGate.h"
 
@@ -204,6 +205,39 @@ TEST(GateSettings, ProxyIsStartedAndRestartedByTheWatchdog) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2200));
     std::string log = gate.Folder.Read("relay.log");
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+}
+
+TEST(GateSettings, TheWatchdogRestartsTheProxyTenSecondsAfterTheLastStart) {
+    TTempFolder folder;
+    folder.Write("KvDbRelay", "#!/bin/sh\necho run >> \"$(dirname \"$0\")/relay.log\"\n");
+    ::chmod(folder.File("KvDbRelay").c_str(), 0755);
+    TDbRelayWatchdog watchdog;
+    int64_t now = 1000;
+    watchdog.FNowMs = [&] { return now; };
+    watchdog.Check(); // not launched: nothing to start
+    EXPECT_EQ(watchdog.ProcessId(), -1);
+    watchdog.Launch(folder.Path(), "DSN=*DSN=plant");
+    watchdog.Check();
+    EXPECT_NE(watchdog.ProcessId(), -1);
+    // The proxy ended at once; the check forgets it but may not start it again yet.
+    now = 5000;
+    ASSERT_TRUE(WaitUntil([&] {
+        watchdog.Check();
+        return watchdog.ProcessId() == -1;
+    }));
+    now = 10999;
+    watchdog.Check();
+    EXPECT_EQ(watchdog.ProcessId(), -1);
+    now = 11000;
+    watchdog.Check();
+    EXPECT_NE(watchdog.ProcessId(), -1);
+    ASSERT_TRUE(WaitUntil([&] { return folder.Read("relay.log") == "run\nrun\n"; }));
+    // Stopped, it holds on to the last proxy and starts none.
+    const pid_t last = watchdog.ProcessId();
+    watchdog.Stop();
+    now = 30000;
+    watchdog.Check();
+    EXPECT_EQ(watchdog.ProcessId(), last);
 }
 
 } // namespace

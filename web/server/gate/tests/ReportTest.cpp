@@ -13,6 +13,7 @@
 
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,26 @@ TEST(ReportNames, SplitsNameDateAndKind) {
     for (const char *refused : {"REP_Daily20241331.xlsx", "REP_Daily20230229.csv", "REP_Daily2024013x.csv",
                                 "REP_20240131.csv", "REP_Daily20240131.txt", "REP_a\\b20240131.csv"})
         EXPECT_FALSE(TryParseReportName(refused, name, date, kind)) << refused;
+}
+
+TEST(ReportCache, FilesAMinuteOldGoWhateverTheCaseOfTheirName) {
+    TTempFolder folder;
+    const time_t now = ::time(nullptr);
+    struct Case {
+        const char *name;
+        int age;
+        bool kept;
+    } cases[] = {{"REP_Daily20240131.csv", 60, false}, {"REP_Daily20240130.csv", 55, true},
+                 {"rep_Daily20240129.xlsx", 60, false}, {"REP_Daily20240128", 600, true},
+                 {"Daily20240127.csv", 600, true}};
+    for (const Case &c : cases) {
+        folder.Write(c.name, "x");
+        const struct timeval times[2] = {{now - c.age, 0}, {now - c.age, 0}};
+        ASSERT_EQ(::utimes(folder.File(c.name).c_str(), times), 0);
+    }
+    PurgeReportCache(folder.Path() + "/");
+    for (const Case &c : cases)
+        EXPECT_EQ(std::filesystem::exists(folder.File(c.name)), c.kept) << c.name;
 }
 
 TEST_F(Reports, AssistantMakesTheReportAndTheCacheAnswersRepeats) {
