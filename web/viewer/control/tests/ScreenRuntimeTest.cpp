@@ -161,6 +161,22 @@ TEST_F(ScreenRuntime, FileScreenShowsLiveValuesAndUnknownTagsAsMissing) {
     Save("screen-runtime-file.png");
 }
 
+// A load request that repeats the last path and rename text does nothing; a change of SRC, even
+// to the value it has, reloads.
+TEST_F(ScreenRuntime, TheSameLoadRequestLoadsOnceAndSrcReloads) {
+    int shown = 0;
+    Ctrl->Advise([&](const std::string &name, TDispId, std::span<TVariant>) { shown += name == "DispChange"; });
+    ASSERT_TRUE(Ctrl->LoadKdaFile(ScreenPath, "", -1)) << Ctrl->LoadError();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(Ctrl->LoadKdaFile(ScreenPath, "", -1));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(Ctrl->LoadKdaFile(ScreenPath, "Level=Other", -1));
+    EXPECT_EQ(shown, 2);
+    Ctrl->Put("SRC", ScreenPath);
+    Ctrl->Put("SRC", ScreenPath);
+    EXPECT_EQ(shown, 4);
+}
+
 TEST_F(ScreenRuntime, HttpScreenLoadsFromTheServer) {
     OpenLive("http://127.0.0.1:" + std::to_string(Gate.Port()) + "/plant.kda");
     EXPECT_TRUE(Ctrl->LoadError().empty());
