@@ -596,7 +596,7 @@ TEST_F(ScreenRuntime, LiveControlsWriteWhatTheyAreOperatedTo) {
         static_cast<QAbstractButton *>(window(7))->click();
         EXPECT_TRUE(WaitUntil([&] { return ReadTag("Setpoint") == turned; })) << start << " " << ReadTag("Setpoint");
     }
-    // A text entry sends at most 16 characters.
+    // A longer text entry reaches the tag as its first 16 characters.
     static_cast<QLineEdit *>(window(8))->setText("ABCDEFGHIJKLMNOPQRST");
     QFocusEvent left(QEvent::FocusOut);
     QCoreApplication::sendEvent(window(8), &left);
