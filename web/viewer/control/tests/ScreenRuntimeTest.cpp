@@ -54,6 +54,7 @@ constexpr const char *Tags = "name,type,value\n"
                              "Flag,byte,0\n"
                              "Setpoint,double,10\n"
                              "Guarded,byte,0\n"
+                             "Note,text,\n"
                              ".127.0.0.1_Kv_LANG,double,1\n";
 
 // Objects 0 to 6 in this order: the level bar, its value, the value of an unknown tag, the
@@ -159,6 +160,22 @@ TEST_F(ScreenRuntime, FileScreenShowsLiveValuesAndUnknownTagsAsMissing) {
     ASSERT_TRUE(Tagger->Write("Level", "72.5"));
     EXPECT_TRUE(Pump([&] { return Shown(1) == "72.5"; })) << Shown(1);
     Save("screen-runtime-file.png");
+}
+
+// A load request that repeats the last path and rename text does nothing; a change of SRC, even
+// to the value it has, reloads.
+TEST_F(ScreenRuntime, TheSameLoadRequestLoadsOnceAndSrcReloads) {
+    int shown = 0;
+    Ctrl->Advise([&](const std::string &name, TDispId, std::span<TVariant>) { shown += name == "DispChange"; });
+    ASSERT_TRUE(Ctrl->LoadKdaFile(ScreenPath, "", -1)) << Ctrl->LoadError();
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(Ctrl->LoadKdaFile(ScreenPath, "", -1));
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(Ctrl->LoadKdaFile(ScreenPath, "Level=Other", -1));
+    EXPECT_EQ(shown, 2);
+    Ctrl->Put("SRC", ScreenPath);
+    Ctrl->Put("SRC", ScreenPath);
+    EXPECT_EQ(shown, 4);
 }
 
 TEST_F(ScreenRuntime, HttpScreenLoadsFromTheServer) {
@@ -525,9 +542,13 @@ TEST_F(ScreenRuntime, LiveControlsWriteWhatTheyAreOperatedTo) {
     auto picture = LiveControl<CKvCtlPicture>(4, "");
     picture->FBinding->FEnabled = 0;
     picture->FJumpScreen = next;
+    auto turner = LiveControl<CKvCtlPush>(7, "[Setpoint]");
+    turner->FButtonType = 2;
+    auto note = LiveControl<CKvCtlEdit>(8, "[Note]");
     for (CData *control :
          std::initializer_list<CData *>{push.release(), check.release(), slider.release(), momentary.release(),
-                                        picture.release(), entry.release(), second.release()})
+                                        picture.release(), entry.release(), second.release(), turner.release(),
+                                        note.release()})
         document.Root->InsertMember(std::unique_ptr<CData>(control), -1);
     WriteScreenDocument(ScreenPath, document);
     Ctrl->Put("SRC", ScreenPath);
@@ -568,6 +589,18 @@ TEST_F(ScreenRuntime, LiveControlsWriteWhatTheyAreOperatedTo) {
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Guarded") == "0"; })) << ReadTag("Guarded");
     Press(window(6), QEvent::MouseButtonRelease);
     EXPECT_TRUE(WaitUntil([] { return ReadTag("Level") == "0"; })) << ReadTag("Level");
+    // A check box turns over the value last written: 0.5 counts as set, -1 as clear.
+    for (const auto &[start, turned] : {std::pair<const char *, const char *>{"0.5", "0"}, {"-1", "1"}}) {
+        ASSERT_TRUE(WriteTagValue("Setpoint", start));
+        ASSERT_TRUE(Pump([&] { return Ctrl->ServerTags()->Find("Setpoint")->FSecondNumber == std::atof(start); }));
+        static_cast<QAbstractButton *>(window(7))->click();
+        EXPECT_TRUE(WaitUntil([&] { return ReadTag("Setpoint") == turned; })) << start << " " << ReadTag("Setpoint");
+    }
+    // A longer text entry reaches the tag as its first 16 characters.
+    static_cast<QLineEdit *>(window(8))->setText("ABCDEFGHIJKLMNOPQRST");
+    QFocusEvent left(QEvent::FocusOut);
+    QCoreApplication::sendEvent(window(8), &left);
+    EXPECT_TRUE(WaitUntil([] { return ReadTag("Note") == "ABCDEFGHIJKLMNOP"; })) << ReadTag("Note");
     // A picture with a jump screen opens it.
     Press(window(4), QEvent::MouseButtonRelease);
     EXPECT_TRUE(Pump([&] {

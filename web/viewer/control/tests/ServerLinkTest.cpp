@@ -184,8 +184,8 @@ TEST_F(Link, PollingTransportDeliversEachPoll) {
 // A server that refuses CONNECT_LS and answers CONNECT in the fixed-string family.
 class TRefusingServer {
 public:
-    TRefusingServer() {
-        FServer.OnRead = [this](TTcpServer::TClientId client, const char *data, size_t length) {
+    explicit TRefusingServer(std::string longStringsAnswer = "HTTP/1.0 404 Not Found\r\n\r\n") {
+        FServer.OnRead = [this, longStringsAnswer](TTcpServer::TClientId client, const char *data, size_t length) {
             std::string &in = FIn[client];
             in.append(data, length);
             size_t end = in.find("\r\n\r\n");
@@ -201,7 +201,7 @@ public:
             std::lock_guard<std::mutex> lock(FLock);
             Requests.emplace_back(path, body);
             if (path == "/CONNECT_LS") {
-                FServer.Send(client, "HTTP/1.0 404 Not Found\r\n\r\n");
+                FServer.Send(client, longStringsAnswer);
                 FServer.CloseAfterSend(client);
             } else if (path == "/CONNECT") {
                 std::string reply =
@@ -255,6 +255,18 @@ TEST_F(Link, RefusedLongStringsFallBackToTheFixedFamily) {
     EXPECT_EQ(seen[2].first, "/KvWebScreenWrite");
     EXPECT_EQ(seen[2].second,
               LE32(16 + 4 + 14) + LE32(1) + LE32(1) + LE32(14) + LE32(9) + "on" + std::string(12, '\0'));
+}
+
+// Only a refusal switches families: a reply that is not the adapter's fails the attempt as it is.
+TEST_F(Link, AReplyThatIsNotTheAdaptersDoesNotFallBack) {
+    TRefusingServer server("HTTP/1.0 200 OK\r\n\r\nXv" + std::string(22, '\0'));
+    std::vector<TLinkTag> tags{{"T"}};
+    CServerLink link(Queue.Poster());
+    TLinkSession session;
+    EXPECT_FALSE(link.ConnectWithRetry("127.0.0.1", static_cast<uint16_t>(server.Port()), "s", tags, session));
+    auto seen = server.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].first, "/CONNECT_LS");
 }
 
 // The control's text writes over the fixed family keep whole characters: 13 ASCII bytes and a

@@ -94,6 +94,38 @@ TEST_F(Description, ObjectsReadBackAsDescribed) {
     EXPECT_EQ(button->FIdentity.FLinkPart->FLinkName, "V1");
 }
 
+// Version 0 stands for the newest layout; the password option and the timed actions come with
+// version 500, and an older document keeps their defaults.
+TEST_F(Description, TheDocumentVersionDecidesWhichHeaderFieldsAreRead) {
+    struct {
+        int32_t Version;
+        int32_t ReferenceWidth, LineStreamTime, PasswordOption;
+        const char *ReadPassword, *TimedActions;
+    } cases[] = {
+        {0, 800, 500, 1, "pw", "[A]=1"},
+        {500, 800, 500, 1, "pw", "[A]=1"},
+        {499, 800, 500, 0, "pw", ""},
+    };
+    for (const auto &c : cases) {
+        TScreenDocument written = BuildScreenDocument("screen 320 240\n");
+        written.Version = c.Version;
+        written.ReferenceWidth = 800;
+        written.LineStreamTime = 500;
+        written.PasswordOption = 1;
+        written.ReadPassword = "pw";
+        written.TimedActionText = "[A]=1";
+        WriteScreenDocument(Temp.File("v.kda"), written);
+        TScreenDocument d = ReadScreenDocument(Temp.File("v.kda"));
+        EXPECT_EQ(d.Version, c.Version);
+        EXPECT_EQ(d.DesignWidth, 320) << c.Version;
+        EXPECT_EQ(d.ReferenceWidth, c.ReferenceWidth) << c.Version;
+        EXPECT_EQ(d.LineStreamTime, c.LineStreamTime) << c.Version;
+        EXPECT_EQ(d.PasswordOption, c.PasswordOption) << c.Version;
+        EXPECT_EQ(d.ReadPassword, c.ReadPassword) << c.Version;
+        EXPECT_EQ(d.TimedActionText, c.TimedActions) << c.Version;
+    }
+}
+
 TEST_F(Description, ATrendHostShowsTheDocumentItNames) {
     TScreenDocument d = RoundTrip("screen 400 300\ntrend 10 20 300 200 \"Plant.kdt\"\n");
     ASSERT_EQ(d.Root->MemberCount(), 1);
@@ -165,7 +197,7 @@ namespace {
 
 // The edges of numbers, sizes and colours: the last value taken and the first refused.
 TEST_F(Description, NumbersSizesAndColoursAtTheirEdges) {
-    EXPECT_NO_THROW(BuildScreenDocument("screen 10 10\nrect -100000 100000 100000 1 fill #AbCdEf\n"));
+    (BuildScreenDocument("screen 10 10\nrect -100000 100000 100000 1 fill #AbCdEf\n"));
     const struct {
         const char *Text, *Message;
     } cases[] = {

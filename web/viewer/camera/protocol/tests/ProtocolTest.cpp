@@ -188,17 +188,20 @@ TEST(MjpegParts, BadHeadersEndTheConnection) {
     const struct {
         std::string Stream;
         const char *Error;
+        size_t Pictures;
     } cases[] = {
-        {"--b\r\nContent-Length: 0\r\n\r\n", "jpg size err"},
-        {"--b\r\nContent-Length: 134217729\r\n\r\n", "jpg size err"},
-        {"--b\r\nContent-Length: 99999999999999999999\r\n\r\n", "jpg size err"},
-        {"--b\r\nContent-Length: x\r\n\r\n", "jpg size err"},
-        {"--b\r\n" + std::string(1100, 'h') + "\r\n\r\n", "format err 001"},
-        {std::string(1020, 'h') + "Content-Length: 5\r\n\r\nABCDE", "format err 001"},
+        {"--b\r\nContent-Length: 0\r\n\r\n", "jpg size err", 0},
+        {"--b\r\nContent-Length: 1\r\n\r\nA", "", 1},
+        {"--b\r\nContent-Length: 134217728\r\n\r\n", "", 0}, // the largest: its body is awaited
+        {"--b\r\nContent-Length: 134217729\r\n\r\n", "jpg size err", 0},
+        {"--b\r\nContent-Length: 99999999999999999999\r\n\r\n", "jpg size err", 0},
+        {"--b\r\nContent-Length: x\r\n\r\n", "jpg size err", 0},
+        {"--b\r\n" + std::string(1100, 'h') + "\r\n\r\n", "format err 001", 0},
+        {std::string(1020, 'h') + "Content-Length: 5\r\n\r\nABCDE", "format err 001", 0},
     };
     for (const auto &c : cases) {
         std::string error;
-        EXPECT_TRUE(ReadParts(c.Stream, 100, error).empty());
+        EXPECT_EQ(ReadParts(c.Stream, 100, error).size(), c.Pictures) << c.Stream.substr(0, 40);
         EXPECT_EQ(error, c.Error) << c.Stream.substr(0, 40);
     }
 }

@@ -64,6 +64,13 @@ TEST(Box, RoundedOutlineHasFortyOnePointsFromP36) {
         EXPECT_GE(p[i].Y, 0);
         EXPECT_LE(p[i].Y, 200);
     }
+    // The same limit holds for the y radius on a box 60 high.
+    CBox flat;
+    flat.FCornerA = {0, 0};
+    flat.FCornerB = {200, 60};
+    ASSERT_EQ(flat.BuildRoundedOutline(true, 2, 100), 41);
+    EXPECT_EQ(flat.FUnitOutline[14], (TPoint{200, 30})) << "P10";
+    EXPECT_EQ(flat.FUnitOutline[15], (TPoint{200, 30})) << "P11";
     // Without applying, the stored rounding is built into the device list only.
     CBox preview;
     preview.FCornerA = {0, 0};

@@ -41,12 +41,15 @@ protected:
 } // namespace
 
 TEST_F(StyledLine, WidthsBelowOneDrawAsOne) {
-    Draw({{10, 10}, {50, 10}}, 1, 1);
-    const QImage one = FBitmap.Image().copy();
-    for (int width : {0, -3}) {
+    for (int type : {3, 1}) { // dashed, then solid
         Clear();
-        Draw({{10, 10}, {50, 10}}, 1, width);
-        EXPECT_EQ(FBitmap.Image(), one) << width;
+        Draw({{10, 10}, {50, 10}}, type, 1);
+        const QImage one = FBitmap.Image().copy();
+        for (int width : {0, -3}) {
+            Clear();
+            Draw({{10, 10}, {50, 10}}, type, width);
+            EXPECT_EQ(FBitmap.Image(), one) << type << " " << width;
+        }
     }
     EXPECT_EQ(At(30, 10), Red);
     EXPECT_EQ(At(30, 11), clWhite);
