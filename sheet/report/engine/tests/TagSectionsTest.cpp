@@ -536,18 +536,23 @@ TEST(TagSections, IncludeErrors) {
          u"Error while processing <#include> report \"f.xlsx;Missing;_\": Can't find named range \"Missing\"", true},
         {u"<#INCLUDE(/etc/passwd;;_)>", u"lies outside the template's folder", false},
         {u"<#INCLUDE(../../x.xlsx;;_)>", u"lies outside the template's folder", false},
-        {u"<#INCLUDE(self.xlsx;;_)>", u"Too many nested <#includes>. Probably a file is including itself", true, true},
+        {u"<#INCLUDE(self.xlsx;;_)>", u"Too many nested <#includes>. Probably a file is including itself: \"self.xlsx\"", true,
+         true},
     };
     for (const auto &c : cases) {
         TTemplate t;
         t.Text(2, 1, c.Text);
         TZoduVerReport report;
+        int asked = 0;
         if (c.Handler)
             report.OnGetInclude = [&](TZoduVerReport &, TGetIncludeEventArgs &args) {
+                ++asked;
                 args.IncludeData = c.Itself ? Bytes(t) : Bytes(part);
             };
         bool written = true;
         const std::u16string message = ErrorOf([&] { t.Run(report, written); });
+        if (c.Itself) // includes at depths 1 to 16 are read; the one at 17 is refused
+            EXPECT_EQ(asked, 17);
         EXPECT_NE(message.find(u"Error in cell Sheet1!A2"), std::u16string::npos) << S(message);
         EXPECT_NE(message.find(c.Message), std::u16string::npos) << S(message);
         EXPECT_FALSE(written);
