@@ -296,8 +296,12 @@ void MeasureImage(const TBytes &data, int &height, int &width) {
     height = width = 0;
     if (image.isNull())
         return;
-    const double dpiY = image.dotsPerMeterY() > 0 ? image.dotsPerMeterY() * 0.0254 : 96;
-    const double dpiX = image.dotsPerMeterX() > 0 ? image.dotsPerMeterX() * 0.0254 : 96;
+    // Files keep whole dots per metre, so 96 dpi comes back as 96.012: the resolution is taken to the
+    // nearest whole dpi, or a 200-pixel picture would measure 199.
+    const auto dpi = [](int dotsPerMeter) {
+        return dotsPerMeter > 0 ? std::max(1.0, std::round(dotsPerMeter * 0.0254)) : 96;
+    };
+    const double dpiY = dpi(image.dotsPerMeterY()), dpiX = dpi(image.dotsPerMeterX());
     // Points (pixels x 72 / dpi) as pixels (points x 96 / 72).
     height = static_cast<int>(image.height() * 72.0 / dpiY * 96 / 72);
     width = static_cast<int>(image.width() * 72.0 / dpiX * 96 / 72);

@@ -49,8 +49,6 @@ public:
              int rangeType, std::u16string rangeName)
         : Bytes(std::move(bytes)), Parent(parent), Static(isStatic), FileName(std::move(fileName)),
           IncludeText(std::move(includeText)), RangeType(rangeType), RangeName(std::move(rangeName)) {
-        if (Parent.IncludeDepth + 1 > Parent.MaxIncludeDepth)
-            RaiseCoreError(50, {Parent.MaxIncludeDepth});
         Wrapped([this] {
             auto book = Load();
             FindRange(*book);
@@ -230,6 +228,9 @@ public:
         FCopyRows = StrEqualsByMode(copy, u"R", 1) || StrEqualsByMode(copy, u"RC", 1);
         FCopyColumns = StrEqualsByMode(copy, u"C", 1) || StrEqualsByMode(copy, u"RC", 1);
         const int kind = ParseBandKind(texts[2], tag.InnerText.Text);
+        // The name as the template asks for it: a handler's bytes have no file name of their own.
+        if (report.IncludeDepth + 1 > report.MaxIncludeDepth)
+            RaiseCoreError(50, {texts[0]});
         FInclude = std::make_unique<TInclude>(std::move(bytes), report, isStatic, fileName, tag.Arguments.Text, kind,
                                               texts[1]);
     }

@@ -102,7 +102,8 @@ TEST(ChangeBlock, BothFormsAndTheirEnds) {
 
 TEST(ServerHost, HostListLines) {
     TTempFolder temp;
-    temp.Write("KorNet.cnf", "plant , 10.0.0.5\n Local ,  192.168.1.9 \n");
+    // The host is read from at most 999 characters after the comma.
+    temp.Write("KorNet.cnf", "plant , 10.0.0.5\n Local ,  192.168.1.9 \nlong, " + std::string(998, 'h') + "ij\n");
     {
         TRegistry registry(THive::HKLM);
         ASSERT_TRUE(registry.OpenKey("SOFTWARE\\Ryx\\Korvane\\Net", true));
@@ -117,6 +118,9 @@ TEST(ServerHost, HostListLines) {
         ResolveServerHost(name, got);
         EXPECT_EQ(got, host) << name;
     }
+    std::string longHost;
+    ResolveServerHost("long", longHost);
+    EXPECT_EQ(longHost, std::string(998, 'h')); // the blank after the comma counts
     // LOCAL with an empty list is this machine; with a list that lacks it, it stays LOCAL.
     temp.Write("KorNet.cnf", "");
     std::string got;

@@ -202,6 +202,7 @@ TEST(RecordLink, FailuresEndTheQueryWithTheirNumber) {
     std::string failed;
     failed.append("\x10\0\0\0\x05\0\0\0", 8).append(8, '\x7f'); // result 5, then anything
     TPieceServer refusing(failed);
+    TPieceServer tooShort(std::string("\x07\0\0\0\0\0\0\0", 8)); // a total shorter than its own header
     TSilentPort silent;
     TRecordService closed({});
     ASSERT_TRUE(closed.Start());
@@ -213,6 +214,7 @@ TEST(RecordLink, FailuresEndTheQueryWithTheirNumber) {
         const char *Message;
     } cases[] = {
         {refusing.Port(), 5, "result 5"},
+        {tooShort.Port(), EPROTO, "error recv2 71"},
         {std::to_string(silent.Port()), ETIMEDOUT, "error recv1 110"},
         {closedPort, ECONNREFUSED, "error connect 111"},
     };

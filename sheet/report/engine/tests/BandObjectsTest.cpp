@@ -399,3 +399,76 @@ TEST(BandObjects, PicturesInsideAChartAreFittedAndPlacedInTheChart) {
         EXPECT_NEAR(inside.Col2, (width - 4) * 4000 / width, 20);
     }
 }
+
+// A sheet picture's name expression in a band of 3 records where only the second has an image
+// (200 x 100 pixels): the image tags size the box, fit the row and column and place the picture
+// in its cell; IMGDELETE removes the picture from its copy only; a name that does not begin with a
+// tag is never evaluated.
+TEST(BandObjects, SheetPictureImageTagsSizeFitPlaceOrDelete) {
+    struct TRow {
+        const char16_t *Name;
+        int Pictures;         // after the run
+        double Height, Width; // the box the handler sees; 0 when it is not called
+        int RowHeight;        // of the second record's row; -1 to leave unchecked
+        double Dy, Dx;        // the second record's picture offsets in its cell
+    };
+    const TRow rows[] = {
+        {u"<#Pics.Photo><#IMGSIZE(50;0)>", 3, 50, 100, -1, 2, 2},
+        {u"<#Pics.Photo><#IMGSIZE(0;1)>", 3, 20, 40, -1, 2, 2},  // height from the width
+        {u"<#Pics.Photo><#IMGSIZE(0;-1)>", 3, 40, 80, -1, 2, 2}, // width from the height
+        {u"<#Pics.Photo><#IMGSIZE(0;0)>", 3, 40, 40, -1, 2, 2},  // the box stays
+        {u"<#Pics.Photo><#IMGSIZE>", 3, 20, 40, -1, 2, 2},       // fit: wider than the box
+        {u"<#Pics.Photo><#IMGSIZE(100;0)><#IMGFIT(INROW)>", 3, 100, 200, 1500, 2, 2},
+        {u"<#Pics.Photo><#IMGSIZE(100;0)><#IMGFIT(INROW;;4)>", 3, 100, 200, 1560, 2, 2},
+        {u"<#Pics.Photo><#IMGSIZE(100;0)><#IMGFIT(DONT SHRINK)>", 3, 100, 200, 1500, 2, 2},
+        {u"<#Pics.Photo><#IMGSIZE(100;0)><#IMGFIT(DONT GROW)>", 3, 100, 200, 900, 2, 2},
+        {u"<#Pics.Photo><#IMGSIZE(25;0)><#IMGFIT(DONT GROW)>", 3, 25, 50, 375, 2, 2},
+        {u"<#Pics.Photo><#IMGSIZE(25;0)><#IMGFIT(DONT SHRINK)>", 3, 25, 50, 900, 2, 2},
+        {u"<#Pics.Photo><#IMGPOS(TOP;LEFT;3;5)>", 3, 40, 40, 900, 3, 5},
+        {u"<#Pics.Photo><#IMGPOS(CENTER;;2)>", 3, 40, 40, 900, 12, 2},
+        {u"<#Pics.Photo><#IMGPOS(BOTTOM;;-1)>", 3, 40, 40, 900, 19, 2},
+        {u"<#IF(<#Pics.Name>=\"p0\";<#IMGDELETE>;<#Pics.Photo>)>", 2, 40, 40, -1, 2, 2},
+        {u"x<#Pics.Photo>", 3, 0, 0, -1, 2, 2},
+    };
+    for (const TRow &row : rows) {
+        SCOPED_TRACE(std::string(row.Name, row.Name + std::char_traits<char16_t>::length(row.Name)));
+        TXlsFile book(true);
+        book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+        book.WriteCellText(1, 1, -1, u"<#Pics.Name>");
+        book.StoreRowHeight(1, 900);
+        const TBytes grey = Png(40, 40, Qt::gray), red = Png(200, 100, Qt::red);
+        TImageProperties picture(TClientAnchor::CreateFromSize(atMoveAndResize, 1, 2, 2, 2, 40, 40, &book), u"",
+                                 row.Name);
+        book.PlaceImage(grey, xitPng, picture, u"", row.Name);
+        book.AddNamedRange(TXlsNamedRange(u"__Pics__", 1, 1, 1, 1, 2, u"", 0));
+        TZoduVerReport report;
+        report.AddTable(u"Pics", new TPictureTable(red), 1);
+        double height = 0, width = 0;
+        report.OnGetImageData = [&](TZoduVerReport &, TGetImageDataEventArgs &args) {
+            height = args.Height;
+            width = args.Width;
+        };
+        report.RunOnWorkbook(book);
+        EXPECT_NEAR(height, row.Height, 0.5);
+        EXPECT_NEAR(width, row.Width, 0.5);
+        ASSERT_EQ(book.ImageCount(), row.Pictures);
+        if (row.RowHeight >= 0)
+            EXPECT_EQ(book.RowHeight(2), row.RowHeight);
+        for (int i = 1; i <= book.ImageCount(); ++i) {
+            auto properties = book.ImagePropertiesAt(i);
+            int type = 0;
+            const bool second = properties->Anchor.Row1 == 2;
+            EXPECT_NE(properties->Anchor.Row1, row.Pictures == 2 ? 1 : 0); // the deleted copy is the first
+            EXPECT_EQ(book.ImageDataAt(i, type), second && row.Height > 0 ? red : grey)
+                << "row " << properties->Anchor.Row1;
+            if (!second)
+                continue;
+            double h = 0, w = 0;
+            properties->Anchor.PixelSize(book, h, w);
+            EXPECT_NEAR(h, row.Height > 0 ? row.Height : 40, 1);
+            EXPECT_NEAR(w, row.Width > 0 ? row.Width : 40, 1);
+            EXPECT_NEAR(properties->Anchor.Dy1Px(book), row.Dy, 1);
+            EXPECT_NEAR(properties->Anchor.Dx1Px(book), row.Dx, 1);
+        }
+    }
+}

@@ -152,6 +152,7 @@ TEST(ConfigSheet, CommandsTakeTheirLowestCounts) {
     t.Table(u"One", u"TOP(Orders; 1.9)");
     t.Table(u"All", u"ATLEAST(Orders; 0; x; 1)");
     t.Table(u"None", u"ROWS(0)");
+    t.Table(u"Most", u"TOP(Orders; 2147483647)"); // the highest count is taken too
     t.Band(1, u"One", {u"Item"});
     t.Band(3, u"All", {u"Item"});
     t.Text(5, 1, u"row <#None.#ROWPOS>");
@@ -283,6 +284,7 @@ TEST(ConfigSheet, BadRowsAreRefusedNamingTheRowAndLeaveNoOutput) {
     const TCase cases[] = {
         {{{u"T", u"TOP(Orders)"}}, u"TOP calls on the config sheet should have 2 parameters"},
         {{{u"T", u"TOP(Orders; 0)"}}, u"Second Parameter on TOP calls must be a number bigger than 0"},
+        {{{u"T", u"TOP(Orders; 2147483648)"}}, u"Second Parameter on TOP calls must be a number bigger than 0"},
         {{{u"T", u"TOP(Orders; five)"}}, u"\"five\" is not a valid parameter."},
         {{{u"T", u"TOP(Orders; 5"}}, u"There is a missing closing parenthesis on TOP command: \"TOP(Orders; 5\"."},
         {{{u"T", u"SQL(db; select 1"}}, u"There is a missing closing parenthesis on DIRECT SQL"},
@@ -295,6 +297,7 @@ TEST(ConfigSheet, BadRowsAreRefusedNamingTheRowAndLeaveNoOutput) {
         {{{u"T", u"ATLEAST(Orders; 1; x; 0)"}}, u"Fourth Parameter on ATLEAST calls"},
         {{{u"T", u"ROWS(1; 2)"}}, u"ROW calls on the config sheet should have 1 parameter"},
         {{{u"T", u"ROWS(-2)"}}, u"Parameter on ROWS calls must be a number equal or bigger than 0"},
+        {{{u"T", u"ROWS(2147483648)"}}, u"Parameter on ROWS calls must be a number equal or bigger than 0"},
         {{{u"T", u"COLUMNS()"}}, u"refers to DataTable \"\" which is not defined"},
         {{{u"T", u"COLUMNS(a; b)"}}, u"COLUMN calls on the config sheet should have 1 parameter"},
         {{{u"T", u"JOIN(Orders)"}}, u"JOIN calls on the config sheet should have at least 2 parameters"},

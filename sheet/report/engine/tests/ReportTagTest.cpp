@@ -134,3 +134,83 @@ TEST(BandName, MarkersOptionsAndFixedCounts) {
         EXPECT_EQ(band.FixedCount, c.Fixed) << Utf16ToUtf8(c.Name);
     }
 }
+
+namespace {
+
+// The parts a format mask switches on, by name, in field order.
+std::string PartsOn(const TZvApplyFormat &f, bool exterior) {
+    std::string on;
+    const std::pair<const char *, bool> parts[] = {
+        {"Format", f.Format},
+        {"HAlign", f.HAlignment},
+        {"VAlign", f.VAlignment},
+        {"Locked", f.Locked},
+        {"Hidden", f.Hidden},
+        {"Wrap", f.WrapText},
+        {"Shrink", f.ShrinkToFit},
+        {"Rotation", f.Rotation},
+        {"Indent", f.Indent},
+        {"Pattern", f.FillPattern.Pattern},
+        {"Fg", f.FillPattern.FgColor},
+        {"Bg", f.FillPattern.BgColor},
+        {"Gradient", f.FillPattern.Gradient},
+        {"FontName", f.Font.Name},
+        {"FontSize", f.Font.Size},
+        {"FontColor", f.Font.Color},
+        {"FontStyle", f.Font.StyleAll()},
+        {"Underline", f.Font.Underline},
+        {"Left", f.Borders.Left},
+        {"Right", f.Borders.Right},
+        {"Top", f.Borders.Top},
+        {"Bottom", f.Borders.Bottom},
+        {"Exterior", exterior},
+    };
+    for (const auto &[name, value] : parts)
+        if (value)
+            on += (on.empty() ? "" : " ") + std::string(name);
+    return on;
+}
+
+} // namespace
+
+// Each format-part name switches its own parts and no others.
+TEST(ReportTag, EachFormatPartNameSwitchesItsParts) {
+    const std::pair<const char16_t *, const char *> cases[] = {
+        {u"BORDER", "Left Right Top Bottom"},
+        {u"BORDER.LEFT", "Left"},
+        {u"BORDER.RIGHT", "Right"},
+        {u"BORDER.TOP", "Top"},
+        {u"BORDER.BOTTOM", "Bottom"},
+        {u"BORDER.EXTERIOR", "Exterior"},
+        {u"FONT", "FontName FontSize FontColor FontStyle Underline"},
+        {u"FONT.FAMILY", "FontName"},
+        {u"FONT.SIZE", "FontSize"},
+        {u"FONT.COLOR", "FontColor"},
+        {u"FONT.STYLE", "FontStyle"},
+        {u"FONT.UNDERLINE", "Underline"},
+        {u"NUMERICFORMAT", "Format"},
+        {u"BACKGROUND", "Pattern Fg Bg Gradient"},
+        {u"BACKGROUND.PATTERN", "Pattern"},
+        {u"BACKGROUND.COLOR", "Fg Bg"},
+        {u"TEXTALIGN", "HAlign VAlign"},
+        {u"TEXTALIGN.HORIZ", "HAlign"},
+        {u"TEXTALIGN.VERT", "VAlign"},
+        {u"LOCKED", "Locked"},
+        {u"HIDDEN", "Hidden"},
+        {u"TEXTWRAP", "Wrap"},
+        {u"SHRINKTOFIT", "Shrink"},
+        {u"ROTATION", "Rotation"},
+        {u"TEXTINDENT", "Indent"},
+    };
+    for (const auto &[name, parts] : cases) {
+        TZvApplyFormat f;
+        bool exterior = false;
+        ReportTag::ParseApplyFormatPart(name, u"def", f, exterior);
+        EXPECT_EQ(PartsOn(f, exterior), parts) << Utf16ToUtf8(name);
+    }
+    TZvApplyFormat all;
+    bool exterior = false;
+    ReportTag::ParseApplyFormatPart(u"all", u"def", all, exterior);
+    EXPECT_EQ(PartsOn(all, exterior), "Format HAlign VAlign Locked Hidden Wrap Shrink Rotation Indent Pattern Fg Bg "
+                                      "Gradient FontName FontSize FontColor FontStyle Underline Left Right Top Bottom");
+}

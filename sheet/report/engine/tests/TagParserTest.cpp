@@ -93,12 +93,18 @@ TEST(TagParser, KeywordArgumentCounts) {
         const char16_t *Text;
         int Code;
     } cases[] = {{u"<#FORMAT RANGE(A1:B2)>", 31},
+                 {u"<#FORMAT RANGE(A1:B2;Bold)>", -1},
                  {u"<#MERGE RANGE(A1;B2)>", 32},
+                 {u"<#MERGE RANGE(A1)>", -1},
                  {u"<#HTML(maybe)>", 111},
+                 {u"<#HTML(true)>", -1},
+                 {u"<#HTML(FALSE)>", -1},
                  {u"<#ROW HEIGHT(1;2;3;4;5;6)>", 32},
-                 {u"<#AUTOFIT SETTINGS(1;2;3;4;5;6)>", 32}};
+                 {u"<#ROW HEIGHT(1;2;3;4;5)>", -1},
+                 {u"<#AUTOFIT SETTINGS(1;2;3;4;5;6)>", 32},
+                 {u"<#AUTOFIT SETTINGS(ALL;KEEP;90;2;NONE)>", -1}};
     for (const auto &c : cases)
-        EXPECT_EQ(CoreCode([&] { Parse(c.Text, &report); }), c.Code);
+        EXPECT_EQ(CoreCode([&] { Parse(c.Text, &report); }), c.Code) << QString::fromStdU16String(c.Text).toStdString();
 }
 
 TEST(TagParser, DeleteModes) {
@@ -132,6 +138,17 @@ TEST(TagParser, VariablesDefaultsAndExpressions) {
         u"Loop", std::make_unique<TExpression>(std::vector<std::u16string>{},
                                                TReportValue::FromCellValue(TCellValue::FromText(u"<#Loop>"))));
     EXPECT_EQ(CoreCode([&] { Parse(u"<#Loop>", &report); }), 25);
+    // Two expressions deep is within a limit of 2 and past a limit of 1.
+    report.UserExpressions.Set(
+        u"Outer", std::make_unique<TExpression>(std::vector<std::u16string>{},
+                                                TReportValue::FromCellValue(TCellValue::FromText(u"<#Inner>"))));
+    report.UserExpressions.Set(
+        u"Inner", std::make_unique<TExpression>(std::vector<std::u16string>{},
+                                                TReportValue::FromCellValue(TCellValue::FromText(u"in"))));
+    report.MaxNestedExpressions = 2;
+    EXPECT_EQ(Evaluate(*Parse(u"<#Outer>", &report)), u"in");
+    report.MaxNestedExpressions = 1;
+    EXPECT_EQ(CoreCode([&] { Parse(u"<#Outer>", &report); }), 25);
     // A second "#" after the tag start is skipped.
     EXPECT_EQ(Evaluate(*Parse(u"<##plant>", &report)), u"North Side");
 }

@@ -125,6 +125,44 @@ TEST(TagConditions, OnlyTheBooleanTrueIsTrue) {
         EXPECT_EQ(EvaluateCell(report, c.Text).ToString(), c.Result) << S(c.Text);
 }
 
+// What AUTOFIT SETTINGS hands to the sheet's autofit: scope, keep flag, percent as a factor, the
+// absolute adjustment rounded, and the merged-cells mode of each word and step.
+TEST(TagSections, AutofitSettingsReadEachArgument) {
+    const struct {
+        const char16_t *Text;
+        int Scope;
+        bool Keep;
+        double Adjustment;
+        int Fixed, Merged;
+    } cases[] = {
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP)>", 1, true, 1.0, 0, 1},
+        {u"<#AUTOFIT SETTINGS(selected;fixed;90;2.6;NONE)>", 0, false, 0.9, 3, 0},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;BALANCED)>", 1, true, 1.0, 0, 11},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;FIRST)>", 1, true, 1.0, 0, 6},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;First+0)>", 1, true, 1.0, 0, 6},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;FIRST+4)>", 1, true, 1.0, 0, 10},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;LAST)>", 1, true, 1.0, 0, 1},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;LAST-4)>", 1, true, 1.0, 0, 5},
+    };
+    TZoduVerReport report;
+    for (const auto &c : cases) {
+        TStackData stack(0, false, nullptr);
+        TParseContext context{&report, nullptr, false, 0};
+        std::unique_ptr<TOneCellValue> cell = CreateTagSection(TCellValue::FromText(c.Text), nullptr, &stack, context);
+        TAutofitInfo autofit;
+        autofit.AutofitType = -1;
+        TValueAndXF value;
+        value.Autofit = &autofit;
+        cell->Evaluate(0, 0, 0, 0, value);
+        EXPECT_EQ(autofit.AutofitType, c.Scope) << S(c.Text);
+        EXPECT_EQ(autofit.KeepAutofit, c.Keep) << S(c.Text);
+        EXPECT_DOUBLE_EQ(autofit.Adjustment, c.Adjustment) << S(c.Text);
+        EXPECT_EQ(autofit.AdjustmentFixed, c.Fixed) << S(c.Text);
+        EXPECT_EQ(autofit.MergedCellsMode, c.Merged) << S(c.Text);
+        EXPECT_TRUE(value.Value.Value.IsEmpty()) << S(c.Text);
+    }
+}
+
 TEST(TagConditions, BadOperandsAndArgumentsFailWithTheirMessage) {
     TZoduVerReport report;
     report.SetValue(u"x", TCellValue::FromNumber(1));
@@ -144,12 +182,18 @@ TEST(TagConditions, BadOperandsAndArgumentsFailWithTheirMessage) {
         {u"<#HTML(yes)>", 111},
         {u"<#ROW HEIGHT()>", 112},
         {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;FIRST+5)>", 122},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;FIRST+4)>", -1},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;LAST-4)>", -1},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;LAST-5)>", 122},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;FIRST+-1)>", 122},
+        {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;FIRST+)>", 122},
         {u"<#AUTOFIT SETTINGS(ALL;KEEP;;;LAST3)>", 122},
         {u"<#AUTOFIT SETTINGS(SOME)>", 121},
         {u"<#AUTOFIT SETTINGS(ALL;KEEP;x)>", 119},
         {u"<#REGEX(2;a;b)>", 5},
         {u"<#AUTO PAGE BREAKS(;40)>", 144},
         {u"<#AUTO PAGE BREAKS(101)>", 143},
+        {u"<#AUTO PAGE BREAKS(100)>", -1},
         {u"<#AUTO PAGE BREAKS(1;2;3)>", 32},
         {u"<#DELETE RANGE(A1:B2;x)>", 53},
         {u"<#REF(NoSuchName)>", 116},
@@ -536,18 +580,23 @@ TEST(TagSections, IncludeErrors) {
          u"Error while processing <#include> report \"f.xlsx;Missing;_\": Can't find named range \"Missing\"", true},
         {u"<#INCLUDE(/etc/passwd;;_)>", u"lies outside the template's folder", false},
         {u"<#INCLUDE(../../x.xlsx;;_)>", u"lies outside the template's folder", false},
-        {u"<#INCLUDE(self.xlsx;;_)>", u"Too many nested <#includes>. Probably a file is including itself", true, true},
+        {u"<#INCLUDE(self.xlsx;;_)>", u"Too many nested <#includes>. Probably a file is including itself: \"self.xlsx\"", true,
+         true},
     };
     for (const auto &c : cases) {
         TTemplate t;
         t.Text(2, 1, c.Text);
         TZoduVerReport report;
+        int asked = 0;
         if (c.Handler)
             report.OnGetInclude = [&](TZoduVerReport &, TGetIncludeEventArgs &args) {
+                ++asked;
                 args.IncludeData = c.Itself ? Bytes(t) : Bytes(part);
             };
         bool written = true;
         const std::u16string message = ErrorOf([&] { t.Run(report, written); });
+        if (c.Itself) // includes at depths 1 to 16 are read; the one at 17 is refused
+            EXPECT_EQ(asked, 17);
         EXPECT_NE(message.find(u"Error in cell Sheet1!A2"), std::u16string::npos) << S(message);
         EXPECT_NE(message.find(c.Message), std::u16string::npos) << S(message);
         EXPECT_FALSE(written);
