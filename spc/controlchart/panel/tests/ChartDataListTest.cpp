@@ -384,6 +384,10 @@ TEST_F(ChartDataList, ClicksPickPointsAndSetTheSamplingRange) {
     // A point three pixels away is picked: the data list ends at it.
     click(353, 403);
     EXPECT_EQ(Chart.String1Grid1->ColCount(), 4);
+    click(454, 150); // four pixels from the fourth point: not picked
+    EXPECT_EQ(Chart.String1Grid1->ColCount(), 4);
+    click(450, 146);
+    EXPECT_EQ(Chart.String1Grid1->ColCount(), 4);
     click(354, 150);
     EXPECT_EQ(Chart.String1Grid1->ColCount(), 4);
     EXPECT_DOUBLE_EQ(Chart.FEventPos, 254.0 / 500);
