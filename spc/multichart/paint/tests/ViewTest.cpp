@@ -651,6 +651,35 @@ TEST_F(View, SideHistogramCountsBetweenTheGridLines) {
     const int grid = Chart.FhSectionCount;
     Chart.DrawminiHistData();
     EXPECT_EQ(Chart.FhSectionCount, grid);
+
+    // A sample exactly on a grid value counts in the band above that line.
+    const double on = Chart.FPage.FMiniHistoVal[3];
+    const int above = (Chart.FPage.FMiniHistoPos[4] + Chart.FPage.FMiniHistoPos[3]) / 2;
+    const int below = (Chart.FPage.FMiniHistoPos[3] + Chart.FPage.FMiniHistoPos[2]) / 2;
+    list.Clear();
+    for (int i = 0; i < 4; ++i)
+        AddRecord(list, end - (4 - i) / 1440.0, {on, on}).save = 0.1;
+    Chart.SPCsize();
+    auto redIn = [&](int y) {
+        const QImage shot = Chart.FBitmap.ToImage();
+        int n = 0;
+        for (int x = Chart.FMiniHRect.Left; x < Chart.FMiniHRect.Right; ++x)
+            n += (shot.pixel(x, y) & 0xFFFFFF) == 0xFF0000 ? 1 : 0;
+        return n;
+    };
+    ASSERT_DOUBLE_EQ(Chart.FPage.FMiniHistoVal[3], on);
+    EXPECT_GT(redIn(above), 0);
+    EXPECT_EQ(redIn(below), 0);
+
+    // The X-bar page draws the side histogram without its table.
+    Chart.FHistoListData.assign(17, "");
+    Chart.FButtonNo = KTypeXbar;
+    Chart.SPCsize();
+    int bars = 0;
+    for (int y = Chart.FMiniHRect.Top; y < Chart.FMiniHRect.Bottom; ++y)
+        bars += redIn(y);
+    EXPECT_GT(bars, 0);
+    EXPECT_EQ(Chart.FHistoListData[1], "");
 }
 
 TEST_F(View, ZoomAndShiftKeepTheScaleOnTheItem) {
