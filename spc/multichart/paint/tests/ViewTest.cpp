@@ -527,6 +527,17 @@ TEST_F(View, HistogramEdgeCases) {
     EXPECT_EQ(Chart.FHistoListData[2], "-");
     EXPECT_EQ(Chart.FHistoListData[16], "4");
     EXPECT_EQ(Chart.FOutCnt, 4);
+    // The table counts every left-out sample; the list keeps the newest thousand.
+    list.Clear();
+    for (int i = 0; i < 300; ++i)
+        AddRecord(list, 50000 - (300 - i) / 14400.0, {1.0 * i, 1, 2, 3, 4});
+    Chart.SPCHGrap();
+    EXPECT_EQ(Chart.FHistoListData[16], "1500");
+    EXPECT_EQ(Chart.FOutCnt, 1000);
+    ASSERT_EQ(Chart.FOutData.size(), 1000u);
+    EXPECT_EQ(Chart.FOutData[0].Data, 299);
+    EXPECT_EQ(Chart.FOutData[995].Data, 100); // record 100 is the last one listed
+    fill({1, 2, 3, 4});
     // Only the lower bound: the values below it are left out and listed.
     p.Histo.bLo = true;
     p.Histo.oLo = 2.5;
@@ -574,6 +585,15 @@ TEST_F(View, HistogramEdgeCases) {
     EXPECT_EQ(Chart.FHistoListData[1], "4");
     EXPECT_DOUBLE_EQ(Chart.FHistoStrPos, 2 / 11.0);
     Chart.FLotType = false;
+
+    // Fixed sections reaching past the top: a value at the top itself is in no section.
+    p.HistoSampling = {0, false};
+    p.Histo.DispPtn = 1;
+    p.Histo.vMin = 0, p.Histo.vMax = 10, p.Histo.StRangeVal = 3, p.Histo.StCnt = 4;
+    fill({10, 10, 5, 9.99});
+    Chart.SPCHGrap();
+    ASSERT_EQ(Chart.FSSCnt.size(), 5u);
+    EXPECT_EQ(Chart.FSSCnt, (std::vector<int>{0, 0, 1, 0, 1}));
 }
 
 // The resolution compares each sample with the samples of its own and the older records: those
