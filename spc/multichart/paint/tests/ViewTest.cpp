@@ -170,6 +170,21 @@ TEST_F(View, TimeWidthsStepUpAndDownItemByItem) {
     EXPECT_EQ(Chart.FLotCnt, 7);
 }
 
+TEST_F(View, AComboEntryWhoseNameRepeatsShowsTheFirstItemOfThatName) {
+    AddItem(Chart, "a").AutoScale = true;
+    AddItem(Chart, "a").AutoScale = false;
+    AddItem(Chart, "b").AutoScale = false;
+    const struct {
+        int Entry;
+        bool AutoScale;
+    } cases[] = {{1, true}, {0, true}, {2, false}};
+    for (const auto &c : cases) {
+        Chart.FComboIndex = c.Entry;
+        Chart.ComboBox1Change();
+        EXPECT_EQ(Chart.FAutoScaleDown, c.AutoScale) << c.Entry;
+    }
+}
+
 TEST_F(View, ReadoutOfTheMarkerUnderThePointer) {
     PParamRec &p = AddItem(Chart, "a");
     Chart.FComboIndex = 0;
