@@ -134,8 +134,8 @@ TEST_F(ChartDataList, BalloonOverPointsAndBars) {
         int X, Y;
         bool Shown;
     };
-    for (const TCase &k : {TCase{203, 100, true}, TCase{204, 100, false}, TCase{200, 97, true},
-                           TCase{200, 96, false}, TCase{197, 402, true}}) {
+    for (const TCase &k : {TCase{203, 100, true}, TCase{204, 100, false}, TCase{200, 97, true}, TCase{200, 96, false},
+                           TCase{197, 402, true}, TCase{200, 404, false}}) {
         Chart.BalloonControl1->HideBalloon();
         Chart.PaintBox1MouseMove(false, k.X, k.Y);
         EXPECT_EQ(BalloonShown(), k.Shown) << k.X << "," << k.Y;
