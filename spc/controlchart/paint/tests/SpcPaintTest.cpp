@@ -215,6 +215,7 @@ TEST(SpcPaint, LotAxisPointsAndThinnedLabels) {
         int count;
         int fontSize;
         const char *drawn; // lots labelled, by index
+        bool edgeAlways = false;
     } cases[] = {
         {false, 2, 0, "0369"},        // one label in three between the first and the last
         {false, 0, 40, "0123456789"}, // without thinning by overlap labels may touch
@@ -224,6 +225,9 @@ TEST(SpcPaint, LotAxisPointsAndThinnedLabels) {
         {true, 1, 40, "024689"},      // a count of 1 adds no skip
         {true, 2, 40, "0369"},        // one more skipped after each skip for room
         {true, 3, 40, "0489"},
+        {false, 0, 50, "0123456789"},      // the control chart spares labels at the right edge without thinning
+        {false, 0, 50, "012345679", true}, // the multi chart does not, but for the last lot's
+        {false, 1, 50, "02469", true},
     };
     for (const Case &c : cases) {
         TTestChart chart;
@@ -231,6 +235,7 @@ TEST(SpcPaint, LotAxisPointsAndThinnedLabels) {
         chart.FScale.LotThinCnt = c.count;
         chart.FScale.LotFontSize = c.fontSize;
         chart.FScale.LotItemHeight = 60;
+        chart.bLotEdgeAlways = c.edgeAlways;
         chart.LoadLots(10, 5);
         const TRect &x = chart.FXRect;
         for (int i = 0; i < 10; ++i) {

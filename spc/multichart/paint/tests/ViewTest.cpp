@@ -673,6 +673,7 @@ TEST_F(View, SideHistogramCountsBetweenTheGridLines) {
     Chart.FPaintWidth = 900, Chart.FPaintHeight = 700;
     Chart.SPCsize();
     EXPECT_GT(Chart.FMiniHRect.Width(), 50);
+    EXPECT_TRUE(Chart.FPage.bLotEdgeAlways); // lot labels keep off the right edge in every item
     Chart.FBitmap.SaveToFile(Temp.File("side.png"));
     // The table under the side histogram holds the statistics of all 80 values, negative ones
     // included in the bars.
