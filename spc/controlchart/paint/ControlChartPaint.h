@@ -34,6 +34,9 @@ public:
 
     // Lot labels and the side histogram's grid.
     int FLotDif = 0, FLot1xx = 0, FLot2xx = 0, FLastxx = 0;
+    // The multi chart keeps labels off the right edge whether or not it thins by overlap, and
+    // spares only the last lot's label from that.
+    bool bLotEdgeAlways = false;
     std::array<double, 256> FMiniHistoVal{};
     std::array<int, 256> FMiniHistoPos{};
     int FHLineCnt = 0;

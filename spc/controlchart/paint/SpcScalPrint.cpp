@@ -241,15 +241,19 @@ void TControlChartPaint::Gfnc1(const std::string &Cmt, int xx, int yy, int wi, c
             FLot2xx = xx;
         int spacing = std::max(std::abs(FLastxx - xx), std::abs(FLot1xx - FLot2xx));
 
+        const bool atEdge = xx >= FXRect.Right - h * (n + 1);
+        bool skip = false;
         if (!isFirst && !isLast) {
-            bool skip = FScale.bLotThin ? (FLotDif > 0 && FLotDif < FScale.LotThinCnt) : FLotDif < FScale.LotThinCnt;
+            skip = FScale.bLotThin ? (FLotDif > 0 && FLotDif < FScale.LotThinCnt) : FLotDif < FScale.LotThinCnt;
             if (!skip && FScale.bLotThin)
-                skip = spacing < h * (n + 1) || xx >= FXRect.Right - h * (n + 1);
-            if (skip) {
-                ++FLotDif;
-                c.Font = saved;
-                return;
-            }
+                skip = spacing < h * (n + 1) || atEdge;
+        }
+        if (!skip && bLotEdgeAlways && !isLast)
+            skip = atEdge;
+        if (skip) {
+            ++FLotDif;
+            c.Font = saved;
+            return;
         }
         FLotDif = 0;
 

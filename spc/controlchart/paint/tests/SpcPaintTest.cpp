@@ -208,23 +208,54 @@ TEST(SpcPaint, OneIndividualSaysItsLimitsNeedTwoSubgroups) {
 }
 
 TEST(SpcPaint, LotAxisPointsAndThinnedLabels) {
+    // Ten lots, 63 pixels apart. A 40-pixel font needs two line heights (about 90 pixels) of
+    // room, so with thinning by overlap every label after a drawn one is first skipped for room.
+    struct Case {
+        bool thin;
+        int count;
+        int fontSize;
+        const char *drawn; // lots labelled, by index
+        bool edgeAlways = false;
+    } cases[] = {
+        {false, 2, 0, "0369"},        // one label in three between the first and the last
+        {false, 0, 40, "0123456789"}, // without thinning by overlap labels may touch
+        {true, 0, 0, "0123456789"},   // room enough
+        {true, 2, 0, "0123456789"},   // room enough: the count only follows a skip for room
+        {true, 0, 40, "024689"},      // skipped for room, the next one fits; the last always drawn
+        {true, 1, 40, "024689"},      // a count of 1 adds no skip
+        {true, 2, 40, "0369"},        // one more skipped after each skip for room
+        {true, 3, 40, "0489"},
+        {false, 0, 50, "0123456789"},      // the control chart spares labels at the right edge without thinning
+        {false, 0, 50, "012345679", true}, // the multi chart does not, but for the last lot's
+        {false, 1, 50, "02469", true},
+    };
+    for (const Case &c : cases) {
+        TTestChart chart;
+        chart.FScale.bLotThin = c.thin;
+        chart.FScale.LotThinCnt = c.count;
+        chart.FScale.LotFontSize = c.fontSize;
+        chart.FScale.LotItemHeight = 60;
+        chart.bLotEdgeAlways = c.edgeAlways;
+        chart.LoadLots(10, 5);
+        const TRect &x = chart.FXRect;
+        for (int i = 0; i < 10; ++i) {
+            const TDataRec &rec = chart.FChartData.Items(i);
+            EXPECT_EQ(rec.xx, LotToPixel(x, i + 1, 10, 10, 0)) << i;
+        }
+        // Labels hang under the X chart at the lot lines.
+        std::string drawn;
+        for (int i = 0; i < 10; ++i) {
+            int lx = LotGridLineX(x, i + 1, x.Width() / 11.0);
+            if (chart.Ink({lx - 5, x.Bottom + 12, lx + 6, x.Bottom + 110}) > 20)
+                drawn += char('0' + i);
+        }
+        EXPECT_EQ(drawn, c.drawn) << c.thin << " " << c.count << " " << c.fontSize;
+    }
     TTestChart chart;
-    chart.FScale.LotThinCnt = 2; // one label in three between the first and the last
-    chart.FScale.LotItemHeight = 60;
+    chart.FScale.LotThinCnt = 2;
     chart.LoadLots(10, 5);
     Save(chart, "lots.png");
     const TRect &x = chart.FXRect;
-    for (int i = 0; i < 10; ++i) {
-        const TDataRec &rec = chart.FChartData.Items(i);
-        EXPECT_EQ(rec.xx, LotToPixel(x, i + 1, 10, 10, 0)) << i;
-    }
-    // Labels hang under the X chart at the lot lines: L01, L04, L07 and the last, L10.
-    for (int i = 0; i < 10; ++i) {
-        int lx = LotGridLineX(x, i + 1, x.Width() / 11.0);
-        int ink = chart.Ink({lx - 5, x.Bottom + 12, lx + 6, x.Bottom + 110});
-        bool drawn = i == 0 || i == 3 || i == 6 || i == 9;
-        EXPECT_EQ(ink > 20, drawn) << i << " " << ink;
-    }
     // Fewer subgroups than slots stand at the right end, moved left by the shift.
     chart.FXShift = 2;
     chart.LoadLots(4, 5);

@@ -134,8 +134,8 @@ TEST_F(ChartDataList, BalloonOverPointsAndBars) {
         int X, Y;
         bool Shown;
     };
-    for (const TCase &k : {TCase{203, 100, true}, TCase{204, 100, false}, TCase{200, 97, true},
-                           TCase{200, 96, false}, TCase{197, 402, true}}) {
+    for (const TCase &k : {TCase{203, 100, true}, TCase{204, 100, false}, TCase{200, 97, true}, TCase{200, 96, false},
+                           TCase{197, 402, true}, TCase{200, 404, false}}) {
         Chart.BalloonControl1->HideBalloon();
         Chart.PaintBox1MouseMove(false, k.X, k.Y);
         EXPECT_EQ(BalloonShown(), k.Shown) << k.X << "," << k.Y;
@@ -383,6 +383,10 @@ TEST_F(ChartDataList, ClicksPickPointsAndSetTheSamplingRange) {
     }
     // A point three pixels away is picked: the data list ends at it.
     click(353, 403);
+    EXPECT_EQ(Chart.String1Grid1->ColCount(), 4);
+    click(454, 150); // four pixels from the fourth point: not picked
+    EXPECT_EQ(Chart.String1Grid1->ColCount(), 4);
+    click(450, 146);
     EXPECT_EQ(Chart.String1Grid1->ColCount(), 4);
     click(354, 150);
     EXPECT_EQ(Chart.String1Grid1->ColCount(), 4);

@@ -92,6 +92,12 @@ TEST_F(ChartSources, TheCsvExampleGivesFourValuesAndTheText) {
     EXPECT_EQ(PlottedValues(Chart), (TGroups{{1.1, 1.2, 1.3, 1.4}}));
     EXPECT_EQ(Chart.FChartData.Items(0).accDat[1], "OK");
     EXPECT_DOUBLE_EQ(Chart.FMaxTime, At2031(10, 0));
+    // As many texts as columns leave the first column a value.
+    Chart.FaccCnt = 5;
+    Chart.LoadCSV(Temp.File("one.csv"));
+    EXPECT_EQ(Chart.FaccCnt, 4);
+    EXPECT_EQ(PlottedValues(Chart), (TGroups{{1.1}}));
+    EXPECT_EQ(Chart.FChartData.Items(0).accDat[4], "OK");
 }
 
 TEST_F(ChartSources, LotFilesKeyFiltersAndMissingFiles) {
@@ -183,11 +189,18 @@ TEST_F(ChartSources, QueryFailures) {
     Chart.FDBP.DataSource = source.Dsn();
     Chart.FMaxTime = At2031(10, 0);
 
-    Chart.FaccCnt = 3;
-    Chart.FDBP.sql = "select PTIME, A, B from T ---";
-    Chart.LoadDB();
-    EXPECT_EQ(Chart.FaccCnt, 0); // three columns cannot carry three texts
-    EXPECT_EQ(PlottedValues(Chart), (TGroups{{1}}));
+    // Three columns carry the key, at least one value and so at most one text.
+    const struct {
+        int acc, kept;
+    } texts[] = {{3, 0}, {2, 0}, {1, 1}};
+    for (const auto &k : texts) {
+        Chart.FaccCnt = k.acc;
+        Chart.FDBP.sql = "select PTIME, A, B from T ---";
+        Chart.LoadDB();
+        EXPECT_EQ(Chart.FaccCnt, k.kept) << k.acc;
+        EXPECT_EQ(PlottedValues(Chart), (TGroups{{1}})) << k.acc;
+    }
+    EXPECT_EQ(Chart.FChartData.Items(0).accDat[1], "x");
 
     Chart.FDBP.sql = "select nothing from nowhere ---";
     Chart.LoadDB();

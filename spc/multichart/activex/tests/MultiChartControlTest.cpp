@@ -128,6 +128,8 @@ TEST_F(MultiChartControl, MembersActOnTheShownItem) {
     EXPECT_EQ(Get("SQL_S").AsText(), "select s");
     Put("SQL", TVariant(std::string()));
     EXPECT_EQ(Get("SQL").AsText(), "select 1 ---");
+    Put("SQL", TVariant(std::string("select 2")));
+    EXPECT_EQ(Get("SQL").AsText(), "select 2 ---");
 
     std::vector<TVariant> set{TVariant(false), TVariant(10.0), TVariant(13.0), TVariant(7.0), TVariant(int32_t(1))};
     ASSERT_TRUE(Control->Invoke("ControlLinesSet", DISPATCH_METHOD, set).Ok());
@@ -188,6 +190,7 @@ TEST_F(MultiChartControl, MembersActOnTheShownItem) {
 
     // What SavePFile writes reads back as the same list; NewFile empties it.
     Control->Call("SavePFile", TVariant(Folder.File("saved.kmc")));
+    EXPECT_NE(Folder.Read("saved.kmc").find("<UnderField>TRUE</UnderField>"), std::string::npos); // the bar shown
     Control->Call("NewFile");
     EXPECT_EQ(chart.FParams.Count(), 0);
     Control->Call("LoadPFile", TVariant(Folder.File("saved.kmc")));

@@ -168,7 +168,8 @@ TEST(ItemStatistics, ValueWidthFollowsTheColumnsOfARow) {
     struct TStep {
         double Value;
         int Column, Width, Decimals;
-    } steps[] = {{0.5, 1, 1, 4}, {123.4, 2, 3, 4}, {7, 3, 3, 4}, {0, 4, 1, 2}, {12345, 1, 5, 2}};
+    } steps[] = {{0.5, 1, 1, 4},   {123.4, 2, 3, 4}, {7, 3, 3, 4},    {0, 4, 1, 2},
+                 {12345, 1, 5, 2}, {1, 1, 1, 4},     {1.001, 1, 1, 2}}; // decimals beside 1 on both sides
     for (const TStep &s : steps) {
         TMControlChartCalc::ValueWidth(width, decimals, p, s.Value, s.Column);
         EXPECT_EQ(width, s.Width) << s.Value;

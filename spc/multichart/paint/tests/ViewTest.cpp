@@ -170,6 +170,21 @@ TEST_F(View, TimeWidthsStepUpAndDownItemByItem) {
     EXPECT_EQ(Chart.FLotCnt, 7);
 }
 
+TEST_F(View, AComboEntryWhoseNameRepeatsShowsTheFirstItemOfThatName) {
+    AddItem(Chart, "a").AutoScale = true;
+    AddItem(Chart, "a").AutoScale = false;
+    AddItem(Chart, "b").AutoScale = false;
+    const struct {
+        int Entry;
+        bool AutoScale;
+    } cases[] = {{1, true}, {0, true}, {2, false}};
+    for (const auto &c : cases) {
+        Chart.FComboIndex = c.Entry;
+        Chart.ComboBox1Change();
+        EXPECT_EQ(Chart.FAutoScaleDown, c.AutoScale) << c.Entry;
+    }
+}
+
 TEST_F(View, ReadoutOfTheMarkerUnderThePointer) {
     PParamRec &p = AddItem(Chart, "a");
     Chart.FComboIndex = 0;
@@ -191,7 +206,9 @@ TEST_F(View, ReadoutOfTheMarkerUnderThePointer) {
         {103, 50, true, {"2036/11/21 06:00:00", "AVE=2.50", "UCL=4.00", "CL=2.00", "LCL=0.00", "SU=3.50"}},
         {104, 50, false, {}},
         {100, 47, true, {"2036/11/21 06:00:00", "AVE=2.50", "UCL=4.00", "CL=2.00", "LCL=0.00", "SU=3.50"}},
+        {100, 46, false, {}},
         {100, 202, true, {"2036/11/21 06:00:00", "AVE=0.7000", "UCL=1.5000", "CL=0.5000", "LCL=0.0000"}},
+        {100, 204, false, {}},
         {100, 120, false, {}},
     };
     for (const TCase &c : cases) {
@@ -527,6 +544,17 @@ TEST_F(View, HistogramEdgeCases) {
     EXPECT_EQ(Chart.FHistoListData[2], "-");
     EXPECT_EQ(Chart.FHistoListData[16], "4");
     EXPECT_EQ(Chart.FOutCnt, 4);
+    // The table counts every left-out sample; the list keeps the newest thousand.
+    list.Clear();
+    for (int i = 0; i < 300; ++i)
+        AddRecord(list, 50000 - (300 - i) / 14400.0, {1.0 * i, 1, 2, 3, 4});
+    Chart.SPCHGrap();
+    EXPECT_EQ(Chart.FHistoListData[16], "1500");
+    EXPECT_EQ(Chart.FOutCnt, 1000);
+    ASSERT_EQ(Chart.FOutData.size(), 1000u);
+    EXPECT_EQ(Chart.FOutData[0].Data, 299);
+    EXPECT_EQ(Chart.FOutData[995].Data, 100); // record 100 is the last one listed
+    fill({1, 2, 3, 4});
     // Only the lower bound: the values below it are left out and listed.
     p.Histo.bLo = true;
     p.Histo.oLo = 2.5;
@@ -574,6 +602,15 @@ TEST_F(View, HistogramEdgeCases) {
     EXPECT_EQ(Chart.FHistoListData[1], "4");
     EXPECT_DOUBLE_EQ(Chart.FHistoStrPos, 2 / 11.0);
     Chart.FLotType = false;
+
+    // Fixed sections reaching past the top: a value at the top itself is in no section.
+    p.HistoSampling = {0, false};
+    p.Histo.DispPtn = 1;
+    p.Histo.vMin = 0, p.Histo.vMax = 10, p.Histo.StRangeVal = 3, p.Histo.StCnt = 4;
+    fill({10, 10, 5, 9.99});
+    Chart.SPCHGrap();
+    ASSERT_EQ(Chart.FSSCnt.size(), 5u);
+    EXPECT_EQ(Chart.FSSCnt, (std::vector<int>{0, 0, 1, 0, 1}));
 }
 
 // The resolution compares each sample with the samples of its own and the older records: those
@@ -636,6 +673,7 @@ TEST_F(View, SideHistogramCountsBetweenTheGridLines) {
     Chart.FPaintWidth = 900, Chart.FPaintHeight = 700;
     Chart.SPCsize();
     EXPECT_GT(Chart.FMiniHRect.Width(), 50);
+    EXPECT_TRUE(Chart.FPage.bLotEdgeAlways); // lot labels keep off the right edge in every item
     Chart.FBitmap.SaveToFile(Temp.File("side.png"));
     // The table under the side histogram holds the statistics of all 80 values, negative ones
     // included in the bars.
@@ -651,6 +689,35 @@ TEST_F(View, SideHistogramCountsBetweenTheGridLines) {
     const int grid = Chart.FhSectionCount;
     Chart.DrawminiHistData();
     EXPECT_EQ(Chart.FhSectionCount, grid);
+
+    // A sample exactly on a grid value counts in the band above that line.
+    const double on = Chart.FPage.FMiniHistoVal[3];
+    const int above = (Chart.FPage.FMiniHistoPos[4] + Chart.FPage.FMiniHistoPos[3]) / 2;
+    const int below = (Chart.FPage.FMiniHistoPos[3] + Chart.FPage.FMiniHistoPos[2]) / 2;
+    list.Clear();
+    for (int i = 0; i < 4; ++i)
+        AddRecord(list, end - (4 - i) / 1440.0, {on, on}).save = 0.1;
+    Chart.SPCsize();
+    auto redIn = [&](int y) {
+        const QImage shot = Chart.FBitmap.ToImage();
+        int n = 0;
+        for (int x = Chart.FMiniHRect.Left; x < Chart.FMiniHRect.Right; ++x)
+            n += (shot.pixel(x, y) & 0xFFFFFF) == 0xFF0000 ? 1 : 0;
+        return n;
+    };
+    ASSERT_DOUBLE_EQ(Chart.FPage.FMiniHistoVal[3], on);
+    EXPECT_GT(redIn(above), 0);
+    EXPECT_EQ(redIn(below), 0);
+
+    // The X-bar page draws the side histogram without its table.
+    Chart.FHistoListData.assign(17, "");
+    Chart.FButtonNo = KTypeXbar;
+    Chart.SPCsize();
+    int bars = 0;
+    for (int y = Chart.FMiniHRect.Top; y < Chart.FMiniHRect.Bottom; ++y)
+        bars += redIn(y);
+    EXPECT_GT(bars, 0);
+    EXPECT_EQ(Chart.FHistoListData[1], "");
 }
 
 TEST_F(View, ZoomAndShiftKeepTheScaleOnTheItem) {
