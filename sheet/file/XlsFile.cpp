@@ -606,8 +606,13 @@ void TXlsFile::WriteXls(TStream &stream) {
     TMemoryStream container(ContainerWithProperties());
     TOle2File file(container);
     file.PrepareForWrite(stream, u"Workbook", {});
-    // A workbook opened with its password is saved encrypted with it again, not in the clear.
-    if (const std::u16string_view password = Protection().GetOpenPassword(); !password.empty())
+    // A workbook opened with its password is saved encrypted with it again, not in the clear. One whose
+    // structure or windows are locked with a password is encrypted with the format's default password,
+    // so that it opens without asking but its records are not in the clear either.
+    std::u16string_view password = Protection().GetOpenPassword();
+    if (password.empty() && FWorkbook->Globals().Protection().ProtectedWithPassword())
+        password = DefaultOpenPassword();
+    if (!password.empty())
         file.EncryptionData().Engine = EngineForSave(Protection().EncryptionType, password);
     WriteBiffRecords(file, false, 0);
     file.FinishWrite();

@@ -89,6 +89,12 @@ std::vector<TXlsCellRange> SplitForRightShift(const TXlsCellRange &r, int row, i
             TXlsCellRange::Create(row, r.Right + 1, r.Bottom, r.Right + m)};
 }
 
+// Room made at (row, col) that starts inside the block's columns and shifts some of its rows would
+// tear the block into pieces that are not rectangles; moving those loses cells.
+bool RoomTearsBlockForRightShift(const TXlsCellRange &r, int row, int col) {
+    return col > r.Left && col <= r.Right && row <= r.Bottom && row + Rows(r) - 1 >= r.Top;
+}
+
 std::vector<TXlsCellRange> SplitForDownShift(const TXlsCellRange &r, int row, int col) {
     std::vector<TXlsCellRange> pieces = SplitForRightShift(r.Transpose(), col, row);
     for (TXlsCellRange &piece : pieces)
@@ -349,7 +355,9 @@ void TXlsFile::RelocateRange(const TXlsCellRange &range, int newRow, int newCol,
     std::vector<TXlsCellRange> pieces{ordered};
     const bool down = IsDownward(insertMode);
     if (IsShifting(insertMode)) {
-        if (ordered.HasRow(newRow) && ordered.HasCol(newCol))
+        if ((ordered.HasRow(newRow) && ordered.HasCol(newCol)) ||
+            (down ? RoomTearsBlockForRightShift(ordered.Transpose(), newCol, newRow)
+                  : RoomTearsBlockForRightShift(ordered, newRow, newCol)))
             RaiseXlsAdapterError(69);
         pieces = down ? SplitForDownShift(ordered, newRow, newCol) : SplitForRightShift(ordered, newRow, newCol);
         InsertRangeCopies(ordered, newRow, newCol, 1, insertMode, rcmNone, nullptr, 0);

@@ -83,6 +83,9 @@ TEST_F(XlsFileHyperlinks, LinksCoverWholeMergedAreas) {
     // Corners in any order; each corner's merged area is taken in.
     Book.AddHyperlink(TXlsCellRange::Create(6, 6, 3, 1), Link(hlURL, u"https://example.com/b"));
     EXPECT_EQ(Book.HyperlinkRangeAt(2), TXlsCellRange::Create(3, 1, 6, 7));
+    Book.AddHyperlink(TXlsCellRange::Create(6, 4, 6, 5), Link(hlURL, u"https://example.com/c")); // one row, two cells
+    EXPECT_EQ(Book.HyperlinkRangeAt(3), TXlsCellRange::Create(6, 4, 6, 7));
+    Book.DeleteHyperlink(3);
 
     Book.SetHyperlinkRangeAt(1, TXlsCellRange::Create(6, 5, 6, 5));
     EXPECT_EQ(Book.HyperlinkRangeAt(1), TXlsCellRange::Create(6, 5, 6, 7));

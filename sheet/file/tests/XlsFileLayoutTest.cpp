@@ -288,6 +288,20 @@ TEST_F(XlsFileLayout, APaperOfNoKnownSizeTakesThePrintersOwn) {
     }
     Book.SetPrintPaperSize(9);
     EXPECT_EQ(Book.PrintPaperDimensions().PaperName, u"A4") << "a known paper is its own";
+    EXPECT_TRUE(Book.PrinterDriverSettings().HasData());
+    Book.SetPrinterDriverSettings(TPrinterDriverSettings());
+    EXPECT_TRUE(Book.PrinterDriverSettings().IsEmpty()) << "empty settings remove the stored ones";
+}
+
+// The 2003 sheet stores no margins: it has the default ones, 1.9 cm at the sides and 2.5 cm above and below.
+TEST(XlsFileMargins, MarginsTheSheetDoesNotStoreAreTheDefaultOnes) {
+    TXlsFile book;
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2003);
+    const TXlsMargins margins = book.PrintMargins();
+    EXPECT_DOUBLE_EQ(margins.Left, 0.7480314960629921);
+    EXPECT_DOUBLE_EQ(margins.Right, 0.7480314960629921);
+    EXPECT_DOUBLE_EQ(margins.Top, 0.984251968503937);
+    EXPECT_DOUBLE_EQ(margins.Bottom, 0.984251968503937);
 }
 
 // Records what the workbook object asks of the rendering engine.

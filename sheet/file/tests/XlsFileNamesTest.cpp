@@ -11,6 +11,7 @@
 
 #include "platform/system/CodePage.h"
 #include "sheet/file/XlsFile.h"
+#include "sheet/file/tests/ErrorCodes.h"
 #include "sheet/formula/names/NamedRange.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/model/values/FormatLimits.h"
@@ -382,6 +383,9 @@ TEST_F(XlsFileNames, DefiningReplacingAndDeletingNames) {
     EXPECT_EQ(CoreErrorOfNamedRangeAt(book, 4), 5);
     EXPECT_EQ(book.NamedRangeIndexByName(u"Missing", 0), -1);
     EXPECT_EQ(book.NamesInUse(), (std::vector<bool>{true, false, true}));
+    // The same text in the same scope replaces the name where it stands.
+    EXPECT_EQ(book.AddNamedRange(TXlsNamedRange(u"Later", 1, 1, 1, 1, 1, u"", 0)), 3);
+    EXPECT_EQ(book.NamedRangeCount(), 3);
 
     // A used name stays, emptied; an unused one goes and the names after it move down.
     book.DeleteNamedRange(1);
@@ -398,6 +402,12 @@ TEST_F(XlsFileNames, DefiningReplacingAndDeletingNames) {
     TXlsFile reopened(U(saved));
     ASSERT_EQ(reopened.NamedRangeCount(), 1);
     EXPECT_EQ(reopened.NamedRangeAt(1).Name, u"Later");
+
+    // A macro name need not follow the name rules when added, but a replacement must.
+    const TXlsNamedRange macro(u"1abc", 1, 1, 1, 1, 1, u"", TXlsNamedRange::MacroFlag);
+    const int added = book.AddNamedRange(macro);
+    EXPECT_EQ(added, book.NamedRangeCount()) << "added last";
+    EXPECT_EQ(AdapterErrorOf([&] { book.SetNamedRangeAt(added, macro); }), 55);
 }
 
 TEST_F(XlsFileNames, DamagedNameRecordsAreRefusedNamingTheRecord) {

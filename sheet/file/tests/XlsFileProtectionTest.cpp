@@ -18,6 +18,8 @@
 namespace sheet {
 namespace {
 
+const std::string CryptoData = KV_TEST_DATA "/../../../storage/crypto/tests/data";
+
 class XlsFileProtection : public TSavedBookTest {
 protected:
     XlsFileProtection() : TSavedBookTest(2) {}
@@ -71,6 +73,13 @@ TEST_F(XlsFileProtection, WorkbookAndSharedProtection) {
     Book.ProtectSharedWorkbook(u"fan", {true});
     EXPECT_TRUE(Book.SharedWorkbookProtectedWithPassword());
     {
+        // Locked with a password, the file is encrypted with the default password, which another reader takes.
+        const std::string locked = Saved();
+        EXPECT_EQ(RunProgram({"/usr/bin/python3", CryptoData + "/decrypt.py", locked, Folder.File("plain.xls"),
+                              "VelvetSweatshop"}),
+                  0);
+        EXPECT_EQ(
+            RunProgram({"/usr/bin/python3", CryptoData + "/decrypt.py", locked, Folder.File("no.xls"), "valve"}), 2);
         auto again = SavedAndOpened();
         EXPECT_EQ(again->WorkbookProtectionOptions(), 0x0100);
         EXPECT_TRUE(again->WorkbookProtectedWithPassword());
@@ -81,6 +90,10 @@ TEST_F(XlsFileProtection, WorkbookAndSharedProtection) {
     EXPECT_FALSE(Book.SharedWorkbookProtectedWithPassword()) << "the password guards nothing then";
     Book.ProtectWorkbook(u"", 0);
     EXPECT_FALSE(Book.WorkbookProtectedWithPassword());
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", CryptoData + "/decrypt.py", Saved(), Folder.File("open.xls"),
+                          "VelvetSweatshop"}),
+              2)
+        << "without a password the file is not encrypted";
     auto again = SavedAndOpened();
     EXPECT_EQ(again->WorkbookProtectionOptions(), 0);
     EXPECT_FALSE(again->SharedWorkbookProtectionOptions().SharingWithTrackChanges);

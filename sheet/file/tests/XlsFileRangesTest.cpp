@@ -404,7 +404,9 @@ TEST(XlsFileRanges, AShiftingMoveRefusesADestinationInsideItsBlock) {
     } cases[] = {
         {3, 3, 4, 69},       {3, 3, 5, 69},       {2, 3, 2, 69}, {3, 2, 3, 69}, // inside, shifting
         {3, 3, 0, -1},       {3, 3, 1, -1},                                     // inside, nothing moves aside
-        {4, 3, 4, -1},       {3, 4, 5, -1},       {3, 1, 4, -1}, {1, 3, 5, -1}, // just outside each edge
+        {4, 3, 4, -1},       {3, 4, 5, -1},                                     // just outside each edge
+        {3, 1, 4, 69},       {1, 3, 5, 69},                                     // room that would tear the block,
+        {2, 1, 4, -1},       {1, 2, 5, -1},       {4, 1, 4, -1}, {1, 4, 5, -1}, // and room at its edges
         {1048575, 1, 0, -1}, {1048576, 1, 0, 72},                               // the last rows of the sheet
         {1, 16383, 1, -1},   {1, 16384, 1, 72},
     };

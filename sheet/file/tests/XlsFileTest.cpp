@@ -148,8 +148,14 @@ TEST(XlsFileSheets, BlankSheetsInsertBeforeAndNamesAreFound) {
     EXPECT_EQ(book.SheetIndexByName(u"SHEET1", false), 4);
     EXPECT_EQ(book.SheetIndexByName(u"none", false), -1);
     EXPECT_EQ(CoreErrorOf([&] { book.SheetIndexByName(u"none", true); }), 9);
+    EXPECT_EQ(CoreErrorOf([&] { book.InsertSheetCopies(5, 1, 1, nullptr); }), 5) << "no sheet 5 to copy";
     EXPECT_EQ(CoreErrorOf([&] { book.InsertSheetCopies(0, 6, 1, nullptr); }), 5);
-    EXPECT_EQ(CoreErrorOf([&] { book.InsertSheetCopies(0, 1, 65531, nullptr); }), 5);
+    // Four sheets leave room for 65527 more.
+    EXPECT_EQ(CoreErrorOf([&] { book.InsertSheetCopies(0, 1, 65528, nullptr); }), 5);
+    EXPECT_EQ(book.SheetCount(), 4);
+    book.InsertSheetCopies(4, 5, 1, nullptr); // the last sheet copied after itself
+    ASSERT_EQ(book.SheetCount(), 5);
+    EXPECT_EQ(book.ReadCellOnSheet(5, 1, 1).AsText(), u"first");
     book.SetActiveSheet(4);
     book.ClearActiveSheet();
     EXPECT_TRUE(book.ReadCell(1, 1).IsEmpty());
