@@ -292,6 +292,8 @@ TEST(DrawingNames, NamesAndPartNames) {
     EXPECT_EQ(ColorTransformName(28), u"");
     EXPECT_EQ(ImageContentType(7), u"image/gif");
     EXPECT_THROW(ImageContentType(8), Exception);
+    EXPECT_EQ(ImageContentType(0), u"image/x-emf");
+    EXPECT_THROW(ImageContentType(-1), Exception);
     auto rect = NewObject(30, 3, 1);
     EXPECT_EQ(DefaultShapeBaseName(*rect), u"Rectangle");
     rect->ObjectType = 2;
