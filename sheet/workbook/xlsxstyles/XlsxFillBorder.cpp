@@ -10,6 +10,7 @@
 #include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/workbook/xlsxstyles/XlsxColors.h"
 #include "sheet/storage/xml/XmlReader.h"
+#include "sheet/workbook/records/NameLookup.h"
 
 namespace sheet {
 
@@ -62,10 +63,36 @@ std::u16string PatternTypeName(int type) {
 }
 
 int BorderStyleFromName(std::u16string_view name) {
-    for (int style = bsNone; style <= bsSlantDashDot; ++style)
-        if (BorderStyleName(style) == name)
-            return style;
-    return bsNone;
+    switch (BorderStyleNames().IdOf(name)) {
+    case niDashDot:
+        return bsDashDot;
+    case niDashDotDot:
+        return bsDashDotDot;
+    case niDashed:
+        return bsDashed;
+    case niDotted:
+        return bsDotted;
+    case niDouble:
+        return bsDouble;
+    case niHair:
+        return bsHair;
+    case niMedium:
+        return bsMedium;
+    case niMediumDashDot:
+        return bsMediumDashDot;
+    case niMediumDashDotDot:
+        return bsMediumDashDotDot;
+    case niMediumDashed:
+        return bsMediumDashed;
+    case niSlantDashDot:
+        return bsSlantDashDot;
+    case niThick:
+        return bsThick;
+    case niThin:
+        return bsThin;
+    default: // "none" and every name the table does not hold
+        return bsNone;
+    }
 }
 
 void TXlsxFillReaderWriter::ReadFill(TXmlReader &reader, bool differential, TFillGivenParts &given,

@@ -4,6 +4,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/storage/crypto/CryptoStream.h"
 #include "sheet/storage/crypto/EncryptionData.h"
+#include "sheet/storage/packagecrypto/CryptoAPIEncryptionFactory.h"
 
 using namespace sheet;
 
@@ -45,6 +46,9 @@ TEST(CryptoStream, WritesInChunksAndPadsTheFinalBlock) {
         {10, {{16, true}}, 16},
         {4096, {{4096, false}}, 4096}, // no final call for an empty tail
         {5000, {{4096, false}, {896, false}, {16, true}}, 5008},
+        {4112, {{4096, false}, {16, false}}, 4112}, // a chunk never passes 4096 bytes
+        {16, {{16, false}}, 16},
+        {15, {{16, true}}, 16},
     };
     for (const auto &c : cases) {
         auto transform = std::make_shared<TCountingTransform>();
@@ -78,4 +82,38 @@ TEST(EncryptionData, CopiesThePasswordAndHasNoRecordWithoutEngine) {
     EXPECT_EQ(data.Password.View(), u"secret");
     EXPECT_EQ(data.FilePassRecordSize(), 0);
     EXPECT_FALSE(data.HasPasswordHandler());
+}
+
+TEST(EncryptionFactory, EnginesTakeTheirSettingsAndNeedAFactory) {
+    SetEncryptionFactory(std::make_unique<TCryptoAPIEncryptionFactory>());
+    const struct {
+        TAesParameters Settings;
+        int Bits, Padding, Chaining;
+    } cases[] = {
+        {TAesParameters::ForStandard(0), 128, 3, acECB},
+        {TAesParameters::ForStandard(1), 192, 3, acECB},
+        {TAesParameters::ForStandard(2), 256, 3, acECB},
+        {TAesParameters{2, 3, acCBC}, 256, 3, acCBC},
+    };
+    for (const auto &c : cases) {
+        auto engine = c.Settings.NewEngine();
+        EXPECT_EQ(engine->KeyBits(), c.Bits);
+        EXPECT_EQ(engine->PaddingMode(), c.Padding);
+        EXPECT_EQ(engine->CipherMode(), c.Chaining);
+    }
+    TAesParameters settings = TAesParameters::ForStandard(2);
+    settings.Defaults();
+    EXPECT_EQ(settings.KeySizeCode, 0);
+    EXPECT_EQ(settings.Padding, 3);
+    EXPECT_EQ(settings.Chaining, 0);
+
+    SetEncryptionFactory(nullptr);
+    std::u16string message;
+    try {
+        TAesParameters::ForStandard(0).NewEngine();
+    } catch (const Exception &e) {
+        message = e.Message();
+    }
+    EXPECT_EQ(message, u"No encryption factory is assigned. Without it, ZoduVer can't read encrypted files.");
+    SetEncryptionFactory(std::make_unique<TCryptoAPIEncryptionFactory>());
 }

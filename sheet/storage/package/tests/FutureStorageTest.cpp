@@ -79,6 +79,7 @@ TEST(FutureStorage, WrittenBackInPlace) {
     TFutureStorage::AppendRecord(storage, Kept(u"<k:one xmlns:k=\"urn:k\">1</k:one>"));
     TFutureStorage::AppendRecord(storage, std::make_unique<TWrappedRecord>(u"<ext uri=\"{1}\"/>", u"Ext"));
     TFutureStorage::AppendRecord(storage, std::make_unique<TWrappedRecord>(u"<ext uri=\"{2}\"/>", u"other"));
+    TFutureStorage::AppendRecord(storage, std::make_unique<TWrappedRecord>(u"<ext uri=\"{3}\"/>", u"EXT"));
     auto write = [&](const std::u16string &only, const std::vector<std::u16string> &excluded) {
         TMemoryStream stream;
         TOpenXmlWriter w(nullptr, OpenXmlNamespaceTable(false), true);
@@ -94,7 +95,9 @@ TEST(FutureStorage, WrittenBackInPlace) {
     };
     EXPECT_EQ(write(u"", {}), "<holder><k:one xmlns:k=\"urn:k\">1</k:one>"
                               "<extLst xmlns:x=\"urn:x\" x:k=\"v\"><ext uri=\"{1}\"/></extLst>"
-                              "<extLst xmlns:x=\"urn:x\" x:k=\"v\"><ext uri=\"{2}\"/></extLst></holder></root>");
+                              "<extLst xmlns:x=\"urn:x\" x:k=\"v\"><ext uri=\"{2}\"/></extLst>"
+                              "<extLst xmlns:x=\"urn:x\" x:k=\"v\"><ext uri=\"{3}\"/></extLst></holder></root>");
+    // The first record of the tag only, though a later one has it too.
     EXPECT_EQ(write(u"EXT", {}),
               "<holder><extLst xmlns:x=\"urn:x\" x:k=\"v\"><ext uri=\"{1}\"/></extLst></holder></root>");
     EXPECT_EQ(write(u"", {u"ext", u"OTHER"}), "<holder><k:one xmlns:k=\"urn:k\">1</k:one></holder></root>");
@@ -113,12 +116,14 @@ TEST(FutureStorage, RawXmlDropsTheDefaultPrefixDeclaration) {
         w.WriteRawXml(u"<c:ext xmlns:c=\"urn:other\"/>");
         // Text that looks like the declaration but has no quotation mark is not it.
         w.WriteRawXml(u"<c:ext a=\" xmlns:c=x\" xmlns:c='" + chart + u"'/>");
+        // Nor is it at the very start of the text.
+        w.WriteRawXml(u" xmlns:c=\"" + chart + u"\"");
         w.WriteEndRoot();
         w.Flush();
         std::string all(stream.Data().begin(), stream.Data().end());
         EXPECT_EQ(all.substr(all.find("<c:ext")),
                   "<c:ext xmlns:o=\"urn:o\"><c:v/></c:ext><c:ext xmlns:c=\"urn:other\"/>"
-                  "<c:ext a=\" xmlns:c=x\"/></c:chartSpace>");
+                  "<c:ext a=\" xmlns:c=x\"/> xmlns:c=\"" + Utf16ToUtf8(chart) + "\"</c:chartSpace>");
     }
 }
 

@@ -56,7 +56,12 @@ TEST(OpenXmlWriter, DeferredStartTags) {
         x.Writer.OpenElement(u"a");
         x.Writer.WriteAttrEmpty(u"x");
         x.Writer.CloseElement();
-        EXPECT_EQ(x.Text(), R"(<a x="" />)");
+        x.Writer.OpenElement(u"b");
+        x.Writer.WriteAttrTextOrEmpty(u"kept", u"", false);
+        x.Writer.WriteAttrTextOrEmpty(u"omitted", u"", true);
+        x.Writer.WriteAttrTextOrEmpty(u"full", u"v", true);
+        x.Writer.CloseElement();
+        EXPECT_EQ(x.Text(), R"(<a x="" /><b kept="" full="v" />)");
     }
     {
         TXmlOnStream x;

@@ -139,6 +139,12 @@ TEST_F(ArrayRecords, KeptFormulasParseWithWhatBelongsToThem) {
     parsed = orphan.Parse(&Names, Book.FunctionCache(), shared);
     EXPECT_EQ(Utf8(Text(Book, parsed->TokenList(), 0, 2)), "=A1*10");
     EXPECT_EQ(shared.Count(), 1);
+    // A second SHRFMLA for the same anchor (A1*20) leaves the first in place.
+    TKeptFormulaRecord twin(std::make_unique<TxBaseRecord>(TFormulaRecord::Id, body(8)));
+    twin.Attach(std::make_unique<TxBaseRecord>(0x04BC, FromHex("00000500020200060900" "4c0000fec0" "1e1400" "05")));
+    parsed = twin.Parse(&Names, Book.FunctionCache(), shared);
+    EXPECT_EQ(Utf8(Text(Book, parsed->TokenList(), 0, 2)), "=A1*10");
+    EXPECT_EQ(shared.Count(), 1);
 }
 
 } // namespace

@@ -258,12 +258,18 @@ TEST(DrawingParts, AnchorsNamesAndCompatibilityWrappers) {
     keepsSize->Anchor.SetDx2(24); // 1.5 pixels
     auto button = NewObject(7, 1025, 201);
     button->Anchor = Cells(5, 5, 6, 6);
+    auto absolute = NewObject(2, 9, 1);
+    absolute->Anchor = Cells(1, 1, 2, 2, atDontMoveDontResize);
+    auto narrow = NewObject(3, 6, 3); // half of one 64-pixel column
+    narrow->Anchor = Cells(1, 1, 1, 2, atMoveDontResize);
+    narrow->Anchor.CellAnchorType = caOneCell;
+    narrow->Anchor.SetDx2(512);
     auto note = NewObject(25, 1026, 202);
     note->Anchor = Cells(1, 1, 2, 2);
     note->TextObject = TDrawingTextObject{TDrawingRichString::FromText(u"note"), 1, 0, u""};
 
     for (bool strict : {false, true}) {
-        TXlsxDrawingSheet sheet = Worksheet({rect, oneCell, keepsSize, button});
+        TXlsxDrawingSheet sheet = Worksheet({rect, oneCell, keepsSize, button, absolute, narrow});
         sheet.Notes = {note};
         TPackage package(SaveWorkbook({sheet}, {strict}));
         const std::string xml = package.Text(u"/xl/drawings/drawing1.xml");
@@ -282,8 +288,10 @@ TEST(DrawingParts, AnchorsNamesAndCompatibilityWrappers) {
         EXPECT_NE(xml.find(R"(<xdr:oneCellAnchor><xdr:from><xdr:col>0</xdr:col>)"), std::string::npos);
         EXPECT_NE(xml.find(R"(<xdr:ext cx="609600" cy="381000"/>)"), std::string::npos) << xml;
         EXPECT_NE(xml.find(R"(<xdr:twoCellAnchor editAs="oneCell">)"), std::string::npos);
+        EXPECT_NE(xml.find(R"(<xdr:twoCellAnchor editAs="absolute">)"), std::string::npos);
+        EXPECT_NE(xml.find(R"(<xdr:ext cx="304800" )"), std::string::npos) << xml;
         EXPECT_NE(xml.find(R"(<xdr:clientData fLocksWithSheet="0"/>)"), std::string::npos);
-        EXPECT_EQ(Count(xml, "<xdr:clientData/>"), strict ? 4u : 3u);
+        EXPECT_EQ(Count(xml, "<xdr:clientData/>"), strict ? 6u : 5u);
         const std::string choice = "<mc:AlternateContent xmlns:mc=\"http://schemas.openxmlformats.org/"
                                    "markup-compatibility/2006\"><mc:Choice xmlns:a14=\"http://schemas.microsoft.com/"
                                    "office/drawing/2010/main\" Requires=\"a14\"><xdr:twoCellAnchor>";

@@ -190,6 +190,9 @@ TEST(DrawingShapeProperties, TransformsAndHiddenFills) {
     auto rotated = NewObject(2, 3, 1);
     rotated->Options->SetFixed(0x0004, 30, 0);
     rotated->ShapeFlags = DrawingFlipH;
+    auto bothFlips = NewObject(2, 6, 1);
+    bothFlips->Options->SetFixed(0x0004, 30, 0);
+    bothFlips->ShapeFlags = DrawingFlipH | DrawingFlipV;
     auto child = NewObject(2, 4, 1);
     child->Options->SetFixed(0x0004, 90, 0);
     child->ChildAnchor = std::array<std::int64_t, 4>{0, 0, 200, 100};
@@ -200,6 +203,8 @@ TEST(DrawingShapeProperties, TransformsAndHiddenFills) {
     CheckCases({
         {"rotation and flip", false, [&](auto &d) { d.WriteTransform(rotated.get(), nullptr, true); },
          R"(<a:xfrm rot="-1800000" flipH="1"><a:off x="0" y="0"/><a:ext cx="0" cy="0"/></a:xfrm>)"},
+        {"both flips keep the turn's sign", false, [&](auto &d) { d.WriteTransform(bothFlips.get(), nullptr, true); },
+         R"(<a:xfrm rot="1800000" flipH="1" flipV="1"><a:off x="0" y="0"/><a:ext cx="0" cy="0"/></a:xfrm>)"},
         {"quarter turn inside a group", false, [&](auto &d) { d.WriteTransform(child.get(), nullptr, true); },
          R"(<a:xfrm rot="5400000"><a:off x="50" y="-50"/><a:ext cx="100" cy="200"/></a:xfrm>)"},
         {"hidden solid fill", false, [&](auto &d) { d.WriteShapeProperties(*hidden); },
@@ -292,6 +297,8 @@ TEST(DrawingNames, NamesAndPartNames) {
     EXPECT_EQ(ColorTransformName(28), u"");
     EXPECT_EQ(ImageContentType(7), u"image/gif");
     EXPECT_THROW(ImageContentType(8), Exception);
+    EXPECT_EQ(ImageContentType(0), u"image/x-emf");
+    EXPECT_THROW(ImageContentType(-1), Exception);
     auto rect = NewObject(30, 3, 1);
     EXPECT_EQ(DefaultShapeBaseName(*rect), u"Rectangle");
     rect->ObjectType = 2;

@@ -281,6 +281,12 @@ TEST(Palette, CompletedLoadedAndCompared) {
     EXPECT_EQ(copy.PaletteUIColor(2), TUIColor::FromRgb(0x33, 0x22, 0x11));
     copy.SetPaletteColor(2, 0x000000FF);
     EXPECT_TRUE(copy.IsDefaultPalette());
+    // #000080 stands at entries 10 and 24: it stays present until both have changed.
+    TPaletteRecord twice(PaletteRecordId, DefaultPaletteBody());
+    twice.SetPaletteColor(10, 0x00112233);
+    EXPECT_TRUE(twice.PaletteHasColor(0x00800000));
+    twice.SetPaletteColor(24, 0x00112233);
+    EXPECT_FALSE(twice.PaletteHasColor(0x00800000));
     EXPECT_EQ(copy.ChangeCount(), 2);
 
     const TLabColor red = RgbToLab(255, 0, 0);

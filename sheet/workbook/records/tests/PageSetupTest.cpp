@@ -114,6 +114,16 @@ TEST(PageSetup, ANewSetupWritesTheSmallestBlock) {
     EXPECT_EQ(Headers(setup), (std::vector<std::pair<int, int>>{{0x14, 0}, {0x15, 0}, {0x83, 2}, {0x84, 2}, {0xA1, 34}}));
     EXPECT_EQ(setup.StoredSize(), 58);
     EXPECT_EQ(static_cast<std::int64_t>(Bytes(setup).size()), 58);
+    // Either flag away from its default alone brings the HEADERFOOTER record.
+    for (const bool scale : {false, true}) {
+        TPageSetup flagged;
+        flagged.ScaleWithDocument = scale;
+        flagged.AlignWithMargins = scale;
+        const auto headers = Headers(flagged);
+        ASSERT_EQ(headers.size(), 6u) << scale;
+        EXPECT_EQ(headers.back(), (std::pair<int, int>{0x89C, 38})) << scale;
+        EXPECT_EQ(flagged.StoredSize(), 58 + 42) << scale;
+    }
 }
 
 TEST(PageSetup, WritesEveryRecordInOrderAndMeasuresWhatItWrites) {

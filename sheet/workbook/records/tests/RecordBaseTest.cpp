@@ -79,6 +79,26 @@ TEST(ExcelRange, WidensClampsAndChecks) {
     range.LoadFromBiff8(TBytes{0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 3, 0}, true);
     EXPECT_EQ(range.R1, 65535);
     EXPECT_EQ(range.R2, 65535);
+    // Whole rows and columns of the old grid cover the whole new grid; a range held in the last row or
+    // column alone stays there.
+    const struct {
+        int R1, R2, C1, C2;
+        bool Widen;
+        int WantR2, WantC2;
+    } widen[] = {
+        {65534, 65535, 2, 3, true, MaxRowIndex, 3},  {5, 6, 0, 255, true, 6, MaxColIndex},
+        {5, 6, 254, 255, true, 6, MaxColIndex},      {5, 6, 255, 255, true, 6, 255},
+        {0, 65535, 0, 255, false, 65535, 255},       {0, 65534, 0, 254, true, 65534, 254},
+    };
+    for (const auto &c : widen) {
+        const TBytes bytes = {std::uint8_t(c.R1), std::uint8_t(c.R1 >> 8), std::uint8_t(c.R2), std::uint8_t(c.R2 >> 8),
+                              std::uint8_t(c.C1), std::uint8_t(c.C1 >> 8), std::uint8_t(c.C2), std::uint8_t(c.C2 >> 8)};
+        range.LoadFromBiff8(bytes, c.Widen);
+        EXPECT_EQ(range.R1, c.R1);
+        EXPECT_EQ(range.R2, c.WantR2) << c.R1 << ".." << c.R2;
+        EXPECT_EQ(range.C1, c.C1);
+        EXPECT_EQ(range.C2, c.WantC2) << c.C1 << ".." << c.C2;
+    }
 
     TExcelRange whole(0, 0, MaxRowIndex, 3);
     EXPECT_EQ(whole.ToBiff8Bytes(true), (TBytes{0, 0, 0xFF, 0xFF, 0, 0, 3, 0}));
@@ -88,7 +108,9 @@ TEST(ExcelRange, WidensClampsAndChecks) {
         TExcelRange Range;
         int Code;
     } past[] = {
-        {TExcelRange(70000, 0, 70010, 3), 49}, {TExcelRange(0, 300, 5, 400), 50}, {TExcelRange(0, 0, 5, 300), -1}};
+        {TExcelRange(70000, 0, 70010, 3), 49}, {TExcelRange(0, 300, 5, 400), 50}, {TExcelRange(0, 0, 5, 300), -1},
+        {TExcelRange(65535, 0, 65536, 3), -1}, {TExcelRange(65536, 0, 65536, 3), 49},
+        {TExcelRange(0, 255, 5, 256), -1},     {TExcelRange(0, 256, 5, 256), 50}};
     for (const auto &c : past)
         EXPECT_EQ(AdapterCode([&] { c.Range.ToBiff8Bytes(true); }), c.Code) << c.Range.R1 << "," << c.Range.C1;
     EXPECT_TRUE(TExcelRange(4, 2, 4, 2).IsOneCell());

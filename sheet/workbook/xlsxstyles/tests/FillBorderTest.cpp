@@ -4,6 +4,7 @@
 #include "sheet/model/core/Exceptions.h"
 #include "sheet/model/formats/records/Gradients.h"
 #include "sheet/model/values/ExcelColor.h"
+#include "platform/system/CodePage.h"
 #include "sheet/workbook/xlsxstyles/XlsxColors.h"
 #include "sheet/workbook/xlsxstyles/tests/StylesTestSupport.h"
 #include "sheet/storage/xml/XmlReader.h"
@@ -32,6 +33,24 @@ TEST(XlsxFill, PatternTypesByName) {
         TReadFill read = ReadFillXml(c.Xml, c.Differential);
         EXPECT_EQ(read.Fill.Pattern, c.Pattern) << c.Xml;
         EXPECT_EQ(FillXml(read.Fill, read.Given, c.Differential), c.Written) << c.Xml;
+    }
+}
+
+TEST(XlsxBorder, StylesByName) {
+    const struct {
+        const char16_t *Name;
+        int Style;
+    } cases[] = {
+        {u"dashDot", 9},        {u"dashDotDot", 11},       {u"dashed", 3},        {u"dotted", 4},
+        {u"double", 6},         {u"hair", 7},              {u"medium", 2},        {u"mediumDashDot", 10},
+        {u"mediumDashDotDot", 12}, {u"mediumDashed", 8},   {u"slantDashDot", 13}, {u"thick", 5},
+        {u"thin", 1},           {u"Thin", 0},              {u"none", 0},          {u"", 0},
+        {u"stored", 0}, // held by another table only
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(BorderStyleFromName(c.Name), c.Style) << Utf16ToUtf8(c.Name);
+        if (c.Style)
+            EXPECT_EQ(BorderStyleName(c.Style), c.Name);
     }
 }
 

@@ -110,6 +110,8 @@ TEST(DataConnections, WrittenForms) {
     auto typeSeven = connection(10, 7);
     auto textOfTypeSix = connection(11, 6);
     textOfTypeSix->SetTextImportProperties(TDataConnectionTextImportProperties::FileDefaults());
+    auto webOfTypeSix = connection(12, 6);
+    webOfTypeSix->SetWebQueryProperties(std::make_unique<TDataConnectionWebQueryProperties>());
     auto text = connection(3, 0);
     text->SetTextImportProperties(TDataConnectionTextImportProperties::FileDefaults());
     text->TextImportProperties()->SetSeparators(u",", u".");
@@ -159,6 +161,8 @@ TEST(DataConnections, WrittenForms) {
          "<connection id=\"10\" type=\"7\" refreshedVersion=\"0\" />"},
         {"type 6 importing text", std::move(textOfTypeSix),
          "<connection id=\"11\" type=\"6\" refreshedVersion=\"0\"><textPr /></connection>"},
+        {"type 6 querying the web", std::move(webOfTypeSix),
+         "<connection id=\"12\" type=\"6\" refreshedVersion=\"0\"><webPr /></connection>"},
         {"decimal comma", std::move(text),
          "<connection id=\"3\" refreshedVersion=\"0\"><textPr decimal=\",\" thousands=\".\" /></connection>"},
         {"default separators", std::move(plainText),
