@@ -106,6 +106,8 @@ TEST(SettingsRecords, WsBoolShowsOutlineFromEitherBit) {
     EXPECT_TRUE(flags.ShowOutlineSymbols);
     EXPECT_FALSE(flags.ShowAutoBreaks);
     EXPECT_EQ(WsBoolValue(flags), 0x0400);
+    EXPECT_TRUE(ReadWsBool(TBytes{0x00, 0x04}).ShowOutlineSymbols);
+    EXPECT_FALSE(ReadWsBool(TBytes{0x00, 0x02}).ShowOutlineSymbols);
     const TBytes all = {0xF1, 0xFD};
     EXPECT_EQ(WsBoolValue(ReadWsBool(all)), 0xF5F1);
     EXPECT_THROW(ReadWsBool(TBytes{1}), ERangeError);
