@@ -86,6 +86,7 @@ TEST_F(Autofit, RowNeedsAreAdjustedAndLimited) {
         {"maximum -1 keeps at most the current height", {0, -1, 0, 0, 1}, 400, 3, 400},
         {"adjustment 1.1 before the added amount", {0, 0, 0, 20, 1.1}, 255, 1, 350},
         {"negative adjustment is none", {0, 0, 0, 0, -2}, 255, 1, 300},
+        {"adjustment 0 leaves the added amount", {0, 0, 0, 20, 0}, 255, 1, 20},
         {"capped", {0, 0, 0, 0, 1}, 255, 40, 8190},
     };
     for (const auto &c : cases) {

@@ -289,12 +289,15 @@ TEST_F(ShapesPeer, NewNoteGetsAHiddenBoxWithTheNextObjectIdAndCopiesRenumber) {
     EXPECT_EQ(d.Drawing->Cache().Objects.size(), objects - 2); // its object and its text box
     EXPECT_EQ(d.Drawing->FindObject(highest + 2), nullptr);
 
-    try {
-        TNoteRecord::CreateNew(1, 16384, *d.Drawing, TClientAnchor(), u"x", u"", false);
-        ADD_FAILURE();
-    } catch (const EZoduVerXlsAdapterException &e) {
-        EXPECT_EQ(e.ErrorCode(), 31);
+    for (const int column : {-1, 16384}) {
+        try {
+            TNoteRecord::CreateNew(1, column, *d.Drawing, TClientAnchor(), u"x", u"", false);
+            ADD_FAILURE() << column;
+        } catch (const EZoduVerXlsAdapterException &e) {
+            EXPECT_EQ(e.ErrorCode(), 31);
+        }
     }
+    EXPECT_NE(TNoteRecord::CreateNew(1, 16383, *d.Drawing, TClientAnchor(), u"x", u"", false)->Shape, nullptr);
 }
 
 // The workbook stream with the drawing group and the first sheet's drawing written by us, and

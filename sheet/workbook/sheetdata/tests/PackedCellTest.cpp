@@ -261,10 +261,12 @@ TEST(PackedCell, RunsJoinOnlyAdjacentKinds) {
     EXPECT_TRUE(rk.JoinsMul(TCell::MakeInlineRk(5, 1, 2), 255));
     EXPECT_FALSE(rk.JoinsMul(TCell::MakeInlineRk(6, 1, 2), 255));
     EXPECT_FALSE(rk.JoinsMul(TCell::MakeInlineRk(5, 1, 2), 4));
+    EXPECT_TRUE(rk.JoinsMul(TCell::MakeInlineRk(5, 1, 2), 5));
     EXPECT_FALSE(rk.JoinsMul(TCell::MakeBlank(5, 0), 255));
     EXPECT_TRUE(blank.JoinsMul(TCell::MakeBlank(5, 0), 255));
     EXPECT_TRUE(rk.FitsPocket(0x3FFF));
     EXPECT_FALSE(rk.FitsPocket(0x4000));
+    EXPECT_TRUE(TCell::MakeBlank(255, 0).FitsPocket(0x3FFF));
     EXPECT_FALSE(TCell::MakeBlank(256, 0).FitsPocket(0));
 }
 

@@ -15,7 +15,8 @@ TEST(SettingsRecords, RecalcIdByTheSaveSetting) {
         int Setting;
         std::int64_t Size;
         std::uint32_t Build;
-    } cases[] = {{0, 0, 0}, {1, 12, 152511}, {5, 12, 145621}, {2, 12, 179021}, {8, 12, 179021}, {3, 12, 114210}};
+    } cases[] = {{0, 0, 0}, {1, 12, 152511}, {5, 12, 145621}, {2, 12, 179021}, {8, 12, 179021}, {3, 12, 114210},
+                 {4, 12, 125725}, {6, 12, 152511}, {7, 12, 171027}};
     for (const auto &c : cases) {
         TBiffBytesStream stream;
         WriteRecalcId(stream, c.Setting, read.get());
@@ -36,7 +37,8 @@ TEST(SettingsRecords, RecalcIdByTheSaveSetting) {
     TBiffBytesStream none;
     WriteRecalcId(none, 1, nullptr);
     EXPECT_TRUE(none.Bytes.empty());
-    EXPECT_THROW(RecalcBuildForFormat(9), EZoduVerCoreException);
+    for (const int setting : {1, 9})
+        EXPECT_THROW(RecalcBuildForFormat(setting), EZoduVerCoreException) << setting;
     TRecalcIdRecord shortRecord(0x01C1, TBytes{1, 2});
     EXPECT_EQ(ReadRecalcBuild(&shortRecord), 0u);
     shortRecord.SetBuild(7);
@@ -104,6 +106,8 @@ TEST(SettingsRecords, WsBoolShowsOutlineFromEitherBit) {
     EXPECT_TRUE(flags.ShowOutlineSymbols);
     EXPECT_FALSE(flags.ShowAutoBreaks);
     EXPECT_EQ(WsBoolValue(flags), 0x0400);
+    EXPECT_TRUE(ReadWsBool(TBytes{0x00, 0x04}).ShowOutlineSymbols);
+    EXPECT_FALSE(ReadWsBool(TBytes{0x00, 0x02}).ShowOutlineSymbols);
     const TBytes all = {0xF1, 0xFD};
     EXPECT_EQ(WsBoolValue(ReadWsBool(all)), 0xF5F1);
     EXPECT_THROW(ReadWsBool(TBytes{1}), ERangeError);
