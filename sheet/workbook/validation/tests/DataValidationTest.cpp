@@ -205,6 +205,9 @@ TEST_F(DataValidations, FormulasTheRuleNeedsAreChecked) {
         {dvtCustom, dvcBetween, u"A1>0", u"", 0},     {dvtDecimal, dvcLessThan, u"", u"", 77},
         {dvtAnyValue, dvcBetween, u"", u"", 0},       {dvtTextLength, dvcEqual, std::u16string(256, u'1'), u"", 75},
         {dvtDate, dvcBetween, u"1", std::u16string(300, u'2'), 76},
+        {dvtTextLength, dvcEqual, std::u16string(255, u'1'), u"", 0},
+        {dvtDate, dvcBetween, u"1", std::u16string(256, u'2'), 76},
+        {dvtDate, dvcBetween, u"1", std::u16string(255, u'2'), 0},
     };
     for (const Case &c : cases) {
         TDataValidationInfo info;
