@@ -854,18 +854,31 @@ TEST(SeriesDataCache, CompletedCellsAndColumns) {
         }
     }
 
-    // Bounds past the BIFF8 grid are written at its edges; a copy keeps the bounds and the cells.
-    TSeriesData wide(TXlsCellRange::Create(2, 3, 70000, 300));
-    wide.AddIndexRecord(std::make_unique<TChartSIIndexRecord>(sdkValues));
-    wide.Item(0).AddCellRecord(0x0203, Number(0, 0, 0, 7));
-    const std::unique_ptr<TSeriesData> copy = wide.Clone(nullptr);
-    for (const TSeriesData *data : {&wide, copy.get()}) {
-        MemOle2 out;
-        data->WriteRecords(out, nullptr);
-        const auto records = SplitChartRecords(out.GetBytes());
-        ASSERT_EQ(records.size(), 3u);
-        EXPECT_EQ(records[0].Data, (TBytes{2, 0, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1, 0, 0}));
-        EXPECT_EQ(data->Item(0).Cells.Value(0, 0).AsNumber(), 7);
+    // Bounds past the BIFF8 grid are written at its edges, negative ones as 0; a copy keeps the
+    // bounds and the cells.
+    const struct {
+        TXlsCellRange Bounds;
+        TBytes Dimensions;
+    } bounds[] = {
+        {TXlsCellRange::Create(2, 3, 70000, 300), {2, 0, 0, 0, 0, 0, 1, 0, 3, 0, 0, 1, 0, 0}},
+        {TXlsCellRange::Create(65535, 255, 65535, 255), {0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0xFF, 0, 0, 1, 0, 0}},
+        {TXlsCellRange::Create(65536, 256, 65536, 256), {0xFF, 0xFF, 0, 0, 0, 0, 1, 0, 0xFF, 0, 0, 1, 0, 0}},
+        {TXlsCellRange::Create(65534, 254, 65534, 254), {0xFE, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0, 0xFE, 0, 0xFF, 0, 0, 0}},
+        {TXlsCellRange::Create(-1, -1, -2, -2), {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto &b : bounds) {
+        TSeriesData wide(b.Bounds);
+        wide.AddIndexRecord(std::make_unique<TChartSIIndexRecord>(sdkValues));
+        wide.Item(0).AddCellRecord(0x0203, Number(0, 0, 0, 7));
+        const std::unique_ptr<TSeriesData> copy = wide.Clone(nullptr);
+        for (const TSeriesData *data : {&wide, copy.get()}) {
+            MemOle2 out;
+            data->WriteRecords(out, nullptr);
+            const auto records = SplitChartRecords(out.GetBytes());
+            ASSERT_EQ(records.size(), 3u);
+            EXPECT_EQ(records[0].Data, b.Dimensions) << b.Bounds.Top;
+            EXPECT_EQ(data->Item(0).Cells.Value(0, 0).AsNumber(), 7);
+        }
     }
 
     TChartSIIndexRecord values(sdkValues);

@@ -60,6 +60,13 @@ TEST(ConditionalFormatList, PrioritiesBecomeStrictlyIncreasing) {
     EXPECT_EQ(list.Items(0).Rules[0]->Priority, 5);
     EXPECT_EQ(list.Items(0).Rules[1]->Priority, 6);
     EXPECT_EQ(list.Items(1).Rules[0]->Priority, 1);
+
+    // A negative first priority is raised to 1 too, and the rest follow it.
+    TConditionalFormatDXFList negative;
+    negative.AddRules(false, Rules(Greater(0, 1, 0), Greater(0, -3, 0)), Ranges({TXlsCellRange::Create(0, 0, 0, 0)}));
+    negative.NormalizePriorities();
+    EXPECT_EQ(negative.Items(0).Rules[1]->Priority, 1);
+    EXPECT_EQ(negative.Items(0).Rules[0]->Priority, 2);
 }
 
 TEST(ConditionalFormatList, TheSmallestPriorityWinsAndStopIfTrueEndsTheWalk) {

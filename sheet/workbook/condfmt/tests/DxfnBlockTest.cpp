@@ -96,7 +96,8 @@ TEST(DxfnBlock, AlignmentIndentAndProtection) {
         std::int32_t iIndent;
         int cIndent;
         int indent;
-    } cases[] = {{255, 3, 3}, {7, 3, 7}, {300, 3, 0}};
+    } cases[] = {{255, 3, 3}, {7, 3, 7},  {300, 3, 0}, {250, 3, 250}, {251, 3, 0},
+                 {0, 3, 0},   {-1, 3, 0}, {254, 3, 0}, {256, 3, 0}};
     for (const Case &c : cases) {
         TCfWriter part;
         part.U8(0);
@@ -239,6 +240,26 @@ TEST(DxfnBlock, EmptyDxfn12TakesSixBytes) {
     TDXFRecord into;
     ReadDxfn12Block(nullptr, r, &into);
     EXPECT_EQ(r.U8(), 0x5A);
+}
+
+// The extension's indent property is taken from 0 to 250; a larger one leaves the indent as it was.
+TEST(DxfnBlock, ExtensionIndentIsTakenUpTo250) {
+    const struct {
+        unsigned Stored;
+        int Indent;
+    } cases[] = {{0, 0}, {7, 7}, {250, 250}, {251, 0}, {0xFFFF, 0}};
+    for (const auto &c : cases) {
+        TCfWriter w;
+        w.U32(6 + 8 + 6);
+        w.Append(Block(AllNinch, 0, {}));
+        w.U16(0), w.U16(0xFFFF), w.U16(0), w.U16(1);
+        w.U16(15), w.U16(6), w.U16(c.Stored);
+        TCfReader r(w.Data, 0, u"CF12");
+        TDXFRecord into;
+        ReadDxfn12Block(nullptr, r, &into);
+        EXPECT_EQ(r.Position(), w.Size());
+        EXPECT_EQ(into.Alignment.Indent, c.Indent) << c.Stored;
+    }
 }
 
 TEST(DxfnBlock, ShortBlocksAreRefusedNamingTheRecord) {

@@ -164,6 +164,8 @@ TEST(ClientAnchors, SavingFitsTheOldGridOrFails) {
     auto chart = Anchor(0, {-5, 7, 4500, 9, 100, 3, 4600, 4}, nullptr, true);
     auto back = Loaded({chart->EncodeBody(nullptr)}, true);
     EXPECT_EQ(CellsOf(*back), (TCells{0, 0, 4000, 0, 100, 3, 4000, 0}));
+    auto edges = Anchor(0, {0, 7, 4000, 9, 4001, 3, 4000, 12}, nullptr, true);
+    EXPECT_EQ(CellsOf(*Loaded({edges->EncodeBody(nullptr)}, true)), (TCells{0, 7, 4000, 9, 4000, 0, 4000, 12}));
 }
 
 TEST(ClientAnchors, WrittenAnchorsSayTheirSizeAndKeepBytesPastTheirFields) {

@@ -87,6 +87,7 @@ TEST_F(DataValidations, EveryFieldComesBackFromItsRecord) {
     list.ShowInputBox = true;
     list.InputTitle = std::u16string(40, u'T');
     list.InputMessage = std::u16string(300, u'm');
+    list.ErrorMessage = std::u16string(226, u'e');
     list.ImeMode = dvimHiragana;
     list.ErrorIcon = dviStop;
     Add(TXlsCellRange::Create(0, 0, 9, 0), list);
@@ -111,6 +112,7 @@ TEST_F(DataValidations, EveryFieldComesBackFromItsRecord) {
     EXPECT_EQ(l.InputTitle, std::u16string(32, u'T'));
     EXPECT_EQ(l.InputText, std::u16string(255, u'm'));
     EXPECT_EQ(l.ErrorTitle, u""); // written as one NUL
+    EXPECT_EQ(l.ErrorText, std::u16string(225, u'e'));
     EXPECT_EQ(l.ImeMode, dvimHiragana);
     EXPECT_EQ(Ranges(l), "1,1:10,1");
     EXPECT_TRUE(w.SameDefinition(List.Items(1)));
@@ -203,6 +205,9 @@ TEST_F(DataValidations, FormulasTheRuleNeedsAreChecked) {
         {dvtCustom, dvcBetween, u"A1>0", u"", 0},     {dvtDecimal, dvcLessThan, u"", u"", 77},
         {dvtAnyValue, dvcBetween, u"", u"", 0},       {dvtTextLength, dvcEqual, std::u16string(256, u'1'), u"", 75},
         {dvtDate, dvcBetween, u"1", std::u16string(300, u'2'), 76},
+        {dvtTextLength, dvcEqual, std::u16string(255, u'1'), u"", 0},
+        {dvtDate, dvcBetween, u"1", std::u16string(256, u'2'), 76},
+        {dvtDate, dvcBetween, u"1", std::u16string(255, u'2'), 0},
     };
     for (const Case &c : cases) {
         TDataValidationInfo info;
@@ -270,13 +275,17 @@ TEST_F(DataValidations, RulesReadWithoutTheirFormulasFailOnWrite) {
 TEST_F(DataValidations, WindowPositionsAndTheDefaultHead) {
     EXPECT_EQ(List.WindowX(), 0);
     EXPECT_FALSE(List.PromptsDisabled());
-    try {
-        List.SetWindowX(70000);
-        ADD_FAILURE() << "no error";
-    } catch (const EZoduVerCoreException &e) {
-        EXPECT_EQ(e.ErrorCode(), 5);
-        EXPECT_NE(e.Message().find(u"xyWindow"), std::u16string::npos);
+    for (const int outside : {70000, 65536, -1}) {
+        try {
+            List.SetWindowX(outside);
+            ADD_FAILURE() << "no error for " << outside;
+        } catch (const EZoduVerCoreException &e) {
+            EXPECT_EQ(e.ErrorCode(), 5);
+            EXPECT_NE(e.Message().find(u"xyWindow"), std::u16string::npos);
+        }
     }
+    EXPECT_EQ(List.WindowX(), 0) << "a refused position leaves the head as it was";
+    List.SetWindowX(0);
     List.SetWindowY(65535);
     Add(TXlsCellRange::Create(0, 0, 0, 0), Whole(u"1", u"2"));
     const auto records = Written(List);
