@@ -364,7 +364,16 @@ TDocumentCustomProperty TXlsFile::GetCustomProperty(const std::u16string &name) 
 void TXlsFile::SetCustomProperty(const std::u16string &name, int kind, std::u16string value, int id) {
     if (!FFileProps->Custom)
         FFileProps->Custom = std::make_unique<TCustomFileProps>();
-    FFileProps->Custom->SetProperty(name, kind, id, std::move(value));
+    if (!value.empty()) {
+        FFileProps->Custom->SetProperty(name, kind, id, std::move(value));
+        return;
+    }
+    // The store forgets other spellings only by key; each is removed by its own name so that no
+    // lookup still finds it.
+    const std::u16string folded = StrToUpperInvariant(name);
+    for (const std::u16string &stored : FFileProps->Custom->PropertyNames())
+        if (StrToUpperInvariant(stored) == folded)
+            FFileProps->Custom->SetProperty(stored, kind, id, u"");
 }
 
 std::vector<std::u16string> TXlsFile::GetCustomPropertyNames() {

@@ -267,6 +267,11 @@ TEST(XlsFileNewDocumentProperties, CustomNamesAreFoundExactlyAndRemovedIgnoringC
     EXPECT_EQ(book.GetCustomProperty(u"Author").FormatId, u"{D5CDD505-2E9C-101B-9397-08002B2CF9AE}");
     book.SetCustomProperty(u"author", dptText, u"", 0);
     EXPECT_EQ(book.GetCustomPropertyNames(), std::vector<std::u16string>{u"Batch"});
+    EXPECT_TRUE(book.GetCustomProperty(u"Author").Name.empty());
+    // A name given a new Id replaces its property instead of adding a second one.
+    book.SetCustomProperty(u"Batch", dptInteger, u"43", 4);
+    EXPECT_EQ(book.GetCustomPropertyNames(), std::vector<std::u16string>{u"Batch"});
+    EXPECT_EQ(book.GetCustomProperty(u"Batch").PropertyId, 4);
 }
 
 // Every standard property set here comes back from an .xlsx save, ours and openpyxl's reading.

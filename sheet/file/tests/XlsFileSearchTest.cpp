@@ -26,7 +26,8 @@ void SetFormula(TXlsFile &book, int row, int col, const std::u16string &text) {
 }
 
 // Row 1: "xaby", 5, 5 as a date, 2024-01-15 as a date. Row 2: "Pump", =B1*2, "pump station",
-// "PUMP". Row 3: TRUE, "ab", a formatted blank, "end". Row 4: A4 absent, "Ab".
+// "PUMP". Row 3: TRUE, "ab", a formatted blank, "end". Row 4: A4 absent, "Ab". Row 5: "x" in A to C.
+// Row 6: "x" in A and B.
 void FillSheet(TXlsFile &book) {
     const int dated = AddNumberFormat(book, u"yyyy-mm-dd");
     book.WriteCellText(1, 1, -1, u"xaby");
@@ -42,6 +43,10 @@ void FillSheet(TXlsFile &book) {
     book.ApplyFormatToRange(TXlsCellRange::Create(3, 3, 3, 3), dated);
     book.WriteCellText(3, 4, -1, u"end");
     book.WriteCellText(4, 2, -1, u"Ab");
+    for (int col = 1; col <= 3; ++col)
+        book.WriteCellText(5, col, -1, u"x");
+    for (int col = 1; col <= 2; ++col)
+        book.WriteCellText(6, col, -1, u"x");
     book.Recalc(true);
 }
 
@@ -100,6 +105,11 @@ TEST_F(XlsFileSearch, FindsTheFirstMatchAfterTheStartCell) {
          TCellAddress(4, 2), ByRows | IgnoreCase, None},
         {"start on the last row of a column goes on at the next column's top", TCellValue::FromText(u"ab"),
          TXlsCellRange::Create(1, 1, 4, 2), TCellAddress(4, 1), IgnoreCase, TCellAddress(3, 2)},
+        // By columns, the rows seen in the first two columns bound the columns that are searched.
+        {"empty by columns: no absent cell past the used columns", TCellValue::Empty(),
+         TXlsCellRange::Create(6, 1, 6, 4), None, 0, None},
+        {"empty by columns: the second column's rows widen the used columns", TCellValue::Empty(),
+         TXlsCellRange::Create(5, 1, 6, 4), TCellAddress(5, 1), 0, TCellAddress(6, 3)},
         {"outside the range", TCellValue::FromText(u"ab"), TXlsCellRange::Create(1, 3, 4, 4), None, ByRows, None},
         {"inside the range", TCellValue::FromText(u"PUMP"), TXlsCellRange::Create(1, 4, 4, 4), None, ByRows | Whole,
          TCellAddress(2, 4)},
@@ -153,6 +163,8 @@ TEST_F(XlsFileSearch, ReplaceKeepsRunsAndValueKindsAndLeavesFormulasAlone) {
     Book.Recalc(true);
     // The formula's value matches but the formula is not rewritten or counted.
     EXPECT_EQ(Book.ReplaceMatches(TCellValue::FromNumber(14), TCellValue::FromNumber(1), All, 0, nullptr), 0);
+    // The stored blank matches an empty search value but is never filled.
+    EXPECT_EQ(Book.ReplaceMatches(TCellValue::Empty(), TCellValue::FromText(u"z"), All, 0, nullptr), 0);
     // A text that becomes a formula.
     EXPECT_EQ(Book.ReplaceMatches(TCellValue::FromText(u"end"), TCellValue::FromText(u"=B1+1"), All, Whole, nullptr),
               1);
@@ -176,6 +188,7 @@ TEST_F(XlsFileSearch, ReplaceKeepsRunsAndValueKindsAndLeavesFormulasAlone) {
     EXPECT_EQ(again->ReadCell(1, 2).AsNumber(), 7);
     EXPECT_EQ(again->ReadCell(1, 3).AsNumber(), 5);
     EXPECT_EQ(again->ReadCell(1, 4).AsNumber(), Jan15th2024 + 1);
+    EXPECT_TRUE(again->ReadCell(3, 3).IsEmpty());
     const TCellValue times3 = again->ReadCell(2, 2);
     ASSERT_TRUE(times3.IsFormula());
     EXPECT_EQ(times3.RichText.Text, u"=B1*3");

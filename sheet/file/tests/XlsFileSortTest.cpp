@@ -93,6 +93,7 @@ TEST(XlsFileSortOrder, CellsCompareNumbersTextBooleansErrorsThenBlanks) {
         {no, yes, -1},
         {yes, Num(1), 1},
         {yes, Text(u"z"), 1},
+        {yes, TCellValue::FromDateTime(5), 0}, // date-times, which cell reads never give, have no place
         {formula5, Num(5), 0},
         {formula5, Num(4), 1},
         {yes, div0, -1},

@@ -432,6 +432,8 @@ TYPED_TEST_P(WorkbookContractTest, ScalesAndScreenScalingKeepTheirRanges) {
     EXPECT_EQ(CoreErrorOf([&] { b.SetScreenScaling(99); }), 5);
     b.SetScreenScaling(500);
     EXPECT_EQ(static_cast<IRowColSize &>(b).ScreenScale(), 500);
+    EXPECT_EQ(CoreErrorOf([&] { b.SetScreenScaling(501); }), 5);
+    EXPECT_EQ(b.ScreenScaling(), 500);
     EXPECT_EQ(b.RowHeadingWidth(), 0);
     EXPECT_EQ(b.ColHeadingHeight(), 0);
 }

@@ -397,6 +397,9 @@ void TCustomFileProps::AddProperty(std::u16string name, std::u16string fmtId, st
                                     ? TDocumentCustomProperty::Create(name, fmtId, id, value, kind, linkTarget)
                                     : TDocumentCustomProperty::CreateWithTypeName(name, fmtId, id, typeName, value, kind,
                                                                                   linkTarget);
+    // A name is one property: its old identifier must not keep a second copy for the writers.
+    if (auto old = FByName.find(name); old != FByName.end())
+        FByKey.erase({old->second.FormatId, old->second.PropertyId});
     FByKey[{fmtId, id}] = p;
     FByName[name] = std::move(p);
 }

@@ -183,6 +183,13 @@ TEST_F(SheetSettings, FreezingAndSplitting) {
     EXPECT_EQ(SelectionPanes(), std::vector<int>{3});
     EXPECT_EQ(Sheet.GetActivePane(), 3);
 
+    // Columns alone: the lower panes' first row stays at least 1.
+    Sheet.FreezePanes(0, 2);
+    EXPECT_EQ(Pane()->TopRow, 1);
+    EXPECT_EQ(Pane()->LeftCol, 2);
+    EXPECT_EQ(Sheet.GetActivePane(), 1);
+    Sheet.FreezePanes(0, 0);
+
     Sheet.SplitWindow(1200, 800);
     ASSERT_NE(Pane(), nullptr);
     EXPECT_FALSE(Window().Frozen());

@@ -15,6 +15,9 @@ TEST(OlePropertyValues, AsciiNeedsNoDecoderUntilAByteAboveIt) {
     EXPECT_TRUE(encoding.HasDecoder());
     EXPECT_EQ(encoding.GetString({0x41}, 0), u"");
     EXPECT_TRUE(LazyEncoding(1200).IsUnicode());
+    LazyEncoding western(1252);
+    EXPECT_EQ(western.GetString({0x80}, 1), u"\u20AC") << "0x80 is the first byte that needs the code page";
+    EXPECT_TRUE(western.HasDecoder());
 }
 
 TEST(OlePropertyValues, UnconvertedStringsDropTrailingNuls) {
@@ -22,6 +25,7 @@ TEST(OlePropertyValues, UnconvertedStringsDropTrailingNuls) {
     EXPECT_EQ(TUnconvertedString::Create({0x41, 0x00, 0x00, 0x00}, true).ToText(encoding), u"A");
     EXPECT_EQ(TUnconvertedString::Create({0x41, 0x42, 0x00, 0x00}, false).ToText(encoding), u"AB");
     EXPECT_EQ(TUnconvertedString::Create({0x00}, false).ToText(encoding), u"");
+    EXPECT_EQ(TUnconvertedString::Create({0x00, 0x00}, true).ToText(encoding), u"");
     const TOlePropertyName name =
         TUnconvertedOlePropertyName::Create(7, TUnconvertedString::Create({0x58, 0x00}, false)).ToName(encoding);
     EXPECT_EQ(name.Id, 7);

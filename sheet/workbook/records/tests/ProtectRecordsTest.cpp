@@ -164,8 +164,18 @@ TEST(SheetProtection, ProtectedRangesAsFeatRecords) {
 
     TSheetProtection sheet;
     sheet.Place(std::make_unique<TxBaseRecord>(0x0868, TBytes(plainBody.begin(), plainBody.end())));
-    ASSERT_EQ(sheet.ProtectedRanges.Count(), 1);
+    TBytes otherFeature(plainBody.begin(), plainBody.end());
+    otherFeature[12] = 4;
+    sheet.Place(std::make_unique<TxBaseRecord>(0x0868, otherFeature));
+    ASSERT_EQ(sheet.ProtectedRanges.Count(), 1) << "only feature type 2 is a protected range";
     EXPECT_EQ(sheet.ProtectedRanges.Item(0).Name, u"Zählerstände");
+    // Only the last row and column of the old format stand for the whole sheet.
+    inputs.Ranges = {TXlsCellRange::Create(0, 0, 65534, 254)};
+    MemOle2 inner;
+    WriteProtectedRangeFeat(inner, inputs);
+    const TBytes innerBytes = inner.GetBytes();
+    EXPECT_EQ(ProtectedRangeFromFeat(std::span<const std::uint8_t>(innerBytes.data() + 4, innerBytes.size() - 4)).Ranges,
+              inputs.Ranges);
     inputs.Ranges = {TXlsCellRange::Create(70000, 0, 70000, 0)};
     EXPECT_EQ(AdapterCode([&] { WriteProtectedRangeFeat(plain, inputs); }), 49);
 }
