@@ -442,6 +442,10 @@ TEST_F(CondFmtRecords, ColoursOfTypeBlocks) {
     } cases[] = {
         {ExcelColorFromIndex(13), 1, 20},
         {ExcelColorCreate(ctIndexed, 0, 0, 0, 60, 0, true), 1, 127},
+        {ExcelColorFromIndex(1), 1, 8},
+        {ExcelColorCreate(ctIndexed, 0, 0, 0, 0, 0, true), 1, 127},
+        {ExcelColorFromIndex(56), 1, 63},
+        {ExcelColorCreate(ctIndexed, 0, 0, 0, 57, 0, true), 1, 127},
         {TExcelColor::Automatic(), 0, 0},
         {ExcelColorFromRgbBytes(1, 2, 3), 2, 0xFF030201},
         {ExcelColorFromTheme(4, 0.5), 3, 4},
