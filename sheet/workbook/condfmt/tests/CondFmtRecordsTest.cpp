@@ -208,6 +208,15 @@ TEST_F(CondFmtRecords, MarkerSendsTheNextCf12ToItsFormat) {
     EXPECT_TRUE(Rule(0, 1).StopIfTrue);
     ASSERT_EQ(List.Items(1).Rules.size(), 2u); // an unmarked CF12 joins the last format
     EXPECT_EQ(Rule(1, 1).Kind, cfkExpression);
+
+    // Template parameters count only when there are exactly 16 of them; the reader skips any other size.
+    TBytes longParams = Cf12(2, 9, {}, Formula(u"=A1>0"));
+    longParams[longParams.size() - 17] = 17;
+    longParams.push_back(0);
+    List.Clear();
+    Load({{CondFmtRecordId, CondFmt(1, {TExcelRange(0, 0, 4, 0)})}, {Cf12RecordId, longParams}});
+    EXPECT_EQ(Rule(0, 0).Kind, cfkExpression);
+    EXPECT_EQ(FormulaText(Rule(0, 0).Formula1.get()), "=A1>0");
 }
 
 TEST_F(CondFmtRecords, TextRulesAreRecognisedByTheirFormulaShape) {
