@@ -10,8 +10,6 @@
 namespace sheet {
 namespace {
 
-constexpr int RangesPerCondFmt = 513;
-
 void WriteRef8(const TExcelRange &r, TCfWriter &w) {
     w.U16(static_cast<unsigned>(std::clamp(r.R1, 0, 0xFFFF)));
     w.U16(static_cast<unsigned>(std::clamp(r.R2, 0, 0xFFFF)));

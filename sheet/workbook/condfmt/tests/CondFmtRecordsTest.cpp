@@ -208,6 +208,15 @@ TEST_F(CondFmtRecords, MarkerSendsTheNextCf12ToItsFormat) {
     EXPECT_TRUE(Rule(0, 1).StopIfTrue);
     ASSERT_EQ(List.Items(1).Rules.size(), 2u); // an unmarked CF12 joins the last format
     EXPECT_EQ(Rule(1, 1).Kind, cfkExpression);
+
+    // Template parameters count only when there are exactly 16 of them; the reader skips any other size.
+    TBytes longParams = Cf12(2, 9, {}, Formula(u"=A1>0"));
+    longParams[longParams.size() - 17] = 17;
+    longParams.push_back(0);
+    List.Clear();
+    Load({{CondFmtRecordId, CondFmt(1, {TExcelRange(0, 0, 4, 0)})}, {Cf12RecordId, longParams}});
+    EXPECT_EQ(Rule(0, 0).Kind, cfkExpression);
+    EXPECT_EQ(FormulaText(Rule(0, 0).Formula1.get()), "=A1>0");
 }
 
 TEST_F(CondFmtRecords, TextRulesAreRecognisedByTheirFormulaShape) {
@@ -442,6 +451,10 @@ TEST_F(CondFmtRecords, ColoursOfTypeBlocks) {
     } cases[] = {
         {ExcelColorFromIndex(13), 1, 20},
         {ExcelColorCreate(ctIndexed, 0, 0, 0, 60, 0, true), 1, 127},
+        {ExcelColorFromIndex(1), 1, 8},
+        {ExcelColorCreate(ctIndexed, 0, 0, 0, 0, 0, true), 1, 127},
+        {ExcelColorFromIndex(56), 1, 63},
+        {ExcelColorCreate(ctIndexed, 0, 0, 0, 57, 0, true), 1, 127},
         {TExcelColor::Automatic(), 0, 0},
         {ExcelColorFromRgbBytes(1, 2, 3), 2, 0xFF030201},
         {ExcelColorFromTheme(4, 0.5), 3, 4},

@@ -103,7 +103,9 @@ TEST(ConditionalFormatRule, ThresholdsComputeByKind) {
         bool valid;
         double value;
     } cases[] = {{cfvoPercentile, 50, true, 2.5}, {cfvoPercentile, 100, true, 4}, {cfvoPercentile, 101, false, 0},
-                 {cfvoPercent, 50, true, 2.5},     {cfvoPercent, -1, false, 0},    {cfvoMax, 0, true, 4},
+                 {cfvoPercentile, 0, true, 1},     {cfvoPercentile, -1, false, 0}, {cfvoPercent, 50, true, 2.5},
+                 {cfvoPercent, 0, true, 1},        {cfvoPercent, -1, false, 0},    {cfvoPercent, 100, true, 4},
+                 {cfvoPercent, 101, false, 0},     {cfvoMax, 0, true, 4},
                  {cfvoMin, 0, true, 1},            {cfvoNum, 7, true, 7},          {cfvoAutoMin, 0, true, 0},
                  {cfvoAutoMax, 0, true, 4}};
     for (const Case &c : cases) {

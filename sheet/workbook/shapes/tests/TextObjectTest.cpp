@@ -2,6 +2,8 @@
 // back through the same chain, alignment and rotation codes, and damaged chains refused.
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "sheet/model/formats/FormatsWorkbook.h"
 #include "sheet/workbook/escher/EscherBreaks.h"
 #include "sheet/workbook/records/tests/BiffBytesStream.h"
@@ -94,11 +96,14 @@ TEST(TextObject, LongTextsAreSplitIntoCharacterRecords) {
     const std::vector<std::tuple<const char *, char16_t, std::vector<std::size_t>>> cases = {
         {"8-bit", u'x', {8222, 1778}},
         {"16-bit", u'\u0416', {4111, 4111, 1778}},
+        {"8-bit, one full record", u'x', {8222}},
+        {"8-bit, one past a full record", u'x', {8222, 1}},
     };
     for (const auto &[what, c, chunks] : cases) {
         SCOPED_TRACE(what);
+        const std::u16string text(std::accumulate(chunks.begin(), chunks.end(), std::size_t{0}), c);
         TTXO txo;
-        txo.SetText(TRichString::Create(std::u16string(10000, c)));
+        txo.SetText(TRichString::Create(text));
         const auto records = Records(txo);
         ASSERT_EQ(records.size(), chunks.size() + 2);
         const std::size_t width = c > 0xFF ? 2 : 1;
@@ -107,7 +112,7 @@ TEST(TextObject, LongTextsAreSplitIntoCharacterRecords) {
             EXPECT_EQ(records[i + 1].Body.size(), 1 + chunks[i] * width);
             EXPECT_EQ(records[i + 1].Body[0], width - 1);
         }
-        EXPECT_EQ(TTXO::Read(Chained(records), nullptr)->Text.Text, std::u16string(10000, c));
+        EXPECT_EQ(TTXO::Read(Chained(records), nullptr)->Text.Text, text);
     }
 }
 
@@ -218,8 +223,10 @@ TEST(TextObject, AlignmentAndRotationCodes) {
         txo.SetTextRotation(rotation);
         EXPECT_EQ(txo.TextRotation(), rotation);
     }
-    txo.SetTextRotation(7);
-    EXPECT_EQ(txo.Rotation, 1) << "an unknown code changes nothing";
+    for (int unknown : {-1, 4, 7}) {
+        txo.SetTextRotation(unknown);
+        EXPECT_EQ(txo.Rotation, 1) << unknown << ": an unknown code changes nothing";
+    }
     txo.Rotation = 5;
     EXPECT_EQ(txo.TextRotation(), 0);
     txo.SetTextLocked(false);
