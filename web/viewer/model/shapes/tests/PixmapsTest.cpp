@@ -201,8 +201,8 @@ TEST(Pixmaps, KeyModeNamesTheTransparentPixel) {
         int KeyMode;
         int X, Y; // the pixel that turns transparent; -1 for none
     };
-    for (const TCase &c : std::vector<TCase>{
-             {0, -1, -1}, {1, 1, 1}, {2, 0, 0}, {3, 2, 0}, {4, 2, 2}, {5, 0, 2}, {6, -1, -1}}) {
+    for (const TCase &c :
+         std::vector<TCase>{{0, -1, -1}, {1, 1, 1}, {2, 0, 0}, {3, 2, 0}, {4, 2, 2}, {5, 0, 2}, {6, -1, -1}}) {
         CPixmaps store;
         const int index = store.AddImageRecord(picture);
         TBitmap bitmap(3, 3);
