@@ -84,6 +84,10 @@ TEST(CDataGeometry, BoundingRectangleAndHandlesInPixels) {
     // Coinciding corners still give one pixel before the margin.
     auto dot = Figure(5, 5, 0, 0);
     EXPECT_EQ(dot->FBounds, (TRect{4, 4, 7, 7}));
+    auto upright = Figure(5, 5, 0, 10);
+    EXPECT_EQ(upright->FBounds, (TRect{4, 4, 7, 16})) << "only the flat side is widened";
+    auto flat = Figure(5, 5, 10, 0);
+    EXPECT_EQ(flat->FBounds, (TRect{4, 4, 16, 7}));
     // Sixteenths round to the nearest pixel: 7 is pixel 0, 8 is pixel 1.
     auto small = Figure(0, 0, 0, 0);
     small->FLocal.Corners = {TPoint{7, 7}, TPoint{8, 7}, TPoint{8, 8}, TPoint{7, 8}};

@@ -171,8 +171,8 @@ TEST(CDataSerialize, VersionGatesOfTheBody) {
         int Version;
         bool Marker, LimitTexts;
     };
-    const TCase cases[] = {
-        {106, false, false}, {107, false, false}, {108, true, false}, {500, true, true}, {0, true, true}};
+    const TCase cases[] = {{106, false, false}, {107, false, false}, {108, true, false},
+                           {499, true, false},  {500, true, true},   {0, true, true}};
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Version);
         auto full = FullObject();

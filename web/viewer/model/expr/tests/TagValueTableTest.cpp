@@ -23,19 +23,20 @@ TEST_P(BitSelection, Splits) {
     EXPECT_EQ(selection.FMask, c.FMask) << c.FName;
 }
 
-INSTANTIATE_TEST_SUITE_P(Suffixes, BitSelection,
-                         testing::Values(TBitCase{"Pump1.3", "Pump1", 3, 1}, TBitCase{"Pump1.15.4", "Pump1", 12, 15},
-                                         TBitCase{"Pump1.31", "Pump1", 31, 1}, TBitCase{"Pump1.7.0", "Pump1", 7, 1},
-                                         TBitCase{"Pump1.3.5", "Pump1", -1, 31},
-                                         TBitCase{"Pump1.40.33", "Pump1", 8, -1},
-                                         // Not longer than 5 characters: no suffix.
-                                         TBitCase{"P.3", "P.3", -1, 1}, TBitCase{"Pu1.3", "Pu1.3", -1, 1},
-                                         // The second suffix only while the rest is still longer than 5 characters.
-                                         TBitCase{"Pum.1.2", "Pum.1", 2, 1}, TBitCase{"Tank.1.2", "Tank", 0, 3},
-                                         TBitCase{"A$B.C$D", "A$B.C$D", -1, 1},
-                                         TBitCase{"Level.123", "Level.123", -1, 1}, TBitCase{"Level.", "Level.", -1, 1},
-                                         TBitCase{"\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF.1",
-                                                  "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF.1", -1, 1}));
+INSTANTIATE_TEST_SUITE_P(
+    Suffixes, BitSelection,
+    testing::Values(TBitCase{"Pump1.3", "Pump1", 3, 1}, TBitCase{"Pump1.15.4", "Pump1", 12, 15},
+                    TBitCase{"Pump1.31", "Pump1", 31, 1}, TBitCase{"Pump1.7.0", "Pump1", 7, 1},
+                    TBitCase{"Pump1.3.5", "Pump1", -1, 31}, TBitCase{"Pump1.40.33", "Pump1", 8, -1},
+                    TBitCase{"Pump1.40.31", "Pump1", 10, 0x7FFFFFFF}, TBitCase{"Pump1.40.32", "Pump1", 9, -1},
+                    // Not longer than 5 characters: no suffix.
+                    TBitCase{"P.3", "P.3", -1, 1}, TBitCase{"Pu1.3", "Pu1.3", -1, 1}, TBitCase{"Pum1.3", "Pum1", 3, 1},
+                    // The second suffix only while the rest is still longer than 5 characters.
+                    TBitCase{"Pum.1.2", "Pum.1", 2, 1}, TBitCase{"Tank.1.2", "Tank", 0, 3},
+                    TBitCase{"A$B.C$D", "A$B.C$D", -1, 1}, TBitCase{"Level.123", "Level.123", -1, 1},
+                    TBitCase{"Level.", "Level.", -1, 1},
+                    TBitCase{"\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF.1", "\xE3\x82\xBF\xE3\x83\xB3\xE3\x82\xAF.1", -1,
+                             1}));
 
 TEST(TagValueTable, RegistersInOrderOnce) {
     TagValueTable table;

@@ -76,6 +76,7 @@ TEST(CharFormat, NumberKinds) {
         {{0, 4, 0, 0, 1, 1}, 12, "  12"},
         {{1, 0, 0, 0, 0, 0, 0}, 70000, "0x1170"},
         {{1, 0, 0, 0, 0, 0, 1}, 70000, "0x00011170"},
+        {{1, 0, 0, 0, 0, 0, 2}, 70000, "0x1170"},
         {{1, 0, 0, 0, 0, 0, 0}, -1, "0xffff"},
         {{2, 0, 0, 0, 0, 0, 0}, 5, "0000000000000101"},
         {{2, 0, 0, 0, 0, 0, 1}, 5.9, "00000000000000000000000000000101"},
@@ -93,6 +94,8 @@ TEST(CharFormat, NumberKinds) {
     }
     // Long symbols are cut at 255 characters.
     EXPECT_EQ(Format({2, 0, 0, 0, 0, 0, 1, "0123456789", "abcdefghij"}, 0).size(), 250u);
+    EXPECT_EQ(Format({2, 0, 0, 0, 0, 0, 1, "0123456789abcde", "fghijklmnopqrst"}, 0).size(), 255u)
+        << "a symbol that ends exactly at 255 characters is kept";
 }
 
 TEST(CharText, FirstTrueConditionWinsElseEntryZero) {

@@ -339,6 +339,12 @@ TEST(PictureLevel, PolygonByDirection) {
     EXPECT_EQ(level(0, 6), frame) << "directions 6 and 7 count the other way";
     EXPECT_EQ(level(100, 1), frame);
     EXPECT_EQ(level(120, 7), sliver);
+    EXPECT_EQ(level(100, 6), sliver) << "a full level hides the whole frame when counting the other way";
+    EXPECT_EQ(level(-5, 2), sliver);
+    EXPECT_EQ(level(0, 7), frame);
+    EXPECT_EQ(level(1, 0), (std::vector<TPoint>{{0, 198}, {100, 198}, {100, 200}, {0, 200}})) << "just above empty";
+    EXPECT_EQ(level(99, 1), (std::vector<TPoint>{{0, 0}, {100, 0}, {100, 198}, {0, 198}})) << "just below full";
+    EXPECT_EQ(level(50, 8), frame) << "an unknown direction leaves the frame whole";
     EXPECT_EQ(level(25, 0), (std::vector<TPoint>{{0, 150}, {100, 150}, {100, 200}, {0, 200}})) << "from the bottom";
     EXPECT_EQ(level(25, 1), (std::vector<TPoint>{{0, 0}, {100, 0}, {100, 50}, {0, 50}})) << "from the top";
     EXPECT_EQ(level(25, 2), (std::vector<TPoint>{{0, 0}, {25, 0}, {25, 200}, {0, 200}})) << "from the left";

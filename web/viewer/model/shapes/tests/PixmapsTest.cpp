@@ -86,6 +86,12 @@ TEST(Pixmaps, FixedEntriesAndSharing) {
     EXPECT_EQ(store.AddImageRecord(Record(1, 1, {99})), 16);
     EXPECT_EQ(store.PictureCount(), 32);
 
+    const int32_t blankUses = store.UseCount(PictureBlank);
+    store.AddRef(PictureBlank);
+    store.RemoveRef(PictureBlank);
+    store.RemoveRef(PictureBlank);
+    EXPECT_EQ(store.UseCount(PictureBlank), blankUses) << "references to the blank picture are not counted";
+    EXPECT_NO_THROW(store.GetImage(31));
     EXPECT_THROW(store.AddRef(-1), std::out_of_range);
     EXPECT_THROW(store.GetImage(32), std::out_of_range);
 }
@@ -184,6 +190,30 @@ TEST(Pixmaps, DrawingKeysAndRotation) {
     EXPECT_EQ(PixelAt(blank, 5, 5), RGB(0, 0, 255));
     store.DrawPicture(blank.Canvas(), -1, Frame(0, 0, 20, 20), 2);
     EXPECT_EQ(PixelAt(blank, 5, 5), clWhite);
+}
+
+TEST(Pixmaps, KeyModeNamesTheTransparentPixel) {
+    constexpr uint16_t Y565 = 0xFFE0;
+    // Every place a key mode can name holds its own colour: corners red, green, blue, black; centre white.
+    const TImageRecord picture = Record(3, 3, {R565, Y565, G565, Y565, W565, Y565, K565, Y565, B565});
+    const TColor screen = RGB(10, 20, 30);
+    struct TCase {
+        int KeyMode;
+        int X, Y; // the pixel that turns transparent; -1 for none
+    };
+    for (const TCase &c :
+         std::vector<TCase>{{0, -1, -1}, {1, 1, 1}, {2, 0, 0}, {3, 2, 0}, {4, 2, 2}, {5, 0, 2}, {6, -1, -1}}) {
+        CPixmaps store;
+        const int index = store.AddImageRecord(picture);
+        TBitmap bitmap(3, 3);
+        bitmap.Canvas().Brush.Color = screen;
+        bitmap.Canvas().FillRect({0, 0, 3, 3});
+        store.DrawPicture(bitmap.Canvas(), index, Frame(0, 0, 3, 3), c.KeyMode);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(PixelAt(bitmap, x, y) == screen, x == c.X && y == c.Y)
+                    << "key mode " << c.KeyMode << " at " << x << "," << y;
+    }
 }
 
 TEST(Pixmaps, APictureWithoutPixelsIsSaidAndDrawsNothing) {
