@@ -256,6 +256,60 @@ TEST(DrawingText, BodiesParagraphsAndRuns) {
     });
 }
 
+TEST(DrawingText, BodyPropertiesFromShapeOptions) {
+    struct TBodyCase {
+        std::vector<std::pair<int, std::int64_t>> Options;
+        int VAlign;
+        std::string Expected;
+    };
+    const std::vector<TBodyCase> cases = {
+        {{}, 0, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{}, 1, R"(anchor="ctr" anchorCtr="0" wrap="square"/>)"},
+        {{}, 2, R"(anchor="b" anchorCtr="0" wrap="square"/>)"},
+        {{}, 3, R"(anchor="ctr" anchorCtr="0" wrap="square"/>)"},
+        {{}, 4, R"(anchor="ctr" anchorCtr="0" wrap="square"/>)"},
+        {{}, 5, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0087, 0}}, 2, R"(anchor="b" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0087, 1}}, 2, R"(anchor="ctr" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0087, 2}}, 0, R"(anchor="b" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0087, 3}}, 2, R"(anchor="t" anchorCtr="1" wrap="square"/>)"},
+        {{{0x0087, 4}}, 0, R"(anchor="ctr" anchorCtr="1" wrap="square"/>)"},
+        {{{0x0087, 5}}, 0, R"(anchor="b" anchorCtr="1" wrap="square"/>)"},
+        {{{0x0087, 6}}, 2, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0087, 7}}, 0, R"(anchor="b" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0087, 8}}, 2, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0087, 9}}, 0, R"(anchor="b" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0081, 91440}, {0x0082, 45720}, {0x0083, 91440}, {0x0084, 45720}}, 0,
+         R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0081, 91441}, {0x0082, 45719}, {0x0083, 0}, {0x0084, 45721}}, 0,
+         R"(anchor="t" anchorCtr="0" lIns="91441" tIns="45719" rIns="0" bIns="45721" wrap="square"/>)"},
+        // Without its use bit the automatic-margin bit says nothing.
+        {{{0x00BF, 0x08}, {0x0081, 0}}, 0, R"(anchor="t" anchorCtr="0" lIns="0" wrap="square"/>)"},
+        {{{0x00BF, 0x80008}, {0x0081, 0}}, 0,
+         R"(anchor="t" anchorCtr="0" lIns="18288" tIns="22860" rIns="0" bIns="0" wrap="square"/>)"},
+        {{{0x0085, 1}}, 0, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0085, 2}}, 0, R"(anchor="t" anchorCtr="0" wrap="none"/>)"},
+        {{{0x0085, 3}}, 0, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{{0x00BF, 0x20002}}, 0, R"(anchor="t" anchorCtr="0" wrap="square"><a:spAutoFit/></a:bodyPr>)"},
+        {{{0x00BF, 0x00002}}, 0, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{{0x00BF, 0x20000}}, 0, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+    };
+    for (const TBodyCase &c : cases) {
+        auto shape = NewObject(2, 3, 1);
+        for (const auto &[id, value] : c.Options)
+            shape->Options->SetLong(id, value, -1);
+        const TDrawingTextObject text{TDrawingRichString::FromText(u"x"), 0, c.VAlign, u""};
+        const std::string xml = Fragment(false, [&](TXlsxDrawingWriter &d, TOpenXmlWriter &) {
+            d.WriteShapeTextBody(&text, *shape, false, false);
+        });
+        std::string options;
+        for (const auto &[id, value] : c.Options)
+            options += std::to_string(id) + "=" + std::to_string(value) + " ";
+        EXPECT_EQ(xml.substr(0, xml.find("<a:p>")), "<a:txBody><a:bodyPr " + c.Expected)
+            << options << "v=" << c.VAlign;
+    }
+}
+
 TEST(DrawingText, KeptTextTakesTheObjectsAlignment) {
     auto shape = NewObject(2, 3, 1);
     TTxPr kept;
