@@ -234,6 +234,30 @@ TEST(DrawingText, BodiesParagraphsAndRuns) {
     lines.Properties.FontAlignment = dfAuto;
     const TDrawingRichString rich = TDrawingRichString::SetParagraphs({lines});
 
+    TDrawingTextProperties all;
+    TDrawingTextAttributes &at = all.Attributes;
+    at.Kumimoji = false;
+    at.Language = u"en-US";
+    at.AlternativeLanguage = u"ja-JP";
+    at.Size = 1100;
+    at.Bold = false;
+    at.Italic = true;
+    at.Underline = dulWavyDouble;
+    at.Strike = dtsDouble;
+    at.Kerning = 0;
+    at.Capitalization = dtcAll;
+    at.Spacing = TDrawingCoordinate::Create(-100);
+    at.NormalizeHeight = true;
+    at.Baseline = 0.3;
+    at.NoProof = true;
+    at.Dirty = at.SpellingError = at.SmartTagClean = true;
+    at.SmartTagId = 7;
+    at.Bookmark = u"bm";
+    TDrawingTextProperties beyond;
+    beyond.Attributes.Underline = static_cast<TDrawingUnderlineStyle>(18);
+    beyond.Attributes.Strike = dtsNoStrike;
+    beyond.Attributes.Capitalization = dtcNone;
+
     TTxPr title;
     title.Body.Present = true;
     title.Body.Xml = uR"(<a:bodyPr rot="-5400000" vert="horz"/>)";
@@ -250,6 +274,13 @@ TEST(DrawingText, BodiesParagraphsAndRuns) {
         {"runs, line break, margins", false, [&](auto &d) { d.WriteParagraphs(rich, false); },
          R"(<a:p><a:pPr marL="0" fontAlgn="auto"/><a:r><a:rPr sz="1400" b="1"/><a:t>one</a:t></a:r>)"
          R"(<a:br><a:rPr sz="1400" b="1"/></a:br><a:r><a:t>two</a:t></a:r></a:p>)"},
+        {"run attributes in order", false, [&](auto &d) { d.WriteRunProperties(u"rPr", all, true); },
+         R"(<a:rPr kumimoji="0" lang="en-US" altLang="ja-JP" sz="1100" b="0" i="1" u="wavyDbl" strike="dblStrike" )"
+         R"(kern="0" cap="all" spc="-100" normalizeH="1" baseline="30000" noProof="1" dirty="1" err="1" )"
+         R"(smtClean="1" smtId="7" bmk="bm"/>)"},
+        {"underline beyond the names", false, [&](auto &d) { d.WriteRunProperties(u"rPr", beyond, false); },
+         R"(<a:rPr strike="noStrike" cap="none"/>)"},
+        {"deferred empty run properties", false, [](auto &d) { d.WriteRunProperties(u"endParaRPr", {}, true); }, ""},
         {"empty text", false, [](auto &d) { d.WriteParagraphs(TDrawingRichString(), false); }, "<a:p/>"},
         {"kept body properties", false, [&](auto &d) { d.WriteTextBodyElement(u"rich", title, true); },
          R"(<a:rich><a:bodyPr rot="-5400000" vert="horz"/><a:p><a:r><a:t>T</a:t></a:r></a:p></a:rich>)"},
