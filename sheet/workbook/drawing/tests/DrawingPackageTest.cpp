@@ -409,6 +409,10 @@ TEST(DrawingCharts, ChartPartsFollowTheSaveCounter) {
               std::string::npos)
         << shapes;
     EXPECT_NE(shapes.find(R"(<cdr:to><cdr:x>0.75</cdr:x><cdr:y>1</cdr:y></cdr:to>)"), std::string::npos);
+    EXPECT_NE(shapes.find(R"(<cdr:relSizeAnchor xmlns:cdr="http://schemas.openxmlformats.org/drawingml/2006/)"
+                          R"(chartDrawing"><cdr:from><cdr:x>0.5</cdr:x><cdr:y>0.5</cdr:y></cdr:from><cdr:to>)"),
+              std::string::npos)
+        << shapes;
     EXPECT_EQ(shapes.find("clientData"), std::string::npos);
 }
 
