@@ -409,6 +409,10 @@ TEST(DrawingCharts, ChartPartsFollowTheSaveCounter) {
               std::string::npos)
         << shapes;
     EXPECT_NE(shapes.find(R"(<cdr:to><cdr:x>0.75</cdr:x><cdr:y>1</cdr:y></cdr:to>)"), std::string::npos);
+    EXPECT_NE(shapes.find(R"(<cdr:relSizeAnchor xmlns:cdr="http://schemas.openxmlformats.org/drawingml/2006/)"
+                          R"(chartDrawing"><cdr:from><cdr:x>0.5</cdr:x><cdr:y>0.5</cdr:y></cdr:from><cdr:to>)"),
+              std::string::npos)
+        << shapes;
     EXPECT_EQ(shapes.find("clientData"), std::string::npos);
 }
 
@@ -519,6 +523,50 @@ TEST(DrawingTheme, KeptXmlGoesBackInPlace) {
     EXPECT_NE(xml.find(R"(</a:fmtScheme><a:extLst><a:ext uri="e"/></a:extLst></a:themeElements><a:objectDefaults/>)"
                        R"(</a:theme>)"),
               std::string::npos);
+}
+
+TEST(DrawingTheme, EmptyListsAndFacesFallBackToTheirDefaults) {
+    TThemePtr theme = CreateTheme();
+    TThemeFormatScheme &formats = *theme->Elements()->FormatScheme();
+    formats.FillStyles().Clear();
+    formats.FillStyles().Add(CreateSolidFill(TDrawingColor::FromRgb(0xFF123456)));
+    formats.FillStyles().Add(CreateSolidFill(TDrawingColor::FromRgb(0xFF654321)));
+    formats.EffectStyles().Clear();
+    auto minor = std::make_unique<TThemeFont>(TThemeTextFont::Create(u"", u"", 0, 0),
+                                              TThemeTextFont::Create(u"", u"", 0, 0),
+                                              TThemeTextFont::Create(u"Arial", u"020B0604020202020204", 34, 0));
+    minor->SetScriptFont(u"Jpan", u"MS Gothic");
+    minor->SetScriptFont(u"Arab", u"Times New Roman");
+    theme->Elements()->FontScheme()->SetMinorFont(std::move(minor));
+    std::unique_ptr<TFutureStorage> minorKept, schemeKept;
+    TFutureStorage::AppendRecord(minorKept, std::make_unique<TFutureStorageRecord>(u"<a:extLst><a:ext uri=\"n\"/></a:extLst>"));
+    TFutureStorage::AppendRecord(schemeKept, std::make_unique<TFutureStorageRecord>(u"<a:extLst><a:ext uri=\"f\"/></a:extLst>"));
+    TThemeKeptXml kept;
+    kept.MinorFont = minorKept.get();
+    kept.FontScheme = schemeKept.get();
+    TMemoryStream stream;
+    {
+        TOpenXmlWriter w(&stream, OpenXmlNamespaceTable(false), true);
+        TXlsxDrawingWriter drawing(w, 0);
+        drawing.WriteThemePart(false, *theme, kept, 1);
+        w.Close();
+    }
+    const std::string xml = TPackage(stream.Data()).Text(u"/xl/theme/theme1.xml");
+    // The third fill is the default third fill: a shaded gradient.
+    const std::size_t list = xml.find("<a:fillStyleLst>");
+    const std::string fillList = xml.substr(list, xml.find("</a:fillStyleLst>") - list);
+    const std::size_t third = fillList.find("<a:gradFill");
+    ASSERT_NE(third, std::string::npos) << fillList;
+    EXPECT_GT(third, fillList.find(R"(<a:srgbClr val="654321"/>)"));
+    EXPECT_NE(fillList.find(R"(<a:shade val="51000"/>)", third), std::string::npos) << fillList;
+    EXPECT_EQ(Count(xml, "<a:effectStyle><a:effectLst/></a:effectStyle>"), 3u) << xml;
+    EXPECT_NE(xml.find(R"(<a:minorFont><a:latin typeface=""/><a:ea typeface=""/>)"
+                       R"(<a:cs typeface="Arial" panose="020B0604020202020204" pitchFamily="34"/>)"
+                       R"(<a:font script="Jpan" typeface="MS Gothic"/><a:font script="Arab" typeface="Times New Roman"/>)"
+                       R"(<a:extLst><a:ext uri="n"/></a:extLst></a:minorFont><a:extLst><a:ext uri="f"/></a:extLst>)"
+                       R"(</a:fontScheme>)"),
+              std::string::npos)
+        << xml;
 }
 
 TEST(DrawingTheme, StandAloneThemePackageHasTwoParts) {

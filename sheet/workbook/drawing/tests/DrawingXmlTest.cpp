@@ -234,6 +234,30 @@ TEST(DrawingText, BodiesParagraphsAndRuns) {
     lines.Properties.FontAlignment = dfAuto;
     const TDrawingRichString rich = TDrawingRichString::SetParagraphs({lines});
 
+    TDrawingTextProperties all;
+    TDrawingTextAttributes &at = all.Attributes;
+    at.Kumimoji = false;
+    at.Language = u"en-US";
+    at.AlternativeLanguage = u"ja-JP";
+    at.Size = 1100;
+    at.Bold = false;
+    at.Italic = true;
+    at.Underline = dulWavyDouble;
+    at.Strike = dtsDouble;
+    at.Kerning = 0;
+    at.Capitalization = dtcAll;
+    at.Spacing = TDrawingCoordinate::Create(-100);
+    at.NormalizeHeight = true;
+    at.Baseline = 0.3;
+    at.NoProof = true;
+    at.Dirty = at.SpellingError = at.SmartTagClean = true;
+    at.SmartTagId = 7;
+    at.Bookmark = u"bm";
+    TDrawingTextProperties beyond;
+    beyond.Attributes.Underline = static_cast<TDrawingUnderlineStyle>(18);
+    beyond.Attributes.Strike = dtsNoStrike;
+    beyond.Attributes.Capitalization = dtcNone;
+
     TTxPr title;
     title.Body.Present = true;
     title.Body.Xml = uR"(<a:bodyPr rot="-5400000" vert="horz"/>)";
@@ -250,10 +274,71 @@ TEST(DrawingText, BodiesParagraphsAndRuns) {
         {"runs, line break, margins", false, [&](auto &d) { d.WriteParagraphs(rich, false); },
          R"(<a:p><a:pPr marL="0" fontAlgn="auto"/><a:r><a:rPr sz="1400" b="1"/><a:t>one</a:t></a:r>)"
          R"(<a:br><a:rPr sz="1400" b="1"/></a:br><a:r><a:t>two</a:t></a:r></a:p>)"},
+        {"run attributes in order", false, [&](auto &d) { d.WriteRunProperties(u"rPr", all, true); },
+         R"(<a:rPr kumimoji="0" lang="en-US" altLang="ja-JP" sz="1100" b="0" i="1" u="wavyDbl" strike="dblStrike" )"
+         R"(kern="0" cap="all" spc="-100" normalizeH="1" baseline="30000" noProof="1" dirty="1" err="1" )"
+         R"(smtClean="1" smtId="7" bmk="bm"/>)"},
+        {"underline beyond the names", false, [&](auto &d) { d.WriteRunProperties(u"rPr", beyond, false); },
+         R"(<a:rPr strike="noStrike" cap="none"/>)"},
+        {"deferred empty run properties", false, [](auto &d) { d.WriteRunProperties(u"endParaRPr", {}, true); }, ""},
         {"empty text", false, [](auto &d) { d.WriteParagraphs(TDrawingRichString(), false); }, "<a:p/>"},
         {"kept body properties", false, [&](auto &d) { d.WriteTextBodyElement(u"rich", title, true); },
          R"(<a:rich><a:bodyPr rot="-5400000" vert="horz"/><a:p><a:r><a:t>T</a:t></a:r></a:p></a:rich>)"},
     });
+}
+
+TEST(DrawingText, BodyPropertiesFromShapeOptions) {
+    struct TBodyCase {
+        std::vector<std::pair<int, std::int64_t>> Options;
+        int VAlign;
+        std::string Expected;
+    };
+    const std::vector<TBodyCase> cases = {
+        {{}, 0, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{}, 1, R"(anchor="ctr" anchorCtr="0" wrap="square"/>)"},
+        {{}, 2, R"(anchor="b" anchorCtr="0" wrap="square"/>)"},
+        {{}, 3, R"(anchor="ctr" anchorCtr="0" wrap="square"/>)"},
+        {{}, 4, R"(anchor="ctr" anchorCtr="0" wrap="square"/>)"},
+        {{}, 5, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0087, 0}}, 2, R"(anchor="b" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0087, 1}}, 2, R"(anchor="ctr" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0087, 2}}, 0, R"(anchor="b" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0087, 3}}, 2, R"(anchor="t" anchorCtr="1" wrap="square"/>)"},
+        {{{0x0087, 4}}, 0, R"(anchor="ctr" anchorCtr="1" wrap="square"/>)"},
+        {{{0x0087, 5}}, 0, R"(anchor="b" anchorCtr="1" wrap="square"/>)"},
+        {{{0x0087, 6}}, 2, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0087, 7}}, 0, R"(anchor="b" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0087, 8}}, 2, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0087, 9}}, 0, R"(anchor="b" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0081, 91440}, {0x0082, 45720}, {0x0083, 91440}, {0x0084, 45720}}, 0,
+         R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0081, 91441}, {0x0082, 45719}, {0x0083, 0}, {0x0084, 45721}}, 0,
+         R"(anchor="t" anchorCtr="0" lIns="91441" tIns="45719" rIns="0" bIns="45721" wrap="square"/>)"},
+        // Without its use bit the automatic-margin bit says nothing.
+        {{{0x00BF, 0x08}, {0x0081, 0}}, 0, R"(anchor="t" anchorCtr="0" lIns="0" wrap="square"/>)"},
+        {{{0x00BF, 0x80008}, {0x0081, 0}}, 0,
+         R"(anchor="t" anchorCtr="0" lIns="18288" tIns="22860" rIns="0" bIns="0" wrap="square"/>)"},
+        {{{0x0085, 1}}, 0, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{{0x0085, 2}}, 0, R"(anchor="t" anchorCtr="0" wrap="none"/>)"},
+        {{{0x0085, 3}}, 0, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{{0x00BF, 0x20002}}, 0, R"(anchor="t" anchorCtr="0" wrap="square"><a:spAutoFit/></a:bodyPr>)"},
+        {{{0x00BF, 0x00002}}, 0, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+        {{{0x00BF, 0x20000}}, 0, R"(anchor="t" anchorCtr="0" wrap="square"/>)"},
+    };
+    for (const TBodyCase &c : cases) {
+        auto shape = NewObject(2, 3, 1);
+        for (const auto &[id, value] : c.Options)
+            shape->Options->SetLong(id, value, -1);
+        const TDrawingTextObject text{TDrawingRichString::FromText(u"x"), 0, c.VAlign, u""};
+        const std::string xml = Fragment(false, [&](TXlsxDrawingWriter &d, TOpenXmlWriter &) {
+            d.WriteShapeTextBody(&text, *shape, false, false);
+        });
+        std::string options;
+        for (const auto &[id, value] : c.Options)
+            options += std::to_string(id) + "=" + std::to_string(value) + " ";
+        EXPECT_EQ(xml.substr(0, xml.find("<a:p>")), "<a:txBody><a:bodyPr " + c.Expected)
+            << options << "v=" << c.VAlign;
+    }
 }
 
 TEST(DrawingText, KeptTextTakesTheObjectsAlignment) {
