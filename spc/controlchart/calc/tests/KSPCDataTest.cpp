@@ -43,6 +43,17 @@ TEST(KSPCData, RecordsKeepTheirPlaceAsTheListGrowsAndAfterASwap) {
     EXPECT_EQ(again.mLot, "lot 0");
 }
 
+TEST(KSPCData, VisibleCountCountsOnlyTheRecordsHoldingAPoint) {
+    TDataManager list;
+    for (int i = 0; i < 3; ++i)
+        list.AddRec().Visible = false;
+    EXPECT_EQ(list.VisibleCount(), 0);
+    EXPECT_EQ(list.Count(), 3);
+    list.Items(0).Visible = true;
+    list.Items(2).Visible = true;
+    EXPECT_EQ(list.VisibleCount(), 2) << "the last record counts too";
+}
+
 // The value slots, texts and free lines that a record keeps out of line read and write as arrays
 // of their own would: unwritten slots read 0 (or the last fill), copies are deep, and a free
 // line set to -0 keeps its sign.

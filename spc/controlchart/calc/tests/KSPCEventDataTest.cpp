@@ -43,6 +43,7 @@ TEST(KSPCEventData, SortPlacesTheNewLastEntryAfterItsEquals) {
         {Events({{"a", 1, 0}, {"b", 2, 0}, {"c", 2, 0}}), false, "a b c"}, // equal time: after it
         {Events({{"a", 2, 0}, {"b", 3, 0}, {"c", 0, 0}}), false, "c a b"},
         {Events({{"a", 9, 10}, {"b", 1, 30}, {"c", 0, 20}}), true, "a c b"}, // lot axis: by ex
+        {Events({{"a", 9, 10}, {"b", 1, 20}, {"c", 0, 20}}), true, "a b c"}, // equal ex: after it
     };
     for (const auto &c : cases) {
         TEventManager events = c.Events;

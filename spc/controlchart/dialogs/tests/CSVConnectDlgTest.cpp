@@ -74,6 +74,20 @@ TEST_F(CSVConnect, PreviewShowsTheFirstLinesAndViewTwiceRestoresTheWidth) {
     }));
 }
 
+TEST_F(CSVConnect, PreviewStopsAtTheTenthLine) {
+    std::string text;
+    for (int i = 1; i <= 11; ++i)
+        text += std::to_string(i) + "\n";
+    Temp.Write("eleven.csv", text);
+    Name = Temp.File("eleven.csv");
+    ASSERT_TRUE(Run([&](TCSVConnectDlg &d) {
+        d.TogglePreview();
+        QTableWidget *grid = d.Preview();
+        EXPECT_EQ(grid->rowCount(), 11);
+        EXPECT_EQ(Cell(grid, 10, 1), "10");
+    }));
+}
+
 TEST_F(CSVConnect, PreviewReadsUtf8AndLinesEndedByCrAsTheLoaderDoes) {
     Temp.Write("cr.csv", "time,a,b\r2031/01/05,1.5,ア\r2031/01/06,2.5,3\r");
     Name = Temp.File("cr.csv");
@@ -123,6 +137,10 @@ TEST_F(CSVConnect, ColumnRangeKeepsItsOrderAndTheAxisShowsTheDateCheck) {
         TDialogDriver::SetText(d, "SpEdDataStCol", "7");
         EXPECT_EQ(TDialogDriver::Text(d, "SpEdDataFiCol"), "7");
         TDialogDriver::SetText(d, "SpEdDataFiCol", "3");
+        EXPECT_EQ(TDialogDriver::Text(d, "SpEdDataStCol"), "3");
+        TDialogDriver::SetText(d, "SpEdDataStCol", "4"); // one above the last
+        EXPECT_EQ(TDialogDriver::Text(d, "SpEdDataFiCol"), "4");
+        TDialogDriver::SetText(d, "SpEdDataFiCol", "3"); // one below the first
         EXPECT_EQ(TDialogDriver::Text(d, "SpEdDataStCol"), "3");
         TDialogDriver::SetItemIndex(d, "RgAxis", 1);
         EXPECT_FALSE(d.Find<QWidget>("CkDate")->isVisible());

@@ -345,6 +345,10 @@ TEST(SpcPaint, MarkColoursGapsAndStepLines) {
     EXPECT_GT(odd.xucl, chart.FChartData.Items(19).xucl);
     int step = chart.XValueY(odd.xucl);
     EXPECT_GT(chart.Count({odd.xx - 4, step, odd.xx + 5, step + 1}, clBlue), 0);
+    // Without the flag the line bridges the hidden subgroup.
+    chart.FScale.bLineDeficit = false;
+    chart.SPCsize();
+    EXPECT_GT(chart.Count({before.xx + 4, top, after.xx - 3, bottom}, clBlack), 0);
 }
 
 // A free line is drawn with its own pen: its colour, and the width and style set for it.
