@@ -198,3 +198,27 @@ TEST(Bands, OrderCopiesAndRewinding) {
     master.MoveFirstRecursive(2);
     EXPECT_EQ(grandchild.DataSource->Position(), 0);
 }
+
+// A split master counts its chunks from the records of its detail band, rounded up; a detail
+// band without records gives none whatever the split count.
+TEST(Bands, ChunkCountOfASplitMasterFromItsDetailBand) {
+    auto orders = Orders();
+    TMemoryDataTable none(u"Orders", {u"Key", u"Amount"});
+    TMasterSplitDataTable split(u"Split", orders.get(), u"Orders", 1);
+    TBand master(nullptr, std::make_unique<TZoduVerDataSource>(u"Split", &split, nullptr, nullptr, nullptr, u"", nullptr),
+                 nullptr, nullptr, TXlsCellRange{true, 1, 1, 9, 9}, u"", btRows, false, u"Split", false, nullptr);
+    auto detail = [&](TVirtualDataTable *table) {
+        return std::make_unique<TBand>(
+            nullptr, std::make_unique<TZoduVerDataSource>(u"Orders", table, nullptr, nullptr, nullptr, u"", nullptr),
+            nullptr, nullptr, TXlsCellRange{true, 2, 2, 2, 2}, u"", btRows, false, u"ORDERS", false, nullptr);
+    };
+    const auto full = detail(orders.get()), empty = detail(&none);
+    for (const auto &[splitCount, chunks] : {std::pair{1, 3}, std::pair{2, 2}, std::pair{3, 1}, std::pair{4, 1}}) {
+        split.SplitCount = splitCount;
+        split.ChunkCountWithoutDetail = -1;
+        master.SetChunkCountFromBands({nullptr, full.get()});
+        EXPECT_EQ(split.ChunkCountWithoutDetail, chunks) << splitCount;
+        master.SetChunkCountFromBands({empty.get()});
+        EXPECT_EQ(split.ChunkCountWithoutDetail, 0) << splitCount;
+    }
+}
