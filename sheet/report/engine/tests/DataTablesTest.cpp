@@ -7,6 +7,7 @@
 #include "sheet/report/engine/AddedRowColList.h"
 #include "sheet/report/engine/Band.h"
 #include "sheet/report/engine/DataSource.h"
+#include "sheet/report/engine/DataSourceRegistry.h"
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/tests/ReportTestSupport.h"
 
@@ -221,4 +222,20 @@ TEST(Bands, ChunkCountOfASplitMasterFromItsDetailBand) {
         master.SetChunkCountFromBands({empty.get()});
         EXPECT_EQ(split.ChunkCountWithoutDetail, 0) << splitCount;
     }
+}
+
+// A table used under another name gets its own unfiltered view; under its own name it is used as
+// it is and stays with its owner.
+TEST(DataTables, AnEmptyFilterViewsATableOnlyUnderAnotherName) {
+    auto orders = Orders();
+    bool owns = false, distinct = true;
+    EXPECT_EQ(ApplyTableFilter(orders.get(), u"  ", owns, u"Orders", distinct), orders.get());
+    EXPECT_FALSE(owns);
+    EXPECT_FALSE(distinct);
+    owns = false;
+    TVirtualDataTable *view = ApplyTableFilter(orders.get(), u"", owns, u"Sales", distinct);
+    ASSERT_NE(view, orders.get());
+    const std::unique_ptr<TVirtualDataTable> owned(view);
+    EXPECT_TRUE(owns);
+    EXPECT_EQ(view->TableName, u"Sales");
 }
