@@ -206,7 +206,8 @@ TEST(Bands, ChunkCountOfASplitMasterFromItsDetailBand) {
     auto orders = Orders();
     TMemoryDataTable none(u"Orders", {u"Key", u"Amount"});
     TMasterSplitDataTable split(u"Split", orders.get(), u"Orders", 1);
-    TBand master(nullptr, std::make_unique<TZoduVerDataSource>(u"Split", &split, nullptr, nullptr, nullptr, u"", nullptr),
+    TBand master(nullptr,
+                 std::make_unique<TZoduVerDataSource>(u"Split", &split, nullptr, nullptr, nullptr, u"", nullptr),
                  nullptr, nullptr, TXlsCellRange{true, 1, 1, 9, 9}, u"", btRows, false, u"Split", false, nullptr);
     auto detail = [&](TVirtualDataTable *table) {
         return std::make_unique<TBand>(
