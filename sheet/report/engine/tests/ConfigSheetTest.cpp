@@ -395,7 +395,7 @@ TEST(ConfigSheet, SplitWindowsARecordSource) {
 }
 
 // The chunk count is the ceiling of records over the split count; no records give no chunk, and
-// a second split over the same table is refused.
+// a second split over the same table is refused, naming both splits.
 TEST(ConfigSheet, SplitChunksAtTheirEnds) {
     struct TCase {
         int Records, Split;
@@ -438,7 +438,15 @@ TEST(ConfigSheet, SplitChunksAtTheirEnds) {
     t.Book.AddNamedRange(TXlsNamedRange(u"__Orders__", 1, 3, 1, 3, 1, u"", 0));
     TZoduVerReport report;
     AddTables(report);
-    EXPECT_EQ(CoreCode([&] { t.Run(report); }), 124);
+    try {
+        t.Run(report);
+        ADD_FAILURE() << "ran";
+    } catch (const EZoduVerCoreException &e) {
+        EXPECT_EQ(e.ErrorCode(), 124);
+        EXPECT_NE(e.Message().find(u"The table \"Orders\" has more than one SPLIT assigned (\"Chunks\" and \"Pairs\")"),
+                  std::u16string::npos)
+            << Narrow(e.Message());
+    }
 }
 
 TEST(ConfigSheet, SplitNeedsItsDetailBand) {

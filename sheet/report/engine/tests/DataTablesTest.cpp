@@ -7,6 +7,7 @@
 #include "sheet/report/engine/AddedRowColList.h"
 #include "sheet/report/engine/Band.h"
 #include "sheet/report/engine/DataSource.h"
+#include "sheet/report/engine/DataSourceRegistry.h"
 #include "sheet/report/engine/MemoryDataTable.h"
 #include "sheet/report/engine/tests/ReportTestSupport.h"
 
@@ -197,4 +198,45 @@ TEST(Bands, OrderCopiesAndRewinding) {
     EXPECT_EQ(grandchild.DataSource->Position(), 1);
     master.MoveFirstRecursive(2);
     EXPECT_EQ(grandchild.DataSource->Position(), 0);
+}
+
+// A split master counts its chunks from the records of its detail band, rounded up; a detail
+// band without records gives none whatever the split count.
+TEST(Bands, ChunkCountOfASplitMasterFromItsDetailBand) {
+    auto orders = Orders();
+    TMemoryDataTable none(u"Orders", {u"Key", u"Amount"});
+    TMasterSplitDataTable split(u"Split", orders.get(), u"Orders", 1);
+    TBand master(nullptr,
+                 std::make_unique<TZoduVerDataSource>(u"Split", &split, nullptr, nullptr, nullptr, u"", nullptr),
+                 nullptr, nullptr, TXlsCellRange{true, 1, 1, 9, 9}, u"", btRows, false, u"Split", false, nullptr);
+    auto detail = [&](TVirtualDataTable *table) {
+        return std::make_unique<TBand>(
+            nullptr, std::make_unique<TZoduVerDataSource>(u"Orders", table, nullptr, nullptr, nullptr, u"", nullptr),
+            nullptr, nullptr, TXlsCellRange{true, 2, 2, 2, 2}, u"", btRows, false, u"ORDERS", false, nullptr);
+    };
+    const auto full = detail(orders.get()), empty = detail(&none);
+    for (const auto &[splitCount, chunks] : {std::pair{1, 3}, std::pair{2, 2}, std::pair{3, 1}, std::pair{4, 1}}) {
+        split.SplitCount = splitCount;
+        split.ChunkCountWithoutDetail = -1;
+        master.SetChunkCountFromBands({nullptr, full.get()});
+        EXPECT_EQ(split.ChunkCountWithoutDetail, chunks) << splitCount;
+        master.SetChunkCountFromBands({empty.get()});
+        EXPECT_EQ(split.ChunkCountWithoutDetail, 0) << splitCount;
+    }
+}
+
+// A table used under another name gets its own unfiltered view; under its own name it is used as
+// it is and stays with its owner.
+TEST(DataTables, AnEmptyFilterViewsATableOnlyUnderAnotherName) {
+    auto orders = Orders();
+    bool owns = false, distinct = true;
+    EXPECT_EQ(ApplyTableFilter(orders.get(), u"  ", owns, u"Orders", distinct), orders.get());
+    EXPECT_FALSE(owns);
+    EXPECT_FALSE(distinct);
+    owns = false;
+    TVirtualDataTable *view = ApplyTableFilter(orders.get(), u"", owns, u"Sales", distinct);
+    ASSERT_NE(view, orders.get());
+    const std::unique_ptr<TVirtualDataTable> owned(view);
+    EXPECT_TRUE(owns);
+    EXPECT_EQ(view->TableName, u"Sales");
 }

@@ -309,6 +309,45 @@ TEST(TagSections, ARangeBelowABandIsDeletedBeforeTheBandGrows) {
     }
 }
 
+// A format name is looked up ignoring case: the configuration sheet first, then the user formats (a
+// fresh temporary format each time); an unknown name is an error only where a configuration sheet
+// declared formats.
+TEST(TagSections, FormatNamesResolveThroughTheConfigSheetThenTheUserFormats) {
+    class TItalic : public TZoduVerUserFormat {
+    public:
+        void GetFormat(TExcelFile &, const TXlsCellRange &, const std::vector<TFormulaValue> &, TZvFormat &format,
+                       TZvApplyFormat &apply, bool &exterior) override {
+            format.Font.Style = 2;
+            apply.Font.SetAll(true);
+            exterior = true;
+        }
+    };
+    TXlsFile book(true);
+    book.CreateEmptyWorkbook(1, TExcelFileFormat::v2007);
+    const TXlsCellRange range = TXlsCellRange::Create(1, 1, 1, 2);
+    TAllFormatList lists;
+    EXPECT_EQ(lists.GetFormat(u"Any", book, range, {}), nullptr);
+    TUserFormatList users;
+    users[u"Italic"] = std::make_shared<TItalic>();
+    users[u"Gone"] = nullptr;
+    lists.UserFormats = &users;
+    EXPECT_EQ(lists.GetFormat(u"Any", book, range, {}), nullptr);
+    std::unique_ptr<TConfigFormat> made(lists.GetFormat(u"ITALIC", book, range, {}));
+    ASSERT_NE(made, nullptr);
+    EXPECT_TRUE(made->Temporary);
+    EXPECT_FALSE(made->Inherited);
+    EXPECT_TRUE(made->ExteriorBorders);
+    EXPECT_EQ(made->XF, -1);
+    EXPECT_EQ(CoreCode([&] { lists.GetFormat(u"Gone", book, range, {}); }), 56);
+    TFormatList formats;
+    formats[u"Italic"] = std::make_unique<TConfigFormat>(0, TZvApplyFormat(), false);
+    lists.Formats = &formats;
+    EXPECT_EQ(lists.GetFormat(u"italic", book, range, {}), formats[u"Italic"].get());
+    EXPECT_TRUE(lists.HasFormat(u"GONE"));
+    EXPECT_FALSE(lists.HasFormat(u"Any"));
+    EXPECT_EQ(CoreCode([&] { lists.GetFormat(u"Any", book, range, {}); }), 40);
+}
+
 TEST(TagSections, FormatCellFormatsEachOutputCellOfItsBand) {
     class TBold : public TZoduVerUserFormat {
     public:
