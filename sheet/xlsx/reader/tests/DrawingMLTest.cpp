@@ -271,6 +271,20 @@ TEST(DrawingMLEffect, EmptyListReplacesTheEarlierOne) {
     EXPECT_EQ(f.Reader->LocalName(), u"ln");
 }
 
+// Each compression state name, a name outside them and none at all; a blip with no image part keeps no bytes.
+TEST(DrawingMLBlip, CompressionStates) {
+    const std::pair<const char *, int> cases[] = {{"", 0}, {" cstate=\"none\"", 0}, {" cstate=\"email\"", 1},
+                                                  {" cstate=\"screen\"", 2}, {" cstate=\"print\"", 3},
+                                                  {" cstate=\"hqprint\"", 4}, {" cstate=\"HQPRINT\"", 0}};
+    for (const auto &[attribute, state] : cases) {
+        TFragment f(InA(std::string("<blipFill><blip") + attribute + "/></blipFill>"));
+        const IBlipFill fill = f.ML.ReadPictureFill();
+        ASSERT_TRUE(fill && fill->Blip()) << attribute;
+        EXPECT_EQ(fill->Blip()->Compression, state) << attribute;
+        EXPECT_TRUE(fill->Blip()->Data.empty()) << attribute;
+    }
+}
+
 TEST(DrawingMLText, BodyParagraphsRunsAndAlignment) {
     TFragment f(InA(
         "<txBody><bodyPr wrap=\"none\" anchor=\"b\" vert=\"eaVert\" rot=\"-5400000\"><spAutoFit/></bodyPr><lstStyle/>"
