@@ -234,6 +234,57 @@ TEST(DrawingMLEffect, ListsGraphsAnd3DPieces) {
     EXPECT_NE(style->Scene3DXml.find(u"orthographicFront"), std::u16string::npos);
 }
 
+// The first and last preset names, one past the last, and a name outside the set, each with an
+// outer shadow's alignment at an end of the alignment names or outside them (its default is "b").
+TEST(DrawingMLEffect, PresetShadowNamesAndShadowAlignments) {
+    struct TCase {
+        const char *Prst, *Algn;
+        int Preset, Alignment;
+    };
+    for (const TCase &c : {TCase{"shdw1", "tl", 0, 0}, TCase{"shdw20", "br", 19, 8}, TCase{"shdw21", "ctr", 0, 4},
+                           TCase{"shadow", "bottom", 0, 7}}) {
+        TFragment f(InA(std::string("<effectLst><prstShdw prst=\"") + c.Prst +
+                        "\"><prstClr val=\"black\"/></prstShdw><outerShdw algn=\"" + c.Algn +
+                        "\"><prstClr val=\"black\"/></outerShdw></effectLst>"));
+        std::shared_ptr<TEffectStyle> style;
+        ASSERT_TRUE(f.ML.ReadEffect(style)) << c.Prst;
+        const TEffectList *list = style->Effects->EffectList();
+        EXPECT_EQ(dynamic_cast<const TPresetShadowEffect &>(*list->Get(TEffectList::PresetShadow)).Preset, c.Preset)
+            << c.Prst;
+        EXPECT_EQ(dynamic_cast<const TOuterShadowEffect &>(*list->Get(TEffectList::OuterShadow)).Alignment,
+                  c.Alignment)
+            << c.Algn;
+    }
+}
+
+// An empty effect list after a full one leaves the style with no list; other elements are not claimed.
+TEST(DrawingMLEffect, EmptyListReplacesTheEarlierOne) {
+    TFragment f(InA("<spPr><effectLst><glow rad=\"10\"><prstClr val=\"red\"/></glow></effectLst><effectLst/>"
+                    "<ln/></spPr>"));
+    f.Reader->ReadNextElement();
+    std::shared_ptr<TEffectStyle> style;
+    ASSERT_TRUE(f.ML.ReadEffect(style));
+    ASSERT_TRUE(style->Effects->EffectList());
+    ASSERT_TRUE(f.ML.ReadEffect(style));
+    EXPECT_FALSE(style->Effects->EffectList());
+    EXPECT_FALSE(f.ML.ReadEffect(style));
+    EXPECT_EQ(f.Reader->LocalName(), u"ln");
+}
+
+// Each compression state name, a name outside them and none at all; a blip with no image part keeps no bytes.
+TEST(DrawingMLBlip, CompressionStates) {
+    const std::pair<const char *, int> cases[] = {{"", 0}, {" cstate=\"none\"", 0}, {" cstate=\"email\"", 1},
+                                                  {" cstate=\"screen\"", 2}, {" cstate=\"print\"", 3},
+                                                  {" cstate=\"hqprint\"", 4}, {" cstate=\"HQPRINT\"", 0}};
+    for (const auto &[attribute, state] : cases) {
+        TFragment f(InA(std::string("<blipFill><blip") + attribute + "/></blipFill>"));
+        const IBlipFill fill = f.ML.ReadPictureFill();
+        ASSERT_TRUE(fill && fill->Blip()) << attribute;
+        EXPECT_EQ(fill->Blip()->Compression, state) << attribute;
+        EXPECT_TRUE(fill->Blip()->Data.empty()) << attribute;
+    }
+}
+
 TEST(DrawingMLText, BodyParagraphsRunsAndAlignment) {
     TFragment f(InA(
         "<txBody><bodyPr wrap=\"none\" anchor=\"b\" vert=\"eaVert\" rot=\"-5400000\"><spAutoFit/></bodyPr><lstStyle/>"
