@@ -115,4 +115,7 @@ TEST(BufferedReadStream, PositionAndSizeNeverAskTheWrappedStream) {
     EXPECT_EQ(stream.Read(got, 8), 4);
     EXPECT_EQ(stream.Position(), 5);
     EXPECT_EQ(got[0], 2);
+    stream.Seek(0, 0);
+    EXPECT_EQ(stream.Read(got, 1), 1);
+    EXPECT_EQ(stream.Position(), 1);
 }
