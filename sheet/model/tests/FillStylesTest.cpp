@@ -56,6 +56,13 @@ TEST(FillStyles, EqualityOrderAndHash) {
     EXPECT_EQ(g1->CompareTo(solid.get()), 1);
     EXPECT_FALSE(solid->Equals(g1.get()));
     EXPECT_TRUE(CreateNoFill()->Equals(CreateNoFill().get()));
+    // A group fill sorts before a fill of any other class and equals only another group fill.
+    TFillStylePtr group = CreateGroupFill();
+    EXPECT_EQ(group->CompareTo(solid.get()), -1);
+    EXPECT_FALSE(group->Equals(solid.get()));
+    EXPECT_EQ(group->CompareTo(CreateGroupFill().get()), 0);
+    EXPECT_TRUE(group->Equals(CreateGroupFill().get()));
+    EXPECT_EQ(group->GetHashCode(), CreateGroupFill()->GetHashCode());
     EXPECT_EQ(solid->Clone()->GetHashCode(), solid->GetHashCode());
     auto def = std::make_unique<TDrawingPathGradient>(NullableTDrawingRelativeRect(), psRect);
     EXPECT_EQ(def->CompareTo(TDrawingLinearGradient(0, false).Clone().get()), -1);

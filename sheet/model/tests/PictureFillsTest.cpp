@@ -41,6 +41,12 @@ TEST(PictureFills, TransformsCompareAndHash) {
     TUnknownBlipTransform unknown(u"a:grayscl", u"<a:grayscl/>");
     EXPECT_TRUE(unknown.Copy()->Equals(&unknown));
     EXPECT_EQ(unknown.Copy()->GetHashCode(), unknown.GetHashCode());
+    // Unknown transforms order before colour changes by kind, and by their XML when the names agree.
+    EXPECT_EQ(unknown.CompareWith(&change), -1);
+    TUnknownBlipTransform spaced(u"a:grayscl", u"<a:grayscl />"); // ' ' sorts before '/'
+    EXPECT_EQ(unknown.CompareWith(&spaced), 1);
+    EXPECT_EQ(spaced.CompareWith(&unknown), -1);
+    EXPECT_FALSE(spaced.Equals(&unknown));
     for (auto [a, b, result] : {std::tuple{u"", u"", 0}, {u"", u"x", 1}, {u"x", u"", -1}, {u"a", u"b", -1}})
         EXPECT_EQ(TBlipTransform::CompareTexts(a, b), result);
 }

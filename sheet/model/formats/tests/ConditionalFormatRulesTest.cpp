@@ -259,7 +259,8 @@ TEST(ConditionalFormatDefs, ThresholdsIconsAndScaleColours) {
         {cfvoMax, 0, 10},             {cfvoPercent, 50, 6},       {cfvoPercent, 100.5, std::nullopt},
         {cfvoPercent, -1, std::nullopt}, {cfvoPercentile, 25, 4},  {cfvoPercentile, 30, 4.4},
         {cfvoPercentile, 100, 10},    {cfvoPercentile, 101, std::nullopt}, {cfvoAutoMin, 0, 0},
-        {cfvoAutoMax, 0, 10},
+        {cfvoAutoMax, 0, 10},         {cfvoPercent, 0, 2},        {cfvoPercent, 100, 10},
+        {cfvoPercentile, 0, 2},       {cfvoPercentile, -0.5, std::nullopt},
     };
     for (const Case &c : cases) {
         const auto got = ResolveThreshold(c.type, c.p, numbers);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/BufferedReadStream.h"
 #include "sheet/model/core/BufferedWriteStream.h"
 
 using namespace sheet;
@@ -15,6 +16,11 @@ public:
     std::int64_t Write(const void *buffer, std::int64_t count) override {
         Writes.push_back(count);
         return TMemoryStream::Write(buffer, count);
+    }
+    int Seeks = 0;
+    std::int64_t Seek(std::int64_t offset, int origin) override {
+        ++Seeks;
+        return TMemoryStream::Seek(offset, origin);
     }
 };
 
@@ -54,4 +60,62 @@ TEST(BufferedWriteStream, BlockSizesReachingTheWrappedStream) {
     for (std::int64_t n : small.Writes)
         EXPECT_LE(n, 32766);
     EXPECT_EQ(small.Data().size(), 80000u);
+}
+
+TEST(BufferedWriteStream, BlocksAboveHalfTheBufferGoStraightThrough) {
+    // 16384 is the last size that is gathered; one more byte goes to the wrapped stream at once.
+    struct TCase {
+        std::int64_t Count;
+        std::vector<std::int64_t> WritesBeforeFlush;
+    };
+    for (const TCase &c : {TCase{16384, {}}, TCase{16385, {16385}}}) {
+        TCountingStream inner;
+        TBufferedWriteStream stream(inner);
+        TBytes block(static_cast<std::size_t>(c.Count), 3);
+        EXPECT_EQ(stream.Write(block.data(), c.Count), c.Count);
+        EXPECT_EQ(inner.Writes, c.WritesBeforeFlush) << c.Count;
+        EXPECT_EQ(stream.TrackedSize(), c.Count);
+        stream.Flush();
+        EXPECT_EQ(inner.Data(), block) << c.Count;
+    }
+}
+
+TEST(BufferedWriteStream, FlushesBeforeTheBufferWouldReach32767Bytes) {
+    // Pending bytes and a 16384-byte write that bring the buffer to 32766 stay gathered; to 32767
+    // the pending bytes are flushed first.
+    struct TCase {
+        std::int64_t First;
+        std::vector<std::int64_t> WritesBeforeFlush;
+    };
+    for (const TCase &c : {TCase{16382, {}}, TCase{16383, {16383}}}) {
+        TCountingStream inner;
+        TBufferedWriteStream stream(inner);
+        TBytes first(static_cast<std::size_t>(c.First), 1), second(16384, 2);
+        stream.Write(first.data(), c.First);
+        stream.Write(second.data(), 16384);
+        EXPECT_EQ(inner.Writes, c.WritesBeforeFlush) << c.First;
+        EXPECT_EQ(stream.Position(), c.First + 16384);
+        stream.Flush();
+        EXPECT_EQ(inner.Data().size(), static_cast<std::size_t>(c.First + 16384));
+    }
+}
+
+TEST(BufferedReadStream, PositionAndSizeNeverAskTheWrappedStream) {
+    TCountingStream inner;
+    TBytes data{1, 2, 3, 4, 5};
+    inner.Write(data.data(), 5);
+    inner.Seek(1, 0);
+    TBufferedReadStream stream(inner);
+    int seeksAtStart = inner.Seeks;
+    for (int i = 0; i < 1000000; ++i)
+        ASSERT_EQ(stream.Position(), 1);
+    EXPECT_EQ(stream.Size(), 5);
+    EXPECT_EQ(inner.Seeks, seeksAtStart);
+    std::uint8_t got[8];
+    EXPECT_EQ(stream.Read(got, 8), 4);
+    EXPECT_EQ(stream.Position(), 5);
+    EXPECT_EQ(got[0], 2);
+    stream.Seek(0, 0);
+    EXPECT_EQ(stream.Read(got, 1), 1);
+    EXPECT_EQ(stream.Position(), 1);
 }

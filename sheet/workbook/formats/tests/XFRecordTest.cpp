@@ -262,6 +262,8 @@ TEST_F(XFRecords, GradientsAreWrittenSolidWithTheirFirstStop) {
 
 TEST(Gradients, CheckedSidesEqualityAndCopies) {
     TExcelRectangularGradient rect;
+    rect.SetLeft(0);
+    EXPECT_EQ(rect.Left(), 0);
     rect.SetLeft(1);
     EXPECT_EQ(rect.Left(), 1);
     for (double bad : {1.0000001, -0.1}) {

@@ -78,10 +78,11 @@ TEST(ConditionalFormatLoader, RuleKindsAndTheirSettings) {
         "<cfRule type=\"duplicateValues\" priority=\"5\"/>"
         "<cfRule type=\"someday\" priority=\"6\"><formula>1</formula></cfRule>"
         "<cfRule type=\"expression\" priority=\"7\"><formula>MOD(ROW(),2)=0</formula></cfRule>"
+        "<cfRule type=\"top10\" priority=\"8\"/><cfRule type=\"aboveAverage\" priority=\"9\"/>"
         "</conditionalFormatting>");
     book.Load();
     const auto &rules = book.Sheet().ConditionalFormats.Items(0).Rules;
-    ASSERT_EQ(rules.size(), 6u) << "the rule of an unknown type is dropped";
+    ASSERT_EQ(rules.size(), 8u) << "the rule of an unknown type is dropped";
     EXPECT_EQ(rules[0]->Kind, cfkTopN);
     EXPECT_EQ(rules[0]->Rank, 5);
     EXPECT_TRUE(rules[0]->Bottom && rules[0]->Percent);
@@ -94,6 +95,13 @@ TEST(ConditionalFormatLoader, RuleKindsAndTheirSettings) {
     EXPECT_EQ(rules[4]->Kind, cfkDuplicateValues);
     EXPECT_EQ(rules[5]->Kind, cfkExpression);
     EXPECT_EQ(book.Text(rules[5]->Formula1.get()), "MOD(ROW(),2)=0");
+    // Without attributes: the highest values by count, and values above the average.
+    EXPECT_EQ(rules[6]->Kind, cfkTopN);
+    EXPECT_EQ(rules[6]->Rank, 0);
+    EXPECT_FALSE(rules[6]->Bottom || rules[6]->Percent);
+    EXPECT_EQ(rules[7]->Kind, cfkAboveAverage);
+    EXPECT_FALSE(rules[7]->Below || rules[7]->EqualAverage);
+    EXPECT_EQ(rules[7]->StdDevCount, 0);
 }
 
 TEST(ConditionalFormatLoader, ColourScaleAndIconSetThresholds) {
