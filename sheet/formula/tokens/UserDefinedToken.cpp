@@ -4,6 +4,7 @@
 #include "sheet/formula/calc/CalcState.h"
 #include "sheet/formula/calc/WorkbookInfo.h"
 #include "sheet/formula/tokens/Arguments.h"
+#include "sheet/formula/workbook/ActiveSheetScope.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/FormulaSymbols.h"
 
@@ -38,26 +39,6 @@ public:
 private:
     TCalcState &FState;
     bool FSaved;
-};
-
-// A user function may switch sheets; the caller's sheet comes back whatever happens.
-class TActiveSheetScope {
-public:
-    explicit TActiveSheetScope(TExcelFile &file) : FFile(file), FSheet(file.ActiveSheet()) {}
-    ~TActiveSheetScope() {
-        try {
-            if (FSheet > 0 && FFile.ActiveSheet() != FSheet)
-                FFile.SetActiveSheet(FSheet);
-        } catch (...) {
-            // The function deleted the sheet: nothing to go back to.
-        }
-    }
-    TActiveSheetScope(const TActiveSheetScope &) = delete;
-    TActiveSheetScope &operator=(const TActiveSheetScope &) = delete;
-
-private:
-    TExcelFile &FFile;
-    int FSheet;
 };
 
 // The calculation in progress stays on the workbook's stack while the function runs, so the cells
@@ -132,6 +113,7 @@ void TUserDefinedToken::EvalValue(TParsedTokenList &list, TWorkbookInfo *info, T
     TExcelFile &file = *info->File;
     TFormulaValue value;
     {
+        // A user function may switch sheets; the caller's sheet comes back whatever happens.
         TActiveSheetScope sheet(file);
         TCalcStateScope calculation(file, state);
         const TUdfEventArgs arguments(&file, info->Sheet, info->Row + 1 + info->RowOffset,

@@ -3,6 +3,7 @@
 // control settings and formulas, and the placeholder text of slicers and timelines.
 #include <cmath>
 
+#include "sheet/formula/workbook/ActiveSheetScope.h"
 #include "sheet/formula/workbook/ExcelFile.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/model/drawingml/FillStyles.h"
@@ -131,16 +132,7 @@ TBytes PictureBytesOf(const TObjectProperties &p, int &imageType) {
 // keeps where the head and the shaft's edge lie, which the arrow's size on its sheet decides. A
 // member of a group has no size of its own there and keeps the values as they came.
 void PlaceArrowHeadAndShaft(TExcelFile &workbook, int sheet, TEscherOPTRecord &opt) {
-    struct TKeepActive {
-        TExcelFile &File;
-        int Kept;
-        ~TKeepActive() {
-            if (File.ActiveSheet() != Kept && Kept > 0)
-                File.SetActiveSheet(Kept);
-        }
-    } keep{workbook, workbook.ActiveSheet()};
-    if (sheet != keep.Kept)
-        workbook.SetActiveSheet(sheet);
+    TActiveSheetScope measured(workbook, sheet);
     const auto [length, shorter] = opt.GetArrowExtent(&workbook);
     if (length <= 0 || shorter <= 0)
         return;

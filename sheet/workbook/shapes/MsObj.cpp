@@ -189,7 +189,6 @@ std::unique_ptr<TBaseClientData> TMsObj::CloneObj() const {
         copy->Chart = Chart->Clone();
     if (PictureData)
         copy->PictureData = std::make_unique<TBiffRecordRead>(*PictureData);
-    copy->ExtensionXml = ExtensionXml;
     if (Extension)
         copy->Extension = Extension->Duplicate();
     copy->OleProgId = OleProgId;

@@ -241,7 +241,6 @@ public:
     std::unique_ptr<TBiffRecordRead> PictureData;
     // The package extension the object stands for (a slicer, a timeline, a web extension).
     std::unique_ptr<TXlsxObjectExtension> Extension;
-    std::u16string ExtensionXml;
     std::u16string OleProgId, OleLink, OleUpdate;
     // The package parts of an embedded object read from a package, written back unchanged.
     std::shared_ptr<const TPartsAndRelationships> EmbeddedParts;

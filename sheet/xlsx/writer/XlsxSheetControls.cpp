@@ -15,7 +15,7 @@
 #include "sheet/workbook/drawing/XlsxDrawingWriter.h"
 #include "sheet/model/core/XlsAdapterErrors.h"
 #include "sheet/xlsx/writer/CommentsVmlWriter.h"
-#include "sheet/xlsx/writer/XlsxActiveSheetScope.h"
+#include "sheet/formula/workbook/ActiveSheetScope.h"
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 namespace sheet {

@@ -12,7 +12,7 @@
 #include "sheet/workbook/shapes/SheetDrawing.h"
 #include "sheet/workbook/document/Sheet.h"
 #include "sheet/workbook/drawing/XlsxDrawingWriter.h"
-#include "sheet/xlsx/writer/XlsxActiveSheetScope.h"
+#include "sheet/formula/workbook/ActiveSheetScope.h"
 #include "sheet/xlsx/writer/XlsxRecordWriter.h"
 
 namespace sheet {

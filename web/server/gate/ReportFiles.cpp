@@ -251,11 +251,10 @@ bool TryParseReportName(const std::string &requested, std::string &reportName, s
                          std::stoi(dateText.substr(6, 2)), date);
 }
 
-void PurgeReportCache(const std::string &folder) {
+void PurgeReportCache(const std::string &folder, time_t now) {
     DIR *d = ::opendir(folder.c_str());
     if (!d)
         return;
-    time_t now = ::time(nullptr);
     while (dirent *e = ::readdir(d)) {
         std::string name = e->d_name;
         // Requests name reports in any case ("rep_..."), and the cache keeps the requested name.

@@ -5,6 +5,7 @@
 
 #include "web/server/gate/WebConnection.h"
 
+#include <ctime>
 #include <string>
 
 class TWebServer;
@@ -24,8 +25,8 @@ bool TryParseReportName(const std::string &requested, std::string &reportName, s
 // True when it answered (from the cache or by a report thread); false lets the GET go on.
 bool HandleReportRequest(TWebServer &server, const TWebConnectionRef &connection, const std::string &decodedPath);
 
-// Deletes "REP_*" files of the folder that are 60 seconds old or more.
-void PurgeReportCache(const std::string &folder);
+// Deletes the "REP_*" files (in any letter case) of the folder that are 60 seconds old or more at now.
+void PurgeReportCache(const std::string &folder, time_t now = ::time(nullptr));
 
 // The report assistant: the registry's "Software\Ryx\Korvane\Net" "path" + "KvRepAst".
 std::string ReportAssistantPath();

@@ -102,7 +102,7 @@ TEST(ReportCache, FilesAMinuteOldGoWhateverTheCaseOfTheirName) {
         const char *name;
         int age;
         bool kept;
-    } cases[] = {{"REP_Daily20240131.csv", 60, false}, {"REP_Daily20240130.csv", 55, true},
+    } cases[] = {{"REP_Daily20240131.csv", 60, false}, {"REP_Daily20240130.csv", 59, true},
                  {"rep_Daily20240129.xlsx", 60, false}, {"REP_Daily20240128", 600, true},
                  {"Daily20240127.csv", 600, true}};
     for (const Case &c : cases) {
@@ -110,7 +110,8 @@ TEST(ReportCache, FilesAMinuteOldGoWhateverTheCaseOfTheirName) {
         const struct timeval times[2] = {{now - c.age, 0}, {now - c.age, 0}};
         ASSERT_EQ(::utimes(folder.File(c.name).c_str(), times), 0);
     }
-    PurgeReportCache(folder.Path() + "/");
+    // The moment the ages were counted from, however long the writes took.
+    PurgeReportCache(folder.Path() + "/", now);
     for (const Case &c : cases)
         EXPECT_EQ(std::filesystem::exists(folder.File(c.name)), c.kept) << c.name;
 }
