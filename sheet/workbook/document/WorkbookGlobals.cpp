@@ -348,6 +348,8 @@ TLocalSheets TWorkbookGlobals::LocalSheets() const {
     sheets.NameCount = Names.Count();
     sheets.DefinedName = [this](int i) { return Names.ItemAt(i)->Text; };
     sheets.DefinedNameSheet = [this](int i) { return Names.ItemAt(i)->Sheet; };
+    sheets.Recover = RecoverFormulas;
+    sheets.FileName = FileName;
     return sheets;
 }
 

@@ -1,5 +1,8 @@
 #include "sheet/workbook/records/SupBookRecord.h"
 
+#include "sheet/model/core/Exceptions.h"
+#include "sheet/model/core/FileNotices.h"
+#include "sheet/model/values/Trace.h"
 #include "sheet/model/core/StrUtils.h"
 #include "sheet/workbook/records/BoundSheets.h"
 #include "sheet/workbook/records/ExcelStringChain.h"
@@ -157,11 +160,20 @@ std::u16string TSupBookRecord::SheetName(int n, const TLocalSheets &sheets) cons
         return n < sheets.Count && sheets.Name ? sheets.Name(n) : RefError;
     if (n >= SheetNameCount() || IsAddIn())
         return RefError;
-    TSupBookStrings strings(*this);
-    strings.Next();
-    for (int i = 0; i < n; ++i)
+    try {
+        TSupBookStrings strings(*this);
         strings.Next();
-    return strings.Next();
+        for (int i = 0; i < n; ++i)
+            strings.Next();
+        return strings.Next();
+    } catch (const Exception &e) {
+        if (!sheets.Recover)
+            throw;
+        if (TZoduVerTrace::HasListeners())
+            TZoduVerTrace::Write(std::make_unique<TRecoveryInvalidNameError>(
+                std::u16string(XlsAdapterMessageText(91)), sheets.FileName, n + 1, e.Message()));
+        return u"INVALID";
+    }
 }
 
 void TSupBookRecord::SetSheetCount(int count) {

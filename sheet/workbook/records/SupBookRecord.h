@@ -23,13 +23,16 @@ std::u16string EncodeBookPath(std::u16string_view path);
 std::u16string DecodeBookPath(std::u16string_view text);
 
 // This workbook's sheets, for the names of the local book, and its defined names (text and the
-// sheet a name is local to, -1 for the workbook's).
+// sheet a name is local to, -1 for the workbook's). In recovery mode an external sheet name that
+// cannot be read stands as "INVALID" instead of failing the load.
 struct TLocalSheets {
     int Count = 0;
     std::function<std::u16string(int)> Name;
     int NameCount = 0;
     std::function<std::u16string(int)> DefinedName;
     std::function<int(int)> DefinedNameSheet;
+    bool Recover = false;
+    std::u16string FileName;
 };
 
 // The cached cells of a book's external sheets as the cell layer holds them: in a binary file an

@@ -6,6 +6,8 @@
 #include "sheet/workbook/records/MemOle2.h"
 #include "sheet/workbook/records/References.h"
 #include "sheet/workbook/records/tests/AdapterCode.h"
+#include "sheet/model/core/FileNotices.h"
+#include "sheet/model/values/Trace.h"
 
 namespace sheet {
 namespace {
@@ -71,6 +73,31 @@ TEST(SupBooks, KindsLinksAndPaths) {
         2, [](int n) { return n == 0 ? std::u16string(u"One") : std::u16string(u"Two"); }, 0, {}, {}};
     EXPECT_EQ(TSupBookRecord::CreateLocal(2)->SheetName(1, local), u"Two");
     EXPECT_EQ(TSupBookRecord::CreateLocal(2)->SheetName(2, local), u"#REF!");
+}
+
+TEST(SupBooks, ASheetNameThatCannotBeReadIsInvalidOnlyInRecoveryMode) {
+    // The count promises two sheet names; the record ends after the first.
+    auto book = TSupBookRecord::CreateExternalBook(u"C:\\a\\b.xls", u"Data");
+    book->Data[0] = 2;
+    EXPECT_EQ(book->SheetName(0, {}), u"Data");
+    EXPECT_THROW(book->SheetName(1, {}), Exception);
+
+    TLocalSheets recovering;
+    recovering.Recover = true;
+    recovering.FileName = u"damaged.xls";
+    EXPECT_EQ(book->SheetName(1, recovering), u"INVALID") << "no listener: nothing traced";
+    std::vector<std::u16string> notices;
+    TZoduVerTrace::SetOnError([&](const TZoduVerErrorInfo &info) {
+        const auto *name = dynamic_cast<const TRecoveryInvalidNameError *>(&info);
+        ASSERT_NE(name, nullptr);
+        notices.push_back(info.Message + u"|" + name->FileName + u"|" + C(u'0' + name->NameIndex));
+        EXPECT_FALSE(name->ErrorText.empty());
+    });
+    const std::u16string name = book->SheetName(1, recovering);
+    TZoduVerTrace::SetOnError(nullptr);
+    EXPECT_EQ(name, u"INVALID");
+    EXPECT_EQ(notices, (std::vector<std::u16string>{u"The file has an invalid name.|damaged.xls|2"}));
+    EXPECT_EQ(book->SheetName(2, recovering), u"#REF!");
 }
 
 TEST(References, ExternalBooksAndNamesAreSharedWhenEqual) {
