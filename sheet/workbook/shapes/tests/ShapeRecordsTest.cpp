@@ -427,6 +427,15 @@ TEST(ShapeRecords, DeletingAConnectedShapeClearsItsEndAndDeletingTheConnectorDro
     d.Patriarch->Children.Remove(connector);
     ASSERT_EQ(solverRaw->Children.ItemCount(), 1);
     EXPECT_EQ(static_cast<TRuleRecord *>(solverRaw->Children.ItemAt(0))->RuleId(), 4u);
+    // An arc rule read but not yet resolved knows its shape only by id, and goes with it.
+    TEscherRecordHeader arcHeader;
+    arcHeader.Id = EscherArcRuleId;
+    arcHeader.Size = 8;
+    auto arc = std::make_unique<TEscherArcRuleRecord>(arcHeader, &d.Group, &d.Cache, solverRaw);
+    const TBytes arcBody = {6, 0, 0, 0, static_cast<std::uint8_t>(bId), static_cast<std::uint8_t>(bId >> 8),
+                            static_cast<std::uint8_t>(bId >> 16), static_cast<std::uint8_t>(bId >> 24)};
+    arc->ReadBody(arcBody.data(), 8);
+    solverRaw->Children.Add(std::move(arc));
     // The other rule lost both ends at b and stays, as its connector still exists elsewhere.
     d.Patriarch->Children.Remove(b);
     ASSERT_EQ(solverRaw->Children.ItemCount(), 1);

@@ -71,6 +71,8 @@ TEST(XlsxShapeRecord, ScreenTipIsReadSetAndRemovedAmongOtherProperties) {
         {"removed by an empty text", {{0xC381, alt}, {0xC38D, Utf16z(u"Gone")}, {0xC3A9, package}}, u"",
          {{0xC381, alt}, {0xC3A9, package}}},
         {"the only property removed", {{0xC38D, Utf16z(u"Only")}}, u"", {}},
+        {"a bare terminator removed", {{0xC38D, {0, 0}}}, u"", {}},
+        {"a property shorter than a terminator stays", {{0xC38D, {0}}}, u"", {{0xC38D, {0}}}},
     };
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Name);
