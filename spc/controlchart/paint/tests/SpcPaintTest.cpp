@@ -396,6 +396,21 @@ TEST(SpcPaint, LabelsShrinkToTheirRoomAndHiddenPointsAreNotDrawn) {
     // Still drawn, however small, right of the chart at the centre line.
     EXPECT_GT(chart.Ink({x.Right + 4, chart.FpCL - 6, x.Right + 60, chart.FpCL + 6}), 0);
 
+    // A label that never fits shrinks down to 1 point, not only to 2.
+    TCanvas &c = chart.FBitmap.Canvas();
+    const std::string name(40, 'W');
+    const int y = x.Top + 8;
+    c.Brush.Color = chart.FBackColor;
+    c.FillRect({x.Right + 1, y - 8, chart.FBitmap.Width(), y + 8});
+    chart.ControlNum(x, y, 5.0, name, true, true);
+    c.Font.SetSize(1);
+    const int at1 = c.TextWidth(name + " : 5.00");
+    c.Font.SetSize(2);
+    const int at2 = c.TextWidth(name + " : 5.00");
+    ASSERT_LT(at1 + 4, at2);
+    EXPECT_GT(chart.Ink({x.Right + 5, y - 8, x.Right + 5 + at1, y + 8}), 0);
+    EXPECT_EQ(chart.Ink({x.Right + 5 + at1 + 2, y - 8, chart.FBitmap.Width(), y + 8}), 0);
+
     for (int i = 0; i < 25; ++i)
         chart.FChartData.Items(i).Visible = false;
     chart.FChartData.Items(0).xx = chart.FChartData.Items(0).xy = 0;
