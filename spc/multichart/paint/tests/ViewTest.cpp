@@ -709,6 +709,25 @@ TEST_F(View, SideHistogramCountsBetweenTheGridLines) {
     EXPECT_GT(redIn(above), 0);
     EXPECT_EQ(redIn(below), 0);
 
+    // On the lot axis a lot counts when its slot lies in the range, both ends taken: here the
+    // newest of four lots alone (slot 4/5), the older ones lying a band lower.
+    Chart.FLotType = true;
+    Chart.FLotCnt = 4;
+    Chart.FXShift = 0;
+    list.Clear();
+    for (int i = 0; i < 4; ++i) {
+        const double v = i == 3 ? on : Chart.FPage.FMiniHistoVal[2];
+        AddRecord(list, end - (4 - i) / 1440.0, {v, v}).save = 0.1;
+    }
+    const double from = Chart.FHistoStrPos, to = Chart.FHistoFinPos;
+    Chart.FHistoStrPos = Chart.FHistoFinPos = 0.8;
+    Chart.SPCsize();
+    ASSERT_DOUBLE_EQ(Chart.FPage.FMiniHistoVal[3], on);
+    EXPECT_GT(redIn(above), 0);
+    EXPECT_EQ(redIn(below), 0);
+    Chart.FLotType = false;
+    Chart.FHistoStrPos = from, Chart.FHistoFinPos = to;
+
     // The X-bar page draws the side histogram without its table.
     Chart.FHistoListData.assign(17, "");
     Chart.FButtonNo = KTypeXbar;
