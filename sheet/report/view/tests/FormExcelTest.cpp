@@ -824,6 +824,42 @@ TEST_F(LiveSheet, ScanFindsTagEventAndInputCells) {
     }
 }
 
+// While the sheet is being edited a tag losing its value does not blank the input bound to it:
+// the edit shows as typed. Outside editing the input shows " ".
+TEST_F(LiveSheet, AnInputBoundToATagKeepsItsEditWhenTheTagLosesItsValue) {
+    {
+        TXlsFile book;
+        book.CreateEmptyWorkbook(1);
+        book.WriteCellFromText(2, 2, u":NUM DBCOL:T1 DISP:[Tank1.Level]");
+        book.WriteCellFromText(1, 5, u"D");
+        book.AddNamedRange(TXlsNamedRange(u"KvEMode", 1, 1, 5, 1, 5, u"", 0, 0));
+        book.WriteWorkbookFile(QString::fromStdString(Temp.File("bound.xlsx")).toStdU16String(), 0);
+    }
+    Form = std::make_unique<TFormExcel>();
+    ASSERT_TRUE(Form->LoadFromFile(Temp.File("bound.xlsx")));
+    ASSERT_EQ(Form->DBList().size(), 1u);
+    ASSERT_EQ(Form->DBList()[0].AIndex, 0);
+    EXPECT_EQ(Shown(*Form, 2, 2), "12.5");
+    const int32_t id = Form->TagCache()[0].second.fId;
+    const double none = 1e301, back = 12.5;
+    Form->ToggleSwitchEditModeClick(true);
+    ASSERT_EQ(Form->Mode(), mdUpdate);
+    ASSERT_EQ(KorCoreApiD::KvWrite(0, nullptr, 0, 1, 8, &id, &none), 0);
+    ASSERT_TRUE(WaitFor([&] { return Form->TagCache()[0].second.fDbl > 1e200; }));
+    const auto [x, y] = Centre(Form->DBList()[0]);
+    Form->ImageExcelMouseDown(x, y);
+    ASSERT_TRUE(Form->NumberEditor()->isVisibleTo(Form->Image()->parentWidget()));
+    Form->NumberEditor()->setValue(30);
+    EXPECT_GE(Form->CommitEditor(), 0);
+    EXPECT_FALSE(Form->DBList()[0].fbError);
+    EXPECT_EQ(Shown(*Form, 2, 2), "30");
+    Form->ToggleSwitchEditModeClick(false);
+    ASSERT_EQ(Form->Mode(), mdViewer);
+    EXPECT_TRUE(Form->DBList()[0].fbError);
+    EXPECT_EQ(Shown(*Form, 2, 2), " ");
+    ASSERT_EQ(KorCoreApiD::KvWrite(0, nullptr, 0, 1, 8, &id, &back), 0);
+}
+
 TEST_F(LiveSheet, TabAndEnterMoveBetweenInputCells) {
     {
         TXlsFile book;
